@@ -1,0 +1,87 @@
+#pragma once
+
+#include "battle/model/cc_clonable.h"
+#include "battle/model/enums.h"
+
+struct Artifact;
+struct CardInfoInBattle;
+struct CardSkinInfo;
+struct EquipmentInfo;
+struct GameMaster;
+struct GameMessage;
+struct GeneralReward;
+struct GuildBattleArtifact;
+struct MasterGuildBattleArtifact;
+struct PreApplySkill;
+struct RuneInfo;
+struct UserBuff;
+
+// The player's side of a battle.
+struct BattleUser : CCClonable {
+  int64_t currentHP = 0;
+  int64_t maxHP = 0;
+  int64_t initHP = 0;
+  int64_t cuttedHP = 0;  // maximum hit points that have been cut away
+  int maxMP = 0;
+  int currentMP = 0;
+  std::string Nickname;
+  std::string objectId;
+  int CurrentSwapChance = 0;
+  int MaxSwapChance = 0;
+  int StartSwapChance = 0;
+  int HandCount = 0;
+  int TotalCost = 0;  // the most the deck may cost
+  int CurCost = 0;
+  int ExtraBaseMasteryPoint = 0;
+  int ExtraMasteryPoint = 0;
+  double MaxHPRatio = 0;  // this and the next two are bonuses: 0.1 is a tenth more
+  double AtkRatio = 0;
+  double RcvRatio = 0;
+  double TrickPoint = 0;
+  double MaxMissChance = 0.2;
+  bool UseRune = true;
+  bool UseDefaultTrickPoint = false;
+  int CardBackID = -1;
+  int UISkinID = 4;
+  List<double> BaseMultiplier;  // by combination type
+  List<Ref<UserBuff>> userBuffList;
+  List<Ref<RuneInfo>> RuneInfos;        // by slot; may hold empty references
+  List<Ref<EquipmentInfo>> EquipInfos;  // likewise
+  List<Ref<PreApplySkill>> userSkills;  // those that fire during the battle
+  List<Ref<PreApplySkill>> equipAbilities;
+  List<Ref<GeneralReward>> reservedRewards;
+  List<Ref<GeneralReward>> coinRewards;
+  List<Ref<CardInfoInBattle>> cardinfos;  // every card, whatever its zone
+  int UserLevel = 1;
+  List<Ref<Artifact>> Artifacts;
+  List<Ref<GuildBattleArtifact>> GBArtifacts;
+  List<int> ArtifactHistory;
+  bool UseArtifactBag = false;
+  bool Dead = false;
+  List<int> BannedCardList;
+  double OverCostStatRatio = 1.0;
+  List<Ref<CardSkinInfo>> CardSkinInfos;
+  Dict TrSkillSlotStates;
+
+  // Unless forced, an immortal player who is still alive keeps one hit point.
+  void Damage(int64_t damage, bool force = false);
+  Ref<GameMessage> Heal(GameMaster& master, int64_t heal, bool fromSystem);
+  int64_t GetShieldValue() const;
+
+  bool HasBuff(BuffType type) const;
+  double SumOfBuffs(BuffType type) const;
+
+  // Only an artifact of exactly that class counts.
+  bool HasArtifact(const std::type_info& type) const;
+  template <class T>
+  bool HasArtifact() const {
+    return HasArtifact(typeid(T));
+  }
+
+  // Levels by index: 0 to 7 the combination types, then attack, recovery, health and trick. Old data has the first 8.
+  void ApplyMasteryLevel(const List<int>& levels);
+  void ApplyPreApplySkills(const List<Ref<PreApplySkill>>& skills, bool ignoreUserSkills);
+  // Applies the card abilities of runes, equipment and the guild to a card that joins after the deck was built.
+  void ApplyEquipAbilities(const Ref<struct CardInfo>& card);
+  void AddGBArtifact(const Ref<MasterGuildBattleArtifact>& row);
+};

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "battle/model/card_interface.h"
+#include "battle/model/card_records.h"
+
+struct BattleSetting;
+struct CardInfo;
+struct IllustrationInfo;
+struct MasterCard;
+struct MasterCardSkin;
+struct Skill;
+
+// One of the player's cards inside a battle. Its live stats are never stored: each query works them out from the card,
+// its active skills and the whole battle. The field names are part of the report sent to the server at the end.
+struct CardInfoInBattle : CCClonable, ICardInfo {
+  enum class AttackType { Single, Mass, Splash, SplashAll };
+
+  double CharImgScale = 1.0;
+  int AtkCntOrigin = 1;
+  int RcvCntOrigin = 1;
+  double AtkOrigin = 0;   // for this battle
+  double AtkCurrent = 0;  // at the start of this turn: AtkOrigin with the lasting changes
+  double RcvOrigin = 0;
+  double RcvCurrent = 0;
+  CardAttribute attribute = CardAttribute::Fire;
+  double BaseCriticalChance = 0;
+  double BaseCriticalRatio = 2.0;
+  double BaseLeech = 0;
+  int CardInfoID = 0;  // the owned card it was made from
+  int Level = 0;
+  int Cost = 0;
+  bool OkayToBeInHand = true;
+  int ClonedBy = 0;  // the master skill that made this clone
+  int ClonedIn = 0;  // and the turn
+  int AdditionalSkillWhenCloned = 0;
+  bool Destroyed = false;
+  int Grade = 0;
+  int Plus = 0;
+  int Hlh = 0;        // the owned card's health
+  int HthOrigin = 0;  // the card's share of the player's hit points
+  int ID = 0;         // what the zones hold
+  Job job = Job::Knight;
+  bool IsTr = false;
+  int copiedSkillID = -1;
+  List<int> alreadyIncECIDs;  // the extra components that have raised this card's stats
+  bool madeByMonster = false;
+  int MadeBy = 0;    // a master monster id
+  int SealedBy = 0;  // a monster's id in the battle
+  std::string nameOverride;
+  int AttackedCountInTurn = 0;
+  int Tier = 0;
+  int SubTier = 0;
+  bool isGuildUserCard = false;
+  bool ShowTRSkin = true;
+  int SkinID = 0;
+  int MasterCardID = 0;
+  double SkillExtraValue = 0;
+  List<Ref<SkillMetaData>> SkillMetaDatas;  // the skill slots
+  // The skills in effect. GetAtk replaces the list, and a walk that has begun goes on over the old one: keep hold of
+  // the reference while walking.
+  Ref<List<Ref<Skill>>> skills = New<List<Ref<Skill>>>();
+  int CardBackID = -1;
+  int Extra1 = 0;
+  bool IsBanned = false;
+
+  CardInfoInBattle() = default;
+  // A card that stands in the setting's deck takes its element and job from its slot.
+  explicit CardInfoInBattle(const Ref<CardInfo>& card, const Ref<BattleSetting>& setting = {});
+
+  // Turning into another card; the id stays.
+  void Apply(const Ref<CardInfo>& card);
+  void Apply(const Ref<MasterCard>& masterCard);
+  void SetJob(Job value) { job = value; }
+
+  // Scaling at set-up.
+  void ApplyAtkRatio(double ratio);
+  void ApplyRcvRatio(double ratio);
+  void ApplyComfortRatio(double comfortRatio);
+
+  // Identity.
+  static JobCategory GetJobCategory(Job job);  // not the owned card's table: here the category jobs are wild
+  JobCategory GetJobCategory() const { return GetJobCategory(GetJob()); }
+  int cardIndex() const;  // [property]
+  Ref<MasterCard> GetMasterCard() const;
+  Ref<MasterCardSkin> GetMasterCardSkin(bool checkCardID) const;
+  Ref<IllustrationInfo> GetIllustrationInfo(bool checkCardID) const;
+  std::string GetCardImageString() const;
+  std::string GetName() const;
+  bool IsFriendCard() const;
+  bool IsCloneCard() const;  // only a clone that destroys itself counts
+
+  // Skill slots.
+  Ref<SkillMetaData> GiveSKill(int skillID, int skillLevel, int index = -1, int btSkillLevel = 0);
+  void RemoveAllSkills();
+  void RemoveSkill(int masterSkillID);
+  void RemoveSkillByIndex(int index);
+  void RemoveSkills(const List<int>& masterSkillIDs);
+  List<Ref<MasterSkill>> GetSkills() const;
+  List<Ref<MasterSkill>> GetSkillsRecursive() const;  // the learnt ones, each followed by its sub-skills
+  int GetSkillLevel(int masterSkillID, bool copied) const;
+  int GetBTSkillLevel(int masterSkillID, bool copied) const;
+
+  // Active skills.
+  void ResetBaseStat();  // ends them all
+  bool HasSkill(std::string_view cardMagic, int casterMasterID = -1) const;
+  bool HasSkill(int masterSkillID) const;  // active or in a slot
+  List<double> GetSkillParam1(const Ref<BattleSnapShot>& battleStatus, std::string_view cardMagic) const;
+  List<double> GetSkillParam2(const Ref<BattleSnapShot>& battleStatus, std::string_view cardMagic) const;
+  List<Ref<Skill>> GetIncreaseParamSkills(std::string_view cardMagicPrefix, int targetSkillID) const;
+  bool noAttack() const;  // [property]
+  bool noHeal() const;    // [property]
+  bool IsArmorPierce() const;
+  AttackType GetAttackType() const;
+
+  // Live stats. `processed` holds the skills already being applied, which ends chains of cards that ask each other.
+  // Asking for the attack also sorts `skills` by activation order, and replays count on that.
+  double GetAtk(const Ref<BattleSnapShot>& battleStatus, List<int> processed = {});
+  double GetRcv(const Ref<BattleSnapShot>& battleStatus, List<int> processed = {});
+  void ApplyAtkPersist(const Ref<BattleSnapShot>& battleStatus);
+  void ApplyRcvPersist(const Ref<BattleSnapShot>& battleStatus);
+  double GetAtkWithoutTempMagic(const Ref<BattleSnapShot>& battleStatus) const;
+  double GetRcvWithoutTempMagic(const Ref<BattleSnapShot>& battleStatus) const;
+  double GetIncreaseStatFromEC(const Ref<BattleSnapShot>& battleStatus, const std::string& statType,
+                               double originValue);
+  int GetAtkCnt(const Ref<BattleSnapShot>& battleStatus);
+  int GetRcvCnt(const Ref<BattleSnapShot>& battleStatus);
+  double GetCriticalChance(const Ref<BattleSnapShot>& battleStatus);
+  double GetCriticalRatio(const Ref<BattleSnapShot>& battleStatus);
+  double GetLeech(const Ref<BattleSnapShot>& battleStatus);
+  double GetDoubleHealChance(const Ref<BattleSnapShot>& battleStatus) const;
+  int64_t GetFixedDamage(const Ref<BattleSnapShot>& battleStatus) const;
+
+  // ICardInfo.
+  int GetID() const override { return ID; }
+  int GetMasterCardID() const override { return MasterCardID; }
+  void SetMasterCardID(int masterCardID) override { MasterCardID = masterCardID; }
+  bool GetIsTr() const override { return IsTr; }
+  int GetTier() const override;  // the master card's, which may differ from `Tier`
+  int GetSubTier() const override;
+  CardAttribute GetAtb() const override { return attribute; }
+  CardAttribute GetAtb(const Ref<BattleSnapShot>& battleStatus) const override;
+  Job GetJob() const override;
+  JobCategory GetClass() const override { return GetJobCategory(); }
+  List<Ref<MasterSkill>> MasterSkills() const override { return GetSkills(); }
+  int GetSkillLevel(int index) const override;
+  int GetBTSkillLevel(int index) const override;
+  void GiveSkill(const ExtraSkill& skill) override;
+  int GetCost() const override { return Cost; }
+  void SetCost(int cost) override { Cost = cost; }
+  int GetOriginalCost() const override;
+  double GetATK() const override { return AtkOrigin; }
+  void SetATK(double value) override { AtkOrigin = value; }
+  double GetRCV() const override { return RcvOrigin; }
+  void SetRCV(double value) override { RcvOrigin = value; }
+  int GetHTH() const override { return HthOrigin; }
+  void SetHTH(int value) override { HthOrigin = value; }
+  double GetBaseATK() const override { return AtkOrigin; }
+  double GetBaseRCV() const override { return RcvOrigin; }
+  int GetBaseHTH() const override { return Hlh; }
+  double GetCriticalRatio() const override { return BaseCriticalRatio; }
+  void SetCriticalRatio(double value) override { BaseCriticalRatio = value; }
+  double GetCriticalChance() const override { return BaseCriticalChance; }
+  void SetCriticalChance(double value) override { BaseCriticalChance = value; }
+  double GetBaseLeech() const override { return BaseLeech; }
+  void SetBaseLeech(double value) override { BaseLeech = value; }
+  void SetOkayToBeInHand(bool value) override { OkayToBeInHand = value; }
+  double GetCharImgScale() const override { return CharImgScale; }
+  void SetCharImgScale(double value) override { CharImgScale = value; }
+  int SnowManWeight() const override { return Extra1; }
+};

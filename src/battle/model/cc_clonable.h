@@ -1,0 +1,25 @@
+#pragma once
+
+#include "base/base.h"
+
+// Base of every record that makes up the state of a battle.
+//
+// A clone is not a full copy. It starts from a freshly constructed record of the same run-time type and takes over the
+// public fields only. Clonable records in fields, lists and maps are cloned; every other record is shared. An empty
+// reference to a clonable record or a list keeps what the constructor put there.
+struct CCClonable : Object {
+  Ref<CCClonable> Clone() const;
+};
+
+// Clones a record and keeps its static type: `message->Set("MonsterInfo", Clone(monster))`.
+template <std::derived_from<CCClonable> T>
+Ref<T> Clone(const Ref<T>& record) {
+  return record->Clone().template As<T>();
+}
+
+template <std::derived_from<CCClonable> T>
+List<Ref<T>> CloneAll(const List<Ref<T>>& records) {
+  List<Ref<T>> clones;
+  for (const Ref<T>& record : records) clones.Add(Clone(record));
+  return clones;
+}

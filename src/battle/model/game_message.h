@@ -1,0 +1,64 @@
+#pragma once
+
+#include "base/base.h"
+#include "battle/model/message_type.h"
+
+struct BattleSnapShot;
+struct GameMaster;
+
+// One step of what an action did. The engine answers each action with a tree of these and the view plays it in order.
+// The view plays long after the engine has moved on, so a message carries clones of what it shows.
+//
+//   parent->Add(master, MessageType::Heal)->Card(card->ID)->Set("Recover", amount);
+//   int64_t amount = message->GetInt64("Recover");
+struct GameMessage : Object {
+  Dict Params;
+  MessageType Type = MessageType::General;
+  int Param1 = 0;
+  int Param2 = 0;
+  // Rises in creation order across all the engines of the process, so a replay gives other ids.
+  int ID = 0;           // [no-digest]
+  int ActionIndex = 0;  // the length of the action log when the message was made
+  List<Ref<GameMessage>> children;
+  int CardID = 0;
+  int TargetMonID = 0;
+  bool Crit = false;
+  int ActorID = 0;  // the monster, component, artifact or pop-up box that acts
+  List<int> ExtraIntParams;
+
+  explicit GameMessage(const GameMaster& master, MessageType type = MessageType::General);
+  explicit GameMessage(const Ref<BattleSnapShot>& battleStatus, MessageType type = MessageType::General);
+
+  // Building the tree. Both return the child.
+  Ref<GameMessage> Add(const Ref<GameMessage>& child);  // an empty one is left out
+  Ref<GameMessage> Add(const GameMaster& master, MessageType type = MessageType::General);
+
+  // Filling in. All return this message.
+  Ref<GameMessage> Set(const std::string& key, Value value);
+  Ref<GameMessage> Card(int cardID);
+  Ref<GameMessage> Target(int monsterID);
+  Ref<GameMessage> Actor(int actorID);
+  Ref<GameMessage> Numbers(int param1, int param2 = 0);
+
+  // Reading. Any kind of number or enumeration serves as any other. Without a fallback a missing key throws.
+  bool Has(const std::string& key) const;
+  const Value& Get(const std::string& key) const;
+  int GetInt(const std::string& key) const;
+  int GetInt(const std::string& key, int fallback) const;
+  int64_t GetInt64(const std::string& key) const;
+  int64_t GetInt64(const std::string& key, int64_t fallback) const;
+  double GetDouble(const std::string& key) const;
+  double GetDouble(const std::string& key, double fallback) const;
+  float GetFloat(const std::string& key) const;
+  float GetFloat(const std::string& key, float fallback) const;
+  std::string GetString(const std::string& key) const;
+  std::string GetString(const std::string& key, const std::string& fallback) const;
+  bool GetBool(const std::string& key) const;  // a missing flag is false
+
+  // Searching the tree below and including this message, in the order of play.
+  Ref<GameMessage> Find(MessageType type);  // empty when there is none
+  List<Ref<GameMessage>> FindAll(MessageType type);
+
+  // The tree as indented lines, for logs and failing tests.
+  std::string Describe() const;
+};

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "battle/model/cc_clonable.h"
+
+struct BattleSnapShot;
+struct CardInfoInBattle;
+struct CardSkillEff;
+struct ExtraComponent;
+struct MasterSkill;
+struct PreApplySkill;
+
+// One instance of a skill inside a battle: made each time the skill is about to fire, and kept in a card's `skills`
+// while its effect lasts. Making one takes an id from the battle.
+struct Skill : CCClonable {
+  int masterSkillID = 0;
+  List<int> affectedCardIds;
+  List<int> affectedMonsterIds;
+  List<int> childrenCardMagics;  // skill ids that count as processed together with this one
+  int ID = 0;
+  int level = 0;
+  int btSkillLevel = 0;
+  int OwnerCardID = 0;  // the card that holds the skill
+  int CasterCardID = 0;
+  int CasterCardMasterID = 0;
+
+  // How long the skill stays on its card.
+  bool permanent = false;  // outlives the current action
+  bool whileNextAppear = false;
+  bool untilUsed = false;
+  bool untilAttack = false;
+  bool untilAttackFinish = false;
+  bool untilNextTurn = false;
+
+  std::string CardMagic;
+  std::string MonMagic;
+  std::string UserMagic;
+  std::string DungeonMagic;
+  std::string ActivateTiming;
+  std::string MonTarget;
+  std::string CardTarget;
+  std::string Param1Mod;
+  std::string Param2Mod;
+  double Param1 = 0;  // as stored for this level; the rules read GetParam1
+  double Param2 = 0;
+  double Param1ModMax = 0;  // 0: no cap
+  double Param2ModMax = 0;
+  bool NoAttack = false;
+  bool ReactivateInTurn = false;
+  bool NoHeal = false;
+  bool ReactivateOnActivated = false;
+  bool ReActivateInTurnWithoutCaster = false;
+  bool LeaderSkill = false;
+  bool FixedStat = false;  // Param2 is an absolute amount, scaled by the comfort ratio
+  bool Param1IsLifeTime = false;
+  int ActivateOrder = 0;
+
+  std::string Particle;
+  std::string ParticlePivot;
+  std::string AttackParticle;
+  std::string ExtraParticle;
+  std::string IconFullName;
+  std::string Desc;
+  std::string Name;
+  std::string Motion;
+  float MotionStartDelay = 0;
+  float WaitTime = 0;
+  float DelayAfterAttackParticle = 0;
+
+  Ref<struct ExtraComponent> ExtraComponent;
+  List<Ref<CardSkillEff>> PreEffs;
+  List<Ref<CardSkillEff>> PostEffs;
+  Dict ExtraParams;
+  Ref<Skill> childSkill;  // fires right after this one
+  bool Copied = false;
+
+  Skill() = default;
+  Skill(const Ref<BattleSnapShot>& battleStatus, const Ref<MasterSkill>& row, const Ref<CardInfoInBattle>& card,
+        int level, bool copied = false, int btSkillLevel = 0);
+  Skill(const Ref<BattleSnapShot>& battleStatus, const Ref<PreApplySkill>& source);
+
+  Ref<CardInfoInBattle> getCaster(const Ref<BattleSnapShot>& battleStatus) const;
+  Ref<CardInfoInBattle> getOwner(const Ref<BattleSnapShot>& battleStatus) const;
+  Ref<MasterSkill> GetMasterSkill() const;
+
+  // Names "this skill cast by this card" in the engine's records of what has fired. Large card ids wrap.
+  static int MakeUID(int masterSkillID, int casterCardID);
+  int GetUID() const { return MakeUID(masterSkillID, CasterCardID); }
+
+  bool IsMonTargetWideArea() const;
+  void AddCardSkinPreEff(const Ref<CardInfoInBattle>& card);
+
+  // Parameters. For a description, modifiers that count something in the battle are left out.
+  double GetParam1(const Ref<BattleSnapShot>& battleStatus, bool forDesc = false) const;
+  double GetParam2(const Ref<BattleSnapShot>& battleStatus, bool forDesc = false) const;
+  double GetParam1Base(const Ref<BattleSnapShot>& battleStatus) const;
+  double GetParam2Base(const Ref<BattleSnapShot>& battleStatus) const;
+  double GetParam(const Ref<BattleSnapShot>& battleStatus, double param, const std::string& mod, double maxCP,
+                  bool forDesc) const;
+  static bool IsComfortRatioMaxCP(std::string_view mod);
+
+  // Extra parameters, as overridden by other skills of the owner.
+  bool TryGetExtraParam(const Ref<BattleSnapShot>& battleStatus, const std::string& key, Value& data,
+                        const Value& defaultData = {}) const;
+  std::optional<Value> FindExtraParam(const Ref<BattleSnapShot>& battleStatus, const std::string& key) const;
+  bool GetBooleanExtraParam(const Ref<BattleSnapShot>& battleStatus, const std::string& key) const;
+
+  // Descriptions with live numbers. They work on a preview copy and leave the battle as it is.
+  std::string GetDesc(const Ref<BattleSnapShot>& battleStatus) const;
+  std::string GetExtraStr(const Ref<BattleSnapShot>& battleStatus) const;
+  static std::string GetPersistValueText(const Ref<BattleSnapShot>& battleStatus, const Ref<CardInfoInBattle>& card,
+                                         const List<int>& masterSkillIDs);
+  // Cuts a value to the digits its placeholder shows, so that a description never promises more than the skill does.
+  static double GetFloorValue(const std::string& skillDesc, double paramValue, int paramNum);
+  static bool IsExtraInfoMod(std::string_view mod);
+};
