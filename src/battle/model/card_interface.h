@@ -65,6 +65,11 @@ struct ICardInfo {
   virtual int SnowManWeight() const = 0;  // in kilograms; only cards of the type "Snowman" have one
 };
 
+template <class Card>
+List<Ref<ICardInfo>> AsICardInfos(const List<Ref<Card>>& cards) {
+  return cards.Select([](const Ref<Card>& card) { return Ref<ICardInfo>(card); });
+}
+
 // An effect that can be worked into cards before a battle starts.
 struct IPreApplySkill {
   virtual ~IPreApplySkill() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <concepts>
+
 #include "base/base.h"
 
 // Base of every record that makes up the state of a battle.
@@ -19,7 +21,5 @@ Ref<T> Clone(const Ref<T>& record) {
 
 template <std::derived_from<CCClonable> T>
 List<Ref<T>> CloneAll(const List<Ref<T>>& records) {
-  List<Ref<T>> clones;
-  for (const Ref<T>& record : records) clones.Add(Clone(record));
-  return clones;
+  return records.Select([](const Ref<T>& record) { return Clone(record); });
 }

@@ -26,6 +26,7 @@ struct GameMessage : Object {
   int ActorID = 0;  // the monster, component, artifact or pop-up box that acts
   List<int> ExtraIntParams;
 
+  explicit GameMessage(MessageType type = MessageType::General);  // outside any battle
   explicit GameMessage(const GameMaster& master, MessageType type = MessageType::General);
   explicit GameMessage(const Ref<BattleSnapShot>& battleStatus, MessageType type = MessageType::General);
 
@@ -34,26 +35,34 @@ struct GameMessage : Object {
   Ref<GameMessage> Add(const GameMaster& master, MessageType type = MessageType::General);
 
   // Filling in. All return this message.
-  Ref<GameMessage> Set(const std::string& key, Value value);
+  Ref<GameMessage> Set(std::string_view key, Value value);
   Ref<GameMessage> Card(int cardID);
   Ref<GameMessage> Target(int monsterID);
   Ref<GameMessage> Actor(int actorID);
   Ref<GameMessage> Numbers(int param1, int param2 = 0);
 
   // Reading. Any kind of number or enumeration serves as any other. Without a fallback a missing key throws.
-  bool Has(const std::string& key) const;
-  const Value& Get(const std::string& key) const;
-  int GetInt(const std::string& key) const;
-  int GetInt(const std::string& key, int fallback) const;
-  int64_t GetInt64(const std::string& key) const;
-  int64_t GetInt64(const std::string& key, int64_t fallback) const;
-  double GetDouble(const std::string& key) const;
-  double GetDouble(const std::string& key, double fallback) const;
-  float GetFloat(const std::string& key) const;
-  float GetFloat(const std::string& key, float fallback) const;
-  std::string GetString(const std::string& key) const;
-  std::string GetString(const std::string& key, const std::string& fallback) const;
-  bool GetBool(const std::string& key) const;  // a missing flag is false
+  bool Has(std::string_view key) const;
+  const Value& Get(std::string_view key) const;
+  template <class T>
+  T Get(std::string_view key) const {  // Get<Ref<MonsterInfo>>("MonsterInfo"), Get<List<int>>("Order")
+    return Get(key).As<T>();
+  }
+  template <class T>
+  T Get(std::string_view key, T fallback) const {
+    return Has(key) ? Get<T>(key) : fallback;
+  }
+  int GetInt(std::string_view key) const;
+  int GetInt(std::string_view key, int fallback) const;
+  int64_t GetInt64(std::string_view key) const;
+  int64_t GetInt64(std::string_view key, int64_t fallback) const;
+  double GetDouble(std::string_view key) const;
+  double GetDouble(std::string_view key, double fallback) const;
+  float GetFloat(std::string_view key) const;
+  float GetFloat(std::string_view key, float fallback) const;
+  std::string GetString(std::string_view key) const;
+  std::string GetString(std::string_view key, const std::string& fallback) const;
+  bool GetBool(std::string_view key) const;  // a missing flag is false
 
   // Searching the tree below and including this message, in the order of play.
   Ref<GameMessage> Find(MessageType type);  // empty when there is none

@@ -99,10 +99,10 @@ struct Skill : CCClonable {
   static bool IsComfortRatioMaxCP(std::string_view mod);
 
   // Extra parameters, as overridden by other skills of the owner.
-  bool TryGetExtraParam(const Ref<BattleSnapShot>& battleStatus, const std::string& key, Value& data,
+  bool TryGetExtraParam(const Ref<BattleSnapShot>& battleStatus, std::string_view key, Value& data,
                         const Value& defaultData = {}) const;
-  std::optional<Value> FindExtraParam(const Ref<BattleSnapShot>& battleStatus, const std::string& key) const;
-  bool GetBooleanExtraParam(const Ref<BattleSnapShot>& battleStatus, const std::string& key) const;
+  std::optional<Value> FindExtraParam(const Ref<BattleSnapShot>& battleStatus, std::string_view key) const;
+  bool GetBooleanExtraParam(const Ref<BattleSnapShot>& battleStatus, std::string_view key) const;
 
   // Descriptions with live numbers. They work on a preview copy and leave the battle as it is.
   std::string GetDesc(const Ref<BattleSnapShot>& battleStatus) const;
