@@ -43,7 +43,7 @@ struct MasterMonster : MasterData {
   std::string GetAllSkillName() const;
   std::string GetAllSkillDesc() const;
 
-  bool HasSkillCondition(MasterMonsterSkill::MonsterEvent cndt) const;
+  bool HasSkillCondition(MonsterEvent cndt) const;
   bool HasSkillDo(const std::type_info& type) const;  // an action of exactly that class
 
   // Whether it runs away rather than fights; previews leave such monsters out.

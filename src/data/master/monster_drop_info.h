@@ -45,9 +45,12 @@ struct MonsterDropRewards : MasterData {
   float RewardValueDelta = 0;
 };
 
+// What can happen to an item that a monster holds.
+enum class MonsterItemEvent { Added, Removed };
+
 // An item that a monster can hold.
 struct MasterMonsterItem : MasterData {
-  enum class MonsterItemEvent { Added, Removed };
+  using MonsterItemEvent = ::MonsterItemEvent;
 
   std::string GUID;
   std::string TemplateName;
