@@ -202,6 +202,7 @@ struct GameMaster : Object {
   // ---- Monsters ----
 
   void MonsterAction(const Ref<MonsterInfo>& mi, const Ref<GameMessage>& parent);
+  virtual Ref<GameMessage> MonsterAttackAction(const Ref<MonsterInfo>& mi);
   void RollBackAttack(const Ref<MonsterInfo>& mi);
   void RollBackDefence(const Ref<MonsterInfo>& mi);
   void RollBackHelth(const Ref<MonsterInfo>& mi);
@@ -426,7 +427,6 @@ struct GameMaster : Object {
   virtual void AddManaOnCardAttack(const Ref<GameMessage>& parent, const Ref<CardInfoInBattle>& card);
   virtual Ref<GameMessage> MonsterTurnAction(const Ref<MonsterInfo>& mi);
   virtual Ref<GameMessage> MonsterNoAttackAction(const Ref<MonsterInfo>& mi);
-  virtual Ref<GameMessage> MonsterAttackAction(const Ref<MonsterInfo>& mi);
   virtual void OnStageClear(const Ref<GameMessage>& parent);
   virtual void IdlePostProcessBeforeGiveField(const Ref<GameMessage>& gm);
   virtual void FieldCardsAttackProcess(const Ref<GameMessage>& parent);

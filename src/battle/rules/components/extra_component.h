@@ -117,6 +117,7 @@ struct ExtraComponent : CCClonable {
  protected:
   // Takes a subclass's own settings out of `Params`, once, when the factory makes it.
   virtual void ReadParams() {}
+  bool EndsAt(std::string_view timing) const;
   // The message that reports the component as it is now.
   Ref<GameMessage> MakeMessage(GameMaster& master);
   // Runs the skills of every card in play that wait for "<prefix><type name>".
@@ -128,7 +129,6 @@ struct ExtraComponent : CCClonable {
   // Everything but the skill id, which stays with the origin.
   void CopySettings(const ExtraComponent& origin);
 
-  UpdateState state = UpdateState::Start;
   bool isStarting = false;
 };
 

@@ -4,7 +4,7 @@
 
 // The structures of a PvP battle, which the PvP engines build themselves.
 
-// Falls when a wave is cleared, and lets the player choose a monster to send to the opponent. Param1 is its index.
+// Falls when a wave is cleared, and lets the player choose the next one. Param1 is its index.
 struct PvPInhibitor : ExtraComponent {
   PvPInhibitor();
 

@@ -152,6 +152,12 @@ struct MonsterInfo : CCClonable {
   int HasDebuff(DebuffType debuffType) const;
   // The first debuff of that kind, run out or not.
   Ref<MonsterDebuff> FindDebuff(DebuffType debuffType) const;
+  List<Ref<MonsterDebuff>> DebuffsOf(DebuffType debuffType) const;
+  List<Ref<MonsterDebuff>> LiveDebuffsOf(DebuffType debuffType) const;
+  // Whether a stun of that chance lands. Draws unless the monster is immune.
+  bool RollStun(const Ref<BattleSnapShot>& battleStatus, double chance) const;
+  // Whether a poison lands. A monster that feeds on poison gains its strength as attack.
+  bool TakePoison(double strength);
   bool CheckDebuffImmune(const Ref<BattleSnapShot>& battleStatus, DebuffType debuffType);
   // Moves recorded decreases from shorter-lived debuffs onto `newer`, so that its full strength outlives them.
   void ShiftDebuffValue(const Ref<MonsterDebuff>& newer, int64_t debuffVal);

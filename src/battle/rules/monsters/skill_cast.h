@@ -7,6 +7,7 @@ struct BattleSnapShot;
 struct BattleUser;
 struct GameMaster;
 struct GameMessage;
+struct MonsterEff;
 struct MonsterInfo;
 struct StageInfo;
 
@@ -30,4 +31,11 @@ struct SkillCast {
   // Makes a message and appends it; the caller fills it in afterwards.
   Ref<GameMessage> Emit(MessageType type) const;
   Ref<GameMessage> EmitFor(const Ref<MonsterInfo>& target, MessageType type) const;
+
+  // The sum of a share of the caster's attack and a share of its maximum hit points.
+  int64_t ScaledPower(double atkRatio, double healthRatio) const;
+
+  // Plays an optional effect on a monster, under `parent` or else under the context.
+  void Show(const Ref<MonsterEff>& effect, const Ref<MonsterInfo>& target,
+            const Ref<GameMessage>& parent = nullptr) const;
 };

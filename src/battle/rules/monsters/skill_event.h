@@ -6,10 +6,6 @@
 #include "data/master/master_monster_skill.h"
 #include "data/master/monster_drop_info.h"
 
-using MonsterEvent = MasterMonsterSkill::MonsterEvent;
-using MonsterItemEvent = MasterMonsterItem::MonsterItemEvent;
-using SkillType = MasterMonsterSkill::SkillType;
-
 // What a monster's skills are asked to react to: a monster event, the name of a player-side event, an item event, or
 // nothing at all when the skills are only being previewed. It borrows the name, so pass it down but never keep it.
 class SkillEvent {

@@ -14,7 +14,9 @@ struct MonsterStatIncrease : MonsterSkillExtension {
   Ref<MonsterEffParticle> TargetParticle;
 
  protected:
-  void RaiseTargets(const SkillCast& cast, bool raiseAttack, bool raiseHealth) const;
+  enum class Stats { Attack, Health, Both };
+
+  void RaiseTargets(const SkillCast& cast, Stats stats) const;
   std::string DescribeRaise(const std::string& desc) const;
 };
 

@@ -1,0 +1,123 @@
+#include "battle/rules/components/extra_component.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "core/util.h"
+
+namespace {
+
+constexpr int kCandidatesPerPage = 3;
+
+}  // namespace
+
+ExtraComponent::ExtraComponent(ComponentType type) : Type(EnumName(type)) {}
+
+Ref<GameMessage> ExtraComponent::OnStart(GameMaster& master) {
+  const Ref<ExtraComponent> keepAlive(this);  // a card skill may end it and drop it from its list
+  isStarting = true;
+  const ScopeExit started([this] { isStarting = false; });
+
+  SetState(UpdateState::Start);
+  const Ref<GameMessage> message = MakeMessage(master);
+  ActivateCardSkills(master, "OnExtraComponentStarted:", message);
+  if (GetState() == UpdateState::End) {
+    const Ref<GameMessage> ending = master.NewMessage();
+    ActiveOnEndSkill(master, ending);
+    message->Set("OnEndMessage", ending);
+  }
+  return message;
+}
+
+Ref<GameMessage> ExtraComponent::OnProceedTurn(GameMaster& master, std::string_view timing) {
+  if (ActTiming != timing) return nullptr;
+  if (!isEternal) --LifeTime;
+  return GetUpdateMessage(master);
+}
+
+void ExtraComponent::OnEvent(GameMaster&, const Ref<GameMessage>&, std::string_view) {}
+
+Ref<GameMessage> ExtraComponent::GetUpdateMessage(GameMaster& master) {
+  if (GetCompoType() == ComponentType::CardCandidate) extraData = GetCardCandidate(master, kCandidatesPerPage);
+  if (GetState() != UpdateState::End) SetState(UpdateState::Updated);
+  return MakeMessage(master);
+}
+
+Ref<GameMessage> ExtraComponent::OnEnd(GameMaster& master, std::string_view timing) {
+  if (GetState() == UpdateState::End || !EndsAt(timing)) return nullptr;
+  SetState(UpdateState::End);
+  const Ref<GameMessage> message = MakeMessage(master);
+  // An end in the middle of the start leaves the card skills to OnStart.
+  if (!isStarting) ActiveOnEndSkill(master, message);
+  return message;
+}
+
+Ref<GameMessage> ExtraComponent::OnStageClear(GameMaster&) { return nullptr; }
+
+ComponentType ExtraComponent::GetCompoType() const {
+  return Type.empty() ? ComponentType::Null : Util::StringToEnum<ComponentType>(Type);
+}
+
+void ExtraComponent::SetState(UpdateState newState) { State = EnumName(newState); }
+
+UpdateState ExtraComponent::GetState() const {
+  return State.empty() ? UpdateState::Start : Util::StringToEnum<UpdateState>(State);
+}
+
+bool ExtraComponent::GetBoolParam(const std::string& key) const { return Params.GetOr(key, false).As<bool>(); }
+
+void ExtraComponent::ActiveOnEndSkill(GameMaster& master, const Ref<GameMessage>& parent) {
+  if (!GetBoolParam("BlockOnEndedSkill")) ActivateCardSkills(master, "OnExtraComponentEnded:", parent);
+}
+
+List<Ref<CardInfoInBattle>> ExtraComponent::GetCardCandidate(GameMaster& master, int count) const {
+  const Ref<BattleSnapShot> battle = master.battleStatus;
+  const int redrawsUsed = ToInt32(Param2 - Param1);
+  const int first = std::max(0, redrawsUsed * kCandidatesPerPage);
+
+  List<Ref<CardInfoInBattle>> cards;
+  for (int i = first; i < IntParams.Count() && cards.Count() < count; ++i) {
+    const int cardID = battle->GetNextID();
+    const auto card = New<CardInfoInBattle>(CardInfo::CreateMockCardInfo(cardID, IntParams[i]));
+    card->ID = cardID;
+    card->ApplyComfortRatio(battle->ComfortRatio);
+    card->CardBackID = battle->User->CardBackID;
+    cards.Add(card);
+  }
+  return cards;
+}
+
+List<Ref<CardInfoInBattle>> ExtraComponent::OfferedCards() const {
+  if (extraData.IsNone()) return {};
+  return extraData.As<List<Ref<CardInfoInBattle>>>();
+}
+
+bool ExtraComponent::EndsAt(std::string_view timing) const { return timing.empty() || timing == ActTiming; }
+
+Ref<GameMessage> ExtraComponent::MakeMessage(GameMaster& master) {
+  const Ref<GameMessage> message = master.NewMessage(MessageType::ExtraComponent);
+  return message->Numbers(ToInt32(Param1), ToInt32(Param2))->Set("ExtraComponent", Clone());
+}
+
+void ExtraComponent::ActivateCardSkills(GameMaster& master, std::string_view prefix,
+                                        const Ref<GameMessage>& parent) const {
+  const std::string timing = std::string(prefix) + EnumName(GetCompoType());
+  List<int> cardIds = master.battleStatus->deck;
+  cardIds.AddRange(master.battleStatus->hand);
+  cardIds.AddRange(master.battleStatus->field);
+  cardIds.AddRange(master.battleStatus->used);
+  for (const int cardID : cardIds) master.CardSkillActivate(cardID, timing, parent);
+}
+
+int ExtraComponent::CasterCardID() const { return Params["CardID"].As<int>(); }
+
+List<Ref<ExtraComponent>> ComponentsOfType(const List<Ref<ExtraComponent>>& components, ComponentType type) {
+  return components.Where([type](const Ref<ExtraComponent>& component) { return component->GetCompoType() == type; });
+}
+
+bool HasComponent(const List<Ref<ExtraComponent>>& components, ComponentType type) {
+  return components.Any([type](const Ref<ExtraComponent>& component) { return component->GetCompoType() == type; });
+}
+
+double SumParam2(const List<Ref<ExtraComponent>>& components, ComponentType type) {
+  return ComponentsOfType(components, type).Sum(&ExtraComponent::Param2);
+}
