@@ -1,0 +1,18 @@
+# The checks that ./test runs besides the test suites, and the fuzz targets.
+
+function(add_check name)
+  add_test(NAME check.${name} COMMAND ${ARGN} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+endfunction()
+
+add_check(layers ${PYTHON} tools/scripts/check_layers.py)
+add_check(format tools/scripts/format.sh --check)
+
+# cmake --preset fuzz && ninja -C build/fuzz json_fuzz && build/fuzz/json_fuzz -max_total_time=300
+if(VORENDAL_FLAVOUR STREQUAL "fuzz")
+  file(GLOB fuzzers CONFIGURE_DEPENDS tools/fuzz/*_fuzz.cpp)
+  foreach(source ${fuzzers})
+    get_filename_component(name ${source} NAME_WE)
+    add_program(${name} MAIN ${source} MODULES base)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  endforeach()
+endif()

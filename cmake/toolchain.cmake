@@ -1,0 +1,64 @@
+# Compiler settings for each flavour (see CMakePresets.json), the compiler cache and the precompiled headers.
+
+set(VORENDAL_FLAVOUR release CACHE STRING "release, dev, sanitize or fuzz")
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# Replays must agree on every machine: signed overflow wraps, and no multiply-add is fused.
+set(common_flags -std=c++20 -fwrapv -ffp-contract=off -fno-omit-frame-pointer -fdebug-compilation-dir=.
+    -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers -Wno-missing-designated-field-initializers
+    -Wno-deprecated-declarations)  # the standard library trips this one in its own stable_sort
+set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+
+# level_optimised is for the modules that everything else spends its time in.
+set(level_tests -O0)
+if(VORENDAL_FLAVOUR STREQUAL "release")
+  list(APPEND common_flags -DNDEBUG)
+  set(level_default -O2)
+  set(level_optimised -O2)
+elseif(VORENDAL_FLAVOUR STREQUAL "dev")
+  list(APPEND common_flags -gline-tables-only)
+  set(level_default -O0)
+  set(level_optimised -O1)
+else()
+  if(VORENDAL_FLAVOUR STREQUAL "fuzz")
+    list(APPEND sanitizers -fsanitize=fuzzer-no-link)
+  endif()
+  list(APPEND common_flags -gline-tables-only ${sanitizers})
+  add_link_options(${sanitizers})
+  set(level_default -O0)
+  set(level_optimised -O1)
+endif()
+add_compile_options(${common_flags})
+add_link_options(-fuse-ld=mold -rdynamic)  # exported names make stack traces readable
+include_directories(src)
+
+# Paths are made relative and the precompiled header counts by its sources, so all checkouts share one cache.
+find_program(CCACHE ccache)
+if(CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+      CCACHE_PCH_EXTSUM=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
+endif()
+
+file(GLOB base_headers CONFIGURE_DEPENDS src/base/*.h)
+function(add_precompiled_header level header)
+  set(pch ${CMAKE_BINARY_DIR}/${level}.pch)
+  add_custom_command(OUTPUT ${pch} ${pch}.sum
+    COMMAND ${CMAKE_CXX_COMPILER} ${common_flags} ${level_${level}} -I${CMAKE_SOURCE_DIR}/src
+            -fpch-instantiate-templates -Xclang -fno-pch-timestamp -x c++-header ${CMAKE_SOURCE_DIR}/${header} -o ${pch}
+    COMMAND cat ${CMAKE_SOURCE_DIR}/${header} ${base_headers} | sha256sum > ${pch}.sum
+    DEPENDS ${header} ${base_headers}
+    COMMENT "Precompiling ${header} (${level})")
+  add_custom_target(pch_${level} DEPENDS ${pch})
+endfunction()
+add_precompiled_header(default src/base/base.h)
+add_precompiled_header(optimised src/base/base.h)
+add_precompiled_header(tests tests/testing.h)
+
+function(use_level target level)
+  set(pch ${CMAKE_BINARY_DIR}/${level}.pch)
+  target_compile_options(${target} PRIVATE ${level_${level}} "SHELL:-include-pch ${level}.pch")
+  add_dependencies(${target} pch_${level})
+  get_target_property(sources ${target} SOURCES)
+  set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${pch})
+endfunction()

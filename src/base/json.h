@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/value.h"
+
+// Objects keep their key order. A number with a fraction or exponent is a double; any other is an int32 when it
+// fits, else an int64. Throws FormatError, saying where, also for invalid UTF-8 and for nesting deeper than 256.
+Value ParseJson(std::string_view text);
+
+// Records are written by their public fields and properties, enumerations as numbers, dates in the "o" form.
+// A whole double keeps its ".0" so that it reads back as a double; NaN and the infinities become null.
+std::string ToJson(const Value& value);
+std::string ToPrettyJson(const Value& value);

@@ -1,0 +1,71 @@
+#include "base/ref.h"
+
+#include "base/base.h"
+
+// Shared by a record and its weak references; the last of them frees it.
+struct WeakLink {
+  Object* record;
+  int holders = 1;
+};
+
+namespace {
+
+std::atomic<int64_t> liveObjects{0};
+
+void Drop(WeakLink* link) {
+  if (link && --link->holders == 0) delete link;
+}
+
+}  // namespace
+
+Object::Object() { liveObjects.fetch_add(1, std::memory_order_relaxed); }
+
+Object::~Object() {
+  liveObjects.fetch_sub(1, std::memory_order_relaxed);
+  if (link_) link_->record = nullptr;
+  Drop(link_);
+}
+
+int64_t Object::LiveCount() { return liveObjects.load(); }
+
+void RefBase::Release(Object* owner) noexcept {
+  if (owner->refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (owner->link_) owner->link_->record = nullptr;  // a half-destroyed record must not be reachable
+  delete owner;
+}
+
+Object* RefBase::RequireOwned(const Object* object) {
+  if (object && object->refs_.load(std::memory_order_relaxed) == 0) {
+    throw ArgumentError(Demangle(typeid(*object).name()) + " is not held by a Ref: make it with New, and do not " +
+                        "share it from its constructor or destructor");
+  }
+  return const_cast<Object*>(object);
+}
+
+void RefBase::ThrowBadCast(const Object* object, const std::type_info& wanted) {
+  throw CastError(Demangle(typeid(*object).name()) + " is not a " + Demangle(wanted.name()));
+}
+
+WeakBase::WeakBase(void* target, const Object* owner) : target_(target) {
+  if (!owner) return;
+  if (!owner->link_) owner->link_ = new WeakLink{const_cast<Object*>(owner)};
+  link_ = owner->link_;
+  ++link_->holders;
+}
+
+WeakBase::WeakBase(const WeakBase& other) : target_(other.target_), link_(other.link_) {
+  if (link_) ++link_->holders;
+}
+
+WeakBase::WeakBase(WeakBase&& other) noexcept
+    : target_(std::exchange(other.target_, nullptr)), link_(std::exchange(other.link_, nullptr)) {}
+
+WeakBase& WeakBase::operator=(WeakBase other) noexcept {
+  std::swap(target_, other.target_);
+  std::swap(link_, other.link_);
+  return *this;
+}
+
+WeakBase::~WeakBase() { Drop(link_); }
+
+Object* WeakBase::Owner() const { return link_ ? link_->record : nullptr; }
