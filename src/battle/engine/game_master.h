@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/base.h"
+#include "battle/model/battle_snapshot.h"
 #include "battle/model/enums.h"
 #include "battle/model/message_type.h"
 #include "data/master/master_card_combination.h"
@@ -9,7 +9,6 @@
 struct BattleSeed;
 struct BattleSeedArena;
 struct BattleSetting;
-struct BattleSnapShot;
 struct BattleUser;
 struct CardCombinationInfo;
 struct CardInfo;
@@ -39,14 +38,11 @@ struct UserInfo;
 // `battleStatus` is replaced in the middle of a call by time travel and by trial hits: do not hold on to the state or
 // to one of its lists across a call that can fire skills.
 struct GameMaster : Object {
-  using MonsterEvent = MasterMonsterSkill::MonsterEvent;
-  using CardCombinationType = MasterCardCombination::CardCombinationType;
-
   // Sent with every result and compared with the version of a live match's room.
   static constexpr const char* GMVersion = "3.5.49";
   static constexpr const char* actionCodeResurrect = "Resurrect";
-  static constexpr int FIELD_SIZE = 3;
-  static constexpr int EMPTY_ID = -99;  // an empty slot, no card, no myth card
+  static constexpr int FIELD_SIZE = ::FIELD_SIZE;
+  static constexpr int EMPTY_ID = ::EMPTY_ID;
   static constexpr int MAX_MONSTER_COUNT = 6;
   static constexpr int NO_SOURCE = std::numeric_limits<int>::min();  // mana that no card or no monster caused
 
@@ -130,6 +126,8 @@ struct GameMaster : Object {
   List<Ref<MonsterInfo>> UntreatedMonsters() const;
   // The ids of the monsters that are alive and in play: the "Order" that summon messages carry.
   List<int> GetMonsterOrder() const;
+  List<int> FieldAndHand() const;  // empty slots included
+  List<Ref<UserBuff>> BuffsOfType(BuffType type) const;
   Ref<GameMessage> NewMessage(MessageType type = MessageType::General) const;
 
   int RandomRange(int min, int max);
@@ -162,7 +160,7 @@ struct GameMaster : Object {
   virtual Ref<GameMessage> PassMyTurn(const Ref<UserAction>& act);
   virtual Ref<GameMessage> OnMyTurn(const Ref<UserAction>& act);
   Ref<GameMessage> ActBattleEnd(const Ref<UserAction>& act);
-  Ref<GameMessage> PvpAddMonster(const Ref<UserAction>& act);
+  Ref<GameMessage> PvpAddMonster(const Ref<struct MiddleManAction>& act);  // only ever relayed
   Ref<GameMessage> Discard(const Ref<UserAction>& act);
   Ref<GameMessage> SwapCard(const Ref<UserAction>& act);
   Ref<GameMessage> SwapCardInField(const Ref<UserAction>& act);
@@ -241,7 +239,6 @@ struct GameMaster : Object {
   bool CheckCondition(const Ref<MasterSkill>& skill, const Ref<CardInfoInBattle>& fc, std::string_view condition,
                       const List<double>& cndtParam, bool copied);
   bool IsCardExist(const List<int>& target, int masterID) const;
-  static int ActivationKey(int masterSkillID, int cardID);
   List<int> GetActivatedSkills() const;
   Ref<UserAction> GetCurrentUserAction() const;
   // Hands a named moment to artifacts, dungeon and stage rules and monsters.
@@ -445,6 +442,9 @@ struct GameMaster : Object {
 
  private:
   static List<JobTriple> SetCombinationList();
+  void StartBattle(const Ref<GameMessage>& gm);
+  void SettleBoard(const Ref<GameMessage>& gm);
+  void TravelBack(const Ref<GameMessage>& m);
   void CheckStageStateInIdlePostProcess(const Ref<GameMessage>& gm, const Ref<StageInfo>& stage);
 
   int depth_ = 0;

@@ -22,6 +22,7 @@ struct GMPvP : GameMaster {
   Ref<GameMessage> OnMyTurn(const Ref<UserAction>& act) override;
   Ref<GameMessage> OpponentDie(const Ref<UserAction>& act);
   Ref<GameMessage> Resurrect_(double healRatio, float addTurnLimit) override;
+  Ref<GameMessage> MonsterAttackAction(const Ref<MonsterInfo>& mi) override;
   void OnMonsterEvent(const Ref<MonsterInfo>& mi, MonsterEvent cndt, const Ref<GameMessage>& parent) override;
 
   // Ages a monster by one action.
@@ -44,7 +45,6 @@ struct GMPvP : GameMaster {
   void AddManaOnCardAttack(const Ref<GameMessage>& parent, const Ref<CardInfoInBattle>& card) override;
   Ref<GameMessage> MonsterTurnAction(const Ref<MonsterInfo>& mi) override;
   Ref<GameMessage> MonsterNoAttackAction(const Ref<MonsterInfo>& mi) override;
-  Ref<GameMessage> MonsterAttackAction(const Ref<MonsterInfo>& mi) override;
   void OnStageClear(const Ref<GameMessage>& parent) override;
   void IdlePostProcessBeforeGiveField(const Ref<GameMessage>& gm) override;
   void FieldCardsAttackProcess(const Ref<GameMessage>& parent) override;

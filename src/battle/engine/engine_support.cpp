@@ -1,0 +1,48 @@
+#include "battle/engine/engine_support.h"
+
+namespace EngineSupport {
+
+void CheckRound(int round) {
+  constexpr int kMaxRounds = 2000;
+  if (round >= kMaxRounds) throw Error("A battle rule repeats without end");
+}
+
+List<Ref<CardInfoInBattle>> CardsOf(const GameMaster& engine, const List<int>& ids) {
+  List<Ref<CardInfoInBattle>> cards;
+  for (int id : ids) {
+    if (auto card = engine.GetBCB(id)) cards.Add(std::move(card));
+  }
+  return cards;
+}
+
+List<Ref<ICardInfo>> AsCardInfos(const List<Ref<CardInfoInBattle>>& cards) {
+  return cards.Select([](const Ref<CardInfoInBattle>& card) { return Ref<ICardInfo>(card); });
+}
+
+void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& card) {
+  card->AtkCurrent = card->AtkOrigin;
+  card->RcvCurrent = card->RcvOrigin;
+  card->ApplyAtkPersist(state);
+  card->ApplyRcvPersist(state);
+}
+
+void ActivateEach(GameMaster& engine, const List<int>& ids, std::string_view timing, const Ref<GameMessage>& parent) {
+  for (int id : ids) engine.CardSkillActivate(id, timing, parent);
+}
+
+void ActivateFieldThenHand(GameMaster& engine, std::string_view timing, const Ref<GameMessage>& parent) {
+  ActivateEach(engine, engine.battleStatus->field, timing, parent);
+  ActivateEach(engine, engine.battleStatus->hand, timing, parent);
+}
+
+void RunUserSkills(GameMaster& engine, std::string_view timing, const Ref<GameMessage>& parent) {
+  for (const auto& skill : engine.User()->userSkills) {
+    if (skill->ActivateTiming == timing) parent->Add(skill->Do(engine));
+  }
+}
+
+void RaiseOnUntreatedMonsters(GameMaster& engine, MonsterEvent event, const Ref<GameMessage>& parent) {
+  for (const auto& monster : engine.UntreatedMonsters()) engine.OnMonsterEvent(monster, event, parent);
+}
+
+}  // namespace EngineSupport

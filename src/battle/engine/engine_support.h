@@ -1,0 +1,62 @@
+#pragma once
+
+// What the engine's own source files share.
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/rules/artifacts/artifact.h"
+#include "battle/rules/components/extra_component.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
+
+namespace EngineSupport {
+
+template <class T, class... Rest>
+List<T> Concat(List<T> first, const Rest&... rest) {
+  (first.AddRange(rest), ...);
+  return first;
+}
+
+inline void AddToSet(List<int>& set, int id) {
+  if (!set.Contains(id)) set.Add(id);
+}
+
+inline List<int> Without(List<int> ids, int id) {
+  std::erase(ids.Items(), id);
+  return ids;
+}
+
+// The records that are a T, subclasses included, in list order.
+template <class T, class Base>
+List<Ref<T>> OfKind(const List<Ref<Base>>& records) {
+  List<Ref<T>> found;
+  for (const Ref<Base>& record : records.Items()) {
+    if (Ref<T> match = record.template As<T>()) found.Add(std::move(match));
+  }
+  return found;
+}
+
+// Ends some of a card's active skills. The list is replaced, so a walk that has begun goes on over the old one.
+template <class Test>
+void DropSkills(const Ref<CardInfoInBattle>& card, Test ends) {
+  if (!card->skills->Any(ends)) return;
+  card->skills = New<List<Ref<Skill>>>(card->skills->Where([&](const Ref<Skill>& skill) { return !ends(skill); }));
+}
+
+// Throws once a loop that master data can prolong has clearly run away.
+void CheckRound(int round);
+
+List<Ref<CardInfoInBattle>> CardsOf(const GameMaster& engine, const List<int>& ids);  // without the empty slots
+List<Ref<ICardInfo>> AsCardInfos(const List<Ref<CardInfoInBattle>>& cards);
+// Puts the cards' attack and recovery back to what they are at the start of a turn.
+void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& card);
+
+// Fires one timing card by card, each card finishing before the next is tested.
+void ActivateEach(GameMaster& engine, const List<int>& ids, std::string_view timing, const Ref<GameMessage>& parent);
+void ActivateFieldThenHand(GameMaster& engine, std::string_view timing, const Ref<GameMessage>& parent);
+// Runs the player's own skills (runes, equipment, guild) that wait for the timing.
+void RunUserSkills(GameMaster& engine, std::string_view timing, const Ref<GameMessage>& parent);
+void RaiseOnUntreatedMonsters(GameMaster& engine, MonsterEvent event, const Ref<GameMessage>& parent);
+
+}  // namespace EngineSupport

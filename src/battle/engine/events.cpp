@@ -1,0 +1,101 @@
+// Monster events, with the drops that hang on them, and user events.
+
+#include "battle/engine/engine_support.h"
+#include "battle/engine/guild_battle_artifact.h"
+#include "data/master/general_reward.h"
+
+using namespace EngineSupport;
+
+namespace {
+
+template <class Test>
+Ref<GameMessage> FindSelfOrChild(const Ref<GameMessage>& parent, int monsterID, Test hasType) {
+  const auto matches = [&](const Ref<GameMessage>& m) { return m->TargetMonID == monsterID && hasType(m->Type); };
+  return matches(parent) ? parent : parent->children.Find(matches);
+}
+
+std::optional<int> HitElement(const Ref<GameMessage>& parent, int monsterID) {
+  const auto damage = GameMaster::GetDamageMsg(parent, monsterID);
+  Value element = damage ? damage->Params.GetOr("DamageType") : Value();
+  if (element.IsNone()) element = parent->Params.GetOr("Atb");
+  return element.IsNone() ? std::nullopt : std::optional(element.As<int>());
+}
+
+int AmountDropped(const BattleSnapShot& state, const std::string& rewardType) {
+  const auto amount = [&](const Ref<DroppedItem>& item) {
+    return item->Reward->RewardType == rewardType ? item->Reward->RewardValue : 0;
+  };
+  return state.takenItems.Sum(amount) + state.droppedItems.Sum(amount);
+}
+
+bool PassesDropFilters(const BattleSnapShot& state, const MonsterDropInfo& rule, const MonsterInfo& monster,
+                       int hitElement) {
+  const auto anyOr = [](int wanted, auto actual) { return wanted == -1 || wanted == static_cast<int>(actual); };
+  return anyOr(rule.MineHardCode, monster.regenCount) &&
+         (rule.conditionDebuff == -1 || monster.FindDebuff(static_cast<DebuffType>(rule.conditionDebuff))) &&
+         anyOr(rule.conditionCardAtb, hitElement) && anyOr(rule.conditionMonsterAtb, monster.GetAtb()) &&
+         (rule.maxTakeCnt == -1 || AmountDropped(state, rule.RewardType) < rule.maxTakeCnt);
+}
+
+void RollDrops(GameMaster& engine, const Ref<MonsterInfo>& monster, MonsterEvent event,
+               const Ref<GameMessage>& parent) {
+  for (const auto& rule : monster->DropInfos) {
+    // The draw comes before the filters, even for a certain drop: replays count on it.
+    if (rule->DropCondition != event || !(engine.RandomValue() < rule->Chance)) continue;
+    const std::optional<int> element = HitElement(parent, monster->ID);
+    if (!element || !PassesDropFilters(*engine.battleStatus, *rule, *monster, *element)) continue;
+    parent->Add(engine.DropItem(rule->RewardType, rule->RewardValue, rule->Extra, monster->ID, rule->isQuestItem));
+  }
+}
+
+void NotifyComponents(GameMaster& engine, const List<Ref<ExtraComponent>>& components, const Ref<GameMessage>& parent,
+                      const std::string& event) {
+  for (const auto& component : components) {
+    if (component->LifeTime > 0) component->OnEvent(engine, parent, event);
+  }
+}
+
+}  // namespace
+
+void GameMaster::OnMonsterEvent(const Ref<MonsterInfo>& mi, MonsterEvent cndt, const Ref<GameMessage>& parent) {
+  const DepthGuard guard(*this);
+  RollDrops(*this, mi, cndt, parent);
+  if (cndt == MonsterEvent::Appear) parent->Add(GetUpdateMonActionMsg(mi));
+  HandleMonsterSkill(mi, cndt, parent);
+}
+
+void GameMaster::OnUserEvent(const Ref<GameMessage>& parent, const std::string& activeCondition) {
+  const DepthGuard guard(*this);
+  const auto user = User();
+  for (const auto& artifact : user->Artifacts) {
+    if (artifact->ActivateCondition == activeCondition) artifact->Do(*this, parent);
+  }
+  for (const auto& artifact : user->Artifacts) artifact->OnEvent(*this, parent, activeCondition);
+
+  auto guildArtifacts = user->GBArtifacts;
+  guildArtifacts.SortBy(&GuildBattleArtifact::ActiveOrder);
+  for (const auto& artifact : guildArtifacts) artifact->OnEvent(this, battleStatus, parent, activeCondition);
+
+  NotifyComponents(*this, battleStatus->DungeonInfo->ExtraComponents, parent, activeCondition);
+  const auto stage = CurrentStage();
+  if (!stage) return;
+  NotifyComponents(*this, stage->ExtraComponents, parent, activeCondition);
+  for (const auto& monster : UntreatedMonsters()) monster->OnEvent(*this, monster, activeCondition, parent);
+}
+
+Ref<GameMessage> GameMaster::GetDamageMsg(const Ref<GameMessage>& parent, int monsterID) {
+  return FindSelfOrChild(parent, monsterID, [](MessageType type) {
+    return type == MessageType::ForceDamage || type == MessageType::SingleAttack;
+  });
+}
+
+Ref<GameMessage> GameMaster::GetMonsterRecoverHPMsg(const Ref<GameMessage>& parent, int monsterID) {
+  return FindSelfOrChild(parent, monsterID, [](MessageType type) { return type == MessageType::MonsterRecoverHP; });
+}
+
+Ref<GameMessage> GameMaster::GetUpdateMonActionMsg(const Ref<MonsterInfo>& mi) {
+  const auto message = NewMessage(MessageType::UpdateMonsterAction)->Target(mi->ID)->Set("MonsterInfo", Clone(mi));
+  const auto waiting = mi->GetActivatableSkills(battleStatus);
+  if (!waiting.Empty()) message->Set("ActivatableSkills", waiting);
+  return message;
+}

@@ -1,0 +1,63 @@
+#include "battle/engine/game_master.h"
+
+#include "battle/engine/engine_support.h"
+
+using namespace EngineSupport;
+
+GameMaster::GameMaster() = default;
+
+GameMaster::GameMaster(const Ref<BattleSnapShot>& origin) : battleStatus(Clone(origin)), battleOrigin(origin) {}
+
+GameMaster::~GameMaster() = default;
+
+Ref<BattleUser> GameMaster::User() const { return battleStatus->User; }
+
+bool GameMaster::IsUserAlive() const { return battleStatus->User->currentHP > 0; }
+
+Ref<CardInfoInBattle> GameMaster::GetBCB(int cardID) const {
+  return cardID == EMPTY_ID ? nullptr : battleStatus->GetBCB(cardID);
+}
+
+Ref<StageInfo> GameMaster::CurrentStage() const { return battleStatus->DungeonInfo->GetCurrentStage(); }
+
+List<Ref<MonsterInfo>> GameMaster::UntreatedMonsters() const {
+  const auto stage = CurrentStage();
+  if (!stage) return {};
+  return stage->Monsters.Where([](const auto& monster) { return !monster->treated; });
+}
+
+List<int> GameMaster::GetMonsterOrder() const {
+  return CurrentStage()->Monsters.Where(&MonsterInfo::IsLiving).Select(&MonsterInfo::ID);
+}
+
+List<int> GameMaster::FieldAndHand() const { return Concat(battleStatus->field, battleStatus->hand); }
+
+List<Ref<UserBuff>> GameMaster::BuffsOfType(BuffType type) const {
+  return battleStatus->User->userBuffList.Where([type](const auto& buff) { return buff->buffType == type; });
+}
+
+Ref<GameMessage> GameMaster::NewMessage(MessageType type) const { return New<GameMessage>(*this, type); }
+
+int GameMaster::RandomRange(int min, int max) { return battleStatus->RandomRange(min, max); }
+
+double GameMaster::RandomValue() { return battleStatus->RandomValue(); }
+
+List<int> GameMaster::RandomRangeDiffNums(int min, int max, int cnt) {
+  return battleStatus->RandomRangeDiffNums(min, max, cnt);
+}
+
+void GameMaster::ShuffleList(List<int>& list) { battleStatus->ShuffleList(list); }
+
+GameMaster::DepthGuard::DepthGuard(GameMaster& engine) : engine_(engine) {
+  constexpr int kMaxDepth = 256;
+  if (engine_.depth_ >= kMaxDepth) throw Error("Battle rules call each other without end");
+  ++engine_.depth_;
+}
+
+GameMaster::DepthGuard::~DepthGuard() { --engine_.depth_; }
+
+GameMaster::Trial::Trial(GameMaster& engine) : engine_(engine), realState_(engine.battleStatus) {
+  engine_.battleStatus = Clone(realState_);
+}
+
+GameMaster::Trial::~Trial() { engine_.battleStatus = realState_; }

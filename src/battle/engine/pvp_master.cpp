@@ -1,0 +1,181 @@
+#include "battle/engine/pvp_master.h"
+
+#include "battle/engine/engine_support.h"
+#include "battle/engine/gm_pvp.h"
+#include "battle/engine/guild_battle_artifact.h"
+#include "data/master/master_equipment.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_rune_combination.h"
+#include "data/player/user_info.h"
+
+using namespace EngineSupport;
+
+namespace {
+
+using Code = PvPMaster::EPvPMessage;
+using PvPNode = Ref<PvPMaster::PvPMessage>;
+
+constexpr const char* kTurnRelay = "OnMyTurn";
+constexpr const char* kDeathRelay = "OpponentDie";
+constexpr const char* kMonsterRelay = "PvpAddMonster";
+
+// The relays are the referee's alone, and the tutorial's verb has no place in a match.
+bool MayComeFromPlayer(const std::string& verb) {
+  return verb != kTurnRelay && verb != kDeathRelay && verb != kMonsterRelay && verb != "CheatUseCard";
+}
+
+std::string UserIdOf(const Ref<GMPvP>& engine) { return engine->User()->objectId; }
+
+Ref<MiddleManAction> RelayTo(const std::string& userId, const char* verb) {
+  const auto relay = New<MiddleManAction>(verb);
+  relay->UserId = userId;
+  return relay;
+}
+
+PvPNode AddNode(const PvPNode& parent, Code code, const std::string& target) {
+  const auto node = New<PvPMaster::PvPMessage>();
+  node->msg = code;
+  node->target = target;
+  parent->children.Add(node);
+  return node;
+}
+
+Ref<GameMessage> ChildOfType(const Ref<GameMessage>& message, MessageType type) {
+  return message->children.Find([type](const auto& child) { return child->Type == type; });
+}
+
+std::string DescribeWave(const Ref<GameMessage>& summon) {
+  const auto monsters = summon->Get("Summoned").As<List<Ref<MonsterInfo>>>();
+  const auto describe = [](const Ref<MonsterInfo>& monster) {
+    return Format("{0}:{1}", monster->MasterMonsterID, static_cast<int>(monster->atb));
+  };
+  return Text::Join(monsters.Select(describe), ",");
+}
+
+int NexusBonusAgainstOpponent(const BattleUser& user) {
+  return ToInt32(OfKind<GBA_IncOtherNexusHP>(user.GBArtifacts).Sum([](const auto& a) { return a->Value * a->Stack; }));
+}
+
+double TranscendenceFactor(const BattleUser& user) {
+  return 1 + user.cardinfos.Sum([](const auto& card) {
+    return card->IsTr && card->Grade >= 0 ? MasterTable::Const()->TrGradePvPScores[card->Grade] : 0;
+  });
+}
+
+double RuneFactor(const BattleUser& user) {
+  if (!user.UseRune) return 1;
+  if (const auto combination = UserInfo::GetRuneCombination(user.RuneInfos)) return combination->PvPScore + 1;
+  return 1 + user.RuneInfos.Sum([](const Ref<RuneInfo>& rune) {
+    const auto row = rune ? rune->GetMasterRune() : nullptr;
+    return row ? row->PvPScore : 0;
+  });
+}
+
+double EquipmentFactor(const BattleUser& user) {
+  return 1 + user.EquipInfos.Sum([](const Ref<EquipmentInfo>& piece) {
+    const auto row = piece ? piece->GetMasterEquip() : nullptr;
+    return row ? row->PvPScore + piece->GetAdditionalAbility().Sum(&MasterEquipmentAdditionalAbility::PvPScore) : 0;
+  });
+}
+
+}  // namespace
+
+void PvPMaster::Init(const Ref<GMPvP>& first, const Ref<GMPvP>& second) {
+  master1 = first;
+  master2 = second;
+  const double meanScore = (GetStatScore(master1) + GetStatScore(master2)) * 0.5;
+  master1->Init(meanScore, true, NexusBonusAgainstOpponent(*master2->User()));
+  master2->Init(meanScore, false, NexusBonusAgainstOpponent(*master1->User()));
+}
+
+double PvPMaster::GetStatScore(const Ref<GMPvP>& master) {
+  const auto tuning = MasterTable::Const();
+  const auto user = master->User();
+  const double base = user->cardinfos.Sum(&CardInfoInBattle::RcvOrigin) * tuning->PvPStatScoreRatioRcv +
+                      user->cardinfos.Sum(&CardInfoInBattle::AtkOrigin) * tuning->PvPStatScoreRatioAtk +
+                      tuning->PvPStatScoreRatioHth * user->maxHP;
+  return TranscendenceFactor(*user) * base * RuneFactor(*user) * EquipmentFactor(*user);
+}
+
+PvPNode PvPMaster::Action(const Ref<UserAction>& act) {
+  const std::string& player = act->UserId;
+  if (!currentTurn.empty() && player != currentTurn) return nullptr;
+  const auto node = New<PvPMessage>();
+  if (gameover) return node;
+  if (player != UserIdOf(EngineOf(player)) || !MayComeFromPlayer(act->Action)) return nullptr;
+
+  node->target = player;
+  node->innerMsg = EngineOf(player)->Action(act);
+  if (!node->innerMsg) return nullptr;
+
+  auto relays = HandleMessage(node, node->innerMsg);
+  if (currentTurn.empty() && master1->battleStatus->Initialized && master2->battleStatus->Initialized) {
+    relays.Add(RelayTo(UserIdOf(master1), kTurnRelay));
+  }
+  for (const auto& relay : relays) node->children.Add(MiddleManAction(relay));
+
+  if (node->children.Any([](const auto& child) { return child->msg == Code::PopupOpen; })) {
+    AddNode(node, Code::EndPlayerTurn, player);
+  }
+  if (relays.Any([](const auto& relay) { return relay->Action == kTurnRelay; })) {
+    AddNode(node, Code::EndPlayerTurn, player);
+    AddNode(node, Code::StartPlayerTurn, OpponentOf(player));
+  }
+  return node;
+}
+
+List<Ref<MiddleManAction>> PvPMaster::HandleMessage(const PvPNode& node, const Ref<GameMessage>& message) {
+  List<Ref<::MiddleManAction>> relays;
+  if (gameover || !message) return relays;
+  const auto tellTurnHolder = [&](Code code) { AddNode(node, code, UserIdOf(EngineOf(currentTurn))); };
+  const auto passTurn = [&](const char* verb) {
+    currentTurn = OpponentOf(node->target);
+    relays.Add(RelayTo(currentTurn, verb));
+  };
+
+  switch (message->Type) {
+    case MessageType::General:
+      if (ChildOfType(message, MessageType::OnSelectNextMonster)) {
+        selectedMonsters.Add(DescribeWave(ChildOfType(message, MessageType::Summon)));
+      }
+      break;
+    case MessageType::BattleEnd:
+      winner = message->Param1 == 1 ? node->target : OpponentOf(node->target);
+      loser = OpponentOf(winner);
+      gameover = true;
+      AddNode(node, Code::PlayerWin, "")->param = winner;
+      break;
+    case MessageType::UseSwapChance: tellTurnHolder(Code::UseSwapChance); break;
+    case MessageType::OpenPopup: tellTurnHolder(Code::PopupOpen); break;
+    case MessageType::OnSelectNextMonster: tellTurnHolder(Code::NextMonsterSelected); break;
+    case MessageType::OnMulliganNextMonster: tellTurnHolder(Code::NextMonsterMulligan); break;
+    case MessageType::PvPMonPass:
+      relays.Add(RelayTo(OpponentOf(node->target), kMonsterRelay));
+      relays.Last()->Param1 = message->Param1;
+      relays.Last()->obj = message->Get("MonsterInfo");
+      break;
+    case MessageType::UserDie: passTurn(kDeathRelay); break;
+    case MessageType::PvPTurnPassed: passTurn(kTurnRelay); break;
+    default: break;
+  }
+  for (const auto& child : message->children) relays.AddRange(HandleMessage(node, child));
+  return relays;
+}
+
+PvPNode PvPMaster::MiddleManAction(const Ref<::MiddleManAction>& relay) {
+  const auto receiver = EngineOf(relay->UserId);
+  if (relay->Action == kTurnRelay) currentTurn = relay->UserId;
+  const auto node = New<PvPMessage>();
+  node->target = UserIdOf(receiver);
+  node->innerMsg = receiver->MiddleManAction(relay);
+  for (const auto& next : HandleMessage(node, node->innerMsg)) node->children.Add(MiddleManAction(next));
+  return node;
+}
+
+Ref<GMPvP> PvPMaster::EngineOf(const std::string& userId) const {
+  return userId == UserIdOf(master1) ? master1 : master2;
+}
+
+std::string PvPMaster::OpponentOf(const std::string& userId) const {
+  return UserIdOf(userId == UserIdOf(master1) ? master2 : master1);
+}

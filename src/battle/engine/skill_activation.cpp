@@ -1,0 +1,223 @@
+// Which skills fire at a timing, in which order, and what is recorded of them.
+
+#include "battle/engine/engine_support.h"
+#include "battle/model/card_skill_eff.h"
+#include "battle/rules/artifacts/passive_artifacts.h"
+#include "battle/rules/components/component_family.h"
+#include "data/master/master_card.h"
+#include "data/master/master_skill.h"
+
+using namespace EngineSupport;
+
+namespace {
+
+// Activation keys are the master skill id plus this times the caster's id.
+constexpr int kKeyStride = 100000;
+
+bool KeyNamesSkill(int key, int masterSkillID) {
+  return key > 0 ? key % kKeyStride == masterSkillID : (key - masterSkillID) % kKeyStride == 0;
+}
+
+Ref<Skill> BuildSlotSkill(const Ref<BattleSnapShot>& state, const Ref<MasterSkill>& row,
+                          const Ref<CardInfoInBattle>& card, const SkillMetaData& slot) {
+  return New<Skill>(state, row, card, slot.Level, slot.Copied, slot.BTSkillLevel);
+}
+
+// The draws are made at every timing, whether or not a sub-skill waits for it: replays count on it.
+List<int> DrawSubSkills(GameMaster& engine, const MasterSkill& row, const SkillMetaData& slot) {
+  List<int> kept = row.SubSkillIDs;
+  if (row.CardMagic != "RandomSubSkill") return kept;
+  while (row.GetParam1(slot.Level, slot.BTSkillLevel) < kept.Count()) {
+    kept.RemoveAt(engine.RandomRange(0, kept.Count()));
+  }
+  return kept;
+}
+
+// Builds each skill of the card that may fire at the timing and hands it over before the next one is tested. Slots
+// that are added meanwhile are visited too.
+template <class Take>
+void ForEachDueSkill(GameMaster& engine, const Ref<CardInfoInBattle>& card, std::string_view timing, Take take) {
+  const auto& rows = MasterTable::Instance().MasterSkill;
+  for (int i = 0; i < card->SkillMetaDatas.Count(); ++i) {
+    CheckRound(i);
+    const Ref<SkillMetaData> slot = card->SkillMetaDatas[i];
+    const Ref<MasterSkill>& row = rows[slot->MasterSkillID];
+    if (slot->Level < 1) continue;
+    const auto offer = [&](const Ref<MasterSkill>& candidate) {
+      if (engine.CheckActivateCondition(timing, candidate, card, slot->Copied)) {
+        take(BuildSlotSkill(engine.battleStatus, candidate, card, *slot));
+      }
+    };
+    offer(row);
+    if (row->SubSkillIDs.Empty()) continue;
+    for (int id : DrawSubSkills(engine, *row, *slot)) offer(rows[id]);
+  }
+}
+
+void PlayEffects(GameMaster& engine, const List<Ref<CardSkillEff>>& effects, MessageType type, const Ref<Skill>& skill,
+                 const Ref<GameMessage>& parent) {
+  if (effects.Empty()) return;
+  const auto show = parent->Add(engine, type);
+  for (const auto& effect : effects) show->Add(effect->Play(engine, skill));
+}
+
+}  // namespace
+
+void GameMaster::CardSkillActivate(int cardID, std::string_view condition, const Ref<GameMessage>& gm) {
+  const auto card = GetBCB(cardID);
+  if (card) ForEachDueSkill(*this, card, condition, [&](const Ref<Skill>& skill) { ActivateSkill(skill, gm); });
+}
+
+void GameMaster::CardsSkillActivate(const List<int>& cardIds, std::string_view condition, const Ref<GameMessage>& gm) {
+  List<Ref<Skill>> pending;
+  for (int id : cardIds) {
+    const auto card = GetBCB(id);
+    if (!card) continue;
+    ForEachDueSkill(*this, card, condition, [&](const Ref<Skill>& skill) {
+      // These two decide which skills the later cards have, so they cannot wait.
+      if (skill->CardMagic == "SecondLeader" || skill->CardMagic == "CopyCardSkill") {
+        ActivateSkill(skill, gm);
+      } else {
+        pending.Add(skill);
+      }
+    });
+  }
+  pending.SortBy(&Skill::ActivateOrder);
+  for (const auto& skill : pending) ActivateSkill(skill, gm);
+}
+
+void GameMaster::CardSkillActivateWithEC(int cardID, const std::string& activeTiming, const Ref<GameMessage>& gm) {
+  CardSkillActivate(cardID, activeTiming, gm);
+  for (const auto& rule :
+       ComponentsOfType(battleStatus->DungeonInfo->ExtraComponents, ComponentType::RepeatSkillActive)) {
+    rule.Cast<ECRepeatSkillActive>()->CardSkillActivate(*this, cardID, activeTiming, gm);
+  }
+}
+
+bool GameMaster::ActivateSkill(const Ref<Skill>& skill, const Ref<GameMessage>& parentMessage) {
+  const int masterID = skill->masterSkillID;
+  const auto isThisSkill = [masterID](int key) { return KeyNamesSkill(key, masterID); };
+  if (!skill->ReActivateInTurnWithoutCaster && activatedSkills.Any(isThisSkill)) return false;
+
+  const DepthGuard guard(*this);
+  const auto message = NewMessage(MessageType::CardSkill)->Card(skill->CasterCardID);
+  bool applied = ApplyCardSkill(skill, message);
+  applied |= ApplyUserMagic(skill, message);
+  applied |= ApplyMonDebuff(skill, message);
+  applied |= ApplyDungeonMagic(skill, message);
+  if (!applied) return false;
+
+  const int key = skill->GetUID();
+  const auto shown = Clone(skill);
+  PlayEffects(*this, skill->PreEffs, MessageType::PreEff, shown, message);
+  if (skill->childSkill) ActivateSkill(skill->childSkill, message);
+  message->Set("Skill", shown);
+
+  AddToSet(activatedSkills, key);
+  activatedSkillInTurnCount.GetOrAdd(key) += 1;
+  for (const auto& group : battleStatus->LimitSkillGroups) {
+    if (group->SkillMIDs.Contains(masterID)) group->Count -= 1;
+  }
+  parentMessage->Add(message);
+  PlayEffects(*this, skill->PostEffs, MessageType::PostEff, shown, message);
+  for (const auto& group : battleStatus->LimitSkillInTurnGroups) group->UseSkill(masterID);
+  return true;
+}
+
+List<int> GameMaster::GetActivatedSkills() const {
+  return activatedSkills.Select([](int key) { return key % kKeyStride; });
+}
+
+Ref<GameMessage> GameMaster::ApplyCardBaseSkill() {
+  const auto root = NewMessage();
+  const auto state = battleStatus;
+  List<int> ids = Concat(state->field, state->hand, state->used);
+  ids.Add(state->myth);
+
+  CardsSkillActivate(ids, "BeforeApplyPersistStat", root);
+  for (const auto& card : state->User->cardinfos) ResetCurrentStats(state, card);
+  CardsSkillActivate(ids, "BeforeSkillCheck", root);
+
+  const auto combination = root->Add(UpdateCombination());
+  combination->Type = MessageType::NewCombinationInAttack;
+  combination->Set("Field", state->field);
+  for (const auto& card : state->User->cardinfos) {
+    if (IsLeaderCard(card)) state->leaderCardTypeInCurrentTurnCount.GetOrAdd(card->GetMasterCard()->Type) += 1;
+  }
+
+  for (const char* timing : {"OnUpdateCombination", "BeforeAttackReady", "BeforeAttackReady2"}) {
+    CardsSkillActivate(ids, timing, root);
+  }
+  OnUserEvent(root, "BeforeAttackReady");
+  return root;
+}
+
+List<Ref<Skill>> GameMaster::GetActivatableSkills(int leaderIndex) {
+  List<int> ids = FieldAndHand();
+  ids.Add(battleStatus->myth);
+  currentLeaderCardID = leaderIndex == -1 ? EMPTY_ID : battleStatus->field[leaderIndex];
+
+  // What has fired already does not hide a skill from the list.
+  auto fired = std::exchange(activatedSkills, {});
+  auto firedInTurn = std::exchange(activatedSkillInTurnCount, {});
+  ScopeExit restore([&] {
+    activatedSkills = std::move(fired);
+    activatedSkillInTurnCount = std::move(firedInTurn);
+    currentLeaderCardID = EMPTY_ID;
+  });
+
+  List<Ref<Skill>> result;
+  for (const auto& card : CardsOf(*this, ids)) {
+    for (const auto& slot : card->SkillMetaDatas) {
+      if (slot->Level < 1) continue;
+      const auto row = slot->GetMasterSkill();
+      if (!CheckActivateCondition(row, card, slot->Copied)) continue;
+      const auto skill = BuildSlotSkill(battleStatus, row, card, *slot);
+      List<int> targets = GetTargetCards(battleStatus, skill);
+      for (const auto& subRow : row->GetSubSkills()) {
+        if (!CheckActivateCondition(subRow, card, slot->Copied)) continue;
+        targets.AddRange(GetTargetCards(battleStatus, BuildSlotSkill(battleStatus, subRow, card, *slot)));
+      }
+      skill->affectedCardIds = targets.Distinct();
+      result.Add(skill);
+    }
+  }
+  return result;
+}
+
+bool GameMaster::IsLeaderCard(const Ref<CardInfoInBattle>& cib) const {
+  if (currentLeaderCardID != EMPTY_ID && (currentLeaderCardID == cib->ID || cib->HasSkill("SecondLeader"))) return true;
+  return battleStatus->User->HasArtifact<WavingFlag>() && battleStatus->field[1] == cib->ID;
+}
+
+Ref<Skill> GameMaster::GetDummySkill(int cardID, int skillID) const {
+  const auto card = GetBCB(cardID);
+  if (!card) return nullptr;
+  const auto slot = card->SkillMetaDatas.Find([&](const auto& entry) { return entry->MasterSkillID == skillID; });
+  if (!slot) return nullptr;
+  // Building a skill takes an id, and looking must not.
+  const auto copy = battleStatus->PreviewCopy();
+  return New<Skill>(copy, slot->GetMasterSkill(), copy->GetBCB(cardID), slot->Level, false, slot->BTSkillLevel);
+}
+
+List<int> GameMaster::GetTargetCards(const Ref<BattleSnapShot>& state, const Ref<Skill>& skill) {
+  const double param1 = skill->GetParam1(state);
+  const double param2 = skill->GetParam2(state);
+  return GetTargetCards(state, skill->getCaster(state), skill->masterSkillID, param1, param2, skill->CardTarget);
+}
+
+// An empty zone gives no card and draws nothing. An empty slot of the field can be picked.
+List<int> GameMaster::GetTargetCards(const Ref<BattleSnapShot>& state, const Ref<MasterMonsterSkill>& mms) {
+  const std::string& target = mms->Target;
+  const auto oneOf = [&](const List<int>& zone) {
+    return zone.Empty() ? List<int>() : List<int>{battleStatus->PickRandom(zone)};
+  };
+  if (target == "AllCards") return state->GetAllCardIDList();
+  if (target == "AllHand") return state->hand;
+  if (target == "AllField") return state->field;
+  if (target == "InHand") return oneOf(state->hand);
+  if (target == "InUsed") return oneOf(state->used);
+  if (target == "InField") return oneOf(state->field);
+  if (target == "InDeck") return oneOf(state->deck);
+  return {};
+}
