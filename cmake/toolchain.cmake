@@ -3,6 +3,7 @@
 set(VORENDAL_FLAVOUR release CACHE STRING "release, dev, sanitize or fuzz")
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+file(CREATE_LINK ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/source SYMBOLIC)  # for Paths::SourceDir
 
 # Replays must agree on every machine: signed overflow wraps, and no multiply-add is fused.
 set(common_flags -std=c++20 -fwrapv -ffp-contract=off -fno-omit-frame-pointer -fdebug-compilation-dir=.

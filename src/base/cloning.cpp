@@ -1,0 +1,217 @@
+#include "base/cloning.h"
+
+#include <cstring>
+#include <unordered_map>
+
+#include "base/base.h"
+
+using reflection::At;
+
+namespace {
+
+void Assign(const TypeInfo& type, void* to, const void* from) {
+  if (type.trivial) {
+    std::memcpy(to, from, type.size);
+  } else if (type.assign) {
+    type.assign(to, from);
+  } else {
+    throw CastError(Format("{0} cannot be copied", type.name));
+  }
+}
+
+// Points `to` at `copy` the way `from` points at its own record, which may be through an interface.
+void PointAlike(RefBase& to, const RefBase& from, Object* copy) {
+  const auto offset = static_cast<char*>(from.Target()) - reinterpret_cast<char*>(from.Owner());
+  to = RefBase(reinterpret_cast<char*>(copy) + offset, copy);
+}
+
+// Refills a list, map or optional element by element.
+template <class F>
+void CopyElements(const TypeInfo& type, void* to, const void* from, F copy) {
+  const int count = type.count(from);
+  type.clear(to, count);
+  for (int i = 0; i < count; ++i) {
+    void* element = type.key ? type.addKey(to, type.keyAt(from, i)) : type.add(to);
+    copy(*type.element, element, type.at(from, i));
+  }
+}
+
+// Which fields of a class are cloned and which are plainly copied, worked out once for each class.
+class ClonePlan {
+ public:
+  ClonePlan(const ClassInfo& info, const ClassInfo& clonable) : info_(info), clonable_(clonable) {
+    for (const FieldInfo& field : info.Fields()) {
+      if (!field.type->trivial) {
+        (IsCloned(field) ? cloned_ : assigned_).push_back(&field);
+      } else if (!spans_.empty() && spans_.back().offset + spans_.back().size == field.offset) {
+        spans_.back().size += field.type->size;
+      } else {
+        spans_.push_back({field.offset, field.type->size});
+      }
+    }
+  }
+
+  const ClassInfo& Clonable() const { return clonable_; }
+
+  Ref<Object> Run(const Object& source) const {
+    Ref<Object> clone = info_.Create();
+    char* to = static_cast<char*>(InstanceOf(*clone));
+    const char* from = static_cast<const char*>(InstanceOf(source));
+    for (const auto [offset, size] : spans_) std::memcpy(to + offset, from + offset, size);
+    for (const FieldInfo* field : assigned_) Assign(*field->type, to + field->offset, from + field->offset);
+    for (const FieldInfo* field : cloned_) CloneField(*field->type, to + field->offset, from + field->offset);
+    return clone;
+  }
+
+ private:
+  struct Span {
+    size_t offset;
+    size_t size;
+  };
+
+  bool IsClonable(const TypeInfo& type) const {
+    if (type.kind != TypeKind::Record) return false;
+    const ClassInfo* declared = type.Class();
+    return declared && declared != &clonable_ && declared->IsA(clonable_);
+  }
+  static bool IsCollection(const TypeInfo& type) { return type.kind == TypeKind::List || type.kind == TypeKind::Map; }
+  bool IsCloned(const FieldInfo& field) const {
+    const TypeInfo& type = *field.type;
+    if (field.tags & kSharedField) return false;
+    return IsClonable(type) || (type.element && IsCollection(type) ? IsClonable(*type.element)
+                                                                   : type.element && IsCollection(*type.element));
+  }
+
+  void CloneField(const TypeInfo& type, void* to, const void* from) const {
+    if (type.kind == TypeKind::Record) {
+      const RefBase& record = At<RefBase>(from);
+      if (record) PointAlike(At<RefBase>(to), record, CloneRecord(*record.Owner(), clonable_).Get());
+    } else if (!IsCollection(type)) {
+      if (type.count(from)) CloneField(*type.element, type.add(to), type.at(from, 0));
+    } else if (IsClonable(*type.element)) {
+      CopyElements(type, to, from, [&](const TypeInfo& element, void* a, const void* b) { CloneField(element, a, b); });
+    } else {
+      Assign(type, to, from);
+    }
+  }
+
+  const ClassInfo& info_;
+  const ClassInfo& clonable_;
+  std::vector<Span> spans_;
+  std::vector<const FieldInfo*> assigned_;
+  std::vector<const FieldInfo*> cloned_;
+};
+
+class GraphCopier {
+ public:
+  explicit GraphCopier(const ClassInfo* shared) : shared_(shared) {}
+
+  void Copy(const TypeInfo& type, void* to, const void* from) {
+    if (!HoldsReferences(type)) return Assign(type, to, from);
+    switch (type.kind) {
+      case TypeKind::Any: At<Value>(to) = CopyValue(At<Value>(from)); break;
+      case TypeKind::Record:
+        At<RefBase>(to) = {};
+        if (const RefBase& record = At<RefBase>(from))
+          PointAlike(At<RefBase>(to), record, CopyRecord(*record.Owner()).Get());
+        break;
+      case TypeKind::Shared: CopyShared(type, At<RefBase>(to), At<RefBase>(from)); break;
+      case TypeKind::Struct:
+        Assign(type, to, from);
+        if (type.Class()) CopyFields(*type.Class(), to, from);
+        break;
+      default:
+        CopyElements(type, to, from, [&](const TypeInfo& element, void* a, const void* b) { Copy(element, a, b); });
+    }
+  }
+
+  Ref<Object> CopyRecord(const Object& source) {
+    const ClassInfo& info = ClassOf(source);
+    if (shared_ && info.IsA(*shared_)) return const_cast<Object*>(&source);
+    if (const auto known = copies_.find(&source); known != copies_.end()) return known->second.Owner();
+    const Ref<Object> copy = ClassOf(typeid(source)).Create();
+    copies_[&source] = copy;
+    info.CopyHiddenFields(InstanceOf(*copy), InstanceOf(source));
+    CopyFields(info, InstanceOf(*copy), InstanceOf(source));
+    return copy;
+  }
+
+  // A back link follows its record into the copy, if that record was copied.
+  void RedirectWeakLinks() {
+    for (WeakBase* link : weakLinks_) {
+      const auto copy = copies_.find(link->Owner());
+      if (copy == copies_.end()) continue;
+      RefBase redirected;
+      PointAlike(redirected, RefBase(link->RawTarget(), link->Owner()), copy->second.Owner());
+      *link = WeakBase(redirected);
+    }
+  }
+
+ private:
+  static bool HoldsReferences(const TypeInfo& type) {
+    if (type.trivial) return false;
+    if (type.kind == TypeKind::Shared) return true;
+    if (type.element) return HoldsReferences(*type.element);
+    return type.kind == TypeKind::Any || type.kind == TypeKind::Record || type.kind == TypeKind::Struct;
+  }
+
+  void CopyFields(const ClassInfo& info, void* to, const void* from) {
+    for (const FieldInfo& field : info.Fields()) {
+      Copy(*field.type, field.In(to), field.In(from));
+      if (field.type->kind == TypeKind::WeakRecord) weakLinks_.push_back(&At<WeakBase>(field.In(to)));
+    }
+  }
+
+  void CopyShared(const TypeInfo& type, RefBase& to, const RefBase& from) {
+    if (!from) {
+      to = {};
+    } else if (const auto known = copies_.find(from.Owner()); known != copies_.end()) {
+      to = known->second;
+    } else {
+      void* container = type.add(&to);
+      copies_[from.Owner()] = to;
+      Copy(*type.element, container, from.Target());
+    }
+  }
+
+  template <class T>
+  Value CopyHeld(const Value& value) {
+    const T source = value.As<T>();
+    T copy;
+    Copy(TypeOf<T>(), &copy, &source);
+    return copy;
+  }
+  Value CopyValue(const Value& value) {
+    if (value.IsRecord()) return CopyHeld<Ref<Object>>(value);
+    if (value.IsList()) return CopyHeld<Ref<List<Value>>>(value);
+    return value.IsMap() ? CopyHeld<Ref<Dict>>(value) : value;
+  }
+
+  const ClassInfo* shared_;
+  std::unordered_map<const Object*, RefBase> copies_;
+  std::vector<WeakBase*> weakLinks_;
+};
+
+}  // namespace
+
+Ref<Object> CloneRecord(const Object& source, const ClassInfo& clonable) {
+  thread_local std::unordered_multimap<const std::type_info*, ClonePlan> plans;
+  const std::type_info& type = typeid(source);
+  for (auto plan = plans.find(&type); plan != plans.end() && plan->first == &type; ++plan) {
+    if (&plan->second.Clonable() == &clonable) return plan->second.Run(source);
+  }
+  return plans.emplace(&type, ClonePlan(ClassOf(type), clonable))->second.Run(source);
+}
+
+Ref<Object> CopyGraph(const Object& source, const ClassInfo* shared) {
+  GraphCopier copier(shared);
+  Ref<Object> copy = copier.CopyRecord(source);
+  copier.RedirectWeakLinks();
+  return copy;
+}
+
+void CopyGraph(const TypeInfo& type, void* to, const void* from, const ClassInfo* shared) {
+  GraphCopier copier(shared);
+  copier.Copy(type, to, from);
+  copier.RedirectWeakLinks();
+}

@@ -1,0 +1,121 @@
+#include "base/base.h"
+
+using reflection::At;
+
+namespace {
+
+// Visits every plain value below a record in a fixed order. It keeps the path only when asked to list the leaves.
+class StateWalk {
+ public:
+  struct Leaf {
+    std::string path;
+    std::string text;
+    uint64_t hashSoFar;
+  };
+
+  StateWalk(const Object& root, const ClassInfo* shared, bool listLeaves) : shared_(shared), listLeaves_(listLeaves) {
+    VisitRecord(&root);
+  }
+
+  uint64_t hash = 0xCBF29CE484222325;  // FNV-1a
+  std::vector<Leaf> leaves;
+
+ private:
+  void Mix(const void* bytes, size_t size) {
+    for (unsigned char byte : std::span(static_cast<const unsigned char*>(bytes), size))
+      hash = (hash ^ byte) * 0x100000001B3;
+  }
+  template <class F>
+  void AddLeaf(const void* bytes, size_t size, F describe) {
+    Mix(&size, sizeof size);
+    Mix(bytes, size);
+    if (listLeaves_) leaves.push_back({path_, describe(), hash});
+  }
+  void AddText(std::string_view text) {
+    AddLeaf(text.data(), text.size(), [&] { return std::string(text); });
+  }
+
+  void VisitAt(std::string_view step, const TypeInfo& type, const void* storage) {
+    const size_t length = path_.size();
+    if (listLeaves_) path_ += step;
+    Visit(type, storage);
+    path_.resize(length);
+  }
+
+  void Visit(const TypeInfo& type, const void* storage) {
+    switch (type.kind) {
+      case TypeKind::Text: return AddText(At<std::string>(storage));
+      case TypeKind::Any: return VisitValue(At<Value>(storage));
+      case TypeKind::Record: return VisitRecord(At<RefBase>(storage).Owner());
+      case TypeKind::WeakRecord:
+      case TypeKind::Callback: return;
+      case TypeKind::List:
+      case TypeKind::Map: return VisitElements(type, storage);
+      case TypeKind::Optional:
+      case TypeKind::Shared: return type.count(storage) ? Visit(*type.element, type.at(storage, 0)) : AddText("null");
+      case TypeKind::Struct:
+        if (type.Class()) return VisitFields(type.Class()->Fields(), storage);
+        [[fallthrough]];
+      case TypeKind::Opaque: throw CastError(Format("a digest cannot look into {0}", type.name));
+      default: {
+        const Value value = listLeaves_ ? ReadValue(type, storage) : Value();
+        AddLeaf(storage, type.size, [&] { return FormatValue(value, value.IsReal() ? "R" : ""); });
+      }
+    }
+  }
+
+  void VisitElements(const TypeInfo& type, const void* container) {
+    const int count = type.count(container);
+    AddLeaf(&count, sizeof count, [&] { return Format("{0} elements", count); });
+    for (int i = 0; i < count; ++i) {
+      const std::string step = listLeaves_ ? Format("[{0}]", i) : "";
+      if (type.key) VisitAt(step + ".key", *type.key, type.keyAt(container, i));
+      VisitAt(step, *type.element, type.at(container, i));
+    }
+  }
+
+  void VisitValue(const Value& value) {
+    if (value.IsRecord()) return VisitRecord(value.As<Ref<Object>>().Get());
+    if (value.IsList()) return Visit(TypeOf<List<Value>>(), &value.AsList());
+    if (value.IsMap()) return Visit(TypeOf<Dict>(), &value.AsMap());
+    AddText(ToJson(value));
+  }
+
+  void VisitRecord(const Object* record) {
+    if (!record) return AddText("null");
+    if (std::ranges::find(open_, record) != open_.end()) return AddText("a record that holds it");
+    const ClassInfo& info = ClassOf(*record);
+    AddText(info.name);
+    std::span<const FieldInfo> fields = info.Fields();
+    if (shared_ && info.IsA(*shared_) && !fields.empty()) fields = fields.first(1);
+    open_.push_back(record);
+    VisitFields(fields, InstanceOf(*record));
+    open_.pop_back();
+  }
+
+  void VisitFields(std::span<const FieldInfo> fields, const void* instance) {
+    for (const FieldInfo& field : fields) {
+      if (field.tags & kNoDigestField) continue;
+      VisitAt(listLeaves_ ? (path_.empty() ? "" : ".") + std::string(field.name) : "", *field.type, field.In(instance));
+    }
+  }
+
+  const ClassInfo* shared_;
+  const bool listLeaves_;
+  std::string path_;
+  std::vector<const Object*> open_;
+};
+
+}  // namespace
+
+uint64_t DigestOf(const Object& record, const ClassInfo* shared) { return StateWalk(record, shared, false).hash; }
+
+std::optional<std::string> FirstDifference(const Object& a, const Object& b, const ClassInfo* shared) {
+  if (DigestOf(a, shared) == DigestOf(b, shared)) return std::nullopt;
+  const StateWalk left(a, shared, true);
+  const StateWalk right(b, shared, true);
+  const auto [inA, inB] =
+      std::ranges::mismatch(left.leaves, right.leaves, {}, &StateWalk::Leaf::hashSoFar, &StateWalk::Leaf::hashSoFar);
+  if (inA == left.leaves.end() || inB == right.leaves.end()) return "one record holds more than the other";
+  return Format("{0}: {1} vs {2}", inA->path, inA->text, inB->text);
+}

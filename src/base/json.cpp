@@ -1,0 +1,224 @@
+#include "base/json.h"
+
+#include <fmt/format.h>
+#include <simdjson.h>
+
+#include "base/base.h"
+
+namespace {
+
+constexpr int kDeepest = 256;
+
+Value ToValue(simdjson::dom::element node) {
+  using Type = simdjson::dom::element_type;
+  switch (node.type()) {
+    case Type::OBJECT: {
+      Dict map;
+      const simdjson::dom::object members = node.get_object().value_unsafe();
+      map.Reserve(static_cast<int>(members.size()));
+      for (const auto [key, member] : members) map.Set(key, ToValue(member));
+      return map;
+    }
+    case Type::ARRAY: {
+      List<Value> list;
+      const simdjson::dom::array elements = node.get_array().value_unsafe();
+      for (const simdjson::dom::element element : elements) list.Add(ToValue(element));
+      return list;
+    }
+    case Type::INT64: {
+      const int64_t whole = node.get_int64().value_unsafe();
+      return std::in_range<int>(whole) ? Value(static_cast<int>(whole)) : Value(whole);
+    }
+    case Type::UINT64:
+    case Type::DOUBLE: return node.get_double().value_unsafe();
+    case Type::STRING: return node.get_string().value_unsafe();
+    case Type::BOOL: return node.get_bool().value_unsafe();
+    case Type::NULL_VALUE: break;
+  }
+  return {};
+}
+
+// The parser says what is wrong but not where, so a refused text is walked once more to find the place.
+class FaultFinder {
+ public:
+  explicit FaultFinder(std::string_view text) : text_(text) {}
+
+  size_t Find() {
+    if (SkipValue(0)) SkipSpace();
+    return at_;
+  }
+
+ private:
+  void SkipSpace() { at_ = std::min(text_.find_first_not_of(" \t\r\n", at_), text_.size()); }
+  bool Take(char symbol) {
+    SkipSpace();
+    const bool found = at_ < text_.size() && text_[at_] == symbol;
+    at_ += found;
+    return found;
+  }
+
+  bool SkipValue(int depth) {
+    const bool isObject = Take('{');
+    if (!isObject && !Take('[')) return SkipScalar();
+    const char closing = isObject ? '}' : ']';
+    if (depth >= kDeepest) return false;
+    if (Take(closing)) return true;
+    do {
+      if (isObject && !(SkipScalar() && Take(':'))) return false;
+      if (!SkipValue(depth + 1)) return false;
+    } while (Take(','));
+    return Take(closing);
+  }
+
+  bool SkipScalar() {
+    SkipSpace();
+    size_t end = std::min(text_.find_first_of(",:]} \t\r\n", at_), text_.size());
+    if (text_.substr(at_).starts_with('"')) {
+      for (end = at_ + 1; end < text_.size() && text_[end] != '"';) end += text_[end] == '\\' ? 2 : 1;
+      end = std::min(end + 1, text_.size());
+    }
+    if (parser_.parse(text_.data() + at_, end - at_).error()) return false;
+    at_ = end;
+    return true;
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+  simdjson::dom::parser parser_;
+};
+
+class Writer {
+ public:
+  explicit Writer(bool pretty) : pretty_(pretty) {}
+
+  std::string Finish(const Value& root) {
+    Write(root);
+    return std::move(text_);
+  }
+
+ private:
+  void Write(const Value& value) {
+    switch (value.Kind()) {
+      case ValueKind::None:
+      case ValueKind::Callback: text_ += "null"; break;
+      case ValueKind::Bool: text_ += value.As<bool>() ? "true" : "false"; break;
+      case ValueKind::Int32:
+      case ValueKind::Int64:
+      case ValueKind::Enum: text_ += std::to_string(value.As<int64_t>()); break;
+      case ValueKind::Float: WriteReal(value.As<float>()); break;
+      case ValueKind::Double: WriteReal(value.As<double>()); break;
+      case ValueKind::Text: WriteText(value.AsText()); break;
+      case ValueKind::Date: WriteText(value.As<DateTime>().ToString("o")); break;
+      case ValueKind::Color: WriteText(value.ToString()); break;
+      case ValueKind::Vector: {
+        const Vec3 vector = value.As<Vec3>();
+        WriteList({vector.x, vector.y, vector.z});
+        break;
+      }
+      case ValueKind::List: WriteList(value.AsList()); break;
+      case ValueKind::Map: WriteMap(value.AsMap()); break;
+      case ValueKind::Record: WriteRecord(*value.As<Ref<Object>>());
+    }
+  }
+
+  template <class T>
+  void WriteReal(T real) {
+    const std::string digits = std::isfinite(real) ? fmt::format("{}", real) : "null";
+    text_ += digits;
+    if (digits.find_first_not_of("-0123456789") == digits.npos) text_ += ".0";
+  }
+
+  void WriteText(const std::string& raw) {
+    text_ += '"';
+    for (char symbol : Text::Repair(raw)) {
+      if (symbol == '"' || symbol == '\\') {
+        text_ += {'\\', symbol};
+      } else if (symbol == '\n') {
+        text_ += "\\n";
+      } else if (static_cast<unsigned char>(symbol) < ' ') {
+        text_ += fmt::format("\\u{:04x}", int{symbol});
+      } else {
+        text_ += symbol;
+      }
+    }
+    text_ += '"';
+  }
+
+  void WriteList(const List<Value>& list) {
+    Open('[');
+    for (const Value& element : list.Items()) {
+      NextItem();
+      Write(element);
+    }
+    Close(']');
+  }
+
+  void WriteMap(const Dict& map) {
+    Open('{');
+    for (const auto& [key, value] : map.Items()) WriteMember(key, value);
+    Close('}');
+  }
+
+  void WriteRecord(const Object& record) {
+    const ClassInfo& info = ClassOf(record);
+    const void* instance = InstanceOf(record);
+    if (info.toValue) return Write(info.toValue(instance));
+    Open('{');
+    for (const FieldInfo& field : info.Fields()) {
+      const TypeKind kind = field.type->kind;
+      if (kind == TypeKind::WeakRecord || kind == TypeKind::Callback || kind == TypeKind::Opaque) continue;
+      WriteMember(std::string(field.name), ReadValue(*field.type, field.In(instance)));
+    }
+    for (const PropertyInfo& property : info.Properties())
+      WriteMember(std::string(property.name), property.Read(instance));
+    Close('}');
+  }
+
+  void WriteMember(const std::string& key, const Value& value) {
+    NextItem();
+    WriteText(key);
+    text_ += pretty_ ? ": " : ":";
+    Write(value);
+  }
+
+  void Open(char bracket) {
+    if (++depth_ > kDeepest) throw FormatError("the value is too deep to write as JSON, or holds itself");
+    text_ += bracket;
+    empty_ = true;
+  }
+  void NextItem() {
+    if (!std::exchange(empty_, false)) text_ += ',';
+    BreakLine();
+  }
+  void Close(char bracket) {
+    --depth_;
+    if (!std::exchange(empty_, false)) BreakLine();
+    text_ += bracket;
+  }
+  void BreakLine() {
+    if (pretty_) text_.append("\n").append(2 * depth_, ' ');
+  }
+
+  const bool pretty_;
+  std::string text_;
+  int depth_ = 0;
+  bool empty_ = false;
+};
+
+}  // namespace
+
+Value ParseJson(std::string_view text) {
+  if (text.empty()) throw FormatError("invalid JSON: the text is empty");
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  auto error = parser.allocate(text.size(), kDeepest);
+  if (!error) error = parser.parse(text.data(), text.size()).get(root);
+  if (!error) return ToValue(root);
+
+  const size_t place = FaultFinder(text).Find();
+  const auto line = 1 + std::ranges::count(text.substr(0, place), '\n');
+  throw FormatError(Format("invalid JSON at line {0}, byte {1}: {2}", line, place, simdjson::error_message(error)));
+}
+
+std::string ToJson(const Value& value) { return Writer(false).Finish(value); }
+std::string ToPrettyJson(const Value& value) { return Writer(true).Finish(value); }
