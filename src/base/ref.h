@@ -128,8 +128,14 @@ class Ref : public RefBase {
   struct Walk : Iterator {
     RefBase keepAlive;
   };
-  auto begin() const { return Walk<decltype(Get()->begin())>{(*this)->begin(), *this}; }
-  auto end() const { return (*this)->end(); }
+  template <class U = T>
+  auto begin() const -> Walk<decltype(std::declval<U&>().begin())> {
+    return {(*this)->begin(), *this};
+  }
+  template <class U = T>
+  auto end() const -> decltype(std::declval<U&>().end()) {
+    return (*this)->end();
+  }
 };
 
 template <class T, class... Args>

@@ -1,0 +1,69 @@
+#include "base/sample_records.h"
+#include "testing.h"
+
+namespace {
+
+Ref<Keeper> MakeKeeper() {
+  const auto keeper = New<Keeper>();
+  const auto lion = New<Lion>();
+  lion->keeper = keeper;
+  lion->LoseLife();
+  keeper->pets = {lion};
+  keeper->pens.Set(3, lion);
+  keeper->doorman = lion;
+  keeper->notes.Set("loudest", lion);
+  keeper->chores = New<List<int>>(List<int>{1, 2});
+  keeper->rota = New<List<int>>();
+  keeper->row = New<Row>();
+  keeper->favourite = nullptr;
+  return keeper;
+}
+
+TEST(Cloning, ACloneCopiesClonableRecordsAndSharesTheRest) {
+  const auto keeper = MakeKeeper();
+  const auto clone = CloneRecord(*keeper, ClassOf<Copyable>()).Cast<Keeper>();
+
+  EXPECT_NE(clone->pets[0], keeper->pets[0]);
+  EXPECT_NE(clone->pens[3], clone->pets[0]) << "each holder gets its own clone";
+  EXPECT_TRUE(clone->pets[0].IsExactly<Lion>());
+  EXPECT_EQ(clone->pets[0]->lives(), 9) << "private fields start afresh";
+  EXPECT_TRUE(clone->favourite) << "an empty field keeps the constructor's record";
+  EXPECT_NE(clone->chores, keeper->chores);
+  EXPECT_EQ(*clone->chores, *keeper->chores);
+
+  EXPECT_EQ(clone->rota, keeper->rota);
+  EXPECT_EQ(clone->doorman, keeper->doorman);
+  EXPECT_EQ(clone->row, keeper->row);
+  EXPECT_EQ(clone->notes["loudest"], keeper->notes["loudest"]);
+}
+
+TEST(Cloning, AGraphCopySharesNothingButKeepsItsShape) {
+  const auto keeper = MakeKeeper();
+  const auto copy = CopyGraph(*keeper, &ClassOf<Row>()).Cast<Keeper>();
+
+  const Ref<Pet> lion = copy->pets[0];
+  EXPECT_NE(lion, keeper->pets[0]);
+  EXPECT_EQ(copy->pens[3], lion);
+  EXPECT_EQ(copy->doorman.Get(), static_cast<Greeter*>(lion.Get()));
+  EXPECT_EQ(copy->notes["loudest"], Value(lion));
+  EXPECT_EQ(lion->keeper.Lock(), copy);
+  EXPECT_EQ(lion->lives(), 8);
+  EXPECT_FALSE(copy->favourite);
+  EXPECT_NE(copy->rota, keeper->rota);
+  EXPECT_EQ(copy->row, keeper->row);
+}
+
+TEST(Cloning, TheDigestNoticesAnyStateAndNamesTheFirstDifference) {
+  const auto a = MakeKeeper();
+  const auto b = MakeKeeper();
+  b->pets[0]->blinks = 3;
+  EXPECT_EQ(DigestOf(*a), DigestOf(*b));
+  EXPECT_EQ(FirstDifference(*a, *b), std::nullopt);
+
+  b->chores->Add(3);
+  EXPECT_EQ(FirstDifference(*a, *b), "chores: 2 elements vs 3 elements");
+  b->pets[0]->mood = Mood::Angry;
+  EXPECT_EQ(FirstDifference(*a, *b), "pets[0].mood: Calm vs Angry");
+}
+
+}  // namespace

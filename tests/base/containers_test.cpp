@@ -1,0 +1,100 @@
+#include "base/sample_records.h"
+#include "testing.h"
+
+TEST(Ref, MistakesThrow) {
+  EXPECT_THROW(Ref<Pet>()->LoseLife(), NullError);
+  EXPECT_THROW(New<Pet>().Cast<Lion>(), CastError);
+  Pet onTheStack;
+  EXPECT_THROW(Ref<Pet>{&onTheStack}, ArgumentError);
+}
+
+TEST(Ref, TheLastHolderFreesTheRecordAndWeakLinksNotice) {
+  const int64_t before = Object::LiveCount();
+  Ref<Greeter> greeter = New<Lion>();
+  const Weak<Pet> weak = greeter.Cast<Pet>();
+  EXPECT_EQ(weak->lives(), 9);
+  greeter = nullptr;
+  EXPECT_EQ(Object::LiveCount(), before);
+  EXPECT_FALSE(weak);
+  EXPECT_THROW(weak->LoseLife(), NullError);
+}
+
+TEST(List, AWalkSurvivesGrowthAndReplacement) {
+  auto shared = New<List<std::string>>(List<std::string>{"a", "b"});
+  std::string seen;
+  for (const std::string& item : shared) {
+    if (item == "a") shared->AddRange(List<std::string>::Filled(2, "c"));
+    shared = New<List<std::string>>();
+    seen += item;
+  }
+  EXPECT_EQ(seen, "abcc");
+}
+
+TEST(List, ChecksEveryIndexAndSortsStably) {
+  List<int> list{21, 12, 25, 11};
+  EXPECT_THROW(list[-1], IndexError);
+  EXPECT_THROW(list.RemoveAt(4), IndexError);
+  EXPECT_THROW(list.Insert(5, 0), IndexError);
+  EXPECT_THROW(list.GetRange(3, 2), IndexError);
+  list.SortByDescending([](int number) { return number / 10; });
+  EXPECT_EQ(list, (List<int>{21, 25, 12, 11}));
+}
+
+TEST(Map, KeepsInsertionOrderAtAnySize) {
+  Map<std::string, int> map;
+  for (int i = 99; i >= 0; --i) map.Add(ToText(i), i);
+  map.Set("99", -1);
+  map.Remove("98");
+  map.Set("98", -2);
+  EXPECT_EQ(map.Values().Take(2), (List<int>{-1, 97}));
+  EXPECT_EQ(map.Keys().Last(), "98");
+  for (int i = 0; i < 98; ++i) EXPECT_EQ(map[ToText(i)], i);
+  EXPECT_THROW(map["100"], KeyError);
+  EXPECT_THROW(map.Add("5", 0), KeyError);
+}
+
+TEST(Value, ConvertsNumbersFreelyAndTextOnlyOnRequest) {
+  EXPECT_EQ(Value(2.5).As<int>(), 2);
+  EXPECT_EQ(Value(3.5).As<int>(), 4);
+  EXPECT_EQ(Value(5).As<Mood>(), Mood::Angry);
+  EXPECT_THROW(Value(int64_t{1} << 32).As<int>(), ArithmeticError);
+  EXPECT_THROW(Value("12").As<int>(), CastError);
+  EXPECT_THROW(Value().To<int>(), CastError);
+  EXPECT_EQ(Value(" 12 ").To<int>(), 12);
+  EXPECT_EQ(Value(true).To<std::string>(), "True");
+  EXPECT_EQ(Value("1 2").To<Vec3>(), (Vec3{1, 2, 0}));
+  EXPECT_EQ(Value("#f00").To<Color>(), (Color{1, 0, 0}));
+  EXPECT_NE(Value(1), Value(1.0));
+}
+
+TEST(Value, CarriesContainersAndCallbacks) {
+  const Map<int, List<Mood>> moods{{7, {Mood::Asleep}}};
+  EXPECT_EQ((Value(moods).As<Map<int, List<Mood>>>()), moods);
+
+  const Value doubler = std::function<int(int)>([](int number) { return 2 * number; });
+  EXPECT_EQ(doubler.As<std::function<int(int)>>()(4), 8);
+  EXPECT_THROW(doubler.As<Callback>(), CastError);
+}
+
+TEST(Numbers, EveryEdgeIsDefined) {
+  EXPECT_EQ(ToInt32(-2.9), -2);
+  EXPECT_EQ(ToInt32(NAN), INT32_MIN);
+  EXPECT_EQ(ToInt32(3e9), INT32_MIN);
+  EXPECT_EQ(SaturateToInt64(INFINITY), INT64_MAX);
+  EXPECT_EQ(RoundHalfAway(2.996, 2), 3);
+  EXPECT_EQ(FloorMod(-2, 3), 1);
+  EXPECT_EQ(Divide(INT32_MIN, -1), INT32_MIN);
+  EXPECT_THROW(Remainder(1, 0), ArithmeticError);
+}
+
+TEST(Log, AnExceptionReachesListenersWithItsStack) {
+  Log::Capture capture;
+  try {
+    Ref<Pet>()->LoseLife();
+  } catch (const Error& error) {
+    Log::Exception(error);
+  }
+  ASSERT_EQ(capture.entries.Count(), 1);
+  EXPECT_EQ(capture.entries[0].level, LogLevel::Exception);
+  EXPECT_THAT(capture.entries[0].stackTrace, testing::HasSubstr("AnExceptionReachesListenersWithItsStack"));
+}

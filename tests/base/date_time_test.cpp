@@ -1,0 +1,23 @@
+#include "testing.h"
+
+TEST(DateTime, ReadsTheInvariantFormsAndShiftsOnlyZonedOnes) {
+  Clock::SetZone(TimeSpan::FromHours(9));
+  const ScopeExit restore([] { Clock::SetZone(std::nullopt); });
+  for (const char* text : {"2024-03-01T06:30:00.000Z", "2024-02-29T22:30:00-08:00", "2024-03-01 15:30",
+                           "2024.3.1 15:30:00", "03/01/2024 3:30:00 PM"}) {
+    EXPECT_EQ(DateTime::Parse(text), DateTime(2024, 3, 1, 15, 30)) << text;
+  }
+  EXPECT_EQ(DateTime::ParseUtc("2024-03-01T06:30:00.25Z").ToString("o"), "2024-03-01T06:30:00.2500000Z");
+  for (const char* text : {"", "soon", "2023-02-29", "0000-01-01", "2024-03-01T24:00", "2024-03-01 10:00 x"}) {
+    EXPECT_THROW(DateTime::Parse(text), FormatError) << text;
+  }
+}
+
+TEST(DateTime, KeepsTheCalendarFromYearOne) {
+  EXPECT_EQ(DateTime().ToString("dddd d MMM yyyy"), "Monday 1 Jan 0001");
+  EXPECT_EQ(DateTime(1970, 1, 1), DateTime::UnixEpoch());
+  EXPECT_EQ(DateTime::Max().ToString(), "12/31/9999 23:59:59");
+  EXPECT_EQ(DateTime(2024, 1, 31, 8).AddMonths(1), DateTime(2024, 2, 29, 8));
+  EXPECT_EQ(DateTime(2024, 2, 29).AddYears(-1), DateTime(2023, 2, 28));
+  EXPECT_THROW(DateTime().AddDays(INFINITY), ArithmeticError);
+}

@@ -1,0 +1,78 @@
+#include "testing.h"
+
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+TEST(Json, KeepsKeyOrderAndNumberKinds) {
+  const std::string text = R"({"z":1,"a":[4294967297,2.0,null,true],"t":"é\"\n\u0001"})";
+  const Value value = ParseJson(text);
+  EXPECT_EQ(value["z"].Kind(), ValueKind::Int32);
+  EXPECT_EQ(value["a"][0].Kind(), ValueKind::Int64);
+  EXPECT_EQ(value["a"][1].Kind(), ValueKind::Double);
+  EXPECT_EQ(ToJson(value), text);
+  EXPECT_EQ(ToJson(ParseJson(ToPrettyJson(value))), text);
+}
+
+TEST(Json, BadInputSaysWhere) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"", "empty"},
+      {"{\"a\":1,\n\"b\":tru}", "line 2, byte 12"},
+      {"[1,2", "byte 4"},
+      {"[1] x", "byte 4"},
+      {"[\"\xFF\"]", "byte 1"},
+      {"[1e999]", "byte 1"},
+      {std::string(10'000, '[') + std::string(10'000, ']'), "byte 257"},
+  };
+  for (const auto& [text, place] : cases)
+    EXPECT_THAT([&] { ParseJson(text); }, ThrowsMessage<FormatError>(HasSubstr(place)));
+}
+
+TEST(Json, AValueThatHoldsItselfIsRefused) {
+  const Value list = List<Value>{};
+  list.AsList().Add(list);
+  EXPECT_THROW(ToJson(list), FormatError);
+  list.AsList().Clear();
+}
+
+TEST(Codec, Base64) {
+  EXPECT_EQ(Base64::Encode("fooba"), "Zm9vYmE=");
+  EXPECT_EQ(Base64::Decode("Zm9v\r\nYg=="), "foob");
+  for (const char* text : {"Zm9", "Zm9*", "Z===", "Zg==Zg==", "Zg=v"})
+    EXPECT_THROW(Base64::Decode(text), FormatError) << text;
+}
+
+TEST(Codec, GzipStopsAtItsLimitAndAtDamage) {
+  const std::string text(100'000, 'a');
+  const std::string packed = Gzip::Compress(text);
+  EXPECT_EQ(Gzip::Decompress(packed + "trailing", text.size()), text);
+  EXPECT_THAT([&] { Gzip::Decompress(packed, text.size() - 1); },
+              ThrowsMessage<FormatError>(HasSubstr("inflates past")));
+
+  const std::string cut = packed.substr(0, packed.size() - 4);
+  EXPECT_THROW(Gzip::Decompress(cut), FormatError);
+  EXPECT_EQ(Gzip::Decompress(cut, Gzip::kDefaultLimit, Gzip::Truncated::KeepWhatDecoded), text);
+  EXPECT_THROW(Gzip::Decompress(cut + "junk"), FormatError);
+}
+
+TEST(Codec, UrlEscapes) {
+  EXPECT_EQ(Url::Escape("a b&c=é"), "a%20b%26c%3D%C3%A9");
+  EXPECT_EQ(Url::Unescape("a%20b%26c%3D%C3%A9"), "a b&c=é");
+  EXPECT_THROW(Url::Unescape("%2"), FormatError);
+}
+
+TEST(File, AnAtomicWriteLeavesOnlyTheNewFile) {
+  const File::TemporaryFolder folder;
+  const std::string path = File::JoinInside(folder.Path(), "saves/one.bytes");
+  File::WriteAtomic(path, "old");
+  File::WriteAtomic(path, "new");
+  EXPECT_EQ(File::Read(path), "new");
+  EXPECT_THROW(File::WriteAtomic(folder.Path() + "/saves", "a folder is in the way"), IoError);
+  EXPECT_EQ(File::ListFilesRecursive(folder.Path()), List<std::string>{"saves/one.bytes"});
+}
+
+TEST(File, AnOutsideNameCannotLeaveItsFolder) {
+  for (const std::string& name :
+       List<std::string>{"", "/etc/passwd", "../x", "a/../../x", "a\\b", std::string("a\0b", 3)}) {
+    EXPECT_THROW(File::JoinInside("cache", name), ArgumentError) << name;
+  }
+}
