@@ -87,7 +87,7 @@ struct GameMaster : Object {
   ~GameMaster() override;
 
   // ---- Set-up ----
-  // The generators change the seed and the player they are given: hand them a copy to generate twice.
+  // The Generate functions leave their seed as it is; the Create functions recompute the cards of the player.
 
   static Ref<BattleUser> CreateBattleUser(const Ref<UserInfo>& user, const Ref<BattleSetting>& setting,
                                           const List<Ref<CardInfoBase>>& extraCardInfos, double comfortRatio,

@@ -4,6 +4,7 @@
 #include "battle/model/enums.h"
 
 struct Artifact;
+struct CardInfo;
 struct CardInfoInBattle;
 struct CardSkinInfo;
 struct EquipmentInfo;
@@ -80,8 +81,9 @@ struct BattleUser : CCClonable {
 
   // Levels by index: 0 to 7 the combination types, then attack, recovery, health and trick. Old data has the first 8.
   void ApplyMasteryLevel(const List<int>& levels);
+  static double MasteryValue(std::string_view typeName, int level);  // throws for a missing row
   void ApplyPreApplySkills(const List<Ref<PreApplySkill>>& skills, bool ignoreUserSkills);
   // Applies the card abilities of runes, equipment and the guild to a card that joins after the deck was built.
-  void ApplyEquipAbilities(const Ref<struct CardInfo>& card);
+  void ApplyEquipAbilities(const Ref<CardInfo>& card);
   void AddGBArtifact(const Ref<MasterGuildBattleArtifact>& row);
 };

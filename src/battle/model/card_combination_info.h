@@ -8,7 +8,7 @@
 struct CardCombinationInfo : CCClonable {
   JobCategory jobCategory = JobCategory::Sword;
   Job job = Job::Knight;
-  MasterCardCombination::CardCombinationType Type{};
+  CardCombinationType Type{};
   double ValueToMul = 0;
   double ValueToAdd = 0;  // added after all the factors are multiplied
   int Tier = 0;           // colours the title
@@ -17,7 +17,7 @@ struct CardCombinationInfo : CCClonable {
   int MasterArtifactID = 0;
 
   CardCombinationInfo() = default;
-  CardCombinationInfo(MasterCardCombination::CardCombinationType type, double multiplier);
+  CardCombinationInfo(CardCombinationType type, double multiplier);
 
   // A text key or a plain name. A clone has none.
   void SetName(std::string name) { title = std::move(name); }

@@ -86,6 +86,10 @@ struct CardInfo : CardInfoBase, ICardInfo {
   using ExtraSkill = ::ExtraSkill;
 
   static constexpr int NOT_OWNED_ID = -9999;
+  static constexpr int SKILL_COUNT = 3;  // from the master card; transcendence adds a fourth
+  // What every card counts as in the modes that even out the players' growth.
+  static constexpr int STANDARD_LEVEL = 99;
+  static constexpr int STANDARD_GRADE = 5;
 
   int LastEnchantCount = 0;
   bool BatchExtractLock = false;
@@ -262,6 +266,8 @@ struct CardInfo : CardInfoBase, ICardInfo {
   int SnowManWeight() const override { return Extra1; }
 
  private:
+  int SkillLevelAllowedByGrade(int index) const;
+
   int cardIndex = -1;  // the deck slot while a battle is being set up
   StatReviseType reviseType = StatReviseType::None;
   int curTrSkillIdx = 0;

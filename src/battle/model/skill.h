@@ -97,6 +97,8 @@ struct Skill : CCClonable {
   double GetParam(const Ref<BattleSnapShot>& battleStatus, double param, const std::string& mod, double maxCP,
                   bool forDesc) const;
   static bool IsComfortRatioMaxCP(std::string_view mod);
+  // Whether a skill with these extra parameters names the master skill among those it raises.
+  static bool RaisesParamsOf(const Dict& extraParams, int masterSkillID);
 
   // Extra parameters, as overridden by other skills of the owner.
   bool TryGetExtraParam(const Ref<BattleSnapShot>& battleStatus, std::string_view key, Value& data,

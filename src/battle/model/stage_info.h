@@ -20,8 +20,11 @@ struct StageInfo : CCClonable {
   double StageHealthDelta = 0;  // already divided by the comfort ratio
   double StageAttackDelta = 0;
 
-  void GenerateStage(const Ref<BattleSnapShot>& battleStatus, const List<int>& masterMonsterIDs, int stageIndex,
-                     double healthDelta, double attackDelta);
+  void GenerateStage(const Ref<BattleSnapShot>& battleStatus, const List<int>& masterMonsterIDs, double healthDelta,
+                     double attackDelta);
+  // Generates a monster at the right end. Unlike GenerateStage it takes the deltas as they are.
+  Ref<MonsterInfo> AddMonster(const Ref<BattleSnapShot>& battleStatus, int masterMonsterID, double healthDelta,
+                              double attackDelta);
   // Completes monsters that so far have only a master id and deltas.
   void Initialize(const Ref<BattleSnapShot>& battleStatus);
 

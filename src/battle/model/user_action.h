@@ -27,9 +27,6 @@ struct UserAction : Object {
   // Covers the verb and the first two parameters. Saved battles store it, so it is the same in every run.
   int GetHashCode() const;
 
- protected:
-  void CopyTo(UserAction& copy) const;
-
  private:
   int turn = -1;
 };

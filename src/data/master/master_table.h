@@ -398,6 +398,12 @@ Ref<Row> FindByID(const List<Ref<Row>>& table, int id) {
   return FindRow(table, [id](const Row& row) { return row.ID == id; });
 }
 
+template <class Row>
+Ref<Row> RequireByID(const List<Ref<Row>>& table, int id) {
+  if (const Ref<Row> row = FindByID(table, id)) return row;
+  throw KeyError(Format("no {0} has the ID {1}", reflection::NameOf<Row>(), id));
+}
+
 // In table order, not in the order of `ids`.
 template <class Row>
 List<Ref<Row>> RowsWithIDs(const List<Ref<Row>>& table, const List<int>& ids) {

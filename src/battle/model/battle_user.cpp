@@ -1,0 +1,195 @@
+#include "battle/model/battle_user.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/engine/guild_battle_artifact.h"
+#include "battle/model/battle_model.h"
+#include "battle/rules/artifacts/event_artifacts.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "core/util.h"
+#include "data/master/master_artifact.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+
+namespace {
+
+// A pre-applied skill that changes the player's side once. `amount` is the sum of its two parameters.
+using UserStatChange = void (*)(BattleUser& user, const PreApplySkill& skill, double amount);
+
+template <double BattleUser::* stat>
+void Raise(BattleUser& user, const PreApplySkill&, double amount) {
+  user.*stat += amount;
+}
+
+template <double BattleUser::* stat, double BattleUser::* source>
+void RaiseByShareOf(BattleUser& user, const PreApplySkill&, double amount) {
+  user.*stat += amount * (user.*source);
+}
+
+template <int BattleUser::* points>
+void GrantPoints(BattleUser& user, const PreApplySkill& skill, double) {
+  user.*points += ToInt32(skill.GetParam1());
+}
+
+void RaiseCombination(BattleUser& user, const PreApplySkill& skill, double amount) {
+  user.BaseMultiplier[static_cast<int>(Util::StringToEnum<CardCombinationType>(skill.ExtraParam))] += amount;
+}
+
+void RaiseMaxCost(BattleUser& user, const PreApplySkill&, double amount) { user.TotalCost += ToInt32(amount); }
+
+UserStatChange FindUserStatChange(std::string_view magic) {
+  static const Map<std::string, UserStatChange> kChanges = {
+      {"IncreaseMaxHPRatio", Raise<&BattleUser::MaxHPRatio>},
+      {"IncreaseAtkRatio", Raise<&BattleUser::AtkRatio>},
+      {"IncreaseRcvRatio", Raise<&BattleUser::RcvRatio>},
+      {"IncreaseMaxHPRatioByAtkRatio", RaiseByShareOf<&BattleUser::MaxHPRatio, &BattleUser::AtkRatio>},
+      {"IncreaseMaxHPRatioByRcvRatio", RaiseByShareOf<&BattleUser::MaxHPRatio, &BattleUser::RcvRatio>},
+      {"IncreaseAtkRatioByHPRatio", RaiseByShareOf<&BattleUser::AtkRatio, &BattleUser::MaxHPRatio>},
+      {"IncreaseAtkRatioByRcvRatio", RaiseByShareOf<&BattleUser::AtkRatio, &BattleUser::RcvRatio>},
+      {"IncreaseRcvRatioByHPRatio", RaiseByShareOf<&BattleUser::RcvRatio, &BattleUser::MaxHPRatio>},
+      {"IncreaseRcvRatioByAtkRatio", RaiseByShareOf<&BattleUser::RcvRatio, &BattleUser::AtkRatio>},
+      {"IncreaseTrickPoint", Raise<&BattleUser::TrickPoint>},
+      {"ExtraBaseMasteryPoint", GrantPoints<&BattleUser::ExtraBaseMasteryPoint>},
+      {"ExtraMasteryPoint", GrantPoints<&BattleUser::ExtraMasteryPoint>},
+      {"CombinationMultiplier", RaiseCombination},
+      {"MaxCost", RaiseMaxCost},
+  };
+  return kChanges.GetOr(magic);
+}
+
+// Healing pays off the curses: a death curse ends once it is paid, a cursed immortality only loses its sting.
+void PayOffCurses(List<Ref<UserBuff>>& buffs, double heal) {
+  for (const auto& buff : buffs) {
+    if (buff->buffType == BuffType::CursedImmortal) buff->value = std::max(0.0, buff->value - heal);
+    if (buff->buffType == BuffType::DeathCurse) buff->value -= heal;
+  }
+  buffs.RemoveAll([](const Ref<UserBuff>& buff) { return buff->buffType == BuffType::DeathCurse && buff->value <= 0; });
+}
+
+Ref<GuildBattleArtifactExtension> MakeExtension(const Dict& settings) {
+  auto extension = CreateByName<GuildBattleArtifactExtension>(settings["Type"].AsText());
+  for (const auto& [name, value] : settings) {
+    if (name != "Type") SetField(*extension, name, value);
+  }
+  return extension;
+}
+
+}  // namespace
+
+void BattleUser::Damage(int64_t damage, bool force) {
+  const bool wasAlive = currentHP > 0;
+  currentHP -= damage;
+  if (force || !wasAlive || currentHP > 0) return;
+  if (HasBuff(BuffType::Immortal) || HasBuff(BuffType::CursedImmortal)) currentHP = 1;
+}
+
+Ref<GameMessage> BattleUser::Heal(GameMaster& master, int64_t heal, bool fromSystem) {
+  auto result = New<GameMessage>(master);
+  currentHP += heal;
+  if (currentHP >= maxHP) {
+    currentHP = maxHP;
+    const auto isBleeding = [](const Ref<UserBuff>& buff) { return buff->buffType == BuffType::Bleeding; };
+    if (userBuffList.RemoveAll(isBleeding) > 0) result->Add(master.MakeUserBuffPacket());
+  }
+  if (heal <= 0 || fromSystem) return result;
+
+  PayOffCurses(userBuffList, static_cast<double>(heal));
+  result->Add(master.MakeUserBuffPacket());
+  if (const Ref<StageInfo> stage = master.CurrentStage()) {
+    const List<Ref<MonsterInfo>> monsters = stage->Monsters;  // their skills may summon more
+    for (const auto& monster : monsters) {
+      if (!monster->treated) master.HandleMonsterSkill(monster, MonsterEvent::AfterUserHeal, result);
+    }
+  }
+  return result;
+}
+
+int64_t BattleUser::GetShieldValue() const {
+  int64_t generated = 0;
+  for (const auto& artifact : Artifacts) {
+    if (artifact.IsExactly<ShieldGenerator>()) generated += artifact.As<ShieldGenerator>()->ShieldAmount;
+  }
+  return ToInt64(SumOfBuffs(BuffType::Shield) + static_cast<double>(generated));
+}
+
+bool BattleUser::HasBuff(BuffType type) const {
+  return std::ranges::any_of(userBuffList.Items(), [type](const Ref<UserBuff>& buff) { return buff->buffType == type; });
+}
+
+double BattleUser::SumOfBuffs(BuffType type) const {
+  double sum = 0;
+  for (const Ref<UserBuff>& buff : userBuffList.Items()) {
+    if (buff->buffType == type) sum += buff->value;
+  }
+  return sum;
+}
+
+bool BattleUser::HasArtifact(const std::type_info& type) const {
+  return Artifacts.Any([&type](const Ref<Artifact>& artifact) {
+    const Artifact& held = *artifact;
+    return typeid(held) == type;
+  });
+}
+
+double BattleUser::MasteryValue(std::string_view typeName, int level) {
+  const auto row = FindRow(MasterTable::Instance().MasterMastery, [&](const MasterCardCombination& mastery) {
+    return mastery.Level == level && mastery.Type == typeName;
+  });
+  if (!row) throw KeyError(Format("no mastery {0} of level {1}", typeName, level));
+  return row->Value;
+}
+
+void BattleUser::ApplyMasteryLevel(const List<int>& levels) {
+  constexpr int kCombinationMasteries = 8;
+  const auto valueOf = [&levels](MasteryType type) { return MasteryValue(EnumName(type), levels[static_cast<int>(type)]); };
+
+  MaxHPRatio = 0;
+  if (levels.Count() > kCombinationMasteries) {
+    MaxSwapChance = StartSwapChance = ToInt32(valueOf(MasteryType::Trick));
+    MaxHPRatio = valueOf(MasteryType::Health);
+  }
+  BaseMultiplier.Clear();
+  if (levels.Count() < kCombinationMasteries) return;
+  for (int type = 0; type < kCombinationMasteries; ++type) BaseMultiplier.Add(valueOf(static_cast<MasteryType>(type)));
+}
+
+void BattleUser::ApplyPreApplySkills(const List<Ref<PreApplySkill>>& skills, bool ignoreUserSkills) {
+  for (const auto& skill : skills) {
+    if (!skill->UserSkill) {
+      UserInfo::ApplyPreApplySkillToCards(skill, skill->targetCards);
+    } else if (ignoreUserSkills) {
+      continue;
+    } else if (const UserStatChange change = FindUserStatChange(skill->Magic)) {
+      change(*this, *skill, skill->GetParam1() + skill->GetParam2());
+    } else if (!skill->ActivateTiming.empty()) {
+      userSkills.Add(skill);
+    } else if (const auto buff = New<UserBuff>(skill); buff->buffType != BuffType::NONE) {
+      userBuffList.Add(buff);
+    }
+  }
+}
+
+void BattleUser::ApplyEquipAbilities(const Ref<CardInfo>& card) {
+  // Clones of the battle share the abilities, so their targets must not outlast this call.
+  const ScopeExit clearTargets([this] {
+    for (const auto& ability : equipAbilities) ability->targetCards.Clear();
+  });
+  for (const auto& ability : equipAbilities) ability->targetCards = UserInfo::GetTargetCardList(ability->Target, {card});
+  ApplyPreApplySkills(equipAbilities, true);
+}
+
+void BattleUser::AddGBArtifact(const Ref<MasterGuildBattleArtifact>& row) {
+  auto artifact = GBArtifacts.Find([&row](const Ref<GuildBattleArtifact>& held) { return held->MasterID == row->ID; });
+  if (artifact) {
+    ++artifact->Stack;
+  } else {
+    artifact = CreateByName<GuildBattleArtifact>(row->Type);
+    artifact->MasterID = row->ID;
+    artifact->ActiveOrder = row->ActiveOrder;
+    artifact->Value = row->Value;
+    artifact->ActivateCondition = row->ActivateCondition;
+    Util::Copy2(row->ExtraParams, artifact);
+    if (row->Extension) artifact->Extensions.AddRange(row->Extension->Select(MakeExtension));
+    GBArtifacts.Add(artifact);
+  }
+  for (const auto& extension : artifact->Extensions) extension->ArtifactStack = artifact->Stack;
+}

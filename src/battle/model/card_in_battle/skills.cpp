@@ -1,0 +1,118 @@
+#include "battle/model/card_info_in_battle.h"
+#include "battle/model/skill.h"
+#include "data/master/master_skill.h"
+#include "data/master/master_table.h"
+
+namespace {
+
+// The slot that holds the skill, itself or as a sub-skill.
+Ref<SkillMetaData> FindSlot(const CardInfoInBattle& card, int masterSkillID, bool copied) {
+  return card.SkillMetaDatas.Find([&](const Ref<SkillMetaData>& slot) {
+    return slot->Copied == copied &&
+           (slot->MasterSkillID == masterSkillID || slot->GetMasterSkill()->SubSkillIDs.Contains(masterSkillID));
+  });
+}
+
+List<Ref<Skill>> SkillsWithMagic(const CardInfoInBattle& card, std::string_view cardMagic) {
+  return card.skills->Where([cardMagic](const Ref<Skill>& skill) { return skill->CardMagic == cardMagic; });
+}
+
+}  // namespace
+
+Ref<SkillMetaData> CardInfoInBattle::GiveSKill(int skillID, int skillLevel, int index, int btSkillLevel) {
+  const int level = std::min(skillLevel, MasterTable::Instance().MasterSkill[skillID]->MaxLv);
+  auto slot = New<SkillMetaData>(skillID, level, btSkillLevel);
+  SkillMetaDatas.Insert(index == -1 ? SkillMetaDatas.Count() : index, slot);
+  return slot;
+}
+
+void CardInfoInBattle::GiveSkill(const ExtraSkill& skill) { GiveSKill(skill.skillID, skill.skillLevel); }
+
+void CardInfoInBattle::RemoveAllSkills() { SkillMetaDatas.Clear(); }
+
+void CardInfoInBattle::RemoveSkill(int masterSkillID) { RemoveSkills({masterSkillID}); }
+
+void CardInfoInBattle::RemoveSkillByIndex(int index) {
+  if (SkillMetaDatas.HasIndex(index)) SkillMetaDatas.RemoveAt(index);
+}
+
+void CardInfoInBattle::RemoveSkills(const List<int>& masterSkillIDs) {
+  SkillMetaDatas.RemoveAll([&](const Ref<SkillMetaData>& slot) { return masterSkillIDs.Contains(slot->MasterSkillID); });
+}
+
+List<Ref<MasterSkill>> CardInfoInBattle::GetSkills() const {
+  return SkillMetaDatas.Select(&SkillMetaData::GetMasterSkill);
+}
+
+List<Ref<MasterSkill>> CardInfoInBattle::GetSkillsRecursive() const {
+  const auto& table = MasterTable::Instance().MasterSkill;
+  List<Ref<MasterSkill>> rows;
+  for (const Ref<SkillMetaData>& slot : SkillMetaDatas.Items()) {
+    if (slot->Level < 1) continue;
+    const Ref<MasterSkill>& row = table[slot->MasterSkillID];
+    rows.Add(row);
+    for (const int subSkillID : row->SubSkillIDs) rows.Add(table[subSkillID]);
+  }
+  return rows;
+}
+
+int CardInfoInBattle::GetSkillLevel(int index) const {
+  return index < SkillMetaDatas.Count() ? SkillMetaDatas[index]->Level : 0;
+}
+
+int CardInfoInBattle::GetBTSkillLevel(int index) const {
+  return index < SkillMetaDatas.Count() ? SkillMetaDatas[index]->BTSkillLevel : 0;
+}
+
+int CardInfoInBattle::GetSkillLevel(int masterSkillID, bool copied) const {
+  const auto slot = FindSlot(*this, masterSkillID, copied);
+  return slot ? slot->Level : 0;
+}
+
+int CardInfoInBattle::GetBTSkillLevel(int masterSkillID, bool copied) const {
+  const auto slot = FindSlot(*this, masterSkillID, copied);
+  return slot ? slot->BTSkillLevel : 0;
+}
+
+void CardInfoInBattle::ResetBaseStat() { skills->Clear(); }
+
+bool CardInfoInBattle::HasSkill(std::string_view cardMagic, int casterMasterID) const {
+  return std::ranges::any_of(skills->Items(), [&](const Ref<Skill>& skill) {
+    return skill->CardMagic == cardMagic && (casterMasterID < 0 || skill->CasterCardMasterID == casterMasterID);
+  });
+}
+
+bool CardInfoInBattle::HasSkill(int masterSkillID) const {
+  return skills->Any([=](const Ref<Skill>& skill) { return skill->masterSkillID == masterSkillID; }) ||
+         SkillMetaDatas.Any([=](const Ref<SkillMetaData>& slot) { return slot->MasterSkillID == masterSkillID; });
+}
+
+List<double> CardInfoInBattle::GetSkillParam1(const Ref<BattleSnapShot>& battleStatus,
+                                              std::string_view cardMagic) const {
+  return SkillsWithMagic(*this, cardMagic).Select([&](const Ref<Skill>& skill) { return skill->GetParam1(battleStatus); });
+}
+
+List<double> CardInfoInBattle::GetSkillParam2(const Ref<BattleSnapShot>& battleStatus,
+                                              std::string_view cardMagic) const {
+  return SkillsWithMagic(*this, cardMagic).Select([&](const Ref<Skill>& skill) { return skill->GetParam2(battleStatus); });
+}
+
+List<Ref<Skill>> CardInfoInBattle::GetIncreaseParamSkills(std::string_view cardMagicPrefix, int targetSkillID) const {
+  List<Ref<Skill>> raising;
+  for (const Ref<Skill>& skill : skills->Items()) {
+    if (skill->CardMagic.starts_with(cardMagicPrefix) && Skill::RaisesParamsOf(skill->ExtraParams, targetSkillID)) {
+      raising.Add(skill);
+    }
+  }
+  return raising;
+}
+
+bool CardInfoInBattle::noAttack() const { return skills->Any(&Skill::NoAttack); }
+
+bool CardInfoInBattle::noHeal() const { return skills->Any(&Skill::NoHeal); }
+
+bool CardInfoInBattle::IsArmorPierce() const { return HasSkill("ArmorPierce"); }
+
+CardInfoInBattle::AttackType CardInfoInBattle::GetAttackType() const {
+  return HasSkill("MassAttack") ? AttackType::Mass : AttackType::Single;
+}

@@ -1,0 +1,118 @@
+#include "battle/model/game_message.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+
+namespace {
+
+// Atomic because the server replays battles on several threads.
+std::atomic<int> IDMaker{0};
+
+void CollectMessages(GameMessage& message, MessageType type, List<Ref<GameMessage>>& found) {
+  if (message.Type == type) found.Add(&message);
+  for (const auto& child : message.children) CollectMessages(*child, type, found);
+}
+
+void DescribeTree(const GameMessage& message, int depth, std::string& text) {
+  text.append(2 * depth, ' ');
+  text += EnumName(message.Type);
+  const std::pair<const char*, int> numbers[] = {
+      {"Param1", message.Param1},           {"Param2", message.Param2},   {"CardID", message.CardID},
+      {"TargetMonID", message.TargetMonID}, {"ActorID", message.ActorID}, {"Crit", message.Crit},
+  };
+  for (const auto& [name, number] : numbers) {
+    if (number != 0) text += Format(" {0}={1}", name, number);
+  }
+  for (const auto& [key, value] : message.Params) {
+    // Lists of records would bury the tree.
+    const std::string shown = value.IsList()  ? Format("[{0} items]", value.AsList().Count())
+                              : value.IsMap() ? Format("[{0} entries]", value.AsMap().Count())
+                                              : value.ToString();
+    text += Format(" {0}:{1}", key, shown);
+  }
+  text += '\n';
+  for (const auto& child : message.children) DescribeTree(*child, depth + 1, text);
+}
+
+}  // namespace
+
+GameMessage::GameMessage(MessageType type) : Type(type), ID(IDMaker.fetch_add(1, std::memory_order_relaxed)) {}
+
+GameMessage::GameMessage(const GameMaster& master, MessageType type) : GameMessage(master.battleStatus, type) {}
+
+GameMessage::GameMessage(const Ref<BattleSnapShot>& battleStatus, MessageType type) : GameMessage(type) {
+  ActionIndex = battleStatus->userActions.Count();
+}
+
+Ref<GameMessage> GameMessage::Add(const Ref<GameMessage>& child) {
+  Ref<GameMessage> added = child;  // the argument may live in `children`
+  if (added) children.Add(added);
+  return added;
+}
+
+Ref<GameMessage> GameMessage::Add(const GameMaster& master, MessageType type) {
+  return Add(New<GameMessage>(master, type));
+}
+
+Ref<GameMessage> GameMessage::Set(std::string_view key, Value value) {
+  Params.Set(key, std::move(value));
+  return this;
+}
+
+Ref<GameMessage> GameMessage::Card(int cardID) {
+  CardID = cardID;
+  return this;
+}
+
+Ref<GameMessage> GameMessage::Target(int monsterID) {
+  TargetMonID = monsterID;
+  return this;
+}
+
+Ref<GameMessage> GameMessage::Actor(int actorID) {
+  ActorID = actorID;
+  return this;
+}
+
+Ref<GameMessage> GameMessage::Numbers(int param1, int param2) {
+  Param1 = param1;
+  Param2 = param2;
+  return this;
+}
+
+bool GameMessage::Has(std::string_view key) const { return Params.Contains(key); }
+const Value& GameMessage::Get(std::string_view key) const { return Params[key]; }
+int GameMessage::GetInt(std::string_view key) const { return Get<int>(key); }
+int GameMessage::GetInt(std::string_view key, int fallback) const { return Get(key, fallback); }
+int64_t GameMessage::GetInt64(std::string_view key) const { return Get<int64_t>(key); }
+int64_t GameMessage::GetInt64(std::string_view key, int64_t fallback) const { return Get(key, fallback); }
+double GameMessage::GetDouble(std::string_view key) const { return Get<double>(key); }
+double GameMessage::GetDouble(std::string_view key, double fallback) const { return Get(key, fallback); }
+float GameMessage::GetFloat(std::string_view key) const { return Get<float>(key); }
+float GameMessage::GetFloat(std::string_view key, float fallback) const { return Get(key, fallback); }
+bool GameMessage::GetBool(std::string_view key) const { return Get(key, false); }
+std::string GameMessage::GetString(std::string_view key) const { return Get(key).ToString(); }
+
+std::string GameMessage::GetString(std::string_view key, const std::string& fallback) const {
+  return Has(key) ? GetString(key) : fallback;
+}
+
+Ref<GameMessage> GameMessage::Find(MessageType type) {
+  if (Type == type) return this;
+  for (const auto& child : children) {
+    if (Ref<GameMessage> found = child->Find(type)) return found;
+  }
+  return nullptr;
+}
+
+List<Ref<GameMessage>> GameMessage::FindAll(MessageType type) {
+  List<Ref<GameMessage>> found;
+  CollectMessages(*this, type, found);
+  return found;
+}
+
+std::string GameMessage::Describe() const {
+  std::string text;
+  DescribeTree(*this, 0, text);
+  return text;
+}

@@ -1,0 +1,94 @@
+#include "battle/model/stage_info.h"
+
+#include "battle/model/battle_model.h"
+#include "battle/rules/artifacts/passive_artifacts.h"
+#include "battle/rules/components/combat_components.h"
+#include "battle/rules/components/flow_components.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "data/master/master_monster.h"
+
+namespace {
+
+void ScaleStrength(MonsterInfo& monster, double factor) {
+  const int health = ToInt32(factor * static_cast<double>(monster.originalHealth));
+  monster.originalHealth = monster.CurrentHP = monster.health = health;
+  monster.originalAttack = monster.attack = ToInt64(factor * static_cast<double>(monster.originalAttack));
+  monster.oriDamageGaugeValue = monster.damageGaugeValue =
+      ToInt32(monster.GetMasterMonster()->ExtraDamageGaugeRatio * health);
+}
+
+}  // namespace
+
+void StageInfo::GenerateStage(const Ref<BattleSnapShot>& battleStatus, const List<int>& masterMonsterIDs,
+                              double healthDelta, double attackDelta) {
+  StageHealthDelta = healthDelta / battleStatus->ComfortRatio;
+  StageAttackDelta = attackDelta / battleStatus->ComfortRatio;
+  Monsters.Clear();
+  for (const int id : masterMonsterIDs) AddMonster(battleStatus, id, StageHealthDelta, StageAttackDelta);
+}
+
+Ref<MonsterInfo> StageInfo::AddMonster(const Ref<BattleSnapShot>& battleStatus, int masterMonsterID,
+                                       double healthDelta, double attackDelta) {
+  auto monster = New<MonsterInfo>();
+  monster->Generate(battleStatus, masterMonsterID, healthDelta, attackDelta);
+  Monsters.Add(monster);
+  return monster;
+}
+
+void StageInfo::Initialize(const Ref<BattleSnapShot>& battleStatus) {
+  for (const auto& monster : Monsters) {
+    monster->AttackDelta /= battleStatus->ComfortRatio;
+    monster->HealthDelta /= battleStatus->ComfortRatio;
+    monster->Generate(battleStatus, monster->MasterMonsterID, monster->HealthDelta, monster->AttackDelta);
+  }
+}
+
+bool StageInfo::IsClear() {
+  bool hasCondition = false;
+  for (const auto& component : ExtraComponents) {
+    const auto condition = component.As<ECClearStageCondition>();
+    if (!condition) continue;
+    if (!condition->IsClear(this)) return false;
+    hasCondition = true;
+  }
+  return hasCondition || GetLivingMonsterCnt() == 0;
+}
+
+Ref<MonsterInfo> StageInfo::GetTargetMonster(int firstTargetID) const {
+  const TargetOrder highest = GetMaxTargetOrder();
+  const auto byOrder = Monsters.Find(
+      [highest](const Ref<MonsterInfo>& monster) { return !monster->treated && monster->GetTargetOrder() == highest; });
+  if (!byOrder) return nullptr;
+  const auto picked = Monsters.Find(
+      [firstTargetID](const Ref<MonsterInfo>& monster) { return monster->CurrentHP > 0 && monster->ID == firstTargetID; });
+  return picked && picked->GetTargetOrder() >= highest ? picked : byOrder;
+}
+
+TargetOrder StageInfo::GetMaxTargetOrder() const {
+  std::optional<TargetOrder> highest;
+  for (const auto& monster : Monsters) {
+    if (!monster->treated) highest = std::max(highest.value_or(TargetOrder::BackOff), monster->GetTargetOrder());
+  }
+  return highest.value_or(TargetOrder::Normal);
+}
+
+int StageInfo::GetLivingMonsterCnt() const {
+  return Monsters.Count([](const Ref<MonsterInfo>& monster) { return !monster->treated; });
+}
+
+void StageInfo::ApplyStageDebuffToMonster(const Ref<BattleSnapShot>& battleStatus, const Ref<MonsterInfo>& monster) {
+  // Each debuff takes an id, so all the poisons come before the others.
+  const Ref<DungeonInfo> dungeon = battleStatus->DungeonInfo;
+  for (const auto& rule : dungeon->ExtraComponents) {
+    if (rule->Type != "PoisonLand" && rule->Type != "PoisonGas") continue;
+    monster->ActivateDebuff(battleStatus, rule->LifeTime, rule->Param2, DebuffType::Poison);
+  }
+  for (const auto& rule : dungeon->ExtraComponents) {
+    if (rule->Type != "ActivateMonDebuff") continue;
+    const DebuffType type = rule.Cast<ECActivateMonDebuff>()->DebuffType;
+    monster->ActivateDebuff(battleStatus, rule->LifeTime, rule->Param2, type, rule->Params);
+  }
+  for (const auto& artifact : battleStatus->User->Artifacts) {
+    if (artifact.Is<Flashlight>()) ScaleStrength(*monster, artifact->Value);
+  }
+}
