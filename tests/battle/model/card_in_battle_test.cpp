@@ -1,0 +1,145 @@
+#include "battle/model/laid_out_battle.h"
+#include "battle/rules/artifacts/artifact_extensions.h"
+#include "battle/rules/artifacts/artifact_family.h"
+
+namespace {
+
+class CardInBattleTest : public LaidOutBattleTest {
+ protected:
+  double Atk(int cardID) const { return Card(cardID)->GetAtk(state); }
+  void AddStatArtifact(StatType stat, double ratio) {
+    auto change = New<ChangeCardStat>();
+    change->StatType = stat;
+    change->Ratio = ratio;
+    state->User->Artifacts.Add(New<Artifact>());
+    state->User->Artifacts.Last()->Extensions.Add(change);
+  }
+};
+
+TEST_F(CardInBattleTest, AttackTermsApplyInOrderAndMostOnlyOnTheField) {
+  for (const int id : {1, 4}) {
+    Activate(id, "'CardMagic': 'ChangeAtkRatioPersist', 'Param2': [2]");
+    Activate(id, "'CardMagic': 'IncreaseAtkBuff', 'Param1': [0.5], 'Param2': [10]");
+  }
+  AddStatArtifact(StatType::Atk, 0.5);
+  AddBuff(BuffType::IncreaseAttackSword, 5);
+  AddBuff(BuffType::IncreaseAttackFire, 15);
+  AddBuff(BuffType::IncreaseAttackFire, 1000)->ownerCardID = 1;  // a card's own does not count
+  AddRule(ComponentType::IncreaseAttackRatio, 1);
+  AddRule(ComponentType::IncreaseAttackFixed, 50);
+  AddBuff(BuffType::IncreaseAttack, 1);
+  AddBuff(BuffType::IncreaseAttackRecover, 1);
+  state->User->Artifacts.Add(Fill(New<GiantFist>(), "'Value': 0.25, 'passedTurn': 2"));
+  AddBuff(BuffType::IncreaseAttackFireRatio, 0.5);
+  AddRule(ComponentType::IncreaseAttackFireRatio, 0.5);
+  AddBuff(BuffType::IncreaseAttackSwordRatio, 1);
+  AddRule(ComponentType::FullMoon, 9);
+  AddBuff(BuffType::IncreaseAttackByTier, 1)->extraParam = "1";
+  AddBuff(BuffType::IncreaseAttackByTier, 9)->extraParam = "3";
+  AddBuff(BuffType::IncreaseAttackKappasFriendRatio, 9);
+
+  EXPECT_EQ(Atk(1), (((100 + 10 + 50) * 0.5 + 5 + 15) * 2 + 50) * 2 * 2 * 2 * 1.5 * 2 * 2 * 2);
+  EXPECT_EQ(Atk(4), (100 + 10 + 50) * 0.5 * 2);
+  EXPECT_EQ(Card(1)->GetRcv(state), 20);
+  EXPECT_EQ(Card(4)->GetRcv(state), 10);
+}
+
+TEST_F(CardInBattleTest, AskingForTheAttackReordersSkillsInANewList) {
+  const auto late = Activate(9, "'CardMagic': 'ChangeJob', 'Param1': [12], 'ActivateOrder': 2");
+  const auto early = Activate(9, "'CardMagic': 'ChangeJob', 'Param1': [9], 'ActivateOrder': 1");
+  const auto walked = Card(9)->skills;
+  EXPECT_EQ(Card(9)->GetJobCategory(), JobCategory::Wild);
+  Atk(9);
+  EXPECT_EQ(*walked, (List{late, early}));
+  EXPECT_EQ(Card(9)->GetJobCategory(), JobCategory::Beast);
+}
+
+TEST_F(CardInBattleTest, CardsThatCompeteDoNotAskEachOtherForever) {
+  Card(3)->AtkCurrent = 300;
+  Activate(1, "'CardMagic': 'AtkCompetive'");
+  const auto rival = Activate(2, "'CardMagic': 'AtkCompetive'");
+  EXPECT_EQ(Atk(1), 300);
+  EXPECT_EQ(Card(1)->GetAtk(state, {rival->ID}), 300);
+  state->field = {1, 3, 2};  // the waiting rival now comes last and resets the best
+  EXPECT_EQ(Card(1)->GetAtk(state, {rival->ID}), 100);
+}
+
+TEST_F(CardInBattleTest, ASpiritBombGathersFromTheCardsThatAreLeft) {
+  const auto bomb = Activate(1, "'CardMagic': 'SpiritBomb', 'Param1': [0.5]");
+  bomb->affectedCardIds = {1, 2, 3};
+  for (const int id : {2, 3}) Card(id)->skills->Add(bomb);
+  EXPECT_EQ(Atk(1), 200);
+  EXPECT_EQ(Atk(2), 0);
+  state->User->cardinfos.Remove(Card(3));
+  EXPECT_EQ(Atk(1), 150);
+}
+
+TEST_F(CardInBattleTest, LastingBonusesGoIntoTheTurnsStats) {
+  AddBuff(BuffType::IncreaseAtkPersistRatio, 1);
+  AddBuff(BuffType::IncreaseAtkPersistFixed, 7)->extraParam = "InHand";
+  Activate(4, "'CardMagic': 'IncreaseAtkUntilAttackFinish', 'Param1': [0.5], 'Param2': [3]");
+  Activate(4, "'CardMagic': 'IncreaseAtkPersist', 'Param2': [20]");
+  Card(4)->ApplyAtkPersist(state);
+  Card(5)->ApplyAtkPersist(state);
+  EXPECT_EQ(Card(4)->AtkCurrent, (120 + 3 + 60 + 7) * 2);
+  EXPECT_EQ(Card(4)->GetAtkWithoutTempMagic(state), 120);
+  EXPECT_EQ(Card(5)->AtkCurrent, 200);
+}
+
+TEST_F(CardInBattleTest, CountsCriticalsAndLeech) {
+  const auto card = Card(1);
+  Activate(1, "'CardMagic': 'MultiAttack', 'Param1': [2.7]");
+  AddStatArtifact(StatType::AtkCnt, 1.5);
+  const auto rule = AddRule(ComponentType::IncreaseAttackCnt, 1.9);
+  EXPECT_EQ(card->GetAtkCnt(state), 4 + 1);
+  rule->Param2 = 60;
+  EXPECT_EQ(card->GetAtkCnt(state), 50);
+
+  Activate(1, "'CardMagic': 'CriticalDamage', 'Param1': [0.5]");
+  Activate(1, "'CardMagic': 'CriticalDamage', 'Param1': [-1]");
+  Activate(1, "'CardMagic': 'CriticalRatio', 'Param1': [3]");
+  EXPECT_EQ(card->GetCriticalRatio(state), 3.5);
+
+  Activate(1, "'CardMagic': 'FixedDamage', 'Param1': [10.9]");
+  Activate(1, "'CardMagic': 'FixedDamage', 'Param1': [5.5]");
+  EXPECT_EQ(card->GetFixedDamage(state), 15);
+
+  Activate(1, "'CardMagic': 'Leech', 'Param1': [0.25]");
+  AddBuff(BuffType::IncreaseLeech, 0.5);
+  EXPECT_EQ(card->GetLeech(state), 0.75);
+  state->User->currentHP = 0;
+  EXPECT_EQ(card->GetLeech(state), 0);
+}
+
+TEST_F(CardInBattleTest, ElementChangesChainInOrder) {
+  AddBuff(BuffType::ChangeWaterTo, 2)->atb = CardAttribute::Water;
+  AddBuff(BuffType::ChangeFireTo, 1)->atb = CardAttribute::Fire;
+  EXPECT_EQ(Card(1)->GetAtb(state), CardAttribute::Water);
+  state->User->userBuffList.Reverse();
+  Activate(1, "'CardMagic': 'SuperChangeAtb', 'Param1': [0]");
+  EXPECT_EQ(Card(1)->GetAtb(state), CardAttribute::Earth);
+  Activate(1, "'CardMagic': 'ChangeAtb', 'Param1': [3]");
+  EXPECT_EQ(Card(1)->GetAtb(state), CardAttribute::Wild);
+}
+
+TEST_F(CardInBattleTest, SlotsAnswerForTheirSubSkills) {
+  const int sub = AddMasterSkill()->ID;
+  const int skill = AddMasterSkill(Format("'MaxLv': 5, 'SubSkillIDs': [{0}]", sub))->ID;
+  Card(1)->GiveSKill(skill, 9, 0)->Copied = true;
+  Card(1)->GiveSKill(skill, 3);
+  EXPECT_EQ(Card(1)->GetSkillLevel(sub, true), 5);
+  EXPECT_EQ(Card(1)->GetSkillLevel(sub, false), 3);
+  EXPECT_EQ(Card(1)->GetSkillsRecursive().Select(&MasterSkill::ID), (List{skill, sub, skill, sub}));
+  Card(1)->RemoveSkill(skill);
+  EXPECT_FALSE(Card(1)->HasSkill(skill));
+}
+
+TEST_F(CardInBattleTest, ACardThatLostASlotCanStillChange) {
+  const auto other = AddMasterCard("'Job': 'Monk', 'Skill1': 7, 'Skill2': 8, 'Skill3': 9");
+  Card(1)->RemoveSkillByIndex(0);
+  Card(1)->Apply(other);
+  EXPECT_EQ(Card(1)->SkillMetaDatas.Select(&SkillMetaData::MasterSkillID), (List{7, 8}));
+  EXPECT_EQ(Card(1)->GetJob(), Job::Monk);
+}
+
+}  // namespace
