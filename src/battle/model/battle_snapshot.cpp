@@ -32,7 +32,9 @@ std::string TakenItemKey(const GeneralReward& reward) {
 BattleSnapShot::BattleSnapShot()
     : DungeonInfo(New<struct DungeonInfo>()), DeckOverideInfo(New<struct DeckOverideInfo>()) {}
 
-Ref<BattleSnapShot> BattleSnapShot::PreviewCopy() const { return CopyGraph(*this, MasterRows()).Cast<BattleSnapShot>(); }
+Ref<BattleSnapShot> BattleSnapShot::PreviewCopy() const {
+  return CopyGraph(*this, MasterRows()).Cast<BattleSnapShot>();
+}
 
 uint64_t BattleSnapShot::Digest() const { return DigestOf(*this, MasterRows()); }
 
@@ -129,7 +131,8 @@ void BattleSnapShot::RemoveDeck(int cardID) {
 }
 
 int BattleSnapShot::GetUseSwapChanceUseage() const {
-  return baseUseSwapChanceCnt + ToInt32(SumParam2(DungeonInfo->ExtraComponents, ComponentType::IncreaseUseageSwapChance));
+  return baseUseSwapChanceCnt +
+         ToInt32(SumParam2(DungeonInfo->ExtraComponents, ComponentType::IncreaseUseageSwapChance));
 }
 
 bool BattleSnapShot::CanUseSwapChance() const { return User->CurrentSwapChance - GetUseSwapChanceUseage() >= 0; }
@@ -143,8 +146,9 @@ double BattleSnapShot::currentMultiplier() const { return GameMaster::GetMultipl
 double BattleSnapShot::GetMultiplierExceptSomething(std::string_view fieldName, int value) const {
   List<int> excluded = {value};
   if (fieldName == "SkillID") excluded.AddRange(MasterTable::Instance().MasterSkill[value]->SubSkillIDs);
-  return GameMaster::GetMultiplier(combos.Where(
-      [&](const Ref<CardCombinationInfo>& combo) { return !excluded.Contains(GetField(*combo, fieldName).As<int>()); }));
+  return GameMaster::GetMultiplier(combos.Where([&](const Ref<CardCombinationInfo>& combo) {
+    return !excluded.Contains(GetField(*combo, fieldName).As<int>());
+  }));
 }
 
 Map<std::string, int> BattleSnapShot::GetTakenItemDictionary(bool onlyQuestItems) const {

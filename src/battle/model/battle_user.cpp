@@ -112,7 +112,8 @@ int64_t BattleUser::GetShieldValue() const {
 }
 
 bool BattleUser::HasBuff(BuffType type) const {
-  return std::ranges::any_of(userBuffList.Items(), [type](const Ref<UserBuff>& buff) { return buff->buffType == type; });
+  return std::ranges::any_of(userBuffList.Items(),
+                             [type](const Ref<UserBuff>& buff) { return buff->buffType == type; });
 }
 
 double BattleUser::SumOfBuffs(BuffType type) const {
@@ -140,7 +141,9 @@ double BattleUser::MasteryValue(std::string_view typeName, int level) {
 
 void BattleUser::ApplyMasteryLevel(const List<int>& levels) {
   constexpr int kCombinationMasteries = 8;
-  const auto valueOf = [&levels](MasteryType type) { return MasteryValue(EnumName(type), levels[static_cast<int>(type)]); };
+  const auto valueOf = [&levels](MasteryType type) {
+    return MasteryValue(EnumName(type), levels[static_cast<int>(type)]);
+  };
 
   MaxHPRatio = 0;
   if (levels.Count() > kCombinationMasteries) {
@@ -173,7 +176,8 @@ void BattleUser::ApplyEquipAbilities(const Ref<CardInfo>& card) {
   const ScopeExit clearTargets([this] {
     for (const auto& ability : equipAbilities) ability->targetCards.Clear();
   });
-  for (const auto& ability : equipAbilities) ability->targetCards = UserInfo::GetTargetCardList(ability->Target, {card});
+  for (const auto& ability : equipAbilities)
+    ability->targetCards = UserInfo::GetTargetCardList(ability->Target, {card});
   ApplyPreApplySkills(equipAbilities, true);
 }
 

@@ -1,6 +1,6 @@
 #include "battle/model/card_combination_info.h"
 
-#include "core/client_util.h"
+#include "core/local_text.h"
 #include "data/master/tier_color.h"
 
 CardCombinationInfo::CardCombinationInfo(CardCombinationType type, double multiplier)
@@ -8,5 +8,5 @@ CardCombinationInfo::CardCombinationInfo(CardCombinationType type, double multip
 
 std::string CardCombinationInfo::GetTitle() const {
   const std::string text = ClientUtil::GetLocalStr(title);
-  return Tier < 1 ? text : WithColorTag(ClientUtil::ToHtmlStringRGB(TierColors()[Tier]), text);
+  return Tier < 1 ? text : WithColorTag(TierColors()[Tier].ToHex(), text);
 }

@@ -27,8 +27,8 @@ void StageInfo::GenerateStage(const Ref<BattleSnapShot>& battleStatus, const Lis
   for (const int id : masterMonsterIDs) AddMonster(battleStatus, id, StageHealthDelta, StageAttackDelta);
 }
 
-Ref<MonsterInfo> StageInfo::AddMonster(const Ref<BattleSnapShot>& battleStatus, int masterMonsterID,
-                                       double healthDelta, double attackDelta) {
+Ref<MonsterInfo> StageInfo::AddMonster(const Ref<BattleSnapShot>& battleStatus, int masterMonsterID, double healthDelta,
+                                       double attackDelta) {
   auto monster = New<MonsterInfo>();
   monster->Generate(battleStatus, masterMonsterID, healthDelta, attackDelta);
   Monsters.Add(monster);
@@ -59,8 +59,9 @@ Ref<MonsterInfo> StageInfo::GetTargetMonster(int firstTargetID) const {
   const auto byOrder = Monsters.Find(
       [highest](const Ref<MonsterInfo>& monster) { return !monster->treated && monster->GetTargetOrder() == highest; });
   if (!byOrder) return nullptr;
-  const auto picked = Monsters.Find(
-      [firstTargetID](const Ref<MonsterInfo>& monster) { return monster->CurrentHP > 0 && monster->ID == firstTargetID; });
+  const auto picked = Monsters.Find([firstTargetID](const Ref<MonsterInfo>& monster) {
+    return monster->CurrentHP > 0 && monster->ID == firstTargetID;
+  });
   return picked && picked->GetTargetOrder() >= highest ? picked : byOrder;
 }
 

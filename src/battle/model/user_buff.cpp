@@ -26,7 +26,8 @@ struct SpecialMagic {
 };
 
 constexpr SpecialMagic kSpecialMagics[] = {
-    {"RecoverDisturb", BuffType::RecoverDisturbed, [](UserBuff& buff, const BuffParams& p) { SetAmount(buff, p.param2); }},
+    {"RecoverDisturb", BuffType::RecoverDisturbed,
+     [](UserBuff& buff, const BuffParams& p) { SetAmount(buff, p.param2); }},
     {"DivineShield", BuffType::DivineShield,
      [](UserBuff& buff, const BuffParams& p) {
        SetAmount(buff, p.param2);

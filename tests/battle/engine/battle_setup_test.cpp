@@ -21,7 +21,8 @@ TEST_F(BattleSetupTest, ASeedGivesTheSameBattleEveryTime) {
   EXPECT_EQ(state->used, deck->CardList);
   EXPECT_EQ(state->hand, (List{EMPTY_ID, EMPTY_ID, EMPTY_ID}));
   EXPECT_TRUE(state->isRedMoonDay);
-  EXPECT_EQ(std::tuple(state->GetBCB(14)->attribute, state->GetBCB(14)->job), std::tuple(CardAttribute::Water, Job::Sorcerer));
+  EXPECT_EQ(std::tuple(state->GetBCB(14)->attribute, state->GetBCB(14)->job),
+            std::tuple(CardAttribute::Water, Job::Sorcerer));
 }
 
 TEST_F(BattleSetupTest, ADungeonSeedKeepsTheDungeonsDrawsOutOfTheBattle) {
@@ -36,7 +37,9 @@ TEST_F(BattleSetupTest, ADungeonSeedKeepsTheDungeonsDrawsOutOfTheBattle) {
 
 TEST_F(BattleSetupTest, StandardStatsKeepEachCardsGradeAlsoForBorrowedOnes) {
   Fill(Tables().MasterCard[0], "'STR': [100, 400]");
-  Fill(seed, "'UseStandardStat': true, 'AdditionalCards': [{'Level': 1, 'Grade': 1, 'isGuildUserCard': true, 'JobOverride': 'Monk'}]");
+  Fill(seed,
+       "'UseStandardStat': true, 'AdditionalCards': [{'Level': 1, 'Grade': 1, 'isGuildUserCard': true, 'JobOverride': "
+       "'Monk'}]");
   seed->AdditionalCards.Insert(0, nullptr);
   const auto state = Generate();
   EXPECT_EQ(state->GetBCB(1)->AtkOrigin, 400);
@@ -48,7 +51,8 @@ TEST_F(BattleSetupTest, StandardStatsKeepEachCardsGradeAlsoForBorrowedOnes) {
 TEST_F(BattleSetupTest, ModesBanCardsAndGiveSkills) {
   const int gift = AddMasterSkill()->ID;
   seed->BannedCardList = {0, 0};
-  seed->AdditionalSkillInfos.Add(Fill(New<AdditionalSkillInfo>(), Format("'MasterSkillID': {0}, 'TargetCards': [0, 1]", gift)));
+  seed->AdditionalSkillInfos.Add(
+      Fill(New<AdditionalSkillInfo>(), Format("'MasterSkillID': {0}, 'TargetCards': [0, 1]", gift)));
   const auto state = Generate();
   EXPECT_EQ(state->BannedCardList, List{0});
   EXPECT_TRUE(state->GetBCB(1)->IsBanned);
@@ -61,11 +65,14 @@ TEST_F(BattleSetupTest, GearGuildAndMasteryAddUp) {
   const auto ability = [](const char* magic, const char* amount) {
     return Format("'Abilities': [{{'Target': 'User', 'Magic': '{0}', {1}}}]", magic, amount);
   };
-  AddRow(Tables().MasterEquipment, "'EquipType': 5, " + ability("IncreaseMaxHPRatio", "'Param1': 0.125, 'Param1Mod': 'MOD_ITEM_LEVEL'") +
-             ", 'SetEquipInfo': {" + ability("IncreaseRcvRatio", "'Param1': 0.5") + "}");
-  for (const char* id : {"a", "b", "c"}) user->allEquipItems.Add(Fill(New<EquipmentInfo>(), Format("'objectId': '{0}', 'Level': 2", id)));
+  AddRow(Tables().MasterEquipment, "'EquipType': 5, " +
+                                       ability("IncreaseMaxHPRatio", "'Param1': 0.125, 'Param1Mod': 'MOD_ITEM_LEVEL'") +
+                                       ", 'SetEquipInfo': {" + ability("IncreaseRcvRatio", "'Param1': 0.5") + "}");
+  for (const char* id : {"a", "b", "c"})
+    user->allEquipItems.Add(Fill(New<EquipmentInfo>(), Format("'objectId': '{0}', 'Level': 2", id)));
   deck->EquippedItems = {"", "", "", "gone", "c", "a", "b"};  // "c" is in a slot of the wrong type
-  AddRow(Tables().MasterGuildSkill, "'Values': [0.25, 0.5], " + ability("IncreaseAtkRatio", "'Param1Mod': 'MOD_SET_VALUE'"));
+  AddRow(Tables().MasterGuildSkill,
+         "'Values': [0.25, 0.5], " + ability("IncreaseAtkRatio", "'Param1Mod': 'MOD_SET_VALUE'"));
   user->GuildSkillLevels = {2};
   deck->GuildSkills = {-1, 0};
   for (const MasteryType type : EnumValues<MasteryType>()) {
@@ -76,8 +83,9 @@ TEST_F(BattleSetupTest, GearGuildAndMasteryAddUp) {
   user->allRunes.Add(Fill(New<RuneInfo>(), "'objectId': 'rune', 'Count': 2"));
   deck->RuneSetting = {"rune", "rune", "rune"};
 
-  const auto player = GameMaster::CreateBattleUser(user, deck, {}, /*comfortRatio=*/2, true, true, true, true, List{1}, false,
-                                                   /*increaseCardStatRatio=*/-0.05, {});
+  const auto player =
+      GameMaster::CreateBattleUser(user, deck, {}, /*comfortRatio=*/2, true, true, true, true, List{1}, false,
+                                   /*increaseCardStatRatio=*/-0.05, {});
   const CardInfoInBattle& card = *player->cardinfos[0];
   EXPECT_EQ(card.AtkOrigin, 83);  // 100 * 1.75 / 2 = 88, less a twentieth
   EXPECT_EQ(card.RcvOrigin, 12);  // 10 * 2.5 / 2 = 13
@@ -93,20 +101,26 @@ TEST_F(BattleSetupTest, GearGuildAndMasteryAddUp) {
 TEST_F(BattleSetupTest, DevilsStrengthenTheRedDragonsFoes) {
   MasterTable::Const()->RedDragonBuff = {0.1, 0.2};
   for (const int id : {0, 1, 2}) Tables().MasterCard[id]->Type = "Devil";
-  EXPECT_EQ(GameMaster::GenerateRedDragonBattleStatus(seed)->User->SumOfBuffs(BuffType::IncreaseAttackKappasFriendRatio), 0.2);
+  EXPECT_EQ(
+      GameMaster::GenerateRedDragonBattleStatus(seed)->User->SumOfBuffs(BuffType::IncreaseAttackKappasFriendRatio),
+      0.2);
 }
 
 TEST_F(BattleSetupTest, TheCorridorLendsCopiesAndSettlesWildCards) {
   const int lent = AddMasterCard("'Element': 'Wild', 'Job': 'Magic'")->ID;
   const int owned = AddOwnedCard(AddMasterCard("'Element': 'Wild', 'Job': 'Wild'")->ID)->MasterCardID;
-  AddRow(Tables().MasterCorridor, Format("'TargetCards': [{0}, {1}], 'TargetCardCopyCnt': 2, 'TargetCardStartLevel': 30, "
-                                         "'StartSwapChance': 1, 'InitManaMax': 7", lent, owned));
+  AddRow(Tables().MasterCorridor,
+         Format("'TargetCards': [{0}, {1}], 'TargetCardCopyCnt': 2, 'TargetCardStartLevel': 30, "
+                "'StartSwapChance': 1, 'InitManaMax': 7",
+                lent, owned));
   deck->CardList = {4, 14, 28};  // a fire shaman, a water sorcerer and the wild card
   seed->ModID = "0";
   const auto state = GameMaster::GenerateCorridorDungeonBattleStatus(seed);
 
   EXPECT_EQ(state->used, (List{4, 14, 28, 29, 10000, 10001, 10002, 10003}));
-  const auto identity = [&](int id) { return std::tuple(state->GetBCB(id)->attribute, state->GetBCB(id)->job, state->GetBCB(id)->Level); };
+  const auto identity = [&](int id) {
+    return std::tuple(state->GetBCB(id)->attribute, state->GetBCB(id)->job, state->GetBCB(id)->Level);
+  };
   EXPECT_EQ(identity(28), std::tuple(CardAttribute::Earth, Job::Knight, 30));
   EXPECT_EQ(identity(29), std::tuple(CardAttribute::Fire, Job::Summoner, 30));
   EXPECT_EQ(identity(10001), identity(29));
@@ -123,15 +137,18 @@ TEST_F(BattleSetupTest, AnArenaRunHasItsRewardsAndSelectors) {
   AddRow(Tables().ArenaStage, "'Monsters': [0], 'HealthDelta': 1");
   AddRow(Tables().LegendArenaStage, "'Monsters': [1], 'HealthDelta': 1");
   Tables().MasterCard[5]->ShowArena = true;
-  const auto run = Fill(New<BattleSeedArena>(), R"('ModID': '0', 'GradeID': 0, 'CardSkinInfos': [{'MasterCardID': 4, 'SkinID': 6}],
+  const auto run =
+      Fill(New<BattleSeedArena>(), R"('ModID': '0', 'GradeID': 0, 'CardSkinInfos': [{'MasterCardID': 4, 'SkinID': 6}],
       'rewards': [{'RewardType': 'Cash'}, {'RewardType': 'Cash'}])");
   const auto offers = [](const Ref<BattleSnapShot>& state) {
-    return state->DungeonInfo->StartPopupBox.Select([](const Ref<InGamePopupBox>& box) { return box.Cast<IGPB_BigCardSelector>()->data; });
+    return state->DungeonInfo->StartPopupBox.Select(
+        [](const Ref<InGamePopupBox>& box) { return box.Cast<IGPB_BigCardSelector>()->data; });
   };
 
   const auto state = GameMaster::GenerateArenaStatus(run);
   const auto& stages = state->DungeonInfo->Stages;
-  EXPECT_EQ(stages.Select([](const auto& stage) { return stage->Monsters[0]->health; }), (List<int64_t>{2000, 3000, 4000}));
+  EXPECT_EQ(stages.Select([](const auto& stage) { return stage->Monsters[0]->health; }),
+            (List<int64_t>{2000, 3000, 4000}));
   EXPECT_EQ(stages.Select([](const auto& stage) { return stage->ExtraComponents.Count(); }), (List{2, 2, 1}));
   EXPECT_EQ(stages.Select([](const auto& stage) { return stage->StartPopupBox.Count(); }), (List{0, 1, 0}));
   EXPECT_EQ(offers(state).Select(&BigCardSelectorData::TotalCandidates), (List<List<int>>{{5}, {}, {}}));
@@ -144,20 +161,23 @@ TEST_F(BattleSetupTest, AnArenaRunHasItsRewardsAndSelectors) {
 }
 
 TEST_F(BattleSetupTest, ATrainingDungeonIsAsItsRowSays) {
-  AddRow(Tables().MasterTrainingDungeon, R"('Cards': [0, 1, 2, 3, 4, 5, 6, 7, 8], 'CardLevel': 1, 'ComfortRatio': 1, 'HandCount': 1,
+  AddRow(Tables().MasterTrainingDungeon,
+         R"('Cards': [0, 1, 2, 3, 4, 5, 6, 7, 8], 'CardLevel': 1, 'ComfortRatio': 1, 'HandCount': 1,
       'MaxHP': 300, 'CurHP': -1, 'DeckOrderOverride': [0, 1], 'Stages': [{'HealthDelta': 2, 'Monsters': [
         {'ID': 0, 'AttackDelta': 0}, {'ID': 1, 'HP': 500, 'CurHP': 200, 'Element': 'Earth'}]}])");
   const auto state = GameMaster::GenerateTrainingDungeonBattleStatus(0);
   const auto& monsters = state->DungeonInfo->Stages[0]->Monsters;
   EXPECT_EQ(std::tuple(monsters[0]->health, monsters[0]->attack), std::tuple(2000, 0));
-  EXPECT_EQ(std::tuple(monsters[1]->health, monsters[1]->CurrentHP, monsters[1]->atb), std::tuple(500, 200, CardAttribute::Earth));
+  EXPECT_EQ(std::tuple(monsters[1]->health, monsters[1]->CurrentHP, monsters[1]->atb),
+            std::tuple(500, 200, CardAttribute::Earth));
   EXPECT_EQ(std::tuple(state->User->maxHP, state->User->currentHP), std::tuple(300, 450));
 
   GameMaster engine(state);
   BattleSnapShot& played = *engine.battleStatus;
   played.deck = std::exchange(played.used, {});
   played.User->BaseMultiplier = {1, 1};
-  engine.ApplyOverrideStatus(Json("{'Turn': 4, 'ToUsedCardIDs': [2, 5], 'RemoveCardSkill': [0], 'Flush': 1.5}").AsMap());
+  engine.ApplyOverrideStatus(
+      Json("{'Turn': 4, 'ToUsedCardIDs': [2, 5], 'RemoveCardSkill': [0], 'Flush': 1.5}").AsMap());
   EXPECT_EQ(played.turn, 4);
   EXPECT_EQ(played.used, (List{5, 2}));
   EXPECT_TRUE(played.GetBCB(5)->SkillMetaDatas.Empty());
@@ -165,13 +185,15 @@ TEST_F(BattleSetupTest, ATrainingDungeonIsAsItsRowSays) {
 }
 
 TEST_F(BattleSetupTest, AStoryDrawsItsStagesAndTellsItsTale) {
-  AddRow(Tables().MasterStoryDungeonDungeon, R"('PresetDeck': [0], 'CardLevel': 1, 'StageCount': 3, 'StageHealthDelta': 0.5,
+  AddRow(Tables().MasterStoryDungeonDungeon,
+         R"('PresetDeck': [0], 'CardLevel': 1, 'StageCount': 3, 'StageHealthDelta': 0.5,
       'GlobalMonsterSkills': [0], 'StartStory': 'none', 'EndStory': 'THE_END', 'StartSwapChance': 1, 'MaxSwapChance': 3)");
   AddRow(Tables().MasterStoryDungeonStage, "'ForceStage': -1, 'Monsters': [0], 'HealthDelta': 1");
   AddRow(Tables().MasterStoryDungeonStage, "'ForceStage': 1, 'Monsters': [1], 'HealthDelta': 2");
   const auto state = GameMaster::GenerateStoryDungeonBattleStatus(0, 5);
   const auto& stages = state->DungeonInfo->Stages;
-  EXPECT_EQ(stages.Select([](const auto& stage) { return stage->Monsters[0]->health; }), (List<int64_t>{1000, 3000, 2000}));
+  EXPECT_EQ(stages.Select([](const auto& stage) { return stage->Monsters[0]->health; }),
+            (List<int64_t>{1000, 3000, 2000}));
   EXPECT_EQ(stages[2]->Monsters[0]->skill, List{0});
   EXPECT_TRUE(state->DungeonInfo->StartPopupBox.Empty());
   EXPECT_EQ(stages[2]->EndPopupBox[0].Cast<IGPB_Story>()->data->Story, "THE_END");

@@ -1,8 +1,8 @@
 #include "battle/engine/guild_battle_artifact.h"
 #include "battle/model/laid_out_battle.h"
 #include "battle/model/simple_rng.h"
-#include "battle/rules/artifacts/artifact_family.h"
 #include "battle/rules/artifacts/artifact_extensions.h"
+#include "battle/rules/artifacts/artifact_family.h"
 
 namespace {
 
@@ -132,7 +132,8 @@ TEST_F(BattleSnapShotTest, MessagesKnowTheirPlaceAndReadAnyNumber) {
 TEST(UserActionTest, TheLogLeavesOutTheTurnAndTheHashIsStable) {
   auto action = New<UserAction>("Attack", 1, 23);
   action->SetTurn(4);
-  EXPECT_EQ(ToJson(action), R"({"UserId":"","Action":"Attack","Param1":1,"Param2":23,"Index":0,"ExtraBool":false,"Param3":0})");
+  EXPECT_EQ(ToJson(action),
+            R"({"UserId":"","Action":"Attack","Param1":1,"Param2":23,"Index":0,"ExtraBool":false,"Param3":0})");
   EXPECT_EQ(action->Clone()->GetTurn(), 4);
   EXPECT_EQ(action->GetHashCode(), 1985868899);  // saved battles hold this
   EXPECT_EQ(UserAction("Attack", 12, 3).GetHashCode(), action->GetHashCode());
@@ -180,7 +181,8 @@ TEST_F(BattleUserTest, PassivesApplyInOrder) {
       {
           passive("'Magic': 'IncreaseAtkRatio', 'Param1': 0.25, 'Param2': 0.25"),
           passive("'Magic': 'IncreaseMaxHPRatioByAtkRatio', 'Param1': 2"),
-          passive("'Magic': 'CombinationMultiplier', 'ExtraParam': 'Triple', 'Param1': 0.25, 'Param1Mod': 'MOD_ITEM_LEVEL'"),
+          passive("'Magic': 'CombinationMultiplier', 'ExtraParam': 'Triple', 'Param1': 0.25, 'Param1Mod': "
+                  "'MOD_ITEM_LEVEL'"),
           passive("'Magic': 'MaxCost', 'Param1Mod': 'MOD_SET_VALUE'"),
           passive("'Magic': 'Dodge', 'Param1': -1, 'Param2': 0.1"),
           passive("'Magic': 'Shield', 'ActivateTiming': 'OnEnterStage'"),
@@ -238,7 +240,8 @@ TEST_F(BattleUserTest, DungeonRulesBoostACardsShield) {
   AddRule(ComponentType::IncreaseShieldAmount, 0.25);
   AddRule(ComponentType::IncreaseShieldAmount, 0.25);
   AddRule(ComponentType::IncreaseShieldLifetime, 0.5);
-  const UserBuff shield(state, Cast(10, "'UserMagic': 'Shield', 'Param1': [3], 'Param2': [100], 'ActivateTiming': 'Wait'"));
+  const UserBuff shield(state,
+                        Cast(10, "'UserMagic': 'Shield', 'Param1': [3], 'Param2': [100], 'ActivateTiming': 'Wait'"));
   EXPECT_EQ(shield.maxValue, 150);
   EXPECT_EQ(shield.lifeTime, 4);
   EXPECT_EQ(shield.atb, CardAttribute::Water);
@@ -264,7 +267,8 @@ TEST_F(StageInfoTest, ATauntOverrulesThePick) {
 
 TEST_F(StageInfoTest, AClearConditionReplacesTheMonsters) {
   const auto stage = state->DungeonInfo->GetCurrentStage();
-  const auto goal = Fill(New<ExtraComponent>(), "'Type': 'ClearStageCondition', 'Params': {'Condition': 'KillMonsterCnt', 'Value': 1}");
+  const auto goal = Fill(New<ExtraComponent>(),
+                         "'Type': 'ClearStageCondition', 'Params': {'Condition': 'KillMonsterCnt', 'Value': 1}");
   stage->ExtraComponents.Add(ExtraComponent::CreateExtraComponent(state, goal));
   EXPECT_FALSE(stage->IsClear());
   Fill(Monster(0), "'treated': true, 'CurrentHP': 0");

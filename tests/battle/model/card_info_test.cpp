@@ -22,7 +22,8 @@ class CardInfoTest : public BattleTest {
 TEST_F(CardInfoTest, ExperienceCurvesAndTheirInversesAgree) {
   const auto card = Own("'GrowthBase': 10, 'GrowthRatio': 4, 'BTAddLevelBaseExp': 100, 'BTAddLevelIncExp': 50");
   EXPECT_EQ((List{0, 1, 2, 3}.Select([&](int level) { return card->GetAccExp(level); })), (List{0, 14, 32, 54}));
-  EXPECT_EQ((List{0, 13, 14, 31, 32}.Select([&](int exp) { return card->GetLevelFromExp(exp); })), (List{1, 1, 2, 2, 3}));
+  EXPECT_EQ((List{0, 13, 14, 31, 32}.Select([&](int exp) { return card->GetLevelFromExp(exp); })),
+            (List{1, 1, 2, 2, 3}));
   EXPECT_EQ((List{-1, 0, 1, 2}.Select([&](int level) { return card->GetAccBTExp(level); })), (List{0, 100, 150, 250}));
   EXPECT_EQ((List{99, 100, 149, 150, 250}.Select([&](int exp) { return card->GetBTAddLevelFromExp(exp); })),
             (List{0, 1, 1, 2, 3}));
@@ -44,7 +45,8 @@ TEST_F(CardInfoTest, ARevisionLendsStatsAndIsUndoneEvenByAnError) {
 
 TEST_F(CardInfoTest, CostAddsUpItsParts) {
   Fill(MasterTable::Const(), "'PlusToCost': true, 'PlusToCostHeroRatio': 0.5, 'PSLogBase': [1], 'PSAddValue': [1]");
-  const auto card = Own("'Tier': 2, 'Cost': 20, 'PlusStat': [0, 0, 0]", "'IsTr': true, 'TrGrade': 7, 'Plus': 20, 'BTDecCost': 1");
+  const auto card =
+      Own("'Tier': 2, 'Cost': 20, 'PlusStat': [0, 0, 0]", "'IsTr': true, 'TrGrade': 7, 'Plus': 20, 'BTDecCost': 1");
   card->TrSkill = TrSkillGranting(AddMasterSkill()->ID, 3);
   card->UpdateBasicInfo();
   card->SetCost(2);
@@ -113,7 +115,10 @@ TEST_F(CardInfoTest, ALentCardIsCutDownToThePlayersLevel) {
 
 TEST_F(CardInfoTest, AMockCardHasTheSkillsOfItsGrade) {
   const int skill = AddMasterSkill("'MaxLv': 2")->ID;
-  const int id = AddMasterCard(Format("'Skill1': {0}, 'Skill2': {0}, 'Skill3': {0}, 'Skill2ReqGrade': 2, 'Skill3ReqGrade': 3", skill))->ID;
+  const int id =
+      AddMasterCard(
+          Format("'Skill1': {0}, 'Skill2': {0}, 'Skill3': {0}, 'Skill2ReqGrade': 2, 'Skill3ReqGrade': 3", skill))
+          ->ID;
   const auto grown = CardInfo::CreateMockCardInfo(-1, id);
   EXPECT_EQ(std::tuple(grown->level(), grown->grade()), std::tuple(99, 2));
   EXPECT_EQ(grown->skillLVs, (List{2, 1, 0}));
@@ -153,7 +158,8 @@ TEST_F(CardInfoTest, MythEnchantsGetDearerUntilTheNextDay) {
 }
 
 TEST_F(CardInfoTest, Texts) {
-  EXPECT_EQ((List{0, 999, 2000, 2'540'000}.Select(FormatSnowmanWeight)), (List<std::string>{"0kg", "999kg", "2t", "2.5kt"}));
+  EXPECT_EQ((List{0, 999, 2000, 2'540'000}.Select(FormatSnowmanWeight)),
+            (List<std::string>{"0kg", "999kg", "2t", "2.5kt"}));
   SetTexts({{"CODE_MAX_BT_ADD_LEVEL_LV", "Max"}, {"CODE_MAX_BT_DEC_COST_LV", "Cost"}});
   const auto card = Own("'Tier': 3, 'SubTier': 1, 'ReqBTLevelForDecCost': [2, 4]");
   EXPECT_EQ(card->GetBTStatus(3, true), "[48ff1d]Max Lv.3[-]\nCost Lv.1");

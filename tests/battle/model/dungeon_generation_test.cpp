@@ -79,7 +79,8 @@ TEST_F(DungeonGenerationTest, ServerStagedModesAddTheirRulesAndBackground) {
 }
 
 TEST_F(DungeonGenerationTest, AHardOutpostGivesEachMonsterItsOwnSkills) {
-  AddRow(Tables().MasterHardOutpost, "'HardLevel': 1, 'DecBuffLifetime': 0.25, 'MonsterBuffSkills': [{'Name': 'Rage'}]");
+  AddRow(Tables().MasterHardOutpost,
+         "'HardLevel': 1, 'DecBuffLifetime': 0.25, 'MonsterBuffSkills': [{'Name': 'Rage'}]");
   AddRow(Tables().MasterOutpostBuff, "'Buff': {'Type': 'FullMoon'}");
   Fill(Tables().MasterOutpost[0], "'HardLevelBuffs': [{'HardLevel': 1, 'BuffList': [0]}]");
   seed->battleInfo->HardLevel = 1;
@@ -103,7 +104,8 @@ TEST_F(DungeonGenerationTest, QuestItemsDropOnlyWhereTheQuestSays) {
   GenerateMode("Outpost");
   ASSERT_EQ(Monsters().Select([](const auto& monster) { return monster->DropInfos.Count(); }), (List{0, 1, 1}));
   const MonsterDropInfo& drop = *Monsters()[1]->DropInfos[0];
-  EXPECT_EQ(std::tuple(drop.RewardValue, drop.maxTakeCnt, drop.conditionCardAtb, drop.conditionDebuff), std::tuple(6, 3, 1, -1));
+  EXPECT_EQ(std::tuple(drop.RewardValue, drop.maxTakeCnt, drop.conditionCardAtb, drop.conditionDebuff),
+            std::tuple(6, 3, 1, -1));
 }
 
 TEST_F(DungeonGenerationTest, ACorridorFloorScalesEveryStageToTheSameScore) {
@@ -136,7 +138,8 @@ TEST_F(DungeonGenerationTest, TheTrialTowerCrossesItsDeltasAndWeakensThePlayer) 
   AddRow(Tables().MasterTrialTowerBuff, "'Buff': {'Type': 'FullMoon'}");
   AddRow(Tables().MasterTrialTowerDebuff, R"('DeltaRatio': 1.5, 'DecMaxSwapChance': 1, 'DecStartSwapChance': 1,
       'DecHandCnt': 1, 'InsertNightmareCard': 2, 'StunResist': 0.5, 'DecRcv': 0.25)");
-  for (int i = 0; i < 2; ++i) AddRow(Tables().MasterTrialTowerStage, "'Monsters': [0, 0], 'HealthDelta': 1, 'AttackDelta': 2");
+  for (int i = 0; i < 2; ++i)
+    AddRow(Tables().MasterTrialTowerStage, "'Monsters': [0, 0], 'HealthDelta': 1, 'AttackDelta': 2");
   user->TrialTowerInfo = New<TrialTowerInfo>();
   GenerateMode("TrialTower");
 
@@ -145,14 +148,16 @@ TEST_F(DungeonGenerationTest, TheTrialTowerCrossesItsDeltasAndWeakensThePlayer) 
   using enum CardAttribute;
   EXPECT_EQ(Monsters().Select(&MonsterInfo::atb), (List{Fire, Water, Earth, Fire}));
   EXPECT_EQ(Monsters()[3]->MonsterSkills.Count(), 1);
-  EXPECT_EQ(std::tuple(state->User->MaxSwapChance, state->User->StartSwapChance, state->hand.Count()), std::tuple(2, 1, 2));
+  EXPECT_EQ(std::tuple(state->User->MaxSwapChance, state->User->StartSwapChance, state->hand.Count()),
+            std::tuple(2, 1, 2));
   EXPECT_EQ(state->UserHealRaito, 0.75);
   EXPECT_EQ(state->used.GetRange(27, 2), (List{10000, 10001}));
   EXPECT_EQ(Draws(), 4);
 }
 
 TEST_F(DungeonGenerationTest, TheLabGrowsFasterEachStageAndEndsOnALastLayout) {
-  AddRow(Tables().MasterMastersLab, "'StageCnt': 4, 'BigLevel': 2, 'HealthDelta': 1, 'IncHealthDeltaBase': 1, 'IncHealthDeltaRatio': 0.5");
+  AddRow(Tables().MasterMastersLab,
+         "'StageCnt': 4, 'BigLevel': 2, 'HealthDelta': 1, 'IncHealthDeltaBase': 1, 'IncHealthDeltaRatio': 0.5");
   AddRow(Tables().MasterMastersLabStage, "'Monsters': [0], 'MinLabLevel': 2, 'MaxLabLevel': 2");
   AddRow(Tables().MasterMastersLabStage, "'Monsters': [1], 'MinLabLevel': 3, 'MaxLabLevel': 9");
   AddRow(Tables().MasterMastersLabStage, "'Monsters': [2], 'MaxLabLevel': 9, 'IsLastStage': true");
@@ -182,7 +187,8 @@ TEST_F(DungeonGenerationTest, GuildTilesPickAStageOfTheirTypeAndHardness) {
 }
 
 TEST_F(DungeonGenerationTest, TheAbyssDrawsOneElementForEachStage) {
-  AddRow(Tables().MasterAbyssCrackDungeon, "'Stage': [[0, 1, 2], [0]], 'Element': 'Random', 'HthDelta': 1, 'AtkDelta': 1");
+  AddRow(Tables().MasterAbyssCrackDungeon,
+         "'Stage': [[0, 1, 2], [0]], 'Element': 'Random', 'HthDelta': 1, 'AtkDelta': 1");
   SetStages({});
   GenerateMode("AbyssCrackDungeon");
   EXPECT_EQ(Dungeon().Stages[0]->Monsters.Select(&MonsterInfo::atb).Distinct().Count(), 1);
@@ -190,7 +196,8 @@ TEST_F(DungeonGenerationTest, TheAbyssDrawsOneElementForEachStage) {
 }
 
 TEST_F(DungeonGenerationTest, AnInvasionDividesByTheComfortRatioTwiceButItsBossOnce) {
-  AddRow(Tables().MasterInvasion, "'NormalDungeonDeltaRatioList': [0.5], 'BossID': 2, 'BossHthDelta': 10, 'BossAtkDelta': 1");
+  AddRow(Tables().MasterInvasion,
+         "'NormalDungeonDeltaRatioList': [0.5], 'BossID': 2, 'BossHthDelta': 10, 'BossAtkDelta': 1");
   seed->battleInfo->ComfortRatio = 2;
   seed->battleInfo->DungeonInfo->ExtraComponents.Add(Fill(New<ExtraComponent>(), "'Type': 'FullMoon'"));
   GenerateMode("InvasionNormalBattle");
@@ -203,17 +210,21 @@ TEST_F(DungeonGenerationTest, AnInvasionDividesByTheComfortRatioTwiceButItsBossO
 }
 
 TEST_F(DungeonGenerationTest, AnEventDungeonPlacesQuestMonstersAndSharesOutPieces) {
-  AddRow(Tables().MasterDungeonEventStage, "'Monsters': [0], 'MonsterLookDirection': [true], 'HealthDeltaFixed': 1, 'HealthDeltaRatio': 0.5");
-  AddRow(Tables().MasterDungeonEventStage, "'Monsters': [2, 2, 2], 'MonsterLookDirection': [false, false, false], 'HealthDeltaFixed': 1");
+  AddRow(Tables().MasterDungeonEventStage,
+         "'Monsters': [0], 'MonsterLookDirection': [true], 'HealthDeltaFixed': 1, 'HealthDeltaRatio': 0.5");
+  AddRow(Tables().MasterDungeonEventStage,
+         "'Monsters': [2, 2, 2], 'MonsterLookDirection': [false, false, false], 'HealthDeltaFixed': 1");
   AddRow(Tables().MasterRandomBox, "'BoxID': 8, 'Chance': 1, 'Reward': {'RewardType': 'Gold', 'RewardValue': 70}");
-  AddRow(Tables().MasterDungeonEventDungeon, R"('Stages': [0, 1], 'BossID': 2, 'RewardCardPiece': [5], 'RewardPieceMin': 7,
+  AddRow(Tables().MasterDungeonEventDungeon,
+         R"('Stages': [0, 1], 'BossID': 2, 'RewardCardPiece': [5], 'RewardPieceMin': 7,
       'RewardPieceMax': 7, 'DropInfos': [{'MonsterIDs': [1], 'EventType': 'Die', 'RewardType': 'RandomBox', 'RewardValue': 8}])");
   seed->battleInfo->AdditionalMonsterListByQuest = {1, 0};  // both land on the only place, and the first keeps it
   GenerateMode("DungeonEventDungeon");
 
   EXPECT_EQ(Monsters().Select(&MonsterInfo::MasterMonsterID), (List{1, 2, 2, 2}));
   EXPECT_EQ(Health()[0], 3000);
-  EXPECT_EQ(Monsters().Select([](const auto& monster) { return monster->DropInfos[0]->RewardValue; }), (List{70, 3, 2, 2}));
+  EXPECT_EQ(Monsters().Select([](const auto& monster) { return monster->DropInfos[0]->RewardValue; }),
+            (List{70, 3, 2, 2}));
   EXPECT_EQ(Draws(), 4 + 1 + 2);
 }
 

@@ -23,7 +23,9 @@ class LaidOutBattleTest : public BattleTest {
   Ref<MonsterInfo> Monster(int place) const { return state->DungeonInfo->GetCurrentStage()->Monsters[place]; }
 
   // A new master skill, cast by the card at level 1.
-  Ref<Skill> Cast(int cardID, std::string_view fields) { return New<Skill>(state, AddMasterSkill(fields), Card(cardID), 1); }
+  Ref<Skill> Cast(int cardID, std::string_view fields) {
+    return New<Skill>(state, AddMasterSkill(fields), Card(cardID), 1);
+  }
   Ref<Skill> Activate(int cardID, std::string_view fields) {
     Card(cardID)->skills->Add(Cast(cardID, fields));
     return Card(cardID)->skills->Last();

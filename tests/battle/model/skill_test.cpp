@@ -6,7 +6,8 @@ namespace {
 using SkillTest = LaidOutBattleTest;
 
 TEST_F(SkillTest, TakesItsValuesByLevelAndAnIdBeforeItsChild) {
-  const auto row = AddMasterSkill(Format("'Param1': [1, 2, 3], 'BTIncParam1': 0.5, 'ChildSkill': {0}", AddMasterSkill()->ID));
+  const auto row =
+      AddMasterSkill(Format("'Param1': [1, 2, 3], 'BTIncParam1': 0.5, 'ChildSkill': {0}", AddMasterSkill()->ID));
   const Skill skill(state, row, Card(7), 2, false, 3);
   EXPECT_EQ(skill.Param1, 3.5);
   EXPECT_EQ(skill.childSkill->ID, skill.ID + 1);
@@ -17,7 +18,9 @@ TEST_F(SkillTest, TakesItsValuesByLevelAndAnIdBeforeItsChild) {
 
 TEST_F(SkillTest, EveryModifierWordReadsItsQuantity) {
   Fill(state->User, "'currentHP': 300, 'maxHP': 400, 'initHP': 500, 'cuttedHP': 5, 'CurrentSwapChance': 3");
-  Fill(Card(1), "'AtkOrigin': 81, 'RcvOrigin': 21, 'RcvCurrent': 31, 'Extra1': 5, 'SkillExtraValue': 7, 'BaseCriticalChance': 0.5");
+  Fill(Card(1),
+       "'AtkOrigin': 81, 'RcvOrigin': 21, 'RcvCurrent': 31, 'Extra1': 5, 'SkillExtraValue': 7, 'BaseCriticalChance': "
+       "0.5");
   Fill(Card(2), "'MasterCardID': 0, 'ClonedBy': 4, 'AtkCntOrigin': 3");
   for (const int id : {5, 6, 9}) Card(id)->ClonedBy = 4;
   Card(3)->GetMasterCard()->Type = "Devil";
@@ -50,27 +53,71 @@ TEST_F(SkillTest, EveryModifierWordReadsItsQuantity) {
     double ofAHalf;
     double cap = 0;
   } cases[] = {
-      {"COMBO_POINT", 3}, {"COMBO_POINT", 2.5, 5}, {"COMBO_POINT_EXCEPT_MYSKILL", 1}, {"COMBO_POINT_EXCEPT_SAME_SKILL", 1.5},
-      {"REMAINING_HP_RATIO", 0.375}, {"REMAINING_HP_RATIO_INV", 0.125}, {"COMBO_POINT*Extra1", 3.5, 1.5},
-      {"CARD_ORIGIN_RECOVER", 10}, {"CARD_ORIGIN_ATTACK", 45}, {"CASTER_CARD_ORIGIN_ATTACK", 45}, {"CARD_BASE_ATTACK", 40},
-      {"CARD_RECOVER", 93}, {"CARD_ATTACK", 300}, {"CASTER_CARD_ATTACK", 300}, {"ENEMY_COUNT", 1},
-      {"ALL_CARDS_ATTACK_COUNT", 2}, {"TOTAL_SAME_CARD_COUNT", 1}, {"TOTAL_CARD_COUNT", 5}, {"CLONED_CARD_COUNT", 2},
-      {"CLONED_CARD_COUNT_IN_DECK", 1}, {"CLONED_CARD_COUNT_IN_USED", 0}, {"SWAP_CHANCE_COUNT", 1}, {"INIT_HEALTH", 250},
-      {"MAX_HEALTH", 200, 10}, {"CURRENT_HEALTH", 150}, {"CURRENT_HEALTH", 5, 11}, {"LOST_HEALTH", 50}, {"USER_SHIELD", 4},
-      {"HAND_COUNT", 1}, {"DECK_COUNT", 2}, {"USED_COUNT", 0}, {"KILL_MON_COUNT_IN_TURN", 1.5}, {"LAST_KILL_MON_COUNT", 1},
-      {"LAST_KILL_MON_MAX_HP", 500}, {"CARD_CRITICAL_CHANCE", 0.25}, {"SKILL_EXTRA_VALUE", 3.5}, {"Weight", 1.5, 3},
-      {"HAND_CARDS_ATK", 100}, {"MYTH_HAND_CARDS_ATK", 150}, {"CARD_OVER_RECOVER", 43}, {"CUTTED_HEALTH", 3},
-      {"TARGET_TYPE_CARDS_ATTACK_COUNT:Devil", 0}, {"CARD_COUNT_HAND_FIELD_JOB:Knight", 1},
-      {"CARD_COUNT_FIELD_CLASS_NotMe:Sword", 1}, {"CARD_COUNT_FIELD_DECK_ATB_NotSameCard:Fire", 2.5},
-      {"CARD_COUNT_USED_MASTER_CARD_ID:8", 0.5}, {"CARD_COUNT_FIELD_TYPE:Devil", 0.5}, {"CARD_COUNT_FIELD:Fire", 0},
-      {"DEBUFFED_MONSTER_COUNT:Poison", 0.5}, {"DEBUFFED_MONSTER_COUNT:Hiccups", 0}, {"EXTRACOMPONENT_IN_DUNGEON_COUNT", 1},
-      {"EXTRACOMPONENT_IN_DUNGEON_COUNT:Poison", 0.5}, {"CASTER_SKILL_COUNT:IncreaseAtkPersist", 0.5},
-      {"CASTER_SKILL_COUNT", 0}, {"LEADER_CARDTYPE_PASSEDTURN_COUNT:Devil", 0.5},
-      {"LEADER_CARDTYPE_INGAME_COUNT:Devil", 2, 4}, {"AtkFromFieldCardMID:0", 90.5}, {"HAND_CARD_COUNT_JOB_CAT:Magic", 0.5},
-      {"HAND_CARD_COUNT_JOB:Monk", 0}, {"FIELD_CARD_COUNT_TYPE:Monster", 0}, {"AtkFromFieldCardClonedBy:4", 50},
+      {"COMBO_POINT", 3},
+      {"COMBO_POINT", 2.5, 5},
+      {"COMBO_POINT_EXCEPT_MYSKILL", 1},
+      {"COMBO_POINT_EXCEPT_SAME_SKILL", 1.5},
+      {"REMAINING_HP_RATIO", 0.375},
+      {"REMAINING_HP_RATIO_INV", 0.125},
+      {"COMBO_POINT*Extra1", 3.5, 1.5},
+      {"CARD_ORIGIN_RECOVER", 10},
+      {"CARD_ORIGIN_ATTACK", 45},
+      {"CASTER_CARD_ORIGIN_ATTACK", 45},
+      {"CARD_BASE_ATTACK", 40},
+      {"CARD_RECOVER", 93},
+      {"CARD_ATTACK", 300},
+      {"CASTER_CARD_ATTACK", 300},
+      {"ENEMY_COUNT", 1},
+      {"ALL_CARDS_ATTACK_COUNT", 2},
+      {"TOTAL_SAME_CARD_COUNT", 1},
+      {"TOTAL_CARD_COUNT", 5},
+      {"CLONED_CARD_COUNT", 2},
+      {"CLONED_CARD_COUNT_IN_DECK", 1},
+      {"CLONED_CARD_COUNT_IN_USED", 0},
+      {"SWAP_CHANCE_COUNT", 1},
+      {"INIT_HEALTH", 250},
+      {"MAX_HEALTH", 200, 10},
+      {"CURRENT_HEALTH", 150},
+      {"CURRENT_HEALTH", 5, 11},
+      {"LOST_HEALTH", 50},
+      {"USER_SHIELD", 4},
+      {"HAND_COUNT", 1},
+      {"DECK_COUNT", 2},
+      {"USED_COUNT", 0},
+      {"KILL_MON_COUNT_IN_TURN", 1.5},
+      {"LAST_KILL_MON_COUNT", 1},
+      {"LAST_KILL_MON_MAX_HP", 500},
+      {"CARD_CRITICAL_CHANCE", 0.25},
+      {"SKILL_EXTRA_VALUE", 3.5},
+      {"Weight", 1.5, 3},
+      {"HAND_CARDS_ATK", 100},
+      {"MYTH_HAND_CARDS_ATK", 150},
+      {"CARD_OVER_RECOVER", 43},
+      {"CUTTED_HEALTH", 3},
+      {"TARGET_TYPE_CARDS_ATTACK_COUNT:Devil", 0},
+      {"CARD_COUNT_HAND_FIELD_JOB:Knight", 1},
+      {"CARD_COUNT_FIELD_CLASS_NotMe:Sword", 1},
+      {"CARD_COUNT_FIELD_DECK_ATB_NotSameCard:Fire", 2.5},
+      {"CARD_COUNT_USED_MASTER_CARD_ID:8", 0.5},
+      {"CARD_COUNT_FIELD_TYPE:Devil", 0.5},
+      {"CARD_COUNT_FIELD:Fire", 0},
+      {"DEBUFFED_MONSTER_COUNT:Poison", 0.5},
+      {"DEBUFFED_MONSTER_COUNT:Hiccups", 0},
+      {"EXTRACOMPONENT_IN_DUNGEON_COUNT", 1},
+      {"EXTRACOMPONENT_IN_DUNGEON_COUNT:Poison", 0.5},
+      {"CASTER_SKILL_COUNT:IncreaseAtkPersist", 0.5},
+      {"CASTER_SKILL_COUNT", 0},
+      {"LEADER_CARDTYPE_PASSEDTURN_COUNT:Devil", 0.5},
+      {"LEADER_CARDTYPE_INGAME_COUNT:Devil", 2, 4},
+      {"AtkFromFieldCardMID:0", 90.5},
+      {"HAND_CARD_COUNT_JOB_CAT:Magic", 0.5},
+      {"HAND_CARD_COUNT_JOB:Monk", 0},
+      {"FIELD_CARD_COUNT_TYPE:Monster", 0},
+      {"AtkFromFieldCardClonedBy:4", 50},
       {"MY_CARD_COUNT_FIELD_JOB:Thief", 0.5},
   };
-  for (const auto& each : cases) EXPECT_EQ(skill->GetParam(state, 0.5, each.word, each.cap, false), each.ofAHalf) << each.word;
+  for (const auto& each : cases)
+    EXPECT_EQ(skill->GetParam(state, 0.5, each.word, each.cap, false), each.ofAHalf) << each.word;
 
   EXPECT_EQ(skill->GetParam(state, 0.5, "COMBO_POINT", 0, /*forDesc=*/true), 3);
   EXPECT_EQ(skill->GetParam(state, 0.5, "CURRENT_HEALTH", 0, /*forDesc=*/true), 0.5);
@@ -85,8 +132,10 @@ TEST_F(SkillTest, EveryModifierWordReadsItsQuantity) {
 TEST_F(SkillTest, OtherSkillsOfTheCasterRaiseAndOverride) {
   const auto skill = Cast(1, "'Param1': [2], 'Param2': [10], 'FixedStat': true, 'Param1IsLifeTime': true");
   const Value raised = List{skill->masterSkillID};
-  Activate(1, "'CardMagic': 'IncreaseParamFixed', 'Param1': [1], 'Param2': [6]")->ExtraParams.Set("IncreaseParamSkillIDs", raised);
-  Activate(1, "'CardMagic': 'IncreaseParamRatio', 'Param1': [2], 'Param2': [3]")->ExtraParams.Set("IncreaseParamSkillIDs", raised);
+  Activate(1, "'CardMagic': 'IncreaseParamFixed', 'Param1': [1], 'Param2': [6]")
+      ->ExtraParams.Set("IncreaseParamSkillIDs", raised);
+  Activate(1, "'CardMagic': 'IncreaseParamRatio', 'Param1': [2], 'Param2': [3]")
+      ->ExtraParams.Set("IncreaseParamSkillIDs", raised);
   state->ComfortRatio = 2;
   EXPECT_EQ(skill->GetParam1(state), 5);
   EXPECT_EQ(skill->GetParam2(state), (10 * 3 + 6) / 2);
@@ -111,7 +160,8 @@ TEST_F(SkillTest, ASkillThatDependsOnItselfIsAnError) {
 TEST_F(SkillTest, ADescriptionShowsLiveNumbersAndLeavesTheBattleAlone) {
   SetTexts({{"DESC", "[{10}]{0:0.0%} {3} {12}{5}{4}"}, {"MAX_COMBO_POINT", " (max {0})"}});
   const int other = AddMasterSkill("'Param2': [0.98765]")->ID;
-  const auto skill = Cast(1, R"('Desc': 'DESC', 'CardMagic': 'IncreaseAtkPersist', 'Param1': [0.1239], 'Param2': [0.125],
+  const auto skill =
+      Cast(1, R"('Desc': 'DESC', 'CardMagic': 'IncreaseAtkPersist', 'Param1': [0.1239], 'Param2': [0.125],
       'Param2Mod': 'CARD_ATTACK', 'Param2ModMax': 16)");
   skill->ExtraParams.Set("DescParam", Dict{{"SkillID", other}, {"ParamType", "Param2"}});
   Card(1)->skills->Add(skill);
@@ -156,7 +206,8 @@ TEST_F(SkillTest, ShowStepsBecomeMessages) {
 TEST_F(SkillTest, APassiveScalesByWeightAndByTheCastersOtherSkills) {
   const auto row = AddMasterSkill(R"('Param1': [2], 'Param1Mod': 'Weight', 'Param1ModMax': 5, 'Param2': [3],
       'Param2Mod': 'CARD_COUNT_TYPE:Devil')");
-  const auto raiser = AddMasterSkill("'CardMagic': 'IncreaseParamFixed', 'Param1': [1, 7], 'Param2': [0, 1], 'MaxLv': 2");
+  const auto raiser =
+      AddMasterSkill("'CardMagic': 'IncreaseParamFixed', 'Param1': [1, 7], 'Param2': [0, 1], 'MaxLv': 2");
   raiser->ExtraParams.Set("IncreaseParamSkillIDs", List{row->ID});
   Card(1)->GiveSKill(raiser->ID, 2);
   Card(1)->Extra1 = 8;

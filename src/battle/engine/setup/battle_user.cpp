@@ -21,7 +21,9 @@ List<Ref<RuneInfo>> ResolveRunes(const UserInfo& user, const BattleSetting& sett
   List<Ref<RuneInfo>> slots;
   for (const std::string& runeID : setting.RuneSetting) {
     const Ref<RuneInfo> rune = user.GetRuneInfo(runeID);
-    const auto isSameRune = [&rune](const Ref<RuneInfo>& placed) { return placed && placed->objectId == rune->objectId; };
+    const auto isSameRune = [&rune](const Ref<RuneInfo>& placed) {
+      return placed && placed->objectId == rune->objectId;
+    };
     const bool usable = rune && (rune->GetMasterRune()->UseCount <= 0 || slots.Count(isSameRune) < rune->Count);
     slots.Add(usable ? rune : nullptr);
   }
@@ -52,7 +54,8 @@ List<Ref<PreApplySkill>> EquipmentSkills(const List<Ref<EquipmentInfo>>& worn) {
     const Ref<MasterEquipment> row = item ? item->GetMasterEquip() : nullptr;
     if (!item || !FitsSlot(*row, slot)) continue;
     const auto add = [&](const List<Ref<EquipAbility>>& abilities, const std::string& name) {
-      for (const auto& ability : abilities) skills.Add(New<PreApplySkill>(ability, item->Level, name, ESkillFrom::Equipment));
+      for (const auto& ability : abilities)
+        skills.Add(New<PreApplySkill>(ability, item->Level, name, ESkillFrom::Equipment));
     };
     add(row->Abilities, row->Name);
     const Ref<SetEquipInfo>& set = row->SetEquipInfo;

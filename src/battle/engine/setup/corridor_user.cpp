@@ -14,7 +14,8 @@ void ProvideTargetCards(const MasterCorridor& corridor, UserInfo& user, BattleSe
   int lastCardID = 0;
   for (const auto& card : user.allCards) lastCardID = std::max(lastCardID, card->ID);
   for (const int masterCardID : corridor.TargetCards) {
-    const auto owned = user.allCards.Find([=](const Ref<CardInfo>& card) { return card->MasterCardID == masterCardID; });
+    const auto owned =
+        user.allCards.Find([=](const Ref<CardInfo>& card) { return card->MasterCardID == masterCardID; });
     if (owned) {
       owned->Level = std::max(owned->Level, corridor.TargetCardStartLevel);
       owned->Grade = std::max(owned->Grade, corridor.TargetCardStartGrade);
@@ -91,11 +92,13 @@ void AddCopiesOfTargets(const MasterCorridor& corridor, BattleUser& player, int&
 
 }  // namespace
 
-Ref<BattleUser> GameMaster::CreateCorridorBattleUser(
-    const Ref<MasterCorridor>& mcd, const Ref<UserInfo>& user, const Ref<BattleSetting>& setting, int& cardIndexToClone,
-    const List<Ref<CardInfoBase>>& extraCardInfos, double comfortRatio, bool useRune, bool initCardBasicInfo,
-    bool useTeamBonus, bool useOverCostRatio, const std::optional<List<int>>& guildGuildSkillLevels,
-    bool useAllGuildSkills, double increaseCardStatRatio) {
+Ref<BattleUser> GameMaster::CreateCorridorBattleUser(const Ref<MasterCorridor>& mcd, const Ref<UserInfo>& user,
+                                                     const Ref<BattleSetting>& setting, int& cardIndexToClone,
+                                                     const List<Ref<CardInfoBase>>& extraCardInfos, double comfortRatio,
+                                                     bool useRune, bool initCardBasicInfo, bool useTeamBonus,
+                                                     bool useOverCostRatio,
+                                                     const std::optional<List<int>>& guildGuildSkillLevels,
+                                                     bool useAllGuildSkills, double increaseCardStatRatio) {
   ProvideTargetCards(*mcd, *user, *setting);
   if (initCardBasicInfo) PrepareOwnedCards(*user, *setting, {});
 
@@ -107,7 +110,8 @@ Ref<BattleUser> GameMaster::CreateCorridorBattleUser(
     if (useTeamBonus) card->CalcTeamBonus(user);
     deck.Add(card);
   }
-  deck.AddRange(BorrowCards(extraCardInfos, user, {.capLevel = false, .useTeamBonus = useTeamBonus, .bannedCards = {}}));
+  deck.AddRange(
+      BorrowCards(extraCardInfos, user, {.capLevel = false, .useTeamBonus = useTeamBonus, .bannedCards = {}}));
   setting->CardList.Clear();  // so that no card takes its element and job from its place in the list
 
   const auto player = _CreateBattleUser(user, deck, setting, comfortRatio, useRune, useOverCostRatio,

@@ -110,7 +110,8 @@ Ref<BattleSnapShot> GameMaster::GenerateTrainingDungeonBattleStatus(int modID) {
 }
 
 Ref<BattleSnapShot> GameMaster::GenerateTrainingDungeonBattleStatus(const Ref<MasterTrainingDungeon>& mtp) {
-  const int seed = mtp->RandomSeed == kNotSet ? WrapToInt32(DateTime::Now().ticks % TimeSpan::kSecond) : mtp->RandomSeed;
+  const int seed =
+      mtp->RandomSeed == kNotSet ? WrapToInt32(DateTime::Now().ticks % TimeSpan::kSecond) : mtp->RandomSeed;
   const Ref<BattleSnapShot> state = BeginScriptedBattle("TrainingDungeon", mtp->ID, seed, mtp->ComfortRatio);
   state->deckOrderOverride = mtp->DeckOrderOverride;
 
@@ -141,7 +142,8 @@ Ref<BattleSnapShot> GameMaster::GenerateStoryDungeonBattleStatus(int dungeonID, 
   player.ApplyMasteryLevel(story->MasteryLevel);
   player.MaxHPRatio = story->MaxHPRatio;
   if (story->MaxMissChance >= 0) player.MaxMissChance = story->MaxMissChance;
-  DealPresetDeck(*state, MakePresetDeck(story->PresetDeck, story->CardLevel, story->CardGrade, story->CardSkillLevelMax));
+  DealPresetDeck(*state,
+                 MakePresetDeck(story->PresetDeck, story->CardLevel, story->CardGrade, story->CardSkillLevelMax));
   if (story->CurHP != kNotSet) player.currentHP = story->CurHP;
   player.CurrentSwapChance = story->StartSwapChance;
   return state;
@@ -162,6 +164,7 @@ void GameMaster::ApplyOverrideStatus(const Dict& overrideStatus) {
   }
   const List<CardCombinationType> types = EnumValues<CardCombinationType>();
   for (int i = 0; i < types.Count(); ++i) {
-    if (const Value* multiplier = overrideStatus.Find(EnumName(types[i]))) state.User->BaseMultiplier[i] = multiplier->To<double>();
+    if (const Value* multiplier = overrideStatus.Find(EnumName(types[i])))
+      state.User->BaseMultiplier[i] = multiplier->To<double>();
   }
 }

@@ -201,14 +201,10 @@ class AttackFormula {
 
   double CategoryRatio() const {
     switch (card_.GetJobCategory()) {
-      case JobCategory::Sword:
-        return Buffs(BuffType::IncreaseAttackSwordRatio);
-      case JobCategory::Magic:
-        return Buffs(BuffType::IncreaseAttackMagicRatio) + Components(ComponentType::FullMoon);
-      case JobCategory::Faith:
-        return Buffs(BuffType::IncreaseAttackFaithRatio);
-      default:
-        return 0;
+      case JobCategory::Sword: return Buffs(BuffType::IncreaseAttackSwordRatio);
+      case JobCategory::Magic: return Buffs(BuffType::IncreaseAttackMagicRatio) + Components(ComponentType::FullMoon);
+      case JobCategory::Faith: return Buffs(BuffType::IncreaseAttackFaithRatio);
+      default: return 0;
     }
   }
 
@@ -308,7 +304,8 @@ double CardInfoInBattle::GetRcv(const Ref<BattleSnapShot>& battleStatus, List<in
   recovery += GetIncreaseStatFromEC(battleStatus, "Rcv", recovery);
   for (const auto& skill : skills) {
     if (skill->CardMagic != "RcvCompetive" || processed.Contains(skill->ID)) continue;
-    recovery = BestOfZone(*this, recovery, *skill, battleStatus->field, &CardInfoInBattle::GetRcv, battleStatus, processed);
+    recovery =
+        BestOfZone(*this, recovery, *skill, battleStatus->field, &CardInfoInBattle::GetRcv, battleStatus, processed);
   }
   return recovery;
 }

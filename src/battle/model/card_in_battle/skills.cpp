@@ -37,7 +37,8 @@ void CardInfoInBattle::RemoveSkillByIndex(int index) {
 }
 
 void CardInfoInBattle::RemoveSkills(const List<int>& masterSkillIDs) {
-  SkillMetaDatas.RemoveAll([&](const Ref<SkillMetaData>& slot) { return masterSkillIDs.Contains(slot->MasterSkillID); });
+  SkillMetaDatas.RemoveAll(
+      [&](const Ref<SkillMetaData>& slot) { return masterSkillIDs.Contains(slot->MasterSkillID); });
 }
 
 List<Ref<MasterSkill>> CardInfoInBattle::GetSkills() const {
@@ -89,12 +90,16 @@ bool CardInfoInBattle::HasSkill(int masterSkillID) const {
 
 List<double> CardInfoInBattle::GetSkillParam1(const Ref<BattleSnapShot>& battleStatus,
                                               std::string_view cardMagic) const {
-  return SkillsWithMagic(*this, cardMagic).Select([&](const Ref<Skill>& skill) { return skill->GetParam1(battleStatus); });
+  return SkillsWithMagic(*this, cardMagic).Select([&](const Ref<Skill>& skill) {
+    return skill->GetParam1(battleStatus);
+  });
 }
 
 List<double> CardInfoInBattle::GetSkillParam2(const Ref<BattleSnapShot>& battleStatus,
                                               std::string_view cardMagic) const {
-  return SkillsWithMagic(*this, cardMagic).Select([&](const Ref<Skill>& skill) { return skill->GetParam2(battleStatus); });
+  return SkillsWithMagic(*this, cardMagic).Select([&](const Ref<Skill>& skill) {
+    return skill->GetParam2(battleStatus);
+  });
 }
 
 List<Ref<Skill>> CardInfoInBattle::GetIncreaseParamSkills(std::string_view cardMagicPrefix, int targetSkillID) const {

@@ -56,7 +56,8 @@ std::string CardInfo::GetBTStatus(int btLevel, bool applyDiffColor) const {
   const List<int>* const skillRequirements[] = {&row->ReqBTLevelForSkill1, &row->ReqBTLevelForSkill2};
   for (int skill = 0; skill < 2; ++skill) {
     if (skillRequirements[skill]->Empty()) continue;
-    addUnlocks(GetLocalStr("CODE_MAX_BT_SKILL_LV", false, row->GetSkills()[skill]->GetName()), *skillRequirements[skill]);
+    addUnlocks(GetLocalStr("CODE_MAX_BT_SKILL_LV", false, row->GetSkills()[skill]->GetName()),
+               *skillRequirements[skill]);
   }
   return text;
 }

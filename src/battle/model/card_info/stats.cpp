@@ -105,14 +105,10 @@ int CardInfo::GetStat(StatType type) const { return IsCardStat(type) ? cardStat-
 
 int CardInfo::GetBaseStat(StatType type) const {
   switch (type) {
-    case StatType::Atk:
-      return GetMasterCard()->GetAttack(level(), grade(), IsTr);
-    case StatType::Rcv:
-      return GetMasterCard()->GetRecover(level(), grade(), IsTr);
-    case StatType::Hth:
-      return GetMasterCard()->GetHealth(level(), grade(), IsTr);
-    default:
-      return 0;
+    case StatType::Atk: return GetMasterCard()->GetAttack(level(), grade(), IsTr);
+    case StatType::Rcv: return GetMasterCard()->GetRecover(level(), grade(), IsTr);
+    case StatType::Hth: return GetMasterCard()->GetHealth(level(), grade(), IsTr);
+    default: return 0;
   }
 }
 

@@ -79,8 +79,8 @@ Ref<DungeonInfo> GenerateRun(const MasterArenaRules& arena, const List<Ref<Stage
 Ref<DungeonInfo> DungeonInfo::GenerateArena(const Ref<MasterArena>& arena, const Ref<MasterArenaGrade>& grade,
                                             const List<Ref<GeneralReward>>& reservedRewards,
                                             const Ref<BattleSnapShot>& battleStatus) {
-  const auto pool =
-      RowsWhere(MasterTable::Instance().ArenaStage, [&](const MasterArenaStage& row) { return row.ArenaID == arena->ID; });
+  const auto pool = RowsWhere(MasterTable::Instance().ArenaStage,
+                              [&](const MasterArenaStage& row) { return row.ArenaID == arena->ID; });
   const StageGrowth growth{grade->StageCount, grade->StageBaseDelta, grade->StageHealthDelta, grade->StageAttackDelta};
   const auto dungeon = GenerateRun(*arena, pool, growth, reservedRewards, battleStatus);
   for (const int tier : {1, 2, 3}) AddCardSelector(*dungeon, battleStatus, tier, &MasterCard::ShowArena);

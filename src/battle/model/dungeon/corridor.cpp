@@ -46,7 +46,8 @@ void AddScaledStage(DungeonInfo& dungeon, const Ref<BattleSnapShot>& state, cons
     auto monster = New<MonsterInfo>();
     monster->MasterMonsterID = kind->ID;
     auto score = static_cast<double>(kind->Score);
-    if (state->RandomValue() <= corridor.SkillAddRatio) score *= GiveExtraSkill(*monster, *state->PickRandom(skillPool));
+    if (state->RandomValue() <= corridor.SkillAddRatio)
+      score *= GiveExtraSkill(*monster, *state->PickRandom(skillPool));
     strength += std::sqrt(score);
     if (drawn->IsBoss) {
       monster->AuraEffect = corridor.BossEff;
@@ -57,7 +58,8 @@ void AddScaledStage(DungeonInfo& dungeon, const Ref<BattleSnapShot>& state, cons
   }
   if (!(strength > 0)) throw ArithmeticError("the monsters of a corridor stage have no score");
 
-  const double delta = RoundHalfAway(std::sqrt(static_cast<double>(dungeon.TotalStageScore) / (strength * strength)), 2);
+  const double delta =
+      RoundHalfAway(std::sqrt(static_cast<double>(dungeon.TotalStageScore) / (strength * strength)), 2);
   for (const auto& monster : stage->Monsters) monster->AttackDelta = monster->HealthDelta = delta;
   stage->Initialize(state);
 }

@@ -18,11 +18,13 @@ Ref<StageInfo> AddEmptyStage(DungeonInfo& dungeon) {
 
 void AddRules(DungeonInfo& dungeon, const Ref<BattleSnapShot>& battleStatus,
               const List<Ref<ExtraComponent>>& templates) {
-  for (const auto& rule : templates) dungeon.ExtraComponents.Add(ExtraComponent::CreateExtraComponent(battleStatus, rule));
+  for (const auto& rule : templates)
+    dungeon.ExtraComponents.Add(ExtraComponent::CreateExtraComponent(battleStatus, rule));
 }
 
 Ref<ExtraComponent> AddScorer(DungeonInfo& dungeon, const Ref<BattleSnapShot>& battleStatus) {
-  dungeon.ExtraComponents.Add(ExtraComponent::CreateExtraComponent(battleStatus, ComponentType::Scorer, 0, 0, kWholeBattle));
+  dungeon.ExtraComponents.Add(
+      ExtraComponent::CreateExtraComponent(battleStatus, ComponentType::Scorer, 0, 0, kWholeBattle));
   return dungeon.ExtraComponents.Last();
 }
 
@@ -52,7 +54,8 @@ void DungeonInfo::GenerateDungeon(const Ref<BattleSnapShot>& battleStatus, const
       {"Raid", [&] { GenerateDungeon_Raid(battleStatus); }},
       {"RedDragon", [&] { GenerateDungeon_RedDragon(battleStatus, user); }},
       {"Mine", [&] { GenerateDungeon_Mine(battleStatus, tables.MasterMine[id]); }},
-      {"MonsterDungeon", [&] { GenerateDungeon_MonsterDungeon(battleStatus, tables.MasterMonsterDungeonDungeon[id], user); }},
+      {"MonsterDungeon",
+       [&] { GenerateDungeon_MonsterDungeon(battleStatus, tables.MasterMonsterDungeonDungeon[id], user); }},
       {"Rank", [&] { GenerateDungeon_Rank(battleStatus, tables.MasterRank[id]); }},
       {"RankPractice", [&] { GenerateDungeon_RankPractice(battleStatus, tables.MasterRank[id]); }},
       {"AbyssCrackBossDungeon", [&] { GenerateDungeon_AbyssCrackBossDungeon(battleStatus); }},

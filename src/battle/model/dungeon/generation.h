@@ -17,7 +17,8 @@ Ref<StageInfo> AddStage(DungeonInfo& dungeon, const Ref<BattleSnapShot>& battleS
                         const List<int>& masterMonsterIDs, double healthDelta, double attackDelta);
 Ref<StageInfo> AddEmptyStage(DungeonInfo& dungeon);
 // Appends a rule made from each template.
-void AddRules(DungeonInfo& dungeon, const Ref<BattleSnapShot>& battleStatus, const List<Ref<ExtraComponent>>& templates);
+void AddRules(DungeonInfo& dungeon, const Ref<BattleSnapShot>& battleStatus,
+              const List<Ref<ExtraComponent>>& templates);
 Ref<ExtraComponent> AddScorer(DungeonInfo& dungeon, const Ref<BattleSnapShot>& battleStatus);
 void SetBackground(DungeonInfo& dungeon, const std::string& image, const std::string& effect);
 // Every monster gets skill objects of its own, since some of them keep state.

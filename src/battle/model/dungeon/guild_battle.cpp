@@ -24,9 +24,10 @@ void GenerateTileBattle(DungeonInfo& dungeon, const Ref<BattleSnapShot>& battleS
 Ref<MasterGuildBattleStage> DungeonInfo::GetGuildBattleStageData(const Ref<BattleSnapShot>& battleStatus,
                                                                  bool hardStage) {
   const auto tile = TileOf(*battleStatus);
-  return battleStatus->PickRandom(RowsWhere(MasterTable::Instance().MasterGuildBattleStages, [&](const MasterGuildBattleStage& row) {
-    return tile->StageTypeIDs.Contains(row.TypeID) && row.IsHardStage == hardStage;
-  }));
+  return battleStatus->PickRandom(
+      RowsWhere(MasterTable::Instance().MasterGuildBattleStages, [&](const MasterGuildBattleStage& row) {
+        return tile->StageTypeIDs.Contains(row.TypeID) && row.IsHardStage == hardStage;
+      }));
 }
 
 void DungeonInfo::GenerateDungeon_GuildBattleNormalBattle(const Ref<BattleSnapShot>& battleStatus) {

@@ -10,9 +10,10 @@ void DungeonInfo::GenerateDungeon_MastersLab(const Ref<BattleSnapShot>& battleSt
   Stages.Clear();
   for (int i = 0; i < lab->StageCnt; ++i) {
     const bool isLast = i == lab->StageCnt - 1;
-    const auto layout = battleStatus->PickRandom(RowsWhere(tables.MasterMastersLabStage, [&](const MasterMastersLabStage& row) {
-      return row.MinLabLevel <= lab->BigLevel && lab->BigLevel <= row.MaxLabLevel && row.IsLastStage == isLast;
-    }));
+    const auto layout =
+        battleStatus->PickRandom(RowsWhere(tables.MasterMastersLabStage, [&](const MasterMastersLabStage& row) {
+          return row.MinLabLevel <= lab->BigLevel && lab->BigLevel <= row.MaxLabLevel && row.IsLastStage == isLast;
+        }));
     // Each step up is larger than the one before by `stepGrowth`.
     const auto deltaOf = [i](double first, double step, double stepGrowth) {
       return RoundHalfAway(first + step * i + (i - 1) * i * 0.5 * stepGrowth, 2);

@@ -50,7 +50,8 @@ void AddDrawnStoryStage(DungeonInfo& dungeon, const Ref<BattleSnapShot>& battleS
 void AddFixedStoryStage(DungeonInfo& dungeon, const Ref<BattleSnapShot>& battleStatus,
                         const List<Ref<StoryDungeonMonsterInfo>>& layout) {
   const Ref<StageInfo> stage = AddEmptyStage(dungeon);
-  for (const auto& entry : layout) stage->Monsters.Add(PlannedMonster(entry->ID, entry->HealthDelta, entry->AttackDelta));
+  for (const auto& entry : layout)
+    stage->Monsters.Add(PlannedMonster(entry->ID, entry->HealthDelta, entry->AttackDelta));
   stage->Initialize(battleStatus);
   for (int i = 0; i < layout.Count(); ++i) ApplyFixedStats(*stage->Monsters[i], *layout[i]);
 }
@@ -91,7 +92,8 @@ void DungeonInfo::GenerateDungeon_StoryDungeon(const Ref<BattleSnapShot>& battle
     for (const auto& layout : row->Monsters) AddFixedStoryStage(*this, battleStatus, layout);
   }
   if (!Util::IsNullOrEmptyOrNone(row->StartStory)) StartPopupBox.Add(MakeStoryPage(battleStatus, row->StartStory));
-  if (!Util::IsNullOrEmptyOrNone(row->EndStory)) Stages.Last()->EndPopupBox.Add(MakeStoryPage(battleStatus, row->EndStory));
+  if (!Util::IsNullOrEmptyOrNone(row->EndStory))
+    Stages.Last()->EndPopupBox.Add(MakeStoryPage(battleStatus, row->EndStory));
   AddRules(*this, battleStatus, row->ExtraComponents);
   SetBackground(*this, row->Img, row->Effect);
   currentStage = -1;

@@ -16,8 +16,9 @@ namespace {
 
 void ApplyHardLevel(DungeonInfo& dungeon, const Ref<BattleSnapShot>& battleStatus, const MasterOutpost& outpost) {
   const int hardLevel = battleStatus->HardLevel;
-  const auto hard = FindRow(MasterTable::Instance().MasterHardOutpost,
-                            [hardLevel](const MasterHardOutpost& row) { return row.Enabled && row.HardLevel == hardLevel; });
+  const auto hard = FindRow(MasterTable::Instance().MasterHardOutpost, [hardLevel](const MasterHardOutpost& row) {
+    return row.Enabled && row.HardLevel == hardLevel;
+  });
   if (hard) {
     battleStatus->CardSkillTurnRatio -= hard->DecBuffLifetime;
     for (const auto& stage : dungeon.Stages) {

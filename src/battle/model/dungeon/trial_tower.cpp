@@ -30,12 +30,15 @@ void AddFloors(DungeonInfo& dungeon, const Ref<BattleSnapShot>& battleStatus, co
                                 [&](const MasterTrialTowerStage& row) { return row.Type == tower.Type; });
   int monstersSoFar = 0;
   for (int i = 0; i < floors.Count(); ++i) {
-    const auto scaled = [&](double delta) { return RoundHalfAway(delta * (1 + tower.StageIncDelta * i) * deltaRatio, 2); };
+    const auto scaled = [&](double delta) {
+      return RoundHalfAway(delta * (1 + tower.StageIncDelta * i) * deltaRatio, 2);
+    };
     // Attack and health are crossed here, and the tower's tables are tuned to that.
-    const auto stage =
-        AddStage(dungeon, battleStatus, floors[i]->Monsters, scaled(floors[i]->AttackDelta), scaled(floors[i]->HealthDelta));
+    const auto stage = AddStage(dungeon, battleStatus, floors[i]->Monsters, scaled(floors[i]->AttackDelta),
+                                scaled(floors[i]->HealthDelta));
     for (const auto& monster : stage->Monsters) {
-      monster->atb = static_cast<CardAttribute>(tower.Element == "Wild" ? monstersSoFar++ % 3 : Util::GetAtb(tower.Element));
+      monster->atb =
+          static_cast<CardAttribute>(tower.Element == "Wild" ? monstersSoFar++ % 3 : Util::GetAtb(tower.Element));
     }
   }
 }
@@ -79,7 +82,8 @@ void DungeonInfo::GenerateDungeon_TrialTower(const Ref<BattleSnapShot>& battleSt
   AddFloors(*this, battleStatus, *row, debuff->DeltaRatio);
   WeakenPlayer(*battleStatus, *debuff);
   for (int i = 0; i < debuff->InsertNightmareCard; ++i) AddNightmareCard(*battleStatus);
-  AddRules(*this, battleStatus, RowsWithIDs(tables.MasterTrialTowerBuff, row->Buffs).Select(&MasterTrialTowerBuff::Buff));
+  AddRules(*this, battleStatus,
+           RowsWithIDs(tables.MasterTrialTowerBuff, row->Buffs).Select(&MasterTrialTowerBuff::Buff));
   battleStatus->DefualtMonsterShader = "Obrenta/TrialTowerMonsterShader";
   SetBackground(*this, row->Img, row->Effect);
 }

@@ -57,7 +57,7 @@ std::string CapTexts(const Skill& skill, std::string_view textKey, const Ref<Bat
     const double cap = skill.*param.cap;
     if (cap == 0 || cap == kHiddenCap) continue;
     const double divisor = Skill::IsComfortRatioMaxCP(skill.*param.mod) ? state->ComfortRatio : 1;
-    texts += GetLocalStr(textKey, false, (skill.*param.base)(state) * cap / divisor);
+    texts += GetLocalStr(textKey, false, (skill.*param.base)(state)*cap / divisor);
   }
   return texts;
 }
@@ -105,8 +105,8 @@ std::string ExtraText(const Skill& skill, const Ref<BattleSnapShot>& state) {
     return GetLocalStr("CARD_EXTRA_TEXT", false, owner->Extra1);
   }
   const bool actsThroughSubSkills = skill.CardMagic == "RandomSubSkill";
-  return LastingBonusText(*owner, actsThroughSubSkills ? skill.GetMasterSkill()->SubSkillIDs : List{skill.masterSkillID},
-                          state);
+  return LastingBonusText(
+      *owner, actsThroughSubSkills ? skill.GetMasterSkill()->SubSkillIDs : List{skill.masterSkillID}, state);
 }
 
 // Goes by the value's first 15 decimal digits: in binary, 0.29 * 100 is just below 29.
@@ -114,7 +114,8 @@ double FloorToDecimals(double value, int decimals) {
   if (!std::isfinite(value)) return value;
   constexpr int kDigitsAfterPoint = 14;
   char buffer[32];
-  const char* end = std::to_chars(buffer, std::end(buffer), value, std::chars_format::scientific, kDigitsAfterPoint).ptr;
+  const char* end =
+      std::to_chars(buffer, std::end(buffer), value, std::chars_format::scientific, kDigitsAfterPoint).ptr;
   const List<std::string> pieces = Text::Split(std::string_view(buffer, end), 'e');
   int64_t digits = Text::ParseInt64(Text::Replace(pieces[0], ".", ""));
   int places = kDigitsAfterPoint - Text::ParseInt(pieces[1]);
@@ -170,10 +171,28 @@ double Skill::GetFloorValue(const std::string& skillDesc, double paramValue, int
 }
 
 bool Skill::IsExtraInfoMod(std::string_view mod) {
-  static constexpr std::string_view kWords[] = {
-      "CARD_ORIGIN_RECOVER", "CARD_ORIGIN_ATTACK", "CurrentHealth", "CARD_CRITICAL_CHANCE", "HAND_CARDS_ATK",
-      "CARD_RECOVER", "MaxHealth", "CURRENT_HEALTH", "TOTAL_SAME_CARD_COUNT", "TOTAL_CARD_COUNT", "LOST_HEALTH",
-      "CASTER_CARD_ATTACK", "USER_SHIELD", "MYTH_HAND_CARDS_ATK", "INIT_HEALTH", "DECK_COUNT", "CARD_ATTACK",
-      "CUTTED_HEALTH", "CLONED_CARD_COUNT_IN_DECK", "MAX_HEALTH", "USED_COUNT", "CLONED_CARD_COUNT_IN_USED", "LostHealth"};
+  static constexpr std::string_view kWords[] = {"CARD_ORIGIN_RECOVER",
+                                                "CARD_ORIGIN_ATTACK",
+                                                "CurrentHealth",
+                                                "CARD_CRITICAL_CHANCE",
+                                                "HAND_CARDS_ATK",
+                                                "CARD_RECOVER",
+                                                "MaxHealth",
+                                                "CURRENT_HEALTH",
+                                                "TOTAL_SAME_CARD_COUNT",
+                                                "TOTAL_CARD_COUNT",
+                                                "LOST_HEALTH",
+                                                "CASTER_CARD_ATTACK",
+                                                "USER_SHIELD",
+                                                "MYTH_HAND_CARDS_ATK",
+                                                "INIT_HEALTH",
+                                                "DECK_COUNT",
+                                                "CARD_ATTACK",
+                                                "CUTTED_HEALTH",
+                                                "CLONED_CARD_COUNT_IN_DECK",
+                                                "MAX_HEALTH",
+                                                "USED_COUNT",
+                                                "CLONED_CARD_COUNT_IN_USED",
+                                                "LostHealth"};
   return mod.starts_with("LEADER_CARDTYPE_INGAME_COUNT") || std::ranges::find(kWords, mod) != std::end(kWords);
 }

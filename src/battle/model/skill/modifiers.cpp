@@ -77,7 +77,8 @@ double ClonesInBattle(const Scope& s) {
 }
 
 double CopiesOfCaster(const Scope& s) {
-  return s.User().cardinfos.Count([&](const Ref<Card>& card) { return card->MasterCardID == s.skill.CasterCardMasterID; });
+  return s.User().cardinfos.Count(
+      [&](const Ref<Card>& card) { return card->MasterCardID == s.skill.CasterCardMasterID; });
 }
 
 double EnemyCount(const Scope& s) {
@@ -128,7 +129,8 @@ const Map<std::string, Modifier>& BattleWords() {
   static const Map<std::string, Modifier> kWords = {
       {"CARD_ORIGIN_RECOVER", [](const Scope& s) { return s.Floored(s.OfOwner(&Card::RcvOrigin)); }},
       {"CARD_ORIGIN_ATTACK", [](const Scope& s) { return s.Floored(s.OfOwner(&Card::GetAtkWithoutTempMagic)); }},
-      {"CASTER_CARD_ORIGIN_ATTACK", [](const Scope& s) { return s.Floored(s.OfCaster(&Card::GetAtkWithoutTempMagic)); }},
+      {"CASTER_CARD_ORIGIN_ATTACK",
+       [](const Scope& s) { return s.Floored(s.OfCaster(&Card::GetAtkWithoutTempMagic)); }},
       {"CARD_BASE_ATTACK", [](const Scope& s) { return s.Floored(s.OfOwner(&Card::AtkOrigin)); }},
       {"CARD_RECOVER", [](const Scope& s) { return s.Floored(s.OfOwner(&Card::GetRcv) * s.Multiplier()); }},
       {"CARD_ATTACK", [](const Scope& s) { return s.Floored(s.OfOwner(&Card::GetAtk) * s.Multiplier()); }},
@@ -189,7 +191,8 @@ double CardCount(const Scope& s) {
       {"USED", &BattleSnapShot::used},
   };
   static constexpr std::pair<std::string_view, Trait> kTraits[] = {
-      {"JOB", JobName}, {"CLASS", CategoryName}, {"MASTER_CARD_ID", MasterIDText}, {"ATB", ElementName}, {"TYPE", TypeName},
+      {"JOB", JobName},     {"CLASS", CategoryName}, {"MASTER_CARD_ID", MasterIDText},
+      {"ATB", ElementName}, {"TYPE", TypeName},
   };
   const auto trait = std::ranges::find_if(kTraits, [&](const auto& entry) { return s.Mentions(entry.first); });
   if (trait == std::end(kTraits)) return 0;
@@ -211,7 +214,8 @@ double CardCount(const Scope& s) {
 }
 
 double AttacksOfType(const Scope& s) {
-  return s.Sum(s.state->field, [&](Card& card) { return TypeName(s, card) == s.Argument() ? card.GetAtkCnt(s.state) : 0; });
+  return s.Sum(s.state->field,
+               [&](Card& card) { return TypeName(s, card) == s.Argument() ? card.GetAtkCnt(s.state) : 0; });
 }
 
 double DebuffedMonsterCount(const Scope& s) {

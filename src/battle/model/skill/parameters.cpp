@@ -60,7 +60,8 @@ std::optional<Value> Skill::FindExtraParam(const Ref<BattleSnapShot>& battleStat
     const auto& table = MasterTable::Instance().MasterSkill;
     for (const Ref<SkillMetaData>& slot : owner->SkillMetaDatas.Items()) {
       const MasterSkill& row = *table[slot->MasterSkillID];
-      if (row.CardMagic != "OverrideExtraParam" || row.ExtraParams["TargetSkillID"].To<int>() != masterSkillID) continue;
+      if (row.CardMagic != "OverrideExtraParam" || row.ExtraParams["TargetSkillID"].To<int>() != masterSkillID)
+        continue;
       if (const Value* replacement = row.ExtraParams.Find(key)) found = replacement;
     }
   }
