@@ -186,7 +186,7 @@ Ref<GameMessage> GameMaster::UpdateCombination() {
     combos.Add(SpecialEntry("", rule->Param2 + 1, 0, 0, 0));
   }
 
-  const Combos ofCards = CalcCombination(AsCardInfos(fieldCards), false);
+  const Combos ofCards = CalcCombination(AsICardInfos(fieldCards), false);
   // These only show which card raised a combination; the raise itself is in that combination.
   for (const auto& buff : BuffsOfType(BuffType::IncreaseMultiplier)) {
     const auto isRaised = [&](const auto& combo) { return EnumName(combo->Type) == buff->extraParam; };

@@ -15,10 +15,6 @@ List<Ref<CardInfoInBattle>> CardsOf(const GameMaster& engine, const List<int>& i
   return cards;
 }
 
-List<Ref<ICardInfo>> AsCardInfos(const List<Ref<CardInfoInBattle>>& cards) {
-  return cards.Select([](const Ref<CardInfoInBattle>& card) { return Ref<ICardInfo>(card); });
-}
-
 void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& card) {
   card->AtkCurrent = card->AtkOrigin;
   card->RcvCurrent = card->RcvOrigin;

@@ -48,7 +48,6 @@ void DropSkills(const Ref<CardInfoInBattle>& card, Test ends) {
 void CheckRound(int round);
 
 List<Ref<CardInfoInBattle>> CardsOf(const GameMaster& engine, const List<int>& ids);  // without the empty slots
-List<Ref<ICardInfo>> AsCardInfos(const List<Ref<CardInfoInBattle>>& cards);
 // Puts the cards' attack and recovery back to what they are at the start of a turn.
 void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& card);
 

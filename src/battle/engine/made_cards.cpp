@@ -42,8 +42,8 @@ void GameMaster::ApplyPreApplySkillsInBattle(const List<Ref<CardInfoInBattle>>& 
                                              const Ref<GameMessage>& parent) {
   const auto all = Concat(oldCards, addedCards);
   const List<int> addedIDs = addedCards.Select(&CardInfoInBattle::ID);
-  const auto oldSkills = UserInfo::GetPreApplySkills(AsCardInfos(oldCards));
-  const auto newSkills = UserInfo::GetPreApplySkills(AsCardInfos(all));
+  const auto oldSkills = UserInfo::GetPreApplySkills(AsICardInfos(oldCards));
+  const auto newSkills = UserInfo::GetPreApplySkills(AsICardInfos(all));
 
   // Pre-battle skills speak in unscaled numbers, so the comfort ratio is taken off while they work.
   const double comfort = battleStatus->ComfortRatio;
