@@ -1,0 +1,22 @@
+#pragma once
+
+#include "base/base.h"
+
+enum class CardAttribute;
+enum class JobCategory;
+
+namespace ClientUtil {
+
+// Colour-blind mode turns Earth's green towards blue.
+bool IsColorBlindMode();
+void SetColorBlindMode(bool enabled);
+
+Color GetAttributeColor(CardAttribute attribute);
+Color GetAttributeColorForFont(CardAttribute attribute);
+std::string GetJobCategoryColorForFont(JobCategory category);  // Six hexadecimal digits.
+Color GetDamageColorForFont(int damageAttribute);              // -1 is damage without an element.
+
+// "#RRGGBB", "#RRGGBBAA" or a colour's name; white for anything else.
+Color ParseColor(std::string_view text);
+
+}  // namespace ClientUtil

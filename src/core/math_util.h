@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/enum_util.h"
+
+namespace Util {
+
+// Repeatable draws. `random` is a Ref to a generator whose GetZeroToMann gives 0 to 10000.
+
+// From min up to, but never reaching, max. Always draws, also for an empty range: replays count on it.
+template <class Generator>
+int RandomRange(const Generator& random, int min, int max) {
+  return min + random->GetZeroToMann() * (max - min) / 10001;
+}
+
+// From 0 up to, but never reaching, 1.
+template <class Generator>
+double RandomValue(const Generator& random) {
+  return random->GetZeroToMann() / 10001.0;
+}
+
+// Draws for display only: they differ from run to run.
+
+int RandomInt();      // Not negative.
+double RandomUnit();  // From 0 up to, but never reaching, 1.
+double GetNormalDistRandom();
+
+// Repeatable when a generator is given.
+template <class E, class Generator = std::nullptr_t>
+E GetRandomEnum(const Generator& random = nullptr) {
+  const List<E> values = EnumToList<E>();
+  if constexpr (!std::is_null_pointer_v<Generator>) {
+    if (random) return values[RandomRange(random, 0, values.Count())];
+  }
+  return values[Remainder(RandomInt(), values.Count())];
+}
+
+template <class T>
+List<T> Randomize(const List<T>& source) {
+  List<T> shuffled = source;
+  for (int i = shuffled.Count() - 1; i > 0; --i) std::swap(shuffled[i], shuffled[RandomInt() % (i + 1)]);
+  return shuffled;
+}
+
+// Wraps from n = 47 on; 0 for n below 1.
+int Fibonacci(int n);
+// `sign` is "L", "LE", "E", "GE" or "G"; anything else is false.
+bool CheckInequality(std::string_view sign, int64_t left, int64_t right);
+
+double erf(double z);  // Accurate to about 1e-7.
+double Phi(double z);
+double Phi(double z, double mu, double sigma);
+double NORMDIST(double x, double mean, double deviation, bool cumulative);
+
+}  // namespace Util

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <mutex>
+
+#include "base/base.h"
+
+struct CardInfo;
+struct UserInfo;
+struct UserRaid;
+
+// An announcement with any number of listeners, which are called in the order they subscribed.
+// A listener is an object's method, or a function with an owner that identifies it.
+template <class... Args>
+class RadioEvent {
+ public:
+  // The event does not keep the object alive, and skips it once it is gone.
+  template <class T, class Base>
+  void Subscribe(T* object, void (Base::*method)(Args...)) {
+    Add({object, KeyOf(method), [weak = Weak<T>(Ref<T>(object)), method](Args... args) {
+           if (Ref<T> alive = weak.Lock()) ((*alive).*method)(args...);
+         }});
+  }
+  template <class T, class Base>
+  void Unsubscribe(T* object, void (Base::*method)(Args...)) {
+    RemoveLast(object, KeyOf(method));
+  }
+
+  void Subscribe(const void* owner, std::function<void(Args...)> function) { Add({owner, {}, std::move(function)}); }
+  void Unsubscribe(const void* owner) { RemoveLast(owner, {}); }
+
+  // Calls those who listen now: subscribing or unsubscribing meanwhile only affects the next raise.
+  void Raise(Args... args) const {
+    for (const Listener& listener : Snapshot()) listener.call(args...);
+  }
+
+ private:
+  // Member pointers of different classes cannot be compared, but their bytes can.
+  using MethodKey = std::array<char, 2 * sizeof(void*)>;
+
+  struct Listener {
+    const void* owner;
+    MethodKey method;
+    std::function<void(Args...)> call;
+  };
+
+  template <class Method>
+  static MethodKey KeyOf(Method method) {
+    return std::bit_cast<MethodKey>(method);
+  }
+
+  void Add(Listener listener) {
+    std::scoped_lock lock(mutex_);
+    listeners_.push_back(std::move(listener));
+  }
+
+  void RemoveLast(const void* owner, const MethodKey& method) {
+    std::scoped_lock lock(mutex_);
+    auto found = std::find_if(listeners_.rbegin(), listeners_.rend(), [&](const Listener& listener) {
+      return listener.owner == owner && listener.method == method;
+    });
+    if (found != listeners_.rend()) listeners_.erase(std::next(found).base());
+  }
+
+  std::vector<Listener> Snapshot() const {
+    std::scoped_lock lock(mutex_);
+    return listeners_;
+  }
+
+  mutable std::mutex mutex_;
+  std::vector<Listener> listeners_;
+};
+
+// App-wide announcements between parts that do not know each other.
+struct RadioStation {
+  static inline RadioEvent<> OnServerCommFail;
+  static inline RadioEvent<const Ref<UserInfo>&> OnUserDataUpdated;
+  static inline RadioEvent<const Ref<CardInfo>&> OnCardStatUpdated;
+  static inline RadioEvent<> OnFriendInfoUpdated;
+  static inline RadioEvent<> OnBlockedContentsUpdated;
+  static inline RadioEvent<> OnColorBlindModeChanged;
+  static inline RadioEvent<const Ref<UserRaid>&> OnRaidInfoChanged;
+  static inline RadioEvent<> OnCardBackCaptureChanged;
+
+  static void ServerCommFail() { OnServerCommFail.Raise(); }
+  static void UserDataUpdated(const Ref<UserInfo>& user) { OnUserDataUpdated.Raise(user); }
+  static void CardStatUpdated(const Ref<CardInfo>& card) { OnCardStatUpdated.Raise(card); }
+  static void FriendInfoUpdated() { OnFriendInfoUpdated.Raise(); }
+  static void BlockedContentsUpdated() { OnBlockedContentsUpdated.Raise(); }
+  static void ColorBlindModeChanged() { OnColorBlindModeChanged.Raise(); }
+  static void RaidInfoChanged(const Ref<UserRaid>& raid) { OnRaidInfoChanged.Raise(raid); }
+  static void CardBackCaptureChanged() { OnCardBackCaptureChanged.Raise(); }
+};
