@@ -15,11 +15,12 @@ struct EventShopItemBase : Object {
   float ItemScale = 0;
 };
 
-// The rules of an event's token shop for one player. A view: it must not outlive the lists it is given.
+// The rules of an event's token shop for one player. A view: it must not outlive what it is given.
 class EventShopRules {
  public:
-  // `history` holds the purchases by shop position; null for a player who has not joined the event.
-  EventShopRules(const List<Ref<EventShopItemBase>>& shop, const List<int>* history) : shop_(shop), history_(history) {}
+  // `progress` is the player's record of the event, with its ShopHistory; empty for a player who has not joined.
+  template <class Progress>
+  EventShopRules(const List<Ref<EventShopItemBase>>& shop, const Ref<Progress>& progress) : shop_(shop), history_(progress ? &progress->ShopHistory : nullptr) {}
 
   int RemainSellCnt(const Ref<EventShopItemBase>& item) const;  // negative for an unlimited item
   bool PageSoldOut(int page) const;
@@ -27,6 +28,8 @@ class EventShopRules {
   bool CanBuyAny(std::string_view tokenType, int tokens) const;
 
  private:
+  bool InStock(const Ref<EventShopItemBase>& item) const;
+
   const List<Ref<EventShopItemBase>>& shop_;
   const List<int>* history_;
 };

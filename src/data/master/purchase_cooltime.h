@@ -6,6 +6,8 @@
 struct PackagePurchaseCooltime : Object {
   int ShopItemID = 0;
   ServerDateTime Date;  // the purchase counts until then
+
+  bool CountsAgainst(int shopItemID, DateTime now) const { return ShopItemID == shopItemID && Date > now; }
 };
 
 // Several purchases that cool down together.

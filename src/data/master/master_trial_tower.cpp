@@ -1,0 +1,30 @@
+#include "data/master/master_trial_tower.h"
+
+#include "battle/rules/components/extra_component.h"
+#include "data/master/const_value.h"
+#include "data/master/rank_reward_data.h"
+#include "data/master/record_helpers.h"
+
+std::string MasterTrialTowerBuff::GetDesc() const { return Format(MasterData::GetDesc(), Buff->Param1, Buff->Param2); }
+
+Ref<MasterTrialTower> MasterTrialTower::GetCurTrialTowerInfo() {
+  const DateTime now = Util::GetServerTime();
+  return FindRow(Tables().MasterTrialTower, [&](const auto& season) { return IsWithinWindow(season.BeginDate, season.EndDate, now); });
+}
+
+bool MasterTrialTower::IsEnterable() const {
+  const DateTime now = Util::GetServerTime();
+  return BeginDate <= now && now.AddMinutes(MasterTable::Const()->TrialTowerCalcSeasonResultTime) < EndDate;
+}
+
+List<Ref<MasterTrialTowerBuff>> MasterTrialTower::GetBuffList() const { return RowsWithIDs(Tables().MasterTrialTowerBuff, Buffs); }
+
+std::string MasterTrialTower::GetBuffDesc() const { return Text::Join(GetBuffList().Select(&MasterData::GetDesc), ", "); }
+
+int MasterTrialTower::GetDebuffCnt() const {
+  return Tables().MasterTrialTowerDebuff.Count([this](const auto& debuff) { return debuff->Type == DebuffType; });
+}
+
+List<Ref<MasterTrialTowerRankReward>> MasterTrialTower::GetRankRewardInfo() const {
+  return RowsWhere(Tables().MasterTrialTowerRankReward, [this](const auto& reward) { return reward.RewardType == RankRewardType; });
+}

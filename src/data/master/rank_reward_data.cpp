@@ -1,0 +1,46 @@
+#include "data/master/rank_reward_data.h"
+
+#include "data/master/record_helpers.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_event_rank_info.h"
+
+std::string RankBandText(int minRank, int maxRank, double maxRankRatio) {
+  if (maxRank == -1) return FormatLocal("LABEL_WHTHIN", maxRankRatio);
+  return FormatLocal("CODE_RANK", Format(minRank < maxRank ? "{0} ~ {1}" : "{0}", minRank, maxRank));
+}
+
+std::string MasterRankRewardData::GetDesc() const { return RankBandText(MinRank, MaxRank, MaxRankRatio); }
+
+bool MasterRankRewardData::PaysRank(int rank, int totalRecordCnt) const {
+  // An empty ranking makes the share infinite or NaN, which only a band for everyone admits.
+  const double share = static_cast<double>(rank) / totalRecordCnt;
+  const bool withinShare = MaxRankRatio != -1 && (share <= MaxRankRatio || MaxRankRatio == 1);
+  const bool withinRank = MaxRank != -1 && rank <= MaxRank;
+  const bool pastMinShare = MinRankRatio != -1 && share > MinRankRatio;
+  const bool fromMinRank = MinRank != -1 && rank >= MinRank;
+  return (pastMinShare && withinShare) || (fromMinRank && (withinShare || withinRank));
+}
+
+bool MasterAbyssCrackRankReward::IsTargetReward(const Ref<AbyssCrackRankRecord>& record, int totalRecordCnt) const {
+  return PaysRank(record->Rank, totalRecordCnt);
+}
+
+bool MasterCorridorRankReward::IsTargetReward(const Ref<UserEventRankInfo>& rankInfo) const {
+  return PaysRank(rankInfo->myRecord->Rank, rankInfo->TotalRecordCnt);
+}
+
+bool MasterRaidRankReward::IsTargetReward(const Ref<UserEventRankInfo>& rankInfo) const {
+  return PaysRank(rankInfo->myRecord->Rank, rankInfo->TotalRecordCnt);
+}
+
+bool MasterInvasionRankReward::IsTargetReward(const Ref<UserEventRankInfo>& rankInfo) const {
+  return rankInfo->myRecord->MasterID >= 0 && PaysRank(rankInfo->myRecord->Rank, rankInfo->TotalRecordCnt);
+}
+
+std::string MasterTrialTowerRankReward::GetDesc() const { return RankBandText(MinRank, MaxRank, MaxRankRatio); }
+
+Ref<MasterFreeExpeditionReward> MasterFreeExpeditionReward::GetTargetExpeditionReward(int clearChapterCount) {
+  const auto& rewards = Tables().MasterFreeExpeditionReward;
+  const auto earned = rewards.FindLast([&](const auto& reward) { return reward->ChapterCount <= clearChapterCount; });
+  return earned ? earned : rewards.First();
+}

@@ -1,0 +1,14 @@
+#include "data/master/tier_color.h"
+
+
+const List<Color>& TierColors() {
+  static const List<Color> colors = {Color::Rgb(0xA9A6B8), Color::Rgb(0x58A8F0), Color::Rgb(0xB478F5),
+                                     Color::Rgb(0xF5C04E), Color::Rgb(0xFF6F7D)};
+  return colors;
+}
+
+Color GetTierColor(int tier) { return TierColors().GetOr(tier, Color::Rgb(0xFFFFFF)); }
+
+std::string GetTierColorHTML(int tier) { return GetTierColor(tier).ToHex() + "FF"; }
+
+std::string WithColorTag(std::string_view color, std::string_view text) { return Format("[{0}]{1}[-]", color, text); }
