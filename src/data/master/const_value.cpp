@@ -1,4 +1,5 @@
 #include "data/master/const_value.h"
 
-
-List<std::string> ConstValue::GetAdUnitIDs(const std::string& DeviceType) const { return RewardedAdUnitIDs[DeviceType]; }
+List<std::string> ConstValue::GetAdUnitIDs(const std::string& DeviceType) const {
+  return RewardedAdUnitIDs[DeviceType];
+}

@@ -4,7 +4,9 @@
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 
-bool QuestLinkInfo::IsTargetQuest(int MasterQuestID) const { return MasterQuestID == QuestID || QuestIDs.Contains(MasterQuestID); }
+bool QuestLinkInfo::IsTargetQuest(int MasterQuestID) const {
+  return MasterQuestID == QuestID || QuestIDs.Contains(MasterQuestID);
+}
 
 List<Ref<MasterQuest>> QuestLinkInfo::GetTargetQuests() const {
   return RowsWhere(Tables().MasterQuest, [this](const MasterQuest& quest) { return IsTargetQuest(quest.ID); });
@@ -24,4 +26,6 @@ int DungeonEventPopupInfo::RewardableQuestCnt(const Ref<UserInfo>& user) const {
   });
 }
 
-bool DungeonEventPopupInfo::ExistRewardableQuest(const Ref<UserInfo>& user) const { return RewardableQuestCnt(user) > 0; }
+bool DungeonEventPopupInfo::ExistRewardableQuest(const Ref<UserInfo>& user) const {
+  return RewardableQuestCnt(user) > 0;
+}

@@ -64,7 +64,9 @@ ServerDateTime EnchantEvent::MakeRealDate(bool begin, DateTime now) const {
 }
 
 bool EnchantEvent::IsSuitable(const Ref<CardInfo>& card) const {
-  const auto admits = [](const std::string& wanted, auto actual) { return wanted.empty() || wanted == EnumName(actual); };
+  const auto admits = [](const std::string& wanted, auto actual) {
+    return wanted.empty() || wanted == EnumName(actual);
+  };
   return admits(Atb, card->atb) && admits(Job, card->job) && admits(Class, card->jobCatagory());
 }
 
@@ -73,7 +75,8 @@ bool EnchantEvent::IsGacha() const { return Atb == "CashGacha"; }
 std::string EnchantEvent::GetDesc() const { return FormatLocal(Desc, Param2, Param2 - 1); }
 
 std::string EnchantEvent::GetSpriteName() const {
-  if (Action == "SetDefaultSkin" || Action == "AddAdditionalUISkin" || Action == "AddAdditionalUISkinSet") return "uiskin";
+  if (Action == "SetDefaultSkin" || Action == "AddAdditionalUISkin" || Action == "AddAdditionalUISkinSet")
+    return "uiskin";
   return Action == "AddAdditionalCardBack" ? "new_social_icon_card" : "cash_3";
 }
 

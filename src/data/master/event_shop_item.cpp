@@ -1,12 +1,12 @@
 #include "data/master/event_shop_item.h"
 
-
 int EventShopRules::RemainSellCnt(const Ref<EventShopItemBase>& item) const {
   return item->SellCount - (history_ ? history_->GetOr(shop_.IndexOf(item), 0) : 0);
 }
 
 bool EventShopRules::PageSoldOut(int page) const {
-  return history_ && shop_.All([&](const Ref<EventShopItemBase>& item) { return item->ShopPage != page || !InStock(item); });
+  return history_ &&
+         shop_.All([&](const Ref<EventShopItemBase>& item) { return item->ShopPage != page || !InStock(item); });
 }
 
 bool EventShopRules::IsLockedItem(const Ref<EventShopItemBase>& item) const {
@@ -19,4 +19,6 @@ bool EventShopRules::CanBuyAny(std::string_view tokenType, int tokens) const {
   });
 }
 
-bool EventShopRules::InStock(const Ref<EventShopItemBase>& item) const { return item->SellCount < 0 || RemainSellCnt(item) > 0; }
+bool EventShopRules::InStock(const Ref<EventShopItemBase>& item) const {
+  return item->SellCount < 0 || RemainSellCnt(item) > 0;
+}

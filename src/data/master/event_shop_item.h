@@ -20,7 +20,8 @@ class EventShopRules {
  public:
   // `progress` is the player's record of the event, with its ShopHistory; empty for a player who has not joined.
   template <class Progress>
-  EventShopRules(const List<Ref<EventShopItemBase>>& shop, const Ref<Progress>& progress) : shop_(shop), history_(progress ? &progress->ShopHistory : nullptr) {}
+  EventShopRules(const List<Ref<EventShopItemBase>>& shop, const Ref<Progress>& progress)
+      : shop_(shop), history_(progress ? &progress->ShopHistory : nullptr) {}
 
   int RemainSellCnt(const Ref<EventShopItemBase>& item) const;  // negative for an unlimited item
   bool PageSoldOut(int page) const;

@@ -9,14 +9,20 @@ constexpr std::string_view kPerItemLevel = "MOD_ITEM_LEVEL";
 constexpr std::string_view kPerUserLevel = "MOD_USER_LEVEL";
 
 std::string DescribeAbility(const ExtraAbility& ability, double first, double second) {
-  return FormatLocal(ability.GetDescKey(), ability.GetCondition(), first, second, GetLocalStr(ability.Param1Mod), GetLocalStr(ability.Param2Mod), GetLocalStr(ability.ActivateTiming), GetLocalStr(ability.ExtraParam), first + second);
+  return FormatLocal(ability.GetDescKey(), ability.GetCondition(), first, second, GetLocalStr(ability.Param1Mod),
+                     GetLocalStr(ability.Param2Mod), GetLocalStr(ability.ActivateTiming),
+                     GetLocalStr(ability.ExtraParam), first + second);
 }
 
 }  // namespace
 
-double ExtraAbility::GetParam1(int equipmentInfoLevel) const { return Param1Mod == kPerItemLevel ? Param1 * equipmentInfoLevel : Param1; }
+double ExtraAbility::GetParam1(int equipmentInfoLevel) const {
+  return Param1Mod == kPerItemLevel ? Param1 * equipmentInfoLevel : Param1;
+}
 
-double ExtraAbility::GetParam2(int equipmentInfoLevel) const { return Param2Mod == kPerItemLevel ? Param2 * equipmentInfoLevel : Param2; }
+double ExtraAbility::GetParam2(int equipmentInfoLevel) const {
+  return Param2Mod == kPerItemLevel ? Param2 * equipmentInfoLevel : Param2;
+}
 
 std::string ExtraAbility::GetCondition() const {
   std::string condition;
@@ -38,10 +44,13 @@ std::string ExtraAbility::GetDesc(int userLevel, double comfortRatio) const {
   }
   const double first = Param1Mod == kPerUserLevel ? Param1 * userLevel : Param1;
   const double second = (Param2Mod == kPerUserLevel ? Param2 * userLevel : Param2) / statDivisor;
-  return FormatLocal(GetDescKey(), GetCondition(), ToInt32(first), ToInt32(second), "", "", GetLocalStr(ActivateTiming), first + second);
+  return FormatLocal(GetDescKey(), GetCondition(), ToInt32(first), ToInt32(second), "", "", GetLocalStr(ActivateTiming),
+                     first + second);
 }
 
-std::string ExtraAbility::GetDescKey() const { return (IsNullOrEmptyOrNone(ActivateTiming) ? "SKTP_" : "SKTP_ACT_") + Magic; }
+std::string ExtraAbility::GetDescKey() const {
+  return (IsNullOrEmptyOrNone(ActivateTiming) ? "SKTP_" : "SKTP_ACT_") + Magic;
+}
 
 std::string EquipAbility::GetDesc() const { return GetDesc(1, 1); }
 

@@ -25,12 +25,15 @@ float EventChanceBonus(const std::string& chanceType, int tier) {
   const std::string action = Format("CashGacha{0}", tier);
   float bonus = 0;
   for (const auto& event : RulesHost::Get().GetCurrEvent()) {
-    if (event->Action == action && event->Param1 == "Chance") bonus = std::max(bonus, static_cast<float>(event->Param2));
+    if (event->Action == action && event->Param1 == "Chance")
+      bonus = std::max(bonus, static_cast<float>(event->Param2));
   }
   return bonus;
 }
 
-std::string TierOddsText(const std::string& color, const std::string& tierName, double chance) { return Format("[{0}]{1} {2:0.00%}[-]", color, tierName, chance); }
+std::string TierOddsText(const std::string& color, const std::string& tierName, double chance) {
+  return Format("[{0}]{1} {2:0.00%}[-]", color, tierName, chance);
+}
 
 template <class T>
 T ByGachaType(GachaType gachaType, const List<T>& choices, T otherwise) {
@@ -41,7 +44,9 @@ T ByGachaType(GachaType gachaType, const List<T>& choices, T otherwise) {
 
 int GachaShopPrice::GetTotalFreeGachaCount(const Ref<UserInfo>& user) const {
   if (CurrencyType1 != kDailyFreeCurrency) return 0;
-  return DayLimit + MembershipBonus.Sum([&](const Dict& bonus) { return EarnsFreeDrawBonus(user, bonus) ? bonus["BonusCount"].As<int>() : 0; });
+  return DayLimit + MembershipBonus.Sum([&](const Dict& bonus) {
+    return EarnsFreeDrawBonus(user, bonus) ? bonus["BonusCount"].As<int>() : 0;
+  });
 }
 
 int GachaShopPrice::GetRemainFreeGachaCount(const Ref<UserInfo>& user) const {
@@ -52,7 +57,9 @@ int GachaShopPrice::GetRemainFreeGachaCount(const Ref<UserInfo>& user) const {
   return GetTotalFreeGachaCount(user) - usedToday;
 }
 
-List<double> GachaShopPrice::GetChances(bool removeZeroChance) const { return GetChances(ChanceType, removeZeroChance); }
+List<double> GachaShopPrice::GetChances(bool removeZeroChance) const {
+  return GetChances(ChanceType, removeZeroChance);
+}
 
 List<double> GachaShopPrice::GetChances(const std::string& chanceType, bool removeZeroChance) {
   const auto rows = RowsWhere(Tables().GachaChance, [&](const GachaChance& row) { return row.Type == chanceType; });
@@ -74,7 +81,8 @@ int GachaShopPrice::GetGachaCurrencyAmount(GachaType gachaType) const {
 std::string GachaShopPrice::GetGachaCountTitle(GachaType) const { return ""; }
 
 std::string CardGachaShop::GetGachaCountTitle(GachaType gachaType) const {
-  return ByGachaType<std::string>(gachaType, {"CARD_GACHA_SINGLE_NAME", "CARD_GACHA_MULTI_NAME", "CARD_GACHA_MULTI100_NAME"}, "");
+  return ByGachaType<std::string>(gachaType,
+                                  {"CARD_GACHA_SINGLE_NAME", "CARD_GACHA_MULTI_NAME", "CARD_GACHA_MULTI100_NAME"}, "");
 }
 
 List<Ref<MasterCard>> CardGachaShop::GetGachableList(bool addPickupCard) const {
@@ -89,7 +97,8 @@ List<Ref<MasterCard>> CardGachaShop::GetGachableList(bool addPickupCard) const {
            (IsNullOrEmptyOrNone(Element) || Element == card.Element) &&
            (IsNullOrEmptyOrNone(Category) || Category == MasterCard::GetJobCategory(card.Job));
   };
-  return RowsWhere(Tables().MasterCard, [&](const MasterCard& card) { return featured.Contains(card.ID) || isInPool(card); });
+  return RowsWhere(Tables().MasterCard,
+                   [&](const MasterCard& card) { return featured.Contains(card.ID) || isInPool(card); });
 }
 
 std::string CardGachaShop::GetChanceString(const std::string& separate) const {
@@ -102,15 +111,20 @@ std::string CardGachaShop::GetChanceString(const std::string& separate) const {
   return Text::Join(pieces, separate);
 }
 
-int CardGachaShop::GetUsedFreeCount(const Ref<UserInfo>& user) const { return ChanceType == "Myth" ? user->MythFreeGachaCount : user->CardFreeGachaCount; }
+int CardGachaShop::GetUsedFreeCount(const Ref<UserInfo>& user) const {
+  return ChanceType == "Myth" ? user->MythFreeGachaCount : user->CardFreeGachaCount;
+}
 
-DateTime CardGachaShop::GetLastFreeGachaDate(const Ref<UserInfo>& user) const { return ChanceType == "Myth" ? user->LastFreeMythGachaDate : user->LastFreeGachaDate; }
+DateTime CardGachaShop::GetLastFreeGachaDate(const Ref<UserInfo>& user) const {
+  return ChanceType == "Myth" ? user->LastFreeMythGachaDate : user->LastFreeGachaDate;
+}
 
 std::string EquipGacha::GetChanceString(const std::string& separate) const {
   const List<double> chances = GetChances(true);
   List<std::string> pieces;
   for (int tier = 0; tier < chances.Count(); ++tier) {
-    pieces.Add(TierOddsText(MasterEquipment::GetTierColorHTML(tier), MasterEquipment::GetTierName(tier), chances[tier]));
+    pieces.Add(
+        TierOddsText(MasterEquipment::GetTierColorHTML(tier), MasterEquipment::GetTierName(tier), chances[tier]));
   }
   return Text::Join(pieces, separate);
 }

@@ -9,7 +9,9 @@ std::string GachaBonus::GetMatchingBonusTooltip() {
   for (const auto& bonus : Tables().GachaBonus) {
     if (bonus->Tier + bonus->Count > kHighestListedRank) continue;
     const auto reward = bonus->Reward[0];
-    lines.Add(FormatLocal("LEBEL_MATCHING_BONUS_ELT", GetTierColorHTML(bonus->Tier), GetLocalStr(Format("SCNDT_Tier{0}", bonus->Tier)), bonus->Count, GetLocalStr(reward->RewardType), reward->RewardValue));
+    lines.Add(FormatLocal("LEBEL_MATCHING_BONUS_ELT", GetTierColorHTML(bonus->Tier),
+                          GetLocalStr(Format("SCNDT_Tier{0}", bonus->Tier)), bonus->Count,
+                          GetLocalStr(reward->RewardType), reward->RewardValue));
   }
   return FormatLocal("LEBEL_MATCHING_BONUS_DESC", Text::Join(lines, "\n"));
 }

@@ -36,7 +36,8 @@ std::string SkinNameWithCard(int skinID) {
 }
 
 std::string LabelledTitleName(int titleID) {
-  return GetLocalStr("LABEL_USERTITLE") + "(" + GetLocalStr(Tables().MasterUserTitle[titleID]->GetNameWithTierColor()) + ")";
+  return GetLocalStr("LABEL_USERTITLE") + "(" + GetLocalStr(Tables().MasterUserTitle[titleID]->GetNameWithTierColor()) +
+         ")";
 }
 
 }  // namespace
@@ -46,7 +47,8 @@ GeneralReward::GeneralReward(std::string type, int value, int extra)
 
 GeneralReward::GeneralReward(const Dict& data) {
   for (const auto& [key, value] : data) {
-    if (IsOneOfKinds(key, {"Name", "MailBox", "PvPArenaBoxTier", "RandomBox", "ReName", "RandomCard", "RaidBoxTier", "EndDate", "Desc"})) {
+    if (IsOneOfKinds(key, {"Name", "MailBox", "PvPArenaBoxTier", "RandomBox", "ReName", "RandomCard", "RaidBoxTier",
+                           "EndDate", "Desc"})) {
       continue;
     }
     if (IsOneOfKinds(key, {"Hour", "TrPieceID", "Extra", "CardPieceID", "DungeonEventID"})) {
@@ -73,7 +75,9 @@ Dict GeneralReward::ToDictionary() const {
 Ref<GeneralReward> GeneralReward::Clone() const { return New<GeneralReward>(RewardType, RewardValue, Extra); }
 
 bool GeneralReward::IsAddableType() const {
-  return !IsOneOfKinds(RewardType, {"Card", "CustomEvent", "GachaTicket", "RandomBox", "CardBack", "RandomCard", "EventCardPiece", "UISkin", "Rune", "SelectionGacha", "CardSkin", "RandomRune", "Equipment", "UserTitle"});
+  return !IsOneOfKinds(RewardType,
+                       {"Card", "CustomEvent", "GachaTicket", "RandomBox", "CardBack", "RandomCard", "EventCardPiece",
+                        "UISkin", "Rune", "SelectionGacha", "CardSkin", "RandomRune", "Equipment", "UserTitle"});
 }
 
 bool GeneralReward::IsSameReward(const Ref<GeneralReward>& other) const {
@@ -89,7 +93,8 @@ int GeneralReward::GetCardCount(const List<Ref<GeneralReward>>& rewards, int car
 List<Ref<GeneralReward>> GeneralReward::GetMergedRewards(const List<Ref<GeneralReward>>& rewards) {
   List<Ref<GeneralReward>> merged;
   for (const auto& reward : rewards) {
-    const auto sameKind = FindRow(merged, [&](const GeneralReward& entry) { return entry.RewardType == reward->RewardType; });
+    const auto sameKind =
+        FindRow(merged, [&](const GeneralReward& entry) { return entry.RewardType == reward->RewardType; });
     if (sameKind && reward->IsAddableType()) {
       sameKind->RewardValue += reward->RewardValue;
     } else {
@@ -107,8 +112,10 @@ std::string GeneralReward::GetName() const {
       {"CardPiece", [](Reward r) { return FormatLocal("CODE_RAID_BOSS_PIECE", PlainCardName(r.Extra)); }},
       {"RewardSelectBox", [](Reward r) { return Tables().MasterRewardSelectBox[r.Extra]->GetName(); }},
       {"TrPiece", [](Reward r) { return GetLocalStr(Format("TrPiece_{0}", r.Extra)); }},
-      {"CardBack", [](Reward r) { return FormatLocal("CARD_BACK", Tables().MasterCardBack[r.RewardValue]->GetName()); }},
-      {"EventCardPiece", [](Reward r) { return FormatLocal(Format("{0}_{1}", r.RewardType, r.Extra), PlainCardName(r.ArrayValues[0])); }},
+      {"CardBack",
+       [](Reward r) { return FormatLocal("CARD_BACK", Tables().MasterCardBack[r.RewardValue]->GetName()); }},
+      {"EventCardPiece",
+       [](Reward r) { return FormatLocal(Format("{0}_{1}", r.RewardType, r.Extra), PlainCardName(r.ArrayValues[0])); }},
       {"UISkin", [](Reward r) { return FormatLocal("SKIN_NAME", Tables().UISkin[r.RewardValue]->GetName()); }},
       {"HeroPiece", [](Reward r) { return HeroPieceNameOf(r.Extra); }},
       {"Rune", [](Reward r) { return Tables().MasterRune[r.RewardValue]->GetName(); }},
@@ -127,9 +134,10 @@ std::string GeneralReward::GetSpriteName() const {
     return title && !title->TitleIcon.empty() ? title->TitleIcon : "medal";
   }
   static const Map<std::string, std::string> kSprites = {
-      {"CustomEvent", "cash_3"}, {"RandomRuneByRange", "Rune"}, {"RuneGacha", "Rune"}, {"RandomRune", "Rune"},
-      {"GachaTicket", "card_back"}, {"RandomCard", "card_back"}, {"GoldMembership", "GoldClub"}, {"DiaMembership", "DiaClub"},
-      {"LoginMembership", "LoginBooster"}, {"UISkin", "uiskin"}, {"SelectionGacha", "CardSelectTicket"},
+      {"CustomEvent", "cash_3"},      {"RandomRuneByRange", "Rune"},          {"RuneGacha", "Rune"},
+      {"RandomRune", "Rune"},         {"GachaTicket", "card_back"},           {"RandomCard", "card_back"},
+      {"GoldMembership", "GoldClub"}, {"DiaMembership", "DiaClub"},           {"LoginMembership", "LoginBooster"},
+      {"UISkin", "uiskin"},           {"SelectionGacha", "CardSelectTicket"},
   };
   return kSprites.GetOr(RewardType, RewardType);
 }

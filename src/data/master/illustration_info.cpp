@@ -1,6 +1,5 @@
 #include "data/master/illustration_info.h"
 
-
 std::string IllustrationInfo::GetImageName(ImageType imageType) const {
   // The full view has an image of its own only where the throne view has one.
   if (ThroneImage.empty()) return Image;

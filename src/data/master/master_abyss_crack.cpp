@@ -13,7 +13,8 @@ namespace {
 List<Ref<CardInfo>> OwnedTargetCards(const MasterAbyssCrack& season, const Ref<UserInfo>& user) {
   List<Ref<CardInfo>> cards;
   for (const int id : season.TargetCards) {
-    if (const auto card = FindRow(user->allCards, [&](const CardInfo& owned) { return owned.MasterCardID == id; })) cards.Add(card);
+    if (const auto card = FindRow(user->allCards, [&](const CardInfo& owned) { return owned.MasterCardID == id; }))
+      cards.Add(card);
   }
   return cards;
 }
@@ -29,14 +30,18 @@ double MasterAbyssCrack::GetBuffValue(const Ref<CardInfo>& ci) const {
 
 double MasterAbyssCrack::GetTotalBuffValue(const Ref<UserInfo>& user, int bsIdx) const {
   const auto deck = user->BattleSetting[bsIdx];
-  return OwnedTargetCards(*this, user).Sum([&](const Ref<CardInfo>& card) { return deck->CardList.Contains(card->ID) ? GetBuffValue(card) : 0; });
+  return OwnedTargetCards(*this, user).Sum([&](const Ref<CardInfo>& card) {
+    return deck->CardList.Contains(card->ID) ? GetBuffValue(card) : 0;
+  });
 }
 
 double MasterAbyssCrack::GetMaxBuffValue(const Ref<UserInfo>& user) const {
   return OwnedTargetCards(*this, user).Sum([this](const Ref<CardInfo>& card) { return GetBuffValue(card); });
 }
 
-Ref<MasterSkill> MasterAbyssCrack::GetAdditionalSkill() const { return FindByID(Tables().MasterSkill, TargetCardsAdditionalSkillID); }
+Ref<MasterSkill> MasterAbyssCrack::GetAdditionalSkill() const {
+  return FindByID(Tables().MasterSkill, TargetCardsAdditionalSkillID);
+}
 
 Ref<MasterMonster> MasterAbyssCrack::GetBoss() const { return FindByID(Tables().MasterMonster, BossID); }
 
@@ -45,11 +50,13 @@ Ref<AbyssCrackInfo> MasterAbyssCrack::GetEventInfo(const Ref<UserInfo>& user) co
   return progress && progress->MasterID == ID ? progress : nullptr;
 }
 
-int MasterAbyssCrack::RemainSellCnt(const Ref<AbyssCrackInfo>& userEventInfo, const Ref<EventShopItemBase>& shopItem) const {
+int MasterAbyssCrack::RemainSellCnt(const Ref<AbyssCrackInfo>& userEventInfo,
+                                    const Ref<EventShopItemBase>& shopItem) const {
   return EventShopRules(Shop, userEventInfo).RemainSellCnt(shopItem);
 }
 
-bool MasterAbyssCrack::IsLockedItem(const Ref<AbyssCrackInfo>& userEventInfo, const Ref<EventShopItemBase>& shopItem) const {
+bool MasterAbyssCrack::IsLockedItem(const Ref<AbyssCrackInfo>& userEventInfo,
+                                    const Ref<EventShopItemBase>& shopItem) const {
   return EventShopRules(Shop, userEventInfo).IsLockedItem(shopItem);
 }
 

@@ -14,6 +14,7 @@ std::string MasterUserTitle::GetNameWithTierColor() const {
 std::string MasterAchievement::GetSocialID() const { return GooglePlay; }
 
 std::string MasterAchievement::GetDesc() const {
-  const std::string goal = ConditionType == "MastersLabClear" ? Tables().MasterMastersLab[ConditionValue]->GetName() : std::to_string(ConditionValue);
+  const std::string goal = ConditionType == "MastersLabClear" ? Tables().MasterMastersLab[ConditionValue]->GetName()
+                                                              : std::to_string(ConditionValue);
   return FormatLocal(Desc, goal, Repeat);
 }

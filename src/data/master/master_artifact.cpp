@@ -31,7 +31,8 @@ std::string DescribeArtifact(const Row& row, double artifactValue, double comfor
   std::vector<Value> arguments = {artifactValue};
   if (row.Extension) {
     arguments.emplace_back(row.Extension->Count());
-    for (const Dict& settings : *row.Extension) arguments.emplace_back(SampleExtension<Extension>(settings)->GetDescParam(comfortRatio));
+    for (const Dict& settings : *row.Extension)
+      arguments.emplace_back(SampleExtension<Extension>(settings)->GetDescParam(comfortRatio));
   }
   return FormatList(GetLocalStr(row.Desc), arguments);
 }

@@ -1,6 +1,5 @@
 #include "data/master/master_cache.h"
 
-
 namespace {
 constexpr std::string_view kCacheFileSuffix = ".bytes";
 }
@@ -39,7 +38,8 @@ List<int> MasterCache::FileNumbers() const {
   List<int> numbers;
   for (const std::string& name : File::ListFiles(folder_)) {
     if (!name.ends_with(kCacheFileSuffix)) continue;
-    if (const auto number = Text::TryParseInt(name.substr(0, name.size() - kCacheFileSuffix.size()))) numbers.Add(*number);
+    if (const auto number = Text::TryParseInt(name.substr(0, name.size() - kCacheFileSuffix.size())))
+      numbers.Add(*number);
   }
   numbers.Sort();
   return numbers;

@@ -31,9 +31,13 @@ std::string CardVoice(const MasterCard& card, const char* monsterFormat, const c
 
 double MasterCard::GetGrowth(int level) const { return MaxLv == 1 ? 1 : static_cast<double>(level - 1) / (MaxLv - 1); }
 
-int MasterCard::GetAttack(int level, int grade, bool Tr) const { return StatOnCurve(*this, AtkRatio, level, grade, Tr); }
+int MasterCard::GetAttack(int level, int grade, bool Tr) const {
+  return StatOnCurve(*this, AtkRatio, level, grade, Tr);
+}
 
-int MasterCard::GetRecover(int level, int grade, bool Tr) const { return StatOnCurve(*this, RcvRatio, level, grade, Tr); }
+int MasterCard::GetRecover(int level, int grade, bool Tr) const {
+  return StatOnCurve(*this, RcvRatio, level, grade, Tr);
+}
 
 int MasterCard::GetHealth(int level, int grade, bool Tr) const {
   const double ratio = Tr ? HthRatioMax : HthRatioMin + (HthRatioMax - HthRatioMin) * GetGrowth(level);
@@ -49,14 +53,16 @@ int MasterCard::GetPlusStat(StatType statType, int plus) const {
 
 int MasterCard::GetBTStat(StatType statType, int btAddLevel) const {
   if (btAddLevel < 1) return 0;
-  return FloorToInt(std::log10(BTAddValue + BTLogBase * btAddLevel) * BTMultiplier * BTStat[static_cast<int>(statType)]);
+  return FloorToInt(std::log10(BTAddValue + BTLogBase * btAddLevel) * BTMultiplier *
+                    BTStat[static_cast<int>(statType)]);
 }
 
 int MasterCard::GetMaxLv(int grade) const { return LvLimit.GetOr(std::max(grade, 0), MaxLv); }
 
 List<Ref<MasterSkill>> MasterCard::GetSkills(int grade) const {
   List<Ref<MasterSkill>> skills;
-  for (const auto& [id, requiredGrade] : {std::pair{Skill1, Skill1ReqGrade}, {Skill2, Skill2ReqGrade}, {Skill3, Skill3ReqGrade}}) {
+  for (const auto& [id, requiredGrade] :
+       {std::pair{Skill1, Skill1ReqGrade}, {Skill2, Skill2ReqGrade}, {Skill3, Skill3ReqGrade}}) {
     if (id >= 0 && grade >= requiredGrade) skills.Add(Tables().MasterSkill[id]);
   }
   return skills;
@@ -85,9 +91,13 @@ std::string MasterCard::GetJobCategory(const std::string& job) {
 
 Ref<MasterCard> MasterCard::GetShareCard() const { return FindByID(Tables().MasterCard, HeroPieceShareCardID); }
 
-std::string MasterCard::GetHeroPieceName(const Ref<UserInfo>& user) const { return GetLocalStr("HeroPiece") + "(" + PieceOwnerNames(*this, user) + ")"; }
+std::string MasterCard::GetHeroPieceName(const Ref<UserInfo>& user) const {
+  return GetLocalStr("HeroPiece") + "(" + PieceOwnerNames(*this, user) + ")";
+}
 
-std::string MasterCard::GetHeroPieceTooltip(const Ref<UserInfo>& user) const { return FormatLocal("TOOLTIP_HEROPIECE", PieceOwnerNames(*this, user)); }
+std::string MasterCard::GetHeroPieceTooltip(const Ref<UserInfo>& user) const {
+  return FormatLocal("TOOLTIP_HEROPIECE", PieceOwnerNames(*this, user));
+}
 
 std::string MasterCard::GetCardPieceTooltip() const {
   return FormatLocal("TOOLTIP_CARDPIECE", MasterData::GetName(), PieceCount, GetTierColorHTML(Tier));
@@ -109,18 +119,28 @@ std::string MasterCard::GetTierString() const {
 
 bool MasterCard::IsMonsterSound() const { return Img.starts_with("Monsters"); }
 
-std::string MasterCard::GetSoundPath(const std::string& format, int num) const { return VoicePath(SoundType, format, num); }
+std::string MasterCard::GetSoundPath(const std::string& format, int num) const {
+  return VoicePath(SoundType, format, num);
+}
 
-std::string MasterCard::GetSoundPath(const std::string& format, int min, int max) const { return GetSoundPath(format, RandomVoiceVariant(min, max)); }
+std::string MasterCard::GetSoundPath(const std::string& format, int min, int max) const {
+  return GetSoundPath(format, RandomVoiceVariant(min, max));
+}
 
-std::string MasterCard::PickSound() const { return CardVoice(*this, "Sound/Monster/SE_MONS_{0}_IDLE_{1}", "Sound/Character/SE_{0}_PCK_{1}"); }
+std::string MasterCard::PickSound() const {
+  return CardVoice(*this, "Sound/Monster/SE_MONS_{0}_IDLE_{1}", "Sound/Character/SE_{0}_PCK_{1}");
+}
 
-std::string MasterCard::AttackSound() const { return CardVoice(*this, "Sound/Monster/SE_MONS_{0}_ATK_{1}", "Sound/Character/SE_{0}_ATK_{1}"); }
+std::string MasterCard::AttackSound() const {
+  return CardVoice(*this, "Sound/Monster/SE_MONS_{0}_ATK_{1}", "Sound/Character/SE_{0}_ATK_{1}");
+}
 
-std::string MasterCard::SkillSound() const { return CardVoice(*this, "Sound/Monster/SE_MONS_{0}_ATK_{1}", "Sound/Character/SE_{0}_SKL_{1}"); }
+std::string MasterCard::SkillSound() const {
+  return CardVoice(*this, "Sound/Monster/SE_MONS_{0}_ATK_{1}", "Sound/Character/SE_{0}_SKL_{1}");
+}
 
 int EvolveCondition::Get(const std::string& type) const {
-  const Map<std::string, int> amounts = {{"FireGem", FireGem}, {"WaterGem", WaterGem}, {"EarthGem", EarthGem},
-                                         {"SuperGem", SuperGem}, {"Plus", Plus}, {"TrPiece", TrPiece}};
+  const Map<std::string, int> amounts = {{"FireGem", FireGem},   {"WaterGem", WaterGem}, {"EarthGem", EarthGem},
+                                         {"SuperGem", SuperGem}, {"Plus", Plus},         {"TrPiece", TrPiece}};
   return amounts.GetOr(type, kUnaffordable);
 }

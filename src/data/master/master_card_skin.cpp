@@ -4,13 +4,17 @@
 #include "data/master/master_card.h"
 #include "data/master/record_helpers.h"
 
-bool MasterCardSkin::IsSuitable(int masterCardID, const Ref<UserInfo>&, const List<int>& userCardSkinList, DateTime) const {
+bool MasterCardSkin::IsSuitable(int masterCardID, const Ref<UserInfo>&, const List<int>& userCardSkinList,
+                                DateTime) const {
   const bool onSale = !MarketItemID.empty() || (Price && Price->RewardValue > 0);
   return Enabled && CardID == masterCardID && (onSale || userCardSkinList.Contains(ID));
 }
 
 std::string MasterCardSkin::GetSetName() const {
-  return FormatLocal(Img.empty() ? "CARD_SKIN_SET_TITLE2" : "CARD_SKIN_SET_TITLE", GetLocalStr(Tables().MasterCard[CardID]->Name));
+  return FormatLocal(Img.empty() ? "CARD_SKIN_SET_TITLE2" : "CARD_SKIN_SET_TITLE",
+                     GetLocalStr(Tables().MasterCard[CardID]->Name));
 }
 
-std::string MasterCardSkin::GetSetDesc() const { return FormatLocal(Img.empty() ? "CARD_SKIN_SET_DESC2" : "CARD_SKIN_SET_DESC", GetName()); }
+std::string MasterCardSkin::GetSetDesc() const {
+  return FormatLocal(Img.empty() ? "CARD_SKIN_SET_DESC2" : "CARD_SKIN_SET_DESC", GetName());
+}

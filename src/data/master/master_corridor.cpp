@@ -7,7 +7,9 @@
 // Wraps around on long runs; any value is a good seed.
 int MasterCorridor::GetDungeonSeed(int dist) const { return WrapToInt32(Season + int64_t{dist} * 10000 + BaseSeed); }
 
-Ref<MasterMonster> MasterCorridorMonster::GetMasterMonster() const { return FindByID(Tables().MasterMonster, MasterID); }
+Ref<MasterMonster> MasterCorridorMonster::GetMasterMonster() const {
+  return FindByID(Tables().MasterMonster, MasterID);
+}
 
 List<Ref<MonsterSkill>> MasterCorridorMonsterSkill::GetAdditionalSkills() const {
   return Skills.Where(&Value::IsMap).Select(MonsterSkill::Read);

@@ -6,13 +6,17 @@
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 
-Ref<DungeonEventInfo> MasterDungeonEvent::GetEventInfo(const Ref<UserInfo>& user) const { return FindByID(user->DungeonEvent, ID); }
+Ref<DungeonEventInfo> MasterDungeonEvent::GetEventInfo(const Ref<UserInfo>& user) const {
+  return FindByID(user->DungeonEvent, ID);
+}
 
-int MasterDungeonEvent::RemainSellCnt(const Ref<DungeonEventInfo>& userEventInfo, const Ref<EventShopItemBase>& shopItem) const {
+int MasterDungeonEvent::RemainSellCnt(const Ref<DungeonEventInfo>& userEventInfo,
+                                      const Ref<EventShopItemBase>& shopItem) const {
   return EventShopRules(Shop, userEventInfo).RemainSellCnt(shopItem);
 }
 
-bool MasterDungeonEvent::IsLockedItem(const Ref<DungeonEventInfo>& userEventInfo, const Ref<EventShopItemBase>& shopItem) const {
+bool MasterDungeonEvent::IsLockedItem(const Ref<DungeonEventInfo>& userEventInfo,
+                                      const Ref<EventShopItemBase>& shopItem) const {
   return EventShopRules(Shop, userEventInfo).IsLockedItem(shopItem);
 }
 
@@ -33,12 +37,17 @@ bool MasterDungeonEvent::IsEnterable(const Ref<UserInfo>& user) const {
   return ReqMinChapter < 1 || user->CheckOutpostClear(MasterOutpost::FindEnabledChapter(ReqMinChapter));
 }
 
-Ref<MasterDungeonEvent> MasterDungeonEventDungeon::GetMasterEvent() const { return FindByID(Tables().MasterDungeonEvent, EventID); }
+Ref<MasterDungeonEvent> MasterDungeonEventDungeon::GetMasterEvent() const {
+  return FindByID(Tables().MasterDungeonEvent, EventID);
+}
 
 List<Ref<MasterMonster>> MasterDungeonEventDungeon::GetMonsterList() const {
-  auto monsters = DistinctMonstersOfStages(Stages.Select([](int id) { return Tables().MasterDungeonEventStage[id]->Monsters; }));
+  auto monsters =
+      DistinctMonstersOfStages(Stages.Select([](int id) { return Tables().MasterDungeonEventStage[id]->Monsters; }));
   monsters.RemoveAll(&MasterMonster::IsPasserBy);
   return monsters;
 }
 
-int MasterEventDungeonTicketShop::GetPrice(int boughtToday) const { return FloorToInt(std::pow(CurrencyIncRatio, boughtToday) * CurrencyValue); }
+int MasterEventDungeonTicketShop::GetPrice(int boughtToday) const {
+  return FloorToInt(std::pow(CurrencyIncRatio, boughtToday) * CurrencyValue);
+}

@@ -4,7 +4,9 @@
 #include "data/master/extra_ability.h"
 #include "data/master/record_helpers.h"
 
-std::string MasterEquipment::GetTierColorHTML(int tier) { return MasterTable::Const()->EquipmentTierColors.GetOr(tier, "FFFFFF"); }
+std::string MasterEquipment::GetTierColorHTML(int tier) {
+  return MasterTable::Const()->EquipmentTierColors.GetOr(tier, "FFFFFF");
+}
 
 std::string MasterEquipment::GetTierName(int tier) { return GetLocalStr(Format("TierName_Equipment_{0}", tier)); }
 
@@ -16,7 +18,9 @@ std::string MasterEquipment::GetNameWithTierColor() const { return WithColorTag(
 
 std::string MasterEquipment::GetTierSpriteName() const { return Format("equip_{0:00}", Tier); }
 
-int MasterEquipment::GetMaxAdditionalAbilityCnt() const { return MasterTable::Const()->EquipmentAdditionalAbilitySlot.GetOr(Tier, 0); }
+int MasterEquipment::GetMaxAdditionalAbilityCnt() const {
+  return MasterTable::Const()->EquipmentAdditionalAbilitySlot.GetOr(Tier, 0);
+}
 
 std::string MasterEquipment::GetEquipEnchantScrollStr() const { return Format("EquipEnchantScroll{0}", EquipType); }
 
@@ -29,7 +33,8 @@ std::string MasterEquipment::GetDesc() const {
   if (!SetEquipInfo) return text;
 
   text += "\n\n";
-  const auto partner = FindRow(Tables().MasterEquipment, [&](const auto& row) { return row.BaseType == SetEquipInfo->RequiredBaseType; });
+  const auto partner = FindRow(Tables().MasterEquipment,
+                               [&](const auto& row) { return row.BaseType == SetEquipInfo->RequiredBaseType; });
   if (!partner) return text;
   text += "[58FD21]" + FormatLocal("SET_EQUIP_REQ_TEXT", partner->GetName());  // green to the end of the text
   for (const auto& ability : SetEquipInfo->Abilities) text += "\n" + ability->GetDesc();
@@ -37,7 +42,8 @@ std::string MasterEquipment::GetDesc() const {
 }
 
 std::string MasterEquipment::GetTooltip() const {
-  return Format("[{0}]{1} - {2} ({3})[-]\n{4}", GetTierColorHTML(), GetLocalStr("Equipment"), GetName(), GetTierName(), GetDesc());
+  return Format("[{0}]{1} - {2} ({3})[-]\n{4}", GetTierColorHTML(), GetLocalStr("Equipment"), GetName(), GetTierName(),
+                GetDesc());
 }
 
 std::string MasterEquipmentAdditionalAbility::GetDesc() const {
@@ -46,5 +52,6 @@ std::string MasterEquipmentAdditionalAbility::GetDesc() const {
 }
 
 std::string MasterEquipmentAdditionalAbilityChance::GetChanceDesc() const {
-  return Format("[{0}]{1}:{2:0.##%}[-]", MasterEquipment::GetTierColorHTML(Tier), MasterEquipment::GetTierName(Tier), Chance);
+  return Format("[{0}]{1}:{2:0.##%}[-]", MasterEquipment::GetTierColorHTML(Tier), MasterEquipment::GetTierName(Tier),
+                Chance);
 }

@@ -18,7 +18,9 @@ DateTime MasterGuildQuest::GetBeginDate(DateTime serverTime) const { return Year
 
 DateTime MasterGuildQuest::GetEndDate(DateTime serverTime) const { return YearlyQuestDate(EndDate, serverTime); }
 
-bool MasterGuildQuest::IsByElement() const { return Text::EqualsIgnoreCase(Param.GetOr("ByElement").ToString(), "true"); }
+bool MasterGuildQuest::IsByElement() const {
+  return Text::EqualsIgnoreCase(Param.GetOr("ByElement").ToString(), "true");
+}
 
 std::string MasterGuildQuest::GetName(const Ref<GuildQuestInfo>& guildQuest) const {
   if (!guildQuest) return GetName(int64_t{0});

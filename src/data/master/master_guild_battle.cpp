@@ -5,7 +5,9 @@
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 
-std::string MasterGuildBattleTile::GetDeco(int seed) const { return !Deco.empty() || Decos.Empty() ? Deco : Decos[FloorMod(seed, Decos.Count())]; }
+std::string MasterGuildBattleTile::GetDeco(int seed) const {
+  return !Deco.empty() || Decos.Empty() ? Deco : Decos[FloorMod(seed, Decos.Count())];
+}
 
 List<Ref<MasterMonster>> MasterGuildBattleTile::GetMonsterList() const {
   auto monsters = RowsWithIDs(Tables().MasterMonster, MonsterCandidates);

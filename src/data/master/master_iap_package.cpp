@@ -41,7 +41,9 @@ List<Ref<GeneralReward>> PackageInnerItem::ToMergeedItemList(const List<Ref<Pack
       merged.Add(item);
       continue;
     }
-    auto pool = FindRow(merged, [&](const GeneralReward& shown) { return shown.RewardType == item->RewardType && shown.RewardValue == item->RewardValue; });
+    auto pool = FindRow(merged, [&](const GeneralReward& shown) {
+      return shown.RewardType == item->RewardType && shown.RewardValue == item->RewardValue;
+    });
     if (!pool) {
       pool = New<GeneralReward>(item->RewardType, item->RewardValue, 0);
       pool->OverrideName = item->OverrideName;
@@ -55,7 +57,9 @@ List<Ref<GeneralReward>> PackageInnerItem::ToMergeedItemList(const List<Ref<Pack
   return merged;
 }
 
-bool MasterIAP_Package::IsSoldOut(const Ref<UserInfo>& user) const { return BuyLimitCount != -1 && GetBuyCount(user) >= BuyLimitCount; }
+bool MasterIAP_Package::IsSoldOut(const Ref<UserInfo>& user) const {
+  return BuyLimitCount != -1 && GetBuyCount(user) >= BuyLimitCount;
+}
 
 std::string MasterIAP_Package::GetTooltip() const {
   std::string text = WithColorTag("FFD766", GetName());
@@ -69,29 +73,45 @@ std::string MasterIAP_Package::GetTooltip() const {
   return text;
 }
 
-bool MasterIAP_Package::IsBuyPrevItem(const List<int>& shopHistory) const { return PrevItem == -1 || shopHistory.Contains(PrevItem); }
+bool MasterIAP_Package::IsBuyPrevItem(const List<int>& shopHistory) const {
+  return PrevItem == -1 || shopHistory.Contains(PrevItem);
+}
 
-int MasterIAP_Package::GetBuyCount(const List<int>& shopHistory) const { return shopHistory.Count([this](int id) { return id == ID; }); }
+int MasterIAP_Package::GetBuyCount(const List<int>& shopHistory) const {
+  return shopHistory.Count([this](int id) { return id == ID; });
+}
 
-bool MasterOneTimeShopItem::IsBuyPrevItem(const Ref<UserInfo>& user) const { return MasterIAP_Package::IsBuyPrevItem(user->OneTimeShopHistory); }
+bool MasterOneTimeShopItem::IsBuyPrevItem(const Ref<UserInfo>& user) const {
+  return MasterIAP_Package::IsBuyPrevItem(user->OneTimeShopHistory);
+}
 
-int MasterOneTimeShopItem::GetBuyCount(const Ref<UserInfo>& user) const { return MasterIAP_Package::GetBuyCount(user->OneTimeShopHistory); }
+int MasterOneTimeShopItem::GetBuyCount(const Ref<UserInfo>& user) const {
+  return MasterIAP_Package::GetBuyCount(user->OneTimeShopHistory);
+}
 
 std::string MasterOneTimeShopItem::GetShopName() const { return "OneTimeShop"; }
 
-bool MasterTimeLimitShopItem::IsSellable(const Ref<UserInfo>& user, DateTime now) const { return IsShowable(user, now) && !IsSoldOut(user); }
+bool MasterTimeLimitShopItem::IsSellable(const Ref<UserInfo>& user, DateTime now) const {
+  return IsShowable(user, now) && !IsSoldOut(user);
+}
 
-bool MasterTimeLimitShopItem::IsBuyPrevItem(const Ref<UserInfo>& user) const { return MasterIAP_Package::IsBuyPrevItem(user->TimeLimitShopHistory); }
+bool MasterTimeLimitShopItem::IsBuyPrevItem(const Ref<UserInfo>& user) const {
+  return MasterIAP_Package::IsBuyPrevItem(user->TimeLimitShopHistory);
+}
 
-int MasterTimeLimitShopItem::GetBuyCount(const Ref<UserInfo>& user) const { return MasterIAP_Package::GetBuyCount(user->TimeLimitShopHistory); }
+int MasterTimeLimitShopItem::GetBuyCount(const Ref<UserInfo>& user) const {
+  return MasterIAP_Package::GetBuyCount(user->TimeLimitShopHistory);
+}
 
 std::string MasterTimeLimitShopItem::GetShopName() const { return "TimeLimitShop"; }
 
 bool MasterTimeLimitShopItem::IsShowable(const Ref<UserInfo>& user, DateTime now) const { return IsEnabled(user, now); }
 
 bool MasterTimeLimitShopItem::IsEnabled(const Ref<UserInfo>& user, DateTime now) const {
-  const bool running = IsEventItem ? GetActivatedEventSetInfo(user) != nullptr : IsWithinWindow(BeginDate, EndDate, now);
-  const bool unlocked = SetID < 0 || ReqPackageList.All([&](int id) { return user->TimeLimitShopHistory.Contains(id); });
+  const bool running =
+      IsEventItem ? GetActivatedEventSetInfo(user) != nullptr : IsWithinWindow(BeginDate, EndDate, now);
+  const bool unlocked =
+      SetID < 0 || ReqPackageList.All([&](int id) { return user->TimeLimitShopHistory.Contains(id); });
   return Enabled && running && unlocked && !GrantsOwnedCosmetic(*this, user);
 }
 
@@ -102,10 +122,13 @@ bool MasterTimeLimitShopItem::CheckShowReqItem(const Ref<UserInfo>& user) const 
 
 Ref<EventSetIDInfo> MasterTimeLimitShopItem::GetActivatedEventSetInfo(const Ref<UserInfo>& user) const {
   const DateTime now = Util::GetServerTime();
-  return FindRow(user->ActivatedEventSetID, [&](const EventSetIDInfo& set) { return set.SetID == SetID && set.EndDate > now; });
+  return FindRow(user->ActivatedEventSetID,
+                 [&](const EventSetIDInfo& set) { return set.SetID == SetID && set.EndDate > now; });
 }
 
-bool MasterTimeLimitShopItem::CheckExtraInfos(const std::string& key, const ::Value& value) const { return HasExtraInfo(ExtraInfos, key, value); }
+bool MasterTimeLimitShopItem::CheckExtraInfos(const std::string& key, const ::Value& value) const {
+  return HasExtraInfo(ExtraInfos, key, value);
+}
 
 bool TimeLimitShopGroup::Showable(const Ref<UserInfo>& user, DateTime now) const {
   return ShopItems.Any([&](int id) { return Tables().TimeLimitShop[id]->IsShowable(user, now); });
@@ -118,22 +141,33 @@ bool TimeLimitShopGroup::HasFreeItem(const Ref<UserInfo>& user) const {
   });
 }
 
-bool MasterConditionalPackageShopItem::IsSellable(const Ref<UserInfo>& user, DateTime now) const { return IsShowable(user, now) && !IsSoldOut(user); }
+bool MasterConditionalPackageShopItem::IsSellable(const Ref<UserInfo>& user, DateTime now) const {
+  return IsShowable(user, now) && !IsSoldOut(user);
+}
 
-bool MasterConditionalPackageShopItem::IsBuyPrevItem(const Ref<UserInfo>& user) const { return MasterIAP_Package::IsBuyPrevItem(user->ConditionalPackageShopHistory); }
+bool MasterConditionalPackageShopItem::IsBuyPrevItem(const Ref<UserInfo>& user) const {
+  return MasterIAP_Package::IsBuyPrevItem(user->ConditionalPackageShopHistory);
+}
 
-int MasterConditionalPackageShopItem::GetBuyCount(const Ref<UserInfo>& user) const { return MasterIAP_Package::GetBuyCount(user->ConditionalPackageShopHistory); }
+int MasterConditionalPackageShopItem::GetBuyCount(const Ref<UserInfo>& user) const {
+  return MasterIAP_Package::GetBuyCount(user->ConditionalPackageShopHistory);
+}
 
 std::string MasterConditionalPackageShopItem::GetShopName() const { return "ConditionalPackageShop"; }
 
-bool MasterConditionalPackageShopItem::IsShowable(const Ref<UserInfo>& user, DateTime now) const { return Enabled && IsEnabled(user, now); }
+bool MasterConditionalPackageShopItem::IsShowable(const Ref<UserInfo>& user, DateTime now) const {
+  return Enabled && IsEnabled(user, now);
+}
 
 bool MasterConditionalPackageShopItem::IsEnabled(const Ref<UserInfo>& user, DateTime now) const {
-  const bool offered = user->CurConditionalPackages.Any([&](const Ref<ConditionalPackageInfo>& offer) { return offer->PackageID == ID && offer->EndDate > now; });
+  const bool offered = user->CurConditionalPackages.Any(
+      [&](const Ref<ConditionalPackageInfo>& offer) { return offer->PackageID == ID && offer->EndDate > now; });
   return offered && !GrantsOwnedCosmetic(*this, user);
 }
 
-bool MasterConditionalPackageShopItem::CheckExtraInfos(const std::string& key, const Value& value) const { return HasExtraInfo(ExtraInfos, key, value); }
+bool MasterConditionalPackageShopItem::CheckExtraInfos(const std::string& key, const Value& value) const {
+  return HasExtraInfo(ExtraInfos, key, value);
+}
 
 bool MasterWeeklyShopItem::IsSellable(const Ref<UserInfo>&, DateTime) const {
   if (WeekRemainder < 0) return Enabled;
@@ -145,13 +179,17 @@ bool MasterWeeklyShopItem::IsSellable(const Ref<UserInfo>&, DateTime) const {
 
 bool MasterWeeklyShopItem::IsBuyPrevItem(const Ref<UserInfo>&) const { return true; }
 
-int MasterWeeklyShopItem::GetBuyCount(const Ref<UserInfo>& user) const { return PurchasesCoolingDown(user->WeeklyShopHistory, ID); }
+int MasterWeeklyShopItem::GetBuyCount(const Ref<UserInfo>& user) const {
+  return PurchasesCoolingDown(user->WeeklyShopHistory, ID);
+}
 
 std::string MasterWeeklyShopItem::GetShopName() const { return "WeeklyShop"; }
 
 bool MasterMonthlyShopItem::IsBuyPrevItem(const Ref<UserInfo>&) const { return true; }
 
-int MasterMonthlyShopItem::GetBuyCount(const Ref<UserInfo>& user) const { return PurchasesCoolingDown(user->MonthlyShopHistory, ID); }
+int MasterMonthlyShopItem::GetBuyCount(const Ref<UserInfo>& user) const {
+  return PurchasesCoolingDown(user->MonthlyShopHistory, ID);
+}
 
 std::string MasterMonthlyShopItem::GetShopName() const { return "MonthlyShop"; }
 
@@ -160,12 +198,15 @@ bool MasterDailyShopItem::IsSellable(const Ref<UserInfo>& user, DateTime now) co
   if (IsWithinWindow(BeginDate, EndDate, now)) return true;
   return RulesHost::Get().GetCurrEvent().Any([&](const Ref<EnchantEvent>& event) {
     const Value listed = event->Param.GetOr("DailyShopItems");
-    return event->Action == "ShowDailyShopItems" && event->GetRealEndDate(now) > now && listed.IsList() && listed.AsList().Contains(ID);
+    return event->Action == "ShowDailyShopItems" && event->GetRealEndDate(now) > now && listed.IsList() &&
+           listed.AsList().Contains(ID);
   });
 }
 
 bool MasterDailyShopItem::IsBuyPrevItem(const Ref<UserInfo>&) const { return true; }
 
-int MasterDailyShopItem::GetBuyCount(const Ref<UserInfo>& user) const { return PurchasesCoolingDown(user->DailyShopHistory, ID); }
+int MasterDailyShopItem::GetBuyCount(const Ref<UserInfo>& user) const {
+  return PurchasesCoolingDown(user->DailyShopHistory, ID);
+}
 
 std::string MasterDailyShopItem::GetShopName() const { return "DailyShop"; }

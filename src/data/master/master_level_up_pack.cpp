@@ -17,11 +17,15 @@ int MasterLevelUpPackShopItem::GetCanTakeRewardCnt(const Ref<UserInfo>& user) co
 }
 
 int MasterLevelUpPackShopItem::GetTotalCash() const {
-  const auto cashOf = [](const Ref<GeneralReward>& reward) { return reward->RewardType == "Cash" ? reward->RewardValue : 0; };
-  return GetPackageRewards().Sum([&](const auto& row) { return row->Reward.Sum(cashOf) + row->FreeReward.Sum(cashOf); });
+  const auto cashOf = [](const Ref<GeneralReward>& reward) {
+    return reward->RewardType == "Cash" ? reward->RewardValue : 0;
+  };
+  return GetPackageRewards().Sum(
+      [&](const auto& row) { return row->Reward.Sum(cashOf) + row->FreeReward.Sum(cashOf); });
 }
 
-bool MasterLvUPPackageReward::CanTakeReward(const Ref<UserInfo>& user, const Ref<MasterLevelUpPackShopItem>& item, bool isFree) const {
+bool MasterLvUPPackageReward::CanTakeReward(const Ref<UserInfo>& user, const Ref<MasterLevelUpPackShopItem>& item,
+                                            bool isFree) const {
   if ((isFree ? user->LevelUpPackFreeRewardRecord : user->LevelUpPackRewardRecord).Contains(ID)) return false;
   if (!isFree && !user->LevelUpPackShopHistory.Contains(item->ID)) return false;
   return (item->IsChapter ? user->GetLastClearOutpostChapterNumber() : user->Level) >= Condition;
@@ -33,7 +37,8 @@ int MasterLvUPPackageReward::RemainRewardCnt(const Ref<UserInfo>& user) const {
   return paidRemains + freeRemains;
 }
 
-int MasterLvUPPackageReward::CanTakeRewardCnt(const Ref<UserInfo>& user, const Ref<MasterLevelUpPackShopItem>& item) const {
+int MasterLvUPPackageReward::CanTakeRewardCnt(const Ref<UserInfo>& user,
+                                              const Ref<MasterLevelUpPackShopItem>& item) const {
   const bool paidReady = !Reward.Empty() && CanTakeReward(user, item, false);
   const bool freeReady = !FreeReward.Empty() && CanTakeReward(user, item, true);
   return paidReady + freeReady;

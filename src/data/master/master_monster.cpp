@@ -14,9 +14,13 @@ List<Ref<MasterMonsterSkill>> ScoutedSkillRows(const MasterMonster& monster) {
 
 }  // namespace
 
-std::string MasterMonster::GetSoundPath(const std::string& format, int num) const { return VoicePath(SoundType, format, num); }
+std::string MasterMonster::GetSoundPath(const std::string& format, int num) const {
+  return VoicePath(SoundType, format, num);
+}
 
-std::string MasterMonster::GetSoundPath(const std::string& format, int min, int max) const { return GetSoundPath(format, RandomVoiceVariant(min, max)); }
+std::string MasterMonster::GetSoundPath(const std::string& format, int min, int max) const {
+  return GetSoundPath(format, RandomVoiceVariant(min, max));
+}
 
 std::string MasterMonster::DamageSound() const { return GetSoundPath("Sound/Monster/SE_MONS_{0}_DMG_{1}", 1, 2); }
 
@@ -81,4 +85,6 @@ List<Ref<MasterMonster>> MonstersOfStages(const StageList& stages) {
   return monsters;
 }
 
-List<Ref<MasterMonster>> DistinctMonstersOfStages(const StageList& stages) { return MonstersOfStages(stages).Distinct(); }
+List<Ref<MasterMonster>> DistinctMonstersOfStages(const StageList& stages) {
+  return MonstersOfStages(stages).Distinct();
+}

@@ -11,11 +11,13 @@ bool MasterMonsterDungeon::IsOpen(const Ref<UserInfo>& user) const {
   return Util::CheckOpenTime(OpenTime, CloseTime);
 }
 
-int MasterMonsterDungeonDungeon::GetStarCount(const Ref<BattleSnapShot>& battleStatus, const Ref<UserInfo>& user) const {
+int MasterMonsterDungeonDungeon::GetStarCount(const Ref<BattleSnapShot>& battleStatus,
+                                              const Ref<UserInfo>& user) const {
   return MasterOutpostDungeon::GetStarCount(battleStatus, TurnToStar, user);
 }
 
-List<std::string> MasterMonsterDungeonDungeon::GetTurnText(const Ref<BattleSnapShot>& battleStatus, const Ref<UserInfo>& user) const {
+List<std::string> MasterMonsterDungeonDungeon::GetTurnText(const Ref<BattleSnapShot>& battleStatus,
+                                                           const Ref<UserInfo>& user) const {
   return MasterOutpostDungeon::GetTurnText(battleStatus, TurnToStar, user);
 }
 

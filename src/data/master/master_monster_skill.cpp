@@ -21,7 +21,8 @@ std::string BoundSlotLabel(double slot) {
   constexpr int kFieldSlots = 3;
   if (slot == 0) return GetLocalStr("LABEL_FIELD") + "?";
   if (slot == -1) return GetLocalStr("LABEL_HAND") + "?";
-  return slot <= kFieldSlots ? GetLocalStr("LABEL_FIELD") + ToText(slot) : GetLocalStr("LABEL_HAND") + ToText(slot - kFieldSlots);
+  return slot <= kFieldSlots ? GetLocalStr("LABEL_FIELD") + ToText(slot)
+                             : GetLocalStr("LABEL_HAND") + ToText(slot - kFieldSlots);
 }
 
 }  // namespace

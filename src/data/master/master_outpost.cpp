@@ -24,7 +24,8 @@ Ref<MasterOutpost> MasterOutpost::FindChapter(int chapterNumber) {
 }
 
 Ref<MasterOutpost> MasterOutpost::FindEnabledChapter(int chapterNumber) {
-  return FindRow(Tables().MasterOutpost, [&](const auto& outpost) { return outpost.Enabled && outpost.ChapterNumber == chapterNumber; });
+  return FindRow(Tables().MasterOutpost,
+                 [&](const auto& outpost) { return outpost.Enabled && outpost.ChapterNumber == chapterNumber; });
 }
 
 std::string MasterOutpostDungeon::GetName() const {
@@ -32,7 +33,9 @@ std::string MasterOutpostDungeon::GetName() const {
   return std::to_string(Tables().MasterOutpost[OutpostID]->Dungeons.IndexOf(ID) + 1);
 }
 
-std::string MasterOutpostDungeon::GetDungeonName() const { return JoinDungeonName(Tables().MasterOutpost[OutpostID]->GetName(), GetName()); }
+std::string MasterOutpostDungeon::GetDungeonName() const {
+  return JoinDungeonName(Tables().MasterOutpost[OutpostID]->GetName(), GetName());
+}
 
 List<Ref<MasterMonster>> MasterOutpostDungeon::GetTotalMonsterList() const { return MonstersOfStages(Stage); }
 
@@ -42,22 +45,26 @@ int MasterOutpostDungeon::GetStarCount(const Ref<BattleSnapShot>& battleStatus, 
   return GetStarCount(battleStatus, TurnToStar, user);
 }
 
-int MasterOutpostDungeon::GetStarCount(const Ref<BattleSnapShot>& battleStatus, int turnToStar, const Ref<UserInfo>& user) {
+int MasterOutpostDungeon::GetStarCount(const Ref<BattleSnapShot>& battleStatus, int turnToStar,
+                                       const Ref<UserInfo>& user) {
   const bool inTime = battleStatus->turn <= turnToStar;
   const bool neverContinued = user->CashContinueTime + user->FreeContinueTime < 1;
   return battleStatus->Clear + inTime + neverContinued;
 }
 
-List<std::string> MasterOutpostDungeon::GetTurnText(const Ref<BattleSnapShot>& battleStatus, const Ref<UserInfo>& user) const {
+List<std::string> MasterOutpostDungeon::GetTurnText(const Ref<BattleSnapShot>& battleStatus,
+                                                    const Ref<UserInfo>& user) const {
   return GetTurnText(battleStatus, TurnToStar, user);
 }
 
-List<std::string> MasterOutpostDungeon::GetTurnText(const Ref<BattleSnapShot>& battleStatus, int turnToStar, const Ref<UserInfo>& user) {
+List<std::string> MasterOutpostDungeon::GetTurnText(const Ref<BattleSnapShot>& battleStatus, int turnToStar,
+                                                    const Ref<UserInfo>& user) {
   return GetTurnText(GetStarCount(battleStatus, turnToStar, user), battleStatus->turn, turnToStar);
 }
 
 List<std::string> MasterOutpostDungeon::GetTurnText(int star, int turn, int turnToStar) {
-  List<std::string> texts = {GetLocalStr("CODE_CLEAR"), GetLocalStr("NO_RESURRECT"), FormatLocal("CODE_BELOWTURN", turnToStar)};
+  List<std::string> texts = {GetLocalStr("CODE_CLEAR"), GetLocalStr("NO_RESURRECT"),
+                             FormatLocal("CODE_BELOWTURN", turnToStar)};
   if (star <= 2 && turn <= turnToStar) std::swap(texts[1], texts[2]);
   return texts;
 }

@@ -43,7 +43,8 @@ MasterPackage MasterPackage::FromJson(const Value& json) {
   return package;
 }
 
-void MasterPackage::AddTable(const std::string& name, std::string_view rowsJson, const std::optional<std::string>& version) {
+void MasterPackage::AddTable(const std::string& name, std::string_view rowsJson,
+                             const std::optional<std::string>& version) {
   // A newer server may know tables that this client does not.
   const FieldInfo* field = ClassOf<MasterTable>().FindField(name);
   if (!field || !IsTableField(*field)) return;

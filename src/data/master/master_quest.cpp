@@ -20,7 +20,9 @@ std::string QuestChapterName(int chapterNumber) {
   return outpost ? outpost->GetName() : "아직 추가되지 않은 던전";
 }
 
-std::string QuestElementName(const std::string& element) { return IsNullOrEmptyOrNone(element) ? "None" : GetLocalStr("SCNDT_" + element); }
+std::string QuestElementName(const std::string& element) {
+  return IsNullOrEmptyOrNone(element) ? "None" : GetLocalStr("SCNDT_" + element);
+}
 
 // `filter` is a monster condition or a drop rule.
 template <class Filter>
@@ -56,7 +58,9 @@ QuestTextArguments ChapterQuestArguments(const MasterQuest& quest) {
   return {quest.Repeat, chapterNumber, QuestChapterName(chapterNumber)};
 }
 
-QuestTextArguments KeyedQuestArguments(const MasterQuest& quest) { return {quest.Repeat, GetLocalStr(quest.Condition)}; }
+QuestTextArguments KeyedQuestArguments(const MasterQuest& quest) {
+  return {quest.Repeat, GetLocalStr(quest.Condition)};
+}
 
 // For a condition that is the ID of a row of `table`.
 template <auto table>
@@ -90,7 +94,8 @@ QuestTextArguments ArgumentsOfQuest(const MasterQuest& quest) {
 std::string FillQuestLevel(const MasterQuest& quest, const std::string& text) {
   constexpr std::string_view kLevelTag = "[QL]";
   if (!Text::Contains(text, kLevelTag)) return text;
-  const auto chain = RowsWhere(Tables().MasterQuest, [&](const MasterQuest& step) { return step.Group == quest.Group; });
+  const auto chain =
+      RowsWhere(Tables().MasterQuest, [&](const MasterQuest& step) { return step.Group == quest.Group; });
   if (!chain.Any([](const auto& step) { return step->StartType == "QuestLevel"; })) return text;
   return Text::Replace(text, kLevelTag, OrdinalAmong(chain, &quest));
 }
@@ -99,23 +104,30 @@ std::string FillQuestLevel(const MasterQuest& quest, const std::string& text) {
 
 bool MasterQuest::MonsterCondition::CheckCondition(const Ref<MonsterCondition>& param) const {
   const auto admitsID = [](int wanted, int actual) { return wanted == -1 || wanted == actual; };
-  const auto admitsName = [](const std::string& wanted, const std::string& actual) { return IsNullOrEmptyOrNone(wanted) || wanted == actual; };
+  const auto admitsName = [](const std::string& wanted, const std::string& actual) {
+    return IsNullOrEmptyOrNone(wanted) || wanted == actual;
+  };
   return admitsID(MasterMonsterID, param->MasterMonsterID) && admitsID(ChapterNumber, param->ChapterNumber) &&
          admitsID(MonsterDungeonID, param->MonsterDungeonID) && admitsName(GameMod, param->GameMod) &&
-         admitsName(ModID, param->ModID) && admitsName(CardAtb, param->CardAtb) && admitsName(MonsterAtb, param->MonsterAtb);
+         admitsName(ModID, param->ModID) && admitsName(CardAtb, param->CardAtb) &&
+         admitsName(MonsterAtb, param->MonsterAtb);
 }
 
 Ref<MasterQuest::MonsterCondition> MasterQuest::GetMonsterCondition() const {
   return Util::DeserializeJson<MonsterCondition>("{" + Condition + "}");
 }
 
-bool MasterQuest::IsFinished(const Ref<UserInfo>& user) const { return Util::BitArrayContains(user->FinishedQuestHistory, ID); }
+bool MasterQuest::IsFinished(const Ref<UserInfo>& user) const {
+  return Util::BitArrayContains(user->FinishedQuestHistory, ID);
+}
 
 bool MasterQuest::IsFinishedPrevQuests(const Ref<UserInfo>& user) const {
   return PrevQuest.All([&](int id) { return Util::BitArrayContains(user->FinishedQuestHistory, id); });
 }
 
-bool MasterQuest::CheckShowToast(int64_t prevCount, int64_t count) const { return CheckShowToast(Toast, Repeat, prevCount, count); }
+bool MasterQuest::CheckShowToast(int64_t prevCount, int64_t count) const {
+  return CheckShowToast(Toast, Repeat, prevCount, count);
+}
 
 bool MasterQuest::CheckShowToast(const std::string& toast, int64_t repeat, int64_t prevCount, int64_t count) {
   if (toast == "None") return false;
@@ -159,10 +171,13 @@ std::string MasterQuest::GetModName(const std::string& gameMod, const std::strin
   return key ? GetLocalStr(*key) : gameMod;
 }
 
-bool MasterGuideQuest::IsFinished(const Ref<UserInfo>& user) const { return Util::BitArrayContains(user->FinishedGuideQuestHistory, ID); }
+bool MasterGuideQuest::IsFinished(const Ref<UserInfo>& user) const {
+  return Util::BitArrayContains(user->FinishedGuideQuestHistory, ID);
+}
 
 List<Ref<MasterDayProgressQuest>> MasterDayProgressEvent::GetAllQuests() const {
-  return RowsWhere(Tables().MasterDayProgressQuest, [this](const auto& quest) { return quest.EventType == Type && quest.Group == Group; });
+  return RowsWhere(Tables().MasterDayProgressQuest,
+                   [this](const auto& quest) { return quest.EventType == Type && quest.Group == Group; });
 }
 
 std::string MasterDayProgressQuest::GetDesc() const { return GetDesc(Desc); }
@@ -173,7 +188,9 @@ std::string MasterDayProgressQuest::GetDesc(const std::string& format) const {
   return FormatLocal(format, Repeat, CheckType == "Spend" ? GetLocalStr(Condition) : Condition);
 }
 
-std::string MasterDayProgressQuest::Key() const { return IsNullOrEmptyOrNone(Condition) ? CheckType : CheckType + "_" + Condition; }
+std::string MasterDayProgressQuest::Key() const {
+  return IsNullOrEmptyOrNone(Condition) ? CheckType : CheckType + "_" + Condition;
+}
 
 bool MasterDayProgressQuest::CheckShowToast(int64_t prevCount, int64_t count) const {
   return MasterQuest::CheckShowToast(Toast, Repeat, prevCount, count);

@@ -4,7 +4,9 @@
 #include "data/player/user_info.h"
 
 List<Ref<MasterRaidPassReward>> MasterRaidPass::GetRewards() const {
-  return RowsWhere(Tables().MasterRaidPassReward, [this](const auto& reward) { return reward.Group == RewardGroup && BossID.Contains(reward.BossID); });
+  return RowsWhere(Tables().MasterRaidPassReward, [this](const auto& reward) {
+    return reward.Group == RewardGroup && BossID.Contains(reward.BossID);
+  });
 }
 
 Map<int, List<Ref<MasterRaidPassReward>>> MasterRaidPass::GetSortedRewards() const {
@@ -30,6 +32,8 @@ bool MasterRaidPassReward::CanTake(const Ref<UserInfo>& user, const Ref<MasterRa
   return !progress->RewardedHistory.Contains(ID) && progress->GetPoint(BossID) >= Score;
 }
 
-bool MasterRaidPassReward::Taken(const Ref<UserInfo>& user) const { return user->CurRaidPassInfo->RewardedHistory.Contains(ID) && RepeatScore < 1; }
+bool MasterRaidPassReward::Taken(const Ref<UserInfo>& user) const {
+  return user->CurRaidPassInfo->RewardedHistory.Contains(ID) && RepeatScore < 1;
+}
 
 std::string MasterRaidPassScore::GetDesc() const { return FormatLocal("CODE_FORM_RAID_PASS_SCORE", Score, MinDamage); }

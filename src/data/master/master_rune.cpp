@@ -17,7 +17,9 @@ bool MasterRune::ShowReqLevel() const { return !IsArtificialRune() && !IsExpRune
 
 std::string MasterRune::GetName() const { return WithColorTag(GetTierColorHTML(Tier), MasterData::GetName()); }
 
-std::string MasterRune::GetTierString() const { return Tier < TierColors().Count() ? GetLocalStr(Format("CARD_TIER_{0}", Tier)) : ""; }
+std::string MasterRune::GetTierString() const {
+  return Tier < TierColors().Count() ? GetLocalStr(Format("CARD_TIER_{0}", Tier)) : "";
+}
 
 std::string MasterRune::GetTypeString() const { return GetLocalStr(Format("FILTER_RUNE_TYPE_{0}", Type)) + " "; }
 
@@ -29,11 +31,13 @@ std::string MasterRune::GetDesc() const {
 }
 
 std::string MasterRune::GetDesc(const Ref<BattleUser>& user, double comfortRatio) const {
-  return Text::Join(Ability.Select([&](const auto& ability) { return ability->GetDesc(user->UserLevel, comfortRatio); }), "\n");
+  return Text::Join(
+      Ability.Select([&](const auto& ability) { return ability->GetDesc(user->UserLevel, comfortRatio); }), "\n");
 }
 
 std::string MasterRune::GetTooltip() const {
-  return Format("[{0}]{1} - {2} ({3})[-]\n{4}\n{5}\n{6}", GetTierColorHTML(Tier), GetLocalStr("LABEL_RUNE"), GetName(), GetTierString(), GetRequireLevelString(), GetLocalStr(Format("RUNE_TYPE_{0}", Type)), GetDesc());
+  return Format("[{0}]{1} - {2} ({3})[-]\n{4}\n{5}\n{6}", GetTierColorHTML(Tier), GetLocalStr("LABEL_RUNE"), GetName(),
+                GetTierString(), GetRequireLevelString(), GetLocalStr(Format("RUNE_TYPE_{0}", Type)), GetDesc());
 }
 
 std::string MasterRune::StoneImg() const { return Format("Stone_{0}", Tier + 1); }

@@ -80,17 +80,22 @@ std::string MasterRuneCombination::GetDesc() const {
   return Text::Join(lines, "\n");
 }
 
-std::string MasterRuneCombination::GetDesc(const Ref<UserInfo>& user) const { return DescribeSetAt(Ability, user->Level, 1); }
+std::string MasterRuneCombination::GetDesc(const Ref<UserInfo>& user) const {
+  return DescribeSetAt(Ability, user->Level, 1);
+}
 
 std::string MasterRuneCombination::GetDesc(const Ref<BattleUser>& user, double comfortRatio) const {
   return DescribeSetAt(Ability, user->UserLevel, comfortRatio);
 }
 
 std::string MasterRuneCombination::GetTooltip() const {
-  return Format("[{0}]{1}({2})[-]\n{3}", GetTierColorHTML(Tier), GetName(), GetLocalStr(Format("SCNDT_Tier{0}", Tier)), GetDesc());
+  return Format("[{0}]{1}({2})[-]\n{3}", GetTierColorHTML(Tier), GetName(), GetLocalStr(Format("SCNDT_Tier{0}", Tier)),
+                GetDesc());
 }
 
-std::string MasterRuneCombination::GetNameWithTierColor() const { return WithColorTag(GetTierColor(Tier).ToHex(), GetName()); }
+std::string MasterRuneCombination::GetNameWithTierColor() const {
+  return WithColorTag(GetTierColor(Tier).ToHex(), GetName());
+}
 
 List<Ref<RuneInfo>> MasterRuneCombination::GetEquipableRuneInfos(const Ref<UserInfo>& user, bool) const {
   return TypeCombination.Empty() ? FillSlotsByRune(user, Combination) : FillSlotsByType(user, TypeCombination);

@@ -27,7 +27,8 @@ struct DescribedParam {
   std::string label;
 
   DescribedParam() = default;
-  DescribedParam(double value, const std::string& modifier) : value(value), label(modifier == "None" ? "" : GetLocalStr(modifier)) {}
+  DescribedParam(double value, const std::string& modifier)
+      : value(value), label(modifier == "None" ? "" : GetLocalStr(modifier)) {}
 };
 
 // A description can quote one parameter of another skill, at this skill's levels.
@@ -57,17 +58,23 @@ struct CapNotes {
 
 }  // namespace
 
-double MasterSkill::GetParam(int skillLv, const List<double>& paramOverride, int btAddSkillLv, double btIncParam) const {
+double MasterSkill::GetParam(int skillLv, const List<double>& paramOverride, int btAddSkillLv,
+                             double btIncParam) const {
   const int level = std::min(std::max(skillLv, 0), MaxLv);
   const double bonus = btAddSkillLv >= 1 ? btAddSkillLv * btIncParam : 0;
   return bonus + paramOverride.GetOr(level == 0 ? 0 : level - 1);
 }
 
-double MasterSkill::GetParam1(int skillLv, int btAddSkillLv) const { return GetParam(skillLv, Param1, btAddSkillLv, BTIncParam1); }
+double MasterSkill::GetParam1(int skillLv, int btAddSkillLv) const {
+  return GetParam(skillLv, Param1, btAddSkillLv, BTIncParam1);
+}
 
-double MasterSkill::GetParam2(int skillLv, int btAddSkillLv) const { return GetParam(skillLv, Param2, btAddSkillLv, BTIncParam2); }
+double MasterSkill::GetParam2(int skillLv, int btAddSkillLv) const {
+  return GetParam(skillLv, Param2, btAddSkillLv, BTIncParam2);
+}
 
-std::optional<List<double>> MasterSkill::GetCndt(const Ref<BattleSnapShot>& battleStatus, const Ref<CardInfoInBattle>& cib, int idx) const {
+std::optional<List<double>> MasterSkill::GetCndt(const Ref<BattleSnapShot>& battleStatus,
+                                                 const Ref<CardInfoInBattle>& cib, int idx) const {
   if (idx >= ConditionParams.Count()) return std::nullopt;
   List<double> params = ConditionParams[idx];
   if (!cib) return params;
@@ -83,7 +90,8 @@ std::optional<List<double>> MasterSkill::GetCndt(const Ref<BattleSnapShot>& batt
   return params;
 }
 
-List<List<double>> MasterSkill::GetCndts(const Ref<BattleSnapShot>& battleStatus, const Ref<CardInfoInBattle>& cib) const {
+List<List<double>> MasterSkill::GetCndts(const Ref<BattleSnapShot>& battleStatus,
+                                         const Ref<CardInfoInBattle>& cib) const {
   List<List<double>> terms;
   for (int idx = 0; idx < ConditionParams.Count(); ++idx) terms.Add(*GetCndt(battleStatus, cib, idx));
   return terms;
@@ -114,8 +122,12 @@ std::string MasterSkill::GetDesc(int skillLv, const std::string& extraStr, doubl
   caps.Add(second.value, Param2Mod, Param2ModMax, comfortRatio);
 
   // Skill texts use the same argument numbers as a battle's live descriptions, hence the fixed fillers.
-  const std::string text = Format(ClientUtil::GetLocalSkillStr(Desc), first.value, second.value, first.label, second.label, extraStr, caps.asPoints, caps.asPercent, "Param3", Param1ModMax, Param2ModMax, "FFFFFF", "FFFFFF", borrowed.value, borrowed.label);
+  const std::string text = Format(ClientUtil::GetLocalSkillStr(Desc), first.value, second.value, first.label,
+                                  second.label, extraStr, caps.asPoints, caps.asPercent, "Param3", Param1ModMax,
+                                  Param2ModMax, "FFFFFF", "FFFFFF", borrowed.value, borrowed.label);
   return ClientUtil::ReplaceConditionParamTag(text, ConditionParams, ConditionParams);
 }
 
-std::string MasterSkill::GetBTDesc(int btLv) const { return FormatLocal(BTDesc, GetName(), BTIncParam1 * btLv, BTIncParam2 * btLv); }
+std::string MasterSkill::GetBTDesc(int btLv) const {
+  return FormatLocal(BTDesc, GetName(), BTIncParam1 * btLv, BTIncParam2 * btLv);
+}

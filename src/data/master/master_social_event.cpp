@@ -4,4 +4,6 @@
 
 Color MasterSocialEventGoal::GetProgressColor() const { return ClientUtil::ParseColor(ProgressColor + "FF"); }
 
-List<Ref<MasterSocialEventGoal>> MasterSocialEvent::GetGoals() const { return RowsWithIDs(Tables().MasterSocialEventGoal, Goals); }
+List<Ref<MasterSocialEventGoal>> MasterSocialEvent::GetGoals() const {
+  return RowsWithIDs(Tables().MasterSocialEventGoal, Goals);
+}

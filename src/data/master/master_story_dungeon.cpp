@@ -30,7 +30,8 @@ bool MasterStoryDungeon::IsOpen(const Ref<UserInfo>& user) const {
 Color MasterStoryDungeon::GetBookColor() const { return ClientUtil::ParseColor(BookColor + "FF"); }
 
 bool MasterStoryDungeon::AllCollect(const Ref<UserInfo>& user) const {
-  return ShopOfBook(ID).All([&](const auto& item) { return item->ProductType != "Card" || OwnsMasterCard(user, item->ProductValue); });
+  return ShopOfBook(ID).All(
+      [&](const auto& item) { return item->ProductType != "Card" || OwnsMasterCard(user, item->ProductValue); });
 }
 
 int MasterStoryDungeon::GetRemainPurchaseCnt(const Ref<UserInfo>& user) const {
@@ -65,11 +66,16 @@ std::string MasterStoryDungeonDungeon::GetDungeonName() const {
   return Name.empty() ? Tables().MasterStoryDungeon[DungeonID]->GetName() + " - " + GetName() : GetName();
 }
 
-List<Ref<MasterLoadingTip>> MasterStoryDungeonDungeon::GetLoadingTips() const { return RowsWithIDs(Tables().LoadingTip, LoadingTipIDs); }
+List<Ref<MasterLoadingTip>> MasterStoryDungeonDungeon::GetLoadingTips() const {
+  return RowsWithIDs(Tables().LoadingTip, LoadingTipIDs);
+}
 
 int MasterStoryDungeonDungeon::GetTurnLimit() const {
-  const auto limit = FindRow(ExtraComponents, [](const ExtraComponent& rule) { return Text::Contains(rule.Type, "TurnLimitCounter"); });
+  const auto limit = FindRow(ExtraComponents,
+                             [](const ExtraComponent& rule) { return Text::Contains(rule.Type, "TurnLimitCounter"); });
   return limit ? limit->LifeTime : -1;
 }
 
-Ref<MasterStoryDungeon> MasterStoryDungeonShopItem::GetStoryDungeon() const { return FindByID(Tables().MasterStoryDungeon, DungeonID); }
+Ref<MasterStoryDungeon> MasterStoryDungeonShopItem::GetStoryDungeon() const {
+  return FindByID(Tables().MasterStoryDungeon, DungeonID);
+}

@@ -37,14 +37,16 @@ Dict MasterTable::getVersionData() const {
 
 bool MasterTable::UpdateTableFromJson(const Value& json) { return MasterPackage::FromJson(json).ApplyTo(*this); }
 
-bool MasterTable::UpdateTableFromJson(const std::string& tableName, std::string_view json, const std::optional<std::string>& ver, bool forceUpdate) {
+bool MasterTable::UpdateTableFromJson(const std::string& tableName, std::string_view json,
+                                      const std::optional<std::string>& ver, bool forceUpdate) {
   MasterPackage package;
   package.AddTable(tableName, json, ver);
   return package.ApplyTo(*this, forceUpdate);
 }
 
 Ref<MasterMineStage> MasterTable::GetMasterMineStage(int dungeonID, int regenCount) const {
-  return FindRow(MasterMineStage, [&](const auto& stage) { return stage.MasterMineID == dungeonID && stage.RegenCount == regenCount; });
+  return FindRow(MasterMineStage,
+                 [&](const auto& stage) { return stage.MasterMineID == dungeonID && stage.RegenCount == regenCount; });
 }
 
 int MasterTable::GetSkillEnchantPrice(int skillLevel, int tier) const {
@@ -79,9 +81,10 @@ void MasterTable::DataCaching() {
     for (const auto& item : table) AllIAPItems.Add(item);
   };
   const auto appendAll = [&](const auto&... tables) { (append(tables), ...); };
-  appendAll(CashChargeShop, OneTimeShop, WeeklyShop, MonthlyShop, DailyShop, MembershipShop, LevelUpPackShop, TimeLimitShop,
-            MasterSeasonPass, MasterSeasonPassPremium, MasterSeasonPassShop, MasterEventDungeonTicketShop, MasterCardSkin,
-            UISkin, UISkinSet, MasterCardBack, ConditionalPackageShop, MasterCardGrowthPass, MasterRaidPass);
+  appendAll(CashChargeShop, OneTimeShop, WeeklyShop, MonthlyShop, DailyShop, MembershipShop, LevelUpPackShop,
+            TimeLimitShop, MasterSeasonPass, MasterSeasonPassPremium, MasterSeasonPassShop,
+            MasterEventDungeonTicketShop, MasterCardSkin, UISkin, UISkinSet, MasterCardBack, ConditionalPackageShop,
+            MasterCardGrowthPass, MasterRaidPass);
 
   // Of two items with one market id, the later one stays.
   IAPItems.Clear();

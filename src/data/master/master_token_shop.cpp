@@ -9,8 +9,12 @@ int MasterTokenShop::GetReqExp(int curLevel) const { return ExpBase + curLevel *
 
 int MasterTokenShop::GetTokenLimitValue(int curLevel) const { return UseLimitTokenBase + curLevel * UseLimitTokenCoef; }
 
-Ref<MasterTokenShopProduct> MasterTokenShopProduct::GetDataByID(int id) { return FindByID(Tables().MasterTokenShopProduct, id); }
+Ref<MasterTokenShopProduct> MasterTokenShopProduct::GetDataByID(int id) {
+  return FindByID(Tables().MasterTokenShopProduct, id);
+}
 
 std::string MasterEventShop::GetDesc() const { return IsNullOrEmptyOrNone(EventDesc) ? "" : GetLocalStr(EventDesc); }
 
-std::string MasterEventShop::GetTokenName() const { return IsNullOrEmptyOrNone(TokenImg) ? "" : GetLocalStr(Format("EventToken{0}", ID)); }
+std::string MasterEventShop::GetTokenName() const {
+  return IsNullOrEmptyOrNone(TokenImg) ? "" : GetLocalStr(Format("EventToken{0}", ID));
+}

@@ -15,7 +15,8 @@ Value CardTrait(const MasterCard& card, const std::string& name) {
 
 bool ConstraintHolds(const MasterCard& card, const std::string& key, const Value& expected) {
   const Value actual = CardTrait(card, Text::Replace(key, "!", ""));
-  const bool matches = !actual.IsNone() && (expected.IsList() ? expected.AsList().Contains(actual) : expected == actual);
+  const bool matches =
+      !actual.IsNone() && (expected.IsList() ? expected.AsList().Contains(actual) : expected == actual);
   return matches != key.starts_with('!');
 }
 

@@ -9,7 +9,8 @@ std::string MasterTrialTowerBuff::GetDesc() const { return Format(MasterData::Ge
 
 Ref<MasterTrialTower> MasterTrialTower::GetCurTrialTowerInfo() {
   const DateTime now = Util::GetServerTime();
-  return FindRow(Tables().MasterTrialTower, [&](const auto& season) { return IsWithinWindow(season.BeginDate, season.EndDate, now); });
+  return FindRow(Tables().MasterTrialTower,
+                 [&](const auto& season) { return IsWithinWindow(season.BeginDate, season.EndDate, now); });
 }
 
 bool MasterTrialTower::IsEnterable() const {
@@ -17,14 +18,19 @@ bool MasterTrialTower::IsEnterable() const {
   return BeginDate <= now && now.AddMinutes(MasterTable::Const()->TrialTowerCalcSeasonResultTime) < EndDate;
 }
 
-List<Ref<MasterTrialTowerBuff>> MasterTrialTower::GetBuffList() const { return RowsWithIDs(Tables().MasterTrialTowerBuff, Buffs); }
+List<Ref<MasterTrialTowerBuff>> MasterTrialTower::GetBuffList() const {
+  return RowsWithIDs(Tables().MasterTrialTowerBuff, Buffs);
+}
 
-std::string MasterTrialTower::GetBuffDesc() const { return Text::Join(GetBuffList().Select(&MasterData::GetDesc), ", "); }
+std::string MasterTrialTower::GetBuffDesc() const {
+  return Text::Join(GetBuffList().Select(&MasterData::GetDesc), ", ");
+}
 
 int MasterTrialTower::GetDebuffCnt() const {
   return Tables().MasterTrialTowerDebuff.Count([this](const auto& debuff) { return debuff->Type == DebuffType; });
 }
 
 List<Ref<MasterTrialTowerRankReward>> MasterTrialTower::GetRankRewardInfo() const {
-  return RowsWhere(Tables().MasterTrialTowerRankReward, [this](const auto& reward) { return reward.RewardType == RankRewardType; });
+  return RowsWhere(Tables().MasterTrialTowerRankReward,
+                   [this](const auto& reward) { return reward.RewardType == RankRewardType; });
 }

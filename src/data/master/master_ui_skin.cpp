@@ -13,17 +13,22 @@ bool IsCosmeticSellable(const Cosmetic& item, const List<int>& ownedIDs) {
 
 template <class Cosmetic>
 bool IsCosmeticDiscounted(const Cosmetic& item, DateTime now) {
-  if (item.Repeat == "EveryYear") return MasterUISkin::CheckDate_EveryYear(item.BeginDiscountDate, item.EndDiscountDate, now);
+  if (item.Repeat == "EveryYear")
+    return MasterUISkin::CheckDate_EveryYear(item.BeginDiscountDate, item.EndDiscountDate, now);
   return IsWithinWindow(item.BeginDiscountDate, item.EndDiscountDate, now);
 }
 
 }  // namespace
 
-bool MasterUISkin::IsSellable(const Ref<UserInfo>& user, DateTime) const { return IsCosmeticSellable(*this, user->UISkinList); }
+bool MasterUISkin::IsSellable(const Ref<UserInfo>& user, DateTime) const {
+  return IsCosmeticSellable(*this, user->UISkinList);
+}
 
 bool MasterUISkin::IsDiscount(DateTime now) const { return IsCosmeticDiscounted(*this, now); }
 
-ServerDateTime MasterUISkin::GetRealEndDiscountDate(DateTime now) const { return GetRealEndDiscountDate(EndDiscountDate, now); }
+ServerDateTime MasterUISkin::GetRealEndDiscountDate(DateTime now) const {
+  return GetRealEndDiscountDate(EndDiscountDate, now);
+}
 
 bool MasterUISkin::CheckDate_EveryYear(ServerDateTime begin, ServerDateTime end, DateTime now) {
   DateTime opens = begin;
@@ -41,8 +46,12 @@ ServerDateTime MasterUISkin::GetRealEndDiscountDate(ServerDateTime end, DateTime
   return ServerDateTime::FromServerTime(closes);
 }
 
-bool MasterCardBack::IsSellable(const Ref<UserInfo>& user, DateTime) const { return IsCosmeticSellable(*this, user->CardBackList); }
+bool MasterCardBack::IsSellable(const Ref<UserInfo>& user, DateTime) const {
+  return IsCosmeticSellable(*this, user->CardBackList);
+}
 
 bool MasterCardBack::IsDiscount(DateTime now) const { return IsCosmeticDiscounted(*this, now); }
 
-ServerDateTime MasterCardBack::GetRealEndDiscountDate(DateTime now) const { return MasterUISkin::GetRealEndDiscountDate(EndDiscountDate, now); }
+ServerDateTime MasterCardBack::GetRealEndDiscountDate(DateTime now) const {
+  return MasterUISkin::GetRealEndDiscountDate(EndDiscountDate, now);
+}

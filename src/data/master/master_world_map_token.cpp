@@ -45,12 +45,14 @@ bool MasterWorldMapToken::IsOpen(const Ref<UserInfo>& user) const {
 }
 
 bool MasterWorldMapToken::CheckOutpost(const Ref<UserInfo>& user) const {
-  const auto previous = FindRow(Tables().MasterWorldMapToken, [this](const auto& token) { return token.GUID == PrevTokenGUID; });
+  const auto previous =
+      FindRow(Tables().MasterWorldMapToken, [this](const auto& token) { return token.GUID == PrevTokenGUID; });
   return !previous || (previous->Mod == "Outpost" && previous->ModID < user->GetLastOutpostID(0, false));
 }
 
 bool MasterNpcToken::IsOpen(const Ref<UserInfo>& user) const {
-  return Enabled && user->Level >= ReqLevel && user->CheckOutpostClear(MasterOutpost::FindEnabledChapter(ChapterNumber)) &&
+  return Enabled && user->Level >= ReqLevel &&
+         user->CheckOutpostClear(MasterOutpost::FindEnabledChapter(ChapterNumber)) &&
          Util::CheckOpenTime(OpenTime, CloseTime) && MeetsCardRequirement(user, ReqCardIDs);
 }
 
@@ -81,6 +83,17 @@ bool MasterNpcToken::GetShowEventUI(const Ref<UserInfo>& user) const {
 }
 
 const List<std::string>& ChargingStationTypes() {
-  static const List<std::string> types = {"Gold", "FireGem", "WaterGem", "EarthGem", "SuperGem", "CardExp", "EquipEnchantScroll0", "EquipEnchantScroll1", "EquipEnchantScroll2", "EquipEnchantScroll3", "EquipEnchantScroll4", "EquipEnchantScroll5"};
+  static const List<std::string> types = {"Gold",
+                                          "FireGem",
+                                          "WaterGem",
+                                          "EarthGem",
+                                          "SuperGem",
+                                          "CardExp",
+                                          "EquipEnchantScroll0",
+                                          "EquipEnchantScroll1",
+                                          "EquipEnchantScroll2",
+                                          "EquipEnchantScroll3",
+                                          "EquipEnchantScroll4",
+                                          "EquipEnchantScroll5"};
   return types;
 }

@@ -9,6 +9,7 @@ bool CycleReward::IsTakable(const Ref<UserInfo>& user) const {
 }
 
 Color MasterZuduZoredeTile::GetTileColor(const Ref<MasterZuduZorede>& md) const {
-  const Map<std::string, std::string> colors = {{"Start", md->StartTileColor}, {"Forward", md->ForwardTileColor}, {"Backward", md->BackwardTileColor}};
+  const Map<std::string, std::string> colors = {
+      {"Start", md->StartTileColor}, {"Forward", md->ForwardTileColor}, {"Backward", md->BackwardTileColor}};
   return OpaqueColorOfHex(colors.GetOr(Type, md->TileColor));
 }

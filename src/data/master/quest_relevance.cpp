@@ -26,11 +26,13 @@ struct QuestPlace {
 };
 
 bool CoversOutpostDungeon(const QuestPlace& place, int dungeonID) {
-  return place.IsAllDungeons() ? Tables().MasterOutpost[place.entryID]->Dungeons.Contains(dungeonID) : place.dungeonID == dungeonID;
+  return place.IsAllDungeons() ? Tables().MasterOutpost[place.entryID]->Dungeons.Contains(dungeonID)
+                               : place.dungeonID == dungeonID;
 }
 
 template <class Group, class Dungeon>
-bool MonsterLivesIn(const QuestPlace& place, int monsterID, const List<Ref<Group>>& groups, const List<Ref<Dungeon>>& dungeons) {
+bool MonsterLivesIn(const QuestPlace& place, int monsterID, const List<Ref<Group>>& groups,
+                    const List<Ref<Dungeon>>& dungeons) {
   const auto livesInDungeon = [&](int dungeonID) {
     return dungeons[dungeonID]->Stage.Any([&](const List<int>& stage) { return stage.Contains(monsterID); });
   };
@@ -42,14 +44,16 @@ bool PassesModeFilter(const QuestPlace& place, const std::string& mode, const st
   if (IsNullOrEmptyOrNone(mode)) return true;
   if (mode != place.mode) return false;
   if (IsNullOrEmptyOrNone(modeID)) return true;
-  if (place.mode == "Outpost" && place.IsAllDungeons() && !place.IsWholeMode()) return CoversOutpostDungeon(place, Text::ParseInt(modeID));
+  if (place.mode == "Outpost" && place.IsAllDungeons() && !place.IsWholeMode())
+    return CoversOutpostDungeon(place, Text::ParseInt(modeID));
   return modeID == std::to_string(place.entryID);
 }
 
 // `filter` is a monster condition or a drop rule.
 template <class Filter>
 bool HuntSuits(int monsterID, const Filter& filter, const QuestPlace& place) {
-  return MasterQuest::IsSuitable(monsterID, filter.ChapterNumber, filter.MonsterDungeonID, filter.GameMod, filter.ModID, std::string(place.mode), place.entryID, place.dungeonID);
+  return MasterQuest::IsSuitable(monsterID, filter.ChapterNumber, filter.MonsterDungeonID, filter.GameMod, filter.ModID,
+                                 std::string(place.mode), place.entryID, place.dungeonID);
 }
 
 bool MonsterQuestSuits(const MasterQuest& quest, const QuestPlace& place) {
@@ -63,7 +67,9 @@ bool ItemQuestSuits(const MasterQuest& quest, const QuestPlace& place) {
   return drop.MonsterIDs.Any(suits) || suits(drop.MonsterID);
 }
 
-bool LegendArenaQuestSuits(const MasterQuest&, const QuestPlace& place) { return place.mode == "LegendArena" || place.mode == "Arena"; }
+bool LegendArenaQuestSuits(const MasterQuest&, const QuestPlace& place) {
+  return place.mode == "LegendArena" || place.mode == "Arena";
+}
 
 bool WholeModeSuits(const MasterQuest&, const QuestPlace& place) { return place.IsWholeMode(); }
 
@@ -71,12 +77,16 @@ bool ArenaGradeSuits(const MasterQuest& quest, const QuestPlace& place) {
   return place.IsWholeMode() || place.entryID == Text::ParseInt(quest.Condition);
 }
 
-bool TrickTutorialSuits(const MasterQuest&, const QuestPlace& place) { return place.IsWholeMode() || place.entryID == kTrickTutorialBookID; }
+bool TrickTutorialSuits(const MasterQuest&, const QuestPlace& place) {
+  return place.IsWholeMode() || place.entryID == kTrickTutorialBookID;
+}
 
 bool ClaimRewardSuits(const MasterQuest& quest, const QuestPlace&) { return quest.Condition == "CardPiece"; }
 
 bool StoryBattleSuits(const MasterQuest& quest, const QuestPlace& place) {
-  const auto isTarget = [&](const MasterStoryDungeonDungeon& battle) { return std::to_string(battle.ID) == quest.Condition; };
+  const auto isTarget = [&](const MasterStoryDungeonDungeon& battle) {
+    return std::to_string(battle.ID) == quest.Condition;
+  };
   return place.IsWholeMode() || place.entryID == FindRow(Tables().MasterStoryDungeonDungeon, isTarget)->DungeonID;
 }
 
@@ -104,7 +114,7 @@ bool HardDungeonSuits(const MasterQuest& quest, const QuestPlace& place) {
 }
 
 struct RelevanceRule {
-  std::string_view mode;                                              // empty leaves it to `suits`
+  std::string_view mode;                                           // empty leaves it to `suits`
   bool (*suits)(const MasterQuest&, const QuestPlace&) = nullptr;  // null for anywhere in the mode
 };
 
@@ -153,7 +163,9 @@ bool MasterQuest::IsSuitable(const std::string& gameMod, int modID, int dungeonI
   return !rule.suits || rule.suits(*this, {gameMod, modID, dungeonID});
 }
 
-bool MasterQuest::IsSuitable(int checkMonsterID, int checkChapterNumber, int checkMonsterDungeonID, const std::string& checkGameMod, const std::string& checkModID, const std::string& gameMod, int modID, int dungeonID) {
+bool MasterQuest::IsSuitable(int checkMonsterID, int checkChapterNumber, int checkMonsterDungeonID,
+                             const std::string& checkGameMod, const std::string& checkModID, const std::string& gameMod,
+                             int modID, int dungeonID) {
   const QuestPlace place{gameMod, modID, dungeonID};
   const bool inOutposts = gameMod == "Outpost";
   const bool inMonsterDungeons = gameMod == "MonsterDungeon";
@@ -180,5 +192,6 @@ bool MasterQuest::IsSuitable(int checkMonsterID, int checkChapterNumber, int che
   if (checkMonsterID == kAnyID) return checkChapterNumber != kAnyID;
 
   if (inOutposts) return MonsterLivesIn(place, checkMonsterID, Tables().MasterOutpost, Tables().MasterOutpostDungeon);
-  return inMonsterDungeons && MonsterLivesIn(place, checkMonsterID, Tables().MasterMonsterDungeon, Tables().MasterMonsterDungeonDungeon);
+  return inMonsterDungeons &&
+         MonsterLivesIn(place, checkMonsterID, Tables().MasterMonsterDungeon, Tables().MasterMonsterDungeonDungeon);
 }

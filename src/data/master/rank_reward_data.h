@@ -7,7 +7,7 @@ struct AbyssCrackRankRecord;
 struct UserEventRankInfo;
 
 // "4 ~ 10" as a rank, or the top share of the ranking when `maxRank` is -1.
-str RankBandText(int minRank, int maxRank, double maxRankRatio);
+std::string RankBandText(int minRank, int maxRank, double maxRankRatio);
 
 // A reward for a band of a ranking, given by rank, by rank divided by the number of records, or by both.
 struct MasterRankRewardData : MasterRewardsData {

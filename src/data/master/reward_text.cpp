@@ -29,40 +29,51 @@ std::string HeroPieceName(const std::string& type, int, int cardID) {
   return card ? card->GetHeroPieceName() : GetLocalStr(type);
 }
 
-std::string CardSkinName(const std::string& , int skinID, int) {
+std::string CardSkinName(const std::string&, int skinID, int) {
   const auto skin = Tables().MasterCardSkin[skinID];
-  return FormatLocal("CODE_CARDSKIN_NAME", GetLocalStr(skin->Name), GetLocalStr(Tables().MasterCard[skin->CardID]->Name));
+  return FormatLocal("CODE_CARDSKIN_NAME", GetLocalStr(skin->Name),
+                     GetLocalStr(Tables().MasterCard[skin->CardID]->Name));
 }
 
-std::string UISkinName(const std::string& , int skinID, int) { return FormatLocal("SKIN_NAME", Tables().UISkin[skinID]->GetName()); }
+std::string UISkinName(const std::string&, int skinID, int) {
+  return FormatLocal("SKIN_NAME", Tables().UISkin[skinID]->GetName());
+}
 
-std::string UISkinSetName(const std::string& , int setID, int) {
+std::string UISkinSetName(const std::string&, int setID, int) {
   return FormatLocal("SKIN_SET_NAME", Tables().UISkin[Tables().UISkinSet[setID]->UISkinID]->GetName());
 }
 
-std::string CardBackName(const std::string& , int cardBackID, int) {
+std::string CardBackName(const std::string&, int cardBackID, int) {
   return FormatLocal("CARD_BACK", GetLocalStr(Tables().MasterCardBack[cardBackID]->Name));
 }
 
-std::string EquipmentName(const std::string& , int equipmentID, int) {
+std::string EquipmentName(const std::string&, int equipmentID, int) {
   const auto equipment = FindByID(Tables().MasterEquipment, equipmentID);
   return equipment->GetName() + "(" + equipment->GetTierName() + ")";
 }
 
-std::string MembershipName(const std::string& type, int days, int) { return GetLocalStr(type) + " " + FormatLocal("LABEL_DATE", days); }
+std::string MembershipName(const std::string& type, int days, int) {
+  return GetLocalStr(type) + " " + FormatLocal("LABEL_DATE", days);
+}
 
-std::string SelectionGachaName(const std::string& , int days, int) {
+std::string SelectionGachaName(const std::string&, int days, int) {
   return GetLocalStr("SELECTION_GACHA") + "(" + FormatLocal("LABEL_DATE", days) + ")";
 }
 
-std::string CardRewardName(const std::string& , int cardID, int) { return GetLocalStr(Tables().MasterCard[cardID]->Name); }
-std::string RuneRewardName(const std::string& , int runeID, int) { return GetLocalStr(Tables().MasterRune[runeID]->Name); }
-std::string SelectBoxName(const std::string& , int, int boxID) { return Tables().MasterRewardSelectBox[boxID]->GetName(); }
-std::string TrPieceName(const std::string& , int, int extra) { return GetLocalStr(Format("TrPiece_{0}", extra)); }
-std::string RandomBoxName(const std::string& , int boxID, int) { return GetLocalStr(Format("RandomBox_{0}", boxID)); }
-std::string RandomCardName(const std::string& , int tier, int) { return GetLocalStr(Format("CARD_TIRE_{0}", tier)); }
-std::string RandomRuneName(const std::string& , int, int) { return GetLocalStr("LABEL_RUNE"); }
-std::string UserTitleName(const std::string& , int, int) { return GetLocalStr("Profile_UserTitle"); }
+std::string CardRewardName(const std::string&, int cardID, int) {
+  return GetLocalStr(Tables().MasterCard[cardID]->Name);
+}
+std::string RuneRewardName(const std::string&, int runeID, int) {
+  return GetLocalStr(Tables().MasterRune[runeID]->Name);
+}
+std::string SelectBoxName(const std::string&, int, int boxID) {
+  return Tables().MasterRewardSelectBox[boxID]->GetName();
+}
+std::string TrPieceName(const std::string&, int, int extra) { return GetLocalStr(Format("TrPiece_{0}", extra)); }
+std::string RandomBoxName(const std::string&, int boxID, int) { return GetLocalStr(Format("RandomBox_{0}", boxID)); }
+std::string RandomCardName(const std::string&, int tier, int) { return GetLocalStr(Format("CARD_TIRE_{0}", tier)); }
+std::string RandomRuneName(const std::string&, int, int) { return GetLocalStr("LABEL_RUNE"); }
+std::string UserTitleName(const std::string&, int, int) { return GetLocalStr("Profile_UserTitle"); }
 std::string NameByKind(const std::string& type, int, int) { return GetLocalStr(type); }
 std::string NameByValue(const std::string& type, int value, int) { return GetLocalStr(type + std::to_string(value)); }
 std::string NameByExtra(const std::string& type, int, int extra) { return GetLocalStr(type + std::to_string(extra)); }
@@ -116,7 +127,8 @@ bool IsIdentifiedByExtra(const std::string& type) {
 RewardLineKey LineKeyOf(const GeneralReward& reward) {
   const std::string& type = reward.RewardType;
   if (IsIdentifiedByExtra(type)) return {type, reward.Extra};
-  if (type == "EventToken" || type == "DungeonEventToken" || type == "PickupSummonTicket" || type == "DungeonEventTicket") {
+  if (type == "EventToken" || type == "DungeonEventToken" || type == "PickupSummonTicket" ||
+      type == "DungeonEventTicket") {
     return {type + std::to_string(reward.Extra)};
   }
   return {type, reward.IsAddableType() ? RewardLineKey::kPlainAmount : reward.RewardValue};
@@ -132,11 +144,13 @@ int AddToLine(int amount, const GeneralReward& reward) {
 std::string RewardLine(const RewardLineKey& key, int amount) {
   const bool byExtra = IsIdentifiedByExtra(key.type);
   const bool countInName = !byExtra && key.identity == RewardLineKey::kPlainAmount;
-  const std::string name = byExtra ? ClientUtil::GetRewardName(key.type, amount, false, key.identity)
-                           : ClientUtil::GetRewardName(key.type, countInName ? amount : key.identity, countInName);
+  const std::string name = byExtra
+                               ? ClientUtil::GetRewardName(key.type, amount, false, key.identity)
+                               : ClientUtil::GetRewardName(key.type, countInName ? amount : key.identity, countInName);
   if (IsNullOrEmptyOrNone(name)) return "";
   if (key.type == "CustomEvent") {
-    return name + " (" + (amount % 24 == 0 ? FormatLocal("LABEL_DATE", amount / 24) : FormatLocal("CODE_HOUR", amount)) + ")";
+    return name + " (" +
+           (amount % 24 == 0 ? FormatLocal("LABEL_DATE", amount / 24) : FormatLocal("CODE_HOUR", amount)) + ")";
   }
   const std::string line = countInName || amount < 2 ? name : FormatLocal("ItemCountFormat", name, amount);
   return key.type == "Rune" ? line + " (" + GetLocalStr("LABEL_RUNE") + ")" : line;
@@ -154,7 +168,8 @@ std::string GetRewardName(const std::string& rewardType, int rewardValue, bool w
   if (rewardType == "None") return "";
   const RewardNaming naming = NamingOf(rewardType);
   const std::string name = Text::Replace(naming.name(rewardType, rewardValue, extra), "\n", " ");
-  return withCount && naming.count == RewardNaming::kMayBeCounted ? FormatLocal("ItemCountFormat", name, rewardValue) : name;
+  return withCount && naming.count == RewardNaming::kMayBeCounted ? FormatLocal("ItemCountFormat", name, rewardValue)
+                                                                  : name;
 }
 
 std::string GetRewardsInfoStr(const List<Ref<GeneralReward>>& rewards, bool makeNewLine) {
@@ -166,13 +181,14 @@ std::string GetRewardsInfoStr(const List<Ref<GeneralReward>>& rewards, bool make
   }
   List<std::string> lines;
   for (const auto& [key, amount] : amounts) {
-    if (str line = RewardLine(key, amount); !line.empty()) lines.Add(std::move(line));
+    if (std::string line = RewardLine(key, amount); !line.empty()) lines.Add(std::move(line));
   }
   return Text::Join(lines, makeNewLine ? "\n" : ", ");
 }
 
 std::string GetRewardInfoBoxTooltip(const Ref<GeneralReward>& rewardInfoBox, const List<Ref<GeneralReward>>& rewards) {
-  return GetLocalStr(Format("{0}_{1}", rewardInfoBox->RewardType, rewardInfoBox->RewardValue)) + "\n" + GetRewardsInfoStr(rewards, true);
+  return GetLocalStr(Format("{0}_{1}", rewardInfoBox->RewardType, rewardInfoBox->RewardValue)) + "\n" +
+         GetRewardsInfoStr(rewards, true);
 }
 
 std::string GetGuildSkillRewardText(const List<Dict>& rewards) {

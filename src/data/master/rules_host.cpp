@@ -1,6 +1,5 @@
 #include "data/master/rules_host.h"
 
-
 namespace {
 RulesHost* installedRulesHost = nullptr;
 }

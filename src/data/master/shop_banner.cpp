@@ -18,7 +18,8 @@ bool IsBannerSubjectAvailable(const ShopBanner& banner, const Ref<UserInfo>& use
     });
   }
   if (!banner.EventSetIDs.Empty()) {
-    return RulesHost::Get().GetCurrEvent().Any([&](const auto& event) { return banner.EventSetIDs.Contains(event->SetID); });
+    return RulesHost::Get().GetCurrEvent().Any(
+        [&](const auto& event) { return banner.EventSetIDs.Contains(event->SetID); });
   }
   if (banner.ShowDuaringSeasonPass) return user->CurSeasonPass && user->CurSeasonPass->EndDate > Util::GetServerTime();
   return Util::CheckOpenTime(banner.BeginDate, banner.EndDate);
@@ -31,7 +32,8 @@ bool ShopBanner::IsShowable(const Ref<UserInfo>& user, DateTime now) const {
   if (ReqChapterOpen > 0 && !user->CheckOutpostClear(Tables().MasterOutpost[ReqChapterOpen])) return false;
   if (ReqOpenMod.empty()) return true;
   // Unlike other content, a banner that names an unknown mode stays hidden.
-  const auto condition = FindRow(Tables().OpenCondition, [this](const OpenCondition& row) { return row.GameMod == ReqOpenMod; });
+  const auto condition =
+      FindRow(Tables().OpenCondition, [this](const OpenCondition& row) { return row.GameMod == ReqOpenMod; });
   return condition && user->CheckOpen(condition);
 }
 
@@ -48,7 +50,9 @@ bool MasterSeasonPassShopItem::IsSellable(const Ref<UserInfo>& user, DateTime no
 
 Ref<MasterCard> MasterSeasonPassShopItem::GetMasterCard() const { return FindByID(Tables().MasterCard, MasterCardID); }
 
-List<Ref<MasterSeasonPassShopItem>> MasterSeasonPassShopLine::GetItems() const { return RowsWithIDs(Tables().MasterSeasonPassShop, ShopItems); }
+List<Ref<MasterSeasonPassShopItem>> MasterSeasonPassShopLine::GetItems() const {
+  return RowsWithIDs(Tables().MasterSeasonPassShop, ShopItems);
+}
 
 bool MasterSeasonPassShopLine::AllCollect(const Ref<UserInfo>& user) const {
   return GetItems().All([&](const auto& item) { return OwnsMasterCard(user, item->MasterCardID); });

@@ -1,6 +1,5 @@
 #include "data/master/tier_color.h"
 
-
 const List<Color>& TierColors() {
   static const List<Color> colors = {Color::Rgb(0xA9A6B8), Color::Rgb(0x58A8F0), Color::Rgb(0xB478F5),
                                      Color::Rgb(0xF5C04E), Color::Rgb(0xFF6F7D)};

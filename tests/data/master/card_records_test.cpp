@@ -8,7 +8,8 @@ namespace {
 using CardRecordsTest = MasterRecordTest;
 
 TEST_F(CardRecordsTest, StatsFollowTheirCurves) {
-  const auto card = ReadRow<MasterCard>(R"({"MaxLv": 3, "MinSTR": 100, "STR": [201, 300], "TrMinSTR": 400, "TrSTR": [500],
+  const auto card =
+      ReadRow<MasterCard>(R"({"MaxLv": 3, "MinSTR": 100, "STR": [201, 300], "TrMinSTR": 400, "TrSTR": [500],
     "AtkRatio": 1, "RcvRatio": 0.5, "HthRatioMin": 2, "HthRatioMax": 4})");
   EXPECT_EQ(card->GetAttack(2, 0), 151);  // 150.5 rounds away from zero
   EXPECT_EQ(card->GetAttack(3, 9), 300);
@@ -22,7 +23,8 @@ TEST_F(CardRecordsTest, StatsFollowTheirCurves) {
 
 TEST_F(CardRecordsTest, PlusAndBreakthroughStatsAreLogarithmic) {
   InstallRows("ConstValue", R"([{"PSLogBase": [9], "PSAddValue": [10], "PSMultiplier": 10}])");
-  const auto card = ReadRow<MasterCard>(R"({"PlusStat": [1, 2.5], "BTStat": [3], "BTAddValue": 1, "BTLogBase": 2, "BTMultiplier": 10})");
+  const auto card = ReadRow<MasterCard>(
+      R"({"PlusStat": [1, 2.5], "BTStat": [3], "BTAddValue": 1, "BTLogBase": 2, "BTMultiplier": 10})");
   EXPECT_EQ(card->GetPlusStat(StatType::Rcv, 0), 0);
   EXPECT_EQ(card->GetPlusStat(StatType::Rcv, 10), 50);
   card->Tier = 4;
@@ -47,7 +49,8 @@ TEST_F(CardRecordsTest, HeroPiecesNameTheSharingCardOnceItIsOwned) {
 }
 
 TEST_F(CardRecordsTest, SkillParametersByLevel) {
-  const auto skill = ReadRow<MasterSkill>(R"({"MaxLv": 3, "Param1": [10, 20, 30, 40], "Param2": [1], "BTIncParam1": 0.5})");
+  const auto skill =
+      ReadRow<MasterSkill>(R"({"MaxLv": 3, "Param1": [10, 20, 30, 40], "Param2": [1], "BTIncParam1": 0.5})");
   EXPECT_EQ(skill->GetParam1(-2), 10);
   EXPECT_EQ(skill->GetParam1(9), 30);
   EXPECT_EQ(skill->GetParam1(2, 3), 21.5);
@@ -77,7 +80,9 @@ TEST_F(CardRecordsTest, OtherSkillsRaiseAConditionMultiplyingFirst) {
 }
 
 TEST_F(CardRecordsTest, SkillDescriptionsQuoteParametersCapsAndConditions) {
-  SetTexts({{"D", "{0} x {2}{5}, {1}{3}, {12} {13} {4} at [%ConditionParam_0_0_[0:0.#]%]"}, {"MAX_COMBO_POINT", " (max {0})"}, {"CARD_ATTACK", "attack"}});
+  SetTexts({{"D", "{0} x {2}{5}, {1}{3}, {12} {13} {4} at [%ConditionParam_0_0_[0:0.#]%]"},
+            {"MAX_COMBO_POINT", " (max {0})"},
+            {"CARD_ATTACK", "attack"}});
   InstallRows("MasterSkill", R"([
     {"Desc": "D", "MaxLv": 2, "Param1": [1, 2], "Param1Mod": "CARD_ATTACK", "Param1ModMax": 100, "Param2": [0, 80],
      "Param2Mod": "None", "Param2ModMax": 999, "FixedStat": true, "ConditionParams": [[2.5]],

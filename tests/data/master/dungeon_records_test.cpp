@@ -19,7 +19,10 @@ TEST_F(DungeonRecordsTest, StarsAreIndependentAndEarnedTextsComeFirst) {
     bool won;
     int turn, continues, stars;
     std::string secondText;
-  } cases[] = {{true, 10, 0, 3, "NO_RESURRECT"}, {true, 8, 1, 2, "CODE_BELOWTURN"}, {true, 12, 1, 1, "NO_RESURRECT"}, {false, 5, 0, 2, "CODE_BELOWTURN"}};
+  } cases[] = {{true, 10, 0, 3, "NO_RESURRECT"},
+               {true, 8, 1, 2, "CODE_BELOWTURN"},
+               {true, 12, 1, 1, "NO_RESURRECT"},
+               {false, 5, 0, 2, "CODE_BELOWTURN"}};
   for (const auto& c : cases) {
     const auto battle = New<BattleSnapShot>();
     battle->Clear = c.won;
@@ -41,7 +44,8 @@ TEST_F(DungeonRecordsTest, UnnamedDungeonsGoByTheirNumber) {
 }
 
 TEST_F(DungeonRecordsTest, HardBuffsComeFromTheFirstEntryOfTheLevel) {
-  const auto outpost = ReadRow<MasterOutpost>(R"({"HardLevelBuffs": [{"HardLevel": 2, "BuffList": [3, "4"]}, {"HardLevel": 2, "BuffList": [5]}]})");
+  const auto outpost = ReadRow<MasterOutpost>(
+      R"({"HardLevelBuffs": [{"HardLevel": 2, "BuffList": [3, "4"]}, {"HardLevel": 2, "BuffList": [5]}]})");
   EXPECT_EQ(outpost->GetHardBuffIDs(2), (List<int>{3, 4}));
   EXPECT_TRUE(outpost->GetHardBuffIDs(1).Empty());
 }
@@ -52,14 +56,17 @@ TEST_F(DungeonRecordsTest, MonsterPreviews) {
   EXPECT_EQ(IDs(dungeon->GetMonsterList()), (Ints{2, 1, 0}));
 
   store.MasterMonster[3]->Skill.Clear();
-  EXPECT_EQ(IDs(ReadRow<MasterGuildBattleTile>(R"({"MonsterCandidates": [3, 2, 1, 0]})")->GetMonsterList()), (Ints{0, 1}));
+  EXPECT_EQ(IDs(ReadRow<MasterGuildBattleTile>(R"({"MonsterCandidates": [3, 2, 1, 0]})")->GetMonsterList()),
+            (Ints{0, 1}));
 
-  const auto training = ReadRow<MasterTrainingDungeon>(R"({"Stages": [{"Monsters": [{"ID": 1}, {"ID": 1}, {"ID": 2, "HideInPreview": true}]}]})");
+  const auto training = ReadRow<MasterTrainingDungeon>(
+      R"({"Stages": [{"Monsters": [{"ID": 1}, {"ID": 1}, {"ID": 2, "HideInPreview": true}]}]})");
   EXPECT_EQ(IDs(training->GetMonsterList()), (Ints{1, 1, 2}));
   training->Stages.Add(training->Stages[0]);
   EXPECT_EQ(IDs(training->GetMonsterList()), Ints{1});
 
-  InstallRows("MasterMineStage", R"([{"MonsterList": [3]}, {"MonsterList": [0, 1]}, {"MasterMineID": 1, "MonsterList": [2]}])");
+  InstallRows("MasterMineStage",
+              R"([{"MonsterList": [3]}, {"MonsterList": [0, 1]}, {"MasterMineID": 1, "MonsterList": [2]}])");
   EXPECT_EQ(IDs(ReadRow<MasterMine>(R"({"MonsterID": 1})")->GetMonsterList()), (Ints{1, 0}));
 }
 
@@ -72,14 +79,17 @@ TEST_F(DungeonRecordsTest, TheScouterListsBothFormsOfSkill) {
 }
 
 TEST_F(DungeonRecordsTest, ADropRuleHasExceptionsByMonster) {
-  const auto rule = ReadRow<MaterMonsterDropInfo>(R"({"DropItems": [{"MonIDs": [3, 4], "RewardValue": 5}, {"MonIDs": [4]}]})");
+  const auto rule =
+      ReadRow<MaterMonsterDropInfo>(R"({"DropItems": [{"MonIDs": [3, 4], "RewardValue": 5}, {"MonIDs": [4]}]})");
   EXPECT_EQ(rule->GetDropInfo(4)->RewardValue, 5);
   EXPECT_EQ(rule->GetDropInfo(9)->RewardValue, 1);
   EXPECT_EQ(rule->GetDropInfo(9)->Chance, 1);
 }
 
 TEST_F(DungeonRecordsTest, AStoryBookOpensSellsAndPaysItsCollection) {
-  InstallRows("MasterStoryDungeonShop", R"([{"ID": 1, "ProductType": "Card", "ProductValue": 8}, {"ID": 2, "ProductType": "Gold"}, {"ID": 3, "DungeonID": 5}])");
+  InstallRows(
+      "MasterStoryDungeonShop",
+      R"([{"ID": 1, "ProductType": "Card", "ProductValue": 8}, {"ID": 2, "ProductType": "Gold"}, {"ID": 3, "DungeonID": 5}])");
   const auto book = ReadRow<MasterStoryDungeon>(R"({"Enabled": true, "ReqCardIDs": [7, 8], "PurchaseLimit": 2})");
   EXPECT_FALSE(book->IsOpen(user));
   EXPECT_FALSE(book->RemainAllCollectReward(user));
@@ -97,7 +107,8 @@ TEST_F(DungeonRecordsTest, AStoryBookOpensSellsAndPaysItsCollection) {
 }
 
 TEST_F(DungeonRecordsTest, AbyssBuffsGrowWithEvolutionUpToACap) {
-  const auto season = ReadRow<MasterAbyssCrack>(R"({"TargetCards": [1, 2], "BuffByEvolveRatio": [1, 2, 4], "BuffByPlusRatio": 0.5, "MaxBuffRatio": 5})");
+  const auto season = ReadRow<MasterAbyssCrack>(
+      R"({"TargetCards": [1, 2], "BuffByEvolveRatio": [1, 2, 4], "BuffByPlusRatio": 0.5, "MaxBuffRatio": 5})");
   const auto card = GiveCard(1);
   card->IsTr = true;
   card->TrGrade = 0;

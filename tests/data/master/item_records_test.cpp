@@ -13,12 +13,16 @@ class ItemRecordsTest : public MasterRecordTest {
   }
 
   std::string RunesFor(std::string_view setJson) {
-    return Text::Join(ReadRow<MasterRuneCombination>(setJson)->GetEquipableRuneInfos(user).Select(&RuneInfo::objectId), " ");
+    return Text::Join(ReadRow<MasterRuneCombination>(setJson)->GetEquipableRuneInfos(user).Select(&RuneInfo::objectId),
+                      " ");
   }
 };
 
 TEST_F(ItemRecordsTest, AbilitiesScaleWithThePlayerOrWithTheEquipment) {
-  SetTexts({{"SKTP_IncreaseHth", "{0}: {1} {2} {6}"}, {"EQUIP_SKTP_ACT_IncreaseHth", "{1} {2} {7}"}, {"SCNDT_Fire", "fire "}, {"SCNDT_Sword", "swords"}});
+  SetTexts({{"SKTP_IncreaseHth", "{0}: {1} {2} {6}"},
+            {"EQUIP_SKTP_ACT_IncreaseHth", "{1} {2} {7}"},
+            {"SCNDT_Fire", "fire "},
+            {"SCNDT_Sword", "swords"}});
   const auto rune = ReadRow<RuneAbility>(R"({"Target": "Fire,Sword", "Magic": "IncreaseHth", "ActivateTiming": "None",
     "Param1": 2.5, "Param1Mod": "MOD_USER_LEVEL", "Param2": 9})");
   EXPECT_EQ(rune->GetDesc(), "fire swords: 2.5 9 ");
@@ -38,7 +42,9 @@ TEST_F(ItemRecordsTest, EquipmentDescribesItsSetBonus) {
 }
 
 TEST_F(ItemRecordsTest, ASetByTypeTakesTheStrongestRunes) {
-  InstallRows("MasterRune", R"([{"ID": 0, "Enabled": true, "Type": 1, "ReqLv": 60}, {"ID": 1, "Enabled": true, "Type": 1, "Tier": 1}])");
+  InstallRows(
+      "MasterRune",
+      R"([{"ID": 0, "Enabled": true, "Type": 1, "ReqLv": 60}, {"ID": 1, "Enabled": true, "Type": 1, "Tier": 1}])");
   GiveRune("weak", 0);
   GiveRune("strong", 1);
   const std::string set = R"({"TypeCombination": [1, 1, 1], "Combination": [0]})";
@@ -66,7 +72,8 @@ TEST_F(ItemRecordsTest, ArtifactDescriptionsAskASampleOfTheirClass) {
   SetTexts({{"One", "{0}"}, {"Three", "{0} {1} {2}"}});
   EXPECT_EQ(ReadRow<MasterLabArtifact>(R"({"Desc": "One", "Type": "Artifact", "Value": 3})")->GetDesc(), "3");
   EXPECT_EQ(ReadRow<MasterLabArtifact>(R"({"Desc": "One", "Type": "UserInfo", "Value": 3})")->GetDesc(), "{0}");
-  const auto stacked = ReadRow<MasterGuildBattleArtifact>(R"({"Desc": "Three", "Type": "GuildBattleArtifact", "Value": 3,
+  const auto stacked =
+      ReadRow<MasterGuildBattleArtifact>(R"({"Desc": "Three", "Type": "GuildBattleArtifact", "Value": 3,
     "ExtraParams": {"Stack": 2}, "Extension": [{"Type": "GuildBattleArtifactExtension", "Timing": "Start"}]})");
   EXPECT_EQ(stacked->GetDesc(), "6 1 0");
 }

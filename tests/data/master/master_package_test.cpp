@@ -45,7 +45,11 @@ TEST_F(MasterPackageTest, EveryTableLoadsFromOnePackage) {
 }
 
 TEST_F(MasterPackageTest, ASecondPackageChangesOnlyItsOwnTables) {
-  Apply(Encoded({{"TimeStamp", "t1"}, {"MasterCard", R"([{"Cost": 1}])"}, {"MasterCard_Ver", "a"}, {"MasterRune", "[{}]"}, {"MasterRune_Ver", "a"}}));
+  Apply(Encoded({{"TimeStamp", "t1"},
+                 {"MasterCard", R"([{"Cost": 1}])"},
+                 {"MasterCard_Ver", "a"},
+                 {"MasterRune", "[{}]"},
+                 {"MasterRune_Ver", "a"}}));
   const auto heldCard = store.MasterCard[0];
   const auto rune = store.MasterRune[0];
 
@@ -67,7 +71,12 @@ TEST_F(MasterPackageTest, ASecondPackageChangesOnlyItsOwnTables) {
 TEST_F(MasterPackageTest, ABadTableIsLoggedAndTheRestIsApplied) {
   Apply(CardPackage(1, "a"));
   Log::Capture log;
-  EXPECT_TRUE(Apply(Encoded({{"MasterCard", R"([{"Cost": 2}, {"Cost": "dear"}])"}, {"MasterCard_Ver", "b"}, {"TableOfTheFuture", "[{}]"}, {"version", "{}"}, {"MasterRune", "[{}]"}, {"MasterRune_Ver", "a"}})));
+  EXPECT_TRUE(Apply(Encoded({{"MasterCard", R"([{"Cost": 2}, {"Cost": "dear"}])"},
+                             {"MasterCard_Ver", "b"},
+                             {"TableOfTheFuture", "[{}]"},
+                             {"version", "{}"},
+                             {"MasterRune", "[{}]"},
+                             {"MasterRune_Ver", "a"}})));
 
   EXPECT_EQ(store.MasterCard[0]->Cost, 1);
   EXPECT_EQ(store.version["MasterCard"], "a");
@@ -82,7 +91,9 @@ TEST_F(MasterPackageTest, AReplyThatDoesNotDecodeIsAFailure) {
   const auto replyWith = [](const std::string& result) { return ToJson(Dict{{"result", result}}); };
 
   EXPECT_NO_THROW(read(replyWith(good)));
-  for (const std::string& body : List<std::string>{"<html>", R"({"error": "busy"})", replyWith(""), replyWith("!!!"), replyWith(good.substr(0, good.size() - 8)), replyWith(GzipUtil::Zip("[]"))}) {
+  for (const std::string& body :
+       List<std::string>{"<html>", R"({"error": "busy"})", replyWith(""), replyWith("!!!"),
+                         replyWith(good.substr(0, good.size() - 8)), replyWith(GzipUtil::Zip("[]"))}) {
     EXPECT_THROW(read(body), Error) << body;
   }
 }

@@ -6,8 +6,11 @@ class QuestRecordsTest : public MasterRecordTest {
  protected:
   QuestRecordsTest() {
     InstallRows("MasterMonster", R"([{"ID": 0, "Name": "Rat"}, {"ID": 1, "Name": "Bat"}])");
-    InstallRows("MasterOutpost", R"([{"ID": 0, "ChapterNumber": 1, "Name": "Mill", "Dungeons": [0]}, {"ID": 1, "ChapterNumber": 2, "Dungeons": [1, 2]}])");
-    InstallRows("MasterOutpostDungeon", R"([{"ID": 0, "Stage": [[0]]}, {"ID": 1, "Stage": [[0]]}, {"ID": 2, "Stage": [[0], [1]]}])");
+    InstallRows(
+        "MasterOutpost",
+        R"([{"ID": 0, "ChapterNumber": 1, "Name": "Mill", "Dungeons": [0]}, {"ID": 1, "ChapterNumber": 2, "Dungeons": [1, 2]}])");
+    InstallRows("MasterOutpostDungeon",
+                R"([{"ID": 0, "Stage": [[0]]}, {"ID": 1, "Stage": [[0]]}, {"ID": 2, "Stage": [[0], [1]]}])");
   }
 
   static Ref<MasterQuest> Quest(const std::string& checkType, const std::string& condition) {
@@ -21,18 +24,22 @@ class QuestRecordsTest : public MasterRecordTest {
 
 TEST_F(QuestRecordsTest, TextsQuoteWhatTheCheckTypeNames) {
   SetTexts({{"Hunt", "{0}|{1}|{2}|{3}|{4}|{5}|{6}"}, {"Item", "{1}|{4}|{7}"}, {"Two", "{0}|{1}"}});
-  EXPECT_EQ(Quest("KillMonster", R"("ChapterNumber": 1, "GameMod": "Mine", "CardAtb": "Fire")")->GetDesc("Hunt"), "5|All|1|Mill|LABEL_WEEKLY_DUNGEON|SCNDT_Fire|None");
+  EXPECT_EQ(Quest("KillMonster", R"("ChapterNumber": 1, "GameMod": "Mine", "CardAtb": "Fire")")->GetDesc("Hunt"),
+            "5|All|1|Mill|LABEL_WEEKLY_DUNGEON|SCNDT_Fire|None");
   EXPECT_EQ(Quest("OutpostClear_DungeonID", "0")->GetDesc("Two"), "5|1");
   EXPECT_EQ(Quest("Anything", "as is")->GetDesc("Two"), "5|as is");
   EXPECT_EQ(Quest("Anything", "")->GetDesc("none"), "");
 
   const auto collect = Quest("TakeQuestItem", "");
-  collect->DropInfo = ReadRow<MaterMonsterDropInfo>(R"({"MonsterIDs": [1], "MonsterID": 0, "GameMod": "Raid", "ModID": "3", "RewardType": "Tail"})");
+  collect->DropInfo = ReadRow<MaterMonsterDropInfo>(
+      R"({"MonsterIDs": [1], "MonsterID": 0, "GameMod": "Raid", "ModID": "3", "RewardType": "Tail"})");
   EXPECT_EQ(collect->GetDesc("Item"), "Bat, Rat|Raid 3|Tail");
 }
 
 TEST_F(QuestRecordsTest, AChainNumbersItsLevels) {
-  InstallRows("MasterQuest", R"([{"Group": "a", "StartType": "QuestLevel"}, {"Group": "b", "Desc": "[QL]"}, {"Group": "a", "DescPrefix": "Lv ", "Desc": "[QL]"}])");
+  InstallRows(
+      "MasterQuest",
+      R"([{"Group": "a", "StartType": "QuestLevel"}, {"Group": "b", "Desc": "[QL]"}, {"Group": "a", "DescPrefix": "Lv ", "Desc": "[QL]"}])");
   EXPECT_EQ(store.MasterQuest[2]->GetDesc(), "Lv 2");
   EXPECT_EQ(store.MasterQuest[1]->GetDesc(), "[QL]");
 }
@@ -42,13 +49,17 @@ TEST_F(QuestRecordsTest, ToastRules) {
     std::string toast;
     int from, to;
     bool shows;
-  } cases[] = {{"None", 0, 40, false}, {"OnFinish", 39, 42, true}, {"OnFinish", 40, 42, false}, {"Every25%", 9, 10, true}, {"Every25%", 10, 19, false}, {"none", 0, 1, true}};
+  } cases[] = {{"None", 0, 40, false},    {"OnFinish", 39, 42, true},  {"OnFinish", 40, 42, false},
+               {"Every25%", 9, 10, true}, {"Every25%", 10, 19, false}, {"none", 0, 1, true}};
   for (const auto& c : cases) EXPECT_EQ(MasterQuest::CheckShowToast(c.toast, 40, c.from, c.to), c.shows) << c.toast;
 }
 
 TEST_F(QuestRecordsTest, MonsterConditionsMatchOnlyWhatTheyName) {
-  const auto killed = ReadRow<MasterQuest::MonsterCondition>(R"({"MasterMonsterID": 1, "GameMod": "Outpost", "CardAtb": "Fire"})");
-  const auto counts = [&](const std::string& condition) { return Quest("KillMonster", condition)->GetMonsterCondition()->CheckCondition(killed); };
+  const auto killed =
+      ReadRow<MasterQuest::MonsterCondition>(R"({"MasterMonsterID": 1, "GameMod": "Outpost", "CardAtb": "Fire"})");
+  const auto counts = [&](const std::string& condition) {
+    return Quest("KillMonster", condition)->GetMonsterCondition()->CheckCondition(killed);
+  };
   EXPECT_TRUE(counts(""));
   EXPECT_TRUE(counts(R"("MasterMonsterID": 1, "CardAtb": "Fire", "GameMod": "NONE")"));
   EXPECT_FALSE(counts(R"("GameMod": "outpost")"));

@@ -6,7 +6,11 @@ namespace {
 class RewardTest : public MasterRecordTest {
  protected:
   RewardTest() {
-    SetTexts({{"ItemCountFormat", "{0} x{1}"}, {"LABEL_DATE", "{0}d"}, {"CODE_HOUR", "{0}h"}, {"CODE_RAID_BOSS_PIECE", "{0} piece"}, {"Gold", "Gold\ncoins"}});
+    SetTexts({{"ItemCountFormat", "{0} x{1}"},
+              {"LABEL_DATE", "{0}d"},
+              {"CODE_HOUR", "{0}h"},
+              {"CODE_RAID_BOSS_PIECE", "{0} piece"},
+              {"Gold", "Gold\ncoins"}});
     InstallRows("MasterCard", R"([{"ID": 0, "Name": "Ann", "Tier": 9, "HeroPieceShareCardID": -1},
                                   {"ID": 1, "Name": "Bo", "Tier": 9, "HeroPieceShareCardID": -1}])");
     InstallRows("MasterRune", R"([{"Name": "Ember"}])");
@@ -27,7 +31,8 @@ TEST_F(RewardTest, MergingAddsAmountsButNotRecords) {
 }
 
 TEST_F(RewardTest, AReplyNamesTheKindByItsLastOrdinaryKey) {
-  const GeneralReward reward(Dict{{"Cash", 1}, {"TrPiece", "500"}, {"TrPieceID", 2}, {"Desc", "x"}, {"EventCardPieceID", 9}});
+  const GeneralReward reward(
+      Dict{{"Cash", 1}, {"TrPiece", "500"}, {"TrPieceID", 2}, {"Desc", "x"}, {"EventCardPieceID", 9}});
   EXPECT_EQ(ToJson(reward.ToDictionary()), R"({"RewardType":"TrPiece","RewardValue":500,"Extra":2})");
   EXPECT_EQ(reward.ArrayValues, List<int>{9});
 }
@@ -52,21 +57,26 @@ TEST_F(RewardTest, NamesSpritesAndTooltipsByKind) {
 }
 
 TEST_F(RewardTest, AListMergesIntoOneText) {
-  const auto textOf = [](std::initializer_list<GeneralReward> rewards) { return ClientUtil::GetRewardsInfoStr(Rewards(rewards)); };
+  const auto textOf = [](std::initializer_list<GeneralReward> rewards) {
+    return ClientUtil::GetRewardsInfoStr(Rewards(rewards));
+  };
   EXPECT_EQ(textOf({{"Gold", 100}, {"None", 1}, {"RewardInfoBox", 1}, {"Gold", 50}}), "Gold coins x150");
   EXPECT_EQ(textOf({{"Card", 1}, {"Card", 0}, {"Card", 1}, {"Rune", 0}}), "Bo x2, Ann, Ember (LABEL_RUNE)");
-  EXPECT_EQ(textOf({{"CustomEvent", 1, 24}, {"CustomEvent", 1, 48}, {"CustomEvent", 2, 5}}), "CustomEvent1 (2d), CustomEvent2 (5h)");
+  EXPECT_EQ(textOf({{"CustomEvent", 1, 24}, {"CustomEvent", 1, 48}, {"CustomEvent", 2, 5}}),
+            "CustomEvent1 (2d), CustomEvent2 (5h)");
   EXPECT_EQ(textOf({{"RandomCard", 3, 5}, {"RandomCard", 3, 1}}), "CARD_TIRE_3 x6");
   EXPECT_EQ(textOf({{"EventToken", 4, 1}, {"EventToken", 6, 2}}), "EventToken1 x4, EventToken2 x6");
 }
 
 TEST_F(RewardTest, PiecesOfDifferentCardsStayApart) {
   const auto pieces = Rewards({{"CardPiece", 2, 1}, {"CardPiece", 7, 0}, {"CardPiece", 3, 1}});
-  EXPECT_EQ(ClientUtil::GetRewardsInfoStr(pieces, true), "CardPiece([FFFFFFFF]Bo[-]) x5\nCardPiece([FFFFFFFF]Ann[-]) x7");
+  EXPECT_EQ(ClientUtil::GetRewardsInfoStr(pieces, true),
+            "CardPiece([FFFFFFFF]Bo[-]) x5\nCardPiece([FFFFFFFF]Ann[-]) x7");
 }
 
 TEST_F(RewardTest, GuildSkillToast) {
-  EXPECT_EQ(ClientUtil::GetGuildSkillRewardText({{{"Name", "x"}, {"Cash", 3}}, {{"Stamina", 1}}}), "[LABEL_GUILD_BUFF]\n+Cash x3\n+Stamina x1");
+  EXPECT_EQ(ClientUtil::GetGuildSkillRewardText({{{"Name", "x"}, {"Cash", 3}}, {{"Stamina", 1}}}),
+            "[LABEL_GUILD_BUFF]\n+Cash x3\n+Stamina x1");
 }
 
 TEST_F(RewardTest, RankBandsPayByRankOrByShare) {
@@ -82,7 +92,8 @@ TEST_F(RewardTest, RankBandsPayByRankOrByShare) {
   };
   for (const auto& band : bands) {
     MasterRankRewardData row;
-    std::tie(row.MinRank, row.MaxRank, row.MinRankRatio, row.MaxRankRatio) = std::tie(band.minRank, band.maxRank, band.minRatio, band.maxRatio);
+    std::tie(row.MinRank, row.MaxRank, row.MinRankRatio, row.MaxRankRatio) =
+        std::tie(band.minRank, band.maxRank, band.minRatio, band.maxRatio);
     for (const int rank : band.paid) EXPECT_TRUE(row.PaysRank(rank, 100)) << rank;
     for (const int rank : band.unpaid) EXPECT_FALSE(row.PaysRank(rank, 100)) << rank;
   }

@@ -49,7 +49,8 @@ TEST_F(ShopRecordsTest, PurchasesCountOnlyWhileTheyCoolDown) {
   const auto item = ReadRow<MasterDailyShopItem>(R"({"ID": 1, "Enabled": true, "BuyLimitCount": 1})");
   user->DailyShopHistory = {ReadRow<PackagePurchaseCooltime>(R"({"ShopItemID": 1, "Date": "2024-06-01T00:00:00Z"})")};
   EXPECT_FALSE(item->IsSellable(user, now));
-  RunEvents(R"([{"Action": "ShowDailyShopItems", "EndDate": "2024-07-01T00:00:00Z", "Param": {"DailyShopItems": [1]}}])");
+  RunEvents(
+      R"([{"Action": "ShowDailyShopItems", "EndDate": "2024-07-01T00:00:00Z", "Param": {"DailyShopItems": [1]}}])");
   EXPECT_TRUE(item->IsSellable(user, now));
   user->DailyShopHistory[0]->Date = ServerDateTime(now.AddHours(1));
   EXPECT_FALSE(item->IsSellable(user, now));
@@ -63,7 +64,8 @@ TEST_F(ShopRecordsTest, PurchasesCountOnlyWhileTheyCoolDown) {
 
 TEST_F(ShopRecordsTest, PackageContentsAndTooltip) {
   SetTexts({{"ItemCountFormat", "{0} x{1}"}, {"CODE_ACC_MILEAGE", "+{0}"}});
-  const auto item = ReadRow<MasterOneTimeShopItem>(R"({"Name": "Pack", "TooltipTop": "Top", "TooltipBottom": "End", "Mileage": 7,
+  const auto item =
+      ReadRow<MasterOneTimeShopItem>(R"({"Name": "Pack", "TooltipTop": "Top", "TooltipBottom": "End", "Mileage": 7,
     "Rewards": [{"RewardType": "RandomCard", "RewardValue": 3}, {"RewardType": "Cash", "RewardValue": 100},
                 {"RewardType": "RandomCard", "RewardValue": 3}]})");
   EXPECT_EQ(PackageInnerItem::ToMergeedItemList(item->Rewards).Select(&GeneralReward::Extra), (List<int>{2, -1}));
@@ -83,20 +85,25 @@ TEST_F(ShopRecordsTest, ABannerFollowsItsProducts) {
 }
 
 TEST_F(ShopRecordsTest, GachaOddsTakeTheBestEventBonus) {
-  InstallRows("GachaChance", R"([{"Type": "Cash", "Chance": 0.9}, {"Type": "Myth", "Chance": 1}, {"Type": "Cash", "Chance": 0.1}, {"Type": "Cash"}])");
+  InstallRows(
+      "GachaChance",
+      R"([{"Type": "Cash", "Chance": 0.9}, {"Type": "Myth", "Chance": 1}, {"Type": "Cash", "Chance": 0.1}, {"Type": "Cash"}])");
   InstallRows("MasterCard", R"([{"ID": 0, "isEnabled": true, "Gachable": true, "Job": "Monk"},
     {"ID": 1, "isEnabled": true, "Gachable": true, "Job": "Thief"},
     {"ID": 2, "isEnabled": true, "Gachable": true, "Job": "Monk", "Tier": 2}, {"ID": 3}, {"ID": 4}])");
-  RunEvents(R"([{"Action": "CashGacha1", "Param1": "Chance", "Param2": 0.1}, {"Action": "CashGacha1", "Param1": "Chance", "Param2": 0.05},
+  RunEvents(
+      R"([{"Action": "CashGacha1", "Param1": "Chance", "Param2": 0.1}, {"Action": "CashGacha1", "Param1": "Chance", "Param2": 0.05},
     {"Action": "AddToGachaList", "Param": {"ChanceType": "Cash", "MasterCardID": 3}}])");
   const auto gacha = ReadRow<CardGachaShop>(R"({"ChanceType": "Cash", "Category": "Faith", "PickupCardIDs": [4]})");
-  EXPECT_EQ(gacha->GetChanceString("/"), "[" + GetTierColorHTML(0) + "]SCNDT_Tier0 81.82%[-]/[00FF00]SCNDT_Tier1 18.18%[-]");
+  EXPECT_EQ(gacha->GetChanceString("/"),
+            "[" + GetTierColorHTML(0) + "]SCNDT_Tier0 81.82%[-]/[00FF00]SCNDT_Tier1 18.18%[-]");
   EXPECT_EQ(IDs(gacha->GetGachableList(false)), (Ints{0, 3}));
   EXPECT_EQ(IDs(gacha->GetGachableList(true)), (Ints{0, 3, 4}));
 }
 
 TEST_F(ShopRecordsTest, LevelUpPacksPayTheirPaidPartToBuyersOnly) {
-  InstallRows("MasterLvUPPackageReward", R"([{"ID": 4, "Condition": 10, "Reward": [{"RewardType": "Cash", "RewardValue": 5}],
+  InstallRows("MasterLvUPPackageReward",
+              R"([{"ID": 4, "Condition": 10, "Reward": [{"RewardType": "Cash", "RewardValue": 5}],
     "FreeReward": [{"RewardType": "Gold", "RewardValue": 9}]}, {"ID": 5, "Step": 1, "Reward": [{}]}])");
   const auto pack = ReadRow<MasterLevelUpPackShopItem>("{}");
   EXPECT_EQ(pack->GetTotalCash(), 5);
@@ -111,7 +118,8 @@ TEST_F(ShopRecordsTest, LevelUpPacksPayTheirPaidPartToBuyersOnly) {
 }
 
 TEST_F(ShopRecordsTest, AGrowthPassPaysForTheGradesReached) {
-  const auto pass = ReadRow<MasterCardGrowthPass>(R"({"PassRewards": [{"Step": 1, "Grade": 5}, {"Step": 2, "Grade": 0, "IsTR": true}]})");
+  const auto pass = ReadRow<MasterCardGrowthPass>(
+      R"({"PassRewards": [{"Step": 1, "Grade": 5}, {"Step": 2, "Grade": 0, "IsTR": true}]})");
   GiveCard(0)->Grade = 5;
   EXPECT_EQ(pass->GetRemainRewardCount(user), 1);
   user->CardGrowthPassUpgradeHistory = {0};
@@ -121,7 +129,8 @@ TEST_F(ShopRecordsTest, AGrowthPassPaysForTheGradesReached) {
 }
 
 TEST_F(ShopRecordsTest, RaidPassRewardsSortByScoreThenBoss) {
-  InstallRows("MasterRaidPassReward", R"([{"ID": 0, "BossID": 1, "Score": 10}, {"ID": 1, "BossID": 2, "Score": 10, "IsPaidReward": true},
+  InstallRows("MasterRaidPassReward",
+              R"([{"ID": 0, "BossID": 1, "Score": 10}, {"ID": 1, "BossID": 2, "Score": 10, "IsPaidReward": true},
     {"ID": 2, "BossID": 1, "Score": 10}, {"ID": 3, "BossID": 1, "Score": 20}, {"ID": 4, "BossID": 3, "Score": 30}])");
   const auto pass = ReadRow<MasterRaidPass>(R"({"BossID": [2, 1]})");
   const auto sorted = pass->GetSortedRewards();

@@ -8,7 +8,8 @@ class MasterTimeRulesTest : public MasterRecordTest, public testing::WithParamIn
   MasterTimeRulesTest() { SetDeviceZone(GetParam()); }
 
   static Ref<EnchantEvent> Event(const std::string& begin, const std::string& end, const std::string& repeat) {
-    return ReadRow<EnchantEvent>(ToJson(Dict{{"BeginDate", begin + "T00:00:00Z"}, {"EndDate", end + "T00:00:00Z"}, {"Repeat", repeat}, {"DayOfWeek", -1}}));
+    return ReadRow<EnchantEvent>(ToJson(Dict{
+        {"BeginDate", begin + "T00:00:00Z"}, {"EndDate", end + "T00:00:00Z"}, {"Repeat", repeat}, {"DayOfWeek", -1}}));
   }
 };
 
@@ -32,7 +33,8 @@ TEST_P(MasterTimeRulesTest, MonthlyEventsEndOnTheLastDayOfShortMonths) {
   EXPECT_EQ(event->GetRealEndDate(DateTime(2024, 2, 10)), DateTime(2024, 2, 29));
   EXPECT_EQ(event->GetRealEndDate(DateTime(2024, 2, 29)), DateTime(2024, 3, 31));
   EXPECT_EQ(event->GetRealBeginDate(DateTime(2024, 4, 1)), DateTime(2024, 4, 27));
-  EXPECT_EQ(Event("2024-04-25", "2024-05-01", "EveryMonth")->GetRealEndDate(DateTime(2024, 7, 20)), DateTime(2024, 8, 1));
+  EXPECT_EQ(Event("2024-04-25", "2024-05-01", "EveryMonth")->GetRealEndDate(DateTime(2024, 7, 20)),
+            DateTime(2024, 8, 1));
 }
 
 TEST_P(MasterTimeRulesTest, TheTrialTowerClosesEarlyForItsResults) {
@@ -83,12 +85,14 @@ TEST_P(MasterTimeRulesTest, WeeklyPackagesRotateOnMondays) {
 }
 
 TEST_P(MasterTimeRulesTest, YearlyWindowsRecur) {
-  const auto skin = ReadRow<MasterUISkin>(R"({"Repeat": "EveryYear", "BeginDiscountDate": "2019-02-20T00:00:00Z", "EndDiscountDate": "2019-03-01T00:00:00Z"})");
+  const auto skin = ReadRow<MasterUISkin>(
+      R"({"Repeat": "EveryYear", "BeginDiscountDate": "2019-02-20T00:00:00Z", "EndDiscountDate": "2019-03-01T00:00:00Z"})");
   EXPECT_TRUE(skin->IsDiscount(DateTime(2024, 2, 29, 23)));
   EXPECT_FALSE(skin->IsDiscount(DateTime(2024, 3, 1)));
   EXPECT_EQ(skin->GetRealEndDiscountDate(DateTime(2024, 2, 25)), DateTime(2024, 3, 1));
 
-  const auto quest = ReadRow<MasterGuildQuest>(R"({"BeginDate": "2021-12-25T00:00:00Z", "EndDate": "2022-01-01T00:00:00Z"})");
+  const auto quest =
+      ReadRow<MasterGuildQuest>(R"({"BeginDate": "2021-12-25T00:00:00Z", "EndDate": "2022-01-01T00:00:00Z"})");
   EXPECT_EQ(quest->GetBeginDate(DateTime(2024, 6, 1)), DateTime(2024, 12, 25));
   EXPECT_EQ(quest->GetEndDate(DateTime(2024, 6, 1)), DateTime(2025, 1, 1));
 }

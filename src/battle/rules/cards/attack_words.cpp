@@ -79,7 +79,8 @@ WordResult AttackMonsterTargets(const CardMagicStep& step) {
   const auto targets = master.GetMonTargets(step.skill).Where([](const auto& monster) { return !monster->treated; });
   if (targets.Empty()) return WordResult::Failed;
   const int markedID = step.State()->firstTargetID;
-  auto main = master.CurrentStage()->Monsters.Find([&](const auto& one) { return one->ID == markedID && !one->HpBelowZero(); });
+  auto main =
+      master.CurrentStage()->Monsters.Find([&](const auto& one) { return one->ID == markedID && !one->HpBelowZero(); });
   if (!main) main = master.CurrentStage()->GetTargetMonster(markedID);
   const int hits = ToInt32(step.P2());
   step.parent->Add(master.MonTargetAttack(main, targets, step.target->ID, step.skill, hits, step.WordHas("UseDelay")));
@@ -115,8 +116,9 @@ void Explode(const CardMagicStep& step) {
     AdaptElement(step, caster, monster, element);
     for (int hit = 0; hit < step.P2(); ++hit) {
       CheckRound(hit);
-      const auto blow = master.DamageDeal(caster->ID, monster, monster->HasSkill(SkillType::IgnoreExplosion) ? 0 : damage, element,
-                                          0, "Explorsion", true, step.skill->AttackParticle, step.skill->DelayAfterAttackParticle);
+      const auto blow =
+          master.DamageDeal(caster->ID, monster, monster->HasSkill(SkillType::IgnoreExplosion) ? 0 : damage, element, 0,
+                            "Explorsion", true, step.skill->AttackParticle, step.skill->DelayAfterAttackParticle);
       if (hit < step.P2() - 1) blow->Set("WaitTime", kPauseBetweenHits);
       step.parent->Add(blow);
     }
@@ -127,12 +129,13 @@ WordResult DamageThoseJustHit(const CardMagicStep& step) {
   GameMaster& master = step.master;
   if (master.curAttackedMonIDs.Empty()) return WordResult::Failed;
   const int64_t damage = ToInt64(step.P1());
-  const auto hit = master.UntreatedMonsters().Where([&](const auto& one) { return master.curAttackedMonIDs.Contains(one->ID); });
+  const auto hit =
+      master.UntreatedMonsters().Where([&](const auto& one) { return master.curAttackedMonIDs.Contains(one->ID); });
   if (damage <= 0 || hit.Empty()) return WordResult::Failed;
   for (const auto& monster : hit) {
     if (monster->treated) continue;
-    step.parent->Add(master.DamageDeal(step.target->ID, monster, damage, step.target->GetAtb(step.State()), 0, "ForceDamage",
-                                       true, step.skill->AttackParticle));
+    step.parent->Add(master.DamageDeal(step.target->ID, monster, damage, step.target->GetAtb(step.State()), 0,
+                                       "ForceDamage", true, step.skill->AttackParticle));
   }
   return WordResult::Done;
 }
@@ -165,8 +168,9 @@ void ShadowAttack(const CardMagicStep& step) {
 
 Ref<MonsterInfo> FindExplosionBlocker(const List<Ref<MonsterInfo>>& monsters) {
   return monsters.Find([](const Ref<MonsterInfo>& monster) {
-    return !monster->treated && monster->HasSkill(SkillType::ExplosionBlock) && monster->HasDebuff(DebuffType::Stun) <= 0 &&
-           monster->HasDebuff(DebuffType::Sleep) <= 0 && monster->HasDebuff(DebuffType::Freeze) <= 0;
+    return !monster->treated && monster->HasSkill(SkillType::ExplosionBlock) &&
+           monster->HasDebuff(DebuffType::Stun) <= 0 && monster->HasDebuff(DebuffType::Sleep) <= 0 &&
+           monster->HasDebuff(DebuffType::Freeze) <= 0;
   });
 }
 

@@ -7,7 +7,8 @@ namespace {
 const CardMagicWords& AllWords() {
   static const CardMagicWords words = [] {
     CardMagicWords all;
-    for (auto family : {StatWords, IdentityWords, AttackWords, MovementWords, CreationWords, SkillWords, PresentationWords}) {
+    for (auto family :
+         {StatWords, IdentityWords, AttackWords, MovementWords, CreationWords, SkillWords, PresentationWords}) {
       for (const auto& [word, effect] : family()) all.Add(word, effect);
     }
     return all;
@@ -26,7 +27,9 @@ CardMagicWord FindWord(const std::string& magic) {
 // Set on the skill itself, so the caller's object keeps them too.
 void MarkLifetime(Skill& skill, const Ref<BattleSnapShot>& state) {
   const auto named = [&](std::string_view marker) { return Text::Contains(skill.CardMagic, marker); };
-  const auto asked = [&](std::string_view marker) { return named(marker) || skill.GetBooleanExtraParam(state, marker); };
+  const auto asked = [&](std::string_view marker) {
+    return named(marker) || skill.GetBooleanExtraParam(state, marker);
+  };
   if (named("Persist") || skill.GetBooleanExtraParam(state, "Permanent")) skill.permanent = true;
   if (named("WhileNextAppear")) skill.whileNextAppear = skill.permanent = true;
   if (named("UntilUsed")) skill.untilUsed = skill.permanent = true;
@@ -79,7 +82,8 @@ bool GameMaster::ApplyCardSkill(const Ref<Skill>& skill, const Ref<GameMessage>&
     const Ref<Skill> attached = AttachCopy(skill, target, battleStatus);
     if (spiritBomb) skill->childrenCardMagics.Add(attached->ID);
 
-    const WordResult result = word ? word({*this, skill, m, target, attached, index, targets.Count(), applied}) : WordResult::Done;
+    const WordResult result =
+        word ? word({*this, skill, m, target, attached, index, targets.Count(), applied}) : WordResult::Done;
     if (result == WordResult::Failed) return false;
     applied |= result == WordResult::Done;
   }

@@ -46,7 +46,7 @@ struct Selection {
   Ids OfType(const Ids& ids, const std::string& type) const {
     return Keep(ids, [&](Card card) { return card->GetMasterCard()->Type == type; });
   }
-  Ids With(const Ids& ids, int CardInfoInBattle::*field, std::optional<int> value) const {  // no value: no test
+  Ids With(const Ids& ids, int CardInfoInBattle::* field, std::optional<int> value) const {  // no value: no test
     return value ? Keep(ids, [&](Card card) { return *card.*field == *value; }) : ids;
   }
 };
@@ -63,7 +63,8 @@ Ids SameJob(S s) { return s.OfJob(s.state->field, s.caster->GetJob()); }
 Ids SameJobInHand(S s) { return s.OfJob(s.state->hand, s.caster->GetJob()); }
 
 Ids SkillOwnersInDeck(S s) {
-  return s.Keep(s.state->deck, [&](Card card) { return card->GetSkills().Select(&MasterSkill::ID).Contains(s.skillID); });
+  return s.Keep(s.state->deck,
+                [&](Card card) { return card->GetSkills().Select(&MasterSkill::ID).Contains(s.skillID); });
 }
 
 const Map<std::string, Ids (*)(S)> kExactWords{
@@ -83,18 +84,24 @@ const Map<std::string, Ids (*)(S)> kExactWords{
     {"SelectedLeader", [](S s) { return Ids{s.master.currentLeaderCardID}; }},
     {"SelectedLeaderNotMe", [](S s) { return s.NotMe({s.master.currentLeaderCardID}); }},
     {"Leader", [](S s) { return s.Keep(s.state->field, [&](Card card) { return s.master.IsLeaderCard(card); }); }},
-    {"RandomTargetInHand", [](S s) { return Ids{s.state->hand.GetOr(s.master.RandomRange(0, s.state->hand.Count()), EMPTY_ID)}; }},
+    {"RandomTargetInHand",
+     [](S s) { return Ids{s.state->hand.GetOr(s.master.RandomRange(0, s.state->hand.Count()), EMPTY_ID)}; }},
     {"SameElement", SameElement},
     {"SameElementNotMe", [](S s) { return s.NotMe(SameElement(s)); }},
-    {"DiffElement", [](S s) { return s.Keep(s.state->field, [&](Card card) { return card->GetAtb(s.state) != s.caster->GetAtb(s.state); }); }},
+    {"DiffElement",
+     [](S s) {
+       return s.Keep(s.state->field, [&](Card card) { return card->GetAtb(s.state) != s.caster->GetAtb(s.state); });
+     }},
     {"SameClass", SameClass},
     {"SameClassNotMe", [](S s) { return s.NotMe(SameClass(s)); }},
     {"SameJob", SameJob},
     {"SameJobNotMe", [](S s) { return s.NotMe(SameJob(s)); }},
     {"SameJobInHand", SameJobInHand},
     {"SameJobInHandNotMe", [](S s) { return s.NotMe(SameJobInHand(s)); }},
-    {"LowerTierThanMe", [](S s) { return s.Keep(s.state->field, [&](Card card) { return card->Tier < s.caster->Tier; }); }},
-    {"HasSameSkillInField", [](S s) { return s.Keep(s.state->field, [&](Card card) { return card->HasSkill(s.skillID); }); }},
+    {"LowerTierThanMe",
+     [](S s) { return s.Keep(s.state->field, [&](Card card) { return card->Tier < s.caster->Tier; }); }},
+    {"HasSameSkillInField",
+     [](S s) { return s.Keep(s.state->field, [&](Card card) { return card->HasSkill(s.skillID); }); }},
     {"ThisSkillOwner", SkillOwnersInDeck},
 };
 
@@ -123,7 +130,9 @@ struct Condition {
 using C = const Condition&;
 
 Ids PickRandomly(S s, const Ids& ids, C condition) {
-  return s.master.RandomRangeDiffNums(0, ids.Count(), s.Count(condition.value)).Select([&](int index) { return ids[index]; });
+  return s.master.RandomRangeDiffNums(0, ids.Count(), s.Count(condition.value)).Select([&](int index) {
+    return ids[index];
+  });
 }
 
 Ids BySkill(S s, const Ids& ids, C condition) {
@@ -145,10 +154,12 @@ const Map<std::string, Ids (*)(S, const Ids&, C)> kConditions{
     {"Class", [](S s, const Ids& ids, C c) { return s.OfClass(ids, ParseEnum<JobCategory>(c.value)); }},
     {"Atb", [](S s, const Ids& ids, C c) { return s.OfElement(ids, ParseEnum<CardAttribute>(c.value)); }},
     {"CardType", [](S s, const Ids& ids, C c) { return s.OfType(ids, c.value); }},
-    {"MasterID", [](S s, const Ids& ids, C c) { return s.With(ids, &CardInfoInBattle::MasterCardID, Text::TryParseInt(c.value)); }},
+    {"MasterID",
+     [](S s, const Ids& ids, C c) { return s.With(ids, &CardInfoInBattle::MasterCardID, Text::TryParseInt(c.value)); }},
     {"Random", PickRandomly},
     {"HasSkill", BySkill},
-    {"ClonedBy", [](S s, const Ids& ids, C c) { return s.With(ids, &CardInfoInBattle::ClonedBy, Text::ParseInt(c.value)); }},
+    {"ClonedBy",
+     [](S s, const Ids& ids, C c) { return s.With(ids, &CardInfoInBattle::ClonedBy, Text::ParseInt(c.value)); }},
     {"OnTop", OnTop},
     {"Tier", [](S s, const Ids& ids, C c) { return s.With(ids, &CardInfoInBattle::Tier, Text::TryParseInt(c.value)); }},
 };
@@ -181,7 +192,8 @@ Ids SelectInZones(S s, const std::string& word) {
 
 Ids ByCardType(S s, const std::string& head, const List<std::string>& arguments) {
   const Ids inZones = s.state->GetAllCardIDList();
-  const Ids ids = s.OfType(AllInBattle(s), Text::Join(arguments, ",")).Where([&](int id) { return inZones.Contains(id); });
+  const Ids ids =
+      s.OfType(AllInBattle(s), Text::Join(arguments, ",")).Where([&](int id) { return inZones.Contains(id); });
   return Text::Contains(head, "NotMe") ? s.NotMe(ids) : ids;
 }
 
@@ -192,7 +204,8 @@ Ids OnField(S s, const std::string&, const List<std::string>& arguments) {
 Ids OnDeck(S s, const std::string&, const List<std::string>& arguments) {
   Ids ids = s.With(s.state->deck, &CardInfoInBattle::MasterCardID, Text::ParseInt(arguments[0]));
   for (const std::string& part : arguments) {
-    if (part.starts_with("ClonedBy")) ids = s.With(ids, &CardInfoInBattle::ClonedBy, Text::ParseInt(Text::Split(part, ':')[1]));
+    if (part.starts_with("ClonedBy"))
+      ids = s.With(ids, &CardInfoInBattle::ClonedBy, Text::ParseInt(Text::Split(part, ':')[1]));
   }
   return ids;
 }
@@ -201,11 +214,14 @@ Ids DeckCards(S s, const std::string&, const List<std::string>& arguments) {
   const auto fits = [&](int index, const std::string& name) {
     return Util::IsNullOrEmptyOrNone(arguments.GetOr(index)) || arguments[index] == name;
   };
-  return s.Keep(s.state->deck, [&](Card card) { return fits(0, EnumName(card->GetAtb(s.state))) && fits(1, EnumName(card->GetJobCategory())); });
+  return s.Keep(s.state->deck, [&](Card card) {
+    return fits(0, EnumName(card->GetAtb(s.state))) && fits(1, EnumName(card->GetJobCategory()));
+  });
 }
 
 Ids HandSlots(S s, const std::string&, const List<std::string>& arguments) {
-  return arguments.Select([&](const std::string& index) { return s.state->hand.GetOr(Text::ParseInt(index), EMPTY_ID); });
+  return arguments.Select(
+      [&](const std::string& index) { return s.state->hand.GetOr(Text::ParseInt(index), EMPTY_ID); });
 }
 
 Ids FieldClasses(S s, const std::string&, const List<std::string>& arguments) {
@@ -223,7 +239,8 @@ const Map<std::string, Ids (*)(S, const std::string& head, const List<std::strin
 
 Ids Select(S s, const std::string& word) {
   if (const auto* exact = kExactWords.Find(word)) return (*exact)(s);
-  if (kZonePrefixes.Any([&](const std::string& prefix) { return word.starts_with(prefix); })) return SelectInZones(s, word);
+  if (kZonePrefixes.Any([&](const std::string& prefix) { return word.starts_with(prefix); }))
+    return SelectInZones(s, word);
   for (const auto& [prefix, select] : kArgumentWords.Items()) {
     if (!word.starts_with(prefix)) continue;
     const size_t colon = word.find(':');
@@ -240,7 +257,7 @@ List<std::string> CardVocabulary::CardTargets() {
   return Concat(kExactWords.Keys(), prefixes.Select([](const std::string& prefix) { return prefix + "*"; }));
 }
 
-List<int> GameMaster::GetTargetCards(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& caster, int masterSkillID,
-                                     double param1, double param2, const std::string& target) {
+List<int> GameMaster::GetTargetCards(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& caster,
+                                     int masterSkillID, double param1, double param2, const std::string& target) {
   return Without(Select({*this, state, caster, masterSkillID, param1, param2}, target), EMPTY_ID);
 }

@@ -82,7 +82,8 @@ int OverriddenCardID(const CardMagicStep& step, int masterCardID) {
 Card MakeCard(const CardMagicStep& step, int masterCardID) {
   const Card card = CreateLike(step, OverriddenCardID(step, masterCardID));
   if (const auto attack = step.Extra("SetAtk")) card->AtkOrigin = card->AtkCurrent = ToInt32(GetValue(step, *attack));
-  if (const auto recovery = step.Extra("SetRcv")) card->RcvOrigin = card->RcvCurrent = ToInt32(GetValue(step, *recovery));
+  if (const auto recovery = step.Extra("SetRcv"))
+    card->RcvOrigin = card->RcvCurrent = ToInt32(GetValue(step, *recovery));
   if (const auto extra = step.Extra("SetSkillExtraValue")) card->SkillExtraValue = GetValue(step, *extra);
   if (step.Flag("CopyAtb")) card->attribute = step.target->GetAtb(step.State());
   if (step.Flag("CopyJob")) card->job = step.target->job;
@@ -91,7 +92,8 @@ Card MakeCard(const CardMagicStep& step, int masterCardID) {
 }
 
 Ref<GameMessage> Stow(const CardMagicStep& step, const Card& card) {
-  return step.Flag("ToDeck") ? step.master.InsertIntoDeck(card, false) : step.master.UseCard(card, !step.Flag("WithoutActivateSkill"));
+  return step.Flag("ToDeck") ? step.master.InsertIntoDeck(card, false)
+                             : step.master.UseCard(card, !step.Flag("WithoutActivateSkill"));
 }
 
 void CreateCard(const CardMagicStep& step) {
@@ -208,8 +210,10 @@ void MergeInto(const CardMagicStep& step, const Card& partner, const Value& reci
   const double oldRecovery = partner->RcvOrigin;
   SwapMasterCard(partner, recipe["MergedCardID"].To<int>());
   const bool sums = step.WordHas("SumStat");
-  partner->AtkOrigin = partner->AtkCurrent = sums ? oldAttack + step.target->AtkOrigin : std::ceil(oldAttack * step.P1());
-  partner->RcvOrigin = partner->RcvCurrent = sums ? oldRecovery + step.target->RcvOrigin : std::ceil(oldRecovery * step.P2());
+  partner->AtkOrigin = partner->AtkCurrent =
+      sums ? oldAttack + step.target->AtkOrigin : std::ceil(oldAttack * step.P1());
+  partner->RcvOrigin = partner->RcvCurrent =
+      sums ? oldRecovery + step.target->RcvOrigin : std::ceil(oldRecovery * step.P2());
   if (recipe.Contains("GiveSkillID")) partner->GiveSKill(recipe["GiveSkillID"].To<int>(), 1);
 
   const auto message = step.master.NewMessage(MessageType::MergeCard)->Card(step.target->ID);
@@ -243,7 +247,9 @@ Value PickTransformation(const CardMagicStep& step) {
 }
 
 void ReportChange(const CardMagicStep& step) {
-  step.Report(MessageType::CardChange)->Set("CardInfo", Clone(step.target))->Set("ExtraParticle", step.skill->ExtraParticle);
+  step.Report(MessageType::CardChange)
+      ->Set("CardInfo", Clone(step.target))
+      ->Set("ExtraParticle", step.skill->ExtraParticle);
 }
 
 void Transform(const CardMagicStep& step) {
@@ -267,10 +273,10 @@ void Untransform(const CardMagicStep& step) {
 
 CardMagicWords CreationWords() {
   return {
-      {"CreateCard", Always<CreateCard>}, {"Clone", Always<CloneCard>},
-      {"DivideCard", Always<DivideCard>}, {"DivideCardAttack", Always<DivideCard>},
-      {"MergeCard", Always<MergeCard>},   {"MergeCardSumStat", Always<MergeCard>},
-      {"Transform", Always<Transform>},   {"TransformCopyJob", Always<Transform>},
+      {"CreateCard", Always<CreateCard>},   {"Clone", Always<CloneCard>},
+      {"DivideCard", Always<DivideCard>},   {"DivideCardAttack", Always<DivideCard>},
+      {"MergeCard", Always<MergeCard>},     {"MergeCardSumStat", Always<MergeCard>},
+      {"Transform", Always<Transform>},     {"TransformCopyJob", Always<Transform>},
       {"Untransform", Always<Untransform>},
   };
 }

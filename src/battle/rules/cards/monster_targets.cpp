@@ -37,7 +37,9 @@ struct Selection {
 };
 using S = const Selection&;
 
-Monsters AttackTarget(S s) { return GameMaster::GetTargetMonsters(s.skill, s.state, s.master.lastTarget, s.state->firstTargetID); }
+Monsters AttackTarget(S s) {
+  return GameMaster::GetTargetMonsters(s.skill, s.state, s.master.lastTarget, s.state->firstTargetID);
+}
 
 Monsters AliveOne(S s) {
   const Monster last = s.Alive(s.master.lastTarget);
@@ -52,7 +54,8 @@ Monsters MarkedAndNeighbours(S s) {
 Monsters PickRandomly(S s, int count) {
   Monsters candidates = s.master.UntreatedMonsters();
   Monsters picked;
-  while (picked.Count() < count && !candidates.Empty()) picked.Add(candidates.RemoveAt(s.state->RandomRange(0, candidates.Count())));
+  while (picked.Count() < count && !candidates.Empty())
+    picked.Add(candidates.RemoveAt(s.state->RandomRange(0, candidates.Count())));
   return picked;
 }
 
@@ -69,7 +72,8 @@ Monsters Suffering(S s) {
 }
 
 Monsters AboutToAttack(S s) {
-  return s.master.UntreatedMonsters().Where([](const Monster& one) { return one->currentTurnToAtk <= 1 && one->TurnToAtk != 0; });
+  return s.master.UntreatedMonsters().Where(
+      [](const Monster& one) { return one->currentTurnToAtk <= 1 && one->TurnToAtk != 0; });
 }
 
 template <class Before>
@@ -129,7 +133,9 @@ const Map<std::string, Monsters (*)(S)> kWords{
 
 }  // namespace
 
-List<std::string> CardVocabulary::MonsterTargets() { return Concat(kWords.Keys(), List<std::string>{Format("{0}*", kRandomPrefix)}); }
+List<std::string> CardVocabulary::MonsterTargets() {
+  return Concat(kWords.Keys(), List<std::string>{Format("{0}*", kRandomPrefix)});
+}
 
 Monsters GameMaster::GetMonTargets(const Ref<Skill>& skill) {
   const Selection selection{*this, skill, battleStatus, CurrentStage()};
@@ -139,7 +145,8 @@ Monsters GameMaster::GetMonTargets(const Ref<Skill>& skill) {
   return PickRandomly(selection, Text::TryParseInt(Text::Split(skill->MonTarget, '_')[1]).value_or(0));
 }
 
-Monsters GameMaster::GetTargetMonsters(const Ref<Skill>& skill, const Ref<BattleSnapShot>& state, int lastTargetID, int firstTargetID) {
+Monsters GameMaster::GetTargetMonsters(const Ref<Skill>& skill, const Ref<BattleSnapShot>& state, int lastTargetID,
+                                       int firstTargetID) {
   const auto caster = skill->getCaster(state);
   const auto stage = state->DungeonInfo->GetCurrentStage();
   if (caster->GetAtk(state) == 0 || !stage) return {};

@@ -18,7 +18,9 @@ WordResult GoToEndOfDeck(const CardMagicStep& step) {
     state->InsertDeck(0, cardID);
   }
   if (!wasInDeck) {
-    step.Report(MessageType::Recycle)->Numbers(toTop ? state->deck.IndexOf(cardID) : 0)->Set("CardInfo", Clone(step.target));
+    step.Report(MessageType::Recycle)
+        ->Numbers(toTop ? state->deck.IndexOf(cardID) : 0)
+        ->Set("CardInfo", Clone(step.target));
   }
   return WordResult::Done;
 }
@@ -37,7 +39,8 @@ void Destroy(const CardMagicStep& step) {
 
 void FindInDeck(const CardMagicStep& step) {
   const int slot = step.State()->field.IndexOf(EMPTY_ID);
-  if (slot >= 0 && step.State()->deck.Contains(step.target->ID)) step.parent->Add(step.master.PickOne(slot, step.target->ID));
+  if (slot >= 0 && step.State()->deck.Contains(step.target->ID))
+    step.parent->Add(step.master.PickOne(slot, step.target->ID));
 }
 
 void NextFromUsed(const CardMagicStep& step) {
@@ -61,7 +64,9 @@ void StrongestFromDeck(const CardMagicStep& step) {
       bestID = card->ID;
     }
   }
-  if (best) step.master.PickOneFromDeck(step.master.GetFieldIndex(step.target), step.State()->deck.IndexOf(bestID), step.parent);
+  if (best)
+    step.master.PickOneFromDeck(step.master.GetFieldIndex(step.target), step.State()->deck.IndexOf(bestID),
+                                step.parent);
 }
 
 }  // namespace

@@ -9,18 +9,22 @@ void CopyIfPresent(const Dict& from, std::string_view key, const Ref<GameMessage
   if (const Value* value = from.Find(key)) message->Set(as, value->To<T>());
 }
 
-void ReportVisibility(const CardMagicStep& step, MessageType type, std::string_view waitKey, std::string_view motionKey) {
+void ReportVisibility(const CardMagicStep& step, MessageType type, std::string_view waitKey,
+                      std::string_view motionKey) {
   const Dict& extras = step.skill->ExtraParams;
   const auto message = step.Report(type)->Set("ChangeTime", extras["ChangeTime"].To<float>());
   message->Set(waitKey, extras.GetOr(waitKey, 0).To<float>());
   CopyIfPresent<bool>(extras, "HideWithChar", message, "HideWithChar");
   CopyIfPresent<std::string>(extras, motionKey, message, motionKey);
-  if (const Value* move = extras.Find("Move"); move && move->AsList().Count() >= 3) message->Set("Move", move->To<List<float>>());
+  if (const Value* move = extras.Find("Move"); move && move->AsList().Count() >= 3)
+    message->Set("Move", move->To<List<float>>());
 }
 
 void Hide(const CardMagicStep& step) { ReportVisibility(step, MessageType::HideCard, "WaitBeforeHide", "HideMotion"); }
 
-void Unhide(const CardMagicStep& step) { ReportVisibility(step, MessageType::UnhideCard, "WaitAfterUnhide", "UnhideMotion"); }
+void Unhide(const CardMagicStep& step) {
+  ReportVisibility(step, MessageType::UnhideCard, "WaitAfterUnhide", "UnhideMotion");
+}
 
 void AttachEffect(const CardMagicStep& step) {
   const auto message = step.Report(MessageType::AttachEffToCard)->Set("Effect", step.skill->ExtraParticle);

@@ -24,7 +24,8 @@ WordResult RepeatSkill(const CardMagicStep& step) {
   bool applied = step.appliedBefore;
   for (int round = 0; round < repeats; ++round) {
     CheckRound(round);
-    if (step.WordHas("CheckCondition") && !step.master.CheckActivateCondition(row, step.Caster(), step.skill->Copied)) continue;
+    if (step.WordHas("CheckCondition") && !step.master.CheckActivateCondition(row, step.Caster(), step.skill->Copied))
+      continue;
     applied |= step.master.ActivateSkill(Cast(step, row, step.skill->Copied), message);
   }
   if (!applied) return WordResult::Failed;
@@ -55,15 +56,19 @@ List<Ref<SkillMetaData>> SlotsToCopy(const CardMagicStep& step, const Ref<CardIn
 WordResult CopySkill(const CardMagicStep& step) {
   const double param1 = step.P1();
   const double param2 = step.P2();
-  const List<int> sources = step.master.GetTargetCards(step.State(), step.Caster(), step.skill->masterSkillID, param1, param2,
-                                                       step.Extra("CopyTargetCard").value_or(Value()).ToString());
+  const List<int> sources =
+      step.master.GetTargetCards(step.State(), step.Caster(), step.skill->masterSkillID, param1, param2,
+                                 step.Extra("CopyTargetCard").value_or(Value()).ToString());
   RemoveCopiedSlots(step.target, step.skill->masterSkillID);
   List<Ref<SkillMetaData>> slots;
   for (const auto& source : CardsOf(step.master, sources)) slots.AddRange(SlotsToCopy(step, source));
   if (slots.Empty()) return WordResult::Failed;
 
-  for (const auto& slot : slots) step.target->GiveSKill(slot->MasterSkillID, slot->Level, -1, slot->BTSkillLevel)->Copied = true;
-  step.parent->Add(step.master, MessageType::UpdateCardSkill)->Numbers(step.target->ID)->Set("CardInfo", Clone(step.target));
+  for (const auto& slot : slots)
+    step.target->GiveSKill(slot->MasterSkillID, slot->Level, -1, slot->BTSkillLevel)->Copied = true;
+  step.parent->Add(step.master, MessageType::UpdateCardSkill)
+      ->Numbers(step.target->ID)
+      ->Set("CardInfo", Clone(step.target));
   return WordResult::Done;
 }
 
@@ -102,7 +107,8 @@ void RemoveSkill(const CardMagicStep& step) {
 
 // Only the request: the engine rewinds once the action is over.
 void TimeTravel(const CardMagicStep& step) {
-  const auto message = step.Report(MessageType::TimeTravel)->Card(step.skill->CasterCardID)->Numbers(ToInt32(step.P1()));
+  const auto message =
+      step.Report(MessageType::TimeTravel)->Card(step.skill->CasterCardID)->Numbers(ToInt32(step.P1()));
   if (const auto removed = step.Extra("RemoveSkillIDs")) message->ExtraIntParams = removed->To<List<int>>();
   if (const auto hold = step.Extra("HoldCasterCard")) message->Set("HoldCasterCard", hold->To<bool>());
   const auto user = step.master.User();
@@ -114,9 +120,11 @@ void RemoveBuffs(const CardMagicStep& step, const List<Ref<UserBuff>>& buffs) {
 }
 
 void RemoveRandomDebuff(const CardMagicStep& step) {
-  auto pool = step.master.User()->userBuffList.Where([](const auto& buff) { return buff->fromEnemy && buff->isDebuff; });
+  auto pool =
+      step.master.User()->userBuffList.Where([](const auto& buff) { return buff->fromEnemy && buff->isDebuff; });
   List<Ref<UserBuff>> chosen;
-  while (chosen.Count() < step.P1() && !pool.Empty()) chosen.Add(pool.RemoveAt(step.master.RandomRange(0, pool.Count())));
+  while (chosen.Count() < step.P1() && !pool.Empty())
+    chosen.Add(pool.RemoveAt(step.master.RandomRange(0, pool.Count())));
   RemoveBuffs(step, chosen);
   step.parent->Add(step.master.UpdateUserBuff(false, false));
 }
@@ -127,7 +135,8 @@ WordResult RemoveUserBuff(const CardMagicStep& step) {
   List<Drawn> drawn;
   for (const auto& buff : step.master.User()->userBuffList) {
     if (buff->lifeTime == -1 || buff->isHalfTurnBuff) continue;
-    if (kind == "FromEnemy" ? buff->fromEnemy : kind == "SkillID" && buff->skillID == step.OwnExtra("TargetSkillID").To<int>()) {
+    if (kind == "FromEnemy" ? buff->fromEnemy
+                            : kind == "SkillID" && buff->skillID == step.OwnExtra("TargetSkillID").To<int>()) {
       drawn.Add({step.master.RandomValue(), buff});
     }
   }

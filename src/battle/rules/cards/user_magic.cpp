@@ -62,7 +62,8 @@ void RemoveOwnClones(C c) { c.parent->Add(c.master.KillClones(c.skill->masterSki
 void AddMana(C c) {
   constexpr float kPauseAfterLast = 0.8f;
   for (int round = 0; c.HasRound(round); ++round) {
-    c.master.AddMana(c.parent, c.skill->OwnerCardID, GameMaster::NO_SOURCE, round == ToInt32(c.P1()) - 1 ? kPauseAfterLast : 0);
+    c.master.AddMana(c.parent, c.skill->OwnerCardID, GameMaster::NO_SOURCE,
+                     round == ToInt32(c.P1()) - 1 ? kPauseAfterLast : 0);
   }
 }
 
@@ -95,7 +96,9 @@ void SetNoTrick(C c) {
   c.parent->Add(c.master, MessageType::SetNoTrick);
 }
 
-void HealByOwner(C c, double amount) { c.parent->Add(c.master.Heal(c.skill->getOwner(c.State()), ToInt64(amount), false)); }
+void HealByOwner(C c, double amount) {
+  c.parent->Add(c.master.Heal(c.skill->getOwner(c.State()), ToInt64(amount), false));
+}
 
 void RecoverHP(C c) { HealByOwner(c, c.ShareOf(c.User()->maxHP)); }
 
@@ -105,10 +108,12 @@ void RecoverHPWithLimit(C c) {
 }
 
 void ChangeHP(C c, int64_t change) {
-  const auto message = c.master.NewMessage(MessageType::ChangeHP)->Set("OldHP", c.User()->currentHP)->Set("Diff", change);
+  const auto message =
+      c.master.NewMessage(MessageType::ChangeHP)->Set("OldHP", c.User()->currentHP)->Set("Diff", change);
   message->Add(c.User()->Heal(c.master, change, false));
   const auto user = c.User();
-  c.parent->Add(message->Set("NewHP", user->currentHP)->Set("NewShield", user->GetShieldValue())->Set("NewMaxHP", user->maxHP));
+  c.parent->Add(
+      message->Set("NewHP", user->currentHP)->Set("NewShield", user->GetShieldValue())->Set("NewMaxHP", user->maxHP));
 }
 
 void ChangeHPByCurrentHP(C c) { ChangeHP(c, ToInt64(c.ShareOf(c.User()->currentHP))); }
@@ -153,12 +158,14 @@ void RecoverMaxHP(C c) {
   user->cuttedHP = std::max<int64_t>(0, lost - regained);
   user->maxHP += regained;
   message->Set("NewMax", user->maxHP)->Set("NewCurr", user->currentHP)->Set("Diff", lost);
-  if (Text::Contains(c.skill->UserMagic, "WithHeal")) c.parent->Add(c.master.Heal(c.skill->getCaster(c.State()), regained, false));
+  if (Text::Contains(c.skill->UserMagic, "WithHeal"))
+    c.parent->Add(c.master.Heal(c.skill->getCaster(c.State()), regained, false));
 }
 
 void Resurrect(C c) {
   const int casterID = c.skill->getCaster(c.State())->ID;
-  const auto message = c.parent->Add(c.master, MessageType::ResurrectByCard)->Card(casterID)->Set("Skill", Clone(c.skill));
+  const auto message =
+      c.parent->Add(c.master, MessageType::ResurrectByCard)->Card(casterID)->Set("Skill", Clone(c.skill));
   message->Set("WaitNonGrayScaleTime", c.Extra("WaitNonGrayScaleTime").value_or(0).To<float>());
   if (const auto clip = c.Extra("PlayAnimation")) message->Set("PlayAnimation", clip->ToString());
   c.master.CardSkillActivate(casterID, "OnResurrect", message);
@@ -166,7 +173,8 @@ void Resurrect(C c) {
 }
 
 void AddArtifact(C c) {
-  const auto row = MasterTable::Instance().MasterLabArtifact.Find([&](const auto& one) { return one->ID == c.skill->Param1; });
+  const auto row =
+      MasterTable::Instance().MasterLabArtifact.Find([&](const auto& one) { return one->ID == c.skill->Param1; });
   if (!row) throw KeyError(Format("skill {0} names no artifact", c.skill->masterSkillID));
   c.parent->Add(c.master.AddArtifact(row));
 }
@@ -246,7 +254,8 @@ bool ApplyBuffWord(C c) {
     const std::string skillID = Text::Split(word, ':')[1];
     return Prolong(c, buffs.Find([&](const Ref<UserBuff>& buff) { return ToText(buff->skillID) == skillID; }));
   }
-  const auto own = buffs.Find([&](const Ref<UserBuff>& buff) { return buff->skillID == c.skill->masterSkillID && buff->extandable; });
+  const auto own = buffs.Find(
+      [&](const Ref<UserBuff>& buff) { return buff->skillID == c.skill->masterSkillID && buff->extandable; });
   if (Text::Contains(word, "Extandable")) {
     if (own) return Prolong(c, own);
   } else if (Text::Contains(word, "AddBuffValue")) {
