@@ -8,6 +8,7 @@ import argparse
 import json
 import re
 import subprocess
+import tempfile
 from dataclasses import dataclass, field
 from pathlib import Path
 
@@ -30,7 +31,14 @@ class Type:
 def read_tags(ctags, headers):
     command = [ctags, "--options=NONE", "--quiet", "--output-format=json", "--language-force=C++", "--sort=no",
                "--kinds-C++=csgempfn", "--fields=+aSne", "--fields-C++=+{properties}{template}", "-f", "-", *headers]
-    output = subprocess.run(command, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+    with tempfile.TemporaryDirectory() as folder:
+        # Ctags silently skips a declaration that opens with `::`, such as `::Job Job;`, so it reads copies without.
+        for header in headers:
+            copy = Path(folder, header)
+            copy.parent.mkdir(parents=True, exist_ok=True)
+            copy.write_text(re.sub(r"^( *)::", r"\1", Path(header).read_text(), flags=re.MULTILINE))
+        output = subprocess.run(command, cwd=folder, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                text=True).stdout
     return [tag for tag in map(json.loads, output.splitlines()) if tag["_type"] == "tag"]
 
 

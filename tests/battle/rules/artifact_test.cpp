@@ -1,6 +1,5 @@
 #include "battle/rules/artifacts/artifact_family.h"
 #include "battle/rules/rules_fixture.h"
-#include "data/master/master_artifact.h"
 
 namespace {
 
@@ -8,10 +7,7 @@ class ArtifactTest : public RulesTest {
  protected:
   // Picks up the artifact of that class and fields; its event is "Go". Its start message goes to `out`.
   Ref<Artifact> Gain(const std::string& fields) {
-    const auto row = New<MasterLabArtifact>();
-    row->ActivateCondition = "Go";
-    const Value json = Json("{'Type':" + fields + "}");
-    for (const auto& [name, value] : json.AsMap()) SetField(*row, name, value);
+    const auto row = Fill(New<MasterLabArtifact>(), "'ActivateCondition':'Go','Type':" + fields);
     out->Add(engine->AddArtifact(row)->children[0]);
     return battle->User->Artifacts.Last();
   }

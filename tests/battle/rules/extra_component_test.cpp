@@ -7,9 +7,7 @@ namespace {
 class ExtraComponentTest : public RulesTest {
  protected:
   static Ref<ExtraComponent> Template(const std::string& fields) {
-    const auto origin = New<ExtraComponent>();
-    const Value json = Json("{'Type':" + fields + "}");
-    for (const auto& [name, value] : json.AsMap()) SetField(*origin, name, value);
+    const auto origin = Fill(New<ExtraComponent>(), "'Type':" + fields);
     origin->Params.Set("CardID", 1);
     return origin;
   }

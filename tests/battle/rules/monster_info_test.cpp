@@ -1,13 +1,11 @@
 #include "battle/engine/gm_pvp.h"
 #include "battle/rules/rules_fixture.h"
-#include "data/master/master_monster.h"
-#include "data/master/master_table.h"
 
 namespace {
 
 class MonsterInfoTest : public RulesTest {
  protected:
-  static Ref<MasterMonster> Kind() { return MasterTable::Instance().MasterMonster[3]; }
+  static Ref<MasterMonster> Kind() { return Tables().MasterMonster[3]; }
 
   // Replaces m0 by a new monster of kind 3.
   void Generate(double healthDelta, double attackDelta) {

@@ -1,8 +1,6 @@
 #include "battle/rules/components/extra_component.h"
 #include "battle/rules/monsters/monster_vocabulary.h"
 #include "battle/rules/rules_fixture.h"
-#include "data/master/master_skill.h"
-#include "data/master/master_table.h"
 
 namespace {
 
@@ -100,7 +98,7 @@ TEST_F(MonsterInterpreterTest, EffectsOnTheMonsterItself) {
       {"'SelfDamage','Param1':0.1", "", "m1.CurrentHP=900 out.1.MonsterInfo= out.1.0.DamagedByMonster=True"},
       {"'DamageSelf','Param1':0.1", "m1.HealthDelta=2", "m1.CurrentHP=800"},
       {"'StartDamageGauge','Param1':0.25,'Param2':3", "", "m1.damageGaugeValue=253 out.1.0.MaxValue=253"},
-      {"'Move'", "", "m1.currentTurnToAtk=2"},
+      {"'Move','ActiveOnlyOnce':true", "", "m1.currentTurnToAtk=2"},
       {"'Attack'", "user.MaxMissChance=0", "user.currentHP=900"},
       {"'Die'", "", "m1.treated=True out.1.0.Suicide=True"},
       {"'Retreat'", "", "m1.treated=True out.1.0.Order=[20,22]"},
@@ -211,11 +209,10 @@ TEST_F(MonsterInterpreterTest, EffectsOnCards) {
       {"'Discard','Param1':4", "", "battle.hand=[4,8]"},
       {"'Discard','Param1':-4", "", "battle.field=[8,7,6] battle.hand=[4,5]"},
       {"'Discard','Param1':-1", "battle.hand=[4,5,6] battle.deck=[7,8]", "battle.field=[1,2,3] battle.deck=[7]"},
-      {"'DiscardDeck','Param1':3", "battle.deck=[6]", "out.1.0=DiscardDeck,Shuffle,DiscardDeck,DiscardDeck"},
+      {"'DiscardDeck','Param1':3", "battle.deck=[6]", "out.1.0=DiscardDeck,General,DiscardDeck,DiscardDeck"},
       {"'DiscardDeck','Param1':3", "battle.deck=[] battle.used=[]", "out.1= out.1.UserHP=1000 draws=1"},
       {"'DeckToTrash','Param1':2", "", "battle.deck=[6]"},
       {"'AllDeckToTrash'", "", "battle.deck=[]"},
-      {"'KillClones'", "c2.ClonedBy=5", "battle.field=[1,8,3]"},
       {"'KillClones'", "", "out.1="},
       {"'SealCard','Param1':1,'Target':'AllHand'", "",
        "battle.hand=[-99,-99] battle.seal.1.SealedBy=21 out.1=SealCardReady,SealCard out.1.1.SealedCards=[4,5]"},
@@ -224,21 +221,19 @@ TEST_F(MonsterInterpreterTest, EffectsOnCards) {
       {"'IncreaseSnowmanWeight','Param2':1", "", "m1.CurrentHP=1000"},
       {"'Polymorph','Param1':1,'Param2':1", "c5.ClonedBy=3", "c5.MasterCardID=1 c5.ClonedBy=0 c4.MasterCardID=0"},
       {"'Polymorph','Param1':1,'Param2':2", "", "out.1="},
-      {"'CreateCardSetSkills','Param1':2,'Param2':1,'ArrayParam':[0],'StringParam':'NameOverride:Imp'", "",
+      {"'CreateCardSetSkills','Param1':2,'Param2':1,'ArrayParam':[1],'StringParam':'NameOverride:Imp'", "",
        "battle.used=[9,10,10000,10001] c10001.attribute=Fire c10001.nameOverride=Imp c10001.SkillMetaDatas.Count=1"},
       {"'CreateCardOriginToDeck','Param1':1", "", "battle.deck.Count=4 c10000.attribute=Water"},
   });
+  Run({{"'KillClones'", "c2.ClonedBy=5 c2.AdditionalSkillWhenCloned=2", "battle.field=[1,8,3]"}},
+      [] { AddMasterSkill("'CardMagic':'DestroyCard'"); });
   Run({{"'UnsealCardToDeck'", "", "battle.hand=[-99,-99] battle.deck.Count=4 out.2.0.CardID=4"}},
       [&] { GiveRow(m[1], "'Type':'SealCard','Param1':1,'Target':'AllHand'"); });
 }
 
 TEST_F(MonsterInterpreterTest, AGivenSkillGetsDrawnParametersAndALifetime) {
-  const auto curse = New<MasterSkill>();
-  curse->ID = 1;
-  curse->MaxLv = 10;
-  curse->CardMagic = "CurseUntilUsed";
-  MasterTable::Instance().MasterSkill.Add(curse);
-  GiveRow(m[1], "'Type':'GiveSkill','Target':'AllHand','ArrayParam':[1],'Param1Min':4,'Param1Max':5");
+  AddMasterSkill("'MaxLv':10,'CardMagic':'CurseUntilUsed'");
+  GiveRow(m[1], "'Type':'GiveSkill','Target':'AllHand','ArrayParam':[2],'Param1Min':4,'Param1Max':5");
   Raise();
   const Ref<Skill> given = engine->GetBCB(4)->skills->First();
   EXPECT_EQ(given->Param1, 4);

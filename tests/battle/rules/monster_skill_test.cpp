@@ -1,8 +1,6 @@
 #include "battle/rules/monsters/monster_conditions.h"
 #include "battle/rules/rules_fixture.h"
 #include "core/util.h"
-#include "data/master/master_monster.h"
-#include "data/master/master_table.h"
 
 namespace {
 
@@ -139,7 +137,7 @@ TEST_F(MonsterSkillTest, AnItemRunsItsSkillsUntilItRemovesItself) {
                     "{'Type':'MonsterItemSkill','Cndt':{'Type':'MSC_UserEvent','Event':'Knock'},"
                     "'Do':{'Type':'MSIRemoveSelf'}}]")
                     .AsList();
-  MasterTable::Instance().MasterMonsterItem = {hat};
+  Tables().MasterMonsterItem = {hat};
   GiveSkill(m[1], "{'ActivateOnlyOnce':true,'Do':{'Type':'MSAddItem','Item':{'GUID':'hat'}}}");
   Raise("Go");
   Expect("m1.MonsterItems.Count=1 m1.attack=105");
@@ -264,7 +262,7 @@ TEST_F(MonsterSkillTest, ExtensionsOnThePlayer) {
 
 TEST_F(MonsterSkillTest, ExtensionsOnCardsAndRules) {
   RunExtensions({
-      {"'MSCreateCard','CardCount':2,'SkillIDs':[0]", "m1.atb=Earth",
+      {"'MSCreateCard','CardCount':2,'SkillIDs':[1]", "m1.atb=Earth",
        "battle.used=[9,10,10000,10001] c10000.attribute=Earth c10000.MadeBy=1 out.0.Delay= out.1.Delay=0.5 draws=2"},
       {"'MSCreateCard','UseOrigin':true,'ToDeck':true", "", "battle.deck.Count=4 c10000.attribute=Water draws=1"},
       {"'MSCreateCard','CardMID':77", "", "out="},
@@ -274,7 +272,7 @@ TEST_F(MonsterSkillTest, ExtensionsOnCardsAndRules) {
       {"'MSDeckToTrash','CardCnt':5", "", "battle.deck=[] battle.used=[9,10,8,7,6]"},
       {"'MSDeckToTrash','CardCnt':1,'IsForward':false", "", "battle.used=[9]"},
       {"'MSDiscardCards','TargetField':'Deck','DiscardCnt':4", "",
-       "out.0=DiscardDeck,DiscardDeck,DiscardDeck,Shuffle,DiscardDeck out.0.2.Index=2 out.0.4.Index=0"},
+       "out.0=DiscardDeck,DiscardDeck,DiscardDeck,General,DiscardDeck out.0.2.Index=2 out.0.4.Index=0"},
       {"'MSDiscardCards','TargetField':'Deck','DiscardCnt':4", "battle.deck=[] battle.used=[]", "out= draws=0"},
       {"'MSDiscardCards','TargetField':'Hand'", "", "battle.hand=[8,7] battle.used=[9,10,4,5]"},
       {"'MSDiscardCards','TargetField':'Field'", "user.currentHP=0", "out="},
@@ -289,7 +287,7 @@ TEST_F(MonsterSkillTest, ExtensionsWordTheirSkill) {
   Localization::Set("D", "<{0}|{1}>");
   Localization::Set("Rat", "rat");
   Localization::Set("MonDebuff_Name_Stun", "stun");
-  MasterTable::Instance().MasterMonster[3]->Name = "Rat";
+  Tables().MasterMonster[3]->Name = "Rat";
   const auto read = [](const std::string& name, const std::string& extension) {
     return MonsterSkill::Read(Json("{'Name':'" + name + "','Desc':'D','Do':{'Type':" + extension + "}}"));
   };

@@ -1,24 +1,10 @@
 #include "battle/rules/rules_fixture.h"
 
 #include "battle/model/simple_rng.h"
-#include "core/util.h"
-#include "data/master/const_value.h"
-#include "data/master/master_card.h"
-#include "data/master/master_monster.h"
-#include "data/master/master_skill.h"
-#include "data/master/master_table.h"
 
 namespace {
 
 constexpr int kSeed = 7;
-
-template <class Row>
-Ref<Row> AddRow(List<Ref<Row>>& table, const Value& fields) {
-  const Ref<Row> row = Util::ToObject<Row>(fields);
-  row->ID = table.Count();
-  table.Add(row);
-  return row;
-}
 
 Value Step(const Value& from, const std::string& name) {
   const std::optional<int> index = Text::TryParseInt(name);
@@ -41,17 +27,14 @@ std::string Show(const Value& value) {
 }  // namespace
 
 void RulesTest::Reset() {
-  MasterTable& tables = MasterTable::Instance();
-  tables.Reset();
-  tables.ConstValue = {New<ConstValue>()};
-  AddRow(tables.MasterMonsterSkill, Json("{'Type':'None'}"));
-  AddRow(tables.MasterSkill, Json("{'MaxLv':5}"));
-  for (int kind = 0; kind < 5; ++kind) {
-    AddRow(tables.MasterMonster, Json("{'Element':'Fire','HPPerLevel':1000,'APPerLevel':100,'Turn':3}"));
-  }
-  for (const char* type : {"Hero", "Snowman"}) {
-    AddRow(tables.MasterCard, Json("{'Element':'Water','Job':'Monk','MaxLv':10,'LvLimit':[10]}"))->Type = type;
-  }
+  MasterTable& tables = Tables();
+  tables.MasterMonsterSkill = tables.MasterMonsterSkill.Take(1);
+  tables.MasterMonster.Clear();
+  for (int kind = 0; kind < 5; ++kind) AddMasterMonster("'Element':'Fire'");
+  tables.MasterCard.Clear();
+  for (const char* type : {"Hero", "Snowman"}) AddMasterCard("'Element':'Water','Job':'Monk'")->Type = type;
+  tables.MasterSkill = tables.MasterSkill.Take(1);
+  AddMasterSkill();
 
   const auto origin = New<BattleSnapShot>();
   origin->User = New<BattleUser>();
@@ -78,12 +61,8 @@ void RulesTest::Reset() {
     m.Last()->ID = 20 + kind;
   }
   engine->CurrentStage()->Monsters = m;
+  battle->killLog.Add(New<BattleSnapShot::KillLog>());
   battle->AddNewSheet(1);
-}
-
-void RulesTest::TearDown() {
-  MasterTable::Instance().Reset();
-  Localization::Clear();
 }
 
 void RulesTest::Arrange(std::string_view assignments) {
@@ -136,18 +115,8 @@ int RulesTest::Draws() const {
   return draws;
 }
 
-Value RulesTest::Json(std::string_view text) { return ParseJson(Text::Replace(text, "'", "\"")); }
-
 Ref<MasterMonsterSkill> RulesTest::GiveRow(const Ref<MonsterInfo>& mi, std::string_view fields) {
-  const auto row = New<MasterMonsterSkill>();
-  row->Condition = "TurnPassed";
-  row->ActivateChance = 1;
-  const Value json = Json("{" + std::string(fields) + "}");
-  for (const auto& [name, value] : json.AsMap()) SetField(*row, name, value);
-
-  List<Ref<MasterMonsterSkill>>& table = MasterTable::Instance().MasterMonsterSkill;
-  row->ID = table.Count();
-  table.Add(row);
+  const auto row = Fill(AddRow(Tables().MasterMonsterSkill, "'Condition':'TurnPassed','ActivateChance':1"), fields);
   mi->skill.Add(row->ID);
   return row;
 }

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include "battle/engine/game_master.h"
-#include "battle/model/battle_model.h"
-#include "battle/rules/monsters/monster_info.h"
+#include "battle/battle_fixture.h"
 
 // A battle laid out by hand, in which one rule at a time is set off.
 //
@@ -17,10 +13,10 @@
 //   out          the messages: `out` alone lists the types of its children, `out.0.Damage` reads the first one
 //   kinds        the master ids of the stage's monsters                  draws   the random numbers drawn so far
 // and goes on through fields, list positions, map keys and `Count`.
-class RulesTest : public testing::Test {
+class RulesTest : public BattleTest {
  protected:
   void SetUp() override { Reset(); }
-  void TearDown() override;
+  void TearDown() override { Localization::Clear(); }
 
   void Reset();
   void Arrange(std::string_view assignments);
@@ -47,8 +43,6 @@ class RulesTest : public testing::Test {
     const char* then;
   };
 
-  // JSON with single quotes, which keeps the tables readable.
-  static Value Json(std::string_view text);
   // Gives the monster a master-table skill that always fires, on TurnPassed unless the fields say otherwise.
   static Ref<MasterMonsterSkill> GiveRow(const Ref<MonsterInfo>& mi, std::string_view fields);
   static void GiveSkill(const Ref<MonsterInfo>& mi, std::string_view json);
