@@ -195,7 +195,8 @@ void GMPvP::AddManaOnCardAttack(const Ref<GameMessage>& parent, const Ref<CardIn
   if (StandingInhibitor(*battleStatus)) GameMaster::AddManaOnCardAttack(parent, card);
 }
 
-// A match has one stage: a cleared wave fells an inhibitor, whose end brings the choice of the next wave.
+// A match never leaves its first stage: a cleared wave fells an inhibitor, whose end brings the choice of the next
+// wave.
 void GMPvP::OnStageClear(const Ref<GameMessage>& parent) {
   const auto inhibitor = StandingInhibitor(*battleStatus);
   const auto nexus = StandingNexus(*battleStatus);

@@ -58,10 +58,10 @@ Ref<GameMessage> GameMaster::EnterStage() {
   }
   result->Add(*this, MessageType::StageEntered);
 
-  // Taken first, because a rule that a monster or a skill adds from here on is started by whoever adds it.
-  const List<Ref<ExtraComponent>> rules = stage->ExtraComponents;
   for (const auto& monster : entering) OnMonsterEvent(monster, MonsterEvent::Appear, result);
-  for (const auto& component : rules) result->Add(component->OnStart(*this));
+  // A copy: a rule that a starting skill adds has been started already.
+  for (const auto& component : List<Ref<ExtraComponent>>(stage->ExtraComponents))
+    result->Add(component->OnStart(*this));
   RunUserSkills(*this, "OnEnterStage", result);
   battleStatus->reservedPopupBoxes.AddRange(stage->StartPopupBox);
   OnUserEvent(result, "OnEnterStage");

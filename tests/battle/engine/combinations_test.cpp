@@ -1,0 +1,60 @@
+#include "battle/engine/engine_fixture.h"
+
+namespace {
+
+using CombinationsTest = EngineTest;
+
+TEST_F(CombinationsTest, TheFieldFormsAnElementAndAJobPattern) {
+  struct Field {
+    const char* what;
+    const char* given;
+    double multiplier;
+    const char* then = "";
+  };
+  Cases<Field>(
+      {
+          {"Fire,Triple", "", 3, "out.StatMap.1.Atk=300"},
+          {"Fire,Straight", "c2.job=Warrior c3.job=Thief", 2.63},
+          {"AllElement,Flush", "c2.attribute=Water c3.attribute=Earth c3.job=Thief", 1.82},
+          {"Double", "c2.attribute=Wild c3.job=Shaman", 1.25, "battle.combos.0.job=Knight"},
+          {"Fire,Double", "c1.job=Wolf c3.job=Wolf", 1.88, "battle.combos.1.jobCategory=Wild"},
+          {"Fire", "c1.job=Wild c3.job=Wild", 1.5},
+          {"Fire,Straight", "battle.field=[-99,2,-99]", 2.63},
+          {"", "c2.attribute=Water c2.job=Monk c3.job=Shaman", 1},
+      },
+      [&](const Field& field) {
+        out = engine->UpdateCombination();
+        EXPECT_EQ(Text::Join(battle->combos.Select([](const auto& c) { return EnumName(c->Type); }), ","), field.what);
+        EXPECT_EQ(battle->currentMultiplier(), field.multiplier);
+      });
+}
+
+TEST_F(CombinationsTest, BuffsAndRulesMultiplyBeforeTheyAdd) {
+  const auto give = [&](BuffType type, double value, const char* name) {
+    GiveBuff(type, value);
+    LastBuff()->extraParam = name;
+    LastBuff()->ownerCardID = 1;
+  };
+  give(BuffType::ExtraMultiplier, 0.25, "Fire");
+  give(BuffType::ExtraMultiplier, 100, "Water");
+  give(BuffType::IncreaseMultiplier, 0.5, "Triple");
+  give(BuffType::IncreaseMultiplier, 0.5, "Sword");
+  give(BuffType::BaseMultiplier, 1, "");
+  AddRule(ComponentType::BaseMultiplier, 0, 0.5);
+  engine->UpdateCombination();
+  EXPECT_EQ(battle->currentMultiplier(), 2 * 1.5 * 1.5 * 3 + 0.25);
+  EXPECT_EQ(battle->combos.Select(&CardCombinationInfo::ValueToMul), (List<double>{2, 1.5, 1, 1.5, 3, 1}));
+  EXPECT_FALSE(engine->UpdateCombination()->Has("StatMap"));
+}
+
+TEST_F(CombinationsTest, WildJobsTakeTheFirstBestTriple) {
+  using enum Job;
+  EXPECT_EQ(GameMaster::CombinationList().Count(), 220);
+  EXPECT_EQ(engine->GetBestJobCombination({Monk, Wild, Wild}), (List<Job>{Monk, Monk, Monk}));
+  EXPECT_EQ(engine->GetBestJobCombination({Thief, Wild, Knight}), (List<Job>{Knight, Warrior, Thief}));
+  EXPECT_EQ(engine->GetBestJobCombination({Monk, Wild, Knight}), (List<Job>{Knight, Knight, Monk}));
+  Arrange("user.BaseMultiplier=[1,1,1,1]");
+  EXPECT_EQ(engine->GetBestJobCombination({Monk, Wild, Wild}), (List<Job>{Monk, Wild, Wild}));
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "battle/engine/engine_fixture.h"
+#include "battle/engine/guild_battle_artifact.h"
+#include "battle/engine/in_game_popup_box.h"
+#include "battle/engine/mode_engines.h"
+#include "battle/rules/artifacts/passive_artifacts.h"
+#include "data/master/master_artifact.h"
+
+namespace {
+
+class PopupBoxesTest : public EngineTest {
+ protected:
+  int BoxID() const { return battle->currentPopupBox->ID; }
+
+  static void AddLabArtifact(const std::string& type, int tier) {
+    auto& table = MasterTable::Instance().MasterLabArtifact;
+    const auto row = New<MasterLabArtifact>();
+    row->ID = table.Count();
+    row->Type = type;
+    row->Tier = tier;
+    row->Enabled = type != "Artifact";
+    table.Add(row);
+  }
+};
+
+TEST_F(PopupBoxesTest, ADefeatWaitsForItsAnswer) {
+  const auto limit = AddRule(ComponentType::TurnLimitCounter, 0, 0, 9);
+  Arrange("battle.Mod=Outpost user.currentHP=50 m0.currentTurnToAtk=1");
+  ASSERT_TRUE(Act("PassMyTurn"));
+  Expect("user.Dead=True battle.currentPopupBox.Type=DefeatPopup");
+  const int box = BoxID();
+  ExpectRefused("Resurrect", 30, box + 1);
+
+  ASSERT_TRUE(Act("Resurrect", 30, box));
+  Expect("out.0.Type=Resurrect out.1.Type=ClosePopup user.currentHP=300");
+  EXPECT_EQ(limit->LifeTime, 8 + box);
+}
+
+TEST_F(PopupBoxesTest, GivingUpInTheMineLoses) {
+  Arrange("battle.Mod=Mine user.currentHP=0");
+  ASSERT_TRUE(Act("PassMyTurn"));
+  ASSERT_TRUE(Act("Stop", 0, BoxID()));
+  Expect("battle.IsOver=True battle.Clear=False battle.currentPopupBox.Type=MineResultPopup");
+}
+
+TEST_F(PopupBoxesTest, TheClosingPagesComeBeforeTheWin) {
+  engine->CurrentStage()->EndPopupBox = {New<IGPB_Story>(), New<IGPB_Story>()};
+  Arrange("m0.treated=true m1.treated=true m2.treated=true");
+  ASSERT_TRUE(Act("PassMyTurn"));
+  ASSERT_TRUE(Act("Next"));
+  Expect("out=General,ClosePopup,OpenPopup battle.IsOver=False");
+  ASSERT_TRUE(Act("Next"));
+  Expect("battle.Clear=True");
+}
+
+TEST_F(PopupBoxesTest, TheCardSelectorKeepsPlacedCardsAndChecksEveryIndex) {
+  const auto box = New<IGPB_BigCardSelector>();
+  const auto offer = box->data = New<BigCardSelectorData>();
+  offer->CandidateCnt = 3;
+  offer->PickCnt = 2;
+  offer->MaxMulliganCnt = 1;
+  const int common = AddMasterCard()->ID;
+  const int fixed = AddMasterCard()->ID;
+  offer->TotalCandidates = {common};
+  offer->fixedCards = {fixed};
+  battle->reservedPopupBoxes.Add(box);
+  Arrange("c1.HthOrigin=1001 user.MaxHPRatio=0.5");
+  ASSERT_TRUE(Act("OnMyTurn"));
+  EXPECT_EQ(offer->CurrentCandidates.Select(&CardInfoInBattle::MasterCardID), (List<int>{fixed, common, common}));
+  Expect("draws=3");
+
+  ExpectRefused("Selected", 3, 0, 0);
+  ExpectRefused("Selected", 0, 0, 2);
+  ExpectRefused("Unselected", 0, 0, -1);
+  ASSERT_TRUE(Act("Selected", 2, 0, 1));
+  ExpectRefused("Selected", 2, 0, 0);
+  ExpectRefused("Confirm");
+
+  ASSERT_TRUE(Act("AdMulligan"));
+  Expect("out= draws=3");
+  ASSERT_TRUE(Act("Mulligan"));
+  Expect("out=Refreshed,Refreshed out.Type=Mulliganed out.Param1=0 draws=5");
+
+  ASSERT_TRUE(Act("Selected", 0, 0, 0));
+  for (const auto& card : offer->CurrentCandidates) card->HthOrigin = 0;
+  ASSERT_TRUE(Act("Confirm"));
+  Expect("out.0=CardAdded,CardAdded,MaxHPChange battle.deck.Count=5 user.maxHP=1501 user.initHP=1501 draws=7");
+}
+
+TEST_F(PopupBoxesTest, TheLabOffersWhatIsNotOwnedAndMoreForAMarshmallow) {
+  AddLabArtifact("Artifact", 0);
+  AddLabArtifact("Marshmallow", 1);
+  AddLabArtifact("Prybar", 1);
+  const auto marshmallow = GiveArtifact<Marshmallow>(1);
+  marshmallow->MasterID = 1;
+  marshmallow->AddedStage = -2;
+  Arrange("battle.Started=false battle.ModID=1");
+  Become<GMLab>();
+  ASSERT_TRUE(Act("GameStart"));
+  Expect(
+      "user.UseArtifactBag=True battle.currentPopupBox.data.artifact1.ID=2 battle.currentPopupBox.data.artifact2.ID=0");
+  Expect("battle.reservedPopupBoxes.0.data.artifact1.ID=0 draws=1");
+
+  ASSERT_TRUE(Act("Select", 0, BoxID(), 0));
+  EXPECT_TRUE(battle->User->HasArtifact<Prybar>());
+  Expect("out.0=OnSelectArtifact,AddArtifact out.0.0.Artifacts.Count=2 out.2.Type=OpenPopup");
+}
+
+TEST_F(PopupBoxesTest, TheArenaShufflesOutOfSightAndCanBeLeftAsAWin) {
+  battle->DungeonInfo->StartPopupBox = {New<IGPB_ArenaContinue>()};
+  Become<GMArena>();
+  ASSERT_TRUE(Act("GameStart"));
+  Expect("out=BlockUserAction,GameStart,OpenPopup,UnBlockUserAction battle.deck.Count=5");
+  ASSERT_TRUE(Act("Stop"));
+  Expect("battle.Clear=True");
+}
+
+using GuildArtifactTest = EngineTest;
+
+TEST_F(GuildArtifactTest, ArtifactsActInTheirOrderAndByTheirStack) {
+  const auto add = [&](int order, const Ref<GuildBattleArtifactExtension>& extension) {
+    const auto artifact = New<GuildBattleArtifact>();
+    artifact->ActiveOrder = order;
+    artifact->Extensions = {extension};
+    extension->Timing = "OnEnterStage";
+    extension->ArtifactStack = 2;
+    battle->User->GBArtifacts.Add(artifact);
+  };
+  const auto doubling = New<GBAE_IncCardStat>();
+  doubling->Ratio = 1.5;
+  doubling->Element = CardAttribute::Fire;
+  const auto flat = New<GBAE_IncCardStat>();
+  flat->Fixed = 100;
+  const auto health = New<GBAE_IncUserStat>();
+  health->StatType = "MaxHP";
+  health->Fixed = 50;
+  health->Ratio = 1.25;
+  add(2, doubling);
+  add(1, flat);
+  add(3, health);
+  Arrange("battle.ComfortRatio=2 c2.attribute=Water");
+
+  engine->OnUserEvent(out, "Wait");
+  engine->OnUserEvent(out, "OnEnterStage");
+  Expect("c1.AtkOrigin=400 c2.AtkOrigin=200 user.maxHP=1550 user.currentHP=1550");
+}
+
+}  // namespace

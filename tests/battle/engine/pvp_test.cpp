@@ -1,0 +1,124 @@
+#include "battle/engine/engine_fixture.h"
+#include "battle/engine/gm_pvp.h"
+#include "battle/engine/in_game_popup_box.h"
+#include "battle/engine/pvp_master.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_pvp.h"
+
+namespace {
+
+using Code = PvPMaster::EPvPMessage;
+
+// Ann moves first. Each side faces one monster that a single hit kills, one inhibitor and a nexus of 4.
+class PvPTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    const auto tuning = MasterTable::Const();
+    tuning->PvPStatScoreRatioAtk = 0.001;  // a score of 1
+    tuning->PvPHealthDelta = 0.1;
+    tuning->PvPAttackDelta = tuning->PvPLevelUpIncAtk = tuning->PvPLevelUpIncDef = 1;
+    tuning->PvPInhiCnt = tuning->PvPNextMonsterCandidateCnt = tuning->PvPNextMonsterMulliganCnt = 1;
+    tuning->PvPNexusHP = 4;
+    tuning->PvPStartSwapChanceRatio = 0.5;
+    tuning->PvPAddLastPlayerStartSwapChance = 1;
+    const auto wave = New<MasterInhibitor>();
+    wave->Monsters = {3};
+    wave->OverrideElements = {"Earth"};
+    MasterTable::Instance().MasterInhibitor = {wave};
+
+    engine->CurrentStage()->Monsters = {m[0]};
+    battle->DungeonInfo->Stages.Add(New<StageInfo>());  // never entered; without it a cleared wave would stop the turns
+    Arrange("battle.Started=false battle.turn=-1 user.objectId=ann");
+    ann = New<GMPvP>(Clone(battle));
+    Arrange("user.objectId=bob");
+    bob = New<GMPvP>(Clone(battle));
+    referee->Init(ann, bob);
+    ASSERT_TRUE(Play("ann", "GameStart"));
+    ASSERT_TRUE(Play("bob", "GameStart"));
+  }
+
+  Ref<PvPMaster::PvPMessage> Play(const std::string& player, const std::string& verb, int param1 = 0) {
+    const auto action = New<UserAction>(verb, param1);
+    action->UserId = player;
+    return referee->Action(action);
+  }
+
+  static List<Code> Codes(const Ref<PvPMaster::PvPMessage>& node) {
+    return node->children.Select(&PvPMaster::PvPMessage::msg);
+  }
+
+  Ref<PvPMaster> referee = New<PvPMaster>();
+  Ref<GMPvP> ann;
+  Ref<GMPvP> bob;
+};
+
+TEST_F(PvPTest, AMatchRunsFromTheFirstWaveToTheNexus) {
+  EXPECT_EQ(referee->currentTurn, "ann");
+  EXPECT_EQ(ann->User()->CurrentSwapChance, 1);
+  EXPECT_EQ(bob->User()->CurrentSwapChance, 2);
+
+  // The kill goes to Bob, and the turn waits for the choice of the next wave.
+  EXPECT_EQ(Codes(Play("ann", "Attack")), (List<Code>{Code::PopupOpen, Code::None, Code::EndPlayerTurn}));
+  EXPECT_EQ(bob->battleStatus->PvpReservedMonsters.Count(), 1);
+  EXPECT_EQ(Codes(Play("ann", "NextMonsterMulligan")), List<Code>{Code::NextMonsterMulligan});
+  EXPECT_EQ(Codes(Play("ann", "NextMonsterMulligan")), List<Code>{});
+  EXPECT_FALSE(Play("ann", "NextMonsterSelect", 1));
+  EXPECT_EQ(Codes(Play("ann", "NextMonsterSelect", 0)),
+            (List<Code>{Code::NextMonsterSelected, Code::None, Code::EndPlayerTurn, Code::StartPlayerTurn}));
+  EXPECT_EQ(referee->selectedMonsters, List<std::string>{"3:2"});
+  EXPECT_EQ(bob->CurrentStage()->GetLivingMonsterCnt(), 2);
+
+  // With the inhibitor gone, every attacking card takes one point off the nexus.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_FALSE(referee->gameover);
+    ASSERT_TRUE(Play("bob", "PassMyTurn"));
+    ASSERT_TRUE(Play("ann", "Attack"));
+  }
+  EXPECT_EQ(referee->winner, "ann");
+  EXPECT_EQ(referee->loser, "bob");
+
+  // A log with relays in it replays on one engine alone.
+  const auto replay = New<GMPvP>(bob->battleOrigin);
+  replay->Init(1, false, 0);
+  replay->HandleActions(bob->battleStatus->userActions);
+  EXPECT_EQ(replay->battleStatus->FirstDifference(bob->battleStatus), "");
+}
+
+TEST_F(PvPTest, OnlyTheTurnHoldersOwnVerbsAreAccepted) {
+  EXPECT_FALSE(Play("bob", "Attack"));
+  for (const char* verb : {"OpponentDie", "OnMyTurn", "PvpAddMonster", "CheatUseCard"}) EXPECT_FALSE(Play("ann", verb));
+  referee->currentTurn.clear();
+  EXPECT_FALSE(Play("eve", "PassMyTurn"));
+  EXPECT_EQ(bob->battleStatus->userActions.Count(), 1);
+}
+
+TEST_F(PvPTest, ADeathIsTheOpponentsWin) {
+  ann->User()->currentHP = 1;
+  ann->UntreatedMonsters()[0]->currentTurnToAtk = 1;
+  ASSERT_TRUE(Play("ann", "PassMyTurn"));
+  EXPECT_EQ(referee->winner, "bob");
+  EXPECT_TRUE(bob->battleStatus->Clear);
+}
+
+TEST_F(PvPTest, AMonsterThatDiesOfAgeIsNotHandedOver) {
+  ann->UntreatedMonsters()[0]->lifeTime = 1;
+  ASSERT_TRUE(Play("ann", "PassMyTurn"));
+  EXPECT_TRUE(ann->UntreatedMonsters().Empty());
+  EXPECT_TRUE(bob->battleStatus->PvpReservedMonsters.Empty());
+}
+
+TEST_F(PvPTest, OnAFullStageAnArrivalMergesOrReplacesByTier) {
+  MasterTable::Instance().MasterMonster[0]->Tier = 1;
+  const auto resident = ann->UntreatedMonsters()[0];
+  ann->OnPvPTooManyMonster(m[1]);
+  EXPECT_EQ(resident->Level, 2);
+  EXPECT_EQ(ann->UntreatedMonsters(), List<Ref<MonsterInfo>>{resident});
+
+  MasterTable::Instance().MasterMonster[2]->Tier = 1;
+  ann->OnPvPTooManyMonster(m[2]);
+  EXPECT_EQ(m[2]->Level, 2);
+  EXPECT_EQ(ann->UntreatedMonsters(), List<Ref<MonsterInfo>>{m[2]});
+}
+
+}  // namespace
