@@ -3,6 +3,8 @@
 #include "platform/scene/easing.h"
 #include "platform/scene/node.h"
 
+struct XmlElement;
+
 enum class ClipWrap { Once, Loop, PingPong };
 
 // A keyframe animation: curves on properties of nodes below its player, and methods to call at given times.
@@ -21,6 +23,7 @@ struct Clip : Object {
 
   // All clips of assets/clips/<set>.xml, read once. Throws when the file is missing or broken.
   static List<Ref<Clip>> LoadSet(const std::string& set);
+  static Ref<Clip> Read(const XmlElement& element);
 
   std::string name;
   float length = 0;
@@ -73,7 +76,6 @@ class ClipPlayer : public Component {
 
  protected:
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   struct Entry {
@@ -87,7 +89,7 @@ class ClipPlayer : public Component {
   void Begin(int index);
   void Advance(float seconds);
   // False when a handler changed what plays.
-  bool FireEvents(float from, float to, bool backward);
+  bool FireEvents(float from, float to, bool include_from);
 
   std::vector<Entry> entries_;
   std::vector<Channel> channels_;  // the current clip's tracks that found their property

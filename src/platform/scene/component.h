@@ -92,7 +92,7 @@ class Component : public SceneObject {
 
   // For the scene loader. SetAttribute sees each attribute before the public fields do and answers whether it took it;
   // it throws for a bad value. The node already has its parent. OnLoaded follows once the whole file is built and
-  // bound, before any OnCreate; it does not run for copies.
+  // bound, children before parents and before any OnCreate; it does not run for copies.
   virtual bool SetAttribute(const SceneAttribute& attribute) { return false; }
   virtual void OnLoaded() {}
   // For Instantiate, which copies the reflected public fields itself: copies the rest of what a scene can set.

@@ -218,3 +218,14 @@ void Node::RefreshWorld() const {
   world_stale_ = false;
   ++pose_version_;
 }
+
+bool Node::CallByName(std::string_view method, const List<Value>& arguments) {
+  bool called = false;
+  for (const Ref<Component>& component : std::vector(components_)) {
+    const MethodInfo* found = ClassOf(*component).FindMethod(method, arguments.Count());
+    if (!found || component->IsDestroyed()) continue;
+    found->Call(*component, arguments.Items());
+    called = true;
+  }
+  return called;
+}

@@ -18,7 +18,8 @@ Handle<Node> Spawn(std::string_view path, const NodeLike& parent = {});
 // Supplies the XML text of templates that have no file, such as those made from one-line recipes.
 void AddTemplateSource(std::function<std::optional<std::string>(std::string_view path)> source);
 
-// Lets scene files set `Ref<T>` fields, T being the class of that name, by path: openSound="Sound/open".
+// Lets scene files set `Ref<T>` fields, T being the class of that name, by path: openSound="Sound/open". Loaders
+// belong to the process, so one may be set before there is an engine.
 using Loader = std::function<Ref<Object>(const std::string& path)>;
 void SetLoader(std::string class_name, Loader loader);
 const Loader* FindLoader(std::string_view class_name);

@@ -49,7 +49,7 @@ List<std::string> AllNames();
 void Load(std::string name, LoadSceneMode mode = LoadSceneMode::Additive,
           std::function<void(const Ref<Scene>&)> done = {});
 Ref<Scene> LoadNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Additive);
-// Loads additively from text instead of a file.
+// Loads additively from text instead of a file. Throws FormatError when it is no XML.
 Ref<Scene> LoadText(std::string_view xml);
 // Destroys the scene's nodes at the end of the frame.
 void Unload(const Ref<Scene>& scene);

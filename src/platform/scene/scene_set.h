@@ -11,6 +11,7 @@ class SceneSet : public EngineSystem {
     std::string name;
     LoadSceneMode mode = LoadSceneMode::Additive;
     std::function<void(const Ref<Scene>&)> done;
+    int64_t frame = 0;  // in which it was asked for
   };
 
   SceneSet();
@@ -36,6 +37,8 @@ class SceneSet : public EngineSystem {
   Signal<Ref<Scene>, LoadSceneMode> onLoaded;
 
  private:
+  static void Empty(Scene& scene);
+
   Ref<Scene> lasting_;
   Ref<Scene> dormant_;
   Ref<Scene> main_;

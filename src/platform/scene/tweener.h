@@ -12,6 +12,7 @@ class Tweener : public Component {
   float duration = 1;
   float delay = 0;
   Ease ease = Ease::Linear;
+  Curve curve;  // over 0..1; replaces `ease` unless empty
   TweenStyle repeat = TweenStyle::Once;
   bool ignoreTimeScale = false;
   Signal<> onFinished;
@@ -29,13 +30,9 @@ class Tweener : public Component {
   void Sample(float progress);
   float Progress() const { return progress_; }
   bool IsForward() const { return forward_; }
-  void SetCurve(Curve curve) { curve_ = std::move(curve); }  // replaces `ease`
 
   virtual void SetStartToCurrentValue() {}
   virtual void SetEndToCurrentValue() {}
-
-  bool SetAttribute(const SceneAttribute& attribute) override;
-  void CopyFrom(const Component& original, const CopyMap& map) override;
 
  protected:
   // `factor` is the eased progress.
@@ -48,7 +45,6 @@ class Tweener : public Component {
   // Late, so that one switched on by a routine shows its first state in that same frame.
   void OnLateFrame() override;
 
-  Curve curve_;
   float progress_ = 0;
   float waited_ = 0;
   bool forward_ = true;
