@@ -29,7 +29,8 @@ Vec2 SceneAttribute::AsVec2() const {
 Vec3 SceneAttribute::AsVec3(float z) const {
   const std::vector<float> numbers = AsNumbers();
   if (numbers.empty() || numbers.size() > 3) throw FormatError(Format("'{0}' takes one to three numbers", name_));
-  return numbers.size() == 1 ? Vec3::All(numbers[0]) : Vec3{numbers[0], numbers[1], numbers.size() == 3 ? numbers[2] : z};
+  return numbers.size() == 1 ? Vec3::All(numbers[0])
+                             : Vec3{numbers[0], numbers[1], numbers.size() == 3 ? numbers[2] : z};
 }
 
 uint32_t SceneAttribute::AsLayerMask() const {

@@ -18,7 +18,9 @@ bool IsComponentClass(std::string_view name) {
   return type && type->IsA(ClassOf<Component>());
 }
 
-bool HasSlot(const XmlElement& element) { return element.tag == "Slot" || std::ranges::any_of(element.children, HasSlot); }
+bool HasSlot(const XmlElement& element) {
+  return element.tag == "Slot" || std::ranges::any_of(element.children, HasSlot);
+}
 
 // One use of a template: the values of its parameters and the elements for its slots.
 struct Filling {

@@ -56,7 +56,10 @@ struct FieldPath {
       path.kind = kind;
       return kind <= TypeKind::Double ? std::optional(path) : std::nullopt;
     }
-    const std::string_view parts = kind == TypeKind::Color ? "rgba" : kind == TypeKind::Vec3 ? "xyz" : kind == TypeKind::Vec2 ? "xy" : "";
+    const std::string_view parts = kind == TypeKind::Color  ? "rgba"
+                                   : kind == TypeKind::Vec3 ? "xyz"
+                                   : kind == TypeKind::Vec2 ? "xy"
+                                                            : "";
     path.part = names[2].size() == 1 ? parts.find(names[2]) : parts.npos;
     return path.part != parts.npos ? std::optional(path) : std::nullopt;
   }
@@ -77,7 +80,8 @@ std::optional<Accessor> AccessField(const Node& node, const FieldPath& path, Han
       return Accessor{[flag] { return *flag ? 1.0f : 0.0f; }, [flag](float value) { *flag = value >= 0.5f; }};
     }
     const TypeInfo* type = path.field->type;
-    return Accessor{[=] { return ReadValue(*type, storage).As<float>(); }, [=](float value) { WriteValue(*type, storage, value); }};
+    return Accessor{[=] { return ReadValue(*type, storage).As<float>(); },
+                    [=](float value) { WriteValue(*type, storage, value); }};
   }
   return std::nullopt;
 }
@@ -94,7 +98,8 @@ std::optional<Accessor> Access(Node& node, std::string_view property, Handle<Sce
     return Accessor{[&node, pose] { return (node.*pose->get)().*pose->axis; }, set, property.starts_with("scale")};
   }
   if (property == "active") {
-    return Accessor{[&node] { return node.IsActive() ? 1.0f : 0.0f; }, [&node](float value) { node.SetActive(value >= 0.5f); }};
+    return Accessor{[&node] { return node.IsActive() ? 1.0f : 0.0f; },
+                    [&node](float value) { node.SetActive(value >= 0.5f); }};
   }
   if (property == "alpha") {
     const auto targets = Fadable::Of(&node).Select([](const Handle<Component>& each) { return each.As<Fadable>(); });
@@ -124,7 +129,8 @@ void ReadClipEntry(const XmlElement& element, Clip& clip) {
                    element.ValueOf("relative") == "true", Curve::Parse(element.ValueOf("keys"))});
   } else if (element.tag == "Event" && element.Find("call")) {
     RequireOnly(element, {"time", "call", "with"});
-    clip.AddEvent({ReadNumber(element.ValueOf("time")), std::string(element.ValueOf("call")), ReadArguments(element.ValueOf("with"))});
+    clip.AddEvent({ReadNumber(element.ValueOf("time")), std::string(element.ValueOf("call")),
+                   ReadArguments(element.ValueOf("with"))});
   } else {
     throw FormatError("a clip holds <Track> and <Event call=...> elements");
   }
@@ -215,7 +221,9 @@ List<std::string> ClipPlayer::ClipNames() const {
   return names;
 }
 
-float ClipPlayer::Length(std::string_view name) const { return HasClip(name) ? entries_[IndexOf(name)].clip->length : 0; }
+float ClipPlayer::Length(std::string_view name) const {
+  return HasClip(name) ? entries_[IndexOf(name)].clip->length : 0;
+}
 
 float ClipPlayer::Speed(std::string_view name) const { return HasClip(name) ? entries_[IndexOf(name)].speed : 1; }
 
@@ -390,7 +398,8 @@ void StateController::OnFrame() {
   const Handle<ClipPlayer> player = Get<ClipPlayer>();
   for (const Rule& rule : rules_) {
     if (rule.from != state_ && (rule.from != "*" || rule.to == state_)) continue;
-    const bool applies = rule.parameter.empty() ? !player || !player->IsPlayingClip(state_) : GetBool(rule.parameter) == rule.wanted;
+    const bool applies =
+        rule.parameter.empty() ? !player || !player->IsPlayingClip(state_) : GetBool(rule.parameter) == rule.wanted;
     if (applies) return Enter(rule.to);
   }
 }

@@ -68,9 +68,7 @@ class Copier {
       case TypeKind::WeakRecord:
         if (Object* copy = map_.Find(static_cast<WeakBase*>(storage)->Owner())) WriteValue(type, storage, copy);
         break;
-      case TypeKind::Record:
-        RemapRecord(type, storage);
-        break;
+      case TypeKind::Record: RemapRecord(type, storage); break;
       case TypeKind::Struct:
         if (!type.Class()) break;
         for (const FieldInfo& field : type.Class()->Fields()) Remap(*field.type, field.In(storage));
@@ -80,8 +78,7 @@ class Copier {
       case TypeKind::Optional:
         for (int i = 0, count = type.count(storage); i < count; ++i) Remap(*type.element, type.at(storage, i));
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -91,7 +88,9 @@ class Copier {
     if (!record) return;
     if (Object* copy = map_.Find(record)) return WriteValue(type, storage, copy);
     const ClassInfo& record_class = ClassOf(*record);
-    const auto refers_inside = [&](const FieldInfo& field) { return RefersInside(*field.type, field.In(InstanceOf(*record))); };
+    const auto refers_inside = [&](const FieldInfo& field) {
+      return RefersInside(*field.type, field.In(InstanceOf(*record)));
+    };
     if (dynamic_cast<const SceneObject*>(record) || !std::ranges::any_of(record_class.Fields(), refers_inside)) return;
     const Ref<Object> copy = record_class.Create();
     map_.Add(*record, *copy);
@@ -115,7 +114,9 @@ class Copier {
 
 }  // namespace
 
-Handle<Node> Instantiate(const Handle<Node>& original, const NodeLike& parent) { return Copier().Run(*original, parent); }
+Handle<Node> Instantiate(const Handle<Node>& original, const NodeLike& parent) {
+  return Copier().Run(*original, parent);
+}
 
 Handle<Component> InstantiateComponent(const Component& original, const NodeLike& parent) {
   Copier copier;

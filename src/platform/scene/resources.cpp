@@ -49,7 +49,8 @@ Handle<Node> Resources::LoadTemplate(std::string_view path) {
       SceneBuilder builder(*blueprint, SceneBuilder::Purpose::Play);
       entry->second = builder.Build(SceneSet::Get().Dormant()).GetOr(0);
       builder.LogErrors();
-      if (entry->second && !blueprint->roots[0].Find("name")) entry->second->SetName(std::string(path.substr(path.rfind('/') + 1)));
+      if (entry->second && !blueprint->roots[0].Find("name"))
+        entry->second->SetName(std::string(path.substr(path.rfind('/') + 1)));
     }
   } catch (const FormatError& error) {
     Log::Error(error.what());

@@ -140,7 +140,8 @@ List<Handle<Node>> Scenes::Roots(Search search) { return HandlesOf(SceneSet::Get
 Handle<Node> Scenes::FindNode(std::string_view path) {
   const size_t slash = path.find('/');
   for (const Ref<Node>& root : SceneSet::Get().AllRoots()) {
-    const Handle<Node> found = FindActive(*root, path.substr(0, slash), slash == path.npos ? "" : path.substr(slash + 1));
+    const Handle<Node> found =
+        FindActive(*root, path.substr(0, slash), slash == path.npos ? "" : path.substr(slash + 1));
     if (found) return found;
   }
   return {};

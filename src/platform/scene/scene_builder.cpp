@@ -123,7 +123,8 @@ void SceneBuilder::BuildRecord(const XmlElement& element, Object& owner, Node& n
   WriteValue(*type, is_list ? field->type->add(storage) : storage, record);
   for (const XmlAttribute& attribute : element.attributes) {
     Attempt(attribute.place, [&] {
-      if (attribute.name == "field" || attribute.name == "class" || SetField(*record, attribute, attribute.name, node)) return;
+      if (attribute.name == "field" || attribute.name == "class" || SetField(*record, attribute, attribute.name, node))
+        return;
       throw KeyError(Format("{0} has no field '{1}'", ClassOf(*record).name, attribute.name));
     });
   }
@@ -182,7 +183,8 @@ void SceneBuilder::SetOnComponents(const XmlAttribute& attribute, Node& node) {
   throw KeyError(Format("no component of '{0}' has a field '{1}'", node.Name(), attribute.name));
 }
 
-bool SceneBuilder::SetOnComponent(Component& component, const XmlAttribute& attribute, std::string_view name, Node& node) {
+bool SceneBuilder::SetOnComponent(Component& component, const XmlAttribute& attribute, std::string_view name,
+                                  Node& node) {
   const SceneAttribute value(attribute, name, node, *this);
   if (component.SetAttribute(value) || SetField(component, attribute, name, node)) return true;
   if (name == "enabled") component.SetEnabled(value.AsBool());
@@ -210,27 +212,13 @@ void SceneBuilder::SetStorage(const TypeInfo& type, void* storage, const XmlAttr
     return;
   }
   switch (type.kind) {
-    case TypeKind::Float:
-      *static_cast<float*>(storage) = value.AsFloat();
-      break;
-    case TypeKind::Vec2:
-      *static_cast<Vec2*>(storage) = value.AsVec2();
-      break;
-    case TypeKind::Vec3:
-      *static_cast<Vec3*>(storage) = value.AsVec3(static_cast<Vec3*>(storage)->z);
-      break;
-    case TypeKind::Color:
-      *static_cast<Color*>(storage) = value.AsColor();
-      break;
-    case TypeKind::Enum:
-      WriteValue(type, storage, value.EnumValue(type.Enum()));
-      break;
-    case TypeKind::Optional:
-      SetStorage(*type.element, type.add(storage), attribute, node);
-      break;
-    case TypeKind::List:
-      SetList(type, storage, attribute, node);
-      break;
+    case TypeKind::Float: *static_cast<float*>(storage) = value.AsFloat(); break;
+    case TypeKind::Vec2: *static_cast<Vec2*>(storage) = value.AsVec2(); break;
+    case TypeKind::Vec3: *static_cast<Vec3*>(storage) = value.AsVec3(static_cast<Vec3*>(storage)->z); break;
+    case TypeKind::Color: *static_cast<Color*>(storage) = value.AsColor(); break;
+    case TypeKind::Enum: WriteValue(type, storage, value.EnumValue(type.Enum())); break;
+    case TypeKind::Optional: SetStorage(*type.element, type.add(storage), attribute, node); break;
+    case TypeKind::List: SetList(type, storage, attribute, node); break;
     case TypeKind::Record: {
       const Resources::Loader* load = Resources::FindLoader(type.name);
       const Ref<Object> resource = load ? (*load)(attribute.value) : nullptr;
@@ -238,8 +226,7 @@ void SceneBuilder::SetStorage(const TypeInfo& type, void* storage, const XmlAttr
       WriteValue(type, storage, resource);
       break;
     }
-    default:
-      WriteValue(type, storage, attribute.value);
+    default: WriteValue(type, storage, attribute.value);
   }
 }
 
@@ -247,7 +234,8 @@ void SceneBuilder::SetList(const TypeInfo& type, void* storage, const XmlAttribu
   const TypeKind kind = type.element->kind;
   if (kind > TypeKind::Record) throw CastError(Format("'{0}' cannot be set from a text", attribute.name));
   const bool by_commas = Text::Contains(attribute.value, ",") || kind == TypeKind::Vec2 || kind == TypeKind::Vec3;
-  const std::vector<std::string_view> pieces = by_commas ? SplitPieces(attribute.value, ',') : SplitWords(attribute.value);
+  const std::vector<std::string_view> pieces =
+      by_commas ? SplitPieces(attribute.value, ',') : SplitWords(attribute.value);
   type.clear(storage, static_cast<int>(pieces.size()));
   for (std::string_view piece : pieces) {
     SetStorage(*type.element, type.add(storage), {attribute.name, std::string(piece), attribute.place}, node);
@@ -310,8 +298,8 @@ void SceneBuilder::BindId(Label& label) {
   }
   // A template only offers its ids: not every user wants them all.
   if (label.used || blueprint_.isTemplate || label.source->place.file != blueprint_.file) return;
-  errors_.Add(label.source->place.Say(
-      Format("no enclosing component has a free field '{0}' of a fitting class (name= only names a node)", label.text)));
+  errors_.Add(label.source->place.Say(Format(
+      "no enclosing component has a free field '{0}' of a fitting class (name= only names a node)", label.text)));
 }
 
 void SceneBuilder::CheckUnbound(const Component& component, const SourcePlace& place) {

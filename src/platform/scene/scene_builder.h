@@ -47,7 +47,9 @@ class SceneBuilder {
   void SetStorage(const TypeInfo& type, void* storage, const XmlAttribute& attribute, Node& node);
   void SetList(const TypeInfo& type, void* storage, const XmlAttribute& attribute, Node& node);
 
-  void Defer(const XmlAttribute& source, std::function<void()> action) { deferred_.push_back({&source, std::move(action)}); }
+  void Defer(const XmlAttribute& source, std::function<void()> action) {
+    deferred_.push_back({&source, std::move(action)});
+  }
   void Resolve(std::string_view reference, Node& from, const Acceptor& accept);
   SceneObject* FindLabel(std::string_view text, Node& from);
   void Wire(SignalBase& signal, std::string_view call, Node& from);

@@ -17,11 +17,13 @@ SceneLibrary::SceneLibrary() {
   const EngineOptions& options = Engine::Current().Options();
   roots_ = options.extra_asset_roots;
   roots_.insert(roots_.end(), options.asset_roots.begin(), options.asset_roots.end());
-  if (options.asset_roots.empty()) roots_.insert(roots_.end(), {Paths::SourceDir() + "/assets", Paths::BuildDir() + "/assets"});
+  if (options.asset_roots.empty())
+    roots_.insert(roots_.end(), {Paths::SourceDir() + "/assets", Paths::BuildDir() + "/assets"});
 }
 
 const List<std::string>& SceneLibrary::LayerNames() {
-  if (!layer_names_) layer_names_ = Text::Tokens(Resources::ReadFile("layers.txt").value_or("Default"), "\r\n").Take(32);
+  if (!layer_names_)
+    layer_names_ = Text::Tokens(Resources::ReadFile("layers.txt").value_or("Default"), "\r\n").Take(32);
   return *layer_names_;
 }
 

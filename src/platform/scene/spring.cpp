@@ -11,7 +11,8 @@ Handle<Spring> Spring::Move(const NodeLike& node, Vec3 local_target, float stren
   return spring;
 }
 
-Handle<Spring> Spring::MoveWorld(const NodeLike& node, Vec3 world_target, float strength, std::function<void()> on_rest) {
+Handle<Spring> Spring::MoveWorld(const NodeLike& node, Vec3 world_target, float strength,
+                                 std::function<void()> on_rest) {
   const Handle<Spring> spring = Move(node, world_target, strength, std::move(on_rest));
   spring->worldSpace = true;
   return spring;
@@ -44,7 +45,8 @@ void Spring::OnFrame() {
     rest_distance_ = std::max({Distance(from, target) * 0.001f, target.Length() * 1e-5f, 1e-6f});
   }
   Vec3 next = Approach(from, target, strength, ignoreTimeScale ? FrameClock::UnscaledDelta() : FrameClock::Delta());
-  const bool arrived = Distance(next, target) <= (threshold > 0 ? std::max(threshold, target.Length() * 1e-5f) : rest_distance_);
+  const bool arrived =
+      Distance(next, target) <= (threshold > 0 ? std::max(threshold, target.Length() * 1e-5f) : rest_distance_);
   if (arrived) next = target;
   if (worldSpace) {
     node.SetWorldPosition(next);

@@ -7,7 +7,17 @@
 namespace {
 
 // The properties that a tween drives; two tweens that share one are rivals.
-enum Property : uint8_t { kNone = 0, kX = 1, kY = 2, kZ = 4, kPosition = 7, kScale = 8, kRotation = 16, kAlpha = 32, kColor = 64 };
+enum Property : uint8_t {
+  kNone = 0,
+  kX = 1,
+  kY = 2,
+  kZ = 4,
+  kPosition = 7,
+  kScale = 8,
+  kRotation = 16,
+  kAlpha = 32,
+  kColor = 64
+};
 
 // Shows the state at an eased share of the way.
 using Applier = std::function<void(float)>;
@@ -64,7 +74,8 @@ class TweenSystem : public EngineSystem {
   }
 
   bool IsAnyRunning(const Handle<Node>& node) const {
-    return std::ranges::any_of(tweens_, [&](const Ref<TweenState>& each) { return each->node == node && each->IsRunning(); });
+    return std::ranges::any_of(tweens_,
+                               [&](const Ref<TweenState>& each) { return each->node == node && each->IsRunning(); });
   }
 
   void Animate() override {
@@ -124,7 +135,8 @@ List<Handle<Component>> TargetsOf(const NodeLike& target) {
 
 // A tween of one property of a node.
 template <class V>
-Tween OfNode(const NodeLike& target, Property property, V to, float seconds, V (*get)(const Node&), void (*set)(Node&, V)) {
+Tween OfNode(const NodeLike& target, Property property, V to, float seconds, V (*get)(const Node&),
+             void (*set)(Node&, V)) {
   return TweenSystem::Get().Add(target, property, seconds, [=, node = target->GetNode()]() -> Applier {
     return [=, from = get(*node)](float share) { set(*node, share == 1 ? to : Lerp(from, to, share)); };
   });
@@ -174,7 +186,8 @@ class SmoothPath {
     const float distance = std::max(share, 0.0f) * distances_.back();
     const size_t next = std::ranges::upper_bound(distances_, distance) - distances_.begin();
     if (next == samples_.size()) return samples_.back();
-    return Lerp(samples_[next - 1], samples_[next], (distance - distances_[next - 1]) / (distances_[next] - distances_[next - 1]));
+    return Lerp(samples_[next - 1], samples_[next],
+                (distance - distances_[next - 1]) / (distances_[next] - distances_[next - 1]));
   }
 
  private:
@@ -190,37 +203,45 @@ List<Handle<Component>> Fadable::Of(const NodeLike& target) { return TargetsOf<F
 List<Handle<Component>> Tintable::Of(const NodeLike& target) { return TargetsOf<Tintable>(target); }
 
 Tween Tween::Move(const NodeLike& target, Vec3 local_position, float seconds) {
-  return OfNode<Vec3>(target, kPosition, local_position, seconds, [](const Node& node) { return node.LocalPosition(); },
+  return OfNode<Vec3>(
+      target, kPosition, local_position, seconds, [](const Node& node) { return node.LocalPosition(); },
       [](Node& node, Vec3 position) { node.SetLocalPosition(position); });
 }
 
 Tween Tween::MoveX(const NodeLike& target, float local_x, float seconds) {
-  return OfNode<float>(target, kX, local_x, seconds, [](const Node& node) { return node.LocalPosition().x; },
+  return OfNode<float>(
+      target, kX, local_x, seconds, [](const Node& node) { return node.LocalPosition().x; },
       [](Node& node, float x) { node.SetLocalX(x); });
 }
 
 Tween Tween::MoveY(const NodeLike& target, float local_y, float seconds) {
-  return OfNode<float>(target, kY, local_y, seconds, [](const Node& node) { return node.LocalPosition().y; },
+  return OfNode<float>(
+      target, kY, local_y, seconds, [](const Node& node) { return node.LocalPosition().y; },
       [](Node& node, float y) { node.SetLocalY(y); });
 }
 
 Tween Tween::MoveWorld(const NodeLike& target, Vec3 world_position, float seconds) {
-  return OfNode<Vec3>(target, kPosition, world_position, seconds, [](const Node& node) { return node.WorldPosition(); },
+  return OfNode<Vec3>(
+      target, kPosition, world_position, seconds, [](const Node& node) { return node.WorldPosition(); },
       [](Node& node, Vec3 position) { node.SetWorldPosition(position); });
 }
 
 Tween Tween::Path(const NodeLike& target, const List<Vec3>& points, float seconds) {
-  return TweenSystem::Get().Add(target, kPosition, seconds, [path = SmoothPath(points), node = target->GetNode()]() -> Applier {
-    return [=](float share) { node->SetLocalPosition(path.At(share)); };
-  });
+  return TweenSystem::Get().Add(target, kPosition, seconds,
+                                [path = SmoothPath(points), node = target->GetNode()]() -> Applier {
+                                  return [=](float share) { node->SetLocalPosition(path.At(share)); };
+                                });
 }
 
 Tween Tween::Scale(const NodeLike& target, Vec3 scale, float seconds) {
-  return OfNode<Vec3>(target, kScale, scale, seconds, [](const Node& node) { return node.LocalScale(); },
+  return OfNode<Vec3>(
+      target, kScale, scale, seconds, [](const Node& node) { return node.LocalScale(); },
       [](Node& node, Vec3 value) { node.SetLocalScale(value); });
 }
 
-Tween Tween::Scale(const NodeLike& target, float scale, float seconds) { return Scale(target, Vec3::All(scale), seconds); }
+Tween Tween::Scale(const NodeLike& target, float scale, float seconds) {
+  return Scale(target, Vec3::All(scale), seconds);
+}
 
 Tween Tween::Rotate(const NodeLike& target, Vec3 local_degrees, float seconds) {
   return Turn(target, seconds, [to = local_degrees](Vec3 from) {
@@ -258,7 +279,9 @@ void Tween::CancelMoves(const NodeLike& target) {
   Spring::Cancel(target);
 }
 
-bool Tween::IsAnyRunning(const NodeLike& target) { return target && TweenSystem::Get().IsAnyRunning(target->GetNode()); }
+bool Tween::IsAnyRunning(const NodeLike& target) {
+  return target && TweenSystem::Get().IsAnyRunning(target->GetNode());
+}
 
 Tween Tween::Eased(Ease ease) const {
   if (state_) state_->ease = ease;

@@ -25,7 +25,8 @@ class Converter {
     if (depth > kMaxDepth) throw FormatError(element.place.Say("elements are nested too deeply"));
     for (pugi::xml_attribute attribute : node.attributes()) {
       const SourcePlace place = PlaceAt(attribute.name() - buffer_);
-      if (element.Find(attribute.name())) throw FormatError(place.Say(Format("'{0}' is given twice", attribute.name())));
+      if (element.Find(attribute.name()))
+        throw FormatError(place.Say(Format("'{0}' is given twice", attribute.name())));
       element.attributes.push_back({attribute.name(), attribute.value(), place});
     }
     for (pugi::xml_node child : node.children()) {
