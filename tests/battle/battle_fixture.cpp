@@ -2,12 +2,18 @@
 
 BattleTest::BattleTest() {
   Tables().ConstValue.Clear();
-  AddRow(Tables().ConstValue, R"('StartTrickCnt': 3, 'DefaultTrickPoint': 3, 'MaxTrickPoint': 3, 'RedMoonDay': 13,
+  AddRow(Tables().ConstValue, R"('StartTrickCnt': 3, 'MaxTrickPoint': 3, 'RedMoonDay': 13,
       'TRSkillSlotPrice': [10, 20], 'TrCostByGrade': [1, 2], 'FriendCardLevelCount': 1)");
   AddRow(Tables().MasterUserLevel, "'Level': 1, 'TotalCost': 100");
   AddMasterSkill("'MaxLv': 0");
   AddRow(Tables().MasterMonsterSkill, "'Type': 'None', 'Condition': 'None'");
   for (const char* element : {"Fire", "Water", "Earth"}) AddMasterMonster()->Element = element;
+
+  for (const MasteryType type : EnumValues<MasteryType>()) {
+    const int value = type == MasteryType::Trick ? 3 : type <= MasteryType::Earth ? 1 : 0;
+    AddRow(Tables().MasterMastery, Format("'Type': '{0}', 'Value': {1}", type, value));
+    deck->Mastery.Add(0);
+  }
 
   user->Level = 1;
   for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {

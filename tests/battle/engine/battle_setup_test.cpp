@@ -75,10 +75,7 @@ TEST_F(BattleSetupTest, GearGuildAndMasteryAddUp) {
          "'Values': [0.25, 0.5], " + ability("IncreaseAtkRatio", "'Param1Mod': 'MOD_SET_VALUE'"));
   user->GuildSkillLevels = {2};
   deck->GuildSkills = {-1, 0};
-  for (const MasteryType type : EnumValues<MasteryType>()) {
-    AddRow(Tables().MasterMastery, Format("'Type': '{0}', 'Value': {1}", type, type == MasteryType::Trick ? 2 : 0.5));
-  }
-  deck->Mastery = List<int>::Filled(12);
+  for (const auto& mastery : Tables().MasterMastery) mastery->Value = mastery->Type == "Trick" ? 2 : 0.5;
   AddRow(Tables().MasterRune, "'UseCount': 5");
   user->allRunes.Add(Fill(New<RuneInfo>(), "'objectId': 'rune', 'Count': 2"));
   deck->RuneSetting = {"rune", "rune", "rune"};
@@ -96,6 +93,17 @@ TEST_F(BattleSetupTest, GearGuildAndMasteryAddUp) {
 
   deck->Mastery[0] = 1;
   EXPECT_THROW(Generate(), KeyError);
+}
+
+TEST_F(BattleSetupTest, WithoutMasteryTrickPointsGiveTheSwapChances) {
+  deck->Mastery.Clear();
+  const auto charm = AddRow(Tables().MasterEquipment, "'Abilities': [{'Target': 'User', 'Magic': 'IncreaseTrickPoint'}]");
+  user->allEquipItems.Add(Fill(New<EquipmentInfo>(), "'objectId': 'charm'"));
+  deck->EquippedItems[0] = "charm";
+  for (const auto& [points, chances] : {std::pair(2.994, 2), {2.996, 3}, {7.0, 3}}) {
+    charm->Abilities[0]->Param1 = points;
+    EXPECT_EQ(Generate()->User->MaxSwapChance, chances) << points;
+  }
 }
 
 TEST_F(BattleSetupTest, DevilsStrengthenTheRedDragonsFoes) {
