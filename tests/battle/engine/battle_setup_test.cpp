@@ -97,7 +97,8 @@ TEST_F(BattleSetupTest, GearGuildAndMasteryAddUp) {
 
 TEST_F(BattleSetupTest, WithoutMasteryTrickPointsGiveTheSwapChances) {
   deck->Mastery.Clear();
-  const auto charm = AddRow(Tables().MasterEquipment, "'Abilities': [{'Target': 'User', 'Magic': 'IncreaseTrickPoint'}]");
+  const auto charm =
+      AddRow(Tables().MasterEquipment, "'Abilities': [{'Target': 'User', 'Magic': 'IncreaseTrickPoint'}]");
   user->allEquipItems.Add(Fill(New<EquipmentInfo>(), "'objectId': 'charm'"));
   deck->EquippedItems[0] = "charm";
   for (const auto& [points, chances] : {std::pair(2.994, 2), {2.996, 3}, {7.0, 3}}) {
