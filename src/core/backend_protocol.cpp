@@ -1,0 +1,68 @@
+#include "core/backend_protocol.h"
+
+#include "core/record_copy.h"
+
+namespace {
+
+constexpr const char* kTypeKey = "__type";
+
+Value Tagged(const Value& value);
+
+Dict TaggedEntries(const Dict& map) {
+  Dict tagged;
+  tagged.Reserve(map.Count());
+  for (const auto& [key, element] : map.Items()) tagged.Set(key, Tagged(element));
+  return tagged;
+}
+
+Value Tagged(const Value& value) {
+  if (value.IsDate()) return Dict{{kTypeKey, "Date"}, {"iso", value.As<DateTime>().ToString("o")}};
+  if (value.IsList()) return value.AsList().Select(Tagged);
+  if (value.IsMap()) return TaggedEntries(value.AsMap());
+  if (const auto stored = value.RecordIf<StoredObject>()) {
+    return Dict{{kTypeKey, "Object"},
+                {"objectId", stored->objectId},
+                {"createdAt", Tagged(stored->createdAt)},
+                {"updatedAt", Tagged(stored->updatedAt)},
+                {"values", TaggedEntries(stored->values)}};
+  }
+  return value;
+}
+
+Value FromTag(const std::string& type, const Value& map) {
+  if (type == "Date") return DateTime::ParseUtc(map["iso"].AsText());
+  if (type != "Object") return map;
+  const auto stored = New<StoredObject>();
+  stored->objectId = map["objectId"].AsText();
+  stored->createdAt = map.Get("createdAt").As<std::optional<DateTime>>();
+  stored->updatedAt = map.Get("updatedAt").As<std::optional<DateTime>>();
+  stored->values = map["values"].AsMap();
+  return stored;
+}
+
+// In place, because a boot reply has tens of thousands of values and hardly any tags.
+void Untag(Value& value) {
+  if (value.IsList()) {
+    for (Value& element : value.AsList().Items()) Untag(element);
+  } else if (value.IsMap()) {
+    Dict& map = value.AsMap();
+    for (const auto& [key, element] : map.Items()) {
+      if (element.IsList() || element.IsMap()) Untag(map[key]);
+    }
+    if (const Value* type = map.Find(kTypeKey)) value = FromTag(type->ToString(), value);
+  }
+}
+
+}  // namespace
+
+std::string BackendProtocol::Write(const Value& value) { return ToJson(Tagged(value)); }
+
+Value BackendProtocol::Read(std::string_view json) {
+  Value value = ParseJson(json);
+  try {
+    Untag(value);
+  } catch (const Error& error) {
+    throw FormatError(Format("a tagged value is malformed: {0}", error.what()));
+  }
+  return value;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "base/base.h"
+
+// What the game and its server agree on. Bodies are JSON; an answer is {"result": ...}, or {"error": text} with an
+// error status. docs/server.md lists the routes.
+namespace BackendProtocol {
+
+// The words below the server's address.
+inline constexpr std::string_view kBackendMount = "backend";
+inline constexpr std::string_view kGraphMount = "graphql";
+inline constexpr std::string_view kContentMount = "content";
+
+inline constexpr const char* kApplicationIdHeader = "X-Application-Id";
+inline constexpr const char* kSessionHeader = "X-Session-Token";
+inline constexpr const char* kRoadHeader = "X-Call-Road";  // a CallRoad's name
+
+// By ServerType.
+inline constexpr std::array<std::string_view, 4> kApplicationIds = {"HOLMBRIKE_STG", "QUORAMEXBEND_STAG",
+                                                                    "QUORAMEXBEND_TST", "QUORAMEXBEND_PRIME"};
+
+// Error texts that callers compare.
+inline constexpr const char* kInvalidSession = "invalid session token";
+inline constexpr const char* kSessionRequired = "a session is required";
+inline constexpr const char* kNoCurrentUser = "no user is logged in";
+inline constexpr const char* kInvalidLogin = "Invalid username/password.";
+
+// Error numbers that end the play, whatever was called.
+inline constexpr const char* kBanned = "Criminal!";
+inline constexpr const char* kUnderMaintenance = "UNDER_MAINTENANCE";
+inline constexpr const char* kLoggedInElsewhere = "UserLoggedInOtherDevice";
+
+// Dates and StoredObjects travel as maps with a "__type", so that they arrive as what they were.
+std::string Write(const Value& value);
+Value Read(std::string_view json);  // throws FormatError
+
+}  // namespace BackendProtocol
+
+// How the game sent a cloud call. Each road reads the changed player state from keys of its own.
+enum class CallRoad {
+  Direct,    // applies nothing
+  Queue,     // UserInfo::CallCloudFunction
+  Blocking,  // GameServerClient::CallCloudFunc
+};

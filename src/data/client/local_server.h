@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/device/child_process.h"
+
+// vorendal-server as a child on a loopback port. It ends with this object, and with the game however that ends.
+class LocalServer {
+ public:
+  struct Options {
+    std::string dataFolder;
+    std::string contentFolder;  // empty for the game's own
+    int port = 0;               // 0 for a free one
+  };
+
+  explicit LocalServer(const Options& options);  // throws IoError when it does not come up
+
+  const std::string& Address() const { return address_; }
+  int Port() const;
+  void Kill() { process_.Kill(); }
+
+ private:
+  ChildProcess process_;
+  std::string address_;
+};
