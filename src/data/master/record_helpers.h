@@ -1,6 +1,6 @@
 #pragma once
 
-// Small pieces that several kinds of record share. For the source files of this folder only.
+// Small pieces that several kinds of record share. For the source files of master and player data only.
 
 #include "core/client_util.h"
 #include "core/util.h"
