@@ -1,6 +1,8 @@
 #include "battle/engine/guild_battle_artifact.h"
 
 #include "battle/model/battle_model.h"
+#include "data/master/master_artifact.h"
+#include "data/master/master_table.h"
 
 namespace {
 
@@ -80,4 +82,16 @@ double GuildBattleArtifact::GetDescParam(double) const { return Value * Stack; }
 void GuildBattleArtifact::OnEvent(GameMaster* master, const Ref<BattleSnapShot>& state, const Ref<GameMessage>& parent,
                                   const std::string& condition) {
   for (const auto& extension : Extensions) extension->OnEvent(master, state, parent, condition);
+}
+
+void GuildBattleArtifact::EquipBeforeBattle(const Ref<BattleSnapShot>& state, const List<int>& artifactIDs) {
+  for (const int id : artifactIDs) {
+    state->User->AddGBArtifact(RequireByID(MasterTable::Instance().MasterGuildBattleArtifact, id));
+  }
+  List<Ref<GuildBattleArtifact>> artifacts = state->User->GBArtifacts;
+  artifacts.SortBy(&GuildBattleArtifact::ActiveOrder);
+  for (const auto& artifact : artifacts) {
+    artifact->Do(nullptr, state, nullptr, "BeforeBattleStart");
+    artifact->OnEvent(nullptr, state, nullptr, "BeforeBattleStart");
+  }
 }

@@ -53,6 +53,9 @@ struct GuildBattleArtifact : CCClonable {
   int Stack = 1;
   List<Ref<GuildBattleArtifactExtension>> Extensions;
 
+  // Gives the player the artifacts of those rows, and lets all that they hold act on the battle's start.
+  static void EquipBeforeBattle(const Ref<BattleSnapShot>& state, const List<int>& artifactIDs);
+
   // The artifact's own action. None for the kinds that act only through their extensions.
   virtual Ref<GameMessage> Do(GameMaster* master, const Ref<BattleSnapShot>& state);
   virtual void Do(GameMaster* master, const Ref<BattleSnapShot>& state, const Ref<GameMessage>& parent,

@@ -1,6 +1,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/engine/guild_battle_artifact.h"
 #include "battle/model/battle_model.h"
+#include "battle/model/battle_seed.h"
 #include "data/player/player_support.h"
 
 namespace {
@@ -73,4 +74,6 @@ std::string BattleSetting::GetDeckName(const std::string& name) {
 
 std::string BattleSetting::GetDeckName() const { return GetDeckName(CardDeckName); }
 
-bool BattleSetting::IsEmptyStaffOrBook() const { return EquippedItems.GetOr(0).empty() || EquippedItems.GetOr(1).empty(); }
+bool BattleSetting::IsEmptyStaffOrBook() const {
+  return EquippedItems.GetOr(0).empty() || EquippedItems.GetOr(1).empty();
+}

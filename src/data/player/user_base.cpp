@@ -32,16 +32,11 @@ int UserBase::GetTotalBaseMasteryStat() const { return std::min(20, Level / 2); 
 
 DateTime UserBase::GetMembershipDate(MembershipType type) const {
   switch (type) {
-    case MembershipType::LoginMembership:
-      return ChainLoginBoostDate;
-    case MembershipType::DiaMembership:
-      return DiamondMemberDate;
-    case MembershipType::GoldMembership:
-      return GoldMemberDate;
-    case MembershipType::StaminaMembership:
-      return StaminaMemberDate;
-    case MembershipType::SummonMembership:
-      return SummonMemberDate;
+    case MembershipType::LoginMembership: return ChainLoginBoostDate;
+    case MembershipType::DiaMembership: return DiamondMemberDate;
+    case MembershipType::GoldMembership: return GoldMemberDate;
+    case MembershipType::StaminaMembership: return StaminaMemberDate;
+    case MembershipType::SummonMembership: return SummonMemberDate;
   }
   return DateTime(2000, 1, 1);
 }

@@ -73,7 +73,7 @@ class SeededSetup {
     NumberBuffs(*state);
     AddEmptySlots(*state);
     if (seed->NoRune) state->User->UseRune = false;  // what the runes gave before the battle stays
-    ApplyGuildArtifacts();
+    GuildBattleArtifact::EquipBeforeBattle(state, seed->GuildBattleArtifacts);
     Util::Copy2(seed->OverrideBattleUser, state->User);
     return state;
   }
@@ -95,18 +95,6 @@ class SeededSetup {
   // The evened-out grade was only for the stats. A card that the player does not own has none to go back to.
   void RestoreGrade(CardInfoInBattle& card) const {
     if (!(seed->UseReviseStat && card.IsTr)) card.Grade = ownGrades_.GetOr(card.CardInfoID, card.Grade);
-  }
-
-  void ApplyGuildArtifacts() {
-    for (const int id : seed->GuildBattleArtifacts) {
-      state->User->AddGBArtifact(RequireByID(MasterTable::Instance().MasterGuildBattleArtifact, id));
-    }
-    List<Ref<GuildBattleArtifact>> artifacts = state->User->GBArtifacts;
-    artifacts.SortBy(&GuildBattleArtifact::ActiveOrder);
-    for (const auto& artifact : artifacts) {
-      artifact->Do(nullptr, state, nullptr, "BeforeBattleStart");
-      artifact->OnEvent(nullptr, state, nullptr, "BeforeBattleStart");
-    }
   }
 
   Map<int, int> ownGrades_;  // by card id; empty unless growth was evened out

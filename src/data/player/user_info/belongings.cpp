@@ -125,7 +125,8 @@ void UserInfo::DeleteEquipment(const List<std::string>& equipmentIDs) {
 }
 
 List<int> UserInfo::GetCardBackList(bool includeBuyable) const {
-  return OwnedAndBuyable(CardBackList, AdditionalCardBackList, Tables().MasterCardBack, includeBuyable ? this : nullptr);
+  return OwnedAndBuyable(CardBackList, AdditionalCardBackList, Tables().MasterCardBack,
+                         includeBuyable ? this : nullptr);
 }
 
 List<int> UserInfo::GetUISkinList(bool includeBuyable) const {

@@ -46,7 +46,8 @@ int UserInfo::GetGuildSkillLevel(int guildSkillID) const { return GuildSkillLeve
 
 int UserInfo::GetRemainMasteryPoint(int deckIndex) const {
   constexpr int kMasterySlots = 12;
-  return GetTotalMasteryStat() + GetTotalBaseMasteryStat() - BattleSetting[deckIndex]->Mastery.Take(kMasterySlots).Sum();
+  return GetTotalMasteryStat() + GetTotalBaseMasteryStat() -
+         BattleSetting[deckIndex]->Mastery.Take(kMasterySlots).Sum();
 }
 
 int UserInfo::GetUsingMonsterCardCount(int deckIndex) const {

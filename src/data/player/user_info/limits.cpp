@@ -27,9 +27,8 @@ int UserInfo::CurStamina() const {
 
 int UserInfo::GetFriendCardLevelBase() const {
   const Ref<ConstValue> tunables = MasterTable::Const();
-  List<int> levels = allCards.Select([](const Ref<CardInfo>& card) {
-    return card->IsTr ? card->TrLevel + CardInfo::STANDARD_LEVEL : card->Level;
-  });
+  List<int> levels = allCards.Select(
+      [](const Ref<CardInfo>& card) { return card->IsTr ? card->TrLevel + CardInfo::STANDARD_LEVEL : card->Level; });
   levels.Sort(std::greater());
   const int counted = tunables->FriendCardLevelCount;
   return Divide(levels.Take(counted).Sum(), counted) + tunables->FriendCardLevelAdd;

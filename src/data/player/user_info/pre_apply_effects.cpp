@@ -59,7 +59,9 @@ const Map<std::string, void (*)(ICardInfo&, const Dose&)> kEffects = {
     {"GiveSkill",
      [](auto& card, auto& dose) { card.GiveSkill({ToInt32(dose.p1), ToInt32(dose.p2), dose.skill.GetCost()}); }},
     {"Transform",
-     [](auto& card, auto& dose) { card.SetMasterCardID(dose.skill.GetExtraParam("TransformCardID").template To<int>()); }},
+     [](auto& card, auto& dose) {
+       card.SetMasterCardID(dose.skill.GetExtraParam("TransformCardID").template To<int>());
+     }},
     {"ScaleCharImg", [](auto& card, auto& dose) { card.SetCharImgScale(std::max(1.0, std::log(dose.p1))); }},
     {"HthCompetive", MatchHighestHealth},
 };
