@@ -222,7 +222,8 @@ TEST_F(MonsterInterpreterTest, EffectsOnCards) {
       {"'Polymorph','Param1':1,'Param2':1", "c5.ClonedBy=3", "c5.MasterCardID=1 c5.ClonedBy=0 c4.MasterCardID=0"},
       {"'Polymorph','Param1':1,'Param2':2", "", "out.1="},
       {"'CreateCardSetSkills','Param1':2,'Param2':1,'ArrayParam':[1],'StringParam':'NameOverride:Imp'", "",
-       "battle.used=[9,10,10000,10001] c10001.attribute=Fire c10001.nameOverride=Imp c10001.SkillMetaDatas.Count=1"},
+       "battle.used=[9,10,10000,10001] c10001.attribute=Fire c10001.nameOverride=Imp "
+       "c10001.SkillMetaDatas.3.MasterSkillID=1"},
       {"'CreateCardOriginToDeck','Param1':1", "", "battle.deck.Count=4 c10000.attribute=Water"},
   });
   Run({{"'KillClones'", "c2.ClonedBy=5 c2.AdditionalSkillWhenCloned=2", "battle.field=[1,8,3]"}},
