@@ -120,6 +120,8 @@ bool Engine::StepUntil(const std::function<bool()>& condition, float limit_secon
   return true;
 }
 
+bool Engine::IsAwaitingOutside() const { return std::ranges::any_of(systems_, &EngineSystem::IsAwaitingOutside); }
+
 void Engine::Run() {
   using Clock = std::chrono::steady_clock;
   using Duration = std::chrono::duration<float>;

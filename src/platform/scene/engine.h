@@ -13,6 +13,9 @@ class EngineSystem {
   virtual void Animate() {}         // after OnFrame, before delayed calls and routines
   virtual void AfterLateFrame() {}  // after OnLateFrame and destruction: lay out here
   virtual void Draw() {}            // skipped when a step does not draw
+
+  // True while it waits for something that takes real time, such as an HTTP reply.
+  virtual bool IsAwaitingOutside() const { return false; }
 };
 
 struct EngineOptions {
@@ -66,6 +69,7 @@ class Engine {
   void StepFor(float seconds);
   // False when the condition still fails after `limit_seconds` of stepped time.
   bool StepUntil(const std::function<bool()>& condition, float limit_seconds = 10);
+  bool IsAwaitingOutside() const;  // any of the systems
   // Draws frames by the wall clock until Quit.
   void Run();
   void Quit() { quit_requested_ = true; }

@@ -1,0 +1,279 @@
+#include "platform/driver/driver.h"
+
+#include <mutex>
+#include <thread>
+
+#include "platform/physics/physics.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/words.h"
+
+namespace {
+
+constexpr int kDragFrames = 15;
+constexpr int kRestFrames = 6;  // at the end of a drag, so that it is not a fling
+
+bool IsQuoted(std::string_view text) { return text.size() >= 2 && text.front() == '"' && text.back() == '"'; }
+std::string Unquote(std::string_view text) {
+  return std::string(IsQuoted(text) ? text.substr(1, text.size() - 2) : text);
+}
+
+// The last name is the node's own; those before it belong to ancestors, in order but not necessarily adjacent.
+bool HasPath(const Node& node, std::span<const std::string_view> names) {
+  if (names.empty() || node.Name() != names.back()) return false;
+  size_t missing = names.size() - 1;
+  for (const Node* above = node.ParentPointer(); above && missing > 0; above = above->ParentPointer()) {
+    if (above->Name() == names[missing - 1]) --missing;
+  }
+  return missing == 0 || (missing == 1 && node.GetScene()->Name() == names[0]);
+}
+
+void CollectNamed(const Node& node, std::span<const std::string_view> names, List<Handle<Node>>& found) {
+  if (!node.IsActiveInScene()) return;
+  if (HasPath(node, names)) found.Add(node.GetNode());
+  for (const Ref<Node>& child : node.ChildView()) CollectNamed(*child, names, found);
+}
+
+// Takes the first word, or quoted text, off the line.
+std::string TakeWord(std::string_view& line) {
+  if (line.empty()) throw DriveError("the command needs more arguments");
+  const size_t end = std::min(line.find(' ', line.front() == '"' ? line.find('"', 1) : 0), line.size());
+  const std::string word(line.substr(0, end));
+  line = TrimSpaces(line.substr(end));
+  return word;
+}
+
+void DescribeTree(const Node& node, const List<SeenWidget>& widgets, int depth, std::string& out) {
+  const size_t start = out.size();
+  out += std::string(depth * 2, ' ') + node.Name();
+  bool shows = false;
+  for (const SeenWidget& widget : widgets.Items()) {
+    if (widget.node != &node) continue;
+    shows = true;
+    if (!widget.text.empty()) out += " \"" + Text::Replace(widget.text, "\n", "\\n") + "\"";
+    out +=
+        Format(" ({0:0},{1:0} {2:0}x{3:0})", widget.place.x, widget.place.y, widget.place.width, widget.place.height);
+  }
+  out += "\n";
+  const size_t own_end = out.size();
+  for (const Ref<Node>& child : node.ChildView()) {
+    if (child->IsActive()) DescribeTree(*child, widgets, depth + 1, out);
+  }
+  if (!shows && out.size() == own_end) out.resize(start);
+}
+
+}  // namespace
+
+// Exceptions may be logged on any thread.
+struct Driver::ExceptionLog {
+  std::mutex mutex;
+  List<std::string> messages;
+  Log::Listener listener{[this](const LogEntry& entry) {
+    const std::lock_guard lock(mutex);
+    if (entry.level == LogLevel::Exception) messages.Add(entry.message);
+  }};
+};
+
+Driver::Driver(Engine& engine, FrontEnd& front_end)
+    : engine_(engine), front_end_(front_end), exceptions_(std::make_unique<ExceptionLog>()) {}
+
+Driver::~Driver() = default;
+
+void Driver::FailOnLoggedException() {
+  const std::lock_guard lock(exceptions_->mutex);
+  const List<std::string> messages = std::exchange(exceptions_->messages, {});
+  if (!messages.Empty()) throw DriveError("an exception was logged: " + Text::Join(messages, "; "));
+}
+
+void Driver::Step() {
+  // While an answer is on its way the clock keeps the pace of the wall, or time-outs would always win the race.
+  if (engine_.IsAwaitingOutside()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    engine_.Step(0.002f);
+  } else {
+    engine_.Step();
+  }
+  FailOnLoggedException();
+}
+
+List<Driver::Match> Driver::FindAll(const std::string& target) {
+  std::string_view wanted = target;
+  const size_t hash = wanted.rfind('#');
+  const std::optional<int> number = hash == wanted.npos ? std::nullopt : Text::TryParseInt(wanted.substr(hash + 1));
+  if (number) wanted = wanted.substr(0, hash);
+
+  const List<SeenWidget> widgets = front_end_.VisibleWidgets();
+  List<Handle<Node>> nodes;
+  if (IsQuoted(wanted)) {
+    nodes = widgets.Where([text = Unquote(wanted)](const SeenWidget& each) { return each.text == text; })
+                .Select(&SeenWidget::node);
+  } else {
+    for (const Handle<Node>& root : Scenes::Roots()) CollectNamed(*root, SplitPieces(wanted, '/'), nodes);
+  }
+
+  const Rect screen{0, 0, front_end_.Size().x, front_end_.Size().y};
+  List<Match> matches;
+  for (const Handle<Node>& node : nodes) {
+    Match match{node};
+    std::optional<Rect> own, all;
+    for (const SeenWidget& widget : widgets.Items()) {
+      if (!widget.node->IsInside(node) || !widget.place.Overlaps(screen)) continue;
+      const Rect place = widget.place.Intersection(screen);
+      all = all ? all->Union(place) : place;
+      if (widget.node == node) own = place;
+      if (!widget.text.empty()) match.texts.Add(widget.text);
+    }
+    // Without widgets, only what the world's ray casts can hit counts as being there.
+    std::optional<Vec2> point;
+    if (all) {
+      point = own.value_or(*all).Center();
+    } else if (node->GetInChildren<BoxCollider>()) {
+      point = front_end_.PointOf(*node);
+    }
+    if (!point || !screen.Contains(*point)) continue;
+    match.point = *point;
+    matches.Add(match);
+  }
+  if (!number) return matches;
+  return matches.HasIndex(*number - 1) ? List<Match>{matches[*number - 1]} : List<Match>();
+}
+
+List<Driver::Match> Driver::Require(const std::string& target) {
+  List<Match> matches = FindAll(target);
+  if (matches.Empty()) throw DriveError(Format("{0} is not on the screen", target));
+  return matches;
+}
+
+Vec2 Driver::PointToPress(const std::string& target) {
+  Handle<Node> cover;
+  for (const Match& match : Require(target)) {
+    cover = front_end_.HitTest(match.point);
+    if (!cover || cover->IsInside(match.node) || match.node->IsInside(cover)) return match.point;
+  }
+  throw DriveError(Format("{0} is covered by {1}", target, cover->Path()));
+}
+
+void Driver::Pointer(Vec2 point, bool down) {
+  front_end_.InjectPointer(point, down);
+  Step();
+}
+
+void Driver::Tap(const std::string& target) { Hold(target, 0.05f); }
+
+void Driver::Hold(const std::string& target, float seconds) {
+  const Vec2 point = PointToPress(target);
+  Pointer(point, true);
+  Wait(seconds);
+  Pointer(point, false);
+  Step();  // for a scene that the tap has asked for
+}
+
+void Driver::Drag(const std::string& from, const std::string& to) {
+  const Vec2 start = PointToPress(from);
+  const Vec2 end = Require(to).First().point;
+  for (int frame = 0; frame <= kDragFrames + kRestFrames; ++frame) {
+    Pointer(Lerp(start, end, std::min(static_cast<float>(frame) / kDragFrames, 1.0f)), true);
+  }
+  Pointer(end, false);
+  Step();
+}
+
+void Driver::Type(const std::string& text) {
+  front_end_.InjectText(text);
+  Step();
+}
+
+void Driver::Back() {
+  front_end_.InjectBackKey();
+  Step();
+  Step();
+}
+
+void Driver::Wait(float seconds) {
+  const double end = FrameClock::RealNow() + seconds - FrameClock::kTolerance;
+  while (FrameClock::RealNow() < end) Step();
+}
+
+void Driver::WaitUntil(const std::function<bool()>& condition, const std::string& what) {
+  const double give_up = FrameClock::RealNow() + kPatience;
+  while (!condition()) {
+    if (FrameClock::RealNow() > give_up)
+      throw DriveError(Format("waited {0} seconds in vain for {1}", kPatience, what));
+    Step();
+  }
+}
+
+void Driver::WaitFor(const std::string& target) {
+  WaitUntil([&] { return IsVisible(target); }, target);
+  auto points = [&] { return FindAll(target).Select(&Match::point); };
+  const double give_up = FrameClock::RealNow() + 1;
+  for (List<Vec2> last = points(); FrameClock::RealNow() < give_up;) {
+    Step();
+    const List<Vec2> now = points();
+    if (std::exchange(last, now) == now) break;
+  }
+}
+
+bool Driver::IsVisible(const std::string& target) { return !FindAll(target).Empty(); }
+
+void Driver::Expect(const std::string& target, const std::string& text) {
+  List<std::string> texts;
+  for (const Match& match : Require(target)) texts.AddRange(match.texts);
+  if (texts.Any([&](const std::string& each) { return Text::Contains(each, text); })) return;
+  throw DriveError(Format("{0} shows \"{1}\", not \"{2}\"", target, Text::Join(texts, "\", \""), text));
+}
+
+std::string Driver::Tree() {
+  const List<SeenWidget> widgets = front_end_.VisibleWidgets();
+  std::string tree;
+  for (const Handle<Node>& root : Scenes::Roots(Search::ActiveOnly)) DescribeTree(*root, widgets, 0, tree);
+  return tree;
+}
+
+void Driver::Shot(const std::string& path) {
+  front_end_.SaveScreenshot(path);
+  FailOnLoggedException();
+}
+
+void Driver::RunScript(std::string_view script, std::string_view file,
+                       const std::function<void(const std::string&)>& print) {
+  // A command takes so many words; the last of `type` and `expect` is the rest of the line.
+  using Words = List<std::string>;
+  struct Command {
+    int words;
+    bool ends_in_text;
+    std::function<void(const Words&)> run;
+  };
+  const Map<std::string, Command> commands = {
+      {"tap", {1, false, [&](const Words& words) { Tap(words[0]); }}},
+      {"drag", {2, false, [&](const Words& words) { Drag(words[0], words[1]); }}},
+      {"hold", {2, false, [&](const Words& words) { Hold(words[0], ReadNumber(words[1])); }}},
+      {"type", {0, true, [&](const Words& words) { Type(words[0]); }}},
+      {"back", {0, false, [&](const Words&) { Back(); }}},
+      {"wait", {1, false, [&](const Words& words) { Wait(ReadNumber(words[0])); }}},
+      {"wait-for", {1, false, [&](const Words& words) { WaitFor(words[0]); }}},
+      {"expect", {1, true, [&](const Words& words) { Expect(words[0], words[1]); }}},
+      {"tree", {0, false, [&](const Words&) { print(Tree()); }}},
+      {"shot", {0, true, [&](const Words& words) { Shot(words[0]); }}},
+  };
+
+  int line_number = 0;
+  for (const std::string& whole_line : Text::Split(script, '\n')) {
+    ++line_number;
+    std::string_view line = TrimSpaces(whole_line);
+    if (line.empty() || line.starts_with('#')) continue;
+    try {
+      const std::string name = TakeWord(line);
+      if (!commands.Contains(name)) throw DriveError(Format("there is no command '{0}'", name));
+      const Command& command = commands[name];
+      Words words;
+      while (words.Count() < command.words) words.Add(TakeWord(line));
+      if (line.empty() == command.ends_in_text)
+        throw DriveError(Format("'{0}' has the wrong number of arguments", name));
+      words.Add(Unquote(line));
+      command.run(words);
+    } catch (const Error& error) {
+      throw DriveError(Format("{0}:{1}: {2}", file, line_number, error.what()));
+    }
+  }
+  FailOnLoggedException();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/scene/front_end.h"
+
+// A step of a script or test that could not be done, or whose expectation failed.
+struct DriveError : Error {
+  using Error::Error;
+};
+
+// Plays the running game as a player would, by pointer and key events only, on the stepped clock and without drawing.
+// Every call throws DriveError when it cannot be done or when an exception was logged meanwhile.
+//
+// A target is a node's name, optionally after names of its ancestors ("YesNoPopupBox/yes") and with a number among
+// the visible matches ("row#2", from 1); or a visible text in double quotes.
+class Driver {
+ public:
+  static constexpr float kPatience = 30;  // seconds that WaitFor waits
+
+  Driver(Engine& engine, FrontEnd& front_end);
+  ~Driver();
+
+  // These fail for a target that is hidden, off screen or covered. The end of a drag may be covered.
+  void Tap(const std::string& target);
+  void Hold(const std::string& target, float seconds);
+  void Drag(const std::string& from, const std::string& to);
+  void Type(const std::string& text);
+  void Back();
+
+  void Wait(float seconds);
+  // Until the target shows, and then up to a second more for it to come to rest.
+  void WaitFor(const std::string& target);
+  void WaitUntil(const std::function<bool()>& condition, const std::string& what);
+  bool IsVisible(const std::string& target);
+  // Fails unless one of the texts on or below the target contains `text`.
+  void Expect(const std::string& target, const std::string& text);
+  std::string Tree();
+  void Shot(const std::string& path);
+
+  // One command a line; '#' starts a comment line. `print` gets what `tree` shows. An error names `file` and the line.
+  void RunScript(std::string_view script, std::string_view file, const std::function<void(const std::string&)>& print);
+
+ private:
+  struct Match {
+    Handle<Node> node;
+    Vec2 point;
+    List<std::string> texts;
+  };
+  struct ExceptionLog;
+
+  List<Match> FindAll(const std::string& target);
+  List<Match> Require(const std::string& target);
+  Vec2 PointToPress(const std::string& target);
+  void Pointer(Vec2 point, bool down);
+  void Step();
+  void FailOnLoggedException();
+
+  Engine& engine_;
+  FrontEnd& front_end_;
+  std::unique_ptr<ExceptionLog> exceptions_;
+};

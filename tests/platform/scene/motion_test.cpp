@@ -1,0 +1,177 @@
+#include "platform/scene/clip.h"
+#include "platform/scene/scene_fixture.h"
+#include "platform/scene/spring.h"
+#include "platform/scene/tweener.h"
+
+namespace {
+
+class MotionTest : public SceneTest {
+ protected:
+  float X() const { return node->LocalPosition().x; }
+
+  const Handle<Node> node = Node::Create("mover");
+};
+
+TEST(EasingTest, EveryEaseHasItsNameAndShape) {
+  for (Ease ease : EnumValues<Ease>()) {
+    EXPECT_EQ(EaseByName("ease" + EnumName(ease)), ease);
+    EXPECT_NEAR(ApplyEase(ease, 1e-5f), 0, 0.01) << EnumName(ease);
+    EXPECT_NEAR(ApplyEase(ease, 1 - 1e-5f), ease == Ease::Shake ? 0 : 1, 0.01) << EnumName(ease);
+  }
+  EXPECT_FLOAT_EQ(ApplyEase(Ease::OutQuad, 0.5f), 0.75f);
+  EXPECT_FLOAT_EQ(ApplyEase(Ease::InOutCubic, 0.25f), 0.0625f);
+  EXPECT_GT(ApplyEase(Ease::OutBack, 0.7f), 1);
+  EXPECT_FALSE(EaseByName("In"));
+  const Curve curve = Curve::Parse("1: 10; 2: 20 InQuad; 2: 0");
+  EXPECT_EQ((std::array{curve.Evaluate(0), curve.Evaluate(1.5f), curve.Evaluate(2)}), (std::array{10.0f, 12.5f, 0.0f}));
+}
+
+TEST_F(MotionTest, ATweenStartsFromWhereItFindsItsTargetAndEndsExactly) {
+  int completions = 0;
+  Tween::MoveX(node, 10, 0.5f).OnComplete([&] { ++completions; });
+  Tween::MoveX(node, 30, 0.5f).Delay(0.5f).PingPong(2).OnComplete([&] { ++completions; });
+  Tween::MoveY(node, 7, 0.1f);
+  for (float expected : {5, 10, 20, 30, 20, 10, 20}) {
+    engine.StepFor(0.25f);
+    EXPECT_NEAR(X(), expected, 0.01f);
+  }
+  engine.StepFor(0.75f);
+  EXPECT_EQ(node->LocalPosition(), (Vec3{10, 7, 0}));
+  EXPECT_EQ(completions, 2);
+}
+
+Routine AwaitTween(Tween tween, Ref<bool> resumed) {
+  co_await tween;
+  *resumed = true;
+}
+
+TEST_F(MotionTest, ACancelledTweenNeverCompletesButItsWaiterGoesOn) {
+  const std::function<void(Tween)> ways[] = {[](Tween tween) { tween.Cancel(); },
+                                             [&](Tween) { Tween::CancelMoves(node); },
+                                             [&](Tween) { Tween::MoveY(node, 1, 1); }, [&](Tween) { Destroy(node); }};
+  for (const auto& cancel : ways) {
+    const Ref<bool> resumed = New<bool>(false);
+    const Tween tween = Tween::Move(node, {9, 9, 9}, 1).OnComplete([] { ADD_FAILURE(); });
+    engine.Host().StartRoutine(AwaitTween(tween, resumed));
+    engine.Step();
+    cancel(tween);
+    engine.StepFrames(2);
+    EXPECT_TRUE(*resumed);
+    engine.StepFor(2);
+  }
+}
+
+TEST_F(MotionTest, TurnsPathsAndFades) {
+  Load("<Node name='group'><FaceProbe name='face'><FaceProbe name='inner'/></FaceProbe></Node>");
+  node->SetLocalEuler({0, 0, 350});
+  Tween::Rotate(node, {0, 0, 10}, 1);
+  Tween::Path(node, {{0, 0, 0}, {1, 0, 0}, {10, 0, 0}}, 1);
+  Tween::Alpha(At("group"), 0, 1);
+  engine.StepFor(0.5f);
+  EXPECT_THAT(node->Right(), IsNear(Vec3{1, 0, 0}));
+  EXPECT_NEAR(X(), 5, 0.2f);
+  EXPECT_NEAR(At("face")->Get<FaceProbe>()->color.a, 0.5f, 0.01f);
+  EXPECT_EQ(At("inner")->Get<FaceProbe>()->color.a, 1);
+}
+
+TEST_F(MotionTest, ATweenerPlaysReversesAndReplays) {
+  Load(
+      R"(<ScreenProbe name="s"><With class="PositionTweener" to="10 0" duration="0.5" delay="0.25" onFinished="OnOk"/></ScreenProbe>)");
+  const Handle<Tweener> tweener = At("s")->Get<Tweener>();
+  auto x_after = [&](float seconds) {
+    engine.StepFor(seconds);
+    return std::round(At("s")->LocalPosition().x);
+  };
+  EXPECT_EQ(x_after(0.5f), 5);
+  EXPECT_EQ(x_after(0.25f), 10);
+  EXPECT_FALSE(tweener->IsEnabled());
+  tweener->delay = 0;
+  tweener->PlayReverse();
+  EXPECT_EQ(x_after(0.1f), 8);
+  tweener->repeat = TweenStyle::PingPong;
+  tweener->Replay();
+  EXPECT_EQ(x_after(0), 0);
+  EXPECT_EQ(x_after(0.7f), 6);
+  EXPECT_EQ(At("s")->Get<ScreenProbe>()->calls.Count(), 1);
+}
+
+TEST_F(MotionTest, StrongerSpringsArriveSoonerAndReportOnce) {
+  int64_t previous_frames = 1000;
+  for (float strength : {5, 20, 100, 9999}) {
+    int arrivals = 0;
+    node->ResetLocalPose();
+    Spring::Move(node, {-50, 0, 0}, 1, [] { ADD_FAILURE(); });
+    Spring::Move(node, {1100, 0, 0}, strength, [&] { ++arrivals; });
+    const int64_t start = FrameClock::Frame();
+    ASSERT_TRUE(engine.StepUntil([&] { return arrivals > 0 || X() > 1100; }));
+    EXPECT_LT(FrameClock::Frame() - start, previous_frames);
+    previous_frames = FrameClock::Frame() - start;
+    engine.StepFor(1);
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_EQ(X(), 1100);
+  }
+  EXPECT_EQ(previous_frames, 1);
+
+  const Handle<Spring> spring = Spring::Move(node, {}, 10, [] { ADD_FAILURE(); });
+  spring->SetEnabled(false);
+  spring->SetEnabled(true);
+  engine.StepFor(2);
+}
+
+class ClipTest : public SceneTest {
+ protected:
+  ClipTest() {
+    WriteAsset("clips/hero.xml", R"(<Clips>
+      <Clip name="stand" wrap="Loop"><Track node="arm" property="y" relative="true" keys="0: 0; 1: 10"/>
+        <Track node="absent" property="x" keys="0: 1"/><Event time="0.5" call="OnOk"/></Clip>
+      <Clip name="attack"><Track property="ScreenProbe.progress" keys="0: 0; 1: 1"/><Event time="0.5" call="OnHit" with="2"/></Clip>
+    </Clips>)");
+    Load(
+        R"(<ScreenProbe name="hero" component="ClipPlayer" clips="hero"><Node><Node name="arm" pos="0 100"/></Node></ScreenProbe>)");
+    hero = At("hero")->Get<ScreenProbe>();
+    player = hero->Get<ClipPlayer>();
+  }
+  float ArmY() const { return std::round(At("arm")->LocalPosition().y); }
+
+  Handle<ScreenProbe> hero;
+  Handle<ClipPlayer> player;
+};
+
+TEST_F(ClipTest, DrivesFieldsCallsMethodsAndQueues) {
+  EXPECT_FALSE(player->Play("dance"));
+  player->SetSpeed("attack", 2);
+  player->Play("attack");
+  player->Queue("stand");
+  engine.StepFor(0.5f);
+  EXPECT_EQ(hero->calls, List<std::string>{"hit 2 at 0.5"});
+  EXPECT_EQ(player->CurrentClip(), "stand");
+  engine.StepFor(2.3f);
+  EXPECT_EQ(hero->calls.Count(), 3);
+  EXPECT_EQ(ArmY(), 103);
+
+  player->SetEnabled(false);
+  engine.StepFor(0.3f);
+  EXPECT_EQ(ArmY(), 103);
+  player->SetTime(0.8f);
+  player->Sample();
+  EXPECT_EQ(ArmY(), 108);
+  player->Play("attack");
+  EXPECT_EQ(ArmY(), 100);
+}
+
+TEST_F(ClipTest, AControllerFollowsItsRules) {
+  const Handle<StateController> controller = hero->Add<StateController>();
+  controller->start = "stand";
+  controller->SetRules("stand > attack if isDrop; attack > rest at end; * > stand if !isDrop");
+  engine.StepFor(0.2f);
+  EXPECT_TRUE(player->IsPlayingClip("stand"));
+  controller->SetBool("isDrop", true);
+  engine.StepFor(1.2f);
+  EXPECT_EQ(controller->State(), "rest");
+  EXPECT_EQ(hero->progress, 1);
+  controller->SetBool("isDrop", false);
+  engine.Step();
+  EXPECT_TRUE(player->IsPlayingClip("stand"));
+}
+
+}  // namespace
