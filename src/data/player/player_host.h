@@ -54,9 +54,6 @@ class PlayerHost {
   // Posts a query to the social graph and hands over the body of the answer. A failed request never calls back.
   virtual void QuerySocialGraph(const std::string& query, std::function<void(const std::string& body)> onAnswer) = 0;
 
-  // Whether an event with that action runs for the player now.
-  virtual bool IsEventRunning(const std::string& action) = 0;
-
   virtual void ShowShortage(const std::string& message, const ShortagePrompt& prompt) = 0;
   // Asks the question and opens the currency's charging station on yes.
   virtual void OfferCharging(const Ref<UserInfo>& user, const std::string& currency, const std::string& question,

@@ -7,7 +7,7 @@ struct MasterAbyssCrack;
 struct MasterPvPRankTier;
 struct MasterTrialTower;
 struct MasterTrialTowerDebuff;
-struct PvPInhibitorDestroyReward;
+struct MasterPvPInhibitorDestroyReward;
 
 inline constexpr int kUnranked = std::numeric_limits<int>::max();
 
@@ -34,7 +34,7 @@ struct PvPRankRecord : Object {
 
   Ref<MasterPvPRankTier> GetPvPTier() const;
   // The next goal, or the last one when all are reached.
-  Ref<PvPInhibitorDestroyReward> GetCurInhibiDestroyReward() const;
+  Ref<MasterPvPInhibitorDestroyReward> GetCurInhibiDestroyReward() const;
 };
 
 // A player's standing in one trial-tower season.

@@ -53,14 +53,14 @@ struct UserInfo : UserBase {
   bool initialized = false;
   List<Ref<UserMail>> mails;
   DateTime lastCheckedMail = DateTime(2000, 1, 1);
-  Ref<LocalUserInfo> localInfo;    // Only the local player has one.
-  Ref<struct NotiData> NotiData;   // Only the local player has one.
-  bool reporting = false;  // A report of local progress is in flight.
+  Ref<LocalUserInfo> localInfo;   // Only the local player has one.
+  Ref<struct NotiData> NotiData;  // Only the local player has one.
+  bool reporting = false;         // A report of local progress is in flight.
   std::function<void(const Ref<UserInfo>&)> UserInfoUpdatedCallback;
 
   // Experience and stamina
   int CurrentExp = 0;  // Within the current level.
-  int Stamina = 0;  // As of LastStaminaSpent; see CurStamina.
+  int Stamina = 0;     // As of LastStaminaSpent; see CurStamina.
   DateTime LastStaminaSpent;
   int StaminaRechargeToday = 0;
   DateTime LastStaminaRecharge;
@@ -69,7 +69,7 @@ struct UserInfo : UserBase {
   int StaminaRechargeByAdCount = 0;
 
   // Currencies, tickets and consumables; GetCurrency reads them by name
-  int Cash = 0;  // Premium currency that was given.
+  int Cash = 0;      // Premium currency that was given.
   int HardCash = 0;  // Premium currency that was paid for.
   int Gold = 0;
   int FriendPoint = 0;
@@ -157,9 +157,9 @@ struct UserInfo : UserBase {
   List<Ref<UserQuestInfo>> CurQuests;
   Ref<UserGuideQuestInfo> CurGuideQuest;
   List<Ref<SeasonPassQuestInfo>> CurSeasonPassQuests;
-  std::string FinishedQuestHistory;  // Bit set.
+  std::string FinishedQuestHistory;       // Bit set.
   std::string FinishedGuideQuestHistory;  // Bit set.
-  List<int64_t> AchievementProgress;  // By achievement id.
+  List<int64_t> AchievementProgress;      // By achievement id.
   Ref<DayProgressEventInfo> MythQuest;
   Ref<DayProgressEventInfo> JumpingQuest;
 
@@ -180,7 +180,7 @@ struct UserInfo : UserBase {
   int RedDragonID = 0;
   int64_t RedDragonHP = -1;
   int TakenRedDragonWeekGold = 0;
-  Dict RaidClearHistory;  // Boss id to the levels cleared.
+  Dict RaidClearHistory;        // Boss id to the levels cleared.
   Dict RaidClearRewardHistory;  // Boss id to the levels rewarded.
   Dict RaidOpenConditionRecord;
   int TakenRaidRankBoxCount = 0;
@@ -200,7 +200,7 @@ struct UserInfo : UserBase {
   Ref<struct FreeExpeditionInfo> FreeExpeditionInfo;
   DateTime ExpeditionStartedAt;
   Ref<struct SkipInfo> SkipInfo;
-  int LastFreeSkipCount = 0;  // Used on the day of LastFreeSkipDate.
+  int LastFreeSkipCount = 0;     // Used on the day of LastFreeSkipDate.
   int LastAddFreeSkipCount = 0;  // Added by adverts that day.
   DateTime LastFreeSkipDate;
   int CashContinueTime = 0;  // Continues bought in the running battle.
@@ -288,8 +288,8 @@ struct UserInfo : UserBase {
 
   // Friends, guild and chat
   List<Ref<UserBase>> FriendInfos;
-  Dict Memo;  // By friend.
-  List<List<Value>> LastFriendUsedTime;  // Pairs of a friend and a time, as received.
+  Dict Memo;                                         // By friend.
+  List<List<Value>> LastFriendUsedTime;              // Pairs of a friend and a time, as received.
   Map<std::string, DateTime> dicLastFriendUsedTime;  // The same, by friend.
   int DailyFriendDeleteCount = 0;
   List<List<Value>> FriendStmGiftCooltime;
@@ -436,8 +436,8 @@ struct UserInfo : UserBase {
   // Waiting rewards
   int64_t GetAchieveProgress(int achievementID) const;
   void SetAchieveProgress(int achievementID, int64_t count);
-  int RewardableQuestCount();
-  int RewardableQuestCountInDiary();
+  int RewardableQuestCount() const;
+  int RewardableQuestCountInDiary() const;
   int GetFinishedSeasonPassQuestCnt() const;
   Ref<DayProgressEventInfo> GetDayProgressInfo(const std::string& type) const;
   List<Ref<MasterNewUserPresent>> GetNewUserPresentList() const;
@@ -453,16 +453,14 @@ struct UserInfo : UserBase {
   bool OnUsing(const std::string& currency, int amount, const ShortagePrompt& prompt = {});
   int GetArenaPrice() const;
   int GetContinuePrice(const std::string& currency, const std::string& gameMod, int modID, int hardLevel) const;
-  // For the server, which knows by itself whether the price is fixed by an event.
-  int GetCashContinuePrice(bool fixedByEvent) const;
   List<Ref<GeneralReward>> GetGachaPrice(const Ref<GachaShopPrice>& item, GachaType type) const;
   static DateTime GetNextFreeGachaTime(DateTime lastFreeDraw);
-  int GetRemainFreeGachaCount(const Ref<GachaShopPrice>& item, DateTime lastFreeDraw, int used);
-  int GetRemainCardFreeGachaCount();
-  int GetRemainMythFreeGachaCount();
-  int GetRemainEquipFreeGachaCount();
-  int GetRemainRuneFreeGachaCount();
-  bool CanBuyFreeDailyShopItem();
+  int GetRemainFreeGachaCount(const Ref<GachaShopPrice>& item, DateTime lastFreeDraw, int used) const;
+  int GetRemainCardFreeGachaCount() const;
+  int GetRemainMythFreeGachaCount() const;
+  int GetRemainEquipFreeGachaCount() const;
+  int GetRemainRuneFreeGachaCount() const;
+  bool CanBuyFreeDailyShopItem() const;
   bool IsMaxOverChargeCount() const;
   int GetRemainFreeSkipCount() const;
   int GetTodayAdFreeSkipCount() const;
