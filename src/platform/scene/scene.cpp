@@ -55,7 +55,8 @@ void SceneSet::FinishLoads() {
   while (!requests_.empty() && requests_.front().frame < frame) {
     const Request request = std::move(requests_.front());
     requests_.erase(requests_.begin());
-    const Ref<Scene> scene = Scenes::LoadNow(request.name, request.mode);
+    Ref<Scene> scene;
+    RunGuarded([&] { scene = Scenes::LoadNow(request.name, request.mode); });
     if (request.done) RunGuarded([&] { request.done(scene); });
   }
 }

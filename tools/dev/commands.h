@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/startup/application.h"
+
+// The commands of vorendal-dev. Each prints its findings and gives the exit code.
+
+// Plays a script ("-" for standard input) against the real game, with no display.
+int Drive(LaunchOptions options, const std::string& script_path);
+
+// Checks the scenes, templates and data that ship with the game.
+int CheckContent();
