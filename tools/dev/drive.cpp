@@ -4,7 +4,8 @@
 #include "platform/driver/driver.h"
 
 int Drive(LaunchOptions options, const std::string& script_path) {
-  const std::string script = script_path == "-" ? std::string(std::istreambuf_iterator<char>(std::cin), {}) : File::Read(script_path);
+  const std::string script =
+      script_path == "-" ? std::string(std::istreambuf_iterator<char>(std::cin), {}) : File::Read(script_path);
   // Unless told otherwise a script meets a new player, and leaves the developer's own save alone.
   const File::TemporaryFolder scratch;
   if (options.dataDir.empty()) options.dataDir = scratch.Path();

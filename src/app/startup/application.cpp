@@ -13,9 +13,11 @@ Application* current = nullptr;
 }  // namespace
 
 void LaunchOptions::SetSize(std::string_view text) {
-  const List<int> sides = Text::Split(text, 'x').Select([](const std::string& side) { return Text::TryParseInt(side).value_or(0); });
+  const List<int> sides =
+      Text::Split(text, 'x').Select([](const std::string& side) { return Text::TryParseInt(side).value_or(0); });
   if (sides.Count() != 2 || sides.Any([](int side) { return side < kSmallestSide || side > kLargestSide; })) {
-    throw FormatError(Format("'{0}' is not a size like 540x960, with sides from {1} to {2}", text, kSmallestSide, kLargestSide));
+    throw FormatError(
+        Format("'{0}' is not a size like 540x960, with sides from {1} to {2}", text, kSmallestSide, kLargestSide));
   }
   width = sides[0];
   height = sides[1];

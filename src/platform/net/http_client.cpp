@@ -25,6 +25,7 @@ class HttpSystem final : public EngineSystem {
   }
 
   int PendingCount() const { return pending_.Count(IsWanted); }
+  bool IsAwaitingOutside() const override { return PendingCount() > 0; }
 
   void BeginFrame() override {
     for (const Pending& pending : List<Pending>(pending_)) {
