@@ -12,7 +12,7 @@ set(common_flags -std=c++20 -fwrapv -ffp-contract=off -fno-omit-frame-pointer -f
 set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 
 # level_optimised is for the modules that everything else spends its time in.
-set(level_tests -O0 -DGTEST_HAS_PTHREAD=1)
+set(level_tests -O0 -DGTEST_HAS_PTHREAD=1 -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 if(VORENDAL_FLAVOUR STREQUAL "release")
   list(APPEND common_flags -DNDEBUG)
   set(level_default -O2)

@@ -130,6 +130,7 @@ struct Condition {
 using C = const Condition&;
 
 Ids PickRandomly(S s, const Ids& ids, C condition) {
+  if (s.Count(condition.value) <= 0) return {};  // without a draw
   return s.master.RandomRangeDiffNums(0, ids.Count(), s.Count(condition.value)).Select([&](int index) {
     return ids[index];
   });
