@@ -1,0 +1,128 @@
+#include "core_fixture.h"
+
+namespace {
+
+struct BindingTest : CoreTest {
+  static Ref<Beast> Read(std::string_view json) { return Util::DeserializeJson<Beast>(Quoted(json)); }
+  static Ref<Beast> Build(std::string_view json) { return Util::ToObject<Beast>(Json(json)); }
+  static Ref<Beast> Copied(std::string_view json) { return Util::RecordFrom<Beast>(Json(json)); }
+};
+
+TEST_F(BindingTest, EachRoadHasItsOwnRulesForNumbersListsAndNull) {
+  EXPECT_EQ(Read("{'Hp': 3.5}")->Hp, 3);
+  EXPECT_EQ(Build("{'Hp': 3.5}")->Hp, 4);
+  EXPECT_EQ(Copied("{'Hp': 2.5}")->Hp, 2);
+  EXPECT_EQ(Copied("{'Hp': ' 12 '}")->Hp, 12);
+  EXPECT_EQ(Copied("{'Hp': true}")->Hp, 1);
+
+  EXPECT_EQ(Read("{'Hp': 4294967297}")->Hp, 1);
+  EXPECT_THROW(Build("{'Hp': 4294967297}"), Error);
+
+  EXPECT_EQ(Read("{'Drops': [1]}")->Drops, List<int>{1});
+  EXPECT_EQ(Build("{'Drops': [1]}")->Drops, (List<int>{9, 1}));
+  EXPECT_EQ(Copied("{'Drops': [1, null, '2']}")->Drops, (List<int>{1, 2}));
+
+  EXPECT_EQ(Read("{'Hp': null}")->Hp, 7);
+  EXPECT_EQ(Copied("{'Hp': null}")->Hp, 7);
+  EXPECT_THROW(Build("{'Hp': null}"), Error);
+}
+
+TEST_F(BindingTest, WhatIsWrittenReadsBackInAnyKeyOrder) {
+  const auto beast = Read(
+      "{'Extra': [], 'Unknown': {'a': 1}, 'Traits': [{'Reach': 4}], 'Mood': 'Angry', 'Scale': 2, 'Score': 5000000000,"
+      " 'Params': {'n': 1, 'x': 1.0}, 'Born': '2024-03-01T00:00:00Z', 'createdAt': '2024-03-01T00:00:00Z'}");
+  EXPECT_EQ(beast->Mood, Temper::Angry);
+  EXPECT_EQ(beast->Traits[0]->Reach, 4);
+  EXPECT_EQ(beast->Params, (Dict{{"n", 1}, {"x", 1.0}}));
+  EXPECT_EQ(beast->Extra, List<int>());
+  EXPECT_EQ(beast->Born, utcNow);
+  EXPECT_EQ(beast->createdAt.date, utcNow.AddHours(9));
+  EXPECT_EQ(FirstDifference(*beast, *Util::DeserializeJson<Beast>(Util::SerializeJson(beast))), std::nullopt);
+}
+
+TEST_F(BindingTest, TheReaderNamesThePlaceOfAFault) {
+  EXPECT_THAT([] { Read("{'Traits': [{}, {'Power': 'much'}]}"); },
+              testing::ThrowsMessage<FormatError>(testing::HasSubstr(".Traits[1].Power")));
+  for (const char* json : {"", "{'Hp': 1", "[]", "{'Mood': 'angry'}", "{'Born': 'soon'}"}) {
+    EXPECT_THROW(Read(json), FormatError) << json;
+  }
+}
+
+TEST_F(BindingTest, DataMayNameOnlyClassesOfTheExpectedFamily) {
+  const auto beast = Build("{'Main': {'Type': 'Venom', 'Dose': 2}, 'Traits': [{'Type': 'Venom'}], 'Mood': 3}");
+  EXPECT_EQ(beast->Main.Cast<Venom>()->Dose, 2);
+  EXPECT_TRUE(beast->Traits[0].Is<Venom>());
+  EXPECT_EQ(beast->Mood, Temper::Angry);
+  for (const char* json : {"{'Type': 'Venom'}", "{'Main': {'Type': 'Beast'}}", "{'Traits': [{'Type': 'Beast'}]}",
+                           "{'Traits': [{}]}", "{'Records': [1]}", "{'Drops': [[1]]}", "{'Extra': [1]}", "[]"}) {
+    EXPECT_THROW(Build(json), Error) << json;
+  }
+}
+
+TEST_F(BindingTest, PlainDataDropsNullsAndFlattensDates) {
+  EXPECT_EQ(ToJson(Util::JsonDataToObj(Json("{'a': null, 'b': [1, null, {'__type': 'Date', 'iso': 'then'}]}"))),
+            Quoted("{'b':[1,'then']}"));
+}
+
+TEST_F(BindingTest, ABadKeyIsLoggedAndLeavesItsFieldWhole) {
+  Log::Capture log;
+  const auto beast = Copied("{'Hp': 'many', 'Drops': [1, 'x'], 'Main': 3, 'createdAt': 'soon', 'Score': 4}");
+  EXPECT_EQ(beast->Hp, 7);
+  EXPECT_EQ(beast->Drops, List<int>{9});
+  EXPECT_EQ(beast->Score, 4);
+  ASSERT_EQ(log.entries.Count(), 8);
+  EXPECT_EQ(log.entries[1].message, "Hp : many");
+}
+
+TEST_F(BindingTest, ACopyReplacesNestedRecordsAndEmptiesMapsInLists) {
+  const auto beast = Copied("{'Main': {'Power': 5}, 'Params': {'a': 1}, 'Tables': [{'a': 1}]}");
+  Util::CopySameNameValues(Json("{'Main': {'Reach': 2}}"), beast);
+  EXPECT_EQ(beast->Main->Power, 1);
+  EXPECT_EQ(beast->Params.Count(), 1);
+  EXPECT_EQ(beast->Tables, List<Dict>::Filled(1));
+}
+
+TEST_F(BindingTest, EveryFormOfADateGivesTheSameServerTimeInEveryZone) {
+  for (const double zone : {-8.0, 0.0, 5.5, 9.0}) {
+    SetZone(zone);
+    for (const Value& date :
+         {Value(utcNow), Value("2024-03-01T00:00:00Z"), Json("{'__type': 'Date', 'iso': '2024-03-01T00:00:00.000Z'}")}) {
+      const auto beast = Util::RecordFrom<Beast>(Dict{{"Born", date}, {"createdAt", date}});
+      EXPECT_EQ(beast->Born, utcNow) << zone;
+      EXPECT_EQ(beast->createdAt.ToServerTime(), utcNow) << zone;
+      EXPECT_EQ(beast->createdAt.ToShortDateTimeString(), "2024.03.01 00:00:00") << zone;
+    }
+  }
+}
+
+TEST_F(BindingTest, AStoredObjectsIdentityWinsAndItsErrorsReachTheCaller) {
+  const auto stored = New<StoredObject>();
+  stored->objectId = "real";
+  stored->createdAt = utcNow;
+  stored->values = {{"objectId", "claimed"}, {"Hp", 2}};
+  const auto beast = New<Beast>();
+  Util::CopySameNameValues(*stored, beast);
+  EXPECT_EQ(beast->objectId, "real");
+  EXPECT_EQ(beast->createdAt.ToServerTime(), utcNow);
+  stored->values.Set("Hp", "many");
+  EXPECT_THROW(Util::CopySameNameValues(*stored, beast), Error);
+}
+
+TEST_F(BindingTest, UnconvertedCopiesOnlyWidenAndADeepCopyKeepsSharing) {
+  const auto beast = New<Beast>();
+  Util::Copy2({{"Score", 3}, {"Mood", "Angry"}, {"Unknown", 1}}, beast);
+  EXPECT_EQ(beast->Score, 3);
+  EXPECT_EQ(beast->Mood, Temper::Angry);
+  EXPECT_THROW(Util::Copy2({{"Hp", 1.0}}, beast), CastError);
+
+  beast->Main = New<Venom>();
+  beast->Traits = {beast->Main};
+  const auto shallow = New<Beast>();
+  Util::Copy(beast, shallow);
+  EXPECT_EQ(shallow->Main, beast->Main);
+  const Ref<Beast> deep = Util::DeepCopy(beast);
+  EXPECT_NE(deep->Main, beast->Main);
+  EXPECT_EQ(deep->Main, deep->Traits[0]);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "core/gzip_util.h"
+#include "core/radio_station.h"
+#include "core_fixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+using HelpersTest = CoreTest;
+
+TEST_F(HelpersTest, BitSetsCountFromTheHighestBit) {
+  EXPECT_EQ(Util::ConvertBitArray("oAE="), (List<int>{0, 2, 15}));
+  EXPECT_EQ(Util::MakeBitArray({15, 0, 2}), "oAE=");
+  for (const int id : {-1, 1, 16}) EXPECT_FALSE(Util::BitArrayContains("oAE=", id));
+  EXPECT_THROW(Util::ConvertBitArray("o*E="), FormatError);
+  EXPECT_EQ(BinaryConverter::ToNumeral(BinaryConverter::ToBinary(-2)), -2);
+}
+
+TEST_F(HelpersTest, Formulas) {
+  struct Highest {
+    int GetZeroToMann() const { return 10000; }
+  } generator;
+  EXPECT_EQ(Util::RandomRange(&generator, 0, 3), 2);
+  EXPECT_EQ(Util::RandomRange(&generator, 3, 0), 1);
+  EXPECT_EQ(Util::GetRandomEnum<Temper>(&generator), Temper::Angry);
+  EXPECT_EQ((List<int>{-3, 1, 10, 47}.Select(Util::Fibonacci)), (List<int>{0, 1, 55, -1323752223}));
+  for (const double z : {-2.0, 0.0, 0.7}) EXPECT_NEAR(Util::erf(z), std::erf(z), 2e-7);
+}
+
+TEST_F(HelpersTest, SequencesAndEnumerations) {
+  EXPECT_EQ(ToJson(Util::CombinationsWithRepetition<int>({1, 2, 3}, 2)), "[[1,1],[1,2],[1,3],[2,2],[2,3],[3,3]]");
+  EXPECT_EQ(Util::Difference<int>({1, 1, 2, 3}, {1, 3}), (List<int>{1, 2}));
+  EXPECT_EQ(Util::ListToCountDictionary<double>({3, 1, 3}), (Map<double, int>{{3, 2}, {1, 1}}));
+  Log::Capture log;
+  EXPECT_EQ(Util::StringToEnum<Temper>("Angry"), Temper::Angry);
+  EXPECT_EQ(Util::StringToEnum<Temper>("3"), Temper::Calm);
+  EXPECT_EQ(log.entries.Count(), 1);
+}
+
+TEST_F(HelpersTest, Texts) {
+  EXPECT_TRUE(Util::IsNullOrEmptyOrNone("NoNe"));
+  EXPECT_FALSE(Util::IsNullOrEmptyOrNone(" None"));
+  EXPECT_EQ(Util::ToForSearchString("Élan Vital\t"), "élanvital\t");
+  EXPECT_EQ(Util::RemoveEmoji("e\u0301\u2600\U0001F600한"), "e한");
+  EXPECT_EQ(Text::Join(List<int>{1, 11, 22, 103, 112, 4}.Select(Util::GetOrdinalSuffix), " "), "st th nd rd th th");
+  EXPECT_EQ(Util::StringToList("[1, 2]"), (List<int>{1, 2}));
+  EXPECT_EQ(Util::StringToVector3("(1.5, 2, 3, 4)"), (Vec3{1.5, 2, 3}));
+}
+
+TEST_F(HelpersTest, SkillTextsFillTheirTags) {
+  Localization::Set("Skill", "[%Water%]a[-][%Earth%]b[-][%Magic%]c[-]");
+  ClientUtil::SetColorBlindMode(true);
+  EXPECT_EQ(ClientUtil::GetLocalSkillStr("Skill"), "[0055FF]a[-][00FFB2]b[-][9955EA]c[-]");
+  ClientUtil::SetColorBlindMode(false);
+  EXPECT_EQ(ClientUtil::GetLocalStr("Missing"), "Missing");
+  EXPECT_EQ(ClientUtil::GetLocalStr("Missing", true), "");
+  EXPECT_EQ(ClientUtil::ReplaceConditionParamTag("[%ConditionParam_0_0_[0]%] of\n[%ConditionParam_0_1_[0:0.#]%]!",
+                                                 {{1, 2}}, {{1, 2.5}}),
+            "1 of\n[7FFF00]2.5[-]!");
+}
+
+TEST_F(HelpersTest, TheLongestForbiddenWordOfEitherLanguageIsMasked) {
+  using enum ClientUtil::ForbiddenWordType;
+  const Map<std::string, std::string> lists = {{"ForbiddenWord/Chat/English", "ab\n\nabc\n"},
+                                               {"ForbiddenWord/Chat/Korean", "바보\n\U0001F4A9"}};
+  ClientUtil::SetForbiddenWordSource([&](const std::string& name) { return lists.GetOr(name); });
+  Localization::SetLanguage("Korean");
+  EXPECT_EQ(ClientUtil::ConvertForbiddenWord("xabcx abab Ab 바보 \U0001F4A9 a", Chat), "x***x **** Ab ** ** a");
+  EXPECT_TRUE(ClientUtil::ContainsForbiddenWord("이 바보", Chat));
+  EXPECT_FALSE(ClientUtil::ContainsForbiddenWord("abc", Name));
+  ClientUtil::SetForbiddenWordSource({});
+}
+
+TEST_F(HelpersTest, CompressedTextSurvivesMarksAndCuts) {
+  const auto packed = [](const std::string& bytes) { return Base64::Encode(Gzip::Compress(bytes)); };
+  EXPECT_EQ(GzipUtil::Zip(""), "H4sIAAAAAAAAAwMAAAAAAAAAAAA=");
+  for (const std::string& bytes : {"é"s, "\xEF\xBB\xBFé"s, "\xFE\xFF\0\xE9"s, "\xFF\xFE\0\0\xE9\0\0\0"s}) {
+    EXPECT_EQ(GzipUtil::Unzip(packed(bytes)), "é");
+  }
+  std::string member = Gzip::Compress("some text");
+  EXPECT_EQ(GzipUtil::Unzip(Base64::Encode(member.substr(0, member.size() - 6))), "some text");
+  member[member.size() - 6] ^= 1;
+  EXPECT_THROW(GzipUtil::Unzip(Base64::Encode(member)), FormatError);
+}
+
+TEST(RadioEventTest, ListenersAreCalledAsTheyStoodWhenItWasRaised) {
+  struct Counter : Object {
+    int total = 0;
+    void Add(int amount) { total += amount; }
+    void Subtract(int amount) { total -= amount; }
+  };
+  RadioEvent<int> event;
+  auto counter = New<Counter>();
+  event.Subscribe(&event, [&](int) {
+    event.Unsubscribe(&event);
+    event.Unsubscribe(counter.Get(), &Counter::Add);
+  });
+  event.Subscribe(counter.Get(), &Counter::Add);
+  event.Subscribe(counter.Get(), &Counter::Add);
+  event.Unsubscribe(counter.Get(), &Counter::Subtract);
+  event.Raise(1);
+  event.Raise(10);
+  EXPECT_EQ(counter->total, 12);
+
+  const Weak<Counter> watched = counter;
+  counter = nullptr;
+  EXPECT_FALSE(watched);
+  event.Raise(1);
+}
+
+}  // namespace
