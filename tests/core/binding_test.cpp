@@ -85,8 +85,8 @@ TEST_F(BindingTest, ACopyReplacesNestedRecordsAndEmptiesMapsInLists) {
 TEST_F(BindingTest, EveryFormOfADateGivesTheSameServerTimeInEveryZone) {
   for (const double zone : {-8.0, 0.0, 5.5, 9.0}) {
     SetZone(zone);
-    for (const Value& date :
-         {Value(utcNow), Value("2024-03-01T00:00:00Z"), Json("{'__type': 'Date', 'iso': '2024-03-01T00:00:00.000Z'}")}) {
+    for (const Value& date : {Value(utcNow), Value("2024-03-01T00:00:00Z"),
+                              Json("{'__type': 'Date', 'iso': '2024-03-01T00:00:00.000Z'}")}) {
       const auto beast = Util::RecordFrom<Beast>(Dict{{"Born", date}, {"createdAt", date}});
       EXPECT_EQ(beast->Born, utcNow) << zone;
       EXPECT_EQ(beast->createdAt.ToServerTime(), utcNow) << zone;

@@ -41,7 +41,9 @@ TEST_F(PreApplyTest, ConditionsRunLeftToRight) {
 TEST_F(PreApplyTest, CardSkillsGoByOrderThenCardWithSubSkillsLast) {
   const auto add = [](const char* magic, int order, const std::string& more = "") {
     return AddMasterSkill(Format("'ActivateTiming': 'BeforeBattleStart', 'CardTarget': 'Me', 'CardMagic': '{0}', "
-                                 "'ActivateOrder': {1}{2}", magic, order, more))->ID;
+                                 "'ActivateOrder': {1}{2}",
+                                 magic, order, more))
+        ->ID;
   };
   const int parent = add("Parent", 2, Format(", 'SubSkillIDs': [{0}, -1, 999]", add("Sub", 2)));
   const int sibling = add("Sibling", 2);
@@ -70,7 +72,8 @@ TEST_F(PreApplyTest, ARuneCombinationReplacesOrJoinsItsRunes) {
 }
 
 TEST_F(PreApplyTest, EffectsChangeTheirStats) {
-  const Map<std::string, List<int>> cases = {  // Attack, recovery, health and cost after 0.5 and 3.
+  const Map<std::string, List<int>> cases = {
+      // Attack, recovery, health and cost after 0.5 and 3.
       {"IncreaseStatAll", {153, 18, 78, 1}},  {"IncreaseStatRcvAtk", {153, 18, 50, 1}},
       {"IncreaseAtkRatio", {450, 10, 50, 1}}, {"IncreaseHthRatio", {100, 10, 75, 1}},
       {"SetCost", {100, 10, 50, 0}},          {"Unknown", {100, 10, 50, 1}}};

@@ -60,7 +60,8 @@ TEST_F(QueriesTest, EnchantingStopsAtWhatRunsOutFirst) {
 
 TEST_F(QueriesTest, TheCampaignGoesNoFurtherThanTheEasierDifficulty) {
   for (int chapter = 0; chapter < 3; ++chapter) {
-    AddRow(Tables().MasterOutpost, Format("'ChapterNumber': {0}, 'Dungeons': [{1}, {2}]", chapter + 1, chapter * 2, chapter * 2 + 1));
+    AddRow(Tables().MasterOutpost,
+           Format("'ChapterNumber': {0}, 'Dungeons': [{1}, {2}]", chapter + 1, chapter * 2, chapter * 2 + 1));
     for (int i = 0; i < 2; ++i) AddRow(Tables().MasterOutpostDungeon, Format("'OutpostID': {0}", chapter));
   }
   EXPECT_EQ(user->GetLastOutpostDungeon(0), 0);
@@ -94,7 +95,7 @@ TEST_F(QueriesTest, Paying) {
   EXPECT_EQ(device.shown, "ok: SHORTAGE_LEGENDTICKET");
 
   const auto draw = Fill(New<CardGachaShop>(),
-                         "'CurrencyType10': 'Cash', 'CurrencyAmount10': 3000, 'DayLimit': 3,"
+                         "'CurrencyType10': 'Cash', 'CurrencyAmount10': 3000, 'CurrencyType1': 'Time', 'DayLimit': 3,"
                          "'ReplaceableCurrency': 'LegendTicket', 'ReplaceAmount': 300");
   EXPECT_EQ(Describe(user->GetGachaPrice(draw, GachaType::Multi)), "1800 Cash, 4 LegendTicket");
   EXPECT_EQ(user->GetRemainFreeGachaCount(draw, now.AddHours(-11), 1), 2);
@@ -135,9 +136,9 @@ TEST_F(QueriesTest, PassesCountTheRewardsNotYetTaken) {
 
 TEST_F(QueriesTest, DayQuestsOpenOneDayAfterAnother) {
   AddRow(Tables().MasterDayProgressEvent);
-  for (const char* fields : {"'Type': 'Day1', 'CheckType': 'Win', 'Repeat': 1, 'Score': 10",
-                             "'Type': 'Day3', 'CheckType': 'Win', 'Repeat': 2",
-                             "'Type': 'Total', 'CheckType': 'AccScore', 'Repeat': 10"}) {
+  for (const char* fields :
+       {"'Type': 'Day1', 'CheckType': 'Win', 'Repeat': 1, 'Score': 10",
+        "'Type': 'Day3', 'CheckType': 'Win', 'Repeat': 2", "'Type': 'Total', 'CheckType': 'AccScore', 'Repeat': 10"}) {
     AddRow(Tables().MasterDayProgressQuest, fields);
   }
   const auto event = Fill(user->MythQuest, "'StartDate': '2024-03-05T00:00:00Z', 'Progress': {'Win': 2}");
@@ -150,7 +151,8 @@ TEST_F(QueriesTest, DayQuestsOpenOneDayAfterAnother) {
 
 TEST_F(QueriesTest, AFreeExpeditionStopsGatheringAtItsLimit) {
   Tune("'FreeExpeditionData': {'MaxRewardMinutes': 1440}");
-  AddRow(Tables().MasterFreeExpeditionReward, "'Items': [{'ItemType': 'Gold', 'ItemAmount': 600}, {'ItemType': 'Rune'}]");
+  AddRow(Tables().MasterFreeExpeditionReward,
+         "'Items': [{'ItemType': 'Gold', 'ItemAmount': 600}, {'ItemType': 'Rune'}]");
   const auto expedition = New<FreeExpeditionInfo>();
   expedition->StartTime = now.AddHours(-30);
   for (const char* minutes : {"60", "1440", "1441"}) {
@@ -162,7 +164,8 @@ TEST_F(QueriesTest, AFreeExpeditionStopsGatheringAtItsLimit) {
 TEST_F(QueriesTest, TheCorridorBalancesWildCardsOnCopiesAndEndsItsPatternWithABoss) {
   const int wild = AddOwnedCard(AddMasterCard("'Job': 'Wild', 'Element': 'Wild'")->ID)->ID;
   const int mage = AddOwnedCard(AddMasterCard("'Job': 'Magic', 'Element': 'Fire'")->ID)->ID;
-  AddRow(Tables().MasterCorridor, "'TargetCards': [0, 3], 'TargetCardStartLevel': 20, 'StagePattern': [2, 3], 'BossEff': 'fire'");
+  AddRow(Tables().MasterCorridor,
+         "'TargetCards': [0, 3], 'TargetCardStartLevel': 20, 'StagePattern': [2, 3], 'BossEff': 'fire'");
   const auto corridor = user->CurCorridorDungeonInfo;
   corridor->AdditionalCards = {wild, 999, mage};
   const List<Ref<CardInfo>> cards = corridor->GetDeckList(user, true);

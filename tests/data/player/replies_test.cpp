@@ -31,12 +31,13 @@ TEST_F(RepliesTest, OnlyNewThingsGetBadgesAndTheyOutliveARestart) {
   const int master = AddMasterCard()->ID;
   AddRow(Tables().MasterStoryDungeon, Format("'ReqCardIDs': [{0}]", master));
   const Ref<CardInfo> owned = user->GetCardInfo(1);
-  Reply(Format("{{'AddedCards': [{{'ID': 1, 'Plus': 2}}, {{'ID': 50, 'Level': 1, 'MasterCardID': {0}}}]}}", master));
-  Reply("{'AddedTitles': [{'MasterTitleID': 4}, {'MasterTitleID': 4, 'EndDate': '2030-01-01T00:00:00Z'}],"
-        " 'UpdatedRunes': [{'objectId': 'r', 'Count': 2}, {'objectId': 'gone'}], 'AddedRunes': [{'objectId': 'r'}],"
-        " 'AddedEquipments': [{'objectId': 'e'}], 'UpdatedEquipments': [{'objectId': 'e', 'MasterID': 1}],"
-        " 'AddedCardBack': [7]}");
-  EXPECT_EQ(owned->Plus, 2);
+  Reply(Format("{{'AddedCards': [{{'ID': 1, 'SkinID': 2}}, {{'ID': 50, 'Level': 1, 'MasterCardID': {0}}}]}}", master));
+  Reply(
+      "{'AddedTitles': [{'MasterTitleID': 4}, {'MasterTitleID': 4, 'EndDate': '2030-01-01T00:00:00Z'}],"
+      " 'UpdatedRunes': [{'objectId': 'r', 'Count': 2}, {'objectId': 'gone'}], 'AddedRunes': [{'objectId': 'r'}],"
+      " 'AddedEquipments': [{'objectId': 'e'}], 'UpdatedEquipments': [{'objectId': 'e', 'MasterID': 1}],"
+      " 'AddedCardBack': [7]}");
+  EXPECT_EQ(owned->SkinID, 2);
   EXPECT_EQ(user->GetCardInfo(50)->attack(), 100);
   EXPECT_EQ(user->GetRuneInfo("r")->Count, 2);
   EXPECT_EQ(user->TemporaryTitleList[0]->EndDate.ToServerTime(), DateTime(2030, 1, 1));
@@ -69,6 +70,7 @@ TEST_F(RepliesTest, UnreportedProgressWinsAndDamagedPreferencesCountAsEmpty) {
       {"LOCAL_ACHIEVEMENT_PROGRESS", JsonText("[{'Key': -1, 'Value': 1}, {'Key': 0, 'Value': 2}, {'Key': 1}]")},
       {"LOCAL_SEASONPASS_QUEST_PROGRESS", "[{"},
       {"NotiDatame", "oops"}};
+  Log::Capture quiet;
   user->InitLocalData();
   user->LoadNotiData();
   Reply("{'GameUser': {'CurQuests': [{'MasterQuestID': 3, 'Count': 7}], 'AchievementProgress': [9]}}");
