@@ -5,6 +5,7 @@
 #include "platform/scene/scene_object.h"
 
 class DelayedCall;
+class Drawable;
 class SceneAttribute;
 
 // A pending After(...) or Every(...). Dropping the handle does not cancel the call.
@@ -98,6 +99,9 @@ class Component : public SceneObject {
   // For Instantiate, which copies the reflected public fields itself: copies the rest of what a scene can set.
   // `original` is of this class.
   virtual void CopyFrom(const Component& original, const CopyMap& map) {}
+
+  // Spares layout and drawing a dynamic_cast on every component in every frame.
+  virtual Drawable* AsDrawable() { return nullptr; }
 
  protected:
   // Once, when the node first becomes active, even if the component is disabled. Parents come before children.

@@ -1,0 +1,304 @@
+#include "platform/render/gl/gl_device.h"
+
+#include <GLES3/gl3.h>
+
+#include "platform/render/gl/shader_sources.h"
+
+namespace {
+
+enum TextureUnit { kPictureUnit, kGlyphUnit, kMaskUnit, kAreaUnit };
+
+int lastSerial = 0;
+int currentSerial = 0;  // 0 without a device.
+
+GLuint Compile(GLenum stage, const std::string& switches, const char* body) {
+  const GLuint shader = glCreateShader(stage);
+  const char* parts[] = {"#version 300 es\n", switches.c_str(), body};
+  glShaderSource(shader, 3, parts, nullptr);
+  glCompileShader(shader);
+  GLint compiled = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (!compiled) {
+    char log[1024] = "";
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    glDeleteShader(shader);
+    throw std::runtime_error(std::string("A shader does not compile: ") + log);
+  }
+  return shader;
+}
+
+void Attribute(GLuint location, GLint size, GLenum type, bool normalized, size_t offset) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, size, type, normalized, sizeof(Vertex), reinterpret_cast<const void*>(offset));
+}
+
+void Switch(GLenum feature, bool on) { on ? glEnable(feature) : glDisable(feature); }
+
+}  // namespace
+
+class GlDevice::Program {
+ public:
+  Program(const char* vertexSource, const char* fragmentSource, const std::string& switches = "")
+      : name_(glCreateProgram()) {
+    for (GLuint shader :
+         {Compile(GL_VERTEX_SHADER, switches, vertexSource), Compile(GL_FRAGMENT_SHADER, switches, fragmentSource)}) {
+      glAttachShader(name_, shader);
+      glDeleteShader(shader);
+    }
+    glLinkProgram(name_);
+    GLint linked = 0;
+    glGetProgramiv(name_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+      char log[1024] = "";
+      glGetProgramInfoLog(name_, sizeof log, nullptr, log);
+      throw std::runtime_error(std::string("A shader does not link: ") + log);
+    }
+    Use();
+    glUniform1i(Uniform("picture"), kPictureUnit);
+    glUniform1i(Uniform("glyphs"), kGlyphUnit);
+    glUniform1i(Uniform("mask"), kMaskUnit);
+    glUniform1i(Uniform("areas"), kAreaUnit);
+  }
+  ~Program() { glDeleteProgram(name_); }
+
+  void Use() const { glUseProgram(name_); }
+  GLint Uniform(const char* name) const { return glGetUniformLocation(name_, name); }
+
+ private:
+  GLuint name_;
+};
+
+GlDevice::GlDevice() : serial_(++lastSerial) {
+  blur_ = std::make_unique<Program>(kPassVertexShader, kBlurFragmentShader);
+  grade_ = std::make_unique<Program>(kPassVertexShader, kGradeFragmentShader);
+  currentSerial = serial_;
+
+  glGenVertexArrays(1, &emptyLayout_);
+  glGenVertexArrays(1, &batchLayout_);
+  glGenBuffers(1, &vertexBuffer_);
+  glGenBuffers(1, &indexBuffer_);
+  glBindVertexArray(batchLayout_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  Attribute(0, 3, GL_FLOAT, false, offsetof(Vertex, position));
+  Attribute(1, 2, GL_FLOAT, false, offsetof(Vertex, uv));
+  Attribute(2, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, color));
+  Attribute(3, 4, GL_FLOAT, false, offsetof(Vertex, shape));
+  Attribute(4, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex, look.tone));
+  Attribute(5, 3, GL_UNSIGNED_BYTE, false, offsetof(Vertex, look.lift));
+
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CCW);  // Faces are clockwise on screen, and targets are drawn upside down.
+
+  const uint8_t white[] = {255, 255, 255, 255};
+  white_ = std::make_unique<Surface>(1, 1);
+  white_->Write(0, 0, 1, 1, white);
+}
+
+// Textures and buffers go with the context.
+GlDevice::~GlDevice() { currentSerial = 0; }
+
+void GlDevice::Release(Surface& surface) {
+  if (currentSerial == 0 || surface.device_ != currentSerial) return;
+  glDeleteFramebuffers(1, &surface.framebuffer_);
+  glDeleteRenderbuffers(1, &surface.depthBuffer_);
+  glDeleteTextures(1, &surface.texture_);
+}
+
+void GlDevice::Bind(Surface& surface, int unit) {
+  const bool gray = surface.channels_ == 1;
+  const GLenum format = gray ? GL_RED : GL_RGBA;
+  const bool fresh = surface.device_ != serial_;
+  glActiveTexture(GL_TEXTURE0 + unit);
+  if (fresh) {
+    surface.device_ = serial_;
+    surface.framebuffer_ = surface.depthBuffer_ = 0;
+    glGenTextures(1, &surface.texture_);
+  }
+  glBindTexture(GL_TEXTURE_2D, surface.texture_);
+  if (!fresh && surface.dirtyEnd_ <= surface.dirtyBegin_) return;
+
+  if (fresh) {
+    const std::vector<uint8_t> blank(
+        surface.pixels_.empty() ? static_cast<size_t>(surface.width_) * surface.height_ * surface.channels_ : 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, gray ? GL_R8 : GL_RGBA8, surface.width_, surface.height_, 0, format,
+                 GL_UNSIGNED_BYTE, blank.empty() ? surface.pixels_.data() : blank.data());
+    const GLint filter = surface.smooth ? GL_LINEAR : GL_NEAREST;
+    const GLint wrap = surface.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, surface.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  } else {
+    const size_t offset = static_cast<size_t>(surface.dirtyBegin_) * surface.width_ * surface.channels_;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, surface.dirtyBegin_, surface.width_, surface.dirtyEnd_ - surface.dirtyBegin_,
+                    format, GL_UNSIGNED_BYTE, surface.pixels_.data() + offset);
+  }
+  if (surface.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  surface.dirtyBegin_ = surface.dirtyEnd_ = 0;
+}
+
+void GlDevice::BindTarget(Surface& target, bool withDepth) {
+  Bind(target, kPictureUnit);
+  Bind(*white_, kPictureUnit);  // A texture may not be read while it is drawn to.
+  if (!target.framebuffer_) {
+    glGenFramebuffers(1, &target.framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture_, 0);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer_);
+  if (withDepth && !target.depthBuffer_) {
+    glGenRenderbuffers(1, &target.depthBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depthBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, target.width_, target.height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depthBuffer_);
+  }
+  glViewport(0, 0, target.width_, target.height_);
+}
+
+void GlDevice::Clear(Surface& target, const Color& color) {
+  BindTarget(target);
+  glClearColor(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+GlDevice::Program& GlDevice::BatchProgram(const DrawState& state) {
+  const bool clipped = state.clip >= 0;
+  const bool cutout = state.depth == DepthUse::Write;
+  const bool areas = state.areaMap != nullptr;
+  std::unique_ptr<Program>& program = batchPrograms_[clipped + 2 * cutout + 4 * areas];
+  if (!program) {
+    const std::string switches = std::string(clipped ? "#define CLIPPED\n" : "") + (cutout ? "#define CUTOUT\n" : "") +
+                                 (areas ? "#define AREAS\n" : "");
+    program = std::make_unique<Program>(kBatchVertexShader, kBatchFragmentShader, switches);
+  }
+  return *program;
+}
+
+void GlDevice::UseState(const DrawList& list, const DrawState& state, Program& program) {
+  Switch(GL_DEPTH_TEST, state.depth != DepthUse::Ignore);
+  Switch(GL_CULL_FACE, state.cullBack);
+  glDepthMask(state.depth == DepthUse::Write);
+  if (state.areaMap) Bind(*state.areaMap, kAreaUnit);
+  if (state.clip < 0) return;
+  const ClipState& clip = list.Clip(state.clip);
+  glUniform4fv(program.Uniform("clipX"), ClipState::kMaxDepth, clip.x[0].data());
+  glUniform4fv(program.Uniform("clipY"), ClipState::kMaxDepth, clip.y[0].data());
+  glUniform2fv(program.Uniform("clipSharpness"), ClipState::kMaxDepth, clip.sharpness[0].data());
+  glUniform4fv(program.Uniform("maskU"), 1, clip.maskU.data());
+  glUniform4fv(program.Uniform("maskV"), 1, clip.maskV.data());
+  Bind(clip.mask ? *clip.mask : *white_, kMaskUnit);
+}
+
+void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProjection, Surface& glyphs,
+                    float glyphFieldPerUv) {
+  if (list.Batches().empty()) return;
+  const bool withDepth = std::ranges::any_of(
+      list.Batches(), [](const DrawList::Batch& batch) { return batch.state.depth != DepthUse::Ignore; });
+  BindTarget(target, withDepth);
+  if (withDepth) {
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  glBindVertexArray(batchLayout_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices().size_bytes()), list.Vertices().data(),
+               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size_bytes()), list.Indices().data(),
+               GL_STREAM_DRAW);
+  glEnable(GL_BLEND);
+  Bind(glyphs, kGlyphUnit);
+
+  const Program* inUse = nullptr;
+  for (const DrawList::Batch& batch : list.Batches()) {
+    Program& program = BatchProgram(batch.state);
+    if (&program != inUse) {
+      inUse = &program;
+      program.Use();
+      glUniformMatrix4fv(program.Uniform("viewProjection"), 1, GL_FALSE, viewProjection.m);
+      glUniform1f(program.Uniform("glyphFieldPerUv"), glyphFieldPerUv);
+    }
+    UseState(list, batch.state, program);
+    Bind(batch.texture && batch.texture != &target ? *batch.texture : *white_, kPictureUnit);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(batch.firstIndex * sizeof(uint32_t)));
+  }
+}
+
+void GlDevice::RunPass(Program& program, Surface& source, Surface& target) {
+  program.Use();
+  BindTarget(target);
+  Bind(source, kPictureUnit);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(emptyLayout_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+Surface& GlDevice::Scratch(size_t slot, int width, int height) {
+  std::unique_ptr<Surface>& surface = scratch_[slot];
+  if (!surface || surface->Width() != std::max(width, 1) || surface->Height() != std::max(height, 1)) {
+    surface = std::make_unique<Surface>(width, height);
+  }
+  return *surface;
+}
+
+void GlDevice::Apply(Surface& target, const PictureEffects& effects) {
+  const auto grade = [this](Surface& from, Surface& to, float brightness, float grayscale) {
+    grade_->Use();
+    glUniform2f(grade_->Uniform("grade"), brightness, grayscale);
+    RunPass(*grade_, from, to);
+  };
+  const auto blur = [this](Surface& from, Surface& to, float strideU, float strideV) {
+    blur_->Use();
+    glUniform2f(blur_->Uniform("stride"), strideU, strideV);
+    RunPass(*blur_, from, to);
+  };
+
+  const int width = target.Width();
+  const int height = target.Height();
+  if (effects.blur > 0) {
+    // Blurring at a quarter of the size is sixteen times cheaper and looks the same.
+    Surface& half = Scratch(1, width / 2, height / 2);
+    Surface& quarter = Scratch(2, width / 4, height / 4);
+    Surface& other = Scratch(3, width / 4, height / 4);
+    grade(target, half, 1, 0);
+    grade(half, quarter, 1, 0);
+    for (float stride : {effects.blur / 4, effects.blur / 8}) {
+      blur(quarter, other, stride / static_cast<float>(width), 0);
+      blur(other, quarter, 0, stride / static_cast<float>(height));
+    }
+    grade(quarter, target, effects.brightness, effects.grayscale);
+  } else if (effects.brightness != 1 || effects.grayscale > 0) {
+    Surface& copy = Scratch(0, width, height);
+    grade(target, copy, 1, 0);
+    grade(copy, target, effects.brightness, effects.grayscale);
+  }
+}
+
+Image GlDevice::Read(Surface& target) {
+  BindTarget(target);
+  Image image(target.Width(), target.Height());
+  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  for (size_t i = 0; i < image.pixels.size(); i += 4) {
+    uint8_t* pixel = &image.pixels[i];
+    if (pixel[3] == 0 || pixel[3] == 255) continue;
+    for (int channel = 0; channel < 3; ++channel) {
+      pixel[channel] = static_cast<uint8_t>(std::min(255, pixel[channel] * 255 / pixel[3]));
+    }
+  }
+  return image;
+}
+
+void GlDevice::CopyToWindow(Surface& picture, const Rect& area) {
+  BindTarget(picture);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBlitFramebuffer(0, 0, picture.Width(), picture.Height(), static_cast<GLint>(area.Left()),
+                    static_cast<GLint>(area.Top()), static_cast<GLint>(area.Right()), static_cast<GLint>(area.Bottom()),
+                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}

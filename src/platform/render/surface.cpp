@@ -1,0 +1,47 @@
+#include "platform/render/surface.h"
+
+#include <cstring>
+
+#include "platform/render/gl/gl_device.h"
+#include "platform/render/image.h"
+
+Surface::Surface(int width, int height, int channels)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), channels_(channels) {}
+
+Surface::Surface(const Image& image) : Surface(image.width, image.height) { Write(0, 0, image); }
+
+Surface::~Surface() { GlDevice::Release(*this); }
+
+uint8_t* Surface::Touch(int x, int y, int width, int height) {
+  if (x < 0 || y < 0 || x + width > width_ || y + height > height_) {
+    throw std::out_of_range("A block of pixels lies outside its texture");
+  }
+  pixels_.resize(static_cast<size_t>(width_) * height_ * channels_);
+  dirtyBegin_ = dirtyEnd_ > dirtyBegin_ ? std::min(dirtyBegin_, y) : y;
+  dirtyEnd_ = std::max(dirtyEnd_, y + height);
+  return pixels_.data() + (static_cast<size_t>(y) * width_ + x) * channels_;
+}
+
+void Surface::Write(int x, int y, int width, int height, const uint8_t* block) {
+  uint8_t* out = Touch(x, y, width, height);
+  const size_t rowBytes = static_cast<size_t>(width) * channels_;
+  for (size_t row = 0; row < static_cast<size_t>(height); ++row) {
+    std::memcpy(out + row * width_ * channels_, block + row * rowBytes, rowBytes);
+  }
+}
+
+void Surface::Write(int x, int y, const Image& image, int margin) {
+  if (image.Empty()) return;
+  uint8_t* corner = Touch(x - margin, y - margin, image.width + 2 * margin, image.height + 2 * margin);
+  for (int row = -margin; row < image.height + margin; ++row) {
+    const uint8_t* source = image.At(0, std::clamp(row, 0, image.height - 1));
+    uint8_t* out = corner + static_cast<size_t>(row + margin) * width_ * 4;
+    for (int column = -margin; column < image.width + margin; ++column, out += 4) {
+      const uint8_t* pixel = source + std::clamp(column, 0, image.width - 1) * 4;
+      for (int channel = 0; channel < 3; ++channel) {
+        out[channel] = static_cast<uint8_t>((pixel[channel] * pixel[3] + 127) / 255);
+      }
+      out[3] = pixel[3];
+    }
+  }
+}
