@@ -1,0 +1,95 @@
+#include "platform/render/particle_system.h"
+
+#include <numbers>
+#include <random>
+
+namespace {
+
+constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
+
+float Between(float least, float most) {
+  static std::minstd_rand generator;
+  return Lerp(least, most, std::generate_canonical<float, 24>(generator));
+}
+float Within(Vec2 range) { return Between(range.x, range.y); }
+
+float UsualFade(float progress) { return std::min({1.0f, progress / 0.1f, (1 - progress) / 0.5f}); }
+
+}  // namespace
+
+void ParticleSystem::OnEnable() {
+  if (playOnEnable) Begin();
+}
+
+void ParticleSystem::OnDisable() {
+  particles_.clear();
+  emitting_ = finish_due_ = false;
+}
+
+void ParticleSystem::Begin() {
+  time_ = -delay;
+  owed_ = 0;
+  emitting_ = burst_due_ = finish_due_ = true;
+}
+
+void ParticleSystem::Play() {
+  for (Handle<ParticleSystem> system : GetAllInChildren<ParticleSystem>()) system->Begin();
+}
+
+void ParticleSystem::Stop() {
+  for (Handle<ParticleSystem> system : GetAllInChildren<ParticleSystem>()) system->emitting_ = false;
+}
+
+void ParticleSystem::Clear() {
+  for (Handle<ParticleSystem> system : GetAllInChildren<ParticleSystem>()) system->particles_.clear();
+}
+
+bool ParticleSystem::IsAlive() const {
+  const auto busy = [](const ParticleSystem& system) { return system.emitting_ || !system.particles_.empty(); };
+  return busy(*this) ||
+         GetAllInChildren<ParticleSystem>().Any([&](const Handle<ParticleSystem>& system) { return busy(*system); });
+}
+
+void ParticleSystem::Emit(int count) {
+  for (count = std::min(count, maxParticles - Count()); count > 0; --count) {
+    const float heading = (direction + Between(-spread, spread) / 2) * kRadiansPerDegree;
+    const Vec2 way{std::cos(heading), std::sin(heading)};
+    const Vec2 spot{Between(-area.x, area.x) / 2, Between(-area.y, area.y) / 2};
+    particles_.push_back({GetNode()->WorldPosition(), spot + way * radius, way * Within(speed), 0,
+                          std::max(Within(life), 0.001f), Within(size), Within(angle), Within(spin)});
+  }
+}
+
+void ParticleSystem::RunEmitter(float seconds) {
+  const float before = time_;
+  time_ += seconds;
+  if (time_ < 0) return;
+  if (std::exchange(burst_due_, false)) Emit(burst);
+
+  owed_ += rate * std::max(0.0f, (loop ? time_ : std::min(time_, duration)) - std::max(before, 0.0f));
+  const int due = SaturateToInt32(owed_);
+  owed_ -= static_cast<float>(due);
+  Emit(due);
+
+  if (time_ < duration) return;
+  emitting_ = burst_due_ = loop;
+  time_ = duration > 0 ? std::fmod(time_, duration) : 0;
+}
+
+void ParticleSystem::OnFrame() {
+  const float seconds = ignoreTimeScale ? FrameClock::UnscaledDelta() : FrameClock::Delta();
+  const float kept_speed = std::exp(-drag * seconds);
+  for (Particle& particle : particles_) {
+    particle.age += seconds;
+    particle.velocity = (particle.velocity + gravity * seconds) * kept_speed;
+    particle.position += particle.velocity * seconds;
+    particle.angle += particle.spin * seconds;
+  }
+  std::erase_if(particles_, [](const Particle& particle) { return particle.age >= particle.life; });
+  if (emitting_) RunEmitter(seconds);
+
+  if (!finish_due_ || IsAlive()) return;
+  finish_due_ = false;
+  if (destroyWhenDone) Destroy(GetNode());
+  onFinished();
+}

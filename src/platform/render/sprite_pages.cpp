@@ -1,0 +1,89 @@
+#include "platform/render/sprite_pages.h"
+
+#include "platform/render/sprite_catalogue.h"
+
+namespace {
+
+constexpr int kMargin = 1;
+constexpr int kFramesToSettle = 8;
+constexpr float kSmallestSide = 16;  // Pixels, of a picture's longer side.
+constexpr float kLargestSide = 3000;
+
+int LevelFor(const SpriteEntry& entry, float scale) {
+  const float side = std::max({entry.width, entry.height, 1.0f});
+  const float wanted = scale > kSmallestSide / side ? std::min(scale, kLargestSide / side) : kSmallestSide / side;
+  return CeilToInt(2 * std::log2(wanted) - 0.1f);  // A hair of magnification does not show.
+}
+
+}  // namespace
+
+SpritePages& SpritePages::Shared() {
+  static SpritePages pages;
+  return pages;
+}
+
+SpritePages::SpritePages(int pageSize, size_t budgetPixels) : pageSize_(pageSize), budgetPixels_(budgetPixels) {}
+
+void SpritePages::BeginFrame(bool exact) {
+  ++frame_;
+  exact_ = exact;
+  if (pixelsHeld_ <= budgetPixels_) return;
+  pictures_.clear();
+  pages_.clear();
+  loners_.clear();
+  pixelsHeld_ = 0;
+}
+
+bool SpritePages::HasSettled(Picture& picture, int level) const {
+  auto [found, added] = picture.wishes.try_emplace(level);
+  Wish& wish = found->second;
+  if (added || wish.last < frame_ - 1) wish.since = frame_;
+  wish.last = frame_;
+  return frame_ - wish.since >= kFramesToSettle;
+}
+
+TextureRegion SpritePages::Get(const SpriteEntry& entry, float scale) {
+  Picture& picture = pictures_[&entry];
+  if (picture.broken) return {};
+  const int level = LevelFor(entry, scale);
+  auto nearest = picture.levels.lower_bound(level);
+  // Filtering copes with up to half the size.
+  if (nearest != picture.levels.end() && nearest->first <= level + 1) return nearest->second;
+
+  if (!exact_ && !picture.levels.empty()) {
+    if (nearest == picture.levels.end()) --nearest;
+    const bool tooCoarse = nearest->first < level - 2;
+    if (!HasSettled(picture, level) && !tooCoarse) return nearest->second;
+  }
+  try {
+    return picture.levels[level] = Store(entry.Rasterize(std::exp2(static_cast<float>(level) / 2)));
+  } catch (const std::exception& error) {
+    picture.broken = true;
+    Log::Error("{0}: {1}", entry.file, error.what());
+    return {};
+  }
+}
+
+TextureRegion SpritePages::Store(const Image& image) {
+  const int width = image.width + 2 * kMargin;
+  const int height = image.height + 2 * kMargin;
+  if (width > pageSize_ / 2 || height > pageSize_ / 2 || width * height > pageSize_ * pageSize_ / 16) {
+    pixelsHeld_ += static_cast<size_t>(image.width) * image.height;
+    return {loners_.emplace_back(std::make_unique<Surface>(image)).get()};
+  }
+
+  // Only the newest page is filled: pictures that appear together then share a page, and so a batch.
+  std::optional<ShelfPacker::Spot> spot;
+  if (!pages_.empty()) spot = pages_.back().packer.Place(width, height);
+  if (!spot) {
+    pages_.push_back({std::make_unique<Surface>(pageSize_, pageSize_), ShelfPacker(pageSize_)});
+    pixelsHeld_ += static_cast<size_t>(pageSize_) * pageSize_;
+    spot = pages_.back().packer.Place(width, height);
+  }
+  Surface& page = *pages_.back().surface;
+  page.Write(spot->x + kMargin, spot->y + kMargin, image, kMargin);
+  const auto share = [this](int pixels) { return static_cast<float>(pixels) / static_cast<float>(pageSize_); };
+  return {
+      &page,
+      {share(spot->x + kMargin), share(spot->y + kMargin + image.height), share(image.width), -share(image.height)}};
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <map>
+#include <unordered_map>
+
+#include "platform/render/shelf_packer.h"
+#include "platform/render/surface.h"
+#include "platform/scene/geometry.h"
+
+struct SpriteEntry;
+
+// Where a picture's pixels are for this frame.
+struct TextureRegion {
+  Surface* surface = nullptr;  // Null when there is nothing to draw.
+  Rect uv{0, 1, 1, -1};        // From the lower left corner; surfaces keep their top row first.
+};
+
+// The built-in vector pictures, rasterised at about the size they are shown at and packed into shared pages, so that
+// they are sharp in every window and a screen takes few batches.
+class SpritePages {
+ public:
+  static SpritePages& Shared();
+  explicit SpritePages(int pageSize = 2048, size_t budgetPixels = size_t{24} << 20);
+
+  // `scale` is the wanted pixels per design unit. A picture that is growing or shrinking makes do with a nearby size
+  // until it settles. One that cannot be read is logged once and stays empty.
+  TextureRegion Get(const SpriteEntry& entry, float scale);
+
+  // Starts afresh when over budget, which makes earlier regions invalid. With `exact`, nothing makes do this frame.
+  void BeginFrame(bool exact = false);
+  size_t PixelsHeld() const { return pixelsHeld_; }
+
+ private:
+  struct Page {
+    std::unique_ptr<Surface> surface;
+    ShelfPacker packer;
+  };
+  struct Wish {
+    int64_t since = 0;  // Frames.
+    int64_t last = 0;
+  };
+  // Sizes go by levels, each the square root of 2 larger than the one before; level 0 is one pixel a unit.
+  struct Picture {
+    std::map<int, TextureRegion> levels;
+    std::map<int, Wish> wishes;
+    bool broken = false;
+  };
+
+  bool HasSettled(Picture& picture, int level) const;
+  TextureRegion Store(const Image& image);
+
+  int pageSize_;
+  size_t budgetPixels_;
+  size_t pixelsHeld_ = 0;
+  int64_t frame_ = 0;
+  bool exact_ = true;
+  std::vector<Page> pages_;
+  std::vector<std::unique_ptr<Surface>> loners_;  // Too large to share a page.
+  std::unordered_map<const SpriteEntry*, Picture> pictures_;
+};

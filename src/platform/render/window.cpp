@@ -1,0 +1,161 @@
+#include "platform/render/window.h"
+
+#include <SDL.h>
+
+#include "platform/render/gl/gl_device.h"
+#include "platform/render/screen.h"
+
+namespace {
+
+using Kind = WindowEvent::Kind;
+
+constexpr float kWidestAspect = 0.75f;
+
+// Left to itself the library falls back on drivers that show nothing.
+bool HasDisplay() {
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  return SDL_GetHint(SDL_HINT_VIDEODRIVER) || (driver != "offscreen" && driver != "dummy");
+}
+
+std::optional<WindowEvent> KeyEvent(const SDL_KeyboardEvent& key) {
+  switch (key.keysym.sym) {
+    case SDLK_BACKSPACE: return WindowEvent{.kind = Kind::Backspace};
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return WindowEvent{.kind = Kind::Enter};
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return key.repeat ? std::nullopt : std::optional(WindowEvent{.kind = Kind::Back});
+    default: break;
+  }
+  if (key.keysym.sym != SDLK_v || !(key.keysym.mod & KMOD_CTRL)) return std::nullopt;
+  const std::unique_ptr<char, decltype(&SDL_free)> pasted(SDL_GetClipboardText(), SDL_free);
+  return WindowEvent{.kind = Kind::Text, .text = Text::Repair(pasted ? pasted.get() : "")};
+}
+
+std::optional<WindowEvent> StateEvent(const SDL_WindowEvent& window) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED: return WindowEvent{.kind = Kind::Focus, .down = true};
+    case SDL_WINDOWEVENT_FOCUS_LOST: return WindowEvent{.kind = Kind::Focus};
+    case SDL_WINDOWEVENT_MINIMIZED: return WindowEvent{.kind = Kind::Pause, .down = true};
+    case SDL_WINDOWEVENT_RESTORED: return WindowEvent{.kind = Kind::Pause};
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height) {
+  std::unique_ptr<Window> window(new Window);
+  window->Start(title, width, height, false);
+  window->FitScreen();
+  return window;
+}
+
+std::unique_ptr<Window> Window::OpenOffscreen() {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  const ScopeExit restore([] { SDL_ResetHint(SDL_HINT_VIDEODRIVER); });
+  std::unique_ptr<Window> window(new Window);
+  window->Start("", 1, 1, true);
+  return window;
+}
+
+void Window::Start(const std::string& title, int width, int height, bool offscreen) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (offscreen) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // nobody would read the quit event
+  video_started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!video_started_ || !HasDisplay()) throw Error("There is no display to open a window on.");
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  for (SDL_GLattr channel : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE}) SDL_GL_SetAttribute(channel, 8);
+  const Uint32 manner = offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_OPENGL | manner);
+  if (window_) context_ = SDL_GL_CreateContext(window_);
+  if (!context_) throw Error(Format("OpenGL ES 3 is not available: {0}", SDL_GetError()));
+  SDL_GL_SetSwapInterval(1);
+  SDL_SetWindowMinimumSize(window_, std::min(width, 180), std::min(height, 320));
+  device_ = std::make_unique<GlDevice>();
+}
+
+Window::~Window() {
+  device_.reset();
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::FitScreen() {
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  const int used = std::min(width, FloorToInt(static_cast<float>(height) * kWidestAspect));
+  pixel_size_ = {static_cast<float>(width), static_cast<float>(height)};
+  area_ = {static_cast<float>((width - used) / 2), 0, static_cast<float>(used), pixel_size_.y};
+  Screen::SetSize(used, height);
+}
+
+Vec2 Window::ToScreen(float share_x, float share_y) const {
+  return {share_x * pixel_size_.x - area_.x, (1 - share_y) * pixel_size_.y};
+}
+
+Vec2 Window::MousePoint(int x, int y) const {
+  int width = 1, height = 1;
+  SDL_GetWindowSize(window_, &width, &height);
+  return ToScreen((static_cast<float>(x) + 0.5f) / static_cast<float>(width),
+                  (static_cast<float>(y) + 0.5f) / static_cast<float>(height));
+}
+
+std::vector<WindowEvent> Window::Poll() {
+  std::vector<WindowEvent> events;
+  const auto add = [&events](std::optional<WindowEvent> event) {
+    if (event) events.push_back(std::move(*event));
+  };
+  for (SDL_Event event; SDL_PollEvent(&event);) {
+    switch (event.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        mouse_down_ = event.type == SDL_MOUSEBUTTONDOWN;
+        add({{.point = MousePoint(event.button.x, event.button.y), .down = mouse_down_}});
+        break;
+      case SDL_MOUSEMOTION:
+        if (!fingers_[0]) add({{.point = MousePoint(event.motion.x, event.motion.y), .down = mouse_down_}});
+        break;
+      case SDL_MOUSEWHEEL: {
+        const Vec2 point = MousePoint(event.wheel.mouseX, event.wheel.mouseY);
+        add({{.kind = Kind::Wheel, .point = point, .amount = event.wheel.preciseY}});
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (SDL_GetTouchDeviceType(event.tfinger.touchId) != SDL_TOUCH_DEVICE_DIRECT) break;  // a touchpad is a mouse
+        const std::optional<int64_t> name = event.tfinger.fingerId;
+        const auto slot = std::ranges::find(fingers_, event.type == SDL_FINGERDOWN ? std::nullopt : name);
+        if (slot == fingers_.end()) break;
+        *slot = event.type == SDL_FINGERUP ? std::nullopt : name;
+        add({{.finger = static_cast<int>(slot - fingers_.begin()),
+              .point = ToScreen(event.tfinger.x, event.tfinger.y),
+              .down = slot->has_value()}});
+        break;
+      }
+      case SDL_TEXTINPUT: add({{.kind = Kind::Text, .text = Text::Repair(event.text.text)}}); break;
+      case SDL_KEYDOWN: add(KeyEvent(event.key)); break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FitScreen();
+        add(StateEvent(event.window));
+        break;
+      case SDL_APP_LOWMEMORY: add({{.kind = Kind::LowMemory}}); break;
+      case SDL_QUIT: add({{.kind = Kind::Quit}}); break;
+      default: break;
+    }
+  }
+  return events;
+}
+
+void Window::Show(Surface& picture) {
+  device_->CopyToWindow(picture, area_);
+  SDL_GL_SwapWindow(window_);
+}

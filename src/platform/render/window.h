@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/scene/geometry.h"
+
+class GlDevice;
+class Surface;
+struct SDL_Window;
+
+// Something the player or the desktop did. Points are in pixels of Screen.
+struct WindowEvent {
+  enum class Kind {
+    Pointer,  // finger, point, down; the mouse is finger 0, and also reports while it is up
+    Wheel,    // point, amount: notches away from the player
+    Text,     // typed or pasted
+    Backspace,
+    Enter,
+    Back,
+    Focus,  // down: it was gained
+    Pause,  // down: minimised
+    LowMemory,
+    Quit,
+  };
+
+  Kind kind = Kind::Pointer;
+  int finger = 0;
+  Vec2 point;
+  bool down = false;
+  float amount = 0;
+  std::string text;
+};
+
+// The desktop window with its OpenGL context. There is one at a time. The game is shown in the middle of it, between
+// black bars once the window is wider than 3:4.
+class Window {
+ public:
+  // Both throw, with one line fit for the player, where there is no display or no OpenGL ES 3.
+  // Sets the size of Screen, and keeps it up to date.
+  static std::unique_ptr<Window> Open(const std::string& title, int width, int height);
+  // Only a context, for pictures. It needs no display.
+  static std::unique_ptr<Window> OpenOffscreen();
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  GlDevice& Device() { return *device_; }
+  std::vector<WindowEvent> Poll();
+  // Stretches the picture over the game's area.
+  void Show(Surface& picture);
+
+ private:
+  Window() = default;
+  void Start(const std::string& title, int width, int height, bool offscreen);
+  void FitScreen();
+  // From a share of the window's size, measured from its upper left corner.
+  Vec2 ToScreen(float share_x, float share_y) const;
+  Vec2 MousePoint(int x, int y) const;
+
+  bool video_started_ = false;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  std::unique_ptr<GlDevice> device_;
+  Vec2 pixel_size_;
+  Rect area_;  // of the game, in pixels
+  bool mouse_down_ = false;
+  std::array<std::optional<int64_t>, 2> fingers_;  // the system's names for the fingers that are down
+};
