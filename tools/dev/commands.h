@@ -9,3 +9,6 @@ int Drive(LaunchOptions options, const std::string& script_path);
 
 // Checks the scenes, templates and data that ship with the game.
 int CheckContent();
+
+// Draws the built-in sprites whose paths match `pattern` on one labelled PNG, each within `cell` pixels.
+int ContactSheet(const std::string& pattern, int cell, const std::string& png_path);

@@ -28,6 +28,14 @@ int main(int argc, char** argv) {
     exit_code = CheckContent();
   });
 
+  std::string pattern, picture;
+  int cell = 96;
+  CLI::App* sprites = command_line.add_subcommand("sprites", "Draw a contact sheet of the built-in art");
+  sprites->add_option("--cell", cell, "Pixels for each sprite (96)")->check(CLI::Range(16, 1024));
+  sprites->add_option("FILE", picture, "The PNG file to write")->required();
+  sprites->add_option("PATTERN", pattern, "Only the sprites whose paths match this regular expression");
+  sprites->callback([&] { exit_code = ContactSheet(pattern, cell, picture); });
+
   try {
     command_line.parse(argc, argv);
     return exit_code;

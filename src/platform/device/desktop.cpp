@@ -42,3 +42,15 @@ bool Links::Open(const std::string& url) {
 }
 
 void Links::SetOpener(std::function<void(const std::string&)> opener) { linkOpener = std::move(opener); }
+
+bool Applications::IsInstalled(std::string_view id) {
+  const auto setting = [](const char* variable, const std::string& fallback) {
+    const char* value = SDL_getenv(variable);
+    return value && *value ? std::string(value) : fallback;
+  };
+  List<std::string> folders = Text::Tokens(setting("XDG_DATA_DIRS", "/usr/local/share:/usr/share"), ":");
+  folders.Add(setting("XDG_DATA_HOME", setting("HOME", "") + "/.local/share"));
+  return File::StaysInside(id) && folders.Any([id](const std::string& folder) {
+    return File::Exists(Format("{0}/applications/{1}.desktop", folder, id));
+  });
+}

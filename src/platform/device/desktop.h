@@ -15,3 +15,8 @@ bool Open(const std::string& url);
 // Takes the place of the browser in tests and scripted runs; an empty function restores it.
 void SetOpener(std::function<void(const std::string& url)> opener);
 }  // namespace Links
+
+namespace Applications {
+// Whether one of the XDG data folders holds the desktop entry of this application id.
+bool IsInstalled(std::string_view id);
+}  // namespace Applications

@@ -91,5 +91,6 @@ void ParticleSystem::OnFrame() {
   if (!finish_due_ || IsAlive()) return;
   finish_due_ = false;
   if (destroyWhenDone) Destroy(GetNode());
+  if (hideWhenDone) SetActive(false);
   onFinished();
 }

@@ -14,6 +14,7 @@ class ParticleSystem : public Renderer {
   bool worldSpace = false;  // particles stay behind when the node moves
   bool ignoreTimeScale = false;
   bool destroyWhenDone = false;  // takes its node along
+  bool hideWhenDone = false;     // deactivates its node, which hands a pooled effect back
   float delay = 0;
   float duration = 1;  // of one round of emitting
   int burst = 0;       // at the start of each round

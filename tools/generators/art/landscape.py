@@ -51,7 +51,8 @@ def _mountains(row, snow):
 
         def slope(side):
             steps = [(0.2, 0.27), (0.36, 0.36), (0.6, 0.68)]
-            return [(x + side * spread * (out + row.dice.uniform(-0.03, 0.03)), top + height * down) for out, down in steps]
+            steps = [(out + row.dice.uniform(-0.03, 0.03), down) for out, down in steps]
+            return [(x + side * spread * out, top + height * down) for out, down in steps]
 
         left, right = slope(-1), slope(1)
         row.draw([(x - spread, foot), *reversed(left), (x, top), *right, (x + spread, foot)])
@@ -88,7 +89,8 @@ def _dunes(row):
 def _pines(row):
     skyline = row.wave(row.rise * 0.22, 560)
     for x in row.spots(row.rise * 0.12, row.rise * 0.34):
-        height, foot = row.rise * row.dice.uniform(0.4, 0.8), skyline(x) + 3
+        height = row.rise * row.dice.uniform(0.45, 0.85)
+        foot = skyline(x) + height * 0.12
         boughs = [(0.14, 0.68), (0.07, 0.69), (0.21, 0.38), (0.11, 0.4), (0.28, 0.08), (0.03, 0.1), (0.03, 0)]
         side = [(out * height, foot - up * height) for out, up in boughs]
         row.draw([(x, foot - height), *((x + out, y) for out, y in side), *((x - out, y) for out, y in reversed(side))])
@@ -152,7 +154,7 @@ def _ruins(row):
             row.picture.rect(x - half * 1.7, top - half, half * 3.4, half, 2, fill=row.fill)
             row.picture.rect(x - half, top - 1, 2 * half, row.base - top, fill=row.fill)
         else:
-            broken = [(x - half, top), (x - half * 0.2, top + half), (x + half * 0.3, top + 3), (x + half, top + 2 * half)]
+            broken = [(x + out * half, top + down * half) for out, down in [(-1, 0), (-0.2, 1), (0.3, 0.4), (1, 2)]]
             row.draw([(x - half, row.base), *broken, (x + half, row.base)])
 
 
@@ -186,7 +188,8 @@ def _sky(studio, line, picture, dice, sky, horizon):
         x, height = dice.uniform(0, width), dice.random()
         shine = WHITE.fade(dice.uniform(0.4, 1) * (1 - height))
         picture.add("circle", cx=x, cy=height * horizon * 0.8, r=dice.uniform(0.7, 1.8), fill=shine)
-    sun, (across, down), radius = studio.color(line, "sun", "none"), line.values("at", 2, "0.68,0.5"), line.value("disc", 0)
+    sun, radius = studio.color(line, "sun", "none"), line.value("disc", 0)
+    across, down = line.values("at", 2, "0.68,0.5")
     if sun:
         picture.glow(across * width, down * horizon, width * 0.45, sun.fade(0.6))
         if radius:

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/math_util.h"
+
+// Small helpers on lists, addresses and the running app.
+namespace ClientUtil {
+
+List<int> StringToIntList(std::string_view data);  // "3,1,2"; throws FormatError for a part that is no number
+std::string IntListToString(const List<int>& data);
+
+// Up to `count` different entries, in random order. For display only: the draws differ from run to run.
+template <class T>
+List<T> SelectRandomItems(const List<T>& list, int count) {
+  return Util::Randomize(list).Take(count);
+}
+
+// The pattern need only match somewhere in the text.
+bool IsValidEmail(std::string_view email);
+std::string GetEndPoint(std::string_view address);  // of a room server
+std::string AppendUserID(std::string_view str);
+
+// In steps between hexagons; a tile is a Ref to anything with the cube coordinates x, y and z.
+template <class Tile>
+int CalcTileDistance(const Tile& a, const Tile& b) {
+  return (std::abs(a->x - b->x) + std::abs(a->y - b->y) + std::abs(a->z - b->z)) / 2;
+}
+
+// By its application id, such as "org.example.Chat": whether the desktop has an entry of that name.
+bool CheckPackageAppIsPresent(std::string_view package);
+
+void AppQuit();
+// Saves the preferences and quits a moment later, so that the tap that asked for it can finish.
+void QuitWorkaround();
+
+}  // namespace ClientUtil

@@ -1,0 +1,84 @@
+#include <sys/stat.h>
+
+#include "platform/device/app_folders.h"
+#include "platform/device/desktop.h"
+#include "platform/device/device_info.h"
+#include "platform/device/preferences.h"
+#include "platform/device/protected_store.h"
+#include "platform/scene/engine.h"
+#include "testing.h"
+
+class DeviceTest : public testing::Test {
+ protected:
+  AppFolders::Temporary install;
+  Log::Capture log;
+};
+
+TEST_F(DeviceTest, PreferencesKeepTheirKindsAcrossARestart) {
+  {
+    const Engine engine;
+    Preferences::SetInt("count", -3);
+    Preferences::SetFloat("whole", 1);
+    Preferences::SetFloat("volume", 0.3f);
+    Preferences::SetString("name", "용사\n\"1\"");
+    Preferences::SetString("bytes\xff", "\xff");
+    Preferences::SetInt("gone", 1);
+    Preferences::DeleteKey("gone");
+  }
+  Preferences::Reload();
+  EXPECT_EQ(Preferences::GetInt("count"), -3);
+  EXPECT_EQ(Preferences::GetFloat("whole"), 1);
+  EXPECT_EQ(Preferences::GetFloat("volume"), 0.3f);
+  EXPECT_EQ(Preferences::GetString("name"), "용사\n\"1\"");
+  EXPECT_EQ(Preferences::GetInt("whole", 7), 7);
+  EXPECT_EQ(Preferences::GetString("count", "none"), "none");
+  EXPECT_FALSE(Preferences::HasKey("gone"));
+
+  const AppFolders::Temporary otherInstall;
+  EXPECT_FALSE(Preferences::HasKey("count"));
+}
+
+TEST_F(DeviceTest, DamagedPreferencesStartAfresh) {
+  File::WriteAtomic(AppFolders::Data() + "/preferences.json", "{\"count\": 1");
+  EXPECT_EQ(Preferences::GetInt("count", 5), 5);
+  EXPECT_EQ(log.entries.Count(), 1);
+}
+
+TEST_F(DeviceTest, CredentialsAreSealedAndPrivate) {
+  ProtectedStore::Set("password", "hunter2hunter2");
+  ProtectedStore::Set("email", "a@b.c");
+  ProtectedStore::Delete("email");
+  EXPECT_EQ(ProtectedStore::Get("password"), "hunter2hunter2");
+  EXPECT_EQ(ProtectedStore::Get("email"), std::nullopt);
+
+  for (const std::string& name : File::ListFiles(AppFolders::Data())) {
+    const std::string path = AppFolders::Data() + "/" + name;
+    struct stat facts;
+    ASSERT_EQ(stat(path.c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 077, 0u) << name;
+    EXPECT_FALSE(Text::Contains(File::Read(path), "password")) << name;
+  }
+
+  const std::string store = AppFolders::Data() + "/credentials.bin";
+  std::string tampered = File::Read(store);
+  tampered.back() ^= 1;
+  File::WriteAtomic(store, tampered);
+  EXPECT_EQ(ProtectedStore::Get("password"), std::nullopt);
+}
+
+TEST_F(DeviceTest, EachInstallHasOneId) {
+  const std::string id = Device::UniqueId();
+  EXPECT_THAT(id, testing::MatchesRegex("[0-9a-f]{32}"));
+  EXPECT_EQ(Device::UniqueId(), id);
+  const AppFolders::Temporary otherInstall;
+  EXPECT_NE(Device::UniqueId(), id);
+}
+
+TEST_F(DeviceTest, OnlyWebAndMailLinksAreOpened) {
+  List<std::string> opened;
+  Links::SetOpener([&](const std::string& url) { opened.Add(url); });
+  for (const char* url : {"https://a.example", "file:///bin/sh", "--help", "http", "", "MAILTO:a@b.c"})
+    Links::Open(url);
+  Links::SetOpener({});
+  EXPECT_EQ(opened, (List<std::string>{"https://a.example", "MAILTO:a@b.c"}));
+}
