@@ -6,6 +6,7 @@ endfunction()
 
 add_check(layers ${PYTHON} tools/scripts/check_layers.py)
 add_check(format tools/scripts/format.sh --check)
+add_check(recipes ${PYTHON} -B tests/tools/recipes_test.py)
 add_check(content $<TARGET_FILE:vorendal-dev> check-content)
 
 # cmake --preset fuzz && ninja -C build/fuzz json_fuzz && build/fuzz/json_fuzz -max_total_time=300

@@ -31,7 +31,7 @@ def _plate(studio, line, width, height, radius):
     if fill:
         inset(margin + thickness / 2, fill=picture.vertical(fill, 0, face))
     if light:
-        picture.glow(width / 2, face * 0.42, min(width, face * 0.84) / 2, light, core=0.3)
+        picture.glow(width / 2, face * 0.42, min(width, face * 0.84) / 2, light, core=0.15)
     if gloss:
         by = margin + thickness + 1
         sheen = picture.vertical([WHITE.fade(gloss), WHITE.fade(0)], by, face * 0.55)

@@ -77,7 +77,8 @@ def ring(length, frequency, partials):
     signal = [0.0] * length
     for ratio, strength, seconds in partials:
         if ratio * frequency < RATE * 0.45:
-            turn, levels = math.tau * ratio * frequency / RATE, decay(min(length, count(seconds * 7)), seconds, strength)
+            turn = math.tau * ratio * frequency / RATE
+            levels = decay(min(length, count(seconds * 7)), seconds, strength)
             mix_into(signal, [level * math.sin(index * turn) for index, level in enumerate(levels)])
     return signal
 

@@ -71,7 +71,9 @@ def _play_part(part, words, chords, bar_seconds, channels):
         for note in token.split("+"):
             pitch = _pitch(part, note, chord, octave) + shift
             sound = instruments.play(part.kind, pitch, round(length * bar_seconds, 3))
-            dsp.mix_into(track, dsp.scaled(sound, 0.45) if note == "o" else sound, round(start * bar_seconds * dsp.RATE))
+            if note == "o":
+                sound = dsp.scaled(sound, 0.45)
+            dsp.mix_into(track, sound, round(start * bar_seconds * dsp.RATE))
     angle, gain = (part.value("pan", 0) + 1) * math.pi / 4, part.value("gain", 1)
     for channel, share in zip(channels, (math.cos(angle), math.sin(angle))):
         dsp.mix_into(channel, dsp.scaled(track, gain * share))
