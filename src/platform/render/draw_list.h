@@ -18,7 +18,7 @@ struct Rgba8 {
 
 // How the pixels of a triangle are made. All kinds share one shader, so they share batches too.
 struct Brush {
-  static constexpr uint8_t kImage = 0;  // `texture` at uv. With an area map, shape is (revealed, current).
+  static constexpr uint8_t kImage = 0;  // `texture` at uv.
   static constexpr uint8_t kGlyph = 1;  // The glyph page at uv; shape is (threshold, softness).
   static constexpr uint8_t kBox = 2;    // uv is the offset from the centre; shape is (half width, half height, corner
                                         // radius, s), where s > 0 is a stroke's width and s < 0 a blur's.
@@ -67,6 +67,7 @@ struct DrawState {
   DepthUse depth = DepthUse::Ignore;
   bool cullBack = false;
   Surface* areaMap = nullptr;
+  Vec2 areaLimits;  // The last revealed value of the area map, and the current one.
 
   bool operator==(const DrawState&) const = default;
 };

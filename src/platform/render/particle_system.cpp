@@ -3,6 +3,8 @@
 #include <numbers>
 #include <random>
 
+#include "platform/render/canvas.h"
+
 namespace {
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
@@ -93,4 +95,36 @@ void ParticleSystem::OnFrame() {
   if (destroyWhenDone) Destroy(GetNode());
   if (hideWhenDone) SetActive(false);
   onFinished();
+}
+
+void ParticleSystem::Draw(Canvas& canvas) {
+  if (particles_.empty() || !sprite) return;
+  const Texture::Placement placement = sprite->Place(canvas.pixelsPerUnit * std::max(size.x, size.y) / sprite->Width());
+  if (!placement.surface) return;
+  DrawList& list = canvas.list;
+  if (additive) list.look.additive = 255;
+
+  // The tint already holds `color`, so the way to `endColor` starts from what the tint is without it.
+  Color inherited = canvas.tint;
+  if (endColor) inherited = Color{1, 1, 1, color.a > 0 ? canvas.tint.a / color.a : 0};
+  const Vec3 here = list.transform.Column(3);
+  const Vec3 x_axis = list.transform.Column(0);
+  const Vec3 y_axis = list.transform.Column(1);
+  for (const Particle& particle : particles_) {
+    const float progress = particle.age / particle.life;
+    Color tint = endColor ? Lerp(color, *endColor, progress) * inherited : inherited;
+    tint.a *= alphaOverLife.IsEmpty() ? UsualFade(progress) : alphaOverLife.Evaluate(progress);
+    const float width = particle.size * (sizeOverLife.IsEmpty() ? 1 : sizeOverLife.Evaluate(progress));
+    const float height = width * sprite->Height() / sprite->Width();
+    float turn = particle.angle * kRadiansPerDegree;
+    if (alignToMotion) turn += std::atan2(particle.velocity.y, particle.velocity.x);
+
+    const Vec3 center =
+        (worldSpace ? particle.origin : here) + x_axis * particle.position.x + y_axis * particle.position.y;
+    const Vec3 right = x_axis * std::cos(turn) + y_axis * std::sin(turn);
+    const Vec3 up = y_axis * std::cos(turn) - x_axis * std::sin(turn);
+    list.transform = {{right.x, right.y, right.z, 0, up.x, up.y, up.z, 0, 0, 0, 1, 0, center.x, center.y, center.z, 1}};
+    const Rgba8 ink = Rgba8::From(tint);
+    list.Add({{-width / 2, -height / 2, width, height}, placement.uv, ink, ink}, {Brush::kImage, placement.surface});
+  }
 }

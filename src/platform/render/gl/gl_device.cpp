@@ -181,7 +181,10 @@ void GlDevice::UseState(const DrawList& list, const DrawState& state, Program& p
   Switch(GL_DEPTH_TEST, state.depth != DepthUse::Ignore);
   Switch(GL_CULL_FACE, state.cullBack);
   glDepthMask(state.depth == DepthUse::Write);
-  if (state.areaMap) Bind(*state.areaMap, kAreaUnit);
+  if (state.areaMap) {
+    Bind(*state.areaMap, kAreaUnit);
+    glUniform2f(program.Uniform("areaLimits"), state.areaLimits.x, state.areaLimits.y);
+  }
   if (state.clip < 0) return;
   const ClipState& clip = list.Clip(state.clip);
   glUniform4fv(program.Uniform("clipX"), ClipState::kMaxDepth, clip.x[0].data());

@@ -64,6 +64,7 @@ in vec2 vMaskUv;
 
 #ifdef AREAS
 uniform sampler2D areas;
+uniform vec2 areaLimits;
 #endif
 
 float GlyphCoverage(float uvPerPixel) {
@@ -98,8 +99,8 @@ void main() {
 #ifdef AREAS
   // Each step of the map's red channel is one area: those past the revealed value lie in fog, the current one glows.
   float area = texture(areas, vUv).r;
-  float fog = clamp((area - vShape.x) * 255.0, 0.0, 1.0);
-  float current = 1.0 - clamp(abs(area - vShape.y) * 255.0, 0.0, 1.0);
+  float fog = clamp((area - areaLimits.x) * 255.0, 0.0, 1.0);
+  float current = 1.0 - clamp(abs(area - areaLimits.y) * 255.0, 0.0, 1.0);
   c.rgb = mix(c.rgb * (1.0 + 0.12 * current), vec3(0.42, 0.44, 0.56) * dot(c.rgb, vec3(0.33)), fog);
 #endif
 

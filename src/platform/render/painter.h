@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/render/canvas.h"
+#include "platform/render/draw_queue.h"
+
+// Turns what one camera sees of a queue into triangles. This is all of drawing that needs no OpenGL.
+class Painter {
+ public:
+  // For a picture `pixel_height` high. A drawable that fails is logged and left out. Good until the next call.
+  const DrawList& Paint(const DrawQueue& queue, const Camera& camera, float pixel_height);
+
+ private:
+  // A clip region of the queue as the list knows it.
+  struct KnownClip {
+    int index = -1;
+    Rect footprint;  // all that shows through it
+  };
+
+  void Choose(const DrawQueue& queue, const Camera& camera);
+  void Prepare(const DrawQueue::Item& item, Canvas& canvas);
+  const KnownClip& Clip(const DrawQueue& queue, int region);
+  // The upright rectangle around a node's rectangle on the picture, which spans -1..1.
+  Rect Footprint(const Node& node, const Rect& rect) const;
+  float PixelsPerUnit(const Mat4& to_world) const;
+
+  DrawList list_;
+  Mat4 view_projection_;
+  float pixels_per_world_unit_ = 1;  // at a distance of 1
+  std::vector<const DrawQueue::Item*> chosen_;
+  std::vector<KnownClip> clips_;
+};
