@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "platform/render/frame_renderer.h"
 #include "platform/render/screen.h"
 #include "platform/scene/attribute.h"
 #include "platform/scene/engine.h"
@@ -13,6 +14,16 @@ struct KnownCameras : EngineSystem {
   List<Handle<Camera>> all;  // in the order in which they first ran
   Handle<Camera> interface;
 };
+
+List<Handle<Camera>> RunningCameras(bool with_target) {
+  List<Handle<Camera>>& known = Engine::Current().Use<KnownCameras>().all;
+  known.RemoveAll([](const Handle<Camera>& camera) { return !camera; });
+  List<Handle<Camera>> running = known.Where([with_target](const Handle<Camera>& camera) {
+    return camera->IsRunning() && static_cast<bool>(camera->target) == with_target;
+  });
+  running.SortBy([](const Handle<Camera>& camera) { return camera->depth; });
+  return running;
+}
 
 Mat4 CameraToWorld(const Node& node) { return Mat4::Compose(node.WorldPosition(), node.WorldRotation(), {1, 1, 1}); }
 
@@ -29,14 +40,8 @@ Handle<Camera> Camera::Interface() {
   return camera;
 }
 
-List<Handle<Camera>> Camera::All() {
-  List<Handle<Camera>>& known = Engine::Current().Use<KnownCameras>().all;
-  known.RemoveAll([](const Handle<Camera>& camera) { return !camera; });
-  List<Handle<Camera>> shown =
-      known.Where([](const Handle<Camera>& camera) { return camera->IsRunning() && !camera->target; });
-  shown.SortBy([](const Handle<Camera>& camera) { return camera->depth; });
-  return shown;
-}
+List<Handle<Camera>> Camera::All() { return RunningCameras(false); }
+List<Handle<Camera>> Camera::AllWithTargets() { return RunningCameras(true); }
 
 Handle<Camera> Camera::ForLayer(int layer) {
   return All().FindLast([layer](const Handle<Camera>& camera) { return camera->Sees(layer); });
@@ -118,4 +123,16 @@ std::optional<Vec2> Camera::ScreenToLocal(Vec2 screen, const Node& node) const {
   if (distance < 0) return std::nullopt;
   const Vec3 offset = ray.At(distance) - pose.Column(3);
   return Vec2{Dot(Cross(offset, up), normal), Dot(Cross(across, offset), normal)} / Dot(normal, normal);
+}
+
+void Camera::Render() {
+  FrameRenderer* renderer = Engine::Current().Find<FrameRenderer>();
+  if (renderer && renderer->IsDrawing()) renderer->Render(*this);
+}
+
+Image Camera::Capture(int width, int height) {
+  const ScopeExit restore([this, usual = std::exchange(target, Texture::Blank(width, height))] { target = usual; });
+  FrameRenderer& renderer = Engine::Current().Use<FrameRenderer>();
+  renderer.Render(*this);
+  return renderer.Read(*target);
 }

@@ -30,6 +30,8 @@ class Camera : public Component {
   static List<Handle<Camera>> All();
   // The frontmost of those that sees the layer.
   static Handle<Camera> ForLayer(int layer);
+  // The running cameras that draw to textures, which they do in every frame before the others.
+  static List<Handle<Camera>> AllWithTargets();
 
   bool Sees(int layer) const { return layerMask & Layers::Bit(layer); }
   Vec2 PixelSize() const;

@@ -6,7 +6,9 @@ struct Look;
 
 // How a sprite, a widget or a mesh is shaded. Any number of them may share one, and materials do not break batches.
 //
-// A shader whose name contains "Additive" adds light. All shaders read these parameters, and keep any other unread:
+// A shader whose name contains "Additive" adds light, and one with "Lit" shades a mesh by its facing. In a
+// scene a parameter is an attribute of the drawable: _Saturation="0". All shaders read these parameters, and keep any
+// other unread:
 //   _Color                          a tint
 //   _Saturation, _SaturationColor   below 1 the colours drain towards that colour (white: grey)
 //   _Frozen                         0..1, turns it to ice

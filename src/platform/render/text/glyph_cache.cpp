@@ -100,6 +100,8 @@ GlyphCache::Glyph GlyphCache::Get(FontWeight weight, char32_t character) {
   return entry->second;
 }
 
+float GlyphCache::FieldPerUv() const { return static_cast<float>(page_.Width()) / (2 * kPadding); }
+
 void GlyphCache::BeginFrame() {
   if (!full_) return;
   glyphs_.clear();

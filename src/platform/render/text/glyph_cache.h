@@ -27,6 +27,8 @@ class GlyphCache {
   // Changes when the glyphs handed out before are no longer valid.
   int Generation() const { return generation_; }
   Surface& Page() { return page_; }
+  // The slope of the field, per width of the page.
+  float FieldPerUv() const;
 
  private:
   Glyph Add(FontWeight weight, char32_t character);
