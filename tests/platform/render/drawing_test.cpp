@@ -1,0 +1,151 @@
+#include "platform/render/camera.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/render/renderers.h"
+#include "platform/render/screen.h"
+#include "platform/scene/scene_fixture.h"
+
+namespace {
+
+MATCHER_P(IsAbout, wanted, "") {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs((arg >> shift & 255) - (wanted >> shift & 255)) > 4) return false;
+  }
+  return true;
+}
+
+// Draws with real OpenGL on a screen of 100 x 100 pixels that shows the world from -1 to 1.
+class DrawingTest : public SceneTest {
+ protected:
+  DrawingTest() {
+    Screen::SetSize(100, 100);
+    // Red and green above, blue and white below.
+    Image flag(100, 100);
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        const int rgb = y < 50 ? (x < 50 ? 0xff0000 : 0x00ff00) : (x < 50 ? 0x0000ff : 0xffffff);
+        std::ranges::copy(std::array{rgb >> 16, rgb >> 8 & 255, rgb & 255, 255}, flag.At(x, y));
+      }
+    }
+    WriteAsset("flag.png", EncodePng(flag));
+    WriteAsset("layers.txt", "Default\nSpared\n");
+  }
+  ~DrawingTest() override {
+    Screen::SetSize(540, 960);
+    Screen::SetRenderScale(1);
+  }
+
+  // The 0xRRGGBB at a world point in the latest picture.
+  int ColorAt(float x, float y) const {
+    const uint8_t* pixel = picture.At(ToInt32((x + 1) / 2 * picture.width), ToInt32((1 - y) / 2 * picture.height));
+    return pixel[0] << 16 | pixel[1] << 8 | pixel[2];
+  }
+  void Shoot() {
+    engine.Step();
+    picture = engine.Use<FrameRenderer>().Screenshot();
+  }
+  void Show(const std::string& nodes, const std::string& camera = "") {
+    if (shown) Scenes::Unload(shown);
+    shown = Load(R"(<Camera name="eye" pos="0 0 -5" background="#000000" )" + camera + "/>" + nodes);
+    Shoot();
+  }
+
+  Ref<Scene> shown;
+  Image picture;
+};
+
+}  // namespace
+
+TEST_F(DrawingTest, SpritesAndMaterialsGiveTheirColours) {
+  // The colour of the upper left quarter, over a dark blue ground.
+  const std::pair<const char*, int> cases[] = {
+      {"", 0xff0000},
+      {R"(flipX="true")", 0x00ff00},
+      {R"(flipY="true")", 0x0000ff},
+      {R"(rotation="90")", 0x00ff00},
+      {R"(alpha="0.5")", 0x800020},
+      {R"(_Color="#808080")", 0x800000},
+      {R"(_Saturation="0")", 0x4c4c4c},
+      {R"(material="Additive")", 0xff0040},
+      {R"(sortingOrder="-1")", 0x000040},
+      {R"(sortingOrder="-1" sortingLayer="Card")", 0xff0000},
+      {R"(layer="Spared")", 0x000040},
+  };
+  for (auto [settings, color] : cases) {
+    Show(Format(R"(<MeshRenderer quad="2" solid="false" color="#000040"/><SpriteRenderer sprite="flag" {0}/>)",
+                settings),
+         R"(layers="Default")");
+    EXPECT_THAT(ColorAt(-0.25f, 0.25f), IsAbout(color)) << settings;
+  }
+}
+
+TEST_F(DrawingTest, ACutIsMeasuredFromTheLowerLeftCorner) {
+  Show(R"(<SpriteRenderer name="part"/>)");
+  At("part")->Get<SpriteRenderer>()->sprite = Texture::Load("flag")->Cut({0, 0, 100, 50})->Cut({0, 0, 40, 40});
+  Shoot();
+  EXPECT_THAT(ColorAt(0.15f, 0.15f), IsAbout(0x0000ff));
+  EXPECT_THAT(ColorAt(0.25f, 0), IsAbout(0));
+}
+
+TEST_F(DrawingTest, SolidsHideWhatIsBehindThemAndShowOnlyTheirFronts) {
+  Show(R"(<SpriteRenderer sprite="flag" pos="0 0 2" scale="9" sortingOrder="5"/>
+          <MeshRenderer cuboid="1" color="#ffff00"/>
+          <MeshRenderer quad="2" pos="0 0 1" color="#00ffff"/>
+          <MeshRenderer quad="9" pos="0 0 -2" rotation="0 180 0" color="#ff00ff"/>)",
+       R"(orthographic="false")");
+  EXPECT_THAT(ColorAt(0, 0), IsAbout(0xffff00));
+  EXPECT_THAT(ColorAt(0.25f, 0), IsAbout(0x00ffff));
+  EXPECT_THAT(ColorAt(-0.6f, 0.6f), IsAbout(0xff0000));
+}
+
+TEST_F(DrawingTest, EffectsSpareWhatALaterCameraDraws) {
+  const std::string nodes = R"(<SpriteRenderer sprite="flag" scale="2"/>
+                               <Camera depth="1" layers="Spared"/>
+                               <MeshRenderer layer="Spared" quad="0.2" pos="0.8 0.8" color="#ff00ff"/>)";
+  Show(nodes, R"(layers="Default" grayscale="1" brightness="0.5")");
+  EXPECT_THAT(ColorAt(-0.5f, 0.5f), IsAbout(0x262626));
+  EXPECT_THAT(ColorAt(0.8f, 0.8f), IsAbout(0xff00ff));
+
+  Show(nodes, R"(layers="Default" blur="100")");
+  EXPECT_THAT(ColorAt(-0.7f, 0.7f), IsAbout(0xff0000));
+  EXPECT_GT(ColorAt(-0.06f, 0.7f) >> 8 & 255, 30);  // green has run into the red
+  EXPECT_THAT(ColorAt(0.8f, 0.8f), IsAbout(0xff00ff));
+}
+
+TEST_F(DrawingTest, ACamerasTargetShowsUprightAndReadsBack) {
+  Show(R"(<Camera name="baker" layers="Spared" orthographicSize="0.5"/>
+          <SpriteRenderer layer="Spared" sprite="flag"/>
+          <SpriteRenderer name="display" scale="4"/>)",
+       R"(layers="Default")");
+  const Handle<Camera> baker = At("baker")->Get<Camera>();
+  At("display")->Get<SpriteRenderer>()->sprite = baker->target = Texture::Blank(50, 50);
+  Screen::SetRenderScale(0.5f);
+  Shoot();
+  EXPECT_EQ(picture.width, 50);
+  EXPECT_THAT(ColorAt(-0.8f, 0.8f), IsAbout(0xff0000));
+
+  picture = baker->Capture(40, 20);
+  EXPECT_THAT(ColorAt(-0.25f, -0.5f), IsAbout(0x0000ff));
+  EXPECT_EQ(picture.At(0, 0)[3], 0);
+  EXPECT_EQ(baker->target->Width(), 50);
+}
+
+TEST_F(DrawingTest, AreasBeyondTheRevealedOneLieInFog) {
+  Show(R"(<SpriteRenderer name="map" sprite="flag" scale="2" _Clip="0.5" _CurrentArea="0.5"/>)");
+  At("map")->Get<SpriteRenderer>()->material->areaMap = Texture::Load("flag");
+  Shoot();
+  EXPECT_THAT(ColorAt(0.5f, 0.5f), IsAbout(0x00ff00));
+  EXPECT_LT(ColorAt(0.5f, -0.5f) >> 16, 0x80);
+}
+
+TEST_F(DrawingTest, BrokenPicturesAndMeshesAreReportedAndTheFrameGoesOn) {
+  WriteAsset("torn.png", "not a picture");
+  EXPECT_FALSE(Texture::Load("torn"));
+  EXPECT_THAT(TakeErrors(), testing::HasSubstr("torn.png"));
+  EXPECT_FALSE(Texture::Load("../flag"));
+
+  Show(R"(<MeshRenderer name="mesh" quad="1"/><SpriteRenderer sprite="flag"/>)");
+  At("mesh")->Get<MeshRenderer>()->mesh->triangles[0] = 99;
+  Shoot();
+  EXPECT_THAT(TakeErrors(), testing::HasSubstr("missing vertex"));
+  EXPECT_THAT(ColorAt(-0.25f, 0.25f), IsAbout(0xff0000));
+}

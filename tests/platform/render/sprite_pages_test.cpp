@@ -1,0 +1,51 @@
+#include "platform/render/sprite_pages.h"
+
+#include "platform/render/sprite_catalogue.h"
+#include "testing.h"
+
+namespace {
+
+const SpriteEntry& Art(const char* name) { return *SpriteCatalogue::BuiltIn().Find(name); }
+
+float PixelsPerUnit(SpritePages& pages, const SpriteEntry& art, float wanted) {
+  const TextureRegion region = pages.Get(art, wanted);
+  return region.uv.width * static_cast<float>(region.surface->Width()) / art.width;
+}
+
+}  // namespace
+
+TEST(SpritePages, AMovingPictureMakesDoAndIsSharpOnceItSettles) {
+  SpritePages pages;
+  const SpriteEntry& art = Art("icon_star");
+  pages.BeginFrame();
+  EXPECT_EQ(PixelsPerUnit(pages, art, 1), 1);
+  EXPECT_EQ(PixelsPerUnit(pages, art, 2), 1);
+  EXPECT_EQ(PixelsPerUnit(pages, art, 8), 8);  // too blurred to wait
+  for (int frame = 0; frame < 10; ++frame) {
+    pages.BeginFrame();
+    pages.Get(art, 2);
+  }
+  EXPECT_EQ(PixelsPerUnit(pages, art, 2), 2);
+}
+
+TEST(SpritePages, SmallPicturesShareAPageAndMemoryStaysWithinTheBudget) {
+  SpritePages pages(256, 100'000);
+  const TextureRegion star = pages.Get(Art("icon_star"), 1);
+  const TextureRegion heart = pages.Get(Art("icon_heart"), 1);
+  EXPECT_EQ(star.surface, heart.surface);
+  EXPECT_NE(star.uv, heart.uv);
+  EXPECT_NE(pages.Get(Art("icon_star"), 8).surface, star.surface);
+  EXPECT_GT(pages.PixelsHeld(), 100'000u);
+  pages.BeginFrame();
+  EXPECT_EQ(PixelsPerUnit(pages, Art("icon_star"), 1), 1);
+  EXPECT_LE(pages.PixelsHeld(), 100'000u);
+}
+
+TEST(SpritePages, AnUnreadablePictureIsReportedOnce) {
+  const Log::Capture log;
+  SpritePages pages;
+  const SpriteEntry missing{"UI", "lost", "/nowhere/lost.svg", 10, 10};
+  for (float scale : {1, 1, 3}) EXPECT_EQ(pages.Get(missing, scale).surface, nullptr);
+  ASSERT_EQ(log.entries.Count(), 1);
+  EXPECT_THAT(log.entries[0].message, testing::HasSubstr("lost.svg"));
+}
