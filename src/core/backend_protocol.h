@@ -22,7 +22,6 @@ inline constexpr std::array<std::string_view, 4> kApplicationIds = {"HOLMBRIKE_S
 // Error texts that callers compare.
 inline constexpr const char* kInvalidSession = "invalid session token";
 inline constexpr const char* kSessionRequired = "a session is required";
-inline constexpr const char* kNoCurrentUser = "no user is logged in";
 inline constexpr const char* kInvalidLogin = "Invalid username/password.";
 
 // Error numbers that end the play, whatever was called.

@@ -2,6 +2,8 @@
 
 #include "core/backend_protocol.h"
 
+struct HttpResponse;
+
 // A login, as the server last described it.
 struct BackendUser : Object {
   std::string objectId;
@@ -51,9 +53,9 @@ class BackendClient : public Object {  // [no-reflect]
  private:
   Map<std::string, std::string> Headers(bool withSession) const;
   void Post(const std::string& path, const Dict& body, Map<std::string, std::string> headers, OnAnswer onAnswer);
-  void TakeAccount(const Value& envelope, const std::string& sentWithToken);
+  BackendAnswer ReadAnswer(const HttpResponse& response, const std::string& sentWithToken);
+  void SetSession(const std::string& token, const Ref<BackendUser>& user);
   void LoadSession();
-  void SaveSession() const;
 
   std::string appID_;
   std::string serverURL_;

@@ -17,7 +17,8 @@ struct UserInfo;
 //   CallCloudFunc<T>(...)         typed: at once, and nothing is applied
 class GameServerClient : public Object {  // [no-reflect]
  public:
-  using ReplyCallback = std::function<void(bool success, const Dict& reply)>;
+  // A caller that shows the reply's "Rewards" removes that key; one that is left counts as forgotten and is logged.
+  using ReplyCallback = std::function<void(bool success, Dict& reply)>;
   using LoginCallback = std::function<void(bool success, const std::string& message)>;
   using FailCallback = std::function<void(const std::string& message)>;
 
@@ -27,6 +28,7 @@ class GameServerClient : public Object {  // [no-reflect]
 
   GameServerClient();
   ~GameServerClient() override;
+  void ShutDown();  // With the engine: stops the child server and removes the PlayerHost.
 
   // ---- Set-up ----
 
@@ -139,8 +141,10 @@ class GameServerClient : public Object {  // [no-reflect]
 
   static bool IsAffirmative(const Value& result);
   static void LogCall(const std::string& funcName, const Dict& param);
-  static void DispatchReply(const std::string& funcName, const Dict& reply, const ReplyCallback& callback);
+  static void DispatchReply(const std::string& funcName, Dict reply, const ReplyCallback& callback);
+  static void ShowRewardsPopup(const Dict& reply, const std::string& funcName);
   static void ApplyServerTime(const Value& time);
+  std::string Address(ServerType type) const;
   static void OfferQuit(std::string_view textKey, const Ref<Object>& listener = {});
   static Routine OfferRetry(std::string textKey, int attempt, Ref<Object> listener);
 
@@ -149,6 +153,7 @@ class GameServerClient : public Object {  // [no-reflect]
   void RequestCredentials(const std::string& function, Dict body, ReplyCallback callback);
   Routine BlockingCall(std::string funcName, Dict param, ReplyCallback callback, bool sync, bool retryable);
   Routine LogInAgain();
+  Routine FillPlayer(Dict bootReply, std::function<void(const Ref<UserInfo>&)> onLoaded, FailCallback onFailure);
   Routine LoadCachedMasterData(Callback onFinish);
   Routine DownloadMasterData(Callback onSuccess, Ref<Object> listener);
 

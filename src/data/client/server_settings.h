@@ -9,9 +9,10 @@ struct ServerSettings {
   ServerType type = ServerType::Local;
   std::string address;            // "http://host:port", for every type but Local
   std::string secondLiveAddress;  // takes the versions with an even minor number; empty for one live server
-  std::string appVersion = "0.1.0";
-  std::string dataFolder;  // holds the master-data cache and the child server's store; empty for the game's own
+  std::string appVersion;         // empty for this build's
 
   // For the argument of --server, which is empty when none was given.
-  static ServerSettings ForAddress(const std::string& address, const std::string& appVersion);
+  static ServerSettings ForAddress(const std::string& address);
+
+  std::string AppVersion() const;
 };

@@ -1,0 +1,111 @@
+#include "data/client/game_server_client.h"
+#include "data/client/pending_answer.h"
+#include "data/master/master_cache.h"
+#include "data/player/user_info.h"
+#include "platform/device/app_folders.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/main_queue.h"
+
+namespace {
+
+// Runs the job on a worker while frames go on, and leaves the message of what it threw in `error`.
+Routine RunOnWorker(std::function<void()> job, Ref<std::optional<std::string>> error) {
+  const Worker worker([&] {
+    try {
+      job();
+    } catch (const std::exception& thrown) {
+      *error = thrown.what();
+    }
+  });
+  co_await Until([&] { return worker.IsDone(); });
+}
+
+// The device's counts carry no player id. Laid over another player's quests they would be reported as theirs.
+void DropProgressOfOtherPlayer(const std::string& playerId) {
+  if (Preferences::GetString("GameUserObjID") == playerId) return;
+  for (const char* key : {LocalUserInfo::KEY_QUEST_PROGRESS, LocalUserInfo::KEY_ACHIEVEMENT_PROGRESS,
+                          LocalUserInfo::KEY_SEASONPASS_QUEST_PROGRESS}) {
+    Preferences::DeleteKey(key);
+  }
+}
+
+}  // namespace
+
+void GameServerClient::InitFromLocalData(Callback onFinish) {
+  Engine::Current().Host().StartRoutine(LoadCachedMasterData(std::move(onFinish)));
+}
+
+Routine GameServerClient::LoadCachedMasterData(Callback onFinish) {
+  const MasterCache cache(AppFolders::Data());
+  const std::string cachedBy = Preferences::GetString(MasterCache::kVersionPreference);
+  const std::string appVersion = settings_.AppVersion();
+  List<MasterPackage> packages;
+  const auto error = New<std::optional<std::string>>();
+  co_await RunOnWorker([&] { packages = cache.Load(cachedBy, appVersion); }, error);
+
+  if (*error) Log::Error(**error);
+  for (const MasterPackage& package : packages.Items()) package.ApplyTo(MasterTable::Instance());
+  MainQueue::Post(std::move(onFinish));
+}
+
+void GameServerClient::FetchUpdatedMasterData(Callback onSuccess, const Ref<Object>& listener) {
+  Engine::Current().Host().StartRoutine(DownloadMasterData(std::move(onSuccess), listener));
+}
+
+Routine GameServerClient::DownloadMasterData(Callback onSuccess, Ref<Object> listener) {
+  MasterTable& store = MasterTable::Instance();
+  for (int attempt = 0; attempt < kTryCount; ++attempt) {
+    const PendingAnswer pending;
+    backendClient->CallPublicFunction("FetchUpdatedMasterData3", store.getVersionData(), pending.Receiver());
+    co_await pending.Arrival();
+
+    const Value encoded = pending.Get().result;
+    std::optional<MasterPackage> package;
+    const auto error = New<std::optional<std::string>>();
+    if (!pending.Get().failed) co_await RunOnWorker([&] { package = MasterPackage::Decode(encoded.AsText()); }, error);
+    if (!package) {
+      Log::Warning("No master data: {0}", error->value_or(pending.Get().error));
+      co_await OfferRetry("ERROR_DATA_DOWNLOAD_RETRY", attempt, listener);
+      continue;
+    }
+
+    if (package->ApplyTo(store)) {
+      const MasterCache cache(AppFolders::Data());
+      co_await RunOnWorker([&] { cache.Append(encoded.AsText()); }, error);
+      if (*error) Log::Error("The master data cannot be cached: {0}", **error);
+    }
+    Preferences::SetString(MasterCache::kVersionPreference, settings_.AppVersion());
+    store.DataCaching();
+    onSuccess();
+    co_return;
+  }
+  OfferQuit("UNABLE_TO_CONNECT_QUIT", listener);
+}
+
+void GameServerClient::LoadPlayer(const Dict& bootReply, std::function<void(const Ref<UserInfo>&)> onLoaded,
+                                  FailCallback onFailure) {
+  Engine::Current().Host().StartRoutine(FillPlayer(bootReply, std::move(onLoaded), std::move(onFailure)));
+}
+
+Routine GameServerClient::FillPlayer(Dict bootReply, std::function<void(const Ref<UserInfo>&)> onLoaded,
+                                     FailCallback onFailure) {
+  const auto user = New<UserInfo>();
+  const auto error = New<std::optional<std::string>>();
+  try {
+    ApplyServerTime(bootReply["ServerTime"]);
+    DropProgressOfOtherPlayer(bootReply["GameUser"]["objectId"].AsText());
+    user->InitLocalData();
+  } catch (const Error& thrown) {
+    *error = thrown.what();
+  }
+  if (!*error) co_await RunOnWorker([&] { user->Apply(bootReply); }, error);
+  if (!*error && !GetCurrentUser()) *error = BackendProtocol::kSessionRequired;
+  if (*error) {
+    onFailure(**error);
+    co_return;
+  }
+  user->backendUserObjectId = GetCurrentUser()->objectId;
+  user->LoadNotiData();
+  onLoaded(user);
+}

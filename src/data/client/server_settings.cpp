@@ -1,0 +1,9 @@
+#include "data/client/server_settings.h"
+
+#include "platform/device/device_info.h"
+
+ServerSettings ServerSettings::ForAddress(const std::string& address) {
+  return {.type = address.empty() ? ServerType::Local : ServerType::Live, .address = address};
+}
+
+std::string ServerSettings::AppVersion() const { return appVersion.empty() ? Device::AppVersion() : appVersion; }

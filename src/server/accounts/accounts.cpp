@@ -1,0 +1,161 @@
+#include "server/accounts/accounts.h"
+
+#include "core/backend_protocol.h"
+#include "server/accounts/secrets.h"
+#include "server/http/web_messages.h"
+#include "server/store/database.h"
+
+namespace {
+
+constexpr int kSessionDays = 365;
+constexpr int kOneTimeSecretSeconds = 180;
+constexpr int kLoginCodeLength = 8;
+constexpr const char* kCodePurpose = "code";
+constexpr const char* kPasswordPurpose = "password";
+
+}  // namespace
+
+bool Accounts::Exists(const std::string& accountId) {
+  return database_.QueryOne("SELECT 1 FROM accounts WHERE id = ?", accountId).has_value();
+}
+
+Account Accounts::Find(const std::string& accountId) {
+  const Dict row = database_.Query(R"(
+      SELECT username, password_hash, banned, players.id AS player_id
+      FROM accounts LEFT JOIN players ON players.account_id = accounts.id WHERE accounts.id = ?)",
+                                   accountId)[0];
+  const std::string username = row["username"].AsText();
+  return {.id = accountId,
+          .username = username,
+          .playerId = row["player_id"].ToString(),
+          .banned = row["banned"].As<int>() != 0,
+          .isGuest = !row["password_hash"].IsNone() && !Text::Contains(username, "@")};
+}
+
+Dict Accounts::Describe(const std::string& accountId) {
+  Dict authData;
+  for (const Dict& link : database_.Query(
+           "SELECT provider, provider_user_id FROM provider_links WHERE account_id = ? ORDER BY rowid", accountId)) {
+    authData.Set(link["provider"].AsText(), Dict{{"id", link["provider_user_id"]}});
+  }
+  const Account account = Find(accountId);
+  return {
+      {"objectId", account.id}, {"username", account.username}, {"GameUser", account.playerId}, {"authData", authData}};
+}
+
+void Accounts::Delete(const std::string& accountId) { database_.Run("DELETE FROM accounts WHERE id = ?", accountId); }
+
+std::string Accounts::SignUp(const Credentials& credentials) {
+  if (credentials.username.empty() || credentials.password.empty()) {
+    throw Refusal("a user name and a password are required");
+  }
+  // Otherwise anyone could lie in wait under somebody else's address.
+  if (Text::Contains(credentials.username, "@")) throw Refusal("an e-mail address must be confirmed by mail");
+  if (IdOfUsername(credentials.username)) throw Refusal("that user name is taken");
+  return Create(credentials.username, Secrets::HashPassword(credentials.password));
+}
+
+std::string Accounts::LogIn(const Credentials& credentials) {
+  if (const auto row =
+          database_.QueryOne("SELECT id, password_hash FROM accounts WHERE username = ?", credentials.username)) {
+    const std::string id = (*row)["id"].AsText();
+    if (TakeSecret(credentials.password, kPasswordPurpose) == id) return id;
+    if (Secrets::PasswordMatches((*row)["password_hash"].ToString(), credentials.password)) return id;
+  }
+  throw Refusal(BackendProtocol::kInvalidLogin, HttpStatus::kUnauthorized);
+}
+
+std::string Accounts::LogInWithProvider(const std::string& provider, const std::string& providerUserId) {
+  if (const auto link =
+          database_.QueryOne("SELECT account_id FROM provider_links WHERE provider = ? AND provider_user_id = ?",
+                             provider, providerUserId)) {
+    return (*link)["account_id"].AsText();
+  }
+  const std::string id = Create(Secrets::NewToken(), std::nullopt);
+  LinkProvider(id, provider, providerUserId);
+  return id;
+}
+
+void Accounts::LinkProvider(const std::string& accountId, const std::string& provider,
+                            const std::string& providerUserId) {
+  UnlinkProvider(accountId, provider);
+  if (database_.QueryOne("SELECT 1 FROM provider_links WHERE provider = ? AND provider_user_id = ?", provider,
+                         providerUserId)) {
+    throw Refusal("that identity is linked to another account");
+  }
+  database_.Run("INSERT INTO provider_links VALUES (?, ?, ?)", provider, providerUserId, accountId);
+}
+
+void Accounts::UnlinkProvider(const std::string& accountId, const std::string& provider) {
+  database_.Run("DELETE FROM provider_links WHERE account_id = ? AND provider = ?", accountId, provider);
+}
+
+std::string Accounts::OpenSession(const std::string& accountId) {
+  const DateTime now = DateTime::UtcNow();
+  const std::string token = Secrets::NewToken();
+  database_.Run("DELETE FROM sessions WHERE account_id = ? AND expires_at <= ?", accountId, now);
+  database_.Run("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)", Secrets::HashToken(token),
+                accountId, now.AddDays(kSessionDays));
+  return token;
+}
+
+Session Accounts::Authenticate(const std::string& token) {
+  if (token.empty()) throw Refusal(BackendProtocol::kSessionRequired, HttpStatus::kUnauthorized);
+  const std::string hash = Secrets::HashToken(token);
+  const auto row = database_.QueryOne(
+      "SELECT account_id, superseded FROM sessions WHERE token_hash = ? AND expires_at > ?", hash, DateTime::UtcNow());
+  if (!row) throw Refusal(BackendProtocol::kInvalidSession, HttpStatus::kUnauthorized);
+  return {Find((*row)["account_id"].AsText()), hash, (*row)["superseded"].As<int>() != 0};
+}
+
+void Accounts::CloseSession(const Session& session) {
+  database_.Run("DELETE FROM sessions WHERE token_hash = ?", session.tokenHash);
+}
+
+void Accounts::SupersedeOtherSessions(const Session& session) {
+  database_.Run("UPDATE sessions SET superseded = token_hash != ? WHERE account_id = ?", session.tokenHash,
+                session.account.id);
+}
+
+std::string Accounts::IssueLoginCode(const std::string& accountId) {
+  const std::string code = Secrets::NewCode(kLoginCodeLength);
+  KeepSecret(code, kCodePurpose, accountId);
+  return code;
+}
+
+Account Accounts::RedeemLoginCode(const std::string& code) {
+  const auto accountId = TakeSecret(Text::ToUpper(Text::Trim(code)), kCodePurpose);
+  if (!accountId) throw Refusal("INVALID_AUTH_CODE", HttpStatus::kUnauthorized);
+  return Find(*accountId);
+}
+
+std::string Accounts::IssueOneTimePassword(const std::string& accountId) {
+  const std::string password = Secrets::NewToken();
+  KeepSecret(password, kPasswordPurpose, accountId);
+  return password;
+}
+
+std::optional<std::string> Accounts::IdOfUsername(const std::string& username) {
+  const auto row = database_.QueryOne("SELECT id FROM accounts WHERE username = ?", username);
+  return row ? std::optional((*row)["id"].AsText()) : std::nullopt;
+}
+
+std::string Accounts::Create(const std::string& username, const std::optional<std::string>& passwordHash) {
+  const std::string id = Secrets::NewObjectId();
+  database_.Run("INSERT INTO accounts (id, username, password_hash) VALUES (?, ?, ?)", id, username, passwordHash);
+  return id;
+}
+
+// A new secret voids the account's older one of that purpose.
+void Accounts::KeepSecret(const std::string& secret, const char* purpose, const std::string& accountId) {
+  database_.Run("DELETE FROM one_time_secrets WHERE account_id = ? AND purpose = ?", accountId, purpose);
+  database_.Run("INSERT INTO one_time_secrets VALUES (?, ?, ?, ?)", Secrets::HashToken(secret), purpose, accountId,
+                DateTime::UtcNow().AddSeconds(kOneTimeSecretSeconds));
+}
+
+std::optional<std::string> Accounts::TakeSecret(const std::string& secret, const char* purpose) {
+  const auto row = database_.QueryOne(
+      "DELETE FROM one_time_secrets WHERE secret_hash = ? AND purpose = ? AND expires_at > ? RETURNING account_id",
+      Secrets::HashToken(secret), purpose, DateTime::UtcNow());
+  return row ? std::optional((*row)["account_id"].AsText()) : std::nullopt;
+}

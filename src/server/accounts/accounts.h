@@ -1,0 +1,78 @@
+#pragma once
+
+#include "base/base.h"
+
+class Database;
+
+// A login.
+struct Account {
+  std::string id;
+  std::string username;  // a guest's is its device's id, which is a secret
+  std::string playerId;  // empty until "CreateUser"
+  bool banned = false;
+  bool isGuest = false;  // its password follows from its user name
+};
+
+// A caller who has shown a valid token.
+struct Session {
+  Account account;
+  std::string tokenHash;
+  bool superseded = false;  // the game has been booted from another session since
+};
+
+// What logs in to an account.
+struct Credentials {
+  std::string username;
+  std::string password;
+};
+
+// Logins, sessions and the ways to carry an account to another device. What is turned down throws Refusal.
+class Accounts {
+ public:
+  // Where a confirmation mail goes, and the address that its link points to.
+  struct MailSettings {
+    std::string outboxFolder;
+    std::string confirmUrl;
+  };
+
+  Accounts(Database& database, MailSettings mail) : database_(database), mail_(std::move(mail)) {}
+
+  bool Exists(const std::string& accountId);
+  Account Find(const std::string& accountId);
+  Dict Describe(const std::string& accountId);  // as the game's BackendUser
+  void Delete(const std::string& accountId);    // with its player and all that they own
+
+  // These give the account's id.
+  std::string SignUp(const Credentials& credentials);
+  std::string LogIn(const Credentials& credentials);
+  // For an identity that its provider has vouched for. A new one gets a new account.
+  std::string LogInWithProvider(const std::string& provider, const std::string& providerUserId);
+  void LinkProvider(const std::string& accountId, const std::string& provider, const std::string& providerUserId);
+  void UnlinkProvider(const std::string& accountId, const std::string& provider);
+
+  std::string OpenSession(const std::string& accountId);  // gives the token, which is kept only as a hash
+  Session Authenticate(const std::string& token);
+  void CloseSession(const Session& session);
+  void SupersedeOtherSessions(const Session& session);
+
+  // Mails a link to the address. The credentials work only once it has been opened: for the account of that address
+  // (a new one if there is none), or for `linkingAccountId`, which then takes the address as its user name.
+  Credentials RequestMailConfirmation(const std::string& email, const std::string& deviceName,
+                                      const std::optional<std::string>& linkingAccountId = {});
+  void ConfirmMail(const std::string& token);
+  static std::string NormalisedEmail(const std::string& email);
+
+  // A short code that, for three minutes, can once be exchanged for a password that works once.
+  std::string IssueLoginCode(const std::string& accountId);
+  Account RedeemLoginCode(const std::string& code);
+  std::string IssueOneTimePassword(const std::string& accountId);
+
+ private:
+  std::optional<std::string> IdOfUsername(const std::string& username);
+  std::string Create(const std::string& username, const std::optional<std::string>& passwordHash);
+  void KeepSecret(const std::string& secret, const char* purpose, const std::string& accountId);
+  std::optional<std::string> TakeSecret(const std::string& secret, const char* purpose);
+
+  Database& database_;
+  MailSettings mail_;
+};

@@ -1,0 +1,141 @@
+#include "server/calls/battle_road.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/user_action.h"
+#include "core/record_copy.h"
+#include "server/accounts/secrets.h"
+#include "server/calls/cloud_call.h"
+#include "server/game_service.h"
+
+namespace {
+
+constexpr const char* kInvalidBattle = "INVALID_BATTLE_INFO";
+constexpr int kLongestLog = 20'000;
+
+// The engine knows these for testing, the tutorial and live matches.
+constexpr std::string_view kVerbsNoPlayerHas[] = {"CheatUseCard", "AddHand", "PassMyTurn", "OnMyTurn"};
+
+// Both sides must build the battle from the very same values, so the server too reads the seed off the wire.
+Dict AsReceived(const Dict& seed) { return BackendProtocol::Read(BackendProtocol::Write(seed)).AsMap(); }
+
+Dict MakeSeed(CloudCall& call, const BattlePlan& plan) {
+  const Ref<UserInfo> user = call.user();
+  const Ref<BattleSetting> deck = user->BattleSetting[plan.deckIndex];
+  deck->totalUserStat = nullptr;
+  const std::string id = Secrets::NewObjectId();
+
+  Dict battleInfo{{"Mod", plan.mod},
+                  {"ModID", ToText(plan.modID)},
+                  {"BattleSeedID", id},
+                  {"ComfortRatio", static_cast<double>(std::max(user->ComfortLevel, 1))}};
+  for (const auto& [field, value] : plan.battleInfo) battleInfo.Set(field, value);
+  Dict seed{{"objectId", id},
+            {"createdAt", call.now},
+            {"seed", 1 + Secrets::RandomBelow(std::numeric_limits<int>::max() - 1)},
+            {"Mod", plan.mod},
+            {"ModID", ToText(plan.modID)},
+            {"ResumeFromBeginning", 0},
+            {"battleSetting", deck},
+            {"battleInfo", battleInfo},
+            {"userInfo", PlayerRecords::BattleProfile(*user)}};
+  for (const auto& [field, value] : plan.seedFields) seed.Set(field, value);
+  return AsReceived(seed);
+}
+
+// `continues` loses the one that a "Resurrect" uses. Going back in time may drop one from the log, so any will do.
+std::optional<std::string> FindForgery(const GameMaster& engine, const UserAction& action, List<int>& continues) {
+  if (std::ranges::find(kVerbsNoPlayerHas, action.Action) != std::end(kVerbsNoPlayerHas)) return "a forbidden verb";
+  if (action.Action == "ActBattleEnd" && action.Param1 != 0) return "a win by decree";
+  if (action.Action == "GameStart" && engine.battleStatus->Started) return "a second start";
+  if (action.Action == GameMaster::actionCodeResurrect) {
+    if (engine.IsUserAlive()) return "a continue of the living";
+    if (!continues.Remove(action.Param1)) return "a continue that was not granted";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Ref<GameMaster> MakeStandardEngine(const Dict& seed) {
+  return New<GameMaster>(GameMaster::GenerateBattleStatus(Util::RecordFrom<BattleSeed>(seed)));
+}
+
+void BattlePlan::SetStages(const StageList& masterMonsterIDs, double healthDelta, double attackDelta) {
+  const auto stages = masterMonsterIDs.Select([&](const List<int>& ids) {
+    const auto monsters = ids.Select([&](int id) {
+      return Dict{{"MasterMonsterID", id}, {"HealthDelta", healthDelta}, {"AttackDelta", attackDelta}};
+    });
+    return Dict{{"Monsters", monsters}};
+  });
+  if (!battleInfo.Contains("DungeonInfo")) battleInfo.Set("DungeonInfo", Dict());
+  battleInfo["DungeonInfo"].AsMap().Set("Stages", stages);
+}
+
+std::optional<OpenBattle> OpenBattle::Find(CloudCall& call) {
+  const auto row =
+      call.database().QueryOne("SELECT seed, continues, notes FROM battles WHERE player_id = ?", call.user()->objectId);
+  if (!row) return std::nullopt;
+  const auto read = [&](const char* column) { return BackendProtocol::Read((*row)[column].AsText()); };
+  return OpenBattle{read("seed").AsMap(), read("continues").As<List<int>>(), read("notes").AsMap()};
+}
+
+void OpenBattle::Keep(CloudCall& call) const {
+  call.database().Run("INSERT OR REPLACE INTO battles VALUES (?, ?, ?, ?)", call.user()->objectId,
+                      BackendProtocol::Write(seed), ToJson(continues), BackendProtocol::Write(notes));
+  call.user()->LastBattleSeed = seed["objectId"].AsText();
+}
+
+void OpenBattle::Drop(CloudCall& call) {
+  const Ref<UserInfo> user = call.user();
+  call.database().Run("DELETE FROM battles WHERE player_id = ?", user->objectId);
+  user->LastBattleSeed.clear();
+  user->CashContinueTime = user->FreeContinueTime = 0;
+}
+
+Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
+  if (call.params.Has("MasterTableStamp")) {
+    call.Require(call.params.Text("MasterTableStamp") == call.service.master.TimeStamp(), "MASTER_DATA_OUTDATED");
+  }
+  call.Require(call.user()->BattleSetting.HasIndex(plan.deckIndex), "INVALID_DECK");
+  OpenBattle::Drop(call);
+  const OpenBattle battle{.seed = MakeSeed(call, plan), .notes = plan.notes};
+  battle.Keep(call);
+  call.reply.Set("BattleSeed", battle.seed);
+  // Also proves that the battle can be built, before the player has paid for it for good.
+  return plan.makeEngine(AsReceived(battle.seed))->battleOrigin;
+}
+
+FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker makeEngine) {
+  const auto log = call.params.Json<List<Ref<UserAction>>>("UserActions");
+  const bool claimsWin = call.params.Has("Win") && call.params.Bool("Win");
+  const std::optional<OpenBattle> battle = OpenBattle::Find(call);
+  call.Require(battle && battle->Mod() == mod, kInvalidBattle);
+
+  const Ref<GameMaster> engine = makeEngine(battle->seed);
+  std::optional<std::string> fault = ReplayChecked(*engine, log, battle->continues);
+  const bool won = engine->battleStatus->Clear;
+  if (!fault && claimsWin && !won) fault = "a win that the replay does not show";
+  if (fault) {
+    Log::Warning("The {0} battle {1} was refused: {2}", mod, battle->seed["objectId"], *fault);
+    call.Refuse(kInvalidBattle);
+  }
+  OpenBattle::Drop(call);
+  return {*battle, engine->battleOrigin, engine->battleStatus, won};
+}
+
+std::optional<std::string> ReplayChecked(GameMaster& engine, const List<Ref<UserAction>>& log, List<int> continues) {
+  if (log.Count() > kLongestLog) return "a log that is too long";
+  for (int index = 0; index < log.Count(); ++index) {
+    std::optional<std::string> fault;
+    try {
+      fault = FindForgery(engine, *log[index], continues);
+      // One at a time through the saved battle's road, which keeps other verbs from answering the defeat box.
+      if (!fault) engine.HandleActions({log[index]});
+    } catch (const Error& error) {
+      fault = error.what();
+    }
+    if (fault) return Format("{0} at action {1}", *fault, index);
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "data/master/master_data.h"
+
+class CloudCall;
+struct BattleSnapShot;
+struct GameMaster;
+struct UserAction;
+
+// The road that every mode's battles take. A player has one battle at most; starting another gives the first up.
+//
+//   "<Mode>Start": check, Charge, StartBattle         "<Mode>End": FinishBattle, and pay if it was won
+//
+// The server believes only its own replay of the action log.
+
+// Makes the engine that a mode plays on, from the seed as the game receives it.
+using EngineMaker = Ref<GameMaster> (*)(const Dict& seed);
+Ref<GameMaster> MakeStandardEngine(const Dict& seed);
+
+// What a mode wants played.
+struct BattlePlan {
+  std::string mod;
+  int modID = 0;
+  int deckIndex = 0;
+  Dict battleInfo;  // fields of the BattleSnapShot template, such as "HardLevel" and "DungeonInfo"
+  Dict seedFields;  // further fields of the BattleSeed, such as "AdditionalCards"
+  Dict notes;       // kept for the end call and never sent
+  EngineMaker makeEngine = MakeStandardEngine;
+
+  // For the modes whose monsters the server chooses.
+  void SetStages(const StageList& masterMonsterIDs, double healthDelta, double attackDelta);
+};
+
+// A battle that has been started and not ended.
+struct OpenBattle {
+  Dict seed;
+  List<int> continues;  // the heal percentage of each one that was granted
+  Dict notes;
+
+  static std::optional<OpenBattle> Find(CloudCall& call);
+  void Keep(CloudCall& call) const;
+  static void Drop(CloudCall& call);
+
+  std::string Mod() const { return seed["Mod"].AsText(); }
+  int ModID() const { return seed["ModID"].To<int>(); }
+};
+
+struct FinishedBattle {
+  OpenBattle started;
+  Ref<BattleSnapShot> origin;
+  Ref<BattleSnapShot> end;
+  bool won = false;
+};
+
+// Issues the seed as the reply's "BattleSeed", keeps it for resuming and gives the battle's starting state.
+// A "MasterTableStamp" among the parameters must be the server's.
+Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan);
+
+// Replays the parameter "UserActions" and closes the battle, so that it pays once. Refuses with "INVALID_BATTLE_INFO"
+// when no battle of that mode is open, the log is not one that play can make, or "Win" claims more than the replay
+// shows.
+FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker makeEngine = MakeStandardEngine);
+
+// Plays a log on a fresh engine. Gives the reason why an honest game cannot have made it, if there is one.
+std::optional<std::string> ReplayChecked(GameMaster& engine, const List<Ref<UserAction>>& log, List<int> continues);

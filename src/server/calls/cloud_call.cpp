@@ -1,0 +1,96 @@
+#include "server/calls/cloud_call.h"
+
+#include "server/calls/state_reply.h"
+#include "server/game_service.h"
+
+namespace {
+
+Map<std::string, const CloudFunction*>& Registry() {
+  static Map<std::string, const CloudFunction*> functions;
+  return functions;
+}
+
+}  // namespace
+
+CloudFunction::CloudFunction(const char* name, Caller caller, void (*run)(CloudCall&)) : caller(caller), run(run) {
+  Registry().Add(name, this);
+}
+
+const CloudFunction* CloudFunction::Find(std::string_view name) { return Registry().GetOr(name); }
+
+CloudCall::CloudCall(GameService& service, Parameters params, std::optional<Session> session, CallRoad road)
+    : service(service), params(std::move(params)), now(DateTime::UtcNow()), road(road), session_(std::move(session)) {}
+
+const Session& CloudCall::session() const {
+  if (!session_) throw NullError("a public function has no session");
+  return *session_;
+}
+
+Database& CloudCall::database() const { return service.database; }
+Accounts& CloudCall::accounts() const { return service.accounts; }
+PlayerStore& CloudCall::players() const { return service.players; }
+
+Ref<UserInfo> CloudCall::user() { return OwnPlayer()->user; }
+Dict& CloudCall::notes() { return OwnPlayer()->notes; }
+
+Ref<UserInfo> CloudCall::OtherUser(const std::string& playerId) {
+  Require(players().Exists(playerId), "USER_NOT_FOUND");
+  return Touch(playerId)->user;
+}
+
+Ref<UserInfo> CloudCall::CreateUser() {
+  session_->account.playerId = players().Create(session().account.id)->user->objectId;
+  return user();
+}
+
+void CloudCall::Refuse(const std::string& errorKey) const {
+  if (road == CallRoad::Blocking) Decline(errorKey);
+  throw Refusal(errorKey);
+}
+
+void CloudCall::Require(bool condition, const std::string& errorKey) const {
+  if (!condition) Refuse(errorKey);
+}
+
+void CloudCall::Decline(const std::string& errorKey) const { throw DeclinedCall(errorKey); }
+
+Ref<CardInfo> CloudCall::OwnedCard(std::string_view parameter) {
+  const Ref<CardInfo> card = user()->GetCardInfo(params.Int(parameter));
+  if (!card) Parameters::Refuse(parameter, "the ID of an owned card");
+  return card;
+}
+
+Value CloudCall::Finish() {
+  Dict result{{"ErrNo", "0"}};
+  for (const auto& [playerId, player] : touched_) {
+    const PlayerChanges changes = player->Save(database());
+    if (session_ && playerId == session_->account.playerId) AddChangedState(result, *player->user, changes, road);
+  }
+  if (result_) return *result_;
+  for (const auto& [key, value] : reply) result.Set(key, value);
+  result.Set("ServerTime", now);
+  return result;
+}
+
+Value CloudCall::DeclinedResult(const std::string& errorKey) {
+  Dict result{{"ErrNo", errorKey}, {"ServerTime", now}};
+  // A game that asks for what it cannot have has often missed a reply, so it gets the truth.
+  if (session_ && players().Exists(session_->account.playerId)) result.Set("GameUser", PlayerRecords::Profile(*user()));
+  return result;
+}
+
+void CloudCall::ForgetPlayers() {
+  for (const std::string& playerId : touched_.Keys()) players().Forget(playerId);
+  touched_.Clear();
+}
+
+Ref<StoredPlayer> CloudCall::Touch(const std::string& playerId) {
+  if (!touched_.Contains(playerId)) touched_.Add(playerId, players().Load(playerId));
+  return touched_[playerId];
+}
+
+Ref<StoredPlayer> CloudCall::OwnPlayer() {
+  const std::string& playerId = session().account.playerId;
+  if (playerId.empty()) throw Refusal("the account has no player yet", HttpStatus::kForbidden);
+  return Touch(playerId);
+}

@@ -1,0 +1,231 @@
+#include "server/calls/wallet.h"
+
+#include "battle/model/card_info.h"
+#include "core/bit_set.h"
+#include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_equipment.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_user_level.h"
+#include "server/accounts/secrets.h"
+#include "server/calls/cloud_call.h"
+#include "server/players/player_records.h"
+
+namespace {
+
+int Plus(int amount, int change) { return SaturateToInt32(static_cast<double>(amount) + change); }
+
+void AddOnce(List<int>& ids, int id) {
+  if (!ids.Contains(id)) ids.Add(id);
+}
+
+// Banks what has recharged, keeping the part of a point that is under way.
+void SettleStamina(UserInfo& user) {
+  const int current = user.CurStamina();
+  const double rechargeSeconds = MasterTable::Const()->StaminaRechargeTime;
+  user.LastStaminaSpent = current >= user.GetMaxStamina()
+                              ? Util::GetServerTime()
+                              : user.LastStaminaSpent.AddSeconds((current - user.Stamina) * rechargeSeconds);
+  user.Stamina = current;
+}
+
+// Where the amount is kept, by the same precedence as UserInfo::GetCurrency.
+int& Balance(UserInfo& user, const std::string& currency) {
+  Ref<InventoryItem> item = user.Inventory.Find([&](const auto& held) { return held->ItemType == currency; });
+  if (item) return item->Amount;
+  if (currency == "Stamina") SettleStamina(user);
+  if (const FieldInfo* field = ClassOf<UserInfo>().FindField(currency)) {
+    if (field->type->kind != TypeKind::Int32) throw ArgumentError(currency + " is not a currency");
+    return *static_cast<int*>(field->In(InstanceOf(user)));
+  }
+  item = New<InventoryItem>();
+  item->ItemType = currency;
+  user.Inventory.Add(item);
+  return item->Amount;
+}
+
+void AddPieces(List<Ref<UserCardPiece>>& held, int masterCardID, int count) {
+  Ref<UserCardPiece> pieces = held.Find([&](const auto& entry) { return entry->MasterCardID == masterCardID; });
+  if (!pieces) {
+    pieces = New<UserCardPiece>();
+    pieces->MasterCardID = masterCardID;
+    held.Add(pieces);
+  }
+  pieces->Count = Plus(pieces->Count, count);
+}
+
+Ref<CardInfo> FindCardOfKind(const UserInfo& user, int masterCardID) {
+  return user.allCards.Find([&](const Ref<CardInfo>& card) { return card->MasterCardID == masterCardID; });
+}
+
+// The kinds of reward that are more than an amount. Each gives its reward and answers with its entry.
+using Reward = const GeneralReward&;
+
+Dict PlainEntry(Reward reward) { return {{reward.RewardType, reward.RewardValue}}; }
+
+Dict GiveCard(UserInfo& user, Reward reward) {
+  const bool isNew = !FindCardOfKind(user, reward.RewardValue);
+  const int copies = std::max(reward.Extra, 1);
+  Ref<CardInfo> card;
+  for (int copy = 0; copy < copies; ++copy) card = AddCard(user, reward.RewardValue);
+  return {{isNew ? "NewCard" : "UpdatedCard", PlayerRecords::ShortForm(*card)}, {"OverlapCnt", copies}};
+}
+
+Dict GiveCardPiece(UserInfo& user, Reward reward) {
+  AddPieces(user.CardPieces, reward.Extra, reward.RewardValue);
+  return {{"CardPiece", reward.RewardValue}, {"CardPieceID", reward.Extra}};
+}
+
+Dict GiveTrPiece(UserInfo& user, Reward reward) {
+  AddPieces(user.TrPieces, reward.Extra, reward.RewardValue);
+  return {{"TrPiece", reward.RewardValue}, {"TrPieceID", reward.Extra}};
+}
+
+Dict GiveHeroPiece(UserInfo& user, Reward reward) {
+  const Ref<CardInfo> card = FindCardOfKind(user, reward.Extra);
+  if (!card) throw Refusal("hero pieces need their card");
+  card->HeroPiece = Plus(card->HeroPiece, reward.RewardValue);
+  return {{"HeroPiece", reward.RewardValue}, {"Extra", reward.Extra}};
+}
+
+template <auto Add>
+Dict GiveBy(UserInfo& user, Reward reward) {
+  Add(user, reward.RewardValue);
+  return PlainEntry(reward);
+}
+
+void AddCardBack(UserInfo& user, int id) { AddOnce(user.CardBackList, id); }
+void AddUISkin(UserInfo& user, int id) { AddOnce(user.UISkinList, id); }
+void AddCardSkin(UserInfo& user, int id) { AddToBitSet(user.CardSkinList, id); }
+
+const Map<std::string, Dict (*)(UserInfo&, Reward)> kRewardKinds = {
+    {"Card", GiveCard},
+    {"CardPiece", GiveCardPiece},
+    {"TrPiece", GiveTrPiece},
+    {"HeroPiece", GiveHeroPiece},
+    {"UserExp", GiveBy<AddUserExp>},
+    {"Rune", GiveBy<AddRune>},
+    {"Equipment", GiveBy<AddEquipment>},
+    {"CardBack", GiveBy<AddCardBack>},
+    {"UISkin", GiveBy<AddUISkin>},
+    {"CardSkin", GiveBy<AddCardSkin>},
+};
+
+// Counting these as an item would swallow the reward.
+bool NeedsOwnRule(Reward reward) {
+  return !reward.IsAddableType() || reward.RewardType.ends_with("Membership") || reward.RewardType == "CardExp" ||
+         reward.RewardType == "DungeonEventToken" || reward.RewardType.starts_with("Random");
+}
+
+}  // namespace
+
+void Charge(CloudCall& call, const std::string& currency, int amount) {
+  if (amount < 0) throw Refusal("a price cannot be negative");
+  if (amount == 0) return;
+  const Ref<UserInfo> user = call.user();
+  call.Require(user->GetCurrency(currency) >= amount, "SHORTAGE_" + Text::ToUpper(currency));
+  Balance(*user, currency) -= amount;
+  user->HardCash = std::min(user->HardCash, user->Cash);  // the paid part of Cash is spent last
+}
+
+void Charge(CloudCall& call, const List<Ref<GeneralReward>>& price) {
+  for (const auto& part : price) Charge(call, part->RewardType, part->RewardValue);
+}
+
+Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& label) {
+  Dict entry = PlainEntry(reward);
+  if (const auto give = kRewardKinds.GetOr(reward.RewardType)) {
+    entry = give(*call.user(), reward);
+  } else if (NeedsOwnRule(reward)) {
+    NotYet("rewards of the kind " + reward.RewardType, Asked::InBackground);
+    call.Refuse("NOT_AVAILABLE_YET");
+  } else {
+    const bool hasSubKind = reward.Extra != -1;
+    AddCurrency(*call.user(), hasSubKind ? reward.RewardType + ToText(reward.Extra) : reward.RewardType,
+                reward.RewardValue);
+    if (hasSubKind) entry.Set("Extra", reward.Extra);
+  }
+  if (!label.empty()) entry.Set("Name", label);
+  return entry;
+}
+
+List<Value> Grant(CloudCall& call, const List<Ref<GeneralReward>>& rewards, const std::string& label) {
+  return rewards.Select([&](const Ref<GeneralReward>& reward) { return Value(Grant(call, *reward, label)); });
+}
+
+void AddCurrency(UserInfo& user, const std::string& currency, int amount) {
+  if (amount < 0) throw ArgumentError("a gift cannot be negative");
+  int& balance = Balance(user, currency);
+  balance = Plus(balance, amount);
+}
+
+void AddUserExp(UserInfo& user, int exp) {
+  if (exp < 0) throw ArgumentError("a gift cannot be negative");
+  const auto nextLevel = [&]() -> Ref<MasterUserLevel> {
+    if (user.Level >= MasterTable::Const()->MaxUserLevel) return nullptr;
+    return FindRow(MasterTable::Instance().MasterUserLevel,
+                   [&](const MasterUserLevel& row) { return row.level() == user.Level + 1; });
+  };
+  user.CurrentExp = Plus(user.CurrentExp, exp);
+  while (user.CurrentExp >= user.GetMaxExp()) {
+    const Ref<MasterUserLevel> next = nextLevel();
+    if (!next) {
+      user.CurrentExp = static_cast<int>(user.GetMaxExp());
+      return;
+    }
+    AddCurrency(user, "Stamina", next->ChargeStamina);  // while the old limit still decides what has recharged
+    user.CurrentExp -= static_cast<int>(user.GetMaxExp());
+    user.Level += 1;
+  }
+}
+
+Ref<CardInfo> AddCard(UserInfo& user, int masterCardID) {
+  const Ref<MasterCard> row = MasterTable::Instance().MasterCard[masterCardID];
+  if (const Ref<CardInfo> owned = FindCardOfKind(user, masterCardID)) {
+    owned->HeroPiece = Plus(owned->HeroPiece, row->HeroPiece);
+    return owned;
+  }
+  const auto card = New<CardInfo>();
+  card->ID = 0;
+  for (const auto& other : user.allCards.Items()) card->ID = std::max(card->ID, other->ID + 1);
+  card->objectId = Secrets::NewObjectId();
+  card->createdAt = Util::GetServerTime();
+  card->MasterCardID = masterCardID;
+  card->Level = 1;
+  card->SkillLevel1 = card->SkillLevel2 = card->SkillLevel3 = 1;
+  card->UpdateBasicInfo();
+  user.allCards.Add(card);
+  return card;
+}
+
+Ref<RuneInfo> AddRune(UserInfo& user, int masterRuneID) {
+  Ref<RuneInfo> stack = user.allRunes.Find([&](const Ref<RuneInfo>& rune) { return rune->MasterID == masterRuneID; });
+  if (!stack) {
+    stack = New<RuneInfo>();
+    stack->objectId = Secrets::NewObjectId();
+    stack->createdAt = Util::GetServerTime();
+    stack->MasterID = MasterTable::Instance().MasterRune[masterRuneID]->ID;
+    user.allRunes.Add(stack);
+  }
+  stack->Count = Plus(stack->Count, 1);
+  AddToBitSet(user.RuneTakeHistory, masterRuneID);
+  return stack;
+}
+
+Ref<EquipmentInfo> AddEquipment(UserInfo& user, int masterEquipmentID) {
+  const auto piece = New<EquipmentInfo>();
+  piece->objectId = Secrets::NewObjectId();
+  piece->MasterID = RequireByID(MasterTable::Instance().MasterEquipment, masterEquipmentID)->ID;
+  piece->Level = 1;
+  user.allEquipItems.Add(piece);
+  AddToBitSet(user.EquipTakeHistory, masterEquipmentID);
+  return piece;
+}
+
+void AddToBitSet(std::string& bitSet, int id) {
+  List<int> ids = Util::ConvertBitArray(bitSet);
+  AddOnce(ids, id);
+  bitSet = Util::MakeBitArray(ids);
+}

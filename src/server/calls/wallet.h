@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/base.h"
+
+class CloudCall;
+struct CardInfo;
+struct EquipmentInfo;
+struct GeneralReward;
+struct RuneInfo;
+struct UserInfo;
+
+// Taking and giving. A currency is "Stamina", a whole-number field of UserInfo, or else the inventory item of that
+// name.
+
+// Refuses the call with "SHORTAGE_" and the currency's name in capitals when the caller cannot pay.
+void Charge(CloudCall& call, const std::string& currency, int amount);
+void Charge(CloudCall& call, const List<Ref<GeneralReward>>& price);
+
+// Gives the caller a reward and answers with the entry that the reward screens show for it: {"Gold": 100}.
+// `label` becomes the entry's "Name". Put the entries in the reply's "Rewards".
+Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& label = {});
+List<Value> Grant(CloudCall& call, const List<Ref<GeneralReward>>& rewards, const std::string& label = {});
+
+// The same without an entry, for any player. Amounts stop at the largest int.
+void AddCurrency(UserInfo& user, const std::string& currency, int amount);
+void AddUserExp(UserInfo& user, int exp);  // with the levels that it earns, and their stamina
+// A card that is owned already pays its hero pieces instead.
+Ref<CardInfo> AddCard(UserInfo& user, int masterCardID);
+Ref<RuneInfo> AddRune(UserInfo& user, int masterRuneID);
+Ref<EquipmentInfo> AddEquipment(UserInfo& user, int masterEquipmentID);
+void AddToBitSet(std::string& bitSet, int id);

@@ -1,0 +1,49 @@
+#include "server/calls/cloud_call.h"
+
+namespace {
+
+std::string DeviceNameOf(const CloudCall& call) {
+  return call.params.Has("DeviceName") ? call.params.Text("DeviceName") : "unknown";
+}
+
+// The account's refusals are text keys, which a blocking caller wants as its "ErrNo".
+Credentials RequestMail(CloudCall& call, const std::optional<std::string>& linkingAccountId) {
+  const std::string email = call.params.Text("email");
+  const std::string deviceName = DeviceNameOf(call);
+  try {
+    return call.accounts().RequestMailConfirmation(email, deviceName, linkingAccountId);
+  } catch (const Refusal& refusal) {
+    call.Refuse(refusal.what());
+  }
+}
+
+Dict ToDict(const Credentials& credentials) {
+  return {{"username", credentials.username}, {"password", credentials.password}};
+}
+
+}  // namespace
+
+CLOUD_FUNCTION_FOR(Caller::Anyone, LoginWithEmail) { call.Return(ToDict(RequestMail(call, std::nullopt))); }
+
+CLOUD_FUNCTION(LinkWithEmail) { call.reply = ToDict(RequestMail(call, call.session().account.id)); }
+
+CLOUD_FUNCTION(CheckMailLinked) {
+  call.Require(call.session().account.username == call.params.Text("username"), "POPUP_EMAIL_AUTH_ERROR");
+}
+
+CLOUD_FUNCTION(RequestLoginAuthCode) {
+  call.reply = {{"Code", call.accounts().IssueLoginCode(call.session().account.id)}, {"CreatedAt", call.now}};
+}
+
+// The real password is not known here. A guest's game works it out from the user name; any other gets one for once.
+CLOUD_FUNCTION_FOR(Caller::Anyone, LoginByAuthCode) {
+  const Account account = call.accounts().RedeemLoginCode(call.params.Text("Code"));
+  Dict result = ToDict({account.username, account.isGuest ? "" : call.accounts().IssueOneTimePassword(account.id)});
+  result.Set("IsGuest", account.isGuest);
+  call.Return(result);
+}
+
+CLOUD_FUNCTION(DeleteAccount) {
+  call.accounts().Delete(call.session().account.id);
+  call.ForgetPlayers();
+}

@@ -1,0 +1,47 @@
+#include "data/master/master_package.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/state_reply.h"
+#include "server/game_service.h"
+#include "server/players/new_player.h"
+
+namespace {
+
+void NoteLanguage(CloudCall& call) {
+  if (call.params.Has("Language")) call.user()->Language = call.params.Text("Language", 64);
+}
+
+void CountLoginDay(UserInfo& user, DateTime now) {
+  const int daysAway = (now.Date() - user.LastLoginDate.Date()).Days();
+  if (daysAway > 1) user.LastChainLogin = std::exchange(user.ChainLogin, 0);
+  if (daysAway > 0) {
+    user.ChainLogin += 1;
+    user.TotalLogin += 1;
+    user.DailyFriendDeleteCount = 0;
+    if (user.Fame != 0) user.Fame = user.GetCurFame();  // it decays from the last login
+  }
+  user.LastLoginDate = now;
+}
+
+}  // namespace
+
+CLOUD_FUNCTION_FOR(Caller::Anyone, FetchUpdatedMasterData3) {
+  Map<std::string, std::string> heldVersions;
+  for (const auto& entry : call.params.Json<List<Ref<DataTime>>>("TimeTableJson")) {
+    if (entry && entry->updatedAt != "NotExistYet") heldVersions.Set(entry->ClassName, entry->updatedAt);
+  }
+  call.Return(call.service.master.Pack(heldVersions));
+}
+
+// A game that missed the reply asks again, and must not get a second player.
+CLOUD_FUNCTION_FOR(Caller::Login, CreateUser) {
+  if (!call.session().account.playerId.empty()) return;
+  SetUpNewPlayer(*call.CreateUser(), call.service.ReadSettings("new_player.json"));
+  NoteLanguage(call);
+}
+
+CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
+  CountLoginDay(*call.user(), call.now);
+  NoteLanguage(call);
+  call.accounts().SupersedeOtherSessions(call.session());
+  AddWholeState(call.reply, *call.user());
+}

@@ -1,0 +1,235 @@
+#include "server/game_service.h"
+
+#include "server/calls/cloud_call.h"
+#include "server/calls/mail_box.h"
+#include "server/server_rules_host.h"
+
+using namespace BackendProtocol;
+
+namespace {
+
+constexpr std::string_view kConfirmPath = "/confirm";
+constexpr std::string_view kFunctionsRoute = "functions/";
+
+// What follows "/word/" in the path.
+std::optional<std::string_view> Below(std::string_view path, std::string_view word) {
+  const std::string prefix = Format("/{0}/", word);
+  return path.starts_with(prefix) ? std::optional(path.substr(prefix.size())) : std::nullopt;
+}
+
+void RequireMethod(const WebRequest& request, std::string_view method) {
+  if (request.method != method) throw Refusal(Format("this route takes {0}", method), HttpStatus::kWrongMethod);
+}
+
+// A web page cannot send this header to another origin, so it also keeps pages in the player's browser out.
+void RequireGameRequest(const WebRequest& request) {
+  RequireMethod(request, "POST");
+  if (std::ranges::find(kApplicationIds, request.Header(kApplicationIdHeader)) == kApplicationIds.end()) {
+    throw Refusal("unknown application id", HttpStatus::kForbidden);
+  }
+}
+
+CallRoad RoadOf(const WebRequest& request) {
+  const std::string name = request.Header(kRoadHeader);
+  for (const CallRoad road : EnumValues<CallRoad>()) {
+    if (name == EnumName(road)) return road;
+  }
+  return CallRoad::Direct;
+}
+
+MasterSource LoadMasterData(const std::string& contentFolder) {
+  Clock::SetZone(TimeSpan{});  // before any date is read
+  MasterSource source = MasterSource::Load(contentFolder + "/master");
+  source.InstallInto(MasterTable::Instance());
+  return source;
+}
+
+}  // namespace
+
+GameService::GameService(ServiceOptions serviceOptions)
+    : options(std::move(serviceOptions)),
+      master(LoadMasterData(options.contentFolder)),
+      config(ReadSettings("remote_config.json")),
+      database(options.dataFolder + "/vorendal.sqlite"),
+      accounts(database, {options.dataFolder + "/outbox", options.address + std::string(kConfirmPath)}),
+      players(database),
+      rulesHost_(std::make_unique<ServerRulesHost>()) {
+  database.Migrate(ServerSchema());
+}
+
+GameService::~GameService() { Clock::SetZone(std::nullopt); }
+
+Dict GameService::ReadSettings(const std::string& fileName) const {
+  Dict settings;
+  for (const std::string& path : {options.contentFolder + "/server/" + fileName, options.dataFolder + "/" + fileName}) {
+    if (!File::Exists(path)) continue;
+    try {
+      const Value file = ParseJson(File::Read(path));
+      for (const auto& [key, value] : file.AsMap()) settings.Set(key, value);
+    } catch (const Error& error) {
+      throw FormatError(Format("{0}: {1}", path, error.what()));
+    }
+  }
+  return settings;
+}
+
+WebReply GameService::Handle(const WebRequest& request) {
+  try {
+    return Route(request);
+  } catch (const Refusal& refusal) {
+    return WebReply::Failure(refusal.Status(), refusal.what());
+  } catch (const std::exception& error) {
+    Log::Exception(error);
+    return WebReply::Failure(HttpStatus::kServerError, "SERVER_ERROR");
+  }
+}
+
+WebReply GameService::Route(const WebRequest& request) {
+  if (const auto name = Below(request.path, kContentMount)) {
+    RequireMethod(request, "GET");
+    return ServeContent(*name);
+  }
+  if (request.path == kConfirmPath) return ConfirmMail(request);
+  if (Below(request.path, kGraphMount)) return QuerySocialGraph(request);
+
+  const auto route = Below(request.path, kBackendMount);
+  if (!route) throw Refusal("there is no such route", HttpStatus::kNotFound);
+  RequireGameRequest(request);
+  if (*route == "config") return {.body = Write(Dict{{"result", config}})};
+  if (route->starts_with(kFunctionsRoute)) {
+    return {.body = Write(CallFunction(route->substr(kFunctionsRoute.size()), request))};
+  }
+  return {.body = Write(HandleAccountRequest(*route, request))};
+}
+
+WebReply GameService::ServeContent(std::string_view escapedName) const {
+  std::string name;
+  try {
+    name = Url::Unescape(escapedName);
+  } catch (const FormatError&) {
+    throw Refusal("the file name is malformed");
+  }
+  if (!File::StaysInside(name)) throw Refusal("the file name leaves the content folder");
+  const std::string path = File::JoinInside(options.contentFolder + "/cdn", name);
+  auto bytes = File::IsFolder(path) ? std::nullopt : File::TryRead(path);
+  if (!bytes) throw Refusal("there is no such file", HttpStatus::kNotFound);
+  return {.contentType = "application/octet-stream", .body = std::move(*bytes)};
+}
+
+WebReply GameService::ConfirmMail(const WebRequest& request) {
+  RequireMethod(request, "GET");
+  Database::Transaction transaction(database);
+  accounts.ConfirmMail(Text::Split(request.query, "token=").Last());
+  transaction.Commit();
+  return {.contentType = "text/plain", .body = "Your address is confirmed. Go back to Vorendal and press OK.\n"};
+}
+
+// Not a query engine: it knows the game's queries by their root field, and answers them for the session's player.
+WebReply GameService::QuerySocialGraph(const WebRequest& request) {
+  RequireGameRequest(request);
+  const Account account = Authenticate(request).account;
+  const std::string query = Parameters::FromBody(request.body).Text("query", 16 * 1024);
+  if (!Text::Contains(query, "userMails")) throw Refusal("that query is not known");
+  if (account.banned || account.playerId.empty() || !Text::Contains(query, account.playerId)) {
+    throw Refusal("only the player's own mails can be read", HttpStatus::kForbidden);
+  }
+  const auto edges =
+      MailBox(*this, account.playerId).FromPlayers().Select([](const Dict& mail) { return Dict{{"node", mail}}; });
+  return {.body = ToJson(Dict{{"data", Dict{{"userMails", Dict{{"edges", edges}}}}}})};
+}
+
+Dict GameService::HandleAccountRequest(std::string_view route, const WebRequest& request) {
+  const Parameters params = Parameters::FromBody(request.body);
+  const auto credentials = [&] { return Credentials{params.Text("username"), params.Text("password")}; };
+  const auto describe = [&](const std::string& id) {
+    return Dict{{"result", true}, {"account", accounts.Describe(id)}};
+  };
+  const auto openSession = [&](const std::string& id) {
+    Dict answer = describe(id);
+    answer.Set("sessionToken", accounts.OpenSession(id));
+    return answer;
+  };
+
+  Database::Transaction transaction(database);
+  Dict answer;
+  if (route == "signup") {
+    answer = openSession(accounts.SignUp(credentials()));
+  } else if (route == "login") {
+    answer = openSession(accounts.LogIn(credentials()));
+  } else if (route == "login-with") {
+    answer = openSession(accounts.LogInWithProvider(params.Text("provider"), VerifiedProviderUser(params)));
+  } else if (route == "logout") {
+    accounts.CloseSession(Authenticate(request));
+    answer = {{"result", true}};
+  } else if (route == "account" || route == "link" || route == "unlink") {
+    const std::string id = Authenticate(request).account.id;
+    if (route == "link") accounts.LinkProvider(id, params.Text("provider"), VerifiedProviderUser(params));
+    if (route == "unlink") accounts.UnlinkProvider(id, params.Text("provider"));
+    answer = describe(id);
+  } else {
+    throw Refusal("there is no such route", HttpStatus::kNotFound);
+  }
+  transaction.Commit();
+  return answer;
+}
+
+Dict GameService::CallFunction(std::string_view name, const WebRequest& request) {
+  const CloudFunction* function = CloudFunction::Find(name);
+  if (!function) throw Refusal(Format("there is no function {0}", name.substr(0, 64)), HttpStatus::kNotFound);
+  const CallRoad road = RoadOf(request);
+  Parameters params = Parameters::FromBody(request.body);
+
+  std::optional<Database::Transaction> transaction(std::in_place, database);
+  if (database.ChangedElsewhere()) players.ForgetAll();
+  players.Trim();
+
+  std::optional<Session> session;
+  if (function->caller != Caller::Anyone) {
+    session = Authenticate(request);
+    if (const auto reason = FindStopReason(*session, function->caller == Caller::Player)) {
+      if (road == CallRoad::Blocking) return {{"result", *reason}};
+      throw Refusal((*reason)["ErrNo"].AsText(), HttpStatus::kForbidden);
+    }
+  }
+
+  CloudCall call(*this, std::move(params), session, road);
+  if (function->caller == Caller::Player) call.user();  // refuses a login that has none
+  rulesHost_->call = session ? &call : nullptr;
+  const ScopeExit endCall([this] { rulesHost_->call = nullptr; });
+  try {
+    function->run(call);
+    Dict answer{{"result", call.Finish()}};
+    // A function may have changed the login too, and the game keeps a copy of it.
+    if (session && accounts.Exists(session->account.id)) answer.Set("account", accounts.Describe(session->account.id));
+    transaction->Commit();
+    return answer;
+  } catch (const DeclinedCall& declined) {
+    transaction.reset();
+    call.ForgetPlayers();
+    return {{"result", call.DeclinedResult(declined.what())}};
+  } catch (...) {
+    call.ForgetPlayers();
+    throw;
+  }
+}
+
+std::optional<Dict> GameService::FindStopReason(const Session& session, bool mustBePlaying) const {
+  if (session.account.banned) return Dict{{"ErrNo", kBanned}};
+  if (const Value* until = config.Find("MaintenanceUntil")) {
+    const DateTime end = DateTime::ParseUtc(until->AsText());
+    if (DateTime::UtcNow() < end) return Dict{{"ErrNo", kUnderMaintenance}, {"FinTime", end}};
+  }
+  if (mustBePlaying && session.superseded) return Dict{{"ErrNo", kLoggedInElsewhere}};
+  return std::nullopt;
+}
+
+std::string GameService::VerifiedProviderUser(const Parameters& params) const {
+  if (!options.verifyProvider) throw Refusal("this server has no sign-in providers", HttpStatus::kForbidden);
+  const auto id = options.verifyProvider(params.Text("provider"), params.Entries("authData"));
+  if (!id) throw Refusal("the sign-in provider does not know that login", HttpStatus::kUnauthorized);
+  return *id;
+}
+
+Session GameService::Authenticate(const WebRequest& request) {
+  return accounts.Authenticate(request.Header(kSessionHeader));
+}

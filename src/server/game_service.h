@@ -1,0 +1,56 @@
+#pragma once
+
+#include "data/master/master_source.h"
+#include "server/accounts/accounts.h"
+#include "server/http/web_messages.h"
+#include "server/players/player_store.h"
+#include "server/store/database.h"
+
+class CloudCall;
+class Parameters;
+class ServerRulesHost;
+
+struct ServiceOptions {  // [no-reflect]
+  std::string dataFolder;
+  std::string contentFolder;  // holds master/, server/ and cdn/
+  std::string address;        // where callers reach the server; links in mails point there
+
+  // Asks a sign-in provider whose auth data this is, and gives their id with that provider; nothing when the provider
+  // does not vouch for it. Without a verifier every provider is refused: the caller's word alone logs nobody in.
+  std::function<std::optional<std::string>(const std::string& provider, const Dict& authData)> verifyProvider;
+};
+
+// The whole backend behind one function from request to reply. Each request is one transaction.
+//
+// It installs the master data and the RulesHost and puts the clock on universal time, so a process has one at most
+// and cannot also be a game.
+class GameService {  // [no-reflect]
+ public:
+  explicit GameService(ServiceOptions options);
+  ~GameService();
+
+  WebReply Handle(const WebRequest& request);  // never throws
+
+  // A file of content/server, with the keys of the data folder's file of that name laid over it.
+  Dict ReadSettings(const std::string& fileName) const;
+
+  const ServiceOptions options;
+  const MasterSource master;
+  const Dict config;  // the remote configuration, which anyone may read
+  Database database;
+  Accounts accounts;
+  PlayerStore players;
+
+ private:
+  WebReply Route(const WebRequest& request);
+  WebReply ServeContent(std::string_view escapedName) const;
+  WebReply ConfirmMail(const WebRequest& request);
+  WebReply QuerySocialGraph(const WebRequest& request);
+  Dict HandleAccountRequest(std::string_view route, const WebRequest& request);
+  Dict CallFunction(std::string_view name, const WebRequest& request);
+  std::optional<Dict> FindStopReason(const Session& session, bool mustBePlaying) const;
+  std::string VerifiedProviderUser(const Parameters& params) const;
+  Session Authenticate(const WebRequest& request);
+
+  std::unique_ptr<ServerRulesHost> rulesHost_;
+};

@@ -1,0 +1,48 @@
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdio>
+
+#include "server/game_service.h"
+#include "server/http/http_listener.h"
+
+namespace {
+
+// The folder that the game gives its own child server.
+std::string DefaultDataFolder() {
+  const auto variable = [](const char* name) { return std::string(std::getenv(name) ? std::getenv(name) : ""); };
+  const std::string dataHome = variable("XDG_DATA_HOME");
+  return (dataHome.starts_with('/') ? dataHome : variable("HOME") + "/.local/share") + "/vorendal/server";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ServiceOptions options{.dataFolder = DefaultDataFolder(), .contentFolder = Paths::SourceDir() + "/content"};
+  int port = 0;
+  bool isChild = false;
+
+  CLI::App commandLine("The backend and content server of Vorendal. It listens on the loopback interface only.");
+  commandLine.set_version_flag("--version", VORENDAL_VERSION);
+  commandLine.add_option("--data-dir", options.dataFolder, "Holds the store and the outbox")->capture_default_str();
+  commandLine.add_option("--content-dir", options.contentFolder, "Holds master/, server/ and cdn/");
+  commandLine.add_option("--port", port, "The default is a free one")->check(CLI::Range(0, 65535));
+  commandLine.add_flag("--child", isChild, "End when the standard input closes");
+  CLI11_PARSE(commandLine, argc, argv);
+
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    HttpListener listener(port);
+    if (isChild) listener.StopWhenInputCloses();
+    options.address = listener.Address();
+    // Before the loading, so that a waiting game can go on; its first requests queue up meanwhile.
+    std::printf("vorendal-server is listening on %s\n", options.address.c_str());
+    std::fflush(stdout);
+
+    GameService service(std::move(options));
+    listener.Run([&service](const WebRequest& request) { return service.Handle(request); });
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "vorendal-server: %s\n", error.what());
+    return 1;
+  }
+}

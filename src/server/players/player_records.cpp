@@ -1,0 +1,121 @@
+#include "server/players/player_records.h"
+
+#include "battle/model/card_info.h"
+#include "data/player/user_info.h"
+
+namespace {
+
+constexpr BelongingList kBelongingLists[] = {
+    {"allCards", "ID", "MyCards", "AddedCards", "AddedCards", "NewCards", "UpdatedCards"},
+    {"allRunes", "objectId", "MyRunes", "AddedRunes", "UpdatedRunes", "Runes", "Runes"},
+    {"allEquipItems", "objectId", "MyEquipments", "AddedEquipments", "UpdatedEquipments", "Equipments", nullptr},
+    {"TemporaryTitleList", "MasterTitleID", "MyTitles", "AddedTitles", "AddedTitles", nullptr, nullptr},
+    {"Inventory", "ItemType", "MyInventory", "AddedInventoryItems", "UpdatedInventoryItems", nullptr, nullptr},
+};
+
+// Fields of UserInfo that the game fills by itself or from other replies.
+constexpr std::string_view kUnstoredFields[] = {
+    "rawData",   "initialized", "mails",       "lastCheckedMail",       "localInfo",
+    "NotiData",  "reporting",   "chatInfos",   "invalidIndexCardInfos", "UserInfoUpdatedCallback",
+    "GuildInfo", "PvPInfo",     "FriendInfos", "dicLastFriendUsedTime"};
+
+// What is stored of a card besides the fields of CardInfoBase; the game derives the rest.
+constexpr std::string_view kStoredCardFields[] = {
+    "LastEnchantCount",  "BatchExtractLock",     "LastEnchantDate",  "TrMulliganCnt", "TRSkillGuaranteeCount",
+    "TrSkillCandidates", "AutoTargetTRSkillIDs", "GuaranteeSkillID", "HeroPiece",     "createdAt"};
+
+bool IsListed(std::span<const std::string_view> names, std::string_view name) {
+  return std::ranges::find(names, name) != names.end();
+}
+
+bool IsBelongingList(std::string_view name) {
+  return std::ranges::any_of(kBelongingLists, [&](const BelongingList& list) { return name == list.field; });
+}
+
+struct StoredField {
+  const FieldInfo* info;
+  Value initial;
+
+  bool IsInitial(const Value& value) const {
+    return value.IsList() ? value.AsList().Empty() && initial.IsList() && initial.AsList().Empty() : value == initial;
+  }
+};
+
+List<StoredField> FindStoredFields(const ClassInfo& type) {
+  const bool isCard = &type == &ClassOf<CardInfo>();
+  const Ref<Object> fresh = type.Create();
+  List<StoredField> fields;
+  for (const FieldInfo& field : type.Fields()) {
+    if (!isCard || ClassOf<CardInfoBase>().FindField(field.name) || IsListed(kStoredCardFields, field.name)) {
+      fields.Add({&field, field.Read(*fresh)});
+    }
+  }
+  return fields;
+}
+
+const List<StoredField>& StoredFieldsOf(const Object& record) {
+  static Map<const ClassInfo*, List<StoredField>> known;
+  const ClassInfo& type = ClassOf(record);
+  if (!known.Contains(&type)) known.Add(&type, FindStoredFields(type));
+  return known[&type];
+}
+
+}  // namespace
+
+List<Ref<Object>> BelongingList::RecordsOf(const UserInfo& user) const {
+  return GetField(user, field).AsList().Select(&Value::As<Ref<Object>>);
+}
+
+std::string BelongingList::KeyOf(const Object& record) const { return GetField(record, keyField).ToString(); }
+
+namespace PlayerRecords {
+
+std::span<const BelongingList> BelongingLists() { return kBelongingLists; }
+
+Dict FullForm(const Object& record) {
+  Dict form;
+  for (const StoredField& field : StoredFieldsOf(record).Items()) form.Set(field.info->name, field.info->Read(record));
+  return form;
+}
+
+Dict ShortForm(const Object& record) {
+  Dict form;
+  for (const StoredField& field : StoredFieldsOf(record).Items()) {
+    const Value value = field.info->Read(record);
+    // The game matches cards and titles by these two, also when they are 0.
+    const bool isKey = field.info->name == "ID" || field.info->name == "MasterTitleID";
+    if (isKey || !field.IsInitial(value)) form.Set(field.info->name, value);
+  }
+  return form;
+}
+
+List<Value> ShortForms(const List<Ref<Object>>& records) {
+  return records.Select([](const Ref<Object>& record) { return Value(ShortForm(*record)); });
+}
+
+Dict Profile(const UserInfo& user) {
+  Dict profile;
+  for (const FieldInfo& field : ClassOf<UserInfo>().Fields()) {
+    if (IsListed(kUnstoredFields, field.name) || IsBelongingList(field.name)) continue;
+    const Value value = field.Read(user);
+    if (!value.IsNone()) profile.Set(field.name, value);
+  }
+  if (user.RepresentCard) profile.Set("RepresentCard", ShortForm(*user.RepresentCard));
+  return profile;
+}
+
+Dict PublicProfile(const Dict& profile) {
+  Dict shown;
+  for (const FieldInfo& field : ClassOf<UserBase>().Fields()) {
+    if (const Value* value = profile.Find(field.name)) shown.Set(field.name, *value);
+  }
+  return shown;
+}
+
+Dict BattleProfile(const UserInfo& user) {
+  Dict profile = Profile(user);
+  for (const BelongingList& list : kBelongingLists) profile.Set(list.field, ShortForms(list.RecordsOf(user)));
+  return profile;
+}
+
+}  // namespace PlayerRecords

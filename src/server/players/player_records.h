@@ -1,0 +1,37 @@
+#pragma once
+
+#include "base/base.h"
+
+struct UserInfo;
+
+// A list of UserInfo whose records are stored one by one and travel under keys of their own.
+struct BelongingList {
+  const char* field;
+  const char* keyField;  // tells its records apart
+  const char* bootKey;
+  // The reply keys of each road. Where one is null, the whole list goes in "GameUser" instead.
+  const char* queueAdded;
+  const char* queueUpdated;
+  const char* blockingAdded;
+  const char* blockingUpdated;
+
+  List<Ref<Object>> RecordsOf(const UserInfo& user) const;
+  std::string KeyOf(const Object& record) const;
+};
+
+// The forms in which a player's state is stored and sent.
+namespace PlayerRecords {
+
+std::span<const BelongingList> BelongingLists();
+
+// What the server keeps of a card, a rune or another belonging. The short form leaves out what a new record has
+// anyway, so it will not do for updating an old one.
+Dict FullForm(const Object& record);
+Dict ShortForm(const Object& record);
+List<Value> ShortForms(const List<Ref<Object>>& records);
+
+Dict Profile(const UserInfo& user);        // the "GameUser": every stored field but the belonging lists
+Dict PublicProfile(const Dict& profile);   // what other players may see of one
+Dict BattleProfile(const UserInfo& user);  // with the belongings, as a battle seed needs it
+
+}  // namespace PlayerRecords

@@ -1,0 +1,133 @@
+#include "server/players/player_store.h"
+
+#include "battle/model/card_info.h"
+#include "core/json_binding.h"
+#include "data/player/user_info.h"
+#include "server/accounts/secrets.h"
+#include "server/store/database.h"
+
+namespace {
+
+constexpr int kPlayersKeptInMemory = 32;
+
+void LoadList(Database& database, const BelongingList& list, UserInfo& user) {
+  std::string json;
+  for (const Dict& row : database.Query("SELECT record FROM belongings WHERE player_id = ? AND list = ? ORDER BY rowid",
+                                        user.objectId, list.field)) {
+    json += (json.empty() ? "" : ",") + row["record"].AsText();
+  }
+  const FieldInfo& field = *ClassOf<UserInfo>().FindField(list.field);
+  Util::ReadJson("[" + json + "]", *field.type, field.In(InstanceOf(user)));
+}
+
+}  // namespace
+
+StoredPlayer::StoredPlayer(Database& database, const std::string& playerId) : user(New<UserInfo>()) {
+  const auto row = database.QueryOne("SELECT profile, notes FROM players WHERE id = ?", playerId);
+  if (!row) throw KeyError("there is no such player");
+  savedNotes_ = (*row)["notes"].AsText();
+  notes = ParseJson(savedNotes_).AsMap();
+  Util::ReadJson((*row)["profile"].AsText(), *user);
+  for (const auto& [name, value] : PlayerRecords::Profile(*user)) savedFields_.Set(name, ToJson(value));
+
+  for (const BelongingList& list : PlayerRecords::BelongingLists()) LoadList(database, list, *user);
+  for (const auto& card : user->allCards) card->UpdateBasicInfo();
+  for (const BelongingList& list : PlayerRecords::BelongingLists()) {
+    auto& saved = savedRecords_.GetOrAdd(list.field);
+    for (const auto& record : list.RecordsOf(*user)) {
+      saved.Set(list.KeyOf(*record), {DigestOf(*record), ToJson(PlayerRecords::ShortForm(*record))});
+    }
+  }
+}
+
+PlayerChanges StoredPlayer::Save(Database& database) {
+  RefreshDerivedFields();
+  PlayerChanges changes;
+  SaveProfile(database, changes);
+  for (const BelongingList& list : PlayerRecords::BelongingLists()) changes.belongings.Add(SaveList(database, list));
+  return changes;
+}
+
+void StoredPlayer::RefreshDerivedFields() {
+  user->CardCount = user->allCards.Count();
+  if (const auto card = user->GetCardInfo(user->RepresentCardID)) user->RepresentCard = card;
+  for (const auto& deck : user->BattleSetting) deck->totalUserStat = nullptr;
+}
+
+void StoredPlayer::SaveProfile(Database& database, PlayerChanges& changes) {
+  const Dict profile = PlayerRecords::Profile(*user);
+  Map<std::string, std::string> fields;
+  for (const auto& [name, value] : profile.Items()) {
+    std::string json = ToJson(value);
+    const std::string* saved = savedFields_.Find(name);
+    if (!saved || *saved != json) {
+      changes.profile.Set(name, value);
+      if (saved) changes.previousProfile.Set(name, ParseJson(*saved));
+    }
+    fields.Set(name, std::move(json));
+  }
+  const bool fieldWasCleared = fields.Count() != savedFields_.Count();
+  const std::string notesJson = ToJson(notes);
+  if (!changes.profile.Empty() || fieldWasCleared || notesJson != savedNotes_) {
+    database.Run("UPDATE players SET profile = ?, notes = ? WHERE id = ?", ToJson(profile), notesJson, user->objectId);
+  }
+  savedFields_ = std::move(fields);
+  savedNotes_ = notesJson;
+}
+
+BelongingChanges StoredPlayer::SaveList(Database& database, const BelongingList& list) {
+  BelongingChanges changes{&list};
+  auto& saved = savedRecords_[list.field];
+  Map<std::string, bool> present;
+  for (const auto& record : list.RecordsOf(*user)) {
+    const std::string key = list.KeyOf(*record);
+    present.Add(key, true);  // two records with one key would silently become one
+    const uint64_t digest = DigestOf(*record);
+    const SavedRecord* before = saved.Find(key);
+    if (before && before->digest == digest) continue;
+
+    std::string json = ToJson(PlayerRecords::ShortForm(*record));
+    if (!before || before->json != json) {
+      (before ? changes.updated : changes.added).Add(record);
+      database.Run("INSERT INTO belongings VALUES (?, ?, ?, ?) ON CONFLICT DO UPDATE SET record = excluded.record",
+                   user->objectId, list.field, key, json);
+    }
+    saved.Set(key, {digest, std::move(json)});
+  }
+  if (saved.Count() == present.Count()) return changes;
+  for (const std::string& key : saved.Keys()) {
+    if (present.Contains(key)) continue;
+    database.Run("DELETE FROM belongings WHERE player_id = ? AND list = ? AND key = ?", user->objectId, list.field,
+                 key);
+    saved.Remove(key);
+  }
+  return changes;
+}
+
+Ref<StoredPlayer> PlayerStore::Create(const std::string& accountId) {
+  const std::string id = Secrets::NewObjectId();
+  const Dict profile{{"objectId", id}, {"backendUserObjectId", accountId}, {"createdAt", DateTime::UtcNow()}};
+  database_.Run("INSERT INTO players VALUES (?, ?, ?, '{}')", id, accountId, ToJson(profile));
+  return Load(id);
+}
+
+Ref<StoredPlayer> PlayerStore::Load(const std::string& playerId) {
+  Ref<StoredPlayer> player = recent_.GetOr(playerId);
+  if (!player) player = New<StoredPlayer>(database_, playerId);
+  recent_.Remove(playerId);
+  recent_.Add(playerId, player);
+  return player;
+}
+
+bool PlayerStore::Exists(const std::string& playerId) {
+  return database_.QueryOne("SELECT 1 FROM players WHERE id = ?", playerId).has_value();
+}
+
+Dict PlayerStore::PublicProfile(const std::string& playerId) {
+  const Dict row = database_.Query("SELECT profile FROM players WHERE id = ?", playerId)[0];
+  return PlayerRecords::PublicProfile(ParseJson(row["profile"].AsText()).AsMap());
+}
+
+void PlayerStore::Trim() {
+  while (recent_.Count() > kPlayersKeptInMemory) Forget(recent_.ItemAt(0).first);
+}

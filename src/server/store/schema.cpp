@@ -1,0 +1,74 @@
+#include "server/store/database.h"
+
+namespace {
+
+// Times are ticks of universal time. A "_hash" column never holds the secret itself.
+// Players' files are out there: add a script for a change, and leave the old ones as they are.
+constexpr Sql kScripts[] = {
+    R"(
+CREATE TABLE accounts (
+  id TEXT PRIMARY KEY,
+  username TEXT NOT NULL UNIQUE,
+  password_hash TEXT,                    -- null for an account made through a sign-in provider
+  banned INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE sessions (
+  token_hash TEXT PRIMARY KEY,
+  account_id TEXT NOT NULL REFERENCES accounts ON DELETE CASCADE,
+  expires_at INTEGER NOT NULL,
+  superseded INTEGER NOT NULL DEFAULT 0  -- another session has booted the game since
+);
+CREATE INDEX sessions_by_account ON sessions (account_id);
+CREATE TABLE provider_links (
+  provider TEXT NOT NULL,
+  provider_user_id TEXT NOT NULL,
+  account_id TEXT NOT NULL REFERENCES accounts ON DELETE CASCADE,
+  PRIMARY KEY (provider, provider_user_id),
+  UNIQUE (account_id, provider)
+);
+CREATE TABLE mail_confirmations (
+  token_hash TEXT PRIMARY KEY,
+  email TEXT NOT NULL,
+  password_hash TEXT NOT NULL,
+  linking_account_id TEXT REFERENCES accounts ON DELETE CASCADE,  -- null for a login
+  expires_at INTEGER NOT NULL
+);
+CREATE TABLE one_time_secrets (
+  secret_hash TEXT PRIMARY KEY,
+  purpose TEXT NOT NULL,
+  account_id TEXT NOT NULL REFERENCES accounts ON DELETE CASCADE,
+  expires_at INTEGER NOT NULL
+);
+CREATE TABLE players (
+  id TEXT PRIMARY KEY,
+  account_id TEXT NOT NULL UNIQUE REFERENCES accounts ON DELETE CASCADE,
+  profile TEXT NOT NULL,                 -- the fields of UserInfo, as JSON
+  notes TEXT NOT NULL                    -- what the server keeps to itself
+);
+CREATE TABLE belongings (
+  player_id TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
+  list TEXT NOT NULL,                    -- the field of UserInfo that holds it
+  key TEXT NOT NULL,
+  record TEXT NOT NULL,
+  UNIQUE (player_id, list, key)
+);
+CREATE TABLE battles (                   -- the one that each player has begun and not ended
+  player_id TEXT PRIMARY KEY REFERENCES players ON DELETE CASCADE,
+  seed TEXT NOT NULL,
+  continues TEXT NOT NULL,
+  notes TEXT NOT NULL
+);
+CREATE TABLE mails (
+  id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
+  sender_id TEXT REFERENCES players ON DELETE CASCADE,  -- null for a mail from the game
+  record TEXT NOT NULL,
+  expires_at INTEGER
+);
+CREATE INDEX mails_by_player ON mails (player_id);
+)",
+};
+
+}  // namespace
+
+std::span<const Sql> ServerSchema() { return kScripts; }

@@ -1,0 +1,126 @@
+#include "server/service_fixture.h"
+
+namespace {
+
+class AccountsTest : public ServiceTest {
+ protected:
+  Answer LogIn(const Value& username, const Value& password) {
+    const Answer answer = Post("login", {{"username", username}, {"password", password}});
+    if (answer.status == 200) token = answer.envelope["sessionToken"].AsText();
+    return answer;
+  }
+  std::string PlayerOf(const Answer& login) { return login.envelope["account"]["GameUser"].AsText(); }
+
+  WebRequest TakeMailedLink() {
+    const std::string outbox = data.Path() + "/outbox";
+    const std::string mail = File::Read(outbox + "/" + File::ListFiles(outbox)[0]);
+    File::Remove(outbox);
+    const auto link = Pattern(R"(http://server(/\w+)\?(\S+))").Find(mail).value().groups;
+    return {.method = "GET", .path = link[1], .query = link[2]};
+  }
+};
+
+TEST_F(AccountsTest, OnlyTheRightPasswordLogsInAndNoSecretIsStored) {
+  EXPECT_EQ(LogIn("first", "open barley").error, "Invalid username/password.");
+  EXPECT_EQ(LogIn("nobody", "open sesame").error, "Invalid username/password.");
+  EXPECT_EQ(LogIn("first' OR 1 --", "open sesame").error, "Invalid username/password.");
+  EXPECT_EQ(PlayerOf(LogIn("first", "open sesame")), playerId);
+  for (const char* refused : {"first", "victim@example.org", ""}) {
+    EXPECT_EQ(Post("signup", {{"username", refused}, {"password", "x"}}).status, 400) << refused;
+  }
+
+  service.reset();
+  const std::string stored = File::Read(data.Path() + "/vorendal.sqlite");
+  EXPECT_TRUE(Text::Contains(stored, "$argon2id$"));
+  EXPECT_FALSE(Text::Contains(stored, "open sesame") || Text::Contains(stored, token));
+}
+
+TEST_F(AccountsTest, SessionsEndByLogoutAgeOrAnotherBoot) {
+  const std::string firstDevice = token;
+  LogIn("first", "open sesame");
+  Call("GameBoot");
+  const std::string secondDevice = std::exchange(token, firstDevice);
+  EXPECT_EQ(Call("ClearPlayStatus", {}, CallRoad::Blocking).result["ErrNo"], "UserLoggedInOtherDevice");
+  EXPECT_EQ(Call("ClearPlayStatus").error, "UserLoggedInOtherDevice");
+  Call("GameBoot");
+  EXPECT_EQ(Call("ClearPlayStatus").result["ErrNo"], "0");
+
+  Post("logout");
+  EXPECT_EQ(Call("GameBoot").error, "invalid session token");
+  token = secondDevice;
+  now = now.AddYears(2);
+  EXPECT_EQ(Call("GameBoot").error, "invalid session token");
+  token = "";
+  EXPECT_EQ(Call("GameBoot").status, 401);
+  EXPECT_EQ(Post("config").result["MinClientVersion"], "0.1");
+}
+
+TEST_F(AccountsTest, AnAddressWorksOnlyOnceItsMailIsConfirmed) {
+  const Value linked = Call("LinkWithEmail", {{"email", " Ann@Example.org"}, {"DeviceName", "x\nBcc: y"}}).result;
+  EXPECT_EQ(Call("CheckMailLinked", {{"username", linked["username"]}}).error, "POPUP_EMAIL_AUTH_ERROR");
+  EXPECT_EQ(LogIn(linked["username"], linked["password"]).status, 401);
+  const WebRequest link = TakeMailedLink();
+  EXPECT_EQ(Send(link).status, 200);
+  EXPECT_EQ(Send(link).status, 404);
+  EXPECT_EQ(Call("CheckMailLinked", {{"username", "ann@example.org"}}).envelope["account"]["username"],
+            "ann@example.org");
+
+  // Anyone can ask for this, so until the mail is opened it must neither let them in nor lock the owner out.
+  const Value asked = Call("LoginWithEmail", {{"email", "ann@example.org"}}).result;
+  EXPECT_EQ(LogIn(asked["username"], asked["password"]).status, 401);
+  EXPECT_EQ(PlayerOf(LogIn(linked["username"], linked["password"])), playerId);
+  Send(TakeMailedLink());
+  EXPECT_EQ(PlayerOf(LogIn(asked["username"], asked["password"])), playerId);
+
+  SignUpPlayer("second");
+  EXPECT_EQ(Call("LinkWithEmail", {{"email", "ann@example.org"}}, CallRoad::Blocking).result["ErrNo"],
+            "EMAIL_ALREADY_LINKED");
+  EXPECT_EQ(Call("LoginWithEmail", {{"email", "a@b.org\nBcc: c@d.org"}}).error, "INVALID_EMAIL_ADDRESS");
+  Call("LoginWithEmail", {{"email", "late@example.org"}});
+  now = now.AddHours(1);
+  EXPECT_EQ(Send(TakeMailedLink()).status, 404);
+}
+
+TEST_F(AccountsTest, ACodeWorksOnceAndForThreeMinutes) {
+  const auto newCode = [&] { return Dict{{"Code", Call("RequestLoginAuthCode").result["Code"]}}; };
+  Dict code = newCode();
+  const Value guest = Call("LoginByAuthCode", code).result;
+  EXPECT_EQ(guest["username"], "first");
+  EXPECT_EQ(guest["IsGuest"], true);
+  EXPECT_EQ(Call("LoginByAuthCode", code).error, "INVALID_AUTH_CODE");
+  code = newCode();
+  now = now.AddSeconds(181);
+  EXPECT_EQ(Call("LoginByAuthCode", code).error, "INVALID_AUTH_CODE");
+
+  Call("LinkWithEmail", {{"email", "ann@example.org"}});
+  Send(TakeMailedLink());
+  const Value member = Call("LoginByAuthCode", newCode()).result;
+  EXPECT_EQ(member["IsGuest"], false);
+  EXPECT_EQ(PlayerOf(LogIn(member["username"], member["password"])), playerId);
+  EXPECT_EQ(LogIn(member["username"], member["password"]).status, 401);
+}
+
+TEST_F(AccountsTest, AProviderLoginNeedsTheProvidersWord) {
+  const Dict genuine{{"provider", "google"}, {"authData", Dict{{"id", "42"}, {"proof", "good"}}}};
+  const Dict forged{{"provider", "google"}, {"authData", Dict{{"id", "42"}}}};
+  EXPECT_EQ(Post("login-with", genuine).status, 403);
+
+  options.verifyProvider = [](const std::string&, const Dict& auth) {
+    return auth.Contains("proof") ? std::optional(auth["id"].AsText()) : std::nullopt;
+  };
+  Restart();
+  EXPECT_EQ(Post("link", genuine).envelope["account"]["authData"]["google"]["id"], "42");
+  EXPECT_EQ(Post("login-with", forged).status, 401);
+  EXPECT_EQ(PlayerOf(Post("login-with", genuine)), playerId);
+  Post("unlink", genuine);
+  EXPECT_EQ(PlayerOf(Post("login-with", genuine)), "");
+  EXPECT_EQ(Post("link", genuine).status, 400);
+}
+
+TEST_F(AccountsTest, DeletingAnAccountLeavesNothing) {
+  EXPECT_EQ(Call("DeleteAccount").result["ErrNo"], "0");
+  EXPECT_EQ(Call("GameBoot").error, "invalid session token");
+  EXPECT_TRUE(service->database.Query("SELECT 1 FROM belongings UNION SELECT 1 FROM players").Empty());
+}
+
+}  // namespace

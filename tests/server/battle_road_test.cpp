@@ -1,0 +1,124 @@
+#include "server/calls/battle_road.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/user_action.h"
+#include "server/calls/wallet.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+constexpr int kWeakMonster = 0;
+constexpr int kDeadlyMonster = 1;
+
+// A mode as small as one can be.
+class BattleRoadTest : public ServiceTest {
+ protected:
+  Answer Start(int monster, const Dict& params = {}) {
+    const auto start = [monster](CloudCall& call) {
+      Charge(call, "Stamina", 5);
+      BattlePlan plan{.mod = "Outpost", .modID = 0};
+      plan.SetStages({{monster}}, 1, 1);
+      StartBattle(call, plan);
+    };
+    const Answer answer = RunAsFunction(start, CallRoad::Queue, params);
+    if (answer.status == 200) {
+      game = MakeStandardEngine(answer.result["BattleSeed"].AsMap());
+      Play("GameStart");
+    }
+    return answer;
+  }
+
+  void Play(const char* verb, int param = 0) { game->Action(New<UserAction>(verb, param)); }
+
+  // Gives the "ErrNo".
+  std::string End(bool win = true) {
+    const auto end = [this](CloudCall& call) {
+      const FinishedBattle battle = FinishBattle(call, "Outpost");
+      EXPECT_EQ(battle.end->FirstDifference(game->battleStatus), "");
+      if (battle.won) AddCurrency(*call.user(), "Gold", 50);
+    };
+    const Dict params{{"Win", win}, {"UserActions", ToJson(game->battleStatus->userActions)}};
+    return RunAsFunction(end, CallRoad::Blocking, params).result["ErrNo"].AsText();
+  }
+
+  Value Continue(bool cash, bool ad, bool free, int modID = 0) {
+    const Dict params{{"IsCash", cash}, {"IsAd", ad}, {"IsFree", free}, {"Mod", "Outpost"}, {"ModID", modID}};
+    return Call("BattleContinue", params, CallRoad::Blocking).result;
+  }
+
+  Ref<GameMaster> game;
+};
+
+TEST_F(BattleRoadTest, AnHonestWinPaysOnceAlsoAfterARestart) {
+  const Value seed = Start(kWeakMonster).result["BattleSeed"];
+  Restart();
+  EXPECT_EQ(BootedUser()->LastBattleSeed, seed["objectId"].AsText());
+  EXPECT_EQ(ToJson(Call("GetLastBattleSeed", {{"BattleLoadable", true}}).result), ToJson(seed));
+  EXPECT_EQ(Call("GetLastBattleSeed", {{"BattleLoadable", false}}).result["ResumeFromBeginning"], 1);
+
+  Play("Attack");
+  EXPECT_EQ(End(), "0");
+  EXPECT_EQ(End(), "INVALID_BATTLE_INFO");
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ(user->Gold, 1050);
+  EXPECT_EQ(user->Stamina, 45);
+  EXPECT_EQ(user->LastBattleSeed, "");
+  EXPECT_EQ(Call("GetLastBattleSeed", {{"BattleLoadable", true}}).error, "NO_BATTLE_TO_RESUME");
+}
+
+TEST_F(BattleRoadTest, ForgedLogsAreRefused) {
+  using Step = std::pair<const char*, int>;
+  const struct {
+    int monster;
+    List<Step> steps;
+    bool claimsWin;
+  } forgeries[] = {
+      {kDeadlyMonster, {}, true},
+      {kDeadlyMonster, {{"ActBattleEnd", 1}}, true},
+      {kDeadlyMonster, {{"Attack", 0}, {"Resurrect", 100}}, false},
+      {kWeakMonster, {{"Resurrect", 100}, {"Attack", 0}}, true},
+      {kWeakMonster, {{"AddHand", 0}, {"Attack", 0}}, true},
+      {kWeakMonster, {{"GameStart", 0}, {"Attack", 0}}, true},
+  };
+  for (const auto& [monster, steps, claimsWin] : forgeries) {
+    Start(monster);
+    for (const auto& [verb, param] : steps) Play(verb, param);
+    EXPECT_EQ(End(claimsWin), "INVALID_BATTLE_INFO") << ToJson(game->battleStatus->userActions);
+  }
+  Start(kWeakMonster);
+  Play("Attack");
+  game->battleStatus->userActions.Insert(1, New<UserAction>("CheatUseCard"));
+  EXPECT_EQ(End(), "INVALID_BATTLE_INFO");
+  EXPECT_EQ(BootedUser()->Gold, 1000);
+}
+
+TEST_F(BattleRoadTest, EachContinueIsPaidForAndRevivesOnce) {
+  Start(kDeadlyMonster);
+  EXPECT_EQ(Continue(true, false, false, 8)["ErrNo"], "INVALID_BATTLE_INFO");
+  EXPECT_EQ(Continue(false, true, true)["ErrNo"], "NOT_DOUBLE_MEMBERSHIP");
+  for (const auto& [cash, ad] : {std::pair{true, false}, {true, false}, {false, true}, {false, false}}) {
+    Play("Attack");
+    ASSERT_FALSE(game->IsUserAlive());
+    Play("Resurrect", Continue(cash, ad, false)["HPRatio"].As<int>());
+  }
+  EXPECT_EQ(Continue(true, false, false)["ErrNo"], "SHORTAGE_CASH");  // 1 and then 2 of the 3
+  EXPECT_EQ(Continue(false, true, false)["ErrNo"], "NO_MORE_FREE_CONTINUE");
+  Play("Attack");
+
+  auto& log = game->battleStatus->userActions;
+  log.Add(New<UserAction>("Resurrect", 100));
+  EXPECT_EQ(End(false), "INVALID_BATTLE_INFO");
+  log.RemoveAt(log.Count() - 1);
+  Play("ActBattleEnd");
+  EXPECT_EQ(End(false), "0");
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ((List<int>{user->Cash, user->Gold, user->CashContinueTime}), (List<int>{0, 600, 0}));
+}
+
+TEST_F(BattleRoadTest, AStartOnOtherMasterDataCostsNothing) {
+  EXPECT_EQ(Start(kWeakMonster, {{"MasterTableStamp", "old"}}).error, "MASTER_DATA_OUTDATED");
+  EXPECT_EQ(BootedUser()->Stamina, 50);
+  EXPECT_EQ(Start(kWeakMonster, {{"MasterTableStamp", MasterTable::Instance().TimeStamp}}).status, 200);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "battle/model/card_info.h"
+#include "data/master/general_reward.h"
+#include "server/calls/mail_box.h"
+#include "server/calls/wallet.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+using CloudCallTest = ServiceTest;
+
+TEST_F(CloudCallTest, ANewPlayerComesFromTheMasterDataAndOnlyOnce) {
+  Call("CreateUser");
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ(user->objectId, playerId);
+  EXPECT_EQ((List<int>{user->Level, user->Stamina, user->Gold, user->CardCount}), (List<int>{1, 50, 1000, 27}));
+  const auto deck = user->BattleSetting[0];
+  for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
+    EXPECT_EQ(deck->CardList[slot], slot);
+    EXPECT_EQ(user->GetCardInfo(slot)->MasterCardID, 26 - slot);
+  }
+  EXPECT_EQ(user->GetEquips(deck->EquippedItems.Take(2)).Select(&EquipmentInfo::MasterID), (List<int>{1, 2}));
+  EXPECT_EQ(user->RepresentCard->MasterCardID, 26);
+}
+
+TEST_F(CloudCallTest, BootsCountLoginDays) {
+  for (const auto& [hoursLater, chain] : {std::pair{0, 1}, {1, 1}, {12, 2}, {48, 1}}) {
+    now = now.AddHours(hoursLater);
+    EXPECT_EQ(BootedUser()->ChainLogin, chain);
+  }
+  EXPECT_EQ(BootedUser()->LastChainLogin, 2);
+}
+
+TEST_F(CloudCallTest, EachRoadGetsTheChangesUnderItsOwnKeys) {
+  const auto change = [](CloudCall& call) {
+    const Ref<UserInfo> user = call.user();
+    Charge(call, "Gold", 10);
+    user->GetCardInfo(3)->Level += 1;
+    user->allEquipItems[0]->Level += 1;
+    AddEquipment(*user, 0);
+    AddRune(*user, 1);
+    AddCurrency(*user, "Acorn", 2);
+    user->CardBackList.Add(user->CardBackList.Count());
+  };
+  const Value queued = RunAsFunction(change, CallRoad::Queue).result;
+  EXPECT_EQ(queued.AsMap().Keys(),
+            (List<std::string>{"ErrNo", "GameUser", "AddedCards", "AddedRunes", "AddedEquipments", "UpdatedEquipments",
+                               "AddedInventoryItems", "AddedCardBack", "ServerTime"}));
+  EXPECT_EQ(queued["GameUser"]["Gold"], 990);
+  EXPECT_FALSE(queued["GameUser"].Contains("Cash"));
+  EXPECT_EQ(queued["AddedCards"].AsList().Count(), 1);
+
+  const Value blocking = RunAsFunction(change, CallRoad::Blocking).result;
+  EXPECT_EQ(blocking.AsMap().Keys(),
+            (List<std::string>{"ErrNo", "GameUser", "UpdatedCards", "Runes", "Equipments", "ServerTime"}));
+  EXPECT_EQ(blocking["GameUser"]["Inventory"][0]["Amount"], 4);
+  EXPECT_EQ(blocking["GameUser"]["allEquipItems"].AsList().Count(), 3);  // the fourth comes in "Equipments"
+
+  RunAsFunction([](CloudCall& call) { call.user()->allEquipItems.RemoveAt(1); });
+  Restart();
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ(user->GetCardInfo(3)->Level, 3);
+  EXPECT_EQ(user->allRunes[0]->Count, 2);
+  EXPECT_EQ(user->allEquipItems.Select(&EquipmentInfo::Level), (List<int>{3, 1, 1}));
+}
+
+TEST_F(CloudCallTest, ARefusalOrAFaultUndoesTheWholeCall) {
+  const auto overspend = [](CloudCall& call) {
+    AddCard(*call.user(), 27);
+    Charge(call, "Gold", 600);
+    Charge(call, "Gold", 600);
+  };
+  EXPECT_EQ(RunAsFunction(overspend, CallRoad::Queue).error, "SHORTAGE_GOLD");
+  const Value declined = RunAsFunction(overspend, CallRoad::Blocking).result;
+  EXPECT_EQ(declined["ErrNo"], "SHORTAGE_GOLD");
+  EXPECT_EQ(declined["GameUser"]["Gold"], 1000);
+  EXPECT_EQ(RunAsFunction([](CloudCall& call) { Charge(call, "Gold", -5); }).status, 400);
+  {
+    Log::Capture log;
+    const auto crash = [](CloudCall& call) {
+      call.user()->Gold = 7;
+      call.user()->allCards[99]->Level = 2;
+    };
+    EXPECT_EQ(RunAsFunction(crash).status, 500);
+    EXPECT_EQ(log.entries.Count(), 1);
+  }
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ(user->Gold, 1000);
+  EXPECT_EQ(user->allCards.Count(), 27);
+}
+
+TEST_F(CloudCallTest, StaminaKeepsItsPartlyRechargedPoint) {
+  const auto spend = [&](int amount) { RunAsFunction([=](CloudCall& call) { Charge(call, "Stamina", amount); }); };
+  now = now.AddHours(5);  // time spent full recharges nothing
+  spend(20);
+  now = now.AddSeconds(450);
+  spend(1);
+  EXPECT_EQ(BootedUser()->CurStamina(), 30);
+  now = now.AddSeconds(150);
+  EXPECT_EQ(BootedUser()->CurStamina(), 31);
+}
+
+TEST_F(CloudCallTest, RewardsAreGivenAndDescribed) {
+  const auto grant = [&](const char* type, int value, int extra = -1) {
+    return RunAsFunction([=](CloudCall& call) { call.Return(Grant(call, GeneralReward(type, value, extra), "Why")); });
+  };
+  EXPECT_EQ(ToJson(grant("Gold", 5).result), R"({"Gold":5,"Name":"Why"})");
+  EXPECT_EQ(grant("Card", 27).result["NewCard"]["ID"], 27);
+  EXPECT_EQ(grant("Card", 27, 2).result["UpdatedCard"]["HeroPiece"], 10);
+  grant("UserExp", 130);
+  EXPECT_EQ(BootedUser()->CurrentExp, 30);
+  grant("UserExp", 5000);
+  grant("Cash", std::numeric_limits<int>::max());
+  EXPECT_EQ(grant("RandomBox", 1).error, "NOT_AVAILABLE_YET");
+
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ((List<int>{user->Gold, user->Level, user->CurrentExp, user->Stamina}), (List<int>{1005, 3, 100, 70}));
+  EXPECT_EQ(user->Cash, std::numeric_limits<int>::max());
+}
+
+TEST_F(CloudCallTest, BadInputGetsAClearErrorAndChangesNothing) {
+  Call("GameBoot");
+  const std::string before = ToJson(Call("GameBoot").result);
+  const auto report = [](const char* achievements) {
+    return ToJson(
+        Dict{{"QuestProgress", "[]"}, {"SeasonPassQuestProgress", "[]"}, {"AchievementProgress", achievements}});
+  };
+  const struct {
+    std::string method, path, body;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"POST", "/backend/functions/SetRepresentCard", "{\"CardID\": ", 400, "JSON"},
+      {"POST", "/backend/functions/SetRepresentCard", "[1]", 400, "JSON"},
+      {"POST", "/backend/functions/SetRepresentCard", std::string(100'000, '['), 400, "JSON"},
+      {"POST", "/backend/functions/SetRepresentCard", R"({"CardID": {"__type": "Date"}})", 400, "JSON"},
+      {"POST", "/backend/functions/SetRepresentCard", R"({"CardID": 1.5})", 400, "CardID"},
+      {"POST", "/backend/functions/SetRepresentCard", R"({"CardID": 27})", 400, "owned"},
+      {"POST", "/backend/functions/SetRepresentCard", R"({"CardID": 1, "TrSlotIdx": -1})", 400, "TrSlotIdx"},
+      {"POST", "/backend/functions/SetPushSettings", R"({"PushSettings": {"Raid": 1}})", 400, "PushSettings"},
+      {"POST", "/backend/functions/ReportLocalUserData", report(R"([{"Key":0,"Value":9},{"Key":1,"Value":-1}])"), 400,
+       "negative"},
+      {"POST", "/backend/functions/ReportLocalUserData", report("{"), 400, "AchievementProgress"},
+      {"POST", "/backend/functions/ReuseFriend", R"({"FriendInfoID": "x", "IsAd": false})", 400, "FRIEND"},
+      {"POST", "/backend/functions/Nonsense\xff", "{}", 404, "Nonsense"},
+      {"GET", "/backend/functions/GameBoot", "", 405, "POST"},
+      {"POST", "/backend/nonsense", "{}", 404, "route"},
+      {"GET", "/content/../server/new_player.json", "", 400, "leaves"},
+      {"GET", "/content/Music/%2e%2e/%2E%2E/server/new_player.json", "", 400, "leaves"},
+      {"GET", "/content//etc/passwd", "", 400, "leaves"},
+      {"GET", "/content/Music", "", 404, "no such file"},
+  };
+  for (const auto& [method, path, body, status, says] : cases) {
+    const Answer answer = Send({.method = method, .path = path, .body = body});
+    EXPECT_EQ(answer.status, status) << path << " " << body.substr(0, 60);
+    EXPECT_THAT(answer.error, testing::HasSubstr(says));
+  }
+  EXPECT_EQ(service->Handle({.path = "/backend/config"}).status, 403);  // no application id
+  EXPECT_EQ(ToJson(Call("GameBoot").result), before);
+  EXPECT_EQ(Send({.method = "GET", .path = "/content/Music/theme.ogg"}).result, "la la");
+}
+
+TEST_F(CloudCallTest, APlayerSeesTheirOwnMailsAndOnlyTheProfilesOfOthers) {
+  RunAsFunction([](CloudCall& call) { call.user()->Nickname = "Ann#1"; });
+  const std::string reader = SignUpPlayer("second");
+  RunAsFunction([&](CloudCall& call) {
+    const auto deliver = [&](const std::string& to, const char* title, DateTime expiry, const Ref<UserBase>& from) {
+      const auto mail = New<UserMail>();
+      mail->Title = title;
+      mail->ExpireAt = expiry;
+      mail->From = from;
+      MailBox(call.service, to).Deliver(*mail);
+    };
+    deliver(reader, "gift", {}, nullptr);
+    deliver(reader, "stale", call.now, nullptr);
+    deliver(reader, "hello", call.now.AddDays(1), call.OtherUser(playerId));
+    deliver(playerId, "private", {}, call.user());
+  });
+  const Value mails = Call("FetchUserMail", {{"TimeZoneOffset", 60.0}}).result["Mails"];
+  ASSERT_EQ(mails.AsList().Count(), 1);
+  EXPECT_EQ(mails[0]["Title"], "gift");
+
+  const auto query = [&](const std::string& id) {
+    return Send({.path = "/graphql/", .body = ToJson(Dict{{"query", "{ userMails(to: " + id + ") }"}})});
+  };
+  const Value edges = query(reader).envelope["data"]["userMails"]["edges"];
+  ASSERT_EQ(edges.AsList().Count(), 1);
+  EXPECT_EQ(edges[0]["node"]["From"]["Nickname"], "Ann#1");
+  EXPECT_EQ(query(playerId).status, 403);
+
+  const Value others = Call("FetchRecommendedFriendsInfo").result["RecommendedFriends"];
+  ASSERT_EQ(others.AsList().Count(), 1);
+  EXPECT_EQ(others[0]["objectId"], playerId);
+  EXPECT_FALSE(others[0].Contains("Gold") || others[0].Contains("backendUserObjectId"));
+  token = "";
+  EXPECT_EQ(query(reader).status, 401);
+}
+
+}  // namespace

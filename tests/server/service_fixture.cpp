@@ -1,0 +1,66 @@
+#include "server/service_fixture.h"
+
+namespace {
+std::function<void(CloudCall&)> codeUnderTest;
+}
+
+CLOUD_FUNCTION(CodeUnderTest) { codeUnderTest(call); }
+
+ServiceTest::ServiceTest() : ServiceTest("") {}
+
+ServiceTest::ServiceTest(const std::string& contentFolder)
+    : options{.dataFolder = data.Path(),
+              .contentFolder = contentFolder.empty() ? content.Path() : contentFolder,
+              .address = "http://server"} {
+  Clock::SetSource([this] { return now; });
+  Restart();
+  playerId = SignUpPlayer("first");
+}
+
+ServiceTest::~ServiceTest() {
+  service.reset();
+  MasterTable::Instance().Reset();
+  Clock::SetSource({});
+}
+
+void ServiceTest::Restart() {
+  service.reset();
+  service = std::make_unique<GameService>(options);
+}
+
+ServiceTest::Answer ServiceTest::Send(WebRequest request) {
+  request.headers.Set(Text::ToLower(BackendProtocol::kApplicationIdHeader), "QUORAMEXBEND_PRIME");
+  request.headers.Set(Text::ToLower(BackendProtocol::kSessionHeader), token);
+  const WebReply reply = service->Handle(request);
+  if (reply.contentType != "application/json") return {.status = reply.status, .result = reply.body};
+  const Value envelope = BackendProtocol::Read(reply.body);
+  return {reply.status, envelope.Get("error").ToString(), envelope.Get("result"), envelope};
+}
+
+ServiceTest::Answer ServiceTest::Post(const std::string& route, const Dict& body) {
+  return Send({.path = "/backend/" + route, .body = BackendProtocol::Write(body)});
+}
+
+ServiceTest::Answer ServiceTest::Call(const std::string& function, const Dict& params, CallRoad road) {
+  return Send({.path = "/backend/functions/" + function,
+               .headers = {{Text::ToLower(BackendProtocol::kRoadHeader), std::string(EnumName(road))}},
+               .body = BackendProtocol::Write(params)});
+}
+
+ServiceTest::Answer ServiceTest::RunAsFunction(std::function<void(CloudCall&)> code, CallRoad road,
+                                               const Dict& params) {
+  codeUnderTest = std::move(code);
+  const ScopeExit forget([] { codeUnderTest = {}; });
+  return Call("CodeUnderTest", params, road);
+}
+
+std::string ServiceTest::SignUpPlayer(const std::string& username) {
+  token = Post("signup", {{"username", username}, {"password", "open sesame"}}).envelope["sessionToken"].AsText();
+  return Call("CreateUser").envelope["account"]["GameUser"].AsText();
+}
+
+Ref<UserInfo> ServiceTest::BootedUser() {
+  const auto user = New<UserInfo>();
+  user->Apply(Call("GameBoot").result.AsMap());
+  return user;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "server/calls/cloud_call.h"
+#include "server/game_service.h"
+#include "server/small_content.h"
+#include "testing.h"
+
+// A service on SmallContent, spoken to without a socket, with one player logged in. The clock stands still.
+class ServiceTest : public testing::Test {
+ protected:
+  struct Answer {
+    int status = 0;
+    std::string error;
+    Value result;
+    Value envelope;
+  };
+
+  ServiceTest();
+  // For a test on other content.
+  explicit ServiceTest(const std::string& contentFolder);
+  ~ServiceTest() override;
+
+  void Restart();
+  Answer Send(WebRequest request);  // with the application id and `token`
+  Answer Post(const std::string& route, const Dict& body = {});
+  Answer Call(const std::string& function, const Dict& params = {}, CallRoad road = CallRoad::Queue);
+  // Runs the code as a cloud function of the logged-in player.
+  Answer RunAsFunction(std::function<void(CloudCall&)> code, CallRoad road = CallRoad::Queue, const Dict& params = {});
+
+  std::string SignUpPlayer(const std::string& username);  // sets `token`, gives the player's id
+  Ref<UserInfo> BootedUser();                             // as a game that starts now would have it
+
+  SmallContent content;
+  File::TemporaryFolder data;
+  ServiceOptions options;
+  std::unique_ptr<GameService> service;
+  DateTime now = DateTime(2030, 5, 6, 12);
+  std::string token;
+  std::string playerId;
+};
