@@ -146,3 +146,5 @@ void HttpListener::Run(Handler handler) {
   state_->Accept();
   state_->context.run();
 }
+
+void HttpListener::Stop() { state_->context.stop(); }

@@ -15,7 +15,8 @@ class HttpListener {
   std::string Address() const;
 
   void StopWhenInputCloses();  // the standard input, which a parent holds open for as long as it lives
-  void Run(Handler handler);   // until that happens, or SIGINT or SIGTERM
+  void Run(Handler handler);   // until that happens, or SIGINT, SIGTERM or Stop
+  void Stop();                 // from any thread
 
  private:
   struct State;
