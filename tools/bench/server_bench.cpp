@@ -18,7 +18,7 @@ void MakeVeteran(ConnectedGame& game) {
     const auto card = Clone(user.allCards[user.allCards.Count() % DECK_SLOT_COUNT]);
     card->ID = user.allCards.Count();
     card->objectId = Format("card{0:D8}", card->ID);
-    card->Level = card->Exp = card->CurrentExp = card->Plus = card->HeroPiece = 15;
+    card->Level = card->Exp = card->CurrentExp = card->HeroPiece = 15;
     user.allCards.Add(card);
   }
   for (int i = 0; i < 1000; ++i) {
