@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/scene/handle.h"
+
+class Camera;
+class ScenePopupController;
+struct GameMaster;
+struct UserInfo;
+
+// All that lower screens may ask of the hub and the game manager, which know every feature and so stand above them.
+// The game installs one at start-up. What a screen can say over the bus is not repeated here.
+//
+// Elsewhere: GameSettings (battle speed, colour-blind mode), RulesHost (running events), tier_color.h, and
+// Camera::Interface().
+class AppServices {
+ public:
+  static constexpr float kToastHeight = 110;
+  static constexpr float kToastSeconds = 1.5f;
+
+  virtual ~AppServices() = default;
+
+  static AppServices& Get();                   // throws when none is installed
+  static void Install(AppServices* services);  // not owned; null removes it
+
+  static Ref<UserInfo> CurrentUser();  // empty before the login
+
+  // The root of every chain of screens: the listener for whatever has no screen of its own.
+  virtual Handle<ScenePopupController> Hub() = 0;
+  virtual Handle<Camera> WorldCamera() = 0;
+
+  virtual void Toast(const std::string& text, float posY = kToastHeight, float showTime = kToastSeconds) = 0;
+  // Both boxes block all input. They are not counted: the first Off ends the wait.
+  virtual void WaitBoxOn() = 0;
+  virtual void WaitBoxOff() = 0;
+  virtual void InvisibleWaitBoxOn() = 0;
+  virtual void InvisibleWaitBoxOff() = 0;
+
+  // The cover that EPopupMsg::ShowBattleLoading puts up.
+  virtual bool IsBattleLoadingShown() = 0;
+  virtual void BattleLoadingFinished() = 0;  // lets it finish and fade
+  virtual void HideBattleLoading() = 0;      // fades it at once
+
+  // The action log from which an interrupted battle is resumed.
+  virtual void SaveBattleProgress(GameMaster& master) = 0;
+  virtual void ClearBattleProgress() = 0;
+
+  virtual void SetLobbyBGM(const std::string& clipName) = 0;
+  virtual bool HasFullScreenNotice(const Ref<UserInfo>& user) = 0;
+};
