@@ -14,7 +14,7 @@ class Control : public Component {
   Handle<Widget> Face();
 
   bool SetAttribute(const SceneAttribute& attribute) override;
-  void OnLoaded() override { Face(); }
+  void OnLoaded() override;
   void CopyFrom(const Component& original, const CopyMap& map) override;
 
  protected:
@@ -22,6 +22,7 @@ class Control : public Component {
 
  private:
   bool interactable_ = true;
+  bool brought_face_ = false;
 };
 
 // In a scene `text` and `icon` give it a caption and a symbol; `fontSize`, `textColor`, `textOutline` and `iconSize`
@@ -67,8 +68,12 @@ class Button : public Control, public PointerListener {
   void ShowPressed(bool pressed);
 
   CaptionStyle style_;
+  bool own_caption_ = false;  // made here, rather than bound by the scene
+  bool own_symbol_ = false;
   bool pressed_ = false;
+  bool held_ = false;  // unlike `pressed_`, it lasts through a drag
   std::optional<Vec3> rest_scale_;
+  Tween press_tween_;
 };
 
 // A button that is on or off. Of the toggles with the same non-zero `group` under one root, one is on.

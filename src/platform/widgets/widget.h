@@ -42,6 +42,7 @@ class Widget : public Drawable {
   std::optional<bool> touchable;
   float touchMargin = 0;  // reaches this far beyond its rectangle
   bool gray = false;      // with all that is below it
+  float shade = 1;        // darkens it, likewise
 
   Vec2 Size() const;
   float Width() const { return Size().x; }
@@ -84,6 +85,8 @@ class Widget : public Drawable {
   virtual bool AfterChildren() { return false; }
   void FollowAnchors(const Rect& around);
 
+  // BoundsOf that takes a widget with a size to stand for all that is below it.
+  static std::optional<Rect> OuterBoundsOf(const Node& content, const Node& space);
   std::optional<float> FixedWidth() const { return width_; }
   std::optional<float> FixedHeight() const { return height_; }
   // What its children are anchored to.
