@@ -2,7 +2,7 @@
 
 #include "platform/render/screen.h"
 #include "platform/scene/engine.h"
-#include "platform/widgets/hit_test.h"
+#include "platform/widgets/pointer_hit.h"
 
 namespace {
 

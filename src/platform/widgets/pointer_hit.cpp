@@ -1,4 +1,4 @@
-#include "platform/widgets/hit_test.h"
+#include "platform/widgets/pointer_hit.h"
 
 #include "platform/physics/physics.h"
 #include "platform/widgets/input.h"
