@@ -1,6 +1,9 @@
 #include "app/startup/application.h"
 
+#include "platform/audio/audio_output.h"
 #include "platform/device/app_folders.h"
+#include "platform/device/desktop.h"
+#include "platform/net/http_client.h"
 #include "platform/scene/scene.h"
 
 namespace {
@@ -33,6 +36,13 @@ Application::Application(LaunchOptions options) : options_(std::move(options)) {
   LoadBuiltInTexts();
   engine_ = std::make_unique<Engine>(options_.engine);
   front_end_ = OpenFrontEnd(*engine_, {"Vorendal", options_.width, options_.height, options_.headless});
+  if (options_.headless) {
+    // A scripted run is silent, opens no browser, and steps faster than any server answers.
+    Links::SetOpener([](const std::string& url) { Log::Info("Link: {0}", url); });
+    Http::SetLockstep(true);
+  } else {
+    AudioOutput::Get().Open();
+  }
   current = this;
   if (Scenes::Exists(options_.startScene)) {
     Scenes::Load(options_.startScene, LoadSceneMode::Single);
@@ -44,6 +54,7 @@ Application::Application(LaunchOptions options) : options_(std::move(options)) {
 Application::~Application() {
   front_end_.reset();
   engine_.reset();  // components may still ask for the options as they go
+  Links::SetOpener({});
   current = nullptr;
 }
 
