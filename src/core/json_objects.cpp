@@ -16,22 +16,14 @@ Value BuildRecord(const Value& data, const TypeInfo& type) {
 // Lists take their elements as they are: a list of int64 or of doubles refuses a plain 1.
 bool IsExactly(const Value& element, const TypeInfo& type) {
   switch (type.kind) {
-    case TypeKind::Bool:
-      return element.IsBool();
-    case TypeKind::Int32:
-      return element.Kind() == ValueKind::Int32;
-    case TypeKind::Int64:
-      return element.Kind() == ValueKind::Int64;
-    case TypeKind::Double:
-      return element.Kind() == ValueKind::Double;
-    case TypeKind::Text:
-      return element.IsText();
-    case TypeKind::Record:
-      return element.IsRecord();
-    case TypeKind::Any:
-      return !element.IsNone() && !element.IsList();
-    default:
-      return false;
+    case TypeKind::Bool: return element.IsBool();
+    case TypeKind::Int32: return element.Kind() == ValueKind::Int32;
+    case TypeKind::Int64: return element.Kind() == ValueKind::Int64;
+    case TypeKind::Double: return element.Kind() == ValueKind::Double;
+    case TypeKind::Text: return element.IsText();
+    case TypeKind::Record: return element.IsRecord();
+    case TypeKind::Any: return !element.IsNone() && !element.IsList();
+    default: return false;
   }
 }
 

@@ -47,14 +47,10 @@ Value ReadTree(Element element) {
       return number == WrapToInt32(number) ? Value(WrapToInt32(number)) : Value(number);
     }
     case ElementType::UINT64:
-    case ElementType::DOUBLE:
-      return element.get_double().value_unsafe();
-    case ElementType::STRING:
-      return element.get_string().value_unsafe();
-    case ElementType::BOOL:
-      return element.get_bool().value_unsafe();
-    default:
-      return {};
+    case ElementType::DOUBLE: return element.get_double().value_unsafe();
+    case ElementType::STRING: return element.get_string().value_unsafe();
+    case ElementType::BOOL: return element.get_bool().value_unsafe();
+    default: return {};
   }
 }
 
@@ -142,53 +138,28 @@ void ReadMap(Element element, const TypeInfo& type, void* storage) {
 
 void Read(Element element, const TypeInfo& type, void* storage) {
   switch (type.kind) {
-    case TypeKind::Bool:
-      At<bool>(storage) = Expect<bool>(element, "true or false");
-      return;
-    case TypeKind::Int32:
-      At<int>(storage) = ReadInteger(element, ToInt32);
-      return;
-    case TypeKind::Int64:
-      At<int64_t>(storage) = ReadInteger(element, ToInt64);
-      return;
-    case TypeKind::UInt32:
-      At<uint32_t>(storage) = static_cast<uint32_t>(ReadInteger(element, ToInt64));
-      return;
-    case TypeKind::Float:
-      At<float>(storage) = static_cast<float>(Expect<double>(element, "a number"));
-      return;
-    case TypeKind::Double:
-      At<double>(storage) = Expect<double>(element, "a number");
-      return;
-    case TypeKind::Text:
-      At<std::string>(storage) = Expect<std::string_view>(element, "a text");
-      return;
-    case TypeKind::Date:
-      At<DateTime>(storage) = ReadDate(element);
-      return;
-    case TypeKind::Any:
-      At<Value>(storage) = ReadTree(element);
-      return;
-    case TypeKind::Record:
-      return ReadRecord(element, type, storage);
-    case TypeKind::Struct:
-      return ReadStruct(element, type, storage);
-    case TypeKind::List:
-      return ReadList(element, type, storage);
-    case TypeKind::Map:
-      return ReadMap(element, type, storage);
+    case TypeKind::Bool: At<bool>(storage) = Expect<bool>(element, "true or false"); return;
+    case TypeKind::Int32: At<int>(storage) = ReadInteger(element, ToInt32); return;
+    case TypeKind::Int64: At<int64_t>(storage) = ReadInteger(element, ToInt64); return;
+    case TypeKind::UInt32: At<uint32_t>(storage) = static_cast<uint32_t>(ReadInteger(element, ToInt64)); return;
+    case TypeKind::Float: At<float>(storage) = static_cast<float>(Expect<double>(element, "a number")); return;
+    case TypeKind::Double: At<double>(storage) = Expect<double>(element, "a number"); return;
+    case TypeKind::Text: At<std::string>(storage) = Expect<std::string_view>(element, "a text"); return;
+    case TypeKind::Date: At<DateTime>(storage) = ReadDate(element); return;
+    case TypeKind::Any: At<Value>(storage) = ReadTree(element); return;
+    case TypeKind::Record: return ReadRecord(element, type, storage);
+    case TypeKind::Struct: return ReadStruct(element, type, storage);
+    case TypeKind::List: return ReadList(element, type, storage);
+    case TypeKind::Map: return ReadMap(element, type, storage);
     case TypeKind::Optional:
-    case TypeKind::Shared:
-      return Read(element, *type.element, type.add(storage));
+    case TypeKind::Shared: return Read(element, *type.element, type.add(storage));
     case TypeKind::Enum:
     case TypeKind::Vec2:
     case TypeKind::Vec3:
-    case TypeKind::Color:
-      return WriteValue(type, storage, ReadTree(element));
+    case TypeKind::Color: return WriteValue(type, storage, ReadTree(element));
     case TypeKind::WeakRecord:
     case TypeKind::Callback:
-    case TypeKind::Opaque:
-      return;  // Links and callbacks are not data.
+    case TypeKind::Opaque: return;  // Links and callbacks are not data.
   }
 }
 

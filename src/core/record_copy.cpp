@@ -45,10 +45,8 @@ Value ConvertRecord(const Value& value, const TypeInfo& type) {
 Value ConvertReplyValue(const Value& value, const TypeInfo& declared) {
   const TypeInfo& type = Unwrapped(declared);
   switch (type.kind) {
-    case TypeKind::Date:
-      return ConvertDate(value);
-    case TypeKind::Record:
-      return ConvertRecord(value, type);
+    case TypeKind::Date: return ConvertDate(value);
+    case TypeKind::Record: return ConvertRecord(value, type);
     case TypeKind::List:
       if (IsCollection(value)) return List<Value>();
       if (type.element->kind == TypeKind::Any && value.IsList()) return value;
@@ -57,8 +55,7 @@ Value ConvertReplyValue(const Value& value, const TypeInfo& declared) {
       if (!value.IsMap()) Refuse(value);
       // Only a map of plain values takes the entries; one of any other kind is left empty.
       return type.element->kind == TypeKind::Any ? value : Dict();
-    default:
-      return Util::ConvertValue(value, type);
+    default: return Util::ConvertValue(value, type);
   }
 }
 
@@ -80,21 +77,14 @@ void CopyIdentity(const StoredObject& from, Object& to) {
 
 bool FitsUnconverted(const Value& value, const TypeInfo& type) {
   switch (Unwrapped(type).kind) {
-    case TypeKind::Bool:
-      return value.IsBool();
-    case TypeKind::Int32:
-      return value.Kind() == ValueKind::Int32;
+    case TypeKind::Bool: return value.IsBool();
+    case TypeKind::Int32: return value.Kind() == ValueKind::Int32;
     case TypeKind::Int64:
-    case TypeKind::UInt32:
-      return value.IsInteger();
-    case TypeKind::Float:
-      return value.IsInteger() || value.Kind() == ValueKind::Float;
-    case TypeKind::Double:
-      return value.IsNumber();
-    case TypeKind::Text:
-      return value.IsText();
-    default:
-      return true;  // WriteValue refuses every other mismatch by itself.
+    case TypeKind::UInt32: return value.IsInteger();
+    case TypeKind::Float: return value.IsInteger() || value.Kind() == ValueKind::Float;
+    case TypeKind::Double: return value.IsNumber();
+    case TypeKind::Text: return value.IsText();
+    default: return true;  // WriteValue refuses every other mismatch by itself.
   }
 }
 
@@ -123,16 +113,11 @@ Value ConvertValue(const Value& value, const TypeInfo& declared) {
     case TypeKind::Bool:
       if (!value.IsBool() && !value.IsText()) Refuse(value);
       return value.To<bool>();
-    case TypeKind::Int32:
-      return ConvertNumber<int>(value);
-    case TypeKind::Int64:
-      return ConvertNumber<int64_t>(value);
-    case TypeKind::UInt32:
-      return ConvertNumber<uint32_t>(value);
-    case TypeKind::Float:
-      return ConvertNumber<float>(value);
-    case TypeKind::Double:
-      return ConvertNumber<double>(value);
+    case TypeKind::Int32: return ConvertNumber<int>(value);
+    case TypeKind::Int64: return ConvertNumber<int64_t>(value);
+    case TypeKind::UInt32: return ConvertNumber<uint32_t>(value);
+    case TypeKind::Float: return ConvertNumber<float>(value);
+    case TypeKind::Double: return ConvertNumber<double>(value);
     case TypeKind::Text:
       if (value.IsList() || value.IsMap() || value.IsRecord()) Refuse(value);
       return value.IsText() ? value : Value(value.ToString());
@@ -140,8 +125,7 @@ Value ConvertValue(const Value& value, const TypeInfo& declared) {
       if (value.IsText()) return Value(type, type.Enum().Parse(value.AsText()));
       if (!value.IsInteger() && !value.IsEnum()) Refuse(value);
       return Value(type, value.As<int64_t>());
-    default:
-      return value;  // Left to the type's own reading of a Value.
+    default: return value;  // Left to the type's own reading of a Value.
   }
 }
 

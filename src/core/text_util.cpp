@@ -13,7 +13,8 @@ namespace Util {
 
 bool IsNullOrEmptyOrNone(std::string_view text) {
   constexpr std::string_view kNone = "none";
-  return text.empty() || std::ranges::equal(text, kNone, [](char letter, char lower) { return (letter | 0x20) == lower; });
+  return text.empty() ||
+         std::ranges::equal(text, kNone, [](char letter, char lower) { return (letter | 0x20) == lower; });
 }
 
 std::string ToForSearchString(std::string_view text) { return Text::ToLower(Text::Replace(text, " ", "")); }
