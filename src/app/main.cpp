@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/startup/application.h"
+#include "core/services/crash_notes.h"
 
 int main(int argc, char** argv) {
   LaunchOptions options;
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     Application(options).GetEngine().Run();
     return 0;
   } catch (const std::exception& error) {
-    std::cerr << "vorendal: " << error.what() << "\n";
+    std::cerr << "vorendal: " << error.what() << "\n" << CrashNotes::Describe();
     return 1;
   }
 }

@@ -33,12 +33,13 @@ class NotiPopupView : public ScenePopupController {
                        const Value& extraData = {});
   virtual void SetData(const std::string& title, const std::string& text, Callback yesAct, Callback noAct,
                        const Value& extraData);
-  // As a toast, from the template of that name. An empty text shows nothing.
+  // As a toast, from the template <Toast>. An empty text shows nothing.
   void ShowToast(const std::string& text, float posY, float showTime);
   void SetTitle(const std::string& title);
   void ShowExitBtn(bool show);
   void SetCheckAction(std::function<void(bool)> action, bool check);
 
+  void Hide() { SetActive(false); }
   void OnYesClick();
   void OnNoClick();
   void ToggleCheck();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/widgets/input.h"
+#include "ui/framework/popup_controller.h"
+
+// Blocks all input, with a spinner, while a server call runs. From the template <ServerWaitBox>.
+class PacketWaitBox : public PopupController {
+ public:
+  bool CanClose() override { return false; }
+};
+
+// Blocks all touches unseen. From the template <InvisibleWaitBox>.
+class WaitBox : public PopupController, public PointerListener {
+ public:
+  bool mPressed = false;  // a touch is held on it
+
+  void Press() { mPressed = true; }
+  void Release() { mPressed = false; }
+  void OnPress(bool down) override { mPressed = down; }
+
+ protected:
+  void OnDisable() override { Release(); }
+};

@@ -1,0 +1,74 @@
+#include "ui/framework/load_scene.h"
+
+#include "platform/scene/engine.h"
+
+namespace ClientUtil {
+namespace {
+
+// A system, so that a load that was pending when its engine ended holds up no later engine.
+struct LoadState : EngineSystem {
+  bool sceneLoading = false;  // not a count: the first of several loads to end clears it
+};
+
+bool& SceneLoading() { return Engine::Current().Use<LoadState>().sceneLoading; }
+
+// How a request has ended.
+struct Outcome : Object {
+  bool settled = false;
+  bool filled = false;
+  Handle<ScenePopupController> screen;
+};
+
+void OpenLoaded(const ScreenRequest& request, const Scene& scene, Outcome& outcome) {
+  const Handle<ScenePopupController> screen = request.find(scene);
+  if (screen) {
+    outcome.screen = screen;
+    screen->Open(request.listener);
+    screen->CloseCallback = request.closeCallback;
+  } else {
+    Log::Error("The scene {0} has no active controller of the class that was asked for", request.sceneName);
+  }
+  const ScopeExit raise([&] {
+    if (screen && !screen->sceneClosed && !screen->mayOpenBehind) screen->BringToFront();
+  });
+  if (request.fill) request.fill(screen);
+  outcome.filled = static_cast<bool>(screen);
+}
+
+Ref<Outcome> Start(ScreenRequest request) {
+  const Ref<Outcome> outcome = New<Outcome>();
+  if (!request.listener) Log::Error("ClientUtil.LoadScene의 listener가 null");
+  outcome->settled = true;
+  if (!request.multiOpen && SceneLoading()) return outcome;
+  if (!Scenes::Exists(request.sceneName)) {
+    NotYet("the screen " + request.sceneName);
+    return outcome;
+  }
+
+  outcome->settled = false;
+  SceneLoading() = true;
+  Scenes::Load(request.sceneName, request.mode, [request, outcome](const Ref<Scene>& scene) {
+    try {
+      if (scene) OpenLoaded(request, *scene, *outcome);
+    } catch (const std::exception& error) {
+      Log::Exception(error);
+    }
+    SceneLoading() = false;
+    outcome->settled = true;
+  });
+  return outcome;
+}
+
+}  // namespace
+
+void OpenScreen(ScreenRequest request) { Start(std::move(request)); }
+
+Routine OpenScreenAndWait(ScreenRequest request, Callback onFinish) {
+  const Ref<Outcome> outcome = Start(std::move(request));
+  co_await Until([&] { return outcome->settled && !(outcome->filled && outcome->screen); });
+  if (outcome->filled && onFinish) onFinish();
+}
+
+bool IsSceneLoading() { return SceneLoading(); }
+
+}  // namespace ClientUtil

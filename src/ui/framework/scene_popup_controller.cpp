@@ -1,0 +1,166 @@
+#include "ui/framework/scene_popup_controller.h"
+
+#include "core/services/crash_notes.h"
+#include "core/services/node_util.h"
+#include "core/services/sound_manager.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/panel.h"
+#include "ui/framework/skins/ui_skin.h"
+
+namespace {
+
+// The screens that something opened, oldest first. The hub is not among them.
+List<Handle<ScenePopupController>> openScreens;
+
+struct PanelOrder {
+  int layer;
+  int sort;
+  int depth;
+
+  auto operator<=>(const PanelOrder&) const = default;
+};
+
+PanelOrder OrderOf(const Panel& panel) {
+  return {SortingLayerRank(panel.sortingLayer), panel.sortingOrder, panel.depth};
+}
+
+List<Handle<Panel>> Living(const List<Handle<Panel>>& panels) {
+  return panels.Where([](const Handle<Panel>& panel) { return static_cast<bool>(panel); });
+}
+
+// The least and the greatest value; zeros without a panel.
+std::pair<int, int> RangeOf(const List<Handle<Panel>>& panels, int Panel::* field) {
+  const List<int> values = Living(panels).Select([field](const Handle<Panel>& panel) { return (*panel).*field; });
+  if (values.Empty()) return {0, 0};
+  const auto [least, greatest] = std::ranges::minmax(values.Items());
+  return {least, greatest};
+}
+
+Handle<Panel> FrontPanelBehind(const ScenePopupController& screen) {
+  Handle<Panel> front;
+  for (const Handle<ScenePopupController>& other : openScreens) {
+    if (other == &screen) break;
+    if (!other) continue;
+    for (const Handle<Panel>& panel : Living(other->GetPanels())) {
+      if (panel->IsActiveInScene() && (!front || OrderOf(*front) < OrderOf(*panel))) front = panel;
+    }
+  }
+  return front;
+}
+
+}  // namespace
+
+void ScenePopupController::OnLoaded() {
+  sceneName = GetNode()->GetScene() ? GetNode()->GetScene()->Name() : "";
+  skinItems = GetAllInChildren<UISkinBase>(Search::WithInactive);
+  GatherPanels();
+}
+
+void ScenePopupController::GatherPanels() {
+  const Handle<UIRoot> root = GetInParents<UIRoot>();
+  panels = (root ? root->GetNode() : GetNode())->GetAllInChildren<Panel>(Search::WithInactive);
+}
+
+void ScenePopupController::Open(const PopupListener& listener) {
+  father = listener;
+  openScreens.RemoveAll([](const Handle<ScenePopupController>& screen) { return !screen; });
+  if (father) openScreens.Add(this);
+  SendToFather(EPopupMsg::Opened);
+  if (openSound) SoundManager::Instance()->PlaySfx(openSound);
+
+  if (panels.Empty() || Living(panels).Count() < panels.Count()) GatherPanels();
+  std::tie(minSortOrder, maxSortOrder) = RangeOf(panels, &Panel::sortingOrder);
+  std::tie(minDepth, maxDepth) = RangeOf(panels, &Panel::depth);
+}
+
+void ScenePopupController::Close() {
+  const Ref<ScenePopupController> keepAlive = this;
+  if (closeSound) SoundManager::Instance()->PlaySfx(closeSound);
+  if (!IsDestroyed()) {
+    openScreens.Remove(this);
+    SetActive(false);
+    if (const Ref<Scene> scene = GetNode()->GetScene()) Scenes::Unload(scene);
+  }
+  if (const Callback callback = CloseCallback) callback();
+  sceneClosed = true;
+  SendToFather(EPopupMsg::Closed);
+}
+
+std::string ScenePopupController::GetName() {
+  if (sceneName.empty() && !IsDestroyed() && GetNode()->GetScene()) sceneName = GetNode()->GetScene()->Name();
+  return sceneName;
+}
+
+void ScenePopupController::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg != lastMsg) {
+    lastMsg = msg;
+    CrashNotes::SetUserMetadata("LastPopupMsg", EnumName(msg));
+  }
+  if (msg == EPopupMsg::Closed) popups.Remove(sender);
+  if (msg == EPopupMsg::Opened) popups.Add(sender);
+  if (msg > EPopupMsg::__DownStream__ && father) father->OnMessage(sender, msg, param);
+}
+
+void ScenePopupController::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) {
+  father->StackingRequest(popup, req);
+}
+
+void ScenePopupController::SendToFather(EPopupMsg msg, const List<Value>& param) {
+  if (father) father->OnMessage(this, msg, param);
+}
+
+List<Handle<IPopup>>& ScenePopupController::GetPopups() {
+  popups.RemoveAll([](const Handle<IPopup>& popup) { return !popup; });  // unloaded without a Close
+  return popups;
+}
+
+Ref<IPopup> ScenePopupController::GetTop() { return GetPopups().Empty() ? Ref<IPopup>(this) : popups.Last().Lock(); }
+
+void ScenePopupController::SetSort(int sortOrder) {
+  const int delta = sortOrder - minSortOrder;
+  for (const Handle<Panel>& panel : Living(panels)) panel->sortingOrder += delta;
+  minSortOrder += delta;
+  maxSortOrder += delta;
+}
+
+void ScenePopupController::SetDepth(int depth) {
+  const int delta = depth - minDepth;
+  for (const Handle<Panel>& panel : Living(panels)) panel->depth += delta;
+  minDepth += delta;
+  maxDepth += delta;
+}
+
+void ScenePopupController::SetSortingLayer(const std::string& layerName) {
+  for (const Handle<Panel>& panel : Living(panels)) panel->sortingLayer = layerName;
+}
+
+void ScenePopupController::ApplySceneSortAndDepth(const std::string& layerName, int sortOrder, int depth, int layer) {
+  if (!layerName.empty()) SetSortingLayer(layerName);
+  if (sortOrder != kUnchanged) SetSort(sortOrder);
+  if (depth != kUnchanged) SetDepth(depth);
+  if (layer != kUnchanged) ClientUtil::SetLayerRecursive(this, layer, true);
+}
+
+void ScenePopupController::BringToFront() {
+  const Handle<Panel> front = FrontPanelBehind(*this);
+  const List<Handle<Panel>> own = Living(panels);
+  if (!front || own.Empty()) return;
+
+  const PanelOrder toBeat = OrderOf(*front);
+  const auto isBehind = [&] { return own.Any([&](const Handle<Panel>& panel) { return OrderOf(*panel) <= toBeat; }); };
+  // Each key is touched only while the ones before it leave the screen behind.
+  for (const Handle<Panel>& panel : own) {
+    if (OrderOf(*panel).layer < toBeat.layer) panel->sortingLayer = front->sortingLayer;
+  }
+  if (isBehind() && minSortOrder < toBeat.sort) SetSort(toBeat.sort);
+  if (isBehind()) SetDepth(toBeat.depth + 1);
+}
+
+int ScenePopupController::GetMaxDepth() const { return RangeOf(panels, &Panel::depth).second; }
+
+void ScenePopupController::ApplyUISkin(int skinID) {
+  const SkinList skins = UISkinBase::GetSkinChangeData(skinID);
+  for (const Handle<UISkinBase>& item : skinItems) {
+    if (item) item->Apply(skins);
+  }
+}
