@@ -12,9 +12,14 @@ using Kind = WindowEvent::Kind;
 constexpr float kWidestAspect = 0.75f;
 
 // Left to itself the library falls back on drivers that show nothing.
-bool HasDisplay() {
+bool StartVideo() {
+  const bool driver_chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+  if (!driver_chosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const std::string_view driver = SDL_GetCurrentVideoDriver();
-  return SDL_GetHint(SDL_HINT_VIDEODRIVER) || (driver != "offscreen" && driver != "dummy");
+  if (driver_chosen || (driver != "offscreen" && driver != "dummy")) return true;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return false;
 }
 
 std::optional<WindowEvent> KeyEvent(const SDL_KeyboardEvent& key) {
@@ -62,8 +67,14 @@ void Window::Start(const std::string& title, int width, int height, bool offscre
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (offscreen) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // nobody would read the quit event
-  video_started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (!video_started_ || !HasDisplay()) throw Error("There is no display to open a window on.");
+  video_started_ = StartVideo();
+  if (!video_started_) throw Error("There is no display to open a window on.");
+  // A laptop's screen is often lower than the window asked for.
+  if (SDL_Rect room; !offscreen && SDL_GetDisplayUsableBounds(0, &room) == 0 && room.h < height) {
+    const int fitting = room.h * 19 / 20;  // leaves room for the title bar
+    width = width * fitting / height;
+    height = fitting;
+  }
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
