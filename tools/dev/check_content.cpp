@@ -1,6 +1,8 @@
 #include <iostream>
 
+#include "data/master/master_source.h"
 #include "dev/commands.h"
+#include "dev/data_check/data_check.h"
 #include "platform/scene/scene_check.h"
 
 namespace {
@@ -13,6 +15,8 @@ struct ContentCheck {
 
 constexpr ContentCheck kChecks[] = {
     {"scenes and templates", CheckSceneFiles},
+    {"master data", [] { return CheckMasterData(MasterSource::Load()); }},
+    {"texts", [] { return CheckTextFiles(Paths::SourceDir() + "/content/text"); }},
 };
 
 // An error that a check throws or logs is a fault too.

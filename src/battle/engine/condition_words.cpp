@@ -1,6 +1,7 @@
 // The words of a card skill's ActivateCondition.
 
 #include "battle/engine/engine_support.h"
+#include "battle/rules/cards/card_vocabulary.h"
 #include "core/enum_util.h"
 #include "core/math_util.h"
 #include "data/master/master_card.h"
@@ -396,4 +397,11 @@ bool GameMaster::CheckCondition(const Ref<MasterSkill>& skill, const Ref<CardInf
 
 bool GameMaster::IsCardExist(const List<int>& target, int masterID) const {
   return CardsOf(*this, target).Any([masterID](const auto& card) { return card->MasterCardID == masterID; });
+}
+
+List<std::string> CardVocabulary::Conditions() {
+  List<std::string> words;
+  for (const Word& word : kExactWords) words.Add(std::string(word.text));
+  for (const Word& word : kPrefixedWords) words.Add(Format("{0}*", word.text));
+  return words;
 }

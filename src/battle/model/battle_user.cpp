@@ -4,6 +4,7 @@
 #include "battle/engine/guild_battle_artifact.h"
 #include "battle/model/battle_model.h"
 #include "battle/rules/artifacts/event_artifacts.h"
+#include "battle/rules/cards/card_vocabulary.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "core/util.h"
 #include "data/master/master_artifact.h"
@@ -36,7 +37,7 @@ void RaiseCombination(BattleUser& user, const PreApplySkill& skill, double amoun
 
 void RaiseMaxCost(BattleUser& user, const PreApplySkill&, double amount) { user.TotalCost += ToInt32(amount); }
 
-UserStatChange FindUserStatChange(std::string_view magic) {
+const Map<std::string, UserStatChange>& UserStatChanges() {
   static const Map<std::string, UserStatChange> kChanges = {
       {"IncreaseMaxHPRatio", Raise<&BattleUser::MaxHPRatio>},
       {"IncreaseAtkRatio", Raise<&BattleUser::AtkRatio>},
@@ -53,7 +54,7 @@ UserStatChange FindUserStatChange(std::string_view magic) {
       {"CombinationMultiplier", RaiseCombination},
       {"MaxCost", RaiseMaxCost},
   };
-  return kChanges.GetOr(magic);
+  return kChanges;
 }
 
 // Healing pays off the curses: a death curse ends once it is paid, a cursed immortality only loses its sting.
@@ -161,7 +162,7 @@ void BattleUser::ApplyPreApplySkills(const List<Ref<PreApplySkill>>& skills, boo
       UserInfo::ApplyPreApplySkillToCards(skill, skill->targetCards);
     } else if (ignoreUserSkills) {
       continue;
-    } else if (const UserStatChange change = FindUserStatChange(skill->Magic)) {
+    } else if (const UserStatChange change = UserStatChanges().GetOr(skill->Magic)) {
       change(*this, *skill, skill->GetParam1() + skill->GetParam2());
     } else if (!skill->ActivateTiming.empty()) {
       userSkills.Add(skill);
@@ -197,3 +198,5 @@ void BattleUser::AddGBArtifact(const Ref<MasterGuildBattleArtifact>& row) {
   }
   for (const auto& extension : artifact->Extensions) extension->ArtifactStack = artifact->Stack;
 }
+
+List<std::string> CardVocabulary::PreBattleUserMagics() { return UserStatChanges().Keys(); }

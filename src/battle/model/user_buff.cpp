@@ -1,6 +1,7 @@
 #include "battle/model/user_buff.h"
 
 #include "battle/model/battle_model.h"
+#include "battle/rules/cards/card_vocabulary.h"
 #include "battle/rules/components/extra_component.h"
 #include "data/master/master_monster_skill.h"
 #include "data/master/master_skill.h"
@@ -187,4 +188,10 @@ std::string UserBuff::icon() const {
     if (type == buffType) return iconName;
   }
   return {};
+}
+
+List<std::string> CardVocabulary::BuffMagics() {
+  List<std::string> words = {"ExtraMultiplier*", "BaseMultiplier*"};
+  for (const SpecialMagic& special : kSpecialMagics) words.Add(std::string(special.word));
+  return words;
 }

@@ -194,7 +194,10 @@ Ref<CardInfo> AddCard(UserInfo& user, int masterCardID) {
   card->createdAt = Util::GetServerTime();
   card->MasterCardID = masterCardID;
   card->Level = 1;
-  card->SkillLevel1 = card->SkillLevel2 = card->SkillLevel3 = 1;
+  // A skill that a later grade unlocks starts at level 0.
+  card->SkillLevel1 = row->Skill1ReqGrade == 0 ? 1 : 0;
+  card->SkillLevel2 = row->Skill2ReqGrade == 0 ? 1 : 0;
+  card->SkillLevel3 = row->Skill3ReqGrade == 0 ? 1 : 0;
   card->UpdateBasicInfo();
   user.allCards.Add(card);
   return card;

@@ -1,6 +1,7 @@
 // The modifier words: each multiplies a skill's parameter by some quantity of the battle.
 
 #include "battle/model/battle_model.h"
+#include "battle/rules/cards/card_vocabulary.h"
 #include "battle/rules/components/extra_component.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "data/master/master_card.h"
@@ -296,4 +297,11 @@ bool Skill::IsComfortRatioMaxCP(std::string_view mod) {
       "INIT_HEALTH",         "CARD_ATTACK",        "CUTTED_HEALTH",        "MAX_HEALTH",
   };
   return std::ranges::find(kStatWords, mod) != std::end(kStatWords);
+}
+
+List<std::string> CardVocabulary::Modifiers() {
+  List<std::string> words = DescribableWords().Keys();
+  words.AddRange(BattleWords().Keys());
+  for (const auto& [prefix, modifier] : kPrefixWords) words.Add(Format("{0}*", prefix));
+  return words;
 }

@@ -1,4 +1,5 @@
 #include "battle/model/pre_apply_skill.h"
+#include "battle/rules/cards/card_vocabulary.h"
 #include "data/player/player_support.h"
 
 namespace {
@@ -88,3 +89,5 @@ void UserInfo::ApplyPreApplySkillToCards(const Ref<IPreApplySkill>& skill, const
 void UserInfo::ApplyPreApplySkillToCard(const Ref<IPreApplySkill>& skill, const Ref<ICardInfo>& card) {
   ApplyPreApplySkillToCards(skill, {card});
 }
+
+List<std::string> CardVocabulary::PreBattleCardMagics() { return kEffects.Keys(); }

@@ -1,0 +1,55 @@
+#include "dev/data_check/data_check.h"
+
+#include "app/startup/application.h"
+#include "data/master/master_source.h"
+#include "testing.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+// The faults of the shipped data after one slip in one file.
+List<std::string> FaultsAfterSlip(const std::string& table, std::string_view right, std::string_view wrong) {
+  MasterSource source = MasterSource::Load();
+  std::string text = File::Read(Format("{0}/{1}.json", MasterSource::BuiltInFolder(), table));
+  source.AddTable(table, text.replace(text.find(right), right.size(), wrong));
+  return CheckMasterData(source);
+}
+
+TEST(DataCheck, NamesTheFileTheRowAndTheSlip) {
+  struct Slip {
+    const char* table;
+    const char* right;
+    const char* wrong;
+    const char* report;
+  };
+  constexpr Slip kSlips[] = {
+      {"MasterOutpost", "\"BossID\"", "\"BosID\"", "MasterOutpost.json, row 0: BosID"},
+      {"MasterOutpost", "\"RewardValue\": 37", "\"RewardValue\": 370", "ClearReward: MasterCard has no row 370"},
+      {"MasterOutpost", "\"Gold\"", "\"Glod\"", "no text has the key \"Glod\""},
+      {"MasterOutpostDungeon", "[[0, 1]", "[[0, 99]", "row 0: Stage: MasterMonster has no row 99"},
+      {"MasterMonster", "\"CardCnt\"", "\"Cards\"", "Do.Cards: MSDeckToTrash has no such field"},
+      {"MasterMonster", "MSSetDodgeCount", "MSC_Live", "\"MSC_Live\" is no MonsterSkillExtension"},
+      {"MasterMonsterSkill", "\"Thorn\"", "\"Thorns\"", "row 1: Type: the rules do not know the word \"Thorns\""},
+      {"MasterSkill", "\"Critical\"", "\"Crit\"", "row 3: CardMagic"},
+      {"MasterSkill", "\"Double\"", "\"Double&!Twins\"", "\"Twins\""},
+      {"MasterCard", "HERO_COLE_DESC", "HERO_COAL_DESC", "row 0: Desc"},
+      {"MasterCard", "hero_cole", "hero_coal", "no picture \"CharImg/hero_coal\""},
+  };
+  LoadBuiltInTexts();
+  for (const Slip& slip : kSlips) {
+    EXPECT_THAT(FaultsAfterSlip(slip.table, slip.right, slip.wrong).Items(), ElementsAre(HasSubstr(slip.report)));
+  }
+}
+
+TEST(DataCheck, FindsRepeatedKeysAndUnquotedCommas) {
+  const File::TemporaryFolder folder;
+  File::WriteAtomic(folder.Path() + "/a.csv", "KEY,English\nHELLO,Hello\nBYE,Bye, then\n");
+  File::WriteAtomic(folder.Path() + "/b.csv", "KEY,English\nHELLO,Hi\n");
+  File::WriteAtomic(folder.Path() + "/c.csv", "KEY,French\nHELLO,Salut\n");
+  EXPECT_THAT(CheckTextFiles(folder.Path()).Items(),
+              ElementsAre(HasSubstr("a.csv, row 3"), "b.csv, row 2: the key \"HELLO\" is in a.csv, row 2 too"));
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include <iostream>
+
+#include "data/master/master_outpost.h"
+#include "data/master/master_source.h"
+#include "data/master/master_table.h"
+#include "dev/campaign_trial.h"
+#include "dev/commands.h"
+
+namespace {
+
+constexpr std::string_view kColumns = "{0,-24}{1,8}{2,11}{3,8}{4,7}{5,8}{6,11}\n";
+
+void PrintLine(const std::string& title, const DungeonResults& sums, const std::string& passed) {
+  const auto perWin = [&](double total, std::string_view format) {
+    return sums.wins == 0 ? "-" : FormatValue(total / sums.wins, format);
+  };
+  const std::string firstTry = FormatValue(static_cast<double>(sums.firstTryWins) / sums.players, "0%");
+  std::cout << Format(kColumns, title, passed, firstTry, sums.losses, perWin(sums.turns, "0.0"),
+                      perWin(sums.healthLeft, "0%"), perWin(sums.winsInStarTime, "0%"));
+}
+
+DungeonResults Total(const List<DungeonResults>& dungeons) {
+  return {.players = dungeons.Sum(&DungeonResults::players),
+          .firstTryWins = dungeons.Sum(&DungeonResults::firstTryWins),
+          .wins = dungeons.Sum(&DungeonResults::wins),
+          .losses = dungeons.Sum(&DungeonResults::losses),
+          .turns = dungeons.Sum(&DungeonResults::turns),
+          .winsInStarTime = dungeons.Sum(&DungeonResults::winsInStarTime),
+          .healthLeft = dungeons.Sum(&DungeonResults::healthLeft)};
+}
+
+void PrintTrial(std::string_view botName, Bot bot, int playerCount, bool eachDungeon) {
+  const List<DungeonResults> road = TryCampaign(bot, playerCount);
+  std::cout << Format(kColumns, botName, "passed", "first try", "losses", "turns", "health", "turn star");
+  for (const auto& chapter : MasterTable::Instance().MasterOutpost) {
+    const auto dungeons = road.Where([&](const DungeonResults& results) {
+      return results.dungeon->OutpostID == chapter->ID && results.players > 0;
+    });
+    if (dungeons.Empty()) continue;
+    const int passed = dungeons.Last().wins;
+    PrintLine(Format("{0} {1}", chapter->ChapterNumber, chapter->GetName()), Total(dungeons),
+              Format("{0}/{1}", passed, playerCount));
+    if (!eachDungeon) continue;
+    for (const auto& results : dungeons) PrintLine("    " + results.dungeon->GetName(), results, ToText(results.wins));
+  }
+  std::cout << "\n";
+}
+
+}  // namespace
+
+int Balance(int playerCount, bool eachDungeon) {
+  LoadBuiltInTexts();
+  MasterSource::Load().InstallInto(MasterTable::Instance());
+  PrintTrial("Best combination", BestCombinationBot, playerCount, eachDungeon);
+  PrintTrial("Blind", BlindBot, playerCount, eachDungeon);
+  return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "dev/bots.h"
+
+struct MasterOutpostDungeon;
+struct UserInfo;
+
+// The campaign of the installed master data, played by bots with no screen and no server.
+
+// The player that the server makes for a new account.
+Ref<UserInfo> MakeNewPlayer();
+
+// A started battle with the player's first deck.
+Ref<GameMaster> StartDungeon(const Ref<UserInfo>& player, const MasterOutpostDungeon& dungeon, int seed,
+                             int hardLevel = 0);
+
+// How a number of new players fared in one dungeon, up to their first win.
+struct DungeonResults {
+  Ref<MasterOutpostDungeon> dungeon;
+  int players = 0;  // who got this far
+  int firstTryWins = 0;
+  int wins = 0;
+  int losses = 0;
+  // Sums over the wins.
+  int turns = 0;
+  int winsInStarTime = 0;
+  double healthLeft = 0;  // as shares of the maximum
+};
+
+// Each player keeps the starting deck and spends nothing. After a loss they replay the dungeon before it for
+// experience and try again, and after a few losses in one place they give up. One entry a dungeon, in play order.
+List<DungeonResults> TryCampaign(Bot bot, int playerCount);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "base/base.h"
+
+class MasterSource;
+
+// The faults of master data that the packer lets through, each as "Table.json, row 7: ...": unknown fields, IDs that
+// lead nowhere, words that the rules do not know, and texts and pictures that are missing. Disabled rows are left out.
+// The texts must have been loaded.
+List<std::string> CheckMasterData(const MasterSource& source);
+
+// Keys that two rows of the text files below `folder` give for one language.
+List<std::string> CheckTextFiles(const std::string& folder);
