@@ -66,7 +66,7 @@ ScreenTest::ScreenTest() : offline(std::make_unique<TestPlayerHost>()) {
   GameSettings::Load();
   MasterTable::Instance().Reset();
   MasterSource::Load().InstallInto(MasterTable::Instance());
-  Util::SetServerTime(Clock::UtcNow());
+  Util::SetServerTime(DateTime::UtcNow());
   services.user = user = MakeNewPlayer(offline->login);
 
   engine.emplace(EngineOptions{.extra_asset_roots = {Paths::SourceDir() + "/tests/ui/assets"}});
@@ -136,7 +136,7 @@ Handle<Node> ScreenTest::ShowText(const std::string& xml) {
 void ScreenTest::Shot(const std::string& name) {
   const char* folder = std::getenv("VORENDAL_SHOTS");
   if (!folder) return;
-  File::CreateFolder(folder);
+  File::MakeFolder(folder);
   driver->Shot(Format("{0}/{1}.png", folder, name));
   Screen::SetSize(1080, 2340);
   engine->StepFrames(3);
