@@ -14,9 +14,9 @@ struct ContentCheck {
 };
 
 constexpr ContentCheck kChecks[] = {
-    {"scenes and templates", CheckSceneFiles},
     {"master data", [] { return CheckMasterData(MasterSource::Load()); }},
     {"texts", [] { return CheckTextFiles(Paths::SourceDir() + "/content/text"); }},
+    {"scenes and templates", CheckSceneFiles},
 };
 
 // An error that a check throws or logs is a fault too.
@@ -42,7 +42,7 @@ int CheckContent() {
   for (const ContentCheck& check : kChecks) {
     const List<std::string> faults = FaultsOf(check);
     for (const std::string& fault : faults) std::cout << fault << "\n";
-    std::cout << check.name << ": " << (faults.Empty() ? "ok" : Format("{0} faults", faults.Count())) << "\n";
+    std::cout << check.name << ": " << (faults.Empty() ? "ok" : Format("{0} faults", faults.Count())) << std::endl;
     total += faults.Count();
   }
   return total == 0 ? 0 : 1;
