@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "dev/commands.h"
+#include "dev/soak/soak.h"
 
 int main(int argc, char** argv) {
   CLI::App command_line("Developer tools for Vorendal.", "vorendal-dev");
@@ -34,6 +35,13 @@ int main(int argc, char** argv) {
   balance->add_option("--players", players, "New players for each bot (40)")->check(CLI::PositiveNumber);
   balance->add_flag("--dungeons", each_dungeon, "A line for each dungeon as well as for each chapter");
   balance->callback([&] { exit_code = Balance(players, each_dungeon); });
+
+  int battles = 1000;
+  uint64_t seed = 1;
+  CLI::App* soak = command_line.add_subcommand("soak", "Play made-up battles of every mode and check their replays");
+  soak->add_option("--battles", battles, "How many (1000)")->check(CLI::PositiveNumber);
+  soak->add_option("--seed", seed, "The seed of the first; each further battle takes the next (1)");
+  soak->callback([&] { exit_code = Soak::RunCommand(battles, seed); });
 
   std::string pattern, picture;
   int cell = 96;

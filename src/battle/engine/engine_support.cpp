@@ -1,10 +1,12 @@
 #include "battle/engine/engine_support.h"
 
+#include "battle/model/endless_rule_error.h"
+
 namespace EngineSupport {
 
 void CheckRound(int round) {
   constexpr int kMaxRounds = 2000;
-  if (round >= kMaxRounds) throw Error("A battle rule repeats without end");
+  if (round >= kMaxRounds) throw EndlessRuleError("A battle rule repeats without end");
 }
 
 List<Ref<CardInfoInBattle>> CardsOf(const GameMaster& engine, const List<int>& ids) {

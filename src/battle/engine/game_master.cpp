@@ -1,6 +1,7 @@
 #include "battle/engine/game_master.h"
 
 #include "battle/engine/engine_support.h"
+#include "battle/model/endless_rule_error.h"
 
 using namespace EngineSupport;
 
@@ -50,7 +51,7 @@ void GameMaster::ShuffleList(List<int>& list) { battleStatus->ShuffleList(list);
 
 GameMaster::DepthGuard::DepthGuard(GameMaster& engine) : engine_(engine) {
   constexpr int kMaxDepth = 256;
-  if (engine_.depth_ >= kMaxDepth) throw Error("Battle rules call each other without end");
+  if (engine_.depth_ >= kMaxDepth) throw EndlessRuleError("Battle rules call each other without end");
   ++engine_.depth_;
 }
 

@@ -40,8 +40,10 @@ void ForEachDueSkill(GameMaster& engine, const Ref<CardInfoInBattle>& card, std:
   const auto& rows = MasterTable::Instance().MasterSkill;
   for (int i = 0; i < card->SkillMetaDatas.Count(); ++i) {
     CheckRound(i);
+    const Ref<MasterSkill>& row = rows[card->SkillMetaDatas[i]->MasterSkillID];
+    // The engine's hottest loop: nearly every slot waits for another timing.
+    if (row->ActivateTiming != timing && row->SubSkillIDs.Empty()) continue;
     const Ref<SkillMetaData> slot = card->SkillMetaDatas[i];
-    const Ref<MasterSkill>& row = rows[slot->MasterSkillID];
     if (slot->Level < 1) continue;
     const auto offer = [&](const Ref<MasterSkill>& candidate) {
       if (engine.CheckActivateCondition(timing, candidate, card, slot->Copied)) {

@@ -60,7 +60,7 @@ void CardInfoInBattle::Apply(const Ref<MasterCard>& masterCard) {
     // Skills and monsters can have taken slots away.
     const List<int> skillIDs = {masterCard->Skill1, masterCard->Skill2, masterCard->Skill3};
     for (int i = 0; i < skillIDs.Count() && i < SkillMetaDatas.Count(); ++i) {
-      SkillMetaDatas[i]->MasterSkillID = skillIDs[i];
+      SkillMetaDatas[i]->MasterSkillID = std::max(skillIDs[i], 0);  // -1 leaves the empty skill
     }
   }
   if (!masterCard->IsJobWildCard()) job = ParseEnum<Job>(masterCard->Job);

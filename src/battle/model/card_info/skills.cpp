@@ -23,7 +23,8 @@ bool IsEverydayTransformation(const Ref<MasterSkill>& skill) {
 void CardInfo::SetSkills(int trSkillIdx) {
   const Ref<MasterCard> row = GetMasterCard();
   const bool canLearnThird = IsTr || row->LvLimit.Count() >= row->Skill3ReqGrade;
-  skillIDs = {row->Skill1, row->Skill2, row->Skill3};
+  // A slot that the row leaves at -1 holds the empty skill.
+  skillIDs = {std::max(row->Skill1, 0), std::max(row->Skill2, 0), std::max(row->Skill3, 0)};
   skillLVs = {SkillLevel1, SkillLevel2, canLearnThird ? SkillLevel3 : 0};
   for (int i = 0; i < SKILL_COUNT; ++i) skillLVs[i] = GetSkillLevel(i);
   skillCosts = {0, 0};
@@ -68,7 +69,7 @@ int CardInfo::SkillLevelAllowedByGrade(int index) const { return TrGrade + Grade
 bool CardInfo::IsSkillUpgradable(int index) const {
   const Ref<MasterCard> row = GetMasterCard();
   const int skillID = List<int>{row->Skill1, row->Skill2, row->Skill3}.GetOr(index);
-  if (skillID == 0) return false;
+  if (skillID <= 0) return false;
   const int skillLevel = List<int>{SkillLevel1, SkillLevel2, SkillLevel3}[index];
   return skillLevel < std::min(SkillLevelAllowedByGrade(index), SkillRow(skillID)->MaxLv);
 }

@@ -1,0 +1,174 @@
+// Battles from their seed to their end, with nothing laid out by hand.
+#include "battle/battle_fixture.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/endless_rule_error.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "data/master/master_card.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_skill.h"
+#include "dev/soak/bot.h"
+#include "dev/soak/soak.h"
+
+namespace {
+
+using namespace Soak;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class EveryMode : public MasterDataTest {
+ protected:
+  // Plays without giving up, and returns the type of every message.
+  static List<MessageType> FightToTheEnd(const Match& match) {
+    Bot bot(1);
+    bot.givesUp = bot.resurrects = false;
+    List<MessageType> seen;
+    for (int move = 0; move < 500 && !match.IsOver(); ++move) {
+      for (const auto& root : match.Act(bot.NextMove(match))) {
+        for (const MessageType type : {MessageType::MonsterDead, MessageType::UserDie, MessageType::BattleEnd}) {
+          if (root->Find(type)) seen.Add(type);
+        }
+      }
+    }
+    return seen;
+  }
+};
+
+TEST_F(EveryMode, IsWonAgainstWeakMonstersAndLostAgainstStrongOnes) {
+  for (const bool weak : {true, false}) {
+    const World world{.skills = false, .monsterStrength = weak ? 0.01 : 1000};
+    world.Install();
+    for (const std::string& mode : Scenario::Modes()) {
+      SCOPED_TRACE(mode + (weak ? ", weak" : ", strong"));
+      const Match match = Scenario(world, mode, 1).Start();
+      const List<MessageType> seen = FightToTheEnd(match);
+      ASSERT_TRUE(match.IsOver());
+      EXPECT_EQ(seen.Last(), MessageType::BattleEnd);
+      EXPECT_EQ(seen.Contains(MessageType::MonsterDead), weak);
+      EXPECT_EQ(seen.Contains(MessageType::UserDie), !weak);
+      // A live match always has a winner: the one who broke the nexus, or who outlived the other.
+      if (!match.referee) EXPECT_EQ(match.IsWon(), weak);
+    }
+  }
+}
+
+TEST_F(EveryMode, SurvivesAShortSoakThatUsesEveryVerb) {
+  Soak::Run run;
+  for (uint64_t seed = 1; seed <= 400; ++seed) EXPECT_EQ(run.Play(seed), "");
+  EXPECT_THAT(run.coverage.Unreached(Family::Verb).Items(), IsEmpty());
+}
+
+TEST_F(EveryMode, ASoakSeedGivesTheSameBattleAloneAsAmongOthers) {
+  Soak::Run together;
+  uint64_t sum = 0;
+  for (uint64_t seed = 6; seed <= 9; ++seed) {
+    Soak::Run alone;
+    alone.Play(seed);
+    sum += alone.digest;
+  }
+  for (uint64_t seed = 6; seed <= 9; ++seed) together.Play(seed);
+  EXPECT_EQ(together.digest, sum);
+}
+
+class WholeBattle : public BattleTest {
+ protected:
+  WholeBattle() { SetStages({{0, 1, 2}}, 20, 0.1); }
+
+  static int GiveEveryCard(std::string_view skillFields) {
+    const int id = AddMasterSkill(skillFields)->ID;
+    for (const auto& card : Tables().MasterCard) (card->Skill1 == 0 ? card->Skill1 : card->Skill2) = id;
+    return id;
+  }
+
+  Match Begin() const { return {{New<GameMaster>(Generate())}}; }
+
+  static Ref<GameMessage> Send(const Match& match, const char* verb, int param1 = 0, int param2 = 0) {
+    return match.Act(New<UserAction>(verb, param1, param2)).First();
+  }
+
+  Match ReplayOf(const Match& played) const {
+    const Match replayed = Begin();
+    replayed.Replay(Util::SerializeJson(played.engines[0]->battleStatus->userActions));
+    return replayed;
+  }
+};
+
+TEST_F(WholeBattle, AReplayFromJsonAgreesAlsoAfterTimeTravel) {
+  const int travel = GiveEveryCard(R"('CardMagic': 'TimeTravel', 'CardTarget': 'Me', 'Param1': [2],
+      'ActivateTiming': 'BeforeDiscard')");
+  Fill(Tables().MasterSkill[travel], Format("'ExtraParams': {{'RemoveSkillIDs': [{0}]}}", travel));
+  const Match played = Begin();
+  Send(played, "GameStart");
+  List<int64_t> healthAtTurn;
+  const auto health = [&] { return played.engines[0]->CurrentStage()->Monsters.Sum(&MonsterInfo::CurrentHP); };
+  for (int turn = 0; turn < 4; ++turn) {
+    healthAtTurn.Add(health());
+    Send(played, "Attack", turn % FIELD_SIZE);
+  }
+
+  // The discard ends turn 4, and the travel undoes that turn and two more.
+  EXPECT_TRUE(Send(played, "Discard")->Find(MessageType::TimeTravel));
+  EXPECT_EQ(played.engines[0]->battleStatus->turn, 2);
+  EXPECT_EQ(health(), healthAtTurn[2]);
+  Send(played, "SwapCard", 1, 2);
+  Send(played, "Attack");
+
+  const Match replayed = ReplayOf(played);
+  EXPECT_EQ(replayed.Digest(), played.Digest());
+  replayed.engines[0]->User()->cardinfos[3]->Extra1 = 7;
+  EXPECT_NE(replayed.Digest(), played.Digest());
+  EXPECT_EQ(played.FirstDifference(replayed), "User.cardinfos[3].Extra1: 0 vs 7");
+}
+
+// The skills draw, take ids and spend a counter that clones share: all that a careless preview would disturb.
+TEST_F(WholeBattle, LookingBetweenTheActionsChangesNothing) {
+  const int volley = GiveEveryCard(R"('MonMagic': 'Damage', 'MonTarget': 'Random', 'Param1': [10], 'Param2': [1],
+      'ActivateTiming': 'BeforeAttackStart', 'ReActivateInTurnWithoutCaster': true, 'Desc': 'Hits for {0}.')");
+  GiveEveryCard(R"('CardMagic': 'IncreaseAtkPersist', 'CardTarget': 'InField:Random_Param1', 'Param1': [1],
+      'Param2': [5], 'ActivateTiming': 'Wait')");
+  Fill(MasterTable::Const(),
+       Format("'DefaultLimitSkillGroupInTurnInfos': [{{'SkillMIDs': [{0}], 'LimitCount': 2}}]", volley));
+  Tables().MasterMonster[0]->Pattern = Json(R"({'curSkillGroupID': 0, 'SkillGroups': [
+      {'Type': 'MonsterSkillGroup', 'ID': 0, 'RepeatCnt': 50, 'ChangeTiming': 'AllTurnPassed'}]})");
+
+  const Match watched = Begin();
+  Bot onlooker(1);
+  Send(watched, "GameStart");
+  for (int turn = 0; turn < 8; ++turn) {
+    for (int glance = 0; glance < 6; ++glance) onlooker.Look(watched);
+    Send(watched, "Attack");
+  }
+  EXPECT_EQ(watched.FirstDifference(ReplayOf(watched)), "");
+}
+
+TEST_F(WholeBattle, BadMasterDataIsACatchableError) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"'CardMagic': 'RepeatSkill', 'Param1': [99], 'Param2': [1]", "index 99"},
+      {"'CardMagic': 'Transform', 'ExtraParams': {'TransformCardID': 99}", "index 99"},
+      {"'CardMagic': 'SummonMonster', 'Param1': [1], 'ExtraParams': {'SummonMonsterID': 99}", "index 99"},
+      {"'CardMagic': 'GiveSkill'", "GiveSkillID"},
+      {"'CardMagic': 'Stay', 'ActivateCondition': 'MultipleTurn', 'ConditionParams': [[0]]", "zero"},
+      {"'CardMagic': 'RepeatSkill', 'Param1': [1], 'Param2': [1], 'ReactivateOnActivated': true", "without end"},
+      {"'CardMagic': 'Stay', 'ChildSkill': 1", "depends on itself"},
+  };
+  GiveEveryCard("");
+  for (const auto& [fields, complaint] : cases) {
+    SCOPED_TRACE(fields);
+    Tables().MasterSkill.RemoveAt(1);
+    Fill(AddMasterSkill("'ActivateTiming': 'BeforeAttackStart', 'CardTarget': 'Me'"), fields);
+    const Match match = Begin();
+    Send(match, "GameStart");
+    EXPECT_THAT([&] { Send(match, "Attack"); }, testing::ThrowsMessage<Error>(HasSubstr(complaint)));
+  }
+}
+
+TEST_F(WholeBattle, ASkillSlotOfMinusOneIsEmpty) {
+  GiveEveryCard(R"('CardMagic': 'Transform', 'CardTarget': 'Me', 'ActivateTiming': 'BeforeAttackStart',
+      'ExtraParams': {'TransformCardID': 0})");
+  for (const auto& card : Tables().MasterCard) card->Skill2 = card->Skill3 = -1;
+  EXPECT_EQ(CardInfo::CreateMockCardInfo(1, 0)->skillIDs, (List<int>{1, 0, 0}));
+  const Match match = Begin();
+  Send(match, "GameStart");
+  EXPECT_TRUE(Send(match, "Attack")->Find(MessageType::CardChange));
+}
+
+}  // namespace

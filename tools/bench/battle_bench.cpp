@@ -1,0 +1,107 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "battle/battle_fixture.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "data/master/master_card.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_monster_skill.h"
+#include "data/master/master_skill.h"
+
+namespace {
+
+constexpr int kTurns = 30;
+
+// A deck of 27 cards with two skills each, against three monsters with skills that last for more than thirty turns.
+class TypicalBattle : public BattleTest {
+ public:
+  TypicalBattle() {
+    const List<int> skills =
+        List<const char*>{
+            "'CardMagic': 'IncreaseAtk', 'CardTarget': 'Me', 'ActivateTiming': 'BeforeAttackReady', 'Param1': [0.3]",
+            "'CardMagic': 'IncreaseAtkBuff', 'CardTarget': 'SameElement', 'ActivateTiming': 'Wait', 'Param1': [0.1]",
+            "'UserMagic': 'Shield', 'ActivateTiming': 'BeforeAttackReady', 'LeaderSkill': true, 'Param1': [2], "
+            "'Param2': [40]",
+            "'MonMagic': 'Poison', 'MonTarget': 'Target', 'ActivateTiming': 'OnHit', 'Param1': [2], 'Param2': [15]",
+            "'CardMagic': 'MassAttack', 'CardTarget': 'Me', 'ActivateTiming': 'BeforeAttackReady', "
+            "'ActivateCondition': 'Flush'",
+            "'CardMagic': 'Critical', 'CardTarget': 'Me', 'ActivateTiming': 'BeforeAttackReady', 'ActivateCondition': "
+            "'Left|Right', 'Param1': [0.3]",
+            "'UserMagic': 'RecoverHP', 'ActivateTiming': 'BeforeDiscard', 'Param1': [0.05]",
+        }
+            .Select([](const char* fields) { return AddMasterSkill(fields)->ID; });
+    for (const auto& card : Tables().MasterCard) {
+      card->Skill1 = skills[card->ID % skills.Count()];
+      card->Skill2 = skills[(card->ID + 3) % skills.Count()];
+    }
+    const auto fury = AddRow(Tables().MasterMonsterSkill,
+                             "'Type': 'Fury', 'Condition': 'AfterAttack', 'ActivateChance': 0.5, 'Param1': 0.05");
+    Tables().MasterMonster[0]->Skill = {fury->ID};
+    Tables().MasterMonster[1]->Skills = {Json(R"({'Cndt': {'Type': 'MSC_MonsterEvent', 'Event': 'AllTurnPassed'},
+                                                  'Do': {'Type': 'MSRecover', 'Ratio': 0.001}})")};
+    SetStages({{0, 1, 2}}, 50, 0.2);
+  }
+
+  using BattleTest::Generate;
+
+  // Each turn is a swap and an attack.
+  Ref<GameMaster> Play(int turns) const {
+    const auto engine = StartBattle();
+    for (int turn = 0; turn < turns; ++turn) {
+      engine->Action(New<UserAction>("SwapCard", turn % FIELD_SIZE, 0));
+      engine->Action(New<UserAction>("Attack", turn % FIELD_SIZE));
+    }
+    if (engine->battleStatus->turn != turns || engine->battleStatus->IsOver) throw Error("the battle ended early");
+    return engine;
+  }
+
+ private:
+  void TestBody() override {}
+};
+
+// Budget: 50 us.
+void CloneBattleState(benchmark::State& state) {
+  const TypicalBattle battle;
+  const auto snapshot = battle.Play(10)->battleStatus;
+  for (auto _ : state) benchmark::DoNotOptimize(Clone(snapshot));
+}
+BENCHMARK(CloneBattleState)->Unit(benchmark::kMicrosecond);
+
+// What the screen makes on every hover.
+void PreviewCopyBattleState(benchmark::State& state) {
+  const TypicalBattle battle;
+  const auto snapshot = battle.Play(10)->battleStatus;
+  for (auto _ : state) benchmark::DoNotOptimize(snapshot->PreviewCopy());
+}
+BENCHMARK(PreviewCopyBattleState)->Unit(benchmark::kMicrosecond);
+
+// Budget: 100 us at the median of a battle's attacks, making and freeing the message tree included.
+void AttackAction(benchmark::State& state) {
+  const TypicalBattle battle;
+  for (auto _ : state) {
+    const auto engine = battle.Play(0);
+    List<double> seconds;
+    for (int turn = 0; turn < kTurns; ++turn) {
+      const auto start = std::chrono::steady_clock::now();
+      engine->Action(New<UserAction>("Attack", turn % FIELD_SIZE));
+      seconds.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    seconds.Sort();
+    state.SetIterationTime(seconds[kTurns / 2]);
+  }
+}
+BENCHMARK(AttackAction)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// Budget: 5 ms, from the seed and the log's JSON to the last state.
+void ReplayThirtyTurns(benchmark::State& state) {
+  const TypicalBattle battle;
+  const std::string log = Util::SerializeJson(battle.Play(kTurns)->battleStatus->userActions);
+  for (auto _ : state) {
+    New<GameMaster>(battle.Generate())->HandleActions(Util::DeserializeJson<List<Ref<UserAction>>>(log));
+  }
+}
+BENCHMARK(ReplayThirtyTurns)->Unit(benchmark::kMillisecond);
+
+}  // namespace
