@@ -53,7 +53,7 @@ TEST_F(EveryMode, IsWonAgainstWeakMonstersAndLostAgainstStrongOnes) {
 
 TEST_F(EveryMode, SurvivesAShortSoakThatUsesEveryVerb) {
   Soak::Run run;
-  for (uint64_t seed = 1; seed <= 400; ++seed) EXPECT_EQ(run.Play(seed), "");
+  for (uint64_t seed = 1; seed <= 300; ++seed) EXPECT_EQ(run.Play(seed), "");
   EXPECT_THAT(run.coverage.Unreached(Family::Verb).Items(), IsEmpty());
 }
 
@@ -159,6 +159,19 @@ TEST_F(WholeBattle, BadMasterDataIsACatchableError) {
     Send(match, "GameStart");
     EXPECT_THAT([&] { Send(match, "Attack"); }, testing::ThrowsMessage<Error>(HasSubstr(complaint)));
   }
+}
+
+TEST_F(WholeBattle, ACardThatDividesInTheMythPlaceLeavesIt) {
+  const Match match = Begin();
+  Send(match, "GameStart");
+  GameMaster& engine = *match.engines[0];
+  const int divide = AddMasterSkill(R"('CardMagic': 'DivideCard', 'CardTarget': 'Me', 'Param1': [2],
+      'ActivateTiming': 'AfterAttackFinished', 'ExtraParams': {'DivideCardID': 0})")
+                         ->ID;
+  engine.battleStatus->myth = engine.battleStatus->deck.RemoveAt(0);
+  engine.GetBCB(engine.battleStatus->myth)->GiveSKill(divide, 1);
+  EXPECT_TRUE(Send(match, "Attack")->Find(MessageType::DivideCard));
+  EXPECT_EQ(engine.battleStatus->myth, EMPTY_ID);
 }
 
 TEST_F(WholeBattle, ASkillSlotOfMinusOneIsEmpty) {

@@ -62,10 +62,19 @@ class Battle {
     if (messages.Empty()) return;
     log_.Add(action);
     coverage_.NoteAction(*action, messages);
+    RequireKnownCards();
     if (!played_.referee) return;
     // The second referee follows move by move, as the other player's device does.
     replayed_.Replay(AsLog(action));
     if (played_.EngineToMove()->User()->objectId != action->UserId) RequireAgreement();
+  }
+
+  void RequireKnownCards() const {
+    for (const auto& engine : played_.engines) {
+      for (const int id : engine->battleStatus->GetAllCardIDList()) {
+        if (!engine->GetBCB(id)) throw Error(Format("card {0} has left the battle but still lies in a zone", id));
+      }
+    }
   }
 
   void RequireRunaway(const Ref<UserAction>& action) const {

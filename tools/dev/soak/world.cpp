@@ -59,6 +59,8 @@ void AddCards(Author& author, MasterTable& tables) {
     card->Job = fitsSlot ? EnumName(Job{id % JOB_COUNT}) : author.Write("<$job|$class|Wild|Wolf>");
   }
   const auto unused = author.Make<MasterCard>("'ID': -1, 'Tier': -1");
+  if (tables.MasterCard[World::kMythCard]->Skill1 >= 0)
+    author.Fill(*tables.MasterCard[World::kMythCard], "'Skill2': $mythSkill");
   for (const int id : kCardsNamedByRules) {
     while (tables.MasterCard.Count() < id) tables.MasterCard.Add(unused);
     author.Fill(*author.AddRow(tables.MasterCard, kCard), "'Element': 'Fire', 'Job': 'Knight'");

@@ -342,7 +342,9 @@ void DefineCardNames(Author& author) {
   author.Define("componentType",
                 WordsOf(Family::Component).Where([](const auto& type) { return !type.starts_with("PvP"); }));
   author.Define("component", {"{'Type': '$componentType', " + std::string(kComponentSettings) + "}"});
-  author.Define("rules", {"[<||$component|$component, $component>]"});
+  author.Define("offer",
+                {"{'Type': 'CardCandidate', 'Param1': 1, 'Param2': 1, 'IntParams': [$card, $card, $card, $card]}"});
+  author.Define("rules", {"[<|$offer|$component|$component, $component>]"});
 }
 
 void AddCardSkills(Author& author) {

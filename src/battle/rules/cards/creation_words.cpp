@@ -24,10 +24,7 @@ void AddExtraParticle(const CardMagicStep& step, const Ref<GameMessage>& message
 }
 
 void DestroySilently(const CardMagicStep& step) {
-  step.master.MakeFieldEmpty(step.target->ID);
-  step.master.MakeHandEmpty(step.target->ID);
-  step.State()->RemoveDeck(step.target->ID);
-  step.State()->used.Remove(step.target->ID);
+  step.master.RemoveCard(step.target->ID);
   step.target->Destroyed = true;
 }
 
