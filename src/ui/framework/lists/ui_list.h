@@ -48,7 +48,10 @@ class UIListItem : public Base {
   using Base::Apply;
   void Apply(const Value& item, const Handle<UIList>& list, int index) override {
     Base::Apply(item, list, index);
-    Apply(item.As<T>());
+    // Unlike As<T>, this also works where the record is only forward-declared.
+    T typed{};
+    WriteValue(TypeOf<T>(), &typed, item, Conversion::Numeric);
+    Apply(typed);
   }
   Value Data() const override { return data; }
 };

@@ -1,0 +1,140 @@
+#include "ui/framework/parts/slide_panel.h"
+
+#include "core/services/sound_manager.h"
+#include "data/player/user_info.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/panel.h"
+
+namespace {
+
+constexpr float kHiddenButtonX = -90;
+constexpr float kButtonSeconds = 0.2f;
+
+}  // namespace
+
+void SlidePanel::OnCreate() {
+  if (slide) {
+    if (const Handle<Widget> widget = slide->Get<Widget>()) widget->UpdateLayout();
+    oriPos = slide->LocalPosition();
+  }
+  if (panel) panel->SetActive(false);
+}
+
+void SlidePanel::Open() {
+  Tween::CancelMoves(slide);
+  opened ? DragEnd() : void(Show(true));
+}
+
+void SlidePanel::Close() {
+  Tween::CancelMoves(slide);
+  opened ? void(Show(false)) : DragEnd();
+}
+
+void SlidePanel::ShowPanel() {
+  if (panel->IsActive()) return;
+  panel->SetActive(true);
+  onShowPanel();
+}
+
+bool SlidePanel::Show(bool open) {
+  if (open) ShowPanel();
+  if (open == opened) {
+    if (panel->IsActive()) DragEnd();
+    return false;
+  }
+  open ? onOpen() : onClose();
+  opened = open;
+  Glide().OnComplete(BindWeak(&SlidePanel::OnTweenComplete));
+  if (const Ref<AudioClip>& sound = open ? openSound : closeSound) SoundManager::Instance()->PlaySfx(sound);
+  return true;
+}
+
+Tween SlidePanel::Glide() {
+  Tween::CancelMoves(slide);
+  return Tween::Move(slide, GetTargetPos(opened), GetTweenTime(opened)).Eased(Ease::OutQuad).Unscaled();
+}
+
+void SlidePanel::OnTweenComplete() {
+  if (opened) return;
+  panel->SetActive(false);
+  onHidePanel();
+  onClosed();
+}
+
+void SlidePanel::Drag(float delta) {
+  Tween::CancelMoves(slide);
+  if (!opened) ShowPanel();
+  Vec2 position = slide->LocalPosition().XY();
+  float& moved = isVertical ? position.y : position.x;
+  moved = std::clamp(moved + delta, std::min(openPos, Along(oriPos)), std::max(openPos, Along(oriPos)));
+  slide->SetLocalPosition(Vec3::From(position));
+}
+
+void SlidePanel::DragEnd() {
+  Tween::CancelMoves(slide);
+  if (opened || panel->IsActive()) Glide().OnComplete(BindWeak(&SlidePanel::OnTweenComplete));
+}
+
+void SlidePanel::JustDragEnd() { Glide(); }
+
+Vec3 SlidePanel::GetTargetPos(bool open) const {
+  Vec3 position = oriPos;
+  if (open) (isVertical ? position.y : position.x) = openPos;
+  return position;
+}
+
+float SlidePanel::GetTweenTime(bool open) const {
+  const float travel = openPos - Along(oriPos);
+  return travel == 0 ? 0 : std::abs(slideTime * Along(GetTargetPos(open) - slide->LocalPosition()) / travel);
+}
+
+void SlidePanelMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
+  user = player;
+  father = screen;
+  miniNoti->SetActive(false);
+  UpdateBtnSize(true);
+  menuBtn->GetNode()->SetLocalPosition({kHiddenButtonX, 0, 0});
+}
+
+void SlidePanelMenu::ShowButton(bool show) {
+  show = show && !user->Nickname.empty();
+  show ? menuBtn->SetActive(true) : slider->Close();
+  menuBtn->SetInteractable(show);
+  Tween::CancelMoves(menuBtn);
+  Tween::MoveX(menuBtn, show ? 0 : kHiddenButtonX, kButtonSeconds).Eased(Ease::OutSine).Delay(show ? 0 : 0.1f);
+}
+
+void SlidePanelMenu::SetMenuMode(bool simple) {
+  isSimpleMode = simple;
+  noti->SetActive(false);
+  miniNoti->SetActive(false);
+  slider->openPos = simple ? 20 : 0;
+  leftWidget->anchors.left.absolute = simple ? -22 : 0;
+  menuBtnCollider->SetWidth(simple ? 60 : 40);
+  if (isActiveNoti) targetNoti()->SetActive(true);
+}
+
+void SlidePanelMenu::UpdateBtnSize(bool immediately) {
+  const auto showProgress = [this](float progress) { SetBtnSize(inBattleScene ? 1 - progress : progress); };
+  if (immediately) return showProgress(1);
+  Tween::CancelAll(menuBtnImage);
+  Tween::Number(menuBtnImage, 0, 1, kButtonSeconds, BindWeak(showProgress)).Eased(Ease::OutSine);
+}
+
+void SlidePanelMenu::SetBtnSize(float ratio) {
+  const float width = std::trunc(MIN_BTN_WIDTH + (MAX_BTN_WIDTH - MIN_BTN_WIDTH) * ratio);
+  menuBtnImage->SetWidth(width);
+  menuBtnText->GetNode()->SetLocalPosition({3 * ratio, 0, 0});
+  noti->SetLocalPosition({6 * ratio, 0, 0});
+  menuBtnCollider->GetNode()->SetLocalX(15 + width / 2);
+  menuBtnCollider->SetWidth(width - 4);
+}
+
+void SlidePanelMenu::OnClose() {
+  if (!std::exchange(decOtherPanelDepth, false)) return;
+  for (const Handle<Panel>& panel : otherPanel) ++panel->depth;
+}
+
+void SlidePanelMenu::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) {
+  father->StackingRequest(popup, req);
+}
