@@ -117,9 +117,10 @@ PvPNode PvPMaster::Action(const Ref<UserAction>& act) {
   if (node->children.Any([](const auto& child) { return child->msg == Code::PopupOpen; })) {
     AddNode(node, Code::EndPlayerTurn, player);
   }
-  if (relays.Any([](const auto& relay) { return relay->Action == kTurnRelay; })) {
+  // The turn goes to the opponent, except that the first one is master1's whoever was the last to start.
+  if (const auto turn = relays.Find([](const auto& relay) { return relay->Action == kTurnRelay; })) {
     AddNode(node, Code::EndPlayerTurn, player);
-    AddNode(node, Code::StartPlayerTurn, OpponentOf(player));
+    AddNode(node, Code::StartPlayerTurn, turn->UserId);
   }
   return node;
 }

@@ -172,4 +172,20 @@ TEST_F(CombatTest, AHealIsMultipliedAndDisturbed) {
   Expect("user.currentHP=1000");
 }
 
+using KillRewardTest = EngineTest;
+
+TEST_F(KillRewardTest, TheKillersStrongestSkillOfEachKindPays) {
+  Arrange("user.currentHP=100 user.initHP=1000");
+  Attach(1, "Carnivalism", 0.1);
+  Attach(1, "Carnivalism", 0.25);
+  Attach(1, "MaxHPChangeOnKill", 0.1)->Param2 = 7;
+  Attach(1, "AddManaOnKill", 2);
+  Hit(m[0], 999);
+  Expect("user.currentHP=100 user.maxHP=1000");
+  const auto kill = Hit(m[0], 1);
+  Expect("user.currentHP=350 user.maxHP=1107");
+  const auto mana = kill->FindAll(MessageType::AddMana);
+  EXPECT_EQ(mana.Count(), 3) << "one from the monster, two from the skill";
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "battle/engine/engine_fixture.h"
 #include "battle/engine/gm_pvp.h"
+#include "battle/engine/guild_battle_artifact.h"
 #include "battle/engine/in_game_popup_box.h"
 #include "battle/engine/pvp_master.h"
+#include "battle/rules/components/pvp_components.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_pvp.h"
 
@@ -29,13 +31,21 @@ class PvPTest : public EngineTest {
 
     engine->CurrentStage()->Monsters = {m[0]};
     battle->DungeonInfo->Stages.Add(New<StageInfo>());  // never entered; without it a cleared wave would stop the turns
-    Arrange("battle.Started=false battle.turn=-1 user.objectId=ann");
-    ann = New<GMPvP>(Clone(battle));
-    Arrange("user.objectId=bob");
-    bob = New<GMPvP>(Clone(battle));
-    referee->Init(ann, bob);
+    Arrange("battle.Started=false battle.turn=-1");
+    Seat<GMPvP>();
     ASSERT_TRUE(Play("ann", "GameStart"));
     ASSERT_TRUE(Play("bob", "GameStart"));
+  }
+
+  // A new match that nobody has started yet.
+  template <class Engine>
+  void Seat() {
+    Arrange("user.objectId=ann");
+    ann = New<Engine>(Clone(battle));
+    Arrange("user.objectId=bob");
+    bob = New<Engine>(Clone(battle));
+    referee = New<PvPMaster>();
+    referee->Init(ann, bob);
   }
 
   Ref<PvPMaster::PvPMessage> Play(const std::string& player, const std::string& verb, int param1 = 0) {
@@ -48,7 +58,7 @@ class PvPTest : public EngineTest {
     return node->children.Select(&PvPMaster::PvPMessage::msg);
   }
 
-  Ref<PvPMaster> referee = New<PvPMaster>();
+  Ref<PvPMaster> referee;
   Ref<GMPvP> ann;
   Ref<GMPvP> bob;
 };
@@ -119,6 +129,62 @@ TEST_F(PvPTest, OnAFullStageAnArrivalMergesOrReplacesByTier) {
   ann->OnPvPTooManyMonster(m[2]);
   EXPECT_EQ(m[2]->Level, 2);
   EXPECT_EQ(ann->UntreatedMonsters(), List<Ref<MonsterInfo>>{m[2]});
+}
+
+TEST_F(PvPTest, TheFirstTurnIsAnnouncedForItsHolderWhoeverStartsLast) {
+  for (const auto& [first, last] : {std::pair{"ann", "bob"}, std::pair{"bob", "ann"}}) {
+    Seat<GMPvP>();
+    ASSERT_TRUE(Play(first, "GameStart"));
+    const auto announcement = Play(last, "GameStart")->children.Last();
+    EXPECT_EQ(announcement->msg, Code::StartPlayerTurn);
+    EXPECT_EQ(announcement->target, "ann") << last;
+    EXPECT_EQ(referee->currentTurn, "ann");
+  }
+}
+
+TEST_F(PvPTest, TheArenaAndTheGuildBattleBuildTheirOwnBases) {
+  const auto tuning = MasterTable::Const();
+  tuning->PvPArenaInhiCnt = 2;
+  tuning->PvPArenaNexusHP = 9;
+  tuning->GuildBattlePvPNexusHP = 20;
+  tuning->GBPvPHealthDelta = 0.5;
+  tuning->GBPvPInhiCnt = 0;
+  tuning->GBPvPNextMonsterMulliganCnt = 7;
+  const auto rampart = New<GBA_IncOtherNexusHP>();
+  rampart->Value = 1.5;
+  rampart->Stack = 3;
+  battle->User->GBArtifacts.Add(rampart);
+  const auto base = [&] {
+    Play("ann", "GameStart");
+    return ann->battleStatus->DungeonInfo->ExtraComponents;
+  };
+
+  // Param1 is the shared redraws, each inhibitor's index and the nexus's hit points.
+  Seat<GMPvPArena>();
+  EXPECT_EQ(base().Select(&ExtraComponent::Param1), (List<double>{1, 1, 0, 9}));
+  EXPECT_TRUE(ann->GetInhibitorList().Empty()) << "the plain match's waves are not the arena's";
+
+  Seat<GMGuildPvP>();
+  const auto guildBase = base();
+  EXPECT_EQ(guildBase.Select(&ExtraComponent::Param1), (List<double>{7, 24}));
+  EXPECT_TRUE(guildBase.Last().Cast<PvPNexus>()->ShowHPWhenStart);
+  EXPECT_EQ(ann->UntreatedMonsters()[0]->health, 500);
+}
+
+TEST_F(PvPTest, ATravelInTimeKeepsTheStartingSwapChancesAndHandsTheTurnOver) {
+  const auto row = AddSkillRow("BeforeMonsterTurn", "None");
+  row->CardMagic = "TimeTravel";
+  row->CardTarget = "Me";
+  row->Param1 = {5};
+  for (const char* player : {"ann", "bob", "ann"}) ASSERT_TRUE(Play(player, "PassMyTurn"));
+  bob->GetBCB(bob->battleStatus->field[0])->GiveSKill(row->ID, 1);
+
+  ASSERT_TRUE(Play("bob", "PassMyTurn")->innerMsg->Find(MessageType::TimeTravel));
+  EXPECT_EQ(referee->currentTurn, "ann");
+  ASSERT_TRUE(Play("ann", "PassMyTurn"));
+  EXPECT_EQ(bob->battleStatus->turn, 0);
+  EXPECT_EQ(bob->User()->CurrentSwapChance, 2);
+  EXPECT_TRUE(Play("bob", "Attack"));
 }
 
 }  // namespace

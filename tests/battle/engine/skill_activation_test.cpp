@@ -95,4 +95,18 @@ TEST_F(SkillActivationTest, ASecondCastLengthensItsRuleAndAClearEndsIt) {
   Expect("dungeon.ExtraComponents.Count=1");
 }
 
+TEST_F(SkillActivationTest, ARuleRepeatsTheSkillsOfItsTimings) {
+  for (const char* timing : {"OnHit", "OnKill"}) {
+    const auto row = Teach(1, timing);
+    row->ReactivateInTurn = row->ReActivateInTurnWithoutCaster = true;
+  }
+  const auto echo = Fill(New<ExtraComponent>(), "'Type':'RepeatSkillActive','Param2':1.5");
+  echo->Params.Set("ActiveTimingList", "Wait,OnHit");
+  battle->DungeonInfo->ExtraComponents.Add(ExtraComponent::CreateExtraComponent(battle, echo));
+  engine->CardSkillActivateWithEC(1, "OnHit", out);
+  EXPECT_EQ(Casters().Count(), 3);
+  engine->CardSkillActivateWithEC(1, "OnKill", out);
+  EXPECT_EQ(Casters().Count(), 4);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "battle/engine/engine_fixture.h"
 #include "battle/rules/artifacts/artifact_extensions.h"
+#include "data/master/master_mine.h"
 
 namespace {
 
@@ -137,6 +138,17 @@ TEST_F(SummonTest, AMineStoneRegeneratesAlongItsDropTable) {
   }
   EXPECT_EQ(health, (List<int64_t>{2000, 3000, 3000}));
   EXPECT_EQ(GameMaster::CalcDelta(100, 150), 1.22);
+}
+
+TEST_F(SummonTest, AMineStoneSummonsOncePerRegenerationAndStrengthensTheOthers) {
+  AddRow(Tables().MasterMine, "'HthDelta':0.5,'AtkDelta':1");
+  AddRow(Tables().MasterMineStage, "'RegenCount':2,'MonsterList':[3]");
+  Arrange("battle.ModID=0 m1.regenCount=2 m1.atb=Earth m0.CurrentHP=500");
+  GiveRow(m[1], "'Type':'StatUpForMine'");
+  GiveRow(m[1], "'Type':'SummonForMine','Param1':1");
+  for (int turn = 0; turn < 2; ++turn) engine->HandleMonsterSkill(m[1], MonsterEvent::TurnPassed, out);
+  Expect("kinds=[0,3,1,2] m0.health=1500 m0.CurrentHP=750 m0.attack=300 m1.health=1000");
+  Expect("stage.Monsters.1.atb=Earth stage.Monsters.1.health=1500");
 }
 
 TEST_F(SummonTest, ADropDrawsFirstAndNeedsAHit) {

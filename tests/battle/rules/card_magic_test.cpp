@@ -251,4 +251,11 @@ TEST_F(CardMagicTest, MonsterTargets) {
   Expect("draws=2");
 }
 
+TEST_F(CardMagicTest, ASkillThatRepeatsItselfIsAnError) {
+  const auto row = AddMasterSkill("'CardMagic':'RepeatSkill','CardTarget':'Me','ReactivateOnActivated':true");
+  row->Param1 = {static_cast<double>(row->ID)};
+  row->Param2 = {1};
+  EXPECT_THROW(engine->ActivateSkill(New<Skill>(battle, row, engine->GetBCB(2), 1), out), Error);
+}
+
 }  // namespace
