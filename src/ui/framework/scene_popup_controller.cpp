@@ -52,7 +52,6 @@ Handle<Panel> FrontPanelBehind(const ScenePopupController& screen) {
 
 void ScenePopupController::OnLoaded() {
   sceneName = GetNode()->GetScene() ? GetNode()->GetScene()->Name() : "";
-  skinItems = GetAllInChildren<UISkinBase>(Search::WithInactive);
   GatherPanels();
 }
 
@@ -159,6 +158,8 @@ void ScenePopupController::BringToFront() {
 int ScenePopupController::GetMaxDepth() const { return RangeOf(panels, &Panel::depth).second; }
 
 void ScenePopupController::ApplyUISkin(int skinID) {
+  // Gathered once: what a skin adds to the scene is dressed by the item that adds it.
+  if (skinItems.Empty()) skinItems = GetAllInChildren<UISkinBase>(Search::WithInactive);
   const SkinList skins = UISkinBase::GetSkinChangeData(skinID);
   for (const Handle<UISkinBase>& item : skinItems) {
     if (item) item->Apply(skins);

@@ -1,12 +1,21 @@
 #pragma once
 
+#include "platform/scene/tweener.h"
 #include "platform/widgets/input.h"
 #include "ui/framework/popup_controller.h"
 
 // Blocks all input, with a spinner, while a server call runs. From the template <ServerWaitBox>.
 class PacketWaitBox : public PopupController {
  public:
+  Handle<Tweener> fadeIn;  // [optional]
+
   bool CanClose() override { return false; }
+
+ protected:
+  void OnEnable() override {
+    PopupController::OnEnable();
+    if (fadeIn) fadeIn->Replay();
+  }
 };
 
 // Blocks all touches unseen. From the template <InvisibleWaitBox>.

@@ -1,0 +1,90 @@
+#include "ui/framework/lists/list_trackers.h"
+
+#include "platform/widgets/scroll_view.h"
+
+std::pair<float, float> TrackListItem::Limits() const {
+  const float middle = scrollParent ? scrollParent->WorldPosition().y : scrollView->WorldCenter().y;
+  const float scale = scrollView->GetNode()->WorldScale().y;
+  const float reach = scrollView->Height() / 2;
+  return {middle - (reach + scrollMinYOffset) * scale, middle + (reach + scrollMaxYOffset) * scale};
+}
+
+void TrackListItem::Track() {
+  const auto [bottom, top] = Limits();
+  const float y = targetObj ? std::max(bottom, std::min(targetObj->WorldPosition().y, top)) : bottom;
+  GetNode()->SetWorldPosition({0, y, 0});
+}
+
+void TrackListItem::GoToMaxPos() { GetNode()->SetWorldPosition({0, Limits().second, 0}); }
+
+void TrackItemVerticalProgressBar::Apply(const Handle<Node>& target, bool isTopItem) {
+  if (isTopItem) {
+    // The view need not be what the bar is anchored to, so its top is measured from the bar's present one.
+    constexpr float kOvershoot = 3;
+    progressFG->UpdateLayout();
+    const float gap = scrollview->BoundsIn(progressFG).Top() + kOvershoot - progressFG->LocalRect().Top();
+    progressFG->anchors.top.absolute += gap;
+    progressFG->UpdateLayout();
+  }
+  cursor->targetObj = target;
+  cursor->Track();
+}
+
+void TrackObjectCenter::Reposition() {
+  if (!target) return;
+  Vec3 position = GetNode()->WorldPosition();
+  position.x = std::min(target->WorldPosition().x, MaxX);
+  GetNode()->SetWorldPosition(position);
+}
+
+void TrackObjectCenter::OnFrame() {
+  if (!OnlyRepositionOnStart) Reposition();
+}
+
+void UISwapDragScrollView::OnPress(bool down) {
+  if (!down) return Release();
+  horizontalScrollView->StopMoving();
+  verticalScrollView->StopMoving();
+}
+
+bool UISwapDragScrollView::TakesDrag(Vec2 direction) {
+  curScrollView = std::abs(direction.x) >= std::abs(direction.y) ? horizontalScrollView : verticalScrollView;
+  curScrollView->OnDragStart();
+  return true;
+}
+
+void UISwapDragScrollView::OnDrag(Vec2 delta) {
+  if (curScrollView) curScrollView->OnDrag(delta);
+}
+
+void UISwapDragScrollView::Release() {
+  if (const Handle<ScrollView> view = std::exchange(curScrollView, nullptr)) view->OnDragEnd();
+}
+
+void ClippingChecker::OnFirstFrame() {
+  for (const Ref<TargetInfo>& info : targets) Add(info->widget, info->target);
+}
+
+void ClippingChecker::Add(const Handle<Widget>& widget, const Handle<Node>& object) {
+  if (widget && object) targetList.Add({widget, object});
+}
+
+void ClippingChecker::Remove(const Handle<Widget>& widget, const Handle<Node>& object) {
+  if (widget && object) targetList.Remove({widget, object});
+}
+
+void ClippingChecker::StopClipping() {
+  SetEnabled(false);
+  for (const auto& [widget, object] : targetList) {
+    if (object) object->SetActive(true);
+  }
+}
+
+void ClippingChecker::OnLateFrame() {
+  const Rect window = Get<Widget>()->LocalRect().Grown(0.01f, 0.01f);  // an edge on the edge is inside
+  for (const auto& [widget, object] : targetList) {
+    if (!widget || !object) continue;
+    const Rect box = widget->BoundsIn(this);
+    object->SetActive(window.Contains({box.Left(), box.Bottom()}) && window.Contains({box.Right(), box.Top()}));
+  }
+}

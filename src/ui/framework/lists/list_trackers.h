@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/widgets/input.h"
+
+class ScrollView;
+class Widget;
+
+// Behaviours that follow the rows of a scroll view.
+
+// A marker that stays level with a row, and waits at the view's edge while the row is out of sight.
+class TrackListItem : public Component {
+ public:
+  Handle<ScrollView> scrollView;
+  Handle<Node> scrollParent;  // [optional] level with the middle of the view
+  float scrollMaxYOffset = 0;
+  float scrollMinYOffset = 0;
+  Handle<Node> targetObj;  // [optional] without one it waits at the bottom
+
+  void Track();  // now, instead of at the end of the frame
+  void GoToMaxPos();
+
+ private:
+  void OnLateFrame() override { Track(); }
+  std::pair<float, float> Limits() const;
+};
+
+// A bar that is filled down to such a marker.
+class TrackItemVerticalProgressBar : public Component {
+ public:
+  Handle<ScrollView> scrollview;
+  Handle<Widget> progressFG;
+  Handle<TrackListItem> cursor;
+
+  void Apply(const Handle<Node>& target, bool isTopItem);
+};
+
+// Stands directly above or below its target.
+class TrackObjectCenter : public Component {
+ public:
+  Handle<Node> target;  // [optional]
+  float MaxX = std::numeric_limits<float>::max();
+  bool OnlyRepositionOnStart = true;
+
+  void Reposition();
+
+ protected:
+  void OnFirstFrame() override { Reposition(); }
+
+ private:
+  void OnFrame() override;
+};
+
+// On something inside two scroll views: the first movement decides which of them a drag scrolls.
+class UISwapDragScrollView : public Component, public PointerListener {
+ public:
+  Handle<ScrollView> horizontalScrollView;
+  Handle<ScrollView> verticalScrollView;
+
+  void OnPress(bool down) override;
+  bool TakesDrag(Vec2 direction) override;
+  void OnDrag(Vec2 delta) override;
+  void OnDragEnd() override { Release(); }
+
+ protected:
+  void OnDisable() override { Release(); }
+
+ private:
+  void Release();
+
+  Handle<ScrollView> curScrollView;
+};
+
+// Shows things that a panel cannot clip only while their widget lies wholly inside its own.
+class ClippingChecker : public Component {
+ public:
+  struct TargetInfo : Object {
+    Handle<Widget> widget;
+    Handle<Node> target;
+  };
+
+  List<Ref<TargetInfo>> targets;
+
+  void Add(const Handle<Widget>& widget, const Handle<Node>& object);
+  void Remove(const Handle<Widget>& widget, const Handle<Node>& object);
+  void Clear() { targetList.Clear(); }
+  void StopClipping();  // shows them all for good
+
+ protected:
+  void OnFirstFrame() override;
+
+ private:
+  void OnLateFrame() override;
+
+  List<std::pair<Handle<Widget>, Handle<Node>>> targetList;
+};

@@ -1,0 +1,102 @@
+#include "ui/framework/parts/small_controls.h"
+
+#include "platform/widgets/controls.h"
+#include "platform/widgets/layouts.h"
+
+void SliderState::OnFrame() {
+  if (value == slider->GetValue()) return;
+  value = slider->GetValue();
+  if (slider->numberOfSteps >= 1) step = slider->numberOfSteps;
+  const int nearest = SaturateToInt32(std::ceil(value * (step - 1) - 0.5f));  // a half rounds down
+  for (const Handle<Node>& child : GetNode()->Children()) child->SetActive(child->SiblingIndex() == nearest);
+}
+
+void SlideThumbSpacer::OnFrame() {
+  const FillDirection direction = slider->fillDirection;
+  const int sign = direction == FillDirection::BottomToTop ? 1 : direction == FillDirection::TopToBottom ? -1 : 0;
+  GetNode()->SetLocalPosition({0, (0.5f - slider->GetValue()) * widget->Height() * sign, 0});
+}
+
+void TabBtn::Apply(const std::string& text, int index, std::function<void(int)> selected) {
+  idx = index;
+  onSelected = std::move(selected);
+  title->SetText(text);
+}
+
+void TabBtn::OnSelect() {
+  if (const auto selected = onSelected) selected(idx);
+}
+
+bool FallThrough::CheckFallThrough(const Handle<Node>& selected) {
+  return selected && (selected == Input::FallThrough() || selected->Get<FallThrough>());
+}
+
+void UILongPress::OnPress(bool down) {
+  CancelCalls();
+  if (down) After(HOLD_TIME, [this] { onLongPress(); });
+}
+
+void UIRadioButton::Init(const Handle<UIRadioButtonGroup>& group, int index) {
+  mom = group;
+  idx = index;
+  SetState(false);
+  SetEnable(true);
+}
+
+void UIRadioButton::SetEnable(bool enabled) {
+  if (button) button->SetInteractable(enabled);
+}
+
+void UIRadioButton::Select() {
+  if (!mom) GetInParents<UIRadioButtonGroup>()->Buttons();
+  mom->Select(idx);
+}
+
+const List<Handle<UIRadioButton>>& UIRadioButtonGroup::Buttons() {
+  if (buttons.Empty()) {
+    buttons = GetAllInChildren<UIRadioButton>(Search::WithInactive);
+    for (int i = 0; i < buttons.Count(); ++i) buttons[i]->Init(this, i);
+  }
+  return buttons;
+}
+
+void UIRadioButtonGroup::Select(int idx) {
+  if (!Buttons().HasIndex(idx) || idx == selectedIdx) return;
+  if (selectedIdx >= 0) buttons[selectedIdx]->SetState(false);
+  selectedIdx = idx;
+  buttons[idx]->SetState(true);
+}
+
+void UIRadioButtonGroup::DeselectAll() {
+  for (const Handle<UIRadioButton>& button : Buttons()) button->SetState(false);
+  selectedIdx = -1;
+}
+
+int UIRadioButtonGroup::GetSelectedIdx() {
+  Buttons();
+  return selectedIdx;
+}
+
+void UIRadioButtonGroup::SetEnable(const List<int>& idxs) {
+  for (const Handle<UIRadioButton>& button : Buttons()) button->SetEnable(idxs.Contains(button->idx));
+}
+
+void ShowPageDot::OnCreate() { dotTemplate->SetActive(false); }
+
+void ShowPageDot::Init(int maxPage) {
+  for (int i = 0; i < maxPage; ++i) {
+    createdDots.Add(Instantiate(dotTemplate, grid));
+    createdDots.Last()->GetNode()->ResetLocalPose();
+    createdDots.Last()->SetActive(true);
+  }
+  grid->Reposition();
+  SetPageDot(0);
+}
+
+void ShowPageDot::SetPageDot(int page) {
+  for (int i = 0; createdDots.GetOr(i); ++i) createdDots[i]->SetSprite(i == page ? "pagedot_on" : "pagedot_off");
+}
+
+void ShowPageDot::SetDotAlpha(float a) {
+  for (int i = 0; createdDots.GetOr(i); ++i) createdDots[i]->SetAlpha(a);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/widgets/input.h"
+
+class ScrollView;
+
+// Turns drags on its widget into swipes, by distance or by speed, in design units. It shares the area with scroll
+// views: a drag along its axis is its own, one across is theirs. On the vertical axis "right" is up.
+class SwipeChecker : public Component, public PointerListener {
+ public:
+  static constexpr float TRIGGER_DIST = 200;
+  static constexpr float TRIGGER_SPEED = 10;  // a second
+
+  bool isVertical = false;
+  Signal<> onPress;
+  Signal<> onLeft;
+  Signal<> onRight;
+  Signal<> onDragEnd;  // a drag ended that was no swipe
+  Signal<float> onDrag;
+  List<Handle<ScrollView>> scrollViews;
+  float CHECK_TIME = 0.2f;  // the speed is measured over so many seconds
+
+  void OnPress(bool down) override;
+  bool TakesDrag(Vec2 direction) override;
+  void OnDrag(Vec2 delta) override;
+  void OnDragEnd() override;
+
+ protected:
+  void OnEnable() override { waitDragEnd = nullptr; }
+  void OnDestroy() override;
+
+ private:
+  struct Step {
+    double time;
+    float delta;
+  };
+
+  float Along(Vec2 movement) const { return isVertical ? movement.y : movement.x; }
+  float Across(Vec2 movement) const { return isVertical ? movement.x : movement.y; }
+  Handle<ScrollView> GetDraggingScrollView() const;
+  bool YieldsToScrollView();
+  void AddDelta(float delta);
+  float RecentSpeed() const;
+
+  Handle<ScrollView> waitDragEnd;  // it owns the present drag
+  List<Step> recentDelta;
+};
+
+// Lets a swipe also start on a widget that lies in front of the checker.
+class MessagePasser : public Component, public PointerListener {
+ public:
+  Handle<SwipeChecker> target;
+
+  void OnPress(bool down) override { target->OnPress(down); }
+  bool TakesDrag(Vec2 direction) override { return target->TakesDrag(direction); }
+  void OnDrag(Vec2 delta) override { target->OnDrag(delta); }
+  void OnDragEnd() override { target->OnDragEnd(); }
+};
