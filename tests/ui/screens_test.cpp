@@ -1,0 +1,142 @@
+#include "ui/framework/boxes/input_boxes.h"
+#include "ui/framework/boxes/npc_func.h"
+#include "ui/framework/boxes/popup_boxes.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+TEST_F(ScreenTest, MessagesClimbThroughAClosedFatherButNoticesDoNot) {
+  const Ref<ScenePopupController> outer = Open("Layered").Lock();
+  EXPECT_EQ(outer->GetTop(), outer);
+  ClientUtil::ShowPopupBox("Inner", outer);
+  Settle();
+  const Handle<OkPopupBox> inner = Top<OkPopupBox>();
+  EXPECT_EQ(outer->GetTop(), inner.Lock());
+  EXPECT_EQ(hub->GetPopups().Count(), 2);
+
+  hub->heard.Clear();
+  outer->CloseCallback = [&] { hub->heard.Add(outer->sceneClosed ? "too late" : "callback"); };
+  outer->Close();
+  Settle();
+  ASSERT_TRUE(outer->IsDestroyed());
+  inner->Send(EPopupMsg::UserInfoUpdated);
+  inner->Send(EPopupMsg::GoNext, {7});
+  inner->Request(New<CameraBlurRequest>(true));
+  driver->Back();
+  outer->Close();  // as a late reply might
+  EXPECT_THAT(hub->heard.Items(), ElementsAre("callback", "Closed Layered", "GoNext PopupBox 7", "Closed PopupBox",
+                                              "too late", "Closed Layered"));
+  EXPECT_EQ(hub->requests.Count(), 1);
+  EXPECT_TRUE(hub->GetPopups().Empty());
+}
+
+TEST_F(ScreenTest, PanelsMoveTogetherAndANewScreenEndsUpInFront) {
+  const auto first = Open("Layered");
+  first->SetSort(5);
+  first->SetDepth(20);
+  first->ApplySceneSortAndDepth("Top", first->kUnchanged, first->kUnchanged, first->kUnchanged);
+  EXPECT_THAT(first->GetPanels().Take(3).Select([](auto panel) { return panel->sortingOrder; }).Items(),
+              ElementsAre(5, 7, 10));
+  EXPECT_EQ(first->maxSortOrder, 10);
+  EXPECT_EQ(first->GetMaxDepth(), 25);
+
+  const auto second = Open("Layered", [](auto screen) { screen->SetSort(0); });
+  EXPECT_TRUE(Input::HitTest({270, 480})->IsInside(second));
+  const auto third = Open("Layered", [](auto screen) { screen->mayOpenBehind = true; });
+  EXPECT_FALSE(Input::HitTest({270, 480})->IsInside(third));
+}
+
+TEST_F(ScreenTest, ADoubleTapOpensOneScreenAndNoFailureLeavesTheLoaderStuck) {
+  for (int tap = 0; tap < 2; ++tap) ClientUtil::LoadScene("Layered", {}, hub, {}, false);
+  Settle();
+  EXPECT_EQ(hub->GetPopups().Count(), 1);
+
+  const auto fail = [](auto) { throw Error("cannot fill"); };
+  for (const std::string scene : {"Layered", "Broken", "Missing"}) {
+    const RoutineHandle wait = hub->StartRoutine(ClientUtil::LoadSceneAndWait(scene, fail, hub));
+    Settle();
+    EXPECT_FALSE(wait.IsRunning()) << scene;
+    EXPECT_FALSE(ClientUtil::IsSceneLoading()) << scene;
+  }
+  EXPECT_EQ(TakeErrors().Count(), 2);
+  EXPECT_THAT(TakeNotYetRequests().Items(), ElementsAre("the screen Missing"));
+}
+
+TEST_F(ScreenTest, AWaitEndsWhenItsScreenIsGone) {
+  int finished = 0;
+  const auto request = ClientUtil::ScreenRequest::For<OkPopupBox>("PopupBox", {}, hub);
+  hub->StartRoutine(ClientUtil::OpenScreenAndWait(request, [&] { ++finished; }));
+  Settle();
+  EXPECT_EQ(finished, 0);
+  driver->Tap("ok");
+  Settle();
+  EXPECT_EQ(finished, 1);
+}
+
+TEST_F(ScreenTest, AnInnerPopupOpensOnceAndLeavesTheListsWithItsScreen) {
+  const auto screen = Open("Layered");
+  const auto box = screen->GetInChildren<InputStringPopup>(Search::WithInactive);
+  std::string submitted;
+  for (int i = 0; i < 2; ++i) box->Open(screen, [&](std::string text) { submitted = text; });
+  EXPECT_EQ(hub->GetPopups().Count(), 2);
+  driver->WaitFor("inputBox");
+  driver->Tap("inputBox");
+  driver->Type("  ");
+  EXPECT_FALSE(box->okBtn->IsInteractable());
+  driver->Type("Embers ");
+  Shot("input");
+  driver->Tap("okBtn");
+  EXPECT_EQ(submitted, "Embers");
+  EXPECT_FALSE(box->IsOpen());
+
+  screen->GetInChildren<SelectLanguage>(Search::WithInactive)->Open(screen);
+  driver->WaitFor("English/Selected");
+  Shot("languages");
+  hub->heard.Clear();
+  screen->Close();
+  Settle();
+  EXPECT_THAT(hub->heard.Items(), ElementsAre("Closed Layered", "Closed languages"));
+}
+
+TEST_F(ScreenTest, TheTextBoxReportsWhatWasTypedAndStaysOpen) {
+  Open<TextInputPopup>("TextInputPopup", [](auto box) {
+    box->title->SetText("Your name");
+    box->desc->SetText("Other players will see it.");
+  });
+  driver->Tap("nameInput");
+  driver->Type(" Ada");
+  Shot("text-input");
+  driver->Tap("okBtn");
+  EXPECT_EQ(hub->heard.Last(), "TextInput TextInputPopup  Ada");
+}
+
+TEST_F(ScreenTest, ChoosingWhatACharacterOffersIsNoDismissal) {
+  std::string calls;
+  const auto note = [&](std::string what) { return [&calls, what] { calls += what; }; };
+  const auto trade = New<NpcFuncInfo>();
+  trade->icon = "Gold";
+  trade->desc = "Trade";
+  trade->onClick = note("trade ");
+  const auto fill = [&](Handle<NpcFuncSelector> box) {
+    box->Apply({trade, trade}, note("closed "), note("dismissed "));
+  };
+
+  Open<NpcFuncSelector>("NpcFuncSelector", fill);
+  Shot("npc");
+  driver->Tap("func#2");
+  Open<NpcFuncSelector>("NpcFuncSelector", fill);
+  driver->Back();
+  EXPECT_EQ(calls, "closed trade closed dismissed ");
+}
+
+TEST_F(ScreenTest, AConnectedPlayerWaitsBehindTheWaitBox) {
+  Connect();
+  bool answered = false;
+  GameServerClient::Instance().SetRepresentCard(0, [&](bool, Dict&) { answered = true; });
+  driver->WaitUntil([&] { return answered; }, "the reply");
+  EXPECT_THAT(hub->heard.Items(), ElementsAre(testing::StartsWith("Opened"), testing::StartsWith("Closed")));
+}
+
+}  // namespace
