@@ -44,6 +44,7 @@ void SelectLanguage::OnEnable() {
     const bool current = language == Localization::Language();
     const std::string name = ClientUtil::GetLocalStr(language);
     row->SetInteractable(!current);
+    row->Face()->gray = false;  // the present language is green, not grey
     row->GetInChildren<Label>()->SetText(current ? Format("[2AF023]{0}[-]", name) : name);
     row->GetNode()->Find("Selected")->SetActive(current);
   }
