@@ -30,7 +30,7 @@ Look Material::GetLook() const {
     look.lift = Rgba8::Byte(0.45f);
   } else if (const float amount = floats_.GetOr("_EffectAmount", 0); amount > 0) {
     look.tone = Rgba8::From(colors_.GetOr("_EffectColor", kDimViolet).WithAlpha(amount));
-    look.lift = Rgba8::Byte(0.1f);
+    look.lift = Rgba8::Byte(floats_.GetOr("_EffectLift", 0.1f));
   } else {
     look.tone = Rgba8::From(colors_.GetOr("_SaturationColor").WithAlpha(1 - floats_.GetOr("_Saturation", 1)));
   }

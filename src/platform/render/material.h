@@ -13,6 +13,7 @@ struct Look;
 //   _Saturation, _SaturationColor   below 1 the colours drain towards that colour (white: grey)
 //   _Frozen                         0..1, turns it to ice
 //   _EffectAmount, _EffectColor     0..1, turns it to a shade of that colour (a dim violet unless set)
+//   _EffectLift                     0..1, how flat that shade is; 1 is a silhouette
 //   _Clip, _CurrentArea             with an `areaMap`, whose red channel numbers areas in steps of 1/255: those above
 //                                   _Clip lie in fog and the current one is lit
 class Material final : public Object {

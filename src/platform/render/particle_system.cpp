@@ -9,8 +9,9 @@ namespace {
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
 
+std::minstd_rand generator;
+
 float Between(float least, float most) {
-  static std::minstd_rand generator;
   return Lerp(least, most, std::generate_canonical<float, 24>(generator));
 }
 float Within(Vec2 range) { return Between(range.x, range.y); }
@@ -78,8 +79,17 @@ void ParticleSystem::RunEmitter(float seconds) {
   time_ = duration > 0 ? std::fmod(time_, duration) : 0;
 }
 
-void ParticleSystem::OnFrame() {
-  const float seconds = ignoreTimeScale ? FrameClock::UnscaledDelta() : FrameClock::Delta();
+void ParticleSystem::HoldAt(float seconds, uint32_t seed) {
+  constexpr float kStep = 1.0f / 30;
+  const std::minstd_rand others = std::exchange(generator, std::minstd_rand(seed));
+  particles_.clear();
+  Begin();
+  for (float done = 0; done < seconds; done += kStep) Advance(std::min(kStep, seconds - done));
+  generator = others;
+  held_ = true;
+}
+
+void ParticleSystem::Advance(float seconds) {
   const float kept_speed = std::exp(-drag * seconds);
   for (Particle& particle : particles_) {
     particle.age += seconds;
@@ -89,7 +99,11 @@ void ParticleSystem::OnFrame() {
   }
   std::erase_if(particles_, [](const Particle& particle) { return particle.age >= particle.life; });
   if (emitting_) RunEmitter(seconds);
+}
 
+void ParticleSystem::OnFrame() {
+  if (held_) return;
+  Advance(ignoreTimeScale ? FrameClock::UnscaledDelta() : FrameClock::Delta());
   if (!finish_due_ || IsAlive()) return;
   finish_due_ = false;
   if (destroyWhenDone) Destroy(GetNode());

@@ -49,6 +49,9 @@ class ParticleSystem : public Renderer {
 
   bool IsEmitting() const { return emitting_; }
   void Emit(int count);
+  // Stands still at that moment of its effect, which is the same for the same seed.
+  void HoldAt(float seconds, uint32_t seed);
+  void Resume() { held_ = false; }
   int Count() const { return static_cast<int>(particles_.size()); }
 
   void Draw(Canvas& canvas) override;
@@ -67,12 +70,14 @@ class ParticleSystem : public Renderer {
 
   void OnFrame() override;
   void Begin();
+  void Advance(float seconds);
   void RunEmitter(float seconds);
 
   std::vector<Particle> particles_;
   float time_ = 0;
   float owed_ = 0;  // the fraction of a particle that `rate` has built up
   bool emitting_ = false;
+  bool held_ = false;
   bool burst_due_ = false;
   bool finish_due_ = false;
 };

@@ -17,7 +17,7 @@ struct AnimState {
 };
 
 // A hero or monster: sprite parts moved by named clips, with an idle clip queued behind each. CharacterManager makes
-// them. A figure stands on its node and faces left. At a scale of 1 its units are design units: about 130 high.
+// them. A figure stands on its node and faces left. At a scale of 1 its units are design units: about 160 high.
 class SpriteAnimation : public Component {
  public:
   static constexpr std::string_view kDefaultShader = "Tavex/Sprite";

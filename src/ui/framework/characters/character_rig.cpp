@@ -1,0 +1,52 @@
+#include "ui/framework/characters/character_rig.h"
+
+#include "data/master/master_records.h"
+#include "data/master/master_table.h"
+#include "platform/audio/audio_clip.h"
+
+namespace {
+
+// The part of a body's picture that lies below its feet.
+constexpr float kFootMargin = 0.04f;
+
+std::string SoundTypeOf(const std::string& image, bool isMonster) {
+  const MasterTable& tables = MasterTable::Instance();
+  const auto character = tables.Character.Find([&](const auto& row) { return row->Image == image; });
+  if (character && !character->SoundType.empty()) return character->SoundType;
+  const auto monster = tables.MasterMonster.Find([&](const auto& row) { return row->Img == image; });
+  if (monster && !monster->SoundType.empty()) return monster->SoundType;
+  const auto card = tables.MasterCard.Find([&](const auto& row) { return row->Img == image; });
+  if (card && !card->SoundType.empty()) return card->SoundType;
+  return isMonster ? "Beast" : "Sword";
+}
+
+// An attribute that lists those of the numbered variants that exist.
+std::string Sounds(std::string_view field, const std::string& stem) {
+  List<std::string> paths;
+  for (int variant = 1; AudioClip::Load(Format("{0}_{1}", stem, variant)); ++variant) {
+    paths.Add(Format("{0}_{1}", stem, variant));
+  }
+  return paths.Empty() ? "" : Format(" {0}=\"{1}\"", field, Text::Join(paths, " "));
+}
+
+std::string Voice(const std::string& name) {
+  const bool isMonster = name.starts_with("Monster");
+  const std::string type = SoundTypeOf(name, isMonster);
+  if (isMonster) {
+    const std::string stem = "Monster/SE_MONS_" + type;
+    return Sounds("atkSound", stem + "_ATK") + Sounds("sklSound", stem + "_ATK") + Sounds("dmgSound", stem + "_DMG") +
+           Sounds("howlingSound", stem + "_IDLE") + Sounds("pickSound", stem + "_IDLE");
+  }
+  const std::string stem = "Character/SE_" + type;
+  return Sounds("atkSound", stem + "_ATK") + Sounds("sklSound", stem + "_SKL") + Sounds("pickSound", stem + "_PCK") +
+         Sounds("winSound", stem + "_PCK");
+}
+
+}  // namespace
+
+std::string StandardRigTemplate(const std::string& name, Vec2 bodySize, bool hasWeapon) {
+  return Format(R"(<Template><Use template="Characters/Standard" image="{0}" partSpriteNames="{0}.body{1}" armed="{2}")"
+                R"( foot="0.5 {3}" hand="{4} {5}"{6}/></Template>)",
+                name, hasWeapon ? " " + name + ".weapon" : "", hasWeapon ? "true" : "false", kFootMargin,
+                -0.2f * bodySize.x, 0.1f * bodySize.y, Voice(name));
+}

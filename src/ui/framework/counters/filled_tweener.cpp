@@ -1,0 +1,15 @@
+#include "ui/framework/counters/filled_tweener.h"
+
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/sprite.h"
+
+float FilledTweener::value() const { return sprite->fillAmount; }
+void FilledTweener::SetValue(float amount) { sprite->fillAmount = amount; }
+
+void FilledTweener::Apply(float factor) {
+  SetValue(Lerp(from, to, factor));
+  if (!updateTable) return;
+  if (!table_) table_ = GetInParents<Table>();
+  updateTable = static_cast<bool>(table_);
+  if (table_) table_->Reposition();
+}
