@@ -46,6 +46,7 @@ class ItemBox : public Component {
   static void SetRewardTooltip(const Handle<TooltipBtn>& button, const std::string& rewardType, int value, int extra);
   static void SetRewardTooltip(const Handle<TooltipBtn>& button, const Ref<GeneralReward>& reward);
   static std::string GetMembershipTooltip(const std::string& membershipType);
+  static int GetSummonMembershipFreeSummonCount();
 
  protected:
   void OnEnable() override { LoadCardBackImg(); }
@@ -55,6 +56,7 @@ class ItemBox : public Component {
 
   void UndoPreviousKind();
   void NarrowIcon(float widthToHeight);
+  void ResizePicture(Vec2 size);
   void ShowCardBack(const Ref<MasterCardBack>& wanted, const Ref<Texture>& texture);
 
   // What the next SetBox restores.

@@ -1,0 +1,54 @@
+#include "ui/framework/rewards/record_pictures.h"
+
+#include "battle/model/enums.h"
+#include "core/colors.h"
+#include "core/services/textures.h"
+#include "data/master/master_records.h"
+#include "platform/widgets/sprite.h"
+
+void SetBoxImg(const MasterRandomBox& box, const Handle<Sprite>& sprite) {
+  if (!box.Img.empty()) return sprite->SetSprite(box.Img);
+  sprite->SetSprite(Format("RandomBox_{0}", box.BoxID));
+  if (!sprite->GetTexture()) sprite->SetSprite("RandomBox");
+}
+
+void SetImg(const std::string& img, const Handle<Picture>& texture) {
+  if (img.empty()) return texture->SetTexture(nullptr);
+  const float height = texture->Height();
+  texture->GetNode()->SetLocalScale(1);
+  texture->SetSize({height, height});
+  if (!Text::Contains(img, "/")) return ClientUtil::SetTexture(texture, "ShopIcon", img);
+
+  texture->SetTexture(Texture::Load(img));
+  if (const Ref<Texture>& picture = texture->GetTexture()) {
+    texture->SetWidth(static_cast<float>(RoundHalfEven(height / picture->Height() * picture->Width())));
+    texture->uvRect = {0, 0, 1, 1};
+  }
+  if (Text::Contains(img, "CardBack")) texture->GetNode()->SetLocalScale(0.75f);
+}
+
+void SetImg(const TitleCardInfo& card, const Handle<Picture>& texture) {
+  SetImg("CharImg/" + card.Img, texture);
+  if (card.Height > 0) texture->SetHeight(static_cast<float>(card.Height));
+  if (card.Width > 0) texture->SetWidth(static_cast<float>(card.Width));
+}
+
+void SetRewardIcon(const MasterTrialTowerReward& reward, const Handle<Sprite>& iconSprite,
+                   const Handle<Picture>& iconTexture) {
+  if (iconSprite) {
+    iconSprite->SetSprite(reward.RewardIcon);
+    const bool found = static_cast<bool>(iconSprite->GetTexture());
+    iconSprite->SetActive(found);
+    if (iconTexture) iconTexture->SetActive(!found);
+  } else if (iconTexture) {
+    ClientUtil::SetTexture(iconTexture, "ShopIcon", reward.RewardIcon);
+    iconTexture->SetActive(static_cast<bool>(iconTexture->GetTexture()));
+  }
+}
+
+void SetCardInnerColor(const Handle<Sprite>& sprite, CardAttribute attribute) {
+  const bool tinted = attribute == CardAttribute::Earth && ClientUtil::IsColorBlindMode();
+  const bool white = tinted || attribute == CardAttribute::Wild;
+  sprite->SetSprite("CardInner_" + (white ? "White" : ToText(attribute)));
+  sprite->color = tinted ? ClientUtil::GetAttributeColor(attribute) : Color{};
+}

@@ -1,0 +1,146 @@
+#include "ui/framework/rewards/tooltip.h"
+
+#include "data/master/master_records.h"
+#include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
+#include "platform/render/screen.h"
+#include "platform/scene/resources.h"
+#include "platform/widgets/scroll_view.h"
+#include "ui/framework/app_services.h"
+#include "ui/framework/motion/followers.h"
+
+namespace {
+
+constexpr int kOrderAbovePanel = 10000;
+constexpr int kSummarySkillLevel = 10;
+constexpr float kScreenMargin = 8;
+constexpr float kWidestText = Screen::kDesignWidth - 80;
+
+// A finished text passes through here too, and its braces are not placeholders.
+std::string FillTooltip(const std::string& keyOrText, float first, float second) {
+  return Localization::Exists(keyOrText) ? FormatLocal(keyOrText, first, second) : keyOrText;
+}
+
+}  // namespace
+
+bool TooltipBtn::IsShowing() const { return box && box->IsActive(); }
+
+Vec2 TooltipBtn::Side() const { return {static_cast<float>(x) - 1, static_cast<float>(y) - 1}; }
+
+void TooltipBtn::SetDesc(std::string text) {
+  descTextOverride = true;
+  TOOLTIP_STRING = "InCode";
+  desc = std::move(text);
+}
+
+void TooltipBtn::Apply(const Ref<MasterCard>& card) {
+  List<std::string> skills;
+  for (Ref<MasterSkill> skill : card->GetSkills()) {
+    if (skill->ID > 0) skills.Add(Format("{0} : {1}", skill->GetName(), skill->GetDesc(kSummarySkillLevel)));
+  }
+  const std::string job = GetLocalStr("SCNDT_" + (card->Job == "Wild" ? "Wild_Job" : card->Job));
+  const std::string element = GetLocalStr("SCNDT_" + (card->Element == "Wild" ? "Wild_Element" : card->Element));
+  descTextOverride = false;
+  TOOLTIP_STRING = Format("[{0}]{1} ({2}, {3}, {4})[-]\n\n[{5}]\n{6}", GetTierColorHTML(card->Tier), card->GetName(),
+                          card->GetTierString(), job, element, GetLocalStr("LABEL_SKILL_COUNT"),
+                          Text::Join(skills, "\n"));
+}
+
+void TooltipBtn::GetParam() {
+  if (param == Param::FriendPoint) param1 = static_cast<float>(AppServices::CurrentUser()->FriendPoint);
+  if (param == Param::ReqDiaCntToBox) param1 = static_cast<float>(MasterTable::Const()->ReqDiaCntToBox);
+}
+
+void TooltipBtn::OnPress(bool down) {
+  if (!IsEnabled()) return;
+  if (!down) return HideBox();
+  if (box || TOOLTIP_STRING.empty()) return;
+  GetParam();
+  if (!descTextOverride) desc = FillTooltip(TOOLTIP_STRING, param1, param2);
+
+  box = Resources::Spawn("Tooltip", this)->Get<UserTooltip>();
+  box->GetNode()->SetLayerWithChildren(GetNode()->Layer());
+  if (const Handle<Panel> panel = GetInParents<Panel>()) {
+    box->root->sortingLayer = overrideSortingLayerName.empty() ? panel->sortingLayer : overrideSortingLayerName;
+    box->root->sortingOrder = panel->sortingOrder + kOrderAbovePanel;
+    box->root->depth = panel->depth + 1;
+  }
+  box->Show(this);
+}
+
+void TooltipBtn::OnFrame() {
+  if (box) box->Show(this);
+}
+
+void TooltipBtn::HideBox() {
+  if (box) box->DestroyTooltip();
+  box = nullptr;
+}
+
+void UserTooltip::Show(const Handle<TooltipBtn>& button) {
+  desc->fontSize = std::max(static_cast<float>(button->fontSize), desc->minFontSize);
+  desc->maxWidth = button->descWidth > 0 ? static_cast<float>(button->descWidth) : kWidestText;
+  if (desc->GetText() != button->desc) desc->SetText(button->desc);
+  bountInPanel = button->bountInPanel;
+  if (button->bountTargetPanel) bountTargetPanel = button->bountTargetPanel;
+  Attach(*button);
+  Place(*button);
+  if (IsActive()) return;
+  SetActive(true);
+  root->SetAlpha(0);
+  StartRoutine(UpdateBound());
+}
+
+void UserTooltip::Attach(const TooltipBtn& button) {
+  const Handle<ScrollView> view = button.GetInParents<ScrollView>();
+  if (!view || follower) return;
+  if (!button.bountTargetPanel) bountTargetPanel = button.GetInParents<Panel>();
+  follower = Node::Create("TooltipFollower", view->GetNode()->Parent());
+  follower->SetWorldPosition(button.GetNode()->WorldPosition());
+  const Handle<PositionFollow> follow = follower->Add<PositionFollow>();
+  follow->target = button.GetNode();
+  follow->damping = 0;
+  GetNode()->SetParent(follower);
+}
+
+void UserTooltip::Place(const TooltipBtn& button) {
+  // The text keeps its size and stays upright however the widget is scaled; the widget is measured as it shows.
+  const Handle<UIRoot> screen = GetInParents<UIRoot>();
+  const Vec3 parentScale = GetNode()->Parent()->WorldScale();
+  const Vec3 unit = screen ? screen->GetNode()->WorldScale() : button.GetNode()->WorldScale();
+  if (parentScale.x == 0 || parentScale.y == 0) return;
+  const Vec2 toParent{unit.x / parentScale.x, unit.y / parentScale.y};
+  GetNode()->SetLocalScale(Vec3::From(toParent, 1));
+
+  const Vec2 shown{button.GetNode()->WorldScale().x / unit.x, button.GetNode()->WorldScale().y / unit.y};
+  const Handle<Widget> widget = button.Get<Widget>();
+  const Vec2 size = widget ? widget->Size() * Vec2{std::abs(shown.x), std::abs(shown.y)} : Vec2{};
+  const Vec2 side = button.Side();
+  Vec2 place = side * (size + desc->Size() + border + margin) * 0.5f;
+  if (widget) place += widget->LocalRect().Center() * shown;
+  // On the other axis the box lines up with the widget's opposite edge.
+  if (button.isVertical) {
+    place.x -= side.x * (size.x + margin.x / 2);
+  } else {
+    place.y -= side.y * (size.y + margin.y / 2);
+  }
+  GetNode()->SetLocalPosition(Vec3::From(place * toParent));
+  bound->SetSize(desc->Size() + border);
+}
+
+void UserTooltip::ConstrainWithinPanel() {
+  bound->GetNode()->SetLocalPosition({});
+  if (bountInPanel && bountTargetPanel) bountTargetPanel->KeepInside(bound);
+  if (const Handle<UIRoot> screen = GetInParents<UIRoot>()) screen->KeepInside(bound, kScreenMargin);
+}
+
+Routine UserTooltip::UpdateBound() {
+  while (true) {
+    co_await EndOfFrame();
+    ConstrainWithinPanel();
+    root->SetAlpha(1);
+    co_await NextFrame();
+  }
+}
+
+void UserTooltip::DestroyTooltip() { Destroy(follower ? follower : GetNode()); }
