@@ -2,7 +2,7 @@
 
 #include "platform/render/screen.h"
 #include "platform/scene/spring.h"
-#include "ui/framework/layout/screen_layout.h"
+#include "ui/framework/parts/screen_fit.h"
 
 namespace {
 
