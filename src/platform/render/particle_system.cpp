@@ -11,9 +11,7 @@ constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
 
 std::minstd_rand generator;
 
-float Between(float least, float most) {
-  return Lerp(least, most, std::generate_canonical<float, 24>(generator));
-}
+float Between(float least, float most) { return Lerp(least, most, std::generate_canonical<float, 24>(generator)); }
 float Within(Vec2 range) { return Between(range.x, range.y); }
 
 float UsualFade(float progress) { return std::min({1.0f, progress / 0.1f, (1 - progress) / 0.5f}); }

@@ -168,7 +168,8 @@ void CharParts::AddSortingOrder(int amount) {
 }
 
 void CharParts::LoadBasePose() {
-  for (Ref<BasePoseData> pose : basePoseData) pose->Load(pose->name == "this" ? GetNode() : GetNode()->Find(pose->name));
+  for (Ref<BasePoseData> pose : basePoseData)
+    pose->Load(pose->name == "this" ? GetNode() : GetNode()->Find(pose->name));
 }
 
 void CharAnimAtlas::Init() {

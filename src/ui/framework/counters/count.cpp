@@ -13,8 +13,8 @@ void Count::OnCreate() {
 double Count::StepTowards(double goal) const {
   if (aniSpeed == 0 || aniType == AniType::None || mValue == goal) return goal;
   const float reach = aniSpeed * FrameClock::Delta();
-  const double next = aniType == AniType::Lerp ? mValue + (goal - mValue) * aniSpeed
-                                               : mValue + (mValue > goal ? -reach : reach);
+  const double next =
+      aniType == AniType::Lerp ? mValue + (goal - mValue) * aniSpeed : mValue + (mValue > goal ? -reach : reach);
   return std::abs(static_cast<float>(goal - next)) <= reach ? goal : next;
 }
 

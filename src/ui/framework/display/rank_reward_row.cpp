@@ -17,9 +17,9 @@ void ListItemRankReward::UpdateRankInfo(const Ref<MasterRank>& table, int myRank
   const int first = data->Rank;
   const int next = bands.FindIndex([first](const Ref<RankReward>& band) { return band->Rank > first; });
   const int last = next < 0 ? std::numeric_limits<int>::max() : bands[next]->Rank - 1;
-  const std::string text = next < 0
-                               ? FormatLocal("CODE_RANK", bands.Last()->Rank) + " ~"
-                               : FormatLocal("CODE_RANK", last > first ? Format("{0} ~ {1}", first, last) : ToText(first));
+  const std::string text =
+      next < 0 ? FormatLocal("CODE_RANK", bands.Last()->Rank) + " ~"
+               : FormatLocal("CODE_RANK", last > first ? Format("{0} ~ {1}", first, last) : ToText(first));
   const bool mine = first <= myRank && myRank <= last && viewState != ERankViewState::Calc;
   rank->SetText(mine ? "[8CD045]" + text : text);
   background->SetActive((next < 0 ? bands.Count() : next) % 2 == 1);

@@ -68,8 +68,8 @@ void ItemBox::SetBox(const Ref<GeneralReward>& reward) {
 void ItemBox::UndoPreviousKind() {
   Empty(tex1, tex1OriSize);
   Empty(tex2, tex2OriSize);
-  for (const NodeLike& widget : std::initializer_list<NodeLike>{cardFrame, cardFrameInner, shopIconImg, itemLabel,
-                                                                cardShadowTex}) {
+  for (const NodeLike& widget :
+       std::initializer_list<NodeLike>{cardFrame, cardFrameInner, shopIconImg, itemLabel, cardShadowTex}) {
     Hide(widget);
   }
   gemImg->SetActive(true);

@@ -70,9 +70,7 @@ void RewardPainter::ShowName(std::string name) {
   box_.TextMode(kNameFontSize);
 }
 
-void RewardPainter::TintLabel(int tier) {
-  box_.oriGemNumColor = std::exchange(box_.gemNum->color, GetTierColor(tier));
-}
+void RewardPainter::TintLabel(int tier) { box_.oriGemNumColor = std::exchange(box_.gemNum->color, GetTierColor(tier)); }
 
 void RewardPainter::PictureInsteadOfIcon() {
   box_.gemImg->SetActive(false);
@@ -115,7 +113,8 @@ void RewardPainter::Card() {
     box_.cardFrameInner->SetActive(true);
     SetCardInnerColor(box_.cardFrameInner, ParseEnum<CardAttribute>(card->Element));
   }
-  ShowName(WithColorTag(GetTierColor(card->Tier).ToHex(), card->GetName() + (extra_ >= 2 ? Format(" x{0}", extra_) : "")));
+  ShowName(
+      WithColorTag(GetTierColor(card->Tier).ToHex(), card->GetName() + (extra_ >= 2 ? Format(" x{0}", extra_) : "")));
 }
 
 void RewardPainter::CardPiece() {
@@ -239,7 +238,8 @@ void RewardPainter::UserTitle() {
 }
 
 void RewardPainter::RandomBox() {
-  const auto row = Tables().MasterRandomBox.Find([&](const Ref<MasterRandomBox>& each) { return each->BoxID == value_; });
+  const auto row =
+      Tables().MasterRandomBox.Find([&](const Ref<MasterRandomBox>& each) { return each->BoxID == value_; });
   if (row) SetBoxImg(*row, box_.gemImg);
   ShowName(row ? row->GetBoxName() : "");
 }

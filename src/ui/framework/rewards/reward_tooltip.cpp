@@ -21,7 +21,8 @@ std::string NewLegendTicket(const GeneralReward& reward) {
   const int missing = Tables().MasterCard.Count([&](const Ref<MasterCard>& card) {
     return card->isEnabled && card->Gachable && card->Tier == kLegendTier && !OwnsMasterCard(user, card->ID);
   });
-  return FormatLocal("NewLegendRandomCard", missing) + (missing < 1 ? "\n" + GetLocalStr("HasAllLegendRandomCards") : "");
+  return FormatLocal("NewLegendRandomCard", missing) +
+         (missing < 1 ? "\n" + GetLocalStr("HasAllLegendRandomCards") : "");
 }
 
 std::string SkinName(int skinID) {
@@ -77,8 +78,8 @@ std::string ArenaBox(const GeneralReward& reward) {
   List<std::string> lines;
   for (Ref<PvPArenaRewardBox> row : Tables().PvPArenaRewardBox) {
     if (row->PvPArenaBoxTier != reward.Extra) continue;
-    lines.Add(FormatLocal("RandomBox_ToolTip_Chance", ClientUtil::GetRewardName(row->RewardType, row->RewardValue, true),
-                          row->Chance));
+    lines.Add(FormatLocal("RandomBox_ToolTip_Chance",
+                          ClientUtil::GetRewardName(row->RewardType, row->RewardValue, true), row->Chance));
   }
   return lines.Empty() ? "" : ChanceTable(GetLocalStr(Format("PVP_ARENA_BOX{0}", reward.Extra)), lines);
 }

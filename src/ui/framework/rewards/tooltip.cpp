@@ -41,9 +41,9 @@ void TooltipBtn::Apply(const Ref<MasterCard>& card) {
   const std::string job = GetLocalStr("SCNDT_" + (card->Job == "Wild" ? "Wild_Job" : card->Job));
   const std::string element = GetLocalStr("SCNDT_" + (card->Element == "Wild" ? "Wild_Element" : card->Element));
   descTextOverride = false;
-  TOOLTIP_STRING = Format("[{0}]{1} ({2}, {3}, {4})[-]\n\n[{5}]\n{6}", GetTierColorHTML(card->Tier), card->GetName(),
-                          card->GetTierString(), job, element, GetLocalStr("LABEL_SKILL_COUNT"),
-                          Text::Join(skills, "\n"));
+  TOOLTIP_STRING =
+      Format("[{0}]{1} ({2}, {3}, {4})[-]\n\n[{5}]\n{6}", GetTierColorHTML(card->Tier), card->GetName(),
+             card->GetTierString(), job, element, GetLocalStr("LABEL_SKILL_COUNT"), Text::Join(skills, "\n"));
 }
 
 void TooltipBtn::GetParam() {

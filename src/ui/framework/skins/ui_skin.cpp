@@ -33,7 +33,8 @@ Ref<UISkinData> ValueOf(const MasterUISkin& skin, const std::string& type) {
 }  // namespace
 
 int GetDefaultSkinID() {
-  const auto event = RulesHost::Get().GetCurrEvent().FindLast([](const auto& e) { return e->Action == "SetDefaultSkin"; });
+  const auto event =
+      RulesHost::Get().GetCurrEvent().FindLast([](const auto& e) { return e->Action == "SetDefaultSkin"; });
   return event && Tables().UISkin.HasIndex(ToInt32(event->Param2)) ? ToInt32(event->Param2) : kStandardSkinID;
 }
 
@@ -114,7 +115,9 @@ Ref<Material> UISkinMaterial::Target() const { return mat ? mat : Get<Drawable>(
 void UISkinMaterial::ApplyTexture(const Ref<Texture>& texture) { Target()->mainTexture = texture; }
 Ref<Texture> UISkinMaterial::ShownTexture() const { return Target()->mainTexture; }
 
-void UISkinMeshRenderer::ApplyTexture(const Ref<Texture>& texture) { meshRenderer->OwnMaterial().mainTexture = texture; }
+void UISkinMeshRenderer::ApplyTexture(const Ref<Texture>& texture) {
+  meshRenderer->OwnMaterial().mainTexture = texture;
+}
 
 Ref<Texture> UISkinMeshRenderer::ShownTexture() const {
   return meshRenderer->material ? meshRenderer->material->mainTexture : nullptr;
@@ -124,7 +127,8 @@ void UISkinObject::ApplyValue(const std::string& param) {
   Destroy(created);
   created = Resources::Spawn(std::string(kTemplateFolder) + param, this);
   if (!created) return;
-  for (Handle<UISkinBase> inner : created->GetAllInChildren<UISkinBase>(Search::WithInactive)) inner->Apply(skinSettings);
+  for (Handle<UISkinBase> inner : created->GetAllInChildren<UISkinBase>(Search::WithInactive))
+    inner->Apply(skinSettings);
 }
 
 void UISkinPrefab::ApplyValue(const std::string& param) {
@@ -146,8 +150,9 @@ void UISkinPhysicSetting::OnEnable() { Physics::SetGravity(skinGravity); }
 void UISkinPhysicSetting::OnDisable() { Physics::SetGravity(oriGravity); }
 
 void UISkinPhysicSetting::ApplyValue(const std::string& param) {
-  const List<float> numbers =
-      Text::Split(param, ',').Select([](const std::string& part) { return static_cast<float>(Text::ParseDouble(part)); });
+  const List<float> numbers = Text::Split(param, ',').Select([](const std::string& part) {
+    return static_cast<float>(Text::ParseDouble(part));
+  });
   skinGravity = {numbers[0], -numbers[2], numbers[1]};
   if (IsActiveInScene()) Physics::SetGravity(skinGravity);
   if (const auto table = Get<SkinnedTable>()) table->SetCardDrag(numbers[3], numbers[4]);
