@@ -1,4 +1,5 @@
 #include "battle/engine/engine_fixture.h"
+#include "battle/model/battle_seed.h"
 
 namespace {
 
@@ -107,6 +108,46 @@ TEST_F(SkillActivationTest, ARuleRepeatsTheSkillsOfItsTimings) {
   EXPECT_EQ(Casters().Count(), 3);
   engine->CardSkillActivateWithEC(1, "OnKill", out);
   EXPECT_EQ(Casters().Count(), 4);
+}
+
+TEST_F(SkillActivationTest, TheListOfReadySkillsIgnoresWhatHasFiredAndChangesNoRecord) {
+  const auto fired = Teach(1);
+  fired->CardTarget = "Me";
+  fired->SubSkillIDs = {AddSkillRow("OnKill")->ID};
+  Tables().MasterSkill.Last()->CardTarget = "All";
+  Teach(2)->LeaderSkill = true;
+  Teach(6);  // in the deck
+  engine->CardSkillActivate(1, "OnHit", out);
+
+  const auto ready = engine->GetActivatableSkills(-1);
+  ASSERT_EQ(ready.Select(&Skill::CasterCardID), List<int>{1});
+  EXPECT_EQ(ready[0]->affectedCardIds, (List<int>{1, 2, 3}));
+  EXPECT_EQ(engine->GetActivatableSkills(1).Select(&Skill::CasterCardID), (List<int>{1, 2}));
+  EXPECT_EQ(engine->currentLeaderCardID, EMPTY_ID);
+  EXPECT_EQ(engine->GetActivatedSkills(), List<int>{fired->ID});
+}
+
+TEST_F(SkillActivationTest, ACardMadeInBattleTradesPassivesWithTheOthersOnlyOnce) {
+  const auto auraOf = [](double attack) {
+    const auto row =
+        AddMasterSkill("'ActivateTiming': 'BeforeBattleStart', 'CardMagic': 'IncreaseAtk', 'CardTarget': 'All'");
+    row->Param2 = {attack};
+    return row->ID;
+  };
+  Arrange("battle.ComfortRatio=2 battle.FirstShuffled=true");
+  engine->GetBCB(1)->GiveSKill(auraOf(20), 1);
+  for (const int skillID : {auraOf(6), AddSkillRow("OnFirstShuffle")->ID}) {
+    battle->AdditionalSkillInfos.Add(Fill(New<AdditionalSkillInfo>(), "'TargetCards': [1]"));
+    battle->AdditionalSkillInfos.Last()->MasterSkillID = skillID;
+  }
+
+  const auto oldCards = battle->User->cardinfos;
+  const auto made = engine->CreateCardDuringBattle(1, 1, 0, false);
+  Expect("c10000.AtkOrigin=50");
+  engine->ApplyPreApplySkillsInBattle(oldCards, {made}, out);
+  // Passives add unscaled points: (200 + 6) / 2 for an old card, (100 + 20 + 6) / 2 for the new one.
+  Expect("c1.AtkOrigin=103 c9.AtkOrigin=103 c10000.AtkOrigin=63");
+  EXPECT_EQ(Casters(), List<int>{10000});
 }
 
 }  // namespace
