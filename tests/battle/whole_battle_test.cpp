@@ -1,5 +1,6 @@
 // Battles from their seed to their end, with nothing laid out by hand.
 #include "battle/battle_fixture.h"
+#include "battle/engine/mode_engines.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/endless_rule_error.h"
 #include "battle/rules/monsters/monster_info.h"
@@ -148,6 +149,9 @@ TEST_F(WholeBattle, BadMasterDataIsACatchableError) {
       {"'CardMagic': 'GiveSkill'", "GiveSkillID"},
       {"'CardMagic': 'Stay', 'ActivateCondition': 'MultipleTurn', 'ConditionParams': [[0]]", "zero"},
       {"'CardMagic': 'RepeatSkill', 'Param1': [1], 'Param2': [1], 'ReactivateOnActivated': true", "without end"},
+      {"'CardMagic': 'Clone', 'CardTarget': 'InBattle', 'Param1': [40], 'ReactivateOnActivated': true, "
+       "'ReActivateInTurnWithoutCaster': true",
+       "cards without end"},
       {"'CardMagic': 'Stay', 'ChildSkill': 1", "depends on itself"},
   };
   GiveEveryCard("");
@@ -159,6 +163,51 @@ TEST_F(WholeBattle, BadMasterDataIsACatchableError) {
     Send(match, "GameStart");
     EXPECT_THAT([&] { Send(match, "Attack"); }, testing::ThrowsMessage<Error>(HasSubstr(complaint)));
   }
+}
+
+TEST_F(WholeBattle, DebuffsThatBreedWithEveryHitAreAnError) {
+  Tables().MasterMonster[0]->Skills = {Json(R"({'Cndt': {'Type': 'MSC_MonsterEvent', 'Event': 'BeforeDamaged'}, 'Do': {
+      'Type': 'MSActiveDebuff', 'DebuffType': 'ClownMark', 'TargetMon': 'Me', 'Value': 1, 'LifeTime': 9}})")};
+  for (const auto& card : Tables().MasterCard) card->AtkCnt = 4;
+  const Match match = Begin();
+  Send(match, "GameStart");
+  EXPECT_THROW(Send(match, "Attack"), EndlessRuleError);
+}
+
+TEST_F(WholeBattle, SkillsOfTheArenasFirstShuffleFindNoStage) {
+  GiveEveryCard(
+      "'CardMagic': 'Attack', 'CardTarget': 'Me', 'ActivateTiming': 'OnFirstShuffle', 'ActivateCondition': 'Always'");
+  GiveEveryCard(
+      R"('CardMagic': 'SummonMonster', 'CardTarget': 'Me', 'ActivateTiming': 'FirstBeforeShuffle', 'Param1': [1],
+      'ActivateCondition': 'Always', 'ExtraParams': {'SummonMonsterID': 0})");
+  const Match match{{New<GMArena>(Generate())}};
+  Send(match, "GameStart");
+  EXPECT_EQ(match.engines[0]->CurrentStage()->Monsters.Select(&MonsterInfo::CurrentHP),
+            List<int64_t>::Filled(3, 20000));
+}
+
+TEST_F(WholeBattle, AMonsterIsSealedOnlyOnceAndAMergeNeedsNoSkillSlots) {
+  const Match match = Begin();
+  Send(match, "GameStart");
+  GameMaster& engine = *match.engines[0];
+  const auto caster = engine.GetBCB(engine.battleStatus->field[0]);
+  const auto make = [&](std::string_view fields) {
+    return New<Skill>(engine.battleStatus, AddMasterSkill(fields), caster, 1);
+  };
+
+  const auto seal = make("'MonMagic': 'SealMonster', 'ExtraParams': {'SealMonsterID': 1}");
+  const auto prisoner = engine.CurrentStage()->Monsters[0];
+  EXPECT_TRUE(prisoner->OnSkill(seal, engine, engine.NewMessage()));
+  EXPECT_FALSE(prisoner->OnSkill(seal, engine, engine.NewMessage()));
+
+  const auto partner = engine.GetBCB(engine.battleStatus->field[1]);
+  partner->RemoveAllSkills();
+  const int merged = AddMasterCard("'Skill2': 1")->ID;
+  engine.ActivateSkill(make(Format("'CardMagic': 'MergeCard', 'CardTarget': 'Me', 'ExtraParams': {{'MergeInfo': "
+                                   "[{{'TargetCardID': {0}, 'MergedCardID': {1}}}]}}",
+                                   partner->MasterCardID, merged)),
+                       engine.NewMessage());
+  EXPECT_EQ(partner->SkillMetaDatas.Select(&SkillMetaData::MasterSkillID), List<int>{1});
 }
 
 TEST_F(WholeBattle, ACardThatDividesInTheMythPlaceLeavesIt) {

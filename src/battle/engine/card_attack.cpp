@@ -55,7 +55,8 @@ Ref<GameMessage> DealHit(GameMaster& engine, const Ref<CardInfoInBattle>& card, 
 }
 
 Ref<MonsterInfo> NextTarget(const GameMaster& engine) {
-  return engine.CurrentStage()->GetTargetMonster(engine.battleStatus->firstTargetID);
+  const auto stage = engine.CurrentStage();
+  return stage ? stage->GetTargetMonster(engine.battleStatus->firstTargetID) : nullptr;
 }
 
 Ref<MonsterInfo> PickedTarget(const GameMaster& engine) {

@@ -2,6 +2,7 @@
 
 #include "battle/engine/engine_support.h"
 #include "battle/model/card_skill_eff.h"
+#include "battle/model/endless_rule_error.h"
 #include "battle/rules/artifacts/passive_artifacts.h"
 #include "battle/rules/components/component_family.h"
 #include "data/master/master_card.h"
@@ -102,6 +103,9 @@ bool GameMaster::ActivateSkill(const Ref<Skill>& skill, const Ref<GameMessage>& 
   if (!skill->ReActivateInTurnWithoutCaster && activatedSkills.Any(isThisSkill)) return false;
 
   const DepthGuard guard(*this);
+  // Skills that make cards with such skills multiply without ever nesting deeply.
+  constexpr int kMostCards = 1000;
+  if (battleStatus->User->cardinfos.Count() > kMostCards) throw EndlessRuleError("Skills make cards without end");
   const auto message = NewMessage(MessageType::CardSkill)->Card(skill->CasterCardID);
   bool applied = ApplyCardSkill(skill, message);
   applied |= ApplyUserMagic(skill, message);

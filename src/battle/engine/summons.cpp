@@ -106,6 +106,7 @@ void GameMaster::SummonByMonster(const Ref<GameMessage>& parent, int summonerID,
 
 Ref<GameMessage> GameMaster::SummonMonster(const Ref<Skill>& skill) {
   const auto stage = CurrentStage();
+  if (!stage) return nullptr;  // some modes shuffle, and so fire skills, before the first stage
   const int freePlaces = MAX_MONSTER_COUNT - stage->Monsters.Count(&MonsterInfo::IsLiving);
   const double count = std::min<double>(freePlaces, skill->GetParam1(battleStatus));
   if (count <= 0) return nullptr;

@@ -166,6 +166,7 @@ void BattleSnapShot::KillLog::AddKillLog(int cardID, int monsterID) {
 }
 
 void BattleSnapShot::AddNewSheet(int cardID) {
+  if (killLog.Empty()) return;  // the arenas shuffle, and so fire skills, before the first turn
   auto sheet = New<KillLogInner>();
   sheet->cardId = cardID;
   killLog.Last()->logs.Add(sheet);

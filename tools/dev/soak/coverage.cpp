@@ -43,6 +43,8 @@ void Coverage::NoteMessage(const GameMessage& message) {
     NoteCardSkill(*message.Get<Ref<Skill>>("Skill"));
   } else if (message.Type == MessageType::ExtraComponent) {
     Reach(Family::Component, message.Get<Ref<ExtraComponent>>("ExtraComponent")->Type);
+  } else if (message.Type == MessageType::ShowToast) {
+    Reach(Family::UserEvent, message.GetString("Message"));  // a made-up rule may announce its event
   } else if (message.Type == MessageType::MonsterSkill) {
     const MasterMonsterSkill& row = *MasterTable::Instance().MasterMonsterSkill[message.Param1];
     Reach(Family::MonsterSkillType, row.Type);
@@ -89,7 +91,7 @@ void Coverage::NoteEnd(const std::string& mode, const Match& match) {
       ReachClass(Family::Artifact, artifact);
       for (const auto& extension : artifact->Extensions) {
         ReachClass(Family::ArtifactExtension, extension);
-        // The only witness of the events that find no monster left to hear them.
+        // Some events find no monster left to hear them.
         const auto growing = extension.As<ChangeCardStat>();
         if (growing && growing->IncStack > 0) Reach(Family::UserEvent, growing->Timing);
       }

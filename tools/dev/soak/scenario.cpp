@@ -81,6 +81,20 @@ void DefineStages(Author& author) {
                         World::kMineStone)});
 }
 
+void AddStageRule(Author& author, StageInfo& stage, std::string_view pattern) {
+  const auto rule = Util::DeserializeJson<ExtraComponent>(author.Write(pattern));
+  stage.ExtraComponents.Add(ExtraComponent::ConvertEC(rule, rule->GetCompoType()));
+}
+
+void AddStageRules(Author& author, StageInfo& stage) {
+  if (author.Percent(15)) AddStageRule(author, stage, "$component");
+  if (!author.Percent(2)) return;
+  // A goal that outlasts the monsters, and a rule that tells when the stage has run empty.
+  AddStageRule(author, stage, "{'Type': 'ClearStageCondition', 'Params': {'Condition': 'KillMonsterCnt', 'Value': 4}}");
+  AddStageRule(author, stage, R"({'Type': 'OnEventIncreaseStat',
+      'Params': {'EventTiming': 'OnStageEmpty', 'ToastKey': 'OnStageEmpty'}})");
+}
+
 void AddPlayer(Author& author, BattleSeed& seed, const std::string& name, bool withRunes) {
   const auto user = seed.userInfo = author.Make<UserInfo>("'Level': 1, 'TrialTowerInfo': {}");
   const auto deck = seed.battleSetting = author.Make<BattleSetting>("'Mastery': $mastery");
@@ -122,6 +136,7 @@ Ref<BattleSeed> DrawSeed(Author& author, const World& world, const std::string& 
   if (mode.starts_with("Guild")) author.Fill(*seed, "'GuildBattleArtifacts': [<0..2>, <0..2>]");
   if (world.skills) {
     author.Fill(*seed, "'AdditionalSkillInfos': [<||{'MasterSkillID': $skill, 'ToAll': true}>]");
+    for (const auto& stage : state->DungeonInfo->Stages) AddStageRules(author, *stage);
   }
   return seed;
 }

@@ -27,10 +27,8 @@ constexpr std::string_view kMarkerMagics = R"(
     RcvCompetive SecondLeader SkipAttack SpeedSwap SpiritBomb Splash SplashAll SplashAllUntilAtk SplashUntilAtk Stay
     StayInUsed ToDeckAfterAttack ToTopOfDeckAfterAttack UseMythPlace)";
 
-// Buff words that are more than the name of a BuffType.
-constexpr std::string_view kBuffMagics = R"(
-    RecoverDisturb SpecialCombination InstantShield ShieldExtandable IncreaseAttackAddBuffValue ExtraMultiplierFlush
-    BaseMultiplierDouble)";
+// One buff word with each of the endings that change how a second cast acts.
+constexpr std::string_view kRenewedBuffs = "ShieldExtandable IncreaseAttackAddBuffValue";
 
 constexpr std::string_view kDungeonMagics = R"(
     AddExtraComponentToDungeon AddExtraComponentToStage ClearExtraComponentInDungeon* RemoveExtraComponentInDungeon)";
@@ -93,7 +91,8 @@ struct Entry {
 const Entry& EntryOf(Family family) {
   static const List<Entry> entries = {
       {"card magic", Concat(CardVocabulary::CardMagics(), Listed(kMarkerMagics))},
-      {"user magic", Concat(CardVocabulary::UserMagics(), Except(NamesOf<BuffType>(), "NONE"), Listed(kBuffMagics))},
+      {"user magic", Concat(CardVocabulary::UserMagics(), Except(NamesOf<BuffType>(), "NONE"),
+                            CardVocabulary::BuffMagics(), Listed(kRenewedBuffs))},
       {"monster magic", Concat(MonsterVocabulary::MonsterMagicWords(), Except(NamesOf<DebuffType>(), "NONE"))},
       {"dungeon magic", Listed(kDungeonMagics)},
       {"card targets", CardVocabulary::CardTargets()},

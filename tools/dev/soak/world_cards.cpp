@@ -132,6 +132,7 @@ const Forms& UserMagicForms() {
       {"Resurrect", R"('Param1': [0.5], 'ActivateTiming': 'BeforeUserDie<1|2>', 'ActivateCondition': 'Always',
           'SubSkillIDs': [$OnResurrect], 'ChildSkill': 0)"},
       {"IncreaseBuffTurn*", "'UserMagic': 'IncreaseBuffTurn:$buffSkill'"},
+      {"ExtraMultiplier* BaseMultiplier*", "'UserMagic': '<Extra|Base>Multiplier<Flush|Double|Fire>'"},
       {"IncreaseAttackAddBuffValue", "'Param2ModMax': 1"},
       {"ChangeFireTo ChangeWaterTo ChangeEarthTo Binding Trick FarSee DivineShield", "'Param2': [<1..2>]"},
       {"Shield StackShield InstantShield FixedShield FireFixedShield WaterFixedShield EarthFixedShield ExtraHealth "

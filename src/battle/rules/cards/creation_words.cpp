@@ -196,7 +196,9 @@ void SwapMasterCard(const Card& card, int masterCardID) {
     if (oldSkills.Contains(skillID) && !newSkills.Contains(skillID)) card->RemoveSkillByIndex(slot);
   }
   for (int skillID : newSkills.Distinct()) {
-    if (!oldSkills.Contains(skillID)) card->GiveSKill(skillID, 1, newSkills.IndexOf(skillID), 0);
+    if (oldSkills.Contains(skillID)) continue;
+    // Skills and monsters can have taken the slots before it away.
+    card->GiveSKill(skillID, 1, std::min(newSkills.IndexOf(skillID), card->SkillMetaDatas.Count()), 0);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
+#include "battle/model/endless_rule_error.h"
 #include "battle/rules/monsters/extensions/appearance_extensions.h"
 #include "battle/rules/monsters/extensions/health_extensions.h"
 #include "battle/rules/monsters/monster_info.h"
@@ -58,7 +59,11 @@ void Soften(const SkillCast& hit, MonsterEvent timing, int64_t& damage, int dama
 
 void TriggerOnHitDebuffs(GameMaster& master, const Ref<MonsterInfo>& mi, const Ref<GameMessage>& message,
                          const Ref<CardInfoInBattle>& dealer) {
+  // A skill that answers each hit with one more such debuff doubles their number with every blow.
+  constexpr int kMostExtraHits = 200;
+  const int hitsBefore = mi->HitCount;
   for (const auto& debuff : List(mi->debuffs)) {
+    if (mi->HitCount - hitsBefore > kMostExtraHits) throw EndlessRuleError("A monster's debuffs hit it without end");
     const DebuffType type = debuff->debuffType;
     const bool hurts = type == DebuffType::ExtraFixedDamageOnDamage || type == DebuffType::ExDmgHealOnDamage ||
                        type == DebuffType::ClownMark;

@@ -197,7 +197,8 @@ bool CurePoison(const MagicCast& cast) {
 }
 
 bool Seal(const MagicCast& cast) {
-  if (cast.target->HpBelowZero()) return false;
+  // A target word can name a monster twice, and by the second time it is sealed.
+  if (cast.target->HpBelowZero() || !cast.master.CurrentStage()->Monsters.Contains(cast.target)) return false;
   cast.parent->Add(cast.master.SealMonster(cast.skill, cast.target));
   return true;
 }
