@@ -10,7 +10,22 @@ struct WeakLink {
 
 namespace {
 
-std::atomic<int64_t> liveObjects{0};
+// Objects made less objects freed by one thread. One count for all would cost every object two locked instructions.
+struct ThreadTally {
+  std::atomic<int64_t> balance{0};
+  ThreadTally* next = nullptr;
+};
+std::atomic<ThreadTally*> tallies{nullptr};  // never freed: objects outlive the thread that made them
+
+void Tally(int change) {
+  thread_local ThreadTally* own = nullptr;
+  if (!own) {
+    own = new ThreadTally{.next = tallies.load()};
+    while (!tallies.compare_exchange_weak(own->next, own)) {
+    }
+  }
+  own->balance.store(own->balance.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+}
 
 void Drop(WeakLink* link) {
   if (link && --link->holders == 0) delete link;
@@ -18,18 +33,27 @@ void Drop(WeakLink* link) {
 
 }  // namespace
 
-Object::Object() { liveObjects.fetch_add(1, std::memory_order_relaxed); }
+Object::Object() { Tally(1); }
 
 Object::~Object() {
-  liveObjects.fetch_sub(1, std::memory_order_relaxed);
+  Tally(-1);
   if (link_) link_->record = nullptr;
   Drop(link_);
 }
 
-int64_t Object::LiveCount() { return liveObjects.load(); }
+int64_t Object::LiveCount() {
+  int64_t count = 0;
+  for (const ThreadTally* tally = tallies.load(); tally; tally = tally->next) count += tally->balance.load();
+  return count;
+}
 
 void RefBase::Release(Object* owner) noexcept {
-  if (owner->refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  // The only holder races with nobody, and is spared the locked instruction.
+  if (owner->refs_.load(std::memory_order_acquire) == 1) {
+    owner->refs_.store(0, std::memory_order_relaxed);
+  } else if (owner->refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+    return;
+  }
   if (owner->link_) owner->link_->record = nullptr;  // a half-destroyed record must not be reachable
   delete owner;
 }

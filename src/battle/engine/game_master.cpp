@@ -24,7 +24,12 @@ Ref<StageInfo> GameMaster::CurrentStage() const { return battleStatus->DungeonIn
 List<Ref<MonsterInfo>> GameMaster::UntreatedMonsters() const {
   const auto stage = CurrentStage();
   if (!stage) return {};
-  return stage->Monsters.Where([](const auto& monster) { return !monster->treated; });
+  List<Ref<MonsterInfo>> inPlay;
+  inPlay.Reserve(stage->Monsters.Count());
+  for (const Ref<MonsterInfo>& monster : stage->Monsters.Items()) {
+    if (!monster->treated) inPlay.Add(monster);
+  }
+  return inPlay;
 }
 
 List<int> GameMaster::GetMonsterOrder() const {
