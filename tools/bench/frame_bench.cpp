@@ -52,4 +52,25 @@ void FrameOf1000Sprites200Labels100Tweens(benchmark::State& state) {
 }
 BENCHMARK(FrameOf1000Sprites200Labels100Tweens)->Unit(benchmark::kMicrosecond);
 
+// From its text to a settled first frame and away again: 60 rows of five widgets, with their texts measured.
+void LoadScreenOf300Widgets(benchmark::State& state) {
+  std::string xml = "<Scene><UIRoot><List anchor='fill 16'>";
+  for (int row = 0; row < 60; ++row) {
+    xml += Format(
+        "<Plate style='row' height='72'><Sprite sprite='Gold' size='44' anchor='left 14'/>"
+        "<Label text='Rune of Embers {0}' anchor='left 72' maxWidth='260' maxLines='1'/>"
+        "<Button style='plain small' text='Equip' anchor='right 12'/></Plate>",
+        row);
+  }
+  xml += "</List></UIRoot></Scene>";
+  Engine engine;
+  for (auto _ : state) {
+    const Ref<Scene> scene = Scenes::LoadText(xml);
+    engine.Step();
+    Scenes::Unload(scene);
+    engine.Step();
+  }
+}
+BENCHMARK(LoadScreenOf300Widgets)->Unit(benchmark::kMillisecond);
+
 }  // namespace

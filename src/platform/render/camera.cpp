@@ -126,8 +126,7 @@ std::optional<Vec2> Camera::ScreenToLocal(Vec2 screen, const Node& node) const {
 }
 
 void Camera::Render() {
-  FrameRenderer* renderer = Engine::Current().Find<FrameRenderer>();
-  if (renderer && renderer->IsDrawing()) renderer->Render(*this);
+  if (FrameRenderer* renderer = Engine::Current().Find<FrameRenderer>()) renderer->Render(*this);
 }
 
 Image Camera::Capture(int width, int height) {

@@ -48,7 +48,7 @@ class Camera : public Component {
   // Where the ray through a screen point meets the node's xy plane, in the node's space.
   std::optional<Vec2> ScreenToLocal(Vec2 screen, const Node& node) const;
 
-  // Draws into `target` now, whether enabled or not. Does nothing in a program that is not drawing.
+  // Draws into `target` now, whether enabled or not. Does nothing in an engine that has no front end.
   void Render();
   // Draws now and gives the pixels. Throws where OpenGL cannot be had.
   Image Capture(int width, int height);

@@ -15,7 +15,12 @@ constexpr float kWidestAspect = 0.75f;
 bool StartVideo() {
   const bool driver_chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
   if (!driver_chosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Probing for a Wayland session that is not there would print a complaint of its own.
+  const bool x11_only = !driver_chosen && !SDL_getenv("WAYLAND_DISPLAY");
+  if (x11_only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (x11_only) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!started) return false;
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   if (driver_chosen || (driver != "offscreen" && driver != "dummy")) return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -121,6 +121,8 @@ void Button::CopyFrom(const Component& original, const CopyMap& map) {
 
 void Button::ShowPressed(bool pressed) {
   if (std::exchange(pressed_, pressed) == pressed || pressScale == 1) return;
+  // A button that is still popping in has no size to return to yet, and its own tween must not be cut short.
+  if (!rest_scale_ && (!pressed || Tween::IsAnyRunning(this))) return;
   if (!rest_scale_) rest_scale_ = GetNode()->LocalScale();
   press_tween_ = Tween::Scale(this, *rest_scale_ * (pressed ? pressScale : 1), kPressSeconds).Unscaled();
   if (!pressed) press_tween_.OnComplete(BindWeak([this] { rest_scale_.reset(); }));

@@ -129,6 +129,49 @@ TEST_F(DrawingTest, ACamerasTargetShowsUprightAndReadsBack) {
   EXPECT_EQ(baker->target->Width(), 50);
 }
 
+TEST_F(DrawingTest, APictureBakedBeforeTheFirstScreenshotIsKept) {
+  engine.Use<FrameRenderer>();
+  Load(R"(<Camera name="baker" enabled="false" orthographicSize="0.5"/><SpriteRenderer name="model" sprite="flag"/>)");
+  const Ref<Texture> baked = At("baker")->Get<Camera>()->target = Texture::Blank(50, 50);
+  At("baker")->Get<Camera>()->Render();
+  At("model")->Get<SpriteRenderer>()->sprite = baked;
+  Show("");
+  EXPECT_THAT(ColorAt(-0.1f, 0.1f), IsAbout(0xff0000));
+}
+
+TEST_F(DrawingTest, WidgetsFlipFillFitAndMaskTheirPictures) {
+  Image lower_half(4, 4);
+  std::ranges::fill(std::span(lower_half.pixels).last(lower_half.pixels.size() / 2), 255);
+  WriteAsset("lower_half.png", EncodePng(lower_half));
+  constexpr int kRed = 0xff0000, kGreen = 0x00ff00, kBlue = 0x0000ff, kWhite = 0xffffff, kNone = 0;
+  struct Case {
+    const char* picture;
+    std::array<int, 4> corners;  // upper left, upper right, lower left, lower right
+    const char* panel = "";
+  };
+  const Case cases[] = {
+      {"", {kRed, kGreen, kBlue, kWhite}},
+      {R"(flip="Both")", {kWhite, kBlue, kGreen, kRed}},
+      {R"(fillAmount="0.5" fillDirection="RightToLeft")", {kNone, kGreen, kNone, kWhite}},
+      {R"(fillAmount="0.5" fillDirection="TopToBottom" flip="Vertically")", {kBlue, kWhite, kNone, kNone}},
+      {R"(fillAmount="0.75" fillDirection="Clockwise")", {kNone, kGreen, kBlue, kWhite}},
+      {R"(fillAmount="0.25" fillDirection="CounterClockwise")", {kRed, kNone, kNone, kNone}},
+      {R"(uvRect="0 0.5 1 0.5")", {kNone, kNone, kNone, kNone}},  // in proportion, so it misses the corners
+      {R"(uvRect="0 0.5 1 0.5" fit="Cover")", {kRed, kGreen, kRed, kGreen}},
+      {R"(uvRect="0 0 0.5 1" fit="Tile")", {kRed, kRed, kBlue, kBlue}},
+      {"", {kNone, kNone, kBlue, kWhite}, R"(mask="lower_half")"},
+      {"", {kNone, kGreen, kNone, kWhite}, R"(clip="true" clipOffset="100 0")"},
+  };
+  for (const Case& each : cases) {
+    Show(Format(R"(<Panel size="200" scale="0.01" {0}><Picture texture="flag" size="200" {1}/></Panel>)", each.panel,
+                each.picture));
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_THAT(ColorAt(i % 2 ? 0.8f : -0.8f, i < 2 ? 0.8f : -0.8f), IsAbout(each.corners[i]))
+          << each.panel << each.picture << " corner " << i;
+    }
+  }
+}
+
 TEST_F(DrawingTest, AreasBeyondTheRevealedOneLieInFog) {
   Show(R"(<SpriteRenderer name="map" sprite="flag" scale="2" _Clip="0.5" _CurrentArea="0.5"/>)");
   At("map")->Get<SpriteRenderer>()->material->areaMap = Texture::Load("flag");

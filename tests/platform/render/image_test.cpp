@@ -17,6 +17,13 @@ TEST(Image, SvgAndPngKeepOrientationAndStraightAlpha) {
   EXPECT_EQ(DecodeImage(EncodePng(drawn)).pixels, drawn.pixels);
 }
 
+TEST(Image, AJpegComesOutOpaqueInItsOwnColour) {
+  const Image image = DecodeImage(File::Read(Paths::SourceDir() + "/tests/platform/assets/brick_red.jpg"));
+  ASSERT_EQ(std::pair(image.width, image.height), std::pair(8, 8));
+  const std::array wanted{0xc0, 0x30, 0x10, 0xff};
+  for (int channel = 0; channel < 4; ++channel) EXPECT_NEAR(image.At(7, 7)[channel], wanted[channel], 3);
+}
+
 TEST(Image, BadBytesAreErrors) {
   const std::string png = EncodePng(Image(64, 64));
   for (const std::string& bytes : {std::string(), std::string("<svg width='1' height='1'/>"), png.substr(0, 50)}) {

@@ -105,3 +105,11 @@ TEST_F(ControlsTest, ATypewriterCountsCharactersAndFinishesOnce) {
   typewriter->Finish();
   EXPECT_EQ(finished, 1);
 }
+
+TEST_F(ControlsTest, AButtonTappedWhilePoppingInStillReachesItsSize) {
+  Show("<Button name='ok' style='plain' scale='0.5'/>");
+  Tween::Scale(At<Button>("ok"), 1, 0.5f);
+  Tap({0, 0});
+  engine.StepFor(1);
+  EXPECT_EQ(Scenes::FindNode("ok")->LocalScale().x, 1);
+}

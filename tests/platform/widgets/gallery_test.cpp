@@ -1,5 +1,6 @@
 #include "platform/driver/driver.h"
 #include "platform/render/frame_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "testing.h"
@@ -11,8 +12,8 @@ class GalleryTest : public testing::TestWithParam<std::pair<int, int>> {
  protected:
   ~GalleryTest() override { EXPECT_THAT(log.entries.Select(&LogEntry::message).Items(), testing::IsEmpty()); }
 
-  void Shoot(const std::string& name) {
-    driver.Wait(0.7f);
+  void Shoot(const std::string& name, float after_seconds = 0.7f) {
+    driver.Wait(after_seconds);
     const Image picture = engine.Use<FrameRenderer>().Screenshot();
     EXPECT_EQ(std::pair(picture.width, picture.height), GetParam());
     File::WriteAtomic(Format("{0}/gallery/{1}_{2}.png", Paths::BuildDir(), name, picture.width), EncodePng(picture));
@@ -50,6 +51,17 @@ TEST_P(GalleryTest, BoxesComeToRestOnTheFloorOfTheWorld) {
   driver.Wait(4);
   Shoot("World");
   EXPECT_NEAR(Scenes::FindNode("box")->WorldPosition().y, 0.5f, 0.05f);
+}
+
+TEST_P(GalleryTest, EveryEffectShowsAndOnlyTheLoopsGoOn) {
+  Scenes::LoadNow("GalleryEffects");
+  const List<Handle<Node>> effects = Scenes::FindNode("effects")->Children();
+  Shoot("Effects", 0.2f);
+  for (Handle<Node> effect : effects) EXPECT_GT(effect->Get<ParticleSystem>()->Count(), 0) << effect->Name();
+  driver.Wait(2);
+  for (Handle<Node> effect : effects) {
+    EXPECT_EQ(effect->Get<ParticleSystem>()->IsAlive(), effect->Get<ParticleSystem>()->loop) << effect->Name();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GalleryTest,

@@ -1,5 +1,6 @@
 #include "platform/render/frame_renderer.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/widget_fixture.h"
 
 namespace {
@@ -55,4 +56,13 @@ TEST_F(LayoutTest, NestedPanelsClipAndFadeWhatTheyHold) {
        {std::pair<Vec2, int>{{50, 0}, 128}, {{50, 90}, 70}, {{-50, 0}, 0}, {{150, 0}, 0}, {{50, 110}, 0}}) {
     EXPECT_NEAR(picture.At(ToInt32(270 + point.x), ToInt32(480 - point.y))[0], red, 3) << point.x << " " << point.y;
   }
+}
+
+TEST_F(LayoutTest, APanelPushesWhatSticksOutBackInside) {
+  Show("<Panel name='area' size='200' pos='50 0'><Widget name='tip' size='60 40' pos='120 -10'/></Panel>");
+  const Handle<Node> tip = Scenes::FindNode("tip");
+  EXPECT_TRUE(At<Panel>("area")->KeepInside(tip, 5));
+  EXPECT_NEAR(tip->LocalPosition().x, 65, 0.01f);
+  EXPECT_NEAR(tip->LocalPosition().y, -10, 0.01f);
+  EXPECT_FALSE(At<Panel>("area")->KeepInside(tip, 5));
 }
