@@ -1,0 +1,120 @@
+#include "data/client/outside/platform_manager.h"
+
+#include "core/services/singleton.h"
+#include "data/client/game_server_client.h"
+#include "platform/net/http_client.h"
+#include "platform/scene/main_queue.h"
+
+namespace {
+
+void RunLater(Callback action) {
+  if (action) MainQueue::Post(std::move(action));
+}
+
+// The user's id in the answer of a token check; empty when the check failed.
+std::string SubjectOf(const HttpResponse& response) {
+  if (!response.Ok()) return {};
+  try {
+    const Value subject = ParseJson(response.body).Get("sub");
+    return subject.IsText() ? subject.AsText() : std::string();
+  } catch (const Error&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+Handle<PlatformManager> PlatformManager::Instance() { return Singleton<PlatformManager>(); }
+
+void PlatformManager::Initialize() {
+  for (const auto& [key, provider] : OutsideServices::Get().signIn) {
+    provider->Initialize([name = key](bool ready) {
+      MainQueue::Post([name, ready] {
+        if (!ready) return Log::Error("Failed to initialize the sign-in with {0}", name);
+        if (!Instance()->IsAvailable(name)) Instance()->_initializedPlatforms.Add(name);
+      });
+    });
+  }
+}
+
+void PlatformManager::SignIn(const std::string& provider, std::function<void(const SignInProvider::Result&)> onResult) {
+  if (!IsAvailable(provider)) return MainQueue::Post([onResult] { onResult({.error = "unavailable"}); });
+  OutsideServices::Get().signIn[provider]->SignIn([onResult](SignInProvider::Result result) {
+    MainQueue::Post([onResult, result = std::move(result)] { onResult(result); });
+  });
+}
+
+void PlatformManager::Login(const std::string& provider, Callback onSuccess, Callback onFailure) {
+  SignIn(provider, BindWeak([=, this](const SignInProvider::Result& result) {
+           if (!result.success) {
+             Log::Warning("Fail to {0} Login : {1}", provider, result.error);
+             return onFailure();
+           }
+           if (!_authenticatedPlatforms.Contains(provider)) _authenticatedPlatforms.Add(provider);
+           credentials.Set(provider, result.authData);
+           if (result.tokenCheckUrl.empty()) return onSuccess();
+           CheckToken(provider, result.tokenCheckUrl, onSuccess, onFailure);
+         }));
+}
+
+void PlatformManager::CheckToken(const std::string& provider, const std::string& url, Callback onSuccess,
+                                 Callback onFailure) {
+  Http::Get(url, BindWeak([=, this](const HttpResponse& response) {
+              const std::string subject = SubjectOf(response);
+              if (subject.empty()) return Logout(provider, onFailure);
+              credentials[provider].Set("id", subject);
+              onSuccess();
+            }));
+}
+
+std::optional<Dict> PlatformManager::GetAuthData(const std::string& provider) const {
+  if (!_authenticatedPlatforms.Contains(provider)) return std::nullopt;
+  return credentials[provider];
+}
+
+void PlatformManager::Logout(const std::string& provider, Callback onEnd, bool force) {
+  StartRoutine(LogoutRoutine(provider, std::move(onEnd), force));
+}
+
+void PlatformManager::LogoutAll(Callback onEnd) {
+  const List<std::string> providers = _authenticatedPlatforms;
+  if (providers.Empty()) return RunLater(std::move(onEnd));
+  const Ref<int> remaining = New<int>(providers.Count());
+  for (const std::string& provider : providers) {
+    Logout(provider, [remaining, onEnd] {
+      if (--*remaining == 0) RunLater(onEnd);
+    });
+  }
+}
+
+Routine PlatformManager::LogoutRoutine(std::string provider, Callback onEnd, bool force) {
+  if (force || _authenticatedPlatforms.Contains(provider)) {
+    const std::shared_ptr<SignInProvider> service = OutsideServices::Get().signIn.GetOr(provider);
+    if (service && service->IsSignedIn()) {
+      service->SignOut();
+      co_await Until([&] { return !service->IsSignedIn(); });
+    }
+    _authenticatedPlatforms.Remove(provider);
+  }
+  RunLater(onEnd);
+}
+
+void PlatformManager::GetAppleAuthCode(std::function<void(std::string, std::string)> onSuccess,
+                                       std::function<void(std::string)> onFailure) {
+  SignIn("apple", BindWeak([=, this](const SignInProvider::Result& result) {
+           if (!result.success) return onFailure(result.error);
+           credentials.Set("apple", result.authData);
+           onSuccess(result.authData.GetOr("id").ToString(), result.authCode);
+         }));
+}
+
+void TwitterManager::StartLogin() {
+  PlatformManager::Instance()->Login("twitter", BindWeak(&TwitterManager::LoginComplete),
+                                     [] { Log::Warning("The sign-in was not completed"); });
+}
+
+void TwitterManager::LoginComplete() {
+  const auto report = [](const char* outcome) { return [outcome] { Log::Info("The backend login {0}", outcome); }; };
+  GameServerClient::Instance().LoginWithAuth("twitter", PlatformManager::Instance()->GetAuthData("twitter").value(),
+                                             report("succeeded"), report("failed"));
+}
