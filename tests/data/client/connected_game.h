@@ -23,6 +23,7 @@ class RecordingHost : public ServerClientHost, public RulesHost {  // [no-reflec
   bool waitBoxShown = false;
   List<Box> boxes;
   List<std::string> events;  // everything else, a line each
+  List<Ref<EnchantEvent>> running;
 
   void ShowWaitBox(bool shown) override { waitBoxShown = shown; }
   void ShowMessage(const std::string& text, Callback onOk, const Ref<Object>&) override { boxes.Add({text, onOk}); }
@@ -40,7 +41,7 @@ class RecordingHost : public ServerClientHost, public RulesHost {  // [no-reflec
   void LogAnalyticsEvent(const std::string& name, const Dict& values) override { events.Add(name + ToJson(values)); }
 
   Ref<UserInfo> CurrentUser() override { return user; }
-  List<Ref<EnchantEvent>> GetCurrEvent() override { return {}; }
+  List<Ref<EnchantEvent>> GetCurrEvent() override { return running; }
   std::string GetDungeonName(const std::string& gameMod, const std::string&) override { return gameMod; }
   int SelectedOutpostHardLevel() override { return 0; }
 };

@@ -4,6 +4,11 @@
 
 // The components on a figure's parts, and the records from which a tool assembles a figure.
 
+struct CharacterData;
+
+std::string CharType(const CharacterData& character);     // the name of its set of parts
+std::string MonsterSkin(const CharacterData& character);  // empty for a hero
+
 struct CharHierarchyNode : Object {
   int id = 0;
   int parentId = 0;

@@ -33,11 +33,11 @@ std::string Voice(const std::string& name) {
   const bool isMonster = name.starts_with("Monster");
   const std::string type = SoundTypeOf(name, isMonster);
   if (isMonster) {
-    const std::string stem = "Monster/SE_MONS_" + type;
+    const std::string stem = "Sound/Monster/SE_MONS_" + type;
     return Sounds("atkSound", stem + "_ATK") + Sounds("sklSound", stem + "_ATK") + Sounds("dmgSound", stem + "_DMG") +
            Sounds("howlingSound", stem + "_IDLE") + Sounds("pickSound", stem + "_IDLE");
   }
-  const std::string stem = "Character/SE_" + type;
+  const std::string stem = "Sound/Character/SE_" + type;
   return Sounds("atkSound", stem + "_ATK") + Sounds("sklSound", stem + "_SKL") + Sounds("pickSound", stem + "_PCK") +
          Sounds("winSound", stem + "_PCK");
 }
@@ -48,5 +48,5 @@ std::string StandardRigTemplate(const std::string& name, Vec2 bodySize, bool has
   return Format(R"(<Template><Use template="Characters/Standard" image="{0}" partSpriteNames="{0}.body{1}" armed="{2}")"
                 R"( foot="0.5 {3}" hand="{4} {5}"{6}/></Template>)",
                 name, hasWeapon ? " " + name + ".weapon" : "", hasWeapon ? "true" : "false", kFootMargin,
-                -0.2f * bodySize.x, 0.1f * bodySize.y, Voice(name));
+                -0.33f * bodySize.x, 0.08f * bodySize.y, Voice(name));
 }

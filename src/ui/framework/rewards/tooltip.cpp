@@ -115,7 +115,13 @@ void UserTooltip::Place(const TooltipBtn& button) {
   const Vec2 shown{button.GetNode()->WorldScale().x / unit.x, button.GetNode()->WorldScale().y / unit.y};
   const Handle<Widget> widget = button.Get<Widget>();
   const Vec2 size = widget ? widget->Size() * Vec2{std::abs(shown.x), std::abs(shown.y)} : Vec2{};
-  const Vec2 side = button.Side();
+  Vec2 side = button.Side();
+  if (screen && button.isVertical) {
+    // Without room on its side it takes the other one, rather than cover what it explains.
+    const float y = screen->GetNode()->ToLocal(button.GetNode()->WorldPosition()).y;
+    const float reach = size.y / 2 + desc->Height() + border.y + margin.y;
+    if (side.y * y > 0 && std::abs(y) + reach > screen->Height() / 2) side.y = -side.y;
+  }
   Vec2 place = side * (size + desc->Size() + border + margin) * 0.5f;
   if (widget) place += widget->LocalRect().Center() * shown;
   // On the other axis the box lines up with the widget's opposite edge.

@@ -1,0 +1,328 @@
+#include "ui/framework/skins/ui_skin_selector.h"
+
+#include "data/master/master_records.h"
+#include "data/master/record_helpers.h"
+#include "data/player/skin_prices.h"
+#include "data/player/user_info.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/tweener.h"
+#include "ui/framework/display/text_effects.h"
+#include "ui/framework/screen.h"
+#include "ui/framework/skins/skin_item_controller.h"
+#include "ui/framework/skins/skin_rows.h"
+#include "ui/framework/skins/ui_skin_set_popup.h"
+
+namespace {
+
+constexpr std::string_view kBattleScene = "Battle2";
+constexpr float kPopScale = 0.01f;
+constexpr float kCameraTurnSeconds = 0.5f;
+
+}  // namespace
+
+void UISkinSelector::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(EPopupMsg::ShowMyHomeUI, {false});
+  SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+}
+
+List<int> UISkinSelector::ListSkins(const Ref<UserInfo>& user, DateTime now) {
+  const List<int> owned = user->GetUISkinList(false);
+  const List<int> offered = user->GetUISkinList(true);
+  auto skins = Tables().UISkin.Where(
+      [&](const Ref<MasterUISkin>& skin) { return skin->Enabled && (!skin->Legacy || offered.Contains(skin->ID)); });
+  skins.SortBy([&](const Ref<MasterUISkin>& skin) {
+    const int place = owned.IndexOf(skin->ID);
+    return std::tuple(place < 0 ? owned.Count() : place, !skin->IsDiscount(now), skin->Order, skin->ID);
+  });
+  return skins.Select(&MasterUISkin::ID);
+}
+
+void UISkinSelector::Apply(const Ref<UserInfo>& player, int battleSettingIndex, int focusItemID) {
+  user = player;
+  buyMode = false;
+  settingIndex = battleSettingIndex;
+  const List<int> owned = user->GetUISkinList(false);
+  const List<int> offered = user->GetUISkinList(true);
+  const List<int> ids = ListSkins(user, Util::GetServerTime());
+
+  int focus = focusItemID == -1 ? ids.FindIndex([&](int id) { return offered.Contains(id) && !owned.Contains(id); })
+                                : ids.IndexOf(focusItemID);
+  if (focus < 0) focus = std::max(0, ids.IndexOf(user->BattleSetting[settingIndex]->UISkinID));
+
+  DropStaleBadges(offered);
+  FillList(ids, focus);
+  for (auto row : skinPopList->GetAllItems<UIListItemUISkin>()) row->UpdateUserInfo(user, settingIndex);
+}
+
+void UISkinSelector::ApplyBuyMode(const Ref<UserInfo>& player, const List<Ref<MasterUISkin>>& skins) {
+  user = player;
+  buyMode = true;
+  const List<int> ids = skins.Select(&MasterUISkin::ID);
+  FillList(ids, std::max(0, ids.FindIndex([&](int id) { return !user->UISkinList.Contains(id); })));
+  for (auto row : skinPopList->GetAllItems<UIListItemUISkin>()) {
+    for (const Handle<Node>& mark : {row->usingMark, row->timerObj, row->newNoti}) {
+      if (mark) mark->SetActive(false);
+    }
+    row->ShowBanner(!user->UISkinList.Contains(row->data), "LABEL_NOW_SALLING");
+  }
+}
+
+void UISkinSelector::DropStaleBadges(const List<int>& offered) {
+  if (!user->NotiData || user->NotiData->NewUISkin.RemoveAll([&](int id) { return !offered.Contains(id); }) == 0)
+    return;
+  SendToFather(EPopupMsg::NewUISkinChanged);
+  user->SaveNotiData();
+}
+
+void UISkinSelector::FillList(const List<int>& ids, int focus) {
+  const Callback onStart = BindWeak([this] { Request(New<CameraBlurRequest>(true)); });
+  const Callback onClose = BindWeak([this] {
+    infoBox->SetActive(false);
+    blocker->PlayReverse();
+  });
+  skinPopList->Apply(ids, focus, BindWeak(&UISkinSelector::OnCenterChanged), onStart, onClose, popPos, {}, kPopScale);
+  // So that what opens over this screen also covers its rows.
+  for (auto row : skinPopList->GetAllItems<UIListItemUISkin>()) {
+    if (!panels.Contains(row->panel)) panels.Add(row->panel);
+  }
+}
+
+void UISkinSelector::OnCenterChanged(Handle<UIListItemBase> oldRow, Handle<UIListItemBase> newRow) {
+  UpdateSelectedSkin(newRow.As<UIListItemUISkin>());
+  if (const auto seen = oldRow.As<UIListItemUISkin>(); seen && seen->newNoti) seen->newNoti->SetActive(false);
+  if (!buyMode) Preferences::SetString(Format("SkinPreviewTime{0}", selectedItem->data), ToText(DateTime::Now()));
+}
+
+void UISkinSelector::SetCenter(const Handle<UIListItemUISkin>& row) { skinPopList->SetCenter(row); }
+
+void UISkinSelector::UpdateSelectedSkin(const Handle<UIListItemUISkin>& row) {
+  if (selectedItem) selectedItem->UpdateSelected(false);
+  row->UpdateSelected(true);
+  selectedItem = row;
+  const Ref<MasterUISkin> skin = Tables().UISkin[row->data];
+
+  std::string description = ClientUtil::ReplaceColorTag(skin->GetDesc());
+  if (const Ref<MasterUISkin> eventSkin = row->GetOverrideInfo()) {
+    description = FormatLocal("EVENT_UI_SKIN", eventSkin->GetName());
+  } else if (!user->UISkinList.Contains(skin->ID) && !skin->HowToGet.empty()) {
+    description += "\n\n[99CCFF]" + GetLocalStr(skin->HowToGet);
+  }
+  selectedName->SetText(skin->GetName());
+  selectedDesc->SetText(description);
+  ShowPrice(*skin);
+  ShowButtons(*skin);
+  for (Handle<Node> part : grayParts) part->SetActive(row->textureGrayscale->IsActive());
+  SendToFather(EPopupMsg::NewUISkinTouched, {skin->ID});
+}
+
+void UISkinSelector::ShowPrice(const MasterUISkin& skin) {
+  if (!skin.MarketItemID.empty()) {
+    const CallbackObject<std::string> answer = BindWeak([this, id = skin.ID](std::string text) {
+      if (selectedItem && selectedItem->data == id) selectedPrice_IAP->SetText(std::move(text));
+    });
+    selectedPrice_IAP->SetText("");
+    return Send(EPopupMsg::GetIapPriceString, {skin.MarketItemID, answer});
+  }
+  if (!skin.Price) return;
+  const float discount = RunningDiscount(skin, Util::GetServerTime());
+  selectedPrice->SetText(PriceText(DiscountedPrice(*skin.Price, discount), discount));
+  if (skin.Price->RewardType != kShopPurchasePrice) {
+    selectedPriceIcon->SetSprite(skin.Price->RewardType);
+  } else if (const Ref<EnchantEvent> event = FindShopSkinEvent(skin)) {
+    selectedPriceIcon->SetSprite(event->Param.GetOr("Icon").ToString());
+  }
+}
+
+void UISkinSelector::ShowButtons(const MasterUISkin& skin) {
+  const bool forGood = user->UISkinList.Contains(skin.ID);
+  const bool usable = forGood || user->AdditionalUISkinList.Contains(skin.ID);
+  const bool inUse = user->BattleSetting[settingIndex]->UISkinID == skin.ID;
+  const bool buyable = !forGood && skin.IsSellable(user, Util::GetServerTime());
+  buyBtn_IAP->SetActive(buyable && !skin.MarketItemID.empty());
+  buyBtn->SetActive(buyable && skin.MarketItemID.empty() && skin.Price);
+  objNotOwned->SetActive(!usable && !buyBtn->IsActive() && !buyBtn_IAP->IsActive());
+  previewBtn->SetActive(!usable);
+  objUsing->SetActive(inUse && !buyMode);
+  applyBtn->SetActive(usable && !inUse && !buyMode);
+  objOwned->SetActive(forGood && buyMode);
+}
+
+void UISkinSelector::ChangeUISkin() {
+  const int skinID = selectedItem->data;
+  const auto onReply = Bind([this, row = selectedItem, skinID](const CloudResult& result) {
+    SendToFather(EPopupMsg::WaitBoxOff);
+    if (!result.Succeeded()) return;
+    user->BattleSetting[settingIndex]->UISkinID = skinID;
+    SendToFather(EPopupMsg::UISkinChanged, {settingIndex, skinID});
+    if (sceneClosed) return;
+    UpdateSelectedSkin(row);
+    for (auto each : skinPopList->GetAllItems<UIListItemUISkin>()) each->usingMark->SetActive(each->data == skinID);
+    ReqClose();
+  });
+  SendToFather(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("SetUISkin", {{"UISkinID", skinID}, {"BattleSettingIndex", settingIndex}}, onReply);
+}
+
+void UISkinSelector::BuyUISkin() {
+  const Ref<MasterUISkin> skin = Tables().UISkin[selectedItem->data];
+  const auto set =
+      Tables().UISkinSet.Find([&](const auto& each) { return each->Enabled && each->UISkinID == skin->ID; });
+  if (!set || user->CardBackList.Contains(set->CardBackID)) return BuyAlone(skin);
+
+  const auto offer = Bind([this, skin, set](Handle<UISkinSetPopup> popup) {
+    const Callback preview = BindWeak([this, set, popup] {
+      popup->SetActive(false);
+      Preview_(set->UISkinID, set->CardBackID, [popup] {
+        if (popup) popup->SetActive(true);
+      });
+    });
+    popup->Init(user, set, skin, BindWeak(&UISkinSelector::BuyAlone, skin), preview,
+                BindWeak(&UISkinSelector::CancelPreview));
+  });
+  ClientUtil::LoadScene<UISkinSetPopup>("UISkinSetPopup", offer, this);
+}
+
+void UISkinSelector::BuyAlone(const Ref<MasterUISkin>& skin) {
+  if (!skin->MarketItemID.empty()) return Send(EPopupMsg::PurchaseProduct, {skin->MarketItemID});
+  ClientUtil::ShowYesNoPopupBox(FormatLocal("BUY_CONFIRM", FormatLocal("SKIN_NAME", skin->GetName())), this,
+                                BindWeak(&UISkinSelector::Purchase, skin));
+}
+
+bool UISkinSelector::CanPay(const MasterUISkin& skin) {
+  if (skin.Price->RewardType != kShopPurchasePrice) {
+    const int amount = DiscountedPrice(*skin.Price, RunningDiscount(skin, Util::GetServerTime()));
+    return user->OnUsing(skin.Price->RewardType, amount, {.listener = this});
+  }
+  if (!FindShopSkinEvent(skin)) return false;
+  if (ShopPurchasesLeft(*user, skin.Price->Extra) >= skin.Price->RewardValue) return true;
+  ClientUtil::ShowPopupBox(GetLocalStr("SHORTAGE_BLACKFRIDAYTICKET"), this);
+  return false;
+}
+
+void UISkinSelector::Purchase(const Ref<MasterUISkin>& skin) {
+  if (!CanPay(*skin)) return;
+  SendToFather(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("BuyUISkin", {{"UISkinID", skin->ID}, {"Discount", skin->IsDiscount(Util::GetServerTime())}},
+                          Bind(&UISkinSelector::OnSkinBought, skin->ID));
+}
+
+void UISkinSelector::OnSkinBought(int skinID, const CloudResult& result) {
+  SendToFather(EPopupMsg::WaitBoxOff);
+  if (sceneClosed) return;
+  if (!result.Succeeded()) {
+    Toast(GetLocalStr(result.ErrNo()));
+    return UpdateSelectedSkin(selectedItem);
+  }
+  const Callback announce = Bind([this, skinID] {
+    Send(EPopupMsg::NewUserInfoReceived);
+    Send(EPopupMsg::UISkinAdded, {skinID});
+  });
+  StartRoutine(ClientUtil::ShowRewardPopup(father, result.reply["Rewards"].AsList(), {}, {}, announce));
+}
+
+void UISkinSelector::BuyUISkinItem(const Handle<UIListItemUISkin>& row) {
+  const Ref<MasterUISkin> skin = Tables().UISkin[row->data];
+  const int owned = user->GetUISkinItemCount(skin->ID);
+  const int cash = skin->SkinItems[owned]->Cash;
+  const Callback buy = BindWeak([this, skin, cash] {
+    if (!user->OnUsing("Cash", cash, {.listener = this})) return;
+    user->CallCloudFunction("BuyUISkinItem", {{"UISkinID", skin->ID}}, Bind(&UISkinSelector::OnItemBought));
+  });
+  ClientUtil::ShowYesNoPopupBox(FormatLocal("POPUP_BUY_SKIN_ITEM", cash, skin->SkinItems.Count() - owned), this, buy);
+}
+
+void UISkinSelector::OnItemBought(const CloudResult& result) {
+  if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+  skinItemAdded = true;
+  if (!sceneClosed) StartRoutine(ShowBoughtItem(result.reply["ItemType"].ToString()));
+}
+
+Routine UISkinSelector::ShowBoughtItem(std::string itemType) {
+  co_await ClientUtil::ShowRewardPopup(father, New<GeneralReward>("SkinItem_" + itemType, 1), "BuyUISkinItem");
+  selectedItem->UpdateUserInfo(user, settingIndex);
+  SendToFather(EPopupMsg::NewUserInfoReceived);
+}
+
+void UISkinSelector::Preview() { Preview_(selectedItem->data, -1, {}); }
+
+void UISkinSelector::Preview_(int skinID, int cardBackID, Callback onFinish) {
+  previewSkinID = skinID;
+  previewCardBackID = cardBackID;
+  onFinishPreview = std::move(onFinish);
+  previewPanel->SetActive(true);
+  previewTitle->SetText(FormatLocal(cardBackID == -1 ? "SKIN_NAME" : "SKIN_SET_NAME", selectedName->GetText()));
+  skinPopList->SetActive(false);
+  SendToFather(EPopupMsg::UISkinPreviewState, {true});
+  if (skinID != -1) SendToFather(EPopupMsg::UISkinPreview, {skinID});
+  Request(New<CameraBlurRequest>(false));
+  SendToFather(EPopupMsg::EmersiveOn);
+  if (cardBackID != -1) SendToFather(EPopupMsg::CardBackPreview, {cardBackID});
+  NotYet("the card table's deck view in a skin preview", Asked::InBackground);
+}
+
+void UISkinSelector::CancelPreview() {
+  previewPanel->SetActive(false);
+  skinPopList->SetActive(true);
+  // Hiding the rows ended their countdowns.
+  if (!buyMode) {
+    for (auto row : skinPopList->GetAllItems<UIListItemUISkin>()) row->UpdateUserInfo(user, settingIndex);
+  }
+  const Ref<BattleSetting> deck = user->BattleSetting[settingIndex];
+  SendToFather(EPopupMsg::UISkinPreviewState, {false});
+  SendToFather(EPopupMsg::UISkinPreview, {deck->UISkinID});
+  SendToFather(EPopupMsg::CardBackPreview, {deck->CardBackID});
+  Request(New<CameraBlurRequest>(true));
+  SendToFather(EPopupMsg::EmersiveOff);
+  if (showWorldmap) ChangeCamera();
+  if (const Callback finished = std::exchange(onFinishPreview, {})) finished();
+}
+
+void UISkinSelector::ChangeCamera() {
+  showWorldmap = !showWorldmap;
+  if (showWorldmap) SendToFather(EPopupMsg::SetWorldMapPosToFirst);
+  Request(New<CameraRequest>(showWorldmap ? CamPos::Default : CamPos::CardTable, kCameraTurnSeconds, true));
+}
+
+void UISkinSelector::BattlePreview() { NotYet("skin preview battle"); }
+
+void UISkinSelector::ReqClose() {
+  if (previewPanel->IsActive()) {
+    CancelPreview();
+  } else if (!skinPopList->IsClosing()) {
+    ScenePopupController::ReqClose();
+  }
+}
+
+// The father hears of it at once; the scene goes when the rows have flown back.
+void UISkinSelector::Close() {
+  if (sceneClosed || skinPopList->IsClosing()) return;
+  SendToFather(EPopupMsg::Closed);
+  SendToFather(EPopupMsg::ShowMyHomeUI, {true});
+  const Callback finish = BindWeak([this] {
+    father = nullptr;
+    ScenePopupController::Close();
+  });
+  if (skinPopList->IsActiveInScene()) {
+    skinPopList->Close(nullptr, finish);
+  } else {
+    finish();
+  }
+  if (!skinItemAdded) return;
+  for (Handle<SkinItemController> items : Scenes::FindAll<SkinItemController>()) items->UpdateItems();
+}
+
+void UISkinSelector::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (sceneClosed) return;
+  if (msg == EPopupMsg::UISkinAdded && selectedItem) {
+    if (buyMode) {
+      selectedItem->waveText->SetActive(false);
+    } else {
+      selectedItem->UpdateUserInfo(user, settingIndex);
+    }
+    UpdateSelectedSkin(selectedItem);
+  } else if ((msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) && sender->GetName() == kBattleScene) {
+    SetActive(msg == EPopupMsg::Closed);
+  }
+}

@@ -1,0 +1,150 @@
+#include "data/master/master_records.h"
+#include "data/player/player_fixture.h"
+#include "data/player/skin_prices.h"
+#include "platform/physics/physics.h"
+#include "platform/render/renderers.h"
+#include "ui/framework/skins/skin_rows.h"
+#include "ui/framework/skins/ui_skin.h"
+#include "ui/framework/skins/ui_skin_selector.h"
+#include "ui/framework/skins/ui_skin_set_popup.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// Skin 1 is plain, 2 is 20% off and in a set with card back 1, 3 can no longer be had; 4 is the standard one.
+class SkinTest : public ScreenTest {
+ protected:
+  SkinTest() {
+    for (auto [id, name, image] : {std::tuple{1, "Whispering Wood", "Map/forest"},
+                                   {2, "Ember Forge", "Map/volcano"},
+                                   {3, "Old Keep", "Map/castle"}}) {
+      const auto skin = tables.UISkin[id] = New<MasterUISkin>();
+      Describe(*skin, id, 100);
+      skin->Name = name;
+      skin->Img = image;
+      skin->Desc = "A table of warm iron, lit by the last coals of a forge that has not gone out in a thousand years.";
+      skin->Priority = id;
+    }
+    tables.UISkin[2]->DiscountRatio = 0.2f;
+    tables.UISkin[2]->EndDiscountDate.date = Util::GetServerTime().AddDays(3);
+    tables.UISkin[3]->Legacy = true;
+    tables.MasterCardBack.Add(New<MasterCardBack>());
+    Describe(*tables.MasterCardBack[1], 1, 40);
+    tables.MasterCardBack[1]->Img = "card_back";
+    tables.UISkinSet = {New<MasterUISkinSet>()};
+    Describe(*tables.UISkinSet[0], 0, 105);
+    tables.UISkinSet[0]->UISkinID = 2;
+    tables.UISkinSet[0]->CardBackID = 1;
+    user->Cash = 500;
+  }
+
+  static void Describe(MasterIAPItemEx& item, int id, int price) {
+    item.ID = id;
+    item.Enabled = true;
+    item.Price = New<GeneralReward>("Cash", price);
+  }
+  void RunEvent(const std::string& action, int id) {
+    const auto event = New<EnchantEvent>();
+    event->Action = action;
+    event->Param2 = id;
+    services.running.Add(event);
+  }
+  Handle<UISkinSelector> OpenSelector(int focus = -1) {
+    const auto selector =
+        Open<UISkinSelector>("UISkinSelector", [&](Handle<UISkinSelector> screen) { screen->Apply(user, 0, focus); });
+    driver->Wait(1.5f);
+    return selector;
+  }
+
+  MasterTable& tables = MasterTable::Instance();
+};
+
+TEST_F(SkinTest, EventsChangeTheDefaultAndLayHigherSkinsOverTheChosenOne) {
+  const auto ids = [](int chosen) { return UISkinBase::GetSkinChangeData(chosen).Select(&MasterUISkin::ID).Items(); };
+  EXPECT_EQ(ids(4), std::vector{4});
+  EXPECT_TRUE(ids(99).empty());
+  RunEvent("SetDefaultSkin", 1);
+  RunEvent("SetDefaultSkin", 2);
+  RunEvent("AppendSkin", 1);
+  RunEvent("AppendSkin", 3);
+  EXPECT_EQ(ids(4), (std::vector{2, 3}));
+  EXPECT_EQ(GetDefaultCardBackID(), 1);
+
+  tables.UISkin[2]->MainMenuBGM = "forge";
+  tables.UISkin[3]->MainMenuBGM = "None";
+  tables.UISkin[2]->PhysicSetting = "1,1,1";
+  tables.UISkin[3]->PhysicSetting = "0,2,9.8";
+  const auto root =
+      Show(R"(<Widget><UISkinBGM type="MainMenuBGM"/><UISkinPhysicSetting type="PhysicSetting"/></Widget>)");
+  for (auto element : root->GetAllInChildren<UISkinBase>()) element->Apply(UISkinBase::GetSkinChangeData(4));
+  EXPECT_EQ(root->GetInChildren<UISkinBGM>()->clipName, "forge");
+  EXPECT_EQ(Physics::Gravity(), (Vec3{0, -9.8f, 2}));
+  root->SetActive(false);
+  EXPECT_EQ(Physics::Gravity().z, 0);
+}
+
+TEST_F(SkinTest, OwnedSkinsComeFirstAndTheFirstOneForSaleIsCentred) {
+  EXPECT_EQ(UISkinSelector::ListSkins(user, Util::GetServerTime()).Items(), (std::vector{4, 2, 1}));
+  const auto selector = OpenSelector();
+  driver->Expect("selectedName", "Ember Forge");
+  driver->Expect("buyBtn", "80");
+  Shot("skin-selector");
+
+  driver->Tap("previewBtn");
+  Shot("skin-preview");
+  driver->Back();
+  EXPECT_FALSE(selector->previewPanel->IsActive() || selector->sceneClosed);
+  EXPECT_TRUE(driver->IsVisible("timer"));
+  driver->Back();
+  driver->Wait(2);
+  EXPECT_FALSE(selector);
+  EXPECT_EQ(hub->heard.Count([](const std::string& line) { return line == "Closed UISkinSelector"; }), 1);
+}
+
+TEST_F(SkinTest, AnOwnedSkinIsAppliedOnlyWhenTheServerAgrees) {
+  user->UISkinList.Add(1);
+  const auto selector = OpenSelector(1);
+  for (const bool refused : {true, false}) {
+    driver->Tap("applyBtn");
+    EXPECT_EQ(offline->calls.Last().function, "SetUISkin");
+    offline->calls.Last().finish({.failed = refused, .reply = {{"ErrNo", "0"}}});
+    driver->Wait(2);
+    EXPECT_EQ(user->BattleSetting[0]->UISkinID, refused ? 4 : 1);
+    EXPECT_EQ(static_cast<bool>(selector), refused);
+  }
+}
+
+TEST_F(SkinTest, ASkinOfASetIsOfferedWithItsCardBack) {
+  OpenSelector(2);
+  driver->Tap("buyBtn");
+  driver->WaitFor("setBuyBtn");
+  driver->Expect("setPrice", "95");
+  driver->Expect("oriPrice", "120");
+  Shot("skin-set");
+
+  driver->Tap("previewSet");
+  EXPECT_FALSE(driver->IsVisible("setBuyBtn"));
+  driver->Back();
+  driver->Tap("setBuyBtn");
+  driver->WaitFor("\"Yes\"");
+  driver->Tap("\"Yes\"");
+  EXPECT_EQ(ToJson(offline->calls.Last().parameters),
+            R"({"UISkinSetID":0,"UISkinDiscount":true,"CardBackDiscount":false})");
+  offline->calls.Last().finish({.failed = true, .error = "DISCOUNT_ENDED"});
+  EXPECT_EQ(hub->toasts.Last(), "The discount has ended.");
+}
+
+TEST(StorePrices, AreReadWhole) {
+  for (auto [text, amount] : {std::pair{"$4.99", 4.99},
+                              {"1200 ₩", 1200},
+                              {"4,99 €", 4.99},
+                              {"$1,000.00", 1000},
+                              {"1.234,5 kr", 1234.5},
+                              {"₩12,000", 12000},
+                              {"1\u00a0200 ₽", 1200},
+                              {"Free", 0}}) {
+    EXPECT_DOUBLE_EQ(ReadStorePrice(text), amount) << text;
+  }
+}
+
+}  // namespace
