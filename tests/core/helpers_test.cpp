@@ -67,7 +67,10 @@ TEST_F(HelpersTest, TheLongestForbiddenWordOfEitherLanguageIsMasked) {
   EXPECT_EQ(ClientUtil::ConvertForbiddenWord("xabcx abab Ab 바보 \U0001F4A9 a", Chat), "x***x **** Ab ** ** a");
   EXPECT_TRUE(ClientUtil::ContainsForbiddenWord("이 바보", Chat));
   EXPECT_FALSE(ClientUtil::ContainsForbiddenWord("abc", Name));
-  ClientUtil::SetForbiddenWordSource({});
+
+  ClientUtil::SetForbiddenWordSource({});  // back to the shipped lists
+  EXPECT_EQ(ClientUtil::ConvertForbiddenWord("Bullshit, moderator", Chat), "********, moderator");
+  EXPECT_TRUE(ClientUtil::ContainsForbiddenWord("TheModerator", Name));
 }
 
 TEST_F(HelpersTest, CompressedTextSurvivesMarksAndCuts) {

@@ -108,7 +108,8 @@ class GameServerClient : public Object {  // [no-reflect]
   // Downloads the tables that changed. After five failures only the quit box is left, and `onSuccess` never runs.
   void FetchUpdatedMasterData(Callback onSuccess, const Ref<Object>& listener = {});
   // Sets the server clock from a reply of "GameBoot" and fills a new player from it, on a worker. The player comes
-  // with their local progress and badges, and belongs to the current login.
+  // with their local progress and pruned badges, and belongs to the current login. Local progress is dropped first
+  // unless the preference "GameUserObjID" names this player, so the caller stores their id there afterwards.
   void LoadPlayer(const Dict& bootReply, std::function<void(const Ref<UserInfo>&)> onLoaded, FailCallback onFailure);
 
   // ---- Logins ----

@@ -11,7 +11,7 @@ struct ExtraAbility : Object {
   std::string ActivateTiming;  // unset for a permanent effect
   double Param1 = 0;
   double Param2 = 0;
-  std::string Param1Mod;  // "MOD_ITEM_LEVEL" and "MOD_const Ref<UserInfo>& user_LEVEL" scale the parameter
+  std::string Param1Mod;  // "MOD_ITEM_LEVEL" and "MOD_USER_LEVEL" scale the parameter
   std::string Param2Mod;
   std::string ExtraParam;
   bool ShowIcon = true;

@@ -1,9 +1,12 @@
+#include "core/local_text.h"
 #include "core/server_clock.h"
 #include "core/services/app_util.h"
 #include "core/services/delayed_actions.h"
+#include "core/services/game_settings.h"
 #include "core/services/node_util.h"
 #include "core/services/scene_settings.h"
 #include "core/services/services_fixture.h"
+#include "platform/device/preferences.h"
 #include "platform/widgets/layouts.h"
 
 using UtilitiesTest = ServicesTest;
@@ -67,4 +70,12 @@ TEST_F(UtilitiesTest, ListsAndAddresses) {
   EXPECT_TRUE(ClientUtil::SelectRandomItems(List<int>{1}, -1).Empty());
   EXPECT_TRUE(ClientUtil::IsValidEmail("  hero@vale.org "));
   EXPECT_FALSE(ClientUtil::IsValidEmail("hero@vale"));
+}
+
+TEST_F(UtilitiesTest, TheStoredColourBlindOptionReachesTheColours) {
+  for (const auto& [stored, earth] : {std::pair{1, "00FFB2"}, {0, "00FF00"}}) {
+    Preferences::SetInt("COLOR_BLIND", stored);
+    GameSettings::Load();
+    EXPECT_EQ(ClientUtil::ReplaceColorTag("%Earth%"), earth);
+  }
 }

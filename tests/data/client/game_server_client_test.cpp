@@ -296,6 +296,15 @@ TEST_F(ServerClientTest, ProgressCountedForAnotherPlayerIsDropped) {
   EXPECT_TRUE(host.user->localInfo->AchievementProgress.Empty());
 }
 
+TEST_F(ServerClientTest, BadgesOfThingsThatAreGoneDoNotSurviveAStart) {
+  Enter();
+  Preferences::SetString("NotiData" + host.user->objectId,
+                         R"({"NewRunes": [{"objectId": "sold"}], "NewUserTitles": [3]})");
+  Enter();
+  EXPECT_TRUE(host.user->NotiData->NewRunes.Empty());
+  EXPECT_EQ(host.user->NotiData->NewUserTitles.Count(), 1);
+}
+
 TEST_F(ServerClientTest, ABlockingReplyIsAppliedKeyByKey) {
   Enter();
   const auto stored = New<StoredObject>();

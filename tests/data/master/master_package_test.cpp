@@ -1,8 +1,19 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "core/gzip_util.h"
 #include "data/master/master_cache.h"
 #include "record_test_helpers.h"
 
 namespace {
+
+// Kills this process outright as soon as a file that it writes has reached that size.
+void DieAfterWriting(size_t bytes) {
+  std::signal(SIGXFSZ, [](int) { std::raise(SIGKILL); });
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
 
 class MasterPackageTest : public MasterRecordTest {
  protected:
@@ -133,6 +144,27 @@ TEST_F(MasterPackageTest, ADamagedCacheFileIsFetchedAgain) {
   EXPECT_EQ(store.MasterCard[0]->Cost, 2);
   EXPECT_EQ(store.MasterRune.Count(), 1);
   EXPECT_EQ(log.entries.Count(), 1);
+}
+
+TEST_F(MasterPackageTest, AKillDuringAWriteLeavesTheOldCacheAndTheOldSave) {
+  const std::string update = CardPackage(2, "b");
+  const std::string savePath = dataFolder.Path() + "/Battle/save.bytes";
+  cache.Append(CardPackage(1, "a"));
+  File::WriteAtomic(savePath, "old");
+  const Log::Capture log;
+
+  for (const size_t written : {size_t{0}, update.size() / 2, update.size() - 1}) {
+    EXPECT_EXIT((DieAfterWriting(written), cache.Append(update)), testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EXIT((DieAfterWriting(written), File::WriteAtomic(savePath, update)), testing::KilledBySignal(SIGKILL), "");
+    Restart();
+    EXPECT_EQ(store.MasterCard[0]->Cost, 1) << written;
+    EXPECT_EQ(File::Read(savePath), "old") << written;
+  }
+
+  cache.Append(update);
+  Restart();
+  EXPECT_EQ(store.MasterCard[0]->Cost, 2);
+  EXPECT_TRUE(log.entries.Empty());  // no half-written package was met
 }
 
 TEST_F(MasterPackageTest, TheCatalogueIndexesEnabledItemsAndTheLaterOneWins) {

@@ -107,5 +107,6 @@ Routine GameServerClient::FillPlayer(Dict bootReply, std::function<void(const Re
   }
   user->backendUserObjectId = GetCurrentUser()->objectId;
   user->LoadNotiData();
+  user->ClearOldNotiData();
   onLoaded(user);
 }

@@ -3,12 +3,6 @@
 
 namespace {
 
-// The rows of the daily free draws.
-constexpr int kFreeCardDraw = 10;
-constexpr int kFreeMythDraw = 30;
-constexpr int kFreeEquipmentDraw = 2;
-constexpr int kFreeRuneDraw = 7;
-
 bool CostsNothing(const std::string& currency) { return currency == "Time" || currency == "None"; }
 
 bool HasChargingStation(const std::string& currency) {
@@ -85,19 +79,22 @@ int UserInfo::GetRemainFreeGachaCount(const Ref<GachaShopPrice>& item, DateTime 
 }
 
 int UserInfo::GetRemainCardFreeGachaCount() const {
-  return GetRemainFreeGachaCount(Tables().CardGachaShop[kFreeCardDraw], LastFreeGachaDate, CardFreeGachaCount);
+  return GetRemainFreeGachaCount(Tables().CardGachaShop[CardGachaShop::FREE_GACHA_ID], LastFreeGachaDate,
+                                 CardFreeGachaCount);
 }
 
 int UserInfo::GetRemainMythFreeGachaCount() const {
-  return GetRemainFreeGachaCount(Tables().CardGachaShop[kFreeMythDraw], LastFreeMythGachaDate, MythFreeGachaCount);
+  return GetRemainFreeGachaCount(Tables().CardGachaShop[CardGachaShop::FREE_MYTH_GACHA_ID], LastFreeMythGachaDate,
+                                 MythFreeGachaCount);
 }
 
 int UserInfo::GetRemainEquipFreeGachaCount() const {
-  return GetRemainFreeGachaCount(Tables().EquipGacha[kFreeEquipmentDraw], EquipFreeGachaDate, EquipFreeGachaCount);
+  return GetRemainFreeGachaCount(Tables().EquipGacha[EquipGacha::FREE_GACHA_ID], EquipFreeGachaDate,
+                                 EquipFreeGachaCount);
 }
 
 int UserInfo::GetRemainRuneFreeGachaCount() const {
-  return GetRemainFreeGachaCount(Tables().RuneGacha[kFreeRuneDraw], RuneFreeGachaDate, RuneFreeGachaCount);
+  return GetRemainFreeGachaCount(Tables().RuneGacha[RuneGacha::FREE_GACHA_ID], RuneFreeGachaDate, RuneFreeGachaCount);
 }
 
 bool UserInfo::CanBuyFreeDailyShopItem() const {
