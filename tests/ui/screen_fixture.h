@@ -37,6 +37,7 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
   Handle<StandInHub> hub;
   bool battleLoadingShown = false;
   bool hasNotice = false;
+  bool tutorialShowing = false;
 
   Handle<ScenePopupController> Hub() override { return hub; }
   Handle<Camera> WorldCamera() override;
@@ -50,6 +51,9 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
   void HideBattleLoading() override { battleLoadingShown = false; }
   void SaveBattleProgress(GameMaster&) override { events.Add("save battle"); }
   void ClearBattleProgress() override { events.Add("clear battle"); }
+  bool IsTutorialShowing() override { return tutorialShowing; }
+  void StartTutorial(const std::string& tag) override { events.Add("tutorial " + tag); }
+  void PlayWorldMapBGM() override { events.Add("map music"); }
   void SetLobbyBGM(const std::string& clipName) override { events.Add("music " + clipName); }
   bool HasFullScreenNotice(const Ref<UserInfo>&) override { return hasNotice; }
 

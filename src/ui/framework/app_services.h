@@ -44,6 +44,10 @@ class AppServices {
   virtual void SaveBattleProgress(GameMaster& master) = 0;
   virtual void ClearBattleProgress() = 0;
 
+  virtual bool IsTutorialShowing() = 0;
+  virtual void StartTutorial(const std::string& tag) = 0;
+
+  virtual void PlayWorldMapBGM() = 0;
   virtual void SetLobbyBGM(const std::string& clipName) = 0;
   virtual bool HasFullScreenNotice(const Ref<UserInfo>& user) = 0;
 };

@@ -1,0 +1,276 @@
+#pragma once
+
+#include "app/hub/room_callbacks.h"
+#include "ui/framework/scene_popup_controller.h"
+
+class BlurControl;
+class Camera;
+class ColorTweener;
+class DraggableTarget;
+class Grayscale;
+class Grid;
+class Label;
+class MainMenuTopBar;
+class MyHomeMenuController;
+class NotiPopupView;
+class PacketWaitBox;
+class Picture;
+class Shaker;
+class SlidePanelMenu;
+class Sprite;
+class Tweener;
+class WaitBox;
+class Widget;
+enum class Ease;
+struct ConditionalPackageInfo;
+struct EventAttendanceInfo;
+struct UserInfo;
+
+// The hub: the screen behind all others, which never closes. Every chain of screens ends here, so it answers the
+// messages that climb the bus and keeps the world behind the screens as they ask. It owns the player for the run.
+// The member functions live in main_menu/, one file for each heading.
+//
+// Start-up calls Init, RequestBaseWorld and OnEnterGame in this order, and then sets `ready`.
+class MainMenu : public ScenePopupController {
+ public:
+  static inline Handle<MainMenu> Instance;
+
+  // The world behind the screens
+  Handle<Camera> worldCam;
+  Handle<BlurControl> worldCamBlur;
+  Handle<Camera> highlightCam;
+  List<Handle<Node>> camHolderPos;  // by CamPos
+  Handle<DraggableTarget> worldMapDragger;
+
+  // The interface's camera and its effects, which outlive the scene
+  Handle<Camera> cam;           // [optional]
+  Handle<Shaker> shaker;        // [optional]
+  Handle<Grayscale> grayScale;  // [optional]
+  Handle<Camera> scouterCam;
+  Handle<Camera> nonGrayscaleCamera;
+
+  // The frame around the screens
+  Handle<Node> ui;   // hidden during a battle
+  Handle<Node> ui2;  // stays
+  Handle<MainMenuTopBar> topbar;
+  Handle<Node> emersiveMoveTop;
+  Handle<Node> emersiveMoveBottom;
+  Handle<Node> backBtn;
+  Handle<Node> backBtnUILayer;
+  Handle<Node> homeBtn;
+  Handle<Node> homeBtnIcon;
+  Handle<Node> shopUI;
+  Handle<Node> bottomBtnRoot;
+  float bottomBtnLift = 170;  // how far they rise to clear the home screen's own buttons
+  Handle<Node> sideButtons;
+  Handle<Node> pvpBtn;
+  Handle<Node> pvpArenaBtn;
+  Handle<MyHomeMenuController> myHome;  // [optional]
+
+  // Overlays
+  Handle<NotiPopupView> toast;
+  Handle<NotiPopupView> adRemovedToast;
+  Handle<Sprite> adRemoveMembershipIcon;
+  Handle<PacketWaitBox> waitBox;
+  Handle<WaitBox> waitBox_invisible;
+  Ref<AudioClip> battleEntranceClip;
+
+  // The side menus; a scene may have any of them
+  Handle<Node> leftSlidePanelRoot;
+  Handle<SlidePanelMenu> diaryMenu;  // [optional]
+  Handle<SlidePanelMenu> chatMenu;   // [optional]
+  Handle<SlidePanelMenu> passMenu;   // [optional]
+
+  // Social buttons
+  Handle<Widget> socialBtns;
+  Handle<Node> newsFeedBtn;
+  Handle<Node> friendBtn;
+  Handle<Sprite> mailBtnBack;
+  Handle<ColorTweener> tweenMailBtn;
+  Handle<Tweener> tweenNewMail;
+  Handle<Label> mailNotiNum;
+
+  // Badges
+  Handle<Node> homeBtnNoti;
+  Handle<Node> optionNoti;
+  Handle<Node> userInfoNoti;
+  Handle<Node> mailNoti;
+  Handle<Node> newsFeedNoti;
+  Handle<Node> freeGachaNoti;
+  Handle<Node> mythSummonNoti;
+  Handle<Node> newGachaNoti;
+  Handle<Node> gachaNoti;
+  Handle<Node> legendFest;
+  Handle<Label> legendFestTimer;
+  Handle<Node> pickupGachaNoti;
+  Handle<Label> pickupGachaNotiLabel;
+  Handle<Label> pickupGachaTimer;
+
+  // The column of offers and events
+  Handle<Widget> eventButtonArea;
+  Handle<Grid> leftTopBtnGrid;
+  Handle<Node> firstPurchaseRewardBtn;
+  Handle<Node> firstPurchaseRewardNoti;
+  Handle<Node> levelupPackHeader;
+  Handle<Node> levelUpPackNoti;
+  Handle<Node> tripleMemberBtn;
+  Handle<Node> premiumBenefitBtn;
+  Handle<Node> premiumBenefitNoti;
+  Handle<Picture> cardCollectEventBtnImg;
+  Handle<Label> cardCollectEventBtnText;
+  Handle<Label> cardCollectEventTimer;
+  Handle<Node> cardCollectEventBtnNoti;
+  Handle<Picture> eventDungeonEventBtnImg;
+  Handle<Label> eventDungeonEventBtnText;
+  Handle<Label> eventDungeonEventTimer;
+  Handle<Node> eventDungeonEventBtnNoti;
+
+  std::string worldMapBgmClipName = "BGM_NEW_WORLDMAP";
+  std::string lobbyBgmClipName = "BGM_MAIN_LOBBY";
+
+  Ref<UserInfo> user;
+  bool ready = false;                // the player is in the game
+  bool showDailyAttendance = false;  // the board is offered whenever the last screen closes
+  bool hideLeftSlideButton = false;  // by a tutorial
+  bool pvpBattling = false;
+  CallHandle firstCamPosRoutine;  // [no-reflect] a tutorial that moves the camera itself cancels it
+
+  // Life cycle
+  void Init(const Ref<UserInfo>& player);
+  void OnEnterGame();
+  void FetchUserMail();
+  void OnBack();
+  void SetEmersiveMode(bool emersiveMode, float tweenTime);  // requests nest
+  std::string GetWorldMapBGMClipName() const;
+  void PlayWorldMapBGM();
+  void SetLobbyBGM(const std::string& clipName);
+  void PlayLobbyBGM();
+
+  // The world
+  void RequestBaseWorld();  // what the world returns to when no screen asks for anything
+  void StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) override;
+  void MoveCam(const Ref<CameraRequest>& req, Ease tweenType);
+  void WorldCamBlur(const Ref<CameraBlurRequest>& req);
+  void HighlightCamera(const Ref<HighlightCameraRequest>& req);
+  void HandleShowRequest(const Ref<RequestData>& req);
+  void OnHomeBtn();
+  void OnMapBtn();
+  void UpdateHomeBtnIcon(bool forward);
+
+  // Badges and buttons. Each is worked out afresh.
+  void UpdateByTime();
+  void UpdateLeftTopBtns();
+  void UpdateCardCollectEventTimer();
+  void UpdateEventDungeonEventTimer();
+  void UpdateShopNoti();
+  void UpdateGachaNoti();
+  void UpdateBackBtn();
+  void UpdateHomeBtn();
+  void UpdateOptionNoti();
+  void UpdateUserInfoNoti();
+  void UpdateNewFeedNoti();
+  void CheckStaminaPostIsFull();
+  void UpdateMailNoti();
+  void UpdateHomeNoti(bool show) { homeBtnNoti->SetActive(show); }
+  void UpdateLeftSideButtons();
+  void UpdateLeftSideButtonSimpleMode();
+  void UpdateShopUI();
+
+  // Services
+  void WaitBoxOn();  // the boxes do not nest: the first Off ends the wait
+  void WaitBoxOff();
+  void InvisibleWaitBoxOn();
+  void InvisibleWaitBoxOff();
+  void Toast(const std::string& str, float posY = 110, float showTime = 1.5f);
+  void ShowAdRemovedToast();
+  void ShowBattleLoading(int userLevel, const std::string& mod, int dungeonId);
+  void BattleLoadingFinished();
+  void HideBattleLoading();
+  bool IsBattleLoadingShown() const;
+  void ShowCriminalPopup();
+  bool CheckTopPopupName(const std::string& popupName) { return GetTop()->GetName() == popupName; }
+  bool IsPopupOpen(const std::string& popupName);
+  int GetPopupCount() { return GetPopups().Count(); }
+  void ClosePopupsByName(const std::string& popupName);
+
+  // Openers
+  void ShowOption();
+  void OpenFeature(const std::string& sceneName);  // a screen of which the hub needs to know no more
+  void OpenSocialMenu(int idx);
+  void OpenNewsFeedMenu() { OpenSocialMenu(0); }
+  void OpenFriendMenu() { OpenSocialMenu(1); }
+  void OpenMailMenu() { OpenSocialMenu(2); }
+  void OpenEventDungeonEventPopup();
+
+  // Follow-up tutorials
+  void StartFollowUpTutorial();  // the first of the four that is due
+  bool CheckGacha9Tutorial() const;
+  bool CheckUseCardTutorial() const;
+  bool CheckSelectionGachaTutorial() const;
+  bool CheckMythCardTutorial() const;
+  void StartGacha9Tutorial();
+  void StartUseCardTutorial();
+  void StartSelectionGachaTutorial();
+  void StartMythCardTutorial();
+
+  // Messages. A parameter that is missing or of the wrong kind is logged and ends only that message.
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+  List<Handle<SlidePanelMenu>> SideMenus() const;
+
+ protected:
+  void OnCreate() override;
+  void OnDestroy() override;
+  void OnAppPause(bool paused) override;
+
+ private:
+  friend class HubMessages;
+
+  // Each entry keeps the identity of the screen that asked, oldest first.
+  template <class Request>
+  using RequestList = List<std::pair<Handle<IPopup>, Ref<Request>>>;
+
+  void OnFrame() override;
+  void FetchFriends();
+  void OfferUnfinishedBattle();
+  void ApplyHomeSkin();
+  void ReleaseRequests(const Handle<IPopup>& screen);
+  void TurnCamSmoothly(const Handle<Node>& holder, float time, Ease tweenType);
+  void UpdateLevelUpPackButton();
+  void UpdateCardCollectEventButton();
+  void UpdateEventDungeonEventButton();
+  void UpdateMailButtonColor();
+  void RefreshHomeNoti();
+  bool IsHomeOpen() { return IsPopupOpen("MyHome"); }
+
+  RequestList<CameraRequest> camReqs;
+  RequestList<HighlightCameraRequest> highlightCamReqs;
+  RequestList<CameraBlurRequest> worldCamBlurReqs;
+  RequestList<RequestData> showReqs;
+
+  List<Handle<IPopup>> leftPanelSimpleModeScenes;
+  List<Handle<IPopup>> showBackBtnUILayerScenes;
+  int emersiveModeCount = 0;
+  int showMyHomeUI = 0;  // shown from 0 up
+  bool showSocialBtns = false;
+  bool socialMenuIsOpening = false;
+  bool showCriminalPopup = false;
+  bool disableMythSummonNoti = false;
+  bool pickupGachaNotiClicked = false;
+
+  bool FFMode = false;
+  float DefaultTimeScale = 1;
+
+  std::optional<double> lastCheckStaminaPostIsFull;  // unscaled seconds
+  bool staminaPostIsFull = false;
+  List<Ref<ConditionalPackageInfo>> oldConditionalPackageInfos;  // as they were at the last offer
+  int oldAllCardCount = 0;
+  Ref<Object> savedBattleSetting;  // another player's deck, copied
+
+  Ref<RoomCallback> chatRoomCallback;
+  Ref<RoomCallback> guildRoomCallback;
+  ChatRoomConnection chatRoomConnection = ChatRoomConnection::Connecting;
+  ChatRoomConnection guildRoomConnection = ChatRoomConnection::Connecting;
+  List<std::string> channels;
+  List<std::string> guildOnlineMembers;
+};
