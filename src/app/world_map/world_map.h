@@ -1,0 +1,187 @@
+#pragma once
+
+#include "ui/framework/gestures/draggable_target.h"
+#include "ui/framework/popup.h"
+
+class BlurControl;
+class Camera;
+class GameContentToken;
+class GameModMenu;
+class MeshRenderer;
+class NpcFuncPopup;
+class OutpostList;
+class OutpostToken;
+class PlaySfxLoop;
+class Sprite;
+class WorldMapNPC;
+class WorldMapUserCharacter;
+enum class GameModType;
+struct MasterTable;
+struct UserInfo;
+struct WorldMapGraph;
+struct WorldMapPath;
+
+// The island behind the hub, from which the player enters the modes. It is no screen, but the screens that it opens
+// report to it, and it passes everything on to the hub. The member functions live in world_map/, one file a heading.
+//
+// Start-up calls Init, and after the hub has entered the game ShowContents, Apply, UpdateGameModTokens, FetchRaidList.
+class WorldMap : public Component, public IPopupMsgListener {
+ public:
+  using MenuCallback = std::function<void(Handle<GameModMenu>)>;
+  using NpcScreenCallback = std::function<void(Handle<NpcFuncPopup>)>;
+
+  // What the map needs of the hub and the tutorial, which stand above it. The hub sets all three before Init.
+  struct HubLink {                             // [no-reflect]
+    std::function<bool()> isBusy;              // a tutorial is showing, or some screen is open
+    std::function<void(bool)> showBackButton;  // the unlock sequence takes it away
+    std::function<void(bool)> playHardMusic;   // false returns to the map's usual music
+  };
+
+  static constexpr int OUTPOST_GUIDE_ID = 3;  // from this chapter on the player needs no pointer
+  static constexpr float ZOOM_IN_TIME = 0.6f;
+  static constexpr float ZOOM_OUT_TIME = 0.4f;
+  static constexpr float MOD_TOKEN_SCALE = 2.25f;
+  static constexpr float zoomOutColorRGB = 0.825f;
+  static constexpr float kAreaStep = 0.00395f;  // one chapter in the terrain's "_Clip"
+
+  static inline Handle<WorldMap> Instance;
+
+  // The camera rig, outermost first
+  Handle<Node> camHolder;  // the point that is looked at
+  Handle<Node> camOffset;
+  Handle<Node> camAngle;
+  Handle<Node> camDist;
+  Handle<Camera> cam;        // [optional] the one on the rig unless set
+  Handle<BlurControl> blur;  // [optional] likewise
+  Handle<DraggableTarget> cameraDraggableTarget;
+  Handle<DragTarget> cameraDragTarget;
+  float camDistForQuest = 500;  // these two frame an NPC
+  float camOffsetYForQuest = -0.25f;
+
+  Handle<Node> contents;
+  Handle<Node> modRoot;      // tokens that grow in the overview
+  Handle<Node> outpostRoot;  // chapters; like the roads, only seen from close by
+  Handle<Node> roadRoot;
+  Handle<Node> npcRoot;
+  Handle<Node> billboardRoot;
+  Handle<Node> cloudRoot;
+  Handle<Node> meshRoot;
+  Handle<MeshRenderer> mesh;  // none between Hide and UnHide
+  Handle<Node> particles;     // likewise
+  Handle<Node> outpostGuide;
+  Handle<WorldMapUserCharacter> userCharacter;
+  Handle<PlaySfxLoop> ambientSound;
+
+  List<Handle<GameContentToken>> gameModTokens;  // [optional] all tokens, in scene order
+  List<Handle<GameContentToken>> modTokens;      // [optional] those under `modRoot`
+  List<Handle<OutpostToken>> outpostTokens;      // [optional]
+  Handle<OutpostList> outpostList;               // [optional] while it is open
+  Ref<IPopupMsgListener> father;
+  Ref<UserInfo> user;
+  Ref<WorldMapGraph> graph;
+  HubLink hubLink;  // [no-reflect]
+  bool zoomIn = false;
+
+  // State
+  void Init(const Ref<UserInfo>& player, const PopupListener& hub);
+  void Apply(const Ref<UserInfo>& player, const MasterTable& table);
+  void SetFather(const PopupListener& hub) { father = hub; }
+  void ShowContents() { contents->SetActive(true); }
+  void ShowAllContents(bool isShow);
+  void UpdateGameModTokens();
+  void UpdateWorldMapProgress(const Ref<UserInfo>& player);
+  void UpdateOutpostGuide();
+  void UpdateQuestPlace(const Ref<UserInfo>& player);
+  void UpdateUserCharacter(const Ref<UserInfo>& player);
+  void Hide();  // also frees the terrain
+  void UnHide();
+  void OnLocalize();
+  void FetchRaidList();
+  void FetchPackManShop();
+  bool IsProcessing() const { return processing; }
+  Handle<Node> GetModTokenTransform(const std::string& guid) const;
+  Handle<GameContentToken> FindToken(GameModType type) const;
+  Handle<GameContentToken> FindToken(const std::string& mod, std::optional<int> modID = {}) const;
+
+  // Messages
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  void StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) override;
+
+  // Camera. A move cancels the one before it, whose `onFinish` then never runs.
+  void MoveCamera(Vec3 lookAt, float offsetY, float angle, float dist, float time, Callback onFinish = {});
+  void MoveCamera(Vec3 lookAt, const Ref<DraggableTarget::Settings>& setting, float time, Callback onFinish = {});
+  void MoveCamera(float offsetY, float angle, float dist, float time, Callback onFinish = {});
+  void MoveCamera(const Handle<WorldMapNPC>& npc, Callback onFinish = {});
+  void StopCamera();
+  bool IsCameraMoving() const;
+  Ref<DraggableTarget::Settings> CameraSetting() const;
+  Vec3 GetInboundCamPos(Vec3 position) const;
+  void ZoomIn(Vec3 camPos);  // zero: where the rig stands
+  void ZoomOut();
+  void RemoveLayerFromWorldMapCam(const std::string& layerName);
+  void AddLayerToWorldMapCam(const std::string& layerName);
+
+  // Roads
+  void BuildGraph();
+  Ref<WorldMapPath> FindPath(const Handle<GameContentToken>& token) const;  // none when the avatar is there
+  void MoveUserCharacter(const Ref<WorldMapPath>& path);
+
+  // Opening modes
+  void OnClick(const Handle<GameContentToken>& token, MenuCallback callBackLoadDone = {});
+  void SelectWorldMapToken(const std::string& mod, int modId);  // -1 for any id
+  void ShowOutpostList(const Handle<GameContentToken>& token);
+  void ShowUnlock(int chapterNumber, bool test);
+  void OnChildSceneOpen() { SetInputEnabled(false); }
+  void OnChildSceneClose() { SetInputEnabled(true); }
+
+  // NPCs
+  void UpdateNPC(const Ref<UserInfo>& player);
+  Handle<WorldMapNPC> GetNPC(const std::string& func) const;
+  void FocusNpc(const Handle<WorldMapNPC>& npc);
+  void RollBackNpc();
+  Routine ShowNpcFuncPopup(Handle<WorldMapNPC> npc, std::string call, NpcScreenCallback callback);
+
+  // The look under running events and hard levels. Only what has changed is touched.
+  void UpdateWorldMapEnv();
+
+ protected:
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDestroy() override;
+
+ private:
+  void OnFrame() override;
+  void SendToFather(EPopupMsg msg, const List<Value>& param = {});
+  void SetInputEnabled(bool enabled);
+  void ShowParticles(bool shown);
+  bool PlayAmbience(const std::string& clipName);  // false when it was told to stop
+  void TintTerrain(Color color, float time, Callback onStep = {});
+  void RememberCameraPlace();
+
+  Routine LoadGameStartScene(Handle<GameContentToken> token, MenuCallback callBackLoadDone);
+  void ReturnFromMenu(bool centred);
+  void OnOutpostListOpened();
+  void OnOutpostListClosed();
+  void ReturnFromNpc(const Handle<WorldMapNPC>& npc);
+  void UpdateEventObjects(const Map<std::string, bool>& wanted);
+
+  Map<std::string, Handle<WorldMapNPC>> dicNpcs;
+  List<Handle<Sprite>> billboardList;
+  List<Handle<Sprite>> cloudRootList;
+  bool initialized = false;
+  bool holdUpdateGameModTokens = false;  // from a chapter's result until its unlock sequence has shown the change
+  bool processing = false;               // a screen is being opened
+  Handle<IPopup> _loadedGameStartPopup;
+  Handle<Node> tokenFocused;
+  Handle<WorldMapNPC> targetNpc;
+  Handle<Node> targetNpcParent;
+  int targetNpcLayer = 0;
+  Vec3 backupCamPos;   // zero for none
+  Vec3 zoomOutCamPos;  // likewise
+  Color zoomOutMeshColor{zoomOutColorRGB, zoomOutColorRGB, zoomOutColorRGB, zoomOutColorRGB};
+  Color zoomInMeshColor;
+  Color cloudColor;
+  Color tokenColor;
+  Map<std::string, bool> worldmapObjState;  // by "Action_object": whether it was active before its event
+  std::string shownLanguage;
+};
