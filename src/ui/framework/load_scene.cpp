@@ -39,9 +39,10 @@ Ref<Outcome> Start(ScreenRequest request) {
   const Ref<Outcome> outcome = New<Outcome>();
   if (!request.listener) Log::Error("ClientUtil.LoadScene의 listener가 null");
   outcome->settled = true;
-  if (!request.multiOpen && SceneLoading()) return outcome;
-  if (!Scenes::Exists(request.sceneName)) {
-    NotYet("the screen " + request.sceneName);
+  const bool dropped = !request.multiOpen && SceneLoading();
+  if (dropped || !Scenes::Exists(request.sceneName)) {
+    if (!dropped) NotYet("the screen " + request.sceneName);
+    if (request.failCallback) request.failCallback();
     return outcome;
   }
 
@@ -55,6 +56,7 @@ Ref<Outcome> Start(ScreenRequest request) {
     }
     SceneLoading() = false;
     outcome->settled = true;
+    if (!outcome->screen && request.failCallback) request.failCallback();
   });
   return outcome;
 }

@@ -16,6 +16,7 @@ struct ScreenRequest {  // [no-reflect]
   ScreenCallback<ScenePopupController> fill;
   PopupListener listener;
   Callback closeCallback;
+  Callback failCallback;  // the screen did not open: dropped, missing or without its controller
   bool multiOpen = true;
   LoadSceneMode mode = LoadSceneMode::Additive;
 
