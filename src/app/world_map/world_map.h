@@ -2,6 +2,7 @@
 
 #include "ui/framework/gestures/draggable_target.h"
 #include "ui/framework/popup.h"
+#include "ui/widgets/localized_component.h"
 
 class BlurControl;
 class Camera;
@@ -16,6 +17,7 @@ class Sprite;
 class WorldMapNPC;
 class WorldMapUserCharacter;
 enum class GameModType;
+struct EnchantEvent;
 struct MasterTable;
 struct UserInfo;
 struct WorldMapGraph;
@@ -25,7 +27,7 @@ struct WorldMapPath;
 // report to it, and it passes everything on to the hub. The member functions live in world_map/, one file a heading.
 //
 // Start-up calls Init, and after the hub has entered the game ShowContents, Apply, UpdateGameModTokens, FetchRaidList.
-class WorldMap : public Component, public IPopupMsgListener {
+class WorldMap : public LocalizedComponent, public IPopupMsgListener {
  public:
   using MenuCallback = std::function<void(Handle<GameModMenu>)>;
   using NpcScreenCallback = std::function<void(Handle<NpcFuncPopup>)>;
@@ -95,7 +97,7 @@ class WorldMap : public Component, public IPopupMsgListener {
   void UpdateUserCharacter(const Ref<UserInfo>& player);
   void Hide();  // also frees the terrain
   void UnHide();
-  void OnLocalize();
+  void OnLocalize() override;
   void FetchRaidList();
   void FetchPackManShop();
   bool IsProcessing() const { return processing; }
@@ -118,6 +120,7 @@ class WorldMap : public Component, public IPopupMsgListener {
   Vec3 GetInboundCamPos(Vec3 position) const;
   void ZoomIn(Vec3 camPos);  // zero: where the rig stands
   void ZoomOut();
+  void PinCamera();  // the close view cannot be dragged from where it stands now
   void RemoveLayerFromWorldMapCam(const std::string& layerName);
   void AddLayerToWorldMapCam(const std::string& layerName);
 
@@ -130,7 +133,7 @@ class WorldMap : public Component, public IPopupMsgListener {
   void OnClick(const Handle<GameContentToken>& token, MenuCallback callBackLoadDone = {});
   void SelectWorldMapToken(const std::string& mod, int modId);  // -1 for any id
   void ShowOutpostList(const Handle<GameContentToken>& token);
-  void ShowUnlock(int chapterNumber, bool test);
+  void ShowUnlock(int chapterNumber);
   void OnChildSceneOpen() { SetInputEnabled(false); }
   void OnChildSceneClose() { SetInputEnabled(true); }
 
@@ -150,20 +153,21 @@ class WorldMap : public Component, public IPopupMsgListener {
   void OnDestroy() override;
 
  private:
-  void OnFrame() override;
   void SendToFather(EPopupMsg msg, const List<Value>& param = {});
   void SetInputEnabled(bool enabled);
   void ShowParticles(bool shown);
   bool PlayAmbience(const std::string& clipName);  // false when it was told to stop
   void TintTerrain(Color color, float time, Callback onStep = {});
   void RememberCameraPlace();
+  void ShowNpcs(bool shown);
 
   Routine LoadGameStartScene(Handle<GameContentToken> token, MenuCallback callBackLoadDone);
+  void LeaveMenu();
   void ReturnFromMenu(bool centred);
   void OnOutpostListOpened();
   void OnOutpostListClosed();
   void ReturnFromNpc(const Handle<WorldMapNPC>& npc);
-  void UpdateEventObjects(const Map<std::string, bool>& wanted);
+  void UpdateEventObjects(const List<Ref<EnchantEvent>>& events);
 
   Map<std::string, Handle<WorldMapNPC>> dicNpcs;
   List<Handle<Sprite>> billboardList;
@@ -183,5 +187,4 @@ class WorldMap : public Component, public IPopupMsgListener {
   Color cloudColor;
   Color tokenColor;
   Map<std::string, bool> worldmapObjState;  // by "Action_object": whether it was active before its event
-  std::string shownLanguage;
 };

@@ -82,7 +82,7 @@ void GameContentToken::UpdateUserData(const Ref<UserInfo>& user) {
 
 void GameContentToken::OnClick() {
   if (!isLocked) {
-    mom->OnClick(Handle(this));
+    mom->OnClick(Handle<GameContentToken>(this));
   } else if (father) {
     father->OnMessage(nullptr, EPopupMsg::RequireToastMsg, {GetLockedMsg(mom->user)});
   }

@@ -1,0 +1,95 @@
+#include "app/world_map/npcs/world_map_npc.h"
+#include "app/world_map/user_character.h"
+#include "app/world_map/world_map.h"
+#include "data/master/master_table.h"
+#include "data/master/master_world_map_token.h"
+#include "ui/framework/boxes/npc_func.h"
+#include "ui/framework/load_scene.h"
+
+namespace {
+
+constexpr float kBlurBrightness = 0.4f;
+constexpr float kReturnSeconds = 0.25f;
+
+}  // namespace
+
+void WorldMap::UpdateNPC(const Ref<UserInfo>& player) {
+  for (const Handle<WorldMapNPC>& npc : dicNpcs.Values()) {
+    if (npc != targetNpc) npc->SetActive(false);
+  }
+  for (const Ref<MasterNpcToken>& record : MasterTable::Instance().MasterNpcToken) {
+    if (!record->IsOpen(player)) continue;
+    const Handle<WorldMapNPC> npc = dicNpcs.GetOr(record->GUID);
+    if (!npc) {
+      Log::Error("월드맵에 설치되어 있지 않은 NPC입니다 ({0})", record->GUID);
+    } else if (record->IsShowable(player) && npc != targetNpc) {
+      npc->Apply(record, player);
+      npc->SetActive(true);
+    }
+  }
+}
+
+Handle<WorldMapNPC> WorldMap::GetNPC(const std::string& func) const {
+  return dicNpcs.Values().Find([&func](const Handle<WorldMapNPC>& npc) { return npc->HasFunc(func); });
+}
+
+void WorldMap::FocusNpc(const Handle<WorldMapNPC>& npc) {
+  RollBackNpc();
+  targetNpc = npc;
+  targetNpcParent = npc->GetNode()->Parent();
+  targetNpcLayer = npc->GetNode()->Layer();
+  npc->GetNode()->SetParent(userCharacter->GetNode()->Parent());  // outside `contents`, which is hidden meanwhile
+  npc->ShowInFront(true, Layers::Find("WorldMapHighlight"));
+}
+
+void WorldMap::RollBackNpc() {
+  const Handle<WorldMapNPC> npc = std::exchange(targetNpc, nullptr);
+  if (!npc) return;
+  npc->GetNode()->SetParent(targetNpcParent);
+  npc->ShowInFront(false, targetNpcLayer);
+}
+
+Routine WorldMap::ShowNpcFuncPopup(Handle<WorldMapNPC> npc, std::string call, NpcScreenCallback callback) {
+  const List<std::string> words = Text::Split(call, '|');
+  if (words[0] == "DayProgressQuestPopup") co_return NotYet("the day-progress quests");
+  if (Text::Contains(words[0], "DungeonEvent")) co_return NotYet("the event dungeons");
+
+  processing = true;
+  ShowAllContents(false);
+  FocusNpc(npc);
+  const auto over = New<bool>(false);
+  const Callback comeBack = Bind([this, npc, over] {
+    *over = true;
+    processing = false;
+    ReturnFromNpc(npc);
+  });
+  // The hub lifts the blur by itself when the screen closes.
+  const auto fill = Bind([this, npc, comeBack, callback](Handle<NpcFuncPopup> screen) {
+    if (!screen) return;
+    const ScopeExit done([this] { processing = false; });
+    screen->Request(New<CameraBlurRequest>(true, kBlurBrightness));
+    screen->Request(New<HighlightCameraRequest>(true, "WorldMapHighlight"));
+    screen->Init(user, comeBack, npc);
+    if (callback) callback(screen);
+  });
+  auto request = ClientUtil::ScreenRequest::For<NpcFuncPopup>(words[0], fill, this);
+  request.failCallback = comeBack;
+  ClientUtil::OpenScreen(std::move(request));
+
+  co_await NextFrame();
+  if (*over) co_return;
+  RememberCameraPlace();
+  MoveCamera(npc);
+  while (processing) co_await NextFrame();
+}
+
+void WorldMap::ReturnFromNpc(const Handle<WorldMapNPC>& npc) {
+  RememberCameraPlace();  // the flight may not have begun
+  MoveCamera(GetInboundCamPos(backupCamPos), CameraSetting(), kReturnSeconds, BindWeak([this, npc] {
+               backupCamPos = {};
+               RollBackNpc();
+               npc->UpdateUI();
+             }));
+  ShowAllContents(true);
+  UpdateGameModTokens();
+}
