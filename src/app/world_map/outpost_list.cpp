@@ -61,8 +61,9 @@ void OutpostList::Init(const Ref<UserInfo>& player, const Handle<WorldMap>& map)
 void OutpostList::UpdateUI(const Ref<UserInfo>& player, int extraChapters) {
   const int hardLevel = RulesHost::Get().SelectedOutpostHardLevel();
   const int reached = player->GetLastOutpostID(0, true) + extraChapters;
-  chapterList->Apply(MasterTable::Instance().MasterOutpost.Where(
-                         [reached](const Ref<MasterOutpost>& outpost) { return outpost->Enabled && outpost->ID <= reached; }),
+  chapterList->Apply(MasterTable::Instance().MasterOutpost.Where([reached](const Ref<MasterOutpost>& outpost) {
+    return outpost->Enabled && outpost->ID <= reached;
+  }),
                      player, Handle<ScenePopupController>(this));
   for (const Handle<UIListItemChapter>& row : chapterList->GetAllItems<UIListItemChapter>()) {
     row->UpdateUserInfo(player, hardLevel, player->GetLastOutpostID(hardLevel, true));

@@ -4,7 +4,7 @@
 
 // A chapter or a stepping stone. Its place is read from the scene at every use.
 struct WorldMapNode : Object {
-  Handle<Node> obj;                       // [optional]
+  Handle<Node> obj;                      // [optional]
   List<Weak<WorldMapNode>> connections;  // the graph owns the nodes
 
   Vec3 Position() const { return obj->WorldPosition(); }

@@ -80,6 +80,9 @@ bool MeshRenderer::SetAttribute(const SceneAttribute& attribute) {
   } else if (attribute.Is("texture")) {
     OwnMaterial().mainTexture = Texture::Load(attribute.Text());
     if (!material->mainTexture) throw KeyError("There is no picture " + attribute.Text());
+  } else if (attribute.Is("areaMap")) {
+    OwnMaterial().areaMap = Texture::Load(attribute.Text());
+    if (!material->areaMap) throw KeyError("There is no picture " + attribute.Text());
   } else {
     return Renderer::SetAttribute(attribute);
   }

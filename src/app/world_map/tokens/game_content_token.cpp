@@ -88,6 +88,8 @@ void GameContentToken::OnClick() {
   }
 }
 
+void GameContentToken::OpenMode() { mom->SelectWorldMapToken(gameMod->Mod, gameMod->ModID); }
+
 std::string GameContentToken::GetLockedMsg(const Ref<UserInfo>& user) const {
   const MasterTable& tables = MasterTable::Instance();
   const Ref<OpenCondition> condition =

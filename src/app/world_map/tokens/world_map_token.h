@@ -32,6 +32,7 @@ class WorldMapToken : public Component {
   float camDist = 900;
   bool hideWorldMap = false;  // while its scene is open
 
+  void Tap() { OnClick(); }  // for buttons below it, which have an OnClick of their own
   virtual void OnClick();
   virtual std::string GetLockedMsg(const Ref<UserInfo>& user) const { return {}; }
   bool IsLocked() const { return isLocked; }

@@ -1,8 +1,8 @@
+#include "platform/render/camera.h"
 #include "app/world_map/npcs/world_map_npc.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/user_character.h"
 #include "app/world_map/world_map.h"
-#include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/widgets/controls.h"
 #include "ui/framework/motion/tweener_helpers.h"
@@ -152,6 +152,8 @@ void WorldMap::SetInputEnabled(bool enabled) {
   enabled ? AddLayerToWorldMapCam("WorldMapInteractable") : RemoveLayerFromWorldMapCam("WorldMapInteractable");
 }
 
-void WorldMap::RemoveLayerFromWorldMapCam(const std::string& layerName) { cam->layerMask &= ~Layers::Mask({layerName}); }
+void WorldMap::RemoveLayerFromWorldMapCam(const std::string& layerName) {
+  cam->layerMask &= ~Layers::Mask({layerName});
+}
 
 void WorldMap::AddLayerToWorldMapCam(const std::string& layerName) { cam->layerMask |= Layers::Mask({layerName}); }

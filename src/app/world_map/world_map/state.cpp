@@ -172,15 +172,15 @@ void WorldMap::FetchPackManShop() {
   if (!shop->SellList.Empty() && shop->EndDate.date >= Util::GetServerTime().AddMinutes(-shop->NextAppearMinutes)) {
     return;
   }
-  const auto stock = BindWeak([this](const Dict& reply) {
-    Util::CopySameNameValues(reply, *user->PackManShop);
+  const auto stock = BindWeak([this](const Value& reply) {
+    Util::CopySameNameValues(reply.AsMap(), *user->PackManShop);
     UpdateNPC(user);
     SendToFather(EPopupMsg::NewUserInfoReceived);
   });
   const auto complain = BindWeak([this](const std::string& message) {
     SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(message)});
   });
-  GameServerClient::Instance().CallCloudFunc<Dict>("FetchPackManShop", stock, complain);
+  GameServerClient::Instance().CallCloudFunc<Value>("FetchPackManShop", stock, complain);
 }
 
 Handle<Node> WorldMap::GetModTokenTransform(const std::string& guid) const {

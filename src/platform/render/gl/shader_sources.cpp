@@ -101,7 +101,8 @@ void main() {
   float area = texture(areas, vUv).r;
   float fog = clamp((area - areaLimits.x) * 255.0, 0.0, 1.0);
   float current = 1.0 - clamp(abs(area - areaLimits.y) * 255.0, 0.0, 1.0);
-  c.rgb = mix(c.rgb * (1.0 + 0.12 * current), vec3(0.42, 0.44, 0.56) * dot(c.rgb, vec3(0.33)), fog);
+  vec3 mist = mix(c.rgb, vec3(0.36, 0.42, 0.58) * c.a, 0.42);
+  c.rgb = mix(c.rgb * (1.0 + 0.06 * current), mist, fog);
 #endif
 
   float brightness = dot(c.rgb, vec3(0.3, 0.59, 0.11));

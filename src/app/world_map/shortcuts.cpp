@@ -1,0 +1,110 @@
+#include "app/world_map/shortcuts.h"
+
+#include "app/world_map/npcs/world_map_npc.h"
+#include "app/world_map/npcs/world_map_npc_ui.h"
+#include "app/world_map/tokens/game_content_token.h"
+#include "app/world_map/world_map.h"
+#include "core/util.h"
+#include "data/master/master_records.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "platform/device/preferences.h"
+#include "platform/render/camera.h"
+#include "platform/scene/tweener.h"
+#include "ui/framework/screen.h"
+
+void WorldMapShortcutRank::Apply(const Ref<UserInfo>& user, const Ref<MasterRank>& rank,
+                                 const Ref<RankStanding>& mine) {
+  if (!user || !rank || !mine || !user->CheckOpen("Rank")) return SetActive(false);
+  const DateTime now = Util::GetServerTime();
+  const bool rewardWaits = now > rank->CloseTime.date.AddMinutes(MasterTable::Const()->RankClaimRewardWaitTimeMinute) &&
+                           !mine->RewardTaken && mine->Score > -1;
+  const bool playable = now.Date() != mine->FreePlayedDate.ToLocalTime().Date() && rank->OpenTime.date <= now &&
+                        now <= rank->CloseTime.date;
+  box->SetActive(playable && !rewardWaits);
+  boxReward->SetActive(rewardWaits);
+  SetActive(playable || rewardWaits);
+}
+
+void WorldMapShortcut::Init(const Ref<UserInfo>& player, const Handle<WorldMap>& map) {
+  user = player;
+  worldMap = map;
+  UpdateNpcShortcut(user);
+}
+
+void WorldMapShortcut::UpdateNpcShortcut(const Ref<UserInfo>& player) {
+  if (!worldMap) return;
+  const MasterTable& tables = MasterTable::Instance();
+  const DateTime now = Util::GetServerTime();
+  dailyReward->SetActive(false);
+
+  const PackManShopInfo& merchant = *player->PackManShop;
+  packmanShop->SetActive(Preferences::GetInt("LAST_PACKMAN_APPEAR_COUNT") != merchant.AppearCount &&
+                         !merchant.SellList.Empty() && now < merchant.EndDate.date);
+  const Ref<MasterNpcToken> trader =
+      tables.MasterNpcToken.Find([](const Ref<MasterNpcToken>& row) { return Text::Contains(row->Func, "TradeShop"); });
+  tradeShop->SetActive(trader && trader->IsOpen(player) && HasFreeTrade(*player));
+
+  const Ref<MasterRank> rank = tables.MasterRank.FindLast([now](const Ref<MasterRank>& row) {
+    return row->Enabled && row->OpenTime.date <= now &&
+           now <= row->CloseTime.date.AddMinutes(MasterTable::Const()->RankClaimRewardEndTimeMinute);
+  });
+  shortcutRank->Apply(player, rank, myRank);
+  if (IsActiveInScene()) UpdateScrollView();
+}
+
+void WorldMapShortcut::UpdateScrollView() {
+  constexpr int kEntriesThatFit = 4;
+  const int entries = grid->GetNode()->Children().Count([](const Handle<Node>& entry) { return entry->IsActive(); });
+  const bool scrolls = entries > kEntriesThatFit;
+  grid->anchors = Anchors::Parse(scrolls ? "top" : "bottom");
+  grid->ResetToAnchors();
+  questScrollView->ResetPosition();
+  questScrollHelper->SetActive(scrolls);
+}
+
+void WorldMapShortcut::ShowNpcScreen(const std::string& scene) {
+  if (isOut) return;
+  if (const Handle<WorldMapNPC> npc = worldMap->GetNPC("ShowPopup:" + scene)) npc->ShowNpcFuncPopup(scene);
+}
+
+void WorldMapShortcut::GoToLastOutpost() {
+  if (isOut) return;
+  const int id = user->GetLastOutpostID(0, true);
+  const Handle<GameContentToken> token = worldMap->FindToken("Outpost", id);
+  token ? worldMap->OnClick(token) : Log::Error("Last Outpost Token is null (OutpostID: {0})", id);
+}
+
+void WorldMapShortcut::GoToMode(const std::string& mod) {
+  if (isOut) return;
+  const Handle<GameContentToken> token = worldMap->FindToken(mod);
+  token ? worldMap->OnClick(token) : Log::Error("{0} Token is null", mod);
+}
+
+void WorldMapShortcut::SlideInOut(bool out) {
+  if (std::exchange(isOut, out) == out) return;
+  Tween::CancelAll(emmersiveRight);
+  Tween::MoveX(emmersiveRight, out ? 220 : 0, 0.2f);
+}
+
+void WorldMapSkyDive::DiveNow() {
+  StopRoutine("Dive");
+  StartRoutine(Dive(), "Dive");
+}
+
+Routine WorldMapSkyDive::Dive() {
+  const Handle<WorldMap> map = GetInParents<WorldMap>();
+  if (!map) co_return Log::Error("Can not found WorldMap in parent.");
+  const List<Handle<Tweener>> curtains{twRightCloud, twLeftCloud, twAlpha};
+  map->cam->GetNode()->SetLocalPosition({0, 0, zoomInStartPosOffsetZ});
+  for (const Handle<Tweener>& curtain : curtains) curtain->ResetToBeginning();
+  co_await RealSeconds(startDelay);
+
+  for (const Handle<Tweener>& curtain : curtains) curtain->SetEnabled(true);
+  if (diveSound) SoundManager::Instance()->PlaySfx(diveSound);
+  co_await RealSeconds(zoomInDelay);
+
+  Tween::CancelAll(map->cam);
+  co_await Tween::Move(map->cam, {}, zoomInDuration).Eased(zoomInCurve).Unscaled();
+  SetActive(false);
+}

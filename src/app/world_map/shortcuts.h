@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/scene/easing.h"
+#include "platform/scene/node.h"
+
+class AudioClip;
+class ScrollView;
+class Tweener;
+class Widget;
+class WorldMap;
+struct MasterRank;
+struct UserInfo;
+
+// What the map needs of the player's record in the running rank event.
+struct RankStanding : Object {
+  bool RewardTaken = false;
+  int64_t Score = -1;  // before the first play
+  DateTime FreePlayedDate;
+};
+
+// Tells that the rank event can be played today, or has a reward waiting.
+class WorldMapShortcutRank : public Component {
+ public:
+  Handle<Node> box;
+  Handle<Node> boxReward;
+
+  void Apply(const Ref<UserInfo>& user, const Ref<MasterRank>& rank, const Ref<RankStanding>& mine);
+};
+
+// Buttons at the map's right edge that lead straight to a shop or a mode. Slid out, they do nothing.
+class WorldMapShortcut : public Component {
+ public:
+  Handle<Widget> grid;
+  Handle<ScrollView> questScrollView;
+  Handle<Node> questScrollHelper;  // says that there is more below
+  Handle<Node> dailyReward;
+  Handle<Node> packmanShop;
+  Handle<Node> tradeShop;
+  Handle<WorldMapShortcutRank> shortcutRank;
+  Handle<Node> emmersiveRight;
+  Ref<RankStanding> myRank;  // none until the rank event's screen has fetched it
+
+  void Init(const Ref<UserInfo>& player, const Handle<WorldMap>& map);
+  void UpdateNpcShortcut(const Ref<UserInfo>& player);
+  void UpdateScrollView();
+
+  void ShowDailyReward() { ShowNpcScreen("DailyReward"); }
+  void ShowPackManShop() { ShowNpcScreen("PackManShop"); }
+  void ShowTradeShop() { ShowNpcScreen("TradeShop"); }
+  void GoToLastOutpost();
+  void GoToRaid() { GoToMode("Raid"); }
+  void GoToRank() { GoToMode("Rank"); }
+
+  void SlideIn() { SlideInOut(false); }
+  void SlideOut() { SlideInOut(true); }
+  void SlideInOut(bool out);
+
+ protected:
+  void OnEnable() override { UpdateScrollView(); }
+
+ private:
+  void ShowNpcScreen(const std::string& scene);
+  void GoToMode(const std::string& mod);
+
+  Handle<WorldMap> worldMap;
+  Ref<UserInfo> user;
+  bool isOut = false;
+};
+
+// An opening in which the clouds part and the camera dives down to the map that it is a part of. Times are real.
+class WorldMapSkyDive : public Component {
+ public:
+  float startDelay = 0;
+  Ref<AudioClip> diveSound;
+  Handle<Tweener> twRightCloud;
+  Handle<Tweener> twLeftCloud;
+  Handle<Tweener> twAlpha;
+  float zoomInDelay = 0;
+  float zoomInDuration = 1;
+  float zoomInStartPosOffsetZ = 0;
+  Curve zoomInCurve;
+
+  void DiveNow();
+
+ private:
+  Routine Dive();
+};

@@ -1,0 +1,139 @@
+#include "app/world_map/map_fixture.h"
+#include "app/world_map/outpost_list.h"
+#include "app/world_map/road_graph.h"
+#include "platform/render/screen.h"
+#include "ui/widgets/guide_popup.h"
+
+TEST_F(WorldMapTest, PansWithinItsBoundsAndZoomsBackToWhereItWas) {
+  Shot("overview");
+  driver->Drag("Outpost4Gray", "Outpost2Gray");
+  engine->StepFor(3);
+  const Vec3 panned = map->camHolder->LocalPosition();
+  EXPECT_NEAR(panned.y, map->CameraSetting()->top, 1);
+
+  map->SelectWorldMapToken("Outpost", -1);
+  engine->StepFor(3);
+  Shot("close");
+  EXPECT_TRUE(map->zoomIn && driver->IsVisible("Outpost1") && !driver->IsVisible("Outpost2"));
+  EXPECT_NEAR(map->camDist->LocalPosition().z, -900, 1);
+
+  driver->Back();
+  engine->StepFor(1);
+  EXPECT_FALSE(map->zoomIn || map->userCharacter->IsActive());
+  EXPECT_NEAR((map->camHolder->LocalPosition() - panned).Length(), 0, 1);
+  EXPECT_TRUE(map->cameraDraggableTarget->IsEnabled() && map->cameraDragTarget->IsEnabled());
+}
+
+TEST_F(WorldMapTest, TheAvatarWalksTheRoadsToTheChosenChapter) {
+  ClearChapters(2);
+  map->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});
+  EXPECT_NEAR(RevealedAreas(), 2, 1e-3);
+  Screen::SetSize(768, 1024);
+  Settle();
+  Shot("progress");
+  OpenChapterList();
+  EXPECT_TRUE(AvatarIsAt(2));
+  Shot("third");
+
+  const Ref<WorldMapPath> home = map->FindPath(Chapter(0));
+  EXPECT_TRUE(home->nodes.Any([&](const Ref<WorldMapNode>& node) { return node->obj == Chapter(1)->GetNode(); }));
+  EXPECT_FALSE(map->FindPath(Chapter(2)));
+  driver->Tap("chapter#1");
+  engine->StepFor(3);
+  EXPECT_TRUE(AvatarIsAt(0));
+}
+
+TEST_F(WorldMapTest, TheShortestRoadWinsAndNoRoadMeansStayingPut) {
+  WorldMapGraph graph;
+  for (Vec3 place : {Vec3{0, 0, 0}, {4, 0, 0}, {2, 9, 0}, {1, 0, 0}, {3, 0, 0}, {7, 7, 0}}) {
+    graph.Add(Node::Create("place"))->obj->SetLocalPosition(place);
+  }
+  const List<Ref<WorldMapNode>>& at = graph.nodes;
+  for (auto [a, b] : {std::pair{0, 2}, {2, 1}, {0, 3}, {3, 4}, {4, 1}}) WorldMapGraph::Link(at[a], at[b]);
+  const Ref<WorldMapPath> path = graph.GetShortestPath(at[0], at[1]);
+  EXPECT_TRUE((path->nodes == List<Ref<WorldMapNode>>{at[0], at[3], at[4], at[1]}));
+  EXPECT_FLOAT_EQ(path->length, 4);
+  EXPECT_EQ(graph.GetShortestPath(at[0], at[5])->nodes.Count(), 1);
+  EXPECT_TRUE(graph.FindClosestNode({2, 0, 0}) == at[3]);
+}
+
+TEST_F(WorldMapTest, ALockedTokenSaysWhy) {
+  const auto condition = New<OpenCondition>();
+  condition->Enabled = true;
+  condition->GameMod = "Outpost";
+  condition->ReqLevel = 5;
+  condition->ChapterNumber = 1;
+  condition->CloseTime = DateTime(2999, 1, 1);
+  condition->RepeatPeriodDay = -1;
+  MasterTable::Instance().OpenCondition.Add(condition);
+  const auto tap = [&] {
+    map->UpdateGameModTokens();
+    driver->Tap("OutpostList");
+    Settle();
+    return hub->toasts.Last();
+  };
+  EXPECT_EQ(tap(), "Reach level 5 to enter.");
+  EXPECT_TRUE(driver->IsVisible("LockIcon"));
+  user->Level = 5;
+  EXPECT_EQ(tap(), "Clear chapter 1 first.");
+  ClearChapters(1);
+  tap();
+  EXPECT_TRUE(map->outpostList && !driver->IsVisible("LockIcon"));
+}
+
+TEST_F(WorldMapTest, AMenuTakesTheMapAndGivesItBackEvenIfItFailsToOpen) {
+  OpenChapterList();
+  const Vec3 place = map->camHolder->WorldPosition();
+  for (const char* scene : {"NoSuchScene", "YesNoPopupBox", "StandInModeMenu"}) {
+    Chapter(0)->gameMod->StartScene = scene;
+    map->OnClick(Chapter(0));
+    engine->StepFor(1.5f);
+    if (const Handle<GameModMenu> menu = Top<GameModMenu>()) {
+      EXPECT_FALSE(TakesInput());
+      EXPECT_NEAR(map->camDist->LocalPosition().z, -Chapter(0)->camDist, 1);
+      menu->Close();
+      Settle();
+    }
+    EXPECT_TRUE(TakesInput()) << scene;
+    EXPECT_NEAR((map->camHolder->WorldPosition() - place).Length(), 0, 1e-3) << scene;
+  }
+  EXPECT_EQ(TakeErrors().Count(), 1);  // the box is no menu
+  EXPECT_EQ(hub->requests.Count(), 3);
+}
+
+TEST_F(WorldMapTest, ClearingAChapterOpensTheNextWithOrWithoutTheList) {
+  for (int cleared : {1, 2}) {
+    if (cleared == 2) OpenChapterList();
+    map->OnMessage(nullptr, EPopupMsg::HoldUpdateGameModTokens, {});
+    ClearChapters(cleared);
+    map->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});
+    EXPECT_FALSE(Chapter(cleared)->IsActive());
+    map->OnMessage(nullptr, EPopupMsg::ChapterCleared, {cleared});
+    engine->StepFor(3.6f);
+    Shot("cleared");
+    EXPECT_FALSE(backButton);
+    engine->StepFor(9);
+    EXPECT_TRUE(backButton && Chapter(cleared)->IsActive() && AvatarIsAt(cleared));
+    EXPECT_NEAR(RevealedAreas(), cleared, 1e-3);
+    EXPECT_FALSE(driver->IsVisible("victory"));
+  }
+  EXPECT_EQ(map->outpostList->chapterList->GetDataListCount(), 3);
+}
+
+TEST_F(WorldMapTest, TheFirstVisitShowsAGuideThatAnEarlyTapCannotClose) {
+  Connect();
+  const auto visit = [&] {
+    Open<GameModMenu>("StandInModeMenu", [&](auto menu) {
+      menu->Init(user, Chapter(0)->gameMod, false);
+    })->OpenGuidePopup();
+    engine->StepFrames(3);
+    return Top<GuidePopup>();
+  };
+  const Handle<GuidePopup> guide = visit();
+  guide->ReqClose();
+  Settle();
+  Shot("guide");
+  driver->Tap("GuidePopup/close");
+  driver->WaitUntil([&] { return !guide && user->EasterEggRewardHistory.Contains("Open_Outpost"); }, "the mark");
+  EXPECT_FALSE(visit());
+}
