@@ -63,7 +63,7 @@ TEST_F(WorldMapTest, ALockedTokenSaysWhy) {
   condition->GameMod = "Outpost";
   condition->ReqLevel = 5;
   condition->ChapterNumber = 1;
-  condition->CloseTime = DateTime(2999, 1, 1);
+  condition->CloseTime.date = DateTime(2999, 1, 1);
   condition->RepeatPeriodDay = -1;
   MasterTable::Instance().OpenCondition.Add(condition);
   const auto tap = [&] {
