@@ -69,6 +69,8 @@ class GameManager : public Component {
  private:
   void ScheduleAdminFetch(float firstAfter);
   List<Ref<NoticeInGame>> MakeEventComboShopNotices(const UserInfo& user) const;
+  List<Ref<EnchantEvent>> AllEvents() const;  // running or not
+  void SwitchOn(const AdminEvent& eventSwitch);
   bool CanRemind() const;
 
   Dict adminDataTimes;  // by kind of data: when it was last received

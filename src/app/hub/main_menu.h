@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/hub/room_callbacks.h"
+#include "ui/framework/battle_loading.h"
 #include "ui/framework/scene_popup_controller.h"
 
 class BlurControl;
@@ -23,7 +24,6 @@ class WaitBox;
 class Widget;
 enum class Ease;
 struct ConditionalPackageInfo;
-struct EventAttendanceInfo;
 struct UserInfo;
 
 // The hub: the screen behind all others, which never closes. Every chain of screens ends here, so it answers the
@@ -73,6 +73,7 @@ class MainMenu : public ScenePopupController {
   Handle<Sprite> adRemoveMembershipIcon;
   Handle<PacketWaitBox> waitBox;
   Handle<WaitBox> waitBox_invisible;
+  Handle<IBattleLoading> battleLoading;  // [optional]
   Ref<AudioClip> battleEntranceClip;
 
   // The side menus; a scene may have any of them
@@ -98,7 +99,6 @@ class MainMenu : public ScenePopupController {
   Handle<Node> newsFeedNoti;
   Handle<Node> freeGachaNoti;
   Handle<Node> mythSummonNoti;
-  Handle<Node> newGachaNoti;
   Handle<Node> gachaNoti;
   Handle<Node> legendFest;
   Handle<Label> legendFestTimer;
@@ -195,7 +195,7 @@ class MainMenu : public ScenePopupController {
 
   // Openers
   void ShowOption();
-  void OpenFeature(const std::string& sceneName);  // a screen of which the hub needs to know no more
+  void OpenFeature(const std::string& sceneName);  // of a screen that is still to come
   void OpenSocialMenu(int idx);
   void OpenNewsFeedMenu() { OpenSocialMenu(0); }
   void OpenFriendMenu() { OpenSocialMenu(1); }
@@ -232,6 +232,9 @@ class MainMenu : public ScenePopupController {
 
   void OnFrame() override;
   void FetchFriends();
+  void LinkWorldMap();
+  void CloseNewestFirst(List<Handle<IPopup>> screens);
+  void TellOpenScreens(EPopupMsg msg, const List<Value>& param);
   void OfferUnfinishedBattle();
   void ApplyHomeSkin();
   void ReleaseRequests(const Handle<IPopup>& screen);
@@ -240,7 +243,8 @@ class MainMenu : public ScenePopupController {
   void UpdateCardCollectEventButton();
   void UpdateEventDungeonEventButton();
   void UpdateMailButtonColor();
-  void RefreshHomeNoti();
+  bool IsMythCounterFull() const;
+  List<Handle<IPopup>> ScreensInView();
   bool IsHomeOpen() { return IsPopupOpen("MyHome"); }
 
   RequestList<CameraRequest> camReqs;
@@ -253,7 +257,6 @@ class MainMenu : public ScenePopupController {
   int emersiveModeCount = 0;
   int showMyHomeUI = 0;  // shown from 0 up
   bool showSocialBtns = false;
-  bool socialMenuIsOpening = false;
   bool showCriminalPopup = false;
   bool disableMythSummonNoti = false;
   bool pickupGachaNotiClicked = false;

@@ -10,6 +10,7 @@ class Sprite;
 class Table;
 class TooltipBtn;
 class Widget;
+struct BattleSetting;
 struct UserInfo;
 
 // The player's account at a glance. It fills whichever of its widgets a scene gives it.
@@ -105,6 +106,9 @@ class MainMenuTopBar : public Component {
   void ShowTopBarExtra(const std::optional<List<std::string>>& items);
   void HideTopBarExtra();
   void SetTopBarExtra(const List<std::string>& items);
+
+  void ShowUserStat(bool show);
+  void PreviewUserStat(const Ref<BattleSetting>& current, const Ref<BattleSetting>& changed);
 
   void OpenProfile();
   bool CloseProfile();  // false when the back key is not for the profile

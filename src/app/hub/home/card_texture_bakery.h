@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/render/texture.h"
+#include "ui/widgets/localized_component.h"
+
+class Camera;
+class CardViewerSimple;
+class Picture;
+struct CardInfo;
+struct UserInfo;
+
+// Draws the deck's ordinary card views into the one texture that the table's cards share, whenever one has changed.
+// Cell 0 holds the card back and cell i + 1 the card of slot i, row by row from the lower left corner.
+class CardTextureBakery : public LocalizedComponent {
+ public:
+  static constexpr int CARD_TEXTURE_SIZE = 2048;
+  static constexpr int CAPTURE_SIZE_X = 255;
+  static constexpr int CAPTURE_SIZE_Y = 340;
+  static constexpr int COUNT_HORZ = 8;
+  static constexpr float PADDING = 2;
+
+  Handle<Camera> camForCapture;
+  Handle<Node> grid;  // one unit to a pixel, with its origin on the texture's corner
+  Handle<CardViewerSimple> cardTemplateForCapture;
+  Handle<Picture> cardBackForCapture;
+  Ref<Texture> cardTexture;
+
+  static Vec2 GetScale();
+  static Vec2 GetOffset(int slot);
+
+  void Init();
+  void SetUser(const Ref<UserInfo>& player) { user = player; }
+  void SetStartingCardList(const List<int>& cardList, int mythCardID);
+  void CaptureCard(const Ref<CardInfo>& card);  // nothing for a card outside the deck, or unchanged
+  void UpdateCapture(const Ref<CardInfo>& card);
+  void UpdateAll(const List<int>& cardList, int mythCardID, const Ref<UserInfo>& player);
+  void ChangeCardBack(int cardBackID);
+  void UpdateCardBackCapture() { needCapture = true; }
+  bool IsCaptureDue() const { return needCapture; }
+  bool IsCaptured() const { return captured; }
+  void OnLocalize() override;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void OnFrame() override;
+
+  List<Handle<CardViewerSimple>> cardsForCapture;  // by slot
+  List<std::string> capturedCardHash;              // by slot
+  Ref<UserInfo> user;
+  List<int> startingCardList;
+  int mythCard = 0;
+  std::string wantedCardBack;
+  bool needCapture = false;
+  bool captured = false;
+};

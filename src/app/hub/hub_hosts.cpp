@@ -1,0 +1,111 @@
+#include "app/hub/hub_hosts.h"
+
+#include "app/hub/game_manager.h"
+#include "app/hub/main_menu.h"
+#include "app/tutorial/tutorial_system.h"
+#include "core/services/app_util.h"
+#include "core/util.h"
+#include "data/client/outside/user_action_analyzer.h"
+#include "data/master/dungeon_name.h"
+#include "data/master/general_reward.h"
+#include "features/online/friends/friend_manager.h"
+#include "platform/device/preferences.h"
+#include "platform/render/camera.h"
+#include "ui/framework/parts/content_blocker.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+PopupListener ListenerOrHub(const Ref<Object>& listener) {
+  return listener ? PopupListener(listener.Cast<IPopupMsgListener>()) : MainMenu::Instance;
+}
+
+}  // namespace
+
+HubHosts::HubHosts() {
+  AppServices::Install(this);
+  RulesHost::Install(this);
+  ServerClientHost::Install(this);
+  SetNotYetNotice([](std::string_view) {
+    if (MainMenu::Instance) MainMenu::Instance->Toast(ClientUtil::GetLocalStr("HUB_NOT_YET"));
+  });
+}
+
+HubHosts::~HubHosts() {
+  SetNotYetNotice({});
+  ServerClientHost::Install(nullptr);
+  RulesHost::Install(nullptr);
+  AppServices::Install(nullptr);
+}
+
+Handle<ScenePopupController> HubHosts::Hub() { return MainMenu::Instance; }
+Handle<Camera> HubHosts::WorldCamera() { return MainMenu::Instance->worldCam; }
+void HubHosts::Toast(const std::string& text, float posY, float showTime) { MainMenu::Instance->Toast(text, posY, showTime); }
+void HubHosts::WaitBoxOn() { MainMenu::Instance->WaitBoxOn(); }
+void HubHosts::WaitBoxOff() { MainMenu::Instance->WaitBoxOff(); }
+void HubHosts::InvisibleWaitBoxOn() { MainMenu::Instance->InvisibleWaitBoxOn(); }
+void HubHosts::InvisibleWaitBoxOff() { MainMenu::Instance->InvisibleWaitBoxOff(); }
+bool HubHosts::IsBattleLoadingShown() { return MainMenu::Instance->IsBattleLoadingShown(); }
+void HubHosts::BattleLoadingFinished() { MainMenu::Instance->BattleLoadingFinished(); }
+void HubHosts::HideBattleLoading() { MainMenu::Instance->HideBattleLoading(); }
+void HubHosts::SaveBattleProgress(GameMaster& master) { GameManager::Instance()->SaveBattleProgress(master); }
+void HubHosts::ClearBattleProgress() { GameManager::Instance()->ClearBattleProgress(); }
+bool HubHosts::IsTutorialShowing() { return TutorialSystem::IsAnyShowing(); }
+void HubHosts::StartTutorial(const std::string& tag) { TutorialSystem::Instance->StartTutorial(tag); }
+void HubHosts::PlayWorldMapBGM() { MainMenu::Instance->PlayWorldMapBGM(); }
+void HubHosts::SetLobbyBGM(const std::string& clipName) { MainMenu::Instance->SetLobbyBGM(clipName); }
+
+bool HubHosts::HasFullScreenNotice(const Ref<UserInfo>& user) {
+  return !GameManager::Instance()->GetFullScreenNotice(user).Empty();
+}
+
+Ref<UserInfo> HubHosts::CurrentUser() {
+  const Handle<GameManager> manager = GameManager::Instance();
+  return manager ? manager->user_deprecated : nullptr;
+}
+
+List<Ref<EnchantEvent>> HubHosts::GetCurrEvent() { return GameManager::Instance()->GetCurrEvent(); }
+
+std::string HubHosts::GetDungeonName(const std::string& gameMod, const std::string& modID) {
+  return ::GetDungeonName(gameMod, modID);
+}
+
+int HubHosts::SelectedOutpostHardLevel() { return Preferences::GetInt("OutpostHardLevel"); }
+
+void HubHosts::ShowMessage(const std::string& text, Callback onOk, const Ref<Object>& listener) {
+  ClientUtil::ShowPopupBox(text, ListenerOrHub(listener), std::move(onOk));
+}
+
+void HubHosts::ShowCriminalPopup() { MainMenu::Instance->Send(EPopupMsg::ShowCriminalPopup); }
+
+void HubHosts::ShowSpecialEventReward(const Dict& reward, const std::string& titleKey) {
+  MainMenu::Instance->StartRoutine(ClientUtil::ShowRewardPopup(
+      MainMenu::Instance, Util::RecordFrom<GeneralReward>(reward), ClientUtil::GetLocalStr(titleKey)));
+}
+
+void HubHosts::ShowShortage(const std::string& message, const ShortagePrompt& prompt) {
+  ShowMessage(message, {}, prompt.listener);
+}
+
+void HubHosts::OfferCharging(const Ref<UserInfo>&, const std::string& currency, const std::string& question,
+                             const ShortagePrompt& prompt) {
+  ClientUtil::ShowYesNoPopupBox(question, ListenerOrHub(prompt.listener),
+                                [currency] { NotYet("the charging station for " + currency); });
+}
+
+void HubHosts::QuitApp() { ClientUtil::AppQuit(); }
+
+void HubHosts::ApplyMyFriendInfo(const Dict& values) {
+  Util::CopySameNameValues(values, *FriendManager::Instance().friendInfo);
+}
+
+void HubHosts::ApplyBlockedContents(const List<std::string>& tags) {
+  ContentBlocker::Apply(tags);
+  if (tags.Contains("Haptic")) SoundManager::BlockHaptic();
+}
+
+void HubHosts::NoteNewRune(const std::string& runeID) { GameManager::Instance()->AddNewRune(runeID); }
+
+void HubHosts::LogAnalyticsEvent(const std::string& name, const Dict& parameters) {
+  UserActionAnalyzer::Instance().AnalyticsLogEvent(name, parameters);
+}

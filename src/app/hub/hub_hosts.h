@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/client/server_client_host.h"
+#include "data/master/rules_host.h"
+#include "platform/scene/engine.h"
+#include "ui/framework/app_services.h"
+
+// Answers, through the hub and the game manager, what the layers below ask of the top. The hub installs it, and it
+// lives as long as the engine.
+class HubHosts final : public EngineSystem, public AppServices, public RulesHost, public ServerClientHost {  // [no-reflect]
+ public:
+  HubHosts();
+  ~HubHosts() override;
+
+  // AppServices
+  Handle<ScenePopupController> Hub() override;
+  Handle<Camera> WorldCamera() override;
+  void Toast(const std::string& text, float posY, float showTime) override;
+  void WaitBoxOn() override;
+  void WaitBoxOff() override;
+  void InvisibleWaitBoxOn() override;
+  void InvisibleWaitBoxOff() override;
+  bool IsBattleLoadingShown() override;
+  void BattleLoadingFinished() override;
+  void HideBattleLoading() override;
+  void SaveBattleProgress(GameMaster& master) override;
+  void ClearBattleProgress() override;
+  bool IsTutorialShowing() override;
+  void StartTutorial(const std::string& tag) override;
+  void PlayWorldMapBGM() override;
+  void SetLobbyBGM(const std::string& clipName) override;
+  bool HasFullScreenNotice(const Ref<UserInfo>& user) override;
+
+  // RulesHost
+  Ref<UserInfo> CurrentUser() override;
+  List<Ref<EnchantEvent>> GetCurrEvent() override;
+  std::string GetDungeonName(const std::string& gameMod, const std::string& modID) override;
+  int SelectedOutpostHardLevel() override;
+
+  // ServerClientHost
+  void ShowWaitBox(bool shown) override { shown ? WaitBoxOn() : WaitBoxOff(); }
+  void ShowMessage(const std::string& text, Callback onOk, const Ref<Object>& listener) override;
+  void ShowCriminalPopup() override;
+  void ShowSpecialEventReward(const Dict& reward, const std::string& titleKey) override;
+  void ShowShortage(const std::string& message, const ShortagePrompt& prompt) override;
+  void OfferCharging(const Ref<UserInfo>& user, const std::string& currency, const std::string& question,
+                     const ShortagePrompt& prompt) override;
+  void QuitApp() override;
+  void ApplyMyFriendInfo(const Dict& values) override;
+  void ApplyBlockedContents(const List<std::string>& tags) override;
+  void NoteNewRune(const std::string& runeID) override;
+  void LogAnalyticsEvent(const std::string& name, const Dict& parameters) override;
+};

@@ -1,0 +1,154 @@
+#include "app/hub/game_manager.h"
+#include "app/hub/main_menu.h"
+#include "core/util.h"
+#include "data/client/game_server_client.h"
+#include "data/master/master_records.h"
+#include "data/player/user_info.h"
+#include "platform/scene/tweener.h"
+#include "ui/framework/boxes/wait_boxes.h"
+#include "ui/framework/parts/slide_panel.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr double kStaminaPostSeconds = 300;
+constexpr Color kFadedMail{1, 1, 1, 0.5f};
+
+template <class Gacha>
+bool HasFreeDraw(const List<Ref<Gacha>>& gachas, const Ref<UserInfo>& user) {
+  const Ref<Gacha> timed = gachas.Find([](const Ref<Gacha>& gacha) { return gacha->CurrencyType1 == "Time"; });
+  return timed && timed->GetRemainFreeGachaCount(user) > 0;
+}
+
+bool HasAnyFreeDraw(const Ref<UserInfo>& user) {
+  const MasterTable& tables = MasterTable::Instance();
+  const DateTime now = Util::GetServerTime();
+  return user->GetRemainCardFreeGachaCount() > 0 ||
+         (user->CheckOpen("MythCardGacha") && user->GetRemainMythFreeGachaCount() > 0) ||
+         (user->CheckOpen("Equipment") && HasFreeDraw(tables.EquipGacha, user)) ||
+         (user->CheckOpen("Rune") && HasFreeDraw(tables.RuneGacha, user)) ||
+         user->SelectionGachaList.Any([&](const auto& gacha) { return gacha->EndDate >= now; });
+}
+
+int UnclaimedMails(const UserInfo& user) {
+  return user.mails.Count([](const Ref<UserMail>& mail) { return !mail->Claimed; });
+}
+
+void ShowTimer(const Handle<Label>& timer, TimeSpan remaining, bool shorten, double fromHours) {
+  timer->SetText(ClientUtil::GetRemainTimeStr(remaining, false, shorten));
+  timer->SetActive(remaining.TotalHours() <= fromHours);
+}
+
+}  // namespace
+
+void MainMenu::UpdateByTime() {
+  const DateTime now = Util::GetServerTime();
+  const List<Ref<EnchantEvent>>& events = GameManager::Instance()->GetCurrEvent();
+
+  auto festivals = events.Where([](const auto& event) { return event->Atb == "Gacha"; });
+  festivals.SortByDescending([](const auto& event) { return event->Param2; });
+  legendFest->SetActive(!festivals.Empty());
+  if (!festivals.Empty()) ShowTimer(legendFestTimer, festivals[0]->GetRealEndDate(now).ToServerTime() - now, false, 12);
+
+  auto pickups = events.Where([](const auto& event) { return event->Action == "ShowGacha"; });
+  pickups.SortBy([](const auto& event) { return event->EndDate; });
+  pickupGachaNoti->SetActive(!pickups.Empty() && !pickupGachaNotiClicked);
+  if (!pickupGachaNoti->IsActive()) return;
+  const EnchantEvent& pickup = *pickups[0];
+  ShowTimer(pickupGachaTimer, pickup.EndDate.ToServerTime() - now, true,
+            pickup.Param.GetOr("ShowTimerRemainHours", 72).To<int>());
+  pickupGachaNotiLabel->SetText(ClientUtil::GetLocalStr(pickup.Param.GetOr("NotiDesc", "NOTI_PICKUP_GACHA").ToString()));
+}
+
+void MainMenu::UpdateShopNoti() { NotYet("the shop's badges", Asked::InBackground); }
+
+void MainMenu::UpdateGachaNoti() {
+  const bool free = HasAnyFreeDraw(user);
+  const bool myth = !free && !disableMythSummonNoti && IsMythCounterFull();
+  freeGachaNoti->SetActive(free);
+  mythSummonNoti->SetActive(myth);
+  gachaNoti->SetActive(!free && !myth && user->LegendTicket >= 1);
+  NotYet("the badge of new summons", Asked::InBackground);
+}
+
+bool MainMenu::IsMythCounterFull() const { return user->MythGachaCounter >= MasterTable::Const()->MaxMythGachaCounter; }
+
+void MainMenu::UpdateBackBtn() {
+  backBtn->SetActive(GetPopups().Any([](const Handle<IPopup>& popup) { return !popup->HaveOwnClose(); }));
+}
+
+// The bottom bar does not blink for a wait box.
+List<Handle<IPopup>> MainMenu::ScreensInView() {
+  return GetPopups().Where(
+      [](const Handle<IPopup>& popup) { return !popup.Is<PacketWaitBox>() && !popup.Is<WaitBox>(); });
+}
+
+void MainMenu::UpdateHomeBtn() { homeBtn->SetActive(ScreensInView().Empty()); }
+
+void MainMenu::UpdateShopUI() {
+  const List<Handle<IPopup>> screens = ScreensInView();
+  shopUI->SetActive(screens.Empty() || screens.Last()->GetName() == "MyHome");
+  if (!shopUI->IsActive()) return;
+  const bool atHome = IsHomeOpen();
+  Tween::CancelAll(bottomBtnRoot);
+  Tween::MoveY(bottomBtnRoot, atHome ? bottomBtnLift : 0, 0.3f).Delay(atHome ? 0.25f : 0).Eased(Ease::OutSine);
+}
+
+void MainMenu::UpdateOptionNoti() {
+  // An account is at risk until it has a link that can restore it.
+  const GameServerClient& client = GameServerClient::Instance();
+  const List<std::string> links = client.initialized() ? client.GetLinkedAuthList() : List<std::string>();
+  optionNoti->SetActive(links.All([](const std::string& link) { return link == "twitter"; }));
+}
+
+void MainMenu::UpdateUserInfoNoti() { userInfoNoti->SetActive(NotiData::IsUserTitleNoti(user)); }
+
+void MainMenu::UpdateNewFeedNoti() {
+  if (user->StaminaPostId.empty()) {
+    newsFeedNoti->SetActive(user->NextStaminaAvailable < Util::GetServerTime() && !user->FriendInfos.Empty());
+    staminaPostIsFull = false;
+    return;
+  }
+  newsFeedNoti->SetActive(staminaPostIsFull && user->CurStamina() < user->CurMaxStamina());
+  if (!staminaPostIsFull) CheckStaminaPostIsFull();
+}
+
+void MainMenu::CheckStaminaPostIsFull() {
+  const double now = FrameClock::UnscaledNow();
+  if (lastCheckStaminaPostIsFull && *lastCheckStaminaPostIsFull + kStaminaPostSeconds > now) return;
+  lastCheckStaminaPostIsFull = now;
+  const auto onReply = [this](const CloudResult& result) {
+    if (result.failed) return;
+    const auto number = [&](const char* key) { return Text::TryParseInt(result.reply.GetOr(key).ToString()).value_or(0); };
+    staminaPostIsFull = number("Max") > 0 && number("Cur") >= number("Max");
+    newsFeedNoti->SetActive(staminaPostIsFull && user->CurStamina() < user->CurMaxStamina());
+    NotYet("the news feed's posts", Asked::InBackground);
+  };
+  user->CallCloudFunction("GetStaminaPostProgress", {{"StaminaPostId", user->StaminaPostId}}, BindWeak(onReply));
+}
+
+void MainMenu::UpdateMailNoti() {
+  mailNoti->SetActive(NotiData::IsMailNoti(user));
+  UpdateMailButtonColor();
+  tweenNewMail->GetNode()->SetLocalEuler({0, 0, 0});
+  tweenNewMail->SetEnabled(mailNoti->IsActive());
+  mailNotiNum->SetText(std::to_string(std::min(UnclaimedMails(*user), 99)));
+}
+
+void MainMenu::UpdateMailButtonColor() {
+  const bool waiting = UnclaimedMails(*user) > 0;
+  tweenMailBtn->to = waiting ? tweenMailBtn->from : kFadedMail;
+  mailBtnBack->SetColor(waiting || showSocialBtns ? tweenMailBtn->from : kFadedMail);
+}
+
+void MainMenu::UpdateLeftSideButtons() {
+  const bool shown = emersiveModeCount < 1 && !hideLeftSlideButton;
+  sideButtons->SetActive(shown);
+  for (const Handle<SlidePanelMenu>& menu : SideMenus()) menu->menuBtn->GetNode()->Parent()->SetActive(shown);
+}
+
+void MainMenu::UpdateLeftSideButtonSimpleMode() {
+  const bool simple = !leftPanelSimpleModeScenes.Empty();
+  Tween::Move(leftSlidePanelRoot, {simple ? -22.0f : 0, 0, 0}, 0.2f);
+  for (const Handle<SlidePanelMenu>& menu : SideMenus()) menu->SetMenuMode(simple);
+}

@@ -1,0 +1,197 @@
+#include "app/hub/game_manager.h"
+#include "app/hub/hub_hosts.h"
+#include "app/hub/main_menu.h"
+#include "app/hub/main_menu/scenery.h"
+#include "app/hub/top_bar.h"
+#include "app/startup/title_scene.h"
+#include "app/tutorial/tutorial_system.h"
+#include "app/world_map/world_map.h"
+#include "core/services/app_util.h"
+#include "core/util.h"
+#include "data/master/enchant_event.h"
+#include "data/player/user_info.h"
+#include "features/online/friends/friend_manager.h"
+#include "platform/render/camera.h"
+#include "platform/scene/spring.h"
+#include "platform/scene/tweener.h"
+#include "ui/framework/gestures/draggable_target.h"
+#include "ui/framework/motion/motion_effects.h"
+#include "ui/framework/parts/slide_panel.h"
+#include "ui/framework/screen.h"
+#include "ui/framework/skins/ui_skin.h"
+
+namespace {
+
+constexpr float kMailSeconds = 100;
+constexpr float kFastForward = 3;
+constexpr float kImmersionSlide = 150;
+
+}  // namespace
+
+void MainMenu::OnCreate() {
+  Instance = this;
+  Engine::Current().Use<HubHosts>();
+  cam = Camera::Interface();
+  shaker = cam->GetOrAdd<Shaker>();
+  grayScale = cam->GetOrAdd<Grayscale>();
+  grayScale->Stop();
+  worldMapDragger->SetEnabled(false);
+  backBtnUILayer->SetActive(false);
+  socialBtns->SetAlpha(0);
+}
+
+void MainMenu::OnDestroy() {
+  chatRoomCallback = guildRoomCallback = nullptr;
+  if (Instance == this) Instance = nullptr;
+}
+
+void MainMenu::OnAppPause(bool paused) {
+  if (!paused && showCriminalPopup) ShowCriminalPopup();
+}
+
+void MainMenu::Init(const Ref<UserInfo>& player) {
+  user = player;
+  topbar->Apply(user, this);
+  for (const Handle<SlidePanelMenu>& menu : SideMenus()) {
+    menu->SetActive(true);
+    menu->Init(user, this);
+  }
+  UpdateBackBtn();
+  LinkWorldMap();
+  if (const auto music = GetInChildren<UISkinBGM>(Search::WithInactive)) {
+    music->SetMainMenuBGMCallback(BindWeak(&MainMenu::SetLobbyBGM));
+  }
+  ApplyHomeSkin();
+  UpdateOptionNoti();
+  UpdateUserInfoNoti();
+  UpdateNewFeedNoti();
+  FetchFriends();
+  NotYet("achievements, the season pass and the ticker of summons", Asked::InBackground);
+  NotYet("the chat and guild rooms", Asked::InBackground);
+
+  mailNoti->SetActive(false);
+  tweenMailBtn->from = mailBtnBack->GetColor();
+  Every(0.5f, kMailSeconds, &MainMenu::FetchUserMail);
+  Send(EPopupMsg::ShowSocialBtns, {false});
+  UpdateMailButtonColor();
+}
+
+void MainMenu::LinkWorldMap() {
+  if (!WorldMap::Instance) return;
+  WorldMap::Instance->hubLink = {
+      .isBusy = [] { return TutorialSystem::IsAnyShowing() || Instance->GetPopupCount() > 0; },
+      .showBackButton = BindWeak([this](bool show) { backBtn->SetActive(show); }),
+      .playHardMusic = BindWeak([this](bool hard) {
+        SoundManager::Instance()->PlayMusic(hard ? "BGM_NEW_WORLDMAP_HARD" : GetWorldMapBGMClipName());
+      }),
+  };
+}
+
+void MainMenu::ApplyHomeSkin() { ApplyUISkin(Scenery::ShownDeck(*user)->UISkinID); }
+
+void MainMenu::FetchFriends() {
+  user->CallCloudFunction("FetchMyFriends", {}, BindWeak([this](const CloudResult& result) {
+    if (result.failed || !result.reply.Contains("FriendList")) return;
+    user->FriendInfos = result.reply["FriendList"].AsList().Select(FriendManager::ReadPlayer);
+    if (!user->FriendInfos.Empty()) NotYet("the achievement for friends", Asked::InBackground);
+  }));
+}
+
+void MainMenu::OnEnterGame() {
+  ui->SetActive(true);
+  ui2->SetActive(true);
+  SetEmersiveMode(true, 0);
+  Send(EPopupMsg::ShowLeftSideButton, {true});
+  firstCamPosRoutine = After(0.7f, [this] {
+    worldMapDragger->SetEnabled(GetPopups().Empty());
+    Spring::Move(worldMapDragger, Scenery::kFirstMapPosition, 1.5f);
+  });
+  After(1, &MainMenu::SetEmersiveMode, false, 0.1f);
+
+  UpdateLeftTopBtns();
+  UpdateShopNoti();
+  UpdateGachaNoti();
+  OfferUnfinishedBattle();
+  if (user->SkipInfo && !user->SkipInfo->Mod.empty()) NotYet("the result of a skipped battle", Asked::InBackground);
+  Every(0.01f, 1, &MainMenu::UpdateByTime);
+  PlayWorldMapBGM();
+  oldConditionalPackageInfos = Util::DeepCopy(user->CurConditionalPackages);
+  oldAllCardCount = user->allCards.Count();
+}
+
+void MainMenu::OfferUnfinishedBattle() {
+  if (user->LastBattleSeed.empty()) return GameManager::Instance()->ClearBattleProgress();
+  NotYet("resuming a battle", Asked::InBackground);
+}
+
+void MainMenu::FetchUserMail() {
+  if (TutorialSystem::Instance && TutorialSystem::Instance->waitMailFetch) return;
+  Tween::Alpha(socialBtns, 1, 0.1f).Eased(Ease::OutSine);  // an empty mailbox never answers
+  user->FetchMails(BindWeak([this](const List<Ref<UserMail>>&) {
+    UpdateMailNoti();
+    TellOpenScreens(EPopupMsg::UserMailFetched, {});
+  }));
+}
+
+void MainMenu::TellOpenScreens(EPopupMsg msg, const List<Value>& param) {
+  // A copy: a screen may close or open others as it listens.
+  for (const Handle<IPopup>& popup : List(GetPopups())) {
+    if (const auto listener = popup.As<IPopupMsgListener>()) listener->OnMessage(this, msg, param);
+  }
+}
+
+void MainMenu::OnFrame() {
+  if (Input::BackPressed() && !(TutorialSystem::IsAnyShowing() && TutorialSystem::Instance->blocker->IsActive())) {
+    OnBack();
+  }
+  if (!FFMode) return;
+  const float fast = kFastForward * DefaultTimeScale;
+  if (Input::IsDown() && FrameClock::Scale() < fast) FrameClock::SetScale(fast);
+  if (!Input::IsDown() && FrameClock::Scale() > DefaultTimeScale) FrameClock::SetScale(DefaultTimeScale);
+}
+
+void MainMenu::OnBack() {
+  if (TitleScene::IsOn() || IsBattleLoadingShown()) return;
+  for (const Handle<SlidePanelMenu>& menu : SideMenus()) {
+    const bool hasPopup = GetPopups().Any([&](const Handle<IPopup>& popup) {
+      const Handle<ScenePopupController> screen = popup.As<ScenePopupController>();
+      return screen && menu == screen->father.Get();
+    });
+    if (menu->slider->IsOpen() && !hasPopup) return menu->slider->Close();
+  }
+  if (topbar->CloseProfile()) return;
+  if (GetPopups().Empty()) {
+    ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("QUIT_CONFIRM"), this, ClientUtil::AppQuit);
+  } else if (GetTop()->CanClose()) {
+    GetTop()->ReqClose();
+  }
+}
+
+void MainMenu::SetEmersiveMode(bool emersiveMode, float tweenTime) {
+  emersiveModeCount += emersiveMode ? 1 : -1;
+  const bool away = emersiveModeCount > 0;
+  for (const auto& [group, offset] : {std::pair{emersiveMoveTop, kImmersionSlide}, {emersiveMoveBottom, -kImmersionSlide}}) {
+    Tween::CancelAll(group);
+    Tween::MoveY(group, away ? offset : 0, tweenTime).Eased(Ease::OutQuad);
+  }
+  UpdateLeftSideButtons();
+}
+
+List<Handle<SlidePanelMenu>> MainMenu::SideMenus() const {
+  return List{diaryMenu, chatMenu, passMenu}.Where([](const auto& menu) { return static_cast<bool>(menu); });
+}
+
+std::string MainMenu::GetWorldMapBGMClipName() const {
+  const Ref<EnchantEvent> change = GameManager::Instance()->GetCurrEvent().Find(
+      [](const auto& event) { return event->Atb == "WorldMap" && event->Action == "ChangeWorldMapBGM"; });
+  return change ? change->Param1 : worldMapBgmClipName;
+}
+
+void MainMenu::PlayWorldMapBGM() { SoundManager::Instance()->PlayMusic(GetWorldMapBGMClipName()); }
+
+void MainMenu::SetLobbyBGM(const std::string& clipName) {
+  lobbyBgmClipName = clipName;
+  if (IsHomeOpen()) PlayLobbyBGM();
+}
+
+void MainMenu::PlayLobbyBGM() { SoundManager::Instance()->PlayMusic(lobbyBgmClipName); }

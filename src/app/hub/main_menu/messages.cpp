@@ -1,0 +1,205 @@
+#include "app/hub/main_menu/messages.h"
+
+#include "app/hub/game_manager.h"
+#include "app/hub/home/my_home_menu_controller.h"
+#include "app/hub/main_menu/scenery.h"
+#include "app/hub/top_bar.h"
+#include "app/tutorial/tutorial_system.h"
+#include "core/services/crash_notes.h"
+#include "core/services/object_pool.h"
+#include "core/util.h"
+#include "data/player/user_info.h"
+#include "features/online/friends/friend_manager.h"
+#include "platform/device/preferences.h"
+#include "platform/render/camera.h"
+#include "ui/framework/gestures/draggable_target.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr std::string_view kBattleScene = "Battle2";
+constexpr Color kBehindBattle{0, 0, 0, 1};
+
+}  // namespace
+
+void MainMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  const Ref<IPopup> from = sender ? sender : Ref<IPopup>(this);
+  ScenePopupController::OnMessage(from, msg, param);
+  if (IsDestroyed() || Engine::Current().IsQuitting()) return;
+  try {
+    HubMessages(*this, from, msg, param).Dispatch();
+  } catch (const Error& error) {
+    Log::Exception(error);
+  }
+}
+
+void HubMessages::Dispatch() {
+  for (const auto family : {&HubMessages::OnScreens, &HubMessages::OnBattle, &HubMessages::OnPlayerState,
+                            &HubMessages::OnSeenItem, &HubMessages::OnPresentation, &HubMessages::OnNotice,
+                            &HubMessages::OnCompany}) {
+    if ((this->*family)()) break;
+  }
+  FollowUp();
+}
+
+bool HubMessages::OnScreens() {
+  if (msg == EPopupMsg::Opened) {
+    hub.worldMapDragger->SetEnabled(false);
+    UpdateFrame();
+  } else if (msg == EPopupMsg::Closed) {
+    OnClosed();
+  } else {
+    return false;
+  }
+  CrashNotes::SetUserMetadata("CurrentScene", hub.GetTop()->GetName());
+  return true;
+}
+
+void HubMessages::UpdateFrame() {
+  hub.UpdateHomeBtn();
+  hub.UpdateBackBtn();
+  hub.UpdateShopUI();
+  if (user) Scenery::UpdateOutpostGuide();
+}
+
+void HubMessages::OnClosed() {
+  hub.ReleaseRequests(sender);
+  if (hub.GetPopups().Empty()) hub.worldMapDragger->SetEnabled(true);
+  if (IsFrom("MyHome")) hub.PlayWorldMapBGM();
+  if (user && IsFrom("RewardPopup") && !hub.IsPopupOpen("GachaGetView") && hub.oldAllCardCount < user->allCards.Count()) {
+    hub.Send(EPopupMsg::ShowConditionalPackagePopup, {"GetNewCard", "AllPackage"});
+    hub.oldAllCardCount = user->allCards.Count();
+  }
+  UpdateFrame();
+  hub.showBackBtnUILayerScenes.Remove(sender);
+  hub.leftPanelSimpleModeScenes.Remove(sender);
+  hub.UpdateLeftSideButtonSimpleMode();
+  hub.backBtnUILayer->SetActive(!hub.showBackBtnUILayerScenes.Empty());
+}
+
+// What depends on who spoke rather than on what was said.
+void HubMessages::FollowUp() {
+  const bool opened = msg == EPopupMsg::Opened;
+  const bool closed = msg == EPopupMsg::Closed;
+  if (msg == EPopupMsg::PvPBattleStart || (opened && IsFrom(kBattleScene))) {
+    hub.cam->background = kBehindBattle;
+    hub.ui->SetActive(false);
+  }
+  if (!user) return;
+
+  if (msg == EPopupMsg::PvPBattleEnd || (closed && IsFrom(kBattleScene))) LeaveBattleScene();
+  if (msg == EPopupMsg::Retry && (IsFrom("PvPResult") || IsFrom("PvPArenaResult"))) NotYet("the PvP menu");
+  if (msg == EPopupMsg::PvPBattleEnd) hub.UpdateNewFeedNoti();
+  if (closed) FollowUpClosed();
+  if (opened && IsFrom("MythGachaMenu") && !hub.disableMythSummonNoti && hub.IsMythCounterFull()) {
+    hub.disableMythSummonNoti = true;
+    hub.UpdateGachaNoti();
+    hub.UpdateShopNoti();
+  }
+}
+
+void HubMessages::FollowUpClosed() {
+  const auto isIdle = [this] { return hub.ready && !TutorialSystem::IsAnyShowing(); };
+  if (isIdle() && (hub.GetPopups().Empty() || hub.CheckTopPopupName("MyHome"))) hub.StartFollowUpTutorial();
+  if (IsFrom(kBattleScene) || IsFrom("SocialMenu")) hub.UpdateNewFeedNoti();
+
+  if (IsFrom("GachaMenu") && hub.pickupGachaNoti->IsActiveInScene()) {
+    hub.pickupGachaNotiClicked = true;
+    hub.pickupGachaNoti->SetActive(false);
+  }
+  if (IsFrom("LevelUpPackagePopup") || IsFrom("ShopMenu") || IsFrom("GachaMenu") || IsFrom(kBattleScene)) {
+    hub.UpdateShopNoti();
+    hub.UpdateGachaNoti();
+    hub.UpdateLeftTopBtns();
+  }
+  if (hub.showDailyAttendance && hub.GetPopups().Empty() && isIdle()) GameManager::Instance()->ShowDailyAttendance(&hub);
+}
+
+void HubMessages::LeaveBattleScene() {
+  hub.cam->background.reset();
+  hub.ui->SetActive(true);
+  if (hub.myHome) hub.myHome->UpdateUserInfo(user);
+  RefreshHomeNoti();
+  NotYet("the guide quests", Asked::InBackground);
+  hub.topbar->Apply(user, &hub);
+
+  if (hub.IsHomeOpen()) {
+    hub.PlayLobbyBGM();
+  } else if (Preferences::GetInt("OutpostHardLevel") >= 1) {
+    SoundManager::Instance()->PlayMusic("BGM_NEW_WORLDMAP_HARD");
+  } else {
+    hub.PlayWorldMapBGM();
+  }
+  PoolManager::Instance()->ClearPool();
+  user->ReportLocalDataToServer();
+  FriendManager::Instance().FetchRecommendedFriendsInfo();
+}
+
+bool HubMessages::OnBattle() {
+  switch (msg) {
+    using enum EPopupMsg;
+    case ShowBattleLoading:
+      if (param.GetOr(0, false).As<bool>()) {
+        hub.ShowBattleLoading(param.GetOr(1, 0).As<int>(), param.GetOr(2).ToString(), param.GetOr(3, -1).As<int>());
+      } else {
+        hub.BattleLoadingFinished();
+      }
+      break;
+    case FFMode:
+      hub.FFMode = param[0].As<bool>();
+      hub.DefaultTimeScale = hub.FFMode ? param.GetOr(1, hub.DefaultTimeScale).As<float>() : 1;
+      if (!hub.FFMode) FrameClock::SetScale(1);
+      break;
+    case PvPMenuMinify:
+      if (hub.IsPopupOpen("PvPScene")) break;
+      if (param[0].ToString() == "PvP") hub.pvpBtn->SetActive(true);
+      if (param[0].ToString() == "PvPArena") hub.pvpArenaBtn->SetActive(true);
+      NotYet("the map's PvP token", Asked::InBackground);
+      break;
+    case PvPSearchOpponentCancel:
+      hub.pvpBtn->SetActive(false);
+      hub.pvpArenaBtn->SetActive(false);
+      [[fallthrough]];
+    case PvPSearchOpponentStart:
+      NotYet("the map's PvP token", Asked::InBackground);
+      break;
+    case ReqPvPStart:
+      hub.CloseNewestFirst(hub.GetPopups().Where([&](const Handle<IPopup>& popup) { return popup != sender.Get(); }));
+      break;
+    case ReqPvPArenaInfo:
+      user->CallCloudFunction("FetchPvPArenaInfo", {}, hub.BindWeak([&hub = hub](const CloudResult& result) {
+        if (const Value* deck = result.reply.Find("Data")) hub.user->PvPArenaDeckInfo = Util::RecordFrom<PvPArenaDeckInfo>(*deck);
+        hub.Send(NewUserInfoReceived);
+      }));
+      break;
+    case PvPBattleEnd:
+      if (!user->LastBattleSeed.empty()) hub.OfferUnfinishedBattle();
+      break;
+    case ReqJoinLobby:
+      NotYet("the PvP lobby");
+      break;
+    case ReqLeaveLobby:
+      LeaveLobby();
+      break;
+    case ReCalcPvPRank:
+    case ReqPvPRank:
+    case ReCalcTrialTowerRank:
+    case ReCalcAbyssCrackRank:
+      NotYet("the rankings", Asked::InBackground);
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+void HubMessages::LeaveLobby() {
+  NotYet("the PvP lobby", Asked::InBackground);
+  const bool cancelMatching = param.GetOr(1, false).As<bool>();
+  if (!cancelMatching) return;
+  hub.WaitBoxOn();
+  user->CallCloudFunction("IgnorePvPMatching", {}, hub.BindWeak([&hub = hub](const CloudResult&) {
+    hub.WaitBoxOff();
+    hub.Send(EPopupMsg::NewUserInfoReceived);
+  }));
+}

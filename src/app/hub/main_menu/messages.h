@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/hub/main_menu.h"
+
+// One message on its way through the hub. Each family of messages has a file, and answers whether this one is its own.
+class HubMessages {  // [no-reflect]
+ public:
+  HubMessages(MainMenu& hub, Ref<IPopup> sender, EPopupMsg msg, const List<Value>& param)
+      : hub(hub), user(hub.user), sender(std::move(sender)), msg(msg), param(param) {}
+
+  void Dispatch();
+
+ private:
+  bool OnScreens();
+  bool OnBattle();
+  bool OnPlayerState();
+  bool OnSeenItem();
+  bool OnPresentation();
+  bool OnNotice();
+  bool OnCompany();
+
+  void OnClosed();
+  void UpdateFrame();
+  void FollowUp();
+  void FollowUpClosed();
+  void LeaveBattleScene();
+
+  void LeaveLobby();
+  void SpreadUserInfo();
+  void RefreshCard(const Ref<struct CardInfo>& card);
+  void RefreshRepCard();
+  void RefreshHomeNoti();
+  void ShowLevelUp(int gainedExp);
+  void OfferConditionalPackage();
+  void ShowSocialButtons(bool show);
+  void CommandUserStat(const std::string& command);
+  void ActivateNPC(const std::string& func);
+
+  // To a question, whose first parameter is a CallbackObject<T>.
+  template <class T>
+  void Answer(T answer) const {
+    param[0].As<CallbackObject<T>>()(std::move(answer));
+  }
+  bool IsFrom(std::string_view screenName) const { return sender->GetName() == screenName; }
+
+  MainMenu& hub;
+  const Ref<UserInfo> user;  // none before the login
+  const Ref<IPopup> sender;
+  const EPopupMsg msg;
+  const List<Value>& param;
+};

@@ -1,0 +1,153 @@
+#include "app/hub/home/my_home_menu_controller.h"
+#include "app/hub/main_menu/messages.h"
+#include "app/hub/main_menu/scenery.h"
+#include "app/hub/top_bar.h"
+#include "battle/model/card_info.h"
+#include "core/util.h"
+#include "data/master/master_records.h"
+#include "data/player/user_info.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/results/user_level_up.h"
+
+bool HubMessages::OnPlayerState() {
+  switch (msg) {
+    using enum EPopupMsg;
+    case NewUserInfoReceived: SpreadUserInfo(); break;
+    case RepCard: RefreshRepCard(); break;
+    case QuestProgressChanged: Scenery::UpdateQuestPlace(user); break;
+    case NewStoryDungeonOpened: Scenery::UpdateGameModTokens(); break;
+    case CardInfoUpdated: RefreshCard(param[0].As<Ref<CardInfo>>()); break;
+    case ManyCardInfoUpdated:
+      for (const Ref<CardInfo>& card : param[0].As<List<Ref<CardInfo>>>()) RefreshCard(card);
+      break;
+    case UISkinChanged:
+      if (param[0].As<int>() == Scenery::ShownDeckIndex(*user)) {
+        hub.OnMessage(sender, UISkinPreview, param.GetRange(1, param.Count() - 1));
+      }
+      break;
+    case MailRewardClaimed:
+    case MailDeleted:
+    case MailUpdated:
+    case UpdateMailNoti: hub.UpdateMailNoti(); break;
+    case FetchUserMail: hub.FetchUserMail(); break;
+    case AuthInfoChanged: hub.UpdateOptionNoti(); break;
+    case UpdateHomeBtnNoti: hub.UpdateHomeNoti(param[0].As<bool>()); break;
+    case UpdateShopAndGachaNoti:
+      hub.UpdateGachaNoti();
+      hub.UpdateShopNoti();
+      break;
+    case AppliedGuildSkillChanged:
+    case GuildChanged:
+      if (hub.myHome) hub.myHome->UpdateUserStat();
+      break;
+    case UpdateGuildNoti:
+    case UpdateDiaryNoti:
+    case UpdatePassNoti: NotYet("the side menus", Asked::InBackground); break;
+    case OnRewardedUserExp: ShowLevelUp(param[0].As<int>()); break;
+    case ShowConditionalPackagePopup: OfferConditionalPackage(); break;
+    default: return false;
+  }
+  return true;
+}
+
+// The player has looked at something that was marked as new.
+bool HubMessages::OnSeenItem() {
+  const auto isNamed = [this](const auto& item) { return item->objectId == param[0].ToString(); };
+  const Handle<MyHomeMenuController>& home = hub.myHome;
+  switch (msg) {
+    using enum EPopupMsg;
+    case NewCardTouched:
+      user->NotiData->NewCards.RemoveAll(isNamed);
+      if (home) home->cardNoti->SetActive(!user->NotiData->NewCards.Empty());
+      break;
+    case NewRuneTouched:
+    case ClearNewRuneNoti:
+      user->NotiData->NewRunes.RemoveAll([&](const auto& rune) { return msg == ClearNewRuneNoti || isNamed(rune); });
+      if (home) home->UpdateRuneNoti(user);
+      break;
+    case NewEquipTouched:
+    case ClearNewEquipNoti:
+      user->NotiData->NewEquips.RemoveAll([&](const auto& piece) { return msg == ClearNewEquipNoti || isNamed(piece); });
+      [[fallthrough]];
+    case UpdateEquipNoti:
+      if (home) home->UpdateEquipNoti(user);
+      break;
+    case NewTitleTouched: {
+      const int title = param[0].As<int>();
+      user->NotiData->NewUserTitles.Remove(title);
+      user->NotiData->NewTempUserTitles.RemoveAll([&](const auto& held) { return held->MasterTitleID == title; });
+      hub.UpdateUserInfoNoti();
+      hub.topbar->Apply(user, &hub);
+      break;
+    }
+    case NewStoryDungeonTouched:
+      user->NotiData->NewOpenedStoryDungeon.Remove(param[0].As<int>());
+      Scenery::UpdateGameModTokens();
+      break;
+    default: return false;
+  }
+  user->SaveNotiData();
+  RefreshHomeNoti();
+  return true;
+}
+
+void HubMessages::RefreshHomeNoti() { hub.UpdateHomeNoti(hub.myHome && hub.myHome->GetNotiCount() > 0); }
+
+void HubMessages::RefreshRepCard() {
+  Scenery::UpdateAvatar(user);
+  hub.topbar->main->UpdateRepCard();
+}
+
+void HubMessages::RefreshCard(const Ref<CardInfo>& card) {
+  Scenery::RecaptureCard(card);
+  if (card->ID == user->RepresentCardID) RefreshRepCard();
+}
+
+void HubMessages::SpreadUserInfo() {
+  hub.TellOpenScreens(EPopupMsg::UserInfoUpdated, {user});
+  Scenery::TellMap(EPopupMsg::UserInfoUpdated, {user});
+  hub.UpdateUserInfoNoti();
+  hub.UpdateNewFeedNoti();
+  hub.UpdateShopNoti();
+  hub.UpdateGachaNoti();
+  hub.topbar->Apply(user, &hub);
+  hub.UpdateLeftTopBtns();
+  if (hub.myHome && !hub.IsHomeOpen()) hub.myHome->UpdateUserInfo(user);  // an open one has just been told
+  NotYet("the side menus", Asked::InBackground);
+  if (!hub.IsMythCounterFull()) hub.disableMythSummonNoti = false;
+}
+
+// The player already has the new level, so the old one is found by taking the experience off again.
+void HubMessages::ShowLevelUp(int gainedExp) {
+  if (user->CurrentExp >= gainedExp) return;
+  const Ref<UserInfo> before = Clone(user);
+  for (int64_t left = gainedExp - user->CurrentExp; left > 0 && before->Level > 1; left -= before->GetMaxExp()) {
+    --before->Level;
+  }
+  ClientUtil::LoadScene<UserLevelupPopup>(
+      "UserLevelUpPopup", [before, after = user](auto popup) { popup->Init(before, after); }, &hub);
+}
+
+void HubMessages::OfferConditionalPackage() {
+  if (hub.pvpBattling || param.Count() < 2) return;
+  const std::string type = param[0].ToString();
+  const std::string value = param[1].ToString();
+  const auto isOnOffer = [&](const Ref<ConditionalPackageInfo>& package) {
+    const auto item = FindByID(MasterTable::Instance().ConditionalPackageShop, package->PackageID);
+    return item && item->ConditionType == type &&
+           (value == "AllPackage" || Util::IsNullOrEmptyOrNone(item->Condition) || item->Condition == value) &&
+           package->EndDate.ToServerTime() >= Util::GetServerTime() &&
+           !user->ConditionalPackageShopHistory.Contains(package->PackageID);
+  };
+  const Ref<ConditionalPackageInfo> package = user->CurConditionalPackages.Find(isOnOffer);
+  if (!package) return;
+
+  const auto isSameOffer = [&](const Ref<ConditionalPackageInfo>& old) {
+    const ServerDateTime unset;
+    return old->PackageID == package->PackageID && (old->NextAppearDate == unset || package->NextAppearDate == unset ||
+                                                    old->NextAppearDate == package->NextAppearDate);
+  };
+  if (hub.oldConditionalPackageInfos.Any(isSameOffer)) return;
+  hub.oldConditionalPackageInfos = Util::DeepCopy(user->CurConditionalPackages);
+  NotYet("the offer of a conditional package", Asked::InBackground);
+}

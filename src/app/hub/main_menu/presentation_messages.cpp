@@ -1,0 +1,228 @@
+#include "app/hub/home/my_home_menu_controller.h"
+#include "app/hub/main_menu/messages.h"
+#include "app/hub/main_menu/scenery.h"
+#include "app/hub/top_bar.h"
+#include "core/util.h"
+#include "data/client/outside/user_action_analyzer.h"
+#include "data/master/master_records.h"
+#include "data/player/user_info.h"
+#include "platform/render/camera.h"
+#include "platform/scene/tweener.h"
+#include "ui/framework/gestures/draggable_target.h"
+#include "ui/framework/motion/motion_effects.h"
+#include "ui/framework/parts/slide_panel.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+void ShowMenuButton(const Handle<SlidePanelMenu>& menu, const Value& show) {
+  if (menu) menu->ShowButton(show.As<bool>());
+}
+
+bool ShowsButton(const Handle<SlidePanelMenu>& menu) { return menu && menu->menuBtn->IsEnabled(); }
+
+void Include(List<Handle<IPopup>>& screens, const Ref<IPopup>& screen, bool included) {
+  screens.Remove(screen);
+  if (included) screens.Add(screen);
+}
+
+}  // namespace
+
+bool HubMessages::OnPresentation() {
+  const Handle<MyHomeMenuController>& home = hub.myHome;
+  switch (msg) {
+    using enum EPopupMsg;
+    case ShakeCamera: hub.shaker->DoShake(param[0].As<float>(), 0.005f); break;
+    case ScouterCameraOn:
+      hub.grayScale->Go();
+      hub.scouterCam->SetActive(true);
+      break;
+    case ScouterCameraOff:
+      hub.grayScale->Stop();
+      hub.scouterCam->SetActive(false);
+      break;
+    case GrayscaleFadeIn: hub.grayScale->FadeIn(param[0].As<float>()); break;
+    case GrayscaleFadeOut:
+      if (!hub.scouterCam->IsActive()) hub.grayScale->FadeOut(param[0].As<float>());
+      break;
+    case NonGrayscaleCameraOn:
+    case NonGrayscaleCameraOff: hub.nonGrayscaleCamera->SetActive(msg == NonGrayscaleCameraOn); break;
+    case SetCamLayer: {
+      const uint32_t bit = Layers::Bit(Layers::Find(param[0].AsText()));
+      hub.cam->layerMask = param[1].As<bool>() ? hub.cam->layerMask | bit : hub.cam->layerMask & ~bit;
+      break;
+    }
+    case SetWorldMapPosToFirst: hub.worldMapDragger->GetNode()->SetLocalPosition(Scenery::kFirstMapPosition); break;
+
+    case EmersiveOn:
+    case EmersiveOff: hub.SetEmersiveMode(msg == EmersiveOn, 0.1f); break;
+    case WaitBoxOn: hub.WaitBoxOn(); break;
+    case WaitBoxOff: hub.WaitBoxOff(); break;
+    case UpdateBackBtn: hub.UpdateBackBtn(); break;
+    case HideBackBtn: hub.backBtn->SetActive(false); break;
+    case ShowBackBtnUILayer:
+      Include(hub.showBackBtnUILayerScenes, param[0].As<Ref<IPopup>>(), true);
+      hub.backBtnUILayer->SetActive(true);
+      break;
+    case HideBackBtnUILayer: hub.backBtnUILayer->SetActive(false); break;
+    case ShowSocialBtns: ShowSocialButtons(param[0].As<bool>()); break;
+    case ShowGachaBroadcaster: NotYet("the ticker of summons", Asked::InBackground); break;
+
+    case ShowDiaryButton: ShowMenuButton(hub.diaryMenu, param[0]); break;
+    case ShowChatButton: ShowMenuButton(hub.chatMenu, param[0]); break;
+    case ShowPassButton: ShowMenuButton(hub.passMenu, param[0]); break;
+    case ShowLeftSideButton:
+      for (const Handle<SlidePanelMenu>& menu : hub.SideMenus()) ShowMenuButton(menu, param[0]);
+      break;
+    case IsShowDiaryButton: Answer(ShowsButton(hub.diaryMenu)); break;
+    case IsShowChatButton: Answer(ShowsButton(hub.chatMenu)); break;
+    case IsShowPassButton: Answer(ShowsButton(hub.passMenu)); break;
+    case SetLeftSideButtonSimpleMode:
+      Include(hub.leftPanelSimpleModeScenes, sender, param[0].As<bool>());
+      hub.UpdateLeftSideButtonSimpleMode();
+      break;
+
+    case UISkinPreview:
+      hub.mailBtnBack->SetColor(hub.tweenMailBtn->from);  // unfaded, in case the skin leaves it alone
+      hub.ApplyUISkin(param[0].As<int>());
+      Scenery::UpdateTableSkin(param[0].As<int>());
+      hub.tweenMailBtn->from = hub.mailBtnBack->GetColor();
+      hub.UpdateMailButtonColor();
+      break;
+    case ShowMyHomeUI:
+      hub.showMyHomeUI += param[0].As<bool>() ? 1 : -1;  // a surplus of shows is kept: screens count on it
+      if (home) home->myHomeUI->SetActive(hub.showMyHomeUI >= 0);
+      break;
+    case ShowGachaReadyEff:
+      home->ShowGachaReadyEff(param.GetOr(0, -1).As<int>(), param.GetOr(1).As<std::optional<List<Ref<MasterCard>>>>());
+      break;
+    case HideGachaReadyEff: home->HideGachaReadyEff(param.GetOr(0, false).As<bool>()); break;
+    case ShowNextGachaReadyCard: home->ShowNextCard(); break;
+    default: return false;
+  }
+  return true;
+}
+
+// They come back one after the other, and leave together.
+void HubMessages::ShowSocialButtons(bool show) {
+  hub.showSocialBtns = show;
+  if (show) Tween::Alpha(hub.socialBtns, 1, 0.1f).Eased(Ease::OutSine);
+  const auto play = [show](const List<Handle<Tweener>>& tweeners, float delay) {
+    for (const Handle<Tweener>& tweener : tweeners) {
+      tweener->delay = show ? delay : 0;
+      tweener->Play(!show);
+    }
+  };
+  play(hub.friendBtn->GetAll<Tweener>(), 0.5f);
+  play(hub.newsFeedBtn->GetAll<Tweener>(), 0.55f);
+  play({hub.tweenMailBtn}, 0.45f);
+}
+
+bool HubMessages::OnNotice() {
+  switch (msg) {
+    using enum EPopupMsg;
+    case RequireToastMsg:
+      hub.Toast(param[0].ToString(), param.GetOr(1, AppServices::kToastHeight).As<float>(),
+                param.GetOr(2, AppServices::kToastSeconds).As<float>());
+      break;
+    case ShowCriminalPopup: hub.ShowCriminalPopup(); break;
+    case ShowAdRemovedToast:
+      if ((Util::GetServerTime() - user->createdAt).TotalDays() < MasterTable::Const()->ShowAdRemovedToastDay) {
+        hub.ShowAdRemovedToast();
+      }
+      if (!param.Empty()) UserActionAnalyzer::Instance().OnCustomEvent("Ads_Removed", {"AdType", param[0]});
+      break;
+    case TopBarExtra:
+      if (param[0].As<bool>()) {
+        hub.topbar->ShowTopBarExtra(param.GetOr(1).As<std::optional<List<std::string>>>());
+      } else {
+        hub.topbar->HideTopBarExtra();
+      }
+      break;
+    case SetTopBarExtraItems: hub.topbar->SetTopBarExtra(param[0].As<List<std::string>>()); break;
+    case SetTopBarCurPickupSummonTicket: hub.topbar->SetCurPickupSummonTicket(param[0].ToString()); break;
+    case TopBarUserStat: CommandUserStat(param[0].ToString()); break;
+    case ShowCardInfoBox:
+    case HideCardInfoBox: NotYet("the card info box", Asked::InBackground); break;
+    case QuestToast:
+    case AchievementToast:
+    case SeasonPassQuestToast:
+    case RaidPassAddPointToast:
+    case AbyssCrackQuestToast:
+    case MythQuestToast:
+    case GuideQuestToast: NotYet("the diary's toasts", Asked::InBackground); break;
+    default: return false;
+  }
+  return true;
+}
+
+void HubMessages::CommandUserStat(const std::string& command) {
+  if (command == "Show" || command == "Hide") hub.topbar->ShowUserStat(command == "Show");
+  if (command != "Preview") return;
+
+  const auto current = param[1].As<Ref<BattleSetting>>();
+  const Ref<BattleSetting> changed = Util::DeepCopy(current);
+  if (!param[2].IsNone()) changed->EquippedItems = param[2].As<List<std::string>>();
+  if (!param[3].IsNone()) changed->RuneSetting = param[3].As<List<std::string>>();
+  if (!param[4].IsNone()) changed->CardList = param[4].As<List<int>>();
+  if (param[5].As<int>() != -1) changed->MythCard = param[5].As<int>();
+  if (param.Count() > 6) SetField(*changed, "CardTrSkillIdxList", param[6].IsNone() ? Dict() : param[6]);
+  hub.topbar->PreviewUserStat(current, changed);
+}
+
+bool HubMessages::OnCompany() {
+  const auto follow = [this](ChatRoomConnection state) {
+    const auto receiver = param[0].As<Ref<RoomCallback>>();
+    if (receiver && receiver->onChangeConnectionState) receiver->onChangeConnectionState(state);
+    return receiver;
+  };
+  switch (msg) {
+    using enum EPopupMsg;
+    case GoToWorldMap:
+      if (hub.IsHomeOpen()) hub.myHome->ReqClose();
+      break;
+    case OpenNewsFeedPopup: {
+      const List<Handle<IPopup>>& open = hub.GetPopups();
+      const int first = open.FindIndex([](const Handle<IPopup>& popup) { return popup->GetName() == "MyHome"; }) + 1;
+      hub.CloseNewestFirst(open.GetRange(first, open.Count() - first));
+      hub.OpenNewsFeedMenu();
+      break;
+    }
+    case ActivateWorldMapNPCFunc: ActivateNPC(param[0].ToString()); break;
+    case CopyBattleSettingOther: hub.savedBattleSetting = param[0].As<Ref<Object>>(); break;
+    case ReqGetCopiedBattleSettingOther: Answer(hub.savedBattleSetting); break;
+
+    case RegistChatRoomCallback: hub.chatRoomCallback = follow(hub.chatRoomConnection); break;
+    case RegistGuildRoomCallback: hub.guildRoomCallback = follow(hub.guildRoomConnection); break;
+    case UnregistChatRoomCallback: hub.chatRoomCallback = nullptr; break;
+    case UnregistGuildRoomCallback: hub.guildRoomCallback = nullptr; break;
+    case GetChatChannels: Answer(hub.channels); break;
+    case GetGuildOnlineMembers: Answer(hub.guildOnlineMembers); break;
+    case ConnectToChatRoom:
+    case ConnectToGuildRoom:
+    case LeaveChatRoom:
+    case LeaveGuildRoom:
+    case SendToChatRoom:
+    case SendToGuildRoom:
+    case GoToGuildHome:
+    case ExitGuildHome:
+    case GuildInfoUpdated: NotYet("the chat and guild rooms", Asked::InBackground); break;
+    case AddQuestCount:
+    case SetQuestCount:
+    case AddQuestEventListener: NotYet("the counting of quests", Asked::InBackground); break;
+    default: return false;
+  }
+  return true;
+}
+
+// When nobody on the map offers the function, the player is told what they lack.
+void HubMessages::ActivateNPC(const std::string& func) {
+  if (Scenery::ActivateNPC(func)) return;
+  const MasterTable& tables = MasterTable::Instance();
+  const auto npc = tables.MasterNpcToken.Find([&](const auto& row) { return row->Func == func; });
+  if (!npc) return;
+  if (user->Level < npc->ReqLevel) return hub.Toast(ClientUtil::GetLocalStr("CODE_ENTER_REQ_LEVEL", false, npc->ReqLevel));
+  const auto chapter =
+      tables.MasterOutpost.Find([&](const auto& row) { return row->Enabled && row->ChapterNumber == npc->ChapterNumber; });
+  if (!user->CheckOutpostClear(chapter)) hub.Toast(ClientUtil::GetLocalStr("CODE_REQ_CHAPTER", false, npc->ChapterNumber));
+}

@@ -1,0 +1,127 @@
+#include "app/hub/game_manager.h"
+#include "app/hub/main_menu.h"
+#include "app/startup/settings/option_panel.h"
+#include "app/tutorial/tutorial_system.h"
+#include "battle/model/card_info.h"
+#include "data/master/master_quest.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "platform/device/preferences.h"
+#include "ui/framework/boxes/noti_popup_view.h"
+#include "ui/framework/boxes/wait_boxes.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr int kDeckSize = 27;
+constexpr int kMythTier = 4;
+constexpr int kMythCardQuest = 561;
+
+bool IsUntouched(const Ref<BattleSetting>& deck) {
+  int slot = 0;
+  return deck->CardList.Count() == kDeckSize && deck->CardList.All([&](int cardID) { return cardID == slot++; });
+}
+
+}  // namespace
+
+void MainMenu::WaitBoxOn() { waitBox->Open(this); }
+void MainMenu::WaitBoxOff() { waitBox->Close(); }
+void MainMenu::InvisibleWaitBoxOn() { waitBox_invisible->Open(this); }
+void MainMenu::InvisibleWaitBoxOff() { waitBox_invisible->Close(); }
+
+void MainMenu::Toast(const std::string& str, float posY, float showTime) { toast->ShowToast(str, posY, showTime); }
+
+void MainMenu::ShowAdRemovedToast() {
+  SoundManager::Instance()->PlaySfx(adRemovedToast->openSound);
+  adRemovedToast->SetData(std::nullopt);
+  adRemoveMembershipIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_13"));
+}
+
+void MainMenu::ShowBattleLoading(int userLevel, const std::string& mod, int dungeonId) {
+  if (!mod.empty()) SoundManager::Instance()->PlaySfx(battleEntranceClip);
+  if (!battleLoading) return NotYet("the cover of a loading battle", Asked::InBackground);
+  battleLoading->Apply(userLevel, mod, dungeonId);
+  battleLoading.As<Component>()->SetActive(true);
+  battleLoading.As<Component>()->Get<BlackBlocker>()->On();
+}
+
+bool MainMenu::IsBattleLoadingShown() const { return battleLoading && battleLoading.As<Component>()->IsActive(); }
+
+void MainMenu::BattleLoadingFinished() {
+  if (IsBattleLoadingShown()) battleLoading->OnLoadingFinished();
+}
+
+void MainMenu::HideBattleLoading() {
+  if (IsBattleLoadingShown()) battleLoading.As<Component>()->Get<BlackBlocker>()->Off();
+}
+
+void MainMenu::ShowCriminalPopup() {
+  showCriminalPopup = true;
+  ClientUtil::ShowYesNoPopupBox(
+      ClientUtil::GetLocalStr("BANNED_USER_INFORM"), this,
+      [player = user] { OptionPanel::OpenSendMailWithParam(player, "BannedUser"); },
+      [] { GameManager::Instance()->LogoutAndQuit(); });
+}
+
+bool MainMenu::IsPopupOpen(const std::string& popupName) {
+  return GetPopups().Any([&](const Handle<IPopup>& popup) { return popup->GetName() == popupName; });
+}
+
+void MainMenu::ClosePopupsByName(const std::string& popupName) {
+  CloseNewestFirst(GetPopups().Where([&](const Handle<IPopup>& popup) { return popup->GetName() == popupName; }));
+}
+
+void MainMenu::CloseNewestFirst(List<Handle<IPopup>> screens) {
+  screens.Reverse();
+  for (const Handle<IPopup>& screen : screens) {
+    if (GetPopups().Contains(screen)) screen->Close();  // one may take others with it
+  }
+}
+
+void MainMenu::ShowOption() {
+  ClientUtil::LoadScene<OptionPanel>("OptionPopup", [player = user](auto panel) { panel->Init(player); }, this);
+}
+
+void MainMenu::OpenFeature(const std::string& sceneName) { NotYet("the screen " + sceneName); }
+
+void MainMenu::OpenSocialMenu(int idx) {
+  static const List<std::string> tabs{"the news feed", "the friend list", "the mailbox"};
+  NotYet(tabs[idx]);
+}
+
+void MainMenu::StartFollowUpTutorial() {
+  if (CheckGacha9Tutorial()) return StartGacha9Tutorial();
+  if (CheckUseCardTutorial()) return StartUseCardTutorial();
+  if (CheckSelectionGachaTutorial()) return StartSelectionGachaTutorial();
+  if (CheckMythCardTutorial()) StartMythCardTutorial();
+}
+
+bool MainMenu::CheckGacha9Tutorial() const {
+  return user->allCards.Count() <= 35 && !user->EasterEggRewardHistory.Contains("Tutorial_Gacha9");
+}
+
+bool MainMenu::CheckUseCardTutorial() const {
+  return !Preferences::HasKey("TutorialDone_UseCard") &&
+         user->allCards.Count([](const Ref<CardInfo>& card) { return card->tier() < kMythTier; }) > kDeckSize &&
+         Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX") == 0 && user->BattleSetting.All(IsUntouched);
+}
+
+bool MainMenu::CheckSelectionGachaTutorial() const {
+  return !user->SelectionGachaList.Empty() && !user->EasterEggRewardHistory.Contains("Tutorial_SelectionGacha");
+}
+
+bool MainMenu::CheckMythCardTutorial() const {
+  return MasterTable::Instance().MasterQuest[kMythCardQuest]->IsFinished(user) &&
+         !user->EasterEggRewardHistory.Contains("MythCardTutorial");
+}
+
+void MainMenu::StartGacha9Tutorial() { TutorialSystem::Instance->StartTutorial("Gacha9"); }
+void MainMenu::StartSelectionGachaTutorial() { TutorialSystem::Instance->StartTutorial("SelectionGacha"); }
+
+void MainMenu::StartUseCardTutorial() {
+  TutorialSystem::Instance->StartTutorial(CheckTopPopupName("MyHome") ? "UseCard_Home" : "UseCard");
+}
+
+void MainMenu::StartMythCardTutorial() {
+  TutorialSystem::Instance->StartTutorial(CheckTopPopupName("MyHome") ? "MythCard_Home" : "MythCard");
+}

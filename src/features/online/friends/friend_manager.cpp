@@ -1,0 +1,83 @@
+#include "features/online/friends/friend_manager.h"
+
+#include "battle/model/card_info.h"
+#include "core/client_util.h"
+#include "core/radio_station.h"
+#include "core/util.h"
+#include "data/client/game_server_client.h"
+#include "data/master/master_card.h"
+#include "data/player/user_info.h"
+#include "ui/framework/app_services.h"
+
+namespace {
+
+constexpr int kStarterCards = 27;
+
+void MakeBorrowed(CardInfo& card) {
+  card.ID = -1;
+  card.UpdateBasicInfo(card.RepresentTRSlotIdx, false);
+}
+
+Ref<UserBase> ReadEventFriend(const Value& record) {
+  const Ref<CardInfo> card = Util::RecordFrom<CardInfo>(record);
+  MakeBorrowed(*card);
+  if (!card->JobOverride.empty()) card->job = Util::StringToEnum<Job>(card->JobOverride);
+  if (!card->AtbOverride.empty()) card->atb = Util::StringToEnum<CardAttribute>(card->AtbOverride);
+
+  const Ref<UserBase> player = New<UserBase>();
+  player->objectId = card->objectId;
+  player->RepresentCard = card;
+  player->EventTitle = record.Get("EventTitle").ToString();
+  return player;
+}
+
+}  // namespace
+
+FriendInfo::FriendInfo() : RepresentCardObject(New<CardInfo>()) {}
+
+Ref<UserBase> FriendManager::ReadPlayer(const Value& record) {
+  const Ref<UserBase> player = Util::RecordFrom<UserBase>(record);
+  if (const Ref<CardInfo>& card = player->RepresentCard) {
+    if (card->level() < 1) card->SetLevel(1);
+    MakeBorrowed(*card);
+  }
+  return player;
+}
+
+void FriendManager::FetchRecommendedFriendsInfo() {
+  const double now = FrameClock::RealNow();
+  if (lastFriendInfoReqTime && *lastFriendInfoReqTime >= now - kRefreshSeconds) return;
+  lastFriendInfoReqTime = now;
+  GameServerClient& client = GameServerClient::Instance();
+  if (client.initialized()) client.FetchRecommendedFriendsInfo([](bool, Dict& reply) { Instance().ApplyReply(reply); });
+}
+
+void FriendManager::ApplyReply(const Dict& reply) {
+  EventFriend = reply.GetOr("EventFriends", List<Value>()).AsList().Select(ReadEventFriend);
+  if (const Value* records = reply.Find("RecommendedFriends")) Rebuild(recommendInfos, records->AsList());
+  if (const Value* records = reply.Find("GoodFriends")) {
+    Rebuild(goodFriends, records->AsList());
+    NotYet("the PvP ranks of suggested players", Asked::InBackground);
+  }
+  if (friendInfo->RepresentCardObject->GetMasterCard()->IsWildCard()) ReplaceWildRepresentCard();
+  RadioStation::FriendInfoUpdated();
+}
+
+void FriendManager::Rebuild(List<Ref<UserBase>>& players, const List<Value>& records) {
+  players.Clear();
+  for (const Ref<UserBase>& player : records.Select(ReadPlayer)) {
+    const bool known = AppServices::CurrentUser()->IsFriend(player->objectId) ||
+                       recommendInfos.Any([&](const Ref<UserBase>& other) { return other->objectId == player->objectId; });
+    if (!known && player->RepresentCard && !player->RepresentCard->GetMasterCard()->IsWildCard()) players.Add(player);
+  }
+}
+
+// A wild card cannot be lent to others.
+void FriendManager::ReplaceWildRepresentCard() {
+  AppServices::Get().Toast(ClientUtil::GetLocalStr("WILD_CARD_LEADER_SELECTED"));
+  GameServerClient::Instance().SetRepresentCard(FloorToInt(Util::RandomUnit() * kStarterCards));
+}
+
+bool FriendManager::IsEvent(const std::string& objId) const {
+  return EventFriend.Any([&](const Ref<UserBase>& player) { return player->objectId == objId; });
+}
