@@ -89,7 +89,8 @@ void AccountInfoViewer::UpdateStamina() {
   std::string timer;
   if (user->CurStamina() < user->CurMaxStamina()) {
     const double period = MasterTable::Const()->StaminaRechargeTime;
-    const int left = ToInt32(period - std::fmod((Util::GetServerTime() - user->LastStaminaSpent).TotalSeconds(), period));
+    const int left =
+        ToInt32(period - std::fmod((Util::GetServerTime() - user->LastStaminaSpent).TotalSeconds(), period));
     timer = Format("{0:D1}:{1:D2}", left / 60, left % 60);
   }
   WriteIfBound(staminaTimer, timer);
@@ -107,7 +108,8 @@ void AccountInfoViewer::UpdatePickupSummonTicket() {
   slot->MoveToLast();
   WriteAmount(pickupSummonTicket, amount);
   if (pickupSummonTicketIcon) pickupSummonTicketIcon->SetSprite(CurPickupSummonTicket);
-  if (pickupSummonTicketTooltip) pickupSummonTicketTooltip->TOOLTIP_STRING = "TOOLTIP_" + Text::ToUpper(CurPickupSummonTicket);
+  if (pickupSummonTicketTooltip)
+    pickupSummonTicketTooltip->TOOLTIP_STRING = "TOOLTIP_" + Text::ToUpper(CurPickupSummonTicket);
 }
 
 void AccountInfoViewer::UpdateRepCard() {

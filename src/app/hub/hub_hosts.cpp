@@ -40,7 +40,9 @@ HubHosts::~HubHosts() {
 
 Handle<ScenePopupController> HubHosts::Hub() { return MainMenu::Instance; }
 Handle<Camera> HubHosts::WorldCamera() { return MainMenu::Instance->worldCam; }
-void HubHosts::Toast(const std::string& text, float posY, float showTime) { MainMenu::Instance->Toast(text, posY, showTime); }
+void HubHosts::Toast(const std::string& text, float posY, float showTime) {
+  MainMenu::Instance->Toast(text, posY, showTime);
+}
 void HubHosts::WaitBoxOn() { MainMenu::Instance->WaitBoxOn(); }
 void HubHosts::WaitBoxOff() { MainMenu::Instance->WaitBoxOff(); }
 void HubHosts::InvisibleWaitBoxOn() { MainMenu::Instance->InvisibleWaitBoxOn(); }

@@ -7,7 +7,10 @@
 
 // Answers, through the hub and the game manager, what the layers below ask of the top. The hub installs it, and it
 // lives as long as the engine.
-class HubHosts final : public EngineSystem, public AppServices, public RulesHost, public ServerClientHost {  // [no-reflect]
+class HubHosts final : public EngineSystem,
+                       public AppServices,
+                       public RulesHost,
+                       public ServerClientHost {  // [no-reflect]
  public:
   HubHosts();
   ~HubHosts() override;

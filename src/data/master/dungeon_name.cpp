@@ -52,7 +52,8 @@ std::string GetDungeonName(const std::string& mod, const std::string& modID, con
   if (mod == "InvasionNormalBattle") return GetLocalStr("TITLE_FORM_INVASION", false, ToughestMonsterName(subID));
   if (mod == "InvasionBossBattle") {
     const auto invasion = FindByID(Tables().MasterInvasion, eventID);
-    return GetLocalStr("TITLE_FORM_INVASION", false, invasion ? Tables().MasterMonster[invasion->BossID]->GetName() : "");
+    return GetLocalStr("TITLE_FORM_INVASION", false,
+                       invasion ? Tables().MasterMonster[invasion->BossID]->GetName() : "");
   }
   return "Unknown Mod";
 }

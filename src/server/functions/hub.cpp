@@ -12,7 +12,8 @@ CLOUD_FUNCTION(FetchAdminDataV2) {
 CLOUD_FUNCTION(FetchMyFriends) {
   const auto ids = call.notes().GetOr("Friends", List<Value>()).To<List<std::string>>();
   const auto living = ids.Where([&](const std::string& id) { return call.players().Exists(id); });
-  call.reply.Set("FriendList", living.Select([&](const std::string& id) { return Value(call.players().PublicProfile(id)); }));
+  call.reply.Set("FriendList",
+                 living.Select([&](const std::string& id) { return Value(call.players().PublicProfile(id)); }));
 }
 
 CLOUD_FUNCTION(GetRaidList) {

@@ -117,7 +117,8 @@ void GameManager::FetchAdminData() {
   const auto onReply = [this](bool success, Dict& reply) {
     if (success) ApplyAdminData(reply);
   };
-  GameServerClient::Instance().CallCloudFuncNonBlock("FetchAdminDataV2", BindWeak(onReply), {{"DataTime", adminDataTimes}});
+  GameServerClient::Instance().CallCloudFuncNonBlock("FetchAdminDataV2", BindWeak(onReply),
+                                                     {{"DataTime", adminDataTimes}});
 }
 
 void GameManager::ApplyAdminData(const Dict& reply) {

@@ -53,7 +53,8 @@ Notice ForLegendFestival(const Events& running, DateTime now) {
 }
 
 Notice ForWeeklyPack(const Events& running, DateTime now) {
-  const auto event = running.Find([](const auto& one) { return one->Action == "OnePlusOne" && one->Param1 == "WeeklyShop"; });
+  const auto event =
+      running.Find([](const auto& one) { return one->Action == "OnePlusOne" && one->Param1 == "WeeklyShop"; });
   return event ? ForOccurrence("WeeklyPackOnePlusOne_", MasterTable::Const()->NoticeWeeklyPackOnePlusOne, *event, now)
                : nullptr;
 }
@@ -88,7 +89,8 @@ std::string IdOf(const std::string& hiddenEntry) { return hiddenEntry.substr(0, 
 List<std::string> StillHidden(const List<Notice>& due) {
   return Text::Tokens(Preferences::GetString(kHiddenKey), ",").Where([&](const std::string& entry) {
     const int64_t until = Text::TryParseInt64(Text::Split(entry, '|').GetOr(1)).value_or(0);
-    return until > DateTime::Now().ticks && due.Any([&](const Notice& notice) { return notice->objectId == IdOf(entry); });
+    return until > DateTime::Now().ticks &&
+           due.Any([&](const Notice& notice) { return notice->objectId == IdOf(entry); });
   });
 }
 

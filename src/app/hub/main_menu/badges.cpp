@@ -57,7 +57,8 @@ void MainMenu::UpdateByTime() {
   const EnchantEvent& pickup = *pickups[0];
   ShowTimer(pickupGachaTimer, pickup.EndDate.ToServerTime() - now, true,
             pickup.Param.GetOr("ShowTimerRemainHours", 72).To<int>());
-  pickupGachaNotiLabel->SetText(ClientUtil::GetLocalStr(pickup.Param.GetOr("NotiDesc", "NOTI_PICKUP_GACHA").ToString()));
+  pickupGachaNotiLabel->SetText(
+      ClientUtil::GetLocalStr(pickup.Param.GetOr("NotiDesc", "NOTI_PICKUP_GACHA").ToString()));
 }
 
 void MainMenu::UpdateShopNoti() { NotYet("the shop's badges", Asked::InBackground); }
@@ -119,7 +120,9 @@ void MainMenu::CheckStaminaPostIsFull() {
   lastCheckStaminaPostIsFull = now;
   const auto onReply = [this](const CloudResult& result) {
     if (result.failed) return;
-    const auto number = [&](const char* key) { return Text::TryParseInt(result.reply.GetOr(key).ToString()).value_or(0); };
+    const auto number = [&](const char* key) {
+      return Text::TryParseInt(result.reply.GetOr(key).ToString()).value_or(0);
+    };
     staminaPostIsFull = number("Max") > 0 && number("Cur") >= number("Max");
     newsFeedNoti->SetActive(staminaPostIsFull && user->CurStamina() < user->CurMaxStamina());
     NotYet("the news feed's posts", Asked::InBackground);

@@ -91,10 +91,10 @@ void MainMenu::ApplyHomeSkin() { ApplyUISkin(Scenery::ShownDeck(*user)->UISkinID
 
 void MainMenu::FetchFriends() {
   user->CallCloudFunction("FetchMyFriends", {}, BindWeak([this](const CloudResult& result) {
-    if (result.failed || !result.reply.Contains("FriendList")) return;
-    user->FriendInfos = result.reply["FriendList"].AsList().Select(FriendManager::ReadPlayer);
-    if (!user->FriendInfos.Empty()) NotYet("the achievement for friends", Asked::InBackground);
-  }));
+                            if (result.failed || !result.reply.Contains("FriendList")) return;
+                            user->FriendInfos = result.reply["FriendList"].AsList().Select(FriendManager::ReadPlayer);
+                            if (!user->FriendInfos.Empty()) NotYet("the achievement for friends", Asked::InBackground);
+                          }));
 }
 
 void MainMenu::OnEnterGame() {
@@ -170,7 +170,8 @@ void MainMenu::OnBack() {
 void MainMenu::SetEmersiveMode(bool emersiveMode, float tweenTime) {
   emersiveModeCount += emersiveMode ? 1 : -1;
   const bool away = emersiveModeCount > 0;
-  for (const auto& [group, offset] : {std::pair{emersiveMoveTop, kImmersionSlide}, {emersiveMoveBottom, -kImmersionSlide}}) {
+  for (const auto& [group, offset] :
+       {std::pair{emersiveMoveTop, kImmersionSlide}, {emersiveMoveBottom, -kImmersionSlide}}) {
     Tween::CancelAll(group);
     Tween::MoveY(group, away ? offset : 0, tweenTime).Eased(Ease::OutQuad);
   }

@@ -34,9 +34,9 @@ void MainMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
 }
 
 void HubMessages::Dispatch() {
-  for (const auto family : {&HubMessages::OnScreens, &HubMessages::OnBattle, &HubMessages::OnPlayerState,
-                            &HubMessages::OnSeenItem, &HubMessages::OnPresentation, &HubMessages::OnNotice,
-                            &HubMessages::OnCompany}) {
+  for (const auto family :
+       {&HubMessages::OnScreens, &HubMessages::OnBattle, &HubMessages::OnPlayerState, &HubMessages::OnSeenItem,
+        &HubMessages::OnPresentation, &HubMessages::OnNotice, &HubMessages::OnCompany}) {
     if ((this->*family)()) break;
   }
   FollowUp();
@@ -66,7 +66,8 @@ void HubMessages::OnClosed() {
   hub.ReleaseRequests(sender);
   if (hub.GetPopups().Empty()) hub.worldMapDragger->SetEnabled(true);
   if (IsFrom("MyHome")) hub.PlayWorldMapBGM();
-  if (user && IsFrom("RewardPopup") && !hub.IsPopupOpen("GachaGetView") && hub.oldAllCardCount < user->allCards.Count()) {
+  if (user && IsFrom("RewardPopup") && !hub.IsPopupOpen("GachaGetView") &&
+      hub.oldAllCardCount < user->allCards.Count()) {
     hub.Send(EPopupMsg::ShowConditionalPackagePopup, {"GetNewCard", "AllPackage"});
     hub.oldAllCardCount = user->allCards.Count();
   }
@@ -112,7 +113,8 @@ void HubMessages::FollowUpClosed() {
     hub.UpdateGachaNoti();
     hub.UpdateLeftTopBtns();
   }
-  if (hub.showDailyAttendance && hub.GetPopups().Empty() && isIdle()) GameManager::Instance()->ShowDailyAttendance(&hub);
+  if (hub.showDailyAttendance && hub.GetPopups().Empty() && isIdle())
+    GameManager::Instance()->ShowDailyAttendance(&hub);
 }
 
 void HubMessages::LeaveBattleScene() {
@@ -160,35 +162,27 @@ bool HubMessages::OnBattle() {
       hub.pvpBtn->SetActive(false);
       hub.pvpArenaBtn->SetActive(false);
       [[fallthrough]];
-    case PvPSearchOpponentStart:
-      NotYet("the map's PvP token", Asked::InBackground);
-      break;
+    case PvPSearchOpponentStart: NotYet("the map's PvP token", Asked::InBackground); break;
     case ReqPvPStart:
       hub.CloseNewestFirst(hub.GetPopups().Where([&](const Handle<IPopup>& popup) { return popup != sender.Get(); }));
       break;
     case ReqPvPArenaInfo:
       user->CallCloudFunction("FetchPvPArenaInfo", {}, hub.BindWeak([&hub = hub](const CloudResult& result) {
-        if (const Value* deck = result.reply.Find("Data")) hub.user->PvPArenaDeckInfo = Util::RecordFrom<PvPArenaDeckInfo>(*deck);
+        if (const Value* deck = result.reply.Find("Data"))
+          hub.user->PvPArenaDeckInfo = Util::RecordFrom<PvPArenaDeckInfo>(*deck);
         hub.Send(NewUserInfoReceived);
       }));
       break;
     case PvPBattleEnd:
       if (!user->LastBattleSeed.empty()) hub.OfferUnfinishedBattle();
       break;
-    case ReqJoinLobby:
-      NotYet("the PvP lobby");
-      break;
-    case ReqLeaveLobby:
-      LeaveLobby();
-      break;
+    case ReqJoinLobby: NotYet("the PvP lobby"); break;
+    case ReqLeaveLobby: LeaveLobby(); break;
     case ReCalcPvPRank:
     case ReqPvPRank:
     case ReCalcTrialTowerRank:
-    case ReCalcAbyssCrackRank:
-      NotYet("the rankings", Asked::InBackground);
-      break;
-    default:
-      return false;
+    case ReCalcAbyssCrackRank: NotYet("the rankings", Asked::InBackground); break;
+    default: return false;
   }
   return true;
 }

@@ -13,7 +13,8 @@ namespace {
 constexpr int kTripleMembershipItem = 22;
 
 Ref<EnchantEvent> CardCollectEvent() {
-  return GameManager::Instance()->GetCurrEvent().Find([](const auto& event) { return event->Action == "CardCollectEvent"; });
+  return GameManager::Instance()->GetCurrEvent().Find(
+      [](const auto& event) { return event->Action == "CardCollectEvent"; });
 }
 
 // Its button stays for as long as its shop does.
@@ -71,7 +72,8 @@ void MainMenu::UpdateLeftTopBtns() {
   NotYet("the banners and the buttons of attendance, pass, package and dice events", Asked::InBackground);
 
   const DateTime now = Util::GetServerTime();
-  premiumBenefitBtn->SetActive(user->PremiumBenefit.Any([](const auto& one) { return one->UseCount < one->GachaCount; }));
+  premiumBenefitBtn->SetActive(
+      user->PremiumBenefit.Any([](const auto& one) { return one->UseCount < one->GachaCount; }));
   premiumBenefitNoti->SetActive(
       user->PremiumBenefit.All([&](const auto& one) { return one->NextGachaDate.ToServerTime() <= now; }));
 
@@ -82,8 +84,8 @@ void MainMenu::UpdateLeftTopBtns() {
 // Only a retired pack whose rewards the player has yet to take has a button.
 void MainMenu::UpdateLevelUpPackButton() {
   const int step = user->GetOldLevelUpPackStep();
-  const bool retired =
-      MasterTable::Instance().LevelUpPackShop.Any([&](const auto& pack) { return !pack->Enabled && pack->Step == step; });
+  const bool retired = MasterTable::Instance().LevelUpPackShop.Any(
+      [&](const auto& pack) { return !pack->Enabled && pack->Step == step; });
   levelupPackHeader->SetActive(retired && (user->FirstPurchaseRewardState > 0 || user->CheckOpen("LevelupPackBtn")));
   levelUpPackNoti->SetActive(HasLevelUpPackNews(*user, step));
 }
@@ -95,7 +97,8 @@ void MainMenu::UpdateCardCollectEventButton() {
   const auto info = user->CardCollectEventInfos.Find([&](const auto& one) { return one->EventID == event->ID; });
   const int rewarded = info ? info->RewardedSteps.Count() : 0;
   const auto wanted = event->Param["CardIDs"].To<List<int>>();
-  const int owned = user->allCards.Count([&](const Ref<CardInfo>& card) { return wanted.Contains(card->MasterCardID); });
+  const int owned =
+      user->allCards.Count([&](const Ref<CardInfo>& card) { return wanted.Contains(card->MasterCardID); });
   cardCollectEventBtnImg->SetActive(!info || rewarded < event->Param["Rewards"].AsList().Count());
   cardCollectEventBtnNoti->SetActive(rewarded < owned);
   Dress(*this, cardCollectEventBtnImg, event->Param.GetOr("ButtonImg").ToString(), cardCollectEventBtnText,

@@ -67,7 +67,8 @@ bool HubMessages::OnSeenItem() {
       break;
     case NewEquipTouched:
     case ClearNewEquipNoti:
-      user->NotiData->NewEquips.RemoveAll([&](const auto& piece) { return msg == ClearNewEquipNoti || isNamed(piece); });
+      user->NotiData->NewEquips.RemoveAll(
+          [&](const auto& piece) { return msg == ClearNewEquipNoti || isNamed(piece); });
       [[fallthrough]];
     case UpdateEquipNoti:
       if (home) home->UpdateEquipNoti(user);

@@ -221,8 +221,10 @@ void HubMessages::ActivateNPC(const std::string& func) {
   const MasterTable& tables = MasterTable::Instance();
   const auto npc = tables.MasterNpcToken.Find([&](const auto& row) { return row->Func == func; });
   if (!npc) return;
-  if (user->Level < npc->ReqLevel) return hub.Toast(ClientUtil::GetLocalStr("CODE_ENTER_REQ_LEVEL", false, npc->ReqLevel));
-  const auto chapter =
-      tables.MasterOutpost.Find([&](const auto& row) { return row->Enabled && row->ChapterNumber == npc->ChapterNumber; });
-  if (!user->CheckOutpostClear(chapter)) hub.Toast(ClientUtil::GetLocalStr("CODE_REQ_CHAPTER", false, npc->ChapterNumber));
+  if (user->Level < npc->ReqLevel)
+    return hub.Toast(ClientUtil::GetLocalStr("CODE_ENTER_REQ_LEVEL", false, npc->ReqLevel));
+  const auto chapter = tables.MasterOutpost.Find(
+      [&](const auto& row) { return row->Enabled && row->ChapterNumber == npc->ChapterNumber; });
+  if (!user->CheckOutpostClear(chapter))
+    hub.Toast(ClientUtil::GetLocalStr("CODE_REQ_CHAPTER", false, npc->ChapterNumber));
 }

@@ -39,23 +39,15 @@ void MainMenu::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>&
     if (!screen || !screen->sceneClosed) requests.Add({popup, req.Cast<Request>()});
   };
   switch (req->req) {
-    case EStackingRequest::CameraPosition:
-      MoveCam(req.Cast<CameraRequest>(), Ease::OutQuad);
-      return keep(camReqs);
-    case EStackingRequest::CameraBlur:
-      WorldCamBlur(req.Cast<CameraBlurRequest>());
-      return keep(worldCamBlurReqs);
-    case EStackingRequest::BGM:
-      return;
+    case EStackingRequest::CameraPosition: MoveCam(req.Cast<CameraRequest>(), Ease::OutQuad); return keep(camReqs);
+    case EStackingRequest::CameraBlur: WorldCamBlur(req.Cast<CameraBlurRequest>()); return keep(worldCamBlurReqs);
+    case EStackingRequest::BGM: return;
     case EStackingRequest::HighlightCamera:
       HighlightCamera(req.Cast<HighlightCameraRequest>());
       return keep(highlightCamReqs);
     case EStackingRequest::ShowWorldMap:
-    case EStackingRequest::ShowMainTable:
-      HandleShowRequest(req);
-      return keep(showReqs);
-    default:
-      throw ArgumentError("req is out of range for the hub: " + EnumName(req->req));
+    case EStackingRequest::ShowMainTable: HandleShowRequest(req); return keep(showReqs);
+    default: throw ArgumentError("req is out of range for the hub: " + EnumName(req->req));
   }
 }
 

@@ -66,8 +66,9 @@ void FriendManager::ApplyReply(const Dict& reply) {
 void FriendManager::Rebuild(List<Ref<UserBase>>& players, const List<Value>& records) {
   players.Clear();
   for (const Ref<UserBase>& player : records.Select(ReadPlayer)) {
-    const bool known = AppServices::CurrentUser()->IsFriend(player->objectId) ||
-                       recommendInfos.Any([&](const Ref<UserBase>& other) { return other->objectId == player->objectId; });
+    const bool known =
+        AppServices::CurrentUser()->IsFriend(player->objectId) ||
+        recommendInfos.Any([&](const Ref<UserBase>& other) { return other->objectId == player->objectId; });
     if (!known && player->RepresentCard && !player->RepresentCard->GetMasterCard()->IsWildCard()) players.Add(player);
   }
 }
