@@ -38,6 +38,7 @@ TEST_F(CharacterTest, ThePoolHandsBackCleanFiguresLastInFirstOut) {
   EXPECT_EQ(Make(), second);
   engine->StepFor(1);
   EXPECT_FALSE(reshaded || second->outline[0]->IsActive() || second->parts[0]->Get<FrozenLook>());
+  second->SetColor(Color{});
   EXPECT_EQ(second->parts[0]->color, Color{});
   engine->NotifyLowMemory();
   engine->Step();

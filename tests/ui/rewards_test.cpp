@@ -1,5 +1,11 @@
+#include "core/json_binding.h"
+#include "core/services/cdn.h"
 #include "data/master/master_records.h"
+#include "data/master/reward_text.h"
+#include "platform/net/fake_web_server.h"
+#include "platform/render/image.h"
 #include "platform/render/screen.h"
+#include "platform/scene/resources.h"
 #include "ui/framework/display/rank_reward_row.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -53,6 +59,82 @@ TEST_F(RewardTest, EachKindShowsAPictureAndItsCaption) {
     EXPECT_TRUE(box->gemImg->IsActive() ? box->gemImg->GetTexture() : box->tex1->GetTexture()) << reward.type;
   }
   Shot("rewards");
+}
+
+// "KIND[:value[:extra]]" for every amount that a player can hold, and for the kinds that need no row of their own.
+constexpr std::string_view kTextKinds =
+    "Gold Cash HardCash Stamina UserExp FriendPoint GuildPoint LabCoffee FireGem WaterGem EarthGem SuperGem SoulStone "
+    "Dust Mileage DarkPiece ArenaContentCoin LabContentCoin PvPContentCoin TrialTowerContentCoin GuildContentCoin "
+    "CardExp1 CardExp4 HeroEssence MonsterEssence EliteEssence EventToken ExtraSkillPoint TRTicket TREvolveTicket "
+    "TRSkillTicket LegendArenaTicket PvPArenaTicket DiaSummonTicket MythSummonTicket EquipmentTicket RuneTicket "
+    "LegendTicket SkipTicket EquipEnchantScroll0 EquipEnchantScroll5 PickupSummonTicket:1:1 DungeonEventTicket:1:2 "
+    "TrPiece:8:1 RandomCard:3 SelectMythCard SelectionGacha:7 RandomRune RandomRuneByRange:9 RewardInfoBox:1:0 "
+    "CustomEvent:34:36";
+constexpr std::string_view kRowKinds =
+    "Card:3 CardPiece:5:30 HeroPiece:5:30 Rune:1 UISkin:4 UISkinSet:0 CardBack:0 CardSkin:0 UserTitle:0 RandomBox:1 "
+    "RewardSelectBox:2:0 PvPArenaBox:1:2 RuneGacha:0 StaminaMembership:30 GoldMembership:30 DiaMembership:30 "
+    "LoginMembership:30 SummonMembership:30";
+
+template <class Row>
+void AddRow(List<Ref<Row>>& table, const std::string& fields) {
+  table.Add(
+      Util::DeserializeJson<Row>(R"({"Enabled": true, "Name": "Warden of the Northern Marches", )" + fields + "}"));
+}
+
+TEST_F(RewardTest, EveryKindHasAnIconANameAndATooltip) {
+  MasterTable& tables = MasterTable::Instance();
+  AddRow(tables.UISkinSet, R"("UISkinID": 4)");
+  AddRow(tables.MasterCardSkin, R"("CardID": 3)");
+  AddRow(tables.MasterUserTitle, R"("Tier": 2)");
+  AddRow(tables.MasterRandomBox,
+         R"("BoxID": 1, "Chance": 0.25, "Reward": {"RewardType": "Gold", "RewardValue": 5000})");
+  AddRow(tables.MasterRewardSelectBox, R"("Img": "mail_02")");
+  AddRow(tables.PvPArenaRewardBox, R"("PvPArenaBoxTier": 2, "RewardType": "Cash", "RewardValue": 9, "Chance": 1)");
+  AddRow(tables.GachaTable, R"json("ChanceType": "LEVEL_RANGE", "RuneLevelMin": 1, "RuneLevelMax": 20)json");
+  for (std::string club : {"Stamina", "Gold", "Dia", "Login", "Summon"}) {
+    AddRow(tables.MembershipShop, Format(R"("ProductType": "{0}Membership")", club));
+  }
+
+  for (const auto& [sheet, kinds] : {std::pair{"amounts", kTextKinds}, {"records", kRowKinds}}) {
+    const auto grid = Show(R"(<Grid cell="112 128" maxPerLine="6" scale="0.8"/>)");
+    for (const std::string& kind : Text::Split(kinds, ' ')) {
+      const List<std::string> words = Text::Split(kind, ':');
+      const int value = Text::ParseInt(words.GetOr(1, "12500"));
+      const int extra = Text::ParseInt(words.GetOr(2, "-1"));
+      const Handle<ItemBox> box = Resources::Spawn("RewardIcon", grid)->Get<ItemBox>();
+      box->SetBox(words[0], value, extra);
+      EXPECT_TRUE(box->gemImg->IsActive() ? box->gemImg->GetTexture() : box->tex1->GetTexture()) << kind;
+      EXPECT_TRUE(box->tooltip->IsEnabled()) << kind;
+      const std::string name = ClientUtil::GetRewardName(words[0], value, false, extra);
+      EXPECT_TRUE(name != words[0] || Localization::Exists(name)) << kind;
+      EXPECT_THAT(name + Caption(box) + box->tooltip->TOOLTIP_STRING, Not(testing::HasSubstr("_"))) << kind;
+    }
+    Shot(Format("reward-{0}", sheet));
+    grid->SetActive(false);
+  }
+}
+
+TEST_F(RewardTest, ASlowOrFailedCardBackNeverPaintsOverTheNextReward) {
+  FakeWebServer cdn;
+  cdn.Serve("/back.png", EncodePng(Image(3, 4)));
+  ClientUtil::SetCdnUrl(cdn.Url());
+  const Ref<MasterCardBack> back = MasterTable::Instance().MasterCardBack[0];
+  const auto box = Show<ItemBox>("<RewardIcon/>");
+
+  back->Img = "CDN-lost.png";
+  box->SetBox("CardBack", 0, -1);
+  Settle();
+  EXPECT_EQ(TakeErrors().Count(), 1);
+  EXPECT_FALSE(box->tex1->GetTexture());
+
+  back->Img = "CDN-back.png";
+  box->SetBox("CardBack", 0, -1);
+  box->SetBox("Gold", 5, -1);
+  Settle();
+  EXPECT_FALSE(box->tex1->GetTexture());
+  box->SetBox("CardBack", 0, -1);
+  Settle();
+  EXPECT_EQ(box->tex1->GetTexture()->Size(), (Vec2{3, 4}));
 }
 
 TEST_F(RewardTest, AReusedBoxKeepsNothingOfTheLastReward) {
@@ -111,6 +193,7 @@ TEST_F(RewardTest, RankBandsNameTheirRangeAndMarkThePlayers) {
     row->UpdateRankInfo(table, 7, ERankViewState::Start);
     rows.Add(row->rank->GetText() + (row->background->IsActive() ? " striped" : ""));
   }
+  Shot("rank-rewards");
   EXPECT_EQ(Text::Join(rows, "|"), "Rank 1 striped|Rank 2 ~ 3|[8CD045]Rank 4 ~ 10 striped|Rank 11 ~");
 }
 

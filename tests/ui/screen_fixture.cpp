@@ -37,6 +37,9 @@ void StandInHub::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
     services.Toast(param[0].AsText(), param.GetOr(1, AppServices::kToastHeight).As<float>(),
                    param.GetOr(2, AppServices::kToastSeconds).As<float>());
   }
+  if (msg == EPopupMsg::GetIapPriceString) {
+    param[1].As<CallbackObject<std::string>>()(storePrices.GetOr(param[0].AsText()));
+  }
   if (msg == EPopupMsg::NewUserInfoReceived) {
     for (const Handle<IPopup>& popup : List(GetPopups())) {
       const Handle<ScenePopupController> screen = popup.As<ScenePopupController>();
@@ -137,6 +140,7 @@ void ScreenTest::Shot(const std::string& name) {
   const char* folder = std::getenv("VORENDAL_SHOTS");
   if (!folder) return;
   File::MakeFolder(folder);
+  engine->Step();  // settles the layout
   driver->Shot(Format("{0}/{1}.png", folder, name));
   Screen::SetSize(1080, 2340);
   engine->StepFrames(3);

@@ -20,6 +20,7 @@ class StandInHub : public ScenePopupController {
   List<std::string> heard;  // "Opened PopupBox", "RequireToastMsg Bag Sorted!"
   List<std::string> toasts;
   List<Ref<RequestData>> requests;
+  Map<std::string, std::string> storePrices;  // by product id
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) override { requests.Add(req); }

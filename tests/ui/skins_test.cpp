@@ -1,13 +1,18 @@
+#include "core/json_binding.h"
+#include "core/services/cdn.h"
 #include "data/master/master_records.h"
 #include "data/player/player_fixture.h"
 #include "data/player/skin_prices.h"
+#include "platform/net/fake_web_server.h"
 #include "platform/physics/physics.h"
+#include "platform/render/image.h"
 #include "platform/render/renderers.h"
 #include "ui/framework/skins/skin_rows.h"
 #include "ui/framework/skins/ui_skin.h"
 #include "ui/framework/skins/ui_skin_selector.h"
 #include "ui/framework/skins/ui_skin_set_popup.h"
 #include "ui/screen_fixture.h"
+#include "ui/stand_in_reward_popup.h"
 
 namespace {
 
@@ -132,6 +137,104 @@ TEST_F(SkinTest, ASkinOfASetIsOfferedWithItsCardBack) {
             R"({"UISkinSetID":0,"UISkinDiscount":true,"CardBackDiscount":false})");
   offline->calls.Last().finish({.failed = true, .error = "DISCOUNT_ENDED"});
   EXPECT_EQ(hub->toasts.Last(), "The discount has ended.");
+}
+
+TEST_F(SkinTest, OnlyTheLastTextureThatWasAskedForIsShown) {
+  FakeWebServer cdn;
+  cdn.Serve("/slow.png", EncodePng(Image(3, 2)));
+  ClientUtil::SetCdnUrl(cdn.Url());
+  tables.UISkin[1]->CardTable = "CDN-slow.png";
+  tables.UISkin[2]->CardTable = "Map/volcano";
+  tables.UISkin[3]->CardTable = "CDN-lost.png";
+  const auto table = Show<MeshRenderer>(
+      R"(<Node component="UISkinMeshRenderer" type="CardTable"><MeshRenderer id="meshRenderer"/></Node>)");
+  Top()->ApplyUISkin(1);
+  Top()->ApplyUISkin(2);
+  Settle();
+  Top()->ApplyUISkin(3);
+  Settle();
+  EXPECT_EQ(TakeErrors().Count(), 1);
+  EXPECT_EQ(table->material->mainTexture, Texture::Load("Map/volcano"));
+}
+
+TEST_F(SkinTest, APurchaseIsAnnouncedAfterItsRewardsAndThenOffersTheSkinsItems) {
+  for (const char* type : {"Duck", "Boat"}) {
+    tables.UISkin[1]->SkinItems.Add(New<UISkinItemInfo>());
+    tables.UISkin[1]->SkinItems.Last()->Type = type;
+    tables.UISkin[1]->SkinItems.Last()->Cash = 300;
+  }
+  tables.UISkin[1]->Name = "The Whispering Wood Beyond the Seventh River of the North";
+  tables.UISkin[1]->Desc = Text::Join(List<std::string>::Filled(3, tables.UISkin[1]->Desc), " ");
+  OpenSelector(1);
+  const auto buy = [&](const std::string& button, const Dict& reply) {
+    driver->Tap(button);
+    driver->WaitFor("\"Yes\"");
+    driver->Tap("\"Yes\"");
+    offline->calls.Last().finish({.reply = reply});
+    Settle();
+    EXPECT_EQ(Top<StandInRewardPopup>()->rewardCount, 1);
+    hub->heard.Clear();
+    driver->Back();
+    Settle();
+  };
+  user->UISkinList.Add(1);
+  buy("buyBtn", {{"ErrNo", "0"}, {"Rewards", List<Value>{Dict{{"UISkin", 1}}}}});
+  EXPECT_TRUE(hub->heard.Contains("UISkinAdded UISkinSelector 1"));
+  driver->Expect("skinItemCount", "0/2");
+  Shot("skin-bought");
+
+  user->SkinItems = {Util::DeserializeJson<SkinItemInfo>(R"({"SkinType": "Skin1", "Items": []})")};
+  buy("addSkinItem", {{"ErrNo", "0"}, {"ItemType", "Duck"}});
+  EXPECT_EQ(offline->calls.Last().function, "BuyUISkinItem");
+  EXPECT_TRUE(hub->heard.Contains("NewUserInfoReceived UISkinSelector"));
+}
+
+TEST_F(SkinTest, AReplyThatComesAfterTheScreenHasGoneDoesNoHarm) {
+  const auto selector = OpenSelector(1);
+  selector->BuyUISkin();
+  driver->WaitFor("\"Yes\"");
+  driver->Tap("\"Yes\"");
+  selector->Close();
+  driver->Wait(2);
+  ASSERT_FALSE(selector);
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"Rewards", List<Value>{}}}});
+  Settle();
+  EXPECT_TRUE(hub->GetPopups().Empty());  // the wait box too has gone
+}
+
+TEST_F(SkinTest, StorePricesOfTheTwoPartsAreAddedUp) {
+  tables.UISkin[2]->MarketItemID = "skin";
+  tables.MasterCardBack[1]->MarketItemID = "back";
+  tables.UISkinSet[0]->MarketItemID = "set";
+  hub->storePrices = {{"skin", "$4.99"}, {"back", "$1,000.00"}, {"set", "$999.99"}};
+  Open<UISkinSelector>("UISkinSelector", [&](auto screen) { screen->ApplyBuyMode(user, {tables.UISkin[2]}); });
+  driver->Wait(1.5f);
+  driver->Expect("buyBtn_IAP", "$4.99");
+  Shot("skin-buy-mode");
+  driver->Tap("buyBtn_IAP");
+  driver->WaitFor("setBuyBtn_IAP");
+  driver->Expect("oriPrice_IAP", "$1,004.99");
+  Shot("skin-set-store");
+  driver->Tap("setBuyBtn_IAP");
+  EXPECT_EQ(hub->heard.Last(), "PurchaseProduct UISkinSetPopup set");
+}
+
+TEST_F(SkinTest, ACardBackOnSaleCountsDownToTheEndOfItsDiscount) {
+  const Ref<MasterCardBack> back = tables.MasterCardBack[1];
+  back->DiscountRatio = 0.3f;
+  back->EndDiscountDate.date = Util::GetServerTime().AddDays(2);
+  const auto list = Show<UIList>(R"(<Row component="UIList" gap="30"><Use template="Skins/CardBackRow"/></Row>)");
+  list->Apply(List<int>{0, 1});
+  const auto rows = list->GetAllItems<UIListItemCardBack>();
+  for (const auto& row : rows) row->UpdateUserInfo(user, 0);
+  Settle();
+  Shot("card-backs");
+  EXPECT_TRUE(rows[0]->usingMark->IsActive() && !rows[0]->timerObj->IsActive());
+  EXPECT_TRUE(rows[1]->timerObj->IsActive() && rows[1]->textureGrayscale->IsActive());
+  EXPECT_EQ(rows[1]->discount->GetText(), "-30%");
+  Util::SetServerTime(DateTime::UtcNow().AddDays(3));
+  driver->Wait(1.1f);
+  EXPECT_FALSE(rows[1]->timerObj->IsActive());
 }
 
 TEST(StorePrices, AreReadWhole) {

@@ -92,6 +92,7 @@ void CharacterManager::TakeBack(const Handle<SpriteAnimation>& character) {
   // A fade that went on would reach into the figure's next use.
   Tween::CancelAll(character);
   character->SetActive(false);
+  character->SetAlpha(1);  // or a first tint would take a faded figure for its true colours
   character->SetColor(Color{});
   character->GetNode()->SetParent(this, Keep::LocalPose);
   if (!createdObjects.Contains(character->Img)) createdObjects.Set(character->Img, {});

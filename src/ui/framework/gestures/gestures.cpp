@@ -3,6 +3,7 @@
 #include "platform/render/screen.h"
 #include "platform/scene/clip.h"
 #include "platform/widgets/input.h"
+#include "ui/framework/parts/small_controls.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void CheckGesture::OnFrame() {
   if (!pressed_) {
     if (!Input::WentDown()) return;
     pressed_ = true;
-    on_empty_space_ = Input::Selected() == Input::FallThrough();
+    on_empty_space_ = FallThrough::CheckFallThrough(Input::Selected());
     press_position_ = Input::Position();
     cells_.clear();
     last_cell_ = -1;

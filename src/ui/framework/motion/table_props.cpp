@@ -26,6 +26,7 @@ void InteractCandle::Interact(Vec3 hitPoint, Vec3 force) {
   splash->SetLocalScale(0.5f);
   splash->SetWorldPosition(hitPoint);
   splash->SetLayerWithChildren(GetNode()->Layer());
+  splash->SetActive(true);
   SoundManager::Instance()->PlaySfx(isCandleOn ? candleTouchSound_TurnOff : candleTouchSound_TurnOn);
   if (count-- >= 1) return;
   SoundManager::Instance()->PlaySfx(isCandleOn ? candleOffSound : candleOnSound);

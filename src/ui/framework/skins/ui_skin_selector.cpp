@@ -300,8 +300,10 @@ void UISkinSelector::Close() {
   SendToFather(EPopupMsg::Closed);
   SendToFather(EPopupMsg::ShowMyHomeUI, {true});
   const Callback finish = BindWeak([this] {
-    father = nullptr;
+    // Not told twice, but still reached afterwards: a late reply has a wait box to take down.
+    const Ref<IPopupMsgListener> opener = std::exchange(father, nullptr);
     ScenePopupController::Close();
+    father = opener;
   });
   if (skinPopList->IsActiveInScene()) {
     skinPopList->Close(nullptr, finish);

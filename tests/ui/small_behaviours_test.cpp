@@ -1,0 +1,175 @@
+#include "core/radio_station.h"
+#include "core/util.h"
+#include "data/master/master_records.h"
+#include "ui/framework/counters/num_effect.h"
+#include "ui/framework/display/switches.h"
+#include "ui/framework/display/text_effects.h"
+#include "ui/framework/gestures/gestures.h"
+#include "ui/framework/lists/list_trackers.h"
+#include "ui/framework/lists/stock_rows.h"
+#include "ui/framework/motion/followers.h"
+#include "ui/framework/motion/table_props.h"
+#include "ui/framework/parts/content_blocker.h"
+#include "ui/framework/parts/show_hide.h"
+#include "ui/framework/parts/small_controls.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+using SmallBehaviourTest = ScreenTest;
+
+TEST_F(SmallBehaviourTest, AFloatingNumberRollsAndRisesFromWhereItWasPut) {
+  const auto number = Show<NumEffect>(R"(<Label id="count" component="NumEffect Count" style="hero outlined"
+      damageCol="alert" healCol="good" indicateMax="false" fixedTime="0.3" active="false">
+    <With class="ScaleTweener" id="scaleAnim" from="0.5" to="1" duration="0.2"/>
+    <With class="PositionTweener" from="0 0" to="0 60" duration="0.5"/></Label>)");
+  number->GetNode()->SetLocalPosition({30, 100, 0});
+  number->SetActive(true);
+  number->SetValue(-35);
+  number->StartRoutine(NumEffectStatic::AnimateNum(number, 35, 9'000'000'000));
+  engine->StepFor(1);
+  EXPECT_EQ(number->label->GetText(), "-9000000000");
+  EXPECT_EQ(number->label->color, number->damageCol);
+  EXPECT_EQ(number->GetNode()->LocalPosition(), (Vec3{30, 160, 0}));
+}
+
+TEST_F(SmallBehaviourTest, ATextIsRevealedFromItsLeftEdge) {
+  const auto intro = Show<IntroClippingText>(R"(<IntroClippingText time="1" delay="0.2">
+      <Panel id="clipping" clip="true" size="10 60"><Label id="text" style="title" text="The road to Vorendal"/></Panel>
+      <Sprite id="thumb" sprite="glow" size="40"/></IntroClippingText>)");
+  EXPECT_FALSE(intro->thumb->IsActive());
+  engine->StepFor(0.8f);
+  Shot("intro-text");
+  const Rect text = intro->text->BoundsIn(intro);
+  const Rect window = intro->clipping->BoundsIn(intro);
+  EXPECT_NEAR(text.Center().x, 0, 0.5f);
+  EXPECT_NEAR(window.Left(), text.Left(), 0.5f);
+  EXPECT_NEAR(window.Right(), intro->thumb->LocalPosition().x, 0.5f);
+}
+
+TEST_F(SmallBehaviourTest, TheFingerSlidesToItsTargetAsItsClipSays) {
+  const auto root = Show(R"(<Widget><Node name="goal" pos="200 100"/>
+    <Node id="anim" component="FingerGuide ClipPlayer"><Node id="root" active="false"><Node id="finger"/></Node>
+      <Clip name="Drag" wrap="Once"><Track property="FingerGuide.animating" keys="0: 1"/>
+        <Track property="FingerGuide.progress" keys="0: 0; 1: 1"/></Clip></Node></Widget>)");
+  const auto guide = root->GetInChildren<FingerGuide>();
+  guide->StartDragGuide(root->GetNode()->Find("goal"), {}, "NONE");
+  engine->StepFor(0.5f);
+  EXPECT_NEAR(guide->finger->LocalPosition().x, 100, 8);
+}
+
+TEST_F(SmallBehaviourTest, ASwipeAlsoCountsOverAWidgetThatLetsTouchesThrough) {
+  const auto root = Show(R"(<Widget><CheckGesture><With class="Gesture" type="Up"/></CheckGesture>
+      <Widget size="270 900" pos="-135 0" touchable="true" component="FallThrough"/>
+      <Widget size="270 900" pos="135 0" touchable="true"/></Widget>)");
+  List<float> swipedAt;
+  root->GetInChildren<Gesture>()->fucn.Add([&] { swipedAt.Add(Input::Position().x); });
+  for (float x : {100, 400}) {
+    for (auto [y, down] : {std::pair{300.0f, true}, {600, true}, {600, false}}) {
+      Input::InjectPointer({x, y}, down);
+      engine->StepFrames(2);
+    }
+  }
+  EXPECT_THAT(swipedAt.Items(), testing::ElementsAre(100));
+}
+
+TEST_F(SmallBehaviourTest, AFollowerArrivesAndLeavesAndACandleGoesOut) {
+  const auto root = Show(R"(<Widget><Node name="goal" pos="200 0"/>
+      <PositionFollow target="#goal" DieAfterArrive="true"/>
+      <InteractCandle><Node id="candleOnEff"/><Node id="candleOffEff"/><Node id="fireSplashEff" active="false"/>
+      </InteractCandle></Widget>)");
+  const auto follow = root->GetInChildren<PositionFollow>();
+  const Handle<Node> follower = follow->GetNode();
+  engine->StepFor(1);
+  EXPECT_FALSE(follow);
+  EXPECT_NEAR(follower->LocalPosition().x, 200, 5);
+
+  const auto candle = root->GetInChildren<InteractCandle>();
+  candle->count = 1;
+  for (const bool stillLit : {true, false}) {
+    candle->Interact({}, {});
+    EXPECT_EQ(candle->candleOnEff->IsActive(), stillLit);
+    EXPECT_TRUE(candle->GetNode()->Children().Last()->IsActive());
+  }
+}
+
+TEST_F(SmallBehaviourTest, AClosersFadeEndsHiddenAndAToggleCancelsItsTimer) {
+  const auto closer = Show<Closer>(R"(<Widget component="Closer" autoClose="true" closeDelayForAutoClose="1"/>)");
+  engine->StepFor(0.6f);
+  closer->Toggle();
+  closer->Toggle();
+  engine->StepFor(0.6f);
+  closer->CloseFade();
+  engine->StepFor(0.2f);
+  EXPECT_TRUE(closer->IsActive());
+  engine->StepFor(0.2f);
+  EXPECT_FALSE(closer->IsActive());
+}
+
+TEST_F(SmallBehaviourTest, OffersSwitchOffWhenUsedUpOrOver) {
+  MasterTable& tables = MasterTable::Instance();
+  for (int step : {0, 1}) {
+    tables.MasterLvUPPackageReward.Add(New<MasterLvUPPackageReward>());
+    tables.MasterLvUPPackageReward[step]->ID = tables.MasterLvUPPackageReward[step]->Step = step;
+  }
+  const auto pack = Show(R"(<Widget component="ContentBlocker" additionalCondition="CheckLevelupPack1"/>)");
+  for (int claimed : {0, 1}) {
+    EXPECT_EQ(pack->IsActive(), claimed == 1);
+    user->LevelUpPackRewardRecord.Add(claimed);
+    RadioStation::UserDataUpdated(user);
+  }
+  EXPECT_FALSE(pack->IsActive());
+
+  tables.MasterEventShop = {New<MasterEventShop>()};
+  tables.MasterEventShop[0]->EndDate.date = Util::GetServerTime().AddDays(1);
+  user->CurEventShop = New<EventShopInfo>();
+  user->CurEventShop->MasterEventShopID = 0;
+  const auto shop = Show(R"(<Widget component="ContentBlocker" additionalCondition="CheckEventShop"/>)");
+  EXPECT_TRUE(shop->IsActive());
+  Util::SetServerTime(DateTime::UtcNow().AddDays(2));
+  engine->StepFor(1.1f);
+  EXPECT_FALSE(shop->IsActive());
+}
+
+TEST_F(SmallBehaviourTest, AMarkerWaitsAtTheEdgeUntilItsRowScrollsIn) {
+  const auto root = Show(R"(<Widget><ScrollView name="view" size="300 400">
+        <Column component="UIList" anchor="top-fill" gap="16">
+          <Widget component="UIListItemReward" size="84"><RewardIcon id="itemBox"/></Widget></Column></ScrollView>
+      <Sprite component="TrackListItem" scrollView="#view" sprite="icon_back" size="30"/></Widget>)");
+  const auto list = root->GetInChildren<UIList>();
+  list->Apply(List<Ref<GeneralReward>>::Filled(20, New<GeneralReward>("Gold", 100)));
+  const auto row = list->GetAllItems<UIListItemReward>()[10];
+  const auto marker = root->GetInChildren<TrackListItem>();
+  marker->targetObj = row->GetNode();
+  Settle();
+  EXPECT_NEAR(marker->GetNode()->LocalPosition().y, -200, 0.5f);
+  marker->scrollView->SetScroll(marker->scrollView->ScrollToCenter(row));
+  Settle();
+  EXPECT_NEAR(marker->GetNode()->LocalPosition().y, 0, 0.5f);
+}
+
+TEST_F(SmallBehaviourTest, TabsRadioButtonsAndDotsShowTheOneThatIsChosen) {
+  const auto root = Show(R"(<Column gap="30">
+    <Row component="UIList" gap="8"><Node component="UIListItemToggleBtn"><Sprite id="btn button" size="150 56"
+      component="ToggleBtnBase"><Label id="labelList" style="outlined"/></Sprite></Node></Row>
+    <Row component="UIRadioButtonGroup" gap="8">
+      <Button name="fire" style="plain" component="UIRadioButton" onClick="Select"><Node id="selected"/></Button>
+      <Button name="water" style="plain" component="UIRadioButton" onClick="Select"><Node id="selected"/></Button></Row>
+    <Row id="grid" component="ShowPageDot" gap="8"><Sprite id="dotTemplate" sprite="pagedot_off"/></Row></Column>)");
+  const auto tabs = root->GetInChildren<UIList>();
+  tabs->Apply(List<int>{0, 1, 2});
+  for (const auto& tab : tabs->GetAllItems<UIListItemToggleBtn>()) {
+    tab->SetTabLabel("CODE_RANK");
+    tab->OnClick(1);
+    EXPECT_EQ(tab->btn->button->SpriteName(), tab->data == 1 ? "new_card_btn_2" : "new_card_btn_1");
+  }
+  driver->Tap("fire");
+  driver->Tap("water");
+  EXPECT_EQ(root->GetInChildren<UIRadioButtonGroup>()->GetSelectedIdx(), 1);
+  EXPECT_FALSE(root->GetInChildren<UIRadioButton>()->selected->IsActive());
+  root->GetInChildren<ShowPageDot>()->Init(4);
+  Shot("choices");
+}
+
+}  // namespace
