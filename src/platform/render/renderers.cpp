@@ -81,8 +81,10 @@ bool MeshRenderer::SetAttribute(const SceneAttribute& attribute) {
     OwnMaterial().mainTexture = Texture::Load(attribute.Text());
     if (!material->mainTexture) throw KeyError("There is no picture " + attribute.Text());
   } else if (attribute.Is("areaMap")) {
-    OwnMaterial().areaMap = Texture::Load(attribute.Text());
-    if (!material->areaMap) throw KeyError("There is no picture " + attribute.Text());
+    // Its pixels are numbers, so it is rasterised once at its own size and kept out of the sprite pages.
+    const SpriteEntry* art = SpriteCatalogue::BuiltIn().Find(attribute.Text());
+    if (!art) throw KeyError("There is no picture " + attribute.Text());
+    OwnMaterial().areaMap = Texture::FromImage(art->Rasterize(1));
   } else {
     return Renderer::SetAttribute(attribute);
   }

@@ -1,12 +1,14 @@
 #include "app/world_map/map_fixture.h"
+#include "app/world_map/npcs/world_map_npc.h"
 #include "app/world_map/outpost_list.h"
 #include "app/world_map/road_graph.h"
+#include "core/util.h"
 #include "platform/render/screen.h"
 #include "ui/widgets/guide_popup.h"
 
 TEST_F(WorldMapTest, PansWithinItsBoundsAndZoomsBackToWhereItWas) {
   Shot("overview");
-  driver->Drag("Outpost4Gray", "Outpost2Gray");
+  driver->Drag("cameraDragTarget", "OutpostList");
   engine->StepFor(3);
   const Vec3 panned = map->camHolder->LocalPosition();
   EXPECT_NEAR(panned.y, map->CameraSetting()->top, 1);
@@ -136,4 +138,75 @@ TEST_F(WorldMapTest, TheFirstVisitShowsAGuideThatAnEarlyTapCannotClose) {
   driver->Tap("GuidePopup/close");
   driver->WaitUntil([&] { return !guide && user->EasterEggRewardHistory.Contains("Open_Outpost"); }, "the mark");
   EXPECT_FALSE(visit());
+}
+
+TEST_F(WorldMapTest, EventsRestyleTheMapUntilTheyEnd) {
+  for (auto [action, argument] : {std::pair{"HideWorldMapObj", "cloudRoot"}, {"ChangeModTokenColor", "FF0000"}}) {
+    const auto event = New<EnchantEvent>();
+    event->Atb = "WorldMap";
+    event->Action = action;
+    event->Param1 = argument;
+    services.running.Add(event);
+  }
+  for (bool running : {true, false}) {
+    if (!running) services.running.Clear();
+    map->UpdateWorldMapEnv();
+    map->UpdateWorldMapEnv();
+    Settle();
+    EXPECT_NE(map->cloudRoot->IsActive(), running);
+    EXPECT_EQ(map->modTokens[0]->contentIcons[0]->GetColor().ToHex(), running ? "FF0000" : "FFFFFF");
+  }
+}
+
+TEST_F(WorldMapTest, MonsterCountsSkipDungeonsWithoutTheMonster) {
+  auto& dungeons = MasterTable::Instance().MasterOutpostDungeon;
+  dungeons[0]->Stage = {{900, 1}, {900}};
+  dungeons[3]->Stage = {{900, 901, 900}, {901, 900}};
+  EXPECT_EQ(GameContentToken::GetMonsterMinMaxCount("Outpost", 0, -1, {900, 901}), std::pair(2, 5));
+  EXPECT_EQ(GameContentToken::GetMonsterMinMaxCount("Outpost", 0, 1, {900}), std::pair(0, 0));
+  EXPECT_EQ(GameContentToken::GetMonsterMinMaxCount("Outpost", 1, -1, {900}), std::pair(-1, -1));
+}
+
+// A merchant whose stay ends in an hour.
+class WorldMapNpcTest : public WorldMapTest {
+ protected:
+  WorldMapNpcTest() {
+    record->Enabled = true;
+    record->GUID = "pedlar";
+    record->CloseTime.date = DateTime(2999, 1, 1);
+    record->Func = "ShowPopup:StandInNpcScreen";
+    record->FuncIcon = "Gold";
+    record->Title = "CAMPAIGN";
+    record->UIHeight = 150;
+    record->UIInfo = New<NPCFuncUIInfo>();
+    record->UIInfo->TimerType = "PackManShop";
+    user->PackManShop->EndDate.date = Util::GetServerTime().AddHours(1);
+    MasterTable::Instance().MasterNpcToken.Add(record);
+    map->UpdateNPC(user);
+    Settle();
+    npc = map->GetNPC(record->Func);
+  }
+
+  Ref<MasterNpcToken> record = New<MasterNpcToken>();
+  Handle<WorldMapNPC> npc;
+};
+
+TEST_F(WorldMapNpcTest, StepsInFrontForItsScreenAndLeavesWhenItsTimeIsUp) {
+  Shot("npc");
+  const Vec3 place = map->camHolder->WorldPosition();
+  driver->Tap("pedlar/col");
+  engine->StepFor(1.5f);
+  EXPECT_TRUE(npc->IsActiveInScene() && !map->contents->IsActive() && !TakesInput());
+  driver->Back();
+  Settle();
+  EXPECT_TRUE(TakesInput() && npc->GetNode()->Parent() == map->npcRoot);
+  EXPECT_NEAR((map->camHolder->WorldPosition() - place).Length(), 0, 1e-3);
+
+  npc->ShowNpcFuncPopup("NoSuchScene");
+  Settle();
+  EXPECT_TRUE(TakesInput() && map->contents->IsActive());
+
+  user->PackManShop->EndDate.date = Util::GetServerTime().AddHours(-1);
+  npc->UpdateFuncBox();
+  EXPECT_FALSE(npc->IsActive());
 }

@@ -101,7 +101,7 @@ void main() {
   float area = texture(areas, vUv).r;
   float fog = clamp((area - areaLimits.x) * 255.0, 0.0, 1.0);
   float current = 1.0 - clamp(abs(area - areaLimits.y) * 255.0, 0.0, 1.0);
-  vec3 mist = mix(c.rgb, vec3(0.36, 0.42, 0.58) * c.a, 0.42);
+  vec3 mist = mix(c.rgb, vec3(0.42, 0.5, 0.7) * c.a, 0.36);
   c.rgb = mix(c.rgb * (1.0 + 0.06 * current), mist, fog);
 #endif
 
