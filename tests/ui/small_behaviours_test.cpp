@@ -11,8 +11,11 @@
 #include "ui/framework/motion/table_props.h"
 #include "ui/framework/parts/content_blocker.h"
 #include "ui/framework/parts/show_hide.h"
+#include "ui/framework/parts/slide_panel.h"
 #include "ui/framework/parts/small_controls.h"
 #include "ui/framework/rewards/item_box.h"
+#include "ui/framework/skins/skin_item_controller.h"
+#include "ui/list_probes.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -170,6 +173,54 @@ TEST_F(SmallBehaviourTest, TabsRadioButtonsAndDotsShowTheOneThatIsChosen) {
   EXPECT_FALSE(root->GetInChildren<UIRadioButton>()->selected->IsActive());
   root->GetInChildren<ShowPageDot>()->Init(4);
   Shot("choices");
+}
+
+TEST_F(SmallBehaviourTest, ASideMenuShowsItsButtonOnlyToAPlayerWithAName) {
+  const auto menu = Show<SlidePanelMenu>(R"(<Widget id="leftWidget" component="BareSideMenu">
+      <SlidePanel id="slider"><Node id="slide" pos="-300 0"><Node id="panel"/></Node></SlidePanel>
+      <Button id="menuBtn"><Sprite id="menuBtnImage"/><Label id="menuBtnText"/><Widget id="menuBtnCollider"/>
+        <Node id="noti"/><Node id="miniNoti"/></Button></Widget>)");
+  menu->Init(user, hub);
+  EXPECT_EQ(menu->menuBtnCollider->Width(), 46);
+  for (const char* name : {"Tester", ""}) {
+    user->Nickname = name;
+    menu->slider->Open();
+    menu->ShowButton(true);
+    Settle();
+    EXPECT_EQ(menu->menuBtn->GetNode()->LocalPosition().x, *name ? 0 : -90);
+    EXPECT_EQ(menu->slider->IsOpen(), *name != 0);
+  }
+}
+
+TEST_F(SmallBehaviourTest, ACarouselsCaptionFadesBetweenRowsAndItsEffectsVanishAtTheEdge) {
+  const auto list = Show<UICenterOnList>(R"(<Widget name="list" component="UICenterOnList" maxCardScale="1">
+      <Widget component="AlphaBySelectedItem" targetList="#list"/>
+      <ScrollView id="scrollView" size="300 100" movement="Horizontal" restrictWithinPanel="false">
+        <Grid id="grid" cell="100 100"><Widget component="NumberRow" size="100"><Node id="moveObj"/></Widget></Grid>
+      </ScrollView>
+      <Widget name="window" size="300 100" component="ClippingChecker"/></Widget>)");
+  const auto caption = list->GetInChildren<AlphaBySelectedItem>();
+  list->Apply(List<int>{0, 1, 2, 3, 4}, 2, {});
+  const auto row = list->GetAllItems<NumberRow>()[1];
+  list->GetInChildren<ClippingChecker>()->Add(row->Get<Widget>(), row->moveObj);
+  for (const auto [shift, alpha] : {std::pair{0.0f, 1.0f}, {25, 0.5f}}) {
+    list->scrollView->SetScroll(list->scrollView->ScrollToCenter(list->GetAllItems()[2]) + Vec2{shift, 0});
+    engine->StepFrames(2);
+    EXPECT_NEAR(caption->Get<Widget>()->GetAlpha(), alpha, 0.01f);
+    EXPECT_EQ(row->moveObj->IsActive(), shift == 0);
+  }
+}
+
+TEST_F(SmallBehaviourTest, BoughtItemsAreDroppedOnTheTableOnce) {
+  const auto items = Show<SkinItemController>(
+      R"(<SkinItemController><Node id="itemPrefabRoot"><Node name="Duck"/></Node><Node id="spawnPos"/></SkinItemController>)");
+  user->SkinItems = {New<SkinItemInfo>()};
+  user->SkinItems[0]->SkinType = "Skin1";
+  user->SkinItems[0]->Items = {"Duck", "Unknown"};
+  engine->StepFrames(95);
+  user->SkinItems[0]->Items.Add("Duck");
+  RadioStation::UserDataUpdated(user);
+  EXPECT_EQ(items->GetNode()->Children().Count([](const Handle<Node>& child) { return child->Name() == "Duck"; }), 2);
 }
 
 }  // namespace
