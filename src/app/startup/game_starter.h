@@ -5,7 +5,6 @@
 class MainMenu;
 class TitleScene;
 class WorldMap;
-struct BackendAnswer;
 struct UserInfo;
 
 // Takes the game from its first frame to the hub. The master data loads alongside the version check, the consent and
@@ -13,8 +12,8 @@ struct UserInfo;
 class GameStarter : public Component, public IPopupMsgListener {
  public:
   Handle<TitleScene> titleScene;
-  Handle<MainMenu> mainMenu;  // [optional] the scene's, unless bound
-  Handle<WorldMap> worldMap;  // [optional] likewise
+  Handle<MainMenu> mainMenu;  // [optional] these two are found in the scene
+  Handle<WorldMap> worldMap;  // [optional]
   bool needUpdateApp = false;
   bool masterTableLoaded = false;
 
@@ -61,7 +60,6 @@ class GameStarter : public Component, public IPopupMsgListener {
   Routine OnEnterGame(Ref<UserInfo> user);
   void SetUpHub(const Ref<UserInfo>& user);
   void StartFirstTutorials(const Ref<UserInfo>& user);
-  void StartHubTutorial();
   bool ResumeLiveMatch(const Ref<UserInfo>& user);
   Routine AskFirstNickname(Ref<UserInfo> user);
   void WarnOfExpiringLogin(const Ref<UserInfo>& user);

@@ -51,20 +51,25 @@ std::pair<int, int> BoxOf(int target, float targetSize, int sourceSize) {
 
 namespace ClientUtil {
 
+std::optional<std::string> TextureCachePath(const std::string& address) {
+  const std::string fileName = CacheFileName(address);
+  if (!File::StaysInside(fileName)) return std::nullopt;
+  return File::JoinInside(AppFolders::Cache(), fileName);
+}
+
 Routine LoadTexture(std::string imgName, TextureHandler callback, FilterMode filter) {
   if (!IsAddress(imgName)) {
     callback(Texture::Load(imgName));
     co_return;
   }
   Ref<Texture> texture = Caches::Get().textureCache.GetOr(imgName);
-  if (const std::string fileName = CacheFileName(imgName); !texture && File::StaysInside(fileName)) {
-    const std::string path = File::JoinInside(AppFolders::Cache(), fileName);
-    texture = LoadCachedFile(path, filter);
+  if (const std::optional<std::string> path = TextureCachePath(imgName); !texture && path) {
+    texture = LoadCachedFile(*path, filter);
     if (!texture) {
       const Ref<HttpCall> call = Http::Get(RandomParamUrl(EscapeUrl(imgName)));
       co_await Until([&] { return call->IsDone(); });
       if (call->Response().Ok()) texture = TryDecode(call->Response().body, filter);
-      if (texture) FileSaver::WriteBytesToFileAsync(call->Response().body, path);
+      if (texture) FileSaver::WriteBytesToFileAsync(call->Response().body, *path);
     }
   }
   if (!texture) {

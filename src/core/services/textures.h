@@ -14,6 +14,8 @@ using TextureHandler = std::function<void(const Ref<Texture>&)>;
 // A name that begins with "http" is an address (see ReplaceCDN); any other is a built-in picture, which is answered
 // within the start. The callback gets none on failure. A cached picture keeps the filter of its first loader.
 Routine LoadTexture(std::string imgName, TextureHandler callback, FilterMode filter = FilterMode::Point);
+// Where the picture of an address is kept on disk; none for an address that would lead out of the cache folder.
+std::optional<std::string> TextureCachePath(const std::string& address);
 // For built-in pictures only. An empty name or "none" leaves the widget as it is.
 void LoadTexture(const std::string& imgName, const Handle<Picture>& refTex);
 

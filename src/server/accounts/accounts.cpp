@@ -12,6 +12,7 @@ constexpr int kOneTimeSecretSeconds = 180;
 constexpr int kLoginCodeLength = 8;
 constexpr const char* kCodePurpose = "code";
 constexpr const char* kPasswordPurpose = "password";
+constexpr const char* kMigrationPurpose = "migration";
 
 }  // namespace
 
@@ -119,7 +120,7 @@ void Accounts::SupersedeOtherSessions(const Session& session) {
 
 std::string Accounts::IssueLoginCode(const std::string& accountId) {
   const std::string code = Secrets::NewCode(kLoginCodeLength);
-  KeepSecret(code, kCodePurpose, accountId);
+  KeepSecret(code, kCodePurpose, accountId, kOneTimeSecretSeconds);
   return code;
 }
 
@@ -131,8 +132,19 @@ Account Accounts::RedeemLoginCode(const std::string& code) {
 
 std::string Accounts::IssueOneTimePassword(const std::string& accountId) {
   const std::string password = Secrets::NewToken();
-  KeepSecret(password, kPasswordPurpose, accountId);
+  KeepSecret(password, kPasswordPurpose, accountId, kOneTimeSecretSeconds);
   return password;
+}
+
+std::string Accounts::IssueMigrationCode(const std::string& accountId) {
+  const std::string code = Secrets::NewToken();
+  KeepSecret(code, kMigrationPurpose, accountId, kMigrationSeconds);
+  return code;
+}
+
+std::optional<Account> Accounts::RedeemMigrationCode(const std::string& code) {
+  const auto accountId = TakeSecret(code, kMigrationPurpose);
+  return accountId ? std::optional(Find(*accountId)) : std::nullopt;
 }
 
 std::optional<std::string> Accounts::IdOfUsername(const std::string& username) {
@@ -147,10 +159,10 @@ std::string Accounts::Create(const std::string& username, const std::optional<st
 }
 
 // A new secret voids the account's older one of that purpose.
-void Accounts::KeepSecret(const std::string& secret, const char* purpose, const std::string& accountId) {
+void Accounts::KeepSecret(const std::string& secret, const char* purpose, const std::string& accountId, int seconds) {
   database_.Run("DELETE FROM one_time_secrets WHERE account_id = ? AND purpose = ?", accountId, purpose);
   database_.Run("INSERT INTO one_time_secrets VALUES (?, ?, ?, ?)", Secrets::HashToken(secret), purpose, accountId,
-                DateTime::UtcNow().AddSeconds(kOneTimeSecretSeconds));
+                DateTime::UtcNow().AddSeconds(seconds));
 }
 
 std::optional<std::string> Accounts::TakeSecret(const std::string& secret, const char* purpose) {

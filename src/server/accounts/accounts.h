@@ -67,10 +67,15 @@ class Accounts {
   Account RedeemLoginCode(const std::string& code);
   std::string IssueOneTimePassword(const std::string& accountId);
 
+  // A long code that carries the login to another edition, once and within a day.
+  static constexpr int kMigrationSeconds = 24 * 60 * 60;
+  std::string IssueMigrationCode(const std::string& accountId);
+  std::optional<Account> RedeemMigrationCode(const std::string& code);
+
  private:
   std::optional<std::string> IdOfUsername(const std::string& username);
   std::string Create(const std::string& username, const std::optional<std::string>& passwordHash);
-  void KeepSecret(const std::string& secret, const char* purpose, const std::string& accountId);
+  void KeepSecret(const std::string& secret, const char* purpose, const std::string& accountId, int seconds);
   std::optional<std::string> TakeSecret(const std::string& secret, const char* purpose);
 
   Database& database_;

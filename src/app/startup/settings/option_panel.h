@@ -28,9 +28,8 @@ class OptionPanel : public ScenePopupController {
   Handle<Slider> bgm;
   Handle<Slider> sfx;
   Handle<Slider> performance;
-  Handle<Slider> colorBlindMode;  // these four are switches: 0 or 1, moved by their Toggle handlers
+  Handle<Slider> colorBlindMode;  // these three are switches: 0 or 1, moved by their Toggle handlers
   Handle<Slider> haptic;
-  Handle<Slider> fullScreen;
   Handle<Slider> showIllust;
   Handle<Sprite> hapticThumb;
   Handle<Grid> linkedGrid;  // an icon for each provider, named after it
@@ -58,7 +57,6 @@ class OptionPanel : public ScenePopupController {
   void OnPerformance();
   void ToggleColorBlindMode();
   void ToggleHaptic();
-  void ToggleFullScreen();
   void ToggleShowIllustAmin();
   bool CheckBlockHaptic();
   void ShowSelectLanguage();

@@ -1,5 +1,6 @@
 #include "ui/framework/boxes/input_boxes.h"
 
+#include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
 
 void TextInputPopup::OnChange() { okBtn->SetInteractable(!Text::Trim(nameInput->GetText()).empty()); }
@@ -52,5 +53,6 @@ void SelectLanguage::OnEnable() {
 
 void SelectLanguage::OnLanguage(const std::string& language) {
   Localization::SetLanguage(language);
+  Preferences::SetString("Language", language);
   Close();
 }

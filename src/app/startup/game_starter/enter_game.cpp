@@ -1,0 +1,158 @@
+#include "app/hub/game_manager.h"
+#include "app/hub/main_menu.h"
+#include "app/startup/game_starter.h"
+#include "app/startup/login/nickname_window.h"
+#include "app/startup/settings/option_panel.h"
+#include "app/startup/title_scene.h"
+#include "app/tutorial/tutorial_system.h"
+#include "app/world_map/world_map.h"
+#include "battle/model/card_info.h"
+#include "data/client/game_server_client.h"
+#include "data/client/outside/user_action_analyzer.h"
+#include "data/master/enchant_event.h"
+#include "data/master/gacha_shop_price.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "features/online/friends/friend_manager.h"
+#include "platform/device/preferences.h"
+#include "ui/framework/parts/slide_panel.h"
+#include "ui/framework/screen.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+// A screen that follows another needs a frame or two to appear.
+constexpr int kQuietFrames = 3;
+
+void UpdateCardValues(const UserInfo& user) {
+  const int index = Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX");
+  const Ref<BattleSetting> deck = user.BattleSetting.HasIndex(index) ? user.BattleSetting[index] : nullptr;
+  for (const Ref<CardInfo>& card : user.allCards) card->UpdateBasicInfo(deck ? deck->GetCardTrSkillIdx(card->ID) : 0);
+}
+
+// One for each card that the server has had to take out of some decks.
+List<std::string> TakeDeckNotices(UserInfo& user) {
+  List<std::string> notices;
+  for (const Ref<InvalidIndexCardInfo>& entry : std::exchange(user.invalidIndexCardInfos, {})) {
+    const List<std::string> decks = entry->DeckList.Select([&](int deck) {
+      return GetLocalStr("LABEL_DECK_PRESET_WITH_NAME", false, deck + 1, user.BattleSetting[deck]->CardDeckName);
+    });
+    notices.Add(
+        GetLocalStr("LABEL_TR_OFF_WILD_CARD1", false, user.GetCardInfo(entry->ID)->GetName(), Text::Join(decks, "\n")));
+  }
+  return notices;
+}
+
+}  // namespace
+
+void GameStarter::HideHub() {
+  const auto scene = GetNode()->GetScene();
+  mainMenu = scene->Find<MainMenu>(Search::WithInactive);
+  worldMap = scene->Find<WorldMap>(Search::WithInactive);
+  mainMenu->ui->SetActive(false);
+  if (worldMap) worldMap->contents->SetActive(false);
+}
+
+Routine GameStarter::OnEnterGame(Ref<UserInfo> user) {
+  for (const Ref<EnchantEvent>& event : GameManager::Instance()->GetCurrEvent()) {
+    if (event->Action != "ShowGacha") continue;
+    CacheIfOnCDN(MasterTable::Instance().CardGachaShop[ToInt32(event->Param2)]->Img);
+  }
+  UpdateCardValues(*user);
+  const List<std::string> notices = TakeDeckNotices(*user);
+  SetUpHub(user);
+  if (ResumeLiveMatch(user)) co_return;
+  if (!TutorialSystem::IsAnyShowing()) mainMenu->StartFollowUpTutorial();
+  const bool tutorialShowing = TutorialSystem::IsAnyShowing();
+
+  if (user->Nickname.empty()) co_await AskFirstNickname(user);
+  co_await WaitOtherPopup();
+  if (!notices.Empty()) {
+    co_await WaitOtherPopup();
+    ClientUtil::ShowPopupBox(notices, mainMenu);
+  }
+  co_await WaitOtherPopup();
+  if (tutorialShowing) {
+    GameManager::Instance()->ShowDailyAttendance(mainMenu);
+    co_return;
+  }
+  if (GameServerClient::Instance().GetLinkedAuthList() == List<std::string>{"twitter"}) {
+    WarnOfExpiringLogin(user);
+    co_await WaitOtherPopup();
+  }
+  GameManager::Instance()->StartRoutine(GameManager::Instance()->ShowFullScreenNotice(mainMenu, user));
+}
+
+void GameStarter::SetUpHub(const Ref<UserInfo>& user) {
+  if (worldMap) worldMap->Init(user, mainMenu);
+  TutorialSystem::Instance->Init(user, mainMenu);
+  mainMenu->Init(user);
+  mainMenu->RequestBaseWorld();
+
+  titleScene->SetProgress(GetLocalStr("GETTING_IN_FINALLY"), false);
+  titleScene->Off();
+  mainMenu->OnEnterGame();
+  StartFirstTutorials(user);
+  FriendManager::Instance().FetchRecommendedFriendsInfo();
+
+  if (worldMap) {
+    worldMap->ShowContents();
+    worldMap->Apply(user, MasterTable::Instance());
+    worldMap->UpdateGameModTokens();
+    worldMap->FetchRaidList();
+  }
+  mainMenu->ready = true;
+}
+
+void GameStarter::StartFirstTutorials(const Ref<UserInfo>& user) {
+  if (user->GetModStarRecord("Outpost", 0) >= 1 || !user->LastBattleSeed.empty() || !user->Nickname.empty()) return;
+  if (!Preferences::HasKey("TutorialDone_Intro")) {
+    TutorialSystem::Instance->StartTutorial("Intro");
+  } else if (user->GetModClearRecord("TrainingDungeon", 1) < 0) {
+    TutorialSystem::Instance->StartTutorial("GoFirstTrainingDungeon");
+  }
+}
+
+bool GameStarter::ResumeLiveMatch(const Ref<UserInfo>& user) {
+  const auto isMe = [&](const Ref<PvPUserInfo>& player) { return player->objectId == user->objectId; };
+  if (!user->PvPInfo || !user->PvPInfo->players.Any(isMe)) return false;
+  mainMenu->WaitBoxOn();
+  user->CallCloudFunction("GetPvPBattleAddress", {}, BindWeak([this](const CloudResult& result) {
+                            mainMenu->WaitBoxOff();
+                            if (!result.failed) NotYet("rejoining a live match");
+                          }));
+  return true;
+}
+
+Routine GameStarter::AskFirstNickname(Ref<UserInfo> user) {
+  co_await WaitOtherPopup();
+  const auto init = [user](Handle<NicknameWindow> window) {
+    UserActionAnalyzer::Instance().OnCustomEvent("StartSetFirstNickname");
+    window->Init(user);
+  };
+  ClientUtil::LoadScene<NicknameWindow>("NicknamePopup", init, mainMenu);
+  co_await Until([&] { return !user->Nickname.empty(); });
+  UserActionAnalyzer::Instance().OnCustomEvent("EndSetFirstNickname");
+  if (mainMenu->chatMenu) mainMenu->chatMenu->slider->SetActive(true);
+}
+
+void GameStarter::WarnOfExpiringLogin(const Ref<UserInfo>& user) {
+  const auto showLinks = [user](Handle<OptionPanel> options) {
+    options->Init(user);
+    options->ShowAccountLinkPage();
+  };
+  ClientUtil::ShowPopupBox(GetLocalStr("POPUP_EXPIRE_TWITTER_LOGIN2"), this, BindWeak([showLinks, this] {
+                             ClientUtil::LoadScene<OptionPanel>("OptionPopup", showLinks, this);
+                           }));
+}
+
+Routine GameStarter::WaitOtherPopup() {
+  for (bool busy = true; busy;) {
+    busy = false;
+    for (int frame = 0; frame < kQuietFrames; ++frame) {
+      busy = busy || mainMenu->GetPopupCount() > 0 || TutorialSystem::IsAnyShowing();
+      co_await NextFrame();
+    }
+  }
+}

@@ -1,0 +1,201 @@
+#include "app/hub/main_menu.h"
+#include "app/startup/application.h"
+#include "app/startup/game_starter.h"
+#include "app/startup/login/login_option.h"
+#include "app/startup/login/publisher_policy.h"
+#include "app/startup/my_version.h"
+#include "app/startup/title_scene.h"
+#include "core/server_clock.h"
+#include "core/services/cdn.h"
+#include "core/services/file_saver.h"
+#include "core/services/localization_loader.h"
+#include "data/client/game_server_client.h"
+#include "data/client/outside/ad_manager.h"
+#include "data/client/outside/platform_manager.h"
+#include "data/client/outside/user_action_analyzer.h"
+#include "data/client/pending_answer.h"
+#include "data/client/push_settings.h"
+#include "data/master/master_iap_package.h"
+#include "data/master/master_table.h"
+#include "platform/device/desktop.h"
+#include "platform/device/device_info.h"
+#include "platform/device/preferences.h"
+#include "platform/net/http_client.h"
+#include "ui/framework/characters/character_manager.h"
+#include "ui/framework/screen.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+constexpr int kStartSkin = 4;
+constexpr float kVersionRetrySeconds = 0.1f;
+
+void FollowSystemLanguage() {
+  const std::string system = Device::SystemLanguage();
+  const std::string language = Localization::KnownLanguages().Contains(system) ? system : "English";
+  Localization::SetLanguage(language);
+  Preferences::SetString("Language", language);
+}
+
+// The player's choice holds until the device's own language changes, or the texts no longer have it.
+void SettleLanguage() {
+  const bool systemChanged = Preferences::GetString("LastSystemLanguage") != Device::SystemLanguage();
+  Preferences::SetString("LastSystemLanguage", Device::SystemLanguage());
+  const std::string chosen = Preferences::GetString("Language");
+  if (systemChanged || !Localization::KnownLanguages().Contains(chosen)) return FollowSystemLanguage();
+  Localization::SetLanguage(chosen);
+}
+
+}  // namespace
+
+void GameStarter::OnCreate() {
+  InitPlugins();
+  CharacterManager::Instance()->Ready();
+  titleScene->SetActive(true);
+  titleScene->SetProgress(GetLocalStr("LOAD_LOCALIZATION"), true);
+  HideHub();
+  if (Preferences::HasKey("Language")) {
+    Localization::SetLanguage(Preferences::GetString("Language"));
+  } else {
+    FollowSystemLanguage();
+  }
+  try {
+    GameServerClient::Instance().InitServerClient(
+        ServerSettings::ForAddress(Application::Current().Options().serverUrl));
+  } catch (const IoError& error) {
+    Log::Error("The local server did not start: {0}", error.what());
+    SetEnabled(false);
+    return ClientUtil::ShowPopupBox(GetLocalStr("UNABLE_TO_CONNECT_QUIT"), this, [] { Engine::Current().Quit(); });
+  }
+  GameServerClient::Instance().InitFromLocalData(BindWeak(&GameStarter::OnMasterDataLoaded));
+}
+
+void GameStarter::InitPlugins() {
+  Util::SetTimeZoneOffset();
+  GameSettings::Load();
+  UserActionAnalyzer::Instance().Initialize();
+  PlatformManager::Instance()->Initialize();
+  if (const auto& push = OutsideServices::Get().push) push->Initialize();
+}
+
+void GameStarter::OnMasterDataLoaded() {
+  mainMenu->ApplyUISkin(kStartSkin);
+  GameServerClient::Instance().FetchUpdatedMasterData(BindWeak(&GameStarter::OnMasterDataUpdated), mainMenu.Lock());
+}
+
+void GameStarter::OnMasterDataUpdated() {
+  const MasterTable& table = MasterTable::Instance();
+  const DateTime now = Util::GetServerTime();
+  for (const auto& item : table.TimeLimitShop) {
+    if (DateTime(item->EndDate) > now) CacheIfOnCDN(item->Img);
+  }
+  Preferences::SetString("MarketUrl", table.GetMarketUrl());
+  SoundManager::Instance()->ApplySoundHapticList(table.HapticTuples);
+  AdManager::Instance().Init(table);
+  masterTableLoaded = true;
+}
+
+void GameStarter::CacheIfOnCDN(const std::string& imgName) {
+  if (imgName.starts_with("CDN-")) StartRoutine(CacheCDNData(imgName, false));
+}
+
+Routine GameStarter::CacheCDNData(std::string imgName, bool force) {
+  const std::string address = ClientUtil::ReplaceCDN(imgName);
+  const std::optional<std::string> path = ClientUtil::TextureCachePath(address);
+  if (!path || (File::Exists(*path) && !force)) co_return;
+  const Ref<HttpCall> call = Http::Get(ClientUtil::RandomParamUrl(ClientUtil::EscapeUrl(address)));
+  co_await Until([&] { return call->IsDone(); });
+  if (call->Response().Ok()) {
+    FileSaver::WriteBytesToFileAsync(call->Response().body, *path);
+  } else {
+    Log::Error("Data not found " + imgName);
+  }
+}
+
+Routine GameStarter::Start() {
+  SoundManager::Instance()->ApplySFXVolume();
+  SoundManager::Instance()->PlayMusic("BGM_TITLE");
+  const RoutineHandle versionCheck = StartRoutine(CheckVersion());
+  LoadLocalization(GameServerClient::Instance().serverURL);
+  PushSettings::InitPushMessageSettings();
+  guestUsername = Device::UniqueId();
+  const bool loggedIn = static_cast<bool>(GameServerClient::Instance().GetCurrentUser());
+  co_await versionCheck;
+  if (needUpdateApp) co_return;
+  CheckPublisherPolicy(BindWeak([loggedIn, this] {
+    if (!loggedIn) return ShowLoginMenu(false);
+    StartRoutine(OnServerLogin());
+  }));
+}
+
+// A check that fails gives no verdict: the start goes on, and another follows.
+Routine GameStarter::CheckVersion() {
+  const PendingAnswer config;
+  GameServerClient::Instance().backendClient->FetchConfig(config.Receiver());
+  co_await config.Arrival();
+  std::string newer;
+  try {
+    if (config.Get().failed) throw IoError(config.Get().error);
+    const std::string minimum = config.Get().result["MinClientVersion"].ToString();
+    const std::string recommended = config.Get().result["RecommendClientVersion"].ToString();
+    if (Version::Parse(recommended) > MyVersion::GetVersion()) newer = recommended;
+    needUpdateApp = Version::Parse(minimum) > MyVersion::GetVersion();
+    if (needUpdateApp) newer = minimum;
+  } catch (const Error&) {
+    AfterRealSeconds(kVersionRetrySeconds, &GameStarter::CheckVersion);
+    co_return;
+  }
+  if (!newer.empty()) co_await OfferUpdate(newer, needUpdateApp);
+}
+
+Routine GameStarter::OfferUpdate(std::string version, bool required) {
+  if (Preferences::GetString("MarketUrl").empty()) co_await Until([this] { return masterTableLoaded; });
+  const Callback openStore = [link = Preferences::GetString("MarketUrl")] { Links::Open(link); };
+  const std::string helpCaption = GetLocalStr("LABEL_CANT_FIND_CLIENT_VERSION");
+  const std::string help = GetLocalStr("POPUP_RECOMMEND_CLIENT_VERSION3");
+  if (required) {
+    ClientUtil::ShowPopupBox(GetLocalStr("POPUP_MIN_CLIENT_VERSION", false, version), helpCaption, help, this,
+                             openStore, true, TextAlignment::Automatic, TextAlignment::Left);
+  } else {
+    ClientUtil::ShowYesNoPopupBox(GetLocalStr("POPUP_RECOMMEND_CLIENT_VERSION", false, version), helpCaption, help,
+                                  this, openStore, {}, 1, TextAlignment::Automatic, TextAlignment::Left);
+  }
+}
+
+std::string GameStarter::LocalizationSuffix(std::string_view serverURL, std::string_view appVersion) {
+  if (Text::Contains(serverURL, "live1")) return "Live1";
+  if (Text::Contains(serverURL, "live2")) return "Live2";
+  if (Text::Contains(serverURL, "demo")) return Version::Parse(appVersion).Minor() % 2 == 1 ? "Live1" : "Live2";
+  return "";
+}
+
+void GameStarter::LoadLocalization(const std::string& serverURL) {
+  LocalizationLoader::LoadFromCacheOrDownload(SettleLanguage, LocalizationSuffix(serverURL, MyVersion::version()));
+}
+
+void GameStarter::CheckPublisherPolicy(Callback onAgree) {
+  if (Preferences::GetInt("AgreePublisherPolicy") != 0) return onAgree();
+  titleScene->SetProgress("", false);
+  ClientUtil::LoadScene<PublisherPolicy>("PublisherPolicy", [onAgree](auto policy) { policy->Init(onAgree); }, this);
+}
+
+void GameStarter::ShowLoginMenu(bool lastAutoLogin) {
+  titleScene->SetProgress("", false);
+  const auto init = BindWeak([lastAutoLogin, this](Handle<LoginOption> login) {
+    const bool autoLogin = Preferences::GetInt("AutoLogin", 1) != 0;
+    if (lastAutoLogin) Preferences::SetInt("AutoLogin", 0);
+    login->Init(guestUsername, titleScene, autoLogin);
+    titleScene->SetProgress("", false);
+  });
+  ClientUtil::LoadScene<LoginOption>("LoginMenu", init, this);
+}
+
+void GameStarter::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::ServerUserLoggedIn) StartRoutine(OnServerLogin());
+  mainMenu->OnMessage(sender, msg, param);
+}
+
+void GameStarter::StackingRequest(const Ref<IPopup>&, const Ref<RequestData>&) {
+  throw Error("The start-up has no world that a screen could ask for");
+}

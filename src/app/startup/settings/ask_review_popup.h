@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/framework/scene_popup_controller.h"
+
+class SimpleCharAnimator;
+struct UserInfo;
+
+// "AskReview": asks for a review in the store, and pays for the first visit there.
+class AskReviewPopup : public ScenePopupController {
+ public:
+  Handle<SimpleCharAnimator> character;
+
+  void Init(const Ref<UserInfo>& player, const std::string& charName);
+  void OpenMarketPage();
+
+ private:
+  Ref<UserInfo> user;
+};

@@ -1,0 +1,121 @@
+#include "app/startup/title_scene.h"
+
+#include "app/startup/my_version.h"
+#include "core/json_binding.h"
+#include "core/services/cdn.h"
+#include "core/services/scene_settings.h"
+#include "data/master/illustration_info.h"
+#include "platform/device/preferences.h"
+#include "platform/render/particle_system.h"
+#include "ui/framework/screen.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+constexpr float kDotSeconds = 0.5f;
+
+// A record that cannot be read leaves the scene's own art.
+Ref<TitleSceneInfo> StoredLayout() {
+  if (!Preferences::HasKey("TitleSceneInfo")) return nullptr;
+  try {
+    return Util::ToObject<TitleSceneInfo>(ParseJson(Preferences::GetString("TitleSceneInfo")));
+  } catch (const Error& error) {
+    Log::Warning("The stored title art is unreadable: {0}", error.what());
+    return nullptr;
+  }
+}
+
+void ShowInSlot(const Handle<Node>& slot, const std::string& imgName, int width, int height) {
+  const Ref<Texture> texture = Texture::Load("CharImg/" + imgName);
+  if (!texture) return;
+  for (const Handle<Picture>& picture : slot->GetAllInChildren<Picture>()) {
+    picture->SetTexture(texture);
+    if (width > 0) picture->SetWidth(width);
+    if (height > 0) picture->SetHeight(height);
+  }
+  if (Text::ToLower(imgName).starts_with("monster")) slot->SetLocalPosition({0, slot->LocalPosition().y, 0});
+}
+
+}  // namespace
+
+void TitleScene::OnCreate() { obj = this; }
+
+void TitleScene::OnFirstFrame() {
+  const std::string buildTime = GlobalValues::buildTime.empty() ? "unknown" : GlobalValues::buildTime;
+  versionText->SetText(
+      Format("{0} Premium ({1})", GetLocalStr("CODE_COPYRIGHT_VERSION", false, MyVersion::version()), buildTime));
+  SetProgress(GetLocalStr("INITIALIZING"), true);
+  ApplyStoredLayout();
+}
+
+void TitleScene::SetProgress(const std::string& text, bool doDot) {
+  requiredText = text;
+  dots.clear();
+  CancelCalls("dots");
+  processText->SetText(text);
+  loadingEff->SetActive(!text.empty());
+  if (doDot) Every(kDotSeconds, kDotSeconds, &TitleScene::UpdateDots).Named("dots");
+}
+
+void TitleScene::UpdateDots() {
+  if (processText->GetText().empty()) return;
+  dots = dots.size() > 2 ? "" : dots + ".";
+  processText->SetText(requiredText + dots);
+}
+
+void TitleScene::ApplyStoredLayout() {
+  const Ref<TitleSceneInfo> info = StoredLayout();
+  if (!info) return;
+  Vec3 place = mainTitle->LocalPosition();
+  place.y = info->TitleY;
+  mainTitle->SetLocalPosition(place);
+  if (!info->CardSet.Empty()) {
+    ShowCardSet(info->CardSet);
+  } else if (info->Illustration) {
+    ShowIllustration(*info->Illustration);
+  }
+}
+
+void TitleScene::ShowCardSet(const List<Ref<TitleCardInfo>>& cards) {
+  cardRoot->SetActive(true);
+  illustration->SetActive(false);
+  for (int i = 0; i < std::min(cardImages.Count(), cards.Count()); ++i) {
+    const Ref<TitleCardInfo> card = cards[i];
+    if (!card || card->Img.empty()) continue;
+    if (card->Img != "RepCard") {
+      ShowInSlot(cardImages[i], card->Img, card->Width, card->Height);
+    } else if (const std::string own = Preferences::GetString("TitleRepCard"); !own.empty()) {
+      ShowInSlot(cardImages[i], own, 0, 0);
+    }
+  }
+}
+
+void TitleScene::ShowIllustration(const IllustrationInfo& info) {
+  cardRoot->SetActive(false);
+  illustration->SetActive(true);
+  illustrationBG->SetColor(Color::TryParse("#" + info.BGColor).value_or(Color{0, 0, 0, 0}));
+  illustration->GetNode()->SetLocalPosition({info.PosX, info.PosY, 0});
+  if (info.ImageWidth > 0 && info.ImageHeight > 0) illustration->SetSize(Vec2(info.ImageWidth, info.ImageHeight));
+  if (info.Scale > 0) illustration->GetNode()->SetLocalScale({info.Scale, info.Scale, 1});
+  const auto show = BindWeak([this](const Ref<Texture>& texture) { illustration->SetTexture(texture); });
+  StartRoutine(ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(info.Image), show, FilterMode::Bilinear));
+}
+
+void TitleScene::Off() {
+  for (int i = 0; i < fakeCards.Count(); ++i) {
+    Tween::Move(fakeCards[i], movePos, moveTime).Eased(Ease::OutBack).Delay(i * delayGap);
+    Tween::Rotate(fakeCards[i], rot, rotTime).Delay(i * rotDelayGap);
+  }
+  loadingEff->SetActive(false);
+  for (const auto& particles : mainTitle->GetAllInChildren<ParticleSystem>()) particles->SetActive(false);
+
+  Tween::Alpha(processText, 0, 0.25f);
+  Tween::Alpha(versionText, 0, 0.25f);
+  Tween::Alpha(scenery, 0, 0.5f).Delay(0.3f);
+  Tween::Alpha(illustration, 0, 0.5f).Delay(1.0f);
+  Tween::Alpha(subTitle, 0, 0.5f).Delay(1.2f);
+  Tween::Alpha(mainTitle, 0, 0.5f).Delay(1.5f);
+  After(0.5f, [this] { blocker->touchable = false; });
+  DestroyAfter(GetNode(), 2);
+}

@@ -1,0 +1,235 @@
+#include "app/startup/login/input_popups.h"
+#include "app/startup/login/login_option.h"
+#include "app/startup/login/nickname_window.h"
+#include "app/startup/login/premium_migration.h"
+#include "app/startup/login/publisher_policy.h"
+#include "app/startup/settings/account_popups.h"
+#include "app/startup/settings/option_panel.h"
+#include "data/client/push_settings.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
+#include "platform/device/desktop.h"
+#include "platform/device/device_info.h"
+#include "platform/device/preferences.h"
+#include "platform/device/protected_store.h"
+#include "platform/net/http_client.h"
+#include "platform/render/screen.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+using ClientUtil::GetLocalStr;
+
+class AccountScreens : public ScreenTest {
+ protected:
+  AccountScreens() {
+    PushSettings::InitPushMessageSettings();
+    Links::SetOpener([this](const std::string& url) { links.Add(url); });
+  }
+  ~AccountScreens() override { Links::SetOpener({}); }
+
+  static GameServerClient& Client() { return GameServerClient::Instance(); }
+
+  Handle<OptionPanel> OpenOptions() {
+    return Open<OptionPanel>("OptionPopup", [&](auto panel) { panel->Init(user); });
+  }
+  Handle<LoginOption> LogOutAndOpenLogin() {
+    Client().Logout();
+    return Open<LoginOption>("LoginMenu", [](auto login) { login->Init("another-device-0123456789abcdef", {}, true); });
+  }
+  void Tap(const List<std::string>& targets) {
+    for (const std::string& target : targets) {
+      driver->Tap(target);
+      Settle();
+    }
+  }
+  void OpenLinkOfLastMail() {
+    const List<std::string> mails = File::ListFiles(AppFolders::Data() + "/server/outbox");
+    const auto isLink = [](const std::string& word) { return word.starts_with("http"); };
+    const auto call = Http::Get(Text::Tokens(File::Read(mails.Last()), " \r\n").Find(isLink));
+    Settle();
+    ASSERT_TRUE(call->Response().Ok());
+  }
+
+  List<std::string> links;
+};
+
+TEST_F(AccountScreens, ConsentNeedsBothTicks) {
+  int agreed = 0;
+  const auto policy = Open<PublisherPolicy>("PublisherPolicy", [&](auto screen) { screen->Init([&] { ++agreed; }); });
+  Tap({"termAndPolicyButton", "start"});
+  driver->Back();
+  EXPECT_EQ(hub->toasts, List<std::string>{GetLocalStr("NEED_PUBLISHER_POLICY_AGREE")});
+  EXPECT_FALSE(policy->all->IsActive());
+
+  Tap({"privacyPolicyButton"});
+  EXPECT_TRUE(policy->all->IsActive());
+  Tap({"start"});
+  EXPECT_EQ(agreed, 1);
+  EXPECT_EQ(Preferences::GetInt("AgreePublisherPolicy"), 1);
+  EXPECT_FALSE(PushSettings::GetPushEnabled(PushMessageType::DailyReward));
+}
+
+TEST_F(AccountScreens, FirstNameIsFreeAndTheNextCostsGems) {
+  Connect();
+  const int gems = user->Cash;
+  auto window = Open<NicknameWindow>("NicknamePopup", [&](auto screen) { screen->Init(user); });
+  driver->Back();
+  for (const char* unfit : {"A#1", "[red]", "Hi\U0001F600"}) {
+    window->nameInput->SetText(unfit);
+    Tap({"okBtn"});
+  }
+  EXPECT_EQ(hub->toasts.Count(), 3);
+  window->nameInput->SetText(" Åsa ");
+  Tap({"okBtn"});
+  EXPECT_FALSE(window);
+  EXPECT_TRUE(user->Nickname.starts_with("Åsa#"));
+  EXPECT_EQ(user->Cash, gems);
+
+  window = Open<NicknameWindow>("NicknamePopup", [&](auto screen) { screen->Init(user); });
+  EXPECT_FALSE(window->okCashBtn->IsInteractable());
+  driver->Type("r");
+  Shot("nickname-change");
+  Tap({"okCashBtn"});
+  EXPECT_EQ(user->GetNickname(), "Åsar");
+  EXPECT_EQ(user->Cash, gems - MasterTable::Const()->NicknameChangePrice);
+}
+
+TEST_F(AccountScreens, SettingsTakeEffectAndLast) {
+  Connect();
+  const auto panel = OpenOptions();
+  panel->bgm->SetValue(0.25f);
+  panel->performance->SetValue(1.0f / 3);
+  EXPECT_EQ(Screen::RenderScale(), 0.5f);
+  panel->performance->SetValue(1);
+  Tap({"colorBlindModeRow", "showIllustRow", "hapticRow"});
+  Shot("settings-game");
+  Tap({"tab1", "guildRow"});
+  Shot("settings-alerts");
+  Tap({"allRow", "tab3"});
+  Shot("settings-help");
+  Tap({"review"});
+  Shot("review");
+  Tap({"AskReview/close", "close"});
+
+  EXPECT_EQ(SoundManager::BGMVolume(), 0.25f);
+  GameSettings::Load();
+  EXPECT_TRUE(ClientUtil::IsColorBlindMode());
+  EXPECT_FALSE(GameSettings::ShowIllustAnim);
+  EXPECT_FALSE(SoundManager::UseHaptic());
+  EXPECT_EQ(Preferences::GetInt("PUSH_MESSAGE", 1), 0);
+  EXPECT_EQ(user->PushSettings["Guild"], "0");
+  EXPECT_EQ(user->PushSettings["Raid"], "1");
+  ClientUtil::SetColorBlindMode(false);
+}
+
+TEST_F(AccountScreens, ALoginCodeCarriesAGuestToAnotherDevice) {
+  Connect();
+  const std::string account = Client().GetCurrentUser()->objectId;
+  const auto panel = OpenOptions();
+  Tap({"tab2"});
+  Shot("settings-account");
+  Tap({"link"});
+  Shot("settings-link");
+  Tap({"mobileAuthCode"});
+  Shot("settings-code");
+  const std::string code = panel->reqAuthCodePop->authCode->GetText();
+  Tap({"reqAuthCodePop/close", "accountLinkPage/close", "close"});
+
+  const auto login = LogOutAndOpenLogin();
+  Tap({"google"});
+  EXPECT_EQ(hub->toasts.Last(), GetLocalStr("FAIL_TO_AUTH"));
+  Tap({"steam_code"});
+  driver->Type("9");
+  Input::InjectKey(Key::Backspace);
+  for (const char letter : Text::ToLower(code).substr(0, 7)) driver->Type(std::string(1, letter));
+  Shot("login-code");
+  driver->Type(code.substr(7));
+  Settle();
+  EXPECT_FALSE(login);
+  EXPECT_EQ(Client().GetCurrentUser()->objectId, account);
+}
+
+TEST_F(AccountScreens, AnAddressIsLinkedOnceConfirmedAndThenLogsIn) {
+  Connect();
+  const std::string account = Client().GetCurrentUser()->objectId;
+  const auto panel = OpenOptions();
+  Tap({"tab2", "link", "accountLinkPage/email", "inputEmail/inputBox"});
+  driver->Type("ann@example.org");
+  Shot("email");
+  Tap({"inputEmail/okBtn", "confirmed"});
+  driver->WaitFor("PopupBox/ok");
+  driver->Expect("PopupBox/label", "not been confirmed");
+  Tap({"PopupBox/ok"});
+  Shot("email-wait");
+  OpenLinkOfLastMail();
+  Tap({"confirmed", "PopupBox/ok"});
+  driver->Expect("accountLinkPage/email", "ann@example.org");
+  EXPECT_FALSE(panel->accountLinkNoti->IsActive());
+  Tap({"accountLinkPage/close", "close"});
+
+  // The second login needs no mail.
+  for (const bool remembered : {false, true}) {
+    const auto login = LogOutAndOpenLogin();
+    Tap({"email", "inputEmail/inputBox"});
+    driver->Type("ann@example.org");
+    Tap({"inputEmail/okBtn"});
+    if (!remembered) {
+      OpenLinkOfLastMail();
+      Tap({"confirmed"});
+    }
+    EXPECT_FALSE(login);
+    EXPECT_EQ(Client().GetCurrentUser()->objectId, account);
+  }
+  EXPECT_FALSE(Preferences::HasKey("LastEmailKey"));
+}
+
+TEST_F(AccountScreens, APasswordInThePlainPreferencesIsMovedAway) {
+  Preferences::SetString("LastEmail", "ann@example.org");
+  Preferences::SetString("LastEmailKey", "secret");
+  EXPECT_EQ(RememberedLogin::PasswordFor("bob@example.org"), std::nullopt);
+  EXPECT_FALSE(Preferences::HasKey("LastEmailKey"));
+  EXPECT_EQ(RememberedLogin::PasswordFor("ann@example.org"), "secret");
+}
+
+TEST_F(AccountScreens, DeletingTakesThreeYeses) {
+  Connect();
+  OpenOptions();
+  Tap({"tab2", "delete", "yes", "yes", "no"});
+  EXPECT_TRUE(Client().GetCurrentUser());
+  Tap({"delete", "yes", "yes", "yes"});
+  driver->Expect("PopupBox/label", "has been deleted");
+  EXPECT_FALSE(Client().GetCurrentUser());
+}
+
+TEST_F(AccountScreens, AMigrationCodeIsReusedAndWorksOnce) {
+  MasterTable::Const()->AndroidMarketURL = "https://store.example/game";
+  Connect();
+  const std::string account = Client().GetCurrentUser()->objectId;
+  Open<PremiumEndNotiPopup>("PremiumEndNotiPopup", [](auto notice) { notice->Init(false); });
+  Tap({"move"});
+  const std::string handedOver = Clipboard::GetText();
+  Tap({"move", "nextTimeBtn"});
+  EXPECT_EQ(Clipboard::GetText(), handedOver);
+  EXPECT_EQ(links.Count(), 2);
+
+  for (const bool fresh : {true, false}) {
+    Clipboard::SetText(handedOver);
+    engine->Host().StartRoutine(PremiumMigration::Do(LogOutAndOpenLogin()));
+    Settle();
+    EXPECT_EQ(Clipboard::GetText(), "");
+    EXPECT_EQ(Client().GetCurrentUser() && Client().GetCurrentUser()->objectId == account, fresh);
+  }
+}
+
+TEST_F(AccountScreens, ANicknameCannotAddFieldsToTheSupportMail) {
+  MasterTable::Const()->HelpdeskEmail = "help@example.org";
+  user->Nickname = "a&cc=x?%0A#1";
+  OptionPanel::OpenSendMailWithParam(user, "BannedUser");
+  ASSERT_EQ(links.Count(), 1);
+  EXPECT_EQ(Text::Tokens(links[0], "?&=").Count(), 5);
+  EXPECT_TRUE(Text::Contains(links[0], "a%26cc%3Dx%3F%250A%231"));
+  EXPECT_TRUE(links[0].ends_with("BannedUser"));
+}
+
+}  // namespace
