@@ -4,6 +4,7 @@
 #include "data/player/noti_data.h"
 #include "data/player/user_info.h"
 #include "ui/framework/counters/count.h"
+#include "ui/widgets/guide_popup.h"
 #include "ui/widgets/optional_widgets.h"
 
 namespace {
@@ -59,14 +60,26 @@ void UserLevelupPopup::ReqClose() {
   if (enableClose) Close();
 }
 
+// First the guide to new content, if there is one, and then the level's package.
+void UserLevelupPopup::ShowWhatTheLevelOpens() const {
+  const Callback offerPackage = [listener = father, reached = user->Level] {
+    listener->OnMessage(nullptr, EPopupMsg::ShowConditionalPackagePopup, {"UserLevel", reached, listener.As<Object>()});
+  };
+  const auto opened = MasterTable::Instance().OpenCondition.Find([this](const Ref<OpenCondition>& content) {
+    return content->ReqLevel == user->Level && !content->Guide.empty() && user->CheckOpen(content);
+  });
+  if (!opened) return offerPackage();
+  const auto fill = [opened, offerPackage, player = user](Handle<GuidePopup> guide) {
+    guide->onClose = offerPackage;
+    guide->Init(opened->Guide, player, nullptr);
+  };
+  ClientUtil::LoadScene<GuidePopup>("GuidePopup", fill, father);
+}
+
 void UserLevelupPopup::Close() {
   if (father && user) {
     SendToFather(EPopupMsg::NewUserInfoReceived);
-    const bool hasGuide = MasterTable::Instance().OpenCondition.Any([this](const Ref<OpenCondition>& content) {
-      return content->ReqLevel == user->Level && !content->Guide.empty() && user->CheckOpen(content);
-    });
-    if (hasGuide) NotYet("guide to new content");
-    father->OnMessage(nullptr, EPopupMsg::ShowConditionalPackagePopup, {"UserLevel", user->Level, father.As<Object>()});
+    ShowWhatTheLevelOpens();
   }
   ScenePopupController::Close();
 }

@@ -36,6 +36,9 @@ class UserLevelupPopup : public ScenePopupController {
 
  protected:
   void OnFirstFrame() override;
+
+ private:
+  void ShowWhatTheLevelOpens() const;
 };
 
 // The player's level, name and experience on a result screen: the template "Results/UserExpBar".
