@@ -153,6 +153,7 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
   void OnDestroy() override;
 
  private:
+  void OnFrame() override;
   void SendToFather(EPopupMsg msg, const List<Value>& param = {});
   void SetInputEnabled(bool enabled);
   void ShowParticles(bool shown);
@@ -180,8 +181,9 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
   Handle<WorldMapNPC> targetNpc;
   Handle<Node> targetNpcParent;
   int targetNpcLayer = 0;
-  Vec3 backupCamPos;   // zero for none
-  Vec3 zoomOutCamPos;  // likewise
+  float viewDistance = 0;  // of the last move, before it is fitted to the screen
+  Vec3 backupCamPos;       // zero for none
+  Vec3 zoomOutCamPos;      // likewise
   Color zoomOutMeshColor{zoomOutColorRGB, zoomOutColorRGB, zoomOutColorRGB, zoomOutColorRGB};
   Color zoomInMeshColor;
   Color cloudColor;

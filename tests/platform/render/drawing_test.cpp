@@ -177,7 +177,7 @@ TEST_F(DrawingTest, AreasBeyondTheRevealedOneLieInFog) {
   At("map")->Get<SpriteRenderer>()->material->areaMap = Texture::Load("flag");
   Shoot();
   EXPECT_THAT(ColorAt(0.5f, 0.5f), IsAbout(0x00ff00));
-  EXPECT_LT(ColorAt(0.5f, -0.5f) >> 16, 0x80);
+  EXPECT_LT(ColorAt(0.5f, -0.5f) >> 16, 0xd0);
 }
 
 TEST_F(DrawingTest, BrokenPicturesAndMeshesAreReportedAndTheFrameGoesOn) {

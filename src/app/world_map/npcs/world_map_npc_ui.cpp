@@ -10,6 +10,7 @@
 #include "platform/scene/tweener.h"
 #include "ui/framework/gestures/draggable_target.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/boxes/talk_balloon.h"
 
 namespace {
 
@@ -34,25 +35,15 @@ bool HasFreeTrade(const UserInfo& user) {
       [](const Ref<TradeShopItemInfo>& item) { return item->CurrencyType == "None" && !item->SoldOut; });
 }
 
-void TalkBalloon::Show(const std::string& words, float seconds) {
-  Hide();
-  text->SetText(words);
-  SetActive(true);
-  After(seconds, &TalkBalloon::Hide);
-}
-
-void TalkBalloon::Hide() {
-  CancelCalls();
-  SetActive(false);
-}
-
 void WorldMapNpcUI::Init(const Handle<WorldMapNPC>& npc, const Ref<MasterNpcToken>& record, const Ref<UserInfo>& player,
                          const Handle<DraggableTarget>& camera, const std::string& touchSound) {
   owner = npc;
   npcToken = record;
   user = player;
-  talk->Hide();
-  talkMini->Hide();
+  for (const Handle<TalkBalloon>& balloon : {talk, talkMini}) {
+    balloon->SetOwner(npc);
+    balloon->Hide();
+  }
   dragTarget->target = camera;
   uiHeight->SetLocalPosition({0, record->UIHeight, 0});
   if (!touchSound.empty()) col->sound = touchSound;
@@ -198,7 +189,7 @@ void WorldMapNpcUI::Select() {
 
 void WorldMapNpcUI::Talk(const std::string& words, float seconds, bool small) {
   (small ? talk : talkMini)->Hide();
-  (small ? talkMini : talk)->Show(words, seconds);
+  (small ? talkMini : talk)->Show(words, seconds, false);
 }
 
 void WorldMapNpcUI::FetchEventCombo() {

@@ -7,21 +7,12 @@ class DragTarget;
 class DraggableTarget;
 class Label;
 class Sprite;
+class TalkBalloon;
 class Tweener;
-class Widget;
 class WorldMapNPC;
 struct MasterDungeonEvent;
 struct MasterNpcToken;
 struct UserInfo;
-
-// A few words over a character's head, typed out and then taken away.
-class TalkBalloon : public Component {
- public:
-  Handle<Label> text;
-
-  void Show(const std::string& words, float seconds);
-  void Hide();
-};
 
 // The box over an NPC, with its title and timer. A tap on it does what the NPC offers.
 class WorldMapNpcUI : public Component {

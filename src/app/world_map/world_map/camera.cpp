@@ -40,6 +40,7 @@ Ref<DraggableTarget::Settings> WorldMap::CameraSetting() const {
 
 void WorldMap::MoveCamera(float offsetY, float angle, float dist, float time, Callback onFinish) {
   StopCamera();
+  viewDistance = dist;
   Tween::Move(camDist, {0, 0, -dist * AdjustCameraZ::GetHeightScale(true)}, time).Eased(kFlight);
   Tween::MoveY(camOffset, offsetY, time).Eased(kFlight);
   Tween::Rotate(camAngle, {angle, 0, 0}, time).Eased(kFlight).OnComplete(std::move(onFinish));
@@ -62,6 +63,13 @@ void WorldMap::MoveCamera(Vec3 lookAt, const Ref<DraggableTarget::Settings>& set
 void WorldMap::MoveCamera(const Handle<WorldMapNPC>& npc, Callback onFinish) {
   MoveCamera(npc->GetNode()->WorldPosition(), camOffsetYForQuest + npc->addCamOffsetY, camAngle->LocalEuler().x,
              camDistForQuest, kNpcFlightSeconds, std::move(onFinish));
+}
+
+// The window can be resized.
+void WorldMap::OnFrame() {
+  if (initialized && !Tween::IsAnyRunning(camDist)) {
+    camDist->SetLocalZ(-viewDistance * AdjustCameraZ::GetHeightScale(true));
+  }
 }
 
 void WorldMap::StopCamera() {

@@ -62,7 +62,7 @@ void WorldMap::Init(const Ref<UserInfo>& player, const PopupListener& hub) {
   user = player;
   father = hub;
   camAngle->SetLocalEuler({CameraSetting()->camAngle, 0, 0});
-  camDist->SetLocalZ(-CameraSetting()->camDist * AdjustCameraZ::GetHeightScale(true));
+  viewDistance = CameraSetting()->camDist;
   BuildGraph();
   UpdateWorldMapProgress(user);
   userCharacter->Initialize(user);

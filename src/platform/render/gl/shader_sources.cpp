@@ -65,6 +65,17 @@ in vec2 vMaskUv;
 #ifdef AREAS
 uniform sampler2D areas;
 uniform vec2 areaLimits;
+
+// Blended here, because some samplers round their own blend to whole steps, which would give the fog a hard edge.
+float AreaAt(vec2 uv) {
+  vec2 size = vec2(textureSize(areas, 0));
+  vec2 at = uv * size - 0.5;
+  vec2 share = smoothstep(0.0, 1.0, fract(at));
+  vec2 low = (floor(at) + 0.5) / size;
+  vec2 high = low + 1.0 / size;
+  return mix(mix(textureLod(areas, low, 0.0).r, textureLod(areas, vec2(high.x, low.y), 0.0).r, share.x),
+             mix(textureLod(areas, vec2(low.x, high.y), 0.0).r, textureLod(areas, high, 0.0).r, share.x), share.y);
+}
 #endif
 
 float GlyphCoverage(float uvPerPixel) {
@@ -98,7 +109,7 @@ void main() {
 
 #ifdef AREAS
   // Each step of the map's red channel is one area: those past the revealed value lie in fog, the current one glows.
-  float area = texture(areas, vUv).r;
+  float area = AreaAt(vUv);
   float fog = clamp((area - areaLimits.x) * 255.0, 0.0, 1.0);
   float current = 1.0 - clamp(abs(area - areaLimits.y) * 255.0, 0.0, 1.0);
   vec3 mist = mix(c.rgb, vec3(0.42, 0.5, 0.7) * c.a, 0.36);
