@@ -72,6 +72,7 @@ class TutorialSystem : public Component, public IEventListener {
   Routine WaitTypeEff(bool needTouch);
   Handle<Node> ShowGuide(const TutorialStepGuide& guide);
   void TweenBlackAlpha(float alpha, float time, float delay);
+  bool IsDiaryOpen() const;
   void RestoreHub();
 
   Ref<UserInfo> user;

@@ -74,6 +74,14 @@ void FileSaver::ReadFileAsync(const std::string& filePath, Done callback, Callba
   Start(filePath, kReadPriority, std::move(read), std::move(callback), Earlier::GetsItsResult);
 }
 
+void FileSaver::WaitForFolder(const std::string& folder) {
+  const Handle<FileSaver> saver = Singleton<FileSaver>();
+  if (!saver) return;
+  for (const auto& [path, info] : saver->_threads) {
+    if (path.starts_with(folder + "/")) info->thread->Wait();
+  }
+}
+
 Value FileSaver::BinaryDeserialize(const std::string& filePath) {
   return SavedObject::Decode(File::Read(Confined(filePath)));
 }

@@ -20,6 +20,9 @@ class FileSaver : public Component {
   // `failCallback` runs on the worker.
   static void ReadFileAsync(const std::string& filePath, Done callback = {}, Callback failCallback = {});
 
+  // Returns once every operation on a file of that folder has ended. Their callbacks come as usual.
+  static void WaitForFolder(const std::string& folder);
+
   static Value BinaryDeserialize(const std::string& filePath);                  // at once; throws
   static Value BinaryDeserializeFromResource(const std::string& resourceName);  // at once; logs and gives none
   // Both callbacks run on a worker, except `onFail` for a resource that does not exist.

@@ -1,0 +1,221 @@
+#include "app/tutorial/tutorial_system.h"
+
+#include "app/hub/main_menu.h"
+#include "app/world_map/world_map.h"
+#include "battle/model/battle_model.h"
+#include "data/client/outside/user_action_analyzer.h"
+#include "data/master/master_records.h"
+#include "data/master/master_table.h"
+#include "platform/scene/clip.h"
+#include "platform/widgets/panel.h"
+#include "ui/framework/gestures/gestures.h"
+#include "ui/framework/parts/slide_panel.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr const char* kFullScreen = "#FullScreen";  // among the highlights: nothing is dimmed
+constexpr float kFadeSeconds = 0.33f;
+constexpr float kTouchBlockSeconds = 0.1f;  // The touch that ended one text must not skip the next.
+
+Ref<TutorialStep> FindTagged(const std::string& tag) {
+  return FindRow(MasterTable::Instance().TutorialStep, [&](const TutorialStep& step) { return step.Tag == tag; });
+}
+
+// Tutorials go on while they hold the game still.
+bool IsGamePaused() { return FrameClock::Scale() <= 0; }
+float FrameSeconds() { return IsGamePaused() ? FrameClock::UnscaledDelta() : FrameClock::Delta(); }
+
+void UpdateMapGuide() {
+  if (WorldMap::Instance) WorldMap::Instance->UpdateOutpostGuide();
+}
+
+}  // namespace
+
+void TutorialSystem::TutorialPanel::Rollback() const {
+  panel->sortingLayer = sortingLayer;
+  panel->sortingOrder = sortingOrder;
+  panel->depth = depth;
+  panel->GetNode()->SetLayerWithChildren(layer);
+}
+
+// The hub asks for it from its own OnCreate on.
+void TutorialSystem::OnLoaded() { Instance = this; }
+
+void TutorialSystem::OnCreate() {
+  root->SetActive(false);
+  for (const Handle<Node>& guide : guideRoot->Children()) guide->SetActive(false);
+  for (const Handle<Panel>& panel : ownPanels) {
+    firstPanels.push_back({panel, panel->sortingLayer, panel->sortingOrder, panel->depth, panel->GetNode()->Layer()});
+  }
+  oriTypeEffSpeed = typeEff->charsPerSecond;
+  typeEff->onFinished.Add([] { SoundManager::Instance()->StopSfx(); });
+}
+
+void TutorialSystem::Init(const Ref<UserInfo>& player, const Handle<MainMenu>& hub) {
+  user = player;
+  mainMenu = hub;
+  waitMailFetch = showEvolveCardTutorial = showEnchantSkillTutorial = false;
+}
+
+bool TutorialSystem::IsShowing(const std::string& tag) const {
+  const Ref<TutorialStep> step = FindTagged(tag);
+  return step && IsShowing() && step->GroupID == curGroupID;
+}
+
+void TutorialSystem::StartTutorial(const std::string& tag, const Handle<Component>& battleView) {
+  if (MasterTable::Instance().TutorialStep.Empty()) return NotYet("tutorials", Asked::InBackground);
+  const Ref<TutorialStep> step = FindTagged(tag);
+  if (!step) return Log::Error("Can not found TutorialStep (Tag: {0})", tag);
+  StartTutorialGroup(step->GroupID, battleView);
+}
+
+void TutorialSystem::StartTutorialGroup(int groupID, const Handle<Component>& battleView) {
+  StopTutorial();
+  const float factor = MasterTable::Const()->TypeWriterEffSpeed.GetOr(Localization::Language(), 1).To<float>();
+  typeEff->charsPerSecond = static_cast<float>(RoundHalfEven(factor * oriTypeEffSpeed));
+  gameView = battleView;
+  stopWhenBattleEnd = static_cast<bool>(battleView);
+  StartRoutine(StartTutorialStep(groupID));
+}
+
+Routine TutorialSystem::StartTutorialStep(int groupID) {
+  while (IsDiaryOpen()) co_await NextFrame();
+  UserActionAnalyzer::Instance().OnCustomEvent(Format("TutorialStep{0}", groupID));
+  curGroupID = groupID;
+  text->SetActive(false);
+  next->SetActive(false);
+  root->SetActive(true);
+  blocker->SetActive(true);
+  Tween::CancelAll(black);
+  black->SetAlpha(0);
+  UpdateMapGuide();
+
+  const List<Ref<TutorialStep>> steps = MasterTable::Instance().TutorialStep.Where(
+      [groupID](const Ref<TutorialStep>& step) { return step && step->Enabled && step->GroupID == groupID; });
+  for (const Ref<TutorialStep>& step : steps) co_await PlayStep(step);
+  StopTutorial();
+}
+
+Routine TutorialSystem::PlayStep(Ref<TutorialStep> step) {
+  if (!step->BlockObjects.Empty()) NotYet("tutorial blocks", Asked::InBackground);
+  if (step->Wait > 0) co_await (IsGamePaused() ? RealSeconds(step->Wait) : Seconds(step->Wait));
+  if (blocker->IsActive()) TweenBlackAlpha(0.5f, kFadeSeconds, 0.05f);
+  if (step->HighlightObjects.Contains(kFullScreen)) TweenBlackAlpha(0, kFadeSeconds, 0);
+  const bool highlights = step->HighlightObjects.Any([](const std::string& path) { return path != kFullScreen; });
+
+  if (!step->Text.empty()) co_await ShowText(step, !highlights);
+  if (highlights) NotYet("tutorial highlights", Asked::InBackground);
+  const Handle<Node> guide = step->Guide ? ShowGuide(*step->Guide) : Handle<Node>();
+  if (!step->Func.empty()) NotYet("tutorial step functions", Asked::InBackground);
+
+  if (!step->Text.empty()) text->SetActive(false);
+  if (guide) guide->SetActive(false);
+  TweenBlackAlpha(0, kFadeSeconds, 0);
+}
+
+Routine TutorialSystem::ShowText(Ref<TutorialStep> step, bool needTouch) {
+  const std::string words = ClientUtil::GetLocalStr(step->Text);
+  const bool carriesOn =
+      text->GetText() == words && text->GetNode()->LocalPosition().y == step->TextPosY && step->Wait <= 0;
+  text->SetActive(true);
+  if (carriesOn) co_return typeEff->Finish();
+
+  text->SetText(words);
+  text->GetNode()->SetLocalPosition({0, step->TextPosY, 0});
+  SoundManager::Instance()->PlaySfx(typeSound, false);
+  typeEff->ignoreTimeScale = IsGamePaused();
+  typeEff->ResetToBeginning();
+  co_await WaitTypeEff(needTouch);
+}
+
+Routine TutorialSystem::WaitTypeEff(bool needTouch) {
+  for (float blocked = kTouchBlockSeconds; typeEff->IsTyping(); blocked -= FrameSeconds()) {
+    if (Input::WentDown() && blocked < 0) typeEff->Finish();
+    co_await NextFrame();
+  }
+  if (!needTouch) co_return;
+
+  next->SetActive(true);
+  bool touched = false;
+  for (float blocked = kTouchBlockSeconds; !touched; blocked -= FrameSeconds()) {
+    touched = Input::WentDown() && blocked < 0;
+    co_await NextFrame();
+  }
+  next->SetActive(false);
+}
+
+Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide) {
+  const Handle<Node> node = guideRoot->Find(guide.Type);
+  if (!node) {
+    Log::Error("Can not found GuideObject ({0})", guide.Type);
+    return {};
+  }
+  if (!guide.Target.empty() || !guide.DragTo.empty()) {
+    NotYet("tutorial object paths", Asked::InBackground);
+    return {};
+  }
+  node->SetLocalPosition({guide.X, guide.Y, 0});
+  node->SetLocalRotation(Quat::FromEuler({0, 0, guide.Angle}));
+  node->SetActive(true);
+
+  const Handle<Sprite> hand = node->GetInChildren<Sprite>(Search::WithInactive);
+  hand->flip = guide.Flip ? Flip::Horizontally : Flip::Nothing;
+  Vec3 place = hand->GetNode()->LocalPosition();
+  place.x = std::copysign(place.x, guide.Flip ? -1.f : 1.f);
+  hand->GetNode()->SetLocalPosition(place);
+
+  if (const Handle<FingerGuide> drag = node->Get<FingerGuide>()) {
+    const Vec3 scale = root->WorldScale();
+    drag->StartDragGuide(drag->finger->Parent(), {guide.OffsetX * scale.x, guide.OffsetY * scale.y, 0}, "Drag");
+  }
+  const Handle<ClipPlayer> clips = node->Get<ClipPlayer>();
+  clips->Play(guide.AnimName.empty() ? clips->ClipNames()[0] : guide.AnimName);
+  return node;
+}
+
+void TutorialSystem::TweenBlackAlpha(float alpha, float time, float delay) {
+  Tween::CancelAll(black);
+  const Tween fade = Tween::Alpha(black, alpha, time).Eased(Ease::OutSine).Delay(delay);
+  if (IsGamePaused()) fade.Unscaled();
+}
+
+void TutorialSystem::StopTutorial() {
+  if (IsShowing() && typeEff->IsTyping()) typeEff->Finish();  // which ends its sound
+  root->SetActive(false);
+  StopAllRoutines();
+  for (const Handle<Node>& guide : guideRoot->Children()) guide->SetActive(false);
+  next->SetActive(false);
+  RestoreHub();
+  for (const TutorialPanel& panel : firstPanels) panel.Rollback();
+  waitEvents.Clear();
+  waitMessages.Clear();
+  text->SetText("");
+  UpdateMapGuide();
+  waitMailFetch = false;
+}
+
+bool TutorialSystem::IsDiaryOpen() const {
+  return mainMenu && mainMenu->diaryMenu && mainMenu->diaryMenu->slider->IsOpen();
+}
+
+void TutorialSystem::RestoreHub() {
+  for (const Handle<Node>& button : mainMenuButtons) button->SetActive(true);
+  if (!mainMenu) return;
+  mainMenu->hideLeftSlideButton = false;
+  mainMenu->UpdateLeftSideButtons();
+  for (const Handle<SlidePanelMenu>& menu : {mainMenu->diaryMenu, mainMenu->passMenu, mainMenu->chatMenu}) {
+    if (menu) menu->ShowButton(true);
+  }
+}
+
+void TutorialSystem::ListenMessage(const Ref<GameMessage>& message) {
+  const std::string type(EnumName(message->Type));
+  waitMessages.Remove(type);
+  if (message->Type != MessageType::NewCombination || !message->Has("Combos")) return;
+  for (const auto& combo : message->Get<List<Ref<CardCombinationInfo>>>("Combos")) {
+    waitMessages.Remove(Format("{0}|{1}", type, EnumName(combo->Type)));
+  }
+}
+
+void TutorialSystem::OnEvent(const std::string& evt, int64_t, int64_t, const std::string&) { waitEvents.Remove(evt); }
