@@ -2,6 +2,7 @@
 #include "app/world_map/npcs/world_map_npc.h"
 #include "app/world_map/outpost_list.h"
 #include "app/world_map/road_graph.h"
+#include "app/world_map/shortcuts.h"
 #include "core/util.h"
 #include "platform/render/screen.h"
 #include "ui/widgets/guide_popup.h"
@@ -209,4 +210,44 @@ TEST_F(WorldMapNpcTest, StepsInFrontForItsScreenAndLeavesWhenItsTimeIsUp) {
   user->PackManShop->EndDate.date = Util::GetServerTime().AddHours(-1);
   npc->UpdateFuncBox();
   EXPECT_FALSE(npc->IsActive());
+}
+
+TEST_F(WorldMapTest, AModeThatAChapterUnlocksHasItsLockBrokenAndItsGuideShown) {
+  const Handle<GameContentToken> mode = map->modTokens[0];
+  mode->gameMod->PrevTokenGUID = "Outpost1";
+  ClearChapters(1);
+  map->OnMessage(nullptr, EPopupMsg::ChapterCleared, {1});
+  engine->StepFor(6);
+  EXPECT_TRUE(mode->lockObj->IsActive());
+  engine->StepFor(20);
+  EXPECT_FALSE(mode->lockObj->IsActive() || backButton);  // it waits for the guide
+  driver->Tap("GuidePopup/close");
+  engine->StepFor(6);
+  EXPECT_TRUE(backButton && hub->GetPopups().Empty());
+}
+
+TEST_F(WorldMapTest, TheTerrainComesBackAsItWas) {
+  ClearChapters(3);
+  map->Hide();
+  Settle();
+  map->UnHide();
+  EXPECT_NEAR(RevealedAreas(), 3, 1e-3);
+  EXPECT_EQ(map->meshRoot->ChildCount(), 2);
+  EXPECT_TRUE(map->mesh->material->areaMap && map->cam->Sees(map->mesh->GetNode()->Layer()));
+}
+
+TEST_F(WorldMapTest, TheRankBoxOffersTodaysPlayAndThenTheReward) {
+  const auto box = Show<WorldMapShortcutRank>(
+      R"(<WorldMapShortcutRank><Node id="box"/><Node id="boxReward"/></WorldMapShortcutRank>)");
+  const DateTime now = Util::GetServerTime();
+  const auto rank = New<MasterRank>();
+  const auto mine = New<RankStanding>();
+  for (auto [daysLeft, score, playable, reward] :
+       {std::tuple{1, -1, true, false}, {-9, -1, false, false}, {-9, 0, false, true}}) {
+    rank->CloseTime.date = now.AddDays(daysLeft);
+    mine->Score = score;
+    box->Apply(user, rank, mine);
+    EXPECT_EQ(box->box->IsActiveInScene(), playable);
+    EXPECT_EQ(box->boxReward->IsActiveInScene(), reward);
+  }
 }
