@@ -1,5 +1,6 @@
 #include "app/hub/top_bar.h"
 
+#include "app/hub/profile/user_profile_viewer.h"
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
 #include "platform/scene/tween.h"
@@ -29,6 +30,7 @@ void MainMenuTopBar::Apply(const Ref<UserInfo>& player, const Handle<ScenePopupC
   father = hub;
   main->Apply(user);
   extra->Apply(user);
+  profileViewer->Apply(user);
   extraGrid->RepositionLater();
 }
 
@@ -83,9 +85,13 @@ void MainMenuTopBar::PreviewUserStat(const Ref<BattleSetting>&, const Ref<Battle
   NotYet("the deck's stats in the top bar", Asked::InBackground);
 }
 
-void MainMenuTopBar::OpenProfile() { NotYet("the profile"); }
+void MainMenuTopBar::OpenProfile() { profileViewer->slidePanel->Toggle(); }
 
-bool MainMenuTopBar::CloseProfile() { return false; }
+bool MainMenuTopBar::CloseProfile() {
+  if (!profileViewer->slidePanel->IsOpen() || profileViewer->ExistPopup()) return false;
+  profileViewer->slidePanel->Close();
+  return true;
+}
 
 void MainMenuTopBar::ShowChargingStation(const std::string& chargingType) {
   NotYet("the charging station for " + chargingType);

@@ -9,6 +9,7 @@ class ScenePopupController;
 class Sprite;
 class Table;
 class TooltipBtn;
+class UserProfileViewer;
 class Widget;
 struct BattleSetting;
 struct UserInfo;
@@ -99,6 +100,7 @@ class MainMenuTopBar : public Component {
   Handle<Widget> extraWidget;  // [optional]
   Handle<Table> extraGrid;     // each child is named after its currency
   Handle<TooltipBtn> cardExpTooltip;
+  Handle<UserProfileViewer> profileViewer;
   List<std::string> defaultExtraBarItems{"FireGem", "WaterGem", "EarthGem", "SuperGem"};
 
   void Apply(const Ref<UserInfo>& player, const Handle<ScenePopupController>& hub);

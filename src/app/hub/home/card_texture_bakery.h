@@ -5,7 +5,7 @@
 
 class Camera;
 class CardViewerSimple;
-class Picture;
+class CardBackImg;
 struct CardInfo;
 struct UserInfo;
 
@@ -20,9 +20,10 @@ class CardTextureBakery : public LocalizedComponent {
   static constexpr float PADDING = 2;
 
   Handle<Camera> camForCapture;
-  Handle<Node> grid;  // one unit to a pixel, with its origin on the texture's corner
+  // One unit to a pixel, with its origin on the texture's corner. Hidden between bakes, to spare the layout.
+  Handle<Node> faces;
   Handle<CardViewerSimple> cardTemplateForCapture;
-  Handle<Picture> cardBackForCapture;
+  Handle<CardBackImg> cardBackForCapture;
   Ref<Texture> cardTexture;
 
   static Vec2 GetScale();
@@ -51,7 +52,6 @@ class CardTextureBakery : public LocalizedComponent {
   Ref<UserInfo> user;
   List<int> startingCardList;
   int mythCard = 0;
-  std::string wantedCardBack;
   bool needCapture = false;
   bool captured = false;
 };

@@ -1,0 +1,47 @@
+#include "app/hub/home/main_card_table.h"
+#include "app/hub/home/my_home_menu_controller.h"
+#include "app/startup/login/nickname_window.h"
+#include "data/player/user_info.h"
+#include "ui/framework/screen.h"
+#include "ui/framework/skins/ui_skin_selector.h"
+
+void MyHomeMenuController::OpenCardPieceBook() { NotYet("card piece book"); }
+void MyHomeMenuController::OpenCardBook() { NotYet("card book"); }
+void MyHomeMenuController::OpenCardCollection() { NotYet("card collection"); }
+void MyHomeMenuController::OpenBattleSettingSelector() { NotYet("deck list"); }
+void MyHomeMenuController::EditMode() { NotYet("deck editor"); }
+void MyHomeMenuController::OpenShopMenu() { NotYet("shop"); }
+void MyHomeMenuController::OpenGachaMenu() { NotYet("summon menu"); }
+
+void MyHomeMenuController::OpenRuneMenu() {
+  GatherCards();
+  NotYet("rune menu");
+}
+
+void MyHomeMenuController::OpenMastery() {
+  GatherCards();
+  NotYet("equipment menu");
+}
+
+void MyHomeMenuController::GatherCards() { table->GoToDeck(false); }
+
+void MyHomeMenuController::ChangeUserName() {
+  ClientUtil::LoadScene<NicknameWindow>("NicknamePopup", [player = user](auto window) { window->Init(player); }, this);
+}
+
+void MyHomeMenuController::OpenUISkinSelectorWithFocusItem(const Handle<Node>& button, int focusItemID) {
+  const auto fill = [this, button, focusItemID](Handle<UISkinSelector> selector) {
+    selector->popPos->SetWorldPosition(button->WorldPosition());
+    selector->Apply(user, curBattleSettingIndex, focusItemID);
+    uiSkinSelectorOpened = true;
+    newUISkinNoti->SetActive(false);
+  };
+  ClientUtil::LoadScene<UISkinSelector>("UISkinSelector", Bind(fill), this);
+}
+
+void MyHomeMenuController::OpenCardBackSelectorWithFocusItem(const Handle<Node>& button, int focusItemID) {
+  NotYet("card back selector");
+}
+
+void MyHomeMenuController::OnSkinButton() { OpenUISkinSelector(uiSkinNoti->Parent()); }
+void MyHomeMenuController::OnCardBackButton() { OpenCardBackSelector(cardBackNoti->Parent()); }

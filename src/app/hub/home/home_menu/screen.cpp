@@ -1,0 +1,218 @@
+#include "ui/framework/screen.h"
+
+#include "app/hub/home/card_texture_bakery.h"
+#include "app/hub/home/main_card_table.h"
+#include "app/hub/home/my_home_menu_controller.h"
+#include "app/hub/home/table_props.h"
+#include "data/player/user_info.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/tweener.h"
+#include "ui/framework/parts/screen_fit.h"
+#include "ui/widgets/decks/deck_pictures.h"
+#include "ui/widgets/decks/user_stat_viewer.h"
+
+void MyHomeMenuController::Init(const Ref<UserInfo>& player) {
+  if (!father) father = AppServices::Get().Hub();
+  if (!table) table = MainCardTable::Instance;
+  user = player;
+  curBattleSettingIndex = Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX");
+  if (!user->BattleSetting.HasIndex(curBattleSettingIndex)) curBattleSettingIndex = 0;
+  ShowDeckTitle();
+  statViewer->Apply(Deck(), user);
+  UpdateUserInfo(user);
+  table->Init(user, curBattleSettingIndex);
+  table->Apply(user, curBattleSettingIndex);
+}
+
+Ref<BattleSetting> MyHomeMenuController::Deck() const { return user->BattleSetting[curBattleSettingIndex]; }
+
+void MyHomeMenuController::ShowDeckTitle() {
+  deckName->SetText(Deck()->GetDeckName());
+  deckNum->SetText(std::to_string(curBattleSettingIndex + 1));
+}
+
+void MyHomeMenuController::UpdateUserStat() { userStat->Apply(Deck(), user, true); }
+
+void MyHomeMenuController::RedrawStats() {
+  statViewer->Apply(Deck(), user);
+  UpdateUserStat();
+}
+
+void MyHomeMenuController::ApplyBattleSetting(const Ref<BattleSetting>& deck) {
+  ShowDeckTitle();
+  RedrawStats();
+  UpdateUserInfo(user);
+  table->cardTextureBakery->ChangeCardBack(deck->CardBackID);
+  table->cardTextureBakery->UpdateCardBackCapture();
+  table->Apply(user, curBattleSettingIndex);
+  OnMessage(this, EPopupMsg::UISkinChanged, {curBattleSettingIndex, deck->UISkinID});
+}
+
+void MyHomeMenuController::Open(const PopupListener& listener) {
+  listener->OnMessage(this, EPopupMsg::Opened, {});
+  SetActive(true);
+  Hide(false);
+  StackingRequest(this, New<CameraRequest>(CamPos::CardTable, 0.5f, true));
+  After(0.15f, [this] { StackingRequest(this, New<CameraBlurRequest>(false)); }).Named("Unblur");
+  listener->OnMessage(this, EPopupMsg::ShowSocialBtns, {true});
+  UpdateUserInfo(user);
+  // A few cards jump off the pile by themselves, to show that they can.
+  if (!std::exchange(visited, true)) table->LoadAutoShoot();
+}
+
+void MyHomeMenuController::Close() {
+  CancelCalls("Unblur");  // a closed screen's request would never be released
+  SetActive(false);
+  if (!father) return;
+  father->OnMessage(this, EPopupMsg::ShowSocialBtns, {false});
+  father->OnMessage(this, EPopupMsg::Closed, {});
+}
+
+void MyHomeMenuController::ShowCardTable(bool show) {
+  SetActive(show);
+  table->SetActive(show);
+}
+
+void MyHomeMenuController::Hide(bool hide) {
+  if (hideTweeners.Empty()) return SetActive(!hide);
+  for (Handle<Tweener> tweener : hideTweeners) {
+    if (hide) {
+      tweener->Sample(1);
+      tweener->PlayReverse();
+    } else {
+      tweener->Replay();
+    }
+  }
+}
+
+void MyHomeMenuController::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) {
+  req->req == EStackingRequest::HideHomeMenu ? Hide(req->on) : father->StackingRequest(popup, req);
+}
+
+void MyHomeMenuController::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  React(sender, msg, param);
+  father->OnMessage(sender, msg, param);
+}
+
+void MyHomeMenuController::React(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  const auto isAboutThisDeck = [&] { return param[0].As<int>() == curBattleSettingIndex; };
+  switch (msg) {
+    case EPopupMsg::UserInfoUpdated: return UpdateUserInfo(user);
+    case EPopupMsg::Opened:
+      if (sender) OnScreenOpened(sender->GetName());
+      return;
+    case EPopupMsg::Closed:
+      if (sender && sender->GetName() == "DeckEditor") table->SetEditMode(false);
+      if (sender && sender->GetName() == "EquipComposeResultPopup") customClose = false;
+      return;
+    case EPopupMsg::CardListUpdated:
+      table->UpdateCards(param[0].As<List<int>>(), param[1].As<int>());
+      table->UpdateUserInfo(user, param[0].As<List<int>>());
+      return RedrawStats();
+    case EPopupMsg::RuneSettingUpdated:
+      table->runeBoard->Apply(user, param[0].As<List<std::string>>(), param[1].As<List<std::string>>());
+      UpdateRuneNoti(user);
+      SendHomeBadge();
+      RedrawStats();
+      return UpdateButtons();
+    case EPopupMsg::RuneEquipEff:
+      for (int slot : param[0].As<List<int>>()) table->runeBoard->runes[slot]->ShowEquipEffect();
+      return;
+    case EPopupMsg::DeckName:
+      if (!isAboutThisDeck()) return;
+      for (Handle<Label> label : {table->deckName, deckName}) label->SetText(BattleSetting::GetDeckName(param[1].AsText()));
+      return;
+    case EPopupMsg::WorldCameraBlur: return table->blur->SetIsOn(param[0].As<bool>(), 1);
+    case EPopupMsg::ShowCardTableMasteryEffect: return table->mastery->ShowUpgradeEff(param[0].As<List<int>>());
+    case EPopupMsg::OnBattleSettingChanged:
+      if (isAboutThisDeck()) ApplyBattleSetting(Deck());
+      return;
+    case EPopupMsg::BattleSettingSelected:
+      if (isAboutThisDeck() || !user->BattleSetting.HasIndex(param[0].As<int>())) return;
+      curBattleSettingIndex = param[0].As<int>();
+      return ApplyBattleSetting(Deck());
+    case EPopupMsg::CardBackChanged:
+      if (isAboutThisDeck()) OnMessage(sender, EPopupMsg::CardBackPreview, param.GetRange(1, param.Count() - 1));
+      return;
+    case EPopupMsg::NewUISkinTouched: return ForgetNewItem(user->NotiData->NewUISkin, param[0].As<int>());
+    case EPopupMsg::NewCardBackTouched: return ForgetNewItem(user->NotiData->NewCardBack, param[0].As<int>());
+    case EPopupMsg::SummonCardByPiece:
+      cardPieceNoti->SetActive(NotiData::IsCardPieceNoti(user));
+      return SendHomeBadge();
+    case EPopupMsg::NewUISkinChanged: return UpdateSkinNoti(user);
+    case EPopupMsg::EquipSettingUpdated:
+      UpdateUserStat();
+      UpdateEquipNoti(user);
+      return UpdateButtons();
+    case EPopupMsg::CardBackPreview:
+      table->cardTextureBakery->ChangeCardBack(param[0].As<int>());
+      return table->cardTextureBakery->UpdateCardBackCapture();
+    case EPopupMsg::RuneCountUpdated: return table->runeBoard->UpdateRuneCount();
+    default: return;
+  }
+}
+
+void MyHomeMenuController::OnScreenOpened(const std::string& name) {
+  if (name == "DeckEditor") {
+    table->SetEditMode(true);
+    deckEditorOpened = true;
+    UpdateCardGrowthNoti(user);
+    SendHomeBadge();
+  } else if (name == "EquipMenu") {
+    equipMenuOpened = true;
+    UpdateEquipNoti(user);
+    SendHomeBadge();
+  } else if (name == "EquipComposeResultPopup") {
+    customClose = true;
+  }
+}
+
+void MyHomeMenuController::OnNameEdit() {
+  battleSettingNameInput->SetText(Deck()->CardDeckName, false);
+  battleSettingNameInput->SetActive(true);
+  Input::Select(battleSettingNameInput);
+}
+
+void MyHomeMenuController::OnNameEditEnd() { battleSettingNameInput->SetActive(false); }
+
+void MyHomeMenuController::OnNameSubmit(const std::string& name) {
+  if (name == Deck()->CardDeckName) return Input::Select({});
+  user->CallCloudFunction("SaveCardDeckName", {{"CardDeckName", name}, {"BattleSettingIndex", curBattleSettingIndex}},
+                          BindWeak(&MyHomeMenuController::OnNameSaved, curBattleSettingIndex, name));
+}
+
+void MyHomeMenuController::OnNameSaved(int index, const std::string& name, const CloudResult& result) {
+  Input::Select({});
+  if (result.failed) {
+    ShowDeckTitle();
+    return OnMessage(this, EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.error)});
+  }
+  user->BattleSetting[index]->CardDeckName = name;
+  OnMessage(this, EPopupMsg::DeckName, {index, name});
+  OnMessage(this, EPopupMsg::NewUserInfoReceived, {});
+}
+
+void MyHomeMenuController::SpringScroll(const Handle<Node>& target, float strength) {
+  const Handle<ScrollView> view = target ? target->GetInParents<ScrollView>() : Handle<ScrollView>();
+  if (view) view->SpringTo(Vec2{0, 5} - target->LocalPosition().XY(), strength);
+}
+
+void MyHomeMenuController::ShowGachaReadyEff(int effectIndex, const std::optional<List<Ref<MasterCard>>>& cards) {
+  table->gachaHelper->ShowGachaReadyEff(effectIndex, cards);
+  ScheduleNextCard(0.7f);
+}
+
+void MyHomeMenuController::ShowNextCard() {
+  table->gachaHelper->ShowNextCard();
+  ScheduleNextCard(3);
+}
+
+void MyHomeMenuController::ScheduleNextCard(float seconds) {
+  CancelCalls("ShowNextCard");
+  After(seconds, &MyHomeMenuController::ShowNextCard).Named("ShowNextCard");
+}
+
+void MyHomeMenuController::HideGachaReadyEff(bool immediately) {
+  table->gachaHelper->HideGachaReadyEff(immediately);
+  CancelCalls("ShowNextCard");
+}

@@ -1,0 +1,157 @@
+#include "app/hub/profile/user_profile_viewer.h"
+
+#include "app/startup/login/nickname_window.h"
+#include "battle/model/card_info.h"
+#include "core/time_text.h"
+#include "data/master/master_records.h"
+#include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
+#include "features/meta/comfort_level_setting.h"
+#include "features/meta/daily_attendance.h"
+#include "platform/device/preferences.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+using ClientUtil::GetLocalStr;
+
+std::string Grouped(int64_t number) { return Format("{0:#,##0}", number); }
+
+std::string TimeLeft(DateTime end) {
+  const TimeSpan left = end - Util::GetServerTime();
+  return left > TimeSpan{} ? ClientUtil::GetRemainTimeStr(left) : "-";
+}
+
+}  // namespace
+
+void ProfileInfoViewer::Apply(const Ref<UserInfo>& player) {
+  user = player;
+  caption->SetText(GetLocalStr("PROFILE_" + Value(type).ToString()));
+  value->SetText(Describe());
+}
+
+std::string ProfileInfoViewer::Describe() const {
+  switch (type) {
+    case Type::None: return "";
+    case Type::LatestUserLog: NotYet("the action log", Asked::InBackground); return GetLocalStr("NO_USER_LOG");
+    case Type::LoginInfo: return GetLocalStr("Format_ChainLogin", false, user->ChainLogin);
+    case Type::TotalAttackCount: return Grouped(GetValueFromAchievement("Attack"));
+    case Type::KillMonster: return Grouped(GetValueFromAchievement("KillMonster"));
+    case Type::TotalDamage: return Grouped(GetValueFromAchievement("AtkDamage"));
+    case Type::TotalHeal: return Grouped(GetValueFromAchievement("Heal"));
+    case Type::GainMileage: return Grouped(user->GainMileage);
+    case Type::CreateDate: return Util::ToLocalTime(user->createdAt).ToString("MM/dd/yyyy HH:mm");
+    case Type::UserTitle: return user->GetTitle(true).empty() ? "-" : user->GetTitle(true);
+    case Type::Nickname: return user->GetFullname("33BBFF");
+    case Type::Level: return std::to_string(user->Level);
+    case Type::CurrentExp: return Format("{0} / {1}", user->CurrentExp, user->GetMaxExp());
+    case Type::DiaMember: return TimeLeft(user->DiamondMemberDate);
+    case Type::GoldMember: return TimeLeft(user->GoldMemberDate);
+    case Type::LoginMember: return TimeLeft(user->ChainLoginBoostDate);
+    case Type::StaminaMember: return TimeLeft(user->StaminaMemberDate);
+    case Type::SummonMember: return TimeLeft(user->SummonMemberDate);
+    case Type::ComfortLevel:
+      if (user->ComfortLevel < 2) return GetLocalStr("NO_COMFORT_MODE");
+      return Format("{0} ({1})", GetLocalStr("LABEL_COMFORT"), user->ComfortLevel);
+  }
+  return "";
+}
+
+int64_t ProfileInfoViewer::GetValueFromAchievement(const std::string& condition) const {
+  int64_t furthest = 0;
+  for (Ref<MasterAchievement> row : Tables().MasterAchievement) {
+    if (row->ConditionType != condition || row->ConditionValue != 1 || row->ProcessBy != "GreaterOrEqual") continue;
+    furthest = std::max(furthest, user->AchievementProgress.GetOr(row->ID));
+  }
+  return furthest;
+}
+
+void ProfileInfoViewer::OnEnable() {
+  if (type >= Type::DiaMember && type <= Type::SummonMember) StartRoutine(UpdateByTime());
+}
+
+Routine ProfileInfoViewer::UpdateByTime() {
+  while (true) {
+    if (user) value->SetText(Describe());
+    co_await RealSeconds(1);
+  }
+}
+
+void ProfileMenu::OnCreate() {
+  rowTemplate->SetActive(false);
+  for (ProfileInfoViewer::Type type : EnumValues<ProfileInfoViewer::Type>()) {
+    if (type == ProfileInfoViewer::Type::None) continue;
+    const Handle<ProfileInfoViewer> row = Instantiate(rowTemplate, grid);
+    row->type = type;
+    row->SetActive(true);
+  }
+  SlidePanel::OnCreate();
+}
+
+void ProfileMenu::OnLateFrame() {
+  const float closed = GetTargetPos(false).y;
+  blocker->SetAlpha(0.5f * (closed - slide->LocalPosition().y) / (closed - GetTargetPos(true).y));
+}
+
+void UserProfileViewer::Apply(const Ref<UserInfo>& player) {
+  user = player;
+  UpdateUI();
+  userTitleNoti->SetActive(NotiData::IsUserTitleNoti(user));
+}
+
+void UserProfileViewer::UpdateUI() {
+  if (!user) return;
+  for (Handle<Node> item : stock->Children()) {
+    const Handle<Label> label = item->GetInChildren<Label>(Search::WithInactive);
+    const int count = user->GetCurrency(item->Name());
+    label->SetText(std::to_string(count));
+    const bool full = item->Name() == "FriendPoint" && count >= MasterTable::Const()->MaxFriendPoint;
+    label->SetColor(full ? Color{1, 0, 0, 1} : Color{});
+  }
+  starCount->SetText(std::to_string(user->allCards.Sum([](const Ref<CardInfo>& card) { return card->Grade + 1; })));
+  trStarCount->SetText(std::to_string(user->allCards.Sum([](const Ref<CardInfo>& card) { return card->TrGrade + 1; })));
+  for (Handle<ProfileInfoViewer> row : GetAllInChildren<ProfileInfoViewer>(Search::WithInactive)) {
+    if (row->type != ProfileInfoViewer::Type::None) row->Apply(user);
+  }
+}
+
+void UserProfileViewer::SetButtonDir(bool up) {
+  Tween::CancelAll(button);
+  Tween::Rotate(button, {0, 0, up ? 180.0f : 0.0f}, 0.2f).Eased(Ease::OutSine);
+}
+
+void UserProfileViewer::ShowUserTitleBook() { NotYet("the title book"); }
+void UserProfileViewer::ShowUserActionLog() { NotYet("the list of past actions"); }
+
+void UserProfileViewer::ChangeUserName() {
+  ClientUtil::LoadScene<NicknameWindow>("NicknamePopup", [player = user](auto window) { window->Init(player); }, this);
+}
+
+void UserProfileViewer::ShowDailyRewardPopup() {
+  const auto fill = [player = user](Handle<DailyAttendance> board) {
+    board->Apply(player);
+    const int deck = Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX");
+    board->ApplyUISkin(player->BattleSetting.GetOr(deck, player->BattleSetting.First())->UISkinID);
+  };
+  ClientUtil::LoadScene<DailyAttendance>("DailyAttendance", fill, this);
+}
+
+void UserProfileViewer::ShowComfortLevelSetting() {
+  const auto fill = [player = user](Handle<ComfortLevelSetting> screen) { screen->Init(player); };
+  ClientUtil::LoadScene<ComfortLevelSetting>("ComfortLevelSetting", fill, this);
+}
+
+void UserProfileViewer::ShowSuggestMembershipPopup() {
+  const auto fill = [player = user](Handle<ISuggestMemberShipPopup> offer) { offer->Init(player); };
+  ClientUtil::LoadScene<ISuggestMemberShipPopup>("DoubleMemberSuggest", fill, this);
+}
+
+void UserProfileViewer::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::Opened) popups.Add(sender);
+  if (msg == EPopupMsg::Closed) popups.Remove(sender);
+  AppServices::Get().Hub()->OnMessage(sender, msg, param);
+}
+
+void UserProfileViewer::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) {
+  AppServices::Get().Hub()->StackingRequest(popup, req);
+}

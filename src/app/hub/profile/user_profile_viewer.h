@@ -1,0 +1,95 @@
+#pragma once
+
+#include "ui/framework/parts/slide_panel.h"
+#include "ui/widgets/localized_component.h"
+
+class Grid;
+class Sprite;
+
+// One figure of the player's profile.
+class ProfileInfoViewer : public Component {
+ public:
+  enum class Type {
+    None = -1,
+    LatestUserLog,
+    LoginInfo,
+    TotalAttackCount,
+    KillMonster,
+    TotalDamage,
+    TotalHeal,
+    GainMileage,
+    CreateDate,
+    UserTitle,
+    Nickname,
+    Level,
+    CurrentExp,
+    DiaMember,
+    GoldMember,
+    LoginMember,
+    StaminaMember,
+    SummonMember,
+    ComfortLevel,
+  };
+
+  Handle<Label> caption;
+  Handle<Label> value;
+  Type type = Type::None;
+
+  void Apply(const Ref<UserInfo>& player);
+  // The furthest that any achievement has counted that event.
+  int64_t GetValueFromAchievement(const std::string& condition) const;
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  std::string Describe() const;
+  Routine UpdateByTime();
+
+  Ref<UserInfo> user;
+};
+
+// The drawer with the profile: it makes a row for each figure, and darkens the screen as it comes out.
+class ProfileMenu : public SlidePanel {
+ public:
+  Handle<Sprite> blocker;
+  Handle<ProfileInfoViewer> rowTemplate;
+  Handle<Grid> grid;
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  void OnLateFrame() override;
+};
+
+// The player's own profile, which slides out from under the top bar: the template "Hub/Profile".
+class UserProfileViewer : public LocalizedComponent, public IPopupMsgListener {
+ public:
+  Handle<SlidePanel> slidePanel;
+  Handle<Widget> button;
+  Handle<Node> stock;  // each child is named after a currency, and has a label for it
+  Handle<Node> userTitleNoti;
+  Handle<Label> starCount;
+  Handle<Label> trStarCount;
+
+  void Apply(const Ref<UserInfo>& player);
+  void UpdateUI();
+  bool ExistPopup() const { return !popups.Empty(); }
+  void SetButtonDir(bool up);
+
+  void ShowUserTitleBook();
+  void ChangeUserName();
+  void ShowDailyRewardPopup();
+  void ShowComfortLevelSetting();
+  void ShowSuggestMembershipPopup();
+  void ShowUserActionLog();
+
+  void OnLocalize() override { UpdateUI(); }
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  void StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) override;
+
+ private:
+  Ref<UserInfo> user;
+  List<Handle<IPopup>> popups;
+};

@@ -1,0 +1,181 @@
+#include "app/hub/home/card_texture_bakery.h"
+#include "app/hub/home/main_card_table.h"
+#include "app/hub/home/my_home_menu_controller.h"
+#include "app/hub/home/table_props.h"
+#include "app/hub/profile/user_profile_viewer.h"
+#include "battle/model/card_info.h"
+#include "data/master/master_records.h"
+#include "platform/device/preferences.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+class HomeTest : public ScreenTest {
+ protected:
+  void OpenHome() {
+    hub->GetInChildren<Plate>()->SetActive(false);
+    Scenes::LoadText(R"(<Scene name="Table"><Use template="Home/Table"/></Scene>)");
+    home = Show<MyHomeMenuController>(R"(<Use template="Home/Menu"/>)");
+    table = MainCardTable::Instance;
+    home->Init(user);
+    home->Open(hub);
+    table->StopAutoShoot();
+    Settle();
+  }
+  Vec2 PointOf(const Handle<Node>& node, Vec3 offset = {}) {
+    return table->cam->WorldToScreen(node->WorldPosition() + offset).XY();
+  }
+  void Press(Vec2 from, Vec2 to) {
+    for (auto [point, down] : {std::pair{from, true}, {to, true}, {to, false}}) {
+      Input::InjectPointer(point, down);
+      engine->StepFor(0.05f);
+    }
+  }
+
+  Handle<MyHomeMenuController> home;
+  Handle<MainCardTable> table;
+};
+
+TEST_F(HomeTest, EachTapFlicksTheTopCardAndGatheringBringsAllBack) {
+  Preferences::SetInt("CACHED_BATTLE_SETTING_INDEX", 9);
+  OpenHome();
+  EXPECT_EQ(home->curBattleSettingIndex, 0);
+  EXPECT_FLOAT_EQ(table->deckCollider->size.z, 0.27f);
+  Shot("home-pile");
+
+  for (int taken = 1; taken <= 12; ++taken) {
+    const Handle<Node> top = table->deckRoot->Child(0);
+    const Vec2 corner = PointOf(top, Quat::FromAxisAngle({0, 1, 0}, taken * 100) * Vec3{0.33f, 0, 0});
+    Press(corner, corner);
+    engine->StepFor(1);
+    ASSERT_EQ(top->Parent(), table->fieldRoot);
+    ASSERT_EQ(table->deckRoot->ChildCount(), 27 - taken);
+  }
+  engine->StepFor(2);
+  for (Handle<Node> card : table->fieldRoot->Children()) {
+    EXPECT_LT(card->LocalPosition().z, 0.05f) << "fell through the table";
+    EXPECT_LT(std::abs(card->LocalPosition().x), 2.5f);
+  }
+  Shot("home-flicked");
+
+  driver->Tap("gather");
+  engine->StepFor(2);
+  ASSERT_EQ(table->deckRoot->ChildCount(), 27);
+  EXPECT_NEAR(table->deckRoot->Child(0)->LocalPosition().z, -0.26f, 1e-4f);
+  table->GoAround();
+  engine->StepFor(3);
+  EXPECT_EQ(table->deckRoot->ChildCount(), 27);
+  EXPECT_FALSE(table->IsRunningCardMoveRoutine() || table->IsCardMoving());
+}
+
+TEST_F(HomeTest, InTheLineUpATapOpensACardAndASwipeTurnsThePage) {
+  OpenHome();
+  List<int> opened;
+  table->onCardClick = [&](int slot, Handle<Node>) { opened.Add(slot); };
+  user->NotiData->NewCards.Add(user->GetCardInfo(user->BattleSetting[0]->CardList[13]));
+  table->SetEditMode(true);
+  table->UpdateCardUI(user, 0, user->BattleSetting[0]->CardList, user->BattleSetting[0]->MythCard, {});
+  engine->StepFor(2);
+  Shot("home-line-up");
+
+  const auto marked = table->GetAllCards().Where([](const auto& card) { return card->newBlink->IsActive(); });
+  ASSERT_EQ(marked.Count(), 1);
+  const Vec2 point = PointOf(marked[0]->GetNode());
+  Press(point, point + Vec2{0, 39});
+  Press(point, point + Vec2{0, 41});
+  EXPECT_EQ(opened, List<int>{13});
+  Press(point - Vec2{100, 0}, point + Vec2{220, 0});
+  EXPECT_EQ(table->dragCard->selected, 2);
+}
+
+TEST_F(HomeTest, TheMythCardComesAndGoesWithTheDeck) {
+  OpenHome();
+  const Ref<BattleSetting> deck = user->BattleSetting[0];
+  const Ref<CardInfo> myth = Clone(user->allCards[0]);
+  myth->ID = 99;
+  user->allCards.Add(myth);
+  deck->MythCard = myth->ID;
+  home->UpdateUserInfo(user);
+  home->UpdateUserInfo(user);
+  EXPECT_EQ(table->deckRoot->ChildCount(), 28);
+  deck->MythCard = -1;
+  home->ApplyBattleSetting(deck);
+  Settle();
+  EXPECT_EQ(table->deckRoot->ChildCount(), 27);
+  EXPECT_FALSE(table->mythCardIllustration->IsActive());
+}
+
+TEST_F(HomeTest, OnlyAChangedCardIsBakedAgain) {
+  OpenHome();
+  EXPECT_EQ(CardTextureBakery::GetOffset(27), (Vec2{1021, 1021} / 2048));
+  const Ref<CardInfo> card = user->GetCardInfo(user->BattleSetting[0]->CardList[3]);
+  table->cardTextureBakery->UpdateCapture(card);
+  EXPECT_FALSE(table->cardTextureBakery->IsCaptureDue());
+  card->Plus += 1;
+  table->cardTextureBakery->UpdateCapture(card);
+  EXPECT_TRUE(table->cardTextureBakery->IsCaptureDue());
+}
+
+TEST_F(HomeTest, AGivenSkinIsNewOnceUntilItIsTouched) {
+  user->AdditionalUISkinList = {4};
+  OpenHome();
+  EXPECT_EQ(user->NotiData->NewUISkin, List<int>{4});
+  const int badges = home->GetNotiCount();
+  home->OnMessage(nullptr, EPopupMsg::NewUISkinTouched, {4});
+  EXPECT_EQ(home->GetNotiCount(), badges - 1);
+}
+
+TEST_F(HomeTest, TheDeckIsRenamedOnTheServer) {
+  Connect();
+  OpenHome();
+  driver->Tap("rename");
+  Input::InjectText("Embers");
+  Input::InjectKey(Key::Enter);
+  Settle();
+  EXPECT_EQ(user->BattleSetting[0]->CardDeckName, "Embers");
+  EXPECT_EQ(table->deckName->GetText(), "Embers");
+  EXPECT_FALSE(home->battleSettingNameInput->IsActive());
+}
+
+TEST_F(HomeTest, SummonsAndDiamonds) {
+  OpenHome();
+  for (auto [amount, bodies] : {std::pair{100, 98}, {350, 315}, {1000, 715}, {3500, 0}}) {
+    EXPECT_EQ(table->DiaExchange(amount), bodies);
+  }
+  const Handle<TableSummonEffects> effects = table->gachaHelper;
+  MasterTable::Const()->GachaEffectChangeChance = {{"2", 0.3}, {"3", 0.7}};
+  EXPECT_EQ(effects->ChooseEffect(1, 3, 0.25), effects->legendChangeEffect[0]->singleEffect);
+  EXPECT_EQ(effects->ChooseEffect(10, 3, 0.5), effects->effectByTier[3]->multiEffect);
+
+  home->ShowGachaReadyEff(1, List<Ref<MasterCard>>{user->allCards[0]->GetMasterCard()});
+  table->StartRoutine(effects->SummonStart(1, 3));
+  bool ended = false;
+  table->StartRoutine(table->Diamondsprinkle({Dict{{"Cash", 25}}}, hub, {}, [&] { ended = true; }));
+  engine->StepFor(1.4f);
+  Shot("home-summon");
+  EXPECT_EQ(table->diamondRoot->ChildCount(), 25);
+  engine->StepFor(4);
+  if (!hub->GetPopups().Empty() && hub->GetTop()->GetName() == "RewardPopup") hub->GetTop()->Close();
+  Settle();
+  EXPECT_TRUE(ended);
+}
+
+TEST_F(ScreenTest, TheProfileKnowsOfThePopUpsThatItOpened) {
+  const auto profile = Show<UserProfileViewer>(R"(<Use template="Hub/Profile"/>)");
+  user->Level = 6;
+  profile->Apply(user);
+  profile->slidePanel->Open();
+  Settle();
+  Shot("profile");
+  driver->Tap("comfort");
+  Settle();
+  Shot("comfort");
+  EXPECT_TRUE(profile->ExistPopup());
+  driver->Tap("ComfortLevelSetting/close");
+  Settle();
+  EXPECT_FALSE(profile->ExistPopup());
+}
+
+}  // namespace
