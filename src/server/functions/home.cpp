@@ -1,4 +1,3 @@
-#include "core/forbidden_words.h"
 #include "data/master/master_records.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
@@ -7,20 +6,12 @@
 
 namespace {
 
-constexpr size_t kLongestDeckName = 80;  // bytes: twenty characters of any script
 constexpr int kGiftCardBack = 5;
 
 // The comfort levels and the player level that each needs, as the scene "ComfortLevelSetting" offers them.
 constexpr std::pair<int, int> kComfortLevels[] = {{1, 1}, {2, 5}, {5, 15}, {10, 25}};
 
 }  // namespace
-
-CLOUD_FUNCTION(SaveCardDeckName) {
-  const int deck = call.params.Index("BattleSettingIndex", call.user()->BattleSetting.Count());
-  const std::string name = call.params.Text("CardDeckName", kLongestDeckName);
-  call.Require(!ClientUtil::ContainsForbiddenWord(name, ClientUtil::ForbiddenWordType::Name), "DECK_NAME_REFUSED");
-  call.user()->BattleSetting[deck]->CardDeckName = name;
-}
 
 CLOUD_FUNCTION(ChangeComfortLevel) {
   const int wanted = call.params.Int("ComfortLevel");
