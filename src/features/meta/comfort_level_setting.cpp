@@ -45,13 +45,15 @@ void ComfortLevelSetting::OnSelect(const Handle<ComfortLevelItem>& item) {
 
 void ComfortLevelSetting::Refresh() {
   for (Handle<ComfortLevelItem> item : items) item->Apply(user->Level, curComfortLv);
-  for (Handle<ComfortPreview> preview : GetAllInChildren<ComfortPreview>(Search::WithInactive)) preview->Apply(curComfortLv);
+  for (Handle<ComfortPreview> preview : GetAllInChildren<ComfortPreview>(Search::WithInactive))
+    preview->Apply(curComfortLv);
 }
 
 void ComfortLevelSetting::Close() {
   ScenePopupController::Close();
   if (!user || curComfortLv == user->ComfortLevel) return;
-  user->CallCloudFunction("ChangeComfortLevel", {{"ComfortLevel", curComfortLv}}, Bind([this](const CloudResult& result) {
-    if (!result.failed) SendToFather(EPopupMsg::NewUserInfoReceived);
-  }));
+  user->CallCloudFunction("ChangeComfortLevel", {{"ComfortLevel", curComfortLv}},
+                          Bind([this](const CloudResult& result) {
+                            if (!result.failed) SendToFather(EPopupMsg::NewUserInfoReceived);
+                          }));
 }

@@ -27,7 +27,8 @@ void Repaint(const Handle<Sprite>& sprite, Color color) {
 
 void AttendanceRewardItem::Apply(const Ref<UserInfo>& user, int day) {
   const Ref<DailyAttendanceInfo> progress = user->DailyAttendanceInfo;
-  const Ref<MasterAttendance> row = progress->GetMasterAttendances().Find([day](const auto& each) { return each->Day == day; });
+  const Ref<MasterAttendance> row =
+      progress->GetMasterAttendances().Find([day](const auto& each) { return each->Day == day; });
   SetActive(static_cast<bool>(row));
   if (!row) return;
   title->SetText(ClientUtil::GetLocalStr("LABEL_ATTENDANCE_DATE", false, day));
@@ -71,10 +72,12 @@ void DailyAttendance::OnTabSelected(int shownWeek) {
 }
 
 void DailyAttendance::UpdateUI() {
-  for (int box = 0; box < dailyRewards.Count(); ++box) dailyRewards[box]->Apply(userInfo, (week - 1) * kWeekDays + box + 1);
+  for (int box = 0; box < dailyRewards.Count(); ++box)
+    dailyRewards[box]->Apply(userInfo, (week - 1) * kWeekDays + box + 1);
   const List<Ref<MasterAttendance>> rows = userInfo->DailyAttendanceInfo->GetMasterAttendances();
   for (int tab = 0; tab < tabHighlightList.Count(); ++tab) {
-    const auto featured = rows.Find([tab](const auto& row) { return row->HighlightTab && WeekOf(row->Day) == tab + 1; });
+    const auto featured =
+        rows.Find([tab](const auto& row) { return row->HighlightTab && WeekOf(row->Day) == tab + 1; });
     tabHighlightList[tab]->SetActive(static_cast<bool>(featured));
     if (featured) tabHighlightList[tab]->Apply(featured->Reward);
   }
@@ -146,7 +149,8 @@ Routine DailyAttendance::UpdateEnterTime() {
   while (IsTakenToday(*userInfo)) {
     const DateTime now = Util::GetServerTime();
     const TimeSpan left = now.Date().AddDays(1) - now;
-    const std::string clock = Format("{0:D2}:{1:D2}:{2:D2}", ToInt32(left.TotalHours()), left.Minutes(), left.Seconds());
+    const std::string clock =
+        Format("{0:D2}:{1:D2}:{2:D2}", ToInt32(left.TotalHours()), left.Minutes(), left.Seconds());
     informText->SetText(ClientUtil::GetLocalStr("LABEL_LEFT_TIME", false, clock));
     co_await Seconds(1);
   }

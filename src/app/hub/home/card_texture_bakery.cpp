@@ -24,7 +24,8 @@ Vec3 CellCenter(int cell) { return Vec3::From(CellCorner(cell) + kCellSize / 2);
 std::string GetHash(const Ref<CardInfo>& card, int slot) {
   const int flags = card->IsTr + 2 * MenuCardViewer::IsRed(card) + 4 * card->ShowTRSkin;
   return Format("{0:D2}{1:D2}{2:D2}{3:D3}", slot, static_cast<int>(card->atb), static_cast<int>(card->job), flags) +
-         Format("{0:D4}{1:D2}{2:D2}{3:D3}", card->TrSkillCandidates.Count(), card->tier(), card->grade(), card->level()) +
+         Format("{0:D4}{1:D2}{2:D2}{3:D3}", card->TrSkillCandidates.Count(), card->tier(), card->grade(),
+                card->level()) +
          Format("{0:D5}{1:D5}{2:D5}{3:D4}", card->MasterCardID, card->SkinID, card->Plus, card->BTAddLevel);
 }
 

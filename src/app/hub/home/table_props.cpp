@@ -152,7 +152,8 @@ void CardTableRuneBoard::UpdateRuneCount() {
 void CardTableRuneBoard::ShowCombination(const std::string& particle) {
   if (std::exchange(playingParticle, particle) == particle) return;
   if (playingRuneCombiEffect) Destroy(playingRuneCombiEffect);
-  playingRuneCombiEffect = particle.empty() ? Handle<Node>() : Resources::Spawn("ParticleEffect/" + particle, runeFullEquipEff);
+  playingRuneCombiEffect =
+      particle.empty() ? Handle<Node>() : Resources::Spawn("ParticleEffect/" + particle, runeFullEquipEff);
   if (!playingRuneCombiEffect) return;
   playingRuneCombiEffect->SetLayerWithChildren(GetNode()->Layer());
   playingRuneCombiEffect->ResetLocalPose();

@@ -21,7 +21,8 @@ bool IsTable(const Handle<Collider>& collider) { return collider && collider->Ge
 void FloatingObject::OnCreate() {
   using TableSupport::RandomBetween;
   const Vec3 range = randomPosRange;
-  const Vec3 offset{RandomBetween(-range.x, range.x), RandomBetween(-range.y, range.y), RandomBetween(-range.z, range.z)};
+  const Vec3 offset{RandomBetween(-range.x, range.x), RandomBetween(-range.y, range.y),
+                    RandomBetween(-range.z, range.z)};
   GetNode()->SetLocalPosition(GetNode()->LocalPosition() + offset);
   startPos = GetNode()->WorldPosition();
   duckDirZ = GetNode()->LocalEuler().z;
@@ -84,7 +85,8 @@ void FloatingObject::OnContactEnd(const Handle<Collider>& other) {
 
 void WaterForCardTable::UpdateFloatingObjects() {
   floatingObjects.Clear();
-  if (floatingObjectsRoot) floatingObjects = floatingObjectsRoot->GetAllInChildren<FloatingObject>(Search::WithInactive);
+  if (floatingObjectsRoot)
+    floatingObjects = floatingObjectsRoot->GetAllInChildren<FloatingObject>(Search::WithInactive);
 }
 
 void WaterForCardTable::OnEnable() {
@@ -113,7 +115,8 @@ void WaterForCardTable::OnTriggerBegin(const Handle<Collider>& other) {
 void WaterForCardTable::OnFrame() {
   if (!cardTable || !cardTable->cam->IsActiveInScene()) return;
   if (!Input::WentDown() || !TableSupport::TouchFallsThrough()) return;
-  const auto hit = Physics::CastRay(cardTable->cam->ScreenRay(Input::Position()), Physics::kFar, cardTable->cam->layerMask);
+  const auto hit =
+      Physics::CastRay(cardTable->cam->ScreenRay(Input::Position()), Physics::kFar, cardTable->cam->layerMask);
   if (!hit || hit->collider->AttachedBody() != Get<RigidBody>()) return;
   Splash(hit->point);
   for (Handle<FloatingObject> toy : floatingObjects) {

@@ -1,8 +1,8 @@
 #include "app/hub/home/card_texture_bakery.h"
-#include "core/math_util.h"
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/home/table_props.h"
 #include "battle/model/card_info.h"
+#include "core/math_util.h"
 #include "data/master/master_card.h"
 #include "data/player/user_info.h"
 #include "platform/physics/physics.h"
@@ -161,7 +161,8 @@ void MainCardTable::HideCardUI() {
 
 void MainCardTable::UpdateCardUI(const Ref<UserInfo>& player, int deckIndex, const List<int>& editCards,
                                  int editMythCard, const Dict& editTrSkills) {
-  for (Handle<CardOnTable> card : createdCards) card->UpdateUI(player, deckIndex, editCards, editMythCard, editTrSkills);
+  for (Handle<CardOnTable> card : createdCards)
+    card->UpdateUI(player, deckIndex, editCards, editMythCard, editTrSkills);
 }
 
 void MainCardTable::UpdateUserInfo(const Ref<UserInfo>& player, const List<int>& editCards) {

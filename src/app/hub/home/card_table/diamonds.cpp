@@ -1,6 +1,6 @@
 #include "app/hub/home/main_card_table.h"
-#include "core/math_util.h"
 #include "app/hub/home/table_support.h"
+#include "core/math_util.h"
 #include "platform/physics/physics.h"
 #include "platform/widgets/input.h"
 #include "ui/framework/motion/motion_effects.h"

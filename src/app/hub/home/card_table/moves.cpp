@@ -1,8 +1,8 @@
 #include "app/hub/home/main_card_table.h"
-#include "core/math_util.h"
 #include "app/hub/home/table_props.h"
 #include "app/hub/home/table_support.h"
 #include "battle/model/card_info.h"
+#include "core/math_util.h"
 #include "data/player/user_info.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -26,13 +26,16 @@ void MainCardTable::GoToDeck(bool immediately) {
   throneRoot->SetParent(cardLineUpRoot->Parent(), Keep::LocalPose);
   throneRoot->SetActive(false);
   lineUpTouchArea->SetActive(false);
-  const List<Source> sources{
-      {fieldRoot, Pick::Random}, {cardLineUpRoot, Pick::Random}, {leftHandRoot, Pick::Last}, {rightHandRoot, Pick::Last}};
+  const List<Source> sources{{fieldRoot, Pick::Random},
+                             {cardLineUpRoot, Pick::Random},
+                             {leftHandRoot, Pick::Last},
+                             {rightHandRoot, Pick::Last}};
   StartMove(Carry(sources, deckRoot, immediately), 0.65f);
 }
 
 void MainCardTable::GoToLineUp(bool immediately) {
-  const bool hasMyth = user->allCards.Any([](const Ref<CardInfo>& card) { return card->tier() == CardOnTable::kMythTier; });
+  const bool hasMyth =
+      user->allCards.Any([](const Ref<CardInfo>& card) { return card->tier() == CardOnTable::kMythTier; });
   throneRoot->SetParent(cardLineUpRoot, Keep::LocalPose);
   throneRoot->SetActive(hasMyth);
   mythCardHead->SetActive(hasMyth);
@@ -67,7 +70,9 @@ Routine MainCardTable::Carry(List<Source> sources, Handle<Node> target, bool imm
   int index = target->ChildCount();
   for (Source source : sources) {
     while (const int left = source.root->ChildCount()) {
-      const int child = source.pick == Pick::Random ? Util::RandomInt() % left : source.pick == Pick::Last ? left - 1 : 0;
+      const int child = source.pick == Pick::Random ? Util::RandomInt() % left
+                        : source.pick == Pick::Last ? left - 1
+                                                    : 0;
       GoTo(source.root->Child(child), target, index++, immediately, Ease::OutSine);
       if (!immediately) co_await Seconds(MOVE_GAP);
     }

@@ -1,7 +1,7 @@
 #include "app/hub/home/card_texture_bakery.h"
-#include "core/math_util.h"
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/home/table_support.h"
+#include "core/math_util.h"
 #include "data/player/user_info.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -18,7 +18,8 @@ constexpr int kRestingFrames = 10;
 constexpr int kGiftCardBack = 5;
 
 uint32_t ShotLayers() {
-  return Layers::Mask({"CardOnTable", "MainCardTable", "ObjectOnTable", "MainCardTableNoLight", "MainCardTableHighlight"});
+  return Layers::Mask(
+      {"CardOnTable", "MainCardTable", "ObjectOnTable", "MainCardTableNoLight", "MainCardTableHighlight"});
 }
 
 }  // namespace
@@ -140,8 +141,9 @@ Routine MainCardTable::WatchCardsSettle() {
 // A secret: the whole deck face up on the plain table.
 bool MainCardTable::IsGiftDue() const {
   const Vec3 down = GetNode()->Forward();
-  return createdCards.All([&](const Handle<CardOnTable>& card) { return Dot(card->GetNode()->Forward(), down) >= 0; }) &&
-         Text::Contains(Text::ToLower(skinCardOnTable->GetTextureName()), "skin1") &&
+  return createdCards.All([&](const Handle<CardOnTable>& card) {
+    return Dot(card->GetNode()->Forward(), down) >= 0;
+  }) && Text::Contains(Text::ToLower(skinCardOnTable->GetTextureName()), "skin1") &&
          !user->CardBackList.Contains(kGiftCardBack);
 }
 

@@ -58,7 +58,9 @@ bool MyHomeMenuController::IsRuneUsable() const {
          Deck()->RuneSetting.Any([](const std::string& id) { return !id.empty() && Text::ToLower(id) != "none"; });
 }
 
-bool MyHomeMenuController::IsEquipmentUsable() const { return user->CheckOpen("Equipment") || Deck()->IsEmptyStaffOrBook(); }
+bool MyHomeMenuController::IsEquipmentUsable() const {
+  return user->CheckOpen("Equipment") || Deck()->IsEmptyStaffOrBook();
+}
 
 void MyHomeMenuController::UpdateButtons() {
   runeBtnLock->SetActive(!IsRuneUsable());
@@ -75,8 +77,9 @@ void MyHomeMenuController::UpdateRuneNoti(const Ref<UserInfo>& player) {
   const bool usable = IsRuneUsable();
   const bool anyNew = !player->NotiData->NewRunes.Empty();
   runeNoti->SetActive(usable && anyNew);
-  runeNotiMini->SetActive(usable && !anyNew &&
-                          (NotiData::ExistEquippableRune(player, curBattleSettingIndex) || player->ExistCollectableRune()));
+  runeNotiMini->SetActive(
+      usable && !anyNew &&
+      (NotiData::ExistEquippableRune(player, curBattleSettingIndex) || player->ExistCollectableRune()));
 }
 
 void MyHomeMenuController::UpdateEquipNoti(const Ref<UserInfo>& player) {
@@ -84,8 +87,9 @@ void MyHomeMenuController::UpdateEquipNoti(const Ref<UserInfo>& player) {
   const auto upgradable = [&](const Ref<EquipmentInfo>& item) { return item && item->IsUpgradable(player); };
   const bool usable = IsEquipmentUsable();
   const bool anyNew = usable && NotiData::IsNewEquipNoti(player, curBattleSettingIndex);
-  const bool anyUse = usable && !anyNew &&
-                      (player->allEquipItems.Any(composable) || NotiData::ExistEquippableEquip(player, curBattleSettingIndex));
+  const bool anyUse =
+      usable && !anyNew &&
+      (player->allEquipItems.Any(composable) || NotiData::ExistEquippableEquip(player, curBattleSettingIndex));
   equipNewNoti->SetActive(anyNew);
   equipNoti->SetActive(anyUse);
   equipUpgradableNoti->SetActive(usable && !anyNew && !anyUse && !equipMenuOpened &&
@@ -104,7 +108,8 @@ void MyHomeMenuController::UpdateSkinNoti(const Ref<UserInfo>& player) {
   cardBackNoti->SetActive(!player->NotiData->NewCardBack.Empty());
   const DateTime now = DateTime::Now();
   const auto reminds = [&](const Ref<MasterUISkin>& skin) { return IsWorthAReminder(*skin, player, now); };
-  newUISkinNoti->SetActive(!uiSkinSelectorOpened && player->Level >= kSkinReminderLevel && Tables().UISkin.Any(reminds));
+  newUISkinNoti->SetActive(!uiSkinSelectorOpened && player->Level >= kSkinReminderLevel &&
+                           Tables().UISkin.Any(reminds));
   SendHomeBadge();
 }
 
@@ -123,10 +128,12 @@ void MyHomeMenuController::ForgetNewItem(List<int>& newItems, int id) {
 }
 
 int MyHomeMenuController::GetNotiCount() const {
-  const List<Handle<Node>> badges{cardNoti,     masteryNoti,         runeNoti,       runeNotiMini,      cardPieceNoti,
-                                  uiSkinNoti,   newUISkinNoti,       cardBackNoti,   equipNoti,         equipNewNoti,
-                                  equipUpgradableNoti, cardGrowthNoti, cardCollectionNoti};
+  const List<Handle<Node>> badges{
+      cardNoti,     masteryNoti, runeNoti,     runeNotiMini,        cardPieceNoti,  uiSkinNoti,        newUISkinNoti,
+      cardBackNoti, equipNoti,   equipNewNoti, equipUpgradableNoti, cardGrowthNoti, cardCollectionNoti};
   return badges.Count([](const Handle<Node>& badge) { return badge->IsActive(); });
 }
 
-void MyHomeMenuController::SendHomeBadge() { father->OnMessage(this, EPopupMsg::UpdateHomeBtnNoti, {GetNotiCount() > 0}); }
+void MyHomeMenuController::SendHomeBadge() {
+  father->OnMessage(this, EPopupMsg::UpdateHomeBtnNoti, {GetNotiCount() > 0});
+}

@@ -120,7 +120,8 @@ void MyHomeMenuController::React(const Ref<IPopup>& sender, EPopupMsg msg, const
       return;
     case EPopupMsg::DeckName:
       if (!isAboutThisDeck()) return;
-      for (Handle<Label> label : {table->deckName, deckName}) label->SetText(BattleSetting::GetDeckName(param[1].AsText()));
+      for (Handle<Label> label : {table->deckName, deckName})
+        label->SetText(BattleSetting::GetDeckName(param[1].AsText()));
       return;
     case EPopupMsg::WorldCameraBlur: return table->blur->SetIsOn(param[0].As<bool>(), 1);
     case EPopupMsg::ShowCardTableMasteryEffect: return table->mastery->ShowUpgradeEff(param[0].As<List<int>>());
