@@ -1,0 +1,99 @@
+#include "app/hub/hub_fixture.h"
+#include "data/client/raid_cache.h"
+#include "data/master/master_records.h"
+#include "features/online/friends/friend_manager.h"
+#include "platform/device/preferences.h"
+
+namespace {
+
+template <class Record>
+List<std::string> IdsOf(const List<Ref<Record>>& records) {
+  return records.Select([](const Ref<Record>& record) { return record->objectId; });
+}
+
+using Ids = List<std::string>;
+
+}  // namespace
+
+TEST_F(HubTest, ASwitchLendsItsWindowToItsEvents) {
+  const auto row = AddEvent({{"Action", "Switched"}, {"SetID", 7}}, -0.5);
+  AddEvent({{"Action", "Running"}}, 2);
+  const auto makeSwitch = [](double start, double param) {
+    return Dict{{"Activated", true}, {"SetID", 7}, {"Param", param}, {"StartDate", InHours(start)}, {"EndDate", InHours(9)}};
+  };
+  manager->ApplyAdminData({{"AdminEvent", List<Value>{makeSwitch(-1, 2.5), makeSwitch(1, 4)}}});
+  manager->ApplyAdminData({{"NoticeInGame", List<Value>()}});
+  engine->Step();
+
+  const auto running = manager->GetCurrEvent();
+  ASSERT_EQ(running.Select([](auto event) { return event->Action; }), (Ids{"Switched", "Running"}));
+  EXPECT_EQ(running[0]->Param2, 2.5);
+  EXPECT_EQ(row->Param2, 0);
+}
+
+TEST_F(HubTest, NoticesKeepToLevelsLimitsAndThePlayersWish) {
+  const auto notice = [](const char* id, const char* field, int value) {
+    return Dict{{"objectId", id},           {"Activated", true},        {"NoticeType", "fullscreen"},
+                {"StartDate", InHours(-1)}, {"EndDate", InHours(1000)}, {field, value}};
+  };
+  manager->ApplyAdminData({{"NoticeInGame", List<Value>{notice("veteran", "ReqMinLevel", 10), notice("once", "MaxAppearCnt", 1),
+                                                        notice("hidden", "MaxAppearCnt", 0)}}});
+  Preferences::SetString("NotiShowInfos", "{damaged");
+  Preferences::SetString("DoNotShowNotice_Today", Format("hidden|{0},gone|1", DateTime::Now().AddHours(23).ticks));
+  const auto nextDay = [] { Util::SetServerTime(Util::GetServerTime().AddDays(1)); };
+
+  EXPECT_EQ(IdsOf(manager->TakeNoticesToShow(user)), Ids{"once"});
+  EXPECT_EQ(IdsOf(manager->TakeNoticesToShow(user)), Ids{"once"});
+  nextDay();
+  EXPECT_EQ(IdsOf(manager->TakeNoticesToShow(user)), Ids{"once"});
+  nextDay();
+  Preferences::SetString("DoNotShowNotice_Today", Format("hidden|{0}", DateTime::Now().AddHours(-1).ticks));
+  EXPECT_EQ(IdsOf(manager->TakeNoticesToShow(user)), Ids{"hidden"});
+
+  MasterTable::Const()->NoticeForLegendFestival = {{"ReqMinLevel", 2}};
+  AddEvent({{"Atb", "Gacha"}}, 5);
+  engine->Step();
+  EXPECT_FALSE(manager->GetFullScreenNotice(user)[0]->ForLegendFestival());
+  user->Level = 2;
+  EXPECT_TRUE(manager->GetFullScreenNotice(user)[0]->ForLegendFestival());
+}
+
+TEST_F(HubTest, ResettingLocalDataKeepsWhatBelongsToTheDevice) {
+  Preferences::SetInt("PUSH_MESSAGE_GUILD", 0);
+  for (const char* key : {"Language", "GameUserObjID", "LastEmailKey"}) Preferences::SetString(key, "English");
+  manager->DeleteLocalData();
+  EXPECT_EQ(Preferences::GetInt("PUSH_MESSAGE_GUILD", 1), 0);
+  EXPECT_EQ(Preferences::GetString("Language"), "English");
+  for (const char* key : {"GameUserObjID", "LastEmailKey", "PUSH_MESSAGE"}) EXPECT_FALSE(Preferences::HasKey(key)) << key;
+}
+
+TEST_F(HubTest, RaidsAreCachedOnceAndRanked) {
+  RaidCache& raids = RaidCache::Instance();
+  raids.ApplyRaidInfo(ParseJson(R"({"RaidList": [{"objectId": "a"}], "GlobalRaidList": [{"objectId": "a"}, {"objectId": "b"}],
+      "RaidClearInfo": {"UserObjectID": "other", "RaidClearHistory": {"1": [1]}}})").AsMap(), user);
+  EXPECT_EQ(raids.globalRaidDetailInfos.Keys(), Ids{"b"});
+  EXPECT_TRUE(user->RaidClearHistory.Empty());
+
+  raids.ApplyRaidDetailInfo("a", ParseJson(R"({"RaidRecords": [{"GameUserObjectID": "slow", "AccDamage": 5, "PlayCount": 3},
+      {"GameUserObjectID": "top", "AccDamage": 9, "PlayCount": 9}],
+      "MyRecord": {"GameUserObjectID": "me", "AccDamage": 5, "PlayCount": 2}})").AsMap());
+  for (const auto& [player, rank] : {std::pair{"top", 1}, {"me", 2}, {"slow", 3}, {"nobody", -1}}) {
+    EXPECT_EQ(raids.GetRaidRank("a", player), rank) << player;
+  }
+}
+
+TEST_F(HubTest, ProposedPlayersAreStrangersAndListedOnce) {
+  const auto player = [](const char* id) { return Dict{{"objectId", id}, {"RepresentCard", Dict{{"MasterCardID", 3}}}}; };
+  const auto fetch = offline.calls.Find([](const auto& call) { return call.function == "FetchMyFriends"; });
+  fetch.finish({.reply = {{"FriendList", List<Value>{player("friend")}}}});
+
+  FriendManager& friends = FriendManager::Instance();
+  friends.ApplyReply({{"RecommendedFriends", List<Value>{player("a"), player("friend"), player("a")}},
+                      {"GoodFriends", List<Value>{player("a"), player("b")}}});
+  friends.ApplyReply({{"EventFriends", List<Value>{Dict{{"objectId", "lent"}, {"AtbOverride", "Water"}}}}});
+  EXPECT_EQ(IdsOf(friends.recommendInfos), Ids{"a"});
+  EXPECT_EQ(IdsOf(friends.goodFriends), Ids{"b"});
+  EXPECT_EQ(friends.goodFriends[0]->RepresentCard->level(), 1);
+  EXPECT_TRUE(friends.IsEvent("lent"));
+  EXPECT_EQ(friends.EventFriend[0]->RepresentCard->atb, CardAttribute::Water);
+}

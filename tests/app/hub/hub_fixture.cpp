@@ -1,0 +1,95 @@
+#include "app/hub/hub_fixture.h"
+
+#include "app/startup/application.h"
+#include "app/startup/game_starter.h"
+#include "app/startup/title_scene.h"
+#include "app/tutorial/tutorial_system.h"
+#include "app/world_map/world_map.h"
+#include "data/master/enchant_event.h"
+#include "data/master/master_source.h"
+#include "platform/device/preferences.h"
+#include "platform/render/screen.h"
+#include "server/players/new_player.h"
+
+HubTest::HubTest() {
+  LoadBuiltInTexts();
+  Preferences::Reload();
+  MasterTable::Instance().Reset();
+  MasterSource::Load().InstallInto(MasterTable::Instance());
+  Util::SetServerTime(DateTime::UtcNow());
+  engine.emplace();
+  frontEnd = OpenFrontEnd(*engine, {.title = "Test", .headless = true});
+  driver.emplace(*engine, *frontEnd);
+  const Ref<Scene> scene = Scenes::LoadNow("PreLoader");
+  DestroyNow(scene->Find<GameStarter>());
+  if (const Handle<TitleScene> title = scene->Find<TitleScene>()) DestroyNow(title->GetNode());
+  hub = MainMenu::Instance;
+  manager = GameManager::Instance();
+
+  user->objectId = "me";
+  user->backendUserObjectId = offline.login;
+  SetUpNewPlayer(*user, ParseJson(File::Read(Paths::SourceDir() + "/content/server/new_player.json")).AsMap());
+  user->Nickname = "Tester";
+  user->InitLocalData();
+  user->LoadNotiData();
+  manager->user_deprecated = user;
+
+  const Handle<WorldMap> map = WorldMap::Instance;
+  if (map) map->Init(user, hub);
+  TutorialSystem::Instance->Init(user, hub);
+  hub->Init(user);
+  hub->RequestBaseWorld();
+  hub->OnEnterGame();
+  if (map) {
+    map->ShowContents();
+    map->Apply(user, MasterTable::Instance());
+    map->UpdateGameModTokens();
+  }
+  hub->ready = true;
+  engine->StepFor(1.5f);
+  TakeNotYetRequests();
+}
+
+HubTest::~HubTest() {
+  driver.reset();
+  frontEnd.reset();
+  engine.reset();
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message << "\n" << entry.stackTrace;
+  MasterTable::Instance().Reset();
+  Localization::Clear();
+  Util::ResetServerClock();
+  Screen::SetSize(540, 960);
+}
+
+Handle<ScenePopupController> HubTest::OpenScreen(const std::string& name, bool ownClose) {
+  const auto screen = Scenes::LoadText("<Scene name='" + name + "'><UIRoot component='ScenePopupController'/></Scene>")
+                          ->Find<ScenePopupController>();
+  screen->customClose = ownClose;
+  screen->Open(hub);
+  return screen;
+}
+
+void HubTest::Shot(const std::string& name) {
+  const char* folder = std::getenv("VORENDAL_SHOTS");
+  if (!folder) return;
+  File::MakeFolder(folder);
+  for (const auto& [width, height] : {std::pair{768, 1024}, {1080, 2340}, {540, 960}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    driver->Shot(Format("{0}/{1}-{2}.png", folder, name, width));
+  }
+}
+
+ServerDateTime HubTest::InHours(double hours) {
+  return ServerDateTime::FromServerTime(Util::GetServerTime().AddHours(hours));
+}
+
+Ref<EnchantEvent> HubTest::AddEvent(const Dict& fields, double hoursLeft) {
+  const Ref<EnchantEvent> event = Util::RecordFrom<EnchantEvent>(fields);
+  event->Enabled = true;
+  event->DayOfWeek = -1;
+  event->BeginDate = InHours(-1);
+  event->EndDate = InHours(hoursLeft);
+  MasterTable::Instance().EnchantEvent.Add(event);
+  return event;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/hub/game_manager.h"
+#include "app/hub/main_menu.h"
+#include "data/player/player_fixture.h"
+#include "platform/device/app_folders.h"
+#include "platform/driver/driver.h"
+#include "ui/framework/screen.h"
+
+// The real start scene without its title, entered by a new player. Cloud calls wait in `offline.calls`.
+class HubTest : public testing::Test {
+ protected:
+  HubTest();
+  ~HubTest() override;
+
+  Handle<ScenePopupController> OpenScreen(const std::string& name, bool ownClose = true);  // an empty one
+  void Shot(const std::string& name);
+  static ServerDateTime InHours(double hours);
+  Ref<EnchantEvent> AddEvent(const Dict& fields, double hoursLeft);
+
+  AppFolders::Temporary install;
+  Log::Capture log;
+  TestPlayerHost offline;
+  std::optional<Engine> engine;
+  std::unique_ptr<FrontEnd> frontEnd;
+  std::optional<Driver> driver;
+  Handle<MainMenu> hub;
+  Handle<GameManager> manager;
+  Ref<UserInfo> user = New<UserInfo>();
+};

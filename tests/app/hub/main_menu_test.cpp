@@ -1,0 +1,169 @@
+#include "app/hub/hub_fixture.h"
+#include "app/hub/top_bar.h"
+#include "data/master/master_records.h"
+#include "platform/render/camera.h"
+#include "ui/framework/boxes/noti_popup_view.h"
+#include "ui/framework/boxes/wait_boxes.h"
+#include "ui/framework/gestures/draggable_target.h"
+#include "ui/framework/parts/screen_fit.h"
+
+TEST_F(HubTest, TheTopBarFollowsThePlayerAndCountsStamina) {
+  user->Gold = 12480;
+  user->Stamina = 38;
+  const int period = MasterTable::Const()->StaminaRechargeTime = 300;
+  user->LastStaminaSpent = Util::GetServerTime().AddSeconds(-period - 9.1);
+  hub->Send(EPopupMsg::NewUserInfoReceived);
+  EXPECT_EQ(hub->topbar->main->staminaTimer->GetText(), "4:50");
+  engine->Step();
+  driver->Expect("goldPill", "12,480");
+  driver->Expect("staminaPill", "39 / ");
+  Shot("hub");
+
+  hub->Send(EPopupMsg::TopBarExtra, {true, List<std::string>{"SuperGem", "Nothing", "Gold"}});
+  engine->StepFor(0.6f);
+  EXPECT_EQ(hub->topbar->extraGrid->ArrangedChildren().Select([](auto slot) { return slot->Name(); }),
+            (List<std::string>{"SuperGem", "Gold"}));
+  EXPECT_FALSE(driver->IsVisible("goldPill"));
+  Shot("hub-extra");
+  hub->Send(EPopupMsg::TopBarExtra, {false});
+  engine->StepFor(0.6f);
+  EXPECT_TRUE(driver->IsVisible("goldPill"));
+  EXPECT_FALSE(hub->topbar->extraWidget->IsActive());
+}
+
+TEST_F(HubTest, TheFrameAndTheBackKeyFollowTheOpenScreens) {
+  OpenScreen("Bag", false);
+  EXPECT_TRUE(hub->backBtn->IsActive());
+  EXPECT_FALSE(hub->shopUI->IsActive() || hub->worldMapDragger->IsEnabled());
+
+  hub->WaitBoxOn();
+  hub->WaitBoxOn();
+  driver->Back();
+  EXPECT_EQ(hub->GetPopupCount(), 2);
+  hub->WaitBoxOff();
+  driver->Tap("backBtn");
+  EXPECT_EQ(hub->GetPopupCount(), 0);
+  EXPECT_TRUE(hub->shopUI->IsActive() && hub->worldMapDragger->IsEnabled() && !hub->backBtn->IsActive());
+
+  driver->Back();
+  engine->StepFor(0.5f);
+  EXPECT_TRUE(hub->CheckTopPopupName("YesNoPopupBox"));
+  driver->Back();
+  engine->StepFor(0.5f);
+  EXPECT_TRUE(hub->CheckTopPopupName("PreLoader"));
+  EXPECT_FALSE(engine->IsQuitting());
+
+  driver->Tap("shop");
+  EXPECT_EQ(TakeNotYetRequests().Count(), 1);
+  EXPECT_TRUE(hub->toast->IsActive());
+}
+
+TEST_F(HubTest, AClosingScreenHandsTheWorldBack) {
+  while (hub->camHolderPos.Count() < 7) hub->camHolderPos.Add(Node::Create("holder"));
+  const auto holder = [&] { return CamPos(hub->camHolderPos.IndexOf(hub->worldCam->GetNode()->Parent())); };
+  const auto lower = OpenScreen("Lower");
+  const Ref<ScenePopupController> upper = OpenScreen("Upper").Lock();
+  lower->Request(New<CameraRequest>(CamPos::Gacha));
+  lower->Request(New<CameraBlurRequest>(true, 0.4f));
+  lower->Request(New<HighlightCameraRequest>(true, "WorldMapHighlight"));
+  upper->Request(New<CameraRequest>(CamPos::Top));
+  upper->Request(New<CameraRequest>(CamPos::Mastery));
+  upper->Request(New<CameraBlurRequest>(true, 0.2f));
+  upper->Request(New<HighlightCameraRequest>(true, "Gacha", 5));
+  EXPECT_EQ(holder(), CamPos::Mastery);
+
+  upper->Close();
+  EXPECT_EQ(holder(), CamPos::Gacha);
+  EXPECT_EQ(hub->worldCamBlur->targetBrightness, 0.4f);
+  EXPECT_EQ(hub->highlightCam->layerMask, Layers::Mask({"WorldMapHighlight"}));
+
+  // A word from a closed screen must not mask what the open ones asked for.
+  upper->Request(New<CameraBlurRequest>(false));
+  const auto later = OpenScreen("Later");
+  later->Request(New<CameraBlurRequest>(true));
+  later->Close();
+  EXPECT_TRUE(hub->worldCamBlur->isOn);
+
+  EXPECT_THROW(lower->Request(New<RequestData>(EStackingRequest::ShowHomeMenu)), ArgumentError);
+  lower->Close();
+  EXPECT_EQ(holder(), CamPos::Default);
+  EXPECT_FALSE(hub->worldCamBlur->isOn);
+  EXPECT_EQ(hub->highlightCam->layerMask, 0u);
+}
+
+TEST_F(HubTest, ImmersionNestsAndABattleHidesTheFrame) {
+  for (const EPopupMsg msg : {EPopupMsg::EmersiveOn, EPopupMsg::EmersiveOn, EPopupMsg::EmersiveOff}) hub->Send(msg);
+  engine->StepFor(0.2f);
+  EXPECT_EQ(hub->emersiveMoveTop->LocalPosition().y, 150);
+  hub->Send(EPopupMsg::EmersiveOff);
+  engine->StepFor(0.2f);
+  EXPECT_EQ(hub->emersiveMoveTop->LocalPosition().y, 0);
+
+  const auto battle = OpenScreen("Battle2");
+  EXPECT_FALSE(hub->ui->IsActive());
+  hub->Send(EPopupMsg::FFMode, {true, 1.2f});
+  Input::InjectPointer({270, 480}, true);
+  engine->StepFrames(2);
+  EXPECT_FLOAT_EQ(FrameClock::Scale(), 3.6f);
+  Input::InjectPointer({270, 480}, false);
+  engine->StepFrames(2);
+  EXPECT_FLOAT_EQ(FrameClock::Scale(), 1.2f);
+  hub->Send(EPopupMsg::FFMode, {false});
+  EXPECT_EQ(FrameClock::Scale(), 1);
+
+  user->Cash = 777;
+  battle->Close();
+  engine->Step();
+  driver->Expect("cashPill", "777");
+}
+
+TEST_F(HubTest, ABadParameterEndsOnlyItsOwnMessage) {
+  hub->Send(EPopupMsg::ShakeCamera);
+  hub->Send(EPopupMsg::UpdateHomeBtnNoti, {"yes"});
+  EXPECT_EQ(std::exchange(log.entries, {}).Count(), 2);
+  hub->Send(EPopupMsg::ActivateWorldMapNPCFunc, {"ShowPopup:Nowhere"});
+  hub->Send(EPopupMsg::UpdateHomeBtnNoti, {true});
+  EXPECT_TRUE(hub->homeBtnNoti->IsActive());
+}
+
+TEST_F(HubTest, EventsBringTheirMarksTimersAndButtons) {
+  const auto festival = AddEvent({{"Atb", "Gacha"}}, 12.5);
+  AddEvent({{"Action", "ShowGacha"}, {"Param", Dict{{"ShowTimerRemainHours", 24}}}}, 30);
+  AddEvent({{"Action", "CardCollectEvent"}, {"Param", Dict{{"CardIDs", List<int>{0}}, {"Rewards", List<int>{1}}}}}, 50);
+  user->FirstPurchaseRewardState = 1;
+  engine->StepFor(1.1f);
+  hub->Send(EPopupMsg::NewUserInfoReceived);
+  EXPECT_TRUE(hub->legendFest->IsActive() && hub->pickupGachaNoti->IsActive());
+  EXPECT_FALSE(hub->legendFestTimer->IsActive() || hub->pickupGachaTimer->IsActive());
+  EXPECT_TRUE(hub->cardCollectEventBtnNoti->IsActiveInScene() && hub->firstPurchaseRewardNoti->IsActiveInScene());
+
+  festival->EndDate = InHours(11.9);
+  engine->StepFor(1.1f);
+  EXPECT_TRUE(hub->legendFestTimer->IsActive());
+  Shot("hub-events");
+  OpenScreen("GachaMenu");
+  hub->ClosePopupsByName("GachaMenu");
+  engine->StepFor(1.1f);
+  EXPECT_FALSE(hub->pickupGachaNoti->IsActive());
+}
+
+TEST_F(HubTest, TheStaminaPostIsAskedAboutOnceInFiveMinutes) {
+  offline.calls.Clear();
+  user->StaminaPostId = "post";
+  user->Stamina = 0;
+  user->LastStaminaSpent = Util::GetServerTime();
+  hub->UpdateNewFeedNoti();
+  hub->UpdateNewFeedNoti();
+  ASSERT_EQ(offline.calls.Count(), 1);
+  offline.calls[0].finish({.reply = {{"Max", 30}, {"Cur", "30"}}});
+  EXPECT_TRUE(hub->newsFeedNoti->IsActive());
+}
+
+TEST_F(HubTest, ThePauseMenuLeavesQuittingToItsOpener) {
+  ClientUtil::LoadScene("ExitOptionPopup", {}, hub);
+  engine->StepFor(0.5f);
+  Shot("pause");
+  driver->Tap("quit");
+  EXPECT_EQ(ScenePopupController::lastMsg, EPopupMsg::OnQuit);
+  EXPECT_TRUE(hub->CheckTopPopupName("ExitOptionPopup"));
+}
