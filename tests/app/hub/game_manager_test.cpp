@@ -19,7 +19,8 @@ TEST_F(HubTest, ASwitchLendsItsWindowToItsEvents) {
   const auto row = AddEvent({{"Action", "Switched"}, {"SetID", 7}}, -0.5);
   AddEvent({{"Action", "Running"}}, 2);
   const auto makeSwitch = [](double start, double param) {
-    return Dict{{"Activated", true}, {"SetID", 7}, {"Param", param}, {"StartDate", InHours(start)}, {"EndDate", InHours(9)}};
+    return Dict{
+        {"Activated", true}, {"SetID", 7}, {"Param", param}, {"StartDate", InHours(start)}, {"EndDate", InHours(9)}};
   };
   manager->ApplyAdminData({{"AdminEvent", List<Value>{makeSwitch(-1, 2.5), makeSwitch(1, 4)}}});
   manager->ApplyAdminData({{"NoticeInGame", List<Value>()}});
@@ -36,8 +37,9 @@ TEST_F(HubTest, NoticesKeepToLevelsLimitsAndThePlayersWish) {
     return Dict{{"objectId", id},           {"Activated", true},        {"NoticeType", "fullscreen"},
                 {"StartDate", InHours(-1)}, {"EndDate", InHours(1000)}, {field, value}};
   };
-  manager->ApplyAdminData({{"NoticeInGame", List<Value>{notice("veteran", "ReqMinLevel", 10), notice("once", "MaxAppearCnt", 1),
-                                                        notice("hidden", "MaxAppearCnt", 0)}}});
+  manager->ApplyAdminData(
+      {{"NoticeInGame", List<Value>{notice("veteran", "ReqMinLevel", 10), notice("once", "MaxAppearCnt", 1),
+                                    notice("hidden", "MaxAppearCnt", 0)}}});
   Preferences::SetString("NotiShowInfos", "{damaged");
   Preferences::SetString("DoNotShowNotice_Today", Format("hidden|{0},gone|1", DateTime::Now().AddHours(23).ticks));
   const auto nextDay = [] { Util::SetServerTime(Util::GetServerTime().AddDays(1)); };
@@ -64,26 +66,34 @@ TEST_F(HubTest, ResettingLocalDataKeepsWhatBelongsToTheDevice) {
   manager->DeleteLocalData();
   EXPECT_EQ(Preferences::GetInt("PUSH_MESSAGE_GUILD", 1), 0);
   EXPECT_EQ(Preferences::GetString("Language"), "English");
-  for (const char* key : {"GameUserObjID", "LastEmailKey", "PUSH_MESSAGE"}) EXPECT_FALSE(Preferences::HasKey(key)) << key;
+  for (const char* key : {"GameUserObjID", "LastEmailKey", "PUSH_MESSAGE"})
+    EXPECT_FALSE(Preferences::HasKey(key)) << key;
 }
 
 TEST_F(HubTest, RaidsAreCachedOnceAndRanked) {
   RaidCache& raids = RaidCache::Instance();
-  raids.ApplyRaidInfo(ParseJson(R"({"RaidList": [{"objectId": "a"}], "GlobalRaidList": [{"objectId": "a"}, {"objectId": "b"}],
-      "RaidClearInfo": {"UserObjectID": "other", "RaidClearHistory": {"1": [1]}}})").AsMap(), user);
+  raids.ApplyRaidInfo(
+      ParseJson(R"({"RaidList": [{"objectId": "a"}], "GlobalRaidList": [{"objectId": "a"}, {"objectId": "b"}],
+      "RaidClearInfo": {"UserObjectID": "other", "RaidClearHistory": {"1": [1]}}})")
+          .AsMap(),
+      user);
   EXPECT_EQ(raids.globalRaidDetailInfos.Keys(), Ids{"b"});
   EXPECT_TRUE(user->RaidClearHistory.Empty());
 
-  raids.ApplyRaidDetailInfo("a", ParseJson(R"({"RaidRecords": [{"GameUserObjectID": "slow", "AccDamage": 5, "PlayCount": 3},
+  raids.ApplyRaidDetailInfo("a",
+                            ParseJson(R"({"RaidRecords": [{"GameUserObjectID": "slow", "AccDamage": 5, "PlayCount": 3},
       {"GameUserObjectID": "top", "AccDamage": 9, "PlayCount": 9}],
-      "MyRecord": {"GameUserObjectID": "me", "AccDamage": 5, "PlayCount": 2}})").AsMap());
+      "MyRecord": {"GameUserObjectID": "me", "AccDamage": 5, "PlayCount": 2}})")
+                                .AsMap());
   for (const auto& [player, rank] : {std::pair{"top", 1}, {"me", 2}, {"slow", 3}, {"nobody", -1}}) {
     EXPECT_EQ(raids.GetRaidRank("a", player), rank) << player;
   }
 }
 
 TEST_F(HubTest, ProposedPlayersAreStrangersAndListedOnce) {
-  const auto player = [](const char* id) { return Dict{{"objectId", id}, {"RepresentCard", Dict{{"MasterCardID", 3}}}}; };
+  const auto player = [](const char* id) {
+    return Dict{{"objectId", id}, {"RepresentCard", Dict{{"MasterCardID", 3}}}};
+  };
   const auto fetch = offline.calls.Find([](const auto& call) { return call.function == "FetchMyFriends"; });
   fetch.finish({.reply = {{"FriendList", List<Value>{player("friend")}}}});
 

@@ -1,14 +1,13 @@
 #include "app/hub/hub_fixture.h"
 
 #include "app/startup/application.h"
-#include "app/startup/game_starter.h"
-#include "app/startup/title_scene.h"
 #include "app/tutorial/tutorial_system.h"
 #include "app/world_map/world_map.h"
 #include "data/master/enchant_event.h"
 #include "data/master/master_source.h"
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
+#include "platform/scene/resources.h"
 #include "server/players/new_player.h"
 
 HubTest::HubTest() {
@@ -20,9 +19,8 @@ HubTest::HubTest() {
   engine.emplace();
   frontEnd = OpenFrontEnd(*engine, {.title = "Test", .headless = true});
   driver.emplace(*engine, *frontEnd);
-  const Ref<Scene> scene = Scenes::LoadNow("PreLoader");
-  DestroyNow(scene->Find<GameStarter>());
-  if (const Handle<TitleScene> title = scene->Find<TitleScene>()) DestroyNow(title->GetNode());
+  const std::string startScene = Resources::ReadFile("scenes/hub/PreLoader.xml").value();
+  Scenes::LoadText(Text::Replace(startScene, R"(<Use template="Startup/Title"/>)", ""));
   hub = MainMenu::Instance;
   manager = GameManager::Instance();
 
@@ -35,16 +33,14 @@ HubTest::HubTest() {
   manager->user_deprecated = user;
 
   const Handle<WorldMap> map = WorldMap::Instance;
-  if (map) map->Init(user, hub);
+  map->Init(user, hub);
   TutorialSystem::Instance->Init(user, hub);
   hub->Init(user);
   hub->RequestBaseWorld();
   hub->OnEnterGame();
-  if (map) {
-    map->ShowContents();
-    map->Apply(user, MasterTable::Instance());
-    map->UpdateGameModTokens();
-  }
+  map->ShowContents();
+  map->Apply(user, MasterTable::Instance());
+  map->UpdateGameModTokens();
   hub->ready = true;
   engine->StepFor(1.5f);
   TakeNotYetRequests();

@@ -38,6 +38,7 @@ void MainMenu::OnCreate() {
   worldMapDragger->SetEnabled(false);
   backBtnUILayer->SetActive(false);
   socialBtns->SetAlpha(0);
+  LinkWorldMap();
 }
 
 void MainMenu::OnDestroy() {
@@ -57,7 +58,6 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
     menu->Init(user, this);
   }
   UpdateBackBtn();
-  LinkWorldMap();
   if (const auto music = GetInChildren<UISkinBGM>(Search::WithInactive)) {
     music->SetMainMenuBGMCallback(BindWeak(&MainMenu::SetLobbyBGM));
   }
@@ -77,8 +77,7 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
 }
 
 void MainMenu::LinkWorldMap() {
-  if (!WorldMap::Instance) return;
-  WorldMap::Instance->hubLink = {
+  GetInChildren<WorldMap>(Search::WithInactive)->hubLink = {
       .isBusy = [] { return TutorialSystem::IsAnyShowing() || Instance->GetPopupCount() > 0; },
       .showBackButton = BindWeak([this](bool show) { backBtn->SetActive(show); }),
       .playHardMusic = BindWeak([this](bool hard) {
