@@ -98,7 +98,6 @@ void BattleSettingViewer::Apply(const Ref<BattleSeed>& battleSeed) {
 void BattleSettingViewer::UpdateUI(const std::string& overrideName) {
   textName->SetText(overrideName.empty() ? bs->GetDeckName() : overrideName);
   settingNumber->SetText(ToText(battleSettingIndex + 1));
-  input->SetInteractable(!seed);
   runePanel->Apply(user, bs->RuneSetting);
   ShowGuildSkills();
   ShowCards();
@@ -155,8 +154,11 @@ void BattleSettingViewer::OnCardReleased() {
 void BattleSettingViewer::OnNameEdit() {
   if (seed) return;
   input->SetText(bs->CardDeckName, false);
+  input->SetActive(true);
   input->SetFocused(true);
 }
+
+void BattleSettingViewer::OnNameEditEnd() { input->SetActive(false); }
 
 void BattleSettingViewer::OnNameSubmit(const std::string& text) {
   if (text == bs->CardDeckName) return;

@@ -85,6 +85,7 @@ class BattleSettingViewer : public Component {
   void OnCardPressed(const Handle<UIListItemCardViewer>& row);
   void OnCardReleased();
   void OnNameEdit();
+  void OnNameEditEnd();
   void OnNameSubmit(const std::string& text);
   void ShowAllGuildSkills();
   void HideAllGuildSkills();

@@ -91,6 +91,7 @@ void CardExpRewardBar::BringForward(int cardID, float angle) {
   view->Get<Widget>()->depth = batch_.Count();
   view->StartFlip(true, 0, 0.1f);
   Tween::Move(view, {}, 0.25f).Eased(Ease::OutQuad);
+  Tween::Scale(view, 1, 0.25f);
   // So that the cards do not bob in step.
   if (const auto bob = holder->Get<PositionTweener>())
     bob->duration *= 0.95f + 0.1f * static_cast<float>(Util::RandomUnit());
@@ -103,6 +104,7 @@ void CardExpRewardBar::ReturnBatch() {
     view->Get<Widget>()->depth = startingCards.IndexOf(id);
     view->StartFlip(false, 0, 0.1f);
     Tween::Move(view, StackPlace(startingCards.IndexOf(id)), 0.15f).Eased(Ease::OutQuad);
+    Tween::Scale(view, 1, 0.15f);
   }
   ClientUtil::ClearChildObjects(std::exchange(slots_, {}));
 }

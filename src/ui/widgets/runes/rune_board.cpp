@@ -52,7 +52,7 @@ void RuneInfoBox::Apply(const Ref<RuneInfo>& rune, const Ref<BattleUser>& user, 
   const Ref<MasterRune> master = rune->GetMasterRune();
   runeRuneName->SetText(master->GetName());
   runeRuneName->color = GetTierColor(master->Tier);
-  runeRuneDesc->SetText(master->GetDesc(user, comfortRatio));
+  runeRuneDesc->SetText(user ? master->GetDesc(user, comfortRatio) : master->GetDesc());
 }
 
 void RuneInfoBox::Apply(const Ref<MasterRuneCombination>& combination, const Ref<BattleUser>& user,
@@ -60,7 +60,7 @@ void RuneInfoBox::Apply(const Ref<MasterRuneCombination>& combination, const Ref
   if (!combination) return Init();
   runeRuneName->SetText(combination->GetName());
   runeRuneName->color = combination->Enabled ? GetTierColor(combination->Tier) : ViewColor::kGrey;
-  runeRuneDesc->SetText(combination->GetDesc(user, comfortRatio));
+  runeRuneDesc->SetText(user ? combination->GetDesc(user, comfortRatio) : combination->GetDesc());
 }
 
 void RuneInfoBox::AppendCount(int count) { runeRuneName->SetText(runeRuneName->GetText() + Format("({0})", count)); }

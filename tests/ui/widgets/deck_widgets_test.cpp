@@ -1,0 +1,217 @@
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "core/util.h"
+#include "data/master/master_records.h"
+#include "data/player/user_info.h"
+#include "dev/campaign_trial.h"
+#include "platform/device/preferences.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/screen_fixture.h"
+#include "ui/widgets/cards/skill_box.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/decks/battle_setting_viewer.h"
+#include "ui/widgets/decks/deck_pictures.h"
+#include "ui/widgets/decks/user_stat_viewer.h"
+#include "ui/widgets/equipment/equip_stat_viewer.h"
+#include "ui/widgets/equipment/user_equip_viewer.h"
+#include "ui/widgets/optional_widgets.h"
+#include "ui/widgets/runes/rune_board.h"
+
+namespace {
+
+class DeckWidgets : public ScreenTest {
+ protected:
+  Ref<BattleSetting> Deck() const { return user->BattleSetting[0]; }
+
+  Ref<EquipmentInfo> Own(int masterID) {
+    const auto item = New<EquipmentInfo>();
+    item->objectId = Format("piece{0}", user->allEquipItems.Count());
+    item->MasterID = masterID;
+    item->Level = 3;
+    user->allEquipItems.Add(item);
+    return item;
+  }
+
+  void MountThreeRunes() {
+    Deck()->RuneSetting.Clear();
+    for (int masterID = 0; masterID < 3; ++masterID) {
+      const auto rune = New<RuneInfo>();
+      rune->objectId = Format("rune{0}", masterID);
+      rune->MasterID = masterID;
+      user->allRunes.Add(rune);
+      Deck()->RuneSetting.Add(rune->objectId);
+    }
+  }
+
+  void MakeDecks(int count) {
+    while (user->BattleSetting.Count() < count) user->BattleSetting.Add(Util::DeepCopy(Deck()));
+  }
+};
+
+TEST_F(DeckWidgets, CarouselStepsAndReportsAndMendsAStaleIndex) {
+  MakeDecks(3);
+  const auto selector = Show<BattleSettingSelector>(R"(<Use template="Decks/Selector"/>)");
+  Preferences::SetInt("SOME_MODE", 7);
+  selector->Apply(user, hub, "SOME_MODE");
+  Settle();
+  EXPECT_EQ(selector->GetSelectedIndex(), 0);
+  EXPECT_EQ(selector->arrowPrev->GetAlpha(), 0);
+  driver->Tap("arrowNext");
+  Settle();
+  EXPECT_EQ(selector->GetSelectedIndex(), 1);
+  EXPECT_TRUE(selector->IsChanged());
+  EXPECT_TRUE(hub->heard.Last().starts_with("BattleSettingSelected"));
+  selector->SelectImmediately(2);
+  Settle();
+  EXPECT_EQ(selector->GetSelectedIndex(), 2);
+  EXPECT_EQ(selector->arrowNext->GetAlpha(), 0);
+}
+
+TEST_F(DeckWidgets, EvenedOutCardsAreACopyOfThePlayers) {
+  const int attack = user->allCards[0]->attack();
+  const auto selector = Show<BattleSettingSelector>(R"(<Use template="Decks/Selector"/>)");
+  selector->Apply(user, hub, 0, CardInfo::StatReviseType::Standard);
+  EXPECT_GT(selector->GetUser()->allCards[0]->attack(), attack);
+  EXPECT_EQ(user->allCards[0]->attack(), attack);
+}
+
+TEST_F(DeckWidgets, BigSelectorShowsTheWholeDeck) {
+  for (int slot = 0; slot < 6; ++slot) Deck()->EquippedItems[slot] = Own(slot)->objectId;
+  MountThreeRunes();
+  MakeDecks(2);
+  user->ComfortLevel = 2;
+  user->BattleSetting[1]->CardDeckName = "WWWWWWWWWW WWWWWWWWW";
+  const auto big = Show<BattleSettingBigSelector>(R"(<Use template="Decks/BigSelector"/>)");
+  int chosen = -1;
+  big->Open(user, hub, [&](int index) { chosen = index; }, CardInfo::StatReviseType::Normal, true, false);
+  driver->Tap("arrowNext");
+  Settle();
+  Shot("deck");
+  EXPECT_EQ(big->viewer->settingNumber->GetText(), "2");
+  EXPECT_EQ(big->viewer->cardListViewer->magicList->GetDataListCount(), 9);
+  driver->Hold("faithList/card#2", 0.2f);
+  EXPECT_TRUE(hub->heard.Any([](const std::string& line) { return line.starts_with("ShowCardInfoBox"); }));
+  driver->Tap("select");
+  EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(DeckWidgets, RenamingGoesThroughTheServer) {
+  Connect();
+  const auto viewer = Show<BattleSettingViewer>(R"(<Use template="Decks/Viewer"/>)");
+  viewer->Apply(user, 0);
+  driver->Tap("rename");
+  driver->Type("Embers");
+  viewer->input->Submit();
+  driver->WaitUntil([&] { return viewer->textName->GetText() == "Embers"; }, "the new name");
+  viewer->OnNameSubmit(std::string(21, 'x'));
+  driver->WaitUntil([&] { return !hub->toasts.Empty(); }, "the refusal");
+  EXPECT_EQ(Deck()->CardDeckName, "Embers");
+}
+
+TEST_F(DeckWidgets, BakeryTakesOnePictureAtATime) {
+  const auto bakery = Show<BattleSettingTextureBakery>(R"(<Use template="Decks/Bakery"/>)");
+  int finished = 0;
+  for (int i = 0; i < 2; ++i) bakery->Capture(user, 0, [&] { ++finished; });
+  Settle();
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(bakery->bsTex->Size(), (Vec2{556, 600}));
+}
+
+TEST_F(DeckWidgets, WarnsOnlyAboveTheAllowance) {
+  const auto view = Show<UserStatViewer>(R"(<Use template="Decks/Stats"/>)");
+  for (const auto& [cost, over] : {std::pair{42, true}, {40, false}}) {
+    const auto stat = New<TotalUserStat>();
+    stat->cost = cost;
+    stat->totalCost = 40;
+    view->Apply(stat);
+    EXPECT_EQ(view->cost->GetText(), Format("{0}/40", cost));
+    EXPECT_EQ(view->decreaseStatInfo->IsActive(), over);
+  }
+}
+
+TEST_F(DeckWidgets, EquipmentStatShowsItsChange) {
+  const auto row =
+      Show<EquipStatViewer>(R"(<Use template="Equipment/Stat" equipStatType="CombinationMultiplierFire"/>)");
+  row->Apply(1.5, 1.75, 0.009, true);
+  Settle();
+  EXPECT_EQ(row->value->text->GetText(), "1.75");
+  EXPECT_TRUE(Text::Contains(row->tooltip->desc, "[AAAAAA]x1.50 ->[-] [00DD00]x1.75[-] [FFEB04](+0.01)[-]"));
+  row->Apply(1.5, 1.504, 0, true);
+  EXPECT_FALSE(row->updownArrow->IsActive());
+}
+
+TEST_F(DeckWidgets, AThirdRingAsksWhichToReplace) {
+  for (const int slot : {5, 6}) Deck()->EquippedItems[slot] = Own(5)->objectId;
+  const auto page = Show(R"(<Widget><Use template="Equipment/Viewer"/><Node name="focus"/></Widget>)");
+  const auto viewer = page->GetInChildren<UserEquipViewer>();
+  viewer->Apply(user, Deck(), user->GetEquips(Deck()->EquippedItems), {}, true, true, false);
+  int chosen = -1;
+  viewer->FocusItem(Own(5), page->GetNode()->Find("focus"), [&](int slot) { chosen = slot; });
+  EXPECT_EQ(chosen, -1);
+  viewer->equipppedItems[6]->OnClick();
+  EXPECT_EQ(chosen, 6);
+  EXPECT_EQ(viewer->equipppedItems[5]->GetNode()->Parent(), viewer->equipRoot);
+  viewer->EndFocus();
+  EXPECT_EQ(viewer->equipppedItems[6]->GetNode()->Parent(), viewer->equipRoot);
+}
+
+TEST_F(DeckWidgets, RuneBoardExplainsTheCombinationOrElseTheRunes) {
+  MountThreeRunes();
+  const auto page = Show(R"(<Widget anchor="fill"><Plate style="backdrop"/>
+      <Use template="Runes/Board" info="true" pos="-80 420"/> <Use template="Decks/Chart" pos="180 380"/>
+      <Use template="Equipment/Compare" pos="0 -60"/> <Use template="Equipment/StatChange" pos="0 -230"/>
+      <Use template="Cards/MythPlace" pos="0 -370"/></Widget>)");
+  const auto board = page->GetInChildren<RuneBoard>();
+  board->Apply(user, Deck()->RuneSetting);
+  EXPECT_TRUE(board->extraInfo->runeCombiInfo->IsActive());
+  EXPECT_FALSE(board->extraInfo->runesInfo->IsActive());
+  board->Apply(user, {"rune0", "None", "rune2"});
+  EXPECT_TRUE(board->extraInfo->runesInfo->IsActive());
+  EXPECT_FALSE(board->combiTooltip->IsEnabled());
+
+  const auto& equipment = MasterTable::Instance().MasterEquipment;
+  page->GetInChildren<TotalCardStatViewer>()->Apply(Deck(), user);
+  page->GetInChildren<EquipComparePopup>()->Init(equipment[0], 2, equipment[6], 1);
+  page->GetInChildren<EquipStatChangeViewer>()->Apply(nullptr, equipment[0]->Abilities[0], 4);
+  page->GetInChildren<EquipStatChangeViewer>()->Show();
+  Settle();
+  Shot("runes");
+}
+
+TEST_F(DeckWidgets, SkillBoxesShowWhatIsLearntAndWhatItTakes) {
+  const auto page =
+      Show(R"(<Widget anchor="fill"><Plate style="backdrop"/><Use template="Cards/SkillViewer" pos="0 300"/>
+      <Column name="menu" gap="6" pos="0 -170"><Use template="Cards/SkillBox" upgrade="true"/>
+      <Use template="Cards/SkillBox" upgrade="true"/><Use template="Cards/SkillBox" upgrade="true"/></Column></Widget>)");
+  const Ref<CardInfo> card = user->allCards[0];
+  card->Grade = 1;
+  const auto viewer = page->GetInChildren<SkillViewer>();
+  viewer->Apply(card);
+  EXPECT_EQ(viewer->GetAllInChildren<SkillBox>().Count(), 1);
+  viewer->Apply(CardInfo::CreateMockCardInfo(900, 50));
+  const auto boxes = page->GetNode()->Find("menu")->GetAllInChildren<SkillBox>();
+  for (int i = 0; i < boxes.Count(); ++i) boxes[i]->Apply(card, i, false, false);
+  Settle();
+  Shot("skills");
+  EXPECT_TRUE(boxes[0]->upgradeBtn->IsActive());
+  EXPECT_FALSE(boxes[2]->upgradeBtn->IsActive());
+  EXPECT_TRUE(boxes[2]->skillIcon->gray);
+  EXPECT_EQ(boxes[2]->reqGradeToUnlock->GetAllInChildren<Sprite>().Count(), 4);
+}
+
+TEST_F(DeckWidgets, ReadingSkillsInABattleLeavesItUnchanged) {
+  const Ref<GameMaster> battle = StartDungeon(user, *MasterTable::Instance().MasterOutpostDungeon[0], 7);
+  const auto box = Show<SkillBox>(R"(<Use template="Cards/SkillBox"/>)");
+  const auto before = battle->battleStatus->Digest();
+  for (const int cardID : {battle->battleStatus->field[0], battle->battleStatus->hand[0]}) {
+    box->Apply(*battle, battle->GetBCB(cardID), 0, {}, 1);
+    EXPECT_TRUE(box->IsActive());
+    EXPECT_NE(box->skillDesc->GetText(), "");
+    box->Apply(*battle, battle->GetBCB(cardID), 1, {}, 1);
+    EXPECT_FALSE(box->IsActive()) << "not learnt yet";
+  }
+  EXPECT_EQ(battle->battleStatus->Digest(), before);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "battle/model/card_info.h"
+#include "data/master/master_card.h"
+#include "data/player/user_info.h"
+#include "ui/screen_fixture.h"
+#include "ui/widgets/boxes/ad_boxes.h"
+#include "ui/widgets/boxes/talk_balloon.h"
+#include "ui/widgets/cards/card_illustration.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/optional_widgets.h"
+#include "ui/widgets/results/card_exp_reward_bar.h"
+#include "ui/widgets/results/user_level_up.h"
+
+namespace {
+
+using ResultWidgets = ScreenTest;
+
+TEST_F(ResultWidgets, ExperienceBarWaitsForTheLevelUpToBeRead) {
+  const auto bar = Show<UserNameExpBar>(R"(<Use template="Results/UserExpBar" pos="0 400"/>)");
+  bar->Init(user, hub);
+  const int64_t firstLevel = user->GetMaxExp();
+  user->Level = 2;
+  const int64_t secondLevel = user->GetMaxExp();
+  user->Level = 3;
+  user->CurrentExp = 4;
+  const RoutineHandle gain = bar->StartRoutine(bar->ShowUserExpGauge(user));
+  driver->WaitFor("UserLevelUpPopup/close");
+  EXPECT_EQ(bar->expUp->GetText(), Format("+{0}", firstLevel + secondLevel + 4));
+  Top()->ReqClose();
+  engine->StepFor(3);
+  Shot("level-up");
+  EXPECT_TRUE(gain.IsRunning());
+  driver->Tap("close");
+  engine->StepFor(1);
+  EXPECT_FALSE(gain.IsRunning());
+}
+
+TEST_F(ResultWidgets, LevelledCardsComeForwardSixAtATime) {
+  const auto bar = Show<CardExpRewardBar>(R"(<Use template="Results/CardExpBar"/>)");
+  const auto deck = user->BattleSetting[0]->CardList;
+  bar->InitCards(deck.Select([&](int id) { return user->GetCardInfo(id); }), 0, "");
+  bar->ShowBonus({40, 1200});
+  bar->StartRoutine(bar->FeedExp(12345, deck.Where([&](int id) { return deck.IndexOf(id) % 3 == 0; })));
+  engine->StepFor(3);
+  Shot("card-exp");
+  EXPECT_EQ(bar->highlightRoot->GetAllInChildren<CardViewerSimple>().Count(), 6);
+  EXPECT_EQ(bar->nextCardCount->GetText(), "3");
+  driver->Tap("nextCardRoot");
+  engine->StepFor(2);
+  EXPECT_EQ(bar->highlightRoot->GetAllInChildren<CardViewerSimple>().Count(), 3);
+  EXPECT_FALSE(bar->nextCardRoot->IsActive());
+}
+
+TEST_F(ResultWidgets, BalloonsFitTheirTextAndKeepTheirOwnTime) {
+  const auto balloons = Show(R"(<Widget anchor="fill"><Plate style="backdrop"/><Use template="Boxes/Talk" pos="0 250"/>
+      <Use template="Boxes/Talk" pos="0 100"/><Use template="Boxes/TalkMini"/><Use template="Boxes/Shout" pos="0 -200"/>
+      </Widget>)")
+                            ->GetAllInChildren<TalkBalloon>(Search::WithInactive);
+  balloons[0]->Show("I", 0, false);
+  EXPECT_EQ(balloons[0]->balloon->Size(), (Vec2{70, 70}));
+  balloons[0]->Show("The road to the beacon is long, and the goblins have eaten all of the signposts.", 5, false);
+  EXPECT_LE(balloons[0]->balloon->Width(), 400);
+  balloons[1]->Show("<!>", 5, false);
+  EXPECT_EQ(balloons[1]->emotion->SpriteName(), "story_emoticon05");
+  balloons[2]->Show("Over here!", 5, 100, 0, 1, "bottom-right", false);
+  balloons[3]->Show("Who dares to wake me?", 5, false);
+  engine->StepFor(3);
+  Shot("balloons");
+  EXPECT_TRUE(balloons[0]->IsActive());
+
+  // Two seconds of typing, then 2.2 of reading.
+  balloons[0]->Show(std::string(60, 'i'), 0, false);
+  engine->StepFor(4.1f);
+  EXPECT_TRUE(balloons[0]->IsActive());
+  engine->StepFor(0.3f);
+  EXPECT_FALSE(balloons[0]->IsActive());
+}
+
+TEST_F(ResultWidgets, AdAndPurchaseBoxesAnswer) {
+  bool accepted = false;
+  Open<AdSuggestPopup>("AdSuggestPopup", [&](auto box) { box->Apply("Watch?", [&] { accepted = true; }, {}); });
+  driver->Tap("yes");
+  EXPECT_TRUE(accepted);
+  Settle();
+  const auto bought =
+      Open<BuySuccessPopup>("BuySuccessPopup", [](auto box) { box->SetData("Thanks!", {}, {}, "Cash3"); });
+  EXPECT_EQ(bought->itemImg->GetTexture(), Texture::Load("Cash"));
+  Shot("bought");
+}
+
+TEST_F(ResultWidgets, IllustrationComesOutOfTheDark) {
+  const auto view = Show<CardIllustration>(R"(<Use template="Cards/Illustration"/>)");
+  const Ref<MasterCard> card = user->allCards[0]->GetMasterCard();
+  card->Illustration = New<IllustrationInfo>();
+  card->Illustration->Image = "CharImg/" + card->Img;
+  card->Illustration->ImageWidth = card->Illustration->ImageHeight = 280;
+  card->Illustration->Scale = 1;
+  view->Apply(card, false, CardIllustration::ImageType::Default);
+  view->GachaReady();
+  EXPECT_EQ(view->image->color, ViewColor::kBlack);
+  view->root->SetActive(true);
+  view->FadeIn();
+  engine->StepFor(1);
+  Shot("illustration");
+  EXPECT_EQ(view->image->color, ViewColor::kWhite);
+}
+
+}  // namespace
