@@ -1,0 +1,82 @@
+#include "app/tutorial/tutorial_system.h"
+
+#include "battle/model/battle_model.h"
+#include "data/master/master_records.h"
+#include "data/master/master_table.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+class TutorialTest : public ScreenTest {
+ protected:
+  TutorialTest() { Scenes::LoadText(R"(<Scene name="Tutorial"><Use template="Tutorial/Runner"/></Scene>)"); }
+
+  Ref<TutorialStep> AddStep(int group, const std::string& tag, const std::string& textKey) {
+    const auto step = New<TutorialStep>();
+    step->Enabled = true;
+    step->GroupID = group;
+    step->Tag = tag;
+    step->Text = textKey;
+    MasterTable::Instance().TutorialStep.Add(step);
+    return step;
+  }
+  void Touch() {
+    for (const bool down : {true, false}) {
+      Input::InjectPointer({270, 100}, down);
+      engine->Step();
+    }
+  }
+  TutorialSystem& Runner() { return *TutorialSystem::Instance; }
+};
+
+TEST_F(TutorialTest, AGroupPlaysFromItsFirstStepAndEachTextWaitsForATouch) {
+  AddStep(1, "", "LINK_ACCOUNT_DESC");
+  AddStep(1, "Basics", "LINK_ACCOUNT_DESC");  // the same words: passes at once
+  AddStep(1, "", "CODE_NO")->Enabled = false;
+  AddStep(2, "Other", "CODE_NO");
+  AddStep(1, "", "CODE_YES");
+
+  Runner().StartTutorial("Basics");
+  Touch();  // too early to count
+  EXPECT_TRUE(Runner().IsShowing("Basics"));
+  EXPECT_FALSE(Runner().IsShowing("Other"));
+  engine->StepFor(0.4f);
+  EXPECT_TRUE(Runner().typeEff->IsTyping());
+  Touch();
+  engine->StepFor(0.2f);
+  EXPECT_TRUE(Runner().next->IsActiveInScene());
+  Shot("tutorial");
+
+  Runner().StartTutorial("Unknown");
+  EXPECT_EQ(TakeErrors(), List<std::string>{"Can not found TutorialStep (Tag: Unknown)"});
+  Touch();
+  Settle();
+  EXPECT_EQ(Runner().text->GetText(), "Yes");
+  Touch();
+  EXPECT_FALSE(Runner().IsShowing());
+  EXPECT_FALSE(Runner().IsShowing("Basics"));
+}
+
+TEST_F(TutorialTest, WaitsPassInRealTimeWhileTheGameStandsAndTheSpeedFollowsTheLanguage) {
+  const float designed = Runner().typeEff->charsPerSecond;
+  MasterTable::Const()->TypeWriterEffSpeed = {{"English", "1.5"}};
+  AddStep(1, "Basics", "")->Wait = 1;
+  FrameClock::SetScale(0);
+  Runner().StartTutorial("Basics");
+  EXPECT_EQ(Runner().typeEff->charsPerSecond, designed * 1.5f);
+  engine->StepFor(0.9f);
+  EXPECT_TRUE(Runner().IsShowing());
+  engine->StepFor(0.2f);
+  EXPECT_FALSE(Runner().IsShowing());
+  FrameClock::SetScale(1);
+}
+
+TEST_F(TutorialTest, BattleNewsCrossesOffWhatIsWaitedFor) {
+  Runner().waitMessages = {"NewCombination|Straight", "NewCombination|Flush", "NewCombination", "NewCombination"};
+  const auto combo = New<CardCombinationInfo>();
+  combo->Type = CardCombinationType::Straight;
+  Runner().ListenMessage(New<GameMessage>(MessageType::NewCombination)->Set("Combos", List{combo}));
+  EXPECT_EQ(Runner().waitMessages, (List<std::string>{"NewCombination|Flush", "NewCombination"}));
+}
+
+}  // namespace
