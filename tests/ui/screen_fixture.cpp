@@ -145,6 +145,9 @@ void ScreenTest::Shot(const std::string& name) {
   Screen::SetSize(1080, 2340);
   engine->StepFrames(3);
   driver->Shot(Format("{0}/{1}-tall.png", folder, name));
+  Screen::SetSize(768, 1024);
+  engine->StepFrames(3);
+  driver->Shot(Format("{0}/{1}-wide.png", folder, name));
   Screen::SetSize(540, 960);
   engine->StepFrames(3);
 }

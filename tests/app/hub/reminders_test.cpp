@@ -85,6 +85,10 @@ TEST_F(RemindersTest, ComboPackagesRemindOnceForEachChange) {
 
 TEST_F(RemindersTest, ActionPointsCountFromTheRunningPeriodAndStopWithTheRecovery) {
   MasterTable::Const()->GBPushMinimumAC = 3;
+  const auto quietMinutes = New<GuildBattleConstValue>();
+  quietMinutes->Key = "StopRegenACBeforeEndM";
+  quietMinutes->Value = 30;
+  MasterTable::Instance().GuildBattleConstValue = {quietMinutes};
   user->GuildInfo = New<GuildInfo>();
   user->GuildInfo->MatchRecord = New<GuildBattleMatchRecord>();
   user->GuildInfo->MatchRecord->EndDate = now.AddHours(1);
@@ -93,6 +97,8 @@ TEST_F(RemindersTest, ActionPointsCountFromTheRunningPeriodAndStopWithTheRecover
                                      {"StartActionCount", 5}, {"RecoverActionCountSec", 600},
                                      {"StartDate", InHours(-250 / 3600.0).ToString()}, {"EndDate", InHours(1).ToString()}}));
   ExpectScheduled({{12, 950}});
+  quietMinutes->Value = 50;
+  ExpectScheduled({});
 
   Preferences::SetString("GuildBattleAC_-1_-1", "{}");
   ExpectScheduled({});

@@ -30,8 +30,8 @@ class TutorialTest : public ScreenTest {
 };
 
 TEST_F(TutorialTest, AGroupPlaysFromItsFirstStepAndEachTextWaitsForATouch) {
-  AddStep(1, "", "LINK_ACCOUNT_DESC");
-  AddStep(1, "Basics", "LINK_ACCOUNT_DESC");  // the same words: passes at once
+  AddStep(1, "", "LABEL_AUTH_CODE_DESC");
+  AddStep(1, "Basics", "LABEL_AUTH_CODE_DESC");  // the same words: passes at once
   AddStep(1, "", "CODE_NO")->Enabled = false;
   AddStep(2, "Other", "CODE_NO");
   AddStep(1, "", "CODE_YES");
