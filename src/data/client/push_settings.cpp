@@ -22,16 +22,14 @@ void DeleteStrayTagsOnce() {
 
 }  // namespace
 
-List<PushMessageType> PushSettings::Kinds() { return EnumValues<PushMessageType>(); }
-
-std::string PushSettings::PreferenceKey(PushMessageType kind) { return PushMessageKey(kind); }
-
 bool PushSettings::GetPushEnabled(PushMessageType kind) { return switches.GetOr(kind, true); }
 
 void PushSettings::SetPushEnabled(PushMessageType kind, bool on) { switches.Set(kind, on); }
 
 void PushSettings::InitPushMessageSettings() {
-  for (const PushMessageType kind : Kinds()) SetPushEnabled(kind, Preferences::GetInt(PreferenceKey(kind), 1) != 0);
+  for (const PushMessageType kind : EnumValues<PushMessageType>()) {
+    SetPushEnabled(kind, Preferences::GetInt(PushMessageKey(kind), 1) != 0);
+  }
   const auto& push = OutsideServices::Get().push;
   if (!push) return;
   push->SetEnabled(GetPushEnabled(PushMessageType::All));

@@ -5,9 +5,6 @@
 // The player's switches for reminders. Whoever changes one also stores its preference.
 namespace PushSettings {
 
-List<PushMessageType> Kinds();
-std::string PreferenceKey(PushMessageType kind);
-
 bool GetPushEnabled(PushMessageType kind);  // on unless switched off
 void SetPushEnabled(PushMessageType kind, bool on);
 // Reads the preferences, and tells the push service.

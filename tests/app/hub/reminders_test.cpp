@@ -16,7 +16,9 @@ struct NotingNotifier : LocalNotifier {
   void RequestPermission() override {}
   bool IsPermissionPending() const override { return false; }
   void RegisterChannel(const Channel&) override {}
-  void Schedule(const Notification& note) override { seconds.Set(note.id, (note.fireTime - DateTime::Now()).TotalSeconds()); }
+  void Schedule(const Notification& note) override {
+    seconds.Set(note.id, (note.fireTime - DateTime::Now()).TotalSeconds());
+  }
   void CancelAll() override { seconds.Clear(); }
 };
 
@@ -92,10 +94,13 @@ TEST_F(RemindersTest, ActionPointsCountFromTheRunningPeriodAndStopWithTheRecover
   user->GuildInfo = New<GuildInfo>();
   user->GuildInfo->MatchRecord = New<GuildBattleMatchRecord>();
   user->GuildInfo->MatchRecord->EndDate = now.AddHours(1);
-  Preferences::SetString("GuildBattleAC_-1_-1",
-                         ToJson(Dict{{"UsedActionCount", 3}, {"MaxActionCount", 10}, {"DiscardedActionCount", 1},
-                                     {"StartActionCount", 5}, {"RecoverActionCountSec", 600},
-                                     {"StartDate", InHours(-250 / 3600.0).ToString()}, {"EndDate", InHours(1).ToString()}}));
+  Preferences::SetString("GuildBattleAC_-1_-1", ToJson(Dict{{"UsedActionCount", 3},
+                                                            {"MaxActionCount", 10},
+                                                            {"DiscardedActionCount", 1},
+                                                            {"StartActionCount", 5},
+                                                            {"RecoverActionCountSec", 600},
+                                                            {"StartDate", InHours(-250 / 3600.0).ToString()},
+                                                            {"EndDate", InHours(1).ToString()}}));
   ExpectScheduled({{12, 950}});
   quietMinutes->Value = 50;
   ExpectScheduled({});
