@@ -1,0 +1,89 @@
+#pragma once
+
+#include "battle/view/widgets/card_viewer.h"
+#include "battle/view/widgets/monster_viewer.h"
+#include "battle/view/widgets/widget_support.h"
+#include "dev/campaign_trial.h"
+#include "ui/screen_fixture.h"
+
+// Stands for the battle screen, and notes what the widgets ask of it.
+class StandInBoard : public Component, public BattleBoard {  // [no-reflect]
+ public:
+  Ref<GameMaster> master;
+  List<Handle<MonsterViewer>> monsters;
+  List<std::string> heard;
+
+  Ref<GameMaster> Master() override { return master; }
+  List<Handle<MonsterViewer>> MonsterViews() override { return monsters; }
+  Handle<Node> MonsterRow() override { return GetNode(); }
+  Handle<Node> AddEffect(const std::string& path, const Handle<Node>& target, float, const Handle<Node>&) override {
+    heard.Add(path);
+    return Resources::Spawn(path, target);
+  }
+  void AddStringEffect(const std::string& kind, const Handle<Node>&) override { heard.Add(kind); }
+  Handle<NumEffect> AddNumEffectObj(const Handle<Node>&, int64_t value, int, bool, int) override {
+    heard.Add(Format("number {0}", value));
+    return nullptr;
+  }
+  void AddNumEffect(const Handle<Node>&, int64_t value, int, bool, int) override {
+    heard.Add(Format("heal {0}", value));
+  }
+  void ShakeCamera(float) override { heard.Add("shake"); }
+  void ShowRecovery(int64_t amount) override { heard.Add(Format("recover {0}", amount)); }
+  void SetSwapChances(int count) override { heard.Add(Format("swaps {0}", count)); }
+  bool IsInputBlocked() override { return false; }
+  void SendUserAction(const std::string& verb, int param1, int) override { heard.Add(Format("{0} {1}", verb, param1)); }
+  void CountRaidDamage(int64_t damage) override { heard.Add(Format("raid {0}", damage)); }
+  void OnEvent(const std::string& evt, int64_t, int64_t, const std::string&) override { heard.Add(evt); }
+};
+
+// A new player's battle in a dungeon of the campaign, laid out. No test may change the battle by looking at it.
+class BoardTest : public ScreenTest {
+ protected:
+  BoardTest() {
+    master = StartDungeon(MakeNewPlayer(), *MasterTable::Instance().MasterOutpostDungeon[7], 5);
+    state = master->battleStatus;
+    board = Show(R"(<Widget anchor="fill"><Picture texture="Map/dusk" anchor="fill" fit="Cover"/>
+                      <Plate fill="night" anchor="bottom-fill" height="530"/></Widget>)")
+                ->Add<StandInBoard>();
+    board->master = master;
+    const List<Ref<MonsterInfo>> monsters = state->DungeonInfo->GetCurrentStage()->Monsters;
+    for (const Ref<MonsterInfo> monster : monsters) {
+      const auto view =
+          Place<MonsterViewer>("Monster", (board->monsters.Count() - (monsters.Count() - 1) / 2.f) * 160, 125);
+      view->SetMonsterInfo(monster);
+      const Vec3 place = view->GetNode()->LocalPosition();
+      view->Initialize(board.As<BattleBoard>(), true);
+      view->GetNode()->SetLocalPosition(place);
+      board->monsters.Add(view);
+    }
+    for (const int id : state->field) {
+      const auto card = Place<CardViewer>("Card", (cards.Count() - 1) * 144, -140);
+      card->SetCib(master->GetBCB(id));
+      card->Init();
+      card->ImmidateFlip(true);
+      cards.Add(card);
+    }
+    Settle();
+    Freeze();
+  }
+  ~BoardTest() override { EXPECT_EQ(state->Digest(), digest_); }
+
+  // For a test that has set the state up by hand.
+  void Freeze() { digest_ = state->Digest(); }
+
+  template <class T>
+  Handle<T> Place(const std::string& name, float x, float y) {
+    const Handle<Node> node = Resources::Spawn("Battle/" + name, board);
+    node->SetLocalPosition({x, y, 0});
+    return node->Get<T>();
+  }
+
+  Ref<GameMaster> master;
+  Ref<BattleSnapShot> state;
+  Handle<StandInBoard> board;
+  List<Handle<CardViewer>> cards;
+
+ private:
+  decltype(state->Digest()) digest_{};
+};

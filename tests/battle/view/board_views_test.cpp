@@ -1,0 +1,106 @@
+#include "battle/view/board_fixture.h"
+#include "battle/view/widgets/card_animator.h"
+#include "battle/view/widgets/monster_skill_view.h"
+
+TEST_F(BoardTest, CardShowsItsStatsAndCombinations) {
+  const Handle<CardViewer> card = cards[0];
+  card->UpdateInfo(*master);
+  CardViewer::UpdateStat(card->attack, 1001, 1.5);
+  EXPECT_EQ(card->attack->text->GetText(), "1501");
+  CardViewer::UpdateStat(card->attack, 2000, 1, CardViewer::StatAniType::GoToBetter);
+  EXPECT_EQ(card->attack->text->GetText(), "1501");
+  Settle();
+  EXPECT_EQ(card->attack->text->GetText(), "2000");
+  EXPECT_EQ(card->GetValidAnimName("no such clip"), "stand");
+
+  card->ShowCombinationEffect(*master, CardCombinationType::Triple);
+  cards[1]->ShowCombinationEffect(*master, CardCombinationType::Flush);
+  cards[2]->ShowCombinationEffect(*master, CardCombinationType::AllElement);
+  engine->StepFor(0.15f);
+  Shot("battle-combinations");
+}
+
+TEST_F(BoardTest, CardKeepsItsFigureOnlyForTheSameImage) {
+  const std::string image = cards[0]->cib()->GetCardImageString();
+  const Handle<SpriteAnimation> figure = cards[0]->charAni;
+  cards[0]->SetCardImage(image, 1);
+  EXPECT_EQ(cards[0]->charAni, figure);
+  figure->GetNode()->SetName(image + "0");
+  cards[0]->SetCardImage(image, 1);
+  EXPECT_EQ(cards[0]->charAni->GetNode()->Name(), image);
+}
+
+TEST_F(BoardTest, LaterFlipWinsAndADeadCardFalls) {
+  cards[0]->BackFlip();
+  engine->StepFor(0.1f);
+  cards[0]->FrontFlip();
+  cards[1]->BackFlip();
+  cards[2]->Die();
+  engine->StepFor(0.15f);
+  EXPECT_TRUE(cards[0]->frontSide->IsActive());
+  engine->StepFor(1.5f);
+  EXPECT_FALSE(cards[0]->backSide->IsActive());
+  EXPECT_FALSE(cards[1]->frontSide->IsActive());
+  EXPECT_LT(cards[2]->GetNode()->LocalPosition().y, -600);
+  Shot("battle-flips");
+}
+
+TEST_F(BoardTest, EveryAttackClipHitsOnceAndLetsTheCardGo) {
+  const Handle<CardAnimator> animator = cards[0]->Get<CardAnimator>();
+  const Handle<MonsterViewer> monster = board->monsters[0];
+  const Vec3 home = cards[0]->GetNode()->WorldPosition();
+  animator->gv = board.As<BattleBoard>();
+  animator->targetMonster = monster;
+  animator->origin = home;
+  animator->hitTargetPos = monster->GetNode()->WorldPosition();
+  animator->damage = animator->attack = 10;
+  for (int clip = 1; clip <= 4; ++clip) {
+    const int64_t before = monster->currentHP;
+    board->heard.Clear();
+    animator->isDodge = clip == 2;
+    animator->crit = clip == 3;
+    animator->animating = true;
+    cards[0]->Get<ClipPlayer>()->Play(Format("Attack{0}", clip));
+    engine->StepFor(1.5f);
+    EXPECT_EQ(before - monster->currentHP, animator->isDodge ? 0 : 10);
+    EXPECT_EQ(board->heard.Contains("Miss"), animator->isDodge);
+    EXPECT_EQ(board->heard.Contains("AttackMonster"), !animator->isDodge);
+    EXPECT_FALSE(animator->animating);
+    EXPECT_LT((cards[0]->GetNode()->WorldPosition() - home).Length(), 1e-4f);
+    EXPECT_EQ(FrameClock::Scale(), 1);
+  }
+}
+
+TEST_F(BoardTest, MonsterListsItsDebuffsAndDropsTheirEffects) {
+  const Handle<MonsterViewer> view = board->monsters[0];
+  view->Monster()->debuffs = {New<MonsterDebuff>(DebuffType::Poison, 2, 1, 30),
+                              New<MonsterDebuff>(DebuffType::Stun, 9999, 2, 0),
+                              New<MonsterDebuff>(DebuffType::Poison, 2, 3, 12)};
+  view->UpdateDebuffEff();
+  view->UpdateDebuffEff();
+  EXPECT_TRUE(view->ExtraInfo->GetText().ends_with("[B956FF]Poison 42 (2)\n[-]")) << view->ExtraInfo->GetText();
+  EXPECT_EQ(board->heard, List<std::string>{"Stun"});
+  EXPECT_FALSE(view->animViewer->ani->IsEnabled());
+
+  const auto skills = Place<MonsterSkillView>("MonsterSkills", 0, 480);
+  skills->gv = board.As<BattleBoard>();
+  skills->Apply(true);
+  for (const auto monster : board->monsters) monster->GetNode()->FindDeep("scouting")->SetActive(true);
+  Settle();
+  Shot("battle-scouter");
+
+  view->Monster()->debuffs.Clear();
+  view->UpdateDebuffEff();
+  engine->StepFor(3.5f);
+  EXPECT_EQ(view->particlePivot->ChildCount(), 0);
+  EXPECT_TRUE(view->animViewer->ani->IsEnabled());
+}
+
+TEST_F(BoardTest, MonsterIsTargetedByTapAndHealsNoHigherThanItsHealth) {
+  const Handle<MonsterViewer> view = board->monsters[0];
+  driver->Tap("target");
+  EXPECT_EQ(board->heard, List<std::string>{Format("SetFirstTarget {0}", view->Monster()->ID)});
+  view->StartRoutine(view->OnDamaged(-500, 1, "damage", false, true));
+  EXPECT_EQ(view->currentHP, view->Monster()->health);
+  EXPECT_TRUE(Text::Contains(view->MakeMonsterConditionStr(), R"("GameMod":"Outpost","ModID":"7","CardAtb":"Water")"));
+}
