@@ -71,6 +71,18 @@ TEST_F(TutorialTest, WaitsPassInRealTimeWhileTheGameStandsAndTheSpeedFollowsTheL
   FrameClock::SetScale(1);
 }
 
+TEST_F(TutorialTest, AGuideLastsAsLongAsItsStepAndAWrongOneIsSkipped) {
+  for (const char* type : {"Elbow", "Touch", "Finger"}) {
+    const auto guide = New<TutorialStepGuide>();
+    guide->Type = type;
+    AddStep(1, "Basics", "")->Guide = guide;
+  }
+  Runner().StartTutorial("Basics");
+  EXPECT_EQ(TakeErrors(), List<std::string>{"Can not found GuideObject (Elbow)"});
+  EXPECT_FALSE(Runner().IsShowing());
+  EXPECT_TRUE(Runner().guideRoot->GetAllInChildren<Sprite>().Empty());
+}
+
 TEST_F(TutorialTest, BattleNewsCrossesOffWhatIsWaitedFor) {
   Runner().waitMessages = {"NewCombination|Straight", "NewCombination|Flush", "NewCombination", "NewCombination"};
   const auto combo = New<CardCombinationInfo>();
