@@ -6,6 +6,7 @@
 
 class BlurControl;
 class Camera;
+class CardStatViewer;
 class ColorTweener;
 class DraggableTarget;
 class Grayscale;
@@ -17,6 +18,7 @@ class NotiPopupView;
 class PacketWaitBox;
 class Picture;
 class Shaker;
+class SkillViewer;
 class SlidePanelMenu;
 class Sprite;
 class Tweener;
@@ -33,6 +35,7 @@ struct UserInfo;
 // Start-up calls Init, RequestBaseWorld and OnEnterGame in this order, and then sets `ready`.
 class MainMenu : public ScenePopupController {
  public:
+  static constexpr Vec3 kFirstMapPosition{0, 1100, 0};
   static inline Handle<MainMenu> Instance;
 
   // The world behind the screens
@@ -65,7 +68,7 @@ class MainMenu : public ScenePopupController {
   Handle<Node> sideButtons;
   Handle<Node> pvpBtn;
   Handle<Node> pvpArenaBtn;
-  Handle<MyHomeMenuController> myHome;  // [optional]
+  Handle<MyHomeMenuController> myHome;
 
   // Overlays
   Handle<NotiPopupView> toast;
@@ -75,6 +78,12 @@ class MainMenu : public ScenePopupController {
   Handle<WaitBox> waitBox_invisible;
   Handle<IBattleLoading> battleLoading;  // [optional]
   Ref<AudioClip> battleEntranceClip;
+
+  // The box that explains a card
+  Handle<class SkillViewer> SkillViewer;
+  Handle<CardStatViewer> StatViewer;
+  Handle<Node> LeftStatViewerRoot;
+  Handle<Node> RightStatViewerRoot;
 
   // The side menus; a scene may have any of them
   Handle<Node> leftSlidePanelRoot;

@@ -6,6 +6,7 @@
 #include "platform/scene/tween.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/decks/user_stat_viewer.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ Tween Slide(const Handle<Widget>& row, bool in) {
 }  // namespace
 
 void MainMenuTopBar::OnCreate() {
+  userStatViewer->SetActive(false);
   if (extraWidget) extraWidget->SetActive(false);
 }
 
@@ -77,12 +79,6 @@ void MainMenuTopBar::SetTopBarExtra(const List<std::string>& items) {
     }
   }
   extraGrid->Reposition();
-}
-
-void MainMenuTopBar::ShowUserStat(bool) { NotYet("the deck's stats in the top bar", Asked::InBackground); }
-
-void MainMenuTopBar::PreviewUserStat(const Ref<BattleSetting>&, const Ref<BattleSetting>&) {
-  NotYet("the deck's stats in the top bar", Asked::InBackground);
 }
 
 void MainMenuTopBar::OpenProfile() { profileViewer->slidePanel->Toggle(); }

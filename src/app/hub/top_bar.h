@@ -10,8 +10,8 @@ class Sprite;
 class Table;
 class TooltipBtn;
 class UserProfileViewer;
+class UserStatViewer;
 class Widget;
-struct BattleSetting;
 struct UserInfo;
 
 // The player's account at a glance. It fills whichever of its widgets a scene gives it.
@@ -101,6 +101,7 @@ class MainMenuTopBar : public Component {
   Handle<Table> extraGrid;     // each child is named after its currency
   Handle<TooltipBtn> cardExpTooltip;
   Handle<UserProfileViewer> profileViewer;
+  Handle<UserStatViewer> userStatViewer;  // shown while a deck is edited
   List<std::string> defaultExtraBarItems{"FireGem", "WaterGem", "EarthGem", "SuperGem"};
 
   void Apply(const Ref<UserInfo>& player, const Handle<ScenePopupController>& hub);
@@ -108,9 +109,6 @@ class MainMenuTopBar : public Component {
   void ShowTopBarExtra(const std::optional<List<std::string>>& items);
   void HideTopBarExtra();
   void SetTopBarExtra(const List<std::string>& items);
-
-  void ShowUserStat(bool show);
-  void PreviewUserStat(const Ref<BattleSetting>& current, const Ref<BattleSetting>& changed);
 
   void OpenProfile();
   bool CloseProfile();  // false when the back key is not for the profile

@@ -1,5 +1,6 @@
 #include "app/hub/hub_fixture.h"
 
+#include "app/hub/home/my_home_menu_controller.h"
 #include "app/startup/application.h"
 #include "app/tutorial/tutorial_system.h"
 #include "app/world_map/world_map.h"
@@ -34,6 +35,7 @@ HubTest::HubTest() {
 
   const Handle<WorldMap> map = WorldMap::Instance;
   map->Init(user, hub);
+  hub->myHome->Init(user);
   TutorialSystem::Instance->Init(user, hub);
   hub->Init(user);
   hub->RequestBaseWorld();

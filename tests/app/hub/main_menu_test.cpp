@@ -167,3 +167,15 @@ TEST_F(HubTest, ThePauseMenuLeavesQuittingToItsOpener) {
   EXPECT_EQ(ScenePopupController::lastMsg, EPopupMsg::OnQuit);
   EXPECT_TRUE(hub->CheckTopPopupName("ExitOptionPopup"));
 }
+
+TEST_F(HubTest, APreviewOfAnotherDeckLeavesTheRealOneAlone) {
+  const Ref<BattleSetting> deck = user->BattleSetting[0];
+  const List<std::string> worn = deck->EquippedItems;
+  hub->Send(EPopupMsg::TopBarUserStat, {"Show"});
+  hub->Send(EPopupMsg::TopBarUserStat, {"Preview", deck, List<std::string>::Filled(worn.Count()), {}, {}, -1, {}});
+  hub->Send(EPopupMsg::ShowCardInfoBox, {user->allCards[0], Vec3{0.5f, 0, 0}, false});
+  engine->StepFrames(3);
+  EXPECT_EQ(deck->EquippedItems, worn);
+  EXPECT_TRUE(driver->IsVisible("userStatViewer") && driver->IsVisible("RightStatViewerRoot/StatViewer"));
+  Shot("hub-card");
+}

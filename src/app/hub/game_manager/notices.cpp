@@ -3,6 +3,7 @@
 #include "core/util.h"
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
+#include "features/meta/daily_attendance.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/load_scene.h"
 
@@ -158,11 +159,11 @@ void GameManager::ShowDailyAttendance(const Handle<ScenePopupController>& father
   MainMenu::Instance->showDailyAttendance = true;
   if (Util::IsToday(user_deprecated->LoginGiftTakenTime) || loadingDailyAttendance) return;
   loadingDailyAttendance = true;
-  const auto fill = [this](Handle<ScenePopupController> board) {
+  const auto fill = [this](Handle<DailyAttendance> board) {
     loadingDailyAttendance = false;
     const List<Ref<BattleSetting>>& decks = user_deprecated->BattleSetting;
-    board->GetNode()->CallByName("Apply", {user_deprecated});
+    board->Apply(user_deprecated);
     board->ApplyUISkin(decks.GetOr(Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX"), decks.First())->UISkinID);
   };
-  ClientUtil::LoadScene("DailyAttendance", BindWeak(fill), father);
+  ClientUtil::LoadScene<DailyAttendance>("DailyAttendance", BindWeak(fill), father);
 }

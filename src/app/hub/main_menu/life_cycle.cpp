@@ -1,7 +1,7 @@
 #include "app/hub/game_manager.h"
 #include "app/hub/hub_hosts.h"
 #include "app/hub/main_menu.h"
-#include "app/hub/main_menu/scenery.h"
+#include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/top_bar.h"
 #include "app/startup/title_scene.h"
 #include "app/tutorial/tutorial_system.h"
@@ -86,7 +86,7 @@ void MainMenu::LinkWorldMap() {
   };
 }
 
-void MainMenu::ApplyHomeSkin() { ApplyUISkin(Scenery::ShownDeck(*user)->UISkinID); }
+void MainMenu::ApplyHomeSkin() { ApplyUISkin(user->BattleSetting[myHome->curBattleSettingIndex]->UISkinID); }
 
 void MainMenu::FetchFriends() {
   user->CallCloudFunction("FetchMyFriends", {}, BindWeak([this](const CloudResult& result) {
@@ -103,7 +103,7 @@ void MainMenu::OnEnterGame() {
   Send(EPopupMsg::ShowLeftSideButton, {true});
   firstCamPosRoutine = After(0.7f, [this] {
     worldMapDragger->SetEnabled(GetPopups().Empty());
-    Spring::Move(worldMapDragger, Scenery::kFirstMapPosition, 1.5f);
+    Spring::Move(worldMapDragger, kFirstMapPosition, 1.5f);
   });
   After(1, &MainMenu::SetEmersiveMode, false, 0.1f);
 

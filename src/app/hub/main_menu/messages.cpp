@@ -2,7 +2,7 @@
 
 #include "app/hub/game_manager.h"
 #include "app/hub/home/my_home_menu_controller.h"
-#include "app/hub/main_menu/scenery.h"
+#include "app/world_map/world_map.h"
 #include "app/hub/top_bar.h"
 #include "app/tutorial/tutorial_system.h"
 #include "core/services/crash_notes.h"
@@ -59,7 +59,7 @@ void HubMessages::UpdateFrame() {
   hub.UpdateHomeBtn();
   hub.UpdateBackBtn();
   hub.UpdateShopUI();
-  if (user) Scenery::UpdateOutpostGuide();
+  if (user) WorldMap::Instance->UpdateOutpostGuide();
 }
 
 void HubMessages::OnClosed() {
@@ -120,7 +120,7 @@ void HubMessages::FollowUpClosed() {
 void HubMessages::LeaveBattleScene() {
   hub.cam->background.reset();
   hub.ui->SetActive(true);
-  if (hub.myHome) hub.myHome->UpdateUserInfo(user);
+  hub.myHome->UpdateUserInfo(user);
   RefreshHomeNoti();
   NotYet("the guide quests", Asked::InBackground);
   hub.topbar->Apply(user, &hub);

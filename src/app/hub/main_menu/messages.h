@@ -2,6 +2,8 @@
 
 #include "app/hub/main_menu.h"
 
+struct CardInfo;
+
 // One message on its way through the hub. Each family of messages has a file, and answers whether this one is its own.
 class HubMessages {  // [no-reflect]
  public:
@@ -27,13 +29,14 @@ class HubMessages {  // [no-reflect]
 
   void LeaveLobby();
   void SpreadUserInfo();
-  void RefreshCard(const Ref<struct CardInfo>& card);
+  void RefreshCard(const Ref<CardInfo>& card);
   void RefreshRepCard();
   void RefreshHomeNoti();
   void ShowLevelUp(int gainedExp);
   void OfferConditionalPackage();
   void ShowSocialButtons(bool show);
   void CommandUserStat(const std::string& command);
+  void ExplainCard(const Ref<CardInfo>& card);
   void ActivateNPC(const std::string& func);
 
   // To a question, whose first parameter is a CallbackObject<T>.

@@ -1,6 +1,8 @@
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/main_menu/messages.h"
-#include "app/hub/main_menu/scenery.h"
+#include "app/world_map/world_map.h"
+#include "app/hub/home/main_card_table.h"
+#include "app/hub/home/card_texture_bakery.h"
 #include "app/hub/top_bar.h"
 #include "battle/model/card_info.h"
 #include "core/util.h"
@@ -14,14 +16,14 @@ bool HubMessages::OnPlayerState() {
     using enum EPopupMsg;
     case NewUserInfoReceived: SpreadUserInfo(); break;
     case RepCard: RefreshRepCard(); break;
-    case QuestProgressChanged: Scenery::UpdateQuestPlace(user); break;
-    case NewStoryDungeonOpened: Scenery::UpdateGameModTokens(); break;
+    case QuestProgressChanged: WorldMap::Instance->UpdateQuestPlace(user); break;
+    case NewStoryDungeonOpened: WorldMap::Instance->UpdateGameModTokens(); break;
     case CardInfoUpdated: RefreshCard(param[0].As<Ref<CardInfo>>()); break;
     case ManyCardInfoUpdated:
       for (const Ref<CardInfo>& card : param[0].As<List<Ref<CardInfo>>>()) RefreshCard(card);
       break;
     case UISkinChanged:
-      if (param[0].As<int>() == Scenery::ShownDeckIndex(*user)) {
+      if (param[0].As<int>() == hub.myHome->curBattleSettingIndex) {
         hub.OnMessage(sender, UISkinPreview, param.GetRange(1, param.Count() - 1));
       }
       break;
@@ -38,7 +40,7 @@ bool HubMessages::OnPlayerState() {
       break;
     case AppliedGuildSkillChanged:
     case GuildChanged:
-      if (hub.myHome) hub.myHome->UpdateUserStat();
+      hub.myHome->UpdateUserStat();
       break;
     case UpdateGuildNoti:
     case UpdateDiaryNoti:
@@ -58,12 +60,12 @@ bool HubMessages::OnSeenItem() {
     using enum EPopupMsg;
     case NewCardTouched:
       user->NotiData->NewCards.RemoveAll(isNamed);
-      if (home) home->cardNoti->SetActive(!user->NotiData->NewCards.Empty());
+      home->cardNoti->SetActive(!user->NotiData->NewCards.Empty());
       break;
     case NewRuneTouched:
     case ClearNewRuneNoti:
       user->NotiData->NewRunes.RemoveAll([&](const auto& rune) { return msg == ClearNewRuneNoti || isNamed(rune); });
-      if (home) home->UpdateRuneNoti(user);
+      home->UpdateRuneNoti(user);
       break;
     case NewEquipTouched:
     case ClearNewEquipNoti:
@@ -71,7 +73,7 @@ bool HubMessages::OnSeenItem() {
           [&](const auto& piece) { return msg == ClearNewEquipNoti || isNamed(piece); });
       [[fallthrough]];
     case UpdateEquipNoti:
-      if (home) home->UpdateEquipNoti(user);
+      home->UpdateEquipNoti(user);
       break;
     case NewTitleTouched: {
       const int title = param[0].As<int>();
@@ -83,7 +85,7 @@ bool HubMessages::OnSeenItem() {
     }
     case NewStoryDungeonTouched:
       user->NotiData->NewOpenedStoryDungeon.Remove(param[0].As<int>());
-      Scenery::UpdateGameModTokens();
+      WorldMap::Instance->UpdateGameModTokens();
       break;
     default: return false;
   }
@@ -92,28 +94,28 @@ bool HubMessages::OnSeenItem() {
   return true;
 }
 
-void HubMessages::RefreshHomeNoti() { hub.UpdateHomeNoti(hub.myHome && hub.myHome->GetNotiCount() > 0); }
+void HubMessages::RefreshHomeNoti() { hub.UpdateHomeNoti(hub.myHome->GetNotiCount() > 0); }
 
 void HubMessages::RefreshRepCard() {
-  Scenery::UpdateAvatar(user);
+  WorldMap::Instance->UpdateUserCharacter(user);
   hub.topbar->main->UpdateRepCard();
 }
 
 void HubMessages::RefreshCard(const Ref<CardInfo>& card) {
-  Scenery::RecaptureCard(card);
+  MainCardTable::Instance->cardTextureBakery->CaptureCard(card);
   if (card->ID == user->RepresentCardID) RefreshRepCard();
 }
 
 void HubMessages::SpreadUserInfo() {
   hub.TellOpenScreens(EPopupMsg::UserInfoUpdated, {user});
-  Scenery::TellMap(EPopupMsg::UserInfoUpdated, {user});
+  WorldMap::Instance->OnMessage(&hub, EPopupMsg::UserInfoUpdated, {user});
   hub.UpdateUserInfoNoti();
   hub.UpdateNewFeedNoti();
   hub.UpdateShopNoti();
   hub.UpdateGachaNoti();
   hub.topbar->Apply(user, &hub);
   hub.UpdateLeftTopBtns();
-  if (hub.myHome && !hub.IsHomeOpen()) hub.myHome->UpdateUserInfo(user);  // an open one has just been told
+  if (!hub.IsHomeOpen()) hub.myHome->UpdateUserInfo(user);  // an open one has just been told
   NotYet("the side menus", Asked::InBackground);
   if (!hub.IsMythCounterFull()) hub.disableMythSummonNoti = false;
 }

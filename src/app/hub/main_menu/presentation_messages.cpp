@@ -1,7 +1,10 @@
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/main_menu/messages.h"
-#include "app/hub/main_menu/scenery.h"
+#include "app/world_map/world_map.h"
+#include "app/hub/home/main_card_table.h"
+#include "app/world_map/npcs/world_map_npc.h"
 #include "app/hub/top_bar.h"
+#include "battle/model/card_info.h"
 #include "core/util.h"
 #include "data/client/outside/user_action_analyzer.h"
 #include "data/master/master_records.h"
@@ -12,6 +15,9 @@
 #include "ui/framework/motion/motion_effects.h"
 #include "ui/framework/parts/slide_panel.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/cards/skill_box.h"
+#include "ui/widgets/decks/user_stat_viewer.h"
 
 namespace {
 
@@ -52,7 +58,7 @@ bool HubMessages::OnPresentation() {
       hub.cam->layerMask = param[1].As<bool>() ? hub.cam->layerMask | bit : hub.cam->layerMask & ~bit;
       break;
     }
-    case SetWorldMapPosToFirst: hub.worldMapDragger->GetNode()->SetLocalPosition(Scenery::kFirstMapPosition); break;
+    case SetWorldMapPosToFirst: hub.worldMapDragger->GetNode()->SetLocalPosition(MainMenu::kFirstMapPosition); break;
 
     case EmersiveOn:
     case EmersiveOff: hub.SetEmersiveMode(msg == EmersiveOn, 0.1f); break;
@@ -85,13 +91,13 @@ bool HubMessages::OnPresentation() {
     case UISkinPreview:
       hub.mailBtnBack->SetColor(hub.tweenMailBtn->from);  // unfaded, in case the skin leaves it alone
       hub.ApplyUISkin(param[0].As<int>());
-      Scenery::UpdateTableSkin(param[0].As<int>());
+      MainCardTable::Instance->UpdateSkin(param[0].As<int>());
       hub.tweenMailBtn->from = hub.mailBtnBack->GetColor();
       hub.UpdateMailButtonColor();
       break;
     case ShowMyHomeUI:
       hub.showMyHomeUI += param[0].As<bool>() ? 1 : -1;  // a surplus of shows is kept: screens count on it
-      if (home) home->myHomeUI->SetActive(hub.showMyHomeUI >= 0);
+      home->myHomeUI->SetActive(hub.showMyHomeUI >= 0);
       break;
     case ShowGachaReadyEff:
       home->ShowGachaReadyEff(param.GetOr(0, -1).As<int>(), param.GetOr(1).As<std::optional<List<Ref<MasterCard>>>>());
@@ -142,8 +148,8 @@ bool HubMessages::OnNotice() {
     case SetTopBarExtraItems: hub.topbar->SetTopBarExtra(param[0].As<List<std::string>>()); break;
     case SetTopBarCurPickupSummonTicket: hub.topbar->SetCurPickupSummonTicket(param[0].ToString()); break;
     case TopBarUserStat: CommandUserStat(param[0].ToString()); break;
-    case ShowCardInfoBox:
-    case HideCardInfoBox: NotYet("the card info box", Asked::InBackground); break;
+    case ShowCardInfoBox: ExplainCard(param[0].As<Ref<CardInfo>>()); break;
+ case HideCardInfoBox: hub.SkillViewer->SetActive(false); break;
     case QuestToast:
     case AchievementToast:
     case SeasonPassQuestToast:
@@ -157,7 +163,7 @@ bool HubMessages::OnNotice() {
 }
 
 void HubMessages::CommandUserStat(const std::string& command) {
-  if (command == "Show" || command == "Hide") hub.topbar->ShowUserStat(command == "Show");
+  if (command == "Show" || command == "Hide") hub.topbar->userStatViewer->SetActive(command == "Show");
   if (command != "Preview") return;
 
   const auto current = param[1].As<Ref<BattleSetting>>();
@@ -167,7 +173,21 @@ void HubMessages::CommandUserStat(const std::string& command) {
   if (!param[4].IsNone()) changed->CardList = param[4].As<List<int>>();
   if (param[5].As<int>() != -1) changed->MythCard = param[5].As<int>();
   if (param.Count() > 6) SetField(*changed, "CardTrSkillIdxList", param[6].IsNone() ? Dict() : param[6]);
-  hub.topbar->PreviewUserStat(current, changed);
+  hub.topbar->userStatViewer->Preview(current, changed, user, true);
+}
+
+void HubMessages::ExplainCard(const Ref<CardInfo>& card) {
+  if (!card) return;
+  const Handle<Node> stats = hub.StatViewer->GetNode();
+  stats->SetParent(param.GetOr(2, true).As<bool>() ? hub.LeftStatViewerRoot : hub.RightStatViewerRoot);
+  stats->SetLocalPosition({0, 0, 0});
+  hub.SkillViewer->SetActive(true);
+  hub.SkillViewer->Apply(card);
+  hub.StatViewer->Apply(card);
+  hub.SkillViewer->GetNode()->SetWorldPosition(param[1].As<Vec3>());
+  const Vec3 moved = hub.SkillViewer->ConstrainWithinPanel();
+  hub.StatViewer->ConstrainWithinPanel();
+  if (moved.y != 0) stats->SetLocalPosition({0, moved.y, 0});
 }
 
 bool HubMessages::OnCompany() {
@@ -217,7 +237,7 @@ bool HubMessages::OnCompany() {
 
 // When nobody on the map offers the function, the player is told what they lack.
 void HubMessages::ActivateNPC(const std::string& func) {
-  if (Scenery::ActivateNPC(func)) return;
+  if (const Handle<WorldMapNPC> onMap = WorldMap::Instance->GetNPC(func)) return onMap->ActivateFunc();
   const MasterTable& tables = MasterTable::Instance();
   const auto npc = tables.MasterNpcToken.Find([&](const auto& row) { return row->Func == func; });
   if (!npc) return;

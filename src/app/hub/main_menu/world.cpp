@@ -1,5 +1,7 @@
 #include "app/hub/main_menu.h"
-#include "app/hub/main_menu/scenery.h"
+#include "app/world_map/world_map.h"
+#include "app/hub/home/main_card_table.h"
+#include "app/hub/home/my_home_menu_controller.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/tween.h"
@@ -107,14 +109,14 @@ void MainMenu::HighlightCamera(const Ref<HighlightCameraRequest>& req) {
 }
 
 void MainMenu::HandleShowRequest(const Ref<RequestData>& req) {
-  if (req->req == EStackingRequest::ShowWorldMap) Scenery::ShowMap(req->on);
-  if (req->req == EStackingRequest::ShowMainTable) Scenery::ShowTable(req->on);
+  if (req->req == EStackingRequest::ShowWorldMap) WorldMap::Instance->SetActive(req->on);
+  if (req->req == EStackingRequest::ShowMainTable) MainCardTable::Instance->SetActive(req->on);
 }
 
 void MainMenu::OnHomeBtn() {
   if (IsHomeOpen()) return;
-  Scenery::OpenHome();
-  if (IsHomeOpen()) PlayLobbyBGM();
+  myHome->Open(this);
+  PlayLobbyBGM();
 }
 
 void MainMenu::OnMapBtn() { Send(EPopupMsg::GoToWorldMap); }
