@@ -59,7 +59,6 @@ TEST_F(HubTest, TheFrameAndTheBackKeyFollowTheOpenScreens) {
 }
 
 TEST_F(HubTest, AClosingScreenHandsTheWorldBack) {
-  while (hub->camHolderPos.Count() < 7) hub->camHolderPos.Add(Node::Create("holder"));
   const auto holder = [&] { return CamPos(hub->camHolderPos.IndexOf(hub->worldCam->GetNode()->Parent())); };
   const auto lower = OpenScreen("Lower");
   const Ref<ScenePopupController> upper = OpenScreen("Upper").Lock();
@@ -178,4 +177,31 @@ TEST_F(HubTest, APreviewOfAnotherDeckLeavesTheRealOneAlone) {
   EXPECT_EQ(deck->EquippedItems, worn);
   EXPECT_TRUE(driver->IsVisible("userStatViewer") && driver->IsVisible("RightStatViewerRoot/StatViewer"));
   Shot("hub-card");
+}
+
+TEST_F(HubTest, TheBottomBarLeadsHomeAndBack) {
+  driver->Tap("homeBtn");
+  engine->StepFor(2);
+  EXPECT_TRUE(hub->CheckTopPopupName("MyHome"));
+  EXPECT_EQ(SoundManager::Instance()->GetCurMusicClipName(), hub->lobbyBgmClipName);
+  Shot("hub-home");
+  driver->Tap("mapBtn");
+  engine->StepFor(2);
+  EXPECT_EQ(hub->GetPopupCount(), 0);
+  EXPECT_EQ(SoundManager::Instance()->GetCurMusicClipName(), "BGM_NEW_WORLDMAP");
+}
+
+TEST_F(HubTest, OnlyARewardThatCrossesALevelIsCelebrated) {
+  user->Level = 9;
+  const int64_t ninth = user->GetMaxExp();
+  user->Level = 10;
+  user->CurrentExp = 3;
+  hub->Send(EPopupMsg::OnRewardedUserExp, {3});
+  engine->StepFrames(2);
+  EXPECT_EQ(hub->GetPopupCount(), 0);
+  hub->Send(EPopupMsg::OnRewardedUserExp, {3 + ninth + 1});
+  engine->StepFor(3);
+  EXPECT_TRUE(hub->CheckTopPopupName("UserLevelUpPopup"));
+  EXPECT_EQ(user->Level, 10);
+  Shot("hub-level");
 }
