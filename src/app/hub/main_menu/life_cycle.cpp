@@ -1,7 +1,7 @@
 #include "app/hub/game_manager.h"
+#include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/hub_hosts.h"
 #include "app/hub/main_menu.h"
-#include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/top_bar.h"
 #include "app/startup/title_scene.h"
 #include "app/tutorial/tutorial_system.h"

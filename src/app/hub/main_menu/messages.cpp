@@ -2,9 +2,9 @@
 
 #include "app/hub/game_manager.h"
 #include "app/hub/home/my_home_menu_controller.h"
-#include "app/world_map/world_map.h"
 #include "app/hub/top_bar.h"
 #include "app/tutorial/tutorial_system.h"
+#include "app/world_map/world_map.h"
 #include "core/services/crash_notes.h"
 #include "core/services/object_pool.h"
 #include "core/util.h"

@@ -1,9 +1,9 @@
+#include "app/hub/home/card_texture_bakery.h"
+#include "app/hub/home/main_card_table.h"
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/main_menu/messages.h"
-#include "app/world_map/world_map.h"
-#include "app/hub/home/main_card_table.h"
-#include "app/hub/home/card_texture_bakery.h"
 #include "app/hub/top_bar.h"
+#include "app/world_map/world_map.h"
 #include "battle/model/card_info.h"
 #include "core/util.h"
 #include "data/master/master_records.h"
@@ -39,9 +39,7 @@ bool HubMessages::OnPlayerState() {
       hub.UpdateShopNoti();
       break;
     case AppliedGuildSkillChanged:
-    case GuildChanged:
-      hub.myHome->UpdateUserStat();
-      break;
+    case GuildChanged: hub.myHome->UpdateUserStat(); break;
     case UpdateGuildNoti:
     case UpdateDiaryNoti:
     case UpdatePassNoti: NotYet("the side menus", Asked::InBackground); break;
@@ -72,9 +70,7 @@ bool HubMessages::OnSeenItem() {
       user->NotiData->NewEquips.RemoveAll(
           [&](const auto& piece) { return msg == ClearNewEquipNoti || isNamed(piece); });
       [[fallthrough]];
-    case UpdateEquipNoti:
-      home->UpdateEquipNoti(user);
-      break;
+    case UpdateEquipNoti: home->UpdateEquipNoti(user); break;
     case NewTitleTouched: {
       const int title = param[0].As<int>();
       user->NotiData->NewUserTitles.Remove(title);

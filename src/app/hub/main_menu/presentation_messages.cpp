@@ -1,9 +1,9 @@
+#include "app/hub/home/main_card_table.h"
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/main_menu/messages.h"
-#include "app/world_map/world_map.h"
-#include "app/hub/home/main_card_table.h"
-#include "app/world_map/npcs/world_map_npc.h"
 #include "app/hub/top_bar.h"
+#include "app/world_map/npcs/world_map_npc.h"
+#include "app/world_map/world_map.h"
 #include "battle/model/card_info.h"
 #include "core/util.h"
 #include "data/client/outside/user_action_analyzer.h"
@@ -149,7 +149,7 @@ bool HubMessages::OnNotice() {
     case SetTopBarCurPickupSummonTicket: hub.topbar->SetCurPickupSummonTicket(param[0].ToString()); break;
     case TopBarUserStat: CommandUserStat(param[0].ToString()); break;
     case ShowCardInfoBox: ExplainCard(param[0].As<Ref<CardInfo>>()); break;
- case HideCardInfoBox: hub.SkillViewer->SetActive(false); break;
+    case HideCardInfoBox: hub.SkillViewer->SetActive(false); break;
     case QuestToast:
     case AchievementToast:
     case SeasonPassQuestToast:
