@@ -1,7 +1,7 @@
 #include "app/startup/title_scene.h"
 
 #include "app/startup/my_version.h"
-#include "core/json_binding.h"
+#include "core/record_copy.h"
 #include "core/services/cdn.h"
 #include "core/services/scene_settings.h"
 #include "data/master/illustration_info.h"
@@ -19,7 +19,7 @@ constexpr float kDotSeconds = 0.5f;
 Ref<TitleSceneInfo> StoredLayout() {
   if (!Preferences::HasKey("TitleSceneInfo")) return nullptr;
   try {
-    return Util::ToObject<TitleSceneInfo>(ParseJson(Preferences::GetString("TitleSceneInfo")));
+    return Util::RecordFrom<TitleSceneInfo>(ParseJson(Preferences::GetString("TitleSceneInfo")));
   } catch (const Error& error) {
     Log::Warning("The stored title art is unreadable: {0}", error.what());
     return nullptr;

@@ -5,6 +5,7 @@
 #include "app/startup/login/publisher_policy.h"
 #include "app/startup/settings/account_popups.h"
 #include "app/startup/settings/option_panel.h"
+#include "core/server_clock.h"
 #include "data/client/push_settings.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
@@ -23,10 +24,15 @@ using ClientUtil::GetLocalStr;
 class AccountScreens : public ScreenTest {
  protected:
   AccountScreens() {
+    Clock::SetZone(TimeSpan::FromHours(9));  // where the e-mail login is offered
+    Util::SetTimeZoneOffset();
     PushSettings::InitPushMessageSettings();
     Links::SetOpener([this](const std::string& url) { links.Add(url); });
   }
-  ~AccountScreens() override { Links::SetOpener({}); }
+  ~AccountScreens() override {
+    Links::SetOpener({});
+    Clock::SetZone(std::nullopt);
+  }
 
   static GameServerClient& Client() { return GameServerClient::Instance(); }
 
@@ -44,9 +50,10 @@ class AccountScreens : public ScreenTest {
     }
   }
   void OpenLinkOfLastMail() {
-    const List<std::string> mails = File::ListFiles(AppFolders::Data() + "/server/outbox");
+    const std::string outbox = AppFolders::Data() + "/server/outbox/";
     const auto isLink = [](const std::string& word) { return word.starts_with("http"); };
-    const auto call = Http::Get(Text::Tokens(File::Read(mails.Last()), " \r\n").Find(isLink));
+    const auto call =
+        Http::Get(Text::Tokens(File::Read(outbox + File::ListFiles(outbox).Last()), " \r\n").Find(isLink));
     Settle();
     ASSERT_TRUE(call->Response().Ok());
   }

@@ -1,4 +1,5 @@
 #include "app/hub/game_manager.h"
+#include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/main_menu.h"
 #include "app/startup/game_starter.h"
 #include "app/startup/login/nickname_window.h"
@@ -86,6 +87,7 @@ Routine GameStarter::OnEnterGame(Ref<UserInfo> user) {
 
 void GameStarter::SetUpHub(const Ref<UserInfo>& user) {
   if (worldMap) worldMap->Init(user, mainMenu);
+  if (mainMenu->myHome) mainMenu->myHome->Init(user);
   TutorialSystem::Instance->Init(user, mainMenu);
   mainMenu->Init(user);
   mainMenu->RequestBaseWorld();

@@ -1,0 +1,211 @@
+#include "app/hub/game_manager.h"
+#include "app/hub/main_menu.h"
+#include "app/startup/application.h"
+#include "app/startup/game_starter.h"
+#include "app/startup/login/login_option.h"
+#include "app/startup/my_version.h"
+#include "app/startup/title_scene.h"
+#include "core/server_clock.h"
+#include "data/client/game_server_client.h"
+#include "data/client/local_server.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "platform/device/app_folders.h"
+#include "platform/device/preferences.h"
+#include "platform/driver/driver.h"
+#include "platform/render/screen.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/sprite.h"
+#include "testing.h"
+
+namespace {
+
+// The whole game on a fresh install, played by touch against a real server process.
+class FirstMinute : public testing::Test {
+ protected:
+  FirstMinute() { StartServer(); }
+  ~FirstMinute() override {
+    Quit();
+    Localization::Clear();
+  }
+
+  void StartServer() {
+    server.emplace(LocalServer::Options{.dataFolder = serverFolder.Path(), .port = port});
+    port = server->Port();
+    address = server->Address();
+  }
+  void Launch() {
+    Quit();
+    Preferences::Reload();
+    game.emplace(LaunchOptions{.serverUrl = address, .headless = true});
+    driver.emplace(game->GetEngine(), game->GetFrontEnd());
+  }
+  void Quit() {
+    driver.reset();
+    game.reset();
+    MasterTable::Instance().Reset();
+    Util::ResetServerClock();
+  }
+  void Tap(const std::string& target) {
+    driver->WaitFor(target);
+    driver->Tap(target);
+  }
+  void Consent() {
+    Tap("allButton");
+    Shot("consent");
+    Tap("start");
+  }
+  void ChooseName() {
+    driver->WaitFor("nameInput");
+    driver->Type("Rowan");
+    driver->Wait(2);
+    Shot("nickname");
+    Tap("okBtn");
+    driver->WaitUntil([&] { return !driver->IsVisible("nameInput"); }, "the name is set");
+  }
+  void PlayFirstStart() {
+    Launch();
+    Consent();
+    driver->WaitFor("guest");
+    Shot("login");
+    Tap("guest");
+    ChooseName();
+  }
+  void WaitForHub() {
+    driver->WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready && !TitleScene::IsOn(); }, "the hub");
+  }
+  void ExpectBox(const std::string& key) {
+    driver->WaitFor("PopupBox/ok");
+    driver->Expect("PopupBox/label", Text::Tokens(Localization::Get(key), "{\n")[0]);
+  }
+  void Shot(const std::string& name) {
+    const char* folder = std::getenv("VORENDAL_SHOTS");
+    if (!folder) return;
+    File::MakeFolder(folder);
+    for (const auto& [width, height] : {std::pair{768, 1024}, {1080, 2340}, {540, 960}}) {
+      Screen::SetSize(width, height);
+      driver->Wait(0.1f);
+      driver->Shot(Format("{0}/{1}-{2}.png", folder, name, width));
+    }
+  }
+  static Ref<UserInfo> Player() { return GameManager::Instance()->user_deprecated; }
+
+  AppFolders::Temporary install;
+  File::TemporaryFolder serverFolder;
+  Log::Capture log;
+  int port = 0;
+  std::string address;
+  std::optional<LocalServer> server;
+  std::optional<Application> game;
+  std::optional<Driver> driver;
+};
+
+TEST_F(FirstMinute, ANewcomerReachesTheHubAndTheSecondStartGoesStraightIn) {
+  PlayFirstStart();
+  WaitForHub();
+  Shot("hub");
+  const std::string nickname = Player()->Nickname;
+  EXPECT_TRUE(nickname.starts_with("Rowan#"));
+  EXPECT_EQ(Preferences::GetInt("TitleSceneInfoIndex"), 1);
+
+  Launch();
+  driver->Wait(Engine::kFrameSeconds * 2);
+  const Handle<Node> firstCard = Scenes::Find<TitleScene>()->cardImages[0];
+  EXPECT_EQ(firstCard->GetInChildren<Picture>()->GetTexture(), Texture::Load("CharImg/hero_takeru"));
+  Shot("title");
+  WaitForHub();
+  EXPECT_EQ(Player()->Nickname, nickname);
+  EXPECT_FALSE(driver->IsVisible("nameInput"));
+  EXPECT_EQ(Preferences::GetInt("TitleSceneInfoIndex"), 0);
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+TEST_F(FirstMinute, WithTheServerDownThePlayerIsAskedToRetry) {
+  PlayFirstStart();
+  Quit();
+  server.reset();
+  Launch();
+  ExpectBox("ERROR_DATA_DOWNLOAD_RETRY");
+  Shot("server-down");
+  StartServer();
+  driver->WaitUntil(
+      [&] {
+        if (driver->IsVisible("PopupBox/ok")) driver->Tap("PopupBox/ok");
+        return MainMenu::Instance->ready;
+      },
+      "the hub");
+}
+
+TEST_F(FirstMinute, ALoginThatMeetsADeadServerCanBeTriedAgain) {
+  Launch();
+  Consent();
+  driver->WaitFor("guest");
+  server->Kill();
+  Tap("guest");
+  ExpectBox("UNABLE_TO_CONNECT_CHECK_NETWORK");
+  server.reset();
+  StartServer();
+  Tap("PopupBox/ok");
+  Tap("guest");
+  ChooseName();
+}
+
+TEST_F(FirstMinute, AServerThatDiesBeforeTheBootGetsARetryBox) {
+  Launch();
+  Consent();
+  driver->WaitFor("guest");
+  driver->WaitUntil([] { return Scenes::Find<GameStarter>()->masterTableLoaded; }, "the master data");
+  auto& client = GameServerClient::Instance();
+  client.Register([](bool, const std::string&) {});
+  driver->WaitUntil([&] { return client.GetCurrentUser() != nullptr; }, "the login");
+  server.reset();
+  Scenes::Find<LoginOption>()->OnLogInComplete(true, "Success");
+  ExpectBox("UNABLE_TO_CONNECT_CHECK_RETRY");
+  StartServer();
+  Tap("PopupBox/ok");
+  ChooseName();
+}
+
+TEST_F(FirstMinute, AForgottenSessionLeadsBackToTheLogin) {
+  PlayFirstStart();
+  Quit();
+  server.reset();
+  for (const std::string& file : File::ListFiles(serverFolder.Path())) File::Remove(serverFolder.Path() + "/" + file);
+  StartServer();
+  Launch();
+  Tap("guest");
+  ChooseName();
+}
+
+TEST_F(FirstMinute, ADemandForANewerVersionEndsTheStart) {
+  File::WriteAtomic(serverFolder.Path() + "/remote_config.json", R"({"MinClientVersion": "99.1"})");
+  Launch();
+  ExpectBox("POPUP_MIN_CLIENT_VERSION");
+  Shot("update");
+  Tap("PopupBox/ok");
+  driver->Wait(2);
+  driver->Expect("PopupBox/label", "99.1");
+  EXPECT_FALSE(driver->IsVisible("allButton"));
+}
+
+TEST_F(FirstMinute, DamagedFilesDoNotStopAStart) {
+  PlayFirstStart();
+  const std::string nickname = Player()->Nickname;
+  Preferences::SetString("TitleSceneInfo", "{[");
+  Preferences::SetInt("CACHED_BATTLE_SETTING_INDEX", -4);
+  Quit();
+  for (const std::string& file : File::ListFilesRecursive(AppFolders::Cache())) {
+    File::WriteAtomic(File::JoinInside(AppFolders::Cache(), file), "\x01 damaged");
+  }
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Player()->Nickname, nickname);
+}
+
+TEST(Version, AnAbsentNumberIsLowerThanZero) {
+  EXPECT_LT(Version::Parse("1.2"), Version::Parse("1.2.0"));
+  EXPECT_LT(Version::Parse("1.9.5"), Version::Parse("1.10"));
+  for (const char* text : {"", "1", "1.x", "1.-2", "1.2.3.4.5"}) EXPECT_THROW(Version::Parse(text), FormatError);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "battle/model/battle_snapshot.h"
+#include "data/client/outside/ad_manager.h"
+#include "data/client/outside/platform_manager.h"
+#include "data/client/outside/share_manager.h"
+#include "data/client/outside/user_action_analyzer.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+using Lines = List<std::string>;
+
+// Every service at once. It notes what it is told, and answers as the test says.
+struct Scripted : SignInProvider, AdNetwork, AnalyticsService, AttributionService, ShareSheet {
+  struct Video : RewardedAd {
+    Scripted* owner;
+    std::string unit;
+
+    Video(Scripted* owner, std::string unit) : owner(owner), unit(std::move(unit)) {}
+    bool CanShow() const override { return true; }
+    void Show(Events events) override {
+      owner->heard.Add("show " + unit);
+      owner->onScreen = std::move(events);
+    }
+  };
+
+  Lines heard;
+  Lines brokenUnits;
+  Result signInResult{.success = true, .authData = {{"id", "7"}}};
+  bool signedIn = false;
+  RewardedAd::Events onScreen;
+  std::function<void(std::string)> analyticsAnswer;
+
+  Lines Take() { return std::exchange(heard, {}); }
+
+  void Initialize(std::function<void(bool)> onDone) override { onDone(true); }
+  void SignIn(std::function<void(Result)> onDone) override {
+    signedIn = true;
+    onDone(signInResult);
+  }
+  void SignOut() override { heard.Add("sign out"); }
+  bool IsSignedIn() const override { return signedIn; }
+
+  void UpdateConsent(Outcome onDone) override { onDone(""); }
+  void ShowConsentFormIfRequired(Outcome onDismissed) override { onDismissed(""); }
+  bool CanRequestAds() const override { return true; }
+  std::string TestUnitID() const override { return "test"; }
+  void LoadRewardedAd(const std::string& unit,
+                      std::function<void(std::shared_ptr<RewardedAd>, std::string)> onDone) override {
+    heard.Add("load " + unit);
+    brokenUnits.Contains(unit) ? onDone(nullptr, "no fill") : onDone(std::make_shared<Video>(this, unit), "");
+  }
+
+  void Start(std::function<void(std::string)> onDone) override { analyticsAnswer = std::move(onDone); }
+  void LogEvent(const std::string& name, const EventParameters& values) override { heard.Add(name + ToJson(values)); }
+  void Track(const std::string& name, const std::optional<EventParameters>&) override { heard.Add("track " + name); }
+  void ShareText(const std::string&, const std::string& text) override { heard.Add("share " + text); }
+};
+
+class Outside : public ScreenTest {
+ protected:
+  std::shared_ptr<Scripted> script = std::make_shared<Scripted>();
+  Callback Note(std::string line) {
+    return [=, this] { script->heard.Add(line); };
+  }
+};
+
+TEST_F(Outside, ALoginEndsInExactlyOneAction) {
+  OutsideServices::Get().signIn.Set("google", script);
+  const auto platforms = PlatformManager::Instance();
+  platforms->Initialize();
+  Settle();
+  platforms->Login("facebook", Note("in"), Note("unavailable"));
+  platforms->Login("google", Note("in"), Note("failed"));
+  Settle();
+  EXPECT_EQ(script->Take(), (Lines{"unavailable", "in"}));
+  EXPECT_EQ(platforms->GetAuthData("google").value()["id"], "7");
+
+  platforms->LogoutAll(Note("out"));
+  Settle();
+  EXPECT_EQ(script->Take(), Lines{"sign out"});
+  script->signedIn = false;
+  Settle();
+  EXPECT_EQ(script->Take(), Lines{"out"});
+  EXPECT_FALSE(platforms->GetAuthData("google"));
+
+  Connect();
+  script->signInResult.tokenCheckUrl = GameServerClient::CDN_URL() + "no-such-page";
+  platforms->Login("google", Note("in"), Note("bad token"));
+  Settle();
+  script->signedIn = false;
+  Settle();
+  EXPECT_EQ(script->Take(), (Lines{"sign out", "bad token"}));
+}
+
+TEST_F(Outside, AdsRotateAndAFailedUnitIsRetriedLater) {
+  AdManager& ads = AdManager::Instance();
+  ads.Init(MasterTable::Instance());
+  ads.ShowAd("Stamina", Note("free reward"));
+  EXPECT_EQ(script->Take(), Lines{"free reward"});
+
+  OutsideServices::Get().ads = script;
+  MasterTable::Const()->AdServices = {"RewardedVideo"};
+  MasterTable::Const()->RewardedAdUnitIDs.Set("Android", {"a", "b"});
+  script->brokenUnits = {"b"};
+  ads.Init(MasterTable::Instance());
+  engine->StepFor(5);
+  EXPECT_EQ(script->Take(), (Lines{"load a", "load b"}));
+  script->brokenUnits.Clear();
+  engine->StepFor(RewardedAdService::kRetrySeconds);
+  EXPECT_EQ(script->Take(), Lines{"load b"});
+
+  ads.ShowAd("Stamina", Note("reward"));
+  ads.ShowAd("Stamina", Note("second reward"));
+  script->onScreen.onReward();
+  script->onScreen.onClosed();
+  Settle();
+  ads.ShowAd("Stamina", Note("reward"));
+  script->onScreen.onFailedToShow();
+  Settle();
+  EXPECT_EQ(script->Take(), (Lines{"show a", "reward", "load a", "show b"}));
+}
+
+TEST_F(Outside, AnalyticsWaitForTheServiceAndAttributionDoesNot) {
+  OutsideServices::Get().analytics = script;
+  OutsideServices::Get().attribution = script;
+  MasterTable::Const()->AttributionOutpostEventMaxChapter = 1;
+  UserActionAnalyzer& analyzer = UserActionAnalyzer::Instance();
+  analyzer.Initialize();
+  analyzer.OnCustomEvent("Login", {"Type", "Guest"});
+  analyzer.OnCustomEvent("Odd", {"Type", Value()});
+  EXPECT_EQ(script->Take(), Lines{"track Login"});
+  script->analyticsAnswer("");
+  Settle();
+  EXPECT_EQ(script->Take(), (Lines{R"(Login{"Type":"Guest"})", R"(Odd{"Type":""})"}));
+
+  const auto battle = New<BattleSnapShot>();
+  battle->Mod = "Outpost";
+  battle->ModID = "1";
+  analyzer.OnDungeonEvent(battle, "Fail", user);
+  battle->HardLevel = 2;
+  analyzer.OnDungeonEvent(battle, "Clear", user);
+  const std::string details = R"({"Mod":"Outpost","ModID":"1","FirstPlay":"True"})";
+  EXPECT_EQ(script->Take(),
+            (Lines{"Dungeon_Fail" + details, "track FailOutpost_0_2", "Hard2_Dungeon_Clear" + details}));
+}
+
+TEST_F(Outside, OneShareAtATime) {
+  OutsideServices::Get().shareSheet = script;
+  ShareManager::Instance()->OnShare("Send", "Vorendal", "first");
+  engine->NotifyFocus(false);
+  Settle();
+  ShareManager::Instance()->OnShare("Send", "Vorendal", "second");
+  engine->NotifyFocus(true);
+  Settle();
+  ShareManager::Instance()->OnShare("Send", "Vorendal", "third");
+  EXPECT_EQ(script->Take(), (Lines{"share Vorendal - first", "share Vorendal - third"}));
+}
+
+}  // namespace
