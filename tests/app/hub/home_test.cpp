@@ -2,13 +2,18 @@
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/home/table_props.h"
+#include "app/hub/home/table_water.h"
+#include "app/hub/hub_fixture.h"
 #include "app/hub/profile/user_profile_viewer.h"
+#include "app/hub/top_bar.h"
 #include "battle/model/card_info.h"
 #include "data/master/master_records.h"
 #include "platform/device/preferences.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/scene/resources.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_illustration.h"
 
 namespace {
 
@@ -160,6 +165,48 @@ TEST_F(HomeTest, SummonsAndDiamonds) {
   if (!hub->GetPopups().Empty() && hub->GetTop()->GetName() == "RewardPopup") hub->GetTop()->Close();
   Settle();
   EXPECT_TRUE(ended);
+}
+
+TEST_F(HomeTest, AToyFloatsAndFleesFromATapOnTheWater) {
+  OpenHome();
+  const Handle<Node> pool = Resources::Spawn("Home/Pool", table);
+  const Handle<Node> toy = pool->FindDeep("buoy");
+  engine->StepFor(3);
+  Shot("home-pool");
+  EXPECT_LT(toy->LocalPosition().z, -0.15f) << "sank";
+  EXPECT_FALSE(table->overrideDiamondDownSound.Empty());
+
+  toy->Get<RigidBody>()->velocity = {};
+  pool->GetInChildren<WaterForCardTable>()->splashForceFactor = 20;
+  const float before = toy->LocalPosition().x;
+  const Vec2 beside = PointOf(toy, {-0.4f, 0, 0});
+  Press(beside, beside);
+  Settle();
+  EXPECT_GT(toy->LocalPosition().x, before + 0.1f);
+  pool->SetActive(false);
+  EXPECT_TRUE(table->overrideDiamondDownSound.Empty());
+}
+
+TEST_F(HubTest, TheTableShowsWhileTheHomeIsOpenAndBackClosesTheProfileFirst) {
+  const Handle<MainCardTable> table = MainCardTable::Instance;
+  EXPECT_FALSE(table->cam->IsActive());
+  driver->Tap("homeBtn");
+  engine->StepFor(5);
+  EXPECT_TRUE(table->cam->IsActive());
+  EXPECT_GT(table->fieldRoot->ChildCount(), 0);
+  Shot("hub-home");
+
+  driver->Tap("profile");
+  engine->StepFor(0.5f);
+  Shot("hub-profile");
+  EXPECT_EQ(hub->topbar->GetAllInChildren<ProfileInfoViewer>()[10]->value->GetText(), "1");
+  hub->OnBack();
+  engine->StepFor(0.5f);
+  EXPECT_FALSE(hub->topbar->profileViewer->slidePanel->IsOpen());
+  EXPECT_TRUE(hub->myHome->IsActive());
+  hub->OnBack();
+  engine->StepFor(1);
+  EXPECT_FALSE(hub->myHome->IsActive() || table->cam->IsActive());
 }
 
 TEST_F(ScreenTest, TheProfileKnowsOfThePopUpsThatItOpened) {

@@ -38,6 +38,7 @@ HubTest::HubTest() {
   hub->myHome->Init(user);
   TutorialSystem::Instance->Init(user, hub);
   hub->Init(user);
+  hub->myHome->Init(user);
   hub->RequestBaseWorld();
   hub->OnEnterGame();
   map->ShowContents();

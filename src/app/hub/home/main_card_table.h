@@ -7,12 +7,12 @@
 
 class BlurControl;
 class Camera;
+class CardIllustration;
 class CardTableDragCard;
 class CardTableMastery;
 class CardTableRuneBoard;
 class CardTextureBakery;
 class GravityPull;
-class Picture;
 struct CloudResult;
 struct RayHit;
 
@@ -52,7 +52,7 @@ class MainCardTable : public Component, public SkinnedTable {
   Handle<UISkinMaterial> skinCardOnTable;
   Handle<CardTableDragCard> dragCard;
   Handle<Node> mythCardHead;
-  Handle<Picture> mythCardIllustration;
+  Handle<CardIllustration> mythCardIllustration;
   Ref<AudioClip> soundToLineUp;
   Ref<AudioClip> soundToDeck;
   Ref<AudioClip> soundShuffle;

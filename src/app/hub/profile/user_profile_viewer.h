@@ -89,6 +89,9 @@ class UserProfileViewer : public LocalizedComponent, public IPopupMsgListener {
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) override;
 
+ protected:
+  void OnEnable() override { UpdateUI(); }  // the rows are made when it is first shown
+
  private:
   Ref<UserInfo> user;
   List<Handle<IPopup>> popups;

@@ -7,7 +7,7 @@
 #include "data/player/user_info.h"
 #include "platform/physics/physics.h"
 #include "ui/framework/screen.h"
-#include "ui/widgets/cards/card_viewer_base.h"
+#include "ui/widgets/cards/card_illustration.h"
 
 void MainCardTable::OnCreate() {
   Instance = this;
@@ -121,8 +121,7 @@ void MainCardTable::UpdateCards(const List<int>& cardList, int mythCard) {
 
 void MainCardTable::ShowMythCard(int cardID) {
   const Ref<CardInfo> card = user->GetCardInfo(cardID);
-  const std::string picture = CardInfo::GetCardImageString(card->GetMasterCard(), false, card->SkinID);
-  CardCharacterImageHelper::ApplyCharacterImage(mythCardIllustration, picture);
+  mythCardIllustration->Apply(card->GetMasterCard(), false, CardIllustration::ImageType::Throne, card->SkinID);
   mythCardIllustration->SetActive(true);
 }
 
