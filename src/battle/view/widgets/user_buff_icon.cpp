@@ -1,0 +1,72 @@
+#include "battle/view/widgets/user_buff_icon.h"
+
+#include "battle/view/widgets/widget_support.h"
+
+namespace {
+
+using enum BuffType;
+
+constexpr BuffType kAmounts[] = {
+    Shield, IncreaseAttackSword, IncreaseAttackFire, IncreaseAttackWater, IncreaseAttackEarth, ExtraHealth,
+    FixedPoisoned, Regeneration, CursedImmortal, DeathCurse, DivineShield, FireFixedShield, WaterFixedShield,
+    EarthFixedShield, StackShield, FixedShield, Bleeding, IncreaseAtkPersistFixed};
+constexpr BuffType kWithoutValue[] = {Silence, Binding, FarSee, OdinBless, IncreaseMultiplier, Trick, ChangeFireTo,
+                                      ChangeWaterTo, ChangeEarthTo, DelayedPain, Immortal, Heal, HandSilence};
+
+bool IsAmong(BuffType type, std::span<const BuffType> types) { return std::ranges::find(types, type) != types.end(); }
+bool IsReduction(BuffType type) { return type == RecoverDisturbed || type == Weaken; }
+bool ShowsTurns(const UserBuff& buff) { return buff.lifeTime >= 1 && buff.lifeTime <= 98; }
+
+std::string ValueText(const UserBuff& buff) {
+  const BuffType type = buff.buffType;
+  if (type < Shield || type > IncreaseAtkPersistRatio || IsAmong(type, kWithoutValue)) return {};
+  if (IsAmong(type, kAmounts)) return std::to_string(ToInt64(buff.value));
+  if (IsReduction(type)) return FormatValue(-buff.value, "#0%");
+  if (type != ExtraMultiplier) return FormatValue(buff.value, "#0.##%");
+  return Util::IsNullOrEmptyOrNone(buff.extraParam) ? Format("[FFCC00]{0:0.00}[-]", buff.value) : "";
+}
+
+}  // namespace
+
+void UserBuffIcon::Apply(const Ref<UserBuff>& buff) {
+  ID = buff->ID;
+  UpdateInfo(buff);
+  AddEffect(buff->effectName);
+}
+
+void UserBuffIcon::UpdateInfo(const Ref<UserBuff>& buff) {
+  buffType = buff->buffType;
+  turnLabel->SetText(ShowsTurns(*buff) ? std::to_string(buff->lifeTime) : "");
+  valueLabel->SetText(ValueText(*buff));
+  valueLabel->color = (buff->value < 0) != IsReduction(buffType) ? ViewColor::kWorse : ViewColor::kWhite;
+  SetDesc(*buff);
+  UpdateIcon(*buff);
+}
+
+void UserBuffIcon::SetDesc(const UserBuff& buff) {
+  const BuffType named = buffType == RecoverDisturbed ? IncreaseRecover : buffType == Weaken ? IncreaseAttack : buffType;
+  // A shield lowers damage, so the texts of a positive one are filed under the debuffs.
+  const bool raises = (buff.value > 0) != Text::Contains(EnumName(buffType), "Shield");
+  const std::string key = (raises ? "USER_BUFF_" : "USER_DEBUFF_") + Text::ToUpper(EnumName(named));
+  const std::string turns = ShowsTurns(buff) ? ClientUtil::GetLocalStr("USER_BUFF_DESC_TURN", false, buff.lifeTime) : "";
+  // A kind without a text of its own is explained by its name.
+  std::string format = ClientUtil::GetLocalSkillStr(key, true);
+  if (format.empty()) format = ClientUtil::GetLocalStr("USER_BUFF_DESC_PLAIN");
+  desc = Format(format, buff.name, turns, std::abs(buff.value));
+}
+
+void UserBuffIcon::UpdateIcon(const UserBuff& buff) {
+  if (std::exchange(buffIconName, buff.icon()) == buff.icon()) return;
+  ClientUtil::SetTexture(icon->GetInChildren<Picture>(Search::WithInactive), "SkillIcon", *buffIconName);
+}
+
+void UserBuffIcon::AddEffect(const std::string& effectName) {
+  if (!effectName.empty()) Resources::Spawn("ParticleEffect/" + effectName, icon);
+}
+
+void UserbuffTooltip::Apply(const Handle<UserBuffIcon>& icon) {
+  desc->SetText(icon->GetDesc());
+  const Handle<Node> box = desc->GetNode();
+  box->SetWorldPosition(icon->GetNode()->WorldPosition());
+  box->SetLocalPosition(box->LocalPosition() + Vec3{145, 40, 0});
+}

@@ -1,0 +1,161 @@
+#include "battle/view/board_fixture.h"
+#include "battle/view/widgets/battle_counters.h"
+#include "battle/view/widgets/battle_loading.h"
+#include "battle/view/widgets/extra_component_icon.h"
+#include "battle/view/widgets/leader_card_viewer.h"
+#include "battle/view/widgets/speed_changer.h"
+#include "battle/view/widgets/swap_chance_view.h"
+#include "battle/view/widgets/user_buff_icon.h"
+#include "battle/view/widgets/user_info_viewer.h"
+#include "battle/view/widgets/win_lose.h"
+
+namespace {
+
+class StatusTest : public BoardTest {
+ protected:
+  StatusTest() {
+    status = Place<UserInfoViewer>("Status", 0, 0);
+    status->Init(board.As<BattleBoard>());
+    status->UpdateInfo(Clone(state->User));
+  }
+
+  Handle<UserInfoViewer> status;
+};
+
+Ref<UserBuff> Buff(int id, BuffType type, double value, int turns) {
+  const Ref<UserBuff> buff = New<UserBuff>();
+  buff->ID = id;
+  buff->buffType = type;
+  buff->value = value;
+  buff->lifeTime = turns;
+  buff->name = "Rally";
+  return buff;
+}
+
+}  // namespace
+
+TEST_F(StatusTest, WarnsOnlyOfATurnThatWouldKill) {
+  for (const auto monster : board->monsters) monster->Monster()->currentTurnToAtk = 2;
+  const Ref<MonsterInfo> attacker = board->monsters[0]->Monster();
+  attacker->currentTurnToAtk = 1;
+  attacker->attack = 100;
+  for (const auto [hp, shield, warns] : {std::tuple{101, 0, false}, {60, 41, false}, {60, 40, true}, {100, 0, true}}) {
+    status->UpdateHealthShieldBar(hp, shield, 500, true);
+    status->UpdateHPWarning();
+    EXPECT_EQ(status->dangerRed->IsActive(), warns) << hp << " + " << shield;
+  }
+  status->previewingRecover(1);
+  EXPECT_FALSE(status->dangerRed->IsActive());
+  status->previewingRecover(0);
+  EXPECT_TRUE(status->dangerRed->IsActive());
+  attacker->debuffs.Add(New<MonsterDebuff>(DebuffType::Sleep, 1, 1, 0));
+  status->UpdateHPWarning();
+  EXPECT_FALSE(status->dangerRed->IsActive());
+}
+
+TEST_F(StatusTest, LargeNumbersEndExactly) {
+  status->UpdateHealthShieldBar(5'000'000'001, 0, 9'000'000'000, true);
+  status->StartRoutine(status->OnRecover(2));
+  const auto score = Place<ScoreUI>("Score", 0, 0);
+  score->SetScore(123'456'789'012);
+  engine->StepFor(1);
+  EXPECT_EQ(status->hpText->GetText(), "5,000,000,003 / 9,000,000,000");
+  EXPECT_EQ(score->text->GetText(), "123,456,789,012");
+}
+
+TEST_F(StatusTest, ManaOfOneMessageArrivesOnce) {
+  const Ref<GameMessage> message = New<GameMessage>();
+  message->ID = 4;
+  message->Set("MonID", 1)->Set("CurrMana", 3)->Set("MaxMana", 10)->Set("TrickCnt", 2);
+  for (const auto card : cards) status->StartRoutine(status->AddManaRoutine(card->GetNode(), message));
+  engine->StepFor(3);
+  EXPECT_EQ(board->heard, List<std::string>{"swaps 2"});
+  EXPECT_EQ(status->manaBar->getTargetValue(), 3);
+}
+
+TEST_F(StatusTest, WholeBoardWithBuffsRulesAndSwapChances) {
+  status->UpdateUserMagicIcon({Buff(1, BuffType::Shield, 150.7, 2), Buff(2, BuffType::IncreaseAttack, 0.125, 99),
+                               Buff(3, BuffType::RecoverDisturbed, 0.3, 1), Buff(4, BuffType::Silence, 1, 3)});
+  List<std::string> shown;
+  for (const auto icon : status->userBuffTable->GetAllInChildren<UserBuffIcon>()) {
+    shown.Add(icon->valueLabel->GetText() + "/" + icon->turnLabel->GetText());
+  }
+  EXPECT_EQ(shown, (List<std::string>{"150/2", "12.5%/", "-30%/1", "/3"}));
+  status->UpdateHealthShieldBar(status->maxHP * 2 / 3, 150, status->maxHP, true);
+
+  const auto swaps = Place<SwapChanceView>("SwapChances", -220, -451);
+  swaps->SetMax(5);
+  swaps->Set(4);
+  swaps->UseSwapChance(0);
+  EXPECT_EQ(swaps->ShownCount(), 3);
+
+  const auto rules = Place<ExtraComponentIconController>("Rules", -260, 400);
+  for (const int turns : {10, 2, 5, 9}) rules->AddIcon(turns, "SkillMeteor", turns, "20%", false, turns == 2);
+  Place<SpeedChanger>("SpeedSwitch", 234, 440);
+  Place<TurnLimitUI>("TurnLimit", 200, 370)->SetCnt(7);
+  Place<GasDamageUI>("GasDamage", 200, 306)->SetDamage(120);
+  Place<ScoreUI>("Score", 0, 440)->SetScore(12480);
+  engine->StepFor(1);
+  List<int> visible;
+  for (const auto icon : rules->grid->GetAllInChildren<ExtraComponentIcon>()) visible.Add(icon->ID);
+  EXPECT_EQ(visible, (List<int>{5, 2, 10}));
+  EXPECT_EQ(rules->background->Width(), 4 * rules->grid->cellWidth);
+  Shot("battle-board");
+
+  Place<InBattleLeaderCardViewer>("HeldCardSkills", 0, 0)->Apply(cards[0]->cib(), *master, {}, cards[0]->GetNode(), false, true);
+  Input::InjectPress({54 + 52 + 22, 960 - 103});
+  engine->StepFor(0.2f);
+  EXPECT_TRUE(status->userBuffTooltip->IsActive());
+  EXPECT_EQ(status->userBuffTooltip->desc->GetText(), "Rally: attack rises by 12.5%. ");
+  Shot("battle-held");
+  status->UpdateUserMagicIcon({});
+  EXPECT_FALSE(status->userBuffTooltip->IsActive());
+}
+
+TEST_F(BoardTest, SpeedSwitchIsLockedAtFirstAndThenToggles) {
+  const auto speed = Place<SpeedChanger>("SpeedSwitch", 0, 400);
+  MasterTable::Const()->BattleSpeedControlChapter = 3;
+  speed->OnSpeedChange();
+  EXPECT_EQ(hub->toasts, List<std::string>{"Fast battles unlock in chapter 3."});
+  MasterTable::Const()->BattleSpeedControlChapter = 1;
+  for (const float expected : {1.3f, 1.f}) {
+    speed->OnSpeedChange();
+    EXPECT_EQ(FrameClock::Scale(), expected);
+    EXPECT_EQ(speed->on->IsActive(), expected > 1);
+  }
+}
+
+TEST_F(BoardTest, BannersAnnounceAndGo) {
+  const auto stage = Place<StageIndicator>("StageBanner", 0, -330);
+  stage->SetMaster(master);
+  stage->SetActive(true);
+  EXPECT_EQ(stage->label->GetText(), "Stage 1");
+  const auto result = Place<WinLose>("WinLose", 0, 360);
+  result->Init(true, 2, {"Clear", "12 turns", "8 turns"}, hub);
+  engine->StepFor(1.25f);
+  Shot("battle-banners");
+  engine->StepFor(1);
+  EXPECT_FALSE(stage->IsActive());
+  EXPECT_EQ(hub->heard.Where([](const std::string& line) { return line.starts_with("ShakeCamera"); }).Count(), 2);
+}
+
+TEST_F(ScreenTest, LoadingCoverStaysForItsTipAndYieldsToAFailure) {
+  const auto cover = Show<BattleLoading>(R"(<Use template="Battle/Loading"/>)");
+  cover->Apply(5000, "TrialTower", 0);  // no tip is meant for that level
+  cover->Apply(1, "Outpost", 0);
+  cover->SetActive(true);
+  EXPECT_TRUE(cover->image->GetTexture());
+  Shot("battle-loading");
+  cover->Apply({.minShowSec = 3600});
+  cover->OnLoadingFinished();
+  engine->StepFor(1);
+  EXPECT_TRUE(cover->IsActive());
+  RadioStation::ServerCommFail();
+  EXPECT_FALSE(cover->IsActive());
+
+  cover->Apply({});
+  cover->SetActive(true);
+  cover->OnLoadingFinished();
+  engine->StepFor(1);
+  EXPECT_FALSE(cover->IsActive());
+}
