@@ -94,7 +94,10 @@ TEST_F(StatusTest, WholeBoardWithBuffsRulesAndSwapChances) {
   Place<SpeedChanger>("SpeedSwitch", 234, 440);
   Place<TurnLimitUI>("TurnLimit", 200, 370)->SetCnt(7);
   Place<GasDamageUI>("GasDamage", 200, 306)->SetDamage(120);
-  Place<ScoreUI>("Score", 0, 440)->SetScore(12480);
+  const auto score = Place<ScoreUI>("Score", 0, 440);
+  score->SetActive(true);
+  score->SetScore(12480);
+  EXPECT_NEAR(status->hpBar->bar->GetValue(), (status->currentHP + 150.0) / (status->maxHP + 150), 1e-4);
   engine->StepFor(1);
   List<int> visible;
   for (const auto icon : rules->grid->GetAllInChildren<ExtraComponentIcon>()) visible.Add(icon->ID);
@@ -102,8 +105,9 @@ TEST_F(StatusTest, WholeBoardWithBuffsRulesAndSwapChances) {
   EXPECT_EQ(rules->background->Width(), 4 * rules->grid->cellWidth);
   Shot("battle-board");
 
-  Place<InBattleLeaderCardViewer>("HeldCardSkills", 0, 0)->Apply(cards[0]->cib(), *master, {}, cards[0]->GetNode(), false, true);
-  Input::InjectPress({54 + 52 + 22, 960 - 103});
+  Place<InBattleLeaderCardViewer>("HeldCardSkills", 0, 0)
+      ->Apply(cards[0]->cib(), *master, {}, cards[0]->GetNode(), false, true);
+  Input::InjectPointer({128, 101}, true);  // the second buff
   engine->StepFor(0.2f);
   EXPECT_TRUE(status->userBuffTooltip->IsActive());
   EXPECT_EQ(status->userBuffTooltip->desc->GetText(), "Rally: attack rises by 12.5%. ");

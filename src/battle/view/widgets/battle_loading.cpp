@@ -17,25 +17,49 @@ List<T> OneOf(const List<T>& list) {
 }
 
 Tip TipOf(const Ref<MasterLoadingTip>& row) {
-  return {.title = row->Title, .desc = row->Desc, .img = row->Img, .titleY = row->TitleY, .descY = row->DescY,
-          .imgY = row->ImgPosY, .imgSizeY = row->ImgSizeY, .minShowSec = row->MinShowSec, .descSize = row->DescSize,
+  return {.title = row->Title,
+          .desc = row->Desc,
+          .img = row->Img,
+          .titleY = row->TitleY,
+          .descY = row->DescY,
+          .imgY = row->ImgPosY,
+          .imgSizeY = row->ImgSizeY,
+          .minShowSec = row->MinShowSec,
+          .descSize = row->DescSize,
           .monsterImage = row->IsMonster};
 }
 
 Tip PreviewOf(const MasterData& row) {
-  return {.title = row.GetName(), .desc = row.GetDesc(), .img = row.Img, .spriteName = "bar_10", .titleY = -150,
-          .descY = -220, .imgY = 50, .imgSizeY = 320, .imgSizeX = 180, .spriteY = 50, .spriteSizeY = 330,
-          .spriteSizeX = 190, .minShowSec = 2};
+  return {.title = row.GetName(),
+          .desc = row.GetDesc(),
+          .img = row.Img,
+          .spriteName = "bar_10",
+          .titleY = -150,
+          .descY = -220,
+          .imgY = 50,
+          .imgSizeY = 320,
+          .imgSizeX = 180,
+          .spriteY = 50,
+          .spriteSizeY = 330,
+          .spriteSizeX = 190,
+          .minShowSec = 2};
 }
 
 Tip FindOf(const MasterGuildBattleArtifact& artifact) {
-  return {.title = "FOUND_ARTIFACT_DESC", .desc = artifact.GetName() + "\n" + artifact.GetDesc(),
-          .spriteName = artifact.Img, .titleY = -30, .descY = -100, .spriteY = 80, .spriteSizeY = 100,
-          .spriteSizeX = 100, .minShowSec = 4, .guildUI = true};
+  return {.title = "FOUND_ARTIFACT_DESC",
+          .desc = artifact.GetName() + "\n" + artifact.GetDesc(),
+          .spriteName = artifact.Img,
+          .titleY = -30,
+          .descY = -100,
+          .spriteY = 80,
+          .spriteSizeY = 100,
+          .spriteSizeX = 100,
+          .minShowSec = 4,
+          .guildUI = true};
 }
 
 template <class Stage>
-StageList MonstersOf(const List<Ref<Stage>>& stages, int Stage::*owner, int id) {
+StageList MonstersOf(const List<Ref<Stage>>& stages, int Stage::* owner, int id) {
   StageList monsters;
   for (const Ref<Stage> stage : stages) {
     if ((*stage).*owner == id) monsters.Add(stage->Monsters);
@@ -49,7 +73,9 @@ List<Tip> Candidates(int userLevel, const std::string& mod, int modID) {
   if (mod == "SkinPreview" || mod == "SkinSetPreview") return {PreviewOf(*tables.UISkin[modID])};
   if (mod == "FoundGuildBattleArtifact") return {FindOf(*tables.MasterGuildBattleArtifact[modID])};
 
-  const auto fitsLevel = [&](const auto& row) { return row->ShowLevelMin <= userLevel && userLevel <= row->ShowLevelMax; };
+  const auto fitsLevel = [&](const auto& row) {
+    return row->ShowLevelMin <= userLevel && userLevel <= row->ShowLevelMax;
+  };
   const auto fitsDungeon = [&](const auto& row) { return row->ShowDungeons.Contains(modID); };
   const TipRows general = tables.LoadingTip.Where([](const auto& row) { return row->GameMod == "Normal"; });
   const TipRows ofMode = tables.LoadingTip.Where([&](const auto& row) { return row->GameMod == mod; });
@@ -65,7 +91,8 @@ List<Tip> Candidates(int userLevel, const std::string& mod, int modID) {
   } else if (mod == "StoryDungeon") {
     const auto dungeon = FindByID(tables.MasterStoryDungeonDungeon, modID);
     rows = dungeon ? dungeon->GetLoadingTips() : TipRows{};
-    if (rows.Empty()) monsters = MonstersOf(tables.MasterStoryDungeonStage, &MasterStoryDungeonStage::DungeonDungeonID, modID);
+    if (rows.Empty())
+      monsters = MonstersOf(tables.MasterStoryDungeonStage, &MasterStoryDungeonStage::DungeonDungeonID, modID);
   } else if (mod == "MonsterDungeon") {
     monsters = tables.MasterMonsterDungeonDungeon[modID]->Stage;
   } else if (mod == "Outpost") {
@@ -75,7 +102,8 @@ List<Tip> Candidates(int userLevel, const std::string& mod, int modID) {
   } else if (mod == "LegendArena") {
     monsters = MonstersOf(tables.LegendArenaStage, &MasterLegendArenaStage::LegendArenaID, modID);
   } else if (mod == "MastersLab") {
-    prefer(ofMode.Where([&](const auto& row) { return row->ShowLevelMin <= modID && modID < row->ShowLevelMax; }).Take(1));
+    prefer(
+        ofMode.Where([&](const auto& row) { return row->ShowLevelMin <= modID && modID < row->ShowLevelMax; }).Take(1));
   } else if (mod == "GuildBattle" || mod == "GuildBattle_Boss" || mod == "Rank") {
     rows = ofMode;
   } else {
@@ -88,7 +116,12 @@ List<Tip> Candidates(int userLevel, const std::string& mod, int modID) {
     for (const int id : stage) {
       const Ref<MasterMonster> monster = FindByID(tables.MasterMonster, id);
       if (!monster || Util::IsNullOrEmptyOrNone(monster->Tip)) continue;
-      tips.Add({.desc = monster->Tip, .img = monster->Img, .descY = -152, .imgY = 120, .imgSizeY = 200, .minShowSec = 2,
+      tips.Add({.desc = monster->Tip,
+                .img = monster->Img,
+                .descY = -152,
+                .imgY = 120,
+                .imgSizeY = 200,
+                .minShowSec = 2,
                 .monsterImage = true});
     }
   }
@@ -99,7 +132,8 @@ List<Tip> Candidates(int userLevel, const std::string& mod, int modID) {
 
 std::string BattleLoading::ConvertStr(const std::string& key) {
   const Ref<UserInfo> user = AppServices::CurrentUser();
-  const std::string text = Text::Replace(ClientUtil::GetLocalStr(key), "[!]", ClientUtil::GetLocalStr("INTRO_HIGHLIGHT_COLOR"));
+  const std::string text =
+      Text::Replace(ClientUtil::GetLocalStr(key), "[!]", ClientUtil::GetLocalStr("INTRO_HIGHLIGHT_COLOR"));
   return Text::Replace(text, "<Nick>", user ? UserInfo::GetNickname(user->Nickname) : "");
 }
 

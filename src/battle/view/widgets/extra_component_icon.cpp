@@ -17,7 +17,8 @@ void ExtraComponentIcon::UpdateTurn(int lifetime) {
 }
 
 void ExtraComponentIcon::Focus(bool focused) {
-  for (Widget* part : std::initializer_list<Widget*>{TEX_Icon.Get(), TEX_Twinkle.Get(), LB_Lifetime.Get(), LB_Value.Get()}) {
+  for (Widget* part :
+       std::initializer_list<Widget*>{TEX_Icon.Get(), TEX_Twinkle.Get(), LB_Lifetime.Get(), LB_Value.Get()}) {
     part->depth += focused ? 30 : -30;
   }
   tween->from = {1, 1, 1};

@@ -37,7 +37,8 @@ void SwapChanceView::AddOne() {
 
 void SwapChanceView::UseSwapChance(int count) {
   for (int spent = 0; spent < std::max(count, 1); ++spent) {
-    const Handle<Node> ball = swapChanceInstanceList.FindLast([](const Handle<Node>& each) { return each->IsActive(); });
+    const Handle<Node> ball =
+        swapChanceInstanceList.FindLast([](const Handle<Node>& each) { return each->IsActive(); });
     if (!ball) return;
     ball->SetActive(false);
     PlayEffect(destroyEff, ball);

@@ -6,12 +6,27 @@ namespace {
 
 using enum BuffType;
 
-constexpr BuffType kAmounts[] = {
-    Shield, IncreaseAttackSword, IncreaseAttackFire, IncreaseAttackWater, IncreaseAttackEarth, ExtraHealth,
-    FixedPoisoned, Regeneration, CursedImmortal, DeathCurse, DivineShield, FireFixedShield, WaterFixedShield,
-    EarthFixedShield, StackShield, FixedShield, Bleeding, IncreaseAtkPersistFixed};
-constexpr BuffType kWithoutValue[] = {Silence, Binding, FarSee, OdinBless, IncreaseMultiplier, Trick, ChangeFireTo,
-                                      ChangeWaterTo, ChangeEarthTo, DelayedPain, Immortal, Heal, HandSilence};
+constexpr BuffType kAmounts[] = {Shield,
+                                 IncreaseAttackSword,
+                                 IncreaseAttackFire,
+                                 IncreaseAttackWater,
+                                 IncreaseAttackEarth,
+                                 ExtraHealth,
+                                 FixedPoisoned,
+                                 Regeneration,
+                                 CursedImmortal,
+                                 DeathCurse,
+                                 DivineShield,
+                                 FireFixedShield,
+                                 WaterFixedShield,
+                                 EarthFixedShield,
+                                 StackShield,
+                                 FixedShield,
+                                 Bleeding,
+                                 IncreaseAtkPersistFixed};
+constexpr BuffType kWithoutValue[] = {Silence,  Binding,      FarSee,        OdinBless,     IncreaseMultiplier,
+                                      Trick,    ChangeFireTo, ChangeWaterTo, ChangeEarthTo, DelayedPain,
+                                      Immortal, Heal,         HandSilence};
 
 bool IsAmong(BuffType type, std::span<const BuffType> types) { return std::ranges::find(types, type) != types.end(); }
 bool IsReduction(BuffType type) { return type == RecoverDisturbed || type == Weaken; }
@@ -44,11 +59,14 @@ void UserBuffIcon::UpdateInfo(const Ref<UserBuff>& buff) {
 }
 
 void UserBuffIcon::SetDesc(const UserBuff& buff) {
-  const BuffType named = buffType == RecoverDisturbed ? IncreaseRecover : buffType == Weaken ? IncreaseAttack : buffType;
+  const BuffType named = buffType == RecoverDisturbed ? IncreaseRecover
+                         : buffType == Weaken         ? IncreaseAttack
+                                                      : buffType;
   // A shield lowers damage, so the texts of a positive one are filed under the debuffs.
   const bool raises = (buff.value > 0) != Text::Contains(EnumName(buffType), "Shield");
   const std::string key = (raises ? "USER_BUFF_" : "USER_DEBUFF_") + Text::ToUpper(EnumName(named));
-  const std::string turns = ShowsTurns(buff) ? ClientUtil::GetLocalStr("USER_BUFF_DESC_TURN", false, buff.lifeTime) : "";
+  const std::string turns =
+      ShowsTurns(buff) ? ClientUtil::GetLocalStr("USER_BUFF_DESC_TURN", false, buff.lifeTime) : "";
   // A kind without a text of its own is explained by its name.
   std::string format = ClientUtil::GetLocalSkillStr(key, true);
   if (format.empty()) format = ClientUtil::GetLocalStr("USER_BUFF_DESC_PLAIN");
