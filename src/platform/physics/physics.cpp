@@ -146,14 +146,19 @@ Vec3 Physics::Gravity() { return PhysicsSystem::Get().gravity; }
 void Physics::SetGravity(Vec3 gravity) { PhysicsSystem::Get().gravity = gravity; }
 
 List<RayHit> Physics::CastRayAll(const Ray& ray, float max_distance, uint32_t layers) {
-  const Ray unit{ray.origin, ray.direction.Normalized()};
   List<RayHit> hits;
+  CastRayAll(ray, max_distance, layers, hits);
+  return hits;
+}
+
+void Physics::CastRayAll(const Ray& ray, float max_distance, uint32_t layers, List<RayHit>& hits) {
+  const Ray unit{ray.origin, ray.direction.Normalized()};
+  hits.Clear();
   for (const Handle<BoxCollider>& box : PhysicsSystem::Get().boxes.Members()) {
     if (!(layers & Layers::Bit(box->GetNode()->Layer()))) continue;
     if (const std::optional<RayHit> hit = Intersect(unit, box, max_distance)) hits.Add(*hit);
   }
-  hits.SortBy(&RayHit::distance);
-  return hits;
+  if (hits.Count() > 1) hits.SortBy(&RayHit::distance);
 }
 
 std::optional<RayHit> Physics::CastRay(const Ray& ray, float max_distance, uint32_t layers) {

@@ -146,5 +146,7 @@ void SetGravity(Vec3 gravity);
 // Rays see box colliders, triggers included, where their nodes stand right now. A box around the origin is not hit.
 std::optional<RayHit> CastRay(const Ray& ray, float max_distance = kFar, uint32_t layers = Layers::kAll);
 List<RayHit> CastRayAll(const Ray& ray, float max_distance = kFar, uint32_t layers = Layers::kAll);  // nearest first
+// The same into a list that is used again, for a cast on every frame.
+void CastRayAll(const Ray& ray, float max_distance, uint32_t layers, List<RayHit>& hits);
 
 }  // namespace Physics

@@ -116,6 +116,8 @@ TEST_F(DeckWidgets, BakeryTakesOnePictureAtATime) {
   Settle();
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(bakery->bsTex->Size(), (Vec2{556, 600}));
+  Show<Picture>(R"(<Picture size="500 540"/>)")->SetTexture(bakery->bsTex);
+  Shot("deck-picture");
 }
 
 TEST_F(DeckWidgets, WarnsOnlyAboveTheAllowance) {

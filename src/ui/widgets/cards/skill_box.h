@@ -82,6 +82,7 @@ class SkillBox : public LocalizedComponent {
   void ShowKind(const MasterSkill& skill, const std::string& icon, int btLevel);
   void ShowLook(bool special);
   void ShowUpgrade(int index);
+  void HideUpgrade();
   void ShowOwnedTexts();
   bool IsIdleInDeck() const;
   void OnUpgraded(const Handle<ISkillBoxMenu>& menu, const CloudResult& result);

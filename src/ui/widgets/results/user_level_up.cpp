@@ -70,8 +70,8 @@ void UserLevelupPopup::ShowWhatTheLevelOpens() const {
   });
   if (!opened) return offerPackage();
   const auto fill = [opened, offerPackage, player = user](Handle<GuidePopup> guide) {
-    guide->onClose = offerPackage;
     guide->Init(opened->Guide, player, nullptr);
+    guide->onClose = offerPackage;
   };
   ClientUtil::LoadScene<GuidePopup>("GuidePopup", fill, father);
 }

@@ -1,0 +1,42 @@
+#include "battle/view/widgets/card_selector.h"
+
+#include "battle/view/widgets/card_viewer.h"
+#include "platform/physics/physics.h"
+
+namespace {
+
+constexpr float kHoverScale = 1.1f;
+constexpr float kScaleSeconds = 0.01f;
+
+bool HoldsCandidate(const CardController& cc) { return typeid(cc) == typeid(SelectableCardController); }
+
+}  // namespace
+
+void ArenaCardSelectArea::OnEnable() {
+  switchedOff_ = overlapedArea.Where([](const Handle<BoxCollider>& under) { return under && under->IsEnabled(); });
+  for (const Handle<BoxCollider>& under : switchedOff_) under->SetEnabled(false);
+}
+
+void ArenaCardSelectArea::OnDisable() {
+  for (const Handle<BoxCollider>& under : overlapedArea) {
+    if (under) under->SetEnabled(switchedOff_.Contains(under));
+  }
+  switchedOff_.Clear();
+}
+
+bool ArenaCardSelectArea::Drop(CardController& cc) {
+  if (!HoldsCandidate(cc)) return false;
+  hovering = false;
+  acs->OnSelect(cc.cardViewer->fieldIndex, index);
+  return true;
+}
+
+bool ArenaCardSelectArea::Hover(bool bOn, CardController& cc) {
+  if (!HoldsCandidate(cc)) return false;
+  if (bOn && hovering) return true;
+  hovering = bOn;
+  Tween::Scale(acs->cursorCard_(), bOn ? kHoverScale : 1, kScaleSeconds);
+  acs->ToggleLeaderCardView(!bOn);
+  acs->OnHover(cc.cardViewer->fieldIndex, index, bOn);
+  return true;
+}

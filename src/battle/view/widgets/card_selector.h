@@ -1,0 +1,42 @@
+#pragma once
+
+#include "battle/view/widgets/card_controller.h"
+
+class BoxCollider;
+
+// How candidate slots and selection areas reach the view that offers the cards.
+class CardSelector {
+ public:
+  virtual Handle<CardViewer> selectedRealCard_() = 0;  // the held candidate, which stays in its slot
+  virtual Handle<CardViewer> cursorCard_() = 0;        // its copy under the finger
+  virtual void CandidatePressed(int index, bool press) = 0;
+  virtual void ToggleLeaderCardView(bool show) = 0;  // the held candidate's skills
+  virtual void OnSelect(int candidateIndex, int selectedAreaIndex) = 0;
+  virtual void OnUnselect(int index) = 0;
+  virtual void OnHover(int candidateIndex, int selectedAreaIndex, bool bOn) = 0;
+
+ protected:
+  ~CardSelector() = default;
+};
+
+// A place onto which the player drags a candidate, and which a touch clears: the template "Battle/SelectArea".
+class ArenaCardSelectArea : public Component, public PointerListener, public IDrop, public IHover {
+ public:
+  Handle<CardSelector> acs;                 // [no-reflect] the owner sets this, `index` and `selectedCard`
+  List<Handle<BoxCollider>> overlapedArea;  // [optional] those under the area, which are off while it is active
+  bool hovering = false;
+  int index = 0;
+  Handle<CardViewer> selectedCard;  // [optional]
+
+  bool Drop(CardController& cc) override;
+  bool Hover(bool bOn, CardController& cc) override;
+  void OnClick() override { acs->OnUnselect(index); }
+  void OnPress(bool) override { acs->OnUnselect(index); }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  List<Handle<BoxCollider>> switchedOff_;
+};

@@ -1,0 +1,185 @@
+// The widgets that work together with the menu around them.
+
+#include "battle/model/battle_seed.h"
+#include "core/util.h"
+#include "data/master/master_records.h"
+#include "data/master/tier_color.h"
+#include "data/player/player_fixture.h"
+#include "ui/screen_fixture.h"
+#include "ui/widgets/boxes/ad_boxes.h"
+#include "ui/widgets/cards/card_back.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/cards/skill_box.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/decks/battle_setting_viewer.h"
+#include "ui/widgets/decks/ui_list_item_deck.h"
+#include "ui/widgets/optional_widgets.h"
+#include "ui/widgets/runes/mounted_rune.h"
+#include "ui/widgets/runes/rune_board.h"
+
+namespace {
+
+using MenuWidgets = ScreenTest;
+
+class StandInRuneMenu : public Component, public IRuneSlotOwner {
+ public:
+  List<int> emptied;
+
+  List<Handle<MountedRune>> Slots() override { return GetAllInChildren<MountedRune>(); }
+  void Preview(const Ref<RuneInfo>&, int) override {}
+  void CancelPreview() override {}
+  void CloseRuneInfo() override {}
+  bool Mount(const Ref<RuneInfo>&, int) override { return true; }
+  void UnMount(int runePos) override { emptied.Add(runePos); }
+};
+
+class StandInCardMenu : public ScenePopupController, public ISkillBoxMenu {
+ public:
+  Ref<UserInfo> player;
+  List<std::string> upgrades;
+
+  Ref<UserInfo> MenuUser() override { return player; }
+  std::optional<List<int>> JudgedCardList() override { return std::nullopt; }
+  Handle<Node> SkillUpEffect() override { return GetNode()->Find("effect"); }
+  Routine OnUpgradeComplete(Dict, std::string type) override {
+    upgrades.Add(type);
+    co_return;
+  }
+};
+
+Ref<RuneInfo> Rune(int masterID, int count = 0) {
+  const auto rune = New<RuneInfo>();
+  rune->objectId = Format("rune{0}", masterID);
+  rune->MasterID = masterID;
+  rune->Count = count;
+  return rune;
+}
+
+TEST_F(MenuWidgets, RuneSlotsGreyOutBeyondTheUsesLeft) {
+  const auto page = Show(R"(<Widget anchor="fill"><Plate style="backdrop"/><Column gap="10">
+      <Use template="Runes/DeckButtons"/> <Use template="Runes/Slot" name="first"/>
+      <Use template="Runes/Slot" runePos="1" name="second"/> <Use template="Runes/Slot" runePos="2"/>
+      <Use template="Runes/Combination"/> <Row><Use template="Runes/Place"/><Use template="Runes/Place"/></Row>
+      </Column></Widget>)");
+  const auto menu = page->Add<StandInRuneMenu>();
+  const auto slots = menu->Slots();
+  const auto& table = MasterTable::Instance();
+  table.MasterRune[3]->UseCount = 5;
+  for (const auto& slot : slots) slot->Apply(Rune(3, 2), nullptr);
+  EXPECT_TRUE(slots[1]->runeName->GetText().ends_with("(2)"));
+  EXPECT_EQ(slots[1]->ability->color, GetTierColor(1));
+  EXPECT_EQ(slots[2]->ability->color, ViewColor::kGrey);
+  table.MasterRune[3]->UseCount = 0;
+
+  slots[0]->ShowRuneName();
+  slots[1]->Apply(nullptr, nullptr);
+  slots[2]->Preview(Rune(3), Rune(1));
+  EXPECT_EQ(slots[2]->ability->color, ViewColor::kBetter);
+  driver->Tap("first");
+  driver->Tap("second");
+  EXPECT_EQ(menu->emptied, List<int>{0});
+
+  user->allRunes = {Rune(0)};
+  const auto places = page->GetAllInChildren<RunePosViewer>();
+  for (int i = 0; i < 2; ++i) places[i]->Apply(table.MasterRune[i], user);
+  EXPECT_TRUE(places[0]->runeImg->stone->IsEnabled());
+  EXPECT_FALSE(places[1]->runeImg->stone->IsEnabled());
+  page->GetInChildren<MountedRuneCombination>()->Apply(table.MasterRuneCombination[0], user);
+  page->GetInChildren<RuneSlotSelector>()->Apply(user);
+  Settle();
+  Shot("rune-slots");
+}
+
+TEST_F(MenuWidgets, SkillUpgradeIsPaidForAndReportsItsOutcome) {
+  const auto page = Show(R"(<Widget anchor="fill"><Use template="Fx/Flash" name="effect" active="false"/>
+      <Use template="Cards/SkillBox" upgrade="true"/></Widget>)");
+  const auto menu = page->Add<StandInCardMenu>();
+  menu->Open(hub);
+  menu->player = user;
+  user->allCards[0]->Grade = 1;
+  const auto box = page->GetInChildren<SkillBox>();
+  box->Apply(user->allCards[0], 0, false, false);
+
+  user->Gold = box->upgradePriceVal - 1;
+  driver->Tap("upgradeBtn");
+  EXPECT_TRUE(offline->calls.Empty());
+  user->Gold += 1;
+  for (const bool failed : {true, false}) {
+    driver->Tap("upgradeBtn");
+    EXPECT_EQ(offline->calls.Last().parameters["SkillIndex"].As<int>(), 1);
+    offline->calls.Last().finish({.failed = failed, .reply = {{"ErrNo", "0"}}});
+    EXPECT_EQ(menu->upgrades.Count(), failed ? 0 : 1);
+    EXPECT_EQ(!box->upgradeEff, failed);
+    Settle();
+  }
+  engine->StepFor(3);
+  EXPECT_FALSE(box->upgradeEff);
+}
+
+TEST_F(MenuWidgets, ViewsOfWhatThePlayerDoesNotOwn) {
+  const auto page = Show(R"(<Widget anchor="fill"><Plate style="backdrop"/><Column gap="16">
+      <Use template="Decks/PlainSelector"/> <Use template="Cards/CapturedCard"/>
+      <Use template="Cards/SkillBox" upgrade="true"/> <Use template="Cards/SkillBox" upgrade="true"/></Column></Widget>)");
+  const auto selector = page->GetInChildren<BattleSettingSelectorNoUserStat>();
+  selector->Apply(hub, {user->BattleSetting[0], Util::DeepCopy(user->BattleSetting[0])}, 1, 2.5f);
+  page->GetInChildren<MenuCardViewerCaptured>()->Apply(CardInfo::CreateMockCardInfo(900, 50));
+
+  const auto candidate = New<MasterTR>();
+  candidate->SkillParam1 = static_cast<float>(user->allCards[0]->skillIDs[0]);
+  candidate->SkillParam2 = 99;
+  candidate->Name = candidate->GetMasterSkill()->Name;
+  candidate->Img = candidate->GetMasterSkill()->IconFullName;
+  const auto boxes = page->GetAllInChildren<SkillBox>();
+  for (const bool detected : {false, true}) boxes[detected]->Apply(candidate, detected);
+  Settle();
+  Shot("not-owned");
+  EXPECT_EQ(selector->GetSelectedIndex(), 1);
+  EXPECT_EQ(boxes[0]->skillName->GetText(), "???");
+  EXPECT_EQ(boxes[1]->skillCost->GetText(), "Cost 0");
+  EXPECT_FALSE(boxes[1]->upgradeBtn->IsActive()) << "there is no card to upgrade";
+}
+
+TEST_F(MenuWidgets, ViewerShowsAnotherPlayersDeckFromASeed) {
+  const auto skill = New<MasterGuildSkill>();
+  skill->Icon = "silenceIcon";
+  skill->Values = {0.1};
+  MasterTable::Instance().MasterGuildSkill = {skill};
+  const auto seed = New<BattleSeed>();
+  seed->battleInfo = New<BattleSnapShot>();
+  seed->userInfo = Clone(user);
+  seed->userInfo->Nickname = "Maren#12";
+  seed->battleSetting = seed->userInfo->BattleSetting[0];
+  seed->battleSetting->GuildSkills = {0, -1};
+  const auto viewer = Show<BattleSettingViewer>(R"(<Use template="Decks/Viewer"/>)");
+  viewer->Apply(seed);
+  Settle();
+  Shot("deck-seed");
+  EXPECT_TRUE(Text::Contains(viewer->textName->GetText(), "Maren"));
+  EXPECT_EQ(viewer->guildSkillList->GetDataListCount(), 2);
+  MasterTable::Instance().MasterGuildSkill.Clear();
+}
+
+TEST_F(MenuWidgets, CardBackEffectEndsWithItsParticlesAndPlaysAgain) {
+  const auto holder = Show<CardBackEffect>(R"(<Use template="Cards/BackEffect" CardBackID="99"/>)");
+  for (int showing = 0; showing < 2; ++showing) {
+    holder->SetActive(true);
+    engine->StepFrames(3);
+    EXPECT_TRUE(holder->inst->IsActiveInScene());
+    engine->StepFor(2);
+    EXPECT_FALSE(holder->IsActive());
+  }
+}
+
+TEST_F(MenuWidgets, AdQuestionLeavesClosingToItsActions) {
+  const auto box = Show<AskAdsBox>(R"(<Use template="Boxes/AskAds"/>)");
+  std::string answers;
+  box->Open(hub);
+  box->Apply([&] { answers += "ad "; }, [&] { answers += "none "; }, [&] { answers += "skip "; });
+  Settle();
+  Shot("ask-ads");
+  for (const char* button : {"showAdBtn", "noAds", "noAds"}) driver->Tap(button);
+  EXPECT_EQ(answers, "ad none none ");
+  EXPECT_TRUE(box->IsOpen());
+}
+
+}  // namespace
