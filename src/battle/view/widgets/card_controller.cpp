@@ -19,7 +19,8 @@ void CardController::UpdateUpdate() {
   static List<RayHit> hits;  // shared, as scans never overlap
   const Handle<Node> card = GetNode();
   dropTargets.Clear();
-  Physics::CastRayAll({card->WorldPosition() + Vec3{0, 0, 1}, {0, 0, -1}}, kScanLength, Layers::Bit(card->Layer()), hits);
+  Physics::CastRayAll({card->WorldPosition() + Vec3{0, 0, 1}, {0, 0, -1}}, kScanLength, Layers::Bit(card->Layer()),
+                      hits);
   while (hits.Count() > kMostHits) hits.RemoveAt(hits.Count() - 1);
   if (hits.Any(Blocks)) hits.Clear();
 
