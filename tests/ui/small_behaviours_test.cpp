@@ -223,4 +223,29 @@ TEST_F(SmallBehaviourTest, BoughtItemsAreDroppedOnTheTableOnce) {
   EXPECT_EQ(items->GetNode()->Children().Count([](const Handle<Node>& child) { return child->Name() == "Duck"; }), 2);
 }
 
+TEST_F(SmallBehaviourTest, TheFirstMovementPicksWhichOfTwoViewsScrolls) {
+  const auto swap = Show<UISwapDragScrollView>(R"(<ScrollView name="down" size="400 400">
+      <Widget anchor="top" size="400 2000"><ScrollView name="across" anchor="top" size="400 400" movement="Horizontal">
+        <Widget anchor="left" size="2000 400" component="UISwapDragScrollView" horizontalScrollView="#across"
+                verticalScrollView="#down"/></ScrollView></Widget></ScrollView>)");
+  const Vec3 before = swap->GetNode()->WorldPosition();
+  for (Vec2 point : {Vec2{270, 480}, {230, 485}, {200, 600}}) {
+    Input::InjectPointer(point, true);
+    engine->StepFrames(2);
+  }
+  EXPECT_LT(swap->GetNode()->WorldPosition().x, before.x);
+  EXPECT_EQ(swap->GetNode()->WorldPosition().y, before.y);
+}
+
+TEST_F(SmallBehaviourTest, AFillRunsToItsEndAndABackdropKeepsItsWidth) {
+  const auto root =
+      Show(R"(<Widget><Grid name="cells" cell="50 50" maxPerLine="1"><Widget size="50"/><Widget size="50"/></Grid>
+      <Sprite name="back" sprite="white" size="300 10" component="ResizeWithGrid" grid="#cells" onlyHeight="true"
+              paddingY="10 10"><With class="FilledTweener" sprite="#back" from="0" to="0.5" duration="0.2"/></Sprite></Widget>)");
+  Settle();
+  const auto back = root->GetInChildren<Sprite>();
+  EXPECT_EQ(back->Size(), (Vec2{300, 120}));
+  EXPECT_EQ(back->fillAmount, 0.5f);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/resources.h"
+#include "ui/framework/skins/ui_skin_selector.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_illustration.h"
 
@@ -130,6 +131,20 @@ TEST_F(HomeTest, AGivenSkinIsNewOnceUntilItIsTouched) {
   const int badges = home->GetNotiCount();
   home->OnMessage(nullptr, EPopupMsg::NewUISkinTouched, {4});
   EXPECT_EQ(home->GetNotiCount(), badges - 1);
+}
+
+TEST_F(HomeTest, ASkinPreviewGathersTheCards) {
+  OpenHome();
+  const Vec2 top = PointOf(table->deckRoot->Child(0));
+  Press(top, top);
+  engine->StepFor(1);
+  ASSERT_EQ(table->deckRoot->ChildCount(), 26);
+  driver->Tap("skins");
+  driver->Wait(1.5f);
+  Shot("home-skins");
+  Top<UISkinSelector>()->Preview();
+  driver->Wait(1);
+  EXPECT_EQ(table->deckRoot->ChildCount(), 27);
 }
 
 TEST_F(HomeTest, TheDeckIsRenamedOnTheServer) {

@@ -102,7 +102,7 @@ class MainCardTable : public Component, public SkinnedTable {
   void CheckAllCardsFrontSide();
 
   // Moves
-  void GoToDeck(bool immediately);
+  void GoToDeck(bool immediately) override;
   void GoToLineUp(bool immediately);
   void GoAround();
   bool IsRunningCardMoveRoutine() const { return movingCards; }

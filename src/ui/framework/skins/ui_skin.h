@@ -141,6 +141,7 @@ class UISkinBGM : public UISkinBase {
 class SkinnedTable {
  public:
   virtual void SetCardDrag(float drag, float angularDrag) = 0;
+  virtual void GoToDeck(bool immediately) = 0;  // gathers the cards, which bares the table
 
  protected:
   ~SkinnedTable() = default;

@@ -10,6 +10,7 @@
 #include "ui/framework/screen.h"
 #include "ui/framework/skins/skin_item_controller.h"
 #include "ui/framework/skins/skin_rows.h"
+#include "ui/framework/skins/ui_skin.h"
 #include "ui/framework/skins/ui_skin_set_popup.h"
 
 namespace {
@@ -258,7 +259,7 @@ void UISkinSelector::Preview_(int skinID, int cardBackID, Callback onFinish) {
   Request(New<CameraBlurRequest>(false));
   SendToFather(EPopupMsg::EmersiveOn);
   if (cardBackID != -1) SendToFather(EPopupMsg::CardBackPreview, {cardBackID});
-  NotYet("the card table's deck view in a skin preview", Asked::InBackground);
+  if (const auto table = Scenes::Find<SkinnedTable>()) table->GoToDeck(true);
 }
 
 void UISkinSelector::CancelPreview() {
