@@ -8,6 +8,12 @@ const List<Color>& TierColors() {
 
 Color GetTierColor(int tier) { return TierColors().GetOr(tier, Color::Rgb(0xFFFFFF)); }
 
+Color GetTierColorGaugeText(int tier) {
+  const Color color = GetTierColor(tier);
+  const auto pale = [](float channel) { return (channel + 3) / 4; };
+  return {pale(color.r), pale(color.g), pale(color.b), 1};
+}
+
 std::string GetTierColorHTML(int tier) { return GetTierColor(tier).ToHex() + "FF"; }
 
 std::string WithColorTag(std::string_view color, std::string_view text) { return Format("[{0}]{1}[-]", color, text); }

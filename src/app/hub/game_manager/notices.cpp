@@ -151,7 +151,8 @@ List<Notice> GameManager::TakeNoticesToShow(const Ref<UserInfo>& user) {
 
 Routine GameManager::ShowFullScreenNotice(Handle<ScenePopupController> father, Ref<UserInfo> user) {
   co_await Until([this] { return adminDataFetched; });
-  if (!TakeNoticesToShow(user).Empty()) NotYet("the screen of full-screen notices", Asked::InBackground);
+  // TakeNoticesToShow would use up days on which nothing can be seen.
+  if (!GetFullScreenNotice(user).Empty()) NotYet("the screen of full-screen notices", Asked::InBackground);
   ShowDailyAttendance(father);
 }
 

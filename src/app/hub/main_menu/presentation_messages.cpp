@@ -184,6 +184,7 @@ void HubMessages::ExplainCard(const Ref<CardInfo>& card) {
   hub.SkillViewer->SetActive(true);
   hub.SkillViewer->Apply(card);
   hub.StatViewer->Apply(card);
+  stats->Get<Widget>()->UpdateLayout();
   hub.SkillViewer->GetNode()->SetWorldPosition(param[1].As<Vec3>());
   const Vec3 moved = hub.SkillViewer->ConstrainWithinPanel();
   hub.StatViewer->ConstrainWithinPanel();
