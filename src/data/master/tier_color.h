@@ -6,7 +6,7 @@
 
 const List<Color>& TierColors();
 Color GetTierColor(int tier);            // white for a tier without a colour
-Color GetTierColorGaugeText(int tier);  // paler, to be read on a gauge of the tier's colour
+Color GetTierColorGaugeText(int tier);   // paler, to be read on a gauge of the tier's colour
 std::string GetTierColorHTML(int tier);  // RRGGBBAA
 
 // `text` inside a label's colour tag; `color` is hexadecimal.
