@@ -183,13 +183,18 @@ void DailyAttendance::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const 
   if (opensOrCloses && sender && sender->GetName() == "GetSingleCardPopup") board->SetActive(msg == EPopupMsg::Closed);
 }
 
-// The board also moves on if the pop-up cannot be shown: it must never hold the player for good.
 Routine DailyAttendance::ShowRewards(List<Value> rewards) {
   const auto fill = [rewards](Handle<IRewardPopup> popup) {
     popup->SetData(rewards, "", "", {});
     popup->OverrideTitle(ClientUtil::GetLocalStr("LOGIN_PRESENT"));
   };
-  co_await ClientUtil::LoadSceneAndWait<IRewardPopup>("RewardPopup", fill, this);
+  if (Scenes::Exists("RewardPopup")) {
+    co_await ClientUtil::LoadSceneAndWait<IRewardPopup>("RewardPopup", fill, this);
+  } else {
+    NotYet("the screen RewardPopup", Asked::InBackground);
+    SoundManager::Instance()->PlaySfx("Sound/reward");
+    Toast(ClientUtil::GetLocalStr("ATTENDANCE_TAKEN"));
+  }
   Send(EPopupMsg::NewUserInfoReceived);
   UpdateUI();
   RestartCountdown();
