@@ -156,6 +156,7 @@ TEST_F(MenuWidgets, ViewerShowsAnotherPlayersDeckFromASeed) {
   Shot("deck-seed");
   EXPECT_TRUE(Text::Contains(viewer->textName->GetText(), "Maren"));
   EXPECT_EQ(viewer->guildSkillList->GetDataListCount(), 2);
+  EXPECT_FALSE(viewer->renameBtn->IsActive());
   MasterTable::Instance().MasterGuildSkill.Clear();
 }
 

@@ -98,6 +98,7 @@ void BattleSettingViewer::Apply(const Ref<BattleSeed>& battleSeed) {
 void BattleSettingViewer::UpdateUI(const std::string& overrideName) {
   textName->SetText(overrideName.empty() ? bs->GetDeckName() : overrideName);
   settingNumber->SetText(ToText(battleSettingIndex + 1));
+  ShowIfBound(renameBtn, !seed);
   runePanel->Apply(user, bs->RuneSetting);
   ShowGuildSkills();
   ShowCards();

@@ -55,6 +55,7 @@ class BattleSettingViewer : public Component {
   Handle<Label> settingNumber;
   Handle<UserStatViewer> userStat;  // [optional]
   Handle<TextInput> input;
+  Handle<Node> renameBtn;               // [optional] hidden for another player's deck
   Handle<ScenePopupController> father;  // [optional]
   Handle<BattleSettingCardListViewer> cardListViewer;
   Handle<Picture> skinImage;
