@@ -1,5 +1,6 @@
 #include "battle/view/board_fixture.h"
 #include "battle/view/widgets/card_animator.h"
+#include "battle/view/widgets/monster_item.h"
 #include "battle/view/widgets/monster_skill_view.h"
 
 TEST_F(BoardTest, CardShowsItsStatsAndCombinations) {
@@ -103,4 +104,32 @@ TEST_F(BoardTest, MonsterIsTargetedByTapAndHealsNoHigherThanItsHealth) {
   view->StartRoutine(view->OnDamaged(-500, 1, "damage", false, true));
   EXPECT_EQ(view->currentHP, view->Monster()->health);
   EXPECT_TRUE(Text::Contains(view->MakeMonsterConditionStr(), R"("GameMod":"Outpost","ModID":"7","CardAtb":"Water")"));
+}
+
+TEST_F(BoardTest, BrokenItemStaysPutUntilThenFallsAndGoes) {
+  const auto item = Show<MonsterItem>(R"(<MonsterItem><With class="RigidBody2D" id="r"/>
+      <With class="BoxCollider2D" id="boxCollider" size="20 20"/><SpriteRenderer id="parts"/></MonsterItem>)");
+  const Ref<MonsterItemInfo> info = New<MonsterItemInfo>();
+  info->Y = 40;
+  item->Apply(info);
+  Settle();
+  EXPECT_EQ(item->GetNode()->LocalPosition().y, 40);
+  item->BreakItem(board->GetNode());
+  engine->StepFor(3);
+  EXPECT_LT(item->GetNode()->LocalPosition().y, 0);
+  EXPECT_NEAR(item->parts[0]->GetAlpha(), 0.5f, 0.05f);
+  engine->StepFor(1);
+  EXPECT_FALSE(item);
+}
+
+TEST_F(BoardTest, MenuMonsterShowsOneFigureAtATime) {
+  const auto view = Show<MonsterViewerBase>(R"(<MonsterViewerBase><Node id="imageRoot"/></MonsterViewerBase>)");
+  for (const int id : {0, 1}) {
+    const Ref<MonsterInfo> monster = New<MonsterInfo>();
+    monster->MasterMonsterID = id;
+    view->SetMonsterInfo(monster);
+    EXPECT_EQ(view->animViewer->Img, monster->GetMasterMonster()->Img);
+    EXPECT_EQ(view->shadow, view->animViewer->simpleShadow);
+    EXPECT_EQ(view->imageRoot->ChildCount(), 1);
+  }
 }

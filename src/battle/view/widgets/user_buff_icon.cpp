@@ -62,8 +62,9 @@ void UserBuffIcon::SetDesc(const UserBuff& buff) {
   const BuffType named = buffType == RecoverDisturbed ? IncreaseRecover
                          : buffType == Weaken         ? IncreaseAttack
                                                       : buffType;
-  // A shield lowers damage, so the texts of a positive one are filed under the debuffs.
-  const bool raises = (buff.value > 0) != Text::Contains(EnumName(buffType), "Shield");
+  // The prefix says which way the number goes: a shield lowers damage, so a positive one is filed under the debuffs.
+  const bool lowers = IsReduction(buffType) || Text::Contains(EnumName(buffType), "Shield");
+  const bool raises = (buff.value > 0) != lowers;
   const std::string key = (raises ? "USER_BUFF_" : "USER_DEBUFF_") + Text::ToUpper(EnumName(named));
   const std::string turns =
       ShowsTurns(buff) ? ClientUtil::GetLocalStr("USER_BUFF_DESC_TURN", false, buff.lifeTime) : "";
