@@ -54,7 +54,9 @@ class GameStarter : public Component, public IPopupMsgListener {
   Routine OnServerLogin();
   Routine FetchUserinfo(Ref<Fetched> result);
   void AdoptUser(const Ref<UserInfo>& user);
+  Routine WaitForAdminData();
   Routine OnLoginFailed(std::string failure);
+  Routine ShowRetryBox();
   void ShowSimplePremiumEndNoti(bool withLogout);
 
   Routine OnEnterGame(Ref<UserInfo> user);

@@ -31,5 +31,8 @@ class DestroyOnPlaying : public Component {
 // Marks a node that players must not get.
 class DevOnly : public DestroyOnPlaying {};
 
+// Marks where the operators' tools would be loaded; the players' game has none.
+class AdminToolLoader : public DestroyOnPlaying {};
+
 // Marks the node on which a developer keeps settings of their own.
 class PersonalSettings : public Component {};

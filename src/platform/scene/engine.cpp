@@ -120,7 +120,9 @@ bool Engine::StepUntil(const std::function<bool()>& condition, float limit_secon
   return true;
 }
 
-bool Engine::IsAwaitingOutside() const { return std::ranges::any_of(systems_, &EngineSystem::IsAwaitingOutside); }
+bool Engine::IsAwaitingOutside() const {
+  return Worker::AnyRunning() || std::ranges::any_of(systems_, &EngineSystem::IsAwaitingOutside);
+}
 
 void Engine::Run() {
   using Clock = std::chrono::steady_clock;

@@ -11,6 +11,7 @@
 
 namespace {
 
+std::atomic<int> running_workers = 0;
 std::mutex queue_mutex;
 std::vector<std::function<void()>> queue;
 
@@ -40,16 +41,20 @@ struct Worker::State {
 
 Worker::Worker(std::function<void()> job, Priority priority) : state_(std::make_unique<State>()) {
   state_->job = std::move(job);
+  ++running_workers;
   state_->thread = std::thread([state = state_.get(), priority] {
     if (priority == Priority::Low) setpriority(PRIO_PROCESS, gettid(), 10);
     RunGuarded(state->job);
     state->done.store(true, std::memory_order_release);
+    --running_workers;
   });
 }
 
 Worker::~Worker() { Wait(); }
 
 bool Worker::IsDone() const { return state_->done.load(std::memory_order_acquire); }
+
+bool Worker::AnyRunning() { return running_workers > 0; }
 
 void Worker::Wait() {
   if (state_->thread.joinable()) state_->thread.join();

@@ -24,6 +24,8 @@ class Worker {
   bool IsDone() const;
   void Wait();
 
+  static bool AnyRunning();
+
  private:
   struct State;
   std::unique_ptr<State> state_;

@@ -139,6 +139,10 @@ TEST_F(FirstMinute, WithTheServerDownThePlayerIsAskedToRetry) {
 TEST_F(FirstMinute, ALoginThatMeetsADeadServerCanBeTriedAgain) {
   Launch();
   Consent();
+  Tap("steam_code");
+  driver->WaitFor("inputAuthCode/close");
+  driver->Back();  // leaves the input
+  driver->Back();
   driver->WaitFor("guest");
   server->Kill();
   Tap("guest");

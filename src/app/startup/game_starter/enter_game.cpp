@@ -1,4 +1,5 @@
 #include "app/hub/game_manager.h"
+#include "app/hub/home/main_card_table.h"
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/main_menu.h"
 #include "app/startup/game_starter.h"
@@ -52,7 +53,8 @@ void GameStarter::HideHub() {
   mainMenu = scene->Find<MainMenu>(Search::WithInactive);
   worldMap = scene->Find<WorldMap>(Search::WithInactive);
   mainMenu->ui->SetActive(false);
-  if (worldMap) worldMap->contents->SetActive(false);
+  MainCardTable::Instance->SetActive(false);
+  worldMap->contents->SetActive(false);
 }
 
 Routine GameStarter::OnEnterGame(Ref<UserInfo> user) {
@@ -86,8 +88,9 @@ Routine GameStarter::OnEnterGame(Ref<UserInfo> user) {
 }
 
 void GameStarter::SetUpHub(const Ref<UserInfo>& user) {
-  if (worldMap) worldMap->Init(user, mainMenu);
-  if (mainMenu->myHome) mainMenu->myHome->Init(user);
+  worldMap->Init(user, mainMenu);
+  MainCardTable::Instance->SetActive(true);
+  mainMenu->myHome->Init(user);
   TutorialSystem::Instance->Init(user, mainMenu);
   mainMenu->Init(user);
   mainMenu->RequestBaseWorld();
@@ -98,12 +101,10 @@ void GameStarter::SetUpHub(const Ref<UserInfo>& user) {
   StartFirstTutorials(user);
   FriendManager::Instance().FetchRecommendedFriendsInfo();
 
-  if (worldMap) {
-    worldMap->ShowContents();
-    worldMap->Apply(user, MasterTable::Instance());
-    worldMap->UpdateGameModTokens();
-    worldMap->FetchRaidList();
-  }
+  worldMap->ShowContents();
+  worldMap->Apply(user, MasterTable::Instance());
+  worldMap->UpdateGameModTokens();
+  worldMap->FetchRaidList();
   mainMenu->ready = true;
 }
 

@@ -29,6 +29,7 @@ namespace {
 
 constexpr const char* kLoginAgain = "LoginAgain";
 constexpr const char* kCriminal = "Criminal!";
+constexpr double kAdminDataPatience = 10;  // seconds
 
 Dict DeviceRecord() {
   return {{"DeviceUID", Device::UniqueId()},       {"DeviceName", Device::Name()},
@@ -55,12 +56,11 @@ Routine GameStarter::OnServerLogin() {
     co_await OnLoginFailed(fetched->failure);
     co_return;
   }
-  GameManager::Instance()->InitAdminDataTime();
+  co_await WaitForAdminData();
   // Figures that could not be prepared are no reason to keep the player out.
   co_await Until([] {
     const auto characters = CharacterManager::Instance();
-    return TutorialSystem::Instance && (characters->IsReady() || characters->HasFailed()) &&
-           GameManager::Instance()->adminDataFetched;
+    return TutorialSystem::Instance && (characters->IsReady() || characters->HasFailed());
   });
   if (needUpdateApp) co_return;
   NotYet("the badges of new shop and summon offers", Asked::InBackground);
@@ -141,9 +141,25 @@ Routine GameStarter::OnLoginFailed(std::string failure) {
     if (failure != "CreateUserFail" && failure != "GameBootFail") Log::Error("The login failed: {0}", failure);
     // Without the master data the player is already being asked about the same connection.
     co_await Until([this] { return masterTableLoaded; });
-    co_await ClientUtil::LoadSceneAndWait<OkPopupBox>(
-        "PopupBox", [](auto box) { box->SetText(GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY")); }, this);
+    co_await ShowRetryBox();
     AfterRealSeconds(1, &GameStarter::OnServerLogin);
+  }
+}
+
+Routine GameStarter::ShowRetryBox() {
+  return ClientUtil::LoadSceneAndWait<OkPopupBox>(
+      "PopupBox", [](auto box) { box->SetText(GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY")); }, this);
+}
+
+// The manager fails in silence and asks again only after minutes, which would look like a frozen title.
+Routine GameStarter::WaitForAdminData() {
+  const Handle<GameManager> manager = GameManager::Instance();
+  while (true) {
+    manager->InitAdminDataTime();
+    const double deadline = FrameClock::RealNow() + kAdminDataPatience;
+    co_await Until([&] { return manager->adminDataFetched || FrameClock::RealNow() > deadline; });
+    if (manager->adminDataFetched) co_return;
+    co_await ShowRetryBox();
   }
 }
 

@@ -74,6 +74,11 @@ void LoginOption::LoginAutomatically() {
   SetTitleSceneProgress(GetLocalStr("LOGGING_IN"), true);
 }
 
+// The hub ignores the back key for as long as the title is up.
+void LoginOption::OnFrame() {
+  if (Input::BackPressed() && TitleScene::IsOn()) OnBack();
+}
+
 void LoginOption::OnBack() {
   const Ref<IPopup> top = GetTop();
   if (top->CanClose()) top->ReqClose();

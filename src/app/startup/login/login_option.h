@@ -55,6 +55,7 @@ class LoginOption : public ScenePopupController {
   void OnCreate() override;
 
  private:
+  void OnFrame() override;
   void CloseSelector();
   void ShowAgain();
   void OnLoggedIn(const std::string& type);
