@@ -2,12 +2,12 @@
 
 #include "app/startup/my_version.h"
 #include "core/record_copy.h"
-#include "core/services/cdn.h"
 #include "core/services/scene_settings.h"
 #include "data/master/illustration_info.h"
 #include "platform/device/preferences.h"
 #include "platform/render/particle_system.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_illustration.h"
 
 using ClientUtil::GetLocalStr;
 
@@ -73,13 +73,13 @@ void TitleScene::ApplyStoredLayout() {
   if (!info->CardSet.Empty()) {
     ShowCardSet(info->CardSet);
   } else if (info->Illustration) {
-    ShowIllustration(*info->Illustration);
+    ShowIllustration(info->Illustration);
   }
 }
 
 void TitleScene::ShowCardSet(const List<Ref<TitleCardInfo>>& cards) {
   cardRoot->SetActive(true);
-  illustration->SetActive(false);
+  illustrationRoot->SetActive(false);
   for (int i = 0; i < std::min(cardImages.Count(), cards.Count()); ++i) {
     const Ref<TitleCardInfo> card = cards[i];
     if (!card || card->Img.empty()) continue;
@@ -91,15 +91,11 @@ void TitleScene::ShowCardSet(const List<Ref<TitleCardInfo>>& cards) {
   }
 }
 
-void TitleScene::ShowIllustration(const IllustrationInfo& info) {
+void TitleScene::ShowIllustration(const Ref<IllustrationInfo>& info) {
   cardRoot->SetActive(false);
-  illustration->SetActive(true);
-  illustrationBG->SetColor(Color::TryParse("#" + info.BGColor).value_or(Color{0, 0, 0, 0}));
-  illustration->GetNode()->SetLocalPosition({info.PosX, info.PosY, 0});
-  if (info.ImageWidth > 0 && info.ImageHeight > 0) illustration->SetSize(Vec2(info.ImageWidth, info.ImageHeight));
-  if (info.Scale > 0) illustration->GetNode()->SetLocalScale({info.Scale, info.Scale, 1});
-  const auto show = BindWeak([this](const Ref<Texture>& texture) { illustration->SetTexture(texture); });
-  StartRoutine(ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(info.Image), show, FilterMode::Bilinear));
+  illustrationRoot->SetActive(true);
+  illustration->Apply(info, false, CardIllustration::ImageType::Default);
+  illustrationBG->SetColor(Color::TryParse("#" + info->BGColor).value_or(Color{0, 0, 0, 0}));
 }
 
 void TitleScene::Off() {
@@ -113,7 +109,7 @@ void TitleScene::Off() {
   Tween::Alpha(processText, 0, 0.25f);
   Tween::Alpha(versionText, 0, 0.25f);
   Tween::Alpha(scenery, 0, 0.5f).Delay(0.3f);
-  Tween::Alpha(illustration, 0, 0.5f).Delay(1.0f);
+  Tween::Alpha(illustrationRoot, 0, 0.5f).Delay(1.0f);
   Tween::Alpha(subTitle, 0, 0.5f).Delay(1.2f);
   Tween::Alpha(mainTitle, 0, 0.5f).Delay(1.5f);
   After(0.5f, [this] { blocker->touchable = false; });

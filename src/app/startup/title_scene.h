@@ -2,8 +2,8 @@
 
 #include "platform/scene/node.h"
 
+class CardIllustration;
 class Label;
-class Picture;
 class Widget;
 struct IllustrationInfo;
 struct TitleCardInfo;
@@ -19,7 +19,8 @@ class TitleScene : public Component {
   Handle<Node> scenery;
   Handle<Node> cardRoot;
   List<Handle<Node>> cardImages;
-  Handle<Picture> illustration;
+  Handle<Widget> illustrationRoot;
+  Handle<CardIllustration> illustration;
   Handle<Widget> illustrationBG;
   List<Handle<Node>> fakeCards;
   Handle<Node> loadingEff;
@@ -45,7 +46,7 @@ class TitleScene : public Component {
   void UpdateDots();
   void ApplyStoredLayout();
   void ShowCardSet(const List<Ref<TitleCardInfo>>& cards);
-  void ShowIllustration(const IllustrationInfo& info);
+  void ShowIllustration(const Ref<IllustrationInfo>& info);
 
   static inline Handle<TitleScene> obj;
 

@@ -1,11 +1,14 @@
 #include "app/tutorial/tutorial_system.h"
 
+#include "app/hub/home/main_card_table.h"
+#include "app/hub/home/table_props.h"
 #include "app/hub/main_menu.h"
 #include "app/world_map/world_map.h"
 #include "battle/model/battle_model.h"
 #include "data/client/outside/user_action_analyzer.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
+#include "data/player/user_info.h"
 #include "platform/scene/clip.h"
 #include "platform/widgets/panel.h"
 #include "ui/framework/gestures/gestures.h"
@@ -25,6 +28,16 @@ Ref<TutorialStep> FindTagged(const std::string& tag) {
 // Tutorials go on while they hold the game still.
 bool IsGamePaused() { return FrameClock::Scale() <= 0; }
 float FrameSeconds() { return IsGamePaused() ? FrameClock::UnscaledDelta() : FrameClock::Delta(); }
+
+// Steps may hold the line-up to one direction, or let it be touched through the blocker.
+void FreeCardTable() {
+  const Handle<MainCardTable> table = MainCardTable::Instance;
+  if (!table) return;
+  table->dragCard->dragDirection = "All";
+  table->dragCard->forceDrag = false;
+  table->dragCard->SetEnabled(true);
+  table->forceCardClick = false;
+}
 
 void UpdateMapGuide() {
   if (WorldMap::Instance) WorldMap::Instance->UpdateOutpostGuide();
@@ -184,6 +197,7 @@ void TutorialSystem::StopTutorial() {
   if (IsShowing() && typeEff->IsTyping()) typeEff->Finish();  // which ends its sound
   root->SetActive(false);
   StopAllRoutines();
+  FreeCardTable();
   for (const Handle<Node>& guide : guideRoot->Children()) guide->SetActive(false);
   next->SetActive(false);
   RestoreHub();
@@ -204,9 +218,10 @@ void TutorialSystem::RestoreHub() {
   if (!mainMenu) return;
   mainMenu->hideLeftSlideButton = false;
   mainMenu->UpdateLeftSideButtons();
-  for (const Handle<SlidePanelMenu>& menu : {mainMenu->diaryMenu, mainMenu->passMenu, mainMenu->chatMenu}) {
+  for (const Handle<SlidePanelMenu>& menu : {mainMenu->diaryMenu, mainMenu->passMenu}) {
     if (menu) menu->ShowButton(true);
   }
+  if (mainMenu->chatMenu) mainMenu->chatMenu->ShowButton(!user->Nickname.empty());
 }
 
 void TutorialSystem::ListenMessage(const Ref<GameMessage>& message) {

@@ -17,10 +17,11 @@ void WorldMapShortcutRank::Apply(const Ref<UserInfo>& user, const Ref<MasterRank
                                  const Ref<RankStanding>& mine) {
   if (!user || !rank || !mine || !user->CheckOpen("Rank")) return SetActive(false);
   const DateTime now = Util::GetServerTime();
-  const bool rewardWaits = now > rank->CloseTime.date.AddMinutes(MasterTable::Const()->RankClaimRewardWaitTimeMinute) &&
-                           !mine->RewardTaken && mine->Score > -1;
-  const bool playable = now.Date() != mine->FreePlayedDate.ToLocalTime().Date() && rank->OpenTime.date <= now &&
-                        now <= rank->CloseTime.date;
+  const bool rewardWaits =
+      now > rank->CloseTime.ToServerTime().AddMinutes(MasterTable::Const()->RankClaimRewardWaitTimeMinute) &&
+      !mine->RewardTaken && mine->Score > -1;
+  const bool playable = now.Date() != mine->FreePlayedDate.ToLocalTime().Date() &&
+                        rank->OpenTime.ToServerTime() <= now && now <= rank->CloseTime.ToServerTime();
   box->SetActive(playable && !rewardWaits);
   boxReward->SetActive(rewardWaits);
   SetActive(playable || rewardWaits);
@@ -40,14 +41,14 @@ void WorldMapShortcut::UpdateNpcShortcut(const Ref<UserInfo>& player) {
 
   const PackManShopInfo& merchant = *player->PackManShop;
   packmanShop->SetActive(Preferences::GetInt("LAST_PACKMAN_APPEAR_COUNT") != merchant.AppearCount &&
-                         !merchant.SellList.Empty() && now < merchant.EndDate.date);
+                         !merchant.SellList.Empty() && now < merchant.EndDate.ToServerTime());
   const Ref<MasterNpcToken> trader =
       tables.MasterNpcToken.Find([](const Ref<MasterNpcToken>& row) { return Text::Contains(row->Func, "TradeShop"); });
   tradeShop->SetActive(trader && trader->IsOpen(player) && HasFreeTrade(*player));
 
   const Ref<MasterRank> rank = tables.MasterRank.FindLast([now](const Ref<MasterRank>& row) {
-    return row->Enabled && row->OpenTime.date <= now &&
-           now <= row->CloseTime.date.AddMinutes(MasterTable::Const()->RankClaimRewardEndTimeMinute);
+    return row->Enabled && row->OpenTime.ToServerTime() <= now &&
+           now <= row->CloseTime.ToServerTime().AddMinutes(MasterTable::Const()->RankClaimRewardEndTimeMinute);
   });
   shortcutRank->Apply(player, rank, myRank);
   if (IsActiveInScene()) UpdateScrollView();

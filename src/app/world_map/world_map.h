@@ -32,11 +32,12 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
   using MenuCallback = std::function<void(Handle<GameModMenu>)>;
   using NpcScreenCallback = std::function<void(Handle<NpcFuncPopup>)>;
 
-  // What the map needs of the hub and the tutorial, which stand above it. The hub sets all three before Init.
+  // What the map needs of the hub and the tutorial, which stand above it. The hub sets it before Init.
   struct HubLink {                             // [no-reflect]
     std::function<bool()> isBusy;              // a tutorial is showing, or some screen is open
     std::function<void(bool)> showBackButton;  // the unlock sequence takes it away
     std::function<void(bool)> playHardMusic;   // false returns to the map's usual music
+    std::function<void(const Ref<IPopup>&, EPopupMsg, const List<Value>&)> tellHome;
   };
 
   static constexpr int OUTPOST_GUIDE_ID = 3;  // from this chapter on the player needs no pointer

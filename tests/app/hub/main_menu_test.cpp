@@ -1,5 +1,8 @@
+#include "app/hub/home/card_texture_bakery.h"
+#include "app/hub/home/main_card_table.h"
 #include "app/hub/hub_fixture.h"
 #include "app/hub/top_bar.h"
+#include "app/world_map/world_map.h"
 #include "data/master/master_records.h"
 #include "platform/render/camera.h"
 #include "ui/framework/boxes/noti_popup_view.h"
@@ -189,6 +192,15 @@ TEST_F(HubTest, TheBottomBarLeadsHomeAndBack) {
   engine->StepFor(2);
   EXPECT_EQ(hub->GetPopupCount(), 0);
   EXPECT_EQ(SoundManager::Instance()->GetCurMusicClipName(), "BGM_NEW_WORLDMAP");
+}
+
+TEST_F(HubTest, ADeckChangedFromTheMapReachesTheTable) {
+  const Handle<CardTextureBakery> bakery = MainCardTable::Instance->cardTextureBakery;
+  ASSERT_FALSE(bakery->IsCaptureDue());
+  List<int> cards = user->BattleSetting[0]->CardList;
+  std::swap(cards[0], cards[1]);
+  WorldMap::Instance->OnMessage(nullptr, EPopupMsg::CardListUpdated, {cards, -1});
+  EXPECT_TRUE(bakery->IsCaptureDue());
 }
 
 TEST_F(HubTest, OnlyARewardThatCrossesALevelIsCelebrated) {

@@ -17,6 +17,7 @@
 #include "platform/scene/scene.h"
 #include "platform/widgets/sprite.h"
 #include "testing.h"
+#include "ui/widgets/cards/card_illustration.h"
 
 namespace {
 
@@ -118,6 +119,29 @@ TEST_F(FirstMinute, ANewcomerReachesTheHubAndTheSecondStartGoesStraightIn) {
   EXPECT_FALSE(driver->IsVisible("nameInput"));
   EXPECT_EQ(Preferences::GetInt("TitleSceneInfoIndex"), 0);
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+TEST_F(FirstMinute, APasswordInThePlainPreferencesIsMovedAwayAtTheStart) {
+  Preferences::SetString("LastEmail", "ann@example.org");
+  Preferences::SetString("LastEmailKey", "secret");
+  Preferences::Save();
+  Launch();
+  driver->WaitFor("allButton");
+  EXPECT_FALSE(Preferences::HasKey("LastEmailKey"));
+  EXPECT_EQ(RememberedLogin::PasswordFor("bob@example.org"), std::nullopt);
+  EXPECT_EQ(RememberedLogin::PasswordFor("ann@example.org"), "secret");
+}
+
+TEST_F(FirstMinute, TheTitleShowsAStoredIllustration) {
+  Preferences::SetString("TitleSceneInfo", R"({"TitleY": 0, "Illustration": {"Image": "CharImg/hero_fern",
+      "ImageWidth": 400, "ImageHeight": 400, "Scale": 1, "BGColor": "203040"}})");
+  Preferences::Save();
+  Launch();
+  driver->Wait(Engine::kFrameSeconds * 2);
+  const Handle<TitleScene> title = Scenes::Find<TitleScene>();
+  EXPECT_FALSE(title->cardRoot->IsActive());
+  EXPECT_TRUE(title->illustration->image->IsActiveInScene());
+  EXPECT_EQ(title->illustration->image->GetTexture(), Texture::Load("CharImg/hero_fern"));
 }
 
 TEST_F(FirstMinute, WithTheServerDownThePlayerIsAskedToRetry) {

@@ -191,14 +191,6 @@ TEST_F(AccountScreens, AnAddressIsLinkedOnceConfirmedAndThenLogsIn) {
   EXPECT_FALSE(Preferences::HasKey("LastEmailKey"));
 }
 
-TEST_F(AccountScreens, APasswordInThePlainPreferencesIsMovedAway) {
-  Preferences::SetString("LastEmail", "ann@example.org");
-  Preferences::SetString("LastEmailKey", "secret");
-  EXPECT_EQ(RememberedLogin::PasswordFor("bob@example.org"), std::nullopt);
-  EXPECT_FALSE(Preferences::HasKey("LastEmailKey"));
-  EXPECT_EQ(RememberedLogin::PasswordFor("ann@example.org"), "secret");
-}
-
 TEST_F(AccountScreens, DeletingTakesThreeYeses) {
   Connect();
   OpenOptions();

@@ -23,7 +23,8 @@ class WorldMapTest : public ScreenTest {
               ->Find<WorldMap>();
     map->hubLink = {.isBusy = [] { return false; },
                     .showBackButton = [this](bool shown) { backButton = shown; },
-                    .playHardMusic = [](bool) {}};
+                    .playHardMusic = [](bool) {},
+                    .tellHome = [](auto&&...) {}};
     map->Init(user, hub);
     map->camHolder->SetLocalPosition({0, 1100, 0});
     map->ShowContents();

@@ -172,6 +172,8 @@ TEST_F(WorldMapTest, MonsterCountsSkipDungeonsWithoutTheMonster) {
 class WorldMapNpcTest : public WorldMapTest {
  protected:
   WorldMapNpcTest() {
+    Clock::SetZone(TimeSpan::FromHours(9));  // stored dates are then hours off the server's clock
+    Util::SetTimeZoneOffset();
     record->Enabled = true;
     record->GUID = "pedlar";
     record->CloseTime.date = DateTime(2999, 1, 1);
@@ -181,11 +183,15 @@ class WorldMapNpcTest : public WorldMapTest {
     record->UIHeight = 150;
     record->UIInfo = New<NPCFuncUIInfo>();
     record->UIInfo->TimerType = "PackManShop";
-    user->PackManShop->EndDate.date = Util::GetServerTime().AddHours(1);
+    user->PackManShop->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddHours(1));
     MasterTable::Instance().MasterNpcToken.Add(record);
     map->UpdateNPC(user);
     Settle();
     npc = map->GetNPC(record->Func);
+  }
+  ~WorldMapNpcTest() override {
+    Clock::SetZone(std::nullopt);
+    Util::ResetServerClock();
   }
 
   Ref<MasterNpcToken> record = New<MasterNpcToken>();
@@ -207,7 +213,7 @@ TEST_F(WorldMapNpcTest, StepsInFrontForItsScreenAndLeavesWhenItsTimeIsUp) {
   Settle();
   EXPECT_TRUE(TakesInput() && map->contents->IsActive());
 
-  user->PackManShop->EndDate.date = Util::GetServerTime().AddHours(-1);
+  user->PackManShop->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddHours(-1));
   npc->UpdateFuncBox();
   EXPECT_FALSE(npc->IsActive());
 }
@@ -244,7 +250,7 @@ TEST_F(WorldMapTest, TheRankBoxOffersTodaysPlayAndThenTheReward) {
   const auto mine = New<RankStanding>();
   for (auto [daysLeft, score, playable, reward] :
        {std::tuple{1, -1, true, false}, {-9, -1, false, false}, {-9, 0, false, true}}) {
-    rank->CloseTime.date = now.AddDays(daysLeft);
+    rank->CloseTime = ServerDateTime::FromServerTime(now.AddDays(daysLeft));
     mine->Score = score;
     box->Apply(user, rank, mine);
     EXPECT_EQ(box->box->IsActiveInScene(), playable);

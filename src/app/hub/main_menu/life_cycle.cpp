@@ -83,6 +83,9 @@ void MainMenu::LinkWorldMap() {
       .playHardMusic = BindWeak([this](bool hard) {
         SoundManager::Instance()->PlayMusic(hard ? "BGM_NEW_WORLDMAP_HARD" : GetWorldMapBGMClipName());
       }),
+      .tellHome = BindWeak([this](const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+        myHome->OnMessage(sender, msg, param);
+      }),
   };
 }
 

@@ -74,6 +74,7 @@ void GameStarter::OnCreate() {
 void GameStarter::InitPlugins() {
   Util::SetTimeZoneOffset();
   GameSettings::Load();
+  RememberedLogin::ProtectPlainPassword();
   UserActionAnalyzer::Instance().Initialize();
   PlatformManager::Instance()->Initialize();
   if (const auto& push = OutsideServices::Get().push) push->Initialize();

@@ -32,19 +32,19 @@ void ReportLogin(const std::string& type) { UserActionAnalyzer::Instance().OnCus
 
 }  // namespace
 
+void RememberedLogin::ProtectPlainPassword() {
+  if (!Preferences::HasKey(kPasswordKey)) return;
+  if (!ProtectedStore::Get(kPasswordKey)) ProtectedStore::Set(kPasswordKey, Preferences::GetString(kPasswordKey));
+  Preferences::DeleteKey(kPasswordKey);
+}
+
 std::optional<std::string> RememberedLogin::PasswordFor(const std::string& address) {
-  // Early versions left it among the plain preferences.
-  if (Preferences::HasKey(kPasswordKey)) {
-    if (!ProtectedStore::Get(kPasswordKey)) ProtectedStore::Set(kPasswordKey, Preferences::GetString(kPasswordKey));
-    Preferences::DeleteKey(kPasswordKey);
-  }
   if (address != Preferences::GetString("LastEmail")) return std::nullopt;
   return ProtectedStore::Get(kPasswordKey);
 }
 
 void RememberedLogin::Store(const std::string& address, const std::string& password) {
   Preferences::SetString("LastEmail", address);
-  Preferences::DeleteKey(kPasswordKey);
   ProtectedStore::Set(kPasswordKey, password);
 }
 

@@ -69,6 +69,7 @@ class LoginOption : public ScenePopupController {
 
 // The password of the last e-mail login, which is kept in the protected store.
 namespace RememberedLogin {
+void ProtectPlainPassword();  // early versions left it among the preferences
 std::optional<std::string> PasswordFor(const std::string& address);
 void Store(const std::string& address, const std::string& password);
 }  // namespace RememberedLogin

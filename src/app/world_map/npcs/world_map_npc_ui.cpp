@@ -59,7 +59,8 @@ bool WorldMapNpcUI::IsLit() const {
   if (Offers("PackManShop") && user->PackManShop->AppearCount != Preferences::GetInt("LAST_PACKMAN_APPEAR_COUNT", -1)) {
     return true;
   }
-  return Offers("SeasonPassPopup") && user->CurSeasonPass && user->CurSeasonPass->EndDate.date > Util::GetServerTime();
+  return Offers("SeasonPassPopup") && user->CurSeasonPass &&
+         user->CurSeasonPass->EndDate.ToServerTime() > Util::GetServerTime();
 }
 
 void WorldMapNpcUI::UpdateFuncBox() {
@@ -114,7 +115,8 @@ void WorldMapNpcUI::ShowDungeonEvent(const MasterDungeonEvent& event) {
   } else {
     notiNum->SetText("1");
     notiRoot->SetActive(enterable && event.Dungeons.Any([&record](int id) {
-      const bool open = MasterTable::Instance().MasterDungeonEventDungeon[id]->OpenDate.date <= Util::GetServerTime();
+      const bool open =
+          MasterTable::Instance().MasterDungeonEventDungeon[id]->OpenDate.ToServerTime() <= Util::GetServerTime();
       return open && !(record && record->ClearHistory.Contains(id));
     }));
   }
@@ -144,11 +146,11 @@ void WorldMapNpcUI::ApplyUIInfo() {
 
 std::optional<DateTime> WorldMapNpcUI::TimerEnd() const {
   const std::string type = npcToken->UIInfo ? npcToken->UIInfo->TimerType : "";
-  if (type == "PackManShop") return user->PackManShop->EndDate.date;
-  if (type == "TradeShop") return user->TradeShop->NextRefreshDate.date;
-  if (type == "SeasonPassPopup") return user->CurSeasonPass ? user->CurSeasonPass->EndDate.date : DateTime();
-  if (type.starts_with("DungeonEventExtraShop")) return EventOf(type)->ExtraShopDate.date;
-  if (type.starts_with("DungeonEvent")) return EventOf(type)->EndDate.date;
+  if (type == "PackManShop") return user->PackManShop->EndDate.ToServerTime();
+  if (type == "TradeShop") return user->TradeShop->NextRefreshDate.ToServerTime();
+  if (type == "SeasonPassPopup") return user->CurSeasonPass ? user->CurSeasonPass->EndDate.ToServerTime() : DateTime();
+  if (type.starts_with("DungeonEventExtraShop")) return EventOf(type)->ExtraShopDate.ToServerTime();
+  if (type.starts_with("DungeonEvent")) return EventOf(type)->EndDate.ToServerTime();
   return std::nullopt;
 }
 

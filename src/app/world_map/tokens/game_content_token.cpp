@@ -19,7 +19,7 @@ constexpr float kQuestIconLift = 10;  // clears the event mark
 
 bool StaminaEarnsEventTokens(DateTime now) {
   return MasterTable::Instance().MasterDungeonEvent.Any([now](const Ref<MasterDungeonEvent>& event) {
-    return event->TokenPerStamina > 0 && event->BeginDate.date <= now && now < event->EndDate.date;
+    return event->TokenPerStamina > 0 && event->BeginDate.ToServerTime() <= now && now < event->EndDate.ToServerTime();
   });
 }
 

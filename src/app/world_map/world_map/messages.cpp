@@ -22,6 +22,7 @@ void WorldMap::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
       if (sender && sender == _loadedGameStartPopup.Lock()) ReturnFromMenu(senderName == "Outpost");
       if (senderName == "OutpostList") OnOutpostListClosed();
       break;
+    case EPopupMsg::CardListUpdated: hubLink.tellHome(sender, msg, param); break;
     case EPopupMsg::ChapterCleared: ShowUnlock(param[0].As<int>()); break;
     case EPopupMsg::NewUserInfoReceived: UpdateNPC(user); break;
     case EPopupMsg::PlayAmbientSound:

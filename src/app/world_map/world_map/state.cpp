@@ -169,7 +169,8 @@ void WorldMap::FetchPackManShop() {
       [](const Ref<MasterNpcToken>& row) { return Text::Contains(row->Func, "PackManShop"); });
   if (!merchant || !merchant->IsOpen(user)) return;
   const Ref<PackManShopInfo> shop = user->PackManShop;
-  if (!shop->SellList.Empty() && shop->EndDate.date >= Util::GetServerTime().AddMinutes(-shop->NextAppearMinutes)) {
+  if (!shop->SellList.Empty() &&
+      shop->EndDate.ToServerTime() >= Util::GetServerTime().AddMinutes(-shop->NextAppearMinutes)) {
     return;
   }
   const auto stock = BindWeak([this](const Value& reply) {
