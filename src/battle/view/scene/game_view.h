@@ -1,0 +1,789 @@
+#pragma once
+
+#include "base/geometry.h"
+#include "battle/model/message_type.h"
+#include "battle/rules/components/extra_component.h"
+#include "battle/view/widgets/battle_board.h"
+#include "battle/view/widgets/card_viewer.h"
+#include "platform/scene/routine.h"
+#include "ui/framework/scene_popup_controller.h"
+
+class ArenaCardsSelector;
+class ArenaStarter;
+class ArtifactInfoPanel;
+class AudioClip;
+class BattleRoomState;
+class CardControllCenter;
+class CardPlace;
+class ClipPlayer;
+class Count;
+class DeckCardList;
+class DropItem;
+class ExtraComponentIconController;
+class FieldCardPlace;
+class GasDamageUI;
+class Grid;
+class HandCardPlace;
+class InBattleLeaderCardViewer;
+class InGamePopupView;
+class Label;
+class MasteryViewer;
+class MonsterViewer;
+class MoveEffect;
+class MythCardPlace;
+class NumEffect;
+class Panel;
+class ParticleSystem;
+class Picture;
+class PlayerState;
+class RaidDamageMeter;
+class RewardBar;
+class RuneBoard;
+class ScoreUI;
+class SpeedChanger;
+class Sprite;
+class SpriteAnimation;
+class StageIndicator;
+class StateController;
+class SwapChanceView;
+class TalkBalloon;
+class Texture;
+class TooltipBtn;
+class TurnLimitUI;
+class UIList;
+class UserEquipViewer;
+class UserInfoViewer;
+class Widget;
+struct BattleSnapShot;
+struct CardCombinationInfo;
+struct CardInfoInBattle;
+struct GameMaster;
+struct GameMessage;
+struct InGamePopupBox;
+struct MasterCardCombination;
+struct MonsterInfo;
+struct Skill;
+struct UserBuff;
+struct UserInfo;
+
+// Hears every message of the battle screen, before or after it is played.
+class IGameMessageListener {
+ public:
+  virtual void ListenMessage(const Ref<GameMessage>& message) = 0;
+
+ protected:
+  ~IGameMessageListener() = default;
+};
+
+// A piece of music that the battle may play: its kind ("Normal", "NormalBoss" or a name from the data) and its clip.
+struct BGMInfo : Object {
+  std::string type;
+  std::string clipName;
+};
+
+// The battle screen, the controller of the scene "Battle2". It shows one battle: a card view per card and a monster
+// view per monster, found by id; the card places; the player's status. It plays the engine's answers, one message tree
+// after another, through one routine per message type, and ends the battle with the mode's result screen.
+//
+// It is one class in many files, and each file of routines lists its own in a RoutineRows table (see below), so that
+// the message loop finds a type's routine by the type alone.
+class GameView : public ScenePopupController, public BattleBoard {
+ public:
+  static constexpr double DefaultBattleSpeed = 1.0;
+  static constexpr double MaxBattleSpeed = 1.3;
+  static constexpr int USED_BASE_DEPTH = -300;
+  static constexpr int DECK_BASE_DEPTH = -300;
+  static constexpr int HAND_BASE_DEPTH = 0;
+  static constexpr int FIELD_BASE_DEPTH = 0;
+  static constexpr int ATTACK_DEPTH = 120;
+  static constexpr int FOCUSED_CARD_DEPTH = 140;
+  static constexpr int PICK_BASE_DEPTH = 500;
+  static constexpr int CURSOR_CARD_SORTING_ORDER = 200;
+  static constexpr int SELECTD_CARD_SORTING_ORDER = 100;
+  static constexpr int CHARACTER_START_SORTING_ORDER = 10;
+  static constexpr float CARD_Z_GAP = 0.01f;
+  static constexpr float APPEAR_HEIGHT = 500.0f;
+  static constexpr int kNoCard = -99;
+  static constexpr int kNoTarget = -1;
+
+  // The battle and who watches it.
+  Ref<GameMaster> master;     // set by Init
+  Ref<UserInfo> user;         // the session's player, taken again whenever the screen is enabled
+  bool isLocalPlayer = true;  // false on the opponent's screen of a live match and on a watched battle
+  bool singlePlay = false;
+  bool isObserver = false;
+
+  // Views by id. Routines find views only through these.
+  Map<int, Handle<CardViewer>> cardMap;
+  Map<int, Handle<MonsterViewer>> monsterMap;  // in the order the monsters entered
+  Map<int, List<Handle<DropItem>>> dropItemMap;
+  Map<int, Handle<InGamePopupView>> childPopups;  // by pop-up box id
+  Map<std::string, Handle<Node>> popupPrefabs;    // loaded once per battle, kept hidden
+  Map<int, Handle<SpriteAnimation>> inhibitorObjs;
+  Handle<SpriteAnimation> nexusObj;                  // [optional] made by the live match's rules
+  Map<std::string, Handle<Node>> mapCombinationEff;  // the children of combinationEffRoot by name
+  Map<std::string, Handle<Node>> strEffs;            // status-text templates by kind
+  Map<std::string, Handle<Node>> fieldEffs;
+  Map<std::string, int> fieldEffUsingCount;
+  Map<int, Handle<Node>> FieldSlotEffects;  // by field slot
+  Map<int, int> fieldSlotEffUsingCount;
+
+  // Card places and anchors.
+  List<Handle<FieldCardPlace>> fieldPlaces;  // slot 1 is the middle one
+  List<Handle<HandCardPlace>> handPlaces;    // made by SetCardPlaces
+  List<Handle<CardPlace>> cardPlaces;        // the field, then the hand, then the myth place while it shows
+  Handle<MythCardPlace> mythPlace;
+  Handle<Grid> handGrid;
+  Handle<Node> handPlacePrefab;
+  Handle<Grid> previewGrid;  // the face-up top cards of the deck
+  Handle<Node> deckPos;
+  Handle<Node> deckEffPos;
+  Handle<Node> deckInsertPos;
+  Handle<Node> usedPos;
+  Handle<Node> fieldPos;
+  Handle<Node> handPos;
+  Handle<Node> attackPos;
+  Handle<Node> discardAreaPos;
+  Handle<Node> bagTarget;
+  Handle<Node> skyPos;
+  Handle<Node> monsterPos;  // the monster row; its scale is the field scale
+  Handle<Node> monsterAttackPos;
+  Handle<Node> myInfoPos;
+  Handle<Node> overlayLayer;  // floating numbers
+  Handle<Node> uiRoot;
+
+  // The message loop.
+  List<Ref<GameMessage>> singlePlayMsgQueue;  // oldest first
+  List<MessageType> blockedMessages;          // one entry per BlockMessage
+  List<MessageType> nonParallelizableType;
+  bool waitingForProcess = false;  // a message tree is being played
+  List<int> activatedWaitSkillList;
+  List<int> activatedWaitSkillList2;  // those of the tree being played
+  List<Ref<IGameMessageListener>> preMessageListeners;
+  List<Ref<IGameMessageListener>> messageListeners;
+  List<Ref<IEventListener>> eventListeners;
+
+  // The end of the battle. A screen that takes it over sets the hooks.
+  std::function<void(bool win, bool quit)> overrideBattleEnd;
+  Callback onUserDead;
+  Callback overridOnQuit;
+  Handle<IPopup> myResultPopup;  // [optional] from the moment it has loaded
+  bool crashed = false;          // a crash report went out for this battle
+  bool startClose = false;
+
+  // Combinations.
+  List<Ref<CardCombinationInfo>> currentCombo;
+  double currentMultiplier = 1.0;
+  RoutineHandle showCombi;  // [no-reflect]
+  Handle<Node> combinationEffRoot;
+  Handle<Label> combinationText;
+  Handle<Count> totalMulText;
+  Color totalGraTop;
+  Color totalGraBottom;
+  List<Handle<Node>> combinationParticles;  // by combination type
+  List<Ref<AudioClip>> combinationAudio;    // by combination type; entries may be empty
+
+  // Monsters.
+  Handle<Node> monsterPrefab;
+  Handle<StateController> monsterAppearAnim;  // with the flag "isDrop"
+  Handle<Node> firstTargetMark;
+  Handle<Node> talkBalloonPrefab;
+  int totalMonsterCntOnStage = 0;
+  float prevFieldScale = 1;
+  Handle<MonsterViewer> regenMonster;  // [optional] the regenerating monster of a mine
+  int maxRegenCount = 0;
+  float cardByMonsterScale = 0.75f;
+  float delayForLockOn = 0.25f;
+
+  // How cards move.
+  int SORTING_INTERVAL = 100;
+  float moveDuration = 0.25f;
+  float upSpringStrength = 33;
+  float rotateDuration = 0.3f;
+  float MoveDuration = 1;
+  float alphaDelay = 0.7f;
+  float alphaDuration = 0.3f;
+  bool useMoveGap = true;
+  float move_gap = 0.15f;
+
+  // Live matches. The live match screen replaces the templates and their effects on its two screens.
+  Handle<Node> pvpGroundRoot;        // [optional]
+  Handle<Node> pvpGround;            // [optional]
+  List<Vec3> pvpObjPos;              // the nexus, then each inhibitor
+  Handle<Node> nexusPrefab;          // [optional]
+  Handle<Node> inhibitorPrefab;      // [optional]
+  Handle<Node> nexusEffPrefab;       // [optional]
+  Handle<ParticleSystem> nexusEff;   // [optional]
+  Handle<Label> nexusHP;             // [optional]
+  Handle<Node> nexusAtkPrefab;       // [optional]
+  Handle<Node> nexusDestroyEff;      // [optional]
+  Handle<Node> inhibitorDestroyEff;  // [optional]
+  float nexusShakeTerm = 0.015f;
+  float nexusShakeDuration = 1.2f;
+  Handle<Node> opponentHider;
+  Handle<Label> remainTimeText;
+  List<float> remainTimeScale{1.3f, 1.175f, 1.05f, 0.925f, 0.8f, 0.675f};
+  int64_t lastActionTimeLimit = 0;
+
+  // The status display.
+  Handle<UserInfoViewer> userInfo;
+  Handle<Label> currentTurnText;
+  int lastTurn = 0;
+  std::string curDungeonName;
+  Handle<StageIndicator> stageIndicator;
+  Handle<Label> comfortRatio;
+  Handle<Label> overCostStatRatio;
+  Handle<UIList> BannedCardsList;
+  Handle<UserEquipViewer> equipViewer;
+  Handle<RuneBoard> runeBoard;
+  Handle<RaidDamageMeter> DamageMeter;  // [optional] raid battles
+  Handle<SwapChanceView> swapChanceView;
+  Handle<ExtraComponentIconController> extraComponentIconController;
+  Handle<MasteryViewer> masteryViewer;  // [optional]
+  Handle<TurnLimitUI> TurnLimitUi;
+  Handle<ScoreUI> ScoreUi;
+  Handle<GasDamageUI> gasDamageUi;
+  Handle<TooltipBtn> bagTooltip;
+  RoutineHandle coroutineShowAllIcon;  // [no-reflect]
+  Handle<Node> effLeaderSkillTagPrefab;
+  List<Handle<Node>> effLeaderSkillTag;  // by card place index
+  Handle<InBattleLeaderCardViewer> leaderCardViewInBattle;
+  Handle<ArtifactInfoPanel> artifactPanel;
+  Handle<Node> changeArtifactBoardEff;
+  Handle<Node> mineGas;
+  Handle<Node> mineGasAborb;
+  Handle<Node> mineGasAborbed;
+  Handle<Node> mineGasLeak;
+  Handle<Node> mineGasWeak;
+  Handle<Node> poisonLand;
+  Handle<Node> poisonGas;
+  int poisonLandUseCount = 0;
+  int poisonGasUseCount = 0;
+  Handle<RewardBar> arenaStageReward;
+  Handle<RewardBar> arenaCoinReward;
+  Handle<ArenaCardsSelector> arenaCardSelector;  // [optional]
+  Handle<ArenaStarter> arenaStarter;             // [optional] while it is open
+  Handle<Picture> backGroundImg;
+  Handle<Picture> backGroundPart01;
+  Handle<Panel> backGroundPartClippingPanel;
+  Handle<Sprite> bgHair;
+  Handle<Widget> bgBlocker;
+  bool existBGPart = false;
+  Vec3 oriBgPos;
+  Handle<Node> illustrationPanel;
+  Handle<ClipPlayer> illustrationAnim;
+  Handle<Node> illustrationRoot;
+  Handle<Picture> illustrationImage;
+  Handle<Node> illustrationLive2D;  // [optional]
+  Handle<Node> monsterIllustrationPanel;
+  Handle<ClipPlayer> monsterIllustrationAnim;
+  Handle<Picture> monsterIllustrationImage;
+
+  // Templates.
+  Handle<Node> cardPrefab;
+  Handle<Node> numEffectPrefab;
+  Handle<Node> userBuffPrefab;
+  Handle<Node> dropItemPrefab;
+  Handle<Node> StunStrEffPrefab;
+  Handle<Node> CritStrEffPrefab;
+  Handle<Node> AtkDoubleUpStrEffPrefab;
+  Handle<Node> MissStrEffPrefab;
+  Handle<Node> AtkUpStrEffPrefab;
+  Handle<Node> DefUpStrEffPrefab;
+  Handle<Node> HthUpStrEffPrefab;
+  Handle<Node> mythPlaceEff;
+  Handle<Node> mythCardAppearEff;
+  Handle<Node> mythEnterEff;
+  Ref<Texture> cardBackSprite;  // the first card back loaded, shared by every card view
+
+  // Controls.
+  Handle<CardControllCenter> ccc;
+  Handle<Node> deckArea;
+  Handle<Node> discardTrickBtn;
+  Handle<DeckCardList> deckCardList;
+  Handle<SpeedChanger> speedChanger;
+  Handle<Node> quitBtn;
+  Handle<Node> helpBtn;
+  Handle<Node> bagBtn;
+  Handle<Node> speedBtn;
+  Handle<Node> artifactBagBtn;
+  Handle<Node> observingUI;
+
+  // Sound.
+  Ref<AudioClip> soundField;
+  Ref<AudioClip> soundShuffle;
+  Ref<AudioClip> soundCardSwitch;
+  Ref<AudioClip> soundCardSnap;
+  List<Ref<BGMInfo>> bgmInfos;
+
+  GameView();
+  ~GameView() override;
+
+  // src/battle/view/scene/game_view.cpp
+  void Init(Ref<GameMaster> gm, bool isLocalPlayer, bool singlePlay, bool resumeBattle, bool isObserve);
+  void OnGameLoaded();  // rebuilds a resumed or watched battle from the engine's state
+  void Open(const PopupListener& listener) override;
+  void Close() override;
+  void ReqClose() override;  // the back key asks to quit
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  void OnWillSaveScene();
+  std::string GetBGMType(Ref<BattleSnapShot> state);
+  std::string GetBGMClipName(const std::string& type, bool finalStage);
+  std::string GetBGMClipName(Ref<BattleSnapShot> state);
+  void OnOption();
+  void OnPlayerStateUpdate(Ref<PlayerState> playerState, Ref<BattleRoomState> roomState, double serverTimeMs);
+  void ShowDeckList();
+  void ShowUsedCardList();
+  void GoToMainMenu();
+  void UpdateRemainTime();  // the turn timer of a live match
+  // The board, as the widgets see it.
+  Ref<GameMaster> Master() override;
+  List<Handle<MonsterViewer>> MonsterViews() override;
+  Handle<Node> MonsterRow() override;
+  void ShakeCamera(float intensity) override;
+  void ShowRecovery(int64_t amount) override;
+  void SetSwapChances(int count) override;
+  bool IsInputBlocked() override;
+  void SendUserAction(const std::string& verb, int param1, int param2) override;
+  void CountRaidDamage(int64_t damage) override;
+  void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) override;
+
+  // src/battle/view/scene/message_loop.cpp
+  Routine SinglePlayLoop();
+  virtual Routine HandleMessage(Ref<GameMessage> message);
+  Routine Act(Ref<GameMessage> parent);          // its children, as they stand when each is due
+  Routine Act(List<Ref<GameMessage>> messages);  // a list of the caller's own
+  bool IsParallelizable(const Ref<GameMessage>& message) const;
+  void BlockMessage(const std::string& typeName);
+  void UnblockMessage(const std::string& typeName);
+  void OpenPopup_(const Ref<GameMessage>& message);
+  void HideChildPopups();
+  Routine OpenPopup(Ref<GameMessage> message);
+  Routine ClosePopup(Ref<GameMessage> message);
+  Routine WaitTime(Ref<GameMessage> message);
+
+  // src/battle/view/scene/routine_table.cpp
+  using MessageRoutine = Routine (GameView::*)(Ref<GameMessage>);
+  // The routine of a message type, or of the kind of rule that an ExtraComponent message carries; null if none.
+  static MessageRoutine FindRoutine(MessageType type);
+  static MessageRoutine FindRoutine(ComponentType type);
+  // What a file of routines lists at file scope, so that the message loop finds them by type:
+  //   const GameView::RoutineRows rows{{MessageType::Heal, &GameView::Heal}, {MessageType::ChangeHP,
+  //   &GameView::ChangeHP}}; const GameView::RoutineRows rules{{ComponentType::Gas, &GameView::Gas}};
+  struct MessageRow {  // [no-reflect]
+    MessageType type;
+    MessageRoutine routine;
+  };
+  struct ComponentRow {  // [no-reflect]
+    ComponentType type;
+    MessageRoutine routine;
+  };
+  class RoutineRows {  // [no-reflect]
+   public:
+    RoutineRows(std::initializer_list<MessageRow> rows);
+    RoutineRows(std::initializer_list<ComponentRow> rows);
+  };
+
+  // src/battle/view/scene/battle_end.cpp
+  void SendBattleEnd(bool win, int clearedStageCnt, std::optional<List<int>> discardIndex = {}, Callback onSuccess = {},
+                     bool freeMulligan = false, std::function<void(const Dict& reply)> onFail = {}, bool byAd = false);
+  void OnBattleEnd(bool success, const Dict& data);
+  void OnBattleEndLose(bool success, bool giveUp, const Dict& data);
+  static bool CheckValidateFail(const Dict& data);
+  void Quit();
+  void OnQuit();  // the exit question
+  void Defeated();
+  void ApplicationOnlogMessageReceived(const std::string& condition, const std::string& stackTrace, LogLevel type);
+
+  // src/battle/view/scene/rebuild.cpp
+  void ForceUpdateBattleScene(Ref<GameMaster> gm = {});
+  void ForceUpdateBattlePopup(Ref<InGamePopupBox> box);
+  void PauseFieldAnimViewer();
+  void ResumeFieldAnimViewer();
+  void PauseHandAnimViewr();
+  void ResumeHandAnimViewer();
+
+  // src/battle/view/scene/combination_display.cpp
+  void UpdateCombination(CardViewer::StatAniType kind = CardViewer::StatAniType::None, double multiplier = -1,
+                         Ref<BattleSnapShot> state = {});
+  void UpdateCombinationText(double multiplier, const List<Ref<CardCombinationInfo>>& combinations,
+                             CardViewer::StatAniType kind);
+  void UpdateCombinationStat(double multiplier, const List<int>& field, CardViewer::StatAniType kind);
+  void RollbackCombination();
+  List<Ref<CardCombinationInfo>> GetCurrentCombo();
+  static std::string MakeComboStr(const List<Ref<CardCombinationInfo>>& combinations);
+  void ClearCardCombination();
+  void OffAllCombinationEffect();
+  void ShowCombinationEff(const List<Ref<CardCombinationInfo>>& cc, const List<Ref<CardCombinationInfo>>& old);
+  void StopCombiEffect();
+  void UpdateCombinationEffect(const List<Ref<MasterCardCombination>>& combinations);
+  void UpdateAppliedSkills(const List<Ref<Skill>>& skills, Ref<GameMaster> gm, bool immidiate, bool updateIcon);
+  void UpdateDefaultSkill(bool immidiate, bool updateIcon);
+  void ToggleLeaderCardView(bool show);
+  void ApplyStatMap(const Ref<GameMessage>& message);
+  int GetSubCount();
+  void ShowCombinationInfo();
+
+  // src/battle/view/scene/status_texts.cpp
+  static std::string GetDungeonName(const std::string& mod, const std::string& modID, const std::string& subID,
+                                    int eventID);
+  void UpdateTurnText(int turn, Handle<MonsterViewer> regenMonster = {});  // turn -1 keeps the last
+  void UpdateUserMagic(const List<Ref<UserBuff>>& buffs);
+  void UpdateBagTooltip();
+  void LoadMapImg(const std::string& img, const std::string& effect);
+  void UpdateRewardSlotPos();
+  void HideTextInArenaBegin(bool isTransparent);
+  void ShowArtifactInfo();
+  void OnScouterOn();
+  void OnScouterOff();
+  void HideIllustrationPanel();
+  void HideMonsterIllustrationPanel();
+
+  // src/battle/view/scene/extra_component_display.cpp
+  void UpdateExtraComponent(Ref<ExtraComponent> component);
+  void ResetExtraComponents();
+  void _clearFieldSlotEffects();
+  void CreateNexus();
+  void CreateInhibitor(int index);
+
+  // src/battle/view/scene/card_places.cpp
+  void SetCardPlaces();
+  Handle<CardViewer> CreateCard(Ref<CardInfoInBattle> cib, bool registerView = true);
+  void SetActiveMythPlace(bool isActive);
+  void UpdateHandGrid();
+  void DeactivateCardObj(int cardID);
+  void ActivateCardObj(int cardID);
+  void MoveCard(Handle<CardViewer> card, Handle<Node> parent, Vec3 localPosition, int depth, float strength,
+                Callback finished = {});
+  void MoveCard(Handle<Node> moved, Handle<Node> parent, Vec3 localPosition, int depth, float strength,
+                Handle<CardViewer> card, Callback finished = {});
+  void SetCardPos(Handle<CardViewer> card, Handle<Node> parent, Vec3 localPosition, int depth, bool front);
+  Vec3 GetNewPosByOrder(int order, const std::string& posType);
+  void GoToDeck(int cardID, int depth, bool toFront);
+  void GoToField(int cardID, int fieldIndex, bool playSound = true);
+  void GoToHand(int cardID, int handIndex, bool playSound = true);
+  void GoToUsed(int cardID, int depth, float delay = 0, float strength = 10, float flipDelay = 0.075f);
+  void Swap(int handIndex, int fieldIndex, int handCardID, int fieldCardID);
+  void SuperSwap(int handIndex, int fieldIndex, int handCardID, int fieldCardID);
+  void SuperDiscardACard(int cardID, int depth);
+  void FlipTop(const List<int>& cardIDs);
+  List<Handle<CardViewer>> GetPreviewCards();
+  void AttackReady(int cardID, int leaderCardID);
+  void ResurrectMove(const std::string& posType, int cardID, int depth);
+  void SwapCard(int a, int b, bool fromField);
+  void Discard(int fieldIndex);
+
+  // src/battle/view/scene/drag_previews.cpp
+  void SwapPreview(int mover, int target);  // slots 0..2 are the field, 3 + h hand slot h
+  void PreviewMythCardOnField(int fieldIndex);
+  void PreviewMythCardOnHand(int handIndex);
+  void DiscardPreview(int fieldIndex);
+  void CancelPreview(float moveTime);
+  void PreSwap(int handIndex, int fieldIndex);
+  void PreSwapInField(int a, int b);
+  void PreSwapInHand(int a, int b);
+  void PreDropMythInField(Handle<CardViewer> mythCard, Handle<CardViewer> target);
+  void UpdateLeaderCardView(Ref<CardInfoInBattle> cib, Ref<GameMaster> gm, const List<Ref<Skill>>& skills, bool isField,
+                            int slot, bool comboChanged, bool showLeaderEff);
+  void ClearLeaderSkillText();
+  void PreviewingRecover(Ref<GameMaster> gm, bool view);
+
+  // src/battle/view/scene/monster_positions.cpp
+  Handle<MonsterViewer> CreateMonster(Ref<MonsterInfo> monster);
+  static Vec3 GetMonsterPos(int index, int count);
+  Vec3 GetMonsterPos(int index);
+  static float GetFieldScale(int count, float largest);
+  float GetFieldScale();
+  void MonsterFieldScale(int count, float time, bool onTurnPassed);
+  void MonsterReposition(int monsterID, int index, bool immediately, bool appear, float strength);
+  void MonsterAppear(Ref<MonsterInfo> monster);
+  void AnimateMonsterAppear(Handle<MonsterViewer> view, Handle<Node> parent, Handle<StateController> anim, bool isDrop);
+  void MoveMonster(Handle<MonsterViewer> view, Handle<Node> parent, Vec3 localPosition, float strength);
+  void MoveMonster(Handle<Node> moved, Handle<Node> reference, Vec3 offset, float strength);
+  void MoveTransformLocally(Handle<Node> moved, Vec3 localPosition, float strength);
+  void SetMonsterPos(Handle<MonsterViewer> view, Handle<Node> parent, Vec3 localPosition, int depth);
+  bool IsMonsterPlaced(int monsterID);
+  bool InitMonsterPos(int monsterID);
+  void UpdateTaunt(int monsterID, bool tween, float time);
+  void MonsterSummon(int monsterID, const std::string& effect);
+  void ShowFirstTarget(int monsterID);
+
+  // src/battle/view/scene/effects.cpp
+  Handle<Node> AddEffect_(Handle<Node> position, Handle<Node> parent, const std::string& effect, float scale);
+  Handle<Node> AddEffect(Handle<Node> target, const std::string& effect, float scale);
+  Handle<Node> AddEffect(Handle<Node> target, Handle<Node> parent, const std::string& effect, float scale);
+  Handle<Node> AddEffect(const std::string& path, const Handle<Node>& target, float scale = 1,
+                         const Handle<Node>& parent = {}) override;
+  void AddNumEffect(const Handle<Node>& target, int64_t value, int relation, bool trace, int damageAtb) override;
+  Routine AddNumEffect(Handle<Node> target, int64_t firstValue, int64_t realValue, int relation, bool trace,
+                       int damageAtb, Vec3 offset);
+  Handle<NumEffect> AddNumEffectObj(const Handle<Node>& target, int64_t value, int relation, bool trace,
+                                    int damageAtb) override;
+  Handle<NumEffect> AddNumEffectObj(Handle<Node> target, int64_t value, int relation, bool trace, int damageAtb,
+                                    Vec3 offset);
+  void AddStringEffect(const std::string& kind, const Handle<Node>& target) override;
+  void AddStringEffect(Handle<Node> target, const std::string& kind, float delay, const std::string& text = "");
+  std::string GetStringEffectValue(const std::string& key, double ratio, double amount);
+  Handle<TalkBalloon> AddTalk(Handle<Node> target, const List<std::string>& keys, float time, float scale, float x,
+                              float y);
+  List<Handle<Node>> MakeParticle(const Ref<GameMessage>& message);
+  Handle<Node> GetPivot(const std::string& pivot);
+  void UserDead();
+
+  // src/battle/view/sequences/entry.cpp
+  Routine GameResume(Ref<GameMessage> message);
+  Routine ArenaStart(Ref<GameMessage> message);
+  Routine OnStageClear(Ref<GameMessage> message);
+  Routine EnterStage(Ref<GameMessage> message);
+  Routine UpdateMonsterDebuffs(Ref<GameMessage> message);
+  Routine UpdateMonsterAction(Ref<GameMessage> message);
+  Routine StageEntered(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/battle_end.cpp
+  Routine BattleEnd(Ref<GameMessage> message);
+  Routine _BattleEnd(bool win, int clearStages);
+
+  // src/battle/view/sequences/popups.cpp
+  Routine ShowToast(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/mana_and_runes.cpp
+  Routine NewCombination(Ref<GameMessage> message);
+  Routine RuneSkill(Ref<GameMessage> message);
+  Routine AddMana(Ref<GameMessage> message);
+  Routine ApplyUserMagic(Ref<GameMessage> message);
+  Routine ScoreUpdate(Ref<GameMessage> message);
+  Routine NewCombinationInAttack(Ref<GameMessage> message);
+  Routine UserMagicUpdate(Ref<GameMessage> message);
+  Routine ShowCombiEffect(List<Ref<CardCombinationInfo>> cc, List<Ref<CardCombinationInfo>> old);
+
+  // src/battle/view/sequences/card_piles.cpp
+  Routine UseCard(Ref<GameMessage> message);
+  Routine DeckToTrash(Ref<GameMessage> message);
+  Routine TrashToDeck(Ref<GameMessage> message);
+  Routine UseCardSuper(Ref<GameMessage> message);
+  Routine PickHand(Ref<GameMessage> message);
+  Routine PickMyth(Ref<GameMessage> message);
+  Routine OnThreeDiscardTrick(Ref<GameMessage> message);
+  Routine MythGoToField(Ref<GameMessage> message);
+  Routine MythGoToHand(Ref<GameMessage> message);
+  Routine DiscardDeckReady(Ref<GameMessage> message);
+  Routine DiscardDeck(Ref<GameMessage> message);
+  Routine SetNoTrick(Ref<GameMessage> message);
+  Routine OnPickExtraCard(Ref<GameMessage> message);
+  Routine DropSelectableCards(Ref<GameMessage> message);
+  Routine OnSuperDiscard(Ref<GameMessage> message);
+  Routine AddHand(Ref<GameMessage> message);
+  Routine SwapTriedButFail(Ref<GameMessage> message);
+  Routine GoToUsedRoutine(int cardID, int depth, float delay = 0, float str = 10, float flipDelay = 0.075f);
+  Routine GoToInsert(int cardID, int depth, bool wait = true);
+  Routine InsertToDeck();
+
+  // src/battle/view/sequences/card_creation.cpp
+  Routine DestroyCard(Ref<GameMessage> message);
+  Routine MakeCardByMonster(Ref<GameMessage> message);
+  Routine MakeCardFromMonster(Ref<GameMessage> message);
+  Routine CloneCard(Ref<GameMessage> message);
+  Routine CreateCardReady(Ref<GameMessage> message);
+  Routine MakeCard(Ref<GameMessage> message);
+  Routine MergeCard(Ref<GameMessage> message);
+  Routine CardChange(Ref<GameMessage> message);
+  Routine DivideCard(Ref<GameMessage> message);
+  Routine CardChangeFunc(int cardID, Ref<CardInfoInBattle> cardInfo, std::string eff);
+
+  // src/battle/view/sequences/card_hiding.cpp
+  Routine UnsealCard(Ref<GameMessage> message);
+  Routine SealCard(Ref<GameMessage> message);
+  Routine SealCardReady(Ref<GameMessage> message);
+  Routine HideCard(Ref<GameMessage> message);
+  Routine UnhideCard(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/resurrection.cpp
+  Routine Resurrect(Ref<GameMessage> message);
+  Routine ResurrectByCard(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/card_attacks.cpp
+  Routine CardAttackReady(Ref<GameMessage> message);
+  Routine SingleAttack(Ref<GameMessage> message);
+  Routine MassAttack(Ref<GameMessage> message);
+  Routine ShadowAppear(Ref<GameMessage> message);
+  Routine ShadowAttack(Ref<GameMessage> message);
+  Routine Explosion(Ref<GameMessage> message);
+  Routine BounceAttack(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/card_skill.cpp
+  Routine CardSkill(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/monster_damage.cpp
+  Routine ForceDamage(Ref<GameMessage> message);
+  Routine TraceNumEffect(Handle<Node> numEffect, Handle<Node> target);
+
+  // src/battle/view/sequences/area_damage.cpp
+  Routine AllEnemyDamageOnTime(Ref<GameMessage> message);
+  Routine CounterAtk(Ref<GameMessage> message);
+  Routine DamageAll(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/player_health.cpp
+  Routine UserCutLife(Ref<GameMessage> message);
+  Routine Heal(Ref<GameMessage> message);
+  Routine UserForceDamaged(Ref<GameMessage> message);
+  Routine UserEventDamaged(Ref<GameMessage> message);
+  Routine DodgeActivated(Ref<GameMessage> message);
+  Routine MaxHPChange(Ref<GameMessage> message);
+  Routine ChangeHP(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/monster_turns.cpp
+  Routine MonTargetAttack(Ref<GameMessage> message);
+  Routine MonsterAppear(Ref<GameMessage> message);
+  Routine SetFirstTarget(Ref<GameMessage> message);
+  Routine monsterReady(int monsterID, bool toAttack);
+  Routine monsterTurnAction(int monsterID, int turnsToAttack);
+  Routine MonsterAttackAction(Ref<GameMessage> message);
+  Routine MonsterNoAttackAction(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/monster_skills.cpp
+  Routine MonsterSkill(Ref<GameMessage> message);
+  Routine ChangeMonsterIdleAnim(Ref<GameMessage> message);
+  Routine MonsterPlayAnimation(Ref<GameMessage> message);
+  Routine MonsterTalk(Ref<GameMessage> message);
+  Routine SetActiveMonAniParts(Ref<GameMessage> message);
+  Routine MonsterPartsScaleTween(Ref<GameMessage> message);
+  Routine MonsterSkillToast(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/monster_state.cpp
+  Routine MonsterStatChanged(Ref<GameMessage> message);
+  Routine MonsterDead(Ref<GameMessage> message);
+  Routine MonsterDebuffed(Ref<GameMessage> message);
+  Routine Regen(Ref<GameMessage> message);
+  Routine MonsterRecoverHP(Ref<GameMessage> message);
+  Routine HideMonster(Ref<GameMessage> message);
+  Routine MonsterLifeChanged(Ref<GameMessage> message);
+  Routine MonsterTransform(Ref<GameMessage> message);
+  Routine AddMonsterItem(Ref<GameMessage> message);
+  Routine RemoveMonsterItem(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/summons.cpp
+  Routine SummonByMonster(Ref<GameMessage> message);
+  Routine Summon(Ref<GameMessage> message);
+  Routine RetreatMonster(Ref<GameMessage> message);
+  Routine RetreatAllMonster(Ref<GameMessage> message);
+  Routine UnsealMonster(Ref<GameMessage> message);
+  Routine SealMonster(Ref<GameMessage> message);
+  Routine MonsterSplit(Ref<GameMessage> message);
+  Routine SummonMonster(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/extra_components.cpp
+  Routine RetreatAll(Ref<GameMessage> message);
+  Routine Gas(Ref<GameMessage> message);
+  Routine GasFilter(Ref<GameMessage> message);
+  Routine Scorer(Ref<GameMessage> message);
+  Routine TurnLimitCounter(Ref<GameMessage> message);
+  Routine TurnLimitCounterNoDead(Ref<GameMessage> message);
+  Routine TurnLimitCounterNoDeadLose(Ref<GameMessage> message);
+  Routine StageRewardBox(Ref<GameMessage> message);
+  Routine PoisonLand(Ref<GameMessage> message);
+  Routine PoisonGas(Ref<GameMessage> message);
+  Routine RaiseDead(Ref<GameMessage> message);
+  Routine ActivateMonDebuff(Ref<GameMessage> message);
+  Routine ClearStageCondition(Ref<GameMessage> message);
+  Routine TurnLimitCounterUpdated(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/buff_icons.cpp
+  Routine IncreaseCriticalChance(Ref<GameMessage> message);
+  Routine IncreaseCriticalRatio(Ref<GameMessage> message);
+  Routine IncreaseAttackFireRatio(Ref<GameMessage> message);
+  Routine IncreaseAttackWaterRatio(Ref<GameMessage> message);
+  Routine IncreaseAttackEarthRatio(Ref<GameMessage> message);
+  Routine IncreaseAttackFixed(Ref<GameMessage> message);
+  Routine IncreaseAttackRatio(Ref<GameMessage> message);
+  Routine IncreaseAttackCnt(Ref<GameMessage> message);
+  Routine ExplosionBoost(Ref<GameMessage> message);
+  Routine WideAreaDamageBoost(Ref<GameMessage> message);
+  Routine PoisonBoost(Ref<GameMessage> message);
+  Routine IncreaseShieldAmount(Ref<GameMessage> message);
+  Routine IncreaseShieldLifetime(Ref<GameMessage> message);
+  Routine IncreaseStatCreateInBattle(Ref<GameMessage> message);
+  Routine IncreaseStat(Ref<GameMessage> message);
+  Routine IncreaseStatOnlyField(Ref<GameMessage> message);
+  Routine OnEventIncreaseStat(Ref<GameMessage> message);
+  Routine BaseMultiplier(Ref<GameMessage> message);
+  Routine RepeatSkillActive(Ref<GameMessage> message);
+  Routine IncreaseUseageSwapChance(Ref<GameMessage> message);
+  Routine GiveUserBuff(Ref<GameMessage> message);
+  Routine ECIncreaseStat(Ref<GameMessage> message);
+  Routine ECRatio(Ref<GameMessage> message);
+  Routine SetExtraComponentState(Ref<ExtraComponent> component, std::string iconValueFormat, std::string iconKeyName);
+
+  // src/battle/view/sequences/gauges.cpp
+  Routine GainSnowmanWeight(Ref<GameMessage> message);
+  Routine StartDamageGauge(Ref<GameMessage> message);
+  Routine MineStoneStart(Ref<GameMessage> message);
+  Routine ItemDrop(Ref<GameMessage> message);
+  Routine StatUpForMine(Ref<GameMessage> message);
+  Routine SweepItems(Ref<GameMessage> message);
+  Routine TakenItemChange(Ref<GameMessage> message);
+  Routine UpdateExtraGauge(Ref<GameMessage> message);
+  Routine SetActiveExtraGauge(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/full_moon.cpp
+  Routine FullMoon(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/pvp.cpp
+  Routine PvPDamageNexus(Ref<GameMessage> message);
+  Routine PvPMerge(Ref<GameMessage> message);
+  Routine PvPMonPass(Ref<GameMessage> message);
+  Routine PvPMonArrive(Ref<GameMessage> message);
+  Routine OnMyTurn(Ref<GameMessage> message);
+  Routine OnOpponentDie(Ref<GameMessage> message);
+  Routine PvPMonArriveTooMany(Ref<GameMessage> message);
+  // rules
+  Routine PvPInhibitor(Ref<GameMessage> message);
+  Routine PvPNexus(Ref<GameMessage> message);
+  // the nexus break and strikes on the current board, for testing
+  Routine NexusEndTest();
+  Routine PvPDamageTest();
+
+  // src/battle/view/sequences/card_effects.cpp
+  Routine ChangeAtb(Ref<GameMessage> message);
+  Routine ChangeJob(Ref<GameMessage> message);
+  Routine GiveCardSkill(Ref<GameMessage> message);
+  Routine ChangeCardAtb(Ref<GameMessage> message);
+  Routine ScaleCharImg(Ref<GameMessage> message);
+  Routine AttachEffToCard(Ref<GameMessage> message);
+  Routine DetachEffFromCard(Ref<GameMessage> message);
+  Routine ChangeSaturation(Ref<GameMessage> message);
+  Routine UpdateCardStat(Ref<GameMessage> message);
+  Routine ChangeTier(Ref<GameMessage> message);
+  Routine AddParticle(Ref<GameMessage> message);
+  Routine ClearFieldSlotEffects(Ref<GameMessage> message);
+  Routine MakeCardSkillParticle(Ref<GameMessage> message);
+  Routine PlayCardMotion(Ref<GameMessage> message);
+  Routine MoveToCard(Ref<GameMessage> message);
+  Routine ChangeCardImage(Ref<GameMessage> message);
+  Routine ShowCardParts(Ref<GameMessage> message);
+  Routine RollbackColor(Handle<CardViewer> card, int atb);
+  Routine UpdateCardAtk(Ref<GameMessage> message);  // no battle flow starts it
+
+  // src/battle/view/sequences/highlights.cpp
+  Routine ShowIllustrationEff(Ref<GameMessage> message);
+  Routine ShowMonsterIllustrationEff(Ref<GameMessage> message);
+  Routine Highlight(Ref<GameMessage> message);
+  Routine UnHighlight(Ref<GameMessage> message);
+
+  // src/battle/view/sequences/artifacts.cpp
+  Routine OdinBless(Ref<GameMessage> message);
+  Routine Rapunzel(Ref<GameMessage> message);
+  Routine AddArtifact(Ref<GameMessage> message);
+  Routine AddArtifactByRune(Ref<GameMessage> message);
+  Routine UseArtifactBag(Ref<GameMessage> message);
+
+ protected:
+  // src/battle/view/scene/game_view.cpp
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnFirstFrame() override;
+  void OnDestroy() override;
+  void OnLateFrame() override;
+
+ private:
+  std::unique_ptr<Log::Listener> logListener_;  // [no-reflect]
+};
