@@ -24,13 +24,52 @@ using MenuWidgets = ScreenTest;
 class StandInRuneMenu : public Component, public IRuneSlotOwner {
  public:
   List<int> emptied;
+  List<std::string> calls;
 
   List<Handle<MountedRune>> Slots() override { return GetAllInChildren<MountedRune>(); }
-  void Preview(const Ref<RuneInfo>&, int) override {}
-  void CancelPreview() override {}
-  void CloseRuneInfo() override {}
-  bool Mount(const Ref<RuneInfo>&, int) override { return true; }
+  void Preview(const Ref<RuneInfo>& rune, int runePos) override {
+    calls.Add(Format("preview {0} at {1}", rune->objectId, runePos));
+  }
+  void CancelPreview() override { calls.Add("cancel"); }
+  void CloseRuneInfo() override { calls.Add("close info"); }
+  bool Mount(const Ref<RuneInfo>& rune, int runePos) override {
+    calls.Add(Format("mount {0} at {1}", rune->objectId, runePos));
+    return true;
+  }
   void UnMount(int runePos) override { emptied.Add(runePos); }
+};
+
+// A rune of the inventory as the finger drags it: it tells the drop target under the finger that it came and went,
+// snaps onto a magnet, and is dropped on the last one.
+class StandInDraggedRune : public Component, public IDraggedRune, public PointerListener {
+ public:
+  Ref<RuneInfo> rune;
+  Handle<Node> stone;
+  List<bool> shownWhileDragged;
+
+  Ref<RuneInfo> DraggedRune() override { return rune; }
+  Handle<Node> DragTarget() override { return stone; }
+
+  bool TakesDrag(Vec2) override { return true; }
+  void OnDrag(Vec2) override {
+    const Handle<Node> under = Input::HitTest(Input::Position());
+    const Handle<IRuneDrop> now = under ? under->GetInParents<IRuneDrop>() : nullptr;
+    if (now != hover) {
+      if (hover) hover->OnRuneLeave(*this);
+      if (now) now->OnRuneHover(*this);
+      hover = now;
+    }
+    if (hover && hover->IsMagnet()) stone->SetWorldPosition(hover.As<Component>()->GetNode()->WorldPosition());
+    shownWhileDragged.Add(stone->IsActive());
+  }
+  void OnDragEnd() override {
+    if (const Handle<IRuneDrop> target = std::exchange(hover, nullptr)) target->OnRuneDrop(*this);
+    stone->SetActive(true);
+    stone->SetLocalPosition({});
+  }
+
+ private:
+  Handle<IRuneDrop> hover;
 };
 
 class StandInCardMenu : public ScenePopupController, public ISkillBoxMenu {
@@ -88,6 +127,32 @@ TEST_F(MenuWidgets, RuneSlotsGreyOutBeyondTheUsesLeft) {
   page->GetInChildren<RuneSlotSelector>()->Apply(user);
   Settle();
   Shot("rune-slots");
+}
+
+TEST_F(MenuWidgets, ARuneDraggedOverTheSlotsIsPreviewedAndMountedWhereItIsLetGo) {
+  const auto page = Show(R"(<Widget anchor="fill"><Plate style="backdrop" anchor="fill"/>
+      <Use template="Runes/Slot" name="first" pos="0 200"/> <Use template="Runes/Slot" runePos="1" name="second"/>
+      <Widget name="aside" size="20" pos="260 110"/>
+      <Plate name="row" style="card" size="100 100" pos="0 -300">
+        <Node name="stone"><Use template="Runes/Rune" touchable="false"/></Node></Plate></Widget>)");
+  const auto menu = page->Add<StandInRuneMenu>();
+  const auto row = page->GetNode()->FindDeep("row")->Add<StandInDraggedRune>();
+  row->stone = page->GetNode()->FindDeep("stone");
+  row->rune = Rune(2, 1);
+  for (const auto& slot : menu->Slots()) slot->Apply(nullptr, nullptr);
+
+  // Up from the row, over the second slot to the first, and let go there.
+  driver->Drag("row", "first");
+  EXPECT_EQ(menu->calls, (List<std::string>{"preview rune2 at 1", "cancel", "preview rune2 at 0", "cancel",
+                                            "close info", "mount rune2 at 0"}));
+  EXPECT_FALSE(row->shownWhileDragged.Last()) << "the slot shows the rune in the stone's place";
+  EXPECT_TRUE(row->stone->IsActive());
+
+  // Over a slot and away again, the rune is only previewed.
+  menu->calls.Clear();
+  driver->Drag("row", "aside");
+  EXPECT_EQ(menu->calls, (List<std::string>{"preview rune2 at 1", "cancel"}));
+  EXPECT_TRUE(row->shownWhileDragged.Last());
 }
 
 TEST_F(MenuWidgets, SkillUpgradeIsPaidForAndReportsItsOutcome) {
