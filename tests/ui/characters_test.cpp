@@ -1,7 +1,11 @@
 #include "data/master/master_records.h"
+#include "platform/render/renderers.h"
+#include "platform/render/texture.h"
 #include "ui/framework/characters/character_manager.h"
+#include "ui/framework/characters/character_parts.h"
 #include "ui/framework/characters/character_views.h"
 #include "ui/framework/characters/sprite_animation.h"
+#include "ui/framework/motion/followers.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -112,6 +116,117 @@ TEST_F(CharacterTest, LooksOfOneFigureLeaveTheOthersAlone) {
   EXPECT_EQ(parameter(4, "_Saturation"), 0);
   EXPECT_EQ(parameter(1, "_Frozen") + parameter(0, "_Saturation") + parameter(1, "_EffectAmount"), -3);
   Shot("figures");
+}
+
+// What the assembly tool does with a part tree: a node for each part, posed, with its main sprite, outline and shadow.
+List<Handle<CharAnimationPart>> Assemble(const CharHierarchy& tree, const Handle<Node>& root) {
+  Map<int, Handle<Node>> made;
+  List<Handle<CharAnimationPart>> parts;
+  for (int i = 0; i < tree.GetNodeCount(); ++i) {
+    const Ref<CharHierarchyNode> info = tree.GetNode(i);
+    const Handle<Node> node = Node::Create(info->name, made.GetOr(info->parentId, root));
+    node->SetLocalPosition(info->pos);
+    node->SetLocalEuler(info->angle);
+    node->SetLocalScale(info->scale);
+    made.Set(info->id, node);
+    const Handle<CharAnimationPart> part = node->Add<CharAnimationPart>();
+    for (auto [name, renderer] :
+         {std::pair{"main", &part->main}, {"outline", &part->outline}, {"shadow", &part->shadow}}) {
+      *renderer = Node::Create(name, node)->Add<SpriteRenderer>();
+      (*renderer)->pixelsPerUnit = 1;
+    }
+    part->Init(info);
+    parts.Add(part);
+  }
+  return parts;
+}
+
+Ref<CharHierarchyNode> PartNode(int id, int parentId, std::string partType, int order, float alpha = 1) {
+  const auto node = New<CharHierarchyNode>();
+  node->id = id;
+  node->parentId = parentId;
+  node->name = partType;
+  node->partType = std::move(partType);
+  node->order = order;
+  node->alpha = alpha;
+  node->pos = {id * 60.f - 60, 0, 0};
+  return node;
+}
+
+// The second figure of the test below: a follower inside a view finds the part it was told to follow.
+class StandInFigureView : public Component, public FigureView {};
+
+TEST_F(CharacterTest, AFigureIsAssembledFromAPartTreeAndAChoice) {
+  CharHierarchy tree;
+  tree.Add(PartNode(tree.CurNodeID(), -1, "etc.back", 3));
+  tree.Add(PartNode(tree.CurNodeID(), 0, "etc.front", 5, 0.5f));  // translucent
+  tree.Add(PartNode(tree.CurNodeID(), 0, "etc.front", 4));
+  tree.GetNode(2)->hideWhenFirst = true;
+  tree.Add(PartNode(tree.CurNodeID(), 0, "hair.top", 6));  // the atlas has no such hair
+  const auto stage = Show(R"(<Widget anchor="fill"><Plate style="backdrop" anchor="fill"/></Widget>)");
+  const auto view = Node::Create("figure", stage)->Add<StandInFigureView>();
+  const List<Handle<CharAnimationPart>> parts = Assemble(tree, view->GetNode());
+  for (const auto& part : parts) EXPECT_FALSE(part->IsActive()) << "hidden until it has its sprite";
+
+  CharPartData choice;
+  choice.charType = "warrior_1";
+  choice.name = "aura";
+  choice.color = {1, 0.8f, 0.6f, 1};
+  for (const auto& part : parts) part->Apply(choice, 100);
+  EXPECT_EQ(parts[0]->main->sprite, Texture::Load("CharAnimAtlas", "warrior_1.etc.aura.back"));
+  EXPECT_EQ(parts.Select([](const Handle<CharAnimationPart>& part) { return part->IsActive(); }),
+            (List<bool>{true, true, false, false}))
+      << "a part that starts hidden, or has no sprite, stays hidden";
+  EXPECT_EQ(parts[1]->main->sortingOrder, 105);
+  EXPECT_EQ(parts[1]->outline->sortingOrder, 101);
+  EXPECT_EQ(parts[1]->shadow->sortingOrder, 101);
+  EXPECT_EQ(parts[3]->main->sortingOrder, 106) << "the order is kept without a sprite too";
+  EXPECT_EQ(parts[1]->main->color, (Color{1, 0.8f, 0.6f, 0.5f}));
+
+  for (const auto& part : parts) {
+    part->ShowShadow(true);
+    part->ShowOutline(true);
+    part->SetColor({1, 1, 1, 0.5f});
+  }
+  EXPECT_TRUE(parts[0]->shadow->IsActive() && parts[0]->outline->IsActive());
+  EXPECT_FALSE(parts[1]->shadow->IsActive() || parts[1]->outline->IsActive()) << "translucent";
+  EXPECT_FLOAT_EQ(parts[0]->shadow->color.a, 0.25f);
+  EXPECT_FLOAT_EQ(parts[1]->main->color.a, 0.25f);
+  parts[3]->SetColor({0, 0, 0, 1});
+  EXPECT_EQ(parts[3]->main->color, Color{}) << "a part without a sprite keeps its colour";
+
+  parts[0]->SetFreeze(true, 0.3f, 0, 0.25f);
+  parts[1]->SetFreeze(true, -1, 0, 0.25f);
+  engine->StepFor(0.15f);
+  const float halfway = parts[0]->main->Get<FrozenLook>()->Amount();
+  EXPECT_GT(halfway, 0.05f);
+  EXPECT_LT(halfway, 0.2f);
+  EXPECT_EQ(parts[1]->main->Get<FrozenLook>()->Amount(), 0.25f) << "at once";
+  parts[0]->SetFreeze(false, 0, 0, 0);
+  EXPECT_FALSE(parts[0]->main->Get<FrozenLook>()->IsEnabled());
+
+  // An effect in the view that follows the back of the aura.
+  const Handle<Node> spark = Node::Create("spark", view);
+  spark->SetWorldPosition({0, 300, 0});
+  spark->SetActive(false);  // as a scene file does, the fields are set before it wakes
+  const auto follower = spark->Add<AnimViewerEffectFollower>();
+  follower->partType = "etc.back";
+  follower->offset = {0, 40, 0};
+  spark->SetActive(true);
+  parts[0]->GetNode()->SetLocalPosition({-90, 20, 0});
+  engine->StepFor(1);
+  ASSERT_TRUE(spark->Get<PositionFollow>());
+  EXPECT_NEAR(Distance(spark->WorldPosition(), parts[0]->GetNode()->WorldPosition() + Vec3{0, 40, 0}), 0, 1);
+  Shot("assembled-figure");
+
+  // The groups of the atlas are the names up to their last dot, in the order of the atlas.
+  const auto atlas = stage->GetNode()->Add<CharAnimAtlas>();
+  atlas->Init();
+  EXPECT_EQ(atlas->GetSprites("warrior_1.etc.aura"),
+            (List{Texture::Load("CharAnimAtlas", "warrior_1.etc.aura.back"),
+                  Texture::Load("CharAnimAtlas", "warrior_1.etc.aura.front")}));
+  EXPECT_EQ(atlas->GetSprites("etc").Count(), 1);
+  EXPECT_TRUE(atlas->GetSprites("nothing").Empty());
 }
 
 TEST_F(ScreenTest, AnUnreadableCharacterSheetIsReported) {
