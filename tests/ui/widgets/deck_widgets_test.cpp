@@ -8,6 +8,7 @@
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/cards/skill_box.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 #include "ui/widgets/decks/battle_setting_viewer.h"
@@ -82,6 +83,10 @@ TEST_F(DeckWidgets, BigSelectorShowsTheWholeDeck) {
   MakeDecks(2);
   user->ComfortLevel = 2;
   user->BattleSetting[1]->CardDeckName = "WWWWWWWWWW WWWWWWWWW";
+  const Ref<CardInfo> myth = Util::DeepCopy(user->allCards[0]);
+  myth->ID = 99;
+  user->allCards.Add(myth);
+  user->BattleSetting[1]->MythCard = myth->ID;
   const auto big = Show<BattleSettingBigSelector>(R"(<Use template="Decks/BigSelector"/>)");
   int chosen = -1;
   big->Open(user, hub, [&](int index) { chosen = index; }, CardInfo::StatReviseType::Normal, true, false);
@@ -89,6 +94,7 @@ TEST_F(DeckWidgets, BigSelectorShowsTheWholeDeck) {
   Settle();
   Shot("deck");
   EXPECT_EQ(big->viewer->settingNumber->GetText(), "2");
+  EXPECT_TRUE(big->viewer->mythCard->IsActive());
   EXPECT_EQ(big->viewer->cardListViewer->magicList->GetDataListCount(), 9);
   driver->Hold("faithList/card#2", 0.2f);
   EXPECT_TRUE(hub->heard.Any([](const std::string& line) { return line.starts_with("ShowCardInfoBox"); }));
