@@ -157,8 +157,10 @@ TEST_F(SmallBehaviourTest, TabsRadioButtonsAndDotsShowTheOneThatIsChosen) {
     <Row component="UIList" gap="8"><Node component="UIListItemToggleBtn"><Sprite id="btn button" size="150 56"
       component="ToggleBtnBase"><Label id="labelList" style="outlined"/></Sprite></Node></Row>
     <Row component="UIRadioButtonGroup" gap="8">
-      <Button name="fire" style="plain" component="UIRadioButton" onClick="Select"><Node id="selected"/></Button>
-      <Button name="water" style="plain" component="UIRadioButton" onClick="Select"><Node id="selected"/></Button></Row>
+      <Button name="fire" style="plain" text="Fire" component="UIRadioButton" onClick="Select">
+        <Plate id="selected" fill="none" stroke="action" strokeWidth="3" radius="12" anchor="fill -4"/></Button>
+      <Button name="water" style="plain" text="Water" component="UIRadioButton" onClick="Select">
+        <Plate id="selected" fill="none" stroke="action" strokeWidth="3" radius="12" anchor="fill -4"/></Button></Row>
     <Row id="grid" component="ShowPageDot" gap="8"><Sprite id="dotTemplate" sprite="pagedot_off"/></Row></Column>)");
   const auto tabs = root->GetInChildren<UIList>();
   tabs->Apply(List<int>{0, 1, 2});
