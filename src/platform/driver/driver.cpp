@@ -177,6 +177,28 @@ void Driver::Drag(const std::string& from, const std::string& to) {
   Step();
 }
 
+void Driver::Grab(const std::string& target) {
+  held_ = PointToPress(target);
+  Pointer(held_, true);
+}
+
+void Driver::MoveTo(const std::string& target, float staySeconds) {
+  const Vec2 start = held_;
+  held_ = Require(target).First().point;
+  for (int frame = 1; frame <= kDragFrames; ++frame) {
+    Pointer(Lerp(start, held_, static_cast<float>(frame) / kDragFrames), true);
+  }
+  const double end = FrameClock::RealNow() + staySeconds - FrameClock::kTolerance;
+  do {
+    Pointer(held_, true);
+  } while (FrameClock::RealNow() < end);
+}
+
+void Driver::LetGo() {
+  Pointer(held_, false);
+  Step();
+}
+
 void Driver::Type(const std::string& text) {
   front_end_.InjectText(text);
   Step();

@@ -23,6 +23,11 @@ class Driver {
   void Tap(const std::string& target);
   void Hold(const std::string& target, float seconds);
   void Drag(const std::string& from, const std::string& to);
+  // A drag in steps, to see what happens on the way: the finger goes down on one target, moves onto others and stays
+  // there for a while, and is lifted where it is.
+  void Grab(const std::string& target);
+  void MoveTo(const std::string& target, float staySeconds = 0);
+  void LetGo();
   void Type(const std::string& text);
   void Back();
 
@@ -57,4 +62,5 @@ class Driver {
   Engine& engine_;
   FrontEnd& front_end_;
   std::unique_ptr<ExceptionLog> exceptions_;
+  Vec2 held_;  // where the finger of Grab is
 };

@@ -2,6 +2,7 @@
 
 #include "battle/view/widgets/card_viewer.h"
 #include "battle/view/widgets/monster_viewer.h"
+#include "battle/view/widgets/user_info_viewer.h"
 #include "battle/view/widgets/widget_support.h"
 #include "dev/campaign_trial.h"
 #include "ui/screen_fixture.h"
@@ -35,6 +36,67 @@ class StandInBoard : public Component, public BattleBoard {  // [no-reflect]
   void SendUserAction(const std::string& verb, int param1, int) override { heard.Add(Format("{0} {1}", verb, param1)); }
   void CountRaidDamage(int64_t damage) override { heard.Add(Format("raid {0}", damage)); }
   void OnEvent(const std::string& evt, int64_t, int64_t, const std::string&) override { heard.Add(evt); }
+
+  // The board's input.
+  bool localPlayer = true;
+  List<Ref<GameMessage>> queued;
+  Handle<UserInfoViewer> userInfo;
+
+  bool IsLocalPlayer() override { return localPlayer; }
+  void EnqueueSinglePlayMessage(const Ref<GameMessage>& message) override { queued.Add(message); }
+  void PlaySound(const std::string& field) override { heard.Add(field); }
+  Handle<UserInfoViewer> UserInfo() override { return userInfo; }
+  void StopCombiEffect() override { heard.Add("StopCombiEffect"); }
+  void ClearLeaderSkillText() override { heard.Add("ClearLeaderSkillText"); }
+  void ToggleLeaderCardView(bool show) override { heard.Add(Format("ToggleLeaderCardView {0}", show)); }
+  void UpdateAppliedSkills(const List<Ref<Skill>>& skills, GameMaster& engine, bool, bool) override {
+    heard.Add(Format("UpdateAppliedSkills {0}{1}", skills.Count(), &engine == master.Get() ? " live" : ""));
+  }
+  void UpdateDefaultSkill(bool, bool) override { heard.Add("UpdateDefaultSkill"); }
+  void UpdateLeaderCardView(const Ref<CardInfoInBattle>& card, GameMaster& engine, const List<Ref<Skill>>&,
+                            bool isField, int slot, bool, bool) override {
+    heard.Add(Format("UpdateLeaderCardView {0} {1}{2}", isField ? "field" : "hand", slot,
+                     &engine == master.Get() ? " live" : ""));
+    OnEvent(Format("{0}{1}Pressed", isField ? "FieldCard" : "HandCard", slot), 0, 0, "");
+  }
+  void PreviewingRecover(GameMaster& engine, bool view) override {
+    heard.Add(Format("PreviewingRecover {0}{1}", view ? "on" : "off", &engine == master.Get() ? " live" : ""));
+  }
+  void ShowCombinationEff(const List<Ref<CardCombinationInfo>>&, const List<Ref<CardCombinationInfo>>&) override {
+    heard.Add("ShowCombinationEff");
+  }
+  void UpdateCombination(CardViewer::StatAniType, double, const Ref<BattleSnapShot>& shown) override {
+    heard.Add(Format("UpdateCombination{0}", shown == master->battleStatus ? " live" : ""));
+  }
+  void RollbackCombination() override { heard.Add("RollbackCombination"); }
+  void SwapPreview(int mover, int target) override { heard.Add(Format("SwapPreview {0} {1}", mover, target)); }
+  void PreviewMythCardOnField(int slot) override { heard.Add(Format("PreviewMythCardOnField {0}", slot)); }
+  void PreviewMythCardOnHand(int slot) override { heard.Add(Format("PreviewMythCardOnHand {0}", slot)); }
+  void DiscardPreview(int slot) override { heard.Add(Format("DiscardPreview {0}", slot)); }
+  void CancelPreview(float) override { heard.Add("CancelPreview"); }
+  void PreSwap(int hand, int field) override { heard.Add(Format("PreSwap {0} {1}", hand, field)); }
+  void PreSwapInField(int a, int b) override { heard.Add(Format("PreSwapInField {0} {1}", a, b)); }
+  void PreSwapInHand(int a, int b) override { heard.Add(Format("PreSwapInHand {0} {1}", a, b)); }
+  void PreDropMythInField(const Handle<CardViewer>&, const Handle<CardViewer>&) override {
+    heard.Add("PreDropMythInField");
+  }
+  void ShowDeckList() override { heard.Add("ShowDeckList"); }
+  void ShowUsedCardList() override { heard.Add("ShowUsedCardList"); }
+  void MoveCard(const Handle<CardViewer>& card, const Handle<Node>& parent, Vec3 position, int depth, float strength,
+                std::function<void()> finished) override {
+    card->OffAllPositionTween();
+    card->GetNode()->SetParent(parent);
+    Spring::Move(card, position, strength, [card, depth, finished] {
+      card->SetSortingOrder(depth);
+      if (finished) finished();
+    });
+  }
+  void GoToDeck(int cardID, int depth, bool toFront) override {
+    heard.Add(Format("GoToDeck {0} {1}{2}", cardID, depth, toFront ? " up" : ""));
+  }
+  void GoToUsed(int cardID, int depth, float, float, float) override {
+    heard.Add(Format("GoToUsed {0} {1}", cardID, depth));
+  }
 };
 
 // A new player's battle in a dungeon of the campaign, laid out. No test may change the battle by looking at it.
