@@ -133,6 +133,10 @@ class BoardTest : public ScreenTest {
 
   // For a test that has set the state up by hand.
   void Freeze() { digest_ = state->Digest(); }
+  void Change(const std::function<void()>& change) {
+    change();
+    Freeze();
+  }
 
   template <class T>
   Handle<T> Place(const std::string& name, float x, float y) {

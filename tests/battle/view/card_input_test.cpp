@@ -17,6 +17,15 @@ class StandInHandler : public Component, public UserActionHandler {
   }
 };
 
+// Hears what a live match would send to the opponent.
+class StandInListener : public Component, public TouchListener {
+ public:
+  List<std::string> heard;
+
+  void OnPressStateChange(PressState state) override { heard.Add(Format("press {0}", static_cast<int>(state))); }
+  void OnHoverStateChange(HoverState state) override { heard.Add(Format("hover {0}", static_cast<int>(state))); }
+};
+
 // The player's side of the board with the battle's field and hand on it, laid out as the battle screen does.
 class CardInput : public BoardTest {
  protected:
@@ -51,7 +60,7 @@ class CardInput : public BoardTest {
       ccc->SetHandCard(index, card->GetNode(), state->hand.Count(), true);
       card->GetNode()->SetLocalScale(1);  // as the screen's move to the hand does
     }
-    Settle();
+    engine->StepFor(1.5f);                                   // the cards come to rest
     for (const auto card : cards) card->ImmidateFlip(true);  // as the screen's flips do once a card has come in
     for (const auto card : hand) card->ImmidateFlip(true);
     board->heard.Clear();
@@ -71,11 +80,6 @@ class CardInput : public BoardTest {
   }
   bool AnyCopyShown() {
     return Places().Any([](const Handle<CardPlace>& place) { return place->cursorCard->GetNode()->IsActive(); });
-  }
-  // For a test that changes the battle on purpose.
-  void Change(const std::function<void()>& change) {
-    change();
-    Freeze();
   }
 
   Handle<CardControllCenter> ccc;
@@ -361,6 +365,77 @@ TEST_F(CardInput, BoardLooksRight) {
   driver->Grab("field1");
   Shot("card-input-held");
   driver->LetGo();
+}
+
+TEST_F(CardInput, TheMythCardGoesOntoTheFieldOrIntoTheHand) {
+  const int mythID = state->deck.Last();
+  Change([&] { state->myth = mythID; });
+  const auto card = Place<CardViewer>("Card", 0, -500);
+  card->SetCib(master->GetBCB(mythID));
+  card->Init();
+  card->SetCardInputable(false);
+  ccc->myth->SetActive(true);
+  ccc->myth->GetNode()->Parent()->Get<Grid>()->Reposition();
+  ccc->myth->Init(master, board.As<BattleBoard>());
+  ccc->myth->SetCard(card->GetNode(), true, 0);
+  card->GetNode()->SetLocalScale(1);
+  engine->StepFor(1.5f);
+  card->ImmidateFlip(true);
+  const auto listener = board->Add<StandInListener>();
+  ccc->_touchListener = listener.As<TouchListener>();
+  Shot("card-input-myth");
+
+  driver->Grab("mythPlace");
+  EXPECT_EQ(ccc->GetPressState(), PressState::MythPress);
+  EXPECT_TRUE(listener->heard.Empty()) << "the opponent does not see the myth card lifted";
+  EXPECT_TRUE(Heard("HandCard0Pressed"));
+  driver->MoveTo("field1");
+  EXPECT_TRUE(Heard("PreviewMythCardOnField 1"));
+  driver->LetGo();
+  EXPECT_TRUE(Heard("PreDropMythInField"));
+  EXPECT_EQ(Actions(), "DropMythCardInField 1 0");
+  EXPECT_EQ(Text::Join(listener->heard, ", "), "press 0") << "its release is sent";
+
+  driver->Drag("mythPlace", "HandPlace2");
+  EXPECT_TRUE(Heard("PreviewMythCardOnHand 2"));
+  EXPECT_EQ(Actions(), "DropMythCardInHand 2 0");
+}
+
+TEST_F(CardInput, TheOpponentHearsPressesAndHovers) {
+  const auto listener = board->Add<StandInListener>();
+  ccc->_touchListener = listener.As<TouchListener>();
+  driver->Grab("field1");
+  driver->MoveTo("HandPlace2");
+  driver->MoveTo("discardArea");
+  driver->LetGo();
+  EXPECT_EQ(Text::Join(listener->heard, ", "), "press 5, hover 8, hover 0, hover 2, press 0")
+      << "a release puts the hover back without a word";
+}
+
+TEST_F(CardInput, AnEmptySlotIsPressedButShowsNothing) {
+  Change([&] { state->field[0] = EMPTY_ID; });  // the place still holds its former card
+  driver->Grab("field0");
+  EXPECT_EQ(ccc->GetPressState(), PressState::Field1Press);
+  EXPECT_FALSE(Heard("UpdateLeaderCardView field 0"));
+  EXPECT_FALSE(AnyCopyShown());
+  driver->MoveTo("attackArea");
+  driver->LetGo();
+  EXPECT_EQ(Actions(), "");
+  EXPECT_EQ(ccc->GetPressState(), PressState::Nothing);
+  EXPECT_TRUE(Heard("FieldCard0Released"));
+}
+
+TEST_F(CardInput, AFiredThreeDiscardPutsTheHeldCardDown) {
+  driver->Grab("field2");
+  ccc->OnThreeDiscardTrick();
+  EXPECT_EQ(ccc->GetPressState(), PressState::Nothing);
+  EXPECT_FALSE(AnyCopyShown());
+  EXPECT_TRUE(ccc->tombExplode->IsActive());
+  EXPECT_EQ(
+      ccc->fields[2]->GetNode()->Children().Count([](const Handle<Node>& child) { return child->Name() == "Shatter"; }),
+      1);
+  driver->LetGo();
+  EXPECT_EQ(Actions(), "");
 }
 
 }  // namespace
