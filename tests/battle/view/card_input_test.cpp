@@ -1,3 +1,4 @@
+#include "battle/model/card_combination_info.h"
 #include "battle/model/user_action.h"
 #include "battle/model/user_buff.h"
 #include "battle/view/board_fixture.h"
@@ -116,6 +117,13 @@ TEST_F(CardInput, EveryDropMakesItsAction) {
   }
 }
 
+TEST_F(CardInput, ADiscardAreaThatTakesNoDropLeavesTheCard) {
+  ccc->GetNode()->FindDeep("discardArea")->Get<DiscardArea>()->dropable = false;
+  driver->Drag("field2", "discardArea");
+  EXPECT_EQ(Actions(), "");
+  EXPECT_TRUE(Heard("DiscardPreview 2")) << "it still previews";
+}
+
 TEST_F(CardInput, AHeldCardPreviewsWhatItsDropWouldDo) {
   driver->Grab("HandPlace1");
   EXPECT_EQ(ccc->GetPressState(), PressState::Hand2Press);
@@ -166,6 +174,8 @@ TEST_F(CardInput, ReleasingAFieldCardRestoresTheDefaultSkillsOnlyWhenNothingWasP
 }
 
 TEST_F(CardInput, AttackAreaLiftsTheFieldEachTimeTheCardComesOverIt) {
+  // Stale combinations, which the attack area must work out again without touching the battle.
+  Change([&] { state->combos.Add(New<CardCombinationInfo>()); });
   driver->Grab("field0");
   driver->MoveTo("attackArea");
   EXPECT_EQ(ccc->hoverState, HoverState::AttackArea);
@@ -266,11 +276,28 @@ TEST_F(CardInput, ABlockEndsTheHoldUnlessTheFlipMayGoOn) {
     ccc->DeckPressed(false);
   }
 
-  ccc->Block(false);
-  driver->Hold("field0", 0.1f);
+  driver->Grab("field0");
+  driver->MoveTo("HandPlace1");
+  ccc->Block(false);  // a held card is put down
+  EXPECT_EQ(ccc->GetPressState(), PressState::Nothing);
+  EXPECT_FALSE(AnyCopyShown());
+  EXPECT_TRUE(Heard("CancelPreview"));
+  driver->LetGo();
+  Settle();
+  EXPECT_FLOAT_EQ(cards[0]->alpha, 1);
+
   driver->Drag("HandPlace0", "field0");
   EXPECT_EQ(Actions(), "");
   EXPECT_EQ(ccc->GetPressState(), PressState::Nothing);
+}
+
+TEST_F(CardInput, TheTrickSoundFollowsTheCardBack) {
+  ASSERT_EQ(ccc->superSwapRdyClips.Count(), 1);
+  EXPECT_EQ(ccc->superSwapRdy, ccc->superSwapRdyClips[0]->clip) << "the one card back has the plain sound type";
+  ccc->superSwapRdyClips[0]->type = "Bells";
+  ccc->superSwapRdy = nullptr;
+  ccc->Init(board.As<BattleBoard>(), master, true);
+  EXPECT_EQ(ccc->superSwapRdy, nullptr);
 }
 
 TEST_F(CardInput, TheTurnTimerPassesOnceAndTricksAddToIt) {

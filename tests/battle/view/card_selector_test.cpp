@@ -1,6 +1,7 @@
 #include "battle/view/widgets/card_selector.h"
 
 #include "battle/view/board_fixture.h"
+#include "ui/framework/motion/followers.h"
 #include "ui/framework/parts/small_controls.h"
 
 namespace {
@@ -89,6 +90,44 @@ TEST_F(CardSelection, AreaTakesTouchesFromWhatLiesUnderIt) {
   areas[0]->SetActive(false);
   EXPECT_TRUE(on->IsEnabled());
   EXPECT_FALSE(off->IsEnabled());
+}
+
+TEST_F(CardSelection, ACandidateSlotTakesPressesOnlyWithACardAndNoHeldCard) {
+  const Handle<CandidateCardPlace> slot = Node::Create("slot", board)->Add<CandidateCardPlace>();
+  slot->GetNode()->SetLocalPosition({0, -340, 0});
+  slot->center = selector.As<CardSelector>();
+  slot->index = 2;
+  slot->cursorCard = Place<CardViewer>("Card", 200, 0);
+  slot->OnPress(true);
+  EXPECT_EQ(Heard(), "");
+
+  slot->SetCard(cards[1]->GetNode());
+  engine->StepFor(1.5f);
+  EXPECT_EQ(cards[1]->GetNode()->Parent(), slot->GetNode());
+  EXPECT_LT(cards[1]->GetNode()->LocalPosition().Length(), 0.1f);
+  EXPECT_EQ(slot->cursorCard->cib()->ID, cards[1]->cib()->ID);
+  slot->OnPress(true);
+  EXPECT_EQ(Heard(), "press 2");
+
+  const auto held = cards[0]->Add<SelectableCardController>();
+  slot->hoverStartTime = 3;
+  EXPECT_FALSE(slot->Hover(true, *held));
+  EXPECT_FALSE(slot->Drop(*held));
+  EXPECT_EQ(slot->hoverStartTime, 0);
+  EXPECT_EQ(Heard(), "");
+}
+
+TEST_F(CardSelection, ALiftedFieldCardCanTrailItsNeighbour) {
+  const auto lifted = cards[0]->Add<FieldCardController>();
+  Spring::Move(cards[0], {0, -600, 0}, 10);
+  lifted->FollowSiblingCard(cards[2]->GetNode(), true);
+  lifted->FollowSiblingCard(cards[2]->GetNode(), true);  // the same follower again
+  EXPECT_EQ(cards[0]->GetAll<PositionFollow>().Count(), 1);
+  EXPECT_FALSE(cards[0]->Get<Spring>()->IsEnabled());
+  engine->StepFor(3);
+  const Vec3 gap = cards[0]->GetNode()->WorldPosition() - cards[2]->GetNode()->WorldPosition();
+  EXPECT_NEAR(gap.x, -0.25f, 0.01f);
+  EXPECT_NEAR(gap.y, -0.075f, 0.01f);
 }
 
 }  // namespace
