@@ -45,27 +45,27 @@ class StandInBoard : public Component, public BattleBoard {  // [no-reflect]
   bool IsLocalPlayer() override { return localPlayer; }
   void EnqueueSinglePlayMessage(const Ref<GameMessage>& message) override { queued.Add(message); }
   void PlaySound(const std::string& field) override { heard.Add(field); }
-  Handle<UserInfoViewer> UserInfo() override { return userInfo; }
+  Handle<UserInfoViewer> GetUserInfo() override { return userInfo; }
   void StopCombiEffect() override { heard.Add("StopCombiEffect"); }
   void ClearLeaderSkillText() override { heard.Add("ClearLeaderSkillText"); }
   void ToggleLeaderCardView(bool show) override { heard.Add(Format("ToggleLeaderCardView {0}", show)); }
-  void UpdateAppliedSkills(const List<Ref<Skill>>& skills, GameMaster& engine, bool, bool) override {
-    heard.Add(Format("UpdateAppliedSkills {0}{1}", skills.Count(), &engine == master.Get() ? " live" : ""));
+  void UpdateAppliedSkills(const List<Ref<Skill>>& skills, Ref<GameMaster> engine, bool, bool) override {
+    heard.Add(Format("UpdateAppliedSkills {0}{1}", skills.Count(), engine == master ? " live" : ""));
   }
   void UpdateDefaultSkill(bool, bool) override { heard.Add("UpdateDefaultSkill"); }
-  void UpdateLeaderCardView(const Ref<CardInfoInBattle>& card, GameMaster& engine, const List<Ref<Skill>>&,
-                            bool isField, int slot, bool, bool) override {
-    heard.Add(Format("UpdateLeaderCardView {0} {1}{2}", isField ? "field" : "hand", slot,
-                     &engine == master.Get() ? " live" : ""));
+  void UpdateLeaderCardView(Ref<CardInfoInBattle>, Ref<GameMaster> engine, const List<Ref<Skill>>&, bool isField,
+                            int slot, bool, bool) override {
+    heard.Add(
+        Format("UpdateLeaderCardView {0} {1}{2}", isField ? "field" : "hand", slot, engine == master ? " live" : ""));
     OnEvent(Format("{0}{1}Pressed", isField ? "FieldCard" : "HandCard", slot), 0, 0, "");
   }
-  void PreviewingRecover(GameMaster& engine, bool view) override {
-    heard.Add(Format("PreviewingRecover {0}{1}", view ? "on" : "off", &engine == master.Get() ? " live" : ""));
+  void PreviewingRecover(Ref<GameMaster> engine, bool view) override {
+    heard.Add(Format("PreviewingRecover {0}{1}", view ? "on" : "off", engine == master ? " live" : ""));
   }
   void ShowCombinationEff(const List<Ref<CardCombinationInfo>>&, const List<Ref<CardCombinationInfo>>&) override {
     heard.Add("ShowCombinationEff");
   }
-  void UpdateCombination(CardViewer::StatAniType, double, const Ref<BattleSnapShot>& shown) override {
+  void UpdateCombination(CardViewer::StatAniType, double, Ref<BattleSnapShot> shown) override {
     heard.Add(Format("UpdateCombination{0}", shown == master->battleStatus ? " live" : ""));
   }
   void RollbackCombination() override { heard.Add("RollbackCombination"); }
@@ -77,13 +77,11 @@ class StandInBoard : public Component, public BattleBoard {  // [no-reflect]
   void PreSwap(int hand, int field) override { heard.Add(Format("PreSwap {0} {1}", hand, field)); }
   void PreSwapInField(int a, int b) override { heard.Add(Format("PreSwapInField {0} {1}", a, b)); }
   void PreSwapInHand(int a, int b) override { heard.Add(Format("PreSwapInHand {0} {1}", a, b)); }
-  void PreDropMythInField(const Handle<CardViewer>&, const Handle<CardViewer>&) override {
-    heard.Add("PreDropMythInField");
-  }
+  void PreDropMythInField(Handle<CardViewer>, Handle<CardViewer>) override { heard.Add("PreDropMythInField"); }
   void ShowDeckList() override { heard.Add("ShowDeckList"); }
   void ShowUsedCardList() override { heard.Add("ShowUsedCardList"); }
-  void MoveCard(const Handle<CardViewer>& card, const Handle<Node>& parent, Vec3 position, int depth, float strength,
-                std::function<void()> finished) override {
+  void MoveCard(Handle<CardViewer> card, Handle<Node> parent, Vec3 position, int depth, float strength,
+                Callback finished) override {
     card->OffAllPositionTween();
     card->GetNode()->SetParent(parent);
     Spring::Move(card, position, strength, [card, depth, finished] {

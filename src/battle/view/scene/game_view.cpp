@@ -2,6 +2,7 @@
 
 #include "battle/engine/game_master.h"
 #include "battle/model/game_message.h"
+#include "core/services/sound_manager.h"
 
 GameView::GameView()
     : nonParallelizableType{MessageType::MakeCard,        MessageType::MakeCardFromMonster,
@@ -11,3 +12,11 @@ GameView::GameView()
                             MessageType::RepeatSkillReady} {}
 
 GameView::~GameView() = default;
+
+void GameView::PlaySound(const std::string& field) {
+  const Ref<AudioClip> clip = field == "soundCardPick"   ? soundCardPick
+                              : field == "soundCardDrop" ? soundCardDrop
+                              : field == "soundField"    ? soundField
+                                                         : nullptr;
+  if (const Handle<SoundManager> sound = SoundManager::Instance()) sound->PlaySfx(clip);
+}

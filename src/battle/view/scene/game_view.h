@@ -311,6 +311,8 @@ class GameView : public ScenePopupController, public BattleBoard {
 
   // Sound.
   Ref<AudioClip> soundField;
+  Ref<AudioClip> soundCardPick;  // a card is lifted
+  Ref<AudioClip> soundCardDrop;  // and let go
   Ref<AudioClip> soundShuffle;
   Ref<AudioClip> soundCardSwitch;
   Ref<AudioClip> soundCardSnap;
@@ -332,12 +334,16 @@ class GameView : public ScenePopupController, public BattleBoard {
   std::string GetBGMClipName(Ref<BattleSnapShot> state);
   void OnOption();
   void OnPlayerStateUpdate(Ref<PlayerState> playerState, Ref<BattleRoomState> roomState, double serverTimeMs);
-  void ShowDeckList();
-  void ShowUsedCardList();
+  void ShowDeckList() override;
+  void ShowUsedCardList() override;
   void GoToMainMenu();
   void UpdateRemainTime();  // the turn timer of a live match
   // The board, as the widgets see it.
   Ref<GameMaster> Master() override;
+  bool IsLocalPlayer() override { return isLocalPlayer; }
+  void EnqueueSinglePlayMessage(const Ref<GameMessage>& message) override { singlePlayMsgQueue.Add(message); }
+  void PlaySound(const std::string& field) override;
+  Handle<UserInfoViewer> GetUserInfo() override { return userInfo; }
   List<Handle<MonsterViewer>> MonsterViews() override;
   Handle<Node> MonsterRow() override;
   void ShakeCamera(float intensity) override;
@@ -405,21 +411,22 @@ class GameView : public ScenePopupController, public BattleBoard {
 
   // src/battle/view/scene/combination_display.cpp
   void UpdateCombination(CardViewer::StatAniType kind = CardViewer::StatAniType::None, double multiplier = -1,
-                         Ref<BattleSnapShot> state = {});
+                         Ref<BattleSnapShot> state = {}) override;
   void UpdateCombinationText(double multiplier, const List<Ref<CardCombinationInfo>>& combinations,
                              CardViewer::StatAniType kind);
   void UpdateCombinationStat(double multiplier, const List<int>& field, CardViewer::StatAniType kind);
-  void RollbackCombination();
+  void RollbackCombination() override;
   List<Ref<CardCombinationInfo>> GetCurrentCombo();
   static std::string MakeComboStr(const List<Ref<CardCombinationInfo>>& combinations);
   void ClearCardCombination();
   void OffAllCombinationEffect();
-  void ShowCombinationEff(const List<Ref<CardCombinationInfo>>& cc, const List<Ref<CardCombinationInfo>>& old);
-  void StopCombiEffect();
+  void ShowCombinationEff(const List<Ref<CardCombinationInfo>>& cc, const List<Ref<CardCombinationInfo>>& old) override;
+  void StopCombiEffect() override;
   void UpdateCombinationEffect(const List<Ref<MasterCardCombination>>& combinations);
-  void UpdateAppliedSkills(const List<Ref<Skill>>& skills, Ref<GameMaster> gm, bool immidiate, bool updateIcon);
-  void UpdateDefaultSkill(bool immidiate, bool updateIcon);
-  void ToggleLeaderCardView(bool show);
+  void UpdateAppliedSkills(const List<Ref<Skill>>& skills, Ref<GameMaster> gm, bool immidiate,
+                           bool updateIcon) override;
+  void UpdateDefaultSkill(bool immidiate, bool updateIcon) override;
+  void ToggleLeaderCardView(bool show) override;
   void ApplyStatMap(const Ref<GameMessage>& message);
   int GetSubCount();
   void ShowCombinationInfo();
@@ -454,15 +461,15 @@ class GameView : public ScenePopupController, public BattleBoard {
   void DeactivateCardObj(int cardID);
   void ActivateCardObj(int cardID);
   void MoveCard(Handle<CardViewer> card, Handle<Node> parent, Vec3 localPosition, int depth, float strength,
-                Callback finished = {});
+                Callback finished = {}) override;
   void MoveCard(Handle<Node> moved, Handle<Node> parent, Vec3 localPosition, int depth, float strength,
                 Handle<CardViewer> card, Callback finished = {});
   void SetCardPos(Handle<CardViewer> card, Handle<Node> parent, Vec3 localPosition, int depth, bool front);
   Vec3 GetNewPosByOrder(int order, const std::string& posType);
-  void GoToDeck(int cardID, int depth, bool toFront);
+  void GoToDeck(int cardID, int depth, bool toFront) override;
   void GoToField(int cardID, int fieldIndex, bool playSound = true);
   void GoToHand(int cardID, int handIndex, bool playSound = true);
-  void GoToUsed(int cardID, int depth, float delay = 0, float strength = 10, float flipDelay = 0.075f);
+  void GoToUsed(int cardID, int depth, float delay = 0, float strength = 10, float flipDelay = 0.075f) override;
   void Swap(int handIndex, int fieldIndex, int handCardID, int fieldCardID);
   void SuperSwap(int handIndex, int fieldIndex, int handCardID, int fieldCardID);
   void SuperDiscardACard(int cardID, int depth);
@@ -474,19 +481,19 @@ class GameView : public ScenePopupController, public BattleBoard {
   void Discard(int fieldIndex);
 
   // src/battle/view/scene/drag_previews.cpp
-  void SwapPreview(int mover, int target);  // slots 0..2 are the field, 3 + h hand slot h
-  void PreviewMythCardOnField(int fieldIndex);
-  void PreviewMythCardOnHand(int handIndex);
-  void DiscardPreview(int fieldIndex);
-  void CancelPreview(float moveTime);
-  void PreSwap(int handIndex, int fieldIndex);
-  void PreSwapInField(int a, int b);
-  void PreSwapInHand(int a, int b);
-  void PreDropMythInField(Handle<CardViewer> mythCard, Handle<CardViewer> target);
+  void SwapPreview(int mover, int target) override;  // slots 0..2 are the field, 3 + h hand slot h
+  void PreviewMythCardOnField(int fieldIndex) override;
+  void PreviewMythCardOnHand(int handIndex) override;
+  void DiscardPreview(int fieldIndex) override;
+  void CancelPreview(float moveTime) override;
+  void PreSwap(int handIndex, int fieldIndex) override;
+  void PreSwapInField(int a, int b) override;
+  void PreSwapInHand(int a, int b) override;
+  void PreDropMythInField(Handle<CardViewer> mythCard, Handle<CardViewer> target) override;
   void UpdateLeaderCardView(Ref<CardInfoInBattle> cib, Ref<GameMaster> gm, const List<Ref<Skill>>& skills, bool isField,
-                            int slot, bool comboChanged, bool showLeaderEff);
-  void ClearLeaderSkillText();
-  void PreviewingRecover(Ref<GameMaster> gm, bool view);
+                            int slot, bool comboChanged, bool showLeaderEff) override;
+  void ClearLeaderSkillText() override;
+  void PreviewingRecover(Ref<GameMaster> gm, bool view) override;
 
   // src/battle/view/scene/monster_positions.cpp
   Handle<MonsterViewer> CreateMonster(Ref<MonsterInfo> monster);

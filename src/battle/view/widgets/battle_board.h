@@ -41,24 +41,22 @@ class BattleBoard {  // [no-reflect]
   virtual bool IsLocalPlayer() = 0;  // a board of the opponent in a live match takes no touches
   virtual void EnqueueSinglePlayMessage(const Ref<GameMessage>& message) = 0;  // the engine's answer, to be played
   virtual void PlaySound(const std::string& field) = 0;  // the clip of "soundCardPick", "soundCardDrop" or "soundField"
-  virtual Handle<UserInfoViewer> UserInfo() = 0;         // the player's status display
+  virtual Handle<UserInfoViewer> GetUserInfo() = 0;      // the player's status display
   virtual void StopCombiEffect() = 0;                    // stops the combination-effect routine
   virtual void ClearLeaderSkillText() = 0;               // hides the leader card box
   virtual void ToggleLeaderCardView(bool show) = 0;      // shows or hides the leader card box's skill grid
   // Leader marks, tags and stats under these skills; the default ones are those that act when no card leads.
-  virtual void UpdateAppliedSkills(const List<Ref<Skill>>& skills, GameMaster& engine, bool immidiate,
+  virtual void UpdateAppliedSkills(const List<Ref<Skill>>& skills, Ref<GameMaster> gm, bool immidiate,
                                    bool updateIcon) = 0;
   virtual void UpdateDefaultSkill(bool immidiate, bool updateIcon) = 0;
   // The leader card box beside a pressed card, and the press event "FieldCard{slot}Pressed" or "HandCard{slot}Pressed".
-  virtual void UpdateLeaderCardView(const Ref<CardInfoInBattle>& card, GameMaster& engine,
-                                    const List<Ref<Skill>>& skills, bool isField, int slot, bool comboChanged,
-                                    bool showLeaderEff) = 0;
-  virtual void PreviewingRecover(GameMaster& engine, bool view) = 0;  // the field's heal on the HP gauge, or none
+  virtual void UpdateLeaderCardView(Ref<CardInfoInBattle> cib, Ref<GameMaster> gm, const List<Ref<Skill>>& skills,
+                                    bool isField, int slot, bool comboChanged, bool showLeaderEff) = 0;
+  virtual void PreviewingRecover(Ref<GameMaster> gm, bool view) = 0;  // the field's heal on the HP gauge, or none
   virtual void ShowCombinationEff(const List<Ref<CardCombinationInfo>>& added,
                                   const List<Ref<CardCombinationInfo>>& kept) = 0;
   // Titles, multiplier and field-card numbers of that state (none: the live one's).
-  virtual void UpdateCombination(CardViewer::StatAniType statAni, double multiplier,
-                                 const Ref<BattleSnapShot>& state) = 0;
+  virtual void UpdateCombination(CardViewer::StatAniType kind, double multiplier, Ref<BattleSnapShot> state) = 0;
   virtual void RollbackCombination() = 0;  // back to the live multiplier
   // Hover previews. Slot codes: 0 to 2 the field, 3 + h hand slot h. CancelPreview puts every card back.
   virtual void SwapPreview(int mover, int target) = 0;
@@ -70,12 +68,12 @@ class BattleBoard {  // [no-reflect]
   virtual void PreSwap(int handSlot, int fieldSlot) = 0;
   virtual void PreSwapInField(int a, int b) = 0;
   virtual void PreSwapInHand(int a, int b) = 0;
-  virtual void PreDropMythInField(const Handle<CardViewer>& myth, const Handle<CardViewer>& target) = 0;
+  virtual void PreDropMythInField(Handle<CardViewer> mythCard, Handle<CardViewer> target) = 0;
   virtual void ShowDeckList() = 0;  // the card list pop-up of the deck
   virtual void ShowUsedCardList() = 0;
   // Card moves: re-parents and springs the card, then gives it the depth and calls back.
-  virtual void MoveCard(const Handle<CardViewer>& card, const Handle<Node>& parent, Vec3 position, int depth,
-                        float strength, std::function<void()> finished) = 0;
+  virtual void MoveCard(Handle<CardViewer> card, Handle<Node> parent, Vec3 localPosition, int depth, float strength,
+                        Callback finished) = 0;
   virtual void GoToDeck(int cardID, int depth, bool toFront) = 0;
   virtual void GoToUsed(int cardID, int depth, float delay, float strength, float flipDelay) = 0;
 

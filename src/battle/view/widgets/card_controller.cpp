@@ -138,7 +138,7 @@ bool DiscardArea::Hover(bool bOn, CardController& cc) {
 bool DiscardArea::Drop(CardController& cc) {
   if (!FromField(cc) || !dropable) return false;
   const Ref<BattleUser> user = Clone(ccc->gameView->Master()->battleStatus->User);
-  if (const Handle<UserInfoViewer> userInfo = ccc->gameView->UserInfo()) {
+  if (const Handle<UserInfoViewer> userInfo = ccc->gameView->GetUserInfo()) {
     userInfo->UpdateUserMagicIcon(user->userBuffList);
     userInfo->UpdateInfo(user);
   }

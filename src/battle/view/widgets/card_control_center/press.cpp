@@ -126,9 +126,9 @@ void CardControllCenter::PreviewField(int index) {
   const List<Ref<CardCombinationInfo>> kept = combos.Where(known);
   const bool changed = !added.Empty() || combos.Count() != oldCombos.Count();
 
-  gameView->UpdateAppliedSkills(skills, *preview, false, true);
-  gameView->UpdateLeaderCardView(selectedRealCard->cib(), *preview, skills, true, index, changed, true);
-  gameView->PreviewingRecover(*preview, true);
+  gameView->UpdateAppliedSkills(skills, preview, false, true);
+  gameView->UpdateLeaderCardView(selectedRealCard->cib(), preview, skills, true, index, changed, true);
+  gameView->PreviewingRecover(preview, true);
 
   CancelTweensBelow(cursorCard->GetNode());
   if (selectedRealCard->leaderMark) selectedRealCard->leaderMark->SetActive(false);
@@ -154,7 +154,7 @@ void CardControllCenter::PreviewHand(int index) {
   if (live->battleStatus->hand[index] == EMPTY_ID) return;
   const Ref<GameMaster> preview = PreviewEngine(*live);
   SelectPlace(hands[index]);
-  gameView->UpdateLeaderCardView(selectedRealCard->cib(), *preview, preview->GetActivatableSkills(-1), false, index,
+  gameView->UpdateLeaderCardView(selectedRealCard->cib(), preview, preview->GetActivatableSkills(-1), false, index,
                                  false, false);
   if (!live->Replaying) {
     cursorCard->Add<HandCardController>();
@@ -170,7 +170,7 @@ void CardControllCenter::PreviewMyth() {
   if (!myth || live->battleStatus->myth == EMPTY_ID) return;
   const Ref<GameMaster> preview = PreviewEngine(*live);
   SelectPlace(myth);
-  gameView->UpdateLeaderCardView(selectedRealCard->cib(), *preview, preview->GetActivatableSkills(-1), false, 0, false,
+  gameView->UpdateLeaderCardView(selectedRealCard->cib(), preview, preview->GetActivatableSkills(-1), false, 0, false,
                                  false);
   if (!live->Replaying) {
     cursorCard->Add<MythCardController>();
@@ -196,7 +196,7 @@ void CardControllCenter::ReleaseField(int index) {
     gameView->UpdateDefaultSkill(false, true);
     oldActionCount = -1;
   }
-  gameView->PreviewingRecover(*live, false);
+  gameView->PreviewingRecover(live, false);
   gameView->ClearLeaderSkillText();
   gameView->RollbackCombination();
   gameView->OnEvent(Format("FieldCard{0}Released", index), 0, 0, "");
