@@ -55,6 +55,9 @@ TEST_F(DriverTest, RunsEveryCommand) {
   Run(R"(# a comment
       tap "Buy 5 gems"
       drag menu/row#2 under
+      grab menu/row#2
+      move-to under 0.2
+      let-go
       hold prop 0.5
       type two words
       back
@@ -63,7 +66,8 @@ TEST_F(DriverTest, RunsEveryCommand) {
       tree
       shot out.png)");
   EXPECT_EQ(Text::Join(front_end.events, "; "),
-            "down 10,10; up 10,10; down 10,40; up 50,50; down 90,90; up 90,90; text two words; back; shot out.png");
+            "down 10,10; up 10,10; down 10,40; up 50,50; down 10,40; up 50,50; down 90,90; up 90,90; text two words; "
+            "back; shot out.png");
   EXPECT_THAT(printed, testing::StartsWith("menu\n  row \"Buy 5 gems\" (0,0 20x20)\n  row (0,30 20x20)\n"));
 }
 
