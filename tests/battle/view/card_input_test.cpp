@@ -194,10 +194,12 @@ TEST_F(CardInput, AttackAreaLiftsTheFieldEachTimeTheCardComesOverIt) {
 TEST_F(CardInput, HoldingOverATargetFiresTheTrickOnce) {
   ASSERT_TRUE(state->CanUseSwapChance());
   driver->Grab("field1");
-  driver->MoveTo("HandPlace0", 1.9f);
+  driver->MoveTo("HandPlace0", 1.5f);
   EXPECT_EQ(Actions(), "") << "0.5 + 1.5 s";
   EXPECT_TRUE(ccc->hands[0]->effect->IsActive());
-  driver->MoveTo("HandPlace0", 0.15f);
+  EXPECT_TRUE(ccc->fields[1]->effect->IsActive());
+  Shot("card-input-trick");
+  driver->MoveTo("HandPlace0", 0.5f);
   EXPECT_EQ(Actions(), "SuperSwap 0 1") << "(hand, field)";
   EXPECT_FALSE(ccc->hands[0]->effect->IsActive());
   driver->LetGo();
