@@ -182,6 +182,7 @@ TEST_F(CardInput, AttackAreaLiftsTheFieldEachTimeTheCardComesOverIt) {
   Settle();
   EXPECT_GT(cards[2]->GetNode()->WorldPosition().y, ccc->fields[2]->GetNode()->WorldPosition().y);
   EXPECT_FLOAT_EQ(ccc->fields[0]->cursorCard->alpha, 0);
+  Shot("card-input-attack");
   driver->MoveTo("field2");
   Settle();
   EXPECT_FLOAT_EQ(cards[2]->GetNode()->WorldPosition().y, ccc->fields[2]->GetNode()->WorldPosition().y);
