@@ -1,6 +1,7 @@
 #include "battle/model/card_combination_info.h"
 #include "battle/model/user_action.h"
 #include "battle/model/user_buff.h"
+#include "battle/rules/artifacts/passive_artifacts.h"
 #include "battle/view/board_fixture.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "platform/widgets/layouts.h"
@@ -171,6 +172,19 @@ TEST_F(CardInput, ReleasingAFieldCardRestoresTheDefaultSkillsOnlyWhenNothingWasP
   driver->LetGo();
   EXPECT_FALSE(Heard("UpdateDefaultSkill"));
   EXPECT_TRUE(Heard("FieldCard1Released"));
+}
+
+TEST_F(CardInput, AnotherLeaderLeadsWithTheHeldCard) {
+  Change([&] { state->User->Artifacts.Add(New<WavingFlag>()); });  // the middle card always leads
+  const auto playing = [](const Handle<CardViewer>& card) {
+    const auto clip = card->charAni->GetCurAnimState();
+    return clip ? clip->name : "nothing";
+  };
+  driver->Grab("field0");
+  EXPECT_EQ(playing(cards[1]), "skill_stand");
+  EXPECT_EQ(playing(cards[2]), "nothing") << "not a leader";
+  driver->LetGo();
+  EXPECT_EQ(playing(cards[1]), "stand");
 }
 
 TEST_F(CardInput, AttackAreaLiftsTheFieldEachTimeTheCardComesOverIt) {

@@ -188,5 +188,8 @@ class CardControllCenter : public Component, public UserActionHandler {
   Routine SuperDiscardRoutine(int fieldIndex);
   Routine SuperSwapRoutine(int fieldIndex, int handIndex);
 
+  void RestCoLeaders();
+
   PressState _pressState = PressState::Nothing;
+  List<Handle<CardViewer>> coLeaders_;  // the other leaders of the held field card, which lead with it
 };

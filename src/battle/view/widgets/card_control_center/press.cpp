@@ -141,6 +141,13 @@ void CardControllCenter::PreviewField(int index) {
     leaderEffObj->SetActive(true);
   }
   cursorCard->PlayAnimationThen("skill_stand", "skill_stand_loop");
+  // The other leaders on the field (a second leader's skill, a flag in the middle) lead with it, and rest on release.
+  for (const Handle<FieldCardPlace> other : fields) {
+    const Ref<CardInfoInBattle> card = preview->GetBCB(preview->battleStatus->field[other->index]);
+    if (other->index == index || !card || !other->realCard || !preview->IsLeaderCard(card)) continue;
+    other->realCard->PlayAnimationThen("skill_stand", "skill_stand_loop");
+    coLeaders_.Add(other->realCard);
+  }
   if (changed) {
     gameView->ShowCombinationEff(added, kept);
     gameView->UpdateCombination(CardViewer::StatAniType::GoToBetter, preview->battleStatus->currentMultiplier(),
@@ -201,6 +208,13 @@ void CardControllCenter::ReleaseField(int index) {
   gameView->RollbackCombination();
   gameView->OnEvent(Format("FieldCard{0}Released", index), 0, 0, "");
   if (place->realCard) place->realCard->PlayAnimation("stand");
+  RestCoLeaders();
+}
+
+void CardControllCenter::RestCoLeaders() {
+  for (const Handle<CardViewer> card : std::exchange(coLeaders_, {})) {
+    if (card) card->PlayAnimation("stand");
+  }
 }
 
 void CardControllCenter::ReleaseHand(int index) {

@@ -122,6 +122,7 @@ void CardControllCenter::Block(bool exceptFlipTop_) {
     Unhover();
     if (cursorCard) cursorCard->SetActive(false);
     FadeSelected(1);
+    RestCoLeaders();
   }
   block = true;
   SetPressState(PressState::Nothing);
@@ -140,6 +141,7 @@ void CardControllCenter::PlayerTurnEnd() {
   CancelCalls();
   if (cursorCard) cursorCard->SetActive(false);
   FadeSelected(1);
+  RestCoLeaders();
   SetPressState(PressState::Nothing);
   SetHoverState(HoverState::Nothing);
   myTurn = false;
