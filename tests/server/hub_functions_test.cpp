@@ -1,4 +1,6 @@
 #include "server/service_fixture.h"
+#include "core/record_copy.h"
+#include "data/player/shop_records.h"
 
 TEST_F(ServiceTest, AnOperatorsNoticeNeedsNoRestart) {
   EXPECT_TRUE(Call("FetchAdminDataV2").result["NoticeInGame"].AsList().Empty());
@@ -15,4 +17,65 @@ TEST_F(ServiceTest, TheFriendListLeavesOutPlayersWhoAreGone) {
   const Value friends = Call("FetchMyFriends").result["FriendList"];
   ASSERT_EQ(friends.AsList().Count(), 1);
   EXPECT_EQ(friends[0]["objectId"].AsText(), first);
+}
+
+namespace {
+
+// An operators' combo event for set `setID`, running from May to June 2030.
+Dict ComboEvent(int setID, Dict param = {}) {
+  return Dict{{"ID", setID}, {"Action", "EventComboSet"}, {"Param2", setID}, {"Param", std::move(param)},
+              {"BeginDate", "2030-05-01T00:00:00Z"}, {"EndDate", "2030-06-01T00:00:00Z"}, {"DayOfWeek", -1}};
+}
+
+}  // namespace
+
+TEST_F(ServiceTest, ComboSetsOpenWhileTheirEventRunsAndAFollowerWaitsForItsForerunner) {
+  const Dict follower = ComboEvent(8, Dict{{"RequireEndedEventSet", 7}, {"StartDelay", "2"}});
+  File::WriteAtomic(data.Path() + "/admin_data.json", ToJson(Dict{{"AdminEvent", List<Value>{ComboEvent(7), follower}}}));
+  Call("FetchEventCombo");
+  const auto sets = [&] { return BootedUser()->ActivatedEventSetID; };
+  ASSERT_EQ(sets().Count(), 1);
+  EXPECT_EQ(sets()[0]->SetID, 7);
+  EXPECT_EQ(sets()[0]->EndDate.ToServerTime(), DateTime(2030, 6, 1));
+  Call("FetchEventCombo");
+  EXPECT_EQ(sets().Count(), 1) << "a running set is not opened twice";
+
+  // Set 7 ended three days ago: set 8 may follow after its two days' delay, and set 7 opens again.
+  RunAsFunction([&](CloudCall& call) { call.user()->ActivatedEventSetID[0]->EndDate = ServerDateTime(now.AddDays(-3)); });
+  Call("FetchEventCombo");
+  EXPECT_EQ(sets().Select([](const auto& set) { return set->SetID; }), (List<int>{7, 8}));
+}
+
+TEST_F(ServiceTest, PvPCallsOfTheHub) {
+  EXPECT_FALSE(Call("FetchPvPArenaInfo").result.AsMap().Contains("Data")) << "no run built yet";
+  RunAsFunction([](CloudCall& call) { call.user()->PvPArenaDeckInfo = New<PvPArenaDeckInfo>(); });
+  EXPECT_TRUE(Call("FetchPvPArenaInfo").result.AsMap().Contains("Data"));
+
+  Call("IgnorePvPMatching");
+  Call("IgnorePvPMatching");
+  EXPECT_EQ(BootedUser()->PvPMatchIgnoreCnt, 2);
+  EXPECT_EQ(BootedUser()->LastPvPMatchIgnoreDate, now);
+}
+
+// Their callers read no "ErrNo", so a refusal must fail the call.
+TEST_F(ServiceTest, CallsForWhatTheServerLacksFail) {
+  const Answer post = Call("GetStaminaPostProgress", {{"StaminaPostId", ""}});
+  EXPECT_EQ(post.result["Max"], 0);
+  EXPECT_EQ(post.result["Cur"], 0);
+  EXPECT_EQ(Call("GetStaminaPostProgress", {{"StaminaPostId", "someone else's"}}).error, "INVALID_STAMINA_POST");
+  EXPECT_EQ(Call("LeaveGuild", {{"GuildID", "g1"}}).error, "NOT_AVAILABLE_YET");
+  EXPECT_EQ(Call("GetPvPBattleAddress").error, "NOT_AVAILABLE_YET");
+}
+
+TEST_F(ServiceTest, TheMerchantsVisitIsTheStoredOne) {
+  RunAsFunction([&](CloudCall& call) {
+    call.user()->PackManShop->AppearCount = 3;
+    call.user()->PackManShop->EndDate = ServerDateTime(now.AddHours(2));
+  });
+  const Value visit = Call("FetchPackManShop").result;
+  EXPECT_EQ(visit["AppearCount"], 3);
+  EXPECT_TRUE(visit["SellList"].AsList().Empty());
+  const Ref<PackManShopInfo> copied = New<PackManShopInfo>();
+  Util::CopySameNameValues(visit.AsMap(), copied);
+  EXPECT_EQ(copied->EndDate.ToServerTime(), now.AddHours(2));
 }

@@ -11,3 +11,9 @@ namespace {
 
 CLOUD_FUNCTION(FinishGuildQuest) { RefuseForLackOfGuilds(call); }
 CLOUD_FUNCTION(ClaimGuildBattleSeasonReward) { RefuseForLackOfGuilds(call); }
+
+// The server keeps no guilds yet, so nobody is a member of one. A refusal is a failed call, which the caller reads.
+CLOUD_FUNCTION(LeaveGuild) {
+  call.params.Text("GuildID");
+  RefuseForLackOfGuilds(call);
+}
