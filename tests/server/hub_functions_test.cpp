@@ -1,6 +1,6 @@
-#include "server/service_fixture.h"
 #include "core/record_copy.h"
 #include "data/player/shop_records.h"
+#include "server/service_fixture.h"
 
 TEST_F(ServiceTest, AnOperatorsNoticeNeedsNoRestart) {
   EXPECT_TRUE(Call("FetchAdminDataV2").result["NoticeInGame"].AsList().Empty());
@@ -23,15 +23,21 @@ namespace {
 
 // An operators' combo event for set `setID`, running from May to June 2030.
 Dict ComboEvent(int setID, Dict param = {}) {
-  return Dict{{"ID", setID}, {"Action", "EventComboSet"}, {"Param2", setID}, {"Param", std::move(param)},
-              {"BeginDate", "2030-05-01T00:00:00Z"}, {"EndDate", "2030-06-01T00:00:00Z"}, {"DayOfWeek", -1}};
+  return Dict{{"ID", setID},
+              {"Action", "EventComboSet"},
+              {"Param2", setID},
+              {"Param", std::move(param)},
+              {"BeginDate", "2030-05-01T00:00:00Z"},
+              {"EndDate", "2030-06-01T00:00:00Z"},
+              {"DayOfWeek", -1}};
 }
 
 }  // namespace
 
 TEST_F(ServiceTest, ComboSetsOpenWhileTheirEventRunsAndAFollowerWaitsForItsForerunner) {
   const Dict follower = ComboEvent(8, Dict{{"RequireEndedEventSet", 7}, {"StartDelay", "2"}});
-  File::WriteAtomic(data.Path() + "/admin_data.json", ToJson(Dict{{"AdminEvent", List<Value>{ComboEvent(7), follower}}}));
+  File::WriteAtomic(data.Path() + "/admin_data.json",
+                    ToJson(Dict{{"AdminEvent", List<Value>{ComboEvent(7), follower}}}));
   Call("FetchEventCombo");
   const auto sets = [&] { return BootedUser()->ActivatedEventSetID; };
   ASSERT_EQ(sets().Count(), 1);
@@ -41,7 +47,8 @@ TEST_F(ServiceTest, ComboSetsOpenWhileTheirEventRunsAndAFollowerWaitsForItsForer
   EXPECT_EQ(sets().Count(), 1) << "a running set is not opened twice";
 
   // Set 7 ended three days ago: set 8 may follow after its two days' delay, and set 7 opens again.
-  RunAsFunction([&](CloudCall& call) { call.user()->ActivatedEventSetID[0]->EndDate = ServerDateTime(now.AddDays(-3)); });
+  RunAsFunction(
+      [&](CloudCall& call) { call.user()->ActivatedEventSetID[0]->EndDate = ServerDateTime(now.AddDays(-3)); });
   Call("FetchEventCombo");
   EXPECT_EQ(sets().Select([](const auto& set) { return set->SetID; }), (List<int>{7, 8}));
 }

@@ -39,6 +39,7 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
   bool battleLoadingShown = false;
   bool hasNotice = false;
   bool tutorialShowing = false;
+  List<Ref<NoticeInGame>> notices;  // the full-screen ones that apply
 
   Handle<ScenePopupController> Hub() override { return hub; }
   Handle<Camera> WorldCamera() override;
@@ -56,7 +57,12 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
   void StartTutorial(const std::string& tag) override { events.Add("tutorial " + tag); }
   void PlayWorldMapBGM() override { events.Add("map music"); }
   void SetLobbyBGM(const std::string& clipName) override { events.Add("music " + clipName); }
-  bool HasFullScreenNotice(const Ref<UserInfo>&) override { return hasNotice; }
+  bool HasFullScreenNotice(const Ref<UserInfo>&) override { return hasNotice || !notices.Empty(); }
+  List<Ref<NoticeInGame>> GetFullScreenNotice(const Ref<UserInfo>&) override { return notices; }
+  void ShowFullScreenNotice(const Handle<ScenePopupController>&) override { events.Add("notices"); }
+  void OpenHomeSelector(bool cardBacks, int focusItemID) override {
+    events.Add(Format("{0} selector {1}", cardBacks ? "card back" : "skin", focusItemID));
+  }
 
   void ShowWaitBox(bool shown) override { shown ? WaitBoxOn() : WaitBoxOff(); }
   void ShowMessage(const std::string& text, Callback onOk, const Ref<Object>& listener) override;

@@ -49,6 +49,9 @@ class GameManager : public Component {
   List<Ref<NoticeInGame>> TakeNoticesToShow(const Ref<UserInfo>& user);
   // Waits for the operators' data, shows the notices and then the attendance board. Start it on the manager.
   Routine ShowFullScreenNotice(Handle<ScenePopupController> father, Ref<UserInfo> user);
+  // Opens the one at `index`; its close opens the next, or the attendance board after the last or a followed link.
+  void ShowFullScreenNotice(const List<Ref<NoticeInGame>>& notices, int index, const Ref<UserInfo>& user,
+                            const Handle<ScenePopupController>& father);
   void ShowDailyAttendance(const Handle<ScenePopupController>& father);
 
   // The running battle's save

@@ -1,6 +1,7 @@
 #include "app/hub/hub_hosts.h"
 
 #include "app/hub/game_manager.h"
+#include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/main_menu.h"
 #include "app/tutorial/tutorial_system.h"
 #include "core/services/app_util.h"
@@ -15,6 +16,8 @@
 #include "ui/framework/screen.h"
 
 namespace {
+
+constexpr float kHomeSelectorDelay = 0.175f;  // seconds, for the home to come up
 
 PopupListener ListenerOrHub(const Ref<Object>& listener) {
   return listener ? PopupListener(listener.Cast<IPopupMsgListener>()) : MainMenu::Instance;
@@ -59,6 +62,28 @@ void HubHosts::SetLobbyBGM(const std::string& clipName) { MainMenu::Instance->Se
 
 bool HubHosts::HasFullScreenNotice(const Ref<UserInfo>& user) {
   return !GameManager::Instance()->GetFullScreenNotice(user).Empty();
+}
+
+List<Ref<NoticeInGame>> HubHosts::GetFullScreenNotice(const Ref<UserInfo>& user) {
+  return GameManager::Instance()->GetFullScreenNotice(user);
+}
+
+void HubHosts::ShowFullScreenNotice(const Handle<ScenePopupController>& father) {
+  const Handle<GameManager> manager = GameManager::Instance();
+  manager->StartRoutine(manager->ShowFullScreenNotice(father, manager->user_deprecated));
+}
+
+// The home's own badge buttons are where the selector grows from.
+void HubHosts::OpenHomeSelector(bool cardBacks, int focusItemID) {
+  const Handle<MainMenu> hub = MainMenu::Instance;
+  hub->InvisibleWaitBoxOn();
+  hub->OnHomeBtn();
+  hub->After(kHomeSelectorDelay, [hub, cardBacks, focusItemID] {
+    hub->InvisibleWaitBoxOff();
+    const Handle<MyHomeMenuController> home = hub->myHome;
+    if (cardBacks) return home->OpenCardBackSelectorWithFocusItem(home->cardBackNoti->Parent(), focusItemID);
+    home->OpenUISkinSelectorWithFocusItem(home->uiSkinNoti->Parent(), focusItemID);
+  });
 }
 
 Ref<UserInfo> HubHosts::CurrentUser() {

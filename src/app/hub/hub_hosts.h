@@ -33,6 +33,9 @@ class HubHosts final : public EngineSystem,
   void PlayWorldMapBGM() override;
   void SetLobbyBGM(const std::string& clipName) override;
   bool HasFullScreenNotice(const Ref<UserInfo>& user) override;
+  List<Ref<NoticeInGame>> GetFullScreenNotice(const Ref<UserInfo>& user) override;
+  void ShowFullScreenNotice(const Handle<ScenePopupController>& father) override;
+  void OpenHomeSelector(bool cardBacks, int focusItemID) override;
 
   // RulesHost
   Ref<UserInfo> CurrentUser() override;

@@ -1,10 +1,10 @@
+#include "core/record_copy.h"
 #include "data/master/enchant_event.h"
 #include "data/master/rules_host.h"
 #include "data/player/shop_records.h"
-#include "core/record_copy.h"
 #include "data/player/user_info.h"
-#include "server/game_service.h"
 #include "server/calls/cloud_call.h"
+#include "server/game_service.h"
 #include "server/players/player_records.h"
 
 namespace {

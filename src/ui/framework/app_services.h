@@ -5,6 +5,7 @@
 class Camera;
 class ScenePopupController;
 struct GameMaster;
+struct NoticeInGame;
 struct UserInfo;
 
 // All that lower screens may ask of the hub and the game manager, which know every feature and so stand above them.
@@ -50,4 +51,9 @@ class AppServices {
   virtual void PlayWorldMapBGM() = 0;
   virtual void SetLobbyBGM(const std::string& clipName) = 0;
   virtual bool HasFullScreenNotice(const Ref<UserInfo>& user) = 0;
+  virtual List<Ref<NoticeInGame>> GetFullScreenNotice(const Ref<UserInfo>& user) = 0;
+  // The notices that are due, one after another, and then the daily attendance.
+  virtual void ShowFullScreenNotice(const Handle<ScenePopupController>& father) = 0;
+  // Goes to the home, which opens its skin (or card back) selector on the item a moment later; -1 for none.
+  virtual void OpenHomeSelector(bool cardBacks, int focusItemID) = 0;
 };

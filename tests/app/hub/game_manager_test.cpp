@@ -1,6 +1,7 @@
 #include "app/hub/hub_fixture.h"
 #include "data/client/raid_cache.h"
 #include "data/master/master_records.h"
+#include "features/meta/full_screen_notice.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/device/preferences.h"
 
@@ -106,4 +107,25 @@ TEST_F(HubTest, ProposedPlayersAreStrangersAndListedOnce) {
   EXPECT_EQ(friends.goodFriends[0]->RepresentCard->level(), 1);
   EXPECT_TRUE(friends.IsEvent("lent"));
   EXPECT_EQ(friends.EventFriend[0]->RepresentCard->atb, CardAttribute::Water);
+}
+
+TEST_F(HubTest, NoticesFollowOneAnotherUntilOneIsFollowedAndThenTheCalendarComes) {
+  const auto notice = [](const char* id, const char* text) {
+    return Dict{{"objectId", id},           {"Activated", true},        {"NoticeType", "FullScreen"},
+                {"StartDate", InHours(-1)}, {"EndDate", InHours(1000)}, {"Notice", Dict{{"English", text}}}};
+  };
+  const auto top = [&] { return hub->GetTop()->GetName(); };
+  const auto shownId = [&] { return hub->GetTop().As<FullScreenNotice>()->Notice()->objectId; };
+  manager->ApplyAdminData({{"NoticeInGame", List<Value>{notice("first", "Backdrop/lobby"),
+                                                        notice("second", "Backdrop/lobby,OpenWorldMapToken,Outpost"),
+                                                        notice("third", "Backdrop/lobby")}}});
+  manager->StartRoutine(manager->ShowFullScreenNotice(hub, user));
+  engine->StepFor(0.5f);
+  EXPECT_EQ(shownId(), "first");
+  hub->GetTop()->Close();
+  engine->StepFor(0.5f);
+  EXPECT_EQ(shownId(), "second");
+  hub->GetTop().As<FullScreenNotice>()->Link();
+  engine->StepFor(0.5f);
+  EXPECT_EQ(top(), "DailyAttendance") << "a followed link skips the third";
 }

@@ -4,12 +4,14 @@
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
 #include "features/meta/daily_attendance.h"
+#include "features/meta/full_screen_notice.h"
 #include "platform/device/preferences.h"
+#include "ui/framework/app_services.h"
 #include "ui/framework/load_scene.h"
 
 namespace {
 
-constexpr const char* kHiddenKey = "DoNotShowNotice_Today";
+constexpr const char* kHiddenKey = FullScreenNotice::kHiddenKey;
 constexpr const char* kHistoryKey = "NotiShowInfos";
 
 using Notice = Ref<NoticeInGame>;
@@ -151,9 +153,25 @@ List<Notice> GameManager::TakeNoticesToShow(const Ref<UserInfo>& user) {
 
 Routine GameManager::ShowFullScreenNotice(Handle<ScenePopupController> father, Ref<UserInfo> user) {
   co_await Until([this] { return adminDataFetched; });
-  // TakeNoticesToShow would use up days on which nothing can be seen.
-  if (!GetFullScreenNotice(user).Empty()) NotYet("the screen of full-screen notices", Asked::InBackground);
-  ShowDailyAttendance(father);
+  const List<Notice> toShow = TakeNoticesToShow(user);
+  if (toShow.Empty()) co_return ShowDailyAttendance(father);
+  ShowFullScreenNotice(toShow, 0, user, father);
+}
+
+void GameManager::ShowFullScreenNotice(const List<Notice>& notices, int index, const Ref<UserInfo>& user,
+                                       const Handle<ScenePopupController>& father) {
+  const auto fill = [this, notices, index, user, father](Handle<FullScreenNotice> screen) {
+    const Weak<FullScreenNotice> shown(screen.Lock());
+    screen->Apply(user, notices[index], BindWeak([this, notices, index, user, father, shown] {
+                    if (AppServices::Get().IsTutorialShowing()) return;
+                    const Ref<FullScreenNotice> closed = shown.Lock();
+                    const bool linked = closed && closed->onLinked;
+                    if (!linked && index + 1 < notices.Count())
+                      return ShowFullScreenNotice(notices, index + 1, user, father);
+                    ShowDailyAttendance(father);
+                  }));
+  };
+  ClientUtil::LoadScene<FullScreenNotice>("FullScreenNoticePopup", BindWeak(fill), father);
 }
 
 void GameManager::ShowDailyAttendance(const Handle<ScenePopupController>& father) {

@@ -1,0 +1,243 @@
+#include "features/meta/full_screen_notice.h"
+
+#include "app/world_map/world_map.h"
+#include "core/server_clock.h"
+#include "core/services/cdn.h"
+#include "core/services/textures.h"
+#include "core/time_text.h"
+#include "data/client/admin_data.h"
+#include "data/client/outside/user_action_analyzer.h"
+#include "data/master/master_dungeon_event.h"
+#include "data/master/master_table.h"
+#include "data/player/event_records.h"
+#include "data/player/pass_records.h"
+#include "data/player/quest_records.h"
+#include "data/player/user_info.h"
+#include "platform/device/desktop.h"
+#include "platform/device/preferences.h"
+#include "ui/framework/load_scene.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr int64_t kHiddenTicks = 23LL * 60 * 60 * 10'000'000;  // 23 hours of 100 ns
+constexpr float kScrollDelay = 0.33f;
+constexpr float kScrollStrength = 5;
+
+// As the settings' links escape an address before the browser gets it.
+void OpenInBrowser(const std::string& url) {
+  Links::Open(Text::Replace(Text::Replace(ClientUtil::EscapeUrl(url), "+", "%20"), "#", "%23"));
+}
+
+Ref<NoticeInGame> ActiveNotice(const Ref<UserInfo>& user, const std::string& id) {
+  return AppServices::Get().GetFullScreenNotice(user).Find(
+      [&](const Ref<NoticeInGame>& notice) { return notice->objectId == id; });
+}
+
+void OpenNotice(const Ref<UserInfo>& user, const Ref<NoticeInGame>& notice,
+                const Handle<ScenePopupController>& listener) {
+  ClientUtil::LoadScene<FullScreenNotice>(
+      "FullScreenNoticePopup", [user, notice](Handle<FullScreenNotice> screen) { screen->Apply(user, notice, {}); },
+      listener);
+}
+
+void GoToNpc(const Handle<ScenePopupController>& listener, const std::string& function) {
+  listener->OnMessage(nullptr, EPopupMsg::GoToWorldMap, {});
+  listener->OnMessage(nullptr, EPopupMsg::ActivateWorldMapNPCFunc, {function});
+}
+
+bool EventGachaIsOpen(const UserInfo& user, DateTime now) {
+  const Ref<UserEventGacha>& gacha = user.EventGacha;
+  if (!gacha || !gacha->Enabled || gacha->EndDate.ToServerTime() <= now) return false;
+  int total = 0;
+  for (const int count : gacha->GachaCount) total += count;
+  return gacha->UseCount < total;
+}
+
+Ref<MasterDungeonEvent> DungeonEventWithPopup(DateTime now) {
+  return MasterTable::Instance().MasterDungeonEvent.Find([&](const Ref<MasterDungeonEvent>& event) {
+    return event->ShowPopupBtn && event->BeginDate.ToServerTime() <= now && now < event->ExtraShopDate.ToServerTime();
+  });
+}
+
+// A place whose screen is not built yet: the player hears so, and the caller stays open.
+bool NotBuilt(std::string_view place) {
+  NotYet(place);
+  return false;
+}
+
+}  // namespace
+
+NoticeContent NoticeContent::Of(const NoticeInGame& notice, const std::string& text) {
+  List<std::string> parts = Text::Split(text, ',');
+  NoticeContent content;
+  content.picture = Text::Trim(parts.GetOr(0));
+  if (const Value* link = notice.Notice.Find("Link")) {
+    content.link = Text::Split(link->ToString(), ',');
+  } else if (parts.Count() > 1) {
+    content.link = parts.GetRange(1, parts.Count() - 1);
+  }
+  return content;
+}
+
+void FullScreenNotice::Apply(const Ref<UserInfo>& player, const Ref<NoticeInGame>& shown, Callback closed) {
+  user = player;
+  notice = shown;
+  onClose = std::move(closed);
+  link.reset();
+  linkButton->SetInteractable(false);
+  doNotShowButton->GetNode()->SetActive(true);
+  remainTime->GetNode()->SetActive(notice->ForLegendFestival() || notice->ForEventComboShop());
+
+  const std::optional<std::string> text = notice->Localize();
+  if (!text || text->empty()) return Close();
+  const NoticeContent content = NoticeContent::Of(*notice, *text);
+  link = content.link;
+  linkButton->SetInteractable(!content.link.Empty());
+
+  wait->SetActive(true);
+  tex->SetTexture(nullptr);
+  StartRoutine(ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(content.picture), BindWeak(&FullScreenNotice::OnPicture),
+                                       FilterMode::Bilinear));
+  AfterFrames(1, &FullScreenNotice::FitTouchBox);
+  StopRoutine("UpdateRemainTime");
+  StartRoutine(UpdateRemainTime(), "UpdateRemainTime");
+}
+
+void FullScreenNotice::OnPicture(const Ref<Texture>& texture) {
+  if (sceneClosed) return;
+  wait->SetActive(false);
+  if (!texture) return Close();
+  tex->SetTexture(texture);
+  black->SetActive(false);
+}
+
+// The button catches taps on its label and a margin around it, not on the whole bar.
+void FullScreenNotice::FitTouchBox() {
+  if (sceneClosed) return;
+  doNotShowLabel->UpdateLayout();
+  const Vec3 labelAt = doNotShowLabel->GetNode()->LocalPosition();
+  doNotShowButton->Face()->SetSize({doNotShowLabel->Width() + 40, 30});
+  doNotShowLabel->GetNode()->SetLocalPosition({labelAt.x, 3, labelAt.z});
+}
+
+Routine FullScreenNotice::UpdateRemainTime() {
+  if (!remainTime->GetNode()->IsActive()) co_return;
+  if (notice->ForEventComboShop()) {
+    remainTime->GetNode()->SetLocalPosition({0, 37, 0});
+    remainTime->weight = FontWeight::Heavy;
+    remainTime->fontSize = 25;
+    remainTime->outline = ClientUtil::ParseColor("#FF4175FF");
+  } else {
+    remainTime->GetNode()->SetLocalPosition({0, 99, 0});
+    remainTime->weight = FontWeight::Regular;
+    remainTime->fontSize = 15;
+  }
+  bool ended = false;
+  while (!ended) {
+    const TimeSpan remaining = notice->EndDate.ToServerTime() - Util::GetServerTime();
+    remainTime->SetText(
+        Format(ClientUtil::GetLocalStr("CODE_REMAIN_TIME"), ClientUtil::GetRemainTimeStr(remaining, false, false)));
+    ended = remaining.ticks <= 0;
+    co_await Seconds(1);
+  }
+  remainTime->GetNode()->SetActive(false);
+}
+
+void FullScreenNotice::DoNotShowToday() {
+  const std::string before = Preferences::GetString(kHiddenKey);
+  const int64_t until = DateTime::Now().ticks + kHiddenTicks;
+  Preferences::SetString(kHiddenKey, before + Format("{0}{1}|{2}", before.empty() ? "" : ",", notice->objectId, until));
+  Close();
+}
+
+void FullScreenNotice::Link() {
+  if (!link) return;
+  onLinked = OnLink(*link, user, this);
+  if (onLinked) Close();
+  UserActionAnalyzer::Instance().OnCustomEvent("FullScreenNotice_Clicked", {"FullScreenNoticeID", notice->objectId});
+}
+
+void FullScreenNotice::Close() {
+  ScenePopupController::Close();
+  if (onClose) onClose();
+}
+
+bool FullScreenNotice::OnLink(const List<std::string>& tokens, const Ref<UserInfo>& user,
+                              const Handle<ScenePopupController>& listener) {
+  if (tokens.Empty()) return false;
+  const std::string& first = tokens[0];
+  if (first.starts_with("http")) {
+    OpenInBrowser(first);
+    return false;
+  }
+  const std::optional<std::string> second =
+      tokens.Count() > 1 ? std::optional<std::string>(tokens[1]) : std::optional<std::string>();
+  const DateTime now = Util::GetServerTime();
+
+  if (first == "OpenNewsFeed") return NotBuilt("the news feed");
+  if (first == "OpenSeasonPassPopup") {
+    const Ref<SeasonPassInfo>& pass = user->CurSeasonPass;
+    return pass && pass->GetRemainTime().ticks > 0 && NotBuilt("the season pass");
+  }
+  if (first == "OpenMythQuestPopup") return user->MythQuest && !user->MythQuest->Done && NotBuilt("the myth quest");
+  if (first == "OpenCostumePackage") return second && NotBuilt("the costume packages");
+  if (first == "OpenGacha" || first == "GoToGacha") return NotBuilt("the gacha screen");
+  if (first == "OpenShop" || first == "GoToShop") return NotBuilt("the shop");
+  if (first == "OpenEventGachaPopup") return EventGachaIsOpen(*user, now) && NotBuilt("the event gacha");
+  if (first == "OpenChargingStation") return second && NotBuilt("the charging stations");
+  if (first == "OpenEventAttendance") {
+    return second && user->CurEventAttendanceList.Any([&](const auto& board) {
+      return std::to_string(board->MasterID) == *second;
+    }) && NotBuilt("the event attendance boards");
+  }
+  if (first == "OpenZuduZoredeEventPopup") {
+    const Ref<ZuduZoredeEventInfo>& board = user->CurZuduZoredeEvent;
+    return board && board->RealEndDate > now && NotBuilt("the board-dice event");
+  }
+  if (first == "OpenDungeonEventDungeonPopup") return DungeonEventWithPopup(now) && NotBuilt("the dungeon events");
+  if (first == "OpenUISkinSelector" || first == "OpenCardBackSelector") {
+    const int item = second ? Text::TryParseInt(*second).value_or(-1) : -1;
+    AppServices::Get().OpenHomeSelector(first == "OpenCardBackSelector", item);
+    return false;
+  }
+  if (first == "OpenWorldMapToken") {
+    if (!second) return false;
+    listener->OnMessage(nullptr, EPopupMsg::GoToWorldMap, {});
+    if (WorldMap::Instance) WorldMap::Instance->SelectWorldMapToken(*second, -1);
+    return true;
+  }
+  if (first == "OpenWorldMapNPCToken") {
+    if (second) GoToNpc(listener, *second);
+    return false;
+  }
+  if (first == "OpenTradeShop") {
+    GoToNpc(listener, "ShowPopup:TradeShop");
+    return false;
+  }
+  if (first == "OpenFullScreenNotice") {
+    if (!second) {
+      AppServices::Get().ShowFullScreenNotice(listener);
+    } else if (const Ref<NoticeInGame> notice = ActiveNotice(user, *second)) {
+      OpenNotice(user, notice, listener);
+    }
+    return false;
+  }
+  if (first == "OpenFullScreenNoticeURL") {
+    const Ref<NoticeInGame> notice = second ? ActiveNotice(user, *second) : nullptr;
+    const List<std::string> parts = notice ? Text::Split(notice->Localize().value_or(""), ',') : List<std::string>();
+    if (parts.Count() > 1) OnLink(parts.GetRange(1, parts.Count() - 1), user, listener);
+    return false;
+  }
+  return false;
+}
+
+void FullScreenNotice::ScrollToTarget(const Handle<Component>& screen, const std::string& target) {
+  const Handle<Node> found = Scenes::FindNode(target.substr(0, target.find(':')));
+  if (!found || !screen) return;
+  screen->After(kScrollDelay, [found] {
+    if (!found) return;
+    const Handle<ScrollView> view = found->GetInParents<ScrollView>();
+    if (view) view->SpringTo(Vec2{0, 5} - found->LocalPosition().XY(), kScrollStrength);
+  });
+}
