@@ -33,6 +33,15 @@ class GameManager : public Component {
   void LogoutAndQuit();
   void AddNewRune(const std::string& runeID);
   void DeleteRune(const std::string& runeID);
+  // Appends the rows of a JSON array among the game's files, "<name>.json", as records of the list's type. A file
+  // that is missing or cannot be read is an error of the caller.
+  template <class Row>
+  static void GetMasterDataFromFile(const std::string& name, List<Ref<Row>>& list) {
+    List<Ref<Row>> rows;
+    ReadMasterFile(name, TypeOf<List<Ref<Row>>>(), &rows);
+    list.AddRange(rows);
+  }
+  static void ReadMasterFile(const std::string& name, const TypeInfo& listType, void* rows);
 
   // The operators' data
   List<Ref<NoticeInGame>> notices;

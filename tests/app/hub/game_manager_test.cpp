@@ -1,9 +1,12 @@
 #include "app/hub/hub_fixture.h"
+#include "core/services/scene_settings.h"
 #include "data/client/raid_cache.h"
 #include "data/master/master_records.h"
+#include "data/master/master_ui_skin.h"
 #include "features/meta/full_screen_notice.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/resources.h"
 
 namespace {
 
@@ -128,4 +131,21 @@ TEST_F(HubTest, NoticesFollowOneAnotherUntilOneIsFollowedAndThenTheCalendarComes
   hub->GetTop().As<FullScreenNotice>()->Link();
   engine->StepFor(0.5f);
   EXPECT_EQ(top(), "DailyAttendance") << "a followed link skips the third";
+}
+
+TEST(GameManagerFiles, MasterRowsOfAFileAreAppended) {
+  File::TemporaryFolder assets;
+  File::WriteAtomic(assets.Path() + "/Master/Backs.json", R"([{"ID": 4, "Order": 2}, {"ID": 9}])");
+  Engine engine{{.extra_asset_roots = {assets.Path()}}};
+  List<Ref<MasterCardBack>> backs{New<MasterCardBack>()};
+  GameManager::GetMasterDataFromFile("Master/Backs", backs);
+  ASSERT_EQ(backs.Count(), 3);
+  EXPECT_EQ(backs[1]->ID, 4);
+  EXPECT_EQ(backs[2]->ID, 9);
+  EXPECT_THROW(GameManager::GetMasterDataFromFile("Master/Nothing", backs), ArgumentError);
+}
+
+TEST_F(HubTest, TheOperatorsToolLoaderLeavesTheStartScene) {
+  EXPECT_THAT(Resources::ReadFile("scenes/hub/PreLoader.xml").value_or(""), testing::HasSubstr("<AdminToolLoader/>"));
+  EXPECT_TRUE(Scenes::FindAll<AdminToolLoader>(Search::WithInactive).Empty());
 }

@@ -1,5 +1,6 @@
 #include "app/hub/game_manager.h"
 
+#include "core/json_binding.h"
 #include "core/services/app_util.h"
 #include "core/services/game_settings.h"
 #include "core/services/singleton.h"
@@ -11,6 +12,7 @@
 #include "data/player/user_info.h"
 #include "platform/device/outside_services.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/resources.h"
 #include "ui/framework/app_services.h"
 
 namespace {
@@ -87,6 +89,12 @@ void GameManager::LogoutAndQuit() {
     AppServices::Get().WaitBoxOn();
     client.Logout(ClientUtil::AppQuit);
   });
+}
+
+void GameManager::ReadMasterFile(const std::string& name, const TypeInfo& listType, void* rows) {
+  const std::optional<std::string> text = Resources::ReadFile(name + ".json");
+  if (!text) throw ArgumentError(Format("There is no master data file {0}", name));
+  Util::ReadJson(*text, listType, rows);
 }
 
 void GameManager::AddNewRune(const std::string& runeID) {
