@@ -26,6 +26,7 @@ class WaitBox;
 class Widget;
 enum class Ease;
 struct ConditionalPackageInfo;
+struct EventAttendanceInfo;
 struct UserInfo;
 
 // The hub: the screen behind all others, which never closes. Every chain of screens ends here, so it answers the
@@ -205,11 +206,31 @@ class MainMenu : public ScenePopupController {
   // Openers
   void ShowOption();
   void OpenFeature(const std::string& sceneName);  // of a screen that is still to come
-  void OpenSocialMenu(int idx);
+  // The screens of the features. Each opens its scene over the hub and hands the screen what it needs through the
+  // method of that name, so the hub holds no header of a feature that is not there yet.
+  void OpenSocialMenu(int idx);  // a double tap opens one
   void OpenNewsFeedMenu() { OpenSocialMenu(0); }
   void OpenFriendMenu() { OpenSocialMenu(1); }
   void OpenMailMenu() { OpenSocialMenu(2); }
+  void ShowChargingStation(const std::string& ct);
+  void ShowStaminaChargingStation();
+  void OpenCashChargingStation();
+  void OnPvPBtn();
+  void OnPvPArenaBtn();
+  void OpenSeasonPass();
+  void OpenLevelUpPack();
+  void OpenFirstPurchaseRewardPopup();
+  void OpenCardCollectEventPopup();
+  void OpenEventGachaPopup();
+  void OpenPremiumBenefitPopup();
+  void OpenJumpingQuest();
+  void OpenZuduZorede();
+  void OpenTripleMembershipPackage();
+  void OpenEventAttendance(const Ref<EventAttendanceInfo>& attendance);
   void OpenEventDungeonEventPopup();
+  void OpenConditionalPackShop();
+  bool socialMenuIsOpening = false;
+  Handle<Node> zuduZoredeEventNoti;  // [optional] the board-dice button's badge
 
   // Follow-up tutorials
   void StartFollowUpTutorial();  // the first of the four that is due
@@ -228,6 +249,9 @@ class MainMenu : public ScenePopupController {
   List<Handle<SlidePanelMenu>> SideMenus() const;
 
  protected:
+  void OpenByName(const std::string& scene, const std::string& method, List<Value> arguments,
+                  std::function<void(const Handle<ScenePopupController>&)> opened = {}, Callback failed = {});
+
   void OnCreate() override;
   void OnDestroy() override;
   void OnAppPause(bool paused) override;

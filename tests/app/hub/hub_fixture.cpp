@@ -17,7 +17,7 @@ HubTest::HubTest() {
   MasterTable::Instance().Reset();
   MasterSource::Load().InstallInto(MasterTable::Instance());
   Util::SetServerTime(DateTime::UtcNow());
-  engine.emplace();
+  engine.emplace(EngineOptions{.extra_asset_roots = {Paths::SourceDir() + "/tests/app/hub/assets"}});
   frontEnd = OpenFrontEnd(*engine, {.title = "Test", .headless = true});
   driver.emplace(*engine, *frontEnd);
   const std::string startScene = Resources::ReadFile("scenes/hub/PreLoader.xml").value();

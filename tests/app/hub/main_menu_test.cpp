@@ -217,3 +217,23 @@ TEST_F(HubTest, OnlyARewardThatCrossesALevelIsCelebrated) {
   EXPECT_EQ(user->Level, 10);
   Shot("hub-level");
 }
+
+TEST_F(HubTest, FeatureScreensOpenByNameAndADoubleTapOpensOneMenu) {
+  user->BattleSetting[0]->UISkinID = 3;
+  hub->OpenFriendMenu();
+  hub->OpenMailMenu();
+  engine->StepFor(0.5f);
+  const auto menus = Scenes::FindAll<StandInSocialMenu>();
+  ASSERT_EQ(menus.Count(), 1);
+  EXPECT_EQ(menus[0]->tab, 1);
+  EXPECT_EQ(menus[0]->hub, Handle<ScenePopupController>(hub));
+  EXPECT_EQ(menus[0]->skin, 3);
+  EXPECT_FALSE(hub->socialMenuIsOpening);
+
+  // A screen that is not there yet is said so, and leaves the next tap free.
+  TakeNotYetRequests();
+  hub->OnPvPBtn();
+  hub->OpenLevelUpPack();
+  engine->StepFor(0.5f);
+  EXPECT_EQ(TakeNotYetRequests().Count(), 2);
+}

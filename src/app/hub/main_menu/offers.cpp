@@ -139,5 +139,5 @@ void MainMenu::OpenEventDungeonEventPopup() {
   const Ref<MasterDungeonEvent> event = DungeonEvent();
   if (!event) return eventDungeonEventBtnImg->SetActive(false);
   const std::string& name = event->DungeonPopupInfo->PopupName;
-  OpenFeature(name == "CardCollectDungeonEventPopup" ? name : "DungeonEventInfoPopup");
+  OpenByName(name == "CardCollectDungeonEventPopup" ? name : "DungeonEventInfoPopup", "Init", {user, event});
 }

@@ -1,4 +1,5 @@
 #include "app/hub/game_manager.h"
+#include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/main_menu.h"
 #include "app/startup/settings/option_panel.h"
 #include "app/tutorial/tutorial_system.h"
@@ -85,8 +86,65 @@ void MainMenu::ShowOption() {
 void MainMenu::OpenFeature(const std::string& sceneName) { NotYet("the screen " + sceneName); }
 
 void MainMenu::OpenSocialMenu(int idx) {
-  static const List<std::string> tabs{"the news feed", "the friend list", "the mailbox"};
-  NotYet(tabs[idx]);
+  if (socialMenuIsOpening) return;
+  socialMenuIsOpening = true;
+  const int skin = user->BattleSetting.GetOr(myHome->curBattleSettingIndex, user->BattleSetting.First())->UISkinID;
+  const auto opened = [this, skin](const Handle<ScenePopupController>& menu) {
+    socialMenuIsOpening = false;
+    menu->ApplyUISkin(skin);
+  };
+  // A menu that never comes must not block the next tap for the rest of the run.
+  OpenByName("SocialMenu", "Init", {user, idx, Handle<MainMenu>(this)}, opened,
+             [this] { socialMenuIsOpening = false; });
+}
+
+void MainMenu::ShowChargingStation(const std::string& ct) { OpenByName("ChargingStationPopup", "Apply", {ct, user}); }
+void MainMenu::ShowStaminaChargingStation() { OpenByName("StaminaChargingStation", "Apply", {"Stamina", user}); }
+void MainMenu::OpenCashChargingStation() { OpenByName("CashChargingStation", "Init", {user, true}); }
+void MainMenu::OnPvPBtn() { OpenByName("PvPMatchingPopup", "Init", {pvpBtn, "PvP"}); }
+void MainMenu::OnPvPArenaBtn() { OpenByName("PvPMatchingPopup", "Init", {pvpArenaBtn, "PvPArena"}); }
+void MainMenu::OpenSeasonPass() { OpenByName("SeasonPassPopup", "Init", {user, Value(), Value()}); }
+
+// The step is the one of the moment of the tap.
+void MainMenu::OpenLevelUpPack() { OpenByName("LevelUpPackagePopup", "Apply", {user->GetOldLevelUpPackStep(), user}); }
+
+void MainMenu::OpenFirstPurchaseRewardPopup() { OpenByName("FirstPurchaseEventPopup", "Apply", {user}); }
+void MainMenu::OpenCardCollectEventPopup() { OpenByName("CardCollectEventPopup", "Apply", {user}); }
+void MainMenu::OpenEventGachaPopup() { OpenByName("EventGachaMenu", "Init", {user}); }
+void MainMenu::OpenPremiumBenefitPopup() { OpenByName("PremiumBenefitMenu", "Init", {user}); }
+
+void MainMenu::OpenJumpingQuest() {
+  const Ref<MasterDayProgressEvent> event = user->JumpingQuest ? user->JumpingQuest->GetMasterEvent() : nullptr;
+  if (!event) return Log::Error("The player has no jumping quest to open");
+  OpenByName("DayProgressQuestPopup", "Init", {user, event->Type});
+}
+
+void MainMenu::OpenZuduZorede() {
+  OpenByName("ZuduZoredeEventPopup", "Apply", {user}, [this](const Handle<ScenePopupController>&) {
+    if (zuduZoredeEventNoti) zuduZoredeEventNoti->SetActive(false);
+  });
+}
+
+void MainMenu::OpenTripleMembershipPackage() { OpenByName("DoubleMemberSuggest", "Init", {user}); }
+
+void MainMenu::OpenEventAttendance(const Ref<EventAttendanceInfo>& attendance) {
+  OpenByName("EventAttendancePopup", "Init", {user, attendance});
+}
+
+void MainMenu::OpenConditionalPackShop() { OpenByName("ConditionalPackageList", "Init", {user}); }
+
+void MainMenu::OpenByName(const std::string& scene, const std::string& method, List<Value> arguments,
+                          std::function<void(const Handle<ScenePopupController>&)> opened, Callback failed) {
+  ClientUtil::ScreenRequest request =
+      ClientUtil::ScreenRequest::For<ScenePopupController>(scene, {}, Handle<MainMenu>(this));
+  request.fill = [scene, method, arguments, opened](Handle<ScenePopupController> screen) {
+    if (!screen->GetNode()->CallByName(method, arguments)) {
+      Log::Error("The screen {0} has no {1} for what the hub gives it", scene, method);
+    }
+    if (opened) opened(screen);
+  };
+  request.failCallback = std::move(failed);
+  ClientUtil::OpenScreen(std::move(request));
 }
 
 void MainMenu::StartFollowUpTutorial() {
