@@ -6,6 +6,7 @@
 #include "app/hub/hub_fixture.h"
 #include "app/hub/profile/user_profile_viewer.h"
 #include "app/hub/top_bar.h"
+#include "base/cloning.h"
 #include "battle/model/card_info.h"
 #include "data/master/master_records.h"
 #include "platform/device/preferences.h"
@@ -238,6 +239,39 @@ TEST_F(ScreenTest, TheProfileKnowsOfThePopUpsThatItOpened) {
   driver->Tap("ComfortLevelSetting/close");
   Settle();
   EXPECT_FALSE(profile->ExistPopup());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeTest, AnotherDeckComesRoundAndDropsOntoTheTable) {
+  const Ref<BattleSetting> second = CopyGraph(*user->BattleSetting[0]).Cast<BattleSetting>();
+  second->CardList.Reverse();
+  second->UISkinID = 2;
+  user->BattleSetting.Add(second);
+  OpenHome();
+  const auto skinHeard = [&](int deck, int skin) {
+    return hub->heard.Contains(Format("UISkinChanged MyHome {0} {1}", deck, skin));
+  };
+  home->OnMessage(nullptr, EPopupMsg::BattleSettingSelected, {1});
+  engine->StepFor(0.4f);
+  EXPECT_TRUE(home->IsChangingBattleSetting());
+  EXPECT_EQ(home->curBattleSettingIndex, 1);
+  EXPECT_FALSE(skinHeard(1, 2)) << "the skin changes once the deck has dropped";
+  engine->StepFor(4);
+  EXPECT_FALSE(home->IsChangingBattleSetting());
+  EXPECT_TRUE(skinHeard(1, 2));
+  EXPECT_EQ(table->deckRoot->LocalPosition(), table->oriDeckPos);
+  EXPECT_EQ(table->deckRoot->ChildCount(), 27);
+
+  // Hiding the table cuts a change short, with the deck in place.
+  home->OnMessage(nullptr, EPopupMsg::BattleSettingSelected, {0});
+  engine->StepFor(1);
+  home->ShowCardTable(false);
+  EXPECT_FALSE(home->IsChangingBattleSetting());
+  EXPECT_EQ(table->deckRoot->LocalPosition(), table->oriDeckPos);
+  EXPECT_TRUE(skinHeard(0, user->BattleSetting[0]->UISkinID));
 }
 
 }  // namespace

@@ -48,6 +48,10 @@ class MyHomeMenuController : public Component, public IPopup, public IPopupMsgLi
 
   void Init(const Ref<UserInfo>& player);
   void ApplyBattleSetting(const Ref<BattleSetting>& deck);
+  // Another deck comes to the table: the cards go round, the pile drops with the new backs and the table shakes.
+  Routine ChangeBattleSetting(Ref<BattleSetting> deck);
+  void OnFinishChangeBattleSetting();  // cuts it short, with the deck in place
+  bool IsChangingBattleSetting() const { return changeBattleSettingRoutine.IsRunning(); }
   int GetCurBattleSettingIndex() const { return curBattleSettingIndex; }
   void UpdateUserStat();
   void ShowCardTable(bool show);
@@ -113,6 +117,8 @@ class MyHomeMenuController : public Component, public IPopup, public IPopupMsgLi
   void ForgetNewItem(List<int>& newItems, int id);
   void OnNameSaved(int index, const std::string& name, const CloudResult& result);
   void ScheduleNextCard(float seconds);
+
+  RoutineHandle changeBattleSettingRoutine;
 
   // A soft badge stays off once the player has been where it points.
   bool deckEditorOpened = false;

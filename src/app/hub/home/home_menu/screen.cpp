@@ -7,6 +7,7 @@
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/tweener.h"
+#include "ui/framework/motion/motion_effects.h"
 #include "ui/framework/parts/screen_fit.h"
 #include "ui/widgets/decks/deck_pictures.h"
 #include "ui/widgets/decks/user_stat_viewer.h"
@@ -48,6 +49,46 @@ void MyHomeMenuController::ApplyBattleSetting(const Ref<BattleSetting>& deck) {
   OnMessage(this, EPopupMsg::UISkinChanged, {curBattleSettingIndex, deck->UISkinID});
 }
 
+Routine MyHomeMenuController::ChangeBattleSetting(Ref<BattleSetting> deck) {
+  constexpr float kLift = 0.5f;  // table units
+  const Handle<Node> pile = table->deckRoot;
+  Tween::CancelAll(pile);
+  pile->SetLocalPosition(table->oriDeckPos);
+  ShowDeckTitle();
+  RedrawStats();
+  UpdateUserInfo(user);
+  co_await Seconds(0.3f);
+  table->GoAround();
+  co_await Seconds(0.3f);
+
+  table->cardTextureBakery->ChangeCardBack(deck->CardBackID);
+  table->cardTextureBakery->UpdateCardBackCapture();
+  table->UpdateCards(deck->CardList, deck->MythCard);
+  // The pile rises by the lift while its cards stay where they are, so that it can drop back with the new deck.
+  const Vec3 back{0, 0, -1};  // up, in the table's space
+  pile->SetLocalPosition(table->oriDeckPos + back * kLift);
+  for (const Handle<Node>& card : pile->Children()) card->SetLocalPosition(card->LocalPosition() - back * kLift);
+  co_await Until([this] { return !table->IsRunningCardMoveRoutine() && !table->IsCardMoving(); });
+  co_await Seconds(0.15f);
+  co_await Tween::Move(pile, table->oriDeckPos, 0.15f).Eased(Ease::OutBounce);
+  co_await Seconds(0.05f);
+  SoundManager::Instance()->PlaySfx(table->soundDropDeck);
+  co_await Seconds(0.02f);
+  OnMessage(this, EPopupMsg::UISkinChanged, {curBattleSettingIndex, deck->UISkinID});
+  table->gachaHelper->shaker->UpdateOriginalData();
+  table->gachaHelper->shaker->DoShake(0.012f, 0.005f);
+  table->Apply(user, curBattleSettingIndex);
+}
+
+void MyHomeMenuController::OnFinishChangeBattleSetting() {
+  changeBattleSettingRoutine.Stop();
+  changeBattleSettingRoutine = {};
+  Tween::CancelAll(table->deckRoot);
+  table->deckRoot->SetLocalPosition(table->oriDeckPos);
+  OnMessage(this, EPopupMsg::UISkinChanged, {curBattleSettingIndex, Deck()->UISkinID});
+  table->Apply(user, curBattleSettingIndex);
+}
+
 void MyHomeMenuController::Open(const PopupListener& listener) {
   listener->OnMessage(this, EPopupMsg::Opened, {});
   SetActive(true);
@@ -69,6 +110,7 @@ void MyHomeMenuController::Close() {
 }
 
 void MyHomeMenuController::ShowCardTable(bool show) {
+  if (!show && changeBattleSettingRoutine.IsRunning()) OnFinishChangeBattleSetting();
   SetActive(show);
   table->SetActive(show);
 }
@@ -130,8 +172,12 @@ void MyHomeMenuController::React(const Ref<IPopup>& sender, EPopupMsg msg, const
       return;
     case EPopupMsg::BattleSettingSelected:
       if (isAboutThisDeck() || !user->BattleSetting.HasIndex(param[0].As<int>())) return;
+      if (changeBattleSettingRoutine.IsRunning()) OnFinishChangeBattleSetting();
       curBattleSettingIndex = param[0].As<int>();
-      return ApplyBattleSetting(Deck());
+      // The change is shown only where it can be seen: on the table of an open home.
+      if (!IsActiveInScene() || !table->IsActiveInScene()) return ApplyBattleSetting(Deck());
+      changeBattleSettingRoutine = StartRoutine(ChangeBattleSetting(Deck()));
+      return;
     case EPopupMsg::CardBackChanged:
       if (isAboutThisDeck()) OnMessage(sender, EPopupMsg::CardBackPreview, param.GetRange(1, param.Count() - 1));
       return;
