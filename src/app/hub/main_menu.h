@@ -243,6 +243,15 @@ class MainMenu : public ScenePopupController {
   void StartSelectionGachaTutorial();
   void StartMythCardTutorial();
 
+  // Rooms: what the hub does when one of its rooms connects, ends or changes. A room that ends normally is joined
+  // anew a second later, one that kicked the player is left alone, and any other is rejoined where it was.
+  void ConnectRooms();
+  void OnChatRoomLeave(int code, const std::string& roomId, const std::string& sessionId);
+  void OnGuildRoomLeave(int code, const std::string& roomId, const std::string& sessionId);
+  void GuildRoomStateChange(const Dict& changes);
+  void SetChatRoomConnection(ChatRoomConnection state);
+  void SetGuildRoomConnection(ChatRoomConnection state);
+
   // Messages. A parameter that is missing or of the wrong kind is logged and ends only that message.
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 

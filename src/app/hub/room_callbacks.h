@@ -2,9 +2,41 @@
 
 #include "base/base.h"
 
+struct ChatInfo;
+struct UserInfo;
+
 enum class ChatRoomConnection { Connecting, Connected, Failed };
 
-// What a screen hands the hub in order to follow the chat room or the guild room.
+// What a screen hands the hub in order to follow the chat room or the guild room. Any of them may be empty.
 struct RoomCallback : Object {
   std::function<void(ChatRoomConnection)> onChangeConnectionState;
+  std::function<void(List<Ref<ChatInfo>>)> onAddChat;
+  std::function<void(std::string, List<Ref<ChatInfo>>)> onEnterRoom;  // the channel and what was said there
+  std::function<void(Dict)> onChangeOnlineMemberList;                 // the guild's members who are online, by id
+
+  // Tells a screen that has just come what it missed: that the room is there, and for the guild who is online.
+  void FirstCall(bool roomJoined, const std::optional<Dict>& onlineMembers = {}) const;
 };
+
+// The live rooms that the hub keeps open: the matchmaking lobby, the chat room and the guild rooms. They come with live
+// matches; the hub's side of them is built against this, and without one installed the hub has no rooms.
+class HubRooms {
+ public:
+  virtual ~HubRooms() = default;
+
+  static HubRooms* Get();  // null when none is installed
+  static void Install(HubRooms* rooms);
+
+  virtual bool IsLobbyJoined() = 0;
+  virtual void SendToLobby(const std::string& message) = 0;
+  virtual bool IsChatRoomJoined() = 0;
+  virtual void ConnectToChatRoom(const Ref<UserInfo>& user) = 0;
+  virtual void ReconnectChatRoom(const std::string& roomId, const std::string& sessionId) = 0;
+  virtual bool IsGuildRoomJoined() = 0;
+  virtual Dict GuildOnlineMembers() = 0;
+  virtual void ConnectToGuildRoom(const Ref<UserInfo>& user) = 0;
+  virtual void ReconnectGuildRoom(const std::string& roomId, const std::string& sessionId) = 0;
+};
+
+// How a room's connection ended.
+enum class RoomClose { Normal = 1000, Kicked = 1004 };

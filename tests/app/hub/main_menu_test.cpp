@@ -1,6 +1,7 @@
 #include "app/hub/home/card_texture_bakery.h"
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/hub_fixture.h"
+#include "app/hub/room_callbacks.h"
 #include "app/hub/top_bar.h"
 #include "app/world_map/world_map.h"
 #include "data/master/master_records.h"
@@ -236,4 +237,79 @@ TEST_F(HubTest, FeatureScreensOpenByNameAndADoubleTapOpensOneMenu) {
   hub->OpenLevelUpPack();
   engine->StepFor(0.5f);
   EXPECT_EQ(TakeNotYetRequests().Count(), 2);
+}
+
+namespace {
+
+// A room service that notes what the hub asks of it.
+class ScriptedRooms : public HubRooms {
+ public:
+  ScriptedRooms() { HubRooms::Install(this); }
+  ~ScriptedRooms() override { HubRooms::Install(nullptr); }
+
+  bool lobbyJoined = false;
+  bool chatJoined = false;
+  bool guildJoined = false;
+  Dict online;
+  List<std::string> asked;
+
+  bool IsLobbyJoined() override { return lobbyJoined; }
+  void SendToLobby(const std::string& message) override { asked.Add("lobby " + message); }
+  bool IsChatRoomJoined() override { return chatJoined; }
+  void ConnectToChatRoom(const Ref<UserInfo>&) override { asked.Add("connect chat"); }
+  void ReconnectChatRoom(const std::string& room, const std::string& session) override {
+    asked.Add("rejoin chat " + room + " " + session);
+  }
+  bool IsGuildRoomJoined() override { return guildJoined; }
+  Dict GuildOnlineMembers() override { return online; }
+  void ConnectToGuildRoom(const Ref<UserInfo>&) override { asked.Add("connect guild"); }
+  void ReconnectGuildRoom(const std::string& room, const std::string& session) override {
+    asked.Add("rejoin guild " + room + " " + session);
+  }
+};
+
+}  // namespace
+
+TEST_F(HubTest, RoomsThatEndAreJoinedAgainUnlessThePlayerWasKicked) {
+  ScriptedRooms rooms;
+  hub->OnChatRoomLeave(1000, "c1", "s1");
+  hub->OnGuildRoomLeave(1004, "g1", "s2");
+  EXPECT_TRUE(rooms.asked.Empty()) << "a normal end waits a second";
+  engine->StepFor(1.1f);
+  EXPECT_EQ(rooms.asked, List<std::string>{"connect chat"});
+  rooms.asked.Clear();
+  hub->OnChatRoomLeave(4002, "c1", "s1");
+  hub->OnGuildRoomLeave(1006, "g1", "s2");
+  EXPECT_EQ(rooms.asked, (List<std::string>{"rejoin chat c1 s1", "rejoin guild g1 s2"}));
+  const auto errors = log.entries.Where([](const LogEntry& entry) { return entry.level == LogLevel::Error; });
+  EXPECT_EQ(errors.Select([](const LogEntry& entry) { return entry.message; }),
+            (List<std::string>{"chatRoom.OnLeave (Code : 4002)", "guildRoom.OnLeave (Code : 1006)"}));
+  log.entries.Clear();
+
+  rooms.asked.Clear();
+  rooms.lobbyJoined = true;
+  engine->NotifyPause(true);
+  engine->NotifyPause(false);
+  EXPECT_EQ(rooms.asked, (List<std::string>{"lobby Pause", "lobby Resume"}));
+}
+
+TEST_F(HubTest, AScreenThatFollowsARoomHearsWhatItMissedAndWhatChanges) {
+  ScriptedRooms rooms;
+  rooms.guildJoined = true;
+  rooms.online = Dict{{"b", 1}, {"a", 2}};
+  List<std::string> heard;
+  const Ref<RoomCallback> guild = New<RoomCallback>();
+  guild->onChangeConnectionState = [&](ChatRoomConnection state) { heard.Add(EnumName(state)); };
+  guild->onChangeOnlineMemberList = [&](const Dict& members) { heard.Add(Text::Join(members.Keys(), ",")); };
+  const Ref<RoomCallback> chat = New<RoomCallback>();
+  chat->onChangeConnectionState = guild->onChangeConnectionState;
+  hub->Send(EPopupMsg::RegistGuildRoomCallback, {guild});
+  hub->Send(EPopupMsg::RegistChatRoomCallback, {chat});
+  EXPECT_EQ(heard, (List<std::string>{"Connected", "b,a"})) << "the chat room is not joined yet";
+
+  heard.Clear();
+  hub->GuildRoomStateChange(Dict{{"onlineMembers", Dict{{"c", 1}, {"a", 1}}}});
+  hub->GuildRoomStateChange(Dict{{"notice", "hello"}});
+  hub->SetChatRoomConnection(ChatRoomConnection::Failed);
+  EXPECT_EQ(heard, (List<std::string>{"c,a", "Failed"}));
 }

@@ -47,6 +47,11 @@ void MainMenu::OnDestroy() {
 }
 
 void MainMenu::OnAppPause(bool paused) {
+  if (HubRooms* rooms = HubRooms::Get(); rooms && rooms->IsLobbyJoined()) {
+    const char* message = paused ? "Pause" : "Resume";
+    rooms->SendToLobby(message);
+    Log::Info("lobbyRoom {0}", message);
+  }
   if (!paused && showCriminalPopup) ShowCriminalPopup();
 }
 
@@ -67,7 +72,7 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
   UpdateNewFeedNoti();
   FetchFriends();
   NotYet("achievements, the season pass and the ticker of summons", Asked::InBackground);
-  NotYet("the chat and guild rooms", Asked::InBackground);
+  ConnectRooms();
 
   mailNoti->SetActive(false);
   tweenMailBtn->from = mailBtnBack->GetColor();

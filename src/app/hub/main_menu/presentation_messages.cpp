@@ -192,9 +192,10 @@ void HubMessages::ExplainCard(const Ref<CardInfo>& card) {
 }
 
 bool HubMessages::OnCompany() {
-  const auto follow = [this](ChatRoomConnection state) {
+  HubRooms* rooms = HubRooms::Get();
+  const auto follow = [this](bool joined, const std::optional<Dict>& members = {}) {
     const auto receiver = param[0].As<Ref<RoomCallback>>();
-    if (receiver && receiver->onChangeConnectionState) receiver->onChangeConnectionState(state);
+    if (receiver) receiver->FirstCall(joined, members);
     return receiver;
   };
   switch (msg) {
@@ -213,8 +214,12 @@ bool HubMessages::OnCompany() {
     case CopyBattleSettingOther: hub.savedBattleSetting = param[0].As<Ref<Object>>(); break;
     case ReqGetCopiedBattleSettingOther: Answer(hub.savedBattleSetting); break;
 
-    case RegistChatRoomCallback: hub.chatRoomCallback = follow(hub.chatRoomConnection); break;
-    case RegistGuildRoomCallback: hub.guildRoomCallback = follow(hub.guildRoomConnection); break;
+    case RegistChatRoomCallback: hub.chatRoomCallback = follow(rooms && rooms->IsChatRoomJoined()); break;
+    case RegistGuildRoomCallback: {
+      const bool joined = rooms && rooms->IsGuildRoomJoined();
+      hub.guildRoomCallback = follow(joined, joined ? std::optional<Dict>(rooms->GuildOnlineMembers()) : std::nullopt);
+      break;
+    }
     case UnregistChatRoomCallback: hub.chatRoomCallback = nullptr; break;
     case UnregistGuildRoomCallback: hub.guildRoomCallback = nullptr; break;
     case GetChatChannels: Answer(hub.channels); break;

@@ -1,0 +1,74 @@
+#include "app/hub/main_menu.h"
+#include "data/player/user_info.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr float kRejoinSeconds = 1;
+
+HubRooms* installedRooms = nullptr;
+
+}  // namespace
+
+HubRooms* HubRooms::Get() { return installedRooms; }
+void HubRooms::Install(HubRooms* rooms) { installedRooms = rooms; }
+
+void RoomCallback::FirstCall(bool roomJoined, const std::optional<Dict>& onlineMembers) const {
+  if (!roomJoined) return;
+  if (onChangeConnectionState) onChangeConnectionState(ChatRoomConnection::Connected);
+  if (onlineMembers && onChangeOnlineMemberList) onChangeOnlineMemberList(*onlineMembers);
+}
+
+void MainMenu::ConnectRooms() {
+  HubRooms* rooms = HubRooms::Get();
+  if (!rooms) return NotYet("the chat and guild rooms", Asked::InBackground);
+  rooms->ConnectToChatRoom(user);
+  if (user->GuildInfo) rooms->ConnectToGuildRoom(user);
+}
+
+void MainMenu::OnChatRoomLeave(int code, const std::string& roomId, const std::string& sessionId) {
+  HubRooms* rooms = HubRooms::Get();
+  if (!rooms || code == static_cast<int>(RoomClose::Kicked)) return;
+  if (code == static_cast<int>(RoomClose::Normal)) {
+    After(kRejoinSeconds, [this] {
+      if (HubRooms* later = HubRooms::Get()) later->ConnectToChatRoom(user);
+    });
+    return;
+  }
+  Log::Error("chatRoom.OnLeave (Code : {0})", code);
+  rooms->ReconnectChatRoom(roomId, sessionId);
+}
+
+void MainMenu::OnGuildRoomLeave(int code, const std::string& roomId, const std::string& sessionId) {
+  HubRooms* rooms = HubRooms::Get();
+  if (!rooms || code == static_cast<int>(RoomClose::Kicked)) return;
+  if (code == static_cast<int>(RoomClose::Normal)) {
+    After(kRejoinSeconds, [this] {
+      if (HubRooms* later = HubRooms::Get()) later->ConnectToGuildRoom(user);
+    });
+    return;
+  }
+  Log::Error("guildRoom.OnLeave (Code : {0})", code);
+  rooms->ReconnectGuildRoom(roomId, sessionId);
+}
+
+// The members keep the order of the room's map.
+void MainMenu::GuildRoomStateChange(const Dict& changes) {
+  const Value* members = changes.Find("onlineMembers");
+  if (!members) return;
+  const Dict online = members->AsMap();
+  if (guildRoomCallback && guildRoomCallback->onChangeOnlineMemberList)
+    guildRoomCallback->onChangeOnlineMemberList(online);
+  guildOnlineMembers = online.Keys();
+}
+
+void MainMenu::SetChatRoomConnection(ChatRoomConnection state) {
+  chatRoomConnection = state;
+  if (chatRoomCallback && chatRoomCallback->onChangeConnectionState) chatRoomCallback->onChangeConnectionState(state);
+}
+
+void MainMenu::SetGuildRoomConnection(ChatRoomConnection state) {
+  guildRoomConnection = state;
+  if (guildRoomCallback && guildRoomCallback->onChangeConnectionState)
+    guildRoomCallback->onChangeConnectionState(state);
+}
