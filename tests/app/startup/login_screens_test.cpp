@@ -232,3 +232,27 @@ TEST_F(AccountScreens, ANicknameCannotAddFieldsToTheSupportMail) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AccountScreens, TheCreditsTheCouponBoxAndTheEditionsEnd) {
+  Connect();
+  const auto panel = OpenOptions();
+  Tap({"tab3", "credits"});
+  Shot("credits");
+  EXPECT_EQ(Top()->GetName(), "Credit");
+  Tap({"Credit/close", "tab2", "couponCodeBtn"});
+  panel->inputCouponCode->inputBox->SetText("NOSUCHCODE");
+  Shot("coupon");
+  Tap({"inputCouponCode/okBtn"});
+  EXPECT_THAT(services.hub->toasts, testing::Contains(GetLocalStr("COUPON_UNKNOWN")));
+  Tap({"inputCouponCode/close", "close"});
+
+  const auto notice =
+      Open<PremiumEndNotiPopup>("PremiumEndNotiPopup", [](Handle<PremiumEndNotiPopup> box) { box->Init(true); });
+  Shot("edition-end");
+  EXPECT_FALSE(notice->CanClose());
+  EXPECT_FALSE(notice->nextTimeBtn->IsActive());
+}
+
+}  // namespace
