@@ -23,6 +23,7 @@ class SlidePanelMenu;
 class Sprite;
 class Tweener;
 class WaitBox;
+class WorldMapShortcut;
 class Widget;
 enum class Ease;
 struct ConditionalPackageInfo;
@@ -67,6 +68,7 @@ class MainMenu : public ScenePopupController {
   Handle<Node> bottomBtnRoot;
   float bottomBtnLift = 170;  // how far they rise to clear the home screen's own buttons
   Handle<Node> sideButtons;
+  Handle<WorldMapShortcut> worldMapShortcut;  // [optional]
   Handle<Node> pvpBtn;
   Handle<Node> pvpArenaBtn;
   Handle<MyHomeMenuController> myHome;

@@ -3,6 +3,7 @@
 #include "app/hub/hub_fixture.h"
 #include "app/hub/room_callbacks.h"
 #include "app/hub/top_bar.h"
+#include "app/world_map/shortcuts.h"
 #include "app/world_map/world_map.h"
 #include "data/master/master_records.h"
 #include "platform/render/camera.h"
@@ -312,4 +313,21 @@ TEST_F(HubTest, AScreenThatFollowsARoomHearsWhatItMissedAndWhatChanges) {
   hub->GuildRoomStateChange(Dict{{"notice", "hello"}});
   hub->SetChatRoomConnection(ChatRoomConnection::Failed);
   EXPECT_EQ(heard, (List<std::string>{"c,a", "Failed"}));
+}
+
+TEST_F(HubTest, TheShortcutLeadsToTheStoryAndScrollsWhenItHoldsMore) {
+  const Handle<WorldMapShortcut> shortcut = hub->worldMapShortcut;
+  ASSERT_TRUE(shortcut);
+  EXPECT_FALSE(shortcut->packmanShop->IsActive() || shortcut->tradeShop->IsActive() ||
+               shortcut->dailyReward->IsActive());
+  EXPECT_FALSE(shortcut->questScrollHelper->IsActive());
+  TakeNotYetRequests();
+  driver->Tap("lastOutpost");
+  engine->StepFor(1);
+  // The chapter's menu comes with its mode; until then the tap ends where a tap on the chapter ends.
+  EXPECT_THAT(TakeNotYetRequests(), testing::Contains(testing::HasSubstr("Outpost")));
+
+  for (const Handle<Node>& entry : shortcut->grid->GetNode()->Children()) entry->SetActive(true);
+  shortcut->UpdateScrollView();
+  EXPECT_TRUE(shortcut->questScrollHelper->IsActive());
 }

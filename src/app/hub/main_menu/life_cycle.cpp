@@ -5,6 +5,7 @@
 #include "app/hub/top_bar.h"
 #include "app/startup/title_scene.h"
 #include "app/tutorial/tutorial_system.h"
+#include "app/world_map/shortcuts.h"
 #include "app/world_map/world_map.h"
 #include "core/services/app_util.h"
 #include "core/util.h"
@@ -73,6 +74,7 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
   FetchFriends();
   NotYet("achievements, the season pass and the ticker of summons", Asked::InBackground);
   ConnectRooms();
+  if (worldMapShortcut) worldMapShortcut->Init(user, WorldMap::Instance);
 
   mailNoti->SetActive(false);
   tweenMailBtn->from = mailBtnBack->GetColor();

@@ -3,6 +3,7 @@
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/main_menu/messages.h"
 #include "app/hub/top_bar.h"
+#include "app/world_map/shortcuts.h"
 #include "app/world_map/world_map.h"
 #include "battle/model/card_info.h"
 #include "core/util.h"
@@ -111,6 +112,7 @@ void HubMessages::SpreadUserInfo() {
   hub.UpdateGachaNoti();
   hub.topbar->Apply(user, &hub);
   hub.UpdateLeftTopBtns();
+  if (hub.worldMapShortcut) hub.worldMapShortcut->UpdateNpcShortcut(user);
   if (!hub.IsHomeOpen()) hub.myHome->UpdateUserInfo(user);  // an open one has just been told
   NotYet("the side menus", Asked::InBackground);
   if (!hub.IsMythCounterFull()) hub.disableMythSummonNoti = false;
