@@ -158,9 +158,10 @@ void FullScreenNotice::Link() {
   UserActionAnalyzer::Instance().OnCustomEvent("FullScreenNotice_Clicked", {"FullScreenNoticeID", notice->objectId});
 }
 
+// The close action runs once, however often the screen is closed: it may open the next notice.
 void FullScreenNotice::Close() {
   ScenePopupController::Close();
-  if (onClose) onClose();
+  if (const Callback closed = std::exchange(onClose, {})) closed();
 }
 
 bool FullScreenNotice::OnLink(const List<std::string>& tokens, const Ref<UserInfo>& user,

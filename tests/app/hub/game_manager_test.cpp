@@ -149,3 +149,10 @@ TEST_F(HubTest, TheOperatorsToolLoaderLeavesTheStartScene) {
   EXPECT_THAT(Resources::ReadFile("scenes/hub/PreLoader.xml").value_or(""), testing::HasSubstr("<AdminToolLoader/>"));
   EXPECT_TRUE(Scenes::FindAll<AdminToolLoader>(Search::WithInactive).Empty());
 }
+
+TEST_F(HubTest, ALinkToASkinOpensTheHomesSelectorOnIt) {
+  EXPECT_FALSE(FullScreenNotice::OnLink({"OpenUISkinSelector", "0"}, user, hub));
+  engine->StepFor(0.6f);
+  EXPECT_TRUE(hub->IsPopupOpen("MyHome"));
+  EXPECT_EQ(hub->GetTop()->GetName(), "UISkinSelector");
+}
