@@ -14,6 +14,7 @@ class OutpostList;
 class OutpostToken;
 class PlaySfxLoop;
 class Sprite;
+class WorldMapSkyDive;
 class WorldMapNPC;
 class WorldMapUserCharacter;
 enum class GameModType;
@@ -54,8 +55,9 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
   Handle<Node> camOffset;
   Handle<Node> camAngle;
   Handle<Node> camDist;
-  Handle<Camera> cam;        // [optional] the one on the rig unless set
-  Handle<BlurControl> blur;  // [optional] likewise
+  Handle<Camera> cam;               // [optional] the one on the rig unless set
+  Handle<WorldMapSkyDive> skyDive;  // [optional] the opening
+  Handle<BlurControl> blur;         // [optional] likewise
   Handle<DraggableTarget> cameraDraggableTarget;
   Handle<DragTarget> cameraDragTarget;
   float camDistForQuest = 500;  // these two frame an NPC

@@ -257,3 +257,19 @@ TEST_F(WorldMapTest, TheRankBoxOffersTodaysPlayAndThenTheReward) {
     EXPECT_EQ(box->boxReward->IsActiveInScene(), reward);
   }
 }
+
+TEST_F(WorldMapTest, TheSkyDiveFallsThroughTheCloudsAndGoes) {
+  const Handle<WorldMapSkyDive> dive = map->skyDive;
+  ASSERT_TRUE(dive);
+  dive->SetActive(true);
+  dive->DiveNow();
+  engine->Step();
+  EXPECT_EQ(map->cam->GetNode()->LocalPosition().z, dive->zoomInStartPosOffsetZ);
+  engine->StepFor(dive->startDelay + dive->zoomInDelay + dive->zoomInDuration / 2);
+  const float halfway = map->cam->GetNode()->LocalPosition().z;
+  EXPECT_GT(halfway, dive->zoomInStartPosOffsetZ);
+  EXPECT_LT(halfway, 0);
+  engine->StepFor(dive->zoomInDuration);
+  EXPECT_NEAR(map->cam->GetNode()->LocalPosition().z, 0, 1e-3);
+  EXPECT_FALSE(dive->IsActive());
+}

@@ -109,6 +109,10 @@ void MainMenu::FetchFriends() {
 void MainMenu::OnEnterGame() {
   ui->SetActive(true);
   ui2->SetActive(true);
+  if (const Handle<WorldMapSkyDive> dive = WorldMap::Instance ? WorldMap::Instance->skyDive : nullptr) {
+    dive->SetActive(true);
+    dive->DiveNow();
+  }
   SetEmersiveMode(true, 0);
   Send(EPopupMsg::ShowLeftSideButton, {true});
   firstCamPosRoutine = After(0.7f, [this] {
