@@ -5,6 +5,7 @@
 #include "data/player/event_records.h"
 #include "platform/device/desktop.h"
 #include "platform/device/preferences.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -22,7 +23,7 @@ Ref<NoticeInGame> MakeNotice(const std::string& id, const std::string& text, dou
 class NoticeTest : public ScreenTest {
  protected:
   // Held, so that it can be read after its close.
-  Ref<FullScreenNotice> Show(const Ref<NoticeInGame>& notice) {
+  Ref<FullScreenNotice> ShowNotice(const Ref<NoticeInGame>& notice) {
     Ref<FullScreenNotice> held;
     Open<FullScreenNotice>("FullScreenNoticePopup", [&](Handle<FullScreenNotice> screen) {
       held = screen.Lock();
@@ -46,7 +47,7 @@ TEST(NoticeContent, ThePictureComesFirstAndALinkEntryReplacesTheTextsTokens) {
 }
 
 TEST_F(NoticeTest, APictureShowsWithItsLinkAndOneThatCannotBeHadClosesTheNotice) {
-  const auto linked = Show(MakeNotice("welcome", "Backdrop/lobby,OpenWorldMapToken,Outpost"));
+  const auto linked = ShowNotice(MakeNotice("welcome", "Backdrop/lobby,OpenWorldMapToken,Outpost"));
   EXPECT_FALSE(linked->black->IsActive());
   EXPECT_FALSE(linked->wait->IsActive());
   EXPECT_TRUE(linked->linkButton->IsInteractable());
@@ -55,18 +56,18 @@ TEST_F(NoticeTest, APictureShowsWithItsLinkAndOneThatCannotBeHadClosesTheNotice)
   linked->Close();
   Settle();
 
-  EXPECT_FALSE(Show(MakeNotice("plain", "Backdrop/lobby"))->linkButton->IsInteractable());
-  EXPECT_TRUE(Show(MakeNotice("missing", "no_such_picture"))->sceneClosed);
+  EXPECT_FALSE(ShowNotice(MakeNotice("plain", "Backdrop/lobby"))->linkButton->IsInteractable());
+  EXPECT_TRUE(ShowNotice(MakeNotice("missing", "no_such_picture"))->sceneClosed);
   const Ref<NoticeInGame> foreign = MakeNotice("foreign", "");
   foreign->Notice = {{"Korean", "Backdrop/lobby"}};
-  EXPECT_TRUE(Show(foreign)->sceneClosed);
+  EXPECT_TRUE(ShowNotice(foreign)->sceneClosed);
   EXPECT_EQ(closes, 3);
 }
 
 TEST_F(NoticeTest, HidingForTheDayAppendsAnEntryThatEndsIn23Hours) {
   for (const char* id : {"first", "second"}) {
     const int64_t before = DateTime::Now().ticks;
-    const auto screen = Show(MakeNotice(id, "Backdrop/lobby"));
+    const auto screen = ShowNotice(MakeNotice(id, "Backdrop/lobby"));
     driver->Tap("doNotShowButton");
     Settle();
     EXPECT_TRUE(screen->sceneClosed);
@@ -82,7 +83,7 @@ TEST_F(NoticeTest, HidingForTheDayAppendsAnEntryThatEndsIn23Hours) {
 }
 
 TEST_F(NoticeTest, AComboShopNoticeCountsDownAndThenHidesItsTime) {
-  const auto screen = Show(MakeNotice("EventComboShop_4", "Backdrop/lobby", 30.0 / 3600));
+  const auto screen = ShowNotice(MakeNotice("EventComboShop_4", "Backdrop/lobby", 30.0 / 3600));
   EXPECT_TRUE(screen->remainTime->GetNode()->IsActive());
   EXPECT_EQ(screen->remainTime->fontSize, 25);
   EXPECT_THAT(screen->remainTime->ShownText(), testing::HasSubstr("left"));
@@ -144,12 +145,12 @@ TEST_F(NoticeTest, LinksLeadIntoTheGameOrSayWhyNot) {
 }
 
 TEST_F(NoticeTest, FollowingALinkThatOpensAPlaceClosesTheNotice) {
-  const auto screen = Show(MakeNotice("map", "Backdrop/lobby,OpenWorldMapToken,Outpost"));
+  const auto screen = ShowNotice(MakeNotice("map", "Backdrop/lobby,OpenWorldMapToken,Outpost"));
   driver->Tap("linkButton");
   Settle();
   EXPECT_TRUE(screen->onLinked);
   EXPECT_TRUE(screen->sceneClosed);
-  const auto stays = Show(MakeNotice("web", "Backdrop/lobby,http://example.com"));
+  const auto stays = ShowNotice(MakeNotice("web", "Backdrop/lobby,http://example.com"));
   Links::SetOpener([](const std::string&) {});
   driver->Tap("linkButton");
   Links::SetOpener({});
@@ -157,6 +158,20 @@ TEST_F(NoticeTest, FollowingALinkThatOpensAPlaceClosesTheNotice) {
   EXPECT_FALSE(stays->onLinked);
   EXPECT_FALSE(stays->sceneClosed);
   EXPECT_EQ(closes, 1);
+}
+
+TEST_F(NoticeTest, AScrollTargetIsBroughtIntoItsViewAMomentLater) {
+  const auto view = Show<ScrollView>(R"(<ScrollView size="200 200"><Column anchor="top" pivot="Top" gap="10">
+      <Widget size="180 150"/><Widget size="180 150"/><Widget name="TimeLimitPackageGroup" size="180 150"/>
+      <Widget size="180 150"/></Column></ScrollView>)");
+  const Vec2 before = view->Scroll();
+  FullScreenNotice::ScrollToTarget(hub, "TimeLimitPackageGroup:3");
+  engine->StepFor(0.2f);
+  EXPECT_EQ(view->Scroll(), before) << "it waits a moment";
+  engine->StepFor(1.5f);
+  EXPECT_GT((view->Scroll() - before).Length(), 100);
+  FullScreenNotice::ScrollToTarget(hub, "NoSuchThing");
+  engine->StepFor(1);
 }
 
 }  // namespace
