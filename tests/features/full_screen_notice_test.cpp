@@ -1,5 +1,7 @@
 #include "features/meta/full_screen_notice.h"
 
+#include "features/stand_in_screens.h"
+
 #include "core/server_clock.h"
 #include "data/client/admin_data.h"
 #include "data/player/event_records.h"
@@ -122,12 +124,16 @@ TEST_F(NoticeTest, LinksLeadIntoTheGameOrSayWhyNot) {
   }
   EXPECT_TRUE(TakeNotYetRequests().Empty()) << "a link whose condition fails opens nothing";
 
-  // A place that is not built yet says so, and the notice stays.
+  // A place opens by its scene and gets what the link names; one that is not built yet says so, and the notice stays.
   const Ref<EventAttendanceInfo> board = New<EventAttendanceInfo>();
   board->MasterID = 12;
   user->CurEventAttendanceList.Add(board);
-  EXPECT_FALSE(Follow({"OpenEventAttendance", "12"}));
+  EXPECT_TRUE(Follow({"OpenEventAttendance", "12"}));
+  Settle();
+  EXPECT_EQ(Top<StandInAttendanceBoard>()->board, board);
+  Top()->Close();
   EXPECT_FALSE(Follow({"OpenShop", "TimeLimitPackageGroup"}));
+  EXPECT_FALSE(Follow({"OpenChargingStation", "Stamina"}));
   EXPECT_EQ(TakeNotYetRequests().Count(), 2);
 
   EXPECT_FALSE(Follow({"OpenUISkinSelector", "37"}));

@@ -7,7 +7,9 @@
 #include "core/time_text.h"
 #include "data/client/admin_data.h"
 #include "data/client/outside/user_action_analyzer.h"
+#include "data/master/dungeon_event_popup_info.h"
 #include "data/master/master_dungeon_event.h"
+#include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/player/event_records.h"
 #include "data/player/pass_records.h"
@@ -15,6 +17,7 @@
 #include "data/player/user_info.h"
 #include "platform/device/desktop.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/scene_library.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/screen.h"
 
@@ -60,10 +63,45 @@ Ref<MasterDungeonEvent> DungeonEventWithPopup(DateTime now) {
   });
 }
 
-// A place whose screen is not built yet: the player hears so, and the caller stays open.
-bool NotBuilt(std::string_view place) {
-  NotYet(place);
-  return false;
+using Opened = std::function<void(const Handle<ScenePopupController>&)>;
+
+// A place of the game by its scene, handed what the link gives through its method of that name, so that no feature's
+// header is needed here. A scene that the game does not have yet is said so, and the caller stays open.
+bool OpenPlace(const std::string& scene, const std::string& method, List<Value> arguments,
+               const Handle<ScenePopupController>& listener, Opened opened = {}) {
+  if (!SceneLibrary::Get().FindScene(scene)) {
+    NotYet("the screen " + scene);
+    return false;
+  }
+  const auto fill = [scene, method, arguments, opened](Handle<ScenePopupController> screen) {
+    if (!screen->GetNode()->CallByName(method, arguments)) {
+      Log::Error("The screen {0} has no {1} for what the link gives it", scene, method);
+    }
+    if (opened) opened(screen);
+  };
+  ClientUtil::LoadScene<ScenePopupController>(scene, fill, listener);
+  return true;
+}
+
+Handle<ScenePopupController> OpenScreenNamed(const std::string& scene) {
+  const Handle<ScenePopupController> hub = AppServices::Get().Hub();
+  const auto found = hub->GetPopups().Find([&](const Handle<IPopup>& popup) { return popup->GetName() == scene; });
+  return found.template As<ScenePopupController>();
+}
+
+int ShownDeckSkin(const UserInfo& user) {
+  const auto& decks = user.BattleSetting;
+  return decks.GetOr(Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX"), decks.First())->UISkinID;
+}
+
+// The gacha and the shop scroll an open screen to the target, or open one that does.
+bool ScrollOrOpen(const std::string& scene, const std::optional<std::string>& target, const Ref<UserInfo>& user,
+                  const Handle<ScenePopupController>& listener, Opened opened) {
+  if (const Handle<ScenePopupController> open = OpenScreenNamed(scene)) {
+    if (target) FullScreenNotice::ScrollToTarget(open, *target);
+    return true;
+  }
+  return OpenPlace(scene, "Init", {user}, listener, std::move(opened));
 }
 
 }  // namespace
@@ -176,27 +214,60 @@ bool FullScreenNotice::OnLink(const List<std::string>& tokens, const Ref<UserInf
       tokens.Count() > 1 ? std::optional<std::string>(tokens[1]) : std::optional<std::string>();
   const DateTime now = Util::GetServerTime();
 
-  if (first == "OpenNewsFeed") return NotBuilt("the news feed");
+  if (first == "OpenNewsFeed") {
+    const int skin = ShownDeckSkin(*user);
+    return OpenPlace("SocialMenu", "Init", {user, 0, Value()}, listener,
+                     [skin](const Handle<ScenePopupController>& menu) { menu->ApplyUISkin(skin); });
+  }
   if (first == "OpenSeasonPassPopup") {
     const Ref<SeasonPassInfo>& pass = user->CurSeasonPass;
-    return pass && pass->GetRemainTime().ticks > 0 && NotBuilt("the season pass");
+    if (!pass || pass->GetRemainTime().ticks <= 0) return false;
+    return OpenPlace("SeasonPassPopup", "Init", {user, Value(), Value()}, listener);
   }
-  if (first == "OpenMythQuestPopup") return user->MythQuest && !user->MythQuest->Done && NotBuilt("the myth quest");
-  if (first == "OpenCostumePackage") return second && NotBuilt("the costume packages");
-  if (first == "OpenGacha" || first == "GoToGacha") return NotBuilt("the gacha screen");
-  if (first == "OpenShop" || first == "GoToShop") return NotBuilt("the shop");
-  if (first == "OpenEventGachaPopup") return EventGachaIsOpen(*user, now) && NotBuilt("the event gacha");
-  if (first == "OpenChargingStation") return second && NotBuilt("the charging stations");
+  if (first == "OpenMythQuestPopup") {
+    const Ref<DayProgressEventInfo>& quest = user->MythQuest;
+    const Ref<MasterDayProgressEvent> event = quest && !quest->Done ? quest->GetMasterEvent() : nullptr;
+    return event && OpenPlace("DayProgressQuestPopup", "Init", {user, event->Type}, listener);
+  }
+  if (first == "OpenCostumePackage") return second && OpenPlace("CardSkinBuyPopup", "Init", {*second, user}, listener);
+  if (first == "OpenGacha" || first == "GoToGacha") {
+    return ScrollOrOpen("GachaMenu", second, user, listener, [second](const Handle<ScenePopupController>& menu) {
+      if (second) ScrollToTarget(menu, *second);
+    });
+  }
+  if (first == "OpenShop" || first == "GoToShop") {
+    // The shop hands the page link on to its tree of pages.
+    return ScrollOrOpen("ShopMenu", second, user, listener, [second](const Handle<ScenePopupController>& shop) {
+      if (second) shop->GetNode()->CallByName("OnLink", {Text::Split(*second, '-')});
+    });
+  }
+  if (first == "OpenEventGachaPopup") {
+    return EventGachaIsOpen(*user, now) && OpenPlace("EventGachaMenu", "Init", {user}, listener);
+  }
+  if (first == "OpenChargingStation") {
+    if (!second) return false;
+    return OpenPlace(*second == "Stamina" ? "StaminaChargingStation" : "ChargingStationPopup", "Apply", {*second, user},
+                     listener);
+  }
   if (first == "OpenEventAttendance") {
-    return second && user->CurEventAttendanceList.Any([&](const auto& board) {
-      return std::to_string(board->MasterID) == *second;
-    }) && NotBuilt("the event attendance boards");
+    const Ref<EventAttendanceInfo> board = second ? user->CurEventAttendanceList.Find([&](const auto& each) {
+      return std::to_string(each->MasterID) == *second;
+    })
+                                                  : nullptr;
+    return board && OpenPlace("EventAttendancePopup", "Init", {user, board}, listener);
   }
   if (first == "OpenZuduZoredeEventPopup") {
     const Ref<ZuduZoredeEventInfo>& board = user->CurZuduZoredeEvent;
-    return board && board->RealEndDate > now && NotBuilt("the board-dice event");
+    return board && board->RealEndDate > now && OpenPlace("ZuduZoredeEventPopup", "Apply", {user}, listener);
   }
-  if (first == "OpenDungeonEventDungeonPopup") return DungeonEventWithPopup(now) && NotBuilt("the dungeon events");
+  if (first == "OpenDungeonEventDungeonPopup") {
+    const Ref<MasterDungeonEvent> event = DungeonEventWithPopup(now);
+    if (!event) return false;
+    const bool collects =
+        event->DungeonPopupInfo && event->DungeonPopupInfo->PopupName == "CardCollectDungeonEventPopup";
+    return OpenPlace(collects ? "CardCollectDungeonEventPopup" : "DungeonEventInfoPopup", "Init", {user, event},
+                     listener);
+  }
   if (first == "OpenUISkinSelector" || first == "OpenCardBackSelector") {
     const int item = second ? Text::TryParseInt(*second).value_or(-1) : -1;
     AppServices::Get().OpenHomeSelector(first == "OpenCardBackSelector", item);
