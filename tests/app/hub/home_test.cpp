@@ -259,6 +259,8 @@ TEST_F(HomeTest, AnotherDeckComesRoundAndDropsOntoTheTable) {
   EXPECT_TRUE(home->IsChangingBattleSetting());
   EXPECT_EQ(home->curBattleSettingIndex, 1);
   EXPECT_FALSE(skinHeard(1, 2)) << "the skin changes once the deck has dropped";
+  engine->StepFor(0.5f);
+  Shot("home-deck-change");
   engine->StepFor(4);
   EXPECT_FALSE(home->IsChangingBattleSetting());
   EXPECT_TRUE(skinHeard(1, 2));
