@@ -1,16 +1,15 @@
 #pragma once
 
-#include "platform/scene/node.h"
+#include "ui/widgets/results/reward_bar.h"
 
 class CardViewerSimple;
-class Label;
 class LayoutContainer;
 class Texture;
 struct CardInfo;
 
 // The reward row for card experience: a face-down stack of the cards that gained it, from which those that levelled up
 // come forward as a fan. The template "Results/CardExpBar".
-class CardExpRewardBar : public Component {
+class CardExpRewardBar : public RewardBar {
  public:
   static constexpr int kBatchSize = 6;
 
