@@ -1,3 +1,4 @@
+#include "battle/view/results/reward_popup.h"
 #include "core/json_binding.h"
 #include "core/services/cdn.h"
 #include "data/master/master_records.h"
@@ -12,7 +13,6 @@
 #include "ui/framework/skins/ui_skin_selector.h"
 #include "ui/framework/skins/ui_skin_set_popup.h"
 #include "ui/screen_fixture.h"
-#include "ui/stand_in_reward_popup.h"
 
 namespace {
 
@@ -172,7 +172,7 @@ TEST_F(SkinTest, APurchaseIsAnnouncedAfterItsRewardsAndThenOffersTheSkinsItems) 
     driver->Tap("\"Yes\"");
     offline->calls.Last().finish({.reply = reply});
     Settle();
-    EXPECT_EQ(Top<StandInRewardPopup>()->rewardCount, 1);
+    EXPECT_EQ(Top<RewardPopUp>()->Tiles().Count(), 1);
     hub->heard.Clear();
     driver->Back();
     Settle();

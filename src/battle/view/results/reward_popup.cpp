@@ -1,0 +1,318 @@
+#include "battle/view/results/reward_popup.h"
+
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "core/services/app_util.h"
+#include "data/master/enchant_event.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_artifact.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/tween.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/results/card_reveal.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool IsCardKey(const std::string& key) { return key == "Card" || key == "NewCard" || key == "UpdatedCard"; }
+
+// The shop's badge lists: ids joined by commas under a "New" or "Last" key.
+void AddNotiData(const std::string& key, const List<int>& ids) {
+  List<int> stored = ClientUtil::StringToIntList(Preferences::GetString(key));
+  for (const int id : ids) {
+    if (!stored.Contains(id)) stored.Add(id);
+  }
+  Preferences::SetString(key, ClientUtil::IntListToString(stored));
+}
+
+// "RewardType" and "RewardValue" become one pair named by the type.
+void JoinTypeAndValue(Dict& entry) {
+  if (!entry.Contains("RewardType") || !entry.Contains("RewardValue")) return;
+  const std::string type = entry["RewardType"].ToString();
+  const Value value = entry["RewardValue"];
+  entry.Remove("RewardType");
+  entry.Remove("RewardValue");
+  entry.Set(type, value);
+}
+
+Ref<CardInfo> OwnedCard(const Value& record) {
+  const Ref<CardInfo> copy = New<CardInfo>();
+  Util::CopySameNameValues2(record, *copy);
+  const Ref<UserInfo> user = AppServices::CurrentUser();
+  const int id = copy->ID;
+  if (user) {
+    if (auto own = user->allCards.Find([id](const Ref<CardInfo>& card) { return card->ID == id; })) return own;
+  }
+  // Not among the player's cards: reveal it as the server described it.
+  copy->UpdateBasicInfo(0, false);
+  return copy;
+}
+
+std::optional<int> WholeNumber(const Value& value) {
+  if (value.IsInteger()) return value.As<int>();
+  return Text::TryParseInt(value.ToString());
+}
+
+}  // namespace
+
+void RewardPopupItem::OnCreate() {
+  if (startEffect) startEffect->SetActive(false);
+  itemRoot->SetActive(false);
+  if (guildUISprite) guildUISprite->SetActive(false);
+}
+
+void RewardPopupItem::ShowTile() {
+  GetNode()->SetActive(true);
+  if (cardViewer) cardViewer->SetActive(false);
+  itemDesc->SetText("");
+}
+
+void RewardPopupItem::ShowItem() {
+  itemRoot->SetActive(true);
+  if (startEffect) {
+    startEffect->SetActive(false);
+    startEffect->SetActive(true);
+  }
+}
+
+void RewardPopupItem::Apply(Dict entry) {
+  JoinTypeAndValue(entry);
+  for (const auto& [key, value] : entry) {
+    if (key == "StageIndex" || key == "RaidBoxTier" || key == "PvPArenaBoxTier" || key == "DungeonEventID" ||
+        key == "Extra" || key == "Hour" || key == "EventCardPieceID" || key == "TrPieceID" || key == "CardPieceID" ||
+        key == "RandomCard") {
+      continue;
+    }
+    if (key == "Name") {
+      if (!value.ToString().empty()) popup->title->SetText(GetLocalStr(value.ToString()));
+    } else if (key == "Desc") {
+      popup->desc->SetText(GetLocalStr(value.ToString()));
+    } else if (key == "EndDate") {
+      const DateTime end = value.To<DateTime>();
+      popup->desc->SetText(GetLocalStr("UNTILE_DATE_FORM", false, end.Year(), end.Month(), end.Day(), end.Hour(),
+                                       end.Minute(), end.Second()));
+    } else if (StartsWith(key, "CardPiece")) {
+      if (!entry.Contains("CardPieceID")) continue;
+      itemBox->SetActive(true);
+      itemBox->SetBox(key, value.To<int>(), entry["CardPieceID"].To<int>());
+      ShowTile();
+    } else if (key == "EventCardPiece") {
+      if (!entry.Contains("EventCardPieceID") || !entry.Contains("DungeonEventID")) continue;
+      itemBox->SetActive(true);
+      itemBox->SetBox(key, entry["EventCardPieceID"].To<int>(), entry["DungeonEventID"].To<int>());
+      ShowTile();
+    } else if (key == "CardSkin") {
+      itemBox->SetBox(key, value.To<int>(), -1);
+    } else if (key == "MailBox") {
+      if (value.To<bool>()) popup->Send(EPopupMsg::FetchUserMail);
+    } else if (key == "DungeonEventToken") {
+      if (!entry.Contains("DungeonEventID")) continue;
+      itemBox->SetActive(true);
+      itemBox->SetBox(key, value.To<int>(), entry["DungeonEventID"].To<int>());
+      ShowTile();
+    } else if (StartsWith(key, "SkinItem_")) {
+      itemBox->gemNum->SetText("");
+      itemBox->gemImg->SetActive(false);
+      if (itemBox->tex1) {
+        itemBox->tex1->SetActive(true);
+        const Handle<Picture> picture = itemBox->tex1;
+        StartRoutine(ClientUtil::LoadTexture(
+            "UISkinItem/" + key.substr(9),
+            [picture](const Ref<Texture>& texture) {
+              if (texture && picture) picture->SetTexture(texture);
+            },
+            FilterMode::Bilinear));
+      }
+    } else if (key == "GBArtifact") {
+      const auto artifact = MasterTable::Instance().MasterGuildBattleArtifact[value.To<int>()];
+      itemBox->gemImg->SetActive(false);
+      if (itemBox->tooltip) itemBox->tooltip->SetEnabled(false);
+      if (guildUISprite) {
+        guildUISprite->SetActive(true);
+        guildUISprite->SetSprite(artifact->Img);
+      }
+      itemBox->gemNum->SetText(artifact->GetName());
+      itemBox->gemNum->SetWidth(300);
+      itemBox->gemNum->GetNode()->SetLocalY(itemBox->gemNum->GetNode()->LocalPosition().y - 20);
+      popup->desc->GetNode()->SetLocalY(popup->desc->GetNode()->LocalPosition().y + 40);
+    } else if (key == "TrPiece") {
+      itemBox->SetBox(New<GeneralReward>(entry));
+    } else {
+      const std::optional<int> amount = WholeNumber(value);
+      if (!amount) continue;
+      if (*amount < 1 && !Text::Contains(key, "Rune") && key != "UISkin") continue;
+      int extra = -1;
+      const std::string extraKey = key == "CustomEvent" ? "Hour" : "Extra";
+      if (entry.Contains(extraKey)) extra = WholeNumber(entry[extraKey]).value_or(-1);
+      itemBox->SetActive(true);
+      itemBox->SetBox(key, *amount, extra);
+      ShowTile();
+    }
+  }
+}
+
+void RewardPopUp::OnCreate() {
+  tileTemplate->SetActive(false);
+  black->SetActive(false);
+  button->SetActive(false);
+}
+
+void RewardPopUp::SetData(const Ref<GeneralReward>& reward, const std::string& titleKey, const std::string& descKey,
+                          Callback end) {
+  SetData(List<Value>{Value(reward)}, titleKey, descKey, std::move(end));
+}
+
+void RewardPopUp::SetData(const List<Value>& rewards, const std::string& titleKey, const std::string& descKey,
+                          Callback end) {
+  onEnd = std::move(end);
+  if (rewards.Empty()) {
+    Close();
+    return;
+  }
+  title->SetText(GetLocalStr(titleKey.empty() ? "DefaultRewardTitle" : titleKey));
+  desc->SetText(descKey.empty() ? "" : GetLocalStr(descKey));
+  button->SetActive(false);
+  List<Ref<CardInfo>> cards;
+  List<int> copies;
+  List<Value> items;
+  for (const Value& reward : rewards) {
+    if (reward.IsNone()) continue;
+    Value entry = reward;
+    if (const Ref<GeneralReward> general = reward.RecordIf<GeneralReward>()) {
+      entry = Dict{{general->RewardType, general->RewardValue}};
+    }
+    Dict& pairs = entry.AsMap();
+    bool isCard = false;
+    for (const auto& [key, value] : pairs) {
+      if (IsCardKey(key)) {
+        cards.Add(OwnedCard(value));
+        copies.Add(pairs.Contains("OverlapCnt") ? pairs["OverlapCnt"].To<int>() : 1);
+        isCard = true;
+      } else if (key == "CustomEvent") {
+        const int setID = value.To<int>();
+        const bool gacha = MasterTable::Instance().EnchantEvent.Any(
+            [setID](const Ref<EnchantEvent>& row) { return row->SetID == setID && row->Action == "ShowGacha"; });
+        if (gacha) {
+          AddNotiData("NewCardGachaItems", {setID});
+          AddNotiData("LastCardGachaItems", {setID});
+          SendToFather(EPopupMsg::UpdateShopAndGachaNoti);
+        }
+      } else if (key == "UserExp") {
+        totalRewardedUserExp += value.To<int>();
+      }
+    }
+    if (isCard) continue;
+    JoinTypeAndValue(pairs);
+    if (!pairs.Contains("SkinItem_Nickname")) items.Add(entry);
+  }
+  StartRoutine(ShowItems(cards, copies, items));
+}
+
+void RewardPopUp::OverrideTitle(const std::string& text) { title->SetText(text); }
+
+Routine RewardPopUp::RevealCard(Ref<CardInfo> card, int copies) {
+  const Ref<Box<bool>> done = New<Box<bool>>();
+  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<ICardGetView>(
+      ICardGetView::kScene,
+      [card, copies, done](Handle<ICardGetView> view) { view->Show(card, [done] { done->value = true; }, copies); },
+      this);
+  request.failCallback = [done] { done->value = true; };
+  ClientUtil::OpenScreen(std::move(request));
+  co_await Until([done] { return done->value; });
+}
+
+Routine RewardPopUp::ShowItems(List<Ref<CardInfo>> cards, List<int> copies, List<Value> items) {
+  if (!cards.Empty()) {
+    root->SetActive(false);
+    black->SetActive(true);
+    for (int i = 0; i < cards.Count(); ++i) co_await RevealCard(cards[i], copies[i]);
+    black->SetActive(false);
+    if (items.Empty()) {
+      Close();
+      co_return;
+    }
+    root->SetActive(true);
+  }
+  for (const Value& entry : items) AddTile(entry);
+  LayOut(tiles.Count());
+
+  co_await RealSeconds(0.075f);
+  float delay = 0.15f;
+  for (int i = 0; i < tiles.Count(); ++i) {
+    tiles[i]->ShowItem();
+    if (!fastForward || i == tiles.Count() - 1) {
+      co_await RealSeconds(delay);
+      delay *= 0.95f;
+    }
+  }
+  button->SetActive(true);
+  button->GetNode()->SetLocalScale(Vec3{0.67f, 0.67f, 1});
+  Tween::Scale(button, 1, 0.12f).Eased(Ease::OutSine).Unscaled();
+}
+
+void RewardPopUp::AddTile(const Value& entry) {
+  const Ref<GeneralReward> reward = New<GeneralReward>(entry.AsMap());
+  if (reward->RewardType == "Rune") {
+    const auto same = tiles.Find([&](const Handle<RewardPopupItem>& tile) {
+      return tile->generalReward->RewardType == "Rune" && tile->generalReward->RewardValue == reward->RewardValue;
+    });
+    if (same) {
+      const Handle<Label> count = same->itemBox->gemNum;
+      count->SetText(ToText(Text::TryParseInt(count->GetText()).value_or(1) + 1));
+      return;
+    }
+  }
+  const auto same = tiles.Find([&](const Handle<RewardPopupItem>& tile) {
+    return tile->generalReward->IsAddableType() && tile->generalReward->IsSameReward(reward);
+  });
+  if (same) {
+    same->generalReward->RewardValue += reward->RewardValue;
+    same->itemBox->gemNum->SetText(ToText(same->generalReward->RewardValue));
+    return;
+  }
+  const Handle<RewardPopupItem> tile = Instantiate(tileTemplate, grid);
+  tile->popup = this;
+  tile->SetActive(true);
+  tile->Apply(entry.AsMap());
+  tile->generalReward = reward;
+  tiles.Add(tile);
+}
+
+// Larger grids shrink a little, and push the title up and the button down once they pass three lines.
+void RewardPopUp::LayOut(int count) {
+  const int perLine = std::max(grid->maxPerLine, 1);
+  const int t = std::max(count, 1);
+  const float scale = 1 - 0.05f * static_cast<float>(std::min(t, perLine));
+  grid->GetNode()->SetLocalScale(Vec3{scale, scale, 1});
+  const int lines = (t - 1) / perLine + 1;
+  if (lines > 3) {
+    const float d = grid->cellHeight * static_cast<float>(lines - 3) * 0.5f + 15;
+    titleRoot->SetLocalY(titleRoot->LocalPosition().y + d * 0.5f);
+    button->GetNode()->SetLocalY(button->GetNode()->LocalPosition().y - d * 0.5f);
+  }
+  grid->Reposition();
+}
+
+void RewardPopUp::ReqClose() {
+  fastForward = true;
+  if (button->IsActive()) Close();
+}
+
+void RewardPopUp::TapBlocker() {
+  fastForward = true;
+  if (opened) ReqClose();
+}
+
+void RewardPopUp::Close() {
+  ScenePopupController::Close();
+  if (totalRewardedUserExp > 0) SendToFather(EPopupMsg::OnRewardedUserExp, {totalRewardedUserExp});
+  if (onEnd) onEnd();
+}
