@@ -286,17 +286,28 @@ void RewardPopUp::AddTile(const Value& entry) {
   tiles.Add(tile);
 }
 
-// Larger grids shrink a little, and push the title up and the button down once they pass three lines.
+// Larger grids shrink a little, and push the title up and the button down once they pass three lines. The panel
+// holds up to three lines, and grows by as much as the title and button move.
 void RewardPopUp::LayOut(int count) {
   const int perLine = std::max(grid->maxPerLine, 1);
   const int t = std::max(count, 1);
   const float scale = 1 - 0.05f * static_cast<float>(std::min(t, perLine));
   grid->GetNode()->SetLocalScale(Vec3{scale, scale, 1});
   const int lines = (t - 1) / perLine + 1;
+  const float tiles = grid->cellHeight * scale * static_cast<float>(std::min(lines, 3));
+  const float descRoom = desc->GetText().empty() ? 0 : 44;
+  float top = tiles / 2 + 56 + descRoom;
+  float bottom = tiles / 2 + 64;
   if (lines > 3) {
     const float d = grid->cellHeight * static_cast<float>(lines - 3) * 0.5f + 15;
-    titleRoot->SetLocalY(titleRoot->LocalPosition().y + d * 0.5f);
-    button->GetNode()->SetLocalY(button->GetNode()->LocalPosition().y - d * 0.5f);
+    top += d * 0.5f;
+    bottom += d * 0.5f;
+  }
+  titleRoot->SetLocalY(top);
+  button->GetNode()->SetLocalY(-bottom);
+  if (frame) {
+    frame->SetHeight(top + bottom + 72);
+    frame->GetNode()->SetLocalY((top - bottom) / 2);
   }
   grid->Reposition();
 }

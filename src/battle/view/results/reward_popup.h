@@ -9,6 +9,7 @@ class Label;
 class MenuCardViewer;
 class RewardPopUp;
 class Sprite;
+class Widget;
 struct CardInfo;
 struct GeneralReward;
 
@@ -46,6 +47,7 @@ class RewardPopUp : public ScenePopupController, public IRewardPopup {
   Handle<Grid> grid;
   Handle<Node> root;
   Handle<Node> black;
+  Handle<Widget> frame;  // [optional] the panel behind the tiles, which grows with their lines
   Callback onEnd;
   int totalRewardedUserExp = 0;
   bool fastForward = false;

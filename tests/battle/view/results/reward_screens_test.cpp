@@ -1,0 +1,169 @@
+#include "battle/model/card_info.h"
+#include "battle/view/results/reward_list.h"
+#include "battle/view/results/reward_popup.h"
+#include "core/json_binding.h"
+#include "data/player/reward_data.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/screen_fixture.h"
+#include "ui/widgets/results/card_exp_reward_bar.h"
+#include "ui/widgets/results/chapter_star_bar.h"
+#include "ui/widgets/results/reward_bar.h"
+
+namespace {
+
+using RewardScreens = ScreenTest;
+
+Value Json(std::string_view text) { return ParseJson(Text::Replace(text, "'", "\"")); }
+
+Ref<RewardData> Record(const Ref<UserInfo>& user, std::string_view reply) {
+  Dict data = Json(reply).AsMap();
+  const auto r = New<RewardData>();
+  r->Apply(data, user);
+  return r;
+}
+
+List<std::string> RowTexts(const Handle<RewardList>& list) {
+  return list->grid->GetAllInChildren<RewardBar>().Select([](const Handle<RewardBar>& bar) {
+    return bar->GetName() + " = " + bar->rewardValue->GetText();
+  });
+}
+
+TEST_F(RewardScreens, BarsNameEveryKindAndFillTheirRowFromTheLastKey) {
+  const auto bar = Show<RewardBar>(R"(<Use template="Results/RewardBar"/>)");
+  struct Case {
+    const char* entry;
+    const char* name;
+    const char* value;
+  };
+  for (const auto& [entry, name, value] : {
+           Case{"{'Gold': 123456789}", "Gold", "123456789"},
+           {"{'Name': 'MonsterDropReward', 'Gold': 10}", "Gold", "10"},
+           {"{'Gold': 10, 'Name': 'MonsterDropReward'}", "Gold", "10"},
+           {"{'Name': 'ARENA_STAGE_LABEL,Gold', 'Cash': 3}", "Diamonds", "3"},
+           {"{'Cash': 3, 'Name': 'ARENA_STAGE_LABEL,Gold'}", "Stage Gold", "3"},
+           {"{'Name': 'ARENA_STAGE_LABEL,CODE_GOLD'}", "Stage Gold", ""},
+           {"{'Snowball': 3, 'Name': 'X'}", "Snowball gathered", "3kg"},
+           {"{'Rune': 0}", "Rune", "[A9A6B8FF]Rune of Embers[-]"},
+           {"{'RandomCard': 3}", "Legendary hero", "Legendary"},
+       }) {
+    bar->rewardName->SetText("");
+    bar->rewardValue->SetText("");
+    bar->Apply(Json(entry).AsMap(), hub, 1);
+    EXPECT_EQ(bar->GetName(), name) << entry;
+    EXPECT_EQ(bar->rewardValue->GetText(), value) << entry;
+  }
+  bar->Apply(Json("{'Gold': 5}").AsMap(), hub, 1);
+  EXPECT_EQ(bar->rewardIcon->SpriteName(), "Gold");
+  EXPECT_EQ(bar->rewardValue->GetNode()->Name(), "Gold");
+  EXPECT_EQ(bar->toolTip->desc, "Pays for training and for second chances.");
+  EXPECT_TRUE(bar->toolTip->IsActive());
+}
+
+TEST_F(RewardScreens, AMultipliedAmountStartsAtItsShareAndRollsBackToWhatWasGiven) {
+  const auto bar = Show<RewardBar>(R"(<Use template="Results/RewardBar"/>)");
+  for (const auto [given, multiplier, first] : {std::tuple{150, 1.5f, "100"}, {5, 2.0f, "2"}, {7, 2.0f, "4"}}) {
+    bar->Apply(Dict{{"Gold", given}}, hub, multiplier);
+    EXPECT_EQ(bar->rewardValue->GetText(), first);
+    bar->ApplyMultiplier(multiplier);
+    engine->StepFor(3);
+    EXPECT_EQ(bar->rewardValue->GetText(), ToText(given)) << given << " at x" << multiplier;
+  }
+}
+
+TEST_F(RewardScreens, TheListShowsEachPartOfTheRecordInItsOrder) {
+  const auto list = Show<RewardList>(R"(<Use template="Results/RewardList" pos="0 420"/>)");
+  const auto r = Record(user,
+                        "{'CardExpMultiplier': 1.5, 'CardExp': 300, 'OldStar': 1, 'Star': 3, 'TotalStar': 10,"
+                        " 'MaxTotalStar': 30, 'LevelUpCard': [1],"
+                        " 'ExpUserCard': [{'ID': 1, 'MasterCardID': 0}, {'ID': 2, 'MasterCardID': 1}],"
+                        " 'Rewards': [{'Name': 'BasicReward', 'Gold': 150}, {'Name': 'BasicReward', 'EventToken': 9},"
+                        "   {'CardExp': 30}, {'CardExp': '20'}, {'None': 0}, {'Gold': 5, 'None': 0},"
+                        "   {'Name': 'ThreeStarReward', 'Cash': 1234567}],"
+                        " 'DroppedRewards': [{'Rune': 2}]}");
+  list->Init(nullptr, 0, "");
+  const RoutineHandle showing = list->StartRoutine(list->Show(r, true));
+  engine->StepFor(12);
+  Shot("reward-list");
+  EXPECT_FALSE(showing.IsRunning());
+
+  EXPECT_EQ(RowTexts(list), (List<std::string>{
+                                "Gold[ff8534] x1.50 = 150",
+                                "Battle reward = 9",
+                                "Hero experience[ff8534] x1.50 = 300",
+                                "Gold = 5",
+                                "Diamonds = 1234567",
+                                "[999999]Rune[-] [FF0000](Inventory full)[-] = [A9A6B8FF]Rune of Acorns[-]",
+                            }));
+  EXPECT_EQ(r->CardExp, 350);  // the bonus entries joined the experience instead of becoming rows
+  EXPECT_TRUE(r->droppedRewards.Empty());
+  const auto stars = list->grid->GetInChildren<ChapterStarBar>();
+  EXPECT_EQ(stars->starCount->GetText(), "10 / 30");
+  EXPECT_EQ(stars->starUp->GetText(), "+2");
+}
+
+TEST_F(RewardScreens, AListWithNothingBasicGoesStraightOnWithoutStars) {
+  const auto list = Show<RewardList>(R"(<Use template="Results/RewardList" pos="0 420"/>)");
+  const auto r = Record(user, "{'OldStar': 2, 'Star': 2, 'MaxTotalStar': 30, 'Rewards': [{'Gold': 5}]}");
+  list->Init(nullptr, 0, "");
+  const RoutineHandle showing = list->StartRoutine(list->Show(r, true));
+  engine->StepFor(0.75f);  // 0.2 + 0.1 of pauses and one row, without the second after basic rows
+  EXPECT_FALSE(showing.IsRunning());
+  EXPECT_EQ(RowTexts(list), (List<std::string>{"Gold = 5"}));
+  EXPECT_FALSE(list->grid->GetInChildren<ChapterStarBar>());
+}
+
+TEST_F(RewardScreens, ThePopupMergesAlikeRewardsAndTellsItsOpenerOfExperience) {
+  bool finished = false;
+  const List<Value> rewards = Json("[{'Gold': 100}, {'Gold': 100}, {'Rune': 1}, {'Rune': 1}, {'UserExp': 50},"
+                                   " {'FriendPoint': 0}, {'SkinItem_Nickname': 1}, null, {'RewardType': 'Cash', 'RewardValue': 7}]")
+                                  .AsList();
+  hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, rewards, "", "", [&] { finished = true; }));
+  Settle();
+  const auto popup = Top<RewardPopUp>();
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->title->GetText(), "Rewards");
+  const auto counts = popup->Tiles().Select([](const auto& tile) { return tile->itemBox->gemNum->GetText(); });
+  EXPECT_EQ(counts.Count(), 5);  // gold, rune, experience, the empty gold's place and gems
+  EXPECT_EQ(counts[0], "200");
+  EXPECT_EQ(counts[1], "2");
+  EXPECT_FALSE(popup->Tiles()[3]->itemBox->IsActive());
+  engine->StepFor(0.5f);
+  Shot("reward-popup");
+
+  driver->Tap("button");
+  Settle();
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(hub->heard.Contains("OnRewardedUserExp RewardPopup 50"));
+}
+
+TEST_F(RewardScreens, ATapHurriesTheTilesAndOnlyTheButtonClosesThePopup) {
+  List<Value> many;
+  for (const char* kind : {"Gold", "Cash", "Stamina", "FriendPoint", "CardExp", "UserExp", "SoulStone", "DarkPiece",
+                           "SkipTicket", "RuneTicket", "LegendTicket", "EquipmentTicket"}) {
+    many.Add(Dict{{kind, 987654}});
+  }
+  hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, many, "ChapterClearReward", "LABEL_TAP_TO_TURN"));
+  engine->StepFor(0.3f);
+  const auto popup = Top<RewardPopUp>();
+  popup->TapBlocker();
+  engine->StepFor(0.3f);
+  EXPECT_TRUE(popup->button->IsActive());
+  EXPECT_FALSE(popup->sceneClosed);
+  EXPECT_FLOAT_EQ(popup->grid->GetNode()->LocalScale().x, 0.85f);
+  Shot("reward-popup-full");
+  popup->TapBlocker();
+  Settle();
+  EXPECT_FALSE(popup);
+}
+
+TEST_F(RewardScreens, AnEmptyPopupClosesAtOnce) {
+  bool finished = false;
+  const RoutineHandle wait = hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, {}, "", "", [&] { finished = true; }));
+  Settle();
+  EXPECT_FALSE(wait.IsRunning());
+  EXPECT_TRUE(finished);
+}
+
+}  // namespace
