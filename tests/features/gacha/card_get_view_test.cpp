@@ -1,0 +1,109 @@
+#include "features/gacha/card_get_view.h"
+
+#include "battle/model/card_info.h"
+#include "battle/view/results/reward_popup.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "platform/physics/physics.h"
+#include "ui/framework/scene_popup_controller.h"
+#include "ui/screen_fixture.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+
+namespace {
+
+class CardReveal : public ScreenTest {
+ protected:
+  // A new card of the first master card of that tier.
+  static Ref<CardInfo> CardOfTier(int tier) {
+    const auto master = MasterTable::Instance().MasterCard.Find([tier](const auto& row) { return row->Tier == tier; });
+    return CardInfo::CreateMockCardInfo(900 + tier, master->ID, 1, 1);
+  }
+  Handle<CardGetView> Reveal(const Ref<CardInfo>& card, int copies = 1) {
+    closed = 0;
+    return Open<CardGetView>("GetSingleCardPopup", [&](Handle<CardGetView> view) {
+      view->Show(card, [this] { ++closed; }, copies);
+    });
+  }
+  int Shakes() const { return hub->heard.Count([](const std::string& line) { return line.rfind("ShakeCamera", 0) == 0; }); }
+
+  int closed = 0;
+};
+
+TEST_F(CardReveal, TheCardLandsByItsTierAndTheBackKeyTurnsItThenCloses) {
+  Physics::SetGravity({0, -2, 0});
+  const auto view = Reveal(CardOfTier(1), 2);
+  engine->StepFor(1.5f);
+  const auto area = view->createdCardArea;
+  ASSERT_TRUE(area);
+  EXPECT_TRUE(area->dropable->detected);
+  EXPECT_TRUE(hub->heard.Contains("HideBackBtnUILayer GetSingleCardPopup"));
+  EXPECT_EQ(Shakes(), 1);  // on landing, at 0.03
+  EXPECT_FLOAT_EQ(view->shakeInput, 0.03f);
+  EXPECT_EQ(Physics::Gravity(), (Vec3{0, -9.81f, 0}));
+  EXPECT_FALSE(area->flipped);
+  Shot("card-reveal-down");
+
+  driver->Back();
+  engine->StepFor(0.2f);
+  EXPECT_TRUE(area->flipped);
+  EXPECT_FALSE(view->closeGroup->IsActive());
+  EXPECT_EQ(view->label->GetText(), "Rare hero!");
+  driver->Back();  // too early: the controls are not there yet
+  engine->StepFor(1.5f);
+  EXPECT_EQ(closed, 0);
+  EXPECT_TRUE(view->closeGroup->IsActive());
+  EXPECT_EQ(Shakes(), 2);  // and again half a second after the turn
+  Shot("card-reveal-up");
+
+  driver->Back();
+  Settle();
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(view);
+  EXPECT_EQ(Physics::Gravity(), (Vec3{0, -2, 0}));  // as it was before the reveal
+  Physics::SetGravity({0, -9.81f, 0});
+}
+
+TEST_F(CardReveal, ALowCardFallsTiltedWithoutAShakeAndAHighOneStraightAndHeavy) {
+  for (const auto [tier, tilted, gravity, shakes] : {std::tuple{0, true, 1.5f, 0}, {3, false, 3.0f, 1}}) {
+    hub->heard.Clear();
+    const auto view = Reveal(CardOfTier(tier));
+    const auto drop = view->createdCardArea->dropable;
+    EXPECT_EQ(drop->GetNode()->LocalRotation() != Quat{}, tilted) << tier;
+    EXPECT_FLOAT_EQ(drop->body->gravityScale, gravity) << tier;
+    engine->StepFor(2);
+    EXPECT_EQ(Shakes(), shakes) << tier;
+    view->Close();
+    Settle();
+  }
+}
+
+TEST_F(CardReveal, ATouchOnTheCardTurnsIt) {
+  const auto view = Reveal(CardOfTier(2));
+  engine->StepFor(2);
+  driver->Tap("cardButton");
+  engine->StepFor(0.1f);
+  EXPECT_TRUE(view->createdCardArea->flipped);
+}
+
+TEST_F(CardReveal, TheRewardPopupRevealsItsCardsBeforeItsTiles) {
+  const auto card = CardOfTier(2);
+  List<Value> rewards{Dict{{"NewCard", Dict{{"ID", card->ID}, {"MasterCardID", card->MasterCardID}}}, {"OverlapCnt", 3}},
+                      Dict{{"Gold", 40}}};
+  hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, rewards));
+  Settle();
+  const auto view = Top<CardGetView>();
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->createdCardArea->resultCard->ci->MasterCardID, card->MasterCardID);
+  engine->StepFor(1.5f);
+  view->ReqClose();
+  engine->StepFor(1);
+  view->ReqClose();
+  Settle();
+  const auto popup = Top<RewardPopUp>();
+  ASSERT_TRUE(popup);
+  engine->StepFor(1);
+  EXPECT_EQ(popup->Tiles().Count(), 1);
+  EXPECT_TRUE(popup->button->IsActive());
+}
+
+}  // namespace
