@@ -280,6 +280,7 @@ class MainMenu : public ScenePopupController {
   void CloseNewestFirst(List<Handle<IPopup>> screens);
   void TellOpenScreens(EPopupMsg msg, const List<Value>& param);
   void OfferUnfinishedBattle();
+  void ResumeSkip();
   void ApplyHomeSkin();
   void ReleaseRequests(const Handle<IPopup>& screen);
   void TurnCamSmoothly(const Handle<Node>& holder, float time, Ease tweenType);

@@ -221,7 +221,7 @@ Routine CardGetView::ShowAll(Ref<CardInfo> card, int overlapCnt) {
   if (soundFirework) SoundManager::Instance()->PlaySfx(soundFirework);
   if (cardName) cardName->SetText(card->GetName());
   closeGroup->SetActive(true);
-  SendToFather(EPopupMsg::ShowBackBtnUILayer, {Value(static_cast<const Object*>(this))});
+  SendToFather(EPopupMsg::ShowBackBtnUILayer, {this});
   SendToFather(EPopupMsg::CardInfoUpdated, {card});
 }
 

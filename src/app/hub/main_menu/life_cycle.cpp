@@ -7,6 +7,7 @@
 #include "app/tutorial/tutorial_system.h"
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/world_map.h"
+#include "battle/view/results/skip_result.h"
 #include "core/services/app_util.h"
 #include "core/util.h"
 #include "data/master/enchant_event.h"
@@ -125,11 +126,17 @@ void MainMenu::OnEnterGame() {
   UpdateShopNoti();
   UpdateGachaNoti();
   OfferUnfinishedBattle();
-  if (user->SkipInfo && !user->SkipInfo->Mod.empty()) NotYet("the result of a skipped battle", Asked::InBackground);
+  if (user->SkipInfo && !user->SkipInfo->Mod.empty()) ResumeSkip();
   Every(0.01f, 1, &MainMenu::UpdateByTime);
   PlayWorldMapBGM();
   oldConditionalPackageInfos = Util::DeepCopy(user->CurConditionalPackages);
   oldAllCardCount = user->allCards.Count();
+}
+
+// A skip whose end was never answered: its pick is dealt again.
+void MainMenu::ResumeSkip() {
+  const Ref<UserInfo> player = user;
+  ClientUtil::LoadScene<SkipResult>("SkipResult", [player](Handle<SkipResult> result) { result->Init(player); }, this);
 }
 
 void MainMenu::OfferUnfinishedBattle() {
