@@ -1,0 +1,242 @@
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_user.h"
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "core/server_clock.h"
+#include "data/master/general_reward.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card_combination.h"
+#include "data/master/master_outpost.h"
+#include "data/player/battle_setting.h"
+#include "data/player/expedition_records.h"
+#include "server/accounts/secrets.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/wallet.h"
+#include "server/players/player_records.h"
+
+// A dungeon held with three stars may be cleared without its battle. "SkipStart" charges the stamina and the tickets of
+// all the clears and deals the pick; "SkipEnd" takes the pick's swaps and pays. Between the two the skip waits in the
+// player's SkipInfo, so that a game that was cut off shows it again.
+
+namespace {
+
+constexpr const char* kOutpost = "Outpost";
+constexpr int kMostStars = 3;
+constexpr int kPickedCards = 3;
+constexpr int kJobs = 9;
+constexpr int kCombinationMasteries = 8;  // Double to Earth
+constexpr int kHighestMastery = 10;
+constexpr const char* kStartNote = "SkipStart";
+constexpr const char* kEndNote = "LastSkipEnd";
+
+const List<std::string> kEndKeys = {"CardExp",     "CardExpMultiplier", "OldStar",      "Star",
+                                    "TotalStar",   "MaxTotalStar",      "ExpUserCard",  "MulliganCard",
+                                    "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
+
+std::string RecordKey(int hardLevel) { return hardLevel < 1 ? "Outpost" : Format("HardOutpost{0}", hardLevel); }
+
+Ref<MasterHardOutpost> HardLevelRow(int hardLevel) {
+  return MasterTable::Instance().MasterHardOutpost.Find(
+      [hardLevel](const Ref<MasterHardOutpost>& row) { return row->Enabled && row->HardLevel == hardLevel; });
+}
+
+int AddedStamina(int hardLevel) {
+  const Ref<MasterHardOutpost> row = hardLevel >= 1 ? HardLevelRow(hardLevel) : nullptr;
+  return row ? row->AddStamina : 0;
+}
+
+bool IsPending(const UserInfo& user) { return user.SkipInfo && !user.SkipInfo->Mod.empty(); }
+
+// A place in the deck that the pick does not hold yet.
+int DrawPlace(const List<int>& taken, int places) {
+  List<int> free;
+  for (int place = 0; place < places; ++place) {
+    if (!taken.Contains(place)) free.Add(place);
+  }
+  if (free.Empty()) throw ArgumentError("no card is left to pick");
+  return free[Secrets::RandomBelow(free.Count())];
+}
+
+// The combinations that the deck's masteries make stronger, by name.
+Dict CombinationValues(const BattleSetting& deck) {
+  Dict values;
+  if (deck.Mastery.Count() < kCombinationMasteries) return values;
+  for (int type = 0; type < kCombinationMasteries; ++type) {
+    const std::string name = EnumName(static_cast<MasteryType>(type));
+    values.Set(name, BattleUser::MasteryValue(name, deck.Mastery[type]));
+  }
+  return values;
+}
+
+// The multiplier of three cards by their places in the deck: place p is attribute p / 9 and job p % 9.
+float PickMultiplier(const SkipInfo& skip, const List<int>& places) {
+  List<double> base;
+  const List<double> values = skip.GetBaseMultiplier();
+  for (int type = 0; type < kCombinationMasteries; ++type) {
+    const double cap = BattleUser::MasteryValue(EnumName(static_cast<MasteryType>(type)), kHighestMastery);
+    base.Add(std::min(values.GetOr(type, 1.0), cap));
+  }
+  List<GameMaster::CombinationSource> sources;
+  for (const int place : places) {
+    sources.Add({.atb = static_cast<CardAttribute>(place / kJobs),
+                 .job = static_cast<Job>(place % kJobs),
+                 .jobCategory = static_cast<JobCategory>(place % kJobs / 3)});
+  }
+  const double multiplier = GameMaster::GetMultiplier(GameMaster::CalcCombination(sources, base, nullptr));
+  return std::max(static_cast<float>(multiplier), 1.0f);
+}
+
+void Train(CardInfo& card, int exp) {
+  const int total = std::min(card.exp() + exp, card.GetAccExp(card.maxLevel()) - 1);
+  card.SetLevel(card.GetLevelFromExp(total));
+  card.SetCurrentExp(total - card.GetAccExp(card.level() - 1));
+}
+
+List<Value> FullForms(const List<Ref<CardInfo>>& cards) {
+  return cards.Select([](const Ref<CardInfo>& card) { return Value(PlayerRecords::FullForm(*card)); });
+}
+
+std::string EndText(const CloudCall& call) {
+  const bool free = call.params.Has("FreeMulligan") && call.params.Bool("FreeMulligan");
+  const bool byAd = call.params.Has("ByAd") && call.params.Bool("ByAd");
+  const List<int> rejected = call.params.Has("Rejected") ? call.params.Ints("Rejected") : List<int>();
+  return Format("{0}|{1}|{2}", free, ToJson(Value(rejected)), byAd);
+}
+
+std::string StartText(const CloudCall& call) {
+  return Format("{0}|{1}|{2}|{3}", call.params.Int("DungeonID"), call.params.Int("BattleSettingIndex"),
+                call.params.Int("SkipCount"), call.params.Has("HardLevel") ? call.params.Int("HardLevel") : 0);
+}
+
+// The swaps of the pick: each rejected place is drawn again in turn, and the new card may be none of the three.
+List<int> SwapPicks(CloudCall& call, const SkipInfo& skip, int price) {
+  List<int> picks = skip.PreDefinedThreeCards;
+  const List<int> rejected = call.params.Has("Rejected") ? call.params.Ints("Rejected") : List<int>();
+  for (int index = 0; index < rejected.Count(); ++index) {
+    if (!picks.HasIndex(rejected[index]) || rejected.IndexOf(rejected[index]) != index) {
+      Parameters::Refuse("Rejected", "distinct places of the pick");
+    }
+  }
+  if (rejected.Empty()) return picks;
+  const bool free = call.params.Has("FreeMulligan") && call.params.Bool("FreeMulligan");
+  const bool byAd = call.params.Has("ByAd") && call.params.Bool("ByAd");
+  if (free && !byAd) call.Require(call.user()->IsDoubleMember(), "NOT_DOUBLE_MEMBERSHIP");
+  if (!free) Charge(call, "FriendPoint", price);
+  for (const int slot : rejected) picks[slot] = DrawPlace(picks, skip.BattleSetting->CardList.Count());
+  return picks;
+}
+
+}  // namespace
+
+CLOUD_FUNCTION(OutpostSkipStart) {
+  const Ref<UserInfo> user = call.user();
+  const Ref<MasterOutpostDungeon> dungeon = call.RowOf(MasterTable::Instance().MasterOutpostDungeon, "DungeonID");
+  const int hardLevel = call.params.Has("HardLevel") ? call.params.Index("HardLevel", 4) : 0;
+  const int deckIndex = call.params.Index("BattleSettingIndex", user->BattleSetting.Count());
+  const int count = call.params.Int("SkipCount");
+  if (count < 1 || count > MasterTable::Const()->MaxSkipCountOnce) {
+    Parameters::Refuse("SkipCount", "a count from 1 to MaxSkipCountOnce");
+  }
+  if (IsPending(*user)) {
+    // The same start again: its answer was lost, and it is sent once more without a second charge.
+    call.Require(call.notes().GetOr(kStartNote) == Value(StartText(call)), "SKIP_PENDING");
+    call.reply.Set("GameUser", PlayerRecords::Profile(*user));
+    return;
+  }
+  call.Require(user->CheckOpen("DungeonSkip"), "CONTENT_LOCKED");
+  call.Require(hardLevel == 0 || HardLevelRow(hardLevel), "DUNGEON_LOCKED");
+  call.Require(user->GetModStarRecord(RecordKey(hardLevel), dungeon->ID) >= kMostStars, "NEED_THREE_STARS");
+
+  const Ref<BattleSetting> deck = Util::DeepCopy(user->BattleSetting[deckIndex]);
+  call.Require(deck->CardList.Count() >= kPickedCards, "INVALID_DECK");
+  const int freeSkips = std::min(user->GetRemainFreeSkipCount(), count);
+  Charge(call, "Stamina", (dungeon->Stamina + AddedStamina(hardLevel)) * count);
+  if (count > freeSkips) Charge(call, "SkipTicket", count - freeSkips);
+  if (freeSkips > 0) {
+    if (!Util::IsToday(user->LastFreeSkipDate)) {
+      user->LastFreeSkipCount = 0;
+      user->LastAddFreeSkipCount = 0;
+    }
+    user->LastFreeSkipCount += freeSkips;
+    user->LastFreeSkipDate = call.now;
+  }
+
+  const Ref<SkipInfo> skip = New<SkipInfo>();
+  skip->Mod = kOutpost;
+  skip->BattleSetting = deck;
+  skip->ModID = dungeon->ID;
+  skip->HardLevel = hardLevel;
+  skip->CombinationValues = CombinationValues(*deck);
+  while (skip->PreDefinedThreeCards.Count() < kPickedCards) {
+    skip->PreDefinedThreeCards.Add(DrawPlace(skip->PreDefinedThreeCards, deck->CardList.Count()));
+  }
+  user->SkipInfo = skip;
+  call.notes().Set(kStartNote, StartText(call));
+  call.notes().Set("SkipCount", count);
+}
+
+// Pays every clear of the skip as a three-star win: player experience for the stamina, card experience to the three
+// cards of the pick and gold, both by the pick's multiplier. Stars, chapters and their rewards do not change.
+CLOUD_FUNCTION(OutpostSkipEnd) {
+  const Ref<UserInfo> user = call.user();
+  if (!IsPending(*user) || user->SkipInfo->Mod != kOutpost) {
+    const Value last = call.notes().GetOr(kEndNote);
+    call.Require(last.IsMap() && last["Params"] == Value(EndText(call)), "NO_SKIP_TO_END");
+    for (const auto& [key, value] : last["Reply"].AsMap()) call.reply.Set(key, value);
+    call.reply.Set("GameUser", PlayerRecords::Profile(*user));
+    return;
+  }
+  const MasterTable& tables = MasterTable::Instance();
+  const Ref<SkipInfo> skip = user->SkipInfo;
+  const Ref<MasterOutpostDungeon> dungeon = tables.MasterOutpostDungeon[skip->ModID];
+  const Ref<MasterOutpost> outpost = tables.MasterOutpost[dungeon->OutpostID];
+  const int count = std::max(call.notes().GetOr("SkipCount", 1).To<int>(), 1);
+  const int stamina = dungeon->Stamina + AddedStamina(skip->HardLevel);
+
+  const auto& constants = *MasterTable::Const();
+  const int price = constants.DungeonResultMulliganPrice +
+                    CeilToInt(static_cast<float>(constants.DungeonResultMulliganPriceRatio * stamina));
+  const List<int> picks = SwapPicks(call, *skip, price);
+  const float multiplier = PickMultiplier(*skip, picks);
+  List<Ref<CardInfo>> cards;
+  for (const int place : picks) {
+    if (const Ref<CardInfo> card = user->GetCardInfo(skip->BattleSetting->CardList[place])) cards.Add(card);
+  }
+
+  const double levelMultiplier = dungeon->Stamina > 0 ? static_cast<double>(AddedStamina(skip->HardLevel)) /
+                                                                dungeon->Stamina + 1
+                                                          : 1;
+  const int cardExp = count * CeilToInt(static_cast<float>(CeilToInt(levelMultiplier * dungeon->CardExp) * multiplier));
+  const int gold = count * CeilToInt(static_cast<float>(CeilToInt(levelMultiplier * dungeon->Gold) * multiplier));
+  AddUserExp(*user, stamina * count);
+  List<Value> levelledUp;
+  for (const Ref<CardInfo>& card : cards) {
+    const int before = card->level();
+    Train(*card, cardExp);
+    if (card->level() > before) levelledUp.Add(card->ID);
+  }
+  List<Value> rewards;
+  if (gold > 0) rewards.Add(Grant(call, GeneralReward("Gold", gold), "BasicReward"));
+
+  const std::string key = RecordKey(skip->HardLevel);
+  int chapterStars = 0;
+  for (const int id : outpost->Dungeons) chapterStars += std::max(user->GetModStarRecord(key, id), 0);
+  call.reply.Set("CardExp", cardExp);
+  call.reply.Set("CardExpMultiplier", static_cast<double>(multiplier));
+  call.reply.Set("OldStar", kMostStars);
+  call.reply.Set("Star", kMostStars);
+  call.reply.Set("TotalStar", chapterStars);
+  call.reply.Set("MaxTotalStar", kMostStars * outpost->Dungeons.Count());
+  call.reply.Set("ExpUserCard", FullForms(cards));
+  call.reply.Set("MulliganCard", FullForms(cards));
+  call.reply.Set("LevelUpCard", levelledUp);
+  call.reply.Set("CardExpCombination", List<Value>());
+  call.reply.Set("Rewards", rewards);
+  call.reply.Set("DroppedRewards", List<Value>());
+
+  user->SkipInfo = New<SkipInfo>();
+  call.notes().Remove(kStartNote);
+  Dict kept;
+  for (const std::string& replyKey : kEndKeys) kept.Set(replyKey, call.reply[replyKey]);
+  call.notes().Set(kEndNote, Dict{{"Params", EndText(call)}, {"Reply", kept}});
+}
