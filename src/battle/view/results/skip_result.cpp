@@ -138,7 +138,15 @@ void SkipResult::ApplyGameUser(const Dict& reply) {
 Routine SkipResult::OnBattleEndComplete(bool success, Dict reply, Ref<SkipInfo> skip) {
   if (!success) co_return;
   const Ref<RewardData> r = New<RewardData>();
-  r->Apply(reply, user);
+  try {
+    r->Apply(reply, user);
+  } catch (const std::exception& error) {
+    // A reply the record cannot read: what it paid is in the player's state, and the player may leave.
+    Log::Exception(error);
+    ApplyGameUser(reply);
+    Finish();
+    co_return;
+  }
   List<Value> popups;
   for (int i = r->extraRewards.Count() - 1; i >= 0; --i) {
     const Value entry = r->extraRewards[i];

@@ -1,11 +1,19 @@
 #include "battle/model/card_info.h"
 #include "battle/view/results/reward_list.h"
 #include "battle/view/results/reward_popup.h"
+#include "battle/view/results/skip_result.h"
+#include "battle/view/results/three_card_picker.h"
+#include "data/master/const_value.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_table.h"
+#include "data/player/battle_setting.h"
+#include "data/player/expedition_records.h"
 #include "core/json_binding.h"
 #include "data/player/reward_data.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
+#include "data/player/player_fixture.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/results/card_exp_reward_bar.h"
 #include "ui/widgets/results/chapter_star_bar.h"
@@ -164,6 +172,122 @@ TEST_F(RewardScreens, AnEmptyPopupClosesAtOnce) {
   Settle();
   EXPECT_FALSE(wait.IsRunning());
   EXPECT_TRUE(finished);
+}
+
+}  // namespace
+
+namespace {
+
+class SkipScreen : public ScreenTest {
+ protected:
+  SkipScreen() {
+    const auto skip = New<SkipInfo>();
+    skip->Mod = "Outpost";
+    skip->ModID = 0;
+    skip->HardLevel = 1;
+    skip->BattleSetting = user->BattleSetting[0];
+    skip->PreDefinedThreeCards = {0, 4, 8};
+    user->SkipInfo = skip;
+  }
+  List<int> Picked() const {
+    const auto deck = user->BattleSetting[0]->CardList;
+    return {deck[0], deck[4], deck[8]};
+  }
+  Dict Reply(const List<int>& mulligan, std::string_view rewards) const {
+    return {{"CardExp", 90},
+            {"CardExpMultiplier", 1.25},
+            {"ExpUserCard", mulligan.Select([this](int id) {
+               return Value(Dict{{"ID", id}, {"MasterCardID", user->GetCardInfo(id)->MasterCardID}, {"Level", 2}});
+             })},
+            {"MulliganCard", mulligan.Select([](int id) { return Value(Dict{{"ID", id}}); })},
+            {"Rewards", Json(rewards)},
+            {"GameUser", Dict{{"Gold", 4321}}}};
+  }
+};
+
+TEST_F(SkipScreen, ThePickIsClaimedAndItsRewardsShownThenTheScreenMayClose) {
+  const auto result = Open<SkipResult>("SkipResult", [&](Handle<SkipResult> screen) { screen->Init(user); });
+  EXPECT_TRUE(hub->heard.Contains("FFMode SkipResult True"));
+  EXPECT_EQ(result->chapterName->GetText(), "[Dusk] " + MasterTable::Instance().MasterOutpostDungeon[0]->GetDungeonName());
+  driver->WaitFor("btnJustClaim");
+  engine->StepFor(1);
+  EXPECT_GE(result->threeCardPicker->multiplier->mTarget, 1);
+  Shot("skip-pick");
+  EXPECT_FALSE(result->CanClose());
+  driver->Tap("btnJustClaim");
+  ASSERT_EQ(offline->calls.Last().function, "OutpostSkipEnd");
+  EXPECT_EQ(ToJson(Value(offline->calls.Last().parameters)), R"({"FreeMulligan":true,"Rejected":[],"ByAd":false})");
+
+  offline->calls.Last().finish({.failed = true, .error = "UNABLE_TO_CONNECT_CHECK_NETWORK"});
+  Settle();
+  EXPECT_EQ(Top()->GetName(), "PopupBox");  // and the pick may be claimed again
+  Top()->Close();
+  Settle();
+
+  result->SendBattleEnd({}, true, false);
+  offline->calls.Last().finish(
+      {.reply = Reply(Picked(), "[{'Gold': 500, 'Name': 'BasicReward'}, {'Name': 'ThreeStarReward', 'Cash': 5},"
+                                " {'Name': 'ChapterClearReward', 'Gold': 50}]")});
+  engine->StepFor(12);
+  EXPECT_EQ(user->Gold, 4321);
+  // The chapter's rewards come alone, in pop-ups, the last of the reply first.
+  auto popup = Top<RewardPopUp>();
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->title->GetText(), "Chapter cleared");
+  Shot("skip-rewards");
+  popup->ReqClose();
+  engine->StepFor(2);
+  popup = Top<RewardPopUp>();
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->title->GetText(), "Three-star reward");
+  popup->ReqClose();
+  engine->StepFor(2);
+  EXPECT_TRUE(result->CanClose());
+  EXPECT_EQ(RowTexts(result->rewardList), (List<std::string>{"Battle reward[ff8534] x1.25 = 500",
+                                                             "Hero experience[ff8534] x1.25 = 90"}));
+  EXPECT_TRUE(hub->heard.Contains("ShowBackBtnUILayer SkipResult SkipResult"));
+  Shot("skip-done");
+  result->Close();
+  Settle();
+  EXPECT_TRUE(hub->heard.Contains("NewUserInfoReceived SkipResult"));
+}
+
+TEST_F(SkipScreen, TheMulliganPriceTakesTheProductAsAFloatBeforeTheCeiling) {
+  auto& constants = *MasterTable::Const();
+  const auto kept = std::pair{constants.DungeonResultMulliganPrice, constants.DungeonResultMulliganPriceRatio};
+  constants.DungeonResultMulliganPrice = 10;
+  for (const auto [ratio, price] : {std::pair{0.5, 16}, {0.34, 15}}) {
+    constants.DungeonResultMulliganPriceRatio = ratio;
+    EXPECT_EQ(SkipResult::MulliganPrice(12), price) << ratio;
+  }
+  std::tie(constants.DungeonResultMulliganPrice, constants.DungeonResultMulliganPriceRatio) = kept;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SkipScreen, MarkingACardOffersTheWaysToChangeIt) {
+  const auto result = Open<SkipResult>("SkipResult", [&](Handle<SkipResult> screen) { screen->Init(user); });
+  driver->WaitFor("btnJustClaim");
+  const auto picker = result->threeCardPicker;
+  const int price = SkipResult::MulliganPrice(MasterTable::Instance().MasterOutpostDungeon[0]->Stamina);
+  EXPECT_EQ(picker->currencyAmount->GetText(), ToText(price));
+  user->FriendPoint = price - 1;
+  driver->Tap("pick#2");
+  EXPECT_EQ(picker->discarded, (List<int>{1}));
+  EXPECT_TRUE(picker->xs[1]->IsActive());
+  EXPECT_FALSE(picker->btnJustClaim->IsActive());
+  EXPECT_TRUE(picker->btnAds->IsActive());
+  EXPECT_TRUE(picker->btnSpend->IsActive());
+  Shot("skip-pick-marked");
+  picker->OnClaim();  // one friend point short
+  EXPECT_TRUE(offline->calls.Empty() || offline->calls.Last().function != "OutpostSkipEnd");
+
+  driver->Tap("pick#2");
+  EXPECT_TRUE(picker->discarded.Empty());
+  EXPECT_TRUE(picker->btnJustClaim->IsActive());
+  EXPECT_FALSE(picker->btnSpend->IsActive());
 }
 
 }  // namespace
