@@ -19,7 +19,8 @@ class SkipTest : public ServiceTest {
     content.Write("master/MasterMastery.json", ToJson(masteries));
     content.Write("master/ConstValue.json", R"({'MaxTrickPoint': 3, 'MaxUserLevel': 3, 'StaminaRechargeTime': 300,
         'MaxSkipCountOnce': 10, 'FreeSkipCount': 1, 'DungeonResultMulliganPrice': 10,
-        'DungeonResultMulliganPriceRatio': 0.5, 'StartUserCards': [)" + StartingCards() + "]}");
+        'DungeonResultMulliganPriceRatio': 0.5, 'StartUserCards': [)" +
+                                                StartingCards() + "]}");
     Restart();
   }
 
@@ -39,7 +40,8 @@ class SkipTest : public ServiceTest {
   }
 
   Answer SkipStart(int count) {
-    return Call("OutpostSkipStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}, {"SkipCount", count}, {"HardLevel", 0}});
+    return Call("OutpostSkipStart",
+                {{"DungeonID", 0}, {"BattleSettingIndex", 0}, {"SkipCount", count}, {"HardLevel", 0}});
   }
   Answer SkipEnd(List<int> rejected = {}, bool free = true) {
     return Call("OutpostSkipEnd", {{"FreeMulligan", free}, {"Rejected", rejected}, {"ByAd", false}});

@@ -21,13 +21,13 @@ struct RewardData : Object {
   int CardExp = 0;              // that each card of the deck gained
   int OldStar = 0;              // of the played stage, before and after
   int Star = 0;
-  int TotalStar = 0;     // of the stage's chapter, after
-  int MaxTotalStar = 0;  // 0 outside star chapters
+  int TotalStar = 0;                  // of the stage's chapter, after
+  int MaxTotalStar = 0;               // 0 outside star chapters
   List<Ref<CardInfo>> expCards;       // new records, as the server sent them
   List<Ref<CardInfo>> mulliganCards;  // the player's own cards, not copies
   List<int> levelUpCardList;
-  Value resultCombinations;             // kept as sent
-  List<Value> extraRewards;             // entries in the server's order, enchant scrolls merged at the end
+  Value resultCombinations;                 // kept as sent
+  List<Value> extraRewards;                 // entries in the server's order, enchant scrolls merged at the end
   List<Ref<DroppedReward>> droppedRewards;  // first in, first out
 
   RewardData() = default;

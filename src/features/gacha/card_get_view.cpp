@@ -1,14 +1,14 @@
 #include "features/gacha/card_get_view.h"
 
 #include "battle/model/card_info.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
-#include "data/master/general_reward.h"
 #include "platform/render/camera.h"
 #include "platform/scene/tweener.h"
-#include "ui/widgets/cards/card_illustration.h"
 #include "platform/widgets/input.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_illustration.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 
 using ClientUtil::GetLocalStr;

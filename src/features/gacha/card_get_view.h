@@ -31,7 +31,7 @@ class GachaCardArea : public Component {
   List<Handle<Node>> createdEffect;
   Handle<Node> effectRoot;
   Handle<Node> groundPos;
-  List<Handle<Node>> pages;  // [optional] whose buttons are off while the card is shown
+  List<Handle<Node>> pages;                   // [optional] whose buttons are off while the card is shown
   Handle<CardIllustration> cardIllustration;  // [optional]
   Handle<Node> getHeroPiece;
   Handle<Sprite> heroPieceIcon;

@@ -3,8 +3,8 @@
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
-#include "data/master/general_reward.h"
 #include "data/master/const_value.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_card_combination.h"
 #include "data/master/master_outpost.h"
 #include "data/player/battle_setting.h"
@@ -29,8 +29,8 @@ constexpr int kHighestMastery = 10;
 constexpr const char* kStartNote = "SkipStart";
 constexpr const char* kEndNote = "LastSkipEnd";
 
-const List<std::string> kEndKeys = {"CardExp",     "CardExpMultiplier", "OldStar",      "Star",
-                                    "TotalStar",   "MaxTotalStar",      "ExpUserCard",  "MulliganCard",
+const List<std::string> kEndKeys = {"CardExp",     "CardExpMultiplier",  "OldStar",     "Star",
+                                    "TotalStar",   "MaxTotalStar",       "ExpUserCard", "MulliganCard",
                                     "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
 
 std::string RecordKey(int hardLevel) { return hardLevel < 1 ? "Outpost" : Format("HardOutpost{0}", hardLevel); }
@@ -203,9 +203,8 @@ CLOUD_FUNCTION(OutpostSkipEnd) {
     if (const Ref<CardInfo> card = user->GetCardInfo(skip->BattleSetting->CardList[place])) cards.Add(card);
   }
 
-  const double levelMultiplier = dungeon->Stamina > 0 ? static_cast<double>(AddedStamina(skip->HardLevel)) /
-                                                                dungeon->Stamina + 1
-                                                          : 1;
+  const double levelMultiplier =
+      dungeon->Stamina > 0 ? static_cast<double>(AddedStamina(skip->HardLevel)) / dungeon->Stamina + 1 : 1;
   const int cardExp = count * CeilToInt(static_cast<float>(CeilToInt(levelMultiplier * dungeon->CardExp) * multiplier));
   const int gold = count * CeilToInt(static_cast<float>(CeilToInt(levelMultiplier * dungeon->Gold) * multiplier));
   AddUserExp(*user, stamina * count);

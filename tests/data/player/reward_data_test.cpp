@@ -14,11 +14,12 @@ TEST_F(RewardDataTest, ApplyTakesTheKeysItKnowsAndLeavesTheRestForTheCaller) {
   List<int> announced;
   RadioStation::OnCardStatUpdated.Subscribe(this, [&](const Ref<CardInfo>& card) { announced.Add(card->ID); });
   const ScopeExit unsubscribe([this] { RadioStation::OnCardStatUpdated.Unsubscribe(this); });
-  Dict reply = Json("{'ErrNo': '0', 'CardExp': 120, 'CardExpMultiplier': '1.5', 'OldStar': 1, 'Star': '3',"
-                    " 'TotalStar': 10.0, 'MaxTotalStar': 30, 'GameUser': {'Gold': 5}, 'CardExpCombination': [1, 'a'],"
-                    " 'ExpUserCard': [{'ID': 3, 'MasterCardID': 2, 'Level': 4}, null],"
-                    " 'MulliganCard': [{'ID': 5}, {'ID': 999}], 'LevelUpCard': [3, '7'], 'Surprise': 1,"
-                    " 'DroppedRewards': [{'Gold': 5}, {'Rune': 2}]}")
+  Dict reply = Json(
+                   "{'ErrNo': '0', 'CardExp': 120, 'CardExpMultiplier': '1.5', 'OldStar': 1, 'Star': '3',"
+                   " 'TotalStar': 10.0, 'MaxTotalStar': 30, 'GameUser': {'Gold': 5}, 'CardExpCombination': [1, 'a'],"
+                   " 'ExpUserCard': [{'ID': 3, 'MasterCardID': 2, 'Level': 4}, null],"
+                   " 'MulliganCard': [{'ID': 5}, {'ID': 999}], 'LevelUpCard': [3, '7'], 'Surprise': 1,"
+                   " 'DroppedRewards': [{'Gold': 5}, {'Rune': 2}]}")
                    .AsMap();
   const auto r = New<RewardData>();
   r->Apply(reply, user);
@@ -44,8 +45,8 @@ TEST_F(RewardDataTest, ApplyTakesTheKeysItKnowsAndLeavesTheRestForTheCaller) {
 
 TEST_F(RewardDataTest, AnEmptyReplyResetsAllButTheStars) {
   const auto r = New<RewardData>();
-  Dict first = Json("{'CardExp': 5, 'CardExpMultiplier': 2, 'Star': 2, 'Rewards': [{'Gold': 1}], 'LevelUpCard': [1]}")
-                   .AsMap();
+  Dict first =
+      Json("{'CardExp': 5, 'CardExpMultiplier': 2, 'Star': 2, 'Rewards': [{'Gold': 1}], 'LevelUpCard': [1]}").AsMap();
   r->Apply(first, user);
   Dict empty;
   r->Apply(empty, user);
@@ -58,7 +59,9 @@ TEST_F(RewardDataTest, AnEmptyReplyResetsAllButTheStars) {
 }
 
 TEST_F(RewardDataTest, EnchantScrollsMergeByGradeAfterAllOtherRewards) {
-  const auto merge = [](std::string_view rewards) { return Entries(RewardData::MergeEnchantScrolls(Json(rewards).AsList())); };
+  const auto merge = [](std::string_view rewards) {
+    return Entries(RewardData::MergeEnchantScrolls(Json(rewards).AsList()));
+  };
   EXPECT_EQ(merge("[{'Gold': 100}, {'EquipEnchantScroll2': 3}, {'EquipEnchantScroll2': '4', 'Name': 'X'}]"),
             R"({"Gold":100} {"EquipEnchantScroll2":7})");
   // The first grade that an entry holds counts, and lower grades come first.

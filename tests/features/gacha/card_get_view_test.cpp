@@ -20,11 +20,12 @@ class CardReveal : public ScreenTest {
   }
   Handle<CardGetView> Reveal(const Ref<CardInfo>& card, int copies = 1) {
     closed = 0;
-    return Open<CardGetView>("GetSingleCardPopup", [&](Handle<CardGetView> view) {
-      view->Show(card, [this] { ++closed; }, copies);
-    });
+    return Open<CardGetView>("GetSingleCardPopup",
+                             [&](Handle<CardGetView> view) { view->Show(card, [this] { ++closed; }, copies); });
   }
-  int Shakes() const { return hub->heard.Count([](const std::string& line) { return line.rfind("ShakeCamera", 0) == 0; }); }
+  int Shakes() const {
+    return hub->heard.Count([](const std::string& line) { return line.rfind("ShakeCamera", 0) == 0; });
+  }
 
   int closed = 0;
 };
@@ -87,8 +88,9 @@ TEST_F(CardReveal, ATouchOnTheCardTurnsIt) {
 
 TEST_F(CardReveal, TheRewardPopupRevealsItsCardsBeforeItsTiles) {
   const auto card = CardOfTier(2);
-  List<Value> rewards{Dict{{"NewCard", Dict{{"ID", card->ID}, {"MasterCardID", card->MasterCardID}}}, {"OverlapCnt", 3}},
-                      Dict{{"Gold", 40}}};
+  List<Value> rewards{
+      Dict{{"NewCard", Dict{{"ID", card->ID}, {"MasterCardID", card->MasterCardID}}}, {"OverlapCnt", 3}},
+      Dict{{"Gold", 40}}};
   hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, rewards));
   Settle();
   const auto view = Top<CardGetView>();

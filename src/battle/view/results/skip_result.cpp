@@ -80,9 +80,8 @@ Routine SkipResult::ShowSkip(std::string dungeonName, int stamina) {
   chapterName->SetText(dungeonName);
   if (s->HardLevel > 0) {
     const int level = s->HardLevel;
-    const bool known = MasterTable::Instance().MasterHardOutpost.Any([level](const auto& row) {
-      return row->HardLevel == level;
-    });
+    const bool known =
+        MasterTable::Instance().MasterHardOutpost.Any([level](const auto& row) { return row->HardLevel == level; });
     if (known) chapterName->SetText("[" + GetLocalStr(Format("HardOutpost{0}", level)) + "] " + dungeonName);
   }
   userNameExpBar->Init(user, this);

@@ -1,13 +1,13 @@
 #include "battle/view/results/three_card_picker.h"
 
-#include "core/math_util.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/card_info.h"
+#include "core/math_util.h"
 #include "data/client/outside/ad_manager.h"
 #include "data/master/master_card_combination.h"
 #include "data/master/master_table.h"
-#include "data/player/expedition_records.h"
 #include "data/player/battle_setting.h"
+#include "data/player/expedition_records.h"
 #include "data/player/user_info.h"
 #include "platform/scene/spring.h"
 #include "platform/scene/tween.h"
@@ -20,7 +20,7 @@ using ClientUtil::GetLocalStr;
 
 namespace {
 
-constexpr int kDeckCards = 27;  // three attributes of nine jobs
+constexpr int kDeckCards = 27;    // three attributes of nine jobs
 constexpr int kMasteryTypes = 8;  // Double to Earth
 constexpr float kHideSeconds = 0.5f;
 
@@ -28,9 +28,8 @@ constexpr float kHideSeconds = 0.5f;
 
 void ThreeCardPicker::OnCreate() { cardTemplate->SetActive(false); }
 
-void ThreeCardPicker::Init(PopupListener owner, const Ref<UserInfo>& player, const std::string& currencyName,
-                           int price, const List<int>& cardIDs, const Dict& trSkillSlotStates,
-                           const std::string& sortingLayer) {
+void ThreeCardPicker::Init(PopupListener owner, const Ref<UserInfo>& player, const std::string& currencyName, int price,
+                           const List<int>& cardIDs, const Dict& trSkillSlotStates, const std::string& sortingLayer) {
   father = std::move(owner);
   user = player;
   currency = currencyName;
@@ -213,7 +212,8 @@ void ThreeCardPicker::OnClaim() {
   const int held = user->GetCurrency(currency);
   if (held < amount) {
     if (father) {
-      father->OnMessage(nullptr, EPopupMsg::RequireToastMsg, {GetLocalStr("SHORTAGE_FRIENDPOINT", false, amount - held)});
+      father->OnMessage(nullptr, EPopupMsg::RequireToastMsg,
+                        {GetLocalStr("SHORTAGE_FRIENDPOINT", false, amount - held)});
     }
     return;
   }
@@ -251,7 +251,8 @@ float ThreeCardPicker::GetMultiplier(const List<double>& baseMultiplier, const L
     const int p = startingCards.IndexOf(card->ID);
     if (p < 0) return -1;
     const int job = p % 9;
-    sources.Add({.atb = static_cast<CardAttribute>(p / 9), .job = static_cast<Job>(job),
+    sources.Add({.atb = static_cast<CardAttribute>(p / 9),
+                 .job = static_cast<Job>(job),
                  .jobCategory = static_cast<JobCategory>(job / 3)});
   }
   return static_cast<float>(GameMaster::GetMultiplier(GameMaster::CalcCombination(sources, baseMultiplier, nullptr)));

@@ -62,7 +62,8 @@ void RewardBar::Apply(const Dict& data, const PopupListener& owner, float multip
       ShowCard(false);
       if (tex1) {
         tex1->SetActive(true);
-        StartRoutine(ClientUtil::LoadTexture("DropItem/" + key, BindWeak(&RewardBar::ShowQuestItem), FilterMode::Point));
+        StartRoutine(
+            ClientUtil::LoadTexture("DropItem/" + key, BindWeak(&RewardBar::ShowQuestItem), FilterMode::Point));
         tex1->GetNode()->SetLocalY(tex1->GetNode()->LocalPosition().y + 5);
       }
       rewardValue->SetText(value.ToString());
@@ -85,8 +86,9 @@ void RewardBar::Apply(const Dict& data, const PopupListener& owner, float multip
       if (ticket) rewardName->SetText(GetLocalStr(name));
       rewardValue->GetNode()->SetName(name);
       rewardValue->SetText(value.ToString());
-      SetTooltip(Format(ticket ? "TOOLTIP_PICKUPSUMMONTICKET{0}" : "TOOLTIP_DUNGEONEVENTTOKEN{0}", data[sub].ToString()),
-                 std::nullopt, false);
+      SetTooltip(
+          Format(ticket ? "TOOLTIP_PICKUPSUMMONTICKET{0}" : "TOOLTIP_DUNGEONEVENTTOKEN{0}", data[sub].ToString()),
+          std::nullopt, false);
     } else if (key == "Name" || key == "ReName") {
       const std::string text = value.ToString();
       if (text == "MonsterDropReward" && !rewardName->GetText().empty()) continue;
@@ -161,7 +163,8 @@ void RewardBar::Apply(const Dict& data, const PopupListener& owner, float multip
       overlapCnt = WholeNumber(value);
     } else if (key == "Equipment") {
       const int id = WholeNumber(value);
-      const auto equipment = MasterTable::Instance().MasterEquipment.Find([id](const auto& row) { return row->ID == id; });
+      const auto equipment =
+          MasterTable::Instance().MasterEquipment.Find([id](const auto& row) { return row->ID == id; });
       if (!equipment) throw FormatError(Format("No equipment {0}", id));
       if (tex1) {
         tex1->SetActive(true);
@@ -223,8 +226,8 @@ void RewardBar::ApplyMultiplier(float multiplier) {
   if (!parsed) return;
   const double start = static_cast<float>(*parsed);
   // The amount was given already multiplied: rolling the rounded share back up could miss it by up to m - 1.
-  const double target = givenAmount_ && givenMultiplier_ == multiplier ? *givenAmount_
-                                                                      : start * static_cast<double>(multiplier);
+  const double target =
+      givenAmount_ && givenMultiplier_ == multiplier ? *givenAmount_ : start * static_cast<double>(multiplier);
   const Handle<Count> counter = rewardValue->GetNode()->GetOrAdd<Count>();
   counter->text = rewardValue;
   counter->indicateMax = false;
@@ -280,7 +283,8 @@ void RewardBar::ShowRewardBox(int tier) {
   Show(cardOpenBtn, false);
   Show(rewardBox, true);
   Show(boxOpenBtn, true);
-  if (rewardBox) rewardBox->SetSprite(tier == 1 ? "TreasureChest_3" : tier == 2 ? "TreasureChest_2" : "TreasureChest_4");
+  if (rewardBox)
+    rewardBox->SetSprite(tier == 1 ? "TreasureChest_3" : tier == 2 ? "TreasureChest_2" : "TreasureChest_4");
 }
 
 void RewardBar::OpenRewardBox() {

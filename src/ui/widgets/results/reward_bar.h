@@ -16,7 +16,7 @@ struct CardInfo;
 class RewardBar : public Component {
  public:
   Handle<Label> rewardName;
-  Handle<Label> rewardValue;  // its node is named after the reward key, so that later steps know the kind
+  Handle<Label> rewardValue;        // its node is named after the reward key, so that later steps know the kind
   Handle<Label> specialRewardText;  // [optional]
   Handle<Sprite> rewardIcon;        // [optional]
   Handle<Sprite> rewardCard;        // [optional]

@@ -3,17 +3,17 @@
 #include "battle/view/results/reward_popup.h"
 #include "battle/view/results/skip_result.h"
 #include "battle/view/results/three_card_picker.h"
+#include "core/json_binding.h"
 #include "data/master/const_value.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/expedition_records.h"
-#include "core/json_binding.h"
+#include "data/player/player_fixture.h"
 #include "data/player/reward_data.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
-#include "data/player/player_fixture.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/results/card_exp_reward_bar.h"
 #include "ui/widgets/results/chapter_star_bar.h"
@@ -33,9 +33,8 @@ Ref<RewardData> Record(const Ref<UserInfo>& user, std::string_view reply) {
 }
 
 List<std::string> RowTexts(const Handle<RewardList>& list) {
-  return list->grid->GetAllInChildren<RewardBar>().Select([](const Handle<RewardBar>& bar) {
-    return bar->GetName() + " = " + bar->rewardValue->GetText();
-  });
+  return list->grid->GetAllInChildren<RewardBar>().Select(
+      [](const Handle<RewardBar>& bar) { return bar->GetName() + " = " + bar->rewardValue->GetText(); });
 }
 
 TEST_F(RewardScreens, BarsNameEveryKindAndFillTheirRowFromTheLastKey) {
@@ -124,9 +123,11 @@ TEST_F(RewardScreens, AListWithNothingBasicGoesStraightOnWithoutStars) {
 
 TEST_F(RewardScreens, ThePopupMergesAlikeRewardsAndTellsItsOpenerOfExperience) {
   bool finished = false;
-  const List<Value> rewards = Json("[{'Gold': 100}, {'Gold': 100}, {'Rune': 1}, {'Rune': 1}, {'UserExp': 50},"
-                                   " {'FriendPoint': 0}, {'SkinItem_Nickname': 1}, null, {'RewardType': 'Cash', 'RewardValue': 7}]")
-                                  .AsList();
+  const List<Value> rewards =
+      Json(
+          "[{'Gold': 100}, {'Gold': 100}, {'Rune': 1}, {'Rune': 1}, {'UserExp': 50},"
+          " {'FriendPoint': 0}, {'SkinItem_Nickname': 1}, null, {'RewardType': 'Cash', 'RewardValue': 7}]")
+          .AsList();
   hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, rewards, "", "", [&] { finished = true; }));
   Settle();
   const auto popup = Top<RewardPopUp>();
@@ -208,7 +209,8 @@ class SkipScreen : public ScreenTest {
 TEST_F(SkipScreen, ThePickIsClaimedAndItsRewardsShownThenTheScreenMayClose) {
   const auto result = Open<SkipResult>("SkipResult", [&](Handle<SkipResult> screen) { screen->Init(user); });
   EXPECT_TRUE(hub->heard.Contains("FFMode SkipResult True"));
-  EXPECT_EQ(result->chapterName->GetText(), "[Dusk] " + MasterTable::Instance().MasterOutpostDungeon[0]->GetDungeonName());
+  EXPECT_EQ(result->chapterName->GetText(),
+            "[Dusk] " + MasterTable::Instance().MasterOutpostDungeon[0]->GetDungeonName());
   driver->WaitFor("btnJustClaim");
   engine->StepFor(1);
   EXPECT_GE(result->threeCardPicker->multiplier->mTarget, 1);
@@ -226,8 +228,9 @@ TEST_F(SkipScreen, ThePickIsClaimedAndItsRewardsShownThenTheScreenMayClose) {
 
   result->SendBattleEnd({}, true, false);
   offline->calls.Last().finish(
-      {.reply = Reply(Picked(), "[{'Gold': 500, 'Name': 'BasicReward'}, {'Name': 'ThreeStarReward', 'Cash': 5},"
-                                " {'Name': 'ChapterClearReward', 'Gold': 50}]")});
+      {.reply = Reply(Picked(),
+                      "[{'Gold': 500, 'Name': 'BasicReward'}, {'Name': 'ThreeStarReward', 'Cash': 5},"
+                      " {'Name': 'ChapterClearReward', 'Gold': 50}]")});
   engine->StepFor(12);
   EXPECT_EQ(user->Gold, 4321);
   // The chapter's rewards come alone, in pop-ups, the last of the reply first.
@@ -243,8 +246,8 @@ TEST_F(SkipScreen, ThePickIsClaimedAndItsRewardsShownThenTheScreenMayClose) {
   popup->ReqClose();
   engine->StepFor(2);
   EXPECT_TRUE(result->CanClose());
-  EXPECT_EQ(RowTexts(result->rewardList), (List<std::string>{"Battle reward[ff8534] x1.25 = 500",
-                                                             "Hero experience[ff8534] x1.25 = 90"}));
+  EXPECT_EQ(RowTexts(result->rewardList),
+            (List<std::string>{"Battle reward[ff8534] x1.25 = 500", "Hero experience[ff8534] x1.25 = 90"}));
   EXPECT_TRUE(hub->heard.Contains("ShowBackBtnUILayer SkipResult SkipResult"));
   Shot("skip-done");
   result->Close();
