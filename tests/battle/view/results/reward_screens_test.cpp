@@ -1,10 +1,12 @@
 #include "battle/model/card_info.h"
 #include "battle/view/results/reward_list.h"
+#include "battle/view/results/reward_list_tab_popup.h"
 #include "battle/view/results/reward_popup.h"
 #include "battle/view/results/skip_result.h"
 #include "battle/view/results/three_card_picker.h"
 #include "core/json_binding.h"
 #include "data/master/const_value.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
@@ -12,11 +14,13 @@
 #include "data/player/player_fixture.h"
 #include "data/player/reward_data.h"
 #include "ui/framework/counters/count.h"
+#include "ui/framework/display/switches.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/results/card_exp_reward_bar.h"
 #include "ui/widgets/results/chapter_star_bar.h"
+#include "ui/widgets/results/rank_reward_list_item.h"
 #include "ui/widgets/results/reward_bar.h"
 
 namespace {
@@ -291,6 +295,62 @@ TEST_F(SkipScreen, MarkingACardOffersTheWaysToChangeIt) {
   EXPECT_TRUE(picker->discarded.Empty());
   EXPECT_TRUE(picker->btnJustClaim->IsActive());
   EXPECT_FALSE(picker->btnSpend->IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+Ref<RewardListTabData> Tab(const std::string& name, int rows, int mine = -1) {
+  const auto tab = New<RewardListTabData>();
+  tab->tabName = name;
+  tab->conditionKey = "LABEL_CHAPTER_STARS";
+  for (int i = 0; i < rows; ++i) {
+    const auto row = New<MasterRewardsData>();
+    row->ID = i;
+    row->Desc = Format("Top {0}", (i + 1) * 10);
+    row->Rewards = {New<GeneralReward>("Gold", 1000 * (rows - i)), New<GeneralReward>("Cash", 50)};
+    tab->rewardData.Add(row);
+    if (i == mine) tab->myReward = row;
+  }
+  return tab;
+}
+
+TEST_F(RewardScreens, TheTabbedTableFitsItsLongestPageAndMarksThePlayersRow) {
+  const auto popup = Open<RewardListTabPopup>("RewardListTabPopup", [](Handle<RewardListTabPopup> screen) {
+    screen->Init("DefaultRewardTitle", {Tab("Weekly", 3, 1), Tab("Season", 10)}, 0);
+  });
+  EXPECT_EQ(popup->innerBG->Height(), 415);
+  EXPECT_TRUE(popup->createdPages[0]->IsActive());
+  EXPECT_FALSE(popup->createdPages[1]->IsActive());
+  EXPECT_TRUE(popup->createdTabs[0]->isSelected);
+  const auto rows = popup->createdPages[0]->grid->GetAllInChildren<RankRewardListItem>();
+  ASSERT_EQ(rows.Count(), 3);
+  EXPECT_EQ(rows[1]->rankDesc->GetText(), "[8CD045]Top 20[-]");
+  EXPECT_TRUE(rows[1]->isMine->IsActive());
+  EXPECT_FALSE(rows[0]->isMine->IsActive());
+  Shot("reward-table");
+
+  driver->Tap("\"Season\"");
+  EXPECT_TRUE(popup->createdPages[1]->IsActive());
+  EXPECT_FALSE(popup->createdPages[0]->IsActive());
+  EXPECT_TRUE(popup->createdTabs[1]->isSelected);
+
+  const auto shorter = Open<RewardListTabPopup>("RewardListTabPopup", [](Handle<RewardListTabPopup> screen) {
+    screen->Init("DefaultRewardTitle", {Tab("Weekly", 5), Tab("Season", 0)}, 1);
+  });
+  EXPECT_EQ(shorter->innerBG->Height(), 290);
+  EXPECT_TRUE(shorter->createdPages[1]->empty->IsActive());
+}
+
+TEST_F(RewardScreens, ArenaBoxesOfOneTierAddUpInATable) {
+  const List<Ref<GeneralReward>> rewards = {New<GeneralReward>("PvPArenaBox", 2, 1), New<GeneralReward>("Gold", 5),
+                                            New<GeneralReward>("PvPArenaBox", 3, 1),
+                                            New<GeneralReward>("PvPArenaBox", 1, 2), New<GeneralReward>("Gold", 5)};
+  const auto merged = RewardListPage::GetMergeList(rewards);
+  EXPECT_EQ(merged.Select([](const auto& r) { return Format("{0} {1} {2}", r->RewardType, r->RewardValue, r->Extra); }),
+            (List<std::string>{"PvPArenaBox 5 1", "Gold 5 -1", "PvPArenaBox 1 2", "Gold 5 -1"}));
+  EXPECT_EQ(rewards[0]->RewardValue, 2);  // the rows' own rewards stay as they were
 }
 
 }  // namespace
