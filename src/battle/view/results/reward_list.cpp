@@ -1,6 +1,8 @@
 #include "battle/view/results/reward_list.h"
 
+#include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/view/scene/game_view.h"
 #include "data/player/reward_data.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/results/card_exp_reward_bar.h"
@@ -33,8 +35,8 @@ void RewardList::OnCreate() {
   chapterStarBar->SetActive(false);
 }
 
-void RewardList::Init(const Ref<BattleSnapShot>& status, int cardBack, const std::string& sortingLayer) {
-  battleStatus = status;
+void RewardList::Init(const Handle<GameView>& view, int cardBack, const std::string& sortingLayer) {
+  gv = view;
   cardBackID = cardBack;
   sortingLayerName = sortingLayer;
 }
@@ -135,8 +137,8 @@ Routine RewardList::ShowExtraRewards(Ref<RewardData> r) {
     AddRow(entry.AsMap(), 1);
     co_await Seconds(kRowPause);
   }
-  if (!battleStatus) co_return;
-  for (const auto& [key, count] : battleStatus->GetTakenItemDictionary(true)) {
+  if (!gv) co_return;
+  for (const auto& [key, count] : gv->master->battleStatus->GetTakenItemDictionary(true)) {
     AddRow(Dict{{key, count}, {"Name", GetLocalStr(key)}}, 1);
     co_await Seconds(kRowPause);
     After(0.5f, &RewardList::SendQuestCount, key, count);

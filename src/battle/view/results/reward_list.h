@@ -7,7 +7,7 @@ class ChapterStarBar;
 class LayoutContainer;
 class RewardBar;
 class ScenePopupController;
-struct BattleSnapShot;
+class GameView;
 struct RewardData;
 
 // The column of reward rows on a result screen. Show adds them one after another: the basic rewards and their update by
@@ -19,14 +19,14 @@ class RewardList : public Component {
   Handle<CardExpRewardBar> cardExpRewardBar;
   Handle<ChapterStarBar> chapterStarBar;
   Handle<LayoutContainer> grid;
-  Ref<BattleSnapShot> battleStatus;  // of the battle that was played; none for a skipped one
+  Handle<GameView> gv;  // [optional] the battle view; none for a skipped battle
   int cardBackID = 0;
   std::string sortingLayerName;
   List<Handle<RewardBar>> basicRewards;
   Handle<ScenePopupController> father;  // [optional] found when it shows
 
-  // The battle's status is that of the battle view: its taken quest items become rows.
-  void Init(const Ref<BattleSnapShot>& status, int cardBack, const std::string& sortingLayer);
+  // The quest items that the battle view's battle took become rows.
+  void Init(const Handle<GameView>& view, int cardBack, const std::string& sortingLayer);
   // Changes the record as it goes: shown basic entries and bonus card experience leave `extraRewards`, "None" keys
   // go, and `droppedRewards` ends empty.
   Routine Show(Ref<RewardData> r, bool updateBasicRewards);

@@ -1,7 +1,9 @@
 #include "ui/widgets/results/reward_bar.h"
 
+#include "base/localization.h"
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_card.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_rune.h"
@@ -74,6 +76,8 @@ void RewardBar::Apply(const Dict& data, const PopupListener& owner, float multip
       ShowCard(false);
       rewardValue->GetNode()->SetName("EventToken");
       rewardValue->SetText(value.ToString());
+      // A row without a "Name" would be left without a name.
+      if (rewardName->GetText().empty()) rewardName->SetText(GetLocalStr("EventToken"));
     } else if (key == "Card" || key == "NewCard" || key == "UpdatedCard") {
       ApplyCard(value);
     } else if (key == "PickupSummonTicket" || key == "DungeonEventToken") {
@@ -210,15 +214,16 @@ void RewardBar::AmountRow(const std::string& key, const Value& value, float mult
   givenAmount_ = given;
   givenMultiplier_ = multiplier;
   const std::string nameKey = key == "Gold" ? "CODE_GOLD" : key;
-  const std::string name = GetLocalStr(nameKey);
-  if (name != nameKey) rewardName->SetText(name);
+  // Whether a translation exists: in English "Stamina" is its own text.
+  if (Localization::Exists(nameKey)) rewardName->SetText(GetLocalStr(nameKey));
   if (!toolTip) return;
-  const std::string tooltipKey = "TOOLTIP_" + Text::ToUpper(key);
+  // "TOOLTIP_" and the key in capitals, but for the few kinds whose texts are named otherwise.
+  const std::string tooltipKey = GeneralReward(key, ToInt32(std::clamp(given, -2e9, 2e9))).GetTooltipKey();
   const std::string tooltip = GetLocalStr(tooltipKey);
   toolTip->TOOLTIP_STRING = "-";
   toolTip->descTextOverride = true;
   toolTip->desc = tooltip;
-  toolTip->SetActive(!tooltip.empty() && tooltip != tooltipKey);
+  toolTip->SetActive(!tooltip.empty() && Localization::Exists(tooltipKey));
 }
 
 void RewardBar::ApplyMultiplier(float multiplier) {

@@ -70,6 +70,17 @@ TEST_F(RewardScreens, BarsNameEveryKindAndFillTheirRowFromTheLastKey) {
   EXPECT_EQ(bar->rewardValue->GetNode()->Name(), "Gold");
   EXPECT_EQ(bar->toolTip->desc, "Pays for training and for second chances.");
   EXPECT_TRUE(bar->toolTip->IsActive());
+
+  // Every kind that comes as an amount has its picture, its name and its explanation.
+  for (const char* kind : {"Gold", "Cash", "Stamina", "FriendPoint", "UserExp", "CardExp", "SoulStone", "DarkPiece",
+                           "SkipTicket", "RuneTicket", "LegendTicket", "TRTicket", "TREvolveTicket", "EventToken"}) {
+    bar->rewardName->SetText("");
+    bar->Apply(Dict{{kind, 3}}, hub, 1);
+    EXPECT_FALSE(bar->GetName().empty()) << kind;
+    EXPECT_TRUE(bar->rewardIcon->IsActive()) << kind;
+    if (std::string_view(kind) != "EventToken") EXPECT_TRUE(bar->toolTip->IsActive()) << kind;
+  }
+  EXPECT_TRUE(TakeErrors().Empty());
 }
 
 TEST_F(RewardScreens, AMultipliedAmountStartsAtItsShareAndRollsBackToWhatWasGiven) {
