@@ -199,7 +199,10 @@ void RewardBar::ApplyCard(const Value& record) {
     cardOpenBtn->SetActive(true);
     rewardValue->SetActive(false);
   }
-  rewardValue->SetText("[" + GetTierColorHTML(ci->tier()) + "]" + ci->GetMasterCard()->GetName() + "[-]");
+  const Ref<MasterCard> master = ci->GetMasterCard();
+  rewardValue->SetText("[" + GetTierColorHTML(ci->tier()) + "]" + master->MasterData::GetName() + "[-]");
+  // A card that comes without a "Name" is named by its tier, as a random card is.
+  if (rewardName->GetText().empty()) rewardName->SetText(GetLocalStr("CARD_TIRE_" + ToText(ci->tier())));
   ClearSpecialText();
 }
 

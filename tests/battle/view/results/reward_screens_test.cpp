@@ -83,6 +83,23 @@ TEST_F(RewardScreens, BarsNameEveryKindAndFillTheirRowFromTheLastKey) {
   EXPECT_TRUE(TakeErrors().Empty());
 }
 
+TEST_F(RewardScreens, AChestHidesItsRewardUntilItOpens) {
+  const auto bar = Show<RewardBar>(R"(<Use template="Results/RewardBar"/>)");
+  for (const auto [tier, sprite] :
+       {std::pair{1, "TreasureChest_3"}, {2, "TreasureChest_2"}, {0, "TreasureChest_4"}, {3, "TreasureChest_4"}}) {
+    bar->ShowRewardBox(tier);
+    EXPECT_EQ(bar->rewardBox->SpriteName(), sprite) << tier;
+  }
+  bar->Apply(Dict{{"Gold", 70}}, hub, 1);
+  bar->ShowRewardBox(1);
+  EXPECT_FALSE(bar->rewardValue->IsActive());
+  EXPECT_TRUE(bar->boxOpenBtn->IsActive());
+  bar->OpenRewardBoxImmediately();
+  EXPECT_TRUE(bar->rewardValue->IsActive());
+  EXPECT_TRUE(bar->rewardIcon->IsActive());
+  EXPECT_FALSE(bar->rewardBox->IsActive());
+}
+
 TEST_F(RewardScreens, AMultipliedAmountStartsAtItsShareAndRollsBackToWhatWasGiven) {
   const auto bar = Show<RewardBar>(R"(<Use template="Results/RewardBar"/>)");
   for (const auto [given, multiplier, first] : {std::tuple{150, 1.5f, "100"}, {5, 2.0f, "2"}, {7, 2.0f, "4"}}) {
@@ -102,7 +119,9 @@ TEST_F(RewardScreens, TheListShowsEachPartOfTheRecordInItsOrder) {
                         " 'ExpUserCard': [{'ID': 1, 'MasterCardID': 0}, {'ID': 2, 'MasterCardID': 1}],"
                         " 'Rewards': [{'Name': 'BasicReward', 'Gold': 150}, {'Name': 'BasicReward', 'EventToken': 9},"
                         "   {'CardExp': 30}, {'CardExp': '20'}, {'None': 0}, {'Gold': 5, 'None': 0},"
-                        "   {'Name': 'ThreeStarReward', 'Cash': 1234567}],"
+                        "   {'Name': 'ThreeStarReward', 'Cash': 1234567},"
+                        "   {'Gold': 99999999, 'Name': 'The Whispering Wood Beyond the Seventh River of the North'},"
+                        "   {'NewCard': {'ID': 1, 'MasterCardID': 0, 'Level': 1}}],"
                         " 'DroppedRewards': [{'Rune': 2}]}");
   list->Init(nullptr, 0, "");
   const RoutineHandle showing = list->StartRoutine(list->Show(r, true));
@@ -116,6 +135,8 @@ TEST_F(RewardScreens, TheListShowsEachPartOfTheRecordInItsOrder) {
                                 "Hero experience[ff8534] x1.50 = 300",
                                 "Gold = 5",
                                 "Diamonds = 1234567",
+                                "The Whispering Wood Beyond the Seventh River of the North = 99999999",
+                                "Common hero = [A9A6B8FF]Cole[-]",
                                 "[999999]Rune[-] [FF0000](Inventory full)[-] = [A9A6B8FF]Rune of Acorns[-]",
                             }));
   EXPECT_EQ(r->CardExp, 350);  // the bonus entries joined the experience instead of becoming rows
@@ -168,7 +189,9 @@ TEST_F(RewardScreens, ATapHurriesTheTilesAndOnlyTheButtonClosesThePopup) {
                            "SkipTicket", "RuneTicket", "LegendTicket", "EquipmentTicket"}) {
     many.Add(Dict{{kind, 987654}});
   }
-  hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, many, "ChapterClearReward", "LABEL_TAP_TO_TURN"));
+  // A title that is no key is shown as it stands.
+  hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, many, "The Whispering Wood Beyond the Seventh River of the North",
+                                                "LABEL_TAP_TO_TURN"));
   engine->StepFor(0.3f);
   const auto popup = Top<RewardPopUp>();
   popup->TapBlocker();
