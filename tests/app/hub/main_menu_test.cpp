@@ -5,12 +5,18 @@
 #include "app/hub/top_bar.h"
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/world_map.h"
+#include "battle/model/card_info.h"
+#include "battle/view/results/skip_result.h"
+#include "battle/view/results/three_card_picker.h"
 #include "data/master/master_records.h"
+#include "data/player/battle_setting.h"
+#include "data/player/expedition_records.h"
 #include "platform/render/camera.h"
 #include "ui/framework/boxes/noti_popup_view.h"
 #include "ui/framework/boxes/wait_boxes.h"
 #include "ui/framework/gestures/draggable_target.h"
 #include "ui/framework/parts/screen_fit.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 
 TEST_F(HubTest, TheTopBarFollowsThePlayerAndCountsStamina) {
   user->Gold = 12480;
@@ -331,3 +337,22 @@ TEST_F(HubTest, TheShortcutLeadsToTheStoryAndScrollsWhenItHoldsMore) {
   shortcut->UpdateScrollView();
   EXPECT_TRUE(shortcut->questScrollHelper->IsActive());
 }
+
+namespace {
+
+TEST_F(HubTest, ASkipCutOffBeforeItsEndIsShownAgainAtTheNextEntry) {
+  const auto skip = New<SkipInfo>();
+  skip->Mod = "Outpost";
+  skip->BattleSetting = user->BattleSetting[0];
+  skip->PreDefinedThreeCards = {2, 11, 20};
+  user->SkipInfo = skip;
+  hub->OnEnterGame();
+  engine->StepFor(5);
+  const auto result = hub->GetTop().As<SkipResult>();
+  ASSERT_TRUE(result);
+  const auto deck = skip->BattleSetting->CardList;
+  EXPECT_EQ(result->threeCardPicker->list.Select([](const Handle<MenuCardViewer>& view) { return view->ci->ID; }),
+            (List<int>{deck[2], deck[11], deck[20]}));
+}
+
+}  // namespace
