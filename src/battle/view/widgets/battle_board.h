@@ -7,8 +7,11 @@ class MonsterViewer;
 class NumEffect;
 class UserInfoViewer;
 struct BattleSnapShot;
+struct CardInfoInBattle;
 struct GameMaster;
 struct GameMessage;
+struct UserAction;
+struct UserInfo;
 
 // All that the battle's widgets ask of the battle screen, which implements it.
 class BattleBoard {  // [no-reflect]
@@ -76,6 +79,31 @@ class BattleBoard {  // [no-reflect]
                         Callback finished) = 0;
   virtual void GoToDeck(int cardID, int depth, bool toFront) = 0;
   virtual void GoToUsed(int cardID, int depth, float delay, float strength, float flipDelay) = 0;
+
+  // What the in-battle pop-ups ask of the screen.
+  virtual Ref<UserInfo> User() = 0;                             // the session's player
+  virtual void SendUserAction(const Ref<UserAction>& act) = 0;  // through the card control centre
+  virtual Routine HandleMessage(Ref<GameMessage> message) = 0;  // the screen's own playing of a message
+  virtual bool IsParallelizable(const Ref<GameMessage>& message) const = 0;  // may it play beside others
+  // A card view of the battle, filed in the card map when `registerView`.
+  virtual Handle<CardViewer> CreateCard(Ref<CardInfoInBattle> cib, bool registerView) = 0;
+  virtual Map<int, Handle<CardViewer>>& CardMap() = 0;               // card id -> its view
+  virtual Routine GoToInsert(int cardID, int depth, bool wait) = 0;  // a card flies to its place in the deck
+  virtual Routine InsertToDeck() = 0;                                // the deck makes room for it
+  virtual List<Handle<Node>> MakeParticle(const Ref<GameMessage>& message) = 0;  // a card skill's particles
+  virtual Routine MaxHPChange(Ref<GameMessage> message) = 0;                     // the hit-point bar's new maximum
+  virtual Handle<Node> MonsterPrefab() = 0;                                      // the template of a monster view
+  virtual void Defeated() = 0;                                                   // gives the battle up as lost
+
+  // The place of the index-th of `count` monsters in the monster row, and the row's scale for them.
+  static Vec3 GetMonsterPos(int index, int count) {
+    const float spacing = count <= 3 ? 110 * (1 + 0.05f * count) : 110;
+    return {spacing * (index - (count - 1) / 2.f), 0, 0};
+  }
+  static float GetFieldScale(int count, float largestScale) {
+    const float scale = count <= 4 ? 1 : count == 5 ? 0.85f : count == 6 ? 0.7f : 0.55f;
+    return std::min(scale, largestScale);
+  }
 
  protected:
   ~BattleBoard() = default;
