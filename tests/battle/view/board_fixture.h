@@ -95,6 +95,47 @@ class StandInBoard : public Component, public BattleBoard {  // [no-reflect]
   void GoToUsed(int cardID, int depth, float, float, float) override {
     heard.Add(Format("GoToUsed {0} {1}", cardID, depth));
   }
+
+  // For the in-battle pop-ups.
+  Ref<UserInfo> user;
+  List<Ref<UserAction>> actions;  // as sent
+  List<MessageType> besides;      // types that may play beside others
+  Map<int, Handle<CardViewer>> cardMap;
+
+  Ref<UserInfo> User() override { return user; }
+  void SendUserAction(const Ref<UserAction>& act) override {
+    actions.Add(act);
+    heard.Add(Format("{0} {1} {2} {3}", act->Action, act->Param1, act->Param2, act->Param3));
+  }
+  Routine HandleMessage(Ref<GameMessage> message) override {
+    heard.Add("play " + EnumName(message->Type));
+    co_await Seconds(0.15f);
+    heard.Add("played " + EnumName(message->Type));
+  }
+  bool IsParallelizable(const Ref<GameMessage>& message) const override { return besides.Contains(message->Type); }
+  Handle<CardViewer> CreateCard(Ref<CardInfoInBattle> card, bool registerView) override {
+    const Handle<CardViewer> view = Resources::Spawn("Battle/Card", GetNode())->Get<CardViewer>();
+    view->SetCib(card);
+    view->Init();
+    if (registerView) cardMap.Set(card->ID, view);
+    return view;
+  }
+  Map<int, Handle<CardViewer>>& CardMap() override { return cardMap; }
+  Routine GoToInsert(int cardID, int deckIndex, bool) override {
+    heard.Add(Format("to deck {0} at {1}", cardID, deckIndex));
+    co_return;
+  }
+  Routine InsertToDeck() override {
+    heard.Add("insert");
+    co_return;
+  }
+  List<Handle<Node>> MakeParticle(const Ref<GameMessage>&) override { return {}; }
+  Routine MaxHPChange(Ref<GameMessage> message) override {
+    heard.Add(Format("max hp {0}", message->GetInt("NewMax")));
+    co_return;
+  }
+  Handle<Node> MonsterPrefab() override { return Resources::LoadTemplate("Battle/Monster"); }
+  void Defeated() override { heard.Add("defeated"); }
 };
 
 // A new player's battle in a dungeon of the campaign, laid out. No test may change the battle by looking at it.

@@ -25,9 +25,22 @@ constexpr const char* kAdType = "BigCardMulligan";
 
 void PlaySound(const Ref<AudioClip>& clip) { SoundManager::Instance()->PlaySfx(clip); }
 
+template <class T>
+void KeepFirst(List<Handle<T>>& places, int count) {
+  for (int i = count; i < places.Count(); ++i) places[i]->SetActive(false);
+  places = places.Take(count);
+}
+
 void Reparent(const Handle<CardViewer>& card, const NodeLike& parent) {
   card->GetNode()->SetParent(parent);
   ClientUtil::InitTransform(card);
+}
+
+// From where it is to the new parent's origin, at the new parent's size.
+void MoveUnder(const Handle<CardViewer>& card, const NodeLike& parent) {
+  card->GetNode()->SetParent(parent);
+  card->GetNode()->SetLocalScale(1);
+  Spring::Move(card, {0, 0, 0}, BigCardSelector::kSpringStrength);
 }
 
 }  // namespace
@@ -59,12 +72,15 @@ void BigCardSelector::OnOpen(const Ref<GameMaster>& master_, const Handle<Battle
 }
 
 void BigCardSelector::Apply(const Ref<InGamePopupBox>& info) {
-  for (const Handle<CandidateCardPlace>& slot : candidates) {
-    if (const auto drag = slot->Get<DragObject>()) drag->SetEnabled(!master->Replaying);
-  }
   data_ = info.Cast<IGPB_BigCardSelector>();
   bigCardSelectorData = data_->data;
   const BigCardSelectorData& offer = *bigCardSelectorData;
+  // The template has room for the largest offer.
+  KeepFirst(candidates, offer.CurrentCandidates.Count());
+  KeepFirst(areas, offer.Selected.Count());
+  for (const Handle<CandidateCardPlace>& slot : candidates) {
+    if (const auto drag = slot->Get<DragObject>()) drag->SetEnabled(!master->Replaying);
+  }
   Apply(offer.CurrentCandidates);
 
   desc->SetText(Format(ClientUtil::GetLocalStr("DESC_BIG_CARD_SELECTOR"), offer.PickCnt));
@@ -114,6 +130,7 @@ void BigCardSelector::Apply(const List<Ref<CardInfoInBattle>>& candidates_) {
     view->ImmidateFlip(true);
     view->SetSortingLayer("Top", 2);
     view->fieldIndex = i;
+    view->SetCardInputable(false);  // the slot under it takes the touches
     if (view->frontSidePanel) {
       view->frontSidePanel->sortingLayer = "Top";
       view->frontSidePanel->sortingOrder = 1;
@@ -191,6 +208,9 @@ void BigCardSelector::CandidatePressed(int index, bool press) {
     cursorCard->GetNode()->SetLocalScale({1, 1, 1});
     slot->selected = true;
     cursorCard->Add<SelectableCardController>();
+    cursorCard->SetCardInputable(false);
+    cursorCard->SetSortingLayer("Top", 4);  // above every candidate
+    if (cursorCard->frontSidePanel) cursorCard->frontSidePanel->sortingLayer = "Top";
     cursorCard->SetActive(true);
     return;
   }
@@ -229,6 +249,7 @@ void BigCardSelector::ShowStat(List<Ref<CardInfoInBattle>> extra) {
   List<Ref<CardInfoInBattle>> cards = master->User()->cardinfos;
   cards.AddRange(extra);
   userStatViewer->Apply(cards, master->User());
+  userStatViewer->SetActive(bigCardSelectorData->ApplyUserStat);
 }
 
 void BigCardSelector::PreviewStat() {
@@ -265,8 +286,7 @@ void BigCardSelector::UpdateConfirm() {
 
 void BigCardSelector::BackToSlot(const Handle<CardViewer>& card) {
   const Handle<CandidateCardPlace> slot = candidates[card->fieldIndex];
-  card->GetNode()->SetParent(slot);
-  Spring::Move(card, {0, 0, 0}, kSpringStrength);
+  MoveUnder(card, slot);
 }
 
 // ---- The engine's answers ----
@@ -296,9 +316,8 @@ Routine BigCardSelector::CardSelected(Ref<GameMessage> m) {
   const Handle<ArenaCardSelectArea> place = areas[area];
   if (place->selectedCard) BackToSlot(place->selectedCard);
   const Handle<CardViewer> card = candidates[m->Param2]->cardddd->Get<CardViewer>();
-  card->GetNode()->SetParent(place);
+  MoveUnder(card, place);
   place->selectedCard = card;
-  Spring::Move(card, {0, 0, 0}, kSpringStrength);
   co_await Seconds(0.1f);
   UpdateConfirm();
   PreviewStat();

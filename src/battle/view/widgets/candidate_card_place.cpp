@@ -11,7 +11,8 @@ void CandidateCardPlace::SetCard(const Handle<Node>& card) {
   cursorCard->SetCib(view->cib());
   cursorCard->Init();
   cardddd = card;
-  card->SetParent(this);
+  card->SetParent(this);  // from where it is, at the slot's size
+  card->SetLocalScale({1, 1, 1});
   Tween::CancelMoves(this);
   Spring::Move(card, {0, 0, 0}, 10);
 }

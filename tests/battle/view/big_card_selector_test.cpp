@@ -1,0 +1,193 @@
+#include "battle/view/widgets/big_card_selector.h"
+
+#include "battle/view/popup_fixture.h"
+#include "battle/view/widgets/candidate_card_place.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "ui/widgets/decks/user_stat_viewer.h"
+
+namespace {
+
+class BigCardSelectorTest : public PopupTest {
+ protected:
+  BigCardSelectorTest() {
+    const auto box = New<IGPB_BigCardSelector>();
+    offer = box->data = New<BigCardSelectorData>();
+    offer->CandidateCnt = 3;
+    offer->PickCnt = 2;
+    offer->MaxMulliganCnt = 1;
+    offer->MaxAdMulliganCnt = 1;
+    offer->TargetTier = 2;
+    offer->ApplyUserStat = true;
+    for (const Ref<CardInfoInBattle>& card : state->User->cardinfos) offer->TotalCandidates.Add(card->MasterCardID);
+    board->user = user;
+    view = OpenBox<BigCardSelector>(box);
+    offer = state->currentPopupBox.Cast<IGPB_BigCardSelector>()->data;  // the engine's own
+    for (int i = 0; i < view->candidates.Count(); ++i) view->candidates[i]->GetNode()->SetName(Format("Slot{0}", i));
+    for (int i = 0; i < view->areas.Count(); ++i) view->areas[i]->GetNode()->SetName(Format("Area{0}", i));
+  }
+
+  Handle<CardViewer> Candidate(int index) { return view->candidates[index]->cardddd->Get<CardViewer>(); }
+  int CandidateID(int index) { return offer->CurrentCandidates[index]->ID; }
+  std::string Action(const std::string& verb, int param1, int param3) {
+    return Format("{0} {1} {2} {3}", verb, param1, shown->ID, param3);
+  }
+
+  Ref<BigCardSelectorData> offer;
+  Handle<BigCardSelector> view;
+};
+
+TEST_F(BigCardSelectorTest, OpensWithTheBoxsOfferAndRoomForItOnly) {
+  EXPECT_EQ(view->candidates.Count(), 3);
+  EXPECT_EQ(view->areas.Count(), 2);
+  EXPECT_EQ(view->created().Count(), 3);
+  EXPECT_EQ(view->title->GetText(), "Pick 2 rare cards");
+  EXPECT_EQ(view->mulliganText->GetText(), "1 / 1");
+  EXPECT_TRUE(view->btnMulligan->IsActive());
+  EXPECT_FALSE(view->btnAdMulligan->IsActive());
+  EXPECT_FALSE(view->btnConfirm->IsInteractable());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Candidate(i)->cib()->ID, CandidateID(i));
+  EXPECT_FALSE(view->CanClose());
+  Shot("big-card-selector");
+}
+
+TEST_F(BigCardSelectorTest, ADraggedCandidateIsPickedAndAnEarlierPickGoesHome) {
+  driver->Drag("Slot2", "Area1");
+  EXPECT_EQ(Heard(), Action("Selected", 2, 1));
+  Play(view, Answer());
+  EXPECT_EQ(view->areas[1]->selectedCard, Candidate(2).Get());
+  EXPECT_EQ(view->areas[1]->selectedCard->GetNode()->Parent(), view->areas[1]->GetNode());
+  EXPECT_FALSE(view->cursorCard_()) << "nothing is held after the release";
+  EXPECT_FALSE(view->candidates[2]->cursorCard->IsActive());
+  Shot("big-card-selector-picked");
+
+  driver->Drag("Slot0", "Area1");
+  EXPECT_EQ(Heard(), Action("Selected", 0, 1));
+  Play(view, Answer());
+  const Handle<CardViewer> first = view->candidates[2]->cardddd->Get<CardViewer>();
+  EXPECT_EQ(first->GetNode()->Parent(), view->candidates[2]->GetNode());
+  EXPECT_LT(first->GetNode()->LocalPosition().Length(), 1);
+  EXPECT_EQ(view->areas[1]->selectedCard->cib()->ID, CandidateID(0));
+  EXPECT_FALSE(view->btnConfirm->IsInteractable());
+
+  driver->Drag("Slot1", "Area0");
+  Play(view, Answer());
+  EXPECT_TRUE(view->btnConfirm->IsInteractable());
+  view->OnUnselect(1);
+  EXPECT_EQ(Heard(), Action("Selected", 1, 0) + ", " + Action("Unselected", 0, 1));
+  Play(view, Answer());
+  EXPECT_FALSE(view->areas[1]->selectedCard);
+  EXPECT_FALSE(view->btnConfirm->IsInteractable());
+  EXPECT_EQ(view->candidates[0]->cardddd->GetNode()->Parent(), view->candidates[0]->GetNode());
+}
+
+TEST_F(BigCardSelectorTest, ARedrawChangesTheFreeCandidatesInTheirViews) {
+  view->OnSelect(0, 0);
+  Play(view, Answer());
+  const List<int> before = offer->CurrentCandidates.Select([](const auto& card) { return card->ID; });
+  view->OnMulligan();
+  Play(view, Answer());
+  EXPECT_EQ(view->mulliganText->GetText(), "0 / 1");
+  EXPECT_FALSE(view->btnMulligan->IsActive());
+  EXPECT_TRUE(view->btnAdMulligan->IsActive());
+  EXPECT_EQ(CandidateID(0), before[0]) << "a pick stays";
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_NE(CandidateID(i), before[i]);
+    EXPECT_EQ(Candidate(i)->cib()->ID, CandidateID(i));
+    EXPECT_EQ(view->candidates[i]->cursorCard->cib()->ID, CandidateID(i));
+  }
+  EXPECT_EQ(view->areas[0]->selectedCard->cib()->ID, before[0]);
+  EXPECT_EQ(view->created().Count(), 3) << "the views are kept";
+
+  // The video redraw: this player has no double membership, so a video plays first.
+  view->OnAdMulligan();
+  Play(view, Answer());
+  EXPECT_FALSE(view->btnAdMulligan->IsActive());
+  EXPECT_FALSE(view->btnAdMulligan->IsInteractable());
+  EXPECT_FALSE(view->btnMulligan->IsActive());
+}
+
+TEST_F(BigCardSelectorTest, TheConfirmedPicksFlyIntoTheDeck) {
+  view->OnSelect(2, 0);
+  Play(view, Answer());
+  view->OnSelect(0, 1);
+  Play(view, Answer());
+  const int picked0 = CandidateID(2), picked1 = CandidateID(0);
+  Heard();
+  view->OnConfirm();
+  EXPECT_EQ(Heard(), Action("Confirm", 0, 0));
+  const Ref<GameMessage> answer = Answer();
+  const auto added = answer->FindAll(MessageType::CardAdded);
+  ASSERT_EQ(added.Count(), 2);
+  Play(view, answer);
+  EXPECT_EQ(Heard(), Format("to deck {0} at {1}, insert, to deck {2} at {3}, insert, max hp {4}", picked0,
+                            added[0]->GetInt("DeckIndex"), picked1, added[1]->GetInt("DeckIndex"), state->User->maxHP));
+  EXPECT_EQ(board->cardMap[picked0], Candidate(2).Get());
+  EXPECT_EQ(board->cardMap[picked1], Candidate(0).Get());
+  EXPECT_FALSE(state->currentPopupBox) << "the box is closed";
+}
+
+TEST_F(BigCardSelectorTest, TheTotalsShowWhatAHoverWouldPick) {
+  view->OnSelect(1, 0);
+  Play(view, Answer());
+  const auto reference = Resources::Spawn("Decks/Stats", board)->Get<UserStatViewer>();
+  const auto expect = [&](List<int> candidates) {
+    List<Ref<CardInfoInBattle>> cards = state->User->cardinfos;
+    for (const int i : candidates) cards.Add(offer->CurrentCandidates[i]);
+    reference->Apply(cards, state->User);
+    EXPECT_EQ(view->userStatViewer->health->GetText(), reference->health->GetText());
+    EXPECT_EQ(view->userStatViewer->attack->GetText(), reference->attack->GetText());
+  };
+  expect({1});
+  view->OnHover(2, 1, true);
+  expect({2, 1});
+  view->OnHover(2, 0, true);
+  expect({2});  // the hovered area's own pick gives way
+  view->OnHover(2, 0, false);
+  expect({1});
+}
+
+TEST_F(BigCardSelectorTest, AReplayedBattleTakesNoInput) {
+  master->Replaying = true;
+  view->Apply(shown);
+  view->OnMulligan();
+  view->OnAdMulligan();
+  view->OnSelect(0, 0);
+  view->OnUnselect(0);
+  view->OnConfirm();
+  EXPECT_FALSE(view->candidates[0]->Get<DragObject>()->IsEnabled());
+  EXPECT_EQ(Heard(), "");
+  master->Replaying = false;
+}
+
+TEST_F(BigCardSelectorTest, MadeCardsStandOnACircleAroundTheirMaker) {
+  const Handle<CardViewer> maker = cards[1];
+  board->cardMap.Set(maker->cib()->ID, maker);
+  for (int depth = 0; depth < 4; ++depth) {
+    const auto make = New<GameMessage>(MessageType::MakeCard)->Numbers(4)->Set("Depth", depth);
+    make->Set("MakerID", maker->cib()->ID)->Set("CardInfo", Clone(state->User->cardinfos[depth]))->Actor(shown->ID);
+    make->Set("CardInfo", make->Get<Ref<CardInfoInBattle>>("CardInfo"));
+    make->Get<Ref<CardInfoInBattle>>("CardInfo")->ID = 9000 + depth;
+    Play(view, make);
+    const Vec3 place = board->cardMap[9000 + depth]->GetNode()->LocalPosition();
+    const float degrees = 90.f * (depth + 1) * std::numbers::pi_v<float> / 180;
+    EXPECT_NEAR(place.x, -50 * std::cos(degrees), 1e-3) << depth;
+    EXPECT_NEAR(place.y, -50 * std::sin(degrees), 1e-3) << depth;
+    EXPECT_EQ(board->cardMap[9000 + depth]->GetNode()->Parent(), maker->GetNode());
+  }
+}
+
+TEST_F(BigCardSelectorTest, ACardSkillPlaysItsEffectsInOrderAroundTheRest) {
+  board->besides = {MessageType::Heal};
+  const auto skill = New<GameMessage>(MessageType::CardSkill);
+  for (const MessageType type : {MessageType::Heal, MessageType::PostEff, MessageType::General, MessageType::PreEff}) {
+    skill->Add(New<GameMessage>(type));
+  }
+  const RoutineHandle playing = view->StartRoutine(view->CardSkill(skill));
+  for (int frame = 0; frame < 120 && playing.IsRunning(); ++frame) engine->StepFor(1 / 60.f);
+  EXPECT_EQ(Heard(), "play PreEff, played PreEff, play Heal, play General, played Heal, played General, play PostEff, "
+                     "played PostEff");
+  EXPECT_TRUE(skill->children.Empty());
+}
+
+}  // namespace
