@@ -163,10 +163,16 @@ TEST_F(BigCardSelectorTest, AReplayedBattleTakesNoInput) {
 TEST_F(BigCardSelectorTest, MadeCardsStandOnACircleAroundTheirMaker) {
   const Handle<CardViewer> maker = cards[1];
   board->cardMap.Set(maker->cib()->ID, maker);
+  // A count of 0 puts the card at the circle's start instead of dividing by it.
+  const auto alone = New<GameMessage>(MessageType::MakeCard)->Numbers(0)->Set("Depth", 0)->Actor(shown->ID);
+  alone->Set("MakerID", maker->cib()->ID)->Set("CardInfo", Clone(state->User->cardinfos[0]));
+  alone->Get<Ref<CardInfoInBattle>>("CardInfo")->ID = 8999;
+  Play(view, alone);
+  EXPECT_EQ(board->cardMap[8999]->GetNode()->LocalPosition(), (Vec3{-50, 0, 0}));
+
   for (int depth = 0; depth < 4; ++depth) {
     const auto make = New<GameMessage>(MessageType::MakeCard)->Numbers(4)->Set("Depth", depth);
     make->Set("MakerID", maker->cib()->ID)->Set("CardInfo", Clone(state->User->cardinfos[depth]))->Actor(shown->ID);
-    make->Set("CardInfo", make->Get<Ref<CardInfoInBattle>>("CardInfo"));
     make->Get<Ref<CardInfoInBattle>>("CardInfo")->ID = 9000 + depth;
     Play(view, make);
     const Vec3 place = board->cardMap[9000 + depth]->GetNode()->LocalPosition();

@@ -11,6 +11,7 @@ class PopupTest : public BoardTest {
   // Reserves the box, lets the engine open it and opens its view.
   template <class View>
   Handle<View> OpenBox(const Ref<InGamePopupBox>& box) {
+    box->ID = state->GetNextID();
     state->reservedPopupBoxes.Add(box);
     const Ref<GameMessage> opened = Act(New<UserAction>("OnMyTurn"))->Find(MessageType::OpenPopup);
     EXPECT_TRUE(opened) << "the engine opens no box";

@@ -23,7 +23,7 @@ class ArtifactInfoInBattle : public Component {
   Handle<Node> noMoveRoot;  // shown only while it rests in the grid
   Handle<TooltipBtn> tooltip;
   Handle<BoxCollider> boxCollider;
-  Handle<Grid> grid;
+  Handle<Grid> grid;  // [optional] the panel's, set when it makes the row
   Vec3 startPos;  // where it flies from and back to, in the world
 
   void Init(const Ref<MasterLabArtifact>& artifact, Vec3 startPosition, double comfortRatio);
