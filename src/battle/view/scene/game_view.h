@@ -353,13 +353,19 @@ class GameView : public ScenePopupController, public BattleBoard {
   void SendUserAction(const std::string& verb, int param1, int param2) override;
   void CountRaidDamage(int64_t damage) override;
   void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) override;
+  // What the in-battle pop-ups ask of it.
+  Ref<UserInfo> User() override { return user; }
+  bool IsLocalPlayer() override { return isLocalPlayer; }
+  void SendUserAction(const Ref<UserAction>& act) override;
+  Map<int, Handle<CardViewer>>& CardMap() override { return cardMap; }
+  Handle<Node> MonsterPrefab() override { return monsterPrefab; }
 
   // src/battle/view/scene/message_loop.cpp
   Routine SinglePlayLoop();
-  virtual Routine HandleMessage(Ref<GameMessage> message);
+  Routine HandleMessage(Ref<GameMessage> message) override;
   Routine Act(Ref<GameMessage> parent);          // its children, as they stand when each is due
   Routine Act(List<Ref<GameMessage>> messages);  // a list of the caller's own
-  bool IsParallelizable(const Ref<GameMessage>& message) const;
+  bool IsParallelizable(const Ref<GameMessage>& message) const override;
   void BlockMessage(const std::string& typeName);
   void UnblockMessage(const std::string& typeName);
   void OpenPopup_(const Ref<GameMessage>& message);
@@ -398,7 +404,7 @@ class GameView : public ScenePopupController, public BattleBoard {
   static bool CheckValidateFail(const Dict& data);
   void Quit();
   void OnQuit();  // the exit question
-  void Defeated();
+  void Defeated() override;
   void ApplicationOnlogMessageReceived(const std::string& condition, const std::string& stackTrace, LogLevel type);
 
   // src/battle/view/scene/rebuild.cpp
@@ -455,7 +461,7 @@ class GameView : public ScenePopupController, public BattleBoard {
 
   // src/battle/view/scene/card_places.cpp
   void SetCardPlaces();
-  Handle<CardViewer> CreateCard(Ref<CardInfoInBattle> cib, bool registerView = true);
+  Handle<CardViewer> CreateCard(Ref<CardInfoInBattle> cib, bool registerView = true) override;
   void SetActiveMythPlace(bool isActive);
   void UpdateHandGrid();
   void DeactivateCardObj(int cardID);
@@ -533,7 +539,7 @@ class GameView : public ScenePopupController, public BattleBoard {
   std::string GetStringEffectValue(const std::string& key, double ratio, double amount);
   Handle<TalkBalloon> AddTalk(Handle<Node> target, const List<std::string>& keys, float time, float scale, float x,
                               float y);
-  List<Handle<Node>> MakeParticle(const Ref<GameMessage>& message);
+  List<Handle<Node>> MakeParticle(const Ref<GameMessage>& message) override;
   Handle<Node> GetPivot(const std::string& pivot);
   void UserDead();
 
@@ -582,8 +588,8 @@ class GameView : public ScenePopupController, public BattleBoard {
   Routine AddHand(Ref<GameMessage> message);
   Routine SwapTriedButFail(Ref<GameMessage> message);
   Routine GoToUsedRoutine(int cardID, int depth, float delay = 0, float str = 10, float flipDelay = 0.075f);
-  Routine GoToInsert(int cardID, int depth, bool wait = true);
-  Routine InsertToDeck();
+  Routine GoToInsert(int cardID, int depth, bool wait = true) override;
+  Routine InsertToDeck() override;
 
   // src/battle/view/sequences/card_creation.cpp
   Routine DestroyCard(Ref<GameMessage> message);
@@ -635,7 +641,7 @@ class GameView : public ScenePopupController, public BattleBoard {
   Routine UserForceDamaged(Ref<GameMessage> message);
   Routine UserEventDamaged(Ref<GameMessage> message);
   Routine DodgeActivated(Ref<GameMessage> message);
-  Routine MaxHPChange(Ref<GameMessage> message);
+  Routine MaxHPChange(Ref<GameMessage> message) override;
   Routine ChangeHP(Ref<GameMessage> message);
 
   // src/battle/view/sequences/monster_turns.cpp

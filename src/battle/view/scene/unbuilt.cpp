@@ -62,6 +62,7 @@ T Unbuilt(std::string_view name) {
 [[gnu::weak]] void GameView::SendUserAction(const std::string& verb, int param1, int param2) {
   return Unbuilt<void>("SendUserAction");
 }
+[[gnu::weak]] void GameView::SendUserAction(const Ref<UserAction>& act) { return Unbuilt<void>("SendUserAction"); }
 [[gnu::weak]] void GameView::CountRaidDamage(int64_t damage) { return Unbuilt<void>("CountRaidDamage"); }
 [[gnu::weak]] void GameView::OnEvent(const std::string& evt, int64_t customValue, int64_t addCount,
                                      const std::string& condition) {
