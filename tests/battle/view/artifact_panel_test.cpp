@@ -2,6 +2,7 @@
 
 #include "battle/rules/artifacts/artifact.h"
 #include "battle/view/widgets/artifact_info_popup.h"
+#include "core/bit_set.h"
 #include "data/master/master_artifact.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -10,7 +11,6 @@
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/tooltip.h"
-#include "core/bit_set.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -138,16 +138,15 @@ TEST_F(ArtifactPanelTest, ARebuildReplacesEveryRow) {
   Settle();
   ASSERT_EQ(panel->GetArtifactCount(), 2);
   EXPECT_EQ(Row(1)->desc->GetText(), "Relic 3");
-  EXPECT_EQ(panel->artifactGrid->GetNode()->Children().Count([](const Handle<Node>& child) { return child->IsActive(); }),
-            2);
+  EXPECT_EQ(
+      panel->artifactGrid->GetNode()->Children().Count([](const Handle<Node>& child) { return child->IsActive(); }), 2);
 }
 
 TEST_F(ArtifactPanelTest, TheListShowsFoundArtifactsFirstAndHidesTheRest) {
   for (const std::string name : {"Ember jar", "Tide clock", "Old key", "Null"}) AddLabArtifact(name, name != "Null");
   user->ArtifactHistory.clear();
-  ClientUtil::LoadScene<ArtifactInfoPopup>("ArtifactInfoPopup", [this](Handle<ArtifactInfoPopup> list) {
-    list->Init(user);
-  }, hub);
+  ClientUtil::LoadScene<ArtifactInfoPopup>(
+      "ArtifactInfoPopup", [this](Handle<ArtifactInfoPopup> list) { list->Init(user); }, hub);
   Settle();
   const auto list = Top<ArtifactInfoPopup>();
   ASSERT_TRUE(list);

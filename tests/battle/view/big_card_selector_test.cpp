@@ -10,11 +10,11 @@ namespace {
 
 class BigCardSelectorTest : public PopupTest {
  protected:
-  BigCardSelectorTest() {
+  explicit BigCardSelectorTest(int candidates = 3, int picks = 2) {
     const auto box = New<IGPB_BigCardSelector>();
     offer = box->data = New<BigCardSelectorData>();
-    offer->CandidateCnt = 3;
-    offer->PickCnt = 2;
+    offer->CandidateCnt = candidates;
+    offer->PickCnt = picks;
     offer->MaxMulliganCnt = 1;
     offer->MaxAdMulliganCnt = 1;
     offer->TargetTier = 2;
@@ -191,9 +191,29 @@ TEST_F(BigCardSelectorTest, ACardSkillPlaysItsEffectsInOrderAroundTheRest) {
   }
   const RoutineHandle playing = view->StartRoutine(view->CardSkill(skill));
   for (int frame = 0; frame < 120 && playing.IsRunning(); ++frame) engine->StepFor(1 / 60.f);
-  EXPECT_EQ(Heard(), "play PreEff, played PreEff, play Heal, play General, played Heal, played General, play PostEff, "
-                     "played PostEff");
+  EXPECT_EQ(Heard(),
+            "play PreEff, played PreEff, play Heal, play General, played Heal, played General, play PostEff, "
+            "played PostEff");
   EXPECT_TRUE(skill->children.Empty());
+}
+
+class BigCardSelectorFullOfferTest : public BigCardSelectorTest {
+ protected:
+  BigCardSelectorFullOfferTest() : BigCardSelectorTest(5, 3) {}
+};
+
+TEST_F(BigCardSelectorFullOfferTest, TheLargestOfferFillsEverySlotAndArea) {
+  EXPECT_EQ(view->candidates.Count(), 5);
+  EXPECT_EQ(view->areas.Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    view->OnSelect(i + 2, i);
+    Play(view, Answer());
+  }
+  EXPECT_TRUE(view->btnConfirm->IsInteractable());
+  view->OnMulligan();
+  Play(view, Answer());
+  EXPECT_TRUE(view->btnAdMulligan->IsActive());
+  Shot("big-card-selector-full");
 }
 
 }  // namespace

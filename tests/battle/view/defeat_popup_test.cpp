@@ -1,6 +1,6 @@
-#include "core/server_clock.h"
 #include "battle/model/dungeon_info.h"
 #include "battle/view/popup_fixture.h"
+#include "core/server_clock.h"
 #include "data/master/enchant_event.h"
 #include "data/master/master_fixture.h"
 #include "data/player/player_fixture.h"
@@ -28,7 +28,8 @@ class DefeatPopupTest : public PopupTest {
   std::string Said() {
     const std::string said = Text::Join(hub->heard.Where([](const std::string& line) {
       return !line.starts_with("Opened") && !line.starts_with("Closed") && !line.starts_with("WaitBox");
-    }), ", ");
+    }),
+                                        ", ");
     hub->heard.Clear();
     return said;
   }
@@ -71,8 +72,9 @@ TEST_F(DefeatPopupTest, MembershipsDecideBetweenTheAdvertAndItsSkip) {
     bool skip, hint, usable;
     std::string icon;
   };
-  for (const Case& c : {Case{0, 0, false, true, true, "button_icon_13"}, Case{1, 1, false, false, false, "button_icon_13"},
-                        Case{2, 0, true, false, true, "button_icon_13"}, Case{3, 1, true, false, false, "button_icon_25"}}) {
+  for (const Case& c :
+       {Case{0, 0, false, true, true, "button_icon_13"}, Case{1, 1, false, false, false, "button_icon_13"},
+        Case{2, 0, true, false, true, "button_icon_13"}, Case{3, 1, true, false, false, "button_icon_25"}}) {
     Members(c.memberships);
     user->FreeContinueTime = c.freeUsed;
     Reopen();
@@ -134,8 +136,8 @@ TEST_F(DefeatPopupOnlineTest, LeavingReportsTheDefeatWhateverTheAnswer) {
     Freeze();
     map ? view->GoHome() : view->Retry();
     EXPECT_EQ(Said(), "ShowBattleLoading DefeatPopup True");
-    for (int i = 0; i < 300 && !hub->heard.Any([](const std::string& l) { return l.find("False") != std::string::npos; });
-         ++i) {
+    for (int i = 0;
+         i < 300 && !hub->heard.Any([](const std::string& l) { return l.find("False") != std::string::npos; }); ++i) {
       engine->StepFor(0.05f);
     }
     EXPECT_EQ(Said(), Format("{0} DefeatPopup, ShowBattleLoading DefeatPopup False", map ? "GoToWorldMap" : "Retry"));

@@ -29,7 +29,8 @@ class NextMonsterPopupTest : public PopupTest {
   }
   void Open() {
     view = OpenBox<NextMonsterPopup>(box);
-    for (int i = 0; i < view->createdItem.Count(); ++i) view->createdItem[i]->btn->GetNode()->SetName(Format("Wave{0}", i));
+    for (int i = 0; i < view->createdItem.Count(); ++i)
+      view->createdItem[i]->btn->GetNode()->SetName(Format("Wave{0}", i));
   }
   void Step(float seconds) {
     for (int frames = static_cast<int>(seconds * 60 + 0.5f); frames > 0; --frames) engine->StepFor(1 / 60.f);
@@ -80,8 +81,9 @@ TEST_F(NextMonsterPopupTest, TheScouterNamesEachKindOnceAndGreysTheBoard) {
   Shot("next-monster-scouter");
   view->HideScouter();
   EXPECT_FALSE(group->extraInfoRoot->IsActive());
-  EXPECT_EQ(Said(), "NonGrayscaleCameraOn NextMonsterPopup, GrayscaleFadeIn NextMonsterPopup 0, "
-                    "NonGrayscaleCameraOff NextMonsterPopup, GrayscaleFadeOut NextMonsterPopup 0");
+  EXPECT_EQ(Said(),
+            "NonGrayscaleCameraOn NextMonsterPopup, GrayscaleFadeIn NextMonsterPopup 0, "
+            "NonGrayscaleCameraOff NextMonsterPopup, GrayscaleFadeOut NextMonsterPopup 0");
 }
 
 TEST_F(NextMonsterPopupTest, ALongScouterTextScrollsEndlesslyWhileShown) {
@@ -143,9 +145,12 @@ TEST_F(NextMonsterPopupTest, TheCountdownShowsWholeSecondsAndChoosesOnceAtZero) 
 
 TEST_F(NextMonsterPopupTest, TheOtherPlayersScreenOnlyWatches) {
   board->isLocalPlayer = false;
+  state->User->Nickname = "Maximiliana of the Long Winter Road#0042";
+  box->infos.Add(Wave("snow", {0, 1, 2, 0, 1, 2, 0}));
   Open();
   Step(0.6f);
-  EXPECT_EQ(view->title->GetText(), "Brisa is choosing the wave that comes next");
+  EXPECT_EQ(view->title->GetText(), "Maximiliana of the Long Winter Road is choosing the wave that comes next");
+  Shot("next-monster-popup-watching");
   EXPECT_FALSE(view->mulliganBtn->IsInteractable());
   EXPECT_FALSE(view->createdItem[0]->btn->IsInteractable());
 }

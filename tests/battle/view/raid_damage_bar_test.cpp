@@ -38,9 +38,9 @@ TEST_F(RaidDamageBarTest, ShowsRankNameDamageAndShare) {
     float share;
     bool mine;
   };
-  for (const Case& c : {Case{0, 1234567.8, 2469135.6, "me", "1. Brisa", "1,234,568", 0.5f, true},
-                        Case{3, 10, 0, "other", "4. Brisa", "10", 0, false},
-                        Case{1, 99, 99, "other", "2. Brisa", "99", 1, false}}) {
+  for (const Case& c :
+       {Case{0, 1234567.8, 2469135.6, "me", "1. Brisa", "1,234,568", 0.5f, true},
+        Case{3, 10, 0, "other", "4. Brisa", "10", 0, false}, Case{1, 99, 99, "other", "2. Brisa", "99", 1, false}}) {
     row->Apply(c.rank, Record("Brisa", c.damage, c.objectId), c.total);
     EXPECT_EQ(row->UserName->GetText(), c.name);
     EXPECT_EQ(row->TotalDamage->GetText(), c.shown);

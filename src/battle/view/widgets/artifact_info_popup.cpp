@@ -43,9 +43,8 @@ void ArtifactInfoPopup::Init(const Ref<UserInfo>& user) {
   const List<int> known = user->GetArtifactHistory();
   List<Ref<MasterLabArtifact>> rows =
       MasterTable::Instance().MasterLabArtifact.Where([](const auto& row) { return row && row->Enabled; });
-  rows.SortBy([&known](const Ref<MasterLabArtifact>& row) {
-    return row->ID + (known.Contains(row->ID) ? 0 : kUnknownAfter);
-  });
+  rows.SortBy(
+      [&known](const Ref<MasterLabArtifact>& row) { return row->ID + (known.Contains(row->ID) ? 0 : kUnknownAfter); });
   artifactList->Apply(rows, user);
   int found = 0;
   for (const Handle<UIListItemArtifactInfo>& row : artifactList->GetAllItems<UIListItemArtifactInfo>()) {

@@ -128,8 +128,7 @@ void ArtifactInfoPanel::AddArtifact(const Ref<MasterLabArtifact>& artifact, Vec3
   LayOut();
 }
 
-void ArtifactInfoPanel::UpdateArtifact(const List<Ref<Artifact>>& artifacts, Vec3 startPosition,
-                                       double comfortRatio) {
+void ArtifactInfoPanel::UpdateArtifact(const List<Ref<Artifact>>& artifacts, Vec3 startPosition, double comfortRatio) {
   for (const Handle<ArtifactInfoInBattle>& row : createdArtifact) {
     if (!row) continue;
     row->GetNode()->SetParent(artifactGrid->GetNode()->Parent());

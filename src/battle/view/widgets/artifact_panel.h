@@ -24,7 +24,7 @@ class ArtifactInfoInBattle : public Component {
   Handle<TooltipBtn> tooltip;
   Handle<BoxCollider> boxCollider;
   Handle<Grid> grid;  // [optional] the panel's, set when it makes the row
-  Vec3 startPos;  // where it flies from and back to, in the world
+  Vec3 startPos;      // where it flies from and back to, in the world
 
   void Init(const Ref<MasterLabArtifact>& artifact, Vec3 startPosition, double comfortRatio);
   void UpdateTooltipPos(int index, int count);

@@ -167,8 +167,9 @@ void BigCardSelector::OnMulligan() {
 void BigCardSelector::OnAdMulligan() {
   if (master->Replaying) return;
   if (adIcon->IsActive()) {
-    AdManager::Instance().ShowAd(kAdType, Bind([this] { SendAction("AdMulligan", 0, 0); }),
-                                 Bind([this] { ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("NO_MORE_ADS"), this); }));
+    AdManager::Instance().ShowAd(kAdType, Bind([this] { SendAction("AdMulligan", 0, 0); }), Bind([this] {
+                                   ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("NO_MORE_ADS"), this);
+                                 }));
     return;
   }
   SendAction("AdMulligan", 0, 0);
@@ -337,9 +338,8 @@ Routine BigCardSelector::CardUnselected(Ref<GameMessage> m) {
 Routine BigCardSelector::CardAdded(Ref<GameMessage> m) {
   const Handle<CardViewer> card = candidates[m->Param2]->cardddd->Get<CardViewer>();
   gv->CardMap().Set(m->Param1, card);
-  const int skill = m->children.FindIndex([](const Ref<GameMessage>& child) {
-    return child && child->Type == MessageType::CardSkill;
-  });
+  const int skill = m->children.FindIndex(
+      [](const Ref<GameMessage>& child) { return child && child->Type == MessageType::CardSkill; });
   if (skill >= 0) {
     const Ref<GameMessage> first = m->children[skill];
     m->children.RemoveAt(skill);
@@ -355,7 +355,8 @@ Routine BigCardSelector::CardAdded(Ref<GameMessage> m) {
 
 Routine BigCardSelector::CardSkill(Ref<GameMessage> m) {
   const auto takeFirst = [&m](MessageType type) {
-    const int at = m->children.FindIndex([type](const Ref<GameMessage>& child) { return child && child->Type == type; });
+    const int at =
+        m->children.FindIndex([type](const Ref<GameMessage>& child) { return child && child->Type == type; });
     if (at < 0) return Ref<GameMessage>();
     const Ref<GameMessage> found = m->children[at];
     m->children.RemoveAt(at);

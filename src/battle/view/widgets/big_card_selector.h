@@ -38,7 +38,8 @@ class BigCardSelector : public InGamePopupView, public CardSelector {
   Ref<AudioClip> soundCardSelect;
   Ref<AudioClip> soundCardUnSelect;
 
-  void OnOpen(const Ref<GameMaster>& master_, const Handle<BattleBoard>& view, const Ref<InGamePopupBox>& info) override;
+  void OnOpen(const Ref<GameMaster>& master_, const Handle<BattleBoard>& view,
+              const Ref<InGamePopupBox>& info) override;
   void Apply(const Ref<InGamePopupBox>& info) override;
   void Apply(const List<Ref<CardInfoInBattle>>& candidates_);
   void Changed(const List<Ref<CardInfoInBattle>>& candidates_);

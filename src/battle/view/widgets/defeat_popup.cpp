@@ -84,8 +84,8 @@ void DefeatPopup::Continue(bool isCash, bool isAd, bool isFree) {
 
 void DefeatPopup::Resurrection() {
   if (cashLock->IsActive()) return;
-  if (!user->OnUsing("Cash", CashPrice(), {.listener = this, .sortingOrder = INT32_MIN, .depth = INT32_MIN,
-                                           .layer = INT32_MIN})) {
+  if (!user->OnUsing("Cash", CashPrice(),
+                     {.listener = this, .sortingOrder = INT32_MIN, .depth = INT32_MIN, .layer = INT32_MIN})) {
     return;
   }
   Continue(true, false, false);
@@ -93,8 +93,8 @@ void DefeatPopup::Resurrection() {
 
 void DefeatPopup::OnGold() {
   const int price = user->GetContinuePrice("Gold", gameMod, modID, master->battleStatus->HardLevel);
-  if (!user->OnUsing("Gold", price, {.listener = this, .sortingOrder = INT32_MIN, .depth = INT32_MIN,
-                                     .layer = INT32_MIN})) {
+  if (!user->OnUsing("Gold", price,
+                     {.listener = this, .sortingOrder = INT32_MIN, .depth = INT32_MIN, .layer = INT32_MIN})) {
     return;
   }
   Continue(false, false, false);
@@ -102,8 +102,9 @@ void DefeatPopup::OnGold() {
 
 void DefeatPopup::OnAdv() {
   if (adLock->IsActive()) return;
-  AdManager::Instance().ShowAd("Resurrection", Bind([this] { Continue(false, true, false); }),
-                               Bind([this] { ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("NO_MORE_ADS"), this); }));
+  AdManager::Instance().ShowAd("Resurrection", Bind([this] { Continue(false, true, false); }), Bind([this] {
+                                 ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("NO_MORE_ADS"), this);
+                               }));
 }
 
 void DefeatPopup::OnFreeContinue() {

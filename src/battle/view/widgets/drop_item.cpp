@@ -66,7 +66,8 @@ void DropItem::Drop(const Ref<GeneralReward>& reward) {
     while (const Ref<Texture> variant = Texture::Load(Format("DropItem/{0}_{1}", name, variants.Count()))) {
       variants.Add(variant);
     }
-    if (!variants.Empty()) picture = variants[std::min(static_cast<int>(RandomBetween(0, variants.Count())), variants.Count() - 1)];
+    if (!variants.Empty())
+      picture = variants[std::min(static_cast<int>(RandomBetween(0, variants.Count())), variants.Count() - 1)];
   }
   if (picture) icon->SetTexture(picture);
   missile->SetEnabled(false);

@@ -16,8 +16,8 @@ class DropItemSound : public Component, public ContactListener {
     Ref<AudioClip> clip;
   };
 
-  List<DropItemSoundInfo> dropItemSounds;       // [no-reflect] dropItemSounds="Gold:Sound/coin Cash:Sound/gem"
-  std::optional<DropItemSoundInfo> curSound;    // [no-reflect]
+  List<DropItemSoundInfo> dropItemSounds;     // [no-reflect] dropItemSounds="Gold:Sound/coin Cash:Sound/gem"
+  std::optional<DropItemSoundInfo> curSound;  // [no-reflect]
 
   void Apply(const std::string& assetName);
   void OnContactBegin(const Collision& collision) override;
@@ -31,7 +31,7 @@ class DropItem : public Component {
   // The last three are its own node's unless set.
   Handle<HomingMissile> missile;  // [optional]
   Handle<Picture> icon;
-  Handle<RigidBody2D> r;           // [optional]
+  Handle<RigidBody2D> r;            // [optional]
   Handle<DropItemSound> dropSound;  // [optional]
   List<std::string> useExtraDropItemType{"DungeonEventToken", "PickupSummonTicket"};
 

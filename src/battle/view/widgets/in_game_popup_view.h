@@ -45,8 +45,8 @@ class InGamePopupView : public PopupController, public IinGamePopup {
   // Its handler for the message's type, when it has one, then every child in order. Not to be overridden.
   Routine HandleMessage(Ref<GameMessage> message) final;
 
-  void OnOpen(const Ref<GameMaster>& master, const Handle<BattleBoard>& view, const Ref<InGamePopupBox>& info) override {
-  }
+  void OnOpen(const Ref<GameMaster>& master, const Handle<BattleBoard>& view,
+              const Ref<InGamePopupBox>& info) override {}
   void Apply(const Ref<InGamePopupBox>& info) override {}
   virtual void SetTimeLimit(float expire2) {}  // seconds before the server chooses (live matches)
 
@@ -82,7 +82,7 @@ class DefeatPopup : public InGamePopupView {
   Handle<Button> retryBtn;
   Handle<Sprite> membershipIcon1;
   Handle<Sprite> membershipIcon2;
-  Handle<Node> adLock;      // while one of these is shown its offer does nothing
+  Handle<Node> adLock;  // while one of these is shown its offer does nothing
   Handle<Node> cashLock;
   Handle<Node> adSkipLock;
   Handle<Node> adSkipDisableLock;  // [optional]

@@ -18,17 +18,17 @@ class MoveEffect : public Component {
   float addEffectStartDelay = 0.2f;
   float effectMoveDuration = 0.2f;
   float moveSpeed = 0;
-  bool fixedSpeed = false;     // with a speed above 0, the progress grows by it every second
-  Curve effectMoveTimeCurve;   // time ratio to progress, unless empty
+  bool fixedSpeed = false;    // with a speed above 0, the progress grows by it every second
+  Curve effectMoveTimeCurve;  // time ratio to progress, unless empty
   MoveType effectMoveType = MoveType::Linear;
   float destroyDelay = 0;
   bool customDestroy = false;  // it never goes by itself
   Signal<> onEnd;
-  Callback onFinish;                // [no-reflect]
-  Handle<Node> target;              // [optional]
-  Handle<Node> particlePivot;       // [optional]
-  Handle<BattleBoard> gv;           // [no-reflect]
-  List<Vec3> points;                // [optional] start, bends, end
+  Callback onFinish;           // [no-reflect]
+  Handle<Node> target;         // [optional]
+  Handle<Node> particlePivot;  // [optional]
+  Handle<BattleBoard> gv;      // [no-reflect]
+  List<Vec3> points;           // [optional] start, bends, end
   float passedTime = 0;
 
   void SetGameView(const Handle<BattleBoard>& view) { gv = view; }

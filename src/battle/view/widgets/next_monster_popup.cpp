@@ -18,6 +18,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/motion/tweener_helpers.h"
 #include "ui/widgets/cards/card_viewer_base.h"
@@ -33,8 +34,8 @@ constexpr Color kWhite{1, 1, 1, 1};
 
 void NextMonsterGroup::OnCreate() { monsterImgTemplate->SetActive(false); }
 
-void NextMonsterGroup::Apply(const Ref<NextMonsterPopupInfo>& info, const Handle<Node>& monsterTemplate,
-                             bool btnEnable, float maxFieldScale) {
+void NextMonsterGroup::Apply(const Ref<NextMonsterPopupInfo>& info, const Handle<Node>& monsterTemplate, bool btnEnable,
+                             float maxFieldScale) {
   btn->SetInteractable(false);
   const Color shade = btnEnable ? kWhite : kGrey;
   map->SetColor(shade);
@@ -76,6 +77,8 @@ void NextMonsterGroup::Apply(const Ref<NextMonsterPopupInfo>& info, const Handle
     if (const auto spring = viewer->Get<Spring>()) DestroyNow(spring);
     if (const auto button = viewer->GetInChildren<Button>()) button->SetActive(false);
     viewer->GetNode()->SetLayerWithChildren(GetNode()->Layer());
+    // Its bars have a drawing place of their own, which must come up to the pop-up's.
+    for (const Handle<Panel>& panel : viewer->GetAllInChildren<Panel>(Search::WithInactive)) panel->sortingLayer = "Top";
     viewer->GetNode()->SetLocalPosition(BattleBoard::GetMonsterPos(i, count));
     viewer->ExtraInfo->GetNode()->Parent()->SetActive(false);
     monList.Add(viewer);
@@ -103,7 +106,8 @@ void NextMonsterGroup::Select(const Handle<Node>& gvMonsterPos, Callback onFinis
   Tween::Alpha(frame, 0, 0.25f).Delay(0.4f);
   const Vec3 rowScale = gvMonsterPos->LocalScale();
   Tween::Scale(this, rowScale / monsterRoot->LocalScale().x, 0.5f).Delay(0.4f);
-  const float drop = monsterRoot->LocalPosition().y * GetNode()->WorldScale().y * rowScale.y / monsterRoot->LocalScale().y;
+  const float drop =
+      monsterRoot->LocalPosition().y * GetNode()->WorldScale().y * rowScale.y / monsterRoot->LocalScale().y;
   const Vec3 target = gvMonsterPos->WorldPosition() - Vec3{0, drop, 0};
   Tween::MoveWorld(this, target, 0.5f).Eased(Ease::InOutSine).Delay(0.4f).OnComplete([this, onFinish] {
     if (onFinish) onFinish();

@@ -29,7 +29,7 @@ class NextMonsterGroup : public Component {
   Handle<Label> monsterInfos;
   Handle<Node> extraInfoRoot;
   Handle<Widget> extraInfoBound;
-  List<Handle<Node>> imgs;  // [optional]
+  List<Handle<Node>> imgs;              // [optional]
   List<Handle<MonsterViewer>> monList;  // [optional]
   bool outOfArea = false;
 
