@@ -78,7 +78,8 @@ void NextMonsterGroup::Apply(const Ref<NextMonsterPopupInfo>& info, const Handle
     if (const auto button = viewer->GetInChildren<Button>()) button->SetActive(false);
     viewer->GetNode()->SetLayerWithChildren(GetNode()->Layer());
     // Its bars have a drawing place of their own, which must come up to the pop-up's.
-    for (const Handle<Panel>& panel : viewer->GetAllInChildren<Panel>(Search::WithInactive)) panel->sortingLayer = "Top";
+    for (const Handle<Panel>& panel : viewer->GetAllInChildren<Panel>(Search::WithInactive))
+      panel->sortingLayer = "Top";
     viewer->GetNode()->SetLocalPosition(BattleBoard::GetMonsterPos(i, count));
     viewer->ExtraInfo->GetNode()->Parent()->SetActive(false);
     monList.Add(viewer);
