@@ -1,7 +1,7 @@
 #include "battle/view/widgets/big_card_selector.h"
 
 #include "battle/view/popup_fixture.h"
-#include "battle/view/widgets/candidate_card_place.h"
+#include "battle/view/widgets/card_controller.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/widgets/decks/user_stat_viewer.h"

@@ -144,7 +144,7 @@ TEST_F(NextMonsterPopupTest, TheCountdownShowsWholeSecondsAndChoosesOnceAtZero) 
 }
 
 TEST_F(NextMonsterPopupTest, TheOtherPlayersScreenOnlyWatches) {
-  board->isLocalPlayer = false;
+  board->localPlayer = false;
   state->User->Nickname = "Maximiliana of the Long Winter Road#0042";
   box->infos.Add(Wave("snow", {0, 1, 2, 0, 1, 2, 0}));
   Open();

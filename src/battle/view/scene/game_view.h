@@ -355,7 +355,6 @@ class GameView : public ScenePopupController, public BattleBoard {
   void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) override;
   // What the in-battle pop-ups ask of it.
   Ref<UserInfo> User() override { return user; }
-  bool IsLocalPlayer() override { return isLocalPlayer; }
   void SendUserAction(const Ref<UserAction>& act) override;
   Map<int, Handle<CardViewer>>& CardMap() override { return cardMap; }
   Handle<Node> MonsterPrefab() override { return monsterPrefab; }

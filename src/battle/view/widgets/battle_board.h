@@ -81,9 +81,9 @@ class BattleBoard {  // [no-reflect]
   virtual void GoToUsed(int cardID, int depth, float delay, float strength, float flipDelay) = 0;
 
   // What the in-battle pop-ups ask of the screen.
-  virtual Ref<UserInfo> User() = 0;                             // the session's player
-  virtual void SendUserAction(const Ref<UserAction>& act) = 0;  // through the card control centre
-  virtual Routine HandleMessage(Ref<GameMessage> message) = 0;  // the screen's own playing of a message
+  virtual Ref<UserInfo> User() = 0;                                          // the session's player
+  virtual void SendUserAction(const Ref<UserAction>& act) = 0;               // through the card control centre
+  virtual Routine HandleMessage(Ref<GameMessage> message) = 0;               // the screen's own playing of a message
   virtual bool IsParallelizable(const Ref<GameMessage>& message) const = 0;  // may it play beside others
   // A card view of the battle, filed in the card map when `registerView`.
   virtual Handle<CardViewer> CreateCard(Ref<CardInfoInBattle> cib, bool registerView) = 0;

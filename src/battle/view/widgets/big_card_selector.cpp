@@ -2,7 +2,7 @@
 
 #include "battle/engine/in_game_popup_box.h"
 #include "battle/model/user_action.h"
-#include "battle/view/widgets/candidate_card_place.h"
+#include "battle/view/widgets/card_controller.h"
 #include "battle/view/widgets/card_viewer.h"
 #include "battle/view/widgets/leader_card_viewer.h"
 #include "battle/view/widgets/widget_support.h"
@@ -136,6 +136,7 @@ void BigCardSelector::Apply(const List<Ref<CardInfoInBattle>>& candidates_) {
       view->frontSidePanel->sortingOrder = 1;
     }
     slot->SetCard(view->GetNode());
+    view->GetNode()->SetLocalScale(1);  // it flies in from where it was made, at the slot's size
   }
 }
 
