@@ -107,6 +107,7 @@ TEST_F(DefeatPopupTest, AContinueAnswersTheBoxAndTheEngineClosesIt) {
 TEST_F(DefeatPopupTest, OnlyAMissingMembershipChangesAFailedContinue) {
   Members(2);
   Reopen();
+  Shot("defeat-popup-member");
   Dict other{{"ErrNo", "NOT_ENOUGH_CASH"}};
   view->OnResurrection(false, other);
   EXPECT_TRUE(view->adSkipBtn->IsActive());
