@@ -337,7 +337,8 @@ class GameView : public ScenePopupController, public BattleBoard {
   void ShowDeckList() override;
   void ShowUsedCardList() override;
   void GoToMainMenu();
-  void UpdateRemainTime();  // the turn timer of a live match
+  void UpdateRemainTime();   // the turn timer of a live match
+  void CloseChildScreens();  // the screens opened over the battle, and the in-battle pop-ups
   // The board, as the widgets see it.
   Ref<GameMaster> Master() override;
   bool IsLocalPlayer() override { return isLocalPlayer; }
@@ -792,10 +793,10 @@ class GameView : public ScenePopupController, public BattleBoard {
   // src/battle/view/scene/game_view.cpp
   void OnCreate() override;
   void OnEnable() override;
-  void OnFirstFrame() override;
   void OnDestroy() override;
   void OnLateFrame() override;
 
  private:
   std::unique_ptr<Log::Listener> logListener_;  // [no-reflect]
+  bool treeFailed_ = false;                     // [no-reflect] a message of the tree being played failed
 };
