@@ -132,7 +132,7 @@ class GameView : public ScenePopupController, public BattleBoard {
   List<Handle<FieldCardPlace>> fieldPlaces;  // slot 1 is the middle one
   List<Handle<HandCardPlace>> handPlaces;    // made by SetCardPlaces
   List<Handle<CardPlace>> cardPlaces;        // the field, then the hand, then the myth place while it shows
-  Handle<MythCardPlace> mythPlace;
+  Handle<MythCardPlace> mythPlace;           // [optional] until the board has card places
   Handle<Grid> handGrid;
   Handle<Node> handPlacePrefab;
   Handle<Grid> previewGrid;  // the face-up top cards of the deck
@@ -248,7 +248,7 @@ class GameView : public ScenePopupController, public BattleBoard {
   Handle<Node> effLeaderSkillTagPrefab;
   List<Handle<Node>> effLeaderSkillTag;  // by card place index
   Handle<InBattleLeaderCardViewer> leaderCardViewInBattle;
-  Handle<ArtifactInfoPanel> artifactPanel;
+  Handle<ArtifactInfoPanel> artifactPanel;  // [optional] until the board has artifact panels
   Handle<Node> changeArtifactBoardEff;
   Handle<Node> mineGas;
   Handle<Node> mineGasAborb;
@@ -259,8 +259,8 @@ class GameView : public ScenePopupController, public BattleBoard {
   Handle<Node> poisonGas;
   int poisonLandUseCount = 0;
   int poisonGasUseCount = 0;
-  Handle<RewardBar> arenaStageReward;
-  Handle<RewardBar> arenaCoinReward;
+  Handle<RewardBar> arenaStageReward;            // [optional] arena battles
+  Handle<RewardBar> arenaCoinReward;             // [optional] arena battles
   Handle<ArenaCardsSelector> arenaCardSelector;  // [optional]
   Handle<ArenaStarter> arenaStarter;             // [optional] while it is open
   Handle<Picture> backGroundImg;
@@ -297,10 +297,10 @@ class GameView : public ScenePopupController, public BattleBoard {
   Ref<Texture> cardBackSprite;  // the first card back loaded, shared by every card view
 
   // Controls.
-  Handle<CardControllCenter> ccc;
+  Handle<CardControllCenter> ccc;  // [optional] until the board has its input controller
   Handle<Node> deckArea;
   Handle<Node> discardTrickBtn;
-  Handle<DeckCardList> deckCardList;
+  Handle<DeckCardList> deckCardList;  // [optional] until the board has its deck list
   Handle<SpeedChanger> speedChanger;
   Handle<Node> quitBtn;
   Handle<Node> helpBtn;

@@ -129,7 +129,7 @@ Routine PlayInline(GameView& view, Ref<GameMessage> m) {
         const bool finalStage = state->Mod != "Mine" && state->Mod != "Rank" && state->DungeonInfo->Stages.Count() < 2;
         SoundManager::Instance()->PlayMusic(view.GetBGMClipName(view.GetBGMType(state), finalStage), true);
       }
-      const auto battleUser = m->Get<Ref<BattleUser>>("view.user");
+      const auto battleUser = m->Get<Ref<BattleUser>>("user");
       view.userInfo->UpdateInfo(battleUser);
       view.swapChanceView->Init(battleUser);
       view.UpdateRewardSlotPos();
@@ -244,7 +244,7 @@ Routine PlayInline(GameView& view, Ref<GameMessage> m) {
       ViewLinks::BlockInput(view.ccc, m->Param1 != 0);
       break;
     case MessageType::UnBlockUserAction: ViewLinks::UnblockInput(view.ccc); break;
-    case MessageType::UpdateUserInfo: view.userInfo->UpdateInfo(m->Get<Ref<BattleUser>>("view.user")); break;
+    case MessageType::UpdateUserInfo: view.userInfo->UpdateInfo(m->Get<Ref<BattleUser>>("user")); break;
     case MessageType::UseSwapChance:
       view.OnEvent("UseSwapChance", 1, 1, "");
       view.swapChanceView->UseSwapChance(m->Param2);
@@ -290,7 +290,7 @@ Routine PlayInline(GameView& view, Ref<GameMessage> m) {
         co_await (view.*routine)(m);
       break;
     }
-    case MessageType::UpdateSwapView: view.swapChanceView->Init(m->Get<Ref<BattleUser>>("view.user")); break;
+    case MessageType::UpdateSwapView: view.swapChanceView->Init(m->Get<Ref<BattleUser>>("user")); break;
     default: break;
   }
 }

@@ -1,0 +1,209 @@
+#include "battle/engine/in_game_popup_box.h"
+#include "battle/model/user_action.h"
+#include "battle/rules/monsters/monster_drop.h"
+#include "battle/view/game_view_fixture.h"
+#include "data/master/general_reward.h"
+#include "data/player/player_fixture.h"
+#include "dev/bots.h"
+#include "ui/framework/boxes/popup_boxes.h"
+
+namespace {
+
+// Notes the messages it hears, before or after they are played.
+struct Ear : Object, IGameMessageListener {
+  std::string side;
+  List<std::string>* heard = nullptr;
+
+  void ListenMessage(const Ref<GameMessage>& message) override {
+    heard->Add(side + " " + EnumName(message->Type) + ToText(message->Param1));
+  }
+};
+
+Ref<GameMessage> Message(MessageType type, int param1 = 0) {
+  const auto message = New<GameMessage>(type);
+  message->Param1 = param1;
+  return message;
+}
+
+Ref<GameMessage> Wait(float seconds, int param1 = 0) {
+  return Message(MessageType::Wait, param1)->Set("Time", seconds);
+}
+
+}  // namespace
+
+TEST_F(GameViewTest, ABattlePlaysThroughTheScreenToItsEnd) {
+  for (int turn = 0; turn < 60 && !master->battleStatus->IsOver; ++turn) {
+    const Ref<UserAction> move = BestCombinationBot(*master->battleStatus);
+    ASSERT_TRUE(move);
+    Act(move->Action, move->Param1, move->Param2);
+    EXPECT_TRUE(IsIdle());
+  }
+  EXPECT_TRUE(master->battleStatus->IsOver);
+  EXPECT_GT(treesPlayed, 2);
+}
+
+TEST_F(GameViewTest, EachMessageIsHeardBeforeAndAfterItsChildren) {
+  List<std::string> heard;
+  const auto before = New<Ear>();
+  before->side = "pre";
+  before->heard = &heard;
+  const auto after = New<Ear>();
+  after->side = "post";
+  after->heard = &heard;
+  view->preMessageListeners.Add(before);
+  view->messageListeners.Add(after);
+
+  const Ref<GameMessage> root = Message(MessageType::General, 1);
+  root->Add(Wait(0.1f, 2))->Add(Wait(0.1f, 3));
+  root->Add(Wait(0.1f, 4));
+  PlayDirectly(root);
+  EXPECT_EQ(heard, (List<std::string>{"pre General1", "pre Wait2", "pre Wait3", "post Wait3", "post Wait2", "pre Wait4",
+                                      "post Wait4", "post General1"}));
+}
+
+TEST_F(GameViewTest, TreesPlayOneAfterAnotherAndOnlyTheOuterRunOwnsTheWindow) {
+  List<std::string> heard;
+  const auto ear = New<Ear>();
+  ear->side = "done";
+  ear->heard = &heard;
+  view->messageListeners.Add(ear);
+  view->activatedWaitSkillList = {7, 8};
+
+  const Ref<GameMessage> first = Wait(0.3f, 1);
+  first->Add(Wait(0.3f, 2));
+  view->singlePlayMsgQueue.Add(first);
+  view->singlePlayMsgQueue.Add(Wait(0.1f, 3));
+  engine->StepFor(0.4f);
+  EXPECT_TRUE(view->waitingForProcess) << "the child of the first tree still plays";
+  EXPECT_EQ(heard, List<std::string>{});
+  engine->StepFor(0.3f);
+  EXPECT_EQ(heard, (List<std::string>{"done Wait2", "done Wait1"})) << "the second tree waits for the first";
+  ASSERT_TRUE(PlayOut());
+  EXPECT_EQ(heard.Last(), "done Wait3");
+  EXPECT_FALSE(view->waitingForProcess);
+  EXPECT_EQ(view->activatedWaitSkillList, List<int>{}) << "skills not shown again in a tree are forgotten";
+}
+
+TEST_F(GameViewTest, ABlockedTypeStallsTheLoopUntilEachBlockIsLifted) {
+  view->BlockMessage("Wait");
+  view->BlockMessage("Wait");
+  view->BlockMessage("NoSuchType");
+  view->singlePlayMsgQueue.Add(Wait(0));
+  view->singlePlayMsgQueue.Add(Message(MessageType::General));
+  engine->StepFor(1);
+  EXPECT_EQ(view->singlePlayMsgQueue.Count(), 1) << "the blocked root holds back the tree behind it";
+  EXPECT_FALSE(view->waitingForProcess) << "a root opens the window only once it may play";
+
+  view->UnblockMessage("Wait");
+  engine->StepFor(1);
+  EXPECT_EQ(view->singlePlayMsgQueue.Count(), 1) << "blocked twice, unblocked once";
+  view->UnblockMessage("Wait");
+  EXPECT_TRUE(PlayOut());
+}
+
+TEST_F(GameViewTest, AMessageThatFailsIsReportedOnceAndTheNextTreePlays) {
+  offline->calls.Clear();
+  const Ref<GameMessage> broken = Message(MessageType::General);
+  broken->Add(Message(MessageType::Wait));  // without its "Time"
+  broken->Add(Wait(0, 9));
+  view->singlePlayMsgQueue.Add(broken);
+  view->singlePlayMsgQueue.Add(Message(MessageType::Wait)->Set("Time", 0.1f));
+  view->singlePlayMsgQueue.Add(Message(MessageType::Wait));  // fails again
+
+  EXPECT_TRUE(PlayOut(5)) << "the window closed although a message failed";
+  EXPECT_EQ(TakeErrors().Count(), 2);
+  EXPECT_TRUE(view->crashed);
+  engine->Step();
+  const List<std::string> reports =
+      offline->calls.Select([](const TestPlayerHost::Call& call) { return call.function; });
+  EXPECT_EQ(reports.Count([](const std::string& function) { return function == "BattleCrashed"; }), 1);
+  const auto report =
+      offline->calls.Find([](const TestPlayerHost::Call& call) { return call.function == "BattleCrashed"; });
+  EXPECT_EQ(report.parameters["battleSeedId"].AsText(), master->battleStatus->BattleSeedID);
+  EXPECT_FALSE(report.parameters["stackTrace"].AsText().empty());
+}
+
+TEST_F(GameViewTest, AnExceptionDuringAReplaySendsNoReport) {
+  offline->calls.Clear();
+  master->Replaying = true;
+  PlayDirectly(Message(MessageType::Wait));
+  EXPECT_EQ(TakeErrors().Count(), 1);
+  EXPECT_FALSE(view->crashed);
+  master->Replaying = false;
+}
+
+TEST_F(GameViewTest, OnlyTreesFreeOfTheNineTypesArePlayedSideBySide) {
+  const auto tree = [](MessageType root, std::initializer_list<MessageType> below) {
+    const Ref<GameMessage> message = Message(root);
+    Ref<GameMessage> parent = message;
+    for (const MessageType type : below) parent = parent->Add(Message(type));
+    return message;
+  };
+  EXPECT_TRUE(view->IsParallelizable(tree(MessageType::CardAttackReady, {MessageType::SingleAttack})));
+  EXPECT_FALSE(
+      view->IsParallelizable(tree(MessageType::CardAttackReady, {MessageType::SingleAttack, MessageType::MakeCard})));
+  EXPECT_FALSE(view->IsParallelizable(tree(MessageType::Shuffle, {})));
+  EXPECT_FALSE(view->IsParallelizable(tree(MessageType::General, {MessageType::RepeatSkillReady})));
+  EXPECT_EQ(view->nonParallelizableType.Count(), 9);
+}
+
+TEST_F(GameViewTest, EveryRoutineClaimedByAFileIsTheRoutineOfItsType) {
+  EXPECT_EQ(GameView::FindRoutine(MessageType::WaitTime), &GameView::WaitTime);
+  EXPECT_EQ(GameView::FindRoutine(MessageType::OpenPopup), &GameView::OpenPopup);
+  EXPECT_EQ(GameView::FindRoutine(MessageType::General), nullptr) << "a passive type has none";
+  EXPECT_EQ(GameView::FindRoutine(ComponentType::Null), nullptr);
+
+  const Ref<GameMessage> waitTime = Message(MessageType::WaitTime)->Set("Time", 0.5f);
+  view->singlePlayMsgQueue.Add(waitTime);
+  engine->StepFor(0.3f);
+  EXPECT_TRUE(view->waitingForProcess);
+  EXPECT_TRUE(PlayOut(1));
+}
+
+TEST_F(GameViewTest, PopUpsWithoutATemplateOrAnOpenViewChangeNothing) {
+  const auto box = New<InGamePopupBox>();
+  box->ID = 100001;
+  box->Type = "NoSuchPopup";
+  PlayDirectly(Message(MessageType::OpenPopup)->Set("PopupBox", box));
+  EXPECT_EQ(view->childPopups.Count(), 0);
+  PlayDirectly(Message(MessageType::ClosePopup, 100001));
+  EXPECT_EQ(view->childPopups.Count(), 0);
+}
+
+TEST_F(GameViewTest, TheMusicFallsBackToTheNormalClips) {
+  EXPECT_EQ(view->GetBGMClipName("Outpost", true), "BGM_BOSS");
+  EXPECT_EQ(view->GetBGMClipName("Outpost", false), "BGM_BATTLE");
+  view->bgmInfos.Add(New<BGMInfo>());
+  view->bgmInfos.Last()->type = "OutpostBoss";
+  view->bgmInfos.Last()->clipName = "Boss of the outposts";
+  EXPECT_EQ(view->GetBGMClipName("Outpost", true), "Boss of the outposts");
+  view->bgmInfos.Clear();
+  EXPECT_EQ(view->GetBGMClipName("Outpost", true), "");
+}
+
+TEST_F(GameViewTest, TheExitQuestionWarnsOfItemsThatWouldBeLost) {
+  view->OnQuit();
+  Settle();
+  ASSERT_TRUE(Top<YesNoPopupBox>());
+  EXPECT_EQ(Top<YesNoPopupBox>()->desc->GetText(), ClientUtil::GetLocalStr("POPUP_EXIT"));
+  Top<YesNoPopupBox>()->Close();
+  Settle();
+
+  const auto item = New<DroppedItem>();
+  item->Reward = New<GeneralReward>();
+  master->battleStatus->takenItems.Add(item);
+  view->OnQuit();
+  Settle();
+  EXPECT_EQ(Top<YesNoPopupBox>()->desc->GetText(), ClientUtil::GetLocalStr("POPUP_EXIT2"));
+  Top<YesNoPopupBox>()->Close();
+  master->battleStatus->takenItems.Clear();
+}
+
+TEST_F(GameViewTest, AQuitIsALossThatForgetsTheSavedBattleEvenWhenTheServerRefusesIt) {
+  Connect();
+  services.events.Clear();
+  view->Quit();
+  for (int frame = 0; frame < 200 && !services.events.Contains("clear battle"); ++frame) engine->StepFor(0.05f);
+  EXPECT_TRUE(services.events.Contains("clear battle"));
+  EXPECT_FALSE(view->sceneClosed) << "the battle stays open when the server did not take the end";
+}
