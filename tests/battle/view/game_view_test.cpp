@@ -32,6 +32,7 @@ Ref<GameMessage> Wait(float seconds, int param1 = 0) {
 }  // namespace
 
 TEST_F(GameViewTest, ABattlePlaysThroughTheScreenToItsEnd) {
+  Shot("battle-start");
   for (int turn = 0; turn < 60 && !master->battleStatus->IsOver; ++turn) {
     const Ref<UserAction> move = BestCombinationBot(*master->battleStatus);
     ASSERT_TRUE(move);

@@ -216,7 +216,9 @@ void GameView::Init(Ref<GameMaster> gm, bool isLocalPlayer_, bool singlePlay_, b
     const Ref<BattleUser> originUser = gm->battleOrigin->User;
     equipViewer->Apply(originUser, originUser->EquipInfos, {}, true);
     if (const Handle<Node> parent = equipViewer->GetNode()->Parent()) {
-      parent->SetActive(gm->battleOrigin->Mod != "PvPArena" && !originUser->EquipInfos.Empty());
+      // The list holds a place for every slot; an empty place is no equipment.
+      const bool equipped = originUser->EquipInfos.Any([](const Ref<EquipmentInfo>& item) { return item != nullptr; });
+      parent->SetActive(gm->battleOrigin->Mod != "PvPArena" && equipped);
     }
   }
   CrashNotes::SetUserMetadata("Mod", mod);
