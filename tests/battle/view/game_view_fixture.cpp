@@ -16,6 +16,7 @@ GameViewTest::GameViewTest(int dungeon, int seed) {
   master = New<GameMaster>(dealt->battleOrigin);
   view = Open<GameView>("Battle2", [&](Handle<GameView> screen) { screen->Init(master, true, false, false, false); });
   afterTree = [this] {
+    ExpectReplayAgrees();
     if (checkEachTree) ExpectBoardMatchesEngine();
   };
   if (view) Act("GameStart");

@@ -25,6 +25,13 @@ Ref<GameMessage> Message(MessageType type, int param1 = 0) {
   return message;
 }
 
+// A screen over the battle that never reports that it has closed.
+class Stubborn : public ScenePopupController {  // [no-reflect]
+ public:
+  int closes = 0;
+  void Close() override { ++closes; }
+};
+
 Ref<GameMessage> Wait(float seconds, int param1 = 0) {
   return Message(MessageType::Wait, param1)->Set("Time", seconds);
 }
@@ -207,4 +214,24 @@ TEST_F(GameViewTest, AQuitIsALossThatForgetsTheSavedBattleEvenWhenTheServerRefus
   for (int frame = 0; frame < 200 && !services.events.Contains("clear battle"); ++frame) engine->StepFor(0.05f);
   EXPECT_TRUE(services.events.Contains("clear battle"));
   EXPECT_FALSE(view->sceneClosed) << "the battle stays open when the server did not take the end";
+}
+
+TEST_F(GameViewTest, ClosingAsksEachScreenOverTheBattleOnceEvenOneThatStaysOpen) {
+  const Handle<Stubborn> stubborn = Show("<Widget/>")->GetNode()->Add<Stubborn>();
+  stubborn->Open(view);
+  ASSERT_EQ(view->GetPopups().Count(), 1);
+  view->Close();
+  EXPECT_EQ(stubborn->closes, 1);
+  EXPECT_TRUE(view->startClose);
+  EXPECT_TRUE(hub->heard.Contains("ShowLeftSideButton Battle2 True"));
+}
+
+TEST_F(GameViewTest, InALiveMatchTheBackKeyIsTheMatchsToAnswer) {
+  master->battleStatus->Mod = "PvP";
+  hub->heard.Clear();
+  view->ReqClose();
+  Settle();
+  EXPECT_FALSE(Top<YesNoPopupBox>());
+  EXPECT_TRUE(hub->heard.Contains("OnQuit Battle2"));
+  master->battleStatus->Mod = master->battleOrigin->Mod;
 }
