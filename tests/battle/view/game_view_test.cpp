@@ -235,3 +235,53 @@ TEST_F(GameViewTest, InALiveMatchTheBackKeyIsTheMatchsToAnswer) {
   EXPECT_TRUE(hub->heard.Contains("OnQuit Battle2"));
   master->battleStatus->Mod = master->battleOrigin->Mod;
 }
+
+TEST_F(GameViewTest, AWonEndIsJudgedByItsReply) {
+  struct Case {
+    Dict reply;
+    bool success;
+    bool cleared;
+    std::string toast;
+  };
+  const List<Case> cases{
+      {{{"ValidateResult", "ERROR"}}, true, true, ""},
+      {{{"ErrNo", "NOT_DOUBLE_MEMBERSHIP"}}, false, false, ClientUtil::GetLocalStr("NOT_DOUBLE_MEMBERSHIP")},
+      {{{"ErrNo", "SOMETHING_ELSE"}}, false, true, ""},
+      {{}, true, true, ""},
+  };
+  for (const Case& c : cases) {
+    services.events.Clear();
+    hub->heard.Clear();
+    view->OnBattleEnd(c.success, c.reply);
+    Settle();
+    EXPECT_EQ(services.events.Contains("clear battle"), c.cleared) << ToJson(Value(c.reply));
+    EXPECT_EQ(hub->heard.Contains("RequireToastMsg Battle2 " + c.toast), !c.toast.empty()) << ToJson(Value(c.reply));
+    if (const Handle<OkPopupBox> box = Top<OkPopupBox>()) {
+      EXPECT_EQ(box->label->GetText(), ClientUtil::GetLocalStr("RAID_RESULT_ERROR"));
+      box->Close();
+      Settle();
+    }
+  }
+  services.events.Clear();
+  view->OnBattleEndLose(false, false, {{"ErrNo", "SOMETHING_ELSE"}});
+  EXPECT_TRUE(services.events.Contains("clear battle")) << "a lost end forgets the battle whatever the reply";
+}
+
+TEST_F(GameViewTest, AWatchedBattleShowsItsBannerAndNoControlsOfSpeed) {
+  const Handle<GameView> watched = Open<GameView>("Battle2", [&](Handle<GameView> screen) {
+    screen->Init(New<GameMaster>(master->battleOrigin), false, false, false, true);
+  });
+  ASSERT_TRUE(watched);
+  EXPECT_TRUE(watched->observingUI->IsActive());
+  EXPECT_FALSE(watched->speedBtn->IsActive());
+  EXPECT_FALSE(watched->helpBtn->IsActive());
+  EXPECT_FALSE(watched->opponentHider->IsActive());
+  EXPECT_FALSE(watched->comfortRatio->GetNode()->IsActive()) << "a comfort ratio of 1 shows no label";
+  EXPECT_FALSE(watched->overCostStatRatio->GetNode()->IsActive());
+  EXPECT_FALSE(watched->BannedCardsList->GetNode()->IsActive());
+
+  watched->SendUserAction("GameStart", 0, 0);
+  EXPECT_TRUE(watched->singlePlayMsgQueue.Empty()) << "a watched battle sends no actions";
+  EXPECT_FALSE(view->observingUI->IsActive());
+  EXPECT_TRUE(view->speedBtn->IsActive());
+}
