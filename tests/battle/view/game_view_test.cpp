@@ -268,17 +268,23 @@ TEST_F(GameViewTest, AWonEndIsJudgedByItsReply) {
 }
 
 TEST_F(GameViewTest, AWatchedBattleShowsItsBannerAndNoControlsOfSpeed) {
-  const Handle<GameView> watched = Open<GameView>("Battle2", [&](Handle<GameView> screen) {
-    screen->Init(New<GameMaster>(master->battleOrigin), false, false, false, true);
-  });
+  const auto watchedBattle = New<GameMaster>(master->battleOrigin);
+  watchedBattle->battleStatus->BannedCardList = {0};
+  const Handle<GameView> watched = Open<GameView>(
+      "Battle2", [&](Handle<GameView> screen) { screen->Init(watchedBattle, false, false, false, true); });
   ASSERT_TRUE(watched);
+  Shot("battle-watched");
   EXPECT_TRUE(watched->observingUI->IsActive());
   EXPECT_FALSE(watched->speedBtn->IsActive());
   EXPECT_FALSE(watched->helpBtn->IsActive());
   EXPECT_FALSE(watched->opponentHider->IsActive());
   EXPECT_FALSE(watched->comfortRatio->GetNode()->IsActive()) << "a comfort ratio of 1 shows no label";
   EXPECT_FALSE(watched->overCostStatRatio->GetNode()->IsActive());
-  EXPECT_FALSE(watched->BannedCardsList->GetNode()->IsActive());
+  EXPECT_TRUE(watched->BannedCardsList->GetNode()->Parent()->IsActive());
+  EXPECT_EQ(
+      watched->BannedCardsList->GetNode()->Children().Count([](const Handle<Node>& row) { return row->IsActive(); }),
+      1);
+  EXPECT_FALSE(view->BannedCardsList->GetNode()->Parent()->IsActive()) << "nothing is banned in the player's battle";
 
   watched->SendUserAction("GameStart", 0, 0);
   EXPECT_TRUE(watched->singlePlayMsgQueue.Empty()) << "a watched battle sends no actions";

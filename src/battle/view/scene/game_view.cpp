@@ -48,11 +48,6 @@ void Show(const Handle<Node>& node, bool shown) {
   if (node) node->SetActive(shown);
 }
 
-template <class T>
-void ShowNodeOf(const Handle<T>& component, bool shown) {
-  if (component) component->GetNode()->SetActive(shown);
-}
-
 void MoveUp(const Handle<Node>& node, float by) {
   if (node) node->SetLocalPosition(node->LocalPosition() + Vec3{0, by, 0});
 }
@@ -120,7 +115,7 @@ void GameView::OnCreate() {
   Show(bagBtn, false);
   Show(artifactBagBtn, false);
   Show(talkBalloonPrefab, false);
-  ShowNodeOf(BannedCardsList, false);
+  if (BannedCardsList) BannedCardsList->GetNode()->Parent()->SetActive(false);  // with its heading
   ViewLinks::CloseArtifactPanel(artifactPanel);
   HideIllustrationPanel();
   HideMonsterIllustrationPanel();
@@ -209,7 +204,8 @@ void GameView::Init(Ref<GameMaster> gm, bool isLocalPlayer_, bool singlePlay_, b
     }
   }
   if (BannedCardsList) {
-    BannedCardsList->GetNode()->SetActive(!state->BannedCardList.Empty());
+    // The list and its heading.
+    BannedCardsList->GetNode()->Parent()->SetActive(!state->BannedCardList.Empty());
     BannedCardsList->Apply(state->BannedCardList, user);
   }
   if (equipViewer) {
