@@ -2,9 +2,12 @@
 #include "battle/model/user_action.h"
 #include "battle/rules/monsters/monster_drop.h"
 #include "battle/view/game_view_fixture.h"
+#include "battle/view/widgets/speed_changer.h"
+#include "core/services/game_settings.h"
 #include "data/master/general_reward.h"
 #include "data/player/player_fixture.h"
 #include "dev/bots.h"
+#include "platform/scene/clock.h"
 #include "ui/framework/boxes/popup_boxes.h"
 
 namespace {
@@ -290,4 +293,58 @@ TEST_F(GameViewTest, AWatchedBattleShowsItsBannerAndNoControlsOfSpeed) {
   EXPECT_TRUE(watched->singlePlayMsgQueue.Empty()) << "a watched battle sends no actions";
   EXPECT_FALSE(view->observingUI->IsActive());
   EXPECT_TRUE(view->speedBtn->IsActive());
+}
+
+namespace {
+
+struct EventLog : Object, IEventListener {
+  List<std::string> heard;
+  void OnEvent(const std::string& evt, int64_t value, int64_t count, const std::string& condition) override {
+    heard.Add(Format("{0} {1} {2} {3}", evt, value, count, condition));
+  }
+};
+
+}  // namespace
+
+TEST_F(GameViewTest, AnAttackAnnouncesItsMultiplierAndCombinationsAndClearsAMissingTarget) {
+  const auto events = New<EventLog>();
+  view->eventListeners.Add(events);
+  view->firstTargetMark->SetActive(true);
+  const Ref<GameMessage> ready = Message(MessageType::AttackReady);
+  ready->Param2 = GameView::kNoTarget;
+  ready->Set("AttackerIDs", List<int>{})->Set("AtkMultiplier", "3")->Set("ComboHistory", List<Value>{List<Value>{}});
+  PlayDirectly(ready);
+  EXPECT_FALSE(view->firstTargetMark->IsActive());
+  EXPECT_EQ(events->heard, (List<std::string>{"AtkMultiplier 3 1 3", "Attack 1 1 "}));
+}
+
+TEST_F(GameViewTest, ThePlayersDeathIsLeftToTheHookOrToTheChoiceThatTheModeOffers) {
+  int calls = 0;
+  view->onUserDead = [&] { ++calls; };
+  const int logged = master->battleStatus->userActions.Count();
+  PlayDirectly(Message(MessageType::UserDie));
+  EXPECT_EQ(calls, 1);
+  view->onUserDead = nullptr;
+  PlayDirectly(Message(MessageType::UserDie));
+  EXPECT_EQ(master->battleStatus->userActions.Count(), logged) << "an outpost offers a continue instead";
+}
+
+TEST_F(GameViewTest, AScreenOverTheBattleThatEndsGivesBackTheChosenSpeed) {
+  const float chosen = GameSettings::GameSpeed;
+  GameSettings::GameSpeed = 1.3f;
+  view->speedChanger->on->SetActive(true);
+  FrameClock::SetScale(1);
+  view->OnMessage(view.Lock(), EPopupMsg::FFMode, {true});
+  EXPECT_EQ(FrameClock::Scale(), 1);
+  view->OnMessage(view.Lock(), EPopupMsg::FFMode, {false});
+  EXPECT_EQ(FrameClock::Scale(), 1.3f);
+  FrameClock::SetScale(1);
+  view->speedChanger->on->SetActive(false);
+  view->OnMessage(view.Lock(), EPopupMsg::FFMode, {false});
+  EXPECT_EQ(FrameClock::Scale(), 1) << "the switch is off";
+  GameSettings::GameSpeed = chosen;
+}
+
+TEST_F(GameViewTest, ANewPlayerIsOfferedTheFastSpeedInTheirFirstBattles) {
+  EXPECT_TRUE(services.events.Contains("tutorial BattleSpeed"));
 }
