@@ -348,3 +348,32 @@ TEST_F(GameViewTest, AScreenOverTheBattleThatEndsGivesBackTheChosenSpeed) {
 TEST_F(GameViewTest, ANewPlayerIsOfferedTheFastSpeedInTheirFirstBattles) {
   EXPECT_TRUE(services.events.Contains("tutorial BattleSpeed"));
 }
+
+TEST_F(GameViewTest, ARunStartedBesideAQueuedTreeLeavesTheWindowToIt) {
+  view->singlePlayMsgQueue.Add(Wait(0.5f));
+  engine->StepFor(0.1f);
+  ASSERT_TRUE(view->waitingForProcess);
+  view->StartRoutine(view->HandleMessage(Wait(0.1f)));
+  engine->StepFor(0.2f);
+  EXPECT_TRUE(view->waitingForProcess) << "the direct run ended, the queued tree goes on";
+  ASSERT_TRUE(PlayOut());
+
+  view->StartRoutine(view->HandleMessage(Wait(0.2f)));
+  EXPECT_TRUE(view->waitingForProcess) << "alone, a direct run opens the window itself";
+  EXPECT_TRUE(PlayOut());
+}
+
+TEST_F(GameViewTest, ChildrenAddedWhileTheirListPlaysArePlayedToo) {
+  List<std::string> heard;
+  const auto ear = New<Ear>();
+  ear->side = "heard";
+  ear->heard = &heard;
+  view->messageListeners.Add(ear);
+  const Ref<GameMessage> root = Message(MessageType::General, 1);
+  root->Add(Wait(0.1f, 2));
+  root->children.Add(nullptr);
+  view->StartRoutine(view->HandleMessage(root));
+  root->Add(Wait(0.1f, 3));
+  EXPECT_TRUE(PlayOut());
+  EXPECT_EQ(heard, (List<std::string>{"heard Wait2", "heard Wait3", "heard General1"}));
+}
