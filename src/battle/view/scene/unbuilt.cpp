@@ -1,6 +1,7 @@
 // What of the battle screen is not built yet. Each definition here is weak: the real one, in the file that the header
 // names for it, takes its place at link time, so the files can be written one at a time without touching this one.
 // A routine that is only here is not in any file's routine rows, so the message loop plays its type as having none.
+// Whoever changes a declaration of the header deletes its line here; once every method is written, so is this file.
 #include "base/not_yet.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/game_message.h"
