@@ -380,8 +380,8 @@ class GameView : public ScenePopupController, public BattleBoard {
   static MessageRoutine FindRoutine(MessageType type);
   static MessageRoutine FindRoutine(ComponentType type);
   // What a file of routines lists at file scope, so that the message loop finds them by type:
-  //   const GameView::RoutineRows rows{{MessageType::Heal, &GameView::Heal}, {MessageType::ChangeHP,
-  //   &GameView::ChangeHP}}; const GameView::RoutineRows rules{{ComponentType::Gas, &GameView::Gas}};
+  //   const GameView::RoutineRows rows{{MessageType::Heal, &GameView::Heal}};
+  //   const GameView::RoutineRows rules{{ComponentType::Gas, &GameView::Gas}};
   struct MessageRow {  // [no-reflect]
     MessageType type;
     MessageRoutine routine;
