@@ -432,7 +432,9 @@ bool GameView::IsInputBlocked() { return ViewLinks::IsInputBlocked(ccc); }
 void GameView::SendUserAction(const std::string& verb, int param1, int param2) {
   // The opponent's screen of a live match and a watched battle only show what happens.
   if (!isLocalPlayer || !master) return;
-  if (const Ref<GameMessage> answer = master->Action(New<UserAction>(verb, param1, param2))) {
+  const auto action = New<UserAction>(verb, param1, param2);
+  if (ViewLinks::SendUserAction(*this, action)) return;
+  if (const Ref<GameMessage> answer = master->Action(action)) {
     singlePlayMsgQueue.Add(answer);
     if (!master->Replaying) AppServices::Get().SaveBattleProgress(*master);
   }

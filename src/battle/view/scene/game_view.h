@@ -64,6 +64,7 @@ struct MasterCardCombination;
 struct MonsterInfo;
 struct Skill;
 struct UserBuff;
+struct UserAction;
 struct UserInfo;
 
 // Hears every message of the battle screen, before or after it is played.
@@ -132,7 +133,7 @@ class GameView : public ScenePopupController, public BattleBoard {
   List<Handle<FieldCardPlace>> fieldPlaces;  // slot 1 is the middle one
   List<Handle<HandCardPlace>> handPlaces;    // made by SetCardPlaces
   List<Handle<CardPlace>> cardPlaces;        // the field, then the hand, then the myth place while it shows
-  Handle<MythCardPlace> mythPlace;           // [optional] until the board has card places
+  Handle<MythCardPlace> mythPlace;           // [optional] its covered picture; the board's input keeps the slot itself
   Handle<Grid> handGrid;
   Handle<Node> handPlacePrefab;
   Handle<Grid> previewGrid;  // the face-up top cards of the deck
@@ -297,10 +298,10 @@ class GameView : public ScenePopupController, public BattleBoard {
   Ref<Texture> cardBackSprite;  // the first card back loaded, shared by every card view
 
   // Controls.
-  Handle<CardControllCenter> ccc;  // [optional] until the board has its input controller
+  Handle<CardControllCenter> ccc;
   Handle<Node> deckArea;
   Handle<Node> discardTrickBtn;
-  Handle<DeckCardList> deckCardList;  // [optional] until the board has its deck list
+  Handle<DeckCardList> deckCardList;
   Handle<SpeedChanger> speedChanger;
   Handle<Node> quitBtn;
   Handle<Node> helpBtn;

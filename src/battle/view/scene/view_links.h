@@ -14,6 +14,8 @@ bool IsInputBlocked(const Handle<CardControllCenter>& ccc);
 void OnFlipTop(const Handle<CardControllCenter>& ccc);
 float RemainTime(const Handle<CardControllCenter>& ccc);  // seconds left of a live match's turn
 void SetRemainTime(const Handle<CardControllCenter>& ccc, float seconds);
+// Hands the action to the input controller, which plays it on the engine; false when the board has none.
+bool SendUserAction(GameView& view, const Ref<UserAction>& action);
 
 // The card places.
 void InitFieldPlaces(GameView& view);
