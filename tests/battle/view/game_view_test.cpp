@@ -2,12 +2,15 @@
 #include "battle/model/user_action.h"
 #include "battle/rules/monsters/monster_drop.h"
 #include "battle/view/game_view_fixture.h"
+#include "battle/view/widgets/card_control_center.h"
+#include "battle/view/widgets/deck_card_list.h"
 #include "battle/view/widgets/speed_changer.h"
 #include "core/services/game_settings.h"
 #include "data/master/general_reward.h"
 #include "data/player/player_fixture.h"
 #include "dev/bots.h"
 #include "platform/scene/clock.h"
+#include "platform/widgets/label.h"
 #include "ui/framework/boxes/popup_boxes.h"
 
 namespace {
@@ -376,4 +379,36 @@ TEST_F(GameViewTest, ChildrenAddedWhileTheirListPlaysArePlayedToo) {
   root->Add(Wait(0.1f, 3));
   EXPECT_TRUE(PlayOut());
   EXPECT_EQ(heard, (List<std::string>{"heard Wait2", "heard Wait3", "heard General1"}));
+}
+
+TEST_F(GameViewTest, TheTurnTimerGrowsAndReddensOverItsLastSeconds) {
+  struct Case {
+    float seconds;
+    float scale;
+    float red;
+  };
+  for (const Case& c : List<Case>{{1.0f, 1.3f, 1}, {2.2f, 1.175f, 1}, {6.0f, 0.675f, 1}, {12.0f, 0.675f, 0}}) {
+    view->ccc->SetRemainTime(c.seconds);
+    engine->Step();  // the board counts down as the frame passes
+    EXPECT_EQ(view->remainTimeText->GetText(), Format("{0:0.00}", view->ccc->remainTime - 0.5f)) << c.seconds;
+    EXPECT_FLOAT_EQ(view->remainTimeText->GetNode()->LocalScale().x, c.scale) << c.seconds;
+    EXPECT_FLOAT_EQ(view->remainTimeText->color.r, c.red) << c.seconds;
+  }
+  view->ccc->SetRemainTime(0.5f);
+  engine->Step();
+  EXPECT_EQ(view->remainTimeText->GetText(), "") << "the last half second shows nothing";
+}
+
+TEST_F(GameViewTest, TheEngineBlocksTheBoardsInputAndTheDeckListsItsCards) {
+  PlayDirectly(Message(MessageType::BlockUserAction));
+  EXPECT_TRUE(view->IsInputBlocked());
+  PlayDirectly(Message(MessageType::UnBlockUserAction));
+  EXPECT_FALSE(view->IsInputBlocked());
+
+  view->ShowDeckList();
+  Settle();
+  EXPECT_TRUE(view->deckCardList->IsOpen());
+  PlayDirectly(Message(MessageType::BlockUserAction));
+  EXPECT_FALSE(view->deckCardList->IsOpen()) << "a block closes the list";
+  PlayDirectly(Message(MessageType::UnBlockUserAction));
 }
