@@ -3,6 +3,7 @@
 #include "battle/model/battle_user.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/rules/monsters/monster_info.h"
+#include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "data/master/master_outpost.h"
@@ -56,6 +57,13 @@ void GameViewTest::ExpectBoardMatchesEngine() {
   const Ref<BattleUser> player = master->User();
   for (const Ref<CardInfoInBattle> card : player->cardinfos) {
     EXPECT_TRUE(view->cardMap.GetOr(card->ID)) << "tree " << treesPlayed << ": no view of card " << card->ID;
+  }
+  // A card on the field stands on its slot once its tree has played.
+  for (int slot = 0; slot < state->field.Count() && slot < view->fieldPlaces.Count(); ++slot) {
+    const Handle<CardViewer> card = view->cardMap.GetOr(state->field[slot]);
+    if (!card || !view->fieldPlaces[slot]) continue;
+    EXPECT_TRUE(card->GetNode()->IsInside(view->fieldPlaces[slot]->GetNode()))
+        << "tree " << treesPlayed << ": card " << state->field[slot] << " is not on field slot " << slot;
   }
   for (const Ref<MonsterInfo> monster : master->UntreatedMonsters()) {
     const Handle<MonsterViewer> shown = view->monsterMap.GetOr(monster->ID);
