@@ -319,8 +319,7 @@ void GameView::OpenPopup_(const Ref<GameMessage>& message) {
     if (!original) return;
     popupPrefabs.Set(box->Type, original);
   }
-  const Handle<Node> copy = Instantiate(original, GetNode());
-  copy->SetActive(true);
+  const Handle<Node> copy = Instantiate(original, GetNode());  // its view shows it when it opens
   if (const Handle<InGamePopupView> view = ViewLinks::OpenPopupView(*this, copy, box)) childPopups.Set(box->ID, view);
 }
 
