@@ -4,6 +4,7 @@
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/deck_card_list.h"
+#include "battle/view/widgets/in_game_popup_view.h"
 #include "battle/view/widgets/speed_changer.h"
 #include "core/services/game_settings.h"
 #include "data/master/general_reward.h"
@@ -411,4 +412,27 @@ TEST_F(GameViewTest, TheEngineBlocksTheBoardsInputAndTheDeckListsItsCards) {
   PlayDirectly(Message(MessageType::BlockUserAction));
   EXPECT_FALSE(view->deckCardList->IsOpen()) << "a block closes the list";
   PlayDirectly(Message(MessageType::UnBlockUserAction));
+}
+
+TEST_F(GameViewTest, AnOpenPopUpPlaysTheMessagesAddressedToItUntilItCloses) {
+  const auto box = New<InGamePopupBox>();
+  box->ID = 100007;
+  box->Type = "DefeatPopup";
+  PlayDirectly(Message(MessageType::OpenPopup)->Set("PopupBox", box));
+  ASSERT_TRUE(view->childPopups.Contains(100007));
+  const Handle<InGamePopupView> popup = view->childPopups[100007];
+  PlayDirectly(Message(MessageType::OpenPopup)->Set("PopupBox", box));
+  EXPECT_EQ(view->GetNode()->Children().Count(
+                [](const Handle<Node>& child) { return child->Name().starts_with("DefeatPopup"); }),
+            1);
+
+  const Ref<GameMessage> addressed = Message(MessageType::WaitTime)->Set("Time", 5.0f);
+  addressed->ActorID = 100007;
+  view->StartRoutine(view->HandleMessage(addressed));
+  EXPECT_TRUE(PlayOut(1)) << "the pop-up, not the screen's WaitTime, plays it";
+
+  PlayDirectly(Message(MessageType::ClosePopup, 100007));
+  EXPECT_FALSE(view->childPopups.Contains(100007));
+  engine->Step();
+  EXPECT_FALSE(popup);
 }

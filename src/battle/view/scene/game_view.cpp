@@ -430,9 +430,12 @@ void GameView::SetSwapChances(int count) {
 bool GameView::IsInputBlocked() { return ViewLinks::IsInputBlocked(ccc); }
 
 void GameView::SendUserAction(const std::string& verb, int param1, int param2) {
+  SendUserAction(New<UserAction>(verb, param1, param2));
+}
+
+void GameView::SendUserAction(const Ref<UserAction>& action) {
   // The opponent's screen of a live match and a watched battle only show what happens.
-  if (!isLocalPlayer || !master) return;
-  const auto action = New<UserAction>(verb, param1, param2);
+  if (!isLocalPlayer || !master || !action) return;
   if (ViewLinks::SendUserAction(*this, action)) return;
   if (const Ref<GameMessage> answer = master->Action(action)) {
     singlePlayMsgQueue.Add(answer);

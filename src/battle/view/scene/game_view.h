@@ -249,7 +249,7 @@ class GameView : public ScenePopupController, public BattleBoard {
   Handle<Node> effLeaderSkillTagPrefab;
   List<Handle<Node>> effLeaderSkillTag;  // by card place index
   Handle<InBattleLeaderCardViewer> leaderCardViewInBattle;
-  Handle<ArtifactInfoPanel> artifactPanel;  // [optional] until the board has artifact panels
+  Handle<ArtifactInfoPanel> artifactPanel;
   Handle<Node> changeArtifactBoardEff;
   Handle<Node> mineGas;
   Handle<Node> mineGasAborb;

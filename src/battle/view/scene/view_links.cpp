@@ -3,9 +3,11 @@
 #include "base/not_yet.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/card_info_in_battle.h"
+#include "battle/view/widgets/artifact_panel.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/deck_card_list.h"
+#include "battle/view/widgets/in_game_popup_view.h"
 #include "ui/widgets/cards/myth_card_place.h"
 
 // The pop-up views and a few widgets are being built; until then the screen reaches them here and says so.
@@ -74,7 +76,9 @@ void ShowCardList(GameView& view, const std::string& title, const List<int>& car
   view.deckCardList->ShowCardList(title, view.master->battleStatus, cardIDs, view.cardMap, emptyText);
 }
 
-void CloseArtifactPanel(const Handle<ArtifactInfoPanel>&) { Pending("artifact panel"); }
+void CloseArtifactPanel(const Handle<ArtifactInfoPanel>& panel) {
+  if (panel && panel->IsOpen()) panel->Close();
+}
 bool ShowRaidDamageMeter(GameView&, int) {
   Pending("raid damage meter");
   return false;
@@ -83,15 +87,23 @@ void CountRaidDamage(GameView&, int64_t) { Pending("raid damage meter"); }
 
 void LeaveArenaStart(GameView&) { Pending("arena start panel"); }
 
-Handle<InGamePopupView> OpenPopupView(GameView&, const Handle<Node>&, const Ref<InGamePopupBox>&) {
-  Pending("in-battle pop-ups");
-  return nullptr;
+Handle<InGamePopupView> OpenPopupView(GameView& view, const Handle<Node>& copy, const Ref<InGamePopupBox>& box) {
+  const Handle<InGamePopupView> popup = copy->Get<InGamePopupView>();
+  if (!popup) return nullptr;
+  popup->Open(&view);
+  popup->OnOpen(view.master, BoardOf(view), box);
+  return popup;
 }
-Routine PlayInPopup(Handle<InGamePopupView>, Ref<GameMessage>) {
-  Pending("in-battle pop-ups");
-  co_return;
+Routine PlayInPopup(Handle<InGamePopupView> popup, Ref<GameMessage> message) {
+  if (popup) co_await popup->HandleMessage(message);
 }
-void HidePopupView(const Handle<InGamePopupView>&) { Pending("in-battle pop-ups"); }
-void ClosePopupView(const Handle<InGamePopupView>&) { Pending("in-battle pop-ups"); }
+void HidePopupView(const Handle<InGamePopupView>& popup) {
+  if (popup) popup->GetNode()->SetActive(false);
+}
+void ClosePopupView(const Handle<InGamePopupView>& popup) {
+  if (!popup) return;
+  if (popup->IsOpen()) popup->Close();
+  Destroy(popup->GetNode());
+}
 
 }  // namespace ViewLinks
