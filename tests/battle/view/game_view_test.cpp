@@ -118,6 +118,11 @@ TEST_F(GameViewTest, ABlockedTypeStallsTheLoopUntilEachBlockIsLifted) {
 
 TEST_F(GameViewTest, AMessageThatFailsIsReportedOnceAndTheNextTreePlays) {
   offline->calls.Clear();
+  List<std::string> heard;
+  const auto ear = New<Ear>();
+  ear->side = "played";
+  ear->heard = &heard;
+  view->messageListeners.Add(ear);
   const Ref<GameMessage> broken = Message(MessageType::General);
   broken->Add(Message(MessageType::Wait));  // without its "Time"
   broken->Add(Wait(0, 9));
@@ -126,6 +131,8 @@ TEST_F(GameViewTest, AMessageThatFailsIsReportedOnceAndTheNextTreePlays) {
   view->singlePlayMsgQueue.Add(Message(MessageType::Wait));  // fails again
 
   EXPECT_TRUE(PlayOut(5)) << "the window closed although a message failed";
+  EXPECT_FALSE(heard.Contains("played Wait9")) << "the rest of a broken tree is dropped";
+  EXPECT_TRUE(heard.Contains("played Wait0")) << "the next tree plays";
   EXPECT_EQ(TakeErrors().Count(), 2);
   EXPECT_TRUE(view->crashed);
   engine->Step();

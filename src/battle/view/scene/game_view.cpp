@@ -94,8 +94,9 @@ void GameView::OnCreate() {
   // Only what the battle's own thread logs is about the battle.
   logListener_ =
       std::make_unique<Log::Listener>(BindWeak([this, main = std::this_thread::get_id()](const LogEntry& entry) {
-        if (std::this_thread::get_id() == main)
-          ApplicationOnlogMessageReceived(entry.message, entry.stackTrace, entry.level);
+        if (std::this_thread::get_id() != main) return;
+        if (entry.level == LogLevel::Exception) ++exceptionsLogged_;
+        ApplicationOnlogMessageReceived(entry.message, entry.stackTrace, entry.level);
       }));
   if (combinationEffRoot) {
     for (const Handle<Node>& effect : combinationEffRoot->Children()) {

@@ -800,4 +800,5 @@ class GameView : public ScenePopupController, public BattleBoard {
  private:
   std::unique_ptr<Log::Listener> logListener_;  // [no-reflect]
   bool treeFailed_ = false;                     // [no-reflect] a message of the tree being played failed
+  int exceptionsLogged_ = 0;                    // [no-reflect] on the battle's thread, while the screen lives
 };

@@ -39,7 +39,7 @@ void PlaySound(const Ref<AudioClip>& clip) {
 }
 
 Routine PlayInline(GameView& view, Ref<GameMessage> m);
-Routine PlayMessage(GameView& view, Ref<GameMessage> m, Ref<bool> played);
+Routine PlayMessage(GameView& view, Ref<GameMessage> m);
 
 }  // namespace
 
@@ -65,10 +65,11 @@ Routine GameView::HandleMessage(Ref<GameMessage> message) {
     treeFailed_ = false;
   }
 
-  // A message that fails has had its error logged (and reported once per battle); the rest of its tree is dropped.
-  const auto played = New<bool>(false);
-  co_await PlayMessage(*this, message, played);
-  if (!*played) treeFailed_ = true;
+  // A part that fails is logged as an exception (and reported once per battle) and its waiter goes on; the rest of
+  // the tree is dropped.
+  const int failuresBefore = exceptionsLogged_;
+  co_await PlayMessage(*this, message);
+  if (exceptionsLogged_ != failuresBefore) treeFailed_ = true;
 
   if (!ownsWindow) co_return;
   if (treeFailed_) {
@@ -100,7 +101,7 @@ Routine GameView::Act(List<Ref<GameMessage>> messages) {
 
 namespace {
 
-Routine PlayMessage(GameView& view, Ref<GameMessage> m, Ref<bool> played) {
+Routine PlayMessage(GameView& view, Ref<GameMessage> m) {
   for (const Ref<IGameMessageListener> listener : List(view.preMessageListeners)) listener->ListenMessage(m);
 
   co_await PlayInline(view, m);
@@ -117,7 +118,6 @@ Routine PlayMessage(GameView& view, Ref<GameMessage> m, Ref<bool> played) {
     view.MonsterFieldScale(view.totalMonsterCntOnStage, 0.3f, true);
   }
   for (const Ref<IGameMessageListener> listener : List(view.messageListeners)) listener->ListenMessage(m);
-  *played = true;
 }
 
 Routine PlayInline(GameView& view, Ref<GameMessage> m) {
