@@ -443,3 +443,20 @@ TEST_F(GameViewTest, AnOpenPopUpPlaysTheMessagesAddressedToItUntilItCloses) {
   engine->Step();
   EXPECT_FALSE(popup);
 }
+
+// Other dungeons of the campaign, played by the same bot, each tree held to the replay.
+class GameViewCampaignTest : public GameViewTest, public testing::WithParamInterface<int> {
+ protected:
+  GameViewCampaignTest() : GameViewTest(GetParam(), GetParam() * 7) {}
+};
+
+TEST_P(GameViewCampaignTest, ABattleNeverHangsTheScreen) {
+  for (int turn = 0; turn < 60 && !master->battleStatus->IsOver; ++turn) {
+    const Ref<UserAction> move = BestCombinationBot(*master->battleStatus);
+    ASSERT_TRUE(move);
+    Act(move->Action, move->Param1, move->Param2);
+    ASSERT_TRUE(IsIdle()) << "turn " << turn;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dungeons, GameViewCampaignTest, testing::Values(1, 4, 9, 11));
