@@ -28,6 +28,7 @@ bool MayGoToHand(const Ref<BattleSnapShot>& state, int id) {
 // Moves a card toward the used pile, as if the myth card pushed it out.
 void NudgeTowardUsed(const Handle<CardViewer>& card, const Handle<Node>& usedPos) {
   const Handle<Node> node = card->GetNode();
+  card->OffAllPositionTween();
   Vec3 direction = usedPos->WorldPosition() - node->WorldPosition();
   const float length = direction.Length();
   direction = length < 0.00001f ? Vec3{0, 0, 0} : direction * (1 / length);
@@ -90,6 +91,7 @@ void GameView::SwapPreview(int mover, int target) {
   }
   // The card under the held one makes way: a field card steps down, a hand card up.
   const Handle<CardViewer> nudged = mover >= kFieldSlots ? fieldCard : handCard;
+  nudged->OffAllPositionTween();
   const Vec3 at = nudged->GetNode()->LocalPosition();
   Tween::MoveY(nudged, at.y + (mover >= kFieldSlots ? -kNudge : kNudge), kNudgeSeconds);
 }

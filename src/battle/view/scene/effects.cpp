@@ -25,6 +25,29 @@ float PopScale(int relation, int damageAtb) {
   return relation == 1 ? 1.33f : relation == 2 ? 0.75f : 1.f;
 }
 
+// A floating number on the overlay, over the target; shown, so that it is ready to be filled. The number may sit
+// below the template's own node, which is the one that goes when the number is done.
+Handle<Node> MakeNumber(const Handle<Node>& original, const Handle<Node>& overlay, const Handle<Node>& target,
+                        Vec3 offset) {
+  const Handle<Node> node = Instantiate(original, overlay);
+  node->SetLayerWithChildren(overlay->Layer());
+  ClientUtil::InitTransform(node);
+  if (target) node->SetWorldPosition(target->WorldPosition());
+  node->SetLocalPosition(node->LocalPosition() + offset);
+  node->SetActive(true);
+  return node;
+}
+
+// Attribute colours for the attributes and plain damage, magenta and white for the two special kinds; any other kind
+// keeps the number's own colour unless `always`, which makes it white.
+void ColourNumber(const Handle<NumEffect>& number, int relation, int damageAtb, bool always) {
+  if (number->label && (always || IsAttributeKind(damageAtb) || damageAtb == 4 || damageAtb == 5)) {
+    const Color color = ClientUtil::GetDamageColorForFont(damageAtb);
+    number->SetFontColor(color.r, color.g, color.b, color.a);
+  }
+  if (number->scaleAnim) number->SetScaleAnim(PopScale(relation, damageAtb));
+}
+
 }  // namespace
 
 Handle<Node> GameView::AddEffect_(Handle<Node> position, Handle<Node> parent, const std::string& effect, float scale) {
@@ -68,22 +91,13 @@ void GameView::AddNumEffect(const Handle<Node>& target, int64_t value, int relat
 Routine GameView::AddNumEffect(Handle<Node> target, int64_t firstValue, int64_t realValue, int relation, bool trace,
                                int damageAtb, Vec3 offset) {
   if (!target || !numEffectPrefab) co_return;
-  const Handle<Node> node = Instantiate(numEffectPrefab, overlayLayer);
-  node->SetLayerWithChildren(overlayLayer->Layer());
-  ClientUtil::InitTransform(node);
-  node->SetWorldPosition(target->WorldPosition());
-  node->SetLocalPosition(node->LocalPosition() + offset);
-  node->SetActive(true);
-  const Handle<NumEffect> number = node->Get<NumEffect>();
+  const Handle<Node> made = MakeNumber(numEffectPrefab, overlayLayer, target, offset);
+  const Handle<NumEffect> number = made->GetInChildren<NumEffect>(Search::WithInactive);
   number->SetValue(firstValue);
-  if (IsAttributeKind(damageAtb) || damageAtb == 4 || damageAtb == 5) {
-    const Color color = ClientUtil::GetDamageColorForFont(damageAtb);
-    number->SetFontColor(color.r, color.g, color.b, color.a);
-  }
-  if (number->scaleAnim) number->SetScaleAnim(PopScale(relation, damageAtb));
-  if (trace) StartRoutine(TraceNumEffect(node, target));
+  ColourNumber(number, relation, damageAtb, false);
+  if (trace) StartRoutine(TraceNumEffect(made, target));
   const bool rolls = firstValue != realValue;
-  DestroyAfter(node, rolls ? kRolledNumberSeconds : kNumberSeconds);
+  DestroyAfter(made, rolls ? kRolledNumberSeconds : kNumberSeconds);
   if (!rolls) co_return;
   // Rolls to the negated value, heals too; the template prints no sign.
   co_await NumEffectStatic::AnimateNum(number, firstValue, realValue);
@@ -97,19 +111,12 @@ Handle<NumEffect> GameView::AddNumEffectObj(const Handle<Node>& target, int64_t 
 Handle<NumEffect> GameView::AddNumEffectObj(Handle<Node> target, int64_t value, int relation, bool trace, int damageAtb,
                                             Vec3 offset) {
   if (!numEffectPrefab) return nullptr;
-  const Handle<Node> node = Instantiate(numEffectPrefab, overlayLayer);
-  const Handle<NumEffect> number = node->Get<NumEffect>();
+  const Handle<Node> made = MakeNumber(numEffectPrefab, overlayLayer, target, offset);
+  const Handle<NumEffect> number = made->GetInChildren<NumEffect>(Search::WithInactive);
   number->SetValue(value);
-  const Color color = ClientUtil::GetDamageColorForFont(damageAtb);
-  number->SetFontColor(color.r, color.g, color.b, color.a);
-  if (number->scaleAnim) number->SetScaleAnim(PopScale(relation, damageAtb));
-  node->SetLayerWithChildren(overlayLayer->Layer());
-  ClientUtil::InitTransform(node);
-  if (target) node->SetWorldPosition(target->WorldPosition());
-  node->SetLocalPosition(node->LocalPosition() + offset);
-  node->SetActive(true);
-  if (trace && target) StartRoutine(TraceNumEffect(node, target));
-  DestroyAfter(node, kRolledNumberSeconds);
+  ColourNumber(number, relation, damageAtb, true);
+  if (trace && target) StartRoutine(TraceNumEffect(made, target));
+  DestroyAfter(made, kRolledNumberSeconds);
   return number;
 }
 
