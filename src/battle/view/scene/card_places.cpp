@@ -15,7 +15,6 @@ constexpr float kUsedSpread = 15;      // radius of the used pile's scatter
 constexpr float kUsedTilt = 15;        // degrees either way
 constexpr float kResurrectLift = 150;  // toward the viewer before the card settles
 constexpr int kAttackRowPerLine = 7;
-constexpr float kCardBackHeight = 256;  // the back pictures' design height
 
 Vec3 DeckSpot(int depth) { return {0, static_cast<float>(depth), -GameView::CARD_Z_GAP * depth}; }
 
@@ -102,15 +101,17 @@ Handle<CardViewer> GameView::CreateCard(Ref<CardInfoInBattle> cib, bool register
   if (cib->CardBackID < 0 || cib->CardBackID >= backs.Count() || !backs[cib->CardBackID]) return card;
   const std::string img = backs[cib->CardBackID]->Img;
   if (Util::IsNullOrEmptyOrNone(img)) return card;
-  StartRoutine(ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(img), Bind([this, renderer](const Ref<Texture>& texture) {
-                                         if (!texture || !renderer) return;
-                                         if (!cardBackSprite) cardBackSprite = texture;
-                                         renderer->sprite = cardBackSprite;
-                                         renderer->GetNode()->SetLocalScale(
-                                             renderer->GetNode()->LocalScale() *
-                                             (kCardBackHeight / std::max(1.f, cardBackSprite->Height())));
-                                       }),
-                                       FilterMode::Bilinear));
+  // The back keeps the height of the template's own picture, whatever the size of the one that replaces it.
+  const float backHeight = renderer->sprite ? renderer->sprite->Height() : 0;
+  const auto apply = [this, renderer, backHeight](const Ref<Texture>& texture) {
+    if (!texture || !renderer) return;
+    if (!cardBackSprite) cardBackSprite = texture;
+    renderer->sprite = cardBackSprite;
+    if (backHeight > 0 && cardBackSprite->Height() > 0) {
+      renderer->GetNode()->SetLocalScale(renderer->GetNode()->LocalScale() * (backHeight / cardBackSprite->Height()));
+    }
+  };
+  StartRoutine(ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(img), Bind(apply), FilterMode::Bilinear));
   return card;
 }
 
