@@ -122,3 +122,24 @@ TEST_F(BattleRoadTest, AStartOnOtherMasterDataCostsNothing) {
 }
 
 }  // namespace
+
+TEST_F(BattleRoadTest, ACrashReportStaysWithItsOwnBattleAndTheyAreFew) {
+  const auto report = [this](const std::string& seedId) {
+    const Dict params{{"battleSeedId", seedId}, {"stackTrace", "at the card skill"}, {"UserActions", "[{},{}]"}};
+    return Call("BattleCrashed", params, CallRoad::Queue);
+  };
+  EXPECT_NE(report("no such battle").status, 200);
+  const std::string seed = Start(kWeakMonster).result["BattleSeed"]["objectId"].AsText();
+  EXPECT_NE(report("another battle").status, 200);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(report(seed).status, 200);
+
+  const auto kept = [](CloudCall& call) {
+    const List<Value> reports = OpenBattle::Find(call)->notes["CrashReports"].As<List<Value>>();
+    EXPECT_EQ(reports.Count(), 5);
+    EXPECT_EQ(reports[0]["StackTrace"].AsText(), "at the card skill");
+    EXPECT_EQ(reports[0]["Actions"].As<int>(), 2);
+  };
+  RunAsFunction(kept, CallRoad::Queue);
+  Play("Attack");
+  EXPECT_EQ(End(), "0") << "a battle that crashed on the client still ends";
+}

@@ -5,6 +5,9 @@
 namespace {
 
 constexpr int kContinueHealPercent = 100;
+// A crash report is kept with its battle, but a client in trouble may not fill the store with them.
+constexpr int kMostCrashReports = 5;
+constexpr size_t kLongestStackTrace = 8000;
 
 void PayForContinue(CloudCall& call, const OpenBattle& battle) {
   const Ref<UserInfo> user = call.user();
@@ -49,3 +52,20 @@ CLOUD_FUNCTION(GetLastBattleSeed) {
 }
 
 CLOUD_FUNCTION(ClearPlayStatus) { OpenBattle::Drop(call); }
+
+// An error broke into the client's battle. The report stays with the open battle, for whoever looks into its end.
+CLOUD_FUNCTION(BattleCrashed) {
+  std::optional<OpenBattle> battle = OpenBattle::Find(call);
+  call.Require(battle && battle->seed["objectId"].AsText() == call.params.Text("battleSeedId"), "INVALID_BATTLE_INFO");
+  List<Value> reports = battle->notes.GetOr("CrashReports", Value(List<Value>())).As<List<Value>>();
+  if (reports.Count() >= kMostCrashReports) return;
+  const std::string trace = call.params.Text("stackTrace");
+  const Value actions = ParseJson(call.params.Text("UserActions"));
+  reports.Add(Dict{{"At", call.now.ToString("yyyy-MM-dd HH:mm:ss")},
+                   {"StackTrace", trace.substr(0, kLongestStackTrace)},
+                   {"Actions", actions.IsList() ? actions.AsList().Count() : 0}});
+  battle->notes.Set("CrashReports", reports);
+  battle->Keep(call);
+  Log::Warning("The client's battle {0} crashed after {1} actions", battle->seed["objectId"],
+               reports.Last()["Actions"]);
+}

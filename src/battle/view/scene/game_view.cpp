@@ -1,8 +1,76 @@
+// The battle screen's set-up, its life as a screen, its music and what it offers the widgets.
 #include "battle/view/scene/game_view.h"
 
+#include "base/not_yet.h"
 #include "battle/engine/game_master.h"
+#include "battle/model/battle_user.h"
+#include "battle/model/dungeon_info.h"
 #include "battle/model/game_message.h"
+#include "battle/model/user_action.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/scene/view_links.h"
+#include "battle/view/widgets/battle_counters.h"
+#include "battle/view/widgets/monster_viewer.h"
+#include "battle/view/widgets/speed_changer.h"
+#include "battle/view/widgets/swap_chance_view.h"
+#include "battle/view/widgets/user_info_viewer.h"
+#include "core/local_text.h"
+#include "core/services/crash_notes.h"
+#include "core/services/game_settings.h"
 #include "core/services/sound_manager.h"
+#include "data/master/master_dungeon_event.h"
+#include "data/master/master_monster_dungeon.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_story_dungeon.h"
+#include "data/master/master_table.h"
+#include "data/master/master_training_dungeon.h"
+#include "data/master/tutorial_step.h"
+#include "data/player/user_info.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/clock.h"
+#include "platform/scene/resources.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/app_services.h"
+#include "ui/framework/characters/character_manager.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/load_scene.h"
+#include "ui/widgets/cards/card_back.h"
+#include "ui/widgets/equipment/user_equip_viewer.h"
+#include "ui/widgets/runes/rune_board.h"
+
+#include <thread>
+
+namespace {
+
+void Show(const Handle<Node>& node, bool shown) {
+  if (node) node->SetActive(shown);
+}
+
+void MoveUp(const Handle<Node>& node, float by) {
+  if (node) node->SetLocalPosition(node->LocalPosition() + Vec3{0, by, 0});
+}
+
+void StartFirstBattleTutorials(const GameView& view, bool resumeBattle) {
+  const Ref<BattleSnapShot> origin = view.master->battleOrigin;
+  const Ref<UserInfo> user = view.user;
+  if (resumeBattle || origin->Mod != "Outpost" || !user) return;
+  const std::string tag = "First" + origin->Mod + origin->ModID;
+  AppServices& services = AppServices::Get();
+  const bool hasSteps = FindRow(MasterTable::Instance().TutorialStep,
+                                [&](const TutorialStep& step) { return step.Tag == tag; }) != nullptr;
+  if (user->GetModClearRecord(origin->Mod, origin->GetIntModID()) < 0 && !Preferences::HasKey("TutorialDone_" + tag) &&
+      hasSteps) {
+    services.StartTutorial(tag);
+  }
+  if (GameSettings::GameSpeed < static_cast<float>(GameView::MaxBattleSpeed) && !services.IsTutorialShowing() &&
+      !Preferences::HasKey("BattleSpeed") && user->Level <= 29) {
+    services.StartTutorial("BattleSpeed");
+  }
+}
+
+}  // namespace
 
 GameView::GameView()
     : nonParallelizableType{MessageType::MakeCard,        MessageType::MakeCardFromMonster,
@@ -19,4 +87,366 @@ void GameView::PlaySound(const std::string& field) {
                               : field == "soundField"    ? soundField
                                                          : nullptr;
   if (const Handle<SoundManager> sound = SoundManager::Instance()) sound->PlaySfx(clip);
+}
+
+void GameView::OnCreate() {
+  ScenePopupController::OnCreate();
+  // Only what the battle's own thread logs is about the battle.
+  logListener_ =
+      std::make_unique<Log::Listener>(BindWeak([this, main = std::this_thread::get_id()](const LogEntry& entry) {
+        if (std::this_thread::get_id() == main)
+          ApplicationOnlogMessageReceived(entry.message, entry.stackTrace, entry.level);
+      }));
+  if (combinationEffRoot) {
+    for (const Handle<Node>& effect : combinationEffRoot->Children()) {
+      mapCombinationEff.Set(effect->Name(), effect);
+      effect->SetActive(false);
+    }
+  }
+  if (totalMulText) totalMulText->SetPrefix("X ");
+  ClearCardCombination();
+  strEffs = {{"Stun", StunStrEffPrefab},
+             {"Critical", CritStrEffPrefab},
+             {"IncreaseAtkDouble", AtkDoubleUpStrEffPrefab},
+             {"Miss", MissStrEffPrefab},
+             {"IncreaseAtk", AtkUpStrEffPrefab},
+             {"IncreaseDef", DefUpStrEffPrefab},
+             {"IncreaseHP", HthUpStrEffPrefab}};
+  Show(bagBtn, false);
+  Show(artifactBagBtn, false);
+  Show(talkBalloonPrefab, false);
+  if (BannedCardsList) BannedCardsList->GetNode()->Parent()->SetActive(false);  // with its heading
+  ViewLinks::CloseArtifactPanel(artifactPanel);
+  HideIllustrationPanel();
+  HideMonsterIllustrationPanel();
+}
+
+void GameView::OnEnable() {
+  if (totalMulText && totalMulText->text) {
+    totalGraTop = totalMulText->text->gradientTop;
+    totalGraBottom = totalMulText->text->gradientBottom;
+  }
+  user = AppServices::CurrentUser();
+}
+
+void GameView::OnDestroy() { logListener_.reset(); }
+
+void GameView::OnLateFrame() { UpdateRemainTime(); }
+
+void GameView::Init(Ref<GameMaster> gm, bool isLocalPlayer_, bool singlePlay_, bool resumeBattle, bool isObserve) {
+  master = gm;
+  isLocalPlayer = isLocalPlayer_;
+  singlePlay = singlePlay_;
+  isObserver = isObserve;
+  const Ref<BattleSnapShot> state = gm->battleStatus;
+  const Ref<BattleUser> battleUser = gm->User();
+  const std::string& mod = state->Mod;
+
+  curDungeonName = GetDungeonName(mod, state->ModID, state->SubID, state->EventID);
+  ApplyUISkin(battleUser->UISkinID);
+  SetCardPlaces();
+  if (stageIndicator) {
+    stageIndicator->SetMaster(gm);
+    if (mod == "TrialTower") stageIndicator->SetStageKeys("LABEL_FLOOR", "LABEL_FINAL_FLOOR", "LABEL_BOSS_FLOOR");
+  }
+  if (currentTurnText && (mod == "Rank" || mod == "AbyssCrackBossDungeon" || mod == "InvasionBossBattle")) {
+    currentTurnText->GetNode()->SetActive(false);
+    MoveUp(currentTurnText->GetNode(), -22);
+  }
+  for (const Ref<CardInfoInBattle> card : List(battleUser->cardinfos)) CreateCard(card, true);
+
+  if (userInfo) userInfo->Init(Handle<GameView>(this).As<BattleBoard>());
+  ViewLinks::InitFieldPlaces(*this);
+  ViewLinks::InitInput(*this);
+  StartRoutine(SinglePlayLoop(), "SinglePlayLoop");
+
+  Show(opponentHider, !isLocalPlayer && !isObserver);
+  if (runeBoard) {
+    runeBoard->GetNode()->SetActive(battleUser->UseRune);
+    runeBoard->Apply(battleUser, state->ComfortRatio);
+  }
+  if (mod == "Raid" && !gm->Replaying && ViewLinks::ShowRaidDamageMeter(*this, state->GetIntModID())) {
+    if (equipViewer) MoveUp(equipViewer->GetNode(), 65);
+    if (runeBoard && runeBoard->extraInfo) MoveUp(runeBoard->extraInfo->GetNode(), 65);
+  }
+  MonsterFieldScale(1, 0, false);
+  UpdateTurnText(state->turn);
+  ToggleLeaderCardView(false);
+  for (const Handle<CardBackEffect>& back : GetAllInChildren<CardBackEffect>(Search::WithInactive)) {
+    back->CardBackID = battleUser->CardBackID;
+  }
+  if (backGroundImg) oriBgPos = backGroundImg->GetNode()->LocalPosition();
+  LoadMapImg(state->DungeonInfo->Img, state->DungeonInfo->Effect);
+
+  if (state->HardLevel > 0) {
+    const auto hard = FindRow(MasterTable::Instance().MasterHardOutpost, [&](const MasterHardOutpost& row) {
+      return row.Enabled && row.HardLevel == state->HardLevel;
+    });
+    if (hard) {
+      if (const std::optional<Color> colour = Color::TryParse("#" + hard->BattleBackgroundColor)) {
+        if (backGroundImg) backGroundImg->color = *colour;
+        if (bgHair) bgHair->color = *colour;
+      }
+    }
+  }
+  if (comfortRatio) {
+    comfortRatio->GetNode()->SetActive(state->ComfortRatio > 1);
+    if (state->ComfortRatio > 1) {
+      comfortRatio->SetText(Format("{0} ({1})", ClientUtil::GetLocalStr("LABEL_COMFORT"), state->ComfortRatio));
+    }
+  }
+  if (overCostStatRatio) {
+    const bool over = battleUser->OverCostStatRatio < 1;
+    overCostStatRatio->GetNode()->SetActive(over);
+    if (over) {
+      overCostStatRatio->SetText(
+          ClientUtil::GetLocalStr("FORM_DEC_OVERCOST_STAT", false, 1 - battleUser->OverCostStatRatio));
+    }
+  }
+  if (BannedCardsList) {
+    // The list and its heading.
+    BannedCardsList->GetNode()->Parent()->SetActive(!state->BannedCardList.Empty());
+    BannedCardsList->Apply(state->BannedCardList, user);
+  }
+  if (equipViewer) {
+    const Ref<BattleUser> originUser = gm->battleOrigin->User;
+    equipViewer->Apply(originUser, originUser->EquipInfos, {}, true);
+    if (const Handle<Node> parent = equipViewer->GetNode()->Parent()) {
+      // The list holds a place for every slot; an empty place is no equipment.
+      const bool equipped = originUser->EquipInfos.Any([](const Ref<EquipmentInfo>& item) { return item != nullptr; });
+      parent->SetActive(gm->battleOrigin->Mod != "PvPArena" && equipped);
+    }
+  }
+  CrashNotes::SetUserMetadata("Mod", mod);
+  CrashNotes::SetUserMetadata("ModID", state->ModID);
+  CrashNotes::SetUserMetadata("SubID", state->SubID);
+  OnScouterOn();
+  OnScouterOff();
+  if (father) {
+    SendToFather(EPopupMsg::ShowBattleLoading, {false});
+    Request(New<RequestData>(EStackingRequest::ShowWorldMap, false));
+    Request(New<RequestData>(EStackingRequest::ShowMainTable, false));
+  }
+  StartFirstBattleTutorials(*this, resumeBattle);
+  Show(observingUI, isObserver);
+  if (isObserver) {
+    Show(speedBtn, false);
+    Show(helpBtn, false);
+  }
+}
+
+void GameView::OnGameLoaded() {
+  UpdateRewardSlotPos();
+  ForceUpdateBattleScene();
+  ResumeFieldAnimViewer();
+  List<Handle<MonsterViewer>> shown;
+  for (const auto& [id, view] : monsterMap) {
+    if (view && view->GetNode()->IsActive()) shown.Add(view);
+  }
+  MonsterFieldScale(shown.Count(), 0.2f, false);
+  for (int i = 0; i < shown.Count(); ++i) MonsterReposition(shown[i]->Monster()->ID, i, true, false, 10);
+  if (const Handle<SoundManager> sound = SoundManager::Instance()) {
+    sound->PlayMusic(GetBGMClipName(GetBGMType(master->battleStatus), false), true);
+  }
+}
+
+void GameView::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+  SendToFather(EPopupMsg::ShowPassButton, {false});
+  SendToFather(EPopupMsg::ShowDiaryButton, {false});
+}
+
+void GameView::CloseChildScreens() {
+  // Once each, from a copy: a screen that sends no Closed notice would otherwise be closed for ever.
+  for (const Handle<IPopup>& popup : List(GetPopups())) {
+    if (popup) popup->Close();
+  }
+  childPopups.Clear();
+}
+
+void GameView::Close() {
+  startClose = true;
+  CloseChildScreens();
+  ResetExtraComponents();
+  _clearFieldSlotEffects();
+  SendToFather(EPopupMsg::GrayscaleFadeOut, {0.0});
+  SendToFather(EPopupMsg::NonGrayscaleCameraOff, {});
+  SendToFather(EPopupMsg::ShowLeftSideButton, {true});
+  OnScouterOff();
+  ScenePopupController::Close();
+  if (const Handle<CharacterManager> characters = CharacterManager::Instance()) characters->ClearCreatedObjects();
+}
+
+void GameView::ReqClose() { OnMessage(this, EPopupMsg::OnQuit, {}); }
+
+void GameView::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::OnQuit) {
+    if (master && Text::Contains(master->battleStatus->Mod, "PvP")) {
+      ScenePopupController::OnMessage(sender, msg, param);
+    } else {
+      OnQuit();
+    }
+    return;
+  }
+  ScenePopupController::OnMessage(sender, msg, param);
+  switch (msg) {
+    case EPopupMsg::GoNext:
+    case EPopupMsg::Retry:
+    case EPopupMsg::DirectRetry:
+    case EPopupMsg::GoToWorldMap:
+    case EPopupMsg::ChapterCleared:
+    case EPopupMsg::DungeonCleared:
+    case EPopupMsg::GoToStoryMain: Close(); break;
+    case EPopupMsg::ScouterCameraOn:
+      if (userInfo) userInfo->StartScouter();
+      break;
+    case EPopupMsg::ScouterCameraOff:
+      if (userInfo) userInfo->EndScouter();
+      break;
+    case EPopupMsg::FFMode:
+      if (!param.Empty() && !param[0].As<bool>() && !startClose && speedChanger && speedChanger->on &&
+          speedChanger->GetNode()->IsActive() && speedChanger->on->IsActive()) {
+        FrameClock::SetScale(GameSettings::GameSpeed);
+      }
+      break;
+    case EPopupMsg::OnBattleEndResult: SendToFather(EPopupMsg::ShowLeftSideButton, {true}); break;
+    default: break;
+  }
+}
+
+void GameView::OnWillSaveScene() {
+  Show(illustrationPanel, false);
+  Show(monsterIllustrationPanel, false);
+  ViewLinks::HideDeckList(deckCardList);
+}
+
+std::string GameView::GetBGMType(Ref<BattleSnapShot> state) {
+  const MasterTable& tables = MasterTable::Instance();
+  const int id = state->GetIntModID();
+  const std::string& mod = state->Mod;
+  if (mod == "Outpost") {
+    if (const auto dungeon = FindByID(tables.MasterOutpostDungeon, id)) {
+      if (const auto outpost = FindByID(tables.MasterOutpost, dungeon->OutpostID)) return outpost->BGM;
+    }
+    return "";
+  }
+  if (mod == "StoryDungeon") {
+    const auto row = FindByID(tables.MasterStoryDungeonDungeon, id);
+    return row ? row->BGM : "";
+  }
+  if (mod == "MonsterDungeon") {
+    if (const auto dungeon = FindByID(tables.MasterMonsterDungeonDungeon, id)) {
+      if (const auto row = FindByID(tables.MasterMonsterDungeon, dungeon->MonsterDungeonID)) return row->BGM;
+    }
+    return "";
+  }
+  if (mod == "DungeonEventDungeon") {
+    const auto row = FindByID(tables.MasterDungeonEventDungeon, id);
+    return row ? row->BGM : "";
+  }
+  if (mod == "TrainingDungeon") {
+    const auto row = FindByID(tables.MasterTrainingDungeon, id);
+    return row ? row->BGM : "";
+  }
+  return mod;
+}
+
+std::string GameView::GetBGMClipName(const std::string& type, bool finalStage) {
+  const auto clipOf = [&](const std::string& kind) -> const std::string* {
+    for (const Ref<BGMInfo> info : bgmInfos) {
+      if (info && info->type == kind) return &info->clipName;
+    }
+    return nullptr;
+  };
+  if (finalStage) {
+    if (const std::string* clip = clipOf(type + "Boss")) return *clip;
+    if (const std::string* clip = clipOf("NormalBoss")) return *clip;
+  }
+  if (const std::string* clip = clipOf(type)) return *clip;
+  if (const std::string* clip = clipOf("Normal")) return *clip;
+  return "";
+}
+
+std::string GameView::GetBGMClipName(Ref<BattleSnapShot> state) { return GetBGMClipName(GetBGMType(state), false); }
+
+void GameView::OnOption() {
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  if (state->IsOver || state->GetState() == BattleSnapShot::eState::PopupWaiting) return;
+  ClientUtil::LoadScene<ScenePopupController>(
+      "ExitOptionPopup",
+      [player = user](Handle<ScenePopupController> popup) {
+        if (!popup) return;
+        SetField(*popup, "user", player);
+        popup->SetSort(100);
+      },
+      this);
+}
+
+void GameView::OnPlayerStateUpdate(Ref<PlayerState>, Ref<BattleRoomState>, double) {
+  NotYet("live matches", Asked::InBackground);
+}
+
+void GameView::ShowDeckList() {
+  ViewLinks::ShowCardList(*this, "CARDS_IN_DECK", master->battleStatus->deck, "NO_CARD_IN_DECK");
+}
+
+void GameView::ShowUsedCardList() {
+  ViewLinks::ShowCardList(*this, "CARDS_IN_USED", master->battleStatus->used, "NO_CARD_IN_USED");
+}
+
+void GameView::GoToMainMenu() { Close(); }
+
+void GameView::UpdateRemainTime() {
+  if (!remainTimeText) return;
+  const float t = ViewLinks::RemainTime(ccc);
+  if (t <= 0.5f) {
+    remainTimeText->SetText("");
+    return;
+  }
+  const int i = static_cast<int>(std::floor(t - 0.5f));
+  const float s = remainTimeScale.Empty() ? 1 : remainTimeScale.GetOr(i, remainTimeScale.Last());
+  remainTimeText->GetNode()->SetLocalScale({s, s, s});
+  remainTimeText->SetText(Format("{0:0.00}", t - 0.5f));
+  remainTimeText->color = Color{std::clamp(1 - 2 * (t - 10.5f), 0.0f, 1.0f), 0, 0, 1};
+}
+
+Ref<GameMaster> GameView::Master() { return master; }
+
+List<Handle<MonsterViewer>> GameView::MonsterViews() { return monsterMap.Values(); }
+
+Handle<Node> GameView::MonsterRow() { return monsterPos; }
+
+void GameView::ShakeCamera(float intensity) { SendToFather(EPopupMsg::ShakeCamera, {intensity}); }
+
+void GameView::ShowRecovery(int64_t amount) {
+  if (userInfo) userInfo->StartRoutine(userInfo->OnRecover(amount));
+}
+
+void GameView::SetSwapChances(int count) {
+  if (swapChanceView) swapChanceView->Set(count);
+}
+
+bool GameView::IsInputBlocked() { return ViewLinks::IsInputBlocked(ccc); }
+
+void GameView::SendUserAction(const std::string& verb, int param1, int param2) {
+  SendUserAction(New<UserAction>(verb, param1, param2));
+}
+
+void GameView::SendUserAction(const Ref<UserAction>& action) {
+  // The opponent's screen of a live match and a watched battle only show what happens.
+  if (!isLocalPlayer || !master || !action) return;
+  if (ViewLinks::SendUserAction(*this, action)) return;
+  if (const Ref<GameMessage> answer = master->Action(action)) {
+    singlePlayMsgQueue.Add(answer);
+    if (!master->Replaying) AppServices::Get().SaveBattleProgress(*master);
+  }
+}
+
+void GameView::CountRaidDamage(int64_t damage) { ViewLinks::CountRaidDamage(*this, damage); }
+
+void GameView::OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) {
+  for (const Ref<IEventListener> listener : List(eventListeners)) {
+    if (listener) listener->OnEvent(evt, customValue, addCount, condition);
+  }
 }

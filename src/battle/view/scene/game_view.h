@@ -64,6 +64,7 @@ struct MasterCardCombination;
 struct MonsterInfo;
 struct Skill;
 struct UserBuff;
+struct UserAction;
 struct UserInfo;
 
 // Hears every message of the battle screen, before or after it is played.
@@ -132,7 +133,7 @@ class GameView : public ScenePopupController, public BattleBoard {
   List<Handle<FieldCardPlace>> fieldPlaces;  // slot 1 is the middle one
   List<Handle<HandCardPlace>> handPlaces;    // made by SetCardPlaces
   List<Handle<CardPlace>> cardPlaces;        // the field, then the hand, then the myth place while it shows
-  Handle<MythCardPlace> mythPlace;
+  Handle<MythCardPlace> mythPlace;           // [optional] its covered picture; the board's input keeps the slot itself
   Handle<Grid> handGrid;
   Handle<Node> handPlacePrefab;
   Handle<Grid> previewGrid;  // the face-up top cards of the deck
@@ -259,8 +260,8 @@ class GameView : public ScenePopupController, public BattleBoard {
   Handle<Node> poisonGas;
   int poisonLandUseCount = 0;
   int poisonGasUseCount = 0;
-  Handle<RewardBar> arenaStageReward;
-  Handle<RewardBar> arenaCoinReward;
+  Handle<RewardBar> arenaStageReward;            // [optional] arena battles
+  Handle<RewardBar> arenaCoinReward;             // [optional] arena battles
   Handle<ArenaCardsSelector> arenaCardSelector;  // [optional]
   Handle<ArenaStarter> arenaStarter;             // [optional] while it is open
   Handle<Picture> backGroundImg;
@@ -337,7 +338,8 @@ class GameView : public ScenePopupController, public BattleBoard {
   void ShowDeckList() override;
   void ShowUsedCardList() override;
   void GoToMainMenu();
-  void UpdateRemainTime();  // the turn timer of a live match
+  void UpdateRemainTime();   // the turn timer of a live match
+  void CloseChildScreens();  // the screens opened over the battle, and the in-battle pop-ups
   // The board, as the widgets see it.
   Ref<GameMaster> Master() override;
   bool IsLocalPlayer() override { return isLocalPlayer; }
@@ -379,8 +381,8 @@ class GameView : public ScenePopupController, public BattleBoard {
   static MessageRoutine FindRoutine(MessageType type);
   static MessageRoutine FindRoutine(ComponentType type);
   // What a file of routines lists at file scope, so that the message loop finds them by type:
-  //   const GameView::RoutineRows rows{{MessageType::Heal, &GameView::Heal}, {MessageType::ChangeHP,
-  //   &GameView::ChangeHP}}; const GameView::RoutineRows rules{{ComponentType::Gas, &GameView::Gas}};
+  //   const GameView::RoutineRows rows{{MessageType::Heal, &GameView::Heal}};
+  //   const GameView::RoutineRows rules{{ComponentType::Gas, &GameView::Gas}};
   struct MessageRow {  // [no-reflect]
     MessageType type;
     MessageRoutine routine;
@@ -792,10 +794,10 @@ class GameView : public ScenePopupController, public BattleBoard {
   // src/battle/view/scene/game_view.cpp
   void OnCreate() override;
   void OnEnable() override;
-  void OnFirstFrame() override;
   void OnDestroy() override;
   void OnLateFrame() override;
 
  private:
   std::unique_ptr<Log::Listener> logListener_;  // [no-reflect]
+  bool treeFailed_ = false;                     // [no-reflect] a message of the tree being played failed
 };

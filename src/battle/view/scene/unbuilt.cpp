@@ -1,6 +1,7 @@
 // What of the battle screen is not built yet. Each definition here is weak: the real one, in the file that the header
 // names for it, takes its place at link time, so the files can be written one at a time without touching this one.
 // A routine that is only here is not in any file's routine rows, so the message loop plays its type as having none.
+// Whoever changes a declaration of the header deletes its line here; once every method is written, so is this file.
 #include "base/not_yet.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/game_message.h"
@@ -20,89 +21,6 @@ T Unbuilt(std::string_view name) {
 }
 
 }  // namespace
-
-// src/battle/view/scene/game_view.cpp
-[[gnu::weak]] void GameView::Init(Ref<GameMaster> gm, bool isLocalPlayer, bool singlePlay, bool resumeBattle,
-                                  bool isObserve) {
-  return Unbuilt<void>("Init");
-}
-[[gnu::weak]] void GameView::OnGameLoaded() { return Unbuilt<void>("OnGameLoaded"); }
-[[gnu::weak]] void GameView::Open(const PopupListener& listener) { return Unbuilt<void>("Open"); }
-[[gnu::weak]] void GameView::Close() { return Unbuilt<void>("Close"); }
-[[gnu::weak]] void GameView::ReqClose() { return Unbuilt<void>("ReqClose"); }
-[[gnu::weak]] void GameView::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  return Unbuilt<void>("OnMessage");
-}
-[[gnu::weak]] void GameView::OnWillSaveScene() { return Unbuilt<void>("OnWillSaveScene"); }
-[[gnu::weak]] std::string GameView::GetBGMType(Ref<BattleSnapShot> state) { return Unbuilt<std::string>("GetBGMType"); }
-[[gnu::weak]] std::string GameView::GetBGMClipName(const std::string& type, bool finalStage) {
-  return Unbuilt<std::string>("GetBGMClipName");
-}
-[[gnu::weak]] std::string GameView::GetBGMClipName(Ref<BattleSnapShot> state) {
-  return Unbuilt<std::string>("GetBGMClipName");
-}
-[[gnu::weak]] void GameView::OnOption() { return Unbuilt<void>("OnOption"); }
-[[gnu::weak]] void GameView::OnPlayerStateUpdate(Ref<PlayerState> playerState, Ref<BattleRoomState> roomState,
-                                                 double serverTimeMs) {
-  return Unbuilt<void>("OnPlayerStateUpdate");
-}
-[[gnu::weak]] void GameView::ShowDeckList() { return Unbuilt<void>("ShowDeckList"); }
-[[gnu::weak]] void GameView::ShowUsedCardList() { return Unbuilt<void>("ShowUsedCardList"); }
-[[gnu::weak]] void GameView::GoToMainMenu() { return Unbuilt<void>("GoToMainMenu"); }
-[[gnu::weak]] void GameView::UpdateRemainTime() { return Unbuilt<void>("UpdateRemainTime"); }
-[[gnu::weak]] Ref<GameMaster> GameView::Master() { return Unbuilt<Ref<GameMaster>>("Master"); }
-[[gnu::weak]] List<Handle<MonsterViewer>> GameView::MonsterViews() {
-  return Unbuilt<List<Handle<MonsterViewer>>>("MonsterViews");
-}
-[[gnu::weak]] Handle<Node> GameView::MonsterRow() { return Unbuilt<Handle<Node>>("MonsterRow"); }
-[[gnu::weak]] void GameView::ShakeCamera(float intensity) { return Unbuilt<void>("ShakeCamera"); }
-[[gnu::weak]] void GameView::ShowRecovery(int64_t amount) { return Unbuilt<void>("ShowRecovery"); }
-[[gnu::weak]] void GameView::SetSwapChances(int count) { return Unbuilt<void>("SetSwapChances"); }
-[[gnu::weak]] bool GameView::IsInputBlocked() { return Unbuilt<bool>("IsInputBlocked"); }
-[[gnu::weak]] void GameView::SendUserAction(const std::string& verb, int param1, int param2) {
-  return Unbuilt<void>("SendUserAction");
-}
-[[gnu::weak]] void GameView::SendUserAction(const Ref<UserAction>& act) { return Unbuilt<void>("SendUserAction"); }
-[[gnu::weak]] void GameView::CountRaidDamage(int64_t damage) { return Unbuilt<void>("CountRaidDamage"); }
-[[gnu::weak]] void GameView::OnEvent(const std::string& evt, int64_t customValue, int64_t addCount,
-                                     const std::string& condition) {
-  return Unbuilt<void>("OnEvent");
-}
-
-// src/battle/view/scene/message_loop.cpp
-[[gnu::weak]] Routine GameView::SinglePlayLoop() { return Unbuilt<Routine>("SinglePlayLoop"); }
-[[gnu::weak]] Routine GameView::HandleMessage(Ref<GameMessage> message) { return Unbuilt<Routine>("HandleMessage"); }
-[[gnu::weak]] Routine GameView::Act(Ref<GameMessage> parent) { return Unbuilt<Routine>("Act"); }
-[[gnu::weak]] Routine GameView::Act(List<Ref<GameMessage>> messages) { return Unbuilt<Routine>("Act"); }
-[[gnu::weak]] bool GameView::IsParallelizable(const Ref<GameMessage>& message) const {
-  return Unbuilt<bool>("IsParallelizable");
-}
-[[gnu::weak]] void GameView::BlockMessage(const std::string& typeName) { return Unbuilt<void>("BlockMessage"); }
-[[gnu::weak]] void GameView::UnblockMessage(const std::string& typeName) { return Unbuilt<void>("UnblockMessage"); }
-[[gnu::weak]] void GameView::OpenPopup_(const Ref<GameMessage>& message) { return Unbuilt<void>("OpenPopup_"); }
-[[gnu::weak]] void GameView::HideChildPopups() { return Unbuilt<void>("HideChildPopups"); }
-[[gnu::weak]] Routine GameView::OpenPopup(Ref<GameMessage> message) { return Unbuilt<Routine>("OpenPopup"); }
-[[gnu::weak]] Routine GameView::ClosePopup(Ref<GameMessage> message) { return Unbuilt<Routine>("ClosePopup"); }
-[[gnu::weak]] Routine GameView::WaitTime(Ref<GameMessage> message) { return Unbuilt<Routine>("WaitTime"); }
-
-// src/battle/view/scene/battle_end.cpp
-[[gnu::weak]] void GameView::SendBattleEnd(bool win, int clearedStageCnt, std::optional<List<int>> discardIndex,
-                                           Callback onSuccess, bool freeMulligan,
-                                           std::function<void(const Dict& reply)> onFail, bool byAd) {
-  return Unbuilt<void>("SendBattleEnd");
-}
-[[gnu::weak]] void GameView::OnBattleEnd(bool success, const Dict& data) { return Unbuilt<void>("OnBattleEnd"); }
-[[gnu::weak]] void GameView::OnBattleEndLose(bool success, bool giveUp, const Dict& data) {
-  return Unbuilt<void>("OnBattleEndLose");
-}
-[[gnu::weak]] bool GameView::CheckValidateFail(const Dict& data) { return Unbuilt<bool>("CheckValidateFail"); }
-[[gnu::weak]] void GameView::Quit() { return Unbuilt<void>("Quit"); }
-[[gnu::weak]] void GameView::OnQuit() { return Unbuilt<void>("OnQuit"); }
-[[gnu::weak]] void GameView::Defeated() { return Unbuilt<void>("Defeated"); }
-[[gnu::weak]] void GameView::ApplicationOnlogMessageReceived(const std::string& condition,
-                                                             const std::string& stackTrace, LogLevel type) {
-  return Unbuilt<void>("ApplicationOnlogMessageReceived");
-}
 
 // src/battle/view/scene/rebuild.cpp
 [[gnu::weak]] void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
@@ -755,10 +673,3 @@ T Unbuilt(std::string_view name) {
   return Unbuilt<Routine>("AddArtifactByRune");
 }
 [[gnu::weak]] Routine GameView::UseArtifactBag(Ref<GameMessage> message) { return Unbuilt<Routine>("UseArtifactBag"); }
-
-// src/battle/view/scene/game_view.cpp
-[[gnu::weak]] void GameView::OnCreate() { return Unbuilt<void>("OnCreate"); }
-[[gnu::weak]] void GameView::OnEnable() { return Unbuilt<void>("OnEnable"); }
-[[gnu::weak]] void GameView::OnFirstFrame() { return Unbuilt<void>("OnFirstFrame"); }
-[[gnu::weak]] void GameView::OnDestroy() { return Unbuilt<void>("OnDestroy"); }
-[[gnu::weak]] void GameView::OnLateFrame() { return Unbuilt<void>("OnLateFrame"); }

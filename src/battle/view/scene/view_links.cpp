@@ -1,0 +1,109 @@
+#include "battle/view/scene/view_links.h"
+
+#include "base/not_yet.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/view/widgets/artifact_panel.h"
+#include "battle/view/widgets/card_control_center.h"
+#include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/deck_card_list.h"
+#include "battle/view/widgets/in_game_popup_view.h"
+#include "ui/widgets/cards/myth_card_place.h"
+
+// The pop-up views and a few widgets are being built; until then the screen reaches them here and says so.
+namespace ViewLinks {
+
+namespace {
+
+void Pending(std::string_view what) { NotYet(Format("the battle's {0}", what), Asked::InBackground); }
+
+Handle<BattleBoard> BoardOf(GameView& view) { return Handle<GameView>(&view).As<BattleBoard>(); }
+
+}  // namespace
+
+void InitInput(GameView& view) {
+  if (view.ccc) view.ccc->Init(BoardOf(view), view.master, view.isLocalPlayer);
+}
+void BlockInput(const Handle<CardControllCenter>& ccc, bool exceptFlipTop) {
+  if (ccc) ccc->Block(exceptFlipTop);
+}
+void UnblockInput(const Handle<CardControllCenter>& ccc) {
+  if (ccc) ccc->Unblock();
+}
+bool IsInputBlocked(const Handle<CardControllCenter>& ccc) { return ccc && ccc->IsBlock(); }
+void OnFlipTop(const Handle<CardControllCenter>& ccc) {
+  if (ccc) ccc->OnFlipTop();
+}
+float RemainTime(const Handle<CardControllCenter>& ccc) { return ccc ? ccc->remainTime : 0; }
+void SetRemainTime(const Handle<CardControllCenter>& ccc, float seconds) {
+  if (ccc) ccc->SetRemainTime(seconds);
+}
+bool SendUserAction(GameView& view, const Ref<UserAction>& action) {
+  if (!view.ccc) return false;
+  view.ccc->UserAction(action);
+  return true;
+}
+
+void InitFieldPlaces(GameView& view) {
+  for (const Handle<FieldCardPlace>& place : view.fieldPlaces) {
+    if (place) place->Init(view.master, BoardOf(view));
+  }
+}
+void CloseMythPlace(const Handle<MythCardPlace>& place, float delay) {
+  if (place) place->ChangeState(false, delay);
+}
+void UpdateCardSkill(GameView& view, int cardID, const Ref<CardInfoInBattle>& card) {
+  for (const Handle<CardPlace>& place : view.cardPlaces) {
+    // The engine runs ahead of the screen: a place may no longer hold the card.
+    if (!place || !place->cursorCard || !place->cursorCard->cib() || place->cursorCard->cib()->ID != cardID) continue;
+    for (const Handle<CardViewer>& shown : {place->cursorCard, place->realCard}) {
+      if (!shown) continue;
+      shown->SetCib(Clone(card));
+      shown->ApplyMasterSkill(card->GetSkills());
+    }
+  }
+}
+
+void CloseDeckList(const Handle<DeckCardList>& list) {
+  if (list && list->IsOpen()) list->Close();
+}
+void HideDeckList(const Handle<DeckCardList>& list) {
+  if (list) list->GetNode()->SetActive(false);
+}
+void ShowCardList(GameView& view, const std::string& title, const List<int>& cardIDs, const std::string& emptyText) {
+  if (!view.deckCardList) return;
+  view.deckCardList->Open(&view);
+  view.deckCardList->ShowCardList(title, view.master->battleStatus, cardIDs, view.cardMap, emptyText);
+}
+
+void CloseArtifactPanel(const Handle<ArtifactInfoPanel>& panel) {
+  if (panel && panel->IsOpen()) panel->Close();
+}
+bool ShowRaidDamageMeter(GameView&, int) {
+  Pending("raid damage meter");
+  return false;
+}
+void CountRaidDamage(GameView&, int64_t) { Pending("raid damage meter"); }
+
+void LeaveArenaStart(GameView&) { Pending("arena start panel"); }
+
+Handle<InGamePopupView> OpenPopupView(GameView& view, const Handle<Node>& copy, const Ref<InGamePopupBox>& box) {
+  const Handle<InGamePopupView> popup = copy->Get<InGamePopupView>();
+  if (!popup) return nullptr;
+  popup->Open(&view);
+  popup->OnOpen(view.master, BoardOf(view), box);
+  return popup;
+}
+Routine PlayInPopup(Handle<InGamePopupView> popup, Ref<GameMessage> message) {
+  if (popup) co_await popup->HandleMessage(message);
+}
+void HidePopupView(const Handle<InGamePopupView>& popup) {
+  if (popup) popup->GetNode()->SetActive(false);
+}
+void ClosePopupView(const Handle<InGamePopupView>& popup) {
+  if (!popup) return;
+  if (popup->IsOpen()) popup->Close();
+  Destroy(popup->GetNode());
+}
+
+}  // namespace ViewLinks

@@ -1,0 +1,83 @@
+#include "battle/view/game_view_fixture.h"
+
+#include "battle/model/battle_user.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/monster_viewer.h"
+#include "battle/view/widgets/user_info_viewer.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_table.h"
+#include "dev/campaign_trial.h"
+
+GameViewTest::GameViewTest(int dungeon, int seed) {
+  // The engine that a mode screen makes: the start state, and a clone of it to play on.
+  const Ref<GameMaster> dealt =
+      StartDungeon(MakeNewPlayer(), *MasterTable::Instance().MasterOutpostDungeon[dungeon], seed);
+  master = New<GameMaster>(dealt->battleOrigin);
+  view = Open<GameView>("Battle2", [&](Handle<GameView> screen) { screen->Init(master, true, false, false, false); });
+  afterTree = [this] {
+    ExpectReplayAgrees();
+    if (checkEachTree) ExpectBoardMatchesEngine();
+  };
+  if (view) Act("GameStart");
+}
+
+GameViewTest::~GameViewTest() {
+  if (view) ExpectReplayAgrees();
+}
+
+bool GameViewTest::PlayOut(float limit) {
+  bool wasPlaying = view->waitingForProcess;
+  for (float waited = 0; waited < limit; waited += FrameClock::kFixedStep) {
+    engine->StepFor(FrameClock::kFixedStep);
+    if (wasPlaying && !view->waitingForProcess) {
+      ++treesPlayed;
+      if (afterTree) afterTree();
+    }
+    wasPlaying = view->waitingForProcess;
+    if (IsIdle()) return true;
+  }
+  return false;
+}
+
+void GameViewTest::Act(const std::string& verb, int param1, int param2) {
+  ASSERT_TRUE(PlayOut()) << "the screen was still busy before " << verb;
+  view->SendUserAction(verb, param1, param2);
+  EXPECT_TRUE(PlayOut()) << "the answer to " << verb << " did not play out";
+}
+
+void GameViewTest::PlayDirectly(const Ref<GameMessage>& tree) {
+  view->StartRoutine(view->HandleMessage(tree));
+  EXPECT_TRUE(PlayOut());
+}
+
+void GameViewTest::ExpectBoardMatchesEngine() {
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  const Ref<BattleUser> player = master->User();
+  for (const Ref<CardInfoInBattle> card : player->cardinfos) {
+    EXPECT_TRUE(view->cardMap.GetOr(card->ID)) << "tree " << treesPlayed << ": no view of card " << card->ID;
+  }
+  // A card on the field stands on its slot once its tree has played.
+  for (int slot = 0; slot < state->field.Count() && slot < view->fieldPlaces.Count(); ++slot) {
+    const Handle<CardViewer> card = view->cardMap.GetOr(state->field[slot]);
+    if (!card || !view->fieldPlaces[slot]) continue;
+    EXPECT_TRUE(card->GetNode()->IsInside(view->fieldPlaces[slot]->GetNode()))
+        << "tree " << treesPlayed << ": card " << state->field[slot] << " is not on field slot " << slot;
+  }
+  for (const Ref<MonsterInfo> monster : master->UntreatedMonsters()) {
+    const Handle<MonsterViewer> shown = view->monsterMap.GetOr(monster->ID);
+    EXPECT_TRUE(shown) << "tree " << treesPlayed << ": no view of monster " << monster->ID;
+    if (shown) EXPECT_EQ(shown->currentHP, monster->CurrentHP) << "tree " << treesPlayed << ", monster " << monster->ID;
+  }
+  if (view->userInfo) EXPECT_EQ(view->userInfo->currentHP, player->currentHP) << "tree " << treesPlayed;
+}
+
+void GameViewTest::ExpectReplayAgrees() {
+  const auto replay = New<GameMaster>(master->battleOrigin);
+  replay->Replaying = true;
+  replay->HandleActions(master->battleStatus->userActions);
+  EXPECT_EQ(replay->battleStatus->Digest(), master->battleStatus->Digest())
+      << "the battle on screen parted from its replay at "
+      << replay->battleStatus->FirstDifference(master->battleStatus);
+}

@@ -1,0 +1,438 @@
+#include "battle/engine/in_game_popup_box.h"
+#include "battle/model/user_action.h"
+#include "battle/rules/monsters/monster_drop.h"
+#include "battle/view/game_view_fixture.h"
+#include "battle/view/widgets/card_control_center.h"
+#include "battle/view/widgets/deck_card_list.h"
+#include "battle/view/widgets/in_game_popup_view.h"
+#include "battle/view/widgets/speed_changer.h"
+#include "core/services/game_settings.h"
+#include "data/master/general_reward.h"
+#include "data/player/player_fixture.h"
+#include "dev/bots.h"
+#include "platform/scene/clock.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/boxes/popup_boxes.h"
+
+namespace {
+
+// Notes the messages it hears, before or after they are played.
+struct Ear : Object, IGameMessageListener {
+  std::string side;
+  List<std::string>* heard = nullptr;
+
+  void ListenMessage(const Ref<GameMessage>& message) override {
+    heard->Add(side + " " + EnumName(message->Type) + ToText(message->Param1));
+  }
+};
+
+Ref<GameMessage> Message(MessageType type, int param1 = 0) {
+  const auto message = New<GameMessage>(type);
+  message->Param1 = param1;
+  return message;
+}
+
+// A screen over the battle that never reports that it has closed.
+class Stubborn : public ScenePopupController {  // [no-reflect]
+ public:
+  int closes = 0;
+  void Close() override { ++closes; }
+};
+
+Ref<GameMessage> Wait(float seconds, int param1 = 0) {
+  return Message(MessageType::Wait, param1)->Set("Time", seconds);
+}
+
+}  // namespace
+
+TEST_F(GameViewTest, ABattlePlaysThroughTheScreenToItsEnd) {
+  Shot("battle-start");
+  for (int turn = 0; turn < 60 && !master->battleStatus->IsOver; ++turn) {
+    const Ref<UserAction> move = BestCombinationBot(*master->battleStatus);
+    ASSERT_TRUE(move);
+    Act(move->Action, move->Param1, move->Param2);
+    EXPECT_TRUE(IsIdle());
+  }
+  EXPECT_TRUE(master->battleStatus->IsOver);
+  EXPECT_GT(treesPlayed, 2);
+}
+
+TEST_F(GameViewTest, EachMessageIsHeardBeforeAndAfterItsChildren) {
+  List<std::string> heard;
+  const auto before = New<Ear>();
+  before->side = "pre";
+  before->heard = &heard;
+  const auto after = New<Ear>();
+  after->side = "post";
+  after->heard = &heard;
+  view->preMessageListeners.Add(before);
+  view->messageListeners.Add(after);
+
+  const Ref<GameMessage> root = Message(MessageType::General, 1);
+  root->Add(Wait(0.1f, 2))->Add(Wait(0.1f, 3));
+  root->Add(Wait(0.1f, 4));
+  PlayDirectly(root);
+  EXPECT_EQ(heard, (List<std::string>{"pre General1", "pre Wait2", "pre Wait3", "post Wait3", "post Wait2", "pre Wait4",
+                                      "post Wait4", "post General1"}));
+}
+
+TEST_F(GameViewTest, TreesPlayOneAfterAnotherAndOnlyTheOuterRunOwnsTheWindow) {
+  List<std::string> heard;
+  const auto ear = New<Ear>();
+  ear->side = "done";
+  ear->heard = &heard;
+  view->messageListeners.Add(ear);
+  view->activatedWaitSkillList = {7, 8};
+
+  const Ref<GameMessage> first = Wait(0.3f, 1);
+  first->Add(Wait(0.3f, 2));
+  view->singlePlayMsgQueue.Add(first);
+  view->singlePlayMsgQueue.Add(Wait(0.1f, 3));
+  engine->StepFor(0.4f);
+  EXPECT_TRUE(view->waitingForProcess) << "the child of the first tree still plays";
+  EXPECT_EQ(heard, List<std::string>{});
+  engine->StepFor(0.3f);
+  EXPECT_EQ(heard, (List<std::string>{"done Wait2", "done Wait1"})) << "the second tree waits for the first";
+  ASSERT_TRUE(PlayOut());
+  EXPECT_EQ(heard.Last(), "done Wait3");
+  EXPECT_FALSE(view->waitingForProcess);
+  EXPECT_EQ(view->activatedWaitSkillList, List<int>{}) << "skills not shown again in a tree are forgotten";
+}
+
+TEST_F(GameViewTest, ABlockedTypeStallsTheLoopUntilEachBlockIsLifted) {
+  view->BlockMessage("Wait");
+  view->BlockMessage("Wait");
+  view->BlockMessage("NoSuchType");
+  view->singlePlayMsgQueue.Add(Wait(0));
+  view->singlePlayMsgQueue.Add(Message(MessageType::General));
+  engine->StepFor(1);
+  EXPECT_EQ(view->singlePlayMsgQueue.Count(), 1) << "the blocked root holds back the tree behind it";
+  EXPECT_FALSE(view->waitingForProcess) << "a root opens the window only once it may play";
+
+  view->UnblockMessage("Wait");
+  engine->StepFor(1);
+  EXPECT_EQ(view->singlePlayMsgQueue.Count(), 1) << "blocked twice, unblocked once";
+  view->UnblockMessage("Wait");
+  EXPECT_TRUE(PlayOut());
+}
+
+TEST_F(GameViewTest, AMessageThatFailsIsReportedOnceAndTheNextTreePlays) {
+  offline->calls.Clear();
+  const Ref<GameMessage> broken = Message(MessageType::General);
+  broken->Add(Message(MessageType::Wait));  // without its "Time"
+  broken->Add(Wait(0, 9));
+  view->singlePlayMsgQueue.Add(broken);
+  view->singlePlayMsgQueue.Add(Message(MessageType::Wait)->Set("Time", 0.1f));
+  view->singlePlayMsgQueue.Add(Message(MessageType::Wait));  // fails again
+
+  EXPECT_TRUE(PlayOut(5)) << "the window closed although a message failed";
+  EXPECT_EQ(TakeErrors().Count(), 2);
+  EXPECT_TRUE(view->crashed);
+  engine->Step();
+  const List<std::string> reports =
+      offline->calls.Select([](const TestPlayerHost::Call& call) { return call.function; });
+  EXPECT_EQ(reports.Count([](const std::string& function) { return function == "BattleCrashed"; }), 1);
+  const auto report =
+      offline->calls.Find([](const TestPlayerHost::Call& call) { return call.function == "BattleCrashed"; });
+  EXPECT_EQ(report.parameters["battleSeedId"].AsText(), master->battleStatus->BattleSeedID);
+  EXPECT_FALSE(report.parameters["stackTrace"].AsText().empty());
+}
+
+TEST_F(GameViewTest, AnExceptionDuringAReplaySendsNoReport) {
+  offline->calls.Clear();
+  master->Replaying = true;
+  PlayDirectly(Message(MessageType::Wait));
+  EXPECT_EQ(TakeErrors().Count(), 1);
+  EXPECT_FALSE(view->crashed);
+  master->Replaying = false;
+}
+
+TEST_F(GameViewTest, OnlyTreesFreeOfTheNineTypesArePlayedSideBySide) {
+  const auto tree = [](MessageType root, std::initializer_list<MessageType> below) {
+    const Ref<GameMessage> message = Message(root);
+    Ref<GameMessage> parent = message;
+    for (const MessageType type : below) parent = parent->Add(Message(type));
+    return message;
+  };
+  EXPECT_TRUE(view->IsParallelizable(tree(MessageType::CardAttackReady, {MessageType::SingleAttack})));
+  EXPECT_FALSE(
+      view->IsParallelizable(tree(MessageType::CardAttackReady, {MessageType::SingleAttack, MessageType::MakeCard})));
+  EXPECT_FALSE(view->IsParallelizable(tree(MessageType::Shuffle, {})));
+  EXPECT_FALSE(view->IsParallelizable(tree(MessageType::General, {MessageType::RepeatSkillReady})));
+  EXPECT_EQ(view->nonParallelizableType.Count(), 9);
+}
+
+TEST_F(GameViewTest, EveryRoutineClaimedByAFileIsTheRoutineOfItsType) {
+  EXPECT_EQ(GameView::FindRoutine(MessageType::WaitTime), &GameView::WaitTime);
+  EXPECT_EQ(GameView::FindRoutine(MessageType::OpenPopup), &GameView::OpenPopup);
+  EXPECT_EQ(GameView::FindRoutine(MessageType::General), nullptr) << "a passive type has none";
+  EXPECT_EQ(GameView::FindRoutine(ComponentType::Null), nullptr);
+
+  const Ref<GameMessage> waitTime = Message(MessageType::WaitTime)->Set("Time", 0.5f);
+  view->singlePlayMsgQueue.Add(waitTime);
+  engine->StepFor(0.3f);
+  EXPECT_TRUE(view->waitingForProcess);
+  EXPECT_TRUE(PlayOut(1));
+}
+
+TEST_F(GameViewTest, PopUpsWithoutATemplateOrAnOpenViewChangeNothing) {
+  const auto box = New<InGamePopupBox>();
+  box->ID = 100001;
+  box->Type = "NoSuchPopup";
+  PlayDirectly(Message(MessageType::OpenPopup)->Set("PopupBox", box));
+  EXPECT_EQ(view->childPopups.Count(), 0);
+  PlayDirectly(Message(MessageType::ClosePopup, 100001));
+  EXPECT_EQ(view->childPopups.Count(), 0);
+}
+
+TEST_F(GameViewTest, TheMusicFallsBackToTheNormalClips) {
+  EXPECT_EQ(view->GetBGMClipName("Outpost", true), "BGM_BOSS");
+  EXPECT_EQ(view->GetBGMClipName("Outpost", false), "BGM_BATTLE");
+  view->bgmInfos.Add(New<BGMInfo>());
+  view->bgmInfos.Last()->type = "OutpostBoss";
+  view->bgmInfos.Last()->clipName = "Boss of the outposts";
+  EXPECT_EQ(view->GetBGMClipName("Outpost", true), "Boss of the outposts");
+  view->bgmInfos.Clear();
+  EXPECT_EQ(view->GetBGMClipName("Outpost", true), "");
+}
+
+TEST_F(GameViewTest, TheExitQuestionWarnsOfItemsThatWouldBeLost) {
+  view->OnQuit();
+  Settle();
+  ASSERT_TRUE(Top<YesNoPopupBox>());
+  EXPECT_EQ(Top<YesNoPopupBox>()->desc->GetText(), ClientUtil::GetLocalStr("POPUP_EXIT"));
+  Top<YesNoPopupBox>()->Close();
+  Settle();
+
+  const auto item = New<DroppedItem>();
+  item->Reward = New<GeneralReward>();
+  master->battleStatus->takenItems.Add(item);
+  view->OnQuit();
+  Settle();
+  EXPECT_EQ(Top<YesNoPopupBox>()->desc->GetText(), ClientUtil::GetLocalStr("POPUP_EXIT2"));
+  Top<YesNoPopupBox>()->Close();
+  master->battleStatus->takenItems.Clear();
+}
+
+TEST_F(GameViewTest, AQuitIsALossThatForgetsTheSavedBattleEvenWhenTheServerRefusesIt) {
+  Connect();
+  services.events.Clear();
+  view->Quit();
+  for (int frame = 0; frame < 200 && !services.events.Contains("clear battle"); ++frame) engine->StepFor(0.05f);
+  EXPECT_TRUE(services.events.Contains("clear battle"));
+  EXPECT_FALSE(view->sceneClosed) << "the battle stays open when the server did not take the end";
+}
+
+TEST_F(GameViewTest, ClosingAsksEachScreenOverTheBattleOnceEvenOneThatStaysOpen) {
+  const Handle<Stubborn> stubborn = Show("<Widget/>")->GetNode()->Add<Stubborn>();
+  stubborn->Open(view);
+  ASSERT_EQ(view->GetPopups().Count(), 1);
+  view->Close();
+  EXPECT_EQ(stubborn->closes, 1);
+  EXPECT_TRUE(view->startClose);
+  EXPECT_TRUE(hub->heard.Contains("ShowLeftSideButton Battle2 True"));
+}
+
+TEST_F(GameViewTest, InALiveMatchTheBackKeyIsTheMatchsToAnswer) {
+  master->battleStatus->Mod = "PvP";
+  hub->heard.Clear();
+  view->ReqClose();
+  Settle();
+  EXPECT_FALSE(Top<YesNoPopupBox>());
+  EXPECT_TRUE(hub->heard.Contains("OnQuit Battle2"));
+  master->battleStatus->Mod = master->battleOrigin->Mod;
+}
+
+TEST_F(GameViewTest, AWonEndIsJudgedByItsReply) {
+  struct Case {
+    Dict reply;
+    bool success;
+    bool cleared;
+    std::string toast;
+  };
+  const List<Case> cases{
+      {{{"ValidateResult", "ERROR"}}, true, true, ""},
+      {{{"ErrNo", "NOT_DOUBLE_MEMBERSHIP"}}, false, false, ClientUtil::GetLocalStr("NOT_DOUBLE_MEMBERSHIP")},
+      {{{"ErrNo", "SOMETHING_ELSE"}}, false, true, ""},
+      {{}, true, true, ""},
+  };
+  for (const Case& c : cases) {
+    services.events.Clear();
+    hub->heard.Clear();
+    view->OnBattleEnd(c.success, c.reply);
+    Settle();
+    EXPECT_EQ(services.events.Contains("clear battle"), c.cleared) << ToJson(Value(c.reply));
+    EXPECT_EQ(hub->heard.Contains("RequireToastMsg Battle2 " + c.toast), !c.toast.empty()) << ToJson(Value(c.reply));
+    if (const Handle<OkPopupBox> box = Top<OkPopupBox>()) {
+      EXPECT_EQ(box->label->GetText(), ClientUtil::GetLocalStr("RAID_RESULT_ERROR"));
+      box->Close();
+      Settle();
+    }
+  }
+  services.events.Clear();
+  view->OnBattleEndLose(false, false, {{"ErrNo", "SOMETHING_ELSE"}});
+  EXPECT_TRUE(services.events.Contains("clear battle")) << "a lost end forgets the battle whatever the reply";
+}
+
+TEST_F(GameViewTest, AWatchedBattleShowsItsBannerAndNoControlsOfSpeed) {
+  const auto watchedBattle = New<GameMaster>(master->battleOrigin);
+  watchedBattle->battleStatus->BannedCardList = {0};
+  const Handle<GameView> watched = Open<GameView>(
+      "Battle2", [&](Handle<GameView> screen) { screen->Init(watchedBattle, false, false, false, true); });
+  ASSERT_TRUE(watched);
+  Shot("battle-watched");
+  EXPECT_TRUE(watched->observingUI->IsActive());
+  EXPECT_FALSE(watched->speedBtn->IsActive());
+  EXPECT_FALSE(watched->helpBtn->IsActive());
+  EXPECT_FALSE(watched->opponentHider->IsActive());
+  EXPECT_FALSE(watched->comfortRatio->GetNode()->IsActive()) << "a comfort ratio of 1 shows no label";
+  EXPECT_FALSE(watched->overCostStatRatio->GetNode()->IsActive());
+  EXPECT_TRUE(watched->BannedCardsList->GetNode()->Parent()->IsActive());
+  EXPECT_EQ(
+      watched->BannedCardsList->GetNode()->Children().Count([](const Handle<Node>& row) { return row->IsActive(); }),
+      1);
+  EXPECT_FALSE(view->BannedCardsList->GetNode()->Parent()->IsActive()) << "nothing is banned in the player's battle";
+
+  watched->SendUserAction("GameStart", 0, 0);
+  EXPECT_TRUE(watched->singlePlayMsgQueue.Empty()) << "a watched battle sends no actions";
+  EXPECT_FALSE(view->observingUI->IsActive());
+  EXPECT_TRUE(view->speedBtn->IsActive());
+}
+
+namespace {
+
+struct EventLog : Object, IEventListener {
+  List<std::string> heard;
+  void OnEvent(const std::string& evt, int64_t value, int64_t count, const std::string& condition) override {
+    heard.Add(Format("{0} {1} {2} {3}", evt, value, count, condition));
+  }
+};
+
+}  // namespace
+
+TEST_F(GameViewTest, AnAttackAnnouncesItsMultiplierAndCombinationsAndClearsAMissingTarget) {
+  const auto events = New<EventLog>();
+  view->eventListeners.Add(events);
+  view->firstTargetMark->SetActive(true);
+  const Ref<GameMessage> ready = Message(MessageType::AttackReady);
+  ready->Param2 = GameView::kNoTarget;
+  ready->Set("AttackerIDs", List<int>{})->Set("AtkMultiplier", "3")->Set("ComboHistory", List<Value>{List<Value>{}});
+  PlayDirectly(ready);
+  EXPECT_FALSE(view->firstTargetMark->IsActive());
+  EXPECT_EQ(events->heard, (List<std::string>{"AtkMultiplier 3 1 3", "Attack 1 1 "}));
+}
+
+TEST_F(GameViewTest, ThePlayersDeathIsLeftToTheHookOrToTheChoiceThatTheModeOffers) {
+  int calls = 0;
+  view->onUserDead = [&] { ++calls; };
+  const int logged = master->battleStatus->userActions.Count();
+  PlayDirectly(Message(MessageType::UserDie));
+  EXPECT_EQ(calls, 1);
+  view->onUserDead = nullptr;
+  PlayDirectly(Message(MessageType::UserDie));
+  EXPECT_EQ(master->battleStatus->userActions.Count(), logged) << "an outpost offers a continue instead";
+}
+
+TEST_F(GameViewTest, AScreenOverTheBattleThatEndsGivesBackTheChosenSpeed) {
+  const float chosen = GameSettings::GameSpeed;
+  GameSettings::GameSpeed = 1.3f;
+  view->speedChanger->on->SetActive(true);
+  FrameClock::SetScale(1);
+  view->OnMessage(view.Lock(), EPopupMsg::FFMode, {true});
+  EXPECT_EQ(FrameClock::Scale(), 1);
+  view->OnMessage(view.Lock(), EPopupMsg::FFMode, {false});
+  EXPECT_EQ(FrameClock::Scale(), 1.3f);
+  FrameClock::SetScale(1);
+  view->speedChanger->on->SetActive(false);
+  view->OnMessage(view.Lock(), EPopupMsg::FFMode, {false});
+  EXPECT_EQ(FrameClock::Scale(), 1) << "the switch is off";
+  GameSettings::GameSpeed = chosen;
+}
+
+TEST_F(GameViewTest, ANewPlayerIsOfferedTheFastSpeedInTheirFirstBattles) {
+  EXPECT_TRUE(services.events.Contains("tutorial BattleSpeed"));
+}
+
+TEST_F(GameViewTest, ARunStartedBesideAQueuedTreeLeavesTheWindowToIt) {
+  view->singlePlayMsgQueue.Add(Wait(0.5f));
+  engine->StepFor(0.1f);
+  ASSERT_TRUE(view->waitingForProcess);
+  view->StartRoutine(view->HandleMessage(Wait(0.1f)));
+  engine->StepFor(0.2f);
+  EXPECT_TRUE(view->waitingForProcess) << "the direct run ended, the queued tree goes on";
+  ASSERT_TRUE(PlayOut());
+
+  view->StartRoutine(view->HandleMessage(Wait(0.2f)));
+  EXPECT_TRUE(view->waitingForProcess) << "alone, a direct run opens the window itself";
+  EXPECT_TRUE(PlayOut());
+}
+
+TEST_F(GameViewTest, ChildrenAddedWhileTheirListPlaysArePlayedToo) {
+  List<std::string> heard;
+  const auto ear = New<Ear>();
+  ear->side = "heard";
+  ear->heard = &heard;
+  view->messageListeners.Add(ear);
+  const Ref<GameMessage> root = Message(MessageType::General, 1);
+  root->Add(Wait(0.1f, 2));
+  root->children.Add(nullptr);
+  view->StartRoutine(view->HandleMessage(root));
+  root->Add(Wait(0.1f, 3));
+  EXPECT_TRUE(PlayOut());
+  EXPECT_EQ(heard, (List<std::string>{"heard Wait2", "heard Wait3", "heard General1"}));
+}
+
+TEST_F(GameViewTest, TheTurnTimerGrowsAndReddensOverItsLastSeconds) {
+  struct Case {
+    float seconds;
+    float scale;
+    float red;
+  };
+  for (const Case& c : List<Case>{{1.0f, 1.3f, 1}, {2.2f, 1.175f, 1}, {6.0f, 0.675f, 1}, {12.0f, 0.675f, 0}}) {
+    view->ccc->SetRemainTime(c.seconds);
+    engine->Step();  // the board counts down as the frame passes
+    EXPECT_EQ(view->remainTimeText->GetText(), Format("{0:0.00}", view->ccc->remainTime - 0.5f)) << c.seconds;
+    EXPECT_FLOAT_EQ(view->remainTimeText->GetNode()->LocalScale().x, c.scale) << c.seconds;
+    EXPECT_FLOAT_EQ(view->remainTimeText->color.r, c.red) << c.seconds;
+  }
+  view->ccc->SetRemainTime(0.5f);
+  engine->Step();
+  EXPECT_EQ(view->remainTimeText->GetText(), "") << "the last half second shows nothing";
+}
+
+TEST_F(GameViewTest, TheEngineBlocksTheBoardsInputAndTheDeckListsItsCards) {
+  PlayDirectly(Message(MessageType::BlockUserAction));
+  EXPECT_TRUE(view->IsInputBlocked());
+  PlayDirectly(Message(MessageType::UnBlockUserAction));
+  EXPECT_FALSE(view->IsInputBlocked());
+
+  view->ShowDeckList();
+  Settle();
+  EXPECT_TRUE(view->deckCardList->IsOpen());
+  PlayDirectly(Message(MessageType::BlockUserAction));
+  EXPECT_FALSE(view->deckCardList->IsOpen()) << "a block closes the list";
+  PlayDirectly(Message(MessageType::UnBlockUserAction));
+}
+
+TEST_F(GameViewTest, AnOpenPopUpPlaysTheMessagesAddressedToItUntilItCloses) {
+  const auto box = New<InGamePopupBox>();
+  box->ID = 100007;
+  box->Type = "DefeatPopup";
+  PlayDirectly(Message(MessageType::OpenPopup)->Set("PopupBox", box));
+  ASSERT_TRUE(view->childPopups.Contains(100007));
+  const Handle<InGamePopupView> popup = view->childPopups[100007];
+  PlayDirectly(Message(MessageType::OpenPopup)->Set("PopupBox", box));
+  EXPECT_EQ(view->GetNode()->Children().Count(
+                [](const Handle<Node>& child) { return child->Name().starts_with("DefeatPopup"); }),
+            1);
+
+  const Ref<GameMessage> addressed = Message(MessageType::WaitTime)->Set("Time", 5.0f);
+  addressed->ActorID = 100007;
+  view->StartRoutine(view->HandleMessage(addressed));
+  EXPECT_TRUE(PlayOut(1)) << "the pop-up, not the screen's WaitTime, plays it";
+
+  PlayDirectly(Message(MessageType::ClosePopup, 100007));
+  EXPECT_FALSE(view->childPopups.Contains(100007));
+  engine->Step();
+  EXPECT_FALSE(popup);
+}
