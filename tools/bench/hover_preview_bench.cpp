@@ -3,6 +3,7 @@
 #include "battle/battle_fixture.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/user_action.h"
+#include "battle/view/game_view_fixture.h"
 #include "data/master/master_card.h"
 #include "data/master/master_skill.h"
 
@@ -51,5 +52,36 @@ void HoverPreviewRules(benchmark::State& state) {
   }
 }
 BENCHMARK(HoverPreviewRules)->Unit(benchmark::kMicrosecond);
+
+// The first campaign battle on its screen, rebuilt from its state as a resumed battle is.
+class BoardOnScreen : public GameViewTest {
+ public:
+  BoardOnScreen() {
+    view->ForceUpdateBattleScene();
+    Settle();
+  }
+
+  Handle<GameView> Screen() const { return view; }
+  void Step(float seconds) { engine->StepFor(seconds); }
+
+ private:
+  void TestBody() override {}
+};
+
+// Budget: 1 ms. A hand card held over the middle field card: the previewed numbers, the held copy's stats and the
+// card that makes way, all of the screen's own work included.
+void HoverPreviewOnTheBoard(benchmark::State& state) {
+  BoardOnScreen board;
+  const Handle<GameView> view = board.Screen();
+  for (auto _ : state) {
+    view->SwapPreview(4, 1);
+    state.PauseTiming();
+    view->RollbackCombination();
+    view->CancelPreview(0.15f);
+    board.Step(0.2f);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(HoverPreviewOnTheBoard)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
