@@ -10,6 +10,9 @@
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/extra_component_icon.h"
 #include "battle/view/widgets/monster_viewer.h"
+#include "data/master/master_records.h"
+#include "data/master/master_table.h"
+#include "data/master/master_ui_skin.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "ui/framework/counters/num_effect.h"
@@ -316,4 +319,35 @@ TEST_F(BoardHelpersTest, TheMonsterRowShrinksAtOnceAndGrowsBackOnlyWhenATurnHasP
   view->MonsterFieldScale(count, 0, true);
   const int first = view->monsterMap.Keys().First();
   EXPECT_FALSE(view->InitMonsterPos(first));
+}
+
+TEST_F(BoardHelpersTest, ACardViewResolvesTheDefaultBackInItsOwnCopyOnly) {
+  // An event makes another skin the default, and with it the back of its set.
+  MasterTable& tables = MasterTable::Instance();
+  ASSERT_GT(tables.UISkin.Count(), 1);
+  const Ref<MasterCardBack> back = New<MasterCardBack>();
+  back->ID = tables.MasterCardBack.Count();
+  back->Img = "card_back";
+  tables.MasterCardBack.Add(back);
+  const Ref<MasterUISkinSet> set = New<MasterUISkinSet>();
+  set->UISkinID = 1;
+  set->CardBackID = back->ID;
+  tables.UISkinSet.Add(set);
+  const Ref<EnchantEvent> event = New<EnchantEvent>();
+  event->Action = "SetDefaultSkin";
+  event->Param2 = 1;
+  services.running.Add(event);
+
+  const Ref<CardInfoInBattle> card = master->User()->cardinfos[0];
+  const int kept = card->CardBackID;
+  card->CardBackID = 0;
+  const Handle<CardViewer> shown = view->CreateCard(card, false);
+  EXPECT_EQ(card->CardBackID, 0);  // the battle's own card is as the replay has it
+  EXPECT_EQ(shown->cib()->CardBackID, back->ID);
+  EXPECT_NE(view->cardMap[card->ID], shown);
+  card->CardBackID = kept;
+  services.running.Clear();
+  tables.UISkinSet.Remove(set);
+  tables.MasterCardBack.Remove(back);
+  Destroy(shown->GetNode());
 }

@@ -95,11 +95,13 @@ Handle<CardViewer> GameView::CreateCard(Ref<CardInfoInBattle> cib, bool register
   const Handle<SpriteRenderer> renderer =
       card->backSide ? card->backSide->GetInChildren<SpriteRenderer>(Search::WithInactive) : nullptr;
   if (!renderer || cib->CardBackID == -1) return card;
-  // The only write into the battle's own data here: an unset back becomes the default one.
-  if (cib->CardBackID == 0) cib->CardBackID = GetDefaultCardBackID();
+  // A back id of 0 is the default of the moment. It is resolved in the view's own copy: the battle's card stays as
+  // the replay has it, for looking never changes the battle.
+  if (cib->CardBackID == 0) card->cib()->CardBackID = GetDefaultCardBackID();
+  const int backID = card->cib()->CardBackID;
   const auto& backs = MasterTable::Instance().MasterCardBack;
-  if (cib->CardBackID < 0 || cib->CardBackID >= backs.Count() || !backs[cib->CardBackID]) return card;
-  const std::string img = backs[cib->CardBackID]->Img;
+  if (backID < 0 || backID >= backs.Count() || !backs[backID]) return card;
+  const std::string img = backs[backID]->Img;
   if (Util::IsNullOrEmptyOrNone(img)) return card;
   // The back keeps the height of the template's own picture, whatever the size of the one that replaces it.
   const float backHeight = renderer->sprite ? renderer->sprite->Height() : 0;
