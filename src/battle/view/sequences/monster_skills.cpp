@@ -1,0 +1,213 @@
+// Monsters using their skills: the older kind chosen by a type, with its speech, motion, toast, effect and finish; and
+// the steps of the newer skills, each one message: a toast, a line of speech, a clip, a new idle clip, body parts shown,
+// hidden or scaled.
+#include "battle/engine/game_master.h"
+#include "battle/model/game_message.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/rules/monsters/monster_skill.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/monster_viewer.h"
+#include "core/local_text.h"
+#include "data/master/master_monster_skill.h"
+#include "data/master/master_table.h"
+#include "platform/render/renderers.h"
+#include "platform/scene/easing.h"
+#include "platform/scene/tween.h"
+#include "ui/framework/characters/sprite_animation.h"
+#include "ui/widgets/boxes/talk_balloon.h"
+
+namespace {
+
+const GameView::RoutineRows rows{
+    {MessageType::MonsterSkill, &GameView::MonsterSkill},
+    {MessageType::MonsterSkillToast, &GameView::MonsterSkillToast},
+    {MessageType::MonsterTalk, &GameView::MonsterTalk},
+    {MessageType::MonsterPlayAnimation, &GameView::MonsterPlayAnimation},
+    {MessageType::ChangeMonsterIdleAnim, &GameView::ChangeMonsterIdleAnim},
+    {MessageType::SetActiveMonAniParts, &GameView::SetActiveMonAniParts},
+    {MessageType::MonsterPartsScaleTween, &GameView::MonsterPartsScaleTween},
+};
+
+constexpr float kToastHeight = 250;
+constexpr float kSkillEffectSeconds = 2.5f;
+constexpr float kPartFadeSeconds = 0.5f;
+constexpr float kTauntSpeed = 0.2f;
+
+bool Names(const std::string& text) { return !text.empty() && text != "None"; }
+
+bool IsRetreat(SkillType type) {
+  return type == SkillType::Retreat || type == SkillType::RetreatToNextStage || type == SkillType::RetreatAll;
+}
+
+// A balloon holds the battle while it is on the board; it goes by itself.
+bool Shown(const Handle<TalkBalloon>& balloon) { return balloon && balloon->GetNode()->IsActive(); }
+
+// Every other monster of "Others" that is still in play takes its new record and shows the buff.
+void BuffOthers(GameView& view, int userID, const Ref<GameMessage>& message, SkillType buff, bool shield) {
+  for (const Ref<MonsterInfo> other : message->Get<List<Ref<MonsterInfo>>>("Others")) {
+    if (!other || other->treated || other->ID == userID) continue;
+    const Handle<MonsterViewer> shown = view.monsterMap.GetOr(other->ID);
+    if (!shown) continue;
+    shown->SetMonsterInfo(other);
+    shown->UpdateInfo(false);
+    if (shield) shown->UpdateShieldIcon();
+    shown->MakeBuffEffect(buff);
+  }
+}
+
+}  // namespace
+
+Routine GameView::MonsterSkill(Ref<GameMessage> message) {
+  const int id = message->TargetMonID;
+  const Handle<MonsterViewer> view = monsterMap.GetOr(id);
+  if (!view) co_return;
+  const bool refreshed = message->Has("MonsterInfo");
+  if (refreshed) view->SetMonsterInfo(message->Get<Ref<MonsterInfo>>("MonsterInfo"));
+  const bool stunned = view->Monster()->HasDebuff(DebuffType::Stun) > 0;
+  const Ref<MasterMonsterSkill> skill = MasterTable::Instance().MasterMonsterSkill[message->Param1];
+  const SkillType type = skill->getSkillType();
+  const auto toast = [&] { SendToFather(EPopupMsg::RequireToastMsg, {skill->GetName(), kToastHeight}); };
+
+  if (Names(skill->Talk)) {
+    const Handle<TalkBalloon> balloon = AddTalk(view->GetNode(), {skill->Talk}, -1, 0.9f, 10, 50);
+    while (Shown(balloon)) co_await NextFrame();
+  }
+  if (Names(skill->Motion)) {
+    const List<std::string> clips = Text::Split(skill->Motion, ',');
+    const Handle<SpriteAnimation> figure = view->animViewer;
+    if (figure && clips.Count() >= 2) figure->PlayAnimationThen(clips[0], clips[1]);
+    if (figure && clips.Count() == 1) figure->PlayAnimation(clips[0]);
+    view->RemoveChargeEff();
+  }
+  if (skill->ShowToast) {
+    toast();
+    co_await Seconds(0.5f);
+  }
+  if (Names(skill->Particle)) {
+    if (const Handle<Node> effect = AddEffect(view->particlePivot, skill->Particle, 1)) {
+      // The smoke of a retreat stays where the monster stood.
+      if (IsRetreat(type)) effect->SetParent(GetNode(), Keep::WorldPose);
+      DestroyAfter(effect, kSkillEffectSeconds);
+    }
+  }
+  co_await Seconds(skill->Delay);
+  if (refreshed) view->UpdateInfo(false);
+
+  switch (type) {
+    case SkillType::Taunt:
+      if (view->animViewer && view->animViewer->HasAnim("skill")) {
+        view->animViewer->PlayAnimation("skill");
+      } else if (view->animViewer) {
+        view->animViewer->PlayAttackSound();
+      }
+      UpdateTaunt(id, true, kTauntSpeed);
+      break;
+    case SkillType::BackOff: UpdateTaunt(id, true, kTauntSpeed); break;
+    case SkillType::Fury:
+      AddStringEffect(view->GetNode(), "IncreaseAtk", 0.2f, GetStringEffectValue("CODE_AP", skill->Param1, skill->Param2));
+      break;
+    case SkillType::IncreaseDef:
+      AddStringEffect(view->GetNode(), "IncreaseDef", 0.2f,
+                      GetStringEffectValue("LABEL_DEFENCE", skill->Param1, skill->Param2));
+      break;
+    case SkillType::Haste: view->UpdateTTAGauge(); break;
+    case SkillType::FuryRepeat:
+      if (stunned || view->currentTurnToAtk < view->Monster()->TurnToAtk) {
+        view->MakeBuffEffect(SkillType::FuryRepeat);
+        AddStringEffect(view->GetNode(), "IncreaseAtkDouble", 0);
+      }
+      break;
+    case SkillType::CycleAtb:
+    case SkillType::ChangeAtbRandom: view->UpdateAtb(); break;
+    case SkillType::HealOthers:
+      co_await Seconds(0.5f);
+      toast();
+      break;
+    case SkillType::FuryOthers:
+      co_await Seconds(0.5f);
+      toast();
+      BuffOthers(*this, id, message, SkillType::Fury, false);
+      break;
+    case SkillType::IncreaseDefOthers:
+      co_await Seconds(0.5f);
+      toast();
+      BuffOthers(*this, id, message, SkillType::IncreaseDef, true);
+      break;
+    default: break;
+  }
+}
+
+Routine GameView::MonsterSkillToast(Ref<GameMessage> message) {
+  const auto skill = message->Get<Ref<::MonsterSkill>>("MonsterSkill");
+  SendToFather(EPopupMsg::RequireToastMsg, {skill->GetName(), kToastHeight});
+  co_return;
+}
+
+Routine GameView::MonsterTalk(Ref<GameMessage> message) {
+  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
+  const std::string talk = message->GetString("Talk", "");
+  if (talk.empty()) co_return;
+  const Handle<TalkBalloon> balloon =
+      AddTalk(view->GetNode(), {talk}, message->GetFloat("Duration"), message->GetFloat("Scale"),
+              message->GetFloat("PosX"), message->GetFloat("PosY"));
+  while (Shown(balloon)) co_await NextFrame();
+}
+
+Routine GameView::MonsterPlayAnimation(Ref<GameMessage> message) {
+  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
+  if (message->Has("ClipName") && view->animViewer) {
+    view->animViewer->PlayAnimation(message->GetString("ClipName"), false, message->GetString("NextIdleClipName", ""));
+  }
+  if (message->Has("Delay")) co_await Seconds(message->GetFloat("Delay"));
+}
+
+Routine GameView::ChangeMonsterIdleAnim(Ref<GameMessage> message) {
+  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
+  const std::string idle = message->GetString("IdleName");
+  if (message->Has("Particle")) AddEffect(view->GetNode(), message->GetString("Particle"), 1);
+  if (view->animViewer) view->animViewer->PlayIdle(idle);
+  co_await Seconds(0.1f);
+}
+
+Routine GameView::SetActiveMonAniParts(Ref<GameMessage> message) {
+  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
+  const auto parts = message->Get<List<std::string>>("PartsList");
+  const int limit = message->GetInt("LimitIndex");
+  const bool active = message->GetBool("Active");
+  if (!view->animViewer) co_return;
+  const Handle<Node> figure = view->animViewer->GetNode();
+  for (int i = 0; i < parts.Count(); ++i) {
+    const Handle<Node> part = figure->Find(parts[i]);
+    if (!part) continue;
+    const bool wanted = i < limit ? active : !active;
+    if (part->IsActive() == wanted) continue;
+    if (!wanted) {
+      for (const Handle<SpriteRenderer> renderer : part->GetAllInChildren<SpriteRenderer>()) {
+        renderer->SetAlpha(1);
+        Tween::Alpha(renderer, 0, kPartFadeSeconds);
+      }
+    }
+    After(kPartFadeSeconds, [part, wanted] {
+      if (!part) return;
+      part->SetActive(wanted);
+      // A part that faded out on an earlier hiding comes back opaque.
+      if (!wanted) return;
+      for (const Handle<SpriteRenderer> renderer : part->GetAllInChildren<SpriteRenderer>(Search::WithInactive)) {
+        renderer->SetAlpha(1);
+      }
+    });
+  }
+  co_return;
+}
+
+Routine GameView::MonsterPartsScaleTween(Ref<GameMessage> message) {
+  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
+  const float scale = message->GetFloat("Scale");
+  const std::string path = message->GetString("PartsName");
+  // A name outside the easing set moves at an even pace.
+  const Ease ease = EaseByName(message->GetString("EaseType", "linear")).value_or(Ease::Linear);
+  const Handle<Node> part = view->animViewer ? view->animViewer->GetNode()->Find(path) : Handle<Node>();
+  if (!part) co_return;
+  Tween::Scale(part, Vec3{scale, scale, scale}, message->GetFloat("Duration")).Eased(ease);
+  co_await Seconds(message->GetFloat("Delay"));
+}
