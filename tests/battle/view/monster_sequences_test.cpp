@@ -1,0 +1,532 @@
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/model/cc_clonable.h"
+#include "battle/model/skill.h"
+#include "battle/model/stage_info.h"
+#include "battle/model/user_action.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/game_view_fixture.h"
+#include "battle/view/widgets/monster_viewer.h"
+#include "battle/view/widgets/user_info_viewer.h"
+#include "dev/bots.h"
+#include "core/local_text.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_monster_skill.h"
+#include "data/master/master_table.h"
+#include "platform/render/renderers.h"
+#include "platform/scene/clock.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/characters/sprite_animation.h"
+
+namespace {
+
+// Notes the battle events that the screen reports.
+struct EventEar : Object, IEventListener {
+  List<std::string> heard;
+  void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) override {
+    heard.Add(Format("{0} {1} {2}", evt, customValue, addCount));
+  }
+};
+
+// The battle screen after its start, with a stopwatch for the monsters' routines. A message's routine is the one its
+// type's table names, as the message loop finds it.
+class MonsterSequenceTest : public GameViewTest {
+ protected:
+  MonsterSequenceTest() {
+    view->eventListeners.Add(events);
+  }
+
+  // Seconds of game time until the routine ends, in fixed steps; `limit` when it does not.
+  float Time(Routine routine, float limit = 20) {
+    const RoutineHandle running = view->StartRoutine(std::move(routine));
+    float waited = 0;
+    while (running.IsRunning() && waited < limit) {
+      engine->StepFor(FrameClock::kFixedStep);
+      waited += FrameClock::kFixedStep;
+    }
+    return waited;
+  }
+  float Play(const Ref<GameMessage>& message, float limit = 20) {
+    const GameView::MessageRoutine routine = GameView::FindRoutine(message->Type);
+    EXPECT_TRUE(routine) << "no routine plays " << EnumName(message->Type);
+    if (!routine) return 0;
+    return Time(((*view).*routine)(message), limit);
+  }
+  // The first monster on the board and its view.
+  Ref<MonsterInfo> FirstMonster() { return master->UntreatedMonsters().First(); }
+  Handle<MonsterViewer> ViewOf(int id) { return view->monsterMap.GetOr(id); }
+  Ref<GameMessage> ToMonster(MessageType type, int id) { return New<GameMessage>(type)->Target(id); }
+  bool Heard(const std::string& event) const { return events->heard.Contains(event); }
+  // A new monster like the first one, for the row to take in; the engine knows nothing of it.
+  Ref<MonsterInfo> Stranger(int id) {
+    const Ref<MonsterInfo> monster = Clone(FirstMonster());
+    monster->ID = id;
+    return monster;
+  }
+  List<int> RowIds() {
+    List<int> ids;
+    for (const Ref<MonsterInfo> monster : master->UntreatedMonsters()) ids.Add(monster->ID);
+    return ids;
+  }
+  // The texts of the status labels under a node, the hidden ones too, and those shown.
+  List<std::string> Texts(const Handle<Node>& node, bool shownOnly = false) {
+    List<std::string> texts;
+    for (const Handle<Label> label : node->GetAllInChildren<Label>(Search::WithInactive)) {
+      if (!shownOnly || label->IsActiveInScene()) texts.Add(label->GetText());
+    }
+    return texts;
+  }
+  int TextCount(const Handle<Node>& node, const std::string& text) {
+    return Texts(node).Count([&](const std::string& each) { return each == text; });
+  }
+  // A master monster skill for this test only: rows are found by their index.
+  Ref<MasterMonsterSkill> SkillRow(const std::string& type) {
+    auto& rows = MasterTable::Instance().MasterMonsterSkill;
+    const auto row = New<MasterMonsterSkill>();
+    row->ID = rows.Count();
+    row->Type = type;
+    rows.Add(row);
+    added.Add(row);
+    return row;
+  }
+  void TearDown() override {
+    auto& rows = MasterTable::Instance().MasterMonsterSkill;
+    for (const Ref<MasterMonsterSkill> row : added) rows.Remove(row);
+  }
+
+  List<Ref<MasterMonsterSkill>> added;
+
+  const Ref<EventEar> events = New<EventEar>();
+};
+
+constexpr float kSlack = 0.07f;  // each wait lasts whole frames
+
+}  // namespace
+
+TEST_F(MonsterSequenceTest, AWholeBattleKeepsTheMonsterRowAsTheEngineHasIt) {
+  checkEachTree = true;
+  for (int turn = 0; turn < 60 && !master->battleStatus->IsOver; ++turn) {
+    const Ref<UserAction> move = BestCombinationBot(*master->battleStatus);
+    ASSERT_TRUE(move);
+    Act(move->Action, move->Param1, move->Param2);
+  }
+  EXPECT_TRUE(master->battleStatus->IsOver);
+  EXPECT_TRUE(Heard("KillMonster 1 1"));
+}
+
+TEST_F(MonsterSequenceTest, AMonsterStepsUpStrikesAndStepsBack) {
+  const Ref<MonsterInfo> monster = FirstMonster();
+  const Handle<MonsterViewer> shown = ViewOf(monster->ID);
+  shown->Monster()->TurnToAtk = 2;  // the view's copy: this monster attacks
+  struct Case {
+    int64_t attack, real;
+    bool missed, dodged;
+    int64_t newHP;
+    bool counted;
+  };
+  const int64_t hp = master->User()->currentHP;
+  for (const Case& c : {Case{40, 40, false, false, hp, true}, Case{40, 25, false, false, hp, true},
+                       Case{40, 25, true, false, hp, false}, Case{40, 25, false, true, hp, false},
+                       Case{0, 0, false, false, hp, false}}) {
+    SCOPED_TRACE(Format("attack {0}, damage {1}, missed {2}, dodged {3}", c.attack, c.real, c.missed, c.dodged));
+    events->heard.Clear();
+    const int missesBefore = TextCount(view->myInfoPos, ClientUtil::GetLocalStr("STR_EFF_MISS"));
+    EXPECT_NEAR(Time(view->monsterReady(monster->ID, true)), 0.4f, kSlack);
+    EXPECT_EQ(shown->animViewer->minSortOrder, 1000);
+    EXPECT_LT(shown->imageRoot->LocalPosition().z, shown->orignalMonsterImageOffset.z - 1);
+    const auto blow = New<GameMessage>(MessageType::MonsterAttack)
+                          ->Set("MonID", monster->ID)->Set("Attack", c.attack)->Set("RealDamage", c.real)
+                          ->Set("Missed", c.missed)->Set("Dodge", c.dodged)->Set("Atb", 0)
+                          ->Set("NewHP", c.newHP)->Set("NewMaxHP", master->User()->maxHP)->Set("NewShield", int64_t{0});
+    EXPECT_NEAR(Time(view->MonsterAttackAction(blow)), 0.35f, kSlack);
+    const int counted = ToInt32(master->battleStatus->ComfortRatio * static_cast<double>(c.real));
+    EXPECT_EQ(Heard(Format("AccUserDamaged {0} {0}", counted)), c.counted);
+    EXPECT_EQ(TextCount(view->myInfoPos, ClientUtil::GetLocalStr("STR_EFF_MISS")) - missesBefore,
+              c.missed || c.dodged ? 1 : 0);
+    engine->StepFor(1);
+    EXPECT_NEAR(Distance(shown->imageRoot->LocalPosition(), shown->orignalMonsterImageOffset), 0, 0.5f);
+  }
+}
+
+TEST_F(MonsterSequenceTest, AMonsterThatNeverAttacksOnlyPlaysItsOnAttackSkills) {
+  const Ref<MonsterInfo> monster = FirstMonster();
+  const Handle<MonsterViewer> shown = ViewOf(monster->ID);
+  shown->Monster()->TurnToAtk = 0;
+  const Vec3 rest = shown->imageRoot->LocalPosition();
+  const auto holder = New<GameMessage>(MessageType::General);
+  holder->Add(New<GameMessage>(MessageType::WaitTime)->Set("Time", 0.3f));
+  const auto pass = New<GameMessage>(MessageType::MonsterNoAttack)->Set("MonID", monster->ID)->Set("OnAttackMessage", holder);
+  EXPECT_LT(Time(view->monsterReady(monster->ID, true)), kSlack);
+  EXPECT_NEAR(Time(view->MonsterNoAttackAction(pass)), 0.3f, kSlack);
+  EXPECT_EQ(shown->imageRoot->LocalPosition(), rest);
+}
+
+TEST_F(MonsterSequenceTest, ACountdownShowsTheTurnsLeftAndStepsBack) {
+  const Ref<MonsterInfo> monster = FirstMonster();
+  const Handle<MonsterViewer> shown = ViewOf(monster->ID);
+  shown->Monster()->TurnToAtk = 3;
+  Time(view->monsterReady(monster->ID, false));
+  EXPECT_NEAR(Time(view->monsterTurnAction(monster->ID, 2)), 0.25f, kSlack);
+  EXPECT_EQ(shown->currentTurnToAtk, 2);
+  engine->StepFor(1);
+  EXPECT_NEAR(Distance(shown->imageRoot->LocalPosition(), shown->orignalMonsterImageOffset), 0, 0.5f);
+  EXPECT_EQ(shown->animViewer->minSortOrder, 0);
+}
+
+TEST_F(MonsterSequenceTest, TheFirstTargetMarkFollowsItsMonsterAndWarnsWhenAnotherDrawsTheAttack) {
+  const Ref<MonsterInfo> monster = FirstMonster();
+  const Handle<MonsterViewer> shown = ViewOf(monster->ID);
+  Play(ToMonster(MessageType::SetFirstTarget, monster->ID));
+  EXPECT_EQ(view->firstTargetMark->Parent(), shown->GetNode());
+  EXPECT_TRUE(view->firstTargetMark->IsActive());
+  EXPECT_TRUE(Heard("SetFirstTarget 0 0"));
+  EXPECT_TRUE(hub->toasts.Empty()) << "the mark on a monster of the highest order needs no warning";
+
+  // On a monster that backs off while the others are plain, the cards still go for those first.
+  shown->Monster()->skill.Add(SkillRow("BackOff")->ID);
+  Play(ToMonster(MessageType::SetFirstTarget, monster->ID));
+  Settle();
+  EXPECT_TRUE(hub->toasts.Contains(ClientUtil::GetLocalStr("NORMAL_MON_ATK_FIRST")));
+
+  events->heard.Clear();
+  Play(ToMonster(MessageType::SetFirstTarget, GameView::kNoTarget));
+  EXPECT_EQ(view->firstTargetMark->Parent(), view->uiRoot);
+  EXPECT_FALSE(view->firstTargetMark->IsActive());
+  EXPECT_TRUE(events->heard.Empty());
+}
+
+TEST_F(MonsterSequenceTest, ASkillThatStrikesChosenMonstersLocksOnThenFliesAtEach) {
+  const List<int> targets = RowIds();
+  const Ref<CardInfoInBattle> card = master->User()->cardinfos.First();
+  const Handle<CardViewer> cardView = view->cardMap[card->ID];
+  struct Case {
+    bool sameAtb, pause;
+    std::string pivot, attackParticle;
+    float seconds;
+  };
+  const float strikes = 0.1f * targets.Count();
+  for (const Case& c : {Case{true, false, "None,TargetEnemies", "ParticleEffect/FireHitSmall", 0.25f},
+                       Case{true, true, "TargetEnemies", "ParticleEffect/FireHitSmall", 0.25f + strikes},
+                       Case{false, false, "TargetEnemies", "None", 0.35f},
+                       Case{true, true, "Me", "ParticleEffect/NoSuchEffect", strikes}}) {
+    SCOPED_TRACE(Format("pivot {0}, pause {1}, particle {2}", c.pivot, c.pause, c.attackParticle));
+    const auto skill = New<Skill>();
+    skill->Particle = "ParticleEffect/WaterHitSmall,ParticleEffect/CriticalHitEff";
+    skill->ParticlePivot = c.pivot;
+    skill->AttackParticle = c.attackParticle;
+    const CardAttribute atb = c.sameAtb ? cardView->currentAtb : CardAttribute::Water == cardView->currentAtb
+                                                                      ? CardAttribute::Fire
+                                                                      : CardAttribute::Water;
+    const auto strike = New<GameMessage>(MessageType::MonTargetAttack)
+                            ->Card(card->ID)->Set("Atb", static_cast<int>(atb))->Set("TargetMonsters", targets)
+                            ->Set("Skill", skill)->Set("UseDealy", c.pause);
+    EXPECT_NEAR(Play(strike), c.seconds, kSlack);
+    EXPECT_EQ(cardView->currentAtb, atb);
+  }
+}
+
+TEST_F(MonsterSequenceTest, AMasterSkillSpeaksMovesToastsAndFinishesByItsType) {
+  const Ref<MonsterInfo> monster = FirstMonster();
+  const Handle<MonsterViewer> shown = ViewOf(monster->ID);
+  const auto use = [&](const Ref<MasterMonsterSkill>& row) {
+    return ToMonster(MessageType::MonsterSkill, monster->ID)->Numbers(row->ID);
+  };
+
+  const Ref<MasterMonsterSkill> heal = SkillRow("HealOthers");
+  heal->ShowToast = true;
+  heal->Name = "LABEL_MAX_HP";
+  heal->Delay = 0.2f;
+  EXPECT_NEAR(Play(use(heal)), 1.2f, kSlack);
+  Settle();
+  EXPECT_EQ(hub->toasts.Count([&](const std::string& toast) { return toast == heal->GetName(); }), 2) << "once before its delay and once after";
+
+  const Ref<MasterMonsterSkill> fury = SkillRow("Fury");
+  fury->Param1 = 0.5;
+  const std::string furyText = view->GetStringEffectValue("CODE_AP", 0.5, 0);
+  EXPECT_EQ(furyText, ClientUtil::GetLocalStr("CODE_AP") + " +50%");
+  EXPECT_LT(Play(use(fury)), kSlack);
+  EXPECT_TRUE(Texts(shown->GetNode()).Contains(furyText));
+  EXPECT_FALSE(Texts(shown->GetNode(), true).Contains(furyText)) << "it shows 0.2 s later";
+  engine->StepFor(0.25f);
+  EXPECT_TRUE(Texts(shown->GetNode(), true).Contains(furyText));
+
+  // A monster neither stunned nor short of its turns has nothing to double.
+  const Ref<MasterMonsterSkill> repeat = SkillRow("FuryRepeat");
+  shown->currentTurnToAtk = shown->Monster()->TurnToAtk;
+  const int before = Texts(shown->GetNode()).Count();
+  Play(use(repeat));
+  EXPECT_EQ(Texts(shown->GetNode()).Count(), before);
+
+  // A skill of a monster already gone plays nothing.
+  EXPECT_LT(Play(ToMonster(MessageType::MonsterSkill, 987654)->Numbers(heal->ID)), kSlack);
+}
+
+TEST_F(MonsterSequenceTest, BodyPartsFadeOutAndComeBackWhole) {
+  const Handle<MonsterViewer> shown = ViewOf(FirstMonster()->ID);
+  const Handle<Node> figure = shown->animViewer->GetNode();
+  const Handle<Node> hat = Node::Create("hat", figure);
+  const Handle<Node> cape = Node::Create("cape", figure);
+  const Handle<SpriteRenderer> hatPicture = hat->Add<SpriteRenderer>();
+  cape->Add<SpriteRenderer>();
+  const auto parts = [&](bool active, int limit) {
+    return ToMonster(MessageType::SetActiveMonAniParts, shown->Monster()->ID)
+        ->Set("PartsList", List<std::string>{"hat", "cape", "no/such/part"})->Set("Active", active)
+        ->Set("LimitIndex", limit);
+  };
+  EXPECT_LT(Play(parts(false, 0)), kSlack) << "limit 0 turns every part the other way: shown";
+  engine->StepFor(0.6f);
+  EXPECT_TRUE(hat->IsActive());
+  EXPECT_TRUE(cape->IsActive());
+
+  Play(parts(true, 0));  // now both go
+  engine->StepFor(0.25f);
+  EXPECT_TRUE(hat->IsActive()) << "a part fades before it goes";
+  EXPECT_LT(hatPicture->GetAlpha(), 0.9f);
+  engine->StepFor(0.35f);
+  EXPECT_FALSE(hat->IsActive());
+  EXPECT_FALSE(cape->IsActive());
+
+  Play(parts(true, 1));  // the hat comes back, the cape stays away
+  engine->StepFor(0.6f);
+  EXPECT_TRUE(hat->IsActive());
+  EXPECT_FALSE(cape->IsActive());
+  EXPECT_FLOAT_EQ(hatPicture->GetAlpha(), 1) << "a part shown again is not left transparent";
+
+  const auto grow = ToMonster(MessageType::MonsterPartsScaleTween, shown->Monster()->ID)
+                        ->Set("PartsName", std::string("hat"))->Set("Scale", 1.5f)->Set("Duration", 0.2f)
+                        ->Set("EaseType", std::string("easeOutBack"))->Set("Delay", 0.1f);
+  EXPECT_NEAR(Play(grow), 0.1f, kSlack);
+  engine->StepFor(0.3f);
+  EXPECT_NEAR(hat->LocalScale().x, 1.5f, 0.01f);
+  EXPECT_LT(Play(grow->Set("PartsName", std::string("nothing"))), kSlack);
+}
+
+TEST_F(MonsterSequenceTest, AMonsterSaysItsLineAndWaitsForTheBalloon) {
+  const int id = FirstMonster()->ID;
+  const auto talk = ToMonster(MessageType::MonsterTalk, id)->Set("Duration", 0.8f)->Set("Scale", 1.f)->Set("PosX", 0.f)
+                        ->Set("PosY", 40.f);
+  EXPECT_LT(Play(talk->Set("Talk", std::string())), kSlack) << "no line, no balloon";
+  const float spoken = Play(talk->Set("Talk", std::string("CODE_AP")));
+  EXPECT_GT(spoken, 0.7f);
+  EXPECT_LT(spoken, 3.f);
+}
+
+TEST_F(MonsterSequenceTest, ADeathFadesTheMonsterOutAndCountsOnlyKillsByTheCards) {
+  struct Case {
+    std::string flag;  // only its presence counts
+    float leftAfter;
+    bool counted;
+  };
+  int id = 9100;
+  for (const Case& c : {Case{"", 1.f, true}, Case{"Immediately", 0.f, true}, Case{"Suicide", 1.f, false},
+                       Case{"DiedByMonster", 1.f, false}}) {
+    SCOPED_TRACE(c.flag.empty() ? "a kill" : c.flag);
+    events->heard.Clear();
+    const Handle<MonsterViewer> shown = view->CreateMonster(Stranger(++id));
+    const auto death = ToMonster(MessageType::MonsterDead, id);
+    if (!c.flag.empty()) death->Set(c.flag, false);
+    EXPECT_LT(Play(death), kSlack);
+    EXPECT_TRUE(shown->dead);
+    EXPECT_EQ(Heard("KillMonster 1 1"), c.counted);
+    Play(death);  // a second death of a view still fading only refreshes the panel
+    engine->StepFor(c.leftAfter * 0.5f);
+    EXPECT_EQ(view->monsterMap.Contains(id), c.leftAfter > 0);
+    engine->StepFor(c.leftAfter * 0.5f + 0.05f);
+    EXPECT_FALSE(view->monsterMap.Contains(id));
+    EXPECT_FALSE(shown);
+  }
+}
+
+TEST_F(MonsterSequenceTest, StatChangesReachTheViewsCopyAndFloatTheirTexts) {
+  const Ref<MonsterInfo> monster = FirstMonster();
+  const Handle<MonsterViewer> shown = ViewOf(monster->ID);
+  const std::string atk = view->GetStringEffectValue("CODE_AP", 0.5, 0);
+  const std::string hp = view->GetStringEffectValue("LABEL_MAX_HP", 0.5, 0);
+  const auto change = ToMonster(MessageType::MonsterStatChanged, monster->ID)
+                          ->Set("Ratio", 0.5)->Set("Attack", int64_t{321})->Set("Health", int64_t{4321})
+                          ->Set("Defence", 7)->Set("TurnToAtk", 4)->Set("DodgeCount", 2)->Set("CurrentHP", int64_t{99});
+  EXPECT_LT(Play(change), kSlack);
+  EXPECT_EQ(shown->Monster()->attack, 321);
+  EXPECT_EQ(shown->Monster()->health, 4321);
+  EXPECT_EQ(shown->Monster()->defence, 7);
+  EXPECT_EQ(shown->Monster()->TurnToAtk, 4);
+  EXPECT_EQ(shown->Monster()->dodgeCount, 2);
+  EXPECT_EQ(shown->currentHP, 99);
+  EXPECT_NE(monster->attack, 321) << "the engine's record is its own";
+  engine->StepFor(0.25f);
+  EXPECT_TRUE(Texts(shown->GetNode(), true).Contains(atk));
+  EXPECT_FALSE(Texts(shown->GetNode(), true).Contains(hp));
+  engine->StepFor(0.4f);
+  EXPECT_TRUE(Texts(shown->GetNode(), true).Contains(hp));
+
+  EXPECT_EQ(view->GetStringEffectValue("CODE_AP", 0, -30), ClientUtil::GetLocalStr("CODE_AP") + "-30");
+  const int before = Texts(shown->GetNode()).Count();
+  Play(ToMonster(MessageType::MonsterStatChanged, monster->ID)->Set("Attack", 12.0));
+  EXPECT_EQ(shown->Monster()->attack, 12);
+  EXPECT_EQ(Texts(shown->GetNode()).Count(), before) << "a change of no size floats no text";
+}
+
+TEST_F(MonsterSequenceTest, ADebuffReportsWhatItTakesAwayAndShowsOnlyWhenItActsNow) {
+  const Ref<MonsterInfo> monster = FirstMonster();
+  const auto debuffed = [&](bool now) {
+    const auto message = New<GameMessage>(MessageType::MonsterDebuffed)
+                             ->Set("MonID", monster->ID)->Set("MonsterInfo", Clone(monster))
+                             ->Set("DecAtk", 12)->Set("DecDef", 3)
+                             ->Set("AttackParticle", std::string("ParticleEffect/NoSuchEffect"))
+                             ->Set("DelayAfterAttackParticle", 0.3f);
+    if (now) message->Set("UpdateNow", true);
+    return message;
+  };
+  const double ratio = master->battleStatus->ComfortRatio;
+  EXPECT_LT(Play(debuffed(false)), kSlack);
+  EXPECT_TRUE(Heard(Format("DecAtk {0} 0", ToInt32(ratio * 12))));
+  EXPECT_TRUE(Heard(Format("DecDef {0} 0", ToInt32(ratio * 3))));
+  EXPECT_NEAR(Play(debuffed(true)), 0.3f, kSlack) << "a missing effect is skipped, its pause is not";
+  EXPECT_NEAR(Play(debuffed(true)->Set("ForceTaunt", true)), 0.55f, kSlack);
+}
+
+TEST_F(MonsterSequenceTest, TheLastTurnOfLifeBlinksAndStaysRed) {
+  const Handle<MonsterViewer> shown = ViewOf(FirstMonster()->ID);
+  EXPECT_LT(Play(ToMonster(MessageType::MonsterLifeChanged, shown->Monster()->ID)->Numbers(3)), kSlack);
+  EXPECT_EQ(shown->lifeTime->GetText(), "3");
+  EXPECT_NEAR(Play(ToMonster(MessageType::MonsterLifeChanged, shown->Monster()->ID)->Numbers(0)), 0.75f, kSlack);
+  EXPECT_EQ(shown->lifeTime->GetText(), "0");
+  EXPECT_EQ(shown->lifeTime->GetColor(), (Color{1, 0, 0, 1}));
+}
+
+TEST_F(MonsterSequenceTest, ItemsHealsLooksAndHiding) {
+  const Ref<MonsterInfo> monster = FirstMonster();
+  const Handle<MonsterViewer> shown = ViewOf(monster->ID);
+
+  const auto item = New<MonsterItemInfo>();
+  item->ID = 77;
+  Play(ToMonster(MessageType::AddMonsterItem, monster->ID)->Set("ItemInfo", item));
+  EXPECT_EQ(shown->Monster()->MonsterItems.Count([](const Ref<MonsterItemInfo>& i) { return i->ID == 77; }), 1);
+  Play(ToMonster(MessageType::RemoveMonsterItem, monster->ID)->Set("ItemID", 77));
+  Play(ToMonster(MessageType::RemoveMonsterItem, monster->ID)->Set("ItemID", 77));  // already gone: nothing breaks
+  EXPECT_TRUE(shown->Monster()->MonsterItems.All([](const Ref<MonsterItemInfo>& i) { return i->ID != 77; }));
+
+  const Ref<MonsterInfo> healed = Clone(monster);
+  healed->CurrentHP = monster->CurrentHP + 5;
+  Play(ToMonster(MessageType::MonsterRecoverHP, monster->ID)->Set("MonsterInfo", healed)->Set("Recover", int64_t{9})
+           ->Set("RealRecover", int64_t{5}));
+  EXPECT_EQ(shown->currentHP, healed->CurrentHP);
+
+  const Handle<SpriteAnimation> old = shown->animViewer;
+  const std::string look = MasterTable::Instance().MasterMonster.Last()->Img;
+  Play(ToMonster(MessageType::MonsterTransform, monster->ID)->Set("Img", look));
+  EXPECT_EQ(shown->Monster()->Img, look);
+  ASSERT_TRUE(shown->animViewer);
+  EXPECT_NE(shown->animViewer, old);
+  EXPECT_EQ(shown->animViewer->GetNode()->Parent(), shown->imageRoot);
+  Settle();
+  EXPECT_FALSE(old) << "the old figure is spent";
+
+  Play(ToMonster(MessageType::HideMonster, monster->ID));
+  EXPECT_FALSE(shown->GetNode()->IsActive());
+  EXPECT_TRUE(view->monsterMap.Contains(monster->ID));
+}
+
+TEST_F(MonsterSequenceTest, SummonsTakeTheirSlotsAndPlayTheirChildrenOnce) {
+  const List<int> before = RowIds();
+  const int summonerID = before.First();
+  const Vec3 summonerAt = ViewOf(summonerID)->GetNode()->LocalPosition();
+  const Ref<MasterMonsterSkill> cause = SkillRow("SummonCall");
+  struct Case {
+    GameMaster::SummonType type;
+    bool dropsIn;
+  };
+  int id = 9200;
+  for (const Case& c : {Case{GameMaster::SummonType::Copy, false}, Case{GameMaster::SummonType::Magic, false},
+                       Case{GameMaster::SummonType::Call, true}}) {
+    SCOPED_TRACE(EnumName(c.type));
+    const Ref<MonsterInfo> copy = Stranger(++id);
+    List<int> order = before;
+    order.Insert(1, id);
+    const auto summon = New<GameMessage>(MessageType::SummonByMonster)
+                            ->Set("Summoned", List<Ref<MonsterInfo>>{copy})->Set("Order", order)
+                            ->Set("SummonType", c.type)->Set("Summoner", summonerID)->Set("CausedSkillID", cause->ID);
+    summon->Add(New<GameMessage>(MessageType::WaitTime)->Set("Time", 0.2f));
+    summon->Add(New<GameMessage>(MessageType::WaitTime)->Set("Time", 0.2f));
+    const float took = Play(summon);
+    EXPECT_NEAR(took, (c.dropsIn ? 1.f : 0.5f) + 0.03f + 0.2f, 2 * kSlack) << "the children play side by side";
+    EXPECT_TRUE(summon->children.Empty());
+    const Handle<MonsterViewer> shown = ViewOf(id);
+    ASSERT_TRUE(shown);
+    engine->StepFor(2);
+    for (int i = 0; i < order.Count(); ++i) {
+      EXPECT_NEAR(Distance(ViewOf(order[i])->GetNode()->LocalPosition(), view->GetMonsterPos(i, order.Count())), 0, 1)
+          << "monster " << order[i];
+    }
+    EXPECT_EQ(view->totalMonsterCntOnStage, order.Count());
+    // Put the row back for the next kind.
+    Play(ToMonster(MessageType::MonsterDead, id)->Set("Immediately", true));
+    engine->StepFor(0.1f);
+    view->totalMonsterCntOnStage = before.Count();
+    for (int i = 0; i < before.Count(); ++i) view->MonsterReposition(before[i], i, true, false, 10);
+  }
+  EXPECT_EQ(ViewOf(summonerID)->GetNode()->LocalPosition(), summonerAt);
+}
+
+TEST_F(MonsterSequenceTest, ACopyComesOutOfItsSummonerAndTheRestSpringsMoreSoftly) {
+  const List<int> before = RowIds();
+  const Vec3 from = ViewOf(before.First())->GetNode()->LocalPosition();
+  const Ref<MonsterInfo> half = Stranger(9300);
+  List<int> order = before;
+  order.Insert(1, half->ID);
+  const auto split = New<GameMessage>(MessageType::MonsterSplit)
+                         ->Set("Summoned", List<Ref<MonsterInfo>>{half})->Set("Order", order)
+                         ->Set("Summoner", before.First());
+  const RoutineHandle running = view->StartRoutine(view->MonsterSplit(split));
+  EXPECT_EQ(ViewOf(half->ID)->GetNode()->LocalPosition(), from) << "it starts where its summoner stands";
+  engine->StepFor(0.6f);
+  EXPECT_FALSE(running.IsRunning());
+  engine->StepFor(2);
+  EXPECT_NEAR(Distance(ViewOf(half->ID)->GetNode()->LocalPosition(), view->GetMonsterPos(1, order.Count())), 0, 1);
+}
+
+TEST_F(MonsterSequenceTest, RetreatsLeaveTheBoardAndTheRowClosesUpLater) {
+  const List<int> row = RowIds();
+  ASSERT_GE(row.Count(), 1);
+  const int gone = row.First();
+  List<int> rest = row;
+  rest.RemoveAt(0);
+  const RoutineHandle running =
+      view->StartRoutine(view->RetreatMonster(New<GameMessage>(MessageType::RetreatMonster)->Numbers(gone)->Set("Order", rest)));
+  EXPECT_EQ(ViewOf(gone)->GetNode()->LocalPosition().y, 5000);
+  EXPECT_EQ(view->totalMonsterCntOnStage, row.Count()) << "the row waits half a second";
+  engine->StepFor(0.55f);
+  EXPECT_FALSE(running.IsRunning());
+  EXPECT_EQ(view->totalMonsterCntOnStage, rest.Count());
+  EXPECT_TRUE(view->monsterMap.Contains(gone));
+
+  // Without farewells: the effects a frame apart, 0.6 s, the jumps a frame apart, 0.75 s.
+  const float took = Play(New<GameMessage>(MessageType::RetreatAllMonster));
+  EXPECT_NEAR(took, 1.35f, 0.05f * (2 * row.Count() + 2));
+  for (const int id : row) EXPECT_EQ(ViewOf(id)->GetNode()->LocalPosition().y, 5000) << "monster " << id;
+  EXPECT_EQ(view->totalMonsterCntOnStage, rest.Count()) << "a retreat of all leaves the row as it was";
+}
+
+TEST_F(MonsterSequenceTest, ASealTakesTheSealedMonstersPlaceAndARelease) {
+  const int sealedID = RowIds().First();
+  const Handle<MonsterViewer> sealed = ViewOf(sealedID);
+  const Vec3 at = sealed->GetNode()->LocalPosition();
+  const Ref<MonsterInfo> seal = Stranger(9400);
+  Play(New<GameMessage>(MessageType::SealMonster)->Set("SealedMonsterID", sealedID)->Set("Summoned", seal));
+  EXPECT_EQ(ViewOf(seal->ID)->GetNode()->LocalPosition(), at);
+  EXPECT_FALSE(sealed->GetNode()->IsActive());
+  EXPECT_TRUE(view->monsterMap.Contains(sealedID));
+
+  const Ref<MasterMonsterSkill> unseal = SkillRow("UnsealCard");
+  const Ref<MonsterInfo> freed = Clone(sealed->Monster());
+  const float took = Play(New<GameMessage>(MessageType::UnsealMonster)->Numbers(unseal->ID)
+                              ->Set("CasterMonsterID", seal->ID)->Set("UnsealedMonster", freed));
+  EXPECT_NEAR(took, 0.16f, kSlack);
+  const Handle<MonsterViewer> back = ViewOf(sealedID);
+  EXPECT_NE(back, sealed) << "the released monster has a view of its own";
+  EXPECT_TRUE(back->GetNode()->IsActive());
+  EXPECT_EQ(back->GetNode()->LocalPosition(), at);
+  EXPECT_FALSE(ViewOf(seal->ID)->hpBar->GetNode()->IsActive());
+}
