@@ -16,6 +16,7 @@
 #include "data/master/master_table.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/clock.h"
+#include "platform/scene/spring.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/characters/sprite_animation.h"
@@ -36,17 +37,26 @@ class MonsterSequenceTest : public GameViewTest {
  protected:
   MonsterSequenceTest() {
     view->eventListeners.Add(events);
+    FrameClock::SetScale(1);
+    LayOutRow();
+  }
+
+  // The row as the entry of a stage leaves it: each monster in its slot.
+  void LayOutRow() {
+    const List<int> ids = RowIds();
+    view->MonsterFieldScale(ids.Count(), 0, false);
+    for (int i = 0; i < ids.Count(); ++i) {
+      Spring::Cancel(view->monsterMap[ids[i]]);
+      view->MonsterReposition(ids[i], i, true, false, 10);
+    }
   }
 
   // Seconds of game time until the routine ends, in fixed steps; `limit` when it does not.
   float Time(Routine routine, float limit = 20) {
     const RoutineHandle running = view->StartRoutine(std::move(routine));
-    float waited = 0;
-    while (running.IsRunning() && waited < limit) {
-      engine->StepFor(FrameClock::kFixedStep);
-      waited += FrameClock::kFixedStep;
-    }
-    return waited;
+    const double start = FrameClock::Now();
+    while (running.IsRunning() && FrameClock::Now() - start < limit) engine->StepFor(FrameClock::kFixedStep);
+    return static_cast<float>(FrameClock::Now() - start);
   }
   float Play(const Ref<GameMessage>& message, float limit = 20) {
     const GameView::MessageRoutine routine = GameView::FindRoutine(message->Type);
@@ -106,7 +116,19 @@ constexpr float kSlack = 0.07f;  // each wait lasts whole frames
 }  // namespace
 
 TEST_F(MonsterSequenceTest, AWholeBattleKeepsTheMonsterRowAsTheEngineHasIt) {
-  checkEachTree = true;
+  // After each tree: a view for every monster in play, standing in the row, and none for a monster long gone.
+  afterTree = [this] {
+    ExpectReplayAgrees();
+    for (const Ref<MonsterInfo> monster : master->UntreatedMonsters()) {
+      const Handle<MonsterViewer> shown = ViewOf(monster->ID);
+      ASSERT_TRUE(shown) << "tree " << treesPlayed << ": no view of monster " << monster->ID;
+      EXPECT_FALSE(shown->dead) << "tree " << treesPlayed;
+      EXPECT_EQ(shown->GetNode()->Parent(), view->monsterPos) << "tree " << treesPlayed;
+    }
+    for (const auto& [id, shown] : view->monsterMap) {
+      if (shown && !shown->dead) EXPECT_TRUE(master->UntreatedMonsters().Any([id](const Ref<MonsterInfo>& m) { return m->ID == id; }));
+    }
+  };
   for (int turn = 0; turn < 60 && !master->battleStatus->IsOver; ++turn) {
     const Ref<UserAction> move = BestCombinationBot(*master->battleStatus);
     ASSERT_TRUE(move);
@@ -331,8 +353,10 @@ TEST_F(MonsterSequenceTest, ADeathFadesTheMonsterOutAndCountsOnlyKillsByTheCards
     EXPECT_TRUE(shown->dead);
     EXPECT_EQ(Heard("KillMonster 1 1"), c.counted);
     Play(death);  // a second death of a view still fading only refreshes the panel
-    engine->StepFor(c.leftAfter * 0.5f);
-    EXPECT_EQ(view->monsterMap.Contains(id), c.leftAfter > 0);
+    if (c.leftAfter > 0) {
+      engine->StepFor(c.leftAfter * 0.5f);
+      EXPECT_TRUE(view->monsterMap.Contains(id)) << "it is still fading";
+    }
     engine->StepFor(c.leftAfter * 0.5f + 0.05f);
     EXPECT_FALSE(view->monsterMap.Contains(id));
     EXPECT_FALSE(shown);
@@ -464,10 +488,9 @@ TEST_F(MonsterSequenceTest, SummonsTakeTheirSlotsAndPlayTheirChildrenOnce) {
     // Put the row back for the next kind.
     Play(ToMonster(MessageType::MonsterDead, id)->Set("Immediately", true));
     engine->StepFor(0.1f);
-    view->totalMonsterCntOnStage = before.Count();
-    for (int i = 0; i < before.Count(); ++i) view->MonsterReposition(before[i], i, true, false, 10);
+    LayOutRow();
+    EXPECT_EQ(ViewOf(summonerID)->GetNode()->LocalPosition(), summonerAt);
   }
-  EXPECT_EQ(ViewOf(summonerID)->GetNode()->LocalPosition(), summonerAt);
 }
 
 TEST_F(MonsterSequenceTest, ACopyComesOutOfItsSummonerAndTheRestSpringsMoreSoftly) {
@@ -529,4 +552,40 @@ TEST_F(MonsterSequenceTest, ASealTakesTheSealedMonstersPlaceAndARelease) {
   EXPECT_TRUE(back->GetNode()->IsActive());
   EXPECT_EQ(back->GetNode()->LocalPosition(), at);
   EXPECT_FALSE(ViewOf(seal->ID)->hpBar->GetNode()->IsActive());
+}
+
+TEST_F(MonsterSequenceTest, PicturesOfACallAndABlow) {
+  const List<int> before = RowIds();
+  List<Ref<MonsterInfo>> called{Stranger(9500), Stranger(9501)};
+  List<int> order = before;
+  order.Insert(0, 9500);
+  order.Add(9501);
+  const auto call = New<GameMessage>(MessageType::SummonByMonster)
+                        ->Set("Summoned", called)->Set("Order", order)->Set("SummonType", GameMaster::SummonType::Call)
+                        ->Set("Summoner", before.First())->Set("CausedSkillID", SkillRow("SummonCall")->ID);
+  view->StartRoutine(view->SummonByMonster(call));
+  int frame = 0;
+  for (const float step : {0.1f, 0.45f, 0.2f, 0.35f}) {
+    engine->StepFor(step);
+    Shot(Format("monster-call-{0}", ++frame));
+  }
+  engine->StepFor(1);
+
+  const int striker = before.First();
+  ViewOf(striker)->Monster()->TurnToAtk = 2;
+  const auto blow = New<GameMessage>(MessageType::MonsterAttack)
+                        ->Set("MonID", striker)->Set("Attack", int64_t{60})->Set("RealDamage", int64_t{45})
+                        ->Set("Missed", false)->Set("Dodge", false)->Set("Atb", 1)
+                        ->Set("NewHP", master->User()->currentHP - 45)->Set("NewMaxHP", master->User()->maxHP)
+                        ->Set("NewShield", int64_t{0});
+  view->StartRoutine(view->monsterReady(striker, true));
+  engine->StepFor(0.35f);
+  Shot("monster-blow-ready");
+  engine->StepFor(0.15f);
+  view->StartRoutine(view->MonsterAttackAction(blow));
+  engine->StepFor(0.12f);
+  Shot("monster-blow-lunge");
+  engine->StepFor(0.3f);
+  Shot("monster-blow-number");
+  EXPECT_EQ(view->monsterMap.Count(), before.Count() + 2);
 }
