@@ -347,6 +347,7 @@ TEST_F(MonsterSequenceTest, ADeathFadesTheMonsterOutAndCountsOnlyKillsByTheCards
     SCOPED_TRACE(c.flag.empty() ? "a kill" : c.flag);
     events->heard.Clear();
     const Handle<MonsterViewer> shown = view->CreateMonster(Stranger(++id));
+    Play(ToMonster(MessageType::SetFirstTarget, id));
     const auto death = ToMonster(MessageType::MonsterDead, id);
     if (!c.flag.empty()) death->Set(c.flag, false);
     EXPECT_LT(Play(death), kSlack);
@@ -360,6 +361,8 @@ TEST_F(MonsterSequenceTest, ADeathFadesTheMonsterOutAndCountsOnlyKillsByTheCards
     engine->StepFor(c.leftAfter * 0.5f + 0.05f);
     EXPECT_FALSE(view->monsterMap.Contains(id));
     EXPECT_FALSE(shown);
+    ASSERT_TRUE(view->firstTargetMark) << "the mark outlives the monster it was on";
+    EXPECT_EQ(view->firstTargetMark->Parent(), view->uiRoot);
   }
 }
 

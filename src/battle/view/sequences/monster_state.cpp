@@ -63,6 +63,11 @@ Routine GameView::MonsterDead(Ref<GameMessage> message) {
       // A monster that came back under this id meanwhile keeps its place.
       if (monsterMap.GetOr(id) == view) monsterMap.Remove(id);
       if (view->animViewer) CharacterManager::Instance()->TakeBack(view->animViewer);
+      // The first-target mark rides on its monster; it must not go down with it.
+      if (firstTargetMark && firstTargetMark->Parent() == view->GetNode()) {
+        firstTargetMark->SetParent(uiRoot);
+        firstTargetMark->SetActive(false);
+      }
       Destroy(view->GetNode());
     });
     view->dead = true;
