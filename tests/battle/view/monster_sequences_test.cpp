@@ -9,17 +9,17 @@
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "battle/view/widgets/user_info_viewer.h"
-#include "dev/bots.h"
 #include "core/local_text.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_monster_skill.h"
 #include "data/master/master_table.h"
+#include "dev/bots.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/spring.h"
 #include "platform/widgets/label.h"
-#include "ui/framework/counters/count.h"
 #include "ui/framework/characters/sprite_animation.h"
+#include "ui/framework/counters/count.h"
 
 namespace {
 
@@ -126,7 +126,8 @@ TEST_F(MonsterSequenceTest, AWholeBattleKeepsTheMonsterRowAsTheEngineHasIt) {
       EXPECT_EQ(shown->GetNode()->Parent(), view->monsterPos) << "tree " << treesPlayed;
     }
     for (const auto& [id, shown] : view->monsterMap) {
-      if (shown && !shown->dead) EXPECT_TRUE(master->UntreatedMonsters().Any([id](const Ref<MonsterInfo>& m) { return m->ID == id; }));
+      if (shown && !shown->dead)
+        EXPECT_TRUE(master->UntreatedMonsters().Any([id](const Ref<MonsterInfo>& m) { return m->ID == id; }));
     }
   };
   for (int turn = 0; turn < 60 && !master->battleStatus->IsOver; ++turn) {
@@ -150,8 +151,8 @@ TEST_F(MonsterSequenceTest, AMonsterStepsUpStrikesAndStepsBack) {
   };
   const int64_t hp = master->User()->currentHP;
   for (const Case& c : {Case{40, 40, false, false, hp, true}, Case{40, 25, false, false, hp, true},
-                       Case{40, 25, true, false, hp, false}, Case{40, 25, false, true, hp, false},
-                       Case{0, 0, false, false, hp, false}}) {
+                        Case{40, 25, true, false, hp, false}, Case{40, 25, false, true, hp, false},
+                        Case{0, 0, false, false, hp, false}}) {
     SCOPED_TRACE(Format("attack {0}, damage {1}, missed {2}, dodged {3}", c.attack, c.real, c.missed, c.dodged));
     events->heard.Clear();
     const int missesBefore = TextCount(view->myInfoPos, ClientUtil::GetLocalStr("STR_EFF_MISS"));
@@ -159,9 +160,15 @@ TEST_F(MonsterSequenceTest, AMonsterStepsUpStrikesAndStepsBack) {
     EXPECT_EQ(shown->animViewer->minSortOrder, 1000);
     EXPECT_LT(shown->imageRoot->LocalPosition().z, shown->orignalMonsterImageOffset.z - 1);
     const auto blow = New<GameMessage>(MessageType::MonsterAttack)
-                          ->Set("MonID", monster->ID)->Set("Attack", c.attack)->Set("RealDamage", c.real)
-                          ->Set("Missed", c.missed)->Set("Dodge", c.dodged)->Set("Atb", 0)
-                          ->Set("NewHP", c.newHP)->Set("NewMaxHP", master->User()->maxHP)->Set("NewShield", int64_t{0});
+                          ->Set("MonID", monster->ID)
+                          ->Set("Attack", c.attack)
+                          ->Set("RealDamage", c.real)
+                          ->Set("Missed", c.missed)
+                          ->Set("Dodge", c.dodged)
+                          ->Set("Atb", 0)
+                          ->Set("NewHP", c.newHP)
+                          ->Set("NewMaxHP", master->User()->maxHP)
+                          ->Set("NewShield", int64_t{0});
     EXPECT_NEAR(Time(view->MonsterAttackAction(blow)), 0.35f, kSlack);
     const int counted = ToInt32(master->battleStatus->ComfortRatio * static_cast<double>(c.real));
     EXPECT_EQ(Heard(Format("AccUserDamaged {0} {0}", counted)), c.counted);
@@ -179,7 +186,8 @@ TEST_F(MonsterSequenceTest, AMonsterThatNeverAttacksOnlyPlaysItsOnAttackSkills) 
   const Vec3 rest = shown->imageRoot->LocalPosition();
   const auto holder = New<GameMessage>(MessageType::General);
   holder->Add(New<GameMessage>(MessageType::WaitTime)->Set("Time", 0.3f));
-  const auto pass = New<GameMessage>(MessageType::MonsterNoAttack)->Set("MonID", monster->ID)->Set("OnAttackMessage", holder);
+  const auto pass =
+      New<GameMessage>(MessageType::MonsterNoAttack)->Set("MonID", monster->ID)->Set("OnAttackMessage", holder);
   EXPECT_LT(Time(view->monsterReady(monster->ID, true)), kSlack);
   EXPECT_NEAR(Time(view->MonsterNoAttackAction(pass)), 0.3f, kSlack);
   EXPECT_EQ(shown->imageRoot->LocalPosition(), rest);
@@ -230,20 +238,23 @@ TEST_F(MonsterSequenceTest, ASkillThatStrikesChosenMonstersLocksOnThenFliesAtEac
   };
   const float strikes = 0.1f * targets.Count();
   for (const Case& c : {Case{true, false, "None,TargetEnemies", "ParticleEffect/FireHitSmall", 0.25f},
-                       Case{true, true, "TargetEnemies", "ParticleEffect/FireHitSmall", 0.25f + strikes},
-                       Case{false, false, "TargetEnemies", "None", 0.35f},
-                       Case{true, true, "Me", "ParticleEffect/NoSuchEffect", strikes}}) {
+                        Case{true, true, "TargetEnemies", "ParticleEffect/FireHitSmall", 0.25f + strikes},
+                        Case{false, false, "TargetEnemies", "None", 0.35f},
+                        Case{true, true, "Me", "ParticleEffect/NoSuchEffect", strikes}}) {
     SCOPED_TRACE(Format("pivot {0}, pause {1}, particle {2}", c.pivot, c.pause, c.attackParticle));
     const auto skill = New<Skill>();
     skill->Particle = "ParticleEffect/WaterHitSmall,ParticleEffect/CriticalHitEff";
     skill->ParticlePivot = c.pivot;
     skill->AttackParticle = c.attackParticle;
-    const CardAttribute atb = c.sameAtb ? cardView->currentAtb : CardAttribute::Water == cardView->currentAtb
-                                                                      ? CardAttribute::Fire
-                                                                      : CardAttribute::Water;
+    const CardAttribute atb = c.sameAtb                                      ? cardView->currentAtb
+                              : CardAttribute::Water == cardView->currentAtb ? CardAttribute::Fire
+                                                                             : CardAttribute::Water;
     const auto strike = New<GameMessage>(MessageType::MonTargetAttack)
-                            ->Card(card->ID)->Set("Atb", static_cast<int>(atb))->Set("TargetMonsters", targets)
-                            ->Set("Skill", skill)->Set("UseDealy", c.pause);
+                            ->Card(card->ID)
+                            ->Set("Atb", static_cast<int>(atb))
+                            ->Set("TargetMonsters", targets)
+                            ->Set("Skill", skill)
+                            ->Set("UseDealy", c.pause);
     EXPECT_NEAR(Play(strike), c.seconds, kSlack);
     EXPECT_EQ(cardView->currentAtb, atb);
   }
@@ -262,7 +273,8 @@ TEST_F(MonsterSequenceTest, AMasterSkillSpeaksMovesToastsAndFinishesByItsType) {
   heal->Delay = 0.2f;
   EXPECT_NEAR(Play(use(heal)), 1.2f, kSlack);
   Settle();
-  EXPECT_EQ(hub->toasts.Count([&](const std::string& toast) { return toast == heal->GetName(); }), 2) << "once before its delay and once after";
+  EXPECT_EQ(hub->toasts.Count([&](const std::string& toast) { return toast == heal->GetName(); }), 2)
+      << "once before its delay and once after";
 
   const Ref<MasterMonsterSkill> fury = SkillRow("Fury");
   fury->Param1 = 0.5;
@@ -294,7 +306,8 @@ TEST_F(MonsterSequenceTest, BodyPartsFadeOutAndComeBackWhole) {
   cape->Add<SpriteRenderer>();
   const auto parts = [&](bool active, int limit) {
     return ToMonster(MessageType::SetActiveMonAniParts, shown->Monster()->ID)
-        ->Set("PartsList", List<std::string>{"hat", "cape", "no/such/part"})->Set("Active", active)
+        ->Set("PartsList", List<std::string>{"hat", "cape", "no/such/part"})
+        ->Set("Active", active)
         ->Set("LimitIndex", limit);
   };
   EXPECT_LT(Play(parts(false, 0)), kSlack) << "limit 0 turns every part the other way: shown";
@@ -317,8 +330,11 @@ TEST_F(MonsterSequenceTest, BodyPartsFadeOutAndComeBackWhole) {
   EXPECT_FLOAT_EQ(hatPicture->GetAlpha(), 1) << "a part shown again is not left transparent";
 
   const auto grow = ToMonster(MessageType::MonsterPartsScaleTween, shown->Monster()->ID)
-                        ->Set("PartsName", std::string("hat"))->Set("Scale", 1.5f)->Set("Duration", 0.2f)
-                        ->Set("EaseType", std::string("easeOutBack"))->Set("Delay", 0.1f);
+                        ->Set("PartsName", std::string("hat"))
+                        ->Set("Scale", 1.5f)
+                        ->Set("Duration", 0.2f)
+                        ->Set("EaseType", std::string("easeOutBack"))
+                        ->Set("Delay", 0.1f);
   EXPECT_NEAR(Play(grow), 0.1f, kSlack);
   engine->StepFor(0.3f);
   EXPECT_NEAR(hat->LocalScale().x, 1.5f, 0.01f);
@@ -327,7 +343,10 @@ TEST_F(MonsterSequenceTest, BodyPartsFadeOutAndComeBackWhole) {
 
 TEST_F(MonsterSequenceTest, AMonsterSaysItsLineAndWaitsForTheBalloon) {
   const int id = FirstMonster()->ID;
-  const auto talk = ToMonster(MessageType::MonsterTalk, id)->Set("Duration", 0.8f)->Set("Scale", 1.f)->Set("PosX", 0.f)
+  const auto talk = ToMonster(MessageType::MonsterTalk, id)
+                        ->Set("Duration", 0.8f)
+                        ->Set("Scale", 1.f)
+                        ->Set("PosX", 0.f)
                         ->Set("PosY", 40.f);
   EXPECT_LT(Play(talk->Set("Talk", std::string())), kSlack) << "no line, no balloon";
   const float spoken = Play(talk->Set("Talk", std::string("CODE_AP")));
@@ -343,7 +362,7 @@ TEST_F(MonsterSequenceTest, ADeathFadesTheMonsterOutAndCountsOnlyKillsByTheCards
   };
   int id = 9100;
   for (const Case& c : {Case{"", 1.f, true}, Case{"Immediately", 0.f, true}, Case{"Suicide", 1.f, false},
-                       Case{"DiedByMonster", 1.f, false}}) {
+                        Case{"DiedByMonster", 1.f, false}}) {
     SCOPED_TRACE(c.flag.empty() ? "a kill" : c.flag);
     events->heard.Clear();
     const Handle<MonsterViewer> shown = view->CreateMonster(Stranger(++id));
@@ -372,8 +391,13 @@ TEST_F(MonsterSequenceTest, StatChangesReachTheViewsCopyAndFloatTheirTexts) {
   const std::string atk = view->GetStringEffectValue("CODE_AP", 0.5, 0);
   const std::string hp = view->GetStringEffectValue("LABEL_MAX_HP", 0.5, 0);
   const auto change = ToMonster(MessageType::MonsterStatChanged, monster->ID)
-                          ->Set("Ratio", 0.5)->Set("Attack", int64_t{321})->Set("Health", int64_t{4321})
-                          ->Set("Defence", 7)->Set("TurnToAtk", 4)->Set("DodgeCount", 2)->Set("CurrentHP", int64_t{99});
+                          ->Set("Ratio", 0.5)
+                          ->Set("Attack", int64_t{321})
+                          ->Set("Health", int64_t{4321})
+                          ->Set("Defence", 7)
+                          ->Set("TurnToAtk", 4)
+                          ->Set("DodgeCount", 2)
+                          ->Set("CurrentHP", int64_t{99});
   EXPECT_LT(Play(change), kSlack);
   EXPECT_EQ(shown->Monster()->attack, 321);
   EXPECT_EQ(shown->Monster()->health, 4321);
@@ -399,8 +423,10 @@ TEST_F(MonsterSequenceTest, ADebuffReportsWhatItTakesAwayAndShowsOnlyWhenItActsN
   const Ref<MonsterInfo> monster = FirstMonster();
   const auto debuffed = [&](bool now) {
     const auto message = New<GameMessage>(MessageType::MonsterDebuffed)
-                             ->Set("MonID", monster->ID)->Set("MonsterInfo", Clone(monster))
-                             ->Set("DecAtk", 12)->Set("DecDef", 3)
+                             ->Set("MonID", monster->ID)
+                             ->Set("MonsterInfo", Clone(monster))
+                             ->Set("DecAtk", 12)
+                             ->Set("DecDef", 3)
                              ->Set("AttackParticle", std::string("ParticleEffect/NoSuchEffect"))
                              ->Set("DelayAfterAttackParticle", 0.3f);
     if (now) message->Set("UpdateNow", true);
@@ -437,7 +463,9 @@ TEST_F(MonsterSequenceTest, ItemsHealsLooksAndHiding) {
 
   const Ref<MonsterInfo> healed = Clone(monster);
   healed->CurrentHP = monster->CurrentHP + 5;
-  Play(ToMonster(MessageType::MonsterRecoverHP, monster->ID)->Set("MonsterInfo", healed)->Set("Recover", int64_t{9})
+  Play(ToMonster(MessageType::MonsterRecoverHP, monster->ID)
+           ->Set("MonsterInfo", healed)
+           ->Set("Recover", int64_t{9})
            ->Set("RealRecover", int64_t{5}));
   EXPECT_EQ(shown->currentHP, healed->CurrentHP);
 
@@ -467,14 +495,17 @@ TEST_F(MonsterSequenceTest, SummonsTakeTheirSlotsAndPlayTheirChildrenOnce) {
   };
   int id = 9200;
   for (const Case& c : {Case{GameMaster::SummonType::Copy, false}, Case{GameMaster::SummonType::Magic, false},
-                       Case{GameMaster::SummonType::Call, true}}) {
+                        Case{GameMaster::SummonType::Call, true}}) {
     SCOPED_TRACE(EnumName(c.type));
     const Ref<MonsterInfo> copy = Stranger(++id);
     List<int> order = before;
     order.Insert(1, id);
     const auto summon = New<GameMessage>(MessageType::SummonByMonster)
-                            ->Set("Summoned", List<Ref<MonsterInfo>>{copy})->Set("Order", order)
-                            ->Set("SummonType", c.type)->Set("Summoner", summonerID)->Set("CausedSkillID", cause->ID);
+                            ->Set("Summoned", List<Ref<MonsterInfo>>{copy})
+                            ->Set("Order", order)
+                            ->Set("SummonType", c.type)
+                            ->Set("Summoner", summonerID)
+                            ->Set("CausedSkillID", cause->ID);
     summon->Add(New<GameMessage>(MessageType::WaitTime)->Set("Time", 0.2f));
     summon->Add(New<GameMessage>(MessageType::WaitTime)->Set("Time", 0.2f));
     const float took = Play(summon);
@@ -503,7 +534,8 @@ TEST_F(MonsterSequenceTest, ACopyComesOutOfItsSummonerAndTheRestSpringsMoreSoftl
   List<int> order = before;
   order.Insert(1, half->ID);
   const auto split = New<GameMessage>(MessageType::MonsterSplit)
-                         ->Set("Summoned", List<Ref<MonsterInfo>>{half})->Set("Order", order)
+                         ->Set("Summoned", List<Ref<MonsterInfo>>{half})
+                         ->Set("Order", order)
                          ->Set("Summoner", before.First());
   const RoutineHandle running = view->StartRoutine(view->MonsterSplit(split));
   EXPECT_EQ(ViewOf(half->ID)->GetNode()->LocalPosition(), from) << "it starts where its summoner stands";
@@ -519,8 +551,8 @@ TEST_F(MonsterSequenceTest, RetreatsLeaveTheBoardAndTheRowClosesUpLater) {
   const int gone = row.First();
   List<int> rest = row;
   rest.RemoveAt(0);
-  const RoutineHandle running =
-      view->StartRoutine(view->RetreatMonster(New<GameMessage>(MessageType::RetreatMonster)->Numbers(gone)->Set("Order", rest)));
+  const RoutineHandle running = view->StartRoutine(
+      view->RetreatMonster(New<GameMessage>(MessageType::RetreatMonster)->Numbers(gone)->Set("Order", rest)));
   EXPECT_EQ(ViewOf(gone)->GetNode()->LocalPosition().y, 5000);
   EXPECT_EQ(view->totalMonsterCntOnStage, row.Count()) << "the row waits half a second";
   engine->StepFor(0.55f);
@@ -547,8 +579,10 @@ TEST_F(MonsterSequenceTest, ASealTakesTheSealedMonstersPlaceAndARelease) {
 
   const Ref<MasterMonsterSkill> unseal = SkillRow("UnsealCard");
   const Ref<MonsterInfo> freed = Clone(sealed->Monster());
-  const float took = Play(New<GameMessage>(MessageType::UnsealMonster)->Numbers(unseal->ID)
-                              ->Set("CasterMonsterID", seal->ID)->Set("UnsealedMonster", freed));
+  const float took = Play(New<GameMessage>(MessageType::UnsealMonster)
+                              ->Numbers(unseal->ID)
+                              ->Set("CasterMonsterID", seal->ID)
+                              ->Set("UnsealedMonster", freed));
   EXPECT_NEAR(took, 0.16f, kSlack);
   const Handle<MonsterViewer> back = ViewOf(sealedID);
   EXPECT_NE(back, sealed) << "the released monster has a view of its own";
@@ -564,8 +598,11 @@ TEST_F(MonsterSequenceTest, PicturesOfACallAndABlow) {
   order.Insert(0, 9500);
   order.Add(9501);
   const auto call = New<GameMessage>(MessageType::SummonByMonster)
-                        ->Set("Summoned", called)->Set("Order", order)->Set("SummonType", GameMaster::SummonType::Call)
-                        ->Set("Summoner", before.First())->Set("CausedSkillID", SkillRow("SummonCall")->ID);
+                        ->Set("Summoned", called)
+                        ->Set("Order", order)
+                        ->Set("SummonType", GameMaster::SummonType::Call)
+                        ->Set("Summoner", before.First())
+                        ->Set("CausedSkillID", SkillRow("SummonCall")->ID);
   view->StartRoutine(view->SummonByMonster(call));
   int frame = 0;
   for (const float step : {0.1f, 0.45f, 0.2f, 0.35f}) {
@@ -577,9 +614,14 @@ TEST_F(MonsterSequenceTest, PicturesOfACallAndABlow) {
   const int striker = before.First();
   ViewOf(striker)->Monster()->TurnToAtk = 2;
   const auto blow = New<GameMessage>(MessageType::MonsterAttack)
-                        ->Set("MonID", striker)->Set("Attack", int64_t{60})->Set("RealDamage", int64_t{45})
-                        ->Set("Missed", false)->Set("Dodge", false)->Set("Atb", 1)
-                        ->Set("NewHP", master->User()->currentHP - 45)->Set("NewMaxHP", master->User()->maxHP)
+                        ->Set("MonID", striker)
+                        ->Set("Attack", int64_t{60})
+                        ->Set("RealDamage", int64_t{45})
+                        ->Set("Missed", false)
+                        ->Set("Dodge", false)
+                        ->Set("Atb", 1)
+                        ->Set("NewHP", master->User()->currentHP - 45)
+                        ->Set("NewMaxHP", master->User()->maxHP)
                         ->Set("NewShield", int64_t{0});
   view->StartRoutine(view->monsterReady(striker, true));
   engine->StepFor(0.35f);

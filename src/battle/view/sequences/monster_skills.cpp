@@ -1,6 +1,6 @@
 // Monsters using their skills: the older kind chosen by a type, with its speech, motion, toast, effect and finish; and
-// the steps of the newer skills, each one message: a toast, a line of speech, a clip, a new idle clip, body parts shown,
-// hidden or scaled.
+// the steps of the newer skills, each one message: a toast, a line of speech, a clip, a new idle clip, body parts
+// shown, hidden or scaled.
 #include "battle/engine/game_master.h"
 #include "battle/model/game_message.h"
 #include "battle/rules/monsters/monster_info.h"
@@ -104,7 +104,8 @@ Routine GameView::MonsterSkill(Ref<GameMessage> message) {
       break;
     case SkillType::BackOff: UpdateTaunt(id, true, kTauntSpeed); break;
     case SkillType::Fury:
-      AddStringEffect(view->GetNode(), "IncreaseAtk", 0.2f, GetStringEffectValue("CODE_AP", skill->Param1, skill->Param2));
+      AddStringEffect(view->GetNode(), "IncreaseAtk", 0.2f,
+                      GetStringEffectValue("CODE_AP", skill->Param1, skill->Param2));
       break;
     case SkillType::IncreaseDef:
       AddStringEffect(view->GetNode(), "IncreaseDef", 0.2f,

@@ -1,5 +1,6 @@
 // What happens to a monster between its actions: it dies, takes a debuff, counts down its life, heals, changes its
 // stats or its looks, regenerates, gains or loses a body item, or is hidden.
+#include "base/numbers.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/cc_clonable.h"
@@ -11,7 +12,6 @@
 #include "battle/view/widgets/monster_skill_view.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "battle/view/widgets/user_info_viewer.h"
-#include "base/numbers.h"
 #include "core/services/node_util.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
@@ -149,7 +149,8 @@ Routine GameView::MonsterStatChanged(Ref<GameMessage> message) {
   }
   if (message->Has("Health")) {
     shown->health = message->GetInt64("Health");
-    if (!plain) AddStringEffect(view->GetNode(), "IncreaseHP", delay, GetStringEffectValue("LABEL_MAX_HP", ratio, fixed));
+    if (!plain)
+      AddStringEffect(view->GetNode(), "IncreaseHP", delay, GetStringEffectValue("LABEL_MAX_HP", ratio, fixed));
   }
   if (message->Has("AttackDelta")) shown->AttackDelta = message->GetDouble("AttackDelta");
   if (message->Has("HealthDelta")) shown->HealthDelta = message->GetDouble("HealthDelta");

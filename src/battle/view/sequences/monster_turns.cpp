@@ -1,5 +1,6 @@
 // The monsters' part of a turn: they enter, step forward, strike the player or count down, and take the first-target
 // mark; and a card's skill that strikes chosen monsters.
+#include "base/numbers.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/game_message.h"
@@ -11,7 +12,6 @@
 #include "battle/view/widgets/monster_viewer.h"
 #include "battle/view/widgets/move_effect.h"
 #include "battle/view/widgets/user_info_viewer.h"
-#include "base/numbers.h"
 #include "core/local_text.h"
 #include "core/services/node_util.h"
 #include "data/master/master_monster.h"
@@ -103,8 +103,8 @@ Routine GameView::MonsterAttackAction(Ref<GameMessage> message) {
   } else if (attack > 0) {
     const int relation = realDamage < attack ? 2 : realDamage > attack ? 1 : 0;
     StartRoutine(AddNumEffect(myInfoPos, attack, realDamage, relation, false, message->GetInt("Atb"), Vec3{0, 0, 0}));
-    userInfo->StartRoutine(userInfo->OnDamaged(message->GetInt64("NewHP"), message->GetInt64("NewMaxHP"),
-                                               message->GetInt64("NewShield")));
+    userInfo->StartRoutine(
+        userInfo->OnDamaged(message->GetInt64("NewHP"), message->GetInt64("NewMaxHP"), message->GetInt64("NewShield")));
     const int counted = ToInt32(master->battleStatus->ComfortRatio * static_cast<double>(realDamage));
     OnEvent("AccUserDamaged", counted, counted, "");
   }

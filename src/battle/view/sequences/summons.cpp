@@ -13,8 +13,8 @@
 #include "data/master/master_monster_skill.h"
 #include "data/master/master_table.h"
 #include "platform/scene/spring.h"
-#include "ui/widgets/boxes/talk_balloon.h"
 #include "ui/framework/counters/count.h"
+#include "ui/widgets/boxes/talk_balloon.h"
 
 namespace {
 
