@@ -655,4 +655,12 @@ TEST_F(MonsterSequenceTest, PicturesOfACallAndABlow) {
   engine->StepFor(0.3f);
   Shot("monster-blow-number");
   EXPECT_EQ(view->monsterMap.Count(), before.Count() + 2);
+
+  engine->StepFor(1);
+  Play(ToMonster(MessageType::MonsterDead, 9501));
+  for (int step = 1; step <= 3; ++step) {
+    engine->StepFor(0.35f);
+    Shot(Format("monster-death-{0}", step));
+  }
+  EXPECT_FALSE(view->monsterMap.Contains(9501));
 }
