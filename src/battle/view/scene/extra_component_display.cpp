@@ -1,0 +1,253 @@
+#include "base/json.h"
+#include "battle/model/battle_user.h"
+#include "battle/model/dungeon_info.h"
+#include "battle/rules/components/flow_components.h"
+#include "battle/view/scene/board_support.h"
+#include "battle/view/widgets/battle_counters.h"
+#include "battle/view/widgets/extra_component_icon.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/widgets/results/reward_bar.h"
+
+namespace {
+
+constexpr float kFullMoonDarkness = 0.5f;
+
+// A text parameter, or empty when the component has none.
+std::string TextParam(const ExtraComponent& component, const std::string& key) {
+  const Value* value = component.Params.Find(key);
+  return value ? value->ToString() : std::string();
+}
+
+bool Names(const ExtraComponent& component, const std::string& key) {
+  return !Util::IsNullOrEmptyOrNone(TextParam(component, key));
+}
+
+int64_t WholeParam2(const ExtraComponent& component) { return SaturateToInt64(component.Param2); }
+
+// How the icon's value reads for the types that show nothing but an icon.
+enum class IconValue { Percent, Signed, ByFormat };
+
+IconValue IconValueOf(ComponentType type) {
+  switch (type) {
+    case ComponentType::IncreaseCriticalChance:
+    case ComponentType::IncreaseCriticalRatio:
+    case ComponentType::IncreaseAttackFireRatio:
+    case ComponentType::IncreaseAttackWaterRatio:
+    case ComponentType::IncreaseAttackEarthRatio:
+    case ComponentType::IncreaseAttackRatio:
+    case ComponentType::ExplosionBoost:
+    case ComponentType::WideAreaDamageBoost:
+    case ComponentType::PoisonBoost:
+    case ComponentType::IncreaseShieldAmount:
+    case ComponentType::IncreaseShieldLifetime:
+    case ComponentType::GiveUserBuff: return IconValue::Percent;
+    case ComponentType::IncreaseAttackFixed:
+    case ComponentType::IncreaseAttackCnt:
+    case ComponentType::IncreaseUseageSwapChance: return IconValue::Signed;
+    default: return IconValue::ByFormat;
+  }
+}
+
+// Adds an icon of the component with the sprite named by `iconKey`: the text, or else Param2 as a whole number.
+void AddComponentIcon(const Handle<ExtraComponentIconController>& icons, const ExtraComponent& component,
+                      const std::string& iconKey, const std::optional<std::string>& text) {
+  icons->SetActive(true);
+  const std::string sprite = TextParam(component, iconKey);
+  const bool debuff = component.GetBoolParam("IsDebuff");
+  if (text) {
+    icons->AddIcon(component.IDInBattle, sprite, component.LifeTime, *text, component.isEternal, debuff);
+  } else {
+    icons->AddIcon(component.IDInBattle, sprite, component.LifeTime, WholeParam2(component), component.isEternal,
+                   debuff);
+  }
+}
+
+}  // namespace
+
+void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
+  if (!component) return;
+  const ExtraComponent& c = *component;
+  const ComponentType type = c.GetCompoType();
+  const bool ended = c.GetState() == UpdateState::End;
+  const auto icon = [&](const std::string& key, std::optional<std::string> text = {}) {
+    AddComponentIcon(extraComponentIconController, c, key, text);
+  };
+  // The shared board effect of a name; true when it was newly made.
+  const auto boardEffect = [&](const std::string& name) {
+    if (fieldEffs.Contains(name) && fieldEffUsingCount.Contains(name) && fieldEffUsingCount[name] > 0) {
+      fieldEffUsingCount.Set(name, fieldEffUsingCount[name] + 1);
+      board::SetShown(fieldEffs[name], true);
+      return false;
+    }
+    fieldEffUsingCount.Set(name, 1);
+    fieldEffs.Set(name, AddEffect_(monsterAttackPos, monsterAttackPos, name, 1));
+    return true;
+  };
+
+  switch (type) {
+    case ComponentType::RetreatAll:
+    case ComponentType::TurnLimitCounter:
+    case ComponentType::TurnLimitCounterNoDead:
+    case ComponentType::TurnLimitCounterNoDeadLose: TurnLimitUi->SetCnt(c.LifeTime); return;
+    case ComponentType::Gas:
+      board::SetShown(mineGasWeak, true);
+      board::PlayParticles(mineGasWeak);
+      gasDamageUi->SetDamage(master->GetGasDamage());
+      return;
+    case ComponentType::GasFilter:
+      TurnLimitUi->SetCnt(c.LifeTime);
+      gasDamageUi->SetActive(false);
+      board::SetShown(mineGasWeak, false);
+      board::SetShown(mineGasAborbed, true);
+      return;
+    case ComponentType::Scorer:
+      ScoreUi->SetActive(true);
+      ScoreUi->SetScore(master->battleStatus->Score);
+      if (c.Params.Contains("Background") && ScoreUi->background) {
+        ScoreUi->background->SetSprite(TextParam(c, "Background"));
+      }
+      return;
+    case ComponentType::StageRewardBox: {
+      const Ref<BattleUser> player = master->battleStatus->User;
+      const int k = ToInt32(c.Param1);
+      const int coins = player->coinRewards.Count();
+      const auto asDict = [](const Ref<GeneralReward>& reward) { return ParseJson(ToJson(Value(reward))).As<Dict>(); };
+      arenaStageReward->SetActive(true);
+      arenaStageReward->ApplyReserved(k, asDict(player->reservedRewards[k]));
+      const Handle<Node> stageSlot = arenaStageReward->GetNode();
+      stageSlot->SetLocalPosition({k < coins ? -25.f : 0.f, stageSlot->LocalPosition().y, 0});
+      arenaCoinReward->SetActive(k < coins);
+      if (k < coins) arenaCoinReward->ApplyReserved(k, asDict(player->coinRewards[k]));
+      return;
+    }
+    case ComponentType::PoisonLand:
+    case ComponentType::PoisonGas: {
+      const bool land = type == ComponentType::PoisonLand;
+      ++(land ? poisonLandUseCount : poisonGasUseCount);
+      board::SetShown(land ? poisonLand : poisonGas, true);
+      if (c.Params.Contains("BuffIcon")) icon("BuffIcon");
+      return;
+    }
+    case ComponentType::AllEnemyDamageOnTime:
+    case ComponentType::ActivateMonDebuff:
+    case ComponentType::DamageAll:
+      if (Names(c, "FieldEffect")) boardEffect(TextParam(c, "FieldEffect"));
+      if (Names(c, "BuffIcon")) icon("BuffIcon");
+      return;
+    case ComponentType::FullMoon: {
+      // A red moon has keys of its own.
+      const std::string suffix = master->battleStatus->isRedMoonDay ? "2" : "";
+      if (Names(c, "FieldEffect" + suffix) && boardEffect(TextParam(c, "FieldEffect" + suffix)) && bgBlocker) {
+        Tween::Alpha(bgBlocker, kFullMoonDarkness, 0.5f);
+      }
+      if (Names(c, "BuffIcon" + suffix)) icon("BuffIcon" + suffix, Format("{0:0%}", c.Param2));
+      return;
+    }
+    case ComponentType::PvPInhibitor: {
+      const int k = ToInt32(c.Param1);
+      if (!inhibitorObjs.Contains(k)) CreateInhibitor(k);
+      if (inhibitorObjs.Contains(k) && inhibitorObjs[k]) inhibitorObjs[k]->SetActive(!ended);
+      return;
+    }
+    case ComponentType::PvPNexus:
+      if (!nexusObj) CreateNexus();
+      if (nexusObj) nexusObj->SetActive(!ended);
+      if (nexusHP) nexusHP->SetText(ToText(SaturateToInt64(c.Param1)));
+      return;
+    case ComponentType::ClearStageCondition:
+      if (const auto condition = component.As<ECClearStageCondition>()) {
+        TurnLimitUi->SetCnt(condition->GetRemainValue(master->CurrentStage()));
+        TurnLimitUi->SetCntDesc("EC_CNDT_" + condition->Condition);
+      }
+      return;
+    default: break;
+  }
+  switch (IconValueOf(type)) {
+    case IconValue::Percent:
+      if (c.Params.Contains("BuffIcon")) icon("BuffIcon", Format("{0:0%}", c.Param2));
+      return;
+    case IconValue::Signed:
+      if (c.Params.Contains("BuffIcon")) icon("BuffIcon", Format("{0:+#;-#;0}", c.Param2));
+      return;
+    case IconValue::ByFormat:
+      if (c.Params.Contains("BuffIcon") && c.Params.Contains("IconValueFormat")) {
+        icon("BuffIcon", Format(TextParam(c, "IconValueFormat"), c.Param2));
+      }
+      return;
+  }
+}
+
+void GameView::ResetExtraComponents() {
+  for (const Handle<Node>& node : {mineGas, mineGasAborbed, mineGasWeak, poisonLand, poisonGas}) {
+    board::SetShown(node, false);
+  }
+  poisonLandUseCount = 0;
+  poisonGasUseCount = 0;
+  if (TurnLimitUi) TurnLimitUi->SetActive(false);
+  if (gasDamageUi) gasDamageUi->SetActive(false);
+  if (extraComponentIconController) extraComponentIconController->ClearIcons();
+  // The effects stay in the list, hidden, and count no users.
+  for (const auto& [name, effect] : fieldEffs) {
+    fieldEffUsingCount.Set(name, 0);
+    board::SetShown(effect, false);
+  }
+}
+
+void GameView::_clearFieldSlotEffects() {
+  for (const auto& [slot, effect] : FieldSlotEffects) {
+    board::SetShown(effect, false);
+    if (fieldSlotEffUsingCount.Contains(slot)) fieldSlotEffUsingCount.Set(slot, 0);
+  }
+  FieldSlotEffects.Clear();
+}
+
+namespace {
+
+// Stands a match object upright on the tilted ground, its children on the layer "temp".
+void StandOnGround(const Handle<SpriteAnimation>& figure, const Handle<Node>& groundRoot) {
+  const int temp = Layers::Find("temp");
+  for (const Handle<Node> child : figure->GetNode()->Children()) {
+    ClientUtil::SetLayerRecursive(child, temp, true);
+  }
+  const Vec3 own = figure->GetNode()->LocalEuler();
+  const float groundX = groundRoot ? groundRoot->LocalEuler().x : 0;
+  figure->GetNode()->SetLocalEuler({-groundX, own.y, own.z});
+}
+
+}  // namespace
+
+void GameView::CreateNexus() {
+  if (nexusObj) {
+    Log::Error("CreateNexus Error (Already Created)");
+    return;
+  }
+  const Handle<Node> node = Instantiate(nexusPrefab, pvpGround);
+  nexusObj = node->Get<SpriteAnimation>();
+  nexusObj->SetSort(-100 * inhibitorObjs.Count() - 100);
+  node->SetLocalPosition(pvpObjPos[0]);
+  nexusObj->PlayAnimation("stand");
+  StandOnGround(nexusObj, pvpGroundRoot);
+  if (!nexusEffPrefab) return;
+  if (nexusEff) Destroy(nexusEff->GetNode());
+  const Handle<Node> effect = Instantiate(nexusEffPrefab, node);
+  ClientUtil::InitTransform(effect);
+  nexusEff = effect->Get<ParticleSystem>();
+  board::PlayParticles(effect);
+}
+
+void GameView::CreateInhibitor(int index) {
+  if (inhibitorObjs.Contains(index)) {
+    Log::Error("CreateInhibitor Error (Already Created)");
+    return;
+  }
+  const Handle<Node> node = Instantiate(inhibitorPrefab, pvpGround);
+  const Handle<SpriteAnimation> inhibitor = node->Get<SpriteAnimation>();
+  inhibitor->SetSort(-100 * index - 100);
+  node->SetLocalPosition(pvpObjPos[index + 1]);
+  inhibitor->PlayAnimation("stand");
+  const float speed = RandomBetween(0.9f, 1.1f);
+  inhibitor->ChangeAnimSpeed(0, 0, speed, speed);
+  StandOnGround(inhibitor, pvpGroundRoot);
+  inhibitorObjs.Set(index, inhibitor);
+}

@@ -1,0 +1,353 @@
+#include <map>
+
+#include "battle/model/battle_user.h"
+#include "battle/model/card_combination_info.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/model/dungeon_info.h"
+#include "battle/rules/components/extra_component.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/game_view_fixture.h"
+#include "battle/view/widgets/card_control_center.h"
+#include "battle/view/widgets/extra_component_icon.h"
+#include "battle/view/widgets/monster_viewer.h"
+#include "data/master/master_records.h"
+#include "data/master/master_table.h"
+#include "data/master/master_ui_skin.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "ui/framework/counters/num_effect.h"
+#include "ui/widgets/runes/rune_board.h"
+
+namespace {
+
+// Where a card stands, as a player would tell it: a pile and a place in it, a slot, or nowhere.
+std::string SpotOf(const GameView& view, const Handle<CardViewer>& card) {
+  const Handle<Node> node = card->GetNode();
+  if (!node->IsActive()) return "hidden";
+  for (int i = 0; i < view.fieldPlaces.Count(); ++i) {
+    if (view.fieldPlaces[i]->realCard == card) return Format("field {0}", i);
+  }
+  for (int i = 0; i < view.handPlaces.Count(); ++i) {
+    if (view.handPlaces[i]->realCard == card) return Format("hand {0}", i);
+  }
+  if (view.ccc->myth && view.ccc->myth->cardddd == node) return "myth";
+  const Handle<Node> parent = node->Parent();
+  const bool faceUp = card->showFrontSide;
+  if (parent == view.deckPos) return Format("deck {0}{1}", ToInt32(node->LocalPosition().y), faceUp ? " up" : "");
+  if (parent == view.usedPos)
+    return Format("used {0}{1}", card->panelDepth() - GameView::USED_BASE_DEPTH, faceUp ? " up" : "");
+  if (parent == view.previewGrid->GetNode()) return "deck top";
+  return "elsewhere";
+}
+
+// Where the battle state puts each card.
+std::map<int, std::string> SpotsInState(const BattleSnapShot& state) {
+  std::map<int, std::string> spots;
+  for (int i = 0; i < state.deck.Count(); ++i) spots[state.deck[i]] = Format("deck {0}", i);
+  for (int i = 0; i < state.used.Count(); ++i) spots[state.used[i]] = Format("used {0}", i);
+  for (int i = 0; i < state.field.Count(); ++i) {
+    if (state.field[i] != EMPTY_ID) spots[state.field[i]] = Format("field {0}", i);
+  }
+  for (int i = 0; i < state.hand.Count(); ++i) {
+    if (state.hand[i] != EMPTY_ID) spots[state.hand[i]] = Format("hand {0}", i);
+  }
+  for (const int id : state.deckFlipped) spots[id] = "deck top";
+  if (state.myth != EMPTY_ID) spots[state.myth] = "myth";
+  return spots;
+}
+
+std::map<int, std::string> SpotsOnScreen(const GameView& view) {
+  std::map<int, std::string> spots;
+  for (const auto& [id, card] : view.cardMap) {
+    const std::string spot = SpotOf(view, card);
+    if (spot != "elsewhere" && spot != "hidden") spots[id] = spot;
+  }
+  return spots;
+}
+
+Ref<CardCombinationInfo> Combination(CardCombinationType type, const std::string& title, double add, int skill) {
+  const Ref<CardCombinationInfo> combination = New<CardCombinationInfo>(type, 2.0);
+  combination->SetName(title);
+  combination->ValueToAdd = add;
+  combination->SkillID = skill;
+  return combination;
+}
+
+}  // namespace
+
+// The board as a resumed battle shows it, rebuilt from the state, so that every view stands where it belongs.
+class BoardHelpersTest : public GameViewTest {
+ protected:
+  BoardHelpersTest() {
+    view->ForceUpdateBattleScene();
+    Settle();
+  }
+
+  // The views that a rebuild leaves, as their places and piles, with the monsters' slots and the texts.
+  std::string Board() {
+    std::string board;
+    for (const auto& [id, spot] : SpotsOnScreen(*view)) board += Format("card {0}: {1}\n", id, spot);
+    for (const auto& [id, monster] : view->monsterMap) {
+      board += Format("monster {0} at {1}\n", id, ToInt32(monster->GetNode()->LocalPosition().x));
+    }
+    board += view->currentTurnText->GetText() + "\n" + view->combinationText->GetText();
+    return board;
+  }
+};
+
+TEST_F(BoardHelpersTest, RebuildingPutsEveryCardAndMonsterWhereTheStateHasThem) {
+  Act("SwapCard", 0, 0);
+  Act("Attack", 1);
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  view->ForceUpdateBattleScene();
+  Settle();
+  EXPECT_EQ(SpotsOnScreen(*view), SpotsInState(*state));
+  Shot("battle-rebuilt");
+  const List<Ref<MonsterInfo>> monsters = master->UntreatedMonsters();
+  ASSERT_EQ(view->monsterMap.Count(), monsters.Count());
+  for (int i = 0; i < monsters.Count(); ++i) {
+    const Handle<MonsterViewer> shown = view->monsterMap[monsters[i]->ID];
+    EXPECT_TRUE(shown->IsActive());
+    EXPECT_EQ(shown->GetNode()->LocalPosition(), GameView::GetMonsterPos(i, monsters.Count()));
+  }
+  // Rebuilding again gives the same board, and the myth place is listed once however often it is shown.
+  const std::string first = Board();
+  const int places = view->cardPlaces.Count();
+  for (int i = 0; i < 3; ++i) view->SetActiveMythPlace(true);
+  EXPECT_EQ(view->cardPlaces.Count(), places + (state->AppearedMyth ? 0 : 1));
+  view->ForceUpdateBattleScene();
+  view->ForceUpdateBattleScene();
+  Settle();
+  EXPECT_EQ(view->cardPlaces.Count(), places);
+  EXPECT_EQ(Board(), first);
+  ExpectBoardMatchesEngine();
+}
+
+TEST_F(BoardHelpersTest, AnExchangeIsPreviewedOnACopyAndTheCardUnderTheHeldOneMakesWay) {
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  ASSERT_GT(state->hand.Count(), 1);
+  const Handle<CardViewer> fieldCard = view->cardMap[state->field[1]];
+  const Handle<CardViewer> handCard = view->cardMap[state->hand[1]];
+  const uint64_t before = state->Digest();
+  const Vec3 fieldAt = fieldCard->GetNode()->LocalPosition();
+  const Vec3 handAt = handCard->GetNode()->LocalPosition();
+
+  view->SwapPreview(4, 1);  // a hand card held over the middle field card
+  engine->StepFor(0.1f);
+  Shot("battle-swap-preview");
+  EXPECT_EQ(state->Digest(), before);
+  EXPECT_EQ(master->battleStatus, state);
+  EXPECT_NEAR(fieldCard->GetNode()->LocalPosition().y, fieldAt.y - 50, 0.01);
+  EXPECT_EQ(handCard->GetNode()->LocalPosition(), handAt);
+  view->CancelPreview(0.15f);
+  engine->StepFor(0.2f);
+  EXPECT_NEAR((fieldCard->GetNode()->WorldPosition() - view->fieldPlaces[1]->GetNode()->WorldPosition()).Length(), 0,
+              0.01);
+
+  view->SwapPreview(1, 4);  // and the other way round
+  engine->StepFor(0.1f);
+  EXPECT_NEAR(handCard->GetNode()->LocalPosition().y, handAt.y + 50, 0.01);
+  view->RollbackCombination();
+  view->CancelPreview(0.15f);
+  engine->StepFor(0.2f);
+  EXPECT_EQ(state->Digest(), before);
+}
+
+TEST_F(BoardHelpersTest, PreviewsOfEmptySlotsAndStrayCodesDoNothing) {
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  const uint64_t before = state->Digest();
+  const int kept = state->hand[0];
+  // An empty hand slot has no card to push aside.
+  state->hand[0] = EMPTY_ID;
+  view->PreviewMythCardOnHand(0);
+  view->SwapPreview(3, 0);
+  state->hand[0] = kept;
+  view->PreviewMythCardOnHand(40);
+  view->PreviewMythCardOnField(0);  // no myth card is held
+  view->DiscardPreview(7);
+  engine->StepFor(0.2f);
+  EXPECT_EQ(state->Digest(), before);
+  for (const auto& [id, card] : view->cardMap) EXPECT_FALSE(Tween::IsAnyRunning(card)) << id;
+}
+
+TEST_F(BoardHelpersTest, TitlesOfOneSkillShowOnceWithTheirCountAndAddingOnesFollowAfterABlankLine) {
+  const List<Ref<CardCombinationInfo>> combinations{
+      Combination(CardCombinationType::Double, "Pair", 0, EMPTY_ID),
+      Combination(CardCombinationType::Special, "War cry", 0, 12),
+      Combination(CardCombinationType::Special, "War cry", 0, 12),
+      Combination(CardCombinationType::Classic, "", 0, EMPTY_ID),
+      Combination(CardCombinationType::Fire, "Embers", 40, EMPTY_ID),
+  };
+  view->UpdateCombinationText(1.236, combinations, CardViewer::StatAniType::None);
+  EXPECT_EQ(view->combinationText->GetText(), "Pair\nWar cry x2\n\n+Embers");
+  EXPECT_FLOAT_EQ(static_cast<float>(view->totalMulText->getTargetValue()), 1.24f);
+  view->UpdateCombinationText(2, {combinations[4]}, CardViewer::StatAniType::SwapPreview);
+  EXPECT_EQ(view->combinationText->GetText(), "+Embers");
+  EXPECT_EQ(GameView::MakeComboStr(combinations.GetRange(0, 2)), "Double,Special");
+  EXPECT_EQ(GameView::MakeComboStr({}), "");
+  view->RollbackCombination();
+}
+
+TEST_F(BoardHelpersTest, RulesShareABoardEffectAndShowTheirValuesByKind) {
+  const auto rule = [&](ComponentType type, double param2, Dict params) {
+    const Ref<ExtraComponent> component = New<ExtraComponent>(type);
+    component->Param2 = param2;
+    component->Params = std::move(params);
+    component->IDInBattle = view->extraComponentIconController->GetIconCount() + 900;
+    return component;
+  };
+  const Dict poison{{"FieldEffect", "Fx/Smoke"}, {"BuffIcon", "icon_skull"}};
+  view->UpdateExtraComponent(rule(ComponentType::DamageAll, 7, poison));
+  view->UpdateExtraComponent(rule(ComponentType::AllEnemyDamageOnTime, 7, poison));
+  EXPECT_EQ(view->fieldEffUsingCount["Fx/Smoke"], 2);
+  const Handle<Node> shared = view->fieldEffs["Fx/Smoke"];
+  view->ResetExtraComponents();
+  EXPECT_EQ(view->fieldEffUsingCount["Fx/Smoke"], 0);
+  EXPECT_FALSE(shared->IsActive());
+  view->UpdateExtraComponent(rule(ComponentType::DamageAll, 7, poison));
+  EXPECT_NE(view->fieldEffs["Fx/Smoke"], shared);  // a new one after the reset
+
+  struct Case {
+    ComponentType type;
+    double value;
+    Dict params;
+    std::string shown;  // empty: no icon
+  };
+  for (const Case& c : List<Case>{
+           {ComponentType::IncreaseAttackRatio, 0.25, {{"BuffIcon", "icon_sword"}}, "25%"},
+           {ComponentType::IncreaseAttackFixed, 3, {{"BuffIcon", "icon_sword"}}, "+3"},
+           {ComponentType::IncreaseAttackFixed, -3, {{"BuffIcon", "icon_sword"}}, "-3"},
+           {ComponentType::IncreaseAttackCnt, 0, {{"BuffIcon", "icon_sword"}}, "0"},
+           {ComponentType::RaiseDead, 2, {{"BuffIcon", "icon_skull"}}, ""},
+           {ComponentType::RaiseDead, 2, {{"BuffIcon", "icon_skull"}, {"IconValueFormat", "x{0}"}}, "x2"},
+       }) {
+    view->ResetExtraComponents();
+    const Ref<ExtraComponent> component = rule(c.type, c.value, c.params);
+    view->UpdateExtraComponent(component);
+    const Handle<ExtraComponentIcon> icon = view->extraComponentIconController->iconList.Find(
+        [&](const Handle<ExtraComponentIcon>& each) { return each && each->ID == component->IDInBattle; });
+    if (c.shown.empty()) {
+      EXPECT_FALSE(icon) << EnumName(c.type);
+    } else {
+      ASSERT_TRUE(icon) << EnumName(c.type);
+      EXPECT_EQ(icon->LB_Value->GetText(), c.shown) << EnumName(c.type);
+    }
+  }
+  view->ResetExtraComponents();
+}
+
+TEST_F(BoardHelpersTest, NumbersStartFromTheirRelationAndStatTextsReadAsChanges) {
+  const Handle<Node> target = view->monsterMap.Values().First()->particlePivot;
+  const auto firstShown = [&](int64_t value, int relation, int damageAtb) {
+    const int before = view->overlayLayer->ChildCount();
+    view->AddNumEffect(target, value, relation, false, damageAtb);
+    const Handle<Node> made = view->overlayLayer->Child(before);
+    return ToInt64(made->GetInChildren<NumEffect>()->count->getTargetValue());
+  };
+  EXPECT_EQ(firstShown(100, 1, 0), 50);
+  EXPECT_EQ(firstShown(101, 1, 1), 51);
+  EXPECT_EQ(firstShown(100, 2, 2), 200);
+  EXPECT_EQ(firstShown(100, 1, -2), 100);
+  EXPECT_EQ(firstShown(100, 0, 1), 100);
+  engine->StepFor(2.5f);
+  EXPECT_EQ(view->overlayLayer->ChildCount(), 0);  // all gone, rolled or not
+
+  const std::string attack = ClientUtil::GetLocalStr("CODE_AP");
+  EXPECT_EQ(view->GetStringEffectValue("CODE_AP", 0.25, 0), attack + " +25%");
+  EXPECT_EQ(view->GetStringEffectValue("CODE_AP", 0, -30), attack + "-30");
+
+  // A status text waits for its delay, then stays 2.3 s.
+  const Handle<Node> card = view->cardMap.Values().First()->GetNode();
+  const int children = card->ChildCount();
+  view->AddStringEffect(card, "IncreaseAtk", 0.2f, "Up");
+  const Handle<Node> text = card->Child(children);
+  EXPECT_FALSE(text->IsActive());
+  engine->StepFor(0.25f);
+  EXPECT_TRUE(text->IsActive());
+  engine->StepFor(2.2f);
+  EXPECT_TRUE(text);
+  engine->StepFor(0.2f);
+  EXPECT_FALSE(text);
+}
+
+TEST_F(BoardHelpersTest, PivotsFallBackWhereTheirWidgetIsAway) {
+  view->runeBoard->SetActive(false);
+  EXPECT_EQ(view->GetPivot("RuneBoard"), view->artifactBagBtn);
+  view->runeBoard->SetActive(true);
+  EXPECT_EQ(view->GetPivot("RuneBoard"), view->runeBoard->GetNode());
+  EXPECT_EQ(view->GetPivot("Highlight"), view->attackPos);
+  EXPECT_EQ(view->GetPivot("no such pivot"), view->GetNode());
+}
+
+TEST_F(BoardHelpersTest, TheAttackRowSpreadsFromTheMiddleAndTheHandRowNarrowsWithItsSlots) {
+  const Vec3 middle = view->fieldPlaces[1]->GetNode()->LocalPosition();
+  const auto at = [&](int order) { return view->GetNewPosByOrder(order, "") - middle; };
+  EXPECT_EQ(at(0), (Vec3{0, 50, 0}));
+  EXPECT_EQ(at(1), (Vec3{70, 50, 0}));
+  EXPECT_EQ(at(6), (Vec3{-210, 50, 0}));
+  EXPECT_EQ(at(7), (Vec3{0, 30, 0}));
+  const int n = view->handPlaces.Count();
+  EXPECT_FLOAT_EQ(view->GetNewPosByOrder(n, "ByHand").y, 35 - 70);
+
+  const List<Handle<HandCardPlace>> kept = view->ccc->hands;
+  struct Case {
+    int slots;
+    float cell, x;
+  };
+  for (const Case& c : List<Case>{{3, 100, -40}, {4, 100, -55}, {5, 68, -55}}) {
+    view->ccc->hands = kept.GetRange(0, std::min(c.slots, kept.Count()));
+    while (view->ccc->hands.Count() < c.slots) view->ccc->hands.Add(kept[0]);
+    view->UpdateHandGrid();
+    EXPECT_EQ(view->handGrid->cellWidth, c.cell) << c.slots;
+    EXPECT_EQ(view->handGrid->GetNode()->LocalPosition().x, c.x) << c.slots;
+  }
+  view->ccc->hands = kept;
+  view->UpdateHandGrid();
+}
+
+TEST_F(BoardHelpersTest, TheMonsterRowShrinksAtOnceAndGrowsBackOnlyWhenATurnHasPassed) {
+  const int count = view->totalMonsterCntOnStage;
+  view->MonsterFieldScale(6, 0, false);
+  EXPECT_FLOAT_EQ(view->monsterPos->LocalScale().x, 0.7f);
+  view->MonsterFieldScale(2, 0.3f, false);
+  engine->StepFor(0.4f);
+  EXPECT_FLOAT_EQ(view->monsterPos->LocalScale().x, 0.7f);
+  EXPECT_EQ(view->totalMonsterCntOnStage, 2);
+  view->MonsterFieldScale(2, 0.3f, true);
+  engine->StepFor(0.4f);
+  EXPECT_FLOAT_EQ(view->monsterPos->LocalScale().x, 1);
+  view->MonsterFieldScale(count, 0, true);
+  const int first = view->monsterMap.Keys().First();
+  EXPECT_FALSE(view->InitMonsterPos(first));
+}
+
+TEST_F(BoardHelpersTest, ACardViewResolvesTheDefaultBackInItsOwnCopyOnly) {
+  // An event makes another skin the default, and with it the back of its set.
+  MasterTable& tables = MasterTable::Instance();
+  ASSERT_GT(tables.UISkin.Count(), 1);
+  const Ref<MasterCardBack> back = New<MasterCardBack>();
+  back->ID = tables.MasterCardBack.Count();
+  back->Img = "card_back";
+  tables.MasterCardBack.Add(back);
+  const Ref<MasterUISkinSet> set = New<MasterUISkinSet>();
+  set->UISkinID = 1;
+  set->CardBackID = back->ID;
+  tables.UISkinSet.Add(set);
+  const Ref<EnchantEvent> event = New<EnchantEvent>();
+  event->Action = "SetDefaultSkin";
+  event->Param2 = 1;
+  services.running.Add(event);
+
+  const Ref<CardInfoInBattle> card = master->User()->cardinfos[0];
+  const int kept = card->CardBackID;
+  card->CardBackID = 0;
+  const Handle<CardViewer> shown = view->CreateCard(card, false);
+  EXPECT_EQ(card->CardBackID, 0);  // the battle's own card is as the replay has it
+  EXPECT_EQ(shown->cib()->CardBackID, back->ID);
+  EXPECT_NE(view->cardMap[card->ID], shown);
+  card->CardBackID = kept;
+  services.running.Clear();
+  tables.UISkinSet.Remove(set);
+  tables.MasterCardBack.Remove(back);
+  Destroy(shown->GetNode());
+}
