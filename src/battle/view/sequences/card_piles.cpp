@@ -7,7 +7,6 @@
 #include "battle/view/scene/game_view.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/swap_chance_view.h"
-#include "core/services/sound_manager.h"
 #include "platform/scene/spring.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/layouts.h"
@@ -34,10 +33,6 @@ const GameView::RoutineRows rows{
     {MessageType::DropSelectableCards, &GameView::DropSelectableCards},
     {MessageType::OnPickExtraCard, &GameView::OnPickExtraCard},
 };
-
-void PlaySound(const Ref<AudioClip>& clip) {
-  if (clip) SoundManager::Instance()->PlaySfx(clip);
-}
 
 // The local place of the card at position k of the deck, and of one waiting to be put into it.
 Vec3 DeckPlace(int k) { return {0, static_cast<float>(k), -GameView::CARD_Z_GAP * k}; }
@@ -130,7 +125,7 @@ Routine GameView::PickMyth(Ref<GameMessage> message) {
   const Handle<Node> seat = SequenceLinks::InputMythPlace(*this);
   if (seat) card->GetNode()->SetParent(seat);
   SequenceLinks::SeatCard(seat, card, true, 0);
-  PlaySound(soundField);
+  PlaySound("soundField");
   co_await Seconds(0.25f);
   if (mythEnterEff && mythPlace) Instantiate(mythEnterEff, mythPlace)->SetActive(true);
 }
@@ -201,7 +196,7 @@ Routine GameView::GoToUsedRoutine(int cardID, int depth, float delay, float str,
   OffAllCombinationEffect();
   if (delay > 0) co_await Seconds(delay);
 
-  PlaySound(soundField);
+  PlaySound("soundField");
   Tween::Scale(card, 1, 0.1f);
   const Vec2 spread = SequenceLinks::RandomInDisc();
   MoveCard(card, usedPos, {15 * spread.x, 15 * spread.y, -CARD_Z_GAP * depth}, depth + USED_BASE_DEPTH, str);
