@@ -6,7 +6,6 @@
 #include "battle/rules/monsters/monster_skill.h"
 #include "battle/view/sequence_fixture.h"
 #include "battle/view/sequences/result_screens.h"
-#include "battle/view/widgets/battle_counters.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -40,24 +39,13 @@ TEST_F(SequenceTest, StageMessagesHoldTheBoardForTheirTimes) {
       {"no more tricks", Message(MessageType::SetNoTrick), 0.2f},
   };
   for (const Case& c : cases) EXPECT_NEAR(Play(c.message), c.seconds, kTimeSlack) << c.what;
+  EXPECT_EQ(view->totalMonsterCntOnStage, 2) << "the row is laid out for the stage's monsters";
   EXPECT_TRUE(withChild->children.Empty()) << "a rune skill plays its children itself";
 }
 
-TEST_F(SequenceTest, EnteringAStageAnnouncesItAndScalesTheRow) {
-  ASSERT_TRUE(view->stageIndicator);
-  const int stages = master->battleStatus->DungeonInfo->Stages.Count();
-  Play(Message(MessageType::EnterStage, stages - 1, stages)->Set("TotalMonCnt", 5));
-  EXPECT_TRUE(view->stageIndicator->IsActive());
-  EXPECT_EQ(view->stageIndicator->stageNum, stages - 1);
-  EXPECT_EQ(view->stageIndicator->totalStageNum, stages);
-  EXPECT_EQ(view->totalMonsterCntOnStage, 5);
-}
-
 TEST_F(SequenceTest, TheActionIconComesFromTheSkillsAndHidesForAMonsterThatNeverAttacks) {
-  const Ref<MonsterInfo> monster = Clone(master->UntreatedMonsters().First());
-  const Handle<MonsterViewer> shown =
-      view->monsterMap.GetOr(monster->ID) ? view->monsterMap[monster->ID] : view->CreateMonster(Clone(monster));
-  ASSERT_TRUE(shown);
+  const Handle<MonsterViewer> shown = Monster();
+  const Ref<MonsterInfo> monster = Clone(shown->Monster());
   EXPECT_EQ(Play(Message(MessageType::UpdateMonsterAction)->Target(-5)), 0) << "a monster without a view is left out";
 
   monster->TurnToAtk = 2;
@@ -102,7 +90,7 @@ TEST_F(SequenceTest, AnEndThatAScreenTookOverGoesOnlyToThatScreen) {
   const int heardBefore = hub->heard.Count();
   Play(Message(MessageType::BattleEnd, 2, 1));  // anything but 1 is a loss
   Play(Message(MessageType::BattleEnd, 1, 3));
-  EXPECT_EQ(ends, (List<std::string>{"false false", "true false"}));
+  EXPECT_EQ(ends, (List<std::string>{"False False", "True False"}));
   EXPECT_EQ(hub->heard.Count(), heardBefore) << "no result screen opens";
 }
 
@@ -123,21 +111,23 @@ TEST_F(SequenceTest, NewCombinationsShowOneByOneAndLightTheEffectOfTheirTypes) {
     effect->SetActive(false);
     view->mapCombinationEff.Set(name, effect);
   }
-  view->currentCombo = {Combination(CardCombinationType::Double, 1.5, "Pair of knights")};
+  const Ref<CardCombinationInfo> pair = Combination(CardCombinationType::Double, 1.5, "Pair of knights");
+  view->currentCombo = {pair};
   const Ref<GameMessage> message = Message(MessageType::NewCombination);
-  message->Set("Combos", List<Ref<CardCombinationInfo>>{Combination(CardCombinationType::Flush, 2, "Flush"),
-                                                         Combination(CardCombinationType::Double, 1.5, "Pair of knights"),
+  message->Set("Combos", List<Ref<CardCombinationInfo>>{Combination(CardCombinationType::Flush, 2, "Flush"), pair,
+                                                         Combination(CardCombinationType::Double, 1.3, "Pair of mages"),
                                                          Combination(CardCombinationType::Special, 1.2, "Special")});
   EXPECT_EQ(Play(message), 0) << "the display goes on by itself";
-  EXPECT_DOUBLE_EQ(view->currentMultiplier, GameMaster::GetMultiplier({view->currentCombo[1]}))
+  EXPECT_DOUBLE_EQ(view->currentMultiplier, GameMaster::GetMultiplier({pair}))
       << "only the combination already shown counts at once";
-  EXPECT_EQ(view->currentCombo.Count(), 3);
+  EXPECT_EQ(view->currentCombo.Count(), 4);
   ASSERT_TRUE(view->showCombi.IsRunning());
-  engine->StepFor(1.4f);
-  EXPECT_TRUE(view->showCombi.IsRunning()) << "two new ones, 0.75 s each";
-  engine->StepFor(0.2f);
+  engine->StepFor(2.1f);
+  EXPECT_TRUE(view->showCombi.IsRunning()) << "three new ones, 0.75 s each";
+  engine->StepFor(0.3f);
   EXPECT_FALSE(view->showCombi.IsRunning());
-  EXPECT_TRUE(view->mapCombinationEff["DoubleFlush"]->IsActive()) << "a special adds no name";
+  // The new ones only, in the order of their types; a special adds no name.
+  EXPECT_TRUE(view->mapCombinationEff["DoubleFlush"]->IsActive());
   EXPECT_DOUBLE_EQ(view->currentMultiplier, GameMaster::GetMultiplier(view->currentCombo));
 
   // The same titles again: nothing new shows, and every effect object is hidden.

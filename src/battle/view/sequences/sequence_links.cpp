@@ -2,7 +2,11 @@
 
 #include "base/not_yet.h"
 #include "battle/model/game_message.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/view/widgets/card_control_center.h"
+#include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/monster_viewer.h"
+#include "ui/widgets/cards/myth_card_place.h"
 
 #include <random>
 
@@ -62,25 +66,65 @@ Handle<MonsterViewer> MonsterOf(const GameView& view, int monsterID) {
 
 bool Names(const std::string& text) { return !text.empty() && Text::ToLower(text) != "none"; }
 
-void InitHandPlace(GameView&, const Handle<Node>&, int) { Pending("card places"); }
-void SeatCard(const Handle<Node>&, const Handle<CardViewer>&, bool, int) { Pending("card places"); }
-void UpdateBindMark(GameView&, int, int) { Pending("card places"); }
-Handle<Node> FieldPlaceNode(GameView&, int) {
-  Pending("card places");
-  return nullptr;
+void InitHandPlace(GameView& view, const Handle<Node>& node, int index) {
+  const Handle<HandCardPlace> place = node->Get<HandCardPlace>();
+  if (!place) throw NullError(Format("the hand place {0} has no place on it", node->Name()));
+  place->index = index;
+  node->SetActive(true);
+  place->Init(view.master, Handle<GameView>(&view).As<BattleBoard>());
+  view.cardPlaces.Add(place);
+  view.handPlaces.Add(place);
+  if (view.ccc) view.ccc->hands.Add(place);
 }
-Handle<CardViewer> FindCursorCard(GameView&, int, bool) {
-  Pending("card places");
+
+void SeatCard(const Handle<Node>& place, const Handle<CardViewer>& card, bool move, int finalSortOrder) {
+  const Handle<CardPlace> seat = place ? place->Get<CardPlace>() : nullptr;
+  if (seat) seat->SetCard(card->GetNode(), move, finalSortOrder);
+}
+
+void UpdateBindMark(GameView& view, int placeIndex, int turnsToUnlock) {
+  if (placeIndex < 0 || placeIndex >= view.cardPlaces.Count()) return;  // a slot the board does not have
+  if (const Handle<CardPlace> place = view.cardPlaces[placeIndex]) place->UpdateBindMark(turnsToUnlock);
+}
+
+Handle<Node> FieldPlaceNode(GameView& view, int index) {
+  if (index < 0 || index >= view.fieldPlaces.Count() || !view.fieldPlaces[index]) return nullptr;
+  return view.fieldPlaces[index]->GetNode();
+}
+
+Handle<CardViewer> FindCursorCard(GameView& view, int cardID, bool amongField) {
+  if (!view.ccc) return nullptr;
+  const auto shows = [cardID](const Handle<CardPlace>& place) {
+    return place && place->cursorCard && place->cursorCard->cib() && place->cursorCard->cib()->ID == cardID;
+  };
+  if (amongField) {
+    for (const Handle<FieldCardPlace>& place : view.ccc->fields) {
+      if (shows(place)) return place->cursorCard;
+    }
+  } else {
+    for (const Handle<HandCardPlace>& place : view.ccc->hands) {
+      if (shows(place)) return place->cursorCard;
+    }
+  }
   return nullptr;
 }
 
-Handle<Node> InputMythPlace(GameView&) {
-  Pending("input controller");
-  return nullptr;
+Handle<Node> InputMythPlace(GameView& view) {
+  if (view.ccc && view.ccc->myth) return view.ccc->myth->GetNode();
+  return view.mythPlace ? view.mythPlace->GetNode() : nullptr;
 }
-void OnCardRemoved(GameView&, int) { Pending("input controller"); }
-void OnSuperDiscard(GameView&, int) { Pending("input controller"); }
-void OnThreeDiscardTrick(GameView&) { Pending("input controller"); }
+
+void OnCardRemoved(GameView& view, int cardID) {
+  if (view.ccc) view.ccc->OnCardRemoved(cardID);
+}
+
+void OnSuperDiscard(GameView& view, int fieldIndex) {
+  if (view.ccc) view.ccc->OnSuperDiscard(fieldIndex);
+}
+
+void OnThreeDiscardTrick(GameView& view) {
+  if (view.ccc) view.ccc->OnThreeDiscardTrick();
+}
 
 bool LoadArenaStarter(GameView&) {
   Pending("arena start panel");
