@@ -164,7 +164,7 @@ Routine GameView::UpdateMonsterAction(Ref<GameMessage> message) {
 
 Routine GameView::UpdateMonsterDebuffs(Ref<GameMessage> message) {
   const int monsterID = message->GetInt("MonID");
-  const Handle<MonsterViewer> view = monsterMap[monsterID];
+  const Handle<MonsterViewer> view = SequenceLinks::MonsterOf(*this, monsterID);
   view->SetMonsterInfo(Clone(message->Get<Ref<MonsterInfo>>("MonsterInfo")));
   view->UpdateDebuffEff();
   view->UpdateStat(false);

@@ -121,7 +121,8 @@ Routine GameView::ShowCombiEffect(List<Ref<CardCombinationInfo>> cc, List<Ref<Ca
   for (const Ref<CardCombinationInfo> combo : cc) {
     old.Add(combo);
     for (const Handle<CardViewer>& card : fieldCards) {
-      if (card) card->UpdateCombinationEffect(*master, combo);
+      // A place's empty copy has no record to light up.
+      if (card && card->cib()) card->UpdateCombinationEffect(*master, combo);
     }
     multiplier = GameMaster::GetMultiplier(old);
     UpdateCombination(CardViewer::StatAniType::GoToBetter, multiplier, master->battleStatus);
