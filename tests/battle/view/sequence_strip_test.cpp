@@ -1,0 +1,36 @@
+#include "battle/model/battle_user.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/model/cc_clonable.h"
+#include "battle/view/game_view_fixture.h"
+#include "platform/scene/clock.h"
+
+// The top of the deck drained by a monster on the real board: the cards turn up in a row in front of the field, one
+// above the other, and go on to the used pile. With VORENDAL_SHOTS set, a strip of the board over time.
+TEST_F(GameViewTest, DrainedDeckCardsLineUpInFrontOfTheFieldAndGoToTheUsedPile) {
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  const List<int> top = state->deck.GetRange(state->deck.Count() - 3, 3);
+  const Ref<GameMessage> drain = New<GameMessage>(MessageType::DiscardDeckReady);
+  for (int index = 0; index < top.Count(); ++index) {
+    const Ref<GameMessage> discard = drain->Add(New<GameMessage>(MessageType::DiscardDeck));
+    discard->Set("DiscardedCardID", top[index])->Set("Index", index);
+    discard->Add(New<GameMessage>(MessageType::UseCard))
+        ->Card(top[index])
+        ->Numbers(state->used.Count() + index)
+        ->Set("CardInfo", Clone(master->User()->cardinfos.Find([&](const Ref<CardInfoInBattle>& card) { return card->ID == top[index]; })));
+  }
+  const RoutineHandle playing = view->StartRoutine(view->HandleMessage(drain));
+  const double start = FrameClock::Now();
+  for (const float at : {0.35f, 0.9f, 1.5f, 2.6f}) {
+    engine->StepUntil([&] { return FrameClock::Now() - start >= at; }, 5);
+    Shot(Format("drain-{0}", static_cast<int>(at * 100)));
+  }
+  engine->StepUntil([&] { return !playing.IsRunning(); }, 10);
+  EXPECT_FALSE(playing.IsRunning());
+  EXPECT_TRUE(drain->children.Empty());
+  for (const int id : top) {
+    EXPECT_EQ(view->cardMap[id]->GetNode()->Parent(), view->usedPos) << id;
+    EXPECT_FALSE(view->cardMap[id]->showFrontSide) << id;
+  }
+  engine->StepFor(1);
+  Shot("drain-end");
+}
