@@ -37,10 +37,10 @@ constexpr const char* kSilentActionIcon = "mobskill_icon18";
 // The modes whose stages share one board: no background change, no stage banner, no stage music.
 bool KeepsOneBoard(const std::string& mod) { return mod == "Mine" || mod == "Rank" || mod == "PvP"; }
 
-Dict RewardOfStage(const List<Ref<GeneralReward>>& rewards, int stage) {
-  // A list shorter than the dungeon gives its later stages no reward to show.
-  if (stage < 0 || stage >= rewards.Count() || !rewards[stage]) return {};
-  return rewards[stage]->ToDictionary();
+// A list shorter than the dungeon has no reward for its later stages: the bar is left as it is.
+void ShowReward(const Handle<RewardBar>& bar, const List<Ref<GeneralReward>>& rewards, int stage) {
+  if (stage < 0 || stage >= rewards.Count() || !rewards[stage]) return;
+  SequenceLinks::ShowReservedReward(bar, stage, rewards[stage]->ToDictionary());
 }
 
 }  // namespace
@@ -58,8 +58,8 @@ Routine GameView::GameResume(Ref<GameMessage> message) {
   if (state->Mod == "Arena" || state->Mod == "LegendArena") {
     const int stage = state->DungeonInfo->currentStage;
     const Ref<BattleUser> player = master->User();
-    SequenceLinks::ShowReservedReward(arenaStageReward, stage, RewardOfStage(player->reservedRewards, stage));
-    SequenceLinks::ShowReservedReward(arenaCoinReward, stage, RewardOfStage(player->coinRewards, stage));
+    ShowReward(arenaStageReward, player->reservedRewards, stage);
+    ShowReward(arenaCoinReward, player->coinRewards, stage);
     UpdateTurnText(-1);
   }
   co_return;

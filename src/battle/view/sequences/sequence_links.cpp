@@ -72,7 +72,6 @@ void InitHandPlace(GameView& view, const Handle<Node>& node, int index) {
   place->index = index;
   node->SetActive(true);
   place->Init(view.master, Handle<GameView>(&view).As<BattleBoard>());
-  view.cardPlaces.Add(place);
   view.handPlaces.Add(place);
   if (view.ccc) view.ccc->hands.Add(place);
 }

@@ -2,6 +2,9 @@
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/cc_clonable.h"
 #include "battle/view/game_view_fixture.h"
+#include "battle/view/widgets/card_control_center.h"
+#include "battle/view/widgets/card_place.h"
+#include "platform/widgets/layouts.h"
 #include "platform/scene/clock.h"
 
 // The top of the deck drained by a monster on the real board: the cards turn up in a row in front of the field, one
@@ -33,4 +36,19 @@ TEST_F(GameViewTest, DrainedDeckCardsLineUpInFrontOfTheFieldAndGoToTheUsedPile) 
   }
   engine->StepFor(1);
   Shot("drain-end");
+}
+
+// A hand slot added in the battle is made like the first ones and laid out with them.
+TEST_F(GameViewTest, AnAddedHandSlotJoinsTheHandAndTheInput) {
+  const int slots = view->handPlaces.Count();
+  const auto added = New<GameMessage>(MessageType::AddHand)->Numbers(slots);
+  const RoutineHandle playing = view->StartRoutine(view->AddHand(added));
+  engine->StepUntil([&] { return !playing.IsRunning(); }, 2);
+  ASSERT_EQ(view->handPlaces.Count(), slots + 1);
+  const Handle<HandCardPlace> place = view->handPlaces.Last();
+  EXPECT_EQ(place->GetNode()->Name(), Format("HandPlace{0}", slots));
+  EXPECT_EQ(place->index, slots);
+  EXPECT_TRUE(place->GetNode()->IsActive());
+  EXPECT_EQ(view->ccc->hands.Last(), place);
+  EXPECT_EQ(place->GetNode()->Parent(), view->handGrid->GetNode());
 }
