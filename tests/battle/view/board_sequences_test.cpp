@@ -52,3 +52,36 @@ TEST_F(GameViewTest, AnAddedHandSlotJoinsTheHandAndTheInput) {
   EXPECT_EQ(view->ccc->hands.Last(), place);
   EXPECT_EQ(place->GetNode()->Parent(), view->handGrid->GetNode());
 }
+
+// A field card makes three cards, which stand around it before they go on to the deck.
+TEST_F(GameViewTest, MadeCardsRingTheirMakerOnTheBoard) {
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  const int makerID = state->field[1];
+  const Ref<CardInfoInBattle> model =
+      master->User()->cardinfos.Find([&](const Ref<CardInfoInBattle>& card) { return card->ID == makerID; });
+  const Ref<GameMessage> batch = New<GameMessage>(MessageType::CreateCardReady)->Card(makerID);
+  for (int depth = 0; depth < 3; ++depth) {
+    const Ref<CardInfoInBattle> record = Clone(model);
+    record->ID = 800 + depth;
+    batch->Add(New<GameMessage>(MessageType::MakeCard))
+        ->Numbers(3)
+        ->Set("CardInfo", record)
+        ->Set("MakerID", makerID)
+        ->Set("Depth", depth)
+        ->Set("ExtraParticle", "ParticleEffect/CardskillHonggildongEff01");
+  }
+  const RoutineHandle playing = view->StartRoutine(view->HandleMessage(batch));
+  const double start = FrameClock::Now();
+  engine->StepUntil([&] { return FrameClock::Now() - start >= 0.3f; }, 2);
+  Shot("made-first");
+  engine->StepUntil([&] { return !playing.IsRunning(); }, 5);
+  engine->StepFor(0.2f);
+  Shot("made-ring");
+  const Handle<Node> maker = view->cardMap[makerID]->GetNode();
+  for (int depth = 0; depth < 3; ++depth) {
+    const Handle<Node> made = view->cardMap[800 + depth]->GetNode();
+    EXPECT_EQ(made->Parent(), maker);
+    EXPECT_NEAR(made->LocalPosition().Length(), 50, 0.01f) << depth;
+    EXPECT_FALSE(view->cardMap[800 + depth]->backSide->IsActive()) << "a new card shows its face";
+  }
+}

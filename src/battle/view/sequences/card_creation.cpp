@@ -53,6 +53,8 @@ Handle<CardViewer> NewCardView(GameView& view, const Ref<CardInfoInBattle>& reco
   if (card->frontSide) card->frontSide->SetActive(true);
   if (card->backSide) card->backSide->SetActive(false);
   card->showFrontSide = true;
+  // A new view shows its back on its first frame; the turn, at once, settles the side after that.
+  card->FrontFlip(false, 0, 0);
   card->UpdateInfo(*view.master);
   return card;
 }
