@@ -4,8 +4,8 @@
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
-#include "platform/widgets/layouts.h"
 #include "platform/scene/clock.h"
+#include "platform/widgets/layouts.h"
 
 // The top of the deck drained by a monster on the real board: the cards turn up in a row in front of the field, one
 // above the other, and go on to the used pile. With VORENDAL_SHOTS set, a strip of the board over time.
@@ -19,7 +19,8 @@ TEST_F(GameViewTest, DrainedDeckCardsLineUpInFrontOfTheFieldAndGoToTheUsedPile) 
     discard->Add(New<GameMessage>(MessageType::UseCard))
         ->Card(top[index])
         ->Numbers(state->used.Count() + index)
-        ->Set("CardInfo", Clone(master->User()->cardinfos.Find([&](const Ref<CardInfoInBattle>& card) { return card->ID == top[index]; })));
+        ->Set("CardInfo", Clone(master->User()->cardinfos.Find(
+                              [&](const Ref<CardInfoInBattle>& card) { return card->ID == top[index]; })));
   }
   const RoutineHandle playing = view->StartRoutine(view->HandleMessage(drain));
   const double start = FrameClock::Now();

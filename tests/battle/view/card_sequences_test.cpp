@@ -272,8 +272,10 @@ TEST_F(SequenceTest, ARevivalPutsEveryCardBackPileByPile) {
 TEST_F(SequenceTest, ACardThatRevivesThePlayerShowsInColourOnAGreyBoard) {
   const Handle<CardViewer> card = Card(0);
   const int heardBefore = hub->heard.Count();
-  const Ref<GameMessage> revival =
-      Message(MessageType::ResurrectByCard)->Card(IdOf(card))->Set("Skill", New<Skill>())->Set("WaitNonGrayScaleTime", 0.4f);
+  const Ref<GameMessage> revival = Message(MessageType::ResurrectByCard)
+                                       ->Card(IdOf(card))
+                                       ->Set("Skill", New<Skill>())
+                                       ->Set("WaitNonGrayScaleTime", 0.4f);
   revival->Add(Wait(0.2f));
   EXPECT_NEAR(Play(revival), 0.25f + 0.5f + 0.4f + 0.25f + 0.2f + 0.5f, kTimeSlack) << "no revival effect";
   EXPECT_TRUE(revival->children.Empty());

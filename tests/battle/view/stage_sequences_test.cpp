@@ -1,7 +1,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/card_combination_info.h"
-#include "battle/model/dungeon_info.h"
 #include "battle/model/cc_clonable.h"
+#include "battle/model/dungeon_info.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/rules/monsters/monster_skill.h"
 #include "battle/view/sequence_fixture.h"
@@ -73,11 +73,17 @@ TEST_F(SequenceTest, TheActionIconComesFromTheSkillsAndHidesForAMonsterThatNever
 }
 
 TEST_F(SequenceTest, EachModeEndsOnItsOwnResultScene) {
-  const List<std::pair<std::string, std::string>> scenes{
-      {"Outpost", "OutpostResult"},   {"Arena", "ArenaResult"},  {"LegendArena", "ArenaResult"},
-      {"TrialTower", "TrialTowerResult"}, {"PvP", ""},           {"PvPArena", ""},
-      {"GuildBattlePvP", ""},         {"GuildBattleBossPvP", ""}, {"IntroBattle", ""},
-      {"Mine", ""},                   {"Snowfield", "SnowfieldResult"}};
+  const List<std::pair<std::string, std::string>> scenes{{"Outpost", "OutpostResult"},
+                                                         {"Arena", "ArenaResult"},
+                                                         {"LegendArena", "ArenaResult"},
+                                                         {"TrialTower", "TrialTowerResult"},
+                                                         {"PvP", ""},
+                                                         {"PvPArena", ""},
+                                                         {"GuildBattlePvP", ""},
+                                                         {"GuildBattleBossPvP", ""},
+                                                         {"IntroBattle", ""},
+                                                         {"Mine", ""},
+                                                         {"Snowfield", "SnowfieldResult"}};
   for (const auto& [mod, scene] : scenes) EXPECT_EQ(BattleResults::SceneOf(mod), scene) << mod;
   EXPECT_TRUE(BattleResults::IsGeneric("Snowfield"));
   EXPECT_FALSE(BattleResults::IsGeneric("LegendArena"));
@@ -115,8 +121,8 @@ TEST_F(SequenceTest, NewCombinationsShowOneByOneAndLightTheEffectOfTheirTypes) {
   view->currentCombo = {pair};
   const Ref<GameMessage> message = Message(MessageType::NewCombination);
   message->Set("Combos", List<Ref<CardCombinationInfo>>{Combination(CardCombinationType::Flush, 2, "Flush"), pair,
-                                                         Combination(CardCombinationType::Double, 1.3, "Pair of mages"),
-                                                         Combination(CardCombinationType::Special, 1.2, "Special")});
+                                                        Combination(CardCombinationType::Double, 1.3, "Pair of mages"),
+                                                        Combination(CardCombinationType::Special, 1.2, "Special")});
   EXPECT_EQ(Play(message), 0) << "the display goes on by itself";
   EXPECT_DOUBLE_EQ(view->currentMultiplier, GameMaster::GetMultiplier({pair}))
       << "only the combination already shown counts at once";

@@ -26,13 +26,8 @@ Map<std::string, BattleResults::SetUpFunction>& SetUps() {
 // The modes whose scene is not named after the mode, and those that have no result screen.
 const Map<std::string, std::string>& SceneExceptions() {
   static const Map<std::string, std::string> exceptions{
-      {"LegendArena", "ArenaResult"},
-      {"PvP", ""},
-      {"PvPArena", ""},
-      {"GuildBattlePvP", ""},
-      {"GuildBattleBossPvP", ""},
-      {"IntroBattle", ""},
-      {"Mine", ""},
+      {"LegendArena", "ArenaResult"}, {"PvP", ""},         {"PvPArena", ""}, {"GuildBattlePvP", ""},
+      {"GuildBattleBossPvP", ""},     {"IntroBattle", ""}, {"Mine", ""},
   };
   return exceptions;
 }
@@ -101,8 +96,7 @@ Routine GameView::_BattleEnd(bool win, int clearStages) {
   if (scene.empty()) co_return;
   const bool generic = BattleResults::IsGeneric(mod);
   ClientUtil::LoadScene<ScenePopupController>(
-      scene,
-      BindWeak([this, scene, generic, win, clearStages](Handle<ScenePopupController> screen) {
+      scene, BindWeak([this, scene, generic, win, clearStages](Handle<ScenePopupController> screen) {
         myResultPopup = screen.As<IPopup>();
         if (generic) {
           SendBattleEnd(win, clearStages);

@@ -96,8 +96,7 @@ Routine GameView::CloneCard(Ref<GameMessage> message) {
 Routine GameView::MakeCard(Ref<GameMessage> message) {
   const Handle<CardViewer> maker = SequenceLinks::CardOf(*this, message->GetInt("MakerID"));
   const int depth = message->GetInt("Depth");
-  const Handle<CardViewer> card =
-      NewCardView(*this, message->Get<Ref<CardInfoInBattle>>("CardInfo"), maker->GetNode());
+  const Handle<CardViewer> card = NewCardView(*this, message->Get<Ref<CardInfoInBattle>>("CardInfo"), maker->GetNode());
   const bool extra = message->Has("ExtraParticle");
   if (extra) AddEffect(card->GetNode(), message->GetString("ExtraParticle"), 1);
   Tween::Scale(card, 1, 0.1f);
@@ -126,8 +125,8 @@ Routine GameView::MakeCardFromMonster(Ref<GameMessage> message) {
   // The monster may have gone already: the card then comes from the monster row.
   const Handle<MonsterViewer> monster = monsterMap.GetOr(message->GetInt("MonsterID"));
   const int depth = message->GetInt("Depth");
-  const Handle<CardViewer> card = NewCardView(*this, message->Get<Ref<CardInfoInBattle>>("CardInfo"),
-                                              monster ? monster->GetNode() : monsterPos);
+  const Handle<CardViewer> card =
+      NewCardView(*this, message->Get<Ref<CardInfoInBattle>>("CardInfo"), monster ? monster->GetNode() : monsterPos);
   Tween::Scale(card, cardByMonsterScale, 0.1f);
   Settle(card, SORTING_INTERVAL * (depth + 1), RingOffset(depth + 1, message->Param1, kCardRing * cardByMonsterScale));
   card->GetNode()->SetParent(monsterPos);
@@ -162,7 +161,8 @@ Routine GameView::DestroyCard(Ref<GameMessage> message) {
   if (message->Has("CusedSkill")) {
     const auto skill = message->Get<Ref<Skill>>("CusedSkill");
     effect = EffectOr(skill->Particle, kVanishEffect);
-    if (skill->ExtraParams.Contains("DestroyEff")) effect = "ParticleEffect/" + ToText(skill->ExtraParams["DestroyEff"]);
+    if (skill->ExtraParams.Contains("DestroyEff"))
+      effect = "ParticleEffect/" + ToText(skill->ExtraParams["DestroyEff"]);
   }
   const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   if (card->GetNode()->IsActive()) AddEffect(card->GetNode(), Handle<Node>(), effect, 1);

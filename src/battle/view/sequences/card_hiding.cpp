@@ -14,10 +14,8 @@
 namespace {
 
 const GameView::RoutineRows rows{
-    {MessageType::HideCard, &GameView::HideCard},
-    {MessageType::UnhideCard, &GameView::UnhideCard},
-    {MessageType::SealCardReady, &GameView::SealCardReady},
-    {MessageType::SealCard, &GameView::SealCard},
+    {MessageType::HideCard, &GameView::HideCard},           {MessageType::UnhideCard, &GameView::UnhideCard},
+    {MessageType::SealCardReady, &GameView::SealCardReady}, {MessageType::SealCard, &GameView::SealCard},
     {MessageType::UnsealCard, &GameView::UnsealCard},
 };
 

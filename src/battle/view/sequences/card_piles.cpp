@@ -238,9 +238,8 @@ Routine GameView::GoToInsert(int cardID, int depth, bool wait) {
 Routine GameView::InsertToDeck() {
   List<Handle<CardViewer>> waiting = deckInsertPos->GetAllInChildren<CardViewer>(Search::WithInactive);
   if (waiting.Empty()) co_return;
-  waiting.Sort([](const Handle<CardViewer>& a, const Handle<CardViewer>& b) {
-    return a->panelDepth() > b->panelDepth();
-  });
+  waiting.Sort(
+      [](const Handle<CardViewer>& a, const Handle<CardViewer>& b) { return a->panelDepth() > b->panelDepth(); });
   const float interval = std::max(0.6f / waiting.Count(), 0.1f);
   for (const Handle<CardViewer>& card : waiting) {
     if (!card) continue;

@@ -15,8 +15,8 @@
 #include "data/master/master_monster_skill.h"
 #include "platform/render/texture.h"
 #include "platform/scene/tween.h"
-#include "platform/widgets/sprite.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
 
 namespace {
@@ -153,7 +153,8 @@ Routine GameView::UpdateMonsterAction(Ref<GameMessage> message) {
         }
       }
     }
-    showText = showText && waiting.All([](const Ref<::MonsterSkill>& skill) { return !skill || skill->ShowActionText; });
+    showText =
+        showText && waiting.All([](const Ref<::MonsterSkill>& skill) { return !skill || skill->ShowActionText; });
   }
   if (icon.empty()) icon = kDefaultActionIcon;
 

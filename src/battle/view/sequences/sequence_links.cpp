@@ -1,8 +1,8 @@
 #include "battle/view/sequences/sequence_links.h"
 
 #include "base/not_yet.h"
-#include "battle/model/game_message.h"
 #include "battle/model/card_info_in_battle.h"
+#include "battle/model/game_message.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/monster_viewer.h"
