@@ -39,6 +39,7 @@ class SequenceTest : public ScreenTest {
         <Grid id="previewGrid" pos="-215 -250"/>
         <Node id="combinationEffRoot"/>
         <Label id="combinationText"/>
+        <Label id="currentTurnText"/>
         <Label id="totalMulText text" component="Count"/>
         <Use template="Battle/Status" id="userInfo"/>
         <Use template="Battle/HeldCardSkills" id="leaderCardViewInBattle" active="false"/>
