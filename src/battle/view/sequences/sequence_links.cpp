@@ -7,6 +7,7 @@
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "ui/widgets/cards/myth_card_place.h"
+#include "ui/widgets/results/reward_bar.h"
 
 #include <random>
 
@@ -142,6 +143,10 @@ Routine ChooseExtraCard(GameView&, Ref<GameMessage>) {
   Pending("arena card selector");
   co_return;
 }
-void ShowReservedReward(const Handle<RewardBar>&, int, const Dict&) { Pending("reward bars"); }
+void ShowReservedReward(const Handle<RewardBar>& bar, int stage, const Dict& reward) {
+  if (!bar) return;
+  bar->SetActive(true);
+  bar->ApplyReserved(stage, reward);
+}
 
 }  // namespace SequenceLinks
