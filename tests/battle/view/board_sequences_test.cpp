@@ -86,3 +86,27 @@ TEST_F(GameViewTest, MadeCardsRingTheirMakerOnTheBoard) {
     EXPECT_FALSE(view->cardMap[800 + depth]->backSide->IsActive()) << "a new card shows its face";
   }
 }
+
+// The myth card's place opens with its effects the first time, and only turns over once it is shown.
+TEST_F(GameViewTest, AMythCardOpensItsPlaceOnceAndIsSeatedInIt) {
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  const auto pick = [&](int id) {
+    const Ref<CardInfoInBattle> record =
+        master->User()->cardinfos.Find([&](const Ref<CardInfoInBattle>& card) { return card->ID == id; });
+    return New<GameMessage>(MessageType::PickMyth)->Card(id)->Set("CardInfo", Clone(record));
+  };
+  const auto time = [&](const Ref<GameMessage>& message) {
+    const RoutineHandle playing = view->StartRoutine(view->PickMyth(message));
+    const double start = FrameClock::Now();
+    engine->StepUntil([&] { return !playing.IsRunning(); }, 5);
+    return static_cast<float>(FrameClock::Now() - start);
+  };
+  EXPECT_EQ(time(New<GameMessage>(MessageType::PickMyth)->Card(GameView::kNoCard)), 0) << "no card, nothing to do";
+  const int first = state->deck.Last();
+  EXPECT_NEAR(time(pick(first)), 0.3f + 0.3f + 0.5f + 0.25f, 0.1f);
+  const Handle<Node> place = view->ccc->myth->GetNode();
+  EXPECT_TRUE(place->IsActive());
+  EXPECT_TRUE(view->cardMap[first]->GetNode()->IsInside(place)) << "seated in the place";
+  EXPECT_TRUE(view->cardMap[first]->showFrontSide);
+  EXPECT_NEAR(time(pick(state->deck[state->deck.Count() - 2])), 0.6f + 0.25f, 0.1f) << "the place is open already";
+}

@@ -104,8 +104,11 @@ Routine GameView::PickMyth(Ref<GameMessage> message) {
   card->OffAllPositionTween();
   card->SetSortingOrder(FOCUSED_CARD_DEPTH);
 
-  if (mythPlace && mythPlace->IsActive()) {
-    mythPlace->ChangeState(true, 0.45f);
+  // The controller's place takes the card; the screen's covered slot, where the scene has one, shows the state.
+  const Handle<Node> place = SequenceLinks::InputMythPlace(*this);
+  const Handle<Node> shownAt = mythPlace ? mythPlace->GetNode() : place;
+  if (shownAt && shownAt->IsActive()) {
+    if (mythPlace) mythPlace->ChangeState(true, 0.45f);
     co_await Seconds(0.6f);
   } else {
     co_await Seconds(0.3f);
@@ -115,19 +118,18 @@ Routine GameView::PickMyth(Ref<GameMessage> message) {
       appear->SetActive(true);
     }
     co_await Seconds(0.3f);
-    if (mythPlaceEff && mythPlace) Instantiate(mythPlaceEff, mythPlace)->SetActive(true);
+    if (mythPlaceEff && shownAt) Instantiate(mythPlaceEff, shownAt)->SetActive(true);
     SetActiveMythPlace(true);
     if (mythPlace) mythPlace->SetState(true);
     co_await Seconds(0.5f);
   }
 
   Tween::Scale(card, 1, 0.1f);
-  const Handle<Node> seat = SequenceLinks::InputMythPlace(*this);
-  if (seat) card->GetNode()->SetParent(seat);
-  SequenceLinks::SeatCard(seat, card, true, 0);
+  if (place) card->GetNode()->SetParent(place);
+  SequenceLinks::SeatCard(place, card, true, 0);
   PlaySound("soundField");
   co_await Seconds(0.25f);
-  if (mythEnterEff && mythPlace) Instantiate(mythEnterEff, mythPlace)->SetActive(true);
+  if (mythEnterEff && shownAt) Instantiate(mythEnterEff, shownAt)->SetActive(true);
 }
 
 Routine GameView::MythGoToField(Ref<GameMessage> message) {
