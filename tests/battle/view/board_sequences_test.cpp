@@ -1,6 +1,7 @@
 #include "battle/model/battle_user.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/cc_clonable.h"
+#include "battle/model/user_buff.h"
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
@@ -109,4 +110,22 @@ TEST_F(GameViewTest, AMythCardOpensItsPlaceOnceAndIsSeatedInIt) {
   EXPECT_TRUE(view->cardMap[first]->GetNode()->IsInside(place)) << "seated in the place";
   EXPECT_TRUE(view->cardMap[first]->showFrontSide);
   EXPECT_NEAR(time(pick(state->deck[state->deck.Count() - 2])), 0.6f + 0.25f, 0.1f) << "the place is open already";
+}
+
+// A binding buff locks the card place it names, counted from one; the magic's list unlocks the others.
+TEST_F(GameViewTest, ABindingLocksItsPlaceUntilTheMagicIsGone) {
+  ASSERT_GE(view->cardPlaces.Count(), 2);
+  const auto binding = New<UserBuff>();
+  binding->buffType = BuffType::Binding;
+  binding->value = 2;
+  binding->lifeTime = 3;
+  const Ref<GameMessage> bound =
+      New<GameMessage>(MessageType::ApplyUserMagic)->Set("BuffInfo", binding)->Set("user", Clone(master->User()));
+  view->StartRoutine(view->ApplyUserMagic(bound));
+  EXPECT_TRUE(view->cardPlaces[1]->IsBound());
+  EXPECT_FALSE(view->cardPlaces[0]->IsBound());
+
+  view->StartRoutine(
+      view->UserMagicUpdate(New<GameMessage>(MessageType::UserMagicUpdate)->Set("UserMagics", List<Ref<UserBuff>>{})));
+  EXPECT_FALSE(view->cardPlaces[1]->IsBound());
 }

@@ -1,9 +1,11 @@
 #include "battle/model/cc_clonable.h"
 #include "battle/model/skill.h"
 #include "battle/view/sequence_fixture.h"
+#include "core/services/node_util.h"
 #include "platform/scene/spring.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/widget.h"
+#include "ui/framework/characters/sprite_animation.h"
 
 namespace {
 
@@ -289,4 +291,51 @@ TEST_F(SequenceTest, ACardThatRevivesThePlayerShowsInColourOnAGreyBoard) {
   EXPECT_EQ(screen, (List<std::string>{"NonGrayscaleCameraOn Sequences", "GrayscaleFadeIn Sequences 0.125",
                                        "SetCamLayer Sequences EffectLayer False", "GrayscaleFadeOut Sequences 0.25",
                                        "NonGrayscaleCameraOff Sequences", "SetCamLayer Sequences EffectLayer True"}));
+}
+
+TEST_F(SequenceTest, AFailedSwapSnapsBothCardsBackAndShakesOnlyTheFieldCard) {
+  const Handle<CardViewer> field = Card(0);
+  const Handle<CardViewer> hand = Card(1);
+  field->GetNode()->SetLocalPosition({30, 20, 0});
+  hand->GetNode()->SetLocalPosition({-40, 10, 0});
+  const Ref<GameMessage> failed = Message(MessageType::SwapTriedButFail, IdOf(hand))->Card(IdOf(field));
+  EXPECT_NEAR(Play(failed), 0.1f, kTimeSlack);
+  EXPECT_EQ(hand->GetNode()->LocalPosition(), Vec3(0, 0, 0));
+  EXPECT_NE(field->GetNode()->LocalPosition().x, 0) << "still shaking";
+  engine->StepFor(0.5f);
+  EXPECT_NEAR(field->GetNode()->LocalPosition().x, 0, 0.01f) << "and back on its slot";
+}
+
+TEST_F(SequenceTest, ADividedCardLeavesItsPiecesAroundItInFrontOfTheField) {
+  const Handle<CardViewer> divided = Card(0);
+  List<Ref<CardInfoInBattle>> pieces;
+  for (int i = 0; i < 3; ++i) {
+    pieces.Add(Clone(divided->cib()));
+    pieces.Last()->ID = 920 + i;
+  }
+  const Ref<GameMessage> divide =
+      Message(MessageType::DivideCard)->Card(IdOf(divided))->Set("DividedCardInfoList", pieces);
+  divide->Add(Wait(0.2f));
+  EXPECT_NEAR(Play(divide), 0.05f + 0.5f + 0.2f, kTimeSlack);
+  EXPECT_TRUE(divide->children.Empty());
+  EXPECT_FALSE(divided->GetNode()->IsActive());
+  EXPECT_EQ(divided->GetNode()->Parent(), view->GetNode());
+  for (int i = 0; i < 3; ++i) {
+    const Handle<CardViewer> piece = view->cardMap[920 + i];
+    EXPECT_EQ(piece->GetNode()->Parent(), view->attackPos) << i;
+    EXPECT_EQ(piece->panelDepth(), GameView::ATTACK_DEPTH + i + 1) << i;
+  }
+}
+
+TEST_F(SequenceTest, ADeadCardThatChangesKeepsItsFigureWhereItLayAndStill) {
+  const Handle<CardViewer> card = Card(0);
+  ASSERT_TRUE(card->charAni);
+  const int figureLayer = Layers::Find("temp");
+  ClientUtil::SetLayerRecursive(card->charAni, figureLayer, true);
+  card->GetNode()->SetLayer(Layers::Find("DieCardLayer"));
+  const Ref<CardInfoInBattle> changed = Clone(master->User()->cardinfos[5]);
+  changed->ID = IdOf(card);
+  EXPECT_EQ(Time(view->CardChangeFunc(IdOf(card), changed, "")), 0) << "no effect, no wait";
+  EXPECT_EQ(card->charAni->GetNode()->Layer(), figureLayer);
+  EXPECT_EQ(card->cib()->GetMasterCardID(), changed->GetMasterCardID());
 }

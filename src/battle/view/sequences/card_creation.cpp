@@ -181,8 +181,7 @@ Routine GameView::CardChangeFunc(int cardID, Ref<CardInfoInBattle> cardInfo, std
     AddEffect(card->GetNode(), eff, 1);
     co_await Seconds(0.2f);
   }
-  const Handle<Node> figure = card->charAni ? card->charAni->GetNode() : Handle<Node>();
-  const int figureLayer = figure ? figure->Layer() : card->GetNode()->Layer();
+  const int figureLayer = card->charAni ? card->charAni->GetNode()->Layer() : card->GetNode()->Layer();
 
   const auto change = [&](const Handle<CardViewer>& shown) {
     shown->ApplyCardInfoInBattle(*master, Clone(cardInfo), CardViewer::StatAniType::BackToNormal);
@@ -197,9 +196,9 @@ Routine GameView::CardChangeFunc(int cardID, Ref<CardInfoInBattle> cardInfo, std
   }
   if (cursor) change(cursor);
 
-  // A dead card keeps its figure where it was, and still.
+  // A dead card keeps its figure, made anew by the change, on the layer of the old one, and still.
   if (card->GetNode()->Layer() == Layers::Find("DieCardLayer")) {
-    if (figure) ClientUtil::SetLayerRecursive(figure, figureLayer, true);
+    if (card->charAni) ClientUtil::SetLayerRecursive(card->charAni->GetNode(), figureLayer, true);
     card->PauseAnimation();
   }
 }
