@@ -28,6 +28,9 @@ class SequenceTest : public ScreenTest {
     const Ref<Scene> scene = Scenes::LoadText(R"(<Scene name="Sequences">
       <UIRoot id="uiRoot" component="GameView" cardPrefab="Battle/Card" monsterPrefab="Battle/Monster"
               soundField="Sound/card_place">
+        <Picture id="backGroundImg" size="540 480" pos="0 240"/>
+        <Picture id="backGroundPart01" size="540 200" pos="0 100"/>
+        <Widget id="bgBlocker" size="540 960"/>
         <Node id="monsterPos" pos="0 200"/>
         <Node id="monsterAttackPos" pos="0 150"/>
         <Node id="attackPos" pos="0 60"/>

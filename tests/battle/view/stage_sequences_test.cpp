@@ -9,6 +9,7 @@
 #include "battle/view/widgets/monster_viewer.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "platform/widgets/widget.h"
 
 namespace {
 
@@ -155,4 +156,18 @@ TEST_F(SequenceTest, AStraightHoldsLongerAndStartsOverWhenTheFieldChangesAgain) 
   Play(Message(MessageType::NewCombination)->Set("Combos", List<Ref<CardCombinationInfo>>{}));
   engine->StepFor(FrameClock::kFixedStep);
   EXPECT_FALSE(running.IsRunning()) << "a new set of combinations stops the display of the last";
+}
+
+TEST_F(SequenceTest, AClearedStageWithAFrontPartMovesTheBackgroundOnAndCoversIt) {
+  view->existBGPart = true;
+  view->oriBgPos = view->backGroundImg->GetNode()->LocalPosition();
+  view->bgBlocker->SetAlpha(0);
+  const float seconds = Play(Message(MessageType::OnStageClear));
+  EXPECT_NEAR(seconds, 0.4f + view->alphaDelay + view->alphaDuration + 0.01f, kTimeSlack);
+  engine->StepFor(view->MoveDuration);
+  const Vec3 background = view->backGroundImg->GetNode()->LocalPosition();
+  EXPECT_NEAR(background.y, 60, 0.01f);
+  EXPECT_NEAR(background.z, -100, 0.01f);
+  EXPECT_EQ(view->backGroundPart01->GetNode()->LocalPosition(), Vec3(0, 80, 0));
+  EXPECT_NEAR(view->bgBlocker->GetAlpha(), 1, 0.01f) << "the cover stays until the next stage";
 }
