@@ -32,6 +32,8 @@ class Parameters {
 
   [[noreturn]] static void Refuse(std::string_view key, std::string_view wanted);
 
+  const Dict& All() const { return values_; }  // as sent, to tell a repeated call from another
+
  private:
   void ReadJson(std::string_view key, const TypeInfo& type, void* storage) const;
 

@@ -1,0 +1,43 @@
+#include "battle/engine/three_card_pick.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "data/master/master_card_combination.h"
+
+namespace ThreeCardPickRules {
+
+List<int> StartingCards(const BattleSnapShot& origin) {
+  const auto& cards = origin.User->cardinfos;
+  List<int> ids;
+  for (int index = 0; index < cards.Count() && index < kStartingCards; ++index) ids.Add(cards[index]->CardInfoID);
+  return ids;
+}
+
+List<double> LimitedBaseMultiplier(const List<double>& baseMultiplier) {
+  constexpr MasteryType kCombinationTypes[] = {MasteryType::Double,   MasteryType::Flush,      MasteryType::Triple,
+                                               MasteryType::Straight, MasteryType::AllElement, MasteryType::Fire,
+                                               MasteryType::Water,    MasteryType::Earth};
+  constexpr int kHighestMastery = 10;
+  List<double> limited;
+  for (const MasteryType type : kCombinationTypes) {
+    const double cap = BattleUser::MasteryValue(EnumName(type), kHighestMastery);
+    limited.Add(std::min(baseMultiplier.GetOr(static_cast<int>(type), 0.0), cap));
+  }
+  return limited;
+}
+
+float Multiplier(const List<double>& baseMultiplier, const List<int>& cardIDs, const List<int>& startingCards) {
+  constexpr int kJobs = 9;
+  constexpr int kJobsInACategory = 3;
+  List<GameMaster::CombinationSource> sources;
+  for (const int id : cardIDs) {
+    const int place = startingCards.IndexOf(id);
+    if (place < 0) return -1;
+    sources.Add({.atb = static_cast<CardAttribute>(place / kJobs),
+                 .job = static_cast<Job>(place % kJobs),
+                 .jobCategory = static_cast<JobCategory>(place % kJobs / kJobsInACategory)});
+  }
+  return static_cast<float>(GameMaster::GetMultiplier(GameMaster::CalcCombination(sources, baseMultiplier, nullptr)));
+}
+
+}  // namespace ThreeCardPickRules

@@ -1,0 +1,57 @@
+#include "data/master/outpost_rules.h"
+
+#include "data/master/const_value.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
+
+namespace OutpostRules {
+
+std::string RecordKey(int hardLevel) { return hardLevel < 1 ? "Outpost" : Format("HardOutpost{0}", hardLevel); }
+
+Ref<MasterHardOutpost> HardLevelRow(int hardLevel) {
+  if (hardLevel < 1) return nullptr;
+  return FindRow(Tables().MasterHardOutpost,
+                 [&](const MasterHardOutpost& row) { return row.Enabled && row.HardLevel == hardLevel; });
+}
+
+int DungeonStamina(int dungeonID, int hardLevel) {
+  const int stamina = Tables().MasterOutpostDungeon[dungeonID]->Stamina;
+  const Ref<MasterHardOutpost> row = HardLevelRow(hardLevel);
+  return row ? stamina + row->AddStamina : stamina;
+}
+
+double RewardMultiplier(const MasterOutpostDungeon& dungeon, int hardLevel) {
+  const Ref<MasterHardOutpost> row = HardLevelRow(hardLevel);
+  if (!row || dungeon.Stamina <= 0) return 1;
+  return static_cast<double>(row->AddStamina) / dungeon.Stamina + 1;
+}
+
+int CardPickFriendPoint(int dungeonID, int hardLevel) {
+  const Ref<ConstValue> values = MasterTable::Const();
+  const float product =
+      static_cast<float>(values->DungeonResultMulliganPriceRatio * DungeonStamina(dungeonID, hardLevel));
+  return values->DungeonResultMulliganPrice + CeilToInt(product);
+}
+
+int ChapterStars(const UserInfo& user, const MasterOutpost& outpost, int hardLevel) {
+  const std::string key = RecordKey(hardLevel);
+  int stars = 0;
+  for (const int id : outpost.Dungeons) {
+    const Ref<MasterOutpostDungeon> dungeon = Tables().MasterOutpostDungeon.GetOr(id);
+    if (dungeon && dungeon->Enabled) stars += std::max(user.GetModStarRecord(key, id), 0);
+  }
+  return stars;
+}
+
+bool IsReachable(const UserInfo& user, const MasterOutpostDungeon& dungeon, int hardLevel) {
+  const Ref<MasterOutpost> outpost = Tables().MasterOutpost.GetOr(dungeon.OutpostID);
+  if (!outpost || !outpost->Enabled || !outpost->Dungeons.Contains(dungeon.ID)) return false;
+  if (user.GetModClearRecord(RecordKey(hardLevel), dungeon.ID) >= 0) return true;
+  if (hardLevel >= 1 && (!HardLevelRow(hardLevel) || outpost->ID > user.GetLastOutpostID(hardLevel, true)))
+    return false;
+  return dungeon.ID == user.GetLastOutpostDungeon(hardLevel);
+}
+
+}  // namespace OutpostRules

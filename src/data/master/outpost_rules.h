@@ -1,0 +1,36 @@
+#pragma once
+
+#include "base/base.h"
+
+struct MasterHardOutpost;
+struct MasterOutpost;
+struct MasterOutpostDungeon;
+struct UserInfo;
+
+// Prices and records of the campaign, which its screens show and the server charges and pays by.
+namespace OutpostRules {
+
+inline constexpr int kHighestHardLevel = 3;
+
+// "Outpost" at the normal level, "HardOutpost1" to "HardOutpost3" above it.
+std::string RecordKey(int hardLevel);
+
+// The first enabled row of a hard level, or none (also for the normal level).
+Ref<MasterHardOutpost> HardLevelRow(int hardLevel);
+
+// The stamina of a start, without the booster.
+int DungeonStamina(int dungeonID, int hardLevel);
+
+// Of the basic rewards at a hard level: AddStamina / Stamina + 1.
+double RewardMultiplier(const MasterOutpostDungeon& dungeon, int hardLevel);
+
+// The friend points that changing cards in the pick costs. The product is taken as a float before the ceiling.
+int CardPickFriendPoint(int dungeonID, int hardLevel);
+
+// The stars that the player holds in a chapter at a level, counting the enabled dungeons.
+int ChapterStars(const UserInfo& user, const MasterOutpost& outpost, int hardLevel);
+
+// Whether the player may start this dungeon at this level: it has been cleared, or it is the next one to play.
+bool IsReachable(const UserInfo& user, const MasterOutpostDungeon& dungeon, int hardLevel);
+
+}  // namespace OutpostRules

@@ -1,0 +1,126 @@
+#include "server/calls/mode_battle.h"
+
+#include "battle/engine/three_card_pick.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/card_info.h"
+#include "server/accounts/secrets.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/wallet.h"
+#include "server/players/player_records.h"
+
+namespace {
+
+constexpr const char* kStartNote = "StartParams";
+constexpr const char* kLastEndNote = "LastBattleEnd";
+constexpr int kPickedCards = 3;
+
+std::string CallText(const CloudCall& call) { return ToJson(call.params.All()); }
+
+// A place in the starting deck that the pick does not hold yet.
+int DrawPlace(const List<int>& taken, int places) {
+  List<int> free;
+  for (int place = 0; place < places; ++place) {
+    if (!taken.Contains(place)) free.Add(place);
+  }
+  if (free.Empty()) throw ArgumentError("no card is left to pick");
+  return free[Secrets::RandomBelow(free.Count())];
+}
+
+List<int> DealThreeCards(int places) {
+  List<int> picks;
+  while (picks.Count() < std::min(kPickedCards, places)) picks.Add(DrawPlace(picks, places));
+  return picks;
+}
+
+void Train(CardInfo& card, int exp) {
+  const int total = std::min(card.exp() + exp, card.GetAccExp(card.maxLevel()) - 1);
+  card.SetLevel(card.GetLevelFromExp(total));
+  card.SetCurrentExp(total - card.GetAccExp(card.level() - 1));
+}
+
+}  // namespace
+
+bool ResendStart(CloudCall& call, const std::string& mod) {
+  const std::optional<OpenBattle> battle = OpenBattle::Find(call);
+  if (!battle || battle->Mod() != mod || battle->notes.GetOr(kStartNote) != Value(CallText(call))) return false;
+  call.reply.Set("BattleSeed", battle->seed);
+  return true;
+}
+
+Ref<BattleSnapShot> StartModeBattle(CloudCall& call, BattlePlan plan) {
+  plan.notes.Set(kStartNote, CallText(call));
+  const Ref<BattleSnapShot> origin = StartBattle(call, plan);
+  call.user()->PreDefinedThreeCards = DealThreeCards(ThreeCardPickRules::StartingCards(*origin).Count());
+  return origin;
+}
+
+bool ResendEnd(CloudCall& call, const std::string& mod) {
+  const std::optional<OpenBattle> battle = OpenBattle::Find(call);
+  if (battle && battle->Mod() == mod) return false;
+  const Value last = call.notes().GetOr(kLastEndNote);
+  if (!last.IsMap() || last["Mod"] != Value(mod) || last["Params"] != Value(CallText(call))) return false;
+  for (const auto& [key, value] : last["Reply"].AsMap()) call.reply.Set(key, value);
+  // The first answer's state may never have arrived.
+  call.reply.Set("GameUser", PlayerRecords::Profile(*call.user()));
+  return true;
+}
+
+void KeepEnd(CloudCall& call, const std::string& mod, const List<std::string>& replyKeys) {
+  Dict reply;
+  for (const std::string& key : replyKeys) {
+    if (const Value* value = call.reply.Find(key)) reply.Set(key, *value);
+  }
+  call.notes().Set(kLastEndNote, Dict{{"Mod", mod}, {"Params", CallText(call)}, {"Reply", reply}});
+}
+
+ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int price) {
+  const Ref<UserInfo> user = call.user();
+  const List<int> starting = ThreeCardPickRules::StartingCards(origin);
+  List<int> picks = user->PreDefinedThreeCards;
+  if (picks.Count() != std::min(kPickedCards, starting.Count()) ||
+      !picks.All([&](int place) { return starting.HasIndex(place); })) {
+    picks = DealThreeCards(starting.Count());
+  }
+
+  const List<int> rejected = call.params.Has("Rejected") ? call.params.Ints("Rejected") : List<int>();
+  for (int index = 0; index < rejected.Count(); ++index) {
+    if (!picks.HasIndex(rejected[index]) || rejected.IndexOf(rejected[index]) != index) {
+      Parameters::Refuse("Rejected", "distinct places of the pick");
+    }
+  }
+  if (!rejected.Empty()) {
+    const bool free = call.params.Has("FreeMulligan") && call.params.Bool("FreeMulligan");
+    const bool byAd = call.params.Has("ByAd") && call.params.Bool("ByAd");
+    if (free && !byAd) call.Require(user->IsDoubleMember(), "NOT_DOUBLE_MEMBERSHIP");
+    if (!free) Charge(call, "FriendPoint", price);
+    // Each draw is made in turn: the new card may be none of the three.
+    for (const int slot : rejected) {
+      const int place = DrawPlace(picks, starting.Count());
+      picks[slot] = place;
+    }
+  }
+  user->PreDefinedThreeCards.Clear();
+
+  ThreeCardPick pick;
+  const List<int> ids = picks.Select([&](int place) { return starting[place]; });
+  for (const int id : ids) {
+    if (const Ref<CardInfo> card = user->GetCardInfo(id)) pick.cards.Add(card);
+  }
+  const List<double> base = ThreeCardPickRules::LimitedBaseMultiplier(origin.User->BaseMultiplier);
+  pick.multiplier = std::max(ThreeCardPickRules::Multiplier(base, ids, starting), 1.0f);
+  call.reply.Set("MulliganCard",
+                 pick.cards.Select([](const Ref<CardInfo>& card) { return Value(PlayerRecords::FullForm(*card)); }));
+  return pick;
+}
+
+void TrainCards(CloudCall& call, const List<Ref<CardInfo>>& cards, int exp) {
+  List<Value> levelledUp;
+  for (const Ref<CardInfo>& card : cards) {
+    const int before = card->level();
+    Train(*card, exp);
+    if (card->level() > before) levelledUp.Add(card->ID);
+  }
+  call.reply.Set("ExpUserCard",
+                 cards.Select([](const Ref<CardInfo>& card) { return Value(PlayerRecords::FullForm(*card)); }));
+  call.reply.Set("LevelUpCard", levelledUp);
+}

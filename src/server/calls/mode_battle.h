@@ -1,0 +1,37 @@
+#pragma once
+
+#include "server/calls/battle_road.h"
+
+struct CardInfo;
+
+// What the staged modes share on the server, around the battle road:
+//
+//   "<Mode>Start": if (ResendStart(call, mod)) return;  check, Charge, StartModeBattle
+//   "<Mode>End":   if (ResendEnd(call, mod)) return;    FinishBattle, PickThreeCards, TrainCards, pay; KeepEnd
+//
+// Replies get lost. A start or an end that repeats the last one word for word gets the first answer again, and pays
+// and charges nothing: the game repeats a call only when it has not heard the answer. Any other second end is refused.
+
+// Sends the open battle again when this start repeats the one that opened it.
+bool ResendStart(CloudCall& call, const std::string& mod);
+
+// StartBattle, remembering the start's parameters, and dealing the three cards of the pick that follows a win:
+// `PreDefinedThreeCards` are indexes into the starting cards.
+Ref<BattleSnapShot> StartModeBattle(CloudCall& call, BattlePlan plan);
+
+// Answers again, unpaid, an end that repeats the last one of this mode.
+bool ResendEnd(CloudCall& call, const std::string& mod);
+// Remembers the reply's keys that the mode set, for ResendEnd.
+void KeepEnd(CloudCall& call, const std::string& mod, const List<std::string>& replyKeys);
+
+// The three cards that a win trains, after the player's swaps, as the game's pick shows them.
+struct ThreeCardPick {
+  List<Ref<CardInfo>> cards;  // the player's own cards
+  float multiplier = 1;
+};
+// Reads "Rejected", "FreeMulligan" and "ByAd". A swap costs `price` friend points, unless it is free: for a player of
+// two memberships, or after an advert.
+ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int price);
+
+// Gives each card `exp`, up to its highest level, and answers with "ExpUserCard" and "LevelUpCard".
+void TrainCards(CloudCall& call, const List<Ref<CardInfo>>& cards, int exp);

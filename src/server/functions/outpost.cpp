@@ -1,0 +1,137 @@
+#include "battle/model/battle_model.h"
+#include "battle/model/card_info.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_outpost.h"
+#include "data/master/outpost_rules.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/mode_battle.h"
+#include "server/calls/wallet.h"
+#include "server/players/player_records.h"
+
+namespace {
+
+constexpr const char* kMode = "Outpost";
+constexpr int kMostStars = 3;
+
+// The reply keys of an end that a lost answer must be able to repeat.
+const List<std::string> kEndKeys = {"CardExp",     "CardExpMultiplier",  "OldStar",     "Star",
+                                    "TotalStar",   "MaxTotalStar",       "ExpUserCard", "MulliganCard",
+                                    "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
+
+// The friend's card that joins the deck. Each friend lends once in a cool-down.
+Dict BorrowFriendCard(CloudCall& call) {
+  const std::string friendId = call.params.Text("FriendInfoID");
+  call.Require(friendId != call.user()->objectId, "TOAST_CAN_NOT_TOGETHER");
+  const Ref<UserInfo> lender = call.OtherUser(friendId);
+  const Ref<CardInfo> card = lender->GetCardInfo(lender->RepresentCardID);
+  call.Require(card && card->objectId == call.params.Text("FriendCardID"), "INVALID_FRIEND_CARD");
+
+  const Ref<UserInfo> user = call.user();
+  const TimeSpan coolDown = TimeSpan::FromHours(MasterTable::Const()->FriendUseCooltime);
+  for (const List<Value>& use : user->LastFriendUsedTime) {
+    if (use.Count() != 2 || use[0] != Value(friendId)) continue;
+    const DateTime when = use[1].IsText() ? DateTime::ParseUtc(use[1].AsText()) : use[1].As<DateTime>();
+    call.Require(when + coolDown <= call.now, "WAIT_TO_USE");
+  }
+  user->LastFriendUsedTime.RemoveAll([&](const List<Value>& use) { return use.GetOr(0) == Value(friendId); });
+  user->LastFriendUsedTime.Add(List<Value>{friendId, call.now});
+  return PlayerRecords::FullForm(*card);
+}
+
+void SetRecord(List<int>& records, int id, int value, int blank) {
+  while (records.Count() <= id) records.Add(blank);
+  records[id] = value;
+}
+
+// A list of the entries, for the reply's "Rewards".
+void Pay(CloudCall& call, List<Value>& entries, const List<Ref<GeneralReward>>& rewards, const char* label) {
+  entries.AddRange(Grant(call, rewards.Where([](const Ref<GeneralReward>& reward) { return bool(reward); }), label));
+}
+
+}  // namespace
+
+CLOUD_FUNCTION(OutpostStart) {
+  if (ResendStart(call, kMode)) return;
+  const Ref<MasterOutpostDungeon> dungeon = call.RowOf(MasterTable::Instance().MasterOutpostDungeon, "DungeonID");
+  const int hardLevel = call.params.Index("HardLevel", OutpostRules::kHighestHardLevel + 1);
+  const bool booster = call.params.Bool("StaminaBooster");
+  const Ref<UserInfo> user = call.user();
+  call.Require(OutpostRules::IsReachable(*user, *dungeon, hardLevel), "DUNGEON_LOCKED");
+  if (booster) {
+    call.Require(user->GetModStarRecord(OutpostRules::RecordKey(hardLevel), dungeon->ID) >= kMostStars &&
+                     user->CheckOpen("StaminaBooster"),
+                 "BOOSTER_NOT_OPEN");
+  }
+
+  BattlePlan plan{.mod = kMode, .modID = dungeon->ID, .deckIndex = call.params.Int("BattleSettingIndex")};
+  plan.SetStages(dungeon->Stage, dungeon->HealthDelta, dungeon->AttackDelta);
+  plan.battleInfo.Set("HardLevel", hardLevel);
+  plan.notes.Set("Booster", booster);
+  if (call.params.Has("FriendInfoID")) plan.seedFields.Set("AdditionalCards", List<Value>{BorrowFriendCard(call)});
+  Charge(call, "Stamina", OutpostRules::DungeonStamina(dungeon->ID, hardLevel) * (booster ? 2 : 1));
+  StartModeBattle(call, plan);
+}
+
+// A win pays the player experience for the stamina spent, card experience to the three cards of the pick, gold, and
+// the rewards of the stars and clears that are new.
+CLOUD_FUNCTION(OutpostEnd) {
+  if (ResendEnd(call, kMode)) return;
+  const FinishedBattle battle = FinishBattle(call, kMode);
+  if (!battle.won) return KeepEnd(call, kMode, kEndKeys);
+
+  const MasterTable& tables = MasterTable::Instance();
+  const Ref<UserInfo> user = call.user();
+  const Ref<MasterOutpostDungeon> dungeon = tables.MasterOutpostDungeon[battle.started.ModID()];
+  const Ref<MasterOutpost> outpost = tables.MasterOutpost[dungeon->OutpostID];
+  const int hardLevel = battle.origin->HardLevel;
+  const bool booster = battle.started.notes.GetOr("Booster") == Value(true);
+  const std::string key = OutpostRules::RecordKey(hardLevel);
+
+  // Continues are forgotten when the battle closes; the stars count them from the battle's own record.
+  const auto continued = New<UserInfo>();
+  continued->CashContinueTime = battle.started.continues.Count();
+  const int stars = dungeon->GetStarCount(battle.end, continued);
+  const int oldStars = std::max(user->GetModStarRecord(key, dungeon->ID), 0);
+  const int oldChapterStars = OutpostRules::ChapterStars(*user, *outpost, hardLevel);
+  const bool chapterWasClear =
+      oldChapterStars > 0 && outpost->Dungeons.All([&](int id) { return user->GetModStarRecord(key, id) >= 1; });
+  const int oldClear = user->GetModClearRecord(key, dungeon->ID);
+  SetRecord(*user->ModStarRecord->GetRecord(key), dungeon->ID, std::max(oldStars, stars), 0);
+  SetRecord(*user->ModClearRecord->GetRecord(key), dungeon->ID,
+            oldClear < 0 ? battle.end->turn : std::min(oldClear, battle.end->turn), -1);
+
+  const int stamina = OutpostRules::DungeonStamina(dungeon->ID, hardLevel) * (booster ? 2 : 1);
+  AddUserExp(*user, stamina);
+  const ThreeCardPick pick =
+      PickThreeCards(call, *battle.origin, OutpostRules::CardPickFriendPoint(dungeon->ID, hardLevel));
+  const double levelMultiplier = OutpostRules::RewardMultiplier(*dungeon, hardLevel) * (booster ? 2 : 1);
+  const int cardExp = CeilToInt(static_cast<float>(CeilToInt(levelMultiplier * dungeon->CardExp) * pick.multiplier));
+  const int gold = CeilToInt(static_cast<float>(CeilToInt(levelMultiplier * dungeon->Gold) * pick.multiplier));
+  TrainCards(call, pick.cards, cardExp);
+
+  List<Value> rewards;
+  if (gold > 0) rewards.Add(Grant(call, GeneralReward("Gold", gold), "BasicReward"));
+  if (oldStars < kMostStars && stars >= kMostStars) Pay(call, rewards, {dungeon->ThreeStarReward}, "ThreeStarReward");
+  const bool chapterIsClear = outpost->Dungeons.All([&](int id) { return user->GetModStarRecord(key, id) >= 1; });
+  if (chapterIsClear && !chapterWasClear) Pay(call, rewards, {outpost->ClearReward}, "ChapterClearReward");
+  const int chapterStars = OutpostRules::ChapterStars(*user, *outpost, hardLevel);
+  const int perStep = outpost->Dungeons.Count();
+  for (int step = 0; step < outpost->StarRewards.Count(); ++step) {
+    const int threshold = perStep * (step + 1);
+    if (oldChapterStars < threshold && chapterStars >= threshold) {
+      Pay(call, rewards, {outpost->StarRewards[step]}, "ChapterStarReward");
+    }
+  }
+
+  call.reply.Set("CardExp", cardExp);
+  call.reply.Set("CardExpMultiplier", static_cast<double>(pick.multiplier));
+  call.reply.Set("OldStar", oldStars);
+  call.reply.Set("Star", std::max(oldStars, stars));
+  call.reply.Set("TotalStar", chapterStars);
+  call.reply.Set("MaxTotalStar", kMostStars * perStep);
+  call.reply.Set("CardExpCombination", List<Value>());
+  call.reply.Set("Rewards", rewards);
+  call.reply.Set("DroppedRewards", List<Value>());
+  KeepEnd(call, kMode, kEndKeys);
+}

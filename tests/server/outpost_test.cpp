@@ -1,0 +1,220 @@
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/user_action.h"
+#include "data/master/master_card_combination.h"
+#include "server/calls/battle_road.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+constexpr int kEasy = 0;    // one monster that dies of one hit
+constexpr int kDeadly = 1;  // one that kills with one
+
+// A chapter of two dungeons, each worth a gem for three stars; the chapter pays for its clear and each star step.
+class OutpostTest : public ServiceTest {
+ protected:
+  OutpostTest() {
+    List<Dict> masteries;
+    for (const MasteryType type : EnumValues<MasteryType>()) {
+      masteries.Add({{"Type", EnumName(type)}, {"Value", type == MasteryType::Trick ? 3 : 1}});
+      if (type <= MasteryType::Earth) masteries.Add({{"Type", EnumName(type)}, {"Level", 10}, {"Value", 2}});
+    }
+    content.Write("master/MasterMastery.json", ToJson(masteries));
+    std::string values = File::Read(content.Path() + "/master/ConstValue.json");
+    values.insert(values.rfind('}'), R"(, "DungeonResultMulliganPrice": 5, "DungeonResultMulliganPriceRatio": 1.1)");
+    content.Write("master/ConstValue.json", values);
+    content.Write("master/MasterOutpost.json", R"([{'ChapterNumber': 1, 'Dungeons': [0, 1],
+        'ClearReward': {'RewardType': 'Cash', 'RewardValue': 10},
+        'StarRewards': [{'RewardType': 'Cash', 'RewardValue': 100}, {'RewardType': 'Cash', 'RewardValue': 1000},
+                        {'RewardType': 'Cash', 'RewardValue': 10000}]}])");
+    content.Write("master/MasterOutpostDungeon.json", R"({'Defaults': {'Stamina': 5, 'Gold': 800, 'CardExp': 10,
+        'TurnToStar': 5, 'HealthDelta': 1, 'AttackDelta': 1,
+        'ThreeStarReward': {'RewardType': 'Cash', 'RewardValue': 1}},
+        'Rows': [{'Stage': [[0]]}, {'OutpostID': 0, 'Stage': [[1]]}]})");
+    Restart();
+  }
+
+  Answer Start(int dungeon, const Dict& extra = {}) {
+    Dict params{{"DungeonID", dungeon},
+                {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                {"BattleSettingIndex", 0},
+                {"HardLevel", 0},
+                {"StaminaBooster", false}};
+    for (const auto& [key, value] : extra) params.Set(key, value);
+    const Answer answer = Call("OutpostStart", params);
+    if (answer.status == 200) {
+      game = MakeStandardEngine(answer.result["BattleSeed"].AsMap());
+      Play("GameStart");
+    }
+    return answer;
+  }
+
+  void Play(const char* verb, int param = 0) { game->Action(New<UserAction>(verb, param)); }
+
+  Dict EndParams(bool win, const List<int>& rejected = {}, bool free = true, bool byAd = false) {
+    const Ref<BattleSnapShot> end = game->battleStatus;
+    const int stages = end->DungeonInfo->Stages.Count();
+    return {{"Win", win},
+            {"Quit", false},
+            {"ClearedStage", win ? stages : end->DungeonInfo->currentStage},
+            {"CurrentStage", end->DungeonInfo->currentStage},
+            {"Turn", end->turn},
+            {"UserActions", ToJson(end->userActions)},
+            {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+            {"GMVersion", "3.5.49"},
+            {"PlayTime", 12.5},
+            {"FreeMulligan", free},
+            {"Rejected", win ? Value(rejected) : Value()},
+            {"ByAd", byAd},
+            {"ClientLastStatus", "{}"}};
+  }
+
+  Value End(const Dict& params) { return Call("OutpostEnd", params, CallRoad::Blocking).result; }
+
+  static List<std::string> Names(const Value& reply) {
+    return reply["Rewards"].AsList().Select([](const Value& entry) { return entry["Name"].AsText(); });
+  }
+
+  Ref<GameMaster> game;
+};
+
+TEST_F(OutpostTest, AnHonestWinPaysOnceThoughItsAnswersAreLost) {
+  const Value seed = Start(kEasy).result["BattleSeed"];
+  EXPECT_EQ(BootedUser()->Stamina, 45);
+  EXPECT_EQ(BootedUser()->PreDefinedThreeCards.Count(), 3);
+  // The answer was lost, and the game asks again: the same battle, for nothing.
+  EXPECT_EQ(ToJson(Start(kEasy).result["BattleSeed"]), ToJson(seed));
+  EXPECT_EQ(BootedUser()->Stamina, 45);
+
+  Play("Attack");
+  const Dict params = EndParams(true);
+  const Value reply = End(params);
+  ASSERT_EQ(reply["ErrNo"], "0") << ToJson(reply);
+  const float multiplier = reply["CardExpMultiplier"].As<float>();
+  EXPECT_GE(multiplier, 1);
+  EXPECT_EQ(reply["CardExp"], static_cast<int>(std::ceil(10 * multiplier)));
+  EXPECT_EQ((List<int>{reply["OldStar"].As<int>(), reply["Star"].As<int>(), reply["TotalStar"].As<int>(),
+                       reply["MaxTotalStar"].As<int>()}),
+            (List<int>{0, 3, 3, 6}));
+  // Three stars of six cross the first star step; the chapter is not clear while dungeon 1 has none.
+  EXPECT_EQ(Names(reply), (List<std::string>{"BasicReward", "ThreeStarReward", "ChapterStarReward"}));
+  EXPECT_EQ(reply["MulliganCard"].AsList().Count(), 3);
+  EXPECT_EQ(reply["ExpUserCard"].AsList().Count(), 3);
+
+  const auto paid = [this] {
+    const Ref<UserInfo> user = BootedUser();
+    return List<int>{user->Gold,
+                     user->Cash,
+                     user->Stamina,
+                     user->CurrentExp,
+                     user->GetModStarRecord("Outpost", 0),
+                     user->GetModClearRecord("Outpost", 0)};
+  };
+  const int gold = 1000 + static_cast<int>(std::ceil(800 * multiplier));
+  EXPECT_EQ(paid(), (List<int>{gold, 3 + 1 + 100, 45, 5, 3, game->battleStatus->turn}));
+  EXPECT_EQ(BootedUser()->LastBattleSeed, "");
+
+  // Lost again: the same claim gets the same answer and pays nothing more.
+  const Value again = End(params);
+  EXPECT_EQ(ToJson(again["Rewards"]), ToJson(reply["Rewards"]));
+  EXPECT_EQ(again["CardExp"], reply["CardExp"]);
+  EXPECT_TRUE(again["GameUser"].IsMap());
+  EXPECT_EQ(paid(), (List<int>{gold, 104, 45, 5, 3, game->battleStatus->turn}));
+  // A second, different claim is refused.
+  EXPECT_EQ(End(EndParams(true, {0}, false))["ErrNo"], "INVALID_BATTLE_INFO");
+  EXPECT_EQ(paid(), (List<int>{gold, 104, 45, 5, 3, game->battleStatus->turn}));
+}
+
+TEST_F(OutpostTest, ForgedWinsAndChangedLogsAreRefusedAndPayNothing) {
+  ASSERT_EQ(Start(kDeadly).status, 400);
+  ASSERT_EQ(Start(kEasy).status, 200);
+  Play("Attack");
+  const Dict honest = EndParams(true);
+  auto& log = game->battleStatus->userActions;
+  Dict noAttack = honest;
+  noAttack.Set("UserActions", ToJson(log.Take(1)));
+  Dict wrongSlot = honest;
+  log.Last()->Param1 = 99;
+  wrongSlot.Set("UserActions", ToJson(log));
+  Dict decree = honest;
+  log.Last()->Param1 = 0;
+  log.Insert(1, New<UserAction>("ActBattleEnd", 1));
+  decree.Set("UserActions", ToJson(log));
+  for (const Dict* forged : {&noAttack, &wrongSlot, &decree}) {
+    EXPECT_EQ(End(*forged)["ErrNo"], "INVALID_BATTLE_INFO") << (*forged)["UserActions"].AsText();
+  }
+  Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ((List<int>{user->Gold, user->GetModStarRecord("Outpost", kEasy)}), (List<int>{1000, -1}));
+  EXPECT_NE(user->LastBattleSeed, "");  // still open, for an honest end
+
+  EXPECT_EQ(End(honest)["ErrNo"], "0");
+  ASSERT_EQ(Start(kDeadly).status, 200);
+  Play("Attack");
+  ASSERT_FALSE(game->IsUserAlive());
+  EXPECT_EQ(End(EndParams(true))["ErrNo"], "INVALID_BATTLE_INFO");  // a loss that claims a win
+  EXPECT_EQ(BootedUser()->GetModStarRecord("Outpost", kDeadly), -1);
+}
+
+TEST_F(OutpostTest, ALossPaysNothingAndClosesTheBattle) {
+  Start(kEasy);
+  Play("Attack");
+  End(EndParams(true));
+  const int gold = BootedUser()->Gold;
+  Start(kDeadly);
+  Play("Attack");
+  Play("ActBattleEnd");
+  const Value reply = End(EndParams(false));
+  EXPECT_EQ(reply["ErrNo"], "0");
+  EXPECT_FALSE(reply.AsMap().Contains("Rewards"));
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ((List<int>{user->Gold, user->Stamina, user->GetModClearRecord("Outpost", kDeadly)}),
+            (List<int>{gold, 40, -1}));
+  EXPECT_EQ(user->LastBattleSeed, "");
+}
+
+TEST_F(OutpostTest, SwappedCardsArePaidForUnlessFree) {
+  struct Claim {
+    List<int> rejected;
+    bool free, byAd;
+    std::string error;
+  };
+  for (const Claim& claim :
+       {Claim{{0, 2}, false, false, "SHORTAGE_FRIENDPOINT"}, Claim{{1}, true, false, "NOT_DOUBLE_MEMBERSHIP"},
+        Claim{{1, 1}, true, true, ""}, Claim{{1, 2}, true, true, "0"}}) {
+    Start(kEasy);
+    const List<int> dealt = BootedUser()->PreDefinedThreeCards;
+    Play("Attack");
+    const Answer answer =
+        Call("OutpostEnd", EndParams(true, claim.rejected, claim.free, claim.byAd), CallRoad::Blocking);
+    if (claim.error.empty()) {
+      EXPECT_EQ(answer.status, 400) << "a place named twice";
+      Call("ClearPlayStatus");
+      continue;
+    }
+    EXPECT_EQ(answer.result["ErrNo"], claim.error);
+    if (claim.error != "0") continue;
+    const List<int> ids =
+        answer.result["MulliganCard"].AsList().Select([](const Value& card) { return card["ID"].As<int>(); });
+    const List<int> starting = game->battleOrigin->User->cardinfos.Select(&CardInfoInBattle::CardInfoID);
+    EXPECT_EQ(ids[0], starting[dealt[0]]);
+    EXPECT_FALSE(ids[1] == starting[dealt[1]] || ids[2] == starting[dealt[2]]);
+    EXPECT_EQ(BootedUser()->FriendPoint, 0);
+  }
+}
+
+TEST_F(OutpostTest, StartsAreChecked) {
+  EXPECT_EQ(Start(1).error, "DUNGEON_LOCKED");
+  EXPECT_EQ(Start(kEasy, {{"StaminaBooster", true}}).error, "BOOSTER_NOT_OPEN");
+  EXPECT_EQ(Start(kEasy, {{"HardLevel", 1}}).error, "DUNGEON_LOCKED");
+  EXPECT_EQ(Start(kEasy, {{"BattleSettingIndex", 9}}).error, "INVALID_DECK");
+  EXPECT_EQ(BootedUser()->Stamina, 50);
+
+  Start(kEasy);
+  Play("Attack");
+  End(EndParams(true));
+  // Three stars open the booster: twice the stamina.
+  EXPECT_EQ(Start(kEasy, {{"StaminaBooster", true}}).status, 200);
+  EXPECT_EQ(BootedUser()->Stamina, 35);
+}
+
+}  // namespace
