@@ -49,7 +49,12 @@ class OutpostList : public ScenePopupController {
   Handle<Node> difficultyMoveRoot;
   Handle<WorldMap> worldMap;  // [optional]
 
+  // For the whole run of the game: the chapter chosen last, and the deck chosen last on an entry screen (-1: none).
+  static inline int lastSelectedOutpostID = -1;
+  static inline int selectedBattleSettingIndex = -1;
+
   static Vec3 MakeToCenteredPos(Vec3 position) { return position - Vec3{0.12f, 0, 0}; }  // clear of the list
+  static void SetLastSelectedOutpostID(int id) { lastSelectedOutpostID = id; }
 
   void Init(const Ref<UserInfo>& player, const Handle<WorldMap>& map);
   void UpdateUI(const Ref<UserInfo>& player, int extraChapters);

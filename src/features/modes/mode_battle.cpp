@@ -1,0 +1,90 @@
+#include "features/modes/mode_battle.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/last_status.h"
+#include "core/json_binding.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "ui/framework/screen.h"
+
+namespace ModeBattle {
+
+namespace {
+
+constexpr const char* kGameVersion = "3.5.49";
+
+}  // namespace
+
+Ref<GameMaster> MakeEngine(const Dict& seed) {
+  const auto battleSeed = New<BattleSeed>();
+  Util::CopySameNameValues(seed, battleSeed);
+  const Ref<BattleSnapShot> snapshot = GameMaster::GenerateBattleStatus(battleSeed);
+  const auto engine = New<GameMaster>();
+  engine->battleOrigin = snapshot;
+  engine->battleStatus = Util::DeepCopy(snapshot);
+  return engine;
+}
+
+void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params,
+           const Handle<ScenePopupController>& screen, Started onStarted) {
+  const auto onReply = [screen, onStarted](const CloudResult& result) {
+    if (!screen || screen->sceneClosed) return;
+    if (result.failed) {
+      screen->SendToFather(EPopupMsg::ShowBattleLoading, {false});
+      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.error), screen);
+      return;
+    }
+    Ref<GameMaster> engine;
+    try {
+      engine = MakeEngine(result.reply.GetOr("BattleSeed").AsMap());
+    } catch (const Error& error) {
+      Log::Exception(error);
+      screen->SendToFather(EPopupMsg::ShowBattleLoading, {false});
+      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("INVALID_BATTLE_INFO"), screen);
+      return;
+    }
+    onStarted(engine, result.reply);
+  };
+  user->CallCloudFunction(mod + "Start", params, onReply);
+}
+
+void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener) {
+  listener->SendToFather(EPopupMsg::ShowBattleLoading, {false});
+  NotYet("the battle screen");
+}
+
+Dict EndParams(const GameMaster& engine, const Claim& claim) {
+  const BattleSnapShot& end = *engine.battleStatus;
+  const bool won = end.Clear;
+  const int clearedStage = won ? end.DungeonInfo->Stages.Count() : end.DungeonInfo->currentStage;
+  return {{"Win", won},
+          {"Quit", clearedStage == -1},
+          {"ClearedStage", clearedStage},
+          {"CurrentStage", end.DungeonInfo->currentStage},
+          {"Turn", end.turn},
+          {"UserActions", Util::SerializeJson(end.userActions)},
+          {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+          {"GMVersion", kGameVersion},
+          {"PlayTime", static_cast<double>(engine.playTime)},
+          {"FreeMulligan", claim.freeMulligan},
+          {"Rejected", claim.picked ? Value(claim.rejected) : Value()},
+          {"ByAd", claim.byAd},
+          {"ClientLastStatus", Util::SerializeJson(Util::GetLastStatus(engine.battleStatus))}};
+}
+
+void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<ScenePopupController>& screen,
+             GameServerClient::ReplyCallback onReply) {
+  screen->SendToFather(EPopupMsg::WaitBoxOn, {});
+  const auto received = [screen, onReply](bool success, Dict& reply) {
+    if (screen) {
+      screen->SendToFather(EPopupMsg::WaitBoxOff, {});
+      screen->SendToFather(EPopupMsg::OnBattleEndResult, {});
+    }
+    onReply(success, reply);
+  };
+  GameServerClient::Instance().CallCloudFunc(engine->battleStatus->Mod + "End", received, EndParams(*engine, claim));
+}
+
+}  // namespace ModeBattle

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/client/game_server_client.h"
+#include "ui/framework/scene_popup_controller.h"
+
+struct GameMaster;
+struct UserInfo;
+
+// The road that every staged mode's screens take into a battle and out of it, so that a mode says only what differs:
+//
+//   entry screen:  ModeBattle::Start(user, "Cave", params, this, onStarted)   "<Mode>Start", the engine, the battle
+//   result screen: ModeBattle::SendEnd(engine, claim, this, onReply)         "<Mode>End" with the log to replay
+//
+// The server pays by its own replay of the log, so the engine made here must be the one the server makes.
+namespace ModeBattle {
+
+// What the player chose in the pick that follows a win. A loss has none.
+struct Claim {
+  List<int> rejected;  // places of the three cards to change
+  bool freeMulligan = false;
+  bool byAd = false;
+  bool picked = false;  // false for a loss: "Rejected" is then null
+};
+
+// The engine of a seed as the server sent it: the starting state, and a deep copy of it to play.
+Ref<GameMaster> MakeEngine(const Dict& seed);
+
+using Started = std::function<void(const Ref<GameMaster>& engine, const Dict& reply)>;
+
+// Asks for the battle on the player's queue, under the hub's battle-loading cover. A refusal takes the cover down and
+// shows the server's key; the screen is left as it was.
+void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params,
+           const Handle<ScenePopupController>& screen, Started onStarted);
+
+// The one way onto the battle screen: it opens over `listener`, which hears its messages.
+void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener);
+
+// The keys of the end call, in the order the server reads them.
+Dict EndParams(const GameMaster& engine, const Claim& claim);
+
+// Reports the battle with a blocking call, under the father's wait box. `onReply` runs after the box is down.
+void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<ScenePopupController>& screen,
+             GameServerClient::ReplyCallback onReply);
+
+}  // namespace ModeBattle

@@ -1,0 +1,237 @@
+#include "features/modes/outpost/outpost_ready.h"
+
+#include "app/world_map/outpost_list.h"
+#include "battle/engine/game_master.h"
+#include "data/client/outside/ad_manager.h"
+#include "data/master/const_value.h"
+#include "data/master/master_dungeon_event.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_table.h"
+#include "data/master/outpost_rules.h"
+#include "data/master/record_helpers.h"
+#include "data/master/tutorial_step.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/outpost/outpost_widgets.h"
+#include "features/modes/stages/dungeon_detail_info.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
+#include "platform/device/preferences.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+
+namespace {
+
+constexpr const char* kMode = "Outpost";
+constexpr int kNormalMaxRuneLevel = 70;
+constexpr float kEventGridDrop = 40;
+constexpr int kThreeStars = 3;
+
+bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
+
+}  // namespace
+
+void OutpostReady::OnCreate() {
+  if (eventGrid) oriEventGridPosition = eventGrid->GetNode()->LocalPosition();
+}
+
+int OutpostReady::GetDungeonStamina(int dungeonID, int hardLevel) {
+  return OutpostRules::DungeonStamina(dungeonID, hardLevel);
+}
+
+int OutpostReady::GetDungeonStamina() const { return GetDungeonStamina(dungeon->ID, SelectedHardLevel()); }
+
+bool OutpostReady::CheckDarkPiece() const {
+  const Ref<MasterHardOutpost> row = OutpostRules::HardLevelRow(SelectedHardLevel());
+  return row && row->DarkPieceStandard > 0;
+}
+
+void OutpostReady::Open(const Ref<UserInfo>& player, const Ref<MasterOutpostDungeon>& row) {
+  user = player;
+  dungeon = row;
+  SetActive(true);
+
+  const int deck = OutpostList::selectedBattleSettingIndex != -1
+                       ? OutpostList::selectedBattleSettingIndex
+                       : Preferences::GetInt(BattleSettingSelector::kCachedIndexKey, 0);
+  battleSettingSelector->Apply(user, this, deck);
+
+  const auto& tables = MasterTable::Instance();
+  const Ref<MasterOutpost> outpost = tables.MasterOutpost[dungeon->OutpostID];
+  const Ref<MasterMonster> boss = tables.MasterMonster.GetOr(outpost->BossID);
+  dungeonPreviewPanel->SetDungeonName(outpost->GetName(),
+                                      Format("{0}-{1}", outpost->ChapterNumber, dungeon->GetName()));
+  dungeonPreviewPanel->SetBackground(outpost->Img);
+  dungeonPreviewPanel->ShowDungeonDetailInfo();
+  const List<Ref<MasterMonster>> monsters = dungeon->GetMonsterList();
+  const bool clearedBefore = user->GetModClearRecord(kMode, dungeon->ID) != -1;
+  dungeonPreviewPanel->SetMonsters(monsters, boss, clearedBefore, true, "", false, "");
+  if (dungeonPreviewPanel->dungeonDetailInfo) dungeonPreviewPanel->dungeonDetailInfo->SetMonsterInfo(user, monsters);
+
+  const DateTime now = Util::GetServerTime();
+  const Ref<MasterDungeonEvent> event = FindRow(tables.MasterDungeonEvent, [&](const MasterDungeonEvent& row) {
+    return row.TokenPerStamina > 0 && row.BeginDate.ToServerTime() <= now && now < row.EndDate.ToServerTime();
+  });
+  dungeonEventLabel->SetActive(bool(event));
+  if (event) dungeonEventLabel->SetText(FormatLocal("FORM_GET_BY_EVENT", GetLocalStr(Format("DungeonEventToken{0}", event->ID))));
+
+  UpdateUI();
+
+  const std::string tag = Format("FirstOutpostReady{0}", dungeon->ID);
+  const bool hasSteps = tables.TutorialStep.Any([&](const Ref<TutorialStep>& step) { return step->Tag == tag; });
+  if (user->GetModClearRecord(kMode, dungeon->ID) < 0 && !Preferences::HasKey("TutorialDone_" + tag) && hasSteps) {
+    AppServices::Get().StartTutorial(tag);
+  }
+}
+
+void OutpostReady::UpdateUI() {
+  const int price = GetDungeonStamina();
+  enterPrice->SetText(std::to_string(price));
+  const int hard = SelectedHardLevel();
+  const Ref<MasterOutpost> outpost = MasterTable::Instance().MasterOutpost[dungeon->OutpostID];
+  const double runeLevelStandard =
+      hard < dungeon->RuneLevelStandards.Count() ? dungeon->RuneLevelStandards[hard] : dungeon->RuneLevelStandard;
+
+  const std::string key = OutpostRules::RecordKey(hard);
+  int maxRuneLevel = kNormalMaxRuneLevel;
+  if (const Ref<MasterHardOutpost> row = OutpostRules::HardLevelRow(hard)) {
+    dungeonPreviewPanel->background->SetColor(ClientUtil::ParseColor("#" + row->BattleBackgroundColor));
+    maxRuneLevel = row->MaxRuneLevel;
+  }
+  const double multiplier = OutpostRules::RewardMultiplier(*dungeon, hard);
+
+  UpdateOutpostDifficulty(outpostDifficulty, hard);
+  buffViewer->Apply(outpost, hard);
+  if (eventGrid && buffViewer->IsActive()) eventGrid->GetNode()->SetLocalPosition(oriEventGridPosition - Vec3{0, kEventGridDrop, 0});
+
+  const int stars = user->GetModStarRecord(key, dungeon->ID);
+  dungeonPreviewPanel->SetBestScore(user->GetModClearRecord(key, dungeon->ID), "CODE_BESTRECORD");
+  dungeonPreviewPanel->SetStar(user, key, dungeon->ID, dungeon->TurnToStar);
+
+  if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo) {
+    details->SetBasicReward(CeilToInt(multiplier * dungeon->CardExp), CeilToInt(multiplier * dungeon->Gold));
+    details->SetThreeStarReward(dungeon->ThreeStarReward, stars > 2);
+    details->SetRuneDropLevel(runeLevelStandard, maxRuneLevel);
+  }
+
+  boosterBtn->SetActive(stars >= kThreeStars && user->CheckOpen("StaminaBooster"));
+  boosterEnterPrice->SetText(Format("[00FF00]{0}[-]", price * 2));
+  adIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_8", "button_icon_13"));
+}
+
+void OutpostReady::OnGameStart_(bool booster) {
+  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
+    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED")});
+  }
+  if (user->CurStamina() < GetDungeonStamina() * (booster ? 2 : 1)) {
+    return NotYet("the stamina charging station");
+  }
+  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
+    const Handle<OutpostReady> self = this;
+    ClientUtil::ShowYesNoPopupBox(GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self, booster] {
+      if (self && !self->sceneClosed) self->StartOutpost(booster);
+    });
+    return;
+  }
+  StartOutpost(booster);
+}
+
+void OutpostReady::StartOutpost(bool booster) { CheckStores(booster, 0); }
+
+void OutpostReady::CheckStores(bool booster, int from) {
+  const Ref<ConstValue> values = MasterTable::Const();
+  const struct {
+    const char* type;
+    bool full;
+  } stores[] = {
+      {"SoulStone", user->SoulStone >= values->MaxSoulStone},
+      {"Rune", user->allRunes.Count() >= user->RuneInvenSize},
+      {"DarkPiece", CheckDarkPiece() && user->SoulStone >= 1 && user->DarkPiece >= values->MaxDarkPiece},
+  };
+  for (int index = from; index < static_cast<int>(std::size(stores)); ++index) {
+    if (!stores[index].full) continue;
+    const Handle<OutpostReady> self = this;
+    ClientUtil::ShowConfirmDungeonPopup(user, this, stores[index].type, [self, booster, index] {
+      if (self && !self->sceneClosed) self->CheckStores(booster, index + 1);
+    });
+    return;
+  }
+  SendBattle(booster);
+}
+
+void OutpostReady::SendBattle(bool booster) {
+  if (!booster) return SendBattleStartPacket(false);
+  if (user->IsDoubleMember()) {
+    SendBattleStartPacket(true);
+    return SendToFather(EPopupMsg::ShowAdRemovedToast, {"StaminaBooster"});
+  }
+  const Handle<OutpostReady> self = this;
+  AdManager::Instance().ShowAd(
+      "StaminaBooster",
+      [self] {
+        if (self && !self->sceneClosed) self->SendBattleStartPacket(true);
+      },
+      [self] {
+        if (self && !self->sceneClosed) ClientUtil::ShowPopupBox(GetLocalStr("NO_MORE_ADS"), self);
+      });
+}
+
+void OutpostReady::SendBattleStartPacket(bool booster) {
+  if (father) SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, dungeon->ID});
+  const Dict params{{"DungeonID", dungeon->ID},
+                    {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                    {"BattleSettingIndex", battleSettingSelector->battleSettingIndex},
+                    {"HardLevel", SelectedHardLevel()},
+                    {"StaminaBooster", booster}};
+  const Handle<OutpostReady> self = this;
+  ModeBattle::Start(user, kMode, params, this, [self](const Ref<GameMaster>& engine, const Dict& reply) {
+    self->lastSelectedFriend = nullptr;
+    self->startedBattle = engine;
+    ModeBattle::OpenBattle(engine, self);
+    if (reply.GetOr("GuildSkillRewards").IsList()) NotYet("the guild skill reward toast", Asked::InBackground);
+  });
+}
+
+void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
+    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
+    return;
+  }
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case UserInfoUpdated:
+      battleSettingSelector->UpdateComfortLevel();
+      break;
+    case Opened:
+      if (IsCoverScreen(senderName)) SetActive(false);
+      break;
+    case Closed:
+      if (IsCoverScreen(senderName) && !sceneClosed) SetActive(true);
+      break;
+    case GoNext:
+    case Retry:
+    case GoToWorldMap:
+    case ChapterCleared:
+    case DungeonCleared:
+      Close();
+      break;
+    case AskFriend:
+      if (lastSelectedFriend && !user->IsFriend(lastSelectedFriend->objectId)) {
+        NotYet("the friend request after a borrowed card");
+        lastSelectedFriend = nullptr;
+      }
+      break;
+    case FriendSelectorCardSelected: {
+      // Playing alone sends one null.
+      const Ref<CardInfo> card = param.Empty() ? nullptr : param[0].As<Ref<CardInfo>>();
+      card ? battleSettingSelector->SetExtraCard(card) : battleSettingSelector->ClearExtraCard();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void OutpostReady::ReqClose() { Close(); }

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/scene/node.h"
+
+class Button;
+class ItemBox;
+class Label;
+class LayoutContainer;
+class Picture;
+class Sprite;
+struct GeneralReward;
+struct MasterMonster;
+struct UserInfo;
+
+// A box that pages through monsters and rewards, one at a time.
+class DescBoxManager : public Component {
+ public:
+  using Entry = Ref<Object>;  // a MasterMonster or a GeneralReward
+
+  Handle<Sprite> img;        // [optional]
+  Handle<Picture> texture;   // [optional]
+  Handle<Label> title;
+  Handle<Label> desc;
+  Handle<Label> page;
+  Handle<Node> pageUp;
+  Handle<Node> pageDown;
+  List<Entry> items;
+  int curPage = 1;
+  int maxPage = 1;
+  Ref<UserInfo> user;
+  Vec2 originTextureSize;  // the picture's height, then its width, at Init
+
+  void Init(const Ref<UserInfo>& player, const List<Entry>& entries);  // at least one
+  void SetPage();
+  void SetBox(const Entry& entry);
+  void PageUp();
+  void PageDown();
+};
+
+// What a stage gives, and its monsters: the panel that the preview's button opens. Each group shows once it is set.
+class DungeonDetailInfo : public Component {
+ public:
+  Handle<Node> slidePanel;     // [optional]
+  Handle<Node> basicRoot;
+  Handle<Node> threeStarRoot;
+  Handle<Node> firstClearRoot;  // [optional]
+  Handle<Node> runeDropRoot;
+  Handle<Node> dropItemRoot;    // [optional]
+  Handle<LayoutContainer> rewardGrid;
+  Handle<Label> cardExpLabel;
+  Handle<Label> goldLabel;
+  Handle<ItemBox> threeStarReward;
+  Handle<ItemBox> firstClearReward;  // [optional]
+  Handle<ItemBox> dropItem;          // [optional]
+  Handle<Label> runeDropLevel;
+  Handle<Label> dropItemCnt;  // [optional]
+  Handle<DescBoxManager> monsterInfo;
+  Handle<Label> basicRewardDesc;  // [optional]
+
+  void SetBasicReward(int cardExp, int gold);
+  void SetBasicRewardDesc(const std::string& text);
+  void SetThreeStarReward(const Ref<GeneralReward>& reward, bool acquired);
+  void SetFirstClearReward(const Ref<GeneralReward>& reward, bool acquired);
+  void SetDropItem(const Ref<GeneralReward>& reward, int minimum, int maximum);
+  void SetRuneDropLevel(double runeLevelStandard, int maxLevel);
+  // The range of rune levels that drop, reaching out to real rune levels.
+  static std::string GetRuneDropLevelStr(double runeLevelStandard, int maxLevel);
+  void SetMonsterInfo(const Ref<UserInfo>& user, const List<Ref<MasterMonster>>& monsters);
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  void Show(const Handle<Node>& group);
+};
