@@ -2,16 +2,42 @@
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "features/modes/mode_battle.h"
+#include "battle/model/user_action.h"
+#include "dev/bots.h"
 #include "features/modes/outpost/outpost_ready.h"
+#include "features/modes/outpost/outpost_result.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
+#include "ui/stand_in_reward_popup.h"
 
 namespace {
 
 class OutpostScreens : public ScreenTest {
  protected:
+  // The feature that was asked for last, and not built yet.
+  std::string TakeNotYet() {
+    const List<std::string> asked = TakeNotYetRequests();
+    TakeErrors();
+    return asked.Empty() ? "" : asked.Last();
+  }
+
+  // As the battle screen opens it, over the entry screen.
+  Handle<OutpostResult> OpenResult(const Handle<OutpostReady>& ready, const Ref<GameMaster>& engine) {
+    ready->SetActive(false);  // as the battle screen's opening leaves it
+    const auto opened = New<Handle<OutpostResult>>();
+    ClientUtil::LoadScene<OutpostResult>(
+        "OutpostResult",
+        [this, opened, engine](Handle<OutpostResult> screen) {
+          *opened = screen;
+          screen->Init(engine, user, nullptr);
+        },
+        ready);
+    Settle();
+    return *opened;
+  }
+
   Handle<OutpostReady> OpenReady(int dungeonID) {
     return Open<OutpostReady>("OutpostReady", [this, dungeonID](Handle<OutpostReady> ready) {
       ready->Open(user, MasterTable::Instance().MasterOutpostDungeon[dungeonID]);
@@ -25,6 +51,53 @@ TEST_F(OutpostScreens, TheEntryShowsTheDungeonAndItsPrice) {
   EXPECT_EQ(ready->enterPrice->GetText(), "3");
   EXPECT_EQ(ready->dungeonPreviewPanel->dungeonName->GetText(), "1-Turnip Fields");
   EXPECT_FALSE(ready->boosterBtn->IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+// The engine of the last start, played out by a bot as the battle screen would let a player.
+Ref<GameMaster> PlayStarted(const Handle<OutpostReady>& ready, Bot bot) {
+  const Ref<GameMaster> engine = ready->startedBattle;
+  engine->Action(New<UserAction>("GameStart"));
+  PlayOut(*engine, bot);
+  return engine;
+}
+
+TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
+  Connect();
+  const Handle<OutpostReady> ready = OpenReady(0);
+  driver->Tap("start");
+  driver->WaitUntil([&] { return bool(ready->startedBattle); }, "the battle");
+  EXPECT_EQ(TakeNotYet(), "the battle screen");
+  const Ref<GameMaster> engine = PlayStarted(ready, BestCombinationBot);
+  ASSERT_TRUE(engine->battleStatus->Clear);
+
+  const int gold = user->Gold;
+  const Handle<OutpostResult> result = OpenResult(ready, engine);
+  List<std::string> popups;
+  driver->WaitUntil(
+      [&] {
+        if (const auto popup = Top<StandInRewardPopup>(); popup && !popup->sceneClosed) {
+          popups.Add(popup->GetName());
+          popup->Close();
+        }
+        return result->btnNext->IsActive();
+      },
+      "the buttons");
+  // A star step of the chapter needs six stars.
+  EXPECT_EQ(popups.Count(), user->GetModStarRecord("Outpost", 0) == 3 ? 1 : 0) << "the gem for three stars";
+  Shot("outpost-result");
+  EXPECT_GT(user->Gold, gold);
+  EXPECT_GE(user->GetModStarRecord("Outpost", 0), 1);
+  EXPECT_FALSE(result->rewardList->GetCreated().Empty());
+  EXPECT_TRUE(result->btnRetry->IsActive());
+
+  driver->Tap("btnNext");
+  Settle();
+  EXPECT_TRUE(hub->heard.Contains("DungeonCleared OutpostResult Outpost 0"));
+  EXPECT_FALSE(ready) << "the entry screen closes as the message passes";
 }
 
 }  // namespace

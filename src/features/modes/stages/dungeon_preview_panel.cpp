@@ -19,8 +19,8 @@ namespace {
 constexpr int kAllStars = 3;
 constexpr int kFilledSideSlots = 5;  // slots 1 to 4 always show a monster when the field is filled
 // The figures stand in front of the panel that holds them, the nearer ones (lower z) in front, their shadows behind.
-constexpr int kMonsterSortBase = 500;
-constexpr int kShadowSort = 10;
+constexpr int kMonsterSortBase = 8;
+constexpr int kShadowSort = 1;
 
 int PanelOrder(const Component& slot) {
   const Handle<Panel> panel = slot.GetInParents<Panel>();

@@ -1,0 +1,76 @@
+#include "features/modes/mode_result.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "data/player/user_info.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+// These end the battle for good: its save goes, and the screen leads to the map.
+bool EndsTheBattle(const std::string& errorKey) {
+  return errorKey == "INVALID_BATTLE_INFO" || errorKey == "POST_ERROR";
+}
+
+}  // namespace
+
+void ModeResult::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(EPopupMsg::FFMode, {true});
+}
+
+void ModeResult::Close() {
+  ScenePopupController::Close();
+  SendToFather(EPopupMsg::FFMode, {false});
+}
+
+bool ModeResult::Won() const { return master->battleStatus->Clear; }
+
+void ModeResult::SendBattleEnd(const List<int>& rejected, bool freeMulligan, bool byAd) {
+  lastClaim = {.rejected = rejected, .freeMulligan = freeMulligan, .byAd = byAd, .picked = Won()};
+  if (btnClaim) btnClaim->SetActive(false);
+  ModeBattle::SendEnd(master, lastClaim, this, Bind(&ModeResult::OnEndReply));
+}
+
+void ModeResult::ClaimAgain() { SendBattleEnd(lastClaim.rejected, lastClaim.freeMulligan, lastClaim.byAd); }
+
+void ModeResult::OnEndReply(bool success, Dict& reply) {
+  // A loss deletes the saved battle whatever the answer: the game relies on starting afresh.
+  if (!Won()) {
+    AppServices::Get().ClearBattleProgress();
+    return Close();
+  }
+  if (success) {
+    AppServices::Get().ClearBattleProgress();
+    // The screen shows the rewards itself.
+    StartRoutine(OnBattleEndComplete(reply));
+    reply.Remove("Rewards");
+    return;
+  }
+  if (const Value* errorKey = reply.Find("ErrNo")) {
+    const std::string key = errorKey->ToString();
+    if (EndsTheBattle(key)) {
+      AppServices::Get().ClearBattleProgress();
+      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(key), this, Bind(&ModeResult::GoMenu));
+      return;
+    }
+    ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(key), this);
+    OnClaimRefused(key);
+  } else {
+    ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK"), this);
+  }
+  // The pick may have claimed by itself: the player needs a way to try again.
+  if (btnClaim) btnClaim->SetActive(true);
+}
+
+void ModeResult::GoMenu() {
+  SendToFather(EPopupMsg::GoToWorldMap, {});
+  Close();
+}
+
+void ModeResult::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (msg == EPopupMsg::ThreeCardPickerClaim) {
+    SendBattleEnd(param.GetOr(0).To<List<int>>(), param.GetOr(1, false).To<bool>(), param.GetOr(2, false).To<bool>());
+  }
+}

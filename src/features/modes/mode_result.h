@@ -1,0 +1,41 @@
+#pragma once
+
+#include "features/modes/mode_battle.h"
+
+struct GameMaster;
+struct UserInfo;
+
+// What the result screens of the staged modes share: the end call after the pick, and what its answer means.
+//
+// A loss is reported at once and closes the screen. A win is reported with the pick's claim; a refusal that keeps the
+// battle offers the claim again, and one that ends it leads to the map.
+class ModeResult : public ScenePopupController {
+ public:
+  Handle<Node> btnClaim;  // [optional] claims again after an end call that failed
+
+  Ref<GameMaster> master;
+  Ref<UserInfo> user;
+
+  using ScenePopupController::Open;
+  void Open(const PopupListener& listener) override;  // the hub's fast-forward holds until Close
+  void Close() override;
+  bool CanClose() override { return false; }
+
+  void SendBattleEnd(const List<int>& rejected, bool freeMulligan, bool byAd);
+  void ClaimAgain();  // the claim button: the same claim as the last one
+  void GoMenu();
+
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ protected:
+  bool Won() const;
+  // After the server has accepted a win. `reply` keeps the keys that the screen has not taken.
+  virtual Routine OnBattleEndComplete(Dict reply) = 0;
+  // A refusal that leaves the battle open for another claim.
+  virtual void OnClaimRefused(const std::string& errorKey) {}
+
+ private:
+  void OnEndReply(bool success, Dict& reply);
+
+  ModeBattle::Claim lastClaim;
+};
