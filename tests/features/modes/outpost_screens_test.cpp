@@ -4,7 +4,12 @@
 #include "features/modes/mode_battle.h"
 #include "battle/model/user_action.h"
 #include "dev/bots.h"
+#include "data/master/master_world_map_token.h"
+#include "features/modes/outpost/outpost_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
+#include "features/modes/outpost/outpost_widgets.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/item_box.h"
 #include "features/modes/outpost/outpost_result.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "platform/device/preferences.h"
@@ -98,6 +103,30 @@ TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
   Settle();
   EXPECT_TRUE(hub->heard.Contains("DungeonCleared OutpostResult Outpost 0"));
   EXPECT_FALSE(ready) << "the entry screen closes as the message passes";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
+  const Ref<MasterWorldMapToken> chapter = MasterTable::Instance().MasterWorldMapToken.Find(
+      [](const Ref<MasterWorldMapToken>& token) { return token->Mod == "Outpost" && token->ModID == 0; });
+  const Handle<OutpostMenu> menu =
+      Open<OutpostMenu>("Outpost", [&](Handle<OutpostMenu> screen) { screen->Init(user, chapter, false); });
+  Shot("outpost-menu");
+  ASSERT_EQ(menu->dungeonTokens.Count(), 6);
+  EXPECT_TRUE(menu->dungeonTokens[0]->isOpened);
+  EXPECT_FALSE(menu->dungeonTokens[1]->isOpened);
+  EXPECT_TRUE(menu->dungeonTokens[0]->cursor->IsActive());
+  EXPECT_FALSE(menu->prevChapterButton->IsActive());
+  EXPECT_FALSE(menu->nextChapterButton->IsActive());
+  EXPECT_TRUE(menu->clearItem->IsActive());
+
+  driver->Tap("OutpostDungeonToken0/btn");
+  Settle();
+  EXPECT_TRUE(Top<OutpostReady>());
+  EXPECT_EQ(menu->lastEnter->ID, 0);
 }
 
 }  // namespace

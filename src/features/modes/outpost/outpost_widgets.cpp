@@ -6,6 +6,7 @@
 #include "data/master/master_training_dungeon.h"
 #include "data/master/outpost_rules.h"
 #include "data/player/user_info.h"
+#include "features/modes/outpost/outpost_menu.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
@@ -70,4 +71,37 @@ void OutpostBuffViewer::Apply(const Ref<MasterOutpost>& outpost, int hardLevel) 
   const List<Ref<MasterOutpostBuff>> buffs = outpost->GetHardBuffs(hardLevel);
   SetActive(!buffs.Empty());
   if (!buffs.Empty()) buffIconUIList->Apply(buffs);
+}
+
+void TrainingDungeonToken::Apply(const Ref<UserInfo>& user, const Ref<MasterTrainingDungeon>& row) {
+  dungeon = row;
+  dungeonName->SetText(dungeon->GetName());
+  bool open = dungeon->DungeonOrder == 0;
+  if (!open) {
+    const Ref<MasterOutpost> outpost = MasterTable::Instance().MasterOutpost[dungeon->OutpostID];
+    const int before = outpost->Dungeons.GetOr(dungeon->DungeonOrder - 1, -1);
+    open = before == -1 || user->GetModClearRecord("Outpost", before) >= 0;
+  }
+  isOpened = open;
+  btn->SetInteractable(open);
+  btnRoot->SetLocalScale(open ? 1 : 0.8f);
+  const bool done = user->GetModClearRecord("TrainingDungeon", dungeon->ID) >= 0;
+  cleared->SetActive(done);
+  firstClearReward->SetActive(!done);
+  cursor->SetActive(open && !done);
+  GameContentToken::UpdateQuestPlace(questIcon, user, "TrainingDungeon", dungeon->OutpostID, dungeon->ID);
+}
+
+void TrainingDungeonToken::UpdateRoad(const Handle<Node>& previous) {
+  road->SetActive(bool(previous));
+  roadLinker->SetActive(false);
+  if (previous) OutpostDungeonToken::UpdateRoad(road, roadLinker, GetNode()->LocalPosition() - previous->LocalPosition());
+}
+
+void OutpostDungeonToken::OnChosen() {
+  if (const Handle<OutpostMenu> menu = GetInParents<OutpostMenu>()) menu->OnSelect_Outpost(this);
+}
+
+void TrainingDungeonToken::OnChosen() {
+  if (const Handle<OutpostMenu> menu = GetInParents<OutpostMenu>()) menu->OnSelect_TrainingDungeon(this);
 }

@@ -28,6 +28,7 @@ class OutpostDungeonToken : public Component {
   Ref<MasterOutpostDungeon> dungeon;
 
   void Apply(const Ref<UserInfo>& user, const Ref<MasterOutpostDungeon>& row);
+  void OnChosen();  // its button: the chapter menu opens the dungeon
   // From the previous token, or none for the first.
   void UpdateRoad(const Handle<Node>& previous);
   // The road of a token as seen from the one before it.
@@ -47,3 +48,25 @@ void UpdateOutpostDifficulty(const Handle<Node>& root, int hardLevel);
 
 // The level the campaign is played at, as the chapter list chose it.
 int SelectedHardLevel();
+
+struct MasterTrainingDungeon;
+
+// A lesson on a chapter's road, before the dungeon of its DungeonOrder.
+class TrainingDungeonToken : public Component {
+ public:
+  Handle<Label> dungeonName;
+  Handle<Node> cleared;
+  Handle<Node> firstClearReward;
+  Handle<Button> btn;
+  Handle<Node> btnRoot;
+  Handle<Sprite> cursor;
+  Handle<Sprite> road;
+  Handle<Sprite> roadLinker;
+  Handle<TooltipBtn> questIcon;  // [optional]
+  bool isOpened = false;
+  Ref<MasterTrainingDungeon> dungeon;
+
+  void Apply(const Ref<UserInfo>& user, const Ref<MasterTrainingDungeon>& row);
+  void OnChosen();
+  void UpdateRoad(const Handle<Node>& previous);
+};

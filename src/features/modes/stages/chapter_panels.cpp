@@ -1,0 +1,62 @@
+#include "features/modes/stages/chapter_panels.h"
+
+#include "data/master/master_monster.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_table.h"
+#include "data/master/outpost_rules.h"
+#include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr float kBossHeight = 110;
+
+}  // namespace
+
+void ChapterInfoPanel::Apply(const Ref<MasterOutpost>& outpost) {
+  if (chapterNameLabel) chapterNameLabel->SetText(outpost->GetName());
+  if (chapterNumLabel) chapterNumLabel->SetText(FormatLocal("CODE_CHAPTER", outpost->ChapterNumber));
+  if (chapterBG) ClientUtil::LoadTexture("Map/" + outpost->Img, chapterBG);
+  ShowBoss(MasterTable::Instance().MasterMonster.GetOr(outpost->BossID), -1);
+}
+
+void ChapterInfoPanel::Apply(const Ref<MasterMonster>& boss, const std::string& title, const std::string& mapImage,
+                             int maxHeight) {
+  if (chapterNameLabel) chapterNameLabel->SetText(title);
+  if (chapterNumLabel) chapterNumLabel->SetText("");
+  if (chapterBG) ClientUtil::LoadTexture("Map/" + mapImage, chapterBG);
+  ShowBoss(boss, maxHeight);
+}
+
+void ChapterInfoPanel::ShowBoss(const Ref<MasterMonster>& boss, int maxHeight) {
+  if (!boss || !chapterBossMonsterPos) return;
+  for (const Handle<Picture>& picture : chapterBossMonsterPos->GetAllInChildren<Picture>()) {
+    const Ref<Texture> texture = Texture::Load("CharImg/" + boss->Img);
+    if (!texture || texture->Height() <= 0) continue;
+    picture->SetTexture(texture);
+    const float height = maxHeight == -1 ? kBossHeight : static_cast<float>(maxHeight);
+    const float factor = height / texture->Height();
+    picture->SetSize({std::trunc(factor * texture->Width()), std::trunc(factor * texture->Height())});
+  }
+}
+
+void ChapterStarReward::Init(const Ref<MasterOutpost>& outpost, const Ref<UserInfo>& user, int hardLevel) {
+  const int stars = OutpostRules::ChapterStars(*user, *outpost, hardLevel);
+  const int dungeons = outpost->Dungeons.Count();
+  SetActive(stars < 3 * dungeons);
+  if (!IsActive()) return;
+  starCnt->SetText(std::to_string(stars));
+  for (int index = 0; index < progressItems.Count(); ++index) {
+    const Handle<ItemBox> item = progressItems[index];
+    if (const Ref<GeneralReward> reward = outpost->StarRewards.GetOr(index)) item->SetBox(reward);
+    const bool reached = stars >= dungeons * (index + 1);
+    const Color tint = reached ? Color{0.5f, 0.5f, 0.5f, 1} : Color{1, 1, 1, 1};
+    if (item->gemImg) item->gemImg->SetColor(tint);
+    if (item->gemNum) item->gemNum->SetColor(tint);
+    item->Acquired(reached);
+  }
+  const float share = std::min(static_cast<float>(stars) / (3.0f * dungeons), 1.0f);
+  progressForeground->SetWidth(static_cast<float>(RoundHalfEven(progressBackground->Width() * share)));
+}

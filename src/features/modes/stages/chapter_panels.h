@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/scene/node.h"
+
+class ItemBox;
+class Label;
+class Picture;
+class Sprite;
+struct MasterMonster;
+struct MasterOutpost;
+struct UserInfo;
+
+// The header of a chapter: its name, number, map picture and boss.
+class ChapterInfoPanel : public Component {
+ public:
+  Handle<Node> chapterBossMonsterPos;  // [optional]
+  Handle<Picture> chapterBG;           // [optional]
+  Handle<Label> chapterNameLabel;      // [optional]
+  Handle<Label> chapterNumLabel;       // [optional]
+  int maxHeightSize = 0;
+
+  void Apply(const Ref<MasterOutpost>& outpost);
+  // -1 for no greatest height.
+  void Apply(const Ref<MasterMonster>& boss, const std::string& title, const std::string& mapImage, int maxHeight);
+
+ private:
+  void ShowBoss(const Ref<MasterMonster>& boss, int maxHeight);
+};
+
+// The stars the player holds in a chapter at a level, and its three star rewards.
+class ChapterStarReward : public Component {
+ public:
+  Handle<Label> starCnt;
+  List<Handle<ItemBox>> progressItems;
+  Handle<Sprite> progressBackground;
+  Handle<Sprite> progressForeground;
+
+  void Init(const Ref<MasterOutpost>& outpost, const Ref<UserInfo>& user, int hardLevel);
+};
