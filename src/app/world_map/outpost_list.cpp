@@ -5,6 +5,10 @@
 #include "data/master/master_table.h"
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
+#include "app/world_map/user_character.h"
+#include "battle/rules/monsters/monster_skill.h"
+#include "data/master/record_helpers.h"
+#include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
 
 void ModStar::SetOutPost(float rate) {
@@ -47,76 +51,265 @@ void UIListItemChapter::SetSelect(bool selected) {
 }
 
 void UIListItemChapter::OnChosen() {
-  if (const auto list = listener.As<OutpostList>(); list && !isLock) list->GoToChapter(data->ID);
+  if (const auto list = listener.As<OutpostList>()) list->SelectItem(this);
 }
 
 void OutpostList::Init(const Ref<UserInfo>& player, const Handle<WorldMap>& map) {
+  user = player;
   worldMap = map;
+  selectedBattleSettingIndex = Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX", 0);
   worldMap->cameraDragTarget->SetEnabled(false);
+  worldMap->RemoveLayerFromWorldMapCam("ObjectOnTable");
+  for (const Handle<OutpostToken>& token : worldMap->outpostTokens) {
+    if (!token->IsEnabled() || token->gameMod->Mod != "Outpost" || token->gameMod->ModID < 0) continue;
+    token->selectedUI->SetActive(false);
+    if (const Handle<Widget> look = token->ui->Get<Widget>()) look->SetAlpha(0.5f);
+    outpostTokenMap.Set(token->gameMod->ModID, token);
+  }
   SendToFather(EPopupMsg::ShowWorldMapUI, {false});
-  UpdateUI(player, 0);
-  GoToChapter(player->GetLastOutpostID(RulesHost::Get().SelectedOutpostHardLevel(), true), WorldMap::ZOOM_IN_TIME);
+  UpdateUI(user, 0);
+  MoveToLastSelectedOutpost(Ease::OutQuart, 0, true);
+  if (father) {
+    SendToFather(EPopupMsg::TopBarExtra, {true, List<Value>{"SoulStone", "DarkPiece", "SkipTicket"}});
+    SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+  }
 }
 
-void OutpostList::UpdateUI(const Ref<UserInfo>& player, int extraChapters) {
-  const int hardLevel = RulesHost::Get().SelectedOutpostHardLevel();
-  const int reached = player->GetLastOutpostID(0, true) + extraChapters;
-  chapterList->Apply(MasterTable::Instance().MasterOutpost.Where([reached](const Ref<MasterOutpost>& outpost) {
-    return outpost->Enabled && outpost->ID <= reached;
+void OutpostList::UpdateUI(const Ref<UserInfo>& player, int addValueForTest) {
+  user = player;
+  const int level = Preferences::GetInt("OutpostHardLevel", 0);
+  const int open = user->GetLastOutpostID(level, true);
+  const int reach = addValueForTest + user->GetLastOutpostID(level, false);
+  // Disabled chapters are listed too.
+  chapterList->Apply(MasterTable::Instance().MasterOutpost.Where([reach](const Ref<MasterOutpost>& outpost) {
+    return outpost->ID <= reach;
   }),
-                     player, Handle<ScenePopupController>(this));
+                     user, Handle<ScenePopupController>(this));
   for (const Handle<UIListItemChapter>& row : chapterList->GetAllItems<UIListItemChapter>()) {
-    row->UpdateUserInfo(player, hardLevel, player->GetLastOutpostID(hardLevel, true));
-    row->SetSelect(selected && selected->gameMod->ModID == row->data->ID);
+    row->UpdateUserInfo(user, level, addValueForTest + open);
+    row->SetSelect(selectedItem == row);
   }
-  worldMap->UpdateGameModTokens();
+  ShowLevels(level);
+  if (worldMap) worldMap->UpdateGameModTokens();
+}
+
+void OutpostList::ShowLevels(int level) {
+  const auto& hards = MasterTable::Instance().MasterHardOutpost;
+  for (int index = 0; index < hardLevelButtons.Count(); ++index) {
+    const Ref<HardLevelButton> button = hardLevelButtons[index];
+    button->selected->SetActive(index == level);
+    if (index == 0) continue;
+    const Ref<MasterHardOutpost> row = FindRow(hards, [index](const MasterHardOutpost& hard) { return hard.HardLevel == index; });
+    const Ref<MasterOutpost> required = row ? MasterTable::Instance().MasterOutpost.GetOr(row->ReqOutpostID) : nullptr;
+    const bool isOpen = required && user->IsClearedOutpost(required, index - 1);
+    button->icon->SetActive(isOpen);
+    button->locked->SetActive(!isOpen);
+  }
+  Vec3 place = difficultyRoot->LocalPosition();
+  place.x = 2 + (hardLevelButtons.Count() - 2) * -60.0f;
+  difficultyRoot->SetLocalPosition(place);
+
+  hardModeDescRoot->SetActive(false);
+  hardModeDescRoot->SetActive(level > 0);
+  hardModeTitle->SetText(ClientUtil::GetLocalStr(Format("HardOutpost{0}", level)));
+  std::string desc = "* " + ClientUtil::GetLocalStr("HARD_OUTPOST_INC_MONSTER_STAT");
+  if (level > 0) {
+    if (const Ref<MasterHardOutpost> row = FindRow(hards, [level](const MasterHardOutpost& hard) { return hard.HardLevel == level; })) {
+      for (const Value& entry : row->MonsterBuffSkills) {
+        const Ref<MonsterSkill> skill = MonsterSkill::Read(entry);
+        const Value second = entry.IsMap() ? entry.AsMap().GetOr("Desc2") : Value();
+        desc += "\n* " + skill->GetDesc(second.IsNone() ? skill->Desc : second.ToString());
+      }
+      if (row->DecBuffLifetime > 0) {
+        desc += "\n* " + ClientUtil::GetLocalStr("DungeonDebuff_DecBuffLifetime", false, row->DecBuffLifetime);
+      }
+      desc += "\n* " + ClientUtil::GetLocalStr("HARD_OUTPOST_DUNGEON_EFFECT", false, level);
+    }
+  }
+  hardModeDesc->SetText(desc);
 }
 
 void OutpostList::Close() {
-  if (worldMap) worldMap->cameraDragTarget->SetEnabled(true);
-  if (selected) selected->selectedUI->SetActive(false);
-  SendToFather(EPopupMsg::ShowWorldMapUI, {true});
+  closing = true;
   ScenePopupController::Close();
+  if (worldMap) {
+    worldMap->cameraDragTarget->SetEnabled(true);
+    worldMap->AddLayerToWorldMapCam("ObjectOnTable");
+  }
+  if (selectedToken) selectedToken->selectedUI->SetActive(false);
+  SendToFather(EPopupMsg::ShowWorldMapUI, {true});
+  SendToFather(EPopupMsg::TopBarExtra, {false});
 }
 
-void OutpostList::GoToChapter(int outpostID, float cameraDelay) {
-  SelectToken(worldMap->FindToken("Outpost", outpostID));
-  MoveCamToSelectedToken(true, Ease::OutQuart, cameraDelay);
-  MoveUserCharacter();
+void OutpostList::OnEnable() {
+  if (selectedItem && selectedItem->data->ID != lastSelectedOutpostID) MoveToLastSelectedOutpost(Ease::OutQuart, 0, true);
 }
 
-void OutpostList::SelectToken(const Handle<GameContentToken>& token) {
-  const Handle<OutpostToken> chapter = token.As<OutpostToken>();
-  if (!chapter) return;
-  CancelCalls("ShowTokenSelectedUI");
-  if (selected) selected->selectedUI->SetActive(false);
-  selected = chapter;
-  selected->selectedUI->SetActive(true);
-  for (const Handle<UIListItemChapter>& row : chapterList->GetAllItems<UIListItemChapter>()) {
-    row->SetSelect(row->data->ID == chapter->gameMod->ModID);
+void OutpostList::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string name = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case UserInfoUpdated:
+      UpdateUI(user, 0);
+      break;
+    case Opened:
+      if (name == "Outpost") SetActive(false);
+      break;
+    case Closed:
+      if (name == "Outpost") {
+        if (!closing) {
+          MoveCamToSelectedToken(true, Ease::OutQuart, 0);
+          if (selectedToken) selectedToken->selectedUI->SetActive(true);
+        }
+        SetActive(true);
+      } else if (name == "Battle2") {
+        UpdateUI(user, 0);
+      }
+      break;
+    case GoToWorldMap:
+      Close();
+      break;
+    case BattleSettingSelected:
+      selectedBattleSettingIndex = param.GetOr(0, 0).To<int>();
+      break;
+    default:
+      break;
   }
 }
 
+void OutpostList::SelectItem(const Handle<UIListItemChapter>& row) {
+  const int level = Preferences::GetInt("OutpostHardLevel", 0);
+  if (row->isLock) {
+    const std::string place = ClientUtil::GetLocalStr(Format("HardOutpost{0}", level - 1)) + " " +
+                              ClientUtil::GetLocalStr("CODE_CHAPTER_SIMPLE", false, row->data->ChapterNumber);
+    SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("TOOLTIP_OUTPOST_LOCK", false, place)});
+    return;
+  }
+  if (row == selectedItem && selectedToken) return selectedToken->OnClick();
+  SelectItem_(row);
+  MoveCamToSelectedToken(true, Ease::OutQuart, 0);
+  ShowTokenSelectedUI();
+  MoveUserCharacter();
+}
+
+void OutpostList::SelectItem_(const Handle<UIListItemChapter>& row) {
+  if (selectedItem) selectedItem->SetSelect(false);
+  selectedItem = row;
+  row->SetSelect(true);
+  lastSelectedOutpostID = row->data->ID;
+  if (selectedToken) {
+    selectedToken->selectedUI->SetActive(false);
+    if (const Handle<Widget> look = selectedToken->ui->Get<Widget>()) look->SetAlpha(0.5f);
+  }
+  selectedToken = outpostTokenMap.GetOr(row->data->ID);
+  if (selectedToken) {
+    if (const Handle<Widget> look = selectedToken->ui->Get<Widget>()) look->SetAlpha(1);
+  }
+}
+
+void OutpostList::SelectToken(const Handle<GameContentToken>& token) {
+  const Handle<UIListItemChapter> row = chapterList->GetAllItems<UIListItemChapter>().Find(
+      [&](const Handle<UIListItemChapter>& item) { return item->data->ID == token->gameMod->ModID; });
+  if (!row || (row == selectedItem && selectedToken)) return;
+  SelectItem_(row);
+  if (selectedToken) selectedToken->selectedUI->SetActive(true);
+}
+
+void OutpostList::MoveToLastSelectedOutpost(Ease ease, float cameraDelay, bool placeAtOnce) {
+  const Handle<UIListItemChapter> row = chapterList->GetAllItems<UIListItemChapter>().FindLast(
+      [](const Handle<UIListItemChapter>& item) { return item->IsActive() && !item->isLock; });
+  if (!row) return;
+  SelectItem_(row);
+  MoveCamToSelectedToken(true, ease, cameraDelay);
+  if (!selectedToken) return;
+  selectedToken->selectedUI->SetActive(true);
+  if (placeAtOnce && worldMap) {
+    const Handle<WorldMapUserCharacter> avatar = worldMap->userCharacter;
+    Tween::CancelAll(avatar);
+    avatar->PlayAnimation("stand");
+    avatar->SetInitPos(selectedToken->GetNode()->WorldPosition());
+    avatar->SetDir(false);
+  } else {
+    MoveUserCharacter();
+  }
+  AfterFrames(1, [this, row] { MoveScroll(row); });
+}
+
 float OutpostList::FlightSeconds() const {
-  const float distance = (selected->GetNode()->WorldPosition() - worldMap->camHolder->WorldPosition()).Length();
+  const float distance = (selectedToken->GetNode()->WorldPosition() - worldMap->camHolder->WorldPosition()).Length();
   return 0.3f + 0.33f * std::pow(distance, 0.7f);
 }
 
 void OutpostList::MoveCamToSelectedToken(bool centred, Ease ease, float delay) {
-  if (!selected) return;
-  const Vec3 place = selected->GetNode()->WorldPosition();
+  if (!selectedToken || !worldMap) return;
+  const Vec3 place = selectedToken->GetNode()->WorldPosition();
+  worldMap->cameraDraggableTarget->SetEnabled(false);
+  Tween::CancelAll(worldMap->camHolder);
   Tween::MoveWorld(worldMap->camHolder, centred ? MakeToCenteredPos(place) : place, FlightSeconds())
       .Eased(ease)
       .Delay(delay)
-      .OnStart([map = worldMap] { map->cameraDraggableTarget->SetEnabled(false); })
       .OnComplete([map = worldMap] { map->PinCamera(); });
 }
 
 void OutpostList::ShowTokenSelectedUI() {
-  if (!selected) return;
-  After(FlightSeconds() / 2, [this] { selected->selectedUI->SetActive(true); }).Named("ShowTokenSelectedUI");
+  if (!selectedToken || !worldMap) return;
+  const Handle<OutpostToken> token = selectedToken;
+  // A tween of the camera holder, so that a camera move started before it ends cancels it.
+  Tween::Number(worldMap->camHolder, 0, 1, FlightSeconds() / 2, [](float) {}).OnComplete([token] {
+    if (!token) return;
+    token->selectedUI->SetActive(true);
+    token->enterBtn->SetLocalScale(0);
+    Tween::Scale(token->enterBtn, 1, 0.2f).Eased(Ease::OutBack);
+  });
 }
 
 void OutpostList::MoveUserCharacter() {
-  if (selected) worldMap->MoveUserCharacter(worldMap->FindPath(selected));
+  if (selectedToken && worldMap) worldMap->MoveUserCharacter(worldMap->FindPath(selectedToken));
+}
+
+void OutpostList::MoveScroll(const Handle<UIListItemChapter>& row) {
+  if (!scrollView || !row) return;
+  scrollView->SetScroll({scrollView->Scroll().x, row->GetNode()->LocalPosition().y});
+  scrollView->RestrictWithinBounds(true);
+}
+
+void OutpostList::ChangeHardLevel(int level) {
+  if (level == Preferences::GetInt("OutpostHardLevel", 0)) return;
+  if (level >= 1) {
+    const Ref<MasterHardOutpost> row = FindRow(MasterTable::Instance().MasterHardOutpost, [level](const MasterHardOutpost& hard) {
+      return hard.Enabled && hard.HardLevel == level;
+    });
+    if (!row) return;
+    const Ref<MasterOutpost> required = MasterTable::Instance().MasterOutpost.GetOr(row->ReqOutpostID);
+    if (!required || !user->IsClearedOutpost(required, level - 1)) {
+      const std::string text =
+          level == 1 ? ClientUtil::GetLocalStr("CODE_REQ_CHAPTER", false, row->ReqOutpostID + 1)
+                     : ClientUtil::GetLocalStr("CODE_REQ_CHAPTER2", false, row->ReqOutpostID + 1,
+                                               ClientUtil::GetLocalStr(Format("HardOutpost{0}", level - 1)));
+      SendToFather(EPopupMsg::RequireToastMsg, {text});
+      return;
+    }
+  }
+  Preferences::SetInt("OutpostHardLevel", level);
+  if (worldMap) {
+    worldMap->UpdateWorldMapEnv();
+    if (worldMap->hubLink.playHardMusic) worldMap->hubLink.playHardMusic(level >= 1);
+  }
+  changeHardLevelRoutine.Cancel();
+  changeHardLevelRoutine = AfterFrames(1, [this] { Rebuild(); });
+  const Handle<Node> panel = chapterList->GetNode();
+  if (const Handle<Widget> look = panel->Get<Widget>()) {
+    Tween::CancelAll(look);
+    look->SetAlpha(0);
+    Tween::Alpha(look, 1, 0.5f).Eased(Ease::OutSine).Delay(0.75f);
+  }
+}
+
+void OutpostList::Rebuild() {
+  lastSelectedOutpostID = -1;
+  UpdateUI(user, 0);
+  if (scrollView) scrollView->ResetPosition();
+  MoveToLastSelectedOutpost(Ease::InOutQuart, 0.25f, false);
+  changeHardLevelRoutine = {};
 }

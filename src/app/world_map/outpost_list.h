@@ -4,6 +4,7 @@
 #include "ui/framework/lists/ui_list.h"
 
 class GameContentToken;
+class ScrollView;
 class Label;
 class OutpostToken;
 class TooltipBtn;
@@ -32,7 +33,7 @@ class UIListItemChapter : public UIListItem<Ref<MasterOutpost>> {
   void Apply(const Ref<MasterOutpost>& outpost) override;
   void UpdateUserInfo(const Ref<UserInfo>& user, int hardLevel, int lastOutpostID);  // -1 leaves the lock as shown
   void SetSelect(bool selected);
-  void OnChosen();
+  void OnChosen();  // its button
 
  private:
   void OnLateFrame() override;
@@ -42,12 +43,30 @@ class UIListItemChapter : public UIListItem<Ref<MasterOutpost>> {
   std::string shownLanguage;
 };
 
-// "OutpostList": the chapters that the player has reached. The map zooms in for as long as it is open.
+// The objects of one level button.
+struct HardLevelButton : Object {
+  Handle<Node> icon;      // the level is open
+  Handle<Node> locked;    // it is not
+  Handle<Node> selected;  // it is the level shown
+};
+
+// "OutpostList": the chapters that the player has reached at a level, and the levels. The map zooms in for as long as
+// it is open, and the selected chapter's token shows its enter button.
 class OutpostList : public ScenePopupController {
  public:
   Handle<UIList> chapterList;
+  Handle<Node> difficultyRoot;  // its x follows the number of buttons
   Handle<Node> difficultyMoveRoot;
+  Handle<ScrollView> scrollView;                // [optional]
+  List<Ref<HardLevelButton>> hardLevelButtons;  // by level
+  Handle<Label> hardModeTitle;
+  Handle<Label> hardModeDesc;
+  Handle<Node> hardModeDescRoot;
+  Ref<UserInfo> user;
   Handle<WorldMap> worldMap;  // [optional]
+  Map<int, Handle<OutpostToken>> outpostTokenMap;
+  Handle<UIListItemChapter> selectedItem;  // [optional]
+  Handle<OutpostToken> selectedToken;      // [optional]
 
   // For the whole run of the game: the chapter chosen last, and the deck chosen last on an entry screen (-1: none).
   static inline int lastSelectedOutpostID = -1;
@@ -57,17 +76,33 @@ class OutpostList : public ScenePopupController {
   static void SetLastSelectedOutpostID(int id) { lastSelectedOutpostID = id; }
 
   void Init(const Ref<UserInfo>& player, const Handle<WorldMap>& map);
-  void UpdateUI(const Ref<UserInfo>& player, int extraChapters);
+  void UpdateUI(const Ref<UserInfo>& player, int addValueForTest);
   void Close() override;
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
-  void GoToChapter(int outpostID, float cameraDelay = 0);
+  void SelectItem(const Handle<UIListItemChapter>& row);
+  void SelectItem_(const Handle<UIListItemChapter>& row);
   void SelectToken(const Handle<GameContentToken>& token);
+  void MoveToLastSelectedOutpost(Ease ease, float cameraDelay, bool placeAtOnce);
   void MoveCamToSelectedToken(bool centred, Ease ease, float delay);
   void ShowTokenSelectedUI();
   void MoveUserCharacter();
+  void MoveScroll(const Handle<UIListItemChapter>& row);
+
+  void ChangeHardLevel(int level);
+  void NormalMode() { ChangeHardLevel(0); }
+  void HardMode() { ChangeHardLevel(1); }
+  void VeryHardMode() { ChangeHardLevel(2); }
+  void ChangeHardMode3() { ChangeHardLevel(3); }
+
+ protected:
+  void OnEnable() override;
 
  private:
   float FlightSeconds() const;
+  void ShowLevels(int level);
+  void Rebuild();
 
-  Handle<OutpostToken> selected;
+  bool closing = false;
+  CallHandle changeHardLevelRoutine;
 };

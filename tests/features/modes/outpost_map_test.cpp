@@ -1,0 +1,69 @@
+#include "app/world_map/map_fixture.h"
+#include "app/world_map/outpost_list.h"
+#include "features/modes/outpost/outpost_menu.h"
+#include "features/modes/outpost/outpost_ready.h"
+#include "platform/device/preferences.h"
+#include "platform/widgets/label.h"
+
+namespace {
+
+using OutpostMapTest = WorldMapTest;
+
+TEST_F(OutpostMapTest, TheListOpensTheChapterAndTheChapterItsDungeon) {
+  ClearChapters(1);
+  map->UpdateGameModTokens();
+  OpenChapterList();
+  const Handle<OutpostList> list = map->outpostList;
+  ASSERT_TRUE(list);
+  Shot("outpost-list");
+  // The furthest open chapter is chosen; a second tap on its row opens it.
+  EXPECT_EQ(OutpostList::lastSelectedOutpostID, 1);
+  EXPECT_EQ(list->selectedToken, Chapter(1));
+  driver->Tap("chapter#2");
+  engine->StepFor(2);
+  const Handle<OutpostMenu> menu = Top<OutpostMenu>();
+  ASSERT_TRUE(menu);
+  EXPECT_FALSE(list->IsActive()) << "hidden while the chapter is open";
+  EXPECT_EQ(menu->outpost->ID, 1);
+  EXPECT_TRUE(menu->prevChapterButton->IsActive());
+  Shot("outpost-menu-over-map");
+
+  driver->Tap("prevChapterButton");
+  engine->StepFor(2);
+  EXPECT_EQ(menu->outpost->ID, 0);
+  EXPECT_EQ(OutpostList::lastSelectedOutpostID, 0);
+  EXPECT_EQ(list->selectedToken, Chapter(0));
+
+  menu->Close();
+  engine->StepFor(1);
+  EXPECT_TRUE(list->IsActive());
+}
+
+TEST_F(OutpostMapTest, AHardLevelOpensOnlyOnceItsChapterIsClear) {
+  OpenChapterList();
+  const Handle<OutpostList> list = map->outpostList;
+  list->HardMode();
+  EXPECT_EQ(hub->toasts.Last(), "Clear chapter 5 first.");
+  EXPECT_EQ(Preferences::GetInt("OutpostHardLevel", 0), 0);
+
+  ClearChapters(5);
+  list->UpdateUI(user, 0);
+  list->HardMode();
+  engine->StepFor(2);
+  EXPECT_EQ(Preferences::GetInt("OutpostHardLevel", 0), 1);
+  EXPECT_TRUE(list->hardModeDescRoot->IsActive());
+  EXPECT_EQ(list->hardModeTitle->GetText(), "Dusk");
+  // Nothing is cleared at this level yet: only the first chapter is listed.
+  const auto rows = list->chapterList->GetAllItems<UIListItemChapter>();
+  ASSERT_EQ(rows.Count(), 1);
+  EXPECT_FALSE(rows.First()->isLock);
+  rows.First()->isLock = true;  // as a chapter beyond the level below would be
+  list->SelectItem(rows.First());
+  EXPECT_EQ(hub->toasts.Last(), "Clear Normal chapter 1 first.");
+  Shot("outpost-list-hard");
+  list->NormalMode();
+  engine->StepFor(1);
+  EXPECT_FALSE(list->hardModeDescRoot->IsActive());
+}
+
+}  // namespace
