@@ -74,6 +74,9 @@ TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
   Connect();
   const Handle<OutpostReady> ready = OpenReady(0);
   driver->Tap("start");
+  EXPECT_EQ(hub->toasts.Last(), "Choose a helper first");
+  driver->Tap("helper#1");  // playing alone
+  driver->Tap("start");
   driver->WaitUntil([&] { return bool(ready->startedBattle); }, "the battle");
   EXPECT_EQ(TakeNotYet(), "the battle screen");
   const Ref<GameMaster> engine = PlayStarted(ready, BestCombinationBot);

@@ -16,6 +16,9 @@
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
+#include "features/online/friends/friend_manager.h"
+#include "features/online/friends/friend_popups.h"
+#include "features/online/friends/friend_selector.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
@@ -26,6 +29,7 @@ constexpr const char* kMode = "Outpost";
 constexpr int kNormalMaxRuneLevel = 70;
 constexpr float kEventGridDrop = 40;
 constexpr int kThreeStars = 3;
+constexpr float kFriendToastHeight = -108;
 
 bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
 
@@ -59,6 +63,9 @@ void OutpostReady::Open(const Ref<UserInfo>& player, const Ref<MasterOutpostDung
   const auto& tables = MasterTable::Instance();
   const Ref<MasterOutpost> outpost = tables.MasterOutpost[dungeon->OutpostID];
   const Ref<MasterMonster> boss = tables.MasterMonster.GetOr(outpost->BossID);
+  // The list opens on the attribute that beats the boss.
+  const int beatsBoss = ((boss ? Util::GetAtb(boss->Element) : 0) + 1) % 3;
+  friendSelector->Apply(user, battleSettingSelector, beatsBoss);
   dungeonPreviewPanel->SetDungeonName(outpost->GetName(),
                                       Format("{0}-{1}", outpost->ChapterNumber, dungeon->GetName()));
   dungeonPreviewPanel->SetBackground(outpost->Img);
@@ -123,6 +130,9 @@ void OutpostReady::OnGameStart_(bool booster) {
   if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
     return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED")});
   }
+  if (friendSelector->IsActiveInScene() && !friendSelector->selectedFriend) {
+    return SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("SELECT_FRIEND_FIRST"), kFriendToastHeight});
+  }
   if (user->CurStamina() < GetDungeonStamina() * (booster ? 2 : 1)) {
     return NotYet("the stamina charging station");
   }
@@ -178,14 +188,20 @@ void OutpostReady::SendBattle(bool booster) {
 
 void OutpostReady::SendBattleStartPacket(bool booster) {
   if (father) SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, dungeon->ID});
-  const Dict params{{"DungeonID", dungeon->ID},
-                    {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-                    {"BattleSettingIndex", battleSettingSelector->battleSettingIndex},
-                    {"HardLevel", SelectedHardLevel()},
-                    {"StaminaBooster", booster}};
+  Dict params{{"DungeonID", dungeon->ID},
+              {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+              {"BattleSettingIndex", battleSettingSelector->battleSettingIndex},
+              {"HardLevel", SelectedHardLevel()},
+              {"StaminaBooster", booster}};
+  const Ref<UserBase> lender = friendSelector->ChosenLender();
+  if (lender) {
+    params.Set("FriendInfoID", lender->objectId);
+    params.Set("FriendCardID", lender->RepresentCard ? lender->RepresentCard->objectId : "");
+  }
   const Handle<OutpostReady> self = this;
-  ModeBattle::Start(user, kMode, params, this, [self](const Ref<GameMaster>& engine, const Dict& reply) {
-    self->lastSelectedFriend = nullptr;
+  ModeBattle::Start(user, kMode, params, this, [self, lender](const Ref<GameMaster>& engine, const Dict& reply) {
+    self->lastSelectedFriend = lender;
+    self->friendSelector->OnBattleStart();
     self->startedBattle = engine;
     ModeBattle::OpenBattle(engine, self);
     if (reply.GetOr("GuildSkillRewards").IsList()) NotYet("the guild skill reward toast", Asked::InBackground);
@@ -218,8 +234,12 @@ void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
       Close();
       break;
     case AskFriend:
-      if (lastSelectedFriend && !user->IsFriend(lastSelectedFriend->objectId)) {
-        NotYet("the friend request after a borrowed card");
+      if (lastSelectedFriend && !user->IsFriend(lastSelectedFriend->objectId) &&
+          !FriendManager::Instance().IsEvent(lastSelectedFriend->objectId)) {
+        const Ref<ScenePopupController> asker = param.GetOr(0).IsNone() ? nullptr : param[0].As<Ref<ScenePopupController>>();
+        ClientUtil::LoadScene<AskFriendBox>(
+            "AskFriendBox", [player = user, helper = lastSelectedFriend](Handle<AskFriendBox> box) { box->Init(player, helper); },
+            asker ? PopupListener(asker) : PopupListener(this));
         lastSelectedFriend = nullptr;
       }
       break;

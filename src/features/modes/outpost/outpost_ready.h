@@ -4,6 +4,7 @@
 
 class BattleSettingSelector;
 class DungeonPreviewPanel;
+class FriendSelector;
 class Label;
 class OutpostBuffViewer;
 class Sprite;
@@ -19,6 +20,7 @@ class OutpostReady : public ScenePopupController {
   Handle<Label> enterPrice;
   Handle<Label> dungeonEventLabel;
   Handle<BattleSettingSelector> battleSettingSelector;
+  Handle<FriendSelector> friendSelector;
   Handle<DungeonPreviewPanel> dungeonPreviewPanel;
   Handle<Node> outpostDifficulty;
   Handle<OutpostBuffViewer> buffViewer;
