@@ -112,6 +112,19 @@ void FriendViewer::ApplyUserInfo(const Ref<UserInfo>& player, const Ref<UserBase
     if (!cardTemplate) return;
     cardViewer = Instantiate(cardTemplate, cardViewerPivot);
     cardViewer->SetActive(true);
+    // The card takes the pointer first: it passes it on to the row.
+    const Handle<FriendViewer> self = this;
+    const auto dragged = New<bool>(false);
+    cardViewer->onPressed = [self, dragged](bool down, Handle<Node>) {
+      if (down) *dragged = false;
+      if (self) self->OnPress(down);
+    };
+    cardViewer->onDrag = [self, dragged](Vec2, Handle<Node>) {
+      if (self && !std::exchange(*dragged, true)) self->OnDragStart();
+    };
+    cardViewer->onClick = [self] {
+      if (self) self->OnClick();
+    };
   }
   const auto card = Util::DeepCopy(lender->RepresentCard);
   card->ID = -1;  // a borrowed card

@@ -1,0 +1,108 @@
+#include "battle/model/card_info.h"
+#include "core/server_clock.h"
+#include "features/online/friends/friend_manager.h"
+#include "features/online/friends/friend_selector.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// Master cards 0 to 8 are fire, 9 to 17 water and 18 to 26 earth in the shipped content.
+Ref<UserBase> Lender(const std::string& id, int masterCardID) {
+  const auto player = New<UserBase>();
+  player->objectId = id;
+  player->Nickname = id + "#1234";
+  player->LastMailFetch = Util::GetServerTime();
+  const auto card = New<CardInfo>();
+  card->objectId = "card-" + id;
+  card->MasterCardID = masterCardID;
+  card->UpdateBasicInfo(0, false);
+  player->RepresentCard = card;
+  return player;
+}
+
+class FriendSelectorTest : public ScreenTest {
+ protected:
+  FriendSelectorTest() { FriendManager::Instance().recommendInfos.Clear(); }
+
+  void Give(int friends, int others, int masterCardID = 0) {
+    for (int index = 0; index < friends; ++index) user->FriendInfos.Add(Lender(Format("friend{0}", index), masterCardID));
+    for (int index = 0; index < others; ++index) {
+      FriendManager::Instance().recommendInfos.Add(Lender(Format("other{0}", index), masterCardID));
+    }
+  }
+
+  Handle<FriendSelector> Picker() {
+    const auto picker = Show<FriendSelector>(R"(<Use template="Friends/Selector"/>)");
+    picker->Apply(user, nullptr, 0);
+    Settle();
+    return picker;
+  }
+
+  static List<std::string> Shown(const Handle<FriendSelector>& picker) {
+    return picker->friendList->GetDataList<Ref<UserBase>>().Select([](const Ref<UserBase>& player) {
+      return player ? player->objectId.substr(0, player->objectId.size() - 1) : "alone";
+    });
+  }
+};
+
+TEST_F(FriendSelectorTest, OwnFriendsTakeSevenPlacesAndRecommendedPlayersTheRest) {
+  for (const auto& [friends, mine, others] : {std::tuple{10, 7, 5}, {3, 3, 9}}) {
+    user->FriendInfos.Clear();
+    FriendManager::Instance().recommendInfos.Clear();
+    Give(friends, 10);
+    const List<std::string> shown = Shown(Picker());
+    EXPECT_EQ(shown.First(), "alone");
+    EXPECT_EQ(shown.Count([](const std::string& id) { return id == "friend"; }), mine);
+    EXPECT_EQ(shown.Count([](const std::string& id) { return id == "other"; }), others);
+    EXPECT_EQ(shown[1], "other") << "recommended players come before friends";
+  }
+  Give(0, 2, 10);  // water cards are not shown under fire
+  const auto picker = Picker();
+  EXPECT_EQ(Shown(picker).Count([](const std::string& id) { return id == "other"; }), 9);
+  picker->filter->OnWaterClicked();
+  EXPECT_EQ(Shown(picker).Count([](const std::string& id) { return id == "other"; }), 2);
+}
+
+TEST_F(FriendSelectorTest, ARebuiltListForgetsTheChoiceSoTheStartNamesNoOneElse) {
+  Give(2, 2);
+  const auto picker = Picker();
+  driver->Tap("helper#2");
+  ASSERT_TRUE(picker->ChosenLender());
+  hub->heard.Clear();
+  picker->filter->OnRecycleClicked();
+  EXPECT_FALSE(picker->ChosenLender());
+  driver->Tap("helper#1");
+  EXPECT_TRUE(picker->selectedFriend && picker->selectedFriend->IsPlayAlone());
+  EXPECT_FALSE(picker->ChosenLender());
+}
+
+TEST_F(FriendSelectorTest, TheKnownHelpersShowWhileMoreAreAwaited) {
+  Give(2, 0);
+  const auto picker = Picker();
+  EXPECT_EQ(Shown(picker), (List<std::string>{"alone", "friend", "friend"}));
+  EXPECT_TRUE(picker->waitBox->IsActive());
+  Shot("friend-picker-waiting");
+  FriendManager::Instance().recommendInfos.Add(Lender("other0", 1));
+  Settle();
+  EXPECT_EQ(Shown(picker).Count([](const std::string& id) { return id == "other"; }), 1);
+  EXPECT_FALSE(picker->waitBox->IsActive());
+}
+
+TEST_F(FriendSelectorTest, ATakenFriendRestsForTheCoolDown) {
+  Give(1, 0);
+  const auto picker = Picker();
+  driver->Tap("helper#2");
+  ASSERT_TRUE(picker->ChosenLender()) << "a tap on the card chooses its row";
+  picker->OnBattleStart();
+  EXPECT_TRUE(user->dicLastFriendUsedTime.Contains("friend0"));
+  picker->filter->FetchFriends();
+  Settle();
+  const auto rows = picker->friendList->GetAllItems<UIListItemFriendCard>();
+  ASSERT_EQ(rows.Count(), 2);
+  EXPECT_TRUE(rows[1]->fv->blocker->IsActive());
+  EXPECT_EQ(FriendViewer::RemainingText(TimeSpan::FromHours(25) + TimeSpan::FromMinutes(3)), "Resting: 01:03:00");
+  driver->Tap("helper#2");
+  EXPECT_EQ(hub->toasts.Last(), "You cannot help yourself.");
+}
+
+}  // namespace
