@@ -1,13 +1,13 @@
 #include "app/world_map/outpost_list.h"
 
 #include "app/world_map/tokens/outpost_token.h"
+#include "app/world_map/user_character.h"
 #include "app/world_map/world_map.h"
+#include "battle/rules/monsters/monster_skill.h"
 #include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
-#include "app/world_map/user_character.h"
-#include "battle/rules/monsters/monster_skill.h"
-#include "data/master/record_helpers.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
 
@@ -81,9 +81,8 @@ void OutpostList::UpdateUI(const Ref<UserInfo>& player, int addValueForTest) {
   const int open = user->GetLastOutpostID(level, true);
   const int reach = addValueForTest + user->GetLastOutpostID(level, false);
   // Disabled chapters are listed too.
-  chapterList->Apply(MasterTable::Instance().MasterOutpost.Where([reach](const Ref<MasterOutpost>& outpost) {
-    return outpost->ID <= reach;
-  }),
+  chapterList->Apply(MasterTable::Instance().MasterOutpost.Where(
+                         [reach](const Ref<MasterOutpost>& outpost) { return outpost->ID <= reach; }),
                      user, Handle<ScenePopupController>(this));
   for (const Handle<UIListItemChapter>& row : chapterList->GetAllItems<UIListItemChapter>()) {
     row->UpdateUserInfo(user, level, addValueForTest + open);
@@ -99,7 +98,8 @@ void OutpostList::ShowLevels(int level) {
     const Ref<HardLevelButton> button = hardLevelButtons[index];
     button->selected->SetActive(index == level);
     if (index == 0) continue;
-    const Ref<MasterHardOutpost> row = FindRow(hards, [index](const MasterHardOutpost& hard) { return hard.HardLevel == index; });
+    const Ref<MasterHardOutpost> row =
+        FindRow(hards, [index](const MasterHardOutpost& hard) { return hard.HardLevel == index; });
     const Ref<MasterOutpost> required = row ? MasterTable::Instance().MasterOutpost.GetOr(row->ReqOutpostID) : nullptr;
     const bool isOpen = required && user->IsClearedOutpost(required, index - 1);
     button->icon->SetActive(isOpen);
@@ -114,7 +114,8 @@ void OutpostList::ShowLevels(int level) {
   hardModeTitle->SetText(ClientUtil::GetLocalStr(Format("HardOutpost{0}", level)));
   std::string desc = "* " + ClientUtil::GetLocalStr("HARD_OUTPOST_INC_MONSTER_STAT");
   if (level > 0) {
-    if (const Ref<MasterHardOutpost> row = FindRow(hards, [level](const MasterHardOutpost& hard) { return hard.HardLevel == level; })) {
+    if (const Ref<MasterHardOutpost> row =
+            FindRow(hards, [level](const MasterHardOutpost& hard) { return hard.HardLevel == level; })) {
       for (const Value& entry : row->MonsterBuffSkills) {
         const Ref<MonsterSkill> skill = MonsterSkill::Read(entry);
         const Value second = entry.IsMap() ? entry.AsMap().GetOr("Desc2") : Value();
@@ -142,7 +143,8 @@ void OutpostList::Close() {
 }
 
 void OutpostList::OnEnable() {
-  if (selectedItem && selectedItem->data->ID != lastSelectedOutpostID) MoveToLastSelectedOutpost(Ease::OutQuart, 0, true);
+  if (selectedItem && selectedItem->data->ID != lastSelectedOutpostID)
+    MoveToLastSelectedOutpost(Ease::OutQuart, 0, true);
 }
 
 void OutpostList::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
@@ -150,9 +152,7 @@ void OutpostList::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
   const std::string name = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
-    case UserInfoUpdated:
-      UpdateUI(user, 0);
-      break;
+    case UserInfoUpdated: UpdateUI(user, 0); break;
     case Opened:
       if (name == "Outpost") SetActive(false);
       break;
@@ -167,14 +167,9 @@ void OutpostList::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
         UpdateUI(user, 0);
       }
       break;
-    case GoToWorldMap:
-      Close();
-      break;
-    case BattleSettingSelected:
-      selectedBattleSettingIndex = param.GetOr(0, 0).To<int>();
-      break;
-    default:
-      break;
+    case GoToWorldMap: Close(); break;
+    case BattleSettingSelected: selectedBattleSettingIndex = param.GetOr(0, 0).To<int>(); break;
+    default: break;
   }
 }
 
@@ -277,9 +272,9 @@ void OutpostList::MoveScroll(const Handle<UIListItemChapter>& row) {
 void OutpostList::ChangeHardLevel(int level) {
   if (level == Preferences::GetInt("OutpostHardLevel", 0)) return;
   if (level >= 1) {
-    const Ref<MasterHardOutpost> row = FindRow(MasterTable::Instance().MasterHardOutpost, [level](const MasterHardOutpost& hard) {
-      return hard.Enabled && hard.HardLevel == level;
-    });
+    const Ref<MasterHardOutpost> row =
+        FindRow(MasterTable::Instance().MasterHardOutpost,
+                [level](const MasterHardOutpost& hard) { return hard.Enabled && hard.HardLevel == level; });
     if (!row) return;
     const Ref<MasterOutpost> required = MasterTable::Instance().MasterOutpost.GetOr(row->ReqOutpostID);
     if (!required || !user->IsClearedOutpost(required, level - 1)) {

@@ -1,7 +1,7 @@
+#include "features/online/friends/friend_selector.h"
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
 #include "features/online/friends/friend_manager.h"
-#include "features/online/friends/friend_selector.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -25,7 +25,8 @@ class FriendSelectorTest : public ScreenTest {
   FriendSelectorTest() { FriendManager::Instance().recommendInfos.Clear(); }
 
   void Give(int friends, int others, int masterCardID = 0) {
-    for (int index = 0; index < friends; ++index) user->FriendInfos.Add(Lender(Format("friend{0}", index), masterCardID));
+    for (int index = 0; index < friends; ++index)
+      user->FriendInfos.Add(Lender(Format("friend{0}", index), masterCardID));
     for (int index = 0; index < others; ++index) {
       FriendManager::Instance().recommendInfos.Add(Lender(Format("other{0}", index), masterCardID));
     }

@@ -31,7 +31,8 @@ float OutpostToken::GetClearRate(const Ref<MasterOutpost>& outpost, const Ref<Us
   constexpr float kStarsADungeon = 3;
   if (outpost->Dungeons.Empty()) return 0;
   const std::string key = OutpostRules::RecordKey(hardLevel);
-  const int stars = outpost->Dungeons.Sum([&](int dungeon) { return std::max(user->GetModStarRecord(key, dungeon), 0); });
+  const int stars =
+      outpost->Dungeons.Sum([&](int dungeon) { return std::max(user->GetModStarRecord(key, dungeon), 0); });
   return stars / (kStarsADungeon * outpost->Dungeons.Count());
 }
 

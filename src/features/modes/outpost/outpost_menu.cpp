@@ -202,12 +202,14 @@ void OutpostMenu::GoNext() {
     const Ref<MasterOutpost> chapter = tables.MasterOutpost[lastEnter->OutpostID];
     const int index = chapter->Dungeons.IndexOf(lastEnter->ID);
     if (level == 0) {
-      const Ref<MasterTrainingDungeon> training = FindRow(tables.MasterTrainingDungeon, [&](const MasterTrainingDungeon& row) {
-        return row.Enabled && row.OutpostID == chapter->ID && row.DungeonOrder == index + 1;
-      });
+      const Ref<MasterTrainingDungeon> training =
+          FindRow(tables.MasterTrainingDungeon, [&](const MasterTrainingDungeon& row) {
+            return row.Enabled && row.OutpostID == chapter->ID && row.DungeonOrder == index + 1;
+          });
       if (training && user->GetModClearRecord("TrainingDungeon", training->ID) < 0) return OpenDungeon(training);
     }
-    if (index != chapter->Dungeons.Count() - 1) return OpenDungeon(tables.MasterOutpostDungeon[chapter->Dungeons[index + 1]]);
+    if (index != chapter->Dungeons.Count() - 1)
+      return OpenDungeon(tables.MasterOutpostDungeon[chapter->Dungeons[index + 1]]);
     if (level == 0) return;  // the map shows the chapter's clear
     const Ref<MasterOutpost> next = MasterOutpost::FindChapter(chapter->ChapterNumber + 1);
     if (next && worldMap && worldMap->outpostList) {
@@ -244,9 +246,7 @@ void OutpostMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
   const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
-    case UserInfoUpdated:
-      UpdateDungeonToken();
-      break;
+    case UserInfoUpdated: UpdateDungeonToken(); break;
     case Opened: {
       const List<Handle<IPopup>>& open = GetPopups();
       if (open.Count() == 1 && open[0] && open[0]->GetName() != "YesNoPopupBox") {
@@ -262,23 +262,16 @@ void OutpostMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
       }
       if (senderName == "Battle2") UpdateDungeonToken();
       break;
-    case GoNext:
-      this->GoNext();
-      break;
-    case Retry:
-      this->Retry();
-      break;
+    case GoNext: this->GoNext(); break;
+    case Retry: this->Retry(); break;
     case GoToWorldMap:
-    case ChapterCleared:
-      Close();
-      break;
+    case ChapterCleared: Close(); break;
     case DungeonCleared:
       holdUpdateDungeonToken = true;
       SetActive(true);
       StartRoutine(ShowUnlock(param.GetOr(0).ToString(), param.GetOr(1, -1).To<int>()));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -294,8 +287,8 @@ Routine OutpostMenu::ShowUnlock(std::string gameModText, int dungeonID) {
     return index >= 0 && index + 1 < children.Count() ? children[index + 1] : nullptr;
   };
   if (gameModText == "Outpost") {
-    const Handle<OutpostDungeonToken> token =
-        dungeonTokens.Find([&](const Handle<OutpostDungeonToken>& t) { return t->dungeon && t->dungeon->ID == dungeonID; });
+    const Handle<OutpostDungeonToken> token = dungeonTokens.Find(
+        [&](const Handle<OutpostDungeonToken>& t) { return t->dungeon && t->dungeon->ID == dungeonID; });
     if (token) {
       co_await ShowDungeonClearMark(token->cleared);
       token->Apply(user, token->dungeon);
@@ -353,11 +346,12 @@ Routine OutpostMenu::MoveToNextToken(Handle<Sprite> road, Handle<Sprite> roadLin
   roadLinker->SetActive(true);
   roadLinker->SetSize({0, road->Height()});
   roadLinker->SetAlpha(1);
-  Tween::Number(roadLinker, 0, width, 1, [roadLinker](float value) { roadLinker->SetWidth(value); })
-      .OnComplete([road, roadLinker] {
-        Tween::Alpha(roadLinker, 0, 0.25f).Eased(Ease::OutSine).OnComplete([roadLinker] { roadLinker->SetActive(false); });
-        Tween::Tint(road, Color{1, 1, 1, 1}, 0.25f).Eased(Ease::OutSine);
-      });
+  Tween::Number(roadLinker, 0, width, 1, [roadLinker](float value) {
+    roadLinker->SetWidth(value);
+  }).OnComplete([road, roadLinker] {
+    Tween::Alpha(roadLinker, 0, 0.25f).Eased(Ease::OutSine).OnComplete([roadLinker] { roadLinker->SetActive(false); });
+    Tween::Tint(road, Color{1, 1, 1, 1}, 0.25f).Eased(Ease::OutSine);
+  });
   co_await Seconds(0.8f);
 }
 

@@ -30,7 +30,7 @@ class OutpostMenu : public GameModMenu {
   Handle<Node> outpostDifficulty;
   Handle<Node> nextChapterButton;
   Handle<Node> prevChapterButton;
-  List<Handle<OutpostDungeonToken>> dungeonTokens;          // [optional] grown on demand, never destroyed
+  List<Handle<OutpostDungeonToken>> dungeonTokens;           // [optional] grown on demand, never destroyed
   List<Handle<TrainingDungeonToken>> trainingDungeonTokens;  // [optional]
 
   Ref<MasterOutpost> outpost;

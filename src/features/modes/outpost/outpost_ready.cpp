@@ -80,7 +80,9 @@ void OutpostReady::Open(const Ref<UserInfo>& player, const Ref<MasterOutpostDung
     return row.TokenPerStamina > 0 && row.BeginDate.ToServerTime() <= now && now < row.EndDate.ToServerTime();
   });
   dungeonEventLabel->SetActive(bool(event));
-  if (event) dungeonEventLabel->SetText(FormatLocal("FORM_GET_BY_EVENT", GetLocalStr(Format("DungeonEventToken{0}", event->ID))));
+  if (event)
+    dungeonEventLabel->SetText(
+        FormatLocal("FORM_GET_BY_EVENT", GetLocalStr(Format("DungeonEventToken{0}", event->ID))));
 
   UpdateUI();
 
@@ -109,7 +111,8 @@ void OutpostReady::UpdateUI() {
 
   UpdateOutpostDifficulty(outpostDifficulty, hard);
   buffViewer->Apply(outpost, hard);
-  if (eventGrid && buffViewer->IsActive()) eventGrid->GetNode()->SetLocalPosition(oriEventGridPosition - Vec3{0, kEventGridDrop, 0});
+  if (eventGrid && buffViewer->IsActive())
+    eventGrid->GetNode()->SetLocalPosition(oriEventGridPosition - Vec3{0, kEventGridDrop, 0});
 
   const int stars = user->GetModStarRecord(key, dungeon->ID);
   dungeonPreviewPanel->SetBestScore(user->GetModClearRecord(key, dungeon->ID), "CODE_BESTRECORD");
@@ -217,9 +220,7 @@ void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
   const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
-    case UserInfoUpdated:
-      battleSettingSelector->UpdateComfortLevel();
-      break;
+    case UserInfoUpdated: battleSettingSelector->UpdateComfortLevel(); break;
     case Opened:
       if (IsCoverScreen(senderName)) SetActive(false);
       break;
@@ -230,15 +231,15 @@ void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
     case Retry:
     case GoToWorldMap:
     case ChapterCleared:
-    case DungeonCleared:
-      Close();
-      break;
+    case DungeonCleared: Close(); break;
     case AskFriend:
       if (lastSelectedFriend && !user->IsFriend(lastSelectedFriend->objectId) &&
           !FriendManager::Instance().IsEvent(lastSelectedFriend->objectId)) {
-        const Ref<ScenePopupController> asker = param.GetOr(0).IsNone() ? nullptr : param[0].As<Ref<ScenePopupController>>();
+        const Ref<ScenePopupController> asker =
+            param.GetOr(0).IsNone() ? nullptr : param[0].As<Ref<ScenePopupController>>();
         ClientUtil::LoadScene<AskFriendBox>(
-            "AskFriendBox", [player = user, helper = lastSelectedFriend](Handle<AskFriendBox> box) { box->Init(player, helper); },
+            "AskFriendBox",
+            [player = user, helper = lastSelectedFriend](Handle<AskFriendBox> box) { box->Init(player, helper); },
             asker ? PopupListener(asker) : PopupListener(this));
         lastSelectedFriend = nullptr;
       }
@@ -249,8 +250,7 @@ void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
       card ? battleSettingSelector->SetExtraCard(card) : battleSettingSelector->ClearExtraCard();
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

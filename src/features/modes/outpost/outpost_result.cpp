@@ -59,7 +59,8 @@ void OutpostResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& pla
   chapterName->SetText(dungeon->GetDungeonName());
   userNameExpBar->Init(user, this);
   const int stars = dungeon->GetStarCount(master->battleStatus, user);
-  winLose->Init(true, stars, dungeon->GetTurnText(master->battleStatus, user), battleView ? battleView : Handle<ScenePopupController>(this));
+  winLose->Init(true, stars, dungeon->GetTurnText(master->battleStatus, user),
+                battleView ? battleView : Handle<ScenePopupController>(this));
   StartRoutine(Show());
 }
 
@@ -85,7 +86,8 @@ Routine OutpostResult::OnBattleEndComplete(Dict reply) {
   co_await userNameExpBar->ShowUserExpGauge(user);
 
   List<Ref<GeneralReward>> rows;
-  if (const int cardExp = reply.GetOr("CardExp", 0).To<int>(); cardExp > 0) rows.Add(New<GeneralReward>("CardExp", cardExp));
+  if (const int cardExp = reply.GetOr("CardExp", 0).To<int>(); cardExp > 0)
+    rows.Add(New<GeneralReward>("CardExp", cardExp));
   for (const Value& entry : rewards) {
     if (entry.IsMap()) rows.Add(New<GeneralReward>(entry.AsMap()));
   }
@@ -111,7 +113,8 @@ void OutpostResult::ShowButtons() {
   const int count = outpost->Dungeons.Count();
   const int hard = master->battleStatus->HardLevel;
 
-  const bool chapterClear = index == count - 1 && hard == 0 && !preCleared && user->GetModStarRecord(kMode, dungeon->ID) > 0;
+  const bool chapterClear =
+      index == count - 1 && hard == 0 && !preCleared && user->GetModStarRecord(kMode, dungeon->ID) > 0;
   bool nextAllowed = index < count - 1;
   if (hard >= 1 && outpost->ID < user->GetLastOutpostID(hard, true)) {
     nextAllowed = dungeon->ID < tables.MasterOutpostDungeon.Count();

@@ -32,9 +32,10 @@ void OutpostDungeonToken::Apply(const Ref<UserInfo>& user, const Ref<MasterOutpo
   const int previous = index > 0 ? outpost->Dungeons[index - 1] : -1;  // the first one's reads as cleared
   bool previousCleared = user->GetModClearRecord(key, previous) >= 0;
   if (hardLevel == 0) {
-    const Ref<MasterTrainingDungeon> training = FindRow(tables.MasterTrainingDungeon, [&](const MasterTrainingDungeon& t) {
-      return t.Enabled && t.OutpostID == outpost->ID && t.DungeonOrder == index;
-    });
+    const Ref<MasterTrainingDungeon> training =
+        FindRow(tables.MasterTrainingDungeon, [&](const MasterTrainingDungeon& t) {
+          return t.Enabled && t.OutpostID == outpost->ID && t.DungeonOrder == index;
+        });
     if (training) previousCleared = previousCleared && user->GetModClearRecord("TrainingDungeon", training->ID) >= 0;
   }
   isOpened = user->GetModClearRecord(key, dungeon->ID) >= 0 || previousCleared;
@@ -95,7 +96,8 @@ void TrainingDungeonToken::Apply(const Ref<UserInfo>& user, const Ref<MasterTrai
 void TrainingDungeonToken::UpdateRoad(const Handle<Node>& previous) {
   road->SetActive(bool(previous));
   roadLinker->SetActive(false);
-  if (previous) OutpostDungeonToken::UpdateRoad(road, roadLinker, GetNode()->LocalPosition() - previous->LocalPosition());
+  if (previous)
+    OutpostDungeonToken::UpdateRoad(road, roadLinker, GetNode()->LocalPosition() - previous->LocalPosition());
 }
 
 void OutpostDungeonToken::OnChosen() {

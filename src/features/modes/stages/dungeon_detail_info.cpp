@@ -118,9 +118,8 @@ void DungeonDetailInfo::SetRuneDropLevel(double runeLevelStandard, int maxLevel)
 
 std::string DungeonDetailInfo::GetRuneDropLevelStr(double runeLevelStandard, int maxLevel) {
   const auto& runes = MasterTable::Instance().MasterRune;
-  List<Ref<MasterRune>> candidates = runes.Where([](const Ref<MasterRune>& rune) {
-    return rune->Enabled && !rune->IsArtificialRune() && !rune->IsExpRune();
-  });
+  List<Ref<MasterRune>> candidates = runes.Where(
+      [](const Ref<MasterRune>& rune) { return rune->Enabled && !rune->IsArtificialRune() && !rune->IsExpRune(); });
   candidates.SortBy(&MasterRune::ReqLv);
   int highestLevel = 0;
   for (const Ref<MasterRune>& rune : runes) highestLevel = std::max(highestLevel, rune->ReqLv);

@@ -17,8 +17,8 @@ class DescBoxManager : public Component {
  public:
   using Entry = Ref<Object>;  // a MasterMonster or a GeneralReward
 
-  Handle<Sprite> img;        // [optional]
-  Handle<Picture> texture;   // [optional]
+  Handle<Sprite> img;       // [optional]
+  Handle<Picture> texture;  // [optional]
   Handle<Label> title;
   Handle<Label> desc;
   Handle<Label> page;
@@ -40,12 +40,12 @@ class DescBoxManager : public Component {
 // What a stage gives, and its monsters: the panel that the preview's button opens. Each group shows once it is set.
 class DungeonDetailInfo : public Component {
  public:
-  Handle<Node> slidePanel;     // [optional]
+  Handle<Node> slidePanel;  // [optional]
   Handle<Node> basicRoot;
   Handle<Node> threeStarRoot;
   Handle<Node> firstClearRoot;  // [optional]
   Handle<Node> runeDropRoot;
-  Handle<Node> dropItemRoot;    // [optional]
+  Handle<Node> dropItemRoot;  // [optional]
   Handle<LayoutContainer> rewardGrid;
   Handle<Label> cardExpLabel;
   Handle<Label> goldLabel;

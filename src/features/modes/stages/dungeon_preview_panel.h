@@ -29,10 +29,10 @@ class DungeonPreviewPanel : public Component {
   Handle<Sprite> bgframeBottom;  // [optional]
   Handle<Label> chapterName;
   Handle<Label> dungeonName;
-  Handle<Label> bestRecord;                // [optional]
-  List<Handle<MonsterViewerBase>> monsters;  // the centre first; each slot's depth orders the drawing
-  Handle<DungeonStar> stars;                 // [optional]
-  Handle<Node> dungeonDetailInfoBtn;         // [optional]
+  Handle<Label> bestRecord;                     // [optional]
+  List<Handle<MonsterViewerBase>> monsters;     // the centre first; each slot's depth orders the drawing
+  Handle<DungeonStar> stars;                    // [optional]
+  Handle<Node> dungeonDetailInfoBtn;            // [optional]
   Handle<DungeonDetailInfo> dungeonDetailInfo;  // [optional]
   Handle<Node> createdEff;                      // [optional] the boss effect made last
 

@@ -15,7 +15,8 @@ void AskFriendBox::Init(const Ref<UserInfo>& player, const Ref<UserBase>& helper
 void AskFriendBox::OnYes() {
   const Ref<IPopupMsgListener> asker = father;
   user->CallCloudFunction("FriendRequest", {{"ObjId", friendObjId}}, [asker](const CloudResult& result) {
-    if (!result.failed && asker) asker->OnMessage(nullptr, EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("FRIEND_REQ_SUCCESS")});
+    if (!result.failed && asker)
+      asker->OnMessage(nullptr, EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("FRIEND_REQ_SUCCESS")});
   });
   Close();
 }

@@ -68,7 +68,8 @@ void FriendFilter::FetchFriends() {
 }
 
 void FriendFilter::Filtering() {
-  const int mine = myFriendList.Count([this](const Ref<UserBase>& player) { return AttributeOf(player) == filterType; });
+  const int mine =
+      myFriendList.Count([this](const Ref<UserBase>& player) { return AttributeOf(player) == filterType; });
   otherPlaces = MY_FRIEND_COUNT + RECOMMEND_FRIEND_COUNT - std::min(mine, MY_FRIEND_COUNT);
   if (mom) mom->OnFilterChanged();
 }
@@ -210,8 +211,9 @@ void FriendViewer::LongClick() {
 }
 
 std::string FriendViewer::RemainingText(TimeSpan remaining) {
-  return ClientUtil::GetLocalStr("WAIT_TO_USE", false,
-                                 Format("{0:D2}:{1:D2}:{2:D2}", remaining.Hours(), remaining.Minutes(), remaining.Seconds()));
+  return ClientUtil::GetLocalStr(
+      "WAIT_TO_USE", false,
+      Format("{0:D2}:{1:D2}:{2:D2}", remaining.Hours(), remaining.Minutes(), remaining.Seconds()));
 }
 
 void FriendViewer::OnEnable() { StartRoutine(UpdateCooltime(Cooltime)); }
@@ -247,7 +249,8 @@ bool FriendViewer::OnLongPress() {
 }
 
 void FriendViewer::OnClick() {
-  if (blocker->IsActive()) AppServices::Get().Toast(ClientUtil::GetLocalStr(blockMsg), kBlockToastHeight, kBlockToastSeconds);
+  if (blocker->IsActive())
+    AppServices::Get().Toast(ClientUtil::GetLocalStr(blockMsg), kBlockToastHeight, kBlockToastSeconds);
 }
 
 void UIListItemFriendCard::Apply(const Ref<UserBase>& lender) {
@@ -285,7 +288,8 @@ void FriendSelector::UpdateFriendList() {
   List<Ref<UserBase>> entries{nullptr};  // the play-alone row
   // The candidates that are known are listed while more are awaited, so that no wait is without an end.
   entries.AddRange(candidates);
-  const bool awaitMore = waitBox && candidates.Count() <= kFewCandidates && FriendManager::Instance().recommendInfos.Empty();
+  const bool awaitMore =
+      waitBox && candidates.Count() <= kFewCandidates && FriendManager::Instance().recommendInfos.Empty();
   if (waitBox) waitBox->SetActive(awaitMore);
   if (awaitMore) {
     StopAllRoutines();
@@ -306,7 +310,8 @@ Routine FriendSelector::WaitFetchRecommendFriends() {
 void FriendSelector::Pressed(const Handle<FriendViewer>& row) {
   isDrag = false;
   if (row->cardViewer && row->cardViewer->IsActive()) {
-    SendToScreen(EPopupMsg::ShowCardInfoBox, {Value(Ref<Object>(row->cardViewer->ci)), row->GetNode()->WorldPosition()});
+    SendToScreen(EPopupMsg::ShowCardInfoBox,
+                 {Value(Ref<Object>(row->cardViewer->ci)), row->GetNode()->WorldPosition()});
   }
 }
 

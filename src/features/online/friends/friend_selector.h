@@ -81,20 +81,20 @@ class FriendViewer : public Component, public PointerListener {
   Handle<Label> eventFriend;  // [optional]
   Handle<Label> friendOrNot;  // [optional]
   Handle<Label> userTitle;
-  Handle<Node> splitLine;  // [optional]
-  int Cooltime = 12;       // hours
-  Handle<Node> trSkillRoot;       // [optional]
+  Handle<Node> splitLine;    // [optional]
+  int Cooltime = 12;         // hours
+  Handle<Node> trSkillRoot;  // [optional]
   Handle<Node> userNameRoot;
-  Handle<Label> trSkillName;      // [optional]
-  Handle<Picture> trSkillIcon;    // [optional]
+  Handle<Label> trSkillName;    // [optional]
+  Handle<Picture> trSkillIcon;  // [optional]
   Handle<Node> additionalIconRoot;
   Handle<Node> playAlone;
   Ref<UserInfo> user;
   Handle<CardViewerSimple> cardViewer;  // [optional] made from the template on the first apply
   std::string blockMsg = "TOAST_CAN_NOT_TOGETHER";
 
-  void ApplyUserInfo(const Ref<UserInfo>& player, const Ref<UserBase>& lender, const Handle<CardViewerSimple>& cardTemplate,
-                     bool isEventCard);
+  void ApplyUserInfo(const Ref<UserInfo>& player, const Ref<UserBase>& lender,
+                     const Handle<CardViewerSimple>& cardTemplate, bool isEventCard);
   void NoFriend();
   bool IsPlayAlone() const;
   void LongClick();

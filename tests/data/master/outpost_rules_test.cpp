@@ -1,0 +1,52 @@
+#include "data/master/outpost_rules.h"
+#include "data/master/const_value.h"
+#include "data/master/master_outpost.h"
+#include "data/player/mode_records.h"
+#include "record_test_helpers.h"
+
+namespace {
+
+class OutpostRulesTest : public MasterRecordTest {
+ protected:
+  OutpostRulesTest() {
+    InstallRows("MasterOutpost", R"([{"ID": 0, "Enabled": true, "Dungeons": [0, 1]},
+        {"ID": 1, "Enabled": true, "Dungeons": [2, 3]}])");
+    InstallRows("MasterOutpostDungeon", R"([{"ID": 0, "Enabled": true, "Stamina": 5},
+        {"ID": 1, "Enabled": true, "OutpostID": 0, "Stamina": 50}, {"ID": 2, "Enabled": true, "OutpostID": 1, "Stamina": 5},
+        {"ID": 3, "Enabled": true, "OutpostID": 1, "Stamina": 5}])");
+    InstallRows("MasterHardOutpost", R"([{"HardLevel": 1, "AddStamina": 5},
+        {"HardLevel": 1, "Enabled": true, "AddStamina": 2, "ReqOutpostID": 0}])");
+    InstallRows("ConstValue", R"([{"DungeonResultMulliganPrice": 5, "DungeonResultMulliganPriceRatio": 1.1}])");
+  }
+};
+
+TEST_F(OutpostRulesTest, PricesFollowTheLevelRowThatIsEnabled) {
+  EXPECT_EQ(OutpostRules::DungeonStamina(0, 0), 5);
+  EXPECT_EQ(OutpostRules::DungeonStamina(0, 1), 7);
+  EXPECT_EQ(OutpostRules::DungeonStamina(0, 2), 5) << "a level without a row costs what the normal level does";
+  EXPECT_EQ(OutpostRules::RewardMultiplier(*MasterTable::Instance().MasterOutpostDungeon[0], 1), 1.4);
+  EXPECT_EQ(OutpostRules::RecordKey(0), "Outpost");
+  EXPECT_EQ(OutpostRules::RecordKey(3), "HardOutpost3");
+
+  // The product is a float before its ceiling: 1.1 x 50 is 55, which a double would make 56.
+  EXPECT_EQ(OutpostRules::CardPickFriendPoint(1, 0), 60);
+}
+
+TEST_F(OutpostRulesTest, ADungeonIsReachedOnceTheOneBeforeIsCleared) {
+  user->ModClearRecord = New<ModClearRecordList>();
+  user->ModStarRecord = New<ModStarRecordList>();
+  const auto& dungeons = MasterTable::Instance().MasterOutpostDungeon;
+  const auto reachable = [&](int hardLevel) {
+    return dungeons
+        .Where([&](const Ref<MasterOutpostDungeon>& row) { return OutpostRules::IsReachable(*user, *row, hardLevel); })
+        .Select([](const Ref<MasterOutpostDungeon>& row) { return row->ID; });
+  };
+  EXPECT_EQ(reachable(0), (List<int>{0}));
+  user->ModClearRecord->Outpost = {4, 6};
+  user->ModStarRecord->Outpost = {3, 1};
+  EXPECT_EQ(reachable(0), (List<int>{0, 1, 2}));
+  EXPECT_EQ(reachable(1), (List<int>{0}));
+  EXPECT_EQ(OutpostRules::ChapterStars(*user, *MasterTable::Instance().MasterOutpost[0], 0), 4);
+}
+
+}  // namespace

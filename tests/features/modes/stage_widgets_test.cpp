@@ -1,0 +1,114 @@
+#include "app/world_map/tokens/outpost_token.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/widgets/monster_viewer_base.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_table.h"
+#include "features/modes/outpost/outpost_widgets.h"
+#include "features/modes/stages/dungeon_detail_info.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+using StageWidgets = ScreenTest;
+
+List<Ref<MonsterInfo>> Monsters(int count) {
+  List<Ref<MonsterInfo>> monsters;
+  for (int id = 0; id < count; ++id) {
+    const auto monster = New<MonsterInfo>();
+    monster->Generate(nullptr, id, 1, 1);
+    monsters.Add(monster);
+  }
+  return monsters;
+}
+
+TEST_F(StageWidgets, TheFormationFillsItsSideSlotsInOrder) {
+  const auto panel = Show<DungeonPreviewPanel>(R"(<Use template="Stages/Preview"/>)");
+  const auto shown = [&] {
+    return panel->monsters.Select(
+        [](const Handle<MonsterViewerBase>& slot) { return slot->IsActive() ? slot->Monster()->MasterMonsterID : -1; });
+  };
+  // Without a centre, the last monster of the list takes it.
+  List<Ref<MonsterInfo>> three = Monsters(3);
+  panel->SetMonsters(three, nullptr, false, true, "", false, "");
+  EXPECT_EQ(shown(), (List<int>{2, 0, 1, 0, 1}));
+  EXPECT_EQ(three.Count(), 2);
+  List<Ref<MonsterInfo>> two = Monsters(2);
+  panel->SetMonsters(two, Monsters(4).Last(), false, false, "", false, "");
+  EXPECT_EQ(shown(), (List<int>{3, 0, 1, -1, -1}));
+  List<Ref<MonsterInfo>> alone = Monsters(2);
+  panel->SetMonsters(alone, nullptr, false, false, "", true, "");
+  EXPECT_EQ(shown(), (List<int>{-1, 0, 1, -1, -1})) << "only a boss may take the centre";
+}
+
+TEST_F(StageWidgets, StarsAndGoalsFollowTheRecords) {
+  const auto panel = Show<DungeonPreviewPanel>(R"(<Use template="Stages/Preview"/>)");
+  const struct {
+    List<int> stars, clears;
+    List<std::string> sprites;
+    std::string second;
+  } cases[] = {{{}, {}, {"dungeon_star_1", "dungeon_star_1", "dungeon_star_1"}, "Win within 6 turns"},
+               {{2}, {9}, {"dungeon_star_2", "dungeon_star_2", "dungeon_star_1"}, "Win without continuing"},
+               {{3}, {4}, {"dungeon_star_3", "dungeon_star_3", "dungeon_star_3"}, "Win without continuing"}};
+  for (const auto& c : cases) {
+    user->ModStarRecord->Outpost = c.stars;
+    user->ModClearRecord->Outpost = c.clears;
+    panel->SetStar(user, "Outpost", 0, 6);
+    EXPECT_EQ(panel->stars->stars.Select([](const Handle<Sprite>& star) { return star->SpriteName(); }), c.sprites);
+    EXPECT_EQ(panel->stars->turns[1]->GetText(), c.second);
+  }
+  panel->SetBestScore(0, "CODE_BESTRECORD");
+  EXPECT_EQ(panel->bestRecord->GetText(), "Best: -- turns");
+}
+
+TEST_F(StageWidgets, TheRuneRangeReachesOutToRealRuneLevels) {
+  auto& runes = MasterTable::Instance().MasterRune;
+  runes.Clear();
+  for (const int level : {1, 10, 20, 30, 40}) {
+    const auto rune = New<MasterRune>();
+    rune->ID = runes.Count();
+    rune->Enabled = true;
+    rune->ReqLv = level;
+    runes.Add(rune);
+  }
+  EXPECT_EQ(DungeonDetailInfo::GetRuneDropLevelStr(30, 100), "Lv 20 to 33");
+  EXPECT_EQ(DungeonDetailInfo::GetRuneDropLevelStr(2, 100), "Lv 1 to 5");
+  // Runes of 20 and 30 stand as far from 25: the higher one is taken, and it reaches beyond the greatest level.
+  EXPECT_EQ(DungeonDetailInfo::GetRuneDropLevelStr(30, 25), "Lv 20 to 30");
+}
+
+TEST_F(StageWidgets, ChaptersShowUpToTheOneInProgress) {
+  const auto& chapters = MasterTable::Instance().MasterOutpost;
+  using State = OutpostToken::ClearState;
+  const auto states = [&] {
+    return chapters.Take(4).Select(
+        [&](const Ref<MasterOutpost>& chapter) { return OutpostToken::GetClearState(user, chapter); });
+  };
+  EXPECT_EQ(states(), (List<State>{State::Progress, State::Next, State::Disabled, State::Disabled}));
+  user->ModStarRecord->Outpost = {3, 3, 3, 0, 0, 0};
+  user->ModClearRecord->Outpost = {1, 1, 1, -1, -1, -1};
+  EXPECT_NEAR(OutpostToken::GetClearRate(chapters[0], user, 0), 0.5, 1e-6) << "unplayed dungeons do not lower it";
+  EXPECT_EQ(OutpostToken::GetClearRate(chapters[0], user, 1), 0);
+  EXPECT_EQ(OutpostToken::GetNextUnlockID(chapters.Last()->ID), chapters.Last()->ID);
+
+  const auto root =
+      Show(R"(<Widget name="badge"><Widget name="0"/><Widget name="1"/><Widget name="2"/></Widget>)")->GetNode();
+  UpdateOutpostDifficulty(root, 2);
+  EXPECT_EQ(root->Children().Select([](const Handle<Node>& child) { return child->IsActive(); }),
+            (List<bool>{false, false, true}));
+}
+
+TEST_F(StageWidgets, ARoadRunsFromTheTokenBefore) {
+  const auto token = Show<OutpostDungeonToken>(R"(<Use template="Stages/OutpostDungeonToken"/>)");
+  OutpostDungeonToken::UpdateRoad(token->road, token->roadLinker, {30, 40, 0});
+  EXPECT_EQ(token->road->Width(), 50);
+  EXPECT_NEAR(token->road->GetNode()->LocalEuler().z, 53.13f, 0.01f);
+  EXPECT_EQ(token->road->GetNode()->LocalPosition(), (Vec3{-30, -40, 0}));
+  OutpostDungeonToken::UpdateRoad(token->road, token->roadLinker, {});
+  EXPECT_EQ(token->road->Width(), 0);
+}
+
+}  // namespace
