@@ -133,3 +133,45 @@ TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OutpostScreens, ARefusedClaimCanBeMadeAgainAndALossClosesAtOnce) {
+  Connect();
+  const Handle<OutpostReady> ready = OpenReady(0);
+  driver->Tap("helper#1");
+  driver->Tap("start");
+  driver->WaitUntil([&] { return bool(ready->startedBattle); }, "the battle");
+  TakeNotYet();
+  const Ref<GameMaster> engine = PlayStarted(ready, BestCombinationBot);
+  const Handle<OutpostResult> result = OpenResult(ready, engine);
+  // The pick would claim by itself; this claim asks for a free change, which needs two memberships.
+  result->Send(EPopupMsg::ThreeCardPickerClaim, {List<Value>{0}, true, false});
+  driver->WaitUntil([&] { return result->btnClaim->IsActive(); }, "the claim button");
+  Settle();
+  ASSERT_EQ(Top()->GetName(), "PopupBox");
+  Top()->Close();
+  Settle();
+  Shot("outpost-result-claim-again");
+  const int gold = user->Gold;
+  driver->Tap("btnClaim");
+  driver->WaitUntil([&] { return Top()->GetName() == "PopupBox"; }, "the answer");
+  Top()->Close();
+  EXPECT_EQ(user->Gold, gold) << "the same refused claim again";
+
+  // A loss, by giving up at once.
+  const Handle<OutpostReady> second = OpenReady(0);
+  driver->Tap("helper#1");
+  driver->Tap("start");
+  driver->WaitUntil([&] { return bool(second->startedBattle); }, "the second battle");
+  const Ref<GameMaster> lost = second->startedBattle;
+  lost->Action(New<UserAction>("GameStart"));
+  lost->Action(New<UserAction>("ActBattleEnd", 0));
+  ASSERT_FALSE(lost->battleStatus->Clear);
+  services.events.Clear();
+  const Handle<OutpostResult> loss = OpenResult(second, lost);
+  driver->WaitUntil([&] { return !loss; }, "the result to close");
+  EXPECT_TRUE(services.events.Contains("clear battle"));
+}
+
+}  // namespace
