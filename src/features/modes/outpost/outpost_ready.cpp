@@ -22,6 +22,7 @@
 #include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/event_strip.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name =
 }  // namespace
 
 void OutpostReady::OnCreate() {
-  if (eventGrid) oriEventGridPosition = eventGrid->GetNode()->LocalPosition();
+  oriEventGridPosition = eventGrid->GetNode()->LocalPosition();
 }
 
 int OutpostReady::GetDungeonStamina(int dungeonID, int hardLevel) {
@@ -84,6 +85,7 @@ void OutpostReady::Open(const Ref<UserInfo>& player, const Ref<MasterOutpostDung
     dungeonEventLabel->SetText(
         FormatLocal("FORM_GET_BY_EVENT", GetLocalStr(Format("DungeonEventToken{0}", event->ID))));
 
+  eventGrid->Apply(kMode);
   UpdateUI();
 
   const std::string tag = Format("FirstOutpostReady{0}", dungeon->ID);

@@ -4,6 +4,7 @@
 
 class BattleSettingSelector;
 class DungeonPreviewPanel;
+class EventGrid;
 class FriendSelector;
 class Label;
 class OutpostBuffViewer;
@@ -24,7 +25,7 @@ class OutpostReady : public ScenePopupController {
   Handle<DungeonPreviewPanel> dungeonPreviewPanel;
   Handle<Node> outpostDifficulty;
   Handle<OutpostBuffViewer> buffViewer;
-  Handle<Node> eventGrid;  // [optional] moves down while the buffs show
+  Handle<EventGrid> eventGrid;  // moves down while the buffs show
   Handle<Node> boosterBtn;
   Handle<Sprite> adIcon;
   Handle<Label> boosterEnterPrice;
