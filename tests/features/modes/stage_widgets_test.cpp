@@ -5,7 +5,9 @@
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
 #include "features/modes/outpost/outpost_widgets.h"
+#include "features/modes/stages/confirm_dungeon_enter.h"
 #include "features/modes/stages/dungeon_detail_info.h"
+#include "platform/device/preferences.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -109,6 +111,27 @@ TEST_F(StageWidgets, ARoadRunsFromTheTokenBefore) {
   EXPECT_EQ(token->road->GetNode()->LocalPosition(), (Vec3{-30, -40, 0}));
   OutpostDungeonToken::UpdateRoad(token->road, token->roadLinker, {});
   EXPECT_EQ(token->road->Width(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageWidgets, AFullStoreAsksBeforeTheBattle) {
+  bool entered = false;
+  ClientUtil::ShowConfirmDungeonPopup(user, hub, "Rune", [&] { entered = true; }, "LABEL_SKIP_ANYWAY");
+  Settle();
+  const Handle<ConfirmDungeonEnter> box = Top<ConfirmDungeonEnter>();
+  ASSERT_TRUE(box);
+  Shot("confirm-dungeon-enter");
+  EXPECT_EQ(List<bool>({box->runeGroup->IsActive(), box->soulStoneGroup->IsActive(), box->darkPieceGroup->IsActive()}),
+            (List<bool>{true, false, false}));
+  EXPECT_EQ(box->passLB->GetText(), "Skip anyway");
+  EXPECT_TRUE(box->selectLastEnchantedCard->IsActive()) << "on unless turned off";
+  box->ToggleSelectLastEnchantedCard();
+  EXPECT_EQ(Preferences::GetInt(ConfirmDungeonEnter::kSelectLastEnchantedCard, 1), 0);
+  driver->Tap("enterAnyway");
+  EXPECT_TRUE(entered);
 }
 
 }  // namespace
