@@ -4,6 +4,7 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/last_status.h"
+#include "battle/view/scene/game_view.h"
 #include "core/json_binding.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -51,8 +52,18 @@ void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params
 }
 
 void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener) {
-  listener->SendToFather(EPopupMsg::ShowBattleLoading, {false});
-  NotYet("the battle screen");
+  const auto start = [engine, listener](Handle<GameView> view) {
+    view->Init(engine, true, false, false, false);
+    // The hub hands the battle's quest counters to the battle screen.
+    if (listener) listener->SendToFather(EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(view.Lock()))});
+    view->SendUserAction("GameStart", 0, 0);
+  };
+  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<GameView>("Battle2", start, listener);
+  request.failCallback = [listener] {
+    if (listener) listener->SendToFather(EPopupMsg::ShowBattleLoading, {false});
+    NotYet("the battle screen");
+  };
+  ClientUtil::OpenScreen(std::move(request));
 }
 
 Dict EndParams(const GameMaster& engine, const Claim& claim) {
