@@ -56,7 +56,9 @@ void EventLabelController::OnEnable() {
   UpdateEvent();
 }
 
-void EventLabelController::OnDisable() { RadioStation::OnUserDataUpdated.Unsubscribe(this, &EventLabelController::OnUserData); }
+void EventLabelController::OnDisable() {
+  RadioStation::OnUserDataUpdated.Unsubscribe(this, &EventLabelController::OnUserData);
+}
 
 void EventLabelController::UpdateEvent() {
   endCheck.Stop();

@@ -10,7 +10,9 @@
 #include "features/modes/outpost/outpost_result.h"
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
+#include "features/modes/stages/dungeon_skip_menu.h"
 #include "platform/device/preferences.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
@@ -172,6 +174,34 @@ TEST_F(OutpostScreens, ARefusedClaimCanBeMadeAgainAndALossClosesAtOnce) {
   const Handle<OutpostResult> loss = OpenResult(second, lost);
   driver->WaitUntil([&] { return !loss; }, "the result to close");
   EXPECT_TRUE(services.events.Contains("clear battle"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OutpostScreens, AThreeStarDungeonCanBeSkippedAndBoosted) {
+  user->ModStarRecord->Outpost = {3};
+  user->ModClearRecord->Outpost = {4};
+  const Handle<OutpostReady> ready = OpenReady(0);
+  EXPECT_TRUE(ready->boosterBtn->IsActive());
+  EXPECT_EQ(ready->boosterEnterPrice->GetText(), "[00FF00]6[-]");
+  ASSERT_TRUE(ready->skipMenu->IsActive());
+  driver->Tap("skip");
+  Settle();
+  EXPECT_TRUE(ready->skipMenu->IsShowing());
+  Shot("outpost-ready-skip");
+  ready->skipMenu->countSlider->SetValue(0);
+  EXPECT_EQ(ready->skipMenu->GetSkipCount(), 1) << "never fewer than one";
+  EXPECT_EQ(ready->skipMenu->stamina->GetText(), "3");
+  driver->Tap("skip");
+  Settle();
+  EXPECT_EQ(Top()->GetName(), "YesNoPopupBox");
+  Top()->Close();
+  Settle();
+  driver->Back();
+  EXPECT_FALSE(ready->skipMenu->IsShowing()) << "the back key closes the panel first";
+  EXPECT_FALSE(ready->sceneClosed);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
+#include "features/modes/stages/dungeon_skip_menu.h"
 #include "features/online/friends/friend_manager.h"
 #include "features/online/friends/friend_popups.h"
 #include "features/online/friends/friend_selector.h"
@@ -36,9 +37,7 @@ bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name =
 
 }  // namespace
 
-void OutpostReady::OnCreate() {
-  oriEventGridPosition = eventGrid->GetNode()->LocalPosition();
-}
+void OutpostReady::OnCreate() { oriEventGridPosition = eventGrid->GetNode()->LocalPosition(); }
 
 int OutpostReady::GetDungeonStamina(int dungeonID, int hardLevel) {
   return OutpostRules::DungeonStamina(dungeonID, hardLevel);
@@ -125,6 +124,10 @@ void OutpostReady::UpdateUI() {
     details->SetThreeStarReward(dungeon->ThreeStarReward, stars > 2);
     details->SetRuneDropLevel(runeLevelStandard, maxRuneLevel);
   }
+
+  const bool skippable = stars >= kThreeStars && user->CheckOpen("DungeonSkip");
+  skipMenu->SetActive(skippable);
+  if (skippable) skipMenu->Init(user, kMode, dungeon->ID, this, battleSettingSelector);
 
   boosterBtn->SetActive(stars >= kThreeStars && user->CheckOpen("StaminaBooster"));
   boosterEnterPrice->SetText(Format("[00FF00]{0}[-]", price * 2));
@@ -256,4 +259,7 @@ void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
   }
 }
 
-void OutpostReady::ReqClose() { Close(); }
+void OutpostReady::ReqClose() {
+  if (skipMenu->IsShowing()) return skipMenu->HideMenu();
+  Close();
+}

@@ -4,6 +4,7 @@
 
 class BattleSettingSelector;
 class DungeonPreviewPanel;
+class DungeonSkipMenu;
 class EventGrid;
 class FriendSelector;
 class Label;
@@ -24,6 +25,7 @@ class OutpostReady : public ScenePopupController {
   Handle<FriendSelector> friendSelector;
   Handle<DungeonPreviewPanel> dungeonPreviewPanel;
   Handle<Node> outpostDifficulty;
+  Handle<DungeonSkipMenu> skipMenu;
   Handle<OutpostBuffViewer> buffViewer;
   Handle<EventGrid> eventGrid;  // moves down while the buffs show
   Handle<Node> boosterBtn;
