@@ -9,11 +9,19 @@
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/screen.h"
 
-void ModStar::SetOutPost(float rate) {
-  const int lit = static_cast<int>(std::floor(litStars.Count() * rate));
-  for (int index = 0; index < litStars.Count(); ++index) litStars[index]->SetActive(index < lit);
+void ModStar::SetCount(int count) {
+  const std::string& look = count == 2 ? starTextureNames[1] : count == 3 ? starTextureNames[2] : starTextureNames[0];
+  for (int index = 0; index < stars.Count(); ++index) {
+    stars[index]->SetActive(index < count);
+    stars[index]->SetSprite(look);
+  }
+}
+
+int ModStar::GetCount() const {
+  return stars.Count([](const Handle<Sprite>& star) { return star->IsActive(); });
 }
 
 void UIListItemChapter::Apply(const Ref<MasterOutpost>& outpost) {

@@ -4,6 +4,7 @@
 #include "ui/framework/lists/ui_list.h"
 
 class GameContentToken;
+class Sprite;
 class ScrollView;
 class Label;
 class OutpostToken;
@@ -14,9 +15,12 @@ enum class Ease;
 // A row of stars that fills with a share.
 class ModStar : public Component {
  public:
-  List<Handle<Node>> litStars;
+  List<Handle<Sprite>> stars;  // the lit ones
+  List<std::string> starTextureNames{"new_icon_star_3", "new_icon_star_2", "new_icon_star_4"};
 
-  void SetOutPost(float rate);
+  void SetCount(int count);
+  void SetOutPost(float rate) { SetCount(static_cast<int>(stars.Count() * rate)); }
+  int GetCount() const;
 };
 
 // One chapter in a list of them.

@@ -327,11 +327,13 @@ TEST_F(HubTest, TheShortcutLeadsToTheStoryAndScrollsWhenItHoldsMore) {
   EXPECT_FALSE(shortcut->packmanShop->IsActive() || shortcut->tradeShop->IsActive() ||
                shortcut->dailyReward->IsActive());
   EXPECT_FALSE(shortcut->questScrollHelper->IsActive());
-  TakeNotYetRequests();
   driver->Tap("lastOutpost");
   engine->StepFor(1);
-  // The chapter's menu comes with its mode; until then the tap ends where a tap on the chapter ends.
-  EXPECT_THAT(TakeNotYetRequests(), testing::Contains(testing::HasSubstr("Outpost")));
+  // The tap ends where a tap on the chapter ends: in its menu.
+  ASSERT_TRUE(hub->GetTop());
+  EXPECT_EQ(hub->GetTop()->GetName(), "Outpost");
+  hub->GetTop()->Close();
+  engine->StepFor(1);
 
   for (const Handle<Node>& entry : shortcut->grid->GetNode()->Children()) entry->SetActive(true);
   shortcut->UpdateScrollView();

@@ -7,6 +7,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -59,4 +60,40 @@ void ChapterStarReward::Init(const Ref<MasterOutpost>& outpost, const Ref<UserIn
   }
   const float share = std::min(static_cast<float>(stars) / (3.0f * dungeons), 1.0f);
   progressForeground->SetWidth(static_cast<float>(RoundHalfEven(progressBackground->Width() * share)));
+}
+
+void ChapterStarBar::Init(int oldTotal, int maxTotal) {
+  oldTotalStar = oldTotal;
+  maxTotalStar = maxTotal;
+  Show(oldTotal);
+}
+
+void ChapterStarBar::Show(int count) {
+  starCnt->SetText(Format("{0} / {1}", count, maxTotalStar));
+  const double share = maxTotalStar > 0 ? static_cast<double>(count) / maxTotalStar : 0;
+  progressForeground->SetWidth(static_cast<float>(RoundHalfEven(progressBackground->Width() * share)));
+}
+
+Routine ChapterStarBar::AddStar(int added) {
+  starUp->SetText(Format("+{0}", added));
+  starUp->SetActive(true);
+  co_await Seconds(0.1f);
+  // Whole stars at a time.
+  co_await Tween::Number(this, 0, 1, added * 0.15f,
+                         [this, added](float step) { Show(oldTotalStar + static_cast<int>(added * step)); });
+  Show(oldTotalStar + added);
+}
+
+void QuestPlace::SetData(const Ref<UserInfo>& user, const std::string& kind, int id, int extraValue) {
+  uiType = kind;
+  uiTypeID = id;
+  extra = extraValue;
+  Apply(user);
+}
+
+void QuestPlace::Apply(const Ref<UserInfo>& user) {
+  objQuest->SetActive(false);
+  tooltip->SetEnabled(false);
+  if (const Handle<Widget> box = tooltip->Get<Widget>()) box->touchable = false;
+  tooltip->TOOLTIP_STRING = GetLocalStr("TOOLTIP_QUEST_PLACE") + "\n";
 }

@@ -3,6 +3,7 @@
 #include "platform/scene/node.h"
 
 class ItemBox;
+class TooltipBtn;
 class Label;
 class Picture;
 class Sprite;
@@ -36,4 +37,35 @@ class ChapterStarReward : public Component {
   Handle<Sprite> progressForeground;
 
   void Init(const Ref<MasterOutpost>& outpost, const Ref<UserInfo>& user, int hardLevel);
+};
+
+// The chapter's stars on a battle's result: the total before, then counted up by the stars just won.
+class ChapterStarBar : public Component {
+ public:
+  Handle<Label> starCnt;
+  Handle<Label> starUp;
+  Handle<Sprite> progressBackground;
+  Handle<Sprite> progressForeground;
+  int oldTotalStar = 0;
+  int maxTotalStar = 0;
+
+  void Init(int oldTotal, int maxTotal);
+  Routine AddStar(int added);
+
+ private:
+  void Show(int count);
+};
+
+// A mark that a screen can put beside a place where a quest is running. No quest is matched to a place yet, so it
+// stays hidden.
+class QuestPlace : public Component {
+ public:
+  std::string uiType = "NormalDungeon";
+  int uiTypeID = -1;
+  int extra = -1;
+  Handle<Node> objQuest;
+  Handle<TooltipBtn> tooltip;
+
+  void SetData(const Ref<UserInfo>& user, const std::string& kind, int id, int extraValue);
+  void Apply(const Ref<UserInfo>& user);
 };
