@@ -2,12 +2,16 @@
 
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/model/card_info.h"
 #include "battle/view/widgets/win_lose.h"
+#include "data/master/const_value.h"
 #include "data/master/general_reward.h"
+#include "data/master/master_card.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/master/outpost_rules.h"
 #include "data/player/user_info.h"
+#include "platform/device/preferences.h"
 #include "ui/framework/lists/stock_rows.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/results/user_level_up.h"
@@ -98,11 +102,33 @@ Routine OutpostResult::OnBattleEndComplete(Dict reply) {
     for (const Value& entry : popups) co_await ClientUtil::ShowRewardPopup(this, List<Value>{entry});
   }
 
+  co_await AskForReview(reply.GetOr("CardExpMultiplier", 1.0).To<float>());
   SendToFather(EPopupMsg::AskFriend, {Value(Ref<Object>(this))});
   ShowButtons();
   btnGrid->Reposition();
   SendToFather(EPopupMsg::FFMode, {false});
   SendToFather(EPopupMsg::NewUserInfoReceived, {});
+}
+
+// Once a device, after a battle that the pick went well for.
+Routine OutpostResult::AskForReview(float multiplier) {
+  constexpr const char* kAsked = "AskReview_Dungeon";
+  if (multiplier < MasterTable::Const()->AskReviewMultiplier || !user->CheckOpen("AskReview") ||
+      user->EasterEggRewardHistory.Contains("MarketReview") || Preferences::HasKey(kAsked)) {
+    co_return;
+  }
+  List<Ref<CardInfo>> best = user->allCards.Where([](const Ref<CardInfo>& card) { return card->tier() > 2; });
+  best.SortByDescending(
+      [](const Ref<CardInfo>& card) { return card->tier() * 1'000'000 + card->subTier() * 1000 + card->level(); });
+  const std::string image = best.Empty() ? "warrior_36" : best.First()->GetMasterCard()->Img;
+  const auto open = New<bool>(true);
+  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<IAskReviewPopup>(
+      "AskReview", [player = user, image](Handle<IAskReviewPopup> ask) { ask->Init(player, image); }, this);
+  request.closeCallback = [open] { *open = false; };
+  request.failCallback = [open] { *open = false; };
+  ClientUtil::OpenScreen(std::move(request));
+  Preferences::SetInt(kAsked, 1);
+  while (*open) co_await NextFrame();
 }
 
 void OutpostResult::ShowButtons() {

@@ -47,6 +47,7 @@ class OutpostResult : public ModeResult {
 
  private:
   Routine Show();
+  Routine AskForReview(float multiplier);
   void ShowButtons();
   Ref<MasterOutpostDungeon> Dungeon() const;
 };

@@ -31,9 +31,9 @@ struct QuestCounters : Object {  // [no-reflect]
 
 int MostAtOnce() { return std::max(MasterTable::Const()->MaxSkipCountOnce, 1); }
 
-// The skip result belongs to the rewards' screens; it is reached by its scene's name.
-void OpenSkipResult(const Handle<ScenePopupController>& listener) {
-  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<ScenePopupController>("SkipResult", {}, listener);
+void OpenSkipResult(const Handle<ScenePopupController>& listener, const Ref<UserInfo>& user) {
+  const auto fill = [user](Handle<ISkipResult> result) { result->Init(user); };
+  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<ISkipResult>("SkipResult", fill, listener);
   request.failCallback = [] { NotYet("the result of a skip"); };
   ClientUtil::OpenScreen(std::move(request));
 }
@@ -221,7 +221,7 @@ void DungeonSkipMenu::OnSkipped(const Dict& reply, bool mine) {
   }
   if (reply.GetOr("GuildSkillRewards").IsList()) NotYet("the guild skill reward toast", Asked::InBackground);
   OnEventKillMonster();
-  OpenSkipResult(listener);
+  OpenSkipResult(listener, user);
   OnSliderValueChanged();
 }
 

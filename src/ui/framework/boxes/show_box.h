@@ -82,3 +82,21 @@ class ISuggestMemberShipPopup {
  protected:
   ~ISuggestMemberShipPopup() = default;
 };
+
+// "AskReview"
+class IAskReviewPopup {
+ public:
+  virtual void Init(const Ref<UserInfo>& user, const std::string& charName) = 0;
+
+ protected:
+  ~IAskReviewPopup() = default;
+};
+
+// "SkipResult": what a skip brought, read from the player's SkipInfo.
+class ISkipResult {
+ public:
+  virtual void Init(const Ref<UserInfo>& user) = 0;
+
+ protected:
+  ~ISkipResult() = default;
+};
