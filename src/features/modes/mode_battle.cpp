@@ -16,6 +16,11 @@ namespace {
 
 constexpr const char* kGameVersion = "3.5.49";
 
+Map<std::string, EntryOpener>& ResumeEntries() {
+  static Map<std::string, EntryOpener> entries;
+  return entries;
+}
+
 }  // namespace
 
 Ref<GameMaster> MakeEngine(const Dict& seed) {
@@ -51,12 +56,12 @@ void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params
   user->CallCloudFunction(mod + "Start", params, onReply);
 }
 
-void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener) {
-  const auto start = [engine, listener](Handle<GameView> view) {
-    view->Init(engine, true, false, false, false);
+void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener, bool resumed) {
+  const auto start = [engine, listener, resumed](Handle<GameView> view) {
+    view->Init(engine, true, false, resumed, false);
     // The hub hands the battle's quest counters to the battle screen.
     if (listener) listener->SendToFather(EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(view.Lock()))});
-    view->SendUserAction("GameStart", 0, 0);
+    if (!resumed) view->SendUserAction("GameStart", 0, 0);
   };
   ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<GameView>("Battle2", start, listener);
   request.failCallback = [listener] {
@@ -64,6 +69,16 @@ void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController
     NotYet("the battle screen");
   };
   ClientUtil::OpenScreen(std::move(request));
+}
+
+void SetResumeEntry(const std::string& mod, EntryOpener open) { ResumeEntries().Set(mod, std::move(open)); }
+
+bool Resume(const Ref<GameMaster>& engine) {
+  const EntryOpener open = ResumeEntries().GetOr(engine->battleOrigin->Mod);
+  if (!open) return false;
+  open(engine->battleOrigin->GetIntModID(),
+       [engine](Handle<ScenePopupController> entry) { OpenBattle(engine, entry, true); });
+  return true;
 }
 
 Dict EndParams(const GameMaster& engine, const Claim& claim) {

@@ -32,8 +32,16 @@ using Started = std::function<void(const Ref<GameMaster>& engine, const Dict& re
 void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params,
            const Handle<ScenePopupController>& screen, Started onStarted);
 
-// The one way onto the battle screen: it opens over `listener`, which hears its messages.
-void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener);
+// The one way onto the battle screen: it opens over `listener`, which hears its messages. A resumed battle has played
+// its saved actions already and does not start again.
+void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener, bool resumed = false);
+
+// How the battle's resume reopens a mode's entry screen, by the mode's name: `open` is given the dungeon's id and a
+// callback for the entry screen once it stands.
+using EntryOpener = std::function<void(int modID, std::function<void(Handle<ScenePopupController>)> onOpened)>;
+void SetResumeEntry(const std::string& mod, EntryOpener open);
+// Opens the entry screen of an interrupted battle and its battle over it. False for a mode that has no entry set.
+bool Resume(const Ref<GameMaster>& engine);
 
 // The keys of the end call, in the order the server reads them.
 Dict EndParams(const GameMaster& engine, const Claim& claim);

@@ -58,6 +58,7 @@ TEST_F(OutpostScreens, TheEntryShowsTheDungeonAndItsPrice) {
   EXPECT_EQ(ready->enterPrice->GetText(), "3");
   EXPECT_EQ(ready->dungeonPreviewPanel->dungeonName->GetText(), "1-Turnip Fields");
   EXPECT_FALSE(ready->boosterBtn->IsActive());
+  EXPECT_FALSE(ready->skipButton->IsActive()) << "no skip without three stars";
 }
 
 }  // namespace
@@ -202,6 +203,30 @@ TEST_F(OutpostScreens, AThreeStarDungeonCanBeSkippedAndBoosted) {
   driver->Back();
   EXPECT_FALSE(ready->skipMenu->IsShowing()) << "the back key closes the panel first";
   EXPECT_FALSE(ready->sceneClosed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OutpostScreens, AnInterruptedBattleComesBackOverItsEntryScreen) {
+  Connect();
+  const Handle<OutpostReady> ready = OpenReady(0);
+  driver->Tap("helper#1");
+  driver->Tap("start");
+  driver->WaitUntil([&] { return bool(ready->startedBattle); }, "the battle");
+  const Ref<GameMaster> engine = ready->startedBattle;
+  ready->Close();
+  Settle();
+  TakeNotYet();
+  ASSERT_TRUE(ModeBattle::Resume(engine));
+  Settle();
+  const Handle<OutpostReady> reopened = Top<OutpostReady>();
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->dungeon->ID, 0);
+  EXPECT_EQ(TakeNotYet(), "the battle screen");
+  engine->battleOrigin->Mod = "Nowhere";
+  EXPECT_FALSE(ModeBattle::Resume(engine));
 }
 
 }  // namespace

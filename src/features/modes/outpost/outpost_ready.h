@@ -26,6 +26,7 @@ class OutpostReady : public ScenePopupController {
   Handle<DungeonPreviewPanel> dungeonPreviewPanel;
   Handle<Node> outpostDifficulty;
   Handle<DungeonSkipMenu> skipMenu;
+  Handle<Node> skipButton;  // [optional] shown with the skip panel, which it opens
   Handle<OutpostBuffViewer> buffViewer;
   Handle<EventGrid> eventGrid;  // moves down while the buffs show
   Handle<Node> boosterBtn;
