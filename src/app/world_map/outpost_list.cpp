@@ -62,14 +62,39 @@ void UIListItemChapter::OnChosen() {
   if (const auto list = listener.As<OutpostList>()) list->SelectItem(this);
 }
 
+void UIDragScrollView::OnDragStart() {
+  if (IsEnabled() && scrollView) scrollView->OnDragStart();
+}
+
+void UIDragScrollView::OnDrag(Vec2 delta) {
+  if (IsEnabled() && scrollView) scrollView->OnDrag(delta);
+}
+
+void UIDragScrollView::OnDragEnd() {
+  if (scrollView) scrollView->OnDragEnd();
+}
+
+void OutpostList::EnableDragScrollView(const NodeLike& target) {
+  const Handle<UIDragScrollView> forwarder = target->GetNode()->GetOrAdd<UIDragScrollView>();
+  forwarder->SetEnabled(true);
+  forwarder->scrollView = scrollView;
+}
+
+void OutpostList::DisableDragScrollView(const NodeLike& target) {
+  if (const Handle<UIDragScrollView> forwarder = target->GetNode()->Get<UIDragScrollView>())
+    forwarder->SetEnabled(false);
+}
+
 void OutpostList::Init(const Ref<UserInfo>& player, const Handle<WorldMap>& map) {
   user = player;
   worldMap = map;
   selectedBattleSettingIndex = Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX", 0);
   worldMap->cameraDragTarget->SetEnabled(false);
   worldMap->RemoveLayerFromWorldMapCam("ObjectOnTable");
+  if (scrollView) EnableDragScrollView(worldMap->cameraDragTarget);
   for (const Handle<OutpostToken>& token : worldMap->outpostTokens) {
     if (!token->IsEnabled() || token->gameMod->Mod != "Outpost" || token->gameMod->ModID < 0) continue;
+    if (scrollView) EnableDragScrollView(token);
     token->selectedUI->SetActive(false);
     if (const Handle<Widget> look = token->ui->Get<Widget>()) look->SetAlpha(0.5f);
     outpostTokenMap.Set(token->gameMod->ModID, token);
@@ -144,6 +169,8 @@ void OutpostList::Close() {
   if (worldMap) {
     worldMap->cameraDragTarget->SetEnabled(true);
     worldMap->AddLayerToWorldMapCam("ObjectOnTable");
+    DisableDragScrollView(worldMap->cameraDragTarget);
+    for (const auto& [id, token] : outpostTokenMap) DisableDragScrollView(token);
   }
   if (selectedToken) selectedToken->selectedUI->SetActive(false);
   SendToFather(EPopupMsg::ShowWorldMapUI, {true});

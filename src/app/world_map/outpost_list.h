@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/master/master_outpost.h"
+#include "platform/widgets/input.h"
 #include "ui/framework/lists/ui_list.h"
 
 class GameContentToken;
@@ -45,6 +46,17 @@ class UIListItemChapter : public UIListItem<Ref<MasterOutpost>> {
 
   Ref<UserInfo> userInfo;
   std::string shownLanguage;
+};
+
+// Passes the drags of the thing it sits on to a scroll view: the map scrolls the chapter list while the list is open.
+class UIDragScrollView : public Component, public PointerListener {
+ public:
+  Handle<ScrollView> scrollView;  // [optional]
+
+  bool TakesDrag(Vec2 direction) override { return IsEnabled() && scrollView; }
+  void OnDragStart() override;
+  void OnDrag(Vec2 delta) override;
+  void OnDragEnd() override;
 };
 
 // The objects of one level button.
@@ -92,6 +104,9 @@ class OutpostList : public ScenePopupController {
   void ShowTokenSelectedUI();
   void MoveUserCharacter();
   void MoveScroll(const Handle<UIListItemChapter>& row);
+
+  void EnableDragScrollView(const NodeLike& target);
+  void DisableDragScrollView(const NodeLike& target);
 
   void ChangeHardLevel(int level);
   void NormalMode() { ChangeHardLevel(0); }
