@@ -1,5 +1,6 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/user_action.h"
+#include "battle/view/results/three_card_picker.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/master/master_world_map_token.h"
@@ -17,7 +18,6 @@
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/screen_fixture.h"
-#include "ui/stand_in_reward_popup.h"
 
 namespace {
 
@@ -87,22 +87,24 @@ TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
 
   const int gold = user->Gold;
   const Handle<OutpostResult> result = OpenResult(ready, engine);
-  List<std::string> popups;
+  driver->WaitUntil([&] { return result->threeCardPicker->claimBtn->IsActive(); }, "the pick");
+  Shot("outpost-result-pick");
+  driver->Tap("btnJustClaim");
+  int popups = 0;
   driver->WaitUntil(
       [&] {
-        if (const auto popup = Top<StandInRewardPopup>(); popup && !popup->sceneClosed) {
-          popups.Add(popup->GetName());
-          popup->Close();
+        if (const auto top = Top(); top && top->GetName() == "RewardPopup") {
+          popups += 1;
+          top->Close();
         }
         return result->btnNext->IsActive();
       },
       "the buttons");
   // A star step of the chapter needs six stars.
-  EXPECT_EQ(popups.Count(), user->GetModStarRecord("Outpost", 0) == 3 ? 1 : 0) << "the gem for three stars";
+  EXPECT_EQ(popups, user->GetModStarRecord("Outpost", 0) == 3 ? 1 : 0) << "the gem for three stars";
   Shot("outpost-result");
   EXPECT_GT(user->Gold, gold);
   EXPECT_GE(user->GetModStarRecord("Outpost", 0), 1);
-  EXPECT_FALSE(result->rewardList->GetCreated().Empty());
   EXPECT_TRUE(result->btnRetry->IsActive());
 
   driver->Tap("btnNext");
@@ -148,7 +150,8 @@ TEST_F(OutpostScreens, ARefusedClaimCanBeMadeAgainAndALossClosesAtOnce) {
   TakeNotYet();
   const Ref<GameMaster> engine = PlayStarted(ready, BestCombinationBot);
   const Handle<OutpostResult> result = OpenResult(ready, engine);
-  // The pick would claim by itself; this claim asks for a free change, which needs two memberships.
+  driver->WaitUntil([&] { return result->threeCardPicker->claimBtn->IsActive(); }, "the pick");
+  // A free change needs two memberships.
   result->Send(EPopupMsg::ThreeCardPickerClaim, {List<Value>{0}, true, false});
   driver->WaitUntil([&] { return result->btnClaim->IsActive(); }, "the claim button");
   Settle();

@@ -1,18 +1,23 @@
 #include "features/modes/outpost/outpost_result.h"
 
 #include "battle/engine/game_master.h"
-#include "battle/model/battle_snapshot.h"
+#include "battle/engine/three_card_pick.h"
+#include "battle/model/battle_model.h"
 #include "battle/model/card_info.h"
+#include "battle/view/results/reward_list.h"
+#include "battle/view/results/three_card_picker.h"
+#include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/win_lose.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
+#include "data/master/open_condition.h"
 #include "data/master/outpost_rules.h"
+#include "data/player/reward_data.h"
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
-#include "ui/framework/lists/stock_rows.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/results/user_level_up.h"
 
@@ -28,12 +33,6 @@ bool IsPopupReward(const Value& entry) {
 }
 
 }  // namespace
-
-void UIListItemBattleReward::Apply(const Ref<GeneralReward>& reward) {
-  UIListItemReward::Apply(reward);
-  SetTitle(reward->GetName());
-  amount->SetText(reward->IsAddableType() ? Format("+{0}", reward->RewardValue) : "x1");
-}
 
 void OutpostResult::OnCreate() {
   for (const Handle<Node>& button : {btnMenu, btnRetry, btnNext, btnChapterClear}) button->SetActive(false);
@@ -52,6 +51,7 @@ void OutpostResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& pla
                          const Handle<ScenePopupController>& battleView) {
   master = engine;
   user = player;
+  rewardList->Init(battleView.As<GameView>(), master->battleStatus->User->CardBackID, "Top");
   if (!Won()) {
     SetActive(false);
     return SendBattleEnd({}, false, false);
@@ -68,41 +68,76 @@ void OutpostResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& pla
   StartRoutine(Show());
 }
 
+int OutpostResult::CardBack() const { return master->battleStatus->User->CardBackID; }
+
+List<int> OutpostResult::StartingCards() const { return ThreeCardPickRules::StartingCards(*master->battleOrigin); }
+
+List<double> OutpostResult::BaseMultiplier() const {
+  return ThreeCardPicker::GetLimitedBaseMultiplier(master->battleStatus->User->BaseMultiplier);
+}
+
 Routine OutpostResult::Show() {
   co_await Seconds(kPickDelay);
-  // The pick of three cards takes the player's changes; until it is on the screen, every win takes the free claim,
-  // as the pick does when changes are closed. Without cards to pick, the free empty claim is the only way on.
-  SendBattleEnd({}, true, false);
+  const Ref<MasterOutpostDungeon> dungeon = Dungeon();
+  const List<int> starting = StartingCards();
+  threeCardPicker->Init(this, user, "FriendPoint", GetCardPickFriendPoint(dungeon->ID, master->battleStatus->HardLevel),
+                        starting, master->battleOrigin->User->TrSkillSlotStates, "Top");
+  // Without cards to pick, the free empty claim is the only way on.
+  if (user->PreDefinedThreeCards.Empty()) {
+    SendBattleEnd({}, true, false);
+    co_return;
+  }
+
+  List<Ref<CardInfo>> cards;
+  for (const int place : user->PreDefinedThreeCards) {
+    if (const Ref<CardInfo> card = user->GetCardInfo(starting.GetOr(place, -1))) cards.Add(card);
+  }
+  const auto& tables = MasterTable::Instance();
+  const Ref<MasterOutpost> outpost = tables.MasterOutpost[dungeon->OutpostID];
+  const Ref<OpenCondition> lesson =
+      FindRow(tables.OpenCondition, [](const OpenCondition& row) { return row.GameMod == "ThreeCardPickerMulligan"; });
+  const bool tutorial = lesson && lesson->ChapterNumber + 1 == outpost->ChapterNumber &&
+                        outpost->Dungeons.First() == dungeon->ID && user->GetModClearRecord(kMode, dungeon->ID) < 0;
+  if (tutorial) {
+    SendToFather(EPopupMsg::FFMode, {false});
+    AppServices::Get().StartTutorial("ThreeCardPickerMulligan");
+  }
+  cardsDealt = true;
+  co_await threeCardPicker->Peek(cards, CardBack(), starting, BaseMultiplier(), !tutorial && Won());
+}
+
+void OutpostResult::OnClaimRefused(const std::string& errorKey) {
+  if (errorKey == "NOT_DOUBLE_MEMBERSHIP") threeCardPicker->ShowAdBtn();
 }
 
 Routine OutpostResult::OnBattleEndComplete(Dict reply) {
-  List<Value> rewards = reply.GetOr("Rewards").IsList() ? reply["Rewards"].AsList() : List<Value>();
-  reply.Remove("Rewards");
+  const auto rewards = New<RewardData>();
+  rewards->Apply(reply, user);
+  // The pop-ups come one by one after the list, the last of the reply first.
   List<Value> popups;
-  for (int index = rewards.Count() - 1; index >= 0; --index) {
-    if (IsPopupReward(rewards[index])) popups.Add(rewards.RemoveAt(index));
+  for (int index = rewards->extraRewards.Count() - 1; index >= 0; --index) {
+    if (IsPopupReward(rewards->extraRewards[index])) popups.Add(rewards->extraRewards.RemoveAt(index));
   }
   if (const Value* gameUser = reply.Find("GameUser"); gameUser && gameUser->IsMap()) {
     Util::CopySameNameValues(gameUser->AsMap(), user);
     user->ApplyLocalData();
   }
 
-  co_await userNameExpBar->ShowUserExpGauge(user);
-
-  List<Ref<GeneralReward>> rows;
-  if (const int cardExp = reply.GetOr("CardExp", 0).To<int>(); cardExp > 0)
-    rows.Add(New<GeneralReward>("CardExp", cardExp));
-  for (const Value& entry : rewards) {
-    if (entry.IsMap()) rows.Add(New<GeneralReward>(entry.AsMap()));
+  threeCardPicker->BlockCardInput();
+  if (cardsDealt) {
+    co_await threeCardPicker->Mulligan(rewards->mulliganCards, CardBack(), StartingCards(), BaseMultiplier());
   }
-  rewardList->Apply(rows, user, this);
+  co_await userNameExpBar->ShowUserExpGauge(user);
+  threeCardPicker->Hide();
+  co_await rewardList->Show(rewards, true);
+  threeCardPicker->SetActive(false);  // gone by now, whatever held up its fade
 
   if (!popups.Empty()) {
     co_await Seconds(0.25f);
     for (const Value& entry : popups) co_await ClientUtil::ShowRewardPopup(this, List<Value>{entry});
   }
 
-  co_await AskForReview(reply.GetOr("CardExpMultiplier", 1.0).To<float>());
+  co_await AskForReview(threeCardPicker->lastMultiplier);
   SendToFather(EPopupMsg::AskFriend, {Value(Ref<Object>(this))});
   ShowButtons();
   btnGrid->Reposition();

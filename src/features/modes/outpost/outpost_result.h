@@ -1,31 +1,24 @@
 #pragma once
 
 #include "features/modes/mode_result.h"
-#include "ui/framework/lists/stock_rows.h"
 
 class Label;
 class LayoutContainer;
-class UIList;
+class RewardList;
+class ThreeCardPicker;
 class UserNameExpBar;
 class WinLose;
 struct MasterOutpostDungeon;
 
-// A reward of the battle: its icon, its name and how much.
-class UIListItemBattleReward : public UIListItemReward {
- public:
-  Handle<Label> amount;
-
-  void Apply(const Ref<GeneralReward>& reward) override;
-};
-
-// "OutpostResult": the stars, experience and rewards of a campaign battle, and the ways on: the map, a retry, the next
-// dungeon or the chapter's clear.
+// "OutpostResult": the stars, the pick, experience and rewards of a campaign battle, and the ways on: the map, a
+// retry, the next dungeon or the chapter's clear.
 class OutpostResult : public ModeResult {
  public:
   Handle<Label> chapterName;
   Handle<UserNameExpBar> userNameExpBar;
   Handle<WinLose> winLose;
-  Handle<UIList> rewardList;  // the battle's rewards, a row each
+  Handle<ThreeCardPicker> threeCardPicker;
+  Handle<RewardList> rewardList;
   Handle<LayoutContainer> btnGrid;
   Handle<Node> btnMenu;
   Handle<Node> btnRetry;
@@ -44,10 +37,17 @@ class OutpostResult : public ModeResult {
  protected:
   void OnCreate() override;
   Routine OnBattleEndComplete(Dict reply) override;
+  void OnClaimRefused(const std::string& errorKey) override;
 
  private:
   Routine Show();
   Routine AskForReview(float multiplier);
   void ShowButtons();
   Ref<MasterOutpostDungeon> Dungeon() const;
+  // What the pick shows the cards with.
+  int CardBack() const;
+  List<int> StartingCards() const;
+  List<double> BaseMultiplier() const;
+
+  bool cardsDealt = false;
 };

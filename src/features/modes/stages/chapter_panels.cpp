@@ -62,28 +62,6 @@ void ChapterStarReward::Init(const Ref<MasterOutpost>& outpost, const Ref<UserIn
   progressForeground->SetWidth(static_cast<float>(RoundHalfEven(progressBackground->Width() * share)));
 }
 
-void ChapterStarBar::Init(int oldTotal, int maxTotal) {
-  oldTotalStar = oldTotal;
-  maxTotalStar = maxTotal;
-  Show(oldTotal);
-}
-
-void ChapterStarBar::Show(int count) {
-  starCnt->SetText(Format("{0} / {1}", count, maxTotalStar));
-  const double share = maxTotalStar > 0 ? static_cast<double>(count) / maxTotalStar : 0;
-  progressForeground->SetWidth(static_cast<float>(RoundHalfEven(progressBackground->Width() * share)));
-}
-
-Routine ChapterStarBar::AddStar(int added) {
-  starUp->SetText(Format("+{0}", added));
-  starUp->SetActive(true);
-  co_await Seconds(0.1f);
-  // Whole stars at a time.
-  co_await Tween::Number(this, 0, 1, added * 0.15f,
-                         [this, added](float step) { Show(oldTotalStar + static_cast<int>(added * step)); });
-  Show(oldTotalStar + added);
-}
-
 void QuestPlace::SetData(const Ref<UserInfo>& user, const std::string& kind, int id, int extraValue) {
   uiType = kind;
   uiTypeID = id;

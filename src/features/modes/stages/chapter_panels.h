@@ -39,23 +39,6 @@ class ChapterStarReward : public Component {
   void Init(const Ref<MasterOutpost>& outpost, const Ref<UserInfo>& user, int hardLevel);
 };
 
-// The chapter's stars on a battle's result: the total before, then counted up by the stars just won.
-class ChapterStarBar : public Component {
- public:
-  Handle<Label> starCnt;
-  Handle<Label> starUp;
-  Handle<Sprite> progressBackground;
-  Handle<Sprite> progressForeground;
-  int oldTotalStar = 0;
-  int maxTotalStar = 0;
-
-  void Init(int oldTotal, int maxTotal);
-  Routine AddStar(int added);
-
- private:
-  void Show(int count);
-};
-
 // A mark that a screen can put beside a place where a quest is running. No quest is matched to a place yet, so it
 // stays hidden.
 class QuestPlace : public Component {

@@ -1,5 +1,6 @@
 #include "features/modes/stages/dungeon_skip_menu.h"
 
+#include "battle/view/results/skip_result.h"
 #include "data/client/outside/ad_manager.h"
 #include "data/master/const_value.h"
 #include "data/master/master_dungeon_event.h"
@@ -32,10 +33,7 @@ struct QuestCounters : Object {  // [no-reflect]
 int MostAtOnce() { return std::max(MasterTable::Const()->MaxSkipCountOnce, 1); }
 
 void OpenSkipResult(const Handle<ScenePopupController>& listener, const Ref<UserInfo>& user) {
-  const auto fill = [user](Handle<ISkipResult> result) { result->Init(user); };
-  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<ISkipResult>("SkipResult", fill, listener);
-  request.failCallback = [] { NotYet("the result of a skip"); };
-  ClientUtil::OpenScreen(std::move(request));
+  ClientUtil::LoadScene<SkipResult>("SkipResult", [user](Handle<SkipResult> result) { result->Init(user); }, listener);
 }
 
 }  // namespace
@@ -221,7 +219,18 @@ void DungeonSkipMenu::OnSkipped(const Dict& reply, bool mine) {
   }
   if (reply.GetOr("GuildSkillRewards").IsList()) NotYet("the guild skill reward toast", Asked::InBackground);
   OnEventKillMonster();
-  OpenSkipResult(listener, user);
+  if (mine) {
+    const std::string name = MasterTable::Instance().MasterMine[modID]->GetName();
+    const Ref<BattleSetting> deck = user->BattleSetting.GetOr(battleSettingSelector->battleSettingIndex);
+    ClientUtil::LoadScene<SkipResult>(
+        "SkipResult",
+        [player = user, name, deck, reply](Handle<SkipResult> result) {
+          result->StartRoutine(result->ShowResult(player, name, deck, reply));
+        },
+        listener);
+  } else {
+    OpenSkipResult(listener, user);
+  }
   OnSliderValueChanged();
 }
 

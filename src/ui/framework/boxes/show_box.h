@@ -91,12 +91,3 @@ class IAskReviewPopup {
  protected:
   ~IAskReviewPopup() = default;
 };
-
-// "SkipResult": what a skip brought, read from the player's SkipInfo.
-class ISkipResult {
- public:
-  virtual void Init(const Ref<UserInfo>& user) = 0;
-
- protected:
-  ~ISkipResult() = default;
-};
