@@ -1,4 +1,6 @@
+#include "data/master/master_card.h"
 #include "features/online/friends/friend_selector.h"
+#include "platform/widgets/sprite.h"
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
 #include "features/online/friends/friend_manager.h"
@@ -104,6 +106,24 @@ TEST_F(FriendSelectorTest, ATakenFriendRestsForTheCoolDown) {
   EXPECT_EQ(FriendViewer::RemainingText(TimeSpan::FromHours(25) + TimeSpan::FromMinutes(3)), "Resting: 01:03:00");
   driver->Tap("helper#2");
   EXPECT_EQ(hub->toasts.Last(), "You cannot help yourself.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FriendSelectorTest, ASmallCardShowsItsElementLevelAndGrade) {
+  const auto view = Show<SmallCardViewer>(R"(<Widget component="SmallCardViewer"><Node id="forOldVersion"/>
+      <Label id="cardLevel"/><Picture id="repCardImg"/><Picture id="repShadow"/><Sprite id="cardImgBg"/>
+      <Sprite id="boxList"/></Widget>)");
+  const Ref<CardInfo> card = Lender("x", 0)->RepresentCard;
+  view->Apply(card);
+  EXPECT_EQ(view->cardImgBg->SpriteName(), "CardInner_Fire");
+  EXPECT_FALSE(view->forOldVersion->IsActive());
+  card->atb = CardAttribute::Wild;
+  view->Apply(card);
+  EXPECT_EQ(view->cardImgBg->SpriteName(), "CardInner_White");
+  EXPECT_EQ(view->boxList[0]->SpriteName(), Format("grade_{0}", card->GetMasterCard()->Tier + 4));
 }
 
 }  // namespace

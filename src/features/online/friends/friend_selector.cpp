@@ -356,3 +356,23 @@ void FriendSelector::OnDisable() { SendToScreen(EPopupMsg::HideCardInfoBox); }
 void FriendSelector::SendToScreen(EPopupMsg msg, const List<Value>& param) {
   if (father) father->OnMessage(father.Lock(), msg, param);
 }
+
+// ---- SmallCardViewer ----
+
+void SmallCardViewer::Apply(const Ref<CardInfo>& card) {
+  const Ref<MasterCard> master = card->GetMasterCard();
+  const bool known = master && master->Enabled;
+  forOldVersion->SetActive(!known);
+  if (!known) return;
+  CardViewerBase::SetCardImage(master->Img, master->ImageScale, repCardImg, repShadow);
+  const std::string element = EnumName(card->atb);
+  cardImgBg->SetSprite("CardInner_" + (element == "Wild" ? std::string("White") : element));
+  cardLevel->SetText(std::to_string(card->level()));
+  // A transcended card's level wears the colours of transcendence.
+  cardLevel->applyGradient = card->IsTr;
+  if (card->IsTr) {
+    cardLevel->gradientTop = Color::Rgb(0xFFF3A0);
+    cardLevel->gradientBottom = Color::Rgb(0xF5A040);
+  }
+  for (const Handle<Sprite>& box : boxList) box->SetSprite(Format("grade_{0}", master->Tier + 4));
+}

@@ -155,3 +155,16 @@ class FriendSelector : public Component, public IFriendList, public IFriendFilte
  private:
   void SendToScreen(EPopupMsg msg, const List<Value>& param = {});
 };
+
+// A small face of a card: its picture, level and grade.
+class SmallCardViewer : public Component {
+ public:
+  Handle<Node> forOldVersion;  // a card that this game does not know
+  Handle<Label> cardLevel;
+  Handle<Picture> repCardImg;
+  Handle<Picture> repShadow;
+  Handle<Sprite> cardImgBg;
+  List<Handle<Sprite>> boxList;
+
+  void Apply(const Ref<CardInfo>& card);
+};
