@@ -1,6 +1,10 @@
 #include "app/world_map/tokens/outpost_token.h"
+#include "battle/model/card_info.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/widgets/monster_viewer_base.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_monster.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
@@ -132,6 +136,26 @@ TEST_F(StageWidgets, AFullStoreAsksBeforeTheBattle) {
   EXPECT_EQ(Preferences::GetInt(ConfirmDungeonEnter::kSelectLastEnchantedCard, 1), 0);
   driver->Tap("enterAnyway");
   EXPECT_TRUE(entered);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageWidgets, TheDetailsPageThroughMonstersAndCards) {
+  const auto details = Show<DungeonDetailInfo>(R"(<Use template="Stages/Details"/>)");
+  const Handle<DescBoxManager> box = details->monsterInfo;
+  const Ref<MasterCard> owned = MasterTable::Instance().MasterCard[user->allCards.First()->MasterCardID];
+  box->Init(user, {Ref<Object>(MasterTable::Instance().MasterMonster[0]),
+                   Ref<Object>(New<GeneralReward>("Card", owned->ID)), Ref<Object>(New<GeneralReward>("Gold", 5))});
+  EXPECT_EQ(box->page->GetText(), "(1/3)");
+  EXPECT_FALSE(box->pageDown->IsActive());
+  box->PageUp();
+  EXPECT_TRUE(Text::Contains(box->title->GetText(), "[00CC00][Owned][-]"));
+  EXPECT_TRUE(box->pageUp->IsActive() && box->pageDown->IsActive());
+  box->PageUp();
+  EXPECT_EQ(box->desc->GetText(), ClientUtil::GetLocalStr("TOOLTIP_Gold"));
+  EXPECT_FALSE(box->pageUp->IsActive());
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "data/master/master_card.h"
 #include "features/online/friends/friend_selector.h"
-#include "platform/widgets/sprite.h"
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
+#include "data/master/master_card.h"
 #include "features/online/friends/friend_manager.h"
+#include "platform/widgets/sprite.h"
 #include "ui/screen_fixture.h"
 
 namespace {

@@ -1,12 +1,19 @@
 #include "features/modes/stages/dungeon_detail_info.h"
 
+#include "battle/model/card_info.h"
 #include "data/master/general_reward.h"
+#include "data/master/master_card.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_rune.h"
+#include "data/master/master_skill.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/master/tier_color.h"
+#include "data/player/user_info.h"
+#include "ui/framework/lists/stock_rows.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_viewer_base.h"
 
 void DescBoxManager::Init(const Ref<UserInfo>& player, const List<Entry>& entries) {
   user = player;
@@ -42,6 +49,17 @@ void DescBoxManager::SetBox(const Entry& entry) {
   if (texture) texture->SetActive(false);
   if (img) img->SetActive(false);
   if (const Ref<GeneralReward> reward = entry.As<GeneralReward>()) {
+    if (reward->RewardType == "Card") {
+      const Ref<MasterCard> card = MasterTable::Instance().MasterCard.GetOr(reward->RewardValue);
+      if (!card) return;
+      if (texture) {
+        ClientUtil::LoadTexture(card->Img, texture);
+        texture->SetActive(true);
+      }
+      title->SetText(GetCardName(card));
+      desc->SetText(GetDesc(card));
+      return;
+    }
     if (reward->RewardType == "Rune") {
       title->SetText(GetLocalStr("LABEL_RUNE"));
       desc->SetText(FormatLocal("TOOLTIP_Drop_Rune", reward->RewardValue * 0.9 - 6, reward->RewardValue * 1.1 + 6));
@@ -65,9 +83,36 @@ void DescBoxManager::SetBox(const Entry& entry) {
   }
 }
 
+std::string DescBoxManager::OwnershipMark(const Ref<MasterCard>& card) const {
+  const bool owned =
+      user && user->allCards.Any([&](const Ref<CardInfo>& held) { return held->MasterCardID == card->ID; });
+  return owned ? "[00CC00][" + GetLocalStr("KINGDOMSHOP_TOOLTIP_HAVE") + "][-]"
+               : "[FF1212][" + GetLocalStr("LABEL_NOT_HAVE") + "][-]";
+}
+
+std::string DescBoxManager::GetCardName(const Ref<MasterCard>& card) const {
+  return Format("{0} [{1}]{2}", card->GetName(), GetTierColorHTML(card->Tier), OwnershipMark(card));
+}
+
+std::string DescBoxManager::GetDesc(const Ref<MasterCard>& card) const {
+  const std::string job = card->Job == "Wild" ? "Wild_Job" : card->Job;
+  const std::string element = card->Element == "Wild" ? "Wild_Element" : card->Element;
+  std::string skills;
+  for (const Ref<MasterSkill>& skill : card->GetSkills()) {
+    if (!skill || skill->ID <= 0) continue;
+    skills += Format("{0}{1} : {2}", skills.empty() ? "" : "\n", skill->GetName(), skill->GetDesc(skill->MaxLv));
+  }
+  return Format("[{0}]{1} ({2}, {3}, {4})[-]{5}\n{6}", GetTierColorHTML(card->Tier), card->GetName(),
+                card->GetTierString(), GetLocalStr("SCNDT_" + job), GetLocalStr("SCNDT_" + element),
+                OwnershipMark(card), skills);
+}
+
 void DungeonDetailInfo::OnCreate() {
-  for (const Handle<Node>& group : {basicRoot, threeStarRoot, firstClearRoot, runeDropRoot}) {
+  for (const Handle<Node>& group : {basicRoot, threeStarRoot, firstClearRoot, runeDropRoot, cardPieceRoot}) {
     if (group) group->SetActive(false);
+  }
+  for (const Handle<UIList>& list : {clearRewards, dailyFirstClearRewards}) {
+    if (list) list->SetActive(false);
   }
   if (basicRewardDesc) basicRewardDesc->SetActive(false);
 }
@@ -87,6 +132,33 @@ void DungeonDetailInfo::SetBasicRewardDesc(const std::string& text) {
   if (!basicRewardDesc) return;
   basicRewardDesc->SetActive(true);
   basicRewardDesc->SetText(text);
+}
+
+void DungeonDetailInfo::SetClearRewards(const List<Ref<GeneralReward>>& rewards) {
+  if (!clearRewards) return;
+  clearRewards->SetActive(true);
+  clearRewards->Apply(rewards);
+  rewardGrid->RepositionLater();
+}
+
+void DungeonDetailInfo::SetDailyFirstClearRewards(const List<Ref<GeneralReward>>& rewards, bool acquired) {
+  if (!dailyFirstClearRewards) return;
+  dailyFirstClearRewards->SetActive(true);
+  dailyFirstClearRewards->Apply(rewards);
+  for (const Handle<UIListItemReward>& row : dailyFirstClearRewards->GetAllItems<UIListItemReward>())
+    row->Acquired(acquired);
+  rewardGrid->RepositionLater();
+}
+
+void DungeonDetailInfo::SetCardPieceReward(const Ref<MasterCard>& card, int minimum, int maximum) {
+  if (!cardPieceRoot) return;
+  if (cardPieceImg) {
+    CardCharacterImageHelper::ApplyCardImage(cardPieceImg, card->Img, true);
+    cardPieceImg->GetNode()->SetLocalScale(card->ImageScale);
+  }
+  if (cardPieceShadow) CardCharacterImageHelper::ApplyCardImage(cardPieceShadow, card->Img, false);
+  if (cardPieceCnt) cardPieceCnt->SetText(Format("{0}~{1}", minimum, maximum));
+  Show(cardPieceRoot);
 }
 
 void DungeonDetailInfo::SetThreeStarReward(const Ref<GeneralReward>& reward, bool acquired) {

@@ -8,7 +8,9 @@ class Label;
 class LayoutContainer;
 class Picture;
 class Sprite;
+class UIList;
 struct GeneralReward;
+struct MasterCard;
 struct MasterMonster;
 struct UserInfo;
 
@@ -35,6 +37,11 @@ class DescBoxManager : public Component {
   void SetBox(const Entry& entry);
   void PageUp();
   void PageDown();
+  std::string GetCardName(const Ref<MasterCard>& card) const;
+  std::string GetDesc(const Ref<MasterCard>& card) const;
+
+ private:
+  std::string OwnershipMark(const Ref<MasterCard>& card) const;
 };
 
 // What a stage gives, and its monsters: the panel that the preview's button opens. Each group shows once it is set.
@@ -45,7 +52,13 @@ class DungeonDetailInfo : public Component {
   Handle<Node> threeStarRoot;
   Handle<Node> firstClearRoot;  // [optional]
   Handle<Node> runeDropRoot;
-  Handle<Node> dropItemRoot;  // [optional]
+  Handle<Node> dropItemRoot;              // [optional]
+  Handle<Node> cardPieceRoot;             // [optional]
+  Handle<UIList> clearRewards;            // [optional]
+  Handle<UIList> dailyFirstClearRewards;  // [optional]
+  Handle<Picture> cardPieceImg;           // [optional]
+  Handle<Picture> cardPieceShadow;        // [optional]
+  Handle<Label> cardPieceCnt;             // [optional]
   Handle<LayoutContainer> rewardGrid;
   Handle<Label> cardExpLabel;
   Handle<Label> goldLabel;
@@ -59,6 +72,9 @@ class DungeonDetailInfo : public Component {
 
   void SetBasicReward(int cardExp, int gold);
   void SetBasicRewardDesc(const std::string& text);
+  void SetClearRewards(const List<Ref<GeneralReward>>& rewards);
+  void SetDailyFirstClearRewards(const List<Ref<GeneralReward>>& rewards, bool acquired);
+  void SetCardPieceReward(const Ref<MasterCard>& card, int minimum, int maximum);
   void SetThreeStarReward(const Ref<GeneralReward>& reward, bool acquired);
   void SetFirstClearReward(const Ref<GeneralReward>& reward, bool acquired);
   void SetDropItem(const Ref<GeneralReward>& reward, int minimum, int maximum);
