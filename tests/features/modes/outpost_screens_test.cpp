@@ -233,3 +233,27 @@ TEST_F(OutpostScreens, AnInterruptedBattleComesBackOverItsEntryScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OutpostScreens, AWinWithoutCardsToPickStillLeadsOn) {
+  Connect();
+  const Handle<OutpostReady> ready = OpenReady(0);
+  driver->Tap("helper#1");
+  driver->Tap("start");
+  driver->WaitUntil([&] { return bool(ready->startedBattle); }, "the battle");
+  TakeNotYet();
+  const Ref<GameMaster> engine = PlayStarted(ready, BestCombinationBot);
+  user->PreDefinedThreeCards.Clear();
+  const Handle<OutpostResult> result = OpenResult(ready, engine);
+  driver->WaitUntil(
+      [&] {
+        if (const auto top = Top(); top && top->GetName() == "RewardPopup") top->Close();
+        return result->btnRetry->IsActive();
+      },
+      "the buttons");
+  EXPECT_FALSE(result->threeCardPicker->claimBtn->IsActive());
+  EXPECT_GE(user->GetModStarRecord("Outpost", 0), 1);
+}
+
+}  // namespace
