@@ -1,6 +1,8 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/user_action.h"
+#include "battle/model/card_info.h"
+#include "data/master/const_value.h"
 #include "data/master/master_card_combination.h"
 #include "server/calls/battle_road.h"
 #include "server/service_fixture.h"
@@ -21,7 +23,7 @@ class OutpostTest : public ServiceTest {
     }
     content.Write("master/MasterMastery.json", ToJson(masteries));
     std::string values = File::Read(content.Path() + "/master/ConstValue.json");
-    values.insert(values.rfind('}'), R"(, "DungeonResultMulliganPrice": 5, "DungeonResultMulliganPriceRatio": 1.1)");
+    values.insert(values.rfind('}'), R"(, "DungeonResultMulliganPrice": 5, "DungeonResultMulliganPriceRatio": 1.1, "FriendUseCooltime": 12)");
     content.Write("master/ConstValue.json", values);
     content.Write("master/MasterOutpost.json", R"([{'ChapterNumber': 1, 'Dungeons': [0, 1],
         'ClearReward': {'RewardType': 'Cash', 'RewardValue': 10},
@@ -215,6 +217,30 @@ TEST_F(OutpostTest, StartsAreChecked) {
   // Three stars open the booster: twice the stamina.
   EXPECT_EQ(Start(kEasy, {{"StaminaBooster", true}}).status, 200);
   EXPECT_EQ(BootedUser()->Stamina, 35);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OutpostTest, AHelpersCardJoinsTheBattleOnceACoolDown) {
+  const std::string helper = playerId;
+  const std::string helperToken = token;
+  const std::string card = BootedUser()->GetCardInfo(BootedUser()->RepresentCardID)->objectId;
+  playerId = SignUpPlayer("borrower");
+  const Dict borrow{{"FriendInfoID", helper}, {"FriendCardID", card}};
+  const Answer first = Start(kEasy, borrow);
+  ASSERT_EQ(first.status, 200) << first.error;
+  EXPECT_EQ(first.result["BattleSeed"]["AdditionalCards"].AsList().Count(), 1);
+  EXPECT_EQ(game->battleOrigin->User->cardinfos.Count(), 28);
+  Play("Attack");
+  End(EndParams(true));
+  EXPECT_EQ(Start(kEasy, borrow).error, "WAIT_TO_USE");
+  now = now.AddHours(MasterTable::Instance().Const()->FriendUseCooltime + 1);
+  EXPECT_EQ(Start(kEasy, borrow).status, 200);
+  EXPECT_EQ(Start(kEasy, {{"FriendInfoID", helper}, {"FriendCardID", "another"}}).error, "INVALID_FRIEND_CARD");
+  EXPECT_EQ(Start(kEasy, {{"FriendInfoID", playerId}, {"FriendCardID", card}}).error, "TOAST_CAN_NOT_TOGETHER");
+  token = helperToken;
 }
 
 }  // namespace
