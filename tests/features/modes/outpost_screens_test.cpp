@@ -257,3 +257,30 @@ TEST_F(OutpostScreens, AWinWithoutCardsToPickStillLeadsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OutpostScreens, AFirstClearDrawsTheRoadAndOpensTheNextDungeon) {
+  const Ref<MasterWorldMapToken> chapter = MasterTable::Instance().MasterWorldMapToken.Find(
+      [](const Ref<MasterWorldMapToken>& token) { return token->Mod == "Outpost" && token->ModID == 0; });
+  const Handle<OutpostMenu> menu =
+      Open<OutpostMenu>("Outpost", [&](Handle<OutpostMenu> screen) { screen->Init(user, chapter, false); });
+  menu->OpenDungeon(MasterTable::Instance().MasterOutpostDungeon[0]);
+  Settle();
+  EXPECT_FALSE(menu->IsActive()) << "hidden under the entry screen";
+  // The result of a first win, as it climbs through the entry screen.
+  user->ModStarRecord->Outpost = {2};
+  user->ModClearRecord->Outpost = {5};
+  Top<OutpostReady>()->Send(EPopupMsg::DungeonCleared, {"Outpost", 0});
+  engine->StepFor(1.2f);
+  EXPECT_TRUE(menu->holdUpdateDungeonToken);
+  EXPECT_TRUE(menu->dungeonTokens[0]->cleared->IsActive());
+  engine->StepFor(4);
+  EXPECT_FALSE(menu->holdUpdateDungeonToken);
+  EXPECT_TRUE(menu->dungeonTokens[1]->isOpened);
+  const Handle<OutpostReady> next = Top<OutpostReady>();
+  ASSERT_TRUE(next) << "the next dungeon's entry opens by itself";
+  EXPECT_EQ(next->dungeon->ID, 1);
+}
+
+}  // namespace
