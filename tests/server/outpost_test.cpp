@@ -1,7 +1,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
-#include "battle/model/user_action.h"
 #include "battle/model/card_info.h"
+#include "battle/model/user_action.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card_combination.h"
 #include "server/calls/battle_road.h"
@@ -23,7 +23,9 @@ class OutpostTest : public ServiceTest {
     }
     content.Write("master/MasterMastery.json", ToJson(masteries));
     std::string values = File::Read(content.Path() + "/master/ConstValue.json");
-    values.insert(values.rfind('}'), R"(, "DungeonResultMulliganPrice": 5, "DungeonResultMulliganPriceRatio": 1.1, "FriendUseCooltime": 12)");
+    values.insert(
+        values.rfind('}'),
+        R"(, "DungeonResultMulliganPrice": 5, "DungeonResultMulliganPriceRatio": 1.1, "FriendUseCooltime": 12)");
     content.Write("master/ConstValue.json", values);
     content.Write("master/MasterOutpost.json", R"([{'ChapterNumber': 1, 'Dungeons': [0, 1],
         'ClearReward': {'RewardType': 'Cash', 'RewardValue': 10},

@@ -68,7 +68,7 @@ namespace {
 // The engine of the last start, played out by a bot as the battle screen would let a player.
 Ref<GameMaster> PlayStarted(const Handle<OutpostReady>& ready, Bot bot) {
   const Ref<GameMaster> engine = ready->startedBattle;
-  engine->Action(New<UserAction>("GameStart"));
+  if (!engine->battleStatus->Started) engine->Action(New<UserAction>("GameStart"));
   PlayOut(*engine, bot);
   return engine;
 }
@@ -81,7 +81,9 @@ TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
   driver->Tap("helper#1");  // playing alone
   driver->Tap("start");
   driver->WaitUntil([&] { return bool(ready->startedBattle); }, "the battle");
-  EXPECT_EQ(TakeNotYet(), "the battle screen");
+  Settle();
+  EXPECT_EQ(Top()->GetName(), "Battle2");
+  EXPECT_FALSE(ready->IsActive()) << "hidden under the battle";
   const Ref<GameMaster> engine = PlayStarted(ready, BestCombinationBot);
   ASSERT_TRUE(engine->battleStatus->Clear);
 
@@ -171,7 +173,7 @@ TEST_F(OutpostScreens, ARefusedClaimCanBeMadeAgainAndALossClosesAtOnce) {
   driver->Tap("start");
   driver->WaitUntil([&] { return bool(second->startedBattle); }, "the second battle");
   const Ref<GameMaster> lost = second->startedBattle;
-  lost->Action(New<UserAction>("GameStart"));
+  if (!lost->battleStatus->Started) lost->Action(New<UserAction>("GameStart"));
   lost->Action(New<UserAction>("ActBattleEnd", 0));
   ASSERT_FALSE(lost->battleStatus->Clear);
   services.events.Clear();
@@ -219,15 +221,15 @@ TEST_F(OutpostScreens, AnInterruptedBattleComesBackOverItsEntryScreen) {
   driver->Tap("start");
   driver->WaitUntil([&] { return bool(ready->startedBattle); }, "the battle");
   const Ref<GameMaster> engine = ready->startedBattle;
+  Settle();
+  Top()->Close();  // the battle screen
   ready->Close();
   Settle();
-  TakeNotYet();
   ASSERT_TRUE(ModeBattle::Resume(engine));
   Settle();
-  const Handle<OutpostReady> reopened = Top<OutpostReady>();
-  ASSERT_TRUE(reopened);
-  EXPECT_EQ(reopened->dungeon->ID, 0);
-  EXPECT_EQ(TakeNotYet(), "the battle screen");
+  EXPECT_EQ(Top()->GetName(), "Battle2") << "the battle over its entry screen";
+  const List<std::string> open = hub->GetPopups().Select([](const Handle<IPopup>& popup) { return popup->GetName(); });
+  EXPECT_EQ(open, (List<std::string>{"OutpostReady", "Battle2"}));
   engine->battleOrigin->Mod = "Nowhere";
   EXPECT_FALSE(ModeBattle::Resume(engine));
 }
