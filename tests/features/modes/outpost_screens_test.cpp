@@ -11,7 +11,9 @@
 #include "features/modes/outpost/outpost_result.h"
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
+#include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
+#include "ui/widgets/event_strip.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -283,6 +285,21 @@ TEST_F(OutpostScreens, AFirstClearDrawsTheRoadAndOpensTheNextDungeon) {
   const Handle<OutpostReady> next = Top<OutpostReady>();
   ASSERT_TRUE(next) << "the next dungeon's entry opens by itself";
   EXPECT_EQ(next->dungeon->ID, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OutpostScreens, AHardLevelCostsMoreAndShowsItsBuffs) {
+  Preferences::SetInt("OutpostHardLevel", 1);
+  const Handle<OutpostReady> ready = OpenReady(0);
+  Shot("outpost-ready-hard");
+  EXPECT_EQ(ready->enterPrice->GetText(), "5");
+  EXPECT_TRUE(ready->buffViewer->IsActive());
+  EXPECT_EQ(ready->eventGrid->GetNode()->LocalPosition().y, ready->oriEventGridPosition.y - 40);
+  EXPECT_TRUE(ready->outpostDifficulty->Find("1")->IsActive());
+  Preferences::SetInt("OutpostHardLevel", 0);
 }
 
 }  // namespace
