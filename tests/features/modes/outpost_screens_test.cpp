@@ -13,6 +13,9 @@
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
+#include "core/server_clock.h"
+#include "core/server_date_time.h"
+#include "data/master/enchant_event.h"
 #include "ui/widgets/event_strip.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/controls.h"
@@ -300,6 +303,32 @@ TEST_F(OutpostScreens, AHardLevelCostsMoreAndShowsItsBuffs) {
   EXPECT_EQ(ready->eventGrid->GetNode()->LocalPosition().y, ready->oriEventGridPosition.y - 40);
   EXPECT_TRUE(ready->outpostDifficulty->Find("1")->IsActive());
   Preferences::SetInt("OutpostHardLevel", 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OutpostScreens, TheEventStripShowsTheStrongestOfEachKind) {
+  const auto event = [](const std::string& kind, double value) {
+    const auto row = New<EnchantEvent>();
+    row->Atb = "Outpost";
+    row->Param1 = kind;
+    row->Param2 = value;
+    row->Desc = "MORE_{0}";
+    row->DayOfWeek = -1;
+    row->BeginDate = ServerDateTime(DateTime(2000, 1, 1));
+    row->EndDate = ServerDateTime(Util::GetServerTime().AddHours(1));
+    return row;
+  };
+  services.running = {event("Gold", 2), event("Exp", 1.5), event("Gold", 3), event("Exp", 1.5)};
+  services.running.Last()->Desc = "SECOND_{0}";
+  const Handle<OutpostReady> ready = OpenReady(0);
+  const auto shown = ready->eventGrid->eventList->GetDataList<Ref<EnchantEvent>>();
+  ASSERT_EQ(shown.Count(), 2);
+  EXPECT_EQ(shown[0]->Param2, 3) << "the stronger gold bonus, in the place of the first";
+  EXPECT_EQ(shown[1]->Desc, "MORE_{0}") << "of equals, the first";
+  services.running.Clear();
 }
 
 }  // namespace
