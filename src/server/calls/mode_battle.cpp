@@ -14,7 +14,8 @@ constexpr const char* kStartNote = "StartParams";
 constexpr const char* kLastEndNote = "LastBattleEnd";
 constexpr int kPickedCards = 3;
 
-std::string CallText(const CloudCall& call) { return ToJson(call.params.All()); }
+// A digest of everything the call sent, which a word-for-word repeat shares. Logs can be long.
+std::string CallText(const CloudCall& call) { return Secrets::HashToken(ToJson(call.params.All())); }
 
 // A place in the starting deck that the pick does not hold yet.
 int DrawPlace(const List<int>& taken, int places) {
