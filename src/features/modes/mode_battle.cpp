@@ -107,6 +107,8 @@ void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<Sce
     if (screen) {
       screen->SendToFather(EPopupMsg::WaitBoxOff, {});
       screen->SendToFather(EPopupMsg::OnBattleEndResult, {});
+    } else {
+      AppServices::Get().WaitBoxOff();
     }
     onReply(success, reply);
   };

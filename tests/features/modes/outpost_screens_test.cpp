@@ -287,6 +287,14 @@ TEST_F(OutpostScreens, AFirstClearDrawsTheRoadAndOpensTheNextDungeon) {
   const Handle<OutpostReady> next = Top<OutpostReady>();
   ASSERT_TRUE(next) << "the next dungeon's entry opens by itself";
   EXPECT_EQ(next->dungeon->ID, 1);
+
+  // Closed in the middle of the show, the menu takes its wait box with it.
+  next->Send(EPopupMsg::DungeonCleared, {"Outpost", 1});
+  engine->StepFor(0.5f);
+  EXPECT_TRUE(hub->waitBox->IsActiveInScene());
+  menu->Close();
+  engine->StepFor(0.5f);
+  EXPECT_FALSE(hub->waitBox->IsActiveInScene());
 }
 
 }  // namespace

@@ -277,6 +277,13 @@ void OutpostMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
 
 Routine OutpostMenu::ShowUnlock(std::string gameModText, int dungeonID) {
   AppServices::Get().InvisibleWaitBoxOn();
+  // A menu that closes meanwhile must not leave the player behind the box.
+  bool finished = false;
+  const ScopeExit release([this, &finished] {
+    if (finished) return;
+    AppServices::Get().InvisibleWaitBoxOff();
+    holdUpdateDungeonToken = false;
+  });
   co_await NextFrame();
   SendToFather(EPopupMsg::HideBackBtn, {});
   SendToFather(EPopupMsg::FFMode, {true});
@@ -306,6 +313,7 @@ Routine OutpostMenu::ShowUnlock(std::string gameModText, int dungeonID) {
     }
   }
 
+  finished = true;
   SendToFather(EPopupMsg::UpdateBackBtn, {});
   AppServices::Get().InvisibleWaitBoxOff();
   SendToFather(EPopupMsg::FFMode, {false});

@@ -196,7 +196,8 @@ void DungeonSkipMenu::SendSkip() {
                     {"HardLevel", SelectedHardLevel()}};
   const Handle<DungeonSkipMenu> self = this;
   user->CallCloudFunction(mod + "SkipStart", params, [self](const CloudResult& result) {
-    if (self) self->OnSkipped(result.failed ? Dict{{"Error", result.error}} : result.reply, false);
+    if (!self) return AppServices::Get().WaitBoxOff();  // gone meanwhile: the box must not stay
+    self->OnSkipped(result.failed ? Dict{{"Error", result.error}} : result.reply, false);
   });
 }
 
@@ -207,7 +208,8 @@ void DungeonSkipMenu::SendSkipForMine() {
                     {"SkipCount", GetSkipCount()}};
   const Handle<DungeonSkipMenu> self = this;
   user->CallCloudFunction("MineSkip", params, [self](const CloudResult& result) {
-    if (self) self->OnSkipped(result.failed ? Dict{{"Error", result.error}} : result.reply, true);
+    if (!self) return AppServices::Get().WaitBoxOff();
+    self->OnSkipped(result.failed ? Dict{{"Error", result.error}} : result.reply, true);
   });
 }
 
