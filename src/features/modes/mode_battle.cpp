@@ -36,7 +36,8 @@ Ref<GameMaster> MakeEngine(const Dict& seed) {
 void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params,
            const Handle<ScenePopupController>& screen, Started onStarted) {
   const auto onReply = [screen, onStarted](const CloudResult& result) {
-    if (!screen || screen->sceneClosed) return;
+    // The screen went while the call was out: so does the cover it asked for.
+    if (!screen || screen->sceneClosed) return AppServices::Get().HideBattleLoading();
     if (result.failed) {
       screen->SendToFather(EPopupMsg::ShowBattleLoading, {false});
       ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.error), screen);
