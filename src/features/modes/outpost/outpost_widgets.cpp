@@ -40,6 +40,7 @@ void OutpostDungeonToken::Apply(const Ref<UserInfo>& user, const Ref<MasterOutpo
   }
   isOpened = user->GetModClearRecord(key, dungeon->ID) >= 0 || previousCleared;
   btn->SetInteractable(isOpened);
+  if (const Handle<Widget> look = btn->Get<Widget>()) look->gray = !isOpened;  // closed ones stand greyed
   btnRoot->SetLocalScale(isOpened ? 1 : 0.8f);
 
   if (hardLevel == 1) {
