@@ -1,0 +1,278 @@
+// The player's cards attacking: a card flown into the attack row out of turn, a single blow played by the card's attack
+// clip, mass attacks and explosions, a projectile bouncing from monster to monster, and shadow strikes from the field
+// slots. The hits of mass and area attacks are the damage messages that follow each of them.
+#include "base/json.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/card_combination_info.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/model/game_message.h"
+#include "battle/model/skill.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/scene/board_support.h"
+#include "battle/view/sequences/strike_support.h"
+#include "battle/view/widgets/card_animator.h"
+#include "battle/view/widgets/card_place.h"
+#include "core/services/game_settings.h"
+#include "data/master/master_skill.h"
+#include "data/master/master_table.h"
+#include "platform/scene/clip.h"
+#include "ui/framework/counters/count.h"
+
+namespace {
+
+const GameView::RoutineRows rows{
+    {MessageType::CardAttackReady, &GameView::CardAttackReady},
+    {MessageType::SingleAttack, &GameView::SingleAttack},
+    {MessageType::MassAttack, &GameView::MassAttack},
+    {MessageType::Explosion, &GameView::Explosion},
+    {MessageType::ShadowAppear, &GameView::ShadowAppear},
+    {MessageType::ShadowAttack, &GameView::ShadowAttack},
+};
+
+constexpr float kAttackRowStrength = 12.5f;
+constexpr float kStayStrength = 9999;
+
+Ref<MasterSkill> SkillOf(int id) {
+  const auto& skills = MasterTable::Instance().MasterSkill;
+  if (id < 0 || id >= skills.Count() || !skills[id]) throw KeyError(Format("no skill {0}", id));
+  return skills[id];
+}
+
+bool IsRun(const Ref<CardCombinationInfo>& combination) {
+  return combination && (combination->Type == CardCombinationType::Straight ||
+                         combination->Type == CardCombinationType::Triple);
+}
+
+// The blow grows with the combinations on the field: a run or three of a kind hits hardest.
+std::string AttackClip(const List<Ref<CardCombinationInfo>>& combinations) {
+  if (combinations.Empty()) return "Attack1";
+  const bool run = combinations.Any(IsRun);
+  if (combinations.Count() == 1) return run ? "Attack3" : "Attack2";
+  return run ? "Attack4" : "Attack2";
+}
+
+// The figure's swing: that of its job, unless a skill of the card gives it another.
+std::string AttackMotion(const CardViewer& card) {
+  std::string motion = "cardATK_" + std::string(EnumName(card.cib()->GetJobCategory()));
+  std::string replaced;
+  for (const Ref<Skill> skill : *card.cib()->skills) {
+    if (!skill || skill->CardMagic != "ChangeAtkAnim") continue;
+    replaced = skill->ExtraParams.Contains("AtkAnimName") ? ToText(skill->ExtraParams["AtkAnimName"]) : std::string();
+  }
+  return strike::Usable(replaced) ? replaced : motion;
+}
+
+// A new colour for the attack; true if it changed.
+Routine Recolour(Handle<CardViewer> card, CardAttribute atb, Ref<bool> changed) {
+  *changed = atb != card->currentAtb;
+  if (!*changed) co_return;
+  co_await Seconds(0.1f);
+  card->UpdateColor(atb);
+}
+
+// A card that leaves the deck pile lets the ones above it down into its place.
+void CloseDeckGap(const Handle<Node>& deck, const Handle<Node>& leaving) {
+  const int index = leaving->SiblingIndex();
+  for (int i = deck->ChildCount() - 1; i > index; --i) {
+    deck->Child(i)->SetLocalPosition(deck->Child(i - 1)->LocalPosition());
+  }
+}
+
+}  // namespace
+
+Routine GameView::CardAttackReady(Ref<GameMessage> message) {
+  const Handle<CardViewer> card = cardMap.GetOr(message->CardID);
+  if (!card) {
+    Log::Error("Card instance 가 없다{0}", ToJson(Value(message)));
+    co_return;
+  }
+  const Handle<Node> node = card->GetNode();
+  if (strike::IsLifted(*this, card) || !message->Has("AtkOrder")) co_return;
+  if (deckPos && node->Parent() == deckPos) CloseDeckGap(deckPos, node);
+
+  const int order = message->GetInt("AtkOrder");
+  card->FrontFlip(false, 0.15f, 0.08f);
+  const int depth = std::max(170 - order, card->panelDepth());
+  MoveCard(card, attackPos, GetNewPosByOrder(order, message->GetString("PosType", "")), depth, kAttackRowStrength);
+  Tween::Scale(node, 1.2f, 0.15f).Delay(0.08f);
+  co_await Seconds(0.15f);
+  card->SetSortingOrder(depth);
+  card->OffAllPositionTween();
+  Spring::Cancel(node);
+  co_await Seconds(0.5f);
+}
+
+Routine GameView::SingleAttack(Ref<GameMessage> message) {
+  const int64_t leech = message->GetInt64("Leech");
+  const int64_t damage = message->GetInt64("Damage");
+  const int64_t attack = message->GetInt64("Attack");
+  const double cardAttack = message->GetDouble("CardAttack");
+  const double cardRecover = message->GetDouble("CardRecover");
+  const bool crit = message->Crit;
+  if (!message->Has("Splash")) throw KeyError("a blow says not whether it splashes");
+  const bool splash = message->GetBool("Splash");
+  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const int oldDepth = card->panelDepth();
+  const CardAttribute oldAtb = card->currentAtb;
+  const auto newAtb = message->Get<CardAttribute>("Atb");
+  const Value& skills = message->Get("Skills");
+  // The card keeps its own copy; the engine goes on changing its list.
+  card->cib()->skills = skills.IsNone() ? Ref<List<Ref<Skill>>>() : New<List<Ref<Skill>>>(skills.As<List<Ref<Skill>>>());
+  if (!card->cib()->skills) card->cib()->skills = New<List<Ref<Skill>>>();
+
+  const auto recoloured = New<bool>(false);
+  co_await Recolour(card, newAtb, recoloured);
+  if (card->attack) card->attack->SetTargetValue(ToInt32(cardAttack));
+  if (card->recover) card->recover->SetTargetValue(ToInt32(cardRecover));
+
+  const Handle<MonsterViewer> monster = strike::MonsterOf(*this, message->TargetMonID);
+  card->SetSortingOrder(std::max(ATTACK_DEPTH, card->panelDepth()));
+
+  const Handle<CardAnimator> animator = card->Get<CardAnimator>();
+  animator->targetMonster = monster;
+  animator->damage = damage;
+  animator->attack = attack;
+  animator->damageAtb = static_cast<int>(newAtb);
+  animator->crit = crit;
+  animator->splash = splash;
+  animator->leech = leech;
+  animator->splashEff = message->Has("OverrideSplashEff")
+                            ? message->GetString("OverrideSplashEff")
+                            : Format("ParticleEffect/{0}MassAtk", EnumName(card->currentAtb));
+  animator->gv = Handle<GameView>(this).As<BattleBoard>();
+  animator->origin = card->GetNode()->WorldPosition();
+  animator->hitTargetPos = monster->GetNode()->WorldPosition();
+  animator->isDodge = message->GetBool("IsDodge");
+  animator->animating = true;
+  const Handle<ClipPlayer> clips = card->Get<ClipPlayer>();
+  clips->SetEnabled(true);
+  clips->Stop();
+
+  const std::string clip = AttackClip(currentCombo);
+  card->PlayAnimation(AttackMotion(*card), true);
+  co_await Seconds((2 - GameSettings::GameSpeed) * 0.25f);
+
+  clips->Rewind();
+  clips->Play(clip);
+  if (message->Has("MonsterDebuffs") && !message->Get("MonsterDebuffs").IsNone()) {
+    monster->Monster()->debuffs = message->Get<List<Ref<MonsterDebuff>>>("MonsterDebuffs");
+  }
+  // The clip shows the blow through the animator, and lets go of the card at its end.
+  co_await Seconds(clips->Length(clip));
+  if (animator) animator->EndAttack();
+
+  const double comfort = master->battleStatus->ComfortRatio;
+  OnEvent("AtkCount", 1, 1, "");
+  if (leech > 0) {
+    const int v = ToInt32(comfort * static_cast<double>(leech));
+    OnEvent("AccLeech", v, v, "");
+  }
+  if (damage > 0) {
+    const int64_t d = ToInt64(comfort * static_cast<double>(damage));
+    OnEvent("AtkDamage", d, 1, ToText(d));
+    OnEvent("AccAtkDamage", d, d, "");
+  }
+  const int64_t remain = monster ? monster->currentHP : 0;
+  OnEvent("MonsterRemainHP", remain, remain, "");
+
+  if (!card) co_return;
+  card->SetSortingOrder(oldDepth);
+  if (*recoloured) StartRoutine(RollbackColor(card, static_cast<int>(oldAtb)));
+}
+
+Routine GameView::MassAttack(Ref<GameMessage> message) {
+  const auto atb = message->Get<CardAttribute>("Atb");
+  const auto causes = message->Get<List<int>>("ActivatorSkill");
+  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  co_await Recolour(card, atb, New<bool>(false));
+
+  bool shown = false;
+  for (const int id : causes) {
+    if (AddEffect(monsterAttackPos, SkillOf(id)->AttackParticle, 1)) shown = true;
+  }
+  OnEvent("AtkCount", 1, 1, "");
+  if (!shown) AddEffect(card->GetNode(), monsterPos, Format("ParticleEffect/{0}MassAtk", EnumName(atb)), 0.9f);
+  co_await Seconds(0.2f);
+}
+
+Routine GameView::Explosion(Ref<GameMessage> message) {
+  const auto atb = message->Get<CardAttribute>("Atb");
+  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  co_await Recolour(card, atb, New<bool>(false));
+  AddEffect(card->GetNode(), Format("ParticleEffect/{0}MassAtk", EnumName(atb)), 1);
+  co_await Seconds(0.2f);
+}
+
+Routine GameView::ShadowAppear(Ref<GameMessage> message) {
+  const auto slots = message->Get<List<int>>("TargetField");
+  const Ref<MasterSkill> skill = SkillOf(message->GetInt("MasterSkillID"));
+  for (const int slot : slots) {
+    if (FieldSlotEffects.Contains(slot)) {
+      fieldSlotEffUsingCount.GetOrAdd(slot) += 1;
+      continue;
+    }
+    FieldSlotEffects.Set(slot, AddEffect(fieldPlaces[slot]->GetNode(), skill->AttackParticle, 1));
+    fieldSlotEffUsingCount.Set(slot, 1);
+  }
+  co_await NextFrame();
+}
+
+Routine GameView::ShadowAttack(Ref<GameMessage> message) {
+  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Value& slotValue = message->Get("TargetField");
+  if (slotValue.IsNone()) throw NullError("a shadow strike names no field slots");
+  const auto slots = slotValue.As<List<int>>();
+  const Ref<MasterSkill> skill = SkillOf(message->GetInt("MasterSkillID"));
+  const int usedDepth = message->GetInt("Depth");
+  const List<Ref<GameMessage>> strikes =
+      message->children.Where([](const Ref<GameMessage>& child) { return child && child->Type == MessageType::CardAttackReady; });
+  const Handle<Node> node = card->GetNode();
+
+  node->SetParent(attackPos);
+  ClientUtil::InitTransform(node);
+  card->FrontFlip(true, 0, 0);
+  card->ChangeAlpha(0, 0, true);
+
+  // Markers of slots that this strike leaves out go now.
+  for (const int slot : List(fieldSlotEffUsingCount.Keys())) {
+    if (slots.Contains(slot) || !FieldSlotEffects.Contains(slot)) continue;
+    board::SetShown(FieldSlotEffects[slot], false);
+    FieldSlotEffects.Remove(slot);
+    fieldSlotEffUsingCount.Set(slot, 0);
+  }
+  co_await Seconds(0.2f);
+
+  for (int i = 0; i < slots.Count(); ++i) {
+    const int slot = slots[i];
+    card->OffAllPositionTween();
+    Spring::Cancel(node);
+    co_await Seconds(0.05f);
+    node->SetWorldPosition(fieldPlaces[slot]->GetNode()->WorldPosition());
+    MoveCard(card, attackPos, node->LocalPosition(), ATTACK_DEPTH, kStayStrength);
+    co_await Seconds(0.05f);
+    if (fieldSlotEffUsingCount.Contains(slot)) {
+      int& count = fieldSlotEffUsingCount.GetOrAdd(slot);
+      count -= 1;
+      if (count < 1 && FieldSlotEffects.Contains(slot)) {
+        board::SetShown(FieldSlotEffects[slot], false);
+        FieldSlotEffects.Remove(slot);
+      }
+    }
+    card->ChangeAlpha(1, 0.4f, true);
+    co_await Seconds(0.6f);
+    AddEffect(node, skill->AttackParticle, 1);
+    co_await HandleMessage(strikes[i]);
+    card->ChangeAlpha(0, 0.2f, true);
+    co_await Seconds(0.2f);
+  }
+
+  // The strikes have played: the message loop must not play them again.
+  message->children = message->children.Where([&](const Ref<GameMessage>& child) { return !strikes.Contains(child); });
+  card->ChangeAlpha(0, 0, true);
+  card->OffAllPositionTween();
+  co_await Seconds(0.05f);
+  MoveCard(card, usedPos, {0, 0, 0}, usedDepth + USED_BASE_DEPTH, kStayStrength);
+  co_await Seconds(0.2f);
+  card->BackFlip(0, false, 0, 0);
+  card->ChangeAlpha(1, 0, true);
+}

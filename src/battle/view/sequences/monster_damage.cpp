@@ -1,0 +1,138 @@
+// A hit on a monster that no card's own attack clip shows: mass and area hits, splash, skills, poison, rules and
+// monsters hurting monsters. The monster flinches, a hit particle sized by the attribute relation bursts, the number
+// rolls, a leech heals the player, and the battle events that quests count are raised.
+#include "battle/engine/game_master.h"
+#include "battle/model/game_message.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/scene/board_support.h"
+#include "battle/view/sequences/strike_support.h"
+#include "battle/view/widgets/user_info_viewer.h"
+#include "ui/framework/counters/count.h"
+
+namespace {
+
+const GameView::RoutineRows rows{
+    {MessageType::ForceDamage, &GameView::ForceDamage},
+};
+
+constexpr int kPoison = 4;
+
+bool IsAttribute(int damageType) { return damageType >= 0 && damageType <= 2; }
+
+const char* HitSize(int relation) { return relation == 2 ? "Small" : relation == 1 ? "Big" : "Mid"; }
+
+// Whether the bar is still rolling towards an earlier hit.
+bool IsMoving(const Handle<Gauge>& bar) { return bar && bar->mMax != 0 && bar->mTarget / bar->mMax != bar->mValue; }
+
+}  // namespace
+
+Routine GameView::ForceDamage(Ref<GameMessage> message) {
+  const int cardID = message->CardID;
+  const int damageType = message->GetInt("DamageType");
+  const int64_t leech = message->GetInt64("Leech");
+  const int64_t damage = message->GetInt64("Damage");
+  const int64_t attack = message->GetInt64("Attack");
+  const Handle<MonsterViewer> monster = monsterMap.GetOr(message->TargetMonID);
+  if (!monster || !monster->IsActiveInScene()) co_return;
+  if (!message->Has("DamagedByCard")) throw KeyError("a hit says not whether a card dealt it");
+  const bool byCard = message->GetBool("DamagedByCard");
+  const bool dodged = message->GetBool("IsDodge");
+  // Only its presence counts: the engine may write it false.
+  const bool byMonster = message->Has("DamagedByMonster");
+
+  float pause = 0;
+  if (!byCard && damageType == kPoison) pause = 0.5f;
+  if (message->Has("AttackParticle")) {
+    AddEffect(monster->particlePivot, message->GetString("AttackParticle"), 1);
+    pause = 0.2f;
+    if (message->Has("DelayAfterAttackParticle")) co_await Seconds(message->GetFloat("DelayAfterAttackParticle"));
+  }
+  if (message->Has("ExtraParticle")) AddEffect(monster->particlePivot, message->GetString("ExtraParticle"), 1);
+
+  // Hits in quick succession spread out so that their numbers do not cover each other.
+  Vec3 offset{0, 0, 0};
+  if (IsMoving(monster->hpBar)) {
+    const Vec2 spot = board::RandomInsideUnitCircle();
+    offset = {25 * spot.x, 25 * spot.y, 0};
+  }
+  if (message->Has("WaitTime")) pause = message->GetFloat("WaitTime");
+
+  const std::string dmgMotion = message->GetString("DmgMotion", "");
+  const std::string motion = strike::Usable(dmgMotion) ? dmgMotion : "damage";
+  const bool force = message->GetBool("ForcePlayDmgMotion");
+  if (!dodged) monster->StartRoutine(monster->OnDamaged(damage, damageType, motion, force, byMonster));
+
+  if (message->Has("MonsterInfo") && !message->Get("MonsterInfo").IsNone()) {
+    monster->SetMonsterInfo(message->Get<Ref<MonsterInfo>>("MonsterInfo"));
+  }
+  if (message->Has("MonsterDebuffs") && !message->Get("MonsterDebuffs").IsNone()) {
+    monster->Monster()->debuffs = message->Get<List<Ref<MonsterDebuff>>>("MonsterDebuffs");
+  }
+  monster->UpdateDebuffEff();
+
+  const CardAttribute monsterAtb = monster->Monster()->GetAtb();
+  const Handle<Node> monsterNode = monster->GetNode();
+  if (dodged) {
+    AddStringEffect(monsterNode, "Miss", 0, "");
+  } else if (damage != 0 || attack != 0) {
+    if (const Handle<CardViewer> card = cardMap.GetOr(cardID)) {
+      const int relation =
+          IsAttribute(damageType) ? GameMaster::GetRelationBetweenAtb(static_cast<CardAttribute>(damageType), monsterAtb)
+                                  : 0;
+      const std::string hit = message->Has("HitParticle")
+                                  ? message->GetString("HitParticle")
+                                  : Format("ParticleEffect/{0}Hit{1}", EnumName(card->currentAtb), HitSize(relation));
+      if (const Handle<Node> effect = AddEffect(monsterNode, monsterPos, hit, 1)) {
+        effect->SetLocalPosition(effect->LocalPosition() + offset);
+      }
+      StartRoutine(AddNumEffect(monsterNode, attack, damage, relation, false, damageType, offset));
+      if (leech > 0) {
+        AddNumEffect(card->frontSide, leech, 0, true, kHealNumber);
+        userInfo->StartRoutine(userInfo->OnRecover(leech));
+        const int v = ToInt32(master->battleStatus->ComfortRatio * static_cast<double>(leech));
+        OnEvent("AccLeech", v, v, "");
+      }
+    } else if (IsAttribute(damageType)) {
+      AddNumEffect(monsterNode, damage,
+                   GameMaster::GetRelationBetweenAtb(static_cast<CardAttribute>(damageType), monsterAtb), false,
+                   damageType);
+    } else {
+      AddNumEffect(monsterNode, -damage, 0, false, damageType);
+    }
+  }
+
+  if (message->Has("AbsorbCasterIDs")) {
+    const auto casters = message->Get<List<int>>("AbsorbCasterIDs");
+    const auto amounts = message->Get<List<int64_t>>("AbsorbAmount");
+    if (casters.Count() == amounts.Count()) {
+      for (const int64_t amount : amounts) {
+        AddEffect(monster->moveForTaunt, Handle<Node>(), "ParticleEffect/PoisonAbsorbEff", 1);
+        co_await Seconds(0.5f);
+        co_await AddNumEffect(userInfo->hpBar->GetNode(), amount, amount, 0, false, kHealNumber, Vec3{0, 0, 0});
+        co_await userInfo->OnRecover(amount);
+      }
+    }
+  }
+
+  if (!byMonster) {
+    const int64_t d = ToInt64(master->battleStatus->ComfortRatio * static_cast<double>(damage));
+    OnEvent("AtkDamage", d, 1, ToText(d));
+    const int64_t remain = monster ? monster->currentHP : 0;
+    OnEvent("MonsterRemainHP", remain, remain, "");
+  }
+  if (pause > 0) co_await Seconds(pause);
+}
+
+Routine GameView::TraceNumEffect(Handle<Node> numEffect, Handle<Node> target) {
+  if (!numEffect) co_return;
+  const Handle<Node> dummy = Node::Create("Dummy", numEffect->Parent());
+  ClientUtil::InitTransform(dummy);
+  numEffect->SetParent(dummy);
+  ClientUtil::InitTransform(numEffect);
+  while (numEffect) {
+    // A target that goes first leaves the number where it last stood.
+    if (target) dummy->SetWorldPosition(target->WorldPosition());
+    co_await NextFrame();
+  }
+  Destroy(dummy);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the attack, skill, damage and card-effect sequences share: the views a message names, and the way a card that
+// was lifted to the middle of the board finds its way back.
+
+#include "battle/view/scene/game_view.h"
+
+namespace strike {
+
+// The views that a message names. A missing one is a fault of the message, and stops its routine.
+Handle<CardViewer> CardOf(const GameView& view, int cardID);
+Handle<MonsterViewer> MonsterOf(const GameView& view, int monsterID);
+
+// Whether a name from the data names something: neither empty nor "none" in any letter case.
+bool Usable(const std::string& text);
+
+// The scale a card stands at on the board: that of its parent, or of the deck while it waits to be put in.
+float BoardScale(const GameView& view, const Handle<CardViewer>& card);
+
+// Whether the card is one of the attack row's (the middle of the board, where attacks and skills show).
+bool IsLifted(const GameView& view, const Handle<CardViewer>& card);
+
+// Lifts a card into the attack row at `place`, face up, a little larger, on top at `depth`; 0.68 s.
+Routine Lift(GameView& view, Handle<CardViewer> card, Vec3 place, int depth);
+
+// Sends a lifted card back to where the engine now keeps it, shrinks it to its size and waits until it has landed;
+// a card that the engine lists nowhere only shrinks. 0.68 s.
+Routine PutBack(GameView& view, Handle<CardViewer> card, int cardID);
+
+}  // namespace strike
