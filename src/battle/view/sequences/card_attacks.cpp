@@ -12,6 +12,7 @@
 #include "battle/view/sequences/strike_support.h"
 #include "battle/view/widgets/card_animator.h"
 #include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/move_effect.h"
 #include "core/services/game_settings.h"
 #include "data/master/master_skill.h"
 #include "data/master/master_table.h"
@@ -25,6 +26,7 @@ const GameView::RoutineRows rows{
     {MessageType::SingleAttack, &GameView::SingleAttack},
     {MessageType::MassAttack, &GameView::MassAttack},
     {MessageType::Explosion, &GameView::Explosion},
+    {MessageType::BounceAttack, &GameView::BounceAttack},
     {MessageType::ShadowAppear, &GameView::ShadowAppear},
     {MessageType::ShadowAttack, &GameView::ShadowAttack},
 };
@@ -275,4 +277,33 @@ Routine GameView::ShadowAttack(Ref<GameMessage> message) {
   co_await Seconds(0.2f);
   card->BackFlip(0, false, 0, 0);
   card->ChangeAlpha(1, 0, true);
+}
+
+Routine GameView::BounceAttack(Ref<GameMessage> message) {
+  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  float speed = message->GetFloat("AttackParticleSpeed");
+  const Handle<Node> projectile = AddEffect(card->GetNode(), "ParticleEffect/" + message->GetString("AttackParticle"), 1);
+  if (!projectile) throw KeyError(Format("no projectile {0}", message->GetString("AttackParticle")));
+  const Handle<MoveEffect> flight = projectile->Get<MoveEffect>();
+  if (!flight) throw KeyError(Format("the projectile {0} cannot fly", message->GetString("AttackParticle")));
+  flight->SetGameView(Handle<GameView>(this).As<BattleBoard>());
+  // It goes from monster to monster, and only this routine puts it away.
+  flight->customDestroy = true;
+
+  for (const Ref<GameMessage> hop : List(message->children)) {
+    if (!hop || hop->Type != MessageType::ForceDamage) break;
+    const Handle<MonsterViewer> monster = strike::MonsterOf(*this, hop->TargetMonID);
+    flight->target = monster->particlePivot;
+    flight->particlePivot = monster->particlePivot;
+    // Each hop flies faster than the one before.
+    speed *= 1.1f;
+    flight->moveSpeed = speed;
+    const auto arrived = New<bool>(false);
+    flight->onFinish = [arrived] { *arrived = true; };
+    flight->MoveStart();
+    message->children.Remove(hop);
+    co_await Until([arrived, flight] { return *arrived || !flight; });
+    co_await HandleMessage(hop);
+  }
+  if (projectile) Destroy(projectile);
 }

@@ -103,12 +103,13 @@ Routine PlayResults(GameView& view, Ref<GameMessage> message) {
     const Ref<GameMessage> child = message->children[i];
     if (!child) continue;
     if (child->Type == MessageType::CardAttackReady && view.IsParallelizable(child)) {
-      running.Add(view.StartRoutine(view.HandleMessage(child)));
       if (child->Has("NonParallelChildren") && child->GetBool("NonParallelChildren")) {
-        // Its blows wait their turn after the moves.
+        // Its blows wait their turn after the moves. Taken before it starts, since a start runs at once up to the
+        // first wait: a card that needs no flight would play them at once.
         collected.AddRange(child->children);
         child->children.Clear();
       }
+      running.Add(view.StartRoutine(view.HandleMessage(child)));
       co_await Seconds(0.1f);
       continue;
     }

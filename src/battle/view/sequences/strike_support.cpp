@@ -26,6 +26,9 @@ List<Handle<CardPlace>> AsPlaces(const List<Handle<Place>>& places) {
   return result;
 }
 
+// Where a place holds its card: on the part that trembles while the place is bound.
+Handle<Node> Holder(const Handle<CardPlace>& place) { return place->vibrator ? place->vibrator : place->GetNode(); }
+
 }  // namespace
 
 Handle<CardViewer> CardOf(const GameView& view, int cardID) {
@@ -70,13 +73,13 @@ Routine PutBack(GameView& view, Handle<CardViewer> card, int cardID) {
   const List<Handle<CardPlace>> hands = view.ccc ? AsPlaces(view.ccc->hands) : AsPlaces(view.handPlaces);
   if (state->field.Contains(cardID)) {
     if (const Handle<CardPlace> place = PlaceShowing(fields, cardID)) {
-      view.MoveCard(card, place->GetNode(), {0, 0, 0}, 0, kLiftStrength);
+      view.MoveCard(card, Holder(place), {0, 0, 0}, 0, kLiftStrength);
     }
   }
   if (state->hand.Contains(cardID)) {
     if (const Handle<CardPlace> place = PlaceShowing(hands, cardID)) {
       const int depth = view.GetSubCount() < 5 ? 0 : place->index;
-      view.MoveCard(card, place->GetNode(), {0, 0, 0}, depth, kLiftStrength);
+      view.MoveCard(card, Holder(place), {0, 0, 0}, depth, kLiftStrength);
     }
   }
   if (const int used = state->used.IndexOf(cardID); used >= 0) {
