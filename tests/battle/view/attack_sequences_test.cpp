@@ -6,6 +6,7 @@
 #include "battle/view/widgets/card_animator.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "core/services/game_settings.h"
+#include "base/file.h"
 #include "dev/bots.h"
 #include "platform/scene/clip.h"
 
@@ -209,4 +210,35 @@ TEST_F(StrikeTest, AMassAttackShowsItsSweepAndCountsOneAttack) {
   EXPECT_NEAR(took, 0.2f, 0.03f);
   EXPECT_EQ(view->monsterPos->ChildCount(), effects + 1);  // the attribute's sweep over the row
   EXPECT_EQ(events->heard, List<std::string>{"AtkCount 1 1 "});
+}
+
+// With VORENDAL_SHOTS=DIR, pictures of a blow and of a sweep over the row as they play.
+TEST_F(StrikeTest, APictureStripOfABlowAndASweep) {
+  const char* folder = std::getenv("VORENDAL_SHOTS");
+  const Handle<CardViewer> card = FieldCard(1);
+  const Handle<MonsterViewer> monster = FirstMonster();
+  const Ref<GameMessage> tree = Msg(MessageType::General);
+  view->currentCombo.Add(New<CardCombinationInfo>(CardCombinationType::Double, 1.5));
+  tree->Add(Blow(card, monster->Monster()->ID, 37, 4))->Crit = true;
+  const Ref<GameMessage> sweep =
+      tree->Add(Msg(MessageType::MassAttack)->Card(card->cib()->ID)->Set("Atb", card->currentAtb)->Set("ActivatorSkill", List<int>{}));
+  for (const Ref<MonsterInfo> each : master->UntreatedMonsters()) {
+    sweep->Add(Msg(MessageType::ForceDamage)
+                   ->Card(card->cib()->ID)
+                   ->Target(each->ID)
+                   ->Set("DamageType", static_cast<int>(card->currentAtb))
+                   ->Set("Leech", int64_t{0})
+                   ->Set("Damage", int64_t{21})
+                   ->Set("Attack", int64_t{14})
+                   ->Set("DamagedByCard", true));
+  }
+  view->StartRoutine(view->HandleMessage(tree));
+  for (int shot = 0; shot < 12 && view->waitingForProcess; ++shot) {
+    engine->StepFor(0.12f);
+    if (folder) {
+      File::MakeFolder(folder);
+      driver->Shot(Format("{0}/blow-{1:D2}.png", folder, shot));
+    }
+  }
+  EXPECT_TRUE(PlayOut());
 }
