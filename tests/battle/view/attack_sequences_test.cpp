@@ -1,3 +1,4 @@
+#include "base/file.h"
 #include "battle/model/card_combination_info.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/skill.h"
@@ -6,7 +7,6 @@
 #include "battle/view/widgets/card_animator.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "core/services/game_settings.h"
-#include "base/file.h"
 #include "dev/bots.h"
 #include "platform/scene/clip.h"
 
@@ -27,7 +27,9 @@ Ref<GameMessage> Blow(const Handle<CardViewer>& card, int monsterID, int64_t dam
       ->Set("Skills", *card->cib()->skills);
 }
 
-CardAttribute Other(CardAttribute atb) { return atb == CardAttribute::Fire ? CardAttribute::Water : CardAttribute::Fire; }
+CardAttribute Other(CardAttribute atb) {
+  return atb == CardAttribute::Fire ? CardAttribute::Water : CardAttribute::Fire;
+}
 
 }  // namespace
 
@@ -76,7 +78,8 @@ TEST_F(StrikeTest, ABlowRaisesItsEventsScaledByTheComfortRatio) {
   const Handle<MonsterViewer> monster = FirstMonster();
   Timed(Blow(FieldCard(0), monster->Monster()->ID, 0));
   EXPECT_EQ(events->Named("AtkCount"), List<std::string>{"AtkCount 1 1 "});
-  EXPECT_EQ(events->Named("MonsterRemainHP"), List<std::string>{Format("MonsterRemainHP {0} {0} ", monster->currentHP)});
+  EXPECT_EQ(events->Named("MonsterRemainHP"),
+            List<std::string>{Format("MonsterRemainHP {0} {0} ", monster->currentHP)});
   EXPECT_TRUE(events->Named("AccLeech").Empty());
   EXPECT_TRUE(events->Named("AtkDamage").Empty());
   EXPECT_TRUE(events->Named("AccAtkDamage").Empty());
@@ -220,8 +223,10 @@ TEST_F(StrikeTest, APictureStripOfABlowAndASweep) {
   const Ref<GameMessage> tree = Msg(MessageType::General);
   view->currentCombo.Add(New<CardCombinationInfo>(CardCombinationType::Double, 1.5));
   tree->Add(Blow(card, monster->Monster()->ID, 37, 4))->Crit = true;
-  const Ref<GameMessage> sweep =
-      tree->Add(Msg(MessageType::MassAttack)->Card(card->cib()->ID)->Set("Atb", card->currentAtb)->Set("ActivatorSkill", List<int>{}));
+  const Ref<GameMessage> sweep = tree->Add(Msg(MessageType::MassAttack)
+                                               ->Card(card->cib()->ID)
+                                               ->Set("Atb", card->currentAtb)
+                                               ->Set("ActivatorSkill", List<int>{}));
   for (const Ref<MonsterInfo> each : master->UntreatedMonsters()) {
     sweep->Add(Msg(MessageType::ForceDamage)
                    ->Card(card->cib()->ID)

@@ -29,7 +29,10 @@ struct HopEar : Object, IGameMessageListener {
 TEST_F(StrikeTest, AnEffectFixedToACardIsTakenOffByItsResourceName) {
   const Handle<CardViewer> card = FieldCard(0);
   const int id = card->cib()->ID;
-  Timed(Msg(MessageType::AttachEffToCard)->Card(id)->Set("Effect", "ParticleEffect/EarthHitMid")->Set("PartsName", "nope"));
+  Timed(Msg(MessageType::AttachEffToCard)
+            ->Card(id)
+            ->Set("Effect", "ParticleEffect/EarthHitMid")
+            ->Set("PartsName", "nope"));
   EXPECT_TRUE(ChildNames(card->GetNode()).Contains("EarthHitMid"));
   Timed(Msg(MessageType::DetachEffFromCard)->Card(id)->Set("EffectPath", ""));
   EXPECT_TRUE(ChildNames(card->GetNode()).Contains("EarthHitMid"));
@@ -51,7 +54,10 @@ TEST_F(StrikeTest, AParticleGoesWhereItsMessageSaysAndWaitsEvenWithoutATarget) {
   EXPECT_NEAR(Timed(particle), 0.5f, 0.03f);
   ASSERT_EQ(monster->particlePivot->ChildCount(), before + 1);  // the monster holds no such item
   EXPECT_NEAR(monster->particlePivot->Child(before)->LocalPosition().x, 12, 0.01f);
-  EXPECT_NEAR(Timed(Msg(MessageType::AddParticle)->Target(-3)->Set("Particle", "ParticleEffect/FireHitSmall")->Set("Delay", 0.3f)),
+  EXPECT_NEAR(Timed(Msg(MessageType::AddParticle)
+                        ->Target(-3)
+                        ->Set("Particle", "ParticleEffect/FireHitSmall")
+                        ->Set("Delay", 0.3f)),
               0.3f, 0.03f);
 }
 
@@ -128,7 +134,8 @@ TEST_F(StrikeTest, TheCutInPlaysOnlyWhenThePlayerWantsIt) {
   engine->StepFor(0.5f);
   EXPECT_FALSE(view->illustrationPanel->IsActive());  // the clip hides it at its end
 
-  EXPECT_NEAR(Timed(Msg(MessageType::ShowMonsterIllustrationEff)->Set("PreDelay", 0.1f)->Set("Delay", 0.2f)), 0.3f, 0.03f);
+  EXPECT_NEAR(Timed(Msg(MessageType::ShowMonsterIllustrationEff)->Set("PreDelay", 0.1f)->Set("Delay", 0.2f)), 0.3f,
+              0.03f);
 }
 
 TEST_F(StrikeTest, AProjectileBouncesFasterEachHopUntilAnotherKindOfResult) {

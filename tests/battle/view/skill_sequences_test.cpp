@@ -76,8 +76,9 @@ TEST_F(SkillSequenceTest, AttacksCausedByASkillRunSideBySideAndTheCasterReturnsA
   EXPECT_EQ(caster->panelDepth(), std::max(142, caster->panelDepth()));
   ASSERT_TRUE(PlayOut());
   // Lifted for 0.68 s; the attacks 0.1 s apart; the wait after the last start; the way back after the slowest.
-  EXPECT_EQ(starts->heard, (List<std::string>{"CardSkill0@0.0", "CardAttackReady0@0.7", "Wait0@0.7", "CardAttackReady1@0.8",
-                                              "Wait0@0.8", "CardAttackReady2@0.9", "Wait0@0.9", "Wait9@1.0"}));
+  EXPECT_EQ(starts->heard,
+            (List<std::string>{"CardSkill0@0.0", "CardAttackReady0@0.7", "Wait0@0.7", "CardAttackReady1@0.8",
+                               "Wait0@0.8", "CardAttackReady2@0.9", "Wait0@0.9", "Wait9@1.0"}));
   EXPECT_EQ(caster->GetNode()->Parent(), place);
   EXPECT_NEAR(caster->GetNode()->LocalScale().x, 1, 0.01f);
   EXPECT_NEAR(FrameClock::Now() - starts->origin, 0.9 + 0.5 + 0.68, 0.04);
@@ -85,7 +86,8 @@ TEST_F(SkillSequenceTest, AttacksCausedByASkillRunSideBySideAndTheCasterReturnsA
 
 TEST_F(SkillSequenceTest, AnAttacksOwnBlowsCanWaitForTheNextStepInOrder) {
   const Ref<GameMessage> cast = Cast(SkillOf(FieldCard(0)->cib()->ID));
-  const Ref<GameMessage> first = cast->Add(Msg(MessageType::CardAttackReady)->Numbers(1)->Set("NonParallelChildren", true));
+  const Ref<GameMessage> first =
+      cast->Add(Msg(MessageType::CardAttackReady)->Numbers(1)->Set("NonParallelChildren", true));
   first->Add(Pause(0.3f)->Numbers(11));
   first->Add(Pause(0.3f)->Numbers(12));
   cast->Add(Pause(0.1f)->Numbers(2));
@@ -93,8 +95,8 @@ TEST_F(SkillSequenceTest, AnAttacksOwnBlowsCanWaitForTheNextStepInOrder) {
   view->preMessageListeners.Add(starts);
   starts->origin = FrameClock::Now();
   Timed(cast);
-  EXPECT_EQ(starts->heard, (List<std::string>{"CardSkill0@0.0", "CardAttackReady1@0.0", "Wait11@0.1", "Wait12@0.4",
-                                              "Wait2@0.7"}));
+  EXPECT_EQ(starts->heard,
+            (List<std::string>{"CardSkill0@0.0", "CardAttackReady1@0.0", "Wait11@0.1", "Wait12@0.4", "Wait2@0.7"}));
 }
 
 TEST_F(SkillSequenceTest, ASkillNamedAndShownSaysItsNameAndLightsTheCardsItChanged) {

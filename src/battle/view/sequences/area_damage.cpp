@@ -83,8 +83,8 @@ void FieldEffectOff(GameView& view, const Ref<ExtraComponent>& rule) {
 bool HasIcon(const Ref<ExtraComponent>& rule) { return rule->Params.Contains("BuffIcon"); }
 
 void AddRuleIcon(GameView& view, const Ref<ExtraComponent>& rule) {
-  RowOf(view)->AddIcon(rule->IDInBattle, ToText(rule->Params["BuffIcon"]), rule->LifeTime,
-                       ToInt64(rule->Param2), rule->isEternal, rule->GetBoolParam("IsDebuff"));
+  RowOf(view)->AddIcon(rule->IDInBattle, ToText(rule->Params["BuffIcon"]), rule->LifeTime, ToInt64(rule->Param2),
+                       rule->isEternal, rule->GetBoolParam("IsDebuff"));
   StartFolding(view);
 }
 
@@ -146,9 +146,7 @@ Routine AreaStrike(GameView& view, Ref<GameMessage> message, bool foldAfter) {
       }
       break;
     }
-    case UpdateState::End:
-      co_await RuleEnds(view, rule);
-      break;
+    case UpdateState::End: co_await RuleEnds(view, rule); break;
   }
 }
 
@@ -173,11 +171,7 @@ Routine GameView::CounterAtk(Ref<GameMessage> message) {
       }
       co_await Seconds(0.3f);
       break;
-    case UpdateState::Updated:
-      RowOf(*this)->UpdateIcon(rule->IDInBattle, rule->LifeTime, rule->isEternal);
-      break;
-    case UpdateState::End:
-      co_await RuleEnds(*this, rule);
-      break;
+    case UpdateState::Updated: RowOf(*this)->UpdateIcon(rule->IDInBattle, rule->LifeTime, rule->isEternal); break;
+    case UpdateState::End: co_await RuleEnds(*this, rule); break;
   }
 }

@@ -22,12 +22,9 @@
 namespace {
 
 const GameView::RoutineRows rows{
-    {MessageType::CardAttackReady, &GameView::CardAttackReady},
-    {MessageType::SingleAttack, &GameView::SingleAttack},
-    {MessageType::MassAttack, &GameView::MassAttack},
-    {MessageType::Explosion, &GameView::Explosion},
-    {MessageType::BounceAttack, &GameView::BounceAttack},
-    {MessageType::ShadowAppear, &GameView::ShadowAppear},
+    {MessageType::CardAttackReady, &GameView::CardAttackReady}, {MessageType::SingleAttack, &GameView::SingleAttack},
+    {MessageType::MassAttack, &GameView::MassAttack},           {MessageType::Explosion, &GameView::Explosion},
+    {MessageType::BounceAttack, &GameView::BounceAttack},       {MessageType::ShadowAppear, &GameView::ShadowAppear},
     {MessageType::ShadowAttack, &GameView::ShadowAttack},
 };
 
@@ -41,8 +38,8 @@ Ref<MasterSkill> SkillOf(int id) {
 }
 
 bool IsRun(const Ref<CardCombinationInfo>& combination) {
-  return combination && (combination->Type == CardCombinationType::Straight ||
-                         combination->Type == CardCombinationType::Triple);
+  return combination &&
+         (combination->Type == CardCombinationType::Straight || combination->Type == CardCombinationType::Triple);
 }
 
 // The blow grows with the combinations on the field: a run or three of a kind hits hardest.
@@ -119,7 +116,8 @@ Routine GameView::SingleAttack(Ref<GameMessage> message) {
   const auto newAtb = message->Get<CardAttribute>("Atb");
   const Value& skills = message->Get("Skills");
   // The card keeps its own copy; the engine goes on changing its list.
-  card->cib()->skills = skills.IsNone() ? Ref<List<Ref<Skill>>>() : New<List<Ref<Skill>>>(skills.As<List<Ref<Skill>>>());
+  card->cib()->skills =
+      skills.IsNone() ? Ref<List<Ref<Skill>>>() : New<List<Ref<Skill>>>(skills.As<List<Ref<Skill>>>());
   if (!card->cib()->skills) card->cib()->skills = New<List<Ref<Skill>>>();
 
   const auto recoloured = New<bool>(false);
@@ -226,8 +224,8 @@ Routine GameView::ShadowAttack(Ref<GameMessage> message) {
   const auto slots = slotValue.As<List<int>>();
   const Ref<MasterSkill> skill = SkillOf(message->GetInt("MasterSkillID"));
   const int usedDepth = message->GetInt("Depth");
-  const List<Ref<GameMessage>> strikes =
-      message->children.Where([](const Ref<GameMessage>& child) { return child && child->Type == MessageType::CardAttackReady; });
+  const List<Ref<GameMessage>> strikes = message->children.Where(
+      [](const Ref<GameMessage>& child) { return child && child->Type == MessageType::CardAttackReady; });
   const Handle<Node> node = card->GetNode();
 
   node->SetParent(attackPos);
@@ -282,7 +280,8 @@ Routine GameView::ShadowAttack(Ref<GameMessage> message) {
 Routine GameView::BounceAttack(Ref<GameMessage> message) {
   const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
   float speed = message->GetFloat("AttackParticleSpeed");
-  const Handle<Node> projectile = AddEffect(card->GetNode(), "ParticleEffect/" + message->GetString("AttackParticle"), 1);
+  const Handle<Node> projectile =
+      AddEffect(card->GetNode(), "ParticleEffect/" + message->GetString("AttackParticle"), 1);
   if (!projectile) throw KeyError(Format("no projectile {0}", message->GetString("AttackParticle")));
   const Handle<MoveEffect> flight = projectile->Get<MoveEffect>();
   if (!flight) throw KeyError(Format("the projectile {0} cannot fly", message->GetString("AttackParticle")));

@@ -54,7 +54,8 @@ Routine GameView::AddParticle(Ref<GameMessage> message) {
     Handle<Node> effect;
     if (message->Has("Pivot")) {
       const Handle<Node> target = GetPivot(message->GetString("Pivot"));
-      const Handle<Node> parent = message->Has("OverrideParent") ? GetPivot(message->GetString("OverrideParent")) : target;
+      const Handle<Node> parent =
+          message->Has("OverrideParent") ? GetPivot(message->GetString("OverrideParent")) : target;
       effect = AddEffect(target, parent, particle, 1);
     } else if (const Handle<MonsterViewer> monster = monsterMap.GetOr(message->TargetMonID)) {
       Handle<Node> target = monster->particlePivot;
@@ -133,8 +134,8 @@ Routine GameView::MoveToCard(Ref<GameMessage> message) {
 
 Routine GameView::ChangeCardImage(Ref<GameMessage> message) {
   const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
-  const std::string image = message->Has("CardImageName") ? message->GetString("CardImageName")
-                                                           : card->cib()->GetCardImageString();
+  const std::string image =
+      message->Has("CardImageName") ? message->GetString("CardImageName") : card->cib()->GetCardImageString();
   float scale = 1;
   if (message->Has("ImageScale")) {
     scale = message->GetFloat("ImageScale");
@@ -206,7 +207,8 @@ Routine GameView::UpdateCardStat(Ref<GameMessage> message) {
 Routine GameView::GiveCardSkill(Ref<GameMessage> message) {
   const Handle<CardViewer> card = cardMap.GetOr(message->GetInt("CardID"));
   if (!card) co_return;
-  card->cib()->GiveSKill(message->GetInt("SkillID"), message->GetInt("SkillLevel"), -1, message->GetInt("BTSkillLevel"));
+  card->cib()->GiveSKill(message->GetInt("SkillID"), message->GetInt("SkillLevel"), -1,
+                         message->GetInt("BTSkillLevel"));
   card->UpdateFrame();
 }
 

@@ -57,7 +57,8 @@ Handle<CardViewer> ShowParticles(GameView& view, const Ref<GameMessage>& message
   const List<std::string> particles = Text::Split(skill.Particle, ',');
   const List<std::string> pivots = Text::Split(skill.ParticlePivot, ',');
   for (int i = 0; i < particles.Count(); ++i) {
-    if (i >= pivots.Count()) throw IndexError(Format("the particle {0} of skill {1} has no pivot", i, skill.masterSkillID));
+    if (i >= pivots.Count())
+      throw IndexError(Format("the particle {0} of skill {1} has no pivot", i, skill.masterSkillID));
     const std::string& format = particles[i];
     const std::string& pivot = pivots[i];
     if (pivot == "TargetEnemies" || pivot == "DontPlayOnSkillActivate") continue;

@@ -76,9 +76,9 @@ Routine GameView::ForceDamage(Ref<GameMessage> message) {
     AddStringEffect(monsterNode, "Miss", 0, "");
   } else if (damage != 0 || attack != 0) {
     if (const Handle<CardViewer> card = cardMap.GetOr(cardID)) {
-      const int relation =
-          IsAttribute(damageType) ? GameMaster::GetRelationBetweenAtb(static_cast<CardAttribute>(damageType), monsterAtb)
-                                  : 0;
+      const int relation = IsAttribute(damageType)
+                               ? GameMaster::GetRelationBetweenAtb(static_cast<CardAttribute>(damageType), monsterAtb)
+                               : 0;
       const std::string hit = message->Has("HitParticle")
                                   ? message->GetString("HitParticle")
                                   : Format("ParticleEffect/{0}Hit{1}", EnumName(card->currentAtb), HitSize(relation));
