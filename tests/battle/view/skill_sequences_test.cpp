@@ -1,3 +1,4 @@
+#include "base/file.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/skill.h"
 #include "battle/rules/components/extra_component.h"
@@ -5,6 +6,7 @@
 #include "battle/view/widgets/extra_component_icon.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "core/services/game_settings.h"
+#include "data/master/illustration_info.h"
 #include "data/master/master_skill.h"
 #include "data/master/master_table.h"
 #include "platform/widgets/controls.h"
@@ -205,4 +207,35 @@ TEST_F(SkillSequenceTest, AFightBackRuleTakesNoTimeToUpdate) {
   EXPECT_NEAR(Timed(message(UpdateState::Start)), 0.3f, 0.03f);
   EXPECT_LT(Timed(message(UpdateState::Updated)), 0.03f);
   EXPECT_NEAR(Timed(message(UpdateState::End)), 0.3f, 0.03f);
+}
+
+// With VORENDAL_SHOTS=DIR, pictures of a skill: its caster lifted, its cut-in, its particles on the cards it changed.
+TEST_F(SkillSequenceTest, APictureStripOfASkill) {
+  const char* folder = std::getenv("VORENDAL_SHOTS");
+  Lifting()->Highlight = true;
+  Lifting()->Unhighlight = true;
+  const Handle<CardViewer> caster = FieldCard(1);
+  const auto skill = SkillOf(caster->cib()->ID);
+  skill->Particle = "ParticleEffect/CriticalHealEff,ParticleEffect/{0}MassAtk";
+  skill->ParticlePivot = "EffectedCards,EnemyField";
+  skill->Name = "SKILL_MEND";
+  skill->WaitTime = 0.4f;
+  skill->affectedCardIds = {FieldCard(0)->cib()->ID, FieldCard(2)->cib()->ID};
+  const auto info = New<IllustrationInfo>();
+  info->Image = "Map/dusk";
+  info->ImageWidth = 540;
+  info->ImageHeight = 400;
+  info->Scale = 0.8f;
+  const Ref<GameMessage> cast = Cast(skill);
+  cast->Add(Msg(MessageType::PreEff))
+      ->Add(Msg(MessageType::ShowIllustrationEff)->Card(caster->cib()->ID)->Set("IllustrationInfo", info));
+  view->StartRoutine(view->HandleMessage(cast));
+  for (int shot = 0; shot < 14 && view->waitingForProcess; ++shot) {
+    engine->StepFor(0.2f);
+    if (folder) {
+      File::MakeFolder(folder);
+      driver->Shot(Format("{0}/skill-{1:D2}.png", folder, shot));
+    }
+  }
+  EXPECT_TRUE(PlayOut());
 }
