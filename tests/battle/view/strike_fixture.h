@@ -8,8 +8,8 @@
 #include "platform/scene/clock.h"
 #include "ui/framework/popup.h"
 
-// The battle screen with a view for every monster in play, kept so after every tree, for the sequences of blows, hits
-// and skills. It hears the battle events, and times a message played by itself.
+// The battle screen for the sequences of blows, hits and skills. It hears the battle events, and times a message played
+// by itself.
 class StrikeTest : public GameViewTest {
  protected:
   struct Events : Object, IEventListener {
@@ -23,24 +23,8 @@ class StrikeTest : public GameViewTest {
   };
 
   StrikeTest() {
-    GiveMonstersViews();
-    const auto check = afterTree;
-    afterTree = [this, check] {
-      GiveMonstersViews();
-      if (check) check();
-    };
     events = New<Events>();
     view->eventListeners.Add(events);
-  }
-
-  // A view for each monster in play that has none, at its slot of the row.
-  void GiveMonstersViews() {
-    const List<Ref<MonsterInfo>> monsters = master->UntreatedMonsters();
-    for (int i = 0; i < monsters.Count(); ++i) {
-      if (view->monsterMap.GetOr(monsters[i]->ID)) continue;
-      view->CreateMonster(Clone(monsters[i]));
-      view->MonsterReposition(monsters[i]->ID, i, true, false, 10);
-    }
   }
 
   // Plays a message as its own tree and gives the game seconds it took, to a frame.
