@@ -5,7 +5,7 @@
 #include "battle/model/game_message.h"
 #include "battle/rules/components/extra_component.h"
 #include "battle/view/scene/board_support.h"
-#include "battle/view/sequences/strike_support.h"
+#include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/extra_component_icon.h"
 #include "platform/widgets/controls.h"
 
@@ -72,7 +72,7 @@ void FieldEffectOn(GameView& view, const Ref<ExtraComponent>& rule) {
 void FieldEffectOff(GameView& view, const Ref<ExtraComponent>& rule) {
   if (!rule->Params.Contains("FieldEffect")) return;
   const std::string effect = ToText(rule->Params["FieldEffect"]);
-  if (!strike::Usable(effect) || !view.fieldEffs.Contains(effect)) return;
+  if (!SequenceLinks::Names(effect) || !view.fieldEffs.Contains(effect)) return;
   int& count = view.fieldEffUsingCount.GetOrAdd(effect);
   count -= 1;
   if (count < 1) {
@@ -124,12 +124,12 @@ Routine AreaStrike(GameView& view, Ref<GameMessage> message, bool foldAfter) {
         co_await Seconds(0.2f);
       }
       const std::string attackEffect = TextParam(rule, "AttackEffect");
-      if (strike::Usable(attackEffect)) view.AddEffect(view.monsterPos, attackEffect, 1);
+      if (SequenceLinks::Names(attackEffect)) view.AddEffect(view.monsterPos, attackEffect, 1);
       if (rule->Params.Contains("AttackEffectDelay")) {
         co_await Seconds(static_cast<float>(Text::ParseDouble(TextParam(rule, "AttackEffectDelay"))));
       }
       const std::string hitEffect = TextParam(rule, "HitEffect");
-      if (strike::Usable(hitEffect)) {
+      if (SequenceLinks::Names(hitEffect)) {
         for (const int id : message->Get<List<int>>("Targets")) {
           if (const Handle<MonsterViewer> monster = view.monsterMap.GetOr(id)) {
             view.AddEffect(monster->particlePivot, hitEffect, 1);

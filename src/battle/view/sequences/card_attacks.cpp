@@ -9,6 +9,7 @@
 #include "battle/model/skill.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/board_support.h"
+#include "battle/view/sequences/sequence_links.h"
 #include "battle/view/sequences/strike_support.h"
 #include "battle/view/widgets/card_animator.h"
 #include "battle/view/widgets/card_place.h"
@@ -58,7 +59,7 @@ std::string AttackMotion(const CardViewer& card) {
     if (!skill || skill->CardMagic != "ChangeAtkAnim") continue;
     replaced = skill->ExtraParams.Contains("AtkAnimName") ? ToText(skill->ExtraParams["AtkAnimName"]) : std::string();
   }
-  return strike::Usable(replaced) ? replaced : motion;
+  return SequenceLinks::Names(replaced) ? replaced : motion;
 }
 
 // A new colour for the attack; true if it changed.
@@ -110,7 +111,7 @@ Routine GameView::SingleAttack(Ref<GameMessage> message) {
   const bool crit = message->Crit;
   if (!message->Has("Splash")) throw KeyError("a blow says not whether it splashes");
   const bool splash = message->GetBool("Splash");
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   const int oldDepth = card->panelDepth();
   const CardAttribute oldAtb = card->currentAtb;
   const auto newAtb = message->Get<CardAttribute>("Atb");
@@ -125,7 +126,7 @@ Routine GameView::SingleAttack(Ref<GameMessage> message) {
   if (card->attack) card->attack->SetTargetValue(ToInt32(cardAttack));
   if (card->recover) card->recover->SetTargetValue(ToInt32(cardRecover));
 
-  const Handle<MonsterViewer> monster = strike::MonsterOf(*this, message->TargetMonID);
+  const Handle<MonsterViewer> monster = SequenceLinks::MonsterOf(*this, message->TargetMonID);
   card->SetSortingOrder(std::max(ATTACK_DEPTH, card->panelDepth()));
 
   const Handle<CardAnimator> animator = card->Get<CardAnimator>();
@@ -183,7 +184,7 @@ Routine GameView::SingleAttack(Ref<GameMessage> message) {
 Routine GameView::MassAttack(Ref<GameMessage> message) {
   const auto atb = message->Get<CardAttribute>("Atb");
   const auto causes = message->Get<List<int>>("ActivatorSkill");
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   co_await Recolour(card, atb, New<bool>(false));
 
   bool shown = false;
@@ -197,7 +198,7 @@ Routine GameView::MassAttack(Ref<GameMessage> message) {
 
 Routine GameView::Explosion(Ref<GameMessage> message) {
   const auto atb = message->Get<CardAttribute>("Atb");
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   co_await Recolour(card, atb, New<bool>(false));
   AddEffect(card->GetNode(), Format("ParticleEffect/{0}MassAtk", EnumName(atb)), 1);
   co_await Seconds(0.2f);
@@ -218,7 +219,7 @@ Routine GameView::ShadowAppear(Ref<GameMessage> message) {
 }
 
 Routine GameView::ShadowAttack(Ref<GameMessage> message) {
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   const Value& slotValue = message->Get("TargetField");
   if (slotValue.IsNone()) throw NullError("a shadow strike names no field slots");
   const auto slots = slotValue.As<List<int>>();
@@ -278,7 +279,7 @@ Routine GameView::ShadowAttack(Ref<GameMessage> message) {
 }
 
 Routine GameView::BounceAttack(Ref<GameMessage> message) {
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   float speed = message->GetFloat("AttackParticleSpeed");
   const Handle<Node> projectile =
       AddEffect(card->GetNode(), "ParticleEffect/" + message->GetString("AttackParticle"), 1);
@@ -291,7 +292,7 @@ Routine GameView::BounceAttack(Ref<GameMessage> message) {
 
   for (const Ref<GameMessage> hop : List(message->children)) {
     if (!hop || hop->Type != MessageType::ForceDamage) break;
-    const Handle<MonsterViewer> monster = strike::MonsterOf(*this, hop->TargetMonID);
+    const Handle<MonsterViewer> monster = SequenceLinks::MonsterOf(*this, hop->TargetMonID);
     flight->target = monster->particlePivot;
     flight->particlePivot = monster->particlePivot;
     // Each hop flies faster than the one before.

@@ -5,7 +5,7 @@
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/game_message.h"
 #include "battle/view/scene/board_support.h"
-#include "battle/view/sequences/strike_support.h"
+#include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "data/master/master_card.h"
 #include "data/master/master_skill.h"
@@ -78,7 +78,7 @@ Routine GameView::MakeCardSkillParticle(Ref<GameMessage> message) {
 }
 
 Routine GameView::AttachEffToCard(Ref<GameMessage> message) {
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   const std::string parts = message->GetString("PartsName", "");
   const std::string effectName = message->GetString("Effect");
   Handle<Node> target;
@@ -90,7 +90,7 @@ Routine GameView::AttachEffToCard(Ref<GameMessage> message) {
 }
 
 Routine GameView::DetachEffFromCard(Ref<GameMessage> message) {
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   const std::string path = message->GetString("EffectPath", "");
   if (path.empty()) co_return;
   Handle<Node> found = FigureOf(card) ? FigureOf(card)->Find(path) : Handle<Node>();
@@ -107,12 +107,12 @@ Routine GameView::DetachEffFromCard(Ref<GameMessage> message) {
 }
 
 Routine GameView::PlayCardMotion(Ref<GameMessage> message) {
-  strike::CardOf(*this, message->CardID)->PlayAnimation(message->GetString("Motion"), true);
+  SequenceLinks::CardOf(*this, message->CardID)->PlayAnimation(message->GetString("Motion"), true);
   co_return;
 }
 
 Routine GameView::ShowCardParts(Ref<GameMessage> message) {
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   const std::string parts = message->GetString("PartsName");
   const bool show = message->GetBool("Show");
   if (const Handle<Node> figure = FigureOf(card)) {
@@ -122,9 +122,9 @@ Routine GameView::ShowCardParts(Ref<GameMessage> message) {
 }
 
 Routine GameView::MoveToCard(Ref<GameMessage> message) {
-  const Handle<CardViewer> target = strike::CardOf(*this, message->GetInt("TargetCardID"));
+  const Handle<CardViewer> target = SequenceLinks::CardOf(*this, message->GetInt("TargetCardID"));
   for (const int id : message->Get<List<int>>("MoveCardIDs")) {
-    const Handle<CardViewer> moved = strike::CardOf(*this, id);
+    const Handle<CardViewer> moved = SequenceLinks::CardOf(*this, id);
     MoveCard(moved, target->GetNode(), {0, 0, 0}, target->panelDepth(), 10, [moved] {
       if (moved) moved->OffAllPositionTween();
     });
@@ -133,7 +133,7 @@ Routine GameView::MoveToCard(Ref<GameMessage> message) {
 }
 
 Routine GameView::ChangeCardImage(Ref<GameMessage> message) {
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   const std::string image =
       message->Has("CardImageName") ? message->GetString("CardImageName") : card->cib()->GetCardImageString();
   float scale = 1;
@@ -148,7 +148,7 @@ Routine GameView::ChangeCardImage(Ref<GameMessage> message) {
 }
 
 Routine GameView::ChangeSaturation(Ref<GameMessage> message) {
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   const float duration = message->GetFloat("Duration");
   if (card->charAni) {
     card->charAni->SetSaturationColor(Color{1, 1, 1, 1});
@@ -158,21 +158,21 @@ Routine GameView::ChangeSaturation(Ref<GameMessage> message) {
 }
 
 Routine GameView::ChangeTier(Ref<GameMessage> message) {
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   card->SetCib(message->Get<Ref<CardInfoInBattle>>("CardInfo"));
   card->UpdateTier();
   co_return;
 }
 
 Routine GameView::ChangeAtb(Ref<GameMessage> message) {
-  strike::CardOf(*this, message->CardID)->UpdateColor(message->Get<CardAttribute>("Atb"));
+  SequenceLinks::CardOf(*this, message->CardID)->UpdateColor(message->Get<CardAttribute>("Atb"));
   co_return;
 }
 
 Routine GameView::ChangeCardAtb(Ref<GameMessage> message) { return ChangeAtb(message); }
 
 Routine GameView::ChangeJob(Ref<GameMessage> message) {
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   const Job job = message->Get<Job>("Job");
   if (job != card->currentJob && message->Has("ChangeParticle")) {
     AddEffect(card->GetNode(), "ParticleEffect/" + message->GetString("ChangeParticle"), 1);
@@ -188,7 +188,7 @@ Routine GameView::RollbackColor(Handle<CardViewer> card, int atb) {
 }
 
 Routine GameView::ScaleCharImg(Ref<GameMessage> message) {
-  strike::CardOf(*this, message->CardID)->SetCharScale(static_cast<float>(message->GetDouble("Param1")));
+  SequenceLinks::CardOf(*this, message->CardID)->SetCharScale(static_cast<float>(message->GetDouble("Param1")));
   co_return;
 }
 

@@ -6,6 +6,7 @@
 #include "battle/model/game_message.h"
 #include "battle/model/skill.h"
 #include "battle/view/scene/board_support.h"
+#include "battle/view/sequences/sequence_links.h"
 #include "battle/view/sequences/strike_support.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
@@ -65,14 +66,14 @@ Handle<CardViewer> ShowParticles(GameView& view, const Ref<GameMessage>& message
     if (pivot == "EffectedCards" || pivot == "TargetCards") {
       const List<int> ids = pivot == "EffectedCards" ? skill.affectedCardIds : message->Get<List<int>>("TargetCards");
       for (const int id : ids) {
-        const Handle<CardViewer> card = strike::CardOf(view, id);
+        const Handle<CardViewer> card = SequenceLinks::CardOf(view, id);
         view.AddEffect(card->GetNode(), Filled(format, card), 1);
       }
       continue;
     }
     if (pivot == "FirstTargetEnemy") {
       if (!skill.affectedMonsterIds.Empty()) {
-        const Handle<MonsterViewer> monster = strike::MonsterOf(view, skill.affectedMonsterIds.First());
+        const Handle<MonsterViewer> monster = SequenceLinks::MonsterOf(view, skill.affectedMonsterIds.First());
         view.AddEffect(monster->particlePivot, Filled(format, caster), 1);
       }
       continue;
@@ -144,20 +145,21 @@ Routine GameView::CardSkill(Ref<GameMessage> message) {
   const int skillID = skill->masterSkillID;
   const Ref<MasterSkill> masterSkill =
       skillID >= 0 && skillID < masterSkills.Count() ? masterSkills[skillID] : Ref<MasterSkill>();
-  const Handle<CardViewer> caster = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> caster = SequenceLinks::CardOf(*this, message->CardID);
   if (masterSkill && masterSkill->Highlight && !strike::IsLifted(*this, caster)) {
     const int order = message->GetInt("HighlightOrder", 0);
     const int depth = std::max(order + FOCUSED_CARD_DEPTH, caster->panelDepth());
     co_await strike::Lift(*this, caster, GetNewPosByOrder(order, ""), depth);
   }
 
-  if ((strike::Usable(skill->Particle) || strike::Usable(skill->Motion)) && strike::Usable(skill->Name)) {
+  if ((SequenceLinks::Names(skill->Particle) || SequenceLinks::Names(skill->Motion)) &&
+      SequenceLinks::Names(skill->Name)) {
     SendToFather(EPopupMsg::RequireToastMsg, {Value(ClientUtil::GetLocalStr(skill->Name)), Value(kToastHeight)});
   }
   Handle<CardViewer> faded;
-  if (strike::Usable(skill->Particle)) faded = ShowParticles(*this, message, *skill, caster);
+  if (SequenceLinks::Names(skill->Particle)) faded = ShowParticles(*this, message, *skill, caster);
   ApplyStatMap(message);
-  if (strike::Usable(skill->Motion)) {
+  if (SequenceLinks::Names(skill->Motion)) {
     co_await Seconds(skill->MotionStartDelay);
     if (caster) caster->PlayAnimation(skill->Motion, true);
   }

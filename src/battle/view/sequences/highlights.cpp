@@ -3,6 +3,7 @@
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/game_message.h"
 #include "battle/view/scene/board_support.h"
+#include "battle/view/sequences/sequence_links.h"
 #include "battle/view/sequences/strike_support.h"
 #include "battle/view/widgets/card_place.h"
 #include "core/services/game_settings.h"
@@ -54,7 +55,7 @@ void ShowPicture(const Handle<Picture>& picture, const std::string& image, int w
 }  // namespace
 
 Routine GameView::Highlight(Ref<GameMessage> message) {
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   if (strike::IsLifted(*this, card)) co_return;
   const Handle<Node> node = card->GetNode();
   if (const Handle<RigidBody> body = card->Get<RigidBody>(); body && !body->isKinematic) {
@@ -69,14 +70,14 @@ Routine GameView::Highlight(Ref<GameMessage> message) {
 }
 
 Routine GameView::UnHighlight(Ref<GameMessage> message) {
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   if (!strike::IsLifted(*this, card)) co_return;
   co_await strike::PutBack(*this, card, message->CardID);
 }
 
 Routine GameView::ShowIllustrationEff(Ref<GameMessage> message) {
   if (!GameSettings::ShowIllustAnim) co_return;
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   Ref<IllustrationInfo> info = card->cib()->GetIllustrationInfo(true);
   if (message->Has("IllustrationInfo")) info = message->Get<Ref<IllustrationInfo>>("IllustrationInfo");
   if (!info) co_return;

@@ -5,7 +5,7 @@
 #include "battle/model/game_message.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/board_support.h"
-#include "battle/view/sequences/strike_support.h"
+#include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "ui/framework/counters/count.h"
 
@@ -58,7 +58,7 @@ Routine GameView::ForceDamage(Ref<GameMessage> message) {
   if (message->Has("WaitTime")) pause = message->GetFloat("WaitTime");
 
   const std::string dmgMotion = message->GetString("DmgMotion", "");
-  const std::string motion = strike::Usable(dmgMotion) ? dmgMotion : "damage";
+  const std::string motion = SequenceLinks::Names(dmgMotion) ? dmgMotion : "damage";
   const bool force = message->GetBool("ForcePlayDmgMotion");
   if (!dodged) monster->StartRoutine(monster->OnDamaged(damage, damageType, motion, force, byMonster));
 

@@ -3,7 +3,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/game_message.h"
 #include "battle/view/scene/board_support.h"
-#include "battle/view/sequences/strike_support.h"
+#include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "data/master/master_skill.h"
 #include "data/master/master_table.h"
@@ -110,7 +110,7 @@ Routine GameView::UserCutLife(Ref<GameMessage> message) { co_await TakeDamage(*t
 
 Routine GameView::DodgeActivated(Ref<GameMessage> message) {
   if (message->CardID == kNoTarget) co_return;
-  const Handle<CardViewer> card = strike::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
   const Ref<MasterSkill> skill = SkillOf(Text::ParseInt(ToText(message->Get("MasterSkillID"))));
   card->SetSortingLayer("Card", card->panelDepth());
   card->PlayAnimation(skill->Motion, false);

@@ -31,20 +31,6 @@ Handle<Node> Holder(const Handle<CardPlace>& place) { return place->vibrator ? p
 
 }  // namespace
 
-Handle<CardViewer> CardOf(const GameView& view, int cardID) {
-  const Handle<CardViewer>* card = view.cardMap.Find(cardID);
-  if (!card || !*card) throw KeyError(Format("no card view for card {0}", cardID));
-  return *card;
-}
-
-Handle<MonsterViewer> MonsterOf(const GameView& view, int monsterID) {
-  const Handle<MonsterViewer>* monster = view.monsterMap.Find(monsterID);
-  if (!monster || !*monster) throw KeyError(Format("no monster view for monster {0}", monsterID));
-  return *monster;
-}
-
-bool Usable(const std::string& text) { return !Util::IsNullOrEmptyOrNone(text); }
-
 float BoardScale(const GameView& view, const Handle<CardViewer>& card) {
   const Handle<Node> parent = card->GetNode()->Parent();
   if (!parent) return 1;

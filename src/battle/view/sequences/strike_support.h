@@ -1,18 +1,11 @@
 #pragma once
 
-// What the attack, skill, damage and card-effect sequences share: the views a message names, and the way a card that
-// was lifted to the middle of the board finds its way back.
+// What the attack, skill and highlight sequences share: the way a card is lifted to the middle of the board and finds
+// its way back.
 
 #include "battle/view/scene/game_view.h"
 
 namespace strike {
-
-// The views that a message names. A missing one is a fault of the message, and stops its routine.
-Handle<CardViewer> CardOf(const GameView& view, int cardID);
-Handle<MonsterViewer> MonsterOf(const GameView& view, int monsterID);
-
-// Whether a name from the data names something: neither empty nor "none" in any letter case.
-bool Usable(const std::string& text);
 
 // The scale a card stands at on the board: that of its parent, or of the deck while it waits to be put in.
 float BoardScale(const GameView& view, const Handle<CardViewer>& card);
