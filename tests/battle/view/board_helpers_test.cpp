@@ -1,5 +1,6 @@
 #include <map>
 
+#include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/card_combination_info.h"
 #include "battle/model/card_info_in_battle.h"
@@ -9,6 +10,7 @@
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/extra_component_icon.h"
+#include "battle/view/widgets/in_game_popup_view.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
@@ -350,4 +352,25 @@ TEST_F(BoardHelpersTest, ACardViewResolvesTheDefaultBackInItsOwnCopyOnly) {
   tables.UISkinSet.Remove(set);
   tables.MasterCardBack.Remove(back);
   Destroy(shown->GetNode());
+}
+
+TEST_F(BoardHelpersTest, TheOpenPopUpsFollowTheStatesBox) {
+  const auto box = [](int id) {
+    const Ref<IGPB_NextMonsterPopup> made = New<IGPB_NextMonsterPopup>();
+    made->ID = id;
+    return made.As<InGamePopupBox>();
+  };
+  view->ForceUpdateBattlePopup(box(7));
+  Settle();
+  ASSERT_TRUE(view->childPopups.Contains(7));
+  const Handle<InGamePopupView> first = view->childPopups[7];
+  view->ForceUpdateBattlePopup(box(7));  // the same box is applied to the view that shows it
+  EXPECT_EQ(view->childPopups.Count(), 1);
+  EXPECT_EQ(view->childPopups[7], first);
+  view->ForceUpdateBattlePopup(box(8));  // another one takes its place
+  Settle();
+  EXPECT_EQ(view->childPopups.Keys(), List<int>{8});
+  view->ForceUpdateBattlePopup(nullptr);
+  Settle();
+  EXPECT_TRUE(view->childPopups.Empty());
 }
