@@ -5,6 +5,7 @@
 #include "battle/model/card_combination_info.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/dungeon_info.h"
+#include "battle/model/user_buff.h"
 #include "battle/rules/components/extra_component.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/game_view_fixture.h"
@@ -18,6 +19,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "ui/framework/counters/num_effect.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/widgets/runes/rune_board.h"
 
 namespace {
@@ -373,4 +375,33 @@ TEST_F(BoardHelpersTest, TheOpenPopUpsFollowTheStatesBox) {
   view->ForceUpdateBattlePopup(nullptr);
   Settle();
   EXPECT_TRUE(view->childPopups.Empty());
+}
+
+TEST_F(BoardHelpersTest, TheTurnTextKeepsTheLastTurnAndABindingLocksOnlyItsPlace) {
+  const std::string firstLine = view->currentTurnText->GetText().substr(0, view->currentTurnText->GetText().find('\n'));
+  view->UpdateTurnText(3);
+  EXPECT_EQ(view->currentTurnText->GetText(), firstLine + "\nTurn 3");
+  view->UpdateTurnText(-1);
+  EXPECT_EQ(view->currentTurnText->GetText(), firstLine + "\nTurn 3");
+  view->lastTurn = -4;
+  view->UpdateTurnText(-1);
+  EXPECT_EQ(view->currentTurnText->GetText(), firstLine + "\nTurn 0");
+  // Ranked battles keep their own text.
+  const std::string mod = master->battleStatus->Mod;
+  master->battleStatus->Mod = "Rank";
+  view->UpdateTurnText(9);
+  master->battleStatus->Mod = mod;
+  EXPECT_EQ(view->currentTurnText->GetText(), firstLine + "\nTurn 0");
+
+  const Ref<UserBuff> binding = New<UserBuff>();
+  binding->buffType = BuffType::Binding;
+  binding->value = 2;  // the second place, counted from 1
+  binding->lifeTime = 3;
+  view->UpdateUserMagic({binding});
+  for (int i = 0; i < view->cardPlaces.Count(); ++i) EXPECT_EQ(view->cardPlaces[i]->IsBound(), i == 1) << i;
+  view->UpdateUserMagic(master->User()->userBuffList);
+  EXPECT_FALSE(view->cardPlaces[1]->IsBound());
+
+  view->UpdateBagTooltip();  // nothing taken yet
+  EXPECT_EQ(view->bagTooltip->TOOLTIP_STRING, "Found so far: " + ClientUtil::GetLocalStr("EMPTY_GET_ITEM"));
 }
