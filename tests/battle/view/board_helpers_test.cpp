@@ -405,3 +405,29 @@ TEST_F(BoardHelpersTest, TheTurnTextKeepsTheLastTurnAndABindingLocksOnlyItsPlace
   view->UpdateBagTooltip();  // nothing taken yet
   EXPECT_EQ(view->bagTooltip->TOOLTIP_STRING, "Found so far: " + ClientUtil::GetLocalStr("EMPTY_GET_ITEM"));
 }
+
+// The screen as played, turn after turn, against the screen rebuilt from the state it reached: the same board. The
+// monsters are the same ones; a survivor keeps its slot in play but is laid out anew by a rebuild.
+TEST_F(GameViewTest, RebuildingGivesTheBoardThatPlayingMade) {
+  const auto monstersShown = [&] {
+    std::map<int, int64_t> shown;
+    for (const auto& [id, monster] : view->monsterMap) {
+      if (monster && monster->IsActive()) shown[id] = monster->currentHP;
+    }
+    return shown;
+  };
+  for (int turn = 0; turn < 5 && !master->battleStatus->IsOver; ++turn) {
+    Act("SwapCard", turn % 3, 0);
+    Act("Attack", turn % 3);
+    Settle();
+    const auto played = SpotsOnScreen(*view);
+    const auto monsters = monstersShown();
+    EXPECT_EQ(played, SpotsInState(*master->battleStatus)) << "turn " << turn << " as played";
+    view->ForceUpdateBattleScene();
+    Settle();
+    EXPECT_EQ(SpotsOnScreen(*view), played) << "turn " << turn;
+    EXPECT_EQ(monstersShown(), monsters) << "turn " << turn;
+    ExpectBoardMatchesEngine();
+  }
+  EXPECT_GE(master->battleStatus->turn, 3);
+}
