@@ -431,3 +431,34 @@ TEST_F(GameViewTest, RebuildingGivesTheBoardThatPlayingMade) {
   }
   EXPECT_GE(master->battleStatus->turn, 3);
 }
+
+TEST_F(BoardHelpersTest, SkillParticlesFindTheirTargetsAndADeathSparesTheCardsOfBoundPlaces) {
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  const Handle<CardViewer> caster = view->cardMap[state->field[0]];
+  const Ref<GameMessage> message = New<GameMessage>(*master);
+  message->CardID = state->field[0];
+  message->Set("Target", "Monsters")->Set("TargetIDs", view->monsterMap.Keys())->Set("OverideScale", 3.0f);
+  message->Set("Particle", "ParticleEffect/{0}HitSmall");
+  const List<Handle<Node>> made = view->MakeParticle(message);
+  ASSERT_EQ(made.Count(), view->monsterMap.Count());
+  for (int i = 0; i < made.Count(); ++i) {
+    EXPECT_EQ(made[i]->Parent(), view->monsterMap.Values()[i]->particlePivot);
+    EXPECT_EQ(made[i]->LocalScale().x, 1);
+  }
+  message->Set("Target", "Me");
+  const List<Handle<Node>> onCard = view->MakeParticle(message);
+  ASSERT_EQ(onCard.Count(), 1);
+  EXPECT_EQ(onCard[0]->Parent(), caster->GetNode());
+  EXPECT_FLOAT_EQ(onCard[0]->LocalScale().x, 3);
+  message->Set("Particle", "ParticleEffect/NoSuchEffect");
+  EXPECT_FALSE(view->MakeParticle(message)[0]);  // an effect that the game lacks is left out
+
+  // The player falls: every card drops but the one whose place is bound.
+  view->cardPlaces[1]->UpdateBindMark(2);
+  ASSERT_TRUE(view->cardPlaces[1]->IsBound());
+  const Handle<CardViewer> bound = view->cardPlaces[1]->cardddd->Get<CardViewer>();
+  view->UserDead();
+  engine->StepFor(0.1f);
+  EXPECT_NE(bound->GetNode()->Layer(), Layers::Find("DieCardLayer"));
+  EXPECT_EQ(caster->GetNode()->Layer(), Layers::Find("DieCardLayer"));
+}
