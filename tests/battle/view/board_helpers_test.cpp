@@ -1,14 +1,17 @@
 #include <map>
 
+#include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/card_combination_info.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/dungeon_info.h"
+#include "battle/model/user_buff.h"
 #include "battle/rules/components/extra_component.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/extra_component_icon.h"
+#include "battle/view/widgets/in_game_popup_view.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
@@ -16,6 +19,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "ui/framework/counters/num_effect.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/widgets/runes/rune_board.h"
 
 namespace {
@@ -350,4 +354,111 @@ TEST_F(BoardHelpersTest, ACardViewResolvesTheDefaultBackInItsOwnCopyOnly) {
   tables.UISkinSet.Remove(set);
   tables.MasterCardBack.Remove(back);
   Destroy(shown->GetNode());
+}
+
+TEST_F(BoardHelpersTest, TheOpenPopUpsFollowTheStatesBox) {
+  const auto box = [](int id) {
+    const Ref<IGPB_NextMonsterPopup> made = New<IGPB_NextMonsterPopup>();
+    made->ID = id;
+    return made.As<InGamePopupBox>();
+  };
+  view->ForceUpdateBattlePopup(box(7));
+  Settle();
+  ASSERT_TRUE(view->childPopups.Contains(7));
+  const Handle<InGamePopupView> first = view->childPopups[7];
+  view->ForceUpdateBattlePopup(box(7));  // the same box is applied to the view that shows it
+  EXPECT_EQ(view->childPopups.Count(), 1);
+  EXPECT_EQ(view->childPopups[7], first);
+  view->ForceUpdateBattlePopup(box(8));  // another one takes its place
+  Settle();
+  EXPECT_EQ(view->childPopups.Keys(), List<int>{8});
+  view->ForceUpdateBattlePopup(nullptr);
+  Settle();
+  EXPECT_TRUE(view->childPopups.Empty());
+}
+
+TEST_F(BoardHelpersTest, TheTurnTextKeepsTheLastTurnAndABindingLocksOnlyItsPlace) {
+  const std::string firstLine = view->currentTurnText->GetText().substr(0, view->currentTurnText->GetText().find('\n'));
+  view->UpdateTurnText(3);
+  EXPECT_EQ(view->currentTurnText->GetText(), firstLine + "\nTurn 3");
+  view->UpdateTurnText(-1);
+  EXPECT_EQ(view->currentTurnText->GetText(), firstLine + "\nTurn 3");
+  view->lastTurn = -4;
+  view->UpdateTurnText(-1);
+  EXPECT_EQ(view->currentTurnText->GetText(), firstLine + "\nTurn 0");
+  // Ranked battles keep their own text.
+  const std::string mod = master->battleStatus->Mod;
+  master->battleStatus->Mod = "Rank";
+  view->UpdateTurnText(9);
+  master->battleStatus->Mod = mod;
+  EXPECT_EQ(view->currentTurnText->GetText(), firstLine + "\nTurn 0");
+
+  const Ref<UserBuff> binding = New<UserBuff>();
+  binding->buffType = BuffType::Binding;
+  binding->value = 2;  // the second place, counted from 1
+  binding->lifeTime = 3;
+  view->UpdateUserMagic({binding});
+  for (int i = 0; i < view->cardPlaces.Count(); ++i) EXPECT_EQ(view->cardPlaces[i]->IsBound(), i == 1) << i;
+  view->UpdateUserMagic(master->User()->userBuffList);
+  EXPECT_FALSE(view->cardPlaces[1]->IsBound());
+
+  view->UpdateBagTooltip();  // nothing taken yet
+  EXPECT_EQ(view->bagTooltip->TOOLTIP_STRING, "Found so far: " + ClientUtil::GetLocalStr("EMPTY_GET_ITEM"));
+}
+
+// The screen as played, turn after turn, against the screen rebuilt from the state it reached: the same board. The
+// monsters are the same ones; a survivor keeps its slot in play but is laid out anew by a rebuild.
+TEST_F(GameViewTest, RebuildingGivesTheBoardThatPlayingMade) {
+  const auto monstersShown = [&] {
+    std::map<int, int64_t> shown;
+    for (const auto& [id, monster] : view->monsterMap) {
+      if (monster && monster->IsActive()) shown[id] = monster->currentHP;
+    }
+    return shown;
+  };
+  for (int turn = 0; turn < 5 && !master->battleStatus->IsOver; ++turn) {
+    Act("SwapCard", turn % 3, 0);
+    Act("Attack", turn % 3);
+    Settle();
+    const auto played = SpotsOnScreen(*view);
+    const auto monsters = monstersShown();
+    EXPECT_EQ(played, SpotsInState(*master->battleStatus)) << "turn " << turn << " as played";
+    view->ForceUpdateBattleScene();
+    Settle();
+    EXPECT_EQ(SpotsOnScreen(*view), played) << "turn " << turn;
+    EXPECT_EQ(monstersShown(), monsters) << "turn " << turn;
+    ExpectBoardMatchesEngine();
+  }
+  EXPECT_GE(master->battleStatus->turn, 3);
+}
+
+TEST_F(BoardHelpersTest, SkillParticlesFindTheirTargetsAndADeathSparesTheCardsOfBoundPlaces) {
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  const Handle<CardViewer> caster = view->cardMap[state->field[0]];
+  const Ref<GameMessage> message = New<GameMessage>(*master);
+  message->CardID = state->field[0];
+  message->Set("Target", "Monsters")->Set("TargetIDs", view->monsterMap.Keys())->Set("OverideScale", 3.0f);
+  message->Set("Particle", "ParticleEffect/{0}HitSmall");
+  const List<Handle<Node>> made = view->MakeParticle(message);
+  ASSERT_EQ(made.Count(), view->monsterMap.Count());
+  for (int i = 0; i < made.Count(); ++i) {
+    EXPECT_EQ(made[i]->Parent(), view->monsterMap.Values()[i]->particlePivot);
+    EXPECT_EQ(made[i]->LocalScale().x, 1);
+  }
+  message->Set("Target", "Me");
+  const List<Handle<Node>> onCard = view->MakeParticle(message);
+  ASSERT_EQ(onCard.Count(), 1);
+  EXPECT_EQ(onCard[0]->Parent(), caster->GetNode());
+  EXPECT_FLOAT_EQ(onCard[0]->LocalScale().x, 3);
+  message->Set("Particle", "ParticleEffect/NoSuchEffect");
+  EXPECT_FALSE(view->MakeParticle(message)[0]);  // an effect that the game lacks is left out
+
+  // The player falls: every card drops but the one whose place is bound.
+  view->cardPlaces[1]->UpdateBindMark(2);
+  ASSERT_TRUE(view->cardPlaces[1]->IsBound());
+  const Handle<CardViewer> bound = view->cardPlaces[1]->cardddd->Get<CardViewer>();
+  view->UserDead();
+  engine->StepFor(0.1f);
+  EXPECT_NE(bound->GetNode()->Layer(), Layers::Find("DieCardLayer"));
+  EXPECT_EQ(caster->GetNode()->Layer(), Layers::Find("DieCardLayer"));
 }

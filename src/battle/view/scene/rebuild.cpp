@@ -1,3 +1,4 @@
+#include "base/not_yet.h"
 #include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/card_combination_info.h"
@@ -254,7 +255,9 @@ void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
   UpdateTurnText(state->turn, nullptr);
   // The raid's meter is one of the raid's own widgets, reached by the name of its method.
   if (const Handle<Component> meter = DamageMeter.As<Component>(); meter && meter->IsActive()) {
-    meter->GetNode()->CallByName("SetLocalUserDamage", {Value(engine->GetTotalDamage())});
+    if (!meter->GetNode()->CallByName("SetLocalUserDamage", {Value(engine->GetTotalDamage())})) {
+      NotYet("the raid damage meter", Asked::InBackground);
+    }
   }
   FlipTop(state->deckFlipped);
   PauseHandAnimViewr();
