@@ -225,6 +225,8 @@ TEST_F(RuleSequenceTest, TheStageRewardSitsAloneWhenThereAreNoCoinsForTheStage) 
   EXPECT_TRUE(view->arenaStageReward->IsActive());
   EXPECT_FLOAT_EQ(view->arenaStageReward->GetNode()->LocalPosition().x, -25);
   EXPECT_TRUE(view->arenaCoinReward->IsActive());
+  engine->StepFor(0.3f);
+  Shot("stage-reward");
 
   // A list of coins shorter than the dungeon has none for its later stages.
   PlayRule(At(Rule(ComponentType::StageRewardBox), UpdateState::Start, 1));
@@ -333,4 +335,37 @@ TEST_F(RuleSequenceTest, AMonstersExtraGaugeShowsAndFills) {
   // The test has shown a monster the engine does not have; put the engine's back.
   monster->SetMonsterInfo(Clone(EngineMonster(id)));
   monster->UpdateInfo(true);
+}
+
+// With VORENDAL_SHOTS set: a strip of a stage under poison whose monster drops gold that the bag then sweeps up.
+TEST_F(RuleSequenceTest, AStripOfPoisonAndDropsGoingIntoTheBag) {
+  const Handle<MonsterViewer> monster = AnyMonster();
+  ASSERT_TRUE(monster);
+  MasterTable::Const()->NormalGoldPerDrop = 20;
+  const Ref<ExtraComponent> poison = Rule(ComponentType::PoisonLand, 35, 31);
+  const Ref<ExtraComponent> raise = Rule(ComponentType::RaiseDead, 0.5, 32);
+  raise->Params.Set("FieldEffect", "Fx/Rays");
+  poison->Params.Set("BuffIcon", "MasterSkillIcon51");
+  raise->Params.Set("BuffIcon", "MasterSkillIcon54");
+  view->StartRoutine(((*view).*GameView::FindRoutine(ComponentType::PoisonLand))(At(poison, UpdateState::Start)));
+  PlayRule(At(raise, UpdateState::Start));
+  engine->StepFor(0.3f);
+  Shot("rules-1-start");
+
+  const auto item = New<DroppedItem>();
+  item->ID = 1;
+  item->Reward = New<GeneralReward>("Gold", 120, 0);
+  Play(Message(MessageType::ItemDrop)->Set("MonsterID", monster->Monster()->ID)->Set("Item", item));
+  engine->StepFor(0.35f);
+  Shot("rules-2-drop");
+  engine->StepFor(0.8f);
+  Shot("rules-3-landed");
+  view->StartRoutine(GameView::FindRoutine(MessageType::SweepItems) == nullptr
+                         ? Routine()
+                         : view->SweepItems(Message(MessageType::SweepItems)->Set("TakenIds", List<int>{1})));
+  engine->StepFor(0.45f);
+  Shot("rules-4-sweep");
+  engine->StepFor(1.2f);
+  Shot("rules-5-swept");
+  EXPECT_EQ(view->dropItemMap.GetOr(1).Count(), 6);
 }

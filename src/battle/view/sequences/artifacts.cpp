@@ -59,7 +59,7 @@ Routine GameView::AddArtifactByRune(Ref<GameMessage> message) {
     artifactBagBtn->SetLocalScale(0.5f);
     Tween::Scale(artifactBagBtn, 1, 0.4f).Eased(Ease::OutSine);
     artifactBagBtn->SetLocalEuler({0, 0, 240});
-    Tween::Rotate(artifactBagBtn, {0, 0, 0}, 0.4f).Eased(Ease::OutSine);
+    Tween::RotateBy(artifactBagBtn, {0, 0, -240}, 0.4f).Eased(Ease::OutSine);  // back the way it turned
   }
   if (!master->Replaying) SendToFather(EPopupMsg::AddQuestCount, {"UseArtifactByRune", "", 1});
 }

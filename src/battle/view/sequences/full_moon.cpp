@@ -93,7 +93,9 @@ Routine GameView::FullMoon(Ref<GameMessage> message) {
       chain.Clear();
       continue;
     }
-    if (const Ref<GameMessage> ready = chain[creating]->Find(MessageType::CreateCardReady)) {
+    const Ref<GameMessage> ready = chain[creating]->children.Find(
+        [](const Ref<GameMessage>& child) { return child && child->Type == MessageType::CreateCardReady; });
+    if (ready) {
       ready->Set("SortingOrder", kCreationBaseOrder + creations++);
       List<Ref<GameMessage>> aside;
       for (const Ref<GameMessage>& made : List<Ref<GameMessage>>(ready->children)) {
