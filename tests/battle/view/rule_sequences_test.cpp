@@ -2,14 +2,14 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
-#include "battle/rules/monsters/monster_info.h"
 #include "battle/rules/components/flow_components.h"
 #include "battle/rules/monsters/monster_drop.h"
+#include "battle/rules/monsters/monster_info.h"
 #include "battle/view/rule_sequence_fixture.h"
 #include "battle/view/widgets/battle_counters.h"
 #include "battle/view/widgets/drop_item.h"
-#include "battle/view/widgets/homing_missile.h"
 #include "battle/view/widgets/extra_component_icon.h"
+#include "battle/view/widgets/homing_missile.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
@@ -20,8 +20,8 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/counters/count.h"
-#include "ui/widgets/results/reward_bar.h"
 #include "ui/widgets/optional_widgets.h"
+#include "ui/widgets/results/reward_bar.h"
 
 TEST_F(RuleSequenceTest, EachBuffRuleWritesItsValueInItsOwnFormat) {
   struct Case {
@@ -313,9 +313,9 @@ TEST_F(RuleSequenceTest, AMonstersExtraGaugeShowsAndFills) {
   const int id = monster->Monster()->ID;
   EXPECT_NEAR(Play(Message(MessageType::SetActiveExtraGauge)->Target(id)->Set("Active", true)), 0, kTimeSlack);
   EXPECT_TRUE(monster->damageGauge->IsActive());
-  EXPECT_NEAR(Play(Message(MessageType::UpdateExtraGauge)->Target(id)->Set("Curr", int64_t{30})->Set("Max",
-                                                                                                    int64_t{120})),
-              0, kTimeSlack);
+  EXPECT_NEAR(
+      Play(Message(MessageType::UpdateExtraGauge)->Target(id)->Set("Curr", int64_t{30})->Set("Max", int64_t{120})), 0,
+      kTimeSlack);
   EXPECT_EQ(monster->currentDamageGaugeValue, 30);
   EXPECT_EQ(monster->Monster()->oriDamageGaugeValue, 120);
   EXPECT_NE(monster->Monster(), EngineMonster(id)) << "the view's copy changes, never the engine's";

@@ -1,6 +1,6 @@
 // The rules of a dungeon or a stage that have a display of their own: turn and monster counters, the score, the stage
-// reward, the mine gas and its filter, poison, monster debuffs and raise-dead; and what every rule's routine shares, the
-// icon in the rule row, the field effect and the value written on an icon.
+// reward, the mine gas and its filter, poison, monster debuffs and raise-dead; and what every rule's routine shares,
+// the icon in the rule row, the field effect and the value written on an icon.
 #include "base/numbers.h"
 #include "base/text.h"
 #include "battle/engine/game_master.h"
@@ -74,6 +74,20 @@ Dict RewardEntry(const List<Ref<GeneralReward>>& rewards, int index) {
   return rewards[index]->ToDictionary();
 }
 
+// The row closes a second after a rule came or went, and may be tapped again. A later call takes the reference over
+// and leaves an earlier one to run out.
+void CloseRowLater(GameView& view) {
+  const Handle<GameView> self(&view);
+  view.coroutineShowAllIcon = view.StartRoutine(ClientUtil::DelayAction(1.0f, [self] {
+    if (!self) return;
+    if (const Handle<ExtraComponentIconController> row = self->extraComponentIconController) {
+      if (row->boxCollider) row->boxCollider->SetEnabled(true);
+      row->AllIcons_OFF();
+    }
+    self->coroutineShowAllIcon = {};
+  }));
+}
+
 }  // namespace
 
 // ---- What the rules share ----
@@ -90,14 +104,7 @@ void GameView::PulseRuleIcon(const Ref<ExtraComponent>& rule, const std::string&
   if (row->boxCollider) row->boxCollider->SetEnabled(false);
   row->AddIcon(rule->IDInBattle, TextParam(*rule, iconKey), rule->LifeTime, value, rule->isEternal,
                rule->GetBoolParam("IsDebuff"));
-  // A later pulse takes the reference over and leaves this one to run out.
-  coroutineShowAllIcon = StartRoutine(ClientUtil::DelayAction(1.0f, BindWeak([this] {
-    if (const Handle<ExtraComponentIconController> shown = extraComponentIconController) {
-      if (shown->boxCollider) shown->boxCollider->SetEnabled(true);
-      shown->AllIcons_OFF();
-    }
-    coroutineShowAllIcon = {};
-  })));
+  CloseRowLater(*this);
 }
 
 void GameView::UpdateRuleIcon(const Ref<ExtraComponent>& rule) {
@@ -109,13 +116,7 @@ void GameView::UpdateRuleIcon(const Ref<ExtraComponent>& rule) {
 void GameView::RemoveRuleIcon(const Ref<ExtraComponent>& rule, const std::string& iconKey) {
   if (!extraComponentIconController || !rule->Params.Contains(iconKey)) return;
   extraComponentIconController->DestroyIcon(rule->IDInBattle);
-  coroutineShowAllIcon = StartRoutine(ClientUtil::DelayAction(1.0f, BindWeak([this] {
-    if (const Handle<ExtraComponentIconController> shown = extraComponentIconController) {
-      if (shown->boxCollider) shown->boxCollider->SetEnabled(true);
-      shown->AllIcons_OFF();
-    }
-    coroutineShowAllIcon = {};
-  })));
+  CloseRowLater(*this);
 }
 
 void GameView::RuleFieldEffectOn(const Ref<ExtraComponent>& rule, const std::string& key, bool dim) {
@@ -290,13 +291,9 @@ Routine PlayPoison(Handle<GameView> view, Ref<GameMessage> message, bool gas) {
 
 }  // namespace
 
-Routine GameView::PoisonLand(Ref<GameMessage> message) {
-  co_await PlayPoison(Handle<GameView>(this), message, false);
-}
+Routine GameView::PoisonLand(Ref<GameMessage> message) { co_await PlayPoison(Handle<GameView>(this), message, false); }
 
-Routine GameView::PoisonGas(Ref<GameMessage> message) {
-  co_await PlayPoison(Handle<GameView>(this), message, true);
-}
+Routine GameView::PoisonGas(Ref<GameMessage> message) { co_await PlayPoison(Handle<GameView>(this), message, true); }
 
 // ---- Monster debuffs and raise-dead ----
 

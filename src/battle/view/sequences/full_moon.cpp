@@ -1,9 +1,9 @@
 // The full moon: many cards react at once when it rises. Its routine shows the moon and then plays the reactions
 // itself, card by card side by side, in four phases: transformations, card creations, the attacks they bring, the rest.
+#include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/game_message.h"
 #include "battle/model/skill.h"
-#include "battle/engine/game_master.h"
 #include "battle/view/scene/game_view.h"
 
 namespace {
