@@ -5,6 +5,8 @@
 #include "battle/view/widgets/card_viewer.h"
 #include "data/master/master_artifact.h"
 #include "data/master/master_table.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/widgets/runes/rune_board.h"
 
 namespace {
@@ -27,9 +29,7 @@ Ref<GameMessage> Reaction(int card, const std::string& magic, const std::string&
   return New<GameMessage>(MessageType::General)->Card(card)->Set("Skill", skill)->Set("Name", name);
 }
 
-Ref<GameMessage> Named(MessageType type, const std::string& name) {
-  return New<GameMessage>(type)->Set("Name", name);
-}
+Ref<GameMessage> Named(MessageType type, const std::string& name) { return New<GameMessage>(type)->Set("Name", name); }
 
 }  // namespace
 
@@ -76,9 +76,9 @@ TEST_F(MoonTest, TheMoonsReactionsPlayInPhasesWithTheirLayoutWritten) {
 
   // Each card's chain up to its first transformation; a card that never transforms plays it all at once.
   // Then the creations, whose other messages wait for the attacks; then what is left, and the moon's setting.
-  EXPECT_EQ(heard->names, (List<std::string>{"ExtraComponent", "wolf turns", "owl hoots", "owl flies",
-                                              "witch turns", "witch conjures", "ready", "imp", "bat", "wolf bites",
-                                              "their cry", "witch laughs", "moon sets"}));
+  EXPECT_EQ(heard->names, (List<std::string>{"ExtraComponent", "wolf turns", "owl hoots", "owl flies", "witch turns",
+                                             "witch conjures", "ready", "imp", "bat", "wolf bites", "their cry",
+                                             "witch laughs", "moon sets"}));
   EXPECT_EQ(wolfTurns->GetInt("HighlightOrder"), 0);
   EXPECT_EQ(witchTurns->GetInt("HighlightOrder"), 1);
   EXPECT_EQ(ready->GetInt("SortingOrder"), 121);
@@ -152,7 +152,7 @@ TEST_F(RuleSequenceTest, MonstersPassingBetweenBoardsAreToldToTheMatchScreen) {
   EXPECT_TRUE(crowded->children.Empty());
   EXPECT_GE(took, 0.3f + 0.4f);
   EXPECT_TRUE(StartsWith(hub->heard.FindLast([](const std::string& h) { return Text::Contains(h, "TooMuch"); }),
-                               "PvPMonArriveTooMuch"));
+                         "PvPMonArriveTooMuch"));
 }
 
 TEST_F(RuleSequenceTest, TurnsAndTheOpponentsDeathGoStraightToTheMatchScreen) {
@@ -247,4 +247,60 @@ TEST_F(RuleSequenceTest, MarksWaitOnlyWhenTheSkillPinsThemAndFlightsOnlyWhenThey
   EXPECT_EQ(shown->cib()->Level, 99);
   EXPECT_NE(shown->cib(), blessed) << "the view keeps a copy of its own";
   shown->ApplyCardInfoInBattle(*master, Clone(cards[1]), CardViewer::StatAniType::None);
+}
+
+TEST_F(RuleSequenceTest, TheNexusShowsItsHitPointsTakesStrikesAndBreaksWithItsInhibitors) {
+  // The live match lays its own ground where the landscape is; the base stands behind the landscape's picture.
+  view->backGroundImg->SetActive(false);
+  const Ref<ExtraComponent> nexus = New<ExtraComponent>(ComponentType::PvPNexus);
+  nexus->Param1 = 12;
+  EXPECT_NEAR(PlayRule(At(nexus, UpdateState::Start, 12)), 0, kTimeSlack);
+  ASSERT_TRUE(view->nexusObj);
+  EXPECT_FALSE(view->nexusHP->IsActive()) << "hidden until the match asks for it";
+  for (int index : {0, 1}) {
+    const Ref<ExtraComponent> inhibitor = New<ExtraComponent>(ComponentType::PvPInhibitor);
+    inhibitor->Param1 = index;
+    PlayRule(At(inhibitor, UpdateState::Start));
+  }
+  ASSERT_EQ(view->inhibitorObjs.Count(), 2);
+
+  // No hit points: the text changes but stays hidden; then the first update with some shows it on the nexus.
+  nexus->Param1 = 0;
+  PlayRule(At(nexus, UpdateState::Updated, 0));
+  EXPECT_FALSE(view->nexusHP->IsActive());
+  EXPECT_EQ(view->nexusHP->GetText(), "0");
+  nexus->Param1 = 9;
+  PlayRule(At(nexus, UpdateState::Updated, 9));
+  EXPECT_TRUE(view->nexusHP->IsActive());
+  EXPECT_EQ(view->nexusHP->GetNode()->Parent(), view->nexusObj->GetNode());
+  EXPECT_EQ(view->nexusHP->GetNode()->LocalPosition(), (Vec3{0, 175, 0}));
+  engine->StepFor(0.3f);
+  Shot("nexus-1-standing");
+
+  // One inhibitor breaks; a second end for it finds it hidden but still held.
+  const Ref<ExtraComponent> first = New<ExtraComponent>(ComponentType::PvPInhibitor);
+  EXPECT_NEAR(PlayRule(At(first, UpdateState::End)), 1.45f, kTimeSlack);
+  EXPECT_FALSE(view->inhibitorObjs.GetOr(0)->GetNode()->IsActive());
+  EXPECT_TRUE(view->inhibitorObjs.Contains(0));
+
+  // The field's cards strike, each half a flight after the last, and the routine ends as the last lands.
+  List<int> field;
+  for (const int id : master->battleStatus->field) {
+    if (id != GameView::kNoCard && view->cardMap.GetOr(id)) field.Add(id);
+  }
+  ASSERT_FALSE(field.Empty());
+  view->StartRoutine(view->PvPDamageNexus(Message(MessageType::PvPDamageNexus)->Set("CardIDs", field)));
+  engine->StepFor(0.25f);
+  Shot("nexus-2-strikes");
+  engine->StepFor(1);
+  EXPECT_NEAR(Play(Message(MessageType::PvPDamageNexus)->Set("CardIDs", List<int>{field[0]})), 0.45f, kTimeSlack);
+
+  // The fall takes the standing inhibitor with it, then the nexus itself.
+  view->StartRoutine(((*view).*GameView::FindRoutine(ComponentType::PvPNexus))(At(nexus, UpdateState::End)));
+  engine->StepFor(0.7f);
+  Shot("nexus-3-falling");
+  engine->StepFor(2);
+  EXPECT_FALSE(view->inhibitorObjs.GetOr(1)->GetNode()->IsActive());
+  EXPECT_FALSE(view->nexusObj->GetNode()->IsActive());
+  EXPECT_FALSE(view->nexusHP->IsActive());
 }
