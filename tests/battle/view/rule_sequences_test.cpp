@@ -2,6 +2,8 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
+#include "battle/model/dungeon_info.h"
+#include "battle/model/user_action.h"
 #include "battle/rules/components/flow_components.h"
 #include "battle/rules/monsters/monster_drop.h"
 #include "battle/rules/monsters/monster_info.h"
@@ -14,6 +16,7 @@
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_table.h"
+#include "dev/bots.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/controls.h"
@@ -368,4 +371,61 @@ TEST_F(RuleSequenceTest, AStripOfPoisonAndDropsGoingIntoTheBag) {
   engine->StepFor(1.2f);
   Shot("rules-5-swept");
   EXPECT_EQ(view->dropItemMap.GetOr(1).Count(), 6);
+}
+
+// ---- A battle with rules of its own ----
+
+// The first campaign battle, dealt with a turn limit, a stat boost and poison land, so that the engine itself makes
+// the rule messages that the screen plays.
+class RuleBattleTest : public GameViewTest {
+ protected:
+  RuleBattleTest()
+      : GameViewTest(7, 5, [](const Ref<BattleSnapShot>& dealt) {
+          const auto add = [&](ComponentType type, double param2, int lifeTime, const std::string& icon) {
+            const auto rule = ExtraComponent::CreateExtraComponent(dealt, type, 0, param2, lifeTime);
+            if (!icon.empty()) rule->Params.Set("BuffIcon", icon);
+            dealt->DungeonInfo->ExtraComponents.Add(rule);
+            return rule;
+          };
+          add(ComponentType::TurnLimitCounter, 0, 60, "");
+          add(ComponentType::IncreaseAttackRatio, 0.2, 99999, "MasterSkillIcon59")->isEternal = true;
+          add(ComponentType::PoisonLand, 5, 8, "MasterSkillIcon51");
+        }) {}
+
+  Ref<ExtraComponent> Live(ComponentType type) {
+    return ComponentsOfType(master->battleStatus->DungeonInfo->ExtraComponents, type).First();
+  }
+};
+
+TEST_F(RuleBattleTest, TheRulesOfABattleShowAndCountDownAsItIsPlayed) {
+  const Handle<ExtraComponentIconController> row = view->extraComponentIconController;
+  const Ref<ExtraComponent> boost = Live(ComponentType::IncreaseAttackRatio);
+  const Ref<ExtraComponent> poison = Live(ComponentType::PoisonLand);
+  ASSERT_TRUE(boost && poison);
+  EXPECT_TRUE(view->TurnLimitUi->IsActive());
+  EXPECT_EQ(view->TurnLimitUi->turnCnt->GetText(), "60");
+  EXPECT_EQ(row->GetIconCount(), 2);
+  EXPECT_TRUE(view->poisonLand->IsActive());
+  Shot("rule-battle-start");
+
+  for (int turn = 0; turn < 3 && !master->battleStatus->IsOver; ++turn) {
+    const Ref<UserAction> move = BestCombinationBot(*master->battleStatus);
+    ASSERT_TRUE(move);
+    Act(move->Action, move->Param1, move->Param2);
+  }
+  const Ref<ExtraComponent> limit = Live(ComponentType::TurnLimitCounter);
+  EXPECT_LT(limit->LifeTime, 60) << "the engine has counted turns";
+  EXPECT_EQ(view->TurnLimitUi->turnCnt->GetText(), std::to_string(limit->LifeTime));
+  for (const Handle<ExtraComponentIcon>& icon : row->iconList) {
+    if (icon->ID == poison->IDInBattle) EXPECT_EQ(icon->LB_Lifetime->GetText(), std::to_string(poison->LifeTime));
+    if (icon->ID == boost->IDInBattle) EXPECT_FALSE(icon->LB_Lifetime->IsActive()) << "an eternal rule counts nothing";
+  }
+
+  for (int turn = 0; turn < 60 && !master->battleStatus->IsOver; ++turn) {
+    const Ref<UserAction> move = BestCombinationBot(*master->battleStatus);
+    ASSERT_TRUE(move);
+    Act(move->Action, move->Param1, move->Param2);
+    ASSERT_TRUE(IsIdle()) << "turn " << turn;
+  }
+  EXPECT_TRUE(master->battleStatus->IsOver);
 }
