@@ -14,11 +14,13 @@ namespace {
 bool StartsWith(const std::string& text, const std::string& start) { return text.starts_with(start); }
 bool EndsWith(const std::string& text, const std::string& end) { return text.ends_with(end); }
 
-// Hears every message as it starts to play.
+// Hears every message as it starts to play, and what a creation still holds then.
 struct Heard : Object, IGameMessageListener {
   List<std::string> names;
+  int madeWithCreation = -1;
   void ListenMessage(const Ref<GameMessage>& message) override {
     names.Add(message->Params.Contains("Name") ? message->GetString("Name") : EnumName(message->Type));
+    if (message->Type == MessageType::CreateCardReady) madeWithCreation = message->children.Count();
   }
 };
 
@@ -44,8 +46,23 @@ class MoonTest : public RuleSequenceTest {
   }
   ~MoonTest() override { view->preMessageListeners.Remove(heard); }
 
+  // A creation as the engine sends it: made by a card on the board, its new cards each with a record of their own.
+  Ref<GameMessage> Creation(const std::string& name) {
+    const int maker = master->User()->cardinfos[0]->ID;
+    return Named(MessageType::CreateCardReady, name)->Card(maker);
+  }
+  Ref<GameMessage> NewCard(const std::string& name) {
+    const Ref<CardInfoInBattle> card = Clone(master->User()->cardinfos[1]);
+    card->ID = 9000 + ++made;
+    return Named(MessageType::MakeCard, name)
+        ->Set("MakerID", master->User()->cardinfos[0]->ID)
+        ->Set("CardInfo", card)
+        ->Set("Depth", 0);
+  }
+
   Ref<Heard> heard = New<Heard>();
   Ref<ExtraComponent> moon = Rule(ComponentType::FullMoon, 0.3);
+  int made = 0;
 };
 
 TEST_F(MoonTest, TheMoonsReactionsPlayInPhasesWithTheirLayoutWritten) {
@@ -54,9 +71,9 @@ TEST_F(MoonTest, TheMoonsReactionsPlayInPhasesWithTheirLayoutWritten) {
   const Ref<GameMessage> wolfBites = Reaction(1, "Attack", "wolf bites");
   const Ref<GameMessage> witchTurns = Reaction(2, "Transform", "witch turns");
   const Ref<GameMessage> witchConjures = Reaction(2, "CreateCard", "witch conjures");
-  const Ref<GameMessage> ready = Named(MessageType::CreateCardReady, "ready");
-  const Ref<GameMessage> imp = Named(MessageType::MakeCard, "imp");
-  const Ref<GameMessage> bat = Named(MessageType::MakeCard, "bat");
+  const Ref<GameMessage> ready = Creation("ready");
+  const Ref<GameMessage> imp = NewCard("imp");
+  const Ref<GameMessage> bat = NewCard("bat");
   ready->Add(imp);
   ready->Add(Named(MessageType::Wait, "their cry")->Set("Time", 0.1f));
   ready->Add(bat);
@@ -85,7 +102,7 @@ TEST_F(MoonTest, TheMoonsReactionsPlayInPhasesWithTheirLayoutWritten) {
   EXPECT_EQ(imp->GetInt("Depth"), 2) << "two transformations before them, so the new cards stand aside";
   EXPECT_EQ(bat->GetInt("Depth"), 3);
   EXPECT_EQ(imp->Get<Vec3>("OffsetPos"), (Vec3{0, -110, 0}));
-  EXPECT_EQ(ready->children.Count(), 2) << "only the new cards stay with the creation";
+  EXPECT_EQ(heard->madeWithCreation, 2) << "only the new cards stay with the creation";
   EXPECT_FALSE(owlFlies->Has("SortingOrder")) << "a creation in the first phase gets no layout";
   EXPECT_TRUE(rise->children.Empty()) << "the message loop plays none of them again";
 }
@@ -94,15 +111,15 @@ TEST_F(MoonTest, OneTransformationLaysNothingOutAndAnEmptyMoonOnlyShowsItself) {
   const Ref<GameMessage> rise = At(moon, UpdateState::Start);
   const Ref<GameMessage> turns = Reaction(1, "Transform", "turns");
   const Ref<GameMessage> conjures = Reaction(1, "CreateCard", "conjures");
-  const Ref<GameMessage> ready = Named(MessageType::CreateCardReady, "ready");
-  const Ref<GameMessage> made = Named(MessageType::MakeCard, "made");
+  const Ref<GameMessage> ready = Creation("ready");
+  const Ref<GameMessage> made = NewCard("made");
   ready->Add(made);
   conjures->Add(ready);
   rise->Add(turns);
   rise->Add(conjures);
   PlayDirectly(rise);
   EXPECT_EQ(turns->GetInt("HighlightOrder"), 0);
-  EXPECT_FALSE(made->Has("Depth"));
+  EXPECT_EQ(made->GetInt("Depth"), 0) << "left as the engine wrote it";
   EXPECT_FALSE(made->Has("OffsetPos"));
 
   EXPECT_NEAR(PlayRule(At(Rule(ComponentType::FullMoon, 0.3, 901), UpdateState::Start)), 0.3f, kTimeSlack);

@@ -11,13 +11,13 @@
 #include "battle/view/widgets/monster_viewer.h"
 #include "platform/scene/clock.h"
 
-// A routine waits a whole number of frames at least for each of its waits.
-constexpr float kTimeSlack = 0.07f;
-
 // The rules of a dungeon or a stage on the real battle screen. The rules are made here, not by the engine, so the
 // battle itself never changes: the fixture holds it to its replay at the end of each test.
 class RuleSequenceTest : public GameViewTest {
  protected:
+  // A routine waits a whole number of frames at least for each of its waits.
+  static constexpr float kTimeSlack = 0.07f;
+
   // Seconds of game time until the routine ends, which the battle's speed makes pass faster than the wall clock;
   // about `limit` when it does not end.
   float Time(Routine routine, float limit = 30) {
