@@ -2,6 +2,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
+#include "battle/model/card_info_in_battle.h"
 #include "battle/model/dungeon_info.h"
 #include "battle/model/user_action.h"
 #include "battle/rules/components/flow_components.h"
@@ -428,4 +429,41 @@ TEST_F(RuleBattleTest, TheRulesOfABattleShowAndCountDownAsItIsPlayed) {
     ASSERT_TRUE(IsIdle()) << "turn " << turn;
   }
   EXPECT_TRUE(master->battleStatus->IsOver);
+}
+
+TEST_F(RuleSequenceTest, AMineStoneStandsInTheRowAndAChargeOrAWeightShowsAtOnce) {
+  // A stone enters the row; it pauses only when something follows it.
+  const Ref<MonsterInfo> stone = Clone(master->UntreatedMonsters().First());
+  stone->ID = 7001;
+  EXPECT_NEAR(Play(Message(MessageType::MineStoneStart)->Set("MonsterInfo", stone)), 0, kTimeSlack);
+  const Handle<MonsterViewer> shown = view->monsterMap.GetOr(7001);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->GetNode()->Parent(), view->monsterPos);
+  EXPECT_EQ(shown->GetNode()->LocalPosition(), (Vec3{0, 0, 0}));
+  const Ref<MonsterInfo> second = Clone(stone);
+  second->ID = 7002;
+  const Ref<GameMessage> followed = Message(MessageType::MineStoneStart)->Set("MonsterInfo", second);
+  followed->Add(Message(MessageType::General));
+  EXPECT_NEAR(Play(followed), 1, kTimeSlack);
+
+  // A boss's charge gauge fills at once.
+  const Handle<MonsterViewer> boss = AnyMonster();
+  EXPECT_NEAR(Play(Message(MessageType::StartDamageGauge)
+                       ->Set("MonID", boss->Monster()->ID)
+                       ->Set("CurValue", int64_t{40})
+                       ->Set("MaxValue", int64_t{80})),
+              0, kTimeSlack);
+  EXPECT_TRUE(boss->damageGauge->IsActive());
+  EXPECT_EQ(boss->currentDamageGaugeValue, 40);
+
+  // A snowman's gain floats over it and its name takes the new weight.
+  const Ref<CardInfoInBattle> snowman = master->User()->cardinfos[0];
+  const Ref<CardInfoInBattle> heavier = Clone(snowman);
+  EXPECT_NEAR(Play(Message(MessageType::GainSnowmanWeight, 0, 3)->Card(snowman->ID)->Set("CardInfoInBattle", heavier)),
+              0.2f, kTimeSlack);
+  // The stones are the test's own: the engine has none.
+  for (const int id : {7001, 7002}) {
+    Destroy(view->monsterMap.GetOr(id)->GetNode());
+    view->monsterMap.Remove(id);
+  }
 }
