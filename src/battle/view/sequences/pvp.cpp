@@ -85,11 +85,12 @@ Routine GameView::PvPNexus(Ref<GameMessage> message) {
     case UpdateState::End: break;
   }
 
-  // The nexus falls. Pop-ups go first, each closed once, from a copy: closing may change the map.
-  List<Handle<InGamePopupView>> popups;
-  for (const auto& [id, popup] : childPopups) popups.Add(popup);
-  for (const Handle<InGamePopupView>& popup : popups) {
-    if (popup) ViewLinks::ClosePopupView(popup);
+  // The nexus falls. Pop-ups go first, each closed once, from a copy: closing may change the map. A closed one is
+  // gone, so no later message of its box is sent to it.
+  const List<int> boxes = childPopups.Keys();
+  for (const int box : boxes) {
+    if (const Handle<InGamePopupView> popup = childPopups.GetOr(box)) ViewLinks::ClosePopupView(popup);
+    childPopups.Remove(box);
   }
 
   // Every monster still standing fades with it.
