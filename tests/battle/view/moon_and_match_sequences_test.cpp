@@ -1,8 +1,10 @@
+#include "battle/engine/in_game_popup_box.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/skill.h"
 #include "battle/view/rule_sequence_fixture.h"
 #include "battle/view/widgets/artifact_panel.h"
 #include "battle/view/widgets/card_viewer.h"
+#include "battle/view/widgets/in_game_popup_view.h"
 #include "data/master/master_artifact.h"
 #include "data/master/master_table.h"
 #include "platform/widgets/label.h"
@@ -312,7 +314,13 @@ TEST_F(RuleSequenceTest, TheNexusShowsItsHitPointsTakesStrikesAndBreaksWithItsIn
   engine->StepFor(1);
   EXPECT_NEAR(Play(Message(MessageType::PvPDamageNexus)->Set("CardIDs", List<int>{field[0]})), 0.45f, kTimeSlack);
 
-  // The fall takes the standing inhibitor with it, then the nexus itself.
+  // The fall closes what the match had open, takes the standing inhibitor with it, then the nexus itself.
+  const auto box = New<InGamePopupBox>();
+  box->ID = 100007;
+  box->Type = "DefeatPopup";
+  PlayDirectly(Message(MessageType::OpenPopup)->Set("PopupBox", box));
+  ASSERT_TRUE(view->childPopups.Contains(100007));
+  const Handle<InGamePopupView> popup = view->childPopups[100007];
   view->StartRoutine(((*view).*GameView::FindRoutine(ComponentType::PvPNexus))(At(nexus, UpdateState::End)));
   engine->StepFor(0.7f);
   Shot("nexus-3-falling");
@@ -320,4 +328,6 @@ TEST_F(RuleSequenceTest, TheNexusShowsItsHitPointsTakesStrikesAndBreaksWithItsIn
   EXPECT_FALSE(view->inhibitorObjs.GetOr(1)->GetNode()->IsActive());
   EXPECT_FALSE(view->nexusObj->GetNode()->IsActive());
   EXPECT_FALSE(view->nexusHP->IsActive());
+  EXPECT_FALSE(view->childPopups.Contains(100007));
+  EXPECT_FALSE(popup);
 }
