@@ -10,10 +10,11 @@
 #include "data/master/master_table.h"
 #include "dev/campaign_trial.h"
 
-GameViewTest::GameViewTest(int dungeon, int seed) {
+GameViewTest::GameViewTest(int dungeon, int seed, const std::function<void(const Ref<BattleSnapShot>& dealt)>& deal) {
   // The engine that a mode screen makes: the start state, and a clone of it to play on.
   const Ref<GameMaster> dealt =
       StartDungeon(MakeNewPlayer(), *MasterTable::Instance().MasterOutpostDungeon[dungeon], seed);
+  if (deal) deal(dealt->battleOrigin);
   master = New<GameMaster>(dealt->battleOrigin);
   view = Open<GameView>("Battle2", [&](Handle<GameView> screen) { screen->Init(master, true, false, false, false); });
   afterTree = [this] {

@@ -17,7 +17,9 @@
 class GameViewTest : public ScreenTest {
  protected:
   // `dungeon` is a row of MasterOutpostDungeon, `seed` the battle's.
-  explicit GameViewTest(int dungeon = 7, int seed = 5);
+  explicit GameViewTest(int dungeon = 7, int seed = 5) : GameViewTest(dungeon, seed, nullptr) {}
+  // `deal` changes the battle as it is dealt, before the screen opens: rules of its own, say.
+  GameViewTest(int dungeon, int seed, const std::function<void(const Ref<BattleSnapShot>& dealt)>& deal);
   ~GameViewTest() override;
 
   // Steps the clock until no tree is playing and none waits, or until `limit` seconds; false if it is still busy.

@@ -700,6 +700,14 @@ class GameView : public ScenePopupController, public BattleBoard {
   Routine ActivateMonDebuff(Ref<GameMessage> message);
   Routine ClearStageCondition(Ref<GameMessage> message);
   Routine TurnLimitCounterUpdated(Ref<GameMessage> message);
+  // What the routines of the rules share: the rule's icon in the row, its field effect and the value on its icon.
+  void PulseRuleIcon(const Ref<ExtraComponent>& rule, const std::string& iconKey, const std::string& value);
+  void UpdateRuleIcon(const Ref<ExtraComponent>& rule);
+  void RemoveRuleIcon(const Ref<ExtraComponent>& rule, const std::string& iconKey);
+  void RuleFieldEffectOn(const Ref<ExtraComponent>& rule, const std::string& key, bool dim);
+  bool RuleFieldEffectOff(const Ref<ExtraComponent>& rule, const std::string& key, bool dim);  // true once it is gone
+  // `format` is composite ("{0:0%}"); an empty one writes the whole number toward zero.
+  static std::string RuleValueText(double value, const std::string& format);
 
   // src/battle/view/sequences/buff_icons.cpp
   Routine IncreaseCriticalChance(Ref<GameMessage> message);

@@ -1,0 +1,173 @@
+// Displays that belong to a monster or a mode rather than to card play: a monster's extra gauge under its hit-point
+// bar, the mine's stones and its stronger monsters, snowmen gaining weight, and what fallen monsters drop and the bag
+// collects at the end of the turn.
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/model/game_message.h"
+#include "battle/rules/monsters/monster_drop.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/card_viewer.h"
+#include "battle/view/widgets/drop_item.h"
+#include "battle/view/widgets/monster_skill_view.h"
+#include "battle/view/widgets/monster_viewer.h"
+#include "battle/view/widgets/user_info_viewer.h"
+#include "core/services/node_util.h"
+#include "core/util.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_monster_skill.h"
+#include "data/master/master_table.h"
+#include "platform/render/renderers.h"
+#include "ui/framework/counters/count.h"
+
+namespace {
+
+const GameView::RoutineRows rows{
+    {MessageType::SetActiveExtraGauge, &GameView::SetActiveExtraGauge},
+    {MessageType::UpdateExtraGauge, &GameView::UpdateExtraGauge},
+    {MessageType::StartDamageGauge, &GameView::StartDamageGauge},
+    {MessageType::MineStoneStart, &GameView::MineStoneStart},
+    {MessageType::StatUpForMine, &GameView::StatUpForMine},
+    {MessageType::GainSnowmanWeight, &GameView::GainSnowmanWeight},
+    {MessageType::ItemDrop, &GameView::ItemDrop},
+    {MessageType::SweepItems, &GameView::SweepItems},
+    {MessageType::TakenItemChange, &GameView::TakenItemChange},
+};
+
+constexpr int kWhiteNumber = 5;  // the number kind drawn white, neither damage nor heal
+
+// How many objects a drop scatters: gold in heaps of the mode's size (none for a heap of 0), an addable kind one per
+// unit, anything else one.
+int DropObjectCount(const GeneralReward& reward, const std::string& mod) {
+  if (reward.RewardType == "Gold") {
+    const Ref<ConstValue> constants = MasterTable::Const();
+    const int perDrop = !constants ? 0 : mod == "Mine" ? constants->MineGoldPerDrop : constants->NormalGoldPerDrop;
+    if (perDrop == 0) return 0;
+    const float heaps = static_cast<float>(reward.RewardValue) / static_cast<float>(perDrop);
+    return ToInt32(std::floor(heaps));
+  }
+  return reward.IsAddableType() ? reward.RewardValue : 1;
+}
+
+}  // namespace
+
+Routine GameView::SetActiveExtraGauge(Ref<GameMessage> message) {
+  const Handle<MonsterViewer> monster = monsterMap.GetOr(message->TargetMonID);
+  if (!monster) co_return;
+  if (monster->damageGauge) monster->damageGauge->GetNode()->SetActive(message->GetBool("Active"));
+  monster->UpdateBarPos(0.2f);
+}
+
+Routine GameView::UpdateExtraGauge(Ref<GameMessage> message) {
+  const Handle<MonsterViewer> monster = monsterMap.GetOr(message->TargetMonID);
+  if (!monster) co_return;
+  const int64_t current = message->GetInt64("Curr");
+  monster->currentDamageGaugeValue = current;
+  const Ref<MonsterInfo> info = monster->Monster();
+  if (info) {
+    info->damageGaugeValue = current;
+    info->oriDamageGaugeValue = message->GetInt64("Max");
+  }
+  if (monster->damageGauge && info) {
+    monster->damageGauge->SetGauge(static_cast<double>(info->damageGaugeValue),
+                                   static_cast<double>(info->oriDamageGaugeValue));
+  }
+}
+
+Routine GameView::StartDamageGauge(Ref<GameMessage> message) {
+  if (const Handle<MonsterViewer> monster = monsterMap.GetOr(message->GetInt("MonID"))) {
+    monster->StartBossChargeGauge(message->GetInt64("CurValue"), message->GetInt64("MaxValue"));
+  }
+  co_return;
+}
+
+Routine GameView::MineStoneStart(Ref<GameMessage> message) {
+  if (const Handle<MonsterViewer> stone = CreateMonster(message->Get<Ref<MonsterInfo>>("MonsterInfo"))) {
+    const Handle<Node> node = stone->GetNode();
+    node->SetActive(true);
+    node->SetParent(monsterPos);
+    ClientUtil::InitTransform(node);
+  }
+  if (userInfo && userInfo->monsterSkillView) userInfo->monsterSkillView->Apply(false);
+  if (!message->children.Empty()) co_await Seconds(1);
+}
+
+Routine GameView::StatUpForMine(Ref<GameMessage> message) {
+  const auto changed = message->Get<List<Ref<MonsterInfo>>>("ChangeMonsters");
+  const std::string particle = message->GetString("Particle", "");
+  for (const Ref<MonsterInfo> monster : changed) {
+    const Handle<MonsterViewer> view = monsterMap.GetOr(monster->ID);
+    if (!view) continue;
+    view->SetMonsterInfo(monster);
+    view->UpdateInfo(true);
+    if (!particle.empty()) AddEffect(view->particlePivot ? view->particlePivot : view->GetNode(), particle, 1);
+  }
+  if (!changed.Empty()) co_await Seconds(0.75f);
+}
+
+Routine GameView::GainSnowmanWeight(Ref<GameMessage> message) {
+  co_await Seconds(0.1f);
+  const Handle<CardViewer> snowman = cardMap.GetOr(message->CardID);
+  if (!snowman) co_return;
+  AddNumEffect(snowman->GetNode(), static_cast<int64_t>(message->Param2), 0, true, kWhiteNumber);
+  co_await Seconds(0.1f);
+  if (snowman) snowman->UpdateCardName(message->Get<Ref<CardInfoInBattle>>("CardInfoInBattle"));
+}
+
+Routine GameView::ItemDrop(Ref<GameMessage> message) {
+  const auto item = message->Get<Ref<DroppedItem>>("Item");
+  const Handle<MonsterViewer> monster = monsterMap.GetOr(message->GetInt("MonsterID", -1));
+  List<Handle<DropItem>> objects;
+  if (monster && dropItemPrefab && item->Reward) {
+    const int count = DropObjectCount(*item->Reward, master->battleStatus->Mod);
+    const Handle<Node> layer = dropItemPrefab->Parent() ? dropItemPrefab->Parent() : overlayLayer;
+    const Handle<Node> from = monster->shadow ? monster->shadow->GetNode() : monster->GetNode();
+    for (int i = 0; i < count; ++i) {
+      const Handle<Node> copy = Instantiate(dropItemPrefab, monster->GetNode());
+      ClientUtil::InitTransform(copy);
+      copy->SetParent(layer);
+      copy->SetWorldPosition(from->WorldPosition());
+      const Handle<DropItem> drop = copy->Get<DropItem>();
+      if (!drop) {  // a template without its behaviour only shows where the drop fell
+        copy->SetActive(true);
+        continue;
+      }
+      drop->Drop(item->Reward);
+      objects.Add(drop);
+    }
+  }
+  dropItemMap.Set(item->ID, objects);
+  if (monster) {
+    if (const Ref<MonsterInfo> info = monster->Monster(); info && info->HasSkill(SkillType::Regen)) {
+      OnEvent("RegenMonster_DropItem", 1, 1, std::to_string(info->MasterMonsterID));
+    }
+  }
+  if (bagBtn) bagBtn->SetActive(true);
+  co_return;
+}
+
+Routine GameView::SweepItems(Ref<GameMessage> message) {
+  bool sent = false;
+  for (const int id : message->Get<List<int>>("TakenIds")) {
+    const List<Handle<DropItem>>* objects = dropItemMap.Find(id);
+    if (!objects) continue;
+    for (const Handle<DropItem>& drop : *objects) {
+      if (!drop) continue;
+      // For looks only: not the battle's own random draws.
+      drop->Gather(bagTarget, static_cast<float>(Util::RandomUnit()) * 0.3f);
+      sent = true;
+    }
+  }
+  co_await Seconds(1.2f);
+  if (!bagBtn) co_return;
+  if (!bagBtn->IsActive() && sent) bagBtn->SetActive(true);
+  if (bagBtn->IsActive()) UpdateBagTooltip();
+}
+
+Routine GameView::TakenItemChange(Ref<GameMessage> message) {
+  if (!bagBtn) co_return;
+  if (!bagBtn->IsActive() && !message->Get<List<Ref<DroppedItem>>>("TakenItems").Empty()) bagBtn->SetActive(true);
+  if (bagBtn->IsActive()) UpdateBagTooltip();
+}
