@@ -445,6 +445,51 @@ TEST_F(CardInput, TheMythCardGoesOntoTheFieldOrIntoTheHand) {
   EXPECT_EQ(Actions(), "DropMythCardInHand 2 0");
 }
 
+TEST_F(CardInput, TheMythPlaceOpensAndClosesAndTakesNoPressWhileEmptyOrBound) {
+  const Handle<MythCardPlace> myth = ccc->myth;
+  const auto alpha = [&] { return myth->closedImg->GetAlpha(); };
+  myth->SetActive(true);
+  myth->GetNode()->Parent()->Get<Grid>()->Reposition();
+  myth->Init(master, board.As<BattleBoard>());
+  EXPECT_EQ(alpha(), 1) << "covered while it holds nothing";
+  driver->Grab("mythPlace");
+  EXPECT_EQ(ccc->GetPressState(), PressState::Nothing) << "an empty place is not pressed";
+  driver->LetGo();
+
+  myth->ChangeState(true, 0);
+  engine->StepFor(0.125f);
+  EXPECT_GT(alpha(), 0.1f) << "a fade of 0.25 s";
+  EXPECT_LT(alpha(), 0.9f) << "with no delay, it starts at once";
+  engine->StepFor(0.2f);
+  EXPECT_EQ(alpha(), 0);
+  myth->ChangeState(false, 0.33f);
+  engine->StepFor(0.3f);
+  EXPECT_EQ(alpha(), 0) << "still waiting out its delay";
+  engine->StepFor(0.3f);
+  EXPECT_EQ(alpha(), 1);
+  myth->ChangeState(true, 0.45f);
+  myth->SetState(false);
+  engine->StepFor(1);
+  EXPECT_EQ(alpha(), 1) << "setting the state at once drops a fade on its way";
+  myth->SetState(true);
+  EXPECT_EQ(alpha(), 0);
+
+  const int mythID = state->deck.Last();
+  Change([&] { state->myth = mythID; });
+  const auto card = Place<CardViewer>("Card", 0, -500);
+  card->SetCib(master->GetBCB(mythID));
+  card->Init();
+  myth->SetCard(card->GetNode(), false, 0);
+  myth->UpdateBindMark(2);
+  driver->Grab("mythPlace");
+  EXPECT_EQ(ccc->GetPressState(), PressState::Nothing) << "a bound place is not pressed";
+  driver->LetGo();
+  myth->UpdateBindMark(0);
+  driver->Grab("mythPlace");
+  EXPECT_EQ(ccc->GetPressState(), PressState::MythPress);
+  driver->LetGo();
+}
+
 TEST_F(CardInput, TheOpponentHearsPressesAndHovers) {
   const auto listener = board->Add<StandInListener>();
   ccc->_touchListener = listener.As<TouchListener>();

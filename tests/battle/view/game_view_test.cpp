@@ -3,6 +3,7 @@
 #include "battle/rules/monsters/monster_drop.h"
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/widgets/card_control_center.h"
+#include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/deck_card_list.h"
 #include "battle/view/widgets/in_game_popup_view.h"
 #include "battle/view/widgets/speed_changer.h"
@@ -12,6 +13,7 @@
 #include "dev/bots.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/display/small_widgets.h"
 #include "ui/framework/boxes/popup_boxes.h"
 
 namespace {
@@ -55,6 +57,13 @@ TEST_F(GameViewTest, ABattlePlaysThroughTheScreenToItsEnd) {
   }
   EXPECT_TRUE(master->battleStatus->IsOver);
   EXPECT_GT(treesPlayed, 2);
+}
+
+TEST_F(GameViewTest, TheScreenAndTheInputShareOneMythPlaceThatStartsClosed) {
+  ASSERT_TRUE(view->mythPlace);
+  EXPECT_EQ(view->mythPlace, view->ccc->myth);
+  EXPECT_FALSE(view->mythPlace->IsActive()) << "hidden until a myth card is picked";
+  EXPECT_EQ(view->mythPlace->closedImg->GetAlpha(), 1);
 }
 
 TEST_F(GameViewTest, EachMessageIsHeardBeforeAndAfterItsChildren) {

@@ -168,8 +168,7 @@ TEST_F(DeckWidgets, RuneBoardExplainsTheCombinationOrElseTheRunes) {
   MountThreeRunes();
   const auto page = Show(R"(<Widget anchor="fill"><Plate style="backdrop"/>
       <Use template="Runes/Board" info="true" pos="-80 420"/> <Use template="Decks/Chart" pos="180 380"/>
-      <Use template="Equipment/Compare" pos="0 -60"/> <Use template="Equipment/StatChange" pos="0 -230"/>
-      <Use template="Cards/MythPlace" pos="0 -370"/></Widget>)");
+      <Use template="Equipment/Compare" pos="0 -60"/> <Use template="Equipment/StatChange" pos="0 -230"/></Widget>)");
   const auto board = page->GetInChildren<RuneBoard>();
   board->Apply(user, Deck()->RuneSetting);
   EXPECT_TRUE(board->extraInfo->runeCombiInfo->IsActive());

@@ -133,7 +133,7 @@ class GameView : public ScenePopupController, public BattleBoard {
   List<Handle<FieldCardPlace>> fieldPlaces;  // slot 1 is the middle one
   List<Handle<HandCardPlace>> handPlaces;    // made by SetCardPlaces
   List<Handle<CardPlace>> cardPlaces;        // the field, then the hand, then the myth place while it shows
-  Handle<MythCardPlace> mythPlace;           // [optional] its covered picture; the board's input keeps the slot itself
+  Handle<MythCardPlace> mythPlace;           // the input controller's myth place too
   Handle<Grid> handGrid;
   Handle<Node> handPlacePrefab;
   Handle<Grid> previewGrid;  // the face-up top cards of the deck

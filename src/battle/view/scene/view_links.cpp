@@ -8,7 +8,6 @@
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/deck_card_list.h"
 #include "battle/view/widgets/in_game_popup_view.h"
-#include "ui/widgets/cards/myth_card_place.h"
 
 // The pop-up views and a few widgets are being built; until then the screen reaches them here and says so.
 namespace ViewLinks {

@@ -78,7 +78,7 @@ class CardControllCenter : public Component, public UserActionHandler {
   HoverState hoverState = HoverState::Nothing;
   List<Handle<FieldCardPlace>> fields;
   List<Handle<HandCardPlace>> hands;
-  Handle<MythPlace> myth;  // [optional]
+  Handle<MythCardPlace> myth;  // [optional]
   Handle<Node> deckEff;
   Handle<Node> tombEff;
   Handle<Node> tombExplode;

@@ -156,7 +156,16 @@ bool HandCardPlace::Drop(CardController& cc) {
   return true;
 }
 
-void MythPlace::OnPress(bool pressed) {
+void MythCardPlace::SetState(bool open) {
+  Tween::CancelAll(closedImg);  // a fade still on its way would undo it
+  closedImg->SetAlpha(open ? 0 : 1);
+}
+
+void MythCardPlace::ChangeState(bool open, float delay) {
+  Tween::Alpha(closedImg, open ? 0 : 1, 0.25f).Delay(delay);
+}
+
+void MythCardPlace::OnPress(bool pressed) {
   if (Takes()) center->MythPressed(pressed);
 }
 

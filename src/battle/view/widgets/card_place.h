@@ -55,9 +55,14 @@ class HandCardPlace : public CardPlace, public IHover, public IDrop {
   bool IsCardPlace() const override { return true; }
 };
 
-// The myth card's place on the board. Nothing is dropped on it.
-class MythPlace : public CardPlace {
+// The myth card's place in the hand row. Its closed picture covers it while it holds no card to play; nothing is
+// dropped on it.
+class MythCardPlace : public CardPlace {
  public:
+  Handle<Sprite> closedImg;
+
+  void SetState(bool open);                // at once
+  void ChangeState(bool open, float delay);  // fades over 0.25 s after the delay
   void OnPress(bool pressed) override;
 };
 
