@@ -1,13 +1,20 @@
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/rules/monsters/monster_info.h"
 #include "battle/view/results/reward_popup.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/scene/informal_start.h"
 #include "core/json_binding.h"
 #include "core/services/cdn.h"
 #include "data/master/master_records.h"
+#include "data/master/master_table.h"
 #include "data/player/player_fixture.h"
 #include "data/player/skin_prices.h"
 #include "platform/net/fake_web_server.h"
 #include "platform/physics/physics.h"
 #include "platform/render/image.h"
 #include "platform/render/renderers.h"
+#include "ui/framework/informal_battle.h"
 #include "ui/framework/skins/skin_rows.h"
 #include "ui/framework/skins/ui_skin.h"
 #include "ui/framework/skins/ui_skin_selector.h"
@@ -137,6 +144,77 @@ TEST_F(SkinTest, ASkinOfASetIsOfferedWithItsCardBack) {
             R"({"UISkinSetID":0,"UISkinDiscount":true,"CardBackDiscount":false})");
   offline->calls.Last().finish({.failed = true, .error = "DISCOUNT_ENDED"});
   EXPECT_EQ(hub->toasts.Last(), "The discount has ended.");
+}
+
+TEST_F(SkinTest, APreviewBattleWearsTheSetAndLeadsBackToThePreview) {
+  InformalBattle::Install(&StartInformalBattle);
+  user->Level = 12;
+  user->ComfortLevel = 2;
+  const auto selector = OpenSelector(2);
+  driver->Tap("buyBtn");
+  driver->WaitFor("previewSet");
+  driver->Tap("previewSet");
+  driver->Tap("battle");
+  driver->Wait(2);
+  EXPECT_TRUE(hub->heard.Any([](const std::string& heard) {
+    return heard.starts_with("ShowBattleLoading") && heard.ends_with("12 SkinSetPreview 2");
+  }));
+  const auto battle = Top<GameView>();
+  ASSERT_TRUE(battle);
+  EXPECT_FALSE(selector->IsActive()) << "the selector hides behind the battle";
+
+  const Ref<GameMaster> master = battle->master;
+  const Ref<BattleSnapShot> origin = master->battleOrigin;
+  EXPECT_TRUE(master->InformalBattle);
+  EXPECT_EQ(origin->Mod, "SkinSetPreview");
+  EXPECT_EQ(origin->ModID, "2");
+  EXPECT_EQ(origin->ComfortRatio, 2);
+  ASSERT_EQ(origin->DungeonInfo->Stages.Count(), 1);
+  ASSERT_EQ(origin->DungeonInfo->Stages[0]->Monsters.Count(), 1);
+  EXPECT_EQ(origin->DungeonInfo->Stages[0]->Monsters[0]->MasterMonsterID, 678);
+  const Ref<BattleUser> player = origin->User;
+  EXPECT_EQ(player->UISkinID, 2);
+  EXPECT_EQ(player->CardBackID, 1) << "the set's card back, not the deck's";
+  EXPECT_EQ(player->UserLevel, 12);
+  EXPECT_EQ(player->HandCount, 3);
+  EXPECT_EQ(player->MaxSwapChance, 6);
+  EXPECT_FALSE(player->UseRune);
+  ASSERT_EQ(player->cardinfos.Count(), MasterTable::Const()->StartUserCards.Count());
+  EXPECT_TRUE(player->cardinfos.All([](const Ref<CardInfoInBattle>& card) { return card->CardBackID == 1; }));
+  EXPECT_EQ(player->maxHP, 2 * player->cardinfos.Sum(&CardInfoInBattle::HthOrigin));
+  EXPECT_EQ(origin->hand.Count(), 3);
+  EXPECT_EQ(origin->used.Count(), player->cardinfos.Count());
+  EXPECT_TRUE(master->battleStatus->Started) << "started through the board";
+  driver->Wait(3);
+  Shot("skin-preview-battle");
+
+  battle->Quit();
+  driver->Wait(1.5f);
+  EXPECT_FALSE(battle);
+  EXPECT_TRUE(offline->calls.Empty()) << "no end of battle is reported";
+  EXPECT_TRUE(selector->IsActive());
+  EXPECT_TRUE(driver->IsVisible("endPreview")) << "the preview goes on";
+  driver->Back();
+  EXPECT_TRUE(driver->IsVisible("setBuyBtn")) << "ending the preview brings the set's offer back";
+  InformalBattle::Install({});
+}
+
+TEST_F(SkinTest, APreviewBattleOfOneSkinKeepsTheDecksCardBack) {
+  InformalBattle::Install(&StartInformalBattle);
+  user->BattleSetting[0]->CardBackID = 0;
+  OpenSelector(1);
+  driver->Tap("previewBtn");
+  driver->Tap("battle");
+  driver->Wait(2);
+  const auto battle = Top<GameView>();
+  ASSERT_TRUE(battle);
+  EXPECT_EQ(battle->master->battleOrigin->Mod, "SkinPreview");
+  EXPECT_EQ(battle->master->battleOrigin->User->UISkinID, 1);
+  EXPECT_EQ(battle->master->battleOrigin->User->CardBackID, 0);
+  battle->Quit();
+  driver->Wait(1.5f);
+  EXPECT_FALSE(battle);
+  InformalBattle::Install({});
 }
 
 TEST_F(SkinTest, OnlyTheLastTextureThatWasAskedForIsShown) {

@@ -4,6 +4,7 @@
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/main_menu.h"
 #include "app/tutorial/tutorial_system.h"
+#include "battle/view/scene/informal_start.h"
 #include "core/services/app_util.h"
 #include "core/util.h"
 #include "data/client/outside/user_action_analyzer.h"
@@ -29,6 +30,7 @@ HubHosts::HubHosts() {
   AppServices::Install(this);
   RulesHost::Install(this);
   ServerClientHost::Install(this);
+  InformalBattle::Install(&StartInformalBattle);
   SetNotYetNotice([](std::string_view) {
     if (MainMenu::Instance) MainMenu::Instance->Toast(ClientUtil::GetLocalStr("HUB_NOT_YET"));
   });
@@ -36,6 +38,7 @@ HubHosts::HubHosts() {
 
 HubHosts::~HubHosts() {
   SetNotYetNotice({});
+  InformalBattle::Install({});
   ServerClientHost::Install(nullptr);
   RulesHost::Install(nullptr);
   AppServices::Install(nullptr);

@@ -8,6 +8,8 @@
 #include "app/hub/top_bar.h"
 #include "base/cloning.h"
 #include "battle/model/card_info.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/scene/informal_start.h"
 #include "data/master/master_records.h"
 #include "platform/device/preferences.h"
 #include "platform/physics/physics.h"
@@ -146,6 +148,21 @@ TEST_F(HomeTest, ASkinPreviewGathersTheCards) {
   Top<UISkinSelector>()->Preview();
   driver->Wait(1);
   EXPECT_EQ(table->deckRoot->ChildCount(), 27);
+  Shot("home-skin-preview");
+
+  // The preview battle comes back to the preview on the table.
+  InformalBattle::Install(&StartInformalBattle);
+  driver->Tap("battle");
+  driver->Wait(3);
+  const auto battle = Top<GameView>();
+  ASSERT_TRUE(battle);
+  Shot("home-skin-preview-battle");
+  battle->Quit();
+  driver->Wait(1.5f);
+  EXPECT_FALSE(battle);
+  EXPECT_TRUE(driver->IsVisible("endPreview"));
+  EXPECT_EQ(table->deckRoot->ChildCount(), 27);
+  InformalBattle::Install({});
 }
 
 TEST_F(HomeTest, TheDeckIsRenamedOnTheServer) {

@@ -1,12 +1,18 @@
 #include "ui/framework/skins/ui_skin_selector.h"
 
+#include "battle/engine/game_master.h"
+#include "battle/engine/setup/setup_steps.h"
+#include "battle/model/battle_model.h"
 #include "data/master/master_records.h"
+#include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/skin_prices.h"
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/display/text_effects.h"
+#include "ui/framework/informal_battle.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/skins/skin_item_controller.h"
 #include "ui/framework/skins/skin_rows.h"
@@ -18,6 +24,62 @@ namespace {
 constexpr std::string_view kBattleScene = "Battle2";
 constexpr float kPopScale = 0.01f;
 constexpr float kCameraTurnSeconds = 0.5f;
+
+constexpr int kPreviewHandCount = 3;
+constexpr int kPreviewMaxSwapChance = 6;
+constexpr int kCombinationTypes = 9;
+constexpr int kMasteryKinds = 8;
+
+// The player of a preview battle: a first-level player holding one card of each starting kind.
+Ref<UserInfo> PreviewPlayer() {
+  auto player = New<UserInfo>();
+  player->Level = 1;
+  for (const int masterCardID : MasterTable::Const()->StartUserCards) {
+    player->allCards.Add(CardInfo::CreateMockCardInfo(player->allCards.Count(), masterCardID, 1, 0, true, false, 0, -1,
+                                                      true));
+  }
+  return player;
+}
+
+// One endless practice monster, fought with those cards under the previewed skin and card back.
+Ref<BattleSnapShot> PreviewBattleState(const UserInfo& user, const std::string& mode, int skinID, int cardBackID,
+                                       int deckCardBackID, int seed) {
+  const Ref<UserInfo> mock = PreviewPlayer();
+  auto state = New<BattleSnapShot>();
+  state->Mod = mode;
+  state->ModID = std::to_string(skinID);
+  state->InitRandomState(seed);
+  state->DungeonInfo->GenerateDungeon(state, mock, seed);
+
+  const auto player = state->User = New<BattleUser>();
+  player->HandCount = kPreviewHandCount;
+  player->Nickname = user.Nickname;
+  player->objectId = user.objectId;
+  player->UserLevel = user.Level;
+  player->maxMP = BattleSetup::kStartingMaxMana;
+  player->currentMP = 0;
+  player->UseRune = false;
+  player->MaxSwapChance = player->StartSwapChance = kPreviewMaxSwapChance;
+  player->UISkinID = skinID;
+  player->CardBackID = cardBackID == -1 ? deckCardBackID : cardBackID;
+  player->BaseMultiplier = List<double>::Filled(kCombinationTypes, 1.0);
+  player->ApplyMasteryLevel(List<int>::Filled(kMasteryKinds, 0));
+  player->MaxHPRatio = 1.0;
+  state->ComfortRatio = user.ComfortLevel;
+  BattleSetup::AddEmptySlots(*state);
+
+  player->ApplyPreApplySkills(UserInfo::GetPreApplySkills(AsICardInfos(mock->allCards)), false);
+  for (const Ref<CardInfo>& source : mock->allCards) {
+    auto card = New<CardInfoInBattle>(source);
+    card->ApplyComfortRatio(state->ComfortRatio);
+    card->CardBackID = player->CardBackID;
+    player->cardinfos.Add(card);
+    state->AddUsed(card->ID);
+  }
+  BattleSetup::SetStartingHP(*player);
+  BattleSetup::NumberBuffs(*state);
+  return state;
+}
 
 }  // namespace
 
@@ -285,7 +347,23 @@ void UISkinSelector::ChangeCamera() {
   Request(New<CameraRequest>(showWorldmap ? CamPos::Default : CamPos::CardTable, kCameraTurnSeconds, true));
 }
 
-void UISkinSelector::BattlePreview() { NotYet("skin preview battle"); }
+// The previewed skin and card back on a battle against a monster that does not fall; its end or a quit only closes
+// the battle screen, and the preview goes on.
+void UISkinSelector::BattlePreview() {
+  const int seed = WrapToInt32(DateTime::Now().ticks % TimeSpan::kSecond);
+  const std::string mode = previewCardBackID == -1 ? "SkinPreview" : "SkinSetPreview";
+  SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, mode, previewSkinID});
+  const int deckCardBackID = user->BattleSetting[settingIndex]->CardBackID;
+  const auto engine = New<GameMaster>(
+      PreviewBattleState(*user, mode, previewSkinID, previewCardBackID, deckCardBackID, seed));
+  engine->InformalBattle = true;
+  ClientUtil::LoadScene<ScenePopupController>(
+      std::string(kBattleScene),
+      [engine](Handle<ScenePopupController> battle) {
+        if (battle) InformalBattle::Start(battle, engine);
+      },
+      this);
+}
 
 void UISkinSelector::ReqClose() {
   if (previewPanel->IsActive()) {
