@@ -14,9 +14,17 @@
 #include "platform/device/preferences.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/texture.h"
+#include "platform/widgets/sprite.h"
 #include "platform/scene/resources.h"
 #include "ui/framework/skins/ui_skin_selector.h"
+#include "ui/framework/skins/ui_skin.h"
+#include "data/master/master_table.h"
+#include "data/master/general_reward.h"
+#include "ui/framework/informal_battle.h"
+#include "ui/framework/skins/skin_rows.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_back.h"
 #include "ui/widgets/cards/card_illustration.h"
 
 namespace {
@@ -163,6 +171,59 @@ TEST_F(HomeTest, ASkinPreviewGathersTheCards) {
   EXPECT_TRUE(driver->IsVisible("endPreview"));
   EXPECT_EQ(table->deckRoot->ChildCount(), 27);
   InformalBattle::Install({});
+}
+
+TEST_F(HomeTest, ASkinSetIsPreviewedOnTheTableWithItsCardBackAndTheOfferComesBack) {
+  MasterTable& tables = MasterTable::Instance();
+  const auto skin = New<MasterUISkin>();
+  skin->ID = 5;
+  skin->Enabled = true;
+  skin->Name = tables.UISkin[4]->Name;
+  skin->Img = tables.UISkin[4]->Img;
+  skin->Price = New<GeneralReward>("Cash", 300);
+  tables.UISkin.Add(skin);
+  const auto back = New<MasterCardBack>();
+  back->ID = 1;
+  back->Enabled = true;
+  back->Name = tables.MasterCardBack[0]->Name;
+  back->Img = "card_back_plate";
+  back->Price = New<GeneralReward>("Cash", 80);
+  tables.MasterCardBack.Add(back);
+  const auto set = New<MasterUISkinSet>();
+  set->Enabled = true;
+  set->UISkinID = 5;
+  set->CardBackID = 1;
+  set->Price = New<GeneralReward>("Cash", 340);
+  tables.UISkinSet = {set};
+  OpenHome();
+  driver->Tap("skins");
+  driver->Wait(1.5f);
+  Top<UISkinSelector>()->SetCenter(Top<UISkinSelector>()->skinPopList->GetAllItems<UIListItemUISkin>().Last());
+  driver->Wait(1);
+  driver->Tap("buyBtn");
+  driver->WaitFor("previewSet");
+  driver->Tap("previewSet");
+  driver->Wait(1.5f);
+  EXPECT_FALSE(driver->IsVisible("setBuyBtn"));
+  EXPECT_EQ(table->cardTextureBakery->cardBackForCapture->texture->GetTexture()->Name(), "card_back_plate");
+  Shot("home-skin-set-preview");
+
+  InformalBattle::Install(&StartInformalBattle);
+  driver->Tap("battle");
+  driver->Wait(3);
+  const auto battle = Top<GameView>();
+  ASSERT_TRUE(battle);
+  EXPECT_EQ(battle->master->battleOrigin->Mod, "SkinSetPreview");
+  EXPECT_EQ(battle->master->User()->CardBackID, 1);
+  battle->Quit();
+  driver->Wait(1.5f);
+  EXPECT_FALSE(battle);
+  InformalBattle::Install({});
+
+  driver->Back();
+  driver->Wait(1);
+  EXPECT_TRUE(driver->IsVisible("setBuyBtn")) << "the back key ends the preview and brings the offer back";
+  EXPECT_EQ(table->cardTextureBakery->cardBackForCapture->texture->GetTexture()->Name(), "card_back");
 }
 
 TEST_F(HomeTest, TheDeckIsRenamedOnTheServer) {
