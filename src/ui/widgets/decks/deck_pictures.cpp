@@ -84,8 +84,8 @@ void TotalCardStatViewer::Apply(const Ref<BattleSetting>& deck, const Ref<UserIn
 }
 
 void UIListItemCardTableMastery::Apply(int masteryLevel, int slotIndex) {
-  level = masteryLevel;
-  slot = slotIndex;
+  data = masteryLevel;
+  idx = slotIndex;
   needTextureLoading = true;
   if (IsActiveInScene()) LoadTexture();
 }
@@ -96,9 +96,9 @@ void UIListItemCardTableMastery::OnEnable() {
 
 void UIListItemCardTableMastery::LoadTexture() {
   needTextureLoading = false;
-  const std::string type = EnumName(static_cast<MasteryType>(slot));
+  const std::string type = EnumName(static_cast<MasteryType>(idx));
   const auto row = MasterTable::Instance().MasterMastery.Find(
-      [&](const auto& mastery) { return mastery->Type == type && mastery->Level == level; });
+      [&](const auto& mastery) { return mastery->Type == type && mastery->Level == data; });
   background->sprite = ClientUtil::GetSprite("MasteryAtlas", type + "_BG");
   foreground->sprite = row ? ClientUtil::GetSprite("MasteryAtlas", row->GetSpriteName()) : nullptr;
 }

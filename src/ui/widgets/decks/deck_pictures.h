@@ -52,13 +52,16 @@ class UIListItemCardTableMastery : public Component {
   Handle<SpriteRenderer> background;
   Handle<SpriteRenderer> foreground;
   Handle<Node> upgradeEff;  // [optional]
-  int level = 0;
-  int slot = 0;
+  int data = 0;             // the level
+  int idx = 0;              // the slot
 
   void Apply(int masteryLevel, int slotIndex);
   void LoadTexture();
 
  protected:
+  void OnCreate() override {
+    if (upgradeEff) upgradeEff->SetActive(false);
+  }
   void OnEnable() override;
 
  private:
