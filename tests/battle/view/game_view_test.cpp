@@ -13,8 +13,8 @@
 #include "dev/bots.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/label.h"
-#include "ui/framework/display/small_widgets.h"
 #include "ui/framework/boxes/popup_boxes.h"
+#include "ui/framework/display/small_widgets.h"
 
 namespace {
 

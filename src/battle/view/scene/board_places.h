@@ -4,7 +4,7 @@
 
 #include "battle/view/scene/board_support.h"
 #include "battle/view/widgets/card_control_center.h"
-#include "ui/widgets/cards/myth_card_place.h"
+#include "battle/view/widgets/card_place.h"
 
 namespace board {
 

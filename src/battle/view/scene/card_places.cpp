@@ -43,7 +43,7 @@ void GameView::SetCardPlaces() {
     handPlaces.Add(place);
     ccc->hands.Add(place);
   }
-  if (const Handle<MythPlace> place = board::MythSlot(*this).As<MythPlace>()) {
+  if (const Handle<MythCardPlace> place = board::MythSlot(*this).As<MythCardPlace>()) {
     place->Init(master, board);
     ccc->myth = place;
   }

@@ -6,11 +6,11 @@
 #include "battle/model/game_message.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/sequences/sequence_links.h"
+#include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/swap_chance_view.h"
 #include "platform/scene/spring.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/layouts.h"
-#include "ui/widgets/cards/myth_card_place.h"
 
 namespace {
 

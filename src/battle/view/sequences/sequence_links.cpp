@@ -6,7 +6,6 @@
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/monster_viewer.h"
-#include "ui/widgets/cards/myth_card_place.h"
 #include "ui/widgets/results/reward_bar.h"
 
 #include <random>

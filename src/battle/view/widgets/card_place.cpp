@@ -161,9 +161,7 @@ void MythCardPlace::SetState(bool open) {
   closedImg->SetAlpha(open ? 0 : 1);
 }
 
-void MythCardPlace::ChangeState(bool open, float delay) {
-  Tween::Alpha(closedImg, open ? 0 : 1, 0.25f).Delay(delay);
-}
+void MythCardPlace::ChangeState(bool open, float delay) { Tween::Alpha(closedImg, open ? 0 : 1, 0.25f).Delay(delay); }
 
 void MythCardPlace::OnPress(bool pressed) {
   if (Takes()) center->MythPressed(pressed);

@@ -61,7 +61,7 @@ class MythCardPlace : public CardPlace {
  public:
   Handle<Sprite> closedImg;
 
-  void SetState(bool open);                // at once
+  void SetState(bool open);                  // at once
   void ChangeState(bool open, float delay);  // fades over 0.25 s after the delay
   void OnPress(bool pressed) override;
 };

@@ -35,8 +35,8 @@ Ref<UserInfo> PreviewPlayer() {
   auto player = New<UserInfo>();
   player->Level = 1;
   for (const int masterCardID : MasterTable::Const()->StartUserCards) {
-    player->allCards.Add(CardInfo::CreateMockCardInfo(player->allCards.Count(), masterCardID, 1, 0, true, false, 0, -1,
-                                                      true));
+    player->allCards.Add(
+        CardInfo::CreateMockCardInfo(player->allCards.Count(), masterCardID, 1, 0, true, false, 0, -1, true));
   }
   return player;
 }
@@ -354,8 +354,8 @@ void UISkinSelector::BattlePreview() {
   const std::string mode = previewCardBackID == -1 ? "SkinPreview" : "SkinSetPreview";
   SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, mode, previewSkinID});
   const int deckCardBackID = user->BattleSetting[settingIndex]->CardBackID;
-  const auto engine = New<GameMaster>(
-      PreviewBattleState(*user, mode, previewSkinID, previewCardBackID, deckCardBackID, seed));
+  const auto engine =
+      New<GameMaster>(PreviewBattleState(*user, mode, previewSkinID, previewCardBackID, deckCardBackID, seed));
   engine->InformalBattle = true;
   ClientUtil::LoadScene<ScenePopupController>(
       std::string(kBattleScene),
