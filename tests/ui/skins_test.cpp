@@ -188,9 +188,11 @@ TEST_F(SkinTest, APreviewBattleWearsTheSetAndLeadsBackToThePreview) {
   driver->Wait(3);
   Shot("skin-preview-battle");
 
-  battle->Quit();
+  driver->Back();
+  driver->WaitFor("\"Yes\"");
+  driver->Tap("\"Yes\"");
   driver->Wait(1.5f);
-  EXPECT_FALSE(battle);
+  EXPECT_FALSE(battle) << "quitting closes the battle";
   EXPECT_TRUE(offline->calls.Empty()) << "no end of battle is reported";
   EXPECT_TRUE(selector->IsActive());
   EXPECT_TRUE(driver->IsVisible("endPreview")) << "the preview goes on";
