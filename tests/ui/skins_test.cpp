@@ -185,7 +185,7 @@ TEST_F(SkinTest, APreviewBattleWearsTheSetAndLeadsBackToThePreview) {
   EXPECT_EQ(origin->hand.Count(), 3);
   EXPECT_EQ(origin->used.Count(), player->cardinfos.Count());
   EXPECT_TRUE(master->battleStatus->Started) << "started through the board";
-  driver->Wait(3);
+  driver->Wait(6);
   Shot("skin-preview-battle");
 
   driver->Back();

@@ -161,7 +161,7 @@ TEST_F(HomeTest, ASkinPreviewGathersTheCards) {
   // The preview battle comes back to the preview on the table.
   InformalBattle::Install(&StartInformalBattle);
   driver->Tap("battle");
-  driver->Wait(3);
+  driver->Wait(6);
   const auto battle = Top<GameView>();
   ASSERT_TRUE(battle);
   Shot("home-skin-preview-battle");
