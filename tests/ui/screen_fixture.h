@@ -55,6 +55,12 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
   void ClearBattleProgress() override { events.Add("clear battle"); }
   bool IsTutorialShowing() override { return tutorialShowing; }
   void StartTutorial(const std::string& tag) override { events.Add("tutorial " + tag); }
+  Ref<Object> battleTutorialEar;  // what a battle's tutorial hears through
+  Ref<Object> StartBattleTutorial(const std::string& tag, const Handle<ScenePopupController>&) override {
+    events.Add("battle tutorial " + tag);
+    return battleTutorialEar;
+  }
+  void EndBattleTutorial() override { events.Add("end battle tutorial"); }
   void PlayWorldMapBGM() override { events.Add("map music"); }
   void SetLobbyBGM(const std::string& clipName) override { events.Add("music " + clipName); }
   bool HasFullScreenNotice(const Ref<UserInfo>&) override { return hasNotice || !notices.Empty(); }

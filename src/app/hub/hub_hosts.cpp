@@ -4,6 +4,7 @@
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/main_menu.h"
 #include "app/tutorial/tutorial_system.h"
+#include "battle/view/scene/game_view.h"
 #include "battle/view/scene/informal_start.h"
 #include "core/services/app_util.h"
 #include "core/util.h"
@@ -60,6 +61,29 @@ void HubHosts::SaveBattleProgress(GameMaster& master) { GameManager::Instance()-
 void HubHosts::ClearBattleProgress() { GameManager::Instance()->ClearBattleProgress(); }
 bool HubHosts::IsTutorialShowing() { return TutorialSystem::IsAnyShowing(); }
 void HubHosts::StartTutorial(const std::string& tag) { TutorialSystem::Instance->StartTutorial(tag); }
+
+namespace {
+
+// Hands a battle's messages and events on to the tutorial that the battle started.
+struct TutorialEar final : Object, IGameMessageListener, IEventListener {
+  void ListenMessage(const Ref<GameMessage>& message) override {
+    if (TutorialSystem::Instance) TutorialSystem::Instance->ListenMessage(message);
+  }
+  void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) override {
+    if (TutorialSystem::Instance) TutorialSystem::Instance->OnEvent(evt, customValue, addCount, condition);
+  }
+};
+
+}  // namespace
+
+Ref<Object> HubHosts::StartBattleTutorial(const std::string& tag, const Handle<ScenePopupController>& battle) {
+  TutorialSystem::Instance->StartTutorial(tag, battle);
+  return New<TutorialEar>();
+}
+
+void HubHosts::EndBattleTutorial() {
+  if (TutorialSystem::Instance && TutorialSystem::Instance->stopWhenBattleEnd) TutorialSystem::Instance->StopTutorial();
+}
 void HubHosts::PlayWorldMapBGM() { MainMenu::Instance->PlayWorldMapBGM(); }
 void HubHosts::SetLobbyBGM(const std::string& clipName) { MainMenu::Instance->SetLobbyBGM(clipName); }
 

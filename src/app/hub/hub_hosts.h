@@ -30,6 +30,8 @@ class HubHosts final : public EngineSystem,
   void ClearBattleProgress() override;
   bool IsTutorialShowing() override;
   void StartTutorial(const std::string& tag) override;
+  Ref<Object> StartBattleTutorial(const std::string& tag, const Handle<ScenePopupController>& battle) override;
+  void EndBattleTutorial() override;
   void PlayWorldMapBGM() override;
   void SetLobbyBGM(const std::string& clipName) override;
   bool HasFullScreenNotice(const Ref<UserInfo>& user) override;

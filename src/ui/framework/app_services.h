@@ -47,6 +47,10 @@ class AppServices {
 
   virtual bool IsTutorialShowing() = 0;
   virtual void StartTutorial(const std::string& tag) = 0;
+  // A tutorial that a battle screen starts: it hears the battle through what this returns, which the screen adds to
+  // its message and event listeners, and it stops when that battle closes (EndBattleTutorial).
+  virtual Ref<Object> StartBattleTutorial(const std::string& tag, const Handle<ScenePopupController>& battle) = 0;
+  virtual void EndBattleTutorial() = 0;  // stops the tutorial only when a battle started it
 
   virtual void PlayWorldMapBGM() = 0;
   virtual void SetLobbyBGM(const std::string& clipName) = 0;

@@ -269,7 +269,8 @@ TEST_F(GameViewTest, AWonEndIsJudgedByItsReply) {
   const List<Case> cases{
       {{{"ValidateResult", "ERROR"}}, true, true, ""},
       {{{"ErrNo", "NOT_DOUBLE_MEMBERSHIP"}}, false, false, ClientUtil::GetLocalStr("NOT_DOUBLE_MEMBERSHIP")},
-      {{{"ErrNo", "SOMETHING_ELSE"}}, false, true, ""},
+      {{{"ErrNo", "SOMETHING_ELSE"}}, false, false, ""},
+      {{}, false, false, ""},
       {{}, true, true, ""},
   };
   for (const Case& c : cases) {
@@ -366,7 +367,37 @@ TEST_F(GameViewTest, AScreenOverTheBattleThatEndsGivesBackTheChosenSpeed) {
 }
 
 TEST_F(GameViewTest, ANewPlayerIsOfferedTheFastSpeedInTheirFirstBattles) {
-  EXPECT_TRUE(services.events.Contains("tutorial BattleSpeed"));
+  EXPECT_TRUE(services.events.Contains("battle tutorial BattleSpeed"));
+}
+
+namespace {
+
+struct TutorialEar : Object, IGameMessageListener, IEventListener {
+  List<std::string> heard;
+  void ListenMessage(const Ref<GameMessage>& message) override { heard.Add(std::string(EnumName(message->Type))); }
+  void OnEvent(const std::string& evt, int64_t, int64_t, const std::string&) override { heard.Add(evt); }
+};
+
+}  // namespace
+
+TEST_F(GameViewTest, ATutorialOfTheBattleHearsItBeforeEachMessageAndEndsWithIt) {
+  const auto ear = New<TutorialEar>();
+  services.battleTutorialEar = ear;
+  const auto battle = New<GameMaster>(master->battleOrigin);
+  const Handle<GameView> screen =
+      Open<GameView>("Battle2", [&](Handle<GameView> opened) { opened->Init(battle, true, false, false, false); });
+  ASSERT_TRUE(screen);
+  services.battleTutorialEar = nullptr;
+  screen->StartRoutine(screen->HandleMessage(Wait(0.1f)));
+  screen->OnEvent("UseSwapChance", 1, 1, "");
+  engine->StepFor(0.3f);
+  EXPECT_EQ(ear->heard, (List<std::string>{"Wait", "UseSwapChance"}));
+  EXPECT_TRUE(screen->messageListeners.Empty()) << "it hears each message before it is played, not after";
+
+  services.events.Clear();
+  screen->Close();
+  Settle();
+  EXPECT_TRUE(services.events.Contains("end battle tutorial"));
 }
 
 TEST_F(GameViewTest, ARunStartedBesideAQueuedTreeLeavesTheWindowToIt) {

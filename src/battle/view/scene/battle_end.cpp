@@ -110,11 +110,10 @@ void GameView::OnBattleEnd(bool success, const Dict& data) {
     AppServices::Get().ClearBattleProgress();
     return;
   }
+  // A won battle that the server did not take stays saved, so that it can be ended again.
   const Value* error = data.Find("ErrNo");
   if (error && ToText(*error) == "NOT_DOUBLE_MEMBERSHIP") {
     SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("NOT_DOUBLE_MEMBERSHIP")});
-  } else {
-    AppServices::Get().ClearBattleProgress();
   }
 }
 

@@ -52,7 +52,14 @@ void MoveUp(const Handle<Node>& node, float by) {
   if (node) node->SetLocalPosition(node->LocalPosition() + Vec3{0, by, 0});
 }
 
-void StartFirstBattleTutorials(const GameView& view, bool resumeBattle) {
+// The tutorial hears the battle from then on: each start adds it to both lists once more.
+void StartBattleTutorial(GameView& view, const std::string& tag) {
+  const Ref<Object> ear = AppServices::Get().StartBattleTutorial(tag, Handle<GameView>(&view));
+  if (const Ref<IGameMessageListener> messages = ear.As<IGameMessageListener>()) view.preMessageListeners.Add(messages);
+  if (const Ref<IEventListener> events = ear.As<IEventListener>()) view.eventListeners.Add(events);
+}
+
+void StartFirstBattleTutorials(GameView& view, bool resumeBattle) {
   const Ref<BattleSnapShot> origin = view.master->battleOrigin;
   const Ref<UserInfo> user = view.user;
   if (resumeBattle || origin->Mod != "Outpost" || !user) return;
@@ -62,11 +69,11 @@ void StartFirstBattleTutorials(const GameView& view, bool resumeBattle) {
                                 [&](const TutorialStep& step) { return step.Tag == tag; }) != nullptr;
   if (user->GetModClearRecord(origin->Mod, origin->GetIntModID()) < 0 && !Preferences::HasKey("TutorialDone_" + tag) &&
       hasSteps) {
-    services.StartTutorial(tag);
+    StartBattleTutorial(view, tag);
   }
   if (GameSettings::GameSpeed < static_cast<float>(GameView::MaxBattleSpeed) && !services.IsTutorialShowing() &&
       !Preferences::HasKey("BattleSpeed") && user->Level <= 29) {
-    services.StartTutorial("BattleSpeed");
+    StartBattleTutorial(view, "BattleSpeed");
   }
 }
 
@@ -271,6 +278,7 @@ void GameView::Close() {
   CloseChildScreens();
   ResetExtraComponents();
   _clearFieldSlotEffects();
+  AppServices::Get().EndBattleTutorial();
   SendToFather(EPopupMsg::GrayscaleFadeOut, {0.0});
   SendToFather(EPopupMsg::NonGrayscaleCameraOff, {});
   SendToFather(EPopupMsg::ShowLeftSideButton, {true});
