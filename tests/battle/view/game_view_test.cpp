@@ -133,13 +133,14 @@ TEST_F(GameViewTest, AMessageThatFailsIsReportedOnceAndTheNextTreePlays) {
   ear->heard = &heard;
   view->messageListeners.Add(ear);
   const Ref<GameMessage> broken = Message(MessageType::General);
-  broken->Add(Message(MessageType::Wait));  // without its "Time"
+  broken->Add(Message(MessageType::Wait))->Add(Wait(0, 8));  // without its "Time"
   broken->Add(Wait(0, 9));
   view->singlePlayMsgQueue.Add(broken);
   view->singlePlayMsgQueue.Add(Message(MessageType::Wait)->Set("Time", 0.1f));
   view->singlePlayMsgQueue.Add(Message(MessageType::Wait));  // fails again
 
   EXPECT_TRUE(PlayOut(5)) << "the window closed although a message failed";
+  EXPECT_FALSE(heard.Contains("played Wait8")) << "nothing below a message that fails is played";
   EXPECT_FALSE(heard.Contains("played Wait9")) << "the rest of a broken tree is dropped";
   EXPECT_TRUE(heard.Contains("played Wait0")) << "the next tree plays";
   EXPECT_EQ(TakeErrors().Count(), 2);

@@ -367,6 +367,7 @@ class GameView : public ScenePopupController, public BattleBoard {
   Routine Act(Ref<GameMessage> parent);          // its children, as they stand when each is due
   Routine Act(List<Ref<GameMessage>> messages);  // a list of the caller's own
   bool IsParallelizable(const Ref<GameMessage>& message) const override;
+  int ExceptionsLogged() const { return exceptionsLogged_; }  // on the battle's thread, while the screen lives
   void BlockMessage(const std::string& typeName);
   void UnblockMessage(const std::string& typeName);
   void OpenPopup_(const Ref<GameMessage>& message);

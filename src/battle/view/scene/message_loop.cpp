@@ -101,16 +101,19 @@ Routine GameView::Act(List<Ref<GameMessage>> messages) {
 
 namespace {
 
+// Once a step of the message fails, nothing more of it is played.
 Routine PlayMessage(GameView& view, Ref<GameMessage> m) {
+  const int failuresBefore = view.ExceptionsLogged();
   for (const Ref<IGameMessageListener> listener : List(view.preMessageListeners)) listener->ListenMessage(m);
 
   co_await PlayInline(view, m);
 
-  if (view.childPopups.Contains(m->ActorID)) {
+  const auto going = [&] { return view.ExceptionsLogged() == failuresBefore; };
+  if (going() && view.childPopups.Contains(m->ActorID)) {
     co_await ViewLinks::PlayInPopup(view.childPopups[m->ActorID], m);
-  } else {
+  } else if (going()) {
     if (const GameView::MessageRoutine routine = GameView::FindRoutine(m->Type)) co_await (view.*routine)(m);
-    co_await view.Act(m);
+    if (going()) co_await view.Act(m);
   }
 
   if (m->Type == MessageType::TurnPassed) {
