@@ -70,24 +70,25 @@ void GameView::SendBattleEnd(bool win, int clearedStageCnt, std::optional<List<i
   params.Set("ClientLastStatus", Util::SerializeJson(Util::GetLastStatus(state)));
 
   const bool judgedAsLoss = quit || !(win || IsArena(state->Mod));
-  GameServerClient::Instance().CallCloudFunction(function, params,
-                                                 Bind([this, judgedAsLoss, quit, onSuccess = std::move(onSuccess),
-                                                       onFail = std::move(onFail)](bool success, Dict& reply) {
-                                                   SendToFather(EPopupMsg::WaitBoxOff, {});
-                                                   Send(EPopupMsg::OnBattleEndResult, {});
-                                                   if (judgedAsLoss) {
-                                                     OnBattleEndLose(success, quit, reply);
-                                                   } else {
-                                                     OnBattleEnd(success, reply);
-                                                   }
-                                                   if (success) {
-                                                     AppServices::Get().ClearBattleProgress();
-                                                     if (onSuccess) onSuccess();
-                                                   } else if (onFail) {
-                                                     onFail(reply);
-                                                   }
-                                                 }),
-                                                 /*sync=*/false, /*retryable=*/false);
+  // The blocking call, without the offer to try again: the end is sent once, and a lapsed login is offered a restart.
+  GameServerClient::Instance().CallCloudFunc(function,
+                                             Bind([this, judgedAsLoss, quit, onSuccess = std::move(onSuccess),
+                                                   onFail = std::move(onFail)](bool success, Dict& reply) {
+                                               SendToFather(EPopupMsg::WaitBoxOff, {});
+                                               Send(EPopupMsg::OnBattleEndResult, {});
+                                               if (judgedAsLoss) {
+                                                 OnBattleEndLose(success, quit, reply);
+                                               } else {
+                                                 OnBattleEnd(success, reply);
+                                               }
+                                               if (success) {
+                                                 AppServices::Get().ClearBattleProgress();
+                                                 if (onSuccess) onSuccess();
+                                               } else if (onFail) {
+                                                 onFail(reply);
+                                               }
+                                             }),
+                                             params);
 }
 
 bool GameView::CheckValidateFail(const Dict& data) {

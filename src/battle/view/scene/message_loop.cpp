@@ -259,17 +259,20 @@ Routine PlayInline(GameView& view, Ref<GameMessage> m) {
       engine->battleStatus = m->Get<Ref<BattleSnapShot>>("World");
       const Handle<CardViewer> caster = m->GetBool("HoldCasterCard") ? view.cardMap.GetOr(m->CardID) : nullptr;
       if (caster) {
-        const Handle<Node> node = caster->GetNode();
-        const Handle<Node> parent = node->Parent();
-        const Vec3 position = node->LocalPosition();
-        const Quat rotation = node->LocalRotation();
-        const Vec3 scale = node->LocalScale();
+        const Handle<Node> parent = caster->GetNode()->Parent();
+        const Vec3 position = caster->GetNode()->LocalPosition();
+        const Quat rotation = caster->GetNode()->LocalRotation();
+        const Vec3 scale = caster->GetNode()->LocalScale();
         view.ForceUpdateBattleScene(engine);
-        node->SetParent(parent, Keep::LocalPose);
-        node->SetLocalPosition(position);
-        node->SetLocalRotation(rotation);
-        node->SetLocalScale(scale);
-        caster->FrontFlip(true, 0, 0);
+        // The card's view as the rebuilt board has it, which may be a new one.
+        if (const Handle<CardViewer> held = view.cardMap.GetOr(m->CardID)) {
+          const Handle<Node> node = held->GetNode();
+          if (parent) node->SetParent(parent, Keep::LocalPose);
+          node->SetLocalPosition(position);
+          node->SetLocalRotation(rotation);
+          node->SetLocalScale(scale);
+          held->FrontFlip(true, 0, 0);
+        }
       } else {
         view.ForceUpdateBattleScene(engine);
       }
