@@ -182,8 +182,68 @@ TEST_F(GameViewTest, OnlyTreesFreeOfTheNineTypesArePlayedSideBySide) {
 TEST_F(GameViewTest, EveryRoutineClaimedByAFileIsTheRoutineOfItsType) {
   EXPECT_EQ(GameView::FindRoutine(MessageType::WaitTime), &GameView::WaitTime);
   EXPECT_EQ(GameView::FindRoutine(MessageType::OpenPopup), &GameView::OpenPopup);
-  EXPECT_EQ(GameView::FindRoutine(MessageType::General), nullptr) << "a passive type has none";
-  EXPECT_EQ(GameView::FindRoutine(ComponentType::Null), nullptr);
+  // The types that the loop plays inline, and those that only their children and pop-ups show, have no routine: one
+  // that a file claimed would be played twice, or on the screen instead of in its pop-up.
+  for (const std::string_view name : {"GameStart",
+                                      "Recycle",
+                                      "Stay",
+                                      "PickOne",
+                                      "Shuffle",
+                                      "TurnPassed",
+                                      "FlipTop",
+                                      "SuperSwapCard",
+                                      "SwapCardInField",
+                                      "SwapCardInHand",
+                                      "SwapCard",
+                                      "AttackReady",
+                                      "MonsterAttack",
+                                      "MonsterNoAttack",
+                                      "MonsterTurnPass",
+                                      "UpdateSwapChance",
+                                      "BlockUserAction",
+                                      "UnBlockUserAction",
+                                      "UpdateUserInfo",
+                                      "UseSwapChance",
+                                      "TimeTravel",
+                                      "UpdateCardSkill",
+                                      "UserDie",
+                                      "Wait",
+                                      "ExtraComponent",
+                                      "UpdateSwapView",
+                                      "General",
+                                      "CorridorStart",
+                                      "BigCardSelectorUpdated",
+                                      "Mulliganed",
+                                      "CardSelected",
+                                      "CardUnselected",
+                                      "CardAdded",
+                                      "BigCardSelectorConfirmed",
+                                      "MassAttackBlocked",
+                                      "DamageBlocked",
+                                      "Refreshed",
+                                      "OnSelectNextMonster",
+                                      "OnMulliganNextMonster",
+                                      "RepeatSkillReady",
+                                      "CheatClearDungeon",
+                                      "CheatClearStage",
+                                      "PvPMonLifeOver",
+                                      "PvPTurnPassed",
+                                      "PvPWin",
+                                      "OnSelectArtifact",
+                                      "ArtifactStart",
+                                      "DebuffBlocked",
+                                      "PreEff",
+                                      "PostEff"}) {
+    const std::optional<MessageType> type = TryParseEnum<MessageType>(std::string(name));
+    ASSERT_TRUE(type) << name;
+    EXPECT_EQ(GameView::FindRoutine(*type), nullptr) << name;
+  }
+  for (const std::string_view name :
+       {"Null", "CardCandidate", "MoonShadow", "SnowmanLeader", "PotionBox", "PvPNextMonsterMulligan"}) {
+    const std::optional<ComponentType> kind = TryParseEnum<ComponentType>(std::string(name));
+    ASSERT_TRUE(kind) << name;
+    EXPECT_EQ(GameView::FindRoutine(*kind), nullptr) << name;
+  }
 
   const Ref<GameMessage> waitTime = Message(MessageType::WaitTime)->Set("Time", 0.5f);
   view->singlePlayMsgQueue.Add(waitTime);
