@@ -72,15 +72,15 @@ Routine GameView::HandleMessage(Ref<GameMessage> message) {
   if (exceptionsLogged_ != failuresBefore) treeFailed_ = true;
 
   if (!ownsWindow) co_return;
-  if (treeFailed_) {
-    // The board no longer shows the battle: show it as the engine has it, and let the next tree come.
-    treeFailed_ = false;
-    Log::Warning("The battle screen rebuilt the board after a message that failed: {0}", EnumName(message->Type));
-    ForceUpdateBattleScene();
-  }
+  // Closed first: should anything below fail as well, the next tree still comes.
   waitingForProcess = false;
   activatedWaitSkillList =
       activatedWaitSkillList.Where([&](int id) { return activatedWaitSkillList2.Contains(id); }).Distinct();
+  if (std::exchange(treeFailed_, false)) {
+    // The board no longer shows the battle: show it as the engine has it.
+    Log::Warning("The battle screen rebuilt the board after a message that failed: {0}", EnumName(message->Type));
+    ForceUpdateBattleScene();
+  }
   UpdateDefaultSkill(false, true);
   ResumeFieldAnimViewer();
   ResumeHandAnimViewer();
