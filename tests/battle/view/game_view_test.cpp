@@ -543,6 +543,17 @@ TEST_F(GameViewTest, AnOpenPopUpPlaysTheMessagesAddressedToItUntilItCloses) {
   EXPECT_FALSE(view->childPopups.Contains(100007));
   engine->Step();
   EXPECT_FALSE(popup);
+
+  box->ID = 100008;
+  PlayDirectly(Message(MessageType::OpenPopup)->Set("PopupBox", box));
+  Destroy(view->childPopups[100008]->GetNode());  // gone with no ClosePopup
+  engine->Step();
+  addressed->ActorID = 100008;
+  addressed->Set("Time", 0.5f);
+  view->StartRoutine(view->HandleMessage(addressed));
+  engine->StepFor(0.3f);
+  EXPECT_TRUE(view->waitingForProcess) << "the screen plays what a vanished pop-up was sent";
+  EXPECT_TRUE(PlayOut(1));
 }
 
 // Other dungeons of the campaign, played by the same bot, each tree held to the replay.

@@ -109,8 +109,10 @@ Routine PlayMessage(GameView& view, Ref<GameMessage> m) {
   co_await PlayInline(view, m);
 
   const auto going = [&] { return view.ExceptionsLogged() == failuresBefore; };
-  if (going() && view.childPopups.Contains(m->ActorID)) {
-    co_await ViewLinks::PlayInPopup(view.childPopups[m->ActorID], m);
+  // A pop-up that is gone without its ClosePopup plays nothing more: the screen does.
+  const Handle<InGamePopupView> popup = view.childPopups.GetOr(m->ActorID);
+  if (going() && popup) {
+    co_await ViewLinks::PlayInPopup(popup, m);
   } else if (going()) {
     if (const GameView::MessageRoutine routine = GameView::FindRoutine(m->Type)) co_await (view.*routine)(m);
     if (going()) co_await view.Act(m);
