@@ -179,6 +179,18 @@ TEST_F(GameViewTest, OnlyTreesFreeOfTheNineTypesArePlayedSideBySide) {
   EXPECT_EQ(view->nonParallelizableType.Count(), 9);
 }
 
+// With the types that have none (below), this accounts for every type and kind: none is left without its show.
+TEST(GameViewRoutines, EveryOtherMessageTypeAndRuleKindHasItsRoutine) {
+  int messageRoutines = 0;
+  for (const MessageType type : EnumValues<MessageType>()) messageRoutines += GameView::FindRoutine(type) != nullptr;
+  int ruleRoutines = 0;
+  for (const ComponentType kind : EnumValues<ComponentType>()) ruleRoutines += GameView::FindRoutine(kind) != nullptr;
+  EXPECT_EQ(EnumValues<MessageType>().Count(), 188);
+  EXPECT_EQ(messageRoutines, 138);
+  EXPECT_EQ(EnumValues<ComponentType>().Count(), 46);
+  EXPECT_EQ(ruleRoutines, 40);
+}
+
 TEST_F(GameViewTest, EveryRoutineClaimedByAFileIsTheRoutineOfItsType) {
   EXPECT_EQ(GameView::FindRoutine(MessageType::WaitTime), &GameView::WaitTime);
   EXPECT_EQ(GameView::FindRoutine(MessageType::OpenPopup), &GameView::OpenPopup);
