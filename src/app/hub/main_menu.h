@@ -16,6 +16,7 @@ class MainMenuTopBar;
 class MyHomeMenuController;
 class NotiPopupView;
 class PacketWaitBox;
+class ResumeBattle;
 class Picture;
 class Shaker;
 class SkillViewer;
@@ -80,6 +81,7 @@ class MainMenu : public ScenePopupController {
   Handle<PacketWaitBox> waitBox;
   Handle<WaitBox> waitBox_invisible;
   Handle<IBattleLoading> battleLoading;  // [optional]
+  Handle<ResumeBattle> resumeBattle;     // the offer of a battle cut off
   Ref<AudioClip> battleEntranceClip;
 
   // The box that explains a card
@@ -280,6 +282,7 @@ class MainMenu : public ScenePopupController {
   void CloseNewestFirst(List<Handle<IPopup>> screens);
   void TellOpenScreens(EPopupMsg msg, const List<Value>& param);
   void OfferUnfinishedBattle();
+  void UpdateResumeBattle();  // the offer shows only while no screen is open
   void ResumeSkip();
   void ApplyHomeSkin();
   void ReleaseRequests(const Handle<IPopup>& screen);

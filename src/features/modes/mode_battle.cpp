@@ -62,7 +62,11 @@ void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController
     view->Init(engine, true, false, resumed, false);
     // The hub hands the battle's quest counters to the battle screen.
     if (listener) listener->SendToFather(EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(view.Lock()))});
-    if (!resumed) view->SendUserAction("GameStart", 0, 0);
+    if (resumed) {
+      view->OnGameLoaded();
+    } else {
+      view->SendUserAction("GameStart", 0, 0);
+    }
   };
   ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<GameView>("Battle2", start, listener);
   request.failCallback = [listener] {

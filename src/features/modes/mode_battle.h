@@ -33,7 +33,7 @@ void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params
            const Handle<ScenePopupController>& screen, Started onStarted);
 
 // The one way onto the battle screen: it opens over `listener`, which hears its messages. A resumed battle has played
-// its saved actions already and does not start again.
+// its saved actions already: it is redrawn as it stands and does not start again.
 void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener, bool resumed = false);
 
 // How the battle's resume reopens a mode's entry screen, by the mode's name: `open` is given the dungeon's id and a

@@ -2,6 +2,7 @@
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/hub_hosts.h"
 #include "app/hub/main_menu.h"
+#include "app/hub/resume_battle.h"
 #include "app/hub/top_bar.h"
 #include "app/startup/title_scene.h"
 #include "app/tutorial/tutorial_system.h"
@@ -140,9 +141,12 @@ void MainMenu::ResumeSkip() {
 }
 
 void MainMenu::OfferUnfinishedBattle() {
-  if (user->LastBattleSeed.empty()) return GameManager::Instance()->ClearBattleProgress();
-  NotYet("resuming a battle", Asked::InBackground);
+  if (!user->LastBattleSeed.empty()) return resumeBattle->Open(user, this);
+  resumeBattle->Close();
+  GameManager::Instance()->ClearBattleProgress();
 }
+
+void MainMenu::UpdateResumeBattle() { resumeBattle->ui->SetActive(GetPopups().Empty()); }
 
 void MainMenu::FetchUserMail() {
   if (TutorialSystem::Instance && TutorialSystem::Instance->waitMailFetch) return;

@@ -2,6 +2,7 @@
 
 #include "app/hub/game_manager.h"
 #include "app/hub/home/my_home_menu_controller.h"
+#include "app/hub/resume_battle.h"
 #include "app/hub/top_bar.h"
 #include "app/tutorial/tutorial_system.h"
 #include "app/world_map/world_map.h"
@@ -56,6 +57,7 @@ bool HubMessages::OnScreens() {
 }
 
 void HubMessages::UpdateFrame() {
+  hub.UpdateResumeBattle();
   hub.UpdateHomeBtn();
   hub.UpdateBackBtn();
   hub.UpdateShopUI();
@@ -174,7 +176,7 @@ bool HubMessages::OnBattle() {
       }));
       break;
     case PvPBattleEnd:
-      if (!user->LastBattleSeed.empty()) hub.OfferUnfinishedBattle();
+      if (!hub.resumeBattle->IsOpen() && !user->LastBattleSeed.empty()) hub.resumeBattle->Open(user, &hub);
       break;
     case ReqJoinLobby: NotYet("the PvP lobby"); break;
     case ReqLeaveLobby: LeaveLobby(); break;

@@ -1,0 +1,259 @@
+#include "app/hub/resume_battle.h"
+
+#include "app/hub/game_manager.h"
+#include "app/hub/main_menu.h"
+#include "app/world_map/game_mod_menu.h"
+#include "app/world_map/tokens/game_content_token.h"
+#include "app/world_map/world_map.h"
+#include "battle/engine/game_master.h"
+#include "battle/engine/mode_engines.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/user_action.h"
+#include "core/record_copy.h"
+#include "data/client/game_server_client.h"
+#include "data/master/const_value.h"
+#include "data/master/dungeon_name.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_story_dungeon.h"
+#include "data/master/master_table.h"
+#include "data/master/master_trial_tower.h"
+#include "data/master/master_world_map_token.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/outpost/outpost_menu.h"
+#include "platform/scene/tween.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/widget.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr float kFadeSeconds = 0.15f;
+constexpr float kCoverSeconds = 0.5f;
+constexpr int kAllChapters = -1;  // the campaign's token on the map, which opens the chapter list
+// What the map may take to open a menu. It may be busy for ever, or the token locked.
+constexpr int kMenuWaitFrames = 600;
+// The typed call's failure when the server was never reached: the battle is not given up for that.
+constexpr std::string_view kNoConnection = "UNABLE_TO_CONNECT_CHECK_NETWORK";
+
+// The menus in which a mode opens its exact dungeon, while they are not built.
+const char* UnbuiltMenuOf(const std::string& mod) {
+  if (mod.starts_with("Invasion")) return "the invasion menu";
+  if (mod.starts_with("AbyssCrack")) return "the abyss crack menu";
+  if (mod == "RedDragon" || mod == "MonsterDungeon") return "the monster dungeon list";
+  if (mod == "Raid") return "the raid menu";
+  if (mod == "Rank") return "the rank menu";
+  return nullptr;
+}
+
+bool IsArena(const std::string& mod) { return mod == "Arena" || mod == "LegendArena"; }
+
+// The token that opens the battle's mode menu, or none.
+Handle<GameContentToken> TokenOf(const WorldMap& map, const ParameterBase& seed) {
+  const std::string& mod = seed.Mod;
+  const int modID = seed.GetIntModID();
+  const MasterTable& tables = MasterTable::Instance();
+  if (mod == "Outpost") {
+    const Ref<MasterOutpostDungeon> dungeon = tables.MasterOutpostDungeon.GetOr(modID);
+    return dungeon ? map.FindToken("Outpost", dungeon->OutpostID) : nullptr;
+  }
+  if (mod == "StoryDungeon") {
+    const Ref<MasterStoryDungeonDungeon> dungeon = tables.MasterStoryDungeonDungeon.GetOr(modID);
+    return dungeon ? map.FindToken("StoryDungeon", dungeon->DungeonID) : nullptr;
+  }
+  if (mod == "AbyssCrackDungeon" || mod == "AbyssCrackBossDungeon") return map.FindToken("AbyssCrack");
+  if (mod == "RedDragon" || mod == "MonsterDungeon") return map.FindToken("MonsterDungeon");
+  if (mod == "LegendArena") return map.FindToken("Arena");
+  if (mod.starts_with("Invasion")) return map.FindToken("Invasion");
+  return map.FindToken(mod);
+}
+
+// Waits a frame at a time while `waiting` holds, for a bounded time. False when the time ran out.
+Routine WaitWhile(std::function<bool()> waiting, Ref<bool> done) {
+  for (int frame = 0; frame < kMenuWaitFrames; ++frame) {
+    if (!waiting()) {
+      *done = true;
+      co_return;
+    }
+    co_await NextFrame();
+  }
+  *done = !waiting();
+}
+
+}  // namespace
+
+void ResumeBattle::Open(const Ref<UserInfo>& player, const Handle<MainMenu>& hub) {
+  user = player;
+  mainMenu = hub;
+  GetNode()->SetActive(true);
+  widget->SetActive(false);
+  blocker->SetActive(true);
+  userActions = GameManager::Instance()->GetBattleLoadable(user->LastBattleSeed);
+  waitBox->SetActive(true);
+  GameServerClient::Instance().CallCloudFunc<Value>("GetLastBattleSeed", BindWeak(&ResumeBattle::OnSeed),
+                                                    BindWeak([this](const std::string& message) {
+                                                      // Unreached, the server still holds the battle and the device its
+                                                      // save: both wait for the next start.
+                                                      if (message == kNoConnection) {
+                                                        Close();
+                                                      } else {
+                                                        No();
+                                                      }
+                                                      waitBox->SetActive(false);
+                                                    }),
+                                                    {{"BattleLoadable", userActions.has_value()}});
+}
+
+void ResumeBattle::Close() { GetNode()->SetActive(false); }
+
+bool ResumeBattle::IsOpen() const { return GetNode()->IsActive(); }
+
+void ResumeBattle::OnSeed(const Value& reply) {
+  if (!reply.IsMap()) {
+    Log::Error("The last battle's seed is no record");
+    return No();
+  }
+  dicBattleSeed = reply.AsMap();
+  param = New<ParameterBase>();
+  Util::CopySameNameValues(dicBattleSeed, param);
+  const Ref<ConstValue> constants = MasterTable::Const();
+  if (constants->RankMods.Contains(param->Mod) && param->ResumeFromBeginning > constants->MaxResumeFromBeginning) {
+    return No();
+  }
+  if (param->Mod != "Raid") return ShowOffer();
+  GameServerClient::Instance().CallCloudFunc("CheckRaidContinue",
+                                             BindWeak([this](bool success, Dict&) { success ? ShowOffer() : No(); }),
+                                             {{"RaidObjectID", param->ModID}});
+}
+
+void ResumeBattle::ShowOffer() {
+  widget->SetActive(true);
+  widget->SetAlpha(0);
+  Tween::Alpha(widget, 1, kFadeSeconds).Eased(Ease::OutQuad);
+  const std::string name = GetDungeonName(param->Mod, param->ModID, param->SubID, param->EventID);
+  dungeonName->SetText(Text::Replace(name, "\n", " - "));
+  waitBox->SetActive(false);
+}
+
+void ResumeBattle::Yes() {
+  if (param->Mod == "TrialTower") {
+    const Ref<MasterTrialTower> tower = MasterTrialTower::GetCurTrialTowerInfo();
+    if (!tower || tower->ID != param->GetIntModID()) {
+      No();
+      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("TRIAL_TOWER_SEASON_ALREADY_FINISHED_2"), mainMenu);
+      return;
+    }
+  }
+  // The hub owns the routine, so that it outlives the offer.
+  mainMenu->StartRoutine(OpenMenu(this, param, Bind(&ResumeBattle::StartBattle)), "ResumeBattle");
+}
+
+void ResumeBattle::No() {
+  if (mainMenu) mainMenu->HideBattleLoading();
+  GameManager::Instance()->ClearBattleProgress();
+  Close();
+  GameServerClient::Instance().CallCloudFuncNonBlock("ClearPlayStatus", [](bool, Dict&) {});
+}
+
+Ref<GameMaster> ResumeBattle::MakeEngine(const std::string& mod, const Dict& seed) {
+  Ref<BattleSnapShot> start;
+  Ref<GameMaster> engine;
+  if (IsArena(mod)) {
+    const auto arena = New<BattleSeedArena>();
+    Util::CopySameNameValues(seed, arena);
+    start = mod == "Arena" ? GameMaster::GenerateArenaStatus(arena) : GameMaster::GenerateLegendArenaStatus(arena);
+    engine = New<GMArena>();
+  } else {
+    const auto battle = New<BattleSeed>();
+    Util::CopySameNameValues(seed, battle);
+    if (mod == "RedDragon") {
+      start = GameMaster::GenerateRedDragonBattleStatus(battle);
+    } else if (mod == "CorridorDungeon") {
+      start = GameMaster::GenerateCorridorDungeonBattleStatus(battle);
+    } else {
+      start = GameMaster::GenerateBattleStatus(battle);
+    }
+    engine = mod == "MastersLab" ? Ref<GameMaster>(New<GMLab>()) : New<GameMaster>();
+  }
+  engine->battleOrigin = start;
+  engine->battleStatus = Util::DeepCopy(start);
+  return engine;
+}
+
+void ResumeBattle::StartBattle(Handle<ScenePopupController> father) {
+  const std::string mod = param->Mod;
+  Ref<GameMaster> engine;
+  try {
+    engine = MakeEngine(mod, dicBattleSeed);
+  } catch (const Error& error) {
+    Log::Exception(error);
+    ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("INVALID_BATTLE_INFO"), mainMenu);
+    return No();
+  }
+  const bool loaded = GameManager::Instance()->LoadBattleProgress(*engine, userActions);
+  // A replay that failed half-way has changed the state: the battle starts again from its untouched seed.
+  if (!loaded && userActions) engine = MakeEngine(mod, dicBattleSeed);
+  if (mod == "Mine") return NotYet("the mine menu");
+  if (mod == "DungeonEventDungeon") NotYet("the end of a dungeon event's battle", Asked::InBackground);
+  OpenBattleOver(father, engine, loaded);
+}
+
+void ResumeBattle::OpenBattleOver(const Handle<ScenePopupController>& father, const Ref<GameMaster>& engine,
+                                  bool loaded) {
+  ModeBattle::OpenBattle(engine, father ? father : Handle<ScenePopupController>(mainMenu), loaded);
+  Close();
+}
+
+Routine ResumeBattle::OpenMenu(Handle<ResumeBattle> self, Ref<ParameterBase> seed, StartAction start) {
+  const Handle<MainMenu> hub = self->mainMenu;
+  const int modID = seed->GetIntModID();
+  const std::string mod = seed->Mod;
+  hub->ShowBattleLoading(self->user->Level, mod, modID);
+  co_await Seconds(kCoverSeconds);
+
+  const Handle<WorldMap> map = WorldMap::Instance;
+  const auto giveUpWaiting = [hub](const std::string& what) {
+    Log::Error("The interrupted battle cannot go on: {0}", what);
+    hub->HideBattleLoading();
+  };
+  if (mod == "Outpost") {
+    if (const Handle<GameContentToken> chapters = map->FindToken("Outpost", kAllChapters)) {
+      map->ShowOutpostList(chapters);
+    }
+    const auto done = New<bool>(false);
+    co_await hub->StartRoutine(WaitWhile([map] { return !map->outpostList; }, done));
+    if (!*done) co_return giveUpWaiting("the chapter list did not open");
+  }
+  if (mod == "DungeonEventDungeon") {
+    NotYet("the characters of the dungeon events");
+    co_return start(hub);
+  }
+  const Handle<GameContentToken> token = TokenOf(*map, *seed);
+  if (!token) {
+    Log::Error("token is null (Mod : {0}, ModId : {1}", mod, seed->ModID);
+    hub->HideBattleLoading();  // the offer stays, and its No leads out
+    co_return;
+  }
+  const auto menu = New<Handle<GameModMenu>>();
+  const auto opened = New<bool>(false);
+  map->OnClick(token, [menu, opened](Handle<GameModMenu> loaded) {
+    *menu = loaded;
+    *opened = true;
+  });
+  const auto done = New<bool>(false);
+  co_await hub->StartRoutine(WaitWhile([opened] { return !*opened; }, done));
+  if (!*done || !*menu) co_return giveUpWaiting("the mode's menu did not open");
+
+  if (mod == "Outpost") {
+    const Handle<OutpostMenu> outpost = menu->As<OutpostMenu>();
+    const Ref<MasterOutpostDungeon> dungeon = MasterTable::Instance().MasterOutpostDungeon.GetOr(modID);
+    if (!outpost || !dungeon) co_return giveUpWaiting("no campaign menu for the dungeon");
+    outpost->OpenDungeon(dungeon, start);
+  } else if (const char* menuName = UnbuiltMenuOf(mod)) {
+    NotYet(menuName);
+    hub->HideBattleLoading();
+  } else {
+    start(*menu);
+  }
+}
