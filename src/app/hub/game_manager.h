@@ -68,6 +68,9 @@ class GameManager : public Component {
   std::optional<List<Ref<UserAction>>> GetBattleLoadable(const std::string& seedID);  // none when it is not
   bool LoadBattleProgress(GameMaster& master, const std::optional<List<Ref<UserAction>>>& actions);
   void ClearBattleProgress();
+  // Plays a recorded battle back on the battle screen, under the replay's controls, over `father` (may be none). A
+  // closing "ActBattleEnd" is taken off `actions`.
+  void StartReplay(List<Ref<UserAction>>& actions, const Ref<BattleSnapShot>& start, const PopupListener& father);
 
   // Reminders, which exist only while the game is in the background or closed
   void ReserveLocalPushs();
