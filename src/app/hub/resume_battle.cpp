@@ -194,13 +194,18 @@ void ResumeBattle::StartBattle(Handle<ScenePopupController> father) {
   const bool loaded = GameManager::Instance()->LoadBattleProgress(*engine, userActions);
   // A replay that failed half-way has changed the state: the battle starts again from its untouched seed.
   if (!loaded && userActions) engine = MakeEngine(mod, dicBattleSeed);
-  if (mod == "Mine") return NotYet("the mine menu");
+  if (mod == "Mine") {
+    mainMenu->HideBattleLoading();  // the offer stays, as when the mine is not found
+    return NotYet("the mine menu");
+  }
   if (mod == "DungeonEventDungeon") NotYet("the end of a dungeon event's battle", Asked::InBackground);
   OpenBattleOver(father, engine, loaded);
 }
 
 void ResumeBattle::OpenBattleOver(const Handle<ScenePopupController>& father, const Ref<GameMaster>& engine,
                                   bool loaded) {
+  const std::string& mod = param->Mod;
+  if (!IsArena(mod) && mod != "MastersLab") NotYet("the achievement counter", Asked::InBackground);
   ModeBattle::OpenBattle(engine, father ? father : Handle<ScenePopupController>(mainMenu), loaded);
   Close();
 }
