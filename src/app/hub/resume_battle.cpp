@@ -20,7 +20,6 @@
 #include "data/master/master_world_map_token.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
-#include "features/modes/outpost/outpost_menu.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget.h"
@@ -250,11 +249,8 @@ Routine ResumeBattle::OpenMenu(Handle<ResumeBattle> self, Ref<ParameterBase> see
   co_await hub->StartRoutine(WaitWhile([opened] { return !*opened; }, done));
   if (!*done || !*menu) co_return giveUpWaiting("the mode's menu did not open");
 
-  if (mod == "Outpost") {
-    const Handle<OutpostMenu> outpost = menu->As<OutpostMenu>();
-    const Ref<MasterOutpostDungeon> dungeon = MasterTable::Instance().MasterOutpostDungeon.GetOr(modID);
-    if (!outpost || !dungeon) co_return giveUpWaiting("no campaign menu for the dungeon");
-    outpost->OpenDungeon(dungeon, start);
+  if (const ModeBattle::EntryOpener openDungeon = ModeBattle::ResumeEntry(mod)) {
+    if (!openDungeon(*menu, modID, start)) co_return giveUpWaiting("the mode's menu has no such dungeon");
   } else if (const char* menuName = UnbuiltMenuOf(mod)) {
     NotYet(menuName);
     hub->HideBattleLoading();

@@ -78,13 +78,7 @@ void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController
 
 void SetResumeEntry(const std::string& mod, EntryOpener open) { ResumeEntries().Set(mod, std::move(open)); }
 
-bool Resume(const Ref<GameMaster>& engine) {
-  const EntryOpener open = ResumeEntries().GetOr(engine->battleOrigin->Mod);
-  if (!open) return false;
-  open(engine->battleOrigin->GetIntModID(),
-       [engine](Handle<ScenePopupController> entry) { OpenBattle(engine, entry, true); });
-  return true;
-}
+EntryOpener ResumeEntry(const std::string& mod) { return ResumeEntries().GetOr(mod); }
 
 Dict EndParams(const GameMaster& engine, const Claim& claim) {
   const BattleSnapShot& end = *engine.battleStatus;

@@ -36,12 +36,14 @@ void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params
 // its saved actions already: it is redrawn as it stands and does not start again.
 void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener, bool resumed = false);
 
-// How the battle's resume reopens a mode's entry screen, by the mode's name: `open` is given the dungeon's id and a
-// callback for the entry screen once it stands.
-using EntryOpener = std::function<void(int modID, std::function<void(Handle<ScenePopupController>)> onOpened)>;
+// How an interrupted battle finds its dungeon again, by the mode's name. The resume has opened the mode's menu as its
+// map token would; `open` is given that menu, the dungeon's id and what to call with the dungeon's entry screen once it
+// stands, and answers false when the menu has no such dungeon. A mode without an entry has its battle opened over the
+// menu itself.
+using EntryOpener = std::function<bool(const Handle<ScenePopupController>& menu, int modID,
+                                       std::function<void(Handle<ScenePopupController>)> onOpened)>;
 void SetResumeEntry(const std::string& mod, EntryOpener open);
-// Opens the entry screen of an interrupted battle and its battle over it. False for a mode that has no entry set.
-bool Resume(const Ref<GameMaster>& engine);
+EntryOpener ResumeEntry(const std::string& mod);  // none when the mode has set none
 
 // The keys of the end call, in the order the server reads them.
 Dict EndParams(const GameMaster& engine, const Claim& claim);

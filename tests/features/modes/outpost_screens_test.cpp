@@ -218,24 +218,23 @@ TEST_F(OutpostScreens, AThreeStarDungeonCanBeSkippedAndBoosted) {
 
 namespace {
 
-TEST_F(OutpostScreens, AnInterruptedBattleComesBackOverItsEntryScreen) {
-  Connect();
-  const Handle<OutpostReady> ready = OpenReady(0);
-  driver->Tap("helper#1");
-  driver->Tap("start");
-  driver->WaitUntil([&] { return bool(ready->startedBattle); }, "the battle");
-  const Ref<GameMaster> engine = ready->startedBattle;
+TEST_F(OutpostScreens, AnInterruptedBattleFindsItsDungeonInTheChapter) {
+  const Ref<MasterWorldMapToken> chapter = MasterTable::Instance().MasterWorldMapToken.Find(
+      [](const Ref<MasterWorldMapToken>& token) { return token->Mod == "Outpost" && token->ModID == 0; });
+  const Handle<OutpostMenu> menu =
+      Open<OutpostMenu>("Outpost", [&](Handle<OutpostMenu> screen) { screen->Init(user, chapter, false); });
+  const ModeBattle::EntryOpener open = ModeBattle::ResumeEntry("Outpost");
+  ASSERT_TRUE(open);
+  const auto entry = New<Handle<ScenePopupController>>();
+  ASSERT_TRUE(open(menu, 1, [entry](Handle<ScenePopupController> screen) { *entry = screen; }));
   Settle();
-  Top()->Close();  // the battle screen
-  ready->Close();
-  Settle();
-  ASSERT_TRUE(ModeBattle::Resume(engine));
-  Settle();
-  EXPECT_EQ(Top()->GetName(), "Battle2") << "the battle over its entry screen";
-  const List<std::string> open = hub->GetPopups().Select([](const Handle<IPopup>& popup) { return popup->GetName(); });
-  EXPECT_EQ(open, (List<std::string>{"OutpostReady", "Battle2"}));
-  engine->battleOrigin->Mod = "Nowhere";
-  EXPECT_FALSE(ModeBattle::Resume(engine));
+  const Handle<OutpostReady> ready = entry->As<OutpostReady>();
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(ready->dungeon->ID, 1);
+  EXPECT_EQ(Top(), *entry) << "over the chapter, which the player returns to";
+  EXPECT_FALSE(open(menu, 99999, {})) << "no such dungeon";
+  EXPECT_FALSE(open(hub, 1, {})) << "no chapter";
+  EXPECT_FALSE(ModeBattle::ResumeEntry("Nowhere"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "data/master/master_world_map_token.h"
 #include "data/master/outpost_rules.h"
 #include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/chapter_panels.h"
@@ -22,6 +23,19 @@ namespace {
 
 constexpr float kPathDrop = 700;
 constexpr float kAvatarDrop = -200;
+
+// An interrupted campaign battle comes back over its dungeon's entry screen, opened in the chapter.
+const bool kResumable = [] {
+  ModeBattle::SetResumeEntry("Outpost", [](const Handle<ScenePopupController>& menu, int dungeonID,
+                                           std::function<void(Handle<ScenePopupController>)> onOpened) {
+    const Handle<OutpostMenu> chapter = menu.As<OutpostMenu>();
+    const Ref<MasterOutpostDungeon> dungeon = MasterTable::Instance().MasterOutpostDungeon.GetOr(dungeonID);
+    if (!chapter || !dungeon) return false;
+    chapter->OpenDungeon(dungeon, std::move(onOpened));
+    return true;
+  });
+  return true;
+}();
 
 }  // namespace
 

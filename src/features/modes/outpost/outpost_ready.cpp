@@ -33,23 +33,6 @@ constexpr float kEventGridDrop = 40;
 constexpr int kThreeStars = 3;
 constexpr float kFriendToastHeight = -108;
 
-// An interrupted campaign battle comes back over its entry screen, opened over the hub.
-const bool kResumable = [] {
-  ModeBattle::SetResumeEntry(kMode, [](int dungeonID, std::function<void(Handle<ScenePopupController>)> onOpened) {
-    const Ref<MasterOutpostDungeon> dungeon = MasterTable::Instance().MasterOutpostDungeon.GetOr(dungeonID);
-    const Ref<UserInfo> user = AppServices::CurrentUser();
-    if (!dungeon || !user) return;
-    ClientUtil::LoadScene<OutpostReady>(
-        "OutpostReady",
-        [user, dungeon, onOpened](Handle<OutpostReady> ready) {
-          ready->Open(user, dungeon);
-          onOpened(ready);
-        },
-        AppServices::Get().Hub());
-  });
-  return true;
-}();
-
 bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
 
 }  // namespace
