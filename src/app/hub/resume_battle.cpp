@@ -91,17 +91,18 @@ void ResumeBattle::Open(const Ref<UserInfo>& player, const Handle<MainMenu>& hub
   userActions = GameManager::Instance()->GetBattleLoadable(user->LastBattleSeed);
   waitBox->SetActive(true);
   GameServerClient::Instance().CallCloudFunc<Value>("GetLastBattleSeed", BindWeak(&ResumeBattle::OnSeed),
-                                                    BindWeak([this](const std::string& message) {
-                                                      // Unreached, the server still holds the battle and the device its
-                                                      // save: both wait for the next start.
-                                                      if (message == kNoConnection) {
-                                                        Close();
-                                                      } else {
-                                                        No();
-                                                      }
-                                                      waitBox->SetActive(false);
-                                                    }),
+                                                    BindWeak(&ResumeBattle::OnSeedFailed),
                                                     {{"BattleLoadable", userActions.has_value()}});
+}
+
+void ResumeBattle::OnSeedFailed(const std::string& message) {
+  // Unreached, the server still holds the battle and the device its save: both wait for the next start.
+  if (message == kNoConnection) {
+    Close();
+  } else {
+    No();
+  }
+  waitBox->SetActive(false);
 }
 
 void ResumeBattle::Close() { GetNode()->SetActive(false); }

@@ -43,6 +43,7 @@ class ResumeBattle : public Component {
 
  private:
   void OnSeed(const Value& reply);
+  void OnSeedFailed(const std::string& message);
   void ShowOffer();
   void StartBattle(Handle<ScenePopupController> father);
   void OpenBattleOver(const Handle<ScenePopupController>& father, const Ref<GameMaster>& engine, bool loaded);
