@@ -157,6 +157,58 @@ TEST_F(SkillSequenceTest, DamageThatLeavesNothingFellsTheCardsOnce) {
   EXPECT_NEAR(Timed(blow(MessageType::UserCutLife, 0, 40)), survived + 0.25f, 0.04f);
 }
 
+TEST_F(SkillSequenceTest, APlainChangeOfHitPointsGainsOrSetsThemAndANewMaximumMovesTheBar) {
+  // Played by itself, outside a tree, whose end puts the engine's own figures back on the status display.
+  const auto run = [&](Routine routine) {
+    const double begun = FrameClock::Now();
+    const RoutineHandle running = view->StartRoutine(std::move(routine));
+    for (int frame = 0; frame < 200 && running.IsRunning(); ++frame) engine->StepFor(FrameClock::kFixedStep);
+    EXPECT_FALSE(running.IsRunning());
+    return static_cast<float>(FrameClock::Now() - begun);
+  };
+  const Handle<UserInfoViewer> status = view->userInfo;
+  const int64_t hp = status->currentHP;
+  const int64_t max = status->maxHP;
+  const auto change = [&](int64_t diff, int64_t newHP) {
+    return Msg(MessageType::ChangeHP)
+        ->Set("Diff", diff)
+        ->Set("NewHP", newHP)
+        ->Set("NewMaxHP", max)
+        ->Set("NewShield", int64_t{0});
+  };
+  // No gain takes the new values as they stand, a zero change too; a change without results pauses 0.5 s more.
+  const float alone = run(view->ChangeHP(change(-40, hp - 40)));
+  EXPECT_EQ(status->currentHP, hp - 40);
+  run(view->ChangeHP(change(0, hp - 55)));
+  EXPECT_EQ(status->currentHP, hp - 55);
+  const Ref<GameMessage> withResult = change(-5, hp - 60);
+  withResult->Add(Msg(MessageType::General));
+  const float followed = run(view->ChangeHP(withResult));
+  EXPECT_NEAR(alone - followed, 0.5f, 0.04f);
+  // A gain is added to what is shown.
+  run(view->ChangeHP(change(25, 0)));
+  EXPECT_EQ(status->currentHP, hp - 35);
+
+  const Ref<GameMessage> grown =
+      Msg(MessageType::MaxHPChange)->Set("NewMax", max + 100)->Set("NewCurr", static_cast<int>(hp + 10));
+  EXPECT_GT(run(view->MaxHPChange(grown)), 0.45f);  // 30 frames
+  EXPECT_EQ(status->maxHP, max + 100);
+  EXPECT_EQ(status->currentHP, hp + 10);
+}
+
+TEST_F(SkillSequenceTest, ADodgeShowsItsSkillsNameOnlyForACard) {
+  const auto toasts = [&] {
+    return hub->heard.Count([](const std::string& each) { return each.starts_with("RequireToastMsg"); });
+  };
+  const auto dodge = [&](int cardID) {
+    return Msg(MessageType::DodgeActivated)->Card(cardID)->Set("MasterSkillID", std::string("9"));
+  };
+  EXPECT_LT(Timed(dodge(GameView::kNoTarget)), 0.02f);
+  EXPECT_EQ(toasts(), 0);
+  EXPECT_NEAR(Timed(dodge(FieldCard(0)->cib()->ID)), 0.15f, 0.03f);
+  EXPECT_EQ(toasts(), 1);
+}
+
 TEST_F(SkillSequenceTest, AnAreaRuleOpensTheRowForItsStrikeAndFoldsItAfter) {
   const Handle<ExtraComponentIconController> row = view->extraComponentIconController;
   const auto message = [&](ComponentType type, UpdateState state) {
