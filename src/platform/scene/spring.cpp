@@ -5,6 +5,8 @@ Handle<Spring> Spring::Move(const NodeLike& node, Vec3 local_target, float stren
   spring->target = local_target;
   spring->strength = strength;
   spring->worldSpace = false;
+  // A new move arrives by its own way; a tight arrival set for the last one would hold back its report.
+  spring->threshold = 0;
   spring->on_rest_ = std::move(on_rest);
   spring->rest_distance_ = -1;
   spring->SetEnabled(true);

@@ -100,6 +100,48 @@ TEST_F(StrikeTest, ASkillGivenToACardWithoutAViewChangesNothing) {
   EXPECT_EQ(card->cib()->SkillMetaDatas.Last()->Level, MasterTable::Instance().MasterSkill[9]->MaxLv);
 }
 
+TEST_F(StrikeTest, CardsGatheredOntoACardSpringIntoItAtItsDepth) {
+  const Handle<CardViewer> target = FieldCard(0);
+  const List<Handle<CardViewer>> moved{FieldCard(1), FieldCard(2)};
+  const Ref<GameMessage> gather = Msg(MessageType::MoveToCard)
+                                      ->Set("TargetCardID", target->cib()->ID)
+                                      ->Set("MoveCardIDs", List<int>{moved[0]->cib()->ID, moved[1]->cib()->ID});
+  // Played by itself: at the end of a tree the board takes the engine's places again.
+  view->StartRoutine(view->MoveToCard(gather));
+  engine->StepFor(1);
+  for (const Handle<CardViewer>& card : moved) {
+    EXPECT_EQ(card->GetNode()->Parent(), target->GetNode());
+    EXPECT_LT(card->GetNode()->LocalPosition().Length(), 0.5f);
+    EXPECT_EQ(card->panelDepth(), target->panelDepth());
+  }
+}
+
+TEST_F(StrikeTest, ASkillParticleGoesOnItsTargetsInTheCastersColour) {
+  const Handle<CardViewer> caster = FieldCard(0);
+  const Handle<CardViewer> other = FieldCard(2);
+  const std::string colour(EnumName(caster->currentAtb));
+  const auto particle = [&](const std::string& target) {
+    return Msg(MessageType::MakeCardSkillParticle)
+        ->Card(caster->cib()->ID)
+        ->Set("Target", target)
+        ->Set("Particle", "ParticleEffect/{0}HitMid");
+  };
+  const int onOther = other->GetNode()->ChildCount();
+  Timed(particle("Cards")->Set("TargetIDs", List<int>{other->cib()->ID}));
+  EXPECT_TRUE(ChildNames(other->GetNode()).Count() == onOther + 1);
+  const Handle<MonsterViewer> monster = FirstMonster();
+  const int onMonster = monster->particlePivot->ChildCount();
+  Timed(particle("Monsters")->Set("TargetIDs", List<int>{}));
+  EXPECT_EQ(monster->particlePivot->ChildCount(), onMonster);
+  // A target that names no place puts it on the board itself, at the size asked for.
+  const int onBoard = view->GetNode()->ChildCount();
+  Timed(particle("Nowhere")->Set("OverideScale", 0.5f));
+  ASSERT_EQ(view->GetNode()->ChildCount(), onBoard + 1);
+  const Handle<Node> made = view->GetNode()->Child(onBoard);
+  EXPECT_NE(made->Name().find(colour + "HitMid"), std::string::npos) << made->Name();
+  EXPECT_FLOAT_EQ(made->LocalScale().x, 0.5f);
+}
+
 TEST_F(StrikeTest, AHighlightedCardRisesOnceAndComesBackToItsPlace) {
   const Handle<CardViewer> card = FieldCard(0);
   const Handle<Node> place = card->GetNode()->Parent();

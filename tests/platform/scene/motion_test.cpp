@@ -116,6 +116,14 @@ TEST_F(MotionTest, StrongerSpringsArriveSoonerAndReportOnce) {
   spring->SetEnabled(false);
   spring->SetEnabled(true);
   engine.StepFor(2);
+
+  // A near-exact arrival asked of one move is not kept for the next, which reports when a thousandth is left.
+  Spring::Move(node, {0, 0, 0}, 10)->threshold = 1e-9f;
+  engine.StepFor(0.1f);
+  bool arrived = false;
+  Spring::Move(node, {100, 0, 0}, 10, [&] { arrived = true; });
+  engine.StepFor(0.75f);
+  EXPECT_TRUE(arrived);
 }
 
 class ClipTest : public SceneTest {
