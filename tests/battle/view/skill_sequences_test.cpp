@@ -3,6 +3,8 @@
 #include "battle/model/skill.h"
 #include "battle/rules/components/extra_component.h"
 #include "battle/view/strike_fixture.h"
+#include "battle/view/widgets/card_control_center.h"
+#include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/extra_component_icon.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "core/services/game_settings.h"
@@ -117,6 +119,22 @@ TEST_F(SkillSequenceTest, ASkillNamedAndShownSaysItsNameAndLightsTheCardsItChang
   skill->Name = "";
   Timed(Cast(skill));
   EXPECT_EQ(hub->heard.Count([](const std::string& each) { return each.starts_with("RequireToastMsg"); }), 1);
+}
+
+TEST_F(SkillSequenceTest, AParticleOnTheDeckDimsTheFirstFieldCardWhileTheSkillPlays) {
+  const Handle<CardViewer> covered = view->ccc->fields[0]->realCard;
+  ASSERT_TRUE(covered);
+  const auto skill = SkillOf(FieldCard(1)->cib()->ID);
+  skill->Particle = "ParticleEffect/{0}HitMid";
+  skill->ParticlePivot = "Deck";
+  skill->WaitTime = 0.3f;
+  const int before = view->deckEffPos->ChildCount();
+  view->StartRoutine(view->HandleMessage(Cast(skill)));
+  engine->StepFor(0.15f);
+  EXPECT_EQ(view->deckEffPos->ChildCount(), before + 1);
+  EXPECT_FLOAT_EQ(covered->alpha, 0.25f);
+  EXPECT_TRUE(PlayOut());
+  EXPECT_FLOAT_EQ(covered->alpha, 1);
 }
 
 TEST_F(SkillSequenceTest, AHealShowsItsNumberAndCountsWhatItHealed) {
