@@ -78,9 +78,10 @@ TEST_F(ResultWidgets, BalloonsFitTheirTextAndKeepTheirOwnTime) {
 TEST_F(ResultWidgets, AdAndPurchaseBoxesAnswer) {
   bool accepted = false;
   Open<AdSuggestPopup>("AdSuggestPopup", [&](auto box) {
-    box->Apply("Watch a short film about the lanterns of the northern marches and the caravan waits for you, with "
-               "its 1,000,000 gold pieces and every one of its 24 heroes, for another 30 minutes?",
-               [&] { accepted = true; }, {});
+    box->Apply(
+        "Watch a short film about the lanterns of the northern marches and the caravan waits for you, with "
+        "its 1,000,000 gold pieces and every one of its 24 heroes, for another 30 minutes?",
+        [&] { accepted = true; }, {});
   });
   Shot("ad-suggest");
   driver->Tap("yes");
