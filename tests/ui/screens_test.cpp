@@ -124,7 +124,7 @@ TEST_F(ScreenTest, ChoosingWhatACharacterOffersIsNoDismissal) {
   };
 
   Open<NpcFuncSelector>("NpcFuncSelector", fill);
-  Shot("npc");
+  Shot("npc-offers");
   driver->Tap("func#2");
   Open<NpcFuncSelector>("NpcFuncSelector", fill);
   driver->Back();

@@ -231,6 +231,10 @@ TEST_F(MenuWidgets, CardBackEffectEndsWithItsParticlesAndPlaysAgain) {
     holder->SetActive(true);
     engine->StepFrames(3);
     EXPECT_TRUE(holder->inst->IsActiveInScene());
+    if (showing == 0) {
+      engine->StepFor(0.3f);
+      Shot("card-back-effect");
+    }
     engine->StepFor(2);
     EXPECT_FALSE(holder->IsActive());
   }

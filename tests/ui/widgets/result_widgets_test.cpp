@@ -37,13 +37,20 @@ TEST_F(ResultWidgets, ExperienceBarWaitsForTheLevelUpToBeRead) {
 TEST_F(ResultWidgets, LevelledCardsComeForwardSixAtATime) {
   const auto bar = Show<CardExpRewardBar>(R"(<Use template="Results/CardExpBar"/>)");
   const auto deck = user->BattleSetting[0]->CardList;
+  bar->Apply({{"Name", "BasicReward"}, {"CardExp", 12345}}, nullptr, 1.5f);
   bar->InitCards(deck.Select([&](int id) { return user->GetCardInfo(id); }), 0, "");
+  bar->SetName(bar->GetName() + "[ff8534] x1.50");  // as the result's list marks a multiplied row
+  bar->ApplyMultiplier(1.5f);
   bar->ShowBonus({40, 1200});
   bar->StartRoutine(bar->FeedExp(12345, deck.Where([&](int id) { return deck.IndexOf(id) % 3 == 0; })));
   engine->StepFor(3);
   Shot("card-exp");
   EXPECT_EQ(bar->highlightRoot->GetAllInChildren<CardViewerSimple>().Count(), 6);
   EXPECT_EQ(bar->nextCardCount->GetText(), "3");
+  for (const Handle<Label>& text : {bar->rewardName, bar->rewardValue, bar->expUp}) {
+    EXPECT_FALSE(bar->nextCardRoot->Get<Widget>()->BoundsIn(bar).Overlaps(text->BoundsIn(bar)))
+        << "it leaves the row readable";
+  }
   driver->Tap("nextCardRoot");
   engine->StepFor(2);
   EXPECT_EQ(bar->highlightRoot->GetAllInChildren<CardViewerSimple>().Count(), 3);
@@ -77,7 +84,13 @@ TEST_F(ResultWidgets, BalloonsFitTheirTextAndKeepTheirOwnTime) {
 
 TEST_F(ResultWidgets, AdAndPurchaseBoxesAnswer) {
   bool accepted = false;
-  Open<AdSuggestPopup>("AdSuggestPopup", [&](auto box) { box->Apply("Watch?", [&] { accepted = true; }, {}); });
+  Open<AdSuggestPopup>("AdSuggestPopup", [&](auto box) {
+    box->Apply(
+        "Watch a short film about the lanterns of the northern marches and the caravan waits for you, with "
+        "its 1,000,000 gold pieces and every one of its 24 heroes, for another 30 minutes?",
+        [&] { accepted = true; }, {});
+  });
+  Shot("ad-suggest");
   driver->Tap("yes");
   EXPECT_TRUE(accepted);
   Settle();
