@@ -1,6 +1,7 @@
 #include "battle/model/cc_clonable.h"
 #include "battle/model/skill.h"
 #include "battle/view/sequence_fixture.h"
+#include "data/master/master_monster_skill.h"
 #include "core/services/node_util.h"
 #include "platform/scene/spring.h"
 #include "platform/widgets/layouts.h"
@@ -252,6 +253,19 @@ TEST_F(SequenceTest, SealedCardsVanishIntoTheMonsterOneByOne) {
 
   EXPECT_EQ(Play(seal(MessageType::SealCard)->Set("MonsterID", "monster")), 0) << "an id that is not a number";
   EXPECT_FALSE(TakeErrors().Empty());
+}
+
+TEST_F(SequenceTest, ASealingWhoseAuraDoesNotLoadStillTakesTheCards) {
+  const Handle<MonsterViewer> monster = Monster();
+  const Ref<MasterMonsterSkill> skill = MasterTable::Instance().MasterMonsterSkill[1];
+  const std::string effects = std::exchange(skill->Particle2, "NoSuchVanish,NoSuchAura");
+  const List<int> sealed{IdOf(Card(0)), IdOf(Card(1))};
+  const Ref<GameMessage> ready = Message(MessageType::SealCardReady, 1)
+                                     ->Set("SealedCards", sealed)
+                                     ->Set("MonsterID", ToText(monster->Monster()->ID));
+  Play(ready);
+  skill->Particle2 = effects;
+  for (const int id : sealed) EXPECT_EQ(view->cardMap[id]->GetNode()->Parent(), monster->GetNode()) << id;
 }
 
 TEST_F(SequenceTest, ARevivalPutsEveryCardBackPileByPile) {

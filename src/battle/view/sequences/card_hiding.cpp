@@ -104,7 +104,10 @@ Routine GameView::UnhideCard(Ref<GameMessage> message) {
 Routine GameView::SealCardReady(Ref<GameMessage> message) {
   const Handle<MonsterViewer> monster = SequenceLinks::MonsterOf(*this, IdOf(*message, "MonsterID"));
   const List<std::string> effects = SealEffects(message->Param1);
-  if (effects.Count() > 1) monster->AddAuraEffect(AddEffect(monster->GetNode(), effects[1], 1));
+  // An aura that does not load leaves the monster as it was.
+  if (effects.Count() > 1) {
+    if (const Handle<Node> aura = AddEffect(monster->GetNode(), effects[1], 1)) monster->AddAuraEffect(aura);
+  }
   for (const int cardID : message->Get<List<int>>("SealedCards")) {
     const Handle<CardViewer> card = SequenceLinks::CardOf(*this, cardID);
     MoveCard(card, monster->GetNode(), {0, 0, 0}, card->panelDepth() + SORTING_INTERVAL, 10);
