@@ -80,7 +80,7 @@ Routine GameView::EnterStage(Ref<GameMessage> message) {
   if (!KeepsOneBoard(state->Mod)) {
     const Ref<DungeonInfo> dungeon = state->DungeonInfo;
     if (existBGPart && dungeon->currentStage > 0 && backGroundImg) {
-      if (backGroundPart01 && dungeon->currentStage == dungeon->Stages.Count() - 1) {
+      if (backGroundPart01 && dungeon->IsOnLastStage()) {
         if (const Ref<Texture> last = Texture::Load("Map/" + dungeon->Img + "_part03")) {
           backGroundPart01->SetTexture(last);
         }

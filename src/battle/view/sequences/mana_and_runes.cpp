@@ -1,5 +1,6 @@
 // The player's side of the battle's economy: mana flying to the bar, the player's magic, the runes' skills, the card
 // combinations on the field with their multiplier, and the score.
+#include "base/numbers.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/card_combination_info.h"
@@ -61,7 +62,7 @@ Routine GameView::ApplyUserMagic(Ref<GameMessage> message) {
   const auto buff = message->Get<Ref<UserBuff>>("BuffInfo");
   userInfo->AddUserBuffIcon(buff);
   if (buff->buffType == BuffType::Binding) {
-    SequenceLinks::UpdateBindMark(*this, static_cast<int>(buff->value) - 1, buff->lifeTime);
+    SequenceLinks::UpdateBindMark(*this, ToInt32(buff->value) - 1, buff->lifeTime);
   }
   userInfo->UpdateInfo(message->Get<Ref<BattleUser>>("user"));
   ApplyStatMap(message);
