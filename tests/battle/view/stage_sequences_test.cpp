@@ -8,6 +8,7 @@
 #include "battle/view/sequences/result_screens.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/counters/count.h"
 #include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
 
@@ -170,4 +171,34 @@ TEST_F(SequenceTest, AClearedStageWithAFrontPartMovesTheBackgroundOnAndCoversIt)
   EXPECT_NEAR(background.z, -100, 0.01f);
   EXPECT_EQ(view->backGroundPart01->GetNode()->LocalPosition(), Vec3(0, 80, 0));
   EXPECT_NEAR(view->bgBlocker->GetAlpha(), 1, 0.01f) << "the cover stays until the next stage";
+}
+
+TEST_F(SequenceTest, ManaFliesFromTheMonsterBeforeTheCardAndComesAtOnceWithoutAView) {
+  constexpr int kNone = std::numeric_limits<int>::min();
+  const int card = IdOf(Card(0));
+  const int monster = Monster()->Monster()->ID;
+  struct Case {
+    std::string what;
+    int monsterID, cardID;
+    float seconds;  // the ball is on its way when the routine ends
+    bool atOnce;
+  };
+  const List<Case> cases{
+      {"from nowhere", kNone, kNone, 0, true},
+      {"from a monster without a view, though a card is named", -5, card, 0, true},
+      {"from a card, after its creation effect", kNone, card, 0.5f, false},
+      {"from a monster", monster, card, 0, false},
+  };
+  int id = 100;
+  int mana = 1;
+  for (const Case& c : cases) {
+    const Ref<GameMessage> message = Message(MessageType::AddMana);
+    message->ID = ++id;
+    message->Set("MonID", c.monsterID)->Set("CardID", c.cardID);
+    message->Set("CurrMana", ++mana)->Set("MaxMana", 20)->Set("TrickCnt", 1);
+    EXPECT_NEAR(Play(message), c.seconds, kTimeSlack) << c.what;
+    EXPECT_EQ(view->userInfo->manaBar->getTargetValue() == mana, c.atOnce) << c.what;
+    engine->StepFor(3);
+    EXPECT_EQ(view->userInfo->manaBar->getTargetValue(), mana) << c.what << ": the mana arrives";
+  }
 }
