@@ -202,3 +202,14 @@ TEST_F(SequenceTest, ManaFliesFromTheMonsterBeforeTheCardAndComesAtOnceWithoutAV
     EXPECT_EQ(view->userInfo->manaBar->getTargetValue(), mana) << c.what << ": the mana arrives";
   }
 }
+
+TEST_F(SequenceTest, ModesOfOneBoardEnterAStageWithoutBannerOrMusic) {
+  const std::string mod = master->battleStatus->Mod;
+  for (const std::string one : {"Mine", "Rank", "PvP"}) {
+    master->battleStatus->Mod = one;
+    // Half a second before and half a second after the row is laid out; the second of the banner is left out.
+    EXPECT_NEAR(Play(Message(MessageType::EnterStage, 1, 3)->Set("TotalMonCnt", 3)), 1.0f, kTimeSlack) << one;
+    EXPECT_EQ(view->totalMonsterCntOnStage, 3) << one;
+  }
+  master->battleStatus->Mod = mod;
+}
