@@ -8,9 +8,9 @@
 #include "battle/view/sequences/result_screens.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "platform/widgets/label.h"
-#include "ui/framework/counters/count.h"
 #include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
+#include "ui/framework/counters/count.h"
 
 namespace {
 
