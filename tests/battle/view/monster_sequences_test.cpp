@@ -21,6 +21,7 @@
 #include "platform/widgets/label.h"
 #include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/count.h"
+#include "ui/framework/counters/num_effect.h"
 
 namespace {
 
@@ -656,6 +657,9 @@ TEST_F(MonsterSequenceTest, PicturesOfACallAndABlow) {
   engine->StepFor(0.3f);
   Shot("monster-blow-number");
   EXPECT_EQ(view->monsterMap.Count(), before.Count() + 2);
+  const List<Handle<NumEffect>> numbers = view->overlayLayer->GetAllInChildren<NumEffect>();
+  ASSERT_FALSE(numbers.Empty());
+  EXPECT_GT(numbers.Last()->label->outline.r, 0.9f) << "dark Water digits stand on a light rim";
 
   engine->StepFor(1);
   Play(ToMonster(MessageType::MonsterDead, 9501));
