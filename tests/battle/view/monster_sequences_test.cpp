@@ -233,6 +233,7 @@ TEST_F(MonsterSequenceTest, TheFirstTargetMarkFollowsItsMonsterAndWarnsWhenAnoth
   const Ref<MonsterInfo> monster = FirstMonster();
   const Handle<MonsterViewer> shown = ViewOf(monster->ID);
   Play(ToMonster(MessageType::SetFirstTarget, monster->ID));
+  Shot("first-target");
   EXPECT_EQ(view->firstTargetMark->Parent(), shown->GetNode());
   EXPECT_TRUE(view->firstTargetMark->IsActive());
   EXPECT_TRUE(Heard("SetFirstTarget 0 0"));
