@@ -292,10 +292,10 @@ TEST_F(SkillSequenceTest, APictureStripOfASkill) {
   skill->WaitTime = 0.4f;
   skill->affectedCardIds = {FieldCard(0)->cib()->ID, FieldCard(2)->cib()->ID};
   const auto info = New<IllustrationInfo>();
-  info->Image = "Map/dusk";
-  info->ImageWidth = 540;
-  info->ImageHeight = 400;
-  info->Scale = 0.8f;
+  info->Image = "CharImg/" + caster->cib()->GetCardImageString();  // the hero's own figure sweeps across
+  info->ImageWidth = 360;
+  info->ImageHeight = 360;
+  info->Scale = 1;
   const Ref<GameMessage> cast = Cast(skill);
   cast->Add(Msg(MessageType::PreEff))
       ->Add(Msg(MessageType::ShowIllustrationEff)->Card(caster->cib()->ID)->Set("IllustrationInfo", info));

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "battle/model/game_message.h"
 #include "battle/view/scene/board_places.h"
 #include "battle/view/widgets/swap_chance_view.h"
@@ -38,12 +40,33 @@ Handle<Node> MakeNumber(const Handle<Node>& original, const Handle<Node>& overla
   return node;
 }
 
+// Digits as dark as the Water colour vanish in a dark rim on a blue monster or the board: they get a light rim, set
+// off from what lies behind by a dark shadow.
+constexpr Color kLightRim{0xf6 / 255.f, 0xef / 255.f, 0xe0 / 255.f, 1};
+constexpr Color kRimShadow{0x14 / 255.f, 0x10 / 255.f, 0x1f / 255.f, 0.9f};
+constexpr float kDarkLuminance = 0.18f;
+
+float Linear(float channel) {
+  return channel <= 0.04045f ? channel / 12.92f : std::pow((channel + 0.055f) / 1.055f, 2.4f);
+}
+
+bool IsDark(Color color) {
+  return 0.2126f * Linear(color.r) + 0.7152f * Linear(color.g) + 0.0722f * Linear(color.b) < kDarkLuminance;
+}
+
+void LightRim(Label& label) {
+  label.outline = kLightRim;
+  label.shadow = kRimShadow;
+  label.shadowOffset = {0, -3};
+}
+
 // Attribute colours for the attributes and plain damage, magenta and white for the two special kinds; any other kind
 // keeps the number's own colour unless `always`, which makes it white.
 void ColourNumber(const Handle<NumEffect>& number, int relation, int damageAtb, bool always) {
   if (number->label && (always || IsAttributeKind(damageAtb) || damageAtb == 4 || damageAtb == 5)) {
     const Color color = ClientUtil::GetDamageColorForFont(damageAtb);
     number->SetFontColor(color.r, color.g, color.b, color.a);
+    if (IsDark(color)) LightRim(*number->label);
   }
   if (number->scaleAnim) number->SetScaleAnim(PopScale(relation, damageAtb));
 }
