@@ -109,6 +109,7 @@ TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
   // A star step of the chapter needs six stars.
   EXPECT_EQ(popups, user->GetModStarRecord("Outpost", 0) == 3 ? 1 : 0) << "the gem for three stars";
   Shot("outpost-result");
+  EXPECT_FALSE(result->threeCardPicker->IsActive()) << "the pick has hidden for the rewards";
   EXPECT_GT(user->Gold, gold);
   EXPECT_GE(user->GetModStarRecord("Outpost", 0), 1);
   EXPECT_TRUE(result->btnRetry->IsActive());

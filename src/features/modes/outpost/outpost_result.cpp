@@ -141,7 +141,6 @@ Routine OutpostResult::OnBattleEndComplete(Dict reply) {
   co_await userNameExpBar->ShowUserExpGauge(user);
   threeCardPicker->Hide();
   co_await rewardList->Show(rewards, true);
-  threeCardPicker->SetActive(false);  // gone by now, whatever held up its fade
 
   if (!popups.Empty()) {
     co_await Seconds(0.25f);
