@@ -28,6 +28,10 @@ double RewardMultiplier(const MasterOutpostDungeon& dungeon, int hardLevel) {
   return static_cast<double>(row->AddStamina) / dungeon.Stamina + 1;
 }
 
+int PaidAmount(int amount, double levelMultiplier, float pickMultiplier) {
+  return CeilToInt(static_cast<float>(CeilToInt(levelMultiplier * amount) * pickMultiplier));
+}
+
 int CardPickFriendPoint(int dungeonID, int hardLevel) {
   const Ref<ConstValue> values = MasterTable::Const();
   const float product =
