@@ -30,6 +30,8 @@ int PaidAmount(int amount, double levelMultiplier, float pickMultiplier);
 
 // The friend points that changing cards in the pick costs. The product is taken as a float before the ceiling.
 int CardPickFriendPoint(int dungeonID, int hardLevel);
+// The same for a battle of any mode by its stamina.
+int PickSwapPrice(int stamina);
 
 // The stars that the player holds in a chapter at a level, counting the enabled dungeons.
 int ChapterStars(const UserInfo& user, const MasterOutpost& outpost, int hardLevel);
