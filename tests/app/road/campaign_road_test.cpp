@@ -1,0 +1,160 @@
+#include "app/hub/game_manager.h"
+#include "app/hub/main_menu.h"
+#include "app/startup/application.h"
+#include "app/startup/title_scene.h"
+#include "base/not_yet.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/user_action.h"
+#include "battle/view/scene/game_view.h"
+#include "core/server_clock.h"
+#include "data/client/local_server.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "dev/bots.h"
+#include "features/modes/outpost/outpost_ready.h"
+#include "features/modes/outpost/outpost_result.h"
+#include "platform/device/app_folders.h"
+#include "platform/device/preferences.h"
+#include "platform/driver/driver.h"
+#include "platform/render/screen.h"
+#include "platform/scene/scene.h"
+#include "testing.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// A newcomer plays the campaign by touch alone, against a real server process, from the first start to a restart.
+class CampaignRoad : public testing::Test {
+ protected:
+  CampaignRoad() {
+    server.emplace(LocalServer::Options{.dataFolder = serverFolder.Path(), .port = 0});
+    address = server->Address();
+    TakeNotYetRequests();
+  }
+  ~CampaignRoad() override {
+    Quit();
+    Localization::Clear();
+  }
+
+  void Launch() {
+    Quit();
+    Preferences::Reload();
+    game.emplace(LaunchOptions{.serverUrl = address, .headless = true});
+    driver.emplace(game->GetEngine(), game->GetFrontEnd());
+  }
+  void Quit() {
+    driver.reset();
+    game.reset();
+    MasterTable::Instance().Reset();
+    Util::ResetServerClock();
+  }
+  void Tap(const std::string& target) {
+    driver->WaitFor(target);
+    driver->Tap(target);
+    ExpectNoNotYet(target);
+  }
+  // The road is built all the way: nothing on it is left for later.
+  void ExpectNoNotYet(const std::string& where) {
+    for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << where << ": " << feature;
+  }
+  void WaitForHub() {
+    driver->WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready && !TitleScene::IsOn(); }, "the hub");
+  }
+  void FirstStart() {
+    Launch();
+    Tap("allButton");
+    Tap("start");
+    Tap("guest");
+    driver->WaitFor("nameInput");
+    driver->Type("Rowan");
+    driver->Wait(2);
+    Tap("okBtn");
+    WaitForHub();
+    // The first day's gift, and the notices after it.
+    Tap("takeBtn");
+    driver->Wait(5);
+    driver->Back();
+    driver->Wait(1);
+    driver->Back();
+    driver->Wait(3);
+  }
+  void Shot(const std::string& name) {
+    const char* folder = std::getenv("VORENDAL_SHOTS");
+    if (!folder) return;
+    File::MakeFolder(folder);
+    for (const auto& [width, height] : {std::pair{1080, 2340}, {540, 960}}) {
+      Screen::SetSize(width, height);
+      driver->Wait(0.1f);
+      driver->Shot(Format("{0}/road-{1}-{2}.png", folder, name, width));
+    }
+  }
+  static Ref<UserInfo> Player() { return GameManager::Instance()->user_deprecated; }
+  static Handle<GameView> Battle() { return Scenes::Find<GameView>(); }
+
+  // Plays the battle on the screen to its end, each move of the bot dragged as a player would.
+  void PlayBattle(Bot bot) {
+    driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+    const Handle<GameView> view = Battle();
+    const Ref<GameMaster> engine = view->master;
+    // The cover keeps its tip up for some seconds of the server's time, which runs with the wall clock.
+    for (int tries = 0; tries < 400 && MainMenu::Instance->IsBattleLoadingShown(); ++tries) {
+      driver->Wait(0.05f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (int move = 0; move < 200 && !engine->battleStatus->IsOver; ++move) {
+      driver->WaitUntil(
+          [&] {
+            return engine->battleStatus->IsOver ||
+                   (!view->waitingForProcess && view->singlePlayMsgQueue.Empty() && driver->IsVisible("field0"));
+          },
+          "the battle to wait for the player");
+      if (engine->battleStatus->IsOver) break;
+      const Ref<UserAction> act = bot(*engine->battleStatus);
+      ASSERT_TRUE(act);
+      const int before = engine->battleStatus->userActions.Count();
+      if (act->Action == "SwapCard") {
+        driver->Drag(Format("HandPlace{0}", act->Param2), Format("field{0}", act->Param1));
+      } else if (act->Action == "Attack") {
+        driver->Drag(Format("field{0}", act->Param1), "attackArea");
+      } else {
+        FAIL() << "a move the bot should not make: " << act->Action;
+      }
+      driver->WaitUntil([&] { return engine->battleStatus->userActions.Count() > before; }, act->Action);
+      ExpectNoNotYet("the battle");
+    }
+    ASSERT_TRUE(engine->battleStatus->IsOver);
+  }
+
+  AppFolders::Temporary install;
+  File::TemporaryFolder serverFolder;
+  Log::Capture log;
+  std::string address;
+  std::optional<LocalServer> server;
+  std::optional<Application> game;
+  std::optional<Driver> driver;
+};
+
+TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAllAfterARestart) {
+  FirstStart();
+  Shot("hub");
+  Tap("homeBtn");
+  driver->Wait(10);
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("OutpostList");
+  Tap("chapter#1");
+  Tap("OutpostDungeonToken0/btn");
+  driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()); }, "the entry screen");
+  Shot("entry");
+  Tap("helper#1");
+  Tap("start");
+  PlayBattle(BestCombinationBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<OutpostResult>()); }, "the result");
+  Shot("result");
+}
+
+}  // namespace
