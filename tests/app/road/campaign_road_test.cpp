@@ -129,6 +129,40 @@ class CampaignRoad : public testing::Test {
     ASSERT_TRUE(engine->battleStatus->IsOver);
   }
 
+  // Claims the win as it was dealt, then reads through the pop-ups that follow until the result offers its ways on.
+  void ClaimAndReadOn() {
+    driver->WaitUntil([] { return bool(Scenes::Find<OutpostResult>()); }, "the result");
+    Tap("btnJustClaim");
+    try {
+    driver->WaitUntil(
+        [&] {
+          if (driver->IsVisible("CardGetView/cardButton") && !driver->IsVisible("GetSingleCardPopup/close")) {
+            driver->Tap("CardGetView/cardButton");  // turns the new card over; a second tap would open its details
+            ++cardsRevealed;
+            driver->WaitFor("GetSingleCardPopup/close");
+          }
+          for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {
+            if (driver->IsVisible(button)) {
+              if (std::string(button) == "UserLevelUpPopup/close") ++levelUps;
+              driver->Tap(button);
+              return false;
+            }
+          }
+          return driver->IsVisible("btnRetry") || driver->IsVisible("btnChapterClear");
+        },
+        "the result's ways on");
+    }catch(...) { fprintf(stderr, "DEBUGTREE\n%s\n", driver->Tree().c_str()); throw; }
+    ExpectNoNotYet("the result");
+  }
+  // Starts the battle of the entry screen that is open, playing alone.
+  void StartAlone() {
+    driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()); }, "the entry screen");
+    Tap("helper#1");
+    Tap("start");
+  }
+
+  int levelUps = 0;
+  int cardsRevealed = 0;
   AppFolders::Temporary install;
   File::TemporaryFolder serverFolder;
   Log::Capture log;
@@ -148,13 +182,29 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   Tap("OutpostList");
   Tap("chapter#1");
   Tap("OutpostDungeonToken0/btn");
-  driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()); }, "the entry screen");
-  Shot("entry");
-  Tap("helper#1");
-  Tap("start");
-  PlayBattle(BestCombinationBot);
-  driver->WaitUntil([] { return bool(Scenes::Find<OutpostResult>()); }, "the result");
-  Shot("result");
+  const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[0];
+  const int playerLevel = Player()->Level;
+  for (int index = 0; index < chapter->Dungeons.Count(); ++index) {
+    const int dungeon = chapter->Dungeons[index];
+    SCOPED_TRACE(Format("dungeon {0}", dungeon));
+    fprintf(stderr, "DEBUG dungeon %d\n", dungeon);
+    if (index == 0) Shot("entry");
+    const int gold = Player()->Gold;
+    StartAlone();
+    PlayBattle(BestCombinationBot);
+    if (index == 0) Shot("result-pick");
+    ClaimAndReadOn();
+    if (index == 0) Shot("result");
+    EXPECT_GE(Player()->GetModStarRecord("Outpost", dungeon), 1);
+    driver->Expect("winLose", "VICTORY");
+    EXPECT_GT(Player()->Gold, gold) << "the dungeon's gold";
+    if (index + 1 < chapter->Dungeons.Count()) Tap("btnNext");
+  }
+  EXPECT_GT(Player()->Level, playerLevel);
+  EXPECT_GT(levelUps, 0) << "the level-up was shown";
+  Tap("btnChapterClear");
+  driver->Wait(3);
+  fprintf(stderr, "DEBUG\n%s\n", driver->Tree().c_str());
 }
 
 }  // namespace
