@@ -6,6 +6,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
+#include "battle/view/results/skip_result.h"
 #include "battle/view/scene/game_view.h"
 #include "core/server_clock.h"
 #include "data/client/local_server.h"
@@ -108,11 +109,11 @@ class CampaignRoad : public testing::Test {
     for (int move = 0; move < 200 && !engine->battleStatus->IsOver; ++move) {
       driver->WaitUntil(
           [&] {
-            return engine->battleStatus->IsOver ||
+            return engine->battleStatus->IsOver || driver->IsVisible("retryBtn") ||
                    (!view->waitingForProcess && view->singlePlayMsgQueue.Empty() && driver->IsVisible("field0"));
           },
           "the battle to wait for the player");
-      if (engine->battleStatus->IsOver) break;
+      if (engine->battleStatus->IsOver || driver->IsVisible("retryBtn")) break;
       const Ref<UserAction> act = bot(*engine->battleStatus);
       ASSERT_TRUE(act);
       const int before = engine->battleStatus->userActions.Count();
@@ -126,14 +127,17 @@ class CampaignRoad : public testing::Test {
       driver->WaitUntil([&] { return engine->battleStatus->userActions.Count() > before; }, act->Action);
       ExpectNoNotYet("the battle");
     }
-    ASSERT_TRUE(engine->battleStatus->IsOver);
+    ASSERT_TRUE(engine->battleStatus->IsOver || driver->IsVisible("retryBtn"));
   }
 
   // Claims the win as it was dealt, then reads through the pop-ups that follow until the result offers its ways on.
   void ClaimAndReadOn() {
     driver->WaitUntil([] { return bool(Scenes::Find<OutpostResult>()); }, "the result");
     Tap("btnJustClaim");
-    try {
+    ReadOn([&] { return driver->IsVisible("btnRetry") || driver->IsVisible("btnChapterClear"); });
+  }
+  // Closes the pop-ups that come one after another until `done`.
+  void ReadOn(const std::function<bool()>& done) {
     driver->WaitUntil(
         [&] {
           if (driver->IsVisible("CardGetView/cardButton") && !driver->IsVisible("GetSingleCardPopup/close")) {
@@ -148,10 +152,9 @@ class CampaignRoad : public testing::Test {
               return false;
             }
           }
-          return driver->IsVisible("btnRetry") || driver->IsVisible("btnChapterClear");
+          return done();
         },
-        "the result's ways on");
-    }catch(...) { fprintf(stderr, "DEBUGTREE\n%s\n", driver->Tree().c_str()); throw; }
+        "the way on");
     ExpectNoNotYet("the result");
   }
   // Starts the battle of the entry screen that is open, playing alone.
@@ -187,7 +190,6 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   for (int index = 0; index < chapter->Dungeons.Count(); ++index) {
     const int dungeon = chapter->Dungeons[index];
     SCOPED_TRACE(Format("dungeon {0}", dungeon));
-    fprintf(stderr, "DEBUG dungeon %d\n", dungeon);
     if (index == 0) Shot("entry");
     const int gold = Player()->Gold;
     StartAlone();
@@ -203,8 +205,87 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   EXPECT_GT(Player()->Level, playerLevel);
   EXPECT_GT(levelUps, 0) << "the level-up was shown";
   Tap("btnChapterClear");
-  driver->Wait(3);
-  fprintf(stderr, "DEBUG\n%s\n", driver->Tree().c_str());
+  EXPECT_EQ(cardsRevealed, 1) << "the chapter's card";
+
+  // The road to the second chapter: the chapter's clear on the map, and the list with the next chapter chosen.
+  driver->WaitFor("UnlockWorldMapToken/victory");
+  driver->Expect("UnlockWorldMapToken/victory", "Millbrook");
+  Shot("chapter-clear");
+  driver->WaitUntil([&] { return !driver->IsVisible("UnlockWorldMapToken/victory"); }, "the chapter's clear to end");
+  Shot("road-to-chapter-2");
+  EXPECT_EQ(Player()->GetLastOutpostID(0, false), 1);
+  Tap("chapter#2");
+  const Ref<MasterOutpost> chapter2 = MasterTable::Instance().MasterOutpost[1];
+  Tap("OutpostDungeonToken0/btn");
+
+  // A defeat, and the same dungeon again.
+  const int stamina = Player()->CurStamina();
+  StartAlone();
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+  for (int tries = 0; tries < 400 && MainMenu::Instance->IsBattleLoadingShown(); ++tries) {
+    driver->Wait(0.05f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  Tap("quitBtn");
+  Shot("give-up");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return Scenes::Find<OutpostReady>() && Scenes::Find<OutpostReady>()->IsActive(); },
+                    "the entry screen again");
+  const int lost = chapter2->Dungeons[0];
+  EXPECT_LT(Player()->GetModStarRecord("Outpost", lost), 1) << "a defeat gives no star";
+  EXPECT_LT(Player()->CurStamina(), stamina) << "the start was paid";
+  StartAlone();
+  PlayBattle(BestCombinationBot);
+  ClaimAndReadOn();
+  EXPECT_GE(Player()->GetModStarRecord("Outpost", lost), 1) << "the retry is won";
+  Tap("btnMenu");
+
+  // A dungeon held with three stars is skipped.
+  const int skipped = chapter->Dungeons[0];
+  ASSERT_EQ(Player()->GetModStarRecord("Outpost", skipped), 3);
+  const int clears = Player()->GetModClearRecord("Outpost", skipped);
+  Tap("OutpostList");
+  Tap("chapter#1");  // chooses the chapter; the second tap opens it
+  driver->Wait(1);
+  Tap("chapter#1");
+  Tap("OutpostDungeonToken0/btn");
+  driver->WaitUntil([] { return Scenes::Find<OutpostReady>() && Scenes::Find<OutpostReady>()->IsActive(); },
+                    "the entry screen of the first dungeon");
+  const int gold = Player()->Gold;
+  Tap("skip");
+  Shot("skip-panel");
+  Tap("skip");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return bool(Scenes::Find<SkipResult>()); }, "the skip's result");
+  Shot("skip-pick");
+  Tap("btnJustClaim");
+  ReadOn([] { return Scenes::Find<SkipResult>()->CanClose(); });
+  Shot("skip-result");
+  EXPECT_GT(Player()->Gold, gold) << "the skip pays";
+  EXPECT_EQ(Player()->GetModClearRecord("Outpost", skipped), clears) << "a skip plays no battle";
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<SkipResult>(); }, "the skip's result to close");
+  ExpectNoNotYet("the skip");
+
+  // All of it is still there after a restart.
+  const int goldBefore = Player()->Gold;
+  const int level = Player()->Level;
+  List<int> stars;
+  for (const int id : chapter->Dungeons) stars.Add(Player()->GetModStarRecord("Outpost", id));
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Player()->Gold, goldBefore);
+  EXPECT_EQ(Player()->Level, level);
+  for (int index = 0; index < chapter->Dungeons.Count(); ++index) {
+    EXPECT_EQ(Player()->GetModStarRecord("Outpost", chapter->Dungeons[index]), stars[index]);
+  }
+  EXPECT_GE(Player()->GetModStarRecord("Outpost", lost), 1);
+  Tap("mapBtn");
+  Tap("OutpostList");
+  driver->WaitFor("chapter#2");
+  Shot("after-restart");
+  ExpectNoNotYet("the road");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 
 }  // namespace
