@@ -29,11 +29,17 @@ List<Handle<Panel>> Living(const List<Handle<Panel>>& panels) {
 }
 
 // The least and the greatest value; zeros without a panel.
-std::pair<int, int> RangeOf(const List<Handle<Panel>>& panels, int Panel::* field) {
+std::pair<int, int> RangeOf(const List<Handle<Panel>>& panels, int Panel::*field) {
   const List<int> values = Living(panels).Select([field](const Handle<Panel>& panel) { return (*panel).*field; });
   if (values.Empty()) return {0, 0};
   const auto [least, greatest] = std::ranges::minmax(values.Items());
   return {least, greatest};
+}
+
+// The panels of an open screen as they are now, with those that its rows and figures have added since it loaded.
+List<Handle<Panel>> CurrentPanels(ScenePopupController& screen) {
+  const Handle<UIRoot> root = screen.GetInParents<UIRoot>();
+  return (root ? root->GetNode() : screen.GetNode())->GetAllInChildren<Panel>(Search::WithInactive);
 }
 
 Handle<Panel> FrontPanelBehind(const ScenePopupController& screen) {
@@ -41,7 +47,7 @@ Handle<Panel> FrontPanelBehind(const ScenePopupController& screen) {
   for (const Handle<ScenePopupController>& other : openScreens) {
     if (other == &screen) break;
     if (!other) continue;
-    for (const Handle<Panel>& panel : Living(other->GetPanels())) {
+    for (const Handle<Panel>& panel : CurrentPanels(*other)) {
       if (panel->IsActiveInScene() && (!front || OrderOf(*front) < OrderOf(*panel))) front = panel;
     }
   }
