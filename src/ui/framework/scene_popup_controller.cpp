@@ -29,7 +29,7 @@ List<Handle<Panel>> Living(const List<Handle<Panel>>& panels) {
 }
 
 // The least and the greatest value; zeros without a panel.
-std::pair<int, int> RangeOf(const List<Handle<Panel>>& panels, int Panel::*field) {
+std::pair<int, int> RangeOf(const List<Handle<Panel>>& panels, int Panel::* field) {
   const List<int> values = Living(panels).Select([field](const Handle<Panel>& panel) { return (*panel).*field; });
   if (values.Empty()) return {0, 0};
   const auto [least, greatest] = std::ranges::minmax(values.Items());

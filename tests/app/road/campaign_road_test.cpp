@@ -106,6 +106,10 @@ class CampaignRoad : public testing::Test {
       driver->Wait(0.05f);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (!fast) {
+      Tap("speed");  // the faster play, which the next battles keep
+      fast = true;
+    }
     for (int move = 0; move < 200 && !engine->battleStatus->IsOver; ++move) {
       driver->WaitUntil(
           [&] {
@@ -164,6 +168,7 @@ class CampaignRoad : public testing::Test {
     Tap("start");
   }
 
+  bool fast = false;
   int levelUps = 0;
   int cardsRevealed = 0;
   AppFolders::Temporary install;
