@@ -137,6 +137,12 @@ class CampaignRoad : public testing::Test {
   // Claims the win as it was dealt, then reads through the pop-ups that follow until the result offers its ways on.
   void ClaimAndReadOn() {
     driver->WaitUntil([] { return bool(Scenes::Find<OutpostResult>()); }, "the result");
+    driver->WaitFor("btnJustClaim");
+    if (!pickSeen) {
+      driver->Wait(1);  // the multiplier rolls to its value
+      Shot("result-pick");
+    }
+    pickSeen = true;
     Tap("btnJustClaim");
     ReadOn([&] { return driver->IsVisible("btnRetry") || driver->IsVisible("btnChapterClear"); });
   }
@@ -169,6 +175,7 @@ class CampaignRoad : public testing::Test {
   }
 
   bool fast = false;
+  bool pickSeen = false;
   int levelUps = 0;
   int cardsRevealed = 0;
   AppFolders::Temporary install;
@@ -199,7 +206,6 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
     const int gold = Player()->Gold;
     StartAlone();
     PlayBattle(BestCombinationBot);
-    if (index == 0) Shot("result-pick");
     ClaimAndReadOn();
     if (index == 0) Shot("result");
     EXPECT_GE(Player()->GetModStarRecord("Outpost", dungeon), 1);
@@ -260,6 +266,8 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   Tap("skip");
   Shot("skip-panel");
   Tap("skip");
+  driver->WaitFor("YesNoPopupBox/yes");
+  Shot("skip-question");
   Tap("YesNoPopupBox/yes");
   driver->WaitUntil([] { return bool(Scenes::Find<SkipResult>()); }, "the skip's result");
   Shot("skip-pick");
