@@ -28,10 +28,15 @@ double RewardMultiplier(const MasterOutpostDungeon& dungeon, int hardLevel) {
   return static_cast<double>(row->AddStamina) / dungeon.Stamina + 1;
 }
 
-int CardPickFriendPoint(int dungeonID, int hardLevel) {
+int PaidAmount(int amount, double levelMultiplier, float pickMultiplier) {
+  return CeilToInt(static_cast<float>(CeilToInt(levelMultiplier * amount) * pickMultiplier));
+}
+
+int CardPickFriendPoint(int dungeonID, int hardLevel) { return PickSwapPrice(DungeonStamina(dungeonID, hardLevel)); }
+
+int PickSwapPrice(int stamina) {
   const Ref<ConstValue> values = MasterTable::Const();
-  const float product =
-      static_cast<float>(values->DungeonResultMulliganPriceRatio * DungeonStamina(dungeonID, hardLevel));
+  const float product = static_cast<float>(values->DungeonResultMulliganPriceRatio * stamina);
   return values->DungeonResultMulliganPrice + CeilToInt(product);
 }
 

@@ -24,8 +24,14 @@ int DungeonStamina(int dungeonID, int hardLevel);
 // Of the basic rewards at a hard level: AddStamina / Stamina + 1.
 double RewardMultiplier(const MasterOutpostDungeon& dungeon, int hardLevel);
 
+// A basic reward of a won battle or a skipped clear: the amount by the level's multiplier, rounded up, and then by the
+// pick's, rounded up again as a float.
+int PaidAmount(int amount, double levelMultiplier, float pickMultiplier);
+
 // The friend points that changing cards in the pick costs. The product is taken as a float before the ceiling.
 int CardPickFriendPoint(int dungeonID, int hardLevel);
+// The same for a battle of any mode by its stamina.
+int PickSwapPrice(int stamina);
 
 // The stars that the player holds in a chapter at a level, counting the enabled dungeons.
 int ChapterStars(const UserInfo& user, const MasterOutpost& outpost, int hardLevel);

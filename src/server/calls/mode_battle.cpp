@@ -27,12 +27,6 @@ int DrawPlace(const List<int>& taken, int places) {
   return free[Secrets::RandomBelow(free.Count())];
 }
 
-List<int> DealThreeCards(int places) {
-  List<int> picks;
-  while (picks.Count() < std::min(kPickedCards, places)) picks.Add(DrawPlace(picks, places));
-  return picks;
-}
-
 void Train(CardInfo& card, int exp) {
   const int total = std::min(card.exp() + exp, card.GetAccExp(card.maxLevel()) - 1);
   card.SetLevel(card.GetLevelFromExp(total));
@@ -40,6 +34,28 @@ void Train(CardInfo& card, int exp) {
 }
 
 }  // namespace
+
+List<int> DealThreeCards(int places) {
+  List<int> picks;
+  while (picks.Count() < std::min(kPickedCards, places)) picks.Add(DrawPlace(picks, places));
+  return picks;
+}
+
+List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price) {
+  const List<int> rejected = call.params.Has("Rejected") ? call.params.Ints("Rejected") : List<int>();
+  for (int index = 0; index < rejected.Count(); ++index) {
+    if (!picks.HasIndex(rejected[index]) || rejected.IndexOf(rejected[index]) != index) {
+      Parameters::Refuse("Rejected", "distinct places of the pick");
+    }
+  }
+  if (rejected.Empty()) return picks;
+  const bool free = call.params.Has("FreeMulligan") && call.params.Bool("FreeMulligan");
+  const bool byAd = call.params.Has("ByAd") && call.params.Bool("ByAd");
+  if (free && !byAd) call.Require(call.user()->IsDoubleMember(), "NOT_DOUBLE_MEMBERSHIP");
+  if (!free) Charge(call, "FriendPoint", price);
+  for (const int slot : rejected) picks[slot] = DrawPlace(picks, places);
+  return picks;
+}
 
 bool ResendStart(CloudCall& call, const std::string& mod) {
   const std::optional<OpenBattle> battle = OpenBattle::Find(call);
@@ -83,23 +99,7 @@ ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int 
     picks = DealThreeCards(starting.Count());
   }
 
-  const List<int> rejected = call.params.Has("Rejected") ? call.params.Ints("Rejected") : List<int>();
-  for (int index = 0; index < rejected.Count(); ++index) {
-    if (!picks.HasIndex(rejected[index]) || rejected.IndexOf(rejected[index]) != index) {
-      Parameters::Refuse("Rejected", "distinct places of the pick");
-    }
-  }
-  if (!rejected.Empty()) {
-    const bool free = call.params.Has("FreeMulligan") && call.params.Bool("FreeMulligan");
-    const bool byAd = call.params.Has("ByAd") && call.params.Bool("ByAd");
-    if (free && !byAd) call.Require(user->IsDoubleMember(), "NOT_DOUBLE_MEMBERSHIP");
-    if (!free) Charge(call, "FriendPoint", price);
-    // Each draw is made in turn: the new card may be none of the three.
-    for (const int slot : rejected) {
-      const int place = DrawPlace(picks, starting.Count());
-      picks[slot] = place;
-    }
-  }
+  picks = SwapThreeCards(call, picks, starting.Count(), price);
   user->PreDefinedThreeCards.Clear();
 
   ThreeCardPick pick;
@@ -108,7 +108,7 @@ ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int 
     if (const Ref<CardInfo> card = user->GetCardInfo(id)) pick.cards.Add(card);
   }
   const List<double> base = ThreeCardPickRules::LimitedBaseMultiplier(origin.User->BaseMultiplier);
-  pick.multiplier = std::max(ThreeCardPickRules::Multiplier(base, ids, starting), 1.0f);
+  pick.multiplier = std::max(ThreeCardPickRules::MultiplierOfPlaces(base, picks), 1.0f);
   call.reply.Set("MulliganCard",
                  pick.cards.Select([](const Ref<CardInfo>& card) { return Value(PlayerRecords::FullForm(*card)); }));
   return pick;

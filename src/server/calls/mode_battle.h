@@ -29,6 +29,11 @@ struct ThreeCardPick {
   List<Ref<CardInfo>> cards;  // the player's own cards
   float multiplier = 1;
 };
+// The places of a new pick among `places` cards of a deck: three, or all of a smaller deck.
+List<int> DealThreeCards(int places);
+// The pick after the player's swaps of "Rejected" places: each is drawn again in turn among the `places` cards, and the
+// new card may be none of the three. Reads "Rejected", "FreeMulligan" and "ByAd", and charges `price` for a paid swap.
+List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price);
 // Reads "Rejected", "FreeMulligan" and "ByAd". A swap costs `price` friend points, unless it is free: for a player of
 // two memberships, or after an advert.
 ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int price);

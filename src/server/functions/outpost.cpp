@@ -106,8 +106,8 @@ CLOUD_FUNCTION(OutpostEnd) {
   const ThreeCardPick pick =
       PickThreeCards(call, *battle.origin, OutpostRules::CardPickFriendPoint(dungeon->ID, hardLevel));
   const double levelMultiplier = OutpostRules::RewardMultiplier(*dungeon, hardLevel) * (booster ? 2 : 1);
-  const int cardExp = CeilToInt(static_cast<float>(CeilToInt(levelMultiplier * dungeon->CardExp) * pick.multiplier));
-  const int gold = CeilToInt(static_cast<float>(CeilToInt(levelMultiplier * dungeon->Gold) * pick.multiplier));
+  const int cardExp = OutpostRules::PaidAmount(dungeon->CardExp, levelMultiplier, pick.multiplier);
+  const int gold = OutpostRules::PaidAmount(dungeon->Gold, levelMultiplier, pick.multiplier);
   TrainCards(call, pick.cards, cardExp);
 
   List<Value> rewards;

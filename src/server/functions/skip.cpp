@@ -1,4 +1,4 @@
-#include "battle/engine/game_master.h"
+#include "battle/engine/three_card_pick.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
@@ -7,10 +7,11 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_card_combination.h"
 #include "data/master/master_outpost.h"
+#include "data/master/outpost_rules.h"
 #include "data/player/battle_setting.h"
 #include "data/player/expedition_records.h"
-#include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/mode_battle.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
 
@@ -23,9 +24,7 @@ namespace {
 constexpr const char* kOutpost = "Outpost";
 constexpr int kMostStars = 3;
 constexpr int kPickedCards = 3;
-constexpr int kJobs = 9;
 constexpr int kCombinationMasteries = 8;  // Double to Earth
-constexpr int kHighestMastery = 10;
 constexpr const char* kStartNote = "SkipStart";
 constexpr const char* kEndNote = "LastSkipEnd";
 
@@ -33,28 +32,12 @@ const List<std::string> kEndKeys = {"CardExp",     "CardExpMultiplier",  "OldSta
                                     "TotalStar",   "MaxTotalStar",       "ExpUserCard", "MulliganCard",
                                     "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
 
-std::string RecordKey(int hardLevel) { return hardLevel < 1 ? "Outpost" : Format("HardOutpost{0}", hardLevel); }
-
-Ref<MasterHardOutpost> HardLevelRow(int hardLevel) {
-  return MasterTable::Instance().MasterHardOutpost.Find(
-      [hardLevel](const Ref<MasterHardOutpost>& row) { return row->Enabled && row->HardLevel == hardLevel; });
-}
-
-int AddedStamina(int hardLevel) {
-  const Ref<MasterHardOutpost> row = hardLevel >= 1 ? HardLevelRow(hardLevel) : nullptr;
-  return row ? row->AddStamina : 0;
-}
-
 bool IsPending(const UserInfo& user) { return user.SkipInfo && !user.SkipInfo->Mod.empty(); }
 
-// A place in the deck that the pick does not hold yet.
-int DrawPlace(const List<int>& taken, int places) {
-  List<int> free;
-  for (int place = 0; place < places; ++place) {
-    if (!taken.Contains(place)) free.Add(place);
-  }
-  if (free.Empty()) throw ArgumentError("no card is left to pick");
-  return free[Secrets::RandomBelow(free.Count())];
+// The multiplier of the pick by the cards' places in the deck, with the deck's masteries.
+float PickMultiplier(const SkipInfo& skip, const List<int>& places) {
+  const List<double> base = ThreeCardPickRules::LimitedBaseMultiplier(skip.GetBaseMultiplier());
+  return std::max(ThreeCardPickRules::MultiplierOfPlaces(base, places), 1.0f);
 }
 
 // The combinations that the deck's masteries make stronger, by name.
@@ -66,30 +49,6 @@ Dict CombinationValues(const BattleSetting& deck) {
     values.Set(name, BattleUser::MasteryValue(name, deck.Mastery[type]));
   }
   return values;
-}
-
-// The multiplier of three cards by their places in the deck: place p is attribute p / 9 and job p % 9.
-float PickMultiplier(const SkipInfo& skip, const List<int>& places) {
-  List<double> base;
-  const List<double> values = skip.GetBaseMultiplier();
-  for (int type = 0; type < kCombinationMasteries; ++type) {
-    const double cap = BattleUser::MasteryValue(EnumName(static_cast<MasteryType>(type)), kHighestMastery);
-    base.Add(std::min(values.GetOr(type, 1.0), cap));
-  }
-  List<GameMaster::CombinationSource> sources;
-  for (const int place : places) {
-    sources.Add({.atb = static_cast<CardAttribute>(place / kJobs),
-                 .job = static_cast<Job>(place % kJobs),
-                 .jobCategory = static_cast<JobCategory>(place % kJobs / 3)});
-  }
-  const double multiplier = GameMaster::GetMultiplier(GameMaster::CalcCombination(sources, base, nullptr));
-  return std::max(static_cast<float>(multiplier), 1.0f);
-}
-
-void Train(CardInfo& card, int exp) {
-  const int total = std::min(card.exp() + exp, card.GetAccExp(card.maxLevel()) - 1);
-  card.SetLevel(card.GetLevelFromExp(total));
-  card.SetCurrentExp(total - card.GetAccExp(card.level() - 1));
 }
 
 List<Value> FullForms(const List<Ref<CardInfo>>& cards) {
@@ -108,30 +67,13 @@ std::string StartText(const CloudCall& call) {
                 call.params.Int("SkipCount"), call.params.Has("HardLevel") ? call.params.Int("HardLevel") : 0);
 }
 
-// The swaps of the pick: each rejected place is drawn again in turn, and the new card may be none of the three.
-List<int> SwapPicks(CloudCall& call, const SkipInfo& skip, int price) {
-  List<int> picks = skip.PreDefinedThreeCards;
-  const List<int> rejected = call.params.Has("Rejected") ? call.params.Ints("Rejected") : List<int>();
-  for (int index = 0; index < rejected.Count(); ++index) {
-    if (!picks.HasIndex(rejected[index]) || rejected.IndexOf(rejected[index]) != index) {
-      Parameters::Refuse("Rejected", "distinct places of the pick");
-    }
-  }
-  if (rejected.Empty()) return picks;
-  const bool free = call.params.Has("FreeMulligan") && call.params.Bool("FreeMulligan");
-  const bool byAd = call.params.Has("ByAd") && call.params.Bool("ByAd");
-  if (free && !byAd) call.Require(call.user()->IsDoubleMember(), "NOT_DOUBLE_MEMBERSHIP");
-  if (!free) Charge(call, "FriendPoint", price);
-  for (const int slot : rejected) picks[slot] = DrawPlace(picks, skip.BattleSetting->CardList.Count());
-  return picks;
-}
-
 }  // namespace
 
 CLOUD_FUNCTION(OutpostSkipStart) {
   const Ref<UserInfo> user = call.user();
   const Ref<MasterOutpostDungeon> dungeon = call.RowOf(MasterTable::Instance().MasterOutpostDungeon, "DungeonID");
-  const int hardLevel = call.params.Has("HardLevel") ? call.params.Index("HardLevel", 4) : 0;
+  const int hardLevel =
+      call.params.Has("HardLevel") ? call.params.Index("HardLevel", OutpostRules::kHighestHardLevel + 1) : 0;
   const int deckIndex = call.params.Index("BattleSettingIndex", user->BattleSetting.Count());
   const int count = call.params.Int("SkipCount");
   if (count < 1 || count > MasterTable::Const()->MaxSkipCountOnce) {
@@ -144,13 +86,14 @@ CLOUD_FUNCTION(OutpostSkipStart) {
     return;
   }
   call.Require(user->CheckOpen("DungeonSkip"), "CONTENT_LOCKED");
-  call.Require(hardLevel == 0 || HardLevelRow(hardLevel), "DUNGEON_LOCKED");
-  call.Require(user->GetModStarRecord(RecordKey(hardLevel), dungeon->ID) >= kMostStars, "NEED_THREE_STARS");
+  call.Require(hardLevel == 0 || OutpostRules::HardLevelRow(hardLevel), "DUNGEON_LOCKED");
+  call.Require(user->GetModStarRecord(OutpostRules::RecordKey(hardLevel), dungeon->ID) >= kMostStars,
+               "NEED_THREE_STARS");
 
   const Ref<BattleSetting> deck = Util::DeepCopy(user->BattleSetting[deckIndex]);
   call.Require(deck->CardList.Count() >= kPickedCards, "INVALID_DECK");
   const int freeSkips = std::min(user->GetRemainFreeSkipCount(), count);
-  Charge(call, "Stamina", (dungeon->Stamina + AddedStamina(hardLevel)) * count);
+  Charge(call, "Stamina", OutpostRules::DungeonStamina(dungeon->ID, hardLevel) * count);
   if (count > freeSkips) Charge(call, "SkipTicket", count - freeSkips);
   if (freeSkips > 0) {
     if (!Util::IsToday(user->LastFreeSkipDate)) {
@@ -167,9 +110,7 @@ CLOUD_FUNCTION(OutpostSkipStart) {
   skip->ModID = dungeon->ID;
   skip->HardLevel = hardLevel;
   skip->CombinationValues = CombinationValues(*deck);
-  while (skip->PreDefinedThreeCards.Count() < kPickedCards) {
-    skip->PreDefinedThreeCards.Add(DrawPlace(skip->PreDefinedThreeCards, deck->CardList.Count()));
-  }
+  skip->PreDefinedThreeCards = DealThreeCards(deck->CardList.Count());
   user->SkipInfo = skip;
   call.notes().Set(kStartNote, StartText(call));
   call.notes().Set("SkipCount", count);
@@ -191,44 +132,31 @@ CLOUD_FUNCTION(OutpostSkipEnd) {
   const Ref<MasterOutpostDungeon> dungeon = tables.MasterOutpostDungeon[skip->ModID];
   const Ref<MasterOutpost> outpost = tables.MasterOutpost[dungeon->OutpostID];
   const int count = std::max(call.notes().GetOr("SkipCount", 1).To<int>(), 1);
-  const int stamina = dungeon->Stamina + AddedStamina(skip->HardLevel);
-
-  const auto& constants = *MasterTable::Const();
-  const int price = constants.DungeonResultMulliganPrice +
-                    CeilToInt(static_cast<float>(constants.DungeonResultMulliganPriceRatio * stamina));
-  const List<int> picks = SwapPicks(call, *skip, price);
+  const int stamina = OutpostRules::DungeonStamina(dungeon->ID, skip->HardLevel);
+  const List<int> picks = SwapThreeCards(call, skip->PreDefinedThreeCards, skip->BattleSetting->CardList.Count(),
+                                         OutpostRules::CardPickFriendPoint(dungeon->ID, skip->HardLevel));
   const float multiplier = PickMultiplier(*skip, picks);
   List<Ref<CardInfo>> cards;
   for (const int place : picks) {
     if (const Ref<CardInfo> card = user->GetCardInfo(skip->BattleSetting->CardList[place])) cards.Add(card);
   }
 
-  const double levelMultiplier =
-      dungeon->Stamina > 0 ? static_cast<double>(AddedStamina(skip->HardLevel)) / dungeon->Stamina + 1 : 1;
-  const int cardExp = count * CeilToInt(static_cast<float>(CeilToInt(levelMultiplier * dungeon->CardExp) * multiplier));
-  const int gold = count * CeilToInt(static_cast<float>(CeilToInt(levelMultiplier * dungeon->Gold) * multiplier));
+  const double levelMultiplier = OutpostRules::RewardMultiplier(*dungeon, skip->HardLevel);
+  const int cardExp = count * OutpostRules::PaidAmount(dungeon->CardExp, levelMultiplier, multiplier);
+  const int gold = count * OutpostRules::PaidAmount(dungeon->Gold, levelMultiplier, multiplier);
   AddUserExp(*user, stamina * count);
-  List<Value> levelledUp;
-  for (const Ref<CardInfo>& card : cards) {
-    const int before = card->level();
-    Train(*card, cardExp);
-    if (card->level() > before) levelledUp.Add(card->ID);
-  }
+  TrainCards(call, cards, cardExp);
   List<Value> rewards;
   if (gold > 0) rewards.Add(Grant(call, GeneralReward("Gold", gold), "BasicReward"));
 
-  const std::string key = RecordKey(skip->HardLevel);
-  int chapterStars = 0;
-  for (const int id : outpost->Dungeons) chapterStars += std::max(user->GetModStarRecord(key, id), 0);
+  const int chapterStars = OutpostRules::ChapterStars(*user, *outpost, skip->HardLevel);
   call.reply.Set("CardExp", cardExp);
   call.reply.Set("CardExpMultiplier", static_cast<double>(multiplier));
   call.reply.Set("OldStar", kMostStars);
   call.reply.Set("Star", kMostStars);
   call.reply.Set("TotalStar", chapterStars);
   call.reply.Set("MaxTotalStar", kMostStars * outpost->Dungeons.Count());
-  call.reply.Set("ExpUserCard", FullForms(cards));
   call.reply.Set("MulliganCard", FullForms(cards));
-  call.reply.Set("LevelUpCard", levelledUp);
   call.reply.Set("CardExpCombination", List<Value>());
   call.reply.Set("Rewards", rewards);
   call.reply.Set("DroppedRewards", List<Value>());

@@ -36,12 +36,18 @@ std::pair<int, int> RangeOf(const List<Handle<Panel>>& panels, int Panel::* fiel
   return {least, greatest};
 }
 
+// The panels of an open screen as they are now, with those that its rows and figures have added since it loaded.
+List<Handle<Panel>> CurrentPanels(ScenePopupController& screen) {
+  const Handle<UIRoot> root = screen.GetInParents<UIRoot>();
+  return (root ? root->GetNode() : screen.GetNode())->GetAllInChildren<Panel>(Search::WithInactive);
+}
+
 Handle<Panel> FrontPanelBehind(const ScenePopupController& screen) {
   Handle<Panel> front;
   for (const Handle<ScenePopupController>& other : openScreens) {
     if (other == &screen) break;
     if (!other) continue;
-    for (const Handle<Panel>& panel : Living(other->GetPanels())) {
+    for (const Handle<Panel>& panel : CurrentPanels(*other)) {
       if (panel->IsActiveInScene() && (!front || OrderOf(*front) < OrderOf(*panel))) front = panel;
     }
   }

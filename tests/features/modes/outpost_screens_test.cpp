@@ -1,6 +1,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/user_action.h"
 #include "battle/view/results/three_card_picker.h"
+#include "battle/view/scene/game_view.h"
 #include "core/server_clock.h"
 #include "core/server_date_time.h"
 #include "data/master/enchant_event.h"
@@ -34,19 +35,18 @@ class OutpostScreens : public ScreenTest {
     return asked.Empty() ? "" : asked.Last();
   }
 
-  // As the battle screen opens it, over the entry screen.
+  // The battle screen's end of the battle that `engine` played, which opens the result over the entry screen.
   Handle<OutpostResult> OpenResult(const Handle<OutpostReady>& ready, const Ref<GameMaster>& engine) {
-    ready->SetActive(false);  // as the battle screen's opening leaves it
-    const auto opened = New<Handle<OutpostResult>>();
-    ClientUtil::LoadScene<OutpostResult>(
-        "OutpostResult",
-        [this, opened, engine](Handle<OutpostResult> screen) {
-          *opened = screen;
-          screen->Init(engine, user, nullptr);
-        },
-        ready);
+    const Handle<GameView> view = Top<GameView>();
+    EXPECT_TRUE(view && view->master == engine) << "the battle is on the battle screen";
+    if (!view) return {};
+    EXPECT_FALSE(ready->IsActive()) << "hidden under the battle";
+    view->StartRoutine(view->_BattleEnd(engine->battleStatus->Clear, 0));
     Settle();
-    return *opened;
+    const Handle<OutpostResult> result = Top<OutpostResult>();
+    EXPECT_TRUE(result || !engine->battleStatus->Clear) << "a win stays on its result";
+    EXPECT_TRUE(!result || result->master == engine) << "the result shows the battle";
+    return result ? result : view->myResultPopup.As<OutpostResult>();
   }
 
   Handle<OutpostReady> OpenReady(int dungeonID) {
@@ -109,6 +109,7 @@ TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
   // A star step of the chapter needs six stars.
   EXPECT_EQ(popups, user->GetModStarRecord("Outpost", 0) == 3 ? 1 : 0) << "the gem for three stars";
   Shot("outpost-result");
+  EXPECT_FALSE(result->threeCardPicker->IsActive()) << "the pick has hidden for the rewards";
   EXPECT_GT(user->Gold, gold);
   EXPECT_GE(user->GetModStarRecord("Outpost", 0), 1);
   EXPECT_TRUE(result->btnRetry->IsActive());

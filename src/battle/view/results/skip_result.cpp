@@ -10,6 +10,7 @@
 #include "data/master/master_monster_dungeon.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
+#include "data/master/outpost_rules.h"
 #include "data/player/battle_setting.h"
 #include "data/player/expedition_records.h"
 #include "data/player/player_host.h"
@@ -44,11 +45,7 @@ void SkipResult::Close() {
   if (!oriBGM.empty()) SoundManager::Instance()->PlayMusic(oriBGM, true);
 }
 
-int SkipResult::MulliganPrice(int stamina) {
-  const auto& constants = *MasterTable::Const();
-  const float product = static_cast<float>(constants.DungeonResultMulliganPriceRatio * stamina);
-  return constants.DungeonResultMulliganPrice + CeilToInt(product);
-}
+int SkipResult::MulliganPrice(int stamina) { return OutpostRules::PickSwapPrice(stamina); }
 
 void SkipResult::Init(const Ref<UserInfo>& player) {
   user = player;

@@ -1,6 +1,7 @@
 #include "battle/view/results/three_card_picker.h"
 
 #include "battle/engine/game_master.h"
+#include "battle/engine/three_card_pick.h"
 #include "battle/model/card_info.h"
 #include "core/math_util.h"
 #include "data/client/outside/ad_manager.h"
@@ -20,8 +21,7 @@ using ClientUtil::GetLocalStr;
 
 namespace {
 
-constexpr int kDeckCards = 27;    // three attributes of nine jobs
-constexpr int kMasteryTypes = 8;  // Double to Earth
+constexpr int kDeckCards = 27;  // three attributes of nine jobs
 constexpr float kHideSeconds = 0.5f;
 
 }  // namespace
@@ -246,26 +246,11 @@ void ThreeCardPicker::Hide() {
 
 float ThreeCardPicker::GetMultiplier(const List<double>& baseMultiplier, const List<Ref<CardInfo>>& cards,
                                      const List<int>& startingCards) {
-  List<GameMaster::CombinationSource> sources;
-  for (const Ref<CardInfo>& card : cards) {
-    const int p = startingCards.IndexOf(card->ID);
-    if (p < 0) return -1;
-    const int job = p % 9;
-    sources.Add({.atb = static_cast<CardAttribute>(p / 9),
-                 .job = static_cast<Job>(job),
-                 .jobCategory = static_cast<JobCategory>(job / 3)});
-  }
-  return static_cast<float>(GameMaster::GetMultiplier(GameMaster::CalcCombination(sources, baseMultiplier, nullptr)));
+  List<int> ids;
+  for (const Ref<CardInfo>& card : cards) ids.Add(card->ID);
+  return ThreeCardPickRules::Multiplier(baseMultiplier, ids, startingCards);
 }
 
 List<double> ThreeCardPicker::GetLimitedBaseMultiplier(const List<double>& baseMultiplier) {
-  List<double> limited;
-  for (int i = 0; i < kMasteryTypes; ++i) {
-    const std::string type = EnumName(static_cast<CardCombinationType>(i));
-    const auto row = MasterTable::Instance().MasterMastery.Find(
-        [&type](const Ref<MasterCardCombination>& r) { return r->Type == type && r->Level == 10; });
-    if (!row) throw KeyError("No mastery of level 10 for " + type);
-    limited.Add(std::min(baseMultiplier.GetOr(i, row->Value), row->Value));
-  }
-  return limited;
+  return ThreeCardPickRules::LimitedBaseMultiplier(baseMultiplier);
 }

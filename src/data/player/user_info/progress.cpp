@@ -1,10 +1,8 @@
 #include "data/player/player_support.h"
 
+#include "data/master/outpost_rules.h"
+
 namespace {
-
-constexpr int kHighestHardLevel = 3;
-
-std::string OutpostMode(int hardLevel) { return hardLevel < 1 ? "Outpost" : Format("HardOutpost{0}", hardLevel); }
 
 int RecordAt(const List<int>* records, int id) {
   if (id < 0) return 0;
@@ -12,7 +10,7 @@ int RecordAt(const List<int>* records, int id) {
 }
 
 List<int> OutpostClears(const UserInfo& user, int hardLevel) {
-  const List<int>* clears = user.ModClearRecord->GetRecord(OutpostMode(hardLevel));
+  const List<int>* clears = user.ModClearRecord->GetRecord(OutpostRules::RecordKey(hardLevel));
   return clears ? *clears : List<int>();
 }
 
@@ -40,7 +38,7 @@ bool UserInfo::CheckOutpostClear(const Ref<MasterOutpost>& outpost) const {
 }
 
 bool UserInfo::IsClearedOutpost(const Ref<MasterOutpost>& outpost, int hardLevel) const {
-  return GetModClearRecord(OutpostMode(hardLevel), outpost->Dungeons.Last()) != -1;
+  return GetModClearRecord(OutpostRules::RecordKey(hardLevel), outpost->Dungeons.Last()) != -1;
 }
 
 int UserInfo::GetLastClearOutpostDungeonID(int hardLevel) const {
@@ -88,7 +86,7 @@ int UserInfo::GetLastOutpostChapterNumber(int hardLevel) const {
 
 int UserInfo::GetClearChapterCount() const {
   int count = 0;
-  for (int hardLevel = 0; hardLevel <= kHighestHardLevel; ++hardLevel) {
+  for (int hardLevel = 0; hardLevel <= OutpostRules::kHighestHardLevel; ++hardLevel) {
     const Ref<MasterOutpost> outpost = Tables().MasterOutpost[GetLastOutpostID(hardLevel, true)];
     count += outpost->ChapterNumber - (IsClearedOutpost(outpost, hardLevel) ? 0 : 1);
   }

@@ -7,6 +7,7 @@
 #include "battle/view/results/reward_list.h"
 #include "battle/view/results/three_card_picker.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/sequences/result_screens.h"
 #include "battle/view/widgets/win_lose.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
@@ -31,6 +32,16 @@ bool IsPopupReward(const Value& entry) {
   const Value name = entry.AsMap().GetOr("Name");
   return name == Value("ThreeStarReward") || name == Value("ChapterClearReward") || name == Value("ChapterStarReward");
 }
+
+// The battle screen opens "OutpostResult" at the end of a campaign battle; the screen takes the battle from it.
+const bool kResultScreen = [] {
+  BattleResults::SetUp("OutpostResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
+    if (const Handle<OutpostResult> result = screen.As<OutpostResult>()) {
+      result->Init(view.master, view.user, Handle<ScenePopupController>(&view));
+    }
+  });
+  return true;
+}();
 
 }  // namespace
 
@@ -130,7 +141,6 @@ Routine OutpostResult::OnBattleEndComplete(Dict reply) {
   co_await userNameExpBar->ShowUserExpGauge(user);
   threeCardPicker->Hide();
   co_await rewardList->Show(rewards, true);
-  threeCardPicker->SetActive(false);  // gone by now, whatever held up its fade
 
   if (!popups.Empty()) {
     co_await Seconds(0.25f);

@@ -19,7 +19,8 @@ Vec3 StackPlace(int index) { return {0, 0.75f * static_cast<float>(index), 0}; }
 void CardExpRewardBar::InitCards(const List<Ref<CardInfo>>& expCards, int cardBackID,
                                  const std::string& sortingLayerName) {
   startingCards = expCards.Select([](const Ref<CardInfo>& card) { return card->ID; });
-  if (!sortingLayerName.empty()) highlightRoot->Get<Panel>()->sortingLayer = sortingLayerName;
+  // The fan stays on the row's own layer, in the row: above the screen's other layers it would cover the pop-ups
+  // that follow the list.
   for (int i = 0; i < expCards.Count(); ++i) {
     const Handle<CardViewerSimple> view = Instantiate(cardTemplate, cardRoot);
     view->SetActive(true);

@@ -1,0 +1,304 @@
+#include "app/hub/game_manager.h"
+#include "app/hub/main_menu.h"
+#include "app/startup/application.h"
+#include "app/startup/title_scene.h"
+#include "base/not_yet.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/user_action.h"
+#include "battle/view/results/skip_result.h"
+#include "battle/view/scene/game_view.h"
+#include "core/server_clock.h"
+#include "data/client/local_server.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "dev/bots.h"
+#include "features/modes/outpost/outpost_ready.h"
+#include "features/modes/outpost/outpost_result.h"
+#include "platform/device/app_folders.h"
+#include "platform/device/preferences.h"
+#include "platform/driver/driver.h"
+#include "platform/render/screen.h"
+#include "platform/scene/scene.h"
+#include "testing.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// A newcomer plays the campaign by touch alone, against a real server process, from the first start to a restart.
+class CampaignRoad : public testing::Test {
+ protected:
+  CampaignRoad() {
+    server.emplace(LocalServer::Options{.dataFolder = serverFolder.Path(), .port = 0});
+    address = server->Address();
+    TakeNotYetRequests();
+  }
+  ~CampaignRoad() override {
+    Quit();
+    Localization::Clear();
+  }
+
+  void Launch() {
+    Quit();
+    Preferences::Reload();
+    game.emplace(LaunchOptions{.serverUrl = address, .headless = true});
+    driver.emplace(game->GetEngine(), game->GetFrontEnd());
+  }
+  void Quit() {
+    driver.reset();
+    game.reset();
+    MasterTable::Instance().Reset();
+    Util::ResetServerClock();
+  }
+  void Tap(const std::string& target) {
+    driver->WaitFor(target);
+    driver->Tap(target);
+    ExpectNoNotYet(target);
+  }
+  // The road is built all the way: nothing on it is left for later.
+  void ExpectNoNotYet(const std::string& where) {
+    for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << where << ": " << feature;
+  }
+  void WaitForHub() {
+    driver->WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready && !TitleScene::IsOn(); }, "the hub");
+  }
+  void FirstStart() {
+    Launch();
+    Tap("allButton");
+    Tap("start");
+    Tap("guest");
+    driver->WaitFor("nameInput");
+    driver->Type("Rowan");
+    driver->Wait(2);
+    Tap("okBtn");
+    WaitForHub();
+    // The first day's gift, and the notices after it.
+    Tap("takeBtn");
+    driver->Wait(5);
+    driver->Back();
+    driver->Wait(1);
+    driver->Back();
+    driver->Wait(3);
+  }
+  void Shot(const std::string& name) {
+    const char* folder = std::getenv("VORENDAL_SHOTS");
+    if (!folder) return;
+    File::MakeFolder(folder);
+    for (const auto& [width, height] : {std::pair{1080, 2340}, {540, 960}}) {
+      Screen::SetSize(width, height);
+      driver->Wait(0.1f);
+      driver->Shot(Format("{0}/road-{1}-{2}.png", folder, name, width));
+    }
+  }
+  static Ref<UserInfo> Player() { return GameManager::Instance()->user_deprecated; }
+  static Handle<GameView> Battle() { return Scenes::Find<GameView>(); }
+
+  // Plays the battle on the screen to its end, each move of the bot dragged as a player would.
+  void PlayBattle(Bot bot) {
+    driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+    const Handle<GameView> view = Battle();
+    const Ref<GameMaster> engine = view->master;
+    // The cover keeps its tip up for some seconds of the server's time, which runs with the wall clock.
+    for (int tries = 0; tries < 400 && MainMenu::Instance->IsBattleLoadingShown(); ++tries) {
+      driver->Wait(0.05f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!fast) {
+      Tap("speed");  // the faster play, which the next battles keep
+      fast = true;
+    }
+    for (int move = 0; move < 200 && !engine->battleStatus->IsOver; ++move) {
+      driver->WaitUntil(
+          [&] {
+            return engine->battleStatus->IsOver || driver->IsVisible("retryBtn") ||
+                   (!view->waitingForProcess && view->singlePlayMsgQueue.Empty() && driver->IsVisible("field0"));
+          },
+          "the battle to wait for the player");
+      if (engine->battleStatus->IsOver || driver->IsVisible("retryBtn")) break;
+      const Ref<UserAction> act = bot(*engine->battleStatus);
+      ASSERT_TRUE(act);
+      const int before = engine->battleStatus->userActions.Count();
+      if (act->Action == "SwapCard") {
+        driver->Drag(Format("HandPlace{0}", act->Param2), Format("field{0}", act->Param1));
+      } else if (act->Action == "Attack") {
+        driver->Drag(Format("field{0}", act->Param1), "attackArea");
+      } else {
+        FAIL() << "a move the bot should not make: " << act->Action;
+      }
+      driver->WaitUntil([&] { return engine->battleStatus->userActions.Count() > before; }, act->Action);
+      ExpectNoNotYet("the battle");
+    }
+    ASSERT_TRUE(engine->battleStatus->IsOver || driver->IsVisible("retryBtn"));
+  }
+
+  // Claims the win as it was dealt, then reads through the pop-ups that follow until the result offers its ways on.
+  void ClaimAndReadOn() {
+    driver->WaitUntil([] { return bool(Scenes::Find<OutpostResult>()); }, "the result");
+    driver->WaitFor("btnJustClaim");
+    if (!pickSeen) {
+      driver->Wait(1);  // the multiplier rolls to its value
+      Shot("result-pick");
+    }
+    pickSeen = true;
+    Tap("btnJustClaim");
+    ReadOn([&] { return driver->IsVisible("btnRetry") || driver->IsVisible("btnChapterClear"); });
+  }
+  // Closes the pop-ups that come one after another until `done`.
+  void ReadOn(const std::function<bool()>& done) {
+    driver->WaitUntil(
+        [&] {
+          if (driver->IsVisible("CardGetView/cardButton") && !driver->IsVisible("GetSingleCardPopup/close")) {
+            driver->Tap("CardGetView/cardButton");  // turns the new card over; a second tap would open its details
+            ++cardsRevealed;
+            driver->WaitFor("GetSingleCardPopup/close");
+          }
+          for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {
+            if (driver->IsVisible(button)) {
+              if (std::string(button) == "UserLevelUpPopup/close") ++levelUps;
+              driver->Tap(button);
+              return false;
+            }
+          }
+          return done();
+        },
+        "the way on");
+    ExpectNoNotYet("the result");
+  }
+  // Starts the battle of the entry screen that is open, playing alone.
+  void StartAlone() {
+    driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()); }, "the entry screen");
+    Tap("helper#1");
+    Tap("start");
+  }
+
+  bool fast = false;
+  bool pickSeen = false;
+  int levelUps = 0;
+  int cardsRevealed = 0;
+  AppFolders::Temporary install;
+  File::TemporaryFolder serverFolder;
+  Log::Capture log;
+  std::string address;
+  std::optional<LocalServer> server;
+  std::optional<Application> game;
+  std::optional<Driver> driver;
+};
+
+TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAllAfterARestart) {
+  FirstStart();
+  Shot("hub");
+  Tap("homeBtn");
+  driver->Wait(10);
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("OutpostList");
+  Tap("chapter#1");
+  Tap("OutpostDungeonToken0/btn");
+  const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[0];
+  const int playerLevel = Player()->Level;
+  for (int index = 0; index < chapter->Dungeons.Count(); ++index) {
+    const int dungeon = chapter->Dungeons[index];
+    SCOPED_TRACE(Format("dungeon {0}", dungeon));
+    if (index == 0) Shot("entry");
+    const int gold = Player()->Gold;
+    StartAlone();
+    PlayBattle(BestCombinationBot);
+    ClaimAndReadOn();
+    if (index == 0) Shot("result");
+    EXPECT_GE(Player()->GetModStarRecord("Outpost", dungeon), 1);
+    driver->Expect("winLose", "VICTORY");
+    EXPECT_GT(Player()->Gold, gold) << "the dungeon's gold";
+    if (index + 1 < chapter->Dungeons.Count()) Tap("btnNext");
+  }
+  EXPECT_GT(Player()->Level, playerLevel);
+  EXPECT_GT(levelUps, 0) << "the level-up was shown";
+  Tap("btnChapterClear");
+  EXPECT_EQ(cardsRevealed, 1) << "the chapter's card";
+
+  // The road to the second chapter: the chapter's clear on the map, and the list with the next chapter chosen.
+  driver->WaitFor("UnlockWorldMapToken/victory");
+  driver->Expect("UnlockWorldMapToken/victory", "Millbrook");
+  Shot("chapter-clear");
+  driver->WaitUntil([&] { return !driver->IsVisible("UnlockWorldMapToken/victory"); }, "the chapter's clear to end");
+  Shot("road-to-chapter-2");
+  EXPECT_EQ(Player()->GetLastOutpostID(0, false), 1);
+  Tap("chapter#2");
+  const Ref<MasterOutpost> chapter2 = MasterTable::Instance().MasterOutpost[1];
+  Tap("OutpostDungeonToken0/btn");
+
+  // A defeat, and the same dungeon again.
+  const int stamina = Player()->CurStamina();
+  StartAlone();
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+  for (int tries = 0; tries < 400 && MainMenu::Instance->IsBattleLoadingShown(); ++tries) {
+    driver->Wait(0.05f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  Tap("quitBtn");
+  Shot("give-up");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return Scenes::Find<OutpostReady>() && Scenes::Find<OutpostReady>()->IsActive(); },
+                    "the entry screen again");
+  const int lost = chapter2->Dungeons[0];
+  EXPECT_LT(Player()->GetModStarRecord("Outpost", lost), 1) << "a defeat gives no star";
+  EXPECT_LT(Player()->CurStamina(), stamina) << "the start was paid";
+  StartAlone();
+  PlayBattle(BestCombinationBot);
+  ClaimAndReadOn();
+  EXPECT_GE(Player()->GetModStarRecord("Outpost", lost), 1) << "the retry is won";
+  Tap("btnMenu");
+
+  // A dungeon held with three stars is skipped.
+  const int skipped = chapter->Dungeons[0];
+  ASSERT_EQ(Player()->GetModStarRecord("Outpost", skipped), 3);
+  const int clears = Player()->GetModClearRecord("Outpost", skipped);
+  Tap("OutpostList");
+  Tap("chapter#1");  // chooses the chapter; the second tap opens it
+  driver->Wait(1);
+  Tap("chapter#1");
+  Tap("OutpostDungeonToken0/btn");
+  driver->WaitUntil([] { return Scenes::Find<OutpostReady>() && Scenes::Find<OutpostReady>()->IsActive(); },
+                    "the entry screen of the first dungeon");
+  const int gold = Player()->Gold;
+  Tap("skip");
+  Shot("skip-panel");
+  Tap("skip");
+  driver->WaitFor("YesNoPopupBox/yes");
+  Shot("skip-question");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return bool(Scenes::Find<SkipResult>()); }, "the skip's result");
+  Shot("skip-pick");
+  Tap("btnJustClaim");
+  ReadOn([] { return Scenes::Find<SkipResult>()->CanClose(); });
+  Shot("skip-result");
+  EXPECT_GT(Player()->Gold, gold) << "the skip pays";
+  EXPECT_EQ(Player()->GetModClearRecord("Outpost", skipped), clears) << "a skip plays no battle";
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<SkipResult>(); }, "the skip's result to close");
+  ExpectNoNotYet("the skip");
+
+  // All of it is still there after a restart.
+  const int goldBefore = Player()->Gold;
+  const int level = Player()->Level;
+  List<int> stars;
+  for (const int id : chapter->Dungeons) stars.Add(Player()->GetModStarRecord("Outpost", id));
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Player()->Gold, goldBefore);
+  EXPECT_EQ(Player()->Level, level);
+  for (int index = 0; index < chapter->Dungeons.Count(); ++index) {
+    EXPECT_EQ(Player()->GetModStarRecord("Outpost", chapter->Dungeons[index]), stars[index]);
+  }
+  EXPECT_GE(Player()->GetModStarRecord("Outpost", lost), 1);
+  Tap("mapBtn");
+  Tap("OutpostList");
+  driver->WaitFor("chapter#2");
+  Shot("after-restart");
+  ExpectNoNotYet("the road");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace
