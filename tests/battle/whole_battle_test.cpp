@@ -141,6 +141,34 @@ TEST_F(WholeBattle, LookingBetweenTheActionsChangesNothing) {
   EXPECT_EQ(watched.FirstDifference(ReplayOf(watched)), "");
 }
 
+// A monster's pattern and the uses of a limited group of skills are shared by the clones of a battle. They are the
+// engine's own: a second engine on the same start, as a stored replay makes, fights the same battle again.
+TEST_F(WholeBattle, PlayLeavesItsStartAsItWasForTheNextEngine) {
+  const int volley = GiveEveryCard(R"('MonMagic': 'Damage', 'MonTarget': 'Random', 'Param1': [10], 'Param2': [1],
+      'ActivateTiming': 'BeforeAttackStart', 'Desc': 'Hits for {0}.')");
+  Fill(MasterTable::Const(),
+       Format("'DefaultLimitSkillGroupInTurnInfos': [{{'SkillMIDs': [{0}], 'LimitCount': 2}}]", volley));
+  Tables().MasterMonster[0]->Pattern = Json(R"({'curSkillGroupID': 0, 'SkillGroups': [
+      {'Type': 'MonsterSkillGroup', 'ID': 0, 'ChangeTiming': 'AllTurnPassed', 'NextSkillGroupIDs': [1]},
+      {'Type': 'MonsterSkillGroup', 'ID': 1, 'ChangeTiming': 'AllTurnPassed', 'NextSkillGroupIDs': [0], 'Skills': [
+          {'Type': 'MonsterSkill', 'Cndt': {'Type': 'MSC_MonsterEvent', 'Event': 'AllTurnPassed'},
+           'Do': {'Type': 'MSIncreaseAtk', 'Ratio': 0.5}}]}]})");
+
+  const Match played = Begin();
+  const Ref<GameMaster> live = played.engines[0];
+  const Ref<BattleSnapShot> start = live->battleOrigin->PreviewCopy();
+  Send(played, "GameStart");
+  for (int turn = 0; turn < 5; ++turn) Send(played, "Attack", turn % FIELD_SIZE);
+  ASSERT_GT(live->CurrentStage()->Monsters[0]->attack, start->DungeonInfo->Stages[0]->Monsters[0]->attack);
+
+  EXPECT_EQ(start->FirstDifference(live->battleOrigin), "");
+  for (int replay = 0; replay < 2; ++replay) {
+    const auto again = New<GameMaster>(live->battleOrigin);
+    again->HandleActions(live->battleStatus->userActions);
+    EXPECT_EQ(again->battleStatus->FirstDifference(live->battleStatus), "") << "replay " << replay;
+  }
+}
+
 TEST_F(WholeBattle, BadMasterDataIsACatchableError) {
   const std::pair<const char*, const char*> cases[] = {
       {"'CardMagic': 'RepeatSkill', 'Param1': [99], 'Param2': [1]", "index 99"},

@@ -46,7 +46,7 @@ void HoverPreviewRules(benchmark::State& state) {
   const SkilledBattle battle;
   const auto live = battle.Played(6);
   for (auto _ : state) {
-    const auto preview = New<GameMaster>(live->battleStatus->PreviewCopy());
+    const auto preview = GameMaster::Preview(*live->battleStatus);
     preview->testfunc(0, 1);
     benchmark::DoNotOptimize(preview->UpdateCombination());
   }

@@ -253,7 +253,9 @@ void GameMaster::TravelBack(const Ref<GameMessage>& m) {
   const int targetTurn = std::max(0, battleStatus->turn - m->Param1 - 1);
   const List<Ref<UserAction>> log = battleStatus->userActions;
 
-  battleStatus = Clone(battleOrigin);
+  // An engine whose states were set by hand has no start of its own yet.
+  if (!startOfPlay) startOfPlay = battleOrigin->PreviewCopy();
+  battleStatus = Clone(startOfPlay);
   for (const auto& action : log) {
     if (!ComesBeforeTurn(action, targetTurn)) break;
     ReplayOne(*this, action);

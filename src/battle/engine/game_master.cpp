@@ -7,7 +7,17 @@ using namespace EngineSupport;
 
 GameMaster::GameMaster() = default;
 
-GameMaster::GameMaster(const Ref<BattleSnapShot>& origin) : battleStatus(Clone(origin)), battleOrigin(origin) {}
+GameMaster::GameMaster(const Ref<BattleSnapShot>& origin) : battleOrigin(origin), startOfPlay(origin->PreviewCopy()) {
+  battleStatus = Clone(startOfPlay);
+}
+
+Ref<GameMaster> GameMaster::Preview(const BattleSnapShot& battle) {
+  // The copy is the preview's alone, so its working state may share with it: that saves a copy at every hover.
+  const auto preview = New<GameMaster>();
+  preview->battleOrigin = battle.PreviewCopy();
+  preview->battleStatus = Clone(preview->battleOrigin);
+  return preview;
+}
 
 GameMaster::~GameMaster() = default;
 

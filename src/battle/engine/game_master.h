@@ -63,7 +63,11 @@ struct GameMaster : Object {
   };
 
   Ref<BattleSnapShot> battleStatus;  // the working state
-  Ref<BattleSnapShot> battleOrigin;  // the starting state; play never changes it
+  Ref<BattleSnapShot> battleOrigin;  // the starting state; play never changes it, nor anything that it holds
+  // A copy of `battleOrigin` that shares nothing with it. The working state is a clone of it, as is every state that
+  // time travel makes, so what clones share and play changes (the monsters' patterns, the uses of limited skills) is
+  // shared with this copy alone: the battle goes on as it always has, and its start is left for replays.
+  Ref<BattleSnapShot> startOfPlay;
   float playTime = 0;
   int currentLeaderCardID = 0;  // EMPTY_ID when no card leads
   int lastTarget = -1;
@@ -82,8 +86,11 @@ struct GameMaster : Object {
   Map<int, int> activatedSkillInTurnCount;  // activation key -> firings in this turn
 
   GameMaster();
-  // Plays a clone of `origin`.
+  // Plays a clone of `origin`, which stays as it is: the patterns of monsters and the other records that clones share
+  // are this engine's own.
   explicit GameMaster(const Ref<BattleSnapShot>& origin);
+  // A throw-away engine for the screen's questions, on a copy of `battle` that shares nothing with it.
+  static Ref<GameMaster> Preview(const BattleSnapShot& battle);
   ~GameMaster() override;
 
   // ---- Set-up ----

@@ -55,6 +55,7 @@ void GMPvP::Init(double avgStatScore, bool firstTurn, int incNexusHP) {
   User()->StartSwapChance = swapChances;
   // Time travel replays from the starting state, which must begin with the same number.
   if (battleOrigin) battleOrigin->User->StartSwapChance = swapChances;
+  if (startOfPlay) startOfPlay->User->StartSwapChance = swapChances;
 }
 
 void GMPvP::InitPvPExtraComponents() {

@@ -139,29 +139,30 @@ TEST_P(EveryDungeon, KeepsTheMonsterRowAsTheEngineHasIt) {
     }
   };
   view->onUserDead = [] {};  // a lost battle ends here, without the mode's offer to go on
+  int picked = -1;
+  const auto pickedInPlay = [&] {
+    return master->UntreatedMonsters().Any([&](const auto& m) { return m->ID == picked; });
+  };
   for (int turn = 0; turn < 80 && !master->battleStatus->IsOver && master->IsUserAlive(); ++turn) {
-    // Once the player picks the monster that the cards attack first, and then thinks better of it.
+    // Once the player picks the monster that the cards attack first, and keeps it until it falls.
     if (turn == 1 && !master->UntreatedMonsters().Empty()) {
-      const int picked = master->UntreatedMonsters().Last()->ID;
+      picked = master->UntreatedMonsters().Last()->ID;
       Act("SetFirstTarget", picked);
       EXPECT_EQ(view->firstTargetMark->Parent(), ViewOf(picked)->GetNode());
       EXPECT_TRUE(view->firstTargetMark->IsActive());
-      Act("SetFirstTarget", picked);
-      EXPECT_EQ(view->firstTargetMark->Parent(), view->uiRoot);
-      EXPECT_FALSE(view->firstTargetMark->IsActive());
     }
     const Ref<UserAction> move = BestCombinationBot(*master->battleStatus);
     ASSERT_TRUE(move);
+    const int logged = master->battleStatus->userActions.Count();
     Act(move->Action, move->Param1, move->Param2);
+    ASSERT_EQ(master->battleStatus->userActions.Count(), logged + 1)
+        << "the battle did not take the bot's " << move->Action;
+    if (pickedInPlay()) EXPECT_EQ(master->battleStatus->firstTargetID, picked) << "turn " << turn;
   }
   EXPECT_GT(treesPlayed, 2);
 }
 
-// Dungeon 17 is left out: its battle on this seed parts from its replay when the player falls, with or without the
-// monsters' sequences.
-INSTANTIATE_TEST_SUITE_P(Campaign, EveryDungeon,
-                         testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22,
-                                         23, 24, 25, 26, 27, 28, 29));
+INSTANTIATE_TEST_SUITE_P(Campaign, EveryDungeon, testing::Range(0, 30));
 
 TEST_F(MonsterSequenceTest, AMonsterStepsUpStrikesAndStepsBack) {
   const Ref<MonsterInfo> monster = FirstMonster();

@@ -31,7 +31,8 @@ class Battle {
         replayed_(scenario_.Start()),
         bot_(seed),
         dice_(~seed),
-        coverage_(coverage) {}
+        coverage_(coverage),
+        origins_(Origins(played_)) {}
 
   Outcome Play() {
     Ref<UserAction> runaway;
@@ -47,6 +48,7 @@ class Battle {
     if (!played_.referee) replayed_.Replay(Util::SerializeJson(log_));
     if (runaway) RequireRunaway(runaway);
     RequireAgreement();
+    RequireUntouchedOrigins();
     coverage_.NoteEnd(scenario_.mode, played_);
     return {log_.Count(), played_.Digest(), runaway != nullptr};
   }
@@ -86,6 +88,18 @@ class Battle {
     throw Mismatch("the battle ran away and its replay did not");
   }
 
+  static List<Ref<BattleSnapShot>> Origins(const Match& match) {
+    return match.engines.Select([](const Ref<GameMaster>& engine) { return engine->battleOrigin->PreviewCopy(); });
+  }
+
+  // Time travel, saved replays and a second engine on the same start all begin again from the starting state.
+  void RequireUntouchedOrigins() const {
+    for (int i = 0; i < origins_.Count(); ++i) {
+      const std::string difference = origins_[i]->FirstDifference(played_.engines[i]->battleOrigin);
+      if (!difference.empty()) throw Mismatch("the play has changed the starting state: " + difference);
+    }
+  }
+
   void RequireAgreement() const {
     const std::string difference = played_.FirstDifference(replayed_);
     if (!difference.empty()) throw Mismatch(Format("after {0} actions, {1}", log_.Count(), difference));
@@ -98,6 +112,7 @@ class Battle {
   Dice dice_;
   Coverage& coverage_;
   List<Ref<UserAction>> log_;
+  const List<Ref<BattleSnapShot>> origins_;
 };
 
 // Tables that are made on first use look like a leak once, so only a loss that comes again counts.

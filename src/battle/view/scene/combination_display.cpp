@@ -228,7 +228,7 @@ void GameView::UpdateAppliedSkills(const List<Ref<Skill>>& skills, Ref<GameMaste
 
 void GameView::UpdateDefaultSkill(bool immidiate, bool updateIcon) {
   // A throw-away engine on a copy that shares nothing with the battle, so the look of the cards never moves it.
-  const Ref<GameMaster> preview = New<GameMaster>(master->battleStatus->PreviewCopy());
+  const Ref<GameMaster> preview = GameMaster::Preview(*master->battleStatus);
   preview->currentLeaderCardID = EMPTY_ID;
   preview->ApplyCardBaseSkill();
   UpdateAppliedSkills(preview->GetActivatableSkills(-1), preview, immidiate, updateIcon);

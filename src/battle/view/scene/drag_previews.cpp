@@ -58,7 +58,7 @@ void ExchangeCardsOf(const Handle<CardPlace>& a, const Handle<CardPlace>& b) {
 
 // An engine of its own on a copy that shares nothing with the battle: whatever a preview tries there, the battle stays
 // what a replay of its log makes it.
-Ref<GameMaster> PreviewEngine(const GameMaster& live) { return New<GameMaster>(live.battleStatus->PreviewCopy()); }
+Ref<GameMaster> PreviewEngine(const GameMaster& live) { return GameMaster::Preview(*live.battleStatus); }
 
 }  // namespace
 
