@@ -331,3 +331,46 @@ TEST_F(RuleSequenceTest, TheNexusShowsItsHitPointsTakesStrikesAndBreaksWithItsIn
   EXPECT_FALSE(view->childPopups.Contains(100007));
   EXPECT_FALSE(popup);
 }
+
+TEST_F(RuleSequenceTest, TheNexusHooksReplayItsBreakAndItsStrikesAndLeaveItStanding) {
+  const auto shakesSince = [&](int from) {
+    return hub->heard.GetRange(from, hub->heard.Count() - from).Where([](const std::string& h) {
+      return StartsWith(h, "ShakeCamera");
+    });
+  };
+  int from = hub->heard.Count();
+  EXPECT_NEAR(Time(view->NexusEndTest()), 0, kTimeSlack) << "nothing to break without a nexus";
+  EXPECT_NEAR(Time(view->PvPDamageTest()), 0, kTimeSlack) << "nothing to strike without a nexus";
+  EXPECT_TRUE(shakesSince(from).Empty());
+
+  view->backGroundImg->SetActive(false);
+  const Ref<ExtraComponent> nexus = New<ExtraComponent>(ComponentType::PvPNexus);
+  nexus->Param1 = 5;
+  PlayRule(At(nexus, UpdateState::Start, 5)->Set("ShowHPWhenStart", true));
+  ASSERT_TRUE(view->nexusObj);
+  ASSERT_TRUE(view->nexusHP->IsActive());
+
+  // Without a shake budget only the big shake remains; with one, the small shakes come first.
+  for (const float budget : {0.0f, 0.1f}) {
+    view->nexusShakeDuration = budget;
+    from = hub->heard.Count();
+    EXPECT_GE(Time(view->NexusEndTest()), 1 - kTimeSlack);
+    const List<std::string> shakes = shakesSince(from);
+    ASSERT_FALSE(shakes.Empty());
+    EXPECT_TRUE(EndsWith(shakes.Last(), "0.08"));
+    EXPECT_EQ(shakes.Count() > 1, budget > 0) << budget;
+    if (budget > 0) EXPECT_TRUE(EndsWith(shakes.First(), "0.01")) << "a test break shakes softer than a real one";
+    EXPECT_TRUE(view->nexusObj->GetNode()->IsActive()) << "the nexus stands again";
+    EXPECT_TRUE(view->nexusHP->IsActive()) << "its hit points are left alone";
+  }
+
+  // The strikes come from the field's cards in slot order, as a real strike by those cards would.
+  List<int> field;
+  for (const int id : master->battleStatus->field) {
+    if (id != GameView::kNoCard) field.Add(id);
+  }
+  ASSERT_FALSE(field.Empty());
+  const float real = Play(Message(MessageType::PvPDamageNexus)->Set("CardIDs", field));
+  EXPECT_GT(real, kTimeSlack);
+  EXPECT_NEAR(Time(view->PvPDamageTest()), real, kTimeSlack);
+}
