@@ -145,6 +145,14 @@ TEST_F(BigCardSelectorTest, TheTotalsShowWhatAHoverWouldPick) {
   expect({2});  // the hovered area's own pick gives way
   view->OnHover(2, 0, false);
   expect({1});
+
+  // After a redraw the hover counts the card now on offer, not the one the pick opened with.
+  const int shownBefore = CandidateID(2);
+  view->OnMulligan();
+  Play(view, Answer());
+  ASSERT_NE(CandidateID(2), shownBefore);
+  view->OnHover(2, 1, true);
+  expect({2, 1});
 }
 
 TEST_F(BigCardSelectorTest, AReplayedBattleTakesNoInput) {

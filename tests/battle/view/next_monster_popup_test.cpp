@@ -173,4 +173,13 @@ TEST_F(NextMonsterPopupTest, ARedrawReplacesTheWavesAndKeepsTheScouterOpen) {
   EXPECT_FALSE(view->mulliganBtn->IsActive());
 }
 
+TEST_F(NextMonsterPopupTest, ARebuildWithoutTheBoxEmptiesTheWaves) {
+  box->infos.Add(Wave("snow", {0, 1}));
+  Open();
+  ASSERT_FALSE(view->createdItem.Empty());
+  view->Apply({});
+  EXPECT_FALSE(view->data());
+  EXPECT_TRUE(view->createdItem.Empty());
+}
+
 }  // namespace

@@ -236,8 +236,9 @@ void BigCardSelector::OnHover(int candidateIndex, int selectedAreaIndex, bool bO
     return;
   }
   List<Ref<CardInfoInBattle>> extra;
-  if (bigCardSelectorData->CurrentCandidates.HasIndex(candidateIndex)) {
-    extra.Add(bigCardSelectorData->CurrentCandidates[candidateIndex]);
+  // The slot's own view: a redraw changes the card it shows, never the offer as it was when the pick opened.
+  if (candidates.HasIndex(candidateIndex) && candidates[candidateIndex]->cardddd) {
+    if (const auto held = candidates[candidateIndex]->cardddd->Get<CardViewer>()) extra.Add(held->cib());
   }
   for (const Handle<ArenaCardSelectArea>& area : areas) {
     if (area->index != selectedAreaIndex && area->selectedCard) extra.Add(area->selectedCard->cib());

@@ -190,6 +190,7 @@ void NextMonsterPopup::SetTimeLimit(float expire2) {
 }
 
 void NextMonsterPopup::UpdateMulliganCnt() {
+  if (!data_) return;  // a rebuild without the box: nothing to count
   mulliganCnt->SetText(Format("{0} / {1}", data_->curMulliganCnt, data_->maxMulligenCnt));
   mulliganBtn->SetInteractable(data_->curMulliganCnt >= 1 && gv->IsLocalPlayer());
   mulliganBtn->SetActive(data_->maxMulligenCnt > 0);
