@@ -360,6 +360,44 @@ TEST_F(BoardHelpersTest, TheAttackRowSpreadsFromTheMiddleAndTheHandRowNarrowsWit
   view->UpdateHandGrid();
 }
 
+TEST_F(BoardHelpersTest, CardsGoWhereTheirViewsStandAndALaterMoveOrABadKindLeavesNoTrace) {
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  const int fieldID = state->field[0];
+  const int handID = state->hand[1];
+  const Handle<CardViewer> fieldCard = view->cardMap[fieldID];
+  const Handle<CardViewer> handCard = view->cardMap[handID];
+  // The message names the cards after the exchange; its slot numbers are not the ones that count.
+  view->SuperSwap(7, 9, fieldID, handID);
+  Settle();
+  EXPECT_EQ(view->fieldPlaces[0]->realCard, handCard);
+  EXPECT_EQ(view->handPlaces[1]->realCard, fieldCard);
+  view->SuperSwap(0, 0, handID, fieldID);
+  Settle();
+  EXPECT_EQ(view->fieldPlaces[0]->realCard, fieldCard);
+  EXPECT_EQ(view->handPlaces[1]->realCard, handCard);
+
+  // A bad kind or a slot past the field's only stops the card; it stays where it stands.
+  const Vec3 at = fieldCard->GetNode()->WorldPosition();
+  view->ResurrectMove("field", fieldID, view->fieldPlaces.Count());
+  view->ResurrectMove("grave", fieldID, 0);
+  Settle();
+  EXPECT_EQ(fieldCard->GetNode()->WorldPosition(), at);
+  EXPECT_TRUE(log.entries.Any([](const LogEntry& entry) {
+    return entry.level == LogLevel::Error && entry.message == "ResurrectMove posType Error: grave";
+  }));
+  log.entries.Clear();
+
+  // A card sent on a second move before the first ends takes only the second move's depth and callback.
+  List<std::string> arrived;
+  view->MoveCard(handCard, view->deckPos, {0, 3, 0}, 77, 10, [&] { arrived.Add("deck"); });
+  view->MoveCard(handCard, view->usedPos, {0, 0, 0}, -280, 10, [&] { arrived.Add("used"); });
+  engine->StepFor(3);
+  EXPECT_EQ(arrived, (List<std::string>{"used"}));
+  EXPECT_EQ(handCard->panelDepth(), -280);
+  view->ForceUpdateBattleScene();
+  Settle();
+}
+
 TEST_F(BoardHelpersTest, TheMonsterRowShrinksAtOnceAndGrowsBackOnlyWhenATurnHasPassed) {
   const int count = view->totalMonsterCntOnStage;
   view->MonsterFieldScale(6, 0, false);
