@@ -31,10 +31,13 @@ const Map<std::string, std::string (*)(int)> kNamesByID = {
     {"AbyssCrackBossDungeon", [](int) { return GetLocalStr("TITLE_ABYSSCRACK"); }},
 };
 
+// The dungeon is the one whose number reads as the given text; a dungeon without monsters has no name to give.
 std::string ToughestMonsterName(const std::string& dungeonID) {
-  const auto dungeon = FindByID(Tables().MasterOutpostDungeon, Text::TryParseInt(dungeonID).value_or(-1));
+  const auto dungeon = FindRow(Tables().MasterOutpostDungeon,
+                               [&](const MasterOutpostDungeon& row) { return ToText(row.ID) == dungeonID; });
   if (!dungeon) return "";
   List<Ref<MasterMonster>> monsters = dungeon->GetMonsterList();
+  if (monsters.Count() == 0) return "";
   monsters.SortByDescending([](const Ref<MasterMonster>& monster) { return monster->HPPerLevel; });
   return monsters.First()->GetName();
 }

@@ -13,13 +13,16 @@
 #include "battle/view/widgets/extra_component_icon.h"
 #include "battle/view/widgets/in_game_popup_view.h"
 #include "battle/view/widgets/monster_viewer.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "data/master/master_ui_skin.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/num_effect.h"
 #include "ui/framework/rewards/tooltip.h"
+#include "ui/widgets/results/reward_bar.h"
 #include "ui/widgets/runes/rune_board.h"
 
 namespace {
@@ -240,6 +243,54 @@ TEST_F(BoardHelpersTest, RulesShareABoardEffectAndShowTheirValuesByKind) {
   view->ResetExtraComponents();
 }
 
+TEST_F(BoardHelpersTest, TheNexusHidesAtItsEndARedMoonReadsItsOwnKeysAndARewardBoxPastTheCoinsStandsAlone) {
+  const auto rule = [&](ComponentType type, double param1, double param2, Dict params) {
+    const Ref<ExtraComponent> component = New<ExtraComponent>(type);
+    component->Param1 = param1;
+    component->Param2 = param2;
+    component->Params = std::move(params);
+    component->IDInBattle = 950;
+    return component;
+  };
+  // A nexus that has fallen is hidden, yet its hit points are still written.
+  const Ref<ExtraComponent> nexus = rule(ComponentType::PvPNexus, 4321, 0, {});
+  view->UpdateExtraComponent(nexus);
+  ASSERT_TRUE(view->nexusObj);
+  EXPECT_TRUE(view->nexusObj->IsActive());
+  nexus->SetState(UpdateState::End);
+  nexus->Param1 = 0;
+  view->UpdateExtraComponent(nexus);
+  EXPECT_FALSE(view->nexusObj->IsActive());
+  EXPECT_EQ(view->nexusHP->GetText(), "0");
+
+  // On a red-moon day only the keys ending in 2 count.
+  master->battleStatus->isRedMoonDay = true;
+  view->ResetExtraComponents();
+  view->UpdateExtraComponent(rule(ComponentType::FullMoon, 0, 0.5,
+                                  {{"FieldEffect", "Fx/Moon"}, {"BuffIcon", "icon_moon"}, {"BuffIcon2", "icon_red"}}));
+  EXPECT_FALSE(view->fieldEffUsingCount.Contains("Fx/Moon"));
+  ASSERT_EQ(view->extraComponentIconController->GetIconCount(), 1);
+  EXPECT_EQ(view->extraComponentIconController->iconList.First()->LB_Value->GetText(), "50%");
+  master->battleStatus->isRedMoonDay = false;
+
+  // A reward box whose index is the number of coin rewards takes the middle, and the coin slot stays away.
+  const Ref<BattleUser> player = master->battleStatus->User;
+  const auto reserved = player->reservedRewards;
+  const auto coins = player->coinRewards;
+  player->reservedRewards = {New<GeneralReward>("Gold", 10), New<GeneralReward>("Gold", 20)};
+  player->coinRewards = {New<GeneralReward>("Coin", 1)};
+  view->UpdateExtraComponent(rule(ComponentType::StageRewardBox, 1, 0, {}));
+  EXPECT_TRUE(view->arenaStageReward->IsActive());
+  EXPECT_EQ(view->arenaStageReward->GetNode()->LocalPosition().x, 0);
+  EXPECT_FALSE(view->arenaCoinReward->IsActive());
+  view->UpdateExtraComponent(rule(ComponentType::StageRewardBox, 0, 0, {}));
+  EXPECT_EQ(view->arenaStageReward->GetNode()->LocalPosition().x, -25);
+  EXPECT_TRUE(view->arenaCoinReward->IsActive());
+  player->reservedRewards = reserved;
+  player->coinRewards = coins;
+  view->ResetExtraComponents();
+}
+
 TEST_F(BoardHelpersTest, NumbersStartFromTheirRelationAndStatTextsReadAsChanges) {
   const Handle<Node> target = view->monsterMap.Values().First()->particlePivot;
   const auto firstShown = [&](int64_t value, int relation, int damageAtb) {
@@ -307,6 +358,44 @@ TEST_F(BoardHelpersTest, TheAttackRowSpreadsFromTheMiddleAndTheHandRowNarrowsWit
   }
   view->ccc->hands = kept;
   view->UpdateHandGrid();
+}
+
+TEST_F(BoardHelpersTest, CardsGoWhereTheirViewsStandAndALaterMoveOrABadKindLeavesNoTrace) {
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  const int fieldID = state->field[0];
+  const int handID = state->hand[1];
+  const Handle<CardViewer> fieldCard = view->cardMap[fieldID];
+  const Handle<CardViewer> handCard = view->cardMap[handID];
+  // The message names the cards after the exchange; its slot numbers are not the ones that count.
+  view->SuperSwap(7, 9, fieldID, handID);
+  Settle();
+  EXPECT_EQ(view->fieldPlaces[0]->realCard, handCard);
+  EXPECT_EQ(view->handPlaces[1]->realCard, fieldCard);
+  view->SuperSwap(0, 0, handID, fieldID);
+  Settle();
+  EXPECT_EQ(view->fieldPlaces[0]->realCard, fieldCard);
+  EXPECT_EQ(view->handPlaces[1]->realCard, handCard);
+
+  // A bad kind or a slot past the field's only stops the card; it stays where it stands.
+  const Vec3 at = fieldCard->GetNode()->WorldPosition();
+  view->ResurrectMove("field", fieldID, view->fieldPlaces.Count());
+  view->ResurrectMove("grave", fieldID, 0);
+  Settle();
+  EXPECT_EQ(fieldCard->GetNode()->WorldPosition(), at);
+  EXPECT_TRUE(log.entries.Any([](const LogEntry& entry) {
+    return entry.level == LogLevel::Error && entry.message == "ResurrectMove posType Error: grave";
+  }));
+  log.entries.Clear();
+
+  // A card sent on a second move before the first ends takes only the second move's depth and callback.
+  List<std::string> arrived;
+  view->MoveCard(handCard, view->deckPos, {0, 3, 0}, 77, 10, [&] { arrived.Add("deck"); });
+  view->MoveCard(handCard, view->usedPos, {0, 0, 0}, -280, 10, [&] { arrived.Add("used"); });
+  engine->StepFor(3);
+  EXPECT_EQ(arrived, (List<std::string>{"used"}));
+  EXPECT_EQ(handCard->panelDepth(), -280);
+  view->ForceUpdateBattleScene();
+  Settle();
 }
 
 TEST_F(BoardHelpersTest, TheMonsterRowShrinksAtOnceAndGrowsBackOnlyWhenATurnHasPassed) {

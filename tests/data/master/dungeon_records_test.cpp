@@ -1,4 +1,5 @@
 #include "battle/model/battle_snapshot.h"
+#include "data/master/dungeon_name.h"
 #include "record_test_helpers.h"
 
 namespace {
@@ -124,3 +125,18 @@ TEST_F(DungeonRecordsTest, AbyssBuffsGrowWithEvolutionUpToACap) {
 }
 
 }  // namespace
+
+TEST_F(DungeonRecordsTest, AnInvasionIsNamedAfterTheToughestMonsterOfTheDungeonItsNumberReadsAs) {
+  SetTexts({{"TITLE_FORM_INVASION", "Invasion of {0}"}, {"Wisp", "Wisp"}, {"Golem", "Golem"}});
+  InstallRows("MasterMonster",
+              R"([{"ID": 0, "Name": "Wisp", "HPPerLevel": 3}, {"ID": 1, "Name": "Golem", "HPPerLevel": 9}])");
+  InstallRows("MasterOutpostDungeon", R"([{"ID": 0}, {"ID": 1, "Stage": [[0], [1, 0]]}, {"ID": 2, "Stage": []}])");
+  const struct {
+    std::string subID, name;
+  } cases[] = {{"1", "Invasion of Golem"},
+               {"01", "Invasion of "},  // a number written otherwise names no dungeon
+               {"9", "Invasion of "},
+               {"2", "Invasion of "}};  // a dungeon without monsters
+  for (const auto& c : cases) EXPECT_EQ(GetDungeonName("InvasionNormalBattle", "0", c.subID, 0), c.name) << c.subID;
+  EXPECT_EQ(GetDungeonName("NoSuchMode", "0", "", 0), "Unknown Mod");
+}
