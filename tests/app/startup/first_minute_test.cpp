@@ -206,7 +206,10 @@ TEST_F(FirstMinute, AForgottenSessionLeadsBackToTheLogin) {
 }
 
 TEST_F(FirstMinute, ADemandForANewerVersionEndsTheStart) {
+  // The server reads its settings once, while it loads: written to a running one they may come too late.
+  server.reset();
   File::WriteAtomic(serverFolder.Path() + "/remote_config.json", R"({"MinClientVersion": "99.1"})");
+  StartServer();
   Launch();
   ExpectBox("POPUP_MIN_CLIENT_VERSION");
   Shot("update");
