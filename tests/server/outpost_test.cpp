@@ -86,9 +86,12 @@ TEST_F(OutpostTest, AnHonestWinPaysOnceThoughItsAnswersAreLost) {
   const Value seed = Start(kEasy).result["BattleSeed"];
   EXPECT_EQ(BootedUser()->Stamina, 45);
   EXPECT_EQ(BootedUser()->PreDefinedThreeCards.Count(), 3);
-  // The answer was lost, and the game asks again: the same battle, for nothing.
-  EXPECT_EQ(ToJson(Start(kEasy).result["BattleSeed"]), ToJson(seed));
+  // The answer was lost, and the game asks again: the same battle, for nothing, and the state it missed.
+  const Value resent = Start(kEasy).result;
+  EXPECT_EQ(ToJson(resent["BattleSeed"]), ToJson(seed));
   EXPECT_EQ(BootedUser()->Stamina, 45);
+  EXPECT_EQ(resent["GameUser"]["Stamina"], 45);
+  EXPECT_EQ(resent["GameUser"]["PreDefinedThreeCards"].As<List<int>>(), BootedUser()->PreDefinedThreeCards);
 
   Play("Attack");
   const Dict params = EndParams(true);
@@ -216,9 +219,11 @@ TEST_F(OutpostTest, StartsAreChecked) {
   Start(kEasy);
   Play("Attack");
   End(EndParams(true));
-  // Three stars open the booster: twice the stamina.
+  EXPECT_FALSE(game->battleOrigin->StaminaBooster);
+  // Three stars open the booster: twice the stamina, and a battle that knows it is boosted.
   EXPECT_EQ(Start(kEasy, {{"StaminaBooster", true}}).status, 200);
   EXPECT_EQ(BootedUser()->Stamina, 35);
+  EXPECT_TRUE(game->battleOrigin->StaminaBooster);
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ bool ResendStart(CloudCall& call, const std::string& mod) {
   const std::optional<OpenBattle> battle = OpenBattle::Find(call);
   if (!battle || battle->Mod() != mod || battle->notes.GetOr(kStartNote) != Value(CallText(call))) return false;
   call.reply.Set("BattleSeed", battle->seed);
+  // Nothing changes now, but the game never heard of the stamina paid and the cards dealt for the pick.
+  call.reply.Set("GameUser", PlayerRecords::Profile(*call.user()));
   return true;
 }
 

@@ -12,7 +12,7 @@ struct CardInfo;
 // Replies get lost. A start or an end that repeats the last one word for word gets the first answer again, and pays
 // and charges nothing: the game repeats a call only when it has not heard the answer. Any other second end is refused.
 
-// Sends the open battle again when this start repeats the one that opened it.
+// Sends the open battle again, with the player's state, when this start repeats the one that opened it.
 bool ResendStart(CloudCall& call, const std::string& mod);
 
 // StartBattle, remembering the start's parameters, and dealing the three cards of the pick that follows a win:

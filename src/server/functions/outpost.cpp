@@ -67,6 +67,7 @@ CLOUD_FUNCTION(OutpostStart) {
   BattlePlan plan{.mod = kMode, .modID = dungeon->ID, .deckIndex = call.params.Int("BattleSettingIndex")};
   plan.SetStages(dungeon->Stage, dungeon->HealthDelta, dungeon->AttackDelta);
   plan.battleInfo.Set("HardLevel", hardLevel);
+  plan.battleInfo.Set("StaminaBooster", booster);  // the battle drops card pieces twice as often
   plan.notes.Set("Booster", booster);
   if (call.params.Has("FriendInfoID")) plan.seedFields.Set("AdditionalCards", List<Value>{BorrowFriendCard(call)});
   Charge(call, "Stamina", OutpostRules::DungeonStamina(dungeon->ID, hardLevel) * (booster ? 2 : 1));

@@ -205,6 +205,14 @@ TEST_F(OutpostScreens, AThreeStarDungeonCanBeSkippedAndBoosted) {
   ready->skipMenu->countSlider->SetValue(0);
   EXPECT_EQ(ready->skipMenu->GetSkipCount(), 1) << "never fewer than one";
   EXPECT_EQ(ready->skipMenu->stamina->GetText(), "3");
+  EXPECT_EQ(ready->skipMenu->stamina->GetColor().ToHex(), "FFFFFF");
+  // Spent elsewhere: the open panel shows at once that it is short.
+  const int stamina = std::exchange(user->Stamina, 0);
+  user->LastStaminaSpent = Util::GetServerTime();
+  ready->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});
+  EXPECT_EQ(ready->skipMenu->stamina->GetColor().ToHex(), "FF0000");
+  user->Stamina = stamina;
+  ready->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});
   driver->Tap("skip");
   Settle();
   EXPECT_EQ(Top()->GetName(), "YesNoPopupBox");

@@ -76,8 +76,8 @@ Routine RewardList::ShowBasicRewards(Ref<RewardData> r) {
   if (r->CardExp > 0) {
     const Handle<CardExpRewardBar> bar = Instantiate(cardExpRewardBar, grid);
     bar->SetActive(true);
-    // The name first, so that the row is named after what it gives.
-    bar->Apply(Dict{{"Name", "BasicReward"}, {"CardExp", r->CardExp}}, father, r->cardExpMultiplier);
+    // The name last, so that the row reads as a basic reward like the gold the server labels so.
+    bar->Apply(Dict{{"CardExp", r->CardExp}, {"Name", "BasicReward"}}, father, r->cardExpMultiplier);
     bar->InitCards(r->expCards, cardBackID, sortingLayerName);
     basicRewards.Add(bar);
     grid->Reposition();

@@ -226,7 +226,11 @@ void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
   const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
-    case UserInfoUpdated: battleSettingSelector->UpdateComfortLevel(); break;
+    case UserInfoUpdated:
+      battleSettingSelector->UpdateComfortLevel();
+      // The price of the skips stays red or white as the player's stamina and tickets change.
+      if (skipMenu->IsShowing()) skipMenu->OnSliderValueChanged();
+      break;
     case Opened:
       if (IsCoverScreen(senderName)) SetActive(false);
       break;

@@ -132,7 +132,7 @@ TEST_F(RewardScreens, TheListShowsEachPartOfTheRecordInItsOrder) {
   EXPECT_EQ(RowTexts(list), (List<std::string>{
                                 "Gold[ff8534] x1.50 = 150",
                                 "Battle reward = 9",
-                                "Hero experience[ff8534] x1.50 = 300",
+                                "Battle reward[ff8534] x1.50 = 300",
                                 "Gold = 5",
                                 "Diamonds = 1234567",
                                 "The Whispering Wood Beyond the Seventh River of the North = 99999999",
@@ -285,7 +285,7 @@ TEST_F(SkipScreen, ThePickIsClaimedAndItsRewardsShownThenTheScreenMayClose) {
   engine->StepFor(2);
   EXPECT_TRUE(result->CanClose());
   EXPECT_EQ(RowTexts(result->rewardList),
-            (List<std::string>{"Battle reward[ff8534] x1.25 = 500", "Hero experience[ff8534] x1.25 = 90"}));
+            (List<std::string>{"Battle reward[ff8534] x1.25 = 500", "Battle reward[ff8534] x1.25 = 90"}));
   EXPECT_TRUE(hub->heard.Contains("ShowBackBtnUILayer SkipResult SkipResult"));
   Shot("skip-done");
   result->Close();
