@@ -175,11 +175,17 @@ TEST_F(MonsterSequenceTest, AMonsterStepsUpStrikesAndStepsBack) {
     bool counted;
   };
   const int64_t hp = master->User()->currentHP;
+  const auto shakes = [&] {
+    return hub->heard.Count([](const std::string& line) { return line.starts_with("ShakeCamera"); });
+  };
+  // The last blow leaves the player with nothing: exactly 0 is a death.
   for (const Case& c : {Case{40, 40, false, false, hp, true}, Case{40, 25, false, false, hp, true},
                         Case{40, 25, true, false, hp, false}, Case{40, 25, false, true, hp, false},
-                        Case{0, 0, false, false, hp, false}}) {
-    SCOPED_TRACE(Format("attack {0}, damage {1}, missed {2}, dodged {3}", c.attack, c.real, c.missed, c.dodged));
+                        Case{0, 0, false, false, hp, false}, Case{40, 60, false, false, 0, true}}) {
+    SCOPED_TRACE(Format("attack {0}, damage {1}, missed {2}, dodged {3}, hit points left {4}", c.attack, c.real,
+                        c.missed, c.dodged, c.newHP));
     events->heard.Clear();
+    const int shakesBefore = shakes();
     const int missesBefore = TextCount(view->myInfoPos, ClientUtil::GetLocalStr("STR_EFF_MISS"));
     EXPECT_NEAR(Time(view->monsterReady(monster->ID, true)), 0.4f, kSlack);
     EXPECT_EQ(shown->animViewer->minSortOrder, 1000);
@@ -199,7 +205,9 @@ TEST_F(MonsterSequenceTest, AMonsterStepsUpStrikesAndStepsBack) {
     EXPECT_EQ(Heard(Format("AccUserDamaged {0} {0}", counted)), c.counted);
     EXPECT_EQ(TextCount(view->myInfoPos, ClientUtil::GetLocalStr("STR_EFF_MISS")) - missesBefore,
               c.missed || c.dodged ? 1 : 0);
-    engine->StepFor(1);
+    Settle();
+    EXPECT_EQ(shakes() - shakesBefore, c.newHP <= 0 ? 1 : 0) << "the player's fall shakes the board";
+    engine->StepFor(2);  // and every floating text is gone before the next blow
     EXPECT_NEAR(Distance(shown->imageRoot->LocalPosition(), shown->orignalMonsterImageOffset), 0, 0.5f);
   }
 }
@@ -245,6 +253,16 @@ TEST_F(MonsterSequenceTest, TheFirstTargetMarkFollowsItsMonsterAndWarnsWhenAnoth
   Play(ToMonster(MessageType::SetFirstTarget, monster->ID));
   Settle();
   EXPECT_TRUE(hub->toasts.Contains(ClientUtil::GetLocalStr("NORMAL_MON_ATK_FIRST")));
+
+  // While another monster taunts, the warning names the taunt.
+  ASSERT_GE(RowIds().Count(), 2);
+  const Ref<MonsterInfo> taunter = master->UntreatedMonsters().Last();
+  taunter->skill.Add(SkillRow("Taunt")->ID);
+  hub->toasts.Clear();
+  Play(ToMonster(MessageType::SetFirstTarget, monster->ID));
+  taunter->skill.RemoveAt(taunter->skill.Count() - 1);  // the engine's record goes back as its replay has it
+  Settle();
+  EXPECT_EQ(hub->toasts, List<std::string>{ClientUtil::GetLocalStr("TAUNT_MON_ATK_FIRST")});
 
   events->heard.Clear();
   Play(ToMonster(MessageType::SetFirstTarget, GameView::kNoTarget));
@@ -550,6 +568,52 @@ TEST_F(MonsterSequenceTest, SummonsTakeTheirSlotsAndPlayTheirChildrenOnce) {
     engine->StepFor(0.1f);
     LayOutRow();
     EXPECT_EQ(ViewOf(summonerID)->GetNode()->LocalPosition(), summonerAt);
+  }
+}
+
+TEST_F(MonsterSequenceTest, ASummonByTheModeOrACardStandsOrDropsInItsSlot) {
+  const List<int> before = RowIds();
+  struct Case {
+    MessageType type;
+    GameMaster::SummonType kind;
+    std::string effect;
+    float seconds;
+    float startHeight;  // the newcomer's, above its slot, as the routine starts
+  };
+  int id = 9600;
+  // The mode's summon plays its two children side by side, 0.03 s apart, after half a second.
+  for (const Case& c :
+       {Case{MessageType::Summon, GameMaster::SummonType::Call, "", 0.73f, 0},
+        Case{MessageType::SummonMonster, GameMaster::SummonType::Call, "", 0.5f, 500},
+        Case{MessageType::SummonMonster, GameMaster::SummonType::Call, "None", 0.5f, 500},
+        Case{MessageType::SummonMonster, GameMaster::SummonType::Call, "ParticleEffect/FireHitSmall", 0.65f, 500},
+        Case{MessageType::SummonMonster, GameMaster::SummonType::Magic, "", 0.f, 0}}) {
+    SCOPED_TRACE(Format("{0} {1} \"{2}\"", EnumName(c.type), EnumName(c.kind), c.effect));
+    const Ref<MonsterInfo> newcomer = Stranger(++id);
+    List<int> order = before;
+    order.Insert(1, id);
+    const auto summon =
+        New<GameMessage>(c.type)->Set("Summoned", List<Ref<MonsterInfo>>{newcomer})->Set("Order", order);
+    if (c.type == MessageType::Summon) {
+      summon->Add(New<GameMessage>(MessageType::WaitTime)->Set("Time", 0.2f));
+      summon->Add(New<GameMessage>(MessageType::WaitTime)->Set("Time", 0.2f));
+    } else {
+      summon->Set("SummonType", c.kind);
+      if (!c.effect.empty()) summon->Set("SummonEff", c.effect);
+    }
+    const RoutineHandle running = view->StartRoutine(((*view).*GameView::FindRoutine(c.type))(summon));
+    const Vec3 slot = view->GetMonsterPos(1, order.Count());
+    EXPECT_EQ(ViewOf(id)->GetNode()->LocalPosition(), (Vec3{slot.x, slot.y + c.startHeight, slot.z}));
+    const double start = FrameClock::Now();
+    while (running.IsRunning() && FrameClock::Now() - start < 5) engine->StepFor(FrameClock::kFixedStep);
+    EXPECT_NEAR(FrameClock::Now() - start, c.seconds, kSlack);
+    EXPECT_TRUE(c.type != MessageType::Summon || summon->children.Empty()) << "no child is played twice";
+    engine->StepFor(2);
+    EXPECT_NEAR(Distance(ViewOf(id)->GetNode()->LocalPosition(), slot), 0, 1) << "it ends in its slot";
+    EXPECT_EQ(view->totalMonsterCntOnStage, order.Count());
+    Play(ToMonster(MessageType::MonsterDead, id)->Set("Immediately", true));
+    engine->StepFor(0.1f);
+    LayOutRow();
   }
 }
 
