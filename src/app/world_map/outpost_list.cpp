@@ -10,7 +10,38 @@
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/sprite.h"
+#include "core/services/sound_manager.h"
 #include "ui/framework/screen.h"
+
+namespace {
+
+constexpr std::string_view kHardMusic = "BGM_NEW_WORLDMAP_HARD";
+constexpr int kMusicFadeOutFrames = 20;
+constexpr int kMusicFadeInFrames = 33;
+
+// Fades out, then the other track goes on from the place the first one had reached.
+void CrossFadeMusic(const std::string& track) {
+  const Handle<SoundManager> sound = SoundManager::Instance();
+  if (!sound || !sound->BGMPlayer) return;
+  sound->BGMFadeOut(kMusicFadeOutFrames, [sound, track] {
+    if (!sound || !sound->BGMPlayer) return;
+    const float place = sound->BGMPlayer->Position();
+    sound->PlayMusic(track, true);
+    sound->BGMPlayer->SetVolume(0);
+    sound->BGMPlayer->SetPosition(place);
+    sound->BGMFadeIn(kMusicFadeInFrames);
+  });
+}
+
+// The map's music when no event replaces it, else nothing.
+std::string DefaultMapMusic() {
+  const Handle<WorldMap> map = WorldMap::Instance;
+  if (!map || !map->hubLink.worldMapMusic || !map->hubLink.defaultWorldMapMusic) return "";
+  const std::string music = map->hubLink.worldMapMusic();
+  return music == map->hubLink.defaultWorldMapMusic() ? music : "";
+}
+
+}  // namespace
 
 void ModStar::SetCount(int count) {
   const std::string& look = count == 2 ? starTextureNames[1] : count == 3 ? starTextureNames[2] : starTextureNames[0];
@@ -161,6 +192,19 @@ void OutpostList::ShowLevels(int level) {
     }
   }
   hardModeDesc->SetText(desc);
+}
+
+void OutpostList::ChangeHardModeMusic() {
+  const Handle<SoundManager> sound = SoundManager::Instance();
+  if (DefaultMapMusic().empty() || !sound || sound->GetCurMusicClipName() == kHardMusic) return;
+  CrossFadeMusic(std::string(kHardMusic));
+}
+
+void OutpostList::ChangeNormalModeMusic() {
+  const Handle<SoundManager> sound = SoundManager::Instance();
+  const std::string music = DefaultMapMusic();
+  if (music.empty() || !sound || sound->GetCurMusicClipName() == music) return;
+  CrossFadeMusic(music);
 }
 
 void OutpostList::Close() {
@@ -324,7 +368,11 @@ void OutpostList::ChangeHardLevel(int level) {
   Preferences::SetInt("OutpostHardLevel", level);
   if (worldMap) {
     worldMap->UpdateWorldMapEnv();
-    if (worldMap->hubLink.playHardMusic) worldMap->hubLink.playHardMusic(level >= 1);
+  }
+  if (level >= 1) {
+    ChangeHardModeMusic();
+  } else {
+    ChangeNormalModeMusic();
   }
   changeHardLevelRoutine.Cancel();
   changeHardLevelRoutine = AfterFrames(1, [this] { Rebuild(); });

@@ -90,6 +90,9 @@ class OutpostList : public ScenePopupController {
 
   static Vec3 MakeToCenteredPos(Vec3 position) { return position - Vec3{0.12f, 0, 0}; }  // clear of the list
   static void SetLastSelectedOutpostID(int id) { lastSelectedOutpostID = id; }
+  // Cross-fades the map's music, keeping its place; neither switches while an event plays its own track.
+  static void ChangeHardModeMusic();
+  static void ChangeNormalModeMusic();
 
   void Init(const Ref<UserInfo>& player, const Handle<WorldMap>& map);
   void UpdateUI(const Ref<UserInfo>& player, int addValueForTest);

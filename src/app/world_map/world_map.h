@@ -37,7 +37,8 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
   struct HubLink {                             // [no-reflect]
     std::function<bool()> isBusy;              // a tutorial is showing, or some screen is open
     std::function<void(bool)> showBackButton;  // the unlock sequence takes it away
-    std::function<void(bool)> playHardMusic;   // false returns to the map's usual music
+    std::function<std::string()> worldMapMusic;         // the hub's choice, which a running event may replace
+    std::function<std::string()> defaultWorldMapMusic;  // the hub's own track
     std::function<void(const Ref<IPopup>&, EPopupMsg, const List<Value>&)> tellHome;
   };
 

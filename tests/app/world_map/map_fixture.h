@@ -23,7 +23,8 @@ class WorldMapTest : public ScreenTest {
               ->Find<WorldMap>();
     map->hubLink = {.isBusy = [] { return false; },
                     .showBackButton = [this](bool shown) { backButton = shown; },
-                    .playHardMusic = [](bool) {},
+                    .worldMapMusic = [this] { return mapMusic; },
+                    .defaultWorldMapMusic = [] { return std::string("BGM_NEW_WORLDMAP"); },
                     .tellHome = [](auto&&...) {}};
     map->Init(user, hub);
     map->camHolder->SetLocalPosition({0, 1100, 0});
@@ -53,4 +54,5 @@ class WorldMapTest : public ScreenTest {
 
   Handle<WorldMap> map;
   bool backButton = true;
+  std::string mapMusic = "BGM_NEW_WORLDMAP";  // the hub's choice of track
 };

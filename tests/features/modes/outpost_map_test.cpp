@@ -1,5 +1,10 @@
 #include "app/world_map/map_fixture.h"
 #include "app/world_map/outpost_list.h"
+#include "base/scope_exit.h"
+#include "core/services/cdn.h"
+#include "core/services/sound_manager.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/net/fake_web_server.h"
 #include "features/modes/outpost/outpost_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "platform/device/preferences.h"
@@ -64,6 +69,39 @@ TEST_F(OutpostMapTest, AHardLevelOpensOnlyOnceItsChapterIsClear) {
   list->NormalMode();
   engine->StepFor(1);
   EXPECT_FALSE(list->hardModeDescRoot->IsActive());
+}
+
+TEST_F(OutpostMapTest, ALevelChangeCrossFadesTheMapMusicUnlessAnEventPlaysItsOwn) {
+  FakeWebServer cdn;
+  ClientUtil::SetCdnUrl(cdn.Url());
+  const ScopeExit forget([] { ClientUtil::SetCdnUrl(""); });
+  for (const char* track : {"BGM_NEW_WORLDMAP", "BGM_NEW_WORLDMAP_HARD", "BGM_FESTIVAL"})
+    cdn.Serve(Format("/Music/{0}.ogg", track), AudioClip::Load("Sound/fanfare")->Bytes());
+  const Handle<SoundManager> sound = SoundManager::Instance();
+  ASSERT_TRUE(sound && sound->BGMPlayer);
+  ClearChapters(5);
+  map->UpdateGameModTokens();
+  OpenChapterList();
+  sound->PlayMusic("BGM_NEW_WORLDMAP");
+  const Handle<OutpostList> list = map->outpostList;
+
+  list->HardMode();
+  engine->StepFrames(10);
+  // The map's track fades out first and only then gives way.
+  EXPECT_EQ(sound->GetCurMusicClipName(), "BGM_NEW_WORLDMAP");
+  EXPECT_LT(sound->BGMPlayer->Volume(), SoundManager::BGMVolume());
+  engine->StepFrames(15);
+  EXPECT_EQ(sound->GetCurMusicClipName(), "BGM_NEW_WORLDMAP_HARD");
+  list->NormalMode();
+  engine->StepFrames(25);
+  EXPECT_EQ(sound->GetCurMusicClipName(), "BGM_NEW_WORLDMAP");
+
+  mapMusic = "BGM_FESTIVAL";
+  sound->PlayMusic(mapMusic);
+  list->HardMode();
+  engine->StepFrames(25);
+  EXPECT_EQ(Preferences::GetInt("OutpostHardLevel", 0), 1);
+  EXPECT_EQ(sound->GetCurMusicClipName(), "BGM_FESTIVAL") << "the event's track stays";
 }
 
 }  // namespace

@@ -89,9 +89,8 @@ void MainMenu::LinkWorldMap() {
   GetInChildren<WorldMap>(Search::WithInactive)->hubLink = {
       .isBusy = [] { return TutorialSystem::IsAnyShowing() || Instance->GetPopupCount() > 0; },
       .showBackButton = BindWeak([this](bool show) { backBtn->SetActive(show); }),
-      .playHardMusic = BindWeak([this](bool hard) {
-        SoundManager::Instance()->PlayMusic(hard ? "BGM_NEW_WORLDMAP_HARD" : GetWorldMapBGMClipName());
-      }),
+      .worldMapMusic = [self = Handle<MainMenu>(this)] { return self ? self->GetWorldMapBGMClipName() : ""; },
+      .defaultWorldMapMusic = [self = Handle<MainMenu>(this)] { return self ? self->worldMapBgmClipName : ""; },
       .tellHome = BindWeak([this](const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
         myHome->OnMessage(sender, msg, param);
       }),

@@ -119,7 +119,7 @@ void WorldMap::ShowOutpostList(const Handle<GameContentToken>& token) {
     outpostList = list;
     list->Init(user, Handle<WorldMap>(this));
     UpdateWorldMapEnv();
-    if (RulesHost::Get().SelectedOutpostHardLevel() > 0) hubLink.playHardMusic(true);
+    if (RulesHost::Get().SelectedOutpostHardLevel() > 0) OutpostList::ChangeHardModeMusic();
   });
   ScreenRequest request = ScreenRequest::For<OutpostList>("OutpostList", fill, this);
   request.failCallback = Bind([this] { processing = false; });
@@ -134,7 +134,7 @@ void WorldMap::OnOutpostListClosed() {
   ZoomOut();
   outpostList = nullptr;
   UpdateWorldMapEnv();
-  hubLink.playHardMusic(false);
+  OutpostList::ChangeNormalModeMusic();
 }
 
 void WorldMap::ShowUnlock(int chapterNumber) {

@@ -15,6 +15,7 @@
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/chapter_panels.h"
 #include "platform/scene/tweener.h"
+#include "ui/framework/motion/followers.h"
 #include "ui/framework/parts/grid_helpers.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
@@ -364,6 +365,8 @@ Routine OutpostMenu::MoveToNextToken(Handle<Node> token) {
 
 Routine OutpostMenu::MoveToNextToken(Handle<Sprite> road, Handle<Sprite> roadLinker) {
   co_await Seconds(0.4f);
+  // The road is about to take its own colour; a follower would pull it back.
+  if (const Handle<WidgetFollower> follower = road->GetNode()->Get<WidgetFollower>()) follower->SetEnabled(false);
   const float width = road->Width();
   roadLinker->SetActive(true);
   roadLinker->SetSize({0, road->Height()});
