@@ -146,16 +146,26 @@ TEST_F(StageWidgets, TheDetailsPageThroughMonstersAndCards) {
   const auto details = Show<DungeonDetailInfo>(R"(<Use template="Stages/Details"/>)");
   const Handle<DescBoxManager> box = details->monsterInfo;
   const Ref<MasterCard> owned = MasterTable::Instance().MasterCard[user->allCards.First()->MasterCardID];
+  box->texture->SetSize({200, 30});  // wide enough for the monster's picture at its own size
   box->Init(user, {Ref<Object>(MasterTable::Instance().MasterMonster[0]),
                    Ref<Object>(New<GeneralReward>("Card", owned->ID)), Ref<Object>(New<GeneralReward>("Gold", 5))});
   EXPECT_EQ(box->page->GetText(), "(1/3)");
   EXPECT_FALSE(box->pageDown->IsActive());
+  // The monster's picture stands no taller than the box was wide, its proportions kept.
+  const Ref<Texture> picture = box->texture->GetTexture();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(box->texture->Size(), (Vec2{static_cast<float>(picture->Width()), static_cast<float>(picture->Height())}));
   box->PageUp();
   EXPECT_TRUE(Text::Contains(box->title->GetText(), "[00CC00][Owned][-]"));
   EXPECT_TRUE(box->pageUp->IsActive() && box->pageDown->IsActive());
   box->PageUp();
   EXPECT_EQ(box->desc->GetText(), ClientUtil::GetLocalStr("TOOLTIP_Gold"));
   EXPECT_FALSE(box->pageUp->IsActive());
+
+  // A picture taller than the box was wide comes down to that height.
+  box->texture->SetSize({60, 30});
+  box->Init(user, {Ref<Object>(MasterTable::Instance().MasterMonster[0])});
+  EXPECT_EQ(box->texture->Size(), (Vec2{60.0f * picture->Width() / picture->Height(), 60}));
 }
 
 }  // namespace

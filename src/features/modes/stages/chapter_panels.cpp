@@ -20,7 +20,7 @@ void ChapterInfoPanel::Apply(const Ref<MasterOutpost>& outpost) {
   if (chapterNameLabel) chapterNameLabel->SetText(outpost->GetName());
   if (chapterNumLabel) chapterNumLabel->SetText(FormatLocal("CODE_CHAPTER", outpost->ChapterNumber));
   if (chapterBG) ClientUtil::LoadTexture("Map/" + outpost->Img, chapterBG);
-  ShowBoss(MasterTable::Instance().MasterMonster.GetOr(outpost->BossID), -1);
+  ShowBoss(MasterTable::Instance().MasterMonster.GetOr(outpost->BossID), kBossHeight);
 }
 
 void ChapterInfoPanel::Apply(const Ref<MasterMonster>& boss, const std::string& title, const std::string& mapImage,
@@ -37,7 +37,8 @@ void ChapterInfoPanel::ShowBoss(const Ref<MasterMonster>& boss, int maxHeight) {
     const Ref<Texture> texture = Texture::Load("CharImg/" + boss->Img);
     if (!texture || texture->Height() <= 0) continue;
     picture->SetTexture(texture);
-    const float height = maxHeight == -1 ? kBossHeight : static_cast<float>(maxHeight);
+    // Without a greatest height the picture keeps its own size.
+    const float height = maxHeight == -1 ? static_cast<float>(texture->Height()) : static_cast<float>(maxHeight);
     const float factor = height / texture->Height();
     picture->SetSize({std::trunc(factor * texture->Width()), std::trunc(factor * texture->Height())});
   }

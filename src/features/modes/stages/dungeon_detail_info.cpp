@@ -78,6 +78,12 @@ void DescBoxManager::SetBox(const Entry& entry) {
     desc->SetText(turns + "\n" + monster->GetAllSkillName());
     if (texture) {
       ClientUtil::LoadTexture("CharImg/" + monster->Img, texture);
+      // At its own size, but never taller than the box was wide.
+      if (const Ref<Texture>& picture = texture->GetTexture()) {
+        Vec2 size{static_cast<float>(picture->Width()), static_cast<float>(picture->Height())};
+        if (size.y > originTextureSize.y) size = size * (originTextureSize.y / size.y);
+        texture->SetSize(size);
+      }
       texture->SetActive(true);
     }
   }

@@ -1,5 +1,6 @@
 #include "ui/widgets/results/chapter_star_bar.h"
 
+#include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/counters/count.h"
@@ -13,10 +14,18 @@ void ChapterStarBar::Init(int oldTotal, int maxTotal) {
 }
 
 void ChapterStarBar::AddStar(int count) {
-  stars += count;
-  starCount->SetText(Format("{0} / {1}", stars, maxStars));
+  constexpr float kDelay = 0.1f;
+  constexpr float kSecondsAStar = 0.15f;
   starUp->SetText(Format("+{0}", count));
   starUp->SetActive(true);
   if (const auto pop = starUp->Get<ScaleTweener>()) pop->Replay();
-  if (starGauge) starGauge->SetGauge(stars, std::max(maxStars, 1));
+  const int from = stars;
+  stars = from + count;
+  // The count and the bar climb together, a whole star at a time.
+  const auto show = [this, from, count](float progress) {
+    const int shown = from + static_cast<int>(count * progress);
+    starCount->SetText(Format("{0} / {1}", shown, maxStars));
+    if (starGauge) starGauge->SetGauge(shown, std::max(maxStars, 1), true);
+  };
+  Tween::Number(GetNode(), 0, 1, count * kSecondsAStar, show).Delay(kDelay).OnComplete([show] { show(1); });
 }

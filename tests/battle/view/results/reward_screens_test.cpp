@@ -146,6 +146,19 @@ TEST_F(RewardScreens, TheListShowsEachPartOfTheRecordInItsOrder) {
   EXPECT_EQ(stars->starUp->GetText(), "+2");
 }
 
+TEST_F(RewardScreens, TheChapterStarsCountUpAStarAtATime) {
+  const auto bar = Show<ChapterStarBar>(R"(<Use template="Results/ChapterStarBar"/>)");
+  bar->Init(10, 30);
+  bar->AddStar(3);
+  EXPECT_EQ(bar->starUp->GetText(), "+3");
+  List<std::string> seen;
+  for (int frame = 0; frame < 40; ++frame) {
+    if (seen.Empty() || seen.Last() != bar->starCount->GetText()) seen.Add(bar->starCount->GetText());
+    engine->StepFor(0.02f);
+  }
+  EXPECT_EQ(seen, (List<std::string>{"10 / 30", "11 / 30", "12 / 30", "13 / 30"}));
+}
+
 TEST_F(RewardScreens, AListWithNothingBasicGoesStraightOnWithoutStars) {
   const auto list = Show<RewardList>(R"(<Use template="Results/RewardList" pos="0 420"/>)");
   const auto r = Record(user, "{'OldStar': 2, 'Star': 2, 'MaxTotalStar': 30, 'Rewards': [{'Gold': 5}]}");
