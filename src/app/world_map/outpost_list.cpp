@@ -4,13 +4,13 @@
 #include "app/world_map/user_character.h"
 #include "app/world_map/world_map.h"
 #include "battle/rules/monsters/monster_skill.h"
+#include "core/services/sound_manager.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/sprite.h"
-#include "core/services/sound_manager.h"
 #include "ui/framework/screen.h"
 
 namespace {

@@ -34,9 +34,9 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
   using NpcScreenCallback = std::function<void(Handle<NpcFuncPopup>)>;
 
   // What the map needs of the hub and the tutorial, which stand above it. The hub sets it before Init.
-  struct HubLink {                             // [no-reflect]
-    std::function<bool()> isBusy;              // a tutorial is showing, or some screen is open
-    std::function<void(bool)> showBackButton;  // the unlock sequence takes it away
+  struct HubLink {                                      // [no-reflect]
+    std::function<bool()> isBusy;                       // a tutorial is showing, or some screen is open
+    std::function<void(bool)> showBackButton;           // the unlock sequence takes it away
     std::function<std::string()> worldMapMusic;         // the hub's choice, which a running event may replace
     std::function<std::string()> defaultWorldMapMusic;  // the hub's own track
     std::function<void(const Ref<IPopup>&, EPopupMsg, const List<Value>&)> tellHome;

@@ -3,11 +3,11 @@
 #include "base/scope_exit.h"
 #include "core/services/cdn.h"
 #include "core/services/sound_manager.h"
-#include "platform/audio/audio_clip.h"
-#include "platform/net/fake_web_server.h"
 #include "features/modes/outpost/outpost_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/device/preferences.h"
+#include "platform/net/fake_web_server.h"
 #include "platform/widgets/label.h"
 
 namespace {
