@@ -2,6 +2,7 @@
 
 #include "data/master/enchant_event.h"
 #include "ui/framework/lists/ui_list.h"
+#include "ui/widgets/localized_component.h"
 
 class Label;
 
@@ -33,7 +34,7 @@ class EventGrid : public Component {
 };
 
 // A label of the first running event among some names, which hides when that event ends.
-class EventLabelController : public Component {
+class EventLabelController : public LocalizedComponent {
  public:
   Handle<Label> label;
   std::string eventName;  // the events' names, by preference, separated by commas
@@ -42,7 +43,7 @@ class EventLabelController : public Component {
   Ref<EnchantEvent> eventInfo;
 
   void UpdateEvent();
-  void OnLocalize();
+  void OnLocalize() override;
   Routine UpdateRemainTime(DateTime end);
 
  protected:

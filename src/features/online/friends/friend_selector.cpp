@@ -21,6 +21,7 @@
 #include "ui/framework/display/switches.h"
 #include "ui/framework/scene_popup_controller.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 
 namespace {
 
@@ -130,7 +131,9 @@ void FriendViewer::ApplyUserInfo(const Ref<UserInfo>& player, const Ref<UserBase
   const auto card = Util::DeepCopy(lender->RepresentCard);
   card->ID = -1;  // a borrowed card
   card->AdjustFriendCardLevel(user);
-  card->UpdateBasicInfo(0, false);
+  // The lender's own choice of transcendence skill, as their card shows it to them.
+  const int trSlot = card->RepresentTRSlotIdx;
+  card->UpdateBasicInfo(trSlot, false);
   cardViewer->Apply(card);
   cardViewer->GetNode()->SetLayerWithChildren(GetNode()->Layer());
   cardViewer->GetNode()->SetParent(cardViewerPivot, Keep::LocalPose);
@@ -143,7 +146,7 @@ void FriendViewer::ApplyUserInfo(const Ref<UserInfo>& player, const Ref<UserBase
   blocker->SetActive(false);
   friendUseTimeSpan->SetText("");
 
-  const Ref<TrSkill> skill = card->IsTr ? card->GetTrSkill(0) : nullptr;
+  const Ref<TrSkill> skill = card->IsTr ? card->GetTrSkill(trSlot) : nullptr;
   const Ref<MasterTR> tr = skill && skill->ID != -1 ? MasterTable::Instance().MasterTR.GetOr(skill->ID) : nullptr;
   if (trSkillRoot) trSkillRoot->SetActive(bool(tr));
   if (tr) {
@@ -159,6 +162,9 @@ void FriendViewer::ApplyUserInfo(const Ref<UserInfo>& player, const Ref<UserBase
     if (eventFriend) {
       eventFriend->SetText(ClientUtil::GetLocalStr(lender->EventTitle));
       eventFriend->SetColor(Color::Rgb(0xFFEB04));
+      eventFriend->applyGradient = true;
+      eventFriend->gradientTop = Color{1, 1, 1, 1};
+      eventFriend->gradientBottom = Color{1, 1, 1, 1};
     }
     StartRoutine(UpdateCooltime(Cooltime));
     if (friendOrNot) friendOrNot->SetActive(false);
@@ -179,8 +185,9 @@ void FriendViewer::ApplyUserInfo(const Ref<UserInfo>& player, const Ref<UserBase
     if (title.empty() && friendOrNot) title = "-";
     userTitle->SetText(title);
     userTitle->SetActive(!title.empty());
+    // A covered friend shows what is left of the rest at once, also on a row reused by a rebuild.
+    if (blocker->IsActive()) StartRoutine(UpdateCooltime(Cooltime));
   }
-  if (blocker->IsActive()) StartRoutine(UpdateCooltime(Cooltime));
   if (splitLine) splitLine->SetActive(userTitle->IsActive() || (eventFriend && eventFriend->IsActive()));
   playAlone->SetActive(false);
 }
@@ -371,8 +378,8 @@ void SmallCardViewer::Apply(const Ref<CardInfo>& card) {
   // A transcended card's level wears the colours of transcendence.
   cardLevel->applyGradient = card->IsTr;
   if (card->IsTr) {
-    cardLevel->gradientTop = Color::Rgb(0xFFF3A0);
-    cardLevel->gradientBottom = Color::Rgb(0xF5A040);
+    cardLevel->gradientTop = MenuCardViewer::awakeUpper;
+    cardLevel->gradientBottom = MenuCardViewer::awakeLower;
   }
   for (const Handle<Sprite>& box : boxList) box->SetSprite(Format("grade_{0}", master->Tier + 4));
 }
