@@ -34,10 +34,10 @@ const List<std::string> kEndKeys = {"CardExp",     "CardExpMultiplier",  "OldSta
 
 bool IsPending(const UserInfo& user) { return user.SkipInfo && !user.SkipInfo->Mod.empty(); }
 
-// The multiplier of the pick by the cards' places in the deck, with the deck's masteries.
+// The multiplier of the pick by the cards' places in the deck, with the deck's masteries as the skip holds them: what
+// the pick showed the player.
 float PickMultiplier(const SkipInfo& skip, const List<int>& places) {
-  const List<double> base = ThreeCardPickRules::LimitedBaseMultiplier(skip.GetBaseMultiplier());
-  return std::max(ThreeCardPickRules::MultiplierOfPlaces(base, places), 1.0f);
+  return std::max(ThreeCardPickRules::MultiplierOfPlaces(skip.GetBaseMultiplier(), places), 1.0f);
 }
 
 // The combinations that the deck's masteries make stronger, by name.
