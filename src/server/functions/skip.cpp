@@ -133,8 +133,9 @@ CLOUD_FUNCTION(OutpostSkipEnd) {
   const Ref<MasterOutpost> outpost = tables.MasterOutpost[dungeon->OutpostID];
   const int count = std::max(call.notes().GetOr("SkipCount", 1).To<int>(), 1);
   const int stamina = OutpostRules::DungeonStamina(dungeon->ID, skip->HardLevel);
+  // The price that the skip's pick showed: by the dungeon's own stamina, whatever the level.
   const List<int> picks = SwapThreeCards(call, skip->PreDefinedThreeCards, skip->BattleSetting->CardList.Count(),
-                                         OutpostRules::CardPickFriendPoint(dungeon->ID, skip->HardLevel));
+                                         OutpostRules::PickSwapPrice(dungeon->Stamina));
   const float multiplier = PickMultiplier(*skip, picks);
   List<Ref<CardInfo>> cards;
   for (const int place : picks) {
