@@ -53,18 +53,18 @@ Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<Gam
 }
 
 Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<ExpeditionInfo> source) {
-  co_await Peek(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList,
-                source->GetBaseMultiplier(), clickable);
+  co_await Peek(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList, source->GetBaseMultiplier(),
+                clickable);
 }
 
 Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<FreeExpeditionInfo> source) {
-  co_await Peek(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList,
-                source->GetBaseMultiplier(), clickable);
+  co_await Peek(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList, source->GetBaseMultiplier(),
+                clickable);
 }
 
 Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<SkipInfo> source) {
-  co_await Peek(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList,
-                source->GetBaseMultiplier(), clickable);
+  co_await Peek(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList, source->GetBaseMultiplier(),
+                clickable);
 }
 
 Routine ThreeCardPicker::Mulligan(List<Ref<CardInfo>> cards, Ref<GameMaster> source) {
