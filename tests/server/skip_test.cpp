@@ -124,4 +124,19 @@ TEST_F(SkipTest, SwappingCardsCostsFriendPointsUnlessItIsFree) {
   EXPECT_EQ(paid.result["MulliganCard"].AsList().Count(), 3);
 }
 
+TEST_F(SkipTest, AHardSkipCostsTheSwapPriceThatThePickShowed) {
+  content.Write("master/MasterHardOutpost.json", "[{'Enabled': true, 'HardLevel': 1, 'AddStamina': 5}]");
+  Restart();
+  RunAsFunction([](CloudCall& call) {
+    *call.user()->ModStarRecord->GetRecord("HardOutpost1") = {3};
+    call.user()->FriendPoint = 13;  // 10 and half of the dungeon's 5 stamina, rounded up
+  });
+  ASSERT_EQ(Call("OutpostSkipStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}, {"SkipCount", 1}, {"HardLevel", 1}})
+                .status,
+            200);
+  EXPECT_EQ(BootedUser()->Stamina, 40);  // the level's stamina is charged for the clear
+  ASSERT_EQ(SkipEnd({1}, false).status, 200);
+  EXPECT_EQ(BootedUser()->FriendPoint, 0);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kElementNames[] = {"Fire", "Water", "Earth", "Wild", "None"};
 // A tilt of about 11.4 degrees about the view axis.
 const Quat kTilt = Quat{0, 0, 0.1f, 1}.Normalized();
+constexpr int kCardMenuDepth = 100;
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -230,7 +231,20 @@ void CardGetView::OpenCardMenu() {
   const Ref<CardInfo> card = createdCardArea->resultCard->ci;
   createdCardArea->effectRoot->SetActive(false);
   // The card's detail screens open over the reveal; they tell it with Closed when they go.
-  ClientUtil::LoadScene(card->tier() < 4 ? "CardMenu" : "MythCardMenu", {}, this);
+  const Handle<CardGetView> self = this;
+  const int layer = GetNode()->Layer();
+  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<ScenePopupController>(
+      card->tier() < 4 ? "CardMenu" : "MythCardMenu",
+      [layer](Handle<ScenePopupController> menu) {
+        menu->ApplySceneSortAndDepth("", ScenePopupController::kUnchanged, kCardMenuDepth, layer);
+        NotYet("the card's details over its reveal");
+      },
+      this);
+  // A menu that never opens sends no Closed: the card's effects come back at once.
+  request.failCallback = [self] {
+    if (self && self->createdCardArea) self->createdCardArea->effectRoot->SetActive(true);
+  };
+  ClientUtil::OpenScreen(std::move(request));
 }
 
 void CardGetView::OnFrame() {

@@ -34,10 +34,10 @@ const List<std::string> kEndKeys = {"CardExp",     "CardExpMultiplier",  "OldSta
 
 bool IsPending(const UserInfo& user) { return user.SkipInfo && !user.SkipInfo->Mod.empty(); }
 
-// The multiplier of the pick by the cards' places in the deck, with the deck's masteries.
+// The multiplier of the pick by the cards' places in the deck, with the deck's masteries as the skip holds them: what
+// the pick showed the player.
 float PickMultiplier(const SkipInfo& skip, const List<int>& places) {
-  const List<double> base = ThreeCardPickRules::LimitedBaseMultiplier(skip.GetBaseMultiplier());
-  return std::max(ThreeCardPickRules::MultiplierOfPlaces(base, places), 1.0f);
+  return std::max(ThreeCardPickRules::MultiplierOfPlaces(skip.GetBaseMultiplier(), places), 1.0f);
 }
 
 // The combinations that the deck's masteries make stronger, by name.
@@ -133,8 +133,9 @@ CLOUD_FUNCTION(OutpostSkipEnd) {
   const Ref<MasterOutpost> outpost = tables.MasterOutpost[dungeon->OutpostID];
   const int count = std::max(call.notes().GetOr("SkipCount", 1).To<int>(), 1);
   const int stamina = OutpostRules::DungeonStamina(dungeon->ID, skip->HardLevel);
+  // The price that the skip's pick showed: by the dungeon's own stamina, whatever the level.
   const List<int> picks = SwapThreeCards(call, skip->PreDefinedThreeCards, skip->BattleSetting->CardList.Count(),
-                                         OutpostRules::CardPickFriendPoint(dungeon->ID, skip->HardLevel));
+                                         OutpostRules::PickSwapPrice(dungeon->Stamina));
   const float multiplier = PickMultiplier(*skip, picks);
   List<Ref<CardInfo>> cards;
   for (const int place : picks) {

@@ -86,6 +86,24 @@ TEST_F(CardReveal, ATouchOnTheCardTurnsIt) {
   EXPECT_TRUE(view->createdCardArea->flipped);
 }
 
+TEST_F(CardReveal, TheCardsDetailsOpenOnlyAfterTheRevealAndLeaveItsEffectsShown) {
+  const auto view = Reveal(CardOfTier(2));
+  engine->StepFor(2);
+  driver->Tap("cardButton");  // turns it
+  engine->StepFor(0.1f);
+  const auto effects = view->createdCardArea->effectRoot;
+  driver->Tap("cardButton");  // the controls are not there yet
+  EXPECT_TRUE(effects->IsActive());
+  engine->StepFor(1.5f);
+  ASSERT_TRUE(view->closeGroup->IsActive());
+
+  // The details have no screen of their own yet: the effects hidden for them come back.
+  driver->Tap("cardButton");
+  Settle();
+  EXPECT_TRUE(effects->IsActive());
+  EXPECT_TRUE(view);
+}
+
 TEST_F(CardReveal, TheRewardPopupRevealsItsCardsBeforeItsTiles) {
   const auto card = CardOfTier(2);
   List<Value> rewards{

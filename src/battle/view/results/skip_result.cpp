@@ -166,7 +166,7 @@ Routine SkipResult::OnBattleEndComplete(bool success, Dict reply, Ref<SkipInfo> 
 
 Routine SkipResult::ShowResult(Ref<UserInfo> player, std::string dungeonName, Ref<BattleSetting> deck, Dict reply) {
   user = player;
-  threeCardPicker->SetActive(false);
+  threeCardPicker->Hide();
   rewardList->Init(nullptr, deck->CardBackID, "Default");
   chapterName->SetText(dungeonName);
   userNameExpBar->Init(user, this);

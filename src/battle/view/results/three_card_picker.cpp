@@ -2,6 +2,8 @@
 
 #include "battle/engine/game_master.h"
 #include "battle/engine/three_card_pick.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
 #include "battle/model/card_info.h"
 #include "core/math_util.h"
 #include "data/client/outside/ad_manager.h"
@@ -45,14 +47,45 @@ void ThreeCardPicker::Init(PopupListener owner, const Ref<UserInfo>& player, con
   }
 }
 
+Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<GameMaster> source) {
+  co_await Peek(cards, source->battleStatus->User->CardBackID, ThreeCardPickRules::StartingCards(*source->battleOrigin),
+                GetLimitedBaseMultiplier(source->battleStatus->User->BaseMultiplier), clickable);
+}
+
+Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<ExpeditionInfo> source) {
+  co_await Peek(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList, source->GetBaseMultiplier(),
+                clickable);
+}
+
+Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<FreeExpeditionInfo> source) {
+  co_await Peek(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList, source->GetBaseMultiplier(),
+                clickable);
+}
+
 Routine ThreeCardPicker::Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<SkipInfo> source) {
-  co_await Peek(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList,
-                GetLimitedBaseMultiplier(source->GetBaseMultiplier()), clickable);
+  co_await Peek(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList, source->GetBaseMultiplier(),
+                clickable);
+}
+
+Routine ThreeCardPicker::Mulligan(List<Ref<CardInfo>> cards, Ref<GameMaster> source) {
+  co_await Mulligan(cards, source->battleStatus->User->CardBackID,
+                    ThreeCardPickRules::StartingCards(*source->battleOrigin),
+                    GetLimitedBaseMultiplier(source->battleStatus->User->BaseMultiplier));
+}
+
+Routine ThreeCardPicker::Mulligan(List<Ref<CardInfo>> cards, Ref<ExpeditionInfo> source) {
+  co_await Mulligan(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList,
+                    source->GetBaseMultiplier());
+}
+
+Routine ThreeCardPicker::Mulligan(List<Ref<CardInfo>> cards, Ref<FreeExpeditionInfo> source) {
+  co_await Mulligan(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList,
+                    source->GetBaseMultiplier());
 }
 
 Routine ThreeCardPicker::Mulligan(List<Ref<CardInfo>> cards, Ref<SkipInfo> source) {
   co_await Mulligan(cards, source->BattleSetting->CardBackID, source->BattleSetting->CardList,
-                    GetLimitedBaseMultiplier(source->GetBaseMultiplier()));
+                    source->GetBaseMultiplier());
 }
 
 Handle<MenuCardViewer> ThreeCardPicker::CreateCardView(int cardID, int cardBackID, const List<int>& startingCards) {

@@ -11,6 +11,8 @@ class MenuCardViewer;
 class Sprite;
 class Tweener;
 struct CardInfo;
+struct ExpeditionInfo;
+struct FreeExpeditionInfo;
 struct GameMaster;
 struct SkipInfo;
 struct UserInfo;
@@ -51,8 +53,15 @@ class ThreeCardPicker : public Component {
 
   void Init(PopupListener owner, const Ref<UserInfo>& player, const std::string& currencyName, int price,
             const List<int>& cardIDs, const Dict& trSkillSlotStates, const std::string& sortingLayer);
-  // The skip's form: card back, starting cards and base multipliers come from the pending skip.
+  // Card back, starting cards and base multipliers come from the source. A battle's base multipliers are held to
+  // what the highest mastery gives; an expedition's or a skip's are taken as the server set them.
+  Routine Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<GameMaster> source);
+  Routine Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<ExpeditionInfo> source);
+  Routine Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<FreeExpeditionInfo> source);
   Routine Peek(List<Ref<CardInfo>> cards, bool clickable, Ref<SkipInfo> source);
+  Routine Mulligan(List<Ref<CardInfo>> cards, Ref<GameMaster> source);
+  Routine Mulligan(List<Ref<CardInfo>> cards, Ref<ExpeditionInfo> source);
+  Routine Mulligan(List<Ref<CardInfo>> cards, Ref<FreeExpeditionInfo> source);
   Routine Mulligan(List<Ref<CardInfo>> cards, Ref<SkipInfo> source);
   // The common forms.
   Routine Peek(List<Ref<CardInfo>> cards, int cardBackID, List<int> startingCards, List<double> baseMultiplier,

@@ -79,13 +79,7 @@ void OutpostResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& pla
   StartRoutine(Show());
 }
 
-int OutpostResult::CardBack() const { return master->battleStatus->User->CardBackID; }
-
 List<int> OutpostResult::StartingCards() const { return ThreeCardPickRules::StartingCards(*master->battleOrigin); }
-
-List<double> OutpostResult::BaseMultiplier() const {
-  return ThreeCardPicker::GetLimitedBaseMultiplier(master->battleStatus->User->BaseMultiplier);
-}
 
 Routine OutpostResult::Show() {
   co_await Seconds(kPickDelay);
@@ -114,7 +108,7 @@ Routine OutpostResult::Show() {
     AppServices::Get().StartTutorial("ThreeCardPickerMulligan");
   }
   cardsDealt = true;
-  co_await threeCardPicker->Peek(cards, CardBack(), starting, BaseMultiplier(), !tutorial && Won());
+  co_await threeCardPicker->Peek(cards, !tutorial && Won(), master);
 }
 
 void OutpostResult::OnClaimRefused(const std::string& errorKey) {
@@ -136,7 +130,7 @@ Routine OutpostResult::OnBattleEndComplete(Dict reply) {
 
   threeCardPicker->BlockCardInput();
   if (cardsDealt) {
-    co_await threeCardPicker->Mulligan(rewards->mulliganCards, CardBack(), StartingCards(), BaseMultiplier());
+    co_await threeCardPicker->Mulligan(rewards->mulliganCards, master);
   }
   co_await userNameExpBar->ShowUserExpGauge(user);
   threeCardPicker->Hide();

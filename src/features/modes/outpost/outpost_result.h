@@ -44,10 +44,7 @@ class OutpostResult : public ModeResult {
   Routine AskForReview(float multiplier);
   void ShowButtons();
   Ref<MasterOutpostDungeon> Dungeon() const;
-  // What the pick shows the cards with.
-  int CardBack() const;
   List<int> StartingCards() const;
-  List<double> BaseMultiplier() const;
 
   bool cardsDealt = false;
 };

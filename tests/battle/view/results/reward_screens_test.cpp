@@ -1,3 +1,4 @@
+#include "battle/engine/three_card_pick.h"
 #include "battle/model/card_info.h"
 #include "battle/view/results/reward_list.h"
 #include "battle/view/results/reward_list_tab_popup.h"
@@ -304,6 +305,23 @@ TEST_F(SkipScreen, ThePickIsClaimedAndItsRewardsShownThenTheScreenMayClose) {
   result->Close();
   Settle();
   EXPECT_TRUE(hub->heard.Contains("NewUserInfoReceived SkipResult"));
+}
+
+TEST_F(SkipScreen, ThePickShowsTheSkipsOwnMultipliersUncapped) {
+  // The server's values for the skip's deck, above what the highest mastery gives a battle.
+  for (const char* type : {"Double", "Flush", "Triple", "Straight", "AllElement", "Fire", "Water", "Earth"}) {
+    user->SkipInfo->CombinationValues.Set(type, 9.0);
+  }
+  const List<int> places = user->SkipInfo->PreDefinedThreeCards;
+  const float uncapped = ThreeCardPickRules::MultiplierOfPlaces(user->SkipInfo->GetBaseMultiplier(), places);
+  const float capped = ThreeCardPickRules::MultiplierOfPlaces(
+      ThreeCardPickRules::LimitedBaseMultiplier(user->SkipInfo->GetBaseMultiplier()), places);
+  ASSERT_GT(uncapped, capped);
+
+  const auto result = Open<SkipResult>("SkipResult", [&](Handle<SkipResult> screen) { screen->Init(user); });
+  driver->WaitFor("btnJustClaim");
+  engine->StepFor(1);
+  EXPECT_FLOAT_EQ(static_cast<float>(result->threeCardPicker->multiplier->mTarget), uncapped);
 }
 
 TEST_F(SkipScreen, TheMulliganPriceTakesTheProductAsAFloatBeforeTheCeiling) {
