@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "app/hub/main_menu.h"
 #include "app/startup/application.h"
@@ -46,5 +48,36 @@ void SecondStart(benchmark::State& state) {
   MasterTable::Instance().Reset();
 }
 BENCHMARK(SecondStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same start as a player sees it: a real window on the off-screen video driver, every frame drawn with OpenGL.
+// The clock is stepped a frame at a time, as the driver does, so the start's own pauses cost frames rather than
+// seconds; while an answer is on its way it keeps the pace of the wall. Resident memory here includes the GL driver's.
+void SecondStartDrawn(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const AppFolders::Temporary install;
+  PlayFirstStart();
+  for (auto _ : state) {
+    MasterTable::Instance().Reset();
+    const double began = Clock::MonotonicSeconds();
+    Application game({});
+    Engine& engine = game.GetEngine();
+    const double give_up = began + Driver::kPatience;
+    while (!(MainMenu::Instance && MainMenu::Instance->ready)) {
+      if (Clock::MonotonicSeconds() > give_up) throw Error("The hub never became ready");
+      if (engine.IsAwaitingOutside()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        engine.Step(0.002f, true);
+      } else {
+        engine.Step(Engine::kFrameSeconds, true);
+      }
+    }
+    engine.Step(Engine::kFrameSeconds, true);  // the hub's first frame on screen
+    state.SetIterationTime(Clock::MonotonicSeconds() - began);
+    state.counters["residentMB"] = ResidentMegabytes();
+  }
+  MasterTable::Instance().Reset();
+  unsetenv("SDL_VIDEODRIVER");
+}
+BENCHMARK(SecondStartDrawn)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -62,7 +62,10 @@ class MainMenu : public ScenePopupController {
   Handle<Node> emersiveMoveTop;
   Handle<Node> emersiveMoveBottom;
   Handle<Node> backBtn;
-  Handle<Node> backBtnUILayer;
+  Handle<Node> backBtnUILayer;      // carries the back button above the screens while it is shown
+  Handle<Node> backBtnFrameHolder;  // where the button stands in the frame
+  Handle<Node> backBtnLayerHolder;  // where it stands on the layer
+  bool showBackBtn = true;          // what UpdateBackBtn found last
   Handle<Node> homeBtn;
   Handle<Node> homeBtnIcon;
   Handle<Node> shopUI;
@@ -179,6 +182,7 @@ class MainMenu : public ScenePopupController {
   void UpdateShopNoti();
   void UpdateGachaNoti();
   void UpdateBackBtn();
+  void SetBackBtnUILayer(bool shown);
   void UpdateHomeBtn();
   void UpdateOptionNoti();
   void UpdateUserInfoNoti();

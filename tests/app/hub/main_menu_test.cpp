@@ -11,10 +11,13 @@
 #include "data/master/master_records.h"
 #include "data/player/battle_setting.h"
 #include "data/player/expedition_records.h"
+#include "features/modes/outpost/outpost_ready.h"
 #include "platform/render/camera.h"
 #include "ui/framework/boxes/noti_popup_view.h"
+#include "ui/framework/boxes/show_box.h"
 #include "ui/framework/boxes/wait_boxes.h"
 #include "ui/framework/gestures/draggable_target.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/parts/screen_fit.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 
@@ -358,3 +361,50 @@ TEST_F(HubTest, ASkipCutOffBeforeItsEndIsShownAgainAtTheNextEntry) {
 }
 
 }  // namespace
+
+// The back button belongs to the frame: a screen's own controls and its boxes stand over it, unless the screen asks
+// for the layer that carries it above the screens, and even then a box covers it.
+TEST_F(HubTest, TheBackButtonStandsUnderScreensAndBoxesUnlessAScreenRaisesIt) {
+  // Whether a press on the button's middle reaches it.
+  const auto pressable = [&] {
+    for (const SeenWidget& widget : frontEnd->VisibleWidgets().Items()) {
+      if (widget.node != hub->backBtn) continue;
+      const Handle<Node> hit = frontEnd->HitTest(widget.place.Center());
+      return hit && (hit->IsInside(hub->backBtn) || hub->backBtn->IsInside(hit));
+    }
+    return false;
+  };
+  const auto ready = New<Handle<OutpostReady>>();
+  ClientUtil::LoadScene<OutpostReady>(
+      "OutpostReady",
+      [this, ready](Handle<OutpostReady> screen) {
+        *ready = screen;
+        screen->Open(user, MasterTable::Instance().MasterOutpostDungeon[0]);
+      },
+      hub);
+  engine->StepFor(0.5f);
+  ASSERT_TRUE(*ready);
+  EXPECT_TRUE(hub->backBtn->IsActive() && hub->showBackBtn) << "the entry screen has no close of its own";
+  EXPECT_FALSE(pressable()) << "under the entry screen";
+
+  ClientUtil::ShowYesNoPopupBox("Start anyway?", *ready, [] {});
+  engine->StepFor(0.5f);
+  Shot("hub-back-under-box");
+  EXPECT_FALSE(pressable());
+
+  hub->GetTop()->Close();
+  engine->StepFor(0.5f);
+  hub->Send(EPopupMsg::ShowBackBtnUILayer, {Ref<IPopup>(ready->Lock())});
+  engine->StepFor(0.1f);
+  Shot("hub-back-raised");
+  EXPECT_TRUE(pressable()) << "carried above the screen";
+  ClientUtil::ShowYesNoPopupBox("Start anyway?", *ready, [] {});
+  engine->StepFor(0.5f);
+  EXPECT_FALSE(pressable()) << "yet under the box";
+  hub->GetTop()->Close();
+  engine->StepFor(0.5f);
+
+  hub->Send(EPopupMsg::HideBackBtnUILayer);
+  engine->StepFor(0.1f);
+  EXPECT_FALSE(pressable()) << "back in the frame";
+}

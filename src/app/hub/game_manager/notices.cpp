@@ -110,8 +110,10 @@ Dict ReadHistory() {
 
 List<Notice> GameManager::MakeEventComboShopNotices(const UserInfo& user) const {
   const Events sets = AllEvents().Where([](const auto& event) { return event->Action == "EventComboSet"; });
+  const DateTime now = Util::GetServerTime();
   List<Notice> made;
   for (const Ref<EventSetIDInfo>& active : user.ActivatedEventSetID) {
+    if (active->EndDate.ToServerTime() <= now) continue;  // a set that has run out has nothing to announce
     const auto event = sets.Find([&](const auto& set) { return set->Param2 == active->SetID; });
     if (!event || !event->Param.Contains("Notice")) continue;
     made.Add(MakeNotice(Format("EventComboShop_{0}", active->SetID), event->Param["Notice"].AsMap(), event->BeginDate,

@@ -75,7 +75,13 @@ void MainMenu::UpdateGachaNoti() {
 bool MainMenu::IsMythCounterFull() const { return user->MythGachaCounter >= MasterTable::Const()->MaxMythGachaCounter; }
 
 void MainMenu::UpdateBackBtn() {
-  backBtn->SetActive(GetPopups().Any([](const Handle<IPopup>& popup) { return !popup->HaveOwnClose(); }));
+  showBackBtn = GetPopups().Any([](const Handle<IPopup>& popup) { return !popup->HaveOwnClose(); });
+  backBtn->SetActive(showBackBtn);
+}
+
+void MainMenu::SetBackBtnUILayer(bool shown) {
+  backBtnUILayer->SetActive(shown);
+  backBtn->SetParent(shown ? backBtnLayerHolder : backBtnFrameHolder, Keep::LocalPose);
 }
 
 // The bottom bar does not blink for a wait box.

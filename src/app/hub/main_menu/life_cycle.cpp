@@ -39,7 +39,7 @@ void MainMenu::OnCreate() {
   grayScale = cam->GetOrAdd<Grayscale>();
   grayScale->Stop();
   worldMapDragger->SetEnabled(false);
-  backBtnUILayer->SetActive(false);
+  SetBackBtnUILayer(false);
   socialBtns->SetAlpha(0);
   LinkWorldMap();
 }

@@ -77,7 +77,7 @@ void HubMessages::OnClosed() {
   hub.showBackBtnUILayerScenes.Remove(sender);
   hub.leftPanelSimpleModeScenes.Remove(sender);
   hub.UpdateLeftSideButtonSimpleMode();
-  hub.backBtnUILayer->SetActive(!hub.showBackBtnUILayerScenes.Empty());
+  hub.SetBackBtnUILayer(!hub.showBackBtnUILayerScenes.Empty());
 }
 
 // What depends on who spoke rather than on what was said.

@@ -68,9 +68,9 @@ bool HubMessages::OnPresentation() {
     case HideBackBtn: hub.backBtn->SetActive(false); break;
     case ShowBackBtnUILayer:
       Include(hub.showBackBtnUILayerScenes, param[0].As<Ref<IPopup>>(), true);
-      hub.backBtnUILayer->SetActive(true);
+      hub.SetBackBtnUILayer(true);
       break;
-    case HideBackBtnUILayer: hub.backBtnUILayer->SetActive(false); break;
+    case HideBackBtnUILayer: hub.SetBackBtnUILayer(false); break;
     case ShowSocialBtns: ShowSocialButtons(param[0].As<bool>()); break;
     case ShowGachaBroadcaster: NotYet("the ticker of summons", Asked::InBackground); break;
 
