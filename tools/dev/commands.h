@@ -15,3 +15,7 @@ int Balance(int playerCount, bool eachDungeon);
 
 // Draws the built-in sprites whose paths match `pattern` on one labelled PNG, each within `cell` pixels.
 int ContactSheet(const std::string& pattern, int cell, const std::string& png_path);
+
+// Plays the soak's battles of the modes that one screen shows through the real battle screen on a stepped clock, with
+// hovers and tooltips in between, and checks the board after every message tree and the battle against its replay.
+int ScreenSoak(int battles, uint64_t firstSeed);

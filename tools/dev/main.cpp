@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
   CLI::App* soak = command_line.add_subcommand("soak", "Play made-up battles of every mode and check their replays");
   soak->add_option("--battles", battles, "How many (1000)")->check(CLI::PositiveNumber);
   soak->add_option("--seed", seed, "The seed of the first; each further battle takes the next (1)");
-  soak->callback([&] { exit_code = Soak::RunCommand(battles, seed); });
+  bool on_screen = false;
+  soak->add_flag("--screen", on_screen, "Play them through the battle screen, with hovers and tooltips in between");
+  soak->callback([&] { exit_code = on_screen ? ScreenSoak(battles, seed) : Soak::RunCommand(battles, seed); });
 
   std::string pattern, picture;
   int cell = 96;

@@ -1,0 +1,327 @@
+#include <iostream>
+
+#include "app/startup/application.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/battle_user.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/model/endless_rule_error.h"
+#include "battle/model/game_message.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/monster_viewer.h"
+#include "battle/view/widgets/user_info_viewer.h"
+#include "core/json_binding.h"
+#include "data/master/rules_host.h"
+#include "data/player/user_info.h"
+#include "dev/commands.h"
+#include "dev/soak/bot.h"
+#include "dev/soak/soak.h"
+#include "platform/device/app_folders.h"
+#include "platform/device/preferences.h"
+#include "platform/render/camera.h"
+#include "platform/scene/front_end.h"
+#include "core/services/game_settings.h"
+#include "ui/framework/app_services.h"
+#include "ui/framework/load_scene.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+using namespace Soak;
+
+constexpr int kMostMoves = 70;
+constexpr int kMostCards = 120;
+constexpr float kSecondsForTree = 120;  // of game time; a tree that takes longer hangs
+
+// The root of the chain of screens. It takes the requests to hide the map and the main table, which are not there.
+class SoakHub : public ScenePopupController {  // [no-reflect]
+ public:
+  void StackingRequest(const Ref<IPopup>&, const Ref<RequestData>&) override {}
+};
+
+// The least of a hub and a game manager that the battle screen needs: a listener at the root and quiet services.
+class QuietHost : public AppServices, public RulesHost {
+ public:
+  QuietHost() {
+    AppServices::Install(this);
+    RulesHost::Install(this);
+  }
+  ~QuietHost() override {
+    AppServices::Install(nullptr);
+    RulesHost::Install(nullptr);
+  }
+
+  Handle<ScenePopupController> hub;
+  Ref<UserInfo> user;
+
+  Handle<ScenePopupController> Hub() override { return hub; }
+  Handle<Camera> WorldCamera() override { return Camera::All().First(); }
+  void Toast(const std::string&, float, float) override {}
+  void WaitBoxOn() override {}
+  void WaitBoxOff() override {}
+  void InvisibleWaitBoxOn() override {}
+  void InvisibleWaitBoxOff() override {}
+  bool IsBattleLoadingShown() override { return false; }
+  void BattleLoadingFinished() override {}
+  void HideBattleLoading() override {}
+  void SaveBattleProgress(GameMaster&) override {}
+  void ClearBattleProgress() override {}
+  bool IsTutorialShowing() override { return false; }
+  void StartTutorial(const std::string&) override {}
+  void PlayWorldMapBGM() override {}
+  void SetLobbyBGM(const std::string&) override {}
+  bool HasFullScreenNotice(const Ref<UserInfo>&) override { return false; }
+  List<Ref<NoticeInGame>> GetFullScreenNotice(const Ref<UserInfo>&) override { return {}; }
+  void ShowFullScreenNotice(const Handle<ScenePopupController>&) override {}
+  void OpenHomeSelector(bool, int) override {}
+
+  Ref<UserInfo> CurrentUser() override { return user; }
+  List<Ref<EnchantEvent>> GetCurrEvent() override { return {}; }
+  std::string GetDungeonName(const std::string& gameMod, const std::string&) override { return gameMod; }
+  int SelectedOutpostHardLevel() override { return 0; }
+};
+
+// Notes the type of every message that the screen has played.
+struct ShownTypes : Object, IGameMessageListener {
+  List<MessageType> types;
+  void ListenMessage(const Ref<GameMessage>& message) override {
+    if (!types.Contains(message->Type)) types.Add(message->Type);
+  }
+};
+
+struct Failure : Error {
+  using Error::Error;
+};
+
+// One battle of the soak, played through the battle screen by the bot, with hovers and tooltips in between.
+class ScreenBattle {
+ public:
+  ScreenBattle(uint64_t seed, Engine& engine, QuietHost& host, const Ref<ShownTypes>& shown)
+      : scenario_(Run::WorldOf(seed), Run::ModeOf(seed), seed),
+        match_(scenario_.Start()),
+        bot_(seed),
+        dice_(~seed),
+        engine_(engine),
+        host_(host),
+        shown_(shown) {}
+
+  ~ScreenBattle() {
+    try {
+      if (view_) view_->Close();
+      engine_.StepFor(1);
+    } catch (const std::exception& error) {
+      std::cout << "the battle screen failed to close: " << error.what() << "\n";
+    }
+  }
+
+  // Gives the number of actions the engine accepted and the battle's digest.
+  std::pair<int, uint64_t> Play() {
+    const Ref<GameMaster> master = match_.engines[0];
+    host_.user = scenario_.seeds[0]->userInfo;
+    const auto opened = New<Handle<GameView>>();
+    ClientUtil::LoadScene<GameView>(
+        "Battle2",
+        [opened, master](Handle<GameView> screen) {
+          *opened = screen;
+          screen->Init(master, true, false, false, false);
+        },
+        host_.hub);
+    engine_.StepFor(0.5f);
+    view_ = *opened;
+    if (!view_) throw Failure("the battle screen did not open");
+    view_->messageListeners.Add(shown_);
+
+    for (int move = 0; move < kMostMoves && GoesOn(); ++move) {
+      if (dice_.Percent(30)) Hover();
+      if (dice_.Percent(20)) Tooltip();
+      const Ref<UserAction> action = dice_.Percent(10) ? bot_.Junk(match_) : bot_.NextMove(match_);
+      const int before = master->battleStatus->userActions.Count();
+      try {
+        view_->SendUserAction(action);
+      } catch (const EndlessRuleError&) {
+        // The data went round in circles and the engine stopped it, as the headless soak expects now and then.
+        view_->singlePlayMsgQueue.Clear();
+        ++runaways;
+        break;
+      }
+      PlayOut(Format("{0} {1} {2}", action->Action, action->Param1, action->Param2));
+      if (master->battleStatus->userActions.Count() > before) ++accepted_;
+    }
+    RequireReplayAgrees();
+    return {accepted_, master->battleStatus->Digest()};
+  }
+
+  int runaways = 0;
+
+ private:
+  bool GoesOn() const { return !match_.IsOver() && match_.engines[0]->User()->cardinfos.Count() <= kMostCards; }
+
+  // Steps the clock until no tree plays and none waits, and checks the board after each tree.
+  void PlayOut(const std::string& after) {
+    bool wasPlaying = view_->waitingForProcess;
+    for (float waited = 0; waited < kSecondsForTree; waited += FrameClock::kFixedStep) {
+      engine_.StepFor(FrameClock::kFixedStep);
+      if (wasPlaying && !view_->waitingForProcess) {
+        ++trees_;
+        RequireBoardMatchesEngine();
+      }
+      wasPlaying = view_->waitingForProcess;
+      if (!view_) throw Failure("the battle screen closed itself during " + after);
+      if (!view_->waitingForProcess && view_->singlePlayMsgQueue.Empty()) return;
+    }
+    throw Failure(Format("the screen hung for {0} s after {1}", kSecondsForTree, after));
+  }
+
+  // A held card over another place, or the myth card over a hand place, and then let go of.
+  void Hover() {
+    if (!view_ || view_->waitingForProcess || match_.IsOver()) return;
+    const Ref<BattleSnapShot> state = match_.engines[0]->battleStatus;
+    if (!state->Started || state->currentPopupBox || state->hand.Empty()) return;
+    if (state->myth != EMPTY_ID && dice_.Percent(25)) {
+      view_->PreviewMythCardOnHand(dice_.Between(0, state->hand.Count() - 1));
+    } else {
+      const int hand = FIELD_SIZE + dice_.Between(0, state->hand.Count() - 1);
+      const int field = dice_.Between(0, FIELD_SIZE - 1);
+      dice_.Percent(50) ? view_->SwapPreview(hand, field) : view_->SwapPreview(field, hand);
+    }
+    engine_.StepFor(dice_.Between(1, 20) * FrameClock::kFixedStep);
+    view_->RollbackCombination();
+    view_->CancelPreview(0.15f);
+    engine_.StepFor(0.2f);
+  }
+
+  // A press on one of the screen's tooltip buttons, held for a moment.
+  void Tooltip() {
+    if (!view_) return;
+    List<Handle<TooltipBtn>> buttons = view_->GetNode()->GetAllInChildren<TooltipBtn>();
+    if (buttons.Empty()) return;
+    const Handle<TooltipBtn> button = dice_.Pick(buttons);
+    button->OnPress(true);
+    engine_.StepFor(dice_.Between(1, 30) * FrameClock::kFixedStep);
+    if (button) button->OnPress(false);
+    engine_.StepFor(FrameClock::kFixedStep);
+  }
+
+  // The cards, the monsters in play and the player's hit points on screen against the engine's.
+  void RequireBoardMatchesEngine() const {
+    const Ref<GameMaster> master = match_.engines[0];
+    const Ref<BattleSnapShot> state = master->battleStatus;
+    const std::string where = Format("after tree {0}", trees_);
+    for (const Ref<CardInfoInBattle> card : master->User()->cardinfos) {
+      if (!view_->cardMap.GetOr(card->ID)) throw Failure(Format("{0}: no view of card {1}", where, card->ID));
+    }
+    for (int slot = 0; slot < state->field.Count() && slot < view_->fieldPlaces.Count(); ++slot) {
+      const Handle<CardViewer> card = view_->cardMap.GetOr(state->field[slot]);
+      if (!card || !view_->fieldPlaces[slot]) continue;
+      if (!card->GetNode()->IsInside(view_->fieldPlaces[slot]->GetNode()))
+        throw Failure(Format("{0}: card {1} is not on field slot {2}", where, state->field[slot], slot));
+    }
+    for (const Ref<MonsterInfo> monster : master->UntreatedMonsters()) {
+      const Handle<MonsterViewer> shown = view_->monsterMap.GetOr(monster->ID);
+      if (!shown) throw Failure(Format("{0}: no view of monster {1}", where, monster->ID));
+      if (shown->currentHP != monster->CurrentHP)
+        throw Failure(Format("{0}: monster {1} shows {2} hit points, not {3}", where, monster->ID, shown->currentHP,
+                             monster->CurrentHP));
+    }
+    const Ref<BattleUser> player = master->User();
+    if (view_->userInfo && view_->userInfo->currentHP != player->currentHP)
+      throw Failure(Format("{0}: the player shows {1} hit points, not {2}", where, view_->userInfo->currentHP,
+                           player->currentHP));
+  }
+
+  // The log that the screen made, applied to an engine that never saw a screen.
+  void RequireReplayAgrees() const {
+    const Match replayed = scenario_.Start();
+    const std::string log = Util::SerializeJson(match_.engines[0]->battleStatus->userActions);
+    try {
+      replayed.Replay(log);
+    } catch (const EndlessRuleError&) {
+      if (runaways == 0) throw Failure("the replay ran away and the battle on screen did not");
+    }
+    if (replayed.Digest() != match_.Digest())
+      throw Failure("the battle on screen parted from its replay: " + match_.FirstDifference(replayed));
+  }
+
+  const Scenario scenario_;
+  const Match match_;
+  Bot bot_;
+  Dice dice_;
+  Engine& engine_;
+  QuietHost& host_;
+  Ref<ShownTypes> shown_;
+  Handle<GameView> view_;
+  int accepted_ = 0;
+  int trees_ = 0;
+};
+
+// The modes whose battle one screen can show on its own. A live match needs the other player's device as well.
+bool PlaysOnOneScreen(const std::string& mode) {
+  const Scenario scenario(World{}, mode, 1);
+  return scenario.seeds.Count() == 1;
+}
+
+}  // namespace
+
+int ScreenSoak(int battles, uint64_t firstSeed) {
+  const AppFolders::Temporary install;
+  LoadBuiltInTexts();
+  Preferences::Reload();
+  GameSettings::Load();
+  Engine engine;
+  QuietHost host;  // lets go of the hub while the engine lives
+  const std::unique_ptr<FrontEnd> frontEnd = OpenFrontEnd(engine, {.title = "Soak", .headless = true});
+  const Ref<Scene> hubScene = Scenes::LoadText(
+      R"(<Scene name="SoakHub"><SoundManager/><PoolManager/><UIRoot sortingLayer="Background"/></Scene>)");
+  host.hub = hubScene->Roots().Last()->Add<SoakHub>();
+  host.hub->Open(nullptr);
+  engine.StepFor(0.1f);
+
+  const auto shown = New<ShownTypes>();
+  int played = 0, failed = 0, runaways = 0;
+  int64_t actions = 0;
+  uint64_t digest = 0;
+  std::optional<uint64_t> installedWorld;
+  for (uint64_t seed = firstSeed; seed < firstSeed + battles; ++seed) {
+    const std::string mode = Run::ModeOf(seed);
+    const World world = Run::WorldOf(seed);
+    if (installedWorld != world.seed) {
+      world.Install();
+      installedWorld = world.seed;
+    }
+    if (!PlaysOnOneScreen(mode)) continue;
+    ++played;
+    const Log::Capture log;
+    std::string problem;
+    try {
+      ScreenBattle battle(seed, engine, host, shown);
+      const auto [accepted, battleDigest] = battle.Play();
+      actions += accepted;
+      digest += battleDigest;
+      runaways += battle.runaways;
+    } catch (const std::exception& error) {
+      problem = error.what();
+    }
+    const int logged = log.entries.FindIndex(
+        [](const LogEntry& entry) { return entry.level == LogLevel::Exception || entry.level == LogLevel::Error; });
+    if (problem.empty() && logged >= 0)
+      problem = "the log says: " + log.entries[logged].message + "\n" + log.entries[logged].stackTrace;
+    if (!problem.empty()) {
+      ++failed;
+      std::cout << Format("seed {0} ({1}): {2}\n", seed, mode, problem) << std::flush;
+    }
+  }
+
+  List<std::string> unseen;
+  for (const MessageType type : EnumValues<MessageType>()) {
+    if (!shown->types.Contains(type)) unseen.Add(EnumName(type));
+  }
+  std::cout << "message types never shown (" << unseen.Count() << "): " << Text::Join(unseen, ", ") << "\n";
+  std::cout << Format("screen battles {0} actions {1} failures {2} runaways {3} digest {4:x16}", played, actions,
+                      failed, runaways, static_cast<int64_t>(digest))
+            << std::endl;
+  return failed == 0 ? 0 : 1;
+}
