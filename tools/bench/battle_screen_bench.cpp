@@ -1,0 +1,88 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "battle/model/battle_model.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/game_view_fixture.h"
+#include "battle/view/widgets/monster_viewer.h"
+#include "platform/render/camera.h"
+#include "platform/render/text/glyph_cache.h"
+#include "platform/render/painter.h"
+#include "platform/render/screen.h"
+#include "platform/render/sprite_pages.h"
+
+namespace {
+
+constexpr int kMonsters = 6;
+constexpr int kFrames = 600;  // ten seconds of play
+
+// The first campaign battle with its first stage filled up to six monsters, each wearing a looping poison cloud.
+class SixMonstersOnScreen : public GameViewTest {
+ public:
+  SixMonstersOnScreen()
+      : GameViewTest(7, 5, [](const Ref<BattleSnapShot>& dealt) {
+          List<Ref<MonsterInfo>>& monsters = dealt->DungeonInfo->Stages[0]->Monsters;
+          for (int i = 0; monsters.Count() < kMonsters; ++i) {
+            const Ref<MonsterInfo> twin = Clone(monsters[i]);
+            twin->ID = dealt->GetNextID();
+            monsters.Add(twin);
+          }
+        }) {
+    for (const Handle<MonsterViewer>& monster : view->MonsterViews()) {
+      view->AddEffect("Battle/Debuff/Poison", monster->GetNode());
+    }
+    Settle();
+  }
+
+  Handle<GameView> Screen() const { return view; }
+  size_t Drawables() const { return queue_.Items().size(); }
+  int MonstersShown() const { return view->MonsterViews().Count(); }
+
+  // All that a frame costs before OpenGL, as the renderer does it for every camera. Gives the draw calls.
+  int Frame() {
+    engine->Step();
+    SpritePages::Shared().BeginFrame();
+    GlyphCache::Shared().BeginFrame();
+    queue_.Collect();
+    int drawCalls = 0;
+    for (const Handle<Camera>& camera : Camera::All()) {
+      drawCalls += static_cast<int>(painter_.Paint(queue_, *camera, Screen::Size().y).Batches().size());
+    }
+    return drawCalls;
+  }
+
+ private:
+  void TestBody() override {}
+
+  DrawQueue queue_;
+  Painter painter_;
+};
+
+// Budget: 2 ms at the 99th percentile and 60 draw calls. Ten seconds of the board at rest with its six monsters and
+// their clouds, then of an attack on them and its answer, frame by frame.
+void BattleScreenFrameWithSixMonsters(benchmark::State& state) {
+  SixMonstersOnScreen board;
+  if (board.MonstersShown() < kMonsters) return state.SkipWithError("the board shows fewer than six monsters");
+  board.Frame();  // rasterises the art and the glyphs
+  List<double> seconds;
+  int mostDrawCalls = 0;
+  for (auto _ : state) {
+    seconds.Clear();
+    for (int frame = 0; frame < kFrames; ++frame) {
+      if (frame == kFrames / 2 && !board.Screen()->waitingForProcess) board.Screen()->SendUserAction("Attack", 1, 0);
+      const auto start = std::chrono::steady_clock::now();
+      mostDrawCalls = std::max(mostDrawCalls, board.Frame());
+      seconds.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    seconds.Sort();
+    state.SetIterationTime(seconds[kFrames * 99 / 100]);
+  }
+  state.counters["median_us"] = seconds[kFrames / 2] * 1e6;
+  state.counters["most_draw_calls"] = mostDrawCalls;
+  state.counters["drawables"] = static_cast<double>(board.Drawables());
+  state.counters["cameras"] = static_cast<double>(Camera::All().Count());
+}
+BENCHMARK(BattleScreenFrameWithSixMonsters)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
