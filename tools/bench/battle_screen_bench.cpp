@@ -7,10 +7,10 @@
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "platform/render/camera.h"
-#include "platform/render/text/glyph_cache.h"
 #include "platform/render/painter.h"
 #include "platform/render/screen.h"
 #include "platform/render/sprite_pages.h"
+#include "platform/render/text/glyph_cache.h"
 
 namespace {
 
