@@ -85,11 +85,15 @@ class QuietHost : public AppServices, public RulesHost {
   int SelectedOutpostHardLevel() override { return 0; }
 };
 
-// Notes the type of every message that the screen has played.
+// Notes the type of every message that the screen has played, and the cards that a skill has lifted to the middle of
+// the board. Such a card stays there until a skill puts it back, which data may never do.
 struct ShownTypes : Object, IGameMessageListener {
   List<MessageType> types;
+  List<int> lifted;
   void ListenMessage(const Ref<GameMessage>& message) override {
     if (!types.Contains(message->Type)) types.Add(message->Type);
+    if (message->Type == MessageType::Highlight && !lifted.Contains(message->CardID)) lifted.Add(message->CardID);
+    if (message->Type == MessageType::UnHighlight) lifted.Remove(message->CardID);
   }
 };
 
@@ -133,6 +137,7 @@ class ScreenBattle {
     engine_.StepFor(0.5f);
     view_ = *opened;
     if (!view_) throw Failure("the battle screen did not open");
+    shown_->lifted.Clear();
     view_->messageListeners.Add(shown_);
 
     for (int move = 0; move < kMostMoves && GoesOn(); ++move) {
@@ -167,7 +172,7 @@ class ScreenBattle {
       engine_.StepFor(FrameClock::kFixedStep);
       if (wasPlaying && !view_->waitingForProcess) {
         ++trees_;
-        RequireBoardMatchesEngine();
+        RequireBoardMatchesEngine(after);
       }
       wasPlaying = view_->waitingForProcess;
       if (!view_) throw Failure("the battle screen closed itself during " + after);
@@ -207,16 +212,16 @@ class ScreenBattle {
   }
 
   // The cards, the monsters in play and the player's hit points on screen against the engine's.
-  void RequireBoardMatchesEngine() const {
+  void RequireBoardMatchesEngine(const std::string& after) const {
     const Ref<GameMaster> master = match_.engines[0];
     const Ref<BattleSnapShot> state = master->battleStatus;
-    const std::string where = Format("after tree {0}", trees_);
+    const std::string where = Format("after tree {0} ({1})", trees_, after);
     for (const Ref<CardInfoInBattle> card : master->User()->cardinfos) {
       if (!view_->cardMap.GetOr(card->ID)) throw Failure(Format("{0}: no view of card {1}", where, card->ID));
     }
     for (int slot = 0; slot < state->field.Count() && slot < view_->fieldPlaces.Count(); ++slot) {
       const Handle<CardViewer> card = view_->cardMap.GetOr(state->field[slot]);
-      if (!card || !view_->fieldPlaces[slot]) continue;
+      if (!card || !view_->fieldPlaces[slot] || shown_->lifted.Contains(state->field[slot])) continue;
       if (!card->GetNode()->IsInside(view_->fieldPlaces[slot]->GetNode()))
         throw Failure(Format("{0}: card {1} is not on field slot {2}", where, state->field[slot], slot));
     }

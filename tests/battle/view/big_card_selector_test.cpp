@@ -207,11 +207,11 @@ TEST_F(BigCardSelectorTest, ACardSkillPlaysItsEffectsInOrderAroundTheRest) {
 
 class BigCardSelectorFullOfferTest : public BigCardSelectorTest {
  protected:
-  BigCardSelectorFullOfferTest() : BigCardSelectorTest(5, 3) {}
+  BigCardSelectorFullOfferTest() : BigCardSelectorTest(6, 3) {}  // the arena's offer
 };
 
 TEST_F(BigCardSelectorFullOfferTest, TheLargestOfferFillsEverySlotAndArea) {
-  EXPECT_EQ(view->candidates.Count(), 5);
+  EXPECT_EQ(view->candidates.Count(), 6);
   EXPECT_EQ(view->areas.Count(), 3);
   for (int i = 0; i < 3; ++i) {
     view->OnSelect(i + 2, i);
@@ -221,6 +221,7 @@ TEST_F(BigCardSelectorFullOfferTest, TheLargestOfferFillsEverySlotAndArea) {
   view->OnMulligan();
   Play(view, Answer());
   EXPECT_TRUE(view->btnAdMulligan->IsActive());
+  for (const int free : {0, 1, 5}) EXPECT_EQ(Candidate(free)->cib()->ID, CandidateID(free)) << "slot " << free;
   Shot("big-card-selector-full");
 }
 

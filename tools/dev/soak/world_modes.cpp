@@ -17,6 +17,7 @@
 #include "data/master/master_table.h"
 #include "data/master/master_training_dungeon.h"
 #include "data/master/master_trial_tower.h"
+#include "data/master/master_ui_skin.h"
 #include "dev/soak/world.h"
 
 namespace Soak {
@@ -51,10 +52,17 @@ void AddPresetDeckModes(Author& author, MasterTable& tables) {
   author.AddRow(tables.MasterStoryDungeonDungeon, R"($player, 'PresetDeck': $deck, 'CardSkillLevelMax': true,
       'StartStory': 'Once', 'EndStory': '<|Ever after>', 'ExtraComponents': $rules, 'DeckOrderOverride': [<|2, 0, 1>],
       'CurHP': <-1|1000>, <'StageCount': 2|'Monsters': [[{'ID': $monster, 'TurnToAtk': 2}, {'ID': $monster}]]>)");
+  author.AddRow(tables.MasterStoryDungeon, "");
   author.AddRows(tables.MasterStoryDungeonStage, 3, "'ForceStage': -1, 'Monsters': $wave, $deltas");
   author.AddRow(tables.MasterTrainingDungeon, R"($player, 'Cards': $deck, 'CardMaxSkill': true, 'ComfortRatio': 1,
       'RandomSeed': <1..9999>, 'MaxHP': <-1|1000>, 'CurHP': -1, 'CurSwapChance': 1, 'ExtraComponents': $rules,
       'Stages': [{'Monsters': [{'ID': $monster}, {'ID': $monster, 'CurTurnToAtk': 1}]}, {'Monsters': [{'ID': $monster}]}])");
+}
+
+// The skin and the card back that a preview battle wears.
+void AddLooks(Author& author, MasterTable& tables) {
+  author.AddRow(tables.UISkin, "");
+  author.AddRow(tables.MasterCardBack, "");
 }
 
 void AddChallenges(Author& author, MasterTable& tables) {
@@ -114,7 +122,7 @@ void AddModes(Author& author, const World& world) {
   author.Define("firstRule", {world.skills ? "[0]" : "[]"});
   author.Define("traits", {R"([{'Cndt': {'Type': 'MSC_MonsterEvent', 'Event': 'AllTurnPassed'},
                                'Do': {'Type': 'MSIncreaseAtk', 'Ratio': 0.05}}])"});
-  for (auto add : {AddCampaign, AddPresetDeckModes, AddChallenges, AddEvents, AddOnlineModes}) add(author, tables);
+  for (auto add : {AddCampaign, AddPresetDeckModes, AddLooks, AddChallenges, AddEvents, AddOnlineModes}) add(author, tables);
 }
 
 }  // namespace Soak
