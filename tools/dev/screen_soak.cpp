@@ -290,6 +290,7 @@ int ScreenSoak(int battles, uint64_t firstSeed) {
   int64_t actions = 0;
   uint64_t digest = 0;
   std::optional<uint64_t> installedWorld;
+  Map<std::string, int> errorsLogged;  // by their text up to the first number
   for (uint64_t seed = firstSeed; seed < firstSeed + battles; ++seed) {
     const std::string mode = Run::ModeOf(seed);
     const World world = Run::WorldOf(seed);
@@ -310,10 +311,14 @@ int ScreenSoak(int battles, uint64_t firstSeed) {
     } catch (const std::exception& error) {
       problem = error.what();
     }
-    const int logged = log.entries.FindIndex(
-        [](const LogEntry& entry) { return entry.level == LogLevel::Exception || entry.level == LogLevel::Error; });
-    if (problem.empty() && logged >= 0)
-      problem = "the log says: " + log.entries[logged].message + "\n" + log.entries[logged].stackTrace;
+    const int thrown = log.entries.FindIndex([](const LogEntry& entry) { return entry.level == LogLevel::Exception; });
+    if (problem.empty() && thrown >= 0)
+      problem = "an exception was logged: " + log.entries[thrown].message + "\n" + log.entries[thrown].stackTrace;
+    for (const LogEntry& entry : log.entries) {
+      if (entry.level != LogLevel::Error) continue;
+      const std::string text = entry.message.substr(0, entry.message.find_first_of("0123456789"));
+      errorsLogged.Set(text, errorsLogged.GetOr(text) + 1);
+    }
     if (!problem.empty()) {
       ++failed;
       std::cout << Format("seed {0} ({1}): {2}\n", seed, mode, problem) << std::flush;
@@ -324,6 +329,8 @@ int ScreenSoak(int battles, uint64_t firstSeed) {
   for (const MessageType type : EnumValues<MessageType>()) {
     if (!shown->types.Contains(type)) unseen.Add(EnumName(type));
   }
+  // Errors, unlike exceptions, are what the screen says of data that it cannot show, such as a missing figure.
+  for (const auto& [text, count] : errorsLogged) std::cout << "logged " << count << " times: " << text << "\n";
   std::cout << "message types never shown (" << unseen.Count() << "): " << Text::Join(unseen, ", ") << "\n";
   std::cout << Format("screen battles {0} actions {1} failures {2} runaways {3} digest {4:x16}", played, actions,
                       failed, runaways, static_cast<int64_t>(digest))
