@@ -68,7 +68,7 @@ const Forms& CardMagicForms() {
        "'ActivateTiming': '$outsideAttack', 'ExtraParams': {'UseMultiplier': $flag, 'IgnoreDie': $flag}"},
       {"MonTargetAttack MonTargetAttackUseDelay", "'ActivateTiming': '$outsideAttack', 'MonTarget': '$monsterTarget'"},
       {"BounceAttack", R"('ActivateTiming': '$outsideAttack', 'Param1': [80], 'MonTarget': '$monsterTarget',
-          'ExtraParams': {'AttackParticle': 'spark', 'AttackParticleSpeed': 1})"},
+          'ExtraParams': {'AttackParticle': 'BounceSpark', 'AttackParticleSpeed': 1})"},
       {"Explorsion", "'ActivateTiming': '$outsideAttack', 'Param1': [60]"},
       {"AdditionalDamageAfterAttack", "'ActivateTiming': 'AfterHit', 'Param1': [40]"},
       {"ShadowAppear*", "'CardMagic': 'ShadowAppear:$type'"},
