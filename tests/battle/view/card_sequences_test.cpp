@@ -179,6 +179,16 @@ TEST_F(SequenceTest, CardsMadeByAMonsterAreSmallerOnATighterRingAndMadeWithoutIt
   orphan->ID = 911;
   Play(Message(MessageType::MakeCardFromMonster, 1)->Set("CardInfo", orphan)->Set("MonsterID", 12345)->Set("Depth", 0));
   EXPECT_EQ(view->cardMap[911]->GetNode()->Parent(), view->monsterPos) << "a monster that is gone gives its row";
+
+  // A monster's trait at the start of a battle makes its cards before the monster has come onto the board.
+  const Ref<CardInfoInBattle> early = Clone(record);
+  early->ID = 912;
+  const Vec3 row = view->monsterPos->WorldPosition();
+  Play(Message(MessageType::MakeCardByMonster, 1)->Set("CardInfo", early)->Set("MonsterID", 12345)->Set("Depth", 0));
+  const Handle<CardViewer> madeEarly = view->cardMap.GetOr(912);
+  ASSERT_TRUE(madeEarly);
+  EXPECT_EQ(madeEarly->GetNode()->Parent(), view->GetNode());
+  EXPECT_NEAR((madeEarly->GetNode()->WorldPosition() - row).Length(), 37.5f * view->monsterPos->WorldScale().x, 0.1f);
 }
 
 TEST_F(SequenceTest, DestroyedAndAbsorbedCardsAreParkedOutOfSight) {

@@ -110,10 +110,11 @@ Routine GameView::MakeCard(Ref<GameMessage> message) {
 }
 
 Routine GameView::MakeCardByMonster(Ref<GameMessage> message) {
-  const Handle<MonsterViewer> monster = SequenceLinks::MonsterOf(*this, message->GetInt("MonsterID"));
+  // A monster's trait at the start of a battle makes its cards before the monster has come: they come from the row.
+  const Handle<MonsterViewer> monster = monsterMap.GetOr(message->GetInt("MonsterID"));
   const int depth = message->GetInt("Depth");
   const Handle<CardViewer> card =
-      NewCardView(*this, message->Get<Ref<CardInfoInBattle>>("CardInfo"), monster->GetNode());
+      NewCardView(*this, message->Get<Ref<CardInfoInBattle>>("CardInfo"), monster ? monster->GetNode() : monsterPos);
   card->GetNode()->SetLocalScale(cardByMonsterScale);
   Settle(card, SORTING_INTERVAL * (depth + 1), RingOffset(depth + 1, message->Param1, kCardRing * cardByMonsterScale));
   card->GetNode()->SetParent(GetNode());
