@@ -633,6 +633,15 @@ TEST_F(MonsterSequenceTest, ACopyComesOutOfItsSummonerAndTheRestSpringsMoreSoftl
   EXPECT_FALSE(running.IsRunning());
   engine->StepFor(2);
   EXPECT_NEAR(Distance(ViewOf(half->ID)->GetNode()->LocalPosition(), view->GetMonsterPos(1, order.Count())), 0, 1);
+
+  // A trait at the start of a battle splits a monster that has not come onto the board: the stage entry shows both.
+  const Ref<MonsterInfo> early = Stranger(9301);
+  const auto beforeEntry = New<GameMessage>(MessageType::MonsterSplit)
+                               ->Set("Summoned", List<Ref<MonsterInfo>>{early})
+                               ->Set("Order", List<int>{9302, early->ID})
+                               ->Set("Summoner", 9302);
+  EXPECT_EQ(Play(beforeEntry), 0);
+  EXPECT_FALSE(view->monsterMap.Contains(early->ID));
 }
 
 TEST_F(MonsterSequenceTest, RetreatsLeaveTheBoardAndTheRowClosesUpLater) {

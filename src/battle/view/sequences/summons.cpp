@@ -167,8 +167,11 @@ Routine GameView::SummonMonster(Ref<GameMessage> message) {
 }
 
 Routine GameView::MonsterSplit(Ref<GameMessage> message) {
+  // A trait at the start of a battle splits a monster before the row has come: its entry brings the copies too.
+  const Handle<MonsterViewer> summoner = monsterMap.GetOr(message->GetInt("Summoner"));
+  if (!summoner) co_return;
   const Row row = Rebuild(*this, message);
-  const Vec3 from = monsterMap[message->GetInt("Summoner")]->GetNode()->LocalPosition();
+  const Vec3 from = summoner->GetNode()->LocalPosition();
   float strength = kSlotStrength;
   for (int i = 0; i < row.order.Count(); ++i) {
     const Handle<MonsterViewer> view = monsterMap[row.order[i]];
