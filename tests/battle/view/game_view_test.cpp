@@ -125,6 +125,26 @@ TEST_F(GameViewTest, ABlockedTypeStallsTheLoopUntilEachBlockIsLifted) {
   EXPECT_TRUE(PlayOut());
 }
 
+// A pick of cards with no offer cannot be shown, so the rebuild after a broken tree fails as well.
+TEST_F(GameViewTest, ABoardThatCannotBeRebuiltAfterAFailureStillLetsTheNextTreePlay) {
+  const auto box = New<IGPB_BigCardSelector>();
+  box->Type = "BigCardSelector";
+  box->ID = 424242;
+  master->battleStatus->currentPopupBox = box;
+  List<std::string> heard;
+  const auto ear = New<Ear>();
+  ear->side = "played";
+  ear->heard = &heard;
+  view->messageListeners.Add(ear);
+  view->singlePlayMsgQueue.Add(Message(MessageType::Wait));  // without its "Time"
+  view->singlePlayMsgQueue.Add(Wait(0, 1));
+
+  EXPECT_TRUE(PlayOut(5)) << "the screen hung after a rebuild that failed";
+  EXPECT_TRUE(heard.Contains("played Wait1"));
+  EXPECT_GE(TakeErrors().Count(), 2);
+  master->battleStatus->currentPopupBox = nullptr;
+}
+
 TEST_F(GameViewTest, AMessageThatFailsIsReportedOnceAndTheNextTreePlays) {
   offline->calls.Clear();
   List<std::string> heard;
