@@ -13,3 +13,4 @@ void NotYet(std::string_view feature, Asked asked = Asked::ByPlayer);
 
 void SetNotYetNotice(std::function<void(std::string_view feature)> tellPlayer);
 List<std::string> TakeNotYetRequests();  // what players have asked for since the last call
+int NotYetReached();                     // how often anything not built yet was reached, asked for or not

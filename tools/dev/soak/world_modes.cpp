@@ -28,7 +28,7 @@ void AddCampaign(Author& author, MasterTable& tables) {
                 "'ChapterNumber': 1, 'Dungeons': [0], 'HardLevelBuffs': [{'HardLevel': 1, 'BuffList': $firstRule}]");
   author.AddRow(tables.MasterOutpostBuff, "'Buff': $component");
   author.AddRow(tables.MasterHardOutpost, "'HardLevel': 1, 'DecBuffLifetime': 0.3, 'MonsterBuffSkills': $traits");
-  author.AddRow(tables.MasterOutpostDungeon, "'Stage': [$wave, $wave], $deltas");
+  author.AddRow(tables.MasterOutpostDungeon, "'Stage': [$wave, $wave], 'Stamina': 6, 'Gold': 120, $deltas");
   author.AddRow(tables.MasterMonsterDungeon, "");
   author.AddRow(tables.MasterMonsterDungeonDungeon, "");
   author.AddRow(tables.MasterMine, "'AtkDelta': 0.5, 'HthDelta': 0.5, 'GasFilter': <3..8>");
@@ -122,7 +122,8 @@ void AddModes(Author& author, const World& world) {
   author.Define("firstRule", {world.skills ? "[0]" : "[]"});
   author.Define("traits", {R"([{'Cndt': {'Type': 'MSC_MonsterEvent', 'Event': 'AllTurnPassed'},
                                'Do': {'Type': 'MSIncreaseAtk', 'Ratio': 0.05}}])"});
-  for (auto add : {AddCampaign, AddPresetDeckModes, AddLooks, AddChallenges, AddEvents, AddOnlineModes}) add(author, tables);
+  for (auto add : {AddCampaign, AddPresetDeckModes, AddLooks, AddChallenges, AddEvents, AddOnlineModes})
+    add(author, tables);
 }
 
 }  // namespace Soak
