@@ -72,6 +72,8 @@ class QuietHost : public AppServices, public RulesHost {
   void ClearBattleProgress() override {}
   bool IsTutorialShowing() override { return false; }
   void StartTutorial(const std::string&) override {}
+  Ref<Object> StartBattleTutorial(const std::string&, const Handle<ScenePopupController>&) override { return {}; }
+  void EndBattleTutorial() override {}
   void PlayWorldMapBGM() override {}
   void SetLobbyBGM(const std::string&) override {}
   bool HasFullScreenNotice(const Ref<UserInfo>&) override { return false; }
