@@ -1,0 +1,131 @@
+#include "battle/model/battle_user.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/model/user_action.h"
+#include "battle/view/game_view_fixture.h"
+#include "battle/view/widgets/deck_card_list.h"
+#include "core/services/game_settings.h"
+#include "core/json_binding.h"
+#include "data/master/master_skill.h"
+#include "data/master/master_table.h"
+#include "platform/scene/clock.h"
+
+// Whole battles played on the battle screen by the pointer and the back key alone, as a player plays them.
+namespace {
+
+// A skill row that only lets its card wait in the myth place.
+int AddMythSkill() {
+  List<Ref<MasterSkill>>& skills = MasterTable::Instance().MasterSkill;
+  auto row = New<MasterSkill>();
+  Util::ReadJson(R"({"CardMagic": "UseMythPlace", "MonMagic": "None", "UserMagic": "None", "DungeonMagic": "None",
+      "CardTarget": "None", "MonTarget": "None", "ActivateTiming": "None", "ActivateCondition": "None",
+      "Param1Mod": "None", "Param2Mod": "None", "Param1": [0], "Param2": [0], "MaxLv": 1})",
+                 *row);
+  row->ID = skills.Count();
+  row->Enabled = true;
+  skills.Add(row);
+  return row->ID;
+}
+
+// The first campaign battle with one myth card among the player's, the first that the start deals: the starter deck has
+// none. Swap chances come as they do in play, from the mana that attacks build up.
+class TouchBattle : public GameViewTest {
+ protected:
+  explicit TouchBattle(const std::function<void(const Ref<BattleSnapShot>&)>& more = nullptr)
+      : GameViewTest(7, 5, [more](const Ref<BattleSnapShot>& dealt) {
+          const auto probe = New<GameMaster>(dealt);
+          probe->Action(New<UserAction>("GameStart"));
+          dealt->GetBCB(probe->battleStatus->field[0])->GiveSKill(AddMythSkill(), 1);
+          if (more) more(dealt);
+        }) {
+    speed = GameSettings::GameSpeed;
+  }
+  ~TouchBattle() override {
+    GameSettings::GameSpeed = speed;
+    FrameClock::SetScale(1);
+  }
+
+  // A touch, what it set off played out, and the battle checked against its replay and the board against the engine.
+  // Returns the actions that the touch added to the log.
+  std::string Touch(const std::function<void()>& touch) {
+    const int before = master->battleStatus->userActions.Count();
+    touch();
+    EXPECT_TRUE(PlayOut()) << "what the touch set off did not play out";
+    ExpectReplayAgrees();
+    ExpectBoardMatchesEngine();
+    List<std::string> added;
+    const auto& log = master->battleStatus->userActions;
+    for (int index = before; index < log.Count(); ++index) {
+      added.Add(Format("{0} {1} {2}", log[index]->Action, log[index]->Param1, log[index]->Param2));
+    }
+    return Text::Join(added, ", ");
+  }
+  std::string Drag(const std::string& from, const std::string& to) {
+    return Touch([&] { driver->Drag(from, to); });
+  }
+  // A card held over a place until its trick fires, then let go.
+  std::string HoldOver(const std::string& from, const std::string& to) {
+    return Touch([&] {
+      driver->Grab(from);
+      driver->MoveTo(to, 2.1f);
+      driver->LetGo();
+    });
+  }
+  std::string Hold(const std::string& pile) {
+    return Touch([&] { driver->Hold(pile, 1.6f); });
+  }
+  // Attacks until a swap chance is there for a trick.
+  void GainASwapChance() {
+    for (int turn = 0; turn < 10 && !master->battleStatus->CanUseSwapChance(); ++turn) {
+      ASSERT_FALSE(master->battleStatus->IsOver) << "the battle ended before the tricks were done";
+      EXPECT_EQ(Drag("field0", "attackArea"), "Attack 0 0");
+    }
+    ASSERT_TRUE(master->battleStatus->CanUseSwapChance());
+  }
+  // Attacks with the first field card until the battle ends or `turns` have passed.
+  void AttackUntilOver(int turns) {
+    for (int turn = 0; turn < turns && !master->battleStatus->IsOver; ++turn) {
+      EXPECT_EQ(Drag("field0", "attackArea"), "Attack 0 0");
+    }
+  }
+
+  float speed = 1;
+};
+
+TEST_F(TouchBattle, ABattleIsWonByTouchAlone) {
+  // The speed switch, both ways.
+  const float chosen = GameSettings::GameSpeed;
+  Touch([&] { driver->Tap("speed"); });
+  EXPECT_NE(GameSettings::GameSpeed, chosen);
+  EXPECT_EQ(FrameClock::Scale(), GameSettings::GameSpeed);
+  Touch([&] { driver->Tap("speed"); });
+  EXPECT_EQ(GameSettings::GameSpeed, chosen);
+
+  // The deck list opens on a tap and the back key closes it.
+  Touch([&] { driver->Tap("deck"); });
+  EXPECT_TRUE(view->deckCardList->IsOpen());
+  Touch([&] { driver->Back(); });
+  EXPECT_FALSE(view->deckCardList->IsOpen());
+
+  // A first target, by tapping a monster.
+  const std::string targeted = Touch([&] { driver->Tap("target"); });
+  EXPECT_TRUE(targeted.starts_with("SetFirstTarget ")) << targeted;
+
+  EXPECT_EQ(Drag("HandPlace0", "field0"), "SwapCard 0 0");
+  EXPECT_EQ(Drag("field2", "discardArea"), "Discard 2 0");
+  GainASwapChance();
+  EXPECT_EQ(Hold("deck"), "FlipTop 0 0");
+  GainASwapChance();
+  EXPECT_EQ(Hold("used"), "ThreeDiscardTrick 0 0");
+  GainASwapChance();
+  EXPECT_EQ(HoldOver("field1", "HandPlace0"), "SuperSwap 0 1");
+  GainASwapChance();
+  EXPECT_EQ(HoldOver("field2", "discardArea"), "SuperDiscard 2 0");
+  ASSERT_NE(master->battleStatus->myth, EMPTY_ID) << "the myth card waits in its place";
+  EXPECT_EQ(Drag("mythPlace", "field1"), "DropMythCardInField 1 0");
+
+  AttackUntilOver(60);
+  EXPECT_TRUE(master->battleStatus->IsOver);
+  EXPECT_TRUE(master->IsUserAlive());
+}
+
+}  // namespace
