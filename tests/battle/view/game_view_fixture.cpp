@@ -15,7 +15,13 @@ GameViewTest::GameViewTest(int dungeon, int seed, const std::function<void(const
   const Ref<GameMaster> dealt =
       StartDungeon(MakeNewPlayer(), *MasterTable::Instance().MasterOutpostDungeon[dungeon], seed);
   if (deal) deal(dealt->battleOrigin);
-  master = New<GameMaster>(dealt->battleOrigin);
+  OpenOn(New<GameMaster>(dealt->battleOrigin));
+}
+
+GameViewTest::GameViewTest(const std::function<Ref<GameMaster>()>& start) { OpenOn(start()); }
+
+void GameViewTest::OpenOn(const Ref<GameMaster>& battle) {
+  master = battle;
   view = Open<GameView>("Battle2", [&](Handle<GameView> screen) { screen->Init(master, true, false, false, false); });
   afterTree = [this] {
     ExpectReplayAgrees();

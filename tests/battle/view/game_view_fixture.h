@@ -20,6 +20,8 @@ class GameViewTest : public ScreenTest {
   explicit GameViewTest(int dungeon = 7, int seed = 5) : GameViewTest(dungeon, seed, nullptr) {}
   // `deal` changes the battle as it is dealt, before the screen opens: rules of its own, say.
   GameViewTest(int dungeon, int seed, const std::function<void(const Ref<BattleSnapShot>& dealt)>& deal);
+  // The battle that `start` hands over, from a server, say, before its first action.
+  explicit GameViewTest(const std::function<Ref<GameMaster>()>& start);
   ~GameViewTest() override;
 
   // Steps the clock until no tree is playing and none waits, or until `limit` seconds; false if it is still busy.
@@ -39,6 +41,7 @@ class GameViewTest : public ScreenTest {
   void ExpectReplayAgrees();
 
   Ref<GameMaster> master;
+  void OpenOn(const Ref<GameMaster>& battle);
   Handle<GameView> view;
   bool checkEachTree = false;  // the board's own views are being built; tests that need them switch this on
   int treesPlayed = 0;

@@ -1,13 +1,22 @@
 #include "battle/model/battle_user.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/user_action.h"
+#include "battle/engine/in_game_popup_box.h"
 #include "battle/view/game_view_fixture.h"
+#include "battle/view/widgets/user_info_viewer.h"
 #include "battle/view/widgets/deck_card_list.h"
 #include "core/services/game_settings.h"
 #include "core/json_binding.h"
+#include "data/player/player_host.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
 #include "data/master/master_skill.h"
+#include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "platform/scene/clock.h"
+
+#include <chrono>
+#include <thread>
 
 // Whole battles played on the battle screen by the pointer and the back key alone, as a player plays them.
 namespace {
@@ -26,20 +35,11 @@ int AddMythSkill() {
   return row->ID;
 }
 
-// The first campaign battle with one myth card among the player's, the first that the start deals: the starter deck has
-// none. Swap chances come as they do in play, from the mana that attacks build up.
-class TouchBattle : public GameViewTest {
+// A battle on the screen, touched as a player touches it.
+class TouchPlay : public GameViewTest {
  protected:
-  explicit TouchBattle(const std::function<void(const Ref<BattleSnapShot>&)>& more = nullptr)
-      : GameViewTest(7, 5, [more](const Ref<BattleSnapShot>& dealt) {
-          const auto probe = New<GameMaster>(dealt);
-          probe->Action(New<UserAction>("GameStart"));
-          dealt->GetBCB(probe->battleStatus->field[0])->GiveSKill(AddMythSkill(), 1);
-          if (more) more(dealt);
-        }) {
-    speed = GameSettings::GameSpeed;
-  }
-  ~TouchBattle() override {
+  using GameViewTest::GameViewTest;
+  ~TouchPlay() override {
     GameSettings::GameSpeed = speed;
     FrameClock::SetScale(1);
   }
@@ -88,7 +88,19 @@ class TouchBattle : public GameViewTest {
     }
   }
 
-  float speed = 1;
+  float speed = GameSettings::GameSpeed;
+};
+
+// The first campaign battle with one myth card among the player's, the first that the start deals: the starter deck has
+// none. Swap chances come as they do in play, from the mana that attacks build up.
+class TouchBattle : public TouchPlay {
+ protected:
+  TouchBattle()
+      : TouchPlay(7, 5, [](const Ref<BattleSnapShot>& dealt) {
+          const auto probe = New<GameMaster>(dealt);
+          probe->Action(New<UserAction>("GameStart"));
+          dealt->GetBCB(probe->battleStatus->field[0])->GiveSKill(AddMythSkill(), 1);
+        }) {}
 };
 
 TEST_F(TouchBattle, ABattleIsWonByTouchAlone) {
@@ -126,6 +138,71 @@ TEST_F(TouchBattle, ABattleIsWonByTouchAlone) {
   AttackUntilOver(60);
   EXPECT_TRUE(master->battleStatus->IsOver);
   EXPECT_TRUE(master->IsUserAlive());
+}
+
+// The first battle of the campaign as the local server starts it, and which it sells a continue for.
+class TouchDefeat : public TouchPlay {
+ protected:
+  TouchDefeat() : TouchPlay([this] { return StartOnServer(); }) {}
+
+  // Frames go on while the server works beside the clock, which they outrun: it is waited for by the wall clock.
+  void WaitForServer(const std::function<bool()>& done, const std::string& what) {
+    for (int tries = 0; tries < 1000 && !done(); ++tries) {
+      driver->Wait(0.05f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(done()) << "the server did not answer " << what;
+  }
+
+  Ref<GameMaster> StartOnServer() {
+    Connect();
+    const Dict params{{"DungeonID", MasterTable::Instance().MasterOutpost[0]->Dungeons[0]},
+                      {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                      {"BattleSettingIndex", 0},
+                      {"HardLevel", 0},
+                      {"StaminaBooster", false}};
+    std::optional<Dict> seed;
+    user->CallCloudFunction("OutpostStart", params, [&](const CloudResult& result) {
+      if (result.failed) throw Error("OutpostStart: " + result.error);
+      seed = result.reply.GetOr("BattleSeed").AsMap();
+    });
+    for (int tries = 0; tries < 3000 && !seed; ++tries) {
+      engine->Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!seed) throw Error("OutpostStart did not answer");
+    return ModeBattle::MakeEngine(*seed);
+  }
+};
+
+TEST_F(TouchDefeat, ADefeatIsContinuedAndThenQuitByTouchAlone) {
+  for (int turn = 0; turn < 400 && master->IsUserAlive(); ++turn) {
+    ASSERT_FALSE(master->battleStatus->IsOver);
+    EXPECT_EQ(Drag("field0", "discardArea"), "Discard 0 0");  // no harm done, while the monsters strike
+  }
+  ASSERT_FALSE(master->IsUserAlive());
+  driver->WaitFor("cashBtn");
+  Shot("touch-defeat");
+
+  const int cash = user->Cash;
+  const std::string paid = Touch([&] {
+    driver->Tap("cashBtn");
+    WaitForServer([&] { return !master->battleStatus->currentPopupBox; }, "the continue");
+  });
+  EXPECT_TRUE(paid.starts_with("Resurrect ")) << paid;
+  EXPECT_LT(user->Cash, cash) << "the continue was paid for";
+  EXPECT_TRUE(master->IsUserAlive());
+  EXPECT_GT(view->userInfo->currentHP, 0);
+
+  // Played on after the continue, and left.
+  EXPECT_EQ(Drag("field0", "attackArea"), "Attack 0 0");
+  // The quit is a defeat that the server takes, and then the screen closes.
+  services.events.Clear();
+  driver->Tap("quitBtn");
+  driver->Tap("YesNoPopupBox/yes");
+  WaitForServer([&] { return services.events.Contains("clear battle"); }, "the quit");
+  driver->WaitUntil([&] { return !view || view->sceneClosed; }, "the battle screen to close");
+  ExpectReplayAgrees();
 }
 
 }  // namespace
