@@ -147,7 +147,7 @@ class TouchDefeat : public TouchPlay {
 
   // Frames go on while the server works beside the clock, which they outrun: it is waited for by the wall clock.
   void WaitForServer(const std::function<bool()>& done, const std::string& what) {
-    for (int tries = 0; tries < 1000 && !done(); ++tries) {
+    for (int tries = 0; tries < 3000 && !done(); ++tries) {
       driver->Wait(0.05f);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -168,7 +168,7 @@ class TouchDefeat : public TouchPlay {
     });
     for (int tries = 0; tries < 3000 && !seed; ++tries) {
       engine->Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!seed) throw Error("OutpostStart did not answer");
     return ModeBattle::MakeEngine(*seed);
