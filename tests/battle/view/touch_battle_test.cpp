@@ -137,7 +137,7 @@ TEST_F(TouchBattle, ABattleIsWonByTouchAlone) {
 
   AttackUntilOver(60);
   EXPECT_TRUE(master->battleStatus->IsOver);
-  EXPECT_TRUE(master->IsUserAlive());
+  EXPECT_TRUE(master->battleStatus->Clear) << "won";
 }
 
 // The first battle of the campaign as the local server starts it, and which it sells a continue for.
