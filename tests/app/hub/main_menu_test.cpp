@@ -367,7 +367,8 @@ TEST_F(HubTest, ASkipCutOffBeforeItsEndIsShownAgainAtTheNextEntry) {
 TEST_F(HubTest, TheBackButtonStandsUnderScreensAndBoxesUnlessAScreenRaisesIt) {
   // Whether a press on the button's middle reaches it.
   const auto pressable = [&] {
-    for (const SeenWidget& widget : frontEnd->VisibleWidgets().Items()) {
+    const auto widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& widget : widgets.Items()) {
       if (widget.node != hub->backBtn) continue;
       const Handle<Node> hit = frontEnd->HitTest(widget.place.Center());
       return hit && (hit->IsInside(hub->backBtn) || hub->backBtn->IsInside(hit));

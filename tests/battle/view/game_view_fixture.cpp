@@ -1,5 +1,9 @@
 #include "battle/view/game_view_fixture.h"
 
+#include <chrono>
+
+#include <thread>
+
 #include "battle/model/battle_user.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/rules/monsters/monster_info.h"
@@ -8,7 +12,9 @@
 #include "battle/view/widgets/user_info_viewer.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
+#include "data/player/user_info.h"
 #include "dev/campaign_trial.h"
+#include "features/modes/mode_battle.h"
 
 GameViewTest::GameViewTest(int dungeon, int seed, const std::function<void(const Ref<BattleSnapShot>& dealt)>& deal) {
   // The engine that a mode screen makes: the start state, and a clone of it to play on.
@@ -87,4 +93,24 @@ void GameViewTest::ExpectReplayAgrees() {
   EXPECT_EQ(replay->battleStatus->Digest(), master->battleStatus->Digest())
       << "the battle on screen parted from its replay at "
       << replay->battleStatus->FirstDifference(master->battleStatus);
+}
+
+Ref<GameMaster> GameViewTest::StartCampaignOnServer() {
+  Connect();
+  const Dict params{{"DungeonID", MasterTable::Instance().MasterOutpost[0]->Dungeons[0]},
+                    {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                    {"BattleSettingIndex", 0},
+                    {"HardLevel", 0},
+                    {"StaminaBooster", false}};
+  std::optional<Dict> seed;
+  user->CallCloudFunction("OutpostStart", params, [&](const CloudResult& result) {
+    if (result.failed) throw Error("OutpostStart: " + result.error);
+    seed = result.reply.GetOr("BattleSeed").AsMap();
+  });
+  for (int tries = 0; tries < 3000 && !seed; ++tries) {
+    engine->Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!seed) throw Error("OutpostStart did not answer");
+  return ModeBattle::MakeEngine(*seed);
 }

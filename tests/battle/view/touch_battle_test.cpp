@@ -143,7 +143,8 @@ TEST_F(TouchBattle, ABattleIsWonByTouchAlone) {
 // The first battle of the campaign as the local server starts it, and which it sells a continue for.
 class TouchDefeat : public TouchPlay {
  protected:
-  TouchDefeat() : TouchPlay([this] { return StartOnServer(); }) {}
+  // The start runs while the fixture is still being made, so it is the fixture's own.
+  TouchDefeat() : TouchPlay([this] { return static_cast<GameViewTest*>(this)->StartCampaignOnServer(); }) {}
 
   // Frames go on while the server works beside the clock, which they outrun: it is waited for by the wall clock.
   void WaitForServer(const std::function<bool()>& done, const std::string& what) {
@@ -152,26 +153,6 @@ class TouchDefeat : public TouchPlay {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(done()) << "the server did not answer " << what;
-  }
-
-  Ref<GameMaster> StartOnServer() {
-    Connect();
-    const Dict params{{"DungeonID", MasterTable::Instance().MasterOutpost[0]->Dungeons[0]},
-                      {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-                      {"BattleSettingIndex", 0},
-                      {"HardLevel", 0},
-                      {"StaminaBooster", false}};
-    std::optional<Dict> seed;
-    user->CallCloudFunction("OutpostStart", params, [&](const CloudResult& result) {
-      if (result.failed) throw Error("OutpostStart: " + result.error);
-      seed = result.reply.GetOr("BattleSeed").AsMap();
-    });
-    for (int tries = 0; tries < 3000 && !seed; ++tries) {
-      engine->Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!seed) throw Error("OutpostStart did not answer");
-    return ModeBattle::MakeEngine(*seed);
   }
 };
 
