@@ -23,13 +23,13 @@ class GameViewTest : public ScreenTest {
   // The battle that `start` hands over, from a server, say, before its first action.
   explicit GameViewTest(const std::function<Ref<GameMaster>()>& start);
   ~GameViewTest() override;
+
  public:
   // The first campaign battle as the local server starts it ("OutpostStart"), for the constructor above. Public, so
   // that a fixture derived from this one can hand it over while it is itself still being made.
   Ref<GameMaster> StartCampaignOnServer();
 
  protected:
-
   // Steps the clock until no tree is playing and none waits, or until `limit` seconds; false if it is still busy.
   // After each tree that ends, `afterTree` runs: by default ExpectReplayAgrees, and ExpectBoardMatchesEngine if
   // `checkEachTree`.
