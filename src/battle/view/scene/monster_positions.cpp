@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr float kSlotSpacing = 110;
 constexpr float kDropStrength = 10;
 
 }  // namespace
@@ -29,18 +28,12 @@ Handle<MonsterViewer> GameView::CreateMonster(Ref<MonsterInfo> monster) {
   return view;
 }
 
-Vec3 GameView::GetMonsterPos(int index, int count) {
-  // A few monsters stand wider apart; from four on the row keeps one spacing.
-  const float spacing = count <= 3 ? kSlotSpacing * (1 + 0.05f * count) : kSlotSpacing;
-  return {spacing * (index - (count - 1) / 2.f), 0, 0};
-}
+// The rule lives with the board, whose pop-ups lay out monster rows too.
+Vec3 GameView::GetMonsterPos(int index, int count) { return BattleBoard::GetMonsterPos(index, count); }
 
 Vec3 GameView::GetMonsterPos(int index) { return GetMonsterPos(index, totalMonsterCntOnStage); }
 
-float GameView::GetFieldScale(int count, float largest) {
-  const float scale = count <= 4 ? 1.f : count == 5 ? 0.85f : count == 6 ? 0.7f : 0.55f;
-  return std::min(scale, largest);
-}
+float GameView::GetFieldScale(int count, float largest) { return BattleBoard::GetFieldScale(count, largest); }
 
 float GameView::GetFieldScale() {
   return GetFieldScale(totalMonsterCntOnStage, master->battleStatus->DungeonInfo->MaxFieldScale);
