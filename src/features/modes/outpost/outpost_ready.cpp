@@ -213,7 +213,9 @@ void OutpostReady::SendBattleStartPacket(bool booster) {
     self->friendSelector->OnBattleStart();
     self->startedBattle = engine;
     ModeBattle::OpenBattle(engine, self);
-    if (reply.GetOr("GuildSkillRewards").IsList()) NotYet("the guild skill reward toast", Asked::InBackground);
+    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
+      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
+    }
   });
 }
 

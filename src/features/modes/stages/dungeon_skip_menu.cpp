@@ -219,7 +219,9 @@ void DungeonSkipMenu::OnSkipped(const Dict& reply, bool mine) {
     OnSliderValueChanged();
     return ClientUtil::ShowPopupBox(GetLocalStr(error->ToString()), listener);
   }
-  if (reply.GetOr("GuildSkillRewards").IsList()) NotYet("the guild skill reward toast", Asked::InBackground);
+  if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
+    ClientUtil::ShowGuildSkillRewardToast(listener, bonus.AsList());
+  }
   OnEventKillMonster();
   if (mine) {
     const std::string name = MasterTable::Instance().MasterMine[modID]->GetName();

@@ -1,6 +1,7 @@
 #include "ui/framework/boxes/show_box.h"
 
 #include "core/local_text.h"
+#include "data/master/reward_text.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/load_scene.h"
 
@@ -120,6 +121,17 @@ void ShowDoubleMembershipOnlyPopup(Ref<UserInfo> user, PopupListener listener) {
     box->SetNoText("LABEL_CLOSE");
   };
   LoadScene<YesNoPopupBox>("YesNoPopupBox", fill, listener);
+}
+
+void ShowGuildSkillRewardToast(const Handle<ScenePopupController>& listener, const List<Value>& rewards) {
+  constexpr float kHeight = 110;
+  constexpr float kSeconds = 3.5f;  // longer than a plain toast: it comes while the battle loads
+  if (!listener) return;
+  List<Dict> bonuses;
+  for (const Value& reward : rewards) {
+    if (reward.IsMap()) bonuses.Add(reward.AsMap());
+  }
+  listener->Send(EPopupMsg::RequireToastMsg, {GetGuildSkillRewardText(bonuses), kHeight, kSeconds});
 }
 
 }  // namespace ClientUtil

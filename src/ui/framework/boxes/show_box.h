@@ -38,6 +38,10 @@ void ShowConfirmDungeonPopup(Ref<UserInfo> user, PopupListener listener, std::st
                              std::string skipLBKey = {});
 void ShowDoubleMembershipOnlyPopup(Ref<UserInfo> user, PopupListener listener);
 
+// The bonus that the guild's skills added to a battle start or end: the reply's "GuildSkillRewards", a list of maps of
+// "Name" and reward kinds with their amounts. It goes up from `listener` as one toast.
+void ShowGuildSkillRewardToast(const Handle<ScenePopupController>& listener, const List<Value>& rewards);
+
 }  // namespace ClientUtil
 
 // The shortcuts fill four screens that belong to higher layers. Each derives from its interface here.
