@@ -63,6 +63,12 @@ TEST_F(StatusTest, LargeNumbersEndExactly) {
   EXPECT_EQ(score->text->GetText(), "123,456,789,012");
 }
 
+TEST_F(StatusTest, AFallenPlayerHasNoHitPointsLeftNotFewerThanNone) {
+  status->StartRoutine(status->OnDamaged(-292, 1773, 0));
+  engine->StepFor(1);
+  EXPECT_EQ(status->hpText->GetText(), "0 / 1,773");
+}
+
 TEST_F(StatusTest, ManaOfOneMessageArrivesOnce) {
   const Ref<GameMessage> message = New<GameMessage>();
   message->ID = 4;
