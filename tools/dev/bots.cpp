@@ -81,6 +81,8 @@ Ref<UserAction> BestCombinationBot(const BattleSnapShot& battle) {
 
 Ref<UserAction> BlindBot(const BattleSnapShot&) { return New<UserAction>("Attack", 0); }
 
+Ref<UserAction> DiscardBot(const BattleSnapShot&) { return New<UserAction>("Discard", 0); }
+
 bool PlayOut(GameMaster& engine, Bot bot, int turnLimit) {
   while (!engine.battleStatus->Clear && engine.IsUserAlive() && engine.battleStatus->turn < turnLimit) {
     const Ref<UserAction> move = bot(*engine.battleStatus);

@@ -17,5 +17,9 @@ Ref<UserAction> BestCombinationBot(const BattleSnapShot& battle);
 // Attacks with whatever was dealt.
 Ref<UserAction> BlindBot(const BattleSnapShot& battle);
 
+// Throws the first field card away, "Discard" (0): the turn passes without a blow, so the monsters strike until the
+// player falls. It plays to lose.
+Ref<UserAction> DiscardBot(const BattleSnapShot& battle);
+
 // Plays a battle that has started until it is won, lost or `turnLimit` turns old. True for a win.
 bool PlayOut(GameMaster& engine, Bot bot, int turnLimit = 60);

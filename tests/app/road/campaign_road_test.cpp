@@ -5,9 +5,11 @@
 #include "base/not_yet.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
 #include "battle/model/user_action.h"
 #include "battle/view/results/skip_result.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/user_info_viewer.h"
 #include "core/server_clock.h"
 #include "data/client/local_server.h"
 #include "data/master/master_outpost.h"
@@ -21,6 +23,7 @@
 #include "platform/driver/driver.h"
 #include "platform/render/screen.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 #include "testing.h"
 
 #include <chrono>
@@ -96,16 +99,21 @@ class CampaignRoad : public testing::Test {
   static Ref<UserInfo> Player() { return GameManager::Instance()->user_deprecated; }
   static Handle<GameView> Battle() { return Scenes::Find<GameView>(); }
 
+  // The cover over a battle's start and end keeps its tip up for some seconds of the server's time, which runs with
+  // the wall clock.
+  void WaitForTheCover() {
+    for (int tries = 0; tries < 400 && MainMenu::Instance->IsBattleLoadingShown(); ++tries) {
+      driver->Wait(0.05f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(MainMenu::Instance->IsBattleLoadingShown()) << "the cover stays";
+  }
   // Plays the battle on the screen to its end, each move of the bot dragged as a player would.
   void PlayBattle(Bot bot) {
     driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
     const Handle<GameView> view = Battle();
     const Ref<GameMaster> engine = view->master;
-    // The cover keeps its tip up for some seconds of the server's time, which runs with the wall clock.
-    for (int tries = 0; tries < 400 && MainMenu::Instance->IsBattleLoadingShown(); ++tries) {
-      driver->Wait(0.05f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WaitForTheCover();
     if (!fast) {
       Tap("speed");  // the faster play, which the next battles keep
       fast = true;
@@ -125,6 +133,8 @@ class CampaignRoad : public testing::Test {
         driver->Drag(Format("HandPlace{0}", act->Param2), Format("field{0}", act->Param1));
       } else if (act->Action == "Attack") {
         driver->Drag(Format("field{0}", act->Param1), "attackArea");
+      } else if (act->Action == "Discard") {
+        driver->Drag(Format("field{0}", act->Param1), "discardArea");
       } else {
         FAIL() << "a move the bot should not make: " << act->Action;
       }
@@ -229,23 +239,37 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   const Ref<MasterOutpost> chapter2 = MasterTable::Instance().MasterOutpost[1];
   Tap("OutpostDungeonToken0/btn");
 
-  // A defeat, and the same dungeon again.
+  // A defeat: the player throws cards away until the monsters have struck them down, and retries from the defeat box.
+  const int lost = chapter2->Dungeons[0];
   const int stamina = Player()->CurStamina();
   StartAlone();
-  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
-  for (int tries = 0; tries < 400 && MainMenu::Instance->IsBattleLoadingShown(); ++tries) {
-    driver->Wait(0.05f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  Tap("quitBtn");
-  Shot("give-up");
-  Tap("YesNoPopupBox/yes");
-  driver->WaitUntil([] { return Scenes::Find<OutpostReady>() && Scenes::Find<OutpostReady>()->IsActive(); },
-                    "the entry screen again");
-  const int lost = chapter2->Dungeons[0];
+  PlayBattle(DiscardBot);
+  const Ref<GameMaster> defeated = Battle()->master;
+  ASSERT_FALSE(defeated->IsUserAlive());
+  EXPECT_FALSE(defeated->battleStatus->IsOver) << "the defeat box waits for the player";
+  EXPECT_LE(defeated->User()->currentHP, 0);
+  EXPECT_TRUE(Battle()->userInfo->hpText->GetText().starts_with("0 / ")) << Battle()->userInfo->hpText->GetText();
+  driver->WaitFor("retryBtn");
+  driver->Wait(1);  // the box grows to its size
+  Shot("defeat");
+  const std::string lostSeed = defeated->battleStatus->BattleSeedID;
+  EXPECT_TRUE(GameManager::Instance()->GetBattleLoadable(lostSeed)) << "the battle was saved as it went";
+  EXPECT_EQ(Player()->LastBattleSeed, lostSeed) << "the server holds the battle open";
+  const int paid = Player()->CurStamina();
+  EXPECT_LT(paid, stamina) << "the start was paid";
+  Tap("retryBtn");
+  driver->WaitUntil(
+      [] { return !Battle() && Scenes::Find<OutpostReady>() && Scenes::Find<OutpostReady>()->IsActive(); },
+      "the entry screen again");
+  WaitForTheCover();
+  Shot("retry");
+  EXPECT_FALSE(GameManager::Instance()->GetBattleLoadable(lostSeed)) << "the defeat deleted the saved battle";
+  EXPECT_EQ(Player()->LastBattleSeed, "") << "the server took the defeat and closed the battle";
   EXPECT_LT(Player()->GetModStarRecord("Outpost", lost), 1) << "a defeat gives no star";
-  EXPECT_LT(Player()->CurStamina(), stamina) << "the start was paid";
   StartAlone();
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+  EXPECT_NE(Battle()->master->battleStatus->BattleSeedID, lostSeed) << "the server was told: the retry is a new battle";
+  EXPECT_LT(Player()->CurStamina(), paid) << "and it is paid again";
   PlayBattle(BestCombinationBot);
   ClaimAndReadOn();
   EXPECT_GE(Player()->GetModStarRecord("Outpost", lost), 1) << "the retry is won";
