@@ -6,6 +6,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
+#include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
 #include "battle/view/results/skip_result.h"
 #include "battle/view/scene/game_view.h"
@@ -209,6 +210,10 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   Tap("OutpostDungeonToken0/btn");
   const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[0];
   const int playerLevel = Player()->Level;
+  // The starting cards; the chapter's new card comes with its clear.
+  const List<int> starters = Player()->allCards.Select([](const Ref<CardInfo>& card) { return card->ID; });
+  const auto cardLevels = [&] { return starters.Sum([](int id) { return Player()->GetCardInfo(id)->level(); }); };
+  const int cardLevelsBefore = cardLevels();
   for (int index = 0; index < chapter->Dungeons.Count(); ++index) {
     const int dungeon = chapter->Dungeons[index];
     SCOPED_TRACE(Format("dungeon {0}", dungeon));
@@ -224,6 +229,7 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
     if (index + 1 < chapter->Dungeons.Count()) Tap("btnNext");
   }
   EXPECT_GT(Player()->Level, playerLevel);
+  EXPECT_GT(cardLevels(), cardLevelsBefore) << "the cards that the picks trained";
   EXPECT_GT(levelUps, 0) << "the level-up was shown";
   Tap("btnChapterClear");
   EXPECT_EQ(cardsRevealed, 1) << "the chapter's card";
