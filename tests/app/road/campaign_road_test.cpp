@@ -269,6 +269,7 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
       "the entry screen again");
   WaitForTheCover();
   Shot("retry");
+  EXPECT_FALSE(Scenes::Find<OutpostResult>()) << "the box told the server, not a result screen";
   EXPECT_FALSE(GameManager::Instance()->GetBattleLoadable(lostSeed)) << "the defeat deleted the saved battle";
   EXPECT_EQ(Player()->LastBattleSeed, "") << "the server took the defeat and closed the battle";
   EXPECT_LT(Player()->GetModStarRecord("Outpost", lost), 1) << "a defeat gives no star";
