@@ -239,6 +239,8 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   driver->Expect("UnlockWorldMapToken/victory", "Millbrook");
   Shot("chapter-clear");
   driver->WaitUntil([&] { return !driver->IsVisible("UnlockWorldMapToken/victory"); }, "the chapter's clear to end");
+  driver->WaitFor("chapter#2");
+  driver->Wait(1);  // the map settles on the list
   Shot("road-to-chapter-2");
   EXPECT_EQ(Player()->GetLastOutpostID(0, false), 1);
   Tap("chapter#2");
@@ -327,6 +329,7 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   Tap("mapBtn");
   Tap("OutpostList");
   driver->WaitFor("chapter#2");
+  driver->Wait(3);  // the map's own bar slides in, and the map settles on the chapter
   Shot("after-restart");
   ExpectNoNotYet("the road");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
