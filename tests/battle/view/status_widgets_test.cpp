@@ -63,10 +63,15 @@ TEST_F(StatusTest, LargeNumbersEndExactly) {
   EXPECT_EQ(score->text->GetText(), "123,456,789,012");
 }
 
-TEST_F(StatusTest, AFallenPlayerHasNoHitPointsLeftNotFewerThanNone) {
-  status->StartRoutine(status->OnDamaged(-292, 1773, 0));
-  engine->StepFor(1);
-  EXPECT_EQ(status->hpText->GetText(), "0 / 1,773");
+// A blow may take the player below nothing, which the engine keeps; the status shows no less than 0.
+TEST_F(StatusTest, ABlowPastTheLastHitPointShowsNothingLeft) {
+  status->StartRoutine(status->OnDamaged(-58, 1485, 0));
+  engine->StepFor(0.5f);
+  EXPECT_EQ(status->currentHP, -58);
+  EXPECT_EQ(status->hpText->GetText(), "0 / 1,485");
+  EXPECT_EQ(status->hpTextForScouter->GetText(), "0 / 1,485");
+  EXPECT_EQ(status->hpBar->bar->GetValue(), 0);
+  Shot("battle-status-dead");
 }
 
 TEST_F(StatusTest, ManaOfOneMessageArrivesOnce) {

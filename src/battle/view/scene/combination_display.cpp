@@ -160,12 +160,17 @@ void GameView::UpdateCombinationEffect(const List<Ref<MasterCardCombination>>& c
 
 void GameView::UpdateAppliedSkills(const List<Ref<Skill>>& skills, Ref<GameMaster> gm, bool immidiate,
                                    bool updateIcon) {
+  ShowAppliedSkills(skills, gm, gm->battleStatus->User, immidiate, updateIcon);
+}
+
+void GameView::ShowAppliedSkills(const List<Ref<Skill>>& skills, const Ref<GameMaster>& gm,
+                                 const Ref<BattleUser>& shownPlayer, bool immidiate, bool updateIcon) {
   const Ref<BattleSnapShot> state = gm->battleStatus;
   const Ref<BattleUser> player = state->User;
   if (updateIcon) {
     userInfo->UpdateSkillIcons(skills);
-    userInfo->UpdateUserMagicIcon(player->userBuffList);
-    userInfo->UpdateInfo(player);
+    userInfo->UpdateUserMagicIcon(shownPlayer->userBuffList);
+    userInfo->UpdateInfo(shownPlayer);
   }
   List<int> leaders;
   if (player->HasArtifact<WavingFlag>()) leaders.Add(state->field[1]);
@@ -231,7 +236,9 @@ void GameView::UpdateDefaultSkill(bool immidiate, bool updateIcon) {
   const Ref<GameMaster> preview = GameMaster::Preview(*master->battleStatus);
   preview->currentLeaderCardID = EMPTY_ID;
   preview->ApplyCardBaseSkill();
-  UpdateAppliedSkills(preview->GetActivatableSkills(-1), preview, immidiate, updateIcon);
+  // That pass fires the skills of an attack's start, which may heal, hurt or buff the player on the copy. The cards
+  // show the stats it gives them, but the player's hit points and buffs are those of the battle as it stands.
+  ShowAppliedSkills(preview->GetActivatableSkills(-1), preview, Clone(master->User()), immidiate, updateIcon);
 }
 
 void GameView::ToggleLeaderCardView(bool show) {

@@ -87,7 +87,7 @@ void UserInfoViewer::UpdateHealthShieldBar(int64_t hp, int64_t shieldValue, int6
 
 void UserInfoViewer::WriteHP(int64_t hp) {
   using ClientUtil::GetLocalStr;
-  // The last blow may strike below zero, and the engine keeps what it struck; the player has simply fallen.
+  // A blow may take the player below nothing, and the engine keeps that; the texts show no less than 0.
   hp = std::max<int64_t>(hp, 0);
   const std::string plain = GetLocalStr("HP_FORMAT", false, hp, maxHP);
   hpText->SetText(shield > 0 ? GetLocalStr("HP_FORMAT_SHIELD", false, hp + shield, maxHP) : plain);
