@@ -188,13 +188,7 @@ Routine DailyAttendance::ShowRewards(List<Value> rewards) {
     popup->SetData(rewards, "", "", {});
     popup->OverrideTitle(ClientUtil::GetLocalStr("LOGIN_PRESENT"));
   };
-  if (Scenes::Exists("RewardPopup")) {
-    co_await ClientUtil::LoadSceneAndWait<IRewardPopup>("RewardPopup", fill, this);
-  } else {
-    NotYet("the screen RewardPopup", Asked::InBackground);
-    SoundManager::Instance()->PlaySfx("Sound/reward");
-    Toast(ClientUtil::GetLocalStr("ATTENDANCE_TAKEN"));
-  }
+  co_await ClientUtil::LoadSceneAndWait<IRewardPopup>("RewardPopup", fill, this);
   Send(EPopupMsg::NewUserInfoReceived);
   UpdateUI();
   RestartCountdown();

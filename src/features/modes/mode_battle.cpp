@@ -70,8 +70,9 @@ void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController
   };
   ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<GameView>("Battle2", start, listener);
   request.failCallback = [listener] {
+    // The loader has reported why; the cover comes down so that the entry screen answers again.
     if (listener) listener->SendToFather(EPopupMsg::ShowBattleLoading, {false});
-    NotYet("the battle screen");
+    Log::Error("The battle screen did not open");
   };
   ClientUtil::OpenScreen(std::move(request));
 }
