@@ -132,6 +132,14 @@ TEST_F(NoticeTest, LinksLeadIntoTheGameOrSayWhyNot) {
   Settle();
   EXPECT_EQ(Top<StandInAttendanceBoard>()->board, board);
   Top()->Close();
+  EXPECT_FALSE(Follow({"OpenZuduZoredeEventPopup"})) << "the player has no board";
+  user->CurZuduZoredeEvent = New<ZuduZoredeEventInfo>();
+  user->CurZuduZoredeEvent->RealEndDate = Util::GetServerTime().AddHours(3);
+  EXPECT_TRUE(Follow({"OpenZuduZoredeEventPopup"}));
+  Settle();
+  EXPECT_EQ(Top<StandInBoardDice>()->player, user);
+  EXPECT_EQ(services.events.Last(), "board-dice badge off");
+  Top()->Close();
   EXPECT_FALSE(Follow({"OpenShop", "TimeLimitPackageGroup"}));
   EXPECT_FALSE(Follow({"OpenChargingStation", "Stamina"}));
   EXPECT_EQ(TakeNotYetRequests().Count(), 2);

@@ -1,4 +1,6 @@
 #include "core/record_copy.h"
+#include "data/master/enchant_event.h"
+#include "data/master/master_table.h"
 #include "data/player/shop_records.h"
 #include "server/service_fixture.h"
 
@@ -21,25 +23,40 @@ TEST_F(ServiceTest, TheFriendListLeavesOutPlayersWhoAreGone) {
 
 namespace {
 
-// An operators' combo event for set `setID`, running from May to June 2030.
-Dict ComboEvent(int setID, Dict param = {}) {
-  return Dict{{"ID", setID},
-              {"Action", "EventComboSet"},
-              {"Param2", setID},
-              {"Param", std::move(param)},
-              {"BeginDate", "2030-05-01T00:00:00Z"},
-              {"EndDate", "2030-06-01T00:00:00Z"},
-              {"DayOfWeek", -1}};
+// A combo event of the master data in event set `eventSet`. The operators' switch of that set gives its combo set.
+void AddComboEvent(int eventSet, Dict param = {}) {
+  const Ref<EnchantEvent> event = New<EnchantEvent>();
+  event->Action = "EventComboSet";
+  event->SetID = eventSet;
+  event->Param = std::move(param);
+  event->DayOfWeek = -1;
+  MasterTable::Instance().EnchantEvent.Add(event);
+}
+
+// The switch as the game reads it too: the event set, the combo set as the events' Param2, and the window.
+Value Switch(int eventSet, int comboSet, bool activated = true) {
+  return Dict{{"Activated", activated},
+              {"SetID", eventSet},
+              {"Param", comboSet},
+              {"StartDate", "2030-05-01T00:00:00Z"},
+              {"EndDate", "2030-06-01T00:00:00Z"}};
 }
 
 }  // namespace
 
-TEST_F(ServiceTest, ComboSetsOpenWhileTheirEventRunsAndAFollowerWaitsForItsForerunner) {
-  const Dict follower = ComboEvent(8, Dict{{"RequireEndedEventSet", 7}, {"StartDelay", "2"}});
-  File::WriteAtomic(data.Path() + "/admin_data.json",
-                    ToJson(Dict{{"AdminEvent", List<Value>{ComboEvent(7), follower}}}));
-  Call("FetchEventCombo");
+TEST_F(ServiceTest, ComboSetsOpenWhileTheirEventIsSwitchedOnAndAFollowerWaitsForItsForerunner) {
+  AddComboEvent(40);
+  AddComboEvent(41, Dict{{"RequireEndedEventSet", 7}, {"StartDelay", "2"}});
   const auto sets = [&] { return BootedUser()->ActivatedEventSetID; };
+  const auto switches = [&](List<Value> given) {
+    File::WriteAtomic(data.Path() + "/admin_data.json", ToJson(Dict{{"AdminEvent", std::move(given)}}));
+  };
+  switches({Switch(40, 7, false)});
+  Call("FetchEventCombo");
+  EXPECT_TRUE(sets().Empty()) << "the switch is off";
+
+  switches({Switch(40, 7), Switch(41, 8)});
+  Call("FetchEventCombo");
   ASSERT_EQ(sets().Count(), 1);
   EXPECT_EQ(sets()[0]->SetID, 7);
   EXPECT_EQ(sets()[0]->EndDate.ToServerTime(), DateTime(2030, 6, 1));

@@ -69,6 +69,7 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
   void OpenHomeSelector(bool cardBacks, int focusItemID) override {
     events.Add(Format("{0} selector {1}", cardBacks ? "card back" : "skin", focusItemID));
   }
+  void HideBoardDiceBadge() override { events.Add("board-dice badge off"); }
 
   void ShowWaitBox(bool shown) override { shown ? WaitBoxOn() : WaitBoxOff(); }
   void ShowMessage(const std::string& text, Callback onOk, const Ref<Object>& listener) override;

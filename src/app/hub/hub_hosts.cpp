@@ -101,6 +101,11 @@ void HubHosts::ShowFullScreenNotice(const Handle<ScenePopupController>& father) 
 }
 
 // The home's own badge buttons are where the selector grows from.
+void HubHosts::HideBoardDiceBadge() {
+  const Handle<MainMenu> hub = MainMenu::Instance;
+  if (hub && hub->zuduZoredeEventNoti) hub->zuduZoredeEventNoti->SetActive(false);
+}
+
 void HubHosts::OpenHomeSelector(bool cardBacks, int focusItemID) {
   const Handle<MainMenu> hub = MainMenu::Instance;
   hub->InvisibleWaitBoxOn();

@@ -38,6 +38,7 @@ class HubHosts final : public EngineSystem,
   List<Ref<NoticeInGame>> GetFullScreenNotice(const Ref<UserInfo>& user) override;
   void ShowFullScreenNotice(const Handle<ScenePopupController>& father) override;
   void OpenHomeSelector(bool cardBacks, int focusItemID) override;
+  void HideBoardDiceBadge() override;
 
   // RulesHost
   Ref<UserInfo> CurrentUser() override;

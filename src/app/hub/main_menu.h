@@ -254,6 +254,7 @@ class MainMenu : public ScenePopupController {
   // Rooms: what the hub does when one of its rooms connects, ends or changes. A room that ends normally is joined
   // anew a second later, one that kicked the player is left alone, and any other is rejoined where it was.
   void ConnectRooms();
+  void GetChannelList(Callback onFinish);  // the chat's channels from the remote configuration, then onFinish
   void OnChatRoomLeave(int code, const std::string& roomId, const std::string& sessionId);
   void OnGuildRoomLeave(int code, const std::string& roomId, const std::string& sessionId);
   void GuildRoomStateChange(const Dict& changes);

@@ -36,6 +36,8 @@ class HubRooms {
   virtual Dict GuildOnlineMembers() = 0;
   virtual void ConnectToGuildRoom(const Ref<UserInfo>& user) = 0;
   virtual void ReconnectGuildRoom(const std::string& roomId, const std::string& sessionId) = 0;
+  virtual void LeaveGuildLobbyRoom() = 0;
+  virtual void LeaveGuildRoom() = 0;
 };
 
 // How a room's connection ended.

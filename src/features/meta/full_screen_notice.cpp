@@ -258,7 +258,9 @@ bool FullScreenNotice::OnLink(const List<std::string>& tokens, const Ref<UserInf
   }
   if (first == "OpenZuduZoredeEventPopup") {
     const Ref<ZuduZoredeEventInfo>& board = user->CurZuduZoredeEvent;
-    return board && board->RealEndDate > now && OpenPlace("ZuduZoredeEventPopup", "Apply", {user}, listener);
+    return board && board->RealEndDate > now &&
+           OpenPlace("ZuduZoredeEventPopup", "Apply", {user}, listener,
+                     [](const Handle<ScenePopupController>&) { AppServices::Get().HideBoardDiceBadge(); });
   }
   if (first == "OpenDungeonEventDungeonPopup") {
     const Ref<MasterDungeonEvent> event = DungeonEventWithPopup(now);

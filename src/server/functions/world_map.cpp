@@ -4,6 +4,7 @@
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/event_switches.h"
 #include "server/game_service.h"
 #include "server/players/player_records.h"
 
@@ -29,9 +30,8 @@ bool FollowsAnEndedSet(const EnchantEvent& event, const SetEntries& entries, Dat
 // The running events, with those that the operators switch on.
 List<Ref<EnchantEvent>> RunningEvents(CloudCall& call) {
   List<Ref<EnchantEvent>> events = RulesHost::Get().GetCurrEvent();
-  const Value switched = call.service.ReadSettings("admin_data.json").GetOr("AdminEvent", List<Value>());
-  for (const Value& entry : switched.AsList()) {
-    const Ref<EnchantEvent> event = Util::RecordFrom<EnchantEvent>(entry);
+  const Value switches = call.service.ReadSettings("admin_data.json").GetOr("AdminEvent", List<Value>());
+  for (const Ref<EnchantEvent>& event : SwitchedOnEvents(switches, call.now)) {
     if (event->IsOpen(call.now, call.user())) events.Add(event);
   }
   return events;

@@ -60,4 +60,6 @@ class AppServices {
   virtual void ShowFullScreenNotice(const Handle<ScenePopupController>& father) = 0;
   // Goes to the home, which opens its skin (or card back) selector on the item a moment later; -1 for none.
   virtual void OpenHomeSelector(bool cardBacks, int focusItemID) = 0;
+  // The red dot of the hub's board-dice button, once its board was opened. A host without a hub has no such dot.
+  virtual void HideBoardDiceBadge() {}
 };

@@ -352,6 +352,15 @@ TEST_F(HomeTest, AnotherDeckComesRoundAndDropsOntoTheTable) {
   EXPECT_FALSE(home->IsChangingBattleSetting());
   EXPECT_EQ(table->deckRoot->LocalPosition(), table->oriDeckPos);
   EXPECT_TRUE(skinHeard(0, user->BattleSetting[0]->UISkinID));
+
+  // So does closing the home; a change stopped with it would leave the pile in the air.
+  home->ShowCardTable(true);
+  home->OnMessage(nullptr, EPopupMsg::BattleSettingSelected, {1});
+  engine->StepFor(0.7f);
+  home->Close();
+  EXPECT_FALSE(home->IsChangingBattleSetting());
+  EXPECT_EQ(table->deckRoot->LocalPosition(), table->oriDeckPos);
+  EXPECT_EQ(hub->heard.Where([](const std::string& line) { return line == "UISkinChanged MyHome 1 2"; }).Count(), 2);
 }
 
 }  // namespace

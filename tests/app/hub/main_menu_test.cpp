@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <thread>
+
 #include "app/hub/home/card_texture_bakery.h"
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/hub_fixture.h"
@@ -8,6 +11,7 @@
 #include "battle/model/card_info.h"
 #include "battle/view/results/skip_result.h"
 #include "battle/view/results/three_card_picker.h"
+#include "data/client/game_server_client.h"
 #include "data/master/master_records.h"
 #include "data/player/battle_setting.h"
 #include "data/player/expedition_records.h"
@@ -276,6 +280,8 @@ class ScriptedRooms : public HubRooms {
   void ReconnectGuildRoom(const std::string& room, const std::string& session) override {
     asked.Add("rejoin guild " + room + " " + session);
   }
+  void LeaveGuildLobbyRoom() override { asked.Add("leave guild lobby"); }
+  void LeaveGuildRoom() override { asked.Add("leave guild"); }
 };
 
 }  // namespace
@@ -313,15 +319,42 @@ TEST_F(HubTest, AScreenThatFollowsARoomHearsWhatItMissedAndWhatChanges) {
   guild->onChangeOnlineMemberList = [&](const Dict& members) { heard.Add(Text::Join(members.Keys(), ",")); };
   const Ref<RoomCallback> chat = New<RoomCallback>();
   chat->onChangeConnectionState = guild->onChangeConnectionState;
+  hub->SetGuildRoomConnection(ChatRoomConnection::Connected);
   hub->Send(EPopupMsg::RegistGuildRoomCallback, {guild});
   hub->Send(EPopupMsg::RegistChatRoomCallback, {chat});
-  EXPECT_EQ(heard, (List<std::string>{"Connected", "b,a"})) << "the chat room is not joined yet";
+  // Each ends with the hub's own state; the chat room is not joined yet.
+  EXPECT_EQ(heard, (List<std::string>{"Connected", "b,a", "Connected", "Connecting"}));
 
   heard.Clear();
   hub->GuildRoomStateChange(Dict{{"onlineMembers", Dict{{"c", 1}, {"a", 1}}}});
   hub->GuildRoomStateChange(Dict{{"notice", "hello"}});
   hub->SetChatRoomConnection(ChatRoomConnection::Failed);
   EXPECT_EQ(heard, (List<std::string>{"c,a", "Failed"}));
+
+  hub->Send(EPopupMsg::RegistChatRoomCallback, {Ref<RoomCallback>()});
+  hub->SetChatRoomConnection(ChatRoomConnection::Connected);
+  EXPECT_EQ(heard.Count(), 2) << "an empty registration only forgets the receiver";
+  rooms.asked.Clear();
+  DestroyNow(hub->GetNode());
+  EXPECT_EQ(rooms.asked, (List<std::string>{"leave guild lobby", "leave guild"}));
+}
+
+TEST_F(HubTest, TheChatRoomIsJoinedOnceItsChannelsAreKnown) {
+  std::filesystem::create_directories(AppFolders::Data() + "/server");
+  File::WriteAtomic(AppFolders::Data() + "/server/remote_config.json",
+                    R"({"ChatRoomChannels": ["English", "Korean", 7]})");
+  GameServerClient::Instance().InitServerClient();
+  ScriptedRooms rooms;
+  hub->ConnectRooms();
+  EXPECT_TRUE(rooms.asked.Empty());
+  for (int frame = 0; frame < 400 && rooms.asked.Empty(); ++frame) {
+    engine->StepFor(0.02f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(rooms.asked, List<std::string>{"connect chat"});
+  List<std::string> channels;
+  hub->Send(EPopupMsg::GetChatChannels, {CallbackObject<List<std::string>>([&](auto listed) { channels = listed; })});
+  EXPECT_EQ(channels, (List<std::string>{"English", "Korean", "7"}));
 }
 
 TEST_F(HubTest, TheShortcutLeadsToTheStoryAndScrollsWhenItHoldsMore) {

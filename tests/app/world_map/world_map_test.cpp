@@ -265,7 +265,10 @@ TEST_F(WorldMapTest, TheSkyDiveFallsThroughTheCloudsAndGoes) {
   dive->DiveNow();
   engine->Step();
   EXPECT_EQ(map->cam->GetNode()->LocalPosition().z, dive->zoomInStartPosOffsetZ);
-  engine->StepFor(dive->startDelay + dive->zoomInDelay + dive->zoomInDuration / 2);
+  Shot("sky-dive-0");
+  engine->StepFor(dive->startDelay + dive->zoomInDelay + dive->zoomInDuration / 5);
+  Shot("sky-dive");
+  engine->StepFor(dive->zoomInDuration * 3 / 10);
   const float halfway = map->cam->GetNode()->LocalPosition().z;
   EXPECT_GT(halfway, dive->zoomInStartPosOffsetZ);
   EXPECT_LT(halfway, 0);

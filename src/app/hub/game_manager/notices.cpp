@@ -142,7 +142,8 @@ List<Notice> GameManager::TakeNoticesToShow(const Ref<UserInfo>& user) {
   for (const Notice& notice : due) {
     List<std::string> days = Text::Tokens(history.GetOr(notice->objectId).ToString(), ",");
     // Strictly more, so a notice gets one day beyond its count: the operators' data allows for that.
-    if (notice->MaxAppearCnt >= 1 && days.Count() > notice->MaxAppearCnt) hidden.Add(notice->objectId);
+    if (notice->MaxAppearCnt >= 1 && days.Count() > notice->MaxAppearCnt && !hidden.Contains(notice->objectId))
+      hidden.Add(notice->objectId);
     if (hidden.Select(IdOf).Contains(notice->objectId)) continue;
     toShow.Add(notice);
     if (!days.Contains(today)) days.Add(today);

@@ -117,6 +117,7 @@ class MyHomeMenuController : public Component, public IPopup, public IPopupMsgLi
   void ForgetNewItem(List<int>& newItems, int id);
   void OnNameSaved(int index, const std::string& name, const CloudResult& result);
   void ScheduleNextCard(float seconds);
+  void CutDeckChangeShort();
 
   RoutineHandle changeBattleSettingRoutine;
 

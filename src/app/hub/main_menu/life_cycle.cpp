@@ -46,6 +46,10 @@ void MainMenu::OnCreate() {
 
 void MainMenu::OnDestroy() {
   chatRoomCallback = guildRoomCallback = nullptr;
+  if (HubRooms* rooms = HubRooms::Get()) {
+    rooms->LeaveGuildLobbyRoom();
+    rooms->LeaveGuildRoom();
+  }
   if (Instance == this) Instance = nullptr;
 }
 

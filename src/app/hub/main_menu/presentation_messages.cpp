@@ -193,9 +193,12 @@ void HubMessages::ExplainCard(const Ref<CardInfo>& card) {
 
 bool HubMessages::OnCompany() {
   HubRooms* rooms = HubRooms::Get();
-  const auto follow = [this](bool joined, const std::optional<Dict>& members = {}) {
+  // A new receiver hears what it missed, and ends with the hub's own state of the room.
+  const auto follow = [this](ChatRoomConnection state, bool joined, const std::optional<Dict>& members = {}) {
     const auto receiver = param[0].As<Ref<RoomCallback>>();
-    if (receiver) receiver->FirstCall(joined, members);
+    if (!receiver) return receiver;
+    receiver->FirstCall(joined, members);
+    if (receiver->onChangeConnectionState) receiver->onChangeConnectionState(state);
     return receiver;
   };
   switch (msg) {
@@ -214,10 +217,13 @@ bool HubMessages::OnCompany() {
     case CopyBattleSettingOther: hub.savedBattleSetting = param[0].As<Ref<Object>>(); break;
     case ReqGetCopiedBattleSettingOther: Answer(hub.savedBattleSetting); break;
 
-    case RegistChatRoomCallback: hub.chatRoomCallback = follow(rooms && rooms->IsChatRoomJoined()); break;
+    case RegistChatRoomCallback:
+      hub.chatRoomCallback = follow(hub.chatRoomConnection, rooms && rooms->IsChatRoomJoined());
+      break;
     case RegistGuildRoomCallback: {
       const bool joined = rooms && rooms->IsGuildRoomJoined();
-      hub.guildRoomCallback = follow(joined, joined ? std::optional<Dict>(rooms->GuildOnlineMembers()) : std::nullopt);
+      hub.guildRoomCallback = follow(hub.guildRoomConnection, joined,
+                                     joined ? std::optional<Dict>(rooms->GuildOnlineMembers()) : std::nullopt);
       break;
     }
     case UnregistChatRoomCallback: hub.chatRoomCallback = nullptr; break;

@@ -1,4 +1,6 @@
 #include "app/hub/main_menu.h"
+#include "data/client/backend_client.h"
+#include "data/client/game_server_client.h"
 #include "data/player/user_info.h"
 #include "ui/framework/screen.h"
 
@@ -19,11 +21,26 @@ void RoomCallback::FirstCall(bool roomJoined, const std::optional<Dict>& onlineM
   if (onlineMembers && onChangeOnlineMemberList) onChangeOnlineMemberList(*onlineMembers);
 }
 
+// The chat room is joined once its channels are known.
 void MainMenu::ConnectRooms() {
-  HubRooms* rooms = HubRooms::Get();
-  if (!rooms) return NotYet("the chat and guild rooms", Asked::InBackground);
-  rooms->ConnectToChatRoom(user);
-  if (user->GuildInfo) rooms->ConnectToGuildRoom(user);
+  if (!HubRooms::Get()) NotYet("the chat and guild rooms", Asked::InBackground);
+  GetChannelList(BindWeak([this] {
+    if (HubRooms* rooms = HubRooms::Get()) rooms->ConnectToChatRoom(user);
+  }));
+  if (HubRooms* rooms = HubRooms::Get(); rooms && user->GuildInfo) rooms->ConnectToGuildRoom(user);
+}
+
+// Without an answer the channels stay as they were, and the room is joined all the same.
+void MainMenu::GetChannelList(Callback onFinish) {
+  const Ref<BackendClient> backend = GameServerClient::Instance().backendClient;
+  if (!backend) return onFinish();
+  backend->FetchConfig(BindWeak([this, onFinish](const BackendAnswer& answer) {
+    if (!answer.failed && answer.result.IsMap() && answer.result.Contains("ChatRoomChannels")) {
+      const Value& listed = answer.result["ChatRoomChannels"];
+      if (listed.IsList()) channels = listed.AsList().Select([](const Value& channel) { return channel.ToString(); });
+    }
+    onFinish();
+  }));
 }
 
 void MainMenu::OnChatRoomLeave(int code, const std::string& roomId, const std::string& sessionId) {

@@ -103,20 +103,29 @@ void MyHomeMenuController::Open(const PopupListener& listener) {
 
 void MyHomeMenuController::Close() {
   CancelCalls("Unblur");  // a closed screen's request would never be released
+  CutDeckChangeShort();
   SetActive(false);
   if (!father) return;
   father->OnMessage(this, EPopupMsg::ShowSocialBtns, {false});
   father->OnMessage(this, EPopupMsg::Closed, {});
 }
 
+// A change stopped with its screen would leave the pile in the air and the new deck half applied.
+void MyHomeMenuController::CutDeckChangeShort() {
+  if (changeBattleSettingRoutine.IsRunning()) OnFinishChangeBattleSetting();
+}
+
 void MyHomeMenuController::ShowCardTable(bool show) {
-  if (!show && changeBattleSettingRoutine.IsRunning()) OnFinishChangeBattleSetting();
+  if (!show) CutDeckChangeShort();
   SetActive(show);
   table->SetActive(show);
 }
 
 void MyHomeMenuController::Hide(bool hide) {
-  if (hideTweeners.Empty()) return SetActive(!hide);
+  if (hideTweeners.Empty()) {
+    if (hide) CutDeckChangeShort();
+    return SetActive(!hide);
+  }
   for (Handle<Tweener> tweener : hideTweeners) {
     if (hide) {
       tweener->Sample(1);
