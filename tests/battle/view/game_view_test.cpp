@@ -10,6 +10,7 @@
 #include "core/services/game_settings.h"
 #include "data/master/general_reward.h"
 #include "data/player/player_fixture.h"
+#include "data/player/pvp_records.h"
 #include "dev/bots.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/label.h"
@@ -39,6 +40,13 @@ class Stubborn : public ScenePopupController {  // [no-reflect]
  public:
   int closes = 0;
   void Close() override { ++closes; }
+};
+
+// An in-battle pop-up that notes the time limits it is given.
+class Timed : public InGamePopupView {  // [no-reflect]
+ public:
+  List<float> limits;
+  void SetTimeLimit(float seconds) override { limits.Add(seconds); }
 };
 
 Ref<GameMessage> Wait(float seconds, int param1 = 0) {
@@ -538,6 +546,32 @@ TEST_F(GameViewTest, TheTurnTimerGrowsAndReddensOverItsLastSeconds) {
   view->ccc->SetRemainTime(0.5f);
   engine->Step();
   EXPECT_EQ(view->remainTimeText->GetText(), "") << "the last half second shows nothing";
+}
+
+TEST_F(GameViewTest, ALiveMatchsDeadlinesBecomeTheTurnTimerAndThePopUpsCountdown) {
+  const Handle<Node> node = Show("<Widget/>")->GetNode();
+  node->SetActive(false);  // a pop-up comes alive by its Open
+  const Handle<Timed> popup = node->Add<Timed>();
+  popup->Open(view);
+  view->childPopups.Set(7, popup);
+  const auto player = New<PlayerState>();
+  player->actionTimeLimit = 50'000;
+  player->popupTimeLimit = 46'500;
+  view->OnPlayerStateUpdate(player, nullptr, 40'000);
+  EXPECT_FLOAT_EQ(view->ccc->remainTime, 10);
+  EXPECT_EQ(popup->limits, List<float>{6.5f});
+
+  view->ccc->SetRemainTime(3);  // as the frames count it down
+  player->popupTimeLimit = 0;
+  view->OnPlayerStateUpdate(player, nullptr, 47'000);
+  EXPECT_FLOAT_EQ(view->ccc->remainTime, 3) << "an unchanged deadline leaves the running countdown alone";
+  EXPECT_EQ(popup->limits, (List<float>{6.5f, -47}));
+
+  player->actionTimeLimit = 62'000;
+  Destroy(popup->GetNode());
+  engine->Step();
+  view->OnPlayerStateUpdate(player, nullptr, 47'000);
+  EXPECT_FLOAT_EQ(view->ccc->remainTime, 15) << "a new turn's deadline restarts it; a vanished pop-up is passed over";
 }
 
 TEST_F(GameViewTest, TheEngineBlocksTheBoardsInputAndTheDeckListsItsCards) {

@@ -1,7 +1,6 @@
 // The battle screen's set-up, its life as a screen, its music and what it offers the widgets.
 #include "battle/view/scene/game_view.h"
 
-#include "base/not_yet.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/dungeon_info.h"
@@ -10,6 +9,7 @@
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/view_links.h"
 #include "battle/view/widgets/battle_counters.h"
+#include "battle/view/widgets/in_game_popup_view.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "battle/view/widgets/speed_changer.h"
 #include "battle/view/widgets/swap_chance_view.h"
@@ -25,6 +25,7 @@
 #include "data/master/master_table.h"
 #include "data/master/master_training_dungeon.h"
 #include "data/master/tutorial_step.h"
+#include "data/player/pvp_records.h"
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/clock.h"
@@ -392,8 +393,16 @@ void GameView::OnOption() {
       this);
 }
 
-void GameView::OnPlayerStateUpdate(Ref<PlayerState>, Ref<BattleRoomState>, double) {
-  NotYet("live matches", Asked::InBackground);
+void GameView::OnPlayerStateUpdate(Ref<PlayerState> playerState, Ref<BattleRoomState>, double serverTimeMs) {
+  // The turn's deadline restarts the countdown only when it moves; the pop-ups take theirs at every change.
+  if (playerState->actionTimeLimit != lastActionTimeLimit) {
+    lastActionTimeLimit = playerState->actionTimeLimit;
+    ViewLinks::SetRemainTime(ccc, static_cast<float>((lastActionTimeLimit - serverTimeMs) / 1000));
+  }
+  const auto popupSeconds = static_cast<float>((playerState->popupTimeLimit - serverTimeMs) / 1000);
+  for (const auto& [id, popup] : childPopups) {
+    if (popup) popup->SetTimeLimit(popupSeconds);
+  }
 }
 
 void GameView::ShowDeckList() {
