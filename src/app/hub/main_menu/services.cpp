@@ -40,7 +40,7 @@ void MainMenu::ShowAdRemovedToast() {
 
 void MainMenu::ShowBattleLoading(int userLevel, const std::string& mod, int dungeonId) {
   if (!mod.empty()) SoundManager::Instance()->PlaySfx(battleEntranceClip);
-  if (!battleLoading) return NotYet("the cover of a loading battle", Asked::InBackground);
+  if (!battleLoading) return Log::Warning("The hub's scene has no cover for a loading battle");
   battleLoading->Apply(userLevel, mod, dungeonId);
   battleLoading.As<Component>()->SetActive(true);
   battleLoading.As<Component>()->Get<BlackBlocker>()->On();
