@@ -71,6 +71,8 @@ class CampaignRoad : public testing::Test {
   }
   void FirstStart() {
     Launch();
+    driver->WaitFor("allButton");
+    Shot("title");
     Tap("allButton");
     Tap("start");
     Tap("guest");
@@ -140,6 +142,11 @@ class CampaignRoad : public testing::Test {
         FAIL() << "a move the bot should not make: " << act->Action;
       }
       driver->WaitUntil([&] { return engine->battleStatus->userActions.Count() > before; }, act->Action);
+      if (act->Action == "Attack" && !battleSeen) {
+        driver->Wait(0.9f);  // the cards have struck, and the numbers are up
+        Shot("battle");
+        battleSeen = true;
+      }
       ExpectNoNotYet("the battle");
     }
     ASSERT_TRUE(engine->battleStatus->IsOver || driver->IsVisible("retryBtn"));
@@ -186,6 +193,7 @@ class CampaignRoad : public testing::Test {
   }
 
   bool fast = false;
+  bool battleSeen = false;
   bool pickSeen = false;
   int levelUps = 0;
   int cardsRevealed = 0;
