@@ -111,7 +111,12 @@ bool GameMaster::ActivateSkill(const Ref<Skill>& skill, const Ref<GameMessage>& 
   applied |= ApplyUserMagic(skill, message);
   applied |= ApplyMonDebuff(skill, message);
   applied |= ApplyDungeonMagic(skill, message);
-  if (!applied) return false;
+  if (!applied) {
+    // A verb that fails on a later target leaves what it did to the earlier ones, monsters it summoned say. The
+    // activation counts for nothing, but the screen must still hear of those: they go to the parent bare.
+    for (const Ref<GameMessage>& done : message->children) parentMessage->Add(done);
+    return false;
+  }
 
   const int key = skill->GetUID();
   const auto shown = Clone(skill);
