@@ -1,11 +1,13 @@
 #include "battle/engine/in_game_popup_box.h"
 #include "battle/model/user_action.h"
 #include "battle/rules/monsters/monster_drop.h"
+#include "battle/rules/monsters/monster_info.h"
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/deck_card_list.h"
 #include "battle/view/widgets/in_game_popup_view.h"
+#include "battle/view/widgets/monster_viewer.h"
 #include "battle/view/widgets/speed_changer.h"
 #include "core/services/game_settings.h"
 #include "data/master/general_reward.h"
@@ -528,6 +530,30 @@ TEST_F(GameViewTest, ChildrenAddedWhileTheirListPlaysArePlayedToo) {
   root->Add(Wait(0.1f, 3));
   EXPECT_TRUE(PlayOut());
   EXPECT_EQ(heard, (List<std::string>{"heard Wait2", "heard Wait3", "heard General1"}));
+}
+
+TEST_F(GameViewTest, WhatAMonsterDoesBeforeItsEntryLeavesItToTheEntryToShow) {
+  // A monster's rules may act at the start of the battle, before its stage has brought it in.
+  const Ref<MonsterInfo> newcomer = Clone(master->UntreatedMonsters().First());
+  newcomer->ID = 424242;
+  List<std::string> heard;
+  const auto ear = New<Ear>();
+  ear->side = "played";
+  ear->heard = &heard;
+  view->messageListeners.Add(ear);
+  const Ref<GameMessage> tree = Message(MessageType::General);
+  tree->Add(Message(MessageType::MonsterStatChanged))->Target(newcomer->ID)->Set("Attack", 5)->Add(Wait(0, 7));
+  tree->Add(Message(MessageType::MonsterAttack))->Set("MonID", newcomer->ID)->Set("Attack", 9);
+  tree->Add(Message(MessageType::MonsterAppear))->Set("MonsterInfo", newcomer)->Set("Index", 0);
+  tree->Add(Message(MessageType::MonsterStatChanged))->Target(newcomer->ID)->Set("Attack", 6);
+  view->singlePlayMsgQueue.Add(tree);
+
+  EXPECT_TRUE(PlayOut(10));
+  EXPECT_TRUE(TakeErrors().Empty());
+  EXPECT_TRUE(heard.Contains("played Wait7")) << "what lies below such a message is played all the same";
+  const Handle<MonsterViewer> shown = view->monsterMap.GetOr(newcomer->ID);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->Monster()->attack, 6) << "once the monster is in, what it does shows";
 }
 
 TEST_F(GameViewTest, TheTurnTimerGrowsAndReddensOverItsLastSeconds) {

@@ -509,6 +509,8 @@ class GameView : public ScenePopupController, public BattleBoard {
 
   // src/battle/view/scene/monster_positions.cpp
   Handle<MonsterViewer> CreateMonster(Ref<MonsterInfo> monster);
+  // True for a message about a monster that the board has never shown: its rules can act before its stage brings it in.
+  bool AwaitsEntry(const GameMessage& message) const;
   static Vec3 GetMonsterPos(int index, int count);
   Vec3 GetMonsterPos(int index);
   static float GetFieldScale(int count, float largest);
@@ -814,4 +816,5 @@ class GameView : public ScenePopupController, public BattleBoard {
   std::unique_ptr<Log::Listener> logListener_;  // [no-reflect]
   bool treeFailed_ = false;                     // [no-reflect] a message of the tree being played failed
   int exceptionsLogged_ = 0;                    // [no-reflect] on the battle's thread, while the screen lives
+  List<int> monstersMade_;                      // [no-reflect] every monster that has had a view, in order
 };

@@ -106,7 +106,10 @@ Routine PlayMessage(GameView& view, Ref<GameMessage> m) {
   const int failuresBefore = view.ExceptionsLogged();
   for (const Ref<IGameMessageListener> listener : List(view.preMessageListeners)) listener->ListenMessage(m);
 
-  co_await PlayInline(view, m);
+  // There is nothing yet to show it on, and the monster's entry shows it as this left it. What lies below may well be
+  // about others: the player's hit points, say.
+  const bool awaitsEntry = view.AwaitsEntry(*m);
+  if (!awaitsEntry) co_await PlayInline(view, m);
 
   const auto going = [&] { return view.ExceptionsLogged() == failuresBefore; };
   // A pop-up that is gone without its ClosePopup plays nothing more: the screen does.
@@ -114,7 +117,8 @@ Routine PlayMessage(GameView& view, Ref<GameMessage> m) {
   if (going() && popup) {
     co_await ViewLinks::PlayInPopup(popup, m);
   } else if (going()) {
-    if (const GameView::MessageRoutine routine = GameView::FindRoutine(m->Type)) co_await (view.*routine)(m);
+    const GameView::MessageRoutine routine = awaitsEntry ? nullptr : GameView::FindRoutine(m->Type);
+    if (routine) co_await (view.*routine)(m);
     if (going()) co_await view.Act(m);
   }
 

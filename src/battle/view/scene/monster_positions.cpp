@@ -1,4 +1,5 @@
 #include "battle/model/dungeon_info.h"
+#include "battle/model/game_message.h"
 #include "battle/view/scene/board_support.h"
 #include "battle/view/widgets/monster_skill_view.h"
 #include "battle/view/widgets/user_info_viewer.h"
@@ -24,8 +25,16 @@ Handle<MonsterViewer> GameView::CreateMonster(Ref<MonsterInfo> monster) {
     if (!shader.empty()) view->animViewer->SetDefaultShader(shader);
   }
   monsterMap.Set(monster->ID, view);
+  if (!monstersMade_.Contains(monster->ID)) monstersMade_.Add(monster->ID);
   if (monster->HasSkill(SkillType::Regen)) UpdateTurnText(-1, view);
   return view;
+}
+
+bool GameView::AwaitsEntry(const GameMessage& message) const {
+  // The messages that bring a monster in name it in their record, and those are left to play.
+  if (message.Type == MessageType::MonsterAppear || message.Type == MessageType::MineStoneStart) return false;
+  const int id = message.TargetMonID > 0 ? message.TargetMonID : message.GetInt("MonID", 0);
+  return id > 0 && !monsterMap.Contains(id) && !monstersMade_.Contains(id);
 }
 
 // The rule lives with the board, whose pop-ups lay out monster rows too.
