@@ -163,7 +163,7 @@ class ScreenBattle {
   }
 
   int runaways = 0;
-  bool reachedUnbuilt = false;  // the board fell behind after the screen met a part that is not built yet
+  int rebuiltAfterUnbuilt = 0;  // trees after which a part not built yet had left the board behind
 
  private:
   bool GoesOn() const { return !match_.IsOver() && match_.engines[0]->User()->cardinfos.Count() <= kMostCards; }
@@ -172,8 +172,10 @@ class ScreenBattle {
   void PlayOut(const std::string& after) {
     bool wasPlaying = view_->waitingForProcess;
     for (float waited = 0; waited < kSecondsForTree; waited += FrameClock::kFixedStep) {
+      // A tree that waits for nothing starts and ends within one step.
+      const bool wasQueued = !view_->singlePlayMsgQueue.Empty();
       engine_.StepFor(FrameClock::kFixedStep);
-      if (wasPlaying && !view_->waitingForProcess) {
+      if (!view_->waitingForProcess && (wasPlaying || (wasQueued && view_->singlePlayMsgQueue.Empty()))) {
         ++trees_;
         RequireBoardMatchesEngine(after);
       }
@@ -216,13 +218,19 @@ class ScreenBattle {
 
   // The cards, the monsters in play and the player's hit points on screen against the engine's.
   void RequireBoardMatchesEngine(const std::string& after) {
-    if (reachedUnbuilt) return;
-    const std::string difference = BoardDifference();
+    const bool metUnbuilt = NotYetReached() != notYetChecked_;
+    notYetChecked_ = NotYetReached();
+    std::string difference = BoardDifference();
     if (difference.empty()) return;
-    // A part that is not built yet may well leave the board behind the engine, which is no fault of the rest.
-    if (NotYetReached() != notYetBefore_) {
-      reachedUnbuilt = true;
-      return;
+    // A part that is not built yet may well leave the board behind the engine, a card that it should have made
+    // without a view, say, which is no fault of the rest. The board is shown afresh as the engine holds it, and what
+    // follows is compared as before.
+    if (metUnbuilt) {
+      ++rebuiltAfterUnbuilt;
+      view_->ForceUpdateBattleScene();
+      difference = BoardDifference();
+      if (difference.empty()) return;
+      throw Failure(Format("after tree {0} ({1}), rebuilt: {2}", trees_, after, difference));
     }
     throw Failure(Format("after tree {0} ({1}): {2}", trees_, after, difference));
   }
@@ -273,7 +281,7 @@ class ScreenBattle {
   QuietHost& host_;
   Ref<ShownTypes> shown_;
   Handle<GameView> view_;
-  int notYetBefore_ = NotYetReached();
+  int notYetChecked_ = NotYetReached();  // as it stood when the board was last compared
   int accepted_ = 0;
   int trees_ = 0;
 };
@@ -327,7 +335,7 @@ int ScreenSoak(int battles, uint64_t firstSeed) {
       actions += accepted;
       digest += battleDigest;
       runaways += battle.runaways;
-      unbuilt += battle.reachedUnbuilt;
+      unbuilt += battle.rebuiltAfterUnbuilt;
     } catch (const std::exception& error) {
       problem = error.what();
     }
@@ -352,7 +360,7 @@ int ScreenSoak(int battles, uint64_t firstSeed) {
   // Errors, unlike exceptions, are what the screen says of data that it cannot show, such as a missing figure.
   for (const auto& [text, count] : errorsLogged) std::cout << "logged " << count << " times: " << text << "\n";
   std::cout << "parts not built yet that the screen met: " << Text::Join(notBuilt, ", ") << "\n";
-  std::cout << "battles whose board then fell behind, unchecked from there on: " << unbuilt << "\n";
+  std::cout << "trees after which such a part left the board behind, rebuilt: " << unbuilt << "\n";
   std::cout << "message types never shown (" << unseen.Count() << "): " << Text::Join(unseen, ", ") << "\n";
   std::cout << Format("screen battles {0} actions {1} failures {2} runaways {3} digest {4:x16}", played, actions,
                       failed, runaways, static_cast<int64_t>(digest))
