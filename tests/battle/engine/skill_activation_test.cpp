@@ -153,14 +153,26 @@ TEST_F(SkillActivationTest, ACardMadeInBattleTradesPassivesWithTheOthersOnlyOnce
 }  // namespace
 
 TEST_F(SkillActivationTest, ASummonThatRunsOutOfRoomStillTellsOfWhatItBrought) {
-  // Three monsters leave room for three more: the summon on the first field card fills it, the second finds none.
-  const auto row = AddMasterSkill(
-      "'CardMagic': 'SummonMonster', 'CardTarget': 'All', 'ActivateTiming': 'OnHit', 'ActivateCondition': 'Always',"
-      "'Param1': [3], 'ExtraParams': {'SummonMonsterID': 0}");
-  engine->GetBCB(1)->GiveSKill(row->ID, 1);
-  engine->CardSkillActivate(1, "OnHit", out);
-  Expect("stage.Monsters.Count=6 out=SummonMonster out.0.Summoned.Count=3 out.0.Order.Count=6");
-  // The skill itself failed: it neither shows as cast nor counts as fired.
-  EXPECT_TRUE(Casters().Empty());
-  EXPECT_TRUE(engine->GetActivatedSkills().Empty());
+  for (const bool repeated : {false, true}) {
+    SCOPED_TRACE(repeated ? "repeated" : "cast");
+    Reset();
+    Prepare();
+    // Three monsters leave room for three more: the summon on the first field card fills it, the second finds none.
+    auto row = AddMasterSkill(
+        "'CardMagic': 'SummonMonster', 'CardTarget': 'All', 'ActivateTiming': 'OnHit', 'ActivateCondition': 'Always',"
+        "'Param1': [3], 'ExtraParams': {'SummonMonsterID': 0}");
+    if (repeated) {
+      const int summon = row->ID;
+      row = AddMasterSkill(
+          "'CardMagic': 'RepeatSkill', 'CardTarget': 'Me', 'ActivateTiming': 'OnHit', 'ActivateCondition': 'Always',"
+          "'Param2': [1]");
+      row->Param1 = {static_cast<double>(summon)};
+    }
+    engine->GetBCB(1)->GiveSKill(row->ID, 1);
+    engine->CardSkillActivate(1, "OnHit", out);
+    Expect("stage.Monsters.Count=6 out=SummonMonster out.0.Summoned.Count=3 out.0.Order.Count=6");
+    // The skill itself failed: it neither shows as cast nor counts as fired.
+    EXPECT_TRUE(Casters().Empty());
+    EXPECT_TRUE(engine->GetActivatedSkills().Empty());
+  }
 }

@@ -28,7 +28,11 @@ WordResult RepeatSkill(const CardMagicStep& step) {
       continue;
     applied |= step.master.ActivateSkill(Cast(step, row, step.skill->Copied), message);
   }
-  if (!applied) return WordResult::Failed;
+  if (!applied) {
+    // What a repetition that failed on a later target did to the earlier ones is told all the same.
+    for (const Ref<GameMessage>& done : message->children) step.parent->Add(done);
+    return WordResult::Failed;
+  }
   step.parent->Add(message);
   return WordResult::Done;
 }
