@@ -93,6 +93,21 @@ TEST_F(StrikeTest, ABlowRaisesItsEventsScaledByTheComfortRatio) {
   master->battleStatus->ComfortRatio = 1;
 }
 
+TEST_F(StrikeTest, ABlowAtAMonsterWhoseDeathHasBeenShownStillCounts) {
+  // A monster's rules killed the target between the aim and the blow, and its view is gone.
+  const Handle<CardViewer> card = FieldCard(0);
+  const Vec3 home = card->GetNode()->WorldPosition();
+  const int gone = FirstMonster()->Monster()->ID;
+  view->monsterMap.Remove(gone);
+  Timed(Blow(card, gone, 4));
+  EXPECT_TRUE(TakeErrors().Empty());
+  EXPECT_EQ(events->Named("AtkCount"), List<std::string>{"AtkCount 1 1 "});
+  EXPECT_EQ(events->Named("AtkDamage"), List<std::string>{"AtkDamage 4 1 4"});
+  EXPECT_EQ(events->Named("MonsterRemainHP"), List<std::string>{"MonsterRemainHP 0 0 "});
+  EXPECT_FALSE(card->Get<CardAnimator>()->animating);
+  EXPECT_NEAR(Distance(card->GetNode()->WorldPosition(), home), 0, 0.5f);
+}
+
 TEST_F(StrikeTest, TheFastSpeedShortensTheSwingBeforeTheBlow) {
   const Handle<CardViewer> card = FieldCard(0);
   const int monster = FirstMonster()->Monster()->ID;

@@ -126,41 +126,45 @@ Routine GameView::SingleAttack(Ref<GameMessage> message) {
   if (card->attack) card->attack->SetTargetValue(ToInt32(cardAttack));
   if (card->recover) card->recover->SetTargetValue(ToInt32(cardRecover));
 
-  const Handle<MonsterViewer> monster = SequenceLinks::MonsterOf(*this, message->TargetMonID);
-  card->SetSortingOrder(std::max(ATTACK_DEPTH, card->panelDepth()));
+  // A monster's rules may kill the target between the aim and the blow, and once its death has been shown there is
+  // nothing left to strike at: the card keeps its place, and the blow still counts.
+  const Handle<MonsterViewer> monster = monsterMap.GetOr(message->TargetMonID);
+  if (monster) {
+    card->SetSortingOrder(std::max(ATTACK_DEPTH, card->panelDepth()));
 
-  const Handle<CardAnimator> animator = card->Get<CardAnimator>();
-  animator->targetMonster = monster;
-  animator->damage = damage;
-  animator->attack = attack;
-  animator->damageAtb = static_cast<int>(newAtb);
-  animator->crit = crit;
-  animator->splash = splash;
-  animator->leech = leech;
-  animator->splashEff = message->Has("OverrideSplashEff")
-                            ? message->GetString("OverrideSplashEff")
-                            : Format("ParticleEffect/{0}MassAtk", EnumName(card->currentAtb));
-  animator->gv = Handle<GameView>(this).As<BattleBoard>();
-  animator->origin = card->GetNode()->WorldPosition();
-  animator->hitTargetPos = monster->GetNode()->WorldPosition();
-  animator->isDodge = message->GetBool("IsDodge");
-  animator->animating = true;
-  const Handle<ClipPlayer> clips = card->Get<ClipPlayer>();
-  clips->SetEnabled(true);
-  clips->Stop();
+    const Handle<CardAnimator> animator = card->Get<CardAnimator>();
+    animator->targetMonster = monster;
+    animator->damage = damage;
+    animator->attack = attack;
+    animator->damageAtb = static_cast<int>(newAtb);
+    animator->crit = crit;
+    animator->splash = splash;
+    animator->leech = leech;
+    animator->splashEff = message->Has("OverrideSplashEff")
+                              ? message->GetString("OverrideSplashEff")
+                              : Format("ParticleEffect/{0}MassAtk", EnumName(card->currentAtb));
+    animator->gv = Handle<GameView>(this).As<BattleBoard>();
+    animator->origin = card->GetNode()->WorldPosition();
+    animator->hitTargetPos = monster->GetNode()->WorldPosition();
+    animator->isDodge = message->GetBool("IsDodge");
+    animator->animating = true;
+    const Handle<ClipPlayer> clips = card->Get<ClipPlayer>();
+    clips->SetEnabled(true);
+    clips->Stop();
 
-  const std::string clip = AttackClip(currentCombo);
-  card->PlayAnimation(AttackMotion(*card), true);
-  co_await Seconds((2 - GameSettings::GameSpeed) * 0.25f);
+    const std::string clip = AttackClip(currentCombo);
+    card->PlayAnimation(AttackMotion(*card), true);
+    co_await Seconds((2 - GameSettings::GameSpeed) * 0.25f);
 
-  clips->Rewind();
-  clips->Play(clip);
-  if (message->Has("MonsterDebuffs") && !message->Get("MonsterDebuffs").IsNone()) {
-    monster->Monster()->debuffs = message->Get<List<Ref<MonsterDebuff>>>("MonsterDebuffs");
+    clips->Rewind();
+    clips->Play(clip);
+    if (monster && message->Has("MonsterDebuffs") && !message->Get("MonsterDebuffs").IsNone()) {
+      monster->Monster()->debuffs = message->Get<List<Ref<MonsterDebuff>>>("MonsterDebuffs");
+    }
+    // The clip shows the blow through the animator, and lets go of the card at its end.
+    co_await Seconds(clips->Length(clip));
+    if (animator) animator->EndAttack();
   }
-  // The clip shows the blow through the animator, and lets go of the card at its end.
-  co_await Seconds(clips->Length(clip));
-  if (animator) animator->EndAttack();
 
   const double comfort = master->battleStatus->ComfortRatio;
   OnEvent("AtkCount", 1, 1, "");
