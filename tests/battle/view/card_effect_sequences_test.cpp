@@ -211,7 +211,17 @@ TEST_F(StrikeTest, AProjectileBouncesFasterEachHopUntilAnotherKindOfResult) {
   EXPECT_NEAR(ear->speeds[1], 2.42f, 1e-4f);
   EXPECT_EQ(bounce->children.Count(), 2);
   engine->Step();
-  EXPECT_FALSE(card->GetNode()->Children().Any([](const Handle<Node>& child) { return child->Get<MoveEffect>(); }));
+  const auto flying = [&] {
+    return card->GetNode()->Children().Any([](const Handle<Node>& child) { return child->Get<MoveEffect>(); });
+  };
+  EXPECT_FALSE(flying());
+
+  // A bounce that found no monster to hop to: its projectile is made and put away without flying.
+  bounce->children.Clear();
+  Timed(bounce);
+  engine->Step();
+  EXPECT_TRUE(TakeErrors().Empty());
+  EXPECT_FALSE(flying());
 }
 
 TEST_F(StrikeTest, ShadowsMarkTheirSlotsAndAStrikeTakesThemOff) {

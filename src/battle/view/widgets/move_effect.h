@@ -39,7 +39,10 @@ class MoveEffect : public Component {
   void CubicBezierCurve(float t);
 
  protected:
-  void OnFirstFrame() override { MoveStart(); }
+  // One that was given nowhere to go (a bounce that found no monster) stays put until it is put away.
+  void OnFirstFrame() override {
+    if (target) MoveStart();
+  }
   void OnDestroy() override { onEnd.Clear(); }
 
  private:
