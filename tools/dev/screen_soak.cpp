@@ -172,10 +172,11 @@ class ScreenBattle {
   void PlayOut(const std::string& after) {
     bool wasPlaying = view_->waitingForProcess;
     for (float waited = 0; waited < kSecondsForTree; waited += FrameClock::kFixedStep) {
-      // A tree that waits for nothing starts and ends within one step.
-      const bool wasQueued = !view_->singlePlayMsgQueue.Empty();
+      // A tree that waits for nothing starts and ends within one step; one whose type is blocked has not started.
+      const bool wasQueued = !view_->singlePlayMsgQueue.Empty() && view_->blockedMessages.Empty();
       engine_.StepFor(FrameClock::kFixedStep);
-      if (!view_->waitingForProcess && (wasPlaying || (wasQueued && view_->singlePlayMsgQueue.Empty()))) {
+      const bool playedAtOnce = wasQueued && view_->singlePlayMsgQueue.Empty() && view_->blockedMessages.Empty();
+      if (!view_->waitingForProcess && (wasPlaying || playedAtOnce)) {
         ++trees_;
         RequireBoardMatchesEngine(after);
       }
