@@ -120,6 +120,26 @@ TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
   EXPECT_FALSE(ready) << "the entry screen closes as the message passes";
 }
 
+// The battle screen may be closed in the frames while its result loads: the result must not open on its own over the
+// map, with its stars shaking a screen that is gone.
+TEST_F(OutpostScreens, AResultThatLoadsAfterItsBattleScreenClosedClosesToo) {
+  Connect();
+  const Handle<OutpostReady> ready = OpenReady(0);
+  driver->Tap("helper#1");
+  driver->Tap("start");
+  driver->WaitUntil([&] { return bool(ready->startedBattle); }, "the battle");
+  TakeNotYet();
+  const Ref<GameMaster> battle = PlayStarted(ready, BestCombinationBot);
+  ASSERT_TRUE(battle->battleStatus->Clear);
+  const Handle<GameView> view = Top<GameView>();
+  ASSERT_TRUE(view);
+  view->StartRoutine(view->_BattleEnd(true, 0));
+  view->Close();
+  engine->StepFor(2);  // past the stars
+  EXPECT_FALSE(view);
+  EXPECT_FALSE(Top<OutpostResult>()) << "no result without its battle";
+}
+
 }  // namespace
 
 namespace {

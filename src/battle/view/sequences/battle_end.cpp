@@ -95,16 +95,25 @@ Routine GameView::_BattleEnd(bool win, int clearStages) {
   const std::string scene = BattleResults::SceneOf(mod);
   if (scene.empty()) co_return;
   const bool generic = BattleResults::IsGeneric(mod);
+  const Handle<GameView> self(this);
   ClientUtil::LoadScene<ScenePopupController>(
-      scene, BindWeak([this, scene, generic, win, clearStages](Handle<ScenePopupController> screen) {
-        myResultPopup = screen.As<IPopup>();
+      scene,
+      [self, scene, generic, win, clearStages](Handle<ScenePopupController> screen) {
+        // Closing the battle screen closes the screens over it; one that was still loading then arrives too late for
+        // that and goes now, before it is set up with a battle screen that is gone.
+        if (!self || self->startClose) {
+          if (screen) screen->Close();
+          return;
+        }
+        GameView& view = *self;
+        view.myResultPopup = screen.As<IPopup>();
         if (generic) {
-          SendBattleEnd(win, clearStages);
+          view.SendBattleEnd(win, clearStages);
         } else if (const BattleResults::SetUpFunction* setUp = SetUps().Find(scene)) {
-          (*setUp)(*this, screen, win);
+          (*setUp)(view, screen, win);
         } else {
           NotYet(Format("the result screen {0}", scene), Asked::InBackground);
         }
-      }),
+      },
       this, {}, true);
 }
