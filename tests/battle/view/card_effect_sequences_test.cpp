@@ -1,5 +1,6 @@
 #include "battle/model/card_info_in_battle.h"
 #include "battle/view/strike_fixture.h"
+#include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/move_effect.h"
 #include "core/services/game_settings.h"
 #include "data/master/illustration_info.h"
@@ -224,6 +225,39 @@ TEST_F(StrikeTest, AProjectileBouncesFasterEachHopUntilAnotherKindOfResult) {
   EXPECT_FALSE(flying());
 }
 
+// The engine may send a hop onto a monster that has died and left the board: the projectile flies only to monsters on
+// the board, and the hit on the gone one is played without it.
+TEST_F(StrikeTest, ABounceFliesOnlyToMonstersOnTheBoard) {
+  const Handle<CardViewer> card = FieldCard(0);
+  const auto hop = [&](int target) {
+    return Msg(MessageType::ForceDamage)
+        ->Card(card->cib()->ID)
+        ->Target(target)
+        ->Set("DamageType", -1)
+        ->Set("Leech", int64_t{0})
+        ->Set("Damage", int64_t{1})
+        ->Set("Attack", int64_t{1})
+        ->Set("DamagedByCard", true);
+  };
+  const auto ear = New<HopEar>();
+  ear->card = card->GetNode();
+  view->preMessageListeners.Add(ear);
+  const auto bounce = Msg(MessageType::BounceAttack)
+                          ->Card(card->cib()->ID)
+                          ->Set("AttackParticle", "TestBounce")
+                          ->Set("AttackParticleSpeed", 2.f);
+  bounce->Add(hop(999999));
+  bounce->Add(hop(FirstMonster()->Monster()->ID));
+  Timed(bounce);
+  engine->Step();
+  EXPECT_TRUE(bounce->children.Empty());
+  // Both hops are played, each a little faster, and the projectile is put away after the last.
+  ASSERT_EQ(ear->speeds.Count(), 2);
+  EXPECT_NEAR(ear->speeds[0], 2.2f, 1e-4f);
+  EXPECT_NEAR(ear->speeds[1], 2.42f, 1e-4f);
+  EXPECT_FALSE(card->GetNode()->Children().Any([](const Handle<Node>& child) { return child->Get<MoveEffect>(); }));
+}
+
 TEST_F(StrikeTest, ShadowsMarkTheirSlotsAndAStrikeTakesThemOff) {
   const auto skill = MasterTable::Instance().MasterSkill[9];
   skill->AttackParticle = "ParticleEffect/WaterHitMid";
@@ -246,4 +280,22 @@ TEST_F(StrikeTest, ShadowsMarkTheirSlotsAndAStrikeTakesThemOff) {
   EXPECT_TRUE(strike->children.Empty());
   EXPECT_EQ(caster->GetNode()->Parent(), view->usedPos);
   EXPECT_FALSE(caster->showFrontSide);
+}
+
+// A shadow strike comes from the used pile; a card that strikes from anywhere else goes back there, not to the pile.
+TEST_F(StrikeTest, AShadowStrikeFromTheFieldEndsOnItsPlace) {
+  const auto skill = MasterTable::Instance().MasterSkill[9];
+  skill->AttackParticle = "ParticleEffect/WaterHitMid";
+  const Handle<CardViewer> caster = FieldCard(1);
+  const auto strike = Msg(MessageType::ShadowAttack)
+                          ->Card(caster->cib()->ID)
+                          ->Set("TargetField", List<int>{0})
+                          ->Set("MasterSkillID", 9)
+                          ->Set("Depth", -1);
+  strike->Add(Msg(MessageType::CardAttackReady)->Card(caster->cib()->ID));
+  Timed(strike);
+  engine->StepFor(1);
+  EXPECT_TRUE(caster->GetNode()->IsInside(view->fieldPlaces[1]->GetNode()));
+  EXPECT_TRUE(caster->showFrontSide);
+  EXPECT_NEAR(caster->GetNode()->LocalScale().x, 1, 1e-3f);
 }

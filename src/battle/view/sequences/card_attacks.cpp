@@ -276,6 +276,12 @@ Routine GameView::ShadowAttack(Ref<GameMessage> message) {
   card->ChangeAlpha(0, 0, true);
   card->OffAllPositionTween();
   co_await Seconds(0.05f);
+  if (usedDepth < 0) {
+    // It struck from outside the used pile, and the engine keeps it there: it goes back, not onto the pile.
+    card->ChangeAlpha(1, 0, true);
+    co_await strike::PutBack(*this, card, message->CardID);
+    co_return;
+  }
   MoveCard(card, usedPos, {0, 0, 0}, usedDepth + USED_BASE_DEPTH, kStayStrength);
   co_await Seconds(0.2f);
   card->BackFlip(0, false, 0, 0);
@@ -296,17 +302,20 @@ Routine GameView::BounceAttack(Ref<GameMessage> message) {
 
   for (const Ref<GameMessage> hop : List(message->children)) {
     if (!hop || hop->Type != MessageType::ForceDamage) break;
-    const Handle<MonsterViewer> monster = SequenceLinks::MonsterOf(*this, hop->TargetMonID);
-    flight->target = monster->particlePivot;
-    flight->particlePivot = monster->particlePivot;
     // Each hop flies faster than the one before.
     speed *= 1.1f;
-    flight->moveSpeed = speed;
-    const auto arrived = New<bool>(false);
-    flight->onFinish = [arrived] { *arrived = true; };
-    flight->MoveStart();
+    if (flight) flight->moveSpeed = speed;
     message->children.Remove(hop);
-    co_await Until([arrived, flight] { return *arrived || !flight; });
+    // A monster that has died and left the board is no place to fly to; its hit shows nothing either.
+    const Handle<MonsterViewer> monster = monsterMap.GetOr(hop->TargetMonID);
+    if (flight && monster) {
+      flight->target = monster->particlePivot;
+      flight->particlePivot = monster->particlePivot;
+      const auto arrived = New<bool>(false);
+      flight->onFinish = [arrived] { *arrived = true; };
+      flight->MoveStart();
+      co_await Until([arrived, flight] { return *arrived || !flight; });
+    }
     co_await HandleMessage(hop);
   }
   if (projectile) Destroy(projectile);
