@@ -1,4 +1,5 @@
 #include "battle/model/battle_user.h"
+#include "battle/model/card_combination_info.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/cc_clonable.h"
 #include "battle/model/user_buff.h"
@@ -128,4 +129,28 @@ TEST_F(GameViewTest, ABindingLocksItsPlaceUntilTheMagicIsGone) {
   view->StartRoutine(
       view->UserMagicUpdate(New<GameMessage>(MessageType::UserMagicUpdate)->Set("UserMagics", List<Ref<UserBuff>>{})));
   EXPECT_FALSE(view->cardPlaces[1]->IsBound());
+}
+
+// A slot bound once the attack has lifted the field, by a skill at its start, keeps its card: the engine neither lets
+// it attack nor moves it, so no later message brings it back from the attack row.
+TEST_F(GameViewTest, APlaceBoundDuringAnAttackTakesItsLiftedCardBack) {
+  const List<int> field = master->battleStatus->field;
+  const auto binding = New<UserBuff>();
+  binding->buffType = BuffType::Binding;
+  binding->value = 2;
+  binding->lifeTime = 1;
+  const auto attack = New<GameMessage>(MessageType::General);
+  attack->Add(New<GameMessage>(MessageType::AttackReady))
+      ->Numbers(field[0], GameView::kNoTarget)
+      ->Set("AttackerIDs", field)
+      ->Set("AtkMultiplier", 1)
+      ->Set("ComboHistory", List<List<Ref<CardCombinationInfo>>>{});
+  attack->Add(New<GameMessage>(MessageType::ApplyUserMagic))
+      ->Set("BuffInfo", binding)
+      ->Set("user", Clone(master->User()));
+  PlayDirectly(attack);
+  engine->StepFor(1);
+  EXPECT_TRUE(view->cardMap[field[1]]->GetNode()->IsInside(view->fieldPlaces[1]->GetNode()));
+  EXPECT_NEAR(view->cardMap[field[1]]->GetNode()->LocalScale().x, 1, 1e-3f) << "at its size on the place";
+  for (const int slot : {0, 2}) EXPECT_EQ(view->cardMap[field[slot]]->GetNode()->Parent(), view->attackPos) << slot;
 }

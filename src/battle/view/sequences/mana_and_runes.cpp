@@ -8,6 +8,7 @@
 #include "battle/model/user_buff.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/sequences/sequence_links.h"
+#include "battle/view/sequences/strike_support.h"
 #include "battle/view/widgets/battle_counters.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "battle/view/widgets/user_info_viewer.h"
@@ -62,7 +63,9 @@ Routine GameView::ApplyUserMagic(Ref<GameMessage> message) {
   const auto buff = message->Get<Ref<UserBuff>>("BuffInfo");
   userInfo->AddUserBuffIcon(buff);
   if (buff->buffType == BuffType::Binding) {
-    SequenceLinks::UpdateBindMark(*this, ToInt32(buff->value) - 1, buff->lifeTime);
+    const int place = ToInt32(buff->value) - 1;
+    SequenceLinks::UpdateBindMark(*this, place, buff->lifeTime);
+    strike::ReturnToBoundPlace(*this, place);
   }
   userInfo->UpdateInfo(message->Get<Ref<BattleUser>>("user"));
   ApplyStatMap(message);

@@ -85,4 +85,11 @@ Routine PutBack(GameView& view, Handle<CardViewer> card, int cardID) {
   co_await Seconds(0.68f);
 }
 
+void ReturnToBoundPlace(GameView& view, int placeIndex) {
+  if (placeIndex < 0 || placeIndex >= view.cardPlaces.Count() || !view.cardPlaces[placeIndex]) return;
+  const Handle<CardViewer> card = view.cardPlaces[placeIndex]->realCard;
+  if (!card || !card->cib() || !IsLifted(view, card)) return;
+  view.StartRoutine(PutBack(view, card, card->cib()->ID));
+}
+
 }  // namespace strike

@@ -20,4 +20,8 @@ Routine Lift(GameView& view, Handle<CardViewer> card, Vec3 place, int depth);
 // a card that the engine lists nowhere only shrinks. 0.68 s.
 Routine PutBack(GameView& view, Handle<CardViewer> card, int cardID);
 
+// A place bound while its card stands lifted in the attack row keeps that card: it attacks no more and stays on the
+// field, and nothing else would bring it back. Sends it home, on a routine of the view.
+void ReturnToBoundPlace(GameView& view, int placeIndex);  // an index of `cardPlaces`
+
 }  // namespace strike
