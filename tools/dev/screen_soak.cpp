@@ -243,11 +243,15 @@ class ScreenBattle {
     for (const Ref<CardInfoInBattle> card : master->User()->cardinfos) {
       if (!view_->cardMap.GetOr(card->ID)) return Format("no view of card {0}", card->ID);
     }
-    for (int slot = 0; slot < state->field.Count() && slot < view_->fieldPlaces.Count(); ++slot) {
+    // A player who dies in the middle of an attack is asked whether to go on with the cards where the attack left
+    // them: going on lays the whole board out again, and giving up ends the battle.
+    for (int slot = 0; !master->User()->Dead && slot < state->field.Count() && slot < view_->fieldPlaces.Count();
+         ++slot) {
       const Handle<CardViewer> card = view_->cardMap.GetOr(state->field[slot]);
       if (!card || !view_->fieldPlaces[slot] || shown_->lifted.Contains(state->field[slot])) continue;
       if (!card->GetNode()->IsInside(view_->fieldPlaces[slot]->GetNode()))
-        return Format("card {0} is not on field slot {1}", state->field[slot], slot);
+        return Format("card {0} is not on field slot {1} but under {2}", state->field[slot], slot,
+                      card->GetNode()->Parent() ? card->GetNode()->Parent()->Name() : "nothing");
     }
     for (const Ref<MonsterInfo> monster : master->UntreatedMonsters()) {
       const Handle<MonsterViewer> shown = view_->monsterMap.GetOr(monster->ID);
