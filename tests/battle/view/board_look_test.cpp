@@ -1,0 +1,104 @@
+#include "battle/model/battle_user.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/game_view_fixture.h"
+#include "battle/view/widgets/card_control_center.h"
+#include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/monster_viewer.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_table.h"
+#include "platform/scene/spring.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/layouts.h"
+#include "ui/framework/counters/count.h"
+
+namespace {
+
+// Where a player sees things on the battle board, in the world's units.
+Rect Seen(const NodeLike& thing) { return Widget::On(*thing->GetNode())->BoundsIn(Handle<Node>()); }
+
+class BoardLookTest : public GameViewTest {
+ protected:
+  // A row of monsters of these master rows in place of the stage's, each in its slot.
+  List<Handle<MonsterViewer>> Row(const List<int>& kinds) {
+    for (const auto& [id, shown] : view->monsterMap) shown->GetNode()->SetActive(false);
+    List<Handle<MonsterViewer>> row;
+    for (int i = 0; i < kinds.Count(); ++i) {
+      const Ref<MonsterInfo> monster = Clone(master->UntreatedMonsters().First());
+      monster->ID = 9900 + i;
+      monster->MasterMonsterID = kinds[i];
+      row.Add(view->CreateMonster(monster));
+    }
+    view->MonsterFieldScale(kinds.Count(), 0, false);
+    for (int i = 0; i < row.Count(); ++i) {
+      Spring::Cancel(row[i]);
+      view->MonsterReposition(row[i]->Monster()->ID, i, true, false, 10);
+    }
+    engine->StepFrames(3);
+    return row;
+  }
+  // The hand row with this many slots, the myth place among them or not, once it has settled.
+  void HandRow(int slots, bool myth) {
+    while (view->handPlaces.Count() < slots) {
+      const auto added = New<GameMessage>(MessageType::AddHand)->Numbers(view->handPlaces.Count());
+      const RoutineHandle playing = view->StartRoutine(view->AddHand(added));
+      engine->StepUntil([&] { return !playing.IsRunning(); }, 2);
+    }
+    view->SetActiveMythPlace(myth);
+    engine->StepFor(0.5f);
+  }
+  List<Handle<Node>> ShownSlots() {
+    List<Handle<Node>> slots;
+    for (const Handle<Node>& child : view->handGrid->GetNode()->Children()) {
+      if (child->IsActive()) slots.Add(child);
+    }
+    return slots;
+  }
+};
+
+// With four monsters the row keeps one spacing, and each monster's turns badge stays clear of its neighbours' bars, a
+// boss's longer bar among them too.
+TEST_F(BoardLookTest, EachTurnsBadgeKeepsClearOfTheNeighboursBars) {
+  const auto& monsters = MasterTable::Instance().MasterMonster;
+  const int plain = monsters.First()->ID;
+  const Ref<MasterMonster> boss = monsters.Where([](const Ref<MasterMonster>& row) { return row->BarSize > 100; }).First();
+  for (const List<int>& kinds : List<List<int>>{{plain, plain, plain, plain}, {plain, boss->ID, plain, plain}}) {
+    const List<Handle<MonsterViewer>> row = Row(kinds);
+    for (int i = 0; i < row.Count(); ++i) {
+      ASSERT_TRUE(row[i]->turnBadge->IsActiveInScene());
+      const Rect badge = Seen(row[i]->turnBadge);
+      for (int j = 0; j < row.Count(); ++j) {
+        if (j == i) continue;
+        EXPECT_FALSE(badge.Overlaps(Seen(row[j]->hpBar->GetNode()))) << "badge " << i << " on the bar of " << j;
+        EXPECT_FALSE(badge.Overlaps(Seen(row[j]->turnBadge))) << "badges " << i << " and " << j;
+      }
+    }
+    Shot(kinds.Contains(boss->ID) ? "look-four-with-boss" : "look-four-monsters");
+  }
+}
+
+// Three hand slots stand centred between the deck and the used pile; four or five, the myth place counted, stay
+// clear of both.
+TEST_F(BoardLookTest, TheHandRowKeepsClearOfTheDeckAndTheUsedPile) {
+  const Rect deck = Seen(view->deckArea);
+  const Rect used = Seen(view->discardTrickBtn);
+  HandRow(3, false);
+  const List<Handle<Node>> three = ShownSlots();
+  ASSERT_EQ(three.Count(), 3);
+  EXPECT_NEAR(Seen(three[1]).Center().x, (deck.Center().x + used.Center().x) / 2, 1);
+  struct Case {
+    int slots;
+    bool myth;
+  };
+  for (const Case& c : List<Case>{{3, true}, {4, false}, {4, true}, {5, false}}) {
+    HandRow(c.slots, c.myth);
+    const List<Handle<Node>> shown = ShownSlots();
+    ASSERT_EQ(shown.Count(), c.slots + (c.myth ? 1 : 0));
+    for (const Handle<Node>& slot : shown) {
+      EXPECT_FALSE(Seen(slot).Overlaps(deck)) << slot->Name() << " of " << shown.Count();
+      EXPECT_FALSE(Seen(slot).Overlaps(used)) << slot->Name() << " of " << shown.Count();
+    }
+    Shot(Format("look-hand-row-{0}", shown.Count()));
+  }
+}
+
+}  // namespace
