@@ -3,6 +3,7 @@
 #include "battle/model/battle_user.h"
 #include "battle/model/dungeon_info.h"
 #include "battle/view/popup_fixture.h"
+#include "battle/view/widgets/monster_viewer.h"
 #include "data/master/master_monster.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -50,8 +51,8 @@ TEST_F(NextMonsterPopupTest, OpensWithAGroupForEachWaveAtItsFieldScale) {
   ASSERT_EQ(view->createdItem.Count(), 2);
   EXPECT_EQ(view->createdItem[0]->monList.Count(), 3);
   EXPECT_EQ(view->createdItem[1]->monList.Count(), 5);
-  EXPECT_FLOAT_EQ(view->createdItem[0]->monsterRoot->LocalScale().x, 0.62f * 0.8f) << "never above the dungeon's";
-  EXPECT_FLOAT_EQ(view->createdItem[1]->monsterRoot->LocalScale().x, 0.62f * 0.8f);
+  EXPECT_FLOAT_EQ(view->createdItem[0]->monsterRoot->LocalScale().x, 0.8f) << "never above the dungeon's";
+  EXPECT_FLOAT_EQ(view->createdItem[1]->monsterRoot->LocalScale().x, 0.8f);
   EXPECT_EQ(view->createdItem[1]->monList[4]->GetNode()->LocalPosition().x, BattleBoard::GetMonsterPos(4, 5).x);
   EXPECT_EQ(view->title->GetText(), "Brisa, choose the wave that comes next");
   EXPECT_EQ(view->mulliganCnt->GetText(), "2 / 2");
@@ -60,6 +61,29 @@ TEST_F(NextMonsterPopupTest, OpensWithAGroupForEachWaveAtItsFieldScale) {
   Step(0.6f);
   EXPECT_TRUE(view->createdItem[0]->btn->IsInteractable());
   Shot("next-monster-popup");
+}
+
+// However small a wave is drawn, its numbers can be read on a phone: 14 of the pop-up's units at the least. A wave of
+// seven is drawn at half the size of one of three.
+TEST_F(NextMonsterPopupTest, AWavesNumbersStayReadableAtEveryFieldScale) {
+  state->DungeonInfo->MaxFieldScale = 1;
+  box->infos = {Wave("dusk", {0, 1, 1}), Wave("forest", {2, 0, 1, 2, 0, 1, 2})};
+  Open();
+  Step(0.6f);
+  const float unit = view->GetNode()->WorldScale().x;
+  for (const Handle<NextMonsterGroup>& group : view->createdItem) {
+    int numbers = 0;
+    for (const Handle<MonsterViewer>& monster : group->monList) {
+      for (const Handle<Label>& label : monster->GetAllInChildren<Label>()) {
+        if (label->ShownText().empty()) continue;
+        ++numbers;
+        const float drawn = label->fontSize * label->GetNode()->WorldScale().y / unit;
+        EXPECT_GE(drawn, 14 - 1e-3f) << "\"" << label->ShownText() << "\" in a wave of " << group->monList.Count();
+      }
+    }
+    EXPECT_GE(numbers, 2 * group->monList.Count()) << "hit points and attack at least";
+  }
+  Shot("next-monster-popup-long-wave");
 }
 
 TEST_F(NextMonsterPopupTest, TheScouterNamesEachKindOnceAndGreysTheBoard) {
@@ -163,7 +187,7 @@ TEST_F(NextMonsterPopupTest, ARedrawReplacesTheWavesAndKeepsTheScouterOpen) {
   redraw->Set("NewInfos", List<Ref<NextMonsterPopupInfo>>{Wave("snow", {1, 1, 1, 1, 1, 1})});
   Play(view, redraw);
   ASSERT_EQ(view->createdItem.Count(), 1);
-  EXPECT_FLOAT_EQ(view->createdItem[0]->monsterRoot->LocalScale().x, 0.62f * 0.7f);
+  EXPECT_FLOAT_EQ(view->createdItem[0]->monsterRoot->LocalScale().x, 0.7f);
   EXPECT_TRUE(view->createdItem[0]->extraInfoRoot->IsActive());
   EXPECT_EQ(view->mulliganCnt->GetText(), "0 / 1");
   EXPECT_FALSE(view->mulliganBtn->IsInteractable());
