@@ -9,6 +9,8 @@
 #include "core/services/game_settings.h"
 #include "dev/bots.h"
 #include "platform/scene/clip.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/counters/num_effect.h"
 
 namespace {
 
@@ -259,6 +261,33 @@ TEST_F(StrikeTest, APictureStripOfABlowAndASweep) {
       File::MakeFolder(folder);
       driver->Shot(Format("{0}/blow-{1:D2}.png", folder, shot));
     }
+  }
+  EXPECT_TRUE(PlayOut());
+}
+
+// A blow's damage stands over the monster's body, clear of its leech over the card that struck, from the moment both
+// show until the card is back in its slot; a critical word stands clear of the damage too.
+TEST_F(StrikeTest, TheNumbersOfOneBlowStandApart) {
+  const Handle<CardViewer> card = FieldCard(1);
+  const Handle<MonsterViewer> monster = FirstMonster();
+  const Ref<GameMessage> blow = Blow(card, monster->Monster()->ID, 37, 4);
+  blow->Crit = true;
+  view->StartRoutine(view->HandleMessage(blow));
+  List<Handle<NumEffect>> numbers;
+  for (int step = 0; step < 200 && numbers.Count() < 2; ++step) {
+    engine->StepFor(FrameClock::kFixedStep);
+    numbers = view->overlayLayer->GetAllInChildren<NumEffect>();
+  }
+  ASSERT_EQ(numbers.Count(), 2) << "the damage and the leech";
+  const Handle<Label> critical = monster->GetNode()->GetAllInChildren<Label>().Find(
+      [](const Handle<Label>& label) { return label->ShownText().starts_with("Critical"); });
+  ASSERT_TRUE(critical);
+  for (int step = 0; step < 25 && numbers[0] && numbers[1]; ++step) {
+    const Rect damage = numbers[0]->label->BoundsIn(Handle<Node>());
+    const Rect leech = numbers[1]->label->BoundsIn(Handle<Node>());
+    EXPECT_FALSE(damage.Overlaps(leech)) << "at step " << step;
+    if (critical) EXPECT_FALSE(damage.Overlaps(critical->BoundsIn(Handle<Node>()))) << "at step " << step;
+    engine->StepFor(FrameClock::kFixedStep);
   }
   EXPECT_TRUE(PlayOut());
 }

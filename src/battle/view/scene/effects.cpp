@@ -2,6 +2,7 @@
 
 #include "battle/model/game_message.h"
 #include "battle/view/scene/board_places.h"
+#include "battle/view/widgets/monster_viewer.h"
 #include "battle/view/widgets/swap_chance_view.h"
 #include "core/colors.h"
 #include "core/services/object_pool.h"
@@ -34,7 +35,11 @@ Handle<Node> MakeNumber(const Handle<Node>& original, const Handle<Node>& overla
   const Handle<Node> node = Instantiate(original, overlay);
   node->SetLayerWithChildren(overlay->Layer());
   ClientUtil::InitTransform(node);
-  if (target) node->SetWorldPosition(target->WorldPosition());
+  // A monster stands on its feet, where the card that strikes it lands: its numbers rise from its body instead, clear
+  // of the card's own.
+  const Handle<MonsterViewer> monster = target ? target->Get<MonsterViewer>() : Handle<MonsterViewer>();
+  const Handle<Node> spot = monster && monster->particlePivot ? monster->particlePivot : target;
+  if (spot) node->SetWorldPosition(spot->WorldPosition());
   node->SetLocalPosition(node->LocalPosition() + offset);
   node->SetActive(true);
   return node;
