@@ -44,6 +44,25 @@ TEST_F(OutpostMapTest, TheListOpensTheChapterAndTheChapterItsDungeon) {
   EXPECT_TRUE(list->IsActive());
 }
 
+// The zoom into the close view and the flight to the furthest chapter start together when the list opens: the map
+// settles on the chapter, beside the list, however often it has been opened before.
+TEST_F(OutpostMapTest, TheListSettlesTheMapOnTheFurthestChapter) {
+  ClearChapters(1);
+  map->UpdateGameModTokens();
+  for (int opening = 1; opening <= 2; ++opening) {
+    OpenChapterList();
+    const Handle<OutpostList> list = map->outpostList;
+    ASSERT_TRUE(list && list->selectedToken);
+    const Vec3 chapter = OutpostList::MakeToCenteredPos(list->selectedToken->GetNode()->WorldPosition());
+    const Vec3 camera = map->camHolder->WorldPosition();
+    EXPECT_NEAR(camera.x, chapter.x, 1e-3f) << "opening " << opening;
+    EXPECT_NEAR(camera.y, chapter.y, 1e-3f) << "opening " << opening;
+    EXPECT_TRUE(map->zoomIn);
+    list->Close();
+    engine->StepFor(2);
+  }
+}
+
 TEST_F(OutpostMapTest, AHardLevelOpensOnlyOnceItsChapterIsClear) {
   OpenChapterList();
   const Handle<OutpostList> list = map->outpostList;

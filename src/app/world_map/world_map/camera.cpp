@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "platform/render/camera.h"
 #include "app/world_map/npcs/world_map_npc.h"
 #include "app/world_map/tokens/game_content_token.h"
@@ -48,12 +50,18 @@ void WorldMap::MoveCamera(float offsetY, float angle, float dist, float time, Ca
 
 void WorldMap::MoveCamera(Vec3 lookAt, float offsetY, float angle, float dist, float time, Callback onFinish) {
   // The last step of the flight may come after that of the turn, and `onFinish` wants the rig where it has landed.
-  MoveCamera(offsetY, angle, dist, time, [holder = camHolder, lookAt, onFinish = std::move(onFinish)] {
-    holder->SetWorldPosition(lookAt);
+  // A flight that a later one has taken over lands nowhere: the rig goes where the later one takes it. The zoom into
+  // the close view and the flight to the chosen chapter start together when the chapter list opens.
+  const auto flight = std::make_shared<Tween>();
+  MoveCamera(offsetY, angle, dist, time, [holder = camHolder, lookAt, flight, onFinish = std::move(onFinish)] {
+    if (flight->IsRunning()) {
+      flight->Cancel();
+      holder->SetWorldPosition(lookAt);
+    }
     if (onFinish) onFinish();
   });
   cameraDraggableTarget->StopSpring();
-  Tween::MoveWorld(camHolder, lookAt, time).Eased(kFlight);
+  *flight = Tween::MoveWorld(camHolder, lookAt, time).Eased(kFlight);
 }
 
 void WorldMap::MoveCamera(Vec3 lookAt, const Ref<DraggableTarget::Settings>& setting, float time, Callback onFinish) {
