@@ -60,7 +60,8 @@ class BoardLookTest : public GameViewTest {
 TEST_F(BoardLookTest, EachTurnsBadgeKeepsClearOfTheNeighboursBars) {
   const auto& monsters = MasterTable::Instance().MasterMonster;
   const int plain = monsters.First()->ID;
-  const Ref<MasterMonster> boss = monsters.Where([](const Ref<MasterMonster>& row) { return row->BarSize > 100; }).First();
+  const Ref<MasterMonster> boss =
+      monsters.Where([](const Ref<MasterMonster>& row) { return row->BarSize > 100; }).First();
   for (const List<int>& kinds : List<List<int>>{{plain, plain, plain, plain}, {plain, boss->ID, plain, plain}}) {
     const List<Handle<MonsterViewer>> row = Row(kinds);
     for (int i = 0; i < row.Count(); ++i) {

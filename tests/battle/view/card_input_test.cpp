@@ -40,6 +40,7 @@ class CardInput : public BoardTest {
       place->index = index;
       ccc->hands.Add(place);
     }
+    row->GetNode()->SetLocalX(-40);  // where the battle screen puts a row of three
     row->Reposition();
     for (const Handle<CardPlace> place : Places()) place->Init(master, board.As<BattleBoard>());
     ccc->Init(board.As<BattleBoard>(), master, true);

@@ -1,10 +1,10 @@
 #include <memory>
 
-#include "platform/render/camera.h"
 #include "app/world_map/npcs/world_map_npc.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/user_character.h"
 #include "app/world_map/world_map.h"
+#include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/widgets/controls.h"
 #include "ui/framework/motion/tweener_helpers.h"
