@@ -148,9 +148,10 @@ TEST_F(BoardTest, BannersAnnounceAndGo) {
   stage->SetActive(true);
   EXPECT_EQ(stage->label->GetText(), "Stage 1");
   const auto result = Place<WinLose>("WinLose", 0, 360);
-  result->Init(true, 2, {"Clear", "12 turns", "8 turns"}, hub);
+  result->Init(true, 2, {"Win the battle", "Win without continuing", "Win within 12 turns"}, hub);
   engine->StepFor(1.25f);
   Shot("battle-banners");
+  for (const Handle<Label>& condition : result->turns) EXPECT_FALSE(condition->IsTruncated()) << condition->GetText();
   engine->StepFor(1);
   EXPECT_FALSE(stage->IsActive());
   EXPECT_EQ(hub->heard.Where([](const std::string& line) { return line.starts_with("ShakeCamera"); }).Count(), 2);
