@@ -16,6 +16,7 @@ int Balance(int playerCount, bool eachDungeon);
 // Draws the built-in sprites whose paths match `pattern` on one labelled PNG, each within `cell` pixels.
 int ContactSheet(const std::string& pattern, int cell, const std::string& png_path);
 
-// Plays the soak's battles of the modes that one screen shows through the real battle screen on a stepped clock, with
-// hovers and tooltips in between, and checks the board after every message tree and the battle against its replay.
+// Plays the soak's battles of every mode through the real battle screen on a stepped clock, with the local server
+// behind it and hovers and tooltips in between, and checks the board after every message tree and the battle against
+// its replay. A live match is played on its first player's screen.
 int ScreenSoak(int battles, uint64_t firstSeed);

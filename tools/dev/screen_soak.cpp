@@ -15,13 +15,17 @@
 #include "battle/view/widgets/user_info_viewer.h"
 #include "core/json_binding.h"
 #include "core/services/game_settings.h"
+#include "data/master/master_data.h"
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
 #include "dev/commands.h"
+#include "dev/live_match_side.h"
+#include "dev/screen_soak_host.h"
 #include "dev/soak/bot.h"
 #include "dev/soak/soak.h"
 #include "platform/device/app_folders.h"
 #include "platform/device/preferences.h"
+#include "platform/net/http_client.h"
 #include "platform/render/camera.h"
 #include "platform/scene/front_end.h"
 #include "ui/framework/app_services.h"
@@ -36,56 +40,8 @@ using namespace Soak;
 constexpr int kMostMoves = 70;
 constexpr int kMostCards = 120;
 constexpr float kSecondsForTree = 120;  // of game time; a tree that takes longer hangs
-
-// The root of the chain of screens. It takes the requests to hide the map and the main table, which are not there.
-class SoakHub : public ScenePopupController {  // [no-reflect]
- public:
-  void StackingRequest(const Ref<IPopup>&, const Ref<RequestData>&) override {}
-};
-
-// The least of a hub and a game manager that the battle screen needs: a listener at the root and quiet services.
-class QuietHost : public AppServices, public RulesHost {
- public:
-  QuietHost() {
-    AppServices::Install(this);
-    RulesHost::Install(this);
-  }
-  ~QuietHost() override {
-    AppServices::Install(nullptr);
-    RulesHost::Install(nullptr);
-  }
-
-  Handle<ScenePopupController> hub;
-  Ref<UserInfo> user;
-
-  Handle<ScenePopupController> Hub() override { return hub; }
-  Handle<Camera> WorldCamera() override { return Camera::All().First(); }
-  void Toast(const std::string&, float, float) override {}
-  void WaitBoxOn() override {}
-  void WaitBoxOff() override {}
-  void InvisibleWaitBoxOn() override {}
-  void InvisibleWaitBoxOff() override {}
-  bool IsBattleLoadingShown() override { return false; }
-  void BattleLoadingFinished() override {}
-  void HideBattleLoading() override {}
-  void SaveBattleProgress(GameMaster&) override {}
-  void ClearBattleProgress() override {}
-  bool IsTutorialShowing() override { return false; }
-  void StartTutorial(const std::string&) override {}
-  Ref<Object> StartBattleTutorial(const std::string&, const Handle<ScenePopupController>&) override { return {}; }
-  void EndBattleTutorial() override {}
-  void PlayWorldMapBGM() override {}
-  void SetLobbyBGM(const std::string&) override {}
-  bool HasFullScreenNotice(const Ref<UserInfo>&) override { return false; }
-  List<Ref<NoticeInGame>> GetFullScreenNotice(const Ref<UserInfo>&) override { return {}; }
-  void ShowFullScreenNotice(const Handle<ScenePopupController>&) override {}
-  void OpenHomeSelector(bool, int) override {}
-
-  Ref<UserInfo> CurrentUser() override { return user; }
-  List<Ref<EnchantEvent>> GetCurrEvent() override { return {}; }
-  std::string GetDungeonName(const std::string& gameMod, const std::string&) override { return gameMod; }
-  int SelectedOutpostHardLevel() override { return 0; }
-};
+constexpr float kSecondsBeforeClaim = 3;
+constexpr float kSecondsForEnd = 30;
 
 // Notes the type of every message that the screen has played, and the cards that a skill has lifted to the middle of
 // the board. Such a card stays there until a skill puts it back, which data may never do.
@@ -106,7 +62,7 @@ struct Failure : Error {
 // One battle of the soak, played through the battle screen by the bot, with hovers and tooltips in between.
 class ScreenBattle {
  public:
-  ScreenBattle(uint64_t seed, Engine& engine, QuietHost& host, const Ref<ShownTypes>& shown)
+  ScreenBattle(uint64_t seed, Engine& engine, SoakHost& host, const Ref<ShownTypes>& shown)
       : scenario_(Run::WorldOf(seed), Run::ModeOf(seed), seed),
         match_(scenario_.Start()),
         bot_(seed),
@@ -127,7 +83,8 @@ class ScreenBattle {
   // Gives the number of actions the engine accepted and the battle's digest.
   std::pair<int, uint64_t> Play() {
     const Ref<GameMaster> master = match_.engines[0];
-    host_.user = scenario_.seeds[0]->userInfo;
+    // The session's player, whom the server's replies change. The seed must stay as it was dealt for the replay.
+    host_.user = CopyGraph(*scenario_.seeds[0]->userInfo, &ClassOf<MasterData>()).Cast<UserInfo>();
     const auto opened = New<Handle<GameView>>();
     ClientUtil::LoadScene<GameView>(
         "Battle2",
@@ -141,14 +98,18 @@ class ScreenBattle {
     if (!view_) throw Failure("the battle screen did not open");
     shown_->lifted.Clear();
     view_->messageListeners.Add(shown_);
+    if (match_.referee) {
+      live_ = view_->GetNode()->Add<LiveMatchSide>();
+      live_->Init(match_.referee, view_, SideOnScreen());
+    }
 
     for (int move = 0; move < kMostMoves && GoesOn(); ++move) {
       if (dice_.Percent(30)) Hover();
       if (dice_.Percent(20)) Tooltip();
       const Ref<UserAction> action = dice_.Percent(10) ? bot_.Junk(match_) : bot_.NextMove(match_);
-      const int before = master->battleStatus->userActions.Count();
+      const int before = Accepted();
       try {
-        view_->SendUserAction(action);
+        Send(action);
       } catch (const EndlessRuleError&) {
         // The data went round in circles and the engine stopped it, as the headless soak expects now and then.
         view_->singlePlayMsgQueue.Clear();
@@ -156,17 +117,36 @@ class ScreenBattle {
         break;
       }
       PlayOut(Format("{0} {1} {2}", action->Action, action->Param1, action->Param2));
-      if (master->battleStatus->userActions.Count() > before) ++accepted_;
+      if (Accepted() > before) ++accepted_;
     }
+    PlayEnd();
     RequireReplayAgrees();
-    return {accepted_, master->battleStatus->Digest()};
+    return {accepted_, match_.Digest()};
   }
 
   int runaways = 0;
   int rebuiltAfterUnbuilt = 0;  // trees after which a part not built yet had left the board behind
 
  private:
-  bool GoesOn() const { return !match_.IsOver() && match_.engines[0]->User()->cardinfos.Count() <= kMostCards; }
+  bool GoesOn() const { return !match_.IsOver() && match_.EngineToMove()->User()->cardinfos.Count() <= kMostCards; }
+
+  // The first player's, whose screen this is in a live match; the other player's device is not there.
+  std::string SideOnScreen() const { return match_.engines[0]->User()->objectId; }
+
+  // An action of the player on screen goes through the screen. The other player's reaches the referee as the room
+  // hands it on, and the screen shows what it means for this side.
+  void Send(const Ref<UserAction>& action) {
+    if (!live_ || action->UserId == SideOnScreen()) return view_->SendUserAction(action);
+    live_->Action(action);
+  }
+
+  // The log that replays the battle: one engine's own, or the referee's of a live match.
+  const List<Ref<UserAction>>& Log() const { return live_ ? live_->log : match_.engines[0]->battleStatus->userActions; }
+  int Accepted() const { return Log().Count(); }
+
+  bool Idle() const {
+    return !view_->waitingForProcess && view_->singlePlayMsgQueue.Empty() && !(live_ && live_->Busy());
+  }
 
   // Steps the clock until no tree plays and none waits, and checks the board after each tree.
   void PlayOut(const std::string& after) {
@@ -182,9 +162,23 @@ class ScreenBattle {
       }
       wasPlaying = view_->waitingForProcess;
       if (!view_) throw Failure("the battle screen closed itself during " + after);
-      if (!view_->waitingForProcess && view_->singlePlayMsgQueue.Empty()) return;
+      if (Idle()) return;
     }
     throw Failure(Format("the screen hung for {0} s after {1}", kSecondsForTree, after));
+  }
+
+  // An ended battle goes on as a player's does: the screen opens the mode's result screen, which tells the local
+  // server and takes its answer, and the boxes that come of it are tapped away.
+  void PlayEnd() {
+    if (!match_.IsOver()) return;
+    for (float waited = 0; waited < kSecondsForEnd; waited += FrameClock::kFixedStep) {
+      engine_.StepFor(FrameClock::kFixedStep);
+      host_.TapAwayBoxes();
+      if (!view_ || view_->sceneClosed) return;
+      // A result screen may wait a moment before it claims.
+      if (waited >= kSecondsBeforeClaim && Http::PendingCount() == 0) return;
+    }
+    throw Failure(Format("the end of the battle did not play out in {0} s", kSecondsForEnd));
   }
 
   // A held card over another place, or the myth card over a hand place, and then let go of.
@@ -268,7 +262,7 @@ class ScreenBattle {
   // The log that the screen made, applied to an engine that never saw a screen.
   void RequireReplayAgrees() const {
     const Match replayed = scenario_.Start();
-    const std::string log = Util::SerializeJson(match_.engines[0]->battleStatus->userActions);
+    const std::string log = Util::SerializeJson(Log());
     try {
       replayed.Replay(log);
     } catch (const EndlessRuleError&) {
@@ -283,19 +277,14 @@ class ScreenBattle {
   Bot bot_;
   Dice dice_;
   Engine& engine_;
-  QuietHost& host_;
+  SoakHost& host_;
   Ref<ShownTypes> shown_;
   Handle<GameView> view_;
+  Handle<LiveMatchSide> live_;           // [optional] a live match
   int notYetChecked_ = NotYetReached();  // as it stood when the board was last compared
   int accepted_ = 0;
   int trees_ = 0;
 };
-
-// The modes whose battle one screen can show on its own. A live match needs the other player's device as well.
-bool PlaysOnOneScreen(const std::string& mode) {
-  const Scenario scenario(World{}, mode, 1);
-  return scenario.seeds.Count() == 1;
-}
 
 }  // namespace
 
@@ -305,13 +294,14 @@ int ScreenSoak(int battles, uint64_t firstSeed) {
   Preferences::Reload();
   GameSettings::Load();
   Engine engine;
-  QuietHost host;  // lets go of the hub while the engine lives
+  SoakHost host;  // lets go of the hub while the engine lives
   const std::unique_ptr<FrontEnd> frontEnd = OpenFrontEnd(engine, {.title = "Soak", .headless = true});
   const Ref<Scene> hubScene = Scenes::LoadText(
       R"(<Scene name="SoakHub"><SoundManager/><PoolManager/><UIRoot sortingLayer="Background"/></Scene>)");
   host.hub = hubScene->Roots().Last()->Add<SoakHub>();
   host.hub->Open(nullptr);
   engine.StepFor(0.1f);
+  host.Connect(engine);
 
   const auto shown = New<ShownTypes>();
   int played = 0, failed = 0, runaways = 0, unbuilt = 0;
@@ -330,7 +320,6 @@ int ScreenSoak(int battles, uint64_t firstSeed) {
       world.Install();
       installedWorld = world.seed;
     }
-    if (!PlaysOnOneScreen(mode)) continue;
     ++played;
     const Log::Capture log;
     std::string problem;
@@ -364,6 +353,8 @@ int ScreenSoak(int battles, uint64_t firstSeed) {
   }
   // Errors, unlike exceptions, are what the screen says of data that it cannot show, such as a missing figure.
   for (const auto& [text, count] : errorsLogged) std::cout << "logged " << count << " times: " << text << "\n";
+  for (const auto& [text, count] : host.boxesShown)
+    std::cout << "boxes tapped away " << count << " times: " << text << "\n";
   std::cout << "parts not built yet that the screen met: " << Text::Join(notBuilt, ", ") << "\n";
   std::cout << "trees after which such a part left the board behind, rebuilt: " << unbuilt << "\n";
   std::cout << "message types never shown (" << unseen.Count() << "): " << Text::Join(unseen, ", ") << "\n";
