@@ -49,9 +49,29 @@ struct ShownTypes : Object, IGameMessageListener {
   List<MessageType> types;
   List<int> lifted;
   void ListenMessage(const Ref<GameMessage>& message) override {
-    if (!types.Contains(message->Type)) types.Add(message->Type);
+    Note(message->Type);
     if (message->Type == MessageType::Highlight && !lifted.Contains(message->CardID)) lifted.Add(message->CardID);
     if (message->Type == MessageType::UnHighlight) lifted.Remove(message->CardID);
+  }
+  void Note(MessageType type) {
+    if (!types.Contains(type)) types.Add(type);
+  }
+};
+
+// An in-battle pop-up plays the children of a message meant for it itself, and the screen's listeners hear only that
+// message. What lies below it is noted as it goes in, since the pop-up may take the children out as it plays them.
+struct ShownInPopups : Object, IGameMessageListener {
+  Ref<ShownTypes> shown;
+  Handle<GameView> view;
+  void ListenMessage(const Ref<GameMessage>& message) override {
+    if (view && view->childPopups.GetOr(message->ActorID)) NoteBelow(message);
+  }
+  void NoteBelow(const Ref<GameMessage>& message) {
+    for (const Ref<GameMessage>& child : message->children) {
+      if (!child) continue;
+      shown->Note(child->Type);
+      NoteBelow(child);
+    }
   }
 };
 
@@ -83,8 +103,10 @@ class ScreenBattle {
   // Gives the number of actions the engine accepted and the battle's digest.
   std::pair<int, uint64_t> Play() {
     const Ref<GameMaster> master = match_.engines[0];
-    // The session's player, whom the server's replies change. The seed must stay as it was dealt for the replay.
+    // The session's player, whom the server's replies change: the seed must stay as it was dealt for the replay. The
+    // player's own calls, a crash report say, go out under the login.
     host_.user = CopyGraph(*scenario_.seeds[0]->userInfo, &ClassOf<MasterData>()).Cast<UserInfo>();
+    host_.user->backendUserObjectId = host_.serverPlayer->backendUserObjectId;
     const auto opened = New<Handle<GameView>>();
     ClientUtil::LoadScene<GameView>(
         "Battle2",
@@ -98,6 +120,10 @@ class ScreenBattle {
     if (!view_) throw Failure("the battle screen did not open");
     shown_->lifted.Clear();
     view_->messageListeners.Add(shown_);
+    const auto inPopups = New<ShownInPopups>();
+    inPopups->shown = shown_;
+    inPopups->view = view_;
+    view_->preMessageListeners.Add(inPopups);
     if (match_.referee) {
       live_ = view_->GetNode()->Add<LiveMatchSide>();
       live_->Init(match_.referee, view_, SideOnScreen());
