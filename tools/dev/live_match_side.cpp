@@ -1,5 +1,6 @@
 #include "dev/live_match_side.h"
 
+#include "battle/model/endless_rule_error.h"
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 
@@ -14,7 +15,14 @@ void LiveMatchSide::Init(const Ref<PvPMaster>& referee, const Handle<GameView>& 
 }
 
 void LiveMatchSide::Action(const Ref<UserAction>& act) {
-  const Ref<PvPMaster::PvPMessage> answer = referee_->Action(act);
+  Ref<PvPMaster::PvPMessage> answer;
+  try {
+    answer = referee_->Action(act);
+  } catch (const EndlessRuleError&) {
+    // The engines stopped the data that went round in circles halfway through: the replay goes as far.
+    log.Add(act);
+    throw;
+  }
   if (!answer) return;
   log.Add(act);
   answers_.Add({answer, act});
