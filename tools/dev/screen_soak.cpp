@@ -103,8 +103,8 @@ class ScreenBattle {
   // Gives the number of actions the engine accepted and the battle's digest.
   std::pair<int, uint64_t> Play() {
     const Ref<GameMaster> master = match_.engines[0];
-    // The session's player, whom the server's replies change: the seed must stay as it was dealt for the replay. The
-    // player's own calls, a crash report say, go out under the login.
+    // The player whom the screens see, and whom the server's replies change: the seed must stay as it was dealt for the
+    // replay. The player's own calls, a crash report say, go out under the login.
     host_.user = CopyGraph(*scenario_.seeds[0]->userInfo, &ClassOf<MasterData>()).Cast<UserInfo>();
     host_.user->backendUserObjectId = host_.serverPlayer->backendUserObjectId;
     const auto opened = New<Handle<GameView>>();
