@@ -2,6 +2,7 @@
 
 #include "app/startup/application.h"
 #include "battle/engine/game_master.h"
+#include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_user.h"
@@ -11,6 +12,7 @@
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/in_game_popup_view.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "core/json_binding.h"
@@ -28,6 +30,7 @@
 #include "platform/net/http_client.h"
 #include "platform/render/camera.h"
 #include "platform/scene/front_end.h"
+#include "platform/widgets/controls.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -133,6 +136,7 @@ class ScreenBattle {
       if (dice_.Percent(30)) Hover();
       if (dice_.Percent(20)) Tooltip();
       const Ref<UserAction> action = dice_.Percent(10) ? bot_.Junk(match_) : bot_.NextMove(match_);
+      if (action->Action == "ActBattleEnd" && dice_.Percent(50) && LeaveByTheDefeatBox()) break;
       const int before = Accepted();
       try {
         Send(action);
@@ -151,6 +155,7 @@ class ScreenBattle {
   }
 
   int runaways = 0;
+  int leftByTheBox = 0;
   int rebuiltAfterUnbuilt = 0;  // trees after which a part not built yet had left the board behind
 
  private:
@@ -205,6 +210,30 @@ class ScreenBattle {
       if (waited >= kSecondsBeforeClaim && Http::PendingCount() == 0) return;
     }
     throw Failure(Format("the end of the battle did not play out in {0} s", kSecondsForEnd));
+  }
+
+  // A fallen player may leave by the defeat box, for the map or to try again, instead of giving up on the board. The
+  // box tells the server of the defeat itself, and the screen closes. Gives false when no box is open.
+  bool LeaveByTheDefeatBox() {
+    const Ref<InGamePopupBox> box = match_.engines[0]->battleStatus->currentPopupBox;
+    const Handle<DefeatPopup> popup = box ? view_->childPopups.GetOr(box->ID).As<DefeatPopup>() : nullptr;
+    if (!box.Is<IGPB_DefeatPopup>() || !popup || !popup->GetNode()->IsActive()) return false;
+    const Handle<Button> button = dice_.Percent(50) ? popup->homeBtn : popup->retryBtn;
+    if (!button || !button->GetNode()->IsActive()) return false;
+    const int clearedBefore = host_.progressCleared;
+    button->OnClick();
+    for (float waited = 0; waited < kSecondsForEnd; waited += FrameClock::kFixedStep) {
+      engine_.StepFor(FrameClock::kFixedStep);
+      host_.TapAwayBoxes();
+      if (!view_ || view_->sceneClosed) break;
+    }
+    if (view_ && !view_->sceneClosed)
+      throw Failure(Format("the battle screen stayed open {0} s after the defeat box was left", kSecondsForEnd));
+    // The box drops the saved battle once the server has answered.
+    if (host_.progressCleared == clearedBefore)
+      throw Failure("the defeat box closed the battle before the server answered");
+    ++leftByTheBox;
+    return true;
   }
 
   // A held card over another place, or the myth card over a hand place, and then let go of.
@@ -330,7 +359,7 @@ int ScreenSoak(int battles, uint64_t firstSeed) {
   host.Connect(engine);
 
   const auto shown = New<ShownTypes>();
-  int played = 0, failed = 0, runaways = 0, unbuilt = 0;
+  int played = 0, failed = 0, runaways = 0, unbuilt = 0, leftByTheBox = 0;
   int64_t actions = 0;
   uint64_t digest = 0;
   std::optional<uint64_t> installedWorld;
@@ -355,6 +384,7 @@ int ScreenSoak(int battles, uint64_t firstSeed) {
       actions += accepted;
       digest += battleDigest;
       runaways += battle.runaways;
+      leftByTheBox += battle.leftByTheBox;
       unbuilt += battle.rebuiltAfterUnbuilt;
     } catch (const std::exception& error) {
       problem = error.what();
@@ -381,6 +411,7 @@ int ScreenSoak(int battles, uint64_t firstSeed) {
   for (const auto& [text, count] : errorsLogged) std::cout << "logged " << count << " times: " << text << "\n";
   for (const auto& [text, count] : host.boxesShown)
     std::cout << "boxes tapped away " << count << " times: " << text << "\n";
+  std::cout << "defeats left by the defeat box: " << leftByTheBox << "\n";
   std::cout << "parts not built yet that the screen met: " << Text::Join(notBuilt, ", ") << "\n";
   std::cout << "trees after which such a part left the board behind, rebuilt: " << unbuilt << "\n";
   std::cout << "message types never shown (" << unseen.Count() << "): " << Text::Join(unseen, ", ") << "\n";
