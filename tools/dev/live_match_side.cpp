@@ -25,7 +25,13 @@ void LiveMatchSide::Action(const Ref<UserAction>& act) {
   }
   if (!answer) return;
   log.Add(act);
+  Hear(answer);
   answers_.Add({answer, act});
+}
+
+void LiveMatchSide::Hear(const Ref<PvPMaster::PvPMessage>& node) {
+  if (node->innerMsg && node->target == side_ && heard) heard(node->innerMsg);
+  for (const Ref<PvPMaster::PvPMessage>& child : node->children) Hear(child);
 }
 
 Routine LiveMatchSide::Loop() {

@@ -21,8 +21,9 @@ class LiveMatchSide : public Component, public UserActionHandler {  // [no-refle
 
   bool Busy() const { return playing_ || !answers_.Empty(); }
 
-  List<Ref<UserAction>> log;  // what the referee took, in its order: the match's replay
-  int treesForSide = 0;       // answers that held something for this side
+  List<Ref<UserAction>> log;                           // what the referee took, in its order: the match's replay
+  std::function<void(const Ref<GameMessage>&)> heard;  // [optional] each message for this side, as it arrives
+  int treesForSide = 0;                                // answers that held something for this side
 
  private:
   struct Answer {
@@ -30,6 +31,7 @@ class LiveMatchSide : public Component, public UserActionHandler {  // [no-refle
     Ref<UserAction> act;
   };
 
+  void Hear(const Ref<PvPMaster::PvPMessage>& node);
   Routine Loop();
   Routine Play(Ref<PvPMaster::PvPMessage> node);
   void EndTurnOf(const std::string& userId);

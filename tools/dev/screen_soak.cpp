@@ -59,6 +59,14 @@ struct ShownTypes : Object, IGameMessageListener {
   void Note(MessageType type) {
     if (!types.Contains(type)) types.Add(type);
   }
+
+  // What the engines handed the screen, before it played any of it.
+  List<MessageType> sent;
+  void NoteSent(const Ref<GameMessage>& message) {
+    if (!message) return;
+    if (!sent.Contains(message->Type)) sent.Add(message->Type);
+    for (const Ref<GameMessage>& child : message->children) NoteSent(child);
+  }
 };
 
 // An in-battle pop-up plays the children of a message meant for it itself, and the screen's listeners hear only that
@@ -130,6 +138,7 @@ class ScreenBattle {
     if (match_.referee) {
       live_ = view_->GetNode()->Add<LiveMatchSide>();
       live_->Init(match_.referee, view_, SideOnScreen());
+      live_->heard = [shown = shown_](const Ref<GameMessage>& message) { shown->NoteSent(message); };
     }
 
     for (int move = 0; move < kMostMoves && GoesOn(); ++move) {
@@ -167,7 +176,11 @@ class ScreenBattle {
   // An action of the player on screen goes through the screen. The other player's reaches the referee as the room
   // hands it on, and the screen shows what it means for this side.
   void Send(const Ref<UserAction>& action) {
-    if (!live_ || action->UserId == SideOnScreen()) return view_->SendUserAction(action);
+    if (!live_ || action->UserId == SideOnScreen()) {
+      view_->SendUserAction(action);
+      for (const Ref<GameMessage>& tree : view_->singlePlayMsgQueue) shown_->NoteSent(tree);
+      return;
+    }
     live_->Action(action);
   }
 
@@ -403,9 +416,10 @@ int ScreenSoak(int battles, uint64_t firstSeed) {
     }
   }
 
-  List<std::string> unseen;
+  List<std::string> unseen, sentUnseen;
   for (const MessageType type : EnumValues<MessageType>()) {
     if (!shown->types.Contains(type)) unseen.Add(EnumName(type));
+    if (!shown->types.Contains(type) && shown->sent.Contains(type)) sentUnseen.Add(EnumName(type));
   }
   // Errors, unlike exceptions, are what the screen says of data that it cannot show, such as a missing figure.
   for (const auto& [text, count] : errorsLogged) std::cout << "logged " << count << " times: " << text << "\n";
@@ -415,6 +429,8 @@ int ScreenSoak(int battles, uint64_t firstSeed) {
   std::cout << "parts not built yet that the screen met: " << Text::Join(notBuilt, ", ") << "\n";
   std::cout << "trees after which such a part left the board behind, rebuilt: " << unbuilt << "\n";
   std::cout << "message types never shown (" << unseen.Count() << "): " << Text::Join(unseen, ", ") << "\n";
+  // Of those, the ones that an engine did hand the screen: it dropped them, or a routine took them out unplayed.
+  std::cout << "of them sent to the screen (" << sentUnseen.Count() << "): " << Text::Join(sentUnseen, ", ") << "\n";
   std::cout << Format("screen battles {0} actions {1} failures {2} runaways {3} digest {4:x16}", played, actions,
                       failed, runaways, static_cast<int64_t>(digest))
             << std::endl;
