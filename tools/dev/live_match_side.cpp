@@ -57,10 +57,7 @@ Routine LiveMatchSide::Loop() {
 // The message for this side's screen, then the children in order, then what the node says of the turns.
 Routine LiveMatchSide::Play(Ref<PvPMaster::PvPMessage> node) {
   if (over_) co_return;
-  if (node->innerMsg && node->target == side_ && view_) {
-    ++treesForSide;
-    co_await view_->HandleMessage(node->innerMsg);
-  }
+  if (node->innerMsg && node->target == side_ && view_) co_await view_->HandleMessage(node->innerMsg);
   for (int i = 0; i < node->children.Count(); ++i) co_await Play(node->children[i]);
   if (node->msg == Code::StartPlayerTurn && node->target == side_ && view_ && view_->ccc) view_->ccc->PlayerTurnStart();
   if (node->msg == Code::PlayerWin) over_ = true;

@@ -38,11 +38,12 @@ void SoakHost::Connect(Engine& engine) {
   WaitFor(engine, [&] { return client.GetCurrentUser() != nullptr; }, "the login");
 
   const auto call = [&](const std::string& function) {
-    std::optional<BackendAnswer> answer;
-    client.backendClient->CallFunction(function, {}, [&](const BackendAnswer& received) { answer = received; });
-    WaitFor(engine, [&] { return answer.has_value(); }, function);
-    if (answer->failed) throw Error(function + ": " + answer->error);
-    return *answer;
+    // Held apart from this frame, for an answer that comes after the wait has given up.
+    const auto answer = New<std::optional<BackendAnswer>>();
+    client.backendClient->CallFunction(function, {}, [answer](const BackendAnswer& received) { *answer = received; });
+    WaitFor(engine, [&] { return answer->has_value(); }, function);
+    if ((*answer)->failed) throw Error(function + ": " + (*answer)->error);
+    return **answer;
   };
   call("CreateUser");
   const Dict boot = call("GameBoot").result.AsMap();
