@@ -185,23 +185,25 @@ class ScreenBattle {
   const List<Ref<UserAction>>& Log() const { return live_ ? live_->log : match_.engines[0]->battleStatus->userActions; }
   int Accepted() const { return Log().Count(); }
 
-  bool Idle() const {
-    return !view_->waitingForProcess && view_->singlePlayMsgQueue.Empty() && !(live_ && live_->Busy());
-  }
+  // In a live match a tree is a whole answer of the referee: the engine holds its end before any of its messages for
+  // this side has played, so the board is compared once they all have.
+  bool Playing() const { return view_->waitingForProcess || (live_ && live_->Busy()); }
+  bool Queued() const { return !view_->singlePlayMsgQueue.Empty() || (live_ && live_->Busy()); }
+  bool Idle() const { return !Playing() && !Queued(); }
 
   // Steps the clock until no tree plays and none waits, and checks the board after each tree.
   void PlayOut(const std::string& after) {
-    bool wasPlaying = view_->waitingForProcess;
+    bool wasPlaying = Playing();
     for (float waited = 0; waited < kSecondsForTree; waited += FrameClock::kFixedStep) {
       // A tree that waits for nothing starts and ends within one step; one whose type is blocked has not started.
-      const bool wasQueued = !view_->singlePlayMsgQueue.Empty() && view_->blockedMessages.Empty();
+      const bool wasQueued = Queued() && view_->blockedMessages.Empty();
       engine_.StepFor(FrameClock::kFixedStep);
-      const bool playedAtOnce = wasQueued && view_->singlePlayMsgQueue.Empty() && view_->blockedMessages.Empty();
-      if (!view_->waitingForProcess && (wasPlaying || playedAtOnce)) {
+      const bool playedAtOnce = wasQueued && !Queued() && view_->blockedMessages.Empty();
+      if (!Playing() && (wasPlaying || playedAtOnce)) {
         ++trees_;
         RequireBoardMatchesEngine(after);
       }
-      wasPlaying = view_->waitingForProcess;
+      wasPlaying = Playing();
       if (!view_) throw Failure("the battle screen closed itself during " + after);
       if (Idle()) return;
     }
