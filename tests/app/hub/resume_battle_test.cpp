@@ -3,7 +3,7 @@
 #include "app/hub/game_manager.h"
 #include "app/hub/main_menu.h"
 #include "app/hub/resume_battle.h"
-#include "app/startup/application.h"
+#include "app/live_game.h"
 #include "app/startup/title_scene.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/action_log_file.h"
@@ -15,15 +15,12 @@
 #include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "data/client/game_server_client.h"
-#include "data/client/local_server.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "dev/bots.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "platform/device/app_folders.h"
 #include "platform/device/preferences.h"
-#include "platform/driver/driver.h"
-#include "platform/render/screen.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "testing.h"
@@ -33,66 +30,14 @@ namespace {
 
 // The whole game against a real server process: a campaign battle entered by touch, the game killed in the middle of
 // it, and the next start.
-class ResumeGame : public testing::Test {
+class ResumeGame : public LiveGameTest {
  protected:
-  ResumeGame() { StartServer(); }
-  ~ResumeGame() override {
-    Quit();
-    Localization::Clear();
-  }
-
-  void StartServer() {
-    server.emplace(LocalServer::Options{.dataFolder = serverFolder.Path(), .port = port});
-    port = server->Port();
-  }
-  void Launch() {
-    Quit();
-    Preferences::Reload();
-    game.emplace(LaunchOptions{.serverUrl = server->Address(), .headless = true});
-    driver.emplace(game->GetEngine(), game->GetFrontEnd());
-  }
   // As the system ends a killed game: nothing of the battle is reported.
   void Kill() { Quit(); }
-  void Quit() {
-    driver.reset();
-    game.reset();
-    MasterTable::Instance().Reset();
-    Util::ResetServerClock();
-  }
-  void Tap(const std::string& target) {
-    driver->WaitFor(target);
-    driver->Tap(target);
-  }
-  void WaitForHub() {
-    driver->WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready && !TitleScene::IsOn(); }, "the hub");
-  }
-  void Shot(const std::string& name) {
-    const char* folder = std::getenv("VORENDAL_SHOTS");
-    if (!folder) return;
-    File::MakeFolder(folder);
-    for (const auto& [width, height] : {std::pair{1080, 2340}, {540, 960}}) {
-      Screen::SetSize(width, height);
-      driver->Wait(0.1f);
-      driver->Shot(Format("{0}/{1}-{2}.png", folder, name, width));
-    }
-  }
 
   // A new player's way onto the map, and from there into the campaign's first dungeon.
   void EnterFirstBattle() {
-    Launch();
-    Tap("allButton");
-    Tap("start");
-    Tap("guest");
-    driver->WaitFor("nameInput");
-    driver->Type("Rowan");
-    driver->Wait(2);
-    Tap("okBtn");
-    Tap("takeBtn");
-    driver->Wait(5);
-    driver->Back();
-    driver->Wait(1);
-    driver->Back();
-    driver->Wait(3);
+    FirstStart();
     Tap("OutpostList");
     Tap("chapter");
     Tap("OutpostDungeonToken0/btn");
@@ -148,13 +93,6 @@ class ResumeGame : public testing::Test {
     WaitForBattle();
   }
 
-  AppFolders::Temporary install;
-  File::TemporaryFolder serverFolder;
-  Log::Capture log;
-  int port = 0;
-  std::optional<LocalServer> server;
-  std::optional<Application> game;
-  std::optional<Driver> driver;
 };
 
 TEST_F(ResumeGame, AKilledBattleIsOfferedAgainAndGoesOnFromWhereItWas) {

@@ -1,7 +1,6 @@
 #include "app/hub/game_manager.h"
 #include "app/hub/main_menu.h"
-#include "app/startup/application.h"
-#include "app/startup/title_scene.h"
+#include "app/live_game.h"
 #include "base/not_yet.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
@@ -11,18 +10,12 @@
 #include "battle/view/results/skip_result.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/user_info_viewer.h"
-#include "core/server_clock.h"
-#include "data/client/local_server.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "dev/bots.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/outpost/outpost_result.h"
-#include "platform/device/app_folders.h"
-#include "platform/device/preferences.h"
-#include "platform/driver/driver.h"
-#include "platform/render/screen.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "testing.h"
@@ -33,73 +26,19 @@
 namespace {
 
 // A newcomer plays the campaign by touch alone, against a real server process, from the first start to a restart.
-class CampaignRoad : public testing::Test {
+class CampaignRoad : public LiveGameTest {
  protected:
-  CampaignRoad() {
-    server.emplace(LocalServer::Options{.dataFolder = serverFolder.Path(), .port = 0});
-    address = server->Address();
-    TakeNotYetRequests();
-  }
-  ~CampaignRoad() override {
-    Quit();
-    Localization::Clear();
-  }
+  CampaignRoad() { TakeNotYetRequests(); }
 
-  void Launch() {
-    Quit();
-    Preferences::Reload();
-    game.emplace(LaunchOptions{.serverUrl = address, .headless = true});
-    driver.emplace(game->GetEngine(), game->GetFrontEnd());
-  }
-  void Quit() {
-    driver.reset();
-    game.reset();
-    MasterTable::Instance().Reset();
-    Util::ResetServerClock();
-  }
-  void Tap(const std::string& target) {
-    driver->WaitFor(target);
-    driver->Tap(target);
+  void Tap(const std::string& target) override {
+    LiveGameTest::Tap(target);
     ExpectNoNotYet(target);
   }
   // The road is built all the way: nothing on it is left for later.
   void ExpectNoNotYet(const std::string& where) {
     for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << where << ": " << feature;
   }
-  void WaitForHub() {
-    driver->WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready && !TitleScene::IsOn(); }, "the hub");
-  }
-  void FirstStart() {
-    Launch();
-    driver->WaitFor("allButton");
-    Shot("title");
-    Tap("allButton");
-    Tap("start");
-    Tap("guest");
-    driver->WaitFor("nameInput");
-    driver->Type("Rowan");
-    driver->Wait(2);
-    Tap("okBtn");
-    WaitForHub();
-    // The first day's gift, and the notices after it.
-    Tap("takeBtn");
-    driver->Wait(5);
-    driver->Back();
-    driver->Wait(1);
-    driver->Back();
-    driver->Wait(3);
-  }
-  void Shot(const std::string& name) {
-    const char* folder = std::getenv("VORENDAL_SHOTS");
-    if (!folder) return;
-    File::MakeFolder(folder);
-    for (const auto& [width, height] : {std::pair{1080, 2340}, {540, 960}}) {
-      Screen::SetSize(width, height);
-      driver->Wait(0.1f);
-      driver->Shot(Format("{0}/road-{1}-{2}.png", folder, name, width));
-    }
-  }
-  static Ref<UserInfo> Player() { return GameManager::Instance()->user_deprecated; }
+  void Shot(const std::string& name) override { LiveGameTest::Shot("road-" + name); }
   static Handle<GameView> Battle() { return Scenes::Find<GameView>(); }
 
   // The cover over a battle's start and end keeps its tip up for some seconds of the server's time, which runs with
@@ -197,13 +136,6 @@ class CampaignRoad : public testing::Test {
   bool pickSeen = false;
   int levelUps = 0;
   int cardsRevealed = 0;
-  AppFolders::Temporary install;
-  File::TemporaryFolder serverFolder;
-  Log::Capture log;
-  std::string address;
-  std::optional<LocalServer> server;
-  std::optional<Application> game;
-  std::optional<Driver> driver;
 };
 
 TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAllAfterARestart) {

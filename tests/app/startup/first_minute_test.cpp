@@ -1,19 +1,16 @@
 #include "app/hub/game_manager.h"
 #include "app/hub/main_menu.h"
-#include "app/startup/application.h"
+#include "app/live_game.h"
 #include "app/startup/game_starter.h"
 #include "app/startup/login/login_option.h"
 #include "app/startup/my_version.h"
 #include "app/startup/title_scene.h"
 #include "core/server_clock.h"
 #include "data/client/game_server_client.h"
-#include "data/client/local_server.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "platform/device/app_folders.h"
 #include "platform/device/preferences.h"
-#include "platform/driver/driver.h"
-#include "platform/render/screen.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/sprite.h"
 #include "testing.h"
@@ -22,35 +19,8 @@
 namespace {
 
 // The whole game on a fresh install, played by touch against a real server process.
-class FirstMinute : public testing::Test {
+class FirstMinute : public LiveGameTest {
  protected:
-  FirstMinute() { StartServer(); }
-  ~FirstMinute() override {
-    Quit();
-    Localization::Clear();
-  }
-
-  void StartServer() {
-    server.emplace(LocalServer::Options{.dataFolder = serverFolder.Path(), .port = port});
-    port = server->Port();
-    address = server->Address();
-  }
-  void Launch() {
-    Quit();
-    Preferences::Reload();
-    game.emplace(LaunchOptions{.serverUrl = address, .headless = true});
-    driver.emplace(game->GetEngine(), game->GetFrontEnd());
-  }
-  void Quit() {
-    driver.reset();
-    game.reset();
-    MasterTable::Instance().Reset();
-    Util::ResetServerClock();
-  }
-  void Tap(const std::string& target) {
-    driver->WaitFor(target);
-    driver->Tap(target);
-  }
   void Consent() {
     Tap("allButton");
     Shot("consent");
@@ -72,33 +42,10 @@ class FirstMinute : public testing::Test {
     Tap("guest");
     ChooseName();
   }
-  void WaitForHub() {
-    driver->WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready && !TitleScene::IsOn(); }, "the hub");
-  }
   void ExpectBox(const std::string& key) {
     driver->WaitFor("PopupBox/ok");
     driver->Expect("PopupBox/label", Text::Tokens(Localization::Get(key), "{\n")[0]);
   }
-  void Shot(const std::string& name) {
-    const char* folder = std::getenv("VORENDAL_SHOTS");
-    if (!folder) return;
-    File::MakeFolder(folder);
-    for (const auto& [width, height] : {std::pair{768, 1024}, {1080, 2340}, {540, 960}}) {
-      Screen::SetSize(width, height);
-      driver->Wait(0.1f);
-      driver->Shot(Format("{0}/{1}-{2}.png", folder, name, width));
-    }
-  }
-  static Ref<UserInfo> Player() { return GameManager::Instance()->user_deprecated; }
-
-  AppFolders::Temporary install;
-  File::TemporaryFolder serverFolder;
-  Log::Capture log;
-  int port = 0;
-  std::string address;
-  std::optional<LocalServer> server;
-  std::optional<Application> game;
-  std::optional<Driver> driver;
 };
 
 TEST_F(FirstMinute, ANewcomerReachesTheHubAndTheSecondStartGoesStraightIn) {

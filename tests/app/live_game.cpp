@@ -1,0 +1,77 @@
+#include "app/live_game.h"
+
+#include "app/hub/game_manager.h"
+#include "app/hub/main_menu.h"
+#include "app/startup/title_scene.h"
+#include "core/server_clock.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "platform/device/preferences.h"
+#include "platform/render/screen.h"
+
+LiveGameTest::~LiveGameTest() {
+  Quit();
+  Localization::Clear();
+}
+
+void LiveGameTest::StartServer() {
+  server.emplace(LocalServer::Options{.dataFolder = serverFolder.Path(), .port = port});
+  port = server->Port();
+  address = server->Address();
+}
+
+void LiveGameTest::Launch() {
+  Quit();
+  Preferences::Reload();
+  game.emplace(LaunchOptions{.serverUrl = address, .headless = true});
+  driver.emplace(game->GetEngine(), game->GetFrontEnd());
+}
+
+void LiveGameTest::Quit() {
+  driver.reset();
+  game.reset();
+  MasterTable::Instance().Reset();
+  Util::ResetServerClock();
+}
+
+void LiveGameTest::Tap(const std::string& target) {
+  driver->WaitFor(target);
+  driver->Tap(target);
+}
+
+void LiveGameTest::WaitForHub() {
+  driver->WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready && !TitleScene::IsOn(); }, "the hub");
+}
+
+void LiveGameTest::FirstStart() {
+  Launch();
+  driver->WaitFor("allButton");
+  Shot("title");
+  Tap("allButton");
+  Tap("start");
+  Tap("guest");
+  driver->WaitFor("nameInput");
+  driver->Type("Rowan");
+  driver->Wait(2);
+  Tap("okBtn");
+  WaitForHub();
+  Tap("takeBtn");
+  driver->Wait(5);
+  driver->Back();
+  driver->Wait(1);
+  driver->Back();
+  driver->Wait(3);
+}
+
+void LiveGameTest::Shot(const std::string& name) {
+  const char* folder = std::getenv("VORENDAL_SHOTS");
+  if (!folder) return;
+  File::MakeFolder(folder);
+  for (const auto& [width, height] : {std::pair{768, 1024}, {1080, 2340}, {540, 960}}) {
+    Screen::SetSize(width, height);
+    driver->Wait(0.1f);
+    driver->Shot(Format("{0}/{1}-{2}.png", folder, name, width));
+  }
+}
+
+Ref<UserInfo> LiveGameTest::Player() { return GameManager::Instance()->user_deprecated; }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/startup/application.h"
+#include "data/client/local_server.h"
+#include "platform/device/app_folders.h"
+#include "platform/driver/driver.h"
+#include "testing.h"
+
+struct UserInfo;
+
+// The whole game on a fresh install, played by touch against a real server process that it may outlive.
+class LiveGameTest : public testing::Test {
+ protected:
+  LiveGameTest() { StartServer(); }
+  ~LiveGameTest() override;
+
+  // On the port of the server before, so that a running game finds the new one.
+  void StartServer();
+  // Ends the game that runs, if one does, and starts a new one.
+  void Launch();
+  // Ends the game as the system ends a killed one: nothing is reported to the server.
+  void Quit();
+  // Once the target is on the screen.
+  virtual void Tap(const std::string& target);
+  void WaitForHub();
+  // A new player's first start as a guest named Rowan, from the title through the first day's gift and the notices
+  // after it.
+  void FirstStart();
+  // With VORENDAL_SHOTS=DIR: DIR/NAME-768.png, DIR/NAME-1080.png and DIR/NAME-540.png.
+  virtual void Shot(const std::string& name);
+  static Ref<UserInfo> Player();
+
+  AppFolders::Temporary install;
+  File::TemporaryFolder serverFolder;
+  Log::Capture log;
+  int port = 0;
+  std::string address;
+  std::optional<LocalServer> server;
+  std::optional<Application> game;
+  std::optional<Driver> driver;
+};
