@@ -1,28 +1,12 @@
 #include "ui/screen_fixture.h"
 
 #include "app/startup/application.h"
-#include "data/master/master_source.h"
 #include "data/player/player_fixture.h"
 #include "platform/device/preferences.h"
 #include "platform/net/http_client.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
-#include "server/players/new_player.h"
-
-namespace {
-
-Ref<UserInfo> MakeNewPlayer(const std::string& login) {
-  const Ref<UserInfo> user = New<UserInfo>();
-  user->objectId = "me";
-  user->backendUserObjectId = login;
-  SetUpNewPlayer(*user, ParseJson(File::Read(Paths::SourceDir() + "/content/server/new_player.json")).AsMap());
-  user->Nickname = "Tester";
-  user->InitLocalData();
-  user->LoadNotiData();
-  return user;
-}
-
-}  // namespace
+#include "ui/game_data_fixture.h"
 
 void StandInHub::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
@@ -64,12 +48,8 @@ void StandInServices::ShowMessage(const std::string& text, Callback onOk, const 
 }
 
 ScreenTest::ScreenTest() : offline(std::make_unique<TestPlayerHost>()) {
-  LoadBuiltInTexts();
-  Preferences::Reload();
+  LoadGameData();
   GameSettings::Load();
-  MasterTable::Instance().Reset();
-  MasterSource::Load().InstallInto(MasterTable::Instance());
-  Util::SetServerTime(DateTime::UtcNow());
   services.user = user = MakeNewPlayer(offline->login);
 
   engine.emplace(EngineOptions{.extra_asset_roots = {Paths::SourceDir() + "/tests/ui/assets"}});
@@ -85,11 +65,7 @@ ScreenTest::~ScreenTest() {
   driver.reset();
   frontEnd.reset();
   engine.reset();
-  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message << "\n" << entry.stackTrace;
-  MasterTable::Instance().Reset();
-  Localization::Clear();
-  Util::ResetServerClock();
-  Screen::SetSize(540, 960);
+  UnloadGameData(log);
 }
 
 void ScreenTest::Connect() {

@@ -5,18 +5,13 @@
 #include "app/tutorial/tutorial_system.h"
 #include "app/world_map/world_map.h"
 #include "data/master/enchant_event.h"
-#include "data/master/master_source.h"
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
 #include "platform/scene/resources.h"
-#include "server/players/new_player.h"
+#include "ui/game_data_fixture.h"
 
 HubTest::HubTest() {
-  LoadBuiltInTexts();
-  Preferences::Reload();
-  MasterTable::Instance().Reset();
-  MasterSource::Load().InstallInto(MasterTable::Instance());
-  Util::SetServerTime(DateTime::UtcNow());
+  LoadGameData();
   engine.emplace(EngineOptions{.extra_asset_roots = {Paths::SourceDir() + "/tests/app/hub/assets"}});
   frontEnd = OpenFrontEnd(*engine, {.title = "Test", .headless = true});
   driver.emplace(*engine, *frontEnd);
@@ -25,12 +20,7 @@ HubTest::HubTest() {
   hub = MainMenu::Instance;
   manager = GameManager::Instance();
 
-  user->objectId = "me";
-  user->backendUserObjectId = offline.login;
-  SetUpNewPlayer(*user, ParseJson(File::Read(Paths::SourceDir() + "/content/server/new_player.json")).AsMap());
-  user->Nickname = "Tester";
-  user->InitLocalData();
-  user->LoadNotiData();
+  user = MakeNewPlayer(offline.login);
   manager->user_deprecated = user;
 
   const Handle<WorldMap> map = WorldMap::Instance;
@@ -53,11 +43,7 @@ HubTest::~HubTest() {
   driver.reset();
   frontEnd.reset();
   engine.reset();
-  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message << "\n" << entry.stackTrace;
-  MasterTable::Instance().Reset();
-  Localization::Clear();
-  Util::ResetServerClock();
-  Screen::SetSize(540, 960);
+  UnloadGameData(log);
 }
 
 Handle<ScenePopupController> HubTest::OpenScreen(const std::string& name, bool ownClose) {

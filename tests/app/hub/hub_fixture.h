@@ -40,5 +40,5 @@ class HubTest : public testing::Test {
   std::optional<Driver> driver;
   Handle<MainMenu> hub;
   Handle<GameManager> manager;
-  Ref<UserInfo> user = New<UserInfo>();
+  Ref<UserInfo> user;
 };
