@@ -38,10 +38,9 @@ void OutpostDungeonToken::Apply(const Ref<UserInfo>& user, const Ref<MasterOutpo
         });
     if (training) previousCleared = previousCleared && user->GetModClearRecord("TrainingDungeon", training->ID) >= 0;
   }
-  isOpened = user->GetModClearRecord(key, dungeon->ID) >= 0 || previousCleared;
-  btn->SetInteractable(isOpened);
-  if (const Handle<Widget> look = btn->Get<Widget>()) look->gray = !isOpened;  // closed ones stand greyed
-  btnRoot->SetLocalScale(isOpened ? 1 : 0.8f);
+  const bool open = user->GetModClearRecord(key, dungeon->ID) >= 0 || previousCleared;
+  ShowOpened(open, user->GetModStarRecord(key, dungeon->ID) > 0);
+  if (const Handle<Widget> look = btn->Get<Widget>()) look->gray = !open;  // closed ones stand greyed
 
   if (hardLevel == 1) {
     if (const auto look = btn->Get<Sprite>()) look->SetSprite("new_dungeon_-icon_3");
@@ -50,19 +49,24 @@ void OutpostDungeonToken::Apply(const Ref<UserInfo>& user, const Ref<MasterOutpo
     if (const auto look = btn->Get<Sprite>()) look->SetSprite("new_dungeon_-icon_2");
     cursor->SetColor({0.8f, 0.31f, 0.23f, 1});
   }
-  const bool starred = user->GetModStarRecord(key, dungeon->ID) > 0;
-  cleared->SetActive(starred);
-  cursor->SetActive(isOpened && !starred);
   GameContentToken::UpdateQuestPlace(questIcon, user, "Outpost", outpost->ID, dungeon->ID);
 }
 
-void OutpostDungeonToken::UpdateRoad(const Handle<Node>& previous) {
+void ChapterRoadToken::ShowOpened(bool open, bool done) {
+  isOpened = open;
+  btn->SetInteractable(open);
+  btnRoot->SetLocalScale(open ? 1 : 0.8f);
+  cleared->SetActive(done);
+  cursor->SetActive(open && !done);
+}
+
+void ChapterRoadToken::UpdateRoad(const Handle<Node>& previous) {
   road->SetActive(bool(previous));
   roadLinker->SetActive(false);
   if (previous) UpdateRoad(road, roadLinker, GetNode()->LocalPosition() - previous->LocalPosition());
 }
 
-void OutpostDungeonToken::UpdateRoad(const Handle<Sprite>& road, const Handle<Sprite>& roadLinker, Vec3 fromPrevious) {
+void ChapterRoadToken::UpdateRoad(const Handle<Sprite>& road, const Handle<Sprite>& roadLinker, Vec3 fromPrevious) {
   constexpr float kDegrees = 57.29578f;
   road->SetWidth(std::ceil(Vec2{fromPrevious.x, fromPrevious.y}.Length()));
   road->GetNode()->SetLocalRotation(Quat::FromEuler({0, 0, std::atan2(fromPrevious.y, fromPrevious.x) * kDegrees}));
@@ -84,21 +88,10 @@ void TrainingDungeonToken::Apply(const Ref<UserInfo>& user, const Ref<MasterTrai
     const int before = outpost->Dungeons.GetOr(dungeon->DungeonOrder - 1, -1);
     open = before == -1 || user->GetModClearRecord("Outpost", before) >= 0;
   }
-  isOpened = open;
-  btn->SetInteractable(open);
-  btnRoot->SetLocalScale(open ? 1 : 0.8f);
   const bool done = user->GetModClearRecord("TrainingDungeon", dungeon->ID) >= 0;
-  cleared->SetActive(done);
+  ShowOpened(open, done);
   firstClearReward->SetActive(!done);
-  cursor->SetActive(open && !done);
   GameContentToken::UpdateQuestPlace(questIcon, user, "TrainingDungeon", dungeon->OutpostID, dungeon->ID);
-}
-
-void TrainingDungeonToken::UpdateRoad(const Handle<Node>& previous) {
-  road->SetActive(bool(previous));
-  roadLinker->SetActive(false);
-  if (previous)
-    OutpostDungeonToken::UpdateRoad(road, roadLinker, GetNode()->LocalPosition() - previous->LocalPosition());
 }
 
 void OutpostDungeonToken::OnChosen() {

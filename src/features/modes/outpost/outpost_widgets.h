@@ -10,13 +10,13 @@ class TooltipBtn;
 class UIList;
 struct MasterOutpost;
 struct MasterOutpostDungeon;
+struct MasterTrainingDungeon;
 struct UserInfo;
 
-// A dungeon's token in the chapter menu: open or closed, its stars, and the road from the one before it.
-class OutpostDungeonToken : public Component {
+// A stop on a chapter's road in the chapter menu: open or closed, cleared or not, and the road from the stop before it.
+class ChapterRoadToken : public Component {
  public:
   Handle<Label> dungeonName;
-  Handle<DungeonStar> dungeonStar;
   Handle<Node> cleared;
   Handle<Button> btn;
   Handle<Node> btnRoot;
@@ -25,14 +25,26 @@ class OutpostDungeonToken : public Component {
   Handle<Sprite> roadLinker;
   Handle<TooltipBtn> questIcon;  // [optional]
   bool isOpened = false;
-  Ref<MasterOutpostDungeon> dungeon;
 
-  void Apply(const Ref<UserInfo>& user, const Ref<MasterOutpostDungeon>& row);
-  void OnChosen();  // its button: the chapter menu opens the dungeon
   // From the previous token, or none for the first.
   void UpdateRoad(const Handle<Node>& previous);
   // The road of a token as seen from the one before it.
   static void UpdateRoad(const Handle<Sprite>& road, const Handle<Sprite>& roadLinker, Vec3 fromPrevious);
+
+ protected:
+  ChapterRoadToken() = default;
+  // A closed stop takes no tap and stands smaller; the cursor marks an open one that is not done yet.
+  void ShowOpened(bool open, bool done);
+};
+
+// A dungeon's token: its stars, and its look at the harder levels.
+class OutpostDungeonToken : public ChapterRoadToken {
+ public:
+  Handle<DungeonStar> dungeonStar;
+  Ref<MasterOutpostDungeon> dungeon;
+
+  void Apply(const Ref<UserInfo>& user, const Ref<MasterOutpostDungeon>& row);
+  void OnChosen();  // its button: the chapter menu opens the dungeon
 };
 
 // The buffs of a chapter at a hard level.
@@ -49,24 +61,12 @@ void UpdateOutpostDifficulty(const Handle<Node>& root, int hardLevel);
 // The level the campaign is played at, as the chapter list chose it.
 int SelectedHardLevel();
 
-struct MasterTrainingDungeon;
-
 // A lesson on a chapter's road, before the dungeon of its DungeonOrder.
-class TrainingDungeonToken : public Component {
+class TrainingDungeonToken : public ChapterRoadToken {
  public:
-  Handle<Label> dungeonName;
-  Handle<Node> cleared;
   Handle<Node> firstClearReward;
-  Handle<Button> btn;
-  Handle<Node> btnRoot;
-  Handle<Sprite> cursor;
-  Handle<Sprite> road;
-  Handle<Sprite> roadLinker;
-  Handle<TooltipBtn> questIcon;  // [optional]
-  bool isOpened = false;
   Ref<MasterTrainingDungeon> dungeon;
 
   void Apply(const Ref<UserInfo>& user, const Ref<MasterTrainingDungeon>& row);
   void OnChosen();
-  void UpdateRoad(const Handle<Node>& previous);
 };
