@@ -4,6 +4,7 @@
 #include "core/math_util.h"
 #include "data/master/master_card.h"
 #include "ui/framework/characters/character_manager.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/optional_widgets.h"
 
 namespace {
@@ -75,3 +76,16 @@ void CardFlip::TurnAtOnce(Node& card, bool toFront) {
 }
 
 int DeckSlotOf(const CardInfo& card, const List<int>& startingCards) { return startingCards.IndexOf(card.ID); }
+
+void CardFaceParts::ShowElement(CardAttribute element) const {
+  MenuCardViewer::SetColor(color, element);
+  if (marks) marks->ShowElement(element);
+}
+
+void CardFaceParts::ShowPlus(const CardInfo& card) const { WriteIfBound(plus, FormatValue(card.Plus, "+#; ; ")); }
+
+void CardFaceParts::GreyLevelIfNotOwned(const CardInfo& card) const {
+  if (!level || card.ID != CardInfo::NOT_OWNED_ID) return;
+  level->applyGradient = false;
+  level->color = ViewColor::kGrey;
+}

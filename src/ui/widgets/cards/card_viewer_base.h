@@ -2,6 +2,7 @@
 
 #include "ui/widgets/localized_component.h"
 
+class Grid;
 class Label;
 class Picture;
 class Sprite;
@@ -23,6 +24,24 @@ class CardMarks : public Component {
 
   void ShowStats(const CardInfo& card);
   void ShowElement(CardAttribute attribute);
+};
+
+// What both card views may bind of a card's face: the template "Cards/Face" and the name.
+struct CardFaceParts {
+  Handle<Sprite> color;     // [optional]
+  Handle<Sprite> jobIcon;   // [optional]
+  Handle<Sprite> frame;     // [optional]
+  Handle<CardMarks> marks;  // [optional]
+  Handle<Label> cardName;   // [optional]
+  Handle<Label> level;      // [optional]
+  Handle<Label> btLevel;    // [optional]
+  Handle<Label> plus;       // [optional]
+  Handle<Grid> grade;       // [optional]
+
+ protected:
+  void ShowElement(CardAttribute element) const;  // the inner colour and the symbol
+  void ShowPlus(const CardInfo& card) const;
+  void GreyLevelIfNotOwned(const CardInfo& card) const;
 };
 
 // A card's picture and its shadow. The picture's parent carries the scale.

@@ -22,7 +22,7 @@ void CardViewerSimple::Apply(const Ref<CardInfo>& card, const List<int>& startin
     frame->SetSprite(frameNameOverride.empty() ? ci->GetCardFrameSpriteName()
                                                : Format(frameNameOverride, ci->tier(), ci->subTier()));
   }
-  WriteIfBound(plus, FormatValue(ci->Plus, "+#; ; "));
+  ShowPlus(*ci);
   if (owned) {
     owned->SetText(isOwned ? WithColorTag("4EFF00", GetLocalStr("LABEL_HAVE"))
                            : WithColorTag("b4b4b4", GetLocalStr("LABEL_NOT_HAVE")));
@@ -41,10 +41,7 @@ void CardViewerSimple::ShowLevel() {
   } else {
     MenuCardViewer::SetCardLevel(ci, level, btLevel, false, "CODE_LV");
   }
-  if (ci->ID == CardInfo::NOT_OWNED_ID) {
-    level->applyGradient = false;
-    level->color = ViewColor::kGrey;
-  }
+  GreyLevelIfNotOwned(*ci);
   level->SetActive(!hideLv);
 }
 
@@ -55,9 +52,8 @@ void CardViewerSimple::ShowElementAndJob(const List<int>& startingCards) {
     job = static_cast<Job>(slot % JOB_COUNT);
     element = static_cast<CardAttribute>(slot / JOB_COUNT);
   }
-  MenuCardViewer::SetColor(color, element);
   MenuCardViewer::SetJobIcon(jobIcon, job);
-  if (marks) marks->ShowElement(element);
+  ShowElement(element);
 }
 
 void CardViewerSimple::SetColor(Color tint) {

@@ -5,11 +5,10 @@
 #include "ui/framework/lists/ui_list.h"
 #include "ui/widgets/cards/card_viewer_base.h"
 
-class Grid;
 class Panel;
 
 // The compact card of lists, rewards and deck slots, with a flat picture: the template "Cards/SimpleCard".
-class CardViewerSimple : public CardViewerBase, public PointerListener {
+class CardViewerSimple : public CardViewerBase, public CardFaceParts, public PointerListener {
  public:
   Ref<CardInfo> ci;
   Color notOwnedCardColor{0, 0, 0, 1};
@@ -24,18 +23,9 @@ class CardViewerSimple : public CardViewerBase, public PointerListener {
   Callback onClick;                                   // [no-reflect]
   bool showFrontSide = true;
 
-  Handle<Sprite> color;     // [optional]
-  Handle<Sprite> jobIcon;   // [optional]
-  Handle<Sprite> frame;     // [optional]
-  Handle<CardMarks> marks;  // [optional]
-  Handle<Label> cardName;   // [optional]
-  Handle<Label> level;      // [optional]
-  Handle<Label> btLevel;    // [optional]
-  Handle<Label> plus;       // [optional]
-  Handle<Label> owned;      // [optional]
-  Handle<Grid> grade;       // [optional]
-  Handle<Node> frontSide;   // [optional]
-  Handle<Node> backSide;    // [optional]
+  Handle<Label> owned;     // [optional]
+  Handle<Node> frontSide;  // [optional]
+  Handle<Node> backSide;   // [optional]
 
   void Apply(const Ref<CardInfo>& card, const List<int>& startingCards = {});
   void SetColor(Color tint);

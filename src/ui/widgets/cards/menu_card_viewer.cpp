@@ -72,11 +72,8 @@ void MenuCardViewer::ShowTexts() {
       showLvWithName ? "[ffffff]" + GetLocalStr("CODE_LV", false, ci->level()) + "[-] " : "";
   WriteIfBound(cardName, levelPrefix + ci->GetName());
   UpdateCardLevelText(ci);
-  if (level && ci->ID == CardInfo::NOT_OWNED_ID) {
-    level->applyGradient = false;
-    level->color = ViewColor::kGrey;
-  }
-  WriteIfBound(plus, FormatValue(ci->Plus, "+#; ; "));
+  GreyLevelIfNotOwned(*ci);
+  ShowPlus(*ci);
   if (tierText) tierText->SetText(TierLine(*ci));
   if (costText) {
     const int extra = ci->GetExtraCost();
@@ -153,8 +150,7 @@ void MenuCardViewer::UpdateCardLevelText(const Ref<CardInfo>& card) {
 
 void MenuCardViewer::UpdateColor(CardAttribute attribute) {
   currentAtb = attribute;
-  SetColor(color, attribute);
-  if (marks) marks->ShowElement(attribute);
+  ShowElement(attribute);
 }
 
 void MenuCardViewer::UpdateColor_() {

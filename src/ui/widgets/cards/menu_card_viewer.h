@@ -15,7 +15,7 @@ struct MasterCardSkin;
 
 // The large view of a card outside battle, with a moving figure: the template "Cards/MenuCard". Its static functions
 // are the rules by which every other view draws a card.
-class MenuCardViewer : public Component, public PointerListener {
+class MenuCardViewer : public Component, public CardFaceParts, public PointerListener {
  public:
   using OnCardLevelUp = Callback;
   static constexpr Color BT_LEVEL_COLOR_TOP = Color::Rgb(0x1EC2FF);
@@ -41,18 +41,9 @@ class MenuCardViewer : public Component, public PointerListener {
   Handle<Node> frontSide;
   Handle<Node> backSide;        // [optional]
   Handle<Node> charRoot;        // [optional] where on the front side the figure stands; that itself unless set
-  Handle<Sprite> color;         // [optional]
-  Handle<Sprite> jobIcon;       // [optional]
-  Handle<Sprite> frame;         // [optional]
-  Handle<CardMarks> marks;      // [optional]
-  Handle<Label> cardName;       // [optional]
-  Handle<Label> level;          // [optional]
-  Handle<Label> btLevel;        // [optional]
-  Handle<Label> plus;           // [optional]
   Handle<Label> job;            // [optional]
   Handle<Label> tierText;       // [optional]
   Handle<Label> costText;       // [optional]
-  Handle<Grid> grade;           // [optional]
   Handle<Gauge> expBar;         // [optional]
   Handle<Node> thumb;           // [optional]
   Handle<Node> expBarFront;     // [optional]
