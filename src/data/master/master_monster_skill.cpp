@@ -27,6 +27,18 @@ std::string BoundSlotLabel(double slot) {
 
 }  // namespace
 
+bool IsRaisedOnTheDying(MonsterEvent event) {
+  switch (event) {
+    case MonsterEvent::DamagedRightAfter:
+    case MonsterEvent::BeforeDie:
+    case MonsterEvent::Die:
+    case MonsterEvent::OneHitDie:
+    case MonsterEvent::Suicide:
+    case MonsterEvent::CriticalHitDie: return true;
+    default: return false;
+  }
+}
+
 SkillType MasterMonsterSkill::getSkillType() const { return MemberNamedOrNone<SkillType>(Type); }
 
 MonsterEvent MasterMonsterSkill::getConditionType() const { return MemberNamedOrNone<MonsterEvent>(Condition); }

@@ -176,6 +176,9 @@ enum class MonsterEvent {
   DieByOtherMonster,
 };
 
+// The events that are raised on a monster that has no hit points left: skills that wait for them fire all the same.
+bool IsRaisedOnTheDying(MonsterEvent event);
+
 // A monster skill in the older, table-driven form. Newer ones are MonsterSkill objects held by the monster's row.
 struct MasterMonsterSkill : MasterData {
   using SkillType = ::SkillType;

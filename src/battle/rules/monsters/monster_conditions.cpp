@@ -12,20 +12,6 @@ int CountInPlay(const Ref<BattleSnapShot>& battleStatus, Test test) {
       [&](const Ref<MonsterInfo>& monster) { return !monster->treated && test(*monster); });
 }
 
-// The events that are raised on a monster that is dying or already gone.
-bool ReachesTheFallen(MonsterEvent event) {
-  switch (event) {
-    case MonsterEvent::DamagedRightAfter:
-    case MonsterEvent::BeforeDie:
-    case MonsterEvent::Die:
-    case MonsterEvent::OneHitDie:
-    case MonsterEvent::Suicide:
-    case MonsterEvent::CriticalHitDie:
-    case MonsterEvent::OnRetreat: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 bool MSC_CheckCount::Check(const Ref<BattleSnapShot>& battleStatus, const Ref<MonsterInfo>& mi,
@@ -47,7 +33,8 @@ bool MSC_MonsterEvent::Check(const Ref<BattleSnapShot>&, const Ref<MonsterInfo>&
   if (!IgnoreStun && mi->HasDebuff(DebuffType::Stun) > 0) return false;
   if (!IgnoreFreeze && mi->HasDebuff(DebuffType::Freeze) > 0) return false;
   if (!IgnoreSleep && mi->HasDebuff(DebuffType::Sleep) > 0) return false;
-  return IgnoreDie || ReachesTheFallen(Event) || mi->IsLiving();
+  // A retreat is raised on a monster that has already left the stage.
+  return IgnoreDie || IsRaisedOnTheDying(Event) || Event == MonsterEvent::OnRetreat || mi->IsLiving();
 }
 
 bool MSC_UserEvent::Check(const Ref<BattleSnapShot>&, const Ref<MonsterInfo>&, const SkillEvent& checkValue) const {

@@ -18,19 +18,6 @@ const Map<SkillType, void (*)(RowCast&)>& Effects() {
   return effects;
 }
 
-// The events that are raised on a monster that has no hit points left.
-bool ReachesTheDying(MonsterEvent event) {
-  switch (event) {
-    case MonsterEvent::DamagedRightAfter:
-    case MonsterEvent::BeforeDie:
-    case MonsterEvent::Die:
-    case MonsterEvent::OneHitDie:
-    case MonsterEvent::Suicide:
-    case MonsterEvent::CriticalHitDie: return true;
-    default: return false;
-  }
-}
-
 // ---- Extra conditions ----
 
 using ExtraCondition = bool (*)(const RowCast& cast, double param);
@@ -132,7 +119,7 @@ void GameMaster::HandleMonsterSkill(const Ref<MonsterInfo>& mi, MonsterEvent cnd
                                     const Ref<GameMessage>& parentMessage) {
   mi->OnEvent(*this, mi, cndt, parentMessage);
 
-  const bool needsLife = !ReachesTheDying(cndt);
+  const bool needsLife = !IsRaisedOnTheDying(cndt);
   if (mi->skill.Empty() || (needsLife && mi->HpBelowZero())) return;
 
   // Read once: what one row does to the monster does not disable or enable the rows after it.
