@@ -192,7 +192,6 @@ std::optional<DateTime> DateTime::TryParse(std::string_view text) {
 int DateTime::Year() const { return static_cast<int>(Civil(*this).year()); }
 int DateTime::Month() const { return static_cast<unsigned>(Civil(*this).month()); }
 int DateTime::Day() const { return static_cast<unsigned>(Civil(*this).day()); }
-int DateTime::DayOfYear() const { return (*this - DateTime(Year(), 1, 1)).Days() + 1; }
 int DateTime::DayOfWeek() const { return static_cast<int>(FloorMod(DayNumber(*this) + 1, 7)); }
 TimeSpan DateTime::TimeOfDay() const { return {FloorMod(ticks, TimeSpan::kDay)}; }
 

@@ -72,7 +72,6 @@ struct DateTime {
   int Year() const;
   int Month() const;
   int Day() const;
-  int DayOfYear() const;
   int DayOfWeek() const;  // Sunday is 0
   int Hour() const { return TimeOfDay().Hours(); }
   int Minute() const { return TimeOfDay().Minutes(); }

@@ -86,11 +86,6 @@ void Image::Draw(const Image& source, int x, int y) {
   }
 }
 
-void Image::FlipVertically() {
-  if (Empty()) return;
-  for (int y = 0; y < height / 2; ++y) std::swap_ranges(At(0, y), At(0, y) + width * kChannels, At(0, height - 1 - y));
-}
-
 Image DecodeImage(std::string_view bytes) {
   PrepareCodecs();
   const StreamPointer stream = OpenBytes(bytes);

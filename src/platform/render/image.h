@@ -18,7 +18,6 @@ struct Image {
 
   // Blends `source` over this picture with its top left corner at (x, y); what falls outside is cut off.
   void Draw(const Image& source, int x, int y);
-  void FlipVertically();
 };
 
 // These may be called from any thread. All of them throw an error that says what is wrong with bad input.

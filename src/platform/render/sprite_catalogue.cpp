@@ -41,7 +41,6 @@ SpriteCatalogue::SpriteCatalogue(const std::string& path) {
       throw FormatError(Format("{0}:{1}: {2}", path, index + 1, error.what()));
     }
     const SpriteEntry& entry = entries_.back();
-    atlases_.insert(entry.atlas);
     byPath_[entry.Path()] = entries_.size() - 1;
     if (entry.atlas == kDefaultAtlas || !byPath_.contains(entry.name)) byPath_[entry.name] = entries_.size() - 1;
   }
@@ -55,5 +54,3 @@ const SpriteEntry* SpriteCatalogue::Find(std::string_view path) const {
 const SpriteEntry* SpriteCatalogue::Find(std::string_view atlas, std::string_view name) const {
   return Find(std::string(atlas).append("/").append(name));
 }
-
-bool SpriteCatalogue::HasAtlas(std::string_view atlas) const { return atlases_.contains(std::string(atlas)); }

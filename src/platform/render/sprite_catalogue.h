@@ -1,7 +1,6 @@
 #pragma once
 
 #include <unordered_map>
-#include <unordered_set>
 
 #include "base/base.h"
 #include "platform/render/image.h"
@@ -37,11 +36,9 @@ class SpriteCatalogue {
   // Finds "Atlas/name". A bare name is looked for in the atlas "UI" first and then in the others. Null when absent.
   const SpriteEntry* Find(std::string_view path) const;
   const SpriteEntry* Find(std::string_view atlas, std::string_view name) const;
-  bool HasAtlas(std::string_view atlas) const;
   const std::vector<SpriteEntry>& Entries() const { return entries_; }
 
  private:
   std::vector<SpriteEntry> entries_;
   std::unordered_map<std::string, size_t> byPath_;  // Full paths and bare names.
-  std::unordered_set<std::string> atlases_;
 };
