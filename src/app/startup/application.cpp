@@ -44,11 +44,7 @@ Application::Application(LaunchOptions options) : options_(std::move(options)) {
     AudioOutput::Get().Open();
   }
   current = this;
-  if (Scenes::Exists(options_.startScene)) {
-    Scenes::Load(options_.startScene, LoadSceneMode::Single);
-  } else {
-    NotYet("the start scene " + options_.startScene, Asked::InBackground);
-  }
+  Scenes::Load(options_.startScene, LoadSceneMode::Single);  // an unknown one is logged as an error
 }
 
 Application::~Application() {
