@@ -226,9 +226,6 @@ TEST_F(OutpostTest, StartsAreChecked) {
   EXPECT_TRUE(game->battleOrigin->StaminaBooster);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(OutpostTest, AHelpersCardJoinsTheBattleOnceACoolDown) {
   const std::string helper = playerId;

@@ -376,8 +376,6 @@ TEST_F(HubTest, TheShortcutLeadsToTheStoryAndScrollsWhenItHoldsMore) {
   EXPECT_TRUE(shortcut->questScrollHelper->IsActive());
 }
 
-namespace {
-
 TEST_F(HubTest, ASkipCutOffBeforeItsEndIsShownAgainAtTheNextEntry) {
   const auto skip = New<SkipInfo>();
   skip->Mod = "Outpost";
@@ -392,8 +390,6 @@ TEST_F(HubTest, ASkipCutOffBeforeItsEndIsShownAgainAtTheNextEntry) {
   EXPECT_EQ(result->threeCardPicker->list.Select([](const Handle<MenuCardViewer>& view) { return view->ci->ID; }),
             (List<int>{deck[2], deck[11], deck[20]}));
 }
-
-}  // namespace
 
 // The back button belongs to the frame: a screen's own controls and its boxes stand over it, unless the screen asks
 // for the layer that carries it above the screens, and even then a box covers it.

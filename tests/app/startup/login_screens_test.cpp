@@ -231,9 +231,6 @@ TEST_F(AccountScreens, ANicknameCannotAddFieldsToTheSupportMail) {
   EXPECT_TRUE(links[0].ends_with("BannedUser"));
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(AccountScreens, TheCreditsTheCouponBoxAndTheEditionsEnd) {
   Connect();

@@ -49,6 +49,13 @@ class OutpostScreens : public ScreenTest {
     return result ? result : view->myResultPopup.As<OutpostResult>();
   }
 
+  // The chapter menu of the campaign's first chapter, as its token on the map opens it.
+  Handle<OutpostMenu> OpenFirstChapter() {
+    const Ref<MasterWorldMapToken> chapter = MasterTable::Instance().MasterWorldMapToken.Find(
+        [](const Ref<MasterWorldMapToken>& token) { return token->Mod == "Outpost" && token->ModID == 0; });
+    return Open<OutpostMenu>("Outpost",
+                             [this, chapter](Handle<OutpostMenu> screen) { screen->Init(user, chapter, false); });
+  }
   Handle<OutpostReady> OpenReady(int dungeonID) {
     return Open<OutpostReady>("OutpostReady", [this, dungeonID](Handle<OutpostReady> ready) {
       ready->Open(user, MasterTable::Instance().MasterOutpostDungeon[dungeonID]);
@@ -64,10 +71,6 @@ TEST_F(OutpostScreens, TheEntryShowsTheDungeonAndItsPrice) {
   EXPECT_FALSE(ready->boosterBtn->IsActive());
   EXPECT_FALSE(ready->skipButton->IsActive()) << "no skip without three stars";
 }
-
-}  // namespace
-
-namespace {
 
 // The engine of the last start, played out by a bot as the battle screen would let a player.
 Ref<GameMaster> PlayStarted(const Handle<OutpostReady>& ready, Bot bot) {
@@ -140,15 +143,8 @@ TEST_F(OutpostScreens, AResultThatLoadsAfterItsBattleScreenClosedClosesToo) {
   EXPECT_FALSE(Top<OutpostResult>()) << "no result without its battle";
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
-  const Ref<MasterWorldMapToken> chapter = MasterTable::Instance().MasterWorldMapToken.Find(
-      [](const Ref<MasterWorldMapToken>& token) { return token->Mod == "Outpost" && token->ModID == 0; });
-  const Handle<OutpostMenu> menu =
-      Open<OutpostMenu>("Outpost", [&](Handle<OutpostMenu> screen) { screen->Init(user, chapter, false); });
+  const Handle<OutpostMenu> menu = OpenFirstChapter();
   Shot("outpost-menu");
   ASSERT_EQ(menu->dungeonTokens.Count(), 6);
   EXPECT_TRUE(menu->dungeonTokens[0]->isOpened);
@@ -163,10 +159,6 @@ TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
   EXPECT_TRUE(Top<OutpostReady>());
   EXPECT_EQ(menu->lastEnter->ID, 0);
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(OutpostScreens, ARefusedClaimCanBeMadeAgainAndALossClosesAtOnce) {
   Connect();
@@ -207,10 +199,6 @@ TEST_F(OutpostScreens, ARefusedClaimCanBeMadeAgainAndALossClosesAtOnce) {
   EXPECT_TRUE(services.events.Contains("clear battle"));
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(OutpostScreens, AThreeStarDungeonCanBeSkippedAndBoosted) {
   user->ModStarRecord->Outpost = {3};
   user->ModClearRecord->Outpost = {4};
@@ -243,15 +231,8 @@ TEST_F(OutpostScreens, AThreeStarDungeonCanBeSkippedAndBoosted) {
   EXPECT_FALSE(ready->sceneClosed);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(OutpostScreens, AnInterruptedBattleFindsItsDungeonInTheChapter) {
-  const Ref<MasterWorldMapToken> chapter = MasterTable::Instance().MasterWorldMapToken.Find(
-      [](const Ref<MasterWorldMapToken>& token) { return token->Mod == "Outpost" && token->ModID == 0; });
-  const Handle<OutpostMenu> menu =
-      Open<OutpostMenu>("Outpost", [&](Handle<OutpostMenu> screen) { screen->Init(user, chapter, false); });
+  const Handle<OutpostMenu> menu = OpenFirstChapter();
   const ModeBattle::EntryOpener open = ModeBattle::ResumeEntry("Outpost");
   ASSERT_TRUE(open);
   const auto entry = New<Handle<ScenePopupController>>();
@@ -265,10 +246,6 @@ TEST_F(OutpostScreens, AnInterruptedBattleFindsItsDungeonInTheChapter) {
   EXPECT_FALSE(open(hub, 1, {})) << "no chapter";
   EXPECT_FALSE(ModeBattle::ResumeEntry("Nowhere"));
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(OutpostScreens, AWinWithoutCardsToPickStillLeadsOn) {
   Connect();
@@ -290,15 +267,8 @@ TEST_F(OutpostScreens, AWinWithoutCardsToPickStillLeadsOn) {
   EXPECT_GE(user->GetModStarRecord("Outpost", 0), 1);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(OutpostScreens, AFirstClearDrawsTheRoadAndOpensTheNextDungeon) {
-  const Ref<MasterWorldMapToken> chapter = MasterTable::Instance().MasterWorldMapToken.Find(
-      [](const Ref<MasterWorldMapToken>& token) { return token->Mod == "Outpost" && token->ModID == 0; });
-  const Handle<OutpostMenu> menu =
-      Open<OutpostMenu>("Outpost", [&](Handle<OutpostMenu> screen) { screen->Init(user, chapter, false); });
+  const Handle<OutpostMenu> menu = OpenFirstChapter();
   menu->OpenDungeon(MasterTable::Instance().MasterOutpostDungeon[0]);
   Settle();
   EXPECT_FALSE(menu->IsActive()) << "hidden under the entry screen";
@@ -325,10 +295,6 @@ TEST_F(OutpostScreens, AFirstClearDrawsTheRoadAndOpensTheNextDungeon) {
   EXPECT_FALSE(hub->waitBox->IsActiveInScene());
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(OutpostScreens, AHardLevelCostsMoreAndShowsItsBuffs) {
   Preferences::SetInt("OutpostHardLevel", 1);
   const Handle<OutpostReady> ready = OpenReady(0);
@@ -339,10 +305,6 @@ TEST_F(OutpostScreens, AHardLevelCostsMoreAndShowsItsBuffs) {
   EXPECT_TRUE(ready->outpostDifficulty->Find("1")->IsActive());
   Preferences::SetInt("OutpostHardLevel", 0);
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(OutpostScreens, TheEventStripShowsTheStrongestOfEachKind) {
   const auto event = [](const std::string& kind, double value) {

@@ -117,9 +117,6 @@ TEST_F(StageWidgets, ARoadRunsFromTheTokenBefore) {
   EXPECT_EQ(token->road->Width(), 0);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(StageWidgets, AFullStoreAsksBeforeTheBattle) {
   bool entered = false;
@@ -138,9 +135,6 @@ TEST_F(StageWidgets, AFullStoreAsksBeforeTheBattle) {
   EXPECT_TRUE(entered);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(StageWidgets, TheDetailsPageThroughMonstersAndCards) {
   const auto details = Show<DungeonDetailInfo>(R"(<Use template="Stages/Details"/>)");
