@@ -38,5 +38,11 @@ Color GetDamageColorForFont(int damageAttribute) {
 }
 
 Color ParseColor(std::string_view text) { return Color::TryParse(text).value_or(Color{}); }
+Color ParseHexColor(const std::string& digits) { return ParseColor("#" + digits); }
+
+bool SameColor(Color a, Color b) {
+  const auto squared = [](float value) { return value * value; };
+  return squared(a.r - b.r) + squared(a.g - b.g) + squared(a.b - b.b) + squared(a.a - b.a) < 1e-10f;
+}
 
 }  // namespace ClientUtil

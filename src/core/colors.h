@@ -18,5 +18,9 @@ Color GetDamageColorForFont(int damageAttribute);              // -1 is damage w
 
 // "#RRGGBB", "#RRGGBBAA" or a colour's name; white for anything else.
 Color ParseColor(std::string_view text);
+// Hexadecimal digits without "#", as the master data writes colours; white, which tints nothing, for anything else.
+Color ParseHexColor(const std::string& digits);
+// Equal but for rounding.
+bool SameColor(Color a, Color b);
 
 }  // namespace ClientUtil

@@ -1,7 +1,7 @@
 #include "app/world_map/npcs/world_map_npc_ui.h"
 
-#include "app/world_map/colors.h"
 #include "app/world_map/npcs/world_map_npc.h"
+#include "core/colors.h"
 #include "core/util.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
@@ -126,18 +126,18 @@ void WorldMapNpcUI::ShowDungeonEvent(const MasterDungeonEvent& event) {
 void WorldMapNpcUI::ApplyUIInfo() {
   const NPCFuncUIInfo& info = *npcToken->UIInfo;
   if (!info.FuncBoxColor.empty()) {
-    funcBox->SetColor(HexColor(info.FuncBoxColor));
+    funcBox->SetColor(ClientUtil::ParseHexColor(info.FuncBoxColor));
     funcBoxArrow->SetColor(funcBox->GetColor());
   }
-  if (!info.TimerColor.empty()) timer->SetColor(HexColor(info.TimerColor));
+  if (!info.TimerColor.empty()) timer->SetColor(ClientUtil::ParseHexColor(info.TimerColor));
   if (!info.FuncIconColor.empty()) {
     funcBoxIcon->applyGradient = false;
-    funcBoxIcon->SetColor(HexColor(info.FuncIconColor));
+    funcBoxIcon->SetColor(ClientUtil::ParseHexColor(info.FuncIconColor));
   }
   if (!info.FuncIconGraTop.empty() || !info.FuncIconGraBottom.empty()) {
     funcBoxIcon->applyGradient = true;
-    funcBoxIcon->gradientTop = HexColor(info.FuncIconGraTop);
-    funcBoxIcon->gradientBottom = HexColor(info.FuncIconGraBottom);
+    funcBoxIcon->gradientTop = ClientUtil::ParseHexColor(info.FuncIconGraTop);
+    funcBoxIcon->gradientBottom = ClientUtil::ParseHexColor(info.FuncIconGraBottom);
   }
   if (info.TimerPosY != NPCFuncUIInfo::kNotSet) timer->GetNode()->SetLocalY(info.TimerPosY);
   if (info.TitlePosX != 0) title->GetNode()->SetLocalX(info.TitlePosX);

@@ -1,7 +1,7 @@
 #include "app/world_map/tokens/game_content_token.h"
 
-#include "app/world_map/colors.h"
 #include "app/world_map/world_map.h"
+#include "core/colors.h"
 #include "core/util.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
@@ -146,7 +146,7 @@ void GameContentToken::SetPosition(const Ref<SimpleVector3>& pos) {
 }
 
 void GameContentToken::UpdateIconColor(Color color) {
-  if (contentIcons.Empty() || SameColor(color, curTokenColor)) return;
+  if (contentIcons.Empty() || ClientUtil::SameColor(color, curTokenColor)) return;
   curTokenColor = color;
   for (const Handle<Sprite>& icon : contentIcons) icon->SetColor(color);
 }

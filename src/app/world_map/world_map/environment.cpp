@@ -1,6 +1,6 @@
-#include "app/world_map/colors.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/world_map.h"
+#include "core/colors.h"
 #include "data/master/enchant_event.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
@@ -33,11 +33,13 @@ void WorldMap::UpdateWorldMapEnv() {
   const Ref<MasterHardOutpost> hard = outpostList ? SelectedHardLevel() : nullptr;
   const auto wanted = [&](std::string_view action, std::string MasterHardOutpost::* hardColor) {
     const auto event = events.Find([action](const Ref<EnchantEvent>& running) { return running->Action == action; });
-    return event ? HexColor(event->Param1) : hard ? HexColor((*hard).*hardColor) : Color{};
+    return event  ? ClientUtil::ParseHexColor(event->Param1)
+           : hard ? ClientUtil::ParseHexColor((*hard).*hardColor)
+                  : Color{};
   };
 
   const Color ground = wanted("ChangeWorldMapColor", &MasterHardOutpost::WorldMapColor);
-  if (!SameColor(ground, zoomOutMeshColor)) {
+  if (!ClientUtil::SameColor(ground, zoomOutMeshColor)) {
     constexpr float kBoost = 1 / zoomOutColorRGB;
     zoomOutMeshColor = ground;
     zoomInMeshColor = ground * Color{kBoost, kBoost, kBoost, kBoost};
@@ -46,14 +48,14 @@ void WorldMap::UpdateWorldMapEnv() {
   }
 
   const Color formerClouds = std::exchange(cloudColor, wanted("ChangeCloudColor", &MasterHardOutpost::CloudColor));
-  if (!SameColor(formerClouds, cloudColor) && !cloudRootList.Empty()) {
+  if (!ClientUtil::SameColor(formerClouds, cloudColor) && !cloudRootList.Empty()) {
     Fade(cloudRootList.First(), formerClouds, cloudColor, [clouds = cloudRootList](Color color) {
       for (const Handle<Sprite>& cloud : clouds) cloud->SetColor(color);
     });
   }
 
   const Color formerTokens = std::exchange(tokenColor, wanted("ChangeModTokenColor", &MasterHardOutpost::TokenColor));
-  if (!SameColor(formerTokens, tokenColor) && !modTokens.Empty()) {
+  if (!ClientUtil::SameColor(formerTokens, tokenColor) && !modTokens.Empty()) {
     Handle<Node>& holder = modTokens.First()->colorChanger;
     if (!holder) holder = Node::Create("ColorChanger", modTokens.First());
     Fade(holder, formerTokens, tokenColor, [tokens = modTokens](Color color) {

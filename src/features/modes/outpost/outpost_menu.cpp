@@ -61,7 +61,7 @@ void OutpostMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToke
 
   const int level = SelectedHardLevel();
   if (const Ref<MasterHardOutpost> row = OutpostRules::HardLevelRow(level); row && chapterReady->chapterBG) {
-    chapterReady->chapterBG->SetColor(ClientUtil::ParseColor("#" + row->BattleBackgroundColor));
+    chapterReady->chapterBG->SetColor(ClientUtil::ParseHexColor(row->BattleBackgroundColor));
   }
   UpdateOutpostDifficulty(outpostDifficulty, level);
 

@@ -105,7 +105,7 @@ void OutpostReady::UpdateUI() {
   const std::string key = OutpostRules::RecordKey(hard);
   int maxRuneLevel = kNormalMaxRuneLevel;
   if (const Ref<MasterHardOutpost> row = OutpostRules::HardLevelRow(hard)) {
-    dungeonPreviewPanel->background->SetColor(ClientUtil::ParseColor("#" + row->BattleBackgroundColor));
+    dungeonPreviewPanel->background->SetColor(ClientUtil::ParseHexColor(row->BattleBackgroundColor));
     maxRuneLevel = row->MaxRuneLevel;
   }
   const double multiplier = OutpostRules::RewardMultiplier(*dungeon, hard);
