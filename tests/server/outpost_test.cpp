@@ -226,7 +226,6 @@ TEST_F(OutpostTest, StartsAreChecked) {
   EXPECT_TRUE(game->battleOrigin->StaminaBooster);
 }
 
-
 TEST_F(OutpostTest, AHelpersCardJoinsTheBattleOnceACoolDown) {
   const std::string helper = playerId;
   const std::string helperToken = token;

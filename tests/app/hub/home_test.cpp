@@ -319,7 +319,6 @@ TEST_F(ScreenTest, TheProfileKnowsOfThePopUpsThatItOpened) {
   EXPECT_FALSE(profile->ExistPopup());
 }
 
-
 TEST_F(HomeTest, AnotherDeckComesRoundAndDropsOntoTheTable) {
   const Ref<BattleSetting> second = CopyGraph(*user->BattleSetting[0]).Cast<BattleSetting>();
   second->CardList.Reverse();

@@ -92,7 +92,6 @@ class ResumeGame : public LiveGameTest {
     Tap("resumeBattle/yes");
     WaitForBattle();
   }
-
 };
 
 TEST_F(ResumeGame, AKilledBattleIsOfferedAgainAndGoesOnFromWhereItWas) {

@@ -231,7 +231,6 @@ TEST_F(AccountScreens, ANicknameCannotAddFieldsToTheSupportMail) {
   EXPECT_TRUE(links[0].ends_with("BannedUser"));
 }
 
-
 TEST_F(AccountScreens, TheCreditsTheCouponBoxAndTheEditionsEnd) {
   Connect();
   const auto panel = OpenOptions();

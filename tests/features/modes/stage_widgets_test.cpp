@@ -117,7 +117,6 @@ TEST_F(StageWidgets, ARoadRunsFromTheTokenBefore) {
   EXPECT_EQ(token->road->Width(), 0);
 }
 
-
 TEST_F(StageWidgets, AFullStoreAsksBeforeTheBattle) {
   bool entered = false;
   ClientUtil::ShowConfirmDungeonPopup(user, hub, "Rune", [&] { entered = true; }, "LABEL_SKIP_ANYWAY");
@@ -134,7 +133,6 @@ TEST_F(StageWidgets, AFullStoreAsksBeforeTheBattle) {
   driver->Tap("enterAnyway");
   EXPECT_TRUE(entered);
 }
-
 
 TEST_F(StageWidgets, TheDetailsPageThroughMonstersAndCards) {
   const auto details = Show<DungeonDetailInfo>(R"(<Use template="Stages/Details"/>)");

@@ -108,7 +108,6 @@ TEST_F(FriendSelectorTest, ATakenFriendRestsForTheCoolDown) {
   EXPECT_EQ(hub->toasts.Last(), "You cannot help yourself.");
 }
 
-
 TEST_F(FriendSelectorTest, ASmallCardShowsItsElementLevelAndGrade) {
   const auto view = Show<SmallCardViewer>(R"(<Widget component="SmallCardViewer"><Node id="forOldVersion"/>
       <Label id="cardLevel"/><Picture id="repCardImg"/><Picture id="repShadow"/><Sprite id="cardImgBg"/>
