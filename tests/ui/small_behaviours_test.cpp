@@ -8,7 +8,7 @@
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/lists/stock_rows.h"
 #include "ui/framework/motion/followers.h"
-#include "ui/framework/motion/table_props.h"
+#include "ui/framework/motion/interact_objects.h"
 #include "ui/framework/parts/content_blocker.h"
 #include "ui/framework/parts/show_hide.h"
 #include "ui/framework/parts/slide_panel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "battle/model/enums.h"
-#include "ui/framework/motion/table_props.h"
+#include "ui/framework/motion/interact_objects.h"
 
 class BoxCollider;
 class Label;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/physics/physics.h"
-#include "ui/framework/motion/table_props.h"
+#include "ui/framework/motion/interact_objects.h"
 
 class MainCardTable;
 

@@ -1,4 +1,4 @@
-#include "ui/framework/motion/table_props.h"
+#include "ui/framework/motion/interact_objects.h"
 
 #include "core/math_util.h"
 #include "core/services/sound_manager.h"
