@@ -10,6 +10,7 @@
 #include "ui/framework/motion/followers.h"
 #include "ui/framework/motion/interact_objects.h"
 #include "ui/framework/parts/content_blocker.h"
+#include "ui/framework/parts/radio_buttons.h"
 #include "ui/framework/parts/show_hide.h"
 #include "ui/framework/parts/slide_panel.h"
 #include "ui/framework/parts/small_controls.h"
