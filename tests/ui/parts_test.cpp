@@ -4,6 +4,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "ui/framework/boxes/popup_boxes.h"
+#include "ui/framework/parts/blur_control.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/parts/content_blocker.h"
 #include "ui/framework/parts/grid_helpers.h"

@@ -22,7 +22,7 @@
 #include "ui/framework/boxes/wait_boxes.h"
 #include "ui/framework/gestures/draggable_target.h"
 #include "ui/framework/load_scene.h"
-#include "ui/framework/parts/screen_fit.h"
+#include "ui/framework/parts/blur_control.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 
 TEST_F(HubTest, TheTopBarFollowsThePlayerAndCountsStamina) {

@@ -11,7 +11,7 @@
 #include "platform/render/renderers.h"
 #include "platform/scene/resources.h"
 #include "ui/framework/motion/ui_anim.h"
-#include "ui/framework/parts/screen_fit.h"
+#include "ui/framework/parts/blur_control.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/deck_pictures.h"
 

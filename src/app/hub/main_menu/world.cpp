@@ -6,7 +6,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
-#include "ui/framework/parts/screen_fit.h"
+#include "ui/framework/parts/blur_control.h"
 
 namespace {
 

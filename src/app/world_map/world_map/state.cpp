@@ -11,7 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/resources.h"
-#include "ui/framework/parts/screen_fit.h"
+#include "ui/framework/parts/blur_control.h"
 #include "ui/framework/screen.h"
 
 namespace {

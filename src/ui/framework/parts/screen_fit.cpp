@@ -11,7 +11,6 @@ namespace {
 
 constexpr float kPlainAspect = 56;
 constexpr int kFrameRate = 60;
-constexpr float kBlurRadiusPerSize = 3;  // design units
 
 float AspectNumber(Vec2 size) { return std::max(std::floor(size.x / size.y * 100), 1.0f); }
 
@@ -92,20 +91,3 @@ void CollaboTitle::OnCreate() {
 }
 
 void CollaboTitleX::OnCreate() { SetActive(Preferences::GetString("CollaboTitleX") == "true"); }
-
-void BlurControl::SetIsOn(bool on, float brightness) {
-  isOn = on;
-  targetBrightness = brightness;
-  const int frames = SaturateToInt32((on ? blurSize - size : size) / blurSpeed);
-  brightnessSpeed = (targetBrightness - curBrightness) / std::max(frames, 1);
-}
-
-void BlurControl::OnFrame() {
-  size = std::clamp(size + (isOn ? blurSpeed : -blurSpeed), 0.0f, blurSize);
-  const float step = std::abs(brightnessSpeed);
-  curBrightness = std::clamp(targetBrightness, curBrightness - step, curBrightness + step);
-
-  if (!blur) blur = Get<Camera>();
-  blur->blur = size * kBlurRadiusPerSize;
-  blur->brightness = size > 0 ? curBrightness : 1;
-}

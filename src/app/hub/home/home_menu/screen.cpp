@@ -8,7 +8,7 @@
 #include "platform/device/preferences.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/motion/motion_effects.h"
-#include "ui/framework/parts/screen_fit.h"
+#include "ui/framework/parts/blur_control.h"
 #include "ui/widgets/decks/deck_pictures.h"
 #include "ui/widgets/decks/user_stat_viewer.h"
 
