@@ -1,6 +1,6 @@
 #include "features/meta/full_screen_notice.h"
 
-#include "features/stand_in_screens.h"
+#include "features/meta/stand_in_screens.h"
 
 #include "core/server_clock.h"
 #include "data/client/admin_data.h"
