@@ -161,6 +161,11 @@ TEST_F(RuleSequenceTest, CountersShowWhatIsLeftAndTakeTheirTimes) {
   EXPECT_GT(oneFrame, 0) << "an update waits one frame";
   EXPECT_LT(oneFrame, kTimeSlack);
   EXPECT_EQ(counter->turnCnt->GetText(), "4");
+  // A card that lengthens the rule updates it without a count: no kill, so the count stands.
+  const float lengthened = PlayRule(At(clear, UpdateState::Updated));
+  EXPECT_GT(lengthened, 0);
+  EXPECT_LT(lengthened, kTimeSlack);
+  EXPECT_EQ(counter->turnCnt->GetText(), "4");
   PlayRule(At(clear, UpdateState::End));
   EXPECT_FALSE(counter->IsActive()) << "a cleared stage hides its counter";
 

@@ -191,7 +191,9 @@ Routine GameView::ClearStageCondition(Ref<GameMessage> message) {
       }
       break;
     case UpdateState::Updated:
-      if (TurnLimitUi) TurnLimitUi->SetCnt(message->GetInt("RemainMonCnt"));
+      // Only a kill brings the count. A rule that a card lengthens or renews is the same skill's rule, with the
+      // same target, so what the counter shows still holds.
+      if (TurnLimitUi && message->Has("RemainMonCnt")) TurnLimitUi->SetCnt(message->GetInt("RemainMonCnt"));
       co_await NextFrame();
       break;
     case UpdateState::End: SetShown(TurnLimitUi, false); break;
