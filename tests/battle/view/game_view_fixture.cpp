@@ -43,8 +43,11 @@ GameViewTest::~GameViewTest() {
 bool GameViewTest::PlayOut(float limit) {
   bool wasPlaying = view->waitingForProcess;
   for (float waited = 0; waited < limit; waited += FrameClock::kFixedStep) {
+    // A tree that waits for nothing starts and ends within one step; one whose type is blocked has not started.
+    const bool wasQueued = !view->singlePlayMsgQueue.Empty() && view->blockedMessages.Empty();
     engine->StepFor(FrameClock::kFixedStep);
-    if (wasPlaying && !view->waitingForProcess) {
+    const bool playedAtOnce = wasQueued && view->singlePlayMsgQueue.Empty() && view->blockedMessages.Empty();
+    if (!view->waitingForProcess && (wasPlaying || playedAtOnce)) {
       ++treesPlayed;
       if (afterTree) afterTree();
     }

@@ -31,8 +31,8 @@ class GameViewTest : public ScreenTest {
 
  protected:
   // Steps the clock until no tree is playing and none waits, or until `limit` seconds; false if it is still busy.
-  // After each tree that ends, `afterTree` runs: by default ExpectReplayAgrees, and ExpectBoardMatchesEngine if
-  // `checkEachTree`.
+  // After each tree that ends, also one that plays within a single step, `afterTree` runs: by default
+  // ExpectReplayAgrees, and ExpectBoardMatchesEngine if `checkEachTree`.
   bool PlayOut(float limit = 60);
   // A user action as the input controller hands it on, and its answer played out.
   void Act(const std::string& verb, int param1 = 0, int param2 = 0);

@@ -69,6 +69,21 @@ TEST_F(GameViewTest, ABattlePlaysThroughTheScreenToItsEnd) {
   EXPECT_GT(treesPlayed, 2);
 }
 
+TEST_F(GameViewTest, ATreeThatWaitsForNothingIsCheckedAsWellButOneHeldBackIsNot) {
+  int checked = 0;
+  afterTree = [&] { ++checked; };
+  view->singlePlayMsgQueue.Add(Message(MessageType::General));
+  EXPECT_TRUE(PlayOut(1));
+  EXPECT_EQ(checked, 1) << "a tree that starts and ends within one step is a tree all the same";
+
+  view->BlockMessage("General");
+  view->singlePlayMsgQueue.Add(Message(MessageType::General));
+  PlayOut(0.2f);
+  EXPECT_EQ(checked, 1) << "a tree that a blocked type holds back has not played";
+  view->UnblockMessage("General");
+  engine->StepFor(0.1f);
+}
+
 TEST_F(GameViewTest, TheScreenAndTheInputShareOneMythPlaceThatStartsClosed) {
   ASSERT_TRUE(view->mythPlace);
   EXPECT_EQ(view->mythPlace, view->ccc->myth);
@@ -141,6 +156,8 @@ TEST_F(GameViewTest, ABoardThatCannotBeRebuiltAfterAFailureStillLetsTheNextTreeP
   box->Type = "BigCardSelector";
   box->ID = 424242;
   master->battleStatus->currentPopupBox = box;
+  // No action opened the box, so no replay holds it until it is taken away again at the end.
+  afterTree = nullptr;
   List<std::string> heard;
   const auto ear = New<Ear>();
   ear->side = "played";
