@@ -282,6 +282,15 @@ TEST_F(RuleSequenceTest, TheNexusShowsItsHitPointsTakesStrikesAndBreaksWithItsIn
     PlayRule(At(inhibitor, UpdateState::Start));
   }
   ASSERT_EQ(view->inhibitorObjs.Count(), 2);
+  // Data may give the match more inhibitors than the scene has places for: the one beyond them is left out.
+  const Ref<ExtraComponent> third = New<ExtraComponent>(ComponentType::PvPInhibitor);
+  third->Param1 = static_cast<double>(view->pvpObjPos.Count() - 1);
+  PlayRule(At(third, UpdateState::Start));
+  EXPECT_FALSE(view->inhibitorObjs.Contains(view->pvpObjPos.Count() - 1));
+  EXPECT_EQ(TakeErrors().Count(), 1);
+  view->UpdateExtraComponent(At(third, UpdateState::Updated)->Get<Ref<ExtraComponent>>("ExtraComponent"));
+  EXPECT_EQ(TakeErrors().Count(), 1) << "a rebuild leaves it out as well";
+  EXPECT_NEAR(PlayRule(At(third, UpdateState::End)), 0, kTimeSlack) << "its end has nothing to break";
 
   // No hit points: the text changes but stays hidden; then the first update with some shows it on the nexus.
   nexus->Param1 = 0;

@@ -241,6 +241,11 @@ void GameView::CreateInhibitor(int index) {
     Log::Error("CreateInhibitor Error (Already Created)");
     return;
   }
+  // The scene has a place for so many inhibitors; one that the data adds beyond them is not shown.
+  if (index < 0 || index + 1 >= pvpObjPos.Count()) {
+    Log::Error("The battle scene has no place for inhibitor {0}", index);
+    return;
+  }
   const Handle<Node> node = Instantiate(inhibitorPrefab, pvpGround);
   const Handle<SpriteAnimation> inhibitor = node->Get<SpriteAnimation>();
   inhibitor->SetSort(-100 * index - 100);
