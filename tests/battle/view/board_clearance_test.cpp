@@ -1,0 +1,89 @@
+#include "battle/model/user_buff.h"
+#include "battle/view/game_view_fixture.h"
+#include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/card_viewer.h"
+#include "battle/view/widgets/monster_viewer.h"
+#include "battle/view/widgets/user_buff_icon.h"
+#include "battle/view/widgets/user_info_viewer.h"
+#include "platform/render/screen.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/counters/num_effect.h"
+
+namespace {
+
+// What the player must be able to read on the first battle's board stays clear of what stands around it.
+class BoardClearance : public GameViewTest {
+ protected:
+  BoardClearance() : GameViewTest(0, 5) {}
+  ~BoardClearance() override { Screen::SetSize(540, 960); }
+
+  Rect Bounds(const NodeLike& thing) const {
+    const std::optional<Rect> bounds = Widget::BoundsOf(thing, view);
+    return bounds ? *bounds : Rect{};
+  }
+};
+
+Ref<UserBuff> Buff(int id, BuffType type, double value) {
+  const Ref<UserBuff> buff = New<UserBuff>();
+  buff->ID = id;
+  buff->buffType = type;
+  buff->value = value;
+  buff->lifeTime = 3;
+  buff->name = "Rally";
+  return buff;
+}
+
+TEST_F(BoardClearance, TheLeadersCrownStaysOnItsCardAndOffTheMultiplier) {
+  view->totalMulText->text->SetText("X 1.44");
+  for (const Handle<FieldCardPlace>& place : view->fieldPlaces) {
+    const Handle<CardViewer> card = place->realCard;
+    ASSERT_TRUE(card);
+    card->leaderMark->SetActive(true);
+  }
+  engine->Step();
+  const Rect multiplier = view->totalMulText->text->BoundsIn(view);
+  for (const Handle<FieldCardPlace>& place : view->fieldPlaces) {
+    const Rect crown = place->realCard->leaderMark->Get<Widget>()->BoundsIn(view);
+    const Rect card = place->realCard->Get<Widget>()->BoundsIn(view);
+    EXPECT_EQ(card.Intersection(crown), crown) << "the crown stands inside its card";
+    EXPECT_FALSE(crown.Overlaps(multiplier));
+  }
+  Shot("board-leader-crowns");
+}
+
+TEST_F(BoardClearance, ThePlayersBuffsStandClearOfTheDeckTheHandAndTheField) {
+  view->userInfo->UpdateUserMagicIcon({Buff(1, BuffType::Shield, 62), Buff(2, BuffType::IncreaseAttack, 0.125),
+                                       Buff(3, BuffType::RecoverDisturbed, 0.3), Buff(4, BuffType::Silence, 1)});
+  engine->Step();
+  const List<Handle<UserBuffIcon>> icons = view->userInfo->userBuffTable->GetAllInChildren<UserBuffIcon>();
+  ASSERT_EQ(icons.Count(), 4);
+  List<std::pair<std::string, Rect>> others{{"deck", Bounds(view->deckArea)}};
+  for (const Handle<HandCardPlace>& place : view->handPlaces) others.Add({place->GetNode()->Name(), Bounds(place)});
+  for (const Handle<FieldCardPlace>& place : view->fieldPlaces) others.Add({place->GetNode()->Name(), Bounds(place)});
+  const float screenLeft = Screen::DesignRect().Left();
+  for (const Handle<UserBuffIcon>& icon : icons) {
+    const Rect shown = icon->Get<Widget>()->BoundsIn(view);
+    EXPECT_GE(shown.Left(), screenLeft);
+    for (const auto& [name, other] : others)
+      EXPECT_FALSE(shown.Overlaps(other)) << "buff " << icon->ID << " and " << name;
+  }
+  Shot("board-buffs");
+}
+
+TEST_F(BoardClearance, ANumberStaysOnItsMonsterWhenTheScreenChangesItsHeight) {
+  Screen::SetSize(1080, 2340);
+  engine->StepFrames(2);
+  const Handle<MonsterViewer> monster = view->monsterMap.Values().First();
+  const Handle<NumEffect> number = view->AddNumEffectObj(monster->GetNode(), -87, 0, false, 1);
+  ASSERT_TRUE(number);
+  const Vec3 apart = number->GetNode()->WorldPosition() - monster->GetNode()->WorldPosition();
+  Screen::SetSize(540, 960);
+  engine->StepFrames(2);
+  const Vec3 after = number->GetNode()->WorldPosition() - monster->GetNode()->WorldPosition();
+  EXPECT_NEAR(after.x, apart.x, 1e-4f);
+  EXPECT_NEAR(after.y, apart.y, 1e-4f) << "the monster moved with the board, and the number with it";
+}
+
+}  // namespace
