@@ -103,7 +103,8 @@ TEST_F(CloudCallTest, RewardsAreGivenAndDescribed) {
   const auto grant = [&](const char* type, int value, int extra = -1) {
     return RunAsFunction([=](CloudCall& call) { call.Return(Grant(call, GeneralReward(type, value, extra), "Why")); });
   };
-  EXPECT_EQ(ToJson(grant("Gold", 5).result), R"({"Gold":5,"Name":"Why"})");
+  EXPECT_EQ(ToJson(grant("Gold", 5).result), R"({"Name":"Why","Gold":5})")
+      << "the label first, so that rows name the gold";
   EXPECT_EQ(grant("Card", 27).result["NewCard"]["ID"], 27);
   EXPECT_EQ(grant("Card", 27, 2).result["UpdatedCard"]["HeroPiece"], 10);
   grant("UserExp", 130);

@@ -90,7 +90,7 @@ TEST_F(SkipTest, AnEndPaysEveryClearOnceAndAnswersALostReplyAgain) {
   const auto r = New<RewardData>();
   r->Apply(reply, BootedUser());
   EXPECT_EQ(r->extraRewards.Count(), 1);
-  EXPECT_EQ(ToJson(r->extraRewards[0]), R"({"Gold":1600,"Name":"BasicReward"})");
+  EXPECT_EQ(ToJson(r->extraRewards[0]), R"({"Name":"BasicReward","Gold":1600})");
   EXPECT_EQ(r->mulliganCards.Count(), 3);
   EXPECT_EQ(r->OldStar, 3);
   EXPECT_EQ(r->Star, 3);

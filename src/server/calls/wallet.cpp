@@ -147,8 +147,12 @@ Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& labe
                 reward.RewardValue);
     if (hasSubKind) entry.Set("Extra", reward.Extra);
   }
-  if (!label.empty()) entry.Set("Name", label);
-  return entry;
+  if (label.empty()) return entry;
+  // The label leads: a result's row takes the names of the keys in order, so the reward's own name ("Gold") is the
+  // one that it shows, and the label only says where the entry belongs.
+  Dict labelled{{"Name", Value(label)}};
+  for (const auto& [key, value] : entry) labelled.Set(key, value);
+  return labelled;
 }
 
 List<Value> Grant(CloudCall& call, const List<Ref<GeneralReward>>& rewards, const std::string& label) {

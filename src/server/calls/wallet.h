@@ -17,7 +17,7 @@ void Charge(CloudCall& call, const std::string& currency, int amount);
 void Charge(CloudCall& call, const List<Ref<GeneralReward>>& price);
 
 // Gives the caller a reward and answers with the entry that the reward screens show for it: {"Gold": 100}.
-// `label` becomes the entry's "Name". Put the entries in the reply's "Rewards".
+// `label` becomes the entry's "Name", its first key. Put the entries in the reply's "Rewards".
 Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& label = {});
 List<Value> Grant(CloudCall& call, const List<Ref<GeneralReward>>& rewards, const std::string& label = {});
 

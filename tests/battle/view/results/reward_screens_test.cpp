@@ -281,7 +281,7 @@ TEST_F(SkipScreen, ThePickIsClaimedAndItsRewardsShownThenTheScreenMayClose) {
   result->SendBattleEnd({}, true, false);
   offline->calls.Last().finish(
       {.reply = Reply(Picked(),
-                      "[{'Gold': 500, 'Name': 'BasicReward'}, {'Name': 'ThreeStarReward', 'Cash': 5},"
+                      "[{'Name': 'BasicReward', 'Gold': 500}, {'Name': 'ThreeStarReward', 'Cash': 5},"
                       " {'Name': 'ChapterClearReward', 'Gold': 50}]")});
   engine->StepFor(12);
   EXPECT_EQ(user->Gold, 4321);
@@ -299,7 +299,7 @@ TEST_F(SkipScreen, ThePickIsClaimedAndItsRewardsShownThenTheScreenMayClose) {
   engine->StepFor(2);
   EXPECT_TRUE(result->CanClose());
   EXPECT_EQ(RowTexts(result->rewardList),
-            (List<std::string>{"Battle reward[ff8534] x1.25 = 500", "Battle reward[ff8534] x1.25 = 90"}));
+            (List<std::string>{"Gold[ff8534] x1.25 = 500", "Battle reward[ff8534] x1.25 = 90"}));
   EXPECT_TRUE(hub->heard.Contains("ShowBackBtnUILayer SkipResult SkipResult"));
   Shot("skip-done");
   result->Close();
