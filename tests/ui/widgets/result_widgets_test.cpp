@@ -50,6 +50,10 @@ TEST_F(ResultWidgets, LevelledCardsComeForwardSixAtATime) {
   for (const Handle<Label>& text : {bar->rewardName, bar->rewardValue, bar->expUp}) {
     EXPECT_FALSE(bar->nextCardRoot->Get<Widget>()->BoundsIn(bar).Overlaps(text->BoundsIn(bar)))
         << "it leaves the row readable";
+    for (const Handle<CardViewerSimple>& card : bar->highlightRoot->GetAllInChildren<CardViewerSimple>()) {
+      EXPECT_FALSE(card->Get<Widget>()->BoundsIn(bar).Overlaps(text->BoundsIn(bar)))
+          << "the fan covers " << text->GetText();
+    }
   }
   driver->Tap("nextCardRoot");
   engine->StepFor(2);
