@@ -202,10 +202,13 @@ TEST_F(HubTest, TheBottomBarLeadsHomeAndBack) {
   engine->StepFor(2);
   EXPECT_TRUE(hub->CheckTopPopupName("MyHome"));
   EXPECT_EQ(SoundManager::Instance()->GetCurMusicClipName(), hub->lobbyBgmClipName);
+  EXPECT_FALSE(driver->IsVisible("lastOutpost")) << "the map's shortcuts made way for the home's buttons";
+  EXPECT_TRUE(driver->IsVisible("gather"));
   Shot("hub-home");
   driver->Tap("mapBtn");
   engine->StepFor(2);
   EXPECT_EQ(hub->GetPopupCount(), 0);
+  EXPECT_TRUE(driver->IsVisible("lastOutpost"));
   EXPECT_EQ(SoundManager::Instance()->GetCurMusicClipName(), "BGM_NEW_WORLDMAP");
 }
 

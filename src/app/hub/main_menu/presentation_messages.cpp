@@ -3,6 +3,7 @@
 #include "app/hub/main_menu/messages.h"
 #include "app/hub/top_bar.h"
 #include "app/world_map/npcs/world_map_npc.h"
+#include "app/world_map/shortcuts.h"
 #include "app/world_map/world_map.h"
 #include "battle/model/card_info.h"
 #include "core/util.h"
@@ -110,8 +111,11 @@ bool HubMessages::OnPresentation() {
 }
 
 // They come back one after the other, and leave together.
+// The home shows its social buttons; the map's shortcuts make way for them, or the two columns would stand on each
+// other.
 void HubMessages::ShowSocialButtons(bool show) {
   hub.showSocialBtns = show;
+  if (hub.worldMapShortcut) hub.worldMapShortcut->SlideInOut(show);
   if (show) Tween::Alpha(hub.socialBtns, 1, 0.1f).Eased(Ease::OutSine);
   const auto play = [show](const List<Handle<Tweener>>& tweeners, float delay) {
     for (const Handle<Tweener>& tweener : tweeners) {
