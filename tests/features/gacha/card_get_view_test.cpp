@@ -5,6 +5,9 @@
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "platform/physics/physics.h"
+#include "platform/render/screen.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/scene.h"
 #include "ui/framework/scene_popup_controller.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -76,6 +79,30 @@ TEST_F(CardReveal, ALowCardFallsTiltedWithoutAShakeAndAHighOneStraightAndHeavy) 
     view->Close();
     Settle();
   }
+}
+
+// A chapter's card is revealed over the battle that won it, whose own ground catches the monsters' drops.
+TEST_F(CardReveal, OverTheBattleTheCardFallsToItsOwnGroundWhileDropsStillLandOnTheBattles) {
+  const Ref<Scene> battle = Scenes::LoadNow("Battle2");
+  engine->StepFor(0.2f);
+  const Handle<Node> battleGround = battle->Roots()[0]->FindDeep("DropGround");
+  ASSERT_TRUE(battleGround);
+  const Handle<Node> drop = Resources::Spawn("Battle/DropItem", battleGround->Parent());
+  drop->SetWorldPosition(battleGround->WorldPosition() + Vec3{0, 0.1f, 0});
+  drop->SetActive(true);
+
+  const auto view = Reveal(CardOfTier(3));
+  engine->StepFor(2);
+  const auto area = view->createdCardArea;
+  EXPECT_TRUE(area->dropable->detected);
+  const float cardBottom = area->dropable->GetNode()->WorldPosition().y - 168 / Screen::kDesignUnitsPerWorldUnit;
+  EXPECT_LT(cardBottom, area->groundPos->WorldPosition().y + 0.05f) << "it came down to the reveal's ground";
+  ASSERT_TRUE(drop);
+  EXPECT_GT(drop->WorldPosition().y, battleGround->WorldPosition().y - 0.05f) << "the drop rests on the battle's";
+  view->Close();
+  Settle();
+  Scenes::Unload(battle);
+  Settle();
 }
 
 TEST_F(CardReveal, ATouchOnTheCardTurnsIt) {
