@@ -8,6 +8,7 @@
 #include "battle/view/widgets/user_buff_icon.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "battle/view/widgets/win_lose.h"
+#include "platform/render/camera.h"
 
 namespace {
 
@@ -120,7 +121,9 @@ TEST_F(StatusTest, WholeBoardWithBuffsRulesAndSwapChances) {
 
   Place<InBattleLeaderCardViewer>("HeldCardSkills", 0, 0)
       ->Apply(cards[0]->cib(), *master, {}, cards[0]->GetNode(), false, true);
-  Input::InjectPointer({128, 101}, true);  // the second buff
+  const Handle<UserBuffIcon> second = status->userBuffTable->GetAllInChildren<UserBuffIcon>()[1];
+  const Vec3 pressed = Camera::Interface()->WorldToScreen(second->Get<Widget>()->WorldCenter());
+  Input::InjectPointer({pressed.x, pressed.y}, true);
   engine->StepFor(0.2f);
   EXPECT_TRUE(status->userBuffTooltip->IsActive());
   EXPECT_EQ(status->userBuffTooltip->desc->GetText(), "Rally: attack rises by 12.5%. ");

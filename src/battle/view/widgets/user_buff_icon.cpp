@@ -87,5 +87,6 @@ void UserbuffTooltip::Apply(const Handle<UserBuffIcon>& icon) {
   desc->SetText(icon->GetDesc());
   const Handle<Node> box = desc->GetNode();
   box->SetWorldPosition(icon->GetNode()->WorldPosition());
-  box->SetLocalPosition(box->LocalPosition() + Vec3{145, 40, 0});
+  // Beside the icon, to its right: the icons stand in a column at the screen's left edge.
+  box->SetLocalPosition(box->LocalPosition() + Vec3{186, -18, 0});
 }
