@@ -61,6 +61,21 @@ TEST_F(ResultWidgets, LevelledCardsComeForwardSixAtATime) {
   EXPECT_FALSE(bar->nextCardRoot->IsActive());
 }
 
+TEST_F(ResultWidgets, ExperienceCardsShowTheirOwnElements) {
+  // The three picked cards of a battle, from places of three elements: the first of them is not the deck's first.
+  const auto deck = user->BattleSetting[0]->CardList;
+  const List<Ref<CardInfo>> picked{user->GetCardInfo(deck[13]), user->GetCardInfo(deck[1]), user->GetCardInfo(deck[23])};
+  const auto bar = Show<CardExpRewardBar>(R"(<Use template="Results/CardExpBar"/>)");
+  bar->Apply({{"Name", "BasicReward"}, {"CardExp", 60}}, nullptr, 1);
+  bar->InitCards(picked, 0, "");
+  const auto views = bar->cardRoot->GetAllInChildren<CardViewerSimple>();
+  ASSERT_EQ(views.Count(), 3);
+  for (const Handle<CardViewerSimple>& view : views) {
+    EXPECT_EQ(view->marks->element->SpriteName(), "element_" + EnumName(view->ci->atb)) << view->ci->GetName();
+  }
+  EXPECT_NE(picked[0]->atb, picked[1]->atb);
+}
+
 TEST_F(ResultWidgets, BalloonsFitTheirTextAndKeepTheirOwnTime) {
   const auto balloons = Show(R"(<Widget anchor="fill"><Plate style="backdrop"/><Use template="Boxes/Talk" pos="0 250"/>
       <Use template="Boxes/Talk" pos="0 100"/><Use template="Boxes/TalkMini"/><Use template="Boxes/Shout" pos="0 -200"/>

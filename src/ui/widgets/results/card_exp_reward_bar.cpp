@@ -24,7 +24,9 @@ void CardExpRewardBar::InitCards(const List<Ref<CardInfo>>& expCards, int cardBa
   for (int i = 0; i < expCards.Count(); ++i) {
     const Handle<CardViewerSimple> view = Instantiate(cardTemplate, cardRoot);
     view->SetActive(true);
-    view->Apply(expCards[i], startingCards);
+    // The stack's order is not a deck's order of places: read as one, it would paint the first card of every stack
+    // in the first place's element and job. Each card shows its own.
+    view->Apply(expCards[i], {});
     view->ImmidateFlip(false);
     view->GetNode()->SetLocalPosition(StackPlace(i));
     view->Get<Widget>()->depth = i;
