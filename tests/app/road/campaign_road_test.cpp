@@ -183,6 +183,11 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   driver->Wait(1);  // the map settles on the list
   Shot("road-to-chapter-2");
   EXPECT_EQ(Player()->GetLastOutpostID(0, false), 1);
+  // The list's levels leave the hub's settings free to press.
+  Tap("settings");
+  driver->Wait(1);
+  driver->Back();
+  driver->Wait(1);
   Tap("chapter#2");
   const Ref<MasterOutpost> chapter2 = MasterTable::Instance().MasterOutpost[1];
   Tap("OutpostDungeonToken0/btn");
