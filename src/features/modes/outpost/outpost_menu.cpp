@@ -110,8 +110,12 @@ void OutpostMenu::UpdateDungeonToken() {
     const Handle<OutpostDungeonToken> token = dungeonTokens[index];
     token->Apply(user, dungeons[outpost->Dungeons[index]]);
     if (index == outpost->Dungeons.Count() - 1) {
+      // The reward stands on the button's upper right, its lower left corner at the button's middle. A box's
+      // contents are drawn about its node, so the corner is set by its place and not by its pivot.
       clearItem->GetNode()->SetParent(token->btn, Keep::LocalPose);
-      clearItem->GetNode()->SetLocalPosition({});
+      const Vec2 half = clearItem->Get<Widget>()->Size() * 0.5f;
+      const Vec3 scale = clearItem->GetNode()->LocalScale();
+      clearItem->GetNode()->SetLocalPosition({half.x * scale.x, half.y * scale.y, 0});
     }
     token->SetActive(true);
     if (level != 0) continue;

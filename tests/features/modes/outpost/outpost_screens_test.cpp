@@ -153,6 +153,14 @@ TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
   EXPECT_FALSE(menu->prevChapterButton->IsActive());
   EXPECT_FALSE(menu->nextChapterButton->IsActive());
   EXPECT_TRUE(menu->clearItem->IsActive());
+  // The chapter's reward sits whole on the last button's upper right, its picture on its plate.
+  const Handle<Node> lastButton = menu->dungeonTokens.Last()->btn->GetNode();
+  const Rect plate = menu->clearItem->Get<Widget>()->BoundsIn(lastButton);
+  for (const Handle<Widget>& part : menu->clearItem->GetNode()->GetAllInChildren<Widget>()) {
+    if (part->IsActiveInScene()) EXPECT_TRUE(plate.Grown(-4, -4).Contains(part->BoundsIn(lastButton).Center())) << part->GetNode()->Path();
+  }
+  EXPECT_GT(plate.Center().x, 0);
+  EXPECT_GT(plate.Center().y, 0);
 
   driver->Tap("OutpostDungeonToken0/btn");
   Settle();
