@@ -4,6 +4,7 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
+#include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/input.h"
@@ -36,6 +37,14 @@ void Show(const Handle<T>& widget, bool shown) {
 void GachaCardArea::OnCreate() {
   resultCard->ImmidateFlip(false);
   Show(cardIllustration, false);
+  // The card falls onto its own ground and nothing else: the screen below a reveal may have ground of its own, as the
+  // battle has for its dropped rewards, on which the card would stop halfway. Only these two nodes change layer;
+  // what is drawn below them keeps its own.
+  const int layer = Layers::Find("Gacha");
+  for (const Handle<Node>& node : {dropable->GetNode(), groundPos}) {
+    node->SetLayer(layer);
+    for (const Handle<Collider2D>& collider : node->GetAll<Collider2D>()) collider->collidesWith = Layers::Bit(layer);
+  }
 }
 
 void GachaCardArea::OnEnable() {
@@ -248,7 +257,8 @@ void CardGetView::OpenCardMenu() {
 }
 
 void CardGetView::OnFrame() {
-  if (!createdCardArea || createdCardArea->flipped || !Input::IsDown()) return;
+  // A click may go down and up between two frames: it counts as much as a held finger.
+  if (!createdCardArea || createdCardArea->flipped || !(Input::IsDown() || Input::WentDown())) return;
   const Handle<Camera> camera = Camera::Interface();
   if (!camera) return;
   for (const RayHit& hit : Physics::CastRayAll(camera->ScreenRay(Input::Position()))) {

@@ -113,6 +113,30 @@ TEST_F(CardReveal, ATouchOnTheCardTurnsIt) {
   EXPECT_TRUE(view->createdCardArea->flipped);
 }
 
+TEST_F(CardReveal, AClickThatIsDownAndUpBetweenTwoFramesTurnsTheCard) {
+  const auto view = Reveal(CardOfTier(2));
+  engine->StepFor(2);
+  const Vec2 card = *frontEnd->PointOf(*view->createdCardArea->resultCard->GetNode());
+  frontEnd->InjectPointer(card, true);
+  frontEnd->InjectPointer(card, false);
+  engine->StepFor(0.1f);
+  EXPECT_TRUE(view->createdCardArea->flipped);
+}
+
+TEST_F(CardReveal, TheCardLandsOnItsOwnGroundOverAScreenWithGroundOfItsOwn) {
+  // As the battle below a result has, for the rewards that its monsters drop: across the screen, above the middle.
+  const Handle<Node> otherGround = Node::Create("otherGround", hub->GetNode());
+  otherGround->SetLocalPosition({0, 150, 0});
+  otherGround->Add<BoxCollider2D>()->size = {900, 20};
+  const auto view = Reveal(CardOfTier(2));
+  engine->StepFor(2);
+  const auto area = view->createdCardArea;
+  EXPECT_TRUE(area->dropable->detected);
+  const float above = area->dropable->GetNode()->WorldPosition().y - area->groundPos->WorldPosition().y;
+  EXPECT_LT(above, area->groundPos->ToWorld({0, 200, 0}).y - area->groundPos->WorldPosition().y)
+      << "the card rests on its ground";
+}
+
 TEST_F(CardReveal, TheCardsDetailsOpenOnlyAfterTheRevealAndLeaveItsEffectsShown) {
   const auto view = Reveal(CardOfTier(2));
   engine->StepFor(2);
