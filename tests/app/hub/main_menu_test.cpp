@@ -441,3 +441,27 @@ TEST_F(HubTest, TheBackButtonStandsUnderScreensAndBoxesUnlessAScreenRaisesIt) {
   engine->StepFor(0.1f);
   EXPECT_FALSE(pressable()) << "back in the frame";
 }
+
+TEST_F(HubTest, AScreenThatIsGoneNoLongerHoldsTheBackButtonLayer) {
+  const auto open = [this](const std::string& name) {
+    const auto screen = New<Handle<ScenePopupController>>();
+    ClientUtil::LoadScene<ScenePopupController>(name, [screen](Handle<ScenePopupController> opened) { *screen = opened; },
+                                                hub);
+    engine->StepFor(0.5f);
+    return *screen;
+  };
+  const Handle<ScenePopupController> below = open("OutpostReady");
+  // As a card's reveal over a battle's result: it asks for the layer and goes with the screens below it, and its
+  // closing is told to them, not to the hub.
+  const Handle<ScenePopupController> reveal = open("GetSingleCardPopup");
+  ASSERT_TRUE(below && reveal);
+  hub->Send(EPopupMsg::ShowBackBtnUILayer, {Ref<IPopup>(reveal.Lock())});
+  engine->StepFor(0.1f);
+  EXPECT_TRUE(hub->backBtnUILayer->IsActive());
+  Destroy(reveal->GetNode());
+  engine->StepFor(0.1f);
+  below->Close();
+  engine->StepFor(0.5f);
+  EXPECT_FALSE(hub->backBtnUILayer->IsActive()) << "no screen asks for it any more";
+}
+

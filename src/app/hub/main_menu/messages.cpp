@@ -75,6 +75,9 @@ void HubMessages::OnClosed() {
   }
   UpdateFrame();
   hub.showBackBtnUILayerScenes.Remove(sender);
+  // A screen that was opened over another one, as a card's reveal over a battle's result, tells its own opener that it
+  // closed and not the hub: once it is gone it holds the layer no longer.
+  hub.showBackBtnUILayerScenes.RemoveAll([](const Handle<IPopup>& screen) { return !screen; });
   hub.leftPanelSimpleModeScenes.Remove(sender);
   hub.UpdateLeftSideButtonSimpleMode();
   hub.SetBackBtnUILayer(!hub.showBackBtnUILayerScenes.Empty());
