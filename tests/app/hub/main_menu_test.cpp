@@ -445,8 +445,8 @@ TEST_F(HubTest, TheBackButtonStandsUnderScreensAndBoxesUnlessAScreenRaisesIt) {
 TEST_F(HubTest, AScreenThatIsGoneNoLongerHoldsTheBackButtonLayer) {
   const auto open = [this](const std::string& name) {
     const auto screen = New<Handle<ScenePopupController>>();
-    ClientUtil::LoadScene<ScenePopupController>(name, [screen](Handle<ScenePopupController> opened) { *screen = opened; },
-                                                hub);
+    ClientUtil::LoadScene<ScenePopupController>(
+        name, [screen](Handle<ScenePopupController> opened) { *screen = opened; }, hub);
     engine->StepFor(0.5f);
     return *screen;
   };
@@ -464,4 +464,3 @@ TEST_F(HubTest, AScreenThatIsGoneNoLongerHoldsTheBackButtonLayer) {
   engine->StepFor(0.5f);
   EXPECT_FALSE(hub->backBtnUILayer->IsActive()) << "no screen asks for it any more";
 }
-

@@ -64,7 +64,8 @@ TEST_F(ResultWidgets, LevelledCardsComeForwardSixAtATime) {
 TEST_F(ResultWidgets, ExperienceCardsShowTheirOwnElements) {
   // The three picked cards of a battle, from places of three elements: the first of them is not the deck's first.
   const auto deck = user->BattleSetting[0]->CardList;
-  const List<Ref<CardInfo>> picked{user->GetCardInfo(deck[13]), user->GetCardInfo(deck[1]), user->GetCardInfo(deck[23])};
+  const List<Ref<CardInfo>> picked{user->GetCardInfo(deck[13]), user->GetCardInfo(deck[1]),
+                                   user->GetCardInfo(deck[23])};
   const auto bar = Show<CardExpRewardBar>(R"(<Use template="Results/CardExpBar"/>)");
   bar->Apply({{"Name", "BasicReward"}, {"CardExp", 60}}, nullptr, 1);
   bar->InitCards(picked, 0, "");

@@ -157,7 +157,8 @@ TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
   const Handle<Node> lastButton = menu->dungeonTokens.Last()->btn->GetNode();
   const Rect plate = menu->clearItem->Get<Widget>()->BoundsIn(lastButton);
   for (const Handle<Widget>& part : menu->clearItem->GetNode()->GetAllInChildren<Widget>()) {
-    if (part->IsActiveInScene()) EXPECT_TRUE(plate.Grown(-4, -4).Contains(part->BoundsIn(lastButton).Center())) << part->GetNode()->Path();
+    if (part->IsActiveInScene())
+      EXPECT_TRUE(plate.Grown(-4, -4).Contains(part->BoundsIn(lastButton).Center())) << part->GetNode()->Path();
   }
   EXPECT_GT(plate.Center().x, 0);
   EXPECT_GT(plate.Center().y, 0);
