@@ -1,5 +1,6 @@
 #include "battle/model/cc_clonable.h"
 #include "battle/model/skill.h"
+#include "battle/view/message_ear.h"
 #include "battle/view/sequence_fixture.h"
 #include "core/services/node_util.h"
 #include "data/master/master_monster_skill.h"
@@ -9,15 +10,6 @@
 #include "ui/framework/characters/sprite_animation.h"
 
 namespace {
-
-// Notes the type of each message as it begins and ends.
-struct Ear : Object, IGameMessageListener {
-  std::string side;
-  List<std::string>* heard = nullptr;
-  void ListenMessage(const Ref<GameMessage>& message) override {
-    heard->Add(side + " " + EnumName(message->Type) + ToText(message->Param1));
-  }
-};
 
 Ref<GameMessage> Wait(float seconds, int param1 = 0) {
   return New<GameMessage>(MessageType::Wait)->Numbers(param1)->Set("Time", seconds);

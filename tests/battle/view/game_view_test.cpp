@@ -3,6 +3,7 @@
 #include "battle/rules/monsters/monster_drop.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/game_view_fixture.h"
+#include "battle/view/message_ear.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/deck_card_list.h"
@@ -20,16 +21,6 @@
 #include "ui/framework/display/small_widgets.h"
 
 namespace {
-
-// Notes the messages it hears, before or after they are played.
-struct Ear : Object, IGameMessageListener {
-  std::string side;
-  List<std::string>* heard = nullptr;
-
-  void ListenMessage(const Ref<GameMessage>& message) override {
-    heard->Add(side + " " + EnumName(message->Type) + ToText(message->Param1));
-  }
-};
 
 Ref<GameMessage> Message(MessageType type, int param1 = 0) {
   const auto message = New<GameMessage>(type);

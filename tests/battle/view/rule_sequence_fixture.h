@@ -7,6 +7,7 @@
 #include "battle/rules/components/extra_component.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/game_view_fixture.h"
+#include "battle/view/routine_time.h"
 #include "battle/view/widgets/extra_component_icon.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "platform/scene/clock.h"
@@ -15,8 +16,9 @@
 // battle itself never changes: the fixture holds it to its replay at the end of each test.
 class RuleSequenceTest : public GameViewTest {
  protected:
-  // A routine waits a whole number of frames at least for each of its waits.
-  static constexpr float kTimeSlack = 0.07f;
+  // This fixture steps the game's fixed step of 20 ms, twice the frame that the common slack is set for, so a rule's
+  // routine may run over by one more of its frames.
+  static constexpr float kTimeSlack = ::kTimeSlack + FrameClock::kFixedStep;
 
   // Seconds of game time until the routine ends, which the battle's speed makes pass faster than the wall clock;
   // about `limit` when it does not end.

@@ -6,6 +6,7 @@
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/game_message.h"
 #include "battle/rules/monsters/monster_info.h"
+#include "battle/view/routine_time.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/card_viewer.h"
 #include "battle/view/widgets/monster_viewer.h"
@@ -89,6 +90,3 @@ class SequenceTest : public ScreenTest {
  private:
   decltype(master->battleStatus->Digest()) digest_{};
 };
-
-// Each wait of a routine lasts a whole number of frames.
-constexpr float kTimeSlack = 0.05f;
