@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr float kFullMoonDarkness = 0.5f;
-
 // A text parameter, or empty when the component has none.
 std::string TextParam(const ExtraComponent& component, const std::string& key) {
   const Value* value = component.Params.Find(key);
@@ -73,17 +71,6 @@ void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
   const auto icon = [&](const std::string& key, std::optional<std::string> text = {}) {
     AddComponentIcon(extraComponentIconController, c, key, text);
   };
-  // The shared board effect of a name; true when it was newly made.
-  const auto boardEffect = [&](const std::string& name) {
-    if (fieldEffs.Contains(name) && fieldEffUsingCount.Contains(name) && fieldEffUsingCount[name] > 0) {
-      fieldEffUsingCount.Set(name, fieldEffUsingCount[name] + 1);
-      board::SetShown(fieldEffs[name], true);
-      return false;
-    }
-    fieldEffUsingCount.Set(name, 1);
-    fieldEffs.Set(name, AddEffect_(monsterAttackPos, monsterAttackPos, name, 1));
-    return true;
-  };
 
   switch (type) {
     case ComponentType::RetreatAll:
@@ -132,16 +119,14 @@ void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
     case ComponentType::AllEnemyDamageOnTime:
     case ComponentType::ActivateMonDebuff:
     case ComponentType::DamageAll:
-      if (Names(c, "FieldEffect")) boardEffect(TextParam(c, "FieldEffect"));
+      RuleFieldEffectOn(component, "FieldEffect", false);
       if (Names(c, "BuffIcon")) icon("BuffIcon");
       return;
     case ComponentType::FullMoon: {
       // A red moon has keys of its own.
       const std::string suffix = master->battleStatus->isRedMoonDay ? "2" : "";
-      if (Names(c, "FieldEffect" + suffix) && boardEffect(TextParam(c, "FieldEffect" + suffix)) && bgBlocker) {
-        Tween::Alpha(bgBlocker, kFullMoonDarkness, 0.5f);
-      }
-      if (Names(c, "BuffIcon" + suffix)) icon("BuffIcon" + suffix, Format("{0:0%}", c.Param2));
+      RuleFieldEffectOn(component, "FieldEffect" + suffix, true);
+      if (Names(c, "BuffIcon" + suffix)) icon("BuffIcon" + suffix, RuleValueText(c.Param2, kPercentValue));
       return;
     }
     case ComponentType::PvPInhibitor: {
@@ -165,10 +150,10 @@ void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
   }
   switch (IconValueOf(type)) {
     case IconValue::Percent:
-      if (c.Params.Contains("BuffIcon")) icon("BuffIcon", Format("{0:0%}", c.Param2));
+      if (c.Params.Contains("BuffIcon")) icon("BuffIcon", RuleValueText(c.Param2, kPercentValue));
       return;
     case IconValue::Signed:
-      if (c.Params.Contains("BuffIcon")) icon("BuffIcon", Format("{0:+#;-#;0}", c.Param2));
+      if (c.Params.Contains("BuffIcon")) icon("BuffIcon", RuleValueText(c.Param2, kSignedValue));
       return;
     case IconValue::ByFormat:
       if (c.Params.Contains("BuffIcon") && c.Params.Contains("IconValueFormat")) {

@@ -715,6 +715,8 @@ class GameView : public ScenePopupController, public BattleBoard {
   bool RuleFieldEffectOff(const Ref<ExtraComponent>& rule, const std::string& key, bool dim);  // true once it is gone
   // `format` is composite ("{0:0%}"); an empty one writes the whole number toward zero.
   static std::string RuleValueText(double value, const std::string& format);
+  static constexpr const char* kPercentValue = "{0:0%}";      // 0.25 reads "25%"
+  static constexpr const char* kSignedValue = "{0:+#;-#;0}";  // 3 reads "+3", 0 reads "0"
 
   // src/battle/view/sequences/buff_icons.cpp
   Routine IncreaseCriticalChance(Ref<GameMessage> message);

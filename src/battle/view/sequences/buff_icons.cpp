@@ -31,8 +31,6 @@ const GameView::RoutineRows rules{
 };
 
 constexpr const char* kIconKey = "BuffIcon";
-constexpr const char* kPercent = "{0:0%}";
-constexpr const char* kSigned = "{0:+#;-#;0}";
 
 Ref<ExtraComponent> RuleOf(const Ref<GameMessage>& message) {
   return message->Get<Ref<ExtraComponent>>("ExtraComponent");
@@ -64,11 +62,11 @@ Routine GameView::SetExtraComponentState(Ref<ExtraComponent> component, std::str
 Routine GameView::ECIncreaseStat(Ref<GameMessage> message) {
   const Ref<ExtraComponent> rule = RuleOf(message);
   const bool ratio = Text::Contains(rule->Type, "Ratio") || Text::Contains(rule->Type, "Chance");
-  co_await SetExtraComponentState(rule, ratio ? kPercent : kSigned, kIconKey);
+  co_await SetExtraComponentState(rule, ratio ? kPercentValue : kSignedValue, kIconKey);
 }
 
 Routine GameView::ECRatio(Ref<GameMessage> message) {
-  co_await SetExtraComponentState(RuleOf(message), kPercent, kIconKey);
+  co_await SetExtraComponentState(RuleOf(message), kPercentValue, kIconKey);
 }
 
 Routine GameView::IncreaseCriticalChance(Ref<GameMessage> message) { co_await ECIncreaseStat(message); }
@@ -92,14 +90,14 @@ Routine GameView::IncreaseShieldLifetime(Ref<GameMessage> message) { co_await EC
 
 // These fix their format whatever their type's name says.
 Routine GameView::IncreaseStatCreateInBattle(Ref<GameMessage> message) {
-  co_await SetExtraComponentState(RuleOf(message), kPercent, kIconKey);
+  co_await SetExtraComponentState(RuleOf(message), kPercentValue, kIconKey);
 }
 Routine GameView::GiveUserBuff(Ref<GameMessage> message) {
-  co_await SetExtraComponentState(RuleOf(message), kPercent, kIconKey);
+  co_await SetExtraComponentState(RuleOf(message), kPercentValue, kIconKey);
 }
 Routine GameView::RepeatSkillActive(Ref<GameMessage> message) {
   co_await SetExtraComponentState(RuleOf(message), "{0}", kIconKey);
 }
 Routine GameView::IncreaseUseageSwapChance(Ref<GameMessage> message) {
-  co_await SetExtraComponentState(RuleOf(message), kSigned, kIconKey);
+  co_await SetExtraComponentState(RuleOf(message), kSignedValue, kIconKey);
 }

@@ -324,7 +324,8 @@ Routine GameView::RaiseDead(Ref<GameMessage> message) {
   switch (rule->GetState()) {
     case UpdateState::Start:
       RuleFieldEffectOn(rule, "FieldEffect", true);
-      if (rule->Params.Contains("BuffIcon")) PulseRuleIcon(rule, "BuffIcon", RuleValueText(rule->Param2, "{0:0%}"));
+      if (rule->Params.Contains("BuffIcon"))
+        PulseRuleIcon(rule, "BuffIcon", RuleValueText(rule->Param2, kPercentValue));
       co_await Seconds(0.3f);
       break;
     case UpdateState::Updated: UpdateRuleIcon(rule); break;

@@ -57,7 +57,7 @@ Routine GameView::FullMoon(Ref<GameMessage> message) {
   }
 
   RuleFieldEffectOn(rule, fieldKey, true);
-  if (rule->Params.Contains(iconKey)) PulseRuleIcon(rule, iconKey, RuleValueText(rule->Param2, "{0:0%}"));
+  if (rule->Params.Contains(iconKey)) PulseRuleIcon(rule, iconKey, RuleValueText(rule->Param2, kPercentValue));
   co_await Seconds(0.3f);
 
   // The reactions are played here, so the message loop finds none left after this routine.
