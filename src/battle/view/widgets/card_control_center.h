@@ -172,6 +172,9 @@ class CardControllCenter : public Component, public UserActionHandler {
   void ReleaseField(int index);
   void ReleaseHand(int index);
   void ReleaseHeld();
+  // A field or hand place's press: `preview` lifts its card, `release` puts it back.
+  void PlacePressed(PressState held, int index, bool pressed, void (CardControllCenter::*preview)(int),
+                    void (CardControllCenter::*release)(int));
 
   void Unhover();
   void StopHoldRoutine();

@@ -26,39 +26,32 @@ bool SameCombination(const Ref<CardCombinationInfo>& a, const Ref<CardCombinatio
 }  // namespace
 
 void CardControllCenter::FieldPressed(int index, bool pressed) {
-  if (block || !myTurn) return;
   const auto held = static_cast<PressState>(index + static_cast<int>(PressState::Field1Press));
-  if (pressed) {
-    if (_pressState != PressState::Nothing) return;
-    SetPressState(held);
-    PreviewField(index);
-    gameView->PlaySound("soundCardPick");
-    return;
-  }
-  if (_pressState == held) {
-    gameView->StopCombiEffect();
-    ReleaseHeld();
-    ReleaseField(index);
-    SetPressState(PressState::Nothing);
-    hoverState = HoverState::Nothing;
-  }
-  gameView->PlaySound("soundCardDrop");
+  PlacePressed(held, index, pressed, &CardControllCenter::PreviewField, &CardControllCenter::ReleaseField);
 }
 
 void CardControllCenter::HandPressed(int index, bool pressed) {
-  if (block || !myTurn) return;
   const auto held = static_cast<PressState>(index + static_cast<int>(PressState::Hand1Press));
+  PlacePressed(held, index, pressed, &CardControllCenter::PreviewHand, &CardControllCenter::ReleaseHand);
+}
+
+// Only a press on an idle board lifts a card, and only the release of that same place puts it back; every release
+// plays the drop sound, also one of another place.
+void CardControllCenter::PlacePressed(PressState held, int index, bool pressed,
+                                      void (CardControllCenter::*preview)(int),
+                                      void (CardControllCenter::*release)(int)) {
+  if (block || !myTurn) return;
   if (pressed) {
     if (_pressState != PressState::Nothing) return;
     SetPressState(held);
-    PreviewHand(index);
+    (this->*preview)(index);
     gameView->PlaySound("soundCardPick");
     return;
   }
   if (_pressState == held) {
     gameView->StopCombiEffect();
     ReleaseHeld();
-    ReleaseHand(index);
+    (this->*release)(index);
     SetPressState(PressState::Nothing);
     hoverState = HoverState::Nothing;
   }
