@@ -8,6 +8,7 @@
 #include "battle/model/user_action.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/game_view_fixture.h"
+#include "battle/view/routine_time.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "core/local_text.h"
@@ -113,8 +114,6 @@ class MonsterSequenceTest : public GameViewTest {
   const Ref<EventEar> events = New<EventEar>();
 };
 
-constexpr float kSlack = 0.07f;  // each wait lasts whole frames
-
 }  // namespace
 
 // Each dungeon of the campaign, played by a bot through the screen.
@@ -187,7 +186,7 @@ TEST_F(MonsterSequenceTest, AMonsterStepsUpStrikesAndStepsBack) {
     events->heard.Clear();
     const int shakesBefore = shakes();
     const int missesBefore = TextCount(view->myInfoPos, ClientUtil::GetLocalStr("STR_EFF_MISS"));
-    EXPECT_NEAR(Time(view->monsterReady(monster->ID, true)), 0.4f, kSlack);
+    EXPECT_NEAR(Time(view->monsterReady(monster->ID, true)), 0.4f, kFixedStepTimeSlack);
     EXPECT_EQ(shown->animViewer->minSortOrder, 1000);
     EXPECT_LT(shown->imageRoot->LocalPosition().z, shown->orignalMonsterImageOffset.z - 1);
     const auto blow = New<GameMessage>(MessageType::MonsterAttack)
@@ -200,7 +199,7 @@ TEST_F(MonsterSequenceTest, AMonsterStepsUpStrikesAndStepsBack) {
                           ->Set("NewHP", c.newHP)
                           ->Set("NewMaxHP", master->User()->maxHP)
                           ->Set("NewShield", int64_t{0});
-    EXPECT_NEAR(Time(view->MonsterAttackAction(blow)), 0.35f, kSlack);
+    EXPECT_NEAR(Time(view->MonsterAttackAction(blow)), 0.35f, kFixedStepTimeSlack);
     const int counted = ToInt32(master->battleStatus->ComfortRatio * static_cast<double>(c.real));
     EXPECT_EQ(Heard(Format("AccUserDamaged {0} {0}", counted)), c.counted);
     EXPECT_EQ(TextCount(view->myInfoPos, ClientUtil::GetLocalStr("STR_EFF_MISS")) - missesBefore,
@@ -221,8 +220,8 @@ TEST_F(MonsterSequenceTest, AMonsterThatNeverAttacksOnlyPlaysItsOnAttackSkills) 
   holder->Add(New<GameMessage>(MessageType::WaitTime)->Set("Time", 0.3f));
   const auto pass =
       New<GameMessage>(MessageType::MonsterNoAttack)->Set("MonID", monster->ID)->Set("OnAttackMessage", holder);
-  EXPECT_LT(Time(view->monsterReady(monster->ID, true)), kSlack);
-  EXPECT_NEAR(Time(view->MonsterNoAttackAction(pass)), 0.3f, kSlack);
+  EXPECT_LT(Time(view->monsterReady(monster->ID, true)), kFixedStepTimeSlack);
+  EXPECT_NEAR(Time(view->MonsterNoAttackAction(pass)), 0.3f, kFixedStepTimeSlack);
   EXPECT_EQ(shown->imageRoot->LocalPosition(), rest);
 }
 
@@ -231,7 +230,7 @@ TEST_F(MonsterSequenceTest, ACountdownShowsTheTurnsLeftAndStepsBack) {
   const Handle<MonsterViewer> shown = ViewOf(monster->ID);
   shown->Monster()->TurnToAtk = 3;
   Time(view->monsterReady(monster->ID, false));
-  EXPECT_NEAR(Time(view->monsterTurnAction(monster->ID, 2)), 0.25f, kSlack);
+  EXPECT_NEAR(Time(view->monsterTurnAction(monster->ID, 2)), 0.25f, kFixedStepTimeSlack);
   EXPECT_EQ(shown->currentTurnToAtk, 2);
   engine->StepFor(1);
   EXPECT_NEAR(Distance(shown->imageRoot->LocalPosition(), shown->orignalMonsterImageOffset), 0, 0.5f);
@@ -299,7 +298,7 @@ TEST_F(MonsterSequenceTest, ASkillThatStrikesChosenMonstersLocksOnThenFliesAtEac
                             ->Set("TargetMonsters", targets)
                             ->Set("Skill", skill)
                             ->Set("UseDealy", c.pause);
-    EXPECT_NEAR(Play(strike), c.seconds, kSlack);
+    EXPECT_NEAR(Play(strike), c.seconds, kFixedStepTimeSlack);
     EXPECT_EQ(cardView->currentAtb, atb);
   }
 }
@@ -315,7 +314,7 @@ TEST_F(MonsterSequenceTest, AMasterSkillSpeaksMovesToastsAndFinishesByItsType) {
   heal->ShowToast = true;
   heal->Name = "LABEL_MAX_HP";
   heal->Delay = 0.2f;
-  EXPECT_NEAR(Play(use(heal)), 1.2f, kSlack);
+  EXPECT_NEAR(Play(use(heal)), 1.2f, kFixedStepTimeSlack);
   Settle();
   EXPECT_EQ(hub->toasts.Count([&](const std::string& toast) { return toast == heal->GetName(); }), 2)
       << "once before its delay and once after";
@@ -324,7 +323,7 @@ TEST_F(MonsterSequenceTest, AMasterSkillSpeaksMovesToastsAndFinishesByItsType) {
   fury->Param1 = 0.5;
   const std::string furyText = view->GetStringEffectValue("CODE_AP", 0.5, 0);
   EXPECT_EQ(furyText, ClientUtil::GetLocalStr("CODE_AP") + " +50%");
-  EXPECT_LT(Play(use(fury)), kSlack);
+  EXPECT_LT(Play(use(fury)), kFixedStepTimeSlack);
   EXPECT_TRUE(Texts(shown->GetNode()).Contains(furyText));
   EXPECT_FALSE(Texts(shown->GetNode(), true).Contains(furyText)) << "it shows 0.2 s later";
   engine->StepFor(0.25f);
@@ -338,7 +337,7 @@ TEST_F(MonsterSequenceTest, AMasterSkillSpeaksMovesToastsAndFinishesByItsType) {
   EXPECT_EQ(Texts(shown->GetNode()).Count(), before);
 
   // A skill of a monster already gone plays nothing.
-  EXPECT_LT(Play(ToMonster(MessageType::MonsterSkill, 987654)->Numbers(heal->ID)), kSlack);
+  EXPECT_LT(Play(ToMonster(MessageType::MonsterSkill, 987654)->Numbers(heal->ID)), kFixedStepTimeSlack);
 }
 
 TEST_F(MonsterSequenceTest, BodyPartsFadeOutAndComeBackWhole) {
@@ -354,7 +353,7 @@ TEST_F(MonsterSequenceTest, BodyPartsFadeOutAndComeBackWhole) {
         ->Set("Active", active)
         ->Set("LimitIndex", limit);
   };
-  EXPECT_LT(Play(parts(false, 0)), kSlack) << "limit 0 turns every part the other way: shown";
+  EXPECT_LT(Play(parts(false, 0)), kFixedStepTimeSlack) << "limit 0 turns every part the other way: shown";
   engine->StepFor(0.6f);
   EXPECT_TRUE(hat->IsActive());
   EXPECT_TRUE(cape->IsActive());
@@ -379,10 +378,10 @@ TEST_F(MonsterSequenceTest, BodyPartsFadeOutAndComeBackWhole) {
                         ->Set("Duration", 0.2f)
                         ->Set("EaseType", std::string("easeOutBack"))
                         ->Set("Delay", 0.1f);
-  EXPECT_NEAR(Play(grow), 0.1f, kSlack);
+  EXPECT_NEAR(Play(grow), 0.1f, kFixedStepTimeSlack);
   engine->StepFor(0.3f);
   EXPECT_NEAR(hat->LocalScale().x, 1.5f, 0.01f);
-  EXPECT_LT(Play(grow->Set("PartsName", std::string("nothing"))), kSlack);
+  EXPECT_LT(Play(grow->Set("PartsName", std::string("nothing"))), kFixedStepTimeSlack);
 }
 
 TEST_F(MonsterSequenceTest, AMonsterSaysItsLineAndWaitsForTheBalloon) {
@@ -392,7 +391,7 @@ TEST_F(MonsterSequenceTest, AMonsterSaysItsLineAndWaitsForTheBalloon) {
                         ->Set("Scale", 1.f)
                         ->Set("PosX", 0.f)
                         ->Set("PosY", 40.f);
-  EXPECT_LT(Play(talk->Set("Talk", std::string())), kSlack) << "no line, no balloon";
+  EXPECT_LT(Play(talk->Set("Talk", std::string())), kFixedStepTimeSlack) << "no line, no balloon";
   const float spoken = Play(talk->Set("Talk", std::string("CODE_AP")));
   EXPECT_GT(spoken, 0.7f);
   EXPECT_LT(spoken, 3.f);
@@ -413,7 +412,7 @@ TEST_F(MonsterSequenceTest, ADeathFadesTheMonsterOutAndCountsOnlyKillsByTheCards
     Play(ToMonster(MessageType::SetFirstTarget, id));
     const auto death = ToMonster(MessageType::MonsterDead, id);
     if (!c.flag.empty()) death->Set(c.flag, false);
-    EXPECT_LT(Play(death), kSlack);
+    EXPECT_LT(Play(death), kFixedStepTimeSlack);
     EXPECT_TRUE(shown->dead);
     EXPECT_EQ(Heard("KillMonster 1 1"), c.counted);
     Play(death);  // a second death of a view still fading only refreshes the panel
@@ -442,7 +441,7 @@ TEST_F(MonsterSequenceTest, StatChangesReachTheViewsCopyAndFloatTheirTexts) {
                           ->Set("TurnToAtk", 4)
                           ->Set("DodgeCount", 2)
                           ->Set("CurrentHP", int64_t{99});
-  EXPECT_LT(Play(change), kSlack);
+  EXPECT_LT(Play(change), kFixedStepTimeSlack);
   EXPECT_EQ(shown->Monster()->attack, 321);
   EXPECT_EQ(shown->Monster()->health, 4321);
   EXPECT_EQ(shown->Monster()->defence, 7);
@@ -477,18 +476,19 @@ TEST_F(MonsterSequenceTest, ADebuffReportsWhatItTakesAwayAndShowsOnlyWhenItActsN
     return message;
   };
   const double ratio = master->battleStatus->ComfortRatio;
-  EXPECT_LT(Play(debuffed(false)), kSlack);
+  EXPECT_LT(Play(debuffed(false)), kFixedStepTimeSlack);
   EXPECT_TRUE(Heard(Format("DecAtk {0} 0", ToInt32(ratio * 12))));
   EXPECT_TRUE(Heard(Format("DecDef {0} 0", ToInt32(ratio * 3))));
-  EXPECT_NEAR(Play(debuffed(true)), 0.3f, kSlack) << "a missing effect is skipped, its pause is not";
-  EXPECT_NEAR(Play(debuffed(true)->Set("ForceTaunt", true)), 0.55f, kSlack);
+  EXPECT_NEAR(Play(debuffed(true)), 0.3f, kFixedStepTimeSlack) << "a missing effect is skipped, its pause is not";
+  EXPECT_NEAR(Play(debuffed(true)->Set("ForceTaunt", true)), 0.55f, kFixedStepTimeSlack);
 }
 
 TEST_F(MonsterSequenceTest, TheLastTurnOfLifeBlinksAndStaysRed) {
   const Handle<MonsterViewer> shown = ViewOf(FirstMonster()->ID);
-  EXPECT_LT(Play(ToMonster(MessageType::MonsterLifeChanged, shown->Monster()->ID)->Numbers(3)), kSlack);
+  EXPECT_LT(Play(ToMonster(MessageType::MonsterLifeChanged, shown->Monster()->ID)->Numbers(3)), kFixedStepTimeSlack);
   EXPECT_EQ(shown->lifeTime->GetText(), "3");
-  EXPECT_NEAR(Play(ToMonster(MessageType::MonsterLifeChanged, shown->Monster()->ID)->Numbers(0)), 0.75f, kSlack);
+  EXPECT_NEAR(Play(ToMonster(MessageType::MonsterLifeChanged, shown->Monster()->ID)->Numbers(0)), 0.75f,
+              kFixedStepTimeSlack);
   EXPECT_EQ(shown->lifeTime->GetText(), "0");
   EXPECT_EQ(shown->lifeTime->GetColor(), (Color{1, 0, 0, 1}));
 }
@@ -553,7 +553,8 @@ TEST_F(MonsterSequenceTest, SummonsTakeTheirSlotsAndPlayTheirChildrenOnce) {
     summon->Add(New<GameMessage>(MessageType::WaitTime)->Set("Time", 0.2f));
     summon->Add(New<GameMessage>(MessageType::WaitTime)->Set("Time", 0.2f));
     const float took = Play(summon);
-    EXPECT_NEAR(took, (c.dropsIn ? 1.f : 0.5f) + 0.03f + 0.2f, 2 * kSlack) << "the children play side by side";
+    EXPECT_NEAR(took, (c.dropsIn ? 1.f : 0.5f) + 0.03f + 0.2f, 2 * kFixedStepTimeSlack)
+        << "the children play side by side";
     EXPECT_TRUE(summon->children.Empty());
     const Handle<MonsterViewer> shown = ViewOf(id);
     ASSERT_TRUE(shown);
@@ -606,7 +607,7 @@ TEST_F(MonsterSequenceTest, ASummonByTheModeOrACardStandsOrDropsInItsSlot) {
     EXPECT_EQ(ViewOf(id)->GetNode()->LocalPosition(), (Vec3{slot.x, slot.y + c.startHeight, slot.z}));
     const double start = FrameClock::Now();
     while (running.IsRunning() && FrameClock::Now() - start < 5) engine->StepFor(FrameClock::kFixedStep);
-    EXPECT_NEAR(FrameClock::Now() - start, c.seconds, kSlack);
+    EXPECT_NEAR(FrameClock::Now() - start, c.seconds, kFixedStepTimeSlack);
     EXPECT_TRUE(c.type != MessageType::Summon || summon->children.Empty()) << "no child is played twice";
     engine->StepFor(2);
     EXPECT_NEAR(Distance(ViewOf(id)->GetNode()->LocalPosition(), slot), 0, 1) << "it ends in its slot";
@@ -682,7 +683,7 @@ TEST_F(MonsterSequenceTest, ASealTakesTheSealedMonstersPlaceAndARelease) {
                               ->Numbers(unseal->ID)
                               ->Set("CasterMonsterID", seal->ID)
                               ->Set("UnsealedMonster", freed));
-  EXPECT_NEAR(took, 0.16f, kSlack);
+  EXPECT_NEAR(took, 0.16f, kFixedStepTimeSlack);
   const Handle<MonsterViewer> back = ViewOf(sealedID);
   EXPECT_NE(back, sealed) << "the released monster has a view of its own";
   EXPECT_TRUE(back->GetNode()->IsActive());

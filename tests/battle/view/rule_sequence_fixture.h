@@ -16,9 +16,8 @@
 // battle itself never changes: the fixture holds it to its replay at the end of each test.
 class RuleSequenceTest : public GameViewTest {
  protected:
-  // This fixture steps the game's fixed step of 20 ms, twice the frame that the common slack is set for, so a rule's
-  // routine may run over by one more of its frames.
-  static constexpr float kTimeSlack = ::kTimeSlack + FrameClock::kFixedStep;
+  // The clock moves in fixed steps here.
+  static constexpr float kTimeSlack = kFixedStepTimeSlack;
 
   // Seconds of game time until the routine ends, which the battle's speed makes pass faster than the wall clock;
   // about `limit` when it does not end.
