@@ -56,16 +56,10 @@ class MonsterSequenceTest : public GameViewTest {
 
   // Seconds of game time until the routine ends, in fixed steps; `limit` when it does not.
   float Time(Routine routine, float limit = 20) {
-    const RoutineHandle running = view->StartRoutine(std::move(routine));
-    const double start = FrameClock::Now();
-    while (running.IsRunning() && FrameClock::Now() - start < limit) engine->StepFor(FrameClock::kFixedStep);
-    return static_cast<float>(FrameClock::Now() - start);
+    return RoutineSeconds(*view, std::move(routine), limit, [this] { engine->StepFor(FrameClock::kFixedStep); });
   }
   float Play(const Ref<GameMessage>& message, float limit = 20) {
-    const GameView::MessageRoutine routine = GameView::FindRoutine(message->Type);
-    EXPECT_TRUE(routine) << "no routine plays " << EnumName(message->Type);
-    if (!routine) return 0;
-    return Time(((*view).*routine)(message), limit);
+    return MessageSeconds(*view, message, limit, [this] { engine->StepFor(FrameClock::kFixedStep); });
   }
   // The first monster on the board and its view.
   Ref<MonsterInfo> FirstMonster() { return master->UntreatedMonsters().First(); }

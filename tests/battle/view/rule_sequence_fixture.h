@@ -22,16 +22,11 @@ class RuleSequenceTest : public GameViewTest {
   // Seconds of game time until the routine ends, which the battle's speed makes pass faster than the wall clock;
   // about `limit` when it does not end.
   float Time(Routine routine, float limit = 30) {
-    const RoutineHandle running = view->StartRoutine(std::move(routine));
-    const double start = FrameClock::Now();
-    while (running.IsRunning() && FrameClock::Now() - start < limit) engine->StepFor(FrameClock::kFixedStep);
-    return static_cast<float>(FrameClock::Now() - start);
+    return RoutineSeconds(*view, std::move(routine), limit, [this] { engine->StepFor(FrameClock::kFixedStep); });
   }
   // As the message loop finds the routine: by the message's type.
   float Play(const Ref<GameMessage>& message, float limit = 30) {
-    const GameView::MessageRoutine routine = GameView::FindRoutine(message->Type);
-    EXPECT_TRUE(routine) << "no routine plays " << EnumName(message->Type);
-    return routine ? Time(((*view).*routine)(message), limit) : 0;
+    return MessageSeconds(*view, message, limit, [this] { engine->StepFor(FrameClock::kFixedStep); });
   }
   static Ref<GameMessage> Message(MessageType type, int param1 = 0, int param2 = 0) {
     return New<GameMessage>(type)->Numbers(param1, param2);

@@ -65,17 +65,11 @@ class SequenceTest : public ScreenTest {
 
   // Seconds of game time until the routine ends, in frames of 10 ms; about `limit` when it does not.
   float Time(Routine routine, float limit = 30) {
-    const RoutineHandle running = view->StartRoutine(std::move(routine));
-    const double start = FrameClock::Now();
-    while (running.IsRunning() && FrameClock::Now() - start < limit) engine->Step(0.01f);
-    return static_cast<float>(FrameClock::Now() - start);
+    return RoutineSeconds(*view, std::move(routine), limit, [this] { engine->Step(0.01f); });
   }
   // A message played by the routine that the table gives its type, as the message loop finds it.
   float Play(const Ref<GameMessage>& message, float limit = 30) {
-    const GameView::MessageRoutine routine = GameView::FindRoutine(message->Type);
-    EXPECT_TRUE(routine) << "no routine plays " << EnumName(message->Type);
-    if (!routine) return 0;
-    return Time(((*view).*routine)(message), limit);
+    return MessageSeconds(*view, message, limit, [this] { engine->Step(0.01f); });
   }
   static Ref<GameMessage> Message(MessageType type, int param1 = 0, int param2 = 0) {
     return New<GameMessage>(type)->Numbers(param1, param2);
