@@ -195,9 +195,22 @@ Routine PlayInline(GameView& view, Ref<GameMessage> m) {
       view.FlipTop(m->Get<List<int>>("DeckFlipped"));
       co_await Seconds(0.2f);
       break;
-    case MessageType::SuperSwapCard:
-      view.SuperSwap(m->Param2, m->Param1, m->GetInt("HandCardID"), m->GetInt("FieldCardID"));
+    case MessageType::SuperSwapCard: {
+      const int handCard = m->GetInt("HandCardID");
+      const int fieldCard = m->GetInt("FieldCardID");
+      // Below the exchange lie the trick and the skills that it woke, and in the engine they came first. While they
+      // leave the two cards alone, each view stands on the place that the other takes, and the exchange shows first.
+      // When they dealt the cards anew or moved them, the exchange waits for them, so that it starts from the places
+      // that they left the cards on.
+      if (view.SlotOfCard(handCard, true) != m->Param1 || view.SlotOfCard(fieldCard, false) != m->Param2) {
+        const int failuresBefore = view.ExceptionsLogged();
+        co_await view.Act(m);
+        m->children.Clear();
+        if (view.ExceptionsLogged() != failuresBefore) break;
+      }
+      view.SuperSwap(m->Param2, m->Param1, handCard, fieldCard);
       break;
+    }
     case MessageType::SwapCardInField:
       view.GoToField(m->GetInt("FieldCardID"), m->Param1, false);
       view.GoToField(m->GetInt("HandCardID"), m->Param2, false);
