@@ -561,6 +561,7 @@ TEST_F(GameViewTest, WhatAMonsterDoesBeforeItsEntryLeavesItToTheEntryToShow) {
   const Ref<GameMessage> tree = Message(MessageType::General);
   tree->Add(Message(MessageType::MonsterStatChanged))->Target(newcomer->ID)->Set("Attack", 5)->Add(Wait(0, 7));
   tree->Add(Message(MessageType::MonsterAttack))->Set("MonID", newcomer->ID)->Set("Attack", 9);
+  tree->Add(Message(MessageType::Regen))->Set("MonsterInfo", Clone(newcomer));  // named by its record alone
   tree->Add(Message(MessageType::MonsterAppear))->Set("MonsterInfo", newcomer)->Set("Index", 0);
   tree->Add(Message(MessageType::MonsterStatChanged))->Target(newcomer->ID)->Set("Attack", 6);
   view->singlePlayMsgQueue.Add(tree);
