@@ -574,6 +574,40 @@ TEST_F(GameViewTest, WhatAMonsterDoesBeforeItsEntryLeavesItToTheEntryToShow) {
   EXPECT_EQ(shown->Monster()->attack, 6) << "once the monster is in, what it does shows";
 }
 
+TEST_F(GameViewTest, AMonsterThatFellEarlierInTheTurnStillTakesItsTurnAndItsBlowLands) {
+  // The engine lets a monster that fell earlier in the turn act all the same. Its death takes its view off the board:
+  // at once here, or a moment later, while its turn or its blow may still be playing.
+  const Ref<MonsterInfo> fallen = master->UntreatedMonsters().First();
+  ASSERT_TRUE(view->monsterMap.GetOr(fallen->ID));
+  const int64_t hp = master->User()->currentHP;
+  const auto acting = [&](MessageType type) { return Message(type)->Set("MonID", fallen->ID); };
+  const Ref<GameMessage> tree = Message(MessageType::General);
+  tree->Add(Message(MessageType::MonsterDead))->Target(fallen->ID)->Set("Immediately", true);
+  tree->Add(acting(MessageType::MonsterAttack))
+      ->Set("Attack", int64_t{7})
+      ->Set("RealDamage", int64_t{7})
+      ->Set("NewHP", hp - 7)
+      ->Set("NewMaxHP", master->User()->maxHP)
+      ->Set("NewShield", int64_t{0})
+      ->Set("Atb", 0);
+  tree->Add(acting(MessageType::MonsterTurnPass))->Set("TTA", 1);
+  tree->Add(acting(MessageType::MonsterNoAttack));
+  struct Damage : Object, IEventListener {
+    List<int64_t> taken;
+    void OnEvent(const std::string& evt, int64_t value, int64_t, const std::string&) override {
+      if (evt == "AccUserDamaged") taken.Add(value);
+    }
+  };
+  const auto damage = New<Damage>();
+  view->eventListeners.Add(damage);
+  PlayDirectly(tree);
+  EXPECT_TRUE(TakeErrors().Empty());
+  EXPECT_FALSE(view->monsterMap.GetOr(fallen->ID));
+  EXPECT_EQ(damage->taken.Count(), 1) << "the blow of a fallen monster still lands";
+  view->ForceUpdateBattleScene();
+  engine->StepFor(1);
+}
+
 TEST_F(GameViewTest, TheTurnTimerGrowsAndReddensOverItsLastSeconds) {
   struct Case {
     float seconds;
