@@ -604,6 +604,17 @@ TEST_F(GameViewTest, AMonsterThatFellEarlierInTheTurnStillTakesItsTurnAndItsBlow
   EXPECT_TRUE(TakeErrors().Empty());
   EXPECT_FALSE(view->monsterMap.GetOr(fallen->ID));
   EXPECT_EQ(damage->taken.Count(), 1) << "the blow of a fallen monster still lands";
+
+  // A monster that splits later in the turn lays out a row that still names the fallen one.
+  const Ref<MonsterInfo> splitter = master->UntreatedMonsters().Last();
+  ASSERT_NE(splitter->ID, fallen->ID);
+  const Vec3 slot = view->GetMonsterPos(1, 2);
+  PlayDirectly(Message(MessageType::MonsterSplit)
+                   ->Set("Summoner", splitter->ID)
+                   ->Set("Summoned", List<Ref<MonsterInfo>>{})
+                   ->Set("Order", List<int>{fallen->ID, splitter->ID}));
+  EXPECT_TRUE(TakeErrors().Empty());
+  EXPECT_EQ(view->monsterMap[splitter->ID]->GetNode()->LocalPosition(), slot);
   view->ForceUpdateBattleScene();
   engine->StepFor(1);
 }
