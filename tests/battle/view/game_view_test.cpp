@@ -549,6 +549,17 @@ TEST_F(GameViewTest, ChildrenAddedWhileTheirListPlaysArePlayedToo) {
   EXPECT_EQ(heard, (List<std::string>{"heard Wait2", "heard Wait3", "heard General1"}));
 }
 
+TEST_F(GameViewTest, ATimeTravelThatBringsNoStateLeavesTheBoardAndFreesTheInput) {
+  // A live match relays the other side's actions, whose answers the engine does not travel back for.
+  const Ref<GameMessage> tree = Message(MessageType::General);
+  tree->Add(Message(MessageType::BlockUserAction));
+  tree->Add(Message(MessageType::TimeTravel))->Card(master->battleStatus->field[0])->Numbers(3);
+  PlayDirectly(tree);
+  EXPECT_TRUE(TakeErrors().Empty());
+  EXPECT_FALSE(view->IsInputBlocked());
+  ExpectBoardMatchesEngine();
+}
+
 TEST_F(GameViewTest, WhatAMonsterDoesBeforeItsEntryLeavesItToTheEntryToShow) {
   // A monster's rules may act at the start of the battle, before its stage has brought it in.
   const Ref<MonsterInfo> newcomer = Clone(master->UntreatedMonsters().First());

@@ -273,6 +273,12 @@ Routine PlayInline(GameView& view, Ref<GameMessage> m) {
       view.swapChanceView->UpdateTooltipBtn();
       break;
     case MessageType::TimeTravel: {
+      // The engine travels only for a player's own action; one that a live match relays from the other side brings
+      // a travel that never happened, and no state with it: the board stays as it is.
+      if (!m->Has("World") || !m->Has("Origin")) {
+        ViewLinks::UnblockInput(view.ccc);
+        break;
+      }
       const auto engine = New<GameMaster>();
       engine->battleOrigin = m->Get<Ref<BattleSnapShot>>("Origin");
       engine->battleStatus = m->Get<Ref<BattleSnapShot>>("World");
