@@ -360,6 +360,40 @@ TEST_F(BoardHelpersTest, TheAttackRowSpreadsFromTheMiddleAndTheHandRowNarrowsWit
   view->UpdateHandGrid();
 }
 
+// A trick's skills play below its exchange, but in the engine they came first: here one dealt a card to field slot 0
+// and one to hand slot 1, and the exchange then swapped those two.
+TEST_F(BoardHelpersTest, ASuperSwapWaitsForTheCardsThatItsTrickDealtAndThenExchangesThem) {
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  ASSERT_GE(state->deck.Count(), 2);
+  const int toField = state->deck[0];
+  const int toHand = state->deck[1];
+  const auto dealt = [&](MessageType type, int card, int slot) {
+    const Ref<CardInfoInBattle> info = master->User()->cardinfos.Find([card](const auto& c) { return c->ID == card; });
+    return New<GameMessage>(type)->Card(card)->Numbers(slot)->Set("CardInfo", Clone(info));
+  };
+  const Ref<GameMessage> swap = New<GameMessage>(MessageType::SuperSwapCard)
+                                    ->Numbers(0, 1)
+                                    ->Set("FieldCardID", toHand)
+                                    ->Set("HandCardID", toField);
+  const Ref<GameMessage> trick = swap->Add(New<GameMessage>(MessageType::UseSwapChance));
+  trick->Add(dealt(MessageType::PickOne, toField, 0));
+  trick->Add(dealt(MessageType::PickHand, toHand, 1));
+  PlayDirectly(swap);
+  EXPECT_EQ(SpotOf(*view, view->cardMap[toHand]), "field 0");
+  EXPECT_EQ(SpotOf(*view, view->cardMap[toField]), "hand 1");
+  EXPECT_TRUE(swap->children.Empty()) << "played once";
+  view->ForceUpdateBattleScene();
+  Settle();
+
+  // Views that rest on no place of their kind, with the board behind the battle, go to the message's slots.
+  view->SuperSwap(1, 0, toField, toHand);
+  Settle();
+  EXPECT_EQ(SpotOf(*view, view->cardMap[toHand]), "field 0");
+  EXPECT_EQ(SpotOf(*view, view->cardMap[toField]), "hand 1");
+  view->ForceUpdateBattleScene();
+  Settle();
+}
+
 TEST_F(BoardHelpersTest, CardsGoWhereTheirViewsStandAndALaterMoveOrABadKindLeavesNoTrace) {
   const Ref<BattleSnapShot> state = master->battleStatus;
   const int fieldID = state->field[0];

@@ -19,6 +19,15 @@ TEST_F(BoardTest, CardShowsItsStatsAndCombinations) {
   cards[2]->ShowCombinationEffect(*master, CardCombinationType::AllElement);
   engine->StepFor(0.15f);
   Shot("battle-combinations");
+
+  // An attribute past the known ones, as made-up data may give a card, shows no element effect.
+  const int children = card->GetNode()->ChildCount();
+  card->UpdateColor(static_cast<CardAttribute>(80));
+  card->ShowCombinationEffect(*master, CardCombinationType::Fire);
+  EXPECT_EQ(card->GetNode()->ChildCount(), children);
+  card->UpdateColor(CardAttribute::Water);
+  card->ShowCombinationEffect(*master, CardCombinationType::Water);
+  EXPECT_EQ(card->GetNode()->ChildCount(), children + 1);
 }
 
 TEST_F(BoardTest, CardKeepsItsFigureOnlyForTheSameImage) {

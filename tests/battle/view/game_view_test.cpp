@@ -540,6 +540,17 @@ TEST_F(GameViewTest, ChildrenAddedWhileTheirListPlaysArePlayedToo) {
   EXPECT_EQ(heard, (List<std::string>{"heard Wait2", "heard Wait3", "heard General1"}));
 }
 
+TEST_F(GameViewTest, ATimeTravelThatBringsNoStateLeavesTheBoardAndFreesTheInput) {
+  // A live match relays the other side's actions, whose answers the engine does not travel back for.
+  const Ref<GameMessage> tree = Message(MessageType::General);
+  tree->Add(Message(MessageType::BlockUserAction));
+  tree->Add(Message(MessageType::TimeTravel))->Card(master->battleStatus->field[0])->Numbers(3);
+  PlayDirectly(tree);
+  EXPECT_TRUE(TakeErrors().Empty());
+  EXPECT_FALSE(view->IsInputBlocked());
+  ExpectBoardMatchesEngine();
+}
+
 TEST_F(GameViewTest, WhatAMonsterDoesBeforeItsEntryLeavesItToTheEntryToShow) {
   // A monster's rules may act at the start of the battle, before its stage has brought it in.
   const Ref<MonsterInfo> newcomer = Clone(master->UntreatedMonsters().First());
@@ -552,6 +563,7 @@ TEST_F(GameViewTest, WhatAMonsterDoesBeforeItsEntryLeavesItToTheEntryToShow) {
   const Ref<GameMessage> tree = Message(MessageType::General);
   tree->Add(Message(MessageType::MonsterStatChanged))->Target(newcomer->ID)->Set("Attack", 5)->Add(Wait(0, 7));
   tree->Add(Message(MessageType::MonsterAttack))->Set("MonID", newcomer->ID)->Set("Attack", 9);
+  tree->Add(Message(MessageType::Regen))->Set("MonsterInfo", Clone(newcomer));  // named by its record alone
   tree->Add(Message(MessageType::MonsterAppear))->Set("MonsterInfo", newcomer)->Set("Index", 0);
   tree->Add(Message(MessageType::MonsterStatChanged))->Target(newcomer->ID)->Set("Attack", 6);
   view->singlePlayMsgQueue.Add(tree);
@@ -562,6 +574,51 @@ TEST_F(GameViewTest, WhatAMonsterDoesBeforeItsEntryLeavesItToTheEntryToShow) {
   const Handle<MonsterViewer> shown = view->monsterMap.GetOr(newcomer->ID);
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->Monster()->attack, 6) << "once the monster is in, what it does shows";
+}
+
+TEST_F(GameViewTest, AMonsterThatFellEarlierInTheTurnStillTakesItsTurnAndItsBlowLands) {
+  // The engine lets a monster that fell earlier in the turn act all the same. Its death takes its view off the board:
+  // at once here, or a moment later, while its turn or its blow may still be playing.
+  const Ref<MonsterInfo> fallen = master->UntreatedMonsters().First();
+  ASSERT_TRUE(view->monsterMap.GetOr(fallen->ID));
+  const int64_t hp = master->User()->currentHP;
+  const auto acting = [&](MessageType type) { return Message(type)->Set("MonID", fallen->ID); };
+  const Ref<GameMessage> tree = Message(MessageType::General);
+  tree->Add(Message(MessageType::MonsterDead))->Target(fallen->ID)->Set("Immediately", true);
+  tree->Add(acting(MessageType::MonsterAttack))
+      ->Set("Attack", int64_t{7})
+      ->Set("RealDamage", int64_t{7})
+      ->Set("NewHP", hp - 7)
+      ->Set("NewMaxHP", master->User()->maxHP)
+      ->Set("NewShield", int64_t{0})
+      ->Set("Atb", 0);
+  tree->Add(acting(MessageType::MonsterTurnPass))->Set("TTA", 1);
+  tree->Add(acting(MessageType::MonsterNoAttack));
+  struct Damage : Object, IEventListener {
+    List<int64_t> taken;
+    void OnEvent(const std::string& evt, int64_t value, int64_t, const std::string&) override {
+      if (evt == "AccUserDamaged") taken.Add(value);
+    }
+  };
+  const auto damage = New<Damage>();
+  view->eventListeners.Add(damage);
+  PlayDirectly(tree);
+  EXPECT_TRUE(TakeErrors().Empty());
+  EXPECT_FALSE(view->monsterMap.GetOr(fallen->ID));
+  EXPECT_EQ(damage->taken.Count(), 1) << "the blow of a fallen monster still lands";
+
+  // A monster that splits later in the turn lays out a row that still names the fallen one.
+  const Ref<MonsterInfo> splitter = master->UntreatedMonsters().Last();
+  ASSERT_NE(splitter->ID, fallen->ID);
+  const Vec3 slot = view->GetMonsterPos(1, 2);
+  PlayDirectly(Message(MessageType::MonsterSplit)
+                   ->Set("Summoner", splitter->ID)
+                   ->Set("Summoned", List<Ref<MonsterInfo>>{})
+                   ->Set("Order", List<int>{fallen->ID, splitter->ID}));
+  EXPECT_TRUE(TakeErrors().Empty());
+  EXPECT_EQ(view->monsterMap[splitter->ID]->GetNode()->LocalPosition(), slot);
+  view->ForceUpdateBattleScene();
+  engine->StepFor(1);
 }
 
 TEST_F(GameViewTest, TheTurnTimerGrowsAndReddensOverItsLastSeconds) {

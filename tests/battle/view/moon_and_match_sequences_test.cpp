@@ -5,6 +5,7 @@
 #include "battle/view/widgets/artifact_panel.h"
 #include "battle/view/widgets/card_viewer.h"
 #include "battle/view/widgets/in_game_popup_view.h"
+#include "data/master/const_value.h"
 #include "data/master/master_artifact.h"
 #include "data/master/master_table.h"
 #include "platform/widgets/label.h"
@@ -339,6 +340,30 @@ TEST_F(RuleSequenceTest, TheNexusShowsItsHitPointsTakesStrikesAndBreaksWithItsIn
   EXPECT_FALSE(view->nexusHP->IsActive());
   EXPECT_FALSE(view->childPopups.Contains(100007));
   EXPECT_FALSE(popup);
+}
+
+TEST_F(RuleSequenceTest, EachOfFourInhibitorsStandsOnAPlaceOfItsOwn) {
+  const Ref<ConstValue> tuning = MasterTable::Const();
+  const int asked = std::max({tuning->PvPInhiCnt, tuning->PvPArenaInhiCnt, tuning->GBPvPInhiCnt});
+  ASSERT_GE(view->pvpObjPos.Count(), 5) << "the nexus and four inhibitors";
+  ASSERT_LE(asked + 1, view->pvpObjPos.Count()) << "the game's matches ask for more inhibitors than the ground holds";
+
+  List<Vec3> spots;
+  for (int index = 0; index < 4; ++index) {
+    const Ref<ExtraComponent> rule = New<ExtraComponent>(ComponentType::PvPInhibitor);
+    rule->Param1 = index;
+    PlayRule(At(rule, UpdateState::Start));
+    const Handle<SpriteAnimation> inhibitor = view->inhibitorObjs.GetOr(index);
+    ASSERT_TRUE(inhibitor) << index;
+    const Vec3 at = inhibitor->GetNode()->LocalPosition();
+    EXPECT_FALSE(spots.Contains(at)) << "inhibitor " << index << " stands on another's place";
+    EXPECT_NE(at, view->pvpObjPos[0]) << "inhibitor " << index << " stands on the nexus";
+    spots.Add(at);
+  }
+  EXPECT_TRUE(TakeErrors().Empty());
+  view->backGroundImg->SetActive(false);
+  engine->StepFor(0.3f);
+  Shot("inhibitors-four");
 }
 
 TEST_F(RuleSequenceTest, TheNexusHooksReplayItsBreakAndItsStrikesAndLeaveItStanding) {

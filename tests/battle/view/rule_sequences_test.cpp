@@ -242,6 +242,13 @@ TEST_F(RuleSequenceTest, TheStageRewardSitsAloneWhenThereAreNoCoinsForTheStage) 
   EXPECT_FLOAT_EQ(view->arenaStageReward->GetNode()->LocalPosition().x, 0);
   EXPECT_FALSE(view->arenaCoinReward->IsActive());
 
+  // Nor a list of stage rewards for a stage past its end, when the board is laid out again.
+  const Ref<ExtraComponent> late = Rule(ComponentType::StageRewardBox);
+  late->Param1 = 2;
+  view->UpdateExtraComponent(late);
+  EXPECT_TRUE(view->arenaStageReward->IsActive());
+  EXPECT_FALSE(view->arenaCoinReward->IsActive());
+
   player->reservedRewards = keptReserved;
   player->coinRewards = keptCoins;
 }

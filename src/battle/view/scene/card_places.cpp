@@ -223,13 +223,23 @@ void GameView::Swap(int handIndex, int fieldIndex, int handCardID, int fieldCard
   board::PlaySound(soundCardSwitch);
 }
 
-void GameView::SuperSwap(int, int, int handCardID, int fieldCardID) {
+int GameView::SlotOfCard(int cardID, bool field) const {
+  const Handle<CardViewer> card = cardMap.GetOr(cardID);
+  if (!card || !ccc) return -1;
+  const int slot = card->fieldIndex;
+  const Handle<CardPlace> place =
+      field ? Handle<CardPlace>(ccc->fields.GetOr(slot)) : Handle<CardPlace>(ccc->hands.GetOr(slot));
+  return place && card->GetNode()->IsInside(place->GetNode()) ? slot : -1;
+}
+
+void GameView::SuperSwap(int handIndex, int fieldIndex, int handCardID, int fieldCardID) {
   // The message names the cards after the exchange, so each view still stands where the other goes; the slots that
-  // the views occupy decide, not those of the message.
+  // the views occupy decide, not those of the message. A view that rests on no place of its kind (the board is behind
+  // the battle) goes by the message's slot, where the engine has the card.
   const Handle<CardViewer> a = cardMap[handCardID];
   const Handle<CardViewer> b = cardMap[fieldCardID];
-  const int fieldSlot = a->fieldIndex;
-  const int handSlot = b->fieldIndex;
+  const int fieldSlot = SlotOfCard(handCardID, true) >= 0 ? a->fieldIndex : fieldIndex;
+  const int handSlot = SlotOfCard(fieldCardID, false) >= 0 ? b->fieldIndex : handIndex;
   const Vec3 at = a->GetNode()->WorldPosition();
   a->GetNode()->SetWorldPosition(b->GetNode()->WorldPosition());
   b->GetNode()->SetWorldPosition(at);

@@ -99,13 +99,18 @@ void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
       const Ref<BattleUser> player = master->battleStatus->User;
       const int k = ToInt32(c.Param1);
       const int coins = player->coinRewards.Count();
-      const auto asDict = [](const Ref<GeneralReward>& reward) { return ParseJson(ToJson(Value(reward))).As<Dict>(); };
+      // A list shorter than the dungeon has no reward for its later stages: the slot shows none, as the rule's
+      // message shows it.
+      const auto asDict = [](const List<Ref<GeneralReward>>& rewards, int index) {
+        if (!rewards.HasIndex(index) || !rewards[index]) return Dict();
+        return ParseJson(ToJson(Value(rewards[index]))).As<Dict>();
+      };
       arenaStageReward->SetActive(true);
-      arenaStageReward->ApplyReserved(k, asDict(player->reservedRewards[k]));
+      arenaStageReward->ApplyReserved(k, asDict(player->reservedRewards, k));
       const Handle<Node> stageSlot = arenaStageReward->GetNode();
       stageSlot->SetLocalPosition({k < coins ? -25.f : 0.f, stageSlot->LocalPosition().y, 0});
       arenaCoinReward->SetActive(k < coins);
-      if (k < coins) arenaCoinReward->ApplyReserved(k, asDict(player->coinRewards[k]));
+      if (k < coins) arenaCoinReward->ApplyReserved(k, asDict(player->coinRewards, k));
       return;
     }
     case ComponentType::PoisonLand:

@@ -484,6 +484,8 @@ class GameView : public ScenePopupController, public BattleBoard {
   void GoToUsed(int cardID, int depth, float delay = 0, float strength = 10, float flipDelay = 0.075f) override;
   void Swap(int handIndex, int fieldIndex, int handCardID, int fieldCardID);
   void SuperSwap(int handIndex, int fieldIndex, int handCardID, int fieldCardID);
+  // The slot of the field place (or the hand place) on which the card's view rests; -1 when it rests on none.
+  int SlotOfCard(int cardID, bool field) const;
   void SuperDiscardACard(int cardID, int depth);
   void FlipTop(const List<int>& cardIDs);
   List<Handle<CardViewer>> GetPreviewCards();

@@ -195,9 +195,22 @@ Routine PlayInline(GameView& view, Ref<GameMessage> m) {
       view.FlipTop(m->Get<List<int>>("DeckFlipped"));
       co_await Seconds(0.2f);
       break;
-    case MessageType::SuperSwapCard:
-      view.SuperSwap(m->Param2, m->Param1, m->GetInt("HandCardID"), m->GetInt("FieldCardID"));
+    case MessageType::SuperSwapCard: {
+      const int handCard = m->GetInt("HandCardID");
+      const int fieldCard = m->GetInt("FieldCardID");
+      // Below the exchange lie the trick and the skills that it woke, and in the engine they came first. While they
+      // leave the two cards alone, each view stands on the place that the other takes, and the exchange shows first.
+      // When they dealt the cards anew or moved them, the exchange waits for them, so that it starts from the places
+      // that they left the cards on.
+      if (view.SlotOfCard(handCard, true) != m->Param1 || view.SlotOfCard(fieldCard, false) != m->Param2) {
+        const int failuresBefore = view.ExceptionsLogged();
+        co_await view.Act(m);
+        m->children.Clear();
+        if (view.ExceptionsLogged() != failuresBefore) break;
+      }
+      view.SuperSwap(m->Param2, m->Param1, handCard, fieldCard);
       break;
+    }
     case MessageType::SwapCardInField:
       view.GoToField(m->GetInt("FieldCardID"), m->Param1, false);
       view.GoToField(m->GetInt("HandCardID"), m->Param2, false);
@@ -260,6 +273,12 @@ Routine PlayInline(GameView& view, Ref<GameMessage> m) {
       view.swapChanceView->UpdateTooltipBtn();
       break;
     case MessageType::TimeTravel: {
+      // The engine travels only for a player's own action; one that a live match relays from the other side brings
+      // a travel that never happened, and no state with it: the board stays as it is.
+      if (!m->Has("World") || !m->Has("Origin")) {
+        ViewLinks::UnblockInput(view.ccc);
+        break;
+      }
       const auto engine = New<GameMaster>();
       engine->battleOrigin = m->Get<Ref<BattleSnapShot>>("Origin");
       engine->battleStatus = m->Get<Ref<BattleSnapShot>>("World");

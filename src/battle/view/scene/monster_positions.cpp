@@ -33,7 +33,12 @@ Handle<MonsterViewer> GameView::CreateMonster(Ref<MonsterInfo> monster) {
 bool GameView::AwaitsEntry(const GameMessage& message) const {
   // The messages that bring a monster in name it in their record, and those are left to play.
   if (message.Type == MessageType::MonsterAppear || message.Type == MessageType::MineStoneStart) return false;
-  const int id = message.TargetMonID > 0 ? message.TargetMonID : message.GetInt("MonID", 0);
+  // Some name it only by its record (a regeneration, say).
+  int id = message.TargetMonID > 0 ? message.TargetMonID : message.GetInt("MonID", 0);
+  if (id <= 0 && message.Has("MonsterInfo")) {
+    const Value record = message.Get("MonsterInfo");
+    if (record.IsRecord()) id = record.As<Ref<MonsterInfo>>()->ID;
+  }
   return id > 0 && !monsterMap.Contains(id) && !monstersMade_.Contains(id);
 }
 

@@ -34,14 +34,17 @@ constexpr float kLunge = -120;  // down the screen, toward the player's side
 constexpr int kActingOrder = 1000;
 constexpr float kToastHeight = 300;
 
-bool NeverAttacks(const Handle<MonsterViewer>& view) { return view->Monster()->TurnToAtk < 1 || view->dead; }
+// The engine lets a monster that fell earlier in the same turn take its turn all the same. Its view is then dead, or
+// already gone: its death takes it off the board a moment later.
+bool NeverAttacks(const Handle<MonsterViewer>& view) { return !view || view->Monster()->TurnToAtk < 1 || view->dead; }
 
 bool MarksThisView(const Handle<Node>& mark, const Handle<MonsterViewer>& view) {
-  return mark && mark->Parent() == view->GetNode();
+  return mark && view && mark->Parent() == view->GetNode();
 }
 
 // The image and its shadow go back to their rest, and the monster to its usual place in the drawing order.
 void StepBack(const Handle<MonsterViewer>& view, const Handle<Node>& mark) {
+  if (!view) return;
   Spring::Move(view->imageRoot, view->orignalMonsterImageOffset, kStepStrength);
   if (view->shadow) Spring::Move(view->shadow, Vec3{0, 0, 0}, kStepStrength);
   if (MarksThisView(mark, view)) {
@@ -67,7 +70,7 @@ Routine GameView::MonsterAppear(Ref<GameMessage> message) {
 }
 
 Routine GameView::monsterReady(int monsterID, bool toAttack) {
-  const Handle<MonsterViewer> view = monsterMap[monsterID];
+  const Handle<MonsterViewer> view = monsterMap.GetOr(monsterID);
   if (NeverAttacks(view)) co_return;
   const Handle<Node> image = view->imageRoot;
   Spring::MoveWorld(image, image->ToWorld({0, 0, kStepForward}), kStepStrength);
@@ -78,7 +81,7 @@ Routine GameView::monsterReady(int monsterID, bool toAttack) {
   if (MarksThisView(firstTargetMark, view)) firstTargetMark->SetActive(false);
   if (view->animViewer) view->animViewer->SetSort(kActingOrder);
   co_await Seconds(0.2f);
-  if (view->animViewer) {
+  if (view && view->animViewer) {
     if (toAttack) {
       view->animViewer->PlayAttackSound();
     } else {
@@ -93,9 +96,11 @@ Routine GameView::MonsterAttackAction(Ref<GameMessage> message) {
   const int64_t realDamage = message->GetInt64("RealDamage");
   const int64_t attack = message->GetInt64("Attack");
   const bool missed = message->GetBool("Missed") || message->GetBool("Dodge");
-  const Handle<MonsterViewer> view = monsterMap[message->GetInt("MonID")];
+  // The blow lands whether or not the monster is still on the board (it may have fallen earlier in the turn): only
+  // its lunge needs its view.
+  const Handle<MonsterViewer> view = monsterMap.GetOr(message->GetInt("MonID"));
 
-  Spring::Move(view->imageRoot, Vec3{0, kLunge, 0}, kStepStrength);
+  if (view) Spring::Move(view->imageRoot, Vec3{0, kLunge, 0}, kStepStrength);
   co_await Seconds(0.1f);
   userInfo->UpdateUserShieldInfo();
   if (missed) {
@@ -109,9 +114,11 @@ Routine GameView::MonsterAttackAction(Ref<GameMessage> message) {
     OnEvent("AccUserDamaged", counted, counted, "");
   }
 
-  Spring::Move(view->imageRoot, view->orignalMonsterImageOffset, kStepStrength);
-  if (view->shadow) Spring::Move(view->shadow, Vec3{0, 0, 0}, kStepStrength);
-  view->InitTurnToAtk();
+  if (view) {
+    Spring::Move(view->imageRoot, view->orignalMonsterImageOffset, kStepStrength);
+    if (view->shadow) Spring::Move(view->shadow, Vec3{0, 0, 0}, kStepStrength);
+    view->InitTurnToAtk();
+  }
   if (message->GetInt64("NewHP") <= 0) {
     co_await Seconds(0.05f);
     UserDead();
@@ -123,20 +130,20 @@ Routine GameView::MonsterAttackAction(Ref<GameMessage> message) {
     firstTargetMark->SetActive(true);
     ClientUtil::InitTransform(firstTargetMark);
   }
-  if (view->animViewer) view->animViewer->SetSort(0);
+  if (view && view->animViewer) view->animViewer->SetSort(0);
 }
 
 Routine GameView::MonsterNoAttackAction(Ref<GameMessage> message) {
   if (message->Has("OnAttackMessage")) co_await HandleMessage(message->Get<Ref<GameMessage>>("OnAttackMessage"));
-  const Handle<MonsterViewer> view = monsterMap[message->GetInt("MonID")];
+  const Handle<MonsterViewer> view = monsterMap.GetOr(message->GetInt("MonID"));
   if (NeverAttacks(view)) co_return;
   co_await Seconds(0.25f);
-  view->InitTurnToAtk();
+  if (view) view->InitTurnToAtk();
   StepBack(view, firstTargetMark);
 }
 
 Routine GameView::monsterTurnAction(int monsterID, int turnsToAttack) {
-  const Handle<MonsterViewer> view = monsterMap[monsterID];
+  const Handle<MonsterViewer> view = monsterMap.GetOr(monsterID);
   if (NeverAttacks(view)) co_return;
   view->currentTurnToAtk = turnsToAttack;
   view->UpdateStat(false);

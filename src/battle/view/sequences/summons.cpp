@@ -174,7 +174,9 @@ Routine GameView::MonsterSplit(Ref<GameMessage> message) {
   const Vec3 from = summoner->GetNode()->LocalPosition();
   float strength = kSlotStrength;
   for (int i = 0; i < row.order.Count(); ++i) {
-    const Handle<MonsterViewer> view = monsterMap[row.order[i]];
+    // The row still names a monster that fell earlier in the turn, whose death has taken its view off the board.
+    const Handle<MonsterViewer> view = monsterMap.GetOr(row.order[i]);
+    if (!view) continue;
     if (row.IsNew(row.order[i])) {
       ClientUtil::InitTransform(view->GetNode());
       view->GetNode()->SetLocalPosition(from);

@@ -245,7 +245,11 @@ void CardViewer::ShowCombinationEffect(GameMaster& master, CardCombinationType c
     case AllElement:
     case Fire:
     case Water:
-    case Earth: SpawnEffect(elementEffectTemplate[static_cast<int>(currentAtb)], this); return;
+    case Earth:
+      // An attribute that data made up past the known ones has no effect of its own.
+      if (const Handle<Node> effect = elementEffectTemplate.GetOr(static_cast<int>(currentAtb)))
+        SpawnEffect(effect, this);
+      return;
     default: return;
   }
 }
