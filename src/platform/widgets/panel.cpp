@@ -70,15 +70,34 @@ void Panel::CopyFrom(const Component& original, const CopyMap& map) {
   borrowed_ = static_cast<const Panel&>(original).borrowed_;
 }
 
+bool Panel::Joins(int layerRank, int order, int aroundDepth) const {
+  const bool untouched =
+      given_ == 0 && sortingOrder == borrowed_.order && depth == borrowed_.depth && sortingLayer == borrowed_.layer;
+  const bool ties = SortingLayerRank(sortingLayer) == layerRank && sortingOrder == order && depth == aroundDepth;
+  return untouched || ties;
+}
+
+Panel::Order Panel::DrawnOrder() const {
+  const Handle<Node> parent = GetNode()->Parent();
+  const Handle<Panel> outer = parent ? parent->GetInParents<Panel>() : nullptr;
+  if (outer) {
+    const Order around = outer->DrawnOrder();
+    if (Joins(SortingLayerRank(around.layer), around.order, around.depth)) return around;
+  }
+  return {sortingLayer, sortingOrder, depth};
+}
+
+std::pair<std::string, int> Panel::DrawnSorting() const {
+  const Order drawn = DrawnOrder();
+  return {drawn.layer, drawn.order};
+}
+
 void Panel::Enter(DrawScope& scope) {
   const DrawOrder outer = scope.order;
   Widget::Enter(scope);
-  const int layer = SortingLayerRank(sortingLayer);
-  const bool untouched =
-      given_ == 0 && sortingOrder == borrowed_.order && depth == borrowed_.depth && sortingLayer == borrowed_.layer;
-  const bool ties = layer == outer.layer && sortingOrder == outer.order && depth == outer.panelDepth;
-  const bool joins = outer.sheet != 0 && (untouched || ties);
-  scope.order = joins ? outer : DrawOrder{layer, sortingOrder, depth, scope.queue->NewSheet(), 0};
+  const bool joins = outer.sheet != 0 && Joins(outer.layer, outer.order, outer.panelDepth);
+  scope.order =
+      joins ? outer : DrawOrder{SortingLayerRank(sortingLayer), sortingOrder, depth, scope.queue->NewSheet(), 0};
   if (Clips()) scope.clip = scope.queue->AddClip({GetNode().Get(), LocalRect(), softness, mask.Get(), scope.clip});
 }
 

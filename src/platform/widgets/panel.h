@@ -20,6 +20,10 @@ class Panel : public Widget {
   // Moves the node so that its widgets lie inside the panel; false when they already do.
   bool KeepInside(const NodeLike& content, float margin = 0) const;
 
+  // The sorting layer and order at which its widgets are drawn: its own, or those of the panel around it when it is a
+  // part of that one. What stands on it, such as a character's figure, sorts from these.
+  std::pair<std::string, int> DrawnSorting() const;
+
   bool SetAttribute(const SceneAttribute& attribute) override;
   void OnLoaded() override;
   void CopyFrom(const Component& original, const CopyMap& map) override;
@@ -34,6 +38,9 @@ class Panel : public Widget {
     bool operator==(const Order&) const = default;
   };
   Order LoadedOrder() const;
+  Order DrawnOrder() const;
+  // Whether it is drawn as a part of a panel around it that is drawn at these.
+  bool Joins(int layerRank, int order, int aroundDepth) const;
 
   uint8_t given_ = 0;  // which of the three the scene file set
   Order borrowed_;     // while the three equal this, it is a part of the panel around it

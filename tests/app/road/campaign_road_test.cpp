@@ -111,6 +111,7 @@ class CampaignRoad : public LiveGameTest {
             driver->Tap("CardGetView/cardButton");  // turns the new card over; a second tap would open its details
             ++cardsRevealed;
             driver->WaitFor("GetSingleCardPopup/close");
+            if (cardsRevealed == 1) Shot("card-reveal");
           }
           for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {
             if (driver->IsVisible(button)) {

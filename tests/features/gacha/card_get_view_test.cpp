@@ -5,9 +5,12 @@
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/frame_renderer.h"
 #include "platform/render/screen.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/scene_popup_controller.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -103,6 +106,41 @@ TEST_F(CardReveal, OverTheBattleTheCardFallsToItsOwnGroundWhileDropsStillLandOnT
   Settle();
   Scenes::Unload(battle);
   Settle();
+}
+
+// The chapter's card is revealed over the battle's results, which stand on the top layer: the reveal is lifted there,
+// and the hero's figure has to come along, or the reveal's backdrop covers it and the card shows no one.
+TEST_F(CardReveal, OverAScreenOnTheTopLayerTheHeroStillStandsOnItsCard) {
+  const auto results = Open("PopupBox");
+  results->ApplySceneSortAndDepth("Top", 0, results->kUnchanged, results->kUnchanged);
+  const auto takeru =
+      MasterTable::Instance().MasterCard.Find([](const auto& row) { return row->Name == "HERO_TAKERU"; });
+  const auto view = Reveal(CardInfo::CreateMockCardInfo(937, takeru->ID, 1, 1));
+  engine->StepFor(2);
+  driver->Tap("cardButton");
+  engine->StepFor(1.5f);
+  ASSERT_TRUE(view->closeGroup->IsActive());
+  const auto card = view->createdCardArea->resultCard;
+  ASSERT_TRUE(card->charAni);
+
+  // What a player sees of the card's middle changes when the figure goes.
+  const Vec3 middle = Camera::Interface()->WorldToScreen(card->GetNode()->WorldPosition());
+  const auto pictureOfMiddle = [&] {  // drawn at once, with no time gone by
+    const Image shot = engine->Use<FrameRenderer>().Screenshot();
+    std::vector<uint8_t> box;
+    for (int y = -50; y <= 50; ++y) {
+      for (int x = -50; x <= 50; ++x) {
+        const uint8_t* pixel = shot.At(ToInt32(middle.x) + x, shot.height - ToInt32(middle.y) + y);
+        box.insert(box.end(), pixel, pixel + 3);
+      }
+    }
+    return box;
+  };
+  const auto withFigure = pictureOfMiddle();
+  card->charAni->SetActive(false);
+  EXPECT_NE(withFigure, pictureOfMiddle()) << "the figure is not seen on the card";
+  card->charAni->SetActive(true);
+  Shot("card-reveal-over-the-top-layer");
 }
 
 TEST_F(CardReveal, ATouchOnTheCardTurnsIt) {

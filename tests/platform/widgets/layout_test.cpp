@@ -66,3 +66,18 @@ TEST_F(LayoutTest, APanelPushesWhatSticksOutBackInside) {
   EXPECT_NEAR(tip->LocalPosition().y, -10, 0.01f);
   EXPECT_FALSE(At<Panel>("area")->KeepInside(tip, 5));
 }
+
+TEST_F(LayoutTest, APanelTellsTheSortingItIsDrawnAtWhichFollowsTheScreenItIsAPartOf) {
+  Show("<Panel name='part'/><Panel name='own' sortingOrder='7'/>");
+  const Handle<Panel> root = At<Panel>("root");
+  using Sorting = std::pair<std::string, int>;
+  for (const int order : {0, 3}) {
+    root->sortingLayer = "Top";  // a screen lifted over others
+    root->sortingOrder = order;
+    At<Panel>("part")->sortingLayer = "Default";  // as the scene had it
+    EXPECT_EQ(At<Panel>("part")->DrawnSorting(), (Sorting{"Top", order}));
+    EXPECT_EQ(At<Panel>("own")->DrawnSorting(), (Sorting{"Default", 7}));
+  }
+  At<Panel>("part")->sortingOrder = 5;  // moved on its own
+  EXPECT_EQ(At<Panel>("part")->DrawnSorting(), (Sorting{"Default", 5}));
+}

@@ -108,18 +108,14 @@ void MenuCardViewer::SetCharAni(const std::string& imageName) {
   if (charAni) charAni->SetColor(ci->ID == CardInfo::NOT_OWNED_ID ? ViewColor::kBlack : ViewColor::kWhite);
 }
 
-// Screens are lifted after they have been filled, so the figure has to follow its panel.
+// Screens are lifted after they have been filled, so the figure has to follow its panel: to the order at which the card
+// is drawn, which is that of the screen around it while the card is a part of that screen. A screen lifted onto another
+// sorting layer takes the card along, and the figure with it.
 void MenuCardViewer::SortFigure() {
   if (!charAni || !panel) return;
-  const Panel* highest = panel.Get();
-  for (Node* above = panel->GetNode()->ParentPointer(); above; above = above->ParentPointer()) {
-    const Handle<Panel> outer = above->Get<Panel>();
-    if (outer && outer->sortingOrder > highest->sortingOrder) highest = outer.Get();
-  }
-  const int order = highest->sortingOrder + 1;
-  if (std::exchange(figureOrder_, order) != order || charAni->sortingLayerName != highest->sortingLayer) {
-    charAni->SetSort(order, highest->sortingLayer);
-  }
+  const auto [layer, drawnOrder] = panel->DrawnSorting();
+  const int order = drawnOrder + 1;
+  if (std::exchange(figureOrder_, order) != order || charAni->sortingLayerName != layer) charAni->SetSort(order, layer);
 }
 
 void MenuCardViewer::SetSortingOrder(int order) {
