@@ -310,6 +310,7 @@ class MainMenu : public ScenePopupController {
   int emersiveModeCount = 0;
   int showMyHomeUI = 0;  // shown from 0 up
   bool showSocialBtns = false;
+  bool showWorldMapUI = true;  // false while the map's own screens, such as the chapter list, want its buttons away
   bool showCriminalPopup = false;
   bool disableMythSummonNoti = false;
   bool pickupGachaNotiClicked = false;

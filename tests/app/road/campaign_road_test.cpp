@@ -183,6 +183,7 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   driver->WaitFor("chapter#2");
   driver->Wait(1);  // the map settles on the list
   Shot("road-to-chapter-2");
+  EXPECT_FALSE(driver->IsVisible("lastOutpost")) << "the map's shortcuts make way while the chapters are listed";
   EXPECT_EQ(Player()->GetLastOutpostID(0, false), 1);
   // The list's levels leave the hub's settings free to press.
   Tap("settings");

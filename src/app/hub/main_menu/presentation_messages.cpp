@@ -84,6 +84,10 @@ bool HubMessages::OnPresentation() {
     case IsShowDiaryButton: Answer(ShowsButton(hub.diaryMenu)); break;
     case IsShowChatButton: Answer(ShowsButton(hub.chatMenu)); break;
     case IsShowPassButton: Answer(ShowsButton(hub.passMenu)); break;
+    case ShowWorldMapUI:
+      hub.showWorldMapUI = param[0].As<bool>();
+      if (hub.worldMapShortcut) hub.worldMapShortcut->SlideInOut(hub.showSocialBtns || !hub.showWorldMapUI);
+      break;
     case SetLeftSideButtonSimpleMode:
       Include(hub.leftPanelSimpleModeScenes, sender, param[0].As<bool>());
       hub.UpdateLeftSideButtonSimpleMode();
@@ -115,7 +119,7 @@ bool HubMessages::OnPresentation() {
 // other.
 void HubMessages::ShowSocialButtons(bool show) {
   hub.showSocialBtns = show;
-  if (hub.worldMapShortcut) hub.worldMapShortcut->SlideInOut(show);
+  if (hub.worldMapShortcut) hub.worldMapShortcut->SlideInOut(show || !hub.showWorldMapUI);
   if (show) Tween::Alpha(hub.socialBtns, 1, 0.1f).Eased(Ease::OutSine);
   const auto play = [show](const List<Handle<Tweener>>& tweeners, float delay) {
     for (const Handle<Tweener>& tweener : tweeners) {
