@@ -233,14 +233,14 @@ void OutpostList::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
     using enum EPopupMsg;
     case UserInfoUpdated: UpdateUI(user, 0); break;
     case Opened:
-      if (name == "Outpost") SetActive(false);
+      // A chapter's menu may open, or close, after the list has gone: it then only passes the news on.
+      if (name == "Outpost" && !closing) SetActive(false);
       break;
     case Closed:
       if (name == "Outpost") {
-        if (!closing) {
-          MoveCamToSelectedToken(true, Ease::OutQuart, 0);
-          if (selectedToken) selectedToken->selectedUI->SetActive(true);
-        }
+        if (closing) break;
+        MoveCamToSelectedToken(true, Ease::OutQuart, 0);
+        if (selectedToken) selectedToken->selectedUI->SetActive(true);
         SetActive(true);
       } else if (name == "Battle2") {
         UpdateUI(user, 0);

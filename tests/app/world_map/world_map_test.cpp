@@ -276,3 +276,17 @@ TEST_F(WorldMapTest, TheSkyDiveFallsThroughTheCloudsAndGoes) {
   EXPECT_NEAR(map->cam->GetNode()->LocalPosition().z, 0, 1e-3);
   EXPECT_FALSE(dive->IsActive());
 }
+
+TEST_F(WorldMapTest, AChapterMenuThatOutlivesItsListComesAndGoesQuietly) {
+  for (const bool openedFirst : {false, true}) {
+    SCOPED_TRACE(openedFirst ? "the list closes under the open menu" : "the list closes while the menu loads");
+    OpenChapterList();
+    map->OnClick(Chapter(0));
+    if (openedFirst) engine->StepFor(1.5f);
+    map->outpostList->Close();  // a quick back, or the map button
+    engine->StepFor(1.5f);
+    if (const Handle<GameModMenu> menu = Top<GameModMenu>()) menu->Close();
+    Settle();
+    EXPECT_FALSE(Top<GameModMenu>());
+  }
+}
