@@ -228,17 +228,17 @@ void OutpostList::OnEnable() {
 
 void OutpostList::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
+  // The screens above may outlive the list, which then only passes their news on to the hub.
+  if (closing) return;
   const std::string name = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated: UpdateUI(user, 0); break;
     case Opened:
-      // A chapter's menu may open, or close, after the list has gone: it then only passes the news on.
-      if (name == "Outpost" && !closing) SetActive(false);
+      if (name == "Outpost") SetActive(false);
       break;
     case Closed:
       if (name == "Outpost") {
-        if (closing) break;
         MoveCamToSelectedToken(true, Ease::OutQuart, 0);
         if (selectedToken) selectedToken->selectedUI->SetActive(true);
         SetActive(true);

@@ -281,10 +281,12 @@ TEST_F(WorldMapTest, AChapterMenuThatOutlivesItsListComesAndGoesQuietly) {
   for (const bool openedFirst : {false, true}) {
     SCOPED_TRACE(openedFirst ? "the list closes under the open menu" : "the list closes while the menu loads");
     OpenChapterList();
+    const Ref<OutpostList> list = map->outpostList.Lock();
     map->OnClick(Chapter(0));
     if (openedFirst) engine->StepFor(1.5f);
-    map->outpostList->Close();  // a quick back, or the map button
+    list->Close();  // a quick back, or the map button
     engine->StepFor(1.5f);
+    list->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});  // as the end of a battle further up tells
     if (const Handle<GameModMenu> menu = Top<GameModMenu>()) menu->Close();
     Settle();
     EXPECT_FALSE(Top<GameModMenu>());
