@@ -20,3 +20,8 @@ int ContactSheet(const std::string& pattern, int cell, const std::string& png_pa
 // behind it and hovers and tooltips in between, and checks the board after every message tree and the battle against
 // its replay. A live match is played on its first player's screen.
 int ScreenSoak(int battles, uint64_t firstSeed);
+
+// Plays the real game at random against the real local server on a stepped clock, with lost answers and restarts of
+// either program, and reports exceptions, blocked screens, raw text keys, the screens reached and the hub's live objects.
+// Without a data folder it plays a new player in a scratch one.
+int RunMonkey(uint64_t seed, int events, const std::string& dataDir);

@@ -45,6 +45,25 @@ int main(int argc, char** argv) {
   soak->add_flag("--screen", on_screen, "Play them through the battle screen, with hovers and tooltips in between");
   soak->callback([&] { exit_code = on_screen ? ScreenSoak(battles, seed) : Soak::RunCommand(battles, seed); });
 
+  uint64_t monkeySeed = 1;
+  int events = 10000;
+  std::string monkeyData;
+  CLI::App* monkey = command_line.add_subcommand(
+      "monkey", "Tap, drag, hold, type and go back at random in the real game, against the real local server");
+  monkey->add_option("--seed", monkeySeed, "The same seed plays the same run (1)");
+  monkey->add_option("--events", events, "How many (10000)")->check(CLI::PositiveNumber);
+  monkey->add_option("--data-dir", monkeyData, "The game's folder, with the server's in its \"server\" (a fresh one)")
+      ->type_name("DIR");
+  monkey->footer(
+      "Most presses go to what is on screen and takes them; the rest anywhere. Now and then the answers to some calls\n"
+      "are lost after the server has acted on them, and the game or the server is killed and started again on the\n"
+      "same folders. It reports logged exceptions; a wait box, the battle's loading cover or a screen with nothing\n"
+      "to touch that stays for 180 seconds of game time (stuck; the game is then started again); texts on screen\n"
+      "that are text keys; the screens reached; what is not built yet; and the live nodes, components and objects\n"
+      "each time the hub is shown. It fails on an exception or anything stuck. The last line is\n"
+      "  events N exceptions N stuck N screens N");
+  monkey->callback([&] { exit_code = RunMonkey(monkeySeed, events, monkeyData); });
+
   std::string pattern, picture;
   int cell = 96;
   CLI::App* sprites = command_line.add_subcommand("sprites", "Draw a contact sheet of the built-in art");

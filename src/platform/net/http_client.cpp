@@ -3,6 +3,12 @@
 #include "platform/net/http_transport.h"
 #include "platform/scene/engine.h"
 
+namespace {
+
+std::function<bool(const HttpRequest&)> answerLoss;
+
+}  // namespace
+
 // Hands the network thread's results to their calls at the start of each frame.
 class HttpSystem final : public EngineSystem {
  public:
@@ -48,7 +54,11 @@ class HttpSystem final : public EngineSystem {
   static bool IsWanted(const Pending& pending) { return pending.call && pending.call->transfer_; }
 
   static void Deliver(HttpCall& call) {
-    call.response_ = std::move(std::exchange(call.transfer_, nullptr)->response);
+    const std::shared_ptr<HttpTransfer> transfer = std::exchange(call.transfer_, nullptr);
+    call.response_ = std::move(transfer->response);
+    if (answerLoss && answerLoss(transfer->request)) {
+      call.response_ = HttpResponse{.outcome = HttpOutcome::ConnectionError, .error = "the answer was lost"};
+    }
     try {
       if (const HttpCall::Handler handler = std::exchange(call.handler_, nullptr)) handler(*call.response_);
     } catch (const std::exception& error) {
@@ -91,3 +101,5 @@ Ref<HttpCall> Http::PostJson(std::string url, std::string json, HttpCall::Handle
 int Http::PendingCount() { return HttpSystem::Get().PendingCount(); }
 
 void Http::SetLockstep(bool lockstep) { HttpSystem::Get().lockstep = lockstep; }
+
+void Http::SetAnswerLoss(std::function<bool(const HttpRequest&)> lose) { answerLoss = std::move(lose); }

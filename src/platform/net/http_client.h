@@ -61,5 +61,8 @@ Ref<HttpCall> PostJson(std::string url, std::string json, HttpCall::Handler onDo
 int PendingCount();
 // For runs on a stepped clock, whose frames outrun any server: each frame first waits for the calls under way.
 void SetLockstep(bool lockstep);
+// For tools that try the game on a bad network: the answer to each call that `lose` picks is lost on its way back,
+// after the server has acted on the call, which ends as a ConnectionError. For every engine; empty loses none.
+void SetAnswerLoss(std::function<bool(const HttpRequest&)> lose);
 
 }  // namespace Http

@@ -79,3 +79,17 @@ TEST_F(HttpTest, CancelledAndDroppedCallsAreNeverAnswered) {
   EXPECT_FALSE(cancelled->IsDone());
   EXPECT_EQ(Http::PendingCount(), 0);
 }
+
+TEST_F(HttpTest, ALostAnswerReachedTheServerAndEndsAsAConnectionError) {
+  server.Serve("/pay", "{}");
+  server.Serve("/look", "{}");
+  Http::SetAnswerLoss([](const HttpRequest& request) { return request.url.ends_with("/pay"); });
+  const HttpResponse paid = Fetch({.url = server.Url("/pay"), .body = "{}"});
+  const HttpResponse looked = Fetch({server.Url("/look")});
+  Http::SetAnswerLoss({});
+  EXPECT_EQ(paid.outcome, HttpOutcome::ConnectionError);
+  EXPECT_FALSE(paid.error.empty());
+  EXPECT_TRUE(looked.Ok());
+  EXPECT_EQ(server.TakePaths(), List<std::string>({"/pay", "/look"})) << "the server heard both";
+  EXPECT_TRUE(Fetch({server.Url("/pay")}).Ok()) << "none is lost once the filter is gone";
+}

@@ -1,0 +1,40 @@
+#include "dev/monkey.h"
+
+#include "testing.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+TEST(MonkeyWatchTest, TellsTextKeysFromTexts) {
+  Localization::Clear();
+  Localization::Set("HubStart", "Start");
+  const struct {
+    const char* shown;
+    bool raw;
+  } cases[] = {
+      {"HUB_HOME", true},        // spelt like a key, with no text behind it
+      {" QUIT_CONFIRM\n", true},  // padded
+      {"HubStart", true},        // a key of the table
+      {"Start", false},         {"HP", false},       {"VICTORY", false}, {"A_", false},
+      {"x_y", false},           {"6,000", false},    {"", false},        {"HUB HOME", false},
+  };
+  for (const auto& each : cases) EXPECT_EQ(MonkeyWatch::IsRawTextKey(each.shown), each.raw) << each.shown;
+  Localization::Clear();
+}
+
+TEST(MonkeyWatchTest, AFewLastingPiecesAreNoGrowthButRiseAfterRiseIs) {
+  using Count = MonkeyWatch::LiveCount;
+  const List<Count> settled = {{100, 90, 1}, {101, 90, 9}, {101, 96, 5}, {100, 90, 7}, {101, 96, 999}};
+  EXPECT_TRUE(MonkeyWatch::GrowthAcrossVisits(settled, 2).Empty()) << "objects alone do not count";
+
+  const List<Count> leaking = {{100, 90, 0}, {110, 100, 0}, {110, 100, 0}, {120, 110, 0}, {130, 120, 0}};
+  EXPECT_TRUE(MonkeyWatch::GrowthAcrossVisits(leaking, 3).Empty());
+  const List<std::string> growth = MonkeyWatch::GrowthAcrossVisits(leaking, 2);
+  ASSERT_EQ(growth.Count(), 3);
+  EXPECT_THAT(growth.Items(), ElementsAre(HasSubstr("visit 2 holds 110 nodes"), HasSubstr("visit 4"),
+                                          HasSubstr("visit 5 holds 130 nodes and 120 components, before at most 120 and 110")));
+}
+
+}  // namespace

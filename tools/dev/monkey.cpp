@@ -1,0 +1,453 @@
+#include "dev/monkey.h"
+
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "app/hub/main_menu.h"
+#include "app/startup/title_scene.h"
+#include "battle/view/scene/game_view.h"
+#include "core/server_clock.h"
+#include "data/client/local_server.h"
+#include "data/master/master_table.h"
+#include "dev/commands.h"
+#include "dev/soak/dice.h"
+#include "platform/device/app_folders.h"
+#include "platform/device/preferences.h"
+#include "platform/net/http_client.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
+#include "ui/framework/boxes/wait_boxes.h"
+
+namespace MonkeyWatch {
+
+bool IsRawTextKey(std::string_view shown) {
+  const std::string text = Text::Trim(shown);
+  if (text.empty()) return false;
+  if (Localization::Exists(text) && Localization::Get(text) != text) return true;
+  // Spelt like a key: a capital first, then capitals, digits and underscores, with at least one underscore.
+  if (text.size() < 3 || text.front() < 'A' || text.front() > 'Z' || !Text::Contains(text, "_")) return false;
+  return std::ranges::all_of(text, [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+namespace {
+
+void CountBelow(const Node& node, LiveCount& count) {
+  ++count.nodes;
+  count.components += static_cast<int64_t>(node.ComponentView().size());
+  for (const Ref<Node>& child : node.ChildView()) CountBelow(*child, count);
+}
+
+}  // namespace
+
+LiveCount CountLive() {
+  LiveCount count;
+  for (const Handle<Node>& root : Scenes::Roots(Search::WithInactive)) CountBelow(*root, count);
+  count.objects = Object::LiveCount();
+  return count;
+}
+
+List<std::string> GrowthAcrossVisits(const List<LiveCount>& visits, int lastingPieces) {
+  List<std::string> rises;
+  for (int visit = 1; visit < visits.Count(); ++visit) {
+    const auto most = [&](int64_t LiveCount::* field) {
+      int64_t found = 0;
+      for (int earlier = 0; earlier < visit; ++earlier) found = std::max(found, visits[earlier].*field);
+      return found;
+    };
+    const LiveCount& now = visits[visit];
+    const int64_t nodes = most(&LiveCount::nodes), components = most(&LiveCount::components);
+    if (now.nodes > nodes || now.components > components) {
+      rises.Add(Format("visit {0} holds {1} nodes and {2} components, before at most {3} and {4}", visit + 1, now.nodes,
+                       now.components, nodes, components));
+    }
+  }
+  return rises.Count() > lastingPieces ? rises : List<std::string>();
+}
+
+}  // namespace MonkeyWatch
+
+namespace {
+
+using namespace MonkeyWatch;
+
+constexpr float kStuckSeconds = 180;  // of game time that a wait box or blocker may stay
+constexpr float kHubRestSeconds = 2;  // before the hub's live objects are counted
+constexpr int kLastingPieces = 3;  // rises of the hub's counts in a run that the first openings of screens may leave
+constexpr int kOneIn = 2000;  // chance of a restart of either program at each event
+const std::string kTypedLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,!?-'";
+const List<std::string> kTypedWords = {"é", "ü", "ß", "한", "字", "😀", "\t", "%s", "{0}", "\"", "<b>", "\\n"};
+
+// A place that a press would go to, and the node that would get it.
+struct Touchable {
+  Handle<Node> node;
+  Vec2 point;
+  bool typesText = false;
+};
+
+struct Thrown {
+  int count = 0;
+  int firstEvent = 0;
+  std::string screen, message, stack;
+};
+
+// What the log says while the monkey plays, from any thread.
+struct Hearing {
+  std::mutex mutex;
+  List<LogEntry> exceptions;
+  List<std::string> notBuilt;
+  Log::Listener listener{[this](const LogEntry& entry) {
+    const std::lock_guard lock(mutex);
+    if (entry.level == LogLevel::Exception) exceptions.Add(entry);
+    if (entry.message.starts_with("not built yet: ")) notBuilt.Add(entry.message.substr(15));
+  }};
+
+  List<LogEntry> TakeExceptions() {
+    const std::lock_guard lock(mutex);
+    return std::exchange(exceptions, {});
+  }
+};
+
+class Monkey {
+ public:
+  Monkey(uint64_t seed, std::string dataDir) : dice_(seed * 0x9E3779B97F4A7C15ull + 1), dataDir_(std::move(dataDir)) {
+    serverDir_ = dataDir_ + "/server";
+    File::MakeFolder(serverDir_);
+    Http::SetAnswerLoss([this](const HttpRequest&) {
+      if (answersToLose_ == 0) return false;
+      --answersToLose_;
+      ++answersLost_;
+      return true;
+    });
+  }
+
+  ~Monkey() {
+    Quit();
+    Http::SetAnswerLoss({});
+    server_.reset();
+    AppFolders::SetRoot("");
+    Localization::Clear();
+  }
+
+  void Play(int events) {
+    StartServer();
+    Launch();
+    for (event_ = 1; event_ <= events; ++event_) {
+      if (dice_.Between(1, kOneIn) == 1) {
+        ++gameRestarts_;
+        Launch();
+        continue;
+      }
+      if (dice_.Between(1, kOneIn) == 1) {
+        ++serverRestarts_;
+        StartServer();
+      }
+      if (dice_.Percent(1)) answersToLose_ += dice_.Between(1, 3);
+      Act();
+      Frames(dice_.Between(2, 20));
+      Observe();
+    }
+    Quit();
+  }
+
+  int Report() const {
+    List<std::string> screens;
+    for (const auto& [name, seen] : screens_) screens.Add(name);
+    std::cout << Format("screens reached ({0}): {1}\n", screens.Count(), Text::Join(screens, ", "));
+    std::cout << Format("not built yet, reached {0} times: {1}\n", notYet_,
+                        hearing_.notBuilt.Empty() ? "nothing" : Text::Join(hearing_.notBuilt, "; "));
+    for (const auto& [text, screen] : rawKeys_) std::cout << Format("raw text key on screen: \"{0}\" on {1}\n", text, screen);
+    for (int run = 0; run < hubVisits_.Count(); ++run) {
+      if (hubVisits_[run].Empty()) continue;
+      const List<std::string> counts = hubVisits_[run].Select([](const LiveCount& count) {
+        return Format("{0}/{1}/{2}", count.nodes, count.components, count.objects);
+      });
+      std::cout << Format("hub visits of run {0} (nodes/components/objects): {1}\n", run + 1, Text::Join(counts, " "));
+      for (const std::string& growth : GrowthAcrossVisits(hubVisits_[run], kLastingPieces))
+        std::cout << Format("live objects grew in run {0}: {1}\n", run + 1, growth);
+    }
+    for (const auto& [key, thrown] : thrown_) {
+      std::cout << Format("exception, {0} times, first at event {1} on {2}: {3}\n{4}\n", thrown.count,
+                          thrown.firstEvent, thrown.screen, thrown.message, thrown.stack);
+    }
+    for (const std::string& stuck : stuck_) std::cout << "stuck: " << stuck << "\n";
+    std::cout << Format("restarts: game {0} (by itself {1}), server {2}; answers lost {3}; game time {4:0} s\n",
+                        gameRestarts_, selfQuits_, serverRestarts_, answersLost_, gameSeconds_);
+    std::cout << Format("events {0} exceptions {1} stuck {2} screens {3}", event_ - 1, exceptions_, stuck_.Count(),
+                        screens.Count())
+              << std::endl;
+    return exceptions_ == 0 && stuck_.Empty() ? 0 : 1;
+  }
+
+ private:
+  void StartServer() {
+    const int port = server_ ? server_->Port() : 0;
+    server_.reset();
+    server_.emplace(LocalServer::Options{.dataFolder = serverDir_, .port = port});
+  }
+
+  // As a player kills the app and starts it again: whatever was on screen is gone, the data folder stays.
+  void Launch() {
+    Quit();
+    AppFolders::SetRoot(dataDir_);
+    Preferences::Reload();
+    game_.emplace(LaunchOptions{.dataDir = dataDir_, .serverUrl = server_->Address(), .headless = true});
+    hubVisits_.Add({});
+    hubShown_ = false;
+    touchables_.Clear();
+    blockedSince_ = gameSeconds_;
+    Frames(1);
+  }
+
+  void Quit() {
+    if (game_) {
+      game_.reset();
+      Notice();
+    }
+    MasterTable::Instance().Reset();
+    Util::ResetServerClock();
+  }
+
+  Engine& GetEngine() { return game_->GetEngine(); }
+  FrontEnd& Front() { return game_->GetFrontEnd(); }
+
+  // While an answer is on its way the clock keeps the pace of the wall, or time-outs would always win the race.
+  void Frame() {
+    if (GetEngine().IsAwaitingOutside()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      GetEngine().Step(0.002f);
+      gameSeconds_ += 0.002f;
+    } else {
+      GetEngine().Step();
+      gameSeconds_ += Engine::kFrameSeconds;
+    }
+    Notice();
+  }
+  void Frames(int count) {
+    for (int frame = 0; frame < count && !GetEngine().IsQuitting(); ++frame) Frame();
+  }
+  void WaitFor(float seconds) { Frames(static_cast<int>(seconds / Engine::kFrameSeconds)); }
+
+  void Notice() {
+    for (const LogEntry& entry : hearing_.TakeExceptions()) {
+      ++exceptions_;
+      const std::string key = entry.message.substr(0, entry.message.find_first_of("0123456789"));
+      Thrown& thrown = thrown_.GetOrAdd(key);
+      if (thrown.count++ == 0) thrown = {1, event_, game_ ? ScreenName() : "start-up or shut-down", entry.message, entry.stackTrace};
+    }
+  }
+
+  // The screen on top: the newest scene that is loaded.
+  static std::string ScreenName() {
+    const List<Ref<Scene>> scenes = Scenes::Loaded();
+    return scenes.Empty() ? "no scene" : scenes.Last()->Name();
+  }
+
+  // Only such a node can get a press; the hit test then says whether another covers it.
+  static bool CatchesPointer(const Node& node) {
+    const Widget* widget = Widget::On(node);
+    if (widget && widget->touchable) return *widget->touchable;
+    for (const Ref<Component>& component : node.ComponentView()) {
+      if (dynamic_cast<const PointerListener*>(component.Get())) return true;
+    }
+    return false;
+  }
+
+  List<Touchable> Touchables(const List<SeenWidget>& widgets) {
+    List<Touchable> found;
+    const Vec2 size = Front().Size();
+    const Rect screen{0, 0, size.x, size.y};
+    for (const SeenWidget& widget : widgets) {
+      const Vec2 point = widget.place.Center();
+      if (!screen.Contains(point) || !CatchesPointer(*widget.node)) continue;
+      const Handle<Node> hit = Front().HitTest(point);
+      if (!hit || found.Any([&](const Touchable& each) { return each.node == hit; })) continue;
+      found.Add({hit, point, static_cast<bool>(hit->Get<TextInput>())});
+    }
+    return found;
+  }
+
+  Vec2 Anywhere() {
+    const Vec2 size = Front().Size();
+    return {static_cast<float>(dice_.Between(0, ToInt32(size.x) - 1)),
+            static_cast<float>(dice_.Between(0, ToInt32(size.y) - 1))};
+  }
+  // Mostly one of the things on screen that take a press, those pressed least so far the likeliest, so that the play
+  // gets deep into the game.
+  Vec2 SomewhereToPress(const List<Touchable>& touchables) {
+    if (touchables.Empty() || dice_.Percent(15)) return Anywhere();
+    const List<int> weights = touchables.Select([&](const Touchable& each) {
+      return 1000 / (1 + presses_.GetOr(each.node->Path()));
+    });
+    int total = 0;
+    for (const int weight : weights) total += weight;
+    int roll = dice_.Between(0, total - 1);
+    int chosen = 0;
+    while (roll >= weights[chosen]) roll -= weights[chosen++];
+    presses_.GetOrAdd(touchables[chosen].node->Path()) += 1;
+    return touchables[chosen].point;
+  }
+
+  void Pointer(Vec2 point, bool down) {
+    Front().InjectPointer(point, down);
+    Frame();
+  }
+
+  // After what the last event saw, which nothing has changed since.
+  void Act() {
+    if (GetEngine().IsQuitting()) return;
+    const List<Touchable> touchables = std::exchange(touchables_, {});
+    const int roll = dice_.Between(0, 99);
+    if (roll < 58) {
+      const Vec2 point = SomewhereToPress(touchables);
+      Pointer(point, true);
+      Frames(dice_.Between(1, 4));
+      Pointer(point, false);
+    } else if (roll < 68) {
+      const Vec2 point = SomewhereToPress(touchables);
+      Pointer(point, true);
+      WaitFor(dice_.Between(5, 25) / 10.0f);
+      Pointer(point, false);
+    } else if (roll < 80) {
+      Drag(SomewhereToPress(touchables), dice_.Percent(50) ? Anywhere() : SomewhereToPress(touchables));
+    } else if (roll < 85) {
+      Type(touchables);
+    } else if (roll < 89) {
+      Front().InjectBackKey();
+      Frames(2);
+    } else {
+      WaitFor(dice_.Between(5, 50) / 10.0f);
+    }
+  }
+
+  void Drag(Vec2 from, Vec2 to) {
+    const int frames = dice_.Between(3, 20);
+    for (int frame = 0; frame <= frames; ++frame) {
+      Pointer(Lerp(from, to, static_cast<float>(frame) / frames), true);
+    }
+    if (dice_.Percent(70)) {
+      for (int rest = dice_.Between(1, 30); rest > 0; --rest) Pointer(to, true);  // else it is a fling
+    }
+    Pointer(to, false);
+  }
+
+  void Type(const List<Touchable>& touchables) {
+    const List<Touchable> fields = touchables.Where([](const Touchable& each) { return each.typesText; });
+    if (!fields.Empty()) {
+      const Vec2 point = dice_.Pick(fields).point;
+      Pointer(point, true);
+      Pointer(point, false);
+    }
+    std::string text;
+    for (int letters = dice_.Between(1, 14); letters > 0; --letters) {
+      if (dice_.Percent(8)) {
+        text += dice_.Pick(kTypedWords);
+      } else {
+        text += kTypedLetters[dice_.Between(0, static_cast<int>(kTypedLetters.size()) - 1)];
+      }
+    }
+    Front().InjectText(text);
+    Frame();
+  }
+
+  // The hub with nothing over it.
+  static bool HubShown() {
+    const Handle<MainMenu> hub = MainMenu::Instance;
+    return hub && hub->ready && !TitleScene::IsOn() && hub->GetPopupCount() == 0 && !Scenes::Find<GameView>() &&
+           !IsWaitBoxUp() && !hub->IsBattleLoadingShown();
+  }
+  static bool IsWaitBoxUp() {
+    return !Scenes::FindAll<PacketWaitBox>().Empty() || !Scenes::FindAll<WaitBox>().Empty();
+  }
+
+  // What keeps the player from playing, if anything does.
+  std::string Blocker(const List<Touchable>& touchables) {
+    if (const List<Handle<PacketWaitBox>> boxes = Scenes::FindAll<PacketWaitBox>(); !boxes.Empty())
+      return "the wait box " + boxes.First()->GetNode()->Path();
+    if (const List<Handle<WaitBox>> boxes = Scenes::FindAll<WaitBox>(); !boxes.Empty())
+      return "the unseen wait box " + boxes.First()->GetNode()->Path();
+    if (MainMenu::Instance && MainMenu::Instance->IsBattleLoadingShown()) return "the battle's loading cover";
+    if (touchables.Empty()) return "a screen with nothing to touch";
+    return "";
+  }
+
+  void Observe() {
+    if (GetEngine().IsQuitting()) {
+      // The game closed itself, as on a fatal answer: the player starts it again.
+      ++selfQuits_;
+      ++gameRestarts_;
+      Launch();
+      return;
+    }
+    notYet_ = NotYetReached();
+    for (const Ref<Scene>& scene : Scenes::Loaded()) screens_.Set(scene->Name(), true);
+
+    const List<SeenWidget> widgets = Front().VisibleWidgets();
+    touchables_ = Touchables(widgets);
+    const List<Touchable>& touchables = touchables_;
+    for (const SeenWidget& widget : widgets) {
+      if (IsRawTextKey(widget.text) && !rawKeys_.Contains(widget.text)) rawKeys_.Set(widget.text, ScreenName());
+    }
+
+    const std::string blocker = Blocker(touchables);
+    if (blocker.empty()) {
+      blockedSince_ = gameSeconds_;
+    } else if (gameSeconds_ - blockedSince_ > kStuckSeconds) {
+      stuck_.Add(Format("{0} stayed for {1:0} s of game time on {2}, at event {3}", blocker, gameSeconds_ - blockedSince_,
+                        ScreenName(), event_));
+      ++gameRestarts_;
+      Launch();
+      blockedSince_ = gameSeconds_;
+      return;
+    }
+
+    const bool hub = HubShown();
+    if (hub && !hubShown_) {
+      WaitFor(kHubRestSeconds);
+      if (HubShown()) hubVisits_.Last().Add(CountLive());
+      touchables_ = Touchables(Front().VisibleWidgets());
+    }
+    hubShown_ = hub;
+  }
+
+  Soak::Dice dice_;
+  std::string dataDir_, serverDir_;
+  Hearing hearing_;
+  std::optional<LocalServer> server_;
+  std::optional<Application> game_;
+
+  int event_ = 0;
+  double gameSeconds_ = 0;
+  double blockedSince_ = 0;
+  bool hubShown_ = false;
+  int answersToLose_ = 0;
+  int answersLost_ = 0;
+  int gameRestarts_ = 0, selfQuits_ = 0, serverRestarts_ = 0;
+  int exceptions_ = 0;
+  int notYet_ = 0;
+  Map<std::string, bool> screens_;
+  Map<std::string, int> presses_;
+  List<Touchable> touchables_;  // what the last event left on screen  // by the path of the node pressed
+  Map<std::string, std::string> rawKeys_;  // the text, and the screen it was first seen on
+  Map<std::string, Thrown> thrown_;        // by the message up to its first number
+  List<std::string> stuck_;
+  List<List<LiveCount>> hubVisits_;  // for each run of the game
+};
+
+}  // namespace
+
+int RunMonkey(uint64_t seed, int events, const std::string& dataDir) {
+  const File::TemporaryFolder scratch;
+  int result = 0;
+  {
+    Monkey monkey(seed, dataDir.empty() ? scratch.Path() : dataDir);
+    try {
+      monkey.Play(events);
+    } catch (const std::exception& error) {
+      std::cout << "the monkey could not go on: " << error.what() << "\n";
+      result = 1;
+    }
+    result = std::max(result, monkey.Report());
+  }
+  return result;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "base/base.h"
+
+// What the random player looks out for besides exceptions and blocked screens.
+namespace MonkeyWatch {
+
+// A text on screen that is a key of the table of texts, or is spelt like one (CAPITALS_AND_UNDERSCORES), rather
+// than the text that the key stands for.
+bool IsRawTextKey(std::string_view shown);
+
+// What the scenes hold while the hub is shown.
+struct LiveCount {
+  int64_t nodes = 0;
+  int64_t components = 0;
+  int64_t objects = 0;  // every shared record in the process
+
+  bool operator==(const LiveCount&) const = default;
+};
+
+LiveCount CountLive();
+
+// The hub's visits in one run of the game, oldest first. A visit with more nodes or components than every one before
+// it is a rise. The first openings of some screens leave a piece or two in the hub for good, so up to `lastingPieces`
+// rises are allowed; with more, the rises are the growth, a line each.
+List<std::string> GrowthAcrossVisits(const List<LiveCount>& visits, int lastingPieces);
+
+}  // namespace MonkeyWatch
