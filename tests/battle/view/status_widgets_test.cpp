@@ -8,6 +8,7 @@
 #include "battle/view/widgets/user_buff_icon.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "battle/view/widgets/win_lose.h"
+#include "core/server_clock.h"
 #include "platform/render/camera.h"
 
 namespace {
@@ -179,4 +180,16 @@ TEST_F(ScreenTest, LoadingCoverStaysForItsTipAndYieldsToAFailure) {
   cover->OnLoadingFinished();
   engine->StepFor(1);
   EXPECT_FALSE(cover->IsActive());
+
+  // The tip's time passes with the frames, whatever the server's clock does meanwhile.
+  cover->Apply(1, "Outpost", 0);
+  cover->Apply({.minShowSec = 2});
+  cover->SetActive(true);
+  cover->OnLoadingFinished();
+  Util::SetServerTime(Util::GetServerTime().AddSeconds(-3600));
+  engine->StepFor(1.5f);
+  EXPECT_TRUE(cover->IsActive());
+  engine->StepFor(1);
+  EXPECT_FALSE(cover->IsActive());
+  Util::ResetServerClock();
 }

@@ -138,7 +138,7 @@ std::string BattleLoading::ConvertStr(const std::string& key) {
 }
 
 void BattleLoading::Apply(int userLevel, const std::string& mod, int modID) {
-  startTime = Util::GetServerTime();
+  shownAt = FrameClock::RealNow();
   ShowIfBound(closeBtn, false);
   const List<Tip> tips = Candidates(userLevel, mod, modID);
   if (!tips.Empty()) Apply(tips[Util::RandomInt() % tips.Count()]);
@@ -188,7 +188,7 @@ void BattleLoading::ShowPicture(const BLInfo& info) {
 }
 
 Routine BattleLoading::CheckClose() {
-  co_await Until([&] { return (Util::GetServerTime() - startTime).TotalSeconds() >= minShowSec; });
+  co_await Until([&] { return FrameClock::RealNow() - shownAt >= minShowSec; });
   Close();
 }
 

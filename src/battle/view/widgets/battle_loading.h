@@ -55,6 +55,7 @@ class BattleLoading : public Component, public IBattleLoading {
 
   float oriDescSize = 0;  // 0 until the first tip
   float oriDescSpacing = 0;
-  DateTime startTime;
+  // The tip is read by the frame clock's seconds: the server's clock may jump when it is set again.
+  double shownAt = 0;
   float minShowSec = 0;
 };
