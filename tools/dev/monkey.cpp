@@ -253,6 +253,14 @@ class Monkey {
     return false;
   }
 
+  // Those over the hub, oldest first.
+  static std::string OpenScreens() {
+    if (!MainMenu::Instance) return "(no hub)";
+    List<std::string> names;
+    for (const Handle<IPopup>& popup : MainMenu::Instance->GetPopups()) names.Add(popup ? popup->GetName() : "(gone)");
+    return names.Empty() ? "(none)" : Text::Join(names, " > ");
+  }
+
   List<Touchable> Touchables(const List<SeenWidget>& widgets) {
     List<Touchable> found;
     const Vec2 size = Front().Size();
@@ -277,7 +285,7 @@ class Monkey {
   Vec2 SomewhereToPress(const List<Touchable>& touchables) {
     if (touchables.Empty() || dice_.Percent(15)) return Anywhere();
     const List<int> weights = touchables.Select([&](const Touchable& each) {
-      return 1000 / (1 + presses_.GetOr(each.node->Path()));
+      return std::max(1, 1000 / (1 + presses_.GetOr(each.node->Path())));
     });
     int total = 0;
     for (const int weight : weights) total += weight;
@@ -393,8 +401,12 @@ class Monkey {
     if (blocker.empty()) {
       blockedSince_ = gameSeconds_;
     } else if (gameSeconds_ - blockedSince_ > kStuckSeconds) {
-      stuck_.Add(Format("{0} stayed for {1:0} s of game time on {2}, at event {3}", blocker, gameSeconds_ - blockedSince_,
-                        ScreenName(), event_));
+      List<std::string> texts;
+      for (const SeenWidget& widget : widgets) {
+        if (!widget.text.empty() && texts.Count() < 12) texts.Add(Text::Replace(widget.text, "\n", " "));
+      }
+      stuck_.Add(Format("{0} stayed for {1:0} s of game time, at event {2}, with the screens {3} open, showing \"{4}\"",
+                        blocker, gameSeconds_ - blockedSince_, event_, OpenScreens(), Text::Join(texts, "\", \"")));
       ++gameRestarts_;
       Launch();
       blockedSince_ = gameSeconds_;
