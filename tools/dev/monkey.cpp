@@ -74,7 +74,8 @@ using namespace MonkeyWatch;
 constexpr float kStuckSeconds = 180;  // of game time that a wait box or blocker may stay
 constexpr float kHubRestSeconds = 2;  // before the hub's live objects are counted
 constexpr int kLastingPieces = 3;  // rises of the hub's counts in a run that the first openings of screens may leave
-constexpr int kOneIn = 2000;  // chance of a restart of either program at each event
+constexpr int kOneIn = 2000;
+constexpr int kProgressEvery = 5000;  // events between lines on standard error  // chance of a restart of either program at each event
 const std::string kTypedLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,!?-'";
 const List<std::string> kTypedWords = {"é", "ü", "ß", "한", "字", "😀", "\t", "%s", "{0}", "\"", "<b>", "\\n"};
 
@@ -146,6 +147,10 @@ class Monkey {
       Act();
       Frames(dice_.Between(2, 20));
       Observe();
+      if (event_ % kProgressEvery == 0) {
+        std::cerr << Format("monkey: event {0}, exceptions {1}, stuck {2}, screens {3}\n", event_, exceptions_,
+                            stuck_.Count(), screens_.Count());
+      }
     }
     Quit();
   }
