@@ -242,6 +242,10 @@ TEST_F(AccountScreens, TheCreditsTheCouponBoxAndTheEditionsEnd) {
   Shot("coupon");
   Tap({"inputCouponCode/okBtn"});
   EXPECT_THAT(services.hub->toasts, testing::Contains(GetLocalStr("COUPON_UNKNOWN")));
+  Http::SetAnswerLoss([](const HttpRequest&) { return true; });
+  Tap({"inputCouponCode/okBtn"});
+  Http::SetAnswerLoss({});
+  EXPECT_EQ(services.hub->toasts.Last(), GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK")) << "the text, not its key";
   Tap({"inputCouponCode/close", "close"});
 
   const auto notice =

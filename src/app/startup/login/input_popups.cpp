@@ -119,7 +119,7 @@ void InputCouponCode::OnSummit() {
 
 void InputCouponCode::OnReply(const CloudResult& result) {
   Send(EPopupMsg::WaitBoxOff);
-  if (result.failed) return Send(EPopupMsg::RequireToastMsg, {result.error});
+  if (result.failed) return Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.error)});
   if (result.reply.Contains("Error")) {
     const std::string text = GetLocalStr(result.reply["Error"].ToString());
     if (!result.reply.Contains("Params")) return Send(EPopupMsg::RequireToastMsg, {text});
