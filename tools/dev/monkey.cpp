@@ -399,7 +399,8 @@ class Monkey {
     touchables_ = Touchables(widgets);
     const List<Touchable>& touchables = touchables_;
     for (const SeenWidget& widget : widgets) {
-      if (IsRawTextKey(widget.text) && !rawKeys_.Contains(widget.text)) rawKeys_.Set(widget.text, ScreenName());
+      if (IsRawTextKey(widget.text) && !rawKeys_.Contains(widget.text))
+        rawKeys_.Set(widget.text, Format("{0}, in {1}, at event {2}", ScreenName(), widget.node->Path(), event_));
     }
 
     const std::string blocker = Blocker(touchables);
@@ -445,7 +446,7 @@ class Monkey {
   Map<std::string, bool> screens_;
   Map<std::string, int> presses_;
   List<Touchable> touchables_;  // what the last event left on screen  // by the path of the node pressed
-  Map<std::string, std::string> rawKeys_;  // the text, and the screen it was first seen on
+  Map<std::string, std::string> rawKeys_;  // the text, and where it was first seen
   Map<std::string, Thrown> thrown_;        // by the message up to its first number
   List<std::string> stuck_;
   List<List<LiveCount>> hubVisits_;  // for each run of the game
