@@ -14,11 +14,11 @@ TEST(MonkeyWatchTest, TellsTextKeysFromTexts) {
     const char* shown;
     bool raw;
   } cases[] = {
-      {"HUB_HOME", true},        // spelt like a key, with no text behind it
+      {"HUB_HOME", true},         // spelt like a key, with no text behind it
       {" QUIT_CONFIRM\n", true},  // padded
-      {"HubStart", true},        // a key of the table
-      {"Start", false},         {"HP", false},       {"VICTORY", false}, {"A_", false},
-      {"x_y", false},           {"6,000", false},    {"", false},        {"HUB HOME", false},
+      {"HubStart", true},         // a key of the table
+      {"Start", false},          {"HP", false}, {"VICTORY", false},  {"A_", false}, {"x_y", false},
+      {"6,000", false},          {"", false},   {"HUB HOME", false},
   };
   for (const auto& each : cases) EXPECT_EQ(MonkeyWatch::IsRawTextKey(each.shown), each.raw) << each.shown;
   Localization::Clear();
@@ -33,8 +33,9 @@ TEST(MonkeyWatchTest, AFewLastingPiecesAreNoGrowthButRiseAfterRiseIs) {
   EXPECT_TRUE(MonkeyWatch::GrowthAcrossVisits(leaking, 3).Empty());
   const List<std::string> growth = MonkeyWatch::GrowthAcrossVisits(leaking, 2);
   ASSERT_EQ(growth.Count(), 3);
-  EXPECT_THAT(growth.Items(), ElementsAre(HasSubstr("visit 2 holds 110 nodes"), HasSubstr("visit 4"),
-                                          HasSubstr("visit 5 holds 130 nodes and 120 components, before at most 120 and 110")));
+  EXPECT_THAT(growth.Items(),
+              ElementsAre(HasSubstr("visit 2 holds 110 nodes"), HasSubstr("visit 4"),
+                          HasSubstr("visit 5 holds 130 nodes and 120 components, before at most 120 and 110")));
 }
 
 }  // namespace

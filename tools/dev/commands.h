@@ -22,6 +22,6 @@ int ContactSheet(const std::string& pattern, int cell, const std::string& png_pa
 int ScreenSoak(int battles, uint64_t firstSeed);
 
 // Plays the real game at random against the real local server on a stepped clock, with lost answers and restarts of
-// either program, and reports exceptions, blocked screens, raw text keys, the screens reached and the hub's live objects.
-// Without a data folder it plays a new player in a scratch one.
+// either program, and reports exceptions, blocked screens, raw text keys, the screens reached and the hub's live
+// objects. Without a data folder it plays a new player in a scratch one.
 int RunMonkey(uint64_t seed, int events, const std::string& dataDir);

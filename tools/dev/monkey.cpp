@@ -73,9 +73,10 @@ using namespace MonkeyWatch;
 
 constexpr float kStuckSeconds = 180;  // of game time that a wait box or blocker may stay
 constexpr float kHubRestSeconds = 2;  // before the hub's live objects are counted
-constexpr int kLastingPieces = 3;  // rises of the hub's counts in a run that the first openings of screens may leave
+constexpr int kLastingPieces = 3;     // rises of the hub's counts in a run that the first openings of screens may leave
 constexpr int kOneIn = 2000;
-constexpr int kProgressEvery = 5000;  // events between lines on standard error  // chance of a restart of either program at each event
+constexpr int kProgressEvery =
+    5000;  // events between lines on standard error  // chance of a restart of either program at each event
 const std::string kTypedLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,!?-'";
 const List<std::string> kTypedWords = {"é", "ü", "ß", "한", "字", "😀", "\t", "%s", "{0}", "\"", "<b>", "\\n"};
 
@@ -161,12 +162,12 @@ class Monkey {
     std::cout << Format("screens reached ({0}): {1}\n", screens.Count(), Text::Join(screens, ", "));
     std::cout << Format("not built yet, reached {0} times: {1}\n", notYet_,
                         hearing_.notBuilt.Empty() ? "nothing" : Text::Join(hearing_.notBuilt, "; "));
-    for (const auto& [text, screen] : rawKeys_) std::cout << Format("raw text key on screen: \"{0}\" on {1}\n", text, screen);
+    for (const auto& [text, screen] : rawKeys_)
+      std::cout << Format("raw text key on screen: \"{0}\" on {1}\n", text, screen);
     for (int run = 0; run < hubVisits_.Count(); ++run) {
       if (hubVisits_[run].Empty()) continue;
-      const List<std::string> counts = hubVisits_[run].Select([](const LiveCount& count) {
-        return Format("{0}/{1}/{2}", count.nodes, count.components, count.objects);
-      });
+      const List<std::string> counts = hubVisits_[run].Select(
+          [](const LiveCount& count) { return Format("{0}/{1}/{2}", count.nodes, count.components, count.objects); });
       std::cout << Format("hub visits of run {0} (nodes/components/objects): {1}\n", run + 1, Text::Join(counts, " "));
       for (const std::string& growth : GrowthAcrossVisits(hubVisits_[run], kLastingPieces))
         std::cout << Format("live objects grew in run {0}: {1}\n", run + 1, growth);
@@ -238,7 +239,8 @@ class Monkey {
       ++exceptions_;
       const std::string key = entry.message.substr(0, entry.message.find_first_of("0123456789"));
       Thrown& thrown = thrown_.GetOrAdd(key);
-      if (thrown.count++ == 0) thrown = {1, event_, game_ ? ScreenName() : "start-up or shut-down", entry.message, entry.stackTrace};
+      if (thrown.count++ == 0)
+        thrown = {1, event_, game_ ? ScreenName() : "start-up or shut-down", entry.message, entry.stackTrace};
     }
   }
 
@@ -289,9 +291,8 @@ class Monkey {
   // gets deep into the game.
   Vec2 SomewhereToPress(const List<Touchable>& touchables) {
     if (touchables.Empty() || dice_.Percent(15)) return Anywhere();
-    const List<int> weights = touchables.Select([&](const Touchable& each) {
-      return std::max(1, 1000 / (1 + presses_.GetOr(each.node->Path())));
-    });
+    const List<int> weights = touchables.Select(
+        [&](const Touchable& each) { return std::max(1, 1000 / (1 + presses_.GetOr(each.node->Path()))); });
     int total = 0;
     for (const int weight : weights) total += weight;
     int roll = dice_.Between(0, total - 1);
@@ -369,9 +370,7 @@ class Monkey {
     return hub && hub->ready && !TitleScene::IsOn() && hub->GetPopupCount() == 0 && !Scenes::Find<GameView>() &&
            !IsWaitBoxUp() && !hub->IsBattleLoadingShown();
   }
-  static bool IsWaitBoxUp() {
-    return !Scenes::FindAll<PacketWaitBox>().Empty() || !Scenes::FindAll<WaitBox>().Empty();
-  }
+  static bool IsWaitBoxUp() { return !Scenes::FindAll<PacketWaitBox>().Empty() || !Scenes::FindAll<WaitBox>().Empty(); }
 
   // What keeps the player from playing, if anything does.
   std::string Blocker(const List<Touchable>& touchables) {
@@ -444,8 +443,8 @@ class Monkey {
   int exceptions_ = 0;
   int notYet_ = 0;
   Map<std::string, bool> screens_;
-  Map<std::string, int> presses_;
-  List<Touchable> touchables_;  // what the last event left on screen  // by the path of the node pressed
+  Map<std::string, int> presses_;          // by the path of the node pressed
+  List<Touchable> touchables_;             // what the last event left on screen
   Map<std::string, std::string> rawKeys_;  // the text, and where it was first seen
   Map<std::string, Thrown> thrown_;        // by the message up to its first number
   List<std::string> stuck_;
