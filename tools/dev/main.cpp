@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   std::string monkeyData;
   CLI::App* monkey = command_line.add_subcommand(
       "monkey", "Tap, drag, hold, type and go back at random in the real game, against the real local server");
-  monkey->add_option("--seed", monkeySeed, "The same seed plays the same run (1)");
+  monkey->add_option("--seed", monkeySeed, "The same seed makes the same choices (1)");
   monkey->add_option("--events", events, "How many (10000)")->check(CLI::PositiveNumber);
   monkey->add_option("--data-dir", monkeyData, "The game's folder, with the server's in its \"server\" (a fresh one)")
       ->type_name("DIR");
