@@ -621,6 +621,43 @@ TEST_F(GameViewTest, AMonsterThatFellEarlierInTheTurnStillTakesItsTurnAndItsBlow
   engine->StepFor(1);
 }
 
+TEST_F(GameViewTest, ASummonLaysOutARowThatNamesTheNewcomersOfASummonNestedInItsAppearance) {
+  // The row of a summon is taken after its newcomers' appearances, whose own summons come as its children.
+  const Ref<MonsterInfo> summoner = master->UntreatedMonsters().First();
+  const auto newcomer = [&](int id) {
+    const Ref<MonsterInfo> monster = Clone(summoner);
+    monster->ID = id;
+    return monster;
+  };
+  const auto summon = [&](int by, int id, const List<int>& order) {
+    return Message(MessageType::SummonByMonster)
+        ->Set("Summoner", by)
+        ->Set("SummonType", GameMaster::SummonType::Call)
+        ->Set("Summoned", List<Ref<MonsterInfo>>{newcomer(id)})
+        ->Set("Order", order);
+  };
+  const List<int> row{515152, 515151, summoner->ID};
+  const Ref<GameMessage> outer = summon(summoner->ID, 515151, row);
+  outer->Add(summon(515151, 515152, row));
+  PlayDirectly(outer);
+  engine->StepFor(3);
+  EXPECT_TRUE(TakeErrors().Empty());
+  for (int i = 0; i < row.Count(); ++i) {
+    const Handle<MonsterViewer> shown = view->monsterMap.GetOr(row[i]);
+    ASSERT_TRUE(shown) << row[i];
+    EXPECT_LT((shown->GetNode()->LocalPosition() - view->GetMonsterPos(i, 3)).Length(), 1.0f) << row[i];
+  }
+}
+
+TEST_F(GameViewTest, ARetreatBeforeTheStageBringsItsMonsterInIsLeftToTheEntry) {
+  // A rule at the very start of the battle may send a monster off before the board has shown any.
+  view->ForceUpdateBattleScene();
+  const int before = view->monsterMap.Count();
+  PlayDirectly(Message(MessageType::RetreatMonster, 626262)->Set("Order", List<int>{626263}));
+  EXPECT_TRUE(TakeErrors().Empty());
+  EXPECT_EQ(view->monsterMap.Count(), before);
+}
+
 TEST_F(GameViewTest, TheTurnTimerGrowsAndReddensOverItsLastSeconds) {
   struct Case {
     float seconds;

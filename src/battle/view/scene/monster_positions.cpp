@@ -34,7 +34,9 @@ bool GameView::AwaitsEntry(const GameMessage& message) const {
   // The messages that bring a monster in name it in their record, and those are left to play.
   if (message.Type == MessageType::MonsterAppear || message.Type == MessageType::MineStoneStart) return false;
   // Some name it only by its record (a regeneration, say).
-  int id = message.TargetMonID > 0 ? message.TargetMonID : message.GetInt("MonID", 0);
+  // A retreat names its monster in the first number.
+  const int named = message.Type == MessageType::RetreatMonster ? message.Param1 : message.TargetMonID;
+  int id = named > 0 ? named : message.GetInt("MonID", 0);
   if (id <= 0 && message.Has("MonsterInfo")) {
     const Value record = message.Get("MonsterInfo");
     if (record.IsRecord()) id = record.As<Ref<MonsterInfo>>()->ID;
@@ -70,7 +72,10 @@ void GameView::MonsterFieldScale(int count, float time, bool onTurnPassed) {
 }
 
 void GameView::MonsterReposition(int monsterID, int index, bool immediately, bool appear, float strength) {
-  const Handle<MonsterViewer> view = monsterMap[monsterID];
+  // A row may name a monster that has no view here: one that a summon nested in another's appearance brings in, whose
+  // own message lays the row out again once it has made the view, or one whose death has already taken its view away.
+  const Handle<MonsterViewer> view = monsterMap.GetOr(monsterID);
+  if (!view) return;
   const Vec3 slot = GetMonsterPos(index);
   if (!immediately) return MoveMonster(view, monsterPos, slot, strength);
   const Handle<Node> node = view->GetNode();
