@@ -334,6 +334,42 @@ TEST_F(MonsterSequenceTest, AMasterSkillSpeaksMovesToastsAndFinishesByItsType) {
   EXPECT_LT(Play(ToMonster(MessageType::MonsterSkill, 987654)->Numbers(heal->ID)), kFixedStepTimeSlack);
 }
 
+TEST_F(MonsterSequenceTest, ASkillRecordedBeforeAHitLandsKeepsTheHitPointsThatTheHitLeft) {
+  // A skill that answers a coming hit is recorded before the hit, yet plays below it, after it.
+  const Ref<MonsterInfo> monster = FirstMonster();
+  const Handle<MonsterViewer> shown = ViewOf(monster->ID);
+  const Ref<MasterMonsterSkill> guard = SkillRow("UserBuff");
+  const auto record = [&](int64_t hp, int hits, int64_t attack) {
+    const Ref<MonsterInfo> copy = Clone(monster);
+    copy->health = 5000;
+    copy->CurrentHP = hp;
+    copy->HitCount = hits;
+    copy->attack = attack;
+    return copy;
+  };
+  const auto skill = [&](const Ref<MonsterInfo>& copy) {
+    return ToMonster(MessageType::MonsterSkill, monster->ID)->Numbers(guard->ID)->Set("MonsterInfo", copy);
+  };
+  const Ref<GameMessage> hit = ToMonster(MessageType::ForceDamage, monster->ID)
+                                   ->Card(-99)
+                                   ->Set("Attack", int64_t{900})
+                                   ->Set("Damage", int64_t{900})
+                                   ->Set("DamageType", -1)
+                                   ->Set("Leech", int64_t{0})
+                                   ->Set("DamagedByCard", false)
+                                   ->Set("DamagedByMonster", true)
+                                   ->Set("MonsterInfo", record(1400, 1, 50));
+  hit->Add(skill(record(2300, 0, 50)));
+  PlayDirectly(hit);
+  Settle();
+  EXPECT_EQ(shown->currentHP, 1400) << "the hit is not undone by the older record";
+
+  // A skill after the hit brings what it changed.
+  Play(skill(record(1400, 1, 75)));
+  EXPECT_EQ(shown->Monster()->attack, 75);
+  EXPECT_EQ(shown->currentHP, 1400);
+}
+
 TEST_F(MonsterSequenceTest, BodyPartsFadeOutAndComeBackWhole) {
   const Handle<MonsterViewer> shown = ViewOf(FirstMonster()->ID);
   const Handle<Node> figure = shown->animViewer->GetNode();

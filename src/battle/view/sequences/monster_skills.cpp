@@ -62,7 +62,12 @@ Routine GameView::MonsterSkill(Ref<GameMessage> message) {
   const Handle<MonsterViewer> view = monsterMap.GetOr(id);
   if (!view) co_return;
   const bool refreshed = message->Has("MonsterInfo");
-  if (refreshed) view->SetMonsterInfo(message->Get<Ref<MonsterInfo>>("MonsterInfo"));
+  // A skill that answers a hit before it lands is recorded before the hit, yet plays below it: the view already holds
+  // the hit's later record, which takes in what the skill did, and must not roll its hit points back.
+  if (refreshed) {
+    const auto record = message->Get<Ref<MonsterInfo>>("MonsterInfo");
+    if (record->HitCount >= view->Monster()->HitCount) view->SetMonsterInfo(record);
+  }
   const bool stunned = view->Monster()->HasDebuff(DebuffType::Stun) > 0;
   const Ref<MasterMonsterSkill> skill = MasterTable::Instance().MasterMonsterSkill[message->Param1];
   const SkillType type = skill->getSkillType();
