@@ -370,6 +370,26 @@ TEST_F(MonsterSequenceTest, ASkillRecordedBeforeAHitLandsKeepsTheHitPointsThatTh
   EXPECT_EQ(shown->currentHP, 1400);
 }
 
+TEST_F(MonsterSequenceTest, AHiddenMonsterShowsNothingOfAHitButKeepsItsHitPoints) {
+  const Ref<MonsterInfo> monster = FirstMonster();
+  const Handle<MonsterViewer> shown = ViewOf(monster->ID);
+  Play(ToMonster(MessageType::HideMonster, monster->ID));
+  ASSERT_FALSE(shown->GetNode()->IsActive());
+  const Ref<MonsterInfo> after = Clone(monster);
+  after->CurrentHP = monster->CurrentHP - 80;
+  EXPECT_LT(Play(ToMonster(MessageType::ForceDamage, monster->ID)
+                     ->Card(-99)
+                     ->Set("Attack", int64_t{80})
+                     ->Set("Damage", int64_t{80})
+                     ->Set("DamageType", 4)
+                     ->Set("Leech", int64_t{0})
+                     ->Set("DamagedByCard", false)
+                     ->Set("MonsterInfo", after)),
+            kFixedStepTimeSlack)
+      << "no pause for a poison that nothing shows";
+  EXPECT_EQ(shown->currentHP, after->CurrentHP);
+}
+
 TEST_F(MonsterSequenceTest, BodyPartsFadeOutAndComeBackWhole) {
   const Handle<MonsterViewer> shown = ViewOf(FirstMonster()->ID);
   const Handle<Node> figure = shown->animViewer->GetNode();

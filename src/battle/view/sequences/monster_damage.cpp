@@ -33,7 +33,13 @@ Routine GameView::ForceDamage(Ref<GameMessage> message) {
   const int64_t damage = message->GetInt64("Damage");
   const int64_t attack = message->GetInt64("Attack");
   const Handle<MonsterViewer> monster = monsterMap.GetOr(message->TargetMonID);
-  if (!monster || !monster->IsActiveInScene()) co_return;
+  if (!monster) co_return;
+  const bool carriesRecord = message->Has("MonsterInfo") && !message->Get("MonsterInfo").IsNone();
+  if (!monster->IsActiveInScene()) {
+    // A hidden monster still takes the hit. Nothing of it shows, but its view keeps the hit points it is left with.
+    if (carriesRecord) monster->SetMonsterInfo(message->Get<Ref<MonsterInfo>>("MonsterInfo"));
+    co_return;
+  }
   if (!message->Has("DamagedByCard")) throw KeyError("a hit says not whether a card dealt it");
   const bool byCard = message->GetBool("DamagedByCard");
   const bool dodged = message->GetBool("IsDodge");
@@ -62,9 +68,7 @@ Routine GameView::ForceDamage(Ref<GameMessage> message) {
   const bool force = message->GetBool("ForcePlayDmgMotion");
   if (!dodged) monster->StartRoutine(monster->OnDamaged(damage, damageType, motion, force, byMonster));
 
-  if (message->Has("MonsterInfo") && !message->Get("MonsterInfo").IsNone()) {
-    monster->SetMonsterInfo(message->Get<Ref<MonsterInfo>>("MonsterInfo"));
-  }
+  if (carriesRecord) monster->SetMonsterInfo(message->Get<Ref<MonsterInfo>>("MonsterInfo"));
   if (message->Has("MonsterDebuffs") && !message->Get("MonsterDebuffs").IsNone()) {
     monster->Monster()->debuffs = message->Get<List<Ref<MonsterDebuff>>>("MonsterDebuffs");
   }
