@@ -658,6 +658,21 @@ TEST_F(GameViewTest, ARetreatBeforeTheStageBringsItsMonsterInIsLeftToTheEntry) {
   EXPECT_EQ(view->monsterMap.Count(), before);
 }
 
+TEST_F(GameViewTest, ACardTakenFromTheInsertionPointWhileTheDeckTakesItsTurnStaysWhereItWent) {
+  // The pop-ups add cards to the deck and let the deck take them while the play goes on, which may draw one at once.
+  const int id = master->battleStatus->deck.Last();
+  const Handle<CardViewer> drawn = view->cardMap[id];
+  drawn->GetNode()->SetParent(view->deckInsertPos);
+  const RoutineHandle inserting = view->StartRoutine(view->InsertToDeck());
+  engine->StepFor(0.1f);
+  view->GoToField(id, 1, false);
+  engine->StepFor(2);
+  EXPECT_FALSE(inserting.IsRunning());
+  EXPECT_TRUE(drawn->GetNode()->IsInside(view->fieldPlaces[1]->GetNode()))
+      << "under " << drawn->GetNode()->Parent()->Name();
+  view->ForceUpdateBattleScene();
+}
+
 TEST_F(GameViewTest, TheTurnTimerGrowsAndReddensOverItsLastSeconds) {
   struct Case {
     float seconds;

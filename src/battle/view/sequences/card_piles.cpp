@@ -248,10 +248,14 @@ Routine GameView::InsertToDeck() {
     if (card->GetNode()->Parent() == deckInsertPos) {
       card->BackFlip(0, false, interval / 2, 0.075f);
       co_await Seconds(interval);
-      // It lands where its last move was headed, only on the deck.
-      const Handle<Spring> spring = card->GetNode()->Get<Spring>();
-      const Vec3 place = spring ? spring->target : card->GetNode()->LocalPosition();
-      MoveCard(card, deckPos, place, card->panelDepth(), 10);
+      // A card that the play has meanwhile taken from the insertion point (onto the field, say) stays where it went.
+      if (!card) continue;
+      if (card->GetNode()->Parent() == deckInsertPos) {
+        // It lands where its last move was headed, only on the deck.
+        const Handle<Spring> spring = card->GetNode()->Get<Spring>();
+        const Vec3 place = spring ? spring->target : card->GetNode()->LocalPosition();
+        MoveCard(card, deckPos, place, card->panelDepth(), 10);
+      }
     }
     HideLeaderMark(card);
   }
