@@ -1,7 +1,9 @@
 #include "base/cloning.h"
 
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "base/base.h"
 
@@ -85,7 +87,14 @@ class ClonePlan {
   void CloneField(const TypeInfo& type, void* to, const void* from) const {
     if (type.kind == TypeKind::Record) {
       const RefBase& record = At<RefBase>(from);
-      if (record) PointAlike(At<RefBase>(to), record, CloneRecord(*record.Owner(), clonable_).Get());
+      if (!record) return;
+      Ref<Object> copy = CloneRecord(*record.Owner(), clonable_);
+      // A reference straight to its record takes the copy's hold over, rather than adding one and dropping another.
+      if (record.Target() == record.Owner()) {
+        At<RefBase>(to) = std::move(copy);
+      } else {
+        PointAlike(At<RefBase>(to), record, copy.Get());
+      }
     } else if (!IsCollection(type)) {
       if (type.count(from)) CloneField(*type.element, type.add(to), type.at(from, 0));
     } else if (IsClonable(*type.element)) {
@@ -195,12 +204,32 @@ class GraphCopier {
 }  // namespace
 
 Ref<Object> CloneRecord(const Object& source, const ClassInfo& clonable) {
+  // A battle clones a few dozen classes over and over: a small table in front of the plans spares the hash
+  // division on almost every record. The plans live in nodes, which stay where they are as the map grows.
+  struct Recent {
+    const std::type_info* type = nullptr;
+    const ClassInfo* clonable = nullptr;
+    const ClonePlan* plan = nullptr;
+  };
+  constexpr size_t kRecent = 64;
   thread_local std::unordered_multimap<const std::type_info*, ClonePlan> plans;
+  thread_local Recent recent[kRecent];
+
   const std::type_info& type = typeid(source);
+  const uintptr_t key = reinterpret_cast<uintptr_t>(&type) >> 4 ^ reinterpret_cast<uintptr_t>(&clonable) >> 6;
+  Recent& slot = recent[key % kRecent];
+  if (slot.type == &type && slot.clonable == &clonable) return slot.plan->Run(source);
+
+  const ClonePlan* found = nullptr;
   for (auto plan = plans.find(&type); plan != plans.end() && plan->first == &type; ++plan) {
-    if (&plan->second.Clonable() == &clonable) return plan->second.Run(source);
+    if (&plan->second.Clonable() == &clonable) {
+      found = &plan->second;
+      break;
+    }
   }
-  return plans.emplace(&type, ClonePlan(ClassOf(type), clonable))->second.Run(source);
+  if (!found) found = &plans.emplace(&type, ClonePlan(ClassOf(type), clonable))->second;
+  slot = {&type, &clonable, found};
+  return found->Run(source);
 }
 
 Ref<Object> CopyGraph(const Object& source, const ClassInfo* shared) {
