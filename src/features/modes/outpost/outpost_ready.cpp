@@ -143,7 +143,7 @@ void OutpostReady::OnGameStart_(bool booster) {
     return SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("SELECT_FRIEND_FIRST"), kFriendToastHeight});
   }
   if (user->CurStamina() < GetDungeonStamina() * (booster ? 2 : 1)) {
-    return NotYet("the stamina charging station");
+    return NotYet("the charging station for Stamina");
   }
   if (battleSettingSelector->IsStaffOrBookUnequiped()) {
     const Handle<OutpostReady> self = this;

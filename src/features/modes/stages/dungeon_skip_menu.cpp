@@ -149,7 +149,7 @@ void DungeonSkipMenu::ShowMenu() {
     return;
   }
   const int count = GetSkipCount();
-  if (user->CurStamina() < GetDungeonStamina(count)) return NotYet("the stamina charging station");
+  if (user->CurStamina() < GetDungeonStamina(count)) return NotYet("the charging station for Stamina");
   const int tickets = count - user->GetRemainFreeSkipCount();
   if (tickets >= 1 && !user->OnUsing("SkipTicket", tickets, {.listener = listener.Lock(), .offerCharging = true}))
     return;
