@@ -25,6 +25,26 @@ struct HopEar : Object, IGameMessageListener {
   }
 };
 
+// One hop of a bounce: a card's blow of 1 onto a target.
+Ref<GameMessage> Hop(int card, int target) {
+  const auto hop = New<GameMessage>(MessageType::ForceDamage);
+  hop->Card(card)
+      ->Target(target)
+      ->Set("DamageType", -1)
+      ->Set("Leech", int64_t{0})
+      ->Set("Damage", int64_t{1})
+      ->Set("Attack", int64_t{1})
+      ->Set("DamagedByCard", true);
+  return hop;
+}
+
+// A bounce from a card, its projectile starting at speed 2; the hops are added as children.
+Ref<GameMessage> Bounce(int card) {
+  const auto bounce = New<GameMessage>(MessageType::BounceAttack);
+  bounce->Card(card)->Set("AttackParticle", "TestBounce")->Set("AttackParticleSpeed", 2.f);
+  return bounce;
+}
+
 }  // namespace
 
 TEST_F(StrikeTest, AnEffectFixedToACardIsTakenOffByItsResourceName) {
@@ -184,23 +204,11 @@ TEST_F(StrikeTest, TheCutInPlaysOnlyWhenThePlayerWantsIt) {
 TEST_F(StrikeTest, AProjectileBouncesFasterEachHopUntilAnotherKindOfResult) {
   const Handle<CardViewer> card = FieldCard(0);
   const int monster = FirstMonster()->Monster()->ID;
-  const auto hop = [&] {
-    return Msg(MessageType::ForceDamage)
-        ->Card(card->cib()->ID)
-        ->Target(monster)
-        ->Set("DamageType", -1)
-        ->Set("Leech", int64_t{0})
-        ->Set("Damage", int64_t{1})
-        ->Set("Attack", int64_t{1})
-        ->Set("DamagedByCard", true);
-  };
+  const auto hop = [&] { return Hop(card->cib()->ID, monster); };
   const auto ear = New<HopEar>();
   ear->card = card->GetNode();
   view->preMessageListeners.Add(ear);
-  const auto bounce = Msg(MessageType::BounceAttack)
-                          ->Card(card->cib()->ID)
-                          ->Set("AttackParticle", "TestBounce")
-                          ->Set("AttackParticleSpeed", 2.f);
+  const auto bounce = Bounce(card->cib()->ID);
   bounce->Add(hop());
   bounce->Add(hop());
   bounce->Add(Msg(MessageType::Wait)->Set("Time", 0.1f));
@@ -229,23 +237,11 @@ TEST_F(StrikeTest, AProjectileBouncesFasterEachHopUntilAnotherKindOfResult) {
 // the board, and the hit on the gone one is played without it.
 TEST_F(StrikeTest, ABounceFliesOnlyToMonstersOnTheBoard) {
   const Handle<CardViewer> card = FieldCard(0);
-  const auto hop = [&](int target) {
-    return Msg(MessageType::ForceDamage)
-        ->Card(card->cib()->ID)
-        ->Target(target)
-        ->Set("DamageType", -1)
-        ->Set("Leech", int64_t{0})
-        ->Set("Damage", int64_t{1})
-        ->Set("Attack", int64_t{1})
-        ->Set("DamagedByCard", true);
-  };
+  const auto hop = [&](int target) { return Hop(card->cib()->ID, target); };
   const auto ear = New<HopEar>();
   ear->card = card->GetNode();
   view->preMessageListeners.Add(ear);
-  const auto bounce = Msg(MessageType::BounceAttack)
-                          ->Card(card->cib()->ID)
-                          ->Set("AttackParticle", "TestBounce")
-                          ->Set("AttackParticleSpeed", 2.f);
+  const auto bounce = Bounce(card->cib()->ID);
   bounce->Add(hop(999999));
   bounce->Add(hop(FirstMonster()->Monster()->ID));
   Timed(bounce);

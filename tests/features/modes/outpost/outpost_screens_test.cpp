@@ -26,6 +26,14 @@
 
 namespace {
 
+// The engine of the last start, played out by a bot as the battle screen would let a player.
+Ref<GameMaster> PlayStarted(const Handle<OutpostReady>& ready, Bot bot) {
+  const Ref<GameMaster> engine = ready->startedBattle;
+  if (!engine->battleStatus->Started) engine->Action(New<UserAction>("GameStart"));
+  PlayOut(*engine, bot);
+  return engine;
+}
+
 class OutpostScreens : public ScreenTest {
  protected:
   // The feature that was asked for last, and not built yet.
@@ -56,6 +64,15 @@ class OutpostScreens : public ScreenTest {
     return Open<OutpostMenu>("Outpost",
                              [this, chapter](Handle<OutpostMenu> screen) { screen->Init(user, chapter, false); });
   }
+  // Starts the entry's battle alone and plays it through with the best combinations.
+  Ref<GameMaster> PlayAlone(const Handle<OutpostReady>& ready) {
+    driver->Tap("helper#1");
+    driver->Tap("start");
+    driver->WaitUntil([&] { return bool(ready->startedBattle); }, "the battle");
+    TakeNotYet();
+    return PlayStarted(ready, BestCombinationBot);
+  }
+
   Handle<OutpostReady> OpenReady(int dungeonID) {
     return Open<OutpostReady>("OutpostReady", [this, dungeonID](Handle<OutpostReady> ready) {
       ready->Open(user, MasterTable::Instance().MasterOutpostDungeon[dungeonID]);
@@ -70,14 +87,6 @@ TEST_F(OutpostScreens, TheEntryShowsTheDungeonAndItsPrice) {
   EXPECT_EQ(ready->dungeonPreviewPanel->dungeonName->GetText(), "1-Turnip Fields");
   EXPECT_FALSE(ready->boosterBtn->IsActive());
   EXPECT_FALSE(ready->skipButton->IsActive()) << "no skip without three stars";
-}
-
-// The engine of the last start, played out by a bot as the battle screen would let a player.
-Ref<GameMaster> PlayStarted(const Handle<OutpostReady>& ready, Bot bot) {
-  const Ref<GameMaster> engine = ready->startedBattle;
-  if (!engine->battleStatus->Started) engine->Action(New<UserAction>("GameStart"));
-  PlayOut(*engine, bot);
-  return engine;
 }
 
 TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
@@ -128,11 +137,7 @@ TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
 TEST_F(OutpostScreens, AResultThatLoadsAfterItsBattleScreenClosedClosesToo) {
   Connect();
   const Handle<OutpostReady> ready = OpenReady(0);
-  driver->Tap("helper#1");
-  driver->Tap("start");
-  driver->WaitUntil([&] { return bool(ready->startedBattle); }, "the battle");
-  TakeNotYet();
-  const Ref<GameMaster> battle = PlayStarted(ready, BestCombinationBot);
+  const Ref<GameMaster> battle = PlayAlone(ready);
   ASSERT_TRUE(battle->battleStatus->Clear);
   const Handle<GameView> view = Top<GameView>();
   ASSERT_TRUE(view);
@@ -172,11 +177,7 @@ TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
 TEST_F(OutpostScreens, ARefusedClaimCanBeMadeAgainAndALossClosesAtOnce) {
   Connect();
   const Handle<OutpostReady> ready = OpenReady(0);
-  driver->Tap("helper#1");
-  driver->Tap("start");
-  driver->WaitUntil([&] { return bool(ready->startedBattle); }, "the battle");
-  TakeNotYet();
-  const Ref<GameMaster> engine = PlayStarted(ready, BestCombinationBot);
+  const Ref<GameMaster> engine = PlayAlone(ready);
   const Handle<OutpostResult> result = OpenResult(ready, engine);
   driver->WaitUntil([&] { return result->threeCardPicker->claimBtn->IsActive(); }, "the pick");
   // A free change needs two memberships.
@@ -259,11 +260,7 @@ TEST_F(OutpostScreens, AnInterruptedBattleFindsItsDungeonInTheChapter) {
 TEST_F(OutpostScreens, AWinWithoutCardsToPickStillLeadsOn) {
   Connect();
   const Handle<OutpostReady> ready = OpenReady(0);
-  driver->Tap("helper#1");
-  driver->Tap("start");
-  driver->WaitUntil([&] { return bool(ready->startedBattle); }, "the battle");
-  TakeNotYet();
-  const Ref<GameMaster> engine = PlayStarted(ready, BestCombinationBot);
+  const Ref<GameMaster> engine = PlayAlone(ready);
   user->PreDefinedThreeCards.Clear();
   const Handle<OutpostResult> result = OpenResult(ready, engine);
   driver->WaitUntil(
