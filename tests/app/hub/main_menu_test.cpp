@@ -6,6 +6,7 @@
 #include "app/hub/hub_fixture.h"
 #include "app/hub/room_callbacks.h"
 #include "app/hub/top_bar.h"
+#include "app/world_map/outpost_list.h"
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/world_map.h"
 #include "battle/model/card_info.h"
@@ -17,6 +18,7 @@
 #include "data/player/expedition_records.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "platform/render/camera.h"
+#include "platform/widgets/label.h"
 #include "ui/framework/boxes/noti_popup_view.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/boxes/wait_boxes.h"
@@ -463,4 +465,44 @@ TEST_F(HubTest, AScreenThatIsGoneNoLongerHoldsTheBackButtonLayer) {
   below->Close();
   engine->StepFor(0.5f);
   EXPECT_FALSE(hub->backBtnUILayer->IsActive()) << "no screen asks for it any more";
+}
+
+// The chapter list asks the frame to make room: the side menus take their small form at the left edge, the top bar
+// shows the chapters' currencies, and the list ends above the back button.
+TEST_F(HubTest, TheChapterListTucksTheSideMenusAwayShowsItsCurrenciesAndLeavesTheBackButtonFree) {
+  const auto placeOf = [&](const std::string& name) {
+    for (const SeenWidget& widget : frontEnd->VisibleWidgets().Items()) {
+      if (widget.node->Name() == name) return widget.place;
+    }
+    ADD_FAILURE() << name << " is not seen";
+    return Rect{};
+  };
+  const float quests = placeOf("quests").Center().x;
+  user->SkipTicket = 7;
+  hub->topbar->Apply(user, hub);
+
+  driver->Tap("OutpostList");
+  engine->StepFor(3);
+  const Handle<OutpostList> list = WorldMap::Instance->outpostList;
+  ASSERT_TRUE(list);
+  Shot("hub-chapter-list");
+  const Rect back = placeOf("backBtn");
+  const float unit = back.width / 56;  // the button is 56 units wide
+  EXPECT_NEAR(placeOf("quests").Center().x, quests - 22 * unit, 1) << "the small form";
+  List<std::string> shown;
+  for (const Handle<Node>& item : hub->topbar->extraGrid->GetNode()->Children()) {
+    if (item->IsActive()) shown.Add(item->Name());
+  }
+  EXPECT_EQ(shown, (List<std::string>{"SoulStone", "DarkPiece", "SkipTicket"}));
+  EXPECT_EQ(hub->topbar->extra->skipTicket->GetText(), "7");
+  // A press just inside the button's upper edge is the button's, not the list's.
+  for (const float inset : {3.0f, back.height / 2}) {
+    const Handle<Node> hit = frontEnd->HitTest({back.Center().x, back.Top() - inset});
+    EXPECT_TRUE(hit && (hit->IsInside(hub->backBtn) || hub->backBtn->IsInside(hit)))
+        << inset << " below its top: " << (hit ? hit->Name() : std::string("nothing"));
+  }
+
+  list->Close();
+  engine->StepFor(1);
+  EXPECT_NEAR(placeOf("quests").Center().x, quests, 1) << "the full form again";
 }

@@ -153,6 +153,8 @@ void MainMenu::UpdateMailButtonColor() {
 void MainMenu::UpdateLeftSideButtons() {
   const bool shown = emersiveModeCount < 1 && !hideLeftSlideButton;
   sideButtons->SetActive(shown);
+  // The rows of the side menus' buttons, and the buttons that stand beside them at the left edge.
+  for (const Handle<Node>& row : leftSlidePanelRoot->Children()) row->SetActive(shown);
   for (const Handle<SlidePanelMenu>& menu : SideMenus()) menu->menuBtn->GetNode()->Parent()->SetActive(shown);
 }
 
