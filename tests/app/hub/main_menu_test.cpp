@@ -471,7 +471,8 @@ TEST_F(HubTest, AScreenThatIsGoneNoLongerHoldsTheBackButtonLayer) {
 // shows the chapters' currencies, and the list ends above the back button.
 TEST_F(HubTest, TheChapterListTucksTheSideMenusAwayShowsItsCurrenciesAndLeavesTheBackButtonFree) {
   const auto placeOf = [&](const std::string& name) {
-    for (const SeenWidget& widget : frontEnd->VisibleWidgets().Items()) {
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& widget : widgets.Items()) {
       if (widget.node->Name() == name) return widget.place;
     }
     ADD_FAILURE() << name << " is not seen";

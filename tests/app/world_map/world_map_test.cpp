@@ -18,7 +18,7 @@ TEST_F(WorldMapTest, PansWithinItsBoundsAndZoomsBackToWhereItWas) {
   engine->StepFor(3);
   Shot("close");
   EXPECT_TRUE(map->zoomIn && driver->IsVisible("Outpost1") && !driver->IsVisible("Outpost2"));
-  EXPECT_NEAR(map->camDist->LocalPosition().z, -900, 1);
+  EXPECT_NEAR(map->camDist->LocalPosition().z, -map->cameraDraggableTarget->zoomInSetting->camDist, 1);
 
   driver->Back();
   engine->StepFor(1);

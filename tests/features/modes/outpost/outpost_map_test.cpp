@@ -8,7 +8,9 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/device/preferences.h"
 #include "platform/net/fake_web_server.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 
 namespace {
 
@@ -124,3 +126,46 @@ TEST_F(OutpostMapTest, ALevelChangeCrossFadesTheMapMusicUnlessAnEventPlaysItsOwn
 }
 
 }  // namespace
+
+// What names a place on the close view, a chapter's name plate or padlock and the story's beacon, is not cut by the
+// side of the screen: where a clear looks back on the chapter that it won, and, on a phone, where the map settles on
+// the road to the next chapter.
+TEST_F(OutpostMapTest, TheCloseViewCutsNoNameOrPadlockAtTheScreensEdge) {
+  const auto naming = [&](const Handle<Node>& node) {
+    if (!node->IsInside(map->GetNode())) return false;
+    if (const Handle<Sprite> sprite = node->Get<Sprite>()) {
+      return sprite->SpriteName() == "icon_lock" || sprite->SpriteName() == "Landmark/beacon";
+    }
+    return node->Get<Label>() && node->Name() == "title";
+  };
+  using Sizes = List<std::pair<int, int>>;
+  const auto expectWholeOrAway = [&](const std::string& when, const Sizes& sizes) {
+    for (const auto& [width, height] : sizes) {
+      Screen::SetSize(width, height);
+      engine->StepFrames(3);
+      const Rect screen{0, 0, Screen::Size().x, Screen::Size().y};
+      const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+      for (const SeenWidget& seen : widgets.Items()) {
+        if (!naming(seen.node) || !seen.place.Overlaps(screen)) continue;
+        const auto crosses = [&](float edge) { return seen.place.Left() < edge && edge < seen.place.Right(); };
+        EXPECT_FALSE(crosses(0) || crosses(screen.Right()))
+            << when << " at " << width << ": " << seen.node->Parent()->Name() << "/" << seen.node->Name()
+            << (seen.text.empty() ? "" : " \"" + seen.text + "\"") << " is cut by the side";
+      }
+    }
+    Screen::SetSize(540, 960);
+    engine->StepFrames(3);
+  };
+
+  OpenChapterList();
+  map->OnMessage(nullptr, EPopupMsg::HoldUpdateGameModTokens, {});
+  ClearChapters(1);
+  map->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});
+  map->OnMessage(nullptr, EPopupMsg::ChapterCleared, {1});
+  engine->StepFor(3);  // the banner is up over the chapter that was won
+  expectWholeOrAway("the clear", {{540, 960}, {1080, 2340}, {768, 1024}});
+  engine->StepFor(10);
+  ASSERT_EQ(map->outpostList->selectedToken, Chapter(1));
+  Shot("road-to-chapter-2");
+  expectWholeOrAway("the road on", {{540, 960}, {1080, 2340}});
+}
