@@ -20,6 +20,7 @@
 #include "platform/render/camera.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/noti_popup_view.h"
+#include "ui/framework/counters/count.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/boxes/wait_boxes.h"
 #include "ui/framework/gestures/draggable_target.h"
@@ -388,12 +389,15 @@ TEST_F(HubTest, ASkipCutOffBeforeItsEndIsShownAgainAtTheNextEntry) {
   skip->PreDefinedThreeCards = {2, 11, 20};
   user->SkipInfo = skip;
   hub->OnEnterGame();
-  engine->StepFor(5);
+  engine->StepFor(2);
+  EXPECT_FALSE(driver->IsVisible("multiplier")) << "no multiplier before the cards that make it";
+  engine->StepFor(3);
   const auto result = hub->GetTop().As<SkipResult>();
   ASSERT_TRUE(result);
   const auto deck = skip->BattleSetting->CardList;
   EXPECT_EQ(result->threeCardPicker->list.Select([](const Handle<MenuCardViewer>& view) { return view->ci->ID; }),
             (List<int>{deck[2], deck[11], deck[20]}));
+  EXPECT_TRUE(result->threeCardPicker->multiplier->Get<Label>()->GetText().starts_with("X "));
 }
 
 // The back button belongs to the frame: a screen's own controls and its boxes stand over it, unless the screen asks

@@ -191,6 +191,7 @@ Routine ThreeCardPicker::Mulligan(List<Ref<CardInfo>> cards, int cardBackID, Lis
 }
 
 void ThreeCardPicker::RollMultiplier(float value) {
+  multiplier->SetActive(true);  // hidden while the first cards are dealt, so that no bare 0 stands under them
   multiplier->SetPrefix("X ");
   multiplier->SetGauge(value, std::max(value, 1.0f));
 }
