@@ -20,9 +20,6 @@
 #include "platform/widgets/label.h"
 #include "testing.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 // A newcomer plays the campaign by touch alone, against a real server process, from the first start to a restart.
@@ -41,14 +38,9 @@ class CampaignRoad : public LiveGameTest {
   void Shot(const std::string& name) override { LiveGameTest::Shot("road-" + name); }
   static Handle<GameView> Battle() { return Scenes::Find<GameView>(); }
 
-  // The cover over a battle's start and end keeps its tip up for some seconds of the server's time, which runs with
-  // the wall clock.
+  // The cover over a battle's start and end keeps its tip up for some seconds of the frame clock.
   void WaitForTheCover() {
-    for (int tries = 0; tries < 400 && MainMenu::Instance->IsBattleLoadingShown(); ++tries) {
-      driver->Wait(0.05f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_FALSE(MainMenu::Instance->IsBattleLoadingShown()) << "the cover stays";
+    driver->WaitUntil([] { return !MainMenu::Instance->IsBattleLoadingShown(); }, "the cover to lift");
   }
   // Plays the battle on the screen to its end, each move of the bot dragged as a player would.
   void PlayBattle(Bot bot) {
