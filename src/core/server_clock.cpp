@@ -36,7 +36,9 @@ void SetTimeZoneOffset() {
 }
 
 bool IsEuropeTimeZone() {
-  // These are the zones from UTC-2 to UTC. It decides who is offered the e-mail login, so accounts rely on it.
+  // The offset is universal minus local time, so UTC-2 gives +7,200 s and UTC+1 gives -3,600 s: the window holds the
+  // device zones from UTC-2 to UTC, with a minute to spare at either end. It decides who is offered the e-mail login,
+  // so accounts rely on it.
   const double seconds = TimeZoneOffset().TotalSeconds();
   return seconds >= -60 && seconds <= 7260;
 }

@@ -136,6 +136,9 @@ Ref<GameMessage> GameMaster::OnPopupWaiting(const Ref<UserAction>& act) {
 
 Ref<GameMessage> GameMaster::OnEtcState(const Ref<UserAction>&) { return NewMessage(); }
 
+// A relay from the other engine of a live match runs its verb as it comes: no look at the state, no reserved box, no
+// post-processing and no time travel, which only the acting player's own actions resolve. The other side plays the
+// answer unchanged.
 Ref<GameMessage> GameMaster::MiddleManAction(const Ref<::MiddleManAction>& act) {
   activatedSkills.Clear();
   activatedIllustration.Clear();

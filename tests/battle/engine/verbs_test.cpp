@@ -166,6 +166,20 @@ TEST_F(WholeBattleTest, TimeTravelRebuildsAnEarlierTurnAndKeepsTheLog) {
   ExpectReplayAgrees();
 }
 
+TEST_F(WholeBattleTest, ARelayFromTheOtherEngineIsRecordedButTravelsNoTime) {
+  ASSERT_TRUE(Act("Attack"));
+  ASSERT_TRUE(Act("Attack"));
+  const auto state = engine->battleStatus;
+  const auto relay = New<MiddleManAction>("PassMyTurn", 1, 1);
+  const auto answer = engine->MiddleManAction(relay);
+  ASSERT_TRUE(answer && answer->Find(MessageType::TimeTravel)) << "the verb asked for a travel";
+  EXPECT_TRUE(engine->battleStatus == state) << "the battle is not rebuilt from its start";
+  battle = engine->battleStatus;
+  Expect("battle.turn=3 battle.userActions.Count=4");
+  EXPECT_EQ(battle->userActions.Last(), relay);
+  ExpectReplayAgrees();
+}
+
 TEST_F(WholeBattleTest, ATravelThatReplaysItselfIsAnError) { EXPECT_THROW(Act("PassMyTurn", -5, 1), Error); }
 
 }  // namespace
