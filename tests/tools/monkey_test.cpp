@@ -38,4 +38,28 @@ TEST(MonkeyWatchTest, AFewLastingPiecesAreNoGrowthButRiseAfterRiseIs) {
                           HasSubstr("visit 5 holds 130 nodes and 120 components, before at most 120 and 110")));
 }
 
+TEST(MonkeyWatchTest, FindsTheExceptionsInAnotherProgramsLog) {
+  // As this build prints them, so that the pattern and the reading cannot part.
+  testing::internal::CaptureStderr();
+  Log::Error("a login was refused");
+  Log::Exception(IoError("the store is locked"));
+  const std::string printed = testing::internal::GetCapturedStderr();
+  const List<LogEntry> found = MonkeyWatch::ExceptionsInLog(printed);
+  ASSERT_EQ(found.Count(), 1) << printed;
+  EXPECT_THAT(found[0].message, HasSubstr("the store is locked"));
+
+  const List<LogEntry> traced = MonkeyWatch::ExceptionsInLog(
+      "10:00:01 critical: Error: no such row 7\n"
+      "  at Store::Row\n"
+      "  at Calls::Claim\n"
+      "\n"
+      "10:00:02 error: a stack line that is not: 10:00\n"
+      "  of the error, not of the exception\n"
+      "10:00:03 critical: Error: twice\n");
+  ASSERT_EQ(traced.Count(), 2);
+  EXPECT_EQ(traced[0].message, "Error: no such row 7");
+  EXPECT_EQ(traced[0].stackTrace, "  at Store::Row\n  at Calls::Claim");
+  EXPECT_EQ(traced[1].stackTrace, "");
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "dev/monkey.h"
 
+#include <fstream>
 #include <iostream>
 #include <mutex>
+#include <regex>
 #include <thread>
 
 #include "app/hub/main_menu.h"
@@ -28,6 +30,23 @@ bool IsRawTextKey(std::string_view shown) {
   // Spelt like a key: a capital first, then capitals, digits and underscores, with at least one underscore.
   if (text.size() < 3 || text.front() < 'A' || text.front() > 'Z' || !Text::Contains(text, "_")) return false;
   return std::ranges::all_of(text, [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+List<LogEntry> ExceptionsInLog(std::string_view text) {
+  static const std::regex start(R"(^\d\d:\d\d:\d\d (\w+): (.*)$)");
+  List<LogEntry> found;
+  bool inException = false;
+  for (const std::string& line : Text::Split(text, '\n')) {
+    std::smatch parts;
+    if (std::regex_match(line, parts, start)) {
+      inException = parts[1] == "critical";
+      if (inException) found.Add({LogLevel::Exception, parts[2].str(), ""});
+    } else if (inException && !Text::Trim(line).empty()) {
+      std::string& stack = found.Last().stackTrace;
+      stack += (stack.empty() ? "" : "\n") + line;
+    }
+  }
+  return found;
 }
 
 namespace {
@@ -74,9 +93,8 @@ using namespace MonkeyWatch;
 constexpr float kStuckSeconds = 180;  // of game time that a wait box or blocker may stay
 constexpr float kHubRestSeconds = 2;  // before the hub's live objects are counted
 constexpr int kLastingPieces = 3;     // rises of the hub's counts in a run that the first openings of screens may leave
-constexpr int kOneIn = 2000;
-constexpr int kProgressEvery =
-    5000;  // events between lines on standard error  // chance of a restart of either program at each event
+constexpr int kOneIn = 2000;          // chance of a restart of either program at each event
+constexpr int kProgressEvery = 5000;  // events between lines on standard error
 const std::string kTypedLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,!?-'";
 const List<std::string> kTypedWords = {"é", "ü", "ß", "한", "字", "😀", "\t", "%s", "{0}", "\"", "<b>", "\\n"};
 
@@ -84,6 +102,7 @@ const List<std::string> kTypedWords = {"é", "ü", "ß", "한", "字", "😀", "
 struct Touchable {
   Handle<Node> node;
   Vec2 point;
+  Rect place;  // of the node
   bool typesText = false;
 };
 
@@ -145,15 +164,24 @@ class Monkey {
         StartServer();
       }
       if (dice_.Percent(1)) answersToLose_ += dice_.Between(1, 3);
-      Act();
-      Frames(dice_.Between(2, 20));
-      Observe();
+      try {
+        Act();
+        Frames(dice_.Between(2, 20));
+        Observe();
+      } catch (const std::exception& error) {
+        // Out of the game's own frame, so the app would have crashed: the player starts it again.
+        Notice();
+        Count({LogLevel::Exception, std::string("the game crashed: ") + error.what(), ""});
+        ++gameRestarts_;
+        Launch();
+      }
       if (event_ % kProgressEvery == 0) {
         std::cerr << Format("monkey: event {0}, exceptions {1}, stuck {2}, screens {3}\n", event_, exceptions_,
                             stuck_.Count(), screens_.Count());
       }
     }
     Quit();
+    HearServer();
   }
 
   int Report() const {
@@ -186,15 +214,40 @@ class Monkey {
   }
 
  private:
+  // The server is killed, not stopped, and comes up again on the same port and folder.
   void StartServer() {
     const int port = server_ ? server_->Port() : 0;
+    if (server_) server_->Kill();
     server_.reset();
-    server_.emplace(LocalServer::Options{.dataFolder = serverDir_, .port = port});
+    server_.emplace(LocalServer::Options{.dataFolder = serverDir_, .port = port, .errorLog = serverLog_});
   }
 
-  // As a player kills the app and starts it again: whatever was on screen is gone, the data folder stays.
-  void Launch() {
+  // What the server has logged since the last look, up to its last whole line.
+  void HearServer() {
+    std::ifstream log(serverLog_, std::ios::binary);
+    log.seekg(static_cast<std::streamoff>(serverLogRead_));
+    std::string text{std::istreambuf_iterator<char>(log), {}};
+    const size_t complete = text.rfind('\n');
+    if (complete == std::string::npos) return;
+    text.resize(complete + 1);
+    serverLogRead_ += text.size();
+    for (const LogEntry& entry : ExceptionsInLog(text)) {
+      Count({entry.level, "the server: " + entry.message, entry.stackTrace});
+    }
+  }
+
+  // As a player kills the app: what it had not saved yet is lost, and nothing of its shutdown reaches its folder.
+  void Kill() {
+    if (!game_) return;
+    Preferences::Reload();
+    AppFolders::SetRoot(afterKill_.Path());
     Quit();
+  }
+
+  // Starts the game again after a kill, or after it quit by itself: whatever was on screen is gone, the data folder
+  // stays.
+  void Launch() {
+    Kill();
     AppFolders::SetRoot(dataDir_);
     Preferences::Reload();
     game_.emplace(LaunchOptions{.dataDir = dataDir_, .serverUrl = server_->Address(), .headless = true});
@@ -235,13 +288,14 @@ class Monkey {
   void WaitFor(float seconds) { Frames(static_cast<int>(seconds / Engine::kFrameSeconds)); }
 
   void Notice() {
-    for (const LogEntry& entry : hearing_.TakeExceptions()) {
-      ++exceptions_;
-      const std::string key = entry.message.substr(0, entry.message.find_first_of("0123456789"));
-      Thrown& thrown = thrown_.GetOrAdd(key);
-      if (thrown.count++ == 0)
-        thrown = {1, event_, game_ ? ScreenName() : "start-up or shut-down", entry.message, entry.stackTrace};
-    }
+    for (const LogEntry& entry : hearing_.TakeExceptions()) Count(entry);
+  }
+  void Count(const LogEntry& entry) {
+    ++exceptions_;
+    const std::string key = entry.message.substr(0, entry.message.find_first_of("0123456789"));
+    Thrown& thrown = thrown_.GetOrAdd(key);
+    if (thrown.count++ == 0)
+      thrown = {1, event_, game_ ? ScreenName() : "start-up or shut-down", entry.message, entry.stackTrace};
   }
 
   // The screen on top: the newest scene that is loaded.
@@ -277,7 +331,8 @@ class Monkey {
       if (!screen.Contains(point) || !CatchesPointer(*widget.node)) continue;
       const Handle<Node> hit = Front().HitTest(point);
       if (!hit || found.Any([&](const Touchable& each) { return each.node == hit; })) continue;
-      found.Add({hit, point, static_cast<bool>(hit->Get<TextInput>())});
+      const int seen = widgets.FindIndex([&](const SeenWidget& each) { return each.node == hit; });
+      found.Add({hit, point, seen >= 0 ? widgets[seen].place : widget.place, static_cast<bool>(hit->Get<TextInput>())});
     }
     return found;
   }
@@ -372,6 +427,11 @@ class Monkey {
   }
   static bool IsWaitBoxUp() { return !Scenes::FindAll<PacketWaitBox>().Empty() || !Scenes::FindAll<WaitBox>().Empty(); }
 
+  bool CoversScreen(const Rect& place) {
+    const Vec2 size = Front().Size();
+    return place.Left() <= 1 && place.Bottom() <= 1 && place.Right() >= size.x - 1 && place.Top() >= size.y - 1;
+  }
+
   // What keeps the player from playing, if anything does.
   std::string Blocker(const List<Touchable>& touchables) {
     if (const List<Handle<PacketWaitBox>> boxes = Scenes::FindAll<PacketWaitBox>(); !boxes.Empty())
@@ -380,14 +440,19 @@ class Monkey {
       return "the unseen wait box " + boxes.First()->GetNode()->Path();
     if (MainMenu::Instance && MainMenu::Instance->IsBattleLoadingShown()) return "the battle's loading cover";
     if (touchables.Empty()) return "a screen with nothing to touch";
+    // A shade or blocker over the whole screen that every press goes to, whatever lies below.
+    if (touchables.Count() == 1 && CoversScreen(touchables[0].place))
+      return "the cover " + touchables[0].node->Path() + ", which takes every press";
     return "";
   }
 
   void Observe() {
+    HearServer();
     if (GetEngine().IsQuitting()) {
       // The game closed itself, as on a fatal answer: the player starts it again.
       ++selfQuits_;
       ++gameRestarts_;
+      Quit();
       Launch();
       return;
     }
@@ -429,6 +494,10 @@ class Monkey {
 
   Soak::Dice dice_;
   std::string dataDir_, serverDir_;
+  File::TemporaryFolder scratch_;    // for the server's standard error
+  File::TemporaryFolder afterKill_;  // where a killed game's shutdown writes, unseen by the next start
+  std::string serverLog_ = scratch_.Path() + "/server-errors.log";
+  size_t serverLogRead_ = 0;
   Hearing hearing_;
   std::optional<LocalServer> server_;
   std::optional<Application> game_;

@@ -9,6 +9,10 @@ namespace MonkeyWatch {
 // than the text that the key stands for.
 bool IsRawTextKey(std::string_view shown);
 
+// The exceptions in what another program of the game printed to its standard error: each log line begins with the
+// time and the level, an exception's level is "critical", and its stack follows on lines of their own.
+List<LogEntry> ExceptionsInLog(std::string_view text);
+
 // What the scenes hold while the hub is shown.
 struct LiveCount {
   int64_t nodes = 0;

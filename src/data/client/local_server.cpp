@@ -13,7 +13,7 @@ List<std::string> ServerArguments(const LocalServer::Options& options) {
 }  // namespace
 
 LocalServer::LocalServer(const Options& options)
-    : process_(Paths::BuildDir() + "/vorendal-server", ServerArguments(options)) {
+    : process_(Paths::BuildDir() + "/vorendal-server", ServerArguments(options), options.errorLog) {
   // Its first line ends with its address, and comes before it loads anything.
   const auto greeting = process_.ReadLine(kStartSeconds);
   if (!greeting) throw IoError("the local server did not start");

@@ -22,7 +22,8 @@ std::array<int, 2> MakePipe() {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::string& program, const List<std::string>& arguments) {
+ChildProcess::ChildProcess(const std::string& program, const List<std::string>& arguments,
+                           const std::string& errorFile) {
   List<std::string> words{program};
   words.AddRange(arguments);
   std::vector<char*> argv;
@@ -35,6 +36,9 @@ ChildProcess::ChildProcess(const std::string& program, const List<std::string>& 
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, childInput, STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, childOutput, STDOUT_FILENO);
+  if (!errorFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  }
   const int failure = posix_spawn(&id_, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(childInput);

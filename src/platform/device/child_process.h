@@ -6,7 +6,8 @@
 // happens: a child that watches it never outlives a kill.
 class ChildProcess {
  public:
-  ChildProcess(const std::string& program, const List<std::string>& arguments);  // throws IoError
+  // Its standard error is this program's, or is added to the end of `errorFile`. Throws IoError.
+  ChildProcess(const std::string& program, const List<std::string>& arguments, const std::string& errorFile = "");
   ~ChildProcess();  // closes that pipe and waits; a child that lingers is killed
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "platform/device/app_folders.h"
+#include "platform/device/child_process.h"
 #include "platform/device/desktop.h"
 #include "platform/device/device_info.h"
 #include "platform/device/preferences.h"
@@ -81,4 +82,15 @@ TEST_F(DeviceTest, OnlyWebAndMailLinksAreOpened) {
     Links::Open(url);
   Links::SetOpener({});
   EXPECT_EQ(opened, (List<std::string>{"https://a.example", "MAILTO:a@b.c"}));
+}
+
+TEST(ChildProcessTest, ItsStandardErrorCanGoToTheEndOfAFile) {
+  const File::TemporaryFolder folder;
+  const std::string log = folder.Path() + "/errors.log";
+  File::WriteAtomic(log, "before\n");
+  for (const char* word : {"first", "second"}) {
+    ChildProcess child("/bin/sh", {"-c", "echo $0 >&2; echo done", word}, log);
+    EXPECT_EQ(child.ReadLine(10), "done") << "its output stays a pipe";
+  }
+  EXPECT_EQ(File::Read(log), "before\nfirst\nsecond\n");
 }
