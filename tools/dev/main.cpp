@@ -57,10 +57,11 @@ int main(int argc, char** argv) {
   monkey->footer(
       "Most presses go to what is on screen and takes them; the rest anywhere. Now and then the answers to some calls\n"
       "are lost after the server has acted on them, and the game or the server is killed and started again on the\n"
-      "same folders. It reports logged exceptions; a wait box, the battle's loading cover or a screen with nothing\n"
-      "to touch that stays for 180 seconds of game time (stuck; the game is then started again); texts on screen\n"
-      "that are text keys; the screens reached; what is not built yet; and the live nodes, components and objects\n"
-      "each time the hub is shown. It fails on an exception or anything stuck. The last line is\n"
+      "same folders. It reports the exceptions that the game or the server logs; a wait box, the battle's loading\n"
+      "cover, a screen with nothing to touch or a cover that takes every press that stays for 180 seconds of game\n"
+      "time (stuck; the game is then started again); texts on screen that are text keys; the screens reached; what\n"
+      "is not built yet; and the live nodes, components and objects each time the hub is shown. It fails on an\n"
+      "exception or anything stuck. The last line is\n"
       "  events N exceptions N stuck N screens N");
   monkey->callback([&] { exit_code = RunMonkey(monkeySeed, events, monkeyData); });
 
