@@ -28,8 +28,6 @@ Rect DesignRect() {
   return {-design.x / 2, -design.y / 2, design.x, design.y};
 }
 
-Vec2 ToDesign(Vec2 screen_point) { return (screen_point - size / 2) / Scale(); }
-
 float RenderScale() { return render_scale; }
 void SetRenderScale(float scale) { render_scale = Clamp(scale, 0.1f, 1); }
 

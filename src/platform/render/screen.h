@@ -23,7 +23,6 @@ void SetSafeArea(const Rect& area);
 float Scale();
 // The whole screen in design units, with the origin in the middle: 720 x 960 at 3:4, 540 x 1260 at 9:21.
 Rect DesignRect();
-Vec2 ToDesign(Vec2 screen_point);
 
 // Below 1 the picture is drawn with fewer pixels and stretched. Sizes and points stay as they are.
 float RenderScale();

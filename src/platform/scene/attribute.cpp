@@ -8,7 +8,6 @@ SceneAttribute::SceneAttribute(const XmlAttribute& source, std::string_view name
 
 const std::string& SceneAttribute::Text() const { return source_.value; }
 bool SceneAttribute::AsBool() const { return Text::ParseBool(source_.value); }
-int SceneAttribute::AsInt() const { return Text::ParseInt(source_.value); }
 float SceneAttribute::AsFloat() const { return ReadNumber(TrimSpaces(source_.value)); }
 std::vector<std::string_view> SceneAttribute::AsWords() const { return SplitWords(source_.value); }
 Color SceneAttribute::AsColor() const { return ThemeColor(source_.value); }
@@ -55,11 +54,5 @@ int SceneAttribute::EnumValue(const EnumInfo& type) const {
 void SceneAttribute::Connect(SignalBase& signal) const {
   builder_.Defer(source_, [&signal, &builder = builder_, &source = source_, &node = node_] {
     for (std::string_view call : SplitPieces(source.value, ';')) builder.Wire(signal, call, node);
-  });
-}
-
-void SceneAttribute::Resolve(std::function<bool(SceneObject&)> accept) const {
-  builder_.Defer(source_, [accept = std::move(accept), &builder = builder_, &source = source_, &node = node_] {
-    builder.Resolve(source.value, node, accept);
   });
 }

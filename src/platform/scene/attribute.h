@@ -16,7 +16,6 @@ class SceneAttribute {
   bool Is(std::string_view name) const { return name_ == name; }
 
   bool AsBool() const;
-  int AsInt() const;
   float AsFloat() const;
   std::vector<std::string_view> AsWords() const;  // split at spaces
   std::vector<float> AsNumbers() const;
@@ -25,30 +24,14 @@ class SceneAttribute {
   Color AsColor() const;           // "#RRGGBB", "#RRGGBBAA" or a theme colour, then an optional alpha: "ink 0.5"
   uint32_t AsLayerMask() const;    // layer names, or "all" and "-Name" to leave one out
   // The value's name in any letter case.
-  template <class Enum>
-  Enum AsEnum() const {
-    return static_cast<Enum>(EnumValue(TypeOf<Enum>().Enum()));
-  }
   int EnumValue(const EnumInfo& type) const;
 
   // Wires the handlers that the text names, once the file is built. `signal` must belong to the component being set.
   void Connect(SignalBase& signal) const;
-  // Sets `handle`, which must belong to the component being set, to what "#id" names, once the file is built.
-  template <class T>
-  void Refer(Handle<T>& handle) const {
-    Resolve([&handle](SceneObject& found) {
-      handle = Handle<T>(dynamic_cast<T*>(&found));
-      return static_cast<bool>(handle);
-    });
-  }
-
   // True under `vorendal-dev check-content`, where a missing sprite or text key should be an error.
   bool IsChecking() const;
 
  private:
-  // Offers the named node, then its components, until `accept` takes one.
-  void Resolve(std::function<bool(SceneObject&)> accept) const;
-
   const XmlAttribute& source_;
   std::string_view name_;
   Node& node_;

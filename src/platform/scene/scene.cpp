@@ -102,8 +102,6 @@ void SceneSet::DestroyAll() {
 
 bool Scenes::Exists(std::string_view name) { return SceneLibrary::Get().SceneFiles().Contains(std::string(name)); }
 
-List<std::string> Scenes::AllNames() { return SceneLibrary::Get().SceneFiles().Keys(); }
-
 void Scenes::Load(std::string name, LoadSceneMode mode, std::function<void(const Ref<Scene>&)> done) {
   SceneSet::Get().RequestLoad({std::move(name), mode, std::move(done), FrameClock::Frame()});
 }
@@ -125,8 +123,6 @@ Ref<Scene> Scenes::LoadText(std::string_view xml) {
 }
 
 void Scenes::Unload(const Ref<Scene>& scene) { SceneSet::Get().RequestUnload(scene); }
-
-bool Scenes::IsLoading() { return SceneSet::Get().HasRequests(); }
 
 int Scenes::AddLoadedListener(LoadedHandler handler) { return SceneSet::Get().onLoaded.Add(std::move(handler)); }
 

@@ -10,10 +10,8 @@ class Scene final : public Object {
   explicit Scene(std::string name) : name_(std::move(name)) {}
 
   const std::string& Name() const { return name_; }
-  bool IsLoaded() const { return loaded_; }
   List<Handle<Node>> Roots() const;
   Handle<Node> AddRoot(std::string name);
-  std::span<const Ref<Node>> RootView() const { return roots_; }  // valid until the scene changes
 
   // The first such component, root by root and depth first.
   template <class T>
@@ -41,7 +39,6 @@ namespace Scenes {
 using LoadedHandler = std::function<void(const Ref<Scene>&, LoadSceneMode)>;
 
 bool Exists(std::string_view name);
-List<std::string> AllNames();
 
 // Loads on the next frame, in the order asked. Single unloads every other scene and makes this the main one. When every
 // OnCreate and OnEnable has run, the listeners and then `done` are called. A file that is missing or no XML is logged,
@@ -53,7 +50,6 @@ Ref<Scene> LoadNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::
 Ref<Scene> LoadText(std::string_view xml);
 // Destroys the scene's nodes at the end of the frame.
 void Unload(const Ref<Scene>& scene);
-bool IsLoading();
 
 int AddLoadedListener(LoadedHandler handler);  // gives a key for RemoveLoadedListener
 void RemoveLoadedListener(int key);

@@ -25,7 +25,6 @@ class SceneSet : public EngineSystem {
 
   void RequestLoad(Request request) { requests_.push_back(std::move(request)); }
   void RequestUnload(Ref<Scene> scene) { unloads_.push_back(std::move(scene)); }
-  bool HasRequests() const { return !requests_.empty(); }
   void FinishLoads();
   void FinishUnloads();
 

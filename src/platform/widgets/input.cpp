@@ -73,7 +73,6 @@ struct InputSystem : EngineSystem {
   Handle<Node> pressed;  // it lasts through the frame of the release
   Handle<Node> selected, hovered, fall_through;
   Handle<Camera> press_camera;
-  Components observers;
 
   void BeginFrame() override {
     frame = {};
@@ -87,12 +86,10 @@ struct InputSystem : EngineSystem {
     }
   }
 
-  // Those on the pressed node, those on the node that took its drag, and the observers.
+  // Those on the pressed node, and those on the node that took its drag.
   Components Audience(const Press& of, bool of_drag) {
     Components all = ListenersOn<PointerListener>(of.node);
     if (of_drag) all.AddRange(ListenersOn<PointerListener>(of.drag_taker));
-    observers.RemoveAll([](const Handle<Component>& observer) { return !observer; });
-    all.AddRange(observers);
     return all.Distinct();
   }
 
@@ -181,11 +178,9 @@ namespace Input {
 
 Vec2 Position() { return State().position; }
 Vec2 PressPosition() { return State().press_position; }
-Vec2 Delta() { return State().frame.delta; }
 bool IsDown() { return State().down && State().enabled; }
 bool WentDown() { return State().frame.went_down; }
 bool WentUp() { return State().frame.went_up; }
-bool IsDragging() { return State().press && State().press->dragging; }
 int TouchCount() { return IsDown() ? 1 + State().second_finger.has_value() : 0; }
 float Pinch() { return State().frame.pinch; }
 bool BackPressed() { return State().frame.back; }
@@ -208,11 +203,6 @@ Handle<Node> FallThrough() {
     node->KeepAcrossScenes();
   }
   return node;
-}
-
-void AddObserver(const Handle<Component>& observer) {
-  if (!dynamic_cast<PointerListener*>(&*observer)) throw ArgumentError("An observer must be a PointerListener");
-  if (!State().observers.Contains(observer)) State().observers.Add(observer);
 }
 
 Handle<Node> HitTest(Vec2 point) { return FindPointerHit(point).node; }

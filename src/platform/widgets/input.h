@@ -50,11 +50,9 @@ constexpr float kLongPressSeconds = 0.5f;
 
 Vec2 Position();
 Vec2 PressPosition();
-Vec2 Delta();  // in this frame
 bool IsDown();
 bool WentDown();  // in this frame
 bool WentUp();
-bool IsDragging();
 int TouchCount();
 // By how much two fingers or the wheel spread the picture in this frame; 1 for not at all.
 float Pinch();
@@ -66,8 +64,6 @@ void Select(const NodeLike& node);
 Handle<Camera> PressCamera();  // through which the pressed node was hit
 // The node that gets the events that hit nothing, and is then the pressed and the selected one. Add listeners to it.
 Handle<Node> FallThrough();
-// Hears of every press, click and drag, whatever they hit, for as long as it runs. It must be a PointerListener.
-void AddObserver(const Handle<Component>& observer);
 
 // The frontmost touchable widget or listening collider at a point; empty when there is none.
 Handle<Node> HitTest(Vec2 point);

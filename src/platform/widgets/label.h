@@ -32,7 +32,6 @@ class Label : public Widget {
   const std::string& GetText() const;
 
   Vec2 PrintedSize() const;
-  int LineCount() const { return Layout().lines; }
   int CharacterCount() const;  // without the markup
   bool IsTruncated() const { return Layout().truncated; }
   Vec2 EndOfText() const;  // on the baseline, in its node's space
