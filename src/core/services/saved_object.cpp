@@ -26,8 +26,9 @@ enum class Tag : char {
   Record = 'r',
 };
 
-List<const ClassInfo*>& AdmittedClasses() {
-  static List<const ClassInfo*> classes{&ClassOf<UserAction>(), &ClassOf<MiddleManAction>()};
+// The only records that the game saves: a battle's actions.
+const List<const ClassInfo*>& AdmittedClasses() {
+  static const List<const ClassInfo*> classes{&ClassOf<UserAction>(), &ClassOf<MiddleManAction>()};
   return classes;
 }
 
@@ -174,10 +175,6 @@ class Reader {
 };
 
 }  // namespace
-
-void SavedObject::Admit(const ClassInfo& type) {
-  if (!AdmittedClasses().Contains(&type)) AdmittedClasses().Add(&type);
-}
 
 std::string SavedObject::Encode(const Value& value) {
   Writer writer;

@@ -7,9 +7,6 @@
 // their numbers, which a record's field accepts.
 namespace SavedObject {
 
-// Adds a class to those that may be saved; the battle's actions are in from the start. Call it before any worker runs.
-void Admit(const ClassInfo& type);
-
 std::string Encode(const Value& value);  // throws ArgumentError for what cannot be saved
 Value Decode(std::string_view bytes);    // throws FormatError
 
