@@ -31,7 +31,6 @@ class FullScreenNotice : public ScenePopupController {
   void Close() override;
 
   const Ref<NoticeInGame>& Notice() const { return notice; }
-  const std::optional<List<std::string>>& LinkTokens() const { return link; }
 
   // Follows a link: its first token names the place, the rest give its argument. True when a screen opened in place of
   // the caller, which may then close. Screens open with `listener` as their father.
