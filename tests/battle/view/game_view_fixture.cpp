@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/rules/monsters/monster_info.h"
@@ -66,6 +67,14 @@ void GameViewTest::Act(const std::string& verb, int param1, int param2) {
 void GameViewTest::PlayDirectly(const Ref<GameMessage>& tree) {
   view->StartRoutine(view->HandleMessage(tree));
   EXPECT_TRUE(PlayOut());
+}
+
+Ref<InGamePopupBox> GameViewTest::OpenPopupBox(int id, const std::string& type) {
+  const auto box = New<InGamePopupBox>();
+  box->ID = id;
+  box->Type = type;
+  PlayDirectly(New<GameMessage>(MessageType::OpenPopup)->Set("PopupBox", box));
+  return box;
 }
 
 void GameViewTest::ExpectBoardMatchesEngine() {

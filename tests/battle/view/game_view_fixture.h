@@ -5,6 +5,8 @@
 #include "battle/view/scene/game_view.h"
 #include "ui/screen_fixture.h"
 
+struct InGamePopupBox;
+
 // The battle screen on a real engine: a new player's first campaign battle, opened in the scene "Battle2" over the
 // stand-in hub, started with "GameStart" as a mode screen starts it. The clock only moves when a test moves it.
 //
@@ -38,6 +40,8 @@ class GameViewTest : public ScreenTest {
   void Act(const std::string& verb, int param1 = 0, int param2 = 0);
   // Plays a tree that no action made, as the screens that play one directly do.
   void PlayDirectly(const Ref<GameMessage>& tree);
+  // Plays an "OpenPopup" of a box of that id and type, and gives the box.
+  Ref<InGamePopupBox> OpenPopupBox(int id, const std::string& type);
   bool IsIdle() const { return !view->waitingForProcess && view->singlePlayMsgQueue.Empty(); }
 
   // What the screen shows against what the engine holds: a view for every card, and for every monster in play, and

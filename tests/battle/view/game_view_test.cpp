@@ -303,10 +303,7 @@ TEST_F(GameViewTest, EveryRoutineClaimedByAFileIsTheRoutineOfItsType) {
 }
 
 TEST_F(GameViewTest, PopUpsWithoutATemplateOrAnOpenViewChangeNothing) {
-  const auto box = New<InGamePopupBox>();
-  box->ID = 100001;
-  box->Type = "NoSuchPopup";
-  PlayDirectly(Message(MessageType::OpenPopup)->Set("PopupBox", box));
+  OpenPopupBox(100001, "NoSuchPopup");
   EXPECT_EQ(view->childPopups.Count(), 0);
   PlayDirectly(Message(MessageType::ClosePopup, 100001));
   EXPECT_EQ(view->childPopups.Count(), 0);
@@ -732,10 +729,7 @@ TEST_F(GameViewTest, TheEngineBlocksTheBoardsInputAndTheDeckListsItsCards) {
 }
 
 TEST_F(GameViewTest, AnOpenPopUpPlaysTheMessagesAddressedToItUntilItCloses) {
-  const auto box = New<InGamePopupBox>();
-  box->ID = 100007;
-  box->Type = "DefeatPopup";
-  PlayDirectly(Message(MessageType::OpenPopup)->Set("PopupBox", box));
+  const Ref<InGamePopupBox> box = OpenPopupBox(100007, "DefeatPopup");
   ASSERT_TRUE(view->childPopups.Contains(100007));
   const Handle<InGamePopupView> popup = view->childPopups[100007];
   PlayDirectly(Message(MessageType::OpenPopup)->Set("PopupBox", box));

@@ -1,4 +1,3 @@
-#include "battle/engine/in_game_popup_box.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/skill.h"
 #include "battle/view/rule_sequence_fixture.h"
@@ -325,10 +324,7 @@ TEST_F(RuleSequenceTest, TheNexusShowsItsHitPointsTakesStrikesAndBreaksWithItsIn
   EXPECT_NEAR(Play(Message(MessageType::PvPDamageNexus)->Set("CardIDs", List<int>{field[0]})), 0.45f, kTimeSlack);
 
   // The fall closes what the match had open, takes the standing inhibitor with it, then the nexus itself.
-  const auto box = New<InGamePopupBox>();
-  box->ID = 100007;
-  box->Type = "DefeatPopup";
-  PlayDirectly(Message(MessageType::OpenPopup)->Set("PopupBox", box));
+  OpenPopupBox(100007, "DefeatPopup");
   ASSERT_TRUE(view->childPopups.Contains(100007));
   const Handle<InGamePopupView> popup = view->childPopups[100007];
   view->StartRoutine(((*view).*GameView::FindRoutine(ComponentType::PvPNexus))(At(nexus, UpdateState::End)));
