@@ -2,40 +2,33 @@
 
 #include <chrono>
 
-#include "battle/battle_fixture.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
-#include "data/master/master_card.h"
+#include "bench/skilled_battle.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_monster_skill.h"
-#include "data/master/master_skill.h"
 
 namespace {
 
 constexpr int kTurns = 30;
 
+const List<const char*> kTypicalSkills = {
+    "'CardMagic': 'IncreaseAtk', 'CardTarget': 'Me', 'ActivateTiming': 'BeforeAttackReady', 'Param1': [0.3]",
+    "'CardMagic': 'IncreaseAtkBuff', 'CardTarget': 'SameElement', 'ActivateTiming': 'Wait', 'Param1': [0.1]",
+    "'UserMagic': 'Shield', 'ActivateTiming': 'BeforeAttackReady', 'LeaderSkill': true, 'Param1': [2], "
+    "'Param2': [40]",
+    "'MonMagic': 'Poison', 'MonTarget': 'Target', 'ActivateTiming': 'OnHit', 'Param1': [2], 'Param2': [15]",
+    "'CardMagic': 'MassAttack', 'CardTarget': 'Me', 'ActivateTiming': 'BeforeAttackReady', "
+    "'ActivateCondition': 'Flush'",
+    "'CardMagic': 'Critical', 'CardTarget': 'Me', 'ActivateTiming': 'BeforeAttackReady', "
+    "'ActivateCondition': 'Left|Right', 'Param1': [0.3]",
+    "'UserMagic': 'RecoverHP', 'ActivateTiming': 'BeforeDiscard', 'Param1': [0.05]",
+};
+
 // A deck of 27 cards with two skills each, against three monsters with skills that last for more than thirty turns.
-class TypicalBattle : public BattleTest {
+class TypicalBattle : public SkilledBattle {
  public:
-  TypicalBattle() {
-    const List<int> skills =
-        List<const char*>{
-            "'CardMagic': 'IncreaseAtk', 'CardTarget': 'Me', 'ActivateTiming': 'BeforeAttackReady', 'Param1': [0.3]",
-            "'CardMagic': 'IncreaseAtkBuff', 'CardTarget': 'SameElement', 'ActivateTiming': 'Wait', 'Param1': [0.1]",
-            "'UserMagic': 'Shield', 'ActivateTiming': 'BeforeAttackReady', 'LeaderSkill': true, 'Param1': [2], "
-            "'Param2': [40]",
-            "'MonMagic': 'Poison', 'MonTarget': 'Target', 'ActivateTiming': 'OnHit', 'Param1': [2], 'Param2': [15]",
-            "'CardMagic': 'MassAttack', 'CardTarget': 'Me', 'ActivateTiming': 'BeforeAttackReady', "
-            "'ActivateCondition': 'Flush'",
-            "'CardMagic': 'Critical', 'CardTarget': 'Me', 'ActivateTiming': 'BeforeAttackReady', 'ActivateCondition': "
-            "'Left|Right', 'Param1': [0.3]",
-            "'UserMagic': 'RecoverHP', 'ActivateTiming': 'BeforeDiscard', 'Param1': [0.05]",
-        }
-            .Select([](const char* fields) { return AddMasterSkill(fields)->ID; });
-    for (const auto& card : Tables().MasterCard) {
-      card->Skill1 = skills[card->ID % skills.Count()];
-      card->Skill2 = skills[(card->ID + 3) % skills.Count()];
-    }
+  TypicalBattle() : SkilledBattle(kTypicalSkills, 3) {
     const auto fury = AddRow(Tables().MasterMonsterSkill,
                              "'Type': 'Fury', 'Condition': 'AfterAttack', 'ActivateChance': 0.5, 'Param1': 0.05");
     Tables().MasterMonster[0]->Skill = {fury->ID};
@@ -45,20 +38,6 @@ class TypicalBattle : public BattleTest {
   }
 
   using BattleTest::Generate;
-
-  // Each turn is a swap and an attack.
-  Ref<GameMaster> Play(int turns) const {
-    const auto engine = StartBattle();
-    for (int turn = 0; turn < turns; ++turn) {
-      engine->Action(New<UserAction>("SwapCard", turn % FIELD_SIZE, 0));
-      engine->Action(New<UserAction>("Attack", turn % FIELD_SIZE));
-    }
-    if (engine->battleStatus->turn != turns || engine->battleStatus->IsOver) throw Error("the battle ended early");
-    return engine;
-  }
-
- private:
-  void TestBody() override {}
 };
 
 // Budget: 50 us.

@@ -1,50 +1,29 @@
 #include <benchmark/benchmark.h>
 
-#include "battle/battle_fixture.h"
 #include "battle/engine/game_master.h"
-#include "battle/model/user_action.h"
 #include "battle/view/game_view_fixture.h"
-#include "data/master/master_card.h"
-#include "data/master/master_skill.h"
+#include "bench/skilled_battle.h"
 
 namespace {
 
+const List<const char*> kHoverSkills = {
+    "'CardMagic': 'IncreaseAtk', 'CardTarget': 'Me', 'ActivateTiming': 'BeforeAttackReady', 'Param1': [0.3]",
+    "'CardMagic': 'IncreaseAtkBuff', 'CardTarget': 'SameElement', 'ActivateTiming': 'Wait', 'Param1': [0.1]",
+    "'UserMagic': 'Shield', 'ActivateTiming': 'BeforeAttackReady', 'LeaderSkill': true, 'Param1': [2], "
+    "'Param2': [40]",
+};
+
 // A deck whose cards all carry skills that the combination and the swap preview weigh.
-class SkilledBattle : public BattleTest {
+class HoverBattle : public SkilledBattle {
  public:
-  SkilledBattle() {
-    const List<int> skills =
-        List<const char*>{
-            "'CardMagic': 'IncreaseAtk', 'CardTarget': 'Me', 'ActivateTiming': 'BeforeAttackReady', 'Param1': [0.3]",
-            "'CardMagic': 'IncreaseAtkBuff', 'CardTarget': 'SameElement', 'ActivateTiming': 'Wait', 'Param1': [0.1]",
-            "'UserMagic': 'Shield', 'ActivateTiming': 'BeforeAttackReady', 'LeaderSkill': true, 'Param1': [2], "
-            "'Param2': [40]",
-        }
-            .Select([](const char* fields) { return AddMasterSkill(fields)->ID; });
-    for (const auto& card : Tables().MasterCard) {
-      card->Skill1 = skills[card->ID % skills.Count()];
-      card->Skill2 = skills[(card->ID + 1) % skills.Count()];
-    }
-  }
-
-  Ref<GameMaster> Played(int turns) const {
-    const auto engine = StartBattle();
-    for (int turn = 0; turn < turns; ++turn) {
-      engine->Action(New<UserAction>("SwapCard", turn % FIELD_SIZE, 0));
-      engine->Action(New<UserAction>("Attack", turn % FIELD_SIZE));
-    }
-    return engine;
-  }
-
- private:
-  void TestBody() override {}
+  HoverBattle() : SkilledBattle(kHoverSkills, 1) {}
 };
 
 // Budget: 1 ms, with the board's own work. What the battle screen asks of the rules when a held card comes over a
 // place: an engine of its own on a copy of the battle, the two cards exchanged there and the combinations recomputed.
 void HoverPreviewRules(benchmark::State& state) {
-  const SkilledBattle battle;
-  const auto live = battle.Played(6);
+  const HoverBattle battle;
+  const auto live = battle.Play(6);
   for (auto _ : state) {
     const auto preview = GameMaster::Preview(*live->battleStatus);
     preview->testfunc(0, 1);
