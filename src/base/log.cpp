@@ -15,9 +15,9 @@ struct State {
   std::vector<std::weak_ptr<Hear>> listeners;
   spdlog::logger printer{"", std::make_shared<spdlog::sinks::stderr_color_sink_st>()};
 #ifdef NDEBUG
-  LogLevel printLevel = LogLevel::Error;
+  static constexpr LogLevel printLevel = LogLevel::Error;
 #else
-  LogLevel printLevel = LogLevel::Info;
+  static constexpr LogLevel printLevel = LogLevel::Info;
 #endif
   int captures = 0;
   bool notifying = false;
@@ -47,11 +47,6 @@ void Write(const LogEntry& entry) {
   for (const auto& listener : std::vector(state.listeners)) {
     if (const auto hear = listener.lock()) (*hear)(entry);
   }
-}
-
-void SetPrintLevel(LogLevel least) {
-  const std::lock_guard lock(TheState().lock);
-  TheState().printLevel = least;
 }
 
 void Exception(const std::exception& error) {

@@ -19,7 +19,6 @@ struct LogEntry {
 namespace Log {
 
 void Write(const LogEntry& entry);
-void SetPrintLevel(LogLevel least);
 
 template <class... Args>
 void Write(LogLevel level, std::string_view message, const Args&... args) {

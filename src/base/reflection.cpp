@@ -104,10 +104,6 @@ std::string EnumInfo::NameOf(int64_t value) const {
   return entry == entries.end() ? std::to_string(value) : std::string(entry->name);
 }
 
-bool EnumInfo::IsDefined(int64_t value) const {
-  return std::ranges::find(entries, value, &Entry::value) != entries.end();
-}
-
 std::optional<int64_t> EnumInfo::TryParse(std::string_view text, bool ignoreCase) const {
   const std::string trimmed = Text::Trim(text);
   for (const Entry& entry : entries) {

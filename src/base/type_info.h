@@ -276,7 +276,6 @@ struct EnumInfo {
   std::vector<Entry> entries;
 
   std::string NameOf(int64_t value) const;  // the number as text when no member has it
-  bool IsDefined(int64_t value) const;
   // A member's name or any whole number; surrounding blanks are ignored.
   std::optional<int64_t> TryParse(std::string_view text, bool ignoreCase = false) const;
   int64_t Parse(std::string_view text, bool ignoreCase = false) const;  // throws FormatError

@@ -91,11 +91,6 @@ Dict& Value::AsMap() const {
   return Unbox<Dict>(heap_);
 }
 
-const TypeInfo& Value::EnumType() const {
-  Require(ValueKind::Enum);
-  return *enumType_;
-}
-
 Value Value::operator[](int index) const { return AsList()[index]; }
 Value Value::operator[](std::string_view key) const { return AsMap()[key]; }
 Value Value::Get(std::string_view key) const { return AsMap().GetOr(key); }

@@ -122,7 +122,6 @@ class Value {
   const std::string& AsText() const;
   List<Value>& AsList() const;
   Dict& AsMap() const;
-  const TypeInfo& EnumType() const;
 
   // Into a list or a map. A missing index or key throws, except in Get, which gives none.
   Value operator[](int index) const;
