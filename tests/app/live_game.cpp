@@ -7,7 +7,7 @@
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
-#include "platform/render/screen.h"
+#include "platform/driver/shot_fixture.h"
 
 LiveGameTest::~LiveGameTest() {
   Quit();
@@ -64,14 +64,7 @@ void LiveGameTest::FirstStart() {
 }
 
 void LiveGameTest::Shot(const std::string& name) {
-  const char* folder = std::getenv("VORENDAL_SHOTS");
-  if (!folder) return;
-  File::MakeFolder(folder);
-  for (const auto& [width, height] : {std::pair{768, 1024}, {1080, 2340}, {540, 960}}) {
-    Screen::SetSize(width, height);
-    driver->Wait(0.1f);
-    driver->Shot(Format("{0}/{1}-{2}.png", folder, name, width));
-  }
+  ShotAtEachSize(*driver, name, [&] { driver->Wait(0.1f); });
 }
 
 Ref<UserInfo> LiveGameTest::Player() { return GameManager::Instance()->user_deprecated; }

@@ -6,7 +6,7 @@
 #include "app/world_map/world_map.h"
 #include "data/master/enchant_event.h"
 #include "platform/device/preferences.h"
-#include "platform/render/screen.h"
+#include "platform/driver/shot_fixture.h"
 #include "platform/scene/resources.h"
 #include "ui/game_data_fixture.h"
 
@@ -55,14 +55,7 @@ Handle<ScenePopupController> HubTest::OpenScreen(const std::string& name, bool o
 }
 
 void HubTest::Shot(const std::string& name) {
-  const char* folder = std::getenv("VORENDAL_SHOTS");
-  if (!folder) return;
-  File::MakeFolder(folder);
-  for (const auto& [width, height] : {std::pair{768, 1024}, {1080, 2340}, {540, 960}}) {
-    Screen::SetSize(width, height);
-    engine->StepFrames(3);
-    driver->Shot(Format("{0}/{1}-{2}.png", folder, name, width));
-  }
+  ShotAtEachSize(*driver, name, [&] { engine->StepFrames(3); });
 }
 
 ServerDateTime HubTest::InHours(double hours) {
