@@ -16,9 +16,12 @@
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
+#include "features/online/friends/friend_selector.h"
 #include "platform/device/preferences.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/screen_fixture.h"
@@ -87,6 +90,16 @@ TEST_F(OutpostScreens, TheEntryShowsTheDungeonAndItsPrice) {
   EXPECT_EQ(ready->dungeonPreviewPanel->dungeonName->GetText(), "1-Turnip Fields");
   EXPECT_FALSE(ready->boosterBtn->IsActive());
   EXPECT_FALSE(ready->skipButton->IsActive()) << "no skip without three stars";
+
+  // The mark around the chosen helper shows whole inside the list, which clips what leaves it.
+  driver->Tap("helper#1");
+  const Handle<FriendViewer> chosen = ready->friendSelector->selectedFriend;
+  ASSERT_TRUE(chosen);
+  ASSERT_TRUE(chosen->Cursor->IsActiveInScene());
+  const Handle<Widget> list = ready->friendSelector->scrollView->Get<Widget>();
+  const Rect mark = chosen->Cursor->Get<Widget>()->BoundsIn(list);
+  const Rect view = list->BoundsIn(list);
+  EXPECT_TRUE(view.Contains({mark.Left(), mark.Bottom()}) && view.Contains({mark.Right(), mark.Top()}));
 }
 
 TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
@@ -167,6 +180,31 @@ TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
   }
   EXPECT_GT(plate.Center().x, 0);
   EXPECT_GT(plate.Center().y, 0);
+
+  // The road's plate carries every dungeon with its stars and name, and on a long phone it ends above the hub's back
+  // button, which stands 110 to 166 units over the bottom of the screen.
+  const Handle<Node> road = menu->dungeonPath->Find("plate");
+  ASSERT_TRUE(road);
+  for (const auto [width, height] : {std::pair{540, 960}, {1080, 2340}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const Rect onPlate = road->Get<Widget>()->BoundsIn(road);
+    for (const Handle<OutpostDungeonToken>& token : menu->dungeonTokens) {
+      for (const Handle<Widget>& part :
+           {token->btn->Get<Widget>(), token->dungeonName->Get<Widget>(), token->dungeonStar->Get<Widget>()}) {
+        const Rect bounds = part->BoundsIn(road);
+        EXPECT_TRUE(onPlate.Contains({bounds.Left(), bounds.Bottom()}) &&
+                    onPlate.Contains({bounds.Right(), bounds.Top()}))
+            << part->GetNode()->Path() << " at " << width << " x " << height;
+      }
+    }
+    if (height > 2 * 960) {
+      const Rect screen = menu->Get<Widget>()->BoundsIn(road);
+      EXPECT_GT(onPlate.Bottom(), screen.Bottom() + 166);
+    }
+  }
+  Screen::SetSize(540, 960);
+  engine->StepFrames(3);
 
   driver->Tap("OutpostDungeonToken0/btn");
   Settle();
