@@ -14,11 +14,14 @@
 #include "data/player/expedition_records.h"
 #include "data/player/player_fixture.h"
 #include "data/player/reward_data.h"
+#include "platform/render/screen.h"
+#include "platform/widgets/label.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/display/switches.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/results/card_exp_reward_bar.h"
 #include "ui/widgets/results/chapter_star_bar.h"
 #include "ui/widgets/results/rank_reward_list_item.h"
@@ -305,6 +308,23 @@ TEST_F(SkipScreen, ThePickIsClaimedAndItsRewardsShownThenTheScreenMayClose) {
   result->Close();
   Settle();
   EXPECT_TRUE(hub->heard.Contains("NewUserInfoReceived SkipResult"));
+}
+
+TEST_F(SkipScreen, OnALongPhoneThePickDealsFromUnderTheScreenAndShowsNoMultiplierBeforeTheCardsAreUp) {
+  Screen::SetSize(1080, 2340);
+  const auto result = Open<SkipResult>("SkipResult", [&](Handle<SkipResult> screen) { screen->Init(user); });
+  const auto picker = result->threeCardPicker;
+  for (int frame = 0; frame < 600 && picker->list.Empty(); ++frame) engine->Step();
+  ASSERT_FALSE(picker->list.Empty());
+  EXPECT_FALSE(picker->multiplier->IsActiveInScene());
+  // A card at the deck, where the dealt ones come from and the changed ones go back to, is wholly off the screen.
+  const Handle<Widget> card = picker->list[0]->Get<Widget>();
+  EXPECT_GT(result->Get<Widget>()->BoundsIn(picker->origin).Bottom(), card->BoundsIn(card).height / 2);
+
+  driver->WaitFor("btnJustClaim");
+  EXPECT_TRUE(picker->multiplier->IsActiveInScene());
+  EXPECT_TRUE(picker->multiplier->text->GetText().starts_with("X ")) << picker->multiplier->text->GetText();
+  Screen::SetSize(540, 960);
 }
 
 TEST_F(SkipScreen, ThePickShowsTheSkipsOwnMultipliersUncapped) {
