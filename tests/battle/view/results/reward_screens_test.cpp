@@ -310,7 +310,8 @@ TEST_F(SkipScreen, ThePickIsClaimedAndItsRewardsShownThenTheScreenMayClose) {
   EXPECT_TRUE(hub->heard.Contains("NewUserInfoReceived SkipResult"));
 }
 
-TEST_F(SkipScreen, OnALongPhoneThePickDealsFromUnderTheScreenAndShowsNoMultiplierBeforeTheCardsAreUp) {
+TEST_F(SkipScreen, OnALongPhoneThePickDealsFromUnderTheScreenAndShowsItsMultiplierOnlyOnceItRolls) {
+  user->SkipInfo->CombinationValues.Set("Fire", 1.25);  // the three picked cards are of fire
   Screen::SetSize(1080, 2340);
   const auto result = Open<SkipResult>("SkipResult", [&](Handle<SkipResult> screen) { screen->Init(user); });
   const auto picker = result->threeCardPicker;
@@ -322,8 +323,9 @@ TEST_F(SkipScreen, OnALongPhoneThePickDealsFromUnderTheScreenAndShowsNoMultiplie
   EXPECT_GT(result->Get<Widget>()->BoundsIn(picker->origin).Bottom(), card->BoundsIn(card).height / 2);
 
   driver->WaitFor("btnJustClaim");
+  engine->StepFor(1);
   EXPECT_TRUE(picker->multiplier->IsActiveInScene());
-  EXPECT_TRUE(picker->multiplier->text->GetText().starts_with("X ")) << picker->multiplier->text->GetText();
+  EXPECT_EQ(picker->multiplier->text->GetText(), "X 1.25") << "with its hundredths";
   Screen::SetSize(540, 960);
 }
 
