@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/model/enums.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/widgets/input.h"
 #include "ui/framework/lists/ui_list.h"
 
@@ -134,6 +135,7 @@ class FriendSelector : public Component, public IFriendList, public IFriendFilte
   Handle<BattleSettingSelector> battleSettingSelector;  // [optional]
   bool isDrag = false;
   Handle<ScenePopupController> father;  // [optional] the enclosing screen
+  Ref<AudioClip> chooseSound;           // when a row becomes the chosen one
 
   void Apply(const Ref<UserInfo>& player, const Handle<BattleSettingSelector>& selector, int firstAtb);
   void UpdateFriendList();

@@ -4,6 +4,7 @@
 #include "battle/view/scene/game_view.h"
 #include "core/server_clock.h"
 #include "core/server_date_time.h"
+#include "core/services/sound_manager.h"
 #include "data/master/enchant_event.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
@@ -17,6 +18,7 @@
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
 #include "features/online/friends/friend_selector.h"
+#include "platform/audio/audio_source.h"
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/controls.h"
@@ -95,6 +97,8 @@ TEST_F(OutpostScreens, TheEntryShowsTheDungeonAndItsPrice) {
   driver->Tap("helper#1");
   const Handle<FriendViewer> chosen = ready->friendSelector->selectedFriend;
   ASSERT_TRUE(chosen);
+  const List<Ref<AudioClip>> heard = SoundManager::Instance()->AudioOneShot->PlayingClips();
+  EXPECT_TRUE(heard.Any([](const Ref<AudioClip>& clip) { return clip->Name() == "tap"; })) << "the choice clicks";
   ASSERT_TRUE(chosen->Cursor->IsActiveInScene());
   const Handle<Widget> list = ready->friendSelector->scrollView->Get<Widget>();
   const Rect mark = chosen->Cursor->Get<Widget>()->BoundsIn(list);
