@@ -122,7 +122,8 @@ Ref<GameMessage> GameMaster::ActivateUserBuff(const Ref<UserBuff>& buff, bool at
     return tricks;
   }
 
-  const auto message = NewMessage(MessageType::ApplyUserMagic)->Set("BuffInfo", Clone(buff))->Set("user", Clone(user));
+  const auto message =
+      NewMessage(MessageType::ApplyUserMagic)->Set("BuffInfo", Clone(buff))->Set("user", user->StatusSnapshot());
   if (ChangesMaxHP(type)) {
     const int64_t oldMax = user->maxHP;
     if (RaiseMaxHP(*user, *buff)) message->Add(MaxHPMessage(*this, oldMax));
@@ -215,7 +216,8 @@ Ref<GameMessage> GameMaster::MakeUserDebuff(const Ref<MonsterInfo>& mi, BuffType
   buff->value += value;
   if (!iconOverride.empty()) buff->iconNameOverride = iconOverride;
 
-  const auto message = NewMessage(MessageType::ApplyUserMagic)->Set("BuffInfo", Clone(buff))->Set("user", Clone(user));
+  const auto message =
+      NewMessage(MessageType::ApplyUserMagic)->Set("BuffInfo", Clone(buff))->Set("user", user->StatusSnapshot());
   if (!existing) user->userBuffList.Add(buff);
   return message;
 }

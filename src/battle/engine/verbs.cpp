@@ -130,7 +130,7 @@ Ref<GameMessage> GameMaster::Attack(const Ref<UserAction>& act) {
   currentLeaderCardID = attackers[act->Param1];
   const auto root = NewMessage();
   BlockUserInput(root);
-  root->Add(*this, MessageType::UpdateUserInfo)->Set("user", Clone(User()));
+  root->Add(*this, MessageType::UpdateUserInfo)->Set("user", User()->StatusSnapshot());
   const auto ready = root->Add(AttackReady());
   const auto leader = GetBCB(currentLeaderCardID);
   root->Add(ApplyCardBaseSkill());

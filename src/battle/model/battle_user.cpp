@@ -76,6 +76,10 @@ Ref<GuildBattleArtifactExtension> MakeExtension(const Dict& settings) {
 
 }  // namespace
 
+Ref<BattleUser> BattleUser::StatusSnapshot() const {
+  return CloneRecord(*this, ClassOf<CCClonable>(), "cardinfos").Cast<BattleUser>();
+}
+
 void BattleUser::Damage(int64_t damage, bool force) {
   const bool wasAlive = currentHP > 0;
   currentHP -= damage;

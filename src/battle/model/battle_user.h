@@ -64,6 +64,12 @@ struct BattleUser : CCClonable {
   List<Ref<CardSkinInfo>> CardSkinInfos;
   Dict TrSkillSlotStates;
 
+  // The player as a message that reports the player's state carries it (UpdateUserInfo, ApplyUserMagic): a clone in
+  // all but the cards, which it leaves out. Those messages are read for the hit points, shield, mana and swap chances,
+  // never for the cards, and cloning all of them was most of the work of an attack. A message that does show the
+  // cards as they stood, as GameStart does for the hand, takes a whole Clone instead.
+  Ref<BattleUser> StatusSnapshot() const;
+
   // Unless forced, an immortal player who is still alive keeps one hit point.
   void Damage(int64_t damage, bool force = false);
   Ref<GameMessage> Heal(GameMaster& master, int64_t heal, bool fromSystem);

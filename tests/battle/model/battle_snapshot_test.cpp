@@ -3,6 +3,7 @@
 #include "battle/model/simple_rng.h"
 #include "battle/rules/artifacts/artifact_extensions.h"
 #include "battle/rules/artifacts/artifact_family.h"
+#include "battle/rules/artifacts/event_artifacts.h"
 
 namespace {
 
@@ -195,6 +196,27 @@ TEST_F(BattleUserTest, PassivesApplyInOrder) {
   ASSERT_EQ(player.userBuffList.Select(&UserBuff::buffType), List{BuffType::Dodge});
   EXPECT_TRUE(player.userBuffList[0]->permanent);
   EXPECT_EQ(player.userSkills.Select(&PreApplySkill::Magic), List<std::string>{"Shield"});
+}
+
+TEST_F(BattleUserTest, AStatusSnapshotHoldsTheMomentWithoutTheCards) {
+  const auto shield = AddBuff(BuffType::Shield, 40);
+  state->User->Artifacts.Add(New<ShieldGenerator>());
+  state->User->Artifacts[0].As<ShieldGenerator>()->ShieldAmount = 5;
+  const auto snapshot = state->User->StatusSnapshot();
+  EXPECT_TRUE(snapshot.IsExactly<BattleUser>());
+  EXPECT_TRUE(snapshot->cardinfos.Empty());
+  const auto whole = Clone(state->User);
+  whole->cardinfos.Clear();
+  EXPECT_EQ(DigestOf(*snapshot, &ClassOf<MasterData>()), DigestOf(*whole, &ClassOf<MasterData>()))
+      << "a clone in all but the cards";
+
+  state->User->currentHP -= 100;
+  shield->value = 10;
+  state->User->Artifacts[0].As<ShieldGenerator>()->ShieldAmount = 0;
+  state->User->userBuffList.Add(New<UserBuff>());
+  EXPECT_EQ(snapshot->currentHP, state->User->currentHP + 100);
+  EXPECT_EQ(snapshot->GetShieldValue(), 45);
+  EXPECT_EQ(snapshot->userBuffList.Count(), 1);
 }
 
 TEST_F(BattleUserTest, AGuildArtifactGainedAgainStacks) {

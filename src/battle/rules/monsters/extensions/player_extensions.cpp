@@ -90,7 +90,7 @@ void MSRemoveUserBuff::Do(const SkillCast& cast) {
     RemoveRandomBuffs(cast, RemoveCnt);
   }
   cast.Append(cast.master.MakeUserBuffPacket());
-  cast.Emit(MessageType::UpdateUserInfo)->Set("user", Clone(user));
+  cast.Emit(MessageType::UpdateUserInfo)->Set("user", user->StatusSnapshot());
 }
 
 void MSAddSwapChance::Do(const SkillCast& cast) {
