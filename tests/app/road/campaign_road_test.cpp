@@ -140,6 +140,9 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   driver->Wait(2);
   Tap("OutpostList");
   Tap("chapter#1");
+  driver->WaitFor("OutpostDungeonToken0/btn");
+  driver->Wait(1);  // the road has slid in under the chapter's header
+  Shot("chapter");
   Tap("OutpostDungeonToken0/btn");
   const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[0];
   const int playerLevel = Player()->Level;

@@ -15,6 +15,7 @@
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/outpost/outpost_result.h"
 #include "features/modes/outpost/outpost_widgets.h"
+#include "features/modes/stages/chapter_panels.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
 #include "features/online/friends/friend_selector.h"
@@ -185,11 +186,11 @@ TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
   EXPECT_GT(plate.Center().x, 0);
   EXPECT_GT(plate.Center().y, 0);
 
-  // The road's plate carries every dungeon with its stars and name, and on a long phone it ends above the hub's back
-  // button, which stands 110 to 166 units over the bottom of the screen.
+  // The road's plate carries every dungeon with its stars and name, and ends above the hub's back button, which
+  // stands 110 to 166 units over the bottom of the screen, and below the star row.
   const Handle<Node> road = menu->dungeonPath->Find("plate");
   ASSERT_TRUE(road);
-  for (const auto [width, height] : {std::pair{540, 960}, {1080, 2340}}) {
+  for (const auto [width, height] : {std::pair{540, 960}, {1080, 2340}, {768, 1024}}) {
     Screen::SetSize(width, height);
     engine->StepFrames(3);
     const Rect onPlate = road->Get<Widget>()->BoundsIn(road);
@@ -202,10 +203,10 @@ TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
             << part->GetNode()->Path() << " at " << width << " x " << height;
       }
     }
-    if (height > 2 * 960) {
-      const Rect screen = menu->Get<Widget>()->BoundsIn(road);
-      EXPECT_GT(onPlate.Bottom(), screen.Bottom() + 166);
-    }
+    const Rect screen = menu->Get<Widget>()->BoundsIn(road);
+    EXPECT_GT(onPlate.Bottom(), screen.Bottom() + 166) << width << " x " << height;
+    EXPECT_LT(onPlate.Top(), menu->chapterStarReward->Get<Widget>()->BoundsIn(road).Bottom())
+        << width << " x " << height;
   }
   Screen::SetSize(540, 960);
   engine->StepFrames(3);
