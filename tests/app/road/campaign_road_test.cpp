@@ -18,6 +18,7 @@
 #include "features/modes/outpost/outpost_result.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 #include "testing.h"
 
 namespace {
@@ -117,6 +118,24 @@ class CampaignRoad : public LiveGameTest {
         "the way on");
     ExpectNoNotYet("the result");
   }
+  // The hub's buttons under the chapter's header, as the settings and the quests, are hidden by it whole: none of
+  // them, nor a badge on them, peeks past its edge.
+  void ExpectTheChapterHeaderCoversWhatItLiesOver() {
+    const List<SeenWidget> seen = game->GetFrontEnd().VisibleWidgets();
+    const SeenWidget header =
+        seen.Find([](const SeenWidget& widget) { return widget.node && widget.node->Name() == "chapterReady"; });
+    ASSERT_TRUE(header.node);
+    const Rect cover = header.place.Grown(1, 1);
+    const Vec2 size = game->GetFrontEnd().Size();
+    const Rect screen{0, 0, size.x, size.y};
+    for (const SeenWidget& widget : seen.Items()) {
+      const bool drawn = widget.node->Get<Sprite>() || widget.node->Get<Label>();
+      const Rect place = widget.place.Intersection(screen);
+      if (!drawn || !widget.node->IsInside(MainMenu::Instance->ui) || !place.Overlaps(header.place)) continue;
+      EXPECT_TRUE(cover.Contains({place.Left(), place.Bottom()}) && cover.Contains({place.Right(), place.Top()}))
+          << widget.node->Path() << " peeks past the chapter's header";
+    }
+  }
   // Starts the battle of the entry screen that is open, playing alone.
   void StartAlone() {
     driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()); }, "the entry screen");
@@ -143,6 +162,7 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   driver->WaitFor("OutpostDungeonToken0/btn");
   driver->Wait(1);  // the road has slid in under the chapter's header
   Shot("chapter");
+  ExpectTheChapterHeaderCoversWhatItLiesOver();
   Tap("OutpostDungeonToken0/btn");
   const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[0];
   const int playerLevel = Player()->Level;
