@@ -245,6 +245,9 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   ClaimAndReadOn();
   EXPECT_GE(Player()->GetModStarRecord("Outpost", lost), 1) << "the retry is won";
   Tap("btnMenu");
+  driver->WaitFor("OutpostList");
+  driver->Wait(2);  // the map settles
+  Shot("map-after-result");
 
   // A dungeon held with three stars is skipped.
   const int skipped = chapter->Dungeons[0];

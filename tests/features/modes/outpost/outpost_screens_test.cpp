@@ -93,6 +93,17 @@ TEST_F(OutpostScreens, TheEntryShowsTheDungeonAndItsPrice) {
   EXPECT_EQ(ready->dungeonPreviewPanel->dungeonName->GetText(), "1-Turnip Fields");
   EXPECT_FALSE(ready->boosterBtn->IsActive());
   EXPECT_FALSE(ready->skipButton->IsActive()) << "no skip without three stars";
+  // On a long phone the panels share out the room to spare, and the deck stands no further above Fight than the
+  // panels stand apart.
+  Screen::SetSize(1080, 2340);
+  engine->StepFrames(3);
+  const Handle<Widget> page = ready->Get<Widget>();
+  const Rect deck = ready->GetNode()->FindDeep("battleSettingSelector")->Get<Widget>()->BoundsIn(page);
+  const Rect helpers = ready->friendSelector->Get<Widget>()->BoundsIn(page);
+  const Rect fight = ready->GetNode()->FindDeep("start")->Get<Widget>()->BoundsIn(page);
+  EXPECT_LT(deck.Bottom() - fight.Top(), 2 * (helpers.Bottom() - deck.Top()));
+  Screen::SetSize(540, 960);
+  engine->StepFrames(3);
 
   // The mark around the chosen helper shows whole inside the list, which clips what leaves it.
   driver->Tap("helper#1");
