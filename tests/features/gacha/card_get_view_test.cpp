@@ -79,6 +79,11 @@ TEST_F(CardReveal, ALowCardFallsTiltedWithoutAShakeAndAHighOneStraightAndHeavy) 
     EXPECT_FLOAT_EQ(drop->body->gravityScale, gravity) << tier;
     engine->StepFor(2);
     EXPECT_EQ(Shakes(), shakes) << tier;
+    // Face down on the ground, the card twinkles until it is touched, whatever its tier.
+    const auto area = view->createdCardArea;
+    EXPECT_TRUE(area->createdEffect.Any([&](const Handle<Node>& effect) {
+      return effect && effect->IsActiveInScene() && effect->IsInside(area->effectRoot);
+    })) << tier;
     view->Close();
     Settle();
   }
