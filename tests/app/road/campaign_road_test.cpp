@@ -119,7 +119,7 @@ class CampaignRoad : public LiveGameTest {
     ExpectNoNotYet("the result");
   }
   // The hub's buttons under the chapter's header, as the settings and the quests, are hidden by it whole: none of
-  // them, nor a badge on them, peeks past its edge.
+  // them, nor a badge on them, peeks past its edge, and a press on the header reaches none of them.
   void ExpectTheChapterHeaderCoversWhatItLiesOver() {
     const List<SeenWidget> seen = game->GetFrontEnd().VisibleWidgets();
     const SeenWidget header =
@@ -134,6 +134,9 @@ class CampaignRoad : public LiveGameTest {
       if (!drawn || !widget.node->IsInside(MainMenu::Instance->ui) || !place.Overlaps(header.place)) continue;
       EXPECT_TRUE(cover.Contains({place.Left(), place.Bottom()}) && cover.Contains({place.Right(), place.Top()}))
           << widget.node->Path() << " peeks past the chapter's header";
+      const Handle<Node> hit = game->GetFrontEnd().HitTest(place.Center());
+      EXPECT_TRUE(hit && !hit->IsInside(MainMenu::Instance->ui))
+          << "a press on the header reaches " << (hit ? hit->Path() : std::string("nothing"));
     }
   }
   // Starts the battle of the entry screen that is open, playing alone.
