@@ -4,6 +4,7 @@
 #include "ui/framework/counters/num_effect.h"
 #include "ui/framework/display/switches.h"
 #include "ui/framework/display/text_effects.h"
+#include "ui/framework/display/texture_loaders.h"
 #include "ui/framework/gestures/gestures.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/lists/stock_rows.h"
@@ -50,6 +51,16 @@ TEST_F(SmallBehaviourTest, ATextIsRevealedFromItsLeftEdge) {
   EXPECT_NEAR(text.Center().x, 0, 0.5f);
   EXPECT_NEAR(window.Left(), text.Left(), 0.5f);
   EXPECT_NEAR(window.Right(), intro->thumb->LocalPosition().x, 0.5f);
+}
+
+TEST_F(SmallBehaviourTest, ATextureLoaderGivenNoPictureSaysSoAndGoes) {
+  List<std::string> heard;
+  const Log::Listener listener([&heard](const LogEntry& entry) { heard.Add(entry.message); });
+  const Handle<TextureLoader> loader = Show<Widget>(R"(<Widget size="10"/>)")->Add<TextureLoader>();
+  loader->SetTexture("UI/missing", nullptr);
+  engine->Step();
+  EXPECT_FALSE(loader);
+  EXPECT_TRUE(heard.Contains("▶▶▶ UI texture object is null!!"));
 }
 
 TEST_F(SmallBehaviourTest, TheFingerSlidesToItsTargetAsItsClipSays) {

@@ -61,6 +61,22 @@ TEST_F(BattleSetupTest, ModesBanCardsAndGiveSkills) {
   EXPECT_FALSE(state->GetBCB(3)->HasSkill(gift));
 }
 
+// Cards made during the battle read the state's list: it is the seed's, as copies, and never the template's.
+TEST_F(BattleSetupTest, TheBattleHoldsItsOwnCopyOfTheGivenSkills) {
+  seed->battleInfo->AdditionalSkillInfos.Add(Fill(New<AdditionalSkillInfo>(), "'ToAll': true"));
+  EXPECT_TRUE(Generate()->AdditionalSkillInfos.Empty());
+
+  const int gift = AddMasterSkill()->ID;
+  seed->AdditionalSkillInfos.Add(
+      Fill(New<AdditionalSkillInfo>(), Format("'MasterSkillID': {0}, 'TargetCards': [1]", gift)));
+  const auto state = Generate();
+  ASSERT_EQ(state->AdditionalSkillInfos.Count(), 1);
+  EXPECT_NE(state->AdditionalSkillInfos[0], seed->AdditionalSkillInfos[0]);
+  seed->AdditionalSkillInfos[0]->TargetCards.Add(2);
+  EXPECT_EQ(state->AdditionalSkillInfos[0]->TargetCards, List{1});
+  EXPECT_EQ(state->AdditionalSkillInfos[0]->MasterSkillID, gift);
+}
+
 TEST_F(BattleSetupTest, GearGuildAndMasteryAddUp) {
   const auto ability = [](const char* magic, const char* amount) {
     return Format("'Abilities': [{{'Target': 'User', 'Magic': '{0}', {1}}}]", magic, amount);

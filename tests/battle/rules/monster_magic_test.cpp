@@ -113,6 +113,20 @@ TEST_F(MonsterMagicTest, DebuffWords) {
       });
 }
 
+// A debuff attempt takes one message id whether it lands, is absorbed or names nothing; the other words take none
+// when they do nothing.
+TEST_F(MonsterMagicTest, EveryDebuffAttemptTakesOneMessageID) {
+  GiveSkill(m[1], "{'Do':{'Type':'MSDebuffImmune','Immunes':['Freeze']}}");
+  for (const auto& [word, ids] : List<std::pair<std::string, int>>{
+           {"Stun", 1}, {"Freeze", 1}, {"Untaunt", 1}, {"NoSuchWord", 1}, {"FixedDamage", 0}}) {
+    SCOPED_TRACE(word);
+    const int before = GameMessage().ID;
+    Cast(word, 0.5, 1);
+    EXPECT_EQ(GameMessage().ID - before - 1, ids);
+  }
+  Expect("m1.debuffs.Count=1");
+}
+
 TEST_F(MonsterMagicTest, ALongerDecreaseTakesOverWhatShorterOnesHold) {
   Cast("AtkDecreaseFixed", 1, 70);
   Cast("AtkDecreaseFixed", 3, 20);

@@ -113,7 +113,11 @@ Ref<BattleSnapShot> GameMaster::GenerateBattleStatus(const Ref<BattleSeed>& bs) 
                                 std::nullopt, seed.UseAllGuildSkills, seed.IncreaseCardStatRatio, seed.BannedCardList);
   setup.GenerateDungeon();
   setup.BanCards();
-  if (!seed.AdditionalSkillInfos.Empty()) state.AdditionalSkillInfos = seed.AdditionalSkillInfos;
+  // The battle keeps copies of its own, also of an empty list: a later change to the seed must not reach into it.
+  if (!state.User->cardinfos.Empty()) {
+    state.AdditionalSkillInfos = seed.AdditionalSkillInfos.Select(
+        [](const Ref<AdditionalSkillInfo>& gift) { return New<AdditionalSkillInfo>(*gift); });
+  }
   setup.PileUpCards(/*giveSkillsToAll=*/true);
   return setup.Finish(seed.AdditionalUserHP);
 }

@@ -293,7 +293,7 @@ Landing Land(const MagicCast& cast, const Ref<MonsterDebuff>& debuff, const Ref<
   }
 }
 
-bool PutDebuff(const MagicCast& cast, DebuffType type) {
+bool PutDebuff(const MagicCast& cast, DebuffType type, const Ref<GameMessage>& message) {
   const auto& [master, skill, target, parent] = cast;
   // Takes an id even when the debuff does not land: replays count on it.
   const int id = master.battleStatus->GetNextID();
@@ -301,7 +301,7 @@ bool PutDebuff(const MagicCast& cast, DebuffType type) {
   if (target->CheckDebuffImmune(master.battleStatus, type)) return true;
   for (const auto& [key, json] : skill->ExtraParams) debuff->Params.Set(key, Util::JsonDataToObj(json));
 
-  const Ref<GameMessage> message = master.NewMessage(MessageType::MonsterDebuffed);
+  message->Type = MessageType::MonsterDebuffed;
   const Landing landing = Land(cast, debuff, message);
   if (landing != Landing::Lands) return landing == Landing::Resisted;
   target->debuffs.Add(debuff);
@@ -323,8 +323,10 @@ bool MonsterInfo::OnSkill(const Ref<Skill>& cardSkill, GameMaster& master, const
   const MagicCast cast{master, cardSkill, this, parent};
   if (const auto* effect = MagicWords().Find(cardSkill->MonMagic)) return (*effect)(cast);
 
+  // Made before the word is known, so that every debuff attempt takes a message id, landed or not.
+  const Ref<GameMessage> message = master.NewMessage();
   for (const auto& [name, type] : TypeOf<DebuffType>().Enum().entries) {
-    if (name == cardSkill->MonMagic) return PutDebuff(cast, static_cast<DebuffType>(type));
+    if (name == cardSkill->MonMagic) return PutDebuff(cast, static_cast<DebuffType>(type), message);
   }
   return false;
 }

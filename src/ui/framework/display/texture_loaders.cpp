@@ -5,7 +5,7 @@
 
 void TextureLoader::SetTexture(const std::string& imgName, const Handle<Picture>& widget, FilterMode filter) {
   if (!widget) {
-    Log::Info("A texture loader was given no picture to fill");
+    Log::Info("▶▶▶ UI texture object is null!!");
     return Destroy(this);
   }
   tex.Add(widget);
