@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     GameService service(std::move(options));
-    listener.Run([&service](const WebRequest& request) { return service.Handle(request); });
+    listener.Run(
+        HttpListener::SimpleHandler([&service](const WebRequest& request) { return service.Handle(request); }));
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vorendal-server: %s\n", error.what());

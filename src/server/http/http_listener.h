@@ -2,10 +2,14 @@
 
 #include "server/http/web_messages.h"
 
-// HTTP/1.1 on the loopback interface. Any number of connections, but one thread: requests are handled one by one.
+// HTTP/1.1 on the loopback interface, on one thread: requests are handled one by one, and a handler may hand slow work
+// to `Offload` and answer when it is done. It keeps fewer connections open than the process may have files, and when
+// it must make room it closes the ones that have waited longest for a request.
 class HttpListener {
  public:
-  using Handler = std::function<WebReply(const WebRequest&)>;
+  using Respond = std::function<void(WebReply)>;             // once, on the listener's thread
+  using Handler = std::function<void(WebRequest, Respond)>;  // on the listener's thread
+  using SimpleHandler = std::function<WebReply(const WebRequest&)>;
 
   static constexpr size_t kLargestBody = size_t{4} << 20;
 
@@ -13,10 +17,15 @@ class HttpListener {
   ~HttpListener();
 
   std::string Address() const;
+  size_t Capacity() const;  // connections open at once
 
   void StopWhenInputCloses();  // the standard input, which a parent holds open for as long as it lives
   void Run(Handler handler);   // until that happens, or SIGINT, SIGTERM or Stop
-  void Stop();                 // from any thread
+  void Run(SimpleHandler handler);
+  void Stop();  // from any thread
+
+  // Runs `work` on a worker thread, then `then` on the listener's thread. From the listener's thread.
+  void Offload(std::function<void()> work, std::function<void()> then);
 
  private:
   struct State;

@@ -9,6 +9,7 @@ struct WebRequest {
   std::string query;                      // what follows the "?"
   Map<std::string, std::string> headers;  // by name in lower case
   std::string body;
+  std::string peer;  // the caller's address, without the port; empty when it came through no socket
 
   std::string Header(std::string_view name) const { return headers.GetOr(Text::ToLower(name)); }
 };
