@@ -3,6 +3,7 @@
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/leader_card_viewer.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_table.h"
@@ -15,6 +16,18 @@ namespace {
 
 // Where a player sees things on the battle board, in the world's units.
 Rect Seen(const NodeLike& thing) { return Widget::On(*thing->GetNode())->BoundsIn(Handle<Node>()); }
+
+// Whole inside, to a thousandth of the screen's height.
+constexpr float kSlack = 0.002f;
+::testing::AssertionResult Inside(const Rect& outer, const Rect& inner) {
+  if (inner.Left() >= outer.Left() - kSlack && inner.Right() <= outer.Right() + kSlack &&
+      inner.Bottom() >= outer.Bottom() - kSlack && inner.Top() <= outer.Top() + kSlack) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << Format("({0}, {1}) to ({2}, {3}) is not inside ({4}, {5}) to ({6}, {7})",
+                                                 inner.Left(), inner.Bottom(), inner.Right(), inner.Top(), outer.Left(),
+                                                 outer.Bottom(), outer.Right(), outer.Top());
+}
 
 class BoardLookTest : public GameViewTest {
  protected:
@@ -100,6 +113,38 @@ TEST_F(BoardLookTest, TheHandRowKeepsClearOfTheDeckAndTheUsedPile) {
     }
     Shot(Format("look-hand-row-{0}", shown.Count()));
   }
+}
+
+// A held card's skills stand beside it, whole on the screen, for a field card and a hand card alike, and go with the
+// finger.
+TEST_F(BoardLookTest, AHeldCardShowsItsSkillsBesideItOnTheScreen) {
+  const Rect screen = Seen(view);
+  const Handle<Node> skills = view->leaderCardViewInBattle->grid->GetNode();
+  for (const std::string held : {"field0", "field1", "field2", "HandPlace0"}) {
+    SCOPED_TRACE(held);
+    driver->Grab(held);
+    engine->StepFor(0.7f);  // past the fade-in
+    ASSERT_TRUE(skills->IsActiveInScene());
+    EXPECT_TRUE(driver->IsVisible("Skill0")) << "the first skill's box is in sight";
+    EXPECT_TRUE(Inside(screen, Seen(skills)));
+    if (held == "field1") Shot("look-held-card-skills");
+    driver->LetGo();
+    engine->StepFor(0.3f);
+    EXPECT_FALSE(skills->IsActiveInScene());
+  }
+}
+
+// The top cards that a flip turns over lie whole on the screen, beside the deck.
+TEST_F(BoardLookTest, TheFlippedTopCardsLieOnTheScreen) {
+  const List<int>& deck = master->battleStatus->deck;
+  ASSERT_GE(deck.Count(), 3);
+  view->FlipTop({deck[deck.Count() - 1], deck[deck.Count() - 2], deck[deck.Count() - 3]});
+  engine->StepFor(0.5f);
+  const Rect screen = Seen(view);
+  const List<Handle<CardViewer>> flipped = view->GetPreviewCards();
+  ASSERT_EQ(flipped.Count(), 3);
+  for (const Handle<CardViewer>& card : flipped) EXPECT_TRUE(Inside(screen, Seen(card)));
+  Shot("look-flipped-top");
 }
 
 }  // namespace
