@@ -127,7 +127,9 @@ WebReply GameService::ConfirmMail(const WebRequest& request) {
 // Not a query engine: it knows the game's queries by their root field, and answers them for the session's player.
 WebReply GameService::QuerySocialGraph(const WebRequest& request) {
   RequireGameRequest(request);
-  const Account account = Authenticate(request).account;
+  const Session session = Authenticate(request);
+  if (session.superseded) throw Refusal(kLoggedInElsewhere, HttpStatus::kForbidden);
+  const Account& account = session.account;
   const std::string query = Parameters::FromBody(request.body).Text("query", 16 * 1024);
   if (!Text::Contains(query, "userMails")) throw Refusal("that query is not known");
   if (account.banned || account.playerId.empty() || !Text::Contains(query, account.playerId)) {
@@ -162,10 +164,13 @@ Dict GameService::HandleAccountRequest(std::string_view route, const WebRequest&
     accounts.CloseSession(Authenticate(request));
     answer = {{"result", true}};
   } else if (route == "account" || route == "link" || route == "unlink") {
-    const std::string id = Authenticate(request).account.id;
+    const Session session = Authenticate(request);
+    if (session.superseded) throw Refusal(kInvalidSession, HttpStatus::kUnauthorized);
+    const std::string id = session.account.id;
     if (route == "link") accounts.LinkProvider(id, params.Text("provider"), VerifiedProviderUser(params));
     if (route == "unlink") accounts.UnlinkProvider(id, params.Text("provider"));
     answer = describe(id);
+    if (const auto renewed = accounts.RenewIfDue(session)) answer.Set("sessionToken", *renewed);
   } else {
     throw Refusal("there is no such route", HttpStatus::kNotFound);
   }
@@ -186,6 +191,10 @@ Dict GameService::CallFunction(std::string_view name, const WebRequest& request)
   std::optional<Session> session;
   if (function->caller != Caller::Anyone) {
     session = Authenticate(request);
+    // The play has moved to another device. Only a login of its own brings it back here.
+    if (session->superseded && function->caller == Caller::Login) {
+      throw Refusal(kInvalidSession, HttpStatus::kUnauthorized);
+    }
     if (const auto reason = FindStopReason(*session, function->caller == Caller::Player)) {
       if (road == CallRoad::Blocking) return {{"result", *reason}};
       throw Refusal((*reason)["ErrNo"].AsText(), HttpStatus::kForbidden);
@@ -200,7 +209,10 @@ Dict GameService::CallFunction(std::string_view name, const WebRequest& request)
     function->run(call);
     Dict answer{{"result", call.Finish()}};
     // A function may have changed the login too, and the game keeps a copy of it.
-    if (session && accounts.Exists(session->account.id)) answer.Set("account", accounts.Describe(session->account.id));
+    if (session && accounts.Exists(session->account.id)) {
+      answer.Set("account", accounts.Describe(session->account.id));
+      if (const auto renewed = accounts.RenewIfDue(*session)) answer.Set("sessionToken", *renewed);
+    }
     transaction->Commit();
     return answer;
   } catch (const DeclinedCall& declined) {

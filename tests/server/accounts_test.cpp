@@ -35,21 +35,50 @@ TEST_F(AccountsTest, OnlyTheRightPasswordLogsInAndNoSecretIsStored) {
   EXPECT_FALSE(Text::Contains(stored, "open sesame") || Text::Contains(stored, token));
 }
 
-TEST_F(AccountsTest, SessionsEndByLogoutAgeOrAnotherBoot) {
+TEST_F(AccountsTest, ALoginElsewhereEndsThePlayHereForGood) {
   const std::string firstDevice = token;
   LogIn("first", "open sesame");
-  Call("GameBoot");
   const std::string secondDevice = std::exchange(token, firstDevice);
   EXPECT_EQ(Call("ClearPlayStatus", {}, CallRoad::Blocking).result["ErrNo"], "UserLoggedInOtherDevice");
   EXPECT_EQ(Call("ClearPlayStatus").error, "UserLoggedInOtherDevice");
-  Call("GameBoot");
-  EXPECT_EQ(Call("ClearPlayStatus").result["ErrNo"], "0");
+  // Booting again would take the game back without a password.
+  for (const char* bootStep : {"GameBoot", "CreateUser"}) EXPECT_EQ(Call(bootStep).status, 401) << bootStep;
+  EXPECT_EQ(Post("account").status, 401);
+  EXPECT_EQ(Send({.path = "/graphql/", .body = R"({"query": "userMails"})"}).error, "UserLoggedInOtherDevice");
 
-  Post("logout");
-  EXPECT_EQ(Call("GameBoot").error, "invalid session token");
   token = secondDevice;
-  now = now.AddYears(2);
-  EXPECT_EQ(Call("GameBoot").error, "invalid session token");
+  EXPECT_EQ(Call("GameBoot").status, 200);
+  EXPECT_EQ(Call("ClearPlayStatus").result["ErrNo"], "0");
+  token = firstDevice;
+  EXPECT_EQ(Post("logout").status, 200);
+  EXPECT_EQ(Call("ClearPlayStatus").error, "invalid session token");
+}
+
+TEST_F(AccountsTest, ATokenIsRenewedWeeklyAndEndsAfterAMonthUnused) {
+  const auto callWith = [&](const std::string& held) {
+    token = held;
+    return Call("ClearPlayStatus");
+  };
+  const std::string first = token;
+  now = now.AddDays(6);
+  EXPECT_EQ(callWith(first).result["ErrNo"], "0");
+  EXPECT_EQ(token, first);
+
+  now = now.AddDays(2);
+  EXPECT_EQ(callWith(first).result["ErrNo"], "0");
+  const std::string second = token;
+  EXPECT_NE(second, first);
+  // A call that left with the old token before the answer came is still answered, and renews nothing more.
+  EXPECT_EQ(callWith(first).result["ErrNo"], "0");
+  EXPECT_EQ(token, first);
+  now = now.AddMinutes(6);
+  EXPECT_EQ(callWith(first).error, "invalid session token");
+  EXPECT_EQ(callWith(second).result["ErrNo"], "0");
+  EXPECT_EQ(token, second);
+  EXPECT_EQ(service->database.Query("SELECT 1 FROM sessions WHERE superseded = 0").Count(), 2);
+
+  now = now.AddDays(31);
+  EXPECT_EQ(callWith(second).error, "invalid session token");
   token = "";
   EXPECT_EQ(Call("GameBoot").status, 401);
   EXPECT_EQ(Post("config").result["MinClientVersion"], "0.1");
@@ -113,7 +142,9 @@ TEST_F(AccountsTest, AProviderLoginNeedsTheProvidersWord) {
   EXPECT_EQ(Post("login-with", forged).status, 401);
   EXPECT_EQ(PlayerOf(Post("login-with", genuine)), playerId);
   Post("unlink", genuine);
+  const std::string mine = token;
   EXPECT_EQ(PlayerOf(Post("login-with", genuine)), "");
+  token = mine;
   EXPECT_EQ(Post("link", genuine).status, 400);
 }
 

@@ -34,6 +34,8 @@ ServiceTest::Answer ServiceTest::Send(WebRequest request) {
   const WebReply reply = service->Handle(request);
   if (reply.contentType != "application/json") return {.status = reply.status, .result = reply.body};
   const Value envelope = BackendProtocol::Read(reply.body);
+  // As the game does: a new token comes with the account it is for.
+  if (envelope.Contains("account") && envelope.Get("sessionToken").IsText()) token = envelope["sessionToken"].AsText();
   return {reply.status, envelope.Get("error").ToString(), envelope.Get("result"), envelope};
 }
 

@@ -21,7 +21,7 @@ class ServiceTest : public testing::Test {
   ~ServiceTest() override;
 
   void Restart();
-  Answer Send(WebRequest request);  // with the application id and `token`
+  Answer Send(WebRequest request);  // with the application id and `token`, which a new one in the answer replaces
   Answer Post(const std::string& route, const Dict& body = {});
   Answer Call(const std::string& function, const Dict& params = {}, CallRoad road = CallRoad::Queue);
   // Runs the code as a cloud function of the logged-in player.

@@ -7,7 +7,11 @@
 
 namespace {
 
-constexpr int kSessionDays = 365;
+// A token that goes unused this long is void. One in use is exchanged for a new one once it is a week old; the old one
+// still works for the calls that were on their way with it.
+constexpr int kSessionDays = 30;
+constexpr int kRenewalDays = 7;
+constexpr int kReplacedTokenSeconds = 300;
 constexpr int kOneTimeSecretSeconds = 180;
 constexpr int kLoginCodeLength = 8;
 constexpr const char* kCodePurpose = "code";
@@ -91,12 +95,18 @@ void Accounts::UnlinkProvider(const std::string& accountId, const std::string& p
   database_.Run("DELETE FROM provider_links WHERE account_id = ? AND provider = ?", accountId, provider);
 }
 
+// A login on one device ends the play on every other.
 std::string Accounts::OpenSession(const std::string& accountId) {
   const DateTime now = DateTime::UtcNow();
-  const std::string token = Secrets::NewToken();
   database_.Run("DELETE FROM sessions WHERE account_id = ? AND expires_at <= ?", accountId, now);
-  database_.Run("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)", Secrets::HashToken(token),
-                accountId, now.AddDays(kSessionDays));
+  database_.Run("UPDATE sessions SET superseded = 1 WHERE account_id = ?", accountId);
+  return AddSession(accountId, now);
+}
+
+std::string Accounts::AddSession(const std::string& accountId, DateTime now) {
+  const std::string token = Secrets::NewToken();
+  database_.Run("INSERT INTO sessions (token_hash, account_id, expires_at, created_at) VALUES (?, ?, ?, ?)",
+                Secrets::HashToken(token), accountId, now.AddDays(kSessionDays), now);
   return token;
 }
 
@@ -104,9 +114,25 @@ Session Accounts::Authenticate(const std::string& token) {
   if (token.empty()) throw Refusal(BackendProtocol::kSessionRequired, HttpStatus::kUnauthorized);
   const std::string hash = Secrets::HashToken(token);
   const auto row = database_.QueryOne(
-      "SELECT account_id, superseded FROM sessions WHERE token_hash = ? AND expires_at > ?", hash, DateTime::UtcNow());
+      "SELECT account_id, superseded, created_at, expires_at FROM sessions WHERE token_hash = ? AND expires_at > ?",
+      hash, DateTime::UtcNow());
   if (!row) throw Refusal(BackendProtocol::kInvalidSession, HttpStatus::kUnauthorized);
-  return {Find((*row)["account_id"].AsText()), hash, (*row)["superseded"].As<int>() != 0};
+  return {.account = Find((*row)["account_id"].AsText()),
+          .tokenHash = hash,
+          .superseded = (*row)["superseded"].As<int>() != 0,
+          .createdAt = DateTime::FromTicks((*row)["created_at"].As<int64_t>()),
+          .expiresAt = DateTime::FromTicks((*row)["expires_at"].As<int64_t>())};
+}
+
+std::optional<std::string> Accounts::RenewIfDue(const Session& session) {
+  const DateTime now = DateTime::UtcNow();
+  const DateTime replacedEnd = now.AddSeconds(kReplacedTokenSeconds);
+  // A token that has been replaced already has only its last moments left, and is not replaced again.
+  if (session.superseded || session.createdAt.AddDays(kRenewalDays) > now || session.expiresAt <= replacedEnd) {
+    return std::nullopt;
+  }
+  database_.Run("UPDATE sessions SET expires_at = ? WHERE token_hash = ?", replacedEnd, session.tokenHash);
+  return AddSession(session.account.id, now);
 }
 
 void Accounts::CloseSession(const Session& session) {

@@ -17,7 +17,9 @@ struct Account {
 struct Session {
   Account account;
   std::string tokenHash;
-  bool superseded = false;  // the game has been booted from another session since
+  bool superseded = false;  // the account has logged in elsewhere, or booted the game from another session, since
+  DateTime createdAt;
+  DateTime expiresAt;
 };
 
 // What logs in to an account.
@@ -50,8 +52,11 @@ class Accounts {
   void LinkProvider(const std::string& accountId, const std::string& provider, const std::string& providerUserId);
   void UnlinkProvider(const std::string& accountId, const std::string& provider);
 
-  std::string OpenSession(const std::string& accountId);  // gives the token, which is kept only as a hash
+  // Gives the token, which is kept only as a hash. The account's other sessions are superseded.
+  std::string OpenSession(const std::string& accountId);
   Session Authenticate(const std::string& token);
+  // A new token for a session that is old enough to be renewed; the one shown works a few minutes more.
+  std::optional<std::string> RenewIfDue(const Session& session);
   void CloseSession(const Session& session);
   void SupersedeOtherSessions(const Session& session);
 
@@ -74,6 +79,7 @@ class Accounts {
 
  private:
   std::optional<std::string> IdOfUsername(const std::string& username);
+  std::string AddSession(const std::string& accountId, DateTime now);
   std::string Create(const std::string& username, const std::optional<std::string>& passwordHash);
   void KeepSecret(const std::string& secret, const char* purpose, const std::string& accountId, int seconds);
   std::optional<std::string> TakeSecret(const std::string& secret, const char* purpose);

@@ -77,7 +77,7 @@ struct DeclinedCall : Error {
 // Who may call a function.
 enum class Caller {
   Anyone,
-  Login,   // any session, also one without a player or one that another has superseded
+  Login,   // any session that has not been superseded, also one without a player
   Player,  // the session that plays now
 };
 

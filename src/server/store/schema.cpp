@@ -67,6 +67,10 @@ CREATE TABLE mails (
 );
 CREATE INDEX mails_by_player ON mails (player_id);
 )",
+    R"(
+-- A session is renewed by a new token once it is a week old, and the one that it replaced lives on for a moment.
+ALTER TABLE sessions ADD COLUMN created_at INTEGER NOT NULL DEFAULT 0;
+)",
 };
 
 }  // namespace

@@ -176,6 +176,15 @@ TEST_F(ServerClientTest, AnExpiredLoginIsRecoveredOnceWithTheLinkCredentials) {
   EXPECT_EQ(ConfirmBox(), "SessionExpiredRestartApp");
 }
 
+TEST_F(ServerClientTest, AWeekOldTokenIsExchangedWithoutThePlayerNoticing) {
+  Enter();
+  EditStore("UPDATE sessions SET created_at = 0");
+  EXPECT_TRUE(CallQueued("ClearPlayStatus").Succeeded());
+  EditStore("DELETE FROM sessions WHERE created_at = 0");
+  EXPECT_EQ(CallBlocking("ClearPlayStatus"), "0");
+  EXPECT_TRUE(CallQueued("ClearPlayStatus").Succeeded());
+}
+
 TEST_F(ServerClientTest, WithTheServerDownThePlayerGetsFiveTriesAndTheQuitBox) {
   Enter();
   server->Kill();
