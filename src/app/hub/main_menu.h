@@ -69,6 +69,7 @@ class MainMenu : public ScenePopupController {
   Handle<Node> homeBtn;
   Handle<Node> homeBtnIcon;
   Handle<Node> shopUI;
+  Handle<Node> mapChosen;  // the mark of the bottom bar's map while the map is what shows
   Handle<Node> bottomBtnRoot;
   float bottomBtnLift = 170;  // how far they rise to clear the home screen's own buttons
   Handle<Node> sideButtons;

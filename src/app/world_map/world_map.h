@@ -185,9 +185,10 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
   Handle<WorldMapNPC> targetNpc;
   Handle<Node> targetNpcParent;
   int targetNpcLayer = 0;
-  float viewDistance = 0;  // of the last move, before it is fitted to the screen
-  Vec3 backupCamPos;       // zero for none
-  Vec3 zoomOutCamPos;      // likewise
+  float viewDistance = 0;          // of the last move, before it is fitted to the screen
+  Vec3 backupCamPos;               // zero for none
+  bool backupCamZoomedIn = false;  // whether that place was one of the close view
+  Vec3 zoomOutCamPos;              // likewise
   Color zoomOutMeshColor{zoomOutColorRGB, zoomOutColorRGB, zoomOutColorRGB, zoomOutColorRGB};
   Color zoomInMeshColor;
   Color cloudColor;

@@ -124,6 +124,8 @@ void Button::ShowPressed(bool pressed) {
   // A button that is still popping in has no size to return to yet, and its own tween must not be cut short.
   if (!rest_scale_ && (!pressed || Tween::IsAnyRunning(this))) return;
   if (!rest_scale_) rest_scale_ = GetNode()->LocalScale();
+  // A tween cancels the one before it only once it runs, which a button put away by its own tap never lets happen.
+  press_tween_.Cancel();
   press_tween_ = Tween::Scale(this, *rest_scale_ * (pressed ? pressScale : 1), kPressSeconds).Unscaled();
   if (!pressed) press_tween_.OnComplete(BindWeak([this] { rest_scale_.reset(); }));
 }

@@ -233,9 +233,11 @@ TEST_F(HubTest, APreviewOfAnotherDeckLeavesTheRealOneAlone) {
 }
 
 TEST_F(HubTest, TheBottomBarLeadsHomeAndBack) {
+  EXPECT_TRUE(driver->IsVisible("mapChosen")) << "the map is where the player is";
   driver->Tap("homeBtn");
   engine->StepFor(2);
   EXPECT_TRUE(hub->CheckTopPopupName("MyHome"));
+  EXPECT_FALSE(driver->IsVisible("mapChosen"));
   EXPECT_EQ(SoundManager::Instance()->GetCurMusicClipName(), hub->lobbyBgmClipName);
   EXPECT_FALSE(driver->IsVisible("lastOutpost")) << "the map's shortcuts made way for the home's buttons";
   EXPECT_TRUE(driver->IsVisible("gather"));
@@ -245,6 +247,8 @@ TEST_F(HubTest, TheBottomBarLeadsHomeAndBack) {
   EXPECT_EQ(hub->GetPopupCount(), 0);
   EXPECT_TRUE(driver->IsVisible("lastOutpost"));
   EXPECT_EQ(SoundManager::Instance()->GetCurMusicClipName(), "BGM_NEW_WORLDMAP");
+  EXPECT_TRUE(driver->IsVisible("mapChosen"));
+  EXPECT_EQ(hub->homeBtn->LocalScale().x, 1) << "the home's button stands over its lit twin, whole";
 }
 
 TEST_F(HubTest, ADeckChangedFromTheMapReachesTheTable) {

@@ -280,6 +280,8 @@ TEST_F(WorldMapTest, TheSkyDiveFallsThroughTheCloudsAndGoes) {
 TEST_F(WorldMapTest, AChapterMenuThatOutlivesItsListComesAndGoesQuietly) {
   for (const bool openedFirst : {false, true}) {
     SCOPED_TRACE(openedFirst ? "the list closes under the open menu" : "the list closes while the menu loads");
+    map->camHolder->SetLocalPosition({0, 1100, 0});
+    const Vec3 overview = map->camHolder->WorldPosition();
     OpenChapterList();
     const Ref<OutpostList> list = map->outpostList.Lock();
     map->OnClick(Chapter(0));
@@ -290,5 +292,7 @@ TEST_F(WorldMapTest, AChapterMenuThatOutlivesItsListComesAndGoesQuietly) {
     if (const Handle<GameModMenu> menu = Top<GameModMenu>()) menu->Close();
     Settle();
     EXPECT_FALSE(Top<GameModMenu>());
+    // The camera is back on the overview, not on a place of the close view.
+    EXPECT_NEAR((map->camHolder->WorldPosition() - map->GetInboundCamPos(overview)).Length(), 0, 1e-3);
   }
 }

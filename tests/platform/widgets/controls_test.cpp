@@ -113,3 +113,17 @@ TEST_F(ControlsTest, AButtonTappedWhilePoppingInStillReachesItsSize) {
   engine.StepFor(1);
   EXPECT_EQ(Scenes::FindNode("ok")->LocalScale().x, 1);
 }
+
+TEST_F(ControlsTest, AButtonPutAwayByItsOwnTapComesBackAtItsSize) {
+  // As the hub's home button, which hides while the home that it opens is in view.
+  Show("<Button name='home' style='plain'/>");
+  const Handle<Button> button = At<Button>("home");
+  button->onClick.Add([button] { button->SetActive(false); });
+  for (int visit = 0; visit < 2; ++visit) {
+    Tap({0, 0});
+    engine.StepFor(0.5f);
+    button->SetActive(true);
+    engine.StepFor(0.5f);
+    EXPECT_EQ(button->GetNode()->LocalScale().x, 1) << "visit " << visit + 1;
+  }
+}

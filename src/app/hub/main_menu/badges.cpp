@@ -97,6 +97,7 @@ void MainMenu::UpdateShopUI() {
   shopUI->SetActive(screens.Empty() || screens.Last()->GetName() == "MyHome");
   if (!shopUI->IsActive()) return;
   const bool atHome = IsHomeOpen();
+  mapChosen->SetActive(!atHome);
   Tween::CancelAll(bottomBtnRoot);
   Tween::MoveY(bottomBtnRoot, atHome ? bottomBtnLift : 0, 0.3f).Delay(atHome ? 0.25f : 0).Eased(Ease::OutSine);
 }

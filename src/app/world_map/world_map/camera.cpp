@@ -87,7 +87,9 @@ void WorldMap::StopCamera() {
 bool WorldMap::IsCameraMoving() const { return Tween::IsAnyRunning(camHolder); }
 
 void WorldMap::RememberCameraPlace() {
-  if (IsUnset(backupCamPos)) backupCamPos = camHolder->WorldPosition();
+  if (!IsUnset(backupCamPos)) return;
+  backupCamPos = camHolder->WorldPosition();
+  backupCamZoomedIn = zoomIn;
 }
 
 Vec3 WorldMap::GetInboundCamPos(Vec3 position) const {

@@ -67,6 +67,8 @@ Routine WorldMap::LoadGameStartScene(Handle<GameContentToken> token, MenuCallbac
 
   co_await NextFrame();
   if (*failed || !(processing || _loadedGameStartPopup)) co_return;
+  // A chapter list that has closed meanwhile has taken the camera back to the overview, which stays.
+  if (listener != PopupListener(this) && !zoomIn) co_return;
   RememberCameraPlace();
   MoveCamera(lookAt, token->camOffsetY, CameraSetting()->camAngle, token->camDist, kFlightSeconds);
 }
@@ -85,6 +87,13 @@ void WorldMap::ReturnFromMenu(bool centred) {
   _loadedGameStartPopup = nullptr;
   LeaveMenu();
   RememberCameraPlace();  // a menu may close before the flight has begun
+  if (!zoomIn && (centred || backupCamZoomedIn)) {
+    // The chapter list closed before its chapter's menu, as the map button of a result closes both: the way back
+    // was one of the close view, and the zoom out has already taken the camera to the overview.
+    backupCamPos = {};
+    RollBackNpc();
+    return;
+  }
   const Vec3 place = centred ? OutpostList::MakeToCenteredPos(backupCamPos) : backupCamPos;
   MoveCamera(GetInboundCamPos(place), CameraSetting(), kReturnSeconds, BindWeak([this] {
                backupCamPos = {};
