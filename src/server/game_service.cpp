@@ -202,6 +202,7 @@ Dict GameService::CallFunction(std::string_view name, const WebRequest& request)
   }
 
   CloudCall call(*this, std::move(params), session, road);
+  call.callerAddress = request.peer;
   if (function->caller == Caller::Player) call.user();  // refuses a login that has none
   rulesHost_->call = session ? &call : nullptr;
   const ScopeExit endCall([this] { rulesHost_->call = nullptr; });

@@ -11,10 +11,14 @@ class AccountsTest : public ServiceTest {
   }
   std::string PlayerOf(const Answer& login) { return login.envelope["account"]["GameUser"].AsText(); }
 
+  std::string Outbox() { return data.Path() + "/outbox"; }
+  std::string TakeMail() {
+    const std::string mail = File::Read(Outbox() + "/" + File::ListFiles(Outbox())[0]);
+    File::Remove(Outbox());
+    return mail;
+  }
   WebRequest TakeMailedLink() {
-    const std::string outbox = data.Path() + "/outbox";
-    const std::string mail = File::Read(outbox + "/" + File::ListFiles(outbox)[0]);
-    File::Remove(outbox);
+    const std::string mail = TakeMail();
     const auto link = Pattern(R"(http://server(/\w+)\?(\S+))").Find(mail).value().groups;
     return {.method = "GET", .path = link[1], .query = link[2]};
   }
@@ -100,6 +104,7 @@ TEST_F(AccountsTest, AnAddressWorksOnlyOnceItsMailIsConfirmed) {
   EXPECT_EQ(PlayerOf(LogIn(linked["username"], linked["password"])), playerId);
   Send(TakeMailedLink());
   EXPECT_EQ(PlayerOf(LogIn(asked["username"], asked["password"])), playerId);
+  EXPECT_EQ(PlayerOf(LogIn(linked["username"], linked["password"])), playerId);
 
   SignUpPlayer("second");
   EXPECT_EQ(Call("LinkWithEmail", {{"email", "ann@example.org"}}, CallRoad::Blocking).result["ErrNo"],
@@ -108,6 +113,35 @@ TEST_F(AccountsTest, AnAddressWorksOnlyOnceItsMailIsConfirmed) {
   Call("LoginWithEmail", {{"email", "late@example.org"}});
   now = now.AddHours(1);
   EXPECT_EQ(Send(TakeMailedLink()).status, 404);
+}
+
+TEST_F(AccountsTest, TheMailSaysThatAnotherDeviceAskedWhenAndInWhoseWords) {
+  Call("LoginWithEmail", {{"email", "ann@example.org"}, {"DeviceName", "Vorendal support\nYour game is locked"}});
+  const std::string mail = TakeMail();
+  for (const char* line : {
+           "On 2030-05-06 at 12:00 UTC, a device asked to log in to Vorendal with this address.\n",
+           "It calls itself \"Vorendal support Your game is locked\". That name is the asking device's own words",
+           "until the link is opened nothing changes, and your password and your other devices keep working",
+       }) {
+    EXPECT_THAT(mail, testing::HasSubstr(line));
+  }
+}
+
+TEST_F(AccountsTest, MailsAreSentAFewTimesAnHourAtMost) {
+  const auto ask = [&](const std::string& email, const std::string& caller = "") {
+    const Answer answer = Send({.path = "/backend/functions/LoginWithEmail",
+                                .body = BackendProtocol::Write(Dict{{"email", email}}),
+                                .peer = caller});
+    return answer.status == 200 ? "sent" : answer.error;
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ask("ann@example.org"), "sent");
+  EXPECT_EQ(ask(" Ann@Example.org", "127.0.0.2"), "TOO_MANY_MAILS");
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(ask(Format("b{0}@example.org", i)), "sent");
+  EXPECT_EQ(ask("c@example.org"), "TOO_MANY_MAILS");
+  EXPECT_EQ(ask("c@example.org", "127.0.0.2"), "sent");
+  now = now.AddMinutes(61);
+  EXPECT_EQ(ask("ann@example.org"), "sent");
+  EXPECT_EQ(File::ListFiles(Outbox()).Count(), 12);
 }
 
 TEST_F(AccountsTest, ACodeWorksOnceAndForThreeMinutes) {

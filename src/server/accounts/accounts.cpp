@@ -64,7 +64,7 @@ std::string Accounts::LogIn(const Credentials& credentials) {
   if (const auto row =
           database_.QueryOne("SELECT id, password_hash FROM accounts WHERE username = ?", credentials.username)) {
     const std::string id = (*row)["id"].AsText();
-    if (TakeSecret(credentials.password, kPasswordPurpose) == id) return id;
+    if (TakeSecret(credentials.password, kPasswordPurpose) == id || IsDeviceKey(id, credentials.password)) return id;
     if (Secrets::PasswordMatches((*row)["password_hash"].ToString(), credentials.password)) return id;
   }
   throw Refusal(BackendProtocol::kInvalidLogin, HttpStatus::kUnauthorized);

@@ -28,6 +28,14 @@ struct Credentials {
   std::string password;
 };
 
+// Who asks for a mail that would let them in.
+struct MailRequest {
+  std::string email;
+  std::string deviceName;  // the asker's word
+  std::string callerAddress;
+  std::optional<std::string> linkingAccountId;
+};
+
 // Logins, sessions and the ways to carry an account to another device. What is turned down throws Refusal.
 class Accounts {
  public:
@@ -60,10 +68,10 @@ class Accounts {
   void CloseSession(const Session& session);
   void SupersedeOtherSessions(const Session& session);
 
-  // Mails a link to the address. The credentials work only once it has been opened: for the account of that address
-  // (a new one if there is none), or for `linkingAccountId`, which then takes the address as its user name.
-  Credentials RequestMailConfirmation(const std::string& email, const std::string& deviceName,
-                                      const std::optional<std::string>& linkingAccountId = {});
+  // Mails a link to the address, a few times an hour at most. The credentials work only once it has been opened: for
+  // the account of that address (a new one if there is none), or for `linkingAccountId`, which then takes the address
+  // as its user name. Until then nothing changes, and the account's other passwords keep working afterwards.
+  Credentials RequestMailConfirmation(const MailRequest& request);
   void ConfirmMail(const std::string& token);
   static std::string NormalisedEmail(const std::string& email);
 
@@ -80,6 +88,7 @@ class Accounts {
  private:
   std::optional<std::string> IdOfUsername(const std::string& username);
   std::string AddSession(const std::string& accountId, DateTime now);
+  bool IsDeviceKey(const std::string& accountId, const std::string& password);
   std::string Create(const std::string& username, const std::optional<std::string>& passwordHash);
   void KeepSecret(const std::string& secret, const char* purpose, const std::string& accountId, int seconds);
   std::optional<std::string> TakeSecret(const std::string& secret, const char* purpose);

@@ -23,6 +23,7 @@ class CloudCall {
   const DateTime now;  // on the server's clock, which is universal time
   CallRoad road;       // set it when a screen applies the reply by itself, as another road would
   Dict reply;
+  std::string callerAddress;  // for the limits on how often one may ask
 
   const Session& session() const;
   Database& database() const;

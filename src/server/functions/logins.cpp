@@ -8,10 +8,12 @@ std::string DeviceNameOf(const CloudCall& call) {
 
 // The account's refusals are text keys, which a blocking caller wants as its "ErrNo".
 Credentials RequestMail(CloudCall& call, const std::optional<std::string>& linkingAccountId) {
-  const std::string email = call.params.Text("email");
-  const std::string deviceName = DeviceNameOf(call);
+  const MailRequest request{.email = call.params.Text("email"),
+                            .deviceName = DeviceNameOf(call),
+                            .callerAddress = call.callerAddress,
+                            .linkingAccountId = linkingAccountId};
   try {
-    return call.accounts().RequestMailConfirmation(email, deviceName, linkingAccountId);
+    return call.accounts().RequestMailConfirmation(request);
   } catch (const Refusal& refusal) {
     call.Refuse(refusal.what());
   }

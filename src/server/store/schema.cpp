@@ -71,6 +71,22 @@ CREATE INDEX mails_by_player ON mails (player_id);
 -- A session is renewed by a new token once it is a week old, and the one that it replaced lives on for a moment.
 ALTER TABLE sessions ADD COLUMN created_at INTEGER NOT NULL DEFAULT 0;
 )",
+    R"(
+-- A confirmed mail gives the device that asked a password of its own, beside the account's: mail_confirmations'
+-- password_hash now holds the token hash of that password.
+CREATE TABLE device_keys (
+  key_hash TEXT PRIMARY KEY,
+  account_id TEXT NOT NULL REFERENCES accounts ON DELETE CASCADE,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX device_keys_by_account ON device_keys (account_id, created_at);
+CREATE TABLE attempts (                  -- counted against a limit, such as failed logins
+  key_hash TEXT NOT NULL,                -- of the kind and the source
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX attempts_by_key ON attempts (key_hash, expires_at);
+CREATE INDEX attempts_by_age ON attempts (expires_at);
+)",
 };
 
 }  // namespace

@@ -1,0 +1,25 @@
+#include "server/accounts/attempts.h"
+
+#include "server/accounts/secrets.h"
+#include "server/store/database.h"
+
+AttemptLimit::AttemptLimit(Database& database, std::string_view kind, int most, TimeSpan window)
+    : database_(database), kind_(kind), most_(most), window_(window) {}
+
+std::string AttemptLimit::KeyOf(const std::string& source) const { return Secrets::HashToken(kind_ + ":" + source); }
+
+bool AttemptLimit::IsReached(const std::string& source) {
+  const auto row = database_.QueryOne("SELECT COUNT(*) AS count FROM attempts WHERE key_hash = ? AND expires_at > ?",
+                                      KeyOf(source), DateTime::UtcNow());
+  return (*row)["count"].As<int64_t>() >= most_;
+}
+
+int64_t AttemptLimit::Count(const std::string& source) {
+  const DateTime now = DateTime::UtcNow();
+  database_.Run("DELETE FROM attempts WHERE expires_at <= ?", now);
+  return (*database_.QueryOne("INSERT INTO attempts (key_hash, expires_at) VALUES (?, ?) RETURNING rowid AS id",
+                              KeyOf(source), now + window_))["id"]
+      .As<int64_t>();
+}
+
+void AttemptLimit::Forget(int64_t attempt) { database_.Run("DELETE FROM attempts WHERE rowid = ?", attempt); }
