@@ -92,6 +92,26 @@ TEST_F(BattleRoadTest, ForgedLogsAreRefused) {
   EXPECT_EQ(BootedUser()->Gold, 1000);
 }
 
+// Each log wins, but holds an action that the battle itself would not take.
+TEST_F(BattleRoadTest, AWinWithAnActionThatTheBattleRefusesIsRefused) {
+  const List<List<Ref<UserAction>>> additions = {
+      {New<UserAction>("Dance")},
+      {New<UserAction>("PvpAddMonster", 1)},
+      {New<UserAction>("NextMonsterSelect", 0)},
+      List<Ref<UserAction>>::Filled(100, New<UserAction>("Attack")),
+  };
+  for (const auto& added : additions) {
+    SCOPED_TRACE(added[0]->Action);
+    Start(kWeakMonster);
+    Play("Attack");
+    ASSERT_TRUE(game->battleStatus->Clear);
+    auto& log = game->battleStatus->userActions;
+    log.InsertRange(added[0]->Action == "Attack" ? log.Count() : 1, added);
+    EXPECT_EQ(End(), "INVALID_BATTLE_INFO");
+  }
+  EXPECT_EQ(BootedUser()->Gold, 1000);
+}
+
 TEST_F(BattleRoadTest, EachContinueIsPaidForAndRevivesOnce) {
   Start(kDeadlyMonster);
   EXPECT_EQ(Continue(true, false, false, 8)["ErrNo"], "INVALID_BATTLE_INFO");

@@ -331,7 +331,7 @@ class ScreenBattle {
     const Match replayed = scenario_.Start();
     const std::string log = Util::SerializeJson(Log());
     try {
-      replayed.Replay(log);
+      if (replayed.Replay(log) != Log().Count()) throw Failure("the replay refused an action that the screen took");
     } catch (const EndlessRuleError&) {
       if (runaways == 0) throw Failure("the replay ran away and the battle on screen did not");
     }

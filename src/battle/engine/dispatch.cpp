@@ -53,12 +53,9 @@ void RefillEmptySlots(GameMaster& engine, const Ref<GameMessage>& gm) {
   if (engine.battleStatus->hand.Contains(EMPTY_ID)) gm->Add(engine.GiveHand());
 }
 
-void ReplayOne(GameMaster& engine, const Ref<UserAction>& action) {
-  if (const auto relay = action.As<MiddleManAction>()) {
-    engine.MiddleManAction(relay);
-  } else {
-    engine.Action(action);
-  }
+Ref<GameMessage> ReplayOne(GameMaster& engine, const Ref<UserAction>& action) {
+  if (const auto relay = action.As<MiddleManAction>()) return engine.MiddleManAction(relay);
+  return engine.Action(action);
 }
 
 // Answers that open a turn belong to its start, so a travel to that turn keeps them.
@@ -148,13 +145,15 @@ Ref<GameMessage> GameMaster::MiddleManAction(const Ref<::MiddleManAction>& act) 
   return root;
 }
 
-void GameMaster::HandleActions(const List<Ref<UserAction>>& actions) {
+int GameMaster::HandleActions(const List<Ref<UserAction>>& actions) {
+  int taken = 0;
   // A copy, because the list may be this battle's own log, which grows meanwhile.
   for (const auto& action : List<Ref<UserAction>>(actions)) {
     if (IsUserAlive() || action->Action == actionCodeResurrect || action->Action == kBattleEndVerb) {
-      ReplayOne(*this, action);
+      if (ReplayOne(*this, action)) ++taken;
     }
   }
+  return taken;
 }
 
 Ref<UserAction> GameMaster::GetCurrentUserAction() const { return _currentUserAction; }

@@ -146,8 +146,9 @@ struct GameMaster : Object {
 
   // Applies and records one input. None means that it was refused and nothing changed.
   virtual Ref<GameMessage> Action(const Ref<UserAction>& act);
-  // Replays a saved log, dropping the messages.
-  void HandleActions(const List<Ref<UserAction>>& actions);
+  // Replays a saved log, dropping the messages. Gives how many of its actions were taken: one that the battle
+  // refuses, or one other than a continue or the end while the player is down, is passed over.
+  int HandleActions(const List<Ref<UserAction>>& actions);
   // Applies and records what the referee of a live match relays from the other engine.
   Ref<GameMessage> MiddleManAction(const Ref<struct MiddleManAction>& act);
   Ref<GameMessage> OnIdleState(const Ref<UserAction>& act);

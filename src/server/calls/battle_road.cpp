@@ -130,8 +130,10 @@ std::optional<std::string> ReplayChecked(GameMaster& engine, const List<Ref<User
     std::optional<std::string> fault;
     try {
       fault = FindForgery(engine, *log[index], continues);
-      // One at a time through the saved battle's road, which keeps other verbs from answering the defeat box.
-      if (!fault) engine.HandleActions({log[index]});
+      // One at a time through the saved battle's road, which keeps other verbs from answering the defeat box. The
+      // engine records whatever comes after the end, but no honest game sends anything then.
+      if (!fault && engine.battleStatus->IsOver) fault = "an action after the end";
+      if (!fault && engine.HandleActions({log[index]}) == 0) fault = "an action that the battle refuses";
     } catch (const Error& error) {
       fault = error.what();
     }

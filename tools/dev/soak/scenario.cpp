@@ -186,10 +186,10 @@ List<Ref<GameMessage>> Match::Act(const Ref<UserAction>& action) const {
   return messages;
 }
 
-void Match::Replay(std::string_view actionsJson) const {
+int Match::Replay(std::string_view actionsJson) const {
   const auto actions = Util::DeserializeJson<List<Ref<UserAction>>>(actionsJson);
   if (!referee) return engines[0]->HandleActions(actions);
-  for (const auto& action : actions) referee->Action(action);
+  return actions.Count([this](const Ref<UserAction>& action) { return referee->Action(action) != nullptr; });
 }
 
 Ref<GameMaster> Match::EngineToMove() const {

@@ -13,8 +13,9 @@ struct Match {
 
   // The message trees of all that the action set off. Empty when it was refused.
   List<Ref<GameMessage>> Act(const Ref<UserAction>& action) const;
-  // Applies a log the way a resumed battle, or the other player's device, does.
-  void Replay(std::string_view actionsJson) const;
+  // Applies a log the way a resumed battle, or the other player's device, does. Gives how many of its actions were
+  // taken: the server refuses a log in which one is not.
+  int Replay(std::string_view actionsJson) const;
 
   Ref<GameMaster> EngineToMove() const;
   bool IsOver() const;

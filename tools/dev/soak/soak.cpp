@@ -45,7 +45,9 @@ class Battle {
         runaway = action;
       }
     }
-    if (!played_.referee) replayed_.Replay(Util::SerializeJson(log_));
+    if (!played_.referee && replayed_.Replay(Util::SerializeJson(log_)) != log_.Count()) {
+      throw Mismatch("the replay refused an action that the play took");
+    }
     if (runaway) RequireRunaway(runaway);
     RequireAgreement();
     RequireUntouchedOrigins();
@@ -67,7 +69,7 @@ class Battle {
     RequireKnownCards();
     if (!played_.referee) return;
     // The second referee follows move by move, as the other player's device does.
-    replayed_.Replay(AsLog(action));
+    if (replayed_.Replay(AsLog(action)) != 1) throw Mismatch("the second referee refused an action");
     if (played_.EngineToMove()->User()->objectId != action->UserId) RequireAgreement();
   }
 
