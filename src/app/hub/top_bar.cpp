@@ -4,6 +4,7 @@
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
 #include "platform/scene/tween.h"
+#include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/user_stat_viewer.h"
@@ -33,6 +34,9 @@ void MainMenuTopBar::Apply(const Ref<UserInfo>& player, const Handle<ScenePopupC
   main->Apply(user);
   extra->Apply(user);
   profileViewer->Apply(user);
+  for (const Handle<Node>& item : extraGrid->GetNode()->Children()) {
+    ItemBox::SetCounterTooltip(item->Get<TooltipBtn>(), item->Name());
+  }
   extraGrid->RepositionLater();
 }
 

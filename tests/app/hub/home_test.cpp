@@ -13,6 +13,7 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
+#include "data/master/reward_text.h"
 #include "platform/device/preferences.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -20,12 +21,14 @@
 #include "platform/scene/resources.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/informal_battle.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/skins/skin_rows.h"
 #include "ui/framework/skins/ui_skin.h"
 #include "ui/framework/skins/ui_skin_selector.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_back.h"
 #include "ui/widgets/cards/card_illustration.h"
+#include "ui/widgets/star_count_viewer.h"
 
 namespace {
 
@@ -317,6 +320,40 @@ TEST_F(ScreenTest, TheProfileKnowsOfThePopUpsThatItOpened) {
   driver->Tap("ComfortLevelSetting/close");
   Settle();
   EXPECT_FALSE(profile->ExistPopup());
+}
+
+// The stars count the heroes' grades, and say so when touched; a counter of the stock names what it counts. A player
+// without heroes sees no stars, and one without transcendence no transcendence stars.
+TEST_F(ScreenTest, TheProfileSaysWhatItsStarsAndCountersCount) {
+  const auto profile = Show<UserProfileViewer>(R"(<Use template="Hub/Profile"/>)");
+  const Handle<UserStarCountViewer> stars = profile->starCountViewer;
+  const auto heroes = [&](const List<std::pair<int, int>>& grades) {
+    user->allCards.Clear();
+    for (const auto& [grade, trGrade] : grades) {
+      const Ref<CardInfo> card = New<CardInfo>();
+      card->Grade = grade;
+      card->TrGrade = trGrade;
+      user->allCards.Add(card);
+    }
+    profile->Apply(user);
+  };
+  heroes({{0, -1}, {2, -1}, {5, 1}});
+  EXPECT_EQ(stars->starCountLB->GetText(), "10");
+  EXPECT_EQ(stars->trStarCountLB->GetText(), "2");
+  EXPECT_TRUE(stars->trStarCountRoot->IsActive());
+  EXPECT_THAT(stars->starTooltip->TOOLTIP_STRING, testing::HasSubstr("10"));
+  heroes({{0, -1}, {0, -1}});
+  EXPECT_EQ(stars->starCountLB->GetText(), "2");
+  EXPECT_FALSE(stars->trStarCountRoot->IsActive());
+  heroes({});
+  EXPECT_FALSE(stars->starCountRoot->IsActive());
+  EXPECT_EQ(stars->starTooltip->TOOLTIP_STRING, "");
+
+  const Handle<TooltipBtn> soulStones = profile->stock->Find("SoulStone")->Get<TooltipBtn>();
+  ASSERT_TRUE(soulStones);
+  EXPECT_TRUE(soulStones->TOOLTIP_STRING.starts_with(ClientUtil::GetRewardName("SoulStone", 0)))
+      << soulStones->TOOLTIP_STRING;
+  EXPECT_NE(soulStones->TOOLTIP_STRING.find('\n'), std::string::npos) << "and what they are for";
 }
 
 TEST_F(HomeTest, AnotherDeckComesRoundAndDropsOntoTheTable) {

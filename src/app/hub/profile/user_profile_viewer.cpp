@@ -9,7 +9,10 @@
 #include "features/meta/comfort_level_setting.h"
 #include "features/meta/daily_attendance.h"
 #include "platform/device/preferences.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/star_count_viewer.h"
 
 namespace {
 
@@ -107,9 +110,12 @@ void UserProfileViewer::UpdateUI() {
     label->SetText(std::to_string(count));
     const bool full = item->Name() == "FriendPoint" && count >= MasterTable::Const()->MaxFriendPoint;
     label->SetColor(full ? Color{1, 0, 0, 1} : Color{});
+    ItemBox::SetCounterTooltip(item->Get<TooltipBtn>(), item->Name());
   }
-  starCount->SetText(std::to_string(user->allCards.Sum([](const Ref<CardInfo>& card) { return card->Grade + 1; })));
-  trStarCount->SetText(std::to_string(user->allCards.Sum([](const Ref<CardInfo>& card) { return card->TrGrade + 1; })));
+  if (starCountViewer) {
+    starCountViewer->Apply(user->allCards.Sum([](const Ref<CardInfo>& card) { return card->Grade + 1; }),
+                           user->allCards.Sum([](const Ref<CardInfo>& card) { return card->TrGrade + 1; }));
+  }
   for (Handle<ProfileInfoViewer> row : GetAllInChildren<ProfileInfoViewer>(Search::WithInactive)) {
     if (row->type != ProfileInfoViewer::Type::None) row->Apply(user);
   }

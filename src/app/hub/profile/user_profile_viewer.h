@@ -5,6 +5,7 @@
 
 class Grid;
 class Sprite;
+class UserStarCountViewer;
 
 // One figure of the player's profile.
 class ProfileInfoViewer : public Component {
@@ -70,8 +71,7 @@ class UserProfileViewer : public LocalizedComponent, public IPopupMsgListener {
   Handle<Widget> button;
   Handle<Node> stock;  // each child is named after a currency, and has a label for it
   Handle<Node> userTitleNoti;
-  Handle<Label> starCount;
-  Handle<Label> trStarCount;
+  Handle<UserStarCountViewer> starCountViewer;  // [optional]
 
   void Apply(const Ref<UserInfo>& player);
   void UpdateUI();

@@ -45,6 +45,8 @@ class ItemBox : public Component {
   // Both do nothing without a button.
   static void SetRewardTooltip(const Handle<TooltipBtn>& button, const std::string& rewardType, int value, int extra);
   static void SetRewardTooltip(const Handle<TooltipBtn>& button, const Ref<GeneralReward>& reward);
+  // For a counter of the player's stock: the name of what it counts, over what that is for.
+  static void SetCounterTooltip(const Handle<TooltipBtn>& button, const std::string& currency);
   static std::string GetMembershipTooltip(const std::string& membershipType);
   static int GetSummonMembershipFreeSummonCount();
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/scene/component.h"
+
+class Label;
+class TooltipBtn;
+class Widget;
+
+// A player's stars: one for each grade of each hero they own, and the transcendence stars beside them. A touch says
+// what they count.
+class UserStarCountViewer : public Component {
+ public:
+  Handle<TooltipBtn> starTooltip;
+  Handle<Widget> starCountRoot;
+  Handle<Widget> trStarCountRoot;
+  Handle<Label> starCountLB;
+  Handle<Label> trStarCountLB;
+  int starCount = std::numeric_limits<int>::min();  // never applied
+  int trStarCount = std::numeric_limits<int>::min();
+
+  void Apply(int stars, int trStars);
+  void UpdateTooltip();
+};
