@@ -1,5 +1,6 @@
 #include "server/game_service.h"
 
+#include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mail_box.h"
 #include "server/server_rules_host.h"
@@ -7,6 +8,17 @@
 using namespace BackendProtocol;
 
 namespace {
+
+WebReply Guarded(const std::function<WebReply()>& answer) {
+  try {
+    return answer();
+  } catch (const Refusal& refusal) {
+    return WebReply::Failure(refusal.Status(), refusal.what());
+  } catch (const std::exception& error) {
+    Log::Exception(error);
+    return WebReply::Failure(HttpStatus::kServerError, "SERVER_ERROR");
+  }
+}
 
 constexpr std::string_view kConfirmPath = "/confirm";
 constexpr std::string_view kFunctionsRoute = "functions/";
@@ -74,17 +86,51 @@ Dict GameService::ReadSettings(const std::string& fileName) const {
 }
 
 WebReply GameService::Handle(const WebRequest& request) {
-  try {
-    return Route(request);
-  } catch (const Refusal& refusal) {
-    return WebReply::Failure(refusal.Status(), refusal.what());
-  } catch (const std::exception& error) {
-    Log::Exception(error);
-    return WebReply::Failure(HttpStatus::kServerError, "SERVER_ERROR");
+  WebReply reply;
+  Answer(request, [&](WebReply answer) { reply = std::move(answer); }, true);
+  return reply;
+}
+
+void GameService::Handle(const WebRequest& request, std::function<void(WebReply)> respond) {
+  Answer(request, std::move(respond), false);
+}
+
+void GameService::Answer(const WebRequest& request, std::function<void(WebReply)> respond, bool inPlace) {
+  std::optional<SlowStep> slow;
+  WebReply reply = Guarded([&] {
+    try {
+      return Route(request, slow);
+    } catch (...) {
+      slow.reset();  // what it began was not kept
+      throw;
+    }
+  });
+  if (!slow) return respond(std::move(reply));
+
+  const auto step = std::make_shared<SlowStep>(std::move(*slow));
+  const auto failure = std::make_shared<std::exception_ptr>();
+  auto work = [step, failure] {
+    try {
+      step->work();
+    } catch (...) {
+      *failure = std::current_exception();
+    }
+  };
+  auto then = [step, failure, respond = std::move(respond)] {
+    respond(Guarded([&] {
+      if (*failure) std::rethrow_exception(*failure);
+      return WebReply{.body = Write(step->finish())};
+    }));
+  };
+  if (inPlace || !options.offload) {
+    work();
+    then();
+  } else {
+    options.offload(std::move(work), std::move(then));
   }
 }
 
-WebReply GameService::Route(const WebRequest& request) {
+WebReply GameService::Route(const WebRequest& request, std::optional<SlowStep>& slow) {
   if (const auto name = Below(request.path, kContentMount)) {
     RequireMethod(request, "GET");
     return ServeContent(*name);
@@ -99,7 +145,7 @@ WebReply GameService::Route(const WebRequest& request) {
   if (route->starts_with(kFunctionsRoute)) {
     return {.body = Write(CallFunction(route->substr(kFunctionsRoute.size()), request))};
   }
-  return {.body = Write(HandleAccountRequest(*route, request))};
+  return {.body = Write(HandleAccountRequest(*route, request, slow))};
 }
 
 WebReply GameService::ServeContent(std::string_view escapedName) const {
@@ -140,26 +186,22 @@ WebReply GameService::QuerySocialGraph(const WebRequest& request) {
   return {.body = ToJson(Dict{{"data", Dict{{"userMails", Dict{{"edges", edges}}}}}})};
 }
 
-Dict GameService::HandleAccountRequest(std::string_view route, const WebRequest& request) {
+Dict GameService::HandleAccountRequest(std::string_view route, const WebRequest& request,
+                                       std::optional<SlowStep>& slow) {
   const Parameters params = Parameters::FromBody(request.body);
   const auto credentials = [&] { return Credentials{params.Text("username"), params.Text("password")}; };
   const auto describe = [&](const std::string& id) {
     return Dict{{"result", true}, {"account", accounts.Describe(id)}};
   };
-  const auto openSession = [&](const std::string& id) {
-    Dict answer = describe(id);
-    answer.Set("sessionToken", accounts.OpenSession(id));
-    return answer;
-  };
 
   Database::Transaction transaction(database);
   Dict answer;
   if (route == "signup") {
-    answer = openSession(accounts.SignUp(credentials()));
+    slow = SignUp(credentials());
   } else if (route == "login") {
-    answer = openSession(accounts.LogIn(credentials()));
+    slow = LogIn(credentials(), request.peer);
   } else if (route == "login-with") {
-    answer = openSession(accounts.LogInWithProvider(params.Text("provider"), VerifiedProviderUser(params)));
+    answer = OpenSession(accounts.LogInWithProvider(params.Text("provider"), VerifiedProviderUser(params)));
   } else if (route == "logout") {
     accounts.CloseSession(Authenticate(request));
     answer = {{"result", true}};
@@ -176,6 +218,45 @@ Dict GameService::HandleAccountRequest(std::string_view route, const WebRequest&
   }
   transaction.Commit();
   return answer;
+}
+
+Dict GameService::OpenSession(const std::string& accountId) {
+  Dict answer{{"result", true}, {"account", accounts.Describe(accountId)}};
+  answer.Set("sessionToken", accounts.OpenSession(accountId));
+  return answer;
+}
+
+// The attempt is counted before the password is checked, and its outcome afterwards, each in a transaction of its own.
+SlowStep GameService::LogIn(const Credentials& credentials, const std::string& callerAddress) {
+  const auto attempt = std::make_shared<Accounts::LoginAttempt>(accounts.BeginLogIn(credentials, callerAddress));
+  const auto matches = std::make_shared<bool>(false);
+  return {.work = [attempt, matches] { *matches = !attempt->acceptedId && Accounts::PasswordMatches(*attempt); },
+          .finish =
+              [this, attempt, matches] {
+                Database::Transaction transaction(database);
+                Dict answer;
+                try {
+                  answer = OpenSession(accounts.FinishLogIn(*attempt, *matches));
+                } catch (const Refusal&) {
+                  transaction.Commit();  // the failure stays counted
+                  throw;
+                }
+                transaction.Commit();
+                return answer;
+              }};
+}
+
+SlowStep GameService::SignUp(const Credentials& credentials) {
+  accounts.BeginSignUp(credentials);
+  const auto hash = std::make_shared<std::string>();
+  return {.work = [credentials, hash] { *hash = Secrets::HashPassword(credentials.password); },
+          .finish =
+              [this, credentials, hash] {
+                Database::Transaction transaction(database);
+                Dict answer = OpenSession(accounts.FinishSignUp(credentials, *hash));
+                transaction.Commit();
+                return answer;
+              }};
 }
 
 Dict GameService::CallFunction(std::string_view name, const WebRequest& request) {

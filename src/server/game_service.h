@@ -18,6 +18,17 @@ struct ServiceOptions {  // [no-reflect]
   // Asks a sign-in provider whose auth data this is, and gives their id with that provider; nothing when the provider
   // does not vouch for it. Without a verifier every provider is refused: the caller's word alone logs nobody in.
   std::function<std::optional<std::string>(const std::string& provider, const Dict& authData)> verifyProvider;
+
+  // Runs slow work, such as a password's hash, away from the thread that answers, and then `then` back on that thread.
+  // Without it both run at once, in place.
+  std::function<void(std::function<void()> work, std::function<void()> then)> offload;
+};
+
+// What a request needs done away from the answering thread before it can be answered. `work` must not touch the
+// store; `finish` opens a transaction of its own.
+struct SlowStep {  // [no-reflect]
+  std::function<void()> work;
+  std::function<Dict()> finish;
 };
 
 // The whole backend behind one function from request to reply. Each request is one transaction.
@@ -29,7 +40,10 @@ class GameService {  // [no-reflect]
   explicit GameService(ServiceOptions options);
   ~GameService();
 
-  WebReply Handle(const WebRequest& request);  // never throws
+  // Never throws. The first runs a request's slow step in place; the second hands it to `offload` and answers when it
+  // is done, so that other requests are answered meanwhile.
+  WebReply Handle(const WebRequest& request);
+  void Handle(const WebRequest& request, std::function<void(WebReply)> respond);
 
   // A file of content/server, with the keys of the data folder's file of that name laid over it.
   Dict ReadSettings(const std::string& fileName) const;
@@ -42,11 +56,15 @@ class GameService {  // [no-reflect]
   PlayerStore players;
 
  private:
-  WebReply Route(const WebRequest& request);
+  WebReply Route(const WebRequest& request, std::optional<SlowStep>& slow);
+  void Answer(const WebRequest& request, std::function<void(WebReply)> respond, bool inPlace);
   WebReply ServeContent(std::string_view escapedName) const;
   WebReply ConfirmMail(const WebRequest& request);
   WebReply QuerySocialGraph(const WebRequest& request);
-  Dict HandleAccountRequest(std::string_view route, const WebRequest& request);
+  Dict HandleAccountRequest(std::string_view route, const WebRequest& request, std::optional<SlowStep>& slow);
+  SlowStep LogIn(const Credentials& credentials, const std::string& callerAddress);
+  SlowStep SignUp(const Credentials& credentials);
+  Dict OpenSession(const std::string& accountId);
   Dict CallFunction(std::string_view name, const WebRequest& request);
   std::optional<Dict> FindStopReason(const Session& session, bool mustBePlaying) const;
   std::string VerifiedProviderUser(const Parameters& params) const;

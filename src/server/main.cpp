@@ -38,9 +38,14 @@ int main(int argc, char** argv) {
     std::printf("vorendal-server is listening on %s\n", options.address.c_str());
     std::fflush(stdout);
 
+    // Passwords are hashed on the listener's workers, so that other players' calls are answered meanwhile.
+    options.offload = [&listener](std::function<void()> work, std::function<void()> then) {
+      listener.Offload(std::move(work), std::move(then));
+    };
     GameService service(std::move(options));
-    listener.Run(
-        HttpListener::SimpleHandler([&service](const WebRequest& request) { return service.Handle(request); }));
+    listener.Run(HttpListener::Handler([&service](WebRequest request, HttpListener::Respond respond) {
+      service.Handle(request, std::move(respond));
+    }));
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vorendal-server: %s\n", error.what());

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "server/service_fixture.h"
 
 namespace {
@@ -37,6 +39,57 @@ TEST_F(AccountsTest, OnlyTheRightPasswordLogsInAndNoSecretIsStored) {
   const std::string stored = File::Read(data.Path() + "/vorendal.sqlite");
   EXPECT_TRUE(Text::Contains(stored, "$argon2id$"));
   EXPECT_FALSE(Text::Contains(stored, "open sesame") || Text::Contains(stored, token));
+}
+
+TEST_F(AccountsTest, FailedLoginsAreLimitedByNameAndByCallerAndUnknownNamesAlike) {
+  const auto logInFrom = [&](const std::string& caller, const std::string& username, const std::string& password) {
+    return Send({.path = "/backend/login",
+                 .body = BackendProtocol::Write(Dict{{"username", username}, {"password", password}}),
+                 .peer = caller})
+        .status;
+  };
+  for (const std::string name : {"first", "nobody"}) {
+    for (int failure = 1; failure <= 10; ++failure) EXPECT_EQ(logInFrom(name, name, "wrong"), 401) << name;
+    EXPECT_EQ(logInFrom("another", name, "wrong"), 429) << name;
+  }
+  EXPECT_EQ(logInFrom("another", "first", "open sesame"), 429);
+  now = now.AddMinutes(16);
+  EXPECT_EQ(logInFrom("another", "first", "open sesame"), 200);
+
+  // One caller trying many names is stopped as well, and a login that works counts for nothing.
+  for (int name = 0; name < 29; ++name) EXPECT_EQ(logInFrom("prober", Format("n{0}", name), "x"), 401);
+  for (int again = 0; again < 3; ++again) EXPECT_EQ(logInFrom("prober", "first", "open sesame"), 200);
+  EXPECT_EQ(logInFrom("prober", "n29", "x"), 401);
+  EXPECT_EQ(logInFrom("prober", "first", "open sesame"), 429);
+  EXPECT_EQ(logInFrom("neighbour", "first", "open sesame"), 200);
+}
+
+TEST_F(AccountsTest, PasswordsAreCheckedAwayFromOtherPlayersCalls) {
+  List<std::pair<std::function<void()>, std::function<void()>>> slowSteps;
+  options.offload = [&](std::function<void()> work, std::function<void()> then) { slowSteps.Add({work, then}); };
+  Restart();
+  Map<std::string, int> statuses;
+  const auto post = [&](const std::string& route, const std::string& username, const std::string& password) {
+    const WebRequest request{.path = "/backend/" + route,
+                             .headers = {{Text::ToLower(BackendProtocol::kApplicationIdHeader), "QUORAMEXBEND_PRIME"}},
+                             .body = BackendProtocol::Write(Dict{{"username", username}, {"password", password}})};
+    service->Handle(request, [&, username](WebReply reply) { statuses.Set(username, reply.status); });
+  };
+  post("login", "first", "open sesame");
+  post("login", "nobody", "open sesame");  // an unknown name waits for the same check
+  post("signup", "second", "open barley");
+  EXPECT_EQ(slowSteps.Count(), 3);
+  EXPECT_TRUE(statuses.Empty());
+  EXPECT_EQ(Call("ClearPlayStatus").result["ErrNo"], "0");
+
+  for (auto& [work, then] : slowSteps.Items()) {
+    std::thread(work).join();
+    then();
+  }
+  EXPECT_EQ(statuses, (Map<std::string, int>{{"first", 200}, {"nobody", 401}, {"second", 200}}));
+  options.offload = {};
+  Restart();
+  EXPECT_EQ(LogIn("second", "open barley").status, 200);
 }
 
 TEST_F(AccountsTest, ALoginElsewhereEndsThePlayHereForGood) {

@@ -1,6 +1,7 @@
 #include "server/accounts/accounts.h"
 
 #include "core/backend_protocol.h"
+#include "server/accounts/attempts.h"
 #include "server/accounts/secrets.h"
 #include "server/http/web_messages.h"
 #include "server/store/database.h"
@@ -17,6 +18,17 @@ constexpr int kLoginCodeLength = 8;
 constexpr const char* kCodePurpose = "code";
 constexpr const char* kPasswordPurpose = "password";
 constexpr const char* kMigrationPurpose = "migration";
+// Failed logins allowed to one user name, and to one caller, within a quarter of an hour.
+constexpr int kFailuresForAName = 10;
+constexpr int kFailuresFromACaller = 30;
+constexpr int kFailureMinutes = 15;
+constexpr const char* kTooManyFailures = "Too many failed logins. Please try again in a quarter of an hour.";
+
+// What a name that no account has is checked against, so that its answer takes as long.
+const std::string& StandInHash() {
+  static const std::string hash = Secrets::HashPassword(Secrets::NewToken());
+  return hash;
+}
 
 }  // namespace
 
@@ -50,24 +62,57 @@ Dict Accounts::Describe(const std::string& accountId) {
 
 void Accounts::Delete(const std::string& accountId) { database_.Run("DELETE FROM accounts WHERE id = ?", accountId); }
 
-std::string Accounts::SignUp(const Credentials& credentials) {
+void Accounts::BeginSignUp(const Credentials& credentials) {
   if (credentials.username.empty() || credentials.password.empty()) {
     throw Refusal("a user name and a password are required");
   }
   // Otherwise anyone could lie in wait under somebody else's address.
   if (Text::Contains(credentials.username, "@")) throw Refusal("an e-mail address must be confirmed by mail");
   if (IdOfUsername(credentials.username)) throw Refusal("that user name is taken");
-  return Create(credentials.username, Secrets::HashPassword(credentials.password));
 }
 
-std::string Accounts::LogIn(const Credentials& credentials) {
+std::string Accounts::FinishSignUp(const Credentials& credentials, const std::string& passwordHash) {
+  BeginSignUp(credentials);  // another may have taken the name meanwhile
+  return Create(credentials.username, passwordHash);
+}
+
+Accounts::LoginAttempt Accounts::BeginLogIn(const Credentials& credentials, const std::string& callerAddress) {
+  AttemptLimit forName(database_, "login as", kFailuresForAName, TimeSpan::FromMinutes(kFailureMinutes));
+  AttemptLimit fromCaller(database_, "login from", kFailuresFromACaller, TimeSpan::FromMinutes(kFailureMinutes));
+  if (forName.IsReached(credentials.username) || fromCaller.IsReached(callerAddress)) {
+    throw Refusal(kTooManyFailures, HttpStatus::kTooManyRequests);
+  }
+  // Counted as failures until the password is found right, so that many at once cannot slip past the limit.
+  LoginAttempt attempt{.credentials = credentials,
+                       .passwordHash = StandInHash(),
+                       .counted = {forName.Count(credentials.username), fromCaller.Count(callerAddress)}};
   if (const auto row =
           database_.QueryOne("SELECT id, password_hash FROM accounts WHERE username = ?", credentials.username)) {
-    const std::string id = (*row)["id"].AsText();
-    if (TakeSecret(credentials.password, kPasswordPurpose) == id || IsDeviceKey(id, credentials.password)) return id;
-    if (Secrets::PasswordMatches((*row)["password_hash"].ToString(), credentials.password)) return id;
+    attempt.accountId = (*row)["id"].AsText();
+    if ((*row)["password_hash"].IsText()) attempt.passwordHash = (*row)["password_hash"].AsText();
+    if (TakeSecret(credentials.password, kPasswordPurpose) == attempt.accountId ||
+        IsDeviceKey(attempt.accountId, credentials.password)) {
+      attempt.acceptedId = attempt.accountId;
+    }
   }
-  throw Refusal(BackendProtocol::kInvalidLogin, HttpStatus::kUnauthorized);
+  return attempt;
+}
+
+bool Accounts::PasswordMatches(const LoginAttempt& attempt) {
+  return Secrets::PasswordMatches(attempt.passwordHash, attempt.credentials.password);
+}
+
+std::string Accounts::FinishLogIn(const LoginAttempt& attempt, bool matches) {
+  std::optional<std::string> accepted = attempt.acceptedId;
+  // The password might have changed while it was being checked.
+  if (!accepted && matches && !attempt.accountId.empty() &&
+      database_.QueryOne("SELECT 1 FROM accounts WHERE id = ? AND password_hash = ?", attempt.accountId,
+                         attempt.passwordHash)) {
+    accepted = attempt.accountId;
+  }
+  if (!accepted) throw Refusal(BackendProtocol::kInvalidLogin, HttpStatus::kUnauthorized);
+  for (const int64_t counted : attempt.counted) AttemptLimit::Forget(database_, counted);
+  return *accepted;
 }
 
 std::string Accounts::LogInWithProvider(const std::string& provider, const std::string& providerUserId) {

@@ -52,9 +52,24 @@ class Accounts {
   Dict Describe(const std::string& accountId);  // as the game's BackendUser
   void Delete(const std::string& accountId);    // with its player and all that they own
 
-  // These give the account's id.
-  std::string SignUp(const Credentials& credentials);
-  std::string LogIn(const Credentials& credentials);
+  // A login in three steps, so that the slow check of the password can run on another thread. The first counts it
+  // against the failures allowed to the user name and to the caller, and refuses one past either. A name that no
+  // account has takes as long and is counted the same, so that a caller cannot tell.
+  struct LoginAttempt {
+    Credentials credentials;
+    std::string accountId;                  // empty for a name that no account has
+    std::string passwordHash;               // what the password is checked against
+    std::optional<std::string> acceptedId;  // a password that works once, or a device's own, let it in already
+    List<int64_t> counted;
+  };
+  LoginAttempt BeginLogIn(const Credentials& credentials, const std::string& callerAddress);
+  static bool PasswordMatches(const LoginAttempt& attempt);            // on any thread, without the store
+  std::string FinishLogIn(const LoginAttempt& attempt, bool matches);  // gives the account's id, or refuses
+
+  // A sign-up likewise: the password is hashed between the two.
+  void BeginSignUp(const Credentials& credentials);
+  std::string FinishSignUp(const Credentials& credentials, const std::string& passwordHash);  // gives the account's id
+
   // For an identity that its provider has vouched for. A new one gets a new account.
   std::string LogInWithProvider(const std::string& provider, const std::string& providerUserId);
   void LinkProvider(const std::string& accountId, const std::string& provider, const std::string& providerUserId);

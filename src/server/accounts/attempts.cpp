@@ -22,4 +22,6 @@ int64_t AttemptLimit::Count(const std::string& source) {
       .As<int64_t>();
 }
 
-void AttemptLimit::Forget(int64_t attempt) { database_.Run("DELETE FROM attempts WHERE rowid = ?", attempt); }
+void AttemptLimit::Forget(Database& database, int64_t attempt) {
+  database.Run("DELETE FROM attempts WHERE rowid = ?", attempt);
+}

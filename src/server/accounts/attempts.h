@@ -11,8 +11,8 @@ class AttemptLimit {
   AttemptLimit(Database& database, std::string_view kind, int most, TimeSpan window);
 
   bool IsReached(const std::string& source);
-  int64_t Count(const std::string& source);  // gives the attempt's id
-  void Forget(int64_t attempt);              // one that turned out well
+  int64_t Count(const std::string& source);                 // gives the attempt's id
+  static void Forget(Database& database, int64_t attempt);  // one that turned out well
 
  private:
   std::string KeyOf(const std::string& source) const;

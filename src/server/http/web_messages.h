@@ -31,6 +31,7 @@ inline constexpr int kForbidden = 403;
 inline constexpr int kNotFound = 404;
 inline constexpr int kWrongMethod = 405;
 inline constexpr int kTooLarge = 413;
+inline constexpr int kTooManyRequests = 429;
 inline constexpr int kServerError = 500;
 }  // namespace HttpStatus
 
