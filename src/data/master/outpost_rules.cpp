@@ -6,6 +6,17 @@
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 
+namespace {
+
+// The ceiling of an amount times a rate. A rate such as 1.2 lies a hair off its decimal value in binary, so a product
+// within a millionth of a whole number is that number: 100 at 1.2 is 120, where the plain ceiling makes it 121.
+int CeilOfProduct(double value) {
+  const double whole = RoundHalfEven(value);
+  return ToInt32(std::fabs(value - whole) <= 1e-6 * std::fmax(1.0, std::fabs(value)) ? whole : std::ceil(value));
+}
+
+}  // namespace
+
 namespace OutpostRules {
 
 std::string RecordKey(int hardLevel) { return hardLevel < 1 ? "Outpost" : Format("HardOutpost{0}", hardLevel); }
@@ -29,7 +40,7 @@ double RewardMultiplier(const MasterOutpostDungeon& dungeon, int hardLevel) {
 }
 
 int PaidAmount(int amount, double levelMultiplier, float pickMultiplier) {
-  return CeilToInt(static_cast<float>(CeilToInt(levelMultiplier * amount) * pickMultiplier));
+  return CeilOfProduct(CeilOfProduct(levelMultiplier * amount) * static_cast<double>(pickMultiplier));
 }
 
 int CardPickFriendPoint(int dungeonID, int hardLevel) { return PickSwapPrice(DungeonStamina(dungeonID, hardLevel)); }

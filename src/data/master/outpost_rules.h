@@ -25,7 +25,7 @@ int DungeonStamina(int dungeonID, int hardLevel);
 double RewardMultiplier(const MasterOutpostDungeon& dungeon, int hardLevel);
 
 // A basic reward of a won battle or a skipped clear: the amount by the level's multiplier, rounded up, and then by the
-// pick's, rounded up again as a float.
+// pick's, rounded up again. What the rates' binary form adds to a whole product is not rounded up.
 int PaidAmount(int amount, double levelMultiplier, float pickMultiplier);
 
 // The friend points that changing cards in the pick costs. The product is taken as a float before the ceiling.

@@ -32,6 +32,26 @@ TEST_F(OutpostRulesTest, PricesFollowTheLevelRowThatIsEnabled) {
   EXPECT_EQ(OutpostRules::CardPickFriendPoint(1, 0), 60);
 }
 
+TEST_F(OutpostRulesTest, APaymentIsTheCeilingOfWhatTheShownRatesMake) {
+  struct Case {
+    int amount;
+    double level;
+    float pick;
+    int paid;
+  };
+  for (const Case& c : {Case{100, 1, 1.2f, 120},
+                        {60, 1, 1.2f, 72},
+                        {100, 1.1, 1, 110},
+                        {100, 1.4, 1.2f, 168},
+                        {60, 1, 1.79f, 108},
+                        {5, 1, 1.25f, 7},
+                        {7, 1.5, 1, 11},
+                        {0, 1.4, 2.25f, 0}}) {
+    EXPECT_EQ(OutpostRules::PaidAmount(c.amount, c.level, c.pick), c.paid)
+        << c.amount << " at " << c.level << " and " << c.pick;
+  }
+}
+
 TEST_F(OutpostRulesTest, ADungeonIsReachedOnceTheOneBeforeIsCleared) {
   user->ModClearRecord = New<ModClearRecordList>();
   user->ModStarRecord = New<ModStarRecordList>();

@@ -120,7 +120,8 @@ void OutpostReady::UpdateUI() {
   dungeonPreviewPanel->SetStar(user, key, dungeon->ID, dungeon->TurnToStar);
 
   if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo) {
-    details->SetBasicReward(CeilToInt(multiplier * dungeon->CardExp), CeilToInt(multiplier * dungeon->Gold));
+    details->SetBasicReward(OutpostRules::PaidAmount(dungeon->CardExp, multiplier, 1),
+                            OutpostRules::PaidAmount(dungeon->Gold, multiplier, 1));
     details->SetThreeStarReward(dungeon->ThreeStarReward, stars > 2);
     details->SetRuneDropLevel(runeLevelStandard, maxRuneLevel);
   }

@@ -288,6 +288,7 @@ TEST_F(OutpostScreens, AThreeStarDungeonCanBeSkippedAndBoosted) {
   driver->Tap("skip");
   Settle();
   EXPECT_EQ(Top()->GetName(), "YesNoPopupBox");
+  driver->Expect("YesNoPopupBox", " x1?");  // the count as the panel writes it, never "1 times"
   Top()->Close();
   Settle();
   driver->Back();
