@@ -8,10 +8,18 @@ UserAction::UserAction(std::string action, int param1, int param2)
 
 Ref<UserAction> UserAction::Clone() const { return New<UserAction>(*this); }
 
-int UserAction::GetHashCode() const {
-  uint32_t hash = 2166136261;  // FNV-1a
-  for (const unsigned char byte : Format("{0}{1}{2}", Action, Param1, Param2)) hash = (hash ^ byte) * 16777619;
-  return static_cast<int>(hash);
+int UserAction::GetHashCode() const { return HashText(Format("{0}{1}{2}", Action, Param1, Param2)); }
+
+int UserAction::HashText(std::string_view text) {
+  const std::u16string units = Text::ToUtf16(text);
+  uint32_t h1 = 5381;
+  uint32_t h2 = 5381;
+  for (size_t i = 0; i < units.size() && units[i] != 0; i += 2) {
+    h1 = (h1 * 33) ^ units[i];
+    if (i + 1 == units.size() || units[i + 1] == 0) break;
+    h2 = (h2 * 33) ^ units[i + 1];
+  }
+  return static_cast<int>(h1 + h2 * 1566083941u);
 }
 
 Ref<UserAction> MiddleManAction::Clone() const { return New<MiddleManAction>(*this); }

@@ -26,6 +26,8 @@ struct UserAction : Object {
 
   // Covers the verb and the first two parameters. Saved battles store it, so it is the same in every run.
   int GetHashCode() const;
+  // Two interleaved times-33 hashes over the text's UTF-16 units, which a unit of 0 ends.
+  static int HashText(std::string_view text);
 
  private:
   int turn = -1;

@@ -136,8 +136,14 @@ TEST(UserActionTest, TheLogLeavesOutTheTurnAndTheHashIsStable) {
   EXPECT_EQ(ToJson(action),
             R"({"UserId":"","Action":"Attack","Param1":1,"Param2":23,"Index":0,"ExtraBool":false,"Param3":0})");
   EXPECT_EQ(action->Clone()->GetTurn(), 4);
-  EXPECT_EQ(action->GetHashCode(), 1985868899);  // saved battles hold this
+  // Saved battles hold these.
+  EXPECT_EQ(UserAction::HashText("abc"), 1099313834);
+  EXPECT_EQ(UserAction::HashText(""), 371857150);
+  EXPECT_EQ(UserAction::HashText(std::string("ab\0cd", 5)), UserAction::HashText("ab"));
+  EXPECT_EQ(UserAction("ActBattleEnd").GetHashCode(), UserAction::HashText("ActBattleEnd00"));
   EXPECT_EQ(UserAction("Attack", 12, 3).GetHashCode(), action->GetHashCode());
+  EXPECT_EQ(UserAction("Swap", -1, 0).GetHashCode(), UserAction::HashText("Swap-10"));
+  EXPECT_NE(UserAction("Swap", 1, 0).GetHashCode(), UserAction("Swap", 0, 1).GetHashCode());
 }
 
 using BattleUserTest = LaidOutBattleTest;
