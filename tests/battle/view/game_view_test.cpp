@@ -303,8 +303,10 @@ TEST_F(GameViewTest, EveryRoutineClaimedByAFileIsTheRoutineOfItsType) {
 }
 
 TEST_F(GameViewTest, PopUpsWithoutATemplateOrAnOpenViewChangeNothing) {
+  const int missing = NotYetReached();
   OpenPopupBox(100001, "NoSuchPopup");
   EXPECT_EQ(view->childPopups.Count(), 0);
+  EXPECT_EQ(NotYetReached(), missing + 1) << "a box that the screen cannot show is not built yet";
   PlayDirectly(Message(MessageType::ClosePopup, 100001));
   EXPECT_EQ(view->childPopups.Count(), 0);
 }

@@ -347,7 +347,7 @@ void GameView::OpenPopup_(const Ref<GameMessage>& message) {
   Handle<Node> original = popupPrefabs.GetOr(box->Type);
   if (!original) {
     original = Resources::LoadTemplate("InBattlePopup/" + box->Type);
-    if (!original) return;
+    if (!original) return NotYet(Format("the in-battle pop-up {0}", box->Type), Asked::InBackground);
     popupPrefabs.Set(box->Type, original);
   }
   const Handle<Node> copy = Instantiate(original, GetNode());  // its view shows it when it opens
