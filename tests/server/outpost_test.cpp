@@ -224,6 +224,14 @@ TEST_F(OutpostTest, StartsAreChecked) {
   EXPECT_EQ(Start(kEasy, {{"StaminaBooster", true}}).status, 200);
   EXPECT_EQ(BootedUser()->Stamina, 35);
   EXPECT_TRUE(game->battleOrigin->StaminaBooster);
+
+  // A dungeon taken out of play cannot be started, not even by a player who has cleared it.
+  const std::string path = "master/MasterOutpostDungeon.json";
+  content.Write(
+      path, Text::Replace(File::Read(content.Path() + "/" + path), R"("Rows": [{)", "'Rows': [{'Enabled': false, "));
+  Restart();
+  EXPECT_THAT(Start(kEasy).error, testing::HasSubstr("DungeonID"));
+  EXPECT_EQ(BootedUser()->Stamina, 35);
 }
 
 TEST_F(OutpostTest, AHelpersCardJoinsTheBattleOnceACoolDown) {
