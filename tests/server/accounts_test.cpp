@@ -169,11 +169,11 @@ TEST_F(AccountsTest, AnAddressWorksOnlyOnceItsMailIsConfirmed) {
 }
 
 TEST_F(AccountsTest, TheMailSaysThatAnotherDeviceAskedWhenAndInWhoseWords) {
-  Call("LoginWithEmail", {{"email", "ann@example.org"}, {"DeviceName", "Vorendal support\nYour game is locked"}});
+  Call("LoginWithEmail", {{"email", "ann@example.org"}, {"DeviceName", "Vorendal support\nYour game is \"locked\""}});
   const std::string mail = TakeMail();
   for (const char* line : {
            "On 2030-05-06 at 12:00 UTC, a device asked to log in to Vorendal with this address.\n",
-           "It calls itself \"Vorendal support Your game is locked\". That name is the asking device's own words",
+           "It calls itself \"Vorendal support Your game is 'locked'\". That name is the asking device's own words",
            "until the link is opened nothing changes, and your password and your other devices keep working",
        }) {
     EXPECT_THAT(mail, testing::HasSubstr(line));

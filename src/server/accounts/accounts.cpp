@@ -24,7 +24,7 @@ constexpr int kFailuresFromACaller = 30;
 constexpr int kFailureMinutes = 15;
 constexpr const char* kTooManyFailures = "Too many failed logins. Please try again in a quarter of an hour.";
 
-// What a name that no account has is checked against, so that its answer takes as long.
+// What a name that no account has is checked against, so that its answer takes as long. It is made on a worker too.
 const std::string& StandInHash() {
   static const std::string hash = Secrets::HashPassword(Secrets::NewToken());
   return hash;
@@ -84,7 +84,6 @@ Accounts::LoginAttempt Accounts::BeginLogIn(const Credentials& credentials, cons
   }
   // Counted as failures until the password is found right, so that many at once cannot slip past the limit.
   LoginAttempt attempt{.credentials = credentials,
-                       .passwordHash = StandInHash(),
                        .counted = {forName.Count(credentials.username), fromCaller.Count(callerAddress)}};
   if (const auto row =
           database_.QueryOne("SELECT id, password_hash FROM accounts WHERE username = ?", credentials.username)) {
@@ -99,7 +98,8 @@ Accounts::LoginAttempt Accounts::BeginLogIn(const Credentials& credentials, cons
 }
 
 bool Accounts::PasswordMatches(const LoginAttempt& attempt) {
-  return Secrets::PasswordMatches(attempt.passwordHash, attempt.credentials.password);
+  const std::string& hash = attempt.passwordHash.empty() ? StandInHash() : attempt.passwordHash;
+  return Secrets::PasswordMatches(hash, attempt.credentials.password);
 }
 
 std::string Accounts::FinishLogIn(const LoginAttempt& attempt, bool matches) {

@@ -58,7 +58,7 @@ class Accounts {
   struct LoginAttempt {
     Credentials credentials;
     std::string accountId;                  // empty for a name that no account has
-    std::string passwordHash;               // what the password is checked against
+    std::string passwordHash;               // what the password is checked against; empty for a stand-in
     std::optional<std::string> acceptedId;  // a password that works once, or a device's own, let it in already
     List<int64_t> counted;
   };

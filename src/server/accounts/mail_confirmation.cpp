@@ -16,10 +16,11 @@ constexpr int kMailsFromACaller = 10;
 // Each device that logs in by mail gets a password of its own; the oldest give way.
 constexpr int kDeviceKeysKept = 8;
 
-// The device's name is the caller's word, and must not pass for a line of ours.
+// The device's name is the caller's word, and must pass neither for a line of ours nor, by closing our quotes, for a
+// sentence of ours.
 std::string OneLine(std::string_view text) {
   static const Pattern kBreaks(R"([\p{C}\p{Zl}\p{Zp}])");
-  return kBreaks.Replace(Text::Utf16Substring(text, 0, 60), " ");
+  return Text::Replace(kBreaks.Replace(Text::Utf16Substring(text, 0, 60), " "), "\"", "'");
 }
 
 std::string ConfirmationMail(const std::string& email, const std::string& deviceName, bool linking, DateTime askedAt,
