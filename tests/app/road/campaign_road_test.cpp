@@ -271,7 +271,11 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   Shot("skip-question");
   Tap("YesNoPopupBox/yes");
   driver->WaitUntil([] { return bool(Scenes::Find<SkipResult>()); }, "the skip's result");
+  driver->WaitFor("btnJustClaim");
+  driver->Wait(1);  // the multiplier rolls to its value
   Shot("skip-pick");
+  Tap("pick#1");  // a hero is marked for a change, and let go again
+  Tap("pick#1");
   Tap("btnJustClaim");
   ReadOn([] { return Scenes::Find<SkipResult>()->CanClose(); });
   Shot("skip-result");

@@ -12,6 +12,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/expedition_records.h"
 #include "data/player/user_info.h"
+#include "platform/render/drawable.h"
 #include "platform/scene/spring.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int kDeckCards = 27;  // three attributes of nine jobs
 constexpr float kHideSeconds = 0.5f;
+constexpr int kCardOrder = 10;  // above the picker's panel, and below its marks
 
 }  // namespace
 
@@ -100,13 +102,26 @@ Handle<MenuCardViewer> ThreeCardPicker::CreateCardView(int cardID, int cardBackI
   view->SetCardBack(cardBackID);
   const std::string key = ToText(cardID);
   view->Apply(card, TrSkillSlotStates.Contains(key) ? TrSkillSlotStates[key].To<int>() : 0, startingCards);
-  view->SetSort(sortingLayerName, 10);
+  SortInFront(view);
   view->ImmidateFlip(false);
   if (const auto button = node->GetInChildren<Button>(Search::WithInactive)) {
     button->SetInteractable(false);
     button->onClick.Set([this, view] { HandleCallback(view); });
   }
   return view;
+}
+
+void ThreeCardPicker::SortInFront(const Handle<MenuCardViewer>& view) {
+  view->SetSort(sortingLayerName, kCardOrder);
+  // The order is the screen's own: a result brought in front of others has its panels moved up, and a card kept at
+  // the bare order would lie behind its own screen's backdrop, unseen and untouchable.
+  const Handle<Panel> around = origin->GetInParents<Panel>();
+  if (!around) return;
+  const int aroundRank = SortingLayerRank(around->sortingLayer);
+  const int ownRank = SortingLayerRank(sortingLayerName);
+  if (aroundRank > ownRank || (aroundRank == ownRank && around->sortingOrder > 0)) {
+    view->SetSort(around->sortingLayer, around->sortingOrder + kCardOrder);
+  }
 }
 
 void ThreeCardPicker::MoveToSlot(const Handle<MenuCardViewer>& view, int slot) {

@@ -88,6 +88,7 @@ class ThreeCardPicker : public Component {
 
  private:
   Handle<MenuCardViewer> CreateCardView(int cardID, int cardBackID, const List<int>& startingCards);
+  void SortInFront(const Handle<MenuCardViewer>& view);
   void MoveToSlot(const Handle<MenuCardViewer>& view, int slot);
   void PlayMoveSound();
   void SetCardInput(bool enabled);

@@ -361,6 +361,19 @@ TEST_F(SkipScreen, TheMulliganPriceTakesTheProductAsAFloatBeforeTheCeiling) {
 
 namespace {
 
+TEST_F(SkipScreen, ThePickedHeroesStandInFrontOfAScreenBroughtForward) {
+  // As the hub brings the result in front of the entry screen that opened it.
+  const auto result = Open<SkipResult>("SkipResult", [&](Handle<SkipResult> screen) {
+    screen->SetSort(300);
+    screen->Init(user);
+  });
+  driver->WaitFor("btnJustClaim");
+  Shot("skip-pick-in-front");
+  driver->Tap("pick#1");
+  EXPECT_EQ(result->threeCardPicker->discarded, (List<int>{0}));
+  EXPECT_TRUE(result->threeCardPicker->xs[0]->IsActive());
+}
+
 TEST_F(SkipScreen, MarkingACardOffersTheWaysToChangeIt) {
   const auto result = Open<SkipResult>("SkipResult", [&](Handle<SkipResult> screen) { screen->Init(user); });
   driver->WaitFor("btnJustClaim");
