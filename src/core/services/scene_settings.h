@@ -2,15 +2,19 @@
 
 #include "platform/scene/component.h"
 
-// Carries the build's date from the start scene to the title screen.
+// Carries the build's date from the start scene to the title screen. A scene that sets none has the day the build
+// was set up.
 class GlobalValues : public Component {
  public:
   static inline std::string buildTime;
 
-  std::string BuildTime;
+  std::string BuildTime = BuildDate();
 
  protected:
   void OnCreate() override { buildTime = BuildTime; }
+
+ private:
+  static std::string BuildDate();
 };
 
 // Switches the language, for a scene that is looked at on its own.

@@ -12,6 +12,7 @@
 #include "platform/device/app_folders.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "testing.h"
 #include "ui/widgets/cards/card_illustration.h"
@@ -89,6 +90,15 @@ TEST_F(FirstMinute, TheTitleShowsAStoredIllustration) {
   EXPECT_FALSE(title->cardRoot->IsActive());
   EXPECT_TRUE(title->illustration->image->IsActiveInScene());
   EXPECT_EQ(title->illustration->image->GetTexture(), Texture::Load("CharImg/hero_fern"));
+}
+
+// The version line ends with the day the game was built, as a year, a month and a day.
+TEST_F(FirstMinute, TheTitleShowsTheVersionAndTheDayOfTheBuild) {
+  Launch();
+  driver->Wait(Engine::kFrameSeconds * 2);
+  const std::string line = Scenes::Find<TitleScene>()->versionText->GetText();
+  EXPECT_THAT(line, testing::HasSubstr(MyVersion::version()));
+  EXPECT_THAT(line, testing::MatchesRegex(R"(.* Premium \([0-9]{4}-[0-9]{2}-[0-9]{2}\))"));
 }
 
 TEST_F(FirstMinute, WithTheServerDownThePlayerIsAskedToRetry) {
