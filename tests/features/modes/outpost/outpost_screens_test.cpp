@@ -28,6 +28,7 @@
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/decks/ui_list_item_deck.h"
 #include "ui/widgets/event_strip.h"
 
 namespace {
@@ -93,17 +94,35 @@ TEST_F(OutpostScreens, TheEntryShowsTheDungeonAndItsPrice) {
   EXPECT_EQ(ready->dungeonPreviewPanel->dungeonName->GetText(), "1-Turnip Fields");
   EXPECT_FALSE(ready->boosterBtn->IsActive());
   EXPECT_FALSE(ready->skipButton->IsActive()) << "no skip without three stars";
-  // On a long phone the panels share out the room to spare, and the deck stands no further above Fight than the
-  // panels stand apart.
-  Screen::SetSize(1080, 2340);
-  engine->StepFrames(3);
-  const Handle<Widget> page = ready->Get<Widget>();
-  const Rect deck = ready->GetNode()->FindDeep("battleSettingSelector")->Get<Widget>()->BoundsIn(page);
-  const Rect helpers = ready->friendSelector->Get<Widget>()->BoundsIn(page);
-  const Rect fight = ready->GetNode()->FindDeep("start")->Get<Widget>()->BoundsIn(page);
-  EXPECT_LT(deck.Bottom() - fight.Top(), 2 * (helpers.Bottom() - deck.Top()));
+  // On a long phone the panels share out the room to spare: the gaps between them and the one above Fight are alike.
+  for (const Vec2 size : {Vec2{540, 1260}, Vec2{1080, 2340}}) {
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    engine->StepFrames(3);
+    const Handle<Widget> page = ready->Get<Widget>();
+    const auto seen = [&](const std::string& name) {
+      return ready->GetNode()->FindDeep(name)->Get<Widget>()->BoundsIn(page);
+    };
+    const Rect details = seen("dungeonDetails");
+    const Rect helpers = ready->friendSelector->Get<Widget>()->BoundsIn(page);
+    const Rect deck = seen("battleSettingSelector");
+    const float between = helpers.Bottom() - deck.Top();
+    EXPECT_GT(between, 20) << size.y;
+    EXPECT_NEAR(details.Bottom() - helpers.Top(), between, 2) << size.y;
+    EXPECT_NEAR(deck.Bottom() - seen("start").Top(), between, 2) << "above Fight, at " << size.y;
+  }
   Screen::SetSize(540, 960);
   engine->StepFrames(3);
+
+  // The one deck's strip reaches across the screen as the helpers' panel does, its arrows having nothing to show.
+  const Handle<Widget> page = ready->Get<Widget>();
+  const Rect strip = ready->GetNode()
+                         ->FindDeep("battleSettingSelector")
+                         ->GetInChildren<UIListItemDeck>()
+                         ->Get<Widget>()
+                         ->BoundsIn(page);
+  const Rect helpers = ready->friendSelector->Get<Widget>()->BoundsIn(page);
+  EXPECT_NEAR(strip.Left(), helpers.Left(), 4);
+  EXPECT_NEAR(strip.Right(), helpers.Right(), 4);
 
   // The mark around the chosen helper shows whole inside the list, which clips what leaves it.
   driver->Tap("helper#1");
