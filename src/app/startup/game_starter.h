@@ -46,7 +46,8 @@ class GameStarter : public Component, public IPopupMsgListener {
   void CacheIfOnCDN(const std::string& imgName);
   Routine Start();
   Routine CheckVersion();
-  Routine OfferUpdate(std::string version, bool required);
+  void RetryVersionCheck();
+  void OfferUpdate(const std::string& version, bool required);
   void LoadLocalization(const std::string& serverURL);
   void CheckPublisherPolicy(Callback onAgree);
   void ShowLoginMenu(bool lastAutoLogin);

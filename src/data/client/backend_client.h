@@ -33,6 +33,8 @@ class BackendClient : public Object {  // [no-reflect]
   BackendClient(std::string appID, std::string serverURL, std::string serverName);
 
   Ref<BackendUser> CurrentUser() const { return user_; }  // Empty when nobody is logged in.
+  // A user, and the server's token of that user's session to send. A kept user without one must log in again.
+  bool IsAuthenticated() const { return user_ && !sessionToken_.empty(); }
 
   void SignUp(const std::string& username, const std::string& password, OnAnswer onAnswer);
   void LogIn(const std::string& username, const std::string& password, OnAnswer onAnswer);

@@ -42,8 +42,18 @@ class RewardedAd {
 class AdNetwork {
  public:
   using Outcome = std::function<void(std::string error)>;  // empty for success
+  // One of the networks that the kit mediates between.
+  struct AdapterState {
+    std::string name;
+    bool ready = false;
+    std::string description;
+    int latencyMillis = 0;
+  };
 
   virtual ~AdNetwork() = default;
+
+  // Starts the kit, once, before anything else is asked of it.
+  virtual void InitializeKit(std::function<void(std::vector<AdapterState> adapters)> onDone) = 0;
 
   virtual void UpdateConsent(Outcome onDone) = 0;
   virtual void ShowConsentFormIfRequired(Outcome onDismissed) = 0;

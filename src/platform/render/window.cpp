@@ -168,7 +168,21 @@ std::vector<WindowEvent> Window::Poll() {
       default: break;
     }
   }
+  FollowScreenSleep(events);
   return events;
+}
+
+void Window::FollowScreenSleep(const std::vector<WindowEvent>& events) {
+  const double now = Clock::MonotonicSeconds();
+  const auto isInput = [](const WindowEvent& event) {
+    return event.kind != Kind::Focus && event.kind != Kind::Pause && event.kind != Kind::LowMemory &&
+           event.kind != Kind::Quit;
+  };
+  if (std::ranges::any_of(events, isInput)) sleep_guard_.Input(now);
+  const bool allowed = sleep_guard_.MaySleep(now);
+  if (screen_saver_allowed_ == allowed) return;
+  screen_saver_allowed_ = allowed;
+  allowed ? SDL_EnableScreenSaver() : SDL_DisableScreenSaver();
 }
 
 void Window::Show(Surface& picture) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/device/screen_sleep.h"
 #include "platform/scene/geometry.h"
 
 class GlDevice;
@@ -54,6 +55,8 @@ class Window {
   // From a share of the window's size, measured from its upper left corner.
   Vec2 ToScreen(float share_x, float share_y) const;
   Vec2 MousePoint(int x, int y) const;
+  // Keeps the screen saver off while the player is busy, and lets it come after the time-out without input.
+  void FollowScreenSleep(const std::vector<WindowEvent>& events);
 
   bool video_started_ = false;
   SDL_Window* window_ = nullptr;
@@ -63,4 +66,6 @@ class Window {
   Rect area_;  // of the game, in pixels
   bool mouse_down_ = false;
   std::array<std::optional<int64_t>, 2> fingers_;  // the system's names for the fingers that are down
+  ScreenSleep::Guard sleep_guard_{Clock::MonotonicSeconds()};
+  std::optional<bool> screen_saver_allowed_;  // as last told to the system
 };

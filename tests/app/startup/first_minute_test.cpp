@@ -10,7 +10,10 @@
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "platform/device/app_folders.h"
+#include "platform/device/outside_services.h"
 #include "platform/device/preferences.h"
+#include "platform/device/protected_store.h"
+#include "platform/device/screen_sleep.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -151,6 +154,17 @@ TEST_F(FirstMinute, AServerThatDiesBeforeTheBootGetsARetryBox) {
   ChooseName();
 }
 
+// A kept account whose session the server never gave is no login: the player logs in again.
+TEST_F(FirstMinute, AKeptAccountWithoutItsSessionLeadsBackToTheLogin) {
+  PlayFirstStart();
+  Quit();
+  Value kept = ParseJson(ProtectedStore::Get("BackendSession").value());
+  kept.AsMap().Set("token", "");
+  ProtectedStore::Set("BackendSession", ToJson(kept));
+  Launch();
+  driver->WaitFor("guest");
+}
+
 TEST_F(FirstMinute, AForgottenSessionLeadsBackToTheLogin) {
   PlayFirstStart();
   Quit();
@@ -174,6 +188,41 @@ TEST_F(FirstMinute, ADemandForANewerVersionEndsTheStart) {
   driver->Wait(2);
   driver->Expect("PopupBox/label", "99.1");
   EXPECT_FALSE(driver->IsVisible("allButton"));
+}
+
+// A kit that has two networks, of which one is ready.
+struct TwoNetworks : AdNetwork {
+  int starts = 0;
+  void InitializeKit(std::function<void(std::vector<AdapterState>)> onDone) override {
+    ++starts;
+    onDone({{.name = "video", .ready = true, .latencyMillis = 40}, {.name = "banner", .description = "no key"}});
+  }
+  void UpdateConsent(Outcome onDone) override { onDone(""); }
+  void ShowConsentFormIfRequired(Outcome onDismissed) override { onDismissed(""); }
+  bool CanRequestAds() const override { return false; }
+  std::string TestUnitID() const override { return "test"; }
+  void LoadRewardedAd(const std::string&, std::function<void(std::shared_ptr<RewardedAd>, std::string)>) override {}
+};
+
+// The check is made again until its offer can be shown.
+TEST_F(FirstMinute, AnUpdateOfferThatCannotBeShownIsTriedAgain) {
+  server.reset();
+  File::WriteAtomic(serverFolder.Path() + "/remote_config.json", R"({"MinClientVersion": "99.1"})");
+  StartServer();
+  Launch();
+  const auto ads = std::make_shared<TwoNetworks>();
+  OutsideServices::Get().ads = ads;
+  List<std::string> heard;
+  const Log::Listener listener([&heard](const LogEntry& entry) { heard.Add(entry.message); });
+  const std::string text = Localization::Get("POPUP_MIN_CLIENT_VERSION");
+  Localization::Set("POPUP_MIN_CLIENT_VERSION", "{1}");  // more than the version to fill in
+  driver->Wait(1);
+  EXPECT_FALSE(driver->IsVisible("PopupBox/ok"));
+  EXPECT_EQ(ScreenSleep::Timeout(), 60);
+  EXPECT_EQ(ads->starts, 1);
+  EXPECT_TRUE(heard.Contains("Ad adapter banner: not ready, 0 ms, no key"));
+  Localization::Set("POPUP_MIN_CLIENT_VERSION", text);
+  ExpectBox("POPUP_MIN_CLIENT_VERSION");  // over the consent, which a check without a verdict lets through
 }
 
 TEST_F(FirstMinute, DamagedFilesDoNotStopAStart) {

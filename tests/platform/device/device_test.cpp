@@ -6,6 +6,7 @@
 #include "platform/device/device_info.h"
 #include "platform/device/preferences.h"
 #include "platform/device/protected_store.h"
+#include "platform/device/screen_sleep.h"
 #include "platform/scene/engine.h"
 #include "testing.h"
 
@@ -82,6 +83,18 @@ TEST_F(DeviceTest, OnlyWebAndMailLinksAreOpened) {
     Links::Open(url);
   Links::SetOpener({});
   EXPECT_EQ(opened, (List<std::string>{"https://a.example", "MAILTO:a@b.c"}));
+}
+
+TEST(ScreenSleepTest, TheScreenMaySleepOnlyAfterTheTimeOutWithoutInput) {
+  ScreenSleep::Guard guard(100);
+  EXPECT_TRUE(guard.MaySleep(100)) << "without a time-out the system decides";
+  ScreenSleep::SetTimeout(60);
+  EXPECT_FALSE(guard.MaySleep(159.9)) << "the time runs from the start";
+  EXPECT_TRUE(guard.MaySleep(160));
+  guard.Input(170);
+  EXPECT_FALSE(guard.MaySleep(229));
+  EXPECT_TRUE(guard.MaySleep(230.5));
+  ScreenSleep::SetTimeout(std::nullopt);
 }
 
 TEST(ChildProcessTest, ItsStandardErrorCanGoToTheEndOfAFile) {

@@ -19,7 +19,9 @@
 #include "data/master/master_table.h"
 #include "platform/device/desktop.h"
 #include "platform/device/device_info.h"
+#include "platform/device/outside_services.h"
 #include "platform/device/preferences.h"
+#include "platform/device/screen_sleep.h"
 #include "platform/net/http_client.h"
 #include "ui/framework/characters/character_manager.h"
 #include "ui/framework/screen.h"
@@ -30,6 +32,19 @@ namespace {
 
 constexpr int kStartSkin = 4;
 constexpr float kVersionRetrySeconds = 0.1f;
+constexpr double kScreenSleepSeconds = 60;
+
+// Its answer only tells the log how each of the networks fares.
+void StartAdKit() {
+  const std::shared_ptr<AdNetwork> ads = OutsideServices::Get().ads;
+  if (!ads) return;
+  ads->InitializeKit([](const std::vector<AdNetwork::AdapterState>& adapters) {
+    for (const AdNetwork::AdapterState& adapter : adapters) {
+      Log::Info("Ad adapter {0}: {1}, {2} ms{3}", adapter.name, adapter.ready ? "ready" : "not ready",
+                adapter.latencyMillis, adapter.description.empty() ? "" : ", " + adapter.description);
+    }
+  });
+}
 
 void FollowSystemLanguage() {
   const std::string system = Device::SystemLanguage();
@@ -50,7 +65,9 @@ void SettleLanguage() {
 }  // namespace
 
 void GameStarter::OnCreate() {
+  StartAdKit();
   InitPlugins();
+  ScreenSleep::SetTimeout(kScreenSleepSeconds);
   CharacterManager::Instance()->Ready();
   titleScene->SetActive(true);
   titleScene->SetProgress(GetLocalStr("LOAD_LOCALIZATION"), true);
@@ -121,7 +138,8 @@ Routine GameStarter::Start() {
   LoadLocalization(GameServerClient::Instance().serverURL);
   PushSettings::InitPushMessageSettings();
   guestUsername = Device::UniqueId();
-  const bool loggedIn = static_cast<bool>(GameServerClient::Instance().GetCurrentUser());
+  const Ref<BackendClient> backend = GameServerClient::Instance().backendClient;
+  const bool loggedIn = backend && backend->IsAuthenticated();
   co_await versionCheck;
   if (needUpdateApp) co_return;
   CheckPublisherPolicy(BindWeak([loggedIn, this] {
@@ -136,22 +154,34 @@ Routine GameStarter::CheckVersion() {
   GameServerClient::Instance().backendClient->FetchConfig(config.Receiver());
   co_await config.Arrival();
   std::string newer;
+  bool required = false;
   try {
     if (config.Get().failed) throw IoError(config.Get().error);
     const std::string minimum = config.Get().result["MinClientVersion"].ToString();
     const std::string recommended = config.Get().result["RecommendClientVersion"].ToString();
     if (Version::Parse(recommended) > MyVersion::GetVersion()) newer = recommended;
-    needUpdateApp = Version::Parse(minimum) > MyVersion::GetVersion();
-    if (needUpdateApp) newer = minimum;
+    required = Version::Parse(minimum) > MyVersion::GetVersion();
+    if (required) newer = minimum;
   } catch (const Error&) {
-    AfterRealSeconds(kVersionRetrySeconds, &GameStarter::CheckVersion);
-    co_return;
+    co_return RetryVersionCheck();
   }
-  if (!newer.empty()) co_await OfferUpdate(newer, needUpdateApp);
+  if (newer.empty()) co_return;
+  if (Preferences::GetString("MarketUrl").empty()) {
+    co_await Until([this] { return masterTableLoaded; });
+    Preferences::SetString("MarketUrl", MasterTable::Instance().GetMarketUrl());
+  }
+  try {
+    OfferUpdate(newer, required);
+    needUpdateApp = needUpdateApp || required;
+  } catch (const Error& error) {
+    Log::Warning("The offer of a newer version cannot be shown: {0}", error.what());
+    RetryVersionCheck();
+  }
 }
 
-Routine GameStarter::OfferUpdate(std::string version, bool required) {
-  if (Preferences::GetString("MarketUrl").empty()) co_await Until([this] { return masterTableLoaded; });
+void GameStarter::RetryVersionCheck() { AfterRealSeconds(kVersionRetrySeconds, &GameStarter::CheckVersion); }
+
+void GameStarter::OfferUpdate(const std::string& version, bool required) {
   const Callback openStore = [link = Preferences::GetString("MarketUrl")] { Links::Open(link); };
   const std::string helpCaption = GetLocalStr("LABEL_CANT_FIND_CLIENT_VERSION");
   const std::string help = GetLocalStr("POPUP_RECOMMEND_CLIENT_VERSION3");

@@ -42,6 +42,10 @@ struct Scripted : SignInProvider, AdNetwork, AnalyticsService, AttributionServic
   void SignOut() override { heard.Add("sign out"); }
   bool IsSignedIn() const override { return signedIn; }
 
+  void InitializeKit(std::function<void(std::vector<AdapterState>)> onDone) override {
+    heard.Add("ad kit");
+    onDone({{.name = "video", .ready = true, .latencyMillis = 40}, {.name = "banner", .description = "no key"}});
+  }
   void UpdateConsent(Outcome onDone) override { onDone(""); }
   void ShowConsentFormIfRequired(Outcome onDismissed) override { onDismissed(""); }
   bool CanRequestAds() const override { return true; }
