@@ -8,6 +8,7 @@
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
+#include "server/store/database.h"
 
 LiveGameTest::~LiveGameTest() {
   Quit();
@@ -68,3 +69,12 @@ void LiveGameTest::Shot(const std::string& name) {
 }
 
 Ref<UserInfo> LiveGameTest::Player() { return GameManager::Instance()->user_deprecated; }
+
+void LiveGameTest::SeedPlayer(const std::function<void(Dict& profile)>& change) {
+  Database store(serverFolder.Path() + "/vorendal.sqlite");
+  const List<Dict> players = store.Query("SELECT id, profile FROM players");
+  ASSERT_EQ(players.Count(), 1) << "seeding is for a game of one player";
+  Dict profile = ParseJson(players[0]["profile"].AsText()).AsMap();
+  change(profile);
+  store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), players[0]["id"].AsText());
+}

@@ -1,8 +1,13 @@
 #include <iostream>
 
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/user_action.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_source.h"
 #include "data/master/master_table.h"
+#include "data/master/master_training_dungeon.h"
 #include "dev/campaign_trial.h"
 #include "dev/commands.h"
 
@@ -46,6 +51,33 @@ void PrintTrial(std::string_view botName, Bot bot, int playerCount, bool eachDun
   std::cout << "\n";
 }
 
+// A lesson brings its own deck, so each bot plays it as it stands: a seed for each player, unless the lesson fixes one.
+void PrintLessons(int playerCount) {
+  std::cout << Format("{0,-24}{1,8}{2,8}{3,8}\n", "Lesson", "best", "blind", "turns");
+  for (const auto& lesson : MasterTable::Instance().MasterTrainingDungeon) {
+    if (!lesson->Enabled) continue;
+    int wins[2] = {0, 0};
+    int turns = 0;
+    for (int player = 0; player < playerCount; ++player) {
+      for (int which = 0; which < 2; ++which) {
+        const auto seed = New<BattleSeed>();
+        seed->Mod = "TrainingDungeon";
+        seed->ModID = ToText(lesson->ID);
+        seed->seed = 1 + player;
+        GameMaster engine(GameMaster::GenerateTrainingDungeonBattleStatus(seed));
+        engine.Action(New<UserAction>("GameStart"));
+        if (!PlayOut(engine, which == 0 ? BestCombinationBot : BlindBot)) continue;
+        ++wins[which];
+        if (which == 0) turns += engine.battleStatus->turn;
+      }
+    }
+    std::cout << Format("{0,-24}{1,8}{2,8}{3,8}\n", lesson->GetName(), Format("{0}/{1}", wins[0], playerCount),
+                        Format("{0}/{1}", wins[1], playerCount),
+                        wins[0] == 0 ? "-" : FormatValue(static_cast<double>(turns) / wins[0], "0.0"));
+  }
+  std::cout << "\n";
+}
+
 }  // namespace
 
 int Balance(int playerCount, bool eachDungeon) {
@@ -53,5 +85,6 @@ int Balance(int playerCount, bool eachDungeon) {
   MasterSource::Load().InstallInto(MasterTable::Instance());
   PrintTrial("Best combination", BestCombinationBot, playerCount, eachDungeon);
   PrintTrial("Blind", BlindBot, playerCount, eachDungeon);
+  PrintLessons(playerCount);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "data/master/master_outpost.h"
 #include "data/master/master_story_dungeon.h"
 #include "data/master/master_table.h"
+#include "data/master/master_training_dungeon.h"
 #include "data/master/master_trial_tower.h"
 #include "data/master/master_world_map_token.h"
 #include "data/player/user_info.h"
@@ -56,6 +57,10 @@ Handle<GameContentToken> TokenOf(const WorldMap& map, const ParameterBase& seed)
   if (mod == "Outpost") {
     const Ref<MasterOutpostDungeon> dungeon = tables.MasterOutpostDungeon.GetOr(modID);
     return dungeon ? map.FindToken("Outpost", dungeon->OutpostID) : nullptr;
+  }
+  if (mod == "TrainingDungeon") {
+    const Ref<MasterTrainingDungeon> lesson = tables.MasterTrainingDungeon.GetOr(modID);
+    return lesson ? map.FindToken("Outpost", lesson->OutpostID) : nullptr;
   }
   if (mod == "StoryDungeon") {
     const Ref<MasterStoryDungeonDungeon> dungeon = tables.MasterStoryDungeonDungeon.GetOr(modID);
@@ -171,6 +176,8 @@ Ref<GameMaster> ResumeBattle::MakeEngine(const std::string& mod, const Dict& see
       start = GameMaster::GenerateRedDragonBattleStatus(battle);
     } else if (mod == "CorridorDungeon") {
       start = GameMaster::GenerateCorridorDungeonBattleStatus(battle);
+    } else if (mod == "TrainingDungeon") {
+      start = GameMaster::GenerateTrainingDungeonBattleStatus(battle);
     } else {
       start = GameMaster::GenerateBattleStatus(battle);
     }
@@ -222,7 +229,7 @@ Routine ResumeBattle::OpenMenu(Handle<ResumeBattle> self, Ref<ParameterBase> see
     Log::Error("The interrupted battle cannot go on: {0}", what);
     hub->HideBattleLoading();
   };
-  if (mod == "Outpost") {
+  if (mod == "Outpost" || mod == "TrainingDungeon") {
     if (const Handle<GameContentToken> chapters = map->FindToken("Outpost", kAllChapters)) {
       map->ShowOutpostList(chapters);
     }

@@ -120,6 +120,8 @@ struct GameMaster : Object {
   static Ref<BattleSnapShot> GenerateLegendArenaStatus(const Ref<BattleSeedArena>& bsa);
   static Ref<BattleSnapShot> GenerateTrainingDungeonBattleStatus(int modID);
   static Ref<BattleSnapShot> GenerateTrainingDungeonBattleStatus(const Ref<MasterTrainingDungeon>& mtp);
+  // The lesson as the server dealt it: its row's own seed when it has one, else the battle seed's.
+  static Ref<BattleSnapShot> GenerateTrainingDungeonBattleStatus(const Ref<BattleSeed>& bs);
   static Ref<BattleSnapShot> GenerateStoryDungeonBattleStatus(int dungeonID, int seed);
   void ApplyOverrideStatus(const Dict& overrideStatus);
 

@@ -26,7 +26,10 @@ Map<std::string, EntryOpener>& ResumeEntries() {
 Ref<GameMaster> MakeEngine(const Dict& seed) {
   const auto battleSeed = New<BattleSeed>();
   Util::CopySameNameValues(seed, battleSeed);
-  const Ref<BattleSnapShot> snapshot = GameMaster::GenerateBattleStatus(battleSeed);
+  // The lessons deal their fixed decks; every other mode builds the player's side from the seed.
+  const Ref<BattleSnapShot> snapshot = battleSeed->Mod == "TrainingDungeon"
+                                           ? GameMaster::GenerateTrainingDungeonBattleStatus(battleSeed)
+                                           : GameMaster::GenerateBattleStatus(battleSeed);
   const auto engine = New<GameMaster>();
   engine->battleOrigin = snapshot;
   engine->battleStatus = Util::DeepCopy(snapshot);

@@ -66,9 +66,10 @@ bool ResendStart(CloudCall& call, const std::string& mod) {
   return true;
 }
 
-Ref<BattleSnapShot> StartModeBattle(CloudCall& call, BattlePlan plan) {
+Ref<BattleSnapShot> StartModeBattle(CloudCall& call, BattlePlan plan, AfterWin afterWin) {
   plan.notes.Set(kStartNote, CallText(call));
   const Ref<BattleSnapShot> origin = StartBattle(call, plan);
+  if (afterWin == AfterWin::NoPick) return origin;
   call.user()->PreDefinedThreeCards = DealThreeCards(ThreeCardPickRules::StartingCards(*origin).Count());
   return origin;
 }

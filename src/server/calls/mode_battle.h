@@ -16,8 +16,9 @@ struct CardInfo;
 bool ResendStart(CloudCall& call, const std::string& mod);
 
 // StartBattle, remembering the start's parameters, and dealing the three cards of the pick that follows a win:
-// `PreDefinedThreeCards` are indexes into the starting cards.
-Ref<BattleSnapShot> StartModeBattle(CloudCall& call, BattlePlan plan);
+// `PreDefinedThreeCards` are indexes into the starting cards. A mode whose wins have no pick deals none.
+enum class AfterWin { Pick, NoPick };
+Ref<BattleSnapShot> StartModeBattle(CloudCall& call, BattlePlan plan, AfterWin afterWin = AfterWin::Pick);
 
 // Answers again, unpaid, an end that repeats the last one of this mode.
 bool ResendEnd(CloudCall& call, const std::string& mod);

@@ -88,6 +88,26 @@ Ref<BattleSnapShot> BeginScriptedBattle(const std::string& mod, int modID, int s
   return state;
 }
 
+// A lesson's fixed deck and monsters; `unsetSeed` deals them when the row leaves its seed open.
+Ref<BattleSnapShot> TrainingBattle(const Ref<MasterTrainingDungeon>& mtp, int unsetSeed) {
+  const int seed = mtp->RandomSeed == kNotSet ? unsetSeed : mtp->RandomSeed;
+  const Ref<BattleSnapShot> state = BeginScriptedBattle("TrainingDungeon", mtp->ID, seed, mtp->ComfortRatio);
+  state->deckOrderOverride = mtp->DeckOrderOverride;
+
+  BattleUser& player = *state->User;
+  player.Nickname = "Nickname";
+  player.CardBackID = 0;
+  player.MaxMissChance = 0;
+  player.HandCount = mtp->HandCount;
+  player.ApplyMasteryLevel(mtp->MasteryLevel);
+  DealPresetDeck(*state, MakePresetDeck(mtp->Cards, mtp->CardLevel, mtp->CardGrade, mtp->CardMaxSkill));
+  if (mtp->MaxHP != kNotSet) player.maxHP = player.initHP = mtp->MaxHP;
+  if (mtp->CurHP != kNotSet) player.currentHP = mtp->CurHP;
+  player.MaxSwapChance = mtp->MaxSwapChance;
+  player.StartSwapChance = player.CurrentSwapChance = mtp->CurSwapChance;
+  return state;
+}
+
 }  // namespace
 
 Ref<BattleSnapShot> GameMaster::GenerateArenaStatus(const Ref<BattleSeedArena>& bsa) {
@@ -110,22 +130,13 @@ Ref<BattleSnapShot> GameMaster::GenerateTrainingDungeonBattleStatus(int modID) {
 }
 
 Ref<BattleSnapShot> GameMaster::GenerateTrainingDungeonBattleStatus(const Ref<MasterTrainingDungeon>& mtp) {
-  const int seed =
-      mtp->RandomSeed == kNotSet ? WrapToInt32(DateTime::Now().ticks % TimeSpan::kSecond) : mtp->RandomSeed;
-  const Ref<BattleSnapShot> state = BeginScriptedBattle("TrainingDungeon", mtp->ID, seed, mtp->ComfortRatio);
-  state->deckOrderOverride = mtp->DeckOrderOverride;
+  return TrainingBattle(mtp, WrapToInt32(DateTime::Now().ticks % TimeSpan::kSecond));
+}
 
-  BattleUser& player = *state->User;
-  player.Nickname = "Nickname";
-  player.CardBackID = 0;
-  player.MaxMissChance = 0;
-  player.HandCount = mtp->HandCount;
-  player.ApplyMasteryLevel(mtp->MasteryLevel);
-  DealPresetDeck(*state, MakePresetDeck(mtp->Cards, mtp->CardLevel, mtp->CardGrade, mtp->CardMaxSkill));
-  if (mtp->MaxHP != kNotSet) player.maxHP = player.initHP = mtp->MaxHP;
-  if (mtp->CurHP != kNotSet) player.currentHP = mtp->CurHP;
-  player.MaxSwapChance = mtp->MaxSwapChance;
-  player.StartSwapChance = player.CurrentSwapChance = mtp->CurSwapChance;
+Ref<BattleSnapShot> GameMaster::GenerateTrainingDungeonBattleStatus(const Ref<BattleSeed>& bs) {
+  const Ref<BattleSnapShot> state =
+      TrainingBattle(RequireByID(MasterTable::Instance().MasterTrainingDungeon, bs->GetIntModID()), bs->seed);
+  state->BattleSeedID = bs->objectId;
   return state;
 }
 

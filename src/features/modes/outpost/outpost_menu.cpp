@@ -14,6 +14,7 @@
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/chapter_panels.h"
+#include "features/modes/story/training_ready.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/motion/followers.h"
 #include "ui/framework/parts/grid_helpers.h"
@@ -33,6 +34,15 @@ const bool kResumable = [] {
     const Ref<MasterOutpostDungeon> dungeon = MasterTable::Instance().MasterOutpostDungeon.GetOr(dungeonID);
     if (!chapter || !dungeon) return false;
     chapter->OpenDungeon(dungeon, std::move(onOpened));
+    return true;
+  });
+  // A lesson comes back over its own entry screen, in the chapter that it stands in.
+  ModeBattle::SetResumeEntry("TrainingDungeon", [](const Handle<ScenePopupController>& menu, int dungeonID,
+                                                   std::function<void(Handle<ScenePopupController>)> onOpened) {
+    const Handle<OutpostMenu> chapter = menu.As<OutpostMenu>();
+    const Ref<MasterTrainingDungeon> lesson = MasterTable::Instance().MasterTrainingDungeon.GetOr(dungeonID);
+    if (!chapter || !lesson || !lesson->Enabled) return false;
+    chapter->OpenDungeon(lesson, std::move(onOpened));
     return true;
   });
   return true;
@@ -209,9 +219,16 @@ void OutpostMenu::OpenDungeon(const Ref<MasterOutpostDungeon>& dungeon, Loaded o
 }
 
 void OutpostMenu::OpenDungeon(const Ref<MasterTrainingDungeon>& dungeon, Loaded onLoaded) {
-  lastEnter = nullptr;
-  lastEnterTrainingDungeon = dungeon;
-  NotYet("the entry screen of a training dungeon");
+  const Handle<OutpostMenu> self = this;
+  ClientUtil::LoadScene<TrainingDungeonReady>(
+      "TrainingDungeonReady",
+      [self, dungeon, onLoaded](Handle<TrainingDungeonReady> ready) {
+        ready->Open(self->user, dungeon);
+        self->lastEnter = nullptr;
+        self->lastEnterTrainingDungeon = dungeon;
+        if (onLoaded) onLoaded(ready);
+      },
+      this);
 }
 
 void OutpostMenu::GoNext() {

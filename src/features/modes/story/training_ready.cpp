@@ -1,0 +1,117 @@
+#include "features/modes/story/training_ready.h"
+
+#include "battle/engine/game_master.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_table.h"
+#include "data/master/master_training_dungeon.h"
+#include "data/master/tutorial_step.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/stages/dungeon_detail_info.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr const char* kMode = "TrainingDungeon";
+constexpr Color kDone{0.5f, 0.5f, 0.5f};
+
+bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
+
+}  // namespace
+
+// A met goal reads "[Done]": the campaign's clear text names a star's condition.
+void TrainingDungeonGoal::Init(const std::string& goalKey, bool cleared) {
+  const std::string title = ClientUtil::GetLocalStr(cleared ? "TRAINING_GOAL_CLEARED" : "TITLE_TRAINING_GOAL");
+  desc->SetText(Format("[{0}] {1}", title, ClientUtil::GetLocalStr(goalKey)));
+  desc->SetColor(cleared ? kDone : Color{});
+  if (check) check->SetActive(cleared);
+}
+
+void TrainingDungeonReward::Init(const Ref<GeneralReward>& reward) { item->SetBox(reward); }
+
+void TrainingDungeonReward::UpdateUI(bool cleared) {
+  item->Acquired(cleared);
+  item->gemNum->SetColor(cleared ? kDone : Color{});
+  check->SetActive(cleared);
+}
+
+void TrainingDungeonReady::OnCreate() {
+  goalTemplate->SetActive(false);
+  rewardTemplate->SetActive(false);
+}
+
+void TrainingDungeonReady::Open(const Ref<UserInfo>& player, const Ref<MasterTrainingDungeon>& row) {
+  user = player;
+  dungeon = row;
+  SetActive(true);
+
+  dungeonPreviewPanel->SetDungeonName(dungeon->GetName(), ClientUtil::GetLocalStr("TITLE_TRAININGDUNGEON"));
+  dungeonPreviewPanel->SetBackground(dungeon->Img);
+  dungeonPreviewPanel->SetMonsters(dungeon->GetMonsterList(), nullptr, true, true, "", false, "");
+
+  const bool cleared = user->GetModClearRecord(kMode, dungeon->ID) >= 0;
+  for (const Handle<TrainingDungeonReward>& made : createdRewardItems) Destroy(made->GetNode());
+  for (const Handle<TrainingDungeonGoal>& made : createdGoalItems) Destroy(made->GetNode());
+  createdRewardItems.Clear();
+  createdGoalItems.Clear();
+  for (const Ref<GeneralReward>& reward : dungeon->FirstClearRewards) {
+    if (!reward) continue;
+    const Handle<TrainingDungeonReward> row = Instantiate(rewardTemplate, rewardGrid);
+    row->SetActive(true);
+    row->Init(reward);
+    row->UpdateUI(cleared);
+    createdRewardItems.Add(row);
+  }
+  for (const std::string& goal : dungeon->Goals) {
+    const Handle<TrainingDungeonGoal> row = Instantiate(goalTemplate, goalGrid);
+    row->SetActive(true);
+    row->Init(goal, cleared);
+    createdGoalItems.Add(row);
+  }
+  rewardGrid->Reposition();
+  goalGrid->Reposition();
+  goalGrid->RepositionLater();  // once more after the rows have measured their texts
+}
+
+void TrainingDungeonReady::OnGameStart() {
+  if (father) SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, dungeon->ID});
+  const Dict params{{"DungeonID", dungeon->ID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}};
+  const Handle<TrainingDungeonReady> self = this;
+  ModeBattle::Start(user, kMode, params, this, [self](const Ref<GameMaster>& engine, const Dict&) {
+    ModeBattle::OpenBattle(engine, self);
+    const std::string tag = Format("TrainingDungeon{0}", self->dungeon->ID);
+    if (MasterTable::Instance().TutorialStep.Any([&](const Ref<TutorialStep>& step) { return step->Tag == tag; })) {
+      AppServices::Get().StartTutorial(tag);
+    }
+  });
+}
+
+void TrainingDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case Opened:
+      if (IsCoverScreen(senderName)) SetActive(false);
+      break;
+    case Closed:
+      if (IsCoverScreen(senderName) && !sceneClosed) SetActive(true);
+      break;
+    case GoNext:
+    case Retry:
+    case GoToWorldMap:
+    case DungeonCleared: Close(); break;
+    default: break;
+  }
+}
+
+void TrainingDungeonReady::ReqClose() {
+  const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo;
+  if (details && details->slidePanel && details->slidePanel->IsActive()) return details->slidePanel->SetActive(false);
+  Close();
+}

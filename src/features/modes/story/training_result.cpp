@@ -1,0 +1,149 @@
+#include "features/modes/story/training_result.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/sequences/result_screens.h"
+#include "battle/view/widgets/win_lose.h"
+#include "core/services/sound_manager.h"
+#include "data/master/master_table.h"
+#include "data/master/master_training_dungeon.h"
+#include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/story/training_ready.h"
+#include "platform/scene/clock.h"
+#include "platform/scene/tween.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr const char* kMode = "TrainingDungeon";
+constexpr float kFirstGoalDelay = 1.5f;
+constexpr float kGoalInterval = 0.5f;
+constexpr float kGoalPop = 0.3f;
+
+// The battle screen opens "TrainingDungeonResult" at the end of a lesson; the screen takes the battle from it.
+const bool kResultScreen = [] {
+  BattleResults::SetUp("TrainingDungeonResult", [](GameView& view, Handle<ScenePopupController> screen, bool win) {
+    if (const Handle<TrainingDungeonResult> result = screen.As<TrainingDungeonResult>()) {
+      result->Init(win, view.master, view.user);
+    }
+  });
+  return true;
+}();
+
+}  // namespace
+
+void TrainingDungeonResult::OnCreate() {
+  goalTemplate->SetActive(false);
+  btnGrid->SetActive(false);
+}
+
+void TrainingDungeonResult::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(EPopupMsg::FFMode, {true});
+}
+
+void TrainingDungeonResult::Close() {
+  ScenePopupController::Close();
+  SendToFather(EPopupMsg::FFMode, {false});
+}
+
+bool TrainingDungeonResult::Won() const { return master->battleStatus->Clear; }
+
+Ref<MasterTrainingDungeon> TrainingDungeonResult::Dungeon() const {
+  return MasterTable::Instance().MasterTrainingDungeon[master->battleOrigin->GetIntModID()];
+}
+
+void TrainingDungeonResult::Init(bool win, const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
+  master = engine;
+  user = player;
+  const Ref<MasterTrainingDungeon> dungeon = Dungeon();
+  preCleared = user->GetModStarRecord(kMode, dungeon->ID) > 0;
+  chapterName->SetText(dungeon->GetName());
+  userName->SetText(FormatLocal("CODE_LV", user->Level) + "   " + user->GetNickname());
+  winLose->Init(win);
+
+  firstClear = win && user->GetModClearRecord(kMode, dungeon->ID) < 0;
+  const bool veryFirst = dungeon->OutpostID == 0 && dungeon->DungeonOrder == 0;
+  btnNext->SetActive(firstClear && !veryFirst);
+  btnRetry->SetActive(!win);
+  btnGrid->SetActive(false);
+
+  for (int index = 0; index < dungeon->Goals.Count(); ++index) {
+    const Handle<TrainingDungeonGoal> row = Instantiate(goalTemplate, goalGrid);
+    row->Init(dungeon->Goals[index], win);
+    // The rows come in one by one; the grid keeps their places from the start.
+    row->SetActive(true);
+    row->GetNode()->SetLocalScale({0, 0, 1});
+    const float delay = kFirstGoalDelay + kGoalInterval * static_cast<float>(index);
+    Tween::Scale(row->GetNode(), 1, kGoalPop).Eased(Ease::OutBack).Delay(delay);
+    After(delay, [] { SoundManager::Instance()->PlaySfx("Sound/confirm"); });
+    createdGoalItems.Add(row);
+  }
+  showBtnTime = static_cast<float>(FrameClock::Now()) + static_cast<float>(dungeon->Goals.Count() + 1) * kGoalInterval +
+                kFirstGoalDelay;
+  goalGrid->Reposition();
+  goalGrid->RepositionLater();
+  SendBattleEnd();
+}
+
+// Every end goes to the server, which closes the battle; only a first clear comes back with rewards.
+void TrainingDungeonResult::SendBattleEnd() {
+  SendToFather(EPopupMsg::WaitBoxOn, {});
+  Dict params = ModeBattle::EndParams(*master, {});
+  params.Set("DungeonID", Dungeon()->ID);
+  const Handle<TrainingDungeonResult> self = this;
+  user->CallCloudFunction("TrainingDungeonEnd", params, [self](const CloudResult& result) {
+    if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
+    self->SendToFather(EPopupMsg::WaitBoxOff, {});
+    self->SendToFather(EPopupMsg::OnBattleEndResult, {});
+    const std::string error = result.ErrNo();
+    if (result.Succeeded() || error == "ALREADY_CLEARED") {
+      AppServices::Get().ClearBattleProgress();
+      const Value rewards = result.reply.GetOr("Rewards");
+      self->StartRoutine(self->ShowResult(rewards.IsList() ? rewards.AsList() : List<Value>()));
+      return;
+    }
+    if (error == "INVALID_BATTLE_INFO" || error == "POST_ERROR") {
+      AppServices::Get().ClearBattleProgress();
+      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(error), self, [self] {
+        if (self) self->GoMenu();
+      });
+      return;
+    }
+    ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY"), self, [self] {
+      if (self && !self->sceneClosed) self->SendBattleEnd();
+    });
+  });
+}
+
+Routine TrainingDungeonResult::ShowResult(List<Value> rewards) {
+  while (FrameClock::Now() < showBtnTime) co_await NextFrame();
+  if (!rewards.Empty()) co_await ClientUtil::ShowRewardPopup(this, rewards);
+  btnGrid->SetActive(true);
+  btnGrid->Reposition();
+  SendToFather(EPopupMsg::FFMode, {false});
+}
+
+void TrainingDungeonResult::GoMenu() {
+  SendToFather(EPopupMsg::GoToWorldMap, {});
+  Close();
+}
+
+void TrainingDungeonResult::GoNext() {
+  if (preCleared) {
+    SendToFather(EPopupMsg::GoNext, {});
+  } else {
+    SendToFather(EPopupMsg::DungeonCleared, {master->battleOrigin->Mod, master->battleOrigin->GetIntModID()});
+  }
+  Close();
+}
+
+void TrainingDungeonResult::Retry() {
+  SendToFather(EPopupMsg::Retry, {});
+  Close();
+}

@@ -1,0 +1,104 @@
+#include "app/road/mode_road.h"
+
+#include "app/hub/main_menu.h"
+#include "base/not_yet.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/user_action.h"
+#include "battle/view/scene/game_view.h"
+#include "platform/scene/scene.h"
+
+ModeRoad::ModeRoad() { TakeNotYetRequests(); }
+
+void ModeRoad::Tap(const std::string& target) {
+  LiveGameTest::Tap(target);
+  ExpectNoNotYet(target);
+}
+
+void ModeRoad::ExpectNoNotYet(const std::string& where) {
+  for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << where << ": " << feature;
+}
+
+Handle<GameView> ModeRoad::Battle() { return Scenes::Find<GameView>(); }
+
+void ModeRoad::StartPastTheCampaign(int dungeons) {
+  FirstStart();
+  SeedPlayer([dungeons](Dict& profile) {
+    profile["ModStarRecord"].AsMap().Set("Outpost", List<int>::Filled(dungeons, 3));
+    profile["ModClearRecord"].AsMap().Set("Outpost", List<int>::Filled(dungeons, 6));
+  });
+  Launch();
+  WaitForHub();
+}
+
+void ModeRoad::OpenChapter(int chapterNumber) {
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("OutpostList");
+  const std::string chapter = Format("chapter#{0}", chapterNumber);
+  Tap(chapter);  // chooses the chapter; the second tap opens it
+  driver->Wait(1);
+  if (!driver->IsVisible("OutpostDungeonToken0/btn")) Tap(chapter);
+  driver->WaitFor("OutpostDungeonToken0/btn");
+  driver->Wait(1);  // the road has slid in
+}
+
+void ModeRoad::WaitForTheCover() {
+  driver->WaitUntil([] { return !MainMenu::Instance->IsBattleLoadingShown(); }, "the cover to lift");
+}
+
+void ModeRoad::PlayBattle(Bot bot, int moves) {
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+  const Handle<GameView> view = Battle();
+  const Ref<GameMaster> engine = view->master;
+  WaitForTheCover();
+  for (int move = 0; move < moves && !engine->battleStatus->IsOver; ++move) {
+    driver->WaitUntil(
+        [&] {
+          return engine->battleStatus->IsOver ||
+                 (!view->waitingForProcess && view->singlePlayMsgQueue.Empty() && driver->IsVisible("field0"));
+        },
+        "the battle to wait for the player");
+    if (engine->battleStatus->IsOver) break;
+    const Ref<UserAction> act = bot(*engine->battleStatus);
+    ASSERT_TRUE(act);
+    const int before = engine->battleStatus->userActions.Count();
+    if (act->Action == "SwapCard") {
+      driver->Drag(Format("HandPlace{0}", act->Param2), Format("field{0}", act->Param1));
+    } else if (act->Action == "Attack") {
+      driver->Drag(Format("field{0}", act->Param1), "attackArea");
+    } else if (act->Action == "Discard") {
+      driver->Drag(Format("field{0}", act->Param1), "discardArea");
+    } else {
+      FAIL() << "a move the bot should not make: " << act->Action;
+    }
+    driver->WaitUntil([&] { return engine->battleStatus->userActions.Count() > before; }, act->Action);
+    ExpectNoNotYet("the battle");
+  }
+}
+
+void ModeRoad::RestartAndResume() {
+  const std::string seed = Battle()->master->battleStatus->BattleSeedID;
+  Quit();
+  Launch();
+  WaitForHub();
+  Tap("resumeBattle/yes");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle again");
+  EXPECT_EQ(Battle()->master->battleStatus->BattleSeedID, seed) << "the very battle that was cut off";
+  WaitForTheCover();
+}
+
+void ModeRoad::ReadOn(const std::function<bool()>& done) {
+  driver->WaitUntil(
+      [&] {
+        for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {
+          if (driver->IsVisible(button)) {
+            driver->Tap(button);
+            return false;
+          }
+        }
+        return done();
+      },
+      "the way on");
+  ExpectNoNotYet("the result");
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/live_game.h"
+#include "dev/bots.h"
+
+class GameView;
+
+// A player who has come some way plays a mode by touch against a real server process. Nothing on the road may be left
+// for later.
+class ModeRoad : public LiveGameTest {
+ protected:
+  ModeRoad();
+
+  void Tap(const std::string& target) override;
+  void ExpectNoNotYet(const std::string& where);
+  static Handle<GameView> Battle();
+
+  // A newcomer's first start, then the first `dungeons` of the campaign cleared with three stars, as play would have
+  // left them.
+  void StartPastTheCampaign(int dungeons);
+  // Opens the map's chapter list and the chapter of that number.
+  void OpenChapter(int chapterNumber);
+  void WaitForTheCover();
+  // Drags the bot's moves until the battle ends, or for `moves` moves at most.
+  void PlayBattle(Bot bot, int moves = 200);
+  // Kills the game in the battle, starts it again and takes up the offer to go on.
+  void RestartAndResume();
+  // Closes the reward pop-ups that come one after another until `done`.
+  void ReadOn(const std::function<bool()>& done);
+};

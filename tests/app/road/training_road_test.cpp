@@ -1,0 +1,84 @@
+#include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/view/scene/game_view.h"
+#include "data/player/user_info.h"
+#include "features/modes/outpost/outpost_ready.h"
+#include "features/modes/story/training_ready.h"
+#include "features/modes/story/training_result.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+constexpr int kLesson = 0;  // the second chapter's first lesson, after its first dungeon
+
+bool ReadyIsUp() { return Scenes::Find<TrainingDungeonReady>() && Scenes::Find<TrainingDungeonReady>()->IsActive(); }
+
+using TrainingRoad = ModeRoad;
+
+TEST_F(TrainingRoad, ALessonIsLostRetriedCutOffResumedAndWonForItsFirstClearOnce) {
+  StartPastTheCampaign(7);
+  OpenChapter(2);
+  Shot("training-chapter");
+  Tap("TrainingDungeonToken0/btn");
+  driver->WaitUntil(ReadyIsUp, "the lesson's entry");
+  driver->Wait(0.5f);
+  Shot("training-entry");
+
+  // Lost: the goals stay open and the result offers a retry; the server has closed the battle and paid nothing.
+  const int gold = Player()->Gold;
+  Tap("start");
+  PlayBattle(DiscardBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<TrainingDungeonResult>()); }, "the result");
+  driver->WaitFor("btnRetry");
+  Shot("training-defeat");
+  EXPECT_FALSE(driver->IsVisible("btnNext"));
+  EXPECT_EQ(Player()->LastBattleSeed, "");
+  EXPECT_EQ(Player()->GetModClearRecord("TrainingDungeon", kLesson), -1);
+  EXPECT_EQ(Player()->Gold, gold);
+  Tap("btnRetry");
+  driver->WaitUntil([] { return ReadyIsUp() && !Battle(); }, "the lesson's entry again");
+
+  // Cut off in the middle, and taken up again after the restart.
+  Tap("start");
+  PlayBattle(BestCombinationBot, 1);
+  ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+  RestartAndResume();
+  EXPECT_TRUE(Scenes::Find<TrainingDungeonReady>(Search::WithInactive)) << "the battle stands over the lesson's entry";
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->master->battleStatus->Clear);
+  driver->WaitUntil([] { return bool(Scenes::Find<TrainingDungeonResult>()); }, "the result");
+  driver->WaitFor("RewardPopup/button");
+  Shot("training-rewards");
+  ReadOn([&] { return driver->IsVisible("btnNext"); });
+  Shot("training-result");
+  EXPECT_FALSE(driver->IsVisible("btnRetry"));
+  EXPECT_EQ(Player()->Gold, gold + 500);
+  EXPECT_GE(Player()->GetModClearRecord("TrainingDungeon", kLesson), 0);
+
+  // Next lights the road on and opens the chapter's dungeon after the lesson; back in the chapter the lesson stands
+  // cleared, and a second win pays nothing.
+  Tap("btnNext");
+  driver->WaitUntil([] { return Scenes::Find<OutpostReady>() && !Battle(); }, "the next dungeon's entry");
+  driver->Wait(0.5f);
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<OutpostReady>(); }, "the chapter");
+  driver->WaitFor("TrainingDungeonToken0/btn");
+  EXPECT_TRUE(driver->IsVisible("TrainingDungeonToken0/cleared"));
+  Tap("TrainingDungeonToken0/btn");
+  driver->WaitUntil(ReadyIsUp, "the lesson's entry");
+  Shot("training-entry-cleared");
+  Tap("start");
+  PlayBattle(BestCombinationBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<TrainingDungeonResult>()); }, "the result");
+  driver->WaitFor("btnMenu");
+  EXPECT_FALSE(driver->IsVisible("btnNext"));
+  EXPECT_FALSE(driver->IsVisible("RewardPopup/button"));
+  EXPECT_EQ(Player()->Gold, gold + 500);
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Battle(); }, "the map");
+  ExpectNoNotYet("the lesson");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/user_action.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/monster_viewer_base.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_table.h"
+#include "data/master/master_training_dungeon.h"
+#include "data/player/player_fixture.h"
+#include "dev/bots.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
+#include "features/modes/story/training_ready.h"
+#include "features/modes/story/training_result.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+constexpr int kPairs = 0;  // open from the start, with two goals
+constexpr int kWaves = 1;  // two stages, one of whose monsters stays out of the preview
+
+class TrainingScreens : public ScreenTest {
+ protected:
+  Handle<TrainingDungeonReady> OpenReady(int lesson) {
+    return Open<TrainingDungeonReady>("TrainingDungeonReady", [this, lesson](Handle<TrainingDungeonReady> ready) {
+      ready->Open(user, MasterTable::Instance().MasterTrainingDungeon[lesson]);
+    });
+  }
+  // Answers the call that waits, which must be `function`: with `error`, a failure.
+  void Answer(const std::string& function, const Dict& reply, const std::string& error = {}) {
+    ASSERT_FALSE(offline->calls.Empty());
+    ASSERT_EQ(offline->calls.Last().function, function);
+    const auto call = offline->calls.RemoveAt(offline->calls.Count() - 1);
+    Dict answered = reply;
+    answered.Set("ErrNo", "0");
+    call.finish(error.empty() ? CloudResult{.reply = answered} : CloudResult{.failed = true, .error = error});
+  }
+  static List<std::string> Goals(const List<Handle<TrainingDungeonGoal>>& rows) {
+    return rows.Select([](const Handle<TrainingDungeonGoal>& row) { return row->desc->GetText(); });
+  }
+};
+
+TEST_F(TrainingScreens, TheEntryShowsItsGoalsAndRewardsOpenUntilTheFirstClear) {
+  Handle<TrainingDungeonReady> ready = OpenReady(kWaves);
+  Shot("training-ready");
+  EXPECT_EQ(Goals(ready->createdGoalItems),
+            (List<std::string>{"[Goal] Clear both waves without falling",
+                               "[Goal] Swap a card in your hand for a better one", "[Goal] Defeat every monster"}));
+  ASSERT_EQ(ready->createdRewardItems.Count(), 2);
+  EXPECT_FALSE(ready->createdRewardItems[0]->check->IsActive());
+  // The second wave's two, once each; the first wave's hidden one is a surprise.
+  List<int> shown;
+  for (const auto& slot : ready->dungeonPreviewPanel->monsters) {
+    if (slot->IsActive() && slot->Monster() && !shown.Contains(slot->Monster()->MasterMonsterID)) {
+      shown.Add(slot->Monster()->MasterMonsterID);
+    }
+  }
+  shown.Sort();
+  EXPECT_EQ(shown, (List<int>{1, 2}));
+
+  ready->Close();
+  Settle();
+  user->ModClearRecord->TrainingDungeon = {-1, 12};
+  ready = OpenReady(kWaves);
+  EXPECT_EQ(Goals(ready->createdGoalItems).First(), "[Done] Clear both waves without falling");
+  EXPECT_EQ(ready->createdGoalItems[0]->desc->GetColor(), (Color{0.5f, 0.5f, 0.5f}));
+  for (const auto& reward : ready->createdRewardItems) {
+    EXPECT_TRUE(reward->check->IsActive());
+    EXPECT_TRUE(reward->item->acquiredImg->IsActive());
+  }
+  Shot("training-ready-cleared");
+}
+
+TEST_F(TrainingScreens, TheResultBringsItsGoalsInOneByOneAndReportsTheEndUntilItIsHeard) {
+  OpenReady(kPairs);
+  driver->Tap("start");
+  Answer("TrainingDungeonStart",
+         {{"BattleSeed", Dict{{"objectId", "lesson"}, {"seed", 5}, {"Mod", "TrainingDungeon"}, {"ModID", "0"}}}});
+  Settle();
+  const Handle<GameView> view = Top<GameView>();
+  ASSERT_TRUE(view && view->master);
+  const Ref<GameMaster> battle = view->master;
+  EXPECT_EQ(battle->battleStatus->BattleSeedID, "lesson");
+  ASSERT_TRUE(PlayOut(*battle, BestCombinationBot));
+  ASSERT_TRUE(battle->battleStatus->Clear);
+  view->StartRoutine(view->_BattleEnd(true, 1));
+  engine->StepFor(0.2f);
+  const Handle<TrainingDungeonResult> result = Scenes::Find<TrainingDungeonResult>();
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->firstClear);
+  ASSERT_EQ(offline->calls.Last().function, "TrainingDungeonEnd");
+  EXPECT_EQ(offline->calls.Last().parameters["DungeonID"], kPairs);
+  EXPECT_EQ(offline->calls.Last().parameters["UserActions"].AsText(), ToJson(battle->battleStatus->userActions));
+
+  // The goals come in from 1.5 s on, half a second apart; the buttons no earlier than 3 s, and not before the server
+  // has heard the end, which is asked again until it is.
+  const auto grown = [&] {
+    return result->createdGoalItems.Count([](const auto& row) { return row->GetNode()->LocalScale().x > 0.5f; });
+  };
+  EXPECT_EQ(grown(), 0);
+  engine->StepFor(1.8f);
+  EXPECT_EQ(grown(), 1);
+  Answer("TrainingDungeonEnd", {}, "UNABLE_TO_CONNECT_CHECK_NETWORK");
+  driver->WaitFor("PopupBox/ok");
+  driver->Tap("PopupBox/ok");
+  engine->StepFor(0.7f);
+  EXPECT_EQ(grown(), 2);
+  EXPECT_FALSE(result->btnGrid->IsActive());
+  Answer("TrainingDungeonEnd", {{"Rewards", List<Value>{Dict{{"Name", "FirstClearReward"}, {"Gold", 500}}}}});
+  driver->WaitFor("RewardPopup/button");
+  driver->Tap("RewardPopup/button");
+  driver->WaitFor("btnNext");
+  EXPECT_FALSE(result->btnRetry->IsActive());
+  Shot("training-result");
+  driver->Tap("btnNext");
+  Settle();
+  EXPECT_TRUE(hub->heard.Any([](const std::string& heard) { return heard.starts_with("DungeonCleared"); }));
+}
+
+}  // namespace
