@@ -18,7 +18,7 @@ class SkipTest : public ServiceTest {
     for (const char* type : {"Trick", "Health"}) masteries.Add({{"Type", type}, {"Value", 0}});
     content.Write("master/MasterMastery.json", ToJson(masteries));
     content.Write("master/ConstValue.json", R"({'MaxTrickPoint': 3, 'MaxUserLevel': 3, 'StaminaRechargeTime': 300,
-        'MaxSkipCountOnce': 10, 'FreeSkipCount': 1, 'DungeonResultMulliganPrice': 10,
+        'MaxSkipCountOnce': 10, 'FreeSkipCount': 1, 'AdFreeSkipCount': 2, 'DungeonResultMulliganPrice': 10,
         'DungeonResultMulliganPriceRatio': 0.5, 'StartUserCards': [)" +
                                                 StartingCards() + "]}");
     Restart();
@@ -137,6 +137,22 @@ TEST_F(SkipTest, AHardSkipCostsTheSwapPriceThatThePickShowed) {
   EXPECT_EQ(BootedUser()->Stamina, 40);  // the level's stamina is charged for the clear
   ASSERT_EQ(SkipEnd({1}, false).status, 200);
   EXPECT_EQ(BootedUser()->FriendPoint, 0);
+}
+
+TEST_F(SkipTest, AdvertsAddFreeSkipsUpToTheDaysNumber) {
+  Prepare(3, 0);
+  for (int advert = 0; advert < 2; ++advert) EXPECT_EQ(Call("AddFreeSkipCount").status, 200);
+  EXPECT_EQ(Call("AddFreeSkipCount").error, "NO_MORE_ADS");
+  EXPECT_EQ(BootedUser()->GetRemainFreeSkipCount(), 3);
+  // Three clears are free, and the fourth takes a ticket that the player lacks.
+  EXPECT_EQ(SkipStart(4).error, "SHORTAGE_SKIPTICKET");
+  ASSERT_EQ(SkipStart(3).status, 200);
+  EXPECT_EQ(BootedUser()->GetRemainFreeSkipCount(), 0);
+  EXPECT_EQ(Call("AddFreeSkipCount").error, "NO_MORE_ADS");
+  // A new day counts afresh.
+  now = now.AddDays(1);
+  EXPECT_EQ(Call("AddFreeSkipCount").status, 200);
+  EXPECT_EQ(BootedUser()->GetRemainFreeSkipCount(), 2);
 }
 
 }  // namespace

@@ -168,3 +168,17 @@ CLOUD_FUNCTION(OutpostSkipEnd) {
   for (const std::string& replyKey : kEndKeys) kept.Set(replyKey, call.reply[replyKey]);
   call.notes().Set(kEndNote, Dict{{"Params", EndText(call)}, {"Reply", kept}});
 }
+
+// An advert watched to its end adds one free skip for the day, up to the day's number. Double members have those
+// skips without adverts.
+CLOUD_FUNCTION(AddFreeSkipCount) {
+  const Ref<UserInfo> user = call.user();
+  call.Require(!user->IsDoubleMember(), "NO_MORE_ADS");
+  call.Require(user->GetTodayAdFreeSkipCount() < MasterTable::Const()->AdFreeSkipCount, "NO_MORE_ADS");
+  if (!Util::IsToday(user->LastFreeSkipDate)) {
+    user->LastFreeSkipCount = 0;
+    user->LastAddFreeSkipCount = 0;
+  }
+  user->LastAddFreeSkipCount += 1;
+  user->LastFreeSkipDate = call.now;
+}
