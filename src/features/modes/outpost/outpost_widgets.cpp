@@ -58,6 +58,7 @@ void ChapterRoadToken::ShowOpened(bool open, bool done) {
   btnRoot->SetLocalScale(open ? 1 : 0.8f);
   cleared->SetActive(done);
   cursor->SetActive(open && !done);
+  if (lockMark) lockMark->SetActive(!open);
 }
 
 void ChapterRoadToken::UpdateRoad(const Handle<Node>& previous) {

@@ -202,6 +202,10 @@ TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
   ASSERT_EQ(menu->dungeonTokens.Count(), 6);
   EXPECT_TRUE(menu->dungeonTokens[0]->isOpened);
   EXPECT_FALSE(menu->dungeonTokens[1]->isOpened);
+  // A dungeon not yet reached shows its padlock, and takes no press.
+  EXPECT_FALSE(menu->dungeonTokens[0]->lockMark->IsActiveInScene());
+  EXPECT_TRUE(menu->dungeonTokens[1]->lockMark->IsActiveInScene());
+  EXPECT_FALSE(menu->dungeonTokens[1]->btn->IsInteractable());
   EXPECT_TRUE(menu->dungeonTokens[0]->cursor->IsActive());
   EXPECT_FALSE(menu->prevChapterButton->IsActive());
   EXPECT_FALSE(menu->nextChapterButton->IsActive());
