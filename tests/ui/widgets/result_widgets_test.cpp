@@ -1,6 +1,7 @@
 #include "battle/model/card_info.h"
 #include "data/master/master_card.h"
 #include "data/player/user_info.h"
+#include "ui/framework/counters/count.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/boxes/ad_boxes.h"
 #include "ui/widgets/boxes/talk_balloon.h"
@@ -59,6 +60,34 @@ TEST_F(ResultWidgets, LevelledCardsComeForwardSixAtATime) {
   engine->StepFor(2);
   EXPECT_EQ(bar->highlightRoot->GetAllInChildren<CardViewerSimple>().Count(), 3);
   EXPECT_FALSE(bar->nextCardRoot->IsActive());
+}
+
+TEST_F(ResultWidgets, EachLevelledCardCanBeReadWithItsLevelAndExperience) {
+  const auto deck = user->BattleSetting[0]->CardList;
+  const List<Ref<CardInfo>> picked{user->GetCardInfo(deck[0]), user->GetCardInfo(deck[1]), user->GetCardInfo(deck[2])};
+  picked[1]->SetCurrentExp(picked[1]->GetReqExp(picked[1]->level()) / 2);
+  const auto bar = Show<CardExpRewardBar>(R"(<Use template="Results/CardExpBar"/>)");
+  bar->Apply({{"CardExp", 60}, {"Name", "BasicReward"}}, nullptr, 1);
+  bar->InitCards(picked, 0, "");
+  bar->StartRoutine(bar->FeedExp(60, picked.Select([](const Ref<CardInfo>& card) { return card->ID; })));
+  engine->StepFor(3);
+  Shot("card-exp-three");
+  List<Rect> taken{bar->rewardName->BoundsIn(bar), bar->rewardValue->BoundsIn(bar), bar->expUp->BoundsIn(bar)};
+  for (const Handle<CardViewerSimple>& card : bar->highlightRoot->GetAllInChildren<CardViewerSimple>()) {
+    const Handle<Node> holder = card->GetNode()->Parent();
+    const Handle<Label> level = holder->Find("level")->Get<Label>();
+    const Handle<Gauge> exp = holder->Find("exp")->Get<Gauge>();
+    EXPECT_EQ(level->GetText(), Format("Lv {0}", card->ci->level()));
+    EXPECT_TRUE(level->IsActiveInScene() && exp->IsActiveInScene());
+    EXPECT_GE(level->BoundsIn(bar).height, 15) << "a level that a player can read";
+    EXPECT_DOUBLE_EQ(exp->mTarget, card->ci->currentExp());
+    for (const Rect& place :
+         {card->Get<Widget>()->BoundsIn(bar), level->BoundsIn(bar), exp->Get<Widget>()->BoundsIn(bar)}) {
+      for (const Rect& other : taken) EXPECT_FALSE(place.Overlaps(other)) << card->ci->GetName() << " covers a text";
+      taken.Add(place);
+    }
+  }
+  EXPECT_EQ(taken.Count(), 3 + 3 * 3);
 }
 
 TEST_F(ResultWidgets, ExperienceCardsShowTheirOwnElements) {

@@ -5,6 +5,7 @@
 #include "core/services/cdn.h"
 #include "data/master/master_ui_skin.h"
 #include "platform/scene/tweener.h"
+#include "ui/framework/counters/count.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/optional_widgets.h"
 
@@ -95,9 +96,27 @@ void CardExpRewardBar::BringForward(int cardID, float angle) {
   view->StartFlip(true, 0, 0.1f);
   Tween::Move(view, {}, 0.25f).Eased(Ease::OutQuad);
   Tween::Scale(view, 1, 0.25f);
+  ShowGrowth(holder, *view->ci);
   // So that the cards do not bob in step.
   if (const auto bob = holder->Get<PositionTweener>())
     bob->duration *= 0.95f + 0.1f * static_cast<float>(Util::RandomUnit());
+}
+
+// Under a card of the fan, large enough to read: its level now and how far it is into the next.
+void CardExpRewardBar::ShowGrowth(const Handle<Node>& holder, const CardInfo& card) {
+  if (const Handle<Node> level = holder->Find("level")) {
+    level->Get<Label>()->SetText(ClientUtil::GetLocalStr("CODE_LV", false, card.level()));
+    level->SetActive(true);
+  }
+  if (const Handle<Node> exp = holder->Find("exp")) {
+    exp->SetActive(true);
+    const Handle<Gauge> gauge = exp->Get<Gauge>();
+    const int required = card.GetReqExp(card.level());
+    // A card at its highest level shows a full bar.
+    const int within = required > 0 ? std::min(card.currentExp(), required) : 1;
+    gauge->SetGauge(0, std::max(required, 1), true);
+    gauge->SetGauge(within, std::max(required, 1));
+  }
 }
 
 void CardExpRewardBar::ReturnBatch() {

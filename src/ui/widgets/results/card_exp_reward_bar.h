@@ -36,6 +36,7 @@ class CardExpRewardBar : public RewardBar {
   void ShowBacks(const Ref<Texture>& texture);
   void ReturnBatch();
   void BringForward(int cardID, float angle);
+  void ShowGrowth(const Handle<Node>& holder, const CardInfo& card);
 
   Map<int, Handle<CardViewerSimple>> created;
   List<int> batch_;
