@@ -63,7 +63,7 @@ TEST(HttpListener, WithNoFilesLeftItRestsClosesTheIdlestAndServesTheNextCaller) 
 
   HttpListener listener(0);
   const int port = Text::ParseInt(Text::Split(listener.Address(), ':').Last());
-  std::atomic<bool> release = false;
+  std::atomic<bool> release = true;
   const auto answer = [&](WebRequest request, HttpListener::Respond respond) {
     if (request.path != "/slow") return respond({.body = "ok" + request.path});
     listener.Offload(
@@ -74,7 +74,7 @@ TEST(HttpListener, WithNoFilesLeftItRestsClosesTheIdlestAndServesTheNextCaller) 
   };
   // The callers' sockets are made first: the listener takes whatever files are left.
   List<int> sockets;
-  for (int i = 0; i < 72; ++i) sockets.Add(socket(AF_INET, SOCK_STREAM, 0));
+  for (int i = 0; i < 74; ++i) sockets.Add(socket(AF_INET, SOCK_STREAM, 0));
   const ScopeExit closeAll([&] {
     for (const int socket : sockets) close(socket);
   });
@@ -86,6 +86,15 @@ TEST(HttpListener, WithNoFilesLeftItRestsClosesTheIdlestAndServesTheNextCaller) 
     listener.Stop();
     serving.join();
   });
+  // Each way of answering once while files are still free: a sanitizer's first check of a type takes a file.
+  for (const std::string path : {"/slow", "/warm"}) {
+    const int socket = sockets.RemoveAt(0);
+    ASSERT_TRUE(Connect(socket, port) && SendGet(socket, path));
+    EXPECT_THAT(Read(socket, std::chrono::seconds(3)), testing::StartsWith("HTTP/1.1 200"));
+    close(socket);
+  }
+  release = false;
+
   const int busy = sockets[0];
   const int next = sockets.Last();
   ASSERT_TRUE(Connect(busy, port));
@@ -99,9 +108,12 @@ TEST(HttpListener, WithNoFilesLeftItRestsClosesTheIdlestAndServesTheNextCaller) 
   EXPECT_LT(CpuSeconds(serving) - before, 0.25) << "it must not spin on a failing accept";
 
   ASSERT_TRUE(Connect(next, port) && SendGet(next, "/next"));
-  EXPECT_THAT(Read(next, std::chrono::seconds(3)), testing::EndsWith("ok/next"));
+  const std::string nextAnswer = Read(next, std::chrono::seconds(3));
   release = true;
-  EXPECT_THAT(Read(busy, std::chrono::seconds(3)), testing::EndsWith("ok slowly"));
+  const std::string busyAnswer = Read(busy, std::chrono::seconds(3));
+  setrlimit(RLIMIT_NOFILE, &saved);  // the checks below may need a file
+  EXPECT_THAT(nextAnswer, testing::EndsWith("ok/next"));
+  EXPECT_THAT(busyAnswer, testing::EndsWith("ok slowly"));
 }
 
 }  // namespace
