@@ -56,7 +56,7 @@ void PreviewCopyBattleState(benchmark::State& state) {
 }
 BENCHMARK(PreviewCopyBattleState)->Unit(benchmark::kMicrosecond);
 
-// Budget: 100 us at the median of a battle's attacks, making and freeing the message tree included.
+// Budget: 20 us at the median of a battle's attacks, making and freeing the message tree included.
 void AttackAction(benchmark::State& state) {
   const TypicalBattle battle;
   for (auto _ : state) {
@@ -73,7 +73,24 @@ void AttackAction(benchmark::State& state) {
 }
 BENCHMARK(AttackAction)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
-// Budget: 5 ms, from the seed and the log's JSON to the last state.
+// Budget: 8 us for each action of a replay, which no screen watches: the server's check, a resumed battle, the soak.
+void ReplayedAction(benchmark::State& state) {
+  const TypicalBattle battle;
+  const List<Ref<UserAction>> log = battle.Play(kTurns)->battleStatus->userActions;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto engine = New<GameMaster>(battle.Generate());
+    const auto actions = log.Select([](const Ref<UserAction>& action) { return action->Clone(); });
+    state.ResumeTiming();
+    engine->HandleActions(actions);
+  }
+  state.SetItemsProcessed(state.iterations() * log.Count());
+  state.counters["per_action"] = benchmark::Counter(
+      static_cast<double>(log.Count()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ReplayedAction)->Unit(benchmark::kMillisecond);
+
+// Budget: 0.6 ms, from the seed and the log's JSON to the last state.
 void ReplayThirtyTurns(benchmark::State& state) {
   const TypicalBattle battle;
   const std::string log = Util::SerializeJson(battle.Play(kTurns)->battleStatus->userActions);

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "battle/model/card_info.h"
+#include "bench/veteran.h"
 #include "data/client/connected_game.h"
 #include "data/player/user_info.h"
 #include "server/players/player_store.h"
@@ -13,26 +14,7 @@ void MakeVeteran(ConnectedGame& game) {
   Database store(game.ServerFolder() + "/vorendal.sqlite");
   Database::Transaction transaction(store);
   const auto player = New<StoredPlayer>(store, game.host.user->objectId);
-  UserInfo& user = *player->user;
-  while (user.allCards.Count() < 2000) {
-    const auto card = Clone(user.allCards[user.allCards.Count() % DECK_SLOT_COUNT]);
-    card->ID = user.allCards.Count();
-    card->objectId = Format("card{0:D8}", card->ID);
-    card->Level = card->Exp = card->CurrentExp = card->HeroPiece = 15;
-    user.allCards.Add(card);
-  }
-  for (int i = 0; i < 1000; ++i) {
-    const Dict rune{
-        {"objectId", Format("rune{0:D8}", i)}, {"MasterID", 1}, {"Count", 3}, {"createdAt", user.createdAt}};
-    user.allRunes.Add(Util::RecordFrom<RuneInfo>(rune));
-  }
-  while (user.allEquipItems.Count() < 500) {
-    const Dict piece{{"objectId", Format("gear{0:D8}", user.allEquipItems.Count())},
-                     {"MasterID", 1},
-                     {"Level", 9},
-                     {"AdditionalAbility", List<int>{1, 2}}};
-    user.allEquipItems.Add(Util::RecordFrom<EquipmentInfo>(piece));
-  }
+  ::MakeVeteran(*player->user);
   player->Save(store);
   transaction.Commit();
 }
