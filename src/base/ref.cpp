@@ -47,13 +47,17 @@ int64_t Object::LiveCount() {
   return count;
 }
 
-void RefBase::Release(Object* owner) noexcept {
+void RefBase::ReleaseShared(Object* owner) noexcept {
   // The only holder races with nobody, and is spared the locked instruction.
   if (owner->refs_.load(std::memory_order_acquire) == 1) {
     owner->refs_.store(0, std::memory_order_relaxed);
   } else if (owner->refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) {
     return;
   }
+  Destroy(owner);
+}
+
+void RefBase::Destroy(Object* owner) noexcept {
   if (owner->link_) owner->link_->record = nullptr;  // a half-destroyed record must not be reachable
   delete owner;
 }

@@ -13,17 +13,25 @@ struct WeakLink;
 // Base of every record that is shared, reflected or passed in a Value. Made with New<T>() and held by Ref<T>.
 struct Object {
   Object();
-  Object(const Object&) : Object() {}
+  Object(const Object& other) : Object() { oneThread_ = other.oneThread_; }  // a copy is of the same class
   Object& operator=(const Object&) { return *this; }
   virtual ~Object();
 
   static int64_t LiveCount();  // objects alive in the process, for leak checks
+
+ protected:
+  // For the classes whose records live and die on the thread that made them, such as a battle's: counting their
+  // references takes no locked instruction. Such a record may move to another thread whole (a job that builds it, a
+  // hand-over behind a lock), but two threads must never hold references to it at the same time.
+  struct OneThread {};
+  explicit Object(OneThread) : Object() { oneThread_ = true; }
 
  private:
   friend class RefBase;
   friend class WeakBase;
 
   mutable std::atomic<int> refs_{0};
+  bool oneThread_ = false;
   mutable WeakLink* link_ = nullptr;
 };
 
@@ -40,7 +48,7 @@ class RefBase {
  public:
   RefBase() = default;
   RefBase(void* target, Object* owner) : target_(target), owner_(owner) {
-    if (owner_) owner_->refs_.fetch_add(1, std::memory_order_relaxed);
+    if (owner_) Retain(owner_);
   }
   RefBase(const RefBase& other) : RefBase(other.target_, other.owner_) {}
   RefBase(RefBase&& other) noexcept : target_(other.target_), owner_(other.owner_) {
@@ -72,7 +80,24 @@ class RefBase {
   Object* owner_ = nullptr;
 
  private:
-  static void Release(Object* owner) noexcept;
+  static void Retain(Object* owner) noexcept {
+    if (owner->oneThread_) {
+      owner->refs_.store(owner->refs_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    } else {
+      owner->refs_.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+  static void Release(Object* owner) noexcept {
+    if (owner->oneThread_) {
+      const int left = owner->refs_.load(std::memory_order_relaxed) - 1;
+      owner->refs_.store(left, std::memory_order_relaxed);
+      if (left == 0) Destroy(owner);
+    } else {
+      ReleaseShared(owner);
+    }
+  }
+  static void ReleaseShared(Object* owner) noexcept;
+  static void Destroy(Object* owner) noexcept;
 };
 
 // Shared ownership of a record, of an interface that a record implements, or of a boxed value such as a list.

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "base/sample_records.h"
 #include "testing.h"
 
@@ -17,6 +19,61 @@ TEST(Ref, TheLastHolderFreesTheRecordAndWeakLinksNotice) {
   EXPECT_EQ(Object::LiveCount(), before);
   EXPECT_FALSE(weak);
   EXPECT_THROW(weak->LoseLife(), NullError);
+}
+
+namespace {
+
+// A record of a class that lives on one thread, as a battle's do.
+struct Spark : Object {  // [no-reflect]
+  Spark() : Object(OneThread{}) {}
+  int heat = 1;
+};
+
+}  // namespace
+
+TEST(Ref, RecordsOfOneThreadCountAndFreeAsAnyOther) {
+  const int64_t before = Object::LiveCount();
+  Ref<Spark> spark = New<Spark>();
+  EXPECT_THROW(Ref<Spark>()->heat++, NullError);
+  {
+    Spark onTheStack;
+    EXPECT_THROW(Ref<Spark>{&onTheStack}, ArgumentError);
+  }
+  {
+    List<Ref<Spark>> copies = List<Ref<Spark>>::Filled(100, spark);
+    Ref<Object> fromThis = Ref<Spark>(spark.Get());
+    const auto copied = New<Spark>(*spark);  // a copy is of the same class, and counts the same way
+    const Weak<Spark> weak = copied;
+    copies.Clear();
+    EXPECT_EQ(Object::LiveCount(), before + 2);
+    EXPECT_TRUE(weak);
+  }
+  EXPECT_EQ(Object::LiveCount(), before + 1);
+  const Weak<Spark> weak = spark;
+  spark = nullptr;
+  EXPECT_FALSE(weak);
+  EXPECT_EQ(Object::LiveCount(), before);
+}
+
+TEST(Ref, OtherRecordsMayBeSharedBetweenThreads) {
+  const int64_t before = Object::LiveCount();
+  Ref<Pet> pet = New<Pet>();
+  const Weak<Pet> weak = pet;
+  {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([pet] {
+        for (int i = 0; i < 20'000; ++i) {
+          Ref<Pet> copy = pet;
+          copy = nullptr;
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  EXPECT_EQ(Object::LiveCount(), before + 1);
+  pet = nullptr;
+  EXPECT_FALSE(weak);
 }
 
 TEST(List, AWalkSurvivesGrowthAndReplacement) {

@@ -5,9 +5,10 @@
 
 using namespace EngineSupport;
 
-GameMaster::GameMaster() = default;
+GameMaster::GameMaster() : Object(OneThread{}) {}
 
-GameMaster::GameMaster(const Ref<BattleSnapShot>& origin) : battleOrigin(origin), startOfPlay(origin->PreviewCopy()) {
+GameMaster::GameMaster(const Ref<BattleSnapShot>& origin)
+    : Object(OneThread{}), battleOrigin(origin), startOfPlay(origin->PreviewCopy()) {
   battleStatus = Clone(startOfPlay);
 }
 

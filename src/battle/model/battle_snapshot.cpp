@@ -95,12 +95,7 @@ void BattleSnapShot::ShuffleList(List<int>& cardIDs) {
   for (int i = 0; i < cardIDs.Count(); ++i) std::swap(cardIDs[i], cardIDs[RandomRange(0, cardIDs.Count())]);
 }
 
-Ref<CardInfoInBattle> BattleSnapShot::GetBCB(int cardID) const {
-  for (const Ref<CardInfoInBattle>& card : User->cardinfos.Items()) {
-    if (card->ID == cardID) return card;
-  }
-  return nullptr;
-}
+Ref<CardInfoInBattle> BattleSnapShot::GetBCB(int cardID) const { return User->FindCard(cardID); }
 
 List<int> BattleSnapShot::GetAllCardIDList() const {
   List<int> ids;

@@ -76,6 +76,31 @@ Ref<GuildBattleArtifactExtension> MakeExtension(const Dict& settings) {
 
 }  // namespace
 
+Ref<CardInfoInBattle> BattleUser::FindCard(int cardID) const {
+  const auto& cards = cardinfos.Items();
+  const auto known = [&]() -> const Ref<CardInfoInBattle>* {
+    const auto place = cardPlaces_.find(cardID);
+    if (place == cardPlaces_.end() || static_cast<size_t>(place->second) >= cards.size()) return nullptr;
+    const Ref<CardInfoInBattle>& card = cards[place->second];
+    return card && card->ID == cardID ? &card : nullptr;
+  };
+  if (const auto* card = known()) return *card;
+  for (const Ref<CardInfoInBattle>& card : cards) {
+    if (card->ID != cardID) continue;
+    IndexCards();
+    return card;
+  }
+  return nullptr;
+}
+
+void BattleUser::IndexCards() const {
+  cardPlaces_.clear();
+  const auto& cards = cardinfos.Items();
+  for (int place = 0; place < static_cast<int>(cards.size()); ++place) {
+    if (cards[place]) cardPlaces_.try_emplace(cards[place]->ID, place);
+  }
+}
+
 Ref<BattleUser> BattleUser::StatusSnapshot() const {
   return CloneRecord(*this, ClassOf<CCClonable>(), "cardinfos").Cast<BattleUser>();
 }

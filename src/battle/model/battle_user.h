@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "battle/model/cc_clonable.h"
 #include "battle/model/enums.h"
 
@@ -70,6 +72,10 @@ struct BattleUser : CCClonable {
   // cards as they stood, as GameStart does for the hand, takes a whole Clone instead.
   Ref<BattleUser> StatusSnapshot() const;
 
+  // The first card of that id in `cardinfos`, or none. A hit takes constant time: the index remembers where each card
+  // was, and is built again whenever the card is no longer there. A miss walks the list.
+  Ref<CardInfoInBattle> FindCard(int cardID) const;
+
   // Unless forced, an immortal player who is still alive keeps one hit point.
   void Damage(int64_t damage, bool force = false);
   Ref<GameMessage> Heal(GameMaster& master, int64_t heal, bool fromSystem);
@@ -92,4 +98,10 @@ struct BattleUser : CCClonable {
   // Applies the card abilities of runes, equipment and the guild to a card that joins after the deck was built.
   void ApplyEquipAbilities(const Ref<CardInfo>& card);
   void AddGBArtifact(const Ref<MasterGuildBattleArtifact>& row);
+
+ private:
+  void IndexCards() const;
+
+  mutable std::unordered_map<int, int>
+      cardPlaces_;  // card id -> its first place in `cardinfos`; looked up, never walked
 };

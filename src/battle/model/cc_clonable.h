@@ -9,7 +9,11 @@
 // A clone is not a full copy. It starts from a freshly constructed record of the same run-time type and takes over the
 // public fields only. Clonable records in fields, lists and maps are cloned; every other record is shared. An empty
 // reference to a clonable record or a list keeps what the constructor put there.
+//
+// A battle lives on one thread, so its records count their references without locked instructions.
 struct CCClonable : Object {
+  CCClonable() : Object(OneThread{}) {}
+
   Ref<CCClonable> Clone() const;
 };
 

@@ -36,7 +36,8 @@ void DescribeTree(const GameMessage& message, int depth, std::string& text) {
 
 }  // namespace
 
-GameMessage::GameMessage(MessageType type) : Type(type), ID(IDMaker.fetch_add(1, std::memory_order_relaxed)) {}
+GameMessage::GameMessage(MessageType type)
+    : Object(OneThread{}), Type(type), ID(IDMaker.fetch_add(1, std::memory_order_relaxed)) {}
 
 GameMessage::GameMessage(const GameMaster& master, MessageType type) : GameMessage(master.battleStatus, type) {}
 

@@ -4,7 +4,7 @@
 #include "battle/model/battle_snapshot.h"
 
 UserAction::UserAction(std::string action, int param1, int param2)
-    : Action(std::move(action)), Param1(param1), Param2(param2) {}
+    : Object(OneThread{}), Action(std::move(action)), Param1(param1), Param2(param2) {}
 
 Ref<UserAction> UserAction::Clone() const { return New<UserAction>(*this); }
 

@@ -15,7 +15,7 @@ struct UserAction : Object {
   bool ExtraBool = false;
   int Param3 = 0;
 
-  UserAction() = default;
+  UserAction() : Object(OneThread{}) {}
   explicit UserAction(std::string action, int param1 = 0, int param2 = 0);
 
   // The turn in which the engine applied the action; -1 before. It is not part of the log's JSON.

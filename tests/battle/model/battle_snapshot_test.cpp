@@ -204,6 +204,48 @@ TEST_F(BattleUserTest, PassivesApplyInOrder) {
   EXPECT_EQ(player.userSkills.Select(&PreApplySkill::Magic), List<std::string>{"Shield"});
 }
 
+TEST_F(BattleUserTest, CardsAreFoundByIdWhateverHappensToTheList) {
+  List<Ref<CardInfoInBattle>>& cards = state->User->cardinfos;
+  // Every id from -1 to 200 that finds a card, with the card's own id: what a walk of the list would find.
+  const auto found = [&] {
+    List<int> ids;
+    for (int id = -1; id <= 200; ++id) {
+      if (const auto card = state->GetBCB(id)) ids.Add(card->ID == id ? id : -1000);
+    }
+    return ids;
+  };
+  const auto held = [&] {
+    List<int> ids = cards.Select(&CardInfoInBattle::ID);
+    ids.Sort();
+    return ids;
+  };
+  ASSERT_EQ(found(), held());
+  ASSERT_GE(cards.Count(), 4);
+
+  const auto third = cards[2];
+  cards.RemoveAt(0);  // every later card moves up a place
+  EXPECT_EQ(found(), held());
+  EXPECT_EQ(state->GetBCB(third->ID), third);
+
+  const auto made = Clone(cards[0]);
+  made->ID = 150;
+  cards.Insert(0, made);  // and back down
+  EXPECT_EQ(found(), held());
+  EXPECT_EQ(state->GetBCB(150), made);
+
+  cards.Reverse();
+  const int old = cards.Last()->ID;
+  cards.Last()->ID = 160;  // a card whose id changes is found under its new one only
+  EXPECT_FALSE(state->GetBCB(old));
+  EXPECT_EQ(found(), held());
+
+  const auto clone = Clone(state);  // a clone finds its own cards, not the original's
+  EXPECT_NE(clone->GetBCB(160), state->GetBCB(160));
+  EXPECT_EQ(clone->GetBCB(160)->ID, 160);
+  cards.Clear();
+  EXPECT_EQ(found(), List<int>());
+}
+
 TEST_F(BattleUserTest, AStatusSnapshotHoldsTheMomentWithoutTheCards) {
   const auto shield = AddBuff(BuffType::Shield, 40);
   state->User->Artifacts.Add(New<ShieldGenerator>());
