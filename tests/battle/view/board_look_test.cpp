@@ -115,10 +115,11 @@ TEST_F(BoardLookTest, TheHandRowKeepsClearOfTheDeckAndTheUsedPile) {
   }
 }
 
-// A held card's skills stand beside it, whole on the screen, for a field card and a hand card alike, and go with the
-// finger.
+// A held card's skills stand over it, whole on the screen and clear of the multiplier that the held card would
+// make, for a field card and a hand card alike, and go with the finger.
 TEST_F(BoardLookTest, AHeldCardShowsItsSkillsBesideItOnTheScreen) {
   const Rect screen = Seen(view);
+  const Rect multiplier = Seen(view->combinationText).Union(Seen(view->totalMulText));
   const Handle<Node> skills = view->leaderCardViewInBattle->grid->GetNode();
   for (const std::string held : {"field0", "field1", "field2", "HandPlace0"}) {
     SCOPED_TRACE(held);
@@ -127,6 +128,7 @@ TEST_F(BoardLookTest, AHeldCardShowsItsSkillsBesideItOnTheScreen) {
     ASSERT_TRUE(skills->IsActiveInScene());
     EXPECT_TRUE(driver->IsVisible("Skill0")) << "the first skill's box is in sight";
     EXPECT_TRUE(Inside(screen, Seen(skills)));
+    EXPECT_FALSE(Seen(skills).Overlaps(multiplier));
     if (held == "field1") Shot("look-held-card-skills");
     driver->LetGo();
     engine->StepFor(0.3f);
