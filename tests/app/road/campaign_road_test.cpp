@@ -307,4 +307,35 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 
+// The game is killed after a win and before its claim: the next start offers the battle again, and the win pays.
+TEST_F(CampaignRoad, AWinCutOffBeforeItsClaimIsOfferedAgainAndPays) {
+  FirstStart();
+  Tap("mapBtn");
+  Tap("OutpostList");
+  Tap("chapter#1");
+  Tap("OutpostDungeonToken0/btn");
+  StartAlone();
+  PlayBattle(BestCombinationBot);
+  const Ref<GameMaster> won = Battle()->master;
+  ASSERT_TRUE(won->battleStatus->Clear);
+  const std::string seed = won->battleStatus->BattleSeedID;
+  const int dungeon = won->battleStatus->GetIntModID();
+  const int gold = Player()->Gold;
+  const int stamina = Player()->CurStamina();
+  Quit();
+
+  Launch();
+  driver->WaitFor("resumeBattle/yes");
+  EXPECT_EQ(Player()->LastBattleSeed, seed) << "the server still holds the battle";
+  Tap("resumeBattle/yes");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle again");
+  EXPECT_EQ(Battle()->master->battleStatus->BattleSeedID, seed);
+  ClaimAndReadOn();
+  EXPECT_GT(Player()->Gold, gold) << "the win pays";
+  EXPECT_GE(Player()->GetModStarRecord("Outpost", dungeon), 1);
+  EXPECT_EQ(Player()->CurStamina(), stamina) << "the battle was paid for once";
+  EXPECT_EQ(Player()->LastBattleSeed, "");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
 }  // namespace
