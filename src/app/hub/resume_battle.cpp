@@ -63,8 +63,8 @@ Handle<GameContentToken> TokenOf(const WorldMap& map, const ParameterBase& seed)
     return lesson ? map.FindToken("Outpost", lesson->OutpostID) : nullptr;
   }
   if (mod == "StoryDungeon") {
-    const Ref<MasterStoryDungeonDungeon> dungeon = tables.MasterStoryDungeonDungeon.GetOr(modID);
-    return dungeon ? map.FindToken("StoryDungeon", dungeon->DungeonID) : nullptr;
+    // One library holds every book.
+    return tables.MasterStoryDungeonDungeon.GetOr(modID) ? map.FindToken("StoryDungeon") : nullptr;
   }
   if (mod == "AbyssCrackDungeon" || mod == "AbyssCrackBossDungeon") return map.FindToken("AbyssCrack");
   if (mod == "RedDragon" || mod == "MonsterDungeon") return map.FindToken("MonsterDungeon");
@@ -178,6 +178,8 @@ Ref<GameMaster> ResumeBattle::MakeEngine(const std::string& mod, const Dict& see
       start = GameMaster::GenerateCorridorDungeonBattleStatus(battle);
     } else if (mod == "TrainingDungeon") {
       start = GameMaster::GenerateTrainingDungeonBattleStatus(battle);
+    } else if (mod == "StoryDungeon") {
+      start = GameMaster::GenerateStoryDungeonBattleStatus(battle);
     } else {
       start = GameMaster::GenerateBattleStatus(battle);
     }

@@ -123,6 +123,8 @@ struct GameMaster : Object {
   // The lesson as the server dealt it: its row's own seed when it has one, else the battle seed's.
   static Ref<BattleSnapShot> GenerateTrainingDungeonBattleStatus(const Ref<BattleSeed>& bs);
   static Ref<BattleSnapShot> GenerateStoryDungeonBattleStatus(int dungeonID, int seed);
+  // The stage as the server dealt it: its row's own seed when it has one, else the battle seed's.
+  static Ref<BattleSnapShot> GenerateStoryDungeonBattleStatus(const Ref<BattleSeed>& bs);
   void ApplyOverrideStatus(const Dict& overrideStatus);
 
   // ---- Shorthands for the working state ----

@@ -26,10 +26,15 @@ Map<std::string, EntryOpener>& ResumeEntries() {
 Ref<GameMaster> MakeEngine(const Dict& seed) {
   const auto battleSeed = New<BattleSeed>();
   Util::CopySameNameValues(seed, battleSeed);
-  // The lessons deal their fixed decks; every other mode builds the player's side from the seed.
-  const Ref<BattleSnapShot> snapshot = battleSeed->Mod == "TrainingDungeon"
-                                           ? GameMaster::GenerateTrainingDungeonBattleStatus(battleSeed)
-                                           : GameMaster::GenerateBattleStatus(battleSeed);
+  // The lessons and the story books deal their fixed decks; every other mode builds the player's side from the seed.
+  Ref<BattleSnapShot> snapshot;
+  if (battleSeed->Mod == "TrainingDungeon") {
+    snapshot = GameMaster::GenerateTrainingDungeonBattleStatus(battleSeed);
+  } else if (battleSeed->Mod == "StoryDungeon") {
+    snapshot = GameMaster::GenerateStoryDungeonBattleStatus(battleSeed);
+  } else {
+    snapshot = GameMaster::GenerateBattleStatus(battleSeed);
+  }
   const auto engine = New<GameMaster>();
   engine->battleOrigin = snapshot;
   engine->battleStatus = Util::DeepCopy(snapshot);

@@ -160,6 +160,14 @@ Ref<BattleSnapShot> GameMaster::GenerateStoryDungeonBattleStatus(int dungeonID, 
   return state;
 }
 
+Ref<BattleSnapShot> GameMaster::GenerateStoryDungeonBattleStatus(const Ref<BattleSeed>& bs) {
+  const auto story = RequireByID(MasterTable::Instance().MasterStoryDungeonDungeon, bs->GetIntModID());
+  const Ref<BattleSnapShot> state =
+      GenerateStoryDungeonBattleStatus(story->ID, story->RandomSeed == kNotSet ? bs->seed : story->RandomSeed);
+  state->BattleSeedID = bs->objectId;
+  return state;
+}
+
 void GameMaster::ApplyOverrideStatus(const Dict& overrideStatus) {
   BattleSnapShot& state = *battleStatus;
   if (const Value* turn = overrideStatus.Find("Turn")) state.turn = turn->To<int>();
