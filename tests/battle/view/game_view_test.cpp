@@ -4,6 +4,7 @@
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/message_ear.h"
+#include "battle/view/routine_time.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/deck_card_list.h"
@@ -58,6 +59,18 @@ TEST_F(GameViewTest, ABattlePlaysThroughTheScreenToItsEnd) {
   }
   EXPECT_TRUE(master->battleStatus->IsOver);
   EXPECT_GT(treesPlayed, 2);
+}
+
+TEST_F(GameViewTest, AShuffleGathersTheDeckAtItsOwnPaceWhateverTheFrameRate) {
+  const List<int> deck = view->cardMap.Keys();
+  ASSERT_GE(deck.Count(), 20);
+  const Ref<GameMessage> shuffle = Message(MessageType::Shuffle)->Set("deck", deck);
+  // 0.5 s, then a card every 0.01 s, then 0.75 s: at 60 frames a second, not a frame for each card.
+  const float expected = 0.5f + 0.01f * static_cast<float>(deck.Count()) + 0.75f;
+  EXPECT_NEAR(RoutineSeconds(*view, view->HandleMessage(shuffle), 30, [this] { engine->Step(); }), expected,
+              2 * Engine::kFrameSeconds);
+  engine->StepFor(1);
+  for (const int id : deck) EXPECT_EQ(view->cardMap[id]->GetNode()->Parent(), view->deckPos) << id;
 }
 
 TEST_F(GameViewTest, ATreeThatWaitsForNothingIsCheckedAsWellButOneHeldBackIsNot) {
