@@ -20,7 +20,10 @@ void FillFromBattleUser(TotalUserStat& total, const BattleUser& user) {
 void TotalUserStat::Apply(const Ref<BattleSetting>& deck, const Ref<UserInfo>& user, const DeckStatOptions& options) {
   user->ClearCachedCardInfo();
   // The owned cards take on this deck's transcendence skills only while the total is worked out.
-  const List<Ref<CardInfo>> cards = deck->CardList.Distinct().Select([&](int id) { return user->GetCardInfo(id); });
+  // A deck that is being built has free places, -1.
+  const List<Ref<CardInfo>> cards = deck->CardList.Distinct()
+                                        .Select([&](int id) { return user->GetCardInfo(id); })
+                                        .Where([](const Ref<CardInfo>& card) { return bool(card); });
   const List<int> ownSkills = cards.Select(&CardInfo::GetCurTrSkillIdx);
   for (const Ref<CardInfo>& card : cards) card->UpdateBasicInfo(deck->GetCardTrSkillIdx(card->ID));
 
@@ -76,4 +79,26 @@ std::string BattleSetting::GetDeckName() const { return GetDeckName(CardDeckName
 
 bool BattleSetting::IsEmptyStaffOrBook() const {
   return EquippedItems.GetOr(0).empty() || EquippedItems.GetOr(1).empty();
+}
+
+Ref<BattleSetting> BattleSetting::NewEmpty(int masterySlots) {
+  const auto deck = New<BattleSetting>();
+  deck->CardList = List<int>::Filled(DECK_SLOT_COUNT, kEmptySlot);
+  deck->Mastery = List<int>::Filled(masterySlots, 0);
+  deck->RuneSetting = List<std::string>::Filled(kRuneSlots);
+  deck->MythCard = kEmptySlot;
+  deck->UISkinID = kDefaultUISkin;
+  return deck;
+}
+
+std::string BattleSetting::Fingerprint() const {
+  const auto join = [](const auto& items) {
+    return Text::Join(items.Select([](const auto& item) { return ToText(item); }), ",");
+  };
+  std::string text = Format("{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}|{8}|", join(CardList), MythCard, CardBackID, UISkinID,
+                            CardDeckName, join(RuneSetting), join(EquippedItems), join(GuildSkills), join(Mastery));
+  for (const auto& [card, slot] : CardTrSkillIdxList) text += Format("{0}:{1},", card, Util::ConvertToInt(slot));
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  return Format("{0:x16}", static_cast<int64_t>(hash));
 }

@@ -35,6 +35,10 @@ struct TotalUserStat : Object {
 
 // One deck preset.
 struct BattleSetting : Object {
+  static constexpr int kEmptySlot = -1;
+  static constexpr int kDefaultUISkin = 4;  // whichever skin is the default at the time
+  static constexpr int kRuneSlots = 3;
+
   List<int> Mastery;              // Points per slot: eight ordinary slots, then four base slots.
   List<std::string> RuneSetting;  // Rune ids by board position; "" or "None" is a free position.
   List<int> CardList;             // Card ids by deck slot, which is attribute * 9 + job.
@@ -54,4 +58,9 @@ struct BattleSetting : Object {
   static std::string GetDeckName(const std::string& name);
   std::string GetDeckName() const;
   bool IsEmptyStaffOrBook() const;
+
+  // A preset with nothing in it: free card places, runes, equipment and guild skills, the default looks.
+  static Ref<BattleSetting> NewEmpty(int masterySlots);
+  // What the player put in the preset, as a short text that changes whenever any of it does.
+  std::string Fingerprint() const;
 };

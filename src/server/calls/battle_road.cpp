@@ -6,6 +6,7 @@
 #include "core/record_copy.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/deck_rules.h"
 #include "server/game_service.h"
 
 namespace {
@@ -98,6 +99,7 @@ Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
     call.Require(call.params.Text("MasterTableStamp") == call.service.master.TimeStamp(), "MASTER_DATA_OUTDATED");
   }
   call.Require(call.user()->BattleSetting.HasIndex(plan.deckIndex), "INVALID_DECK");
+  CheckDeckForBattle(call, call.user()->BattleSetting[plan.deckIndex]);
   OpenBattle::Drop(call);
   const OpenBattle battle{.seed = MakeSeed(call, plan), .notes = plan.notes};
   battle.Keep(call);

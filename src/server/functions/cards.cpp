@@ -1,14 +1,7 @@
 #include "battle/model/card_info.h"
-#include "core/forbidden_words.h"
 #include "data/master/master_table.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
-
-namespace {
-
-constexpr size_t kLongestDeckName = 20;
-
-}  // namespace
 
 CLOUD_FUNCTION(CardSkillEnchant) {
   const Ref<CardInfo> card = call.OwnedCard("UserCardID");
@@ -19,14 +12,4 @@ CLOUD_FUNCTION(CardSkillEnchant) {
   Charge(call, "Gold",
          MasterTable::Instance().GetSkillEnchantPrice(level + card->GetSkillReqGrade(index), card->tier()));
   ++level;
-}
-
-// An empty name gives the deck its default one back.
-CLOUD_FUNCTION(SaveCardDeckName) {
-  const auto& decks = call.user()->BattleSetting;
-  const Ref<BattleSetting> deck = decks[call.params.Index("BattleSettingIndex", decks.Count())];
-  const std::string name = call.params.Text("CardDeckName");
-  call.Require(Text::ToCodePoints(name).size() <= kLongestDeckName, "DECK_NAME_TOO_LONG");
-  call.Require(!ClientUtil::ContainsForbiddenWord(name, ClientUtil::ForbiddenWordType::Name), "DECK_NAME_FORBIDDEN");
-  deck->CardDeckName = name;
 }

@@ -1,0 +1,127 @@
+#include "server/calls/deck_rules.h"
+
+#include "battle/model/card_info.h"
+#include "core/forbidden_words.h"
+#include "core/record_copy.h"
+#include "core/text_util.h"
+#include "data/master/const_value.h"
+#include "data/master/master_equipment.h"
+#include "data/master/master_guild_skill.h"
+#include "data/master/master_table.h"
+#include "data/player/battle_setting.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "server/calls/cloud_call.h"
+
+namespace {
+
+constexpr size_t kLongestDeckName = 20;
+constexpr int kEquipSlots = 7;
+constexpr int kSecondPieceSlot = 6;  // holds a second piece of the type of the slot before it
+
+constexpr const char* kInvalidDeck = "INVALID_DECK";
+
+int EquipTypeOfSlot(int slot) { return slot == kSecondPieceSlot ? kSecondPieceSlot - 1 : slot; }
+
+// Whether the card may stand in the slot with that transcendence skill. The card is left as it was.
+bool FitsSlot(CardInfo& card, int slot, int trSlot) {
+  const int own = card.GetCurTrSkillIdx();
+  if (trSlot != own) card.UpdateBasicInfo(trSlot);
+  const bool fits = card.tier() < MYTH_TIER && !card.CheckInvalidCardIndex(slot);
+  if (trSlot != own) card.UpdateBasicInfo(own);
+  return fits;
+}
+
+void CheckCards(CloudCall& call, const UserInfo& user, const BattleSetting& deck, BattleSetting& kept) {
+  call.Require(deck.CardList.Count() == DECK_SLOT_COUNT, kInvalidDeck);
+  kept.CardTrSkillIdxList.Clear();
+  for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
+    const int id = deck.CardList[slot];
+    if (id == BattleSetting::kEmptySlot) continue;
+    const Ref<CardInfo> card = user.GetCardInfo(id);
+    call.Require(card && deck.CardList.IndexOf(id) == slot, "INVALID_DECK_CARD");
+    const int trSlot = deck.GetCardTrSkillIdx(id);
+    call.Require(trSlot == 0 || (trSlot > 0 && !card->TrSlotIsLocked(trSlot) && card->GetTrSkill(trSlot)),
+                 "TR_SKILL_SLOT_LOCKED");
+    call.Require(FitsSlot(*card, slot, trSlot), "INVALID_DECK_SLOT");
+    if (trSlot != 0) kept.CardTrSkillIdxList.Set(std::to_string(id), trSlot);
+  }
+
+  if (deck.MythCard > 0) {
+    const Ref<CardInfo> myth = user.GetCardInfo(deck.MythCard);
+    call.Require(myth && myth->tier() == MYTH_TIER, "INVALID_MYTH_CARD");
+  } else {
+    kept.MythCard = BattleSetting::kEmptySlot;
+  }
+}
+
+void CheckEquipment(CloudCall& call, const UserInfo& user, const BattleSetting& deck) {
+  call.Require(deck.EquippedItems.Count() == kEquipSlots, kInvalidDeck);
+  for (int slot = 0; slot < kEquipSlots; ++slot) {
+    const std::string& id = deck.EquippedItems[slot];
+    if (id.empty()) continue;
+    const List<Ref<EquipmentInfo>> pieces = user.GetEquips({id});
+    const Ref<MasterEquipment> row = pieces[0] ? pieces[0]->GetMasterEquip() : nullptr;
+    call.Require(row && row->EquipType == EquipTypeOfSlot(slot), "INVALID_DECK_EQUIPMENT");
+    call.Require(deck.EquippedItems.IndexOf(id) == slot, "INVALID_DECK_EQUIPMENT");
+  }
+}
+
+void CheckRunes(CloudCall& call, const UserInfo& user, BattleSetting& kept) {
+  call.Require(kept.RuneSetting.Count() <= BattleSetting::kRuneSlots, kInvalidDeck);
+  for (int slot = 0; slot < kept.RuneSetting.Count(); ++slot) {
+    std::string& id = kept.RuneSetting[slot];
+    if (Util::IsNullOrEmptyOrNone(id)) {
+      id.clear();
+      continue;
+    }
+    const Ref<RuneInfo> rune = user.GetRuneInfo(id);
+    call.Require(rune != nullptr, "INVALID_DECK_RUNE");
+    call.Require(rune->IsCollectionRune() || kept.RuneSetting.IndexOf(id) == slot, "INVALID_DECK_RUNE");
+  }
+  while (kept.RuneSetting.Count() < BattleSetting::kRuneSlots) kept.RuneSetting.Add("");
+}
+
+void CheckGuildSkills(CloudCall& call, const UserInfo& user, const BattleSetting& deck) {
+  for (int slot = 0; slot < deck.GuildSkills.Count(); ++slot) {
+    const int id = deck.GuildSkills[slot];
+    if (id == BattleSetting::kEmptySlot) continue;
+    call.Require(slot < MasterTable::Const()->GuildSkillCount, kInvalidDeck);
+    const Ref<MasterGuildSkill> row = FindByID(MasterTable::Instance().MasterGuildSkill, id);
+    call.Require(row && row->Enabled && user.GetGuildSkillLevel(id) > 0 && deck.GuildSkills.IndexOf(id) == slot,
+                 "INVALID_DECK_GUILD_SKILL");
+  }
+}
+
+// A deck whose stats the over-cost rule takes away entirely cannot win anything.
+void CheckCost(CloudCall& call, const Ref<BattleSetting>& deck) {
+  deck->CalcTotalUserStat(call.user());
+  const TotalUserStat& total = *deck->totalUserStat;
+  deck->totalUserStat = nullptr;
+  call.Require(UserInfo::GetOverCostStatRatio(total.cost, total.totalCost) > 0, "WARNING_COST_EXCEEDED");
+}
+
+}  // namespace
+
+Ref<BattleSetting> CheckedDeck(CloudCall& call, const Ref<BattleSetting>& deck) {
+  const Ref<UserInfo> user = call.user();
+  const Ref<BattleSetting> kept = Util::DeepCopy(deck);
+  kept->totalUserStat = nullptr;
+  CheckDeckName(call, deck->CardDeckName);
+  CheckCards(call, *user, *deck, *kept);
+  CheckEquipment(call, *user, *deck);
+  CheckRunes(call, *user, *kept);
+  CheckGuildSkills(call, *user, *deck);
+  CheckCost(call, kept);
+  return kept;
+}
+
+void CheckDeckForBattle(CloudCall& call, const Ref<BattleSetting>& deck) {
+  call.Require(!deck->CardList.Contains(BattleSetting::kEmptySlot), "DECK_NOT_FULL");
+  CheckedDeck(call, deck);
+}
+
+void CheckDeckName(CloudCall& call, const std::string& name) {
+  call.Require(Text::ToCodePoints(name).size() <= kLongestDeckName, "DECK_NAME_TOO_LONG");
+  call.Require(!ClientUtil::ContainsForbiddenWord(name, ClientUtil::ForbiddenWordType::Name), "DECK_NAME_FORBIDDEN");
+}
