@@ -3,6 +3,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
+#include "data/player/battle_setting_packet.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/service_fixture.h"
@@ -111,6 +112,26 @@ TEST_F(DeckFunctions, PresetsAreCopiedSwappedAndResetAndARepeatedSwapSwapsOnce) 
   EXPECT_EQ(
       Call("SwapBattleSetting", {{"Deck1", 1}, {"Deck2", 0}, {"Deck1Fingerprint", "another device's"}}).result["ErrNo"],
       Value("DECK_LIST_CHANGED"));
+}
+
+TEST_F(DeckFunctions, ACodeOfOnePlayerGivesAnotherTheSameDeckOfTheirOwnCards) {
+  const Ref<UserInfo> ada = BootedUser();
+  const std::string code = BattleSettingPacket::FromDeck(*ada, *ada->BattleSetting[0])->GetCode();
+  SignUpPlayer("bob");
+  RunAsFunction([](CloudCall& call) {  // the same heroes under other card IDs
+    for (const Ref<CardInfo>& card : call.user()->allCards) card->ID += 1000;
+    for (int& id : call.user()->BattleSetting[0]->CardList.Items()) id += 1000;
+    call.user()->RepresentCardID += 1000;
+  });
+  ASSERT_EQ(Call("AddBattleSetting", {{"BattleSettingCount", 1}}).error, "");
+
+  ASSERT_EQ(Save(1, BattleSettingPacket::FromCode(code)->toBattleSetting(BootedUser())).error, "");
+  const Ref<UserInfo> bob = BootedUser();
+  const auto heroes = [](const UserInfo& user, const BattleSetting& deck) {
+    return deck.CardList.Select([&](int id) { return user.GetCardInfo(id)->MasterCardID; });
+  };
+  EXPECT_EQ(heroes(*bob, *bob->BattleSetting[1]), heroes(*ada, *ada->BattleSetting[0]));
+  EXPECT_EQ(bob->BattleSetting[1]->CardList, bob->BattleSetting[0]->CardList);
 }
 
 }  // namespace

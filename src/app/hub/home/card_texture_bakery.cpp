@@ -66,6 +66,7 @@ void CardTextureBakery::SetStartingCardList(const List<int>& cardList, int mythC
 }
 
 void CardTextureBakery::CaptureCard(const Ref<CardInfo>& card) {
+  if (!card) return;  // a free place
   int slot = startingCardList.IndexOf(card->ID);
   if (slot < 0 && mythCard > 0 && card->ID == mythCard) slot = CardOnTable::kMythSlot;
   if (slot < 0) return;

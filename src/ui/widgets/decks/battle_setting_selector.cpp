@@ -4,6 +4,8 @@
 #include "platform/device/preferences.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/lists/centered_lists.h"
+#include "ui/framework/load_scene.h"
+#include "ui/widgets/decks/battle_setting_picker.h"
 #include "ui/widgets/decks/ui_list_item_deck.h"
 #include "ui/widgets/decks/user_stat_viewer.h"
 #include "ui/widgets/optional_widgets.h"
@@ -143,7 +145,16 @@ void BattleSettingSelector::SelectImmediately(int index) {
   deckList->SetCenter(created[index]);
 }
 
-void BattleSettingSelector::ShowBattleSettingList() { NotYet("list of decks"); }
+void BattleSettingSelector::ShowBattleSettingList() {
+  const auto fill = [this](Handle<SimpleBattleSettingSelector> picker) {
+    const auto chosen = [this](const Ref<BattleSetting>& deck, const Handle<ScenePopupController>& popup) {
+      OnSelectBattleSetting(deck, Ref<IPopup>(popup.Lock()));
+    };
+    picker->Apply(user, BindWeak(chosen), battleSettingIndex, "SELECT_BATTLESETTING_TITLE");
+    picker->ShowDeckCodeButton(false);
+  };
+  ClientUtil::LoadScene<SimpleBattleSettingSelector>("SimpleBattleSettingSelectPop", BindWeak(fill), this);
+}
 
 void BattleSettingSelector::OnSelectBattleSetting(const Ref<BattleSetting>& deck, const Ref<IPopup>& popup) {
   popup->Close();

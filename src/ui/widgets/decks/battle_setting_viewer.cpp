@@ -37,9 +37,13 @@ void DeckCardPress::OnPress(bool down) {
 
 void BattleSettingCardListViewer::Apply(const Ref<UserInfo>& user, const Ref<BattleSetting>& deck, bool useTeamBonus) {
   List<Ref<CardInfo>> cards;
-  for (const int id : deck->CardList) {
+  for (int slot = 0; slot < deck->CardList.Count(); ++slot) {
+    const int id = deck->CardList[slot];
     const Ref<CardInfo> card = user->GetCardInfo(id);
-    if (!card) continue;
+    if (!card) {
+      if (const Ref<CardInfo>* shown = freePlaceCards.Find(slot)) cards.Add(*shown);
+      continue;
+    }
     card->Clear();
     card->SetTempCardIndex(deck->CardList.IndexOf(id));
     card->UpdateBasicInfo(deck->GetCardTrSkillIdx(id));
@@ -157,9 +161,18 @@ void BattleSettingViewer::OnNameEdit() {
   input->SetText(bs->CardDeckName, false);
   input->SetActive(true);
   input->SetFocused(true);
+  ShowIfBound(renameBtn, false);
+  ShowIfBound(renameOk, true);
 }
 
-void BattleSettingViewer::OnNameEditEnd() { input->SetActive(false); }
+// Leaving the field keeps what was typed, as the keyboard's own key does: a tap on the tick beside it, or anywhere.
+void BattleSettingViewer::OnNameEditEnd() {
+  if (!input->IsActive()) return;
+  input->SetActive(false);
+  ShowIfBound(renameOk, false);
+  ShowIfBound(renameBtn, !seed);
+  OnNameSubmit(input->GetText());
+}
 
 void BattleSettingViewer::OnNameSubmit(const std::string& text) {
   if (text == bs->CardDeckName) return;

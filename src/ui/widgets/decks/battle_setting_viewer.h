@@ -43,6 +43,8 @@ class BattleSettingCardListViewer : public Component {
   Handle<UIList> swordList;
   Handle<UIList> magicList;
   Handle<UIList> faithList;
+  // Cards to show in free places by slot, such as those of a pasted deck that the player lacks.
+  Map<int, Ref<CardInfo>> freePlaceCards;  // [no-reflect]
 
   void Apply(const Ref<UserInfo>& user, const Ref<BattleSetting>& deck, bool useTeamBonus);
 };
@@ -56,6 +58,7 @@ class BattleSettingViewer : public Component {
   Handle<UserStatViewer> userStat;  // [optional]
   Handle<TextInput> input;
   Handle<Node> renameBtn;               // [optional] hidden for another player's deck
+  Handle<Node> renameOk;                // [optional] shown while the name is edited
   Handle<ScenePopupController> father;  // [optional]
   Handle<BattleSettingCardListViewer> cardListViewer;
   Handle<Picture> skinImage;

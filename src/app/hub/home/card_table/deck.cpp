@@ -66,7 +66,7 @@ void MainCardTable::Init(const Ref<UserInfo>& player, int deckIndex) {
 
 Handle<CardOnTable> MainCardTable::AddCardToPile(int cardID, int slot, int height) {
   const Ref<CardInfo> info = user->GetCardInfo(cardID);
-  const std::string name = ClientUtil::GetLocalStr(info->GetMasterCard()->Name);
+  const std::string name = info ? ClientUtil::GetLocalStr(info->GetMasterCard()->Name) : Format("free place {0}", slot);
   const Handle<CardOnTable> card = Instantiate(cardTemplate, deckRoot);
   card->GetNode()->SetName(name);
   card->GetNode()->SetLocalEuler({0, 180, 0});
@@ -75,8 +75,9 @@ Handle<CardOnTable> MainCardTable::AddCardToPile(int cardID, int slot, int heigh
   card->r->angularDrag = cardAngularDrag;
   card->SetMaterial(cardMat);
   card->SetState(CardOnTable::EState::Deck);
-  card->SetCardInfo(info, slot);
-  card->SetActive(true);
+  // A preset that is being built has free places: their cards wait out of sight for a deck that fills them.
+  if (info) card->SetCardInfo(info, slot);
+  card->SetActive(info != nullptr);
   createdCards.Add(card);
   cardTextureBakery->CaptureCard(info);
   return card;
@@ -106,6 +107,8 @@ void MainCardTable::UpdateCards(const List<int>& cardList, int mythCard) {
       continue;
     }
     const Ref<CardInfo> info = user->GetCardInfo(isMyth ? mythCard : cardList[card->cardIndex]);
+    card->SetActive(info != nullptr);
+    if (!info) continue;
     card->SetCardInfo(info, card->cardIndex);
     cardTextureBakery->CaptureCard(info);
   }

@@ -2,13 +2,21 @@
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/startup/login/nickname_window.h"
 #include "data/player/user_info.h"
+#include "features/cards/decks/deck_screens.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/skins/ui_skin_selector.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
 
 void MyHomeMenuController::OpenCardPieceBook() { NotYet("card piece book"); }
 void MyHomeMenuController::OpenCardBook() { NotYet("card book"); }
 void MyHomeMenuController::OpenCardCollection() { NotYet("card collection"); }
-void MyHomeMenuController::OpenBattleSettingSelector() { NotYet("deck list"); }
+void MyHomeMenuController::OpenBattleSettingSelector() {
+  ClientUtil::LoadScene<BattleSettingListPopup>("BattleSettingListPopup",
+                                                BindWeak([this](Handle<BattleSettingListPopup> list) {
+                                                  list->Apply(user, BattleSettingSelector::kCachedIndexKey);
+                                                }),
+                                                this);
+}
 void MyHomeMenuController::EditMode() { NotYet("deck editor"); }
 void MyHomeMenuController::OpenShopMenu() { NotYet("shop"); }
 void MyHomeMenuController::OpenGachaMenu() { NotYet("summon menu"); }

@@ -1,0 +1,342 @@
+#include "data/player/battle_setting_packet.h"
+
+#include "battle/model/card_info.h"
+#include "battle/model/tr_skill.h"
+#include "core/local_text.h"
+#include "core/text_util.h"
+#include "data/master/master_card.h"
+#include "data/master/master_equipment.h"
+#include "data/master/master_guild_skill.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_table.h"
+#include "data/player/battle_setting.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+constexpr int kBase = 62;
+constexpr int kEquipSlots = 7;
+constexpr int kRuneSlots = 3;
+constexpr int kGuildSkillSlots = 3;
+constexpr int kEquipStart = 2 * DECK_SLOT_COUNT;
+constexpr int kRuneStart = kEquipStart + 3 * kEquipSlots;
+constexpr int kGuildSkillStart = kRuneStart + 2 * kRuneSlots;
+constexpr int kMythStart = kGuildSkillStart + 2 * kGuildSkillSlots;
+constexpr int kPairLength = 5;
+
+[[noreturn]] void Unreadable() { throw FormatError(BattleSettingPacket::UNREADABLE); }
+
+std::string Digits(int number, int count) {
+  int rest = number + BattleSettingPacket::CODE_NEGATIVE_BUFFER;
+  int limit = 1;
+  for (int i = 0; i < count; ++i) limit *= kBase;
+  if (rest < 0 || rest >= limit)
+    throw FormatError(Format("{0} does not fit in {1} digits of a deck code", number, count));
+  std::string digits(count, '0');
+  for (int i = count - 1; i >= 0; --i, rest /= kBase) digits[i] = BattleSettingPacket::CHAR_LIST()[rest % kBase];
+  return digits;
+}
+
+int Number(std::string_view digits) {
+  int value = 0;
+  for (const char c : digits) {
+    const size_t position = BattleSettingPacket::CHAR_LIST().find(c);
+    if (position == std::string::npos) Unreadable();
+    value = value * kBase + static_cast<int>(position);
+  }
+  return value - BattleSettingPacket::CODE_NEGATIVE_BUFFER;
+}
+
+// The first line that does not begin with "#" and has at least that many characters.
+std::optional<std::string> CodeLine(const std::string& text, size_t shortest) {
+  for (const std::string& line : Text::Split(text, '\n')) {
+    if (!line.starts_with('#') && line.size() >= shortest) return line;
+  }
+  return std::nullopt;
+}
+
+List<int> ReadNumbers(std::string_view line, int start, int count, int digits) {
+  List<int> numbers;
+  for (int i = 0; i < count; ++i) numbers.Add(Number(line.substr(start + i * digits, digits)));
+  return numbers;
+}
+
+template <class Row>
+Ref<Row> Known(const List<Ref<Row>>& table, int id) {
+  return id < 0 ? nullptr : FindByID(table, id);
+}
+
+std::string NamesOf(const List<std::string>& names) {
+  return names.Empty() ? GetLocalStr("EMPTY_GET_ITEM") : Text::Join(names, ", ");
+}
+
+template <class Row>
+std::string NamesOf(const List<Ref<Row>>& table, const List<int>& ids) {
+  List<std::string> names;
+  for (const int id : ids) {
+    if (id == -1) continue;
+    const Ref<Row> row = Known(table, id);
+    names.Add(row ? GetLocalStr(row->Name) : "?");
+  }
+  return NamesOf(names);
+}
+
+Ref<CardInfo> FirstCardOf(const UserInfo& owner, int masterCardID) {
+  return owner.allCards.Find([masterCardID](const Ref<CardInfo>& card) { return card->MasterCardID == masterCardID; });
+}
+
+// Whether the card may stand in the slot with that transcendence skill. The card is left as it was.
+bool FitsSlot(CardInfo& card, int slot, int trSlot) {
+  const int own = card.GetCurTrSkillIdx();
+  if (trSlot != own) card.UpdateBasicInfo(trSlot);
+  const bool fits = card.tier() < MYTH_TIER && !card.CheckInvalidCardIndex(slot);
+  if (trSlot != own) card.UpdateBasicInfo(own);
+  return fits;
+}
+
+// One of the owner's cards for a place that the packet's card cannot fill: the card whose ID is the slot, as a
+// newcomer's starting cards are numbered, or else the first that the slot rules let stand there.
+Ref<CardInfo> StandIn(const UserInfo& owner, int slot, const List<int>& cardList) {
+  List<Ref<CardInfo>> candidates;
+  if (const Ref<CardInfo> starter = owner.GetCardInfo(slot)) candidates.Add(starter);
+  candidates.AddRange(owner.GetCardsByIndex(slot, cardList));
+  return candidates.Find([&](const Ref<CardInfo>& card) {
+    return !cardList.Contains(card->ID) && FitsSlot(*card, slot, card->GetCurTrSkillIdx());
+  });
+}
+
+Ref<EquipmentInfo> PickEquipment(const UserInfo& owner, int masterID, const List<std::string>& taken) {
+  const Ref<MasterEquipment> row = Known(MasterTable::Instance().MasterEquipment, masterID);
+  if (!row) return nullptr;
+  List<Ref<EquipmentInfo>> free = owner.allEquipItems.Where(
+      [&](const Ref<EquipmentInfo>& piece) { return !taken.Contains(piece->objectId) && piece->GetMasterEquip(); });
+  free.SortByDescending(&EquipmentInfo::Level);  // stable: the first of equal levels stays first
+  if (const Ref<EquipmentInfo> same = free.Find([&](const auto& piece) { return piece->MasterID == masterID; })) {
+    return same;
+  }
+  List<Ref<EquipmentInfo>> alike = free.Where([&](const Ref<EquipmentInfo>& piece) {
+    const Ref<MasterEquipment> other = piece->GetMasterEquip();
+    return other->EquipType == row->EquipType && other->BaseType == row->BaseType;
+  });
+  alike.SortByDescending([](const Ref<EquipmentInfo>& piece) { return piece->GetMasterEquip()->Tier; });
+  return alike.Empty() ? nullptr : alike[0];
+}
+
+}  // namespace
+
+const std::string& BattleSettingPacket::CHAR_LIST() {
+  static const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  return alphabet;
+}
+
+Ref<BattleSettingPacket> BattleSettingPacket::FromDeck(const UserInfo& user, const BattleSetting& bs) {
+  const auto packet = New<BattleSettingPacket>();
+  packet->UID = user.objectId;
+  packet->Nickname = user.Nickname;
+  for (const int cardID : bs.CardList) {
+    const Ref<CardInfo> card = user.GetCardInfo(cardID);
+    if (!card) {
+      // A free place is written as its slot, and its pair under the slot's number.
+      packet->CardList.Add(packet->CardList.Count());
+      packet->TRSkillIdxList.Set(packet->CardList.Count(), -1);
+      continue;
+    }
+    packet->CardList.Add(card->MasterCardID);
+    const Ref<TrSkill> skill = card->GetTrSkill(bs.GetCardTrSkillIdx(card->ID));
+    packet->TRSkillIdxList.Set(card->MasterCardID, skill ? static_cast<int>(skill->SkillParam1) : -1);
+  }
+  for (int slot = 0; slot < kRuneSlots; ++slot) {
+    const std::string id = bs.RuneSetting.GetOr(slot);
+    const Ref<RuneInfo> rune = Util::IsNullOrEmptyOrNone(id) ? nullptr : user.GetRuneInfo(id);
+    packet->RuneList.Add(rune ? rune->MasterID : -1);
+  }
+  for (const Ref<EquipmentInfo>& piece : user.GetEquips(bs.EquippedItems))
+    packet->EquipList.Add(piece ? piece->MasterID : -1);
+  packet->GuildSkills = bs.GuildSkills;
+  packet->CardBackID = bs.CardBackID;
+  packet->UISkinID = bs.UISkinID;
+  packet->CardDeckName = bs.CardDeckName;
+  const Ref<CardInfo> myth = bs.MythCard > 0 ? user.GetCardInfo(bs.MythCard) : nullptr;
+  packet->MythCard = myth ? myth->MasterCardID : 0;
+  return packet;
+}
+
+Ref<BattleSettingPacket> BattleSettingPacket::FromCode(const std::string& text) {
+  // The line that IsValidCode accepted, rather than a shorter one above it.
+  std::optional<std::string> found = CodeLine(text, CODE_LENGTH);
+  if (!found) found = CodeLine(text, SHORTEST_READABLE_LINE);
+  if (!found) Unreadable();
+  const std::string_view line = std::string_view(*found).substr(0, CODE_LENGTH);
+
+  const auto packet = New<BattleSettingPacket>();
+  packet->CardList = ReadNumbers(line, 0, DECK_SLOT_COUNT, 2);
+  packet->EquipList = ReadNumbers(line, kEquipStart, kEquipSlots, 3);
+  packet->RuneList = ReadNumbers(line, kRuneStart, kRuneSlots, 2);
+  packet->GuildSkills = ReadNumbers(line, kGuildSkillStart, kGuildSkillSlots, 2);
+  int pairStart = kMythStart;
+  if (line.size() >= kMythStart + 2) {
+    packet->MythCard = Number(line.substr(kMythStart, 2));
+    pairStart += 2;
+  }
+  if (static_cast<int>(line.size()) >= pairStart + kPairLength * DECK_SLOT_COUNT) {
+    for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
+      const int key = Number(line.substr(pairStart + slot * kPairLength, 2));
+      const int value = Number(line.substr(pairStart + slot * kPairLength + 2, 3));
+      // This game writes the card of the slot, or for a free place the slot and its number.
+      const int card = packet->CardList[slot];
+      if (packet->TRSkillIdxList.Contains(key) || value < -1 || (key != card && !(card == slot && key == slot + 1))) {
+        Unreadable();
+      }
+      packet->TRSkillIdxList.Add(key, value);
+    }
+  }
+
+  const auto allAbove = [](const List<int>& numbers, int lowest) {
+    return numbers.All([lowest](int number) { return number >= lowest; });
+  };
+  if (!allAbove(packet->CardList, 0) || !allAbove(packet->EquipList, -1) || !allAbove(packet->RuneList, -1) ||
+      !allAbove(packet->GuildSkills, -1) || packet->MythCard < -1) {
+    Unreadable();
+  }
+  return packet;
+}
+
+bool BattleSettingPacket::IsValidCode(const std::string& text) {
+  const std::optional<std::string> line = CodeLine(text, CODE_LENGTH);
+  return line && line->find_first_not_of(CHAR_LIST()) == std::string::npos;
+}
+
+std::string BattleSettingPacket::GetCode() const {
+  std::string code;
+  for (const int id : CardList) code += Digits(id, 2);
+  for (const int id : EquipList) code += Digits(id, 3);
+  for (const int id : RuneList) code += Digits(id, 2);
+  for (const int id : GuildSkills) code += Digits(id, 2);
+  code += Digits(MythCard, 2);
+  for (const auto& [card, skill] : TRSkillIdxList) code += Digits(card, 2) + Digits(skill, 3);
+  return code;
+}
+
+std::string BattleSettingPacket::GetShareText() const {
+  const MasterTable& tables = MasterTable::Instance();
+  std::string cards = NamesOf(tables.MasterCard, CardList);
+  if (MythCard > 0) cards = NamesOf(tables.MasterCard, {MythCard}) + "," + cards;
+  return GetLocalStr("DECK_SHARE_FORMAT", false, BattleSetting::GetDeckName(CardDeckName), cards,
+                     NamesOf(tables.MasterEquipment, EquipList), NamesOf(tables.MasterRune, RuneList),
+                     NamesOf(tables.MasterGuildSkill, GuildSkills), GetCode());
+}
+
+Ref<BattleSetting> BattleSettingPacket::toBattleSetting(const Ref<UserInfo>& owner) const {
+  const MasterTable& tables = MasterTable::Instance();
+  const auto bs = New<BattleSetting>();
+  bs->CardList = List<int>::Filled(DECK_SLOT_COUNT, BattleSetting::kEmptySlot);
+  List<int> standIns;
+  for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
+    const int masterID = CardList.GetOr(slot, -1);
+    if (!Known(tables.MasterCard, masterID)) continue;
+    const bool named = TRSkillIdxList.Empty() || TRSkillIdxList.Contains(masterID);
+    const Ref<CardInfo> card = named ? FirstCardOf(*owner, masterID) : nullptr;
+    if (!card || bs->CardList.Contains(card->ID)) {
+      standIns.Add(slot);
+      continue;
+    }
+    const int skill = TRSkillIdxList.GetOr(masterID, -1);
+    int trSlot = skill < 0 ? 0 : card->GetTrSkillIdx(skill);
+    if (card->TrSlotIsLocked(trSlot)) trSlot = 0;
+    if (!FitsSlot(*card, slot, trSlot)) {
+      standIns.Add(slot);
+      continue;
+    }
+    bs->CardList[slot] = card->ID;
+    bs->CardTrSkillIdxList.Set(std::to_string(card->ID), trSlot);
+  }
+  for (const int slot : standIns) {
+    if (const Ref<CardInfo> card = StandIn(*owner, slot, bs->CardList)) {
+      bs->CardList[slot] = card->ID;
+      bs->CardTrSkillIdxList.Set(std::to_string(card->ID), card->GetCurTrSkillIdx());
+    }
+  }
+
+  const auto isMyth = [](const Ref<CardInfo>& card) { return card && card->tier() == MYTH_TIER; };
+  Ref<CardInfo> myth = MythCard > 0 ? FirstCardOf(*owner, MythCard) : nullptr;
+  if (!isMyth(myth)) myth = owner->allCards.Find(isMyth);
+  bs->MythCard = myth ? myth->ID : 0;
+
+  bs->RuneSetting.Clear();
+  for (const int masterID : RuneList) {
+    std::string id;
+    if (Known(tables.MasterRune, masterID)) {
+      const std::string collection = std::string(RuneInfo::kCollectionPrefix) + std::to_string(masterID);
+      if (owner->GetRuneInfo(collection)) {
+        id = collection;
+      } else if (const Ref<RuneInfo> rune = owner->allRunes.Find([&](const Ref<RuneInfo>& rune) {
+                   return rune->MasterID == masterID && !bs->RuneSetting.Contains(rune->objectId);
+                 })) {
+        id = rune->objectId;
+      }
+    }
+    bs->RuneSetting.Add(id);
+  }
+
+  for (int slot = 0; slot < std::min(bs->EquippedItems.Count(), EquipList.Count()); ++slot) {
+    if (const Ref<EquipmentInfo> piece = PickEquipment(*owner, EquipList[slot], bs->EquippedItems)) {
+      bs->EquippedItems[slot] = piece->objectId;
+    }
+  }
+  // The server takes only guild skills that the owner has learnt.
+  for (int slot = 0; slot < std::min(bs->GuildSkills.Count(), GuildSkills.Count()); ++slot) {
+    const int id = GuildSkills[slot];
+    if (Known(tables.MasterGuildSkill, id) && owner->GetGuildSkillLevel(id) > 0) bs->GuildSkills[slot] = id;
+  }
+  return bs;
+}
+
+int BattleSettingPacket::CountUnknownIDs() const {
+  const MasterTable& tables = MasterTable::Instance();
+  const auto unknown = [](const auto& table, const List<int>& ids) {
+    return ids.Count([&](int id) { return id >= 0 && !Known(table, id); });
+  };
+  // A free place of the writer's deck is written as its slot, which is no card of its own.
+  const List<int> named = CardList.Where([&](int id) { return TRSkillIdxList.Empty() || TRSkillIdxList.Contains(id); });
+  return unknown(tables.MasterCard, named) + unknown(tables.MasterEquipment, EquipList) +
+         unknown(tables.MasterRune, RuneList) + unknown(tables.MasterGuildSkill, GuildSkills) +
+         unknown(tables.MasterCard, MythCard > 0 ? List<int>{MythCard} : List<int>());
+}
+
+bool BattleSettingPacket::IsInvalid(const UserInfo& user) const {
+  for (int slot = 0; slot < CardList.Count(); ++slot) {
+    const Ref<CardInfo> card = FirstCardOf(user, CardList[slot]);
+    if (!card || card->CheckInvalidCardIndex(slot) || card->tier() == MYTH_TIER) return true;
+  }
+  const Ref<CardInfo> myth = FirstCardOf(user, MythCard);
+  if (!myth || myth->tier() != MYTH_TIER) return true;
+  for (const int rune : RuneList) {
+    const bool inCollection =
+        user.GetRuneInfo(std::string(RuneInfo::kCollectionPrefix) + std::to_string(rune)) != nullptr;
+    if (!inCollection && !user.allRunes.Any([rune](const Ref<RuneInfo>& owned) { return owned->MasterID == rune; })) {
+      return true;
+    }
+  }
+  return EquipList.Any([&](int piece) {
+    return !user.allEquipItems.Any([piece](const Ref<EquipmentInfo>& owned) { return owned->MasterID == piece; });
+  });
+}
+
+bool BattleSettingPacket::IsMine(const UserInfo& user) const { return UID == user.objectId; }
+
+void BattleSettingPacket::Copy(const BattleSettingPacket& other) {
+  Nickname = other.Nickname;
+  UID = other.UID;
+  CardBackID = other.CardBackID;
+  UISkinID = other.UISkinID;
+  CardDeckName = other.CardDeckName;
+  CardList = other.CardList;
+  RuneList = other.RuneList;
+  EquipList = other.EquipList;
+  GuildSkills = other.GuildSkills;
+  TRSkillIdxList = other.TRSkillIdxList;
+  MythCard = other.MythCard;
+}

@@ -1,0 +1,225 @@
+#include "data/client/outside/share_manager.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/battle_setting.h"
+#include "data/player/battle_setting_packet.h"
+#include "data/player/user_info.h"
+#include "features/cards/decks/deck_builder.h"
+#include "features/cards/decks/deck_screens.h"
+#include "platform/device/desktop.h"
+#include "platform/device/preferences.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/decks/battle_setting_picker.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/decks/battle_setting_viewer.h"
+
+using ClientUtil::GetLocalStr;
+
+int BattleSettingListPopup::GetPrice(int curCount) {
+  const List<int>& prices = MasterTable::Const()->BattleSettingUnlockPrice;
+  return prices.Empty() ? 0 : prices.GetOr(curCount, prices.Last());
+}
+
+void BattleSettingListPopup::Apply(const Ref<UserInfo>& player, const std::string& indexKey) {
+  user = player;
+  cachedIndexKey = indexKey;
+  contextMenu->SetActive(false);
+  viewer->father = this;
+  if (user->IsLocalUser()) {
+    selectedIndex = usingIndex = Preferences::GetInt(cachedIndexKey, selectedIndex);
+  } else {
+    usingObj->SetActive(false);
+  }
+  if (!user->BattleSetting.HasIndex(selectedIndex)) selectedIndex = usingIndex = 0;
+  selector->Apply(user, this, selectedIndex);
+  UpdateUI();
+}
+
+void BattleSettingListPopup::UpdateUI() {
+  const bool mine = user->IsLocalUser();
+  useBtn->SetActive(mine && selectedIndex != usingIndex);
+  usingObj->SetActive(mine && selectedIndex == usingIndex);
+  const int count = user->BattleSetting.Count();
+  buyBtn->SetActive(mine && count < MasterTable::Const()->BattleSettingUnlockPrice.Count());
+  buyPrice->SetText(ToText(GetPrice(count)));
+  viewer->Apply(user, selectedIndex, {}, true, false);
+  copyBtn->SetActive(mine);
+}
+
+void BattleSettingListPopup::Reselect(int index) {
+  selectedIndex = user->BattleSetting.HasIndex(index) ? index : 0;
+  selector->Apply(user, this, selectedIndex);
+  UpdateUI();
+}
+
+void BattleSettingListPopup::OnUse() {
+  Preferences::SetInt(cachedIndexKey, selectedIndex);
+  SendToFather(EPopupMsg::BattleSettingSelected, {selectedIndex});
+  useBtn->SetActive(false);
+  ReqClose();
+}
+
+void BattleSettingListPopup::OnBuy() {
+  const int price = GetPrice(user->BattleSetting.Count());
+  if (!user->OnUsing("Cash", price, {.listener = this})) return;
+  ClientUtil::ShowYesNoPopupBox(FormatLocal("ASK_BUY_DECK_PRESET", price), this,
+                                BindWeak(&BattleSettingListPopup::Buy));
+}
+
+void BattleSettingListPopup::Buy() {
+  buyBtn->SetInteractable(false);
+  // The count tells a repeat after a lost answer from a second purchase.
+  user->CallCloudFunction("AddBattleSetting", {{"BattleSettingCount", user->BattleSetting.Count()}},
+                          Bind(&BattleSettingListPopup::OnBought));
+}
+
+void BattleSettingListPopup::OnBought(const CloudResult& result) {
+  if (sceneClosed) return;
+  buyBtn->SetInteractable(true);
+  if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+  Reselect(user->BattleSetting.Count() - 1);
+  SendToFather(EPopupMsg::NewUserInfoReceived);
+  SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("TOAST_BATTLESETTING_ADDED")});
+}
+
+void BattleSettingListPopup::ToggleContextMenu() { contextMenu->SetActive(!contextMenu->IsActive()); }
+
+void BattleSettingListPopup::ShowPicker(const std::string& titleKey, bool deckCode,
+                                        void (BattleSettingListPopup::*chosen)(const Ref<BattleSetting>&,
+                                                                               const Handle<ScenePopupController>&)) {
+  contextMenu->SetActive(false);
+  const auto fill = BindWeak([this, titleKey, deckCode, chosen](Handle<SimpleBattleSettingSelector> picker) {
+    picker->Apply(user, BindWeak(chosen), selectedIndex, titleKey);
+    picker->ShowDeckCodeButton(deckCode);
+  });
+  ClientUtil::LoadScene<SimpleBattleSettingSelector>("SimpleBattleSettingSelectPop", fill, this);
+}
+
+void BattleSettingListPopup::ShowLoadBattleSettingList() {
+  ShowPicker("TITLE_SELECT_LOAD_BATTLESETTING", true, &BattleSettingListPopup::OnLoadBattleSetting);
+}
+
+void BattleSettingListPopup::ShowSwapBattleSettingList() {
+  ShowPicker("TITLE_SELECT_SWAP_BATTLESETTING", false, &BattleSettingListPopup::OnSwapBattleSetting);
+}
+
+void BattleSettingListPopup::OnLoadBattleSetting(const Ref<BattleSetting>& deck,
+                                                 const Handle<ScenePopupController>& picker) {
+  const int chosen = user->BattleSetting.IndexOf(deck);
+  if (chosen < 0) return Toast(GetLocalStr("Nothing_To_Paste"));
+  if (chosen == selectedIndex) return Toast(GetLocalStr("Same_Page"));
+  const auto load = BindWeak([this, chosen, picker] {
+    Change("CopyBattleSetting", {{"Original", chosen}, {"Target", selectedIndex}}, "DECK_SETTING_PASTED", picker);
+  });
+  ClientUtil::ShowYesNoPopupBox(
+      FormatLocal("POPUP_LOAD_DECK_SETTING", DeckTitle(*user, chosen), DeckTitle(*user, selectedIndex)), this, load);
+}
+
+void BattleSettingListPopup::OnSwapBattleSetting(const Ref<BattleSetting>& deck,
+                                                 const Handle<ScenePopupController>& picker) {
+  const int chosen = user->BattleSetting.IndexOf(deck);
+  if (chosen < 0 || chosen == selectedIndex) return;
+  const auto swap = BindWeak([this, chosen, picker] {
+    // What the game believes the first to hold, so that a repeat after a lost answer does not swap them back.
+    Change(
+        "SwapBattleSetting",
+        {{"Deck1", chosen}, {"Deck2", selectedIndex}, {"Deck1Fingerprint", user->BattleSetting[chosen]->Fingerprint()}},
+        "DECK_SETTING_SWAPED", picker);
+  });
+  ClientUtil::ShowYesNoPopupBox(
+      FormatLocal("POPUP_SWAP_DECK_SETTING", DeckTitle(*user, selectedIndex), DeckTitle(*user, chosen)), this, swap);
+}
+
+void BattleSettingListPopup::ResetBattleSetting() {
+  contextMenu->SetActive(false);
+  const auto reset =
+      BindWeak([this] { Change("ResetBattleSetting", {{"TargetIndex", selectedIndex}}, "Reset_BanCardList"); });
+  ClientUtil::ShowYesNoPopupBox(FormatLocal("RESET_BATTLESETTING_CONFIRM", DeckTitle(*user, selectedIndex)), this,
+                                reset);
+}
+
+void BattleSettingListPopup::Change(const std::string& function, const Dict& params, const std::string& doneKey,
+                                    const Handle<ScenePopupController>& picker) {
+  Send(EPopupMsg::WaitBoxOn);
+  const int index = selectedIndex;
+  user->CallCloudFunction(function, params, Bind([this, index, doneKey, picker](const CloudResult& result) {
+                            Send(EPopupMsg::WaitBoxOff);
+                            if (picker) picker->ReqClose();
+                            if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                            Send(EPopupMsg::OnBattleSettingChanged, {index});
+                            Toast(GetLocalStr(doneKey));
+                          }));
+}
+
+void BattleSettingListPopup::ShareDeckCode() {
+  contextMenu->SetActive(false);
+  try {
+    const std::string text = BattleSettingPacket::FromDeck(*user, *user->BattleSetting[selectedIndex])->GetShareText();
+    ShareManager::Instance()->OnShare(GetLocalStr("SHARETITLE_BATTLESETTING_CODE"),
+                                      GetLocalStr("SHARETITLE_BATTLESETTING_CODE"), text);
+  } catch (const FormatError& error) {
+    Log::Exception(error);
+    Toast(GetLocalStr("DECK_CODE_NOT_WRITABLE"));
+  }
+}
+
+void BattleSettingListPopup::CopyDeckCode() {
+  contextMenu->SetActive(false);
+  try {
+    Clipboard::SetText(BattleSettingPacket::FromDeck(*user, *user->BattleSetting[selectedIndex])->GetShareText());
+    Toast(GetLocalStr("DECK_CODE_COPIED"));
+  } catch (const FormatError& error) {
+    Log::Exception(error);
+    Toast(GetLocalStr("DECK_CODE_NOT_WRITABLE"));
+  }
+}
+
+void BattleSettingListPopup::EditDeck() {
+  contextMenu->SetActive(false);
+  const int index = selectedIndex;
+  ClientUtil::LoadScene<DeckBuilder>(
+      "DeckBuilder", BindWeak([this, index](Handle<DeckBuilder> builder) { builder->Apply(user, index); }), this);
+}
+
+// The builder hands back the cards of the preset shown; the myth card and the transcendence choices stay.
+void BattleSettingListPopup::SaveCardList(const List<int>& cardList, int mythCard) {
+  const Ref<BattleSetting> deck = user->BattleSetting[selectedIndex];
+  Change("SaveCardList",
+         {{"CardList", cardList},
+          {"MythCard", mythCard < 0 ? deck->MythCard : mythCard},
+          {"BattleSettingIndex", selectedIndex},
+          {"CardTrSkillIdxList", deck->CardTrSkillIdxList}},
+         "DECK_SAVED");
+}
+
+void BattleSettingListPopup::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(EPopupMsg::ShowMyHomeUI, {false});
+  SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+}
+
+void BattleSettingListPopup::ReqClose() {
+  if (contextMenu->IsActive()) return contextMenu->SetActive(false);
+  ScenePopupController::ReqClose();
+}
+
+void BattleSettingListPopup::Close() {
+  SendToFather(EPopupMsg::ShowMyHomeUI, {true});
+  ScenePopupController::Close();
+}
+
+void BattleSettingListPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::BattleSettingSelected) {
+    selectedIndex = param[0].As<int>();
+    return UpdateUI();
+  }
+  // For this screen's preset, not for the home's: it saves the cards itself.
+  if (msg == EPopupMsg::CardListUpdated && sender && sender->GetName() == "DeckBuilder") {
+    return SaveCardList(param[0].As<List<int>>(), param[1].As<int>());
+  }
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (sceneClosed) return;
+  if (msg == EPopupMsg::OnBattleSettingChanged) return Reselect(param[0].As<int>());
+  if (msg == EPopupMsg::UserInfoUpdated) return Reselect(selectedIndex);
+}

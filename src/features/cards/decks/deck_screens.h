@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/framework/scene_popup_controller.h"
+
+class BattleSettingSelector;
+class BattleSettingViewer;
+class Button;
+class Label;
+struct BattleSetting;
+struct CloudResult;
+
+// The player's decks, one at a time: which one to play with, more slots, a name, copies, swaps, a reset, the deck
+// builder and the deck code. The home opens it.
+class BattleSettingListPopup : public ScenePopupController {
+ public:
+  Handle<Button> useBtn;
+  Handle<Button> buyBtn;
+  Handle<Label> buyPrice;
+  Handle<Node> usingObj;
+  Handle<BattleSettingSelector> selector;
+  Handle<BattleSettingViewer> viewer;
+  Handle<Node> contextMenu;
+  Handle<Button> copyBtn;
+  int selectedIndex = 0;
+  int usingIndex = 0;
+  std::string cachedIndexKey = "CACHED_BATTLE_SETTING_INDEX";
+  Ref<UserInfo> user;
+
+  void Apply(const Ref<UserInfo>& player, const std::string& indexKey);
+  static int GetPrice(int curCount);  // of the next slot, in cash
+
+  void OnUse();
+  void OnBuy();
+  void ToggleContextMenu();
+  void ShowLoadBattleSettingList();
+  void ShowSwapBattleSettingList();
+  void ResetBattleSetting();
+  void ShareDeckCode();
+  void CopyDeckCode();
+  void EditDeck();
+  void OnLoadBattleSetting(const Ref<BattleSetting>& deck, const Handle<ScenePopupController>& picker);
+  void OnSwapBattleSetting(const Ref<BattleSetting>& deck, const Handle<ScenePopupController>& picker);
+
+  void Open(const PopupListener& listener) override;
+  void ReqClose() override;
+  void Close() override;
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ private:
+  void UpdateUI();
+  void Reselect(int index);
+  void Buy();
+  void OnBought(const CloudResult& result);
+  void ShowPicker(const std::string& titleKey, bool deckCode,
+                  void (BattleSettingListPopup::*chosen)(const Ref<BattleSetting>&,
+                                                         const Handle<ScenePopupController>&));
+  // Runs a change of presets behind the wait box and says how it went.
+  void Change(const std::string& function, const Dict& params, const std::string& doneKey,
+              const Handle<ScenePopupController>& picker = {});
+  void SaveCardList(const List<int>& cardList, int mythCard);
+};

@@ -1,0 +1,215 @@
+#include "ui/widgets/decks/battle_setting_picker.h"
+#include "core/record_copy.h"
+#include "data/master/master_card.h"
+#include "data/master/record_helpers.h"
+#include "data/player/battle_setting.h"
+#include "data/player/battle_setting_packet.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "platform/device/desktop.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/decks/battle_setting_viewer.h"
+#include "ui/widgets/decks/ui_list_item_deck.h"
+
+using ClientUtil::GetLocalStr;
+
+std::string DeckTitle(const UserInfo& user, int index) {
+  return Format("{0}. {1}", index + 1, user.BattleSetting[index]->GetDeckName());
+}
+
+namespace {
+
+constexpr float kDotSeconds = 0.5f;
+constexpr size_t kMostDots = 3;
+
+}  // namespace
+
+void UIListItemBattleSettingSimple::Apply(const Ref<BattleSetting>& deck) {
+  UIListItem::Apply(deck);
+  deckName->SetText(deck->GetDeckName());
+  number->SetText(ToText(idx + 1));
+  UpdateUISkin();
+}
+
+void UIListItemBattleSettingSimple::UpdateUISkin() { ApplyDeckSkin(*this, *data); }
+
+void UIListItemBattleSettingSimple::OnSelect() {
+  const Handle<SimpleBattleSettingSelector> picker = GetInParents<SimpleBattleSettingSelector>();
+  if (GetNode()->Name() == "copiedSetting") return picker->OnCopiedBattleSettingSelected();
+  picker->OnSelectBattleSetting(this);
+}
+
+void SimpleBattleSettingSelector::OnLoaded() {
+  ScenePopupController::OnLoaded();
+  StartRoutine(StepDots());
+}
+
+void SimpleBattleSettingSelector::Apply(const Ref<UserInfo>& player, OnSelect onSelectAction, int curSelectedIdx,
+                                        const std::string& titleKey) {
+  user = player;
+  battleSettingList->Apply(user->BattleSetting, user);
+  onSelect_ = std::move(onSelectAction);
+  title->SetText(GetLocalStr(titleKey));
+  copiedSetting->SetActive(false);
+  if (curSelectedIdx < 0) return;
+
+  selectedIdx = curSelectedIdx;
+  curBS = user->BattleSetting[selectedIdx];
+  for (const auto& row : battleSettingList->GetAllItems<UIListItemBattleSettingSimple>()) {
+    const bool current = row->idx == selectedIdx;
+    row->selectBtn->SetInteractable(!current);
+    const Color color = current ? Color{0.5f, 0.5f, 0.5f, 1} : Color{};
+    row->number->SetColor(color);
+    row->deckName->SetColor(color);
+  }
+  Send(EPopupMsg::ReqGetCopiedBattleSettingOther, {CallbackObject<Ref<Object>>(BindWeak([this](Ref<Object> copied) {
+         copiedBSP = copied.Cast<BattleSettingPacket>();
+         if (!copiedBSP || copiedBSP->CardList.Empty()) return;
+         copiedSetting->SetActive(true);
+         copiedSetting->_userInfo = user;
+         copiedSetting->Apply(copiedBSP->toBattleSetting(user));
+         copiedSetting->number->SetText("");
+         copiedSetting->deckName->SetText(GetLocalStr("Format_Deck_Name", false, copiedBSP->Nickname));
+       }))});
+}
+
+void SimpleBattleSettingSelector::ShowDeckCodeButton(bool show) { deckCodeBtn->SetActive(show && selectedIdx >= 0); }
+
+void SimpleBattleSettingSelector::OnSelectBattleSetting(const Handle<UIListItemBattleSettingSimple>& row) {
+  if (onSelect_) onSelect_(row->data, this);
+}
+
+void SimpleBattleSettingSelector::OnCopiedBattleSettingSelected() {
+  if (copiedBSP) SaveBattleSetting(copiedBSP);
+}
+
+void SimpleBattleSettingSelector::SaveBattleSetting(const Ref<BattleSettingPacket>& packet) {
+  const auto confirm = BindWeak([this, packet] {
+    const Ref<BattleSetting> deck = packet->toBattleSetting(user);
+    deck->CardDeckName = curBS->CardDeckName;
+    deck->UISkinID = curBS->UISkinID;
+    deck->CardBackID = curBS->CardBackID;
+    SaveBattleSetting(deck);
+  });
+  const int index = selectedIdx;
+  ClientUtil::LoadScene<ReqSaveBattleSettingPopup>(
+      "ReqSaveBattleSettingPopup", BindWeak([this, packet, index, confirm](Handle<ReqSaveBattleSettingPopup> popup) {
+        popup->Apply(packet, user, index, confirm);
+      }),
+      this);
+}
+
+// Nothing of the deck is kept until the server has checked it.
+void SimpleBattleSettingSelector::SaveBattleSetting(const Ref<BattleSetting>& deck) {
+  body->SetActive(false);
+  Send(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("SaveBattleSetting", {{"TargetIndex", selectedIdx}, {"TargetBS", ToJson(deck)}},
+                          Bind(&SimpleBattleSettingSelector::OnSaved));
+}
+
+void SimpleBattleSettingSelector::OnSaved(const CloudResult& result) {
+  Send(EPopupMsg::WaitBoxOff);
+  if (!result.Succeeded()) {
+    Toast(GetLocalStr(result.ErrNo()));
+    if (!sceneClosed) body->SetActive(true);
+    return;
+  }
+  Send(EPopupMsg::NewUserInfoReceived);
+  Send(EPopupMsg::OnBattleSettingChanged, {selectedIdx});
+  Toast(GetLocalStr("DECK_SETTING_PASTED"));
+  Close();
+}
+
+void SimpleBattleSettingSelector::OpenInputCodePopup() {
+  if (selectedIdx < 0 || ShowCopyBattleSettingPopup()) return;
+  inputPop->Open(this);
+  UpdateDots();
+}
+
+void SimpleBattleSettingSelector::CloseInputPopup() { inputPop->Close(); }
+
+// The clipboard is outside input: only a code that reads whole comes in, and the server still checks what it makes.
+bool SimpleBattleSettingSelector::ShowCopyBattleSettingPopup() {
+  const std::string text = Clipboard::GetText();
+  if (!BattleSettingPacket::IsValidCode(text)) return false;
+  try {
+    const Ref<BattleSettingPacket> packet = BattleSettingPacket::FromCode(text);
+    if (packet->CountUnknownIDs() > 0) Toast(GetLocalStr("DECK_CODE_UNKNOWN_IDS"));
+    SaveBattleSetting(packet);
+    return true;
+  } catch (const FormatError& error) {
+    Toast(GetLocalStr(error.what()));
+    return false;
+  }
+}
+
+void SimpleBattleSettingSelector::OnAppFocus(bool focused) {
+  if (focused && inputPop->IsOpen() && ShowCopyBattleSettingPopup()) inputPop->Close();
+}
+
+void SimpleBattleSettingSelector::UpdateDots() {
+  if (!inputPop->IsOpen()) return;
+  dots = dots.size() >= kMostDots ? "" : dots + ".";
+  inputPopWaiting->SetText(GetLocalStr("COPY_DECK_CODE_TO_CLIPBOARD") + dots);
+}
+
+Routine SimpleBattleSettingSelector::StepDots() {
+  while (true) {
+    co_await Seconds(kDotSeconds);
+    UpdateDots();
+  }
+}
+
+void ReqSaveBattleSettingPopup::Apply(const Ref<BattleSettingPacket>& bsp, const Ref<UserInfo>& user, int curIndex,
+                                      Callback onOk) {
+  onOkAction = std::move(onOk);
+  const Ref<BattleSetting> replaced = user->BattleSetting[curIndex];
+  const Ref<BattleSetting> result = bsp->toBattleSetting(user);
+  result->UISkinID = replaced->UISkinID;
+  result->CardDeckName = replaced->CardDeckName;
+  result->CardBackID = replaced->CardBackID;
+
+  // The heroes of the code that stay out are shown in their places as cards the player does not have.
+  Map<int, Ref<CardInfo>> missing;
+  for (int slot = 0; slot < result->CardList.Count(); ++slot) {
+    const int masterID = bsp->CardList.GetOr(slot, -1);
+    if (result->CardList[slot] < 0 && FindByID(MasterTable::Instance().MasterCard, masterID)) {
+      missing.Set(slot, CardInfo::CreateMockCardInfo(CardInfo::NOT_OWNED_ID, masterID, 1, 0));
+    }
+  }
+  bsv->cardListViewer->freePlaceCards = missing;
+  bsv->Apply(result, user, curIndex);
+
+  for (const Handle<Node>& mark : std::exchange(marks_, {})) Destroy(mark);
+  int differing = 0;
+  for (const Handle<UIList>& list :
+       {bsv->cardListViewer->swordList, bsv->cardListViewer->magicList, bsv->cardListViewer->faithList}) {
+    for (const auto& row : list->GetAllItems<UIListItemCardViewer>()) {
+      const Ref<CardInfo>& card = row->data;
+      const int slot = card->ID == CardInfo::NOT_OWNED_ID ? missing.Keys()[missing.Values().IndexOf(card)]
+                                                          : result->CardList.IndexOf(card->ID);
+      if (card->MasterCardID == bsp->CardList.GetOr(slot, -1) && card->ID != CardInfo::NOT_OWNED_ID) continue;
+      const Handle<Node> mark = Instantiate(cardDiffPrefab, row->GetNode());
+      mark->SetLocalPosition({});
+      mark->SetActive(true);
+      marks_.Add(mark);
+      ++differing;
+    }
+  }
+  for (int slot = 0; slot < RuneDiffObjs.Count(); ++slot) {
+    const Ref<RuneInfo> rune = user->GetRuneInfo(result->RuneSetting.GetOr(slot));
+    RuneDiffObjs[slot]->SetActive((rune ? rune->MasterID : -1) != bsp->RuneList.GetOr(slot, -1));
+  }
+  const List<Ref<EquipmentInfo>> pieces = user->GetEquips(result->EquippedItems);
+  for (int slot = 0; slot < EquipDiffObjs.Count(); ++slot) {
+    const Ref<EquipmentInfo> piece = pieces.GetOr(slot);
+    EquipDiffObjs[slot]->SetActive((piece ? piece->MasterID : -1) != bsp->EquipList.GetOr(slot, -1));
+  }
+  if (missingNote) missingNote->SetText(differing > 0 ? GetLocalStr("DECK_CODE_CARDS_MISSING", false, differing) : "");
+}
+
+void ReqSaveBattleSettingPopup::Yes() {
+  if (onOkAction) onOkAction();
+  ReqClose();
+}

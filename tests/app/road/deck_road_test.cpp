@@ -1,0 +1,215 @@
+#include "app/hub/main_menu.h"
+#include "app/live_game.h"
+#include "base/not_yet.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/card_info.h"
+#include "battle/model/user_action.h"
+#include "battle/view/scene/game_view.h"
+#include "core/record_copy.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
+#include "data/player/battle_setting.h"
+#include "data/player/battle_setting_packet.h"
+#include "data/player/user_info.h"
+#include "dev/bots.h"
+#include "features/cards/decks/deck_builder.h"
+#include "features/cards/decks/deck_screens.h"
+#include "features/modes/outpost/outpost_ready.h"
+#include "features/modes/outpost/outpost_result.h"
+#include "platform/device/desktop.h"
+#include "platform/scene/scene.h"
+#include "testing.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+
+namespace {
+
+// A newcomer keeps a second deck by touch alone, against a real server process, and finds it after a restart.
+class DeckRoad : public LiveGameTest {
+ protected:
+  DeckRoad() { TakeNotYetRequests(); }
+
+  void Tap(const std::string& target) override {
+    LiveGameTest::Tap(target);
+    for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << target << ": " << feature;
+  }
+  void Shot(const std::string& name) override { LiveGameTest::Shot("decks-" + name); }
+
+  static Ref<BattleSetting> Deck(int index) { return Player()->BattleSetting[index]; }
+  static Handle<BattleSettingListPopup> DeckList() { return Scenes::Find<BattleSettingListPopup>(); }
+  // Until the server's answer has shown.
+  void Answered(const std::function<bool()>& done, const std::string& what) {
+    driver->WaitUntil(done, what);
+    driver->Wait(0.5f);
+  }
+  // An action of the deck list's "More" menu, then the yes of its question.
+  void FromTheMenu(const std::string& action) {
+    Tap("more");
+    Tap(action);
+  }
+  void Confirm(const std::function<bool()>& done, const std::string& what) {
+    Tap("YesNoPopupBox/yes");
+    Answered(done, what);
+  }
+  void ShowDeck(int index) {
+    while (DeckList()->selectedIndex != index) {
+      Tap(DeckList()->selectedIndex < index ? "arrowNext" : "arrowPrev");
+      driver->Wait(0.6f);
+    }
+  }
+
+  // Plays the battle on the screen to its end, each move of the bot dragged as a player would.
+  void PlayBattle() {
+    const auto battle = [] { return Scenes::Find<GameView>(); };
+    driver->WaitUntil([&] { return battle() && battle()->master; }, "the battle screen");
+    const Ref<GameMaster> engine = battle()->master;
+    driver->WaitUntil([] { return !MainMenu::Instance->IsBattleLoadingShown(); }, "the cover to lift");
+    Tap("speed");
+    for (int move = 0; move < 200 && !engine->battleStatus->IsOver; ++move) {
+      driver->WaitUntil(
+          [&] {
+            return engine->battleStatus->IsOver ||
+                   (!battle()->waitingForProcess && battle()->singlePlayMsgQueue.Empty() &&
+                    driver->IsVisible("field0"));
+          },
+          "the battle to wait for the player");
+      if (engine->battleStatus->IsOver) break;
+      const Ref<UserAction> act = BestCombinationBot(*engine->battleStatus);
+      ASSERT_TRUE(act);
+      const int before = engine->battleStatus->userActions.Count();
+      if (act->Action == "SwapCard") {
+        driver->Drag(Format("HandPlace{0}", act->Param2), Format("field{0}", act->Param1));
+      } else if (act->Action == "Attack") {
+        driver->Drag(Format("field{0}", act->Param1), "attackArea");
+      } else {
+        driver->Drag(Format("field{0}", act->Param1), "discardArea");
+      }
+      driver->WaitUntil([&] { return engine->battleStatus->userActions.Count() > before; }, act->Action);
+    }
+    ASSERT_TRUE(engine->battleStatus->IsOver);
+  }
+};
+
+TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedAndOutlivesARestart) {
+  FirstStart();
+  Tap("homeBtn");
+  driver->Wait(10);
+  Tap("decks");
+  driver->WaitFor("BattleSettingListPopup/buy");
+  Shot("list");
+  const List<int> firstCards = Deck(0)->CardList;
+
+  // A slot for what the newcomer brought along, at the master data's price.
+  const int cash = Player()->Cash;
+  Tap("buy");
+  Confirm([] { return Player()->BattleSetting.Count() == 2; }, "the new slot");
+  EXPECT_EQ(Player()->Cash, cash - MasterTable::Const()->BattleSettingUnlockPrice[1]);
+  EXPECT_EQ(DeckList()->selectedIndex, 1) << "the new deck is shown";
+  Shot("bought");
+
+  // Built in the builder, one hero after another, and saved.
+  FromTheMenu("edit");
+  driver->WaitFor("DeckBuilder/saveDeck");
+  Shot("builder-empty");
+  const auto builder = Scenes::Find<DeckBuilder>();
+  for (int row = 1; builder->cardList.Contains(-1); ++row) {
+    ASSERT_LE(row, Player()->allCards.Count());
+    Tap(Format("hero#{0}", row));
+  }
+  Shot("builder-full");
+  Tap("saveDeck");
+  Answered([] { return !Deck(1)->CardList.Contains(-1); }, "the server to keep the built deck");
+
+  // Named in place: a tap on the tick leaves the field and keeps the name.
+  Tap("viewer/rename");
+  driver->Type("Meadow");
+  Tap("viewer/renameOk");
+  Answered([] { return Deck(1)->CardDeckName == "Meadow"; }, "the name");
+
+  // Swapped with the first: the new deck comes first.
+  FromTheMenu("swap");
+  Tap("deck#1");
+  Confirm([] { return Deck(0)->CardDeckName == "Meadow"; }, "the swap");
+  EXPECT_EQ(Deck(1)->CardDeckName, "");
+  EXPECT_EQ(Deck(1)->CardList, firstCards);
+
+  // Copied over the second, which keeps its name, then reset.
+  Deck(1)->CardList[0] = -2;  // until the answer brings the copy
+  FromTheMenu("load");
+  Tap("deck#1");
+  Confirm([] { return Deck(1)->CardList == Deck(0)->CardList; }, "the copy");
+  EXPECT_EQ(Deck(1)->CardDeckName, "");
+  FromTheMenu("reset");
+  Confirm([] { return Deck(1)->CardList == List<int>::Filled(DECK_SLOT_COUNT, -1); }, "the reset");
+  Shot("reset");
+
+  // Its code, pasted into the slot that was reset.
+  ShowDeck(0);
+  Tap("copyCode");
+  EXPECT_TRUE(BattleSettingPacket::IsValidCode(Clipboard::GetText()));
+  ShowDeck(1);
+  FromTheMenu("load");
+  Tap("pasteCode");
+  driver->WaitFor("ReqSaveBattleSettingPopup/yes");
+  driver->Wait(0.5f);
+  Shot("paste");
+  Tap("ReqSaveBattleSettingPopup/yes");
+  Answered([] { return Deck(1)->CardList == Deck(0)->CardList; }, "the pasted deck");
+  EXPECT_EQ(Deck(1)->CardDeckName, "") << "the place keeps its own name";
+  const Ref<BattleSetting> kept = Util::DeepCopy(Deck(0));
+  driver->Back();
+  driver->Wait(1);
+
+  // Chosen on the campaign's entry screen, it wins.
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("OutpostList");
+  Tap("chapter#1");
+  driver->WaitFor("OutpostDungeonToken0/btn");
+  driver->Wait(1);
+  Tap("OutpostDungeonToken0/btn");
+  driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()); }, "the entry screen");
+  const auto ready = Scenes::Find<OutpostReady>();
+  driver->Wait(1);
+  Tap("helper#1");
+  Tap("arrowNext");
+  driver->WaitUntil([&] { return ready->battleSettingSelector->battleSettingIndex == 1; }, "the pasted deck");
+  driver->Wait(0.5f);
+  Shot("entry");
+  Tap("start");
+  // The built deck has no staff nor book yet, and the screen asks whether to fight without them.
+  driver->WaitFor("YesNoPopupBox/yes");
+  Tap("YesNoPopupBox/yes");
+  PlayBattle();
+  driver->WaitUntil([] { return bool(Scenes::Find<OutpostResult>()); }, "the result");
+  driver->Expect("winLose", "VICTORY");
+  Tap("btnJustClaim");
+  driver->WaitUntil(
+      [&] {
+        for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {
+          if (driver->IsVisible(button)) {
+            driver->Tap(button);
+            return false;
+          }
+        }
+        return driver->IsVisible("btnNext") || driver->IsVisible("btnRetry");
+      },
+      "the way on");
+  EXPECT_GE(Player()->GetModStarRecord("Outpost", 0), 1) << "the server took the win";
+
+  // All of it outlives a restart.
+  Launch();
+  WaitForHub();
+  ASSERT_EQ(Player()->BattleSetting.Count(), 2);
+  EXPECT_EQ(Deck(0)->Fingerprint(), kept->Fingerprint());
+  EXPECT_EQ(Deck(1)->CardList, kept->CardList);
+  Tap("homeBtn");
+  driver->Wait(10);
+  Tap("decks");
+  driver->WaitFor("BattleSettingListPopup/buy");
+  Shot("after-restart");
+  for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << feature;
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace

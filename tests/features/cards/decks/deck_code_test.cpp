@@ -1,0 +1,128 @@
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/player/battle_setting.h"
+#include "data/player/battle_setting_packet.h"
+#include "data/player/user_info.h"
+#include "testing.h"
+#include "ui/game_data_fixture.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// Ada's first deck is her 27 starting cards; Bob has the same heroes under other card IDs.
+class DeckCode : public ScreenTest {
+ protected:
+  DeckCode() : ada(user), bob(MakeNewPlayer("bob")) {
+    for (const Ref<CardInfo>& card : bob->allCards) card->ID += 500;
+  }
+
+  std::string AdasCode() const { return BattleSettingPacket::FromDeck(*ada, *ada->BattleSetting[0])->GetCode(); }
+  // The code with the two digits of a number at `position` put in place of its own.
+  static std::string WithNumber(std::string code, int position, int number) {
+    const std::string& digits = BattleSettingPacket::CHAR_LIST();
+    const int d = number + BattleSettingPacket::CODE_NEGATIVE_BUFFER;
+    code[position] = digits[d / 62];
+    code[position + 1] = digits[d % 62];
+    return code;
+  }
+
+  Ref<UserInfo> ada;
+  Ref<UserInfo> bob;
+};
+
+TEST_F(DeckCode, ADeckReadsBackAndIsRebuiltFromAnotherPlayersOwnCards) {
+  const Ref<BattleSetting> deck = ada->BattleSetting[0];
+  const auto written = BattleSettingPacket::FromDeck(*ada, *deck);
+  const std::string code = written->GetCode();
+  ASSERT_EQ(code.size(), 224u);
+  // A free rune slot, -1, is the digits of 99 = 1 x 62 + 37.
+  const std::string minusOne = {BattleSettingPacket::CHAR_LIST()[1], BattleSettingPacket::CHAR_LIST()[37]};
+  EXPECT_EQ(code.substr(75, 2), minusOne);
+
+  const auto read =
+      BattleSettingPacket::FromCode("# Ada's deck, with a long heading line that is not the code at all, no\n" + code);
+  EXPECT_EQ(read->CardList, written->CardList);
+  EXPECT_EQ(read->EquipList, written->EquipList);
+  EXPECT_EQ(read->RuneList, written->RuneList);
+  EXPECT_EQ(read->GuildSkills, written->GuildSkills);
+  EXPECT_EQ(read->MythCard, 0);
+  EXPECT_EQ(read->TRSkillIdxList.Keys(), written->TRSkillIdxList.Keys());
+  EXPECT_EQ(read->CountUnknownIDs(), 0);
+
+  const Ref<BattleSetting> mine = read->toBattleSetting(bob);
+  EXPECT_EQ(mine->CardList, deck->CardList.Select([](int id) { return id + 500; }));
+  EXPECT_EQ(mine->CardList, read->toBattleSetting(bob)->CardList);  // the owner's cards are left as they were
+}
+
+TEST_F(DeckCode, OnlyALineOfTheCodesOwnDigitsIsACodeAndOnlyOneThisGameWroteIsRead) {
+  const std::string code = AdasCode();
+  std::string foreign;
+  for (int i = 0; i < 224; ++i) foreign += BattleSettingPacket::CHAR_LIST()[(i * 37 + 11) % 62];
+  const std::string repeated = WithNumber(WithNumber(code, 89 + 5, ada->allCards[0]->MasterCardID), 2,
+                                          ada->allCards[0]->MasterCardID);  // slot 1 names slot 0's card again
+  struct Case {
+    std::string name, text;
+    bool valid, readable;
+  };
+  for (const Case& test : {
+           Case{"the code", code, true, true},
+           Case{"one character short", code.substr(0, 223), false, false},
+           Case{"one character more", code + "x", true, true},
+           Case{"after a heading", "# A deck\n" + code + "\n# more", true, true},
+           Case{"a heading only", "#" + code, false, false},
+           Case{"with a carriage return", code + "\r", false, false},
+           Case{"with a blank", code.substr(0, 100) + " " + code.substr(101), false, false},
+           Case{"a card changed", WithNumber(code, 6, 2000), true, false},
+           Case{"a card named twice", repeated, true, false},
+           Case{"a made-up line", foreign, true, false},
+           Case{"nothing", "", false, false},
+       }) {
+    EXPECT_EQ(BattleSettingPacket::IsValidCode(test.text), test.valid) << test.name;
+    if (!test.valid) continue;
+    try {
+      const auto packet = BattleSettingPacket::FromCode(test.text);
+      EXPECT_TRUE(test.readable) << test.name;
+      EXPECT_EQ(packet->GetCode(), code) << test.name;
+    } catch (const FormatError& error) {
+      EXPECT_FALSE(test.readable) << test.name;
+      EXPECT_STREQ(error.what(), BattleSettingPacket::UNREADABLE) << test.name;
+    }
+  }
+}
+
+TEST_F(DeckCode, WhatTheOwnerLacksIsFilledFromTheirCardsAndWhatNoGameKnowsStaysEmpty) {
+  const auto packet = BattleSettingPacket::FromDeck(*ada, *ada->BattleSetting[0]);
+  const int slotOfUnknown = 4;
+  const int unknownCard = 3000;
+  ASSERT_FALSE(FindByID(MasterTable::Instance().MasterCard, unknownCard));
+  packet->TRSkillIdxList.Clear();
+  for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
+    if (slot == slotOfUnknown) packet->CardList[slot] = unknownCard;
+    packet->TRSkillIdxList.Add(packet->CardList[slot], -1);
+  }
+  packet->EquipList[0] = 9999;
+  const auto read = BattleSettingPacket::FromCode(packet->GetCode());
+  EXPECT_EQ(read->CountUnknownIDs(), 2);
+
+  // Bob has lost the hero of slot 7, and owns another of the same element and job, whose card ID is 7.
+  const Ref<CardInfo> lost = bob->GetCardInfo(ada->BattleSetting[0]->CardList[7] + 500);
+  const Ref<MasterCard> own = lost->GetMasterCard();
+  const Ref<MasterCard> other = FindRow(MasterTable::Instance().MasterCard, [&](const MasterCard& row) {
+    return row.ID != own->ID && row.Element == own->Element && row.Job == own->Job && row.Tier < MYTH_TIER;
+  });
+  ASSERT_TRUE(other);
+  lost->MasterCardID = other->ID;
+  lost->ID = 7;
+  lost->UpdateBasicInfo();
+
+  const Ref<BattleSetting> mine = read->toBattleSetting(bob);
+  EXPECT_EQ(mine->CardList[slotOfUnknown], -1);
+  EXPECT_EQ(mine->CardList[7], 7);
+  EXPECT_EQ(mine->EquippedItems[0], "");
+  for (const int id : mine->CardList) EXPECT_TRUE(id == -1 || bob->GetCardInfo(id)) << id;
+  EXPECT_TRUE(read->IsInvalid(*bob));
+}
+
+}  // namespace
