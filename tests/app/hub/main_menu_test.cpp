@@ -167,6 +167,14 @@ TEST_F(HubTest, AShakeMovesTheScreensWorldAndNotItsControls) {
   EXPECT_LE(farthest, 16.01f) << "within the room";
   engine->StepFor(1);
   EXPECT_EQ(world->LocalPosition(), rest) << "and ends where it began";
+
+  // Moved by the layout while it shakes, it ends at its new place.
+  hub->OnMessage(screen.Lock(), EPopupMsg::ShakeCamera, {0.08f});
+  engine->StepFrames(3);
+  const Vec3 moved = rest + Vec3{0, 40, 0};
+  world->SetLocalPosition(moved);
+  engine->StepFor(1);
+  EXPECT_EQ(world->LocalPosition(), moved);
 }
 
 TEST_F(HubTest, ABadParameterEndsOnlyItsOwnMessage) {

@@ -65,7 +65,7 @@ void Shaker::OnFrame() {
 }
 
 void ShakeRig::DoShake(float intensity, float decay) {
-  if (!shaking_) rest_ = GetNode()->LocalPosition();
+  if (!shaking_) rest_ = placed_ = GetNode()->LocalPosition();
   intensity_ = intensity;
   decay_ = decay;
   shaking_ = true;
@@ -73,6 +73,8 @@ void ShakeRig::DoShake(float intensity, float decay) {
 
 void ShakeRig::OnFrame() {
   if (!shaking_) return;
+  // A new screen size puts the node at its new place: the shake goes on from there, and ends there.
+  if (GetNode()->LocalPosition() != placed_) rest_ = GetNode()->LocalPosition();
   if (intensity_ <= 0) {
     shaking_ = false;
     GetNode()->SetLocalPosition(rest_);
@@ -84,7 +86,8 @@ void ShakeRig::OnFrame() {
   const Vec3 jolt = RandomInUnitSphere() * intensity_;
   Vec2 offset{scale.x != 0 ? jolt.x / scale.x : 0, scale.y != 0 ? jolt.y / scale.y : 0};
   if (const float length = offset.Length(); length > room) offset = offset * (room / length);
-  GetNode()->SetLocalPosition(rest_ + Vec3{offset.x, offset.y, 0});
+  placed_ = rest_ + Vec3{offset.x, offset.y, 0};
+  GetNode()->SetLocalPosition(placed_);
   intensity_ -= decay_;
 }
 

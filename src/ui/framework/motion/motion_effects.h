@@ -59,6 +59,7 @@ class ShakeRig : public Component {
   float decay_ = 0;  // a frame
   bool shaking_ = false;
   Vec3 rest_;
+  Vec3 placed_;  // where the shake put it last; anywhere else, the layout has moved it since
 };
 
 // Swells a little with each call, and shrinks back.
