@@ -1,4 +1,6 @@
 #include "battle/model/card_info.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
@@ -8,6 +10,15 @@
 namespace {
 
 using CardViews = ScreenTest;
+
+std::string Times(int count, const std::string& xml) {
+  std::string all;
+  for (int i = 0; i < count; ++i) all += xml;
+  return all;
+}
+
+// Takes the shown page away before the next one.
+void Close(const Handle<Widget>& page) { page->GetInParents<ScenePopupController>()->Close(); }
 
 TEST_F(CardViews, ShowElementJobTierGradeAndStats) {
   const auto page = Show(R"(<Widget anchor="fill"><Plate style="backdrop"/><Grid cell="170 215" maxPerLine="3">
@@ -64,6 +75,65 @@ TEST_F(CardViews, ExperienceFillsTheBarOncePerLevel) {
   EXPECT_EQ(levelUps, 3);
   EXPECT_EQ(view->ci, grown);
   EXPECT_EQ(view->level->GetText(), "Lv 4");
+}
+
+// A contact sheet: every hero of the content in every view, at every size that a screen shows it, with grades from
+// none to the highest, transcended ones where the content has them, and ones the player lacks. Missing art fails the
+// test through the log.
+TEST_F(CardViews, EveryHeroOfTheContentShowsInEveryViewAtEverySize) {
+  List<Ref<CardInfo>> cards;
+  for (const Ref<MasterCard>& row : MasterTable::Instance().MasterCard) {
+    const int n = cards.Count();
+    const bool lacked = n % 7 == 6;
+    const bool transcended = n % 5 == 4 && !row->TrSTR.Empty();  // only where the content has the curve
+    cards.Add(CardInfo::CreateMockCardInfo(lacked ? CardInfo::NOT_OWNED_ID : 1000 + n, row->ID, 1 + n % 60, n % 6, true,
+                                           transcended));
+  }
+  ASSERT_GE(cards.Count(), 57);
+  struct Sheet {
+    std::string name, card;
+    int perLine, perPage;
+    float cell;
+  };
+  // The sizes of the deck viewer's rows and myth card, the builder's places and heroes, and the full card.
+  for (const Sheet& sheet :
+       {Sheet{"deck-row", R"(face="Cards/SmallFace" scale="0.39")", 10, 60, 54},
+        Sheet{"myth", R"(face="Cards/SmallFace" scale="0.36")", 10, 60, 50},
+        Sheet{"builder-place", R"(face="Cards/SmallFace" scale="0.42")", 9, 60, 58},
+        Sheet{"builder-hero", R"(face="Cards/SmallFace" scale="0.62")", 6, 36, 86}, Sheet{"full", "", 4, 20, 132}}) {
+    for (int first = 0; first < cards.Count(); first += sheet.perPage) {
+      const auto page = Show(Format(R"(<Widget anchor="fill"><Plate style="backdrop"/>
+          <Grid cell="{0} {1}" maxPerLine="{2}">{3}</Grid></Widget>)",
+                                    sheet.cell, sheet.cell * 1.32f + 4, sheet.perLine,
+                                    Times(std::min(sheet.perPage, cards.Count() - first),
+                                          Format(R"(<Use template="Cards/SimpleCard" {0}/>)", sheet.card))));
+      const auto views = page->GetAllInChildren<CardViewerSimple>();
+      for (int i = 0; i < views.Count(); ++i) views[i]->Apply(cards[first + i]);
+      Settle();
+      Shot(Format("cards-{0}-{1}", sheet.name, first / sheet.perPage + 1));
+      Close(page.As<Widget>());
+    }
+  }
+  for (int first = 0; first < cards.Count(); first += 12) {
+    const auto page =
+        Show(Format(R"(<Widget anchor="fill"><Plate style="backdrop"/>
+        <Grid cell="172 232" maxPerLine="3">{0}</Grid></Widget>)",
+                    Times(std::min(12, cards.Count() - first), R"(<Use template="Cards/MenuCard" named="true"/>)")));
+    const auto views = page->GetAllInChildren<MenuCardViewer>();
+    for (int i = 0; i < views.Count(); ++i) views[i]->Apply(cards[first + i]);
+    Settle();
+    Shot(Format("cards-menu-{0}", first / 12 + 1));
+    Close(page.As<Widget>());
+  }
+  const auto places =
+      Show(R"(<Widget anchor="fill"><Plate style="backdrop"/><Grid cell="58 76" maxPerLine="9">)" +
+           Times(DECK_SLOT_COUNT, R"(<Use template="Cards/EmptyPlace" scale="0.42"/>)") + "</Grid></Widget>");
+  const auto empty = places->GetAllInChildren<EmptyCardPlace>();
+  for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
+    empty[slot]->Apply(static_cast<CardAttribute>(slot / JOB_COUNT), static_cast<Job>(slot % JOB_COUNT));
+  }
+  Settle();
+  Shot("cards-empty-places");
 }
 
 }  // namespace

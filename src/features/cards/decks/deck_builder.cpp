@@ -42,12 +42,12 @@ void UIListItemCardInven::UpdateState(const List<int>& startingCards) {
 void UIListItemStartingCard::Apply(const int& cardID) {
   UIListItem::Apply(cardID);
   const auto atb = static_cast<CardAttribute>(idx / JOB_COUNT);
-  Color tint = ClientUtil::GetAttributeColor(atb);
-  tint.a = 0.45f;  // the place, under the bright job sign
-  slotSprite->SetColor(tint);
-  jobIcon->SetColor(ClientUtil::GetAttributeColor(atb));
-  jobIcon->SetSprite(Format("JobIconEff_{0}", idx % JOB_COUNT + 1));
-  if (jobName) jobName->SetText(GetLocalStr(Format("CODE_JOB{0}", idx % JOB_COUNT + 1)));
+  if (emptyFace) emptyFace->Apply(atb, static_cast<Job>(idx % JOB_COUNT));
+  if (slotSprite) slotSprite->SetColor(ClientUtil::GetAttributeColor(atb));
+  if (jobIcon) {
+    jobIcon->SetColor(ClientUtil::GetAttributeColor(atb));
+    jobIcon->SetSprite(Format("JobIconEff_{0}", idx % JOB_COUNT + 1));
+  }
   const Handle<DeckBuilder> builder = GetInParents<DeckBuilder>();
   const Ref<CardInfo> card = cardID < 0 ? nullptr : builder->user->GetCardInfo(cardID);
   emptySlot->SetActive(!card);

@@ -5,6 +5,7 @@
 class Button;
 class CardViewerSimple;
 class DeckBuilder;
+class EmptyCardPlace;
 class Label;
 class ScrollView;
 class Sprite;
@@ -28,9 +29,9 @@ class UIListItemStartingCard : public UIListItem<int> {
  public:
   Handle<CardViewerSimple> cardViewer;
   Handle<Node> emptySlot;
-  Handle<Sprite> slotSprite;
-  Handle<Sprite> jobIcon;
-  Handle<Label> jobName;  // [optional]
+  Handle<EmptyCardPlace> emptyFace;  // [optional] the place's element and job
+  Handle<Sprite> slotSprite;         // [optional]
+  Handle<Sprite> jobIcon;            // [optional]
 
   void Apply(const int& cardID) override;
   void OnCardClick();

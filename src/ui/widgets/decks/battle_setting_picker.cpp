@@ -179,6 +179,7 @@ void ReqSaveBattleSettingPopup::Apply(const Ref<BattleSettingPacket>& bsp, const
     }
   }
   bsv->cardListViewer->freePlaceCards = missing;
+  bsv->useTeamBonus = true;  // as the deck list shows the deck it replaces
   bsv->Apply(result, user, curIndex);
 
   for (const Handle<Node>& mark : std::exchange(marks_, {})) Destroy(mark);
