@@ -1,7 +1,9 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "core/util.h"
+#include "data/master/master_guild_skill.h"
 #include "data/master/master_records.h"
+#include "data/player/guild_info.h"
 #include "data/player/user_info.h"
 #include "dev/campaign_trial.h"
 #include "platform/device/preferences.h"
@@ -113,6 +115,39 @@ TEST_F(DeckWidgets, RenamingGoesThroughTheServer) {
   viewer->OnNameSubmit(std::string(21, 'x'));
   driver->WaitUntil([&] { return !hub->toasts.Empty(); }, "the refusal");
   EXPECT_EQ(Deck()->CardDeckName, "Embers");
+}
+
+// A guild skill counts as far as the guild allows: the player's level, no higher than the guild's.
+TEST_F(DeckWidgets, AGuildSkillShowsTheLevelThatCounts) {
+  const auto skill = New<MasterGuildSkill>();
+  skill->ID = 0;
+  skill->Enabled = true;
+  skill->MaxLevel = 5;
+  skill->Values = {1, 2, 3, 4, 5};
+  MasterTable::Instance().MasterGuildSkill = {skill};
+  const auto member = New<GuildUser>();
+  member->Owner = New<UserBase>();
+  member->Owner->objectId = user->objectId;
+  const auto guild = New<GuildInfo>();
+  guild->Members = {member};
+  const auto row = Show<UIListItemGuildSkillSimple>(R"(<Use template="Decks/GuildSkills"/>)");
+  row->Apply(0);
+  const Color grey{0.5f, 0.5f, 0.5f, 1};
+  struct Case {
+    int learnt, allowed;
+    bool inGuild;
+    std::string shown;
+    Color color;
+  };
+  for (const Case& test : {Case{3, 5, true, "Lv 3", Color{}}, Case{5, 2, true, "Lv 2", Color::Rgb(0xFF0000)},
+                           Case{0, 4, true, "Lv 0", grey}, Case{4, 0, false, "Lv 0", Color::Rgb(0xFF0000)}}) {
+    user->GuildSkillLevels = {test.learnt};
+    guild->SkillLevels = {test.allowed};
+    user->GuildInfo = test.inGuild ? guild : nullptr;
+    row->UpdateUserInfo(user);
+    EXPECT_EQ(row->level->GetText(), test.shown) << test.learnt << " of " << test.allowed;
+    EXPECT_EQ(row->level->GetColor(), test.color) << test.learnt << " of " << test.allowed;
+  }
 }
 
 TEST_F(DeckWidgets, BakeryTakesOnePictureAtATime) {

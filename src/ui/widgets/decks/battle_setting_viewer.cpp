@@ -17,16 +17,35 @@
 
 using ClientUtil::GetLocalStr;
 
-void DeckGuildSkillRow::Apply(const int& skillID) {
+void UIListItemGuildSkillSimple::Apply(const int& skillID) {
   UIListItem::Apply(skillID);
   const Ref<MasterGuildSkill> skill = FindByID(MasterTable::Instance().MasterGuildSkill, skillID);
   icon->SetActive(skill != nullptr);
   level->SetActive(skill != nullptr);
   tooltip->SetEnabled(skill != nullptr);
   if (!skill) return;
-  const int skillLevel = _userInfo->GetGuildSkillLevel(skillID);
   ClientUtil::SetTexture(icon, "SkillIcon", skill->Icon);
+  if (_userInfo) UpdateUserInfo(_userInfo);
+}
+
+void UIListItemGuildSkillSimple::UpdateUserInfo(const Ref<UserInfo>& user) {
+  if (data < 0 || !user) return;
+  const int learnt = user->GetGuildSkillLevel(data);
+  const int allowed = user->HasGuild() ? user->GuildInfo->SkillLevels.GetOr(data) : 0;
+  const int counted = std::min(learnt, allowed);
+  ShowLevel(counted, learnt > allowed ? Color::Rgb(0xFF0000) : counted == 0 ? Color{0.5f, 0.5f, 0.5f, 1} : Color{});
+}
+
+void UIListItemGuildSkillSimple::UpdateUserInfoByBattleSeed(const Ref<BattleSeed>& seed) {
+  if (data < 0 || !seed->userInfo) return;
+  const int brought = seed->userInfo->GetGuildSkillLevel(data);
+  ShowLevel(brought, brought == 0 ? Color{0.5f, 0.5f, 0.5f, 1} : Color{});
+}
+
+void UIListItemGuildSkillSimple::ShowLevel(int skillLevel, const Color& color) {
+  const Ref<MasterGuildSkill> skill = FindByID(MasterTable::Instance().MasterGuildSkill, data);
   level->SetText(GetLocalStr("CODE_LV", false, skillLevel));
+  level->SetColor(color);
   tooltip->SetDesc(skill->GetName() + "\n" + skill->GetDesc(skillLevel));
 }
 
@@ -109,6 +128,10 @@ void BattleSettingViewer::UpdateUI(const std::string& overrideName) {
   if (seed) {
     equipViewer->Apply(seed, {}, true);
     if (userStat) userStat->Apply(seed);
+    const Handle<UIList> skills = useAllGuildSkills ? guildAllSkillList : guildSkillList;
+    if (skills) {
+      for (const auto& row : skills->GetAllItems<UIListItemGuildSkillSimple>()) row->UpdateUserInfoByBattleSeed(seed);
+    }
   } else {
     equipViewer->Apply(user, bs, user->GetEquips(bs->EquippedItems), {}, true, useTeamBonus, useAllGuildSkills);
     if (userStat) userStat->Apply(bs, user, guildBattleArtifacts, true);
@@ -175,7 +198,8 @@ void BattleSettingViewer::OnNameEditEnd() {
 }
 
 void BattleSettingViewer::OnNameSubmit(const std::string& text) {
-  if (text == bs->CardDeckName) return;
+  if (text == bs->CardDeckName || (pendingName_ && *pendingName_ == text)) return;
+  pendingName_ = text;
   user->CallCloudFunction("SaveCardDeckName", {{"CardDeckName", text}, {"BattleSettingIndex", battleSettingIndex}},
                           Bind(&BattleSettingViewer::OnNameSaved, bs, battleSettingIndex, text));
 }
@@ -183,6 +207,7 @@ void BattleSettingViewer::OnNameSubmit(const std::string& text) {
 // By now the viewer may show another deck, or be gone.
 void BattleSettingViewer::OnNameSaved(const Ref<BattleSetting>& deck, int index, const std::string& text,
                                       const CloudResult& result) {
+  pendingName_.reset();
   if (result.Succeeded()) deck->CardDeckName = text;
   if (textName && bs == deck) textName->SetText(deck->GetDeckName());
   if (input) input->SetFocused(false);

@@ -22,13 +22,21 @@ struct BattleSetting;
 struct CloudResult;
 
 // A guild skill in a deck; its item is the skill's id, or -1 for a free slot.
-class DeckGuildSkillRow : public UIListItem<int> {
+class UIListItemGuildSkillSimple : public UIListItem<int> {
  public:
   Handle<Picture> icon;
   Handle<Label> level;
   Handle<TooltipBtn> tooltip;
 
-  void Apply(const int& skillID) override;
+  void Apply(const int& skillID) override;  // with the level of the list's player
+  using UIListItem::Apply;
+  // The level that counts: the player's, but no higher than their guild's. Grey at 0, red where the player has learnt
+  // more than the guild now allows.
+  void UpdateUserInfo(const Ref<UserInfo>& user);
+  void UpdateUserInfoByBattleSeed(const Ref<BattleSeed>& seed);  // the level that the seed's player brought
+
+ private:
+  void ShowLevel(int skillLevel, const Color& color);
 };
 
 // Reports presses on the card of its node to the deck viewer around it.
@@ -104,6 +112,8 @@ class BattleSettingViewer : public Component {
   void ShowGuildSkills();
   void ShowLooks();
   void OnNameSaved(const Ref<BattleSetting>& deck, int index, const std::string& text, const CloudResult& result);
+
+  std::optional<std::string> pendingName_;  // sent, and not answered yet
 };
 
 // A carousel above a viewer of the selected deck: the template "Decks/BigSelector".
