@@ -28,10 +28,9 @@ void DrawList::Reserve(size_t vertices, size_t indices, const Brush& brush) {
   if (vertexCount_ + vertices > vertices_.size()) vertices_.resize((vertexCount_ + vertices) * 2);
   if (indexCount_ + indices > indices_.size()) indices_.resize((indexCount_ + indices) * 2);
 
-  // Glyphs and shapes need no picture, so they join whatever batch is open.
-  const bool joins = !batches_.empty() && batches_.back().state == state &&
+  const bool joins = !batches_.empty() && batches_.back().state == state && batches_.back().kind == brush.kind &&
                      (!brush.texture || !batches_.back().texture || batches_.back().texture == brush.texture);
-  if (!joins) batches_.push_back({state, nullptr, static_cast<uint32_t>(indexCount_), 0});
+  if (!joins) batches_.push_back({state, brush.kind, nullptr, static_cast<uint32_t>(indexCount_), 0});
   if (brush.texture) batches_.back().texture = brush.texture;
   batches_.back().indexCount += static_cast<uint32_t>(indices);
 }

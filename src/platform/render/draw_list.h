@@ -16,7 +16,7 @@ struct Rgba8 {
   static Rgba8 From(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 };
 
-// How the pixels of a triangle are made. All kinds share one shader, so they share batches too.
+// How the pixels of a triangle are made. Each kind has a shader of its own, so a batch holds one kind.
 struct Brush {
   static constexpr uint8_t kImage = 0;  // `texture` at uv.
   static constexpr uint8_t kGlyph = 1;  // The glyph page at uv; shape is (threshold, softness).
@@ -58,6 +58,8 @@ struct ClipState {
   Surface* mask = nullptr;
   Plane maskU{};
   Plane maskV{};
+
+  bool operator==(const ClipState&) const = default;
 };
 
 enum class DepthUse { Ignore, Test, Write };
@@ -85,6 +87,7 @@ class DrawList {
  public:
   struct Batch {
     DrawState state;
+    uint8_t kind = Brush::kSolid;
     Surface* texture = nullptr;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;

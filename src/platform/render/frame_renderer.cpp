@@ -15,6 +15,10 @@ Surface& PixelsOf(const Texture& texture) {
   return *texture.Pixels();
 }
 
+PictureEffects EffectsOf(const Camera& camera, float pixels_per_design_unit) {
+  return {camera.blur * pixels_per_design_unit, camera.brightness, camera.grayscale};
+}
+
 }  // namespace
 
 FrameRenderer::FrameRenderer(std::unique_ptr<Window> window) : window_(std::move(window)) {}
@@ -28,8 +32,12 @@ GlDevice& FrameRenderer::Device() {
 
 void FrameRenderer::Draw() {
   if (!window_) return;
+  if (DrawFrame(false) || window_->NeedsShowing()) window_->Show(*frame_);
+}
+
+Image FrameRenderer::Redraw() {
   DrawFrame(false);
-  window_->Show(*frame_);
+  return Device().Read(*frame_);
 }
 
 Image FrameRenderer::Screenshot() {
@@ -45,25 +53,112 @@ void FrameRenderer::Render(const Camera& camera) {
 
 Image FrameRenderer::Read(const Texture& texture) { return Device().Read(PixelsOf(texture)); }
 
-void FrameRenderer::DrawFrame(bool exact) {
+bool FrameRenderer::DrawFrame(bool exact) {
   const int width = std::max(ToInt32(Screen::Size().x * Screen::RenderScale()), 1);
   const int height = std::max(ToInt32(Screen::Size().y * Screen::RenderScale()), 1);
-  if (!frame_ || frame_->Width() != width || frame_->Height() != height)
+  const bool fresh = !frame_ || frame_->Width() != width || frame_->Height() != height;
+  if (fresh) {
     frame_ = std::make_unique<Surface>(width, height);
+    backdrop_.reset();
+  }
 
   SpritePages::Shared().BeginFrame(exact);
   GlyphCache::Shared().BeginFrame();
   queue_.Collect();
+  // Those that draw to textures go first, so that the versions of their pictures are this frame's.
   for (Handle<Camera> camera : Camera::AllWithTargets()) DrawCamera(*camera, PixelsOf(*camera->target), 1);
-  Device().Clear(*frame_, kVoid);
-  for (Handle<Camera> camera : Camera::All()) DrawCamera(*camera, *frame_, Screen::Scale() * Screen::RenderScale());
+
+  const List<Handle<Camera>> cameras = Camera::All();
+  const auto count = static_cast<size_t>(cameras.Count());
+  const float pixels_per_design_unit = Screen::Scale() * Screen::RenderScale();
+  bool whole = fresh || exact || count != layers_.size();
+  layers_.resize(count);
+  std::vector<const DrawList*> lists;
+  std::vector<CameraView> views;
+  GlyphCache& glyphs = GlyphCache::Shared();
+  for (size_t i = 0; i < count; ++i) {
+    if (!layers_[i]) layers_[i] = std::make_unique<Layer>();
+    const Camera& camera = *cameras[i];
+    lists.push_back(&layers_[i]->painter.Paint(queue_, camera, static_cast<float>(height)));
+    views.push_back({.viewProjection = camera.ViewProjection(),
+                     .width = width,
+                     .height = height,
+                     .background = camera.background,
+                     .effects = EffectsOf(camera, pixels_per_design_unit),
+                     .glyphFieldPerUv = glyphs.FieldPerUv(),
+                     .glyphGeneration = glyphs.Generation()});
+  }
+
+  // Nothing under the last opaque quad over the whole picture shows, so it is neither drawn nor compared.
+  size_t bottom = 0;
+  size_t first_triangle = 0;
+  for (size_t i = count; i-- > 0;) {
+    if (const std::optional<size_t> cover = LastCover(*lists[i], views[i].viewProjection, width, height)) {
+      bottom = i;
+      first_triangle = *cover;
+      break;
+    }
+  }
+  whole = whole || bottom != bottom_;
+  bottom_ = bottom;
+  for (size_t i = 0; i < bottom; ++i) layers_[i]->record.Forget();
+
+  // What changed since the last frame, and what of it lies up to the last camera that blurs the picture, which reads
+  // every pixel below it.
+  Damage damage(width, height);
+  Damage below(width, height);
+  int last_blur = -1;
+  for (size_t i = bottom; i < count; ++i) {
+    layers_[i]->record.Update(*lists[i], views[i], damage, i == bottom ? first_triangle : 0);
+    if (cameras[i]->blur > 0) {
+      last_blur = static_cast<int>(i);
+      below.Add(damage);
+    }
+  }
+  if (last_blur < 0) backdropValid_ = false;
+  if (whole) damage.AddAll();
+
+  GlDevice& device = Device();
+  const auto draw_from = [&](size_t first, std::span<const PixelBox> boxes) {
+    for (size_t i = first; i < count; ++i) {
+      DrawCamera(*cameras[i], *lists[i], *frame_, pixels_per_design_unit, boxes, i == bottom ? first_triangle : 0);
+      if (static_cast<int>(i) != last_blur) continue;
+      // Kept from the second frame in a row whose cameras below stand still.
+      backdropValid_ = below.IsEmpty();
+      if (!backdropValid_) continue;
+      if (!backdrop_) backdrop_ = std::make_unique<Surface>(width, height);
+      device.Copy(*frame_, *backdrop_);
+    }
+  };
+  if (last_blur >= 0 && (!below.IsEmpty() || !backdropValid_ || whole)) {
+    device.Clear(*frame_, kVoid);
+    draw_from(bottom, {});
+    return true;
+  }
+  if (damage.IsEmpty()) return false;
+  const std::span<const PixelBox> boxes = damage.IsWhole() ? std::span<const PixelBox>{} : damage.Boxes();
+  if (last_blur >= 0) {
+    device.Copy(*backdrop_, *frame_, boxes);
+    draw_from(last_blur + 1, boxes);
+  } else {
+    device.Clear(*frame_, kVoid, boxes);
+    draw_from(bottom, boxes);
+  }
+  return true;
 }
 
 void FrameRenderer::DrawCamera(const Camera& camera, Surface& target, float pixels_per_design_unit) {
+  DrawCamera(camera, painter_.Paint(queue_, camera, static_cast<float>(target.Height())), target,
+             pixels_per_design_unit, {}, 0);
+}
+
+void FrameRenderer::DrawCamera(const Camera& camera, const DrawList& list, Surface& target,
+                               float pixels_per_design_unit, std::span<const PixelBox> boxes, size_t first_triangle) {
   GlDevice& device = Device();
-  if (camera.background) device.Clear(target, camera.target ? *camera.background : camera.background->WithAlpha(1));
-  const DrawList& list = painter_.Paint(queue_, camera, static_cast<float>(target.Height()));
+  if (camera.background) {
+    device.Clear(target, camera.target ? *camera.background : camera.background->WithAlpha(1), boxes);
+  }
   GlyphCache& glyphs = GlyphCache::Shared();
-  device.Draw(target, list, camera.ViewProjection(), glyphs.Page(), glyphs.FieldPerUv());
-  device.Apply(target, {camera.blur * pixels_per_design_unit, camera.brightness, camera.grayscale});
+  device.Draw(target, list, camera.ViewProjection(), glyphs.Page(), glyphs.FieldPerUv(), boxes, first_triangle);
+  device.Apply(target, EffectsOf(camera, pixels_per_design_unit), boxes);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/render/damage.h"
 #include "platform/render/image.h"
 #include "platform/render/painter.h"
 #include "platform/render/window.h"
 #include "platform/scene/engine.h"
 
-// Draws the cameras in turn and puts the picture in the window.
+// Draws the cameras in turn and puts the picture in the window. A frame draws again only the pixels that may have
+// changed since the last one, and a frame in which none did leaves the window as it is.
 class FrameRenderer : public EngineSystem {
  public:
   // Without a window it draws nothing, and leaves OpenGL alone, until a picture is asked for.
@@ -15,22 +17,41 @@ class FrameRenderer : public EngineSystem {
   Window* GetWindow() { return window_.get(); }
   bool IsDrawing() const { return window_ || offscreen_; }
 
-  // These throw where OpenGL cannot be had.
+  // These throw where OpenGL cannot be had. A screenshot draws the whole picture anew; Redraw draws the frame as the
+  // window gets it, again only where it changed.
   Image Screenshot();
+  Image Redraw();
   void Render(const Camera& camera);  // into its target
   Image Read(const Texture& texture);
 
   void Draw() override;
 
- private:
+  // The window's, or else an off-screen one that it opens.
   GlDevice& Device();
-  // Draws all cameras, the screen's into `frame_`.
-  void DrawFrame(bool exact);
+
+ private:
+  // One camera that draws to the screen, by its place among them.
+  struct Layer {
+    Painter painter;
+    DrawRecord record;
+  };
+
+  // Draws the screen's cameras into `frame_` where they changed, or everywhere when `exact`. Gives whether any pixel
+  // may have changed.
+  bool DrawFrame(bool exact);
   void DrawCamera(const Camera& camera, Surface& target, float pixels_per_design_unit);
+  // With a list painted before, from one of its triangles, within the boxes, or everywhere given none.
+  void DrawCamera(const Camera& camera, const DrawList& list, Surface& target, float pixels_per_design_unit,
+                  std::span<const PixelBox> boxes, size_t first_triangle);
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<Window> offscreen_;
   std::unique_ptr<Surface> frame_;
   DrawQueue queue_;
-  Painter painter_;
+  Painter painter_;  // for cameras that draw to textures
+  std::vector<std::unique_ptr<Layer>> layers_;
+  size_t bottom_ = 0;  // the first camera whose drawing shows
+  // The picture as the last blurring camera left it, kept while the cameras up to that one draw the same.
+  std::unique_ptr<Surface> backdrop_;
+  bool backdropValid_ = false;
 };

@@ -1,12 +1,21 @@
 #include "platform/render/surface.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/render/gl/gl_device.h"
 #include "platform/render/image.h"
 
+namespace {
+
+std::atomic<uint64_t> lastVersion = 0;  // art may be made on a worker
+
+}  // namespace
+
+uint64_t Surface::NextVersion() { return ++lastVersion; }
+
 Surface::Surface(int width, int height, int channels)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)), channels_(channels) {}
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), channels_(channels), version_(NextVersion()) {}
 
 Surface::Surface(const Image& image) : Surface(image.width, image.height) { Write(0, 0, image); }
 
@@ -17,6 +26,7 @@ uint8_t* Surface::Touch(int x, int y, int width, int height) {
     throw std::out_of_range("A block of pixels lies outside its texture");
   }
   pixels_.resize(static_cast<size_t>(width_) * height_ * channels_);
+  version_ = NextVersion();
   dirtyBegin_ = dirtyEnd_ > dirtyBegin_ ? std::min(dirtyBegin_, y) : y;
   dirtyEnd_ = std::max(dirtyEnd_, y + height);
   return pixels_.data() + (static_cast<size_t>(y) * width_ + x) * channels_;
@@ -44,4 +54,31 @@ void Surface::Write(int x, int y, const Image& image, int margin) {
       out[3] = pixel[3];
     }
   }
+}
+
+bool Surface::IsOpaque(const PixelBox& block) const {
+  if (channels_ != 4 || pixels_.empty()) return false;
+  const PixelBox inside = block.Intersection({0, 0, width_, height_});
+  if (inside.IsEmpty()) return false;
+  if (opaqueVersion_ != version_) {
+    opaqueVersion_ = version_;
+    opaqueBlocks_.clear();
+  }
+  for (const auto& [known, opaque] : opaqueBlocks_) {
+    if (known == inside) return opaque;
+  }
+  bool opaque = true;
+  for (int row = inside.bottom; row < inside.top && opaque; ++row) {
+    const uint8_t* pixel = pixels_.data() + (static_cast<size_t>(row) * width_ + inside.left) * 4;
+    for (int column = inside.left; column < inside.right; ++column, pixel += 4) {
+      if (pixel[3] != 255) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  constexpr size_t kRemembered = 8;
+  if (opaqueBlocks_.size() >= kRemembered) opaqueBlocks_.erase(opaqueBlocks_.begin());
+  opaqueBlocks_.emplace_back(inside, opaque);
+  return opaque;
 }

@@ -74,8 +74,9 @@ void Window::Start(const std::string& title, int width, int height, bool offscre
   if (offscreen) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // nobody would read the quit event
   video_started_ = StartVideo();
   if (!video_started_) throw Error("There is no display to open a window on.");
-  // A laptop's screen is often lower than the window asked for.
-  if (SDL_Rect room; !offscreen && SDL_GetDisplayUsableBounds(0, &room) == 0 && room.h < height) {
+  // A laptop's screen is often lower than the window asked for; the off-screen driver's made-up one is no screen.
+  const bool on_screen = !offscreen && std::string_view(SDL_GetCurrentVideoDriver()) != "offscreen";
+  if (SDL_Rect room; on_screen && SDL_GetDisplayUsableBounds(0, &room) == 0 && room.h < height) {
     const int fitting = room.h * 19 / 20;  // leaves room for the title bar
     width = width * fitting / height;
     height = fitting;
@@ -161,6 +162,7 @@ std::vector<WindowEvent> Window::Poll() {
       case SDL_KEYDOWN: add(KeyEvent(event.key)); break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FitScreen();
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) shown_ = false;
         add(StateEvent(event.window));
         break;
       case SDL_APP_LOWMEMORY: add({{.kind = Kind::LowMemory}}); break;
@@ -188,4 +190,5 @@ void Window::FollowScreenSleep(const std::vector<WindowEvent>& events) {
 void Window::Show(Surface& picture) {
   device_->CopyToWindow(picture, area_);
   SDL_GL_SwapWindow(window_);
+  shown_ = true;
 }

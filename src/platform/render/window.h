@@ -47,6 +47,8 @@ class Window {
   std::vector<WindowEvent> Poll();
   // Stretches the picture over the game's area.
   void Show(Surface& picture);
+  // Until the first picture is shown, and again once the desktop has lost what the window showed.
+  bool NeedsShowing() const { return !shown_; }
 
  private:
   Window() = default;
@@ -64,6 +66,7 @@ class Window {
   std::unique_ptr<GlDevice> device_;
   Vec2 pixel_size_;
   Rect area_;  // of the game, in pixels
+  bool shown_ = false;
   bool mouse_down_ = false;
   std::array<std::optional<int64_t>, 2> fingers_;  // the system's names for the fingers that are down
   ScreenSleep::Guard sleep_guard_{Clock::MonotonicSeconds()};

@@ -34,7 +34,94 @@ void Attribute(GLuint location, GLint size, GLenum type, bool normalized, size_t
 
 void Switch(GLenum feature, bool on) { on ? glEnable(feature) : glDisable(feature); }
 
+// The area in pixels of the part of a triangle that lies inside a box of its target, sized `width` by `height`; one
+// with a corner behind the eye counts nothing.
+double PixelArea(const Mat4& viewProjection, std::array<Vec3, 3> corners, int width, int height, const PixelBox& box) {
+  std::vector<Vec2> polygon;
+  for (const Vec3& corner : corners) {
+    const std::optional<Vec2> pixel = PixelOnTarget(viewProjection, corner, width, height);
+    if (!pixel) return 0;
+    polygon.push_back(*pixel);
+  }
+  // Cut by each side of the box in turn: left, bottom, right, top.
+  for (int side = 0; side < 4 && !polygon.empty(); ++side) {
+    const bool vertical = side % 2 == 1;
+    const auto edge = static_cast<float>(std::array{box.left, box.bottom, box.right, box.top}[side]);
+    const auto inside = [&](Vec2 point) {
+      return side < 2 ? (vertical ? point.y : point.x) >= edge : (vertical ? point.y : point.x) <= edge;
+    };
+    std::vector<Vec2> kept;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      const Vec2 from = polygon[i];
+      const Vec2 to = polygon[(i + 1) % polygon.size()];
+      if (inside(from)) kept.push_back(from);
+      if (inside(from) == inside(to)) continue;
+      const float a = vertical ? from.y : from.x;
+      const float b = vertical ? to.y : to.x;
+      kept.push_back(from + (to - from) * ((edge - a) / (b - a)));
+    }
+    polygon = std::move(kept);
+  }
+  double twice = 0;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const Vec2 from = polygon[i];
+    const Vec2 to = polygon[(i + 1) % polygon.size()];
+    twice += static_cast<double>(from.x) * to.y - static_cast<double>(to.x) * from.y;
+  }
+  return std::abs(twice) / 2;
+}
+
+// The pixels that the triangles of a batch may touch; none where a corner lies behind the eye.
+std::optional<PixelBox> BoundsOf(const DrawList& list, size_t begin, size_t end, const Mat4& viewProjection, int width,
+                                 int height) {
+  Vec2 least{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+  Vec2 most = -least;
+  const std::span<const Vertex> vertices = list.Vertices();
+  for (uint32_t index : list.Indices().subspan(begin, end - begin)) {
+    const std::optional<Vec2> pixel = PixelOnTarget(viewProjection, vertices[index].position, width, height);
+    if (!pixel) return std::nullopt;
+    least = {std::min(least.x, pixel->x), std::min(least.y, pixel->y)};
+    most = {std::max(most.x, pixel->x), std::max(most.y, pixel->y)};
+  }
+  const auto whole = [](float value) { return static_cast<int>(std::clamp(value, -1e6f, 1e6f)); };
+  return PixelBox{whole(std::floor(least.x)) - 1, whole(std::floor(least.y)) - 1, whole(std::ceil(most.x)) + 1,
+                  whole(std::ceil(most.y)) + 1};
+}
+
+// Runs `draw` once for each box, cut to it, or once uncut where there are none.
+// Boxes that miss `bounds` are left out.
+template <typename Draw>
+void InBoxes(std::span<const PixelBox> boxes, Draw&& draw, std::optional<PixelBox> bounds = std::nullopt) {
+  if (boxes.empty()) return draw();
+  glEnable(GL_SCISSOR_TEST);
+  for (const PixelBox& box : boxes) {
+    if (bounds && !bounds->Overlaps(box)) continue;
+    glScissor(box.left, box.bottom, box.right - box.left, box.top - box.bottom);
+    draw();
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+double PixelsIn(const Surface& target, std::span<const PixelBox> boxes) {
+  if (boxes.empty()) return static_cast<double>(target.Width()) * target.Height();
+  double pixels = 0;
+  for (const PixelBox& box : boxes) pixels += static_cast<double>(box.Area());
+  return pixels;
+}
+
 }  // namespace
+
+std::optional<Vec2> PixelOnTarget(const Mat4& viewProjection, Vec3 point, int width, int height) {
+  const float* m = viewProjection.m;
+  const Vec3 p = point;
+  const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+  if (!(w > 1e-6f)) return std::nullopt;
+  // Targets are drawn upside down, so that their first row is the top of the picture.
+  const Vec2 pixel{((m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w + 1) / 2 * static_cast<float>(width),
+                   (1 - (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w) / 2 * static_cast<float>(height)};
+  if (!std::isfinite(pixel.x) || !std::isfinite(pixel.y)) return std::nullopt;
+  return pixel;
+}
 
 class GlDevice::Program {
  public:
@@ -118,7 +205,10 @@ void GlDevice::Bind(Surface& surface, int unit) {
     glGenTextures(1, &surface.texture_);
   }
   glBindTexture(GL_TEXTURE_2D, surface.texture_);
+  ++counts.textureChanges;
   if (!fresh && surface.dirtyEnd_ <= surface.dirtyBegin_) return;
+  counts.uploadedBytes += static_cast<int64_t>(fresh ? surface.height_ : surface.dirtyEnd_ - surface.dirtyBegin_) *
+                          surface.width_ * surface.channels_;
 
   if (fresh) {
     const std::vector<uint8_t> blank(
@@ -141,6 +231,7 @@ void GlDevice::Bind(Surface& surface, int unit) {
 }
 
 void GlDevice::BindTarget(Surface& target, bool withDepth) {
+  target.version_ = Surface::NextVersion();  // whatever is drawn next changes it
   Bind(target, kPictureUnit);
   Bind(*white_, kPictureUnit);  // A texture may not be read while it is drawn to.
   if (!target.framebuffer_) {
@@ -158,20 +249,22 @@ void GlDevice::BindTarget(Surface& target, bool withDepth) {
   glViewport(0, 0, target.width_, target.height_);
 }
 
-void GlDevice::Clear(Surface& target, const Color& color) {
+void GlDevice::Clear(Surface& target, const Color& color, std::span<const PixelBox> boxes) {
   BindTarget(target);
   glClearColor(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
-  glClear(GL_COLOR_BUFFER_BIT);
+  InBoxes(boxes, [] { glClear(GL_COLOR_BUFFER_BIT); });
+  ++counts.passes;
+  counts.passPixels += PixelsIn(target, boxes);
 }
 
-GlDevice::Program& GlDevice::BatchProgram(const DrawState& state) {
+GlDevice::Program& GlDevice::BatchProgram(const DrawState& state, uint8_t kind) {
   const bool clipped = state.clip >= 0;
   const bool cutout = state.depth == DepthUse::Write;
   const bool areas = state.areaMap != nullptr;
-  std::unique_ptr<Program>& program = batchPrograms_[clipped + 2 * cutout + 4 * areas];
+  std::unique_ptr<Program>& program = batchPrograms_.at(clipped + 2 * cutout + 4 * areas + 8 * kind);
   if (!program) {
     const std::string switches = std::string(clipped ? "#define CLIPPED\n" : "") + (cutout ? "#define CUTOUT\n" : "") +
-                                 (areas ? "#define AREAS\n" : "");
+                                 (areas ? "#define AREAS\n" : "") + Format("#define KIND {0}\n", kind);
     program = std::make_unique<Program>(kBatchVertexShader, kBatchFragmentShader, switches);
   }
   return *program;
@@ -196,7 +289,7 @@ void GlDevice::UseState(const DrawList& list, const DrawState& state, Program& p
 }
 
 void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProjection, Surface& glyphs,
-                    float glyphFieldPerUv) {
+                    float glyphFieldPerUv, std::span<const PixelBox> boxes, size_t firstTriangle) {
   if (list.Batches().empty()) return;
   const bool withDepth = std::ranges::any_of(
       list.Batches(), [](const DrawList::Batch& batch) { return batch.state.depth != DepthUse::Ignore; });
@@ -215,22 +308,47 @@ void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProje
   Bind(glyphs, kGlyphUnit);
 
   const Program* inUse = nullptr;
+  const size_t firstIndex = firstTriangle * 3;
   for (const DrawList::Batch& batch : list.Batches()) {
-    Program& program = BatchProgram(batch.state);
+    const size_t begin = std::max<size_t>(batch.firstIndex, firstIndex);
+    const size_t end = batch.firstIndex + batch.indexCount;
+    if (begin >= end) continue;
+    Program& program = BatchProgram(batch.state, batch.kind);
     if (&program != inUse) {
       inUse = &program;
+      ++counts.programChanges;
       program.Use();
       glUniformMatrix4fv(program.Uniform("viewProjection"), 1, GL_FALSE, viewProjection.m);
       glUniform1f(program.Uniform("glyphFieldPerUv"), glyphFieldPerUv);
     }
     UseState(list, batch.state, program);
     Bind(batch.texture && batch.texture != &target ? *batch.texture : *white_, kPictureUnit);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(batch.firstIndex * sizeof(uint32_t)));
+    const auto draw = [&] {
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - begin), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(begin * sizeof(uint32_t)));
+      ++counts.drawCalls;
+    };
+    if (boxes.empty()) {
+      draw();
+    } else {
+      InBoxes(boxes, draw, BoundsOf(list, begin, end, viewProjection, target.width_, target.height_));
+    }
+  }
+  if (!countPixels) return;
+  const std::span<const Vertex> vertices = list.Vertices();
+  const std::span<const uint32_t> indices = list.Indices();
+  const PixelBox whole{0, 0, target.width_, target.height_};
+  for (const PixelBox& box : boxes.empty() ? std::span(&whole, 1) : boxes) {
+    for (size_t i = firstIndex; i + 2 < indices.size(); i += 3) {
+      counts.coveredPixels += PixelArea(
+          viewProjection,
+          {vertices[indices[i]].position, vertices[indices[i + 1]].position, vertices[indices[i + 2]].position},
+          target.width_, target.height_, box);
+    }
   }
 }
 
-void GlDevice::RunPass(Program& program, Surface& source, Surface& target) {
+void GlDevice::RunPass(Program& program, Surface& source, Surface& target, std::span<const PixelBox> boxes) {
   program.Use();
   BindTarget(target);
   Bind(source, kPictureUnit);
@@ -238,7 +356,9 @@ void GlDevice::RunPass(Program& program, Surface& source, Surface& target) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(emptyLayout_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  InBoxes(boxes, [] { glDrawArrays(GL_TRIANGLES, 0, 3); });
+  ++counts.passes;
+  counts.passPixels += PixelsIn(target, boxes);
 }
 
 Surface& GlDevice::Scratch(size_t slot, int width, int height) {
@@ -249,11 +369,19 @@ Surface& GlDevice::Scratch(size_t slot, int width, int height) {
   return *surface;
 }
 
-void GlDevice::Apply(Surface& target, const PictureEffects& effects) {
-  const auto grade = [this](Surface& from, Surface& to, float brightness, float grayscale) {
+void GlDevice::Copy(Surface& from, Surface& to, std::span<const PixelBox> boxes) {
+  grade_->Use();
+  glUniform2f(grade_->Uniform("grade"), 1, 0);
+  RunPass(*grade_, from, to, boxes);
+}
+
+void GlDevice::Apply(Surface& target, const PictureEffects& effects, std::span<const PixelBox> boxes) {
+  if (effects.blur > 0 && !boxes.empty())
+    throw ArgumentError("A blur reaches past any box: it takes the whole picture");
+  const auto grade = [this, boxes](Surface& from, Surface& to, float brightness, float grayscale) {
     grade_->Use();
     glUniform2f(grade_->Uniform("grade"), brightness, grayscale);
-    RunPass(*grade_, from, to);
+    RunPass(*grade_, from, to, boxes);
   };
   const auto blur = [this](Surface& from, Surface& to, float strideU, float strideV) {
     blur_->Use();
@@ -282,6 +410,13 @@ void GlDevice::Apply(Surface& target, const PictureEffects& effects) {
   }
 }
 
+void GlDevice::Finish() { glFinish(); }
+
+std::string GlDevice::Renderer() const {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
 Image GlDevice::Read(Surface& target) {
   BindTarget(target);
   Image image(target.Width(), target.Height());
@@ -304,4 +439,6 @@ void GlDevice::CopyToWindow(Surface& picture, const Rect& area) {
   glBlitFramebuffer(0, 0, picture.Width(), picture.Height(), static_cast<GLint>(area.Left()),
                     static_cast<GLint>(area.Top()), static_cast<GLint>(area.Right()), static_cast<GLint>(area.Bottom()),
                     GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  ++counts.passes;
+  counts.passPixels += static_cast<double>(area.width) * area.height;
 }

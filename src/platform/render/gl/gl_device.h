@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "base/base.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/image.h"
@@ -10,7 +12,24 @@ struct PictureEffects {
   float blur = 0;  // Radius in pixels.
   float brightness = 1;
   float grayscale = 0;
+
+  bool operator==(const PictureEffects&) const = default;
 };
+
+// What the device did since the counts were last reset: a benchmark's view of a frame's cost.
+struct DeviceCounts {
+  int64_t drawCalls = 0;
+  int64_t passes = 0;         // whole-picture passes: clearing, blur, grading, copying
+  double passPixels = 0;      // pixels that those passes wrote
+  double coveredPixels = 0;   // pixels that triangles cover, once for each time; counted only while asked
+  int64_t uploadedBytes = 0;  // of texture pixels sent to OpenGL
+  int64_t programChanges = 0;
+  int64_t textureChanges = 0;
+};
+
+// Where the vertex shader puts a world point on a target of that size: in pixels from its lower left corner, as
+// OpenGL counts them. None for a point behind the eye.
+std::optional<Vec2> PixelOnTarget(const Mat4& viewProjection, Vec3 point, int width, int height);
 
 // The only code that talks to OpenGL. It lives exactly as long as the window's context.
 class GlDevice {
@@ -24,24 +43,35 @@ class GlDevice {
   // Frees what the current device holds for a surface, if anything.
   static void Release(Surface& surface);
 
-  void Clear(Surface& target, const Color& color);
-  // Starts with an empty depth buffer.
-  void Draw(Surface& target, const DrawList& list, const Mat4& viewProjection, Surface& glyphs, float glyphFieldPerUv);
-  void Apply(Surface& target, const PictureEffects& effects);
+  // These change only the pixels inside `boxes`, or all where there are none.
+  void Clear(Surface& target, const Color& color, std::span<const PixelBox> boxes = {});
+  // Starts with an empty depth buffer, and leaves out the triangles before `firstTriangle`.
+  void Draw(Surface& target, const DrawList& list, const Mat4& viewProjection, Surface& glyphs, float glyphFieldPerUv,
+            std::span<const PixelBox> boxes = {}, size_t firstTriangle = 0);
+  // A blur takes the whole picture, and throws given boxes.
+  void Apply(Surface& target, const PictureEffects& effects, std::span<const PixelBox> boxes = {});
+  // Of two surfaces of one size.
+  void Copy(Surface& from, Surface& to, std::span<const PixelBox> boxes = {});
   // With straight alpha.
   Image Read(Surface& target);
   // Stretches `picture` over `area` of the window (pixels from the lower left) and blacks out the rest.
   void CopyToWindow(Surface& picture, const Rect& area);
+  // Waits until OpenGL has done all that it was asked.
+  void Finish();
+  std::string Renderer() const;
+
+  DeviceCounts counts;
+  bool countPixels = false;  // costs a pass over every triangle
 
  private:
   class Program;
 
-  Program& BatchProgram(const DrawState& state);
+  Program& BatchProgram(const DrawState& state, uint8_t kind);
   void UseState(const DrawList& list, const DrawState& state, Program& program);
   // Brings the texture up to date and binds it.
   void Bind(Surface& surface, int unit);
   void BindTarget(Surface& target, bool withDepth = false);
-  void RunPass(Program& program, Surface& source, Surface& target);
+  void RunPass(Program& program, Surface& source, Surface& target, std::span<const PixelBox> boxes = {});
   Surface& Scratch(size_t slot, int width, int height);
 
   int serial_;
@@ -49,7 +79,7 @@ class GlDevice {
   unsigned emptyLayout_ = 0;
   unsigned vertexBuffer_ = 0;
   unsigned indexBuffer_ = 0;
-  std::array<std::unique_ptr<Program>, 8> batchPrograms_;  // By switch combination, compiled on first use.
+  std::array<std::unique_ptr<Program>, 32> batchPrograms_;  // By switches and brush, compiled on first use.
   std::unique_ptr<Program> blur_;
   std::unique_ptr<Program> grade_;
   std::unique_ptr<Surface> white_;

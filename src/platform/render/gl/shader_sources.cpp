@@ -78,6 +78,12 @@ float AreaAt(vec2 uv) {
 }
 #endif
 
+float UvPerPixel() {
+  vec2 dx = dFdx(vUv);
+  vec2 dy = dFdy(vUv);
+  return max(sqrt(0.5 * (dot(dx, dx) + dot(dy, dy))), 1e-7);
+}
+
 float GlyphCoverage(float uvPerPixel) {
   float ramp = max(uvPerPixel * glyphFieldPerUv, vShape.y);
   return clamp((textureLod(glyphs, vUv, 0.0).r - vShape.x) / ramp + 0.55, 0.0, 1.0);
@@ -92,19 +98,16 @@ float BoxCoverage(float unitsPerPixel) {
 }
 
 void main() {
-  vec2 dx = dFdx(vUv);
-  vec2 dy = dFdy(vUv);
-  float uvPerPixel = max(sqrt(0.5 * (dot(dx, dx) + dot(dy, dy))), 1e-7);
-
-  float kind = vSwitches.z;
+  // One kind to a program: a software rasteriser works out both sides of every branch.
+#if KIND == 0
+  vec4 c = texture(picture, vUv);
+#elif KIND == 1
+  vec4 c = vec4(GlyphCoverage(UvPerPixel()));
+#elif KIND == 2
+  vec4 c = vec4(BoxCoverage(UvPerPixel()));
+#else
   vec4 c = vec4(1.0);
-  if (kind < 0.5) {
-    c = texture(picture, vUv);
-  } else if (kind < 1.5) {
-    c = vec4(GlyphCoverage(uvPerPixel));
-  } else if (kind < 2.5) {
-    c = vec4(BoxCoverage(uvPerPixel));
-  }
+#endif
   c.rgb *= vColor.rgb;
 
 #ifdef AREAS

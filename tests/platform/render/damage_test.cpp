@@ -1,0 +1,164 @@
+#include "platform/render/damage.h"
+
+#include "platform/render/camera.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/render/gl/gl_device.h"
+#include "platform/render/renderers.h"
+#include "platform/render/screen.h"
+#include "platform/scene/scene_fixture.h"
+#include "platform/widgets/sprite.h"
+
+namespace {
+
+int64_t Covered(std::span<const PixelBox> boxes) {
+  int64_t area = 0;
+  for (const PixelBox& box : boxes) area += box.Area();
+  return area;
+}
+
+TEST(Damage, KeepsAFewBoxesThatNeverOverlapAndHoldAllThatWasAdded) {
+  struct Case {
+    const char* what;
+    std::vector<PixelBox> added;
+    size_t boxes;
+  };
+  std::vector<PixelBox> scattered;
+  for (int i = 0; i < 40; ++i) scattered.push_back({i * 24, i % 7 * 130, i * 24 + 6, i % 7 * 130 + 6});
+  const Case cases[] = {
+      {"apart", {{0, 0, 10, 10}, {20, 20, 30, 30}}, 2},
+      {"overlapping", {{0, 0, 10, 10}, {5, 5, 15, 15}}, 1},
+      {"a bridge between two", {{0, 0, 10, 10}, {40, 0, 50, 10}, {8, 2, 42, 4}}, 1},
+      {"a union that meets a third", {{0, 0, 20, 40}, {25, 30, 40, 40}, {15, 0, 30, 5}}, 1},
+      {"outside the picture", {{-50, -50, -10, -10}, {1000, 1000, 1200, 1200}}, 0},
+      {"scattered", scattered, Damage::kMostBoxes},
+  };
+  for (const Case& each : cases) {
+    Damage damage(1000, 1000);
+    for (const PixelBox& box : each.added) damage.Add(box);
+    const std::span<const PixelBox> boxes = damage.Boxes();
+    EXPECT_EQ(boxes.size(), each.boxes) << each.what;
+    EXPECT_FALSE(damage.IsWhole()) << each.what;
+    EXPECT_EQ(damage.Area(), Covered(boxes)) << each.what;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(boxes[i].Overlaps(boxes[j])) << each.what;
+    }
+    for (const PixelBox& added : each.added) {
+      const PixelBox inside = added.Intersection({0, 0, 1000, 1000});
+      if (inside.IsEmpty()) continue;
+      int64_t held = 0;
+      for (const PixelBox& box : boxes) held += box.Intersection(inside).Area();
+      EXPECT_EQ(held, inside.Area()) << each.what;
+    }
+  }
+}
+
+TEST(Damage, MostOfThePictureIsAllOfIt) {
+  Damage damage(100, 100);
+  damage.Add({0, 0, 100, 60});
+  EXPECT_FALSE(damage.IsWhole());
+  damage.Add({0, 60, 40, 100});
+  EXPECT_TRUE(damage.IsWhole());
+  EXPECT_EQ(Covered(damage.Boxes()), 100 * 100);
+}
+
+// A picture of 100 x 100 pixels that shows the world from -1 to 1, drawn both ways: again only where it changed, and
+// all anew.
+class RedrawTest : public SceneTest {
+ protected:
+  RedrawTest() {
+    Screen::SetSize(100, 100);
+    Image flag(100, 100);
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 100; ++x) std::ranges::copy(std::array{x * 2, y * 2, 255 - x - y, 255}, flag.At(x, y));
+    }
+    WriteAsset("flag.png", EncodePng(flag));
+    WriteAsset("layers.txt", "Default\nFront\n");
+  }
+  ~RedrawTest() override { Screen::SetSize(540, 960); }
+
+  FrameRenderer& Renderer() { return engine.Use<FrameRenderer>(); }
+  GlDevice& Device() { return Renderer().Device(); }
+
+  // Steps a frame and compares its redrawn picture with one drawn whole. Gives the pixels that the redraw drew.
+  double CheckedFrame(const std::string& what) {
+    engine.Step();
+    Device().counts = {};
+    const Image redrawn = Renderer().Redraw();
+    const double drawn = Device().counts.passPixels;
+    const Image whole = Renderer().Screenshot();
+    EXPECT_EQ(redrawn.pixels, whole.pixels) << what;
+    return drawn;
+  }
+
+  static void Move(std::string_view name, float x, float y) { At(name)->SetLocalPosition({x, y, 0}); }
+};
+
+TEST_F(RedrawTest, AFrameDrawnOnlyWhereItChangedIsTheFrameDrawnWhole) {
+  Load(R"(<Camera pos="0 0 -5" background="#102030" layers="Default"/>
+          <Camera pos="0 0 -5" depth="1" layers="Front" brightness="0.8"/>
+          <SpriteRenderer sprite="flag" scale="1.6"/>
+          <MeshRenderer name="mover" quad="0.3" color="#ff00ff80"/>
+          <MeshRenderer name="blinker" quad="0.4" pos="0.5 -0.5" color="#00ff0080"/>
+          <SpriteRenderer name="front" layer="Front" sprite="flag" scale="0.3" color="#ffffffc0"/>)");
+  const double whole = CheckedFrame("the first frame");
+
+  double most = 0;
+  for (int frame = 0; frame < 6; ++frame) {
+    Move("mover", -0.6f + 0.2f * static_cast<float>(frame), 0.3f);
+    most = std::max(most, CheckedFrame(Format("moved to step {0}", frame)));
+  }
+  EXPECT_GT(most, 0);
+  EXPECT_LT(most, whole / 3);
+
+  const Handle<Node> blinker = At("blinker");
+  blinker->SetActive(false);
+  CheckedFrame("one gone");
+  blinker->SetActive(true);
+  CheckedFrame("back again");
+  Move("front", 0.7f, 0.7f);
+  CheckedFrame("under the effect of a later camera");
+  At("mover")->Get<MeshRenderer>()->color = Color::Rgb(0x2040ff, 0.5f);
+  CheckedFrame("another colour");
+  EXPECT_EQ(CheckedFrame("nothing changed"), 0);
+}
+
+TEST_F(RedrawTest, ABlurredBackdropIsKeptWhileWhatIsUnderItStandsStill) {
+  Load(R"(<Camera name="world" pos="0 0 -5" background="#000000" layers="Default" blur="8"/>
+          <Camera pos="0 0 -5" depth="1" layers="Front"/>
+          <SpriteRenderer name="ground" sprite="flag" scale="1.6"/>
+          <MeshRenderer name="popup" layer="Front" quad="0.4" color="#ffff00c0"/>)");
+  CheckedFrame("the first frame");
+  CheckedFrame("the backdrop kept");
+  Move("popup", 0.3f, 0);
+  const double over_backdrop = CheckedFrame("over the kept backdrop");
+  EXPECT_GT(over_backdrop, 0);
+  EXPECT_LT(over_backdrop, 100 * 100);
+  Move("ground", 0.1f, 0);
+  CheckedFrame("the ground moved under the blur");
+  At("world")->Get<Camera>()->blur = 0;
+  CheckedFrame("no blur");
+}
+
+TEST_F(RedrawTest, NothingUnderAnOpaqueCoverIsDrawn) {
+  Load(R"(<Camera pos="0 0 -5" background="#000000" layers="Default"/>
+          <Camera pos="0 0 -5" depth="1" layers="Front"/>
+          <MeshRenderer name="hidden" quad="0.5" color="#ff0000"/>
+          <Panel layer="Front" size="220" scale="0.01"><Picture name="cover" texture="flag" size="220"/></Panel>)");
+  const auto drawn = [this] {
+    Device().counts = {};
+    Device().countPixels = true;
+    engine.Step();
+    Renderer().Screenshot();
+    Device().countPixels = false;
+    return Device().counts.coveredPixels / (100 * 100);
+  };
+  EXPECT_NEAR(drawn(), 1, 1e-3);
+  At("cover")->Get<Picture>()->color = Color::Rgb(0xffffff, 0.99f);
+  EXPECT_NEAR(drawn(), 1.0625, 1e-3);  // with the square of 25 pixels under it
+  At("cover")->Get<Picture>()->color = Color::Rgb(0xffffff);
+  Move("hidden", 0.2f, 0);
+  CheckedFrame("under the cover");
+  EXPECT_EQ(CheckedFrame("moved under the cover"), 0);
+}
+
+}  // namespace

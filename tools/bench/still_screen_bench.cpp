@@ -1,0 +1,109 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "app/hub/main_menu.h"
+#include "app/startup/application.h"
+#include "data/master/master_table.h"
+#include "platform/device/app_folders.h"
+#include "platform/driver/driver.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/render/gl/gl_device.h"
+#include "platform/render/screen.h"
+
+namespace {
+
+enum class Still { Title, Hub };
+
+// The game in a real window on the off-screen video driver, as far as the title a new player first sees, or the hub
+// after the first start.
+class StillScreen {
+ public:
+  explicit StillScreen(Still screen) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    game_ = std::make_unique<Application>(LaunchOptions{});
+    Driver driver(game_->GetEngine(), game_->GetFrontEnd());
+    driver.WaitFor("allButton");
+    if (screen == Still::Hub) {
+      for (const char* target : {"allButton", "start", "guest"}) {
+        driver.WaitFor(target);
+        driver.Tap(target);
+      }
+      driver.WaitFor("nameInput");
+      driver.Type("Rowan");
+      driver.Tap("okBtn");
+      driver.WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready; }, "the hub");
+      // The day's first visit shows its gift over the map.
+      driver.WaitFor("takeBtn");
+      driver.Tap("takeBtn");
+      driver.WaitFor("RewardPopUp/button");
+      driver.Tap("RewardPopUp/button");
+      driver.Wait(1);
+      driver.Back();
+    }
+    driver.Wait(3);                                    // for what comes in to come to rest
+    for (int frame = 0; frame < 60; ++frame) Frame();  // uploads the art
+  }
+  ~StillScreen() {
+    game_.reset();
+    MasterTable::Instance().Reset();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+
+  FrameRenderer& Renderer() { return game_->GetEngine().Use<FrameRenderer>(); }
+  GlDevice& Device() { return Renderer().Device(); }
+
+  // One frame as the game's loop makes it, until OpenGL has drawn it all.
+  void Frame() {
+    game_->GetEngine().Step(Engine::kFrameSeconds, true);
+    Device().Finish();
+  }
+
+ private:
+  const AppFolders::Temporary install_;
+  std::unique_ptr<Application> game_;
+};
+
+// What a frame of a screen at rest costs under Mesa's software rasteriser, in a 540 x 960 window: the CPU column is
+// the process's time, the rasteriser's threads included, which is what a laptop's battery pays for a GPU's work. The
+// goal is 60 frames a second on well under two cores, that is a frame in under 16 ms of wall time and 33 ms of CPU.
+// The counters say what a frame draws, on average: overdraw is the pixels that triangles cover over the picture's own,
+// and pass_overdraw the same for clearing, copying and effects.
+void StillScreenFrame(benchmark::State& state, Still screen) {
+  StillScreen game(screen);
+  GlDevice& device = game.Device();
+  state.SetLabel(device.Renderer());
+  for (auto _ : state) game.Frame();
+
+  constexpr int kCounted = 60;
+  device.counts = {};
+  device.countPixels = true;
+  for (int frame = 0; frame < kCounted; ++frame) game.Frame();
+  device.countPixels = false;
+  const DeviceCounts counts = device.counts;
+  // A frame drawn again only where it changed must be the frame drawn whole.
+  const Image redrawn = game.Renderer().Redraw();
+  if (redrawn.pixels != game.Renderer().Screenshot().pixels)
+    state.SkipWithError("a redrawn frame differs from a whole one");
+  const double picture =
+      static_cast<double>(Screen::Width()) * Screen::Height() * Screen::RenderScale() * Screen::RenderScale();
+  const auto per_frame = [](auto count) { return static_cast<double>(count) / kCounted; };
+  state.counters["draw_calls"] = per_frame(counts.drawCalls);
+  state.counters["overdraw"] = per_frame(counts.coveredPixels) / picture;
+  state.counters["passes"] = per_frame(counts.passes);
+  state.counters["pass_overdraw"] = per_frame(counts.passPixels) / picture;
+  state.counters["texture_binds"] = per_frame(counts.textureChanges);
+  state.counters["uploaded_kB"] = per_frame(counts.uploadedBytes) / 1e3;
+}
+BENCHMARK_CAPTURE(StillScreenFrame, Title, Still::Title)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StillScreenFrame, Hub, Still::Hub)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
