@@ -6,6 +6,7 @@
 #include "battle/model/user_action.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_source.h"
+#include "data/master/master_story_dungeon.h"
 #include "data/master/master_table.h"
 #include "data/master/master_training_dungeon.h"
 #include "dev/campaign_trial.h"
@@ -51,20 +52,22 @@ void PrintTrial(std::string_view botName, Bot bot, int playerCount, bool eachDun
   std::cout << "\n";
 }
 
-// A lesson brings its own deck, so each bot plays it as it stands: a seed for each player, unless the lesson fixes one.
-void PrintLessons(int playerCount) {
-  std::cout << Format("{0,-24}{1,8}{2,8}{3,8}\n", "Lesson", "best", "blind", "turns");
-  for (const auto& lesson : MasterTable::Instance().MasterTrainingDungeon) {
+// Lessons and story stages bring their own decks, so each bot plays them as they stand: a seed for each player,
+// unless the row fixes one.
+void PrintPresetBattles(int playerCount, const std::string& mod, const std::string& title,
+                        const List<Ref<MasterData>>& rows, Ref<BattleSnapShot> (*generate)(const Ref<BattleSeed>&)) {
+  std::cout << Format("{0,-24}{1,8}{2,8}{3,8}\n", title, "best", "blind", "turns");
+  for (const auto& lesson : rows) {
     if (!lesson->Enabled) continue;
     int wins[2] = {0, 0};
     int turns = 0;
     for (int player = 0; player < playerCount; ++player) {
       for (int which = 0; which < 2; ++which) {
         const auto seed = New<BattleSeed>();
-        seed->Mod = "TrainingDungeon";
+        seed->Mod = mod;
         seed->ModID = ToText(lesson->ID);
         seed->seed = 1 + player;
-        GameMaster engine(GameMaster::GenerateTrainingDungeonBattleStatus(seed));
+        GameMaster engine(generate(seed));
         engine.Action(New<UserAction>("GameStart"));
         if (!PlayOut(engine, which == 0 ? BestCombinationBot : BlindBot)) continue;
         ++wins[which];
@@ -85,6 +88,12 @@ int Balance(int playerCount, bool eachDungeon) {
   MasterSource::Load().InstallInto(MasterTable::Instance());
   PrintTrial("Best combination", BestCombinationBot, playerCount, eachDungeon);
   PrintTrial("Blind", BlindBot, playerCount, eachDungeon);
-  PrintLessons(playerCount);
+  const MasterTable& tables = MasterTable::Instance();
+  PrintPresetBattles(playerCount, "TrainingDungeon", "Lesson",
+                     tables.MasterTrainingDungeon.Select([](const auto& row) { return Ref<MasterData>(row); }),
+                     &GameMaster::GenerateTrainingDungeonBattleStatus);
+  PrintPresetBattles(playerCount, "StoryDungeon", "Story stage",
+                     tables.MasterStoryDungeonDungeon.Select([](const auto& row) { return Ref<MasterData>(row); }),
+                     &GameMaster::GenerateStoryDungeonBattleStatus);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "dev/bots.h"
 
 #include "battle/engine/game_master.h"
+#include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_model.h"
 #include "battle/rules/monsters/monster_info.h"
 
@@ -85,7 +86,10 @@ Ref<UserAction> DiscardBot(const BattleSnapShot&) { return New<UserAction>("Disc
 
 bool PlayOut(GameMaster& engine, Bot bot, int turnLimit) {
   while (!engine.battleStatus->Clear && engine.IsUserAlive() && engine.battleStatus->turn < turnLimit) {
-    const Ref<UserAction> move = bot(*engine.battleStatus);
+    // A page of a story waits for a tap, as a player would give it.
+    const Ref<InGamePopupBox> page = engine.battleStatus->currentPopupBox;
+    const Ref<UserAction> move =
+        page && page.Is<IGPB_Story>() ? New<UserAction>("StartClose", 0, page->ID) : bot(*engine.battleStatus);
     if (!engine.Action(move)) throw ArgumentError(Format("the battle refused a bot's {0}", move->Action));
   }
   return engine.battleStatus->Clear;

@@ -21,5 +21,6 @@ Ref<UserAction> BlindBot(const BattleSnapShot& battle);
 // player falls. It plays to lose.
 Ref<UserAction> DiscardBot(const BattleSnapShot& battle);
 
-// Plays a battle that has started until it is won, lost or `turnLimit` turns old. True for a win.
+// Plays a battle that has started until it is won, lost or `turnLimit` turns old, reading on past a story's pages.
+// True for a win.
 bool PlayOut(GameMaster& engine, Bot bot, int turnLimit = 60);

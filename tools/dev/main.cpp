@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
 
   int players = 40;
   bool each_dungeon = false;
-  CLI::App* balance =
-      command_line.add_subcommand("balance", "Let bots play the campaign and its lessons and print how they fare");
+  CLI::App* balance = command_line.add_subcommand(
+      "balance", "Let bots play the campaign and its lessons and story books and print how they fare");
   balance->add_option("--players", players, "New players for each bot (40)")->check(CLI::PositiveNumber);
   balance->add_flag("--dungeons", each_dungeon, "A line for each dungeon as well as for each chapter");
   balance->callback([&] { exit_code = Balance(players, each_dungeon); });

@@ -55,8 +55,10 @@ void ModeRoad::PlayBattle(Bot bot, int moves) {
   for (int move = 0; move < moves && !engine->battleStatus->IsOver; ++move) {
     driver->WaitUntil(
         [&] {
-          return engine->battleStatus->IsOver ||
-                 (!view->waitingForProcess && view->singlePlayMsgQueue.Empty() && driver->IsVisible("field0"));
+          // A page of the tale waits for a tap.
+          if (driver->IsVisible("storyClose")) driver->Tap("storyClose");
+          return engine->battleStatus->IsOver || (!view->waitingForProcess && view->singlePlayMsgQueue.Empty() &&
+                                                  driver->IsVisible("field0") && !driver->IsVisible("storyClose"));
         },
         "the battle to wait for the player");
     if (engine->battleStatus->IsOver) break;
@@ -91,13 +93,17 @@ void ModeRoad::RestartAndResume() {
 void ModeRoad::ReadOn(const std::function<bool()>& done) {
   driver->WaitUntil(
       [&] {
+        if (driver->IsVisible("CardGetView/cardButton") && !driver->IsVisible("GetSingleCardPopup/close")) {
+          driver->Tap("CardGetView/cardButton");  // turns the new card over
+          driver->WaitFor("GetSingleCardPopup/close");
+        }
         for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {
           if (driver->IsVisible(button)) {
             driver->Tap(button);
             return false;
           }
         }
-        return done();
+        return !driver->IsVisible("CardGetView") && done();
       },
       "the way on");
   ExpectNoNotYet("the result");

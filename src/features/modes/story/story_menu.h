@@ -1,0 +1,124 @@
+#pragma once
+
+#include "battle/view/widgets/in_game_popup_view.h"
+#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/scene_popup_controller.h"
+
+class CardViewerSimple;
+class ItemBox;
+class Label;
+class Picture;
+class Sprite;
+class SpriteAnimation;
+class StoryShopPage;
+struct CardInfo;
+struct IGPB_Story;
+struct MasterStoryDungeon;
+struct MasterStoryDungeonDungeon;
+struct UserInfo;
+
+class StoryCardViewer;
+
+// A card of a stage's strip; a tap shows it in full.
+class UIListItemStoryCardViewer : public UIListItem<Ref<CardInfo>> {
+ public:
+  Handle<StoryCardViewer> mom;  // [optional] set by the strip
+  Handle<CardViewerSimple> cardViewer;
+
+  void Apply(const Ref<CardInfo>& card) override;
+  void ShowCardInfo();
+};
+
+// The cards that a stage puts forward, as the stage deals them.
+class StoryCardViewer : public Component {
+ public:
+  Handle<UIList> cardList;
+  Ref<MasterStoryDungeonDungeon> msdd;
+  Ref<UserInfo> user;
+
+  void Apply(const Ref<MasterStoryDungeonDungeon>& stage, const Ref<UserInfo>& player);
+  void ShowCardInfo(const Handle<UIListItemStoryCardViewer>& row);
+};
+
+// The page of a story stage: its picture with its characters, its tale, its cards and its first-clear reward.
+class StoryDungeonPreview : public Component {
+ public:
+  Handle<Picture> background;
+  Handle<Node> charRoot;
+  Handle<Label> desc;
+  Handle<ItemBox> clearReward;
+  Handle<StoryCardViewer> storyCardViewer;
+  Ref<MasterStoryDungeonDungeon> msdd;
+  Ref<UserInfo> user;
+  List<Handle<SpriteAnimation>> chars;  // [optional]
+
+  void Apply(const Ref<MasterStoryDungeonDungeon>& stage, const Ref<UserInfo>& player);
+  void UpdateUI();
+};
+
+// The page of a training book's stage: what to learn, the goal and the reward.
+class TrainingPage : public Component {
+ public:
+  Handle<Label> desc;
+  Handle<Label> descTitle;
+  Handle<Label> goalLabel;
+  Handle<ItemBox> clearReward;
+  Handle<StoryCardViewer> storyCardViewer;
+  Ref<MasterStoryDungeonDungeon> msdd;
+  Ref<UserInfo> user;
+
+  void Apply(const Ref<MasterStoryDungeonDungeon>& stage, const Ref<UserInfo>& player);
+  void UpdateUI();
+};
+
+// "StoryDungeon": one book, a page for each stage and the shop at its end. The result's messages step the book on.
+class StoryDungeonMenu : public ScenePopupController {
+ public:
+  Handle<Node> battleGroup;
+  Handle<Node> shopGroup;
+  Handle<Node> prev;
+  Handle<Node> next;
+  Handle<StoryDungeonPreview> storyDungeonPreview;
+  Handle<TrainingPage> trainingPage;
+  Handle<StoryShopPage> shopPage;
+  Handle<Sprite> bookCover;
+  Handle<Label> title;
+  Handle<Label> pageLabel;
+  Handle<Label> totalPageLabel;
+  Handle<Label> subTitle;
+  Handle<Node> bookTag;
+  Handle<Node> showAllCardBtn;
+  int curDungeonIdx = -1;  // -1 is the shop
+  List<Ref<MasterStoryDungeonDungeon>> dungeonInfos;
+  Ref<MasterStoryDungeon> msd;
+  Ref<UserInfo> user;
+
+  void Init(const Ref<UserInfo>& player, const Ref<MasterStoryDungeon>& book);
+  void UpdateUI(int index);
+  void ShowStage(int stageID);  // the page of that stage
+  void StartDungeon();
+  void Prev();
+  void Next();
+  void ShowAllCards();
+  void ReqAllCollectReward();
+
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  void Close() override;
+
+ private:
+  void ClaimTrickTutorialReward();
+};
+
+// A page of the tale inside a story battle, over a dark cover; closing it lets the battle go on.
+class StoryDescPopup : public InGamePopupView {
+ public:
+  Handle<Label> descLabel;
+  Handle<Node> blocker;
+  Ref<GameMaster> gm;
+  Handle<BattleBoard> gv;
+  Ref<IGPB_Story> data;
+
+  void OnOpen(const Ref<GameMaster>& master, const Handle<BattleBoard>& view, const Ref<InGamePopupBox>& info) override;
+  void Apply(const Ref<InGamePopupBox>& info) override;
+  void OnClose();
+};

@@ -1,0 +1,113 @@
+#include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/card_info.h"
+#include "battle/view/scene/game_view.h"
+#include "core/bit_set.h"
+#include "data/player/user_info.h"
+#include "features/modes/story/story_menu.h"
+#include "features/modes/story/story_result.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+bool PagesAreUp() { return Scenes::Find<StoryDungeonMenu>() && !Scenes::Find<GameView>(); }
+Handle<StoryDungeonMenu> Pages() { return Scenes::Find<StoryDungeonMenu>(Search::WithInactive); }
+class StoryRoad : public ModeRoad {
+ protected:
+  static bool Cleared(int stage) { return Util::ConvertBitArray(Player()->StoryDungeonHistory).Contains(stage); }
+  static bool Owns(int masterCardID) {
+    return Player()->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == masterCardID; });
+  }
+};
+
+TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCollectionReward) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Gold", 20000); });  // what the campaign would have paid
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Shot("story-map");
+  Tap("StoryDungeon");
+  driver->WaitFor("StoryDungeon0/open");
+  driver->Wait(0.5f);
+  Shot("story-library");
+  Tap("StoryDungeon0/open");
+  driver->WaitUntil(PagesAreUp, "the book");
+  driver->Wait(0.5f);
+  Shot("story-page");
+  EXPECT_EQ(Pages()->curDungeonIdx, 0);
+  EXPECT_FALSE(driver->IsVisible("next")) << "no paging past the stage to play";
+
+  // The first chapter, with its tale before and after.
+  const int gold = Player()->Gold;
+  Tap("start");
+  driver->WaitFor("storyClose");
+  Shot("story-tale");
+  PlayBattle(BestCombinationBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<StoryDungeonResult>()); }, "the result");
+  ReadOn([&] { return driver->IsVisible("goNextBtn"); });
+  Shot("story-result");
+  EXPECT_TRUE(Cleared(0));
+  EXPECT_EQ(Player()->Gold, gold + 800);
+  Tap("goNextBtn");
+  driver->WaitUntil([] { return PagesAreUp() && Pages()->curDungeonIdx == 1; }, "the next page");
+
+  // Lost, with a tip, and retried from the same page; cut off in the middle and taken up after a restart.
+  Tap("start");
+  PlayBattle(DiscardBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<StoryDungeonResult>()); }, "the result");
+  driver->WaitFor("retryBtn");
+  Shot("story-defeat");
+  EXPECT_FALSE(Cleared(1));
+  Tap("retryBtn");
+  driver->WaitUntil([] { return PagesAreUp() && Pages()->curDungeonIdx == 1; }, "the same page");
+  Tap("start");
+  PlayBattle(BestCombinationBot, 1);
+  ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+  RestartAndResume();
+  EXPECT_TRUE(Pages()) << "the battle stands over its book";
+  PlayBattle(BestCombinationBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<StoryDungeonResult>()); }, "the result");
+  ReadOn([&] { return driver->IsVisible("goNextBtn"); });
+  EXPECT_TRUE(Cleared(1));
+  Tap("goNextBtn");
+  driver->WaitUntil([] { return PagesAreUp() && Pages()->curDungeonIdx == 2; }, "the last page");
+  Tap("start");
+  PlayBattle(BestCombinationBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<StoryDungeonResult>()); }, "the result");
+  driver->WaitFor("CardGetView/cardButton");  // the chapter's hero is revealed over the result
+  driver->Wait(1);
+  ReadOn([&] { return driver->IsVisible("goNextBtn"); });
+  Shot("story-result-hero");
+  EXPECT_TRUE(Cleared(2));
+  EXPECT_TRUE(Owns(30)) << "the last chapter's hero";
+
+  // The shop: each hero once, within the book's purchases, then the reward for all of them.
+  Tap("goNextBtn");
+  driver->WaitUntil([] { return PagesAreUp() && Pages()->curDungeonIdx == -1; }, "the shop");
+  driver->Wait(0.5f);
+  Shot("story-shop");
+  for (int item = 0; item < 3; ++item) {
+    const int owned = Player()->allCards.Count();
+    Tap("buy#1");  // the first hero still for sale
+    Tap("YesNoPopupBox/yes");
+    ReadOn([&] { return Player()->allCards.Count() > owned && !driver->IsVisible("RewardPopup/button"); });
+    driver->Wait(1.5f);  // the new hero is revealed after the reward
+    ReadOn([] { return true; });
+    if (item == 0) Shot("story-bought");
+  }
+  EXPECT_TRUE(Owns(28) && Owns(33) && Owns(35));
+  const int cash = Player()->Cash;
+  Tap("claim");
+  ReadOn([&] { return !driver->IsVisible("claim"); });
+  EXPECT_EQ(Player()->Cash, cash + 100);
+  Shot("story-collected");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<StoryDungeonMenu>(); }, "the library");
+  ExpectNoNotYet("the story");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace
