@@ -2,9 +2,12 @@
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "platform/physics/physics.h"
+#include "platform/render/particle_system.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/cards/shooting_star.h"
 #include "ui/widgets/optional_widgets.h"
 
 namespace {
@@ -75,6 +78,29 @@ TEST_F(CardViews, ExperienceFillsTheBarOncePerLevel) {
   EXPECT_EQ(levelUps, 3);
   EXPECT_EQ(view->ci, grown);
   EXPECT_EQ(view->level->GetText(), "Lv 4");
+}
+
+TEST_F(CardViews, AStatPopFliesUpAndAStarJoinsItsBackAfterAMoment) {
+  const auto pop = Show<StatUpEff>(R"(<StatUpEff body="#pop" initSpeed="10"><RigidBody2D name="pop" gravityScale="0"/>
+      <Sprite id="icon" size="24"/><Label id="value"/></StatUpEff>)");
+  pop->SetIcon("");
+  EXPECT_EQ(pop->icon->SpriteName(), "main_stat_0");
+  pop->SetText("MAX");
+  EXPECT_EQ(pop->value->fontSize, 30);
+  engine->StepFrames(2);
+  EXPECT_GT(pop->body->velocity.y, 0) << "up, a little askew";
+  EXPECT_LE(pop->body->velocity.Length(), 10.001f) << "the launch speed, of which the depth is lost";
+
+  const auto star = Show<ShootingStar>(R"(<Use template="Cards/ShootingStar"/>)");
+  star->Go(false);
+  engine->StepFor(0.1f);
+  EXPECT_EQ(star->back->Parent(), star->GetNode());
+  engine->StepFor(0.3f);
+  EXPECT_EQ(star->back->Parent(), star->star);
+  ASSERT_EQ(star->starEffect.Count(), 1);
+  EXPECT_TRUE(star->starEffect[0]->IsEmitting());
+  star->SetActive(false);
+  EXPECT_FALSE(star->starEffect[0]->IsEmitting());
 }
 
 // A contact sheet: every hero of the content in every view, at every size that a screen shows it, with grades from

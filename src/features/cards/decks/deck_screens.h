@@ -6,6 +6,8 @@ class BattleSettingSelector;
 class BattleSettingViewer;
 class Button;
 class Label;
+class TextInput;
+struct BattleSeed;
 struct BattleSetting;
 struct CloudResult;
 
@@ -58,4 +60,29 @@ class BattleSettingListPopup : public ScenePopupController {
   void Change(const std::string& function, const Dict& params, const std::string& doneKey,
               const Handle<ScenePopupController>& picker = {});
   void SaveCardList(const List<int>& cardList, int mythCard);
+};
+
+// Another player's deck, from the seed of a battle against them; the copy button keeps it in the hub for a paste.
+class UserBattleSettingPopup : public ScenePopupController {
+ public:
+  Handle<BattleSettingViewer> bsv;
+  Ref<BattleSeed> seed;
+
+  void Apply(const Ref<BattleSeed>& battleSeed);
+  void OnCopySetting();
+};
+
+// A window that renames a preset.
+class DeckNameWindow : public ScenePopupController {
+ public:
+  static constexpr std::string_view INVALID_CHARS = "[]#\n";
+
+  Handle<TextInput> inputBox;
+  Handle<Button> okBtn;
+  Ref<UserInfo> user;
+  int battleSettingIndex = 0;
+
+  void Apply(const Ref<UserInfo>& player, int index);
+  void OnChange();
+  void OnSummit();
 };

@@ -1,10 +1,12 @@
 #include "ui/widgets/cards/menu_card_viewer.h"
 
 #include "battle/model/card_info.h"
+#include "core/math_util.h"
 #include "core/radio_station.h"
 #include "core/services/cdn.h"
 #include "data/master/master_records.h"
 #include "data/master/tier_color.h"
+#include "platform/physics/physics.h"
 #include "ui/framework/characters/character_manager.h"
 #include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/count.h"
@@ -301,4 +303,26 @@ void StatUpEff::SetIcon(const std::string& statName) {
 
 void StatUpEff::SetValue(int gain) { value->SetText(Format("+{0}", gain)); }
 
-void StatUpEff::OnFirstFrame() { DestroyAfter(GetNode(), 0.9f); }
+void StatUpEff::SetText(const std::string& text) {
+  if (!value) return;
+  value->fontSize = 30;
+  value->SetText(text);
+}
+
+void StatUpEff::SetColor(float r, float g, float b, float a) {
+  if (value) value->SetColor({r, g, b, a});
+}
+
+void StatUpEff::OnFirstFrame() {
+  DestroyAfter(GetNode(), 0.9f);
+  if (!body) return;
+  // A random point on the unit sphere, by its height and its turn about the upward axis.
+  const double height = 2 * Util::RandomUnit() - 1;
+  const double turn = 2 * std::numbers::pi * Util::RandomUnit();
+  const double across = std::sqrt(1 - height * height);
+  Vec3 direction = Vec3{0, 2, 0} + Vec3{static_cast<float>(across * std::cos(turn)), static_cast<float>(height),
+                                        static_cast<float>(across * std::sin(turn))};
+  const float length = direction.Length();
+  direction = length <= 1e-5f ? Vec3{} : direction / length;
+  body->velocity = Vec3{direction.x, direction.y, 0} * initSpeed;
+}

@@ -5,6 +5,7 @@
 #include "ui/widgets/cards/card_viewer_base.h"
 
 class AudioClip;
+class RigidBody2D;
 class Gauge;
 class Grid;
 class Panel;
@@ -123,11 +124,15 @@ class MenuCardViewerCaptured : public MenuCardViewer {
 // A stat's gain, which floats up from a card and goes.
 class StatUpEff : public Component {
  public:
+  Handle<RigidBody2D> body;  // [optional] launched upwards, a little askew, on its first frame
+  float initSpeed = 10;
   Handle<Sprite> icon;
   Handle<Label> value;
 
   void SetIcon(const std::string& statName);  // "Attack", "Heal" or "Health"
   void SetValue(int gain);
+  void SetText(const std::string& text);
+  void SetColor(float r, float g, float b, float a);
 
  protected:
   void OnFirstFrame() override;
