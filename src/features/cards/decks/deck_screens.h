@@ -9,6 +9,7 @@ class Label;
 class TextInput;
 struct BattleSeed;
 struct BattleSetting;
+struct UserInfo;
 struct CloudResult;
 
 // The player's decks, one at a time: which one to play with, more slots, a name, copies, swaps, a reset, the deck
