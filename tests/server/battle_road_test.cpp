@@ -110,6 +110,13 @@ TEST_F(BattleRoadTest, AWinWithAnActionThatTheBattleRefusesIsRefused) {
     EXPECT_EQ(End(), "INVALID_BATTLE_INFO");
   }
   EXPECT_EQ(BootedUser()->Gold, 1000);
+
+  // The screen's own end after the win, when the same blow felled the player, is what an honest game sends.
+  Start(kWeakMonster);
+  Play("Attack");
+  game->battleStatus->userActions.Add(New<UserAction>("ActBattleEnd"));
+  EXPECT_EQ(End(), "0");
+  EXPECT_EQ(BootedUser()->Gold, 1050);
 }
 
 TEST_F(BattleRoadTest, EachContinueIsPaidForAndRevivesOnce) {

@@ -329,9 +329,16 @@ class ScreenBattle {
   // The log that the screen made, applied to an engine that never saw a screen.
   void RequireReplayAgrees() const {
     const Match replayed = scenario_.Start();
-    const std::string log = Util::SerializeJson(Log());
     try {
-      if (replayed.Replay(log) != Log().Count()) throw Failure("the replay refused an action that the screen took");
+      // One at a time, as the server checks a claim: after the end it takes only the screen's own "ActBattleEnd".
+      for (const Ref<UserAction>& action : Log()) {
+        if (replayed.IsOver() && action->Action != "ActBattleEnd") {
+          throw Failure("the screen logged an action after the end: " + action->Action);
+        }
+        if (replayed.Replay(Util::SerializeJson(List<Ref<UserAction>>{action})) != 1) {
+          throw Failure("the replay refused an action that the screen took: " + action->Action);
+        }
+      }
     } catch (const EndlessRuleError&) {
       if (runaways == 0) throw Failure("the replay ran away and the battle on screen did not");
     }

@@ -133,8 +133,11 @@ std::optional<std::string> ReplayChecked(GameMaster& engine, const List<Ref<User
     try {
       fault = FindForgery(engine, *log[index], continues);
       // One at a time through the saved battle's road, which keeps other verbs from answering the defeat box. The
-      // engine records whatever comes after the end, but no honest game sends anything then.
-      if (!fault && engine.battleStatus->IsOver) fault = "an action after the end";
+      // engine records whatever comes after the end; an honest game sends only its own end then, as the screen does
+      // when the player falls in the same blow that ends the battle.
+      if (!fault && engine.battleStatus->IsOver && log[index]->Action != "ActBattleEnd") {
+        fault = "an action after the end";
+      }
       if (!fault && engine.HandleActions({log[index]}) == 0) fault = "an action that the battle refuses";
     } catch (const Error& error) {
       fault = error.what();
