@@ -3,7 +3,9 @@
 #include "battle/engine/mode_engines.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/endless_rule_error.h"
+#include "battle/model/simple_rng.h"
 #include "battle/rules/monsters/monster_info.h"
+#include "core/json_binding.h"
 #include "data/master/master_card.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_skill.h"
@@ -68,6 +70,39 @@ TEST_F(EveryMode, ASoakSeedGivesTheSameBattleAloneAsAmongOthers) {
   }
   for (uint64_t seed = 6; seed <= 9; ++seed) together.Play(seed);
   EXPECT_EQ(together.digest, sum);
+}
+
+// A replay that no screen watches leaves out what only a screen reads. It must still come to the very same battle as
+// one whose every message is made, generator included.
+TEST_F(EveryMode, AReplayWithoutItsMessagesComesToTheSameBattle) {
+  std::optional<uint64_t> installed;
+  for (uint64_t seed = 1; seed <= 300; ++seed) {
+    if (const World world = Run::WorldOf(seed); installed != world.seed) {
+      world.Install();
+      installed = world.seed;
+    }
+    const Scenario scenario(Run::WorldOf(seed), Run::ModeOf(seed), seed);
+    const Match played = scenario.Start();
+    if (played.referee) continue;  // a live match is only ever played move by move
+    Bot bot(seed);
+    List<Ref<UserAction>> log;
+    try {
+      for (int move = 0; move < 60 && !played.IsOver(); ++move) {
+        const auto action = bot.NextMove(played);
+        if (!played.Act(action).Empty()) log.Add(action);
+      }
+    } catch (const EndlessRuleError&) {
+      continue;
+    }
+    const Match replayed = scenario.Start();
+    replayed.Replay(Util::SerializeJson(log));
+    const auto& mine = *played.engines[0]->battleStatus;
+    const auto& theirs = *replayed.engines[0]->battleStatus;
+    EXPECT_EQ(mine.FirstDifference(replayed.engines[0]->battleStatus), "") << "seed " << seed;
+    EXPECT_EQ(mine.Digest(), theirs.Digest()) << "seed " << seed;
+    EXPECT_EQ(std::pair(mine.random->m_w, mine.random->m_z), std::pair(theirs.random->m_w, theirs.random->m_z))
+        << "seed " << seed;
+  }
 }
 
 class WholeBattle : public BattleTest {

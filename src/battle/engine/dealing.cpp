@@ -92,7 +92,7 @@ Ref<GameMessage> GameMaster::PickOne(int slot, int cardID) {
   battleStatus->field[slot] = cardID;
   EndSkillsAwaitingAppearance(card);
   const auto message = NewMessage(MessageType::PickOne)->Numbers(slot, cardID)->Card(cardID);
-  message->Set("CardInfo", Clone(card));
+  message->Show("CardInfo", card);
   battleStatus->RemoveDeck(cardID);
   FromDeckProcess(message, card);
   if (IsFieldEmpty(slot)) OnGiveField(slot, message);
@@ -118,7 +118,7 @@ Ref<GameMessage> GameMaster::PickHandCard(int slot) {
 
   battleStatus->hand[slot] = card->ID;
   EndSkillsAwaitingAppearance(card);
-  const auto message = NewMessage(MessageType::PickHand)->Numbers(slot)->Card(card->ID)->Set("CardInfo", Clone(card));
+  const auto message = NewMessage(MessageType::PickHand)->Numbers(slot)->Card(card->ID)->Show("CardInfo", card);
   FromDeckProcess(message, card);
 
   const auto held = GetBCB(battleStatus->hand[slot]);
@@ -131,7 +131,7 @@ Ref<GameMessage> GameMaster::PickHandCard(int slot) {
 Ref<GameMessage> GameMaster::PickMythCard(const Ref<CardInfoInBattle>& cib, std::string_view originTarget,
                                           int targetIndex) {
   battleStatus->AppearedMyth = true;
-  const auto message = NewMessage(MessageType::PickMyth)->Card(cib->ID)->Set("CardInfo", Clone(cib));
+  const auto message = NewMessage(MessageType::PickMyth)->Card(cib->ID)->Show("CardInfo", cib);
   battleStatus->myth = cib->ID;
   battleStatus->RemoveDeck(cib->ID);
   FromDeckProcess(message, cib);

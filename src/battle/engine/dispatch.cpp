@@ -146,6 +146,8 @@ Ref<GameMessage> GameMaster::MiddleManAction(const Ref<::MiddleManAction>& act) 
 }
 
 int GameMaster::HandleActions(const List<Ref<UserAction>>& actions) {
+  const bool wasUnwatched = std::exchange(unwatched_, true);
+  const ScopeExit restore([&] { unwatched_ = wasUnwatched; });
   int taken = 0;
   // A copy, because the list may be this battle's own log, which grows meanwhile.
   for (const auto& action : List<Ref<UserAction>>(actions)) {
@@ -258,14 +260,19 @@ void GameMaster::TravelBack(const Ref<GameMessage>& m) {
   // An engine whose states were set by hand has no start of its own yet.
   if (!startOfPlay) startOfPlay = battleOrigin->PreviewCopy();
   battleStatus = Clone(startOfPlay);
-  for (const auto& action : log) {
-    if (!ComesBeforeTurn(action, targetTurn)) break;
-    ReplayOne(*this, action);
+  {
+    // The replayed actions' messages are dropped: the screen is shown the world that they make.
+    const bool wasUnwatched = std::exchange(unwatched_, true);
+    const ScopeExit restore([&] { unwatched_ = wasUnwatched; });
+    for (const auto& action : log) {
+      if (!ComesBeforeTurn(action, targetTurn)) break;
+      ReplayOne(*this, action);
+    }
   }
   for (const auto& card : User()->cardinfos) card->RemoveSkills(m->ExtraIntParams);
   // The undone actions stay in the log, so that a replay travels back at the same place.
   battleStatus->userActions = log;
 
-  m->Set("World", Clone(battleStatus))->Set("Origin", Clone(battleOrigin));
+  m->Show("World", battleStatus)->Show("Origin", battleOrigin);
   CardSkillActivate(m->CardID, "AfterTimeTravel", m);
 }

@@ -150,9 +150,12 @@ struct GameMaster : Object {
 
   // Applies and records one input. None means that it was refused and nothing changed.
   virtual Ref<GameMessage> Action(const Ref<UserAction>& act);
-  // Replays a saved log, dropping the messages. Gives how many of its actions were taken: one that the battle
-  // refuses, or one other than a continue or the end while the player is down, is passed over.
+  // Replays a saved log, dropping the messages, whose trees leave out what only a screen reads. Gives how many of its
+  // actions were taken: one that the battle refuses, or one other than a continue or the end while the player is down,
+  // is passed over.
   int HandleActions(const List<Ref<UserAction>>& actions);
+  // True while the messages that the engine makes are dropped unread: they then leave out what only a screen reads.
+  bool Unwatched() const { return unwatched_; }
   // Applies and records what the referee of a live match relays from the other engine.
   Ref<GameMessage> MiddleManAction(const Ref<struct MiddleManAction>& act);
   Ref<GameMessage> OnIdleState(const Ref<UserAction>& act);
@@ -460,4 +463,5 @@ struct GameMaster : Object {
   void CheckStageStateInIdlePostProcess(const Ref<GameMessage>& gm, const Ref<StageInfo>& stage);
 
   int depth_ = 0;
+  bool unwatched_ = false;
 };

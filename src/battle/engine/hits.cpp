@@ -33,7 +33,7 @@ bool TryStun(GameMaster& engine, const Ref<MonsterInfo>& monster) {
 
 void ApplyOnHitArtifacts(GameMaster& engine, const Ref<MonsterInfo>& monster, bool stunned,
                          const Ref<GameMessage>& hit) {
-  if (stunned) hit->Set("MonsterDebuffs", CloneAll(monster->debuffs));
+  if (stunned) hit->ShowAll("MonsterDebuffs", monster->debuffs);
   for (const auto& mask : OfKind<PlagueDoctorMask>(engine.User()->Artifacts)) mask->Do(engine, monster, hit);
 }
 
@@ -174,9 +174,7 @@ Ref<GameMessage> GameMaster::MonTargetAttack(const Ref<MonsterInfo>& mi, const L
                                              int cardID, const Ref<Skill>& skill, int damageCount, bool useDelay) {
   const auto card = GetBCB(cardID);
   const auto message = NewMessage(MessageType::MonTargetAttack)->Card(cardID);
-  message->Set("TargetMonsters", targets.Select(&MonsterInfo::ID))
-      ->Set("Skill", Clone(skill))
-      ->Set("UseDealy", useDelay);
+  message->Set("TargetMonsters", targets.Select(&MonsterInfo::ID))->Show("Skill", skill)->Set("UseDealy", useDelay);
 
   double attack = skill->GetParam1(battleStatus);
   if (skill->IsMonTargetWideArea()) attack *= WideAreaFactor(*battleStatus);

@@ -26,7 +26,7 @@ List<Ref<MasterInhibitor>> DrawWaves(GameMaster& master, int count) {
 }  // namespace
 
 Ref<GameMessage> InGamePopupBox::OnOpen(GameMaster& master) {
-  return master.NewMessage(MessageType::OpenPopup)->Set("PopupBox", Clone());
+  return master.NewMessage(MessageType::OpenPopup)->SetShown("PopupBox", [&] { return Clone(); });
 }
 
 Ref<GameMessage> InGamePopupBox::OnClose(GameMaster& master) {

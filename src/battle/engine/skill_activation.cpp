@@ -119,10 +119,12 @@ bool GameMaster::ActivateSkill(const Ref<Skill>& skill, const Ref<GameMessage>& 
   }
 
   const int key = skill->GetUID();
-  const auto shown = Clone(skill);
+  // The effects play on the clone too, so that they cannot touch the battle.
+  const bool cloned = message->Shown() || !skill->PreEffs.Empty() || !skill->PostEffs.Empty();
+  const Ref<Skill> shown = cloned ? Clone(skill) : nullptr;
   PlayEffects(*this, skill->PreEffs, MessageType::PreEff, shown, message);
   if (skill->childSkill) ActivateSkill(skill->childSkill, message);
-  message->Set("Skill", shown);
+  message->SetShown("Skill", [&] { return shown; });
 
   AddToSet(activatedSkills, key);
   activatedSkillInTurnCount.GetOrAdd(key) += 1;

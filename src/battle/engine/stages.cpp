@@ -40,7 +40,7 @@ Ref<GameMessage> GameMaster::EnterStage() {
   List<Ref<MonsterInfo>> entering;
   for (const auto& monster : stage->Monsters) {
     if (monster->IsMineStone()) {
-      result->Add(*this, MessageType::MineStoneStart)->Set("MonID", monster->ID)->Set("MonsterInfo", Clone(monster));
+      result->Add(*this, MessageType::MineStoneStart)->Set("MonID", monster->ID)->Show("MonsterInfo", monster);
     } else {
       entering.Add(monster);
     }
@@ -53,7 +53,7 @@ Ref<GameMessage> GameMaster::EnterStage() {
     stage->ApplyStageDebuffToMonster(battleStatus, monster);
     result->Add(*this, MessageType::MonsterAppear)
         ->Set("MonID", monster->ID)
-        ->Set("MonsterInfo", Clone(monster))
+        ->Show("MonsterInfo", monster)
         ->Set("Index", stage->Monsters.IndexOf(monster));
   }
   result->Add(*this, MessageType::StageEntered);

@@ -58,7 +58,7 @@ Ref<GameMessage> GameMaster::AddMonsters(const List<Ref<MonsterInfo>>& monsters,
     const int index = insertPos == -1 ? RandomRange(0, count + 1) : insertPos;
     stage->Monsters.Insert(std::min(index, count), monsters[i]);
   }
-  message->Set("Summoned", CloneAll(monsters))->Set("Order", GetMonsterOrder());
+  message->ShowAll("Summoned", monsters)->Set("Order", GetMonsterOrder());
   for (const auto& monster : monsters) OnMonsterEvent(monster, MonsterEvent::Appear, message);
   return message;
 }
@@ -100,7 +100,7 @@ void GameMaster::SummonByMonster(const Ref<GameMessage>& parent, int summonerID,
     summoned.Add(monster);
     OnMonsterEvent(monster, MonsterEvent::Appear, message);
   }
-  message->Set("Summoned", CloneAll(summoned))->Set("Order", GetMonsterOrder())->Set("SummonType", summonType);
+  message->ShowAll("Summoned", summoned)->Set("Order", GetMonsterOrder())->Set("SummonType", summonType);
   parent->Add(message->Set("CausedSkillID", skillID)->Set("Summoner", summonerID));
 }
 
@@ -121,7 +121,7 @@ Ref<GameMessage> GameMaster::SummonMonster(const Ref<Skill>& skill) {
     OnMonsterSummoned(stage, RandomRange(0, stage->Monsters.Count() + 1), monster);
     summoned.Add(monster);
   }
-  message->Set("Summoned", CloneAll(summoned))->Set("Order", GetMonsterOrder());
+  message->ShowAll("Summoned", summoned)->Set("Order", GetMonsterOrder());
   message->Set("SummonType", SummonType::Call)->Set("SummonEff", skill->ExtraParticle);
   for (const auto& monster : summoned) OnMonsterEvent(monster, MonsterEvent::Appear, message);
   return message;
@@ -142,7 +142,7 @@ Ref<GameMessage> GameMaster::SealMonster(const Ref<Skill>& skill, const Ref<Mons
   OnMonsterEvent(seal, MonsterEvent::Appear, message);
   if (battleStatus->firstTargetID == mi->ID) ResetFirstTarget(message);
   mi->SealdBy = seal->ID;
-  return message->Set("Summoned", Clone(seal))->Set("Order", GetMonsterOrder());
+  return message->Show("Summoned", seal)->Set("Order", GetMonsterOrder());
 }
 
 double GameMaster::CalcDelta(int64_t stageScore, int64_t targetScore) {
@@ -155,7 +155,7 @@ void GameMaster::Regen(const Ref<MonsterInfo>& mi, const Ref<MasterMonsterSkill>
   const double delta = MineGrowth(*battleStatus, mi->regenCount + 1);
   mi->SetDelta(delta, delta);
   mi->regenCount += 1;
-  parent->Add(*this, MessageType::Regen)->Set("MonsterInfo", Clone(mi));
+  parent->Add(*this, MessageType::Regen)->Show("MonsterInfo", mi);
 }
 
 void GameMaster::SummonForMine(const Ref<MonsterInfo>& stone, const Ref<MasterMonsterSkill>& skill,

@@ -122,8 +122,9 @@ Ref<GameMessage> GameMaster::ActivateUserBuff(const Ref<UserBuff>& buff, bool at
     return tricks;
   }
 
-  const auto message =
-      NewMessage(MessageType::ApplyUserMagic)->Set("BuffInfo", Clone(buff))->Set("user", user->StatusSnapshot());
+  const auto message = NewMessage(MessageType::ApplyUserMagic)->Show("BuffInfo", buff)->SetShown("user", [&] {
+    return user->StatusSnapshot();
+  });
   if (ChangesMaxHP(type)) {
     const int64_t oldMax = user->maxHP;
     if (RaiseMaxHP(*user, *buff)) message->Add(MaxHPMessage(*this, oldMax));
@@ -199,7 +200,7 @@ Ref<GameMessage> GameMaster::MakeUserDebuff(const Ref<MonsterInfo>& mi, BuffType
                                             bool AccValue, const std::string& iconOverride) {
   const auto user = User();
   if (const auto artifact = FindImmunity(*user, type)) {
-    return NewMessage(MessageType::DebuffBlocked)->Set("Artifact", Clone(artifact));
+    return NewMessage(MessageType::DebuffBlocked)->Show("Artifact", artifact);
   }
 
   const double value = DebuffValue(*this, mi, type, val);
@@ -216,12 +217,13 @@ Ref<GameMessage> GameMaster::MakeUserDebuff(const Ref<MonsterInfo>& mi, BuffType
   buff->value += value;
   if (!iconOverride.empty()) buff->iconNameOverride = iconOverride;
 
-  const auto message =
-      NewMessage(MessageType::ApplyUserMagic)->Set("BuffInfo", Clone(buff))->Set("user", user->StatusSnapshot());
+  const auto message = NewMessage(MessageType::ApplyUserMagic)->Show("BuffInfo", buff)->SetShown("user", [&] {
+    return user->StatusSnapshot();
+  });
   if (!existing) user->userBuffList.Add(buff);
   return message;
 }
 
 Ref<GameMessage> GameMaster::MakeUserBuffPacket() {
-  return NewMessage(MessageType::UserMagicUpdate)->Set("UserMagics", CloneAll(User()->userBuffList));
+  return NewMessage(MessageType::UserMagicUpdate)->ShowAll("UserMagics", User()->userBuffList);
 }

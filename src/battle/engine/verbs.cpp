@@ -70,7 +70,7 @@ Ref<GameMessage> GameMaster::GameStart(const Ref<UserAction>&) {
   BlockUserInput(root);
   User()->CurrentSwapChance = std::min(MasterTable::Const()->StartTrickCnt, User()->StartSwapChance);
   battleStatus->killLog.Add(New<BattleSnapShot::KillLog>());
-  root->Set("user", Clone(User()));
+  root->Show("user", User());
 
   const auto dungeon = battleStatus->DungeonInfo;
   // A copy: a rule that a starting skill adds has been started already.
@@ -130,7 +130,7 @@ Ref<GameMessage> GameMaster::Attack(const Ref<UserAction>& act) {
   currentLeaderCardID = attackers[act->Param1];
   const auto root = NewMessage();
   BlockUserInput(root);
-  root->Add(*this, MessageType::UpdateUserInfo)->Set("user", User()->StatusSnapshot());
+  root->Add(*this, MessageType::UpdateUserInfo)->SetShown("user", [&] { return User()->StatusSnapshot(); });
   const auto ready = root->Add(AttackReady());
   const auto leader = GetBCB(currentLeaderCardID);
   root->Add(ApplyCardBaseSkill());

@@ -29,7 +29,7 @@ void AfterTrash(GameMaster& engine, int cardID, bool skillExecutable, const Ref<
 
 void PutOnField(GameMaster& engine, int slot, const Ref<CardInfoInBattle>& card, const Ref<GameMessage>& parent) {
   engine.battleStatus->field[slot] = card->ID;
-  parent->Add(engine, MessageType::PickOne)->Numbers(slot)->Card(card->ID)->Set("CardInfo", Clone(card));
+  parent->Add(engine, MessageType::PickOne)->Numbers(slot)->Card(card->ID)->Show("CardInfo", card);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ Ref<GameMessage> GameMaster::UseCard(const Ref<CardInfoInBattle>& ci, bool skill
     if (!attackedCardId.Contains(id)) CardSkillActivateWithEC(id, "GoTrashWithoutAttack", root);
     if (!healedCardId.Contains(id)) CardSkillActivateWithEC(id, "GoTrashWithoutHeal", root);
   }
-  root->Add(*this, MessageType::UseCard)->Card(id)->Numbers(battleStatus->used.Count())->Set("CardInfo", Clone(ci));
+  root->Add(*this, MessageType::UseCard)->Card(id)->Numbers(battleStatus->used.Count())->Show("CardInfo", ci);
   battleStatus->RemoveDeck(id);
   if (!battleStatus->used.Contains(id)) battleStatus->AddUsed(id);
   AfterTrash(*this, id, skillExecutable, root);
@@ -84,12 +84,12 @@ Ref<GameMessage> GameMaster::KillCard(int cardID, const Ref<Skill>& skill) {
   RemoveCard(cardID);
   GetBCB(cardID)->Destroyed = true;
   const auto message = NewMessage(MessageType::DestroyCard)->Card(cardID);
-  if (skill) message->Set("CusedSkill", Clone(skill));
+  if (skill) message->Show("CusedSkill", skill);
   return message;
 }
 
 Ref<GameMessage> GameMaster::StayField(const Ref<CardInfoInBattle>& ci, int slot) {
-  return NewMessage(MessageType::Stay)->Numbers(slot)->Card(ci->ID)->Set("CardInfo", Clone(ci));
+  return NewMessage(MessageType::Stay)->Numbers(slot)->Card(ci->ID)->Show("CardInfo", ci);
 }
 
 Ref<GameMessage> GameMaster::AllDeckToTrash() { return DeckToTrash(battleStatus->deck.Count()); }
@@ -167,7 +167,7 @@ Ref<GameMessage> GameMaster::InsertIntoDeck(const Ref<CardInfoInBattle>& ci, boo
   const int count = battleStatus->deck.Count();
   const int position = toTop ? count : RandomRange(0, count - battleStatus->deckFlipped.Count() - 1);
   battleStatus->InsertDeck(position, ci->ID);
-  return NewMessage(MessageType::Recycle)->Numbers(position)->Card(ci->ID)->Set("CardInfo", Clone(ci));
+  return NewMessage(MessageType::Recycle)->Numbers(position)->Card(ci->ID)->Show("CardInfo", ci);
 }
 
 bool GameMaster::PickOneFromUsed(int fieldSlot, int fromTop, const Ref<GameMessage>& parent) {

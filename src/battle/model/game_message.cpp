@@ -39,7 +39,9 @@ void DescribeTree(const GameMessage& message, int depth, std::string& text) {
 GameMessage::GameMessage(MessageType type)
     : Object(OneThread{}), Type(type), ID(IDMaker.fetch_add(1, std::memory_order_relaxed)) {}
 
-GameMessage::GameMessage(const GameMaster& master, MessageType type) : GameMessage(master.battleStatus, type) {}
+GameMessage::GameMessage(const GameMaster& master, MessageType type) : GameMessage(master.battleStatus, type) {
+  shown_ = !master.Unwatched();
+}
 
 GameMessage::GameMessage(const Ref<BattleSnapShot>& battleStatus, MessageType type) : GameMessage(type) {
   ActionIndex = battleStatus->userActions.Count();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/base.h"
+#include "battle/model/cc_clonable.h"
 #include "battle/model/message_type.h"
 
 struct BattleSnapShot;
@@ -36,6 +37,23 @@ struct GameMessage : Object {
 
   // Filling in. All return this message.
   Ref<GameMessage> Set(std::string_view key, Value value);
+  // For what only the screen reads: a replay that no screen watches neither makes nor keeps it. The engine may read
+  // nothing that these set, and making the value may draw no number and take no id.
+  template <class F>
+  Ref<GameMessage> SetShown(std::string_view key, F make) {
+    if (shown_) Set(key, make());
+    return this;
+  }
+  template <class T>
+  Ref<GameMessage> Show(std::string_view key, const Ref<T>& record) {  // a clone of the record as it is now
+    return SetShown(key, [&] { return Clone(record); });
+  }
+  template <class T>
+  Ref<GameMessage> ShowAll(std::string_view key, const List<Ref<T>>& records) {
+    return SetShown(key, [&] { return CloneAll(records); });
+  }
+  // False in a replay that no screen watches.
+  bool Shown() const { return shown_; }
   Ref<GameMessage> Card(int cardID);
   Ref<GameMessage> Target(int monsterID);
   Ref<GameMessage> Actor(int actorID);
@@ -70,4 +88,7 @@ struct GameMessage : Object {
 
   // The tree as indented lines, for logs and failing tests.
   std::string Describe() const;
+
+ private:
+  bool shown_ = true;
 };

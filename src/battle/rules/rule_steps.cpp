@@ -31,7 +31,7 @@ Neighbours NeighboursOf(const GameMaster& master, const Ref<MonsterInfo>& mi) {
 }
 
 Ref<GameMessage> MakeDebuffsMessage(const GameMaster& master, const Ref<MonsterInfo>& mi) {
-  return master.NewMessage(MessageType::UpdateMonsterDebuffs)->Set("MonID", mi->ID)->Set("MonsterInfo", Clone(mi));
+  return master.NewMessage(MessageType::UpdateMonsterDebuffs)->Set("MonID", mi->ID)->Show("MonsterInfo", mi);
 }
 
 Ref<GameMessage> MakeRetreatMessage(const GameMaster& master, const Ref<MonsterInfo>& mi,
@@ -63,7 +63,7 @@ void ImprintCard(GameMaster& master, const Ref<CardInfoInBattle>& card, const Re
 }
 
 void AnnounceNewCard(const Ref<GameMessage>& message, const Ref<CardInfoInBattle>& card, int index, int count) {
-  message->Numbers(count)->Set("CardInfo", Clone(card))->Set("Depth", index);
+  message->Numbers(count)->Show("CardInfo", card)->Set("Depth", index);
   if (index == count - 1) message->Set("Delay", 0.5f);
 }
 

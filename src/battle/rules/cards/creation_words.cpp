@@ -145,7 +145,7 @@ void CloneCard(const CardMagicStep& step) {
     clones.Add(MakeClone(step));
     const auto message = header->Add(step.master, MessageType::CloneCard)->Numbers(ToInt32(step.P1()));
     message->Set("SourceID", step.target->ID)->Set("Multiplier", attacks ? step.State()->currentMultiplier() : 1.0);
-    message->Set("ClonedCardInfo", Clone(clones.Last()))->Set("Depth", index);
+    message->Show("ClonedCardInfo", clones.Last())->Set("Depth", index);
     if (attacks) message->Set("Attack", true);
     if (index == message->Param1 - 1) message->Set("Delay", kPauseAfterLastCard);
   }
@@ -164,7 +164,7 @@ void DivideCard(const CardMagicStep& step) {
   const auto message = step.Report(MessageType::DivideCard);
   if (step.TargetIsInBattle()) {
     DestroySilently(step);
-    message->Set("CusedSkill", Clone(step.skill));
+    message->Show("CusedSkill", step.skill);
   }
   AddExtraParticle(step, message);
 
@@ -217,8 +217,8 @@ void MergeInto(const CardMagicStep& step, const Card& partner, const Value& reci
 
   const auto message = step.master.NewMessage(MessageType::MergeCard)->Card(step.target->ID);
   DestroySilently(step);
-  message->Set("TargetCardID", partner->ID)->Set("TargetCardInfo", Clone(partner));
-  message->Set("OldAtkOrigin", oldAttack)->Set("OldRcvOrigin", oldRecovery)->Set("Skill", Clone(step.skill));
+  message->Set("TargetCardID", partner->ID)->Show("TargetCardInfo", partner);
+  message->Set("OldAtkOrigin", oldAttack)->Set("OldRcvOrigin", oldRecovery)->Show("Skill", step.skill);
   step.master.CardSkillActivate(partner->ID, "OnMerged", message);
   step.parent->Add(message);
   if (step.State()->hand.Contains(EMPTY_ID)) step.parent->Add(step.master.GiveHand());
@@ -246,9 +246,7 @@ Value PickTransformation(const CardMagicStep& step) {
 }
 
 void ReportChange(const CardMagicStep& step) {
-  step.Report(MessageType::CardChange)
-      ->Set("CardInfo", Clone(step.target))
-      ->Set("ExtraParticle", step.skill->ExtraParticle);
+  step.Report(MessageType::CardChange)->Show("CardInfo", step.target)->Set("ExtraParticle", step.skill->ExtraParticle);
 }
 
 void Transform(const CardMagicStep& step) {

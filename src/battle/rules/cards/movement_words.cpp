@@ -18,9 +18,7 @@ WordResult GoToEndOfDeck(const CardMagicStep& step) {
     state->InsertDeck(0, cardID);
   }
   if (!wasInDeck) {
-    step.Report(MessageType::Recycle)
-        ->Numbers(toTop ? state->deck.IndexOf(cardID) : 0)
-        ->Set("CardInfo", Clone(step.target));
+    step.Report(MessageType::Recycle)->Numbers(toTop ? state->deck.IndexOf(cardID) : 0)->Show("CardInfo", step.target);
   }
   return WordResult::Done;
 }

@@ -49,7 +49,7 @@ void ShowIllustration(const CardMagicStep& step) { step.Report(MessageType::Show
 
 void Rapunzel(const CardMagicStep& step) {
   const auto message = step.Report(MessageType::Rapunzel)->Card(step.skill->CasterCardID);
-  message->Set("TargetCards", List<int>{step.target->ID})->Set("Skill", Clone(step.skill));
+  message->Set("TargetCards", List<int>{step.target->ID})->Show("Skill", step.skill);
 }
 
 void ScaleFigure(const CardMagicStep& step) {

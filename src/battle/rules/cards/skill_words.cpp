@@ -70,9 +70,7 @@ WordResult CopySkill(const CardMagicStep& step) {
 
   for (const auto& slot : slots)
     step.target->GiveSKill(slot->MasterSkillID, slot->Level, -1, slot->BTSkillLevel)->Copied = true;
-  step.parent->Add(step.master, MessageType::UpdateCardSkill)
-      ->Numbers(step.target->ID)
-      ->Set("CardInfo", Clone(step.target));
+  step.parent->Add(step.master, MessageType::UpdateCardSkill)->Numbers(step.target->ID)->Show("CardInfo", step.target);
   return WordResult::Done;
 }
 
@@ -100,7 +98,7 @@ void GiveSkill(const CardMagicStep& step) {
 void OdinBless(const CardMagicStep& step) {
   const auto blessing = Bestow(step, kOdinBlessSkillID);
   step.target->skills->Add(blessing);
-  step.Report(MessageType::OdinBless)->Card(step.skill->CasterCardID)->Set("BuffedCard", Clone(step.target));
+  step.Report(MessageType::OdinBless)->Card(step.skill->CasterCardID)->Show("BuffedCard", step.target);
 }
 
 void RemoveSkill(const CardMagicStep& step) {

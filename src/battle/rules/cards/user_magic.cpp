@@ -164,8 +164,7 @@ void RecoverMaxHP(C c) {
 
 void Resurrect(C c) {
   const int casterID = c.skill->getCaster(c.State())->ID;
-  const auto message =
-      c.parent->Add(c.master, MessageType::ResurrectByCard)->Card(casterID)->Set("Skill", Clone(c.skill));
+  const auto message = c.parent->Add(c.master, MessageType::ResurrectByCard)->Card(casterID)->Show("Skill", c.skill);
   message->Set("WaitNonGrayScaleTime", c.Extra("WaitNonGrayScaleTime").value_or(0).To<float>());
   if (const auto clip = c.Extra("PlayAnimation")) message->Set("PlayAnimation", clip->ToString());
   c.master.CardSkillActivate(casterID, "OnResurrect", message);

@@ -95,7 +95,7 @@ bool ExtraComponent::EndsAt(std::string_view timing) const { return timing.empty
 
 Ref<GameMessage> ExtraComponent::MakeMessage(GameMaster& master) {
   const Ref<GameMessage> message = master.NewMessage(MessageType::ExtraComponent);
-  return message->Numbers(ToInt32(Param1), ToInt32(Param2))->Set("ExtraComponent", Clone());
+  return message->Numbers(ToInt32(Param1), ToInt32(Param2))->SetShown("ExtraComponent", [&] { return Clone(); });
 }
 
 void ExtraComponent::ActivateCardSkills(GameMaster& master, std::string_view prefix,

@@ -180,7 +180,7 @@ Ref<GameMessage> MonsterInfo::OnDamage(GameMaster& master, int cardID, int64_t d
   hit->Type = MessageType::ForceDamage;
   hit->Card(cardID)->Target(ID);
   hit->Set("Attack", attackValue)->Set("Damage", damage)->Set("DamageType", damageType)->Set("Leech", leech);
-  hit->Set("MonsterInfo", Clone())->Set("DamagedByCard", damagedByCard);
+  hit->SetShown("MonsterInfo", [&] { return Clone(); })->Set("DamagedByCard", damagedByCard);
   if (!Util::IsNullOrEmptyOrNone(attackParticle)) hit->Set("AttackParticle", attackParticle);
   if (delayAfterAttackParticle > 0) hit->Set("DelayAfterAttackParticle", delayAfterAttackParticle);
   master.OnMonsterEvent(self, MonsterEvent::DamagedRightAfter, hit);
@@ -253,7 +253,7 @@ Ref<GameMessage> MonsterInfo::RecoverHP(GameMaster& master, int64_t recover) {
   CurrentHP += healed;
 
   const Ref<GameMessage> message = master.NewMessage(MessageType::MonsterRecoverHP)->Target(ID);
-  message->Set("MonsterInfo", Clone())->Set("Recover", recover)->Set("RealRecover", healed);
+  message->SetShown("MonsterInfo", [&] { return Clone(); })->Set("Recover", recover)->Set("RealRecover", healed);
   master.HandleMonsterSkill(this, MonsterEvent::Healed, message);
   return message;
 }

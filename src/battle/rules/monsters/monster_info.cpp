@@ -136,7 +136,7 @@ void MonsterInfo::PvpLevelUp(GameMaster& master, int lv) {
 Ref<GameMessage> MonsterInfo::PvpMerge(GameMaster& master, const Ref<MonsterInfo>&) {
   PvpLevelUp(master, 2);
   CurrentHP = health;
-  return master.NewMessage(MessageType::PvPMerge)->Set("MonsterInfo", Clone());
+  return master.NewMessage(MessageType::PvPMerge)->SetShown("MonsterInfo", [&] { return Clone(); });
 }
 
 void MonsterInfo::PvPRenew(GameMaster& master, const Ref<GameMessage>& gm) {

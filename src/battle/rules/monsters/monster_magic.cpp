@@ -69,7 +69,7 @@ bool Gift(const MagicCast& cast) {
   target->CurrentHP -= amount;
   const Ref<GameMessage> hit = parent->Add(master, MessageType::ForceDamage)->Card(EMPTY_ID)->Target(target->ID);
   hit->Set("Attack", amount)->Set("Damage", amount)->Set("DamageType", FIXED_DAMAGE_TYPE)->Set("Leech", 0);
-  hit->Set("MonsterInfo", Clone(target))->Set("DamagedByCard", false);
+  hit->Show("MonsterInfo", target)->Set("DamagedByCard", false);
   hit->Set("DmgMotion", target->GetSkill(SkillType::GiftTaker)->Motion)->Set("ForcePlayDmgMotion", true);
   if (!Util::IsNullOrEmptyOrNone(skill->AttackParticle)) hit->Set("AttackParticle", skill->AttackParticle);
   if (skill->DelayAfterAttackParticle > 0) hit->Set("DelayAfterAttackParticle", skill->DelayAfterAttackParticle);
@@ -306,7 +306,7 @@ bool PutDebuff(const MagicCast& cast, DebuffType type, const Ref<GameMessage>& m
   if (landing != Landing::Lands) return landing == Landing::Resisted;
   target->debuffs.Add(debuff);
 
-  message->Set("MonID", target->ID)->Set("Debuff", debuff)->Set("MonsterInfo", Clone(target));
+  message->Set("MonID", target->ID)->Set("Debuff", debuff)->Show("MonsterInfo", target);
   if (skill->ActivateTiming != "OnHit") message->Set("UpdateNow", true);
   if (!Util::IsNullOrEmptyOrNone(skill->AttackParticle)) message->Set("AttackParticle", skill->AttackParticle);
   if (skill->DelayAfterAttackParticle > 0) message->Set("DelayAfterAttackParticle", skill->DelayAfterAttackParticle);

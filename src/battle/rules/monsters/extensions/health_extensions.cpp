@@ -31,7 +31,7 @@ void MSRegenHP::Do(const SkillCast& cast) {
     mi->SetDelta(delta, delta);
   }
   ++mi->regenCount;
-  cast.Emit(MessageType::Regen)->Set("MonsterInfo", Clone(mi));
+  cast.Emit(MessageType::Regen)->Show("MonsterInfo", mi);
 }
 
 void MSChangeCurrentHP::Do(const SkillCast& cast) {

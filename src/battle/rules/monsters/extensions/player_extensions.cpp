@@ -90,7 +90,7 @@ void MSRemoveUserBuff::Do(const SkillCast& cast) {
     RemoveRandomBuffs(cast, RemoveCnt);
   }
   cast.Append(cast.master.MakeUserBuffPacket());
-  cast.Emit(MessageType::UpdateUserInfo)->Set("user", user->StatusSnapshot());
+  cast.Emit(MessageType::UpdateUserInfo)->SetShown("user", [&] { return user->StatusSnapshot(); });
 }
 
 void MSAddSwapChance::Do(const SkillCast& cast) {

@@ -148,7 +148,7 @@ void MSSplit::Do(const SkillCast& cast) {
     copies.Add(Spawn(cast, cast.caster, cast.caster->MasterMonsterID));
     Place(cast, copies.Last(), PlaceFor(cast, cast.caster, i));
   }
-  split->Set("Summoned", CloneAll(copies))->Set("Order", cast.master.GetMonsterOrder());
+  split->ShowAll("Summoned", copies)->Set("Order", cast.master.GetMonsterOrder());
   split->Set("Summoner", cast.caster->ID);
   RaiseAppear(cast.master, copies, split);
   cast.Append(split);

@@ -98,7 +98,7 @@ void Complete(const RowCast& cast) {
   cast.message->Set("UserMaxHP", user->maxHP)
       ->Set("UserShield", user->GetShieldValue())
       ->Set("UserHP", user->currentHP);
-  if (cast.showsMonster) cast.message->Set("MonsterInfo", Clone(cast.mi));
+  if (cast.showsMonster) cast.message->Show("MonsterInfo", cast.mi);
 }
 
 void Fire(RowCast& cast) {

@@ -127,7 +127,7 @@ void GainWeight(const RowCast& cast, const Ref<CardInfoInBattle>& snowman) {
   snowman->Extra1 += WrapToInt32(gain);
   cast.Battle()->cardInfoChanges.Set(Format("{0}:Extra1", snowman->CardInfoID), snowman->Extra1);
   const Ref<GameMessage> message = cast.parent->Add(cast.master, MessageType::GainSnowmanWeight)->Card(snowman->ID);
-  message->Numbers(snowman->Extra1, WrapToInt32(gain))->Set("CardInfoInBattle", Clone(snowman));
+  message->Numbers(snowman->Extra1, WrapToInt32(gain))->Show("CardInfoInBattle", snowman);
 }
 
 void IncreaseSnowmanWeight(RowCast& cast) {
@@ -189,7 +189,7 @@ void Polymorph(RowCast& cast) {
     card->CardBackID = cast.master.User()->CardBackID;
     card->Apply(shape);
     card->ClonedBy = card->ClonedIn = card->AdditionalSkillWhenCloned = 0;
-    cast.Emit(MessageType::CardChange)->Card(cardID)->Set("CardInfo", Clone(card));
+    cast.Emit(MessageType::CardChange)->Card(cardID)->Show("CardInfo", card);
   }
 }
 

@@ -36,7 +36,7 @@ void RemoveAllUserBuffs(RowCast& cast) {
     user->userBuffList.RemoveAt(i);
   }
   cast.Append(cast.master.MakeUserBuffPacket());
-  cast.Emit(MessageType::UpdateUserInfo)->Set("user", user->StatusSnapshot());
+  cast.Emit(MessageType::UpdateUserInfo)->SetShown("user", [&] { return user->StatusSnapshot(); });
 }
 
 void RemoveAllUserExtraComponents(RowCast& cast) {

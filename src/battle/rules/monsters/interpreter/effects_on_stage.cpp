@@ -21,13 +21,13 @@ void HealOthers(RowCast& cast) {
 void FuryOthers(RowCast& cast) {
   const List<Ref<MonsterInfo>> others = Others(cast);
   for (const auto& other : others) other->attack += cast.RoundedUp(other->attack);
-  cast.message->Set("Others", CloneAll(others));
+  cast.message->ShowAll("Others", others);
 }
 
 void IncreaseDefOthers(RowCast& cast) {
   const List<Ref<MonsterInfo>> others = Others(cast);
   for (const auto& other : others) other->defence += CeilToInt(cast.FlatPlusShare(other->defence));
-  cast.message->Set("Others", CloneAll(others));
+  cast.message->ShowAll("Others", others);
 }
 
 // ---- Killing ----
@@ -112,7 +112,7 @@ void UnsealMonster(RowCast& cast) {
   freed->SealdBy = EMPTY_ID;
   stage->Monsters.Insert(place, freed);
   const Ref<GameMessage> unseal = cast.Emit(MessageType::UnsealMonster)->Numbers(cast.row->ID);
-  unseal->Set("CasterMonsterID", cast.mi->ID)->Set("UnsealedMonster", Clone(freed));
+  unseal->Set("CasterMonsterID", cast.mi->ID)->Show("UnsealedMonster", freed);
 }
 
 void RetreatAll(RowCast& cast) {
