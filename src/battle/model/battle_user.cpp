@@ -78,11 +78,13 @@ Ref<GuildBattleArtifactExtension> MakeExtension(const Dict& settings) {
 
 Ref<CardInfoInBattle> BattleUser::FindCard(int cardID) const {
   const auto& cards = cardinfos.Items();
+  // A walk of plain numbers, which touches no card but the one it finds.
   const auto known = [&]() -> const Ref<CardInfoInBattle>* {
-    const auto place = cardPlaces_.find(cardID);
-    if (place == cardPlaces_.end() || static_cast<size_t>(place->second) >= cards.size()) return nullptr;
-    const Ref<CardInfoInBattle>& card = cards[place->second];
-    return card && card->ID == cardID ? &card : nullptr;
+    const auto place = std::ranges::find(cardIds_, cardID);
+    if (place == cardIds_.end()) return nullptr;
+    const size_t index = place - cardIds_.begin();
+    if (index >= cards.size() || !cards[index] || cards[index]->ID != cardID) return nullptr;
+    return &cards[index];
   };
   if (const auto* card = known()) return *card;
   for (const Ref<CardInfoInBattle>& card : cards) {
@@ -94,11 +96,8 @@ Ref<CardInfoInBattle> BattleUser::FindCard(int cardID) const {
 }
 
 void BattleUser::IndexCards() const {
-  cardPlaces_.clear();
-  const auto& cards = cardinfos.Items();
-  for (int place = 0; place < static_cast<int>(cards.size()); ++place) {
-    if (cards[place]) cardPlaces_.try_emplace(cards[place]->ID, place);
-  }
+  cardIds_.clear();
+  for (const Ref<CardInfoInBattle>& card : cardinfos.Items()) cardIds_.push_back(card ? card->ID : EMPTY_ID);
 }
 
 Ref<BattleUser> BattleUser::StatusSnapshot() const {

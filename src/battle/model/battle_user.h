@@ -1,7 +1,5 @@
 #pragma once
 
-#include <unordered_map>
-
 #include "battle/model/cc_clonable.h"
 #include "battle/model/enums.h"
 
@@ -72,8 +70,8 @@ struct BattleUser : CCClonable {
   // cards as they stood, as GameStart does for the hand, takes a whole Clone instead.
   Ref<BattleUser> StatusSnapshot() const;
 
-  // The first card of that id in `cardinfos`, or none. A hit takes constant time: the index remembers where each card
-  // was, and is built again whenever the card is no longer there. A miss walks the list.
+  // The first card of that id in `cardinfos`, or none. A hit costs a look at one card: the index remembers where each
+  // card was, and is built again whenever the card found there is not the one asked for. A miss walks the list.
   Ref<CardInfoInBattle> FindCard(int cardID) const;
 
   // Unless forced, an immortal player who is still alive keeps one hit point.
@@ -102,6 +100,5 @@ struct BattleUser : CCClonable {
  private:
   void IndexCards() const;
 
-  mutable std::unordered_map<int, int>
-      cardPlaces_;  // card id -> its first place in `cardinfos`; looked up, never walked
+  mutable std::vector<int> cardIds_;  // the ids of `cardinfos` as they were when last indexed, in their places
 };
