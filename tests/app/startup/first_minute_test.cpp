@@ -163,6 +163,8 @@ TEST_F(FirstMinute, AKeptAccountWithoutItsSessionLeadsBackToTheLogin) {
   ProtectedStore::Set("BackendSession", ToJson(kept));
   Launch();
   driver->WaitFor("guest");
+  EXPECT_FALSE(driver->IsVisible("PopupBox/ok")) << "the start went straight to the login";
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 
 TEST_F(FirstMinute, AForgottenSessionLeadsBackToTheLogin) {
