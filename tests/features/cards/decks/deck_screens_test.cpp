@@ -5,7 +5,9 @@
 #include "data/player/battle_setting_packet.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
+#include "features/cards/decks/select_card_popup.h"
 #include "platform/widgets/controls.h"
+#include "ui/framework/parts/combo_box.h"
 #include "ui/game_data_fixture.h"
 #include "ui/screen_fixture.h"
 
@@ -46,6 +48,50 @@ TEST_F(DeckScreens, AnotherPlayersDeckIsCopiedForAPaste) {
       hub->heard.Find([](const std::string& line) { return line.starts_with("CopyBattleSettingOther"); });
   EXPECT_FALSE(heard.empty());
   EXPECT_EQ(hub->toasts.Count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeckScreens, TheCardPickerListsBannedCardsLastFiltersAndReportsTheChoice) {
+  for (const auto& [entry, tier, subTier, admits] : {std::tuple{1, 1, 0, true},
+                                                     {3, 3, 0, true},
+                                                     {3, 3, 1, false},
+                                                     {4, 3, 1, true},
+                                                     {5, 4, 0, true},
+                                                     {5, 3, 0, false}}) {
+    EXPECT_EQ(SelectCardPopup::TierEntryAdmits(entry, tier, subTier), admits) << entry << " " << tier << "." << subTier;
+  }
+  const int chosen = user->allCards[0]->MasterCardID;
+  const int banned = user->allCards[1]->MasterCardID;
+  int saved = -2;
+  const auto picker = Open<SelectCardPopup>("SelectCardPopup", [&](Handle<SelectCardPopup> popup) {
+    popup->Init(
+        "Title_Select_BanCard", user->allCards, chosen, {banned}, [&](int id) { saved = id; }, false, false, true,
+        "Test");
+  });
+  Shot("card-picker");
+  ASSERT_EQ(picker->allItems.Count(), user->allCards.Count());
+  EXPECT_EQ(picker->allItems.Last()->data->MasterCardID, banned);
+  EXPECT_TRUE(picker->allItems.Last()->bannedMark->IsActive());
+  EXPECT_EQ(picker->selectedCV->data->MasterCardID, chosen);
+
+  picker->job->Init(SelectCardPopup::kWildJobEntry);
+  picker->UpdateCardVisible();
+  EXPECT_EQ(picker->empty->IsActive(),
+            !user->allCards.Any([](const Ref<CardInfo>& card) { return card->IsWildCard(); }));
+  picker->job->Init(-1);
+  picker->UpdateCardVisible();
+
+  picker->Select(picker->selectedCV);  // tapped again, it is let go
+  EXPECT_FALSE(picker->selectedCV);
+  EXPECT_TRUE(picker->selectBtn->IsInteractable());
+  picker->ReqClose();
+  Settle();
+  EXPECT_TRUE(hub->heard.Any([](const std::string& line) { return line.starts_with("Opened YesNoPopupBox"); }));
+  picker->Save();
+  EXPECT_EQ(saved, -1);
 }
 
 }  // namespace
