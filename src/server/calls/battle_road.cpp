@@ -17,10 +17,21 @@ constexpr int kLongestLog = 20'000;
 // The engine knows these for testing, the tutorial and live matches.
 constexpr std::string_view kVerbsNoPlayerHas[] = {"CheatUseCard", "AddHand", "PassMyTurn", "OnMyTurn"};
 
-// Both sides must build the battle from the very same values, so the server too reads the seed off the wire.
-Dict AsReceived(const Dict& seed) { return BackendProtocol::Read(BackendProtocol::Write(seed)).AsMap(); }
+// A seed as the game receives it, with the text that it was read from.
+struct ReceivedSeed {
+  Dict seed;
+  std::string text;
+};
 
-Dict MakeSeed(CloudCall& call, const BattlePlan& plan) {
+// Both sides must build the battle from the very same values, so the server too reads the seed off the wire. The store
+// keeps the text that was read, and the engine is built from what was read: written into the reply and read by the
+// game, that is the same seed again.
+ReceivedSeed AsReceived(const Dict& seed) {
+  std::string text = BackendProtocol::Write(seed);
+  return {BackendProtocol::Read(text).AsMap(), std::move(text)};
+}
+
+ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan) {
   const Ref<UserInfo> user = call.user();
   const Ref<BattleSetting> deck = user->BattleSetting[plan.deckIndex];
   deck->totalUserStat = nullptr;
@@ -81,9 +92,11 @@ std::optional<OpenBattle> OpenBattle::Find(CloudCall& call) {
   return OpenBattle{read("seed").AsMap(), read("continues").As<List<int>>(), read("notes").AsMap()};
 }
 
-void OpenBattle::Keep(CloudCall& call) const {
-  call.database().Run("INSERT OR REPLACE INTO battles VALUES (?, ?, ?, ?)", call.user()->objectId,
-                      BackendProtocol::Write(seed), ToJson(continues), BackendProtocol::Write(notes));
+void OpenBattle::Keep(CloudCall& call) const { Keep(call, BackendProtocol::Write(seed)); }
+
+void OpenBattle::Keep(CloudCall& call, const std::string& seedText) const {
+  call.database().Run("INSERT OR REPLACE INTO battles VALUES (?, ?, ?, ?)", call.user()->objectId, seedText,
+                      ToJson(continues), BackendProtocol::Write(notes));
   call.user()->LastBattleSeed = seed["objectId"].AsText();
 }
 
@@ -101,11 +114,12 @@ Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
   call.Require(call.user()->BattleSetting.HasIndex(plan.deckIndex), "INVALID_DECK");
   CheckDeckForBattle(call, call.user()->BattleSetting[plan.deckIndex]);
   OpenBattle::Drop(call);
-  const OpenBattle battle{.seed = MakeSeed(call, plan), .notes = plan.notes};
-  battle.Keep(call);
+  ReceivedSeed received = MakeSeed(call, plan);
+  const OpenBattle battle{.seed = std::move(received.seed), .notes = plan.notes};
+  battle.Keep(call, received.text);
   call.reply.Set("BattleSeed", battle.seed);
   // Also proves that the battle can be built, before the player has paid for it for good.
-  return plan.makeEngine(AsReceived(battle.seed))->battleOrigin;
+  return plan.makeEngine(battle.seed)->battleOrigin;
 }
 
 FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker makeEngine) {

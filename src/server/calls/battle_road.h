@@ -39,6 +39,7 @@ struct OpenBattle {
 
   static std::optional<OpenBattle> Find(CloudCall& call);
   void Keep(CloudCall& call) const;
+  void Keep(CloudCall& call, const std::string& seedText) const;  // a text that the seed was read from
   static void Drop(CloudCall& call);
 
   std::string Mod() const { return seed["Mod"].AsText(); }
