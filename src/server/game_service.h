@@ -22,6 +22,10 @@ struct ServiceOptions {  // [no-reflect]
   // Runs slow work, such as a password's hash, away from the thread that answers, and then `then` back on that thread.
   // Without it both run at once, in place.
   std::function<void(std::function<void()> work, std::function<void()> then)> offload;
+
+  // The live rooms beside the backend, when it runs them: their address, and the passes that let a player in.
+  std::string roomAddress;
+  class RoomTickets* roomTickets = nullptr;
 };
 
 // What a request needs done away from the answering thread before it can be answered. `work` must not touch the

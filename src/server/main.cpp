@@ -4,6 +4,8 @@
 
 #include "server/game_service.h"
 #include "server/http/http_listener.h"
+#include "server/rooms/room_server.h"
+#include "server/rooms/room_tickets.h"
 
 namespace {
 
@@ -38,6 +40,13 @@ int main(int argc, char** argv) {
     std::printf("vorendal-server is listening on %s\n", options.address.c_str());
     std::fflush(stdout);
 
+    // The live rooms run beside the backend, on threads of their own, and end before it.
+    RoomTickets tickets;
+    std::optional<RoomServer> rooms;
+    rooms.emplace(tickets);
+    options.roomAddress = rooms->Address();
+    options.roomTickets = &tickets;
+
     // Passwords are hashed on the listener's workers, so that other players' calls are answered meanwhile.
     options.offload = [&listener](std::function<void()> work, std::function<void()> then) {
       listener.Offload(std::move(work), std::move(then));
@@ -46,6 +55,7 @@ int main(int argc, char** argv) {
     listener.Run(HttpListener::Handler([&service](WebRequest request, HttpListener::Respond respond) {
       service.Handle(request, std::move(respond));
     }));
+    rooms.reset();
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vorendal-server: %s\n", error.what());

@@ -32,7 +32,9 @@ bool IsValidEmail(std::string_view email) {
   return Pattern(hasMasterData ? MasterTable::Const()->EmailPattern : std::string(kBuiltInEmailPattern)).IsMatch(email);
 }
 
-std::string GetEndPoint(std::string_view address) { return "wss://" + std::string(address); }
+std::string GetEndPoint(std::string_view address, std::string_view scheme) {
+  return (scheme.empty() ? std::string("wss") : std::string(scheme)) + "://" + std::string(address);
+}
 
 std::string AppendUserID(std::string_view str) { return std::string(str) + RulesHost::Get().CurrentUser()->objectId; }
 

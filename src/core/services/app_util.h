@@ -16,7 +16,8 @@ List<T> SelectRandomItems(const List<T>& list, int count) {
 
 // The pattern need only match somewhere in the text.
 bool IsValidEmail(std::string_view email);
-std::string GetEndPoint(std::string_view address);  // of a room server
+// Of a room server. The scheme is the one the backend gave with the address: "ws" for one on this machine.
+std::string GetEndPoint(std::string_view address, std::string_view scheme = "wss");
 std::string AppendUserID(std::string_view str);
 
 // In steps between hexagons; a tile is a Ref to anything with the cube coordinates x, y and z.

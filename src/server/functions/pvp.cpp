@@ -1,6 +1,8 @@
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/game_service.h"
 #include "server/players/player_records.h"
+#include "server/rooms/room_tickets.h"
 
 // The arena run that the player is playing, if any. A player who has not built a deck for it gets no "Data".
 CLOUD_FUNCTION(FetchPvPArenaInfo) {
@@ -19,4 +21,13 @@ CLOUD_FUNCTION(IgnorePvPMatching) {
 CLOUD_FUNCTION(GetPvPBattleAddress) {
   NotYet("live matches on the server", Asked::InBackground);
   call.Refuse("NOT_AVAILABLE_YET");
+}
+
+// Where the live rooms are, and a short-lived ticket that lets this player into them. The rooms admit no one without.
+CLOUD_FUNCTION(GetPvPLobbyAddress) {
+  const ServiceOptions& options = call.service.options;
+  call.Require(options.roomTickets && !options.roomAddress.empty(), "ROOMS_NOT_RUNNING");
+  call.reply.Set("address", options.roomAddress);
+  call.reply.Set("scheme", "ws");  // on this machine's loopback only
+  call.reply.Set("ticket", options.roomTickets->Issue(call.user()->objectId));
 }

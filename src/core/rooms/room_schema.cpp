@@ -1,0 +1,337 @@
+#include "core/rooms/room_schema.h"
+
+#include "base/errors.h"
+#include "base/reflection.h"
+
+namespace {
+
+Value EncodeStorage(const TypeInfo& type, const void* storage);
+
+Value EncodeRecord(const Object& record) {
+  const void* instance = InstanceOf(record);
+  List<Value> fields;
+  for (const FieldInfo& field : ClassOf(record).Fields()) fields.Add(EncodeStorage(*field.type, field.In(instance)));
+  return Value(std::move(fields));
+}
+
+Value EncodeStorage(const TypeInfo& type, const void* storage) {
+  switch (type.kind) {
+    case TypeKind::Record: {
+      const Ref<Object> record = ReadValue(type, storage).RecordIf<Object>();
+      return record ? EncodeRecord(*record) : Value();
+    }
+    case TypeKind::List: {
+      List<Value> elements;
+      for (int i = 0, n = type.count(storage); i < n; ++i)
+        elements.Add(EncodeStorage(*type.element, type.at(storage, i)));
+      return Value(std::move(elements));
+    }
+    case TypeKind::Map: {
+      Dict entries;
+      for (int i = 0, n = type.count(storage); i < n; ++i) {
+        entries.Set(ReadValue(*type.key, type.keyAt(storage, i)).ToString(),
+                    EncodeStorage(*type.element, type.at(storage, i)));
+      }
+      return Value(std::move(entries));
+    }
+    case TypeKind::Bool:
+    case TypeKind::Int32:
+    case TypeKind::Int64:
+    case TypeKind::Float:
+    case TypeKind::Double:
+    case TypeKind::Text: return ReadValue(type, storage);
+    default: throw ArgumentError(Format("A room's state cannot hold a field of type {0}", type.name));
+  }
+}
+
+void DecodeStorage(const TypeInfo& type, void* storage, const Value& wire);
+
+void DecodeRecord(Object& record, const Value& wire) {
+  if (!wire.IsList()) throw FormatError("A record of a room's state must come as a list");
+  const std::vector<FieldInfo>& fields = ClassOf(record).Fields();
+  const List<Value>& values = wire.AsList();
+  void* instance = InstanceOf(record);
+  for (int i = 0; i < values.Count() && i < static_cast<int>(fields.size()); ++i) {
+    DecodeStorage(*fields[i].type, fields[i].In(instance), values[i]);
+  }
+}
+
+// Records already held keep their identity, so that what the game holds of the state stays current.
+void DecodeStorage(const TypeInfo& type, void* storage, const Value& wire) {
+  switch (type.kind) {
+    case TypeKind::Record: {
+      if (wire.IsNone()) {
+        WriteValue(type, storage, Value());
+        return;
+      }
+      Ref<Object> record = ReadValue(type, storage).RecordIf<Object>();
+      if (!record) {
+        const ClassInfo* info = type.Class();
+        if (!info) throw FormatError("A room's state names a record of no known class");
+        record = info->Create();
+        WriteValue(type, storage, Value(record.Get()));
+      }
+      DecodeRecord(*record, wire);
+      return;
+    }
+    case TypeKind::List: {
+      if (!wire.IsList()) throw FormatError("An array of a room's state must come as a list");
+      List<Value> kept;
+      for (int i = 0, n = type.count(storage); i < n; ++i) kept.Add(ReadValue(*type.element, type.at(storage, i)));
+      const List<Value>& elements = wire.AsList();
+      type.clear(storage, elements.Count());
+      for (int i = 0; i < elements.Count(); ++i) {
+        void* slot = type.add(storage);
+        if (i < kept.Count() && type.element->kind == TypeKind::Record) WriteValue(*type.element, slot, kept[i]);
+        DecodeStorage(*type.element, slot, elements[i]);
+      }
+      return;
+    }
+    case TypeKind::Map: {
+      if (!wire.IsMap()) throw FormatError("A map of a room's state must come as an object");
+      Dict kept;
+      for (int i = 0, n = type.count(storage); i < n; ++i) {
+        kept.Set(ReadValue(*type.key, type.keyAt(storage, i)).ToString(),
+                 ReadValue(*type.element, type.at(storage, i)));
+      }
+      const Dict& entries = wire.AsMap();
+      type.clear(storage, entries.Count());
+      for (const auto& [key, value] : entries) {
+        void* slot = type.addValueKey(storage, Value(key));
+        if (const Value* old = kept.Find(key); old && type.element->kind == TypeKind::Record) {
+          WriteValue(*type.element, slot, *old);
+        }
+        DecodeStorage(*type.element, slot, value);
+      }
+      return;
+    }
+    default: WriteValue(type, storage, wire, Conversion::Numeric);
+  }
+}
+
+void DiffInto(const Value& before, const Value& after, List<Value>& path, List<Value>& changes) {
+  const auto set = [&](const Value& value) { changes.Add(Value(Dict{{"p", Value(List<Value>(path))}, {"v", value}})); };
+  if (before.IsList() && after.IsList()) {
+    const List<Value>& old = before.AsList();
+    const List<Value>& now = after.AsList();
+    for (int i = 0; i < now.Count(); ++i) {
+      path.Add(i);
+      if (i < old.Count()) {
+        DiffInto(old[i], now[i], path, changes);
+      } else {
+        set(now[i]);
+      }
+      path.RemoveAt(path.Count() - 1);
+    }
+    for (int i = old.Count() - 1; i >= now.Count(); --i) {  // from the end, so that each removal is the last element
+      path.Add(i);
+      changes.Add(Value(Dict{{"p", Value(List<Value>(path))}, {"d", true}}));
+      path.RemoveAt(path.Count() - 1);
+    }
+    return;
+  }
+  if (before.IsMap() && after.IsMap()) {
+    const Dict& old = before.AsMap();
+    const Dict& now = after.AsMap();
+    for (const auto& [key, value] : old) {
+      if (now.Contains(key)) continue;
+      path.Add(key);
+      changes.Add(Value(Dict{{"p", Value(List<Value>(path))}, {"d", true}}));
+      path.RemoveAt(path.Count() - 1);
+    }
+    for (const auto& [key, value] : now) {
+      path.Add(key);
+      if (const Value* was = old.Find(key)) {
+        DiffInto(*was, value, path, changes);
+      } else {
+        set(value);
+      }
+      path.RemoveAt(path.Count() - 1);
+    }
+    return;
+  }
+  if (!(before == after)) set(after);
+}
+
+Value Copy(const Value& value) {  // a Value shares its containers; the mirror must not share the server's
+  if (value.IsList()) return Value(value.AsList().Select(Copy));
+  if (value.IsMap()) {
+    Dict copy;
+    for (const auto& [key, entry] : value.AsMap()) copy.Set(key, Copy(entry));
+    return Value(std::move(copy));
+  }
+  return value;
+}
+
+}  // namespace
+
+Value RoomSchema::Encode(const Object& record) { return EncodeRecord(record); }
+
+List<Value> RoomSchema::Diff(const Value& before, const Value& after) {
+  List<Value> path;
+  List<Value> changes;
+  DiffInto(before, after, path, changes);
+  return changes;
+}
+
+struct RoomStateSync::Notices {
+  List<int> fields;  // wire indices of the state record, in the order first changed
+  struct Entry {
+    int field;
+    std::string key;
+    RoomMapChange change;
+  };
+  List<Entry> entries;
+  List<std::pair<int, int>> added;  // field and index
+};
+
+RoomStateSync::RoomStateSync(Ref<Object> state) : state_(std::move(state)), mirror_(RoomSchema::Encode(*state_)) {}
+
+void RoomStateSync::ApplyFull(const Value& wire) { Apply(RoomSchema::Diff(mirror_, wire), true); }
+
+void RoomStateSync::ApplyPatch(const List<Value>& changes) { Apply(changes, false); }
+
+void RoomStateSync::Apply(const List<Value>& changes, bool first) {
+  Notices notices;
+  for (const Value& change : changes) ApplyOne(change, notices);
+
+  const std::vector<FieldInfo>& fields = ClassOf(*state_).Fields();
+  if (onStateChange) onStateChange(first);
+  if (onFieldChanges && !notices.fields.Empty()) {
+    List<std::pair<std::string, Value>> changed;
+    for (const int field : notices.fields) {
+      changed.Add(
+          {std::string(fields[field].name), ReadValue(*fields[field].type, fields[field].In(InstanceOf(*state_)))});
+    }
+    onFieldChanges(changed);
+  }
+  if (onMapChange) {
+    for (const Notices::Entry& entry : notices.entries) {
+      const FieldInfo& field = fields[entry.field];
+      void* map = field.In(InstanceOf(*state_));
+      Ref<Object> record;
+      for (int i = 0, n = field.type->count(map); i < n && entry.change != RoomMapChange::Removed; ++i) {
+        if (ReadValue(*field.type->key, field.type->keyAt(map, i)).ToString() == entry.key) {
+          record = ReadValue(*field.type->element, field.type->at(map, i)).RecordIf<Object>();
+        }
+      }
+      onMapChange(std::string(field.name), entry.key, record, entry.change);
+    }
+  }
+  if (onArrayAdd) {
+    for (const auto& [field, index] : notices.added) {
+      const FieldInfo& info = fields[field];
+      const void* list = info.In(InstanceOf(*state_));
+      if (index < info.type->count(list)) {
+        onArrayAdd(std::string(info.name), index, ReadValue(*info.type->element, info.type->at(list, index)));
+      }
+    }
+  }
+}
+
+void RoomStateSync::ApplyOne(const Value& change, Notices& notices) {
+  const Value path = change.Get("p");
+  if (!path.IsList() || path.AsList().Empty()) throw FormatError("A change of a room's state has no path");
+  const List<Value>& steps = path.AsList();
+  const bool removal = change.Contains("d");
+  const std::vector<FieldInfo>& fields = ClassOf(*state_).Fields();
+  if (!steps[0].IsInteger() || steps[0].As<int>() < 0 || steps[0].As<int>() >= static_cast<int>(fields.size())) {
+    throw FormatError("A change of a room's state names no field");
+  }
+  const int root = steps[0].As<int>();
+  const FieldInfo& field = fields[root];
+
+  // Lay the change on the mirror.
+  Value parent = mirror_;
+  for (int i = 0; i + 1 < steps.Count(); ++i) {
+    const Value& step = steps[i];
+    if (parent.IsList() && step.IsInteger() && step.As<int>() >= 0 && step.As<int>() < parent.AsList().Count()) {
+      parent = parent.AsList()[step.As<int>()];
+    } else if (parent.IsMap() && step.IsText() && parent.AsMap().Contains(step.AsText())) {
+      parent = parent.AsMap()[step.AsText()];
+    } else {
+      throw FormatError("A change of a room's state leads nowhere");
+    }
+  }
+  const Value& last = steps.Last();
+  bool keyWasThere = false;
+  int oldCount = 0;
+  const Value before = mirror_.AsList()[root];
+  if (before.IsList()) oldCount = before.AsList().Count();
+  if (parent.IsList() && last.IsInteger()) {
+    List<Value>& list = parent.AsList();
+    const int at = last.As<int>();
+    if (removal) {
+      if (at != list.Count() - 1) throw FormatError("An array of a room's state shrinks only at its end");
+      list.RemoveAt(at);
+    } else if (at == list.Count()) {
+      list.Add(Copy(change.Get("v")));
+    } else if (at >= 0 && at < list.Count()) {
+      list[at] = Copy(change.Get("v"));
+    } else {
+      throw FormatError("An array of a room's state grows only at its end");
+    }
+  } else if (parent.IsMap() && last.IsText()) {
+    Dict& map = parent.AsMap();
+    keyWasThere = map.Contains(last.AsText());
+    if (removal) {
+      map.Remove(last.AsText());
+    } else {
+      map.Set(last.AsText(), Copy(change.Get("v")));
+    }
+  } else {
+    throw FormatError("A change of a room's state leads nowhere");
+  }
+
+  // Then on the typed state: the element that changed where that is plain, else the whole field.
+  void* storage = field.In(InstanceOf(*state_));
+  const Value now = mirror_.AsList()[root];
+  const TypeKind kind = field.type->kind;
+  if (steps.Count() >= 2 && kind == TypeKind::List && !removal) {
+    const int at = steps[1].As<int>();
+    void* slot = at < field.type->count(storage) ? field.type->at(storage, at) : field.type->add(storage);
+    DecodeStorage(*field.type->element, slot, now.AsList()[at]);
+  } else if (steps.Count() >= 2 && kind == TypeKind::Map && !(removal && steps.Count() == 2)) {
+    const std::string& key = steps[1].AsText();
+    DecodeStorage(*field.type->element, field.type->addValueKey(storage, Value(key)), now.AsMap()[key]);
+  } else {
+    DecodeStorage(*field.type, storage, now);
+  }
+
+  if (!notices.fields.Contains(root)) notices.fields.Add(root);
+  const auto noteEntry = [&](const std::string& key, RoomMapChange what) {
+    for (int i = 0; i < notices.entries.Count(); ++i) {
+      Notices::Entry& entry = notices.entries[i];
+      if (entry.field != root || entry.key != key) continue;
+      if (what == RoomMapChange::Removed || entry.change == RoomMapChange::Removed) entry.change = what;
+      return;
+    }
+    notices.entries.Add({root, key, what});
+  };
+  if (kind == TypeKind::Map) {
+    if (steps.Count() >= 2) {
+      const std::string& key = steps[1].AsText();
+      const bool added = steps.Count() == 2 && !removal && !keyWasThere;
+      noteEntry(key, steps.Count() == 2 && removal ? RoomMapChange::Removed
+                     : added                       ? RoomMapChange::Added
+                                                   : RoomMapChange::Changed);
+    } else {
+      const Dict old = before.IsMap() ? before.AsMap() : Dict();
+      for (const auto& [key, value] : old) {
+        if (!now.AsMap().Contains(key)) noteEntry(key, RoomMapChange::Removed);
+      }
+      for (const auto& [key, value] : now.AsMap()) {
+        if (!old.Contains(key)) {
+          noteEntry(key, RoomMapChange::Added);
+        } else if (!(*old.Find(key) == value)) {
+          noteEntry(key, RoomMapChange::Changed);
+        }
+      }
+    }
+  } else if (kind == TypeKind::List) {
+    const int count = now.AsList().Count();
+    const int from = steps.Count() >= 2 ? steps[1].As<int>() : oldCount;
+    const int to = steps.Count() == 2 && !removal ? from + 1 : (steps.Count() == 1 ? count : from);
+    for (int i = std::max(from, oldCount); i < to; ++i) notices.added.Add({root, i});
+  }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "base/base.h"
+
+// How a room's state travels between the room server and the game. A record goes as the list of its fields in
+// declaration order (a field's place is its wire index, so every field is declared, also one that nobody reads), a map
+// of records as an object by key, an array as a list. A room sends its whole state once, on a join, and then patches.
+//
+// A patch is a list of changes, each {"p": path, "v": value} or {"p": path, "d": true} for a removal. A path starts at
+// the state: a number is a field's wire index in a record or a place in an array, a text a key in a map. An array only
+// grows or shrinks at its end.
+namespace RoomSchema {
+
+Value Encode(const Object& record);
+// What turns `before` into `after`, both encoded; the same schema on both sides.
+List<Value> Diff(const Value& before, const Value& after);
+
+}  // namespace RoomSchema
+
+// What changed in one map entry.
+enum class RoomMapChange { Added, Changed, Removed };
+
+// The game's copy of a room's state: the server's full state and then its patches, kept in a typed record, with
+// notifications on the main thread after each step. The state is the server's: the game reads it and writes it only
+// where a room's own rules say so.
+class RoomStateSync {  // [no-reflect]
+ public:
+  explicit RoomStateSync(Ref<Object> state);
+
+  // The first state of a join, and the state after each patch. Throws FormatError on a change that does not fit.
+  void ApplyFull(const Value& wire);
+  void ApplyPatch(const List<Value>& changes);
+
+  const Ref<Object>& State() const { return state_; }
+  template <class T>
+  Ref<T> As() const {
+    return state_.Cast<T>();
+  }
+
+  // After each step: the state as a whole (true for the first), the changed fields of the state record itself, the
+  // entries of its maps, and the elements added to its arrays.
+  std::function<void(bool first)> onStateChange;
+  std::function<void(const List<std::pair<std::string, Value>>& fields)> onFieldChanges;
+  std::function<void(const std::string& field, const std::string& key, const Ref<Object>& entry, RoomMapChange)>
+      onMapChange;
+  std::function<void(const std::string& field, int index, const Value& element)> onArrayAdd;
+
+ private:
+  struct Notices;
+
+  void Apply(const List<Value>& changes, bool first);
+  void ApplyOne(const Value& change, Notices& notices);
+
+  Ref<Object> state_;
+  Value mirror_;  // the state as it was sent, so that a patch can be laid on it
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/rooms/room_schema.h"
+
+class WebSocket;
+
+// Why a join or a reconnect failed: a code of the room server's (room_protocol.h), or 1006 when it was not reached.
+struct RoomError {
+  int code = 0;
+  std::string message;
+};
+
+// A room that the game is in. Everything it tells arrives on the main thread.
+class JoinedRoom : public Object {
+ public:
+  ~JoinedRoom() override;
+
+  const std::string& Id() const { return id_; }
+  const std::string& Name() const { return name_; }
+  const std::string& SessionId() const { return sessionId_; }
+  RoomStateSync& Sync() { return *sync_; }
+  template <class T>
+  Ref<T> State() const {
+    return sync_->As<T>();
+  }
+
+  void Send(const std::string& type, const Value& body = {});  // dropped once the room is left
+  void OnMessage(const std::string& type, std::function<void(const Value& body)> handler);
+  std::function<void(int code)> onLeave;                              // once, when the connection ends
+  std::function<void(int code, const std::string& message)> onError;  // a frame that could not be read
+
+  void RemoveAllListeners();  // the message handlers and the state's notifications; not the leave
+  // Ends the connection. Consented, the player is gone from the room; not, the room keeps the seat for a reconnect.
+  void Leave(bool consented = true);
+  bool IsConnected() const;
+
+ private:
+  friend class RoomClient;
+
+  void Hear(const std::string& frame);
+  void Ended(int code);
+
+  Ref<WebSocket> socket_;
+  std::string id_;
+  std::string name_;
+  std::string sessionId_;
+  std::unique_ptr<RoomStateSync> sync_;
+  Map<std::string, std::function<void(const Value&)>> handlers_;
+  int64_t patches_ = 0;
+};
+
+// The game's way into the rooms of one room server. Each join opens a connection of its own.
+class RoomClient : public Object {
+ public:
+  using Done = std::function<void(const Ref<JoinedRoom>& room, const RoomError& error)>;  // one of them is empty
+
+  explicit RoomClient(std::string endPoint);  // "ws://host:port"
+
+  const std::string& EndPoint() const { return endPoint_; }
+
+  // `state` is a fresh record of the room's state class: the joined room keeps it up to date.
+  void Join(const std::string& name, const Dict& options, Ref<Object> state, Done done);  // an existing one
+  void JoinOrCreate(const std::string& name, const Dict& options, Ref<Object> state, Done done);
+  void JoinById(const std::string& roomId, const Dict& options, Ref<Object> state, Done done);
+  // Takes back the seat of a connection that was lost.
+  void Reconnect(const std::string& roomId, const std::string& sessionId, Ref<Object> state, Done done);
+
+ private:
+  void Connect(Value request, Ref<Object> state, Done done);
+
+  std::string endPoint_;
+};

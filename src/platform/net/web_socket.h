@@ -1,0 +1,33 @@
+#pragma once
+
+#include "base/base.h"
+
+class WebSocketLink;
+
+// A WebSocket connection that speaks text frames. It runs on the network thread; its events arrive at the start of a
+// frame, on the main thread, in the order they happened. Only ws:// is spoken.
+//
+//   Ref<WebSocket> socket = WebSocket::Open("ws://127.0.0.1:4000/");
+//   socket->onText = [](const std::string& frame) { ... };
+class WebSocket : public Object {
+ public:
+  static Ref<WebSocket> Open(std::string url);  // needs an engine; the first event comes in a later frame
+
+  ~WebSocket() override;
+
+  std::function<void()> onOpen;
+  std::function<void(const std::string& text)> onText;
+  // Once, and last: the peer's close code, or 1006 when the connection broke or never opened.
+  std::function<void(int code, const std::string& reason)> onClose;
+
+  bool IsOpen() const { return open_; }
+  void Send(std::string text);  // before the open it waits for it; after the close it is dropped
+  // Ends it with this code. No event follows, not even onClose.
+  void Close(int code = 1000);
+
+ private:
+  friend class WebSocketSystem;
+
+  std::shared_ptr<WebSocketLink> link_;
+  bool open_ = false;
+};

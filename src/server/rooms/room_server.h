@@ -1,0 +1,128 @@
+#pragma once
+
+#include "base/base.h"
+
+class RoomServer;
+class RoomTickets;
+struct RoomHub;
+struct RoomLinkBase;
+
+// A join that the room turns down; the code is one of room_protocol.h.
+struct RoomRefusal : Error {
+  RoomRefusal(int code, std::string message) : Error(std::move(message)), code(code) {}
+  int code;
+};
+
+// One player's place in a room. It outlives a lost connection while the room holds it for a reconnect.
+struct RoomSeat {         // [no-reflect]
+  std::string sessionId;  // the secret that takes the seat back
+  std::string playerId;   // set by the room at the join, from the player's ticket
+  Dict options;           // of the join
+  bool connected = true;
+  bool observer = false;
+  std::shared_ptr<RoomLinkBase> link;  // [no-reflect]
+  int64_t patches = 0;                 // sent on the current link
+  int64_t holdUntil = 0;               // while disconnected: the end of the wait for a reconnect, ms
+  List<std::string> early;             // [no-reflect] messages sent while it joins, which follow the state
+};
+
+// A room of the room server: the state it owns and the rules of its messages. Each room runs on a strand of the
+// server's threads: its handlers and timers never run at once, and after each of them the changes of the state go to
+// every connected seat as one patch.
+class Room {  // [no-reflect]
+ public:
+  virtual ~Room();
+
+  const std::string& Id() const { return id_; }
+  const std::string& Name() const { return name_; }
+  RoomServer& Server() const { return *server_; }
+  const List<std::shared_ptr<RoomSeat>>& Seats() const { return seats_; }
+
+  // The room's own handlers. OnJoin may throw RoomRefusal; OnLeave may keep the seat with HoldSeat.
+  virtual void OnCreate(const Dict& options) {}
+  virtual void OnJoin(RoomSeat& seat, const Dict& options) {}
+  virtual void OnMessage(RoomSeat& seat, const std::string& type, const Value& body) {}
+  virtual void OnLeave(RoomSeat& seat, bool consented) {}
+  virtual void OnReconnect(RoomSeat& seat) {}
+  virtual void OnDispose() {}
+
+ protected:
+  Room();
+
+  // The player named in the join's "objectId", once their "ticket" shows that they are that player.
+  std::string RequireTicket(const Dict& options) const;
+
+  void Send(RoomSeat& seat, const std::string& type, const Value& body = {});
+  void Broadcast(const std::string& type, const Value& body = {});
+  void Kick(RoomSeat& seat, int code);                  // ends the seat's connection and frees the seat
+  void HoldSeat(RoomSeat& seat, int64_t milliseconds);  // in OnLeave: keeps an unconsented leaver's seat that long
+  void Dispose();                                       // ends every connection with 1000
+  bool Disposed() const { return disposed_; }
+
+  int64_t Now() const;  // ms of the wall clock: what the room tells the players as its clock
+  int After(int64_t milliseconds, std::function<void()> run);
+  int Every(int64_t milliseconds, std::function<void()> run);
+  void Cancel(int timer);
+
+  Ref<Object> state;             // set by the constructor of the room
+  bool disposeWhenEmpty = true;  // when the last seat is gone
+
+ private:
+  friend class RoomServer;
+  friend struct RoomHub;
+
+  void Flush();
+  void Remove(const std::shared_ptr<RoomSeat>& seat);
+
+  std::string id_;
+  std::string name_;
+  RoomServer* server_ = nullptr;
+  std::shared_ptr<RoomHub> hub_;
+  List<std::shared_ptr<RoomSeat>> seats_;
+  Value sent_;  // the state as the seats have it
+  bool disposed_ = false;
+  struct Timers;
+  std::unique_ptr<Timers> timers_;
+};
+
+// A connection into the room server that the server makes itself, for its bots: it speaks the frames that a game's
+// socket does (room_protocol.h) and hears them on the room's thread.
+class RoomLocalLink {  // [no-reflect]
+ public:
+  virtual ~RoomLocalLink() = default;
+  virtual void Send(std::string frame) = 0;
+  virtual void Close() = 0;  // a lost connection, as far as the room can tell
+};
+
+// WebSocket rooms on the loopback interface, on threads of their own, so that no cloud call can hold up a live match.
+class RoomServer {  // [no-reflect]
+ public:
+  using Factory = std::function<std::unique_ptr<Room>()>;
+
+  RoomServer(RoomTickets& tickets, int port = 0, int threads = 2);
+  ~RoomServer();  // ends every room and connection
+
+  std::string Address() const;  // host and port, without a scheme
+  RoomTickets& Tickets() const { return tickets_; }
+
+  // A kind of room. `joinable`: players may join or create it by name; otherwise only by id, once the server has made
+  // one with Create.
+  void Define(const std::string& name, Factory make, bool joinable = true);
+  // Makes a room of that kind and gives its id. Any thread.
+  std::string Create(const std::string& name, const Dict& options);
+  // Runs on the room's thread if it still exists.
+  void Post(const std::string& roomId, std::function<void(Room&)> work);
+  // The count of rooms of that kind that are open.
+  int Count(const std::string& name) const;
+
+  std::shared_ptr<RoomLocalLink> OpenLocal(std::function<void(const std::string& frame)> onFrame,
+                                           std::function<void(int code)> onClose);
+
+  // Hands work to the backend's thread, for what the room must ask or tell the store. Set before the first room.
+  std::function<void(std::function<void()>)> toBackend;
+
+ private:
+  std::shared_ptr<RoomHub> hub_;
+  RoomTickets& tickets_;
+  std::shared_ptr<void> accept_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <mutex>
+
+#include "base/base.h"
+
+// The short-lived passes into the room server. The backend gives a player one with the server's address; a room lets
+// in only a player who shows a pass made out to them that has not expired. Any thread.
+class RoomTickets {  // [no-reflect]
+ public:
+  static constexpr int64_t kLifetimeMs = 5 * 60 * 1000;
+
+  explicit RoomTickets(std::function<int64_t()> nowMs = {});
+
+  std::string Issue(const std::string& playerId);
+  // The player the ticket was made out to, while it is valid; empty otherwise.
+  std::string Holder(const std::string& ticket);
+
+ private:
+  struct Pass {
+    std::string playerId;
+    int64_t expiresAt = 0;
+  };
+
+  std::function<int64_t()> now_;
+  std::mutex mutex_;
+  Map<std::string, Pass> passes_;
+};

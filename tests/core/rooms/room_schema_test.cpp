@@ -1,0 +1,115 @@
+#include "core/rooms/room_schema.h"
+
+#include <gtest/gtest.h>
+
+#include "base/json.h"
+#include "core/rooms/room_states.h"
+
+namespace {
+
+// The server's side: a typed state, changed and then sent as the patch from what was sent before.
+struct Server {
+  Ref<BattleRoomState> state = New<BattleRoomState>();
+  Value sent = RoomSchema::Encode(*state);
+
+  List<Value> Patch() {
+    Value now = RoomSchema::Encode(*state);
+    List<Value> changes = RoomSchema::Diff(sent, now);
+    sent = now;
+    return changes;
+  }
+
+  Ref<PlayerState> Seat(const std::string& id) {
+    const auto player = New<PlayerState>();
+    player->objectId = id;
+    state->players.Set(id, player);
+    return player;
+  }
+
+  void Act(const std::string& id, const std::string& verb, int param1 = 0) {
+    const auto action = New<UserActionPvp>();
+    action->UserId = id;
+    action->Action = verb;
+    action->Param1 = param1;
+    state->userActions.Add(action);
+  }
+};
+
+// What the game heard, one line a notification.
+struct Heard {
+  explicit Heard(RoomStateSync& sync) {
+    sync.onStateChange = [this](bool first) { lines.Add(first ? "state first" : "state"); };
+    sync.onFieldChanges = [this](const auto& fields) {
+      for (const auto& [name, value] : fields)
+        lines.Add("field " + name + (value.IsText() ? "=" + value.AsText() : ""));
+    };
+    sync.onMapChange = [this](const std::string& field, const std::string& key, const Ref<Object>& entry,
+                              RoomMapChange change) {
+      const char* kinds[] = {"added", "changed", "removed"};
+      lines.Add(Format("{0}[{1}] {2}{3}", field, key, kinds[static_cast<int>(change)], entry ? "" : " (none)"));
+    };
+    sync.onArrayAdd = [this](const std::string& field, int index, const Value&) {
+      lines.Add(Format("{0}+{1}", field, index));
+    };
+  }
+
+  List<std::string> Take() { return std::exchange(lines, {}); }
+
+  List<std::string> lines;
+};
+
+TEST(RoomSchemaTest, TheFirstStateAndEachPatchLeaveTheGameWithTheServersStateAndTellWhatChanged) {
+  Server server;
+  server.state->status = "waiting";
+  server.state->seedObjectJson = "{}";
+  server.Seat("ann")->battleSettingIndex = 2.5f;
+  server.Act("ann", "GameStart");
+  server.Patch();
+
+  RoomStateSync sync(New<BattleRoomState>());
+  Heard heard(sync);
+  sync.ApplyFull(server.sent);
+  const auto state = sync.As<BattleRoomState>();
+  EXPECT_EQ(heard.Take(),
+            (List<std::string>{"state first", "field status=waiting", "field players", "field userActions",
+                               "field seedObjectJson={}", "players[ann] added", "userActions+0"}));
+  EXPECT_EQ(state->players["ann"]->battleSettingIndex, 2.5f);
+  EXPECT_EQ(state->resultInfoJson, "");  // never set: the initial value
+
+  const Ref<PlayerState> ann = state->players["ann"];
+  server.state->players["ann"]->actionTimeLimit = 123456789012;
+  server.Seat("bob");
+  server.Act("ann", "Attack", 3);
+  server.Act("bob", "EndTurn");
+  server.state->status = "playing";
+  sync.ApplyPatch(server.Patch());
+  EXPECT_EQ(heard.Take(),
+            (List<std::string>{"state", "field status=playing", "field players", "field userActions",
+                               "players[ann] changed", "players[bob] added", "userActions+1", "userActions+2"}));
+  EXPECT_EQ(state->players["ann"], ann) << "a record held by the game stays the state's";
+  EXPECT_EQ(ann->actionTimeLimit, 123456789012);
+  EXPECT_EQ(state->userActions[1]->Param1, 3);
+
+  server.state->players.Remove("bob");
+  server.state->userActions.RemoveAt(2);
+  server.state->userActions[0]->ExtraBool = true;
+  sync.ApplyPatch(server.Patch());
+  EXPECT_EQ(heard.Take(),
+            (List<std::string>{"state", "field players", "field userActions", "players[bob] removed (none)"}));
+  EXPECT_EQ(ToJson(RoomSchema::Encode(*state)), ToJson(server.sent));
+}
+
+TEST(RoomSchemaTest, AChangeThatDoesNotFitTheSchemaIsRefused) {
+  Server server;
+  server.Seat("ann");
+  RoomStateSync sync(New<BattleRoomState>());
+  sync.ApplyFull(RoomSchema::Encode(*server.state));
+  const auto change = [](const char* json) { return List<Value>{ParseJson(json)}; };
+  for (const char* json : {R"({"p": [], "v": 1})", R"({"p": [7], "v": 1})", R"({"p": [1, "bob", 0], "v": "x"})",
+                           R"({"p": [3, 5], "v": []})", R"({"p": [3, 0], "d": true})", R"({"p": [0], "v": [1]})"}) {
+    SCOPED_TRACE(json);
+    EXPECT_THROW(sync.ApplyPatch(change(json)), Error);
+  }
+}
+
+}  // namespace

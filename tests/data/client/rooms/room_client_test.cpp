@@ -1,0 +1,124 @@
+#include "data/client/rooms/room_client.h"
+
+#include <thread>
+
+#include "core/rooms/room_protocol.h"
+#include "core/rooms/room_states.h"
+#include "core/services/app_util.h"
+#include "platform/scene/scene_fixture.h"
+#include "server/rooms/room_server.h"
+#include "server/rooms/room_tickets.h"
+
+namespace {
+
+// Seats ticket holders and turns out whoever asks to be.
+class DoorRoom : public Room {
+ public:
+  DoorRoom() { state = New<ChatRoomState>(); }
+
+  void OnJoin(RoomSeat& seat, const Dict& options) override {
+    seat.playerId = RequireTicket(options);
+    state.Cast<ChatRoomState>()->channel = options.GetOr("channel").ToString();
+  }
+  void OnMessage(RoomSeat& seat, const std::string& type, const Value& body) override {
+    if (type == "Out") return Kick(seat, RoomProtocol::kKicked);
+    state.Cast<ChatRoomState>()->channel = body.ToString();
+    Broadcast("Said", body);
+  }
+  void OnLeave(RoomSeat& seat, bool consented) override {
+    if (!consented) HoldSeat(seat, 5000);
+  }
+};
+
+class RoomClientTest : public SceneTest {
+ protected:
+  RoomClientTest() : rooms(tickets), client(New<RoomClient>(ClientUtil::GetEndPoint(rooms.Address(), "ws"))) {
+    rooms.Define("Door", [] { return std::make_unique<DoorRoom>(); });
+  }
+
+  // Runs frames until `done`, for as long as a few seconds of the wall clock.
+  bool StepUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+      engine.Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+
+  Ref<JoinedRoom> Join(const Dict& options, RoomError* error = nullptr) {
+    Ref<JoinedRoom> joined;
+    bool finished = false;
+    client->JoinOrCreate("Door", options, New<ChatRoomState>(),
+                         [&](const Ref<JoinedRoom>& room, const RoomError& failure) {
+                           joined = room;
+                           if (error) *error = failure;
+                           finished = true;
+                         });
+    EXPECT_TRUE(StepUntil([&] { return finished; }));
+    return joined;
+  }
+
+  RoomTickets tickets;
+  RoomServer rooms;
+  Ref<RoomClient> client;
+};
+
+TEST_F(RoomClientTest, AJoinedRoomKeepsTheStateAndHearsItsMessagesOnTheMainThread) {
+  const Ref<JoinedRoom> room = Join({{"objectId", "ann"}, {"ticket", tickets.Issue("ann")}, {"channel", "English"}});
+  ASSERT_TRUE(room);
+  EXPECT_EQ(room->State<ChatRoomState>()->channel, "English");
+  EXPECT_FALSE(room->SessionId().empty());
+
+  const std::thread::id main = std::this_thread::get_id();
+  std::string heard;
+  room->OnMessage("Said", [&](const Value& body) {
+    EXPECT_EQ(std::this_thread::get_id(), main);
+    heard = body.ToString();
+  });
+  room->Send("Say", "Deutsch");
+  ASSERT_TRUE(StepUntil([&] { return !heard.empty(); }));
+  EXPECT_EQ(heard, "Deutsch");
+  EXPECT_EQ(room->State<ChatRoomState>()->channel, "Deutsch");  // the patch came before the message
+
+  int left = 0;
+  room->onLeave = [&](int code) { left = code; };
+  room->Send("Out");
+  ASSERT_TRUE(StepUntil([&] { return left != 0; }));
+  EXPECT_EQ(left, RoomProtocol::kKicked);
+}
+
+TEST_F(RoomClientTest, ARefusedOrUnreachableJoinFailsWithItsCodeAndALostSeatIsTakenBack) {
+  RoomError error;
+  EXPECT_FALSE(Join({{"objectId", "ann"}}, &error));
+  EXPECT_EQ(error.code, RoomProtocol::kJoinRefused);
+
+  const Ref<RoomClient> nowhere = New<RoomClient>("ws://127.0.0.1:1");
+  bool failed = false;
+  nowhere->Join("Door", {}, New<ChatRoomState>(), [&](const Ref<JoinedRoom>& room, const RoomError& failure) {
+    failed = !room && failure.code == RoomProtocol::kLost;
+  });
+  EXPECT_TRUE(StepUntil([&] { return failed; }));
+
+  const Ref<JoinedRoom> room = Join({{"objectId", "ann"}, {"ticket", tickets.Issue("ann")}, {"channel", "English"}});
+  ASSERT_TRUE(room);
+  const std::string roomId = room->Id();
+  const std::string session = room->SessionId();
+  room->Leave(false);
+  Ref<JoinedRoom> back;
+  client->Reconnect(roomId, session, New<ChatRoomState>(),
+                    [&](const Ref<JoinedRoom>& again, const RoomError&) { back = again; });
+  ASSERT_TRUE(StepUntil([&] { return back != nullptr; }));
+  EXPECT_EQ(back->State<ChatRoomState>()->channel, "English");
+
+  RoomError unknown;
+  bool done = false;
+  client->Reconnect(roomId, "not-a-session", New<ChatRoomState>(),
+                    [&](const Ref<JoinedRoom>&, const RoomError& failure) {
+                      unknown = failure;
+                      done = true;
+                    });
+  ASSERT_TRUE(StepUntil([&] { return done; }));
+  EXPECT_EQ(unknown.code, RoomProtocol::kSeatNotFound);
+}
+
+}  // namespace

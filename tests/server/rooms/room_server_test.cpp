@@ -1,0 +1,177 @@
+#include "server/rooms/room_server.h"
+
+#include <gtest/gtest.h>
+
+#include "core/rooms/room_protocol.h"
+#include "core/rooms/room_states.h"
+#include "server/rooms/room_tickets.h"
+#include "server/rooms/scripted_client.h"
+
+namespace {
+
+// A room that takes ticket holders, writes down what they send, and holds a lost seat for two seconds.
+class TallyRoom : public Room {
+ public:
+  TallyRoom() { state = New<BattleRoomState>(); }
+
+  void OnJoin(RoomSeat& seat, const Dict& options) override {
+    seat.playerId = RequireTicket(options);
+    const auto player = New<PlayerState>();
+    player->objectId = seat.playerId;
+    State()->players.Set(seat.playerId, player);
+    Send(seat, "Welcome", seat.playerId);
+  }
+
+  void OnMessage(RoomSeat& seat, const std::string& type, const Value& body) override {
+    if (type == "Add") {
+      const auto action = New<UserActionPvp>();
+      action->UserId = seat.playerId;
+      action->Action = body.ToString();
+      State()->userActions.Add(action);
+    } else if (type == "Out") {
+      Kick(seat, RoomProtocol::kKicked);
+    } else if (type == "Echo") {
+      Send(seat, "Echo", body);
+    }
+  }
+
+  void OnLeave(RoomSeat& seat, bool consented) override {
+    if (!consented) return HoldSeat(seat, 2000);
+    State()->players.Remove(seat.playerId);
+  }
+
+  Ref<BattleRoomState> State() const { return state.Cast<BattleRoomState>(); }
+};
+
+class RoomServerTest : public testing::Test {
+ protected:
+  RoomServerTest() : tickets([this] { return clock.load(); }), server(tickets) {
+    server.Define("Tally", [] { return std::make_unique<TallyRoom>(); });
+  }
+
+  // A client in a fresh room of its own, or in the room given.
+  std::unique_ptr<ScriptedClient> Seated(const std::string& player, const std::string& roomId = "") {
+    auto client = std::make_unique<ScriptedClient>(server.Address());
+    const Dict options{{"objectId", player}, {"ticket", tickets.Issue(player)}};
+    if (roomId.empty()) {
+      client->Join("Tally", options);
+    } else {
+      client->JoinById(roomId, options);
+    }
+    const auto joined = client->Joined();
+    EXPECT_TRUE(joined && joined->Contains("joined")) << (joined ? ToJson(*joined) : "nothing");
+    return client;
+  }
+
+  static int Error(ScriptedClient& client) {
+    const auto answer = client.Joined();
+    return answer && answer->Contains("error") ? answer->Get("error").To<int>() : 0;
+  }
+
+  static int Players(const ScriptedClient& client) { return client.state.AsList()[1].AsMap().Count(); }
+
+  std::atomic<int64_t> clock{1'000'000};
+  RoomTickets tickets;
+  RoomServer server;
+};
+
+TEST_F(RoomServerTest, OnlyAValidTicketOfThePlayerLetsThemIn) {
+  const std::string forOther = tickets.Issue("bob");
+  const std::string expired = tickets.Issue("ann");
+  clock += RoomTickets::kLifetimeMs;
+  const std::string valid = tickets.Issue("ann");
+  const struct {
+    const char* name;
+    Dict options;
+    int error;
+  } cases[] = {
+      {"no ticket", {{"objectId", "ann"}}, RoomProtocol::kJoinRefused},
+      {"another player's", {{"objectId", "ann"}, {"ticket", forOther}}, RoomProtocol::kJoinRefused},
+      {"expired", {{"objectId", "ann"}, {"ticket", expired}}, RoomProtocol::kJoinRefused},
+      {"made up", {{"objectId", "ann"}, {"ticket", "00ff"}}, RoomProtocol::kJoinRefused},
+      {"valid", {{"objectId", "ann"}, {"ticket", valid}}, 0},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    ScriptedClient client(server.Address());
+    client.Join("Tally", each.options);
+    EXPECT_EQ(Error(client), each.error);
+    if (each.error) EXPECT_EQ(client.Closed(), RoomProtocol::kNormalClose);
+  }
+
+  ScriptedClient nowhere(server.Address());
+  nowhere.Join("NoSuchRoom", {{"objectId", "ann"}, {"ticket", valid}});
+  EXPECT_EQ(Error(nowhere), RoomProtocol::kRoomNotFound);
+  ScriptedClient stranger(server.Address());
+  stranger.Reconnect("nothere", "nosession");
+  EXPECT_EQ(Error(stranger), RoomProtocol::kSeatNotFound);
+  ScriptedClient garbage(server.Address());
+  garbage.SendFrame("{not json");
+  EXPECT_EQ(Error(garbage), RoomProtocol::kJoinRefused);
+}
+
+TEST_F(RoomServerTest, EverySeatKeepsTheSameStateFromTheFullStateAndThePatchesInOrder) {
+  auto ann = Seated("ann");
+  EXPECT_EQ(ann->Message("Welcome"), Value("ann"));  // a message of the join comes after the state
+  auto bob = Seated("bob", ann->roomId);
+  ASSERT_TRUE(ann->Until([](const Value& frame) { return frame.Contains("patch"); }));
+  EXPECT_EQ(Players(*ann), 2);
+  EXPECT_EQ(Players(*bob), 2);
+
+  for (const char* verb : {"Attack", "SwapCard", "EndTurn"}) ann->Send("Add", verb);
+  bob->Send("Echo", 7);
+  ASSERT_EQ(bob->Message("Echo"), Value(7));
+  int64_t seq = 1;  // bob's join was the first
+  ASSERT_TRUE(ann->Until([&](const Value& frame) {
+    if (frame.Contains("patch")) EXPECT_EQ(frame.Get("seq").To<int64_t>(), ++seq);
+    return ann->state.AsList()[3].AsList().Count() == 3;
+  }));
+  ASSERT_TRUE(bob->Until([&](const Value&) { return bob->state.AsList()[3].AsList().Count() == 3; }));
+  EXPECT_EQ(ToJson(bob->state), ToJson(ann->state));
+  auto late = Seated("cid", ann->roomId);
+  EXPECT_EQ(late->state.AsList()[3].AsList()[2].AsList()[1], Value("EndTurn"));
+  EXPECT_EQ(late->state.AsList()[3].AsList()[0].AsList()[0], Value("ann"));
+}
+
+TEST_F(RoomServerTest, ALostSeatIsHeldForItsSessionAndANewConnectionTakesItOver) {
+  auto ann = Seated("ann");
+  auto bob = Seated("bob", ann->roomId);
+  const std::string session = ann->sessionId;
+  ann->Drop();
+  bob->Send("Add", "while away");
+
+  ScriptedClient back(server.Address());
+  back.Reconnect(ann->roomId, session);
+  ASSERT_TRUE(back.Joined());
+  EXPECT_EQ(back.state.AsList()[3].AsList().Count(), 1);
+  EXPECT_EQ(Players(back), 2);  // the seat was held
+
+  ScriptedClient again(server.Address());
+  again.Reconnect(ann->roomId, session);
+  ASSERT_TRUE(again.Joined());
+  EXPECT_EQ(back.Closed(), RoomProtocol::kKicked);
+  again.Send("Add", "mine");
+  ASSERT_TRUE(bob->Until([&](const Value&) { return bob->state.AsList()[3].AsList().Count() == 2; }));
+  EXPECT_EQ(bob->state.AsList()[3].AsList()[1].AsList()[0], Value("ann"));
+}
+
+TEST_F(RoomServerTest, ARoomClosesASeatWithItsCodeAndAConsentedLeaveFreesIt) {
+  auto ann = Seated("ann");
+  auto bob = Seated("bob", ann->roomId);
+  bob->Send("Out");
+  EXPECT_EQ(bob->Closed(), RoomProtocol::kKicked);
+
+  auto cid = Seated("cid", ann->roomId);
+  cid->SendFrame(R"({"leave": true})");
+  EXPECT_EQ(cid->Closed(), RoomProtocol::kNormalClose);
+  ASSERT_TRUE(ann->Until(
+      [&](const Value&) { return Players(*ann) == 2; }));  // the room keeps bob, whom it turned out, in its state
+  EXPECT_TRUE(ann->state.AsList()[1].AsMap().Contains("bob"));
+  EXPECT_FALSE(ann->state.AsList()[1].AsMap().Contains("cid"));
+
+  EXPECT_EQ(server.Count("Tally"), 1);
+  ann->SendFrame(R"({"leave": true})");
+  EXPECT_EQ(ann->Closed(), RoomProtocol::kNormalClose);
+}
+
+}  // namespace

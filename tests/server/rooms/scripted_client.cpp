@@ -1,0 +1,153 @@
+#include "server/rooms/scripted_client.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "base/json.h"
+#include "core/rooms/room_protocol.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using Tcp = asio::ip::tcp;
+
+// Lays a patch on the encoded state, as the game's copy does.
+void Lay(Value& state, const Value& change) {
+  const List<Value>& path = change.Get("p").AsList();
+  Value parent = state;
+  for (int i = 0; i + 1 < path.Count(); ++i)
+    parent = path[i].IsText() ? parent.AsMap()[path[i].AsText()] : parent.AsList()[path[i].As<int>()];
+  const Value& last = path.Last();
+  if (parent.IsMap()) {
+    if (change.Contains("d")) {
+      parent.AsMap().Remove(last.AsText());
+    } else {
+      parent.AsMap().Set(last.AsText(), change.Get("v"));
+    }
+  } else if (change.Contains("d")) {
+    parent.AsList().RemoveAt(last.As<int>());
+  } else if (last.As<int>() == parent.AsList().Count()) {
+    parent.AsList().Add(change.Get("v"));
+  } else {
+    parent.AsList()[last.As<int>()] = change.Get("v");
+  }
+}
+
+}  // namespace
+
+struct ScriptedClient::Impl {
+  asio::io_context io;
+  websocket::stream<Tcp::socket> socket{io};
+  std::thread reader;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::deque<std::string> frames;
+  std::optional<int> closeCode;
+};
+
+ScriptedClient::ScriptedClient(const std::string& address) : impl_(std::make_unique<Impl>()) {
+  const size_t colon = address.rfind(':');
+  Tcp::resolver resolver(impl_->io);
+  asio::connect(impl_->socket.next_layer(), resolver.resolve(address.substr(0, colon), address.substr(colon + 1)));
+  impl_->socket.handshake(address, "/");
+  impl_->reader = std::thread([impl = impl_.get()] {
+    while (true) {
+      beast::flat_buffer buffer;
+      boost::system::error_code error;
+      impl->socket.read(buffer, error);
+      std::lock_guard lock(impl->mutex);
+      if (error) {
+        impl->closeCode = error == websocket::error::closed ? RoomProtocol::FromWire(impl->socket.reason().code) : 1006;
+        impl->arrived.notify_all();
+        return;
+      }
+      impl->frames.push_back(beast::buffers_to_string(buffer.data()));
+      impl->arrived.notify_all();
+    }
+  });
+}
+
+ScriptedClient::~ScriptedClient() { Drop(); }
+
+void ScriptedClient::Drop() {
+  if (!impl_->reader.joinable()) return;
+  boost::system::error_code ignored;
+  impl_->socket.next_layer().shutdown(Tcp::socket::shutdown_both, ignored);
+  impl_->socket.next_layer().close(ignored);
+  impl_->reader.join();
+}
+
+void ScriptedClient::SendFrame(const std::string& text) {
+  boost::system::error_code ignored;
+  impl_->socket.text(true);
+  impl_->socket.write(asio::buffer(text), ignored);
+}
+
+void ScriptedClient::Join(const std::string& name, const Dict& options, const std::string& how) {
+  SendFrame(ToJson(Value(Dict{{"join", name}, {"how", how}, {"options", Value(options)}})));
+}
+
+void ScriptedClient::Reconnect(const std::string& room, const std::string& session) {
+  SendFrame(ToJson(Value(Dict{{"reconnect", room}, {"session", session}})));
+}
+
+void ScriptedClient::Send(const std::string& type, const Value& body) {
+  SendFrame(ToJson(Value(Dict{{"send", type}, {"body", body}})));
+}
+
+std::optional<Value> ScriptedClient::Next(double seconds) {
+  std::unique_lock lock(impl_->mutex);
+  const bool ready = impl_->arrived.wait_for(lock, std::chrono::duration<double>(seconds),
+                                             [&] { return !impl_->frames.empty() || impl_->closeCode; });
+  if (!ready || impl_->frames.empty()) return std::nullopt;
+  const Value frame = ParseJson(impl_->frames.front());
+  impl_->frames.pop_front();
+  lock.unlock();
+  if (frame.Contains("joined")) {
+    state = frame.Get("state");
+    roomId = frame.Get("joined").ToString();
+    sessionId = frame.Get("session").ToString();
+  } else if (frame.Contains("patch")) {
+    for (const Value& change : frame.Get("patch").AsList()) Lay(state, change);
+  }
+  return frame;
+}
+
+std::optional<Value> ScriptedClient::Until(const std::function<bool(const Value&)>& wanted, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+    const std::optional<Value> frame = Next(left);
+    if (!frame) return std::nullopt;
+    if (wanted(*frame)) return frame;
+  }
+  return std::nullopt;
+}
+
+std::optional<Value> ScriptedClient::Message(const std::string& type, double seconds) {
+  const auto frame = Until([&](const Value& each) { return each.Get("message").ToString() == type; }, seconds);
+  if (!frame) return std::nullopt;
+  return frame->Get("body");
+}
+
+std::optional<int> ScriptedClient::Closed(double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    {
+      std::lock_guard lock(impl_->mutex);
+      if (impl_->closeCode && impl_->frames.empty()) return impl_->closeCode;
+    }
+    Next(0.05);
+  }
+  return std::nullopt;
+}
