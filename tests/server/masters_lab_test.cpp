@@ -1,0 +1,115 @@
+#include "battle/engine/game_master.h"
+#include "battle/engine/in_game_popup_box.h"
+#include "battle/engine/mode_engines.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/user_action.h"
+#include "core/record_copy.h"
+#include "data/master/master_masters_lab.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+// Two lab levels of one stage each: the first's monster dies of one hit, the second's kills with one. A clear
+// remodels the lab for 2 hours, whose whole cut costs 60 Cash.
+class MastersLabTest : public ServiceTest {
+ protected:
+  MastersLabTest() {
+    content.Write("master/MasterMastersLab.json", R"({'Defaults': {'Enabled': true, 'Stamina': 5, 'StageCnt': 1,
+        'CardExp': 10, 'Gold': 200, 'Cooltime': 2, 'CooltimeInitPrice': 60, 'HealthDelta': 1, 'AttackDelta': 1,
+        'FirstClearRewards': [{'RewardType': 'Cash', 'RewardValue': 7}]}, 'Rows': [{'BigLevel': 0}, {'BigLevel': 1}]})");
+    content.Write("master/MasterMastersLabStage.json", R"([
+        {'Enabled': true, 'IsLastStage': true, 'Monsters': [0], 'MinLabLevel': 0, 'MaxLabLevel': 0},
+        {'Enabled': true, 'IsLastStage': true, 'Monsters': [1], 'MinLabLevel': 1, 'MaxLabLevel': 1}])");
+    content.Write("master/MasterLabArtifact.json", "[{'Enabled': true, 'Type': 'Artifact', 'Tier': 0}]");
+    Restart();
+  }
+
+  Answer Start() {
+    const Answer answer =
+        Call("MastersLabStart", {{"MasterTableStamp", MasterTable::Instance().TimeStamp}, {"BattleSettingIndex", 0}});
+    if (answer.status == 200) {
+      const auto seed = Util::RecordFrom<BattleSeed>(answer.result["BattleSeed"].AsMap());
+      game = New<GMLab>(GameMaster::GenerateBattleStatus(seed));
+      game->Action(New<UserAction>("GameStart"));
+      // Each stage begins with an offer of artifacts: the first is taken.
+      if (const auto box = game->battleStatus->currentPopupBox) game->Action(New<UserAction>("Select", 0, box->ID));
+    }
+    return answer;
+  }
+
+  Dict EndParams(bool win) const {
+    const Ref<BattleSnapShot> end = game->battleStatus;
+    return {{"Win", win},
+            {"Quit", false},
+            {"ClearedStage", win ? 1 : 0},
+            {"CurrentStage", end->DungeonInfo->currentStage},
+            {"Turn", end->turn},
+            {"UserActions", ToJson(end->userActions)},
+            {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+            {"GMVersion", "3.5.49"},
+            {"PlayTime", 3.5},
+            {"ClientLastStatus", "{}"}};
+  }
+
+  Answer End(const Dict& params) { return Call("MastersLabEnd", params); }
+
+  Ref<GameMaster> game;
+};
+
+TEST_F(MastersLabTest, AWinPaysOnceThoughItsAnswersAreLostAndRemodelsTheLab) {
+  const Value seed = Start().result["BattleSeed"];
+  EXPECT_EQ(BootedUser()->Stamina, 45);
+  EXPECT_EQ(ToJson(Start().result["BattleSeed"]), ToJson(seed)) << "a lost answer gets the same battle, unpaid";
+  EXPECT_EQ(BootedUser()->Stamina, 45);
+  game->Action(New<UserAction>("Attack"));
+  ASSERT_TRUE(game->battleStatus->Clear);
+  const Dict params = EndParams(true);
+  const Answer first = End(params);
+  ASSERT_EQ(first.status, 200) << first.error;
+  EXPECT_EQ(BootedUser()->Gold, 1200);
+  EXPECT_EQ(BootedUser()->Cash, 10);
+  EXPECT_EQ(first.result["ExpUserCard"].AsList().Count(), 27);
+  EXPECT_EQ(ToJson(End(params).result["Rewards"]), ToJson(first.result["Rewards"]));
+  EXPECT_EQ(BootedUser()->Gold, 1200) << "the repeat pays nothing";
+  EXPECT_EQ(BootedUser()->GetCurrentMastersLab()->ID, 1);
+
+  // The next level waits for the remodelling, which Cash cuts short at its share of the price.
+  EXPECT_EQ(Start().error, "LAB_IS_REMODELING");
+  now = now.AddMinutes(90);
+  RunAsFunction([](CloudCall& call) { call.user()->Cash = 100; });
+  EXPECT_EQ(Call("InitMastersLabCooltime", {{"Type", "LabCoffee"}}).error, "SHORTAGE_LABCOFFEE");
+  EXPECT_EQ(Call("InitMastersLabCooltime", {{"Type", "Cash"}}).status, 200);
+  EXPECT_EQ(BootedUser()->Cash, 100 - 15);
+  EXPECT_EQ(Call("InitMastersLabCooltime", {{"Type", "Cash"}}).error, "LAB_NOT_REMODELING");
+  EXPECT_EQ(Start().status, 200);
+}
+
+TEST_F(MastersLabTest, ForgedWinsChangedLogsLossesAndShortStaminaPayNothing) {
+  ASSERT_EQ(Start().status, 200);
+  game->Action(New<UserAction>("Attack"));
+  const Dict honest = EndParams(true);
+  auto& log = game->battleStatus->userActions;
+  Dict cut = honest;
+  cut.Set("UserActions", ToJson(log.Take(2)));
+  Dict decree = honest;
+  log.Insert(2, New<UserAction>("ActBattleEnd", 1));
+  decree.Set("UserActions", ToJson(log));
+  for (const Dict* forged : {&cut, &decree}) EXPECT_EQ(End(*forged).error, "INVALID_BATTLE_INFO");
+  EXPECT_EQ(BootedUser()->Gold, 1000);
+  ASSERT_EQ(End(honest).status, 200);
+
+  now = now.AddHours(3);
+  ASSERT_EQ(Start().status, 200);
+  game->Action(New<UserAction>("Attack"));
+  ASSERT_FALSE(game->IsUserAlive());
+  EXPECT_EQ(End(EndParams(true)).error, "INVALID_BATTLE_INFO") << "a loss that claims a win";
+  game->Action(New<UserAction>("ActBattleEnd"));
+  EXPECT_EQ(End(EndParams(false)).status, 200);
+  EXPECT_EQ(BootedUser()->GetCurrentMastersLab()->ID, 1) << "the level stays to be cleared";
+
+  RunAsFunction([](CloudCall& call) { call.user()->Stamina = 2; });
+  EXPECT_EQ(Start().error, "SHORTAGE_STAMINA");
+}
+
+}  // namespace
