@@ -1,6 +1,7 @@
 #include "features/modes/mode_battle.h"
 
 #include "battle/engine/game_master.h"
+#include "battle/engine/mode_engines.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/last_status.h"
@@ -35,7 +36,8 @@ Ref<GameMaster> MakeEngine(const Dict& seed) {
   } else {
     snapshot = GameMaster::GenerateBattleStatus(battleSeed);
   }
-  const auto engine = New<GameMaster>();
+  // The lab's engine offers its artifacts between stages.
+  const Ref<GameMaster> engine = battleSeed->Mod == "MastersLab" ? Ref<GameMaster>(New<GMLab>()) : New<GameMaster>();
   engine->battleOrigin = snapshot;
   engine->battleStatus = Util::DeepCopy(snapshot);
   return engine;

@@ -53,7 +53,9 @@ CLOUD_FUNCTION(MastersLabStart) {
                   .modID = level->ID,
                   .deckIndex = call.params.Int("BattleSettingIndex"),
                   .makeEngine = MakeLabEngine};
-  // The engine draws the run's stages from the seed, by the level's rows.
+  // The engine draws the run's stages from the seed, by the level's rows. Every deck fights at the standard stats
+  // that the menu shows.
+  plan.seedFields.Set("UseStandardStat", true);
   Charge(call, "Stamina", level->Stamina);
   StartModeBattle(call, plan, AfterWin::NoPick);
 }

@@ -55,13 +55,17 @@ void ModeRoad::PlayBattle(Bot bot, int moves) {
   for (int move = 0; move < moves && !engine->battleStatus->IsOver; ++move) {
     driver->WaitUntil(
         [&] {
-          // A page of the tale waits for a tap.
+          // A page of the tale waits for a tap, and a lab's offer for the first artifact.
           if (driver->IsVisible("storyClose")) driver->Tap("storyClose");
+          if (driver->IsVisible("pick1")) {
+            if (!pickArtifacts) return true;
+            driver->Tap("pick1");
+          }
           return engine->battleStatus->IsOver || (!view->waitingForProcess && view->singlePlayMsgQueue.Empty() &&
                                                   driver->IsVisible("field0") && !driver->IsVisible("storyClose"));
         },
         "the battle to wait for the player");
-    if (engine->battleStatus->IsOver) break;
+    if (engine->battleStatus->IsOver || (!pickArtifacts && driver->IsVisible("pick1"))) break;
     const Ref<UserAction> act = bot(*engine->battleStatus);
     ASSERT_TRUE(act);
     const int before = engine->battleStatus->userActions.Count();

@@ -21,8 +21,10 @@ class ModeRoad : public LiveGameTest {
   // Opens the map's chapter list and the chapter of that number.
   void OpenChapter(int chapterNumber);
   void WaitForTheCover();
-  // Drags the bot's moves until the battle ends, or for `moves` moves at most.
+  // Drags the bot's moves until the battle ends, or for `moves` moves at most. A lab's offer of artifacts is answered
+  // with the first unless `pickArtifacts` is off, when it ends the play.
   void PlayBattle(Bot bot, int moves = 200);
+  bool pickArtifacts = true;
   // Kills the game in the battle, starts it again and takes up the offer to go on.
   void RestartAndResume();
   // Closes the reward pop-ups that come one after another until `done`.

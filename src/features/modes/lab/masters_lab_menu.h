@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/world_map/game_mod_menu.h"
+#include "app/world_map/tokens/game_content_token.h"
+
+class BattleSettingSelector;
+class ItemBox;
+class Label;
+class LayoutContainer;
+class Sprite;
+struct MasterMastersLab;
+
+// The masters lab's menu: the current level with its price and rewards, and the remodelling after a clear, which
+// Cash or a lab coffee cuts short.
+class MastersLabMenu : public GameModMenu {
+ public:
+  Handle<Node> enterBtn;
+  Handle<Node> initCooltimeBtn;
+  Handle<Node> useLabCoffe;
+  Handle<Label> enterPrice;
+  Handle<Label> titleName;
+  Handle<Node> desc1;
+  Handle<Node> desc2;
+  Handle<Label> initCooltimePrice;
+  Handle<BattleSettingSelector> battleSettingSelector;
+  Handle<Node> labCoffeeRoot;
+  Handle<Label> labCoffee;
+  Handle<LayoutContainer> rewardGrid;
+  Handle<ItemBox> firstClearRewardTemplate;
+  Handle<ItemBox> clearRewardTemplate;
+  Handle<ItemBox> cardExpReward;
+  Ref<MasterMastersLab> info;
+  List<Handle<Node>> removeOnUpdateObj;  // [optional]
+
+  void Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) override;
+  void UpdateUI();
+  void OnEnter();
+  void StartMastersLab();
+  void OnInitCooltime();
+  void UseLabCoffee();
+  void ShowGameRule();
+  void OpenArtifactList();
+  Routine UpdateCooltime();
+  // What cutting the remodelling short costs now, in Cash.
+  static int ResetPrice(const UserInfo& user, const MasterMastersLab& level, DateTime now);
+
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  void ResetCoolDown(const std::string& question, const std::string& currency, int price);
+};
+
+// The lab on the map: the current level's picture, and the remodelling with its time left.
+class MastersLabToken : public GameContentToken {
+ public:
+  List<Handle<Sprite>> remodeling;
+  List<Handle<Node>> remodelingEff;  // [optional]
+  List<Handle<Label>> timer;
+  Ref<UserInfo> user;
+  bool isRemodeling = false;
+
+  void UpdateUserData(const Ref<UserInfo>& player) override;
+  void OnClick() override;
+  Routine UpdateRemodelingObj();
+
+ protected:
+  void OnEnable() override;
+};

@@ -1,0 +1,81 @@
+#include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
+#include "battle/view/scene/game_view.h"
+#include "data/master/master_masters_lab.h"
+#include "data/player/user_info.h"
+#include "features/modes/lab/masters_lab_menu.h"
+#include "features/modes/lab/masters_lab_result.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+bool MenuIsUp() { return Scenes::Find<MastersLabMenu>() && !Scenes::Find<GameView>(); }
+
+class MastersLabRoad : public ModeRoad {
+ protected:
+  static int Level() { return Player()->GetCurrentMastersLab()->ID; }
+};
+
+TEST_F(MastersLabRoad, ALevelIsWonWithAnArtifactTheRemodellingCutShortAndTheNextLostCutOffAndResumed) {
+  FirstStart();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("MastersLab");
+  driver->WaitUntil(MenuIsUp, "the lab");
+  driver->Wait(0.5f);
+  Shot("lab-menu");
+  const int stamina = Player()->CurStamina();
+  Tap("start");
+  // The stages after the first begin with an offer of two artifacts.
+  pickArtifacts = false;
+  PlayBattle(BestCombinationBot);
+  pickArtifacts = true;
+  ASSERT_TRUE(driver->IsVisible("pick1"));
+  driver->Wait(0.5f);
+  Shot("lab-artifacts");
+  EXPECT_LT(Player()->CurStamina(), stamina) << "the start is paid";
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->master->battleStatus->Clear);
+  EXPECT_FALSE(Battle()->master->User()->Artifacts.Empty()) << "the artifacts taken on the way";
+  driver->WaitUntil([] { return bool(Scenes::Find<MastersLabResult>()); }, "the result");
+  ReadOn([&] { return driver->IsVisible("btnNext"); });
+  Shot("lab-result");
+  EXPECT_EQ(Level(), 1);
+  Tap("btnNext");
+  driver->WaitUntil(MenuIsUp, "the lab again");
+  driver->WaitFor("reset");
+  Shot("lab-remodeling");
+  EXPECT_FALSE(driver->IsVisible("start")) << "the next level waits for the remodelling";
+  const int cash = Player()->Cash;
+  Tap("reset");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitFor("start");
+  EXPECT_LT(Player()->Cash, cash) << "the cut is paid";
+
+  // The next level: lost, then cut off in the middle and taken up after a restart.
+  Tap("start");
+  PlayBattle(DiscardBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<MastersLabResult>()); }, "the result");
+  driver->WaitFor("btnRetry");
+  Shot("lab-defeat");
+  EXPECT_EQ(Level(), 1);
+  Tap("btnRetry");
+  driver->WaitUntil(MenuIsUp, "the lab again");
+  Tap("start");
+  PlayBattle(BestCombinationBot, 1);
+  ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+  RestartAndResume();
+  EXPECT_TRUE(Scenes::Find<MastersLabMenu>(Search::WithInactive)) << "the battle stands over the lab";
+  PlayBattle(BestCombinationBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<MastersLabResult>()); }, "the result");
+  ReadOn([&] { return driver->IsVisible("btnNext") || driver->IsVisible("btnRetry"); });
+  EXPECT_EQ(Level(), 2);
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Scenes::Find<MastersLabMenu>(Search::WithInactive); }, "the map");
+  ExpectNoNotYet("the lab");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace
