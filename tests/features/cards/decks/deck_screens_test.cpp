@@ -5,6 +5,7 @@
 #include "data/player/battle_setting_packet.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
+#include "features/cards/decks/relative_card_popup.h"
 #include "features/cards/decks/select_card_popup.h"
 #include "platform/widgets/controls.h"
 #include "ui/framework/parts/combo_box.h"
@@ -92,6 +93,40 @@ TEST_F(DeckScreens, TheCardPickerListsBannedCardsLastFiltersAndReportsTheChoice)
   EXPECT_TRUE(hub->heard.Any([](const std::string& line) { return line.starts_with("Opened YesNoPopupBox"); }));
   picker->Save();
   EXPECT_EQ(saved, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeckScreens, AFamilyShowsWhoIsOwnedAndInTheDeckAndPutsAnOwnedOneInItsPlace) {
+  const Ref<CardInfo> outside = user->allCards[0];
+  const int slot = user->BattleSetting[0]->CardList.IndexOf(outside->ID);
+  ASSERT_GE(slot, 0);
+  const auto deck = std::make_shared<List<int>>(user->BattleSetting[0]->CardList);
+  (*deck)[slot] = -1;
+  const auto popup = Open<RelativeCardPopup>("RelativeCardPopup", [&](Handle<RelativeCardPopup> opened) {
+    opened->Apply(user, 0, deck, outside->GetMasterCard());
+  });
+  Shot("family");
+  const auto shown = popup->created.Where([](const Handle<RelativeCardElt>& element) { return element->IsActive(); });
+  ASSERT_FALSE(shown.Empty());
+  for (int i = 1; i < shown.Count(); ++i) {
+    EXPECT_FALSE(
+        RelativeCardPopup::ComesBefore(*shown[i]->card->GetMasterCard(), *shown[i - 1]->card->GetMasterCard()));
+  }
+  const Handle<RelativeCardElt> mine = shown.Find([&](const auto& element) { return element->card == outside; });
+  ASSERT_TRUE(mine);
+  EXPECT_TRUE(mine->use->IsActive());
+  for (const auto& element : shown) {
+    const bool lacked = element->card->ID == CardInfo::NOT_OWNED_ID;
+    const bool inDeck = !lacked && deck->Contains(element->card->ID);
+    EXPECT_EQ(element->status->GetText(), lacked ? "Not owned" : inDeck ? "In the deck" : element->status->GetText());
+  }
+  mine->OnUse();
+  EXPECT_EQ((*deck)[slot], outside->ID);
+  EXPECT_FALSE(mine->use->IsActive());
+  EXPECT_EQ(mine->status->GetText(), "In the deck");
 }
 
 }  // namespace
