@@ -228,8 +228,6 @@ void StoryDungeonMenu::StartDungeon() {
                     [self](const Ref<GameMaster>& engine, const Dict&) { ModeBattle::OpenBattle(engine, self); });
 }
 
-void StoryDungeonMenu::ShowAllCards() { Send(EPopupMsg::HideCardInfoBox); }
-
 void StoryDungeonMenu::ReqAllCollectReward() {
   if (!msd->AllCollect(user)) return;
   SendToFather(EPopupMsg::WaitBoxOn, {});

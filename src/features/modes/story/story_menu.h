@@ -87,7 +87,6 @@ class StoryDungeonMenu : public ScenePopupController {
   Handle<Label> totalPageLabel;
   Handle<Label> subTitle;
   Handle<Node> bookTag;
-  Handle<Node> showAllCardBtn;
   int curDungeonIdx = -1;  // -1 is the shop
   List<Ref<MasterStoryDungeonDungeon>> dungeonInfos;
   Ref<MasterStoryDungeon> msd;
@@ -99,7 +98,6 @@ class StoryDungeonMenu : public ScenePopupController {
   void StartDungeon();
   void Prev();
   void Next();
-  void ShowAllCards();
   void ReqAllCollectReward();
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
