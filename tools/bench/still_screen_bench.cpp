@@ -90,6 +90,12 @@ void StillScreenFrame(benchmark::State& state, Still screen) {
   const auto per_frame = [](auto count) { return static_cast<double>(count) / kCounted; };
   state.counters["draw_calls"] = per_frame(counts.drawCalls);
   state.counters["overdraw"] = per_frame(counts.coveredPixels) / picture;
+  for (const auto [kind, name] : {std::pair{Brush::kImage, "images"},
+                                  {Brush::kGlyph, "glyphs"},
+                                  {Brush::kBox, "boxes"},
+                                  {Brush::kSolid, "solids"}}) {
+    state.counters[Format("overdraw_{0}", name)] = per_frame(counts.coveredByBrush.at(kind)) / picture;
+  }
   state.counters["passes"] = per_frame(counts.passes);
   state.counters["pass_overdraw"] = per_frame(counts.passPixels) / picture;
   state.counters["texture_binds"] = per_frame(counts.textureChanges);

@@ -10,7 +10,7 @@
 // nothing twice, or the whole picture.
 class Damage {
  public:
-  static constexpr size_t kMostBoxes = 16;  // each box costs another draw call per batch
+  static constexpr size_t kMostBoxes = 32;  // each box costs another draw call per batch
 
   Damage(int width, int height);
 

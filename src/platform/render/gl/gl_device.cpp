@@ -257,14 +257,18 @@ void GlDevice::Clear(Surface& target, const Color& color, std::span<const PixelB
   counts.passPixels += PixelsIn(target, boxes);
 }
 
-GlDevice::Program& GlDevice::BatchProgram(const DrawState& state, uint8_t kind) {
+GlDevice::Program& GlDevice::BatchProgram(const DrawList::Batch& batch) {
+  const DrawState& state = batch.state;
   const bool clipped = state.clip >= 0;
   const bool cutout = state.depth == DepthUse::Write;
   const bool areas = state.areaMap != nullptr;
-  std::unique_ptr<Program>& program = batchPrograms_.at(clipped + 2 * cutout + 4 * areas + 8 * kind);
+  const bool mipmaps = batch.texture && batch.texture->mipmaps;
+  std::unique_ptr<Program>& program =
+      batchPrograms_.at(clipped + 2 * cutout + 4 * areas + 8 * mipmaps + 16 * batch.kind);
   if (!program) {
     const std::string switches = std::string(clipped ? "#define CLIPPED\n" : "") + (cutout ? "#define CUTOUT\n" : "") +
-                                 (areas ? "#define AREAS\n" : "") + Format("#define KIND {0}\n", kind);
+                                 (areas ? "#define AREAS\n" : "") + (mipmaps ? "#define MIPMAPS\n" : "") +
+                                 Format("#define KIND {0}\n", batch.kind);
     program = std::make_unique<Program>(kBatchVertexShader, kBatchFragmentShader, switches);
   }
   return *program;
@@ -313,7 +317,7 @@ void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProje
     const size_t begin = std::max<size_t>(batch.firstIndex, firstIndex);
     const size_t end = batch.firstIndex + batch.indexCount;
     if (begin >= end) continue;
-    Program& program = BatchProgram(batch.state, batch.kind);
+    Program& program = BatchProgram(batch);
     if (&program != inUse) {
       inUse = &program;
       ++counts.programChanges;
@@ -340,10 +344,12 @@ void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProje
   const PixelBox whole{0, 0, target.width_, target.height_};
   for (const PixelBox& box : boxes.empty() ? std::span(&whole, 1) : boxes) {
     for (size_t i = firstIndex; i + 2 < indices.size(); i += 3) {
-      counts.coveredPixels += PixelArea(
-          viewProjection,
-          {vertices[indices[i]].position, vertices[indices[i + 1]].position, vertices[indices[i + 2]].position},
+      const Vertex& corner = vertices[indices[i]];
+      const double area = PixelArea(
+          viewProjection, {corner.position, vertices[indices[i + 1]].position, vertices[indices[i + 2]].position},
           target.width_, target.height_, box);
+      counts.coveredPixels += area;
+      counts.coveredByBrush.at(corner.kind) += area;
     }
   }
 }

@@ -19,10 +19,11 @@ struct PictureEffects {
 // What the device did since the counts were last reset: a benchmark's view of a frame's cost.
 struct DeviceCounts {
   int64_t drawCalls = 0;
-  int64_t passes = 0;         // whole-picture passes: clearing, blur, grading, copying
-  double passPixels = 0;      // pixels that those passes wrote
-  double coveredPixels = 0;   // pixels that triangles cover, once for each time; counted only while asked
-  int64_t uploadedBytes = 0;  // of texture pixels sent to OpenGL
+  int64_t passes = 0;                      // whole-picture passes: clearing, blur, grading, copying
+  double passPixels = 0;                   // pixels that those passes wrote
+  double coveredPixels = 0;                // pixels that triangles cover, once for each time; counted only while asked
+  std::array<double, 4> coveredByBrush{};  // the same by the kind of brush
+  int64_t uploadedBytes = 0;               // of texture pixels sent to OpenGL
   int64_t programChanges = 0;
   int64_t textureChanges = 0;
 };
@@ -66,7 +67,7 @@ class GlDevice {
  private:
   class Program;
 
-  Program& BatchProgram(const DrawState& state, uint8_t kind);
+  Program& BatchProgram(const DrawList::Batch& batch);
   void UseState(const DrawList& list, const DrawState& state, Program& program);
   // Brings the texture up to date and binds it.
   void Bind(Surface& surface, int unit);
@@ -79,7 +80,7 @@ class GlDevice {
   unsigned emptyLayout_ = 0;
   unsigned vertexBuffer_ = 0;
   unsigned indexBuffer_ = 0;
-  std::array<std::unique_ptr<Program>, 32> batchPrograms_;  // By switches and brush, compiled on first use.
+  std::array<std::unique_ptr<Program>, 64> batchPrograms_;  // By switches and brush, compiled on first use.
   std::unique_ptr<Program> blur_;
   std::unique_ptr<Program> grade_;
   std::unique_ptr<Surface> white_;

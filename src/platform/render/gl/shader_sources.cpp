@@ -99,8 +99,10 @@ float BoxCoverage(float unitsPerPixel) {
 
 void main() {
   // One kind to a program: a software rasteriser works out both sides of every branch.
-#if KIND == 0
+#if KIND == 0 && defined(MIPMAPS)
   vec4 c = texture(picture, vUv);
+#elif KIND == 0
+  vec4 c = textureLod(picture, vUv, 0.0);  // the same without mipmaps, but spares the rasteriser the level
 #elif KIND == 1
   vec4 c = vec4(GlyphCoverage(UvPerPixel()));
 #elif KIND == 2
