@@ -38,6 +38,11 @@ Ref<UserInfo> CloudCall::OtherUser(const std::string& playerId) {
   return Touch(playerId)->user;
 }
 
+Dict& CloudCall::OtherNotes(const std::string& playerId) {
+  Require(players().Exists(playerId), "USER_NOT_FOUND");
+  return Touch(playerId)->notes;
+}
+
 Ref<UserInfo> CloudCall::CreateUser() {
   session_->account.playerId = players().Create(session().account.id)->user->objectId;
   return user();

@@ -34,6 +34,7 @@ class CloudCall {
   Dict& notes();         // what the server remembers of them and never sends
   // For a call that changes somebody else too. An unknown id is refused.
   Ref<UserInfo> OtherUser(const std::string& playerId);
+  Dict& OtherNotes(const std::string& playerId);
   Ref<UserInfo> CreateUser();
 
   // The whole result of a typed call, in place of `reply`.

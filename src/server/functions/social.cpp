@@ -1,0 +1,237 @@
+#include "core/forbidden_words.h"
+#include "core/record_copy.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_achievement.h"
+#include "data/master/master_token_shop.h"
+#include "data/player/user_mail.h"
+#include "data/player/user_title.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/mail_box.h"
+#include "server/calls/social_graph.h"
+#include "server/calls/wallet.h"
+#include "server/players/player_store.h"
+
+namespace {
+
+constexpr size_t kLongestMemo = 40;           // letters
+constexpr size_t kLongestStatusMessage = 60;  // letters
+constexpr int kSearchResults = 20;
+constexpr int kFriendRequestDays = 7;
+
+// What other players read must not pose as markup or break the rows it is shown in.
+void RequireFitForOthers(CloudCall& call, const std::string& text, size_t longest) {
+  const std::u32string letters = Text::ToCodePoints(text);
+  const auto fits = [](char32_t letter) {
+    return letter <= 0xFFFF && letter != '[' && letter != ']' && Text::Category(letter)[0] != 'C' &&
+           Text::Category(letter) != "Zl" && Text::Category(letter) != "Zp";
+  };
+  call.Require(letters.size() <= longest, "TOAST_TEXT_TOO_LONG");
+  call.Require(std::ranges::all_of(letters, fits), "TOAST_INVALID_TEXT");
+  call.Require(!ClientUtil::ContainsForbiddenWord(text, ClientUtil::ForbiddenWordType::Name),
+               "TOAST_CONTAINS_FORBIDDEN_WORD");
+}
+
+// Another player as friend lists show them, from the copy that this call may have changed.
+Dict Shown(const UserInfo& player) { return PlayerRecords::PublicProfile(PlayerRecords::Profile(player)); }
+
+bool IsInactive(const CloudCall& call, const UserBase& player) {
+  return (call.now - player.LastMailFetch).TotalDays() >= MasterTable::Const()->FriendDisableDays;
+}
+
+}  // namespace
+
+CLOUD_FUNCTION(FriendRequest) {
+  const std::string other = call.params.Text("ObjId");
+  call.Require(other != call.user()->objectId, "CAN_NOT_REQUEST_SELF");
+  const Ref<UserInfo> receiver = call.OtherUser(other);
+  SocialGraph graph(call);
+  call.Require(!graph.AreFriends(call.user()->objectId, other), "ALREADY_FRIEND");
+  MailBox box(call.service, other);
+  call.Require(!box.RequestFrom(call.user()->objectId), "ALREADY_SENT");
+  graph.SendFriendRequest(call.user()->objectId, other, kFriendRequestDays);
+}
+
+// A request that the sender has answered too, by a request of their own, is gone with this one.
+CLOUD_FUNCTION(AcceptFriend) {
+  const Ref<UserInfo> user = call.user();
+  MailBox box(call.service, user->objectId);
+  const Ref<UserMail> mail = box.Find(call.params.Text("MailObjectId"));
+  call.Require(mail && mail->Type == kFriendRequestMail && mail->From, "MAIL_NOT_FOUND");
+  const std::string sender = mail->From->objectId;
+  call.Require(call.players().Exists(sender), "USER_NOT_FOUND");
+  SocialGraph graph(call);
+  if (!graph.AreFriends(user->objectId, sender)) {
+    call.Require(graph.FriendIds(user->objectId).Count() < user->GetMaxFriendCount(), "MAX_FRIEND_CNT_EXCEEDED");
+    const Ref<UserInfo> other = call.OtherUser(sender);
+    if (graph.FriendIds(sender).Count() >= other->GetMaxFriendCount()) {
+      return call.reply.Set("Msg", "FRIEND_LIST_OF_OTHER_FULL");  // the request stays for later
+    }
+    graph.Befriend(user->objectId, sender);
+  }
+  box.Remove(mail->objectId);
+  if (const Ref<UserMail> answer = MailBox(call.service, sender).RequestFrom(user->objectId)) {
+    MailBox(call.service, sender).Remove(answer->objectId);
+  }
+  for (const auto& [key, value] : Shown(*call.OtherUser(sender))) call.reply.Set(key, value);
+}
+
+// Friends who have not played for a while may be let go whatever the day's count.
+CLOUD_FUNCTION(DeleteFriend) {
+  const Ref<UserInfo> user = call.user();
+  const std::string other = call.params.Text("objectId");
+  SocialGraph graph(call);
+  call.Require(graph.AreFriends(user->objectId, other), "NOT_FRIEND");
+  const bool counts = !call.players().Exists(other) || !IsInactive(call, *call.OtherUser(other));
+  if (counts) {
+    call.Require(user->DailyFriendDeleteCount < MasterTable::Const()->MaxFriendDeleteCount,
+                 "TOAST_CAN_NOT_DELETE_TODAY");
+    user->DailyFriendDeleteCount += 1;
+  }
+  graph.Unfriend(user->objectId, other);
+  user->Memo.Remove(other);
+}
+
+CLOUD_FUNCTION(AddFriendMemo) {
+  const Ref<UserInfo> user = call.user();
+  const std::string other = call.params.Text("friObjId");
+  const std::string memo = call.params.Text("memoText");
+  call.Require(SocialGraph(call).AreFriends(user->objectId, other), "NOT_FRIEND");
+  RequireFitForOthers(call, memo, kLongestMemo);
+  if (memo.empty()) {
+    user->Memo.Remove(other);
+  } else {
+    user->Memo.Set(other, memo);
+  }
+}
+
+CLOUD_FUNCTION(SetStatusMsg) {
+  const std::string message = Text::Trim(call.params.Text("msgText"));
+  RequireFitForOthers(call, message, kLongestStatusMessage);
+  call.user()->StatusMsg = message;
+}
+
+// The price that the player was shown must still be the price: a repeated call after a lost answer finds a dearer
+// slot and buys nothing.
+CLOUD_FUNCTION(AddFriendSlot) {
+  const Ref<UserInfo> user = call.user();
+  const Ref<ConstValue> tunables = MasterTable::Const();
+  call.Require(user->ExtraFriendSlot < tunables->MaxExtraFriendSlot, "MAX_FRIEND_SLOT");
+  const int price = std::min(SaturateToInt32(1.0 * tunables->ExtraFriendSlotPriceRatio * (user->ExtraFriendSlot + 1)),
+                             tunables->MaxExtraFriendSlotPrice);
+  call.Require(call.params.Amount("Price") == price, "PRICE_CHANGED");
+  Charge(call, "Cash", price);
+  user->ExtraFriendSlot += 1;
+}
+
+// By any part of the name, tag included, in any letter case. Players who have not chosen a name are not found.
+CLOUD_FUNCTION(SearchUser) {
+  const std::string wanted = Text::Trim(call.params.Text("Nickname", 64));
+  call.Require(!wanted.empty(), "LABEL_SEARCH_INPUT_DESC");
+  const List<Dict> rows = call.database().Query(R"(
+      SELECT players.id FROM players JOIN accounts ON accounts.id = players.account_id
+      WHERE NOT banned AND profile ->> 'Nickname' != '' AND instr(lower(profile ->> 'Nickname'), lower(?)) > 0
+      ORDER BY profile ->> 'LastMailFetch' DESC LIMIT ?)",
+                                                wanted, kSearchResults);
+  call.reply.Set("FriendInfos",
+                 rows.Select([&](const Dict& row) { return Value(call.players().PublicProfile(row["id"].AsText())); }));
+}
+
+CLOUD_FUNCTION(GetUserProfileInfo) {
+  const std::string other = call.params.Text("gameUserObjID");
+  call.Require(call.players().Exists(other), "USER_NOT_FOUND");
+  Dict shown = call.players().PublicProfile(other);
+  shown.Set("FriendCnt", SocialGraph(call).FriendIds(other).Count());
+  call.reply.Set("UserInfo", shown);
+}
+
+// The server keeps no guilds yet, so a player's guild is always none: the answer leaves "GuildInfo" out.
+CLOUD_FUNCTION(FetchGuildInfo) {
+  call.Require(call.players().Exists(call.params.Text("gameUserObjID")), "USER_NOT_FOUND");
+}
+
+// Only a title that the player holds now may be shown: a timed one until it runs out.
+CLOUD_FUNCTION(SetCurrentUserTitle) {
+  const Ref<UserInfo> user = call.user();
+  const Ref<MasterUserTitle> title = call.RowOf(MasterTable::Instance().MasterUserTitle, "ID");
+  call.Require(user->CheckUserTitleHistory(title->ID), "TITLE_NOT_GAINED");
+  const Ref<TemporaryUserTitle> shown = New<TemporaryUserTitle>();
+  shown->MasterTitleID = title->ID;
+  if (title->Duration > 0) {
+    const Ref<TemporaryUserTitle> held = user->TemporaryTitleList.Find([&](const Ref<TemporaryUserTitle>& entry) {
+      return entry->MasterTitleID == title->ID && call.now < entry->EndDate;
+    });
+    call.Require(held != nullptr, "TITLE_TIMED_OUT");
+    shown->EndDate = held->EndDate;
+  }
+  user->CurrentTitle = shown;
+}
+
+CLOUD_FUNCTION(UnsetCurrentUserTitle) { call.user()->CurrentTitle = nullptr; }
+
+// Mails
+
+namespace {
+
+Ref<UserMail> OwnMail(CloudCall& call, MailBox& box, std::string_view parameter) {
+  const Ref<UserMail> mail = box.Find(call.params.Text(parameter));
+  call.Require(mail != nullptr, "MAIL_NOT_FOUND");
+  return mail;
+}
+
+bool HasExpired(const CloudCall& call, const UserMail& mail) {
+  return mail.ExpireAt != DateTime() && mail.ExpireAt <= call.now;
+}
+
+}  // namespace
+
+// A claim that is asked for again finds the mail claimed, and pays nothing.
+CLOUD_FUNCTION(ClaimMailReward) {
+  MailBox box(call.service, call.user()->objectId);
+  const Ref<UserMail> mail = OwnMail(call, box, "objID");
+  call.Require(!mail->Claimed, "AlreadyClaimed");
+  call.Require(!HasExpired(call, *mail), "MAIL_EXPIRED");
+  call.Require(!mail->From && mail->Type != "RewardSelectBox" && mail->Type != "LegendArenaDirectTicket",
+               "NOT_A_REWARD_MAIL");
+  call.reply.Set("Rewards", Grant(call, mail->Rewards));
+  mail->Claimed = true;
+  box.Save(*mail);
+  call.reply.Set("MailBox", false);
+}
+
+// Each choice is a place in the box's list; one place may be chosen more than once.
+CLOUD_FUNCTION(ClaimRewardSelectBox) {
+  MailBox box(call.service, call.user()->objectId);
+  const Ref<UserMail> mail = OwnMail(call, box, "MailID");
+  call.Require(!mail->Claimed, "AlreadyClaimed");
+  call.Require(!HasExpired(call, *mail), "MAIL_EXPIRED");
+  call.Require(mail->Type == "RewardSelectBox" && mail->Rewards.Count() == 1, "NOT_A_REWARD_MAIL");
+  const Ref<MasterRewardSelectBox> selectBox = call.RowOf(MasterTable::Instance().MasterRewardSelectBox, "BoxID");
+  call.Require(selectBox->ID == mail->Rewards[0]->Extra, "NOT_A_REWARD_MAIL");
+  const List<int> chosen = call.params.Ints("SelectList");
+  if (chosen.Count() != selectBox->RewardSelectCount ||
+      !chosen.All([&](int place) { return selectBox->Rewards.HasIndex(place); })) {
+    Parameters::Refuse("SelectList", "as many places of the box's rewards as it lets one choose");
+  }
+  call.reply.Set("Rewards", chosen.Select([&](int place) { return Value(Grant(call, *selectBox->Rewards[place])); }));
+  mail->Claimed = true;
+  box.Save(*mail);
+}
+
+// A mail whose rewards are still waiting is not thrown away with them.
+CLOUD_FUNCTION(DeleteUserMail) {
+  MailBox box(call.service, call.user()->objectId);
+  const Ref<UserMail> mail = box.Find(call.params.Text("objID"));
+  if (!mail) return;  // gone already
+  const bool holdsRewards = !mail->Rewards.Empty() && !mail->Claimed && mail->Type != kFriendRequestMail;
+  call.Require(!holdsRewards || HasExpired(call, *mail), "MAIL_NOT_CLAIMED");
+  box.Remove(mail->objectId);
+}
+
+CLOUD_FUNCTION(DeleteUserFriendRequestMails) {
+  MailBox box(call.service, call.user()->objectId);
+  for (const std::string& id : call.params.Texts("objIDs")) {
+    const Ref<UserMail> mail = box.Find(id);
+    if (mail && mail->Type == kFriendRequestMail) box.Remove(id);
+  }
+}
