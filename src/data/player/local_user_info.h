@@ -17,11 +17,14 @@ struct LocalData : Object {
   LocalData(int key, int64_t value) : Key(key), Value(value) {}
 };
 
-// Progress counted on the device and not reported to the server yet.
+// Progress counted on the device and not reported to the server yet, kept for each player who plays on it.
 struct LocalUserInfo : Object {
   static constexpr const char* KEY_QUEST_PROGRESS = "LOCAL_QUEST_PROGRESS";
   static constexpr const char* KEY_ACHIEVEMENT_PROGRESS = "LOCAL_ACHIEVEMENT_PROGRESS";
   static constexpr const char* KEY_SEASONPASS_QUEST_PROGRESS = "LOCAL_SEASONPASS_QUEST_PROGRESS";
+
+  // Where one of the lists above is kept for that player.
+  static std::string PreferenceKey(const char* list, const std::string& playerId) { return list + playerId; }
 
   List<Ref<LocalData>> QuestProgress;
   List<Ref<LocalData>> AchievementProgress;

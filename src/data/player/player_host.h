@@ -51,7 +51,7 @@ class PlayerHost {
   virtual void DirectCall(const std::string& function, const Dict& parameters,
                           std::function<void(const Value& result)> onResult,
                           std::function<void(const std::string& message)> onFailure) = 0;
-  // Posts a query to the social graph and hands over the body of the answer. A failed request never calls back.
+  // Posts a query to the social graph and hands over the body of the answer, which is empty when the request failed.
   virtual void QuerySocialGraph(const std::string& query, std::function<void(const std::string& body)> onAnswer) = 0;
 
   virtual void ShowShortage(const std::string& message, const ShortagePrompt& prompt) = 0;

@@ -295,14 +295,25 @@ TEST_F(ServerClientTest, ABootReplyWithoutARequiredKeyFailsInsteadOfHanging) {
   }
 }
 
-TEST_F(ServerClientTest, ProgressCountedForAnotherPlayerIsDropped) {
+TEST_F(ServerClientTest, ProgressIsKeptForEachPlayerAndTheOldSharedCountsGoToTheLastPlayerOnly) {
   Enter();
-  Preferences::SetString(LocalUserInfo::KEY_ACHIEVEMENT_PROGRESS, R"([{"Key": 0, "Value": 9}])");
-  Enter();
-  EXPECT_EQ(host.user->localInfo->AchievementProgress.Count(), 1);
+  const std::string me = host.user->objectId;
+  const std::string counts = R"([{"Key": 0, "Value": 9}])";
+  Preferences::SetString(LocalUserInfo::KEY_ACHIEVEMENT_PROGRESS, counts);
   Preferences::SetString("GameUserObjID", "somebody else");
   Enter();
-  EXPECT_TRUE(host.user->localInfo->AchievementProgress.Empty());
+  EXPECT_TRUE(host.user->localInfo->AchievementProgress.Empty()) << "counted for another player";
+  EXPECT_FALSE(Preferences::HasKey(LocalUserInfo::KEY_ACHIEVEMENT_PROGRESS));
+
+  Preferences::SetString(LocalUserInfo::KEY_ACHIEVEMENT_PROGRESS, counts);
+  Preferences::SetString("GameUserObjID", me);
+  Enter();
+  EXPECT_EQ(host.user->localInfo->AchievementProgress.Count(), 1);
+  EXPECT_EQ(Preferences::GetString(LocalUserInfo::PreferenceKey(LocalUserInfo::KEY_ACHIEVEMENT_PROGRESS, me)), counts);
+  Preferences::SetString(LocalUserInfo::PreferenceKey(LocalUserInfo::KEY_QUEST_PROGRESS, "another"), counts);
+  Enter();
+  EXPECT_EQ(host.user->localInfo->AchievementProgress.Count(), 1) << "still this player's own";
+  EXPECT_TRUE(host.user->localInfo->QuestProgress.Empty()) << "another player's stay theirs";
 }
 
 TEST_F(ServerClientTest, BadgesOfThingsThatAreGoneDoNotSurviveAStart) {

@@ -66,9 +66,9 @@ TEST_F(RepliesTest, ThePlayersGuildEntryFollowsTheirOwnRecord) {
 
 TEST_F(RepliesTest, UnreportedProgressWinsAndDamagedPreferencesCountAsEmpty) {
   device.preferences = {
-      {"LOCAL_QUEST_PROGRESS", JsonText("[{'Key': 3, 'Value': 5}, null]")},
-      {"LOCAL_ACHIEVEMENT_PROGRESS", JsonText("[{'Key': -1, 'Value': 1}, {'Key': 0, 'Value': 2}, {'Key': 1}]")},
-      {"LOCAL_SEASONPASS_QUEST_PROGRESS", "[{"},
+      {"LOCAL_QUEST_PROGRESSme", JsonText("[{'Key': 3, 'Value': 5}, null]")},
+      {"LOCAL_ACHIEVEMENT_PROGRESSme", JsonText("[{'Key': -1, 'Value': 1}, {'Key': 0, 'Value': 2}, {'Key': 1}]")},
+      {"LOCAL_SEASONPASS_QUEST_PROGRESSme", "[{"},
       {"NotiDatame", "oops"}};
   Log::Capture quiet;
   user->InitLocalData();
@@ -94,7 +94,7 @@ TEST_F(RepliesTest, AReportClearsOnlyWhatItCarried) {
   quests[1]->Value = 2;
   quests.Add(New<LocalData>(3, 1));
   device.calls[1].finish({});
-  EXPECT_EQ(device.preferences["LOCAL_QUEST_PROGRESS"], JsonText("[{'Key':2,'Value':2},{'Key':3,'Value':1}]"));
+  EXPECT_EQ(device.preferences["LOCAL_QUEST_PROGRESSme"], JsonText("[{'Key':2,'Value':2},{'Key':3,'Value':1}]"));
 }
 
 TEST_F(RepliesTest, PushSettingsAreSentWhenTheyDifferAndOnlyByTheLocalPlayer) {
@@ -121,6 +121,27 @@ TEST_F(RepliesTest, MailsComeFromTheCloudAndThenFromOtherPlayers) {
   device.calls[0].finish({.reply = Json("{'Mails': [{'createdAt': '2024-03-01T00:00:00Z'}]}").AsMap()});
   EXPECT_EQ(titles, (List<std::string>{"Untitle", "to me"}));
   EXPECT_TRUE(NotiData::IsMailNoti(user));
+}
+
+TEST_F(RepliesTest, AMailIsListedOnceHoweverOftenItComesAndAFailedQueryStillCallsBack) {
+  Tune("'FetchMyMailGraphQL': 'mails'");
+  const auto fetch = [&](const std::string& graphAnswer, bool cloudFails) {
+    device.graphAnswer = graphAnswer.empty() ? "" : JsonText(graphAnswer);
+    std::optional<List<std::string>> ids;
+    user->FetchMails([&](const List<Ref<UserMail>>& mails) { ids = mails.Select(&UserMail::objectId); });
+    device.calls.Last().finish(cloudFails ? CloudResult{.failed = true, .error = "LOST"}
+                                          : CloudResult{.reply = Json("{'Mails': [{'objectId': 'game'}]}").AsMap()});
+    return ids;
+  };
+  const std::string request = "{'node': {'objectId': 'ask', 'From': {'objectId': 'friend'}}}";
+  const std::string other = "{'node': {'objectId': 'ask2', 'From': {'objectId': 'friend2'}}}";
+  const std::string both = "{'data': {'userMails': {'edges': [" + request + ", " + other + "]}}}";
+  EXPECT_EQ(fetch(both, false), (List<std::string>{"game", "ask", "ask2"}));
+  EXPECT_EQ(fetch(both, true), (List<std::string>{"game", "ask", "ask2"})) << "the old list holds them already";
+  const std::string one = "{'data': {'userMails': {'edges': [" + other + "]}}}";
+  EXPECT_EQ(fetch(one, true), (List<std::string>{"game", "ask2"})) << "an answered request is gone";
+  EXPECT_EQ(fetch("", false), (List<std::string>{"game", "ask2"})) << "a failed query keeps the players' mails";
+  EXPECT_EQ(fetch("{'data': {}}", false), (List<std::string>{"game", "ask2"}));
 }
 
 }  // namespace

@@ -21,11 +21,15 @@ Routine RunOnWorker(std::function<void()> job, Ref<std::optional<std::string>> e
   co_await Until([&] { return worker.IsDone(); });
 }
 
-// The device's counts carry no player id. Laid over another player's quests they would be reported as theirs.
-void DropProgressOfOtherPlayer(const std::string& playerId) {
-  if (Preferences::GetString("GameUserObjID") == playerId) return;
+// Counts were once kept under one key for the whole device. They belong to the player who played last, and to nobody
+// else: laid over another player's quests they would be reported as theirs.
+void AdoptUnkeyedProgress(const std::string& playerId) {
+  const bool ownedByThisPlayer = Preferences::GetString("GameUserObjID") == playerId;
   for (const char* key : {LocalUserInfo::KEY_QUEST_PROGRESS, LocalUserInfo::KEY_ACHIEVEMENT_PROGRESS,
                           LocalUserInfo::KEY_SEASONPASS_QUEST_PROGRESS}) {
+    if (!Preferences::HasKey(key)) continue;
+    const std::string keyed = LocalUserInfo::PreferenceKey(key, playerId);
+    if (ownedByThisPlayer && !Preferences::HasKey(keyed)) Preferences::SetString(keyed, Preferences::GetString(key));
     Preferences::DeleteKey(key);
   }
 }
@@ -94,7 +98,8 @@ Routine GameServerClient::FillPlayer(Dict bootReply, std::function<void(const Re
   const auto error = New<std::optional<std::string>>();
   try {
     ApplyServerTime(bootReply["ServerTime"]);
-    DropProgressOfOtherPlayer(bootReply["GameUser"]["objectId"].AsText());
+    user->objectId = bootReply["GameUser"]["objectId"].AsText();
+    AdoptUnkeyedProgress(user->objectId);
     user->InitLocalData();
   } catch (const Error& thrown) {
     *error = thrown.what();

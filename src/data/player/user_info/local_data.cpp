@@ -29,13 +29,16 @@ T ReadPreference(const std::string& key) {
 }
 
 // What was counted while the report was on its way stays for the next one.
-void ForgetReported(LocalUserInfo& local, const LocalUserInfo& reported) {
+void ForgetReported(const std::string& playerId, LocalUserInfo& local, const LocalUserInfo& reported) {
   for (const ProgressStore& store : kProgressStores) {
     const int removed = (local.*store.list).RemoveAll([&](const Ref<LocalData>& entry) {
       const Ref<LocalData> sent = FindBy(reported.*store.list, &LocalData::Key, entry->Key);
       return sent && sent->Value == entry->Value;
     });
-    if (removed > 0) PlayerHost::Get().SetPreferenceText(store.preference, Util::SerializeJson(local.*store.list));
+    if (removed > 0) {
+      PlayerHost::Get().SetPreferenceText(LocalUserInfo::PreferenceKey(store.preference, playerId),
+                                          Util::SerializeJson(local.*store.list));
+    }
   }
 }
 
@@ -66,7 +69,8 @@ void UserInfo::ClearOldNotiData() {
 void UserInfo::InitLocalData() {
   localInfo = New<LocalUserInfo>();
   for (const ProgressStore& store : kProgressStores) {
-    (*localInfo).*store.list = ReadPreference<ProgressList>(store.preference).Where(&Ref<LocalData>::Get);
+    const std::string key = LocalUserInfo::PreferenceKey(store.preference, objectId);
+    (*localInfo).*store.list = ReadPreference<ProgressList>(key).Where(&Ref<LocalData>::Get);
   }
 }
 
@@ -96,7 +100,7 @@ void UserInfo::ReportLocalDataToServer() {
       "ReportLocalUserData", parameters,
       [self, reported](const Value&) {
         self->reporting = false;
-        ForgetReported(*self->localInfo, *reported);
+        ForgetReported(self->objectId, *self->localInfo, *reported);
       },
       [self](const std::string& message) {
         self->reporting = false;
