@@ -1,23 +1,12 @@
 #pragma once
 
 #include "base/base.h"
+#include "core/rooms/room_states.h"  // PlayerState, which the room server keeps
 
 // One side of a live match.
 struct PvPUserInfo : Object {
   std::string objectId;
   std::string sessionId;
-};
-
-// One player of a live match's room, as the room server keeps it. Deadlines are in milliseconds of the server's
-// clock; 0 or less means none.
-struct PlayerState : Object {
-  std::string objectId;
-  std::string status;
-  float battleSettingIndex = 0;
-  int pressState = 0;
-  int hoverState = 0;
-  int64_t actionTimeLimit = 0;  // of the player's turn
-  int64_t popupTimeLimit = 0;   // of the choice that the player has open in the battle
 };
 
 // A live match that the player has to rejoin.

@@ -115,8 +115,13 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {
       rooms.Set(room->id_, room);
     }
     asio::post(room->timers_->strand, [room, options] {
-      room->OnCreate(options);
-      room->sent_ = RoomSchema::Encode(*room->state);
+      try {
+        room->OnCreate(options);
+        room->sent_ = RoomSchema::Encode(*room->state);
+      } catch (const std::exception& error) {
+        Log::Error("Room {0} ({1}) could not be made: {2}", room->name_, room->id_, error.what());
+        room->Dispose();
+      }
     });
     return room;
   }

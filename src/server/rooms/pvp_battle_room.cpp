@@ -1,0 +1,277 @@
+#include "server/rooms/pvp_battle_room.h"
+
+#include "base/json.h"
+#include "battle/engine/gm_pvp.h"
+#include "battle/engine/in_game_popup_box.h"
+#include "battle/engine/pvp_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/endless_rule_error.h"
+#include "battle/model/user_action.h"
+#include "core/json_binding.h"
+#include "core/rooms/room_protocol.h"
+#include "core/rooms/room_states.h"
+#include "data/player/user_info.h"
+
+namespace {
+
+using Code = PvPMaster::EPvPMessage;
+
+// The room plays these itself: the start, and the pass of a turn that ran out. The rest are the engines' own.
+constexpr std::string_view kRoomVerbs[] = {"GameStart", "PassMyTurn", "CheatUseCard", "AddHand", "OnMyTurn"};
+
+bool Holds(const Ref<PvPMaster::PvPMessage>& node, Code code) {
+  return node->msg == code || node->children.Any([code](const auto& child) { return Holds(child, code); });
+}
+
+// A field that a game may leave out reads as 0 or false; one of another kind too.
+int IntOf(const Value& value) { return value.IsNumber() ? value.To<int>() : 0; }
+bool FlagOf(const Value& value) { return value.IsBool() && value.As<bool>(); }
+
+Ref<GMPvP> MakeEngine(const std::string& mod, const Ref<BattleSeed>& seed) {
+  const Ref<BattleSnapShot> origin = GameMaster::GenerateBattleStatus(seed);
+  if (mod == "PvPArena") return New<GMPvPArena>(origin);
+  return New<GMPvP>(origin);
+}
+
+}  // namespace
+
+PvPBattleRoom::PvPBattleRoom(Recorder recorder) : recorder_(std::move(recorder)) { state = New<BattleRoomState>(); }
+
+PvPBattleRoom::~PvPBattleRoom() = default;
+
+Ref<BattleRoomState> PvPBattleRoom::Match() const { return state.Cast<BattleRoomState>(); }
+
+const BattleRoomState& PvPBattleRoom::MatchState() const { return *Match(); }
+
+void PvPBattleRoom::OnCreate(const Dict& options) {
+  const std::string seeds = options.GetOr("seeds").ToString();
+  const auto packet = Util::DeserializeJson<PvPInfoPacket>(seeds);
+  if (!packet || packet->BattleSeeds.Count() != 2) throw ArgumentError("A match needs the seeds of two players");
+  const Ref<GMPvP> first = MakeEngine(packet->GameMod, packet->BattleSeeds[0]);
+  const Ref<GMPvP> second = MakeEngine(packet->GameMod, packet->BattleSeeds[1]);
+  referee_ = New<PvPMaster>();
+  referee_->Init(first, second);
+  if (const Value turn = options.GetOr("turnMs"); turn.IsNumber())
+    turnMs_ = std::clamp<int64_t>(turn.To<int64_t>(), 100, kTurnMs);
+
+  const Ref<BattleRoomState> match = Match();
+  match->status = "waiting";
+  match->seedObjectJson = seeds;
+  for (const Ref<BattleSeed>& seed : packet->BattleSeeds) {
+    const auto player = New<PlayerState>();
+    player->objectId = seed->userInfo->objectId;
+    player->status = "waiting";
+    player->battleSettingIndex = static_cast<float>(IntOf(options.GetOr("settingIndex:" + player->objectId)));
+    match->players.Set(player->objectId, player);
+  }
+  disposeWhenEmpty = false;  // a player may still be on the way; the room ends with the match
+  Every(kHeartBeatMs, [this] { Broadcast("HeartBeat", Dict{{"currentTime", Now()}}); });
+  Every(std::min<int64_t>(kHeartBeatMs, turnMs_ / 2), [this] { CheckDeadlines(); });
+  After(kArrivalMs, [this] {
+    if (Match()->status != "waiting") return;
+    const List<std::string> came = ready_;
+    if (came.Count() == 1) return Finish({came[0], OpponentOf(came[0]), true, "the opponent never came"});
+    Finish({"", "", true, "nobody came"});
+  });
+}
+
+void PvPBattleRoom::OnJoin(RoomSeat& seat, const Dict& options) {
+  seat.playerId = RequireTicket(options);
+  const Ref<BattleRoomState> match = Match();
+  if (!match->players.Contains(seat.playerId) || FlagOf(options.GetOr("observe"))) {
+    seat.observer = true;  // anyone with a ticket may watch
+    return;
+  }
+  // A second device of the same player takes the seat over.
+  for (const auto& held : List<std::shared_ptr<RoomSeat>>(Seats())) {
+    if (held->playerId == seat.playerId && !held->observer) Kick(*held, RoomProtocol::kKicked);
+  }
+  if (match->joinedAt == 0) match->joinedAt = Now();
+  if (match->status == "waiting") match->players[seat.playerId]->status = "joined";
+}
+
+void PvPBattleRoom::OnMessage(RoomSeat& seat, const std::string& type, const Value& body) {
+  if (seat.observer) return;  // a watcher has no say in the match
+  const Ref<BattleRoomState> match = Match();
+  if (type == "UserActions") {
+    TakeActions(seat, body);
+  } else if (type == "PvPCommand") {
+    const std::string action = body.Get("Action").ToString();
+    if (action == "Ready") {
+      Ready(seat.playerId);
+    } else if (action == "PlayerWin" && body.Get("Param").ToString() != referee_->winner) {
+      // Each game tells the win it played; the room has its own, and only notes a game that saw another.
+      Log::Warning("PvP room {0}: {1} claims a win for {2}", Id(), seat.playerId, body.Get("Param").ToString());
+    }
+  } else if (type == "TimeoutMessage") {
+    CheckDeadlines();  // a game's word that a deadline passed is only a reason to look at the clock
+  } else if (type == "PressState") {
+    match->players[seat.playerId]->pressState = IntOf(body);
+  } else if (type == "PvPViewerMessages" || type == "AllViewerEvents") {
+    if (!body.IsList()) return;
+    for (const Value& event : body.AsList()) viewerEvents_.Add(event);
+    for (const auto& watcher : Seats()) {
+      if (watcher->observer) Send(*watcher, "PvPViewerMessages", body);
+    }
+  }
+}
+
+void PvPBattleRoom::OnLeave(RoomSeat& seat, bool consented) {
+  if (seat.observer || over_) return;
+  const Ref<BattleRoomState> match = Match();
+  if (!consented) {
+    HoldSeat(seat, kReconnectMs);
+    match->players[seat.playerId]->status = "disconnected";
+    return;
+  }
+  // Quitting, or a lost connection that did not come back: the match is lost.
+  if (match->status == "playing" || match->status == "waiting") {
+    Finish({OpponentOf(seat.playerId), seat.playerId, true, "the player left"});
+  }
+}
+
+void PvPBattleRoom::OnReconnect(RoomSeat& seat) {
+  if (seat.observer || over_) return;
+  const Ref<BattleRoomState> match = Match();
+  match->players[seat.playerId]->status = match->status == "playing" ? "playing" : "joined";
+}
+
+std::string PvPBattleRoom::OpponentOf(const std::string& playerId) const {
+  for (const auto& [id, player] : Match()->players) {
+    if (id != playerId) return id;
+  }
+  return "";
+}
+
+void PvPBattleRoom::Ready(const std::string& playerId) {
+  if (Match()->status != "waiting" || ready_.Contains(playerId)) return;
+  ready_.Add(playerId);
+  Match()->players[playerId]->status = "ready";
+  if (ready_.Count() == 2) Start();
+}
+
+// Both engines start on the room's word, the first player's first, so that the list holds the start for everyone.
+void PvPBattleRoom::Start() {
+  const Ref<BattleRoomState> match = Match();
+  match->startedAt = Now();
+  match->status = "playing";
+  for (const auto& [id, player] : match->players) player->status = "playing";
+  for (const Ref<GMPvP>& engine : {referee_->master1, referee_->master2}) {
+    const auto start = New<UserAction>("GameStart");
+    start->UserId = engine->User()->objectId;
+    if (!Play(start)) return Finish({"", "", true, "the match could not start"});
+  }
+}
+
+void PvPBattleRoom::TakeActions(const RoomSeat& seat, const Value& body) {
+  if (!body.IsList() || Match()->status != "playing") return;
+  List<Value> sent = body.AsList();
+  sent.RemoveAll([](const Value& each) { return !each.IsMap(); });
+  sent.SortBy([](const Value& each) { return IntOf(each.Get("Index")); });
+  for (const Value& each : sent) {
+    if (over_) return;
+    const int index = IntOf(each.Get("Index"));
+    if (index != Match()->userActions.Count()) continue;  // already placed, or not yet: the game sends it again
+    const std::string verb = each.Get("Action").ToString();
+    if (each.Get("UserId").ToString() != seat.playerId) {
+      Log::Warning("PvP room {0}: {1} sent an action in the name of {2}", Id(), seat.playerId,
+                   each.Get("UserId").ToString());
+      continue;
+    }
+    if (std::ranges::find(kRoomVerbs, verb) != std::end(kRoomVerbs)) {
+      Log::Warning("PvP room {0}: {1} sent the room's verb {2}", Id(), seat.playerId, verb);
+      continue;
+    }
+    const auto action = New<UserAction>(verb, IntOf(each.Get("Param1")), IntOf(each.Get("Param2")));
+    action->UserId = seat.playerId;  // the sender, as the connection proves it
+    action->ExtraBool = FlagOf(each.Get("ExtraBool"));
+    action->Param3 = IntOf(each.Get("Param3"));
+    if (!Play(action)) break;  // out of turn, or refused: what follows it cannot be in order either
+    timeouts_.Set(seat.playerId, 0);
+  }
+}
+
+bool PvPBattleRoom::Play(const Ref<UserAction>& action) {
+  if (over_ || referee_->gameover) return false;
+  Ref<PvPMaster::PvPMessage> answer;
+  try {
+    answer = referee_->Action(action);
+  } catch (const EndlessRuleError& error) {
+    // The engines stopped a chain of effects that went round in circles: every game replays it to the same point.
+    Log::Warning("PvP room {0}: {1}", Id(), error.what());
+    answer = New<PvPMaster::PvPMessage>();
+  } catch (const std::exception& error) {
+    Log::Error("PvP room {0}: the engines failed on {1}: {2}", Id(), action->Action, error.what());
+    return false;
+  }
+  if (!answer) return false;
+
+  const Ref<BattleRoomState> match = Match();
+  const auto taken = New<UserActionPvp>();
+  taken->UserId = action->UserId;
+  taken->Action = action->Action;
+  taken->Param1 = action->Param1;
+  taken->Param2 = action->Param2;
+  taken->ExtraBool = action->ExtraBool;
+  taken->Param3 = action->Param3;
+  match->userActions.Add(taken);
+
+  // The deadlines: a new turn gets its full time, an open choice its own.
+  const Ref<PlayerState> actor = match->players[action->UserId];
+  actor->popupTimeLimit = Holds(answer, Code::PopupOpen) ? Now() + kPopupMs : 0;
+  const std::string& turn = referee_->currentTurn;
+  if (turn != turnHolder_) {
+    turnHolder_ = turn;
+    for (const auto& [id, player] : match->players) player->actionTimeLimit = id == turn ? Now() + turnMs_ : 0;
+  }
+  if (referee_->gameover) Finish({referee_->winner, referee_->loser, false, ""});
+  return true;
+}
+
+// On the room's clock alone. A turn that ran out passes; a choice that ran out takes the first offer; the third turn
+// in a row that a player lets run out loses the match.
+void PvPBattleRoom::CheckDeadlines() {
+  const Ref<BattleRoomState> match = Match();
+  if (match->status != "playing" || over_) return;
+  const int64_t now = Now();
+  for (const auto& [id, player] : Map<std::string, Ref<PlayerState>>(match->players)) {
+    if (player->popupTimeLimit > 0 && now > player->popupTimeLimit) {
+      player->popupTimeLimit = 0;
+      const Ref<GMPvP> engine = referee_->master1->User()->objectId == id ? referee_->master1 : referee_->master2;
+      if (const auto& box = engine->battleStatus->currentPopupBox; box && box.Is<IGPB_NextMonsterPopup>()) {
+        const auto pick = New<UserAction>("NextMonsterSelect", 0, box->ID);
+        pick->UserId = id;
+        Play(pick);
+      }
+    }
+    if (id != referee_->currentTurn || player->actionTimeLimit <= 0 || now <= player->actionTimeLimit) continue;
+    const int inRow = timeouts_.GetOr(id) + 1;
+    timeouts_.Set(id, inRow);
+    if (inRow >= kTimeoutsToLose) return Finish({OpponentOf(id), id, true, "the player let the turns run out"});
+    const auto pass = New<UserAction>("PassMyTurn");
+    pass->UserId = id;
+    turnHolder_.clear();  // the next turn gets its full time, also when it is the same player's again
+    if (!Play(pass)) player->actionTimeLimit = now + turnMs_;  // the engine holds the turn: it waits another round
+  }
+}
+
+void PvPBattleRoom::Finish(PvPVerdict verdict) {
+  if (std::exchange(over_, true)) return;
+  const Ref<BattleRoomState> match = Match();
+  match->status = "finished";
+  for (const auto& [id, player] : match->players) player->actionTimeLimit = player->popupTimeLimit = 0;
+  Log::Info("PvP room {0}: {1} won over {2}{3}", Id(), verdict.winner, verdict.loser,
+            verdict.abnormal ? " (" + verdict.reason + ")" : "");
+  const auto publish = [this, verdict](Value resultUserInfos) {
+    Dict result{{"Winner", verdict.winner},
+                {"ResultUserInfos", resultUserInfos.IsList() ? resultUserInfos : Value(List<Value>())},
+                {"AbnormalFinish", verdict.abnormal},
+                {"Error", verdict.abnormal ? verdict.reason : ""}};
+    Match()->resultInfoJson = ToJson(Value(result));
+    After(kReconnectMs, [this] { Dispose(); });  // time to read the result, also for a player on the way back
+  };
+  if (!recorder_ || verdict.winner.empty()) return publish(Value());
+  recorder_(verdict,
+            [this, publish](Value infos) { Server().Post(Id(), [publish, infos](Room&) { publish(infos); }); });
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "server/rooms/room_server.h"
+
+struct BattleRoomState;
+struct PvPMaster;
+struct UserAction;
+
+// How a match ended, as the room decided it.
+struct PvPVerdict {  // [no-reflect]
+  std::string winner;
+  std::string loser;
+  bool abnormal = false;  // not by the battle: a leave, time-outs, a player who never came
+  std::string reason;
+};
+
+// The room of one live match, and its referee. It plays the one list of actions on its own two engines, made from
+// both seeds: it takes an action only from the player it names, at the next place of the list, in that player's turn,
+// and only when its engines accept it. It keeps the deadlines by its own clock and decides the winner; what the games
+// claim of either counts for nothing.
+class PvPBattleRoom : public Room {  // [no-reflect]
+ public:
+  static constexpr int64_t kTurnMs = 60'000;
+  static constexpr int64_t kPopupMs = 30'000;
+  static constexpr int kTimeoutsToLose = 3;        // turns in a row that a player lets run out
+  static constexpr int64_t kReconnectMs = 20'000;  // the game tries for 19 seconds
+  static constexpr int64_t kArrivalMs = 60'000;    // from the room's making to both players' "Ready"
+  static constexpr int64_t kHeartBeatMs = 1'000;
+
+  // Records the verdict in the store, and gives the players' results (`PvPResultUserInfo`s) back; on the room's
+  // thread or any other. Without one the result carries none.
+  using Recorder = std::function<void(const PvPVerdict& verdict, std::function<void(Value resultUserInfos)> done)>;
+
+  explicit PvPBattleRoom(Recorder recorder = {});
+  ~PvPBattleRoom() override;
+
+  // Options: "seeds", the JSON of both players' seeds (`PvPInfoPacket`), the first of whom moves first; "turnMs", the
+  // length of a turn when it is not kTurnMs.
+  void OnCreate(const Dict& options) override;
+  void OnJoin(RoomSeat& seat, const Dict& options) override;
+  void OnMessage(RoomSeat& seat, const std::string& type, const Value& body) override;
+  void OnLeave(RoomSeat& seat, bool consented) override;
+  void OnReconnect(RoomSeat& seat) override;
+
+  const BattleRoomState& MatchState() const;
+
+ private:
+  Ref<BattleRoomState> Match() const;
+  std::string OpponentOf(const std::string& playerId) const;
+  void Ready(const std::string& playerId);
+  void Start();
+  void TakeActions(const RoomSeat& seat, const Value& body);
+  // Plays it on the engines, and on success puts it on the list. The room's own time-outs come this way too.
+  bool Play(const Ref<UserAction>& action);
+  void CheckDeadlines();
+  void Finish(PvPVerdict verdict);
+
+  Recorder recorder_;
+  Ref<PvPMaster> referee_;
+  List<std::string> ready_;
+  Map<std::string, int> timeouts_;  // in a row, by player
+  List<Value> viewerEvents_;
+  int64_t turnMs_ = kTurnMs;
+  std::string turnHolder_;  // whose turn the deadline was set for
+  bool over_ = false;
+};

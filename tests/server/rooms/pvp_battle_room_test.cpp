@@ -1,0 +1,241 @@
+#include "server/rooms/pvp_battle_room.h"
+
+#include <mutex>
+
+#include "base/json.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/user_action.h"
+#include "core/json_binding.h"
+#include "core/rooms/room_protocol.h"
+#include "data/master/master_fixture.h"
+#include "data/player/user_info.h"
+#include "dev/soak/bot.h"
+#include "server/rooms/room_tickets.h"
+#include "server/rooms/scripted_client.h"
+
+namespace {
+
+// Where things stand in an encoded `BattleRoomState`.
+constexpr int kStatus = 0, kPlayers = 1, kResult = 2, kActions = 3;
+constexpr int kActionLimit = 5;  // of a `PlayerState`
+
+// A match of the soak's world between Player1, who moves first, and Player2, each at a scripted game. The test's own
+// copy of the match, on the same rules, tells the honest games what they may send.
+class PvPBattleRoomTest : public MasterDataTest {
+ protected:
+  explicit PvPBattleRoomTest(int64_t turnMs = PvPBattleRoom::kTurnMs) : server(tickets) {
+    world.Install();
+    scenario.emplace(world, "PvP", 3);
+    mirror = scenario->Start();
+    server.Define(
+        "PvPBattle",
+        [this] {
+          return std::make_unique<PvPBattleRoom>([this](const PvPVerdict& verdict, auto done) {
+            std::lock_guard lock(mutex);
+            verdicts.Add(verdict);
+            done(Value(List<Value>{Value(Dict{{"UserID", verdict.winner}, {"Win", 1}})}));
+          });
+        },
+        false);
+    const auto packet = New<PvPInfoPacket>();
+    packet->BattleSeeds = scenario->seeds;
+    packet->GameMod = "PvP";
+    roomId = server.Create("PvPBattle", {{"seeds", Util::SerializeJson(packet)}, {"turnMs", turnMs}});
+    one = Seat("Player1");
+    two = Seat("Player2");
+  }
+
+  std::unique_ptr<ScriptedClient> Seat(const std::string& player) {
+    auto client = std::make_unique<ScriptedClient>(server.Address());
+    client->JoinById(roomId, {{"objectId", player}, {"ticket", tickets.Issue(player)}, {"settingIndex", 0}});
+    const auto joined = client->Joined();
+    EXPECT_TRUE(joined && joined->Contains("joined")) << (joined ? ToJson(*joined) : "nothing");
+    return client;
+  }
+
+  // Both ready, and both starts on the list.
+  void StartMatch() {
+    for (ScriptedClient* client : {one.get(), two.get()}) client->Send("PvPCommand", Dict{{"Action", "Ready"}});
+    ASSERT_TRUE(WaitFor(*one, [&] { return Actions(*one).Count() >= 2; }));
+    EXPECT_EQ(Status(*one), "playing");
+    CatchUp(*one);
+  }
+
+  static bool WaitFor(ScriptedClient& client, const std::function<bool()>& done, double seconds = 5) {
+    return done() || client.Until([&](const Value&) { return done(); }, seconds).has_value();
+  }
+  static List<Value> Actions(const ScriptedClient& client) { return client.state.AsList()[kActions].AsList(); }
+  static std::string Status(const ScriptedClient& client) { return client.state.AsList()[kStatus].AsText(); }
+  static Value Player(const ScriptedClient& client, const std::string& id) {
+    return client.state.AsList()[kPlayers].AsMap()[id];
+  }
+
+  // Plays on the test's copy what the room has taken beyond it.
+  void CatchUp(const ScriptedClient& client) {
+    const List<Value> taken = Actions(client);
+    for (; played < taken.Count(); ++played) {
+      const List<Value>& wire = taken[played].AsList();
+      const auto action = New<UserAction>(wire[1].AsText(), wire[2].To<int>(), wire[3].To<int>());
+      action->UserId = wire[0].AsText();
+      action->ExtraBool = wire[4].To<bool>();
+      action->Param3 = wire[5].To<int>();
+      ASSERT_FALSE(mirror.Act(action).Empty()) << "the room took what the rules refuse: " << ToJson(taken[played]);
+    }
+  }
+
+  static Value AsSent(const UserAction& action, int index) {
+    return Value(Dict{{"UserId", action.UserId},
+                      {"turn", 0},
+                      {"Action", action.Action},
+                      {"Param1", action.Param1},
+                      {"Param2", action.Param2},
+                      {"Index", index},
+                      {"ExtraBool", action.ExtraBool},
+                      {"Param3", action.Param3}});
+  }
+
+  ScriptedClient& ClientOf(const std::string& player) { return player == "Player1" ? *one : *two; }
+
+  // The next move of the player whose turn it is, as an honest game picks and numbers it; played on the copy first.
+  Ref<UserAction> HonestMove() {
+    for (int tries = 0; tries < 200; ++tries) {
+      const Ref<UserAction> move = bot.NextMove(mirror);
+      // The soak's bot tries every verb; the screens send none of these.
+      if (List<std::string>{"GameStart", "ActBattleEnd", "Stop", "AddHand", "CheatUseCard", "PassMyTurn"}.Contains(
+              move->Action)) {
+        continue;
+      }
+      if (!mirror.Act(move).Empty()) return move;
+    }
+    return nullptr;
+  }
+
+  const Soak::World world{.skills = false, .monsterStrength = 0.3};
+  std::optional<Soak::Scenario> scenario;
+  Soak::Match mirror;
+  Soak::Bot bot{5};
+  int played = 0;
+  RoomTickets tickets;
+  RoomServer server;
+  std::string roomId;
+  std::mutex mutex;
+  List<PvPVerdict> verdicts;
+  std::unique_ptr<ScriptedClient> one;
+  std::unique_ptr<ScriptedClient> two;
+};
+
+TEST_F(PvPBattleRoomTest, RefusesWhatNoHonestGameSendsAndTheMatchGoesOn) {
+  StartMatch();
+  ASSERT_EQ(mirror.referee->currentTurn, "Player1");
+  const int next = Actions(*one).Count();
+  const int64_t deadline = Player(*one, "Player1").AsList()[kActionLimit].To<int64_t>();
+  EXPECT_GT(deadline, 0);
+
+  const auto attack = New<UserAction>("Attack");
+  attack->UserId = "Player1";
+  two->Send("UserActions", List<Value>{AsSent(*attack, next)});  // for the opponent, in the opponent's name
+  const auto outOfTurn = New<UserAction>("Attack");
+  outOfTurn->UserId = "Player2";
+  two->Send("UserActions", List<Value>{AsSent(*outOfTurn, next)});
+  two->Send("PvPCommand", Dict{{"Action", "PlayerWin"}, {"Param", "Player2"}, {"ActionIndex", next}});
+  two->Send("TimeoutMessage", Dict{{"Type", "Turn"}, {"Target", "Player1"}});
+  const auto pass = New<UserAction>("PassMyTurn");
+  pass->UserId = "Player1";
+  one->Send("UserActions", List<Value>{AsSent(*pass, next)});  // the room's own verb
+  ScriptedClient stranger(server.Address());
+  stranger.JoinById(roomId, {{"objectId", "Player2"}});
+  const auto refused = stranger.Joined();
+  ASSERT_TRUE(refused && refused->Contains("error"));
+  EXPECT_EQ(refused->Get("error").To<int>(), RoomProtocol::kJoinRefused);
+
+  const Ref<UserAction> move = HonestMove();
+  ASSERT_TRUE(move);
+  ASSERT_EQ(move->UserId, "Player1");
+  one->Send("UserActions", List<Value>{AsSent(*move, next)});
+  ASSERT_TRUE(WaitFor(*two, [&] { return Actions(*two).Count() > next; }));
+  const List<Value>& taken = Actions(*two)[next].AsList();
+  EXPECT_EQ(taken[0], Value("Player1"));
+  EXPECT_EQ(taken[1], Value(move->Action));
+  EXPECT_EQ(Status(*two), "playing");
+  EXPECT_EQ(two->state.AsList()[kResult].AsText(), "");
+  if (mirror.referee->currentTurn == "Player1") {
+    EXPECT_EQ(Player(*two, "Player1").AsList()[kActionLimit].To<int64_t>(), deadline);  // the time-out changed nothing
+  }
+}
+
+TEST_F(PvPBattleRoomTest, TwoHonestGamesPlayAMatchToTheEndAndTheRoomDecidesWhoWon) {
+  StartMatch();
+  for (int move = 0; move < 3000 && !mirror.IsOver(); ++move) {
+    const Ref<UserAction> next = HonestMove();
+    ASSERT_TRUE(next) << "no move at action " << played;
+    ScriptedClient& sender = ClientOf(next->UserId);
+    const int index = played;
+    ++played;
+    // As a game does: the whole unconfirmed buffer, again and again, with a claim of the other's side mixed in.
+    sender.Send("UserActions", List<Value>{AsSent(*next, index)});
+    ASSERT_TRUE(WaitFor(sender, [&] { return Actions(sender).Count() > index; }))
+        << "the room refused " << next->Action;
+    EXPECT_EQ(Actions(sender)[index].AsList()[1], Value(next->Action));
+  }
+  ASSERT_TRUE(mirror.IsOver());
+  one->Send("PvPCommand", Dict{{"Action", "PlayerWin"}, {"Param", "Player2"}});
+  ASSERT_TRUE(WaitFor(*one, [&] { return !one->state.AsList()[kResult].AsText().empty(); }));
+  const Value result = ParseJson(one->state.AsList()[kResult].AsText());
+  EXPECT_EQ(Status(*one), "finished");
+  EXPECT_EQ(result["Winner"], Value(mirror.referee->winner));
+  EXPECT_EQ(result["AbnormalFinish"], Value(false));
+  EXPECT_EQ(result["ResultUserInfos"][0]["UserID"], Value(mirror.referee->winner));
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(verdicts.Count(), 1);
+  EXPECT_EQ(verdicts[0].loser, mirror.referee->loser);
+}
+
+TEST_F(PvPBattleRoomTest, AGameThatCameBackGoesOnAWatcherHasNoSayAndALeaveLoses) {
+  StartMatch();
+  const std::string session = one->sessionId;
+  one->Drop();
+  ASSERT_TRUE(WaitFor(*two, [&] { return Player(*two, "Player1").AsList()[1] == Value("disconnected"); }));
+
+  auto back = std::make_unique<ScriptedClient>(server.Address());
+  back->Reconnect(roomId, session);
+  ASSERT_TRUE(back->Joined());
+  one = std::move(back);
+  EXPECT_EQ(Actions(*one).Count(), played);
+  auto watcher = Seat("Watcher");
+  const Ref<UserAction> move = HonestMove();
+  ASSERT_TRUE(move);
+  const int index = played++;
+  watcher->Send("UserActions", List<Value>{AsSent(*move, index)});  // a watcher's word is not heard
+  watcher->Send("PvPCommand", Dict{{"Action", "PlayerWin"}, {"Param", "Watcher"}});
+  ClientOf(move->UserId).Send("UserActions", List<Value>{AsSent(*move, index)});
+  ASSERT_TRUE(WaitFor(*watcher, [&] { return Actions(*watcher).Count() > index; }));
+  EXPECT_EQ(Actions(*watcher)[index].AsList()[0], Value(move->UserId));
+
+  one->SendFrame(R"({"leave": true})");
+  ASSERT_TRUE(WaitFor(*watcher, [&] { return !watcher->state.AsList()[kResult].AsText().empty(); }));
+  const Value result = ParseJson(watcher->state.AsList()[kResult].AsText());
+  EXPECT_EQ(result["Winner"], Value("Player2"));
+  EXPECT_EQ(result["AbnormalFinish"], Value(true));
+}
+
+class PvPShortTurns : public PvPBattleRoomTest {
+ protected:
+  PvPShortTurns() : PvPBattleRoomTest(200) {}
+};
+
+TEST_F(PvPShortTurns, ATurnThatRunsOutOnTheRoomsClockPassesAndTheThirdInARowLoses) {
+  StartMatch();
+  ASSERT_TRUE(WaitFor(*one, [&] { return !one->state.AsList()[kResult].AsText().empty(); }, 10));
+  const List<Value> taken = Actions(*one);
+  ASSERT_GE(taken.Count(), 2 + 2 * (PvPBattleRoom::kTimeoutsToLose - 1));
+  for (int i = 2; i < taken.Count(); ++i) {
+    EXPECT_EQ(taken[i].AsList()[1], Value("PassMyTurn"));
+    EXPECT_EQ(taken[i].AsList()[0], Value(i % 2 == 0 ? "Player1" : "Player2"));
+  }
+  CatchUp(*one);  // the games play the passes as the room did
+  const Value result = ParseJson(one->state.AsList()[kResult].AsText());
+  EXPECT_EQ(result["Winner"], Value("Player2"));
+  EXPECT_EQ(result["AbnormalFinish"], Value(true));
+}
+
+}  // namespace
