@@ -122,9 +122,9 @@ Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
   return plan.makeEngine(battle.seed)->battleOrigin;
 }
 
-FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker makeEngine) {
+FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker makeEngine, ClaimedWin claimedWin) {
   const auto log = call.params.Json<List<Ref<UserAction>>>("UserActions");
-  const bool claimsWin = call.params.Has("Win") && call.params.Bool("Win");
+  const bool claimsWin = claimedWin == ClaimedWin::Checked && call.params.Has("Win") && call.params.Bool("Win");
   const std::optional<OpenBattle> battle = OpenBattle::Find(call);
   call.Require(battle && battle->Mod() == mod, kInvalidBattle);
 

@@ -60,7 +60,10 @@ Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan);
 // Replays the parameter "UserActions" and closes the battle, so that it pays once. Refuses with "INVALID_BATTLE_INFO"
 // when no battle of that mode is open, the log is not one that play can make, or "Win" claims more than the replay
 // shows.
-FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker makeEngine = MakeStandardEngine);
+// A mode whose every battle ends as a win, however it went, does not have "Win" checked against the replay.
+enum class ClaimedWin { Checked, NotChecked };
+FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker makeEngine = MakeStandardEngine,
+                            ClaimedWin claimedWin = ClaimedWin::Checked);
 
 // Plays a log on a fresh engine. Gives the reason why an honest game cannot have made it, if there is one.
 std::optional<std::string> ReplayChecked(GameMaster& engine, const List<Ref<UserAction>>& log, List<int> continues);

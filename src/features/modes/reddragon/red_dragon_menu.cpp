@@ -1,0 +1,259 @@
+#include "features/modes/reddragon/red_dragon_menu.h"
+
+#include "battle/model/card_info.h"
+#include "core/colors.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_red_dragon.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/widget.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/event_strip.h"
+
+namespace {
+
+constexpr const char* kMode = "RedDragon";
+constexpr int kBossMonster = 441;
+constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
+
+Ref<MasterRedDragon> LevelOf(const UserInfo& user) {
+  return MasterTable::Instance().MasterRedDragon.GetOr(user.RedDragonID);
+}
+
+double FullHealth(const MasterRedDragon& level) {
+  const Ref<MasterMonster> boss = RedDragonMenu::GetBossInfo();
+  return boss ? level.HealthDelta * boss->HPPerLevel : 0;
+}
+
+int64_t CurrentHealth(const UserInfo& user, const MasterRedDragon& level) {
+  return user.RedDragonHP == -1 ? static_cast<int64_t>(FullHealth(level)) : user.RedDragonHP;
+}
+
+double DevilBonus(int devils) {
+  const List<double>& table = MasterTable::Const()->RedDragonBuff;
+  return devils >= 1 && !table.Empty() ? table[std::min(devils, table.Count()) - 1] : 0;
+}
+
+// The Monday after today, at midnight of the server's clock.
+DateTime NextMonday(DateTime now) {
+  const DateTime day = now.Date();
+  return day.AddDays((7 - day.DayOfWeek()) % 7 + 1);
+}
+
+// An interrupted battle with the dragon comes back over its menu, opened from the monster dungeons.
+const bool kResumable = [] {
+  ModeBattle::SetResumeEntry(kMode, [](const Handle<ScenePopupController>& menu, int,
+                                       std::function<void(Handle<ScenePopupController>)> onOpened) {
+    const Handle<MonsterDungeonList> list = menu.As<MonsterDungeonList>();
+    if (!list) return false;
+    list->ShowRedDragon(std::move(onOpened));
+    return true;
+  });
+  return true;
+}();
+
+}  // namespace
+
+Ref<MasterMonster> RedDragonMenu::GetBossInfo() { return MasterTable::Instance().MasterMonster.GetOr(kBossMonster); }
+
+void RedDragonMenu::Init(const Ref<UserInfo>& player) {
+  user = player;
+  weekRemainGoldTimerRoot->SetActive(false);
+  battleSettingSelector->Apply(user, this, BattleSettingSelector::kCachedIndexKey, CardInfo::StatReviseType::None);
+  UpdateUI();
+  const Ref<MasterMonster> boss = GetBossInfo();
+  const Ref<MasterCard> card = boss ? MasterTable::Instance().MasterCard.Find([&](const Ref<MasterCard>& row) {
+    return row && row->CharacterID == boss->CharacterID;
+  })
+                                    : nullptr;
+  rewardCard->SetText(card ? card->GetName() : "");
+  if (const Handle<Node> row = rewardCard->GetNode()->Parent()) row->SetActive(bool(card));  // no card, no line
+  std::string tip = ClientUtil::GetLocalStr("TOOLTIP_RED_DRAGON_BUFF1") + "\n";
+  const List<double>& table = MasterTable::Const()->RedDragonBuff;
+  for (int index = 0; index < table.Count(); ++index) {
+    tip += "\n" + FormatLocal(index + 1 < table.Count() ? "TOOLTIP_RED_DRAGON_BUFF2" : "TOOLTIP_RED_DRAGON_BUFF3",
+                              index + 1, table[index]);
+  }
+  buffTooltip->TOOLTIP_STRING = tip;
+  if (eventGrid) eventGrid->Apply(kMode);
+}
+
+void RedDragonMenu::UpdateUI() {
+  const Ref<MasterRedDragon> row = LevelOf(*user);
+  const Ref<MasterMonster> boss = GetBossInfo();
+  if (!row || !boss) return;
+  level->SetText(ToText(user->RedDragonID + 1));
+  staminaLabel->SetText(ToText(row->Stamina));
+  const double full = FullHealth(*row);
+  const int64_t current = CurrentHealth(*user, *row);
+  hp->SetGauge(static_cast<double>(current), full, true);
+  summonInfo->SetText(FormatLocal("LABEL_RED_DRAGON_INFO_DESC", ClientUtil::GetLocalStr(row->MonsterGroupType)));
+  basicRewardTooltip->TOOLTIP_STRING =
+      FormatLocal("TOOLTIP_RED_DRAGON_BASIC_REWARD", row->ID + 1,
+                  static_cast<int>(std::floor(static_cast<double>(current) / full * row->TotalGold)), row->TotalGold,
+                  row->TotalGold * 0.01);
+  UpdateNeedCardInfo(battleSettingSelector->battleSettingIndex);
+  UpdateLimitWeekGold();
+}
+
+void RedDragonMenu::UpdateNeedCardInfo(int deckIndex) {
+  const Ref<ConstValue> values = MasterTable::Const();
+  const int monsters = user->GetUsingMonsterCardCount(deckIndex);
+  needMonsterCheck->SetActive(monsters >= values->RedDragonMonsterCount);
+  needMonster->SetText(FormatLocal("CODE_NEED_MONSTER_CARDS", monsters, values->RedDragonMonsterCount));
+  needMonster->SetColor(monsters < values->RedDragonMonsterCount ? Color{1, 0, 0} : Color{0, 1, 0});
+  const int devils = user->GetUsingDevilCardCount(deckIndex);
+  needDevilCheck->SetActive(devils >= values->RedDragonDevilCount);
+  needDevil->SetText(FormatLocal("CODE_NEED_DEVIL_CARDS", devils, values->RedDragonDevilCount));
+  needDevil->SetColor(devils < values->RedDragonDevilCount ? Color{1, 0, 0} : Color{0, 1, 0});
+  const double bonus = DevilBonus(devils);
+  buffInfo->SetText(FormatLocal("LABEL_RED_DRAGON_BUFF_DESC", bonus));
+  buffInfo->SetColor(bonus > 0 ? Color{} : kGrey);
+}
+
+void RedDragonMenu::UpdateLimitWeekGold() {
+  const int left = MasterTable::Const()->RedDragonWeekLimitGold - user->TakenRedDragonWeekGold;
+  weekRemainGold->SetText(Format("[{0}]{1:#,##0}[-]", left > 0 ? "ffffff" : "ff0000", std::max(left, 0)));
+  if (user->TakenRedDragonWeekGold > 0) {
+    weekRemainGoldTimerRoot->SetActive(true);
+    StopRoutine("UpdateWeekRemainGoldTimer");
+    StartRoutine(UpdateWeekRemainGoldTimer(), "UpdateWeekRemainGoldTimer");
+  }
+  if (left <= 0) {
+    for (const Handle<Widget>& widget : baseRewardRoot->GetAllInChildren<Widget>()) widget->SetColor(kGrey);
+  }
+}
+
+Routine RedDragonMenu::UpdateWeekRemainGoldTimer() {
+  const DateTime target = NextMonday(Util::GetServerTime());
+  while (true) {
+    const TimeSpan left = target - Util::GetServerTime();
+    if (left.ticks <= 0) {
+      weekRemainGoldTimerRoot->SetActive(false);
+      co_return;
+    }
+    weekRemainGoldTimer->SetText(ClientUtil::GetRemainTimeStr(left, false, false));
+    co_await RealSeconds(1);
+  }
+}
+
+void RedDragonMenu::StartBattle() {
+  const Ref<ConstValue> values = MasterTable::Const();
+  const Ref<MasterRedDragon> row = LevelOf(*user);
+  const int deck = battleSettingSelector->battleSettingIndex;
+  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
+    return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("WARNING_COST_EXCEEDED")});
+  }
+  if (user->GetUsingMonsterCardCount(deck) < values->RedDragonMonsterCount) {
+    return ClientUtil::ShowPopupBox(FormatLocal("POPUP_NEED_MONSTER_CARDS", values->RedDragonMonsterCount), this);
+  }
+  if (user->GetUsingDevilCardCount(deck) < values->RedDragonDevilCount) {
+    return ClientUtil::ShowPopupBox(FormatLocal("POPUP_NEED_DEVIL_CARDS", values->RedDragonDevilCount), this);
+  }
+  if (user->CurStamina() < row->Stamina) {
+    user->OnUsing("Stamina", row->Stamina, {.listener = Ref<Object>(Handle<RedDragonMenu>(this).Lock())});
+    return;
+  }
+  const Handle<RedDragonMenu> self = this;
+  const auto send = [self] {
+    if (self && !self->sceneClosed) self->SendBattleStartPacket();
+  };
+  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
+    return ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this,
+                                         send);
+  }
+  if (user->TakenRedDragonWeekGold < values->RedDragonWeekLimitGold) return SendBattleStartPacket();
+  ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("WARNING_START_RED_DRAGON"), this, send);
+}
+
+void RedDragonMenu::SendBattleStartPacket() {
+  SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode});
+  const Dict params{{"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                    {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}};
+  const Handle<RedDragonMenu> self = this;
+  ModeBattle::Start(user, kMode, params, this, [self](const Ref<GameMaster>& engine, const Dict& reply) {
+    ModeBattle::OpenBattle(engine, self);
+    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
+      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
+    }
+  });
+}
+
+// The lists of a deck's monster and devil cards are the card collection's screens.
+void RedDragonMenu::ShowMonsterCards() { NotYet("the list of related cards"); }
+void RedDragonMenu::ShowDevilCards() { NotYet("the list of related cards"); }
+
+void RedDragonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::GoToWorldMap) {
+    Close();
+    return ScenePopupController::OnMessage(sender, msg, param);
+  }
+  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
+    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
+    return;
+  }
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case Closed:
+      if (senderName == "Battle2" && !sceneClosed) {
+        SetActive(true);
+        UpdateUI();
+      }
+      break;
+    case Opened:
+      if (senderName == "Battle2") SetActive(false);
+      break;
+    case BattleSettingSelected: UpdateNeedCardInfo(param.GetOr(0).To<int>()); break;
+    default: break;
+  }
+}
+
+// ---- The monster dungeons ----
+
+void MonsterDungeonList::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
+  GameModMenu::Init(player, record, locked);
+  UpdateDragon();
+}
+
+void MonsterDungeonList::UpdateDragon() {
+  const Ref<MasterRedDragon> row = LevelOf(*user);
+  if (!row) return;
+  dragonLevel->SetText(FormatLocal("CODE_LV", user->RedDragonID + 1));
+  dragonHP->SetGauge(static_cast<double>(CurrentHealth(*user, *row)), FullHealth(*row), true);
+}
+
+void MonsterDungeonList::ShowRedDragon(std::function<void(Handle<ScenePopupController>)> onOpened) {
+  if (!user->CheckOpen(kMode)) {
+    return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("CONTENT_LOCKED")});
+  }
+  ClientUtil::LoadScene<RedDragonMenu>(
+      "RedDragon",
+      [player = user, onOpened](Handle<RedDragonMenu> menu) {
+        menu->Init(player);
+        if (onOpened) onOpened(menu);
+      },
+      this);
+}
+
+void MonsterDungeonList::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  GameModMenu::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  if (msg == EPopupMsg::Opened && senderName == "RedDragon") SetActive(false);
+  if (msg == EPopupMsg::Closed && senderName == "RedDragon" && !sceneClosed) {
+    SetActive(true);
+    UpdateDragon();
+  }
+  if (msg == EPopupMsg::GoToWorldMap) Close();
+}

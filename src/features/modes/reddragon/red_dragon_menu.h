@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/world_map/game_mod_menu.h"
+#include "app/world_map/tokens/game_content_token.h"
+
+class BattleSettingSelector;
+class EventGrid;
+class Gauge;
+class Label;
+class TooltipBtn;
+struct MasterMonster;
+
+// "RedDragon": the dragon whose wounds last from battle to battle, the deck's demands and bonus, the gold that the
+// week still holds, and the way into the next battle.
+class RedDragonMenu : public ScenePopupController {
+ public:
+  Handle<BattleSettingSelector> battleSettingSelector;
+  Handle<Label> level;
+  Handle<Gauge> hp;
+  Handle<Node> needMonsterCheck;
+  Handle<Node> needDevilCheck;
+  Handle<Label> needMonster;
+  Handle<Label> needDevil;
+  Handle<Label> buffInfo;
+  Handle<Label> summonInfo;
+  Handle<Label> rewardCard;
+  Handle<TooltipBtn> buffTooltip;
+  Handle<TooltipBtn> basicRewardTooltip;
+  Handle<Label> staminaLabel;
+  Handle<EventGrid> eventGrid;  // [optional]
+  Handle<Label> weekRemainGold;
+  Handle<Label> weekRemainGoldTimer;
+  Handle<Node> weekRemainGoldTimerRoot;
+  Handle<Node> baseRewardRoot;
+  Ref<UserInfo> user;
+
+  static Ref<MasterMonster> GetBossInfo();
+  void Init(const Ref<UserInfo>& player);
+  void UpdateUI();
+  void UpdateNeedCardInfo(int deckIndex);
+  void UpdateLimitWeekGold();
+  Routine UpdateWeekRemainGoldTimer();
+  void StartBattle();
+  void SendBattleStartPacket();
+  void ShowMonsterCards();
+  void ShowDevilCards();
+
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+};
+
+// The monster dungeons' menu in its least form: the red dragon, with its level and health, and the way to it.
+class MonsterDungeonList : public GameModMenu {
+ public:
+  Handle<Label> dragonLevel;
+  Handle<Gauge> dragonHP;
+
+  void Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) override;
+  void ShowRedDragon(std::function<void(Handle<ScenePopupController>)> onOpened = {});
+  void OpenRedDragon() { ShowRedDragon(); }
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ private:
+  void UpdateDragon();
+};

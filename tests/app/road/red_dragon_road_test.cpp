@@ -1,0 +1,58 @@
+#include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/view/scene/game_view.h"
+#include "data/player/user_info.h"
+#include "features/modes/reddragon/red_dragon_menu.h"
+#include "features/modes/reddragon/red_dragon_result.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+bool MenuIsUp() { return Scenes::Find<RedDragonMenu>() && !Scenes::Find<GameView>(); }
+
+using RedDragonRoad = ModeRoad;
+
+TEST_F(RedDragonRoad, TheDragonKeepsItsWoundsFromBattleToBattleAndAfterARestart) {
+  FirstStart();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("MonsterDungeon");
+  driver->WaitFor("dragon");
+  driver->Wait(0.5f);
+  Shot("dragon-list");
+  Tap("dragon");
+  driver->WaitUntil(MenuIsUp, "the dragon");
+  driver->Wait(0.5f);
+  Shot("dragon-menu");
+
+  // A battle wounds the dragon and pays its share of the gold.
+  const int gold = Player()->Gold;
+  Tap("start");
+  PlayBattle(BestCombinationBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<RedDragonResult>()); }, "the result");
+  ReadOn([&] { return driver->IsVisible("btnRetry"); });
+  Shot("dragon-result");
+  const int64_t wounded = Player()->RedDragonHP;
+  EXPECT_GT(wounded, 0) << "the dragon lives on, wounded";
+  EXPECT_GT(Player()->Gold, gold);
+  Tap("btnRetry");
+  driver->WaitUntil(MenuIsUp, "the dragon again");
+
+  // The next one starts where the last left it, and survives a restart in the middle.
+  Tap("start");
+  PlayBattle(BestCombinationBot, 1);
+  ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+  RestartAndResume();
+  EXPECT_TRUE(Scenes::Find<RedDragonMenu>(Search::WithInactive)) << "the battle stands over the dragon's menu";
+  PlayBattle(BestCombinationBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<RedDragonResult>()); }, "the result");
+  ReadOn([&] { return driver->IsVisible("btnMenu"); });
+  EXPECT_LT(Player()->RedDragonHP, wounded);
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Scenes::Find<RedDragonMenu>(Search::WithInactive); }, "the map");
+  ExpectNoNotYet("the dragon");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace
