@@ -12,7 +12,7 @@ class ArenaCardsSelector;
 class ArenaStarter;
 class ArtifactInfoPanel;
 class AudioClip;
-class BattleRoomState;
+struct BattleRoomState;
 class CardControllCenter;
 class CardPlace;
 class ClipPlayer;
