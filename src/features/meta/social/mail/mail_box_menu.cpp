@@ -1,0 +1,341 @@
+#include "features/meta/social/mail/mail_box_menu.h"
+
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/master/reward_text.h"
+#include "data/player/user_base.h"
+#include "data/player/user_info.h"
+#include "data/player/user_mail.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/screen.h"
+
+using enum EPopupMsg;
+using namespace ClientUtil;
+
+namespace {
+
+constexpr Color kSpentGray{0.67f, 0.67f, 0.67f, 1};
+constexpr double kNoExpiryDays = -730000;  // a mail that never expires is that far in the past
+constexpr double kRefetchMinutes = 5;
+
+Handle<MailBoxMenu> PageAbove(const Component& row, const Handle<MailBoxMenu>& given) {
+  return given ? given : row.GetInParents<MailBoxMenu>();
+}
+
+// "[NewCardEvent]_1001" names card 1001.
+std::string NewCardEventText(const std::string& msg) {
+  const List<std::string> parts = Text::Split(msg, "_");
+  const std::optional<int> id = parts.Count() > 1 ? Text::TryParseInt(parts[1]) : std::nullopt;
+  const Ref<MasterCard> card = id ? FindByID(MasterTable::Instance().MasterCard, *id) : nullptr;
+  return card ? Format(GetLocalStr("MAIL_MESSAGE_NEW_CARD_EVENT"), card->GetName()) : UserMail::GetLocalized({}, msg);
+}
+
+std::string MailTitle(const UserMail& mail) {
+  if (mail.Title.starts_with("[Bonus]")) {
+    return GetLocalStr("LABEL_ONEPLUSONE_EVENT") + " " + GetLocalStr(Text::Replace(mail.Title, "[Bonus]", ""));
+  }
+  return UserMail::GetLocalized(mail.MulLangTitle, mail.Title);
+}
+
+std::string MailMessage(const UserMail& mail) {
+  if (mail.Msg == "[RewardsInfo]") return GetRewardsInfoStr(mail.Rewards);
+  if (mail.Msg.starts_with("[NewCardEvent]")) return NewCardEventText(mail.Msg);
+  return UserMail::GetLocalized(mail.MulLangMsg, mail.Msg);
+}
+
+// Every enabled, summonable hero of the top tier is owned: a ticket for one would only give pieces.
+bool OwnsEveryLegend(const UserInfo& user) {
+  return MasterTable::Instance().MasterCard.Count([&](const Ref<MasterCard>& card) {
+    return card && card->isEnabled && card->Gachable && card->Tier == 3 &&
+           !user.allCards.Any([&](const Ref<CardInfo>& owned) { return owned->MasterCardID == card->ID; });
+  }) < 1;
+}
+
+}  // namespace
+
+// Mails
+
+void UIListItemMail::Apply(const Ref<UserMail>& mail) {
+  UIListItem::Apply(mail);
+  if (mail->IsNewUserGiftMail()) {
+    GetNode()->SetName("NewUserGiftMail");  // tutorial steps look for it by name
+    GetNode()->SetSiblingIndex(0);
+  }
+  title->SetText(MailTitle(*mail));
+  msg->SetText(MailMessage(*mail));
+  claimBtn->SetInteractable(!mail->Claimed);
+  deleteBtn->SetInteractable(true);
+  const bool showsReward = mail->Type == "COUPON" || !mail->Rewards.Empty();
+  rewardBox->SetActive(showsReward);
+  textOnly->SetActive(!showsReward);
+  if (mail->Rewards.Count() > 1) {
+    rewardBox->SetPackageBox();
+  } else if (mail->Rewards.Count() == 1) {
+    rewardBox->SetBox(mail->Rewards[0]);
+  }
+  if (mail->Type == "LegendArenaDirectTicket") {
+    for (const Handle<Button>& hidden : {deleteBtn, claimBtn, selectBoxButton}) hidden->SetActive(false);
+    claimed->SetActive(false);
+    enterBtn->SetActive(true);
+  } else {
+    const bool isBox = mail->Type == "RewardSelectBox";
+    selectBoxButton->SetActive(isBox && !mail->Claimed);
+    claimBtn->SetActive(!isBox && !mail->Claimed);
+    deleteBtn->SetActive(mail->Claimed);
+    enterBtn->SetActive(false);
+    background->SetColor(mail->Claimed ? kSpentGray : Color{1, 1, 1, 1});
+    claimed->SetActive(mail->Claimed);
+    rewardBox->Acquired(mail->Claimed);
+  }
+  CancelCalls("remain");
+  remain->SetColor(Color{1, 1, 1, 1});
+  if (mail->Claimed) {
+    remain->SetText(GetLocalStr("LABEL_MAILBOX_CLAIMED"));
+  } else {
+    StartCountdown();
+  }
+}
+
+void UIListItemMail::StartCountdown() {
+  Every(0, 1, [this] { UpdateRemainTime(); }).Named("remain");
+}
+
+void UIListItemMail::OnEnable() {
+  if (data && !data->Claimed) StartCountdown();
+}
+
+void UIListItemMail::OnDisable() { CancelCalls("remain"); }
+
+void UIListItemMail::UpdateRemainTime() {
+  const TimeSpan left = data->LeftTime();
+  const int days = static_cast<int>(left.TotalDays());
+  if (days >= 4) return remain->SetText(Format(GetLocalStr("LABEL_MAILBOX_REMAIN_DAYS"), days));
+  if (left.ticks > 0) {
+    const int64_t hours = static_cast<int64_t>(left.TotalHours());
+    return remain->SetText(Format("{0:D2} : {1:D2} : {2:D2}", hours, left.Minutes(), left.Seconds()));
+  }
+  CancelCalls("remain");
+  if (left.TotalDays() < kNoExpiryDays) return remain->SetText("");
+  remain->SetText(GetLocalStr("LABEL_MAILBOX_EXPIRED"));
+  remain->SetColor(Color{1, 0, 0, 1});
+  deleteBtn->SetActive(true);
+  claimBtn->SetActive(false);
+  rewardBox->Acquired(true);
+  background->SetColor(kSpentGray);
+}
+
+void UIListItemMail::ClaimMailReward() {
+  const Handle<MailBoxMenu> page = PageAbove(*this, mom);
+  const Handle<UIListItemMail> row = this;
+  const Ref<UserMail> mail = data;
+  const bool legendTicket = mail->Rewards.Any([](const Ref<GeneralReward>& reward) {
+    return reward->RewardType == "GachaTicket" && reward->RewardValue == 69;
+  });
+  if (legendTicket && OwnsEveryLegend(*page->user)) {
+    return ShowYesNoPopupBox(GetLocalStr("mail_receive_HasAllLegendCards"), page->father,
+                             [page, mail, row] { page->ClaimMailReward(mail, row); });
+  }
+  page->ClaimMailReward(mail, row);
+}
+
+void UIListItemMail::OnDelete() { PageAbove(*this, mom)->OnDelete(data->objectId, this); }
+void UIListItemMail::ClaimSelectReward() { PageAbove(*this, mom)->OpenRewardSelectBoxPopup(data); }
+void UIListItemMail::EnterBattle() { PageAbove(*this, mom)->EnterBattle(data); }
+
+// Friend requests
+
+void UIListItemFriendRequest::Apply(const Ref<UserMail>& mail) {
+  UIListItem::Apply(mail);
+  deleteBtn->SetInteractable(true);
+  acptBtn->SetInteractable(true);
+  title->SetText(mail->GetTitle());
+  remain->SetText(mail->GetRemain());
+  const Ref<UserBase> sender = mail->From;
+  userName->SetText(sender->Nickname);
+  level->SetText(Format(GetLocalStr("CODE_LV"), sender->Level));
+  const std::string shownTitle = sender->GetTitle(true);
+  userTitle->SetText(shownTitle);
+  userTitle->SetActive(!shownTitle.empty());
+}
+
+void UIListItemFriendRequest::OnDelete() {
+  deleteBtn->SetInteractable(false);
+  const std::string mailId = data->objectId;
+  const Handle<MailBoxMenu> page = PageAbove(*this, mom);
+  page->user->CallCloudFunction("DeleteUserMail", {{"objID", mailId}},
+                                Bind([this, page, mailId](const CloudResult& result) {
+                                  if (!result.Succeeded()) return deleteBtn->SetInteractable(true);
+                                  if (page) page->MailDeleted(mailId);
+                                }));
+}
+
+void UIListItemFriendRequest::OnAcpt() { PageAbove(*this, mom)->OnAcpt(data->objectId, acptBtn); }
+void UIListItemFriendRequest::ShowProfile() { PageAbove(*this, mom)->ShowProfile(data->From); }
+
+// The page
+
+void MailBoxMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) {
+  SocialMenuPage::Init(player, menu);
+  Apply(player);
+}
+
+void MailBoxMenu::Apply(const Ref<UserInfo>& player) {
+  user = player;
+  OnTab(0);
+  UpdateMailList();
+}
+
+void MailBoxMenu::OnOpen() {
+  if (!user) return;
+  if ((DateTime::Now() - lastFetch).TotalMinutes() > kRefetchMinutes) Fetch();
+}
+
+void MailBoxMenu::Fetch() {
+  if (fetching || !user->IsLocalUser()) return;
+  fetching = true;
+  user->FetchMails(BindWeak([this](const List<Ref<UserMail>>&) {
+    fetching = false;
+    UpdateMailList();
+    Send(MailUpdated);
+    lastFetch = DateTime::Now();
+  }));
+}
+
+void MailBoxMenu::OnTab(int index) {
+  mailTab->SetActive(index == 0);
+  friendTab->SetActive(index == 1);
+}
+
+void MailBoxMenu::UpdateMailList() {
+  List<Ref<UserMail>> mails = user->mails;
+  mails.SortByDescending([](const Ref<UserMail>& mail) { return mail->createdAt; });
+  const auto isRequest = [](const Ref<UserMail>& mail) { return mail->Type == "FriendRequest"; };
+  const List<Ref<UserMail>> requests = mails.Where(isRequest);
+  const List<Ref<UserMail>> ordinary = mails.Where([&](const Ref<UserMail>& mail) { return !isRequest(mail); });
+  mailList->Apply(ordinary);
+  friendMailList->Apply(requests);
+  reqFriendNoti->SetActive(!requests.Empty());
+  reqFriendNotiNum->SetText(ToText(requests.Count()));
+  mailEmpty->SetActive(ordinary.Empty());
+  friendEmpty->SetActive(requests.Empty());
+  deleteAllFriendRequestBtn->SetActive(!requests.Empty());
+}
+
+void MailBoxMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  SocialMenuPage::OnMessage(sender, msg, param);
+  if (msg == UserMailFetched) UpdateMailList();
+}
+
+// Leaving the page is looking at every mail there is.
+void MailBoxMenu::OnDisable() {
+  if (!user || user->mails.Empty()) return;
+  DateTime latest = user->mails[0]->createdAt;
+  for (const Ref<UserMail>& mail : user->mails) latest = std::max(latest, mail->createdAt);
+  user->lastCheckedMail = latest;
+  Send(UpdateMailNoti);
+}
+
+void MailBoxMenu::MailDeleted(const std::string& mailId) {
+  user->mails.RemoveAll([&](const Ref<UserMail>& mail) { return mail->objectId == mailId; });
+  Send(EPopupMsg::MailDeleted);
+  if (!GetNode()) return;
+  UpdateMailList();
+}
+
+void MailBoxMenu::ClaimMailReward(const Ref<UserMail>& mail, const Handle<UIListItemMail>& row) {
+  Send(WaitBoxOn);
+  row->claimBtn->SetInteractable(false);
+  user->CallCloudFunction("ClaimMailReward", {{"objID", mail->objectId}, {"LocalizedTitle", mail->GetTitle()}},
+                          Bind([this, mail, row](const CloudResult& result) {
+                            Send(WaitBoxOff);
+                            if (!result.Succeeded()) {
+                              Toast(GetLocalStr(result.ErrNo()));
+                              if (result.ErrNo() == "AlreadyClaimed") {
+                                mail->Claimed = true;
+                                if (row) row->Apply(mail);
+                              } else if (row) {
+                                row->claimBtn->SetInteractable(true);
+                              }
+                              return;
+                            }
+                            mail->Claimed = true;
+                            if (row) row->Apply(mail);
+                            Engine::Current().Host().StartRoutine(
+                                ShowRewardPopup(father, result.reply.GetOr("Rewards", List<Value>()).AsList(), {}, {}));
+                            if (!father) return;
+                            Send(NewUserInfoReceived);
+                            Send(MailRewardClaimed);
+                            if (result.reply.GetOr("MailBox", false).As<bool>()) Send(FetchUserMail);
+                          }));
+}
+
+void MailBoxMenu::OnDelete(const std::string& mailId, const Handle<UIListItemMail>& row) {
+  row->deleteBtn->SetInteractable(false);
+  user->CallCloudFunction("DeleteUserMail", {{"objID", mailId}}, Bind([this, mailId, row](const CloudResult& result) {
+                            if (!result.Succeeded()) {
+                              if (row) row->deleteBtn->SetInteractable(true);
+                              return;
+                            }
+                            MailDeleted(mailId);
+                          }));
+}
+
+void MailBoxMenu::OnAcpt(const std::string& mailId, const Handle<Button>& button) {
+  button->SetInteractable(false);
+  if (user->FriendInfos.Count() >= user->GetMaxFriendCount()) {
+    button->SetInteractable(true);
+    return Toast(GetLocalStr("MAX_FRIEND_CNT_EXCEEDED"));
+  }
+  user->CallCloudFunction("AcceptFriend", {{"MailObjectId", mailId}},
+                          Bind([this, mailId, button](const CloudResult& result) {
+                            if (!result.Succeeded()) {
+                              if (button) button->SetInteractable(true);
+                              return Toast(GetLocalStr(result.ErrNo()));
+                            }
+                            if (result.reply.Contains("Msg")) return Toast(GetLocalStr(result.reply["Msg"].ToString()));
+                            const Ref<UserBase> newFriend = Util::RecordFrom<UserBase>(Value(result.reply));
+                            if (!user->IsFriend(newFriend->objectId)) user->FriendInfos.Add(newFriend);
+                            Toast(Format(GetLocalStr("NEW_FRIEND_ADDED"), newFriend->GetNickname()));
+                            Send(NewFriendAdded, {newFriend});
+                            MailDeleted(mailId);
+                          }));
+}
+
+void MailBoxMenu::DeleteAllFriendRequests() {
+  ShowYesNoPopupBox(GetLocalStr("Desc_Delete_All_Friend_Request"), father,
+                    BindWeak([this] { DeleteAllRequestsNow(); }));
+}
+
+void MailBoxMenu::DeleteAllRequestsNow() {
+  const List<std::string> ids =
+      user->mails.Where([](const Ref<UserMail>& mail) { return mail->Type == "FriendRequest"; })
+          .Select(&UserMail::objectId);
+  if (ids.Empty()) return;
+  Send(WaitBoxOn);
+  deleteAllFriendRequestBtn->SetInteractable(false);
+  user->CallCloudFunction(
+      "DeleteUserFriendRequestMails", {{"objIDs", ids}}, Bind([this, ids](const CloudResult& result) {
+        Send(WaitBoxOff);
+        deleteAllFriendRequestBtn->SetInteractable(true);
+        if (!result.Succeeded()) return Toast(result.ErrNo());
+        user->mails.RemoveAll([&](const Ref<UserMail>& mail) { return ids.Contains(mail->objectId); });
+        Send(EPopupMsg::MailDeleted);
+        UpdateMailList();
+      }));
+}
+
+void MailBoxMenu::OpenRewardSelectBoxPopup(const Ref<UserMail>& mail) {
+  if (mail->Type != "RewardSelectBox") return;
+  NotYet("the reward selection box");
+}
+
+void MailBoxMenu::EnterBattle(const Ref<UserMail>& mail) {
+  if (mail->Type != "LegendArenaDirectTicket") return;
+  NotYet("a legend-arena battle from a ticket mail");
+}
+
+void MailBoxMenu::ShowProfile(const Ref<UserBase>&) { NotYet("other players' profiles"); }

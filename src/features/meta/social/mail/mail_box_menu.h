@@ -1,0 +1,102 @@
+#pragma once
+
+#include "features/meta/social/social_menu.h"
+#include "ui/framework/lists/ui_list.h"
+
+class Button;
+class ItemBox;
+class Label;
+class Sprite;
+struct UserBase;
+struct UserMail;
+
+class MailBoxMenu;
+
+// An ordinary mail: its title and message, what it holds and how long it keeps.
+class UIListItemMail : public UIListItem<Ref<UserMail>> {
+ public:
+  Handle<MailBoxMenu> mom;  // [optional] found above it unless set
+  Handle<Sprite> background;
+  Handle<Node> textOnly;
+  Handle<Label> msg;
+  Handle<Label> title;
+  Handle<Label> remain;
+  Handle<Button> deleteBtn;
+  Handle<Button> claimBtn;
+  Handle<Button> enterBtn;
+  Handle<Button> selectBoxButton;
+  Handle<ItemBox> rewardBox;
+  Handle<Node> claimed;
+
+  void Apply(const Ref<UserMail>& mail) override;
+  void UpdateRemainTime();
+  void ClaimMailReward();
+  void OnDelete();
+  void ClaimSelectReward();
+  void EnterBattle();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void StartCountdown();
+};
+
+// A friend request: the sender as other players see them, with accept and delete.
+class UIListItemFriendRequest : public UIListItem<Ref<UserMail>> {
+ public:
+  Handle<MailBoxMenu> mom;  // [optional] found above it unless set
+  Handle<Label> title;
+  Handle<Label> remain;
+  Handle<Button> deleteBtn;
+  Handle<Button> acptBtn;
+  Handle<Label> userName;
+  Handle<Label> userTitle;
+  Handle<Label> level;
+
+  void Apply(const Ref<UserMail>& mail) override;
+  void OnDelete();
+  void OnAcpt();
+  void ShowProfile();
+};
+
+// The mail box page of the social menu: mails and friend requests, newest first, under two tabs.
+class MailBoxMenu : public SocialMenuPage {
+ public:
+  static inline DateTime lastFetch;  // of a fetch from this page that came back, on the device's clock
+
+  Handle<UIList> mailList;
+  Handle<UIList> friendMailList;
+  Handle<Node> mailEmpty;
+  Handle<Node> friendEmpty;
+  Handle<Node> reqFriendNoti;
+  Handle<Label> reqFriendNotiNum;
+  Handle<Button> deleteAllFriendRequestBtn;
+  Handle<Node> mailTab;
+  Handle<Node> friendTab;
+
+  void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) override;
+  void OnOpen() override;
+  void Apply(const Ref<UserInfo>& player) override;
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+  void OnTab(int index);  // 0 the mails, 1 the friend requests
+  void UpdateMailList();
+  void MailDeleted(const std::string& mailId);
+  void Fetch();
+  void ClaimMailReward(const Ref<UserMail>& mail, const Handle<UIListItemMail>& row);
+  void OnDelete(const std::string& mailId, const Handle<UIListItemMail>& row);
+  void OnAcpt(const std::string& mailId, const Handle<Button>& button);
+  void OpenRewardSelectBoxPopup(const Ref<UserMail>& mail);
+  void EnterBattle(const Ref<UserMail>& mail);
+  void ShowProfile(const Ref<UserBase>& player);
+  void DeleteAllFriendRequests();
+
+ protected:
+  void OnDisable() override;
+
+ private:
+  void DeleteAllRequestsNow();
+  bool fetching = false;
+};

@@ -1,0 +1,104 @@
+#include "features/meta/social/social_menu.h"
+
+#include "data/player/noti_data.h"
+#include "data/player/user_info.h"
+#include "features/meta/social/mail/mail_box_menu.h"
+#include "ui/framework/screen.h"
+#include "ui/framework/stacking_request.h"
+
+using enum EPopupMsg;
+
+void SocialMenuPage::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (static_cast<int>(msg) <= static_cast<int>(__DownStream__)) return;
+  if (father) father->OnMessage(sender ? sender : Ref<IPopup>(father.Lock()), msg, param);
+}
+
+void SocialMenuPage::StackingRequest(const Ref<IPopup>& sender, const Ref<RequestData>& req) {
+  if (father) father->StackingRequest(sender, req);
+}
+
+void SocialMenuPage::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) {
+  user = player;
+  father = menu;
+}
+
+void SocialMenuPendingPage::OnOpen() { NotYet(feature); }
+
+void SocialMenu::Init(const Ref<UserInfo>& player, int firstTab, const Handle<ScenePopupController>& hub) {
+  user = player;
+  mainMenu = hub;
+  UpdateFriendCount();
+  for (const Handle<SocialMenuPage>& page : tabPages) page->Init(player, this);
+  SelectTab(firstTab);
+  UpdateMailNoti();
+  if (newsFeedNoti) newsFeedNoti->SetActive(false);
+}
+
+// The tab shows as chosen also when code chooses it, and its page hears of it every time.
+void SocialMenu::SelectTab(int index) {
+  selected = tabPages.HasIndex(index) ? index : -1;
+  for (int i = 0; i < tabPages.Count(); ++i) {
+    tabPages[i]->SetActive(i == selected);
+    if (tabBtns.HasIndex(i) && i == selected && !tabBtns[i]->IsOn()) tabBtns[i]->SetOn(true, false);
+  }
+  if (selected >= 0) tabPages[selected]->OnOpen();
+}
+
+void SocialMenu::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(ShowMyHomeUI, {false});
+  SendToFather(TopBarExtra, {true, List<std::string>{"FriendPoint", "FireGem", "WaterGem", "EarthGem", "SuperGem"}});
+  SendToFather(SetLeftSideButtonSimpleMode, {true});
+  Request(New<CameraBlurRequest>(true));
+}
+
+void SocialMenu::Close() {
+  const bool hadFather = father != nullptr;
+  ScenePopupController::Close();
+  if (!hadFather) return;
+  SendToFather(TopBarExtra, {false});
+  SendToFather(ShowMyHomeUI, {true});
+}
+
+void SocialMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  const Ref<IPopup> from = sender ? sender : Ref<IPopup>(this);
+  ScenePopupController::OnMessage(from, msg, param);
+  if (sceneClosed) return;
+  const std::string name = from->GetName();
+  const bool hidesMenu = name == "Battle2" || name == "ShopMenu";
+  switch (msg) {
+    case UserInfoUpdated:
+      UpdateFriendCount();
+      if (selected >= 0) tabPages[selected]->Apply(user);
+      break;
+    case UserMailFetched:
+      if (const auto mailBox = GetPage<MailBoxMenu>()) mailBox->UpdateMailList();
+      UpdateMailNoti();
+      break;
+    case Opened:
+      if (name == "SearchMenu") tabBtnsParent->SetActive(false);
+      if (hidesMenu) GetNode()->SetActive(false);
+      break;
+    case Closed:
+      if (name == "SearchMenu") tabBtnsParent->SetActive(true);
+      if (hidesMenu) GetNode()->SetActive(true);
+      break;
+    case MailRewardClaimed:
+    case MailDeleted:
+    case MailUpdated:
+    case EPopupMsg::UpdateMailNoti: UpdateMailNoti(); break;
+    case NewFriendAdded:
+    case FriendDeleted: UpdateFriendCount(); break;
+    case InToFriendHome: GetNode()->SetActive(false); break;
+    case OutFromFriendHome: GetNode()->SetActive(true); break;
+    default: break;
+  }
+}
+
+void SocialMenu::UpdateFriendCount() {
+  if (friendCnt) friendCnt->SetText(Format("{0}/{1}", user->FriendInfos.Count(), user->GetMaxFriendCount()));
+}
+
+void SocialMenu::UpdateMailNoti() {
+  if (mailNoti) mailNoti->SetActive(NotiData::IsMailNoti(user));
+}
