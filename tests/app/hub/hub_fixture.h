@@ -7,20 +7,6 @@
 #include "platform/driver/driver.h"
 #include "ui/framework/screen.h"
 
-// Stands for the social menu, which the hub opens by its scene's name. It notes what the hub gave it.
-class StandInSocialMenu : public ScenePopupController {
- public:
-  int tab = -1;
-  Handle<ScenePopupController> hub;
-  int skin = -1;
-
-  void Init(Ref<UserInfo> user, int idx, Handle<ScenePopupController> father) {
-    tab = idx;
-    hub = father;
-  }
-  void ApplyUISkin(int skinID) override { skin = skinID; }
-};
-
 // The real start scene without its title, entered by a new player. Cloud calls wait in `offline.calls`.
 class HubTest : public testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include "data/master/master_records.h"
 #include "data/player/battle_setting.h"
 #include "data/player/expedition_records.h"
+#include "features/meta/social/social_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "platform/render/camera.h"
 #include "platform/widgets/label.h"
@@ -284,15 +285,15 @@ TEST_F(HubTest, OnlyARewardThatCrossesALevelIsCelebrated) {
 }
 
 TEST_F(HubTest, FeatureScreensOpenByNameAndADoubleTapOpensOneMenu) {
-  user->BattleSetting[0]->UISkinID = 3;
   hub->OpenFriendMenu();
   hub->OpenMailMenu();
   engine->StepFor(0.5f);
-  const auto menus = Scenes::FindAll<StandInSocialMenu>();
+  const auto menus = Scenes::FindAll<SocialMenu>();
   ASSERT_EQ(menus.Count(), 1);
-  EXPECT_EQ(menus[0]->tab, 1);
-  EXPECT_EQ(menus[0]->hub, Handle<ScenePopupController>(hub));
-  EXPECT_EQ(menus[0]->skin, 3);
+  EXPECT_TRUE(menus[0]->tabPages[1]->IsActive()) << "on the friends' tab";
+  EXPECT_FALSE(menus[0]->tabPages[2]->IsActive());
+  EXPECT_EQ(menus[0]->mainMenu, Handle<ScenePopupController>(hub));
+  EXPECT_EQ(menus[0]->user, user);
   EXPECT_FALSE(hub->socialMenuIsOpening);
 
   // A screen that is not there yet is said so, and leaves the next tap free.
