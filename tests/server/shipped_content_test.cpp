@@ -1,5 +1,7 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
+#include "data/master/const_value.h"
+#include "data/master/master_equipment.h"
 #include "data/master/master_outpost.h"
 #include "server/calls/battle_road.h"
 #include "server/service_fixture.h"
@@ -26,6 +28,29 @@ TEST_F(ShippedContentTest, ANewPlayerMeetsNoWarningAndCanBeDealtTheFirstBattle) 
   });
   EXPECT_EQ(started.error, "");
   EXPECT_TRUE(log.entries.Empty());
+}
+
+// Every slot type has a piece of every tier, a composition keeps the type and goes one tier up, and whatever piece is
+// spent on a piece of any type, the odds of its abilities add up to a whole.
+TEST_F(ShippedContentTest, EquipmentComposesUpEveryTypeAndItsAbilityOddsAreWhole) {
+  const auto& pieces = MasterTable::Instance().MasterEquipment;
+  const int tiers = MasterTable::Const()->EquipmentTierColors.Count();
+  for (int type = 0; type < 6; ++type) {
+    for (int tier = 0; tier < tiers; ++tier) {
+      EXPECT_TRUE(pieces.Any([&](const auto& row) { return row->EquipType == type && row->Tier == tier; }))
+          << type << " " << tier;
+      double whole = 0;
+      for (const AdditionalAbilityOdds& odds : GetAdditionalAbilityOdds(type, tier)) whole += odds.chance;
+      EXPECT_NEAR(whole, 1, 1e-5) << "type " << type << ", spent tier " << tier;
+    }
+  }
+  for (const auto& row : pieces) {
+    if (row->UpgradeTo < 0) continue;
+    const auto next = FindByID(pieces, row->UpgradeTo);
+    ASSERT_TRUE(next) << row->Name;
+    EXPECT_EQ(next->EquipType, row->EquipType) << row->Name;
+    EXPECT_EQ(next->Tier, row->Tier + 1) << row->Name;
+  }
 }
 
 }  // namespace

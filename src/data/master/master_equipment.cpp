@@ -55,3 +55,25 @@ std::string MasterEquipmentAdditionalAbilityChance::GetChanceDesc() const {
   return Format("[{0}]{1}:{2:0.##%}[-]", MasterEquipment::GetTierColorHTML(Tier), MasterEquipment::GetTierName(Tier),
                 Chance);
 }
+
+List<Ref<MasterEquipmentAdditionalAbilityChance>> GetAdditionalAbilityTierChances(int spendEquipTier) {
+  List<Ref<MasterEquipmentAdditionalAbilityChance>> rows = Tables().MasterEquipmentAdditionalAbilityChance.Where(
+      [&](const auto& row) { return row->Enabled && row->SpendEquipTier == spendEquipTier; });
+  rows.SortBy([](const auto& row) { return row->Tier; });
+  return rows;
+}
+
+List<AdditionalAbilityOdds> GetAdditionalAbilityOdds(int equipType, int spendEquipTier) {
+  const List<Ref<MasterEquipmentAdditionalAbilityChance>> tiers = GetAdditionalAbilityTierChances(spendEquipTier);
+  const auto chanceOf = [&](int tier) {
+    const auto row = tiers.Find([&](const auto& chance) { return chance->Tier == tier; });
+    return row ? row->Chance : 0.0f;
+  };
+  List<Ref<MasterEquipmentAdditionalAbility>> abilities = Tables().MasterEquipmentAdditionalAbility.Where(
+      [&](const auto& row) { return row->Enabled && row->BaseTypes.Contains(equipType) && chanceOf(row->Tier) > 0; });
+  abilities.SortBy([](const auto& row) { return row->Tier; });
+  return abilities.Select([&](const Ref<MasterEquipmentAdditionalAbility>& ability) {
+    const int sameTier = abilities.Count([&](const auto& other) { return other->Tier == ability->Tier; });
+    return AdditionalAbilityOdds{ability, chanceOf(ability->Tier) / static_cast<float>(sameTier)};
+  });
+}

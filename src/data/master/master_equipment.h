@@ -61,6 +61,18 @@ struct MasterEquipmentAdditionalAbilityChance : MasterData {
   std::string GetChanceDesc() const;
 };
 
+// The chance rows of one tier of spent pieces, by ability tier (rows of one tier keep their table order).
+List<Ref<MasterEquipmentAdditionalAbilityChance>> GetAdditionalAbilityTierChances(int spendEquipTier);
+
+// What one slot of a piece of `equipType` may receive when a piece of `spendEquipTier` is spent: each enabled ability
+// that the type takes, of a tier with a chance, with the chance of exactly that ability. A tier's chance is shared
+// evenly among its abilities. Ordered by tier. The odds screen shows these, and the server draws by them.
+struct AdditionalAbilityOdds {
+  Ref<MasterEquipmentAdditionalAbility> ability;
+  float chance = 0;
+};
+List<AdditionalAbilityOdds> GetAdditionalAbilityOdds(int equipType, int spendEquipTier);
+
 // The price of attaching an ability.
 struct MasterEquipmentAdditionalAbilityPrice : MasterData {
   int SpendEquipTier = 0;
