@@ -13,6 +13,7 @@
 #include "data/player/battle_setting_packet.h"
 #include "data/player/user_info.h"
 #include "dev/bots.h"
+#include "features/cards/decks/battle_setting_selector_popup.h"
 #include "features/cards/decks/deck_builder.h"
 #include "features/cards/decks/deck_screens.h"
 #include "features/modes/outpost/outpost_ready.h"
@@ -208,6 +209,12 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   Tap("decks");
   driver->WaitFor("BattleSettingListPopup/buy");
   Shot("after-restart");
+  FromTheMenu("allDecks");
+  driver->WaitFor("BattleSettingSelectorPopup/usingObj");
+  driver->Wait(2);  // the cards have flown out
+  Shot("all-decks");
+  Tap("BattleSettingSelectorPopup/close");
+  driver->WaitUntil([] { return !Scenes::Find<BattleSettingSelectorPopup>(); }, "the cards to fly back");
   for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << feature;
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }

@@ -41,6 +41,7 @@ class BattleSettingListPopup : public ScenePopupController {
   void ShareDeckCode();
   void CopyDeckCode();
   void EditDeck();
+  void ShowAllDecks();  // as cards side by side
   void OnLoadBattleSetting(const Ref<BattleSetting>& deck, const Handle<ScenePopupController>& picker);
   void OnSwapBattleSetting(const Ref<BattleSetting>& deck, const Handle<ScenePopupController>& picker);
 

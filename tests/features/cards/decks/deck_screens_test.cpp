@@ -5,9 +5,11 @@
 #include "data/player/battle_setting_packet.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
+#include "features/cards/decks/battle_setting_selector_popup.h"
 #include "features/cards/decks/relative_card_popup.h"
 #include "features/cards/decks/select_card_popup.h"
 #include "platform/widgets/controls.h"
+#include "ui/framework/lists/centered_lists.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/game_data_fixture.h"
 #include "ui/screen_fixture.h"
@@ -127,6 +129,41 @@ TEST_F(DeckScreens, AFamilyShowsWhoIsOwnedAndInTheDeckAndPutsAnOwnedOneInItsPlac
   EXPECT_EQ((*deck)[slot], outside->ID);
   EXPECT_FALSE(mine->use->IsActive());
   EXPECT_EQ(mine->status->GetText(), "In the deck");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeckScreens, ThePopListOffersASlotAtItsEndAndCopiesOnlyOntoAnotherDeck) {
+  user->BattleSetting.Add(BattleSetting::NewEmpty(12));
+  const auto popup = Open<BattleSettingSelectorPopup>("BattleSettingSelectorPopup", [&](auto opened) {
+    opened->Apply(user, false, 0.5f, "CACHED_BATTLE_SETTING_INDEX");
+  });
+  engine->StepFor(2);  // the cards fly out
+  Shot("deck-pop-list");
+  ASSERT_EQ(popup->rawData.Count(), 3);
+  EXPECT_EQ(popup->rawData.Last()->index, -1);
+  const auto rows = popup->popList->GetAllItems();
+  ASSERT_EQ(rows.Count(), 3);
+
+  popup->OnCopy();
+  EXPECT_FALSE(popup->copyBtn->IsInteractable());
+  EXPECT_FALSE(popup->pasteBtn->IsInteractable());
+  popup->popList->SetCenter(rows[1]);
+  engine->StepFor(1);
+  EXPECT_EQ(popup->selectedIndex, 1);
+  EXPECT_TRUE(popup->copyBtn->IsInteractable());
+  EXPECT_TRUE(popup->pasteBtn->IsInteractable());
+  EXPECT_TRUE(popup->useBtn->IsActive());
+
+  popup->popList->SetCenter(rows[2]);
+  engine->StepFor(1);
+  Shot("deck-pop-list-add");
+  EXPECT_TRUE(popup->buyBtn->IsActive());
+  EXPECT_FALSE(popup->useBtn->IsActive());
+  EXPECT_FALSE(popup->copyAndPasteRoot->IsActive());
+  EXPECT_EQ(popup->addPagePrice->GetText(), ToText(BattleSettingSelectorPopup::GetPrice(2)));
 }
 
 }  // namespace
