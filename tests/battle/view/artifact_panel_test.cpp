@@ -31,6 +31,7 @@ Ref<MasterLabArtifact> AddLabArtifact(const std::string& name, bool enabled = tr
 class ArtifactPanelTest : public ScreenTest {
  protected:
   ArtifactPanelTest() {
+    MasterTable::Instance().MasterLabArtifact.Clear();  // the relics of each test, not the lab's own
     panel = Show<ArtifactInfoPanel>(R"(<Use template="Battle/ArtifactPanel"/>)");
     bag = panel->buttonRoot->WorldPosition();
   }
