@@ -1,4 +1,5 @@
 #include "server/game_service.h"
+#include "server/players/house_players.h"
 
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
@@ -65,7 +66,8 @@ GameService::GameService(ServiceOptions serviceOptions)
       database(options.dataFolder + "/vorendal.sqlite"),
       accounts(database, {options.dataFolder + "/outbox", options.address + std::string(kConfirmPath)}),
       players(database),
-      rulesHost_(std::make_unique<ServerRulesHost>()) {
+      rulesHost_(std::make_unique<ServerRulesHost>()),
+      housePlayers_(std::make_unique<HousePlayers>(*this)) {
   database.Migrate(ServerSchema());
 }
 
@@ -105,7 +107,10 @@ void GameService::Answer(const WebRequest& request, std::function<void(WebReply)
       throw;
     }
   });
-  if (!slow) return respond(std::move(reply));
+  if (!slow) {
+    respond(std::move(reply));
+    return GiveHousePlayersTheirTurn();
+  }
 
   const auto step = std::make_shared<SlowStep>(std::move(*slow));
   const auto failure = std::make_shared<std::exception_ptr>();
@@ -296,6 +301,8 @@ Dict GameService::CallFunction(std::string_view name, const WebRequest& request)
       if (const auto renewed = accounts.RenewIfDue(*session)) answer.Set("sessionToken", *renewed);
     }
     transaction->Commit();
+    // The game fetches its mail every little while: the house players answer that player then.
+    if (name == "FetchUserMail" && session) housePlayersTurnFor_ = session->account.playerId;
     return answer;
   } catch (const DeclinedCall& declined) {
     transaction.reset();
@@ -322,6 +329,16 @@ std::string GameService::VerifiedProviderUser(const Parameters& params) const {
   const auto id = options.verifyProvider(params.Text("provider"), params.Entries("authData"));
   if (!id) throw Refusal("the sign-in provider does not know that login", HttpStatus::kUnauthorized);
   return *id;
+}
+
+void GameService::GiveHousePlayersTheirTurn() {
+  const std::string playerId = std::exchange(housePlayersTurnFor_, {});
+  if (playerId.empty()) return;
+  try {
+    housePlayers_->TakeTurn(playerId);
+  } catch (const std::exception& error) {
+    Log::Exception(error);
+  }
 }
 
 Session GameService::Authenticate(const WebRequest& request) {

@@ -7,6 +7,7 @@
 #include "server/store/database.h"
 
 class CloudCall;
+class HousePlayers;
 class Parameters;
 class ServerRulesHost;
 
@@ -73,6 +74,9 @@ class GameService {  // [no-reflect]
   std::optional<Dict> FindStopReason(const Session& session, bool mustBePlaying) const;
   std::string VerifiedProviderUser(const Parameters& params) const;
   Session Authenticate(const WebRequest& request);
+  void GiveHousePlayersTheirTurn();
 
   std::unique_ptr<ServerRulesHost> rulesHost_;
+  std::unique_ptr<HousePlayers> housePlayers_;
+  std::string housePlayersTurnFor_;  // the player whose call gives the house players a turn once it is answered
 };

@@ -72,7 +72,9 @@ Ref<UserInfo> LiveGameTest::Player() { return GameManager::Instance()->user_depr
 
 void LiveGameTest::SeedPlayer(const std::function<void(Dict& profile)>& change) {
   Database store(serverFolder.Path() + "/vorendal.sqlite");
-  const List<Dict> players = store.Query("SELECT id, profile FROM players");
+  const List<Dict> players = store.Query(R"(
+      SELECT id, profile FROM players WHERE account_id NOT IN
+      (SELECT account_id FROM provider_links WHERE provider = 'vorendal-house'))");
   ASSERT_EQ(players.Count(), 1) << "seeding is for a game of one player";
   Dict profile = ParseJson(players[0]["profile"].AsText()).AsMap();
   change(profile);

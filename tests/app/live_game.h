@@ -32,8 +32,9 @@ class LiveGameTest : public testing::Test {
   // With VORENDAL_SHOTS=DIR: DIR/NAME-768.png, DIR/NAME-1080.png and DIR/NAME-540.png.
   virtual void Shot(const std::string& name);
   static Ref<UserInfo> Player();
-  // The server's test seeding: gives the one player the state that play would have earned, by changing the fields of
-  // their stored profile. The server takes it at once; the game sees it at its next start.
+  // The server's test seeding: gives the one player (the server's own players aside) the state that play would have
+  // earned, by changing the fields of their stored profile. The server takes it at once; the game sees it at its next
+  // start.
   void SeedPlayer(const std::function<void(Dict& profile)>& change);
 
   AppFolders::Temporary install;

@@ -23,6 +23,15 @@ Ref<GeneralReward> Reward(const std::string& type, int value, int extra = -1) {
 class SocialTest : public ServiceTest {
  protected:
   SocialTest() {
+    Tune();
+    first = playerId;
+    firstToken = token;
+    second = SignUpPlayer("second");
+    secondToken = token;
+    As(first);
+  }
+
+  void Tune() {
     const Ref<ConstValue> tunables = MasterTable::Const();
     tunables->BaseMaxFriendCount = 2;
     tunables->IncMaxFriendCountLevel = 100;
@@ -31,11 +40,10 @@ class SocialTest : public ServiceTest {
     tunables->MaxExtraFriendSlot = 2;
     tunables->ExtraFriendSlotPriceRatio = 2;
     tunables->MaxExtraFriendSlotPrice = 3;
-    first = playerId;
-    firstToken = token;
-    second = SignUpPlayer("second");
-    secondToken = token;
-    As(first);
+  }
+  void RestartTuned() {
+    Restart();
+    Tune();
   }
 
   void As(const std::string& who) {
@@ -285,4 +293,30 @@ TEST_F(SocialTest, OnlyAHeldTitleIsShownAndATimedOneUntilItRunsOut) {
   EXPECT_EQ(BootedUser()->CurrentTitle->MasterTitleID, 1);
   ASSERT_EQ(Call("UnsetCurrentUserTitle").error, "");
   EXPECT_EQ(BootedUser()->CurrentTitle, nullptr);
+}
+
+TEST_F(SocialTest, HousePlayersAskWhoeverPlaysOnceAndAcceptWhoeverAsksThem) {
+  content.Write("server/house_players.json",
+                R"({'Players': [{'Name': 'Bramble', 'StatusMsg': 'Hello', 'Befriends': true},
+      {'Name': 'Tamsin', 'Befriends': false}]})");
+  RestartTuned();
+  const auto seeMail = [&] { ASSERT_EQ(Call("FetchUserMail", {{"TimeZoneOffset", 0}}).error, ""); };
+  seeMail();
+  List<Value> requests = Requests();
+  ASSERT_EQ(requests.Count(), 1);
+  EXPECT_EQ(requests[0]["node"]["From"]["Nickname"].AsText().substr(0, 8), "Bramble#");
+  EXPECT_EQ(requests[0]["node"]["From"]["StatusMsg"].AsText(), "Hello");
+
+  const List<Value> found = Call("SearchUser", {{"Nickname", "tamsin"}}).result["FriendInfos"].AsList();
+  ASSERT_EQ(found.Count(), 1);
+  const std::string tamsin = found[0]["objectId"].AsText();
+  ASSERT_EQ(Call("FriendRequest", {{"ObjId", tamsin}}).error, "");
+  ASSERT_EQ(Call("DeleteUserMail", {{"objID", requests[0]["node"]["objectId"]}}).error, "");
+  seeMail();
+  EXPECT_EQ(Friends(), List<std::string>{tamsin}) << "the request was answered";
+  seeMail();
+  EXPECT_TRUE(Requests().Empty()) << "a refused request is not sent again";
+  RestartTuned();
+  seeMail();
+  EXPECT_TRUE(Requests().Empty()) << "nor after a restart";
 }

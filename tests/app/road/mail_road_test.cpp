@@ -1,5 +1,6 @@
 #include "app/road/mode_road.h"
 #include "data/player/user_info.h"
+#include "data/player/user_mail.h"
 #include "server/store/database.h"
 
 namespace {
@@ -9,7 +10,7 @@ class MailRoad : public ModeRoad {
  protected:
   void SeedMailBox() {
     Database store(serverFolder.Path() + "/vorendal.sqlite");
-    const std::string me = store.Query("SELECT id FROM players")[0]["id"].AsText();
+    const std::string me = Player()->objectId;
     store.Run("INSERT INTO accounts (id, username) VALUES ('veteran', 'veteran')");
     const Dict veteran{{"objectId", "b0"},
                        {"Nickname", "Bramblethorn the Unwavering#0042"},
@@ -54,20 +55,24 @@ TEST_F(MailRoad, AMailIsClaimedAndAFriendRequestAcceptedByTouchAndBothLastAResta
   Tap("requests");
   driver->WaitFor("request/accept");
   Shot("mail-requests");
+  const int requests = Player()->mails.Count([](const Ref<UserMail>& mail) { return mail->Type == "FriendRequest"; });
   Tap("request/accept");
-  driver->WaitUntil([&] { return Player()->IsFriend("b0"); }, "the new friend");
+  driver->WaitUntil([&] { return Player()->FriendInfos.Count() == 1; }, "the new friend");
+  const std::string newFriend = Player()->FriendInfos[0]->objectId;
+  const auto requestsLeft = [&] {
+    return Player()->mails.Count([](const Ref<UserMail>& mail) { return mail->Type == "FriendRequest"; });
+  };
+  EXPECT_EQ(requestsLeft(), requests - 1);
   driver->Wait(1);
-  EXPECT_TRUE(driver->IsVisible("friendEmpty"));
 
   Launch();
   WaitForHub();
   Tap("mail");
   driver->WaitFor("mailRow/delete");
   EXPECT_FALSE(driver->IsVisible("mailRow/claim")) << "the mail stays claimed";
-  Tap("requests");
   driver->Wait(1);
-  EXPECT_FALSE(driver->IsVisible("request/accept")) << "the request is gone";
+  EXPECT_EQ(requestsLeft(), requests - 1) << "the answered request is gone";
   Database store(serverFolder.Path() + "/vorendal.sqlite");
-  EXPECT_TRUE(Text::Contains(store.Query("SELECT notes FROM players WHERE id = 'b0'")[0]["notes"].AsText(),
-                             Player()->objectId));
+  const std::string notes = store.Query("SELECT notes FROM players WHERE id = ?", newFriend)[0]["notes"].AsText();
+  EXPECT_TRUE(Text::Contains(notes, Player()->objectId)) << "a friend of the new friend";
 }

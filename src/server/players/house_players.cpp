@@ -1,0 +1,94 @@
+#include "server/players/house_players.h"
+
+#include "core/backend_protocol.h"
+#include "server/game_service.h"
+
+namespace {
+
+// No sign-in provider has this name, so nobody can log in as one of them.
+constexpr const char* kProvider = "vorendal-house";
+
+}  // namespace
+
+HousePlayers::HousePlayers(GameService& service) : service_(service) {}
+
+bool HousePlayers::IsHousePlayer(const std::string& playerId) const {
+  return members_.Any([&](const Member& member) { return member.playerId == playerId; });
+}
+
+Value HousePlayers::Call(const Member& member, const std::string& function, const Dict& params) {
+  WebRequest request{.path = "/backend/functions/" + function, .body = BackendProtocol::Write(params)};
+  request.headers.Set(Text::ToLower(BackendProtocol::kApplicationIdHeader),
+                      std::string(BackendProtocol::kApplicationIds[0]));
+  request.headers.Set(Text::ToLower(BackendProtocol::kSessionHeader), member.token);
+  request.headers.Set(Text::ToLower(BackendProtocol::kRoadHeader), "Queue");
+  const WebReply reply = service_.Handle(request);
+  return reply.status == 200 ? BackendProtocol::Read(reply.body).Get("result") : Value();
+}
+
+List<Value> HousePlayers::FriendRequests(const Member& member) {
+  WebRequest request{.path = "/graphql/",
+                     .body = ToJson(Dict{{"query", "{ userMails(to: \"" + member.playerId + "\") }"}})};
+  request.headers.Set(Text::ToLower(BackendProtocol::kApplicationIdHeader),
+                      std::string(BackendProtocol::kApplicationIds[0]));
+  request.headers.Set(Text::ToLower(BackendProtocol::kSessionHeader), member.token);
+  const WebReply reply = service_.Handle(request);
+  if (reply.status != 200) return {};
+  const Value edges = ParseJson(reply.body).Get("data").Get("userMails").Get("edges");
+  return edges.IsList() ? edges.AsList() : List<Value>();
+}
+
+// Each one plays as a new player would: made, named, and then seen every time the server starts.
+void HousePlayers::Start() {
+  started_ = true;
+  const Dict settings = service_.ReadSettings("house_players.json");
+  for (const Value& entry : settings.GetOr("Players", List<Value>()).AsList()) {
+    Member member{.name = entry["Name"].AsText(),
+                  .befriends = entry.Get("Befriends").IsBool() && entry["Befriends"].To<bool>()};
+    {
+      Database::Transaction transaction(service_.database);
+      const std::string accountId = service_.accounts.LogInWithProvider(kProvider, member.name);
+      member.token = service_.accounts.OpenSession(accountId);
+      transaction.Commit();
+    }
+    Call(member, "CreateUser");
+    const Value booted = Call(member, "GameBoot");
+    if (!booted.IsMap()) continue;
+    member.playerId = booted["GameUser"]["objectId"].AsText();
+    if (!Text::Contains(booted["GameUser"].Get("Nickname").ToString(), "#")) {
+      Call(member, "SetNickname", {{"Nickname", member.name}});
+      Call(member, "SetStatusMsg", {{"msgText", entry.Get("StatusMsg").ToString()}});
+    }
+    Call(member, "FetchUserMail", {{"TimeZoneOffset", 0}});  // seen now, so that searches and lists put them first
+    members_.Add(std::move(member));
+  }
+}
+
+void HousePlayers::RememberAsked(const Member& member, const std::string& playerId) {
+  const std::string path = service_.options.dataFolder + "/house_players_asked.json";
+  Dict asked = File::Exists(path) ? ParseJson(File::Read(path)).AsMap() : Dict();
+  List<Value> ids = asked.GetOr(member.playerId, List<Value>()).AsList();
+  ids.Add(playerId);
+  asked.Set(member.playerId, ids);
+  File::WriteAtomic(path, ToJson(asked));
+}
+
+void HousePlayers::TakeTurn(const std::string& playerId) {
+  if (busy_ || playerId.empty() || IsHousePlayer(playerId)) return;
+  busy_ = true;
+  const ScopeExit done([this] { busy_ = false; });
+  if (!started_) Start();
+  const std::string path = service_.options.dataFolder + "/house_players_asked.json";
+  const Dict asked = File::Exists(path) ? ParseJson(File::Read(path)).AsMap() : Dict();
+  for (const Member& member : members_) {
+    for (const Value& edge : FriendRequests(member)) {
+      if (edge["node"].Get("Type").ToString() != "FriendRequest") continue;
+      Call(member, "AcceptFriend", {{"MailObjectId", edge["node"]["objectId"]}});
+    }
+    const bool askedBefore = asked.GetOr(member.playerId, List<Value>()).AsList().Contains(Value(playerId));
+    if (member.befriends && !askedBefore) {
+      Call(member, "FriendRequest", {{"ObjId", playerId}});
+      RememberAsked(member, playerId);
+    }
+  }
+}
