@@ -5,8 +5,10 @@
 #include "battle/view/scene/game_view.h"
 #include "core/bit_set.h"
 #include "data/player/user_info.h"
+#include "features/modes/story/story_library.h"
 #include "features/modes/story/story_menu.h"
 #include "features/modes/story/story_result.h"
+#include "features/modes/story/training_book_starter.h"
 #include "platform/scene/scene.h"
 
 namespace {
@@ -107,6 +109,48 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<StoryDungeonMenu>(); }, "the library");
   ExpectNoNotYet("the story");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+TEST_F(StoryRoad, ATrainingBookPlaysItsStagesOneAfterAnotherAndStartsALostOneAgainInPlace) {
+  FirstStart();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("StoryDungeon");
+  Tap("StoryDungeon1/open");
+  driver->WaitUntil(PagesAreUp, "the training book");
+  driver->Wait(0.5f);
+  Shot("drill-page");
+  Tap("start");
+  driver->WaitUntil([] { return bool(Scenes::Find<TrainingBookStarter>()); }, "the goal's banner");
+  driver->WaitFor("TrainingBookStarter/goal");
+  Shot("drill-goal");
+  PlayBattle(BestCombinationBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<StoryDungeonResult>()); }, "the result");
+  ReadOn([&] { return driver->IsVisible("goNextBtn"); });
+  EXPECT_TRUE(Cleared(3));
+
+  // Next starts the book's next stage at once; lost, it starts again on the same battle screen.
+  Tap("goNextBtn");
+  driver->WaitUntil([] { return Battle() && Battle()->master && Battle()->master->battleStatus->ModID == "4"; },
+                    "the next stage's battle");
+  const Handle<GameView> screen = Battle();
+  PlayBattle(DiscardBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<StoryDungeonResult>()); }, "the result");
+  Tap("retryBtn");
+  driver->WaitUntil([] { return !Scenes::Find<StoryDungeonResult>(); }, "the battle again");
+  WaitForTheCover();
+  ASSERT_EQ(Battle(), screen) << "the very battle screen";
+  EXPECT_FALSE(Battle()->master->battleStatus->IsOver);
+  PlayBattle(BestCombinationBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<StoryDungeonResult>()); }, "the result");
+  ReadOn([&] { return driver->IsVisible("goBookBtn"); });
+  EXPECT_FALSE(driver->IsVisible("goNextBtn")) << "the book's last stage";
+  EXPECT_TRUE(Cleared(4));
+  Tap("goBookBtn");
+  driver->WaitUntil([] { return bool(Scenes::Find<StoryLibrary>()) && !Scenes::Find<StoryDungeonMenu>(); },
+                    "the library");
+  ExpectNoNotYet("the training book");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 

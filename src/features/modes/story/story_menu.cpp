@@ -14,6 +14,7 @@
 #include "features/modes/mode_battle.h"
 #include "features/modes/story/story_library.h"
 #include "features/modes/story/story_shop.h"
+#include "features/modes/story/training_book_starter.h"
 #include "platform/render/texture.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -224,8 +225,14 @@ void StoryDungeonMenu::StartDungeon() {
   SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, stage->ID});
   const Dict params{{"StoryDungeonID", stage->ID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}};
   const Handle<StoryDungeonMenu> self = this;
-  ModeBattle::Start(user, kMode, params, this,
-                    [self](const Ref<GameMaster>& engine, const Dict&) { ModeBattle::OpenBattle(engine, self); });
+  ModeBattle::Start(user, kMode, params, this, [self, stage](const Ref<GameMaster>& engine, const Dict&) {
+    ModeBattle::OpenBattle(engine, self);
+    // A training book's stage says what it asks, over its battle.
+    if (self->msd->TrainingBook) {
+      ClientUtil::LoadScene<TrainingBookStarter>(
+          "TrainingBookStarter", [stage](Handle<TrainingBookStarter> banner) { banner->Init(stage); }, self);
+    }
+  });
 }
 
 void StoryDungeonMenu::ReqAllCollectReward() {

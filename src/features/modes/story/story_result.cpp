@@ -3,12 +3,15 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/card_info.h"
+#include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/view_links.h"
 #include "battle/view/sequences/result_screens.h"
 #include "battle/view/widgets/win_lose.h"
 #include "core/bit_set.h"
 #include "core/math_util.h"
 #include "core/record_copy.h"
+#include "core/services/sound_manager.h"
 #include "data/master/master_card.h"
 #include "data/master/master_skill.h"
 #include "data/master/master_story_dungeon.h"
@@ -223,8 +226,39 @@ void StoryDungeonResult::GoNext() {
   Close();
 }
 
-// The book's page again: a new battle, which the server deals afresh.
+// The book's page again: a new battle, which the server deals afresh. A training book starts it again at once, on
+// the battle screen that is open.
 void StoryDungeonResult::Retry() {
+  if (msd->TrainingBook) {
+    StartRoutine(RestartInPlace());
+    return;
+  }
   SendToFather(EPopupMsg::Retry, {false});
+  Close();
+}
+
+Routine StoryDungeonResult::RestartInPlace() {
+  SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, dungeonInfo->ID});
+  const Dict params{{"StoryDungeonID", dungeonInfo->ID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}};
+  const auto started = New<Ref<GameMaster>>();
+  const auto answered = New<bool>(false);
+  ModeBattle::Start(user, kMode, params, this, [started, answered](const Ref<GameMaster>& engine, const Dict&) {
+    *started = engine;
+    *answered = true;
+  });
+  // A refusal takes the cover down itself and says why; the result stays for another choice.
+  for (int frame = 0; frame < 600 && !*answered; ++frame) co_await NextFrame();
+  if (!*started || !gv) co_return;
+  const Ref<GameMaster> engine = gv->master;
+  // The server replays the new battle from its own seed, so both states are the new one's.
+  engine->battleOrigin = (*started)->battleOrigin;
+  engine->battleStatus = (*started)->battleStatus;
+  engine->Action(New<UserAction>("GameStart"));
+  gv->ForceUpdateBattleScene();
+  ViewLinks::UnblockInput(gv->ccc);
+  co_await Seconds(0.5f);
+  SoundManager::Instance()->BGMFadeIn(33);
+  SoundManager::Instance()->PlayMusic(gv->GetBGMClipName(engine->battleOrigin), true);
+  SendToFather(EPopupMsg::ShowBattleLoading, {false});
   Close();
 }

@@ -55,4 +55,5 @@ class StoryDungeonResult : public ScenePopupController {
   void ResultShowWin(const List<Value>& rewards);
   void ResultShowLose();
   void ShowButtons();
+  Routine RestartInPlace();
 };
