@@ -264,6 +264,26 @@ SlowStep GameService::SignUp(const Credentials& credentials) {
               }};
 }
 
+Value GameService::RunForPlayer(const std::string& playerId, const std::function<Value(CloudCall&)>& work) {
+  std::optional<Database::Transaction> transaction(std::in_place, database);
+  if (database.ChangedElsewhere()) players.ForgetAll();
+  players.Trim();
+  Session session{.account = {.playerId = playerId}};
+  CloudCall call(*this, Parameters(Dict()), session, CallRoad::Queue);
+  rulesHost_->call = &call;
+  const ScopeExit endCall([this] { rulesHost_->call = nullptr; });
+  try {
+    Value result = work(call);
+    call.Finish();
+    transaction->Commit();
+    return result;
+  } catch (...) {
+    transaction.reset();
+    call.ForgetPlayers();
+    throw;
+  }
+}
+
 Dict GameService::CallFunction(std::string_view name, const WebRequest& request) {
   const CloudFunction* function = CloudFunction::Find(name);
   if (!function) throw Refusal(Format("there is no function {0}", name.substr(0, 64)), HttpStatus::kNotFound);

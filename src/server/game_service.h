@@ -50,6 +50,10 @@ class GameService {  // [no-reflect]
   WebReply Handle(const WebRequest& request);
   void Handle(const WebRequest& request, std::function<void(WebReply)> respond);
 
+  // Runs `work` as a call of that player, in a transaction of its own, for the live rooms. On the backend's thread.
+  // Throws what the work throws, having undone it.
+  Value RunForPlayer(const std::string& playerId, const std::function<Value(CloudCall&)>& work);
+
   // A file of content/server, with the keys of the data folder's file of that name laid over it.
   Dict ReadSettings(const std::string& fileName) const;
 

@@ -4,6 +4,7 @@
 
 #include "server/game_service.h"
 #include "server/http/http_listener.h"
+#include "server/rooms/live_rooms.h"
 #include "server/rooms/room_server.h"
 #include "server/rooms/room_tickets.h"
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
       listener.Offload(std::move(work), std::move(then));
     };
     GameService service(std::move(options));
+    rooms->toBackend = [&listener](std::function<void()> work) { listener.Post(std::move(work)); };
+    DefineLiveRooms(*rooms, service);
     listener.Run(HttpListener::Handler([&service](WebRequest request, HttpListener::Respond respond) {
       service.Handle(request, std::move(respond));
     }));

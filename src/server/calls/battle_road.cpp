@@ -107,6 +107,12 @@ void OpenBattle::Drop(CloudCall& call) {
   user->CashContinueTime = user->FreeContinueTime = 0;
 }
 
+Dict MakeSeedFor(CloudCall& call, const BattlePlan& plan) {
+  call.Require(call.user()->BattleSetting.HasIndex(plan.deckIndex), "INVALID_DECK");
+  CheckDeckForBattle(call, call.user()->BattleSetting[plan.deckIndex]);
+  return MakeSeed(call, plan).seed;
+}
+
 Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
   if (call.params.Has("MasterTableStamp")) {
     call.Require(call.params.Text("MasterTableStamp") == call.service.master.TimeStamp(), "MASTER_DATA_OUTDATED");

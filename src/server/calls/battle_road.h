@@ -53,6 +53,9 @@ struct FinishedBattle {
   bool won = false;
 };
 
+// The seed of a battle that is not the player's open battle, such as a side of a live match, as the game reads it.
+Dict MakeSeedFor(CloudCall& call, const BattlePlan& plan);
+
 // Issues the seed as the reply's "BattleSeed", keeps it for resuming and gives the battle's starting state.
 // A "MasterTableStamp" among the parameters must be the server's.
 Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan);

@@ -271,3 +271,5 @@ void HttpListener::Offload(std::function<void()> work, std::function<void()> the
     asio::post(state_->context, std::move(then));
   });
 }
+
+void HttpListener::Post(std::function<void()> work) { asio::post(state_->context, std::move(work)); }

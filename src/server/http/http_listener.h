@@ -24,6 +24,9 @@ class HttpListener {
   void Run(SimpleHandler handler);
   void Stop();  // from any thread
 
+  // Runs `work` on the listener's thread, between two requests. From any thread.
+  void Post(std::function<void()> work);
+
   // Runs `work` on a worker thread, then `then` on the listener's thread. From the listener's thread.
   void Offload(std::function<void()> work, std::function<void()> then);
 

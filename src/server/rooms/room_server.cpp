@@ -74,6 +74,7 @@ struct Room::Timers {
 struct RoomKind {
   RoomServer::Factory make;
   bool joinable = true;
+  List<std::string> filterBy;
 };
 
 // What the server's threads share.
@@ -112,6 +113,7 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {
       room->server_ = &server;
       room->hub_ = shared_from_this();
       room->timers_ = std::make_unique<Room::Timers>(asio::make_strand(io));
+      room->options_ = options;
       rooms.Set(room->id_, room);
     }
     asio::post(room->timers_->strand, [room, options] {
@@ -126,12 +128,18 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {
     return room;
   }
 
-  // A room of that name that a player may join, made when there is none that takes them.
+  // The open room of that name whose options agree with the join's on the kind's keys; made when there is none.
   std::shared_ptr<Room> FindByName(const std::string& name, const Dict& options) {
     {
       std::lock_guard lock(mutex);
       const RoomKind* kind = kinds.Find(name);
       if (!kind || !kind->joinable) return nullptr;
+      for (const auto& [id, room] : rooms) {
+        if (room->name_ != name || room->closing_) continue;
+        const bool agrees =
+            kind->filterBy.All([&](const std::string& key) { return room->options_.GetOr(key) == options.GetOr(key); });
+        if (agrees) return room;
+      }
     }
     return Make(name, options);
   }
@@ -364,7 +372,7 @@ class LocalLink final : public RoomLinkBase, public RoomLocalLink {
     if (!ended_ && onFrame_) onFrame_(frame);
   }
   void End(int code) override {
-    if (std::exchange(ended_, true)) return;
+    if (ended_.exchange(true)) return;
     onFrame_ = nullptr;
     if (const auto onClose = std::exchange(onClose_, nullptr)) onClose(code);
   }
@@ -372,7 +380,7 @@ class LocalLink final : public RoomLinkBase, public RoomLocalLink {
     if (!ended_) hub->Hear(shared_from_this(), frame);
   }
   void Close() override {
-    if (std::exchange(ended_, true)) return;
+    if (ended_.exchange(true)) return;
     onFrame_ = nullptr;
     onClose_ = nullptr;
     if (const std::shared_ptr<Room> room = this->room.lock()) RoomHub::PostLeft(room, shared_from_this());
@@ -381,7 +389,7 @@ class LocalLink final : public RoomLinkBase, public RoomLocalLink {
  private:
   std::function<void(const std::string&)> onFrame_;
   std::function<void(int)> onClose_;
-  bool ended_ = false;
+  std::atomic<bool> ended_{false};
 };
 
 Room::Room() = default;
@@ -424,6 +432,7 @@ void Room::HoldSeat(RoomSeat& seat, int64_t milliseconds) { seat.holdUntil = Now
 
 void Room::Dispose() {
   if (std::exchange(disposed_, true)) return;
+  closing_ = true;
   Flush();
   for (const auto& seat : List<std::shared_ptr<RoomSeat>>(seats_)) {
     if (seat->link) std::exchange(seat->link, nullptr)->End(RoomProtocol::kNormalClose);
@@ -553,9 +562,9 @@ std::string RoomServer::Address() const {
   return Format("{0}:{1}", endpoint.address().to_string(), endpoint.port());
 }
 
-void RoomServer::Define(const std::string& name, Factory make, bool joinable) {
+void RoomServer::Define(const std::string& name, Factory make, bool joinable, List<std::string> filterBy) {
   std::lock_guard lock(hub_->mutex);
-  hub_->kinds.Set(name, RoomKind{std::move(make), joinable});
+  hub_->kinds.Set(name, RoomKind{std::move(make), joinable, std::move(filterBy)});
 }
 
 std::string RoomServer::Create(const std::string& name, const Dict& options) {
@@ -571,6 +580,14 @@ void RoomServer::Post(const std::string& roomId, std::function<void(Room&)> work
     if (room->disposed_) return;
     RoomHub::Guard(*room, [&] { work(*room); });
     RoomHub::AfterHandler(*room);
+  });
+}
+
+void RoomServer::Later(int64_t milliseconds, std::function<void()> run) {
+  auto timer =
+      std::make_shared<asio::steady_timer>(hub_->io, std::chrono::milliseconds(std::max<int64_t>(0, milliseconds)));
+  timer->async_wait([timer, run = std::move(run)](error_code error) {
+    if (!error) run();
   });
 }
 

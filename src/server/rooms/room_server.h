@@ -79,8 +79,10 @@ class Room {  // [no-reflect]
   RoomServer* server_ = nullptr;
   std::shared_ptr<RoomHub> hub_;
   List<std::shared_ptr<RoomSeat>> seats_;
-  Value sent_;  // the state as the seats have it
+  Value sent_;    // the state as the seats have it
+  Dict options_;  // of its making
   bool disposed_ = false;
+  std::atomic<bool> closing_{false};  // read by the joins that look for a room by name
   struct Timers;
   std::unique_ptr<Timers> timers_;
 };
@@ -105,13 +107,16 @@ class RoomServer {  // [no-reflect]
   std::string Address() const;  // host and port, without a scheme
   RoomTickets& Tickets() const { return tickets_; }
 
-  // A kind of room. `joinable`: players may join or create it by name; otherwise only by id, once the server has made
-  // one with Create.
-  void Define(const std::string& name, Factory make, bool joinable = true);
+  // A kind of room. `joinable`: players may join it by name, in the open room of that name whose options agree with
+  // theirs on the keys of `filterBy` (a chat room's channel, say), which is made when there is none; otherwise only
+  // by id, once the server has made one with Create.
+  void Define(const std::string& name, Factory make, bool joinable = true, List<std::string> filterBy = {});
   // Makes a room of that kind and gives its id. Any thread.
   std::string Create(const std::string& name, const Dict& options);
   // Runs on the room's thread if it still exists.
   void Post(const std::string& roomId, std::function<void(Room&)> work);
+  // Runs `run` on one of the server's threads that much later. Any thread.
+  void Later(int64_t milliseconds, std::function<void()> run);
   // The count of rooms of that kind that are open.
   int Count(const std::string& name) const;
 

@@ -1,4 +1,4 @@
-#include "dev/bots.h"
+#include "battle/engine/battle_bots.h"
 
 #include "battle/engine/game_master.h"
 #include "battle/engine/in_game_popup_box.h"

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "base/base.h"
+
+class CloudCall;
+struct PvPRankRecord;
+
+// Ranked live matches as the backend keeps them: each side's seed, and the room's verdict in the players' records.
+namespace PvPMatches {
+
+constexpr int kWinPoints = 20;
+constexpr int kLosePoints = 10;  // a record never goes below 0
+constexpr int kSeasonDays = 28;  // seasons follow one another from the first one's start
+
+int SeasonAt(DateTime when);
+// The caller's record of the running season; a new one when the season has turned.
+Ref<PvPRankRecord> CurrentRecord(CloudCall& call);
+// One side of a live match: the caller's deck against the first of the ranked waves.
+Dict MakeSeed(CloudCall& call, int deckIndex);
+// Writes the caller's side of a verdict, and gives it as the result screens read it (`PvPResultUserInfo`).
+Dict Record(CloudCall& call, bool won);
+
+}  // namespace PvPMatches

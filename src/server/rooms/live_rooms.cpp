@@ -1,0 +1,77 @@
+#include "server/rooms/live_rooms.h"
+
+#include "base/json.h"
+#include "core/backend_protocol.h"
+#include "server/accounts/secrets.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/pvp_matches.h"
+#include "server/game_service.h"
+#include "server/rooms/pvp_battle_room.h"
+#include "server/rooms/pvp_bot.h"
+#include "server/rooms/pvp_lobby_room.h"
+
+namespace {
+
+constexpr const char* kBotNames[] = {"Ferris", "Oriel", "Bramble", "Tamsin", "Corwin", "Isolde"};
+
+// The bot plays the player's own deck, as a mirror match: no stronger and no weaker.
+Dict BotSeed(const Dict& playerSeed) {
+  Dict seed = BackendProtocol::Read(BackendProtocol::Write(playerSeed)).AsMap();
+  const std::string id = "Bot" + Secrets::NewObjectId();
+  Dict& user = seed["userInfo"].AsMap();
+  user.Set("objectId", id);
+  user.Set("Nickname", std::string(kBotNames[Secrets::RandomBelow(std::size(kBotNames))]));
+  seed.Set("objectId", Secrets::NewObjectId());
+  seed.Set("seed", 1 + Secrets::RandomBelow(std::numeric_limits<int>::max() - 1));
+  return seed;
+}
+
+}  // namespace
+
+void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming timing) {
+  RoomServer* server = &rooms;
+  GameService* backend = &service;
+
+  const auto record = [server, backend](const PvPVerdict& verdict, std::function<void(Value)> done) {
+    server->toBackend([backend, verdict, done] {
+      List<Value> infos;
+      for (const std::string& id : {verdict.winner, verdict.loser}) {
+        if (id.empty() || !backend->players.Exists(id)) continue;  // a bot has no record
+        try {
+          infos.Add(backend->RunForPlayer(
+              id, [&](CloudCall& call) { return Value(PvPMatches::Record(call, id == verdict.winner)); }));
+        } catch (const std::exception& error) {
+          Log::Error("The verdict of a match could not be written for {0}: {1}", id, error.what());
+        }
+      }
+      done(Value(std::move(infos)));
+    });
+  };
+  rooms.Define("PvPBattle", [record] { return std::make_unique<PvPBattleRoom>(record); }, false);
+
+  PvPLobbyRoom::Backend lobby;
+  lobby.dealSeeds = [server, backend](const std::string& first, int firstDeck, const std::string& second,
+                                      int secondDeck, std::function<void(std::string)> done) {
+    server->toBackend([=] {
+      try {
+        const auto seedOf = [&](const std::string& id, int deck) {
+          return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(PvPMatches::MakeSeed(call, deck)); });
+        };
+        const Value one = seedOf(first, firstDeck);
+        const Value two = second.empty() ? Value(BotSeed(one.AsMap())) : seedOf(second, secondDeck);
+        done(BackendProtocol::Write(Dict{{"BattleSeeds", List<Value>{one, two}},
+                                         {"GMVersion", "3.5.49"},
+                                         {"MasterTableStamp", backend->master.TimeStamp()},
+                                         {"GameMod", "PvP"}}));
+      } catch (const std::exception& error) {
+        Log::Warning("A match could not be dealt: {0}", error.what());
+        done("");
+      }
+    });
+  };
+  lobby.seatBot = [server, timing](const std::string& battle, const std::string& botId) {
+    PvPBot::Seat(*server, battle, botId, timing.botThinkMs);
+  };
+  lobby.botAfterMs = timing.botAfterMs;
+  rooms.Define("PvPLobby", [lobby] { return std::make_unique<PvPLobbyRoom>(lobby); });
+}

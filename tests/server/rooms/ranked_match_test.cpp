@@ -1,0 +1,226 @@
+#include <deque>
+#include <mutex>
+
+#include "base/json.h"
+#include "battle/engine/gm_pvp.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/user_action.h"
+#include "core/json_binding.h"
+#include "data/player/rank_records.h"
+#include "dev/soak/bot.h"
+#include "server/calls/pvp_matches.h"
+#include "server/rooms/live_rooms.h"
+#include "server/rooms/room_server.h"
+#include "server/rooms/room_tickets.h"
+#include "server/rooms/scripted_client.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+constexpr int kResult = 2, kActions = 3, kSeeds = 4;  // places in an encoded `BattleRoomState`
+
+// The shipped game with its rooms. The backend's work waits for the test's thread, as it waits for the listener's.
+class RankedMatchTest : public ServiceTest {
+ protected:
+  RankedMatchTest() : ServiceTest(Paths::SourceDir() + "/content"), rooms(tickets) {
+    rooms.toBackend = [this](std::function<void()> work) {
+      std::lock_guard lock(mutex);
+      backlog.push_back(std::move(work));
+    };
+    DefineLiveRooms(rooms, *service, {.botAfterMs = 300, .botThinkMs = 1});
+    second = SignUpPlayer("second");
+  }
+
+  ~RankedMatchTest() override {
+    for (auto* client : {&one, &two}) client->reset();
+  }
+
+  void RunBacklog() {
+    std::deque<std::function<void()>> work;
+    {
+      std::lock_guard lock(mutex);
+      work.swap(backlog);
+    }
+    for (const auto& each : work) each();
+  }
+
+  // Frames of `client` until `done`, running the backend's work between them.
+  bool Pump(ScriptedClient& client, const std::function<bool(const Value&)>& done, double seconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      RunBacklog();
+      if (const auto frame = client.Next(0.02); frame && done(*frame)) return true;
+    }
+    return false;
+  }
+
+  std::optional<Value> MessageOf(ScriptedClient& client, const std::string& type, double seconds = 10) {
+    std::optional<Value> body;
+    Pump(
+        client,
+        [&](const Value& frame) {
+          if (frame.Get("message").ToString() == type) body = frame.Get("body");
+          return body.has_value();
+        },
+        seconds);
+    return body;
+  }
+
+  std::unique_ptr<ScriptedClient> InLobby(const std::string& player) {
+    auto client = std::make_unique<ScriptedClient>(rooms.Address());
+    client->Join("PvPLobby", {{"objectId", player}, {"ticket", tickets.Issue(player)}, {"settingIndex", 0}});
+    EXPECT_TRUE(client->Joined());
+    return client;
+  }
+
+  // The battle room that the lobby's "RoomInfo" names, entered with its ticket, and "Ready" said.
+  std::unique_ptr<ScriptedClient> Enter(const Value& info, const std::string& player) {
+    EXPECT_EQ(info["address"], Value(rooms.Address()));
+    auto client = std::make_unique<ScriptedClient>(info["address"].AsText());
+    client->JoinById(info["roomId"].AsText(), {{"objectId", player}, {"ticket", info["ticket"]}, {"settingIndex", 0}});
+    const auto joined = client->Joined();
+    EXPECT_TRUE(joined && joined->Contains("joined"));
+    client->Send("PvPCommand", Dict{{"Action", "Ready"}});
+    return client;
+  }
+
+  static List<Value> Actions(const ScriptedClient& client) { return client.state.AsList()[kActions].AsList(); }
+
+  // The test's own copy of the match, from the seeds that the room shows everyone.
+  void BuildMirror(const ScriptedClient& client) {
+    const auto packet = Util::DeserializeJson<PvPInfoPacket>(client.state.AsList()[kSeeds].AsText());
+    for (const auto& seed : packet->BattleSeeds) mirror.engines.Add(New<GMPvP>(GameMaster::GenerateBattleStatus(seed)));
+    mirror.referee = New<PvPMaster>();
+    mirror.referee->Init(mirror.engines[0].Cast<GMPvP>(), mirror.engines[1].Cast<GMPvP>());
+  }
+
+  void CatchUp(const ScriptedClient& client) {
+    const List<Value> taken = Actions(client);
+    for (; played < taken.Count(); ++played) {
+      const List<Value>& wire = taken[played].AsList();
+      const auto action = New<UserAction>(wire[1].AsText(), wire[2].To<int>(), wire[3].To<int>());
+      action->UserId = wire[0].AsText();
+      action->ExtraBool = wire[4].To<bool>();
+      action->Param3 = wire[5].To<int>();
+      ASSERT_FALSE(mirror.Act(action).Empty()) << ToJson(taken[played]);
+    }
+  }
+
+  // An honest game's move for `player`, played on the copy first; none when it is not that player's turn.
+  Ref<UserAction> MoveOf(const std::string& player) {
+    if (mirror.referee->gameover || mirror.referee->currentTurn != player) return nullptr;
+    for (int tries = 0; tries < 200; ++tries) {
+      const Ref<UserAction> move = bot.NextMove(mirror);
+      if (List<std::string>{"GameStart", "ActBattleEnd", "Stop", "AddHand", "CheatUseCard", "PassMyTurn"}.Contains(
+              move->Action)) {
+        continue;
+      }
+      if (!mirror.Act(move).Empty()) return move;
+    }
+    return nullptr;
+  }
+
+  static Value AsSent(const UserAction& action, int index) {
+    return Value(Dict{{"UserId", action.UserId},
+                      {"Action", action.Action},
+                      {"Param1", action.Param1},
+                      {"Param2", action.Param2},
+                      {"Index", index},
+                      {"ExtraBool", action.ExtraBool},
+                      {"Param3", action.Param3}});
+  }
+
+  Ref<PvPRankRecord> RecordOf(const std::string& player) {
+    const Value json = service->RunForPlayer(
+        player, [](CloudCall& call) { return Value(Util::SerializeJson(PvPMatches::CurrentRecord(call))); });
+    return Util::DeserializeJson<PvPRankRecord>(json.AsText());
+  }
+
+  RoomTickets tickets;
+  RoomServer rooms;
+  std::mutex mutex;
+  std::deque<std::function<void()>> backlog;
+  std::string second;
+  std::unique_ptr<ScriptedClient> one, two;
+  Soak::Match mirror;
+  Soak::Bot bot{7};
+  int played = 0;
+};
+
+TEST_F(RankedMatchTest, TwoPlayersAreMatchedPlayToTheEndAndTheRoomsVerdictIsRecorded) {
+  auto lobbyOne = InLobby(playerId);
+  auto lobbyTwo = InLobby(second);
+  ASSERT_EQ(MessageOf(*lobbyOne, "Booking"), Value("15"));
+  ASSERT_EQ(MessageOf(*lobbyTwo, "Booking"), Value("15"));
+  lobbyOne->Send("Accept");
+  lobbyTwo->Send("Accept");
+  const auto infoOne = MessageOf(*lobbyOne, "RoomInfo");
+  const auto infoTwo = MessageOf(*lobbyTwo, "RoomInfo");
+  ASSERT_TRUE(infoOne && infoTwo);
+  EXPECT_EQ((*infoOne)["roomId"], (*infoTwo)["roomId"]);
+  EXPECT_NE((*infoOne)["ticket"], (*infoTwo)["ticket"]);
+  one = Enter(*infoOne, playerId);
+  two = Enter(*infoTwo, second);
+
+  // Two games take turns; each hears the other's moves through the room.
+  for (int round = 0; round < 20'000 && one->state.AsList()[kResult].AsText().empty(); ++round) {
+    RunBacklog();
+    one->Next(0.005);
+    two->Next(0.005);
+    if (Actions(*one).Count() < 2 || Actions(*two).Count() < Actions(*one).Count()) continue;
+    if (mirror.engines.Empty()) BuildMirror(*one);
+    CatchUp(*one);
+    if (played != Actions(*one).Count()) continue;
+    for (const std::string& player : {playerId, second}) {
+      if (const Ref<UserAction> move = MoveOf(player)) {
+        (player == playerId ? *one : *two).Send("UserActions", List<Value>{AsSent(*move, played)});
+        ++played;
+        break;
+      }
+    }
+  }
+  ASSERT_FALSE(one->state.AsList()[kResult].AsText().empty()) << "after " << played << " actions";
+  EXPECT_TRUE(mirror.referee->gameover);
+  const Value result = ParseJson(one->state.AsList()[kResult].AsText());
+  const std::string winner = mirror.referee->winner;
+  EXPECT_EQ(result["Winner"], Value(winner));
+  EXPECT_EQ(result["AbnormalFinish"], Value(false));
+  EXPECT_EQ(result["ResultUserInfos"].AsList().Count(), 2);
+  const std::string loser = winner == playerId ? second : playerId;
+  EXPECT_EQ(RecordOf(winner)->Win, 1);
+  EXPECT_EQ(RecordOf(winner)->PvPPoint, PvPMatches::kWinPoints);
+  EXPECT_EQ(RecordOf(loser)->Lose, 1);
+  EXPECT_EQ(RecordOf(loser)->PvPPoint, 0);
+}
+
+TEST_F(RankedMatchTest, APlayerWhoWaitsAloneMeetsABotThatPlaysThroughTheRoom) {
+  auto lobby = InLobby(playerId);
+  ASSERT_EQ(MessageOf(*lobby, "Booking"), Value("15"));
+  lobby->Send("Accept");
+  const auto info = MessageOf(*lobby, "RoomInfo");
+  ASSERT_TRUE(info);
+  one = Enter(*info, playerId);
+  int botMoves = 0;
+  for (int round = 0; round < 40'000 && one->state.AsList()[kResult].AsText().empty(); ++round) {
+    RunBacklog();
+    one->Next(0.005);
+    if (Actions(*one).Count() < 2) continue;
+    if (mirror.engines.Empty()) BuildMirror(*one);
+    const int before = played;
+    CatchUp(*one);
+    for (int i = before; i < played; ++i) botMoves += Actions(*one)[i].AsList()[0] != Value(playerId) && i >= 2;
+    if (played != Actions(*one).Count()) continue;
+    if (const Ref<UserAction> move = MoveOf(playerId)) {
+      one->Send("UserActions", List<Value>{AsSent(*move, played)});
+      ++played;
+    }
+  }
+  ASSERT_FALSE(one->state.AsList()[kResult].AsText().empty());
+  EXPECT_GT(botMoves, 0);
+  const Value result = ParseJson(one->state.AsList()[kResult].AsText());
+  EXPECT_EQ(result["Winner"], Value(mirror.referee->winner));
+  EXPECT_EQ(result["ResultUserInfos"].AsList().Count(), 1);  // the bot keeps no record
+  EXPECT_EQ(RecordOf(playerId)->Win + RecordOf(playerId)->Lose, 1);
+}
+
+}  // namespace
