@@ -13,10 +13,10 @@
 
 namespace {
 
-enum class Still { Title, Hub };
+enum class Still { Title, Gift, Hub };
 
-// The game in a real window on the off-screen video driver, as far as the title a new player first sees, or the hub
-// after the first start.
+// The game in a real window on the off-screen video driver, as far as the title a new player first sees, the day's
+// gift over the hub after the first start, or the hub itself.
 class StillScreen {
  public:
   explicit StillScreen(Still screen) {
@@ -24,7 +24,7 @@ class StillScreen {
     game_ = std::make_unique<Application>(LaunchOptions{});
     Driver driver(game_->GetEngine(), game_->GetFrontEnd());
     driver.WaitFor("allButton");
-    if (screen == Still::Hub) {
+    if (screen != Still::Title) {
       for (const char* target : {"allButton", "start", "guest"}) {
         driver.WaitFor(target);
         driver.Tap(target);
@@ -33,8 +33,9 @@ class StillScreen {
       driver.Type("Rowan");
       driver.Tap("okBtn");
       driver.WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready; }, "the hub");
-      // The day's first visit shows its gift over the map.
       driver.WaitFor("takeBtn");
+    }
+    if (screen == Still::Hub) {
       driver.Tap("takeBtn");
       driver.WaitFor("RewardPopUp/button");
       driver.Tap("RewardPopUp/button");
@@ -102,6 +103,11 @@ void StillScreenFrame(benchmark::State& state, Still screen) {
   state.counters["uploaded_kB"] = per_frame(counts.uploadedBytes) / 1e3;
 }
 BENCHMARK_CAPTURE(StillScreenFrame, Title, Still::Title)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StillScreenFrame, Gift, Still::Gift)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(3)
