@@ -31,7 +31,7 @@ double UserInfo::GetOverCostStatRatio(int cost, int allowance) {
 }
 
 List<int> UserInfo::CalcTotalStats(const Ref<struct BattleSetting>& deck) const {
-  const List<Ref<CardInfo>> cards = deck->CardList.Select([&](int id) { return GetCardInfo(id); });
+  const List<Ref<CardInfo>> cards = OwnedAmong(*this, deck->CardList);
   return {cards.Sum(&CardInfo::attack), cards.Sum(&CardInfo::health), cards.Sum(&CardInfo::recover)};
 }
 

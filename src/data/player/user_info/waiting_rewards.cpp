@@ -97,6 +97,7 @@ bool UserInfo::IsShowFreeMythEnchantNoti() const { return allCards.Any(&CardInfo
 
 bool UserInfo::IsShowCanEvolveNoti(int cardID) const {
   const Ref<CardInfo> card = GetCardInfo(cardID);
+  if (!card) return false;  // a free place of a deck
   const Ref<MasterCard> row = card->GetMasterCard();
   if (!IsFullyGrown(*card) || card->IsTr || card->TrGrade >= 0 || !row->TRable) return false;
   const int conditionID = card->Grade < row->LvLimit.Count() ? row->EvolveConditions[card->Grade]

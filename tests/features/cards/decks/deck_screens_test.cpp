@@ -1,6 +1,7 @@
 #include "features/cards/decks/deck_screens.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
+#include "battle/view/widgets/card_controller.h"
 #include "data/player/battle_setting.h"
 #include "data/player/battle_setting_packet.h"
 #include "data/player/player_fixture.h"
@@ -8,6 +9,7 @@
 #include "features/cards/decks/battle_setting_selector_popup.h"
 #include "features/cards/decks/relative_card_popup.h"
 #include "features/cards/decks/select_card_popup.h"
+#include "platform/physics/physics.h"
 #include "platform/widgets/controls.h"
 #include "ui/framework/lists/centered_lists.h"
 #include "ui/framework/parts/combo_box.h"
@@ -164,6 +166,17 @@ TEST_F(DeckScreens, ThePopListOffersASlotAtItsEndAndCopiesOnlyOntoAnotherDeck) {
   EXPECT_FALSE(popup->useBtn->IsActive());
   EXPECT_FALSE(popup->copyAndPasteRoot->IsActive());
   EXPECT_EQ(popup->addPagePrice->GetText(), ToText(BattleSettingSelectorPopup::GetPrice(2)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeckScreens, ASelectableCardCanBeTouchedOnceItIsSetUp) {
+  const auto card = Show<SelectableCardController>(
+      R"(<BoxCollider size="128 168 1" enabled="false"><With class="SelectableCardController"/></BoxCollider>)");
+  ASSERT_TRUE(card);
+  EXPECT_TRUE(card->Get<BoxCollider>()->IsEnabled());
 }
 
 }  // namespace
