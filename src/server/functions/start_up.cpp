@@ -1,5 +1,8 @@
+#include "core/record_copy.h"
 #include "data/master/master_package.h"
+#include "data/player/user_mail.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/mail_box.h"
 #include "server/calls/state_reply.h"
 #include "server/game_service.h"
 #include "server/players/new_player.h"
@@ -22,6 +25,13 @@ void CountLoginDay(UserInfo& user, DateTime now) {
   user.LastLoginDate = now;
 }
 
+// What the game gives every new player by mail: content/server/welcome_mails.json.
+void SendWelcomeMails(CloudCall& call) {
+  const Value mails = call.service.ReadSettings("welcome_mails.json").GetOr("Mails", List<Value>());
+  MailBox box(call.service, call.user()->objectId);
+  for (const Value& entry : mails.AsList()) box.Deliver(*Util::RecordFrom<UserMail>(entry));
+}
+
 }  // namespace
 
 CLOUD_FUNCTION_FOR(Caller::Anyone, FetchUpdatedMasterData3) {
@@ -37,6 +47,7 @@ CLOUD_FUNCTION_FOR(Caller::Login, CreateUser) {
   if (!call.session().account.playerId.empty()) return;
   SetUpNewPlayer(*call.CreateUser(), call.service.ReadSettings("new_player.json"));
   NoteLanguage(call);
+  SendWelcomeMails(call);
 }
 
 CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {

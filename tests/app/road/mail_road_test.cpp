@@ -44,13 +44,34 @@ TEST_F(MailRoad, AMailIsClaimedAndAFriendRequestAcceptedByTouchAndBothLastAResta
   Tap("mail");
   driver->WaitFor("mailRow/claim");
   Shot("mail-box");
-  Tap("mailRow/claim");
-  driver->WaitUntil([&] { return Player()->Gold == gold + 123456; }, "the gold of the mail");
-  driver->Wait(1);
-  Shot("mail-reward");
+  // The new player's welcome and the seeded gift.
+  for (int mail = 0; mail < 2; ++mail) {
+    Tap("mailRow/claim");
+    driver->Wait(2);
+    if (mail == 0) Shot("mail-reward");
+    driver->Back();
+    driver->Wait(1);
+  }
+  EXPECT_EQ(Player()->Gold, gold + 10000 + 123456);
+  EXPECT_FALSE(driver->IsVisible("mailRow/claim"));
+  EXPECT_TRUE(driver->IsVisible("mailRow/delete")) << "a claimed mail may be thrown away";
+
+  const int cash = Player()->Cash;
+  Tap("mailRow/choose");
+  driver->WaitFor("reward/pick");
+  Tap("pick#2");
+  Tap("pick#2");
+  Shot("mail-select-box");
+  Tap("unpick#1");  // a chosen one goes back, and its place is filled again
+  Tap("pick#3");
+  Tap("claimChoice");
+  Tap("yes");
+  driver->WaitUntil([&] { return Player()->Cash == cash + 60; }, "the chosen gifts");
+  EXPECT_EQ(Player()->FriendPoint, 200);
+  driver->Wait(2);
   driver->Back();
   driver->Wait(1);
-  EXPECT_TRUE(driver->IsVisible("mailRow/delete")) << "a claimed mail may be thrown away";
+  EXPECT_FALSE(driver->IsVisible("mailRow/choose")) << "the box is taken";
 
   Tap("requests");
   driver->WaitFor("request/accept");
@@ -69,7 +90,8 @@ TEST_F(MailRoad, AMailIsClaimedAndAFriendRequestAcceptedByTouchAndBothLastAResta
   WaitForHub();
   Tap("mail");
   driver->WaitFor("mailRow/delete");
-  EXPECT_FALSE(driver->IsVisible("mailRow/claim")) << "the mail stays claimed";
+  EXPECT_FALSE(driver->IsVisible("mailRow/claim")) << "the mails stay claimed";
+  EXPECT_FALSE(driver->IsVisible("mailRow/choose"));
   driver->Wait(1);
   EXPECT_EQ(requestsLeft(), requests - 1) << "the answered request is gone";
   Database store(serverFolder.Path() + "/vorendal.sqlite");

@@ -1,5 +1,7 @@
 #include "features/meta/social/mail/mail_box_menu.h"
 
+#include "features/meta/social/mail/reward_select_box.h"
+
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
 #include "data/master/general_reward.h"
@@ -72,8 +74,8 @@ void UIListItemMail::Apply(const Ref<UserMail>& mail) {
   const bool showsReward = mail->Type == "COUPON" || !mail->Rewards.Empty();
   rewardBox->SetActive(showsReward);
   textOnly->SetActive(!showsReward);
-  if (mail->Rewards.Count() > 1) {
-    rewardBox->SetPackageBox();
+  if (mail->Rewards.Count() > 1 || mail->Type == "RewardSelectBox") {
+    rewardBox->SetPackageBox();  // a box of choices shows as a box too
   } else if (mail->Rewards.Count() == 1) {
     rewardBox->SetBox(mail->Rewards[0]);
   }
@@ -330,7 +332,8 @@ void MailBoxMenu::DeleteAllRequestsNow() {
 
 void MailBoxMenu::OpenRewardSelectBoxPopup(const Ref<UserMail>& mail) {
   if (mail->Type != "RewardSelectBox") return;
-  NotYet("the reward selection box");
+  ClientUtil::LoadScene<RewardSelectBoxPopup>(
+      "RewardSelectBoxPopup", [player = user, mail](auto box) { box->Init(player, mail); }, this);
 }
 
 void MailBoxMenu::EnterBattle(const Ref<UserMail>& mail) {
