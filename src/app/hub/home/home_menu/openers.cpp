@@ -3,6 +3,7 @@
 #include "app/startup/login/nickname_window.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/deck_screens.h"
+#include "features/equipment/equipment_screens.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/skins/ui_skin_selector.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
@@ -28,7 +29,9 @@ void MyHomeMenuController::OpenRuneMenu() {
 
 void MyHomeMenuController::OpenMastery() {
   GatherCards();
-  NotYet("equipment menu");
+  const int deck = curBattleSettingIndex;
+  ClientUtil::LoadScene<EquipMenu>("EquipMenu",
+                                   BindWeak([this, deck](Handle<EquipMenu> menu) { menu->Apply(user, deck); }), this);
 }
 
 void MyHomeMenuController::GatherCards() { table->GoToDeck(false); }

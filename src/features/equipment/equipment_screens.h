@@ -1,0 +1,188 @@
+#pragma once
+
+#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/scene_popup_controller.h"
+
+class Button;
+class EquipItemViewer;
+class Label;
+class Sprite;
+class UserEquipViewer;
+class ValueController;
+struct CloudResult;
+struct EquipmentInfo;
+struct MasterEquipment;
+struct UserInfo;
+
+class EquipInven;
+
+// One owned piece in the inventory.
+class UIListEquipItem_Inven : public UIListItem<Ref<EquipmentInfo>> {
+ public:
+  Handle<Label> itemLv;
+  Handle<EquipItemViewer> viewer;
+  Handle<Node> isUsing;   // in the saved deck
+  Handle<Node> preUsing;  // put on in the edit, not saved yet
+  Handle<Node> unUsing;   // in the saved deck, taken off in the edit
+  Handle<Node> newNoti;   // [optional]
+  Handle<Button> btnObj;
+  Handle<EquipInven> inven;  // [optional]
+  Ref<UserInfo> user;
+
+  using UIListItem::Apply;
+  void Apply(const Ref<EquipmentInfo>& item) override;
+  void ApplyUserInfo(const Ref<UserInfo>& player, bool inUse);
+  void UpdateUsing(bool inUse);
+  void Clicked();
+  void BlockSelect();
+  void UnBlockSelect();
+};
+
+// The scrolling list of the player's equipment: bookmarked pieces first, the marks of what the edited deck wears.
+class EquipInven : public Component {
+ public:
+  using RowCallback = std::function<void(Handle<UIListEquipItem_Inven>)>;
+
+  Handle<UIList> equipList;
+  List<Handle<UIListEquipItem_Inven>> created;
+  Ref<UserInfo> user;
+  int battleSettingIndex = -1;
+  RowCallback onClicked;  // [no-reflect]
+
+  // Every owned piece, ordered by tier descending, then type, master and level descending.
+  void Apply(const Ref<UserInfo>& player, int settingIndex, RowCallback clicked);
+  void UpdateList(const List<Ref<EquipmentInfo>>& items);
+  void ClearChangedState();
+  void UnblockAll();
+  void UpdateEquip(const Ref<EquipmentInfo>& item);
+  void OnEquip(const std::string& objectId);
+  void OnUnEquip(const std::string& objectId);
+  Handle<UIListEquipItem_Inven> GetItemWithObjID(const std::string& objectId) const;
+  void OnClicked(const Handle<UIListEquipItem_Inven>& row);
+
+  static List<Ref<EquipmentInfo>> Sorted(const List<Ref<EquipmentInfo>>& items);
+
+ protected:
+  void OnDestroy() override { onClicked = nullptr; }
+
+ private:
+  bool SavedHolds(const std::string& objectId) const;
+};
+
+// Where the player dresses one deck: its seven slots with the stats they give, and the owned pieces. The edit is a copy
+// of the deck's list, sent to the server when the screen closes; a refused save keeps the screen and the edit.
+class EquipMenu : public ScenePopupController {
+ public:
+  static constexpr int kSlots = 7;
+
+  Ref<UserInfo> user;
+  int battleSettingIndex = 0;
+  List<std::string> editing;
+  List<int> changedIndex;
+  bool infoPopIsShowing = false;
+  bool saving = false;
+  bool closeAfterSave = false;
+  Handle<EquipInven> inven;
+  Handle<UserEquipViewer> userViewer;
+  Handle<Node> userEquipRoot;
+  Handle<Node> rightMenu;
+  Handle<Button> showComposeBtn;
+  Handle<Node> composeNoti;  // [optional]
+  Handle<Node> invenBGPos;
+
+  void Apply(const Ref<UserInfo>& player, int settingIndex);
+  void Save();
+  bool IsChanged() const;
+  void OnClicked(const Handle<UIListEquipItem_Inven>& row);
+  void ShowEquipInfo_Inven(const Ref<EquipmentInfo>& item);
+  void ShowEquipInfo_UserViewr(const Ref<EquipmentInfo>& item);
+  void Equip(const std::string& objectId, int slot);
+  void UpdateChangedIndexList(const std::string& objectId, int slot);
+  void ShowComposeMenu();
+  void ShowEquipBook();
+
+  void Open(const PopupListener& listener) override;
+  void ReqClose() override;
+  void Close() override;
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ private:
+  const List<std::string>& Saved() const;
+  void OnSaved(const CloudResult& result);
+  void SendPreview(const List<std::string>& items);
+  void UnEquip(const std::string& objectId);
+  void RebuildInven();
+};
+
+// One owned piece: what it gives at its level, its price of a level, and the buttons that put it on, take it off,
+// upgrade it and mark it.
+class EquipmentInfoPopup : public ScenePopupController {
+ public:
+  Handle<Node> root;
+  Handle<Label> desc;
+  Handle<Label> tierName;
+  Handle<Label> equipName;
+  Handle<Label> descText;
+  Handle<Label> enchantReqText;
+  Handle<Label> enchantPrice;
+  Handle<Button> equip;
+  Handle<Button> unequip;
+  Handle<Button> enchantBtn;
+  Handle<Button> AttachAbilityEquipmentBtn;
+  Handle<Sprite> enchantIcon;
+  Handle<Node> bookmarkIcon;
+  Handle<EquipItemViewer> viewer;
+  Handle<Label> abilities;
+  Handle<Node> focusRoot;
+  Ref<EquipmentInfo> data;
+  Ref<UserInfo> user;
+  Ref<MasterEquipment> me;
+  List<std::string> previewEquips;
+  List<std::string> curEquips;
+  int EquipPos = -1;
+
+  void Apply(const Ref<UserInfo>& player, const Ref<EquipmentInfo>& item, const List<std::string>& equipped);
+  void FocusItem();
+  void UpdateUI();
+  void OnEquip();
+  void OnUnequip();
+  void Enchant();
+  void ShowAttatchAbilityPopup();
+  void ToggleBookmark();
+
+  void Close() override;
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+};
+
+// Raises one piece by as many levels as the player picks and can pay for.
+class EquipmentUpgradePopup : public ScenePopupController {
+ public:
+  Handle<EquipItemViewer> equipViewer;
+  Handle<Sprite> enchantIcon;
+  Handle<Label> equipName;
+  Handle<Label> equipTierName;
+  Handle<Label> oriStat;
+  Handle<Label> oriLv;
+  Handle<Label> previewLv;
+  Handle<Label> previewStat;
+  Handle<Label> enchantReqText;
+  Handle<Label> enchantPriceText;
+  Handle<ValueController> valueController;
+  Handle<Node> btnBlocker;
+  Ref<UserInfo> userInfo;
+  Ref<EquipmentInfo> oriEquipData;
+  Ref<EquipmentInfo> previewEquipData;
+  Ref<MasterEquipment> masterData;
+  List<std::string> curEquips;
+  bool canClose = true;
+
+  void Init(const Ref<UserInfo>& user, const Ref<EquipmentInfo>& item, const List<std::string>& equipped);
+  void InitState();
+  void UpdatePreview();
+  void OnValueChanged();
+  void ReqUpgrade();
+  bool CanClose() override { return canClose; }
+
+ private:
+  Routine UpgradeEnd();
+};

@@ -1,0 +1,91 @@
+#include "app/live_game.h"
+#include "base/not_yet.h"
+#include "data/player/battle_setting.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "features/equipment/equipment_screens.h"
+#include "platform/scene/scene.h"
+#include "server/store/database.h"
+#include "testing.h"
+
+namespace {
+
+constexpr char kCloak[] = "seededCloak";
+
+// A newcomer dresses their deck by touch against a real server process, and finds it so after a restart.
+class EquipmentRoad : public LiveGameTest {
+ protected:
+  EquipmentRoad() { TakeNotYetRequests(); }
+
+  void Tap(const std::string& target) override {
+    LiveGameTest::Tap(target);
+    for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << target << ": " << feature;
+  }
+  void Shot(const std::string& name) override { LiveGameTest::Shot("equipment-" + name); }
+
+  // A cloak as a chapter's stars would have given it, and the scrolls and gold of a few battles.
+  void SeedCloakAndScrolls() {
+    SeedPlayer([](Dict& profile) {
+      profile.Set("EquipEnchantScroll0", 40);
+      profile.Set("Gold", 1'234'567);
+    });
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    const std::string player = store.Query("SELECT id FROM players")[0]["id"].AsText();
+    const Dict cloak{{"objectId", kCloak}, {"MasterID", 2}, {"Level", 1}};
+    store.Run("INSERT INTO belongings VALUES (?, 'allEquipItems', ?, ?)", player, kCloak, ToJson(Value(cloak)));
+  }
+  static Ref<EquipmentInfo> Piece(const std::string& id) { return Player()->GetEquips({id})[0]; }
+  static const List<std::string>& Worn() { return Player()->BattleSetting[0]->EquippedItems; }
+};
+
+}  // namespace
+
+TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedByTouchAndBothLastARestart) {
+  FirstStart();
+  SeedCloakAndScrolls();
+  Launch();
+  WaitForHub();
+  const std::string staff = Worn()[0];
+  ASSERT_EQ(Piece(staff)->Level, 1);
+
+  Tap("homeBtn");
+  driver->Wait(10);
+  Tap("equipment");
+  driver->WaitFor("EquipMenu/compose");
+  Shot("menu");
+
+  Tap("InvenEquip2");
+  driver->WaitFor("EquipmentInfoPopup/equip");
+  Shot("info");
+  Tap("EquipmentInfoPopup/equip");
+  driver->WaitUntil([] { return !Scenes::Find<EquipmentInfoPopup>(); }, "the pop-up to close");
+  EXPECT_EQ(Scenes::Find<EquipMenu>()->editing[2], kCloak);
+
+  // The staff, worn already, two levels up.
+  Tap("InvenEquip0");
+  driver->WaitFor("EquipmentInfoPopup/upgrade");
+  Tap("EquipmentInfoPopup/upgrade");
+  driver->WaitFor("EquipmentUpgradePopup/plus");
+  Tap("plus");
+  Shot("upgrade");
+  Tap("EquipmentUpgradePopup/upgrade");
+  driver->WaitUntil([&] { return Piece(staff)->Level == 3; }, "the staff's new level");
+  driver->Wait(1.5f);
+  Shot("upgraded");
+  driver->Back();
+  driver->Wait(0.5f);
+  driver->Back();
+  driver->Wait(0.5f);
+
+  // Leaving saves the deck.
+  driver->Back();
+  driver->WaitUntil([] { return Worn()[2] == kCloak; }, "the saved deck");
+  driver->WaitUntil([] { return !Scenes::Find<EquipMenu>(); }, "the screen to close");
+
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Worn()[2], kCloak);
+  EXPECT_EQ(Worn()[0], staff);
+  EXPECT_EQ(Piece(staff)->Level, 3);
+  EXPECT_LT(Player()->EquipEnchantScroll0, 40);
+}
