@@ -23,14 +23,15 @@ class EquipmentRoad : public LiveGameTest {
   }
   void Shot(const std::string& name) override { LiveGameTest::Shot("equipment-" + name); }
 
-  // A cloak as a chapter's stars would have given it, and the scrolls and gold of a few battles.
-  void SeedCloakAndScrolls() {
-    SeedPlayer([](Dict& profile) {
-      profile.Set("EquipEnchantScroll0", 40);
-      profile.Set("Gold", 1'234'567);
-    });
+  // A cloak as a chapter's stars would have given it, and the scrolls and gold of a few battles. The store holds the
+  // bot players too, so the player is named.
+  void SeedCloakAndScrolls(const std::string& player) {
     Database store(serverFolder.Path() + "/vorendal.sqlite");
-    const std::string player = store.Query("SELECT id FROM players")[0]["id"].AsText();
+    Dict profile =
+        ParseJson(store.Query("SELECT profile FROM players WHERE id = ?", player)[0]["profile"].AsText()).AsMap();
+    profile.Set("EquipEnchantScroll0", 40);
+    profile.Set("Gold", 1'234'567);
+    store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), player);
     const Dict cloak{{"objectId", kCloak}, {"MasterID", 2}, {"Level", 1}};
     store.Run("INSERT INTO belongings VALUES (?, 'allEquipItems', ?, ?)", player, kCloak, ToJson(Value(cloak)));
   }
@@ -42,9 +43,12 @@ class EquipmentRoad : public LiveGameTest {
 
 TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedByTouchAndBothLastARestart) {
   FirstStart();
-  SeedCloakAndScrolls();
+  const std::string player = Player()->objectId;
+  Quit();  // so that no call of the first start's is still on its way
+  SeedCloakAndScrolls(player);
   Launch();
   WaitForHub();
+  ASSERT_TRUE(Piece(kCloak)) << "the seeded cloak";
   const std::string staff = Worn()[0];
   ASSERT_EQ(Piece(staff)->Level, 1);
 
