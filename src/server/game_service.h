@@ -27,6 +27,7 @@ struct ServiceOptions {  // [no-reflect]
   // The live rooms beside the backend, when it runs them: their address, and the passes that let a player in.
   std::string roomAddress;
   class RoomTickets* roomTickets = nullptr;
+  std::function<void(const std::string& playerId)> forfeitLiveMatch;  // the live match the player is in is lost
 };
 
 // What a request needs done away from the answering thread before it can be answered. `work` must not touch the

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     rooms.emplace(tickets);
     options.roomAddress = rooms->Address();
     options.roomTickets = &tickets;
+    options.forfeitLiveMatch = [&rooms](const std::string& playerId) { ForfeitLiveMatch(*rooms, playerId); };
 
     // Passwords are hashed on the listener's workers, so that other players' calls are answered meanwhile.
     options.offload = [&listener](std::function<void()> work, std::function<void()> then) {

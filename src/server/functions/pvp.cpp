@@ -1,5 +1,11 @@
+#include "core/json_binding.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/pvp_matches.h"
+#include "server/calls/state_reply.h"
 #include "server/game_service.h"
 #include "server/players/player_records.h"
 #include "server/rooms/room_tickets.h"
@@ -17,9 +23,9 @@ CLOUD_FUNCTION(IgnorePvPMatching) {
   call.user()->LastPvPMatchIgnoreDate = call.now;
 }
 
-// The address of the room of the match that the player is in. The server holds no live matches yet.
+// The address of the room of the match that the player is in. Taking a seat back goes by the game's own session id.
 CLOUD_FUNCTION(GetPvPBattleAddress) {
-  NotYet("live matches on the server", Asked::InBackground);
+  NotYet("rejoining a live match from the start-up", Asked::InBackground);
   call.Refuse("NOT_AVAILABLE_YET");
 }
 
@@ -30,4 +36,39 @@ CLOUD_FUNCTION(GetPvPLobbyAddress) {
   call.reply.Set("address", options.roomAddress);
   call.reply.Set("scheme", "ws");  // on this machine's loopback only
   call.reply.Set("ticket", options.roomTickets->Issue(call.user()->objectId));
+}
+
+// A match that the player is still seated in is given up: the room counts it as a loss.
+CLOUD_FUNCTION(ClearPvPInfo) {
+  if (const auto& forfeit = call.service.options.forfeitLiveMatch) forfeit(call.user()->objectId);
+  call.user()->PvPInfo = nullptr;
+}
+
+// The player's state as a whole, for a screen that shows it anew.
+CLOUD_FUNCTION(FetchUserInfo) { AddWholeState(call.reply, *call.user()); }
+
+// One ban slot takes a master card, or -1 to be empty. A card is banned once at most.
+CLOUD_FUNCTION(SaveBannedCard) {
+  const int slots = MasterTable::Const()->BanCardCnt;
+  const int index = call.params.Index("BanIndex", slots);
+  const int card = call.params.Int("BanCardMID");
+  call.Require(card == -1 || FindByID(MasterTable::Instance().MasterCard, card) != nullptr, "INVALID_CARD");
+  List<int>& bans = call.user()->BannedCardList;
+  while (bans.Count() < slots) bans.Add(-1);
+  while (bans.Count() > slots) bans.RemoveAt(bans.Count() - 1);
+  call.Require(card == -1 || bans[index] == card || !bans.Contains(card), "ALREADY_BANNED_CARD");
+  bans[index] = card;
+}
+
+CLOUD_FUNCTION(ResetBannedCard) {
+  List<int>& bans = call.user()->BannedCardList;
+  bans.Clear();
+  for (int slot = 0; slot < MasterTable::Const()->BanCardCnt; ++slot) bans.Add(-1);
+}
+
+// The record of the running season, begun when the season has turned; the last season's goes to the player's state.
+CLOUD_FUNCTION(ReqCurrentSeasonRecord) {
+  const Ref<PvPRankRecord> record = PvPMatches::CurrentRecord(call);
+  call.notes().Set("PvPRecord", Util::SerializeJson(record));
+  call.reply.Set("PvPRecord", Value(record.Get()));
 }

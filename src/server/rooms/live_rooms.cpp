@@ -75,3 +75,7 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
   lobby.botAfterMs = timing.botAfterMs;
   rooms.Define("PvPLobby", [lobby] { return std::make_unique<PvPLobbyRoom>(lobby); });
 }
+
+void ForfeitLiveMatch(RoomServer& rooms, const std::string& playerId) {
+  rooms.PostAll("PvPBattle", [playerId](Room& room) { static_cast<PvPBattleRoom&>(room).Forfeit(playerId); });
+}

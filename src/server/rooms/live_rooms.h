@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class GameService;
 class RoomServer;
@@ -13,3 +14,6 @@ struct LiveRoomTiming {
 // The rooms that the server runs beside its backend: the ranked lobby and its matches, with bots for a player who
 // waits alone. Their work with the store goes to `rooms.toBackend`, which must be set.
 void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming timing = {});
+
+// The match that the player is seated in, if any, is lost. Any thread.
+void ForfeitLiveMatch(RoomServer& rooms, const std::string& playerId);

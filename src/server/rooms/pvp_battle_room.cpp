@@ -137,6 +137,11 @@ void PvPBattleRoom::OnReconnect(RoomSeat& seat) {
   match->players[seat.playerId]->status = match->status == "playing" ? "playing" : "joined";
 }
 
+void PvPBattleRoom::Forfeit(const std::string& playerId) {
+  if (over_ || !Match()->players.Contains(playerId)) return;
+  Finish({OpponentOf(playerId), playerId, true, "the player gave the match up"});
+}
+
 std::string PvPBattleRoom::OpponentOf(const std::string& playerId) const {
   for (const auto& [id, player] : Match()->players) {
     if (id != playerId) return id;

@@ -43,6 +43,8 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   void OnReconnect(RoomSeat& seat) override;
 
   const BattleRoomState& MatchState() const;
+  // The player gives the match up, from outside the room: a loss, when the player is in it and it is not over.
+  void Forfeit(const std::string& playerId);
 
  private:
   Ref<BattleRoomState> Match() const;

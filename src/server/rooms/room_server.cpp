@@ -14,6 +14,9 @@
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+#include <time.h>
+
 #include "base/json.h"
 #include "core/rooms/room_protocol.h"
 #include "core/rooms/room_schema.h"
@@ -583,12 +586,35 @@ void RoomServer::Post(const std::string& roomId, std::function<void(Room&)> work
   });
 }
 
+void RoomServer::PostAll(const std::string& name, const std::function<void(Room&)>& work) {
+  List<std::string> ids;
+  {
+    std::lock_guard lock(hub_->mutex);
+    for (const auto& [id, room] : hub_->rooms) {
+      if (room->Name() == name) ids.Add(id);
+    }
+  }
+  for (const std::string& id : ids) Post(id, work);
+}
+
 void RoomServer::Later(int64_t milliseconds, std::function<void()> run) {
   auto timer =
       std::make_shared<asio::steady_timer>(hub_->io, std::chrono::milliseconds(std::max<int64_t>(0, milliseconds)));
   timer->async_wait([timer, run = std::move(run)](error_code error) {
     if (!error) run();
   });
+}
+
+double RoomServer::CpuSeconds() const {
+  double seconds = 0;
+  for (std::thread& thread : hub_->threads) {
+    clockid_t clock{};
+    timespec used{};
+    if (pthread_getcpuclockid(thread.native_handle(), &clock) == 0 && clock_gettime(clock, &used) == 0) {
+      seconds += static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+    }
+  }
+  return seconds;
 }
 
 int RoomServer::Count(const std::string& name) const {

@@ -115,8 +115,12 @@ class RoomServer {  // [no-reflect]
   std::string Create(const std::string& name, const Dict& options);
   // Runs on the room's thread if it still exists.
   void Post(const std::string& roomId, std::function<void(Room&)> work);
+  // Runs on the thread of every open room of that kind.
+  void PostAll(const std::string& name, const std::function<void(Room&)>& work);
   // Runs `run` on one of the server's threads that much later. Any thread.
   void Later(int64_t milliseconds, std::function<void()> run);
+  // The processor time that the server's threads have used, in seconds.
+  double CpuSeconds() const;
   // The count of rooms of that kind that are open.
   int Count(const std::string& name) const;
 

@@ -6,6 +6,7 @@
 #include "battle/model/battle_seed.h"
 #include "battle/model/user_action.h"
 #include "core/json_binding.h"
+#include "data/master/const_value.h"
 #include "data/player/rank_records.h"
 #include "dev/soak/bot.h"
 #include "server/calls/pvp_matches.h"
@@ -27,6 +28,8 @@ class RankedMatchTest : public ServiceTest {
       std::lock_guard lock(mutex);
       backlog.push_back(std::move(work));
     };
+    options.forfeitLiveMatch = [this](const std::string& player) { ForfeitLiveMatch(rooms, player); };
+    Restart();
     DefineLiveRooms(rooms, *service, {.botAfterMs = 300, .botThinkMs = 1});
     second = SignUpPlayer("second");
   }
@@ -221,6 +224,52 @@ TEST_F(RankedMatchTest, APlayerWhoWaitsAloneMeetsABotThatPlaysThroughTheRoom) {
   EXPECT_EQ(result["Winner"], Value(mirror.referee->winner));
   EXPECT_EQ(result["ResultUserInfos"].AsList().Count(), 1);  // the bot keeps no record
   EXPECT_EQ(RecordOf(playerId)->Win + RecordOf(playerId)->Lose, 1);
+}
+
+TEST_F(RankedMatchTest, AMatchGivenUpFromOutsideTheRoomIsLost) {
+  auto lobbyOne = InLobby(playerId);
+  auto lobbyTwo = InLobby(second);
+  ASSERT_TRUE(MessageOf(*lobbyOne, "Booking") && MessageOf(*lobbyTwo, "Booking"));
+  lobbyOne->Send("Accept");
+  lobbyTwo->Send("Accept");
+  const auto infoOne = MessageOf(*lobbyOne, "RoomInfo");
+  const auto infoTwo = MessageOf(*lobbyTwo, "RoomInfo");
+  ASSERT_TRUE(infoOne && infoTwo);
+  one = Enter(*infoOne, playerId);
+  two = Enter(*infoTwo, second);
+  ASSERT_TRUE(Pump(*one, [&](const Value&) { return Actions(*one).Count() >= 2; }));
+
+  EXPECT_EQ(Call("ClearPvPInfo").error, "");  // the second player's session
+  ASSERT_TRUE(Pump(*one, [&](const Value&) { return !one->state.AsList()[kResult].AsText().empty(); }));
+  const Value result = ParseJson(one->state.AsList()[kResult].AsText());
+  EXPECT_EQ(result["Winner"], Value(playerId));
+  EXPECT_EQ(result["AbnormalFinish"], Value(true));
+  EXPECT_EQ(RecordOf(second)->Lose, 1);
+}
+
+TEST_F(RankedMatchTest, BanSlotsHoldEachCardOnceAndAResetEmptiesThem) {
+  const int slots = MasterTable::Const()->BanCardCnt;
+  ASSERT_GT(slots, 1);
+  EXPECT_EQ(Call("SaveBannedCard", {{"BanIndex", 0}, {"BanCardMID", 5}}).error, "");
+  EXPECT_EQ(BootedUser()->BannedCardList.Count(), slots);
+  EXPECT_EQ(BootedUser()->BannedCardList[0], 5);
+  const struct {
+    int index;
+    int card;
+    std::string error;
+  } refused[] = {{1, 5, "ALREADY_BANNED_CARD"}, {1, 99999, "INVALID_CARD"}, {slots, 6, "*"}, {-1, 6, "*"}};
+  for (const auto& each : refused) {
+    SCOPED_TRACE(Format("{0} {1}", each.index, each.card));
+    const std::string error = Call("SaveBannedCard", {{"BanIndex", each.index}, {"BanCardMID", each.card}}).error;
+    if (each.error == "*") {
+      EXPECT_NE(error, "");
+    } else {
+      EXPECT_EQ(error, each.error);
+    }
+  }
+  EXPECT_EQ(Call("SaveBannedCard", {{"BanIndex", 0}, {"BanCardMID", 5}}).error, "");  // the same card in its own slot
+  EXPECT_EQ(Call("ResetBannedCard").error, "");
+  EXPECT_EQ(BootedUser()->BannedCardList, List<int>::Filled(slots, -1));
 }
 
 }  // namespace

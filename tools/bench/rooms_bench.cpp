@@ -1,0 +1,223 @@
+#include <benchmark/benchmark.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <deque>
+#include <thread>
+
+#include "base/json.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/user_action.h"
+#include "core/json_binding.h"
+#include "dev/soak/bot.h"
+#include "server/rooms/pvp_battle_room.h"
+#include "server/rooms/room_tickets.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using Tcp = asio::ip::tcp;
+using Steady = std::chrono::steady_clock;
+
+constexpr int kMatches = 200;
+constexpr int kActionsPerSecond = 10;
+constexpr double kLoadSeconds = 8;
+
+// One honest match of the soak's world, played out once: every match of the load replays its moves.
+struct Script {
+  std::string seeds;
+  List<Ref<UserAction>> moves;  // after the room's two starts
+};
+
+Script WriteScript() {
+  const Soak::World world{.skills = false, .monsterStrength = 0.3};
+  world.Install();
+  const Soak::Scenario scenario(world, "PvP", 3);
+  const Soak::Match match = scenario.Start();
+  for (const char* player : {"Player1", "Player2"}) {
+    const auto start = New<UserAction>("GameStart");
+    start->UserId = player;
+    match.Act(start);
+  }
+  Soak::Bot bot(5);
+  Script script;
+  const List<std::string> unsent{"GameStart", "ActBattleEnd", "Stop", "AddHand", "CheatUseCard", "PassMyTurn"};
+  while (!match.IsOver() && script.moves.Count() < kActionsPerSecond * kLoadSeconds) {
+    const Ref<UserAction> move = bot.NextMove(match);
+    if (!unsent.Contains(move->Action) && !match.Act(move).Empty()) script.moves.Add(move);
+  }
+  const auto packet = New<PvPInfoPacket>();
+  packet->BattleSeeds = scenario.seeds;
+  packet->GameMod = "PvP";
+  script.seeds = Util::SerializeJson(packet);
+  return script;
+}
+
+// A game's socket that only sends its script and notes when the room's list grows.
+class LoadSocket : public std::enable_shared_from_this<LoadSocket> {
+ public:
+  LoadSocket(asio::io_context& io, const std::string& address) : socket_(io) {
+    const size_t colon = address.rfind(':');
+    Tcp::resolver resolver(io);
+    asio::connect(socket_.next_layer(), resolver.resolve(address.substr(0, colon), address.substr(colon + 1)));
+    socket_.handshake(address, "/");
+  }
+
+  void Start() { Read(); }
+
+  void Send(std::string frame) {
+    asio::post(socket_.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
+      self->outbox_.push_back(std::move(frame));
+      if (self->outbox_.size() == 1) self->Write();
+    });
+  }
+
+  void Close() {
+    asio::post(socket_.get_executor(), [self = shared_from_this()] {
+      beast::error_code ignored;
+      self->socket_.next_layer().close(ignored);
+    });
+  }
+
+  // The place of each action that came, and when; read once the load is over.
+  std::vector<std::pair<int, Steady::time_point>> arrivals;
+  std::atomic<int> count{0};  // of the room's list as this socket knows it
+
+ private:
+  void Read() {
+    socket_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, size_t) {
+      if (error) return;
+      const std::string text = beast::buffers_to_string(self->buffer_.data());
+      self->buffer_.consume(self->buffer_.size());
+      // A new action is a change at [3, place] of the state: found without reading the whole frame.
+      for (size_t at = text.find("\"p\":[3,"); at != std::string::npos; at = text.find("\"p\":[3,", at + 1)) {
+        const int place = std::atoi(text.c_str() + at + 7);
+        self->arrivals.emplace_back(place, Steady::now());
+        self->count = std::max(self->count.load(), place + 1);
+      }
+      if (text.find("\"joined\"") != std::string::npos) self->count = 0;
+      self->Read();
+    });
+  }
+
+  void Write() {
+    socket_.text(true);
+    socket_.async_write(asio::buffer(outbox_.front()), [self = shared_from_this()](beast::error_code error, size_t) {
+      self->outbox_.pop_front();
+      if (!error && !self->outbox_.empty()) self->Write();
+    });
+  }
+
+  websocket::stream<Tcp::socket> socket_;
+  beast::flat_buffer buffer_;
+  std::deque<std::string> outbox_;
+};
+
+std::string Frame(const std::string& type, const Value& body) {
+  return ToJson(Value(Dict{{"send", type}, {"body", body}}));
+}
+
+// 200 live matches at once on loopback, each sending ten actions a second that its room referees on its engines:
+// from a move's send to its arrival at the opponent, and the room server's processor time for one match.
+void LiveMatchRelay(benchmark::State& state) {
+  const Script script = WriteScript();
+  RoomTickets tickets;
+  RoomServer rooms(tickets);
+  rooms.Define("PvPBattle", [] { return std::make_unique<PvPBattleRoom>(); }, false);
+  asio::io_context io;
+  auto work = asio::make_work_guard(io);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) threads.emplace_back([&] { io.run(); });
+
+  struct Match {
+    std::shared_ptr<LoadSocket> sides[2];
+  };
+  std::vector<Match> matches(kMatches);
+  for (Match& match : matches) {
+    const std::string room = rooms.Create("PvPBattle", {{"seeds", script.seeds}});
+    for (int side = 0; side < 2; ++side) {
+      const std::string player = side == 0 ? "Player1" : "Player2";
+      match.sides[side] = std::make_shared<LoadSocket>(io, rooms.Address());
+      match.sides[side]->Start();
+      match.sides[side]->Send(ToJson(Value(Dict{
+          {"join", room}, {"how", "id"}, {"options", Dict{{"objectId", player}, {"ticket", tickets.Issue(player)}}}})));
+      match.sides[side]->Send(Frame("PvPCommand", Dict{{"Action", "Ready"}}));
+    }
+  }
+  const auto allStarted = [&] {
+    return std::all_of(matches.begin(), matches.end(), [](const Match& m) { return m.sides[1]->count >= 2; });
+  };
+  for (int wait = 0; wait < 3000 && !allStarted(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!allStarted()) state.SkipWithError("the matches did not start");
+
+  std::vector<std::vector<Steady::time_point>> sent(kMatches);
+  double cpu = 0;
+  for (auto _ : state) {
+    const double cpuBefore = rooms.CpuSeconds();
+    const auto begin = Steady::now();
+    const auto period = std::chrono::microseconds(1'000'000 / kActionsPerSecond);
+    for (int move = 0; move < script.moves.Count(); ++move) {
+      const UserAction& action = *script.moves[move];
+      const int side = action.UserId == "Player1" ? 0 : 1;
+      const std::string frame = Frame("UserActions", List<Value>{Value(Dict{{"UserId", action.UserId},
+                                                                            {"Action", action.Action},
+                                                                            {"Param1", action.Param1},
+                                                                            {"Param2", action.Param2},
+                                                                            {"Index", move + 2},
+                                                                            {"ExtraBool", action.ExtraBool},
+                                                                            {"Param3", action.Param3}})});
+      // Spread over the period, so that the matches do not all send at the same instant.
+      for (int m = 0; m < kMatches; ++m) {
+        std::this_thread::sleep_until(begin + period * move + period * m / kMatches);
+        sent[m].push_back(Steady::now());
+        matches[m].sides[side]->Send(frame);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    cpu = rooms.CpuSeconds() - cpuBefore;
+  }
+
+  std::vector<double> latencies;
+  int lost = 0;
+  for (int m = 0; m < kMatches; ++m) {
+    for (int move = 0; move < static_cast<int>(sent[m].size()); ++move) {
+      const UserAction& action = *script.moves[move];
+      const LoadSocket& opponent = *matches[m].sides[action.UserId == "Player1" ? 1 : 0];
+      const auto arrived = std::find_if(opponent.arrivals.begin(), opponent.arrivals.end(),
+                                        [&](const auto& each) { return each.first == move + 2; });
+      if (arrived == opponent.arrivals.end()) {
+        ++lost;
+        continue;
+      }
+      latencies.push_back(std::chrono::duration<double, std::milli>(arrived->second - sent[m][move]).count());
+    }
+  }
+  std::sort(latencies.begin(), latencies.end());
+  const auto at = [&](double share) {
+    return latencies.empty() ? 0 : latencies[static_cast<size_t>(share * (latencies.size() - 1))];
+  };
+  const double seconds = static_cast<double>(script.moves.Count()) / kActionsPerSecond;
+  state.counters["matches"] = kMatches;
+  state.counters["actions"] = static_cast<double>(latencies.size());
+  state.counters["not_relayed"] = lost;
+  state.counters["p50_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["cpu_ms_per_match_s"] = cpu * 1000 / kMatches / seconds;  // processor ms per match and second
+
+  for (Match& match : matches) {
+    for (auto& side : match.sides) side->Close();
+  }
+  work.reset();
+  io.stop();
+  for (std::thread& thread : threads) thread.join();
+}
+BENCHMARK(LiveMatchRelay)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}  // namespace
