@@ -144,6 +144,7 @@ void EquipMenu::Apply(const Ref<UserInfo>& player, int settingIndex) {
   userViewer->Apply(user, user->BattleSetting[battleSettingIndex], user->GetEquips(editing),
                     BindWeak(&EquipMenu::ShowEquipInfo_UserViewr), true, true, false);
   userViewer->EndSelectRingSlot();
+  composeMenu->GetNode()->SetActive(false);
   SendPreview({});
   if (composeNoti) {
     composeNoti->SetActive(user->allEquipItems.Any([&](const auto& piece) { return piece->IsComposable(user); }));
@@ -199,6 +200,7 @@ void EquipMenu::OnSaved(const CloudResult& result) {
     userViewer->EndSelectRingSlot();
     userViewer->ShowSaveEff(changedIndex);
     inven->ClearChangedState();
+    if (composeMenu->GetNode()->IsActive()) inven->UpdateComposableEquip(composeMenu->SlotIds());
   }
   changedIndex.Clear();
   Send(EPopupMsg::EquipSettingUpdated);
@@ -221,6 +223,7 @@ void EquipMenu::OnClicked(const Handle<UIListEquipItem_Inven>& row) {
     Send(EPopupMsg::NewEquipTouched, {row->data->objectId});
   }
   if (!userViewer->equipReadyRingObjID.empty()) userViewer->EndSelectRingSlot();
+  if (composeMenu->GetNode()->IsActive()) return composeMenu->SelectItem(row);
   ShowEquipInfo_Inven(row->data);
 }
 
@@ -281,7 +284,13 @@ void EquipMenu::UpdateChangedIndexList(const std::string& objectId, int slot) {
 
 void EquipMenu::ShowComposeMenu() {
   if (IsChanged()) Save();
-  NotYet("equipment composition");
+  rightMenu->SetActive(false);
+  userEquipRoot->SetActive(false);
+  composeMenu->father = this;
+  composeMenu->GetNode()->SetActive(true);
+  showComposeBtn->SetInteractable(false);
+  inven->UpdateComposableEquip({"", "", ""});
+  composeMenu->Apply(user, battleSettingIndex);
 }
 
 void EquipMenu::ShowEquipBook() { NotYet("equipment book"); }
@@ -296,6 +305,7 @@ void EquipMenu::Open(const PopupListener& listener) {
 void EquipMenu::ReqClose() {
   if (!userViewer->equipReadyRingObjID.empty()) return userViewer->EndSelectRingSlot();
   if (saving) return;
+  if (composeMenu->GetNode()->IsActive()) return composeMenu->Close();
   // The screen waits for the server's word on a changed deck, so that a refusal can still be mended here.
   if (IsChanged()) {
     closeAfterSave = true;
@@ -331,6 +341,13 @@ void EquipMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<V
       inven->UpdateEquip(param[0].As<Ref<EquipmentInfo>>());
       userViewer->UpdateEquipment(param[0].As<Ref<EquipmentInfo>>());
       break;
+    case EPopupMsg::EquipmentsChanged: {
+      if (param.Empty()) break;
+      const List<Ref<EquipmentInfo>> pieces = param[0].As<List<Ref<EquipmentInfo>>>();
+      for (const auto& piece : pieces) inven->UpdateEquip(piece);
+      userViewer->UpdateEquipments(pieces);
+      break;
+    }
     case EPopupMsg::EquipmentInvenUpdated: RebuildInven(); break;
     case EPopupMsg::PreviewUserEquipStats: {
       if (param.Empty()) break;

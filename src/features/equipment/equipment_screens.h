@@ -15,16 +15,19 @@ struct MasterEquipment;
 struct UserInfo;
 
 class EquipInven;
+class ComposeEquipmentMenu;
+class EquipMenu;
 
 // One owned piece in the inventory.
 class UIListEquipItem_Inven : public UIListItem<Ref<EquipmentInfo>> {
  public:
   Handle<Label> itemLv;
   Handle<EquipItemViewer> viewer;
-  Handle<Node> isUsing;   // in the saved deck
-  Handle<Node> preUsing;  // put on in the edit, not saved yet
-  Handle<Node> unUsing;   // in the saved deck, taken off in the edit
-  Handle<Node> newNoti;   // [optional]
+  Handle<Node> isUsing;               // in the saved deck
+  Handle<Node> preUsing;              // put on in the edit, not saved yet
+  Handle<Node> unUsing;               // in the saved deck, taken off in the edit
+  Handle<Node> newNoti;               // [optional]
+  Handle<Node> composeAllTargetRoot;  // [optional]
   Handle<Button> btnObj;
   Handle<EquipInven> inven;  // [optional]
   Ref<UserInfo> user;
@@ -36,6 +39,7 @@ class UIListEquipItem_Inven : public UIListItem<Ref<EquipmentInfo>> {
   void Clicked();
   void BlockSelect();
   void UnBlockSelect();
+  void UpdateComposeAllTarget(bool target);
 };
 
 // The scrolling list of the player's equipment: bookmarked pieces first, the marks of what the edited deck wears.
@@ -59,6 +63,13 @@ class EquipInven : public Component {
   void OnUnEquip(const std::string& objectId);
   Handle<UIListEquipItem_Inven> GetItemWithObjID(const std::string& objectId) const;
   void OnClicked(const Handle<UIListEquipItem_Inven>& row);
+
+  // For the composition panel, whose slot ids come main first, an empty text for an empty slot.
+  void UpdateComposableEquip(const List<std::string>& slotIds);
+  bool CheckComposable(const Handle<UIListEquipItem_Inven>& main, const Handle<UIListEquipItem_Inven>& row) const;
+  List<Handle<UIListEquipItem_Inven>> GetAutoSelectableEquips(const List<std::string>& slotIds) const;
+  List<Handle<UIListEquipItem_Inven>> UpdateComposeAllTargetEquips(int maxTier);
+  List<Handle<UIListEquipItem_Inven>> GetComposeAllTargetEquips(int maxTier) const;
 
   static List<Ref<EquipmentInfo>> Sorted(const List<Ref<EquipmentInfo>>& items);
 
@@ -89,6 +100,7 @@ class EquipMenu : public ScenePopupController {
   Handle<Button> showComposeBtn;
   Handle<Node> composeNoti;  // [optional]
   Handle<Node> invenBGPos;
+  Handle<ComposeEquipmentMenu> composeMenu;
 
   void Apply(const Ref<UserInfo>& player, int settingIndex);
   void Save();
@@ -112,6 +124,53 @@ class EquipMenu : public ScenePopupController {
   void SendPreview(const List<std::string>& items);
   void UnEquip(const std::string& objectId);
   void RebuildInven();
+};
+
+// Composition inside the equipment screen: three equal pieces into one of the next tier, the first of them kept, or
+// every plain level-1 piece tier by tier up to a chosen tier at once.
+class ComposeEquipmentMenu : public Component {
+ public:
+  Handle<EquipMenu> father;  // [optional]
+  Handle<Node> composeRoot;
+  Handle<Node> composeOneRoot;
+  Handle<Node> composeAllRoot;
+  Handle<Node> ShowComposeAllBtnRoot;
+  List<Handle<EquipItemViewer>> composeItems;
+  Handle<Button> composeBtn;
+  Handle<Button> autoComposeSelectBtn;
+  Handle<Button> composeAllBtn;
+  Handle<Label> desc;
+  Handle<Label> composeAllDesc;
+  List<Handle<Button>> composeTierBtns;
+  Ref<UserInfo> user;
+  int selectedCnt = 0;
+  int battleSettingIndex = 0;
+  int maxComposeAllTier = -1;
+  List<Handle<UIListEquipItem_Inven>> composeAllTargetEquips;
+
+  void Apply(const Ref<UserInfo>& player, int settingIndex);
+  void SelectItem(const Handle<UIListEquipItem_Inven>& row);
+  void Close();
+  void DropItem(const Ref<EquipmentInfo>& item);
+  void AutoSelect();
+  void ComposeEquipments();
+  void ShowComposeAllUI();
+  void HideComposeAllUI();
+  void SelectComposeAllMaxTier(int tier);
+  void SelectTier1() { SelectComposeAllMaxTier(1); }
+  void SelectTier2() { SelectComposeAllMaxTier(2); }
+  void SelectTier3() { SelectComposeAllMaxTier(3); }
+  void ComposeAllEquipments();
+  List<std::string> SlotIds() const;
+
+ private:
+  void ClearComposeItems();
+  void UpdateBtn();
+  void UpdateComposeAllUI();
+  void Put(const Handle<UIListEquipItem_Inven>& row);
+  void AskThen(bool ask, const std::string& key, std::function<void()> next);
+  void _ComposeEquipments();
+  EquipInven& Inven() const;
 };
 
 // One owned piece: what it gives at its level, its price of a level, and the buttons that put it on, take it off,

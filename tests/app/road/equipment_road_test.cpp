@@ -23,8 +23,8 @@ class EquipmentRoad : public LiveGameTest {
   }
   void Shot(const std::string& name) override { LiveGameTest::Shot("equipment-" + name); }
 
-  // A cloak as a chapter's stars would have given it, and the scrolls and gold of a few battles. The store holds the
-  // bot players too, so the player is named.
+  // A cloak as a chapter's stars would have given it, two staves of its three-star battles, and the scrolls and gold of
+  // a few battles. The store holds the bot players too, so the player is named.
   void SeedCloakAndScrolls(const std::string& player) {
     Database store(serverFolder.Path() + "/vorendal.sqlite");
     Dict profile =
@@ -32,8 +32,12 @@ class EquipmentRoad : public LiveGameTest {
     profile.Set("EquipEnchantScroll0", 40);
     profile.Set("Gold", 1'234'567);
     store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), player);
-    const Dict cloak{{"objectId", kCloak}, {"MasterID", 2}, {"Level", 1}};
-    store.Run("INSERT INTO belongings VALUES (?, 'allEquipItems', ?, ?)", player, kCloak, ToJson(Value(cloak)));
+    const auto give = [&](const std::string& id, int master) {
+      const Dict piece{{"objectId", id}, {"MasterID", master}, {"Level", 1}};
+      store.Run("INSERT INTO belongings VALUES (?, 'allEquipItems', ?, ?)", player, id, ToJson(Value(piece)));
+    };
+    give(kCloak, 2);
+    for (const char* staff : {"seededStaff1", "seededStaff2"}) give(staff, 0);  // the starter makes three
   }
   static Ref<EquipmentInfo> Piece(const std::string& id) { return Player()->GetEquips({id})[0]; }
   static const List<std::string>& Worn() { return Player()->BattleSetting[0]->EquippedItems; }
@@ -41,7 +45,7 @@ class EquipmentRoad : public LiveGameTest {
 
 }  // namespace
 
-TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedByTouchAndBothLastARestart) {
+TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedAndComposedByTouchAndAllOfItLastsARestart) {
   FirstStart();
   const std::string player = Player()->objectId;
   Quit();  // so that no call of the first start's is still on its way
@@ -81,6 +85,23 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedByTouchAndBothLastARestart
   driver->Back();
   driver->Wait(0.5f);
 
+  // The upgraded staff and the two plain ones make a rowan rod, which keeps the staff's place and level.
+  Tap("compose");
+  driver->WaitFor("autoSelect");
+  Tap("autoSelect");
+  driver->WaitFor("composeThree");
+  Shot("compose");
+  Tap("composeThree");
+  driver->WaitFor("RewardPopup/button");
+  Shot("composed");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([&] { return Piece(staff)->MasterID == 7; }, "the rowan rod");
+  EXPECT_EQ(Piece("seededStaff1"), nullptr);
+  EXPECT_EQ(Piece("seededStaff2"), nullptr);
+  driver->Wait(0.5f);
+  driver->Back();  // the panel
+  driver->Wait(0.5f);
+
   // Leaving saves the deck.
   driver->Back();
   driver->WaitUntil([] { return Worn()[2] == kCloak; }, "the saved deck");
@@ -91,5 +112,6 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedByTouchAndBothLastARestart
   EXPECT_EQ(Worn()[2], kCloak);
   EXPECT_EQ(Worn()[0], staff);
   EXPECT_EQ(Piece(staff)->Level, 3);
+  EXPECT_EQ(Piece(staff)->MasterID, 7);
   EXPECT_LT(Player()->EquipEnchantScroll0, 40);
 }
