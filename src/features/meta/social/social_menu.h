@@ -59,9 +59,9 @@ class SocialMenu : public ScenePopupController {
   void Open(const PopupListener& listener) override;
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  void UpdateFriendCount();
 
  private:
-  void UpdateFriendCount();
   void UpdateMailNoti();
   int selected = -1;
 };

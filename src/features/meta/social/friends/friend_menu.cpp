@@ -1,0 +1,304 @@
+#include "features/meta/social/friends/friend_menu.h"
+
+#include "core/math_util.h"
+#include "core/record_copy.h"
+#include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
+#include "data/player/user_base.h"
+#include "data/player/user_info.h"
+#include "features/online/friends/friend_manager.h"
+#include "platform/device/preferences.h"
+#include "ui/framework/screen.h"
+
+using enum EPopupMsg;
+using namespace ClientUtil;
+
+namespace {
+
+constexpr double kRefetchMinutes = 5;
+constexpr int kSuggestedRows = 5;
+
+double DaysAway(const UserBase& player) { return (Util::GetServerTime() - player.LastMailFetch).TotalDays(); }
+
+void FillProfile(const UserBase& player, const Handle<Label>& level, const Handle<Label>& userTitle) {
+  level->SetText(Format(GetLocalStr("CODE_LV"), player.Level));
+  const std::string title = player.GetTitle(true);
+  userTitle->SetText(title);
+  userTitle->SetActive(!title.empty());
+}
+
+bool WasAsked(const std::string& playerId) { return SearchMenu::reqedFriend.Contains(playerId); }
+
+}  // namespace
+
+std::string LastActiveText(const UserBase& player, bool asFriend) {
+  const double hours = (Util::GetServerTime() - player.LastMailFetch).TotalHours();
+  if (hours < 1) return GetLocalStr("LAST_ACTIVE_TIME_BELOW_AN_HOUR");
+  if (DaysAway(player) >= MasterTable::Const()->FriendDisableDays) {
+    const std::string away = GetLocalStr("LAST_ACTIVE_TIME_OVER_ONE_WEEK");
+    return asFriend ? away + " " + GetLocalStr("UNABLE_TO_USE_FRIEND") : away;
+  }
+  return Format(GetLocalStr("LAST_ACTIVE_TIME"), hours);
+}
+
+// The player's own row
+
+void UIListItemFriendSelf::Apply(const Ref<UserInfo>& player) {
+  UIListItem::Apply(player);
+  user = player;
+  nickname->SetText(player->GetNickname());
+  FillProfile(*player, level, userTitle);
+  statusInput->SetText(player->StatusMsg, false);
+}
+
+void UIListItemFriendSelf::OnMsgSubmit(const std::string& text) {
+  const Ref<UserInfo> player = user;
+  player->CallCloudFunction("SetStatusMsg", {{"msgText", text}}, Bind([this, player, text](const CloudResult& result) {
+                              if (!result.Succeeded()) {
+                                statusInput->SetText(player->StatusMsg, false);
+                                return GetInParents<FriendMenu>()->OnMessage(nullptr, RequireToastMsg,
+                                                                             {GetLocalStr(result.ErrNo())});
+                              }
+                              statusInput->SetFocused(false);
+                              player->StatusMsg = Text::Trim(text);
+                              statusInput->SetText(player->StatusMsg, false);
+                            }));
+}
+
+std::string UIListItemFriendSelf::CurrentStatus() const { return statusInput->GetText(); }
+
+// A friend's row
+
+void UIListItemFriend::Apply(const Ref<UserFriendRelation>& relation) {
+  UIListItem::Apply(relation);
+  const UserBase& friendInfo = *relation->Friend;
+  nickname->SetText(friendInfo.GetNickname());
+  FillProfile(friendInfo, level, userTitle);
+  lastActiveTime->SetText(LastActiveText(friendInfo, true));
+  statusMsg->SetText(friendInfo.StatusMsg);
+  cardCount->SetText(Format(GetLocalStr("FRIEND_CARD_COUNT"), friendInfo.CardCount));
+  memoInput->SetText(relation->me->Memo.GetOr(friendInfo.objectId).ToString(), false);
+}
+
+void UIListItemFriend::OnMemoSubmit(const std::string& memo) {
+  const Ref<UserFriendRelation> relation = data;
+  const std::string friendId = relation->Friend->objectId;
+  relation->me->CallCloudFunction("AddFriendMemo", {{"memoText", memo}, {"friObjId", friendId}},
+                                  Bind([this, relation, friendId, memo](const CloudResult& result) {
+                                    if (!result.Succeeded()) {
+                                      return GetInParents<FriendMenu>()->OnMessage(nullptr, RequireToastMsg,
+                                                                                   {GetLocalStr(result.ErrNo())});
+                                    }
+                                    memoInput->SetFocused(false);
+                                    if (memo.empty()) {
+                                      relation->me->Memo.Remove(friendId);
+                                    } else {
+                                      relation->me->Memo.Set(friendId, memo);
+                                    }
+                                  }));
+}
+
+void UIListItemFriend::OnMemoSave() { OnMemoSubmit(memoInput->GetText()); }
+
+void UIListItemFriend::OnDelete() { GetInParents<FriendMenu>()->Delete(data->Friend); }
+
+// Another player's row
+
+void UIListItemGuest::Apply(const Ref<UserBase>& player) {
+  UIListItem::Apply(player);
+  nickname->SetText(player->Nickname);
+  FillProfile(*player, level, userTitle);
+  lastActiveTime->SetText(LastActiveText(*player, false));
+  statusMsg->SetText(player->StatusMsg);
+  reqBtn->SetInteractable(!WasAsked(player->objectId));
+}
+
+void UIListItemGuest::UpdateUserInfo(const Ref<UserInfo>& player) {
+  reqBtn->SetInteractable(!WasAsked(data->objectId) && data->objectId != player->objectId);
+}
+
+void UIListItemGuest::OnReqFriend() {
+  if (const auto search = GetInParents<SearchMenu>()) return search->RequestFrom(this);
+  if (const auto menu = GetInParents<FriendMenu>()) menu->RequestFrom(this);
+}
+
+void SendFriendRequest(const Ref<UserInfo>& user, const Handle<UIListItemGuest>& row,
+                       std::function<void(EPopupMsg, List<Value>)> send) {
+  row->reqBtn->SetInteractable(false);
+  const std::string otherId = row->data->objectId;
+  user->CallCloudFunction("FriendRequest", {{"ObjId", otherId}}, [row, otherId, send](const CloudResult& result) {
+    if (!result.Succeeded() && result.ErrNo() != "ALREADY_SENT") {
+      if (row) row->reqBtn->SetInteractable(true);
+      return send(RequireToastMsg, {GetLocalStr(result.ErrNo())});
+    }
+    if (!SearchMenu::reqedFriend.Contains(otherId)) SearchMenu::reqedFriend.Add(otherId);
+    send(RequireToastMsg, {GetLocalStr("FRIEND_REQ_SUCCESS")});
+    send(FriendRequestSent, {otherId});
+  });
+}
+
+// The page
+
+void FriendMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) {
+  SocialMenuPage::Init(player, menu);
+  Apply(player);
+}
+
+void FriendMenu::OnOpen() {
+  if ((DateTime::Now() - lastFetch).TotalMinutes() > kRefetchMinutes) Fetch();
+}
+
+void FriendMenu::Fetch() {
+  if (fetching || !user) return;
+  fetching = true;
+  const Ref<UserInfo> player = user;
+  player->CallCloudFunction("FetchMyFriends", {}, BindWeak([this, player](const CloudResult& result) {
+                              fetching = false;
+                              const Value list = result.reply.GetOr("FriendList");
+                              if (!result.Succeeded() || !list.IsList()) return;
+                              player->FriendInfos.Clear();
+                              for (const Value& record : list.AsList()) {
+                                if (record.IsMap()) player->FriendInfos.Add(FriendManager::ReadPlayer(record));
+                              }
+                              lastFetch = DateTime::Now();
+                              Apply(player);
+                            }));
+}
+
+// Most recently active first; equal friends keep the list's order.
+void FriendMenu::Apply(const Ref<UserInfo>& player) {
+  user = player;
+  List<Ref<UserBase>> sorted = player->FriendInfos;
+  sorted.SortByDescending([](const Ref<UserBase>& friendInfo) { return friendInfo->LastMailFetch; });
+  friendList->Apply(sorted.Select([&](const Ref<UserBase>& friendInfo) {
+    const auto relation = New<UserFriendRelation>();
+    relation->me = player;
+    relation->Friend = friendInfo;
+    return relation;
+  }));
+  myInfo->Apply(player);
+  friendCount->SetText(Format("{0} / {1}", player->FriendInfos.Count(), player->GetMaxFriendCount()));
+  List<Ref<UserBase>> candidates = FriendManager::Instance().goodFriends.Where([&](const Ref<UserBase>& other) {
+    return other->objectId != player->objectId && !player->IsFriend(other->objectId) && !WasAsked(other->objectId);
+  });
+  if (const auto menu = father.As<SocialMenu>()) menu->UpdateFriendCount();
+  if (candidates.Empty()) return;
+  suggested->SetActive(true);
+  recUserList->Apply(Util::Randomize(candidates).Take(kSuggestedRows));
+}
+
+void FriendMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  SocialMenuPage::OnMessage(sender, msg, param);
+  if (msg == Closed && sender && searchPopup && sender.Get() == static_cast<IPopup*>(searchPopup.Get())) {
+    scroll->SetActive(true);
+    topUI->SetActive(true);
+  }
+  if (msg == NewFriendAdded && GetNode()) Apply(user);
+  if (msg == FriendRequestSent) {
+    for (const auto& row : recUserList->GetAllItems<UIListItemGuest>()) {
+      if (row->data->objectId == param.GetOr(0).ToString()) row->reqBtn->SetInteractable(false);
+    }
+  }
+}
+
+void FriendMenu::RequestFrom(const Handle<UIListItemGuest>& row) {
+  SendFriendRequest(user, row, BindWeak([this](EPopupMsg msg, List<Value> param) { Send(msg, param); }));
+}
+
+void FriendMenu::OnSearchFriend() {
+  scroll->SetActive(false);
+  topUI->SetActive(false);
+  LoadScene<SearchMenu>("SearchMenu", BindWeak([this](Handle<SearchMenu> search) {
+                          search->Apply(user);
+                          searchPopup = search;
+                        }),
+                        this);
+}
+
+// A friend who has not played for a while may be let go whatever the day's count.
+void FriendMenu::Delete(const Ref<UserBase>& friendInfo) {
+  const Ref<ConstValue> tunables = MasterTable::Const();
+  const bool inactive = DaysAway(*friendInfo) >= tunables->FriendDisableDays;
+  if (!inactive && user->DailyFriendDeleteCount >= tunables->MaxFriendDeleteCount) {
+    return Toast(GetLocalStr("TOAST_CAN_NOT_DELETE_TODAY"));
+  }
+  const std::string question = Format(GetLocalStr("DELETE_USER_CONFIRM"), friendInfo->Nickname,
+                                      user->DailyFriendDeleteCount, tunables->MaxFriendDeleteCount);
+  ShowYesNoPopupBox(question, father, BindWeak([this, friendInfo] {
+                      user->CallCloudFunction(
+                          "DeleteFriend", {{"objectId", friendInfo->objectId}},
+                          BindWeak([this, friendInfo](const CloudResult& result) {
+                            if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                            user->FriendInfos.RemoveAll([&](const Ref<UserBase>& held) { return held == friendInfo; });
+                            Send(FriendDeleted, {friendInfo});
+                            Apply(user);
+                          }));
+                    }));
+}
+
+void FriendMenu::OnAddFriendSlot() {
+  const Ref<ConstValue> tunables = MasterTable::Const();
+  if (user->ExtraFriendSlot >= tunables->MaxExtraFriendSlot) return Toast(GetLocalStr("MAX_FRIEND_SLOT"));
+  const int price =
+      std::min(tunables->ExtraFriendSlotPriceRatio * (user->ExtraFriendSlot + 1), tunables->MaxExtraFriendSlotPrice);
+  const std::string question =
+      Format(GetLocalStr("ASK_BUY_FRIEND_SLOT2"), price, user->ExtraFriendSlot, tunables->MaxExtraFriendSlot);
+  ShowYesNoPopupBox(question, father, BindWeak([this, price] {
+                      if (user->Cash < price) return Toast(Format(GetLocalStr("SHORTAGE_CASH"), price - user->Cash));
+                      Send(WaitBoxOn);
+                      user->CallCloudFunction("AddFriendSlot", {{"Price", price}},
+                                              BindWeak([this](const CloudResult& result) {
+                                                Send(WaitBoxOff);
+                                                if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                                                Toast(GetLocalStr("FRIEND_SLOT_ADDED"));
+                                                Send(NewUserInfoReceived);
+                                                Apply(user);
+                                              }));
+                    }));
+}
+
+// The search
+
+void SearchMenu::Apply(const Ref<UserInfo>& player) {
+  user = player;
+  searchInput->SetFocused(true);
+  desc->SetText(GetLocalStr("LABEL_SEARCH_INPUT_DESC"));
+}
+
+void SearchMenu::OnSearchButton() { SearchFriend(searchInput->GetText()); }
+
+void SearchMenu::SearchFriend(const std::string& nickname) {
+  if (nickname.empty()) {
+    searchList->Apply(List<Ref<UserBase>>());
+    desc->SetText(GetLocalStr("LABEL_SEARCH_INPUT_DESC"));
+    return;
+  }
+  StartRoutine(Search(nickname));
+}
+
+Routine SearchMenu::Search(std::string nickname) {
+  SendToFather(WaitBoxOn);
+  co_await Seconds(1);
+  user->CallCloudFunction("SearchUser", {{"Nickname", nickname}}, Bind([this, nickname](const CloudResult& result) {
+                            SendToFather(WaitBoxOff);
+                            if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                            const Value found = result.reply.GetOr("FriendInfos", List<Value>());
+                            searchList->Apply(found.AsList().Select(FriendManager::ReadPlayer));
+                            for (const auto& row : searchList->GetAllItems<UIListItemGuest>())
+                              row->UpdateUserInfo(user);
+                            desc->SetText(Format(GetLocalStr("CODE_CAN_NOT_FOUND_NAME"), nickname));
+                          }));
+}
+
+void SearchMenu::RequestFrom(const Handle<UIListItemGuest>& row) {
+  SendFriendRequest(user, row, BindWeak([this](EPopupMsg msg, List<Value> param) { SendToFather(msg, param); }));
+}
+
+void SearchMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (msg != FriendRequestSent || sceneClosed) return;
+  for (const auto& row : searchList->GetAllItems<UIListItemGuest>()) {
+    if (row->data->objectId == param.GetOr(0).ToString()) row->reqBtn->SetInteractable(false);
+  }
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "features/meta/social/social_menu.h"
+#include "ui/framework/lists/ui_list.h"
+
+class Button;
+class Label;
+class TextInput;
+struct UserBase;
+struct UserFriendRelation;
+
+// The texts of another player's last activity, as the friend lists show it.
+std::string LastActiveText(const UserBase& player, bool asFriend);
+
+// The player's own row: the status message that friends read, typed in place.
+class UIListItemFriendSelf : public UIListItem<Ref<UserInfo>> {
+ public:
+  Handle<Label> nickname;
+  Handle<Label> level;
+  Handle<Label> userTitle;
+  Handle<TextInput> statusInput;
+  Ref<UserInfo> user;
+
+  void Apply(const Ref<UserInfo>& player) override;
+  void OnMsgSubmit(const std::string& text);  // the input's onSubmit
+  void OnStatusSave() { OnMsgSubmit(CurrentStatus()); }
+
+ private:
+  std::string CurrentStatus() const;
+};
+
+// A friend: who, how lately active, their status message, and the player's own memo on them, typed in place.
+class UIListItemFriend : public UIListItem<Ref<UserFriendRelation>> {
+ public:
+  Handle<Label> nickname;
+  Handle<Label> level;
+  Handle<Label> userTitle;
+  Handle<Label> lastActiveTime;
+  Handle<Label> statusMsg;
+  Handle<Label> cardCount;
+  Handle<TextInput> memoInput;
+
+  void Apply(const Ref<UserFriendRelation>& relation) override;
+  void OnMemoSubmit(const std::string& memo);  // the input's onSubmit
+  void OnMemoSave();
+  void OnDelete();
+};
+
+// Another player who may be asked: a suggested player or a search result.
+class UIListItemGuest : public UIListItem<Ref<UserBase>> {
+ public:
+  Handle<Label> nickname;
+  Handle<Label> level;
+  Handle<Label> userTitle;
+  Handle<Label> lastActiveTime;
+  Handle<Label> statusMsg;
+  Handle<Button> reqBtn;
+
+  void Apply(const Ref<UserBase>& player) override;
+  void UpdateUserInfo(const Ref<UserInfo>& player);
+  void OnReqFriend();  // the request button: the screen that holds the row sends it
+};
+
+// Sends a friend request from a row and says how it went; an id that was asked before counts as asked.
+void SendFriendRequest(const Ref<UserInfo>& user, const Handle<UIListItemGuest>& row,
+                       std::function<void(EPopupMsg, List<Value>)> send);
+
+// The friends' page of the social menu: the player's own row, the friends by last activity, and suggested players.
+class FriendMenu : public SocialMenuPage {
+ public:
+  static inline DateTime lastFetch;  // of a friend list that came, on the device's clock
+
+  Handle<UIList> friendList;
+  Handle<UIList> recUserList;
+  Handle<Node> suggested;  // the suggested players with their heading
+  Handle<UIListItemFriendSelf> myInfo;
+  Handle<Label> friendCount;
+  Handle<Node> topUI;
+  Handle<Node> scroll;
+
+  void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) override;
+  void OnOpen() override;
+  void Apply(const Ref<UserInfo>& player) override;
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+  void Fetch();
+  void OnSearchFriend();
+  void OnAddFriendSlot();
+  void Delete(const Ref<UserBase>& friendInfo);
+  void RequestFrom(const Handle<UIListItemGuest>& row);
+
+ private:
+  Handle<ScenePopupController> searchPopup;
+  bool fetching = false;
+};
+
+// Players found by their name, each with a friend request.
+class SearchMenu : public ScenePopupController {
+ public:
+  static inline List<std::string> reqedFriend;  // asked since the game started; only grows
+
+  Handle<UIList> searchList;
+  Handle<TextInput> searchInput;
+  Handle<Label> desc;
+  Ref<UserInfo> user;
+
+  void Apply(const Ref<UserInfo>& player);
+  void SearchFriend(const std::string& nickname);  // the input's onSubmit
+  void OnSearchButton();
+  void RequestFrom(const Handle<UIListItemGuest>& row);
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ private:
+  Routine Search(std::string nickname);
+};
