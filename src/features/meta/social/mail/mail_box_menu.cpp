@@ -74,8 +74,8 @@ void UIListItemMail::Apply(const Ref<UserMail>& mail) {
   const bool showsReward = mail->Type == "COUPON" || !mail->Rewards.Empty();
   rewardBox->SetActive(showsReward);
   textOnly->SetActive(!showsReward);
-  if (mail->Rewards.Count() > 1 || mail->Type == "RewardSelectBox") {
-    rewardBox->SetPackageBox();  // a box of choices shows as a box too
+  if (mail->Rewards.Count() > 1) {
+    rewardBox->SetPackageBox();
   } else if (mail->Rewards.Count() == 1) {
     rewardBox->SetBox(mail->Rewards[0]);
   }
