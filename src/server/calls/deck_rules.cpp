@@ -96,9 +96,9 @@ void CheckGuildSkills(CloudCall& call, const UserInfo& user, const BattleSetting
 // A deck whose stats the over-cost rule takes away entirely cannot win anything.
 void CheckCost(CloudCall& call, const Ref<BattleSetting>& deck) {
   deck->CalcTotalUserStat(call.user());
-  const TotalUserStat& total = *deck->totalUserStat;
+  const Ref<TotalUserStat> total = deck->totalUserStat;  // held: the deck lets go of it on the next line
   deck->totalUserStat = nullptr;
-  call.Require(UserInfo::GetOverCostStatRatio(total.cost, total.totalCost) > 0, "WARNING_COST_EXCEEDED");
+  call.Require(UserInfo::GetOverCostStatRatio(total->cost, total->totalCost) > 0, "WARNING_COST_EXCEEDED");
 }
 
 }  // namespace

@@ -35,11 +35,17 @@ void RoomClient::Connect(Value request, Ref<Object> state, Done done) {
     room->socket_ = nullptr;
     if (const Done finish = std::exchange(*pending, nullptr)) finish(nullptr, RoomError{code, std::move(message)});
   };
-  socket->onOpen = [socket, request] { socket->Send(ToJson(request)); };
+  // The socket's own handlers hold it weakly: a handler that held its socket would keep both alive for good.
+  const Weak<WebSocket> self = socket;
+  socket->onOpen = [self, request] {
+    if (const Ref<WebSocket> held = self.Lock()) held->Send(ToJson(request));
+  };
   socket->onClose = [fail](int code, const std::string& reason) {
     fail(code, reason.empty() ? "The room server could not be reached" : reason);
   };
-  socket->onText = [socket, room, pending, fail](const std::string& text) {
+  socket->onText = [self, room, pending, fail](const std::string& text) {
+    const Ref<WebSocket> socket = self.Lock();
+    if (!socket) return;
     Value frame;
     try {
       frame = ParseJson(text);
