@@ -5,6 +5,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
@@ -36,10 +37,10 @@ struct Script {
   List<Ref<UserAction>> moves;  // after the room's two starts
 };
 
-Script WriteScript() {
+Script WriteScript(uint64_t seed) {
   const Soak::World world{.skills = false, .monsterStrength = 0.3};
   world.Install();
-  const Soak::Scenario scenario(world, "PvP", 3);
+  const Soak::Scenario scenario(world, "PvP", seed);
   const Soak::Match match = scenario.Start();
   for (const char* player : {"Player1", "Player2"}) {
     const auto start = New<UserAction>("GameStart");
@@ -60,10 +61,20 @@ Script WriteScript() {
   return script;
 }
 
+// The longest of a few matches, so that the load lasts.
+Script LongestScript() {
+  Script longest;
+  for (uint64_t seed = 1; seed <= 40 && longest.moves.Count() < kActionsPerSecond * kLoadSeconds; ++seed) {
+    Script script = WriteScript(seed);
+    if (script.moves.Count() > longest.moves.Count()) longest = std::move(script);
+  }
+  return longest;
+}
+
 // A game's socket that only sends its script and notes when the room's list grows.
 class LoadSocket : public std::enable_shared_from_this<LoadSocket> {
  public:
-  LoadSocket(asio::io_context& io, const std::string& address) : socket_(io) {
+  LoadSocket(asio::io_context& io, const std::string& address) : socket_(asio::make_strand(io)) {
     const size_t colon = address.rfind(':');
     Tcp::resolver resolver(io);
     asio::connect(socket_.next_layer(), resolver.resolve(address.substr(0, colon), address.substr(colon + 1)));
@@ -127,7 +138,7 @@ std::string Frame(const std::string& type, const Value& body) {
 // 200 live matches at once on loopback, each sending ten actions a second that its room referees on its engines:
 // from a move's send to its arrival at the opponent, and the room server's processor time for one match.
 void LiveMatchRelay(benchmark::State& state) {
-  const Script script = WriteScript();
+  const Script script = LongestScript();
   RoomTickets tickets;
   RoomServer rooms(tickets);
   rooms.Define("PvPBattle", [] { return std::make_unique<PvPBattleRoom>(); }, false);
@@ -205,6 +216,7 @@ void LiveMatchRelay(benchmark::State& state) {
   };
   const double seconds = static_cast<double>(script.moves.Count()) / kActionsPerSecond;
   state.counters["matches"] = kMatches;
+  state.counters["seconds"] = seconds;
   state.counters["actions"] = static_cast<double>(latencies.size());
   state.counters["not_relayed"] = lost;
   state.counters["p50_ms"] = at(0.5);
