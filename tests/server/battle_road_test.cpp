@@ -1,7 +1,10 @@
 #include "server/calls/battle_road.h"
 
 #include "battle/engine/game_master.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
+#include "core/record_copy.h"
 #include "server/calls/wallet.h"
 #include "server/service_fixture.h"
 
@@ -64,6 +67,25 @@ TEST_F(BattleRoadTest, AnHonestWinPaysOnceAlsoAfterARestart) {
   EXPECT_EQ(user->Stamina, 45);
   EXPECT_EQ(user->LastBattleSeed, "");
   EXPECT_EQ(Call("GetLastBattleSeed", {{"BattleLoadable", true}}).error, "NO_BATTLE_TO_RESUME");
+}
+
+// The server builds its engine straight from the seed that it has just read. That must be the battle that a copy of
+// the seed gives, as the game's own engine has it, also when the set-up changes the player's cards.
+TEST_F(BattleRoadTest, TheServersEngineIsTheBattleOfTheSeed) {
+  for (const bool standardStats : {false, true}) {
+    Dict seed;
+    RunAsFunction([&](CloudCall& call) {
+      BattlePlan plan{.mod = "Outpost", .modID = 0};
+      plan.SetStages({{kWeakMonster}}, 1, 1);
+      plan.seedFields.Set("UseStandardStat", standardStats);
+      StartBattle(call, plan);
+      seed = call.reply["BattleSeed"].AsMap();
+    });
+    const Ref<BattleSeed> record = Util::RecordFrom<BattleSeed>(seed);
+    const Ref<BattleSnapShot> copied = GameMaster::GenerateBattleStatus(record);
+    EXPECT_EQ(copied->FirstDifference(MakeStandardEngine(seed)->battleOrigin), "") << standardStats;
+    EXPECT_EQ(ToJson(Util::RecordFrom<BattleSeed>(seed)), ToJson(record)) << "the copy leaves the seed as it was";
+  }
 }
 
 TEST_F(BattleRoadTest, ForgedLogsAreRefused) {

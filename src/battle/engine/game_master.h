@@ -114,6 +114,9 @@ struct GameMaster : Object {
                                                   const std::optional<List<int>>& guildGuildSkillLevels,
                                                   bool useAllGuildSkills, double increaseCardStatRatio);
   static Ref<BattleSnapShot> GenerateBattleStatus(const Ref<BattleSeed>& bs);
+  // The same, for a seed that nothing else holds or reads again, such as one just read: the battle is built from its
+  // records as they are, without copying the player's collection first, and the seed is left changed.
+  static Ref<BattleSnapShot> GenerateBattleStatusOfOwnSeed(const Ref<BattleSeed>& bs);
   static Ref<BattleSnapShot> GenerateRedDragonBattleStatus(const Ref<BattleSeed>& bs);
   static Ref<BattleSnapShot> GenerateCorridorDungeonBattleStatus(const Ref<BattleSeed>& bs);
   static Ref<BattleSnapShot> GenerateArenaStatus(const Ref<BattleSeedArena>& bsa);
@@ -457,6 +460,7 @@ struct GameMaster : Object {
 
  private:
   static List<JobTriple> SetCombinationList();
+  static Ref<BattleSnapShot> GenerateBattleStatus(const Ref<BattleSeed>& bs, bool copySeed);
   void StartBattle(const Ref<GameMessage>& gm);
   void SettleBoard(const Ref<GameMessage>& gm);
   void TravelBack(const Ref<GameMessage>& m);

@@ -70,7 +70,7 @@ std::optional<std::string> FindForgery(const GameMaster& engine, const UserActio
 }  // namespace
 
 Ref<GameMaster> MakeStandardEngine(const Dict& seed) {
-  return New<GameMaster>(GameMaster::GenerateBattleStatus(Util::RecordFrom<BattleSeed>(seed)));
+  return New<GameMaster>(GameMaster::GenerateBattleStatusOfOwnSeed(Util::RecordFrom<BattleSeed>(seed)));
 }
 
 void BattlePlan::SetStages(const StageList& masterMonsterIDs, double healthDelta, double attackDelta) {

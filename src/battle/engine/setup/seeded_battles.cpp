@@ -19,8 +19,9 @@ namespace {
 // server's replay must start from the very same seed.
 class SeededSetup {
  public:
-  explicit SeededSetup(const Ref<BattleSeed>& original)
-      : seed(CopyGraph(*original, &ClassOf<MasterData>()).Cast<BattleSeed>()),
+  // A seed that nothing else holds is worked on as it is; any other is copied first.
+  explicit SeededSetup(const Ref<BattleSeed>& original, bool copy = true)
+      : seed(copy ? CopyGraph(*original, &ClassOf<MasterData>()).Cast<BattleSeed>() : original),
         state(Clone(seed->battleInfo)),
         useRune(!state->User || state->User->UseRune) {
     state->Mod = seed->Mod;
@@ -103,7 +104,15 @@ class SeededSetup {
 }  // namespace
 
 Ref<BattleSnapShot> GameMaster::GenerateBattleStatus(const Ref<BattleSeed>& bs) {
-  SeededSetup setup(bs);
+  return GenerateBattleStatus(bs, true);
+}
+
+Ref<BattleSnapShot> GameMaster::GenerateBattleStatusOfOwnSeed(const Ref<BattleSeed>& bs) {
+  return GenerateBattleStatus(bs, false);
+}
+
+Ref<BattleSnapShot> GameMaster::GenerateBattleStatus(const Ref<BattleSeed>& bs, bool copySeed) {
+  SeededSetup setup(bs, copySeed);
   const BattleSeed& seed = *setup.seed;
   BattleSnapShot& state = *setup.state;
   const Ref<ConstValue> tunables = MasterTable::Const();
