@@ -4,6 +4,7 @@
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mail_box.h"
+#include "server/players/bot_players.h"
 #include "server/server_rules_host.h"
 
 using namespace BackendProtocol;
@@ -69,6 +70,7 @@ GameService::GameService(ServiceOptions serviceOptions)
       rulesHost_(std::make_unique<ServerRulesHost>()),
       housePlayers_(std::make_unique<HousePlayers>(*this)) {
   database.Migrate(ServerSchema());
+  if (options.bots > 0) BotPlayers(*this).PlayTheDay(options.bots);
 }
 
 GameService::~GameService() { Clock::SetZone(std::nullopt); }

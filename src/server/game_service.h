@@ -15,6 +15,7 @@ struct ServiceOptions {  // [no-reflect]
   std::string dataFolder;
   std::string contentFolder;  // holds master/, server/ and cdn/
   std::string address;        // where callers reach the server; links in mails point there
+  int bots = 0;               // the other players that the server seats and plays at its start
 
   // Asks a sign-in provider whose auth data this is, and gives their id with that provider; nothing when the provider
   // does not vouch for it. Without a verifier every provider is refused: the caller's word alone logs nobody in.

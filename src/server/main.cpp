@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   commandLine.add_option("--content-dir", options.contentFolder, "Holds master/, server/ and cdn/");
   commandLine.add_option("--port", port, "The default is a free one")->check(CLI::Range(0, 65535));
   commandLine.add_flag("--child", isChild, "End when the standard input closes");
+  commandLine.add_option("--bots", options.bots, "Other players to seat, who play the running events at start")
+      ->check(CLI::Range(0, 1000));
   CLI11_PARSE(commandLine, argc, argv);
 
   std::signal(SIGPIPE, SIG_IGN);

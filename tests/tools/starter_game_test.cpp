@@ -5,6 +5,7 @@
 #include "battle/model/battle_model.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/rules/monsters/monster_skill.h"
+#include "data/master/master_rank.h"
 #include "data/master/master_records.h"
 #include "data/master/master_source.h"
 #include "data/master/master_table.h"
@@ -105,10 +106,12 @@ TEST_F(StarterGame, EveryBattleSkillActsAndReadsWell) {
   }
 }
 
-TEST_F(StarterGame, EveryMonsterSkillFiresSomewhereInTheCampaign) {
+TEST_F(StarterGame, EveryMonsterSkillFiresSomewhereInTheCampaignOrTheRankEvent) {
   List<std::string> fired;
-  for (const auto& dungeon : tables.MasterOutpostDungeon) {
-    const auto engine = StartDungeon(MakeNewPlayer(), *dungeon, 1);
+  List<Ref<GameMaster>> battles;
+  for (const auto& dungeon : tables.MasterOutpostDungeon) battles.Add(StartDungeon(MakeNewPlayer(), *dungeon, 1));
+  battles.Add(StartRankBattle(MakeNewPlayer(), *tables.MasterRank.First(), 1));
+  for (const auto& engine : battles) {
     engine->User()->currentHP = engine->User()->maxHP = 1'000'000;
     PlayOut(*engine, BlindBot);
     for (const auto& stage : engine->battleStatus->DungeonInfo->Stages) {
@@ -123,6 +126,27 @@ TEST_F(StarterGame, EveryMonsterSkillFiresSomewhereInTheCampaign) {
   }
   for (const auto& monster : tables.MasterMonster) {
     for (const auto& skill : SkillObjectsOf(*monster)) EXPECT_TRUE(fired.Contains(skill->Name)) << skill->Name;
+  }
+}
+
+// The colossus outlasts every deck, and the score is the damage of ten turns. A new player who plays well lives to
+// see them out and scores more than one who attacks with whatever comes; one who does nothing falls.
+TEST_F(StarterGame, TheRankEventRewardsGoodPlayWithAHigherScore) {
+  const Ref<MasterRank> event = tables.MasterRank.First();
+  for (int seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE(seed);
+    const auto good = StartRankBattle(MakeNewPlayer(), *event, seed);
+    const auto blind = StartRankBattle(MakeNewPlayer(), *event, seed);
+    const auto idle = StartRankBattle(MakeNewPlayer(), *event, seed);
+    PlayOut(*good, BestCombinationBot);
+    PlayOut(*blind, BlindBot);
+    PlayOut(*idle, DiscardBot);
+    EXPECT_TRUE(good->IsUserAlive());
+    EXPECT_EQ(good->battleStatus->turn, event->TurnLimit);
+    EXPECT_GT(good->battleStatus->Score, blind->battleStatus->Score * 1.1);
+    EXPECT_GT(blind->battleStatus->Score, 0);
+    EXPECT_FALSE(idle->IsUserAlive());
+    EXPECT_EQ(idle->battleStatus->Score, 0);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "battle/model/battle_seed.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "data/master/master_outpost.h"
+#include "data/master/master_rank.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "server/calls/wallet.h"
@@ -15,7 +16,8 @@ namespace {
 constexpr int kLossesBeforeGivingUp = 6;
 constexpr int kCardsTrainedByAWin = 3;
 
-Ref<StageInfo> StageTemplate(const MasterOutpostDungeon& dungeon, const List<int>& monsterIDs) {
+template <class Row>
+Ref<StageInfo> StageTemplate(const Row& dungeon, const List<int>& monsterIDs) {
   const auto stage = New<StageInfo>();
   for (const int id : monsterIDs) {
     const auto monster = New<MonsterInfo>();
@@ -95,6 +97,21 @@ Ref<GameMaster> StartDungeon(const Ref<UserInfo>& player, const MasterOutpostDun
   battle->battleInfo->DungeonInfo->Stages =
       dungeon.Stage.Select([&](const List<int>& monsterIDs) { return StageTemplate(dungeon, monsterIDs); });
 
+  const auto engine = New<GameMaster>(GameMaster::GenerateBattleStatus(battle));
+  engine->Action(New<UserAction>("GameStart"));
+  return engine;
+}
+
+Ref<GameMaster> StartRankBattle(const Ref<UserInfo>& player, const MasterRank& event, int seed) {
+  const auto battle = New<BattleSeed>();
+  battle->seed = seed;
+  battle->Mod = "Rank";
+  battle->ModID = ToText(event.ID);
+  battle->userInfo = player;
+  battle->battleSetting = player->BattleSetting.First();
+  battle->battleInfo = New<BattleSnapShot>();
+  battle->battleInfo->DungeonInfo->Stages =
+      event.Stage.Select([&](const List<int>& monsterIDs) { return StageTemplate(event, monsterIDs); });
   const auto engine = New<GameMaster>(GameMaster::GenerateBattleStatus(battle));
   engine->Action(New<UserAction>("GameStart"));
   return engine;

@@ -3,6 +3,7 @@
 #include "dev/bots.h"
 
 struct MasterOutpostDungeon;
+struct MasterRank;
 struct UserInfo;
 
 // The campaign of the installed master data, played by bots with no screen and no server.
@@ -13,6 +14,9 @@ Ref<UserInfo> MakeNewPlayer();
 // A started battle with the player's first deck.
 Ref<GameMaster> StartDungeon(const Ref<UserInfo>& player, const MasterOutpostDungeon& dungeon, int seed,
                              int hardLevel = 0);
+
+// A started battle of a rank event, with the player's first deck.
+Ref<GameMaster> StartRankBattle(const Ref<UserInfo>& player, const MasterRank& event, int seed);
 
 // How a number of new players fared in one dungeon, up to their first win.
 struct DungeonResults {

@@ -9,6 +9,7 @@
 #include "core/services/app_util.h"
 #include "core/util.h"
 #include "data/client/outside/user_action_analyzer.h"
+#include "data/client/rankings/pvp_season.h"
 #include "data/master/dungeon_name.h"
 #include "data/master/general_reward.h"
 #include "features/online/friends/friend_manager.h"
@@ -32,6 +33,7 @@ HubHosts::HubHosts() {
   RulesHost::Install(this);
   ServerClientHost::Install(this);
   InformalBattle::Install(&StartInformalBattle);
+  PvPPage::goodFriends = [] { return FriendManager::Instance().goodFriends; };
   SetNotYetNotice([](std::string_view) {
     if (MainMenu::Instance) MainMenu::Instance->Toast(ClientUtil::GetLocalStr("HUB_NOT_YET"));
   });
@@ -39,6 +41,7 @@ HubHosts::HubHosts() {
 
 HubHosts::~HubHosts() {
   SetNotYetNotice({});
+  PvPPage::goodFriends = {};
   InformalBattle::Install({});
   ServerClientHost::Install(nullptr);
   RulesHost::Install(nullptr);

@@ -10,6 +10,7 @@ class LocalServer {
     std::string contentFolder;  // empty for the game's own
     int port = 0;               // 0 for a free one
     std::string errorLog;       // where its standard error goes; empty for this program's own
+    int bots = 0;               // the other players it seats
   };
 
   explicit LocalServer(const Options& options);  // throws IoError when it does not come up

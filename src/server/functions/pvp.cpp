@@ -1,9 +1,11 @@
 #include "core/json_binding.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
+#include "data/master/pvp_seasons.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/pvp_boards.h"
 #include "server/calls/pvp_matches.h"
 #include "server/calls/state_reply.h"
 #include "server/game_service.h"
@@ -66,9 +68,27 @@ CLOUD_FUNCTION(ResetBannedCard) {
   for (int slot = 0; slot < MasterTable::Const()->BanCardCnt; ++slot) bans.Add(-1);
 }
 
-// The record of the running season, begun when the season has turned; the last season's goes to the player's state.
+// The season's top rankers, and the caller's own rank ("MyRank", as text) among every player and bot of the season.
+CLOUD_FUNCTION(GetPvPRankInfo) {
+  const Ref<PvPSeasonInfo> season = PvPSeasonInfo::At(call.now);
+  const Ranking board(call, PvPBoard::BoardName(season->Season));
+  const int count = std::max(MasterTable::Const()->PvPTopRankerCount, 1);
+  call.reply.Set("TopRankUserInfos",
+                 board.Top(count).Select([](const RankEntry& entry) { return Value(PvPBoard::Shown(entry)); }));
+  const int rank = board.RankOf(call.user()->objectId);
+  call.reply.Set("MyRank", ToText(rank > 0 ? rank : kUnranked));
+}
+
+// The caller's record of the running season, begun when the season has turned, and their rank among every player and
+// bot of it. The record becomes the player's own, which the new-season pop-up shows beside the last one's tier.
 CLOUD_FUNCTION(ReqCurrentSeasonRecord) {
+  const Ref<PvPSeasonInfo> season = PvPSeasonInfo::At(call.now);
+  call.Require(SeasonStateAt(*season, call.now) == PvPSeasonState::DuringSeason, "PVP_SEASON_NOT_RUNNING");
+  const Ref<UserInfo> user = call.user();
   const Ref<PvPRankRecord> record = PvPMatches::CurrentRecord(call);
   call.notes().Set("PvPRecord", Util::SerializeJson(record));
+  user->LastPvPSeasonRecord = record;
+  PvPBoard::Keep(call, *user);
   call.reply.Set("PvPRecord", Value(record.Get()));
+  call.reply.Set("MyRank", ToText(Ranking(call, PvPBoard::BoardName(record->Season)).RankOf(user->objectId)));
 }

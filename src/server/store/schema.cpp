@@ -87,6 +87,18 @@ CREATE TABLE attempts (                  -- counted against a limit, such as fai
 CREATE INDEX attempts_by_key ON attempts (key_hash, expires_at);
 CREATE INDEX attempts_by_age ON attempts (expires_at);
 )",
+    R"(
+CREATE TABLE rank_entries (              -- one record of a player or bot in one ranking
+  board TEXT NOT NULL,                   -- the ranking, such as "Rank:3" or "PvP:12"
+  player_id TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
+  k1 REAL NOT NULL, k2 REAL NOT NULL, k3 REAL NOT NULL, k4 REAL NOT NULL,  -- each higher first
+  recorded_at INTEGER NOT NULL,          -- earlier first among equal keys
+  sort_key TEXT NOT NULL,                -- all of those and the player, so that the best record sorts first
+  record TEXT NOT NULL,
+  PRIMARY KEY (board, player_id)
+);
+CREATE INDEX rank_entries_in_order ON rank_entries (board, sort_key);
+)",
 };
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "core/services/crash_notes.h"
 #include "core/services/object_pool.h"
 #include "core/util.h"
+#include "data/client/rankings/pvp_season.h"
+#include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/device/preferences.h"
@@ -183,8 +185,14 @@ bool HubMessages::OnBattle() {
       break;
     case ReqJoinLobby: NotYet("the PvP lobby"); break;
     case ReqLeaveLobby: LeaveLobby(); break;
-    case ReCalcPvPRank:
+    case ReCalcPvPRank: PvPPage::ReCalcPvPRank(user); break;
     case ReqPvPRank:
+      if (param.Count() > 1 && !param[1].IsNone()) {
+        const Ref<PvPRankRecord> asked = param[0].IsNone() ? nullptr : param[0].As<Ref<PvPRankRecord>>();
+        param[1].As<CallbackObject<int>>()(PvPPage::PvPTopInfos.FindIndex(
+            [&](const Ref<PvPRankRecord>& record) { return asked && record->Owner == asked->Owner; }));
+      }
+      break;
     case ReCalcTrialTowerRank:
     case ReCalcAbyssCrackRank: NotYet("the rankings", Asked::InBackground); break;
     default: return false;

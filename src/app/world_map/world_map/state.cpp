@@ -5,8 +5,10 @@
 #include "core/util.h"
 #include "data/client/game_server_client.h"
 #include "data/client/raid_cache.h"
+#include "data/client/rankings/pvp_season.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
+#include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
@@ -69,7 +71,8 @@ void WorldMap::Init(const Ref<UserInfo>& player, const PopupListener& hub) {
   userCharacter->SetInitPos(FindToken(GameModType::StartingPoint)->GetNode()->WorldPosition());
   UpdateNPC(user);
   UpdateWorldMapEnv();
-  NotYet("the rankings of the rank event, PvP, the trial tower and the abyss crack", Asked::InBackground);
+  PvPPage::FetchPvPRankInfo(user);
+  NotYet("the rankings of the rank event, the trial tower and the abyss crack", Asked::InBackground);
   FetchPackManShop();
   UpdateOutpostGuide();
 }

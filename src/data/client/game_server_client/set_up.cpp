@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kLocalBots = 40;  // the other players of a local server
+
 // Nothing listens there, so a game whose server did not start meets the usual boxes about the connection.
 constexpr const char* kDeadAddress = "http://127.0.0.1:0";
 
@@ -45,7 +47,9 @@ void GameServerClient::InitServerClient(const ServerSettings& settings) {
   const bool isLocal = settings_.type == ServerType::Local;
   if (isLocal) {
     try {
-      localServer_ = std::make_unique<LocalServer>(LocalServer::Options{.dataFolder = AppFolders::Data() + "/server"});
+      // A player alone still meets others in the rankings.
+      localServer_ = std::make_unique<LocalServer>(
+          LocalServer::Options{.dataFolder = AppFolders::Data() + "/server", .bots = kLocalBots});
     } catch (const IoError& error) {
       Log::Error(error.what());
     }

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "data/master/general_reward.h"
+#include "data/master/master_rank.h"
 #include "ui/framework/lists/ui_list.h"
 
 class Label;
 class Sprite;
-struct MasterRank;
-
-enum class ERankViewState { Ready, Start, Calc, End };
 
 // One band of a ranking's rewards. Scenes use the template <RankRewardRow>.
 class ListItemRankReward : public UIListItem<Ref<RankReward>> {

@@ -1,0 +1,118 @@
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/card_info.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_rank.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/mode_battle.h"
+#include "server/calls/rank_boards.h"
+#include "server/calls/wallet.h"
+
+// The rank event: a score attack while the event runs, the ranks settled after it closes, and a reward by bracket.
+//
+// A player's standing is their best battle, kept on the event's board with its log for replays. What the board does
+// not show (today's entries, the claim) stays in the player's notes.
+
+namespace {
+
+constexpr const char* kMode = "Rank";
+const List<std::string> kEndKeys = {"RankInfo", "Score", "OldScore", "RankID"};
+
+Ref<MasterRank> OpenEvent(CloudCall& call) { return call.RowOf(MasterTable::Instance().MasterRank, "RankID"); }
+
+}  // namespace
+
+// The entry: the day's free play, then an advert's or one paid in friend points or gems.
+CLOUD_FUNCTION(RankStart) {
+  if (ResendStart(call, kMode)) return;
+  const Ref<MasterRank> event = OpenEvent(call);
+  call.Require(event->GetRankViewState(call.now) == ERankViewState::Start, "RANK_NOT_RUNNING");
+  RankStanding standing = RankStanding::Of(call, *event);
+  if (!call.params.Has("Currency")) {
+    standing.TakeFreeOrAdvertEntry(call);
+  } else {
+    const std::string currency = call.params.Text("Currency");
+    if (currency == "FriendPoint") {
+      Charge(call, "FriendPoint", event->EnterFriendPoint);
+    } else if (currency == "Cash") {
+      Charge(call, "Cash", event->EnterCash);
+    } else {
+      Parameters::Refuse("Currency", "FriendPoint or Cash");
+    }
+  }
+  standing.StampEntry(call);
+
+  BattlePlan plan{.mod = kMode, .modID = event->ID, .deckIndex = call.params.Int("BattleSettingIndex")};
+  plan.SetStages(event->Stage, event->HealthDelta, event->AttackDelta);
+  StartModeBattle(call, plan, AfterWin::NoPick);
+}
+
+// Every battle counts, won or not: its score is the replay's, and the best one stays on the board.
+CLOUD_FUNCTION(RankEnd) {
+  if (ResendEnd(call, kMode)) return;
+  const FinishedBattle battle = FinishBattle(call, kMode);
+  const Ref<MasterRank> event = MasterTable::Instance().MasterRank[battle.started.ModID()];
+  RankStanding standing = RankStanding::Of(call, *event);
+  const int64_t score = std::max<int64_t>(battle.end->Score, 0);
+  const int64_t oldScore = standing.BestScore();
+  standing.CountPlay(call);
+  // A battle started in time counts until the ranks are settled. A battle that scored nothing makes no record.
+  if (score > std::max<int64_t>(oldScore, 0) && event->GetRankViewState(call.now) != ERankViewState::End) {
+    standing.Record(call, score, battle);
+  }
+  call.reply.Set("Score", score);
+  call.reply.Set("OldScore", std::max<int64_t>(oldScore, 0));
+  call.reply.Set("RankID", event->ID);
+  call.reply.Set("RankInfo", standing.RankInfoAround(call));
+  KeepEnd(call, kMode, kEndKeys);
+}
+
+// The reward of the player's bracket, once the ranks are settled and until the claims close. A claim whose answer was
+// lost is answered again with the same rewards, unpaid.
+CLOUD_FUNCTION(ClaimRankReward) {
+  const Ref<MasterRank> event = OpenEvent(call);
+  call.Require(event->GetRankViewState(call.now) == ERankViewState::End, "RANK_REWARD_NOT_CLAIMABLE");
+  RankStanding standing = RankStanding::Of(call, *event);
+  if (const std::optional<List<Value>> paid = standing.ClaimedRewards(call)) {
+    call.reply.Set("Rewards", *paid);
+    return;
+  }
+  const int rank = standing.Rank();
+  call.Require(rank > 0, "RANK_NO_RECORD");
+  const Ref<RankReward> bracket = event->GetRewardInfo(rank);
+  const List<Value> rewards = bracket ? Grant(call, bracket->Reward, "RankReward") : List<Value>();
+  standing.MarkClaimed(call, rewards);
+  call.reply.Set("Rewards", rewards);
+}
+
+CLOUD_FUNCTION(FetchRankInfo) {
+  const Ref<MasterRank> event = OpenEvent(call);
+  call.reply.Set("RankInfo", RankStanding::Of(call, *event).RankInfo(call));
+}
+
+CLOUD_FUNCTION(GetSimpleMyRankInfo) {
+  const Ref<MasterRank> event = OpenEvent(call);
+  call.reply.Set("RankInfo", RankStanding::Of(call, *event).Shown(call));
+}
+
+// The winner of every event whose ranks are settled, oldest event first.
+CLOUD_FUNCTION(GetTopRankUserInfos) {
+  List<Value> winners;
+  for (const Ref<MasterRank>& event : MasterTable::Instance().MasterRank) {
+    if (!event || !event->Enabled) continue;
+    const DateTime settled =
+        event->CloseTime.ToServerTime().AddMinutes(MasterTable::Const()->RankClaimRewardWaitTimeMinute);
+    if (call.now <= settled) continue;
+    if (const std::optional<Dict> winner = RankBoard(call, *event).Winner()) winners.Add(*winner);
+  }
+  call.reply.Set("TopRankUserInfos", winners);
+}
+
+// A recorded battle, for the players that the event lets watch it.
+CLOUD_FUNCTION(GetRankReplay) {
+  const std::optional<RankReplay> replay = RankBoard::FindReplay(call, call.params.Text("RankRecordID"));
+  call.Require(replay.has_value(), "ERR_INVALID_REPLAY");
+  call.Require(RankBoard::MayWatch(call, *replay), "RANK_REPLAY_NOT_OPEN");
+  call.reply.Set("RankRecord", replay->record);
+}

@@ -1,0 +1,93 @@
+#include "server/players/bot_players.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/user_action.h"
+#include "core/backend_protocol.h"
+#include "core/server_date_time.h"
+#include "data/master/master_rank.h"
+#include "data/master/master_table.h"
+#include "server/calls/battle_road.h"
+#include "server/game_service.h"
+
+namespace {
+
+constexpr const char* kProvider = "local-bot";  // no game can name it: the service vouches for no provider
+constexpr int kLongestBattle = 400;             // actions; the rank battles end by their turn limit long before
+
+// "Bot 7" when content/server/bots.json has no "Names", or fewer than the bots.
+std::string NameOf(const Dict& settings, int number) {
+  const Value names = settings.GetOr("Names");
+  if (names.IsList() && number < names.AsList().Count()) return names[number].ToString();
+  return Format("Bot {0}", number + 1);
+}
+
+}  // namespace
+
+void BotPlayers::PlayTheDay(int count) {
+  const Ref<MasterRank> event = MasterRank::FindOpen(DateTime::UtcNow());
+  const bool rankRuns = event && event->GetRankViewState(DateTime::UtcNow()) == ERankViewState::Start;
+  for (int number = 0; number < count; ++number) {
+    try {
+      const std::string token = SeatBot(number);
+      if (rankRuns) PlayRankEvent(token, number, event->ID);
+    } catch (const Error& error) {
+      Log::Warning("Bot {0} sat out: {1}", number + 1, error.what());
+    }
+  }
+}
+
+Value BotPlayers::Call(const std::string& token, const std::string& function, const Dict& params) {
+  WebRequest request{.path = Format("/{0}/functions/{1}", BackendProtocol::kBackendMount, function),
+                     .body = BackendProtocol::Write(params)};
+  request.headers.Set(Text::ToLower(BackendProtocol::kApplicationIdHeader),
+                      std::string(BackendProtocol::kApplicationIds.back()));
+  request.headers.Set(Text::ToLower(BackendProtocol::kSessionHeader), token);
+  request.headers.Set(Text::ToLower(BackendProtocol::kRoadHeader), std::string(EnumName(CallRoad::Blocking)));
+  const WebReply reply = service_.Handle(request);
+  const Value envelope = BackendProtocol::Read(reply.body);
+  if (reply.status != 200) throw IoError(Format("{0} answered {1}", function, envelope.Get("error").ToString()));
+  return envelope.Get("result");
+}
+
+std::string BotPlayers::SeatBot(int number) {
+  const std::string accountId = service_.accounts.LogInWithProvider(kProvider, Format("bot-{0}", number));
+  // One session a bot: the last start's is of no more use.
+  service_.database.Run("DELETE FROM sessions WHERE account_id = ?", accountId);
+  const std::string token = service_.accounts.OpenSession(accountId);
+  Call(token, "CreateUser");
+  const Value user = Call(token, "GameBoot")["GameUser"];
+  if (!Text::Contains(user.Get("Nickname").ToString(), "#")) {
+    Call(token, "SetNickname", {{"Nickname", NameOf(service_.ReadSettings("bots.json"), number)}});
+  }
+  return token;
+}
+
+// The day's free battle, played as the battle screen would let a player play it. Bots of different numbers lead with
+// different slots, so that their scores differ as players' do.
+void BotPlayers::PlayRankEvent(const std::string& token, int number, int rankID) {
+  const Value mine = Call(token, "GetSimpleMyRankInfo", {{"RankID", rankID}})["RankInfo"];
+  const Value played = mine.Get("FreePlayedDate");
+  if (!played.IsNone() && ServerDateTime::FromValue(played).ToServerTime().Date() == DateTime::UtcNow().Date()) return;
+
+  const Value start = Call(token, "RankStart",
+                           {{"RankID", rankID},
+                            {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
+                            {"BattleSettingIndex", 0}});
+  if (start["ErrNo"] != "0") return;
+  const Ref<GameMaster> engine = MakeStandardEngine(start["BattleSeed"].AsMap());
+  engine->Action(New<UserAction>("GameStart", 0));
+  const int lead = number % 3;
+  for (int step = 0; step < kLongestBattle && !engine->battleStatus->Clear && engine->IsUserAlive(); ++step) {
+    if (!engine->Action(New<UserAction>("Attack", lead)) && !engine->Action(New<UserAction>("Attack", 0))) break;
+  }
+  const Ref<BattleSnapShot> end = engine->battleStatus;
+  Call(token, "RankEnd",
+       {{"Win", end->Clear},
+        {"Quit", !end->Clear},
+        {"UserActions", ToJson(end->userActions)},
+        {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
+        {"GMVersion", GameMaster::GMVersion},
+        {"PlayTime", 60.0},
+        {"ClientLastStatus", "{}"}});
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "base/base.h"
+
+class GameService;
+
+// The local server's other players. A bot has an account that nobody can log into, and plays only through the cloud
+// functions that a game calls, with a session of its own: so the rankings have a field even for a player alone.
+class BotPlayers {
+ public:
+  explicit BotPlayers(GameService& service) : service_(service) {}
+
+  // Seats the first `count` bots that are not seated yet, and has each one that has not played the running rank
+  // event today play its free battle.
+  void PlayTheDay(int count);
+
+ private:
+  Value Call(const std::string& token, const std::string& function, const Dict& params = {});
+  std::string SeatBot(int number);
+  void PlayRankEvent(const std::string& token, int number, int rankID);
+
+  GameService& service_;
+};
