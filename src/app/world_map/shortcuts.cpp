@@ -5,6 +5,7 @@
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/world_map.h"
 #include "core/util.h"
+#include "data/client/rankings/rank_event_cache.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -14,7 +15,7 @@
 #include "ui/framework/screen.h"
 
 void WorldMapShortcutRank::Apply(const Ref<UserInfo>& user, const Ref<MasterRank>& rank,
-                                 const Ref<RankStanding>& mine) {
+                                 const Ref<FiddleRankUserInfo>& mine) {
   if (!user || !rank || !mine || !user->CheckOpen("Rank")) return SetActive(false);
   const DateTime now = Util::GetServerTime();
   const bool rewardWaits =
@@ -50,7 +51,7 @@ void WorldMapShortcut::UpdateNpcShortcut(const Ref<UserInfo>& player) {
     return row->Enabled && row->OpenTime.ToServerTime() <= now &&
            now <= row->CloseTime.ToServerTime().AddMinutes(MasterTable::Const()->RankClaimRewardEndTimeMinute);
   });
-  shortcutRank->Apply(player, rank, myRank);
+  shortcutRank->Apply(player, rank, RankMenu::myRankInfo);  // none until it has been fetched
   if (IsActiveInScene()) UpdateScrollView();
 }
 

@@ -8,15 +8,9 @@ class ScrollView;
 class Tweener;
 class Widget;
 class WorldMap;
+struct FiddleRankUserInfo;
 struct MasterRank;
 struct UserInfo;
-
-// What the map needs of the player's record in the running rank event.
-struct RankStanding : Object {
-  bool RewardTaken = false;
-  int64_t Score = -1;  // before the first play
-  DateTime FreePlayedDate;
-};
 
 // Tells that the rank event can be played today, or has a reward waiting.
 class WorldMapShortcutRank : public Component {
@@ -24,7 +18,7 @@ class WorldMapShortcutRank : public Component {
   Handle<Node> box;
   Handle<Node> boxReward;
 
-  void Apply(const Ref<UserInfo>& user, const Ref<MasterRank>& rank, const Ref<RankStanding>& mine);
+  void Apply(const Ref<UserInfo>& user, const Ref<MasterRank>& rank, const Ref<FiddleRankUserInfo>& mine);
 };
 
 // Buttons at the map's right edge that lead straight to a shop or a mode. Slid out, they do nothing.
@@ -38,7 +32,6 @@ class WorldMapShortcut : public Component {
   Handle<Node> tradeShop;
   Handle<WorldMapShortcutRank> shortcutRank;
   Handle<Node> emmersiveRight;
-  Ref<RankStanding> myRank;  // none until the rank event's screen has fetched it
 
   void Init(const Ref<UserInfo>& player, const Handle<WorldMap>& map);
   void UpdateNpcShortcut(const Ref<UserInfo>& player);

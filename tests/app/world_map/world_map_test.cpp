@@ -4,6 +4,7 @@
 #include "app/world_map/road_graph.h"
 #include "app/world_map/shortcuts.h"
 #include "core/util.h"
+#include "data/player/rank_event_records.h"
 #include "platform/render/screen.h"
 #include "ui/widgets/guide_popup.h"
 
@@ -247,7 +248,7 @@ TEST_F(WorldMapTest, TheRankBoxOffersTodaysPlayAndThenTheReward) {
       R"(<WorldMapShortcutRank><Node id="box"/><Node id="boxReward"/></WorldMapShortcutRank>)");
   const DateTime now = Util::GetServerTime();
   const auto rank = New<MasterRank>();
-  const auto mine = New<RankStanding>();
+  const auto mine = New<FiddleRankUserInfo>();
   for (auto [daysLeft, score, playable, reward] :
        {std::tuple{1, -1, true, false}, {-9, -1, false, false}, {-9, 0, false, true}}) {
     rank->CloseTime = ServerDateTime::FromServerTime(now.AddDays(daysLeft));

@@ -6,6 +6,7 @@
 #include "data/client/game_server_client.h"
 #include "data/client/raid_cache.h"
 #include "data/client/rankings/pvp_season.h"
+#include "data/client/rankings/rank_event_cache.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/player/rank_records.h"
@@ -72,7 +73,8 @@ void WorldMap::Init(const Ref<UserInfo>& player, const PopupListener& hub) {
   UpdateNPC(user);
   UpdateWorldMapEnv();
   PvPPage::FetchPvPRankInfo(user);
-  NotYet("the rankings of the rank event, the trial tower and the abyss crack", Asked::InBackground);
+  RankMenu::FetchMyRank(user, {});
+  NotYet("the rankings of the trial tower and the abyss crack", Asked::InBackground);
   FetchPackManShop();
   UpdateOutpostGuide();
 }
