@@ -29,8 +29,11 @@ constexpr const char* kProfileFields[] = {"Season",
 
 std::string PvPBoard::BoardName(int season) { return Format("PvP:{0}", season); }
 
-void PvPBoard::Keep(CloudCall& call, const UserInfo& user) {
-  PvPRankRecord& record = *user.LastPvPSeasonRecord;
+void PvPBoard::Keep(CloudCall& call, const UserInfo& user) { Keep(call, user, user.LastPvPSeasonRecord); }
+
+void PvPBoard::Keep(CloudCall& call, const UserInfo& user, const Ref<PvPRankRecord>& kept) {
+  if (!kept) return;
+  PvPRankRecord& record = *kept;
   if (record.Season < 0) return;
   record.Owner = user.objectId;
   record.Nickname = user.Nickname;
@@ -41,7 +44,7 @@ void PvPBoard::Keep(CloudCall& call, const UserInfo& user) {
     record.RepresentCardIsTr = card->IsTr;
   }
   Dict shown;
-  const Dict all = Util::ObjectToDic(user.LastPvPSeasonRecord);
+  const Dict all = Util::ObjectToDic(kept);
   for (const char* field : kProfileFields) shown.Set(field, all.GetOr(field));
   RankKeys keys;
   keys.keys[0] = record.PvPPoint;

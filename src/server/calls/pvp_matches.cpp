@@ -3,18 +3,16 @@
 #include "core/json_binding.h"
 #include "data/master/const_value.h"
 #include "data/master/master_pvp.h"
+#include "data/master/pvp_seasons.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/battle_road.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/pvp_boards.h"
 
 namespace PvPMatches {
 
-int SeasonAt(DateTime when) {
-  const DateTime first = MasterTable::Const()->PvPFirstSeasonBeginDate.date;
-  if (when < first) return 0;
-  return 1 + static_cast<int>((when - first).TotalDays() / kSeasonDays);
-}
+int SeasonAt(DateTime when) { return PvPSeasonInfo::At(when)->Season; }
 
 Ref<PvPRankRecord> CurrentRecord(CloudCall& call) {
   const int season = SeasonAt(call.now);
@@ -54,6 +52,7 @@ Dict Record(CloudCall& call, bool won) {
   record->Nickname = user->Nickname;
   record->Level = user->Level;
   call.notes().Set("PvPRecord", Util::SerializeJson(record));
+  PvPBoard::Keep(call, *user, record);  // ranked among every player and bot of the season
   return {{"UserID", user->objectId},
           {"OldPvPWin", oldWins},
           {"Win", won ? 1 : 0},

@@ -10,8 +10,7 @@ namespace PvPMatches {
 
 constexpr int kWinPoints = 20;
 constexpr int kLosePoints = 10;  // a record never goes below 0
-constexpr int kSeasonDays = 28;  // seasons follow one another from the first one's start
-
+// The season of the clock's week: a play week and a closing week, counted from the first season's Monday.
 int SeasonAt(DateTime when);
 // The caller's record of the running season; a new one when the season has turned.
 Ref<PvPRankRecord> CurrentRecord(CloudCall& call);
