@@ -191,6 +191,8 @@ class WebSocketSystem final : public EngineSystem {
         case Event::Closed:
           socket.open_ = false;
           socket.link_ = nullptr;
+          socket.onOpen = nullptr;  // handlers may hold the socket itself
+          socket.onText = nullptr;
           if (const auto onClose = std::exchange(socket.onClose, nullptr)) onClose(event.code, event.text);
           break;
       }

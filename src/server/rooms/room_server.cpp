@@ -60,7 +60,7 @@ struct RoomLinkBase : std::enable_shared_from_this<RoomLinkBase> {
     End(RoomProtocol::kNormalClose);
   }
 
-  std::shared_ptr<RoomHub> hub;
+  RoomHub* hub = nullptr;  // outlives every link: the server's threads end before it does
   std::weak_ptr<Room> room;      // set by its first frame
   std::weak_ptr<RoomSeat> seat;  // set once it has joined
   bool consented = false;
@@ -114,7 +114,7 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {
       room->id_ = RandomId(6);
       room->name_ = name;
       room->server_ = &server;
-      room->hub_ = shared_from_this();
+      room->hub_ = this;
       room->timers_ = std::make_unique<Room::Timers>(asio::make_strand(io));
       room->options_ = options;
       rooms.Set(room->id_, room);
@@ -519,7 +519,7 @@ RoomServer::RoomServer(RoomTickets& tickets, int port, int threads)
       if (error == asio::error::operation_aborted || !hub->acceptor.is_open()) return;
       if (!error) {
         auto link = std::make_shared<SocketLink>(std::move(socket));
-        link->hub = hub->shared_from_this();
+        link->hub = hub;
         link->Start();
       }
       if (const auto again = weak.lock()) (*again)();
@@ -555,9 +555,17 @@ RoomServer::~RoomServer() {
   hub_->work.reset();
   hub_->io.stop();
   for (std::thread& thread : hub_->threads) thread.join();
-  std::lock_guard lock(hub_->mutex);
-  for (const auto& [id, room] : hub_->rooms) room->seats_.Clear();
-  hub_->rooms.Clear();
+  {
+    std::lock_guard lock(hub_->mutex);
+    for (const auto& [id, room] : hub_->rooms) {
+      for (const auto& [timer, running] : room->timers_->running) running->cancel();
+      room->seats_.Clear();
+    }
+    hub_->rooms.Clear();
+  }
+  // What the cancels and closes left ready lets go of its rooms and links here, before the threads' context goes.
+  hub_->io.restart();
+  hub_->io.poll();
 }
 
 std::string RoomServer::Address() const {
@@ -625,6 +633,6 @@ int RoomServer::Count(const std::string& name) const {
 std::shared_ptr<RoomLocalLink> RoomServer::OpenLocal(std::function<void(const std::string&)> onFrame,
                                                      std::function<void(int)> onClose) {
   auto link = std::make_shared<LocalLink>(std::move(onFrame), std::move(onClose));
-  link->hub = hub_;
+  link->hub = hub_.get();
   return link;
 }

@@ -77,7 +77,7 @@ class Room {  // [no-reflect]
   std::string id_;
   std::string name_;
   RoomServer* server_ = nullptr;
-  std::shared_ptr<RoomHub> hub_;
+  RoomHub* hub_ = nullptr;  // outlives the room
   List<std::shared_ptr<RoomSeat>> seats_;
   Value sent_;    // the state as the seats have it
   Dict options_;  // of its making

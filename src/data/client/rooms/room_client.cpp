@@ -67,7 +67,8 @@ void RoomClient::Connect(Value request, Ref<Object> state, Done done) {
       socket->Close(RoomProtocol::kNormalClose);
       return fail(RoomProtocol::kLost, error.what());
     }
-    // From here on the room hears the socket.
+    // From here on the room hears the socket, and nothing that the socket holds holds it.
+    socket->onOpen = nullptr;
     Weak<JoinedRoom> weak = room;
     socket->onText = [weak](const std::string& frame) {
       if (const Ref<JoinedRoom> held = weak.Lock()) held->Hear(frame);
