@@ -60,7 +60,7 @@ struct RoomLinkBase : std::enable_shared_from_this<RoomLinkBase> {
     End(RoomProtocol::kNormalClose);
   }
 
-  RoomHub* hub = nullptr;  // outlives every link: the server's threads end before it does
+  RoomHub* hub = nullptr;        // outlives every link: the server's threads end before it does
   std::weak_ptr<Room> room;      // set by its first frame
   std::weak_ptr<RoomSeat> seat;  // set once it has joined
   bool consented = false;
