@@ -1,0 +1,160 @@
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/wallet.h"
+
+// A card grows by experience items (its level, and past a breakthrough its additional level) and by hero pieces (the
+// breakthrough, the cost reduction and the skills' breakthrough levels). Each call also names the state of the card
+// that the player saw: a call that finds the card past it repeats one whose answer was lost, and it is answered with
+// the card as it is now, for nothing.
+
+namespace {
+
+void AnswerCard(CloudCall& call, const Ref<CardInfo>& card) {
+  const auto stored = New<StoredObject>();
+  stored->objectId = card->objectId;
+  stored->values = Util::ObjectToDic(card);
+  call.reply.Set("UserCardInfo", Value(stored));
+}
+
+// True when the card has already moved on from what the player saw.
+bool AlreadyDone(CloudCall& call, const Ref<CardInfo>& card, std::string_view parameter, int current) {
+  const int seen = call.params.Int(parameter);
+  if (seen == current) return false;
+  call.Require(seen < current, "CARD_CHANGED");
+  AnswerCard(call, card);
+  return true;
+}
+
+Ref<CardInfo> NamedCard(CloudCall& call) {
+  const Ref<CardInfo> card = call.OwnedCard("UserCardID");
+  if (call.params.Has("CardObjectID") && call.params.Text("CardObjectID") != card->objectId) {
+    Parameters::Refuse("CardObjectID", "the id of the card that UserCardID names");
+  }
+  return card;
+}
+
+// The experience items the call spends, one count for each kind in the order of the tables, and their experience.
+int SpendExpItems(CloudCall& call) {
+  const auto& kinds = MasterTable::Const()->CardExpItems;
+  const List<int> counts = call.params.Ints("UseCount");
+  if (counts.Count() != kinds.Count()) Parameters::Refuse("UseCount", "one count for each kind of experience item");
+  if (!counts.All([](int count) { return count >= 0; })) Parameters::Refuse("UseCount", "counts that are not negative");
+  int64_t total = 0;
+  for (int index = 0; index < kinds.Count(); ++index) {
+    Charge(call, kinds[index]->Type, counts[index]);
+    total += int64_t{counts[index]} * kinds[index]->Exp;
+  }
+  call.Require(total > 0, "NO_EXP_ITEM");
+  return SaturateToInt32(static_cast<double>(total));
+}
+
+// What the card cannot take goes back as whole units of the first kind of item.
+void ReturnSurplus(CloudCall& call, int surplus) {
+  const auto& first = MasterTable::Const()->CardExpItems[0];
+  if (surplus < first->Exp || first->Exp <= 0) return;
+  GeneralReward units;
+  units.RewardType = first->Type;
+  units.RewardValue = surplus / first->Exp;
+  call.reply.Set("ReturnCardExpItems", List<Value>{Value(Grant(call, units))});
+}
+
+void SpendHeroPieces(CloudCall& call, CardInfo& card, int price) {
+  call.Require(card.GetHeroPieceCnt(call.user()) >= price, "NotEnough_HeroPiece");
+  const int own = std::min(card.HeroPiece, price);
+  card.HeroPiece -= own;
+  // A card that shares its pieces spends its own first.
+  if (own < price) card.GetShareCardInfo(call.user())->HeroPiece -= price - own;
+}
+
+}  // namespace
+
+CLOUD_FUNCTION(Enchant) {
+  const Ref<CardInfo> card = NamedCard(call);
+  if (call.params.Has("IsTr") && call.params.Bool("IsTr") != card->IsTr) call.Refuse("CARD_CHANGED");
+  if (AlreadyDone(call, card, "Exp", card->exp())) return;
+  const int room = card->GetAccExp(card->maxLevel()) - card->exp() - 1;
+  call.Require(room > 0, "MAX_LEVEL");
+  const int fed = SpendExpItems(call);
+  const int gained = std::min(fed, room);
+  Charge(call, "Gold", CeilToInt(MasterTable::Const()->EnchantPriceRatio * gained));
+  const int total = card->exp() + gained;
+  card->SetLevel(std::min(card->GetLevelFromExp(total), card->maxLevel()));
+  card->SetCurrentExp(total - card->GetAccExp(card->level() - 1));
+  ReturnSurplus(call, fed - gained);
+  AnswerCard(call, card);
+}
+
+CLOUD_FUNCTION(BreakThroughAddLevelUP) {
+  const Ref<CardInfo> card = NamedCard(call);
+  if (AlreadyDone(call, card, "BTExp", card->btExp())) return;
+  call.Require(card->Grade >= MasterTable::Const()->BTOpenGrade, "BT_LOCKED");
+  const int room = card->GetAccBTExp(card->BTLevel) - card->btExp() - 1;
+  call.Require(card->BTLevel > 0 && room > 0, "TOAST_REQ_BTLEVEL_UP");
+  const int fed = SpendExpItems(call);
+  const int gained = std::min(fed, room);
+  Charge(call, "Gold", CeilToInt(MasterTable::Const()->BTLevelUpPriceRatio * gained));
+  const int total = card->btExp() + gained;
+  card->BTAddLevel = std::min(card->GetBTAddLevelFromExp(total), card->BTLevel);
+  card->BTCurrentExp = total - card->GetAccBTExp(card->BTAddLevel - 1);
+  ReturnSurplus(call, fed - gained);
+  AnswerCard(call, card);
+}
+
+CLOUD_FUNCTION(BreakThrough) {
+  const Ref<CardInfo> card = NamedCard(call);
+  if (AlreadyDone(call, card, "BTLevel", card->BTLevel)) return;
+  call.Require(card->Grade >= MasterTable::Const()->BTOpenGrade, "BT_LOCKED");
+  call.Require(card->BTLevel < card->GetMasterCard()->MaxBTLevel, "TOAST_MAX_BTLEVEL");
+  SpendHeroPieces(call, *card, card->GetReqHeroPiece());
+  card->BTLevel += 1;
+  AnswerCard(call, card);
+}
+
+CLOUD_FUNCTION(BreakThroughDecCostUP) {
+  const Ref<CardInfo> card = NamedCard(call);
+  if (AlreadyDone(call, card, "BTDecCost", card->BTDecCost)) return;
+  const Ref<MasterCard> row = card->GetMasterCard();
+  call.Require(row->ReqBTLevelForDecCost.HasIndex(card->BTDecCost), "Already_Max_BTDecCost");
+  call.Require(card->BTAddLevel >= row->ReqBTLevelForDecCost[card->BTDecCost], "NotEnough_BTLevel");
+  SpendHeroPieces(call, *card, row->BTCostUpgradePrice);
+  card->BTDecCost += 1;
+  AnswerCard(call, card);
+}
+
+CLOUD_FUNCTION(BreakThroughSkillUp) {
+  const Ref<CardInfo> card = NamedCard(call);
+  const int index = call.params.Index("SkillIdx", 2);
+  int& level = index == 0 ? card->BTSkill1Lv : card->BTSkill2Lv;
+  if (AlreadyDone(call, card, "BTSkillLv", level)) return;
+  const Ref<MasterCard> row = card->GetMasterCard();
+  const List<int>& required = index == 0 ? row->ReqBTLevelForSkill1 : row->ReqBTLevelForSkill2;
+  call.Require(required.HasIndex(level), "TOAST_MAX_BTLEVEL");
+  call.Require(card->BTAddLevel >= required[level], "NotEnough_BTLevel");
+  const double price = index == 0 ? row->BaseSkill1ReqHeroPiece + row->IncSkill1ReqHeroPiece * level
+                                  : row->BaseSkill2ReqHeroPiece + row->IncSkill2ReqHeroPiece * level;
+  SpendHeroPieces(call, *card, FloorToInt(price));
+  level += 1;
+  AnswerCard(call, card);
+}
+
+// The next locked slot is opened: the first one marked locked, else the one past the end of the list.
+CLOUD_FUNCTION(UnlockTrSkillSlot) {
+  const Ref<CardInfo> card = call.OwnedCard("CardID");
+  List<int>& states = card->TRSkillSlotStates;
+  const int marked = states.IndexOf(CardInfoBase::LOCKED_TR_SLOT);
+  const int next = marked >= 0 ? marked : std::max(states.Count(), 1);
+  if (AlreadyDone(call, card, "SlotIdx", next)) return;
+  call.Require(card->IsTr, "NOT_TRANSCENDED");
+  const auto& prices = MasterTable::Const()->TRSkillSlotPrice;
+  call.Require(prices.HasIndex(next), "MAX_TR_SLOT");
+  Charge(call, "Cash", prices[next]);
+  while (states.Count() <= next) states.Add(CardInfoBase::LOCKED_TR_SLOT);
+  states[next] = 0;
+  if (states.Count() > 0 && states[0] == CardInfoBase::LOCKED_TR_SLOT) states[0] = 0;
+  AnswerCard(call, card);
+}
