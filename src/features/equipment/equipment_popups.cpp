@@ -93,7 +93,16 @@ void EquipmentInfoPopup::Enchant() {
   ClientUtil::LoadScene<EquipmentUpgradePopup>("EquipmentUpgradePopup", fill, this);
 }
 
-void EquipmentInfoPopup::ShowAttatchAbilityPopup() { NotYet("additional abilities"); }
+void EquipmentInfoPopup::ShowAttatchAbilityPopup() {
+  if (loadingAttachPop) return;
+  loadingAttachPop = true;
+  const auto fill = BindWeak([this](Handle<EquipAdditionalAbilityPopup> popup) {
+    loadingAttachPop = false;
+    popup->Init(user, data, curEquips);
+  });
+  ClientUtil::LoadScene<EquipAdditionalAbilityPopup>("EquipAdditionalAbilityPopup", fill, this,
+                                                     BindWeak([this] { loadingAttachPop = false; }), false);
+}
 
 void EquipmentInfoPopup::ToggleBookmark() {
   const bool was = bookmarkIcon->IsActive();
@@ -122,7 +131,9 @@ void EquipmentInfoPopup::Close() {
 
 void EquipmentInfoPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
-  if (msg == EPopupMsg::UserInfoUpdated && !sceneClosed) UpdateUI();
+  if (sceneClosed) return;
+  if (msg == EPopupMsg::UserInfoUpdated) UpdateUI();
+  if (msg == EPopupMsg::Closed && sender && sender->GetName() == "EquipAdditionalAbilityPopup") UpdateUI();
 }
 
 // The upgrade pop-up.

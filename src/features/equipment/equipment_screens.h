@@ -12,6 +12,7 @@ class ValueController;
 struct CloudResult;
 struct EquipmentInfo;
 struct MasterEquipment;
+struct MasterEquipmentAdditionalAbility;
 struct UserInfo;
 
 class EquipInven;
@@ -55,6 +56,11 @@ class EquipInven : public Component {
 
   // Every owned piece, ordered by tier descending, then type, master and level descending.
   void Apply(const Ref<UserInfo>& player, int settingIndex, RowCallback clicked);
+  // The pieces of one type but those left out, by tier descending, master and level descending, without the bookmarks
+  // first; the mark of use is on the selected one.
+  void Apply(const Ref<UserInfo>& player, int equipType, const List<std::string>& except, const std::string& selected,
+             RowCallback clicked);
+  void MarkSelected(const std::string& selected);
   void UpdateList(const List<Ref<EquipmentInfo>>& items);
   void ClearChangedState();
   void UnblockAll();
@@ -199,6 +205,7 @@ class EquipmentInfoPopup : public ScenePopupController {
   List<std::string> previewEquips;
   List<std::string> curEquips;
   int EquipPos = -1;
+  bool loadingAttachPop = false;
 
   void Apply(const Ref<UserInfo>& player, const Ref<EquipmentInfo>& item, const List<std::string>& equipped);
   void FocusItem();
@@ -244,4 +251,90 @@ class EquipmentUpgradePopup : public ScenePopupController {
 
  private:
   Routine UpgradeEnd();
+};
+
+class EquipAdditionalAbilityPopup;
+
+// One extra-ability slot of a piece: its ability, or empty, or closed for the piece's tier; and its lock.
+class EquipmentAdditionalAbilityViewer : public Component {
+ public:
+  Handle<Node> lockedRoot;       // a slot that the tier does not give
+  Handle<Node> unLockedRoot;     // a slot that it gives
+  Handle<Node> lockedAbility;    // [optional] the lock, shut
+  Handle<Node> unlockedAbility;  // [optional] the lock, open
+  Handle<Label> empty;
+  Handle<Label> desc;
+  Handle<Label> unlockTooltip;  // [optional]
+  Ref<MasterEquipmentAdditionalAbility> data;
+  std::function<void(Handle<EquipmentAdditionalAbilityViewer>)> onLock;  // [no-reflect]
+
+  void Apply(const Ref<MasterEquipmentAdditionalAbility>& ability, bool beyondSlots, int index,
+             const List<int>* lockedIdx);
+  void ToggleLock();
+
+ protected:
+  void OnDestroy() override { onLock = nullptr; }
+};
+
+// Spends a piece of the same type to draw the target's extra abilities anew, but for the slots that the player locks.
+class EquipAdditionalAbilityPopup : public ScenePopupController {
+ public:
+  Handle<Label> desc;
+  Handle<Label> equipName;
+  Handle<Label> equipTier;
+  Handle<Button> attachBtn;
+  Handle<EquipItemViewer> targetViewer;
+  Handle<EquipInven> inven;
+  List<Handle<EquipmentAdditionalAbilityViewer>> abilityList;
+  Handle<EquipItemViewer> spendViewer;
+  Handle<Sprite> scrollIcon;
+  Handle<Label> reqScroll;
+  Handle<Label> reqGold;
+  Handle<Node> abilityBlocker;
+  Ref<UserInfo> user;
+  Ref<EquipmentInfo> targetEquip;
+  Ref<EquipmentInfo> spendEquip;
+  Ref<MasterEquipment> me;
+  int maxSlot = 0;
+  int scrollCnt = 0;
+  List<std::string> exceptEquips;
+  List<int> lockedIdxList;
+  bool resultShowing = false;
+
+  void Init(const Ref<UserInfo>& player, const Ref<EquipmentInfo>& target, const List<std::string>& equipped);
+  void OnClicked(const Handle<UIListEquipItem_Inven>& row);
+  void OnSelect(const Ref<EquipmentInfo>& item);
+  void UnSelect();
+  void ToggleLockAbility(const Handle<EquipmentAdditionalAbilityViewer>& view);
+  void ShowChancePopup();
+  void AttachAbility();
+  void UpdateUI();
+  bool CanClose() override { return !resultShowing; }
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ private:
+  int RequiredScrolls() const;
+  int RequiredGold() const;
+  void FillSpendList();
+  void _AttachAbility();
+  Routine ShowResult(Dict reply);
+};
+
+// The odds of extra abilities for one type of piece and one tier of the spent piece: each tier's, then each ability's.
+class EquipAbilityChancePopup : public ScenePopupController {
+ public:
+  Handle<Label> title;
+  Handle<Label> desc;
+  Handle<Label> typeName;
+  Handle<Label> spendTierName;
+  Handle<UIList> chanceUIList;
+  int curEquipType = 0;
+  int spendTier = 0;
+
+  void Apply(int equipType, int spentTier);
+  void NextType();
+  void PrevType();
+  void NextTier();
+  void PrevTier();
+  void UpdateUI();
 };

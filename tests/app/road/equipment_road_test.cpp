@@ -38,6 +38,7 @@ class EquipmentRoad : public LiveGameTest {
     };
     give(kCloak, 2);
     for (const char* staff : {"seededStaff1", "seededStaff2"}) give(staff, 0);  // the starter makes three
+    give("seededBeacon", 6);                                                    // to be spent on an ability
   }
   static Ref<EquipmentInfo> Piece(const std::string& id) { return Player()->GetEquips({id})[0]; }
   static const List<std::string>& Worn() { return Player()->BattleSetting[0]->EquippedItems; }
@@ -45,7 +46,7 @@ class EquipmentRoad : public LiveGameTest {
 
 }  // namespace
 
-TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedAndComposedByTouchAndAllOfItLastsARestart) {
+TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityByTouchAndAllOfItLastsARestart) {
   FirstStart();
   const std::string player = Player()->objectId;
   Quit();  // so that no call of the first start's is still on its way
@@ -102,6 +103,29 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedAndComposedByTouchAndAllOf
   driver->Back();  // the panel
   driver->Wait(0.5f);
 
+  // The rod's one slot drawn for the beacon staff, whose odds are on the screen.
+  Tap("InvenEquip7");
+  driver->WaitFor("EquipmentInfoPopup/ability");
+  Tap("EquipmentInfoPopup/ability");
+  driver->WaitFor("EquipAdditionalAbilityPopup/attach");
+  Tap("InvenEquip6");
+  Shot("ability");
+  Tap("odds");
+  driver->WaitFor("EquipAbilityChancePopup/nextType");
+  Shot("odds");
+  driver->Back();
+  driver->Wait(0.5f);
+  Tap("attach");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([&] { return Piece(staff)->AdditionalAbility.Any([](int id) { return id >= 0; }); }, "an ability");
+  EXPECT_EQ(Piece("seededBeacon"), nullptr);
+  driver->Wait(1.5f);
+  Shot("ability-drawn");
+  driver->Back();
+  driver->Wait(0.5f);
+  driver->Back();
+  driver->Wait(0.5f);
+
   // Leaving saves the deck.
   driver->Back();
   driver->WaitUntil([] { return Worn()[2] == kCloak; }, "the saved deck");
@@ -113,5 +137,6 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedAndComposedByTouchAndAllOf
   EXPECT_EQ(Worn()[0], staff);
   EXPECT_EQ(Piece(staff)->Level, 3);
   EXPECT_EQ(Piece(staff)->MasterID, 7);
+  EXPECT_TRUE(Piece(staff)->AdditionalAbility.Any([](int id) { return id >= 0; }));
   EXPECT_LT(Player()->EquipEnchantScroll0, 40);
 }
