@@ -1,11 +1,16 @@
 #include <cmath>
 
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
 #include "data/master/const_value.h"
+#include "data/master/extra_ability.h"
 #include "data/master/master_equipment.h"
+#include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
+#include "server/calls/battle_road.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/equipment_draws.h"
 #include "server/calls/wallet.h"
@@ -215,6 +220,34 @@ TEST_F(EquipmentFunctions, TheEquipmentSettingTakesOnlyPiecesOfTheSlotsType) {
 
   ASSERT_EQ(Call("SaveEquipmentBookmark", {{"EquipmentID", cloak}, {"IsBookmarked", true}}).error, "");
   EXPECT_TRUE(Piece(cloak)->IsBookmarked);
+}
+
+// What the equipment screen saves and upgrades is what the next battle's player is made of.
+TEST_F(EquipmentFunctions, TheNextBattleCountsTheSavedPiecesAtTheirLevels) {
+  const auto battleUser = [&] {
+    Ref<BattleUser> player;
+    RunAsFunction([&](CloudCall& call) {
+      const auto dungeon = MasterTable::Instance().MasterOutpostDungeon[0];
+      BattlePlan plan{.mod = "Outpost"};
+      plan.SetStages(dungeon->Stage, dungeon->HealthDelta, dungeon->AttackDelta);
+      player = StartBattle(call, plan)->User;
+    });
+    return player;
+  };
+  const Ref<BattleUser> before = battleUser();
+  const std::string cloak = Give(kCloak, 1)[0];
+  List<std::string> items = Deck()->EquippedItems;
+  items[2] = cloak;
+  ASSERT_EQ(Call("SaveEquipmentSetting", {{"BattleSettingIndex", 0}, {"EquippedItems", Ids(items)}}).error, "");
+  const Ref<BattleUser> dressed = battleUser();
+  EXPECT_NEAR(dressed->MaxHPRatio - before->MaxHPRatio, Piece(cloak)->GetMasterEquip()->Abilities[0]->GetTotalParam(1),
+              1e-9);
+  EXPECT_GT(dressed->maxHP, before->maxHP);
+
+  SetPurse(1'000'000, 0);
+  RunAsFunction([](CloudCall& call) { call.user()->EquipEnchantScroll2 = 100; });
+  ASSERT_EQ(Call("EnchantEquipment", {{"EquipID", cloak}, {"TargetLevel", 5}}).error, "");
+  EXPECT_GT(battleUser()->maxHP, dressed->maxHP);
 }
 
 // The odds that the odds screen shows are the odds the server draws by.
