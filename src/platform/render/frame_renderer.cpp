@@ -90,12 +90,15 @@ bool FrameRenderer::DrawFrame(bool exact) {
   }
 
   // Nothing under the last opaque quad over the whole picture shows, so it is neither drawn nor compared.
+  // Where it is there, what lay in the picture before is painted over whole, so it needs no clearing either.
   size_t bottom = 0;
   size_t first_triangle = 0;
+  bool covered = false;
   for (size_t i = count; i-- > 0;) {
     if (const std::optional<size_t> cover = LastCover(*lists[i], views[i].viewProjection, width, height)) {
       bottom = i;
       first_triangle = *cover;
+      covered = true;
       break;
     }
   }
@@ -121,7 +124,8 @@ bool FrameRenderer::DrawFrame(bool exact) {
   GlDevice& device = Device();
   const auto draw_from = [&](size_t first, std::span<const PixelBox> boxes) {
     for (size_t i = first; i < count; ++i) {
-      DrawCamera(*cameras[i], *lists[i], *frame_, pixels_per_design_unit, boxes, i == bottom ? first_triangle : 0);
+      const bool hidden = covered && i == bottom;
+      DrawCamera(*cameras[i], *lists[i], *frame_, pixels_per_design_unit, boxes, hidden ? first_triangle : 0, hidden);
       if (static_cast<int>(i) != last_blur) continue;
       // Kept from the second frame in a row whose cameras below stand still.
       backdropValid_ = below.IsEmpty();
@@ -131,7 +135,7 @@ bool FrameRenderer::DrawFrame(bool exact) {
     }
   };
   if (last_blur >= 0 && (!below.IsEmpty() || !backdropValid_ || whole)) {
-    device.Clear(*frame_, kVoid);
+    if (!covered) device.Clear(*frame_, kVoid);
     draw_from(bottom, {});
     return true;
   }
@@ -141,7 +145,7 @@ bool FrameRenderer::DrawFrame(bool exact) {
     device.Copy(*backdrop_, *frame_, boxes);
     draw_from(last_blur + 1, boxes);
   } else {
-    device.Clear(*frame_, kVoid, boxes);
+    if (!covered) device.Clear(*frame_, kVoid, boxes);
     draw_from(bottom, boxes);
   }
   return true;
@@ -149,13 +153,14 @@ bool FrameRenderer::DrawFrame(bool exact) {
 
 void FrameRenderer::DrawCamera(const Camera& camera, Surface& target, float pixels_per_design_unit) {
   DrawCamera(camera, painter_.Paint(queue_, camera, static_cast<float>(target.Height())), target,
-             pixels_per_design_unit, {}, 0);
+             pixels_per_design_unit, {}, 0, false);
 }
 
 void FrameRenderer::DrawCamera(const Camera& camera, const DrawList& list, Surface& target,
-                               float pixels_per_design_unit, std::span<const PixelBox> boxes, size_t first_triangle) {
+                               float pixels_per_design_unit, std::span<const PixelBox> boxes, size_t first_triangle,
+                               bool covered) {
   GlDevice& device = Device();
-  if (camera.background) {
+  if (camera.background && !covered) {
     device.Clear(target, camera.target ? *camera.background : camera.background->WithAlpha(1), boxes);
   }
   GlyphCache& glyphs = GlyphCache::Shared();

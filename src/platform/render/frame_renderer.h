@@ -40,9 +40,10 @@ class FrameRenderer : public EngineSystem {
   // may have changed.
   bool DrawFrame(bool exact);
   void DrawCamera(const Camera& camera, Surface& target, float pixels_per_design_unit);
-  // With a list painted before, from one of its triangles, within the boxes, or everywhere given none.
+  // With a list painted before, from one of its triangles, within the boxes, or everywhere given none. A camera whose
+  // list paints over the whole picture leaves its background uncleared.
   void DrawCamera(const Camera& camera, const DrawList& list, Surface& target, float pixels_per_design_unit,
-                  std::span<const PixelBox> boxes, size_t first_triangle);
+                  std::span<const PixelBox> boxes, size_t first_triangle, bool covered);
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<Window> offscreen_;

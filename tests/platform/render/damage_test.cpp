@@ -153,8 +153,10 @@ TEST_F(RedrawTest, NothingUnderAnOpaqueCoverIsDrawn) {
     return Device().counts.coveredPixels / (100 * 100);
   };
   EXPECT_NEAR(drawn(), 1, 1e-3);
+  EXPECT_EQ(Device().counts.passes, 0);  // nor is the picture cleared under it
   At("cover")->Get<Picture>()->color = Color::Rgb(0xffffff, 0.99f);
-  EXPECT_NEAR(drawn(), 1.0625, 1e-3);  // with the square of 25 pixels under it
+  EXPECT_NEAR(drawn(), 1.0625, 1e-3);    // with the square of 25 pixels under it
+  EXPECT_EQ(Device().counts.passes, 2);  // the picture's clearing and the camera's background
   At("cover")->Get<Picture>()->color = Color::Rgb(0xffffff);
   Move("hidden", 0.2f, 0);
   CheckedFrame("under the cover");
