@@ -133,7 +133,12 @@ void EquipmentInfoPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, con
   ScenePopupController::OnMessage(sender, msg, param);
   if (sceneClosed) return;
   if (msg == EPopupMsg::UserInfoUpdated) UpdateUI();
-  if (msg == EPopupMsg::Closed && sender && sender->GetName() == "EquipAdditionalAbilityPopup") UpdateUI();
+  const bool abilities = sender && sender != this && sender->GetName() == "EquipAdditionalAbilityPopup";
+  if (msg == EPopupMsg::Opened && abilities) GetNode()->SetActive(false);
+  if (msg == EPopupMsg::Closed && abilities) {
+    GetNode()->SetActive(true);
+    UpdateUI();
+  }
 }
 
 // The upgrade pop-up.
