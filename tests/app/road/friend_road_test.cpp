@@ -3,6 +3,8 @@
 #include "data/player/user_info.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
 
 // The server's own players are there to be found: one is asked by touch, accepts, and gets a memo; the player's status
 // message is written; and all of it is there again after a restart.
@@ -35,8 +37,16 @@ TEST_F(FriendRoad, APlayerIsFoundAskedAndBefriendedAndTheMemoAndStatusLastAResta
   driver->WaitFor("found/ask");
   driver->Wait(1);
   Shot("friend-search");
-  Tap("found/ask");
+  Tap("found/profile");
+  driver->WaitFor("askFriend");
+  Shot("friend-profile");
+  Tap("askFriend");  // the same request from the profile: the row's button goes off with it
   driver->Wait(1);
+  driver->Back();
+  driver->Wait(1);
+  const auto found = Scenes::Find<SearchMenu>()->searchList->GetAllItems<UIListItemGuest>();
+  ASSERT_EQ(found.Count(), 1);
+  EXPECT_FALSE(found[0]->reqBtn->IsInteractable());
   driver->Back();
   driver->Wait(1);
 

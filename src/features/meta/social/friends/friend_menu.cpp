@@ -7,6 +7,7 @@
 #include "data/master/master_table.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "features/meta/social/profile/user_profile_popup.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
@@ -99,6 +100,14 @@ void UIListItemFriend::OnMemoSubmit(const std::string& memo) {
                                   }));
 }
 
+void UIListItemFriendSelf::ShowProfile() {
+  UserProfilePopup::Open(user, user, false, GetInParents<FriendMenu>()->father);
+}
+
+void UIListItemFriend::ShowProfile() {
+  UserProfilePopup::Open(data->me, data->Friend, true, GetInParents<FriendMenu>()->father);
+}
+
 void UIListItemFriend::OnMemoSave() { OnMemoSubmit(memoInput->GetText()); }
 
 void UIListItemFriend::OnDelete() { GetInParents<FriendMenu>()->Delete(data->Friend); }
@@ -121,6 +130,14 @@ void UIListItemGuest::UpdateUserInfo(const Ref<UserInfo>& player) {
 void UIListItemGuest::OnReqFriend() {
   if (const auto search = GetInParents<SearchMenu>()) return search->RequestFrom(this);
   if (const auto menu = GetInParents<FriendMenu>()) menu->RequestFrom(this);
+}
+
+// The profile's request button is as the row's.
+void UIListItemGuest::ShowProfile() {
+  const bool canAsk = reqBtn->IsInteractable();
+  if (const auto search = GetInParents<SearchMenu>()) return UserProfilePopup::Open(search->user, data, canAsk, search);
+  const auto menu = GetInParents<FriendMenu>();
+  UserProfilePopup::Open(menu->user, data, canAsk, menu->father);
 }
 
 void SendFriendRequest(const Ref<UserInfo>& user, const Handle<UIListItemGuest>& row,

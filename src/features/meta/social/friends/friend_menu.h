@@ -24,6 +24,7 @@ class UIListItemFriendSelf : public UIListItem<Ref<UserInfo>> {
   void Apply(const Ref<UserInfo>& player) override;
   void OnMsgSubmit(const std::string& text);  // the input's onSubmit
   void OnStatusSave() { OnMsgSubmit(CurrentStatus()); }
+  void ShowProfile();
 
  private:
   std::string CurrentStatus() const;
@@ -43,6 +44,7 @@ class UIListItemFriend : public UIListItem<Ref<UserFriendRelation>> {
   void Apply(const Ref<UserFriendRelation>& relation) override;
   void OnMemoSubmit(const std::string& memo);  // the input's onSubmit
   void OnMemoSave();
+  void ShowProfile();
   void OnDelete();
 };
 
@@ -59,6 +61,7 @@ class UIListItemGuest : public UIListItem<Ref<UserBase>> {
   void Apply(const Ref<UserBase>& player) override;
   void UpdateUserInfo(const Ref<UserInfo>& player);
   void OnReqFriend();  // the request button: the screen that holds the row sends it
+  void ShowProfile();
 };
 
 // Sends a friend request from a row and says how it went; an id that was asked before counts as asked.

@@ -1,6 +1,7 @@
 #include "features/meta/social/mail/mail_box_menu.h"
 
 #include "features/meta/social/mail/reward_select_box.h"
+#include "features/meta/social/profile/user_profile_popup.h"
 
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
@@ -341,4 +342,7 @@ void MailBoxMenu::EnterBattle(const Ref<UserMail>& mail) {
   NotYet("a legend-arena battle from a ticket mail");
 }
 
-void MailBoxMenu::ShowProfile(const Ref<UserBase>&) { NotYet("other players' profiles"); }
+void MailBoxMenu::ShowProfile(const Ref<UserBase>& player) {
+  UserProfilePopup::Show(user, player->objectId, userProfileInfos, father,
+                         BindWeak([this](EPopupMsg msg, List<Value> param) { Send(msg, param); }));
+}

@@ -99,4 +99,6 @@ class MailBoxMenu : public SocialMenuPage {
  private:
   void DeleteAllRequestsNow();
   bool fetching = false;
+  std::shared_ptr<Map<std::string, Ref<struct UserProfileCache>>> userProfileInfos =
+      std::make_shared<Map<std::string, Ref<struct UserProfileCache>>>();  // [no-reflect]
 };

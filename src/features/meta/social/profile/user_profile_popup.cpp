@@ -1,0 +1,96 @@
+#include "features/meta/social/profile/user_profile_popup.h"
+
+#include "core/record_copy.h"
+#include "data/master/master_table.h"
+#include "data/player/user_base.h"
+#include "data/player/user_info.h"
+#include "features/meta/social/friends/friend_menu.h"
+#include "features/online/friends/friend_manager.h"
+#include "platform/scene/clock.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/star_count_viewer.h"
+
+using enum EPopupMsg;
+using namespace ClientUtil;
+
+bool UserProfilePopup::IsOwn() const { return me->objectId == info->objectId; }
+bool UserProfilePopup::IsFriend() const { return me->IsFriend(info->objectId); }
+
+void UserProfilePopup::OnInit(const Ref<UserInfo>& player, const Ref<UserBase>& shown) {
+  me = player;
+  info = shown;
+  const std::string title = info->GetTitle(true);
+  userTitle->SetText(title);
+  userTitle->SetActive(!title.empty());
+  nickname->SetText(info->Nickname);
+  message->SetText(info->StatusMsg);
+  level->SetText(Format(GetLocalStr("CODE_LV"), info->Level));
+  const int friends = IsOwn() ? me->FriendInfos.Count() : info->FriendCnt;
+  friendState->SetText(Format("{0}/{1}", friends, info->GetMaxFriendCount()));
+  chainLogin->SetText(Format(GetLocalStr("LABEL_DATE"), info->ChainLogin));
+  lastLoginDate->SetText(info->LastMailFetch.ToLocalTime().ToString("d"));
+  totalCardCnt->SetText(Format(GetLocalStr("CODE_SUMMON_COUNT_SIMPLE"), info->CardCount));
+  const int achievements = MasterTable::Instance().MasterAchievement.Count();
+  const int rewarded = info->RewardedAchievement.Count([&](int id) { return id < achievements; });
+  achievementProgress->SetText(Format("{0}/{1}", rewarded, achievements));
+  starViewer->Apply(info->StarCount, info->TrStarCount);
+  inviteBtn->SetActive(!IsOwn() && !IsFriend());
+  alreadyFriend->SetActive(!IsOwn() && IsFriend());
+  guildBG->SetActive(true);
+  noGuild->SetActive(false);
+  me->CallCloudFunction("FetchGuildInfo", {{"gameUserObjID", info->objectId}}, Bind([this](const CloudResult& result) {
+                          if (!result.Succeeded()) return Log::Error("FetchGuildInfo: {0}", result.ErrNo());
+                          if (result.reply.Contains("GuildInfo")) return NotYet("a player's guild on the profile");
+                          guildBG->SetActive(false);
+                          noGuild->SetActive(true);
+                        }));
+}
+
+void UserProfilePopup::SetInviteBtnEnable(bool enable) { inviteBtn->SetInteractable(enable); }
+
+void UserProfilePopup::SendReqFriend() {
+  if (IsOwn() || IsFriend()) return;
+  inviteBtn->SetInteractable(false);
+  const std::string otherId = info->objectId;
+  me->CallCloudFunction("FriendRequest", {{"ObjId", otherId}}, Bind([this, otherId](const CloudResult& result) {
+                          if (!result.Succeeded() && result.ErrNo() != "ALREADY_SENT") {
+                            if (!sceneClosed) inviteBtn->SetInteractable(true);
+                            return Toast(GetLocalStr(result.ErrNo()));
+                          }
+                          if (!SearchMenu::reqedFriend.Contains(otherId)) SearchMenu::reqedFriend.Add(otherId);
+                          Toast(GetLocalStr("FRIEND_REQ_SUCCESS"));
+                          Send(FriendRequestSent, {otherId});
+                        }));
+}
+
+void UserProfilePopup::Open(const Ref<UserInfo>& player, const Ref<UserBase>& shown, bool inviteEnabled,
+                            const PopupListener& listener) {
+  LoadScene<UserProfilePopup>(
+      "UserProfilePopup",
+      [player, shown, inviteEnabled](auto popup) {
+        popup->OnInit(player, shown);
+        popup->SetInviteBtnEnable(inviteEnabled);
+      },
+      listener);
+}
+
+void UserProfilePopup::Show(const Ref<UserInfo>& player, const std::string& playerId, const Cache& cache,
+                            const PopupListener& listener, std::function<void(EPopupMsg, List<Value>)> send) {
+  if (playerId == player->objectId) return Open(player, player, false, listener);
+  const double now = FrameClock::RealNow();
+  if (const Ref<UserProfileCache>* held = cache->Find(playerId); held && !(*held)->IsExpired(now)) {
+    return Open(player, (*held)->userInfo, true, listener);
+  }
+  send(WaitBoxOn, {});
+  player->CallCloudFunction("GetUserProfileInfo", {{"gameUserObjID", playerId}},
+                            [cache, player, playerId, listener, send](const CloudResult& result) {
+                              send(WaitBoxOff, {});
+                              if (!result.Succeeded()) return send(RequireToastMsg, {result.ErrNo()});
+                              const Ref<UserBase> shown = FriendManager::ReadPlayer(result.reply.GetOr("UserInfo"));
+                              const auto entry = New<UserProfileCache>();
+                              entry->timeStamp = FrameClock::RealNow();
+                              entry->userInfo = shown;
+                              cache->Set(playerId, entry);
+                              Open(player, shown, true, listener);
+                            });
+}

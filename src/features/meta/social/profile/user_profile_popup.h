@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/framework/scene_popup_controller.h"
+
+class Button;
+class Label;
+class UserStarCountViewer;
+struct UserBase;
+struct UserInfo;
+
+// Another player's profile, fetched once and then kept for five minutes of real time.
+struct UserProfileCache : Object {
+  static constexpr double kFreshSeconds = 300;
+
+  double timeStamp = 0;  // real seconds since the start
+  Ref<UserBase> userInfo;
+
+  bool IsExpired(double now) const { return now - timeStamp > kFreshSeconds; }
+};
+
+// A player as others see them: name, title, level, status, friends, login streak, heroes and stars, with a friend
+// request for a player who is not a friend yet.
+class UserProfilePopup : public ScenePopupController {
+ public:
+  Handle<Label> userTitle;
+  Handle<Label> nickname;
+  Handle<Label> level;
+  Handle<Label> message;
+  Handle<Label> friendState;
+  Handle<Label> chainLogin;
+  Handle<Label> lastLoginDate;
+  Handle<Label> achievementProgress;
+  Handle<Label> totalCardCnt;
+  Handle<UserStarCountViewer> starViewer;
+  Handle<Button> inviteBtn;
+  Handle<Node> alreadyFriend;
+  Handle<Node> guildBG;
+  Handle<Node> noGuild;
+  Ref<UserInfo> me;
+  Ref<UserBase> info;
+
+  void OnInit(const Ref<UserInfo>& player, const Ref<UserBase>& shown);
+  void SetInviteBtnEnable(bool enable);
+  void SendReqFriend();
+
+  using Cache = std::shared_ptr<Map<std::string, Ref<UserProfileCache>>>;
+
+  // Opens the profile from a record that the screen holds.
+  static void Open(const Ref<UserInfo>& player, const Ref<UserBase>& shown, bool inviteEnabled,
+                   const PopupListener& listener);
+  // Opens the profile of `playerId`: the player's own at once, another's from `cache` while fresh, else fetched.
+  static void Show(const Ref<UserInfo>& player, const std::string& playerId, const Cache& cache,
+                   const PopupListener& listener, std::function<void(EPopupMsg, List<Value>)> send);
+
+ private:
+  bool IsOwn() const;
+  bool IsFriend() const;
+};
