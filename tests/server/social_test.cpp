@@ -190,17 +190,30 @@ TEST_F(SocialTest, MemosAndStatusMessagesAreShortPlainAndClean) {
             "Off to the mines");
 }
 
-TEST_F(SocialTest, FriendSlotsCostWhatThePlayerWasShownAndStopAtTheLast) {
+TEST_F(SocialTest, FriendSlotsCostWhatThePlayerWasShownAndARepeatedPurchasePaysOnce) {
+  MasterTable::Const()->MaxExtraFriendSlot = 3;
   RunAsFunction([](CloudCall& call) { AddCurrency(*call.user(), "Cash", 10); });
-  EXPECT_EQ(Call("AddFriendSlot", {{"Price", 1}}).error, "PRICE_CHANGED");
-  EXPECT_EQ(Call("AddFriendSlot", {{"Price", 2}}).error, "");
-  // The second slot would cost 4, but no slot costs more than 3; a repeat of the first call buys nothing.
-  EXPECT_EQ(Call("AddFriendSlot", {{"Price", 2}}).error, "PRICE_CHANGED");
-  EXPECT_EQ(Call("AddFriendSlot", {{"Price", 3}}).error, "");
-  EXPECT_EQ(Call("AddFriendSlot", {{"Price", 3}}).error, "MAX_FRIEND_SLOT");
+  const auto buy = [&](int known, int price) {
+    return Call("AddFriendSlot", {{"FriendSlotCount", known}, {"Price", price}}).error;
+  };
+  // Slots cost 2, then 3 and 3 again, as no slot costs more than 3. Each purchase is sent twice, as after a lost
+  // answer.
+  const std::tuple<int, int, std::string> calls[] = {
+      {0, 1, "PRICE_CHANGED"},
+      {0, 2, ""},
+      {0, 2, ""},
+      {1, 3, ""},
+      {1, 3, ""},
+      {0, 2, "PRICE_CHANGED"},
+      {2, 3, ""},
+      {2, 3, ""},
+      {3, 3, "MAX_FRIEND_SLOT"},
+  };
+  for (const auto& [known, price, error] : calls) EXPECT_EQ(buy(known, price), error) << known << " at " << price;
   const Ref<UserInfo> user = BootedUser();
-  EXPECT_EQ(user->ExtraFriendSlot, 2);
-  EXPECT_EQ(user->Cash, 3 + 10 - 2 - 3);
+  EXPECT_EQ(user->ExtraFriendSlot, 3);
+  EXPECT_EQ(user->Cash, 3 + 10 - 2 - 3 - 3);
+  EXPECT_EQ(Call("AddFriendSlot", {{"Price", 3}}).error, "MAX_FRIEND_SLOT");
 }
 
 TEST_F(SocialTest, TheSearchFindsPartsOfNamesInAnyCaseAndTakesWildcardsLiterally) {

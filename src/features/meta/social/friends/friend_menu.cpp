@@ -264,7 +264,8 @@ void FriendMenu::OnAddFriendSlot() {
   ShowYesNoPopupBox(question, father, BindWeak([this, price] {
                       if (user->Cash < price) return Toast(Format(GetLocalStr("SHORTAGE_CASH"), price - user->Cash));
                       Send(WaitBoxOn);
-                      user->CallCloudFunction("AddFriendSlot", {{"Price", price}},
+                      user->CallCloudFunction("AddFriendSlot",
+                                              {{"Price", price}, {"FriendSlotCount", user->ExtraFriendSlot}},
                                               BindWeak([this](const CloudResult& result) {
                                                 Send(WaitBoxOff);
                                                 if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
