@@ -44,10 +44,15 @@ void Tweener::OnLateFrame() {
 Vec3 PositionTweener::Current() const { return worldSpace ? GetNode()->WorldPosition() : GetNode()->LocalPosition(); }
 
 void PositionTweener::Apply(float factor) {
+  Vec3 place = Lerp(from, to, factor);
+  if (step > 0) {
+    const auto stepped = [this](float start, float value) { return start + std::round((value - start) / step) * step; };
+    place = {stepped(from.x, place.x), stepped(from.y, place.y), stepped(from.z, place.z)};
+  }
   if (worldSpace) {
-    GetNode()->SetWorldPosition(Lerp(from, to, factor));
+    GetNode()->SetWorldPosition(place);
   } else {
-    GetNode()->SetLocalPosition(Lerp(from, to, factor));
+    GetNode()->SetLocalPosition(place);
   }
 }
 

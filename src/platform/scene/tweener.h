@@ -55,6 +55,9 @@ class PositionTweener : public Tweener {
   Vec3 from{0, 0, 0};
   Vec3 to{0, 0, 0};
   bool worldSpace = false;
+  // Above 0, the place moves from `from` in whole steps of this many units: a slow idle sway then changes the picture
+  // only when it has gone a step, instead of every frame by a sliver of a pixel.
+  float step = 0;
 
   void SetStartToCurrentValue() override { from = Current(); }
   void SetEndToCurrentValue() override { to = Current(); }

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "platform/scene/clip.h"
 #include "platform/scene/scene_fixture.h"
 #include "platform/scene/spring.h"
@@ -93,6 +95,21 @@ TEST_F(MotionTest, ATweenerPlaysReversesAndReplays) {
   EXPECT_EQ(x_after(0), 0);
   EXPECT_EQ(x_after(0.7f), 6);
   EXPECT_EQ(At("s")->Get<ScreenProbe>()->calls.Count(), 1);
+}
+
+TEST_F(MotionTest, ASteppedTweenerMovesOnlyInWholeStepsFromItsStart) {
+  Load(R"(<ScreenProbe name="s"><With class="PositionTweener" from="0.5 3 0" to="10.5 -3 0" duration="1" step="2"/>
+          </ScreenProbe>)");
+  std::set<float> places;
+  for (int frame = 0; frame < 60; ++frame) {
+    engine.StepFor(1.0f / 60);
+    const Vec3 place = At("s")->LocalPosition();
+    EXPECT_EQ(std::fmod(place.x - 0.5f, 2.0f), 0) << place.x;
+    EXPECT_EQ(std::fmod(place.y - 3, 2.0f), 0) << place.y;
+    places.insert(place.x);
+  }
+  EXPECT_EQ(At("s")->LocalPosition().x, 10.5f);  // the end is a whole number of steps away: it is reached
+  EXPECT_EQ(places.size(), 6u);                  // 0.5 2.5 ... 10.5, each held for several frames
 }
 
 TEST_F(MotionTest, StrongerSpringsArriveSoonerAndReportOnce) {
