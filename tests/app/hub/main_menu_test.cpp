@@ -398,7 +398,9 @@ TEST_F(HubTest, TheChatRoomIsJoinedOnceItsChannelsAreKnown) {
   ScriptedRooms rooms;
   hub->ConnectRooms();
   EXPECT_TRUE(rooms.asked.Empty());
-  for (int frame = 0; frame < 400 && rooms.asked.Empty(); ++frame) {
+  // The channels come from the server's answer: a busy machine may take seconds for it.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (rooms.asked.Empty() && std::chrono::steady_clock::now() < giveUp) {
     engine->StepFor(0.02f);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
