@@ -293,7 +293,9 @@ void EquipMenu::ShowComposeMenu() {
   composeMenu->Apply(user, battleSettingIndex);
 }
 
-void EquipMenu::ShowEquipBook() { NotYet("equipment book"); }
+void EquipMenu::ShowEquipBook() {
+  ClientUtil::LoadScene<EquipBook>("EquipBook", BindWeak([this](Handle<EquipBook> book) { book->Apply(user); }), this);
+}
 
 void EquipMenu::RebuildInven() { inven->UpdateList(EquipInven::Sorted(user->allEquipItems)); }
 

@@ -4,6 +4,7 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class Button;
+class EquipComparePopup;
 class EquipItemViewer;
 class Label;
 class Sprite;
@@ -337,4 +338,58 @@ class EquipAbilityChancePopup : public ScenePopupController {
   void NextTier();
   void PrevTier();
   void UpdateUI();
+};
+
+class ComboBox;
+class Picture;
+class TextInput;
+
+// One entry of the equipment book, covered while the player has never had it.
+class UIListItemEquipBook : public UIListItem<Ref<MasterEquipment>> {
+ public:
+  Handle<Picture> equipImg;
+  Handle<Label> equipName;
+  Handle<Label> equipType;
+  Handle<Label> maxLevel;
+  Handle<Label> ability;
+  Handle<Sprite> tierBG;
+  Handle<Node> blocker;
+  std::string forSearchName;
+
+  using UIListItem::Apply;
+  void Apply(const Ref<MasterEquipment>& row) override;
+  void SetKnown(bool isKnown);
+  void OnTouch();
+};
+
+// Every piece of equipment there is, by tier and type, with filters, a search, the count of those known, and a piece
+// beside the player's best of its base.
+class EquipBook : public ScenePopupController {
+ public:
+  Handle<UIList> bookList;
+  Handle<Label> totalCount;
+  Handle<Label> knownCount;
+  Handle<Label> title;
+  Handle<ComboBox> tierFilter;
+  Handle<ComboBox> typeFilter;
+  Handle<Node> bottomMenu;
+  Handle<Node> empty;
+  Handle<TextInput> searchName;
+  Handle<EquipComparePopup> comparePopup;
+  List<Handle<UIListItemEquipBook>> allItems;
+  Ref<UserInfo> user;
+  Handle<UIListItemEquipBook> lastCompareTarget;  // [optional]
+
+  void Apply(const Ref<UserInfo>& player);
+  void Apply(const Ref<UserInfo>& player, const List<Ref<MasterEquipment>>& mqs);
+  static List<Ref<MasterEquipment>> GetSortedEquips(const List<Ref<MasterEquipment>>& rows);
+  void UpdateUserInfo(const Ref<UserInfo>& player);
+  void OnChangeFilter();
+  void OnSearchTextChanged() { OnChangeFilter(); }
+  void ShowCompareEquip(const Handle<UIListItemEquipBook>& target);
+  void HideCompareEquip();
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ private:
+  void Fill(const List<Ref<MasterEquipment>>& rows, const Ref<UserInfo>& rowUser);
 };

@@ -7,6 +7,7 @@
 #include "platform/scene/scene.h"
 #include "server/store/database.h"
 #include "testing.h"
+#include "ui/widgets/equipment/equip_item_viewer.h"
 
 namespace {
 
@@ -62,6 +63,16 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   Tap("equipment");
   driver->WaitFor("EquipMenu/compose");
   Shot("menu");
+
+  // The book knows what the newcomer has had, and sets a piece beside their best of its base.
+  Tap("book");
+  driver->WaitFor("EquipBook/BookEquip0");
+  Tap("BookEquip0");
+  driver->Wait(0.5f);
+  Shot("book");
+  EXPECT_TRUE(Scenes::Find<EquipBook>()->comparePopup->IsActive());
+  driver->Back();
+  driver->Wait(0.5f);
 
   Tap("InvenEquip2");
   driver->WaitFor("EquipmentInfoPopup/equip");
