@@ -1,8 +1,11 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
+#include "core/bit_set.h"
 #include "data/master/const_value.h"
+#include "data/master/master_achievement.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_outpost.h"
+#include "data/player/user_title.h"
 #include "server/calls/battle_road.h"
 #include "server/service_fixture.h"
 
@@ -51,6 +54,26 @@ TEST_F(ShippedContentTest, EquipmentComposesUpEveryTypeAndItsAbilityOddsAreWhole
     EXPECT_EQ(next->EquipType, row->EquipType) << row->Name;
     EXPECT_EQ(next->Tier, row->Tier + 1) << row->Name;
   }
+}
+
+// The titles that a new player starts with are lasting ones that the title book lists, and they can be shown; the
+// others cannot until they are earned.
+TEST_F(ShippedContentTest, ANewPlayerHoldsAFewTitlesAndMayShowThemAndNoOther) {
+  const auto& titles = MasterTable::Instance().MasterUserTitle;
+  const List<int> held = Util::ConvertBitArray(BootedUser()->GainedTitleHistory);
+  ASSERT_GE(held.Count(), 2);
+  for (const int id : held) {
+    const auto title = FindByID(titles, id);
+    ASSERT_TRUE(title) << id;
+    EXPECT_TRUE(title->Enabled && !title->Legacy && title->Duration <= 0) << id;
+    ASSERT_EQ(Call("SetCurrentUserTitle", {{"ID", id}}).error, "");
+    EXPECT_EQ(BootedUser()->CurrentTitle->MasterTitleID, id);
+  }
+  const auto unearned = titles.Find([&](const auto& title) { return title->Enabled && !held.Contains(title->ID); });
+  ASSERT_TRUE(unearned);
+  EXPECT_EQ(Call("SetCurrentUserTitle", {{"ID", unearned->ID}}).error, "TITLE_NOT_GAINED");
+  ASSERT_EQ(Call("UnsetCurrentUserTitle").error, "");
+  EXPECT_FALSE(BootedUser()->CurrentTitle);
 }
 
 }  // namespace
