@@ -76,6 +76,7 @@ struct CardInfoBase : CCClonable {
   Ref<struct TrSkill> GetTrSkill(int slot) const;  // empty for an empty slot
   int GetTrSkillIdx(int masterSkillID) const;      // 0 when no slot grants the skill
   bool TrSlotIsLocked(int slot) const;
+  int NextLockedTrSlot() const;   // the one that unlocking opens: the first marked locked, else the one past the list
   int GetWildTrSkillIdx() const;  // -1 for none
 };
 

@@ -142,12 +142,10 @@ CLOUD_FUNCTION(BreakThroughSkillUp) {
   AnswerCard(call, card);
 }
 
-// The next locked slot is opened: the first one marked locked, else the one past the end of the list.
 CLOUD_FUNCTION(UnlockTrSkillSlot) {
   const Ref<CardInfo> card = call.OwnedCard("CardID");
   List<int>& states = card->TRSkillSlotStates;
-  const int marked = states.IndexOf(CardInfoBase::LOCKED_TR_SLOT);
-  const int next = marked >= 0 ? marked : std::max(states.Count(), 1);
+  const int next = card->NextLockedTrSlot();
   if (AlreadyDone(call, card, "SlotIdx", next)) return;
   call.Require(card->IsTr, "NOT_TRANSCENDED");
   const auto& prices = MasterTable::Const()->TRSkillSlotPrice;

@@ -34,3 +34,8 @@ int CardInfoBase::GetWildTrSkillIdx() const {
   }
   return -1;
 }
+
+int CardInfoBase::NextLockedTrSlot() const {
+  const int marked = TRSkillSlotStates.IndexOf(LOCKED_TR_SLOT);
+  return marked >= 0 ? marked : std::max(TRSkillSlotStates.Count(), 1);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "base/base.h"
+
+struct CardInfo;
+struct CloudResult;
+struct UserInfo;
+
+// The server's growth calls as the card menu and the breakthrough screen send them. Each names the card's state as
+// the player saw it, so that a call sent again after a lost answer is answered with the card as it is and costs
+// nothing. On success the player's card is replaced by the one that the server answered with, which `done` gets too;
+// on a refusal the card stays and `done` gets none.
+namespace CardGrowthCalls {
+
+using Done = std::function<void(const CloudResult& result, const Ref<CardInfo>& updated)>;
+
+void Enchant(const Ref<UserInfo>& user, const Ref<CardInfo>& card, const List<int>& useCount, Done done);
+void FeedBreakthrough(const Ref<UserInfo>& user, const Ref<CardInfo>& card, const List<int>& useCount, Done done);
+void BreakThrough(const Ref<UserInfo>& user, const Ref<CardInfo>& card, Done done);
+void UpgradeCost(const Ref<UserInfo>& user, const Ref<CardInfo>& card, Done done);
+void UpgradeSkill(const Ref<UserInfo>& user, const Ref<CardInfo>& card, int skillIdx, Done done);  // 0 or 1
+void UnlockTrSkillSlot(const Ref<UserInfo>& user, const Ref<CardInfo>& card, Done done);
+
+}  // namespace CardGrowthCalls
