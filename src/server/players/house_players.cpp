@@ -42,7 +42,8 @@ List<Value> HousePlayers::FriendRequests(const Member& member) {
 void HousePlayers::Start() {
   started_ = true;
   const Dict settings = service_.ReadSettings("house_players.json");
-  for (const Value& entry : settings.GetOr("Players", List<Value>()).AsList()) {
+  const Value players = settings.GetOr("Players", List<Value>());  // held: the walk reads into it
+  for (const Value& entry : players.AsList()) {
     Member member{.name = entry["Name"].AsText(),
                   .befriends = entry.Get("Befriends").IsBool() && entry["Befriends"].To<bool>()};
     {
