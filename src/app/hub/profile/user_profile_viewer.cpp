@@ -8,6 +8,7 @@
 #include "data/player/user_info.h"
 #include "features/meta/comfort_level_setting.h"
 #include "features/meta/daily_attendance.h"
+#include "features/meta/social/titles/user_title_book.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -126,7 +127,10 @@ void UserProfileViewer::SetButtonDir(bool up) {
   Tween::Rotate(button, {0, 0, up ? 180.0f : 0.0f}, 0.2f).Eased(Ease::OutSine);
 }
 
-void UserProfileViewer::ShowUserTitleBook() { NotYet("the title book"); }
+void UserProfileViewer::ShowUserTitleBook() {
+  const auto fill = [player = user](Handle<UserTitleBookPopup> book) { book->Apply(player); };
+  ClientUtil::LoadScene<UserTitleBookPopup>("UserTitleBookPopup", fill, this);
+}
 void UserProfileViewer::ShowUserActionLog() { NotYet("the list of past actions"); }
 
 void UserProfileViewer::ChangeUserName() {
