@@ -150,6 +150,8 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   EXPECT_TRUE(BattleSettingPacket::IsValidCode(Clipboard::GetText()));
   ShowDeck(1);
   FromTheMenu("load");
+  driver->WaitFor("pasteCode");
+  Shot("picker");
   Tap("pasteCode");
   driver->WaitFor("ReqSaveBattleSettingPopup/yes");
   driver->Wait(0.5f);

@@ -1,4 +1,5 @@
 #include "ui/widgets/decks/battle_setting_picker.h"
+#include <cmath>
 #include "core/record_copy.h"
 #include "data/master/master_card.h"
 #include "data/master/record_helpers.h"
@@ -7,6 +8,7 @@
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "platform/device/desktop.h"
+#include "platform/widgets/layouts.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/battle_setting_viewer.h"
@@ -22,6 +24,16 @@ namespace {
 
 constexpr float kDotSeconds = 0.5f;
 constexpr size_t kMostDots = 3;
+// The list's background grows with its rows up to these heights; a little more room is left for the copied deck's row
+// when there is a current deck to paste over.
+constexpr float kListMostHeight = 333;
+constexpr float kListMostHeightWithCopied = 365;
+constexpr float kListPadding = 15;
+// Where the list stands in the panel, and the room the panel keeps below it (as the scene lays them out).
+constexpr float kListTop = 72;
+constexpr float kBodyMargin = 16;
+constexpr float kBelowCodeButton = 90;
+constexpr float kBelowCopiedRow = 160;
 
 }  // namespace
 
@@ -52,7 +64,7 @@ void SimpleBattleSettingSelector::Apply(const Ref<UserInfo>& player, OnSelect on
   onSelect_ = std::move(onSelectAction);
   title->SetText(GetLocalStr(titleKey));
   copiedSetting->SetActive(false);
-  if (curSelectedIdx < 0) return;
+  if (curSelectedIdx < 0) return FitInnerBG(kListMostHeight);
 
   selectedIdx = curSelectedIdx;
   curBS = user->BattleSetting[selectedIdx];
@@ -65,16 +77,43 @@ void SimpleBattleSettingSelector::Apply(const Ref<UserInfo>& player, OnSelect on
   }
   Send(EPopupMsg::ReqGetCopiedBattleSettingOther, {CallbackObject<Ref<Object>>(BindWeak([this](Ref<Object> copied) {
          copiedBSP = copied.Cast<BattleSettingPacket>();
-         if (!copiedBSP || copiedBSP->CardList.Empty()) return;
-         copiedSetting->SetActive(true);
-         copiedSetting->_userInfo = user;
-         copiedSetting->Apply(copiedBSP->toBattleSetting(user));
-         copiedSetting->number->SetText("");
-         copiedSetting->deckName->SetText(GetLocalStr("Format_Deck_Name", false, copiedBSP->Nickname));
+         if (copiedBSP && !copiedBSP->CardList.Empty()) {
+           copiedSetting->SetActive(true);
+           copiedSetting->_userInfo = user;
+           copiedSetting->Apply(copiedBSP->toBattleSetting(user));
+           copiedSetting->number->SetText("");
+           copiedSetting->deckName->SetText(GetLocalStr("Format_Deck_Name", false, copiedBSP->Nickname));
+         }
+         FitInnerBG(kListMostHeightWithCopied);
        }))});
 }
 
-void SimpleBattleSettingSelector::ShowDeckCodeButton(bool show) { deckCodeBtn->SetActive(show && selectedIdx >= 0); }
+// The background takes its rows' height, rounded half to even, and the panel around it follows.
+void SimpleBattleSettingSelector::FitInnerBG(float mostHeight) {
+  const List<Handle<UIListItemBattleSettingSimple>> rows =
+      battleSettingList->GetAllItems<UIListItemBattleSettingSimple>();
+  float cellHeight = 0;
+  if (const Handle<Widget> row = rows.Empty() ? Handle<Widget>() : rows[0]->Get<Widget>()) cellHeight = row->Height();
+  if (const Handle<Table> table = battleSettingList->grid.As<Table>()) cellHeight += table->gap.y;
+  const float rowsHeight = std::nearbyint(cellHeight * static_cast<float>(rows.Count()));
+  innerBG->SetHeight(std::min(mostHeight, rowsHeight + kListPadding));
+  FitBody();
+}
+
+// The panel ends below the list, the copied deck's row and the deck code button, whichever of them are shown.
+void SimpleBattleSettingSelector::FitBody() {
+  float below = kBodyMargin;
+  if (copiedSetting->IsActive())
+    below = kBelowCopiedRow;
+  else if (deckCodeBtn->IsActive())
+    below = kBelowCodeButton;
+  body->SetHeight(kListTop + innerBG->Height() + below);
+}
+
+void SimpleBattleSettingSelector::ShowDeckCodeButton(bool show) {
+  deckCodeBtn->SetActive(show && selectedIdx >= 0);
+  FitBody();
+}
 
 void SimpleBattleSettingSelector::OnSelectBattleSetting(const Handle<UIListItemBattleSettingSimple>& row) {
   if (onSelect_) onSelect_(row->data, this);

@@ -32,7 +32,8 @@ class SimpleBattleSettingSelector : public ScenePopupController {
   using OnSelect = std::function<void(const Ref<BattleSetting>&, const Handle<ScenePopupController>&)>;
 
   Handle<Label> title;
-  Handle<Node> body;
+  Handle<Widget> body;
+  Handle<Widget> innerBG;
   Handle<UIList> battleSettingList;
   Handle<UIListItemBattleSettingSimple> copiedSetting;
   Handle<Node> deckCodeBtn;
@@ -62,6 +63,8 @@ class SimpleBattleSettingSelector : public ScenePopupController {
  private:
   Routine StepDots();
   void OnSaved(const CloudResult& result);
+  void FitInnerBG(float mostHeight);
+  void FitBody();
 
   OnSelect onSelect_;
 };
