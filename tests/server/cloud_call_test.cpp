@@ -59,7 +59,7 @@ TEST_F(CloudCallTest, EachRoadGetsTheChangesUnderItsOwnKeys) {
   Restart();
   const Ref<UserInfo> user = BootedUser();
   EXPECT_EQ(user->GetCardInfo(3)->Level, 3);
-  EXPECT_EQ(user->allRunes[0]->Count, 2);
+  EXPECT_EQ(user->allRunes.Count([](const Ref<RuneInfo>& rune) { return rune->MasterID == 1; }), 2);  // one record each
   EXPECT_EQ(user->allEquipItems.Select(&EquipmentInfo::Level), (List<int>{3, 1, 1}));
 }
 

@@ -1,6 +1,10 @@
 #include "data/master/master_rune.h"
 
+#include <cmath>
+#include <limits>
+
 #include "battle/model/battle_user.h"
+#include "data/master/const_value.h"
 #include "data/master/extra_ability.h"
 #include "data/master/record_helpers.h"
 
@@ -41,3 +45,66 @@ std::string MasterRune::GetTooltip() const {
 }
 
 std::string MasterRune::StoneImg() const { return Format("Stone_{0}", Tier + 1); }
+
+namespace RuneComposing {
+
+Ref<MasterRuneCompose> Row(int tier, int level) {
+  for (const Ref<MasterRuneCompose>& row : Tables().MasterRuneCompose) {
+    if (row->Tier == tier && row->Level == level) return row;
+  }
+  return nullptr;
+}
+
+int HighestLevel(int tier) {
+  int highest = 0;
+  for (const Ref<MasterRuneCompose>& row : Tables().MasterRuneCompose) {
+    if (row->Tier == tier) highest = std::max(highest, row->Level);
+  }
+  return highest;
+}
+
+double ResultLevel(const List<Ref<MasterRune>>& inputs) {
+  if (inputs.Empty()) return MasterTable::Const()->ComposeRuneAddReqLevel;
+  double sum = 0;
+  for (const Ref<MasterRune>& rune : inputs) sum += rune->ReqLv;
+  return sum / inputs.Count() + MasterTable::Const()->ComposeRuneAddReqLevel;
+}
+
+int Price(const List<Ref<MasterRune>>& inputs, int level) {
+  if (inputs.Empty()) return 0;
+  const List<int>& factors = MasterTable::Const()->ComposeRunePriceFactor;
+  const int factor = factors.GetOr(inputs[0]->Tier, factors.Empty() ? 0 : factors.Last());
+  double price = ResultLevel(inputs) * (static_cast<double>(factor) * inputs.Count());
+  if (price > 0) {
+    const int digits = static_cast<int>(std::floor(std::log10(price)));
+    if (digits > 1) {
+      const double step = std::pow(10.0, digits - 1);
+      price = step * std::ceil(price / step);
+    }
+  }
+  price *= std::pow(2.0, level - 1);
+  return price >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(price);
+}
+
+List<Odds> Candidates(const Ref<MasterRuneCompose>& row, double resultLevel) {
+  List<Odds> odds;
+  if (!row) return odds;
+  for (int tier = 0; tier < row->Chances.Count(); ++tier) {
+    if (row->Chances[tier] <= 0) continue;
+    List<Ref<MasterRune>> nearest;
+    double distance = std::numeric_limits<double>::infinity();
+    for (const Ref<MasterRune>& rune : Tables().MasterRune) {
+      if (!rune->Enabled || !rune->Gachable || rune->IsExpRune() || rune->Tier != tier) continue;
+      const double d = std::abs(rune->ReqLv - resultLevel);
+      if (d < distance) {
+        distance = d;
+        nearest.Clear();
+      }
+      if (d == distance) nearest.Add(rune);
+    }
+    for (const Ref<MasterRune>& rune : nearest) odds.Add({rune, row->Chances[tier] / nearest.Count()});
+  }
+  return odds;
+}
+
+}  // namespace RuneComposing

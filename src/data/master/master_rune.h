@@ -43,3 +43,27 @@ struct MasterRuneCompose : MasterData {
   int ReqLevel = 0;
   List<double> Chances;  // by resulting tier
 };
+
+// The composition of three runes of one tier. The screen shows these figures and the server charges and draws by them.
+namespace RuneComposing {
+
+// The row of chances for runes of `tier` at composition level `level`; nothing when there is none.
+Ref<MasterRuneCompose> Row(int tier, int level);
+int HighestLevel(int tier);  // 0 when the tier cannot be composed
+
+// The mean requirement level of the inputs plus the constant lift.
+double ResultLevel(const List<Ref<MasterRune>>& inputs);
+
+// The gold price: two significant digits of the base above 100, doubled by every level over the first.
+int Price(const List<Ref<MasterRune>>& inputs, int level);
+
+// Each rune the composition can give, with the chance of exactly that rune: the tier's chance shared evenly among the
+// enabled, gachable, non-experience runes of that tier whose requirement level lies nearest the result level. Tiers
+// without such a rune are left out, so the chances may add up to less than a whole.
+struct Odds {
+  Ref<MasterRune> rune;
+  double chance = 0;
+};
+List<Odds> Candidates(const Ref<MasterRuneCompose>& row, double resultLevel);
+
+}  // namespace RuneComposing

@@ -208,17 +208,17 @@ Ref<CardInfo> AddCard(UserInfo& user, int masterCardID) {
 }
 
 Ref<RuneInfo> AddRune(UserInfo& user, int masterRuneID) {
-  Ref<RuneInfo> stack = user.allRunes.Find([&](const Ref<RuneInfo>& rune) { return rune->MasterID == masterRuneID; });
-  if (!stack) {
-    stack = New<RuneInfo>();
-    stack->objectId = Secrets::NewObjectId();
-    stack->createdAt = Util::GetServerTime();
-    stack->MasterID = MasterTable::Instance().MasterRune[masterRuneID]->ID;
-    user.allRunes.Add(stack);
-  }
-  stack->Count = Plus(stack->Count, 1);
+  // Every rune is a record of its own: three of one master are what a composition or the collection takes. A rune
+  // that wears out starts with all its uses.
+  const Ref<MasterRune> row = RequireByID(MasterTable::Instance().MasterRune, masterRuneID);
+  const auto rune = New<RuneInfo>();
+  rune->objectId = Secrets::NewObjectId();
+  rune->createdAt = Util::GetServerTime();
+  rune->MasterID = row->ID;
+  rune->Count = std::max(row->UseCount, 1);
+  user.allRunes.Add(rune);
   AddToBitSet(user.RuneTakeHistory, masterRuneID);
-  return stack;
+  return rune;
 }
 
 Ref<EquipmentInfo> AddEquipment(UserInfo& user, int masterEquipmentID) {
