@@ -2,9 +2,11 @@
 #include "battle/model/battle_user.h"
 #include "core/bit_set.h"
 #include "data/master/const_value.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_outpost.h"
+#include "data/master/master_rune.h"
 #include "data/player/user_title.h"
 #include "server/calls/battle_road.h"
 #include "server/service_fixture.h"
@@ -74,6 +76,37 @@ TEST_F(ShippedContentTest, ANewPlayerHoldsAFewTitlesAndMayShowThemAndNoOther) {
   EXPECT_EQ(Call("SetCurrentUserTitle", {{"ID", unearned->ID}}).error, "TITLE_NOT_GAINED");
   ASSERT_EQ(Call("UnsetCurrentUserTitle").error, "");
   EXPECT_FALSE(BootedUser()->CurrentTitle);
+}
+
+// Runes of every tier below the top compose at every level the screen offers, into odds that add up to a whole; the
+// first chapter leaves three runes of one tier to compose.
+TEST_F(ShippedContentTest, RunesComposeFromEveryTierBelowTheTopAndTheFirstChapterGivesThree) {
+  const auto& runes = MasterTable::Instance().MasterRune;
+  int top = 0;
+  for (const auto& rune : runes) {
+    if (rune->Enabled) top = std::max(top, rune->Tier);
+  }
+  for (int tier = 0; tier < top; ++tier) {
+    ASSERT_GT(RuneComposing::HighestLevel(tier), 0) << tier;
+    for (int level = 1; level <= RuneComposing::HighestLevel(tier); ++level) {
+      for (const double resultLevel : {1.0, 5.0, 20.0}) {
+        double whole = 0;
+        for (const auto& odds : RuneComposing::Candidates(RuneComposing::Row(tier, level), resultLevel)) {
+          whole += odds.chance;
+        }
+        EXPECT_NEAR(whole, 1, 1e-9) << "tier " << tier << ", level " << level;
+      }
+    }
+  }
+  Map<int, int> byTier;
+  const auto count = [&](const GeneralReward& reward) {
+    if (reward.RewardType == "Rune") byTier.GetOrAdd(runes[reward.RewardValue]->Tier) += 1;
+  };
+  const auto chapter = MasterTable::Instance().MasterOutpost[0];
+  for (const auto& reward : chapter->StarRewards) count(*reward);
+  for (const int dungeon : chapter->Dungeons)
+    count(*MasterTable::Instance().MasterOutpostDungeon[dungeon]->ThreeStarReward);
+  EXPECT_GE(byTier.GetOr(0, 0), 3);
 }
 
 }  // namespace
