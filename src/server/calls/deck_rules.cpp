@@ -7,6 +7,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_guild_skill.h"
+#include "data/master/master_rune.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
@@ -78,6 +79,10 @@ void CheckRunes(CloudCall& call, const UserInfo& user, BattleSetting& kept) {
     const Ref<RuneInfo> rune = user.GetRuneInfo(id);
     call.Require(rune != nullptr, "INVALID_DECK_RUNE");
     call.Require(rune->IsCollectionRune() || kept.RuneSetting.IndexOf(id) == slot, "INVALID_DECK_RUNE");
+    const Ref<MasterRune> master = rune->GetMasterRune();
+    call.Require(master != nullptr, "INVALID_DECK_RUNE");
+    call.Require(!master->IsExpRune(), "ERR_EXP_RUNE");
+    call.Require(master->ReqLv <= user.Level, "NOT_ENOUGH_USER_LEVEL");
   }
   while (kept.RuneSetting.Count() < BattleSetting::kRuneSlots) kept.RuneSetting.Add("");
 }
