@@ -6,6 +6,7 @@
 #include "data/master/master_card.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/parts/combo_box.h"
+#include "ui/framework/parts/search_input_field.h"
 #include "ui/framework/screen.h"
 
 using ClientUtil::GetLocalStr;
@@ -124,7 +125,6 @@ void SelectCardPopup::UpdateCardVisible() {
   const int tierEntry = tier->GetSelectedIndex();
   const int elementEntry = element->GetSelectedIndex();
   const int jobEntry = job->GetSelectedIndex();
-  const std::string search = Util::ToForSearchString(searchCard ? searchCard->GetText() : "");
   bool anyShown = false;
   for (const auto& row : allItems) {
     const Ref<MasterCard> card = row->data->GetMasterCard();
@@ -133,8 +133,7 @@ void SelectCardPopup::UpdateCardVisible() {
     if (jobEntry != ComboBox::kAll && JobOf(*card) != jobEntry) {
       shown = shown && jobEntry == kWildJobEntry && card->IsWildCard();
     }
-    shown =
-        shown && (search.empty() || Util::ToForSearchString(row->GetNode()->Name()).find(search) != std::string::npos);
+    shown = shown && searchCard->IsSearched(Util::ToForSearchString(row->GetNode()->Name()));
     row->SetActive(shown);
     anyShown = anyShown || shown;
   }

@@ -6,8 +6,8 @@
 class Button;
 class ComboBox;
 class ScrollView;
+class SearchInputField;
 class SelectCardPopup;
-class TextInput;
 
 // A card of the picker: a tap chooses it, a long press shows what it is.
 class UIListItemSelectCardViewer : public UIListItemCardViewer, public PointerListener {
@@ -45,7 +45,7 @@ class SelectCardPopup : public ScenePopupController {
   Handle<ComboBox> job;
   Handle<Node> empty;
   Handle<Button> selectBtn;
-  Handle<TextInput> searchCard;
+  Handle<SearchInputField> searchCard;
   std::function<void(int)> onSave;                // [no-reflect]
   Handle<UIListItemSelectCardViewer> selectedCV;  // [optional]
   List<Handle<UIListItemSelectCardViewer>> allItems;

@@ -2,6 +2,7 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
 #include "battle/view/widgets/card_controller.h"
+#include "core/text_util.h"
 #include "data/player/battle_setting.h"
 #include "data/player/battle_setting_packet.h"
 #include "data/player/player_fixture.h"
@@ -13,6 +14,7 @@
 #include "platform/widgets/controls.h"
 #include "ui/framework/lists/centered_lists.h"
 #include "ui/framework/parts/combo_box.h"
+#include "ui/framework/parts/search_input_field.h"
 #include "ui/game_data_fixture.h"
 #include "ui/screen_fixture.h"
 
@@ -88,6 +90,24 @@ TEST_F(DeckScreens, TheCardPickerListsBannedCardsLastFiltersAndReportsTheChoice)
             !user->allCards.Any([](const Ref<CardInfo>& card) { return card->IsWildCard(); }));
   picker->job->Init(-1);
   picker->UpdateCardVisible();
+
+  // Typed with blanks and in capitals, the search still finds the hero, and only heroes of that name.
+  const auto shownNames = [&] {
+    return picker->allItems.Where([](const auto& row) { return row->IsActive(); }).Select([](const auto& row) {
+      return row->data->GetName();
+    });
+  };
+  const std::string name = user->allCards[0]->GetName();
+  picker->searchCard->input->SetText(" " + Text::ToUpper(name.substr(0, 1)) + " " + name.substr(1) + " ");
+  Settle();
+  EXPECT_TRUE(picker->searchCard->clearInputButton->IsActive());
+  ASSERT_FALSE(shownNames().Empty());
+  for (const std::string& shown : shownNames())
+    EXPECT_NE(Util::ToForSearchString(shown).find(Util::ToForSearchString(name)), std::string::npos);
+  EXPECT_LT(shownNames().Count(), user->allCards.Count());
+  picker->searchCard->ClearSearchTxt();
+  EXPECT_FALSE(picker->searchCard->clearInputButton->IsActive());
+  EXPECT_EQ(shownNames().Count(), user->allCards.Count());
 
   picker->Select(picker->selectedCV);  // tapped again, it is let go
   EXPECT_FALSE(picker->selectedCV);
