@@ -9,6 +9,7 @@
 #include "data/master/master_records.h"
 #include "data/master/master_source.h"
 #include "data/master/master_table.h"
+#include "data/master/mine_rules.h"
 #include "data/player/user_info.h"
 #include "dev/campaign_trial.h"
 #include "server/calls/wallet.h"
@@ -106,11 +107,12 @@ TEST_F(StarterGame, EveryBattleSkillActsAndReadsWell) {
   }
 }
 
-TEST_F(StarterGame, EveryMonsterSkillFiresSomewhereInTheCampaignOrTheRankEvent) {
+TEST_F(StarterGame, EveryMonsterSkillFiresSomewhereInTheCampaignTheRankEventOrTheMines) {
   List<std::string> fired;
   List<Ref<GameMaster>> battles;
   for (const auto& dungeon : tables.MasterOutpostDungeon) battles.Add(StartDungeon(MakeNewPlayer(), *dungeon, 1));
   battles.Add(StartRankBattle(MakeNewPlayer(), *tables.MasterRank.First(), 1));
+  for (const auto& mine : tables.MasterMine) battles.Add(StartMineBattle(MakeNewPlayer(), *mine, 1));
   for (const auto& engine : battles) {
     engine->User()->currentHP = engine->User()->maxHP = 1'000'000;
     PlayOut(*engine, BlindBot);
@@ -147,6 +149,35 @@ TEST_F(StarterGame, TheRankEventRewardsGoodPlayWithAHigherScore) {
     EXPECT_GT(blind->battleStatus->Score, 0);
     EXPECT_FALSE(idle->IsUserAlive());
     EXPECT_EQ(idle->battleStatus->Score, 0);
+  }
+}
+
+// In the mines a new player who plays well breaks a layer or more before the gas wins, yet never the whole stone, and
+// no fewer than one who attacks with whatever comes; one who does nothing falls with nothing taken.
+TEST_F(StarterGame, AMineGivesGoodPlaySomeLayersAndLeavesTheRestForContinues) {
+  constexpr int kSeeds = 6;
+  for (const auto& mine : tables.MasterMine) {
+    SCOPED_TRACE(mine->GetName());
+    const int layers = MineRules::Layers(mine->ID).Count();
+    const auto layersBroken = [&](Bot bot, int seed) {
+      const auto engine = StartMineBattle(MakeNewPlayer(), *mine, seed);
+      for (int move = 0; move < 400 && engine->IsUserAlive() && !engine->battleStatus->IsOver; ++move) {
+        engine->Action(bot(*engine->battleStatus));
+      }
+      EXPECT_FALSE(engine->IsUserAlive()) << "the gas wins in the end";
+      const int broken = engine->battleStatus->takenItems.Count();
+      EXPECT_LT(broken, layers) << "the last layers are for those who continue";
+      return broken;
+    };
+    int good = 0;
+    int blind = 0;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+      good += layersBroken(BestCombinationBot, seed);
+      blind += layersBroken(BlindBot, seed);
+      EXPECT_EQ(layersBroken(DiscardBot, seed), 0);
+    }
+    EXPECT_GE(good, kSeeds);
+    EXPECT_GE(good, blind);
   }
 }
 

@@ -4,9 +4,12 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
 #include "battle/rules/monsters/monster_info.h"
+#include "core/record_copy.h"
+#include "data/master/master_mine.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_rank.h"
 #include "data/master/master_table.h"
+#include "data/master/mine_rules.h"
 #include "data/player/user_info.h"
 #include "server/calls/wallet.h"
 #include "server/players/new_player.h"
@@ -112,6 +115,21 @@ Ref<GameMaster> StartRankBattle(const Ref<UserInfo>& player, const MasterRank& e
   battle->battleInfo = New<BattleSnapShot>();
   battle->battleInfo->DungeonInfo->Stages =
       event.Stage.Select([&](const List<int>& monsterIDs) { return StageTemplate(event, monsterIDs); });
+  const auto engine = New<GameMaster>(GameMaster::GenerateBattleStatus(battle));
+  engine->Action(New<UserAction>("GameStart"));
+  return engine;
+}
+
+Ref<GameMaster> StartMineBattle(const Ref<UserInfo>& player, const MasterMine& mine, int seed) {
+  const auto battle = New<BattleSeed>();
+  battle->seed = seed;
+  battle->Mod = "Mine";
+  battle->ModID = ToText(mine.ID);
+  battle->userInfo = player;
+  battle->battleSetting = player->BattleSetting.First();
+  battle->battleInfo = New<BattleSnapShot>();
+  const Value stage = ParseJson(ToJson(Value(MineRules::BattleStage(mine, {}))));
+  battle->battleInfo->DungeonInfo->Stages = {Util::RecordFrom<StageInfo>(stage.AsMap())};
   const auto engine = New<GameMaster>(GameMaster::GenerateBattleStatus(battle));
   engine->Action(New<UserAction>("GameStart"));
   return engine;

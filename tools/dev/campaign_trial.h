@@ -2,6 +2,7 @@
 
 #include "dev/bots.h"
 
+struct MasterMine;
 struct MasterOutpostDungeon;
 struct MasterRank;
 struct UserInfo;
@@ -17,6 +18,9 @@ Ref<GameMaster> StartDungeon(const Ref<UserInfo>& player, const MasterOutpostDun
 
 // A started battle of a rank event, with the player's first deck.
 Ref<GameMaster> StartRankBattle(const Ref<UserInfo>& player, const MasterRank& event, int seed);
+
+// A started battle in a mine, with the player's first deck and each layer's least reward.
+Ref<GameMaster> StartMineBattle(const Ref<UserInfo>& player, const MasterMine& mine, int seed);
 
 // How a number of new players fared in one dungeon, up to their first win.
 struct DungeonResults {

@@ -1,18 +1,11 @@
 #include "data/master/master_mine.h"
 
-#include "data/master/enchant_event.h"
+#include "core/server_clock.h"
 #include "data/master/master_monster.h"
+#include "data/master/mine_rules.h"
 #include "data/master/record_helpers.h"
-#include "data/master/rules_host.h"
 
-bool MasterMine::Enterable() const {
-  if (!Enabled) return false;
-  const DateTime now = Util::GetServerTime();
-  if (AlwaysOpen || DayOfWeekList.Contains(now.DayOfWeek())) return true;
-  return RulesHost::Get().GetCurrEvent().Any([&](const Ref<EnchantEvent>& event) {
-    return event->Atb == "Mine" && event->Action == "OpenAllDungeon" && event->EndDate > now;
-  });
-}
+bool MasterMine::Enterable() const { return MineRules::OpenOn(*this, Util::GetServerTime()); }
 
 std::string MasterMine::GetEnterableDayStr() const {
   static const List<std::string> kWeekdays = {"Sunday",   "Monday", "Tuesday", "Wednesday",

@@ -3,6 +3,7 @@
 #include "battle/engine/three_card_pick.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/card_info.h"
+#include "data/master/const_value.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
@@ -127,4 +128,23 @@ void TrainCards(CloudCall& call, const List<Ref<CardInfo>>& cards, int exp) {
   call.reply.Set("ExpUserCard",
                  cards.Select([](const Ref<CardInfo>& card) { return Value(PlayerRecords::FullForm(*card)); }));
   call.reply.Set("LevelUpCard", levelledUp);
+}
+
+Dict BorrowFriendCard(CloudCall& call) {
+  const std::string friendId = call.params.Text("FriendInfoID");
+  call.Require(friendId != call.user()->objectId, "TOAST_CAN_NOT_TOGETHER");
+  const Ref<UserInfo> lender = call.OtherUser(friendId);
+  const Ref<CardInfo> card = lender->GetCardInfo(lender->RepresentCardID);
+  call.Require(card && card->objectId == call.params.Text("FriendCardID"), "INVALID_FRIEND_CARD");
+
+  const Ref<UserInfo> user = call.user();
+  const TimeSpan coolDown = TimeSpan::FromHours(MasterTable::Const()->FriendUseCooltime);
+  for (const List<Value>& use : user->LastFriendUsedTime) {
+    if (use.Count() != 2 || use[0] != Value(friendId)) continue;
+    const DateTime when = use[1].IsText() ? DateTime::ParseUtc(use[1].AsText()) : use[1].As<DateTime>();
+    call.Require(when + coolDown <= call.now, "WAIT_TO_USE");
+  }
+  user->LastFriendUsedTime.RemoveAll([&](const List<Value>& use) { return use.GetOr(0) == Value(friendId); });
+  user->LastFriendUsedTime.Add(List<Value>{friendId, call.now});
+  return PlayerRecords::FullForm(*card);
 }

@@ -41,3 +41,7 @@ ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int 
 
 // Gives each card `exp`, up to its highest level, and answers with "ExpUserCard" and "LevelUpCard".
 void TrainCards(CloudCall& call, const List<Ref<CardInfo>>& cards, int exp);
+
+// The card of "FriendInfoID" that joins the deck, "FriendCardID" naming it, in the form that "AdditionalCards" holds.
+// Each friend lends once in a cool-down.
+Dict BorrowFriendCard(CloudCall& call);

@@ -19,26 +19,6 @@ const List<std::string> kEndKeys = {"CardExp",     "CardExpMultiplier",  "OldSta
                                     "TotalStar",   "MaxTotalStar",       "ExpUserCard", "MulliganCard",
                                     "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
 
-// The friend's card that joins the deck. Each friend lends once in a cool-down.
-Dict BorrowFriendCard(CloudCall& call) {
-  const std::string friendId = call.params.Text("FriendInfoID");
-  call.Require(friendId != call.user()->objectId, "TOAST_CAN_NOT_TOGETHER");
-  const Ref<UserInfo> lender = call.OtherUser(friendId);
-  const Ref<CardInfo> card = lender->GetCardInfo(lender->RepresentCardID);
-  call.Require(card && card->objectId == call.params.Text("FriendCardID"), "INVALID_FRIEND_CARD");
-
-  const Ref<UserInfo> user = call.user();
-  const TimeSpan coolDown = TimeSpan::FromHours(MasterTable::Const()->FriendUseCooltime);
-  for (const List<Value>& use : user->LastFriendUsedTime) {
-    if (use.Count() != 2 || use[0] != Value(friendId)) continue;
-    const DateTime when = use[1].IsText() ? DateTime::ParseUtc(use[1].AsText()) : use[1].As<DateTime>();
-    call.Require(when + coolDown <= call.now, "WAIT_TO_USE");
-  }
-  user->LastFriendUsedTime.RemoveAll([&](const List<Value>& use) { return use.GetOr(0) == Value(friendId); });
-  user->LastFriendUsedTime.Add(List<Value>{friendId, call.now});
-  return PlayerRecords::FullForm(*card);
-}
-
 void SetRecord(List<int>& records, int id, int value, int blank) {
   while (records.Count() <= id) records.Add(blank);
   records[id] = value;

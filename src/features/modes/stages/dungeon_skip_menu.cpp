@@ -10,6 +10,7 @@
 #include "data/master/master_outpost.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
+#include "data/master/mine_rules.h"
 #include "data/master/outpost_rules.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
@@ -96,14 +97,8 @@ int DungeonSkipMenu::GetDungeonStamina(int count) const {
   if (mod == "MonsterDungeon") return count * tables.MasterMonsterDungeonDungeon[modID]->Stamina;
   if (mod == "DungeonEventDungeon") return count * tables.MasterDungeonEventDungeon[modID]->Stamina;
   if (mod == "Mine") {
-    const List<int>& prices = tables.MasterMine[modID]->StaminaList;
-    if (prices.Empty()) return 0;
-    // Each entry of the day costs the next price; the mine counts them on the day of the last.
-    const bool today = user->LastWeeklyDungeonPlayed.Date() == Util::GetServerTime().Date();
-    const int entered = today ? user->LastWeeklyDungeonPlayedCount : 0;
-    int sum = 0;
-    for (int index = 0; index < count; ++index) sum += prices[std::min(entered + index, prices.Count() - 1)];
-    return sum;
+    const DateTime now = Util::GetServerTime();
+    return MineRules::EnterStamina(*tables.MasterMine[modID], MineRules::TodayEnterCount(*user, now), count);
   }
   return kUnknownModeStamina;
 }
@@ -122,7 +117,7 @@ std::string DungeonSkipMenu::GetDungeonName() const {
     const Ref<MasterMine> mine = tables.MasterMine[modID];
     const int stages =
         tables.MasterMineStage.Count([&](const Ref<MasterMineStage>& row) { return row->MasterMineID == mine->ID; });
-    return FormatLocal("MINE_SKIP_NAME", mine->GetName(), user->MineRecord.GetOr(mine->ID, 0), stages);
+    return FormatLocal("MINE_SKIP_NAME", mine->GetName(), MineRules::Record(*user, mine->ID), stages);
   }
   return "-";
 }
