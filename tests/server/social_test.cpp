@@ -303,9 +303,14 @@ TEST_F(SocialTest, OnlyAHeldTitleIsShownAndATimedOneUntilItRunsOut) {
   });
   EXPECT_EQ(Call("SetCurrentUserTitle", {{"ID", 2}}).error, "TITLE_TIMED_OUT");
   ASSERT_EQ(Call("SetCurrentUserTitle", {{"ID", 1}}).error, "");
-  EXPECT_EQ(BootedUser()->CurrentTitle->MasterTitleID, 1);
-  ASSERT_EQ(Call("UnsetCurrentUserTitle").error, "");
+  const Ref<UserInfo> game = BootedUser();
+  EXPECT_EQ(game->CurrentTitle->MasterTitleID, 1);
+  const Answer unset = Call("UnsetCurrentUserTitle");
+  ASSERT_EQ(unset.error, "");
   EXPECT_EQ(BootedUser()->CurrentTitle, nullptr);
+  // The game's own copy hears of the title put away from the answer alone.
+  game->ApplyUserDiff(unset.result.AsMap());
+  EXPECT_EQ(game->CurrentTitle, nullptr);
 }
 
 TEST_F(SocialTest, HousePlayersAskWhoeverPlaysOnceAndAcceptWhoeverAsksThem) {

@@ -330,6 +330,8 @@ struct UserInfo : UserBase {
   void Apply(const Dict& bootReply);
   void ApplyUserInfo(const Dict& gameUser);
   void ApplyUserDiff(const Dict& reply);
+  // The fields that the server's copy no longer has: a changed value would never say so, as a copied null is left out.
+  void ClearFields(const Value& names);
   void ApplyUpdatedCard(const Ref<CardInfo>& card);
   // Adds a card that a reply brought, with the story dungeons that it opens.
   void ReceiveNewCard(const Dict& values);

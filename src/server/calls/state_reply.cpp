@@ -49,6 +49,8 @@ void AddBadges(Dict& reply, const UserInfo& user, const Dict& previous) {
 
 void AddChangedState(Dict& reply, const UserInfo& user, const PlayerChanges& changes, CallRoad road) {
   reply.Set("GameUser", changes.profile);
+  if (!changes.cleared.Empty())
+    reply.Set("GameUserCleared", changes.cleared.Select([](const std::string& name) { return Value(name); }));
   for (const BelongingChanges& belongings : changes.belongings.Items()) AddBelongings(reply, user, belongings, road);
   if (road != CallRoad::Blocking) AddBadges(reply, user, changes.previousProfile);
 }

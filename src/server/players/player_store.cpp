@@ -66,9 +66,13 @@ void StoredPlayer::SaveProfile(Database& database, PlayerChanges& changes) {
     }
     fields.Set(name, std::move(json));
   }
-  const bool fieldWasCleared = fields.Count() != savedFields_.Count();
+  for (const auto& [name, saved] : savedFields_) {
+    if (fields.Contains(name)) continue;
+    changes.cleared.Add(name);
+    changes.previousProfile.Set(name, ParseJson(saved));
+  }
   const std::string notesJson = ToJson(notes);
-  if (!changes.profile.Empty() || fieldWasCleared || notesJson != savedNotes_) {
+  if (!changes.profile.Empty() || !changes.cleared.Empty() || notesJson != savedNotes_) {
     database.Run("UPDATE players SET profile = ?, notes = ? WHERE id = ?", ToJson(profile), notesJson, user->objectId);
   }
   savedFields_ = std::move(fields);

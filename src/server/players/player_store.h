@@ -13,8 +13,9 @@ struct BelongingChanges {
 
 // What became different in a player since they were last saved.
 struct PlayerChanges {
-  Dict profile;          // the changed fields, with their new values
-  Dict previousProfile;  // the same fields, as they were
+  Dict profile;               // the changed fields, with their new values
+  Dict previousProfile;       // the same fields, as they were, and the cleared ones
+  List<std::string> cleared;  // stored fields that are now empty, which a copy of the changed values would never clear
   List<BelongingChanges> belongings;
 };
 

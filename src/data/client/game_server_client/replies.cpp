@@ -34,6 +34,7 @@ void ApplyEach(const Value& list) {
 
 const Map<std::string, void (*)(const Value&)> kReplyKeys = {
     {"GameUser", ApplyGameUser},
+    {"GameUserCleared", [](const Value& names) { CurrentPlayer()->ClearFields(names); }},
     {"MyFriendInfo", [](const Value& values) { ServerClientHost::Get().ApplyMyFriendInfo(values.AsMap()); }},
     {"NewCard", GameServerClient::ApplyNewCard},
     {"NewCards", ApplyEach<GameServerClient::ApplyNewCard>},

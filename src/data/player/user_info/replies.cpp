@@ -128,9 +128,17 @@ void UserInfo::ApplyUserInfo(const Dict& gameUser) {
   ApplyLocalData();
 }
 
+void UserInfo::ClearFields(const Value& names) {
+  for (const Value& name : names.AsList()) {
+    const FieldInfo* field = ClassOf<UserInfo>().FindField(name.ToString());
+    if (field) WriteValue(*field->type, field->In(InstanceOf(*this)), Value());
+  }
+}
+
 void UserInfo::ApplyUserDiff(const Dict& reply) {
   if (const Value gameUser = reply.GetOr("GameUser"); !gameUser.IsNone()) {
     CopySameNameValues(gameUser, this);
+    if (const Value cleared = reply.GetOr("GameUserCleared"); !cleared.IsNone()) ClearFields(cleared);
     ApplyLocalData();
     if (UserInfoUpdatedCallback) UserInfoUpdatedCallback(this);
     if (const Ref<GuildUser> membership = OwnMembership(*this)) CopySameNameValues(gameUser, membership->Owner);

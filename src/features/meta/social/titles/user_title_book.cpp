@@ -74,11 +74,7 @@ void UserTitleBookPopup::Close() {
     if (up) up->OnMessage(nullptr, msg, param);
   };
   if (!curTitle) {
-    // A title taken away is a field that the player's changes leave out, so the game clears it once the server has.
-    user->CallCloudFunction("UnsetCurrentUserTitle", {}, [tell, player = user](const CloudResult& result) {
-      if (result.Succeeded()) player->CurrentTitle = nullptr;
-      tell(NewUserInfoReceived, {});
-    });
+    user->CallCloudFunction("UnsetCurrentUserTitle", {}, [tell](const CloudResult&) { tell(NewUserInfoReceived, {}); });
   } else if (!user->CurrentTitle || user->CurrentTitle->MasterTitleID != curTitle->ID) {
     user->CallCloudFunction("SetCurrentUserTitle", {{"ID", curTitle->ID}}, [tell](const CloudResult& result) {
       if (!result.Succeeded()) tell(RequireToastMsg, {GetLocalStr(result.ErrNo())});
