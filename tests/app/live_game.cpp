@@ -52,7 +52,7 @@ void LiveGameTest::FirstStart() {
   Tap("start");
   Tap("guest");
   driver->WaitFor("nameInput");
-  driver->Type("Rowan");
+  driver->Type(kFirstPlayer);
   driver->Wait(2);
   Tap("okBtn");
   WaitForHub();
@@ -70,13 +70,15 @@ void LiveGameTest::Shot(const std::string& name) {
 
 Ref<UserInfo> LiveGameTest::Player() { return GameManager::Instance()->user_deprecated; }
 
-void LiveGameTest::SeedPlayer(const std::function<void(Dict& profile)>& change) {
+void LiveGameTest::SeedPlayer(const std::string& nickname, const std::function<void(Dict& profile)>& change) {
   Database store(serverFolder.Path() + "/vorendal.sqlite");
-  const List<Dict> players = store.Query(R"(
-      SELECT id, profile FROM players WHERE account_id NOT IN
-      (SELECT account_id FROM provider_links WHERE provider = 'vorendal-house'))");
-  ASSERT_EQ(players.Count(), 1) << "seeding is for a game of one player";
-  Dict profile = ParseJson(players[0]["profile"].AsText()).AsMap();
+  // The server's own players live in the same store, and a name is stored with its number ("Rowan#1234").
+  const List<Dict> named = store.Query("SELECT id, profile FROM players").Where([&](const Dict& row) {
+    const std::string stored = ParseJson(row["profile"].AsText()).AsMap().GetOr("Nickname").ToString();
+    return stored == nickname || stored.starts_with(nickname + "#");
+  });
+  ASSERT_EQ(named.Count(), 1) << "no one player is named " << nickname;
+  Dict profile = ParseJson(named[0]["profile"].AsText()).AsMap();
   change(profile);
-  store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), players[0]["id"].AsText());
+  store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), named[0]["id"].AsText());
 }

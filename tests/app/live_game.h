@@ -29,13 +29,16 @@ class LiveGameTest : public testing::Test {
   // A new player's first start as a guest named Rowan, from the title through the first day's gift and the notices
   // after it.
   void FirstStart();
-  // With VORENDAL_SHOTS=DIR: DIR/NAME-768.png, DIR/NAME-1080.png and DIR/NAME-540.png.
+  // With VORENDAL_SHOTS=DIR: DIR/NAME-768.png, DIR/NAME-540x1260.png and DIR/NAME-540.png.
   virtual void Shot(const std::string& name);
   static Ref<UserInfo> Player();
-  // The server's test seeding: gives the one player (the server's own players aside) the state that play would have
-  // earned, by changing the fields of their stored profile. The server takes it at once; the game sees it at its next
-  // start.
-  void SeedPlayer(const std::function<void(Dict& profile)>& change);
+  // The server's test seeding: gives the player of that name (the one of FirstStart unless named) the state that play
+  // would have earned, by changing the fields of their stored profile. The server takes it at once; the game sees it
+  // at its next start.
+  void SeedPlayer(const std::function<void(Dict& profile)>& change) { SeedPlayer(kFirstPlayer, change); }
+  void SeedPlayer(const std::string& nickname, const std::function<void(Dict& profile)>& change);
+
+  static constexpr const char* kFirstPlayer = "Rowan";
 
   AppFolders::Temporary install;
   File::TemporaryFolder serverFolder;

@@ -1,6 +1,6 @@
 #include "app/hub/game_manager.h"
 #include "app/hub/main_menu.h"
-#include "app/live_game.h"
+#include "app/road/mode_road.h"
 #include "base/not_yet.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
@@ -24,25 +24,10 @@
 namespace {
 
 // A newcomer plays the campaign by touch alone, against a real server process, from the first start to a restart.
-class CampaignRoad : public LiveGameTest {
+class CampaignRoad : public ModeRoad {
  protected:
-  CampaignRoad() { TakeNotYetRequests(); }
-
-  void Tap(const std::string& target) override {
-    LiveGameTest::Tap(target);
-    ExpectNoNotYet(target);
-  }
-  // The road is built all the way: nothing on it is left for later.
-  void ExpectNoNotYet(const std::string& where) {
-    for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << where << ": " << feature;
-  }
   void Shot(const std::string& name) override { LiveGameTest::Shot("road-" + name); }
-  static Handle<GameView> Battle() { return Scenes::Find<GameView>(); }
 
-  // The cover over a battle's start and end keeps its tip up for some seconds of the frame clock.
-  void WaitForTheCover() {
-    driver->WaitUntil([] { return !MainMenu::Instance->IsBattleLoadingShown(); }, "the cover to lift");
-  }
   // Plays the battle on the screen to its end, each move of the bot dragged as a player would.
   void PlayBattle(Bot bot) {
     driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
@@ -63,17 +48,7 @@ class CampaignRoad : public LiveGameTest {
       if (engine->battleStatus->IsOver || driver->IsVisible("retryBtn")) break;
       const Ref<UserAction> act = bot(*engine->battleStatus);
       ASSERT_TRUE(act);
-      const int before = engine->battleStatus->userActions.Count();
-      if (act->Action == "SwapCard") {
-        driver->Drag(Format("HandPlace{0}", act->Param2), Format("field{0}", act->Param1));
-      } else if (act->Action == "Attack") {
-        driver->Drag(Format("field{0}", act->Param1), "attackArea");
-      } else if (act->Action == "Discard") {
-        driver->Drag(Format("field{0}", act->Param1), "discardArea");
-      } else {
-        FAIL() << "a move the bot should not make: " << act->Action;
-      }
-      driver->WaitUntil([&] { return engine->battleStatus->userActions.Count() > before; }, act->Action);
+      DragMove(*engine, *act);
       if (act->Action == "Attack" && !battleSeen) {
         driver->Wait(0.9f);  // the cards have struck, and the numbers are up
         Shot("battle");

@@ -68,19 +68,23 @@ void ModeRoad::PlayBattle(Bot bot, int moves) {
     if (engine->battleStatus->IsOver || (!pickArtifacts && driver->IsVisible("pick1"))) break;
     const Ref<UserAction> act = bot(*engine->battleStatus);
     ASSERT_TRUE(act);
-    const int before = engine->battleStatus->userActions.Count();
-    if (act->Action == "SwapCard") {
-      driver->Drag(Format("HandPlace{0}", act->Param2), Format("field{0}", act->Param1));
-    } else if (act->Action == "Attack") {
-      driver->Drag(Format("field{0}", act->Param1), "attackArea");
-    } else if (act->Action == "Discard") {
-      driver->Drag(Format("field{0}", act->Param1), "discardArea");
-    } else {
-      FAIL() << "a move the bot should not make: " << act->Action;
-    }
-    driver->WaitUntil([&] { return engine->battleStatus->userActions.Count() > before; }, act->Action);
+    DragMove(*engine, *act);
     ExpectNoNotYet("the battle");
   }
+}
+
+void ModeRoad::DragMove(const GameMaster& engine, const UserAction& act) {
+  const int before = engine.battleStatus->userActions.Count();
+  if (act.Action == "SwapCard") {
+    driver->Drag(Format("HandPlace{0}", act.Param2), Format("field{0}", act.Param1));
+  } else if (act.Action == "Attack") {
+    driver->Drag(Format("field{0}", act.Param1), "attackArea");
+  } else if (act.Action == "Discard") {
+    driver->Drag(Format("field{0}", act.Param1), "discardArea");
+  } else {
+    FAIL() << "a move the bot should not make: " << act.Action;
+  }
+  driver->WaitUntil([&] { return engine.battleStatus->userActions.Count() > before; }, act.Action);
 }
 
 void ModeRoad::RestartAndResume() {

@@ -3,7 +3,9 @@
 #include "app/live_game.h"
 #include "dev/bots.h"
 
+struct GameMaster;
 class GameView;
+struct UserAction;
 
 // A player who has come some way plays a mode by touch against a real server process. Nothing on the road may be left
 // for later.
@@ -24,6 +26,8 @@ class ModeRoad : public LiveGameTest {
   // Drags the bot's moves until the battle ends, or for `moves` moves at most. A lab's offer of artifacts is answered
   // with the first unless `pickArtifacts` is off, when it ends the play.
   void PlayBattle(Bot bot, int moves = 200);
+  // Drags one of the bot's moves as a player would, and waits until the battle has taken it.
+  void DragMove(const GameMaster& engine, const UserAction& act);
   bool pickArtifacts = true;
   // Kills the game in the battle, starts it again and takes up the offer to go on.
   void RestartAndResume();

@@ -9,9 +9,14 @@ void ShotAtEachSize(Driver& driver, const std::string& name, const std::function
   const char* folder = std::getenv("VORENDAL_SHOTS");
   if (!folder) return;
   File::MakeFolder(folder);
-  for (const auto& [width, height] : {std::pair{768, 1024}, {1080, 2340}, {540, 960}}) {
-    Screen::SetSize(width, height);
+  // The game's own size comes last, so that play goes on at it.
+  struct Size {
+    int width, height;
+    const char* suffix;
+  };
+  for (const Size& size : {Size{768, 1024, "768"}, Size{540, 1260, "540x1260"}, Size{540, 960, "540"}}) {
+    Screen::SetSize(size.width, size.height);
     settle();
-    driver.Shot(Format("{0}/{1}-{2}.png", folder, name, width));
+    driver.Shot(Format("{0}/{1}-{2}.png", folder, name, size.suffix));
   }
 }
