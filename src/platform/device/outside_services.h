@@ -68,8 +68,9 @@ class PushService {
  public:
   virtual ~PushService() = default;
 
-  // From here on a message that arrives while the game is in front is shown unchanged.
-  virtual void Initialize() = 0;
+  // From here on a message that arrives while the game is in front is shown unchanged, and opening one does nothing
+  // more. `appId` is the game's id at the service.
+  virtual void Initialize(const std::string& appId) = 0;
   virtual std::optional<std::string> SubscriptionID() const = 0;
   virtual void SetEnabled(bool enabled) = 0;
   virtual void SetExternalUserID(const std::string& id) = 0;  // empty removes it

@@ -33,6 +33,12 @@ namespace {
 constexpr int kStartSkin = 4;
 constexpr float kVersionRetrySeconds = 0.1f;
 constexpr double kScreenSleepSeconds = 60;
+// The operator's id of this game at the push service; a build may set its own.
+#ifdef VORENDAL_PUSH_APP_ID
+constexpr const char* kPushAppId = VORENDAL_PUSH_APP_ID;
+#else
+constexpr const char* kPushAppId = "6b1f0c9e-4d2a-4f83-9a57-2e8c1d7b3f60";
+#endif
 
 // Its answer only tells the log how each of the networks fares.
 void StartAdKit() {
@@ -67,25 +73,31 @@ void SettleLanguage() {
 void GameStarter::OnCreate() {
   StartAdKit();
   InitPlugins();
+  std::string serverFailure;
+  try {
+    GameServerClient::Instance().InitServerClient(
+        ServerSettings::ForAddress(Application::Current().Options().serverUrl));
+  } catch (const IoError& error) {
+    serverFailure = error.what();
+  }
   ScreenSleep::SetTimeout(kScreenSleepSeconds);
   CharacterManager::Instance()->Ready();
   titleScene->SetActive(true);
   titleScene->SetProgress(GetLocalStr("LOAD_LOCALIZATION"), true);
+  if (const auto& push = OutsideServices::Get().push) push->Initialize(kPushAppId);
+  if (serverFailure.empty()) {
+    GameServerClient::Instance().InitFromLocalData(BindWeak(&GameStarter::OnMasterDataLoaded));
+  }
   HideHub();
   if (Preferences::HasKey("Language")) {
     Localization::SetLanguage(Preferences::GetString("Language"));
   } else {
     FollowSystemLanguage();
   }
-  try {
-    GameServerClient::Instance().InitServerClient(
-        ServerSettings::ForAddress(Application::Current().Options().serverUrl));
-  } catch (const IoError& error) {
-    Log::Error("The local server did not start: {0}", error.what());
-    SetEnabled(false);
-    return ClientUtil::ShowPopupBox(GetLocalStr("UNABLE_TO_CONNECT_QUIT"), this, [] { Engine::Current().Quit(); });
-  }
-  GameServerClient::Instance().InitFromLocalData(BindWeak(&GameStarter::OnMasterDataLoaded));
+  if (serverFailure.empty()) return;
+  Log::Error("The local server did not start: {0}", serverFailure);
+  SetEnabled(false);
+  ClientUtil::ShowPopupBox(GetLocalStr("UNABLE_TO_CONNECT_QUIT"), this, [] { Engine::Current().Quit(); });
 }
 
 void GameStarter::InitPlugins() {
@@ -94,7 +106,6 @@ void GameStarter::InitPlugins() {
   RememberedLogin::ProtectPlainPassword();
   UserActionAnalyzer::Instance().Initialize();
   PlatformManager::Instance()->Initialize();
-  if (const auto& push = OutsideServices::Get().push) push->Initialize();
 }
 
 void GameStarter::OnMasterDataLoaded() {
