@@ -253,6 +253,7 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   Tap("pick#1");
   Tap("btnJustClaim");
   ReadOn([] { return Scenes::Find<SkipResult>()->CanClose(); });
+  driver->Wait(1);  // the heroes of the experience row have turned over
   Shot("skip-result");
   EXPECT_GT(Player()->Gold, gold) << "the skip pays";
   EXPECT_EQ(Player()->GetModClearRecord("Outpost", skipped), clears) << "a skip plays no battle";
