@@ -21,10 +21,12 @@ Handle<IRuneSlotOwner> MountedRune::runeMenu() const { return GetInParents<IRune
 
 void MountedRune::Apply(const Ref<RuneInfo>& rune, const Ref<MasterRuneCombination>& combination) {
   runeInfo = rune;
+  if (runeImg) runeImg->SetRune(rune);
   if (!rune) {
-    runeName->SetText("");
+    // Whichever of the two shows, an empty slot says so.
+    runeName->SetTextKey("EMPTY_GET_ITEM");
     ability->SetTextKey("EMPTY_GET_ITEM");
-    ability->color = ViewColor::kGrey;
+    runeName->color = ability->color = ViewColor::kGrey;
     return;
   }
   const Ref<MasterRune> master = rune->GetMasterRune();

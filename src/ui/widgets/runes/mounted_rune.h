@@ -6,6 +6,7 @@ class AudioClip;
 class Label;
 class MountedRune;
 class RuneBoard;
+class RuneImg;
 class Tweener;
 struct MasterRuneCombination;
 struct RuneInfo;
@@ -53,6 +54,7 @@ class MountedRune : public Component, public IRuneDrop {
   int runePos = 0;
   Handle<Label> runeName;
   Handle<Label> ability;
+  Handle<RuneImg> runeImg;  // [optional]
   Ref<RuneInfo> runeInfo;
   Ref<AudioClip> unmountSound;
 

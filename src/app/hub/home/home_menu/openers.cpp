@@ -4,6 +4,7 @@
 #include "data/player/user_info.h"
 #include "features/cards/decks/deck_screens.h"
 #include "features/equipment/equipment_screens.h"
+#include "features/runes/rune_screens.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/skins/ui_skin_selector.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
@@ -24,7 +25,12 @@ void MyHomeMenuController::OpenGachaMenu() { NotYet("summon menu"); }
 
 void MyHomeMenuController::OpenRuneMenu() {
   GatherCards();
-  NotYet("rune menu");
+  const int deck = curBattleSettingIndex;
+  ClientUtil::LoadScene<RuneMenu>("RuneMenu", BindWeak([this, deck](Handle<RuneMenu> menu) {
+                                    menu->Apply(user, deck);
+                                    menu->ApplyUISkin(user->BattleSetting[menu->battleSettingIndex]->UISkinID);
+                                  }),
+                                  this);
 }
 
 void MyHomeMenuController::OpenMastery() {

@@ -1,0 +1,376 @@
+#include "core/bit_set.h"
+#include "core/text_util.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_rune_combination.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/master/tier_color.h"
+#include "data/player/battle_setting.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "features/runes/rune_screens.h"
+#include "ui/framework/parts/combo_box.h"
+#include "ui/framework/screen.h"
+#include "ui/framework/stacking_request.h"
+#include "ui/widgets/optional_widgets.h"
+#include "ui/widgets/runes/rune_board.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+constexpr int kLevelStep = 5;
+constexpr Color kUnknownGrey{0.67f, 0.67f, 0.67f, 1};
+
+Ref<RuneInfo> BareRune(int masterId) {
+  const auto rune = New<RuneInfo>();
+  rune->MasterID = masterId;
+  return rune;
+}
+
+}  // namespace
+
+// The book.
+
+void UIListItemRuneBook::Apply(const Ref<MasterRune>& row) {
+  UIListItem::Apply(row);
+  runeType->SetText(GetLocalStr(Format("FILTER_RUNE_TYPE_{0}", row->Type)));
+  reqLv->GetNode()->SetActive(row->ShowReqLevel());
+  reqLv->SetText(FormatLocal("CODE_LV", row->ReqLv));
+  ability->SetText(row->GetDesc());
+  runeName->SetText(row->GetName());
+  ClientUtil::SetTexture(stone, "MasteryAtlas", row->StoneImg());
+  ClientUtil::SetTexture(rune, "MasteryAtlas", row->Img);
+  forSearchName = Util::ToForSearchString(row->MasterData::GetName());
+  GetNode()->SetName(Format("BookRune{0}", row->ID));
+}
+
+void UIListItemRuneBook::UpdateUnknown(const Ref<UserInfo>& player) {
+  UpdateUnknown(player->CheckRuneHistory(data->ID));
+}
+
+void UIListItemRuneBook::UpdateUnknown(bool known) {
+  unknown->SetActive(!known);
+  rune->GetNode()->SetActive(known);
+  const Color colour = known ? ViewColor::kWhite : kUnknownGrey;
+  background->color = colour;
+  stone->color = colour;
+  runeName->color = colour;
+}
+
+List<Ref<MasterRune>> RuneBook::GetSortedRunes(const List<Ref<MasterRune>>& runes) {
+  List<Ref<MasterRune>> sorted = runes.Where([](const Ref<MasterRune>& rune) { return rune && rune->Enabled; });
+  sorted.Sort([](const Ref<MasterRune>& a, const Ref<MasterRune>& b) {
+    if (a->SortOrder != b->SortOrder) return a->SortOrder < b->SortOrder;
+    if (a->ReqLv != b->ReqLv) return a->ReqLv < b->ReqLv;
+    if (a->Tier != b->Tier) return a->Tier < b->Tier;
+    return a->ID < b->ID;
+  });
+  return sorted;
+}
+
+List<std::string> RuneBook::LevelRanges() {
+  int highest = 0;
+  for (const Ref<MasterRune>& rune : MasterTable::Instance().MasterRune) {
+    if (rune) highest = std::max(highest, rune->ReqLv);
+  }
+  List<std::string> ranges;
+  for (int k = 0; kLevelStep * k < highest; ++k)
+    ranges.Add(Format("{0} ~ {1}", kLevelStep * k + 1, kLevelStep * k + kLevelStep));
+  return ranges;
+}
+
+void RuneBook::Apply(const Ref<UserInfo>& player) {
+  bookList->Apply(GetSortedRunes(MasterTable::Instance().MasterRune), player, this);
+  allItems = bookList->GetAllItems<UIListItemRuneBook>();
+  for (const auto& row : allItems) row->UpdateUnknown(player);
+  knownRune->SetText(FormatLocal("LABEL_RUNE_BOOK_KNOWN", UserInfo::GetHistorySize(player->RuneTakeHistory)));
+  totalRune->SetText(FormatLocal("LABEL_RUNE_BOOK_TOTAL", allItems.Count()));
+  InitLevelFilter();
+  OnChangeFilter();
+}
+
+void RuneBook::Apply(const List<Ref<MasterRune>>& runes) {
+  bookList->Apply(GetSortedRunes(runes), {}, this);
+  allItems = bookList->GetAllItems<UIListItemRuneBook>();
+  for (const auto& row : allItems) row->UpdateUnknown(true);
+  bottomMenu->SetActive(false);
+  InitLevelFilter();
+  OnChangeFilter();
+}
+
+void RuneBook::InitLevelFilter() {
+  const Handle<Node> grid = levelFilter->grid->GetNode();
+  const Handle<Node> option = grid->ChildCount() > 0 ? grid->Child(0) : nullptr;
+  if (!option) return;
+  const List<std::string> ranges = LevelRanges();
+  for (int k = 0; k < ranges.Count(); ++k) {
+    const Handle<Node> entry = k == 0 ? option : Instantiate(option, grid);
+    entry->SetActive(true);
+    entry->GetInChildren<Label>()->SetText(ranges[k]);
+  }
+}
+
+void RuneBook::OnChangeFilter() {
+  if (allItems.Empty()) return empty->SetActive(true);
+  const int t = tierFilter->GetSelectedIndex();
+  const int y = typeFilter->GetSelectedIndex();
+  const int k = levelFilter->GetSelectedIndex();
+  const std::string search = Util::ToForSearchString(searchName ? searchName->GetText() : "");
+  int shown = 0;
+  for (const auto& item : allItems) {
+    const Ref<MasterRune>& rune = item->data;
+    const bool show = (t == ComboBox::kAll || t == rune->Tier) && (y == ComboBox::kAll || y == rune->Type) &&
+                      (k == ComboBox::kAll || (rune->ShowReqLevel() && kLevelStep * k < rune->ReqLv &&
+                                               rune->ReqLv <= kLevelStep * k + kLevelStep)) &&
+                      (search.empty() || item->forSearchName.find(search) != std::string::npos);
+    item->GetNode()->SetActive(show);
+    shown += show ? 1 : 0;
+  }
+  empty->SetActive(shown == 0);
+  bookList->RePositionGrid();
+}
+
+void RuneBook::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  Request(New<CameraBlurRequest>(true));
+}
+
+// A combination.
+
+Handle<RuneCombinationPage> UIListItemRuneCombination::Page() const {
+  return listener ? listener.Lock().Cast<RuneCombinationPage>() : nullptr;
+}
+
+void UIListItemRuneCombination::Apply(const Ref<MasterRuneCombination>& row) {
+  UIListItem::Apply(row);
+  const Ref<UserInfo> player = _userInfo;
+  combinationName->SetText(row->GetName());
+  combinationName->color = GetTierColor(row->Tier);
+  combinationDesc->SetText(player ? row->GetDesc(player) : row->GetDesc());
+  dark->SetActive(!player || !row->IsEquippable(player));
+  if (typeLine) {
+    typeLine->GetNode()->SetActive(!row->TypeCombination.Empty());
+    List<std::string> types;
+    for (const int type : row->TypeCombination) types.Add(GetLocalStr(Format("RUNE_TYPE_{0}", type)));
+    typeLine->SetText(Text::Join(types, " · "));
+  }
+  GetNode()->SetName(Format("RuneCombination{0}", row->ID));
+  setted = false;
+  UpdateUI();
+}
+
+bool UIListItemRuneCombination::Activate() {
+  if (!setted && data) {
+    setted = true;
+    const Ref<UserInfo> player = _userInfo;
+    const List<int>& places = data->Combination;
+    for (int i = 0; i < runes.Count(); ++i) {
+      runes[i]->GetNode()->SetActive(i < places.Count());
+      if (i >= places.Count()) continue;
+      const int id = places[i];
+      runes[i]->SetRune(BareRune(id));
+      Ref<RuneInfo> found;
+      if (player) {
+        found = player->GetRuneInfo(Format("{0}{1}", RuneInfo::kCollectionPrefix, id));
+        if (!found) found = player->allRunes.Find([&](const Ref<RuneInfo>& rune) { return rune->MasterID == id; });
+      }
+      bool lit = found != nullptr;
+      if (found && found->GetMasterRune()->UseCount > 0) {
+        int needed = 0;
+        for (int j = 0; j <= i; ++j) needed += places[j] == id ? 1 : 0;
+        lit = found->Count >= needed;
+      }
+      runes[i]->stone->color = lit ? ViewColor::kWhite : ViewColor::kBlack;
+      runes[i]->rune->color = lit ? ViewColor::kWhite : ViewColor::kGrey;
+    }
+  }
+  return UIListItem::Activate();
+}
+
+void UIListItemRuneCombination::UpdateUI() {
+  const Handle<RuneCombinationPage> page = Page();
+  const Ref<UserInfo> player = _userInfo;
+  const bool withMenu = page && page->runeMenu;
+  mountGroup->SetActive(withMenu);
+  usingMark->SetActive(false);
+  selectedMark->SetActive(false);
+  if (withMenu) {
+    const Ref<MasterRuneCombination> current = page->CurrentCombination();
+    const bool inUse = current && current->ID == data->ID;
+    usingMark->SetActive(inUse);
+    mountBtn->GetNode()->SetActive(!inUse);
+    mountBtn->SetInteractable(player && data->IsEquippable(player));
+    selectedMark->SetActive(page->IsSelectedCombination(this));
+  }
+  const List<Ref<RuneInfo>> fitting = player ? data->GetEquipableRuneInfos(player) : List<Ref<RuneInfo>>{};
+  for (int i = 0; i < data->Combination.Count(); ++i) {
+    const int id = data->Combination[i];
+    const Ref<MasterRune> master = FindByID(MasterTable::Instance().MasterRune, id);
+    const bool held = fitting.Any([&](const Ref<RuneInfo>& r) { return r && r->MasterID == id; });
+    if (collectedIcons.HasIndex(i)) {
+      collectedIcons[i]->SetActive(
+          fitting.Any([&](const Ref<RuneInfo>& r) { return r && r->MasterID == id && r->IsCollectionRune(); }));
+    }
+    if (runeLvs.HasIndex(i)) {
+      runeLvs[i]->GetNode()->SetActive(!held);
+      runeLvs[i]->SetText(master && master->ReqLv >= 1 ? Format("{0}:{1}", GetLocalStr("CODE_LEVEL"), master->ReqLv)
+                                                       : "");
+    }
+  }
+  bookMark->SetSprite(page && page->IsMarked(data->ID) ? "star_on" : "star_off");
+}
+
+void UIListItemRuneCombination::OnSelect() {
+  if (const auto page = Page()) page->OnSelectCombination(this);
+}
+
+void UIListItemRuneCombination::OnMountBtn() {
+  const auto page = Page();
+  if (!page || !page->runeMenu) return;
+  if (!page->IsSelectedCombination(this)) page->OnSelectCombination(this);
+  page->OnMount();
+}
+
+void UIListItemRuneCombination::OnBookMark() {
+  if (const auto page = Page()) page->SetBookMark(this);
+}
+
+// The page.
+
+bool RuneCombinationPage::Contains(const MasterRuneCombination& combination, const List<int>& ids) {
+  return combination.Combination.Any([&](int id) { return ids.Contains(id); });
+}
+
+void RuneCombinationPage::Start(const Ref<UserInfo>& player, const Handle<RuneMenu>& menu) {
+  user = player;
+  runeMenu = menu;
+  curBookMark = user->RuneCombinationBookMark;
+  useBtn->SetInteractable(false);
+}
+
+void RuneCombinationPage::Init(const Ref<UserInfo>& player, const Handle<RuneMenu>& menu) {
+  Start(player, menu);
+  general = true;
+  runeIDs = user->GetRuneTakeHistory();
+  const auto& all = MasterTable::Instance().MasterRuneCombination;
+  const auto listed = [](const Ref<MasterRuneCombination>& c) { return c && c->Enabled && !c->Combination.Empty(); };
+  const int met = all.Count([&](const auto& c) { return listed(c) && Contains(*c, runeIDs); });
+  combinationCount->SetText(Format("{0} / {1}", met, all.Count(listed)));
+  combinationCountRoot->SetActive(true);
+  relatedRuneCount->GetNode()->SetActive(false);
+  UpdateRuneCombination(false);
+  if (!runeMenu) {
+    useBtn->GetNode()->SetActive(false);
+    closeBtn->SetLocalPosition(Vec3{0, closeBtn->LocalPosition().y, 0});
+  }
+}
+
+void RuneCombinationPage::Init(const Ref<UserInfo>& player, int masterRuneId, const Handle<RuneMenu>& menu) {
+  Start(player, menu);
+  general = false;
+  runeIDs = {masterRuneId};
+  const auto& all = MasterTable::Instance().MasterRuneCombination;
+  const int n = all.Count([&](const auto& c) { return c && c->Enabled && c->Combination.Contains(masterRuneId); });
+  const Ref<MasterRune> master = FindByID(MasterTable::Instance().MasterRune, masterRuneId);
+  relatedRuneCount->SetText(FormatLocal("RELATIVE_RUNE_COMBINATION_TITLE", master ? master->GetName() : "", n));
+  combinationCountRoot->SetActive(false);
+  relatedRuneCount->GetNode()->SetActive(true);
+  UpdateRuneCombination(false);
+  if (!runeMenu) {
+    useBtn->GetNode()->SetActive(false);
+    closeBtn->SetLocalPosition(Vec3{0, closeBtn->LocalPosition().y, 0});
+  }
+}
+
+void RuneCombinationPage::UpdateRuneCombination(bool onlyEquippable) {
+  equippableOnly = onlyEquippable;
+  equippableOnlyCheck->SetActive(equippableOnly);
+  const auto& all = MasterTable::Instance().MasterRuneCombination;
+  List<Ref<MasterRuneCombination>> rows = all.Where([&](const Ref<MasterRuneCombination>& c) {
+    return c && c->Enabled && !c->Combination.Empty() && Contains(*c, runeIDs) &&
+           (!equippableOnly || c->IsEquippable(user));
+  });
+  const List<int>& saved = user->RuneCombinationBookMark;
+  rows.Sort([&](const auto& a, const auto& b) {
+    if (saved.Contains(a->ID) != saved.Contains(b->ID)) return saved.Contains(a->ID);
+    if (a->SortOrder != b->SortOrder) return a->SortOrder < b->SortOrder;
+    if (a->Tier != b->Tier) return a->Tier < b->Tier;
+    return a->ID < b->ID;
+  });
+  if (general) {
+    for (const Ref<MasterRuneCombination>& c : all) {
+      if (c && !c->TypeCombination.Empty() && (!equippableOnly || c->IsEquippable(user))) rows.Add(c);
+    }
+  }
+  selectedCombination = nullptr;
+  combinationList->Apply(rows, user, this);
+  for (const auto& row : combinationList->GetAllItems<UIListItemRuneCombination>()) row->Activate();
+}
+
+void RuneCombinationPage::ToggleEquippableOnly() {
+  UpdateRuneCombination(!equippableOnly);
+  if (const auto scroll = combinationList->GetInParents<ScrollView>()) scroll->ResetPosition();
+}
+
+Ref<MasterRuneCombination> RuneCombinationPage::CurrentCombination() const {
+  return runeMenu ? user->GetRuneCombination(runeMenu->editRuneSetting) : nullptr;
+}
+
+bool RuneCombinationPage::IsSelectedCombination(const Handle<UIListItemRuneCombination>& row) const {
+  return selectedCombination && selectedCombination == row;
+}
+
+void RuneCombinationPage::OnSelectCombination(const Handle<UIListItemRuneCombination>& row) {
+  if (!runeMenu) return;
+  const Handle<UIListItemRuneCombination> previous = selectedCombination;
+  if (previous == row) {
+    selectedCombination = nullptr;
+    useBtn->SetInteractable(false);
+    row->UpdateUI();
+    return;
+  }
+  selectedCombination = row;
+  if (previous) previous->UpdateUI();
+  const Ref<MasterRuneCombination> current = CurrentCombination();
+  useBtn->SetInteractable((!current || current->ID != row->data->ID) && row->data->IsEquippable(user));
+  row->UpdateUI();
+}
+
+void RuneCombinationPage::OnMount() {
+  if (!selectedCombination || !runeMenu) return;
+  runeMenu->Mount(selectedCombination->data);
+  useBtn->SetInteractable(false);
+  for (const auto& row : combinationList->GetAllItems<UIListItemRuneCombination>()) row->UpdateUI();
+}
+
+void RuneCombinationPage::SetBookMark(const Handle<UIListItemRuneCombination>& row) {
+  const int id = row->data->ID;
+  const bool marked = curBookMark.Contains(id);
+  if (marked) {
+    curBookMark.Remove(id);
+  } else {
+    curBookMark.Add(id);
+  }
+  Toast(FormatLocal(marked ? "TOAST_UNSET_BOOKMARK_RUNE_COMBINATION" : "TOAST_SET_BOOKMARK_RUNE_COMBINATION",
+                    row->data->GetNameWithTierColor()));
+  row->UpdateUI();
+}
+
+void RuneCombinationPage::Close() {
+  if (sceneClosed) return;
+  if (curBookMark != user->RuneCombinationBookMark) {
+    const Ref<IPopupMsgListener> up = father;
+    user->CallCloudFunction("SaveRuneCombinationBookMark",
+                            {{"RuneCombinationBookMark", Value(curBookMark.Select([](int id) { return Value(id); }))}},
+                            [up](const CloudResult& result) {
+                              if (!up) return;
+                              if (result.Succeeded()) {
+                                up->OnMessage(nullptr, EPopupMsg::NewUserInfoReceived, {});
+                              } else {
+                                up->OnMessage(nullptr, EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+                              }
+                            });
+  }
+  ScenePopupController::Close();
+}

@@ -1,0 +1,446 @@
+#include <cmath>
+
+#include "core/text_util.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/master/tier_color.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "features/runes/rune_screens.h"
+#include "platform/scene/tween.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/optional_widgets.h"
+#include "ui/widgets/runes/rune_board.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+constexpr int kSlots = 3;
+
+Value IdsValue(const List<std::string>& ids) {
+  return Value(ids.Select([](const std::string& id) { return Value(id); }));
+}
+
+List<Ref<MasterRune>> Masters(const List<Ref<RuneInfo>>& slots) {
+  List<Ref<MasterRune>> masters;
+  for (const Ref<RuneInfo>& rune : slots) {
+    if (rune) masters.Add(rune->GetMasterRune());
+  }
+  return masters;
+}
+
+std::string Names(const List<Ref<MasterRune>>& masters) {
+  return Text::Join(masters.Select([](const Ref<MasterRune>& m) { return m->GetName(); }), ", ");
+}
+
+}  // namespace
+
+// The figures, the same ones the server charges and draws by.
+
+Ref<MasterRuneCompose> RuneComposeArea::GetComposeInfo(const List<Ref<RuneInfo>>& slots, int level) {
+  const List<Ref<MasterRune>> masters = Masters(slots);
+  return masters.Empty() ? nullptr : RuneComposing::Row(masters[0]->Tier, level);
+}
+
+double RuneComposeArea::GetResultLevel(const List<Ref<RuneInfo>>& slots) {
+  return RuneComposing::ResultLevel(Masters(slots));
+}
+
+int RuneComposeArea::GetPrice(const List<Ref<RuneInfo>>& slots, int level) {
+  return RuneComposing::Price(Masters(slots), level);
+}
+
+std::string RuneComposeArea::GetChanceByTierString(const List<double>& chances) {
+  double sum = 0;
+  for (const double chance : chances) sum += chance;
+  List<std::string> parts;
+  for (int tier = 0; tier < chances.Count(); ++tier) {
+    const double share = sum > 0 ? chances[tier] / sum : 0;
+    std::string colour = GetTierColorHTML(tier);
+    if (share <= 0 && colour.size() == 8) colour = colour.substr(0, 6) + "80";
+    parts.Add(
+        Format("[{0}]{1}[-] [{2}]{3:0.00%}[-]", colour, GetLocalStr(Format("SCNDT_Tier{0}", tier)), colour, share));
+  }
+  return Text::Join(parts, "  ");
+}
+
+// The composition area.
+
+void RuneComposeArea::OnCreate() {
+  targetRuneInfos = {nullptr, nullptr, nullptr};
+  runeCompose->SetActive(false);
+  RuneDropArea::OnCreate();
+}
+
+void RuneComposeArea::Apply(const Ref<UserInfo>& player) {
+  RuneDropArea::Apply(player);
+  while (targetRuneInfos.Count() < kSlots) targetRuneInfos.Add(nullptr);
+  UpdateUI();
+}
+
+List<Ref<RuneInfo>> RuneComposeArea::Filled() const {
+  return targetRuneInfos.Where([](const Ref<RuneInfo>& rune) { return rune != nullptr; });
+}
+
+bool RuneComposeArea::IsBusy() const { return runeCompose->IsActive(); }
+
+bool RuneComposeArea::TakeRune(const Ref<RuneInfo>& rune) {
+  hover->SetActive(false);
+  if (!rune || !runeManageMenu->CheckValidTarget(rune, RuneManageType::Compose)) return false;
+  if (const List<Ref<RuneInfo>> filled = Filled();
+      !filled.Empty() && filled[0]->GetMasterRune()->Tier != rune->GetMasterRune()->Tier) {
+    runeManageMenu->Toast(GetLocalStr("Invalid_Compose_Rune"));
+    return false;
+  }
+  for (Ref<RuneInfo>& slot : targetRuneInfos.Items()) {
+    if (slot && slot->objectId == rune->objectId) slot = nullptr;
+  }
+  for (Ref<RuneInfo>& slot : targetRuneInfos.Items()) {
+    if (!slot) {
+      slot = rune;
+      break;
+    }
+  }
+  UpdateUI();
+  runeManageMenu->runeInfoViewer->Close();
+  return true;
+}
+
+bool RuneComposeArea::DropOnSlot(const Ref<RuneInfo>& rune, int slot) {
+  if (!rune || !targetRuneInfos.HasIndex(slot) || !runeManageMenu->CheckValidTarget(rune, RuneManageType::Compose)) {
+    return false;
+  }
+  // The rune it replaces goes back; the others stay, and all three are of one tier.
+  const Ref<RuneInfo> replaced = targetRuneInfos[slot];
+  const bool sameTier = Filled().All([&](const Ref<RuneInfo>& held) {
+    return held == replaced || held->objectId == rune->objectId ||
+           held->GetMasterRune()->Tier == rune->GetMasterRune()->Tier;
+  });
+  if (!sameTier) {
+    runeManageMenu->Toast(GetLocalStr("Invalid_Compose_Rune"));
+    return false;
+  }
+  for (Ref<RuneInfo>& held : targetRuneInfos.Items()) {
+    if (held && held->objectId == rune->objectId) held = nullptr;
+  }
+  targetRuneInfos[slot] = rune;
+  UpdateUI();
+  return true;
+}
+
+void RuneComposeArea::PreviewSlot(const Ref<RuneInfo>& rune, int slot) {
+  List<Ref<RuneInfo>> preview = targetRuneInfos;
+  for (Ref<RuneInfo>& held : preview.Items()) {
+    if (held && rune && held->objectId == rune->objectId) held = nullptr;
+  }
+  if (preview.HasIndex(slot)) preview[slot] = rune;
+  targetRuneList->Apply(preview, user);
+  if (preview.Any([](const Ref<RuneInfo>& r) { return r != nullptr; })) ShowExpectation(preview, false);
+}
+
+void RuneComposeArea::RemoveSlot(int slot) {
+  if (targetRuneInfos.HasIndex(slot) && targetRuneInfos[slot]) RemoveItemByID(targetRuneInfos[slot]->objectId);
+}
+
+void RuneComposeArea::RemoveItemByID(const std::string& objectId) {
+  for (Ref<RuneInfo>& slot : targetRuneInfos.Items()) {
+    if (slot && slot->objectId == objectId) slot = nullptr;
+  }
+  UpdateUI();
+}
+
+void RuneComposeArea::RemoveAllItem() {
+  targetRuneInfos = {nullptr, nullptr, nullptr};
+  UpdateUI();
+}
+
+void RuneComposeArea::ChangeState(EState state) {
+  if (state == EState::Block) targetRuneInfos = {nullptr, nullptr, nullptr};
+  RuneDropArea::ChangeState(state);
+}
+
+void RuneComposeArea::UpdateUI(bool animate) {
+  const EState before = curState;
+  targetRuneList->Apply(targetRuneInfos, user);
+  const List<Ref<RuneInfo>> filled = Filled();
+  int tier = -1;
+  if (filled.Empty()) {
+    ChangeState(EState::Ready);
+    runeChanceList->GetNode()->SetActive(false);
+    for (const auto& slot : targetRuneList->GetAllItems<UIListItemRuneComposeSlot>()) {
+      slot->SetTierStr(GetLocalStr("LABEL_RUNE_ANY_TIER"));
+    }
+  } else {
+    tier = filled[0]->GetMasterRune()->Tier;
+    if (before != EState::Use) {
+      curComposeLevel = 1;
+      maxComposeLevel = std::max(1, RuneComposing::HighestLevel(tier));
+      for (const auto& slot : targetRuneList->GetAllItems<UIListItemRuneComposeSlot>()) {
+        slot->SetTierStr(FormatLocal(Format("RandomRune{0}", tier)));
+      }
+    }
+    ChangeState(EState::Use);
+    for (const auto& group : moreRuneGroup) group->SetActive(filled.Count() < kSlots);
+    for (const auto& group : completeGroup) group->SetActive(filled.Count() == kSlots);
+    ShowExpectation(targetRuneInfos, animate);
+  }
+  if (filled.Empty()) {
+    for (const auto& group : moreRuneGroup) group->SetActive(true);
+    for (const auto& group : completeGroup) group->SetActive(false);
+  }
+  const bool full = filled.Count() == kSlots;
+  plusBtn->SetInteractable(full && curComposeLevel < maxComposeLevel);
+  minusBtn->SetInteractable(full && curComposeLevel > 1);
+  composeBtn->SetInteractable(full);
+  if (before != curState && runeManageMenu) runeManageMenu->OnMenuStateChanged(before, curState, tier);
+  if (runeManageMenu) runeManageMenu->UpdateInvenChecked();
+}
+
+void RuneComposeArea::ShowExpectation(const List<Ref<RuneInfo>>& slots, bool animate) {
+  const Ref<MasterRuneCompose> row = GetComposeInfo(slots, curComposeLevel);
+  const double level = GetResultLevel(slots);
+  expectLevel->SetText(FormatLocal("LABEL_RUNE_EXPECT_LEVEL", Format("{0:0.##}", level)));
+  const List<double> target = row ? row->Chances : List<double>{};
+  if (!animate || curChances.Count() != target.Count()) {
+    curChances = target;
+    expectChanceLabel->SetText(GetChanceByTierString(curChances));
+  } else {
+    const List<double> from = curChances;
+    Tween::Number(GetNode(), 0, 1, 0.5f, [this, from, target](float t) {
+      for (int i = 0; i < curChances.Count(); ++i) curChances[i] = from[i] + (target[i] - from[i]) * t;
+      expectChanceLabel->SetText(GetChanceByTierString(curChances));
+    });
+  }
+  btnText->SetText(Format("Lv {0} ", curComposeLevel) + GetLocalStr("TITLE_RUNE_COMPOSE"));
+  const int cost = GetPrice(slots, curComposeLevel);
+  price->SetText(Format("{0:#,##0}", cost));
+  price->color = user->GetCurrency("Gold") < cost ? ViewColor::kWorse
+                 : curComposeLevel == 1           ? ViewColor::kWhite
+                                                  : ViewColor::kBetter;
+  if (Filled().Count() == kSlots) {
+    FillCandidates(row, level);
+  } else {
+    runeChanceList->GetNode()->SetActive(false);
+  }
+}
+
+void RuneComposeArea::FillCandidates(const Ref<MasterRuneCompose>& row, double level) {
+  runeChanceList->GetNode()->SetActive(true);
+  const List<RuneComposing::Odds> odds = RuneComposing::Candidates(row, level);
+  runeChanceList->Apply(odds.Select([](const RuneComposing::Odds& o) { return o.rune->ID; }), user);
+  const auto rows = runeChanceList->GetAllItems<UIListItemRuneChanceItem>();
+  for (int i = 0; i < rows.Count() && i < odds.Count(); ++i) {
+    rows[i]->chance->SetText(Format("{0:0.###%}", odds[i].chance));
+  }
+}
+
+void RuneComposeArea::Gold_Plus() {
+  if (curComposeLevel >= maxComposeLevel) return;
+  ++curComposeLevel;
+  UpdateUI(true);
+}
+
+void RuneComposeArea::Gold_Minus() {
+  if (curComposeLevel <= 1) return;
+  --curComposeLevel;
+  UpdateUI(true);
+}
+
+void RuneComposeArea::Compose() {
+  if (Filled().Count() < kSlots) return;
+  const int cost = GetPrice(targetRuneInfos, curComposeLevel);
+  const List<Ref<MasterRune>> uncollected = NotCollectedRunes(*user, targetRuneInfos);
+  if (!user->OnUsing("Gold", cost, {.listener = runeManageMenu.Lock()})) return;
+  if (!uncollected.Empty() && reqUseNonCollectedRune) {
+    const std::string question = FormatLocal("LABEL_CONFIRM_USE_NOTCOLLECTED_RUNE", Names(uncollected)) + "\n\n" +
+                                 GetLocalStr("LABEL_CONFIRM_COMPOSE");
+    ClientUtil::ShowYesNoPopupWithCheckBox(question, runeManageMenu, BindWeak(&RuneComposeArea::SendCompose),
+                                           BindWeak([this](bool ticked) { reqUseNonCollectedRune = !ticked; }));
+    return;
+  }
+  ClientUtil::ShowYesNoPopupBox(GetLocalStr("LABEL_CONFIRM_COMPOSE"), runeManageMenu,
+                                BindWeak(&RuneComposeArea::SendCompose));
+}
+
+void RuneComposeArea::SendCompose() {
+  const List<std::string> ids = targetRuneInfos.Select([](const Ref<RuneInfo>& r) { return r->objectId; });
+  const int tier = targetRuneInfos[0]->GetMasterRune()->Tier;
+  runeManageMenu->Send(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("ComposeRune", {{"RuneIDs", IdsValue(ids)}, {"ComposeLevel", curComposeLevel}},
+                          BindWeak([this, ids, tier](const CloudResult& result) {
+                            runeManageMenu->Send(EPopupMsg::WaitBoxOff);
+                            if (!result.Succeeded()) return runeManageMenu->Toast(GetLocalStr(result.ErrNo()));
+                            StartRoutine(PlayCompose(result.reply, ids, tier));
+                          }));
+}
+
+// The three stones fly in, wait a beat by their tier, and meet in the middle.
+Routine RuneComposeArea::PlayCompose(Dict reply, List<std::string> ids, int tier) {
+  runeManageMenu->Send(EPopupMsg::FFMode, {true});
+  runeCompose->SetActive(true);
+  const auto slots = targetRuneList->GetAllItems<UIListItemRuneComposeSlot>();
+  for (int k = 0; k < flyingRunes.Count(); ++k) {
+    const Handle<Node> flying = flyingRunes[k];
+    flying->SetActive(k < slots.Count() && slots[k]->data);
+    if (!flying->IsActive()) continue;
+    flying->SetWorldPosition(slots[k]->stone->GetNode()->WorldPosition());
+    flying->SetLocalScale(Vec3{1, 1, 1});
+    if (const auto img = flying->GetInChildren<RuneImg>()) img->SetRune(slots[k]->data);
+    slots[k]->stone->GetNode()->SetActive(false);
+    slots[k]->rune->GetNode()->SetActive(false);
+    Tween::Scale(flying, 1.3f, 0.45f).Eased(Ease::OutCubic).Delay(0.3f + 0.1f * k);
+  }
+  co_await Seconds(1.0f);
+  if (flash) flash->SetActive(true);
+  co_await Seconds(0.4f + 0.3f * tier);
+  for (const Handle<Node>& flying : flyingRunes) {
+    if (flying->IsActive()) Tween::MoveWorld(flying, centerPos->WorldPosition(), 0.35f).Eased(Ease::InOutBack);
+  }
+  co_await Seconds(0.35f);
+  for (const Handle<Node>& flying : flyingRunes) flying->SetActive(false);
+  runeManageMenu->Send(EPopupMsg::ShakeCamera, {0.004f + 0.007f * tier});
+  if (flash) flash->SetActive(false);
+  Finish(reply, ids);
+  co_await Seconds(0.3f);
+  runeCompose->SetActive(false);
+  runeManageMenu->Send(EPopupMsg::FFMode, {false});
+}
+
+void RuneComposeArea::Finish(const Dict& reply, const List<std::string>& ids) {
+  if (const Value* rewards = reply.Find("Rewards")) {
+    runeManageMenu->StartRoutine(
+        ClientUtil::ShowRewardPopup(runeManageMenu.Lock(), rewards->AsList(), GetLocalStr("RuneCompose"), ""));
+  }
+  user->DeleteRune(ids);
+  runeManageMenu->Send(EPopupMsg::RuneDeleted, {Value(ids)});
+  runeManageMenu->Send(EPopupMsg::UpdateRuneInven);
+  runeManageMenu->Send(EPopupMsg::UpdateRuneCollection);
+  RemoveAllItem();
+  runeManageMenu->Send(EPopupMsg::NewUserInfoReceived, {user});
+}
+
+// A slot of the composition.
+
+Handle<RuneComposeArea> UIListItemRuneComposeSlot::Area() const { return GetInParents<RuneComposeArea>(); }
+
+void UIListItemRuneComposeSlot::Apply(const Ref<RuneInfo>& item) {
+  UIListItemRune::Apply(item);
+  hover->SetActive(false);
+  tier->GetNode()->SetActive(!item);
+  if (!item) return;
+  stone->GetNode()->SetActive(true);
+  rune->GetNode()->SetActive(true);
+  if (reqLevel && item->GetMasterRune()->UseCount > 0) reqLevel->SetText(FormatLocal("RUNE_Remain_Life", item->Count));
+}
+
+void UIListItemRuneComposeSlot::SetTierStr(const std::string& text) { tier->SetText(text); }
+
+void UIListItemRuneComposeSlot::OnTap() {
+  if (const auto area = Area(); area && data) area->RemoveItemByID(data->objectId);
+}
+
+bool UIListItemRuneComposeSlot::OnRuneDrop(IDraggedRune& row) {
+  hover->SetActive(false);
+  const auto area = Area();
+  return area && area->DropOnSlot(row.DraggedRune(), GetIndex());
+}
+
+void UIListItemRuneComposeSlot::OnRuneHover(IDraggedRune& row) {
+  row.DragTarget()->SetActive(false);
+  hover->SetActive(true);
+  if (const auto area = Area()) area->PreviewSlot(row.DraggedRune(), GetIndex());
+}
+
+void UIListItemRuneComposeSlot::OnRuneLeave(IDraggedRune& row) {
+  row.DragTarget()->SetActive(true);
+  hover->SetActive(false);
+  if (const auto area = Area()) area->UpdateUI();
+}
+
+// The sale area.
+
+void RuneSellArea::Apply(const Ref<UserInfo>& player) {
+  RuneDropArea::Apply(player);
+  UpdateUI();
+}
+
+int RuneSellArea::TotalPrice() const {
+  int total = 0;
+  for (const Ref<RuneInfo>& rune : targetRuneInfos) total += rune->GetMasterRune()->SellPrice;
+  return total;
+}
+
+bool RuneSellArea::TakeRune(const Ref<RuneInfo>& rune) {
+  hover->SetActive(false);
+  if (!rune || targetRuneInfos.Count() >= kMostSold) return false;
+  if (!runeManageMenu->CheckValidTarget(rune, RuneManageType::Sell)) return false;
+  targetRuneInfos.RemoveAll([&](const Ref<RuneInfo>& held) { return held->objectId == rune->objectId; });
+  targetRuneInfos.Add(rune);
+  UpdateUI();
+  runeManageMenu->runeInfoViewer->Close();
+  return true;
+}
+
+void RuneSellArea::RemoveItemByID(const std::string& objectId) {
+  targetRuneInfos.RemoveAll([&](const Ref<RuneInfo>& held) { return held->objectId == objectId; });
+  UpdateUI();
+}
+
+void RuneSellArea::RemoveAllItem() {
+  targetRuneInfos.Clear();
+  UpdateUI();
+}
+
+void RuneSellArea::ChangeState(EState state) {
+  if (state == EState::Block) targetRuneInfos.Clear();
+  RuneDropArea::ChangeState(state);
+}
+
+void RuneSellArea::UpdateUI() {
+  const EState before = curState;
+  targetRuneList->Apply(targetRuneInfos, user);
+  if (targetRuneInfos.Empty()) {
+    ChangeState(EState::Ready);
+    sellBtn->SetInteractable(false);
+  } else {
+    ChangeState(EState::Use);
+    sellDesc->SetText(FormatLocal("CODE_SELL_RUNE_DESC", targetRuneInfos.Count(), TotalPrice()));
+    sellBtn->SetInteractable(true);
+  }
+  if (before != curState && runeManageMenu) runeManageMenu->OnMenuStateChanged(before, curState, -1);
+  if (runeManageMenu) runeManageMenu->UpdateInvenChecked();
+}
+
+void RuneSellArea::Sell() {
+  if (targetRuneInfos.Empty()) return;
+  const List<Ref<MasterRune>> uncollected = NotCollectedRunes(*user, targetRuneInfos);
+  const std::string question = FormatLocal("LABEL_RUNE_SELL_MANY_CONFIRM", targetRuneInfos.Count(), TotalPrice());
+  if (!uncollected.Empty() && reqUseNonCollectedRune) {
+    ClientUtil::ShowYesNoPopupWithCheckBox(
+        FormatLocal("LABEL_CONFIRM_USE_NOTCOLLECTED_RUNE", Names(uncollected)) + "\n\n" + question, runeManageMenu,
+        BindWeak(&RuneSellArea::SendSell), BindWeak([this](bool ticked) { reqUseNonCollectedRune = !ticked; }));
+    return;
+  }
+  ClientUtil::ShowYesNoPopupBox(question, runeManageMenu, BindWeak(&RuneSellArea::SendSell));
+}
+
+void RuneSellArea::SendSell() {
+  const List<std::string> ids = targetRuneInfos.Select([](const Ref<RuneInfo>& r) { return r->objectId; });
+  runeManageMenu->Send(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction(
+      "RuneSell", {{"RuneIDs", IdsValue(ids)}}, BindWeak([this, ids](const CloudResult& result) {
+        runeManageMenu->Send(EPopupMsg::WaitBoxOff);
+        if (!result.Succeeded()) return runeManageMenu->Toast(GetLocalStr(result.ErrNo()));
+        user->DeleteRune(ids);
+        runeManageMenu->Send(EPopupMsg::RuneDeleted, {Value(ids)});
+        runeManageMenu->Send(EPopupMsg::UpdateRuneInven);
+        runeManageMenu->Send(EPopupMsg::UpdateRuneCollection);
+        RemoveAllItem();
+        runeManageMenu->Send(EPopupMsg::NewUserInfoReceived, {user});
+        if (const Value* rewards = result.reply.Find("Rewards")) {
+          runeManageMenu->StartRoutine(ClientUtil::ShowRewardPopup(runeManageMenu.Lock(), rewards->AsList()));
+        }
+      }));
+}

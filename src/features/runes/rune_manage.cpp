@@ -1,0 +1,207 @@
+#include "core/bit_set.h"
+#include "data/master/const_value.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/battle_setting.h"
+#include "data/player/noti_data.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "features/runes/rune_screens.h"
+#include "ui/framework/screen.h"
+#include "ui/framework/stacking_request.h"
+
+using ClientUtil::GetLocalStr;
+
+// The drop area.
+
+void RuneDropArea::OnCreate() {
+  hover->SetActive(false);
+  ChangeState(EState::Ready);
+}
+
+bool RuneDropArea::OnRuneDrop(IDraggedRune& row) {
+  hover->SetActive(false);
+  return TakeRune(row.DraggedRune());
+}
+
+void RuneDropArea::OnRuneHover(IDraggedRune&) { hover->SetActive(true); }
+void RuneDropArea::OnRuneLeave(IDraggedRune&) { hover->SetActive(false); }
+
+void RuneDropArea::ChangeState(EState state) {
+  curState = state;
+  readyState->SetActive(state != EState::Use);
+  useState->SetActive(state == EState::Use);
+  if (blocker) blocker->SetActive(state == EState::Block);
+}
+
+// The screen.
+
+Handle<RuneDropArea> RuneManageMenu::CurDropArea() const {
+  if (manageType == ManageType::Compose) return runeComposeArea.Lock();
+  return runeSellArea.Lock();
+}
+
+void RuneManageMenu::Apply(const Ref<UserInfo>& player, ManageType type) {
+  user = player;
+  manageType = type == ManageType::Sell ? ManageType::Sell : ManageType::Compose;
+  runeInfoViewer->Close();
+  runeComposeArea->GetNode()->SetActive(false);
+  runeSellArea->GetNode()->SetActive(false);
+  title->SetText(GetLocalStr(manageType == ManageType::Compose ? "TITLE_RUNE_COMPOSE_MENU" : "TITLE_RUNE_SELL_MENU"));
+  UpdateRuneInven();
+  const Handle<RuneDropArea> area = CurDropArea();
+  area->runeManageMenu = this;
+  area->GetNode()->SetActive(true);
+  area->Apply(user);
+}
+
+List<Handle<UIListItemDragRune>> RuneManageMenu::AllRows() const {
+  return invenList->GetAllItems<UIListItemDragRune>();
+}
+
+void RuneManageMenu::UpdateRuneInven() {
+  const List<int> collected = CollectedRuneIds(*user);
+  List<Ref<RuneInfo>> runes = user->allRunes;
+  const auto isNew = [&](const Ref<RuneInfo>& rune) {
+    return user->NotiData && user->NotiData->NewRunes.Any([&](const auto& r) { return r == rune; });
+  };
+  runes.Sort([&](const Ref<RuneInfo>& x, const Ref<RuneInfo>& y) {
+    const Ref<MasterRune> a = x->GetMasterRune();
+    const Ref<MasterRune> b = y->GetMasterRune();
+    if (isNew(x) != isNew(y)) return isNew(x);
+    const bool cx = collected.Contains(a->ID);
+    const bool cy = collected.Contains(b->ID);
+    if (cx != cy) return cx;
+    if (a->IsExpRune() != b->IsExpRune()) return !a->IsExpRune();
+    if ((a->UseCount <= 0) != (b->UseCount <= 0)) return a->UseCount <= 0;
+    if (a->Tier != b->Tier) return a->Tier > b->Tier;
+    return a->ID > b->ID;
+  });
+  while (runes.Count() < user->RuneInvenSize) runes.Add(nullptr);
+  invenList->Apply(runes, user, this);
+  const auto rows = AllRows();
+  for (int n = 0; n < rows.Count(); ++n) {
+    const auto& row = rows[n];
+    row->GetNode()->SetName(Format("ManageRune{0}", n));
+    row->listener = this;
+    row->dragPanel = dragPanel;
+    row->manageType = manageType;
+    row->UpdateUsingMark(user->BattleSetting);
+    row->UpdateUserInfo(user, collected);
+    row->EnableItem();
+    row->Activate();
+  }
+  invenCount->SetText(Format("{0} / {1}", user->allRunes.Count(), user->RuneInvenSize));
+  if (const auto area = CurDropArea(); area && area->GetState() == RuneDropArea::EState::Use) {
+    const int tier = manageType == ManageType::Compose && !runeComposeArea->Filled().Empty()
+                         ? runeComposeArea->Filled()[0]->GetMasterRune()->Tier
+                         : -1;
+    for (const auto& row : rows) row->DisableUnTouchableItem(tier);
+  }
+  UpdateInvenChecked();
+}
+
+void RuneManageMenu::OnInvenItemClicked(const Handle<UIListItemDragRune>& row) {
+  if (!row || !row->data) return;
+  const Handle<RuneDropArea> area = CurDropArea();
+  if (area->GetState() == RuneDropArea::EState::Use) {
+    area->TakeRune(row->data);
+    return;
+  }
+  runeInfoViewer->Open(row, user, this);
+}
+
+void RuneManageMenu::RemoveItem(const Handle<UIListItemDragRune>& row) {
+  if (row && row->data && CurDropArea()->GetState() == RuneDropArea::EState::Use) {
+    CurDropArea()->RemoveItemByID(row->data->objectId);
+  }
+}
+
+bool RuneManageMenu::CheckValidTarget(const Ref<RuneInfo>& rune, ManageType type) {
+  std::string reason;
+  const Ref<MasterRune> master = rune->GetMasterRune();
+  if (user->IsUsingRune(rune->objectId)) {
+    reason = "ERR_USING_RUNE";
+  } else if (type == ManageType::Compose && master->IsArtificialRune()) {
+    reason = "ERR_ARTIFICIAL_RUNE";
+  } else if (type == ManageType::Compose && master->IsExpRune()) {
+    reason = "ERR_EXP_RUNE";
+  } else if (type == ManageType::Sell && master->SellPrice <= 0) {
+    reason = "ERR_INVALID_RUNE_SELL";
+  } else if (rune->IsCollectionRune()) {
+    reason = "ERR_NOT_COLLECTED_RUNE";
+  }
+  if (reason.empty()) return true;
+  SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr(reason), 220});
+  return false;
+}
+
+void RuneManageMenu::OnMenuStateChanged(RuneDropArea::EState from, RuneDropArea::EState to, int tier) {
+  if (from == RuneDropArea::EState::Ready && to == RuneDropArea::EState::Use) {
+    for (const auto& row : AllRows()) row->DisableUnTouchableItem(tier);
+  } else if (from == RuneDropArea::EState::Use && to == RuneDropArea::EState::Ready) {
+    for (const auto& row : AllRows()) row->EnableItem();
+  }
+}
+
+void RuneManageMenu::UpdateInvenChecked() {
+  const Handle<RuneDropArea> area = CurDropArea();
+  const bool inUse = area && area->GetState() == RuneDropArea::EState::Use;
+  for (const auto& row : AllRows()) {
+    row->UpdateChecked(inUse && row->data && area->targetRuneInfos.Any([&](const Ref<RuneInfo>& rune) {
+      return rune && rune->objectId == row->data->objectId;
+    }));
+  }
+}
+
+void RuneManageMenu::ExpandInvenSize() {
+  const ConstValue& rules = *MasterTable::Const();
+  const int size = user->RuneInvenSize;
+  const int adding = rules.RuneInvenAddingSize;
+  if (rules.EquipmentMaxCount < size + adding) return Toast(GetLocalStr("LIMIT_RUNE_INVEN_SIZE"));
+  const double steps = std::floor(static_cast<double>(size - rules.RuneInvenDefaultSize) / adding);
+  const int price = std::min(static_cast<int>(rules.RuneInvenExpandPrice * (std::max(steps, 0.0) + 1)),
+                             rules.RuneInvenExpandMaxPrice);
+  ClientUtil::ShowYesNoPopupBox(
+      FormatLocal("POPUP_RUNE_INVEN_EXPAND", price, adding), this, BindWeak([this, price, size, adding] {
+        if (!user->OnUsing("Cash", price, {.listener = this})) return;
+        SendToFather(EPopupMsg::WaitBoxOn);
+        user->CallCloudFunction("ExpandRuneInven", {{"RuneInvenSize", size}},
+                                BindWeak([this, adding](const CloudResult& result) {
+                                  SendToFather(EPopupMsg::WaitBoxOff);
+                                  if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                                  Send(EPopupMsg::UpdateRuneInven);
+                                  Send(EPopupMsg::RequireToastMsg, {FormatLocal("EXPAND_RUNE_INVEN", adding), 175});
+                                  Send(EPopupMsg::NewUserInfoReceived);
+                                }));
+      }));
+}
+
+void RuneManageMenu::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  Request(New<CameraBlurRequest>(true));
+}
+
+void RuneManageMenu::ReqClose() {
+  if (runeInfoViewer->IsShown()) return runeInfoViewer->Close();
+  if (CurDropArea()->GetState() == RuneDropArea::EState::Use) return CurDropArea()->RemoveAllItem();
+  if (CanClose()) Close();
+}
+
+bool RuneManageMenu::CanClose() { return !CurDropArea()->IsBusy(); }
+
+void RuneManageMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (sceneClosed) return;
+  switch (msg) {
+    case EPopupMsg::NewUserInfoReceived: {
+      const List<int> collected = CollectedRuneIds(*user);
+      for (const auto& row : AllRows()) row->UpdateUserInfo(user, collected);
+      if (runeInfoViewer->IsShown()) runeInfoViewer->UpdateBookmark();
+      break;
+    }
+    case EPopupMsg::UpdateRuneInven: UpdateRuneInven(); break;
+    default: break;
+  }
+}

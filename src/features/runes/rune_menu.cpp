@@ -1,0 +1,520 @@
+#include "core/bit_set.h"
+#include "core/record_copy.h"
+#include "core/text_util.h"
+#include "data/client/game_server_client.h"
+#include "data/master/const_value.h"
+#include "data/master/extra_ability.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_rune_combination.h"
+#include "data/master/master_table.h"
+#include "data/master/open_condition.h"
+#include "data/master/record_helpers.h"
+#include "data/player/battle_setting.h"
+#include "data/player/noti_data.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "features/runes/rune_screens.h"
+#include "platform/device/preferences.h"
+#include "ui/framework/screen.h"
+#include "ui/framework/stacking_request.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+constexpr int kMostLearningLevel = 20;  // the board's lesson is offered up to this level
+
+Value IdsValue(const List<std::string>& ids) {
+  return Value(ids.Select([](const std::string& id) { return Value(id); }));
+}
+
+bool Listed(const Ref<MasterRune>& master) {
+  return master->Enabled && !master->IsExpRune() && !master->IsArtificialRune();
+}
+
+Ref<RuneInfo> CollectionRune(int masterId) {
+  const auto rune = New<RuneInfo>();
+  rune->objectId = Format("{0}{1}", RuneInfo::kCollectionPrefix, masterId);
+  rune->MasterID = masterId;
+  return rune;
+}
+
+int OwnedOf(const UserInfo& user, int masterId) {
+  return user.allRunes.Count([&](const Ref<RuneInfo>& rune) { return rune->MasterID == masterId; });
+}
+
+}  // namespace
+
+const List<std::string>& RuneMenu::Saved() const { return user->BattleSetting[battleSettingIndex]->RuneSetting; }
+
+void RuneMenu::Apply(const Ref<UserInfo>& player, int settingIndex) {
+  user = player;
+  battleSettingIndex = user->BattleSetting.HasIndex(settingIndex) ? settingIndex : 0;
+  editRuneSetting = Saved();
+  while (editRuneSetting.Count() < BattleSetting::kRuneSlots) editRuneSetting.Add("None");
+  for (std::string& id : editRuneSetting.Items()) {
+    if (Util::IsNullOrEmptyOrNone(id)) id = "None";
+  }
+  SelectTab(0);
+  UpdateUI();
+  ShowRuneName();
+  const bool unlocked =
+      user->CheckOpen("Rune") || Saved().Any([](const std::string& id) { return !Util::IsNullOrEmptyOrNone(id); });
+  lockRoot->SetActive(!unlocked);
+  if (const Ref<OpenCondition> condition = MasterTable::Instance().OpenCondition.Find(
+          [](const Ref<OpenCondition>& row) { return row->GameMod == "Rune"; })) {
+    reqLevel->SetText(FormatLocal("REQ_LEVEL_TO_USE", condition->ReqLevel));
+  }
+  collectionNoti->SetActive(unlocked && user->ExistCollectableRune());
+  if (unlocked && !Preferences::HasKey("TutorialDone_EquipRune") && user->Level <= kMostLearningLevel &&
+      editRuneSetting.All([](const std::string& id) { return id == "None"; }) &&
+      user->allRunes.Any([](const Ref<RuneInfo>& rune) { return !rune->GetMasterRune()->IsExpRune(); })) {
+    AppServices::Get().StartTutorial("EquipRune");
+  }
+  if (!AppServices::Get().IsTutorialShowing() && NotiData::ExistEquippableRune(user, battleSettingIndex)) {
+    After(0.5f, [this] {
+      Send(EPopupMsg::RequireToastMsg, {GetLocalStr("TOAST_EMPTY_RUNE_SLOT"), 200});
+    }).Named("emptySlotToast");
+  }
+}
+
+void RuneMenu::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  Request(New<CameraRequest>(CamPos::RuneBoard, 0.75f));
+  if (father) {
+    Send(EPopupMsg::ShowGachaBroadcaster, {false});
+    Send(EPopupMsg::ShowMyHomeUI, {false});
+    Send(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+  }
+}
+
+void RuneMenu::SelectTab(int tab) {
+  for (int i = 0; i < tabPages.Count(); ++i) tabPages[i]->SetActive(i == tab);
+  if (tab == 0 && !initRuneInven) {
+    UpdateRuneInven();
+    initRuneInven = true;
+  }
+  if (tab == 1 && !initRuneCollection) {
+    UpdateRuneCollection(true);
+    initRuneCollection = true;
+  }
+}
+
+void RuneMenu::SendPreview(const List<std::string>& setting) {
+  Send(EPopupMsg::RuneSettingUpdated, {Value(setting), Value(Saved())});
+}
+
+void RuneMenu::UpdateUI() {
+  const Ref<MasterRuneCombination> combination = user->GetRuneCombination(editRuneSetting);
+  runeCombination->Apply(combination, user);
+  for (int i = 0; i < editRuneSetting.Count(); ++i) {
+    const std::string& id = editRuneSetting[i];
+    const Ref<RuneInfo> rune = Util::IsNullOrEmptyOrNone(id) ? nullptr : user->GetRuneInfo(id);
+    for (const auto& slot : mountedRunes) {
+      if (slot->runePos == i) slot->Apply(rune, combination);
+    }
+  }
+  for (const auto& row : invenList->GetAllItems<UIListItemDragRune>()) {
+    if (row->data) row->UpdateUsingMark(editRuneSetting, Saved());
+  }
+  SendPreview(editRuneSetting);
+  Send(EPopupMsg::TopBarUserStat,
+       {"Preview", user->BattleSetting[battleSettingIndex], Value(), IdsValue(editRuneSetting), Value(), -1});
+}
+
+List<Handle<UIListItemDragRune>> RuneMenu::AllRows() const {
+  List<Handle<UIListItemDragRune>> rows = invenList->GetAllItems<UIListItemDragRune>();
+  rows.AddRange(collectionList->GetAllItems<UIListItemDragRune>());
+  return rows;
+}
+
+void RuneMenu::PrepareRow(const Handle<UIListItemDragRune>& row, const List<int>& collectedIds) {
+  row->listener = this;
+  row->dragPanel = dragPanel;
+  row->manageType = RuneManageType::Mount;
+  row->UpdateUsingMark(editRuneSetting, Saved());
+  row->UpdateUserInfo(user, collectedIds);
+  row->SetCallback(BindWeak(&RuneMenu::ShowAbility), BindWeak(&RuneMenu::ShowRuneName));
+  row->Activate();
+}
+
+void RuneMenu::UpdateRuneInven() {
+  const List<int> collected = CollectedRuneIds(*user);
+  List<Ref<RuneInfo>> entries = user->allRunes;
+  for (const Ref<MasterRune>& master : MasterTable::Instance().MasterRune) {
+    if (master && Listed(master) && collected.Contains(master->ID)) entries.Add(CollectionRune(master->ID));
+  }
+  const auto isNew = [&](const Ref<RuneInfo>& rune) {
+    return user->NotiData && user->NotiData->NewRunes.Any([&](const auto& r) { return r == rune; });
+  };
+  entries.Sort([&](const Ref<RuneInfo>& x, const Ref<RuneInfo>& y) {
+    const Ref<MasterRune> a = x->GetMasterRune();
+    const Ref<MasterRune> b = y->GetMasterRune();
+    if (isNew(x) != isNew(y)) return isNew(x);
+    if (a->IsExpRune() != b->IsExpRune()) return !a->IsExpRune();
+    if (a->UseCount != b->UseCount) return a->UseCount > b->UseCount;
+    if (!x->IsCollectionRune() && !y->IsCollectionRune()) {
+      const bool cx = collected.Contains(a->ID);
+      const bool cy = collected.Contains(b->ID);
+      if (cx != cy) return !cx;
+    }
+    if (a->Tier != b->Tier) return a->Tier > b->Tier;
+    if (a->ID != b->ID) return a->ID > b->ID;
+    if (x->IsCollectionRune() != y->IsCollectionRune()) return x->IsCollectionRune();
+    return x->createdAt < y->createdAt;
+  });
+  List<Ref<RuneInfo>> shown = entries;
+  while (shown.Count() < user->RuneInvenSize) shown.Add(nullptr);
+  invenList->Apply(shown, user, this);
+  const auto rows = invenList->GetAllItems<UIListItemDragRune>();
+  for (int n = 0; n < rows.Count(); ++n) {
+    rows[n]->GetNode()->SetName(Format("InvenRune{0}", n));
+    PrepareRow(rows[n], collected);
+  }
+  invenCount->SetText(Format("{0} / {1}", user->allRunes.Count(), user->RuneInvenSize));
+  if (runeInfoViewer->IsShown()) runeInfoViewer->UpdateButton();
+}
+
+void RuneMenu::UpdateRuneCollection(bool updateList) {
+  const List<int> collected = CollectedRuneIds(*user);
+  List<Ref<MasterRune>> masters =
+      MasterTable::Instance().MasterRune.Where([](const Ref<MasterRune>& m) { return m && Listed(m); });
+  const auto ready = [&](const Ref<MasterRune>& m) { return !collected.Contains(m->ID) && OwnedOf(*user, m->ID) > 2; };
+  masters.Sort([&](const Ref<MasterRune>& a, const Ref<MasterRune>& b) {
+    if (ready(a) != ready(b)) return ready(a);
+    if (a->Tier != b->Tier) return a->Tier > b->Tier;
+    return a->ID > b->ID;
+  });
+  if (updateList) {
+    collectionList->Apply(masters.Select([](const Ref<MasterRune>& m) { return CollectionRune(m->ID); }), user, this);
+    const auto rows = collectionList->GetAllItems<UIListItemDragRune>();
+    for (int n = 0; n < rows.Count(); ++n) {
+      rows[n]->GetNode()->SetName(Format("CollectionRune{0}", n));
+      PrepareRow(rows[n], collected);
+    }
+  }
+  collectionCount->SetText(Format("{0} / {1}", collected.Count([&](int id) {
+    return masters.Any([&](const Ref<MasterRune>& m) { return m->ID == id; });
+  }),
+                                  masters.Count()));
+  // Every collected rune adds its small share to one of the bonuses; the three first always show.
+  List<std::pair<std::string, double>> bonus = {
+      {"IncreaseAtkRatio", 1e-9}, {"IncreaseHthRatio", 1e-9}, {"IncreaseRcvRatio", 1e-9}};
+  for (const int id : collected) {
+    const Ref<MasterRune> master = FindByID(MasterTable::Instance().MasterRune, id);
+    if (!master || !master->Enabled || master->CollectionBuff.empty()) continue;
+    const int at = bonus.FindIndex([&](const auto& b) { return b.first == master->CollectionBuff; });
+    if (at >= 0) {
+      bonus[at].second += MasterTable::Const()->RuneCollectionBuffValue;
+    } else {
+      bonus.Add({master->CollectionBuff, MasterTable::Const()->RuneCollectionBuffValue});
+    }
+  }
+  std::string text;
+  for (const auto& [magic, value] : bonus) {
+    ExtraAbility ability;
+    ability.Target = "All";
+    ability.Magic = magic;
+    ability.Param1 = value;
+    text += "\n" + ability.GetDesc();
+  }
+  text += "\n\n[999999]" + GetLocalStr("TOOLTIP_RUNE_COLLECTION") + "[-]";
+  collectionBonus->SetText(FormatLocal("CODE_COLLECTION_BONUS", text));
+}
+
+bool RuneMenu::Mount(const Ref<RuneInfo>& rune, int runePos) {
+  const Ref<MasterRune> master = rune ? rune->GetMasterRune() : nullptr;
+  if (!master || !editRuneSetting.HasIndex(runePos)) return false;
+  if (master->IsExpRune()) {
+    Send(EPopupMsg::RequireToastMsg, {GetLocalStr("ERR_EXP_RUNE")});
+    return false;
+  }
+  if (master->ReqLv > user->Level) {
+    Send(EPopupMsg::RequireToastMsg, {FormatLocal("TOAST_RUNE_NEEDS_LEVEL", master->ReqLv)});
+    return false;
+  }
+  if (!rune->IsCollectionRune() && master->UseCount == 0) {
+    for (std::string& id : editRuneSetting.Items()) {
+      if (id == rune->objectId) id = "None";
+    }
+  }
+  editRuneSetting[runePos] = rune->objectId;
+  UpdateUI();
+  Send(EPopupMsg::RuneEquipEff, {Value(List<int>{runePos})});
+  return true;
+}
+
+void RuneMenu::Mount(const Ref<MasterRuneCombination>& combination) {
+  const List<Ref<RuneInfo>> runes = combination->GetEquipableRuneInfos(user, true);
+  if (runes.Count() < BattleSetting::kRuneSlots) return;
+  editRuneSetting = runes.Select([](const Ref<RuneInfo>& rune) { return rune->objectId; });
+  UpdateUI();
+  Send(EPopupMsg::RuneEquipEff, {Value(List<int>{0, 1, 2})});
+}
+
+void RuneMenu::UnMount(int runePos) {
+  if (!editRuneSetting.HasIndex(runePos)) return;
+  editRuneSetting[runePos] = "None";
+  UpdateUI();
+}
+
+void RuneMenu::Preview(const Ref<RuneInfo>& rune, int runePos) {
+  if (!rune || !editRuneSetting.HasIndex(runePos)) return;
+  List<std::string> preview = editRuneSetting;
+  if (!rune->IsCollectionRune() && rune->GetMasterRune()->UseCount == 0) {
+    for (std::string& id : preview.Items()) {
+      if (id == rune->objectId) id = "None";
+    }
+  }
+  preview[runePos] = rune->objectId;
+  const auto resolve = [&](const std::string& id) {
+    return Util::IsNullOrEmptyOrNone(id) ? nullptr : user->GetRuneInfo(id);
+  };
+  for (int i = 0; i < preview.Count(); ++i) {
+    for (const auto& slot : mountedRunes) {
+      if (slot->runePos == i) slot->Preview(resolve(editRuneSetting[i]), resolve(preview[i]));
+    }
+  }
+  runeCombination->Preview(user->GetRuneCombination(editRuneSetting), user->GetRuneCombination(preview), user);
+  SendPreview(preview);
+}
+
+void RuneMenu::CloseRuneInfo() { runeInfoViewer->Close(); }
+
+void RuneMenu::ShowAbility() {
+  for (const auto& slot : mountedRunes) slot->ShowAbility();
+  runeCombination->ShowAbility();
+}
+
+void RuneMenu::ShowRuneName() {
+  for (const auto& slot : mountedRunes) slot->ShowRuneName();
+  runeCombination->ShowRuneName();
+}
+
+void RuneMenu::OnInvenItemClicked(const Handle<UIListItemDragRune>& row) {
+  if (!row || !row->data) return;
+  runeInfoViewer->Open(row, user, this);
+}
+
+// The server writes an empty position as an empty text, this screen as "None".
+bool RuneMenu::IsChanged() const {
+  const List<std::string>& saved = Saved();
+  for (int i = 0; i < editRuneSetting.Count(); ++i) {
+    const std::string kept = saved.GetOr(i, "");
+    const bool bothEmpty = Util::IsNullOrEmptyOrNone(kept) && Util::IsNullOrEmptyOrNone(editRuneSetting[i]);
+    if (!bothEmpty && kept != editRuneSetting[i]) return true;
+  }
+  return false;
+}
+
+void RuneMenu::WarnOverCost(const List<std::string>& setting) {
+  const Ref<BattleSetting> copy = Util::DeepCopy(user->BattleSetting[battleSettingIndex]);
+  copy->RuneSetting = setting;
+  copy->CalcTotalUserStat(user);
+  const Ref<TotalUserStat> total = copy->totalUserStat;
+  if (!total || total->totalCost >= total->cost) return;
+  const double ratio = UserInfo::GetOverCostStatRatio(total->cost, total->totalCost);
+  const std::string text =
+      ratio > 0 ? FormatLocal("WARNING_OVERCOST_STAT_APPLIED", 1 - ratio) : GetLocalStr("WARNING_COST_EXCEEDED");
+  Send(EPopupMsg::RequireToastMsg, {text, 110, 2.5f});
+}
+
+void RuneMenu::Save() {
+  if (saving) return;
+  const List<std::string> runeSetting = editRuneSetting;
+  WarnOverCost(runeSetting);
+  saving = true;
+  Send(EPopupMsg::WaitBoxOn);
+  const Dict params{{"RuneSetting", IdsValue(runeSetting)}, {"BattleSettingIndex", battleSettingIndex}};
+  GameServerClient::Instance().CallCloudFunc<Value>(
+      "SaveRuneSetting", Bind([this, runeSetting](const Value& reply) {
+        // A flag, or a map whose "ErrNo" says why not.
+        const bool kept =
+            reply.IsBool() ? reply.As<bool>() : reply.IsMap() && reply.AsMap().GetOr("ErrNo").ToString() == "0";
+        OnSaved(runeSetting, kept ? "" : reply.IsMap() ? reply.AsMap().GetOr("ErrNo").ToString() : "INVALID_DECK_RUNE");
+      }),
+      Bind([this, runeSetting](const std::string& message) {
+        OnSaved(runeSetting, message.empty() ? "ERROR" : message);
+      }),
+      params);
+}
+
+// A refused save keeps the screen and the edit: the player reads why and may mend it.
+void RuneMenu::OnSaved(List<std::string> sent, std::string refusal) {
+  saving = false;
+  Send(EPopupMsg::WaitBoxOff);
+  if (!refusal.empty()) {
+    closeAfterSave = false;
+    if (!sceneClosed) Toast(GetLocalStr(refusal));
+    return;
+  }
+  user->BattleSetting[battleSettingIndex]->RuneSetting = sent;
+  SendPreview(sent);
+  if (!sceneClosed) UpdateUI();
+  if (closeAfterSave && !sceneClosed) {
+    closeAfterSave = false;
+    Close();
+  }
+}
+
+void RuneMenu::ReqClose() {
+  if (runeInfoViewer->IsShown()) return runeInfoViewer->Close();
+  if (saving) return;
+  if (IsChanged()) {
+    closeAfterSave = true;
+    return Save();
+  }
+  Close();
+}
+
+void RuneMenu::Close() {
+  if (sceneClosed) return;
+  ScenePopupController::Close();
+  const Ref<BattleSetting> saved = user->BattleSetting[battleSettingIndex];
+  if (!saved->totalUserStat) {
+    Send(EPopupMsg::TopBarUserStat, {"Preview", saved, Value(), IdsValue(Saved()), Value(), -1});
+  }
+  WarnOverCost(Saved());
+  if (user->CheckOpen("Rune") || Saved().Any([](const std::string& id) { return !Util::IsNullOrEmptyOrNone(id); })) {
+    Send(EPopupMsg::ClearNewRuneNoti);
+  }
+  Send(EPopupMsg::TopBarUserStat, {"Hide"});
+  Send(EPopupMsg::ShowGachaBroadcaster, {true});
+  Send(EPopupMsg::ShowMyHomeUI, {true});
+  CancelCalls("emptySlotToast");
+}
+
+void RuneMenu::OpenRuneBook() {
+  if (isPopupOpening || childPopup) return;
+  isPopupOpening = true;
+  ClientUtil::LoadScene<RuneBook>("RuneBook", BindWeak([this](Handle<RuneBook> book) {
+                                    isPopupOpening = false;
+                                    childPopup = book;
+                                    book->Apply(user);
+                                    book->title->SetText(GetLocalStr("TITLE_RUNE_BOOK"));
+                                  }),
+                                  this);
+}
+
+void RuneMenu::OpenManageMenu(RuneManageType type) {
+  if (isPopupOpening || childPopup) return;
+  if (IsChanged()) Save();  // the inventory there marks what the decks wear
+  isPopupOpening = true;
+  ClientUtil::LoadScene<RuneManageMenu>("RuneManageMenu", BindWeak([this, type](Handle<RuneManageMenu> menu) {
+                                          isPopupOpening = false;
+                                          childPopup = menu;
+                                          menu->Apply(user, type);
+                                        }),
+                                        this);
+}
+
+void RuneMenu::ShowCombinationPage() {
+  ClientUtil::LoadScene<RuneCombinationPage>(
+      "RuneCombination", BindWeak([this](Handle<RuneCombinationPage> page) { page->Init(user, this); }), this);
+}
+
+void RuneMenu::ExpandInvenSize() {
+  const ConstValue& rules = *MasterTable::Const();
+  const int invenSize = user->RuneInvenSize;
+  const int addingSize = rules.RuneInvenAddingSize;
+  if (rules.EquipmentMaxCount < invenSize + addingSize) {
+    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("LIMIT_RUNE_INVEN_SIZE")});
+  }
+  const double steps = std::floor(static_cast<double>(invenSize - rules.RuneInvenDefaultSize) / addingSize);
+  const int price = std::min(static_cast<int>(rules.RuneInvenExpandPrice * (std::max(steps, 0.0) + 1)),
+                             rules.RuneInvenExpandMaxPrice);
+  ClientUtil::ShowYesNoPopupBox(
+      FormatLocal("POPUP_RUNE_INVEN_EXPAND", price, addingSize), this, BindWeak([this, price, invenSize, addingSize] {
+        if (!user->OnUsing("Cash", price, {.listener = this})) return;
+        Send(EPopupMsg::WaitBoxOn);
+        // The size the player saw makes a repeat after a lost answer buy nothing more.
+        user->CallCloudFunction("ExpandRuneInven", {{"RuneInvenSize", invenSize}},
+                                Bind([this, addingSize](const CloudResult& result) {
+                                  Send(EPopupMsg::WaitBoxOff);
+                                  if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                                  if (sceneClosed) return;
+                                  UpdateRuneInven();
+                                  Send(EPopupMsg::RequireToastMsg, {FormatLocal("EXPAND_RUNE_INVEN", addingSize), 175});
+                                  Send(EPopupMsg::NewUserInfoReceived);
+                                }));
+      }));
+}
+
+void RuneMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (sceneClosed) return;
+  const std::string from = sender ? sender->GetName() : "RuneMenu";
+  const bool child = from == "RuneBook" || from == "RuneManageMenu";
+  switch (msg) {
+    case EPopupMsg::Opened:
+      if (from == "RuneCombination") ShowAbility();
+      if (child) {
+        runeInfoViewer->Close();
+        GetNode()->FindDeep("content")->SetActive(false);
+        Send(EPopupMsg::TopBarUserStat, {"Hide"});
+      }
+      break;
+    case EPopupMsg::Closed:
+      if (from == "RuneCombination") ShowRuneName();
+      if (child) {
+        childPopup = nullptr;
+        GetNode()->FindDeep("content")->SetActive(true);
+        Send(EPopupMsg::TopBarUserStat, {"Show"});
+      }
+      break;
+    case EPopupMsg::NewUserInfoReceived: {
+      const List<int> collected = CollectedRuneIds(*user);
+      for (const auto& row : AllRows()) row->UpdateUserInfo(user, collected);
+      if (runeInfoViewer->IsShown()) runeInfoViewer->UpdateBookmark();
+      break;
+    }
+    case EPopupMsg::NewRuneTouched:
+      if (param.Empty()) break;
+      for (const auto& row : AllRows()) {
+        if (row->data && row->data->objectId == param[0].ToString() && row->newBlinker)
+          row->newBlinker->SetActive(false);
+      }
+      break;
+    case EPopupMsg::UpdateRuneInven: UpdateRuneInven(); break;
+    case EPopupMsg::UpdateRuneCollection:
+      collectionNoti->SetActive(user->ExistCollectableRune());
+      UpdateRuneCollection(true);
+      break;
+    case EPopupMsg::RuneDeleted: {
+      if (param.Empty()) break;
+      const List<std::string> gone = param[0].As<List<std::string>>();
+      const std::string replacement = param.Count() > 1 ? param[1].ToString() : "None";
+      bool changed = false;
+      for (std::string& id : editRuneSetting.Items()) {
+        if (gone.Contains(id)) {
+          id = replacement;
+          changed = true;
+        }
+      }
+      if (changed) UpdateUI();
+      break;
+    }
+    case EPopupMsg::CollectionChanged:
+      Send(EPopupMsg::TopBarUserStat,
+           {"Preview", user->BattleSetting[battleSettingIndex], Value(), IdsValue(editRuneSetting), Value(), -1});
+      collectionNoti->SetActive(user->ExistCollectableRune());
+      UpdateRuneCollection(initRuneCollection);
+      break;
+    case EPopupMsg::RuneCountUpdated: {
+      if (param.Empty()) break;
+      const List<std::string> ids = param[0].As<List<std::string>>();
+      if (runeInfoViewer->IsShown() && runeInfoViewer->shown && ids.Contains(runeInfoViewer->shown->objectId)) {
+        runeInfoViewer->shown = user->GetRuneInfo(runeInfoViewer->shown->objectId);
+        runeInfoViewer->UpdateCount();
+      }
+      for (const auto& row : AllRows()) {
+        if (!row->data || !ids.Contains(row->data->objectId)) continue;
+        row->Apply(user->GetRuneInfo(row->data->objectId));
+        row->UpdateCount();
+      }
+      UpdateUI();
+      break;
+    }
+    default: break;
+  }
+}

@@ -1,0 +1,338 @@
+#include "core/bit_set.h"
+#include "core/text_util.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_rune_combination.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/master/tier_color.h"
+#include "data/player/battle_setting.h"
+#include "data/player/noti_data.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "features/runes/rune_screens.h"
+#include "platform/scene/clock.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/optional_widgets.h"
+#include "ui/widgets/runes/rune_board.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+constexpr float kTapSeconds = 0.2f;
+constexpr float kDisabledAlpha = 0.33f;
+constexpr int kRunesToCollect = 3;
+constexpr int kLastCollectableType = 4;
+
+void Tint(const Handle<Picture>& picture, float grey) { picture->color = Color{grey, grey, grey, 1}; }
+
+bool MostlyUpward(Vec2 direction, float slack) {
+  return direction.y > 0 && std::abs(direction.x) * slack < std::abs(direction.y);
+}
+
+}  // namespace
+
+List<int> CollectedRuneIds(const UserInfo& user) { return Util::ConvertBitArray(user.RuneCollection); }
+
+List<Ref<MasterRune>> NotCollectedRunes(const UserInfo& user, const List<Ref<RuneInfo>>& spent) {
+  const List<int> collected = CollectedRuneIds(user);
+  List<Ref<MasterRune>> names;
+  for (const Ref<RuneInfo>& rune : spent) {
+    const Ref<MasterRune> master = rune ? rune->GetMasterRune() : nullptr;
+    if (!master || collected.Contains(master->ID) || master->Type > kLastCollectableType) continue;
+    const int kept = user.allRunes.Count([&](const Ref<RuneInfo>& owned) {
+      return owned->MasterID == master->ID &&
+             !spent.Any([&](const auto& s) { return s && s->objectId == owned->objectId; });
+    });
+    if (kept < kRunesToCollect && !names.Contains(master)) names.Add(master);
+  }
+  return names;
+}
+
+std::string RuneRefusal(const UserInfo& user, const Ref<RuneInfo>& rune, RuneManageType type) {
+  const Ref<MasterRune> master = rune->GetMasterRune();
+  if (rune->IsCollectionRune() && !CollectedRuneIds(user).Contains(rune->MasterID)) return "ERR_NOT_COLLECTED_RUNE";
+  if (type == RuneManageType::Sell && master->SellPrice <= 0) return "ERR_INVALID_RUNE_SELL";
+  if (master->IsExpRune() && type != RuneManageType::Sell) return "ERR_EXP_RUNE";
+  if (master->IsArtificialRune() && type == RuneManageType::Compose) return "ERR_ARTIFICIAL_RUNE";
+  if (type != RuneManageType::Mount && user.IsUsingRune(rune->objectId)) return "ERR_USING_RUNE";
+  if (type == RuneManageType::Mount && master->ReqLv > user.Level) return "NOT_ENOUGH_USER_LEVEL";
+  return "";
+}
+
+// The draggable row.
+
+void UIListItemDragRune::Apply(const Ref<RuneInfo>& item) {
+  UIListItem::Apply(item);
+  runeInfo->SetActive(item != nullptr);
+  dragTarget->SetActive(item != nullptr);
+  setted_ = false;
+  if (!item) {
+    usingMark->SetActive(false);
+    unusingMark->SetActive(false);
+    preUsingMark->SetActive(false);
+    return;
+  }
+  const Ref<MasterRune> master = item->GetMasterRune();
+  if (runeName) runeName->SetText(RuneNameWithCount(*item));
+  if (newBlinker) newBlinker->SetActive(false);
+  lockIcon->SetActive(false);
+  if (checkedObj) checkedObj->SetActive(false);
+  UpdateDraggable();
+}
+
+bool UIListItemDragRune::Activate() {
+  if (data && !setted_) SetTextures();
+  return UIListItem::Activate();
+}
+
+void UIListItemDragRune::SetTextures() {
+  const Ref<MasterRune> master = data->GetMasterRune();
+  ClientUtil::SetTexture(stone, "MasteryAtlas", master->StoneImg());
+  ClientUtil::SetTexture(rune, "MasteryAtlas", master->Img);
+  setted_ = true;
+}
+
+void UIListItemDragRune::SetCallback(std::function<void()> press, std::function<void()> release) {
+  onPress = std::move(press);
+  onRelease = std::move(release);
+}
+
+bool UIListItemDragRune::IsExpRune() const { return data && data->GetMasterRune()->IsExpRune(); }
+bool UIListItemDragRune::IsArtificialRune() const { return data && data->GetMasterRune()->IsArtificialRune(); }
+bool UIListItemDragRune::IsSellableRune() const { return data && data->GetMasterRune()->SellPrice > 0; }
+
+bool UIListItemDragRune::IsDraggable() const {
+  if (!data || dragLock || highlight || disabled_) return false;
+  if (IsExpRune() && (manageType == RuneManageType::Compose || manageType == RuneManageType::Mount)) return false;
+  if (IsArtificialRune() && manageType == RuneManageType::Compose) return false;
+  if (!IsSellableRune() && manageType == RuneManageType::Sell) return false;
+  if (data->IsCollectionRune() && !collected) return false;
+  if (drag_Lock_or_Using) return !notEnoughLv->IsActive();
+  if (lockIcon->IsActive()) return false;
+  return !usingMark->IsActive();
+}
+
+void UIListItemDragRune::UpdateDraggable() {
+  if (cantDrag) cantDrag->SetActive(data && !IsDraggable());
+}
+
+void UIListItemDragRune::UpdateUsingMark(const List<std::string>& edited, const List<std::string>& saved) {
+  if (!data) return;
+  const int e = edited.IndexOf(data->objectId);
+  const int s = saved.IndexOf(data->objectId);
+  usingMark->SetActive(s != -1 && e == s);
+  unusingMark->SetActive(e == -1 && s != -1);
+  preUsingMark->SetActive(!(s != -1 && e == s) && !(e == -1 && s != -1) && e != -1);
+  UpdateDraggable();
+}
+
+void UIListItemDragRune::UpdateUsingMark(const List<Ref<BattleSetting>>& decks) {
+  usingMark->SetActive(data && decks.Any([&](const auto& deck) { return deck->RuneSetting.Contains(data->objectId); }));
+  unusingMark->SetActive(false);
+  preUsingMark->SetActive(false);
+  UpdateDraggable();
+}
+
+void UIListItemDragRune::UpdateUserInfo(const Ref<UserInfo>& player, const List<int>& collectedIds) {
+  user = player;
+  if (newBlinker) {
+    newBlinker->SetActive(data && user->NotiData && user->NotiData->NewRunes.Any([&](const Ref<RuneInfo>& rune) {
+      return rune && rune->objectId == data->objectId;
+    }));
+  }
+  // The board takes no rune above the player's level: the row says so, and its drag tells why.
+  notEnoughLv->SetActive(data && manageType == RuneManageType::Mount && data->GetMasterRune()->ReqLv > user->Level);
+  if (data && data->IsCollectionRune()) {
+    collected = collectedIds.Contains(data->MasterID);
+    const int n = user->allRunes.Count([&](const Ref<RuneInfo>& rune) { return rune->MasterID == data->MasterID; });
+    const float stoneGrey = collected || n > 2 ? 1 : n == 2 ? 0.5f : 0;
+    const float runeGrey = collected || n > 2 ? 1 : n >= 1 ? 0.5f : 0;
+    Tint(stone, stoneGrey);
+    Tint(rune, runeGrey);
+    if (runeName) runeName->color = collected || n > 2 ? ViewColor::kWhite : ViewColor::kGrey;
+    if (collectable) collectable->SetActive(n > 2 && !collected);
+    if (collectedMark) collectedMark->SetActive(collected);
+    if (collectedRuneObj) collectedRuneObj->SetActive(false);
+  } else {
+    Tint(stone, 1);
+    Tint(rune, 1);
+    if (runeName) runeName->color = ViewColor::kWhite;
+    if (collectable) collectable->SetActive(false);
+    if (collectedMark) collectedMark->SetActive(false);
+    if (collectedRuneObj) collectedRuneObj->SetActive(data && collectedIds.Contains(data->MasterID));
+    if (data && data->GetMasterRune()->UseCount > 0 && data->Count < 1) {
+      Tint(stone, 0.5f);
+      Tint(rune, 0.5f);
+    }
+  }
+  UpdateDraggable();
+  if (bookmark) {
+    bookmark->SetActive(data && !collectedIds.Contains(data->MasterID) &&
+                        user->RuneCombinationBookMark.Any([&](int id) {
+                          const auto& all = MasterTable::Instance().MasterRuneCombination;
+                          return all.HasIndex(id) && all[id]->Combination.Contains(data->MasterID);
+                        }));
+  }
+}
+
+void UIListItemDragRune::UpdateCount() {
+  if (!data) return;
+  if (runeName) runeName->SetText(Format("{0}({1})", data->GetMasterRune()->GetName(), data->Count));
+  const float grey = data->Count < 1 ? 0.5f : 1;
+  Tint(stone, grey);
+  Tint(rune, grey);
+}
+
+void UIListItemDragRune::UpdateChecked(bool checked) {
+  if (checkedObj) checkedObj->SetActive(checked);
+}
+
+void UIListItemDragRune::DisableItem() {
+  disabled_ = true;
+  runeInfo->Get<Widget>()->SetAlpha(kDisabledAlpha);
+  UpdateDraggable();
+}
+
+void UIListItemDragRune::EnableItem() {
+  disabled_ = false;
+  runeInfo->Get<Widget>()->SetAlpha(1);
+  UpdateDraggable();
+}
+
+void UIListItemDragRune::DisableUnTouchableItem(int tier) {
+  if (!data) return;
+  const bool free = !lockIcon->IsActive() && !usingMark->IsActive();
+  const bool fits = tier == -1 || (tier == data->GetMasterRune()->Tier && !IsExpRune());
+  if (!(free && fits)) DisableItem();
+}
+
+void UIListItemDragRune::SetHighlight(bool on) {
+  highlight = on;
+  if (!on) pressedTime = FrameClock::RealNow();
+}
+
+double UIListItemDragRune::GetPressTime() const { return highlight ? 0 : FrameClock::RealNow() - pressedTime; }
+
+void UIListItemDragRune::OnPress(bool down) {
+  if (!data) return;
+  draggingMark->SetActive(down && IsDraggable());
+  if (newBlinker && newBlinker->IsActive()) {
+    newBlinker->SetActive(false);
+    if (listener) listener->Send(EPopupMsg::NewRuneTouched, {data->objectId});
+  }
+  if (down) {
+    if (!highlight) {
+      if (onPress) onPress();
+      pressedTime = FrameClock::RealNow();
+    }
+    SoundManager::Instance()->PlaySfx(soundPress);
+  } else {
+    if (onRelease) onRelease();
+    if (!dragging_) ReturnHome();
+  }
+}
+
+void UIListItemDragRune::OnClick() {
+  if (!data || disabled_ || GetPressTime() > kTapSeconds) return;
+  if (const auto owner = GetInParents<IRuneRowOwner>()) owner->OnInvenItemClicked(this);
+}
+
+// The stone leaves the list upward; any other drag is the list's. A rune that may not go says why.
+bool UIListItemDragRune::TakesDrag(Vec2 direction) {
+  taken_ = false;
+  if (!data || disabled_) return false;
+  if (IsDraggable()) return taken_ = MostlyUpward(direction, 0.66f);
+  if (MostlyUpward(direction, 0.25f) && !dragLock && listener && user) {
+    std::string reason = RuneRefusal(*user, data, manageType);
+    if (reason.empty() && lockIcon->IsActive()) reason = "ERR_LOCKED_RUNE";
+    if (reason.empty() && usingMark->IsActive() && !drag_Lock_or_Using) reason = "ERR_USING_RUNE";
+    if (!reason.empty()) listener->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(reason), 150});
+  }
+  return false;
+}
+
+void UIListItemDragRune::OnDragStart() {
+  if (!taken_) return;
+  dragging_ = true;
+  if (dragPanel) dragTarget->SetParent(dragPanel);
+  dragTarget->SetLocalPosition(dragTarget->LocalPosition() + Vec3{0, 25, 0});
+}
+
+void UIListItemDragRune::OnDrag(Vec2 delta) {
+  if (!dragging_) return;
+  dragTarget->SetLocalPosition(dragTarget->LocalPosition() + Vec3{delta.x, delta.y, 0});
+  const Handle<Node> hit = Input::HitTest(Input::Position());
+  const Handle<IRuneDrop> target = hit ? hit->GetInParents<IRuneDrop>() : nullptr;
+  Hover(target ? target.operator->() : nullptr, target ? hit : nullptr);
+}
+
+void UIListItemDragRune::Hover(IRuneDrop* target, const Handle<Node>& node) {
+  const Handle<IRuneDrop> previous = hoverObj_ ? hoverObj_->GetInParents<IRuneDrop>() : nullptr;
+  IRuneDrop* before = previous ? previous.operator->() : nullptr;
+  if (before != target) {
+    if (before) before->OnRuneLeave(*this);
+    hoverObj_ = node;
+    if (target) target->OnRuneHover(*this);
+  }
+}
+
+void UIListItemDragRune::OnDragEnd() {
+  const Handle<IRuneDrop> target = hoverObj_ ? hoverObj_->GetInParents<IRuneDrop>() : nullptr;
+  hoverObj_ = nullptr;
+  if (!std::exchange(dragging_, false)) return;
+  taken_ = false;
+  ReturnHome();
+  if (target) target->OnRuneDrop(*this);
+}
+
+void UIListItemDragRune::ReturnHome() {
+  dragTarget->SetParent(runePos, Keep::LocalPose);
+  dragTarget->SetLocalPosition({});
+  dragTarget->SetActive(data != nullptr);
+  draggingMark->SetActive(false);
+  UpdateDraggable();
+}
+
+void UIListItemDragRune::OnDestroy() {
+  onPress = nullptr;
+  onRelease = nullptr;
+  if (dragTarget && runePos && dragTarget->Parent() != runePos) Destroy(dragTarget);
+}
+
+// The plain row.
+
+void UIListItemRune::Apply(const Ref<RuneInfo>& item) {
+  UIListItem::Apply(item);
+  runeInfo->SetActive(item != nullptr);
+  if (!item) return;
+  const Ref<MasterRune> master = item->GetMasterRune();
+  ClientUtil::SetTexture(stone, "MasteryAtlas", master->StoneImg());
+  ClientUtil::SetTexture(rune, "MasteryAtlas", master->Img);
+  if (runeName) runeName->SetText(master->GetName());
+  if (sellPrice) sellPrice->SetText(Format("{0:#,##0}", master->SellPrice));
+  if (reqLevel) reqLevel->SetText(FormatLocal("RUNE_ABILITY_LV", master->ReqLv));
+}
+
+void UIListItemRune::OnTap() {
+  if (const auto area = GetInParents<RuneSellArea>(); area && data) area->RemoveItemByID(data->objectId);
+}
+
+// A candidate of the composition.
+
+void UIListItemRuneChanceItem::Apply(const int& masterId) {
+  UIListItem::Apply(masterId);
+  const Ref<MasterRune> master = FindByID(MasterTable::Instance().MasterRune, masterId);
+  if (!master) return;
+  runeName->SetText(master->GetName());
+  ClientUtil::SetTexture(stone, "MasteryAtlas", master->StoneImg());
+  ClientUtil::SetTexture(rune, "MasteryAtlas", master->Img);
+  if (searched) searched->SetActive(false);
+  const Ref<UserInfo> player = _userInfo;
+  if (count) {
+    const int owned = player ? player->allRunes.Count([&](const auto& r) { return r->MasterID == masterId; }) : 0;
+    count->SetText(owned > 0 ? Format("x{0}", owned) : "");
+  }
+  if (collected) collected->SetActive(player && CollectedRuneIds(*player).Contains(masterId));
+  forSearchRuneName = Util::ToForSearchString(master->MasterData::GetName());
+}

@@ -1,0 +1,591 @@
+#pragma once
+
+#include "platform/widgets/input.h"
+#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/scene_popup_controller.h"
+#include "ui/widgets/runes/mounted_rune.h"
+
+class AudioClip;
+class Button;
+class ComboBox;
+class Label;
+class Picture;
+class RuneImg;
+class ScrollView;
+class Sprite;
+class TextInput;
+class Toggle;
+struct BattleSetting;
+struct CloudResult;
+struct MasterRune;
+struct MasterRuneCombination;
+struct MasterRuneCompose;
+struct RuneInfo;
+struct UserInfo;
+
+class RuneInfoViewer;
+class UIListItemDragRune;
+
+// What a screen does with the runes dragged out of its inventory.
+enum class RuneManageType { Sell = 0, Compose = 1, None = 2, Mount = 3, MythEnchant = 4 };
+
+// A screen that holds rune rows: it hears their taps.
+class IRuneRowOwner {
+ public:
+  virtual void OnInvenItemClicked(const Handle<UIListItemDragRune>& row) = 0;
+
+ protected:
+  ~IRuneRowOwner() = default;
+};
+
+// The master ids of the player's rune collection.
+List<int> CollectedRuneIds(const UserInfo& user);
+// Runes of a master that is not collected yet and that the player would have fewer than three of without those given:
+// spending them puts the collection further away.
+List<Ref<MasterRune>> NotCollectedRunes(const UserInfo& user, const List<Ref<RuneInfo>>& spent);
+// The key of the first reason why a rune may not be taken by a drag of that kind, or empty.
+std::string RuneRefusal(const UserInfo& user, const Ref<RuneInfo>& rune, RuneManageType type);
+
+// A rune of an inventory. A tap opens its information; its stone can be dragged out onto a slot or a drop area, upward,
+// while a sideways or downward drag scrolls the list.
+class UIListItemDragRune : public UIListItem<Ref<RuneInfo>>, public PointerListener, public IDraggedRune {
+ public:
+  Handle<Node> runePos;  // where the stone rests
+  Handle<Picture> stone;
+  Handle<Picture> rune;
+  Handle<Label> runeName;  // [optional]
+  Handle<Node> runeInfo;
+  Handle<Node> usingMark;
+  Handle<Node> unusingMark;
+  Handle<Node> preUsingMark;
+  Handle<Node> lockIcon;
+  Handle<Node> newBlinker;  // [optional]
+  Handle<Node> dragTarget;
+  Handle<Node> draggingMark;
+  Handle<Node> checkedObj;        // [optional]
+  Handle<Node> cantDrag;          // [optional]
+  Handle<Node> collectable;       // [optional]
+  Handle<Node> collectedMark;     // [optional]
+  Handle<Node> collectedRuneObj;  // [optional]
+  Handle<Node> dragPanel;         // [optional] the screen's layer above the lists, set by the screen
+  Handle<Node> notEnoughLv;
+  Handle<Node> bookmark;  // [optional]
+  Ref<AudioClip> soundPress;
+  bool drag_Lock_or_Using = true;
+  RuneManageType manageType = RuneManageType::None;
+  double pressedTime = 0;
+  Ref<UserInfo> user;
+  bool collected = false;
+  bool dragLock = false;
+  bool highlight = false;
+  std::function<void()> onPress;    // [no-reflect]
+  std::function<void()> onRelease;  // [no-reflect]
+
+  using UIListItem::Apply;
+  void Apply(const Ref<RuneInfo>& item) override;
+  bool Activate() override;
+  void SetCallback(std::function<void()> press, std::function<void()> release);
+  void LockDrag(bool locked) { dragLock = locked; }
+  bool IsDraggable() const;
+  void UpdateDraggable();
+  void UpdateUsingMark(const List<std::string>& edited, const List<std::string>& saved);
+  void UpdateUsingMark(const List<Ref<BattleSetting>>& decks);
+  void UpdateUserInfo(const Ref<UserInfo>& player, const List<int>& collectedIds);
+  void UpdateCount();
+  void UpdateChecked(bool checked);
+  void DisableItem();
+  void EnableItem();
+  void DisableUnTouchableItem(int tier);
+  void SetHighlight(bool on);
+  double GetPressTime() const;
+  bool IsExpRune() const;
+  bool IsArtificialRune() const;
+  bool IsSellableRune() const;
+
+  void OnPress(bool down) override;
+  void OnClick() override;
+  bool TakesDrag(Vec2 direction) override;
+  void OnDragStart() override;
+  void OnDrag(Vec2 delta) override;
+  void OnDragEnd() override;
+
+  Ref<RuneInfo> DraggedRune() override { return data; }
+  Handle<Node> DragTarget() override { return dragTarget; }
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void SetTextures();
+  void ReturnHome();
+  void Hover(IRuneDrop* target, const Handle<Node>& node);
+
+  bool setted_ = false;
+  bool taken_ = false;  // this row took the drag; the list may have taken it instead
+  bool dragging_ = false;
+  bool disabled_ = false;
+  Handle<Node> hoverObj_;
+};
+
+// A rune shown without being dragged: its stone and picture, name, price and level.
+class UIListItemRune : public UIListItem<Ref<RuneInfo>> {
+ public:
+  Handle<Picture> stone;
+  Handle<Picture> rune;
+  Handle<Label> runeName;   // [optional]
+  Handle<Label> sellPrice;  // [optional]
+  Handle<Label> reqLevel;   // [optional]
+  Handle<Node> runeInfo;
+
+  using UIListItem::Apply;
+  void Apply(const Ref<RuneInfo>& item) override;
+  void OnTap();
+};
+
+// A rune that the composition can give, with its chance.
+class UIListItemRuneChanceItem : public UIListItem<int> {
+ public:
+  Handle<Picture> stone;
+  Handle<Picture> rune;
+  Handle<Label> runeName;
+  Handle<Label> chance;
+  Handle<Node> searched;   // [optional]
+  Handle<Label> count;     // [optional]
+  Handle<Node> collected;  // [optional]
+  std::string forSearchRuneName;
+
+  using UIListItem::Apply;
+  void Apply(const int& masterId) override;
+};
+
+// The details of one rune and what can be done with it: sell it, take it off every deck, collect it, see its
+// combinations and recharge it.
+class RuneInfoViewer : public Component {
+ public:
+  Handle<RuneImg> runeImg;  // [optional]
+  Handle<Label> runeName;
+  Handle<Label> desc;
+  Handle<Label> info;
+  Handle<Label> usingCount;               // [optional]
+  Handle<Label> price;                    // [optional]
+  Handle<Label> relatedCombinationCount;  // [optional]
+  Handle<Label> relatedCombination;       // [optional]
+  Handle<Label> collectCount;             // [optional]
+  Handle<Button> unmountAllBtn;           // [optional]
+  Handle<Button> sellBtn;                 // [optional]
+  Handle<Button> relatedCombinationBtn;   // [optional]
+  Handle<Button> collectBtn;              // [optional]
+  Handle<Button> rechargeBtn;             // [optional]
+  Handle<Node> collectedRuneObj;          // [optional]
+  Handle<Node> bookmark;                  // [optional]
+  Ref<AudioClip> soundCollect;
+  Handle<ScenePopupController> owner;  // [optional]
+  Handle<UIListItemDragRune> target;   // [optional]
+  Ref<RuneInfo> shown;
+  Ref<UserInfo> user;
+
+  void Open(const Handle<UIListItemDragRune>& row, const Ref<UserInfo>& player,
+            const Handle<ScenePopupController>& screen);
+  void Open(int masterId, const Ref<UserInfo>& player);  // a rune the player need not own
+  void Close();
+  bool IsShown() const;
+  void UpdateBookmark();
+  void UpdateButton();
+  void UpdateCount();
+
+  void Sell();
+  void UnmountAll();
+  void Collect();
+  void OpenRelativeRuneCombination();
+  void OpenRechargeMenu();
+
+ private:
+  void ShowInfoLine(int uses);
+  void ShowRelatedCombinations(const Ref<MasterRune>& master);
+  std::string CollectionBonusText(const Ref<MasterRune>& master) const;
+  void SendToOwner(EPopupMsg msg, const List<Value>& param = {});
+};
+
+// The runes of one deck: three slots on the board, filled by dragging runes up from the inventory, and the collection.
+// The edit is a copy that the server keeps when the screen closes; a refused save keeps the screen and the edit.
+class RuneMenu : public ScenePopupController, public IRuneSlotOwner, public IRuneRowOwner {
+ public:
+  Handle<UIList> invenList;
+  Handle<UIList> collectionList;
+  Handle<Label> invenCount;
+  Handle<Label> collectionCount;
+  Handle<Label> collectionBonus;
+  List<Handle<MountedRune>> mountedRunes;
+  Handle<MountedRuneCombination> runeCombination;
+  Handle<RuneInfoViewer> runeInfoViewer;
+  Handle<Node> lockRoot;
+  Handle<Node> collectionNoti;
+  Handle<Label> reqLevel;
+  Handle<Node> dragPanel;
+  List<Handle<Node>> tabPages;
+  Ref<UserInfo> user;
+  List<std::string> editRuneSetting;
+  int battleSettingIndex = 0;
+  bool initRuneInven = false;
+  bool initRuneCollection = false;
+  bool isPopupOpening = false;
+  bool saving = false;
+  bool closeAfterSave = false;
+  Handle<ScenePopupController> childPopup;  // [optional]
+
+  void Apply(const Ref<UserInfo>& player, int settingIndex);
+  void SelectTab(int tab);
+  void SelectInventory() { SelectTab(0); }
+  void SelectCollection() { SelectTab(1); }
+  void UpdateUI();
+  void UpdateRuneInven();
+  void UpdateRuneCollection(bool updateList);
+  void Mount(const Ref<MasterRuneCombination>& combination);
+  void ShowAbility();
+  void ShowRuneName();
+  void Save();
+  bool IsChanged() const;
+  void OpenRuneBook();
+  void OpenRuneComposeMenu() { OpenManageMenu(RuneManageType::Compose); }
+  void OpenRuneSellMenu() { OpenManageMenu(RuneManageType::Sell); }
+  void ShowCombinationPage();
+  void ExpandInvenSize();
+  const List<std::string>& Saved() const;
+
+  List<Handle<MountedRune>> Slots() override { return mountedRunes; }
+  void Preview(const Ref<RuneInfo>& rune, int runePos) override;
+  void CancelPreview() override { UpdateUI(); }
+  void CloseRuneInfo() override;
+  bool Mount(const Ref<RuneInfo>& rune, int runePos) override;
+  void UnMount(int runePos) override;
+  void OnInvenItemClicked(const Handle<UIListItemDragRune>& row) override;
+
+  void Open(const PopupListener& listener) override;
+  void ReqClose() override;
+  void Close() override;
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ private:
+  void OpenManageMenu(RuneManageType type);
+  void OnSaved(List<std::string> sent, std::string refusal);  // empty when kept
+  void WarnOverCost(const List<std::string>& setting);
+  void PrepareRow(const Handle<UIListItemDragRune>& row, const List<int>& collectedIds);
+  List<Handle<UIListItemDragRune>> AllRows() const;
+  void SendPreview(const List<std::string>& setting);
+};
+
+class RuneManageMenu;
+
+// Where runes are dropped on the management screen. It holds the runes chosen in it.
+class RuneDropArea : public Component, public IRuneDrop {
+ public:
+  enum class EState { Ready = 0, Use = 1, Block = 2 };
+
+  Handle<Node> hover;
+  Handle<Node> readyState;
+  Handle<Node> useState;
+  Handle<Node> blocker;  // [optional]
+  EState curState = EState::Ready;
+  List<Ref<RuneInfo>> targetRuneInfos;
+  Ref<UserInfo> user;
+  Handle<RuneManageMenu> runeManageMenu;  // [optional] set by the screen
+
+  virtual void Apply(const Ref<UserInfo>& player) { user = player; }
+  bool OnRuneDrop(IDraggedRune& row) override;
+  void OnRuneHover(IDraggedRune& row) override;
+  void OnRuneLeave(IDraggedRune& row) override;
+  bool IsMagnet() override { return false; }
+  virtual bool TakeRune(const Ref<RuneInfo>& rune) = 0;  // a drop, or a tap once the area is in use
+  virtual void RemoveItemByID(const std::string& objectId) = 0;
+  virtual void RemoveAllItem() = 0;
+  virtual void ChangeState(EState state);
+  virtual bool IsBusy() const { return false; }
+  EState GetState() const { return curState; }
+
+ protected:
+  void OnCreate() override;
+};
+
+class UIListItemRuneComposeSlot;
+
+// Three runes of one tier in, one drawn rune out, for gold; the higher the level, the better the odds and the dearer.
+class RuneComposeArea : public RuneDropArea {
+ public:
+  Handle<UIList> targetRuneList;
+  Handle<UIList> runeChanceList;
+  List<Handle<Node>> moreRuneGroup;
+  List<Handle<Node>> completeGroup;
+  Handle<Label> btnText;
+  Handle<Label> expectLevel;
+  Handle<Label> expectChanceLabel;
+  Handle<Label> price;
+  Handle<Button> plusBtn;
+  Handle<Button> minusBtn;
+  Handle<Button> composeBtn;
+  Handle<Node> runeCompose;  // the animation of the three flying into one
+  List<Handle<Node>> flyingRunes;
+  Handle<Node> centerPos;
+  Handle<Node> flash;  // [optional]
+  int curComposeLevel = 1;
+  int maxComposeLevel = 1;
+  List<double> curChances;
+  bool reqUseNonCollectedRune = true;
+
+  void Apply(const Ref<UserInfo>& player) override;
+  bool TakeRune(const Ref<RuneInfo>& rune) override;
+  bool DropOnSlot(const Ref<RuneInfo>& rune, int slot);
+  void PreviewSlot(const Ref<RuneInfo>& rune, int slot);
+  void RemoveSlot(int slot);
+  void RemoveItemByID(const std::string& objectId) override;
+  void RemoveAllItem() override;
+  void UpdateUI(bool animate = false);
+  void Gold_Plus();
+  void Gold_Minus();
+  void Compose();
+  void ChangeState(EState state) override;
+  bool IsBusy() const override;
+  List<Ref<RuneInfo>> Filled() const;
+
+  static Ref<MasterRuneCompose> GetComposeInfo(const List<Ref<RuneInfo>>& slots, int level);
+  static double GetResultLevel(const List<Ref<RuneInfo>>& slots);
+  static int GetPrice(const List<Ref<RuneInfo>>& slots, int level);
+  static std::string GetChanceByTierString(const List<double>& chances);
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  void ShowExpectation(const List<Ref<RuneInfo>>& slots, bool animate);
+  void FillCandidates(const Ref<MasterRuneCompose>& row, double level);
+  void SendCompose();
+  Routine PlayCompose(Dict reply, List<std::string> ids, int tier);
+  void Finish(const Dict& reply, const List<std::string>& ids);
+};
+
+// One of the three places of the composition; a rune can be dropped on it.
+class UIListItemRuneComposeSlot : public UIListItemRune, public IRuneDrop {
+ public:
+  Handle<Node> hover;
+  Handle<Label> tier;
+
+  using UIListItemRune::Apply;
+  void Apply(const Ref<RuneInfo>& item) override;
+  void SetTierStr(const std::string& text);
+  void OnTap();
+  bool OnRuneDrop(IDraggedRune& row) override;
+  void OnRuneHover(IDraggedRune& row) override;
+  void OnRuneLeave(IDraggedRune& row) override;
+  bool IsMagnet() override { return true; }
+
+ private:
+  Handle<RuneComposeArea> Area() const;
+};
+
+// Up to twenty runes sold at once for their prices.
+class RuneSellArea : public RuneDropArea {
+ public:
+  static constexpr int kMostSold = 20;
+
+  Handle<UIList> targetRuneList;
+  Handle<Label> sellDesc;
+  Handle<Button> sellBtn;
+  bool reqUseNonCollectedRune = true;
+
+  void Apply(const Ref<UserInfo>& player) override;
+  bool TakeRune(const Ref<RuneInfo>& rune) override;
+  void RemoveItemByID(const std::string& objectId) override;
+  void RemoveAllItem() override;
+  void ChangeState(EState state) override;
+  void UpdateUI();
+  void Sell();
+  int TotalPrice() const;
+
+ private:
+  void SendSell();
+};
+
+// The composition or the sale of runes, beside the inventory.
+class RuneManageMenu : public ScenePopupController, public IRuneRowOwner {
+ public:
+  using ManageType = RuneManageType;
+
+  Ref<UserInfo> user;
+  ManageType manageType = ManageType::Compose;
+  Handle<RuneComposeArea> runeComposeArea;
+  Handle<RuneSellArea> runeSellArea;
+  Handle<UIList> invenList;
+  Handle<Label> invenCount;
+  Handle<Label> title;
+  Handle<RuneInfoViewer> runeInfoViewer;
+  Handle<Node> dragPanel;
+
+  void Apply(const Ref<UserInfo>& player, ManageType type);
+  void UpdateRuneInven();
+  void RemoveItem(const Handle<UIListItemDragRune>& row);
+  void ExpandInvenSize();
+  bool CheckValidTarget(const Ref<RuneInfo>& rune, ManageType type);
+  void OnMenuStateChanged(RuneDropArea::EState from, RuneDropArea::EState to, int tier);
+  void UpdateInvenChecked();
+  Handle<RuneDropArea> CurDropArea() const;
+  List<Handle<UIListItemDragRune>> AllRows() const;
+
+  void OnInvenItemClicked(const Handle<UIListItemDragRune>& row) override;
+  void Open(const PopupListener& listener) override;
+  void ReqClose() override;
+  bool CanClose() override;
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+};
+
+// A clockwork rune's uses given to it from the uses of the other clockwork runes, three of theirs for one.
+class RuneRechargeMaterial : public Component {
+ public:
+  Handle<RuneImg> runeImg;
+  Handle<Button> useBtn;
+  Handle<Button> cancelBtn;
+  Handle<Label> taken;
+  Ref<RuneInfo> shown;  // a copy: its count is what would be left
+  int useCount = 0;
+  int oriRuneCount = 0;
+
+  void SetRune(const Ref<RuneInfo>& copy);
+  void Use();
+  void Cancel();
+  void UpdateButtons();
+  void UpdateRuneName();
+  void OnUse();
+  void OnCancel();
+};
+
+class RuneRechargeMenu : public ScenePopupController {
+ public:
+  static constexpr int kMaterialKinds[] = {158, 159, 160};
+
+  Handle<RuneImg> resultRune;
+  Handle<Label> resultCount;
+  List<Handle<RuneRechargeMaterial>> materialViewers;
+  Handle<Button> rechargeBtn;
+  Ref<RuneInfo> resultRuneInfo;
+  int oriResultRuneCount = 0;
+  List<Ref<RuneInfo>> materialInfos;
+  Ref<UserInfo> user;
+  bool sending = false;
+
+  void Init(const Ref<UserInfo>& player, const Ref<RuneInfo>& target);
+  void Use(const Handle<RuneRechargeMaterial>& viewer);
+  void Cancel(const Handle<RuneRechargeMaterial>& viewer);
+  void UpdateResultRune();
+  void Recharge();
+};
+
+// One master rune in the book; covered while the player has never had it.
+class UIListItemRuneBook : public UIListItem<Ref<MasterRune>> {
+ public:
+  Handle<Picture> stone;
+  Handle<Picture> rune;
+  Handle<Node> unknown;
+  Handle<Label> runeName;
+  Handle<Label> runeType;
+  Handle<Label> reqLv;
+  Handle<Label> ability;
+  Handle<Sprite> background;
+  std::string forSearchName;
+
+  using UIListItem::Apply;
+  void Apply(const Ref<MasterRune>& row) override;
+  void UpdateUnknown(const Ref<UserInfo>& player);
+  void UpdateUnknown(bool known);
+};
+
+// Every rune there is, by a fixed order, with filters by tier, type and level range and a search by name.
+class RuneBook : public ScenePopupController {
+ public:
+  Handle<UIList> bookList;
+  Handle<Label> totalRune;
+  Handle<Label> knownRune;
+  Handle<Label> title;
+  Handle<ComboBox> tierFilter;
+  Handle<ComboBox> typeFilter;
+  Handle<ComboBox> levelFilter;
+  Handle<Node> bottomMenu;
+  Handle<Node> empty;
+  Handle<TextInput> searchName;
+  List<Handle<UIListItemRuneBook>> allItems;
+
+  void Apply(const Ref<UserInfo>& player);
+  void Apply(const List<Ref<MasterRune>>& runes);
+  static List<Ref<MasterRune>> GetSortedRunes(const List<Ref<MasterRune>>& runes);
+  // "1 ~ 5", "6 ~ 10", ... up to the highest requirement level of all runes.
+  static List<std::string> LevelRanges();
+  void InitLevelFilter();
+  void OnChangeFilter();
+  void OnSearchTextChanged() { OnChangeFilter(); }
+  void Open(const PopupListener& listener) override;
+};
+
+class RuneCombinationPage;
+
+// One combination of three runes: its places with the player's runes, its ability, and the buttons to mark and use it.
+class UIListItemRuneCombination : public UIListItem<Ref<MasterRuneCombination>> {
+ public:
+  Handle<Label> combinationName;
+  Handle<Label> combinationDesc;
+  Handle<Sprite> background;
+  Handle<Node> dark;
+  Handle<Node> mountGroup;
+  Handle<Button> mountBtn;
+  Handle<Node> usingMark;
+  Handle<Node> selectedMark;
+  Handle<Sprite> bookMark;
+  List<Handle<RuneImg>> runes;
+  List<Handle<Label>> runeLvs;
+  List<Handle<Node>> collectedIcons;
+  Handle<Label> typeLine;  // [optional] the rune types of a combination by types
+  bool setted = false;
+
+  using UIListItem::Apply;
+  void Apply(const Ref<MasterRuneCombination>& row) override;
+  bool Activate() override;
+  void UpdateUI();
+  void OnSelect();
+  void OnMountBtn();
+  void OnBookMark();
+
+ private:
+  Handle<RuneCombinationPage> Page() const;
+};
+
+// The combinations the player can aim for: those of runes they have had, or of one rune; marked ones first.
+class RuneCombinationPage : public ScenePopupController {
+ public:
+  Handle<UIList> combinationList;
+  Handle<Node> combinationCountRoot;
+  Handle<Label> combinationCount;
+  Handle<Label> relatedRuneCount;
+  Handle<Node> equippableOnlyCheck;
+  Handle<Button> useBtn;
+  Handle<Node> closeBtn;
+  Ref<UserInfo> user;
+  Handle<RuneMenu> runeMenu;  // [optional]
+  List<int> runeIDs;
+  List<int> curBookMark;
+  bool equippableOnly = false;
+  bool general = true;
+  Handle<UIListItemRuneCombination> selectedCombination;  // [optional]
+
+  void Init(const Ref<UserInfo>& player, const Handle<RuneMenu>& menu);
+  void Init(const Ref<UserInfo>& player, int masterRuneId, const Handle<RuneMenu>& menu);
+  void UpdateRuneCombination(bool onlyEquippable);
+  void ToggleEquippableOnly();
+  void OnSelectCombination(const Handle<UIListItemRuneCombination>& row);
+  bool IsSelectedCombination(const Handle<UIListItemRuneCombination>& row) const;
+  void OnMount();
+  void SetBookMark(const Handle<UIListItemRuneCombination>& row);
+  bool IsMarked(int combinationId) const { return curBookMark.Contains(combinationId); }
+  Ref<MasterRuneCombination> CurrentCombination() const;
+  static bool Contains(const MasterRuneCombination& combination, const List<int>& ids);
+
+  void Close() override;
+
+ private:
+  void Start(const Ref<UserInfo>& player, const Handle<RuneMenu>& menu);
+};

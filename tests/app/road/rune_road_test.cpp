@@ -1,0 +1,221 @@
+#include "app/live_game.h"
+#include "base/not_yet.h"
+#include "core/bit_set.h"
+#include "data/player/battle_setting.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "features/runes/rune_screens.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/scroll_view.h"
+#include "server/store/database.h"
+#include "testing.h"
+
+namespace {
+
+// Masters of the shipped content.
+constexpr int kEmbers = 0;  // tier 0, like the next two
+constexpr int kRipples = 1;
+constexpr int kAcorns = 2;
+constexpr int kHearth = 3;  // tier 1
+constexpr int kCrown = 11;  // tier 4, for level 8 and above
+constexpr int kLearning = 12;
+constexpr int kClockworkEmber = 158;
+constexpr int kClockworkTide = 159;
+constexpr int kGold = 1'234'567;
+constexpr int kCash = 500;
+
+// A player mounts, combines, sells, collects and winds up runes by touch against a real server process, and finds it
+// all after a restart.
+class RuneRoad : public LiveGameTest {
+ protected:
+  RuneRoad() { TakeNotYetRequests(); }
+
+  void Tap(const std::string& target) override {
+    LiveGameTest::Tap(target);
+    for (const std::string& feature : TakeNotYetRequests()) {
+      if (feature != "tutorials") ADD_FAILURE() << "at " << target << ": " << feature;
+    }
+  }
+  void Shot(const std::string& name) override { LiveGameTest::Shot("runes-" + name); }
+
+  // Runes as a few chapters would have left them, the gold of some battles, and diamonds for a larger bag.
+  void SeedRunes(const std::string& player) {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    Dict profile =
+        ParseJson(store.Query("SELECT profile FROM players WHERE id = ?", player)[0]["profile"].AsText()).AsMap();
+    profile.Set("Gold", kGold);
+    profile.Set("Cash", kCash);
+    profile.Set("Level", 5);
+    store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), player);
+    const auto give = [&](const std::string& id, int master, int count = 1) {
+      const Dict rune{{"objectId", id}, {"MasterID", master}, {"Count", count}};
+      store.Run("INSERT INTO belongings VALUES (?, 'allRunes', ?, ?)", player, id, ToJson(Value(rune)));
+    };
+    for (const char* id : {"embers1", "embers2", "embers3"}) give(id, kEmbers);
+    give("ripples", kRipples);
+    for (const char* id : {"acorns1", "acorns2", "acorns3"}) give(id, kAcorns);
+    give("hearth", kHearth);
+    give("crown", kCrown);
+    give("learning", kLearning);
+    give("clockEmber", kClockworkEmber, 4);
+    give("clockTide", kClockworkTide, 10);
+  }
+
+  static Ref<RuneInfo> Rune(const std::string& id) { return Player()->GetRuneInfo(id); }
+  static const List<std::string>& Board() { return Player()->BattleSetting[0]->RuneSetting; }
+  static Handle<RuneMenu> Menu() { return Scenes::Find<RuneMenu>(); }
+  static void ScrollBack() { Menu()->invenList->GetInParents<ScrollView>()->ResetPosition(); }
+
+  // The name of the row that shows a rune, in whichever list of the screens shows it.
+  static std::string RowOf(const std::string& id) {
+    List<Handle<UIListItemDragRune>> rows;
+    if (const auto manage = Scenes::Find<RuneManageMenu>()) rows = manage->AllRows();
+    if (rows.Empty() && Menu()) {
+      rows = Menu()->invenList->GetAllItems<UIListItemDragRune>();
+      rows.AddRange(Menu()->collectionList->GetAllItems<UIListItemDragRune>());
+    }
+    const auto row = rows.Find([&](const auto& r) { return r->data && r->data->objectId == id; });
+    if (!row) throw DriveError("no row shows " + id);
+    return row->GetNode()->Name();
+  }
+};
+
+}  // namespace
+
+TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfItLastsARestart) {
+  FirstStart();
+  const std::string player = Player()->objectId;
+  Quit();
+  SeedRunes(player);
+  Launch();
+  WaitForHub();
+  ASSERT_TRUE(Rune("hearth")) << "the seeded runes";
+  const int bag = Player()->RuneInvenSize;
+
+  Tap("homeBtn");
+  driver->Wait(10);
+  Tap("runes");
+  driver->WaitFor("RuneMenu/slot0");
+  Shot("menu");
+
+  // Dragged up onto the board; a rune above the player's level stays in the bag and says why.
+  driver->Drag(RowOf("hearth"), "slot0");
+  driver->Drag(RowOf("embers1"), "slot1");
+  EXPECT_EQ(Menu()->editRuneSetting, (List<std::string>{"hearth", "embers1", "None"}));
+  driver->Drag(RowOf("crown"), "slot2");
+  driver->Wait(0.3f);
+  EXPECT_EQ(Menu()->editRuneSetting[2], "None");
+  Shot("mounted");
+  ScrollBack();  // the refused drag scrolled the bag
+  // A tap on a slot takes its rune off; the rune moves when dragged onto another slot.
+  Tap("slot1");
+  EXPECT_EQ(Menu()->editRuneSetting[1], "None");
+  driver->Drag(RowOf("embers1"), "slot2");
+  driver->Drag(RowOf("embers1"), "slot1");
+  EXPECT_EQ(Menu()->editRuneSetting, (List<std::string>{"hearth", "embers1", "None"}));
+
+  Tap(RowOf("hearth"));
+  driver->WaitFor("RuneMenu/sellOne");
+  Shot("info");
+  driver->Back();
+  driver->Wait(0.3f);
+
+  // Three runes of the first tier become one, drawn by the server at the second level's odds.
+  Tap("composeRunes");
+  driver->WaitFor("RuneManageMenu/composeArea");
+  driver->WaitUntil([] { return Board()[1] == "embers1"; }, "the board saved on the way");
+  driver->Drag(RowOf("embers2"), "composeArea");
+  Tap(RowOf("embers3"));
+  Tap(RowOf("ripples"));
+  Tap("levelUp");
+  driver->Wait(0.6f);
+  Shot("compose");
+  const int runesBefore = Player()->allRunes.Count();
+  Tap("compose");
+  Tap("YesNoWithCheckPopupBox/yes");
+  driver->WaitFor("RewardPopup/button");
+  Shot("composed");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([] { return !Rune("embers2") && !Rune("embers3") && !Rune("ripples"); }, "the three spent");
+  EXPECT_EQ(Player()->allRunes.Count(), runesBefore - 2);
+  EXPECT_LT(Player()->Gold, kGold);
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<RuneManageMenu>(); }, "the composition to close");
+
+  // The rune of learning and the crown sold at once.
+  const int goldBeforeSale = Player()->Gold;
+  Tap("sellRunes");
+  driver->WaitFor("RuneManageMenu/sellArea");
+  driver->Drag(RowOf("learning"), "sellArea");
+  Tap(RowOf("crown"));
+  Shot("sell");
+  Tap("RuneManageMenu/sell");
+  Tap("YesNoWithCheckPopupBox/yes");  // neither is in the collection yet
+  driver->WaitUntil([] { return !Rune("learning") && !Rune("crown"); }, "the sale");
+  EXPECT_GT(Player()->Gold, goldBeforeSale);
+  driver->Wait(1);
+  while (driver->IsVisible("RewardPopup/button")) Tap("RewardPopup/button");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<RuneManageMenu>(); }, "the sale to close");
+
+  // Three acorn runes give up their places for the collection.
+  Tap("collectionTab");
+  driver->Wait(0.3f);
+  Tap(RowOf(Format("{0}{1}", RuneInfo::kCollectionPrefix, kAcorns)));
+  driver->WaitFor("RuneMenu/collect");
+  Shot("collect");
+  Tap("RuneMenu/collect");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return Util::BitArrayContains(Player()->RuneCollection, kAcorns); }, "the acorns collected");
+  EXPECT_FALSE(Rune("acorns1"));
+  driver->Back();
+  Tap("invenTab");
+  driver->Wait(0.3f);
+
+  // The clockwork ember wound up by three uses of the clockwork tide.
+  Tap(RowOf("clockEmber"));
+  driver->WaitFor("RuneMenu/recharge");
+  Tap("RuneMenu/recharge");
+  driver->WaitFor("RuneRechargeMenu/use0");
+  Tap("use0");
+  Shot("recharge");
+  Tap("rechargeNow");
+  driver->WaitUntil([] { return Rune("clockEmber")->Count == 5; }, "the wound-up ember");
+  EXPECT_EQ(Rune("clockTide")->Count, 7);
+  driver->Back();
+  driver->Wait(0.3f);
+  driver->Back();
+  driver->Wait(0.3f);
+
+  // The book and the sets.
+  Tap("runeBook");
+  driver->WaitFor("RuneBook/BookRune0");
+  Shot("book");
+  driver->Back();
+  driver->Wait(0.5f);
+  Tap("runeSets");
+  driver->WaitFor("RuneCombination/closeSets");
+  Shot("sets");
+  Tap("closeSets");
+  driver->Wait(0.5f);
+
+  // Ten more places for diamonds.
+  Tap("expandBag");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([&] { return Player()->RuneInvenSize == bag + 10; }, "the larger bag");
+  EXPECT_LT(Player()->Cash, kCash);
+
+  // Leaving saves the board.
+  driver->Back();
+  driver->WaitUntil([] { return !Menu(); }, "the screen to close");
+  EXPECT_EQ(Board()[0], "hearth");
+
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Board()[0], "hearth");
+  EXPECT_EQ(Board()[1], "embers1");
+  EXPECT_TRUE(Util::BitArrayContains(Player()->RuneCollection, kAcorns));
+  EXPECT_EQ(Rune("clockEmber")->Count, 5);
+  EXPECT_EQ(Player()->RuneInvenSize, bag + 10);
+  EXPECT_FALSE(Rune("learning"));
+}
