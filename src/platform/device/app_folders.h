@@ -12,6 +12,9 @@ const std::string& Root();
 
 std::string Data();   // what cannot be fetched again
 std::string Cache();  // may be wiped at any time
+// Where the game puts pictures for the player to find: its own folder among the player's pictures, or "pictures" of
+// the root.
+std::string Pictures();
 
 // A fresh install for as long as it lives, for tests and tools. Make it before the engine.
 class Temporary {

@@ -125,6 +125,8 @@ class ShareSheet {
   virtual ~ShareSheet() = default;
 
   virtual void ShareText(const std::string& sheetTitle, const std::string& text) = 0;
+  // A file that the game has written, such as a picture; the name is the one the receiver sees.
+  virtual void ShareFile(const std::string& sheetTitle, const std::string& path) = 0;
 };
 
 // Those that this device has; the others are null. A port fills it before the first frame.

@@ -110,7 +110,11 @@ Image LoadImage(const std::string& path, int width, int height) {
   }
 }
 
-std::string EncodePng(const Image& image) {
+namespace {
+
+// Writes the picture with one of the library's savers, into memory.
+template <class Saver>
+std::string Encode(const Image& image, Saver save) {
   PrepareCodecs();
   const SurfacePointer surface(
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.At(0, 0)), image.width, image.height, 32,
@@ -123,10 +127,23 @@ std::string EncodePng(const Image& image) {
     static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
     return count;
   };
-  if (!surface || IMG_SavePNG_RW(surface.get(), &sink, 0) != 0) {
+  if (!surface || save(surface.get(), &sink) != 0 || bytes.empty()) {
     throw IoError(Format("The image cannot be encoded: {0}", IMG_GetError()));
   }
   return bytes;
+}
+
+}  // namespace
+
+std::string EncodePng(const Image& image) {
+  return Encode(image, [](SDL_Surface* surface, SDL_RWops* sink) { return IMG_SavePNG_RW(surface, sink, 0); });
+}
+
+std::string EncodeJpeg(const Image& image, int quality) {
+  if (quality < 1 || quality > 100)
+    throw ArgumentError(Format("A JPEG quality of {0} is not between 1 and 100", quality));
+  return Encode(image,
+                [quality](SDL_Surface* surface, SDL_RWops* sink) { return IMG_SaveJPG_RW(surface, sink, 0, quality); });
 }
 
 void WritePng(const Image& image, const std::string& path) { File::WriteAtomic(path, EncodePng(image)); }

@@ -30,4 +30,6 @@ Image RasterizeSvg(std::string_view svg, int width, int height);
 Image LoadImage(const std::string& path, int width = 0, int height = 0);
 
 std::string EncodePng(const Image& image);
+// Lossy, and without alpha, which it drops.
+std::string EncodeJpeg(const Image& image, int quality = 90);
 void WritePng(const Image& image, const std::string& path);

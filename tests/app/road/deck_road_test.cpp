@@ -18,7 +18,10 @@
 #include "features/cards/decks/deck_screens.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/outpost/outpost_result.h"
+#include "platform/device/app_folders.h"
 #include "platform/device/desktop.h"
+#include "platform/driver/shot_fixture.h"
+#include "platform/render/image.h"
 #include "platform/scene/scene.h"
 #include "testing.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
@@ -34,7 +37,10 @@ class DeckRoad : public LiveGameTest {
     LiveGameTest::Tap(target);
     for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << target << ": " << feature;
   }
-  void Shot(const std::string& name) override { LiveGameTest::Shot("decks-" + name); }
+  // A tall phone among them, and the usual size last, for the rest of the road.
+  void Shot(const std::string& name) override {
+    ShotAtSizes(*driver, "decks-" + name, {{768, 1024}, {540, 1260}, {540, 960}}, [&] { driver->Wait(0.1f); });
+  }
 
   static Ref<BattleSetting> Deck(int index) { return Player()->BattleSetting[index]; }
   static Handle<BattleSettingListPopup> DeckList() { return Scenes::Find<BattleSettingListPopup>(); }
@@ -211,6 +217,16 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   Tap("decks");
   driver->WaitFor("BattleSettingListPopup/buy");
   Shot("after-restart");
+
+  // A picture of it: this desktop has no chooser to hand it to, so it is kept and the player told where.
+  const std::string picture = AppFolders::Pictures() + "/BattleSetting.jpeg";
+  FromTheMenu("sharePicture");
+  driver->WaitUntil([&] { return File::Exists(picture); }, "the deck's picture");
+  driver->Wait(0.3f);
+  Shot("picture-kept");
+  EXPECT_EQ(DecodeImage(File::Read(picture)).width, 556);
+  driver->Wait(2);  // the toast has gone
+
   FromTheMenu("allDecks");
   driver->WaitFor("BattleSettingSelectorPopup/usingObj");
   driver->Wait(2);  // the cards have flown out

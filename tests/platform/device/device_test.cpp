@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include "base/scope_exit.h"
 #include "platform/device/app_folders.h"
 #include "platform/device/child_process.h"
 #include "platform/device/desktop.h"
@@ -74,6 +75,32 @@ TEST_F(DeviceTest, EachInstallHasOneId) {
   EXPECT_EQ(Device::UniqueId(), id);
   const AppFolders::Temporary otherInstall;
   EXPECT_NE(Device::UniqueId(), id);
+}
+
+TEST_F(DeviceTest, PicturesGoWhereTheDesktopKeepsThem) {
+  const File::TemporaryFolder home;
+  const auto setHome = [](const char* variable, const std::string& value) {
+    const char* old = std::getenv(variable);
+    setenv(variable, value.c_str(), 1);
+    return ScopeExit([variable, old = std::string(old ? old : ""), had = old != nullptr] {
+      had ? setenv(variable, old.c_str(), 1) : unsetenv(variable);
+    });
+  };
+  const auto restoreHome = setHome("HOME", home.Path());
+  const auto restoreConfig = setHome("XDG_CONFIG_HOME", home.Path() + "/settings");
+  const std::string root = AppFolders::Root();
+  AppFolders::SetRoot("");
+  const ScopeExit restoreRoot([root] { AppFolders::SetRoot(root); });
+
+  EXPECT_EQ(AppFolders::Pictures(), home.Path() + "/Pictures/Vorendal");
+  File::MakeFolder(home.Path() + "/settings");
+  File::WriteAtomic(home.Path() + "/settings/user-dirs.dirs",
+                    "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n  XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  EXPECT_EQ(AppFolders::Pictures(), home.Path() + "/Bilder/Vorendal");
+  EXPECT_TRUE(File::Exists(home.Path() + "/Bilder/Vorendal"));
+
+  AppFolders::SetRoot(home.Path() + "/install");
+  EXPECT_EQ(AppFolders::Pictures(), home.Path() + "/install/pictures");
 }
 
 TEST_F(DeviceTest, OnlyWebAndMailLinksAreOpened) {

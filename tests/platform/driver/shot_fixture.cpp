@@ -20,3 +20,15 @@ void ShotAtEachSize(Driver& driver, const std::string& name, const std::function
     driver.Shot(Format("{0}/{1}-{2}.png", folder, name, size.suffix));
   }
 }
+
+void ShotAtSizes(Driver& driver, const std::string& name, const std::vector<std::pair<int, int>>& sizes,
+                 const std::function<void()>& settle) {
+  const char* folder = std::getenv("VORENDAL_SHOTS");
+  if (!folder) return;
+  File::MakeFolder(folder);
+  for (const auto& [width, height] : sizes) {
+    Screen::SetSize(width, height);
+    settle();
+    driver.Shot(Format("{0}/{1}-{2}x{3}.png", folder, name, width, height));
+  }
+}

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class Driver;
 
@@ -9,3 +11,6 @@ class Driver;
 // DIR/NAME-768.png, DIR/NAME-540x1260.png and DIR/NAME-540.png. `settle` lets the layout follow each size before its
 // picture. Without the variable nothing happens.
 void ShotAtEachSize(Driver& driver, const std::string& name, const std::function<void()>& settle);
+// The same at the sizes given, each saved as NAME-WIDTHxHEIGHT.png; the screen keeps the last size.
+void ShotAtSizes(Driver& driver, const std::string& name, const std::vector<std::pair<int, int>>& sizes,
+                 const std::function<void()>& settle);

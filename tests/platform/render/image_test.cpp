@@ -17,11 +17,26 @@ TEST(Image, SvgAndPngKeepOrientationAndStraightAlpha) {
   EXPECT_EQ(DecodeImage(EncodePng(drawn)).pixels, drawn.pixels);
 }
 
-TEST(Image, AJpegComesOutOpaqueInItsOwnColour) {
+TEST(Image, AJpegComesOutOpaqueInItsOwnColourBothWays) {
   const Image image = DecodeImage(File::Read(Paths::SourceDir() + "/tests/platform/assets/brick_red.jpg"));
   ASSERT_EQ(std::pair(image.width, image.height), std::pair(8, 8));
   const std::array wanted{0xc0, 0x30, 0x10, 0xff};
   for (int channel = 0; channel < 4; ++channel) EXPECT_NEAR(image.At(7, 7)[channel], wanted[channel], 3);
+
+  // Written back, a picture keeps its size, orientation and colours within the loss, and drops its alpha.
+  Image halves(16, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x)
+      std::ranges::copy(x < 8 ? wanted : std::array{0x20, 0x40, 0xe0, 0x80}, halves.At(x, y));
+  }
+  const Image written = DecodeImage(EncodeJpeg(halves));
+  ASSERT_EQ(std::pair(written.width, written.height), std::pair(16, 8));
+  for (int channel = 0; channel < 3; ++channel) {
+    EXPECT_NEAR(written.At(1, 1)[channel], wanted[channel], 6);
+    EXPECT_NEAR(written.At(14, 6)[channel], halves.At(14, 6)[channel], 6);
+  }
+  EXPECT_EQ(written.At(14, 6)[3], 255);
+  EXPECT_THROW(EncodeJpeg(halves, 0), ArgumentError);
 }
 
 TEST(Image, BadBytesAreErrors) {

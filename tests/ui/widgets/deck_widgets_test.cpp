@@ -159,6 +159,43 @@ TEST_F(DeckWidgets, BakeryTakesOnePictureAtATime) {
   EXPECT_EQ(bakery->bsTex->Size(), (Vec2{556, 600}));
   Show<Picture>(R"(<Picture size="500 540"/>)")->SetTexture(bakery->bsTex);
   Shot("deck-picture");
+  const Image picture = bakery->ReadPicture();
+  EXPECT_EQ(std::pair(picture.width, picture.height), std::pair(556, 600));
+}
+
+// Read back, the picture is the frame that was drawn, pixel for pixel: upright, unmirrored, in straight alpha, and
+// clear where nothing was drawn.
+TEST_F(DeckWidgets, TheBakerysPictureReadsBackAsDrawn) {
+  const auto bakery = Show<BattleSettingTextureBakery>(R"(
+      <Panel id="panel" component="BattleSettingTextureBakery" layer="Capture" size="556 600">
+        <Use template="Decks/Viewer" id="bsv" active="false"/>
+        <Plate fill="#ff0000" size="200 600" anchor="left"/>
+        <Plate fill="#0000ff 0.5" size="356 100" anchor="top-right"/>
+        <Camera id="camForCapture" layers="Capture" orthographicSize="0.625" fitWidth="false" receivesInput="false"
+                background="black 0" enabled="false"/>
+      </Panel>)");
+  bakery->Capture(user, 0, {});
+  Settle();
+  Image drawn(556, 600);
+  for (int y = 0; y < drawn.height; ++y) {
+    for (int x = 0; x < drawn.width; ++x) {
+      if (x < 200) std::ranges::copy(std::array<uint8_t, 4>{255, 0, 0, 255}, drawn.At(x, y));
+      if (x >= 200 && y < 100) std::ranges::copy(std::array<uint8_t, 4>{0, 0, 255, 128}, drawn.At(x, y));
+    }
+  }
+  const Image picture = bakery->ReadPicture();
+  ASSERT_EQ(std::pair(picture.width, picture.height), std::pair(drawn.width, drawn.height));
+  int wrong = 0;
+  for (int y = 0; y < drawn.height; ++y) {
+    for (int x = 0; x < drawn.width; ++x) {
+      if (std::equal(drawn.At(x, y), drawn.At(x, y) + 4, picture.At(x, y))) continue;
+      if (++wrong <= 3) {
+        ADD_FAILURE() << Format("({0}, {1}) is {2} {3} {4} {5}", x, y, picture.At(x, y)[0], picture.At(x, y)[1],
+                                picture.At(x, y)[2], picture.At(x, y)[3]);
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(DeckWidgets, WarnsOnlyAboveTheAllowance) {

@@ -14,6 +14,7 @@
 #include "ui/widgets/decks/battle_setting_picker.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 #include "ui/widgets/decks/battle_setting_viewer.h"
+#include "ui/widgets/decks/deck_pictures.h"
 
 using ClientUtil::GetLocalStr;
 
@@ -163,6 +164,22 @@ void BattleSettingListPopup::ShareDeckCode() {
     Log::Exception(error);
     Toast(GetLocalStr("DECK_CODE_NOT_WRITABLE"));
   }
+}
+
+// Where the device cannot hand a picture on, it is kept among the player's pictures and the player is told where.
+void BattleSettingListPopup::ShareDeck() {
+  contextMenu->SetActive(false);
+  captureTool->Capture(user, selectedIndex, BindWeak([this] {
+                         try {
+                           const std::optional<std::string> kept =
+                               ShareManager::Instance()->ShareImage(GetLocalStr("SHARETITLE_BATTLESETTING"),
+                                                                    captureTool->ReadPicture(), "BattleSetting.jpeg");
+                           if (kept) Toast(FormatLocal("DECK_IMAGE_SAVED", *kept));
+                         } catch (const Error& error) {
+                           Log::Exception(error);
+                           Toast(GetLocalStr("DECK_IMAGE_NOT_SAVED"));
+                         }
+                       }));
 }
 
 void BattleSettingListPopup::CopyDeckCode() {

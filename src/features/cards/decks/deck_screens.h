@@ -3,6 +3,7 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class BattleSettingSelector;
+class BattleSettingTextureBakery;
 class BattleSettingViewer;
 class Button;
 class Label;
@@ -24,6 +25,8 @@ class BattleSettingListPopup : public ScenePopupController {
   Handle<BattleSettingViewer> viewer;
   Handle<Node> contextMenu;
   Handle<Button> copyBtn;
+  Handle<Button> imageShareBtn;
+  Handle<BattleSettingTextureBakery> captureTool;
   int selectedIndex = 0;
   int usingIndex = 0;
   std::string cachedIndexKey = "CACHED_BATTLE_SETTING_INDEX";
@@ -39,6 +42,7 @@ class BattleSettingListPopup : public ScenePopupController {
   void ShowSwapBattleSettingList();
   void ResetBattleSetting();
   void ShareDeckCode();
+  void ShareDeck();  // as a picture
   void CopyDeckCode();
   void EditDeck();
   void ShowAllDecks();  // as cards side by side

@@ -3,6 +3,7 @@
 #include "data/master/master_card_combination.h"
 #include "data/player/user_info.h"
 #include "platform/render/camera.h"
+#include "platform/render/frame_renderer.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/tweener.h"
 #include "ui/widgets/decks/battle_setting_viewer.h"
@@ -38,6 +39,8 @@ void BattleSettingTextureBakery::Capture(const Ref<UserInfo>& userInfo, int bsId
   camForCapture->target = Texture::Blank(CAPTURE_SIZE_X, CAPTURE_SIZE_Y);
   StartRoutine(Capture_(std::move(onFinished)));
 }
+
+Image BattleSettingTextureBakery::ReadPicture() const { return Engine::Current().Use<FrameRenderer>().Read(*bsTex); }
 
 // A blinking warning must not be caught half-way.
 void BattleSettingTextureBakery::FreezeCostLabel() {

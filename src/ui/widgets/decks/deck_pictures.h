@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/image.h"
 #include "platform/scene/node.h"
 
 class BattleSettingViewer;
@@ -24,6 +25,8 @@ class BattleSettingTextureBakery : public Component {
   bool capturing = false;
 
   void Capture(const Ref<UserInfo>& userInfo, int bsIdx, Callback onFinished);  // dropped while one is under way
+  // The last picture, which lies with the graphics device until it is read. Throws where there is no device.
+  Image ReadPicture() const;
 
  protected:
   void OnCreate() override;

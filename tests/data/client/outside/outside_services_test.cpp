@@ -1,3 +1,4 @@
+#include "platform/device/outside_services.h"
 #include "battle/model/battle_snapshot.h"
 #include "data/client/outside/ad_manager.h"
 #include "data/client/outside/platform_manager.h"
@@ -5,6 +6,8 @@
 #include "data/client/outside/user_action_analyzer.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
+#include "platform/device/app_folders.h"
+#include "platform/render/image.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -60,6 +63,7 @@ struct Scripted : SignInProvider, AdNetwork, AnalyticsService, AttributionServic
   void LogEvent(const std::string& name, const EventParameters& values) override { heard.Add(name + ToJson(values)); }
   void Track(const std::string& name, const std::optional<EventParameters>&) override { heard.Add("track " + name); }
   void ShareText(const std::string&, const std::string& text) override { heard.Add("share " + text); }
+  void ShareFile(const std::string& title, const std::string& path) override { heard.Add(title + " file " + path); }
 };
 
 class Outside : public ScreenTest {
@@ -160,6 +164,28 @@ TEST_F(Outside, OneShareAtATime) {
   Settle();
   ShareManager::Instance()->OnShare("Send", "Vorendal", "third");
   EXPECT_EQ(script->Take(), (Lines{"share Vorendal - first", "share Vorendal - third"}));
+}
+
+TEST_F(Outside, APictureGoesToTheChooserAsAFileOrIsKeptAmongThePlayersPictures) {
+  Image picture(8, 8);
+  for (size_t i = 0; i < picture.pixels.size(); i += 4)
+    std::ranges::copy(std::array<uint8_t, 4>{200, 40, 40, 255}, &picture.pixels[i]);
+  const auto decoded = [](const std::string& path) { return DecodeImage(File::Read(path)); };
+
+  OutsideServices::Get().shareSheet = script;
+  ShareManager::Instance()->OnShare("Send", "Vorendal", "busy");
+  EXPECT_EQ(ShareManager::Instance()->ShareImage("Send", picture, "Deck.jpeg"), std::nullopt);
+  Settle();
+  EXPECT_EQ(ShareManager::Instance()->ShareImage("Pictures", picture, "Deck.jpeg"), std::nullopt);
+  const std::string handed = AppFolders::Cache() + "/Deck.jpeg";
+  EXPECT_EQ(script->Take(), (Lines{"share Vorendal - busy", "Pictures file " + handed}));
+  EXPECT_EQ(decoded(handed).width, 8);
+
+  OutsideServices::Get().shareSheet = nullptr;
+  const std::optional<std::string> kept = ShareManager::Instance()->ShareImage("Pictures", picture, "Deck.jpeg");
+  ASSERT_EQ(kept, AppFolders::Pictures() + "/Deck.jpeg");
+  EXPECT_NEAR(decoded(*kept).At(3, 1)[0], 200, 6);
+  EXPECT_TRUE(script->Take().Empty());
 }
 
 }  // namespace

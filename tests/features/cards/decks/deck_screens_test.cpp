@@ -10,7 +10,9 @@
 #include "features/cards/decks/battle_setting_selector_popup.h"
 #include "features/cards/decks/relative_card_popup.h"
 #include "features/cards/decks/select_card_popup.h"
+#include "platform/device/app_folders.h"
 #include "platform/physics/physics.h"
+#include "platform/render/image.h"
 #include "platform/widgets/controls.h"
 #include "ui/framework/lists/centered_lists.h"
 #include "ui/framework/parts/combo_box.h"
@@ -40,6 +42,20 @@ TEST_F(DeckScreens, TheNameWindowSendsOnlyANewNameWithoutTheCodesOwnMarks) {
   }
   EXPECT_EQ(offline->calls[0].parameters["CardDeckName"], Value(""));
   EXPECT_EQ(hub->toasts.Count(), 2);
+}
+
+TEST_F(DeckScreens, ADecksPictureIsKeptAmongThePlayersPicturesWhereTheDeviceCannotShareIt) {
+  user->BattleSetting[0]->CardDeckName = "Meadow";
+  Open<BattleSettingListPopup>("BattleSettingListPopup", [&](auto opened) { opened->Apply(user, "DECK_TEST"); });
+  driver->Tap("more");
+  driver->Tap("sharePicture");
+  Settle();
+  const std::string path = AppFolders::Pictures() + "/BattleSetting.jpeg";
+  ASSERT_EQ(hub->toasts.Count(), 1);
+  EXPECT_TRUE(Text::Contains(hub->toasts[0], path)) << hub->toasts[0];
+  const Image picture = DecodeImage(File::Read(path));
+  EXPECT_EQ(std::pair(picture.width, picture.height), std::pair(556, 600));
+  EXPECT_GT(picture.At(2, 2)[2], 20) << "the backdrop, not black, fills the corners";
 }
 
 TEST_F(DeckScreens, AnotherPlayersDeckIsCopiedForAPaste) {
