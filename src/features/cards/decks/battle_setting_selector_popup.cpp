@@ -9,12 +9,14 @@
 #include "data/player/user_info.h"
 #include "features/cards/decks/deck_screens.h"
 #include "platform/device/preferences.h"
+#include "platform/render/renderers.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/panel.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/skins/ui_skin.h"
 #include "ui/widgets/cards/card_back.h"
 #include "ui/widgets/decks/battle_setting_picker.h"
+#include "ui/widgets/decks/deck_pictures.h"
 #include "ui/widgets/decks/ui_list_item_deck.h"
 #include "ui/widgets/decks/user_stat_viewer.h"
 #include "ui/widgets/equipment/user_equip_viewer.h"
@@ -47,6 +49,7 @@ void BattleSettingListItem::Apply(const Ref<UserInfoBattleSetting>& entry) {
   if (settingNumber) settingNumber->SetText(ToText(entry->index + 1));
   if (runePanel) runePanel->Apply(user, deck->RuneSetting);
   userStat->Apply(deck, user, true);
+  if (totalCardStat) totalCardStat->Apply(deck, user);
   if (equipViewer) {
     equipViewer->Apply(user, deck, user->GetEquips(deck->EquippedItems), {}, true, userStat->useTeamBonus,
                        userStat->useAllGuildSkills);
@@ -59,6 +62,9 @@ void BattleSettingListItem::Apply(const Ref<UserInfoBattleSetting>& entry) {
 void BattleSettingListItem::SetSortingOrder(int order) {
   panel->depth = order;
   panel->sortingOrder = order;
+  if (!totalCardStat) return;
+  totalCardStat->renderer->sortingOrder = order + 1;
+  totalCardStat->LineRenderer->sortingOrder = order + 1;
 }
 
 void BattleSettingListItem::UpdateUISkin() {
@@ -118,6 +124,19 @@ bool BattleSettingSelectorPopup::MaySellMore() const {
   return user->BattleSetting.Count() < MasterTable::Const()->BattleSettingUnlockPrice.Count();
 }
 
+Handle<TotalCardStatViewer> BattleSettingSelectorPopup::TemplateChart() const {
+  const auto row = popList->itemTemplate.As<BattleSettingListItem>();
+  return row ? row->totalCardStat : Handle<TotalCardStatViewer>();
+}
+
+void BattleSettingSelectorPopup::OnDestroy() {
+  if (const auto chart = TemplateChart(); chart && oriMeshColor) {
+    chart->renderer->material->SetColor("_Color", *oriMeshColor);
+    chart->LineRenderer->material->SetColor("_Color", *oriLineColor);
+  }
+  ScenePopupController::OnDestroy();
+}
+
 void BattleSettingSelectorPopup::Apply(const Ref<UserInfo>& player, bool onlySelect, float blockerAlpha,
                                        const std::string& indexKey) {
   user = player;
@@ -156,6 +175,10 @@ void BattleSettingSelectorPopup::Apply(const Ref<UserInfo>& player, bool onlySel
   });
   popList->Apply(rawData, usingIndex, BindWeak(&BattleSettingSelectorPopup::OnCenterChanged), started, closing, popPos,
                  {}, kPopScale);
+  if (const auto chart = TemplateChart(); chart && !oriMeshColor) {
+    oriMeshColor = chart->renderer->material->GetColor("_Color", Color{});
+    oriLineColor = chart->LineRenderer->material->GetColor("_Color", Color{});
+  }
   for (const auto& row : popList->GetAllItems()) {
     if (const auto preset = row.As<BattleSettingListItem>()) {
       preset->father = this;
@@ -288,12 +311,30 @@ void BattleSettingSelectorPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg 
   if ((msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) && IsSkinPreview(sender)) Fade(msg == EPopupMsg::Opened);
 }
 
-// While a skin or card back selector is open over it, the pop-up steps aside so that the preview behind shows.
+// While a skin or card back selector is open over it, the pop-up steps aside so that the preview behind shows; the
+// charts' shared materials fade with it, so every row's chart goes at once.
 void BattleSettingSelectorPopup::Fade(bool out) {
   Tween::CancelAll(widget);
   const float from = widget->GetAlpha();
   const float to = out ? 0.f : 1.f;
-  Tween::Number(widget, 0, 1, kFadeSeconds, [this, from, to](float v) { widget->SetAlpha(from + (to - from) * v); })
+  const Handle<TotalCardStatViewer> chart = TemplateChart();
+  std::function<void(float)> fadeChart = [](float) {};
+  if (chart && oriMeshColor) {
+    const Ref<Material> mesh = chart->renderer->material;
+    const Ref<Material> line = chart->LineRenderer->material;
+    const Color meshFrom = mesh->GetColor("_Color"), lineFrom = line->GetColor("_Color");
+    const Color meshTo = out ? oriMeshColor->WithAlpha(0) : *oriMeshColor;
+    const Color lineTo = out ? oriLineColor->WithAlpha(0) : *oriLineColor;
+    fadeChart = [=](float v) {
+      mesh->SetColor("_Color", Lerp(meshFrom, meshTo, v));
+      line->SetColor("_Color", Lerp(lineFrom, lineTo, v));
+    };
+  }
+  Tween::Number(widget, 0, 1, kFadeSeconds,
+                [this, from, to, fadeChart](float v) {
+                  widget->SetAlpha(from + (to - from) * v);
+                  fadeChart(v);
+                })
       .Eased(Ease::OutSine)
       .Delay(out ? kFadeOutDelay : 0);
 }

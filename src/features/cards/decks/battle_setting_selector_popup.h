@@ -10,6 +10,7 @@ class Panel;
 class Picture;
 class RunePanel;
 class TextInput;
+class TotalCardStatViewer;
 class UIPopList;
 class UserEquipViewer;
 class UserStatViewer;
@@ -32,9 +33,10 @@ class UIPopupListItem_Add : public UIPopupListItem<Ref<UserInfoBattleSetting>> {
 // One preset at a glance: name, number, runes, stats, equipment, guild skills and looks, renamed in place.
 class BattleSettingListItem : public UIPopupListItem<Ref<UserInfoBattleSetting>>, public IPopupMsgListener {
  public:
-  Handle<Label> textName;       // [optional]
-  Handle<Label> settingNumber;  // [optional]
-  Handle<RunePanel> runePanel;  // [optional]
+  Handle<Label> textName;                     // [optional]
+  Handle<Label> settingNumber;                // [optional]
+  Handle<RunePanel> runePanel;                // [optional]
+  Handle<TotalCardStatViewer> totalCardStat;  // [optional]
   Handle<UserStatViewer> userStat;
   Handle<Panel> panel;
   Handle<TextInput> input;                    // [optional]
@@ -79,6 +81,10 @@ class BattleSettingSelectorPopup : public ScenePopupController {
   Ref<UserInfo> user;
   Ref<UserInfoBattleSetting> addPageData;
   List<Ref<UserInfoBattleSetting>> rawData;
+  // The chart's colours as the row template had them: its two materials are shared by every row, and get them back
+  // when the screen goes.
+  std::optional<Color> oriMeshColor;
+  std::optional<Color> oriLineColor;
   int copiedIndex = -1;
   Handle<Node> copyAndPasteRoot;
   Handle<Button> copyBtn;
@@ -98,7 +104,11 @@ class BattleSettingSelectorPopup : public ScenePopupController {
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
+ protected:
+  void OnDestroy() override;
+
  private:
+  Handle<TotalCardStatViewer> TemplateChart() const;
   void OnCenterChanged(Handle<UIListItemBase> oldRow, Handle<UIListItemBase> newRow);
   void Buy();
   void OnBought(const CloudResult& result);

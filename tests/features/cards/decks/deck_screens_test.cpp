@@ -3,6 +3,7 @@
 #include "battle/model/battle_seed.h"
 #include "battle/view/widgets/card_controller.h"
 #include "core/text_util.h"
+#include "core/util.h"
 #include "data/player/battle_setting.h"
 #include "data/player/battle_setting_packet.h"
 #include "data/player/player_fixture.h"
@@ -13,12 +14,15 @@
 #include "platform/device/app_folders.h"
 #include "platform/physics/physics.h"
 #include "platform/render/image.h"
+#include "platform/render/renderers.h"
 #include "platform/widgets/controls.h"
 #include "ui/framework/lists/centered_lists.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/parts/search_input_field.h"
+#include "ui/framework/popup_controller.h"
 #include "ui/game_data_fixture.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/decks/deck_pictures.h"
 
 namespace {
 
@@ -202,6 +206,47 @@ TEST_F(DeckScreens, ThePopListOffersASlotAtItsEndAndCopiesOnlyOntoAnotherDeck) {
   EXPECT_FALSE(popup->useBtn->IsActive());
   EXPECT_FALSE(popup->copyAndPasteRoot->IsActive());
   EXPECT_EQ(popup->addPagePrice->GetText(), ToText(BattleSettingSelectorPopup::GetPrice(2)));
+}
+
+// Every row's chart draws with the template's two materials, so that they fade together with the pop-up behind a skin
+// preview: late on the way out, at once on the way back.
+TEST_F(DeckScreens, ThePopListStepsAsideWithItsChartsWhileASkinIsPreviewed) {
+  user->BattleSetting.Add(Util::DeepCopy(user->BattleSetting[0]));
+  const auto popup = Open<BattleSettingSelectorPopup>("BattleSettingSelectorPopup", [&](auto opened) {
+    opened->Apply(user, true, 0.5f, "CACHED_BATTLE_SETTING_INDEX");
+  });
+  engine->StepFor(2);
+  const auto rows = popup->popList->GetAllItems<BattleSettingListItem>();
+  ASSERT_EQ(rows.Count(), 2);
+  const Handle<TotalCardStatViewer> chart = popup->popList->itemTemplate.As<BattleSettingListItem>()->totalCardStat;
+  for (const auto& row : rows) {
+    EXPECT_EQ(row->totalCardStat->renderer->material, chart->renderer->material);
+    EXPECT_EQ(row->totalCardStat->LineRenderer->material, chart->LineRenderer->material);
+    EXPECT_GT(row->totalCardStat->tiers[0]->LocalPosition().y, 12) << "the chart shows the deck";
+  }
+  const auto meshAlpha = [&] { return chart->renderer->material->GetColor("_Color").a; };
+  const auto lineAlpha = [&] { return chart->LineRenderer->material->GetColor("_Color").a; };
+
+  const auto other = Show<PopupController>(R"(<Widget name="RuneMenu" component="PopupController" active="false"/>)");
+  popup->OnMessage(other.Lock(), EPopupMsg::Opened, {});
+  engine->StepFor(1);
+  EXPECT_EQ(popup->widget->GetAlpha(), 1) << "only a skin preview moves it aside";
+
+  const auto preview =
+      Show<PopupController>(R"(<Widget name="UISkinSelector" component="PopupController" active="false"/>)");
+  popup->OnMessage(preview.Lock(), EPopupMsg::Opened, {});
+  engine->StepFor(0.3f);
+  EXPECT_EQ(popup->widget->GetAlpha(), 1);
+  EXPECT_EQ(meshAlpha(), 1);
+  engine->StepFor(0.4f);
+  EXPECT_EQ(popup->widget->GetAlpha(), 0);
+  EXPECT_EQ(meshAlpha(), 0);
+  EXPECT_EQ(lineAlpha(), 0);
+  popup->OnMessage(preview.Lock(), EPopupMsg::Closed, {});
+  engine->StepFor(0.3f);
+  EXPECT_EQ(popup->widget->GetAlpha(), 1);
+  EXPECT_EQ(chart->renderer->material->GetColor("_Color"), *popup->oriMeshColor);
+  EXPECT_EQ(lineAlpha(), 1);
 }
 
 }  // namespace
