@@ -47,6 +47,7 @@ void RuneInfoViewer::SendToOwner(EPopupMsg msg, const List<Value>& param) {
 }
 
 std::string RuneInfoViewer::CollectionBonusText(const Ref<MasterRune>& master) const {
+  if (master->CollectionBuff.empty()) return "";
   ExtraAbility ability;
   ability.Target = "All";
   ability.Magic = master->CollectionBuff;

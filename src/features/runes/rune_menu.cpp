@@ -15,6 +15,7 @@
 #include "data/player/user_info.h"
 #include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
 
@@ -219,7 +220,7 @@ void RuneMenu::UpdateRuneCollection(bool updateList) {
     text += "\n" + ability.GetDesc();
   }
   text += "\n\n[999999]" + GetLocalStr("TOOLTIP_RUNE_COLLECTION") + "[-]";
-  collectionBonus->SetText(FormatLocal("CODE_COLLECTION_BONUS", text));
+  collectionTooltip->SetDesc(FormatLocal("CODE_COLLECTION_BONUS", text));
 }
 
 bool RuneMenu::Mount(const Ref<RuneInfo>& rune, int runePos) {

@@ -15,6 +15,7 @@ class ScrollView;
 class Sprite;
 class TextInput;
 class Toggle;
+class TooltipBtn;
 struct BattleSetting;
 struct CloudResult;
 struct MasterRune;
@@ -214,7 +215,7 @@ class RuneMenu : public ScenePopupController, public IRuneSlotOwner, public IRun
   Handle<UIList> collectionList;
   Handle<Label> invenCount;
   Handle<Label> collectionCount;
-  Handle<Label> collectionBonus;
+  Handle<TooltipBtn> collectionTooltip;
   List<Handle<MountedRune>> mountedRunes;
   Handle<MountedRuneCombination> runeCombination;
   Handle<RuneInfoViewer> runeInfoViewer;

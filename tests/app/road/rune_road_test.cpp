@@ -46,6 +46,9 @@ class RuneRoad : public LiveGameTest {
     profile.Set("Gold", kGold);
     profile.Set("Cash", kCash);
     profile.Set("Level", 5);
+    // What the server notes of every rune it gives.
+    profile.Set("RuneTakeHistory", Util::MakeBitArray({kEmbers, kRipples, kAcorns, kHearth, kCrown, kLearning,
+                                                       kClockworkEmber, kClockworkTide}));
     store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), player);
     const auto give = [&](const std::string& id, int master, int count = 1) {
       const Dict rune{{"objectId", id}, {"MasterID", master}, {"Count", count}};

@@ -81,9 +81,15 @@ void MountedRune::OnRuneLeave(IDraggedRune& row) {
 }
 
 void MountedRuneCombination::Apply(const Ref<MasterRuneCombination>& combination, const Ref<UserInfo>& user) {
-  combinationName->SetText(combination ? combination->GetName() : "");
-  ability->SetText(combination ? combination->GetDesc(user) : "");
-  if (combination) combinationName->color = ability->color = GetTierColor(combination->Tier);
+  if (!combination) {
+    combinationName->SetTextKey("LABEL_RUNE_NO_SET");
+    ability->SetTextKey("LABEL_RUNE_NO_SET");
+    combinationName->color = ability->color = ViewColor::kGrey;
+    return;
+  }
+  combinationName->SetText(combination->GetName());
+  ability->SetText(combination->GetDesc(user));
+  combinationName->color = ability->color = GetTierColor(combination->Tier);
 }
 
 void MountedRuneCombination::Preview(const Ref<MasterRuneCombination>& oldOne, const Ref<MasterRuneCombination>& newOne,
