@@ -12,12 +12,6 @@
 
 using ClientUtil::GetLocalStr;
 
-namespace {
-
-constexpr int kBaseTypeStep = 100;  // a master id's hundreds tell its base
-
-}  // namespace
-
 void UIListItemEquipBook::Apply(const Ref<MasterEquipment>& row) {
   UIListItem::Apply(row);
   maxLevel->SetText(FormatLocal("CODE_LV", row->MaxLevel));
@@ -113,7 +107,8 @@ void EquipBook::ShowCompareEquip(const Handle<UIListItemEquipBook>& target) {
     if (user) {
       for (const auto& piece : user->allEquipItems) {
         const auto row = piece->GetMasterEquip();
-        if (!row || piece->MasterID / kBaseTypeStep != target->data->BaseType) continue;
+        // A piece's base is on its master row: players' pieces name masters whose ids follow no pattern.
+        if (!row || row->BaseType != target->data->BaseType) continue;
         const auto score = [](const EquipmentInfo& p) { return p.GetMasterEquip()->Tier + 10 * p.Level; };
         if (!best || score(*piece) > score(*best)) best = piece;
       }

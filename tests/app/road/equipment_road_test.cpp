@@ -1,10 +1,12 @@
 #include "app/live_game.h"
 #include "base/not_yet.h"
+#include "core/local_text.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 #include "server/store/database.h"
 #include "testing.h"
 #include "ui/widgets/equipment/equip_item_viewer.h"
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr char kCloak[] = "seededCloak";
+constexpr int kStrawHat = 18;  // tier 0
+constexpr int kWoollyHat = 3;  // what three straw hats make
 
 // A newcomer dresses their deck by touch against a real server process, and finds it so after a restart.
 class EquipmentRoad : public LiveGameTest {
@@ -40,6 +44,7 @@ class EquipmentRoad : public LiveGameTest {
     give(kCloak, 2);
     for (const char* staff : {"seededStaff1", "seededStaff2"}) give(staff, 0);  // the starter makes three
     give("seededBeacon", 6);                                                    // to be spent on an ability
+    for (const char* hat : {"seededHat1", "seededHat2", "seededHat3"}) give(hat, kStrawHat);
   }
   static Ref<EquipmentInfo> Piece(const std::string& id) { return Player()->GetEquips({id})[0]; }
   static const List<std::string>& Worn() { return Player()->BattleSetting[0]->EquippedItems; }
@@ -71,6 +76,9 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   driver->Wait(0.5f);
   Shot("book");
   EXPECT_TRUE(Scenes::Find<EquipBook>()->comparePopup->IsActive());
+  // The staff of the book stands beside a staff of the player's, not beside the cloak of a higher tier.
+  EXPECT_TRUE(Scenes::Find<EquipBook>()->comparePopup->myEquipTitle->GetText().find(
+                  ClientUtil::GetLocalStr("EQUIPMENT_HAZEL_STAFF")) != std::string::npos);
   driver->Back();
   driver->Wait(0.5f);
 
@@ -110,6 +118,19 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   driver->WaitUntil([&] { return Piece(staff)->MasterID == 7; }, "the rowan rod");
   EXPECT_EQ(Piece("seededStaff1"), nullptr);
   EXPECT_EQ(Piece("seededStaff2"), nullptr);
+  driver->Wait(0.5f);
+
+  // Every three plain pieces of a kind, up to the first tier at once: the straw hats become a woolly hat.
+  Tap("composeAllMode");
+  driver->WaitFor("tier1");
+  if (Scenes::Find<EquipMenu>()->composeMenu->maxComposeAllTier != 1) Tap("tier1");
+  Shot("compose-all");
+  Tap("composeAll");
+  driver->WaitFor("RewardPopup/button");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([] { return !Piece("seededHat1") && !Piece("seededHat2") && !Piece("seededHat3"); },
+                    "the hats composed");
+  EXPECT_TRUE(Player()->allEquipItems.Any([](const auto& piece) { return piece->MasterID == kWoollyHat; }));
   driver->Wait(0.5f);
   driver->Back();  // the panel
   driver->Wait(0.5f);
