@@ -9,15 +9,30 @@ namespace {
 // The part of a body's picture that lies below its feet.
 constexpr float kFootMargin = 0.04f;
 
-std::string SoundTypeOf(const std::string& image, bool isMonster) {
+struct VoiceKind {
+  bool isMonster = false;
+  std::string type;
+};
+
+// A figure speaks as a monster when only monsters wear its picture (or its name says so); its sound type comes from
+// the first row that names one.
+VoiceKind VoiceKindOf(const std::string& image) {
   const MasterTable& tables = MasterTable::Instance();
   const auto character = tables.Character.Find([&](const auto& row) { return row->Image == image; });
-  if (character && !character->SoundType.empty()) return character->SoundType;
   const auto monster = tables.MasterMonster.Find([&](const auto& row) { return row->Img == image; });
-  if (monster && !monster->SoundType.empty()) return monster->SoundType;
   const auto card = tables.MasterCard.Find([&](const auto& row) { return row->Img == image; });
-  if (card && !card->SoundType.empty()) return card->SoundType;
-  return isMonster ? "Beast" : "Sword";
+  VoiceKind kind;
+  kind.isMonster = image.starts_with("Monster") || (monster && !character && !card);
+  if (character && !character->SoundType.empty()) {
+    kind.type = character->SoundType;
+  } else if (monster && !monster->SoundType.empty()) {
+    kind.type = monster->SoundType;
+  } else if (card && !card->SoundType.empty()) {
+    kind.type = card->SoundType;
+  } else {
+    kind.type = kind.isMonster ? "Beast" : "Sword";
+  }
+  return kind;
 }
 
 // An attribute that lists those of the numbered variants that exist.
@@ -30,8 +45,7 @@ std::string Sounds(std::string_view field, const std::string& stem) {
 }
 
 std::string Voice(const std::string& name) {
-  const bool isMonster = name.starts_with("Monster");
-  const std::string type = SoundTypeOf(name, isMonster);
+  const auto [isMonster, type] = VoiceKindOf(name);
   if (isMonster) {
     const std::string stem = "Sound/Monster/SE_MONS_" + type;
     return Sounds("atkSound", stem + "_ATK") + Sounds("sklSound", stem + "_ATK") + Sounds("dmgSound", stem + "_DMG") +
