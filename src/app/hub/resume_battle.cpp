@@ -203,10 +203,6 @@ void ResumeBattle::StartBattle(Handle<ScenePopupController> father) {
   const bool loaded = GameManager::Instance()->LoadBattleProgress(*engine, userActions);
   // A replay that failed half-way has changed the state: the battle starts again from its untouched seed.
   if (!loaded && userActions) engine = MakeEngine(mod, dicBattleSeed);
-  if (mod == "Mine") {
-    mainMenu->HideBattleLoading();  // the offer stays, as when the mine is not found
-    return NotYet("the mine menu");
-  }
   if (mod == "DungeonEventDungeon") NotYet("the end of a dungeon event's battle", Asked::InBackground);
   OpenBattleOver(father, engine, loaded);
 }

@@ -57,6 +57,7 @@ void ModeRoad::PlayBattle(Bot bot, int moves) {
         [&] {
           // A page of the tale waits for a tap, and a lab's offer for the first artifact.
           if (driver->IsVisible("storyClose")) driver->Tap("storyClose");
+          if (stopWhen && stopWhen()) return true;
           if (driver->IsVisible("pick1")) {
             if (!pickArtifacts) return true;
             driver->Tap("pick1");
@@ -66,6 +67,7 @@ void ModeRoad::PlayBattle(Bot bot, int moves) {
         },
         "the battle to wait for the player");
     if (engine->battleStatus->IsOver || (!pickArtifacts && driver->IsVisible("pick1"))) break;
+    if (stopWhen && stopWhen()) break;
     const Ref<UserAction> act = bot(*engine->battleStatus);
     ASSERT_TRUE(act);
     DragMove(*engine, *act);

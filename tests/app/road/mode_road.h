@@ -29,6 +29,8 @@ class ModeRoad : public LiveGameTest {
   // Drags one of the bot's moves as a player would, and waits until the battle has taken it.
   void DragMove(const GameMaster& engine, const UserAction& act);
   bool pickArtifacts = true;
+  // Ends the play early, when the battle waits for an answer that the test gives itself (the mine's box).
+  std::function<bool()> stopWhen;
   // Kills the game in the battle, starts it again and takes up the offer to go on.
   void RestartAndResume();
   // Closes the reward pop-ups that come one after another until `done`.

@@ -1,0 +1,390 @@
+#include "features/modes/mine/mine_menu.h"
+
+#include "battle/engine/game_master.h"
+#include "core/colors.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/master/const_value.h"
+#include "data/master/master_mine.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_table.h"
+#include "data/master/mine_rules.h"
+#include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
+#include "features/modes/stages/dungeon_skip_menu.h"
+#include "features/online/friends/friend_manager.h"
+#include "features/online/friends/friend_popups.h"
+#include "features/online/friends/friend_selector.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/widget.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/event_strip.h"
+
+namespace {
+
+constexpr const char* kMode = "Mine";
+constexpr float kFriendToastHeight = -108;
+
+// Today's badge stands on a plate of its own, which shows with it.
+void ShowTodayBadge(const Handle<Label>& badge, const MasterMine& mine, DateTime now) {
+  const bool today = MineRules::IsTodays(mine, now);
+  badge->SetActive(today);
+  if (const Handle<Node> plate = badge->GetNode()->Parent()) plate->SetActive(today);
+  if (today) badge->SetText(MineMenu::TodayText(mine));
+}
+
+// The element that beats the mine's stone, which the helper list opens on.
+int HelperElementFor(const MasterMonster& stone) { return (Util::GetAtb(stone.Element) + 1) % 3; }
+
+// An interrupted mine battle comes back over the menu of its mine, opened from the mine list as its row would.
+const bool kResumable = [] {
+  ModeBattle::SetResumeEntry(kMode, [](const Handle<ScenePopupController>& menu, int modID,
+                                       std::function<void(Handle<ScenePopupController>)> onOpened) {
+    const Handle<MineListMenu> list = menu.As<MineListMenu>();
+    const Ref<MasterMine> mine =
+        list ? list->GetMineList().Find([&](const auto& row) { return row->ID == modID; }) : nullptr;
+    if (!mine) return false;
+    list->OpenMine(mine, std::move(onOpened));
+    return true;
+  });
+  return true;
+}();
+
+}  // namespace
+
+// ---- The mine ----
+
+void MineMenu::OnCreate() {
+  todayMine->SetActive(false);
+  if (const Handle<Node> plate = todayMine->GetNode()->Parent()) plate->SetActive(false);
+}
+
+std::string MineMenu::TodayText(const MasterMine& mine) {
+  std::string text = GetLocalStr("LABEL_TODAYS_MINE");
+  const double bonus = MineRules::TodayBonus(mine, Util::GetServerTime());
+  if (bonus > 1) text += Format(" (+{0:0%})", bonus - 1);
+  return text;
+}
+
+int MineMenu::GetTodayEnterCount(const UserInfo& player) {
+  return MineRules::TodayEnterCount(player, Util::GetServerTime());
+}
+
+int MineMenu::GetEnterStamina(const UserInfo& player) const {
+  return MineRules::EnterStamina(*mm, GetTodayEnterCount(player));
+}
+
+void MineMenu::Init(const Ref<MasterMine>& info, const List<Ref<MasterMine>>& mines, const Ref<UserInfo>& player) {
+  user = player;
+  mineList = mines;
+  // The arrows go as far as the weekdays do, and never past the list.
+  int lastDay = 0;
+  for (const Ref<MasterMine>& mine : mineList) {
+    for (const int day : mine->DayOfWeekList) lastDay = std::max(lastDay, day);
+  }
+  maxIndex = std::clamp(lastDay, 0, std::max(mineList.Count() - 1, 0));
+  while (Dots().Count() < mineList.Count()) Instantiate(Dots().First(), dotGrid->GetNode());
+  Apply(std::max(mineList.IndexOf(info), 0));
+  eventGrid->Apply(kMode);
+}
+
+void MineMenu::Apply(int index) {
+  if (!mineList.HasIndex(index)) return;
+  curIndex = index;
+  mm = mineList[index];
+  const Ref<MasterMonster> stone = MasterTable::Instance().MasterMonster.GetOr(mm->MonsterID);
+
+  OnLocalize();
+  dungeonPreviewPanel->SetBackground(mm->Img);
+  if (stone) {
+    dungeonPreviewPanel->SetMonsters(mm->GetMonsterList(), stone, true, true, "", false, "");
+    dungeonPreviewPanel->SetMonsterOutlineColor(
+        ClientUtil::GetAttributeColor(static_cast<CardAttribute>(Util::GetAtb(stone->Element))));
+  }
+  battleSettingSelector->Apply(user, this, BattleSettingSelector::kCachedIndexKey, CardInfo::StatReviseType::None);
+  const int filter = stone ? HelperElementFor(*stone) : 0;
+  if (filter != curFilterType) {
+    curFilterType = filter;
+    friendSelector->Apply(user, battleSettingSelector, filter);
+  }
+  // The highlighted dot takes the place of the mine's own.
+  const List<Handle<Node>> dots = Dots();
+  for (int place = 0; place < dots.Count(); ++place)
+    dots[place]->SetActive(place < mineList.Count() && place != curIndex);
+  onDot->GetNode()->SetSiblingIndex(curIndex);
+  dotGrid->Reposition();
+  UpdateButtons();
+  ShowRecordAndSkip();
+  StopRoutine("UpdateUIByTime");
+  StartRoutine(UpdateUIByTime(), "UpdateUIByTime");
+}
+
+List<Handle<Node>> MineMenu::Dots() const {
+  return dotGrid->GetNode()->Children().Where([&](const Handle<Node>& dot) { return dot != onDot->GetNode(); });
+}
+
+void MineMenu::OnLocalize() {
+  if (mm) dungeonPreviewPanel->SetDungeonName("", mm->GetName());
+}
+
+void MineMenu::ShowRecordAndSkip() {
+  const int record = MineRules::Record(*user, mm->ID);
+  dungeonPreviewPanel->SetBestScore(record, "BEST_MINE_RECORD");
+  const bool skippable = record >= MasterTable::Const()->MineSkipRecord && user->CheckOpen("DungeonSkip");
+  skipMenu->SetActive(skippable);
+  skipBtn->SetActive(skippable);
+  if (skippable) skipMenu->Init(user, kMode, mm->ID, this, battleSettingSelector);
+}
+
+void MineMenu::NextDungeon() { Apply(curIndex + 1 > maxIndex ? 0 : curIndex + 1); }
+
+void MineMenu::PrevDungeon() { Apply(curIndex - 1 < 0 ? maxIndex : curIndex - 1); }
+
+void MineMenu::UpdateButtons() {
+  enterStamina->SetText(ToText(GetEnterStamina(*user)));
+  const bool open = mm->Enterable();
+  enterBtn->SetInteractable(open);
+  skipBtn->SetInteractable(open);
+}
+
+Routine MineMenu::UpdateUIByTime() {
+  while (true) {
+    const DateTime now = Util::GetServerTime();
+    ShowTodayBadge(todayMine, *mm, now);
+    const bool open = mm->Enterable();
+    cannotEnterRoot->SetActive(!open);
+    if (!open) cannotEnterLabel->SetText(FormatLocal("LABEL_ONLY_DAYOFWEEK_FORMAT", mm->GetEnterableDayStr()));
+    UpdateButtons();
+    if (tooltip->IsActive()) {
+      const DateTime midnight = now.Date().AddDays(1);
+      tooltip->TOOLTIP_STRING = FormatLocal("TOOLTIP_ENTER_PRICE", ClientUtil::GetRemainTimeStr(midnight - now));
+    }
+    co_await RealSeconds(1);
+  }
+}
+
+void MineMenu::OnGameStart() {
+  if (friendSelector->IsActiveInScene() && !friendSelector->selectedFriend) {
+    return SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("SELECT_FRIEND_FIRST"), kFriendToastHeight});
+  }
+  StartMine();
+}
+
+void MineMenu::StartMine() {
+  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
+    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED")});
+  }
+  if (!user->OnUsing("Stamina", GetEnterStamina(*user), {.listener = Ref<Object>(Handle<MineMenu>(this).Lock())})) {
+    return;
+  }
+  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
+    const Handle<MineMenu> self = this;
+    ClientUtil::ShowYesNoPopupBox(GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self] {
+      if (self && !self->sceneClosed) self->SendBattleStartPacket();
+    });
+    return;
+  }
+  SendBattleStartPacket();
+}
+
+void MineMenu::SendBattleStartPacket() {
+  if (father) SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, mm->ID});
+  Dict params{{"MineID", mm->ID},
+              {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+              {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}};
+  const Ref<UserBase> lender = friendSelector->ChosenLender();
+  if (lender) {
+    params.Set("FriendInfoID", lender->objectId);
+    params.Set("FriendCardID", lender->RepresentCard ? lender->RepresentCard->objectId : "");
+  }
+  const Handle<MineMenu> self = this;
+  ModeBattle::Start(user, kMode, params, this, [self, lender](const Ref<GameMaster>& engine, const Dict& reply) {
+    self->lastSelectedFriend = lender;
+    self->friendSelector->OnBattleStart();
+    ModeBattle::OpenBattle(engine, self);
+    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
+      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
+    }
+  });
+}
+
+void MineMenu::ReqClose() {
+  if (skipMenu->IsShowing()) return skipMenu->HideMenu();
+  Close();
+}
+
+void MineMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
+    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
+    return;
+  }
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case UserInfoUpdated:
+      battleSettingSelector->UpdateComfortLevel();
+      if (skipMenu->IsShowing()) skipMenu->OnSliderValueChanged();
+      break;
+    case Opened:
+      if (senderName == "Battle2") SetActive(false);
+      break;
+    case Closed:
+      if (senderName == "Battle2" && !sceneClosed) {
+        UpdateButtons();
+        SetActive(true);
+        StopRoutine("UpdateUIByTime");
+        StartRoutine(UpdateUIByTime(), "UpdateUIByTime");
+      }
+      break;
+    case Retry: ShowRecordAndSkip(); break;
+    case GoToWorldMap: Close(); break;
+    case AskFriend:
+      if (lastSelectedFriend && !user->IsFriend(lastSelectedFriend->objectId) &&
+          !FriendManager::Instance().IsEvent(lastSelectedFriend->objectId)) {
+        ClientUtil::LoadScene<AskFriendBox>(
+            "AskFriendBox",
+            [player = user, helper = lastSelectedFriend](Handle<AskFriendBox> box) { box->Init(player, helper); },
+            this);
+        lastSelectedFriend = nullptr;
+      }
+      break;
+    case FriendSelectorCardSelected: {
+      const Ref<CardInfo> card = param.Empty() ? nullptr : param[0].As<Ref<CardInfo>>();
+      card ? battleSettingSelector->SetExtraCard(card) : battleSettingSelector->ClearExtraCard();
+      break;
+    }
+    default: break;
+  }
+}
+
+// ---- The list ----
+
+void MineListItem::Init(const Ref<MasterMine>& mine) {
+  info = mine;
+  title->SetText(mine->GetName());
+  ClientUtil::LoadTexture("Map/" + mine->Img, background);
+  const List<Ref<MasterMineStage>> layers = MineRules::Layers(mine->ID);
+  const std::string reward = layers.Empty() ? "" : layers.First()->RewardType;
+  const bool random = Text::Contains(reward, "Random");
+  randomRewardTooltip->GetNode()->SetActive(random);
+  itemBox->GetNode()->SetActive(!random);
+  if (random) {
+    randomRewardTooltip->TOOLTIP_STRING = "TOOLTIP_RANDOMMINE_REWARD";
+  } else {
+    itemBox->SetBox(reward, 0, 0);
+    if (itemBox->gemNum) itemBox->gemNum->SetActive(false);  // the amount depends on how deep the player digs
+  }
+  UpdateByTime();
+}
+
+void MineListItem::UpdateByTime() {
+  const DateTime now = Util::GetServerTime();
+  ShowTodayBadge(todayMine, *info, now);
+  const bool open = info->Enterable();
+  cannotEnterRoot->SetActive(!open);
+  if (!open) cannotEnter->SetText(FormatLocal("LABEL_ONLY_DAYOFWEEK_FORMAT", info->GetEnterableDayStr()));
+}
+
+void MineListItem::OnChosen() {
+  if (owner) owner->OnClick(this);
+}
+
+void MineListMenu::OnCreate() {
+  GameModMenu::OnCreate();
+  rowTemplate->SetActive(false);
+}
+
+List<Ref<MasterMine>> MineListMenu::OrderedMines(DateTime now) {
+  List<Ref<MasterMine>> mines =
+      MasterTable::Instance().MasterMine.Where([](const Ref<MasterMine>& mine) { return mine && mine->Enabled; });
+  mines.SortBy(&MasterMine::Sort);
+  int begin = 0;
+  for (int index = 1; index < mines.Count(); ++index) {
+    if (MineRules::IsTodays(*mines[index], now) && !MineRules::IsTodays(*mines[index - 1], now)) begin = index;
+  }
+  List<Ref<MasterMine>> turned = mines.GetRange(begin, mines.Count() - begin);
+  turned.AddRange(mines.Take(begin));
+  return turned;
+}
+
+void MineListMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
+  GameModMenu::Init(player, record, locked);
+  mineList = OrderedMines(Util::GetServerTime());
+  for (const Ref<MasterMine>& mine : mineList) {
+    const Handle<MineListItem> row = Instantiate(rowTemplate, grid->GetNode());
+    row->SetActive(true);
+    row->owner = this;
+    row->Init(mine);
+    created.Add(row);
+  }
+  grid->Reposition();
+  if (father) {
+    SendToFather(EPopupMsg::TopBarExtra, {true, List<std::string>{"FireGem", "WaterGem", "EarthGem", "SuperGem"}});
+  }
+  eventGrid->Apply(kMode);
+  StartRoutine(UpdateByTime(), "UpdateByTime");
+}
+
+Routine MineListMenu::UpdateByTime() {
+  while (true) {
+    co_await RealSeconds(1);
+    for (const Handle<MineListItem>& row : created) {
+      if (row) row->UpdateByTime();
+    }
+  }
+}
+
+void MineListMenu::OnClick(const Handle<MineListItem>& row) {
+  if (row) OpenMine(row->GetInfo());
+}
+
+void MineListMenu::OpenMine(const Ref<MasterMine>& mine, std::function<void(Handle<ScenePopupController>)> onOpened) {
+  ClientUtil::LoadScene<MineMenu>(
+      "Mine",
+      [mine, mines = mineList, player = user, onOpened](Handle<MineMenu> menu) {
+        menu->Init(mine, mines, player);
+        if (onOpened) onOpened(menu);
+      },
+      this);
+}
+
+void MineListMenu::Close() {
+  if (father) SendToFather(EPopupMsg::TopBarExtra, {false});
+  GameModMenu::Close();
+}
+
+void MineListMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  GameModMenu::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  if (msg == EPopupMsg::GoToWorldMap) return Close();
+  if (msg == EPopupMsg::Opened && senderName == "Mine") SetActive(false);
+  if (msg == EPopupMsg::Closed && senderName == "Mine" && !sceneClosed) {
+    SetActive(true);
+    for (const Handle<MineListItem>& row : created) {
+      if (row) row->UpdateByTime();
+    }
+  }
+}
+
+// ---- The token ----
+
+void MineToken::UpdateUserData(const Ref<UserInfo>& user) {
+  const int today = Util::GetServerTime().DayOfWeek();
+  const bool anyToday = MasterTable::Instance().MasterMine.Any(
+      [&](const Ref<MasterMine>& mine) { return mine && mine->DayOfWeekList.Contains(today); });
+  if (!anyToday) return;
+  GameContentToken::UpdateUserData(user);
+  if (notiIcon) notiIcon->SetActive(false);
+}
+
+void MineToken::OnLocalize() {
+  if (title) title->SetText(GetLocalStr("LABEL_WEEKLY_DUNGEON"));
+}

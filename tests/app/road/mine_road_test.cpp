@@ -1,0 +1,102 @@
+#include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/user_action.h"
+#include "battle/view/results/skip_result.h"
+#include "battle/view/scene/game_view.h"
+#include "core/server_clock.h"
+#include "data/master/master_mine.h"
+#include "data/player/user_info.h"
+#include "features/modes/mine/mine_menu.h"
+#include "features/modes/mine/mine_result_popup.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
+
+namespace {
+
+bool MenuIsUp() { return Scenes::Find<MineMenu>() && !Scenes::Find<GameView>(); }
+
+class MineRoad : public ModeRoad {
+ protected:
+  MineRoad() {
+    stopWhen = [this] { return driver->IsVisible("mineContinue"); };
+  }
+
+  // Plays until the gas or the monsters bring the player down and the mine's box asks.
+  void PlayUntilDown() {
+    PlayBattle(BestCombinationBot, 400);
+    driver->WaitFor("mineContinue");
+    driver->Wait(1);  // the rows have come in
+  }
+};
+
+TEST_F(MineRoad, AMineIsDugWithAContinueLeftWithItsHaulSkippedOnceItsRecordAllowsAndResumedAfterARestart) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("Gold", 5000);
+    profile.Set("Stamina", 200);
+    profile.Set("SkipTicket", 5);
+  });
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("Mine");
+  driver->WaitFor("mineRow");
+  driver->Wait(0.5f);
+  Shot("mine-list");
+  const List<Ref<MasterMine>> mines = MineListMenu::OrderedMines(Util::GetServerTime());
+  Tap("mineRow");
+  driver->WaitUntil(MenuIsUp, "the mine's menu");
+  driver->Wait(0.5f);
+  Shot("mine-menu");
+  const Handle<MineMenu> menu = Scenes::Find<MineMenu>();
+  ASSERT_TRUE(menu->enterBtn->IsInteractable()) << "today's first mine in the list is open";
+  Tap("nextMine");
+  EXPECT_EQ(menu->curIndex, std::min(1, menu->maxIndex));
+  Tap("prevMine");
+  EXPECT_EQ(menu->curIndex, 0);
+  const int mineID = menu->mm->ID;
+
+  // Dug until the player falls; a continue for gold, then the haul is taken home.
+  const int gold = Player()->Gold;
+  Tap("helper#1");  // alone
+  Tap("mineStart");
+  PlayUntilDown();
+  Shot("mine-fallen");
+  Tap("mineContinue");
+  driver->WaitFor("continueGold");
+  Shot("mine-continue");
+  Tap("continueGold");
+  driver->WaitUntil([] { return Battle()->master->IsUserAlive(); }, "the player to rise");
+  EXPECT_LT(Player()->Gold, gold) << "the continue was paid for";
+  PlayUntilDown();
+  const int taken = Battle()->master->battleStatus->takenItems.Count();
+  Tap("mineQuit");
+  driver->WaitFor("btnRetry");
+  driver->Wait(2);
+  Shot("mine-result");
+  EXPECT_EQ(Player()->MineRecord.GetOr(mineID, 0), taken);
+  Tap("btnRetry");
+  driver->WaitUntil(MenuIsUp, "the mine's menu again");
+
+  // The next battle survives a restart in the middle, over the same mine's menu.
+  Tap("helper#1");
+  Tap("mineStart");
+  PlayBattle(BestCombinationBot, 1);
+  ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+  RestartAndResume();
+  const Handle<MineMenu> resumed = Scenes::Find<MineMenu>(Search::WithInactive);
+  ASSERT_TRUE(resumed) << "the battle stands over the mine's menu";
+  EXPECT_EQ(resumed->mm->ID, mineID);
+  PlayUntilDown();
+  Tap("mineQuit");
+  driver->WaitFor("btnMenu");
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Scenes::Find<MineMenu>(Search::WithInactive); }, "the map");
+  EXPECT_FALSE(mines.Empty());
+  ExpectNoNotYet("the mine");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace
