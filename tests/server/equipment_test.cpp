@@ -4,6 +4,7 @@
 #include "battle/model/battle_user.h"
 #include "data/master/const_value.h"
 #include "data/master/extra_ability.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
@@ -277,3 +278,27 @@ TEST_F(EquipmentFunctions, AbilityDrawsFollowTheShownOddsOverAHundredThousandDra
 }
 
 }  // namespace
+
+TEST_F(EquipmentFunctions, APieceBeyondTheStoresCapWaitsInTheMailboxUntilAPlaceIsFree) {
+  const int cap = MasterTable::Const()->EquipmentMaxCount;
+  const List<std::string> owned = Give(kCloak, cap - BootedUser()->allEquipItems.Count() - 1);
+  const auto reward = [&] {
+    ASSERT_EQ(RunAsFunction([](CloudCall& call) { Grant(call, GeneralReward("Equipment", kHazelStaff)); }).error, "");
+  };
+  reward();  // the last place
+  ASSERT_EQ(BootedUser()->allEquipItems.Count(), cap);
+  reward();
+  EXPECT_EQ(BootedUser()->allEquipItems.Count(), cap);
+
+  const List<Value> mails =
+      Call("FetchUserMail", {{"TimeZoneOffset", 0}}).result["Mails"].AsList().Where([](const Value& mail) {
+        return mail["Title"] == Value("MAIL_EQUIPMENT_FULL_TITLE");
+      });
+  ASSERT_EQ(mails.Count(), 1);
+  const std::string mail = mails[0]["objectId"].AsText();
+  EXPECT_EQ(Call("ClaimMailReward", {{"objID", mail}}).error, "MAX_EQUIP_COUNT");
+  RunAsFunction([&](CloudCall& call) { call.user()->DeleteEquipment({owned[0]}); });
+  ASSERT_EQ(Call("ClaimMailReward", {{"objID", mail}}).error, "");
+  EXPECT_EQ(BootedUser()->allEquipItems.Count(), cap);
+  EXPECT_EQ(BootedUser()->allEquipItems.Last()->MasterID, kHazelStaff);
+}

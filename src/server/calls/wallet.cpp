@@ -9,8 +9,10 @@
 #include "data/master/master_equipment.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_user_level.h"
+#include "data/player/user_mail.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/mail_box.h"
 #include "server/players/player_records.h"
 
 namespace {
@@ -134,9 +136,20 @@ void Charge(CloudCall& call, const List<Ref<GeneralReward>>& price) {
   for (const auto& part : price) Charge(call, part->RewardType, part->RewardValue);
 }
 
+int EquipmentRoom(const UserInfo& user) {
+  return std::max(MasterTable::Const()->EquipmentMaxCount - user.allEquipItems.Count(), 0);
+}
+
 Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& label) {
   Dict entry = PlainEntry(reward);
-  if (const auto give = kRewardKinds.GetOr(reward.RewardType)) {
+  if (reward.RewardType == "Equipment" && EquipmentRoom(*call.user()) == 0) {
+    // A full store of equipment keeps the piece in the mailbox until a place is free.
+    const Ref<UserMail> mail = New<UserMail>();
+    mail->Title = "MAIL_EQUIPMENT_FULL_TITLE";
+    mail->Msg = "MAIL_EQUIPMENT_FULL_MSG";
+    mail->Rewards = {New<GeneralReward>(reward.RewardType, reward.RewardValue, reward.Extra)};
+    MailBox(call.service, call.user()->objectId).Deliver(*mail);
+  } else if (const auto give = kRewardKinds.GetOr(reward.RewardType)) {
     entry = give(*call.user(), reward);
   } else if (NeedsOwnRule(reward)) {
     NotYet("rewards of the kind " + reward.RewardType, Asked::InBackground);

@@ -18,8 +18,11 @@ void Charge(CloudCall& call, const List<Ref<GeneralReward>>& price);
 
 // Gives the caller a reward and answers with the entry that the reward screens show for it: {"Gold": 100}.
 // `label` becomes the entry's "Name", its first key. Put the entries in the reply's "Rewards".
+// A piece of equipment beyond the store's cap goes to the mailbox instead.
 Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& label = {});
 List<Value> Grant(CloudCall& call, const List<Ref<GeneralReward>>& rewards, const std::string& label = {});
+// How many more pieces of equipment the player may own.
+int EquipmentRoom(const UserInfo& user);
 
 // The same without an entry, for any player. Amounts stop at the largest int.
 void AddCurrency(UserInfo& user, const std::string& currency, int amount);

@@ -200,6 +200,8 @@ CLOUD_FUNCTION(ClaimMailReward) {
   call.Require(!HasExpired(call, *mail), "MAIL_EXPIRED");
   call.Require(!mail->From && mail->Type != "RewardSelectBox" && mail->Type != "LegendArenaDirectTicket",
                "NOT_A_REWARD_MAIL");
+  const int pieces = mail->Rewards.Count([](const Ref<GeneralReward>& r) { return r->RewardType == "Equipment"; });
+  call.Require(pieces <= EquipmentRoom(*call.user()), "MAX_EQUIP_COUNT");
   call.reply.Set("Rewards", Grant(call, mail->Rewards));
   mail->Claimed = true;
   box.Save(*mail);
