@@ -29,7 +29,7 @@ constexpr int kPairLength = 5;
 
 [[noreturn]] void Unreadable() { throw FormatError(BattleSettingPacket::UNREADABLE); }
 
-std::string Digits(int number, int count) {
+std::string IDToCode(int number, int count) {
   int rest = number + BattleSettingPacket::CODE_NEGATIVE_BUFFER;
   int limit = 1;
   for (int i = 0; i < count; ++i) limit *= kBase;
@@ -40,7 +40,10 @@ std::string Digits(int number, int count) {
   return digits;
 }
 
-int Number(std::string_view digits) {
+std::string IDToCode2(int number) { return IDToCode(number, 2); }
+std::string IDToCode3(int number) { return IDToCode(number, 3); }
+
+int CodeToID(std::string_view digits) {
   int value = 0;
   for (const char c : digits) {
     const size_t position = BattleSettingPacket::CHAR_LIST().find(c);
@@ -60,7 +63,7 @@ std::optional<std::string> CodeLine(const std::string& text, size_t shortest) {
 
 List<int> ReadNumbers(std::string_view line, int start, int count, int digits) {
   List<int> numbers;
-  for (int i = 0; i < count; ++i) numbers.Add(Number(line.substr(start + i * digits, digits)));
+  for (int i = 0; i < count; ++i) numbers.Add(CodeToID(line.substr(start + i * digits, digits)));
   return numbers;
 }
 
@@ -178,13 +181,13 @@ Ref<BattleSettingPacket> BattleSettingPacket::FromCode(const std::string& text) 
   packet->GuildSkills = ReadNumbers(line, kGuildSkillStart, kGuildSkillSlots, 2);
   int pairStart = kMythStart;
   if (line.size() >= kMythStart + 2) {
-    packet->MythCard = Number(line.substr(kMythStart, 2));
+    packet->MythCard = CodeToID(line.substr(kMythStart, 2));
     pairStart += 2;
   }
   if (static_cast<int>(line.size()) >= pairStart + kPairLength * DECK_SLOT_COUNT) {
     for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
-      const int key = Number(line.substr(pairStart + slot * kPairLength, 2));
-      const int value = Number(line.substr(pairStart + slot * kPairLength + 2, 3));
+      const int key = CodeToID(line.substr(pairStart + slot * kPairLength, 2));
+      const int value = CodeToID(line.substr(pairStart + slot * kPairLength + 2, 3));
       // This game writes the card of the slot, or for a free place the slot and its number.
       const int card = packet->CardList[slot];
       if (packet->TRSkillIdxList.Contains(key) || value < -1 || (key != card && !(card == slot && key == slot + 1))) {
@@ -210,13 +213,19 @@ bool BattleSettingPacket::IsValidCode(const std::string& text) {
 }
 
 std::string BattleSettingPacket::GetCode() const {
+  // A free place's pair is keyed by its slot's number, which a card of that master ID elsewhere in the deck takes as
+  // well: such a deck has fewer pairs than places, and its code would not read back.
+  if (TRSkillIdxList.Count() != CardList.Count()) {
+    throw FormatError(Format("A deck of {0} places with {1} pairs cannot be written as a code", CardList.Count(),
+                             TRSkillIdxList.Count()));
+  }
   std::string code;
-  for (const int id : CardList) code += Digits(id, 2);
-  for (const int id : EquipList) code += Digits(id, 3);
-  for (const int id : RuneList) code += Digits(id, 2);
-  for (const int id : GuildSkills) code += Digits(id, 2);
-  code += Digits(MythCard, 2);
-  for (const auto& [card, skill] : TRSkillIdxList) code += Digits(card, 2) + Digits(skill, 3);
+  for (const int id : CardList) code += IDToCode2(id);
+  for (const int id : EquipList) code += IDToCode3(id);
+  for (const int id : RuneList) code += IDToCode2(id);
+  for (const int id : GuildSkills) code += IDToCode2(id);
+  code += IDToCode2(MythCard);
+  for (const auto& [card, skill] : TRSkillIdxList) code += IDToCode2(card) + IDToCode3(skill);
   return code;
 }
 

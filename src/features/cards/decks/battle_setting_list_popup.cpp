@@ -9,6 +9,7 @@
 #include "features/cards/decks/deck_builder.h"
 #include "features/cards/decks/deck_screens.h"
 #include "platform/device/desktop.h"
+#include "platform/device/outside_services.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/battle_setting_picker.h"
@@ -17,6 +18,13 @@
 #include "ui/widgets/decks/deck_pictures.h"
 
 using ClientUtil::GetLocalStr;
+
+namespace {
+
+// Just above the row of buttons, by the one that was tapped, where it covers no title of a pop-up opened next.
+constexpr float kButtonsToastHeight = -360;
+
+}  // namespace
 
 int BattleSettingListPopup::GetPrice(int curCount) {
   const List<int>& prices = MasterTable::Const()->BattleSettingUnlockPrice;
@@ -154,7 +162,9 @@ void BattleSettingListPopup::Change(const std::string& function, const Dict& par
                           }));
 }
 
+// A device without a chooser takes the code on its clipboard instead, and says so.
 void BattleSettingListPopup::ShareDeckCode() {
+  if (!OutsideServices::Get().shareSheet) return CopyDeckCode();
   contextMenu->SetActive(false);
   try {
     const std::string text = BattleSettingPacket::FromDeck(*user, *user->BattleSetting[selectedIndex])->GetShareText();
@@ -186,11 +196,15 @@ void BattleSettingListPopup::CopyDeckCode() {
   contextMenu->SetActive(false);
   try {
     Clipboard::SetText(BattleSettingPacket::FromDeck(*user, *user->BattleSetting[selectedIndex])->GetShareText());
-    Toast(GetLocalStr("DECK_CODE_COPIED"));
+    ToastByTheButtons(GetLocalStr("DECK_CODE_COPIED"));
   } catch (const FormatError& error) {
     Log::Exception(error);
-    Toast(GetLocalStr("DECK_CODE_NOT_WRITABLE"));
+    ToastByTheButtons(GetLocalStr("DECK_CODE_NOT_WRITABLE"));
   }
+}
+
+void BattleSettingListPopup::ToastByTheButtons(const std::string& text) {
+  Send(EPopupMsg::RequireToastMsg, {text, kButtonsToastHeight});
 }
 
 void BattleSettingListPopup::EditDeck() {

@@ -9,6 +9,7 @@
 #include "data/player/user_info.h"
 #include "platform/device/desktop.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/battle_setting_viewer.h"
@@ -61,7 +62,7 @@ void SimpleBattleSettingSelector::Apply(const Ref<UserInfo>& player, OnSelect on
                                         const std::string& titleKey) {
   user = player;
   battleSettingList->Apply(user->BattleSetting, user);
-  onSelect_ = std::move(onSelectAction);
+  _onSelect = std::move(onSelectAction);
   title->SetText(GetLocalStr(titleKey));
   copiedSetting->SetActive(false);
   if (curSelectedIdx < 0) return FitInnerBG(kListMostHeight);
@@ -86,6 +87,12 @@ void SimpleBattleSettingSelector::Apply(const Ref<UserInfo>& player, OnSelect on
          }
          FitInnerBG(kListMostHeightWithCopied);
        }))});
+  StartRoutine(ResetScroll());
+}
+
+Routine SimpleBattleSettingSelector::ResetScroll() {
+  co_await NextFrame();
+  scrollView->ResetPosition();
 }
 
 // The background takes its rows' height, rounded half to even, and the panel around it follows.
@@ -116,7 +123,7 @@ void SimpleBattleSettingSelector::ShowDeckCodeButton(bool show) {
 }
 
 void SimpleBattleSettingSelector::OnSelectBattleSetting(const Handle<UIListItemBattleSettingSimple>& row) {
-  if (onSelect_) onSelect_(row->data, this);
+  if (_onSelect) _onSelect(row->data, this);
 }
 
 void SimpleBattleSettingSelector::OnCopiedBattleSettingSelected() {

@@ -6,6 +6,7 @@
 class BattleSettingViewer;
 class Button;
 class Label;
+class ScrollView;
 struct BattleSetting;
 struct BattleSettingPacket;
 struct CloudResult;
@@ -35,6 +36,7 @@ class SimpleBattleSettingSelector : public ScenePopupController {
   Handle<Widget> body;
   Handle<Widget> innerBG;
   Handle<UIList> battleSettingList;
+  Handle<ScrollView> scrollView;
   Handle<UIListItemBattleSettingSimple> copiedSetting;
   Handle<Node> deckCodeBtn;
   Handle<PopupController> inputPop;
@@ -62,11 +64,12 @@ class SimpleBattleSettingSelector : public ScenePopupController {
 
  private:
   Routine StepDots();
+  Routine ResetScroll();  // once the rows have been laid out
   void OnSaved(const CloudResult& result);
   void FitInnerBG(float mostHeight);
   void FitBody();
 
-  OnSelect onSelect_;
+  OnSelect _onSelect;
 };
 
 // What pasting a deck would make of the player's own things, with a mark where it differs from the deck; yes saves it.

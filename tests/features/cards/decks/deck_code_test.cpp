@@ -92,6 +92,27 @@ TEST_F(DeckCode, OnlyALineOfTheCodesOwnDigitsIsACodeAndOnlyOneThisGameWroteIsRea
   }
 }
 
+// A free place is written as its slot and keyed by the slot's number; a hero of that master ID in another place would
+// take the same key and leave the code a pair short, which no reader takes back.
+TEST_F(DeckCode, AFreePlaceWhoseNumberIsAHerosOfTheDeckIsNotWrittenAsABrokenCode) {
+  const Ref<BattleSetting> deck = Util::DeepCopy(ada->BattleSetting[0]);
+  const List<int> masters = deck->CardList.Select([&](int id) { return ada->GetCardInfo(id)->MasterCardID; });
+  int clash = -1, clear = -1;  // a place whose number a hero in another place has, and one whose number none has
+  for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
+    const int holder = masters.IndexOf(slot + 1);
+    if (holder >= 0 && holder != slot && clash < 0) clash = slot;
+    if (holder < 0 && clear < 0) clear = slot;
+  }
+  ASSERT_GE(clash, 0);
+  ASSERT_GE(clear, 0);
+  deck->CardList[clash] = BattleSetting::kEmptySlot;
+  EXPECT_THROW(BattleSettingPacket::FromDeck(*ada, *deck)->GetCode(), FormatError);
+  deck->CardList = ada->BattleSetting[0]->CardList;
+  deck->CardList[clear] = BattleSetting::kEmptySlot;
+  const std::string code = BattleSettingPacket::FromDeck(*ada, *deck)->GetCode();
+  EXPECT_EQ(BattleSettingPacket::FromCode(code)->GetCode(), code);
+}
+
 TEST_F(DeckCode, WhatTheOwnerLacksIsFilledFromTheirCardsAndWhatNoGameKnowsStaysEmpty) {
   const auto packet = BattleSettingPacket::FromDeck(*ada, *ada->BattleSetting[0]);
   const int slotOfUnknown = 4;

@@ -49,8 +49,10 @@ TEST_F(DeckScreens, TheNameWindowSendsOnlyANewNameWithoutTheCodesOwnMarks) {
 }
 
 TEST_F(DeckScreens, ADecksPictureIsKeptAmongThePlayersPicturesWhereTheDeviceCannotShareIt) {
-  user->BattleSetting[0]->CardDeckName = "Meadow";
+  user->BattleSetting[0]->CardDeckName = "WWWWWWWWWWWWWWWWWWWW";
+  for (const Ref<CardInfo>& card : user->allCards) card->Level = 99;
   Open<BattleSettingListPopup>("BattleSettingListPopup", [&](auto opened) { opened->Apply(user, "DECK_TEST"); });
+  Shot("deck-list-long");
   driver->Tap("more");
   driver->Tap("sharePicture");
   Settle();
@@ -211,6 +213,11 @@ TEST_F(DeckScreens, ThePopListOffersASlotAtItsEndAndCopiesOnlyOntoAnotherDeck) {
 // Every row's chart draws with the template's two materials, so that they fade together with the pop-up behind a skin
 // preview: late on the way out, at once on the way back.
 TEST_F(DeckScreens, ThePopListStepsAsideWithItsChartsWhileASkinIsPreviewed) {
+  user->BattleSetting[0]->CardDeckName = "WWWWWWWWWWWWWWWWWWWW";  // as long and as wide as a name may be
+  for (const Ref<CardInfo>& card : user->allCards) {
+    card->Level = 99;
+    card->UpdateBasicInfo();
+  }
   user->BattleSetting.Add(Util::DeepCopy(user->BattleSetting[0]));
   const auto popup = Open<BattleSettingSelectorPopup>("BattleSettingSelectorPopup", [&](auto opened) {
     opened->Apply(user, true, 0.5f, "CACHED_BATTLE_SETTING_INDEX");
@@ -224,6 +231,7 @@ TEST_F(DeckScreens, ThePopListStepsAsideWithItsChartsWhileASkinIsPreviewed) {
     EXPECT_EQ(row->totalCardStat->LineRenderer->material, chart->LineRenderer->material);
     EXPECT_GT(row->totalCardStat->tiers[0]->LocalPosition().y, 12) << "the chart shows the deck";
   }
+  Shot("deck-pop-list-long");
   const auto meshAlpha = [&] { return chart->renderer->material->GetColor("_Color").a; };
   const auto lineAlpha = [&] { return chart->LineRenderer->material->GetColor("_Color").a; };
 
