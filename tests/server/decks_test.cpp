@@ -135,3 +135,24 @@ TEST_F(DeckFunctions, ACodeOfOnePlayerGivesAnotherTheSameDeckOfTheirOwnCards) {
 }
 
 }  // namespace
+
+// The deck editor writes its transcendence choices as a text of JSON, and keeps whatever preset the answer holds.
+TEST_F(DeckFunctions, TheEditorsSaveTakesItsChoicesAsTextAndAnswersWithThePresetKept) {
+  const List<int> cards = Deck(0)->CardList;
+  const std::string none = "{}";
+  const Answer kept = Call(
+      "SaveCardList", {{"CardList", cards}, {"MythCard", 0}, {"BattleSettingIndex", 0}, {"CardTrSkillIdxList", none}});
+  ASSERT_EQ(kept.error, "");
+  EXPECT_TRUE(kept.result.Contains("InvalidIndexCardInfo"));
+  EXPECT_EQ(Util::RecordFrom<BattleSetting>(kept.result["BattleSetting"])->CardList, cards);
+
+  const std::string locked = Format(R"({{"{0}": 2}})", cards[0]);
+  EXPECT_EQ(Call("SaveCardList",
+                 {{"CardList", cards}, {"MythCard", 0}, {"BattleSettingIndex", 0}, {"CardTrSkillIdxList", locked}})
+                .error,
+            "TR_SKILL_SLOT_LOCKED");
+  EXPECT_EQ(Call("SaveCardList",
+                 {{"CardList", cards}, {"MythCard", 0}, {"BattleSettingIndex", 0}, {"CardTrSkillIdxList", "[1, 2]"}})
+                .error,
+            "the parameter CardTrSkillIdxList must be a map, or a text of JSON that holds one");
+}

@@ -124,6 +124,9 @@ void ScreenTest::Shot(const std::string& name) {
   Screen::SetSize(768, 1024);
   engine->StepFrames(3);
   driver->Shot(Format("{0}/{1}-wide.png", folder, name));
+  Screen::SetSize(540, 1260);
+  engine->StepFrames(3);
+  driver->Shot(Format("{0}/{1}-long.png", folder, name));
   Screen::SetSize(540, 960);
   engine->StepFrames(3);
 }

@@ -97,6 +97,9 @@ CLOUD_FUNCTION(SaveCardList) {
   next->MythCard = call.params.Int("MythCard");
   next->CardTrSkillIdxList = call.params.Has("CardTrSkillIdxList") ? call.params.Entries("CardTrSkillIdxList") : Dict();
   target = CheckedDeck(call, next);
+  // The rules refuse a misplaced card rather than move it, so no saved deck holds one.
+  call.reply.Set("InvalidIndexCardInfo", List<Value>{});
+  call.reply.Set("BattleSetting", Value(target));
 }
 
 // An empty name gives the deck its default one back.

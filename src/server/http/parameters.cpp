@@ -69,8 +69,15 @@ List<std::string> Parameters::Texts(std::string_view key) const {
 }
 
 Dict Parameters::Entries(std::string_view key) const {
-  const Value value = values_.GetOr(key);
-  if (!value.IsMap()) Refuse(key, "a map");
+  Value value = values_.GetOr(key);
+  if (value.IsText()) {
+    try {
+      value = ParseJson(Text(key, std::string::npos));
+    } catch (const Error&) {
+      Refuse(key, "a map, or a text of JSON that holds one");
+    }
+  }
+  if (!value.IsMap()) Refuse(key, "a map, or a text of JSON that holds one");
   return value.AsMap();
 }
 

@@ -20,7 +20,7 @@ class Parameters {
   std::string Text(std::string_view key, size_t longest = kLongestText) const;
   List<int> Ints(std::string_view key) const;
   List<std::string> Texts(std::string_view key) const;
-  Dict Entries(std::string_view key) const;
+  Dict Entries(std::string_view key) const;  // also from a text of JSON, as some callers write it
 
   // A text that holds JSON, read as a List of records or another reflected type.
   template <class T>

@@ -1,13 +1,21 @@
 #pragma once
 
 #include "features/cards/card_menu/card_menu_base.h"
+#include "features/cards/card_menu/card_panels.h"
 #include "ui/framework/lists/centered_lists.h"
+#include "ui/widgets/cards/skill_box.h"
 
 class AlphaTweener;
+class Button;
 class ClippingChecker;
+class ComboBox;
+class EnchantMenu;
+class Label;
+class LayoutContainer;
 class MenuCardViewer;
 class Picture;
 class Sprite;
+struct BattleSetting;
 struct UserInfo;
 class Widget;
 
@@ -18,19 +26,84 @@ class UIListItemCardMenuItem : public UIPopupListItem<Ref<CardInfo>> {
  public:
   Handle<CardMenu> cardMenu;
   Handle<MenuCardViewer> cardViewer;
-  Handle<Node> startingMemberMark;     // [optional]
-  Handle<Node> newStartingMemberMark;  // [optional]
+  Handle<Node> startingMemberMark;     // [optional] in the stored deck
+  Handle<Node> newStartingMemberMark;  // [optional] put in since
   Handle<Node> newblink;               // [optional]
 
   void Apply(const Ref<CardInfo>& card) override;
   void UpdateNewNoti(const Ref<UserInfo>& user);
+  void OnTap();  // brings it to the middle
   void OnStart() override;
   void SetSortingOrder(int order) override;
 };
 
-// The screen on which the player looks at one card out of a row of cards and works on it.
-class CardMenu : public CardMenuBase {
+// One transcendence skill slot under the card's skills.
+class TRSlotItem : public Component {
  public:
+  Handle<Button> button;
+  Handle<Picture> icon;     // [optional]
+  Handle<Node> lockedIcon;  // [optional]
+  Handle<Node> usedMark;    // [optional]
+  int slotIdx = 0;
+
+  void Apply(const Ref<CardInfo>& card, std::function<void(int, int)> clicked, std::function<int(int)> slotInUse);
+  void OnClick();
+
+ private:
+  std::function<void(int, int)> onClicked;
+  int cardID = 0;
+};
+
+// The screen on which the player looks at one card out of a row of cards and works on it: from a list of cards, or
+// from a slot of the deck being edited, whose cards it may then change.
+class CardMenu : public CardMenuBase, public ISkillBoxMenu {
+ public:
+  enum class CardSortEnum { Tier = -1, Level = 0, Cost = 1, Atk = 2, Hth = 3, Rcv = 4, Wild = 5 };
+  static constexpr std::string_view kSortPreference = "CardSortEnum";
+
+  Handle<UIPopList> cardPopList;
+  Handle<CardInfoViewer> infoBox;
+  Handle<CardSkillMenu> skillMenu;
+  Handle<Node> blocker;
+  Handle<Node> enchantingBlocker;
+  Handle<Node> startingMemberUsing;
+  Handle<Node> rollbackBtn;  // [optional] while the slot holds another card than the stored deck
+  Handle<Button> startingMemberBtn;
+  Handle<Node> repCardBtn;
+  Handle<Node> repCardUsing;
+  Handle<Node> essenceBtn;
+  Handle<Node> cardSkinBtn;
+  Handle<Node> haveCardRoot;  // [optional]
+  Handle<Node> haveCard;      // [optional]
+  Handle<Node> notHaveCard;   // [optional]
+  Handle<LayoutContainer> rightButtonGrid;
+  Handle<LayoutContainer> leftButtonGrid;
+  Handle<Node> relativeCardBtn;
+  Handle<Node> enchantGroup;
+  Handle<Node> evolveGroup;
+  Handle<Node> beforeTrGroup;  // [optional]
+  Handle<Label> trPrice;       // [optional]
+  Handle<Button> enchantBtn;
+  Handle<Button> evolveBtn;
+  Handle<Node> canEvolveNoti;  // [optional]
+  Handle<Node> BTBtnRoot;
+  Handle<Node> BTNoti;
+  Handle<Label> BTBtnLabel;
+  Handle<Node> trPieceRoot;  // [optional]
+  Handle<Label> trPieceCount;
+  Handle<Sprite> trPieceImage;
+  Handle<Node> trSkillSlotRoot;
+  List<Handle<TRSlotItem>> trSkillSlotItems;
+  Handle<CardManageBoxSpinner> cardManageBox;
+  Handle<EnchantMenu> enchantMenu;
+  Handle<CardUpgradeResult> upgradeResult;
+  Handle<Node> eff_enchanting;
+  Handle<Node> eff_levelup;
+  Handle<Node> eff_finish;
+  Handle<Node> skillUpEffect;  // [optional]
+  Handle<ComboBox> sortBox;
+  Handle<AlphaTweener> bgTween;              // [optional]
+  Handle<Node> bgRoot;                       // [optional] the dimmer's object
   Handle<AlphaTweener> illustrationTweener;  // [optional] fades the normal illustration in
   Handle<Node> illustrationFullBtn;
   Handle<Node> illustrationImgRoot;      // the illustration's parent in the normal view
@@ -45,12 +118,93 @@ class CardMenu : public CardMenuBase {
   Handle<ClippingChecker> particleClipper;
 
   Ref<UserInfo> user;
-  Ref<List<int>> cardList;  // in deck slot mode, the preset's cards, changed in place; none otherwise
-  Dict trSkillSlotStates;   // a card's ID as text to the index of its transcendence skill slot
-  Handle<UIListItemCardMenuItem> selectedItem;  // [optional] the centred row
+  int battleSettingIndex = 0;
+  std::shared_ptr<List<int>> cardList;  // [no-reflect] in deck slot mode, the edited deck, changed in place
+  std::shared_ptr<Dict> trSkillSlotStates = std::make_shared<Dict>();  // [no-reflect] card ID text to slot index
+  int cardIndex = -1;                                                  // the slot being filled
+  Handle<UIListItemCardMenuItem> selectedItem;                         // [optional] the centred row
+  Handle<UIListItemCardMenuItem> usingItem;                            // [optional] the row that the list closes onto
+  bool enchanting = false;
+  bool showHaveUI = false;
+  int sortEnumIndex = -1;
+  int upgradeCardID = -1;
+  Ref<CardInfo> cardBeforeUpgrade;  // as it was when a page sent its growth call; the answer changes the card
   RoutineHandle firstShowIllustration;
+  Callback closeCallback;  // [no-reflect]
+
+  using ScenePopupController::Open;
+  // One card, with the transcendence slot it is shown with.
+  void Open(const Ref<UserInfo>& player, const Ref<CardInfo>& ci, const NodeLike& targetObj, int trSkillIdx,
+            const Handle<Camera>& targetObjCam = {}, float overridePopScale = -1);
+  // A short list of cards.
+  void Open(const Ref<UserInfo>& player, const List<Ref<CardInfo>>& cards, const NodeLike& targetObj,
+            std::shared_ptr<Dict> slotStates, const Handle<Camera>& targetObjCam = {}, float overridePopScale = -1);
+  // A slot of the edited deck: every owned card that may stand there.
+  void Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::shared_ptr<List<int>> editedCards,
+            std::shared_ptr<Dict> slotStates, const NodeLike& targetObj, const Handle<Camera>& targetObjCam = {},
+            float overridePopScale = -1);
+  void SetUsingItem(const Ref<CardInfo>& card);
 
   int GetTrSkillIdx(int cardId) const;
+  Ref<CardInfo> SelectedCard() const;
+  Handle<MenuCardViewer> GetSelectedCardViewer() const;
+  void UpdateBtns(const Ref<CardInfo>& ci, bool isOpen);
+  void UpdateSelectedCard(const Ref<CardInfo>& ci);
+  void ShowCardDetail();
+  void SetCenter(const Handle<MenuCardViewer>& target);
+  void EffectOff();
+
+  // Sorting (deck slot mode)
+  List<Ref<CardInfo>> SortedCards(const List<Ref<CardInfo>>& cardInfos);
+  // The order alone: stable, every key ascending, the player's list order among equals.
+  static void SortBy(int sortEnumIndex, List<Ref<CardInfo>>& cards);
+  void SetSortIndex(int num);
+  void UpdateNewMark();
+
+  // Starting members and the representative card
+  void SetStartingMember();
+  void RollbackStartingMember();
+  bool IsCostOver();
+  void UpdateStartingMemberMark();
+  void SetRepCard();
+
+  // Growth
+  void ShowEnchantMenu();
+  void ShowEvolveMenu();
+  void NeedEnchant();
+  void NeedEvolve();
+  void OnStartEnchant(bool applyFFMode);
+  void OnEndEnchant(bool applyFFMode);
+  bool IsEnchanting() const { return enchanting; }
+  Routine ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after);
+  void CloseUpgradeResult();
+  void BreakThrow();
+  void ShowTranscendence();  // the transcendence buttons
+
+  // Transcendence slots
+  void UpdateTrSkillSlot(const Ref<CardInfo>& ci);
+  void TrSlotClicked(int cid, int idx);
+  void UnlockTrSkillSlot(const Ref<CardInfo>& ci, int slotIdx);
+  // Whether the slot's skill leaves the card fit for the deck slot: a wild skill frees its element or job.
+  static bool FitsDeckSlot(const Ref<CardInfo>& card, int trSlot, int deckSlot);
+
+  // Side screens
+  void ShowRelativeCard();
+  void ShowCollection();
+  void OnDustBtnClicked();
+  void OnCardSkinBtnClicked();
+
+  // The skill boxes' questions
+  Ref<UserInfo> MenuUser() override { return user; }
+  std::optional<List<int>> JudgedCardList() override;
+  Handle<Node> SkillUpEffect() override { return skillUpEffect; }
+  Routine OnUpgradeComplete(Dict reply, std::string type) override;
+
+  void SetSort(int sortOrder) override;
+  bool CanClose() override { return !enchanting; }
+  void ReqClose() override;
+  void Close() override;
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
   void ShowIllustration(const Ref<CardInfo>& ci) override;
   void ShowIllustration(int cardID, const Ref<IllustrationInfo>& info, const Ref<MasterCard>& mc) override;
@@ -63,7 +217,27 @@ class CardMenu : public CardMenuBase {
   static void SetIllustParent(const Handle<Node>& illustObj, const Handle<Node>& parent);
   void SetFullModeShowParts(const Ref<IllustrationInfo>& info, bool isFull);
 
+ protected:
+  void OnCreate() override;
+
  private:
   Ref<IllustrationInfo> SelectedIllustration() const;
   void ResizeIllustration(const Ref<IllustrationInfo>& info, bool full);
+
+  void FillList(const List<Ref<CardInfo>>& cards, int first, const NodeLike& targetObj,
+                const Handle<Camera>& targetObjCam, float overridePopScale);
+  void OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItemBase> newItem);
+  Routine ShowIllustrationWhenSettled();
+  Routine Sorting();
+  void SendDeckPreview(int cardInSlot);
+  bool IsOwned(const Ref<CardInfo>& card) const;
+  bool IsRepresentative(const Ref<CardInfo>& card) const;
+  Ref<BattleSetting> StoredDeck() const;
+  List<Handle<UIListItemCardMenuItem>> Rows() const;
+  Handle<Node> ShowEffect(const Handle<Node>& templ, Handle<Node>& made, const NodeLike& parent);
+
+  Handle<Node> createdEnchanting;
+  Handle<Node> createdFinish;
+  Ref<BattleSetting> newBS;
+  RoutineHandle sorting;
 };

@@ -62,7 +62,7 @@ void UIListItemCardMenuItem::OnStart() {
 void UIListItemCardMenuItem::SetSortingOrder(int order) { cardViewer->SetSortingOrder(order); }
 
 int CardMenu::GetTrSkillIdx(int cardId) const {
-  const Value* slot = trSkillSlotStates.Find(ToText(cardId));
+  const Value* slot = trSkillSlotStates ? trSkillSlotStates->Find(ToText(cardId)) : nullptr;
   return slot ? slot->As<int>() : 0;
 }
 

@@ -231,7 +231,7 @@ TEST_F(CardMenuIllustration, WhatThePlayerDoesNotOwnHasNoIllustration) {
 }
 
 TEST_F(CardMenuIllustration, RowsKnowTheirSlotAndWhatIsNew) {
-  menu->trSkillSlotStates.Set(ToText(card->ID), 2);
+  menu->trSkillSlotStates->Set(ToText(card->ID), 2);
   EXPECT_EQ(menu->GetTrSkillIdx(card->ID), 2);
   EXPECT_EQ(menu->GetTrSkillIdx(card->ID + 1000), 0);
   row->Apply(card);

@@ -1,6 +1,8 @@
+#include "app/hub/home/deck_editor.h"
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/startup/login/nickname_window.h"
+#include "data/player/battle_setting.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/deck_screens.h"
 #include "features/equipment/equipment_screens.h"
@@ -19,7 +21,14 @@ void MyHomeMenuController::OpenBattleSettingSelector() {
                                                 }),
                                                 this);
 }
-void MyHomeMenuController::EditMode() { NotYet("deck editor"); }
+void MyHomeMenuController::EditMode() {
+  const int deck = curBattleSettingIndex;
+  ClientUtil::LoadScene<DeckEditor>("DeckEditor", BindWeak([this, deck](Handle<DeckEditor> editor) {
+                                      editor->Apply(user, deck, table);
+                                      editor->ApplyUISkin(user->BattleSetting[deck]->UISkinID);
+                                    }),
+                                    this);
+}
 void MyHomeMenuController::OpenShopMenu() { NotYet("shop"); }
 void MyHomeMenuController::OpenGachaMenu() { NotYet("summon menu"); }
 

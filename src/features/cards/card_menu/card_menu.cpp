@@ -1,0 +1,414 @@
+// The card menu's three openings, the centred card, its buttons and the way out.
+
+#include "features/cards/card_menu/card_menu.h"
+
+#include "battle/model/card_info.h"
+#include "core/bit_set.h"
+#include "core/server_clock.h"
+#include "core/util.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_card_skin.h"
+#include "data/player/battle_setting.h"
+#include "data/player/noti_data.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "features/cards/decks/relative_card_popup.h"
+#include "features/cards/growth/enchant_menu.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/tweener.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
+#include "ui/framework/parts/combo_box.h"
+#include "ui/framework/screen.h"
+#include "ui/framework/stacking_request.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/optional_widgets.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+constexpr float kBackdropAlpha = 0.7f;
+
+}  // namespace
+
+void CardMenu::OnCreate() {
+  ShowIfBound(upgradeResult, false);
+  sortEnumIndex = Preferences::GetInt(kSortPreference, -1);
+  ShowIfBound(enchantMenu, false);
+}
+
+bool CardMenu::IsOwned(const Ref<CardInfo>& card) const {
+  return card && user && user->allCards.Any([&](const Ref<CardInfo>& own) { return own.Get() == card.Get(); });
+}
+
+Ref<BattleSetting> CardMenu::StoredDeck() const {
+  return user->BattleSetting.HasIndex(battleSettingIndex) ? user->BattleSetting[battleSettingIndex] : nullptr;
+}
+
+List<Handle<UIListItemCardMenuItem>> CardMenu::Rows() const {
+  return cardPopList->GetAllItems<UIListItemCardMenuItem>();
+}
+
+Ref<CardInfo> CardMenu::SelectedCard() const { return selectedItem ? selectedItem->GetData() : nullptr; }
+
+Handle<MenuCardViewer> CardMenu::GetSelectedCardViewer() const {
+  return selectedItem ? selectedItem->cardViewer : nullptr;
+}
+
+std::optional<List<int>> CardMenu::JudgedCardList() {
+  if (cardList) return *cardList;
+  return List<int>{};
+}
+
+// Opening.
+
+void CardMenu::Open(const Ref<UserInfo>& player, const Ref<CardInfo>& ci, const NodeLike& targetObj, int trSkillIdx,
+                    const Handle<Camera>& targetObjCam, float overridePopScale) {
+  auto states = std::make_shared<Dict>();
+  states->Set(ToText(ci->ID), trSkillIdx);
+  Open(player, List<Ref<CardInfo>>{ci}, targetObj, states, targetObjCam, overridePopScale);
+}
+
+void CardMenu::Open(const Ref<UserInfo>& player, const List<Ref<CardInfo>>& cards, const NodeLike& targetObj,
+                    std::shared_ptr<Dict> slotStates, const Handle<Camera>& targetObjCam, float overridePopScale) {
+  trSkillSlotStates = slotStates ? std::move(slotStates) : std::make_shared<Dict>();
+  if (cards.Any([](const Ref<CardInfo>& card) { return card->tier() >= MYTH_TIER; })) {
+    Log::Error("신화 카드는 MythCardMenu로 열어야 함");
+    Close();
+  }
+  user = player;
+  cardList = nullptr;
+  const Ref<CardInfo> first = cards.GetOr(0);
+  if (first) {
+    infoBox->Apply(first, GetTrSkillIdx(first->ID));
+    skillMenu->UpdateSelectedCardInfo(first, GetTrSkillIdx(first->ID), IsOwned(first));
+  }
+  FillList(cards, 0, targetObj, targetObjCam, overridePopScale);
+  if (first) {
+    UpdateBtns(first, true);
+    UpdateTrSkillSlot(first);
+  }
+  const auto rows = Rows();
+  selectedItem = rows.GetOr(0);
+  ShowIfBound(bgRoot, true);
+  sortBox->GetNode()->SetActive(false);
+  blocker->SetActive(false);
+}
+
+void CardMenu::Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::shared_ptr<List<int>> editedCards,
+                    std::shared_ptr<Dict> slotStates, const NodeLike& targetObj, const Handle<Camera>& targetObjCam,
+                    float overridePopScale) {
+  user = player;
+  battleSettingIndex = deckIndex;
+  cardList = std::move(editedCards);
+  trSkillSlotStates = slotStates ? std::move(slotStates) : std::make_shared<Dict>();
+  cardIndex = slot;
+
+  Ref<CardInfo> initial = user->GetCardInfo((*cardList)[cardIndex]);
+  const List<Ref<CardInfo>> candidates = SortedCards(user->GetCardsByIndex(cardIndex, *cardList));
+  if (candidates.Any([](const Ref<CardInfo>& card) { return card->tier() >= MYTH_TIER; })) {
+    Log::Error("신화 카드는 MythCardMenu로 열어야 함");
+    Close();
+  }
+  // A card the player has not looked at yet comes first to the eye.
+  if (user->NotiData) {
+    for (const Ref<CardInfo>& card : candidates) {
+      if (user->NotiData->NewCards.Any([&](const Ref<CardInfo>& fresh) { return fresh->objectId == card->objectId; }))
+        initial = card;
+    }
+  }
+  if (!initial) initial = candidates.GetOr(0);
+  const int first = std::max(0, candidates.FindIndex([&](const Ref<CardInfo>& c) { return c->ID == initial->ID; }));
+  if (initial) {
+    infoBox->Apply(initial, GetTrSkillIdx(initial->ID));
+    skillMenu->UpdateSelectedCardInfo(initial, GetTrSkillIdx(initial->ID), IsOwned(initial));
+  }
+  FillList(candidates, first, targetObj, targetObjCam, overridePopScale);
+  const auto rows = Rows();
+  for (const auto& row : rows) {
+    if (row->GetData()->ID == (*cardList)[cardIndex]) usingItem = row;
+  }
+  if (initial) {
+    UpdateBtns(initial, true);
+    UpdateTrSkillSlot(initial);
+  }
+  UpdateStartingMemberMark();
+  UpdateNewMark();
+  selectedItem = rows.GetOr(first);
+  ShowIfBound(bgRoot, false);
+  sortBox->GetNode()->SetActive(true);
+  sortBox->Init(sortEnumIndex);  // the chooser's option outside the numbering is the tier order, -1
+  blocker->SetActive(false);
+}
+
+void CardMenu::FillList(const List<Ref<CardInfo>>& cards, int first, const NodeLike& targetObj,
+                        const Handle<Camera>& targetObjCam, float overridePopScale) {
+  if (bgTween) bgTween->to = cardList ? 0.f : kBackdropAlpha;
+  const bool deckMode = cardList != nullptr;
+  const Callback started =
+      deckMode ? Callback(BindWeak([this] { Request(New<CameraBlurRequest>(true)); })) : Callback();
+  const Callback closed = BindWeak([this, deckMode] {
+    infoBox->GetNode()->SetActive(false);
+    if (deckMode && father) SendDeckPreview(-1);
+  });
+  cardPopList->Apply(cards, first, BindWeak(&CardMenu::OnCenterChanged), started, closed, targetObj, targetObjCam,
+                     overridePopScale);
+  const auto rows = Rows();
+  for (int i = 0; i < rows.Count(); ++i) {
+    rows[i]->GetNode()->SetName(Format("CardMenuCard{0}", i));
+    rows[i]->cardMenu = this;
+  }
+}
+
+void UIListItemCardMenuItem::OnTap() {
+  if (cardMenu && cardMenu->selectedItem != this) cardMenu->cardPopList->SetCenter(this);
+}
+
+void CardMenu::SetUsingItem(const Ref<CardInfo>& card) {
+  for (const auto& row : Rows()) {
+    if (row->GetData() && row->GetData()->ID == card->ID) usingItem = row;
+  }
+}
+
+void CardMenu::SetCenter(const Handle<MenuCardViewer>& target) {
+  for (const auto& row : Rows()) {
+    if (row->cardViewer == target) cardPopList->SetCenter(row);
+  }
+}
+
+// The deck as it would be with that card in the slot; -1 keeps the slot as it is.
+void CardMenu::SendDeckPreview(int cardInSlot) {
+  if (!cardList || !StoredDeck()) return;
+  List<int> cards = *cardList;
+  if (cardInSlot >= 0) cards[cardIndex] = cardInSlot;
+  Send(EPopupMsg::TopBarUserStat, {"Preview", StoredDeck(), Value(), Value(), cards, -1, *trSkillSlotStates});
+}
+
+void CardMenu::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItemBase> newItem) {
+  const auto before = oldItem.As<UIListItemCardMenuItem>();
+  const auto now = newItem.As<UIListItemCardMenuItem>();
+  if (!now) return;
+  if (before) {
+    before->cardViewer->PauseAnimation();
+    ShowIfBound(before->newblink, false);
+  }
+  selectedItem = now;
+  now->cardViewer->ResumeAnimation();
+  const Ref<CardInfo> card = now->GetData();
+  skillMenu->UpdateSelectedCardInfo(card, GetTrSkillIdx(card->ID), IsOwned(card));
+  if (now->newblink && now->newblink->IsActive() && father) Send(EPopupMsg::NewCardTouched, {card->objectId});
+  if (before) {
+    UpdateBtns(card, false);
+    UpdateTrSkillSlot(card);
+  }
+  if (cardList) SendDeckPreview(card->ID);
+  infoBox->GetNode()->SetActive(true);
+  infoBox->Apply(card, now->cardViewer->GetTrSkillIdx());
+  if (illustrationFullRoot && illustrationFullRoot->IsActive()) OnReleaseFullIllustration();
+  ShowIfBound(illustrationRoot, false);
+  firstShowIllustration = StartRoutine(ShowIllustrationWhenSettled());
+}
+
+Routine CardMenu::ShowIllustrationWhenSettled() {
+  while (cardPopList->IsOpening() || Input::IsDown()) co_await NextFrame();
+  if (selectedItem) ShowIllustration(selectedItem->GetData());
+}
+
+// Buttons.
+
+bool CardMenu::IsRepresentative(const Ref<CardInfo>& card) const {
+  if (user->RepresentCardID != card->ID) return false;
+  const int slot = GetTrSkillIdx(card->ID);
+  return slot == 0 ? card->RepresentTRSlotIdx < 1 : slot == card->RepresentTRSlotIdx;
+}
+
+void CardMenu::UpdateBtns(const Ref<CardInfo>& ci, bool isOpen) {
+  if (!ci) return;
+  const Ref<MasterCard> mc = ci->GetMasterCard();
+  const int maxLevel = ci->maxLevel();
+  const bool topLevel =
+      ci->level() > maxLevel || (ci->level() == maxLevel && ci->currentExp() >= ci->GetReqExp(maxLevel) - 2);
+  const bool preview = ci->ID == -2;
+
+  relativeCardBtn->SetActive(!Util::IsNullOrEmptyOrNone(mc->Type));
+  BTBtnRoot->SetActive(ci->GetHeroPieceCnt(user) > 0 || ci->BTLevel > 0);
+  BTBtnLabel->SetText(GetLocalStr("LABEL_BRAKETHROUGH") + Format(" Lv.{0} / {1}", ci->BTAddLevel, ci->BTLevel));
+  BTNoti->SetActive(ci->BTLevel < mc->MaxBTLevel && ci->GetHeroPieceCnt(user) >= ci->GetReqHeroPiece() &&
+                    ci->Grade >= MasterTable::Const()->BTOpenGrade);
+
+  if (!IsOwned(ci)) {
+    for (const Handle<Node>& node : {repCardBtn, repCardUsing, evolveGroup, essenceBtn, cardSkinBtn,
+                                     startingMemberUsing, BTBtnRoot, illustrationFullBtn})
+      node->SetActive(false);
+    ShowIfBound(beforeTrGroup, false);
+    ShowIfBound(canEvolveNoti, false);
+    ShowIfBound(trPieceRoot, false);
+    startingMemberBtn->GetNode()->SetActive(false);
+    sortBox->GetNode()->SetActive(false);
+    enchantGroup->SetActive(true);
+    enchantBtn->SetInteractable(false);
+    ShowIfBound(haveCardRoot, showHaveUI);
+    const bool hasOne = user->allCards.Any([&](const auto& own) { return own->MasterCardID == ci->MasterCardID; });
+    ShowIfBound(haveCard, hasOne);
+    ShowIfBound(notHaveCard, !hasOne);
+    for (const auto& box : skillMenu->skillBoxes) {
+      if (box->upgradeBtn) box->upgradeBtn->GetNode()->SetActive(false);
+    }
+    return;
+  }
+
+  ShowIfBound(haveCardRoot, false);
+  const bool inDeck = cardList && cardList->Contains(ci->ID);
+  startingMemberBtn->GetNode()->SetActive(cardList && !inDeck);
+  startingMemberUsing->SetActive(inDeck);
+  if (rollbackBtn) {
+    const Ref<BattleSetting> stored = StoredDeck();
+    rollbackBtn->SetActive(inDeck && stored && stored->CardList[cardIndex] != ci->ID);
+  }
+  const bool representative = IsRepresentative(ci);
+  repCardUsing->SetActive(representative);
+  repCardBtn->SetActive(!representative);
+  const bool levelLimits = ci->grade() < mc->LvLimit.Count();
+  evolveGroup->SetActive(topLevel && !preview && !ci->IsTr && ci->TrGrade < 0);
+  enchantGroup->SetActive(!topLevel && !preview && !ci->IsTr);
+  enchantBtn->SetInteractable(true);
+  ShowIfBound(beforeTrGroup, topLevel && !preview && ci->TrGrade >= 0 && !ci->IsTr);
+  essenceBtn->SetActive(mc->ShowEssence);
+  const List<int> ownedSkins = Util::ConvertBitArray(user->CardSkinList);
+  cardSkinBtn->SetActive(mc->TRable || MasterTable::Instance().MasterCardSkin.Any([&](const auto& skin) {
+    return skin && skin->IsSuitable(ci->MasterCardID, user, ownedSkins, Util::GetServerTime());
+  }));
+  if (trPieceRoot) {
+    const auto pieces =
+        user->TrPieces.Where([&](const auto& piece) { return piece->MasterCardID == ci->MasterCardID; });
+    trPieceRoot->SetActive(!pieces.Empty());
+    if (!pieces.Empty()) {
+      trPieceCount->SetText(Format("x {0}", pieces[0]->Count));
+      trPieceImage->SetSprite(Format("TrPiece_{0}", ci->MasterCardID));
+    }
+  }
+  rightButtonGrid->Reposition();
+  leftButtonGrid->Reposition();
+  evolveBtn->SetInteractable(levelLimits || mc->TRable);
+  ShowIfBound(canEvolveNoti, user->IsShowCanEvolveNoti(ci->ID));
+}
+
+void CardMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {
+  Handle<UIListItemCardMenuItem> row;
+  for (const auto& each : Rows()) {
+    if (!row && each->GetData()->ID == ci->ID) row = each;
+  }
+  if (!row) return;
+  row->Apply(ci);
+  if (row == selectedItem) {
+    infoBox->Apply(ci, GetTrSkillIdx(ci->ID));
+    skillMenu->UpdateSelectedCardInfo(ci, GetTrSkillIdx(ci->ID), IsOwned(ci));
+    UpdateBtns(ci, false);
+    UpdateTrSkillSlot(ci);
+  }
+  Send(EPopupMsg::CardInfoUpdated, {ci});
+  if (cardList) {
+    SendDeckPreview(ci->ID);
+    infoBox->Apply(ci, GetTrSkillIdx(ci->ID));
+  }
+}
+
+void CardMenu::ShowCardDetail() {
+  if (cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Enchant) enchantMenu->OnClose();
+  blocker->SetActive(false);
+  enchantingBlocker->SetActive(false);
+  if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Default", ScenePopupController::kUnchanged);
+  if (const auto card = SelectedCard()) infoBox->Apply(card, GetTrSkillIdx(card->ID));
+  cardManageBox->MovePage(CardManageBoxSpinner::PageType::CardDetail);
+  if (const auto card = SelectedCard()) {
+    UpdateBtns(card, false);
+    UpdateTrSkillSlot(card);
+  }
+  EffectOff();
+}
+
+void CardMenu::EffectOff() {
+  ShowIfBound(createdEnchanting, false);
+  ShowIfBound(createdFinish, false);
+}
+
+void CardMenu::SetSort(int sortOrder) {
+  ScenePopupController::SetSort(sortOrder);
+  cardPopList->baseSortingOrder = (minSortOrder + maxSortOrder) / 2;
+}
+
+// Closing.
+
+void CardMenu::ReqClose() {
+  if (upgradeResult->GetNode()->IsActive()) return CloseUpgradeResult();
+  if (cardManageBox->GetCurPage() != CardManageBoxSpinner::PageType::CardDetail) return ShowCardDetail();
+  if (!cardPopList->IsClosing()) ScenePopupController::ReqClose();
+}
+
+void CardMenu::Close() {
+  if (sceneClosed || cardPopList->IsClosing()) return;
+  cardPopList->Close(usingItem, BindWeak([this] { ScenePopupController::Close(); }));
+  if (cardPopList->IsClosing()) {
+    if (bgTween) bgTween->PlayReverse();
+    EffectOff();
+    Preferences::SetInt(kSortPreference, sortEnumIndex);
+  } else {
+    ScenePopupController::Close();
+  }
+  SendToFather(EPopupMsg::FFMode, {false});
+  if (closeCallback) closeCallback();
+}
+
+void CardMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (sceneClosed) return;
+  const Ref<CardInfo> selected = SelectedCard();
+  switch (msg) {
+    case EPopupMsg::UserInfoUpdated:
+      if (cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Enchant) {
+        enchantMenu->UpdateUserInfo();
+        if (!enchanting) enchantMenu->ExpItemChanged();
+      }
+      if (selected && cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::CardDetail)
+        UpdateBtns(selected, false);
+      return;
+    case EPopupMsg::Opened:
+      if (sender.Get() != this && cardPopList->scrollView) cardPopList->scrollView->StopMoving();
+      return;
+    case EPopupMsg::CardListUpdated:
+      if (!selected) return;
+      UpdateBtns(selected, false);
+      UpdateTrSkillSlot(selected);
+      UpdateStartingMemberMark();
+      return UpdateSelectedCard(selected);
+    case EPopupMsg::CardInfoUpdated: {
+      const auto card = param.GetOr(0).As<Ref<CardInfo>>();
+      if (sender.Get() == this || !selected || !card || card->ID != selected->ID) return;
+      selectedItem->Apply(card);
+      return UpdateSelectedCard(card);
+    }
+    default: return;
+  }
+}
+
+// Side screens.
+
+void CardMenu::ShowRelativeCard() {
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card) return;
+  const int deck = battleSettingIndex;
+  auto edited = cardList ? cardList : std::make_shared<List<int>>(StoredDeck() ? StoredDeck()->CardList : List<int>{});
+  ClientUtil::LoadScene<RelativeCardPopup>("RelativeCardPopup",
+                                           BindWeak([this, deck, edited, card](Handle<RelativeCardPopup> popup) {
+                                             popup->SetSort(maxSortOrder + 100);
+                                             popup->SetDepth(maxDepth + 1);
+                                             popup->Apply(user, deck, edited, card->GetMasterCard());
+                                           }),
+                                           this);
+}
+
+void CardMenu::ShowCollection() { NotYet("card collection"); }
+void CardMenu::OnDustBtnClicked() { NotYet("essence"); }
+void CardMenu::OnCardSkinBtnClicked() { NotYet("card skins"); }

@@ -1,0 +1,281 @@
+// The panels of the card screens: the stats, the card's information, the before-and-after box, the skills and the
+// page wheel.
+
+#include "features/cards/card_menu/card_panels.h"
+
+#include "battle/model/card_info.h"
+#include "core/services/sound_manager.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/record_helpers.h"
+#include "data/master/tier_color.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "platform/widgets/layouts.h"
+#include "ui/framework/counters/count.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/cards/skill_box.h"
+#include "ui/widgets/optional_widgets.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+constexpr float kStatSlide = 0.15f;
+constexpr float kTeamLabelRoom = 12;
+constexpr float kOpenedSpread = 8;
+
+std::string Signed(int value) { return FormatValue(value, "+#;-#;0"); }
+
+void Write(const Handle<Label>& label, const std::string& text) { WriteIfBound(label, text); }
+
+}  // namespace
+
+// One stat.
+
+void CardDetailStat::OnCreate() {
+  if (detail) detail->SetAlpha(0);
+  oriBaseStatPos = baseStat->GetNode()->LocalPosition();
+  if (plusStat) oriPlusStatPos = plusStat->GetNode()->LocalPosition();
+  if (etcStat) oriEtcStatPos = etcStat->GetNode()->LocalPosition();
+  if (totalStat) oriTotalStatPos = totalStat->GetNode()->LocalPosition();
+  // They start hidden behind the middle and come out when the row opens.
+  if (plusStat) plusStat->GetNode()->SetLocalPosition({});
+  if (etcStat) etcStat->GetNode()->SetLocalPosition({});
+}
+
+void CardDetailStat::Apply(const Ref<CardStat>& stat, int i) {
+  const int base = stat->baseStat[i];
+  const int team = std::min(std::max(base, 0), stat->teamBonus[i]);
+  const int total = stat->GetStat(i);
+  baseStat->SetText(ToText(base));
+  if (totalStat) {
+    totalStat->SetText(ToText(total));
+    totalStat->color = ViewColor::kWhite;
+  }
+  Write(addStat, Signed(total - base));
+  Write(plusStat, Signed(stat->plusStat[i]));
+  Write(teamStat, Signed(team));
+  Write(etcStat, Signed(stat->GetExtraStat(i)));
+  if (MasterTable::Const()->TeamBonusRatio <= 0) {
+    ShowIfBound(teamStat, false);
+  } else if (!changed) {
+    oriPlusStatPos.x -= kTeamLabelRoom;
+    oriEtcStatPos.x += kTeamLabelRoom;
+    changed = true;
+  }
+}
+
+void CardDetailStat::ShowDetailStat() {
+  if (addStat) Tween::Alpha(addStat, 0, kStatSlide);
+  if (detail) Tween::Alpha(detail, 1, kStatSlide);
+  if (plusStat) Tween::Move(plusStat, oriPlusStatPos, kStatSlide);
+  if (etcStat) Tween::Move(etcStat, oriEtcStatPos, kStatSlide);
+  Tween::Move(baseStat, oriBaseStatPos - Vec3{kOpenedSpread, 0, 0}, kStatSlide);
+  if (totalStat) Tween::Move(totalStat, oriTotalStatPos + Vec3{kOpenedSpread, 0, 0}, kStatSlide);
+}
+
+void CardDetailStat::HideDetailStat() {
+  if (addStat) Tween::Alpha(addStat, 1, kStatSlide);
+  if (detail) Tween::Alpha(detail, 0, kStatSlide);
+  if (plusStat) Tween::Move(plusStat, Vec3{}, kStatSlide);
+  if (etcStat) Tween::Move(etcStat, Vec3{}, kStatSlide);
+  Tween::Move(baseStat, oriBaseStatPos, kStatSlide);
+  if (totalStat) Tween::Move(totalStat, oriTotalStatPos, kStatSlide);
+}
+
+// The card's information.
+
+void CardInfoViewer::OnCreate() { ShowIfBound(thumb, false); }
+
+std::string CardInfoViewer::CostText(int originalCost, int extraCost) {
+  std::string text = GetLocalStr("COST_IN_CARDINFO", false, originalCost);
+  if (extraCost < 0) text += "(" + ToText(extraCost) + ")";
+  if (extraCost > 0) text += "(+" + ToText(extraCost) + ")";
+  return text;
+}
+
+void CardInfoViewer::Apply(const Ref<CardInfo>& card, int trSkillIdx) {
+  ci = card;
+  TrSkillIdx = trSkillIdx;
+  MenuCardViewer::SetCardLevel(ci, level, btLevel, true, "CODE_LV");
+  UpdateName();
+  const int req = ci->GetReqExp(ci->level());
+  expText->SetText(Format("{0} : {1} / {2}", GetLocalStr("CODE_EXP"), ci->currentExp(), req));
+  expBar->SetGauge(ci->currentExp(), std::max(req, 1), true);
+  ShowIfBound(thumb, false);
+  for (int i = 0; i < cardDetailStat.Count() && i < CardStat::COUNT; ++i) cardDetailStat[i]->Apply(ci->cardStat, i);
+  if (costText) {
+    const int extra = ci->GetExtraCost();
+    costText->SetText(CostText(ci->GetMasterCard()->Cost, extra));
+    costText->color = extra != 0 ? ViewColor::kModified : ViewColor::kWhite;
+  }
+}
+
+void CardInfoViewer::UpdateName() {
+  const std::string colour = GetTierColorHTML(ci->tier());
+  std::string text = "[" + colour + "]" + ci->GetTierString();
+  if (ci->job != Job::Wild) text += "[" + colour + "] / " + ci->GetJobText();
+  const std::string& type = ci->GetMasterCard()->Type;
+  if (!Util::IsNullOrEmptyOrNone(type)) text += "[4EFF00] / " + GetLocalStr("CardType_" + type);
+  cardName->SetText(text);
+}
+
+void CardInfoViewer::StatEffect(int diff, const std::string& icon) {
+  if (diff < 1 || !statEffectPrefab || !statEffectPos) return;
+  const Handle<Node> made = Instantiate(statEffectPrefab, statEffectPos);
+  made->SetActive(true);
+  ClientUtil::InitTransform(made);
+  if (const auto gain = made->Get<StatUpEff>()) {
+    gain->SetIcon(icon);
+    gain->SetValue(diff);
+  }
+  DestroyAfter(made, 1.5f);
+}
+
+Routine CardInfoViewer::ShowLevelUpEffect() {
+  SoundManager::Instance()->PlaySfx(soundLevelUp);
+  if (!statEffectPrefab) co_return;
+  const int atLevel = ci->level();
+  const int atGrade = ci->grade();
+  StatEffect(GetDiffAP(atLevel, atGrade), "Attack");
+  co_await Seconds(0.05f);
+  StatEffect(GetDiffRP(atLevel, atGrade), "Heal");
+  co_await Seconds(0.05f);
+  StatEffect(GetDiffHP(atLevel, atGrade), "Health");
+}
+
+int CardInfoViewer::GetDiffAP(int atLevel, int atGrade) const {
+  const auto mc = ci->GetMasterCard();
+  return mc->GetAttack(atLevel, atGrade, ci->IsTr) - mc->GetAttack(atLevel - 1, atGrade, ci->IsTr);
+}
+int CardInfoViewer::GetDiffRP(int atLevel, int atGrade) const {
+  const auto mc = ci->GetMasterCard();
+  return mc->GetRecover(atLevel, atGrade, ci->IsTr) - mc->GetRecover(atLevel - 1, atGrade, ci->IsTr);
+}
+int CardInfoViewer::GetDiffHP(int atLevel, int atGrade) const {
+  const auto mc = ci->GetMasterCard();
+  return mc->GetHealth(atLevel, atGrade, ci->IsTr) - mc->GetHealth(atLevel - 1, atGrade, ci->IsTr);
+}
+
+// Before and after.
+
+std::string CardUpgradeResult::DiffValueText(int before, int after) {
+  return before == after ? "" : FormatValue(after - before, "(+#);(-#);");
+}
+
+void CardUpgradeResult::Fill(const std::string& titleKey, const List<int>& before, const List<int>& after,
+                             Callback closed) {
+  onClose = std::move(closed);
+  GetNode()->SetActive(true);
+  resultTitle->SetText(GetLocalStr(titleKey));
+  List<std::string> olds, news, diffs;
+  for (int i = 0; i < before.Count(); ++i) {
+    olds.Add(ToText(before[i]));
+    news.Add(ToText(after[i]));
+    diffs.Add(DiffValueText(before[i], after[i]));
+  }
+  oldStat->SetText(Text::Join(olds, "\n"));
+  newStat->SetText(Text::Join(news, "\n"));
+  diffStat->SetText(Text::Join(diffs, "\n"));
+}
+
+void CardUpgradeResult::Show(const std::string& titleKey, const Ref<CardInfo>& before, const Ref<CardInfo>& after,
+                             Callback closed) {
+  const auto lines = [](const Ref<CardInfo>& card) {
+    return List<int>{card->level(), card->GetBaseStat(StatType::Atk), card->GetBaseStat(StatType::Hth),
+                     card->GetBaseStat(StatType::Rcv)};
+  };
+  Fill(titleKey, lines(before), lines(after), std::move(closed));
+  ShowIfBound(evolveSuccess, titleKey == "EVOLVE_RESULT_TITLE");
+}
+
+void CardUpgradeResult::Show_BTAddLevel(const std::string& titleKey, const Ref<CardInfo>& before,
+                                        const Ref<CardInfo>& after, Callback closed) {
+  const auto lines = [](const Ref<CardInfo>& card) {
+    const auto mc = card->GetMasterCard();
+    return List<int>{card->BTAddLevel, mc->GetBTStat(StatType::Atk, card->BTAddLevel),
+                     mc->GetBTStat(StatType::Hth, card->BTAddLevel), mc->GetBTStat(StatType::Rcv, card->BTAddLevel)};
+  };
+  Fill(titleKey, lines(before), lines(after), std::move(closed));
+  ShowIfBound(evolveSuccess, false);
+}
+
+void CardUpgradeResult::Hide() { GetNode()->SetActive(false); }
+
+void CardUpgradeResult::OnDisable() {
+  if (onClose) onClose();
+}
+
+// Skills.
+
+void CardSkillMenu::UpdateSelectedCardInfo(const Ref<CardInfo>& card, int trSkillIdx, bool isMy) {
+  for (const auto& box : skillBoxes) box->GetNode()->SetActive(false);
+  while (skillBoxes.Count() < CardInfo::SKILL_COUNT + 1) {
+    const Handle<SkillBox> made = Instantiate(skillBoxPrefab, grid);
+    ClientUtil::InitTransform(made);
+    skillBoxes.Add(made);
+  }
+  for (int i = 0; i < skillBoxes.Count(); ++i) {
+    skillBoxes[i]->GetNode()->SetActive(true);
+    skillBoxes[i]->Apply(card, i, false, showTrDescBtn);
+    skillBoxes[i]->GetNode()->SetName("SkillBox" + ToText(i));
+    if (!isMy && skillBoxes[i]->upgradeBtn) skillBoxes[i]->upgradeBtn->GetNode()->SetActive(false);
+  }
+  grid->Reposition();
+}
+
+// The page wheel.
+
+void CardManageBoxSpinner::OnCreate() {
+  buttonOffed.Clear();
+  for (int i = 0; i < boxList.Count(); ++i) buttonOffed.Add({});
+}
+
+void CardManageBoxSpinner::OnEnable() {
+  if (buttonOffed.Count() < boxList.Count()) OnCreate();
+  angle = 0;
+  targetTransform->SetLocalEuler({});
+  for (int page = 1; page < boxList.Count(); ++page) DisableButtons(page);
+}
+
+void CardManageBoxSpinner::OnDisable() {
+  for (int page = 0; page < boxList.Count(); ++page) EnableButtons(page);
+}
+
+void CardManageBoxSpinner::DisableButtons(int page) {
+  for (const auto& button : boxList[page]->GetAllInChildren<Button>(Search::WithInactive)) {
+    if (button->IsInteractable()) buttonOffed[page].Add(button);
+  }
+  for (const auto& button : buttonOffed[page]) button->SetInteractable(false);
+}
+
+void CardManageBoxSpinner::EnableButtons(int page) {
+  for (const auto& button : buttonOffed[page]) {
+    if (button) button->SetInteractable(true);
+  }
+  buttonOffed[page].Clear();
+}
+
+void CardManageBoxSpinner::MovePage(PageType page) {
+  if (page == curPage) return;
+  if (page == PageType::Transcendence || curPage == PageType::Transcendence) {
+    boxList[static_cast<int>(PageType::Enchant)]->SetActive(true);
+    boxList[static_cast<int>(PageType::Evolve)]->SetActive(true);
+  }
+  DisableButtons(static_cast<int>(curPage));
+  curPage = page;
+  EnableButtons(static_cast<int>(curPage));
+  target = static_cast<float>(page) * -90;
+  boxList[static_cast<int>(page)]->SetActive(true);
+  SoundManager::Instance()->PlaySfx(spinSound);
+}
+
+void CardManageBoxSpinner::OnFrame() {
+  if (!target) return;
+  angle += (*target - angle) * std::min(1.f, rotSpeed * FrameClock::Delta());
+  if (std::abs(*target - angle) >= 0.01f) return targetTransform->SetLocalEuler({angle, 0, 0});
+  angle = *target;
+  targetTransform->SetLocalEuler({angle, 0, 0});
+  target.reset();
+  for (int i = 0; i < boxList.Count(); ++i) boxList[i]->SetActive(i == static_cast<int>(curPage));
+}

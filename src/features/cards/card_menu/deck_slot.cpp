@@ -1,0 +1,243 @@
+// The card menu on a slot of the deck being edited: the order of the cards that may stand there, the starting member
+// and the way back to the stored deck; and, in any form, the representative card.
+
+#include "battle/model/card_info.h"
+#include "battle/model/card_interface.h"
+#include "battle/model/pre_apply_skill.h"
+#include "core/util.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_rune.h"
+#include "data/player/battle_setting.h"
+#include "data/player/noti_data.h"
+#include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/optional_widgets.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+constexpr float kGather = 0.2f;
+constexpr float kToastHeight = 175;
+
+bool IsStartingCard(const Ref<CardInfo>& card) {
+  return MasterTable::Const()->StartUserCards.Contains(card->MasterCardID);
+}
+
+}  // namespace
+
+// Order.
+
+void CardMenu::SortBy(int order, List<Ref<CardInfo>>& cards) {
+  if (order < static_cast<int>(CardSortEnum::Tier) || order > static_cast<int>(CardSortEnum::Wild)) return;
+  const auto firstKey = [order](const Ref<CardInfo>& card) -> int {
+    switch (static_cast<CardSortEnum>(order)) {
+      case CardSortEnum::Tier: return card->tier();
+      case CardSortEnum::Level: return card->TrLevel + card->Level;
+      case CardSortEnum::Cost: return card->GetCost();
+      case CardSortEnum::Atk: return card->GetStat(StatType::Atk);
+      case CardSortEnum::Hth: return card->GetStat(StatType::Hth);
+      case CardSortEnum::Rcv: return card->GetStat(StatType::Rcv);
+      case CardSortEnum::Wild: return card->IsWildCard() ? 0 : 1;
+    }
+    return 0;
+  };
+  const bool byTier = order == static_cast<int>(CardSortEnum::Tier);
+  const auto keys = [&](const Ref<CardInfo>& card) {
+    return std::tuple{firstKey(card), byTier ? card->subTier() : card->tier(), IsStartingCard(card) ? 0 : 1,
+                      card->MasterCardID};
+  };
+  cards.Sort([&](const Ref<CardInfo>& a, const Ref<CardInfo>& b) { return keys(a) < keys(b); });  // stable
+}
+
+List<Ref<CardInfo>> CardMenu::SortedCards(const List<Ref<CardInfo>>& cardInfos) {
+  for (const Ref<CardInfo>& card : cardInfos) {
+    card->Clear();
+    card->SetTempCardIndex(cardIndex);
+    card->UpdateBasicInfo(GetTrSkillIdx(card->ID), false);
+    card->CalcTeamBonus(user);
+  }
+  // Each candidate with the effects of the others in the deck, the runes and the collections, but not its own.
+  const List<Ref<CardInfo>> standing = user->allCards.Where([&](const Ref<CardInfo>& card) {
+    return (cardList && cardList->Contains(card->ID)) || cardInfos.Contains(card);
+  });
+  List<Ref<PreApplySkill>> skills = UserInfo::GetPreApplySkills(AsICardInfos(standing)).Where([&](const auto& skill) {
+    return !cardInfos.Any(
+        [&](const Ref<CardInfo>& card) { return skill->Caster && skill->Caster->GetID() == card->ID; });
+  });
+  if (const Ref<BattleSetting> deck = StoredDeck()) {
+    List<Ref<RuneInfo>> runes;
+    for (const std::string& id : deck->RuneSetting) {
+      if (const auto rune = user->GetRuneInfo(id)) runes.Add(rune);
+    }
+    skills.AddRange(user->GetPreApplySkillFromRune(runes, AsICardInfos(user->allCards)));
+  }
+  skills.AddRange(user->GetPreApplySkillsFromCollection(AsICardInfos(user->allCards)));
+  UserInfo::ApplyPreApplySkills(skills);
+
+  List<Ref<CardInfo>> sorted = cardInfos;
+  SortBy(sortEnumIndex, sorted);
+  return sorted;
+}
+
+void CardMenu::SetSortIndex(int num) {
+  if (num == sortEnumIndex) return;
+  sortEnumIndex = num;
+  sorting.Stop();
+  sorting = StartRoutine(Sorting(), "Sorting");
+}
+
+// The cards gather on the centred one, take their new places and spread out again.
+Routine CardMenu::Sorting() {
+  const auto rows = Rows();
+  const Ref<CardInfo> selected = SelectedCard();
+  Handle<UIListItemCardMenuItem> target;
+  for (const auto& row : rows) {
+    if (row->GetData().Get() == selected.Get()) target = row;
+  }
+  if (!target || !cardList) co_return;
+  for (const auto& row : rows) {
+    row->cardViewer->GetNode()->SetActive(true);
+    Tween::CancelAll(row->cardViewer);
+    Tween::MoveWorld(row->cardViewer, target->GetNode()->WorldPosition(), kGather).Eased(Ease::OutQuad);
+  }
+  co_await Seconds(kGather);
+
+  const List<Ref<CardInfo>> sorted = SortedCards(user->GetCardsByIndex(cardIndex, *cardList));
+  cardPopList->UIList::Apply(sorted);
+  const auto rebound = Rows();
+  const int at = std::max(0, sorted.IndexOf(selected));
+  target = rebound.GetOr(at);
+  for (const auto& row : rebound) row->cardMenu = this;
+  if (target) {
+    cardPopList->SetCenter(target);
+    selectedItem = target;
+  }
+  UpdateStartingMemberMark();
+  co_await NextFrame();
+  for (const auto& row : rebound) {
+    if (target) row->cardViewer->GetNode()->SetWorldPosition(target->GetNode()->WorldPosition());
+    Tween::Move(row->cardViewer, Vec3{}, kGather).Eased(Ease::OutQuad);
+  }
+  for (const auto& row : rebound) {
+    if (row->GetData()->ID == (*cardList)[cardIndex]) usingItem = row;
+  }
+}
+
+void CardMenu::UpdateNewMark() {
+  for (const auto& row : Rows()) row->UpdateNewNoti(user);
+}
+
+// Starting members.
+
+void CardMenu::SetStartingMember() {
+  const Ref<CardInfo> selected = SelectedCard();
+  if (!cardList || !selected || cardList->Contains(selected->ID)) return;
+  const int inSlot = (*cardList)[cardIndex];
+
+  // Two cards that share hero pieces never both play, but one may take the other's place.
+  for (const int id : *cardList) {
+    const Ref<CardInfo> placed = user->GetCardInfo(id);
+    const Ref<CardInfo> partner = placed ? placed->GetShareCardInfo(user) : nullptr;
+    if (!partner || partner->ID != selected->ID || placed->ID == inSlot) continue;
+    if (const auto share = selected->GetShareCard()) {
+      Send(EPopupMsg::RequireToastMsg, {GetLocalStr("Toast_ShareCard_CantUse", false, share->GetName())});
+    }
+    return;
+  }
+
+  (*cardList)[cardIndex] = selected->ID;
+  for (const auto& row : Rows()) {
+    if (row->GetData()->ID == inSlot || row == selectedItem) {
+      row->cardViewer->Apply(row->GetData(), GetTrSkillIdx(row->GetData()->ID), *cardList);
+    }
+  }
+  selectedItem->cardViewer->PlayAnimation("skill");
+  usingItem = selectedItem;
+  if (father) Send(EPopupMsg::CardListUpdated, {*cardList, -1});
+  if (selected->GetIllustrationInfo()) ShowIllustration(selected);
+  UpdateBtns(selected, false);
+  UpdateTrSkillSlot(selected);
+  UpdateStartingMemberMark();
+  UpdateSelectedCard(selected);
+  infoBox->UpdateName();
+  if (IsCostOver()) Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED_SIMPLE"), kToastHeight});
+}
+
+bool CardMenu::IsCostOver() {
+  const Ref<BattleSetting> stored = StoredDeck();
+  if (!stored || !cardList) return false;
+  if (!newBS) newBS = Util::DeepCopy(stored);
+  newBS->CardList = *cardList;
+  Dict slots;
+  for (const int id : stored->CardList) slots.Set(ToText(id), GetTrSkillIdx(id));
+  newBS->CardTrSkillIdxList = slots;
+  newBS->CalcTotalUserStat(user, {});
+  return newBS->totalUserStat->totalCost < newBS->totalUserStat->cost;
+}
+
+void CardMenu::RollbackStartingMember() {
+  const Ref<BattleSetting> stored = StoredDeck();
+  if (!cardList || !stored) return;
+  const int storedID = stored->CardList[cardIndex];
+  (*cardList)[cardIndex] = storedID;
+  for (const auto& row : Rows()) {
+    if (row->GetData()->ID == storedID || row == selectedItem) {
+      row->cardViewer->Apply(row->GetData(), GetTrSkillIdx(row->GetData()->ID), *cardList);
+    }
+    if (row->GetData()->ID == storedID) usingItem = row;
+  }
+  if (father) Send(EPopupMsg::CardListUpdated, {*cardList, -1});
+  if (const Ref<CardInfo> selected = SelectedCard()) {
+    UpdateBtns(selected, false);
+    UpdateTrSkillSlot(selected);
+  }
+  UpdateStartingMemberMark();
+  infoBox->UpdateName();
+  if (user->GetTotalCost(battleSettingIndex) < user->CalcCurrentCost(*cardList)) {
+    Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED_SIMPLE"), kToastHeight});
+  }
+}
+
+void CardMenu::UpdateStartingMemberMark() {
+  const Ref<BattleSetting> stored = StoredDeck();
+  if (!cardList || !stored) return;
+  for (const auto& row : Rows()) {
+    const int id = row->GetData()->ID;
+    const bool inStored = stored->CardList.Contains(id);
+    ShowIfBound(row->startingMemberMark, inStored);
+    ShowIfBound(row->newStartingMemberMark, !inStored && cardList->Contains(id));
+  }
+}
+
+// The representative card.
+
+void CardMenu::SetRepCard() {
+  const Ref<CardInfo> selected = SelectedCard();
+  if (!selected) return;
+  if (selected->GetMasterCard()->IsWildCard()) {
+    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WILDCARD_CANNOT_BE_REP_CARD")});
+  }
+  const int cardId = selected->ID;
+  const int slot = GetTrSkillIdx(cardId);
+  Send(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("SetRepresentCard", {{"CardID", cardId}, {"TrSlotIdx", slot}},
+                          Bind([this, cardId, slot](const CloudResult& result) {
+                            Send(EPopupMsg::WaitBoxOff);
+                            if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                            if (sceneClosed) return;
+                            user->RepresentCardID = cardId;
+                            if (const Ref<CardInfo> card = user->GetCardInfo(cardId)) {
+                              card->RepresentTRSlotIdx = slot;
+                              user->ApplyUpdatedCard(card);
+                            }
+                            const Ref<CardInfo> shown = SelectedCard();
+                            if (shown) UpdateBtns(shown, false);
+                            if (const auto viewer = GetSelectedCardViewer()) viewer->PlayAnimation("win");
+                            Send(EPopupMsg::RepCard, {cardId});
+                            if (shown && shown->GetIllustrationInfo()) ShowIllustration(shown);
+                          }));
+}

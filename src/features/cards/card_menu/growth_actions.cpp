@@ -1,0 +1,263 @@
+// The card menu's growth: the enchant page and its presentation, the breakthrough screen, and the transcendence slots.
+
+#include "battle/model/card_info.h"
+#include "battle/model/tr_skill.h"
+#include "core/record_copy.h"
+#include "core/util.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_skill.h"
+#include "data/player/battle_setting.h"
+#include "data/player/player_host.h"
+#include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/growth/card_bt_menu.h"
+#include "features/cards/growth/card_growth_calls.h"
+#include "features/cards/growth/enchant_menu.h"
+#include "platform/device/preferences.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/optional_widgets.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+void RaiseCounter(std::string_view key) { Preferences::SetInt(key, Preferences::GetInt(key, 0) + 1); }
+
+}  // namespace
+
+Handle<Node> CardMenu::ShowEffect(const Handle<Node>& templ, Handle<Node>& made, const NodeLike& parent) {
+  if (!made) made = Instantiate(templ, GetNode());
+  made->SetParent(parent);
+  ClientUtil::InitTransform(made);
+  made->SetActive(true);
+  return made;
+}
+
+// Pages.
+
+void CardMenu::ShowEnchantMenu() {
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card) return;
+  if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Top", ScenePopupController::kUnchanged);
+  ShowIfBound(selectedItem->newblink, false);
+  cardManageBox->MovePage(CardManageBoxSpinner::PageType::Enchant);
+  enchantMenu->GetNode()->SetActive(true);
+  enchantMenu->Apply(card, user);
+  enchantMenu->OnOpen();
+  blocker->SetActive(true);
+}
+
+void CardMenu::ShowEvolveMenu() { NotYet("evolution"); }
+void CardMenu::ShowTranscendence() { NotYet("transcendence"); }
+void CardMenu::NeedEnchant() { Toast(GetLocalStr("LABEL_CARD_LEVEL_LIMITED")); }
+void CardMenu::NeedEvolve() { Toast(GetLocalStr("LABEL_CARD_GRADE_LIMITED")); }
+
+void CardMenu::OnStartEnchant(bool applyFFMode) {
+  enchanting = true;
+  enchantingBlocker->SetActive(true);
+  if (applyFFMode) Send(EPopupMsg::FFMode, {true});
+}
+
+void CardMenu::OnEndEnchant(bool applyFFMode) {
+  enchanting = false;
+  enchantingBlocker->SetActive(false);
+  enchantMenu->ResetExpUseCount();
+  if (applyFFMode) Send(EPopupMsg::FFMode, {false});
+}
+
+// The presentation after the server agreed.
+Routine CardMenu::OnUpgradeComplete(Dict data, std::string type) {
+  EffectOff();
+  const Ref<CardInfo> shown = SelectedCard();
+  Ref<CardInfo> before = cardBeforeUpgrade && shown && cardBeforeUpgrade->ID == shown->ID ? cardBeforeUpgrade
+                         : shown                                                          ? Util::DeepCopy(shown)
+                                                                                          : nullptr;
+  cardBeforeUpgrade = nullptr;
+  const Ref<CardInfo> after = Util::RecordFrom<CardInfo>(data["UserCardInfo"]);
+  after->UpdateBasicInfo(GetTrSkillIdx(after->ID), false);
+  user->ApplyUpdatedCard(after);
+  Send(EPopupMsg::CardInfoUpdated, {after});
+
+  if (before && before->ID == after->ID) {
+    OnStartEnchant(true);
+    if (type == "Enchant") {
+      enchantMenu->OnClose();
+      RaiseCounter("TutorialDone_EnchantCard");
+      upgradeCardID = before->ID;
+      co_await ShowEnchantEffect(before, after);
+    } else if (type == "SkillUp") {
+      RaiseCounter("TutorialDone_EnchantCardSkill");
+    }
+    if (sceneClosed) co_return;
+    UpdateSelectedCard(after);
+    OnEndEnchant(true);
+  }
+  Send(EPopupMsg::NewUserInfoReceived, {user});
+  if (data.Contains("ReturnCardExpItems")) {
+    const List<Value> returned = data["ReturnCardExpItems"].As<List<Value>>();
+    Handle<CardMenu> self = this;
+    StartRoutine(ClientUtil::ShowRewardPopup(this, returned, {}, {}, [self] {
+      if (self) self->Send(EPopupMsg::NewUserInfoReceived);
+    }));
+  }
+}
+
+Routine CardMenu::ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after) {
+  const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
+  if (!viewer) co_return;
+  ShowEffect(eff_enchanting, createdEnchanting, viewer->color ? viewer->color->GetNode() : viewer->GetNode());
+  Handle<CardMenu> self = this;
+  co_await enchantMenu->FeedExp(before, after, [self, viewer] {
+    if (!self || !viewer) return;
+    const Handle<Node> burst = Instantiate(self->eff_levelup, viewer->GetNode());
+    ClientUtil::InitTransform(burst);
+    burst->SetActive(true);
+    DestroyAfter(burst, 2);
+    self->StartRoutine(self->infoBox->ShowLevelUpEffect());
+  });
+  if (sceneClosed) co_return;
+  ShowIfBound(createdEnchanting, false);
+  ShowEffect(eff_finish, createdFinish, selectedItem->GetNode());
+  upgradeResult->Show("ENCHANT_RESULT_TITLE", before, after, BindWeak([this] { ShowCardDetail(); }));
+  co_await Seconds(1.2f);
+  if (viewer) viewer->PlayAnimation("skill");
+}
+
+void CardMenu::CloseUpgradeResult() {
+  ShowCardDetail();
+  upgradeResult->Hide();
+}
+
+void CardMenu::BreakThrow() {
+  if (!selectedItem) return;
+  const Ref<CardInfo> card = SelectedCard();
+  const int slot = selectedItem->cardViewer->GetTrSkillIdx();
+  ClientUtil::LoadScene<CardBTMenu>(
+      "CardBTMenu", BindWeak([this, card, slot](Handle<CardBTMenu> screen) { screen->Open(user, card, slot, {}); }),
+      this);
+}
+
+// Transcendence slots.
+
+void TRSlotItem::Apply(const Ref<CardInfo>& card, std::function<void(int, int)> clicked,
+                       std::function<int(int)> slotInUse) {
+  cardID = card->ID;
+  onClicked = std::move(clicked);
+  const bool locked = card->TrSlotIsLocked(slotIdx);
+  const Ref<TrSkill> skill = card->GetTrSkill(slotIdx);
+  GetNode()->SetActive(slotIdx < std::max(1, MasterTable::Const()->TRSkillSlotPrice.Count()));
+  ShowIfBound(lockedIcon, locked);
+  if (icon) {
+    icon->GetNode()->SetActive(!locked && skill);
+    if (!locked && skill) ClientUtil::SetTexture(icon, "SkillIcon", skill->GetMasterSkill()->IconFullName);
+  }
+  ShowIfBound(usedMark, slotInUse(cardID) == slotIdx);
+}
+
+void TRSlotItem::OnClick() {
+  if (onClicked) onClicked(cardID, slotIdx);
+}
+
+void CardMenu::UpdateTrSkillSlot(const Ref<CardInfo>& ci) {
+  trSkillSlotRoot->SetActive(false);
+  if (!ci || !user->allCards.Any([&](const auto& own) { return own->objectId == ci->objectId; }) || !ci->IsTr) return;
+  Handle<Node> anchor;
+  for (const auto& box : skillMenu->skillBoxes) {
+    if (box->GetNode()->IsActive()) anchor = box->GetNode();
+  }
+  if (!anchor) return;
+  trSkillSlotRoot->SetActive(true);
+  trSkillSlotRoot->SetParent(anchor);
+  ClientUtil::InitTransform(trSkillSlotRoot);
+  for (const auto& slot : trSkillSlotItems) {
+    slot->Apply(ci, BindWeak(&CardMenu::TrSlotClicked),
+                [menu = Handle<CardMenu>(this)](int id) { return menu ? menu->GetTrSkillIdx(id) : 0; });
+  }
+  if (IsOwned(ci)) {
+    repCardUsing->SetActive(IsRepresentative(ci));
+    repCardBtn->SetActive(!IsRepresentative(ci));
+  }
+}
+
+bool CardMenu::FitsDeckSlot(const Ref<CardInfo>& card, int trSlot, int deckSlot) {
+  const Ref<MasterCard> mc = card->GetMasterCard();
+  CardAttribute atb = ParseEnum<CardAttribute>(mc->Element);
+  Job job = ParseEnum<Job>(mc->Job);
+  if (const Ref<TrSkill> skill = card->GetTrSkill(trSlot)) {
+    const Ref<MasterSkill> granted = skill->GetMasterSkill();
+    if (granted && granted->IsAtbWildSkill()) atb = CardAttribute::Wild;
+    if (granted && granted->IsJobWildSkill()) job = Job::Wild;
+  }
+  const CardAttribute slotAtb{deckSlot / JOB_COUNT};
+  const Job slotJob{deckSlot % JOB_COUNT};
+  if (atb != CardAttribute::Wild && atb != slotAtb) return false;
+  const std::string category = EnumName(CardInfo::GetJobCategory(slotJob));
+  return job == Job::Wild || job == slotJob || EnumName(job) == category;
+}
+
+void CardMenu::TrSlotClicked(int cid, int idx) {
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card) return;
+  if (card->TrSlotIsLocked(idx)) {
+    int position = card->TRSkillSlotStates.IndexOf(CardInfoBase::LOCKED_TR_SLOT);
+    if (position < 0 && card->TRSkillSlotStates.Empty()) position = 1;
+    const List<int>& prices = MasterTable::Const()->TRSkillSlotPrice;
+    if (!prices.HasIndex(position)) return;
+    const int price = prices[position];
+    ClientUtil::ShowYesNoPopupBox(GetLocalStr("PopupDesc_Unlock_TrSkillSlot", false, price), this,
+                                  BindWeak([this, card, idx, price] {
+                                    if (user->OnUsing("Cash", price, {.listener = Ref<Object>(this)}))
+                                      UnlockTrSkillSlot(card, idx);
+                                  }));
+    return;
+  }
+  if (cardIndex >= 0 && !FitsDeckSlot(card, idx, cardIndex)) {
+    const Ref<MasterCard> mc = card->GetMasterCard();
+    const auto atb = ParseEnum<CardAttribute>(mc->Element);
+    const auto job = ParseEnum<Job>(mc->Job);
+    const std::string atbText = atb == CardAttribute::Wild ? GetLocalStr("LABEL_AtbWild") : GetLocalStr(EnumName(atb));
+    const std::string jobText =
+        job == Job::Wild ? GetLocalStr("LABEL_JobWild") : GetLocalStr("CODE_JOB" + ToText(static_cast<int>(job) + 1));
+    return Toast(GetLocalStr("CantChangeTrSlotIdxByMismatchAtbJob") + "\n" +
+                 GetLocalStr("Origin_Atb_Job", false, atbText, jobText));
+  }
+  const std::string key = ToText(card->ID);
+  if (const Value* current = trSkillSlotStates->Find(key); current && current->As<int>() == idx) return;
+  trSkillSlotStates->Set(key, idx);
+  card->UpdateBasicInfo(idx, false);
+  skillMenu->UpdateSelectedCardInfo(card, idx, IsOwned(card));
+  selectedItem->cardViewer->Apply(card, idx, cardList ? *cardList : List<int>{});
+  UpdateTrSkillSlot(card);
+  if (cardList) {
+    SendDeckPreview(card->ID);
+    infoBox->Apply(card, idx);
+  }
+  (void)cid;  // the slot acts on the centred card, whichever row sent it
+}
+
+void CardMenu::UnlockTrSkillSlot(const Ref<CardInfo>& ci, int slotIdx) {
+  if (slotIdx <= 0 || !ci->TrSlotIsLocked(slotIdx)) {
+    if (ci == SelectedCard()) {
+      selectedItem->cardViewer->Apply(ci, slotIdx, cardList ? *cardList : List<int>{});
+      UpdateTrSkillSlot(ci);
+    }
+    return;
+  }
+  Send(EPopupMsg::WaitBoxOn);
+  CardGrowthCalls::UnlockTrSkillSlot(user, ci, Bind([this](const CloudResult& result, const Ref<CardInfo>& updated) {
+                                       Send(EPopupMsg::WaitBoxOff);
+                                       if (!updated) return Toast(GetLocalStr(result.ErrNo()));
+                                       updated->UpdateBasicInfo(GetTrSkillIdx(updated->ID), false);
+                                       Send(EPopupMsg::CardInfoUpdated, {updated});
+                                       if (sceneClosed) return;
+                                       if (const auto shown = SelectedCard(); shown && shown->ID == updated->ID) {
+                                         selectedItem->Apply(updated);
+                                         UpdateTrSkillSlot(updated);
+                                       }
+                                       Toast(GetLocalStr("Toast_Unlock_TrSlot"));
+                                       Send(EPopupMsg::NewUserInfoReceived);
+                                     }));
+}

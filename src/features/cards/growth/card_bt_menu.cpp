@@ -1,0 +1,552 @@
+// The breakthrough screen: its panels, its three hero-piece upgrades, and its level-up page.
+
+#include "features/cards/growth/card_bt_menu.h"
+
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "core/services/sound_manager.h"
+#include "core/services/textures.h"
+#include "core/util.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_skill.h"
+#include "data/master/record_helpers.h"
+#include "data/player/player_host.h"
+#include "data/player/user_info.h"
+#include "features/cards/growth/card_growth_calls.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/optional_widgets.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+constexpr float kLastBreakthroughSeconds = 1.8f;
+constexpr float kExtraEffectSeconds = 3;
+
+int SkillPrice(const MasterCard& mc, int idx, int level) {
+  const double base = idx == 0 ? mc.BaseSkill1ReqHeroPiece : mc.BaseSkill2ReqHeroPiece;
+  const double step = idx == 0 ? mc.IncSkill1ReqHeroPiece : mc.IncSkill2ReqHeroPiece;
+  return FloorToInt(base + step * level);
+}
+
+}  // namespace
+
+bool CardBTMenu::IsFull(const CardInfo& card) {
+  return card.BTAddLevel == card.BTLevel && card.BTCurrentExp + 1 == card.GetReqBTExp(card.BTLevel);
+}
+
+// Rows and panels.
+
+void CardBTStatViewer::Apply(const Ref<CardStat>& stat, int i) {
+  const int total = stat->GetStat(i);
+  const int bt = stat->btStat[i];
+  baseStat->SetText(ToText(total - bt));
+  if (totalStat) {
+    totalStat->SetText(ToText(total));
+    totalStat->color = ViewColor::kWhite;
+  }
+  WriteIfBound(addStat, FormatValue(bt, "+#;-#;0"));
+}
+
+void CardBTInfoViewer::Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& user, int trSkillIdx) {
+  ci = card;
+  userInfo = user;
+  TrSkillIdx = trSkillIdx;
+  SPHeroPieceIcon->SetSprite(ci->GetHeroPieceSpriteName());
+  LBHeroPieceCnt->SetText(Format("x {0}", ci->GetHeroPieceCnt(user)));
+  LBBTAddLevel->SetText(GetLocalStr("LABEL_BRAKETHROUGH") + Format(" Lv.{0} / {1}", ci->BTAddLevel, ci->BTLevel));
+  const int req = ci->GetReqBTExp(ci->BTAddLevel);
+  expText->SetText(Format("{0} : {1} / {2}", GetLocalStr("CODE_EXP"), ci->BTCurrentExp, req));
+  if (req > 0) expBar->SetGauge(ci->BTCurrentExp, req, true);
+  for (int i = 0; i < cardDetailStat.Count() && i < CardStat::COUNT; ++i) cardDetailStat[i]->Apply(ci->cardStat, i);
+}
+
+int CardBTInfoViewer::GetDiff(int atLevel, StatType type) const {
+  const auto mc = ci->GetMasterCard();
+  return mc->GetBTStat(type, atLevel) - mc->GetBTStat(type, atLevel - 1);
+}
+
+void CardBTInfoViewer::StatEffect(int diff, const std::string& icon) {
+  if (diff < 1 || !statEffectPrefab || !statEffectPos) return;
+  const Handle<Node> made = Instantiate(statEffectPrefab, statEffectPos);
+  made->SetActive(true);
+  ClientUtil::InitTransform(made);
+  if (const auto gain = made->Get<StatUpEff>()) {
+    gain->SetIcon(icon);
+    gain->SetValue(diff);
+  }
+  DestroyAfter(made, 1.5f);
+}
+
+Routine CardBTInfoViewer::ShowLevelUpEffect() {
+  SoundManager::Instance()->PlaySfx(soundLevelUp);
+  if (!statEffectPrefab) co_return;
+  const int at = ci->BTAddLevel;
+  StatEffect(GetDiff(at, StatType::Atk), "Attack");
+  co_await Seconds(0.05f);
+  StatEffect(GetDiff(at, StatType::Rcv), "Heal");
+  co_await Seconds(0.05f);
+  StatEffect(GetDiff(at, StatType::Hth), "Health");
+}
+
+void BTUpgradeMenu::Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& user) {
+  const int price = card->GetReqHeroPiece();
+  title->SetText(GetLocalStr("LABEL_BRAKETHROUGH_2"));
+  priceIcon->SetSprite(card->GetHeroPieceSpriteName());
+  LBPrice->SetText(ToText(price));
+  const bool can = card->GetHeroPieceCnt(user) >= price && card->BTLevel < card->GetMasterCard()->MaxBTLevel;
+  upgradeBtn->GetNode()->SetActive(can);
+  upgradeDisabledBtn->SetActive(!can);
+  curBTLv->SetText(Format("Lv.{0}", card->BTLevel));
+  curStatus->SetText(card->GetBTStatus(card->BTLevel, false));
+  nextBTLv->SetText(Format("Lv.{0}", card->BTLevel + 1));
+  nextStatus->SetText(card->GetBTStatus(card->BTLevel + 1, true));
+}
+
+void BTExtraBox::Apply(const Ref<CardInfo>& card) {
+  const Ref<MasterCard> mc = card->GetMasterCard();
+  upgradePriceIcon->SetSprite(card->GetHeroPieceSpriteName());
+  if (boxType == BTType::Cost) {
+    const List<int>& thresholds = mc->ReqBTLevelForDecCost;
+    if (thresholds.Empty()) return GetNode()->SetActive(false);
+    LBDesc->SetText(GetLocalStr("CODE_BT_DESC_COST", false, std::max(1, card->BTDecCost)));
+    LBLevel->SetText(GetLocalStr("LEVEL_PER_MAX_LEVEL", false, card->BTDecCost, thresholds.Count()));
+    LBUpgradePrice->SetText(ToText(mc->BTCostUpgradePrice));
+    const bool hasNext = card->BTDecCost < thresholds.Count();
+    BtnUpgrade->GetNode()->SetActive(hasNext && card->BTAddLevel >= thresholds[card->BTDecCost]);
+    const bool waiting = hasNext && card->BTAddLevel < thresholds[card->BTDecCost];
+    LBReqBTLevel->SetText(waiting ? GetLocalStr("CODE_REQ_BTLEVEL_UNLOCK", false, thresholds[card->BTDecCost])
+                                  : std::string());
+    return;
+  }
+  const int idx = boxType == BTType::Skill1 ? 0 : 1;
+  const List<int>& thresholds = idx == 0 ? mc->ReqBTLevelForSkill1 : mc->ReqBTLevelForSkill2;
+  const int skillID = idx == 0 ? mc->Skill1 : mc->Skill2;
+  const Ref<MasterSkill> skill = skillID > 0 ? FindByID(MasterTable::Instance().MasterSkill, skillID) : nullptr;
+  if (thresholds.Empty() || !skill) return GetNode()->SetActive(false);
+  const int level = idx == 0 ? card->BTSkill1Lv : card->BTSkill2Lv;
+  const bool upgradable = level < thresholds.Count() && card->BTAddLevel >= thresholds[level];
+  UpdateSkillUI(skill, level, thresholds, SkillPrice(*mc, idx, level), upgradable);
+}
+
+void BTExtraBox::UpdateSkillUI(const Ref<MasterSkill>& skill, int btSkillLv, const List<int>& reqBTLv, int upgradePrice,
+                               bool upgradable) {
+  WriteIfBound(LBTitle, GetLocalStr("CODE_FORM_BTSKILL_TITLE", false, skill->GetName()));
+  if (icon) ClientUtil::SetTexture(icon, "SkillIcon", skill->IconFullName);
+  LBDesc->SetText(skill->GetBTDesc(std::max(1, btSkillLv)));
+  LBLevel->SetText(GetLocalStr("LEVEL_PER_MAX_LEVEL", false, btSkillLv, reqBTLv.Count()));
+  LBUpgradePrice->SetText(ToText(upgradePrice));
+  BtnUpgrade->GetNode()->SetActive(upgradable);
+  const bool waiting = !upgradable && btSkillLv < reqBTLv.Count();
+  LBReqBTLevel->SetText(waiting ? GetLocalStr("CODE_REQ_BTLEVEL_UNLOCK", false, reqBTLv[btSkillLv]) : std::string());
+}
+
+// The screen.
+
+void CardBTMenu::OnCreate() {
+  upgradeResult->GetNode()->SetActive(false);
+  btLevelUpMenu->GetNode()->SetActive(false);
+  upgradeBlocker->SetActive(false);
+}
+
+void CardBTMenu::Open(const Ref<UserInfo>& player, const Ref<CardInfo>& card, int trSkillIdx, Callback onClose) {
+  user = player;
+  closeCallback = std::move(onClose);
+  TrSkillIdx = trSkillIdx;
+  cardViewer->Apply(card, TrSkillIdx);
+  infoBox->Apply(card, user, TrSkillIdx);
+  btUpgradeMenu->Apply(card, user);
+  UpdateUI(card);
+  blocker->SetActive(false);
+  HideBreakThrowUpgrade();
+  Send(EPopupMsg::ShowBackBtnUILayer, {Handle<CardBTMenu>(this)});
+}
+
+void CardBTMenu::UpdateUI(const Ref<CardInfo>& ci) {
+  const Ref<MasterCard> mc = ci->GetMasterCard();
+  title->SetText(ci->GetName() + " " + GetLocalStr("LABEL_BRAKETHROUGH"));
+  heroPieceTitle->SetText(mc->GetHeroPieceName(user));
+  curCardInfo = ci;
+  const bool noFeed = ci->BTLevel == 0 || IsFull(*ci);
+  enchantOffBtn->SetActive(noFeed);
+  enchantBtn->SetActive(!noFeed);
+  const bool atTop = ci->BTLevel >= mc->MaxBTLevel;
+  btOffBtn->SetActive(atTop);
+  btBtn->SetActive(!atTop);
+  newNoti->SetActive(!atTop && ci->GetHeroPieceCnt(user) >= ci->GetReqHeroPiece());
+  for (const auto& box : {costUpgradeBox, skill1, skill2}) {
+    if (box->GetNode()->IsActive()) box->Apply(ci);
+  }
+  btExtraUpgradeGrid->Reposition();
+  const int openGrade = MasterTable::Const()->BTOpenGrade;
+  lockedRoot->SetActive(ci->Grade < openGrade);
+  for (int i = 0; i < unlockStars.Count(); ++i) unlockStars[i]->SetActive(i <= openGrade);
+  unlockGradeStarGrid->Reposition();
+}
+
+void CardBTMenu::ShowCardDetail() {
+  if (cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Enchant) btLevelUpMenu->OnClose();
+  blocker->SetActive(false);
+  enchantingBlocker->SetActive(false);
+  infoBox->Apply(curCardInfo, user, TrSkillIdx);
+  cardManageBox->MovePage(CardManageBoxSpinner::PageType::CardDetail);
+  btLevelUpMenu->GetNode()->SetActive(false);
+  UpdateUI(curCardInfo);
+  EffectOff();
+}
+
+void CardBTMenu::EffectOff() {
+  ShowIfBound(createdEnchanting, false);
+  ShowIfBound(createdBT, false);
+}
+
+void CardBTMenu::ShowEnchantMenu() {
+  if (IsFull(*curCardInfo) || curCardInfo->BTLevel == 0) return ToastMaxBTAddLevel();
+  cardManageBox->MovePage(CardManageBoxSpinner::PageType::Enchant);
+  btLevelUpMenu->GetNode()->SetActive(true);
+  btLevelUpMenu->Apply(curCardInfo, user, cardViewer);
+  btLevelUpMenu->OnOpen();
+  blocker->SetActive(true);
+}
+
+void CardBTMenu::ShowBreakThrowUpgrade() {
+  if (curCardInfo->BTLevel >= curCardInfo->GetMasterCard()->MaxBTLevel) return ToastMaxBTLevel();
+  breakThrowUpgrading = true;
+  infoBox->GetNode()->SetActive(false);
+  title->GetNode()->SetActive(false);
+  btUpgradeMenu->Apply(curCardInfo, user);
+  btUpgradeMenu->GetNode()->SetActive(true);
+  blocker->SetActive(true);
+}
+
+void CardBTMenu::HideBreakThrowUpgrade() {
+  breakThrowUpgrading = false;
+  infoBox->GetNode()->SetActive(true);
+  title->GetNode()->SetActive(true);
+  btUpgradeMenu->GetNode()->SetActive(false);
+  upgradeBlocker->SetActive(false);
+  ShowCardDetail();
+}
+
+void CardBTMenu::CloseUpgradeResult() {
+  ShowCardDetail();
+  upgradeResult->Hide();
+}
+
+void CardBTMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {
+  cardViewer->Apply(ci, TrSkillIdx);
+  infoBox->Apply(ci, user, TrSkillIdx);
+  btUpgradeMenu->Apply(ci, user);
+  UpdateUI(ci);
+  Send(EPopupMsg::CardInfoUpdated, {ci});
+}
+
+void CardBTMenu::ToastMaxBTLevel() { Toast(GetLocalStr("TOAST_MAX_BTLEVEL")); }
+void CardBTMenu::ToastMaxBTAddLevel() { Toast(GetLocalStr("TOAST_REQ_BTLEVEL_UP")); }
+
+// The three upgrades.
+
+void CardBTMenu::AskShared(Callback request) {
+  const Ref<MasterCard> mc = curCardInfo->GetMasterCard();
+  const bool shared =
+      mc->HeroPieceShareCardID >= 0 && askSpendShareHeroPiece &&
+      user->allCards.Any([&](const auto& own) { return own->MasterCardID == mc->HeroPieceShareCardID; });
+  if (!shared) return request();
+  const Ref<MasterCard> partner = FindByID(MasterTable::Instance().MasterCard, mc->HeroPieceShareCardID);
+  ClientUtil::ShowYesNoPopupWithCheckBox(
+      GetLocalStr("POPUP_INFO_SHARE_HEROPIECE", false, mc->GetHeroPieceName(user), partner ? partner->GetName() : ""),
+      this, request, BindWeak([this](bool ticked) { askSpendShareHeroPiece = !ticked; }),
+      BindWeak([this] { askSpendShareHeroPiece = true; }), maxSortOrder, "Top");
+}
+
+void CardBTMenu::SendUpgrade(Callback send) {
+  Send(EPopupMsg::WaitBoxOn);
+  send();
+}
+
+void CardBTMenu::BreakThrow() {
+  if (!curCardInfo) return;
+  if (curCardInfo->BTLevel >= curCardInfo->GetMasterCard()->MaxBTLevel) {
+    ToastMaxBTLevel();
+    return ReqClose();
+  }
+  AskShared(BindWeak([this] {
+    if (curCardInfo->GetHeroPieceCnt(user) < curCardInfo->GetReqHeroPiece())
+      return Toast(GetLocalStr("NotEnough_HeroPiece"));
+    SendUpgrade(BindWeak([this] {
+      CardGrowthCalls::BreakThrough(user, curCardInfo, Bind(&CardBTMenu::OnReply, std::string("BreakThrough"), -1));
+    }));
+  }));
+}
+
+void CardBTMenu::UpgradeBTCost() {
+  if (!curCardInfo) return;
+  const Ref<MasterCard> mc = curCardInfo->GetMasterCard();
+  if (curCardInfo->GetHeroPieceCnt(user) < mc->BTCostUpgradePrice) return Toast(GetLocalStr("NotEnough_HeroPiece"));
+  const List<int>& thresholds = mc->ReqBTLevelForDecCost;
+  if (curCardInfo->BTDecCost >= thresholds.Count()) {
+    Toast(GetLocalStr("Already_Max_BTDecCost"));
+    return UpdateUI(cardViewer->ci);
+  }
+  if (curCardInfo->BTAddLevel < thresholds[curCardInfo->BTDecCost]) {
+    Toast(GetLocalStr("NotEnough_BTLevel"));
+    return UpdateUI(cardViewer->ci);
+  }
+  AskShared(BindWeak([this] {
+    SendUpgrade(BindWeak([this] {
+      CardGrowthCalls::UpgradeCost(user, curCardInfo,
+                                   Bind(&CardBTMenu::OnReply, std::string("BreakThroughDecCostUP"), -1));
+    }));
+  }));
+}
+
+void CardBTMenu::UpgradeBTSkill(int idx) {
+  if (!curCardInfo || idx > 1 || idx < 0) return;
+  const Ref<MasterCard> mc = curCardInfo->GetMasterCard();
+  const int level = idx == 0 ? curCardInfo->BTSkill1Lv : curCardInfo->BTSkill2Lv;
+  if (curCardInfo->GetHeroPieceCnt(user) < SkillPrice(*mc, idx, level))
+    return Toast(GetLocalStr("NotEnough_HeroPiece"));
+  const List<int>& thresholds = idx == 0 ? mc->ReqBTLevelForSkill1 : mc->ReqBTLevelForSkill2;
+  if (level >= thresholds.Count()) {
+    Toast(GetLocalStr("Already_Max_BTDecCost"));
+    return UpdateUI(cardViewer->ci);
+  }
+  if (curCardInfo->BTAddLevel < thresholds[level]) {
+    Toast(GetLocalStr("NotEnough_BTLevel"));
+    return UpdateUI(cardViewer->ci);
+  }
+  AskShared(BindWeak([this, idx] {
+    SendUpgrade(BindWeak([this, idx] {
+      CardGrowthCalls::UpgradeSkill(user, curCardInfo, idx,
+                                    Bind(&CardBTMenu::OnReply, std::string("BreakThroughSkillUp"), idx));
+    }));
+  }));
+}
+
+void CardBTMenu::OnReply(const std::string& function, int skillIdx, const CloudResult& result,
+                         const Ref<CardInfo>& updated) {
+  Send(EPopupMsg::WaitBoxOff);
+  if (!updated) return Toast(GetLocalStr(result.ErrNo()));
+  updated->UpdateBasicInfo(TrSkillIdx, false);
+  Send(EPopupMsg::CardInfoUpdated, {updated});
+  if (sceneClosed) return;
+  if (function == "BreakThrough") {
+    ShowBTUpgradeEff(updated->BTLevel >= updated->GetMasterCard()->MaxBTLevel);
+    UpdateSelectedCard(updated);
+    return Send(EPopupMsg::NewUserInfoReceived);
+  }
+  UpdateSelectedCard(updated);
+  const Handle<BTExtraBox> box = skillIdx < 0 ? costUpgradeBox : skillIdx == 0 ? skill1 : skill2;
+  ShowBTExtraUpgradeEff(box->icon ? box->icon->GetNode() : box->GetNode());
+  Send(EPopupMsg::NewUserInfoReceived, {user});
+}
+
+// Effects.
+
+void CardBTMenu::ShowBTUpgradeEff(bool closeAfterShow) {
+  StopRoutine("HideBTUpgradeEff");
+  btUpgrading = true;
+  ShowIfBound(createdBT, false);
+  upgradeBlocker->SetActive(closeAfterShow);
+  if (!createdBT) createdBT = Instantiate(btEffect, cardViewer->GetNode());
+  ClientUtil::InitTransform(createdBT);
+  createdBT->SetActive(true);
+  SoundManager::Instance()->PlaySfx(soundBTLevelUp);
+  StartRoutine(HideBTUpgradeEff(), "HideBTUpgradeEff");
+  if (closeAfterShow) {
+    After(kLastBreakthroughSeconds, [this] {
+      btUpgrading = false;
+      ShowIfBound(createdBT, false);
+      HideBreakThrowUpgrade();
+      ToastMaxBTLevel();
+    });
+  }
+}
+
+Routine CardBTMenu::HideBTUpgradeEff() {
+  co_await RealSeconds(1);
+  btUpgrading = false;
+  co_await RealSeconds(2);
+  ShowIfBound(createdBT, false);
+}
+
+void CardBTMenu::ShowBTExtraUpgradeEff(const Handle<Node>& effRoot) {
+  if (createdExtra) Destroy(createdExtra);
+  createdExtra = Instantiate(extraEffect, effRoot);
+  ClientUtil::InitTransform(createdExtra);
+  createdExtra->SetActive(true);
+  DestroyAfter(createdExtra, kExtraEffectSeconds);
+}
+
+// The level-up result.
+
+void CardBTMenu::OnStartEnchant(bool applyFFMode) {
+  enchanting = true;
+  enchantingBlocker->SetActive(true);
+  if (applyFFMode) Send(EPopupMsg::FFMode, {true});
+}
+
+void CardBTMenu::OnEndEnchant(bool applyFFMode) {
+  enchanting = false;
+  enchantingBlocker->SetActive(false);
+  btLevelUpMenu->ResetExpUseCount();
+  if (applyFFMode) Send(EPopupMsg::FFMode, {false});
+}
+
+Routine CardBTMenu::OnUpgradeComplete(Dict data, std::string type) {
+  EffectOff();
+  const Ref<CardInfo> before = cardBeforeUpgrade ? cardBeforeUpgrade : Util::DeepCopy(curCardInfo);
+  cardBeforeUpgrade = nullptr;
+  const Ref<CardInfo> after = Util::RecordFrom<CardInfo>(data["UserCardInfo"]);
+  after->UpdateBasicInfo(TrSkillIdx, false);
+  user->ApplyUpdatedCard(after);
+  Send(EPopupMsg::CardInfoUpdated, {after});
+  if (before->ID == after->ID) {
+    OnStartEnchant(true);
+    btLevelUpMenu->OnClose();
+    if (!createdEnchanting) createdEnchanting = Instantiate(enchantEffect, cardViewer->GetNode());
+    ClientUtil::InitTransform(createdEnchanting);
+    createdEnchanting->SetActive(true);
+    Handle<CardBTMenu> self = this;
+    co_await btLevelUpMenu->FeedExp(before, after, [self] {
+      if (!self) return;
+      const Handle<Node> burst = Instantiate(self->levelUpEffect, self->cardViewer->GetNode());
+      ClientUtil::InitTransform(burst);
+      burst->SetActive(true);
+      DestroyAfter(burst, 2);
+      self->StartRoutine(self->infoBox->ShowLevelUpEffect());
+    });
+    if (sceneClosed) co_return;
+    ShowIfBound(createdEnchanting, false);
+    upgradeResult->Show_BTAddLevel("ENCHANT_RESULT_TITLE", before, after, BindWeak([this] { ShowCardDetail(); }));
+    curCardInfo = after;
+    UpdateSelectedCard(after);
+    OnEndEnchant(true);
+  }
+  Send(EPopupMsg::NewUserInfoReceived, {user});
+  if (data.Contains("ReturnCardExpItems")) {
+    Handle<CardBTMenu> self = this;
+    StartRoutine(ClientUtil::ShowRewardPopup(this, data["ReturnCardExpItems"].As<List<Value>>(), {}, {}, [self] {
+      if (self) self->Send(EPopupMsg::NewUserInfoReceived);
+    }));
+  }
+}
+
+// Back and close.
+
+void CardBTMenu::ReqClose() {
+  if (breakThrowUpgrading) return HideBreakThrowUpgrade();
+  if (upgradeResult->GetNode()->IsActive()) return CloseUpgradeResult();
+  if (cardManageBox->GetCurPage() != CardManageBoxSpinner::PageType::CardDetail) return ShowCardDetail();
+  ScenePopupController::ReqClose();
+}
+
+void CardBTMenu::Close() {
+  SendToFather(EPopupMsg::FFMode, {false});
+  if (closeCallback) closeCallback();
+  ScenePopupController::Close();
+}
+
+void CardBTMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (sceneClosed) return;
+  if (msg == EPopupMsg::UserInfoUpdated && curCardInfo) {
+    if (cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Enchant) {
+      btLevelUpMenu->UpdateUserInfo();
+      if (!enchanting) btLevelUpMenu->ExpItemChanged();
+    }
+    UpdateUI(curCardInfo);
+  }
+  if (msg == EPopupMsg::CardListUpdated && cardViewer->ci) UpdateSelectedCard(cardViewer->ci);
+}
+
+// The level-up page.
+
+Handle<Node> BTLevelUpMenu::Screen() const { return cardMenu->GetNode(); }
+double BTLevelUpMenu::PriceRatio() const { return MasterTable::Const()->BTLevelUpPriceRatio; }
+Handle<Label> BTLevelUpMenu::LevelLabel() const { return cardViewer ? cardViewer->btLevel : nullptr; }
+int BTLevelUpMenu::ShownLevel() const {
+  return cardViewer && cardViewer->ci ? cardViewer->ci->BTAddLevel : ci->BTAddLevel;
+}
+
+void BTLevelUpMenu::Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& player,
+                          const Handle<MenuCardViewer>& viewer) {
+  Prepare(card, player, viewer);
+  maxExp = ci->GetAccBTExp(ci->BTLevel) - ci->btExp() - 1;
+  maxLevel->SetText(GetLocalStr("CODE_LV", false, ci->BTLevel));
+  if (maxExp > 0) {
+    expBar->SetGauge(0, maxExp, true);
+    expFeedBar->SetGauge(0, maxExp, true);
+  }
+  RemoveAll();
+  ExpItemChanged();
+}
+
+int BTLevelUpMenu::ExpectedLevel(int total) const {
+  return std::min(ci->GetBTAddLevelFromExp(ci->btExp() + total), ci->BTLevel);
+}
+
+void BTLevelUpMenu::ShowExpectedOnCard(int expected, bool none, const std::string& colour) {
+  if (const auto label = LevelLabel()) label->SetText(expected < 1 ? std::string() : Format("+{0}", expected));
+  if (expected > 0 && ci->MaxUpgrade() && cardViewer) {
+    if (const auto label = LevelLabel()) label->SetText("");
+    WriteIfBound(cardViewer->level, GetLocalStr("CODE_LV", false, ci->level() + expected));
+  }
+  expectLevel->GetNode()->SetActive(!none);
+  expectLevel->SetText("[" + colour + "]" + GetLocalStr("CODE_LV", false, expected) + "[-]");
+}
+
+void BTLevelUpMenu::ShowPreview(int expected) {
+  newCi->BTAddLevel = expected;
+  newCi->UpdateBasicInfo(cardViewer ? cardViewer->GetTrSkillIdx() : 0, false);
+  enchantPreview->Show_BTAddLevel("LABEL_BRAKETHROUGH_STAT", ci, newCi);
+}
+
+void BTLevelUpMenu::Enchant() {
+  const ExpItemChoice choice = Choice();
+  if (choice.TotalExp() < 1) return;
+  const int price = choice.Price(PriceRatio());
+  if (!user->OnUsing("Gold", price, {.listener = cardMenu.Lock(), .sortingLayer = "Top"})) return;
+  cardMenu->Send(EPopupMsg::WaitBoxOn);
+  cardMenu->cardBeforeUpgrade = Util::DeepCopy(ci);
+  const int cardID = ci->ID;
+  CardGrowthCalls::FeedBreakthrough(user, ci, choice.UseCounts(),
+                                    Bind([this, cardID](const CloudResult& result, const Ref<CardInfo>& updated) {
+                                      cardMenu->Send(EPopupMsg::WaitBoxOff);
+                                      if (!updated) return cardMenu->Toast(GetLocalStr(result.ErrNo()));
+                                      if (cardMenu->sceneClosed) return;
+                                      cardMenu->StartRoutine(cardMenu->OnUpgradeComplete(result.reply, "Enchant"));
+                                      lastFeedID = cardID;
+                                    }));
+}
+
+Routine BTLevelUpMenu::FeedExp(Ref<CardInfo> before, Ref<CardInfo> after, std::function<void()> onLevelUp) {
+  const int diff = after->BTAddLevel - before->BTAddLevel;
+  const float totalTime = std::pow(static_cast<float>(std::max(diff, 0)), 0.6f);
+  expText->SetText("");
+  expText->color = ViewColor::kWhite;
+  if (levelTweener) levelTweener->SetEnabled(false);
+  if (const auto label = LevelLabel()) label->SetAlpha(1);
+  expFeedBar->GetNode()->SetActive(true);
+  if (expBarForeground) expBarForeground->SetAlpha(0.5f);
+  const int fed = std::min(GetTotalExp(), maxExp);
+  if (maxExp > 0) {
+    Tween::Number(this, 0, static_cast<float>(fed), totalTime + 0.3f,
+                  [this](float value) { expFeedBar->SetGauge(value, maxExp, true); });
+  }
+  for (int i = 0; i < diff; ++i) {
+    co_await Seconds(totalTime / diff);
+    if (cardViewer && cardViewer->ci) {
+      cardViewer->ci->BTAddLevel = before->BTAddLevel + i + 1;
+      cardViewer->UpdateCardLevelText(cardViewer->ci);
+    }
+    if (onLevelUp) onLevelUp();
+  }
+  if (cardViewer && cardViewer->ci) cardViewer->UpdateCardLevelText(cardViewer->ci);
+  co_await Seconds(0.5f);
+}

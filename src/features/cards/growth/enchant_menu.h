@@ -1,0 +1,135 @@
+#pragma once
+
+#include "features/cards/growth/exp_item_choice.h"
+#include "platform/scene/node.h"
+
+class Button;
+class CardMenu;
+class CardBTMenu;
+class CardUpgradeResult;
+class Gauge;
+class Label;
+class LayoutContainer;
+class MenuCardViewer;
+class Sprite;
+class Tweener;
+struct CardExpItemInfo;
+struct CardInfo;
+struct UserInfo;
+
+class ExpFeedPage;
+
+// One kind of experience item that a page feeds a card: how many are held and how many are chosen. Holding a button
+// adds or takes away faster and faster.
+class CardExpItem : public Component {
+ public:
+  Handle<Sprite> icon;
+  Handle<Sprite> frame;  // [optional]
+  Handle<Label> count;
+  Handle<Button> button;
+  Handle<Node> usingRoot;    // [optional]
+  Handle<ExpFeedPage> page;  // [optional] the owner, told of every change
+  Ref<UserInfo> user;
+  Ref<CardExpItemInfo> info;
+  int maxCount = 0;
+  int useCount = 0;
+  bool interactable = true;
+
+  void Init(const Ref<UserInfo>& player, const Ref<CardExpItemInfo>& kind);
+  void UpdateUserInfo();
+  void UpdateUI();
+  void Add() { Add(1); }
+  void Add(int n);
+  void Remove() { Remove(1); }
+  void Remove(int n);
+  void OnPressAdd();
+  void OnReleaseAdd();
+  void OnPressRemove();
+  void OnReleaseRemove();
+  void SetUseCount(int n);
+  int GetExp() const;
+  void SetInteractable(bool value);
+
+ private:
+  Routine Repeat(bool adding);
+  void Changed();
+};
+
+// What the enchant page and the breakthrough level-up page share: the item boxes, the choice against the most the card
+// can take, the price, the preview and the feed. Each page says what its card can take and how the preview reads.
+class ExpFeedPage : public Component {
+ public:
+  Handle<LayoutContainer> grid;
+  Handle<CardExpItem> itemTemplate;
+  Handle<Button> autoSelectBtn;
+  Handle<Button> removeAllBtn;
+  Handle<Button> buyBtn;
+  Handle<Button> enchantBtn;
+  Handle<Gauge> expBar;
+  Handle<Gauge> expFeedBar;
+  Handle<Sprite> expBarForeground;  // [optional]
+  Handle<Label> expText;
+  Handle<Label> expectLevel;
+  Handle<Label> maxLevel;
+  Handle<Label> enchantCost;
+  Handle<Label> returnExp;
+  Handle<Node> extraUI;
+  Handle<CardUpgradeResult> enchantPreview;
+  List<Handle<CardExpItem>> createdItems;  // [optional]
+  Ref<UserInfo> user;
+  Ref<CardInfo> ci;
+  Ref<CardInfo> newCi;
+  Handle<MenuCardViewer> cardViewer;  // [optional]
+  int maxExp = 0;
+  int lastFeedID = -1;
+
+  void UpdateUserInfo();
+  virtual void ExpItemChanged();
+  int GetTotalExp() const;
+  void RemoveAll();
+  void ResetExpUseCount();
+  ExpItemChoice Choice() const;  // the boxes as working rows
+  void AutoSelect();
+  virtual void Enchant() = 0;
+  void OnOpen();
+  virtual void OnClose();
+  void OpenChargingStation();
+  virtual Handle<Node> Screen() const = 0;  // the screen it belongs to
+
+ protected:
+  void OnCreate() override;
+  void Prepare(const Ref<CardInfo>& card, const Ref<UserInfo>& player, const Handle<MenuCardViewer>& viewer);
+  // The price ratio of the page's gold.
+  virtual double PriceRatio() const = 0;
+  // The level the choice would reach, and what the preview shows.
+  virtual int ExpectedLevel(int total) const = 0;
+  virtual void ShowPreview(int expected) = 0;
+  virtual void ShowExpectedOnCard(int expected, bool none, const std::string& coloured) = 0;
+  virtual int ShownLevel() const = 0;  // of the card in the viewer, against which the expected one blinks
+  void Blink(bool on);
+  void ApplyChoice(const ExpItemChoice& choice);
+  Handle<Label> BlinkingLabel() const;
+  virtual Handle<Label> LevelLabel() const = 0;
+
+  Handle<Tweener> levelTweener;
+};
+
+// The card menu's enchant page: experience items raise the card's level up to its grade's limit.
+class EnchantMenu : public ExpFeedPage {
+ public:
+  Handle<CardMenu> cardMenu;
+
+  void Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& player);
+  void Enchant() override;
+  void OnClose() override;
+  Routine FeedExp(Ref<CardInfo> before, Ref<CardInfo> after, std::function<void()> onLevelUp);
+  Handle<Node> Screen() const override;
+
+ protected:
+  double PriceRatio() const override;
+  int ExpectedLevel(int total) const override;
+  void ShowPreview(int expected) override;
+  void ShowExpectedOnCard(int expected, bool none, const std::string& coloured) override;
+  int ShownLevel() const override;
+  Handle<Label> LevelLabel() const override;
+};

@@ -1,0 +1,132 @@
+// The card menu: its order of the cards that may stand in a deck slot, the starting member and the way back, and what
+// it offers for a card that is not the player's.
+
+#include "features/cards/card_menu/card_menu.h"
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/player/battle_setting.h"
+#include "data/player/owned_items.h"
+#include "features/cards/growth/card_bt_menu.h"
+#include "features/cards/growth/enchant_menu.h"
+#include "ui/framework/parts/combo_box.h"
+#include "ui/screen_fixture.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+
+namespace {
+
+constexpr int kFireKnightSlot = 0;
+constexpr int kDameCinder = 27;  // a second fire knight, of tier 2
+
+Ref<CardInfo> Owned(int id, int masterCardID, int level = 1, int grade = 0) {
+  const auto card = New<CardInfo>();
+  card->ID = id;
+  card->MasterCardID = masterCardID;
+  card->objectId = Format("card{0}", id);
+  card->Level = level;
+  card->Grade = grade;
+  card->UpdateBasicInfo();
+  return card;
+}
+
+class CardMenuTest : public ScreenTest {
+ protected:
+  CardMenuTest() {
+    anchor = Show<Widget>(R"(<Widget name="tableCard" size="100 140" pos="0 -300"/>)");
+    deck = std::make_shared<List<int>>(user->BattleSetting[0]->CardList);
+  }
+  Handle<CardMenu> OpenOnSlot(int slot) {
+    return Open<CardMenu>(
+        "CardMenu", [&](Handle<CardMenu> menu) { menu->Open(user, 0, slot, deck, std::make_shared<Dict>(), anchor); });
+  }
+  List<int> ListedIDs(const Handle<CardMenu>& menu) {
+    return menu->cardPopList->GetAllItems<UIListItemCardMenuItem>().Select(
+        [](const auto& row) { return row->GetData()->ID; });
+  }
+
+  Handle<Widget> anchor;
+  std::shared_ptr<List<int>> deck;
+};
+
+}  // namespace
+
+TEST_F(CardMenuTest, EachOrderSortsByItsKeysAndKeepsThePlayersOrderAmongEquals) {
+  // Masters: 0 and 27 are fire knights of tiers 0 and 2; 54 is of tier 4; 0 to 26 are starting cards.
+  const auto cards = List<Ref<CardInfo>>{Owned(1, 27, 10), Owned(2, 0, 30), Owned(3, 27, 5), Owned(4, 9, 1)};
+  const auto ids = [&](int order) {
+    List<Ref<CardInfo>> sorted = cards;
+    CardMenu::SortBy(order, sorted);
+    return sorted.Select([](const Ref<CardInfo>& card) { return card->ID; });
+  };
+  // By tier, a starting card before another, then by master: the two copies of 27 keep their order.
+  EXPECT_EQ(ids(-1), (List<int>{2, 4, 1, 3}));
+  // By level first.
+  EXPECT_EQ(ids(0), (List<int>{4, 3, 1, 2}));
+  // An order that the chooser does not have leaves the player's order.
+  EXPECT_EQ(ids(9), (List<int>{1, 2, 3, 4}));
+}
+
+TEST_F(CardMenuTest, ADeckSlotListsOnlyTheCardsThatFitItAndChangesTheEditedDeckOnly) {
+  user->allCards.Add(Owned(900, kDameCinder, 80, 4));
+  user->allCards.Add(Owned(901, 9));  // a water knight: not for the fire knight's slot
+  const int stored = (*deck)[kFireKnightSlot];
+  const auto menu = OpenOnSlot(kFireKnightSlot);
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(ListedIDs(menu).Count(), 2);
+  EXPECT_TRUE(ListedIDs(menu).Contains(900));
+  EXPECT_FALSE(ListedIDs(menu).Contains(901));
+  Shot("card-menu-slot");
+
+  for (const auto& row : menu->cardPopList->GetAllItems<UIListItemCardMenuItem>()) {
+    if (row->GetData()->ID == 900) menu->cardPopList->SetCenter(row);
+  }
+  Settle();
+  ASSERT_EQ(menu->SelectedCard()->ID, 900);
+  driver->Tap("startingMember");
+  EXPECT_EQ((*deck)[kFireKnightSlot], 900);
+  EXPECT_EQ(user->BattleSetting[0]->CardList[kFireKnightSlot], stored) << "the stored deck waits for the editor";
+  EXPECT_TRUE(hub->heard.Any([](const std::string& line) { return line.starts_with("CardListUpdated"); }));
+  Shot("card-menu-put-in");
+  driver->Tap("rollback");
+  EXPECT_EQ((*deck)[kFireKnightSlot], stored);
+}
+
+TEST_F(CardMenuTest, ACardThatIsNotThePlayersOffersNoGrowth) {
+  const Ref<CardInfo> other = CardInfo::CreateMockCardInfo(CardInfo::NOT_OWNED_ID, kDameCinder, 40, 2);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, other, anchor, 0); });
+  ASSERT_TRUE(menu);
+  EXPECT_FALSE(menu->repCardBtn->IsActiveInScene());
+  EXPECT_FALSE(menu->BTBtnRoot->IsActiveInScene());
+  EXPECT_FALSE(menu->enchantBtn->IsInteractable());
+  EXPECT_FALSE(menu->sortBox->GetNode()->IsActiveInScene());
+}
+
+TEST_F(CardMenuTest, TheEnchantPageOffersWhatIsHeldAndCutsAChoicePastTheLimit) {
+  user->Inventory.Clear();
+  user->Gold = 123456789;
+  const Ref<CardInfo> hero = user->allCards[0];
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  driver->Tap("enchant");
+  Settle();
+  const Handle<EnchantMenu> page = menu->enchantMenu;
+  EXPECT_TRUE(page->buyBtn->IsActiveInScene()) << "none held";
+  EXPECT_FALSE(page->autoSelectBtn->IsActiveInScene());
+  EXPECT_FALSE(page->enchantBtn->IsInteractable());
+
+  for (const auto& kind : MasterTable::Const()->CardExpItems) {
+    const auto item = New<InventoryItem>();
+    item->ItemType = kind->Type;
+    item->Amount = 9999;
+    user->Inventory.Add(item);
+  }
+  page->UpdateUserInfo();
+  page->ExpItemChanged();
+  driver->Tap("autoSelect");
+  Settle();
+  EXPECT_GE(page->GetTotalExp(), page->maxExp);
+  EXPECT_LT(page->GetTotalExp() - page->maxExp, page->createdItems.Last()->info->Exp) << "only whole surplus units";
+  EXPECT_FALSE(page->createdItems[0]->button->IsInteractable()) << "nothing more can be added at the limit";
+  Shot("card-menu-enchant");
+}
