@@ -5,6 +5,7 @@
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "platform/scene/tween.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
@@ -16,6 +17,9 @@ namespace {
 // The three devils that are listed only to their owner.
 constexpr int kOwnedOnlyDevils[] = {577, 578, 579};
 const Color kHave{0, 1, 0, 1};
+constexpr float kChosenScale = 1.2f;
+constexpr float kSettleSeconds = 0.4f;
+constexpr float kSettleDelay = 0.1f;
 
 std::string HowToUse(const MasterCard& card) {
   const char* key = card.IsAtbWildCard() && card.IsJobWildCard() ? "HOW_TO_USE_WILD_CARD"
@@ -129,6 +133,14 @@ void RelativeCardPopup::SetStartingMember(const Handle<RelativeCardElt>& element
   const Ref<CardInfo>& card = element->card;
   (*cardList)[static_cast<int>(card->job) + static_cast<int>(card->atb) * JOB_COUNT] = card->ID;
   ApplyShown();
+  // The chosen card jumps, and the card menu, and the deck editor behind it, take the changed deck.
+  const Handle<Node> face = element->viewer->GetNode();
+  Tween::CancelAll(face);
+  face->SetLocalScale(kChosenScale);
+  Tween::Scale(face, 1.f, kSettleSeconds).Eased(Ease::OutBack).Delay(kSettleDelay);
+  const int mythCard =
+      user->BattleSetting.HasIndex(battleSettingIndex) ? user->BattleSetting[battleSettingIndex]->MythCard : -1;
+  Send(EPopupMsg::CardListUpdated, {*cardList, mythCard});
 }
 
 void RelativeCardPopup::ApplyShown() {

@@ -169,10 +169,19 @@ TEST_F(DeckScreens, AFamilyShowsWhoIsOwnedAndInTheDeckAndPutsAnOwnedOneInItsPlac
     const bool inDeck = !lacked && deck->Contains(element->card->ID);
     EXPECT_EQ(element->status->GetText(), lacked ? "Not owned" : inDeck ? "In the deck" : element->status->GetText());
   }
+  hub->heard.Clear();
   mine->OnUse();
   EXPECT_EQ((*deck)[slot], outside->ID);
   EXPECT_FALSE(mine->use->IsActive());
   EXPECT_EQ(mine->status->GetText(), "In the deck");
+  EXPECT_GT(mine->viewer->GetNode()->LocalScale().x, 1.1f) << "the chosen card jumps";
+  engine->StepFor(1);
+  EXPECT_FLOAT_EQ(mine->viewer->GetNode()->LocalScale().x, 1);
+  // The card menu behind takes the changed deck, with the stored deck's myth card.
+  const std::string myth = " " + ToText(user->BattleSetting[0]->MythCard);
+  EXPECT_TRUE(hub->heard.Any([&](const std::string& line) {
+    return line.starts_with("CardListUpdated RelativeCardPopup") && line.ends_with(myth);
+  })) << Text::Join(hub->heard, "; ");
 }
 
 }  // namespace
