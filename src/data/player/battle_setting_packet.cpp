@@ -87,6 +87,28 @@ std::string NamesOf(const List<Ref<Row>>& table, const List<int>& ids) {
   return NamesOf(names);
 }
 
+// The places that the writer's deck left free: each is written as its slot, with a pair keyed by the slot's number and
+// no skill. A code without pairs cannot tell them, and names a card in every place.
+List<bool> FreePlaces(const BattleSettingPacket& packet) {
+  const List<int> keys = packet.TRSkillIdxList.Keys();
+  List<bool> free;
+  for (int slot = 0; slot < packet.CardList.Count(); ++slot) {
+    free.Add(keys.Count() == packet.CardList.Count() && packet.CardList[slot] == slot && keys[slot] == slot + 1 &&
+             packet.TRSkillIdxList.GetOr(slot + 1, 0) == -1);
+  }
+  return free;
+}
+
+// The master cards that the packet names, in slot order.
+List<int> NamedCards(const BattleSettingPacket& packet) {
+  const List<bool> free = FreePlaces(packet);
+  List<int> named;
+  for (int slot = 0; slot < packet.CardList.Count(); ++slot) {
+    if (!free[slot]) named.Add(packet.CardList[slot]);
+  }
+  return named;
+}
+
 Ref<CardInfo> FirstCardOf(const UserInfo& owner, int masterCardID) {
   return owner.allCards.Find([masterCardID](const Ref<CardInfo>& card) { return card->MasterCardID == masterCardID; });
 }
@@ -231,7 +253,7 @@ std::string BattleSettingPacket::GetCode() const {
 
 std::string BattleSettingPacket::GetShareText() const {
   const MasterTable& tables = MasterTable::Instance();
-  std::string cards = NamesOf(tables.MasterCard, CardList);
+  std::string cards = NamesOf(tables.MasterCard, NamedCards(*this));
   if (MythCard > 0) cards = NamesOf(tables.MasterCard, {MythCard}) + "," + cards;
   return GetLocalStr("DECK_SHARE_FORMAT", false, BattleSetting::GetDeckName(CardDeckName), cards,
                      NamesOf(tables.MasterEquipment, EquipList), NamesOf(tables.MasterRune, RuneList),
@@ -243,10 +265,11 @@ Ref<BattleSetting> BattleSettingPacket::toBattleSetting(const Ref<UserInfo>& own
   const auto bs = New<BattleSetting>();
   bs->CardList = List<int>::Filled(DECK_SLOT_COUNT, BattleSetting::kEmptySlot);
   List<int> standIns;
+  const List<bool> free = FreePlaces(*this);
   for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
     const int masterID = CardList.GetOr(slot, -1);
     if (!Known(tables.MasterCard, masterID)) continue;
-    const bool named = TRSkillIdxList.Empty() || TRSkillIdxList.Contains(masterID);
+    const bool named = !free.GetOr(slot, false) && (TRSkillIdxList.Empty() || TRSkillIdxList.Contains(masterID));
     const Ref<CardInfo> card = named ? FirstCardOf(*owner, masterID) : nullptr;
     if (!card || bs->CardList.Contains(card->ID)) {
       standIns.Add(slot);
@@ -309,7 +332,8 @@ int BattleSettingPacket::CountUnknownIDs() const {
     return ids.Count([&](int id) { return id >= 0 && !Known(table, id); });
   };
   // A free place of the writer's deck is written as its slot, which is no card of its own.
-  const List<int> named = CardList.Where([&](int id) { return TRSkillIdxList.Empty() || TRSkillIdxList.Contains(id); });
+  const List<int> named =
+      NamedCards(*this).Where([&](int id) { return TRSkillIdxList.Empty() || TRSkillIdxList.Contains(id); });
   return unknown(tables.MasterCard, named) + unknown(tables.MasterEquipment, EquipList) +
          unknown(tables.MasterRune, RuneList) + unknown(tables.MasterGuildSkill, GuildSkills) +
          unknown(tables.MasterCard, MythCard > 0 ? List<int>{MythCard} : List<int>());

@@ -1,4 +1,5 @@
 #include "battle/model/card_info.h"
+#include "core/local_text.h"
 #include "core/record_copy.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
@@ -109,8 +110,18 @@ TEST_F(DeckCode, AFreePlaceWhoseNumberIsAHerosOfTheDeckIsNotWrittenAsABrokenCode
   EXPECT_THROW(BattleSettingPacket::FromDeck(*ada, *deck)->GetCode(), FormatError);
   deck->CardList = ada->BattleSetting[0]->CardList;
   deck->CardList[clear] = BattleSetting::kEmptySlot;
-  const std::string code = BattleSettingPacket::FromDeck(*ada, *deck)->GetCode();
+  const auto packet = BattleSettingPacket::FromDeck(*ada, *deck);
+  const std::string code = packet->GetCode();
   EXPECT_EQ(BattleSettingPacket::FromCode(code)->GetCode(), code);
+
+  // Its share message names the 26 heroes there are, not the hero whose master ID is the free place's slot; a deck
+  // without runes says so in their place.
+  const std::string text = packet->GetShareText();
+  const std::string heroes =
+      Text::Split(text, '\n').Find([](const std::string& line) { return line.starts_with("# Heroes: "); });
+  EXPECT_EQ(Text::Split(heroes.substr(10), ", ").Count(), DECK_SLOT_COUNT - 1) << heroes;
+  EXPECT_TRUE(Text::Contains(text, "# Runes: " + ClientUtil::GetLocalStr("EMPTY_GET_ITEM"))) << text;
+  EXPECT_EQ(BattleSettingPacket::FromCode(text)->CountUnknownIDs(), 0);
 }
 
 TEST_F(DeckCode, WhatTheOwnerLacksIsFilledFromTheirCardsAndWhatNoGameKnowsStaysEmpty) {
