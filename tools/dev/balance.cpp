@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
@@ -9,6 +10,9 @@
 #include "data/master/master_story_dungeon.h"
 #include "data/master/master_table.h"
 #include "data/master/master_training_dungeon.h"
+#include "data/master/master_trial_tower.h"
+#include "data/player/mode_records.h"
+#include "data/player/user_info.h"
 #include "dev/campaign_trial.h"
 #include "dev/commands.h"
 
@@ -81,6 +85,56 @@ void PrintPresetBattles(int playerCount, const std::string& mod, const std::stri
   std::cout << "\n";
 }
 
+// The running season's tower, climbed by new players with the starting deck at some of its grades: how far they get,
+// in how many turns, and what the server would score. The server's rule: each floor is worth its number of hundreds,
+// each turn costs ten, and the grade multiplies what is left.
+void PrintTrialTower(int playerCount) {
+  const MasterTable& tables = MasterTable::Instance();
+  if (tables.MasterTrialTower.Empty()) return;
+  const Ref<MasterTrialTower> season = tables.MasterTrialTower.First();
+  std::cout << Format("{0,-24}{1,8}{2,8}{3,8}{4,8}{5,10}\n", "Trial tower grade", "top", "floors", "turns", "best",
+                      "score");
+  for (const auto& grade : tables.MasterTrialTowerDebuff) {
+    if (grade->Type != season->DebuffType || (grade->Grade != 1 && grade->Grade % 3 != 0)) continue;
+    int tops = 0;
+    int floors = 0;
+    int turns = 0;
+    int best = 0;
+    double scores = 0;
+    for (int player = 0; player < playerCount; ++player) {
+      const Ref<UserInfo> user = MakeNewPlayer();
+      user->TrialTowerInfo = New<TrialTowerInfo>();
+      user->TrialTowerInfo->CurID = season->ID;
+      user->TrialTowerInfo->DebuffLevel = grade->Grade;
+      const auto seed = New<BattleSeed>();
+      seed->seed = 1 + player;
+      seed->Mod = "TrialTower";
+      seed->ModID = ToText(season->ID);
+      seed->userInfo = user;
+      seed->battleSetting = user->BattleSetting.First();
+      seed->battleInfo = New<BattleSnapShot>();
+      GameMaster engine(GameMaster::GenerateBattleStatus(seed));
+      engine.Action(New<UserAction>("GameStart"));
+      const bool top = PlayOut(engine, BestCombinationBot, 400);
+      const DungeonInfo& tower = *engine.battleStatus->DungeonInfo;
+      const int reached = top ? tower.Stages.Count() : std::max(0, tower.currentStage);
+      int stageScore = 0;
+      for (int floor = 1; floor <= reached; ++floor) stageScore += 100 * floor;
+      const int turnScore = std::min(stageScore, 10 * engine.battleStatus->turn);
+      tops += top ? 1 : 0;
+      floors += reached;
+      best = std::max(best, reached);
+      turns += engine.battleStatus->turn;
+      scores += (stageScore - turnScore) * static_cast<double>(grade->ScoreRatio);
+    }
+    std::cout << Format(
+        "{0,-24}{1,8}{2,8}{3,8}{4,8}{5,10}\n", Format("  {0}", grade->Grade), Format("{0}/{1}", tops, playerCount),
+        FormatValue(static_cast<double>(floors) / playerCount, "0.0"),
+        FormatValue(static_cast<double>(turns) / playerCount, "0.0"), best, FormatValue(scores / playerCount, "0"));
+  }
+  std::cout << "\n";
+}
+
 }  // namespace
 
 int Balance(int playerCount, bool eachDungeon) {
@@ -95,5 +149,6 @@ int Balance(int playerCount, bool eachDungeon) {
   PrintPresetBattles(playerCount, "StoryDungeon", "Story stage",
                      tables.MasterStoryDungeonDungeon.Select([](const auto& row) { return Ref<MasterData>(row); }),
                      &GameMaster::GenerateStoryDungeonBattleStatus);
+  PrintTrialTower(playerCount);
   return 0;
 }

@@ -7,6 +7,11 @@
 
 std::string MasterTrialTowerBuff::GetDesc() const { return Format(MasterData::GetDesc(), Buff->Param1, Buff->Param2); }
 
+int TrialTowerTopCount() {
+  const int count = MasterTable::Const()->TrialTowerTopRankerCount;
+  return count > 0 ? count : 100;
+}
+
 Ref<MasterTrialTower> MasterTrialTower::GetCurTrialTowerInfo() {
   const DateTime now = Util::GetServerTime();
   return FindRow(Tables().MasterTrialTower,
@@ -33,4 +38,21 @@ int MasterTrialTower::GetDebuffCnt() const {
 List<Ref<MasterTrialTowerRankReward>> MasterTrialTower::GetRankRewardInfo() const {
   return RowsWhere(Tables().MasterTrialTowerRankReward,
                    [this](const auto& reward) { return reward.RewardType == RankRewardType; });
+}
+
+List<Ref<MasterTrialTowerRankReward>> MasterTrialTower::GetSortedRankRewardInfo() const {
+  List<Ref<MasterTrialTowerRankReward>> tiers = GetRankRewardInfo();
+  const auto bestRank = [](const MasterTrialTowerRankReward& tier) {
+    return tier.MinRank == -1 ? std::numeric_limits<int>::max() : tier.MinRank;
+  };
+  tiers.Sort([&](const Ref<MasterTrialTowerRankReward>& a, const Ref<MasterTrialTowerRankReward>& b) {
+    if (bestRank(*a) != bestRank(*b)) return bestRank(*a) < bestRank(*b);
+    return a->MinRankRatio < b->MinRankRatio;
+  });
+  return tiers;
+}
+
+Ref<MasterTrialTowerRankReward> MasterTrialTower::GetRankRewardFor(int rank, int totalRecordCnt) const {
+  return GetSortedRankRewardInfo().Find(
+      [&](const Ref<MasterTrialTowerRankReward>& tier) { return tier->PaysRank(rank, totalRecordCnt); });
 }

@@ -42,6 +42,9 @@ struct MasterTrialTowerStage : MasterStage {
   int Stage = 0;
 };
 
+// How many leaders a trial-tower ranking shows: the constant, or 100 where the data leaves it out.
+int TrialTowerTopCount();
+
 // A season of the trial tower.
 struct MasterTrialTower : MasterData {
   ServerDateTime BeginDate;
@@ -63,5 +66,9 @@ struct MasterTrialTower : MasterData {
   List<Ref<MasterTrialTowerBuff>> GetBuffList() const;
   std::string GetBuffDesc() const;
   int GetDebuffCnt() const;
-  List<Ref<MasterTrialTowerRankReward>> GetRankRewardInfo() const;
+  List<Ref<MasterTrialTowerRankReward>> GetRankRewardInfo() const;  // in table order
+  // As the reward list shows them: by best rank, the bands without one last, then by share.
+  List<Ref<MasterTrialTowerRankReward>> GetSortedRankRewardInfo() const;
+  // The first band of that order that pays the rank, if any.
+  Ref<MasterTrialTowerRankReward> GetRankRewardFor(int rank, int totalRecordCnt) const;
 };

@@ -12,12 +12,16 @@ std::string RankBandText(int minRank, int maxRank, double maxRankRatio) {
 std::string MasterRankRewardData::GetDesc() const { return RankBandText(MinRank, MaxRank, MaxRankRatio); }
 
 bool MasterRankRewardData::PaysRank(int rank, int totalRecordCnt) const {
+  return RankBandPays(MinRank, MaxRank, MinRankRatio, MaxRankRatio, rank, totalRecordCnt);
+}
+
+bool RankBandPays(int minRank, int maxRank, double minRankRatio, double maxRankRatio, int rank, int totalRecordCnt) {
   // An empty ranking makes the share infinite or NaN, which only a band for everyone admits.
   const double share = static_cast<double>(rank) / totalRecordCnt;
-  const bool withinShare = MaxRankRatio != -1 && (share <= MaxRankRatio || MaxRankRatio == 1);
-  const bool withinRank = MaxRank != -1 && rank <= MaxRank;
-  const bool pastMinShare = MinRankRatio != -1 && share > MinRankRatio;
-  const bool fromMinRank = MinRank != -1 && rank >= MinRank;
+  const bool withinShare = maxRankRatio != -1 && (share <= maxRankRatio || maxRankRatio == 1);
+  const bool withinRank = maxRank != -1 && rank <= maxRank;
+  const bool pastMinShare = minRankRatio != -1 && share > minRankRatio;
+  const bool fromMinRank = minRank != -1 && rank >= minRank;
   return (pastMinShare && withinShare) || (fromMinRank && (withinShare || withinRank));
 }
 
@@ -38,6 +42,10 @@ bool MasterInvasionRankReward::IsTargetReward(const Ref<UserEventRankInfo>& rank
 }
 
 std::string MasterTrialTowerRankReward::GetDesc() const { return RankBandText(MinRank, MaxRank, MaxRankRatio); }
+
+bool MasterTrialTowerRankReward::PaysRank(int rank, int totalRecordCnt) const {
+  return RankBandPays(MinRank, MaxRank, MinRankRatio, MaxRankRatio, rank, totalRecordCnt);
+}
 
 Ref<MasterFreeExpeditionReward> MasterFreeExpeditionReward::GetTargetExpeditionReward(int clearChapterCount) {
   const auto& rewards = Tables().MasterFreeExpeditionReward;

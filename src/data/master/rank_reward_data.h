@@ -8,6 +8,9 @@ struct UserEventRankInfo;
 
 // "4 ~ 10" as a rank, or the top share of the ranking when `maxRank` is -1.
 std::string RankBandText(int minRank, int maxRank, double maxRankRatio);
+// Whether a band pays a rank among `totalRecordCnt` records: by its share above the lower share bound, from its best
+// rank within its share or its worst rank. A bound of -1 is none, and a top share of 1 takes everyone.
+bool RankBandPays(int minRank, int maxRank, double minRankRatio, double maxRankRatio, int rank, int totalRecordCnt);
 
 // A reward for a band of a ranking, given by rank, by rank divided by the number of records, or by both.
 struct MasterRankRewardData : MasterRewardsData {
@@ -55,6 +58,7 @@ struct MasterTrialTowerRankReward : MasterRewardsData {
   double MaxRankRatio = 0;
 
   std::string GetDesc() const override;
+  bool PaysRank(int rank, int totalRecordCnt) const;
 };
 
 // The reward for reaching a score in an invasion.

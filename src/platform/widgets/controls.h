@@ -137,6 +137,7 @@ class ProgressBar : public Control {
 // A bar that the player sets.
 class Slider : public ProgressBar, public PointerListener {
  public:
+  Signal<> onPressed;  // a finger came down on it
   Signal<> onDragFinished;
 
   void OnPress(bool down) override;

@@ -72,7 +72,13 @@ void ProgressBar::OnFirstFrame() {
 }
 
 void Slider::OnPress(bool down) {
-  if (IsInteractable()) down ? FollowPointer() : onDragFinished();
+  if (!IsInteractable()) return;
+  if (down) {
+    onPressed();
+    FollowPointer();
+  } else {
+    onDragFinished();
+  }
 }
 
 void Slider::FollowPointer() {

@@ -5,8 +5,11 @@
 #include "battle/model/user_action.h"
 #include "core/backend_protocol.h"
 #include "core/server_date_time.h"
+#include "data/master/const_value.h"
 #include "data/master/master_rank.h"
 #include "data/master/master_table.h"
+#include "data/master/master_trial_tower.h"
+#include "data/master/record_helpers.h"
 #include "server/calls/battle_road.h"
 #include "server/game_service.h"
 
@@ -31,6 +34,7 @@ void BotPlayers::PlayTheDay(int count) {
     try {
       const std::string token = SeatBot(number);
       if (rankRuns) PlayRankEvent(token, number, event->ID);
+      ClimbTrialTower(token, number);
     } catch (const Error& error) {
       Log::Warning("Bot {0} sat out: {1}", number + 1, error.what());
     }
@@ -85,6 +89,44 @@ void BotPlayers::PlayRankEvent(const std::string& token, int number, int rankID)
   Call(token, "RankEnd",
        {{"Win", end->Clear},
         {"Quit", !end->Clear},
+        {"UserActions", ToJson(end->userActions)},
+        {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
+        {"GMVersion", GameMaster::GMVersion},
+        {"PlayTime", 60.0},
+        {"ClientLastStatus", "{}"}});
+}
+
+// One climb a season at the first grade, so that the tower's ranking has a field.
+void BotPlayers::ClimbTrialTower(const std::string& token, int number) {
+  const DateTime now = DateTime::UtcNow();
+  const Ref<MasterTrialTower> season =
+      FindRow(MasterTable::Instance().MasterTrialTower, [&](const MasterTrialTower& row) {
+        return row.BeginDate.ToServerTime() <= now &&
+               now.AddMinutes(MasterTable::Const()->TrialTowerCalcSeasonResultTime) < row.EndDate.ToServerTime();
+      });
+  if (!season) return;
+  const Value record = Call(token, "GameBoot")["GameUser"].Get("LastTrialTowerSeasonRecord");
+  if (record.IsMap() && record.Get("Season").To<int>() == season->ID) return;
+  const Value start = Call(token, "TrialTowerStart",
+                           {{"DungeonID", season->ID},
+                            {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
+                            {"BattleSettingIndex", 0},
+                            {"DebuffLevel", 1}});
+  if (start["ErrNo"] != "0") return;
+  const Ref<GameMaster> engine = MakeStandardEngine(start["BattleSeed"].AsMap());
+  engine->Action(New<UserAction>("GameStart", 0));
+  const int lead = number % 3;
+  for (int step = 0; step < kLongestBattle && !engine->battleStatus->Clear && engine->IsUserAlive(); ++step) {
+    if (!engine->Action(New<UserAction>("Attack", lead)) && !engine->Action(New<UserAction>("Attack", 0))) break;
+  }
+  if (!engine->IsUserAlive()) engine->Action(New<UserAction>("ActBattleEnd"));
+  const Ref<BattleSnapShot> end = engine->battleStatus;
+  Call(token, "TrialTowerEnd",
+       {{"Win", true},
+        {"Quit", false},
+        {"ClearedStage", 0},
+        {"CurrentStage", end->DungeonInfo->currentStage},
+        {"Turn", end->turn},
         {"UserActions", ToJson(end->userActions)},
         {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
         {"GMVersion", GameMaster::GMVersion},

@@ -11,13 +11,14 @@ class BotPlayers {
   explicit BotPlayers(GameService& service) : service_(service) {}
 
   // Seats the first `count` bots that are not seated yet, and has each one that has not played the running rank
-  // event today play its free battle.
+  // event today play its free battle, and each one that has not climbed the trial tower this season climb it.
   void PlayTheDay(int count);
 
  private:
   Value Call(const std::string& token, const std::string& function, const Dict& params = {});
   std::string SeatBot(int number);
   void PlayRankEvent(const std::string& token, int number, int rankID);
+  void ClimbTrialTower(const std::string& token, int number);
 
   GameService& service_;
 };

@@ -10,6 +10,7 @@
 #include "core/services/object_pool.h"
 #include "core/util.h"
 #include "data/client/rankings/pvp_season.h"
+#include "data/client/rankings/trial_tower_season.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "features/online/friends/friend_manager.h"
@@ -193,8 +194,8 @@ bool HubMessages::OnBattle() {
             [&](const Ref<PvPRankRecord>& record) { return asked && record->Owner == asked->Owner; }));
       }
       break;
-    case ReCalcTrialTowerRank:
-    case ReCalcAbyssCrackRank: NotYet("the rankings", Asked::InBackground); break;
+    case ReCalcTrialTowerRank: TrialTowerRanks::ReCalcTrialTowerRank(user); break;
+    case ReCalcAbyssCrackRank: NotYet("the abyss crack's ranking", Asked::InBackground); break;
     default: return false;
   }
   return true;

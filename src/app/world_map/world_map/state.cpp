@@ -7,6 +7,7 @@
 #include "data/client/raid_cache.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/client/rankings/rank_event_cache.h"
+#include "data/client/rankings/trial_tower_season.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/player/rank_records.h"
@@ -74,7 +75,8 @@ void WorldMap::Init(const Ref<UserInfo>& player, const PopupListener& hub) {
   UpdateWorldMapEnv();
   PvPPage::FetchPvPRankInfo(user);
   RankMenu::FetchMyRank(user, {});
-  NotYet("the rankings of the trial tower and the abyss crack", Asked::InBackground);
+  TrialTowerRanks::FetchTrialTowerRankInfo(user);
+  NotYet("the ranking of the abyss crack", Asked::InBackground);
   FetchPackManShop();
   UpdateOutpostGuide();
 }

@@ -1,0 +1,193 @@
+#include "features/modes/tower/trial_tower_result.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/sequences/result_screens.h"
+#include "battle/view/widgets/win_lose.h"
+#include "core/record_copy.h"
+#include "data/client/rankings/trial_tower_season.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_table.h"
+#include "data/master/master_trial_tower.h"
+#include "data/master/rank_reward_data.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/tower/trial_tower_menu.h"
+#include "features/modes/tower/trial_tower_ranks.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/results/user_level_up.h"
+
+namespace {
+
+// The battle screen opens "TrialTowerResult" at the end of a climb; the screen takes the battle from it.
+const bool kResultScreen = [] {
+  BattleResults::SetUp("TrialTowerResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
+    if (const Handle<TrialTowerResult> result = screen.As<TrialTowerResult>()) result->Init(view.master, view.user);
+  });
+  return true;
+}();
+
+std::string TextOr(const Dict& reply, const std::string& key, const std::string& absent) {
+  const Value value = reply.GetOr(key);
+  return value.IsNone() ? absent : value.ToString();
+}
+
+}  // namespace
+
+const List<std::string> TrialTowerResult::ErrNoList = {"INVALID_BATTLE_INFO", "POST_ERROR",
+                                                       "TRIAL_TOWER_SEASON_ALREADY_FINISHED"};
+
+void TrialTowerResult::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(EPopupMsg::FFMode, {true});
+}
+
+void TrialTowerResult::Close() {
+  ScenePopupController::Close();
+  SendToFather(EPopupMsg::FFMode, {false});
+}
+
+void TrialTowerResult::HideAll() {
+  for (const Handle<Node>& part : {btns, scoreRenewRoot, score->GetNode(), stageScoreRoot, turnScoreRoot,
+                                   scoreRatioRoot, resultRoot, rewardRoot, myRank->GetNode(), myOldRank->GetNode()}) {
+    part->SetActive(false);
+  }
+}
+
+void TrialTowerResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
+  master = engine;
+  userInfo = player;
+  clonedUser = New<UserInfo>();
+  Util::Copy(player, clonedUser);
+  clonedBattleStatus = Util::DeepCopy(engine->battleStatus);
+  info = MasterTable::Instance().MasterTrialTower.GetOr(engine->battleStatus->GetIntModID());
+  score->SetGauge(0, std::numeric_limits<double>::max(), true);
+  HideAll();
+  userNameExpBar->Init(player, this);
+  winlose->Init(engine->battleStatus->Clear);
+  SendBattleEnd();
+}
+
+void TrialTowerResult::SendBattleEnd() {
+  SendToFather(EPopupMsg::WaitBoxOn, {});
+  Dict params = ModeBattle::EndParams(*master, {});
+  for (const char* pickKey : {"FreeMulligan", "Rejected", "ByAd"}) params.Remove(pickKey);
+  // The server scores the climb by how far the replay went: every climb is reported as a finished one.
+  params.Set("Win", true);
+  params.Set("Quit", false);
+  params.Set("ClearedStage", 0);
+  const Handle<TrialTowerResult> self = this;
+  userInfo->CallCloudFunction(master->battleStatus->Mod + "End", params, [self](const CloudResult& result) {
+    if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
+    self->SendToFather(EPopupMsg::WaitBoxOff, {});
+    self->SendToFather(EPopupMsg::OnBattleEndResult, {});
+    if (!result.Succeeded()) {
+      const std::string error = result.ErrNo();
+      if (ErrNoList.Contains(error)) {
+        AppServices::Get().ClearBattleProgress();
+        ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(error), self, [self] {
+          if (self) self->GoToMainMenu();
+        });
+        return;
+      }
+      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY"), self, [self] {
+        if (self && !self->sceneClosed) self->SendBattleEnd();
+      });
+      return;
+    }
+    AppServices::Get().ClearBattleProgress();
+    self->dataDic = result.reply;
+    self->StartRoutine(self->ShowResultAll(result.reply, self->userInfo), "ShowResultAll");
+  });
+}
+
+Routine TrialTowerResult::ShowResultAll(Dict reply, Ref<UserInfo> player) {
+  if (!GameView::CheckValidateFail(reply)) {
+    stageScore->SetText(TextOr(reply, "StageScore", "0"));
+    turnScore->SetText("-" + TextOr(reply, "TurnScore", "0"));
+    scoreRatio->SetText("x" + TextOr(reply, "ScoreRatio", "1"));
+    const int total = reply["Score"].To<int>();
+    const int oldScore = reply["OldScore"].To<int>();
+    const List<Value> earned = reply["RewardInfos"].AsList();
+    const List<Value> real = reply["Rewards"].AsList();
+    if (!player->LastTrialTowerSeasonRecord) player->LastTrialTowerSeasonRecord = New<TrialTowerRankRecord>();
+    Util::CopySameNameValues(reply["NewTrialTowerRecord"].AsMap(), player->LastTrialTowerSeasonRecord);
+    TrialTowerRanks::MyTowerRank = reply["NewRank"].To<int>();
+    SendToFather(EPopupMsg::ReCalcTrialTowerRank, {});
+    co_await userNameExpBar->ShowUserExpGauge(player);
+
+    co_await Seconds(1);
+    resultRoot->SetActive(true);
+    co_await Seconds(0.2f);
+    score->GetNode()->SetActive(true);
+    score->SetTargetValue(total);
+    co_await Seconds(0.55f);
+    scoreRenewRoot->SetActive(oldScore < total);
+    for (const Handle<Node>& line : {stageScoreRoot, turnScoreRoot, scoreRatioRoot}) line->SetActive(true);
+    co_await Seconds(0.75f);
+
+    if (!earned.Empty() && !real.Empty()) {
+      rewardRoot->SetActive(true);
+      myRank->GetNode()->SetActive(false);
+      rewardList->Apply(earned.Select([](const Value& row) { return Util::RecordFrom<MasterTrialTowerReward>(row); }),
+                        player, this);
+      co_await NextFrame();
+      scrollView->ResetPosition();
+      const List<Handle<UIListItemTrialTowerReward>> rows = rewardList->GetAllItems<UIListItemTrialTowerReward>();
+      float delay = 0.4f;
+      for (int i = 0; i < rows.Count() && i < real.Count(); ++i) {
+        delay *= 0.9f;
+        scrollView->Reveal(rows[i]->GetNode());
+        co_await rows[i]->OpenRandomBox(Util::RecordFrom<GeneralReward>(real[i]), delay);
+      }
+      co_await Seconds(0.1f);
+    } else {
+      rewardRoot->SetActive(false);
+      myRank->Apply(player->LastTrialTowerSeasonRecord);
+      const Ref<TrialTowerRankRecord> previous = clonedUser->LastTrialTowerSeasonRecord;
+      const Ref<TrialTowerRankRecord> now = player->LastTrialTowerSeasonRecord;
+      if (previous && info && previous->Season == info->ID &&
+          (previous->HighestScore != now->HighestScore || previous->Rank != now->Rank)) {
+        myRank->GetNode()->SetLocalPosition({0, -oldRankOffset, 0});
+        myOldRank->Apply(previous);
+        myOldRank->GetNode()->SetActive(true);
+        co_await Seconds(0.5f);
+        myRank->GetNode()->SetActive(true);
+        co_await Seconds(0.3f);
+      } else {
+        myRank->GetNode()->SetLocalPosition({0, 0, 0});
+        myRank->GetNode()->SetActive(true);
+        co_await Seconds(0.3f);
+      }
+      co_await Seconds(0.1f);
+    }
+    SendToFather(EPopupMsg::NewUserInfoReceived, {});
+  }
+  btns->SetActive(true);
+  SendToFather(EPopupMsg::FFMode, {false});
+}
+
+void TrialTowerResult::ShowAgain() {
+  StopRoutine("ShowResultAll");
+  rewardList->DestroyAllItems();
+  score->SetGauge(0, std::numeric_limits<double>::max(), true);
+  scrollView->ResetPosition();
+  HideAll();
+  userNameExpBar->Init(clonedUser, this);
+  winlose->Init(clonedBattleStatus->Clear);
+  StartRoutine(ShowResultAll(dataDic, userInfo), "ShowResultAll");
+}
+
+void TrialTowerResult::GoToMainMenu() {
+  SendToFather(EPopupMsg::GoToWorldMap, {});
+  Close();
+}
+
+void TrialTowerResult::Retry() {
+  SendToFather(EPopupMsg::Retry, {});
+  Close();
+}

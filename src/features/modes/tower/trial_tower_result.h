@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/framework/scene_popup_controller.h"
+
+class Count;
+class GameView;
+class Label;
+class LayoutContainer;
+class ScrollView;
+class UIList;
+class UIListItemTrialTowerRanker;
+class UserNameExpBar;
+class WinLose;
+struct BattleSnapShot;
+struct GameMaster;
+struct MasterTrialTower;
+struct UserInfo;
+
+// "TrialTowerResult": the climb's score, line by line, and then the grade rewards that it earned, or else the
+// player's place on the ranking.
+class TrialTowerResult : public ScenePopupController {
+ public:
+  Handle<Node> btns;
+  Handle<Node> resultRoot;
+  Handle<Node> scoreRenewRoot;
+  Handle<Node> stageScoreRoot;
+  Handle<Node> turnScoreRoot;
+  Handle<Node> scoreRatioRoot;
+  Handle<Node> rewardRoot;
+  Handle<Count> score;
+  Handle<Label> stageScore;
+  Handle<Label> turnScore;
+  Handle<Label> scoreRatio;
+  Handle<ScrollView> scrollView;
+  Handle<UIList> rewardList;
+  Handle<UserNameExpBar> userNameExpBar;
+  Handle<UIListItemTrialTowerRanker> myRank;
+  Handle<UIListItemTrialTowerRanker> myOldRank;
+  Handle<WinLose> winlose;
+  Ref<UserInfo> clonedUser;
+  Ref<UserInfo> userInfo;
+  Ref<BattleSnapShot> clonedBattleStatus;
+  Ref<MasterTrialTower> info;
+  Ref<GameMaster> master;
+  Dict dataDic;
+  float oldRankOffset = 96;  // how far the previous rank row stands above the new one
+  static const List<std::string> ErrNoList;
+
+  void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
+  void SendBattleEnd();
+  Routine ShowResultAll(Dict reply, Ref<UserInfo> player);
+  void ShowAgain();
+  void GoToMainMenu();
+  void Retry();
+
+  using ScenePopupController::Open;
+  void Open(const PopupListener& listener) override;
+  void Close() override;
+  bool CanClose() override { return false; }
+
+ private:
+  void HideAll();
+};
