@@ -16,7 +16,7 @@ LiveGameTest::~LiveGameTest() {
 }
 
 void LiveGameTest::StartServer() {
-  server.emplace(LocalServer::Options{.dataFolder = serverFolder.Path(), .port = port});
+  server.emplace(LocalServer::Options{.dataFolder = serverFolder.Path(), .port = port, .bots = bots});
   port = server->Port();
   address = server->Address();
 }

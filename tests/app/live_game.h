@@ -17,7 +17,7 @@ class LiveGameTest : public testing::Test {
   LiveGameTest() { StartServer(); }
   ~LiveGameTest() override;
 
-  // On the port of the server before, so that a running game finds the new one.
+  // On the port of the server before, so that a running game finds the new one, with `bots` other players.
   void StartServer();
   // Ends the game that runs, if one does, and starts a new one.
   void Launch();
@@ -44,6 +44,7 @@ class LiveGameTest : public testing::Test {
   File::TemporaryFolder serverFolder;
   Log::Capture log;
   int port = 0;
+  int bots = 0;
   std::string address;
   std::optional<LocalServer> server;
   std::optional<Application> game;

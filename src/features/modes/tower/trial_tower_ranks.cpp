@@ -11,6 +11,7 @@
 #include "data/master/master_trial_tower.h"
 #include "data/master/record_helpers.h"
 #include "data/player/rank_records.h"
+#include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/deck_screens.h"
 #include "features/modes/tower/trial_tower_menu.h"
@@ -59,7 +60,7 @@ void UIListItemTrialTowerRanker::Apply(const Ref<TrialTowerRankRecord>& record) 
   const Ref<CardInfo> card = CardInfo::CreateMockCardInfo(0, record->RepresentCardID, -1, -1, false,
                                                           record->RepresentCardIsTr, record->RepresentCardSkinID);
   representCard->Apply(card);
-  nickname->SetText(record->Nickname);
+  nickname->SetText(UserBase::GetNickname(record->Nickname));
   level->SetText(ToText(record->Level));
   const Ref<MasterUserTitle> title = FindByID(MasterTable::Instance().MasterUserTitle, record->UserTitleID);
   if (userTitle) {

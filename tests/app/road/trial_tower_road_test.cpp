@@ -1,0 +1,175 @@
+#include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/view/scene/game_view.h"
+#include "data/master/master_table.h"
+#include "data/master/master_trial_tower.h"
+#include "data/player/mode_records.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_info.h"
+#include "features/modes/tower/trial_tower_menu.h"
+#include "features/modes/tower/trial_tower_ready.h"
+#include "features/modes/tower/trial_tower_result.h"
+#include "platform/net/http_client.h"
+#include "platform/scene/scene.h"
+#include "server/calls/rankings.h"
+#include "server/store/database.h"
+
+namespace {
+
+bool MenuIsUp() {
+  const Handle<TrialTowerMenu> menu = Scenes::Find<TrialTowerMenu>();
+  return menu && menu->IsActive() && !Scenes::Find<GameView>();
+}
+
+// Twelve bots have climbed the running season when the server starts.
+class TrialTowerRoad : public ModeRoad {
+ protected:
+  TrialTowerRoad() {
+    bots = 12;
+    StartServer();
+  }
+
+  std::string StorePath() const { return serverFolder.Path() + "/vorendal.sqlite"; }
+
+  std::string ABot() const {
+    Database store(StorePath());
+    const List<Dict> rows = store.Query(R"(
+        SELECT id FROM players WHERE account_id IN (SELECT account_id FROM provider_links WHERE provider = 'local-bot')
+        LIMIT 1)");
+    return rows.Empty() ? "" : rows[0]["id"].AsText();
+  }
+
+  // A record on the stored ranking of a season, as the server writes one after a climb.
+  void Rank(int season, const std::string& owner, const std::string& name, int score) {
+    Database store(StorePath());
+    const DateTime recorded(2026, 1, 2);
+    const Dict record{{"objectId", Format("{0}:{1}", season, owner)},
+                      {"Season", season},
+                      {"HighestScore", score},
+                      {"Nickname", name},
+                      {"OwnerID", owner},
+                      {"DebuffLevel", 3},
+                      {"Level", 30},
+                      {"RepresentCardID", 30},
+                      {"GuildUID", "g1"},
+                      {"GuildName", "The Lantern Keepers of the Long Road"},
+                      {"GuildLevel", 12},
+                      {"LastRecordedDate", recorded}};
+    RankKeys keys;
+    keys.keys[0] = score;
+    keys.recorded = recorded;
+    Ranking(store, Format("TrialTower:{0}", season)).Put(owner, keys, record);
+  }
+};
+
+TEST_F(TrialTowerRoad, LastSeasonPaysItsRankAClimbIsScoredThoughItsAnswerIsLostAndACutOffClimbResumes) {
+  FirstStart();
+  const Ref<MasterTrialTower> season = MasterTrialTower::GetCurTrialTowerInfo();
+  ASSERT_TRUE(season) << "a season runs";
+  const std::string me = Player()->objectId;
+  // Last season the player reached grade 3 and placed second of two.
+  SeedPlayer([&](Dict& profile) {
+    profile.Set("LastTrialTowerSeasonRecord", Dict{{"objectId", Format("{0}:{1}", season->ID - 1, me)},
+                                                   {"Season", season->ID - 1},
+                                                   {"HighestScore", 18250},
+                                                   {"DebuffLevel", 3},
+                                                   {"OwnerID", me},
+                                                   {"Nickname", "Rowan"},
+                                                   {"RewardTaken", false}});
+    profile.Set("TrialTowerInfo", Dict{{"CurID", season->ID}, {"DebuffLevel", 2}, {"LastMaxDebuffLevel", 4}});
+  });
+  Rank(season->ID - 1, me, "Rowan", 18250);
+  Rank(season->ID - 1, ABot(), "Marigold Thistlewaite-Underbough", 99'999'999);
+  Launch();
+  WaitForHub();
+  const int cash = Player()->Cash;
+
+  Tap("mapBtn");
+  driver->Wait(2);
+  Shot("tower-map");
+  Tap("TrialTower");
+  driver->WaitUntil(MenuIsUp, "the tower");
+  // The season before has ended: its rank reward is claimed on the way in, and shown.
+  driver->WaitFor("TrialTowerSeasonEndRewardPopup/closeBtn");
+  Shot("tower-season-reward");
+  EXPECT_EQ(Player()->Cash, cash + 600) << "second of two: the band of ranks 2 to 3";
+  EXPECT_TRUE(Player()->LastTrialTowerSeasonRecord->RewardTaken);
+  Tap("TrialTowerSeasonEndRewardPopup/closeBtn");
+  driver->Wait(0.5f);
+  Shot("tower-menu");
+
+  Tap("ranking");
+  driver->WaitFor("TrialTowerRankMenu/prevSeason");
+  driver->Wait(0.5f);
+  Shot("tower-ranking");
+  Tap("TrialTowerRankMenu/prevSeason");
+  driver->WaitFor("\"Marigold Thistlewaite-Underbough\"");
+  Shot("tower-ranking-last-season");
+  driver->Back();
+  driver->WaitUntil(MenuIsUp, "the tower again");
+  Tap("rankRewards");
+  driver->WaitFor("RewardListTabPopup/title");
+  driver->Wait(0.5f);
+  Shot("tower-rank-rewards");
+  driver->Back();
+  driver->WaitUntil(MenuIsUp, "the tower again");
+
+  // The climb, at the grade the player last chose and one higher.
+  Tap("enter");
+  driver->WaitFor("TrialTowerReady/start");
+  Tap("plus");
+  driver->Wait(0.5f);
+  Shot("tower-ready");
+  const int stamina = Player()->CurStamina();
+  Tap("start");
+  while (Battle() == nullptr || Battle()->master == nullptr ||
+         Battle()->master->battleStatus->DungeonInfo->currentStage < 3) {
+    PlayBattle(BestCombinationBot, 1);
+    ASSERT_FALSE(Battle()->master->battleStatus->IsOver) << "three floors are climbed before the end";
+  }
+  EXPECT_LT(Player()->CurStamina(), stamina) << "the climb is paid";
+  EXPECT_EQ(Player()->TrialTowerInfo->DebuffLevel, 3) << "the server took the grade chosen";
+  Shot("tower-battle");
+  RestartAndResume();
+  EXPECT_TRUE(Scenes::Find<TrialTowerReady>(Search::WithInactive)) << "the climb stands over its ready screen";
+  EXPECT_GE(Battle()->master->battleStatus->DungeonInfo->currentStage, 3);
+
+  // The player falls; the answer to the end is lost on its way back, and the game asks again.
+  int ends = 0;
+  Http::SetAnswerLoss(
+      [&ends](const HttpRequest& request) { return request.url.ends_with("/TrialTowerEnd") && ends++ == 0; });
+  PlayBattle(DiscardBot);
+  driver->WaitUntil([&] { return Scenes::Find<TrialTowerResult>() || driver->IsVisible("stopBtn"); }, "the end");
+  if (!Scenes::Find<TrialTowerResult>()) {
+    driver->Wait(1);
+    Shot("tower-defeat");
+    Tap("stopBtn");
+    if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
+  }
+  driver->WaitUntil([] { return bool(Scenes::Find<TrialTowerResult>()); }, "the result");
+  driver->WaitFor("PopupBox/ok");
+  Tap("PopupBox/ok");
+  driver->WaitFor("btnRetry");
+  Http::SetAnswerLoss({});
+  Shot("tower-result");
+  EXPECT_EQ(ends, 2) << "one lost answer, one heard";
+  const Ref<TrialTowerRankRecord> record = Player()->LastTrialTowerSeasonRecord;
+  ASSERT_EQ(record->Season, season->ID);
+  EXPECT_GT(record->HighestScore, 0) << "three floors outweigh the turns";
+  EXPECT_TRUE(driver->IsVisible("scoreRenewRoot")) << "the repeat got the first answer, not a second climb's";
+  EXPECT_GE(record->Rank, 1);
+  EXPECT_LE(record->Rank, 13) << "among the bots' climbs";
+
+  Tap("btnRetry");
+  driver->WaitUntil([] { return Scenes::Find<TrialTowerReady>() && Scenes::Find<TrialTowerReady>()->IsActive(); },
+                    "the ready screen again");
+  driver->Back();
+  driver->WaitUntil(MenuIsUp, "the tower again");
+  driver->Expect("curTrialHighestScore", ToText(record->HighestScore));
+  Shot("tower-menu-after");
+  ExpectNoNotYet("the tower");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace
