@@ -98,6 +98,7 @@ void EquipAdditionalAbilityPopup::Init(const Ref<UserInfo>& player, const Ref<Eq
   scrollIcon->SetSprite(me->GetEquipEnchantScrollStr());
   for (const auto& view : abilityList) view->onLock = BindWeak(&EquipAdditionalAbilityPopup::ToggleLockAbility);
   abilityBlocker->SetActive(false);
+  reqPopup->GetNode()->SetActive(false);
   UpdateUI();
 }
 
@@ -199,7 +200,6 @@ void EquipAdditionalAbilityPopup::AttachAbility() {
   if (!user->OnUsing("Gold", RequiredGold(), {.listener = this})) return;
   if (!user->OnUsing(me->GetEquipEnchantScrollStr(), RequiredScrolls(), {.listener = this})) return;
   abilityBlocker->SetActive(true);
-  const int changing = maxSlot - lockedIdxList.Count();
   const auto lower = [this] { abilityBlocker->SetActive(false); };
   const auto checkLevel = BindWeak([this, lower] {
     if (spendEquip->Level <= 1) return _AttachAbility();
@@ -215,9 +215,39 @@ void EquipAdditionalAbilityPopup::AttachAbility() {
     ClientUtil::ShowYesNoPopupBox(GetLocalStr("OnSpendEquip_Warning_Reset_HighTierAbility"), this, checkLevel,
                                   BindWeak(lower));
   });
-  ClientUtil::ShowYesNoPopupBox(
-      FormatLocal("OnSpendEquip_Desc", spendEquip->GetMasterEquip()->GetNameWithTierColor(), changing), this,
-      checkHighTier, BindWeak(lower));
+  reqPopup->Apply(targetEquip, spendEquip, lockedIdxList, checkHighTier);
+}
+
+void EquipAdditionalAbilityPopup::ReqPopupClose() {
+  reqPopup->GetNode()->SetActive(false);
+  abilityBlocker->SetActive(false);
+}
+
+void EquipAdditionalAbilityPopup::ReqClose() {
+  if (reqPopup->GetNode()->IsActive()) return ReqPopupClose();
+  if (CanClose()) Close();
+}
+
+// The confirmation panel.
+
+void ReqEquipAttachAdditionalAbility::Apply(const Ref<EquipmentInfo>& target, const Ref<EquipmentInfo>& spent,
+                                            const List<int>& lockedIdx, std::function<void()> onConfirm) {
+  confirm = std::move(onConfirm);
+  const int slots = target->GetMasterEquip()->GetMaxAdditionalAbilityCnt();
+  desc->SetText(
+      FormatLocal("OnSpendEquip_Desc", spent->GetMasterEquip()->GetNameWithTierColor(), slots - lockedIdx.Count()));
+  const List<Ref<MasterEquipmentAdditionalAbility>> abilities = target->GetAdditionalAbility();
+  for (int i = 0; i < abilityList.Count(); ++i) {
+    const bool shown = i < slots && !lockedIdx.Contains(i);
+    abilityList[i]->GetNode()->SetActive(shown);
+    if (shown) abilityList[i]->Apply(abilities.GetOr(i, nullptr), false, i, &lockedIdx);
+  }
+  GetNode()->SetActive(true);
+}
+
+void ReqEquipAttachAdditionalAbility::OkClicked() {
+  GetNode()->SetActive(false);
+  if (confirm) confirm();
 }
 
 void EquipAdditionalAbilityPopup::_AttachAbility() {

@@ -237,14 +237,14 @@ void ComposeEquipmentMenu::_ComposeEquipments() {
     if (ids.Contains(worn[slot])) equipedIdx = slot;
   }
   const Ref<EquipmentInfo> main = composeItems[0]->GetData();
-  const int oldTier = main->GetMasterEquip()->Tier;
   user->CallCloudFunction(
       "ComposeEquipment",
       {{"EquipIDs", IdsValue(ids)}, {"EquipMasterID", main->MasterID}, {"BattleSettingIndex", battleSettingIndex}},
-      BindWeak([this, ids, equipedIdx, oldTier](const CloudResult& result) {
+      BindWeak([this, ids, equipedIdx](const CloudResult& result) {
         father->Send(EPopupMsg::WaitBoxOff);
         if (!result.Succeeded()) return father->Toast(GetLocalStr(result.ErrNo()));
         const Ref<EquipmentInfo> made = user->GetEquips({ids[0]})[0];
+        if (!made) return;
         composeBtn->SetActive(false);
         const auto finish = BindWeak([this, ids, equipedIdx, made, result] {
           ClearComposeItems();
@@ -255,10 +255,10 @@ void ComposeEquipmentMenu::_ComposeEquipments() {
             }
           }
           father->Send(EPopupMsg::NewUserInfoReceived);
-          if (made) father->Send(EPopupMsg::EquipmentChanged, {made});
+          father->Send(EPopupMsg::EquipmentChanged, {made});
           father->Send(EPopupMsg::EquipmentInvenUpdated);
           Inven().UpdateComposableEquip({"", "", ""});
-          if (equipedIdx >= 0 && made) {
+          if (equipedIdx >= 0) {
             father->userViewer->UpdateSlot(made, equipedIdx);
             father->editing[equipedIdx] = made->objectId;
           }
@@ -268,17 +268,17 @@ void ComposeEquipmentMenu::_ComposeEquipments() {
             if (father->editing.HasIndex(slot)) father->editing[slot] = "";
           }
           composeBtn->SetActive(true);
+          composeItemsRoot->SetActive(true);  // the fusion showed copies of it
           UpdateBtn();
           if (const Value* rewards = result.reply.Find("Rewards")) {
             StartRoutine(ClientUtil::ShowRewardPopup(father.Lock(), rewards->AsList()));
           }
         });
-        // What came of the three, with its new tier.
-        const auto reward = New<GeneralReward>("Equipment", made ? made->MasterID : 0);
-        const std::string title = made ? FormatLocal("LABEL_Result_Equip_Compose", ColouredTier(oldTier),
-                                                     ColouredTier(made->GetMasterEquip()->Tier))
-                                       : "";
-        StartRoutine(ClientUtil::ShowRewardPopup(father.Lock(), List<Value>{Value(reward)}, title, {}, finish, true));
+        ClientUtil::LoadScene<EquipComposeResultPopup>(
+            "EquipComposeResultPopup", BindWeak([this, made, finish](Handle<EquipComposeResultPopup> popup) {
+              popup->Apply(user, composeItemsRoot, composeItems, made, finish);
+            }),
+            father.Lock());
       }));
 }
 

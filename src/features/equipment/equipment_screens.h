@@ -3,6 +3,7 @@
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/scene_popup_controller.h"
 
+class AudioClip;
 class Button;
 class EquipComparePopup;
 class EquipItemViewer;
@@ -142,6 +143,7 @@ class ComposeEquipmentMenu : public Component {
   Handle<Node> composeOneRoot;
   Handle<Node> composeAllRoot;
   Handle<Node> ShowComposeAllBtnRoot;
+  Handle<Node> composeItemsRoot;
   List<Handle<EquipItemViewer>> composeItems;
   Handle<Button> composeBtn;
   Handle<Button> autoComposeSelectBtn;
@@ -178,6 +180,53 @@ class ComposeEquipmentMenu : public Component {
   void AskThen(bool ask, const std::string& key, std::function<void()> next);
   void _ComposeEquipments();
   EquipInven& Inven() const;
+};
+
+// The three pieces of a composition flying into one.
+class EquipmentComposeViewer : public Component {
+ public:
+  Handle<Node> composeRoot;
+  Handle<Node> composeItemsRoot;
+  Handle<Node> composeEff;
+  List<Handle<EquipItemViewer>> composeItems;
+
+  Routine Compose(List<Handle<EquipItemViewer>> oldComposeItems, Handle<Node> composeItemRoot,
+                  std::function<void()> onFinish);
+};
+
+class EquipStatChangeViewer;
+
+// What a composition made: the fusion, then the new piece with its tier, its highest level and what its stats became.
+class EquipComposeResultPopup : public ScenePopupController {
+ public:
+  Handle<Node> title;
+  Handle<EquipmentComposeViewer> resultViewer;
+  Handle<Node> statViewerGrid;
+  Handle<EquipStatChangeViewer> statTemplate;
+  List<Handle<Node>> tierEffs;
+  Handle<EquipItemViewer> resultItem;
+  Handle<Node> revealed;  // the tier, level and stat lines, shown by the reveal
+  Handle<Label> oldMaxLV;
+  Handle<Label> newMaxLV;
+  Handle<Label> oldTier;
+  Handle<Label> newTier;
+  Handle<Node> canCloseMsg;
+  Ref<AudioClip> showSound;
+  std::function<void()> onClose;  // [no-reflect]
+  List<Handle<EquipStatChangeViewer>> created;
+  bool canClose = false;
+
+  void Apply(const Ref<UserInfo>& user, const Handle<Node>& composeItemsRoot,
+             const List<Handle<EquipItemViewer>>& oldComposeInfos, const Ref<EquipmentInfo>& newEquipInfo,
+             std::function<void()> closed);
+  Routine ShowChanged();
+  void Open(const PopupListener& listener) override;
+  void Close() override;
+  void ReqClose() override;
+  bool CanClose() override { return canClose; }
+
+ protected:
+  void OnDestroy() override { onClose = nullptr; }
 };
 
 // One owned piece: what it gives at its level, its price of a level, and the buttons that put it on, take it off,
@@ -277,6 +326,21 @@ class EquipmentAdditionalAbilityViewer : public Component {
   void OnDestroy() override { onLock = nullptr; }
 };
 
+// What a draw will change: the slots that are not locked, with the abilities they lose.
+class ReqEquipAttachAdditionalAbility : public Component {
+ public:
+  Handle<Label> desc;
+  List<Handle<EquipmentAdditionalAbilityViewer>> abilityList;
+  std::function<void()> confirm;  // [no-reflect]
+
+  void Apply(const Ref<EquipmentInfo>& target, const Ref<EquipmentInfo>& spent, const List<int>& lockedIdx,
+             std::function<void()> onConfirm);
+  void OkClicked();
+
+ protected:
+  void OnDestroy() override { confirm = nullptr; }
+};
+
 // Spends a piece of the same type to draw the target's extra abilities anew, but for the slots that the player locks.
 class EquipAdditionalAbilityPopup : public ScenePopupController {
  public:
@@ -292,6 +356,7 @@ class EquipAdditionalAbilityPopup : public ScenePopupController {
   Handle<Label> reqScroll;
   Handle<Label> reqGold;
   Handle<Node> abilityBlocker;
+  Handle<ReqEquipAttachAdditionalAbility> reqPopup;
   Ref<UserInfo> user;
   Ref<EquipmentInfo> targetEquip;
   Ref<EquipmentInfo> spendEquip;
@@ -310,7 +375,9 @@ class EquipAdditionalAbilityPopup : public ScenePopupController {
   void ShowChancePopup();
   void AttachAbility();
   void UpdateUI();
+  void ReqPopupClose();
   bool CanClose() override { return !resultShowing; }
+  void ReqClose() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
  private:

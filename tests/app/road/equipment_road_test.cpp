@@ -112,9 +112,12 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   driver->WaitFor("composeThree");
   Shot("compose");
   Tap("composeThree");
-  driver->WaitFor("RewardPopup/button");
+  driver->WaitFor("EquipComposeResultPopup/fusion");
+  driver->Wait(0.6f);
+  Shot("fusion");
+  driver->WaitUntil([] { return Scenes::Find<EquipComposeResultPopup>()->canClose; }, "the new piece shown");
   Shot("composed");
-  Tap("RewardPopup/button");
+  driver->Back();
   driver->WaitUntil([&] { return Piece(staff)->MasterID == 7; }, "the rowan rod");
   EXPECT_EQ(Piece("seededStaff1"), nullptr);
   EXPECT_EQ(Piece("seededStaff2"), nullptr);
@@ -148,7 +151,9 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   driver->Back();
   driver->Wait(0.5f);
   Tap("attach");
-  Tap("YesNoPopupBox/yes");
+  driver->WaitFor("confirmDrawNow");
+  Shot("ability-confirm");
+  Tap("confirmDrawNow");
   driver->WaitUntil([&] { return Piece(staff)->AdditionalAbility.Any([](int id) { return id >= 0; }); }, "an ability");
   EXPECT_EQ(Piece("seededBeacon"), nullptr);
   driver->Wait(1.5f);
