@@ -1,5 +1,7 @@
 #include "features/gacha/card_get_view.h"
 
+#include "features/cards/card_menu/card_menu.h"
+
 #include "battle/model/card_info.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_achievement.h"
@@ -244,9 +246,14 @@ void CardGetView::OpenCardMenu() {
   const int layer = GetNode()->Layer();
   ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<ScenePopupController>(
       card->tier() < 4 ? "CardMenu" : "MythCardMenu",
-      [layer](Handle<ScenePopupController> menu) {
+      [layer, card, self](Handle<ScenePopupController> menu) {
         menu->ApplySceneSortAndDepth("", ScenePopupController::kUnchanged, kCardMenuDepth, layer);
-        NotYet("the card's details over its reveal");
+        const Handle<CardMenu> cardMenu = menu.As<CardMenu>();
+        if (!cardMenu) return NotYet("myth card menu");
+        const Handle<Node> from = self && self->createdCardArea ? self->createdCardArea->resultCard->GetNode()
+                                                                : Handle<Node>(menu->GetNode());
+        cardMenu->Open(AppServices::CurrentUser(), card, from,
+                       self ? self->createdCardArea->resultCard->TrSkillIdx : 0);
       },
       this);
   // A menu that never opens sends no Closed: the card's effects come back at once.

@@ -30,6 +30,7 @@ using ClientUtil::GetLocalStr;
 namespace {
 
 constexpr float kBackdropAlpha = 0.7f;
+constexpr float kDeckBackdropAlpha = 0.45f;  // the table stays in sight behind a slot's cards
 
 }  // namespace
 
@@ -137,7 +138,7 @@ void CardMenu::Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::s
   UpdateStartingMemberMark();
   UpdateNewMark();
   selectedItem = rows.GetOr(first);
-  ShowIfBound(bgRoot, false);
+  ShowIfBound(bgRoot, true);
   sortBox->GetNode()->SetActive(true);
   sortBox->Init(sortEnumIndex);  // the chooser's option outside the numbering is the tier order, -1
   blocker->SetActive(false);
@@ -145,7 +146,7 @@ void CardMenu::Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::s
 
 void CardMenu::FillList(const List<Ref<CardInfo>>& cards, int first, const NodeLike& targetObj,
                         const Handle<Camera>& targetObjCam, float overridePopScale) {
-  if (bgTween) bgTween->to = cardList ? 0.f : kBackdropAlpha;
+  if (bgTween) bgTween->to = cardList ? kDeckBackdropAlpha : kBackdropAlpha;
   const bool deckMode = cardList != nullptr;
   const Callback started =
       deckMode ? Callback(BindWeak([this] { Request(New<CameraBlurRequest>(true)); })) : Callback();

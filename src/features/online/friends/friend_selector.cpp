@@ -1,5 +1,9 @@
 #include "features/online/friends/friend_selector.h"
 
+#include "features/cards/card_menu/card_menu.h"
+#include "ui/framework/app_services.h"
+#include "ui/framework/load_scene.h"
+
 #include "battle/model/card_info.h"
 #include "battle/model/tr_skill.h"
 #include "core/local_text.h"
@@ -340,7 +344,16 @@ void FriendSelector::Unpressed(const Handle<FriendViewer>& row) {
   SendToScreen(EPopupMsg::FriendSelectorCardSelected, {hasCard ? Value(Ref<Object>(row->cardViewer->ci)) : Value()});
 }
 
-void FriendSelector::ShowFriendCardInfo(const Handle<FriendViewer>& row) { NotYet("the card menu of a helper's card"); }
+void FriendSelector::ShowFriendCardInfo(const Handle<FriendViewer>& row) {
+  if (!row->cardViewer || !row->cardViewer->ci) return;
+  const Ref<CardInfo> card = row->cardViewer->ci;
+  const Handle<Node> from = row->cardViewer->GetNode();
+  const int slot = std::max(0, card->RepresentTRSlotIdx);
+  ClientUtil::LoadScene<CardMenu>(
+      "CardMenu",
+      [card, from, slot](Handle<CardMenu> menu) { menu->Open(AppServices::CurrentUser(), card, from, slot); },
+      father.Lock());
+}
 
 Ref<UserBase> FriendSelector::ChosenLender() const {
   return selectedFriend && !selectedFriend->IsPlayAlone() ? selectedFriend->fi : nullptr;
