@@ -114,8 +114,14 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   EXPECT_EQ(DeckList()->selectedIndex, 1) << "the new deck is shown";
   Shot("bought");
 
-  // Built in the builder, one hero after another, and saved.
-  FromTheMenu("edit");
+  // Put in use and built in the table's editor: the builder takes one hero after another, and the editor keeps the
+  // deck when it closes. Then the first deck is in use again.
+  Tap("use");
+  driver->WaitUntil([] { return !DeckList(); }, "the deck list to close");
+  driver->Wait(2);
+  Tap("editDeck");
+  driver->WaitFor("DeckEditor/builder");
+  Tap("builder");
   driver->WaitFor("DeckBuilder/saveDeck");
   Shot("builder-empty");
   const auto builder = Scenes::Find<DeckBuilder>();
@@ -125,7 +131,18 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   }
   Shot("builder-full");
   Tap("saveDeck");
+  Shot("editor-built");
+  Tap("DeckEditor/done");
   Answered([] { return !Deck(1)->CardList.Contains(-1); }, "the server to keep the built deck");
+  Tap("decks");
+  driver->WaitFor("BattleSettingListPopup/buy");
+  ShowDeck(0);
+  Tap("use");
+  driver->WaitUntil([] { return !DeckList(); }, "the deck list to close");
+  driver->Wait(2);
+  Tap("decks");
+  driver->WaitFor("BattleSettingListPopup/buy");
+  ShowDeck(1);
 
   // Named in place: a tap on the tick leaves the field and keeps the name.
   Tap("viewer/rename");

@@ -6,7 +6,6 @@
 #include "data/player/battle_setting_packet.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/battle_setting_selector_popup.h"
-#include "features/cards/decks/deck_builder.h"
 #include "features/cards/decks/deck_screens.h"
 #include "platform/device/desktop.h"
 #include "platform/device/outside_services.h"
@@ -207,24 +206,6 @@ void BattleSettingListPopup::ToastByTheButtons(const std::string& text) {
   Send(EPopupMsg::RequireToastMsg, {text, kButtonsToastHeight});
 }
 
-void BattleSettingListPopup::EditDeck() {
-  contextMenu->SetActive(false);
-  const int index = selectedIndex;
-  ClientUtil::LoadScene<DeckBuilder>(
-      "DeckBuilder", BindWeak([this, index](Handle<DeckBuilder> builder) { builder->Apply(user, index); }), this);
-}
-
-// The builder hands back the cards of the preset shown; the myth card and the transcendence choices stay.
-void BattleSettingListPopup::SaveCardList(const List<int>& cardList, int mythCard) {
-  const Ref<BattleSetting> deck = user->BattleSetting[selectedIndex];
-  Change("SaveCardList",
-         {{"CardList", cardList},
-          {"MythCard", mythCard < 0 ? deck->MythCard : mythCard},
-          {"BattleSettingIndex", selectedIndex},
-          {"CardTrSkillIdxList", deck->CardTrSkillIdxList}},
-         "DECK_SAVED");
-}
-
 void BattleSettingListPopup::Open(const PopupListener& listener) {
   ScenePopupController::Open(listener);
   SendToFather(EPopupMsg::ShowMyHomeUI, {false});
@@ -261,10 +242,6 @@ void BattleSettingListPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg,
   if (msg == EPopupMsg::BattleSettingSelected) {
     selectedIndex = param[0].As<int>();
     return UpdateUI();
-  }
-  // For this screen's preset, not for the home's: it saves the cards itself.
-  if (msg == EPopupMsg::CardListUpdated && sender && sender->GetName() == "DeckBuilder") {
-    return SaveCardList(param[0].As<List<int>>(), param[1].As<int>());
   }
   ScenePopupController::OnMessage(sender, msg, param);
   if (sceneClosed) return;

@@ -44,7 +44,6 @@ class BattleSettingListPopup : public ScenePopupController {
   void ShareDeckCode();
   void ShareDeck();  // as a picture
   void CopyDeckCode();
-  void EditDeck();
   void ShowAllDecks();  // as cards side by side
   void OnLoadBattleSetting(const Ref<BattleSetting>& deck, const Handle<ScenePopupController>& picker);
   void OnSwapBattleSetting(const Ref<BattleSetting>& deck, const Handle<ScenePopupController>& picker);
@@ -65,7 +64,6 @@ class BattleSettingListPopup : public ScenePopupController {
   // Runs a change of presets behind the wait box and says how it went.
   void Change(const std::string& function, const Dict& params, const std::string& doneKey,
               const Handle<ScenePopupController>& picker = {});
-  void SaveCardList(const List<int>& cardList, int mythCard);
   void ToastByTheButtons(const std::string& text);
 };
 
