@@ -214,8 +214,7 @@ void UIListItemRuneCombination::UpdateUI() {
     }
     if (runeLvs.HasIndex(i)) {
       runeLvs[i]->GetNode()->SetActive(!held);
-      runeLvs[i]->SetText(master && master->ReqLv >= 1 ? Format("{0}:{1}", GetLocalStr("CODE_LEVEL"), master->ReqLv)
-                                                       : "");
+      runeLvs[i]->SetText(master && master->ReqLv >= 1 ? FormatLocal("CODE_LV", master->ReqLv) : "");
     }
   }
   bookMark->SetSprite(page && page->IsMarked(data->ID) ? "star_on" : "star_off");

@@ -1,0 +1,66 @@
+#include "core/local_text.h"
+#include "core/text_util.h"
+#include "data/player/battle_setting.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "features/runes/rune_screens.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// Masters of the shipped content.
+constexpr int kEmbers = 0;
+constexpr int kCrown = 11;  // for level 8 and above
+constexpr int kLearning = 12;
+constexpr int kClockwork = 158;  // wears out
+
+Ref<RuneInfo> Owned(const Ref<UserInfo>& user, const std::string& id, int master, int count = 1) {
+  const auto rune = New<RuneInfo>();
+  rune->objectId = id;
+  rune->MasterID = master;
+  rune->Count = count;
+  user->allRunes.Add(rune);
+  return rune;
+}
+
+TEST_F(ScreenTest, TheBoardMovesAPermanentRuneAndTakesNoRuneOfLearningOrAboveThePlayersLevel) {
+  user->Level = 1;
+  const Ref<RuneInfo> embers = Owned(user, "embers", kEmbers);
+  const Ref<RuneInfo> clockwork = Owned(user, "clockwork", kClockwork, 2);
+  const Ref<RuneInfo> crown = Owned(user, "crown", kCrown);
+  const Ref<RuneInfo> learning = Owned(user, "learning", kLearning);
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+
+  ASSERT_TRUE(menu->Mount(embers, 0));
+  ASSERT_TRUE(menu->Mount(embers, 2));  // it moves
+  EXPECT_EQ(menu->editRuneSetting, (List<std::string>{"None", "None", "embers"}));
+  ASSERT_TRUE(menu->Mount(clockwork, 0));
+  ASSERT_TRUE(menu->Mount(clockwork, 1));  // one that wears out may stand twice, a use for each
+  EXPECT_EQ(menu->editRuneSetting, (List<std::string>{"clockwork", "clockwork", "embers"}));
+  EXPECT_FALSE(menu->Mount(crown, 2));
+  EXPECT_FALSE(menu->Mount(learning, 2));
+  EXPECT_EQ(menu->editRuneSetting[2], "embers");
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A rune that the server no longer holds (sold on another device) cannot be saved on the board: the player reads why,
+// and the screen and its edit stay so that it can be mended.
+TEST_F(ScreenTest, ARefusedBoardKeepsTheScreenAndItsEditAndSaysWhy) {
+  Connect();
+  const Ref<RuneInfo> gone = Owned(user, "soldElsewhere", kEmbers);
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+  ASSERT_TRUE(menu->Mount(gone, 0));
+  menu->ReqClose();
+  Settle();
+  EXPECT_FALSE(menu->sceneClosed);
+  EXPECT_EQ(menu->editRuneSetting[0], "soldElsewhere");
+  EXPECT_TRUE(hub->toasts.Contains(ClientUtil::GetLocalStr("INVALID_DECK_RUNE")));
+  EXPECT_TRUE(Util::IsNullOrEmptyOrNone(user->BattleSetting[0]->RuneSetting[0]));
+
+  menu->UnMount(0);
+  menu->ReqClose();
+  Settle();
+  EXPECT_FALSE(menu) << "nothing was left to save";
+}
+
+}  // namespace
