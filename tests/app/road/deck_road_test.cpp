@@ -28,6 +28,9 @@
 
 namespace {
 
+// As long as the name field takes, to see that every screen has room for it.
+constexpr const char* kLongName = "Warriors of the West";
+
 // A newcomer keeps a second deck by touch alone, against a real server process, and finds it after a restart.
 class DeckRoad : public LiveGameTest {
  protected:
@@ -146,14 +149,16 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
 
   // Named in place: a tap on the tick leaves the field and keeps the name.
   Tap("viewer/rename");
-  driver->Type("Meadow");
+  driver->Type(kLongName);
   Tap("viewer/renameOk");
-  Answered([] { return Deck(1)->CardDeckName == "Meadow"; }, "the name");
+  Answered([] { return Deck(1)->CardDeckName == kLongName; }, "the name");
 
   // Swapped with the first: the new deck comes first.
   FromTheMenu("swap");
   Tap("deck#1");
-  Confirm([] { return Deck(0)->CardDeckName == "Meadow"; }, "the swap");
+  driver->WaitFor("YesNoPopupBox/yes");
+  Shot("swap-question");
+  Confirm([] { return Deck(0)->CardDeckName == kLongName; }, "the swap");
   EXPECT_EQ(Deck(1)->CardDeckName, "");
   EXPECT_EQ(Deck(1)->CardList, firstCards);
 
