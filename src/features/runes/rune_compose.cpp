@@ -276,6 +276,9 @@ void RuneComposeArea::SendCompose() {
                           }));
 }
 
+void RuneComposeArea::ShowRuneTooltip(int masterId) { runeManageMenu->runeInfoViewer->Open(masterId, user); }
+void RuneComposeArea::CloseRuneTooltip() { runeManageMenu->runeInfoViewer->Close(); }
+
 // The three stones fly in, wait a beat by their tier, and meet in the middle.
 Routine RuneComposeArea::PlayCompose(Dict reply, List<std::string> ids, int tier) {
   runeManageMenu->Send(EPopupMsg::FFMode, {true});

@@ -116,6 +116,8 @@ void RuneInfoViewer::Open(const Handle<UIListItemDragRune>& row, const Ref<UserI
   ShowInfoLine(shown->Count);
   ShowRelatedCombinations(master);
   SetActiveIfBound(rechargeBtn, master->IsArtificialRune() && !shown->IsCollectionRune());
+  SetActiveIfBound(unmountAllBtn, true);
+  SetActiveIfBound(relatedCombinationBtn, true);
   // A rune of the collection is no record of its own: it cannot be sold or taken off alone.
   SetActiveIfBound(sellBtn, !shown->IsCollectionRune());
   UpdateBookmark();
@@ -127,6 +129,15 @@ void RuneInfoViewer::Open(int masterId, const Ref<UserInfo>& player) {
   if (!master) return;
   GetNode()->SetActive(true);
   user = player;
+  owner = nullptr;
+  target = nullptr;
+  // Only the rune itself is told: the player need not own it.
+  for (const Handle<Button>& action : {unmountAllBtn, sellBtn, collectBtn, rechargeBtn, relatedCombinationBtn}) {
+    SetActiveIfBound(action, false);
+  }
+  if (collectCount) collectCount->GetNode()->SetActive(false);
+  if (usingCount) usingCount->SetText("");
+  if (price) price->SetText(Format("{0:#,##0}", master->SellPrice));
   shown = New<RuneInfo>();
   shown->MasterID = masterId;
   shown->Count = master->UseCount;

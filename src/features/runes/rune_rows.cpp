@@ -320,6 +320,14 @@ void UIListItemRune::OnTap() {
 
 // A candidate of the composition.
 
+void UIListItemRuneChanceItem::OnPressed() {
+  if (const auto area = GetInParents<RuneComposeArea>()) area->ShowRuneTooltip(data);
+}
+
+void UIListItemRuneChanceItem::OnReleased() {
+  if (const auto area = GetInParents<RuneComposeArea>()) area->CloseRuneTooltip();
+}
+
 void UIListItemRuneChanceItem::Apply(const int& masterId) {
   UIListItem::Apply(masterId);
   const Ref<MasterRune> master = FindByID(MasterTable::Instance().MasterRune, masterId);

@@ -157,6 +157,8 @@ class UIListItemRuneChanceItem : public UIListItem<int> {
 
   using UIListItem::Apply;
   void Apply(const int& masterId) override;
+  void OnPressed();  // the rune's details, for as long as it is held
+  void OnReleased();
 };
 
 // The details of one rune and what can be done with it: sell it, take it off every deck, collect it, see its
@@ -343,6 +345,8 @@ class RuneComposeArea : public RuneDropArea {
   void Gold_Plus();
   void Gold_Minus();
   void Compose();
+  void ShowRuneTooltip(int masterId);
+  void CloseRuneTooltip();
   void ChangeState(EState state) override;
   bool IsBusy() const override;
   List<Ref<RuneInfo>> Filled() const;

@@ -133,6 +133,13 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
   Tap("levelUp");
   driver->Wait(0.6f);
   Shot("compose");
+  // A candidate held shows what it is.
+  driver->Grab("candidate#1");
+  driver->Wait(0.3f);
+  EXPECT_TRUE(Scenes::Find<RuneManageMenu>()->runeInfoViewer->IsShown());
+  driver->LetGo();
+  driver->Wait(0.1f);
+  EXPECT_FALSE(Scenes::Find<RuneManageMenu>()->runeInfoViewer->IsShown());
   const int runesBefore = Player()->allRunes.Count();
   Tap("compose");
   Tap("YesNoWithCheckPopupBox/yes");
