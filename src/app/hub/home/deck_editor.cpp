@@ -44,7 +44,8 @@ Ref<BattleSetting> DeckEditor::Deck() const { return user->BattleSetting[battleS
 Dict DeckEditor::DeckTrStates(const List<int>& cards, const Dict& states) {
   Dict kept;
   for (const auto& [key, value] : states) {
-    if (cards.Contains(Text::TryParseInt(key).value_or(-1))) kept.Set(key, value);
+    const std::optional<int> id = Text::TryParseInt(key);
+    if (id && *id != BattleSetting::kEmptySlot && cards.Contains(*id)) kept.Set(key, value);
   }
   return kept;
 }

@@ -1,4 +1,5 @@
 #include "features/modes/story/story_menu.h"
+#include "features/cards/card_menu/card_menu.h"
 
 #include "battle/engine/game_master.h"
 #include "battle/engine/in_game_popup_box.h"
@@ -98,12 +99,20 @@ void StoryCardViewer::Apply(const Ref<MasterStoryDungeonDungeon>& stage, const R
   for (const auto& row : cardList->GetAllItems<UIListItemStoryCardViewer>()) row->mom = this;
 }
 
-// The hub's card box shows the card where it lies.
+// The card menu opens on the card, out of its row.
 void StoryCardViewer::ShowCardInfo(const Handle<UIListItemStoryCardViewer>& row) {
   const Handle<ScenePopupController> screen = GetInParents<ScenePopupController>();
   if (!screen) return;
-  screen->SendToFather(EPopupMsg::ShowCardInfoBox, {Value(Ref<Object>(row->Data().As<Ref<CardInfo>>())),
-                                                    row->cardViewer->GetNode()->WorldPosition()});
+  const Ref<CardInfo> card = row->Data().As<Ref<CardInfo>>();
+  const Handle<Node> from = row->cardViewer->GetNode();
+  const Ref<UserInfo> player = user;
+  ClientUtil::LoadScene<CardMenu>(
+      "CardMenu",
+      [screen, card, from, player](Handle<CardMenu> menu) {
+        if (screen) menu->SetSort(screen->maxSortOrder + 100);
+        menu->Open(player, card, from, 0);
+      },
+      screen);
 }
 
 // ---- The pages ----

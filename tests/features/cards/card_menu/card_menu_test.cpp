@@ -130,3 +130,39 @@ TEST_F(CardMenuTest, TheEnchantPageOffersWhatIsHeldAndCutsAChoicePastTheLimit) {
   EXPECT_FALSE(page->createdItems[0]->button->IsInteractable()) << "nothing more can be added at the limit";
   Shot("card-menu-enchant");
 }
+
+TEST_F(CardMenuTest, ACardIsFullOnlyOnePointShortOfWhatItsBreakthroughAllows) {
+  const Ref<CardInfo> card = Owned(950, kDameCinder);
+  card->BTLevel = 2;
+  card->BTAddLevel = 2;
+  const int req = card->GetReqBTExp(2);
+  for (const auto& [addLevel, exp, full] :
+       {std::tuple{2, req - 1, true}, {2, req - 2, false}, {1, req - 1, false}, {2, 0, false}}) {
+    card->BTAddLevel = addLevel;
+    card->BTCurrentExp = exp;
+    EXPECT_EQ(CardBTMenu::IsFull(*card), full) << addLevel << " " << exp;
+  }
+}
+
+TEST_F(CardMenuTest, TheBreakthroughScreenOffersWhatTheCardCanBuyAndRefusesTheRestWithItsReason) {
+  const Ref<CardInfo> hero = Owned(960, kDameCinder, 99, 5);
+  hero->HeroPiece = 40;
+  hero->BTDecCost = 0;
+  user->allCards.Add(hero);
+  const auto screen = Open<CardBTMenu>("CardBTMenu", [&](Handle<CardBTMenu> bt) { bt->Open(user, hero, 0, {}); });
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(screen->btBtn->IsActiveInScene());
+  EXPECT_TRUE(screen->newNoti->IsActiveInScene()) << "40 pieces pay the first breakthrough";
+  EXPECT_TRUE(screen->enchantOffBtn->IsActiveInScene()) << "nothing to feed before a breakthrough";
+  EXPECT_FALSE(screen->costUpgradeBox->BtnUpgrade->IsActiveInScene());
+  Shot("breakthrough-screen");
+
+  driver->Tap("levelUpOff");
+  Settle();
+  EXPECT_TRUE(hub->toasts.Any([](const std::string& text) { return text.find("Break through first") == 0; }));
+  EXPECT_FALSE(driver->IsVisible("upgradeCost")) << "the cost upgrade is not offered before its bonus level";
+  driver->Tap("breakthrough");
+  Settle();
+  EXPECT_TRUE(screen->btUpgradeMenu->upgradeBtn->IsActiveInScene());
+  Shot("breakthrough-panel");
+}
