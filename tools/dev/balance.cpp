@@ -1,10 +1,13 @@
 #include <iostream>
 
 #include "battle/engine/game_master.h"
+#include "battle/engine/in_game_popup_box.h"
+#include "battle/engine/mode_engines.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
+#include "data/master/master_arena.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_source.h"
 #include "data/master/master_story_dungeon.h"
@@ -135,6 +138,55 @@ void PrintTrialTower(int playerCount) {
   std::cout << "\n";
 }
 
+// Arena runs: the first three cards of each offer drafted, every stage fought. How many stages the runs clear.
+void PrintArenas(int playerCount) {
+  const MasterTable& tables = MasterTable::Instance();
+  if (tables.MasterArena.Empty()) return;
+  std::cout << Format("{0,-24}{1,8}{2,8}{3,8}\n", "Arena grade", "cleared", "stages", "turns");
+  for (const auto& grade : tables.MasterArenaGrade) {
+    int clears = 0;
+    int stages = 0;
+    int turns = 0;
+    for (int player = 0; player < playerCount; ++player) {
+      const auto seed = New<BattleSeedArena>();
+      seed->seed = 1 + player;
+      seed->Mod = grade->LegendArena ? "LegendArena" : "Arena";
+      seed->ModID =
+          ToText(player % (grade->LegendArena ? tables.MasterLegendArena.Count() : tables.MasterArena.Count()));
+      seed->GradeID = grade->ID;
+      GMArena engine(grade->LegendArena ? GameMaster::GenerateLegendArenaStatus(seed)
+                                        : GameMaster::GenerateArenaStatus(seed));
+      engine.Action(New<UserAction>("GameStart"));
+      for (int step = 0; step < 3000 && !engine.battleStatus->IsOver && engine.IsUserAlive(); ++step) {
+        const Ref<InGamePopupBox> box = engine.battleStatus->currentPopupBox;
+        bool moved = false;
+        if (const auto offer = box.As<IGPB_BigCardSelector>()) {
+          for (int slot = 0; slot < offer->data->PickCnt; ++slot) {
+            auto place = New<UserAction>("Selected", slot, box->ID);
+            place->Param3 = slot;
+            engine.Action(place);
+          }
+          moved = bool(engine.Action(New<UserAction>("Confirm", 0, box->ID)));
+        } else if (box.As<IGPB_ArenaContinue>()) {
+          moved = bool(engine.Action(New<UserAction>("Go", 1, box->ID)));
+        } else if (const Ref<UserAction> move = BestCombinationBot(*engine.battleStatus)) {
+          moved = bool(engine.Action(move));
+        }
+        if (!moved) break;
+      }
+      const DungeonInfo& run = *engine.battleStatus->DungeonInfo;
+      clears += run.IsClear() ? 1 : 0;
+      stages += run.IsClear() ? run.Stages.Count() : std::max(0, run.currentStage);
+      turns += engine.battleStatus->turn;
+    }
+    std::cout << Format("{0,-24}{1,8}{2,8}{3,8}\n", Format("  {0} ({1})", grade->GetName(), grade->StageCount),
+                        Format("{0}/{1}", clears, playerCount),
+                        FormatValue(static_cast<double>(stages) / playerCount, "0.0"),
+                        FormatValue(static_cast<double>(turns) / playerCount, "0.0"));
+  }
+  std::cout << "\n";
+}
+
 }  // namespace
 
 int Balance(int playerCount, bool eachDungeon) {
@@ -150,5 +202,6 @@ int Balance(int playerCount, bool eachDungeon) {
                      tables.MasterStoryDungeonDungeon.Select([](const auto& row) { return Ref<MasterData>(row); }),
                      &GameMaster::GenerateStoryDungeonBattleStatus);
   PrintTrialTower(playerCount);
+  PrintArenas(playerCount);
   return 0;
 }

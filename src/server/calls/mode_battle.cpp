@@ -58,10 +58,10 @@ List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price
   return picks;
 }
 
-bool ResendStart(CloudCall& call, const std::string& mod) {
+bool ResendStart(CloudCall& call, const std::string& mod, const std::string& seedKey) {
   const std::optional<OpenBattle> battle = OpenBattle::Find(call);
   if (!battle || battle->Mod() != mod || battle->notes.GetOr(kStartNote) != Value(CallText(call))) return false;
-  call.reply.Set("BattleSeed", battle->seed);
+  call.reply.Set(seedKey, battle->seed);
   // Nothing changes now, but the game never heard of the stamina paid and the cards dealt for the pick.
   call.reply.Set("GameUser", PlayerRecords::Profile(*call.user()));
   return true;
@@ -73,6 +73,12 @@ Ref<BattleSnapShot> StartModeBattle(CloudCall& call, BattlePlan plan, AfterWin a
   if (afterWin == AfterWin::NoPick) return origin;
   call.user()->PreDefinedThreeCards = DealThreeCards(ThreeCardPickRules::StartingCards(*origin).Count());
   return origin;
+}
+
+void KeepStartedSeed(CloudCall& call, const Dict& seed) {
+  OpenBattle::Drop(call);
+  const OpenBattle battle{.seed = seed, .notes = Dict{{kStartNote, CallText(call)}}};
+  battle.Keep(call);
 }
 
 bool ResendEnd(CloudCall& call, const std::string& mod) {

@@ -12,8 +12,12 @@ struct CardInfo;
 // Replies get lost. A start or an end that repeats the last one word for word gets the first answer again, and pays
 // and charges nothing: the game repeats a call only when it has not heard the answer. Any other second end is refused.
 
-// Sends the open battle again, with the player's state, when this start repeats the one that opened it.
-bool ResendStart(CloudCall& call, const std::string& mod);
+// Sends the open battle again, with the player's state, when this start repeats the one that opened it. The seed goes
+// under `seedKey`, where the mode's game reads it.
+bool ResendStart(CloudCall& call, const std::string& mod, const std::string& seedKey = "BattleSeed");
+// Opens a battle whose seed the mode made itself, such as an arena run's, remembering the start's parameters for
+// ResendStart as StartModeBattle does.
+void KeepStartedSeed(CloudCall& call, const Dict& seed);
 
 // StartBattle, remembering the start's parameters, and dealing the three cards of the pick that follows a win:
 // `PreDefinedThreeCards` are indexes into the starting cards. A mode whose wins have no pick deals none.

@@ -1,0 +1,168 @@
+#include "battle/engine/game_master.h"
+#include "battle/engine/mode_engines.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/battle_seed.h"
+#include "battle/rules/monsters/monster_drop.h"
+#include "core/record_copy.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_arena.h"
+#include "data/player/mode_records.h"
+#include "server/accounts/secrets.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/mode_battle.h"
+#include "server/calls/wallet.h"
+#include "server/game_service.h"
+
+// The arenas: runs of monster stages fought with a deck that is drafted inside the battle. The arena's first run of a
+// server day is free and each further one costs more Cash; a legend-arena run costs a ticket. The server deals the
+// run's seed with a reward for each stage, and pays what the replay shows taken: a run stopped between stages ends as
+// won and keeps what it took. Clearing the run at the highest grade open opens the next; clearing a grade that grants
+// tickets earns one, up to the cap.
+
+namespace {
+
+constexpr const char* kArena = "Arena";
+constexpr const char* kLegendArena = "LegendArena";
+constexpr const char* kSeedKey = "BattleSeedArena";
+constexpr int kStageGold = 150;  // a stage's reward: this for each stage reached, times the grade's number
+
+const List<std::string> kEndKeys = {"Win", "Rewards", "DroppedRewards", "ClearMsg"};
+
+Ref<GameMaster> MakeArenaEngine(const Dict& seed) {
+  return New<GMArena>(GameMaster::GenerateArenaStatus(Util::RecordFrom<BattleSeedArena>(seed)));
+}
+
+Ref<GameMaster> MakeLegendArenaEngine(const Dict& seed) {
+  return New<GMArena>(GameMaster::GenerateLegendArenaStatus(Util::RecordFrom<BattleSeedArena>(seed)));
+}
+
+int EntriesToday(const UserInfo& user, DateTime now) {
+  return user.LastArenaPlayedDate.Date() == now.Date() ? user.LastArenaPlayedCount : 0;
+}
+
+int ArenaPrice(int entriesToday) {
+  if (entriesToday <= 0) return 0;
+  return MasterTable::Const()->ArenaPriceBase + (entriesToday - 1) * MasterTable::Const()->ArenaPriceInc;
+}
+
+int ClearedGrades(const UserInfo& user) { return user.ModClearRecord ? user.ModClearRecord->Arena.Count() : 0; }
+
+void RequireStamp(CloudCall& call) {
+  if (call.params.Has("MasterTableStamp")) {
+    call.Require(call.params.Text("MasterTableStamp") == call.service.master.TimeStamp(), "MASTER_DATA_OUTDATED");
+  }
+}
+
+// The seed of a run: its arena, its grade and a reward for each of its stages.
+Dict ArenaSeed(CloudCall& call, const std::string& mod, int arenaID, int gradeID, int stageCount, int gradeNumber,
+               EngineMaker makeEngine) {
+  const Ref<UserInfo> user = call.user();
+  List<Value> rewards;
+  for (int stage = 0; stage < stageCount; ++stage) {
+    rewards.Add(GeneralReward("Gold", kStageGold * (stage + 1) * gradeNumber).ToDictionary());
+  }
+  Dict seed{{"objectId", Secrets::NewObjectId()},
+            {"createdAt", call.now},
+            {"seed", 1 + Secrets::RandomBelow(std::numeric_limits<int>::max() - 1)},
+            {"Mod", mod},
+            {"ModID", ToText(arenaID)},
+            {"GradeID", gradeID},
+            {"ComfortRatio", static_cast<double>(std::max(user->ComfortLevel, 1))},
+            {"rewards", rewards}};
+  makeEngine(seed);  // proves that the run can be built before anything is paid for good
+  return seed;
+}
+
+void OpenRun(CloudCall& call, const Dict& seed) {
+  KeepStartedSeed(call, seed);
+  call.reply.Set(kSeedKey, seed);
+}
+
+// What the run took, paid as the replay shows it: the stage rewards as "Rewards", the rest as "DroppedRewards".
+void PayRun(CloudCall& call, const FinishedBattle& battle) {
+  List<Value> earned;
+  List<Value> dropped;
+  for (const Ref<DroppedItem>& item : battle.end->takenItems) {
+    if (!item->Reward || item->IsQuestItem) continue;
+    const Dict entry = Grant(call, *item->Reward);
+    (item->Reward->RewardType == "ArenaContentCoin" || item->Reward->RewardType == "Gold" ? earned : dropped)
+        .Add(entry);
+  }
+  call.reply.Set("Win", battle.won);
+  call.reply.Set("Rewards", earned);
+  call.reply.Set("DroppedRewards", dropped);
+}
+
+}  // namespace
+
+CLOUD_FUNCTION(ArenaStart) {
+  if (ResendStart(call, kArena, kSeedKey)) return;
+  RequireStamp(call);
+  const Ref<UserInfo> user = call.user();
+  const MasterTable& tables = MasterTable::Instance();
+  call.Require(!tables.MasterArena.Empty(), "DUNGEON_LOCKED");
+  const int arenaID = user->ArenaPlayedCount % tables.MasterArena.Count();
+  call.Require(call.params.Int("ArenaID") == arenaID, "INVALID_BATTLE_INFO");
+  const int gradeID = call.params.Int("GradeID");
+  const Ref<MasterArenaGrade> grade = tables.MasterArenaGrade.GetOr(gradeID);
+  call.Require(grade && grade->Enabled && !grade->LegendArena, "DUNGEON_LOCKED");
+  call.Require(gradeID == 0 || ClearedGrades(*user) >= gradeID, "DUNGEON_LOCKED");
+
+  const int entries = EntriesToday(*user, call.now);
+  Charge(call, "Cash", ArenaPrice(entries));
+  const Dict seed = ArenaSeed(call, kArena, arenaID, gradeID, grade->StageCount, gradeID + 1, MakeArenaEngine);
+  user->LastArenaPlayedDate = call.now;
+  user->LastArenaPlayedCount = entries + 1;
+  user->ArenaPlayedCount += 1;
+  OpenRun(call, seed);
+}
+
+CLOUD_FUNCTION(LegendArenaStart) {
+  if (ResendStart(call, kLegendArena, kSeedKey)) return;
+  RequireStamp(call);
+  const Ref<UserInfo> user = call.user();
+  const MasterTable& tables = MasterTable::Instance();
+  call.Require(!tables.MasterLegendArena.Empty(), "DUNGEON_LOCKED");
+  const int arenaID = user->LegendArenaPlayedCount % tables.MasterLegendArena.Count();
+  call.Require(call.params.Int("LegendArenaID") == arenaID, "INVALID_BATTLE_INFO");
+  const Ref<MasterLegendArena> arena = tables.MasterLegendArena[arenaID];
+  const Ref<MasterArenaGrade> grade =
+      tables.MasterArenaGrade.Find([](const Ref<MasterArenaGrade>& row) { return row->Enabled && row->LegendArena; });
+  call.Require(grade != nullptr, "DUNGEON_LOCKED");
+  Charge(call, "LegendArenaTicket", 1);
+  const Dict seed =
+      ArenaSeed(call, kLegendArena, arenaID, grade->ID, arena->StageCount, grade->ID + 1, MakeLegendArenaEngine);
+  user->LegendArenaPlayedCount += 1;
+  OpenRun(call, seed);
+}
+
+// A cleared run of the highest grade open opens the next, and one of a grade that grants tickets earns a ticket.
+CLOUD_FUNCTION(ArenaEnd) {
+  if (ResendEnd(call, kArena)) return;
+  const FinishedBattle battle = FinishBattle(call, kArena, MakeArenaEngine);
+  const Ref<UserInfo> user = call.user();
+  PayRun(call, battle);
+  const int gradeID = battle.started.seed["GradeID"].To<int>();
+  const Ref<MasterArenaGrade> grade = MasterTable::Instance().MasterArenaGrade.GetOr(gradeID);
+  if (battle.won && battle.end->DungeonInfo->IsClear() && grade) {
+    List<int>& cleared = user->ModClearRecord->Arena;
+    if (cleared.Count() == gradeID) {
+      cleared.Add(1);
+      call.reply.Set("ClearMsg", "ARENA_GRADE_OPENED");
+    }
+    if (grade->LegendArenaTicketGainable && user->LegendArenaTicket < MasterTable::Const()->MaxLegendArenaTicket) {
+      List<Value> rewards = call.reply["Rewards"].AsList();
+      rewards.Add(Grant(call, GeneralReward("LegendArenaTicket", 1)));
+      call.reply.Set("Rewards", rewards);
+    }
+  }
+  KeepEnd(call, kArena, kEndKeys);
+}
+
+CLOUD_FUNCTION(LegendArenaEnd) {
+  if (ResendEnd(call, kLegendArena)) return;
+  const FinishedBattle battle = FinishBattle(call, kLegendArena, MakeLegendArenaEngine);
+  PayRun(call, battle);
+  KeepEnd(call, kLegendArena, kEndKeys);
+}

@@ -1,0 +1,135 @@
+#include "battle/engine/battle_bots.h"
+#include "battle/engine/game_master.h"
+#include "battle/engine/in_game_popup_box.h"
+#include "battle/engine/mode_engines.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/user_action.h"
+#include "core/record_copy.h"
+#include "data/master/const_value.h"
+#include "data/player/mode_records.h"
+#include "server/calls/cloud_call.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+// The shipped arenas: grade 0 of five stages, the first run of a day free, then 20 Cash and 10 more each time.
+class ArenaTest : public ServiceTest {
+ protected:
+  ArenaTest() : ServiceTest(Paths::SourceDir() + "/content") {}
+
+  // A start as the game sends it, from the arena that its count of runs names. A repeat after a lost answer sends the
+  // same again.
+  Answer Start(int grade = 0) {
+    lastStart = {{"ArenaID", BootedUser()->ArenaPlayedCount % 2},
+                 {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                 {"GradeID", grade}};
+    return Repeat();
+  }
+  Answer Repeat() {
+    const Answer answer = Call("ArenaStart", lastStart);
+    if (answer.status == 200 && answer.result.Get("BattleSeedArena").IsMap()) {
+      const auto seed = Util::RecordFrom<BattleSeedArena>(answer.result["BattleSeedArena"].AsMap());
+      game = New<GMArena>(GameMaster::GenerateArenaStatus(seed));
+      game->Action(New<UserAction>("GameStart"));
+    }
+    return answer;
+  }
+
+  // Drafts the first three candidates of each offer and plays the run; before stage `stopAt` is fought the player
+  // stops and keeps what they took.
+  void Play(int stopAt) {
+    for (int step = 0; step < 2000 && !game->battleStatus->IsOver; ++step) {
+      const Ref<InGamePopupBox> box = game->battleStatus->currentPopupBox;
+      if (const auto offer = box.As<IGPB_BigCardSelector>()) {
+        for (int slot = 0; slot < offer->data->PickCnt; ++slot) {
+          auto place = New<UserAction>("Selected", slot, box->ID);
+          place->Param3 = slot;
+          ASSERT_TRUE(game->Action(place));
+        }
+        ASSERT_TRUE(game->Action(New<UserAction>("Confirm", 0, box->ID)));
+      } else if (const auto offer = box.As<IGPB_ArenaContinue>()) {
+        const bool stop = offer->data->StageNum >= stopAt;
+        ASSERT_TRUE(game->Action(New<UserAction>(stop ? "Stop" : "Go", stop ? 0 : 1, box->ID)));
+      } else if (!game->IsUserAlive()) {
+        ASSERT_TRUE(game->Action(New<UserAction>("ActBattleEnd")));
+      } else {
+        const Ref<UserAction> move = BestCombinationBot(*game->battleStatus);
+        ASSERT_TRUE(move && game->Action(move));
+      }
+    }
+  }
+
+  Dict EndParams() const {
+    const Ref<BattleSnapShot> end = game->battleStatus;
+    return {{"Win", end->Clear},
+            {"Turn", end->turn},
+            {"UserActions", ToJson(end->userActions)},
+            {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+            {"GMVersion", "3.5.49"},
+            {"PlayTime", 12.5},
+            {"ClientLastStatus", "{}"}};
+  }
+
+  Ref<GameMaster> game;
+  Dict lastStart;
+};
+
+TEST_F(ArenaTest, TheDaysFirstRunIsFreeEachFurtherCostsMoreAndTheNextDayIsFreeAgain) {
+  RunAsFunction([](CloudCall& call) { call.user()->Cash = 100; });
+  const Dict first = Start().result["BattleSeedArena"].AsMap();
+  EXPECT_EQ(ToJson(Repeat().result["BattleSeedArena"]), ToJson(first)) << "a lost answer gets the same run";
+  EXPECT_EQ(BootedUser()->Cash, 100);
+  EXPECT_EQ(BootedUser()->ArenaPlayedCount, 1);
+  Play(1);
+  ASSERT_EQ(Call("ArenaEnd", EndParams()).status, 200);
+  ASSERT_EQ(Start().status, 200);
+  EXPECT_EQ(BootedUser()->Cash, 100 - 20);
+  Play(1);
+  ASSERT_EQ(Call("ArenaEnd", EndParams()).status, 200);
+  ASSERT_EQ(Start().status, 200);
+  EXPECT_EQ(BootedUser()->Cash, 100 - 20 - 30);
+  EXPECT_EQ(Start(1).error, "DUNGEON_LOCKED") << "grade 1 opens once grade 0 is cleared";
+  now = now.AddDays(1);
+  Play(1);
+  ASSERT_EQ(Call("ArenaEnd", EndParams()).status, 200);
+  ASSERT_EQ(Start().status, 200);
+  EXPECT_EQ(BootedUser()->Cash, 100 - 20 - 30) << "a new server day";
+  EXPECT_EQ(Call("ArenaStart", {{"ArenaID", 5}, {"GradeID", 0}}).error, "INVALID_BATTLE_INFO");
+}
+
+TEST_F(ArenaTest, AStoppedRunIsPaidWhatTheReplayTookOnceAndAForgedOneNothing) {
+  ASSERT_EQ(Start().status, 200);
+  Play(2);
+  ASSERT_TRUE(game->battleStatus->Clear) << "stopping ends the run as won";
+  const int taken = game->battleStatus->takenItems.Count();
+  ASSERT_GT(taken, 0);
+  const int gold = BootedUser()->Gold;
+
+  Dict forged = EndParams();
+  auto log = game->battleStatus->userActions;
+  log.Insert(3, New<UserAction>("ActBattleEnd", 1));
+  forged.Set("UserActions", ToJson(log));
+  EXPECT_EQ(Call("ArenaEnd", forged).error, "INVALID_BATTLE_INFO");
+
+  const Answer end = Call("ArenaEnd", EndParams());
+  ASSERT_EQ(end.status, 200) << end.error;
+  EXPECT_TRUE(end.result["Win"].To<bool>());
+  EXPECT_EQ(end.result["Rewards"].AsList().Count() + end.result["DroppedRewards"].AsList().Count(), taken);
+  const int paid = BootedUser()->Gold;
+  EXPECT_EQ(paid, gold + 150 + 300) << "the gold of the two stages fought";
+  EXPECT_EQ(ToJson(Call("ArenaEnd", EndParams()).result["Rewards"]), ToJson(end.result["Rewards"]));
+  EXPECT_EQ(BootedUser()->Gold, paid) << "the repeat pays nothing";
+  EXPECT_TRUE(BootedUser()->ModClearRecord->Arena.Empty()) << "a stopped run opens no grade";
+}
+
+TEST_F(ArenaTest, TheLegendArenaTakesATicket) {
+  EXPECT_EQ(Call("LegendArenaStart", {{"LegendArenaID", 0}}).error, "SHORTAGE_LEGENDARENATICKET");
+  RunAsFunction([](CloudCall& call) { call.user()->LegendArenaTicket = 1; });
+  const Answer start = Call("LegendArenaStart", {{"LegendArenaID", 0}});
+  ASSERT_EQ(start.status, 200) << start.error;
+  EXPECT_EQ(BootedUser()->LegendArenaTicket, 0);
+  EXPECT_EQ(start.result["BattleSeedArena"]["Mod"].AsText(), "LegendArena");
+}
+
+}  // namespace
