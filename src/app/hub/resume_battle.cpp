@@ -41,7 +41,6 @@ constexpr std::string_view kNoConnection = "UNABLE_TO_CONNECT_CHECK_NETWORK";
 const char* UnbuiltMenuOf(const std::string& mod) {
   if (mod.starts_with("Invasion")) return "the invasion menu";
   if (mod.starts_with("AbyssCrack")) return "the abyss crack menu";
-  if (mod == "RedDragon" || mod == "MonsterDungeon") return "the monster dungeon list";
   if (mod == "Raid") return "the raid menu";
   if (mod == "Rank") return "the rank menu";
   return nullptr;

@@ -2,7 +2,12 @@
 
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/model/card_info.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -73,4 +78,25 @@ void ModeResult::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
   if (msg == EPopupMsg::ThreeCardPickerClaim) {
     SendBattleEnd(param.GetOr(0).To<List<int>>(), param.GetOr(1, false).To<bool>(), param.GetOr(2, false).To<bool>());
   }
+}
+
+// Once a device, after a battle that the pick went well for.
+Routine ModeResult::AskForReview(float multiplier) {
+  constexpr const char* kAsked = "AskReview_Dungeon";
+  if (multiplier < MasterTable::Const()->AskReviewMultiplier || !user->CheckOpen("AskReview") ||
+      user->EasterEggRewardHistory.Contains("MarketReview") || Preferences::HasKey(kAsked)) {
+    co_return;
+  }
+  List<Ref<CardInfo>> best = user->allCards.Where([](const Ref<CardInfo>& card) { return card->tier() > 2; });
+  best.SortByDescending(
+      [](const Ref<CardInfo>& card) { return card->tier() * 1'000'000 + card->subTier() * 1000 + card->level(); });
+  const std::string image = best.Empty() ? "warrior_36" : best.First()->GetMasterCard()->Img;
+  const auto open = New<bool>(true);
+  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<IAskReviewPopup>(
+      "AskReview", [player = user, image](Handle<IAskReviewPopup> ask) { ask->Init(player, image); }, this);
+  request.closeCallback = [open] { *open = false; };
+  request.failCallback = [open] { *open = false; };
+  ClientUtil::OpenScreen(std::move(request));
+  Preferences::SetInt(kAsked, 1);
+  while (*open) co_await NextFrame();
 }

@@ -31,6 +31,8 @@ class ModeResult : public ScenePopupController {
   bool Won() const;
   // After the server has accepted a win. `reply` keeps the keys that the screen has not taken.
   virtual Routine OnBattleEndComplete(Dict reply) = 0;
+  // Asks for a review of the game once a device, after a win whose pick went well.
+  Routine AskForReview(float multiplier);
   // A refusal that leaves the battle open for another claim.
   virtual void OnClaimRefused(const std::string& errorKey) {}
 

@@ -149,27 +149,6 @@ Routine OutpostResult::OnBattleEndComplete(Dict reply) {
   SendToFather(EPopupMsg::NewUserInfoReceived, {});
 }
 
-// Once a device, after a battle that the pick went well for.
-Routine OutpostResult::AskForReview(float multiplier) {
-  constexpr const char* kAsked = "AskReview_Dungeon";
-  if (multiplier < MasterTable::Const()->AskReviewMultiplier || !user->CheckOpen("AskReview") ||
-      user->EasterEggRewardHistory.Contains("MarketReview") || Preferences::HasKey(kAsked)) {
-    co_return;
-  }
-  List<Ref<CardInfo>> best = user->allCards.Where([](const Ref<CardInfo>& card) { return card->tier() > 2; });
-  best.SortByDescending(
-      [](const Ref<CardInfo>& card) { return card->tier() * 1'000'000 + card->subTier() * 1000 + card->level(); });
-  const std::string image = best.Empty() ? "warrior_36" : best.First()->GetMasterCard()->Img;
-  const auto open = New<bool>(true);
-  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<IAskReviewPopup>(
-      "AskReview", [player = user, image](Handle<IAskReviewPopup> ask) { ask->Init(player, image); }, this);
-  request.closeCallback = [open] { *open = false; };
-  request.failCallback = [open] { *open = false; };
-  ClientUtil::OpenScreen(std::move(request));
-  Preferences::SetInt(kAsked, 1);
-  while (*open) co_await NextFrame();
-}
-
 void OutpostResult::ShowButtons() {
   const auto& tables = MasterTable::Instance();
   const Ref<MasterOutpostDungeon> dungeon = Dungeon();

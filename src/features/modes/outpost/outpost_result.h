@@ -41,7 +41,6 @@ class OutpostResult : public ModeResult {
 
  private:
   Routine Show();
-  Routine AskForReview(float multiplier);
   void ShowButtons();
   Ref<MasterOutpostDungeon> Dungeon() const;
   List<int> StartingCards() const;

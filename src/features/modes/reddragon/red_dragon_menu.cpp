@@ -12,6 +12,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/monsterdungeon/monster_dungeon_menu.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/counters/count.h"
@@ -218,42 +219,4 @@ void RedDragonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Li
     case BattleSettingSelected: UpdateNeedCardInfo(param.GetOr(0).To<int>()); break;
     default: break;
   }
-}
-
-// ---- The monster dungeons ----
-
-void MonsterDungeonList::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
-  GameModMenu::Init(player, record, locked);
-  UpdateDragon();
-}
-
-void MonsterDungeonList::UpdateDragon() {
-  const Ref<MasterRedDragon> row = LevelOf(*user);
-  if (!row) return;
-  dragonLevel->SetText(FormatLocal("CODE_LV", user->RedDragonID + 1));
-  dragonHP->SetGauge(static_cast<double>(CurrentHealth(*user, *row)), FullHealth(*row), true);
-}
-
-void MonsterDungeonList::ShowRedDragon(std::function<void(Handle<ScenePopupController>)> onOpened) {
-  if (!user->CheckOpen(kMode)) {
-    return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("CONTENT_LOCKED")});
-  }
-  ClientUtil::LoadScene<RedDragonMenu>(
-      "RedDragon",
-      [player = user, onOpened](Handle<RedDragonMenu> menu) {
-        menu->Init(player);
-        if (onOpened) onOpened(menu);
-      },
-      this);
-}
-
-void MonsterDungeonList::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  GameModMenu::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
-  if (msg == EPopupMsg::Opened && senderName == "RedDragon") SetActive(false);
-  if (msg == EPopupMsg::Closed && senderName == "RedDragon" && !sceneClosed) {
-    SetActive(true);
-    UpdateDragon();
-  }
-  if (msg == EPopupMsg::GoToWorldMap) Close();
 }

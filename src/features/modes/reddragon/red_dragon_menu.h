@@ -47,18 +47,3 @@ class RedDragonMenu : public ScenePopupController {
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 };
-
-// The monster dungeons' menu in its least form: the red dragon, with its level and health, and the way to it.
-class MonsterDungeonList : public GameModMenu {
- public:
-  Handle<Label> dragonLevel;
-  Handle<Gauge> dragonHP;
-
-  void Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) override;
-  void ShowRedDragon(std::function<void(Handle<ScenePopupController>)> onOpened = {});
-  void OpenRedDragon() { ShowRedDragon(); }
-  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
-
- private:
-  void UpdateDragon();
-};

@@ -1,0 +1,193 @@
+#include "features/modes/monsterdungeon/monster_dungeon_ready.h"
+
+#include "battle/engine/game_master.h"
+#include "data/client/outside/ad_manager.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_monster_dungeon.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/monsterdungeon/monster_dungeon_menu.h"
+#include "features/modes/stages/dungeon_detail_info.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
+#include "features/modes/stages/dungeon_skip_menu.h"
+#include "features/online/friends/friend_manager.h"
+#include "features/online/friends/friend_popups.h"
+#include "features/online/friends/friend_selector.h"
+#include "platform/device/preferences.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+
+namespace {
+
+constexpr const char* kMode = "MonsterDungeon";
+constexpr int kThreeStars = 3;
+constexpr float kFriendToastHeight = -108;
+
+bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
+
+}  // namespace
+
+void MonsterDungeonReady::Open(const Ref<UserInfo>& player, const Ref<MasterMonsterDungeonDungeon>& battle) {
+  user = player;
+  dungeon = battle;
+  enterPrice->SetText(Format("{0}", dungeon->Stamina));
+  SetActive(true);
+
+  const int deck = MonsterDungeonMenu::selectedBattleSettingIndex != -1
+                       ? MonsterDungeonMenu::selectedBattleSettingIndex
+                       : Preferences::GetInt(BattleSettingSelector::kCachedIndexKey, 0);
+  battleSettingSelector->Apply(user, this, deck);
+
+  const auto& tables = MasterTable::Instance();
+  const Ref<MasterMonsterDungeon> lair = tables.MasterMonsterDungeon[dungeon->MonsterDungeonID];
+  const Ref<MasterMonster> boss =
+      tables.MasterMonster.GetOr(dungeon->DungeonBossID >= 0 ? dungeon->DungeonBossID : lair->BossID);
+  friendSelector->Apply(user, battleSettingSelector, ((boss ? Util::GetAtb(boss->Element) : 0) + 1) % 3);
+
+  const int stars = user->GetModStarRecord(kMode, dungeon->ID);
+  dungeonPreviewPanel->SetDungeonName(lair->GetName() + " - " + dungeon->GetName(), "");
+  dungeonPreviewPanel->SetBackground(lair->Img);
+  dungeonPreviewPanel->SetBestScore(user->GetModClearRecord(kMode, dungeon->ID), "CODE_BESTRECORD");
+  dungeonPreviewPanel->SetStar(user, kMode, dungeon->ID, dungeon->TurnToStar);
+  const List<Ref<MasterMonster>> monsters = dungeon->GetMonsterList();
+  dungeonPreviewPanel->SetMonsters(monsters, boss, true, true, "", false, "");
+  dungeonPreviewPanel->ShowDungeonDetailInfo();
+  if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo) {
+    details->SetBasicReward(dungeon->CardExp, dungeon->Gold);
+    details->SetThreeStarReward(dungeon->ThreeStarReward, stars == kThreeStars);
+    details->SetMonsterInfo(user, monsters);
+    const Ref<MasterCard> card =
+        dungeon->RewardCardPiece.Empty() ? nullptr : tables.MasterCard.GetOr(dungeon->RewardCardPiece.First());
+    if (card) details->SetCardPieceReward(card, dungeon->RewardPieceMin, dungeon->RewardPieceMax);
+  }
+
+  const bool skippable = stars >= kThreeStars && user->CheckOpen("DungeonSkip");
+  skipMenu->SetActive(skippable);
+  if (skipButton) skipButton->SetActive(skippable);
+  if (skippable) skipMenu->Init(user, kMode, dungeon->ID, this, battleSettingSelector);
+  boosterBtn->SetActive(stars >= kThreeStars && user->CheckOpen("StaminaBooster"));
+  boosterEnterPrice->SetText(Format("[00FF00]{0}[-]", dungeon->Stamina * 2));
+  adIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_8", "button_icon_13"));
+}
+
+void MonsterDungeonReady::OnGameStart_(bool booster) {
+  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
+    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED")});
+  }
+  if (friendSelector->IsActiveInScene() && !friendSelector->selectedFriend) {
+    return SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("SELECT_FRIEND_FIRST"), kFriendToastHeight});
+  }
+  if (!user->OnUsing("Stamina", dungeon->Stamina * (booster ? 2 : 1),
+                     {.listener = Ref<Object>(Handle<MonsterDungeonReady>(this).Lock())})) {
+    return;
+  }
+  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
+    const Handle<MonsterDungeonReady> self = this;
+    ClientUtil::ShowYesNoPopupBox(GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self, booster] {
+      if (self && !self->sceneClosed) self->StartMonsterDungeon(booster);
+    });
+    return;
+  }
+  StartMonsterDungeon(booster);
+}
+
+void MonsterDungeonReady::StartMonsterDungeon(bool booster) {
+  if (user->SoulStone < MasterTable::Const()->MaxSoulStone) return SendBattle(booster);
+  const Handle<MonsterDungeonReady> self = this;
+  ClientUtil::ShowConfirmDungeonPopup(user, this, "SoulStone", [self, booster] {
+    if (self && !self->sceneClosed) self->SendBattle(booster);
+  });
+}
+
+void MonsterDungeonReady::SendBattle(bool booster) {
+  if (!booster) return SendBattleStartPacket(false);
+  if (user->IsDoubleMember()) {
+    SendBattleStartPacket(true);
+    return SendToFather(EPopupMsg::ShowAdRemovedToast, {"StaminaBooster"});
+  }
+  const Handle<MonsterDungeonReady> self = this;
+  AdManager::Instance().ShowAd(
+      "StaminaBooster",
+      [self] {
+        if (self && !self->sceneClosed) self->SendBattleStartPacket(true);
+      },
+      [self] {
+        if (self && !self->sceneClosed) ClientUtil::ShowPopupBox(GetLocalStr("NO_MORE_ADS"), self);
+      });
+}
+
+void MonsterDungeonReady::SendBattleStartPacket(bool booster) {
+  if (father) SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, dungeon->ID});
+  Dict params{{"DungeonID", dungeon->ID},
+              {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+              {"BattleSettingIndex", battleSettingSelector->battleSettingIndex},
+              {"StaminaBooster", booster}};
+  const Ref<UserBase> lender = friendSelector->ChosenLender();
+  if (lender) {
+    params.Set("FriendInfoID", lender->objectId);
+    params.Set("FriendCardID", lender->RepresentCard ? lender->RepresentCard->objectId : "");
+  }
+  const Handle<MonsterDungeonReady> self = this;
+  ModeBattle::Start(user, kMode, params, this, [self, lender](const Ref<GameMaster>& engine, const Dict& reply) {
+    self->lastSelectedFriend = lender;
+    self->friendSelector->OnBattleStart();
+    ModeBattle::OpenBattle(engine, self);
+    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
+      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
+    }
+  });
+}
+
+void MonsterDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
+    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
+    return;
+  }
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case UserInfoUpdated:
+      battleSettingSelector->UpdateComfortLevel();
+      if (skipMenu->IsShowing()) skipMenu->OnSliderValueChanged();
+      break;
+    case Opened:
+      if (IsCoverScreen(senderName)) SetActive(false);
+      break;
+    case Closed:
+      if (IsCoverScreen(senderName) && !sceneClosed) SetActive(true);
+      break;
+    case GoNext:
+    case Retry:
+    case GoToWorldMap: Close(); break;
+    case AskFriend:
+      if (lastSelectedFriend && !user->IsFriend(lastSelectedFriend->objectId) &&
+          !FriendManager::Instance().IsEvent(lastSelectedFriend->objectId)) {
+        ClientUtil::LoadScene<AskFriendBox>(
+            "AskFriendBox",
+            [player = user, helper = lastSelectedFriend](Handle<AskFriendBox> box) { box->Init(player, helper); },
+            this);
+        lastSelectedFriend = nullptr;
+      }
+      break;
+    case FriendSelectorCardSelected: {
+      const Ref<CardInfo> card = param.Empty() ? nullptr : param[0].As<Ref<CardInfo>>();
+      card ? battleSettingSelector->SetExtraCard(card) : battleSettingSelector->ClearExtraCard();
+      break;
+    }
+    default: break;
+  }
+}
+
+void MonsterDungeonReady::ReqClose() {
+  if (skipMenu->IsShowing()) return skipMenu->HideMenu();
+  if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo;
+      details && details->slidePanel && details->slidePanel->IsActive()) {
+    return details->slidePanel->SetActive(false);
+  }
+  Close();
+}

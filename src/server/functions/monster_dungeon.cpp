@@ -1,0 +1,113 @@
+#include "battle/model/battle_model.h"
+#include "battle/model/card_info.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_monster_dungeon.h"
+#include "data/master/monster_dungeon_rules.h"
+#include "data/master/outpost_rules.h"
+#include "server/accounts/secrets.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/mode_battle.h"
+#include "server/calls/wallet.h"
+
+// A monster dungeon is a short chain of battles around one boss, open in its window. Its battles are entered in
+// order, keep stars as the campaign does, and a win pays experience, card experience to the pick, gold, pieces of the
+// boss's card and the reward of three new stars.
+
+namespace {
+
+constexpr const char* kMode = "MonsterDungeon";
+constexpr int kMostStars = 3;
+
+const List<std::string> kEndKeys = {"CardExp",     "CardExpMultiplier",  "OldStar",     "Star",
+                                    "TotalStar",   "MaxTotalStar",       "ExpUserCard", "MulliganCard",
+                                    "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
+
+void SetRecord(List<int>& records, int id, int value, int blank) {
+  while (records.Count() <= id) records.Add(blank);
+  records[id] = value;
+}
+
+int Stamina(const MasterMonsterDungeonDungeon& battle, bool booster) { return battle.Stamina * (booster ? 2 : 1); }
+
+}  // namespace
+
+CLOUD_FUNCTION(MonsterDungeonStart) {
+  if (ResendStart(call, kMode)) return;
+  const Ref<MasterMonsterDungeonDungeon> battle =
+      call.RowOf(MasterTable::Instance().MasterMonsterDungeonDungeon, "DungeonID");
+  const Ref<MasterMonsterDungeon> lair = MasterTable::Instance().MasterMonsterDungeon.GetOr(battle->MonsterDungeonID);
+  const Ref<UserInfo> user = call.user();
+  call.Require(lair && MonsterDungeonRules::IsListed(*lair) && MonsterDungeonRules::WindowOf(*lair, call.now).isOpen,
+               "DUNGEON_CLOSED");
+  call.Require(MonsterDungeonRules::IsBattleOpen(*user, *battle), "DUNGEON_LOCKED");
+  const bool booster = call.params.Has("StaminaBooster") && call.params.Bool("StaminaBooster");
+  if (booster) {
+    call.Require(user->GetModStarRecord(kMode, battle->ID) >= kMostStars && user->CheckOpen("StaminaBooster"),
+                 "BOOSTER_NOT_OPEN");
+  }
+
+  BattlePlan plan{.mod = kMode,
+                  .modID = battle->ID,
+                  .deckIndex = call.params.Index("BattleSettingIndex", user->BattleSetting.Count())};
+  plan.SetStages(battle->Stage, battle->HealthDelta, battle->AttackDelta);
+  plan.battleInfo.Set("StaminaBooster", booster);
+  plan.notes.Set("Booster", booster);
+  if (call.params.Has("FriendInfoID")) plan.seedFields.Set("AdditionalCards", List<Value>{BorrowFriendCard(call)});
+  Charge(call, "Stamina", Stamina(*battle, booster));
+  StartModeBattle(call, plan);
+}
+
+CLOUD_FUNCTION(MonsterDungeonEnd) {
+  if (ResendEnd(call, kMode)) return;
+  const FinishedBattle finished = FinishBattle(call, kMode);
+  if (!finished.won) return KeepEnd(call, kMode, kEndKeys);
+
+  const MasterTable& tables = MasterTable::Instance();
+  const Ref<UserInfo> user = call.user();
+  const Ref<MasterMonsterDungeonDungeon> battle = tables.MasterMonsterDungeonDungeon[finished.started.ModID()];
+  const Ref<MasterMonsterDungeon> lair = tables.MasterMonsterDungeon[battle->MonsterDungeonID];
+  const bool booster = finished.started.notes.GetOr("Booster") == Value(true);
+
+  // Continues are forgotten when the battle closes; the stars count them from the battle's own record.
+  const auto continued = New<UserInfo>();
+  continued->CashContinueTime = finished.started.continues.Count();
+  const int stars = battle->GetStarCount(finished.end, continued);
+  const int oldStars = std::max(user->GetModStarRecord(kMode, battle->ID), 0);
+  const int oldClear = user->GetModClearRecord(kMode, battle->ID);
+  SetRecord(*user->ModStarRecord->GetRecord(kMode), battle->ID, std::max(oldStars, stars), 0);
+  SetRecord(*user->ModClearRecord->GetRecord(kMode), battle->ID,
+            oldClear < 0 ? finished.end->turn : std::min(oldClear, finished.end->turn), -1);
+
+  AddUserExp(*user, Stamina(*battle, booster));
+  const ThreeCardPick pick = PickThreeCards(call, *finished.origin, OutpostRules::PickSwapPrice(battle->Stamina));
+  const double levelMultiplier = booster ? 2 : 1;
+  const int cardExp = OutpostRules::PaidAmount(battle->CardExp, levelMultiplier, pick.multiplier);
+  const int gold = OutpostRules::PaidAmount(battle->Gold, levelMultiplier, pick.multiplier);
+  TrainCards(call, pick.cards, cardExp);
+
+  List<Value> rewards;
+  if (gold > 0) rewards.Add(Grant(call, GeneralReward("Gold", gold), "BasicReward"));
+  if (!battle->RewardCardPiece.Empty() && battle->RewardPieceMax > 0) {
+    const int low = std::min(battle->RewardPieceMin, battle->RewardPieceMax);
+    const int pieces = low + Secrets::RandomBelow(std::max(battle->RewardPieceMax, low) - low + 1);
+    if (pieces > 0) {
+      rewards.Add(Grant(call, GeneralReward("CardPiece", pieces, battle->RewardCardPiece.First()), "CardPieceReward"));
+    }
+  }
+  if (oldStars < kMostStars && stars >= kMostStars && battle->ThreeStarReward) {
+    rewards.Add(Grant(call, *battle->ThreeStarReward, "ThreeStarReward"));
+  }
+  const int totalStars = lair->Dungeons.Sum([&](int id) { return std::max(user->GetModStarRecord(kMode, id), 0); });
+
+  call.reply.Set("CardExp", cardExp);
+  call.reply.Set("CardExpMultiplier", static_cast<double>(pick.multiplier));
+  call.reply.Set("OldStar", oldStars);
+  call.reply.Set("Star", std::max(oldStars, stars));
+  call.reply.Set("TotalStar", totalStars);
+  call.reply.Set("MaxTotalStar", kMostStars * lair->Dungeons.Count());
+  call.reply.Set("CardExpCombination", List<Value>());
+  call.reply.Set("Rewards", rewards);
+  call.reply.Set("DroppedRewards", List<Value>());
+  KeepEnd(call, kMode, kEndKeys);
+}

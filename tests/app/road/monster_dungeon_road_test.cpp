@@ -1,0 +1,95 @@
+#include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/view/scene/game_view.h"
+#include "data/player/user_info.h"
+#include "features/modes/monsterdungeon/monster_dungeon_menu.h"
+#include "features/modes/monsterdungeon/monster_dungeon_ready.h"
+#include "features/modes/monsterdungeon/monster_dungeon_result.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+bool ReadyIsUp() {
+  const Handle<MonsterDungeonReady> ready = Scenes::Find<MonsterDungeonReady>();
+  return ready && ready->IsActive() && !Scenes::Find<GameView>();
+}
+
+class MonsterDungeonRoad : public ModeRoad {
+ protected:
+  MonsterDungeonRoad() {
+    stopWhen = [this] { return driver->IsVisible("retryBtn"); };
+  }
+
+  void StartAlone() {
+    driver->WaitUntil(ReadyIsUp, "the battle's entry screen");
+    WaitForTheCover();
+    driver->Wait(0.5f);
+    Tap("helper#1");
+    Tap("dungeonStart");
+  }
+
+  void ClaimAndReadOn() {
+    driver->WaitUntil([] { return bool(Scenes::Find<MonsterDungeonResult>()); }, "the result");
+    driver->WaitFor("btnJustClaim");
+    Tap("btnJustClaim");
+    ReadOn([&] { return driver->IsVisible("btnRetry"); });
+  }
+};
+
+TEST_F(MonsterDungeonRoad, ALairsBattlesAreWonInOrderLostRetriedAndResumedAfterARestart) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Stamina", 200); });
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("MonsterDungeon");
+  driver->WaitFor("lairRow");
+  driver->Wait(0.5f);
+  Shot("lair-list");
+  Tap("lairButton");
+  driver->WaitFor("lairBattle");
+  driver->Wait(1);
+  Shot("lair-map");
+
+  // The first battle is won; the pieces of the boss's card and the stars come with it, and the next one opens.
+  Tap("lairBattle");
+  driver->WaitUntil(ReadyIsUp, "the entry screen");
+  driver->Wait(0.5f);
+  Shot("lair-ready");
+  const int gold = Player()->Gold;
+  StartAlone();
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->master->battleStatus->Clear) << "a newcomer wins the first battle";
+  ClaimAndReadOn();
+  Shot("lair-result");
+  EXPECT_GT(Player()->Gold, gold);
+  EXPECT_GE(Player()->GetModStarRecord("MonsterDungeon", 0), 1);
+  Tap("btnNext");
+
+  // The second is lost by doing nothing, and retried from the defeat box; a restart in the middle resumes it.
+  StartAlone();
+  PlayBattle(DiscardBot);
+  driver->WaitFor("retryBtn");
+  Shot("lair-defeat");
+  Tap("retryBtn");
+  StartAlone();
+  PlayBattle(BestCombinationBot, 1);
+  ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+  RestartAndResume();
+  EXPECT_TRUE(Scenes::Find<MonsterDungeonReady>(Search::WithInactive)) << "the battle stands over its entry screen";
+  PlayBattle(BestCombinationBot);
+  if (Battle()->master->battleStatus->Clear) {
+    ClaimAndReadOn();
+    Tap("btnMenu");
+  } else {
+    driver->WaitFor("homeBtn");
+    Tap("homeBtn");
+  }
+  driver->WaitUntil([] { return !Scenes::Find<MonsterDungeonMenu>(Search::WithInactive); }, "the map");
+  ExpectNoNotYet("the monster dungeon");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace

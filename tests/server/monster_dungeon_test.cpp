@@ -1,0 +1,93 @@
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/user_action.h"
+#include "data/master/master_card_combination.h"
+#include "server/calls/battle_road.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+// Two battles of a monster dungeon that is always open, the first against a monster that dies of one hit, each worth
+// two to four pieces of card 27 and a gem for three stars; a second monster dungeon whose window has passed.
+class MonsterDungeonTest : public ServiceTest {
+ protected:
+  MonsterDungeonTest() {
+    List<Dict> masteries;
+    for (const MasteryType type : EnumValues<MasteryType>()) {
+      masteries.Add({{"Type", EnumName(type)}, {"Value", 1}});
+      if (type <= MasteryType::Earth) masteries.Add({{"Type", EnumName(type)}, {"Level", 10}, {"Value", 2}});
+    }
+    content.Write("master/MasterMastery.json", ToJson(masteries));
+    content.Write("master/OpenCondition.json", R"([{'GameMod': 'Always', 'Enabled': true,
+        'OpenTime': '2020-01-01T00:00:00Z', 'CloseTime': '2999-01-01T00:00:00Z', 'RepeatPeriodDay': -1},
+        {'GameMod': 'Gone', 'Enabled': true, 'OpenTime': '2020-01-01T00:00:00Z',
+        'CloseTime': '2021-01-01T00:00:00Z', 'RepeatPeriodDay': -1}])");
+    content.Write("master/MasterMonsterDungeon.json", R"([{'Enabled': true, 'Dungeons': [0, 1], 'OverrideOC': 0},
+        {'Enabled': true, 'Dungeons': [2], 'OverrideOC': 1}])");
+    content.Write("master/MasterMonsterDungeonDungeon.json", R"({'Defaults': {'Enabled': true, 'Stamina': 5,
+        'Gold': 800, 'CardExp': 10, 'TurnToStar': 5, 'HealthDelta': 1, 'AttackDelta': 1, 'RewardCardPiece': [27],
+        'RewardPieceMin': 2, 'RewardPieceMax': 4, 'Stage': [[0]],
+        'ThreeStarReward': {'RewardType': 'Cash', 'RewardValue': 1}},
+        'Rows': [{'MonsterDungeonID': 0}, {'MonsterDungeonID': 0}, {'MonsterDungeonID': 1}]})");
+    Restart();
+  }
+
+  Answer Start(int battle) {
+    const Answer answer = Call("MonsterDungeonStart", {{"DungeonID", battle},
+                                                       {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                                                       {"BattleSettingIndex", 0},
+                                                       {"StaminaBooster", false}});
+    if (answer.status == 200) {
+      game = MakeStandardEngine(answer.result["BattleSeed"].AsMap());
+      game->Action(New<UserAction>("GameStart"));
+    }
+    return answer;
+  }
+
+  Value End(bool win) {
+    const Ref<BattleSnapShot> end = game->battleStatus;
+    return Call("MonsterDungeonEnd",
+                {{"Win", win},
+                 {"Quit", false},
+                 {"ClearedStage", end->DungeonInfo->Stages.Count()},
+                 {"CurrentStage", end->DungeonInfo->currentStage},
+                 {"Turn", end->turn},
+                 {"UserActions", ToJson(end->userActions)},
+                 {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                 {"GMVersion", "3.5.49"},
+                 {"PlayTime", 2.5},
+                 {"FreeMulligan", true},
+                 {"Rejected", List<int>()},
+                 {"ByAd", false},
+                 {"ClientLastStatus", "{}"}},
+                CallRoad::Blocking)
+        .result;
+  }
+
+  Ref<GameMaster> game;
+};
+
+TEST_F(MonsterDungeonTest, BattlesOpenInOrderAndAWinPaysItsPiecesAndStarsOnce) {
+  EXPECT_EQ(Start(1).error, "DUNGEON_LOCKED") << "the second battle waits for the first";
+  EXPECT_EQ(Start(2).error, "DUNGEON_CLOSED") << "a window that has passed";
+  ASSERT_EQ(Start(0).status, 200);
+  EXPECT_EQ(BootedUser()->Stamina, 45);
+  game->Action(New<UserAction>("Attack"));
+  ASSERT_TRUE(game->battleStatus->Clear);
+  const Value reply = End(true);
+  ASSERT_EQ(reply["ErrNo"], "0") << ToJson(reply);
+  const List<std::string> names =
+      reply["Rewards"].AsList().Select([](const Value& entry) { return entry["Name"].AsText(); });
+  EXPECT_EQ(names, (List<std::string>{"BasicReward", "CardPieceReward", "ThreeStarReward"}));
+  const int pieces = reply["Rewards"][1]["CardPiece"].As<int>();
+  EXPECT_TRUE(pieces >= 2 && pieces <= 4) << pieces;
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ(user->GetModStarRecord("MonsterDungeon", 0), 3);
+  EXPECT_EQ(user->GetModClearRecord("MonsterDungeon", 0), game->battleStatus->turn);
+  EXPECT_EQ(user->Cash, 3 + 1);
+  EXPECT_EQ(ToJson(End(true)["Rewards"]), ToJson(reply["Rewards"])) << "a lost answer, repeated unpaid";
+  EXPECT_EQ(BootedUser()->Cash, 4);
+  ASSERT_EQ(Start(1).status, 200) << "now the second opens";
+}
+
+}  // namespace
