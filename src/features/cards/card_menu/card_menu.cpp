@@ -19,6 +19,7 @@
 #include "platform/scene/tweener.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
+#include "ui/framework/app_services.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
@@ -328,6 +329,22 @@ void CardMenu::ShowCardDetail() {
     UpdateTrSkillSlot(card);
   }
   EffectOff();
+  if (CheckEnchantSkillTutorial()) {
+    enchantSkillTutorialShown = true;
+    AppServices::Get().StartTutorial("EnchantCardSkill");
+  }
+}
+
+// Once a run, after a player's early enchant, the game shows how the card's skills are raised.
+bool CardMenu::CheckEnchantSkillTutorial() const {
+  constexpr int kLastTutorialLevel = 20;
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card || upgradeCardID != card->ID || enchantSkillTutorialShown) return false;
+  const bool upgradable = skillMenu->skillBoxes.Any([](const Handle<SkillBox>& box) {
+    return box->GetNode()->IsActive() && box->upgradeBtn && box->upgradeBtn->GetNode()->IsActive();
+  });
+  return upgradable && Preferences::GetInt("TutorialDone_EnchantCardSkill", 0) <= 1 &&
+         user->Level <= kLastTutorialLevel;
 }
 
 void CardMenu::EffectOff() {

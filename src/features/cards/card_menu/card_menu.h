@@ -60,6 +60,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
  public:
   enum class CardSortEnum { Tier = -1, Level = 0, Cost = 1, Atk = 2, Hth = 3, Rcv = 4, Wild = 5 };
   static constexpr std::string_view kSortPreference = "CardSortEnum";
+  static inline bool enchantSkillTutorialShown = false;  // [no-reflect] offered once a run
 
   Handle<UIPopList> cardPopList;
   Handle<CardInfoViewer> infoBox;
@@ -167,6 +168,8 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   bool IsCostOver();
   void UpdateStartingMemberMark();
   void SetRepCard();
+  void OfferLegendTutorial(const Ref<CardInfo>& placed, const Ref<CardInfo>& replaced);
+  bool CheckEnchantSkillTutorial() const;
 
   // Growth
   void ShowEnchantMenu();

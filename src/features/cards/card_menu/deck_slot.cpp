@@ -12,6 +12,8 @@
 #include "data/player/noti_data.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "platform/device/preferences.h"
+#include "ui/framework/app_services.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/optional_widgets.h"
@@ -137,6 +139,7 @@ void CardMenu::SetStartingMember() {
   const Ref<CardInfo> selected = SelectedCard();
   if (!cardList || !selected || cardList->Contains(selected->ID)) return;
   const int inSlot = (*cardList)[cardIndex];
+  const Ref<CardInfo> slotCard = user->GetCardInfo(inSlot);
 
   // Two cards that share hero pieces never both play, but one may take the other's place.
   for (const int id : *cardList) {
@@ -165,6 +168,20 @@ void CardMenu::SetStartingMember() {
   UpdateSelectedCard(selected);
   infoBox->UpdateName();
   if (IsCostOver()) Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED_SIMPLE"), kToastHeight});
+  OfferLegendTutorial(selected, slotCard);
+}
+
+// A first hero of the legend tier put in the deck: the game offers to show it to others.
+void CardMenu::OfferLegendTutorial(const Ref<CardInfo>& placed, const Ref<CardInfo>& replaced) {
+  constexpr int kLegendTier = 3;
+  constexpr int kMostLegendsOwned = 3;
+  const Ref<CardInfo> representative = user->GetCardInfo(user->RepresentCardID);
+  if (AppServices::Get().IsTutorialShowing() || placed->tier() != kLegendTier || (replaced && replaced->tier() > 2) ||
+      placed->GetMasterCard()->IsWildCard() || (representative && representative->tier() > 2))
+    return;
+  const int legends = user->allCards.Count([](const Ref<CardInfo>& card) { return card->tier() == kLegendTier; });
+  if (legends <= kMostLegendsOwned && !Preferences::HasKey("TutorialDone_SetLegendCardRep"))
+    AppServices::Get().StartTutorial("SetLegendCardRep");
 }
 
 bool CardMenu::IsCostOver() {

@@ -16,6 +16,7 @@
 #include "features/cards/growth/card_growth_calls.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/app_services.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -165,6 +166,9 @@ void CardBTMenu::Open(const Ref<UserInfo>& player, const Ref<CardInfo>& card, in
   blocker->SetActive(false);
   HideBreakThrowUpgrade();
   Send(EPopupMsg::ShowBackBtnUILayer, {Handle<CardBTMenu>(this)});
+  if (card->Grade >= MasterTable::Const()->BTOpenGrade &&
+      !user->EasterEggRewardHistory.Contains("Tutorial_CardAwaken") && card->CanBTUpgrade(user))
+    AppServices::Get().StartTutorial("CardAwaken");
 }
 
 void CardBTMenu::UpdateUI(const Ref<CardInfo>& ci) {

@@ -166,3 +166,27 @@ TEST_F(CardMenuTest, TheBreakthroughScreenOffersWhatTheCardCanBuyAndRefusesTheRe
   EXPECT_TRUE(screen->btUpgradeMenu->upgradeBtn->IsActiveInScene());
   Shot("breakthrough-panel");
 }
+
+TEST_F(CardMenuTest, AStatRowCapsTheTeamsShareAtTheBaseAndMakesRoomForItOnce) {
+  const auto row = Show<CardDetailStat>(R"(<Widget component="CardDetailStat" size="152 60">
+      <Label id="baseStat"/> <Label id="addStat"/> <Label id="plusStat" pos="-20 0"/> <Label id="teamStat"/>
+      <Label id="etcStat" pos="20 0"/> <Widget id="detail"/>
+    </Widget>)");
+  ASSERT_TRUE(row);
+  const auto stat = New<CardStat>();
+  for (const auto& [base, team, shown] : {std::tuple{100, 150, "+100"}, {100, 40, "+40"}, {-5, 30, "0"}}) {
+    stat->baseStat[0] = base;
+    stat->teamBonus[0] = team;
+    row->Apply(stat, 0);
+    EXPECT_EQ(row->teamStat->GetText(), shown) << base << " " << team;
+  }
+  row->ShowDetailStat();
+  engine->StepFor(0.3f);
+  const float opened = row->plusStat->GetNode()->LocalPosition().x;
+  row->Apply(stat, 0);
+  row->HideDetailStat();
+  engine->StepFor(0.3f);
+  row->ShowDetailStat();
+  engine->StepFor(0.3f);
+  EXPECT_EQ(row->plusStat->GetNode()->LocalPosition().x, opened) << "the room for the team's share is made once";
+}
