@@ -29,7 +29,7 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Begin() {
   time_ = -delay;
-  owed_ = 0;
+  owed_ = pending_ = 0;
   emitting_ = burst_due_ = finish_due_ = true;
 }
 
@@ -101,7 +101,9 @@ void ParticleSystem::Advance(float seconds) {
 
 void ParticleSystem::OnFrame() {
   if (held_) return;
-  Advance(ignoreTimeScale ? FrameClock::UnscaledDelta() : FrameClock::Delta());
+  pending_ += ignoreTimeScale ? FrameClock::UnscaledDelta() : FrameClock::Delta();
+  if (pending_ < stepSeconds) return;
+  Advance(std::exchange(pending_, 0.0f));
   if (!finish_due_ || IsAlive()) return;
   finish_due_ = false;
   if (destroyWhenDone) Destroy(GetNode());

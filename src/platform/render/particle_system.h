@@ -20,6 +20,9 @@ class ParticleSystem : public Renderer {
   int burst = 0;       // at the start of each round
   float rate = 0;      // a second
   int maxParticles = 500;
+  // Above 0, the particles move on only every this many seconds, by all the time since: slow, faint ones then change
+  // the picture less often than every frame.
+  float stepSeconds = 0;
 
   Vec2 area;         // they start anywhere in this rectangle...
   float radius = 0;  // ...and this far out along their way
@@ -75,7 +78,8 @@ class ParticleSystem : public Renderer {
 
   std::vector<Particle> particles_;
   float time_ = 0;
-  float owed_ = 0;  // the fraction of a particle that `rate` has built up
+  float owed_ = 0;     // the fraction of a particle that `rate` has built up
+  float pending_ = 0;  // time not yet stepped, below `stepSeconds`
   bool emitting_ = false;
   bool held_ = false;
   bool burst_due_ = false;

@@ -66,7 +66,9 @@ float AlphaTweener::Current() const {
 }
 
 void AlphaTweener::Apply(float factor) {
-  for (const Handle<Component>& each : Fadable::Of(GetNode())) each.As<Fadable>()->SetAlpha(Lerp(from, to, factor));
+  float alpha = Lerp(from, to, factor);
+  if (step > 0) alpha = from + std::round((alpha - from) / step) * step;
+  for (const Handle<Component>& each : Fadable::Of(GetNode())) each.As<Fadable>()->SetAlpha(alpha);
 }
 
 Color ColorTweener::Current() const {

@@ -97,6 +97,9 @@ class AlphaTweener : public Tweener {
  public:
   float from = 1;
   float to = 1;
+  // Above 0, the alpha goes from `from` in steps of this size: a slow glow's pulse then changes the picture a few
+  // times a second instead of every frame.
+  float step = 0;
 
   void SetStartToCurrentValue() override { from = Current(); }
   void SetEndToCurrentValue() override { to = Current(); }

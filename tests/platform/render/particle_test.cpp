@@ -22,6 +22,18 @@ TEST_F(ParticleTest, EmitsBurstsAndRatesWithinItsLimits) {
   }
 }
 
+TEST_F(ParticleTest, AStepwiseSystemChangesOnlyAtItsStepsAndKeepsUpWithTime) {
+  const Ref<Scene> scene = Load(R"(<ParticleSystem rate="30" life="9" loop="true" stepSeconds="0.25"/>)");
+  const Handle<ParticleSystem> motes = scene->Find<ParticleSystem>();
+  int changes = 0;
+  for (int frame = 0, last = 0; frame < 60; ++frame) {
+    engine.StepFor(1.0f / 60);
+    if (motes->Count() != std::exchange(last, motes->Count())) ++changes;
+  }
+  EXPECT_EQ(changes, 4);  // once a quarter of a second, not at every frame
+  EXPECT_EQ(motes->Count(), 30);
+}
+
 TEST_F(ParticleTest, FinishesOnceWhenTheLastParticleBelowItHasGone) {
   Load(R"(<ParticleSystem name="fx" burst="3" life="0.2" duration="0.1" destroyWhenDone="true">
             <ParticleSystem rate="30" life="0.5" loop="true"/>

@@ -4,6 +4,7 @@
 #include "platform/scene/scene_fixture.h"
 #include "platform/scene/spring.h"
 #include "platform/scene/tweener.h"
+#include "platform/widgets/sprite.h"
 
 namespace {
 
@@ -110,6 +111,19 @@ TEST_F(MotionTest, ASteppedTweenerMovesOnlyInWholeStepsFromItsStart) {
   }
   EXPECT_EQ(At("s")->LocalPosition().x, 10.5f);  // the end is a whole number of steps away: it is reached
   EXPECT_EQ(places.size(), 6u);                  // 0.5 2.5 ... 10.5, each held for several frames
+}
+
+TEST_F(MotionTest, ASteppedFadeChangesOnlyInWholeStepsFromItsStart) {
+  Load(R"(<Sprite name="s"><With class="AlphaTweener" from="0.25" to="0.55" duration="1" step="0.1"/></Sprite>)");
+  std::set<float> alphas;
+  for (int frame = 0; frame < 60; ++frame) {
+    engine.StepFor(1.0f / 60);
+    const float alpha = At("s")->Get<Sprite>()->GetAlpha();
+    EXPECT_NEAR(std::remainder(alpha - 0.25f, 0.1f), 0, 1e-5) << alpha;
+    alphas.insert(alpha);
+  }
+  EXPECT_NEAR(At("s")->Get<Sprite>()->GetAlpha(), 0.55f, 1e-5);
+  EXPECT_EQ(alphas.size(), 4u);  // 0.25 0.35 0.45 0.55, each held for several frames
 }
 
 TEST_F(MotionTest, StrongerSpringsArriveSoonerAndReportOnce) {
