@@ -3,6 +3,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
+#include "features/modes/stages/confirm_dungeon_enter.h"
 #include "features/runes/rune_screens.h"
 #include "ui/screen_fixture.h"
 
@@ -64,3 +65,20 @@ TEST_F(ScreenTest, ARefusedBoardKeepsTheScreenAndItsEditAndSaysWhy) {
 }
 
 }  // namespace
+
+// A full rune bag stops a dungeon's entry; the question offers the composition and the sale of runes.
+TEST_F(ScreenTest, TheQuestionOfAFullRuneBagOpensTheCompositionAndTheSale) {
+  Owned(user, "embers", kEmbers);
+  for (const auto& [button, type] : {std::pair{"compose", RuneManageType::Compose}, {"sell", RuneManageType::Sell}}) {
+    Open<ConfirmDungeonEnter>("ConfirmDungeonEnter", [&](auto box) { box->Init("Rune", user, {}, ""); });
+    driver->Tap(Format("ConfirmDungeonEnter/{0}", button));
+    Settle();
+    const auto manage = Top<RuneManageMenu>();
+    ASSERT_TRUE(manage) << button;
+    EXPECT_EQ(manage->manageType, type);
+    EXPECT_TRUE(manage->AllRows().Any([](const auto& row) { return row->data && row->data->objectId == "embers"; }));
+    manage->Close();
+    Settle();
+  }
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}

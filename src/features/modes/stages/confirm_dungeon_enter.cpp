@@ -1,6 +1,7 @@
 #include "features/modes/stages/confirm_dungeon_enter.h"
 
 #include "features/meta/full_screen_notice.h"
+#include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
 
@@ -42,14 +43,33 @@ void ConfirmDungeonEnter::OpenCardBook() {
   NotYet("the card book");
 }
 
+namespace {
+
+// Over whatever opened the question, in the layer above the hub, when the rune bag is full.
+void OpenRuneManagement(const Ref<UserInfo>& user, const PopupListener& opener, RuneManageType type) {
+  constexpr int kDefaultSkin = 4;
+  ClientUtil::LoadScene<RuneManageMenu>(
+      "RuneManageMenu",
+      [user, type](Handle<RuneManageMenu> menu) {
+        menu->Apply(user, type);
+        menu->ApplyUISkin(kDefaultSkin);
+        menu->SetSortingLayer("Top");
+      },
+      opener);
+}
+
+}  // namespace
+
 void ConfirmDungeonEnter::OpenRuneComposeMenu() {
+  const PopupListener opener = father;
   Close();
-  NotYet("the rune menu");
+  OpenRuneManagement(user, opener, RuneManageType::Compose);
 }
 
 void ConfirmDungeonEnter::OpenRuneSellMenu() {
+  const PopupListener opener = father;
   Close();
-  NotYet("the rune menu");
+  OpenRuneManagement(user, opener, RuneManageType::Sell);
 }
 
 void ConfirmDungeonEnter::OpenRaidMenu() {
