@@ -73,10 +73,10 @@ void BattleSettingListPopup::OnBuy() {
   const int price = GetPrice(user->BattleSetting.Count());
   if (!user->OnUsing("Cash", price, {.listener = this})) return;
   ClientUtil::ShowYesNoPopupBox(FormatLocal("ASK_BUY_DECK_PRESET", price), this,
-                                BindWeak(&BattleSettingListPopup::Buy));
+                                BindWeak(&BattleSettingListPopup::_OnBuy));
 }
 
-void BattleSettingListPopup::Buy() {
+void BattleSettingListPopup::_OnBuy() {
   buyBtn->SetInteractable(false);
   // The count tells a repeat after a lost answer from a second purchase.
   user->CallCloudFunction("AddBattleSetting", {{"BattleSettingCount", user->BattleSetting.Count()}},

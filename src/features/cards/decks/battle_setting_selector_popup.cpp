@@ -222,10 +222,10 @@ void BattleSettingSelectorPopup::OnBuy() {
   const int price = GetPrice(user->BattleSetting.Count());
   if (!user->OnUsing("Cash", price, {.listener = this})) return;
   ClientUtil::ShowYesNoPopupBox(FormatLocal("BUY_CONFIRM", GetLocalStr("NEW_SETTING_PAGE")), this,
-                                BindWeak(&BattleSettingSelectorPopup::Buy));
+                                BindWeak(&BattleSettingSelectorPopup::_OnBuy));
 }
 
-void BattleSettingSelectorPopup::Buy() {
+void BattleSettingSelectorPopup::_OnBuy() {
   buyBtn->SetInteractable(false);
   user->CallCloudFunction("AddBattleSetting", {{"BattleSettingCount", user->BattleSetting.Count()}},
                           Bind(&BattleSettingSelectorPopup::OnBought));

@@ -110,7 +110,7 @@ class BattleSettingSelectorPopup : public ScenePopupController {
  private:
   Handle<TotalCardStatViewer> TemplateChart() const;
   void OnCenterChanged(Handle<UIListItemBase> oldRow, Handle<UIListItemBase> newRow);
-  void Buy();
+  void _OnBuy();  // once the player has said yes
   void OnBought(const CloudResult& result);
   void Fade(bool out);
   bool MaySellMore() const;

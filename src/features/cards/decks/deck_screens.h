@@ -56,7 +56,7 @@ class BattleSettingListPopup : public ScenePopupController {
  private:
   void UpdateUI();
   void Reselect(int index);
-  void Buy();
+  void _OnBuy();  // once the player has said yes
   void OnBought(const CloudResult& result);
   void ShowPicker(const std::string& titleKey, bool deckCode,
                   void (BattleSettingListPopup::*chosen)(const Ref<BattleSetting>&,

@@ -36,7 +36,7 @@ void BattleSettingTextureBakery::Capture(const Ref<UserInfo>& userInfo, int bsId
   bsv->Apply(userInfo, bsIdx);
   FreezeCostLabel();
   camForCapture->SetEnabled(false);
-  camForCapture->target = Texture::Blank(CAPTURE_SIZE_X, CAPTURE_SIZE_Y);
+  camForCapture->target = capturingTexture = Texture::Blank(CAPTURE_SIZE_X, CAPTURE_SIZE_Y);
   StartRoutine(Capture_(std::move(onFinished)));
 }
 
@@ -60,7 +60,7 @@ Routine BattleSettingTextureBakery::Capture_(Callback onFinished) {
   camForCapture->Render();
   co_await NextFrame();
   camForCapture->SetActive(false);
-  bsTex = camForCapture->target;
+  bsTex = capturingTexture;
   capturing = false;
   if (onFinished) onFinished();
 }

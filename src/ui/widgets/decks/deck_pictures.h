@@ -21,7 +21,8 @@ class BattleSettingTextureBakery : public Component {
   Handle<Panel> panel;
   Handle<Camera> camForCapture;
   Handle<BattleSettingViewer> bsv;
-  Ref<Texture> bsTex;  // the last picture
+  Ref<Texture> bsTex;             // the last picture
+  Ref<Texture> capturingTexture;  // what the camera draws into, a new one for each picture
   bool capturing = false;
 
   void Capture(const Ref<UserInfo>& userInfo, int bsIdx, Callback onFinished);  // dropped while one is under way
