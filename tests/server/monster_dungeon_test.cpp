@@ -18,6 +18,9 @@ class MonsterDungeonTest : public ServiceTest {
       if (type <= MasteryType::Earth) masteries.Add({{"Type", EnumName(type)}, {"Level", 10}, {"Value", 2}});
     }
     content.Write("master/MasterMastery.json", ToJson(masteries));
+    std::string values = File::Read(content.Path() + "/master/ConstValue.json");
+    values.insert(values.rfind('}'), R"(, "MaxSkipCountOnce": 10, "FreeSkipCount": 0)");
+    content.Write("master/ConstValue.json", values);
     content.Write("master/OpenCondition.json", R"([{'GameMod': 'Always', 'Enabled': true,
         'OpenTime': '2020-01-01T00:00:00Z', 'CloseTime': '2999-01-01T00:00:00Z', 'RepeatPeriodDay': -1},
         {'GameMod': 'Gone', 'Enabled': true, 'OpenTime': '2020-01-01T00:00:00Z',
@@ -88,6 +91,24 @@ TEST_F(MonsterDungeonTest, BattlesOpenInOrderAndAWinPaysItsPiecesAndStarsOnce) {
   EXPECT_EQ(ToJson(End(true)["Rewards"]), ToJson(reply["Rewards"])) << "a lost answer, repeated unpaid";
   EXPECT_EQ(BootedUser()->Cash, 4);
   ASSERT_EQ(Start(1).status, 200) << "now the second opens";
+  Call("ClearPlayStatus");
+
+  // Held with three stars, the first battle is skipped twice: stamina and tickets for both, gold for both.
+  RunAsFunction([](CloudCall& call) {
+    call.user()->SkipTicket = 5;
+    call.user()->Stamina = 50;
+  });
+  EXPECT_EQ(Call("MonsterDungeonSkipStart", {{"DungeonID", 1}, {"BattleSettingIndex", 0}, {"SkipCount", 1}}).error,
+            "NEED_THREE_STARS");
+  const Answer skipped =
+      Call("MonsterDungeonSkipStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}, {"SkipCount", 2}});
+  ASSERT_EQ(skipped.status, 200) << skipped.error;
+  EXPECT_EQ(BootedUser()->Stamina, 40);
+  const int goldBefore = BootedUser()->Gold;
+  const Answer paid = Call("MonsterDungeonSkipEnd", {{"FreeMulligan", true}, {"ByAd", false}});
+  ASSERT_EQ(paid.status, 200) << paid.error;
+  EXPECT_GE(BootedUser()->Gold, goldBefore + 2 * 800);
+  EXPECT_EQ(paid.result["MaxTotalStar"].As<int>(), 6);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card_combination.h"
+#include "data/master/master_monster_dungeon.h"
 #include "data/master/master_outpost.h"
 #include "data/master/outpost_rules.h"
 #include "data/player/battle_setting.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr const char* kOutpost = "Outpost";
+constexpr const char* kMonsterDungeon = "MonsterDungeon";
 constexpr int kMostStars = 3;
 constexpr int kPickedCards = 3;
 constexpr int kCombinationMasteries = 8;  // Double to Earth
@@ -33,6 +35,41 @@ const List<std::string> kEndKeys = {"CardExp",     "CardExpMultiplier",  "OldSta
                                     "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
 
 bool IsPending(const UserInfo& user) { return user.SkipInfo && !user.SkipInfo->Mod.empty(); }
+
+// What a skip of one dungeon of a mode costs and pays, and where its records are kept.
+struct SkippedDungeon {
+  int id = 0;
+  int stamina = 0;      // of one clear, at the level of the skip
+  int pickStamina = 0;  // what the price of the pick's swaps is reckoned from
+  int gold = 0;         // of one clear, before the level's and the pick's multipliers
+  int cardExp = 0;
+  double levelMultiplier = 1;
+  std::string starKey;  // the record of its stars
+  List<int> siblings;   // the dungeons whose stars count together with its own
+};
+
+SkippedDungeon Describe(const std::string& mod, int dungeonID, int hardLevel) {
+  const MasterTable& tables = MasterTable::Instance();
+  if (mod == kMonsterDungeon) {
+    const Ref<MasterMonsterDungeonDungeon> battle = tables.MasterMonsterDungeonDungeon[dungeonID];
+    return {.id = battle->ID,
+            .stamina = battle->Stamina,
+            .pickStamina = battle->Stamina,
+            .gold = battle->Gold,
+            .cardExp = battle->CardExp,
+            .starKey = kMonsterDungeon,
+            .siblings = tables.MasterMonsterDungeon[battle->MonsterDungeonID]->Dungeons};
+  }
+  const Ref<MasterOutpostDungeon> dungeon = tables.MasterOutpostDungeon[dungeonID];
+  return {.id = dungeon->ID,
+          .stamina = OutpostRules::DungeonStamina(dungeon->ID, hardLevel),
+          .pickStamina = dungeon->Stamina,
+          .gold = dungeon->Gold,
+          .cardExp = dungeon->CardExp,
+          .levelMultiplier = OutpostRules::RewardMultiplier(*dungeon, hardLevel),
+          .starKey = OutpostRules::RecordKey(hardLevel),
+          .siblings = tables.MasterOutpost[dungeon->OutpostID]->Dungeons};
+}
 
 // The multiplier of the pick by the cards' places in the deck, with the deck's masteries as the skip holds them: what
 // the pick showed the player.
@@ -67,13 +104,17 @@ std::string StartText(const CloudCall& call) {
                 call.params.Int("SkipCount"), call.params.Has("HardLevel") ? call.params.Int("HardLevel") : 0);
 }
 
-}  // namespace
+// The campaign's notes keep the form that pending skips were stored with; other modes say which they are.
+std::string Noted(const std::string& mod, const std::string& text) { return mod == kOutpost ? text : mod + "|" + text; }
 
-CLOUD_FUNCTION(OutpostSkipStart) {
+// Charges the stamina and the tickets of all the clears of a dungeon held with three stars, and deals the pick.
+void StartSkip(CloudCall& call, const std::string& mod) {
   const Ref<UserInfo> user = call.user();
-  const Ref<MasterOutpostDungeon> dungeon = call.RowOf(MasterTable::Instance().MasterOutpostDungeon, "DungeonID");
-  const int hardLevel =
-      call.params.Has("HardLevel") ? call.params.Index("HardLevel", OutpostRules::kHighestHardLevel + 1) : 0;
+  const MasterTable& tables = MasterTable::Instance();
+  const int dungeonID = mod == kMonsterDungeon ? call.RowOf(tables.MasterMonsterDungeonDungeon, "DungeonID")->ID
+                                               : call.RowOf(tables.MasterOutpostDungeon, "DungeonID")->ID;
+  const bool leveled = mod == kOutpost && call.params.Has("HardLevel");
+  const int hardLevel = leveled ? call.params.Index("HardLevel", OutpostRules::kHighestHardLevel + 1) : 0;
   const int deckIndex = call.params.Index("BattleSettingIndex", user->BattleSetting.Count());
   const int count = call.params.Int("SkipCount");
   if (count < 1 || count > MasterTable::Const()->MaxSkipCountOnce) {
@@ -81,19 +122,19 @@ CLOUD_FUNCTION(OutpostSkipStart) {
   }
   if (IsPending(*user)) {
     // The same start again: its answer was lost, and it is sent once more without a second charge.
-    call.Require(call.notes().GetOr(kStartNote) == Value(StartText(call)), "SKIP_PENDING");
+    call.Require(call.notes().GetOr(kStartNote) == Value(Noted(mod, StartText(call))), "SKIP_PENDING");
     call.reply.Set("GameUser", PlayerRecords::Profile(*user));
     return;
   }
   call.Require(user->CheckOpen("DungeonSkip"), "CONTENT_LOCKED");
   call.Require(hardLevel == 0 || OutpostRules::HardLevelRow(hardLevel), "DUNGEON_LOCKED");
-  call.Require(user->GetModStarRecord(OutpostRules::RecordKey(hardLevel), dungeon->ID) >= kMostStars,
-               "NEED_THREE_STARS");
+  const SkippedDungeon dungeon = Describe(mod, dungeonID, hardLevel);
+  call.Require(user->GetModStarRecord(dungeon.starKey, dungeon.id) >= kMostStars, "NEED_THREE_STARS");
 
   const Ref<BattleSetting> deck = Util::DeepCopy(user->BattleSetting[deckIndex]);
   call.Require(deck->CardList.Count() >= kPickedCards, "INVALID_DECK");
   const int freeSkips = std::min(user->GetRemainFreeSkipCount(), count);
-  Charge(call, "Stamina", OutpostRules::DungeonStamina(dungeon->ID, hardLevel) * count);
+  Charge(call, "Stamina", dungeon.stamina * count);
   if (count > freeSkips) Charge(call, "SkipTicket", count - freeSkips);
   if (freeSkips > 0) {
     if (!Util::IsToday(user->LastFreeSkipDate)) {
@@ -105,58 +146,55 @@ CLOUD_FUNCTION(OutpostSkipStart) {
   }
 
   const Ref<SkipInfo> skip = New<SkipInfo>();
-  skip->Mod = kOutpost;
+  skip->Mod = mod;
   skip->BattleSetting = deck;
-  skip->ModID = dungeon->ID;
+  skip->ModID = dungeon.id;
   skip->HardLevel = hardLevel;
   skip->CombinationValues = CombinationValues(*deck);
   skip->PreDefinedThreeCards = DealThreeCards(deck->CardList.Count());
   user->SkipInfo = skip;
-  call.notes().Set(kStartNote, StartText(call));
+  call.notes().Set(kStartNote, Noted(mod, StartText(call)));
   call.notes().Set("SkipCount", count);
 }
 
 // Pays every clear of the skip as a three-star win: player experience for the stamina, card experience to the three
 // cards of the pick and gold, both by the pick's multiplier. Stars, chapters and their rewards do not change.
-CLOUD_FUNCTION(OutpostSkipEnd) {
+void EndSkip(CloudCall& call, const std::string& mod) {
   const Ref<UserInfo> user = call.user();
-  if (!IsPending(*user) || user->SkipInfo->Mod != kOutpost) {
+  if (!IsPending(*user) || user->SkipInfo->Mod != mod) {
     const Value last = call.notes().GetOr(kEndNote);
-    call.Require(last.IsMap() && last["Params"] == Value(EndText(call)), "NO_SKIP_TO_END");
+    call.Require(last.IsMap() && last["Params"] == Value(Noted(mod, EndText(call))), "NO_SKIP_TO_END");
     for (const auto& [key, value] : last["Reply"].AsMap()) call.reply.Set(key, value);
     call.reply.Set("GameUser", PlayerRecords::Profile(*user));
     return;
   }
-  const MasterTable& tables = MasterTable::Instance();
   const Ref<SkipInfo> skip = user->SkipInfo;
-  const Ref<MasterOutpostDungeon> dungeon = tables.MasterOutpostDungeon[skip->ModID];
-  const Ref<MasterOutpost> outpost = tables.MasterOutpost[dungeon->OutpostID];
+  const SkippedDungeon dungeon = Describe(mod, skip->ModID, skip->HardLevel);
   const int count = std::max(call.notes().GetOr("SkipCount", 1).To<int>(), 1);
-  const int stamina = OutpostRules::DungeonStamina(dungeon->ID, skip->HardLevel);
   // The price that the skip's pick showed: by the dungeon's own stamina, whatever the level.
   const List<int> picks = SwapThreeCards(call, skip->PreDefinedThreeCards, skip->BattleSetting->CardList.Count(),
-                                         OutpostRules::PickSwapPrice(dungeon->Stamina));
+                                         OutpostRules::PickSwapPrice(dungeon.pickStamina));
   const float multiplier = PickMultiplier(*skip, picks);
   List<Ref<CardInfo>> cards;
   for (const int place : picks) {
     if (const Ref<CardInfo> card = user->GetCardInfo(skip->BattleSetting->CardList[place])) cards.Add(card);
   }
 
-  const double levelMultiplier = OutpostRules::RewardMultiplier(*dungeon, skip->HardLevel);
-  const int cardExp = count * OutpostRules::PaidAmount(dungeon->CardExp, levelMultiplier, multiplier);
-  const int gold = count * OutpostRules::PaidAmount(dungeon->Gold, levelMultiplier, multiplier);
-  AddUserExp(*user, stamina * count);
+  const int cardExp = count * OutpostRules::PaidAmount(dungeon.cardExp, dungeon.levelMultiplier, multiplier);
+  const int gold = count * OutpostRules::PaidAmount(dungeon.gold, dungeon.levelMultiplier, multiplier);
+  AddUserExp(*user, dungeon.stamina * count);
   TrainCards(call, cards, cardExp);
   List<Value> rewards;
   if (gold > 0) rewards.Add(Grant(call, GeneralReward("Gold", gold), "BasicReward"));
 
-  const int chapterStars = OutpostRules::ChapterStars(*user, *outpost, skip->HardLevel);
+  const int totalStars =
+      dungeon.siblings.Sum([&](int id) { return std::max(user->GetModStarRecord(dungeon.starKey, id), 0); });
   call.reply.Set("CardExp", cardExp);
   call.reply.Set("CardExpMultiplier", static_cast<double>(multiplier));
   call.reply.Set("OldStar", kMostStars);
   call.reply.Set("Star", kMostStars);
-  call.reply.Set("TotalStar", chapterStars);
-  call.reply.Set("MaxTotalStar", kMostStars * outpost->Dungeons.Count());
+  call.reply.Set("TotalStar", totalStars);
+  call.reply.Set("MaxTotalStar", kMostStars * dungeon.siblings.Count());
   call.reply.Set("MulliganCard", FullForms(cards));
   call.reply.Set("CardExpCombination", List<Value>());
   call.reply.Set("Rewards", rewards);
@@ -166,8 +204,15 @@ CLOUD_FUNCTION(OutpostSkipEnd) {
   call.notes().Remove(kStartNote);
   Dict kept;
   for (const std::string& replyKey : kEndKeys) kept.Set(replyKey, call.reply[replyKey]);
-  call.notes().Set(kEndNote, Dict{{"Params", EndText(call)}, {"Reply", kept}});
+  call.notes().Set(kEndNote, Dict{{"Params", Noted(mod, EndText(call))}, {"Reply", kept}});
 }
+
+}  // namespace
+
+CLOUD_FUNCTION(OutpostSkipStart) { StartSkip(call, kOutpost); }
+CLOUD_FUNCTION(OutpostSkipEnd) { EndSkip(call, kOutpost); }
+CLOUD_FUNCTION(MonsterDungeonSkipStart) { StartSkip(call, kMonsterDungeon); }
+CLOUD_FUNCTION(MonsterDungeonSkipEnd) { EndSkip(call, kMonsterDungeon); }
 
 // An advert watched to its end adds one free skip for the day, up to the day's number. Double members have those
 // skips without adverts.
