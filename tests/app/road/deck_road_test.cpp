@@ -128,10 +128,13 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   driver->WaitFor("DeckBuilder/saveDeck");
   Shot("builder-empty");
   const auto builder = Scenes::Find<DeckBuilder>();
-  for (int row = 1; builder->cardList.Contains(-1); ++row) {
-    ASSERT_LE(row, Player()->allCards.Count());
-    Tap(Format("hero#{0}", row));
+  // One element at a time, so that its heroes fit the list.
+  for (int element = 0; element < 3; ++element) {
+    Tap(Format("atb{0}", element));
+    const int shown = builder->cardInvenList->GetAllItems().Count();
+    for (int row = 1; row <= shown; ++row) Tap(Format("hero#{0}", row));
   }
+  ASSERT_FALSE(builder->cardList.Contains(-1));
   Shot("builder-full");
   Tap("saveDeck");
   Shot("editor-built");

@@ -1,5 +1,7 @@
 #include "features/cards/decks/deck_builder.h"
 
+#include "features/cards/decks/card_filter.h"
+
 #include "battle/model/card_info.h"
 #include "core/colors.h"
 #include "data/player/battle_setting.h"
@@ -107,6 +109,17 @@ void DeckBuilder::Apply(const Ref<UserInfo>& player, int presetIndex) {
   jobSelector->SetActive(false);
   startingCards->Apply(cardList, user, this);
   ShowInventory(sortedAllCards);
+  UpdateUI();
+  if (cardFilter) cardFilter->Init(BindWeak(&DeckBuilder::OnFilterChanged));
+}
+
+// The chosen tier, element and job; a wild card passes the element or job that it may take.
+void DeckBuilder::OnFilterChanged(int tier, int atb, int job) {
+  ShowInventory(sortedAllCards.Where([&](const Ref<CardInfo>& card) {
+    return (tier < 0 || card->tier() == tier) &&
+           (atb < 0 || static_cast<int>(card->atb) == atb || card->IsAtbWildCard()) &&
+           (job < 0 || static_cast<int>(card->job) == job || card->IsJobWildCard());
+  }));
   UpdateUI();
 }
 

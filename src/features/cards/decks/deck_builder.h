@@ -39,6 +39,8 @@ class UIListItemStartingCard : public UIListItem<int> {
 };
 
 // Where a wild card goes: the elements and jobs that it may take.
+class CardFilter;
+
 class DeckBuilderJobSelector : public Component {
  public:
   Handle<Button> selectBtn;
@@ -65,6 +67,7 @@ class DeckBuilder : public ScenePopupController {
   Handle<DeckBuilderJobSelector> jobSelector;
   Handle<ScrollView> scrollArea;  // [optional]
   Handle<Label> filterTitle;      // [optional]
+  Handle<CardFilter> cardFilter;  // [optional]
   Ref<UserInfo> user;
   List<int> cardList;
   List<Ref<CardInfo>> sortedAllCards;
@@ -74,6 +77,7 @@ class DeckBuilder : public ScenePopupController {
   void AddCard(const Ref<CardInfo>& card);
   void RemoveCard(int cardID);
   void FilterInven(int slot);
+  void OnFilterChanged(int tier, int atb, int job);
   void Clear();
   void Save();
   void UpdateUI();
