@@ -1,9 +1,13 @@
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
+#include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "server/calls/battle_road.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
 #include "server/service_fixture.h"
@@ -158,3 +162,28 @@ TEST_F(CardGrowth, TranscendedCardsBuyTheirNextSkillSlotForCash) {
 }
 
 }  // namespace
+
+// What the card screens grow is what the next battle's player is made of: the deck's first card is the one grown.
+TEST_F(CardGrowth, TheNextBattleCountsTheCardAtItsNewLevelAndBreakthrough) {
+  const auto battleUser = [&] {
+    Ref<BattleUser> player;
+    RunAsFunction([&](CloudCall& call) {
+      const auto dungeon = MasterTable::Instance().MasterOutpostDungeon[0];
+      BattlePlan plan{.mod = "Outpost"};
+      plan.SetStages(dungeon->Stage, dungeon->HealthDelta, dungeon->AttackDelta);
+      player = StartBattle(call, plan)->User;
+    });
+    return player;
+  };
+  ASSERT_TRUE(BootedUser()->BattleSetting[0]->CardList.Contains(card->ID));
+  const Ref<BattleUser> before = battleUser();
+  ASSERT_EQ(Enchant({10, 0, 0, 0}).error, "");
+  const Ref<BattleUser> enchanted = battleUser();
+  EXPECT_GT(enchanted->maxHP, before->maxHP);
+
+  ASSERT_EQ(Grow("BreakThrough", "BTLevel", 0).error, "");
+  Now();
+  ASSERT_EQ(Feed({0, 0, 1, 0}).error, "");
+  EXPECT_GE(Now()->BTAddLevel, 1);
+  EXPECT_GT(battleUser()->maxHP, enchanted->maxHP);
+}
