@@ -245,6 +245,7 @@ void CardMenu::UpdateBtns(const Ref<CardInfo>& ci, bool isOpen) {
                                      startingMemberUsing, BTBtnRoot, illustrationFullBtn})
       node->SetActive(false);
     ShowIfBound(beforeTrGroup, false);
+    ShowIfBound(rollbackBtn, false);
     ShowIfBound(canEvolveNoti, false);
     ShowIfBound(trPieceRoot, false);
     startingMemberBtn->GetNode()->SetActive(false);

@@ -99,8 +99,10 @@ TEST_F(CardMenuTest, ACardThatIsNotThePlayersOffersNoGrowth) {
   ASSERT_TRUE(menu);
   EXPECT_FALSE(menu->repCardBtn->IsActiveInScene());
   EXPECT_FALSE(menu->BTBtnRoot->IsActiveInScene());
+  EXPECT_FALSE(driver->IsVisible("rollback"));
   EXPECT_FALSE(menu->enchantBtn->IsInteractable());
   EXPECT_FALSE(menu->sortBox->GetNode()->IsActiveInScene());
+  Shot("card-menu-other");
 }
 
 TEST_F(CardMenuTest, TheEnchantPageOffersWhatIsHeldAndCutsAChoicePastTheLimit) {
