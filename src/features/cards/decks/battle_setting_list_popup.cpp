@@ -178,17 +178,18 @@ void BattleSettingListPopup::ShareDeckCode() {
 // Where the device cannot hand a picture on, it is kept among the player's pictures and the player is told where.
 void BattleSettingListPopup::ShareDeck() {
   contextMenu->SetActive(false);
-  captureTool->Capture(user, selectedIndex, BindWeak([this] {
-                         try {
-                           const std::optional<std::string> kept =
-                               ShareManager::Instance()->ShareImage(GetLocalStr("SHARETITLE_BATTLESETTING"),
-                                                                    captureTool->ReadPicture(), "BattleSetting.jpeg");
-                           if (kept) Toast(FormatLocal("DECK_IMAGE_SAVED", *kept));
-                         } catch (const Error& error) {
-                           Log::Exception(error);
-                           Toast(GetLocalStr("DECK_IMAGE_NOT_SAVED"));
-                         }
-                       }));
+  captureTool->Capture(user, selectedIndex, BindWeak(&BattleSettingListPopup::SharePicture));
+}
+
+void BattleSettingListPopup::SharePicture() {
+  try {
+    const std::optional<std::string> kept = ShareManager::Instance()->ShareImage(
+        GetLocalStr("SHARETITLE_BATTLESETTING"), captureTool->ReadPicture(), "BattleSetting.jpeg");
+    if (kept) ToastByTheButtons(FormatLocal("DECK_IMAGE_SAVED", *kept));
+  } catch (const Error& error) {
+    Log::Exception(error);
+    ToastByTheButtons(GetLocalStr("DECK_IMAGE_NOT_SAVED"));
+  }
 }
 
 void BattleSettingListPopup::CopyDeckCode() {

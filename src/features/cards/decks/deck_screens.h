@@ -65,6 +65,7 @@ class BattleSettingListPopup : public ScenePopupController {
   void Change(const std::string& function, const Dict& params, const std::string& doneKey,
               const Handle<ScenePopupController>& picker = {});
   void ToastByTheButtons(const std::string& text);
+  void SharePicture();  // once the capture tool has it
 };
 
 // Another player's deck, from the seed of a battle against them; the copy button keeps it in the hub for a paste.
