@@ -249,7 +249,7 @@ void CardMenu::UnlockTrSkillSlot(const Ref<CardInfo>& ci, int slotIdx) {
   Send(EPopupMsg::WaitBoxOn);
   CardGrowthCalls::UnlockTrSkillSlot(user, ci, Bind([this](const CloudResult& result, const Ref<CardInfo>& updated) {
                                        Send(EPopupMsg::WaitBoxOff);
-                                       if (!updated) return Toast(GetLocalStr(result.ErrNo()));
+                                       if (!updated) return Toast(CardGrowthCalls::RefusalText(result));
                                        updated->UpdateBasicInfo(GetTrSkillIdx(updated->ID), false);
                                        Send(EPopupMsg::CardInfoUpdated, {updated});
                                        if (sceneClosed) return;

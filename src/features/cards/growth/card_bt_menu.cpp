@@ -335,7 +335,7 @@ void CardBTMenu::UpgradeBTSkill(int idx) {
 void CardBTMenu::OnReply(const std::string& function, int skillIdx, const CloudResult& result,
                          const Ref<CardInfo>& updated) {
   Send(EPopupMsg::WaitBoxOff);
-  if (!updated) return Toast(GetLocalStr(result.ErrNo()));
+  if (!updated) return Toast(CardGrowthCalls::RefusalText(result));
   updated->UpdateBasicInfo(TrSkillIdx, false);
   Send(EPopupMsg::CardInfoUpdated, {updated});
   if (sceneClosed) return;
@@ -522,7 +522,7 @@ void BTLevelUpMenu::Enchant() {
   CardGrowthCalls::FeedBreakthrough(user, ci, choice.UseCounts(),
                                     Bind([this, cardID](const CloudResult& result, const Ref<CardInfo>& updated) {
                                       cardMenu->Send(EPopupMsg::WaitBoxOff);
-                                      if (!updated) return cardMenu->Toast(GetLocalStr(result.ErrNo()));
+                                      if (!updated) return cardMenu->Toast(CardGrowthCalls::RefusalText(result));
                                       if (cardMenu->sceneClosed) return;
                                       cardMenu->StartRoutine(cardMenu->OnUpgradeComplete(result.reply, "Enchant"));
                                       lastFeedID = cardID;

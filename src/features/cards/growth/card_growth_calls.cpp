@@ -1,7 +1,10 @@
 #include "features/cards/growth/card_growth_calls.h"
 
 #include "battle/model/card_info.h"
+#include "core/local_text.h"
 #include "core/record_copy.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
 #include "data/player/player_host.h"
 #include "data/player/user_info.h"
 
@@ -55,6 +58,17 @@ void UpgradeSkill(const Ref<UserInfo>& user, const Ref<CardInfo>& card, int skil
 
 void UnlockTrSkillSlot(const Ref<UserInfo>& user, const Ref<CardInfo>& card, Done done) {
   Send(user, "UnlockTrSkillSlot", {{"CardID", card->ID}, {"SlotIdx", card->NextLockedTrSlot()}}, std::move(done));
+}
+
+std::string RefusalText(const CloudResult& result) {
+  const std::string key = result.ErrNo();
+  constexpr std::string_view kShortage = "SHORTAGE_";
+  if (!key.starts_with(kShortage)) return ClientUtil::GetLocalStr(key);
+  const std::string named = key.substr(kShortage.size());
+  List<std::string> currencies = {"Gold", "Cash"};
+  for (const Ref<CardExpItemInfo>& kind : MasterTable::Const()->CardExpItems) currencies.Add(kind->Type);
+  const std::string currency = currencies.Find([&](const std::string& each) { return Text::ToUpper(each) == named; });
+  return ClientUtil::GetLocalStr("SHORTAGE_HELD", false, ClientUtil::GetLocalStr(currency.empty() ? named : currency));
 }
 
 }  // namespace CardGrowthCalls

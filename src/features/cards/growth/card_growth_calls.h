@@ -21,4 +21,7 @@ void UpgradeCost(const Ref<UserInfo>& user, const Ref<CardInfo>& card, Done done
 void UpgradeSkill(const Ref<UserInfo>& user, const Ref<CardInfo>& card, int skillIdx, Done done);  // 0 or 1
 void UnlockTrSkillSlot(const Ref<UserInfo>& user, const Ref<CardInfo>& card, Done done);
 
+// What the player reads of a refusal. The server names a shortage without its size, so that one names the item.
+std::string RefusalText(const CloudResult& result);
+
 }  // namespace CardGrowthCalls

@@ -310,7 +310,7 @@ void EnchantMenu::Enchant() {
   CardGrowthCalls::Enchant(user, ci, choice.UseCounts(),
                            Bind([this, cardID](const CloudResult& result, const Ref<CardInfo>& updated) {
                              cardMenu->Send(EPopupMsg::WaitBoxOff);
-                             if (!updated) return cardMenu->Toast(GetLocalStr(result.ErrNo()));
+                             if (!updated) return cardMenu->Toast(CardGrowthCalls::RefusalText(result));
                              if (cardMenu->sceneClosed) return;
                              cardMenu->StartRoutine(cardMenu->OnUpgradeComplete(result.reply, "Enchant"));
                              lastFeedID = cardID;

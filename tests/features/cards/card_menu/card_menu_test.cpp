@@ -3,6 +3,7 @@
 
 #include "features/cards/card_menu/card_menu.h"
 #include "battle/model/card_info.h"
+#include "core/local_text.h"
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
@@ -191,4 +192,27 @@ TEST_F(CardMenuTest, AStatRowCapsTheTeamsShareAtTheBaseAndMakesRoomForItOnce) {
   row->ShowDetailStat();
   engine->StepFor(0.3f);
   EXPECT_EQ(row->plusStat->GetNode()->LocalPosition().x, opened) << "the room for the team's share is made once";
+}
+
+// Items that the server does not hold (spent on another device) are refused: the player reads why, and the card and
+// the choice stay as they were.
+TEST_F(CardMenuTest, ARefusedEnchantSaysWhyAndLeavesTheCardAndTheChoice) {
+  Connect();
+  user->Gold = 100000;
+  const auto item = New<InventoryItem>();
+  item->ItemType = "CardExp1";
+  item->Amount = 5;
+  user->Inventory.Add(item);
+  const Ref<CardInfo> hero = user->allCards[0];
+  const int exp = hero->exp();
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  driver->Tap("enchant");
+  Settle();
+  driver->Tap("expItem0/add");
+  driver->Tap("enchantNow");
+  driver->WaitUntil([&] { return !hub->toasts.Empty(); }, "the refusal");
+  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("SHORTAGE_HELD", false, ClientUtil::GetLocalStr("CardExp1")));
+  EXPECT_EQ(user->GetCardInfo(hero->ID)->exp(), exp);
+  EXPECT_EQ(menu->enchantMenu->GetTotalExp(), 50) << "the choice stays for another try";
+  EXPECT_FALSE(menu->upgradeResult->GetNode()->IsActive());
 }
