@@ -2,6 +2,7 @@
 
 #include "app/hub/game_manager.h"
 #include "app/hub/home/my_home_menu_controller.h"
+#include "app/hub/live_rooms.h"
 #include "app/hub/main_menu.h"
 #include "app/tutorial/tutorial_system.h"
 #include "battle/view/scene/game_view.h"
@@ -33,6 +34,8 @@ HubHosts::HubHosts() {
   RulesHost::Install(this);
   ServerClientHost::Install(this);
   InformalBattle::Install(&StartInformalBattle);
+  rooms_ = New<LiveHubRooms>();
+  HubRooms::Install(rooms_.Get());
   PvPPage::goodFriends = [] { return FriendManager::Instance().goodFriends; };
   SetNotYetNotice([](std::string_view) {
     if (MainMenu::Instance) MainMenu::Instance->Toast(ClientUtil::GetLocalStr("HUB_NOT_YET"));
@@ -42,6 +45,8 @@ HubHosts::HubHosts() {
 HubHosts::~HubHosts() {
   SetNotYetNotice({});
   PvPPage::goodFriends = {};
+  if (HubRooms::Get() == rooms_.Get()) HubRooms::Install(nullptr);
+  rooms_ = nullptr;
   InformalBattle::Install({});
   ServerClientHost::Install(nullptr);
   RulesHost::Install(nullptr);

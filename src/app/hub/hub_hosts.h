@@ -59,4 +59,7 @@ class HubHosts final : public EngineSystem,
   void ApplyBlockedContents(const List<std::string>& tags) override;
   void NoteNewRune(const std::string& runeID) override;
   void LogAnalyticsEvent(const std::string& name, const Dict& parameters) override;
+
+ private:
+  Ref<class LiveHubRooms> rooms_;
 };

@@ -277,6 +277,7 @@ class MainMenu : public ScenePopupController {
 
  private:
   friend class HubMessages;
+  friend class LiveHubRooms;
 
   // Each entry keeps the identity of the screen that asked, oldest first.
   template <class Request>

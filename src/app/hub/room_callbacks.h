@@ -2,6 +2,7 @@
 
 #include "base/base.h"
 
+class IPopupMsgListener;
 struct ChatInfo;
 struct UserInfo;
 
@@ -29,15 +30,24 @@ class HubRooms {
 
   virtual bool IsLobbyJoined() = 0;
   virtual void SendToLobby(const std::string& message) = 0;
+  // Starts the search for an opponent in the lobby of that name, with the deck of that index; `options` holds the
+  // player's "objectId".
+  virtual void JoinLobby(const std::string& roomName, int battleSettingIndex, const Dict& options) = 0;
+  // Ends the search, and tells `listener` that it ended for both kinds of match.
+  virtual void LeaveLobbyRoom(const Ref<IPopupMsgListener>& listener) = 0;
   virtual bool IsChatRoomJoined() = 0;
   virtual void ConnectToChatRoom(const Ref<UserInfo>& user) = 0;
   virtual void ReconnectChatRoom(const std::string& roomId, const std::string& sessionId) = 0;
+  virtual void LeaveChatRoom() = 0;
+  virtual void SendToChatRoom(const std::string& type, const Value& body) = 0;  // nothing while not connected
   virtual bool IsGuildRoomJoined() = 0;
   virtual Dict GuildOnlineMembers() = 0;
   virtual void ConnectToGuildRoom(const Ref<UserInfo>& user) = 0;
   virtual void ReconnectGuildRoom(const std::string& roomId, const std::string& sessionId) = 0;
   virtual void LeaveGuildLobbyRoom() = 0;
   virtual void LeaveGuildRoom() = 0;
+  // The hub goes: every room is left while the connections can still be closed, and no screen is told.
+  virtual void LeaveAll() = 0;
 };
 
 // How a room's connection ended.

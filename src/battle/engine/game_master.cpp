@@ -12,6 +12,19 @@ GameMaster::GameMaster(const Ref<BattleSnapShot>& origin)
   battleStatus = Clone(startOfPlay);
 }
 
+void GameMaster::RestartFromOrigin() {
+  startOfPlay = battleOrigin->PreviewCopy();
+  battleStatus = Clone(startOfPlay);
+  playTime = 0;
+  currentLeaderCardID = 0;
+  lastTarget = -1;
+  for (List<int>* scratch : {&attackedCardId, &forceAttackCardId, &healedCardId, &onAppliedCardID, &curAttackedMonIDs,
+                             &activatedSkills, &activatedIllustration}) {
+    scratch->Clear();
+  }
+  activatedSkillInTurnCount.Clear();
+}
+
 Ref<GameMaster> GameMaster::Preview(const BattleSnapShot& battle) {
   // The copy is the preview's alone, so its working state may share with it: that saves a copy at every hover.
   const auto preview = New<GameMaster>();

@@ -91,6 +91,8 @@ struct GameMaster : Object {
   explicit GameMaster(const Ref<BattleSnapShot>& origin);
   // A throw-away engine for the screen's questions, on a copy of `battle` that shares nothing with it.
   static Ref<GameMaster> Preview(const BattleSnapShot& battle);
+  // Back to the start, as an engine newly made from `battleOrigin` would stand: a live match replays from here.
+  void RestartFromOrigin();
   ~GameMaster() override;
 
   // ---- Set-up ----

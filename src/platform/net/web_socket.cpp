@@ -152,7 +152,10 @@ class WebSocketSystem final : public EngineSystem {
 
   ~WebSocketSystem() override {
     for (const Weak<WebSocket>& socket : sockets_) {
-      if (const Ref<WebSocket> held = socket.Lock(); held && held->link_) held->link_->Close(1001);
+      if (const Ref<WebSocket> held = socket.Lock(); held && held->link_) {
+        held->link_->Close(1001);
+        held->link_ = nullptr;  // a socket that outlives the thread has nothing left to close
+      }
     }
     work_.reset();
     io_.stop();
@@ -165,6 +168,13 @@ class WebSocketSystem final : public EngineSystem {
     asio::post(io_, [link] { link->Start(); });
     sockets_.Add(socket);
     return link;
+  }
+
+  bool IsAwaitingOutside() const override {
+    return sockets_.Any([](const Weak<WebSocket>& weak) {
+      const Ref<WebSocket> socket = weak.Lock();
+      return socket && socket->link_ && socket->keepsWallPace;
+    });
   }
 
   void BeginFrame() override {

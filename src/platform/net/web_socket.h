@@ -20,6 +20,10 @@ class WebSocket : public Object {
   // Once, and last: the peer's close code, or 1006 when the connection broke or never opened.
   std::function<void(int code, const std::string& reason)> onClose;
 
+  // The peer keeps time by the wall clock, as a live match does: while such a socket is open, a stepped clock (in tests
+  // and scripts) goes no faster than the wall, or the game would outrun it.
+  bool keepsWallPace = false;
+
   bool IsOpen() const { return open_; }
   void Send(std::string text);  // before the open it waits for it; after the close it is dropped
   // Ends it with this code. No event follows, not even onClose.

@@ -1,13 +1,18 @@
 #include "core/json_binding.h"
 #include "data/master/const_value.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_card.h"
+#include "data/master/master_pvp.h"
+#include "data/master/master_table.h"
 #include "data/master/pvp_seasons.h"
+#include "data/player/pvp_records.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/pvp_boards.h"
 #include "server/calls/pvp_matches.h"
 #include "server/calls/state_reply.h"
+#include "server/calls/wallet.h"
 #include "server/game_service.h"
 #include "server/players/player_records.h"
 #include "server/rooms/room_tickets.h"
@@ -25,10 +30,48 @@ CLOUD_FUNCTION(IgnorePvPMatching) {
   call.user()->LastPvPMatchIgnoreDate = call.now;
 }
 
-// The address of the room of the match that the player is in. Taking a seat back goes by the game's own session id.
+// Where the live match that the player is seated in runs, and the seat's session, which takes it back; for a game
+// that was started anew in the middle of a match.
 CLOUD_FUNCTION(GetPvPBattleAddress) {
-  NotYet("rejoining a live match from the start-up", Asked::InBackground);
-  call.Refuse("NOT_AVAILABLE_YET");
+  const ServiceOptions& options = call.service.options;
+  call.Require(!options.roomAddress.empty(), "ROOMS_NOT_RUNNING");
+  const Ref<PvPInfo>& info = call.user()->PvPInfo;
+  const std::string& me = call.user()->objectId;
+  const Ref<PvPUserInfo> seat =
+      info ? info->players.Find([&](const Ref<PvPUserInfo>& player) { return player->objectId == me; }) : nullptr;
+  call.Require(seat != nullptr, "PVP_NO_LIVE_MATCH");
+  call.reply.Set("address", options.roomAddress);
+  call.reply.Set("scheme", "ws");
+  call.reply.Set("roomId", info->roomId);
+  call.reply.Set("sessionId", seat->sessionId);
+  call.reply.Set("mod", info->mod);
+}
+
+// The rewards of the season that the player's record belongs to, once that season is settled: the tier's, and those of
+// every goal of felled inhibitors that the record reached. Paid once; a repeat is refused and pays nothing.
+CLOUD_FUNCTION(ReqPvPSeasonRewards) {
+  const Ref<UserInfo> user = call.user();
+  const Ref<PvPRankRecord> record = user->LastPvPSeasonRecord;
+  call.Require(record && record->Season >= 0, "PVP_NO_SEASON_RECORD");
+  const Ref<PvPSeasonInfo> now = PvPSeasonInfo::At(call.now);
+  const bool earlierSeason = record->Season < now->Season;
+  const bool settled = record->Season == now->Season && SeasonStateAt(*now, call.now) == PvPSeasonState::WaitNextSeason;
+  call.Require(earlierSeason || settled, "PVP_SEASON_NOT_SETTLED");
+  call.Require(!record->RewardTaken, "PVP_REWARD_ALREADY_TAKEN");
+  record->RewardTaken = true;
+  if (const Ref<MasterPvPRankTier> tier = record->GetPvPTier(); tier && !tier->Rewards.Empty()) {
+    call.reply.Set("Rewards", Grant(call, tier->Rewards));
+  }
+  List<Ref<GeneralReward>> inhibitorRewards;
+  for (const Ref<MasterPvPInhibitorDestroyReward>& row : MasterTable::Instance().PvPInhibitorDestroyReward) {
+    if (!row || record->InhibitorDestroyCount < row->MinDestroyedInhibiCnt) continue;
+    const auto reward = New<GeneralReward>();
+    reward->RewardType = row->RewardType;
+    reward->RewardValue = row->RewardValue;
+    inhibitorRewards.Add(reward);
+  }
+  if (!inhibitorRewards.Empty()) call.reply.Set("InhibiRewards", Grant(call, inhibitorRewards));
+  PvPBoard::Keep(call, *user);
 }
 
 // Where the live rooms are, and a short-lived ticket that lets this player into them. The rooms admit no one without.

@@ -6,6 +6,7 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/pvp_matches.h"
 #include "server/game_service.h"
+#include "server/rooms/chat_room.h"
 #include "server/rooms/pvp_battle_room.h"
 #include "server/rooms/pvp_bot.h"
 #include "server/rooms/pvp_lobby_room.h"
@@ -47,7 +48,21 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
       done(Value(std::move(infos)));
     });
   };
-  rooms.Define("PvPBattle", [record] { return std::make_unique<PvPBattleRoom>(record); }, false);
+  const PvPBattleRoom::Seater seat = [server, backend](const std::string& playerId, const std::string& roomId,
+                                                       const std::string& sessionId, const std::string& mod) {
+    server->toBackend([backend, playerId, roomId, sessionId, mod] {
+      if (!backend->players.Exists(playerId)) return;  // a bot
+      try {
+        backend->RunForPlayer(playerId, [&](CloudCall& call) {
+          PvPMatches::Seat(call, roomId, sessionId, mod);
+          return Value();
+        });
+      } catch (const std::exception& error) {
+        Log::Warning("The seat of a live match could not be noted for {0}: {1}", playerId, error.what());
+      }
+    });
+  };
+  rooms.Define("PvPBattle", [record, seat] { return std::make_unique<PvPBattleRoom>(record, seat); }, false);
 
   PvPLobbyRoom::Backend lobby;
   lobby.dealSeeds = [server, backend](const std::string& first, int firstDeck, const std::string& second,
@@ -74,6 +89,23 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
   };
   lobby.botAfterMs = timing.botAfterMs;
   rooms.Define("PvPLobby", [lobby] { return std::make_unique<PvPLobbyRoom>(lobby); });
+
+  const ChatRoom::NameOf nameOf = [server, backend](const std::string& playerId,
+                                                    std::function<void(std::string)> done) {
+    server->toBackend([backend, playerId, done] {
+      std::string name;
+      try {
+        if (backend->players.Exists(playerId)) {
+          name =
+              backend->RunForPlayer(playerId, [](CloudCall& call) { return Value(call.user()->Nickname); }).ToString();
+        }
+      } catch (const std::exception& error) {
+        Log::Warning("The name of a chatting player could not be read: {0}", error.what());
+      }
+      done(name);
+    });
+  };
+  rooms.Define("ChatRoom", [nameOf] { return std::make_unique<ChatRoom>(nameOf); }, true, {"channel"});
 }
 
 void ForfeitLiveMatch(RoomServer& rooms, const std::string& playerId) {

@@ -36,7 +36,10 @@ Ref<GMPvP> MakeEngine(const std::string& mod, const Ref<BattleSeed>& seed) {
 
 }  // namespace
 
-PvPBattleRoom::PvPBattleRoom(Recorder recorder) : recorder_(std::move(recorder)) { state = New<BattleRoomState>(); }
+PvPBattleRoom::PvPBattleRoom(Recorder recorder, Seater seater)
+    : recorder_(std::move(recorder)), seater_(std::move(seater)) {
+  state = New<BattleRoomState>();
+}
 
 PvPBattleRoom::~PvPBattleRoom() = default;
 
@@ -52,6 +55,7 @@ void PvPBattleRoom::OnCreate(const Dict& options) {
   const Ref<GMPvP> second = MakeEngine(packet->GameMod, packet->BattleSeeds[1]);
   referee_ = New<PvPMaster>();
   referee_->Init(first, second);
+  mod_ = packet->GameMod;
   if (const Value turn = options.GetOr("turnMs"); turn.IsNumber())
     turnMs_ = std::clamp<int64_t>(turn.To<int64_t>(), 100, kTurnMs);
 
@@ -71,8 +75,8 @@ void PvPBattleRoom::OnCreate(const Dict& options) {
   After(kArrivalMs, [this] {
     if (Match()->status != "waiting") return;
     const List<std::string> came = ready_;
-    if (came.Count() == 1) return Finish({came[0], OpponentOf(came[0]), true, "the opponent never came"});
-    Finish({"", "", true, "nobody came"});
+    if (came.Count() == 1) return Finish({came[0], OpponentOf(came[0]), true, "PVP_END_NEVER_CAME"});
+    Finish({"", "", true, "PVP_END_NOBODY_CAME"});
   });
 }
 
@@ -89,6 +93,7 @@ void PvPBattleRoom::OnJoin(RoomSeat& seat, const Dict& options) {
   }
   if (match->joinedAt == 0) match->joinedAt = Now();
   if (match->status == "waiting") match->players[seat.playerId]->status = "joined";
+  if (seater_ && !over_) seater_(seat.playerId, Id(), seat.sessionId, mod_);
 }
 
 void PvPBattleRoom::OnMessage(RoomSeat& seat, const std::string& type, const Value& body) {
@@ -127,7 +132,7 @@ void PvPBattleRoom::OnLeave(RoomSeat& seat, bool consented) {
   }
   // Quitting, or a lost connection that did not come back: the match is lost.
   if (match->status == "playing" || match->status == "waiting") {
-    Finish({OpponentOf(seat.playerId), seat.playerId, true, "the player left"});
+    Finish({OpponentOf(seat.playerId), seat.playerId, true, "PVP_END_LEFT"});
   }
 }
 
@@ -139,7 +144,7 @@ void PvPBattleRoom::OnReconnect(RoomSeat& seat) {
 
 void PvPBattleRoom::Forfeit(const std::string& playerId) {
   if (over_ || !Match()->players.Contains(playerId)) return;
-  Finish({OpponentOf(playerId), playerId, true, "the player gave the match up"});
+  Finish({OpponentOf(playerId), playerId, true, "PVP_END_GAVE_UP"});
 }
 
 std::string PvPBattleRoom::OpponentOf(const std::string& playerId) const {
@@ -165,7 +170,7 @@ void PvPBattleRoom::Start() {
   for (const Ref<GMPvP>& engine : {referee_->master1, referee_->master2}) {
     const auto start = New<UserAction>("GameStart");
     start->UserId = engine->User()->objectId;
-    if (!Play(start)) return Finish({"", "", true, "the match could not start"});
+    if (!Play(start)) return Finish({"", "", true, "PVP_END_NOT_STARTED"});
   }
 }
 
@@ -253,7 +258,7 @@ void PvPBattleRoom::CheckDeadlines() {
     if (id != referee_->currentTurn || player->actionTimeLimit <= 0 || now <= player->actionTimeLimit) continue;
     const int inRow = timeouts_.GetOr(id) + 1;
     timeouts_.Set(id, inRow);
-    if (inRow >= kTimeoutsToLose) return Finish({OpponentOf(id), id, true, "the player let the turns run out"});
+    if (inRow >= kTimeoutsToLose) return Finish({OpponentOf(id), id, true, "PVP_END_TURNS_RAN_OUT"});
     const auto pass = New<UserAction>("PassMyTurn");
     pass->UserId = id;
     turnHolder_.clear();  // the next turn gets its full time, also when it is the same player's again

@@ -11,7 +11,7 @@ struct PvPVerdict {  // [no-reflect]
   std::string winner;
   std::string loser;
   bool abnormal = false;  // not by the battle: a leave, time-outs, a player who never came
-  std::string reason;
+  std::string reason;     // a text key, which the result screens show
 };
 
 // The room of one live match, and its referee. It plays the one list of actions on its own two engines, made from
@@ -31,7 +31,11 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   // thread or any other. Without one the result carries none.
   using Recorder = std::function<void(const PvPVerdict& verdict, std::function<void(Value resultUserInfos)> done)>;
 
-  explicit PvPBattleRoom(Recorder recorder = {});
+  // Tells the store where the player sits, so that a game started anew can take the seat back. Any thread.
+  using Seater = std::function<void(const std::string& playerId, const std::string& roomId,
+                                    const std::string& sessionId, const std::string& mod)>;
+
+  explicit PvPBattleRoom(Recorder recorder = {}, Seater seater = {});
   ~PvPBattleRoom() override;
 
   // Options: "seeds", the JSON of both players' seeds (`PvPInfoPacket`), the first of whom moves first; "turnMs", the
@@ -58,6 +62,8 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   void Finish(PvPVerdict verdict);
 
   Recorder recorder_;
+  Seater seater_;
+  std::string mod_;
   Ref<PvPMaster> referee_;
   List<std::string> ready_;
   Map<std::string, int> timeouts_;  // in a row, by player

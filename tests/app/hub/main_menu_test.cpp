@@ -298,7 +298,7 @@ TEST_F(HubTest, FeatureScreensOpenByNameAndADoubleTapOpensOneMenu) {
 
   // A screen that is not there yet is said so, and leaves the next tap free.
   TakeNotYetRequests();
-  hub->OnPvPBtn();
+  hub->OpenFirstPurchaseRewardPopup();
   hub->OpenLevelUpPack();
   engine->StepFor(0.5f);
   EXPECT_EQ(TakeNotYetRequests().Count(), 2);
@@ -320,11 +320,17 @@ class ScriptedRooms : public HubRooms {
 
   bool IsLobbyJoined() override { return lobbyJoined; }
   void SendToLobby(const std::string& message) override { asked.Add("lobby " + message); }
+  void JoinLobby(const std::string& room, int deck, const Dict&) override {
+    asked.Add(Format("join {0} {1}", room, deck));
+  }
+  void LeaveLobbyRoom(const Ref<IPopupMsgListener>&) override { asked.Add("leave lobby"); }
   bool IsChatRoomJoined() override { return chatJoined; }
   void ConnectToChatRoom(const Ref<UserInfo>&) override { asked.Add("connect chat"); }
   void ReconnectChatRoom(const std::string& room, const std::string& session) override {
     asked.Add("rejoin chat " + room + " " + session);
   }
+  void LeaveChatRoom() override { asked.Add("leave chat"); }
+  void SendToChatRoom(const std::string& type, const Value&) override { asked.Add("chat " + type); }
   bool IsGuildRoomJoined() override { return guildJoined; }
   Dict GuildOnlineMembers() override { return online; }
   void ConnectToGuildRoom(const Ref<UserInfo>&) override { asked.Add("connect guild"); }
@@ -333,6 +339,7 @@ class ScriptedRooms : public HubRooms {
   }
   void LeaveGuildLobbyRoom() override { asked.Add("leave guild lobby"); }
   void LeaveGuildRoom() override { asked.Add("leave guild"); }
+  void LeaveAll() override {}
 };
 
 }  // namespace

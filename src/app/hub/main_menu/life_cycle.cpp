@@ -49,6 +49,7 @@ void MainMenu::OnDestroy() {
   if (HubRooms* rooms = HubRooms::Get()) {
     rooms->LeaveGuildLobbyRoom();
     rooms->LeaveGuildRoom();
+    rooms->LeaveAll();
   }
   if (Instance == this) Instance = nullptr;
 }

@@ -182,9 +182,15 @@ bool HubMessages::OnBattle() {
       }));
       break;
     case PvPBattleEnd:
+      hub.pvpBattling = false;
       if (!hub.resumeBattle->IsOpen() && !user->LastBattleSeed.empty()) hub.resumeBattle->Open(user, &hub);
       break;
-    case ReqJoinLobby: NotYet("the PvP lobby"); break;
+    case ReqJoinLobby:
+      if (HubRooms* rooms = HubRooms::Get()) {
+        rooms->JoinLobby(param[0].ToString(), param.GetOr(2, 0).As<int>(),
+                         param.GetOr(3).IsMap() ? param[3].AsMap() : Dict{});
+      }
+      break;
     case ReqLeaveLobby: LeaveLobby(); break;
     case ReCalcPvPRank: PvPPage::ReCalcPvPRank(user); break;
     case ReqPvPRank:
@@ -202,7 +208,7 @@ bool HubMessages::OnBattle() {
 }
 
 void HubMessages::LeaveLobby() {
-  NotYet("the PvP lobby", Asked::InBackground);
+  if (HubRooms* rooms = HubRooms::Get()) rooms->LeaveLobbyRoom(PopupListener(&hub));
   const bool cancelMatching = param.GetOr(1, false).As<bool>();
   if (!cancelMatching) return;
   hub.WaitBoxOn();

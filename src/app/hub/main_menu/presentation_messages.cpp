@@ -248,14 +248,20 @@ bool HubMessages::OnCompany() {
     case GetChatChannels: Answer(hub.channels); break;
     case GetGuildOnlineMembers: Answer(hub.guildOnlineMembers); break;
     case ConnectToChatRoom:
-    case ConnectToGuildRoom:
+      if (rooms) rooms->ConnectToChatRoom(user);
+      break;
     case LeaveChatRoom:
-    case LeaveGuildRoom:
+      if (rooms) rooms->LeaveChatRoom();
+      break;
     case SendToChatRoom:
+      if (rooms && !param.Empty()) rooms->SendToChatRoom(param[0].ToString(), param.GetOr(1));
+      break;
+    case ConnectToGuildRoom:
+    case LeaveGuildRoom:
     case SendToGuildRoom:
     case GoToGuildHome:
     case ExitGuildHome:
-    case GuildInfoUpdated: NotYet("the chat and guild rooms", Asked::InBackground); break;
+    case GuildInfoUpdated: NotYet("the guild rooms", Asked::InBackground); break;
     case AddQuestCount:
     case SetQuestCount:
     case AddQuestEventListener: NotYet("the counting of quests", Asked::InBackground); break;

@@ -23,7 +23,6 @@ void RoomCallback::FirstCall(bool roomJoined, const std::optional<Dict>& onlineM
 
 // The chat room is joined once its channels are known.
 void MainMenu::ConnectRooms() {
-  if (!HubRooms::Get()) NotYet("the chat and guild rooms", Asked::InBackground);
   GetChannelList(BindWeak([this] {
     if (HubRooms* rooms = HubRooms::Get()) rooms->ConnectToChatRoom(user);
   }));

@@ -11,11 +11,13 @@
 #include "battle/model/card_info.h"
 #include "data/client/game_server_client.h"
 #include "data/client/outside/user_action_analyzer.h"
+#include "data/client/rooms/pvp_room_records.h"
 #include "data/master/enchant_event.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "features/online/friends/friend_manager.h"
+#include "features/online/pvp/pvp_scene.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/parts/slide_panel.h"
 #include "ui/framework/screen.h"
@@ -121,9 +123,25 @@ bool GameStarter::ResumeLiveMatch(const Ref<UserInfo>& user) {
   const auto isMe = [&](const Ref<PvPUserInfo>& player) { return player->objectId == user->objectId; };
   if (!user->PvPInfo || !user->PvPInfo->players.Any(isMe)) return false;
   mainMenu->WaitBoxOn();
-  user->CallCloudFunction("GetPvPBattleAddress", {}, BindWeak([this](const CloudResult& result) {
+  user->CallCloudFunction("GetPvPBattleAddress", {}, BindWeak([this, user](const CloudResult& result) {
                             mainMenu->WaitBoxOff();
-                            if (!result.failed) NotYet("rejoining a live match");
+                            if (!result.Succeeded()) return Log::Warning("No seat to take back: {0}", result.ErrNo());
+                            const auto room = New<PvPRoomInfo>();
+                            room->address = result.reply.GetOr("address").ToString();
+                            room->scheme = result.reply.GetOr("scheme", "wss").ToString();
+                            room->roomId = result.reply.GetOr("roomId").ToString();
+                            room->sessionId = result.reply.GetOr("sessionId").ToString();
+                            const bool arena = result.reply.GetOr("mod").ToString() == "PvPArena";
+                            mainMenu->ShowBattleLoading(user->Level, arena ? "PvPArena" : "PvP", -1);
+                            // The match went on while the game was away: its seat is taken back as it stands.
+                            ClientUtil::LoadScene<PvPScene>(
+                                "PvPScene",
+                                [user, room, arena](Handle<PvPScene> scene) {
+                                  scene->Init(user, 0,
+                                              arena ? CardInfo::StatReviseType::None : CardInfo::StatReviseType::Normal,
+                                              room, true, true);
+                                },
+                                mainMenu);
                           }));
   return true;
 }

@@ -86,6 +86,10 @@ JoinedRoom::~JoinedRoom() {
 
 bool JoinedRoom::IsConnected() const { return socket_ && socket_->IsOpen(); }
 
+void JoinedRoom::KeepWallPace(bool keep) {
+  if (socket_) socket_->keepsWallPace = keep;
+}
+
 void JoinedRoom::Send(const std::string& type, const Value& body) {
   if (socket_) socket_->Send(ToJson(Value(Dict{{"send", type}, {"body", body}})));
 }

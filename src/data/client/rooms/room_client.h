@@ -33,6 +33,8 @@ class JoinedRoom : public Object {
   // Ends the connection. Consented, the player is gone from the room; not, the room keeps the seat for a reconnect.
   void Leave(bool consented = true);
   bool IsConnected() const;
+  // The room keeps time by the wall clock (a match, a search): a stepped clock does not outrun it.
+  void KeepWallPace(bool keep);
 
  private:
   friend class RoomClient;

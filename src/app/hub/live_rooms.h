@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/hub/room_callbacks.h"
+
+class JoinedRoom;
+class MainMenu;
+class RoomClient;
+struct ChatInfo;
+
+// The rooms that the hub keeps open on the room server: the matchmaking lobby of a search for an opponent, and the
+// world chat's channel. Messages of the rooms arrive on the main thread and are answered there.
+class LiveHubRooms : public Object, public HubRooms {
+ public:
+  static constexpr const char* kGMVersion = "3.5.49";  // the battle rules this game plays
+
+  LiveHubRooms();
+  ~LiveHubRooms() override;
+
+  // The lobby
+  bool IsLobbyJoined() override;
+  void SendToLobby(const std::string& message) override;
+  void JoinLobby(const std::string& roomName, int battleSettingIndex, const Dict& options) override;
+  void LeaveLobbyRoom(const Ref<IPopupMsgListener>& listener) override;
+
+  // The chat
+  bool IsChatRoomJoined() override;
+  void ConnectToChatRoom(const Ref<UserInfo>& user) override;
+  void ReconnectChatRoom(const std::string& roomId, const std::string& sessionId) override;
+  void LeaveChatRoom() override;
+  void SendToChatRoom(const std::string& type, const Value& body) override;
+
+  // The guild's rooms come with the guilds.
+  bool IsGuildRoomJoined() override { return false; }
+  Dict GuildOnlineMembers() override { return {}; }
+  void ConnectToGuildRoom(const Ref<UserInfo>& user) override;
+  void ReconnectGuildRoom(const std::string& roomId, const std::string& sessionId) override;
+  void LeaveGuildLobbyRoom() override {}
+  void LeaveGuildRoom() override {}
+  void LeaveAll() override;
+
+  // What the chat room tells, as it arrives; for tests too.
+  void OnChatMsg(const Ref<ChatInfo>& entry);
+  void OnChatRoomInfo(const Value& body);
+
+ private:
+  void JoinLobbyRoom(const std::string& ticket);
+  void OnLobbyConnected(const Ref<JoinedRoom>& room);
+  void OnBooking(const std::string& seconds);
+  void OnCancelBooking();
+  void OnRoomInfo(const Value& body);
+  void OnLobbyLeave(int code);
+  void ReconnectLobby(const std::string& roomId, const std::string& sessionId);
+  void FailLobby(const std::string& message, bool box);
+
+  void JoinChatRoom(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
+                    const std::string& ticket, std::string channel);
+  void OnChatRoomConnected(const Ref<JoinedRoom>& room);
+  std::string ChatChannel() const;
+
+  std::string lobbyRoomName_;
+  Dict lobbyOptions_;
+  int battleSettingIndex_ = 0;
+
+  Ref<RoomClient> chatClient_;
+  Ref<JoinedRoom> chatRoom_;
+};

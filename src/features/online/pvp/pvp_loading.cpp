@@ -1,0 +1,193 @@
+#include "features/online/pvp/pvp_loading.h"
+
+#include "battle/model/battle_seed.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "core/json_binding.h"
+#include "core/rooms/room_states.h"
+#include "data/client/rooms/room_client.h"
+#include "data/master/illustration_info.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_table.h"
+#include "data/player/battle_setting.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_info.h"
+#include "platform/scene/clock.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_viewer_base.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/decks/user_stat_viewer.h"
+#include "ui/widgets/ranks/rank_widgets.h"
+
+namespace {
+
+constexpr float kAfterAnimSeconds = 0.5f;
+constexpr float kBannedShownSeconds = 1.25f;
+constexpr float kAnimSeconds = 0.9f;
+
+// The rank of a record among the cached top rankers, as the hub knows it: -1 when it is not among them.
+void AskRank(ScenePopupController& screen, const Ref<PvPRankRecord>& record, std::function<void()> then) {
+  screen.Send(EPopupMsg::ReqPvPRank, {record, CallbackObject<int>([record, then](int position) {
+                                        if (record && position != -1) record->Rank = position + 1;
+                                        then();
+                                      })});
+}
+
+}  // namespace
+
+void PvPTurnPassUI::Show(const std::string& displayName) {
+  GetNode()->SetActive(true);
+  nickname->SetText(displayName);
+  CancelCalls("Hide");
+  After(kShownSeconds, [this] { GetNode()->SetActive(false); }).Named("Hide");
+}
+
+void PvpMonListView::Add(const Ref<MonsterInfo>& monster) {
+  const Handle<Node> entry = Instantiate(entryTemplate, grid->GetNode());
+  entry->SetActive(true);
+  const Ref<MasterMonster> master = monster ? monster->GetMasterMonster() : Ref<MasterMonster>();
+  const Ref<CharacterData> character =
+      master ? MasterTable::Instance().Character.GetOr(master->CharacterID) : Ref<CharacterData>();
+  if (const Handle<Picture> picture = entry->Get<Picture>(); picture && character) {
+    CardCharacterImageHelper::ApplyCharacterImage(picture, character->Image);
+  }
+  UpdateCount();
+}
+
+void PvpMonListView::RemoveFirst() {
+  if (const Handle<Node> first = FirstEntry()) DestroyNow(first);
+  UpdateCount();
+}
+
+void PvpMonListView::Clear() {
+  for (const Handle<Node>& child : grid->GetNode()->Children()) {
+    if (child != entryTemplate) DestroyNow(child);
+  }
+  UpdateCount();
+}
+
+int PvpMonListView::Count() const {
+  int entries = 0;
+  for (const Handle<Node>& child : grid->GetNode()->Children()) entries += child != entryTemplate;
+  return entries;
+}
+
+Handle<Node> PvpMonListView::FirstEntry() const {
+  for (const Handle<Node>& child : grid->GetNode()->Children()) {
+    if (child != entryTemplate) return child;
+  }
+  return {};
+}
+
+Handle<Node> PvpMonListView::LastEntry() const {
+  Handle<Node> last;
+  for (const Handle<Node>& child : grid->GetNode()->Children()) {
+    if (child != entryTemplate) last = child;
+  }
+  return last;
+}
+
+void PvpMonListView::UpdateCount() {
+  const int entries = Count();
+  if (count) {
+    count->SetText(ToText(entries));
+    count->GetNode()->SetActive(entries > 0);
+  }
+  grid->UpdateLayout();
+}
+
+void PvPUserViewer::OnCreate() {
+  if (levelBG) {
+    oriLevelBGColor = levelBG->color;
+    oriSpriteName = levelBG->SpriteName();
+  }
+}
+
+void PvPUserViewer::Apply(const Ref<BattleSeed>& seed) {
+  const Ref<UserInfo> player = seed->userInfo;
+  if (const Ref<CardInfo>& card = player->RepresentCard) {
+    card->UpdateBasicInfo(card->RepresentTRSlotIdx);
+    cardViewer->Apply(card);
+  }
+  level->SetText(ToText(player->Level));
+  const std::string title = player->GetTitle(true);
+  userTitle->SetText(title);
+  userTitle->GetNode()->SetActive(!title.empty());
+  nickname->SetText(player->GetNickname());
+  if (nickNameGrid) nickNameGrid->UpdateLayout();
+  wins->SetText(ToText(player->PvPWin));
+  rankInfo->Apply(player->LastPvPSeasonRecord ? player->LastPvPSeasonRecord : New<PvPRankRecord>());
+  if (userStat) userStat->Apply(seed);
+  if (levelBG) {
+    const std::string icon = player->GetTitleIconName();
+    levelBG->color = icon.empty() ? oriLevelBGColor : Color{1, 1, 1, 1};
+    levelBG->SetSprite(icon.empty() ? oriSpriteName : icon);
+  }
+  wins->GetNode()->Parent()->SetActive(seed->Mod != "PvP");
+  rankInfo->GetNode()->SetActive(seed->Mod == "PvP");
+}
+
+void PvPUserViewer::SetReady(bool ready) {
+  if (readyObj) readyObj->SetActive(ready);
+}
+
+void PvPLoading::OnCreate() {
+  ScenePopupController::OnCreate();
+  anim->SetActive(false);
+  bannedCardList->GetNode()->Parent()->SetActive(false);
+  timerRoot->SetActive(false);
+  VSEff->SetActive(false);
+}
+
+void PvPLoading::Init(const Ref<UserInfo>& player, CardInfo::StatReviseType revise) {
+  user = player;
+  reviseType = revise;
+  SoundManager::Instance()->PlaySfx("Sound/battle_start");
+  StartRoutine(Versus(), "Versus");
+}
+
+// Ten seconds from the room's first join, on the room's clock.
+void PvPLoading::OnFrame() {
+  if (serverTime <= 0) return;
+  serverTime += FrameClock::UnscaledDelta() * 1000.0;
+  if (!room || !timer) return;
+  const double joinedAt = static_cast<double>(room->State<BattleRoomState>()->joinedAt);
+  timer->fillAmount = static_cast<float>(std::clamp((joinedAt + kJoinWaitMs - serverTime) / kJoinWaitMs, 0.0, 1.0));
+}
+
+Routine PvPLoading::Versus() {
+  co_await Until([this] { return bool(room); });
+  timerRoot->SetActive(true);
+  co_await Until([this] { return room && !room->State<BattleRoomState>()->seedObjectJson.empty(); });
+  timerRoot->SetActive(false);
+  const auto packet = Util::DeserializeJson<PvPInfoPacket>(room->State<BattleRoomState>()->seedObjectJson);
+  if (!packet) co_return;
+  for (int i = 0; i < packet->BattleSeeds.Count() && i < userViewers.Count(); ++i) {
+    const Ref<BattleSeed> seed = packet->BattleSeeds[i];
+    for (const Ref<CardInfo>& card : seed->userInfo->allCards) {
+      card->SetReviseType(reviseType);
+      card->Clear();
+      card->UpdateBasicInfo(seed->battleSetting ? seed->battleSetting->GetCardTrSkillIdx(card->ID) : 0, false);
+    }
+    bool answered = false;
+    const Handle<PvPUserViewer> viewer = userViewers[i];
+    AskRank(*this, seed->userInfo->LastPvPSeasonRecord, [&answered, viewer, seed] {
+      if (viewer) viewer->Apply(seed);
+      answered = true;
+    });
+    co_await Until([&answered] { return answered; });
+  }
+  anim->SetActive(true);
+  co_await Seconds(kAnimSeconds);
+  VSEff->SetActive(true);
+  co_await Seconds(kAfterAnimSeconds);
+  const Ref<BattleSeed> first = packet->BattleSeeds.Empty() ? nullptr : packet->BattleSeeds[0];
+  if (first && first->BannedCardList.Any([](int id) { return id != -1; })) {
+    bannedCardList->Apply(first->BannedCardList, user);
+    bannedCardList->GetNode()->Parent()->SetActive(true);
+    co_await Seconds(kBannedShownSeconds);
+  }
+  finished = true;
+  Send(EPopupMsg::PvPLoadingShowFinished);
+}
