@@ -4,6 +4,7 @@
 #include "battle/view/results/reward_popup.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/frame_renderer.h"
@@ -191,9 +192,16 @@ TEST_F(CardReveal, TheCardsDetailsOpenOnlyAfterTheRevealAndLeaveItsEffectsShown)
   engine->StepFor(1.5f);
   ASSERT_TRUE(view->closeGroup->IsActive());
 
-  // The details have no screen of their own yet: the effects hidden for them come back.
+  // The card menu opens over the reveal on the revealed card, with the effects hidden until it closes.
   driver->Tap("cardButton");
   Settle();
+  const Handle<CardMenu> menu = Scenes::Find<CardMenu>();
+  ASSERT_TRUE(menu);
+  EXPECT_FALSE(effects->IsActive());
+  menu->Close();
+  engine->StepFor(1);
+  Settle();
+  EXPECT_FALSE(Scenes::Find<CardMenu>());
   EXPECT_TRUE(effects->IsActive());
   EXPECT_TRUE(view);
 }
