@@ -1,6 +1,7 @@
 #include "app/live_game.h"
 #include "base/not_yet.h"
 #include "core/bit_set.h"
+#include "data/master/master_rune_combination.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
@@ -56,6 +57,7 @@ class RuneRoad : public LiveGameTest {
     };
     for (const char* id : {"embers1", "embers2", "embers3"}) give(id, kEmbers);
     give("ripples", kRipples);
+    give("ripples2", kRipples);  // kept for a set
     for (const char* id : {"acorns1", "acorns2", "acorns3"}) give(id, kAcorns);
     give("hearth", kHearth);
     give("crown", kCrown);
@@ -203,11 +205,19 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
   Shot("book");
   driver->Back();
   driver->Wait(0.5f);
+  // The set of the three seasons goes on the board at once: the embers, the other ripples and the collected acorns.
   Tap("runeSets");
   driver->WaitFor("RuneCombination/closeSets");
   Shot("sets");
+  Tap("RuneCombination0/useSet");
   Tap("closeSets");
   driver->Wait(0.5f);
+  const List<std::string> seasons = Menu()->editRuneSetting;
+  EXPECT_EQ(Rune(seasons[0])->MasterID, kEmbers);
+  EXPECT_EQ(seasons[1], "ripples2");
+  EXPECT_EQ(seasons[2], Format("{0}{1}", RuneInfo::kCollectionPrefix, kAcorns));
+  EXPECT_EQ(Player()->GetRuneCombination(seasons)->Name, "RUNE_SET_THREE_SEASONS");
+  Shot("set-on");
 
   // Ten more places for diamonds.
   Tap("expandBag");
@@ -218,12 +228,11 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
   // Leaving saves the board.
   driver->Back();
   driver->WaitUntil([] { return !Menu(); }, "the screen to close");
-  EXPECT_EQ(Board()[0], "hearth");
+  EXPECT_EQ(Board(), seasons);
 
   Launch();
   WaitForHub();
-  EXPECT_EQ(Board()[0], "hearth");
-  EXPECT_EQ(Board()[1], "embers1");
+  EXPECT_EQ(Board(), seasons);
   EXPECT_TRUE(Util::BitArrayContains(Player()->RuneCollection, kAcorns));
   EXPECT_EQ(Rune("clockEmber")->Count, 5);
   EXPECT_EQ(Player()->RuneInvenSize, bag + 10);
