@@ -97,8 +97,6 @@ void DeckEditor::Open(const PopupListener& listener) {
   ScenePopupController::Open(listener);
   Request(New<HighlightCameraRequest>(true, "CardOnTable"));
   Request(New<CameraRequest>(CamPos::CardTable, 0.7f));
-  // The map lies behind the table, unseen, and its drag area would take the taps that are meant for the cards.
-  Request(New<RequestData>(EStackingRequest::ShowWorldMap, false));
   SendToFather(EPopupMsg::ShowGachaBroadcaster, {false});
   SendToFather(EPopupMsg::ShowMyHomeUI, {false});
   SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});

@@ -94,6 +94,8 @@ void MyHomeMenuController::Open(const PopupListener& listener) {
   SetActive(true);
   Hide(false);
   StackingRequest(this, New<CameraRequest>(CamPos::CardTable, 0.5f, true));
+  // The map lies unseen behind the table, and its drag area would take the touches meant for the cards.
+  StackingRequest(this, New<RequestData>(EStackingRequest::ShowWorldMap, false));
   After(0.15f, [this] { StackingRequest(this, New<CameraBlurRequest>(false)); }).Named("Unblur");
   listener->OnMessage(this, EPopupMsg::ShowSocialBtns, {true});
   UpdateUserInfo(user);
