@@ -42,7 +42,6 @@ const char* UnbuiltMenuOf(const std::string& mod) {
   if (mod.starts_with("Invasion")) return "the invasion menu";
   if (mod.starts_with("AbyssCrack")) return "the abyss crack menu";
   if (mod == "Raid") return "the raid menu";
-  if (mod == "Rank") return "the rank menu";
   return nullptr;
 }
 

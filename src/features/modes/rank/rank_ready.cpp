@@ -1,0 +1,382 @@
+#include "features/modes/rank/rank_ready.h"
+
+#include "battle/engine/game_master.h"
+#include "core/record_copy.h"
+#include "core/server_clock.h"
+#include "core/text_util.h"
+#include "core/time_text.h"
+#include "data/client/outside/ad_manager.h"
+#include "data/client/rankings/rank_event_cache.h"
+#include "data/master/const_value.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/rank_event_records.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
+#include "platform/scene/clock.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/popup_controller.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/ranks/rank_widgets.h"
+
+namespace {
+
+constexpr const char* kMode = "Rank";
+constexpr double kStaleSeconds = RankMenu::kRefreshSeconds;
+
+// The colour of the timers by phase: the coming event, the running one, and one that has closed.
+Color PhaseColor(ERankViewState state) {
+  switch (state) {
+    case ERankViewState::Ready: return {0.75f, 0.72f, 0.9f, 1};
+    case ERankViewState::Start: return {0.45f, 0.9f, 0.5f, 1};
+    default: return {1, 0.78f, 0.3f, 1};
+  }
+}
+
+DateTime Minutes(DateTime from, int minutes) { return from.AddMinutes(minutes); }
+
+}  // namespace
+
+// ---- A record's box ----
+
+bool RankBoxUser::IsEmpty() const { return !record || !record->HasRecord(); }
+
+void RankBoxUser::Apply(const Ref<FiddleRankUserInfo>& info, ERankViewState state) {
+  record = info;
+  viewState = state;
+  const bool none = IsEmpty();
+  if (empty) empty->SetActive(none);
+  nickname->SetActive(!none);
+  score->SetActive(!none);
+  if (rank) rank->GetNode()->SetActive(!none);
+  if (none) return;
+  nickname->SetText(info->Nickname);
+  score->SetText(Format("{0:#,##0}", static_cast<int64_t>(info->Score)));
+  if (rank) rank->Apply(info->Rank);
+}
+
+// ---- The entry screen ----
+
+ERankViewState RankReady::GetRankViewState(const MasterRank& event) const {
+  return event.GetRankViewState(Util::GetServerTime());
+}
+
+void RankReady::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
+  GameModMenu::Init(player, record, locked);
+  battleSettingSelector->Apply(user, this, BattleSettingSelector::kCachedIndexKey, CardInfo::StatReviseType::None);
+  if (father) SendToFather(EPopupMsg::HideTargetNpc, {true});
+  const DateTime now = Util::GetServerTime();
+  masterRank = MasterRank::FindOpen(now);
+  if (masterRank) {
+    const ERankViewState state = GetRankViewState(*masterRank);
+    const bool stale = !rankInfo || rankInfo->RankID != masterRank->ID || rankInfo->timeStamp < 0 ||
+                       rankInfo->timeStamp + kStaleSeconds < FrameClock::UnscaledNow() ||
+                       (state == ERankViewState::End && rankViewState != ERankViewState::End);
+    const Handle<RankReady> self = this;
+    if (stale) {
+      FetchRankInfo(masterRank->ID, [self] {
+        if (self) self->UpdateRankInfo();
+      });
+    } else {
+      UpdateRankInfo();
+    }
+    ChangeRankView(state);
+  } else {
+    masterRank = MasterRank::FindNext(now);
+    ChangeRankView(ERankViewState::Ready);
+    if (!masterRank) {
+      mainTimerDesc->SetText(GetLocalStr("UNDER_CONSTRUCTION"));
+      if (const Ref<MasterRank> first = MasterTable::Instance().MasterRank.GetOr(0)) {
+        ruleDesc->SetText(GetLocalStr(first->Desc));
+      }
+      return;
+    }
+  }
+  StartRoutines();
+}
+
+void RankReady::StartRoutines() {
+  StopRoutine("UpdateViewer");
+  StopRoutine("UpdateFreePlayTimer");
+  StartRoutine(UpdateViewer(), "UpdateViewer");
+  StartRoutine(UpdateFreePlayTimer(), "UpdateFreePlayTimer");
+}
+
+void RankReady::ChangeRankView(ERankViewState state) {
+  const bool ready = state == ERankViewState::Ready;
+  mainTitle->SetActive(!ready);
+  rankMainView->SetActive(!ready);
+  rankReadyView->SetActive(ready);
+  battleSettingSelector->SetActive(state == ERankViewState::Start);
+  rankBoxTarget->SetActive(state == ERankViewState::Start);
+  buttonTimer->SetActive(state == ERankViewState::Calc);
+  if (rankListBtn) rankListBtn->SetActive(state != ERankViewState::Calc);
+  rankBoxWinner->SetActive(state != ERankViewState::Start);
+  winnerTitle->SetActive(state != ERankViewState::Start);
+  mainTimer->SetActive(state != ERankViewState::Start);
+  for (const Handle<RankBoxUser>& box : {rankBoxWinner, rankBoxMine, rankBoxTarget}) box->Apply(state);
+  UpdateRankBoxView(state);
+  mainTimerTime->SetColor(PhaseColor(state));
+  mainTimerDesc->SetColor(PhaseColor(state));
+  timer->SetColor(PhaseColor(state));
+
+  const auto& tables = MasterTable::Instance();
+  if (ready) {
+    const Ref<ConstValue> values = MasterTable::Const();
+    dungeonPreviewPanel->SetBackground(values->RankDefaultImg);
+    if (const Ref<MasterMonster> monster = tables.MasterMonster.GetOr(values->RankDefaultMonsterID)) {
+      dungeonPreviewPanel->SetMonsters({monster, monster}, nullptr, true, true, "", false, "");
+      dungeonPreviewPanel->SetMonsterOutlineColor({0, 0, 0, 1});
+    }
+    mainTimerDesc->SetText(GetLocalStr("TITLE_RANK_TIMER_READY"));
+  } else if (masterRank) {
+    dungeonPreviewPanel->SetBackground(masterRank->Img);
+    dungeonPreviewPanel->SetMonsters(masterRank->GetMonsterList(), nullptr, true, false, "", false, "");
+    const bool running = state == ERankViewState::Start;
+    rankMenuTitle->SetText(GetLocalStr(running                         ? "LABEL_RANK_NOW"
+                                       : state == ERankViewState::Calc ? "TITLE_RANK_CALC"
+                                                                       : "TITLE_RANK_RESULT"));
+    winnerTitle->SetText(GetLocalStr(running ? "LABEL_RANK_WINNER_NOW" : "LABEL_RANK_WINNER"));
+    if (state == ERankViewState::Calc) mainTimerDesc->SetText(GetLocalStr("TITLE_RANK_TIMER_CALC"));
+    if (state == ERankViewState::End) mainTimerDesc->SetText(GetLocalStr("TITLE_RANK_TIMER_REWARD_END"));
+  }
+  if (masterRank) {
+    const int number = masterRank->NumberInSeries();
+    subTitle->SetText(FormatLocal("RANK_TITLE_NUM", number, Util::GetOrdinalSuffix(number)));
+    title->SetText(masterRank->GetName());
+    friendPointPrice->SetText(ToText(masterRank->EnterFriendPoint));
+    cashPrice->SetText(ToText(masterRank->EnterCash));
+    ruleDesc->SetText(GetLocalStr(masterRank->Desc));
+  }
+  rankViewState = state;
+}
+
+void RankReady::FetchRankInfo(int rankID, std::function<void()> onFetched) {
+  SendToFather(EPopupMsg::WaitBoxOn, {});
+  const Handle<RankReady> self = this;
+  user->CallCloudFunction("FetchRankInfo", {{"RankID", rankID}}, [self, onFetched](const CloudResult& result) {
+    if (!self) return AppServices::Get().WaitBoxOff();
+    self->SendToFather(EPopupMsg::WaitBoxOff, {});
+    const Value* info = result.failed ? nullptr : result.reply.Find("RankInfo");
+    if (!info || !info->IsMap()) return;
+    const auto fetched = New<FiddleRankInfo>();
+    Util::CopySameNameValues(info->AsMap(), fetched);
+    fetched->timeStamp = static_cast<float>(FrameClock::UnscaledNow());
+    ReRankByScore(fetched->TopRanks, 1);
+    rankInfo = fetched;
+    RankMenu::Remember(fetched->MyRank);
+    if (onFetched) onFetched();
+  });
+}
+
+void RankReady::UpdateRankInfo() {
+  if (!rankInfo) return;
+  rankBoxWinner->Apply(rankInfo->TopRanks.GetOr(0), rankViewState);
+  rankBoxMine->Apply(rankInfo->MyRank, rankViewState);
+  rankBoxTarget->Apply(rankInfo->TargetRank, rankViewState);
+  UpdateRankBoxView(rankViewState);
+}
+
+void RankReady::UpdateRankBoxView(ERankViewState state) {
+  const bool noRecord = state == ERankViewState::Start && rankBoxMine->IsEmpty();
+  rankBoxEmpty->SetActive(noRecord);
+  rankBoxView->SetActive(!noRecord);
+}
+
+void RankReady::OnFrame() {
+  if (!masterRank) return;
+  const bool running = rankViewState == ERankViewState::Start;
+  enterBtn->SetActive(running);
+  enterBtn->SetInteractable(running);
+  const bool settled = rankViewState == ERankViewState::Calc || rankViewState == ERankViewState::End;
+  const bool noRecord = !rankInfo || !rankInfo->MyRank || rankInfo->MyRank->Score < 0;
+  noRewardBtn->SetActive(settled && noRecord);
+  rewardClaimBtn->SetActive(settled && !noRecord);
+  rewardClaimBtn->SetInteractable(rankViewState == ERankViewState::End && rankInfo && !rankInfo->MyRank->RewardTaken);
+}
+
+Routine RankReady::UpdateViewer() {
+  const Ref<ConstValue> values = MasterTable::Const();
+  while (masterRank) {
+    const DateTime now = Util::GetServerTime();
+    const ERankViewState state = GetRankViewState(*masterRank);
+    const DateTime close = masterRank->CloseTime.ToServerTime();
+    DateTime target = masterRank->OpenTime.ToServerTime();
+    switch (state) {
+      case ERankViewState::Ready: break;
+      case ERankViewState::Start:
+        target = close;
+        timer->SetText(FormatLocal("TIMER_FIDDLESTICK_RANK_PLAY", ClientUtil::GetRemainTimeStr(target - now)));
+        break;
+      case ERankViewState::Calc:
+        target = Minutes(close, values->RankClaimRewardWaitTimeMinute);
+        timer->SetText(GetLocalStr("RAID_FINISHED"));
+        buttonTimer->SetText(ClientUtil::GetRemainTimeStr(target - now));
+        break;
+      case ERankViewState::End:
+        target = Minutes(close, values->RankClaimRewardEndTimeMinute);
+        timer->SetText(GetLocalStr("RAID_FINISHED"));
+        break;
+    }
+    if (state != rankViewState) {
+      if (rankViewState == ERankViewState::End && state == ERankViewState::Ready) {
+        masterRank = MasterRank::FindNext(now);
+        if (masterRank) target = masterRank->OpenTime.ToServerTime();
+        ChangeRankView(ERankViewState::Ready);
+      } else if (rankViewState == ERankViewState::Calc && state == ERankViewState::End) {
+        const Handle<RankReady> self = this;
+        FetchRankInfo(masterRank->ID, [self] {
+          if (!self || !self->IsActive()) return;
+          self->UpdateRankInfo();
+          self->ChangeRankView(ERankViewState::End);
+        });
+        rankViewState = ERankViewState::End;
+      } else {
+        ChangeRankView(state);
+      }
+    }
+    if (mainTimer->IsActive()) mainTimerTime->SetText(ClientUtil::GetRemainTimeStr(target - now));
+    co_await RealSeconds(1);
+  }
+}
+
+Routine RankReady::UpdateFreePlayTimer() {
+  while (!rankInfo) co_await NextFrame();
+  freePlayTimer->SetActive(true);
+  freePlayLabel->SetActive(false);
+  freePlayBtn->SetActive(true);
+  freePlayBtn->SetInteractable(false);
+  while (true) {
+    const DateTime now = Util::GetServerTime();
+    const DateTime played = rankInfo->MyRank->FreePlayedDate.ToLocalTime();
+    if (now.Date() != played.Date()) {
+      freePlayTimer->SetActive(false);
+      freePlayLabel->SetActive(true);
+      freePlayBtn->SetInteractable(true);
+      co_return;
+    }
+    freePlayTimer->SetText(ClientUtil::GetRemainTimeStr(played.Date().AddDays(1) - now));
+    co_await RealSeconds(1);
+  }
+}
+
+void RankReady::OpenRankEnterPopup() { rankEnterPopup->Open(this); }
+
+void RankReady::StartBattleByAd() {
+  currency.clear();
+  if (user->IsDoubleMember()) {
+    StartBattle();
+    return SendToFather(EPopupMsg::ShowAdRemovedToast, {"RankEnter"});
+  }
+  const Handle<RankReady> self = this;
+  const auto start = [self] {
+    if (self && !self->sceneClosed) self->StartBattle();
+  };
+  AdManager::Instance().ShowAd("RankEnter", start, start);
+}
+
+void RankReady::StartBattleFriendPoint() {
+  currency = "FriendPoint";
+  const Ref<Object> listener = Handle<RankReady>(this).Lock();
+  if (user->OnUsing(currency, masterRank->EnterFriendPoint, {.listener = listener})) StartBattle();
+}
+
+void RankReady::StartBattleCash() {
+  currency = "Cash";
+  const Ref<Object> listener = Handle<RankReady>(this).Lock();
+  if (user->OnUsing(currency, masterRank->EnterCash, {.listener = listener})) StartBattle();
+}
+
+void RankReady::StartBattle() {
+  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
+    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED")});
+  }
+  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
+    const Handle<RankReady> self = this;
+    ClientUtil::ShowYesNoPopupBox(GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self] {
+      if (self && !self->sceneClosed) self->SendBattleStartPacket();
+    });
+    return;
+  }
+  SendBattleStartPacket();
+}
+
+void RankReady::SendBattleStartPacket() {
+  rankEnterPopup->Close();
+  if (father) SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, masterRank->ID});
+  Dict params{{"RankID", masterRank->ID},
+              {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+              {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}};
+  if (!currency.empty()) params.Set("Currency", currency);
+  const Handle<RankReady> self = this;
+  ModeBattle::Start(user, kMode, params, this, [self](const Ref<GameMaster>& engine, const Dict&) {
+    if (rankInfo) rankInfo->MyRank->FreePlayedDate = Util::GetServerTime().ToUniversalTime();
+    ModeBattle::OpenBattle(engine, self);
+  });
+}
+
+void RankReady::ClaimReward() {
+  if (!rankInfo || rankInfo->MyRank->RewardTaken) return;
+  SendToFather(EPopupMsg::WaitBoxOn, {});
+  const Handle<RankReady> self = this;
+  const Ref<FiddleRankInfo> claimed = rankInfo;
+  user->CallCloudFunction("ClaimRankReward", {{"RankID", masterRank->ID}}, [self, claimed](const CloudResult& result) {
+    if (!self) return AppServices::Get().WaitBoxOff();
+    self->SendToFather(EPopupMsg::WaitBoxOff, {});
+    if (result.failed) return ClientUtil::ShowPopupBox(GetLocalStr(result.error), self);
+    Dict reply = result.reply;
+    const List<Value> rewards = reply.GetOr("Rewards", List<Value>()).AsList();
+    reply.Remove("Rewards");
+    claimed->MyRank->RewardTaken = true;
+    self->StartRoutine(self->ShowClaimed(rewards));
+  });
+}
+
+Routine RankReady::ShowClaimed(List<Value> rewards) {
+  co_await ClientUtil::ShowRewardPopup(this, rewards, GetLocalStr("LABEL_RANK_REWARD"), "");
+  SendToFather(EPopupMsg::NewUserInfoReceived, {});
+}
+
+void RankReady::Close() {
+  GameModMenu::Close();
+  if (father) SendToFather(EPopupMsg::HideTargetNpc, {false});
+}
+
+void RankReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
+    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
+    return;
+  }
+  GameModMenu::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  const bool child = senderName == "Battle2" || senderName == "Rank" || senderName == "RankListPopup";
+  switch (msg) {
+    using enum EPopupMsg;
+    case Opened:
+      if (child) SetActive(false);
+      break;
+    case Closed:
+      if (child && !sceneClosed) {
+        SetActive(true);
+        if (masterRank) StartRoutines();
+      }
+      break;
+    case Retry:
+      if (masterRank) {
+        const Handle<RankReady> self = this;
+        FetchRankInfo(masterRank->ID, [self] {
+          if (self) self->UpdateRankInfo();
+        });
+      }
+      break;
+    case GoToWorldMap:
+      if (rankInfo) rankInfo->timeStamp = -1;
+      Close();
+      break;
+    default: break;
+  }
+}

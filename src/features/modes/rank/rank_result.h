@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/scene_popup_controller.h"
+
+class Label;
+class RankNumber;
+class ScrollView;
+class Sprite;
+struct FiddleRankInfo;
+struct FiddleRankUserInfo;
+struct GameMaster;
+struct MasterRank;
+
+// A row of a rank event's ranking: the rank, the level and name, and the score. The player's own row stands out.
+class UIListItemRank : public UIListItem<Ref<FiddleRankUserInfo>> {
+ public:
+  Handle<RankNumber> rank;
+  Handle<Label> level;
+  Handle<Label> nickname;
+  Handle<Label> score;
+  Handle<Node> mine;  // [optional] marks the player's own row
+  Ref<UserInfo> user;
+
+  void Apply(const Ref<FiddleRankUserInfo>& info) override;
+  std::string GetUserObjectId() const;
+};
+
+// "RankResult": the rank event battle's report, then its score and whether it is the player's best, the new rank, the
+// ranking around the player and the reward of that rank. Its buttons send Retry or GoToWorldMap to the entry screen.
+class RankResult : public ScenePopupController {
+ public:
+  Handle<Label> rankText;
+  Handle<Label> scoreText;
+  Handle<Label> rewardRankRange;
+  Handle<Label> updateScore;
+  Handle<Label> rewardValue;
+  Handle<Sprite> rewardType;
+  Handle<Node> winObj;
+  Handle<Node> btns;
+  Handle<Node> rankPartObj;
+  Handle<Node> rewardPartObj;
+  Handle<UIList> rankList;
+  Handle<UIListItemRank> rankInfoTemplate;
+  Handle<UIListItemRank> myRank;
+  Handle<ScrollView> scrollView;
+
+  Ref<GameMaster> master;
+  Ref<UserInfo> user;
+  Ref<MasterRank> masterRank;
+  Ref<FiddleRankInfo> rankInfo;
+
+  void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
+  void SendBattleEnd();
+  void GoMenu();
+  void Retry();
+  bool CanClose() override { return false; }
+  // The range of ranks of the bracket that `rank` falls in: "2 ~ 3", "1", or "11 ~" for the last.
+  static std::string RangeText(const MasterRank& event, int rank);
+
+ private:
+  Routine OnBattleEndComplete(Dict reply);
+  Routine ShowResultAll(Dict reply);
+};

@@ -1,0 +1,83 @@
+#include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/view/scene/game_view.h"
+#include "core/server_clock.h"
+#include "data/master/master_rank.h"
+#include "data/player/rank_event_records.h"
+#include "data/player/user_info.h"
+#include "features/modes/rank/rank_ready.h"
+#include "features/modes/rank/rank_result.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
+
+namespace {
+
+bool ReadyIsUp() { return Scenes::Find<RankReady>() && !Scenes::Find<GameView>(); }
+
+// The house's players have played the running event when the server starts, so that the player is ranked among them.
+class RankRoad : public ModeRoad {
+ protected:
+  RankRoad() {
+    bots = 12;
+    StartServer();
+  }
+};
+
+TEST_F(RankRoad, TheRankEventIsEnteredFreeThenForFriendPointsAndRanksThePlayerAmongTheHousesPlayers) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("FriendPoint", 500); });
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("Rank");
+  driver->WaitUntil(ReadyIsUp, "the rank event");
+  driver->Wait(1);
+  Shot("rank-ready");
+  const Handle<RankReady> ready = Scenes::Find<RankReady>();
+  if (RankReady::rankViewState != ERankViewState::Start) {
+    // Between two events the screen counts down to the next; there is nothing to enter.
+    EXPECT_FALSE(driver->IsVisible("rankEnter"));
+    ExpectNoNotYet("the rank event");
+    return;
+  }
+  ASSERT_TRUE(RankReady::rankInfo) << "the ranking was fetched";
+
+  // The day's free battle.
+  Tap("rankEnter");
+  driver->WaitFor("rankFree");
+  Shot("rank-enter");
+  Tap("rankFree");
+  PlayBattle(BestCombinationBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<RankResult>()); }, "the result");
+  driver->WaitFor("btnRetry");
+  driver->Wait(1);
+  Shot("rank-result");
+  const Handle<RankResult> result = Scenes::Find<RankResult>();
+  ASSERT_TRUE(result->rankInfo);
+  EXPECT_GT(result->rankInfo->Ranks.Count(), 1) << "the player stands among others";
+  EXPECT_TRUE(result->rankInfo->Ranks.Any(
+      [&](const Ref<FiddleRankUserInfo>& row) { return row->GameUserObjectID == Player()->objectId; }));
+  Tap("btnRetry");
+  driver->WaitUntil(ReadyIsUp, "the rank event again");
+
+  // The free battle is taken for the day: the next costs friend points, and survives a restart.
+  const int points = Player()->FriendPoint;
+  Tap("rankEnter");
+  driver->WaitFor("rankFriendPoint");
+  EXPECT_FALSE(ready->freePlayBtn->IsInteractable()) << "today's free battle is taken";
+  Tap("rankFriendPoint");
+  PlayBattle(BestCombinationBot, 1);
+  EXPECT_LT(Player()->FriendPoint, points);
+  RestartAndResume();
+  PlayBattle(BestCombinationBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<RankResult>()); }, "the result");
+  driver->WaitFor("btnMenu");
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Scenes::Find<RankReady>(Search::WithInactive); }, "the map");
+  ExpectNoNotYet("the rank event");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace
