@@ -85,9 +85,9 @@ void PayRun(CloudCall& call, const FinishedBattle& battle) {
   List<Value> dropped;
   for (const Ref<DroppedItem>& item : battle.end->takenItems) {
     if (!item->Reward || item->IsQuestItem) continue;
-    const Dict entry = Grant(call, *item->Reward);
-    (item->Reward->RewardType == "ArenaContentCoin" || item->Reward->RewardType == "Gold" ? earned : dropped)
-        .Add(entry);
+    // The stage rewards are labelled, so that the result names each by its stage.
+    const bool stageReward = item->Reward->RewardType == "ArenaContentCoin" || item->Reward->RewardType == "Gold";
+    (stageReward ? earned : dropped).Add(Grant(call, *item->Reward, stageReward ? "ArenaReward" : ""));
   }
   call.reply.Set("Win", battle.won);
   call.reply.Set("Rewards", earned);

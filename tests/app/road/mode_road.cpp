@@ -62,11 +62,15 @@ void ModeRoad::PlayBattle(Bot bot, int moves) {
             if (!pickArtifacts) return true;
             driver->Tap("pick1");
           }
+          if (driver->IsVisible("ArenaContinuePopup/go")) return true;  // the test answers an arena's offer
           return engine->battleStatus->IsOver || (!view->waitingForProcess && view->singlePlayMsgQueue.Empty() &&
                                                   driver->IsVisible("field0") && !driver->IsVisible("storyClose"));
         },
         "the battle to wait for the player");
-    if (engine->battleStatus->IsOver || (!pickArtifacts && driver->IsVisible("pick1"))) break;
+    if (engine->battleStatus->IsOver || (!pickArtifacts && driver->IsVisible("pick1")) ||
+        driver->IsVisible("ArenaContinuePopup/go")) {
+      break;
+    }
     if (stopWhen && stopWhen()) break;
     const Ref<UserAction> act = bot(*engine->battleStatus);
     ASSERT_TRUE(act);

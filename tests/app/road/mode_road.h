@@ -24,7 +24,7 @@ class ModeRoad : public LiveGameTest {
   void OpenChapter(int chapterNumber);
   void WaitForTheCover();
   // Drags the bot's moves until the battle ends, or for `moves` moves at most. A lab's offer of artifacts is answered
-  // with the first unless `pickArtifacts` is off, when it ends the play.
+  // with the first unless `pickArtifacts` is off, when it ends the play; an arena's offer to go on ends it too.
   void PlayBattle(Bot bot, int moves = 200);
   // Drags one of the bot's moves as a player would, and waits until the battle has taken it.
   void DragMove(const GameMaster& engine, const UserAction& act);

@@ -1,5 +1,7 @@
 #include "battle/view/scene/view_links.h"
 
+#include "battle/view/widgets/arena_starter.h"
+
 #include "base/not_yet.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/card_info_in_battle.h"
@@ -84,7 +86,9 @@ bool ShowRaidDamageMeter(GameView&, int) {
 }
 void CountRaidDamage(GameView&, int64_t) { Pending("raid damage meter"); }
 
-void LeaveArenaStart(GameView&) { Pending("arena start panel"); }
+void LeaveArenaStart(GameView& view) {
+  if (view.arenaStarter) view.arenaStarter->OnNext();
+}
 
 Handle<InGamePopupView> OpenPopupView(GameView& view, const Handle<Node>& copy, const Ref<InGamePopupBox>& box) {
   const Handle<InGamePopupView> popup = copy->Get<InGamePopupView>();

@@ -1,11 +1,14 @@
 #include "battle/view/sequences/sequence_links.h"
 
+#include "battle/view/widgets/arena_starter.h"
+
 #include "base/not_yet.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/game_message.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/monster_viewer.h"
+#include "ui/framework/load_scene.h"
 #include "ui/widgets/results/reward_bar.h"
 
 #include <random>
@@ -125,15 +128,23 @@ void OnThreeDiscardTrick(GameView& view) {
   if (view.ccc) view.ccc->OnThreeDiscardTrick();
 }
 
-bool LoadArenaStarter(GameView&) {
-  Pending("arena start panel");
-  return false;
+bool LoadArenaStarter(GameView& view) {
+  const Handle<GameView> self = &view;
+  ClientUtil::LoadScene<ArenaStarter>(
+      "ArenaStarter",
+      [self](Handle<ArenaStarter> starter) {
+        if (self) self->arenaStarter = starter;
+      },
+      &view);
+  return true;
 }
-Routine ShowArenaStarter(GameView&, bool) {
-  Pending("arena start panel");
-  co_return;
+Routine ShowArenaStarter(GameView& view, bool wait) {
+  if (const Handle<ArenaStarter> starter = view.arenaStarter) co_await starter->Show(&view, wait);
 }
-void CloseArenaStarter(GameView&) { Pending("arena start panel"); }
+void CloseArenaStarter(GameView& view) {
+  if (view.arenaStarter) view.arenaStarter->Close();
+  view.arenaStarter = nullptr;
+}
 Routine DropSelectableCards(GameView&, Ref<GameMessage>) {
   Pending("arena card selector");
   co_return;

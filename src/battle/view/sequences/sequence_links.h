@@ -3,8 +3,8 @@
 #include "battle/view/scene/game_view.h"
 
 // What the battle's sequences share: side-by-side children, the views a message names, and what they ask of the card
-// places, the input controller, the reward bars and the arena's start panel and card selector. The last two are being
-// built; until then their calls say so.
+// places, the input controller, the reward bars and the arena's start panel and card selector. The arena's candidate
+// selector is not built yet; its calls say so.
 namespace SequenceLinks {
 
 // Plays the message's children side by side: a child that may run alongside the others is started, followed by a

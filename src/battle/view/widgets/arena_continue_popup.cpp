@@ -1,0 +1,98 @@
+#include "battle/view/widgets/arena_continue_popup.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/engine/in_game_popup_box.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/user_action.h"
+#include "battle/rules/monsters/monster_drop.h"
+#include "data/master/general_reward.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/results/reward_bar.h"
+
+namespace {
+
+constexpr const char* kCoin = "ArenaContentCoin";
+
+}  // namespace
+
+List<Ref<GeneralReward>> ArenaContinuePopup::Rows(const List<Ref<GeneralReward>>& taken) {
+  List<Ref<GeneralReward>> rows;
+  int coins = 0;
+  for (const Ref<GeneralReward>& reward : taken) {
+    if (!reward) continue;
+    if (reward->RewardType == kCoin) {
+      coins += reward->RewardValue;
+    } else {
+      rows.Add(reward);
+    }
+  }
+  if (coins > 0) rows.Add(New<GeneralReward>(kCoin, coins));
+  return rows;
+}
+
+bool ArenaContinuePopup::Scrolls(int rows, int perLine) { return perLine > 0 && (rows - 1) / perLine > 1; }
+
+void ArenaContinuePopup::OnOpen(const Ref<GameMaster>& engine, const Handle<BattleBoard>& view,
+                                const Ref<InGamePopupBox>& box) {
+  master = engine;
+  gv = view;
+  InGamePopupView::OnOpen(engine, view, box);
+  SetActive(true);
+  Apply(box);
+}
+
+void ArenaContinuePopup::Apply(const Ref<InGamePopupBox>& box) {
+  data = box ? box.As<IGPB_ArenaContinue>() : nullptr;
+  InGamePopupView::Apply(box);
+  for (const Handle<RewardBar>& row : rows_) Destroy(row->GetNode());
+  rows_.Clear();
+  if (rowTemplate) rowTemplate->SetActive(false);
+  List<Ref<GeneralReward>> taken;
+  for (const Ref<DroppedItem>& item : master->battleStatus->takenItems) {
+    if (item && item->Reward) taken.Add(item->Reward);
+  }
+  const List<Ref<GeneralReward>> rows = Rows(taken);
+  for (int index = 0; index < rows.Count(); ++index) {
+    const Handle<RewardBar> original = rowTemplate ? rowTemplate : arenaStageReward;
+    const Handle<Node> copy = Instantiate(original->GetNode(), rewardGrid->GetNode());
+    copy->SetActive(true);
+    const Handle<RewardBar> row = copy->Get<RewardBar>();
+    // A row reads a reward as the result screens show one: its kind and amount.
+    row->Apply(Dict{{rows[index]->RewardType, rows[index]->RewardValue}}, this, 1);
+    rows_.Add(row);
+  }
+  rewardGrid->Reposition();
+  if (scrollView) scrollView->SetEnabled(Scrolls(rows.Count(), maxPerLine));
+  if (data && data->data && data->data->reward) {
+    arenaStageReward->ApplyReserved(data->data->StageNum, data->data->reward->ToDictionary());
+  }
+}
+
+void ArenaContinuePopup::Answer(const std::string& action, int param1) {
+  if (!gv || !data) return;
+  gv->SendUserAction(New<UserAction>(action, param1, data->ID));
+}
+
+void ArenaContinuePopup::Yes() {
+  if (master->Replaying) return;
+  Answer("Go", 1);
+}
+
+void ArenaContinuePopup::No() {
+  if (master->Replaying) return;
+  const Handle<ArenaContinuePopup> self = this;
+  ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("LABEL_STOP_CONFIRM"), this, [self] {
+    if (self) self->ReallyNo();
+  });
+}
+
+void ArenaContinuePopup::ReallyNo() { Answer("Stop", 0); }
+
+void ArenaContinuePopup::StartScouter() { Send(EPopupMsg::ScouterCameraOn); }
+
+void ArenaContinuePopup::EndScouter() { Send(EPopupMsg::ScouterCameraOff); }
+
+void ArenaContinuePopup::OnDisable() {
+  InGamePopupView::OnDisable();
+  EndScouter();
+}

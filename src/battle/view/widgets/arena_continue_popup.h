@@ -1,0 +1,43 @@
+#pragma once
+
+#include "battle/view/widgets/in_game_popup_view.h"
+
+class LayoutContainer;
+class RewardBar;
+class ScrollView;
+struct GeneralReward;
+struct IGPB_ArenaContinue;
+
+// "ArenaContinuePopup": before an arena stage, what the run has taken so far and what the coming stage would add, and
+// the choice to fight on or to stop and keep it all. A replay answers from its record.
+class ArenaContinuePopup : public InGamePopupView {
+ public:
+  Handle<RewardBar> arenaStageReward;  // the coming stage's reward
+  Handle<RewardBar> rowTemplate;       // [optional] a row of the list, inside the grid; else a copy of the above
+  Handle<LayoutContainer> rewardGrid;
+  Handle<ScrollView> scrollView;
+  int maxPerLine = 4;
+  Ref<GameMaster> master;
+  Handle<BattleBoard> gv;
+  Ref<IGPB_ArenaContinue> data;
+
+  void OnOpen(const Ref<GameMaster>& engine, const Handle<BattleBoard>& view, const Ref<InGamePopupBox>& box) override;
+  void Apply(const Ref<InGamePopupBox>& box) override;
+  void Yes();
+  void No();
+  void ReallyNo();
+  void StartScouter();
+  void EndScouter();
+
+  // The rows of what was taken: each reward but the arena's coins, then one row of all the coins when there are any.
+  static List<Ref<GeneralReward>> Rows(const List<Ref<GeneralReward>>& taken);
+  // Whether rows in lines of `perLine` need scrolling: more than two lines.
+  static bool Scrolls(int rows, int perLine);
+
+ protected:
+  void OnDisable() override;
+
+ private:
+  void Answer(const std::string& action, int param1);
+  List<Handle<RewardBar>> rows_;
+};

@@ -1,0 +1,54 @@
+#include "battle/view/widgets/arena_starter.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/deck_card_list.h"
+#include "core/services/sound_manager.h"
+#include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/screen.h"
+
+void ArenaStarter::OnCreate() {
+  title->SetActive(false);
+  previewer->GetNode()->SetActive(false);
+  nextBtn->SetActive(false);
+}
+
+Routine ArenaStarter::Show(Handle<GameView> view, bool wait) {
+  previewer->gv = view;
+  co_await Seconds(1);
+  if (!view) co_return;
+  const BattleSnapShot& state = *view->master->battleStatus;
+  title->SetActive(true);
+  title->SetText(GameView::GetDungeonName(state.Mod, state.ModID, "", -1));
+  co_await Seconds(2);
+  previewer->GetNode()->SetActive(true);
+  List<Handle<CardViewer>> cards;
+  for (const auto& [id, card] : view->cardMap) cards.Add(card);
+  StartRoutine(previewer->ShowDeckPreview2(cards, showCardsSound));
+  co_await Seconds(2);
+  title->GetNode()->SetLocalPosition({0, 190, 0});  // above the cards
+  title->SetText(ClientUtil::GetLocalStr("ARENA_START_SELECTED_CARD_NOTI"));
+  if (!next) nextBtn->SetActive(true);
+  if (!wait) next = true;
+  while (!next) co_await NextFrame();
+  if (!view) co_return;
+
+  title->SetActive(false);
+  if (view->soundShuffle) SoundManager::Instance()->PlaySfx(view->soundShuffle);
+  const List<int> deck = view->master->battleStatus->deck;
+  for (int index = 0; index < deck.Count(); ++index) {
+    view->GoToDeck(deck[index], index, false);
+    co_await Seconds(0.02f);
+  }
+  co_await Seconds(0.75f);
+  for (const Handle<AlphaTweener>& fade : previewer->alpha) fade->PlayReverse();
+  previewer->GetNode()->SetActive(false);
+}
+
+void ArenaStarter::OnNext() {
+  next = true;
+  nextBtn->SetActive(false);
+}

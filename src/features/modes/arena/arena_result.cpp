@@ -1,0 +1,170 @@
+#include "features/modes/arena/arena_result.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/sequences/result_screens.h"
+#include "data/master/master_arena.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/results/reward_bar.h"
+#include "ui/widgets/results/user_level_up.h"
+
+namespace {
+
+// The battle screen opens "ArenaResult" at the end of an arena or legend-arena run.
+const bool kResultScreen = [] {
+  BattleResults::SetUp("ArenaResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
+    if (const Handle<ArenaResult> result = screen.As<ArenaResult>()) result->Init(view.master, view.user);
+  });
+  return true;
+}();
+
+bool EndsTheRun(const std::string& errorKey) { return errorKey == "INVALID_BATTLE_INFO" || errorKey == "POST_ERROR"; }
+
+}  // namespace
+
+int ArenaResult::StageOfRow(int rowCounter, int perStage) { return rowCounter / std::max(perStage, 1); }
+
+void ArenaResult::OnCreate() {
+  for (const Handle<Node>& part : {victory, defeat, chapterName->GetNode(), clearInfo, newRecordEff, btnGoMenu}) {
+    part->SetActive(false);
+  }
+  arenaRewardInfo->SetActive(false);
+  arenaDroppedRewardInfo->SetActive(false);
+}
+
+void ArenaResult::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(EPopupMsg::FFMode, {true});
+}
+
+void ArenaResult::Close() {
+  ScenePopupController::Close();
+  SendToFather(EPopupMsg::FFMode, {false});
+}
+
+void ArenaResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
+  master = engine;
+  user = player;
+  userNameExpBar->Init(user, this);
+  // Both arenas name the run by the arena settings; a legend arena beyond them keeps its own name.
+  const BattleSnapShot& state = *engine->battleStatus;
+  if (const Ref<MasterArena> arena = MasterTable::Instance().MasterArena.GetOr(state.GetIntModID());
+      arena && state.Mod == "Arena") {
+    chapterName->SetText(arena->GetName());
+  } else if (const Ref<MasterLegendArena> legend =
+                 MasterTable::Instance().MasterLegendArena.GetOr(state.GetIntModID())) {
+    chapterName->SetText(legend->GetName());
+  }
+  const DungeonInfo& run = *state.DungeonInfo;
+  clearedStage = run.IsClear() ? run.Stages.Count() : run.currentStage;
+  SendBattleEnd();
+}
+
+void ArenaResult::SendBattleEnd() {
+  SendToFather(EPopupMsg::WaitBoxOn, {});
+  Dict params = ModeBattle::EndParams(*master, {});
+  for (const char* unread : {"FreeMulligan", "Rejected", "ByAd", "Quit", "ClearedStage", "CurrentStage"}) {
+    params.Remove(unread);
+  }
+  const Handle<ArenaResult> self = this;
+  user->CallCloudFunction(master->battleStatus->Mod + "End", params, [self](const CloudResult& result) {
+    if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
+    self->SendToFather(EPopupMsg::WaitBoxOff, {});
+    self->SendToFather(EPopupMsg::OnBattleEndResult, {});
+    if (!result.Succeeded()) {
+      const std::string error = result.ErrNo();
+      if (EndsTheRun(error)) {
+        AppServices::Get().ClearBattleProgress();
+        ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(error), self, [self] {
+          if (self) self->GoMenu();
+        });
+        return;
+      }
+      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY"), self, [self] {
+        if (self && !self->sceneClosed) self->SendBattleEnd();
+      });
+      return;
+    }
+    AppServices::Get().ClearBattleProgress();
+    self->StartRoutine(self->OnBattleEndComplete(result.reply));
+  });
+}
+
+Routine ArenaResult::OnBattleEndComplete(Dict reply) {
+  const bool won = reply.GetOr("Win").IsBool() && reply["Win"].To<bool>();
+  co_await Seconds(1);
+  victory->SetActive(won);
+  defeat->SetActive(!won);
+  clearInfo->SetActive(true);
+  chapterName->SetActive(true);
+  clearStageCount->SetText(ToText(std::max(clearedStage, 0)));
+  if (won) newRecordEff->SetActive(true);
+  co_await Seconds(0.3f);
+  co_await Seconds(0.7f);
+  co_await userNameExpBar->ShowUserExpGauge(user);
+
+  const List<Value> earned = reply.GetOr("Rewards", List<Value>()).AsList();
+  const List<Value> dropped = reply.GetOr("DroppedRewards", List<Value>()).AsList();
+  const DungeonInfo& run = *master->battleStatus->DungeonInfo;
+  const int stagesCounted = run.IsClear() ? run.Stages.Count() : std::max(run.currentStage, 0);
+  const int perStage = (earned.Count() + dropped.Count()) / std::max(stagesCounted, 1);
+  int rowCounter = std::max(perStage, 1);
+  float pause = 0.5f;
+  List<Value> ticket;
+  for (const Value& reward : earned) {
+    co_await Seconds(pause);
+    if (reward.IsMap() && reward.AsMap().Contains("LegendArenaTicket")) {
+      ticket = {reward};
+    } else if (reward.IsMap()) {
+      const Handle<Node> copy = Instantiate(arenaRewardInfo->GetNode(), rewardTableGrid->GetNode());
+      copy->SetActive(true);
+      const Handle<RewardBar> row = copy->Get<RewardBar>();
+      row->Apply(reward.AsMap(), this, 1);
+      if (row->GetName().starts_with("ArenaReward")) {
+        row->SetName(FormatLocal("ARENA_STAGE_LABEL", StageOfRow(rowCounter, perStage)));
+      }
+      SoundManager::Instance()->PlaySfx("Sound/reward");
+      rewardTableGrid->Reposition();
+    }
+    co_await Seconds(pause);
+    ++rowCounter;
+    pause *= 0.9f;
+  }
+  for (const Value& reward : dropped) {
+    co_await Seconds(pause);
+    const Handle<Node> copy = Instantiate(arenaDroppedRewardInfo->GetNode(), rewardTableGrid->GetNode());
+    copy->SetActive(true);
+    copy->Get<RewardBar>()->ApplyReserved(StageOfRow(rowCounter, perStage), reward.AsMap());
+    rewardTableGrid->Reposition();
+    co_await Seconds(pause);
+    ++rowCounter;
+    pause *= 0.9f;
+  }
+  if (!ticket.Empty()) {
+    co_await ClientUtil::ShowRewardPopup(this, ticket, "LABEL_ARENA_ALL_CLEAR", "DESC_ARENA_ALL_CLEAR");
+  }
+  if (const Value message = reply.GetOr("ClearMsg"); message.IsText()) {
+    co_await Seconds(1);
+    ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(message.AsText()), this);
+    co_await Seconds(0.5f);
+  }
+  SendToFather(EPopupMsg::NewUserInfoReceived, {});
+  btnGoMenu->SetActive(true);
+  SendToFather(EPopupMsg::FFMode, {false});
+}
+
+void ArenaResult::GoMenu() {
+  SendToFather(EPopupMsg::GoToWorldMap, {});
+  Close();
+}
+
+void ArenaResult::Retry() {
+  SendToFather(EPopupMsg::Retry, {});
+  Close();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/framework/scene_popup_controller.h"
+
+class GameView;
+class Label;
+class LayoutContainer;
+class RewardBar;
+class UserNameExpBar;
+struct GameMaster;
+struct UserInfo;
+
+// "ArenaResult": an arena run's outcome and the stages it cleared, then what it earned stage by stage and what it
+// picked up, and the ways back to the map or into another run.
+class ArenaResult : public ScenePopupController {
+ public:
+  Handle<Node> victory;
+  Handle<Node> defeat;
+  Handle<Label> chapterName;
+  Handle<UserNameExpBar> userNameExpBar;
+  Handle<Label> clearStageCount;
+  Handle<Node> clearInfo;
+  Handle<Node> newRecordEff;
+  Handle<Node> btnGoMenu;
+  Handle<LayoutContainer> rewardTableGrid;
+  Handle<RewardBar> arenaRewardInfo;
+  Handle<RewardBar> arenaDroppedRewardInfo;
+  int clearedStage = 0;
+  Ref<GameMaster> master;
+  Ref<UserInfo> user;
+
+  void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
+  void SendBattleEnd();
+  Routine OnBattleEndComplete(Dict reply);
+  void GoMenu();
+  void Retry();
+
+  // The stage that the row of a given count belongs to, with `perStage` rows a stage; a run that brought back fewer
+  // rows than it cleared stages counts one row a stage.
+  static int StageOfRow(int rowCounter, int perStage);
+
+  using ScenePopupController::Open;
+  void Open(const PopupListener& listener) override;
+  void Close() override;
+  bool CanClose() override { return false; }
+
+ protected:
+  void OnCreate() override;
+};

@@ -1,0 +1,256 @@
+#include "features/modes/arena/enter_arena_popup.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/engine/mode_engines.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/battle_seed.h"
+#include "core/record_copy.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/master/const_value.h"
+#include "data/master/master_arena.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/mode_records.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "platform/widgets/widget.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+
+namespace {
+
+constexpr float kShutAlpha = 0.66f;
+
+const List<Ref<MasterArenaGrade>>& Grades() { return MasterTable::Instance().MasterArenaGrade; }
+
+int ClearedGrades(const UserInfo& user) { return user.ModClearRecord ? user.ModClearRecord->Arena.Count() : 0; }
+
+Ref<MasterArenaGrade> GradeAt(int gradeID) { return Grades().GetOr(gradeID); }
+
+}  // namespace
+
+// ---- A grade row ----
+
+void UIListItemArenaGrade::Apply(const Ref<MasterArenaGrade>& grade) {
+  UIListItem::Apply(grade);
+  gradeName->SetText(grade->GetName());
+}
+
+void UIListItemArenaGrade::ShowLock(bool locked) { lockMark->SetActive(locked); }
+
+void UIListItemArenaGrade::OnClick() {
+  if (const Handle<EnterArenaPopup> popup = listener.As<EnterArenaPopup>(); popup && data) popup->SetCenter(data->ID);
+}
+
+// ---- The entry ----
+
+int EnterArenaPopup::GetTodayEnterCount(const UserInfo& user) {
+  return Util::IsToday(user.LastArenaPlayedDate) ? user.LastArenaPlayedCount : 0;
+}
+
+int EnterArenaPopup::StartGrade(const UserInfo& user) {
+  if (user.LegendArenaTicket >= 1) {
+    const int legend = Grades().FindIndex([](const Ref<MasterArenaGrade>& grade) { return grade->LegendArena; });
+    if (legend >= 0) return legend;
+  }
+  const int normal = Grades().Count([](const Ref<MasterArenaGrade>& grade) { return !grade->LegendArena; });
+  return std::clamp(ClearedGrades(user), 0, std::max(0, normal - 1));
+}
+
+bool EnterArenaPopup::IsOpen(const UserInfo& user, int gradeID) {
+  const Ref<MasterArenaGrade> grade = GradeAt(gradeID);
+  if (!grade) return false;
+  if (grade->LegendArena) return user.LegendArenaTicket >= 1;
+  return gradeID == 0 || ClearedGrades(user) >= gradeID;
+}
+
+void EnterArenaPopup::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
+  GameModMenu::Init(player, record, locked);
+  gradeList->Apply(Grades(), user, this);
+  if (comfortLevel) BattleSettingSelector::UpdateComfortLevel(comfortLevel, static_cast<float>(user->ComfortLevel));
+  SetCenter(StartGrade(*user));
+  UpdateUI();
+  StopRoutine("UpdateUIByTime");
+  StartRoutine(UpdateUIByTime(), "UpdateUIByTime");
+}
+
+void EnterArenaPopup::SetCenter(int gradeID) {
+  const Ref<MasterArenaGrade> grade = GradeAt(gradeID);
+  if (!grade) return;
+  curGradeID = gradeID;
+  gradeDesc->SetText(grade->GetName());
+  title->SetText(ClientUtil::GetLocalStr(grade->LegendArena ? "TITLE_LEGEND_ARENA" : "TITLE_ARENA"));
+  extraRewardRoot->SetActive(grade->LegendArenaTicketGainable);
+  btnRoot->SetActive(!grade->LegendArena);
+  btnRoot_Legend->SetActive(grade->LegendArena);
+  const bool reached = gradeID == 0 || ClearedGrades(*user) >= gradeID;
+  const float alpha = reached ? 1 : kShutAlpha;
+  LTGainDescRoot->SetAlpha(alpha);
+  gradeDesc->SetAlpha(alpha);
+  for (const Handle<UIListItemArenaGrade>& row : gradeList->GetAllItems<UIListItemArenaGrade>()) {
+    row->selectedMark->SetActive(row->data && row->data->ID == gradeID);
+  }
+  UpdateBtns();
+}
+
+void EnterArenaPopup::NextGrade() { SetCenter(std::min(curGradeID + 1, Grades().Count() - 1)); }
+
+void EnterArenaPopup::PrevGrade() { SetCenter(std::max(curGradeID - 1, 0)); }
+
+void EnterArenaPopup::UpdateUI() {
+  priceLabel->SetText(ToText(user->GetArenaPrice()));
+  for (const Handle<UIListItemArenaGrade>& row : gradeList->GetAllItems<UIListItemArenaGrade>()) {
+    if (row->data) row->ShowLock(row->data->ID > 0 && !IsOpen(*user, row->data->ID));
+  }
+  legendTicketCount->SetText(Format("{0} / {1}", user->LegendArenaTicket, MasterTable::Const()->MaxLegendArenaTicket));
+  UpdateBtns();
+}
+
+void EnterArenaPopup::UpdateBtns() {
+  const bool reached = curGradeID == 0 || ClearedGrades(*user) >= curGradeID;
+  for (const Handle<Node>& start : {enterBtn, cashEnterBtn}) {
+    if (const Handle<Button> button = start->Get<Button>()) button->SetInteractable(reached);
+  }
+  const bool playedToday = GetTodayEnterCount(*user) > 0;
+  enterBtn->SetActive(!playedToday);
+  cashEnterBtn->SetActive(playedToday);
+  if (tooltip) tooltip->SetActive(playedToday);
+  if (const Handle<Button> legend = legendArenaEnterBtn->Get<Button>())
+    legend->SetInteractable(user->LegendArenaTicket >= 1);
+}
+
+Routine EnterArenaPopup::UpdateUIByTime() {
+  while (true) {
+    UpdateBtns();
+    if (tooltip && tooltip->IsActive()) {
+      const DateTime now = Util::GetServerTime();
+      tooltip->SetDesc(
+          FormatLocal("TOOLTIP_ARENA_ENTER_PRICE", ClientUtil::GetRemainTimeStr(now.Date().AddDays(1) - now)));
+    }
+    co_await RealSeconds(1);
+  }
+}
+
+void EnterArenaPopup::OnEnter() {
+  const Ref<Object> self = Ref<Object>(Handle<EnterArenaPopup>(this).Lock());
+  if (GetTodayEnterCount(*user) > 0 && !user->OnUsing("Cash", user->GetArenaPrice(), {.listener = self})) return;
+  const Ref<MasterArenaGrade> grade = GradeAt(curGradeID);
+  if (grade && grade->LegendArenaTicketGainable &&
+      user->LegendArenaTicket >= MasterTable::Const()->MaxLegendArenaTicket) {
+    const Handle<EnterArenaPopup> popup = this;
+    ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("POPUP_LEGEND_ARENA_TICKET_FULL"), this, [popup] {
+      if (popup && !popup->sceneClosed) popup->SendArenaStartPacket();
+    });
+    return;
+  }
+  SendArenaStartPacket();
+}
+
+void EnterArenaPopup::OnEnterLegendArena() {
+  const Ref<Object> self = Ref<Object>(Handle<EnterArenaPopup>(this).Lock());
+  if (!user->OnUsing("LegendArenaTicket", 1, {.listener = self, .offerCharging = false})) return;
+  SendLegendArenaStartPacket();
+}
+
+void EnterArenaPopup::SendArenaStartPacket() {
+  const int count = std::max(1, MasterTable::Instance().MasterArena.Count());
+  const int arenaID = user->ArenaPlayedCount % count;
+  StartRun("Arena",
+           {{"ArenaID", arenaID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}, {"GradeID", curGradeID}},
+           arenaID);
+}
+
+void EnterArenaPopup::SendLegendArenaStartPacket() {
+  const int count = std::max(1, MasterTable::Instance().MasterLegendArena.Count());
+  const int arenaID = user->LegendArenaPlayedCount % count;
+  StartRun("LegendArena", {{"LegendArenaID", arenaID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}},
+           arenaID);
+}
+
+// The run's seed comes under its own key; a reply without one is refused here rather than read as an empty run.
+void EnterArenaPopup::StartRun(const std::string& mod, const Dict& params, int arenaID) {
+  SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, mod, arenaID});
+  const Handle<EnterArenaPopup> self = this;
+  user->CallCloudFunction(mod + "Start", params, [self, mod](const CloudResult& result) {
+    if (!self || self->sceneClosed) return AppServices::Get().HideBattleLoading();
+    const Value seedValue = result.Succeeded() ? result.reply.GetOr("BattleSeedArena") : Value();
+    if (!seedValue.IsMap()) {
+      self->SendToFather(EPopupMsg::ShowBattleLoading, {false});
+      const std::string error = result.Succeeded() ? "INVALID_BATTLE_INFO" : result.ErrNo();
+      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(error), self);
+      return;
+    }
+    const auto seed = Util::RecordFrom<BattleSeedArena>(seedValue);
+    Ref<BattleSnapShot> start;
+    try {
+      start = mod == "Arena" ? GameMaster::GenerateArenaStatus(seed) : GameMaster::GenerateLegendArenaStatus(seed);
+    } catch (const Error& error) {
+      Log::Exception(error);
+      self->SendToFather(EPopupMsg::ShowBattleLoading, {false});
+      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("INVALID_BATTLE_INFO"), self);
+      return;
+    }
+    const auto engine = New<GMArena>();
+    engine->battleOrigin = start;
+    engine->battleStatus = Util::DeepCopy(start);
+    ModeBattle::OpenBattle(engine, self);
+    if (const Value bonus = result.reply.GetOr("GuildSkillRewards"); bonus.IsList() && mod == "Arena") {
+      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
+    }
+  });
+}
+
+void EnterArenaPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  GameModMenu::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case UserInfoUpdated:
+      if (comfortLevel) BattleSettingSelector::UpdateComfortLevel(comfortLevel, static_cast<float>(user->ComfortLevel));
+      UpdateUI();
+      break;
+    case Opened:
+      if (senderName == "Battle2") SetActive(false);
+      break;
+    case Closed:
+      if (senderName == "Battle2" && !sceneClosed) {
+        SetActive(true);
+        UpdateUI();
+        StopRoutine("UpdateUIByTime");
+        StartRoutine(UpdateUIByTime(), "UpdateUIByTime");
+      }
+      break;
+    case Retry:
+      Close();
+      SendToFather(SelectWorldMapToken, {"Arena"});
+      break;
+    case GoToWorldMap: Close(); break;
+    default: break;
+  }
+}
+
+// ---- The token ----
+
+void ArenaToken::UpdateUserData(const Ref<UserInfo>& player) {
+  GameContentToken::UpdateUserData(player);
+  const bool legend = player->LegendArenaTicket >= 1;
+  if (title) title->SetText(ClientUtil::GetLocalStr(legend ? "TITLE_LEGEND_ARENA" : "TITLE_ARENA"));
+  UpdateTokenImage(legend);
+  if (notiIcon) {
+    notiIcon->SetActive(legend || (!IsLocked() && !clicked && EnterArenaPopup::GetTodayEnterCount(*player) == 0));
+  }
+}
+
+void ArenaToken::UpdateTokenImage(bool legendArena) {
+  for (const Handle<Sprite>& image : tokenImages) image->SetSprite(legendArena ? "map_dungeon12" : "map_dungeon03");
+}
+
+void ArenaToken::OnClick() {
+  GameContentToken::OnClick();
+  clicked = true;
+  if (notiIcon) notiIcon->SetActive(false);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/world_map/game_mod_menu.h"
+#include "app/world_map/tokens/game_content_token.h"
+#include "ui/framework/lists/ui_list.h"
+
+class Label;
+class Sprite;
+class TooltipBtn;
+class Widget;
+struct MasterArenaGrade;
+
+// A grade of the arena in the entry's list: its name, and a lock while it is shut.
+class UIListItemArenaGrade : public UIListItem<Ref<MasterArenaGrade>> {
+ public:
+  Handle<Label> gradeName;
+  Handle<Node> lockMark;
+  Handle<Node> selectedMark;
+
+  void Apply(const Ref<MasterArenaGrade>& grade) override;
+  void ShowLock(bool locked);
+  void OnClick();
+};
+
+// The arena's entry: a grade to choose, the day's price, the legend tickets, and the way into a run.
+class EnterArenaPopup : public GameModMenu {
+ public:
+  Handle<Node> enterBtn;
+  Handle<Node> cashEnterBtn;
+  Handle<Node> legendArenaEnterBtn;
+  Handle<Label> title;
+  Handle<Label> priceLabel;
+  Handle<Label> gradeDesc;
+  Handle<Label> legendTicketCount;
+  Handle<Label> comfortLevel;  // [optional]
+  Handle<Node> extraRewardRoot;
+  Handle<Node> btnRoot;
+  Handle<Node> btnRoot_Legend;
+  Handle<Widget> LTGainDescRoot;
+  Handle<UIList> gradeList;
+  Handle<TooltipBtn> tooltip;  // [optional]
+  int curGradeID = 0;
+
+  void Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) override;
+  // Runs of the arena made on this server day.
+  static int GetTodayEnterCount(const UserInfo& user);
+  // The grade that the entry opens on: the first legend grade with a ticket, else the highest open normal grade.
+  static int StartGrade(const UserInfo& user);
+  static bool IsOpen(const UserInfo& user, int gradeID);
+  void UpdateUI();
+  void UpdateBtns();
+  void OnEnter();
+  void OnEnterLegendArena();
+  void SendArenaStartPacket();
+  void SendLegendArenaStartPacket();
+  void NextGrade();
+  void PrevGrade();
+  void SetCenter(int gradeID);
+  Routine UpdateUIByTime();
+
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ private:
+  void StartRun(const std::string& mod, const Dict& params, int arenaID);
+};
+
+// The arena on the map: its legend title and picture while the player holds a ticket, and a badge for the day's free
+// run.
+class ArenaToken : public GameContentToken {
+ public:
+  Handle<Node> notiIcon;             // [optional]
+  List<Handle<Sprite>> tokenImages;  // [optional]
+  bool clicked = false;
+
+  void UpdateUserData(const Ref<UserInfo>& player) override;
+  void UpdateTokenImage(bool legendArena);
+  void OnClick() override;
+};

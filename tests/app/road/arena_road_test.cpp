@@ -1,0 +1,93 @@
+#include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/view/scene/game_view.h"
+#include "data/player/user_info.h"
+#include "features/modes/arena/arena_result.h"
+#include "features/modes/arena/enter_arena_popup.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+bool EntryIsUp() {
+  const Handle<EnterArenaPopup> entry = Scenes::Find<EnterArenaPopup>();
+  return entry && entry->IsActive() && !Scenes::Find<GameView>();
+}
+
+class ArenaRoad : public ModeRoad {
+ protected:
+  // The opening panel, then the three drafts: the first three candidates of each offer dragged onto the places.
+  void OpenTheRun(bool pictures) {
+    driver->WaitFor("ArenaStarter/next");
+    if (pictures) Shot("arena-start");
+    Tap("ArenaStarter/next");
+    for (int draft = 0; draft < 3; ++draft) {
+      driver->WaitFor("candidates#3");
+      driver->Wait(1);
+      for (int slot = 0; slot < 3; ++slot) {
+        driver->Drag(Format("candidates#{0}", slot + 1), Format("areas#{0}", slot + 1));
+        driver->Wait(0.3f);
+      }
+      if (pictures && draft == 0) Shot("arena-draft");
+      Tap("btnConfirm");
+      driver->Wait(2);  // the picks fly into the deck
+    }
+  }
+};
+
+TEST_F(ArenaRoad, AFreeRunIsDraftedFoughtOnAndStoppedThenAPaidOneIsCutOffResumedAndLost) {
+  FirstStart();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("Arena");
+  driver->WaitUntil(EntryIsUp, "the arena");
+  driver->Wait(0.5f);
+  Shot("arena-entry");
+  const int cash = Player()->Cash;
+  const int gold = Player()->Gold;
+  Tap("enter");
+  OpenTheRun(true);
+
+  // The first stage is fought; before the second the run offers to go on, and before the third the player stops.
+  PlayBattle(BestCombinationBot);
+  driver->WaitFor("ArenaContinuePopup/go");
+  driver->Wait(1);
+  Shot("arena-continue");
+  Tap("ArenaContinuePopup/go");
+  PlayBattle(BestCombinationBot);
+  driver->WaitFor("ArenaContinuePopup/stop");
+  Tap("ArenaContinuePopup/stop");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return bool(Scenes::Find<ArenaResult>()); }, "the result");
+  driver->WaitFor("btnRetry");
+  Shot("arena-result");
+  EXPECT_EQ(Player()->Cash, cash) << "the day's first run is free";
+  EXPECT_GT(Player()->Gold, gold) << "the stages fought were paid";
+
+  // Another run: the entry comes back with the day's price.
+  Tap("btnRetry");
+  driver->WaitUntil(EntryIsUp, "the arena again");
+  driver->WaitFor("cashEnter");
+  driver->Wait(0.5f);
+  Shot("arena-entry-paid");
+  Tap("cashEnter");
+  OpenTheRun(false);
+  EXPECT_LT(Player()->Cash, cash) << "the second run is paid";
+  PlayBattle(BestCombinationBot, 1);
+  RestartAndResume();
+  PlayBattle(DiscardBot);
+  driver->WaitUntil([&] { return Scenes::Find<ArenaResult>() || driver->IsVisible("stopBtn"); }, "the end");
+  if (!Scenes::Find<ArenaResult>()) {
+    Tap("stopBtn");
+    if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
+  }
+  driver->WaitUntil([] { return bool(Scenes::Find<ArenaResult>()); }, "the result");
+  driver->WaitFor("btnMenu");
+  Shot("arena-defeat");
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Scenes::Find<EnterArenaPopup>(Search::WithInactive); }, "the map");
+  ExpectNoNotYet("the arena");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace
