@@ -11,6 +11,7 @@
 #include "battle/model/game_message.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/arena_starter.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/in_game_popup_view.h"
 #include "battle/view/widgets/monster_viewer.h"
@@ -198,6 +199,8 @@ class ScreenBattle {
       // A tree that waits for nothing starts and ends within one step; one whose type is blocked has not started.
       const bool wasQueued = Queued() && view_->blockedMessages.Empty();
       engine_.StepFor(FrameClock::kFixedStep);
+      // An arena run's opening panel waits for the player to go on.
+      if (view_ && view_->arenaStarter && view_->arenaStarter->nextBtn->IsActive()) view_->arenaStarter->OnNext();
       const bool playedAtOnce = wasQueued && !Queued() && view_->blockedMessages.Empty();
       if (!Playing() && (wasPlaying || playedAtOnce)) {
         ++trees_;

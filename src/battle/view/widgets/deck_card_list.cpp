@@ -120,7 +120,8 @@ Routine DeckPreviewer::ShowDeckPreview2(List<Handle<CardViewer>> cards, Ref<Audi
   SetActive(true);
   if (const Handle<SoundManager> sound = SoundManager::Instance()) sound->PlaySfx(shuffle);
   for (const Handle<CardViewer> card : cards) {
-    if (!card) continue;
+    // A card of an element or class that the preview has no slot for stays where it is.
+    if (!card || !slots.HasIndex(card->cib()->cardIndex())) continue;
     card->OffAllPositionTween();
     const Handle<Node> slot = slots[card->cib()->cardIndex()];
     gv->MoveCard(card, slot, {0, 0, 0}, 100, 10, {});

@@ -42,7 +42,7 @@ void UIListItemArenaGrade::Apply(const Ref<MasterArenaGrade>& grade) {
 
 void UIListItemArenaGrade::ShowLock(bool locked) { lockMark->SetActive(locked); }
 
-void UIListItemArenaGrade::OnClick() {
+void UIListItemArenaGrade::Choose() {
   if (const Handle<EnterArenaPopup> popup = listener.As<EnterArenaPopup>(); popup && data) popup->SetCenter(data->ID);
 }
 

@@ -19,7 +19,7 @@ class UIListItemArenaGrade : public UIListItem<Ref<MasterArenaGrade>> {
 
   void Apply(const Ref<MasterArenaGrade>& grade) override;
   void ShowLock(bool locked);
-  void OnClick();
+  void Choose();  // its button
 };
 
 // The arena's entry: a grade to choose, the day's price, the legend tickets, and the way into a run.
