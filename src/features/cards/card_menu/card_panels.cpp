@@ -120,16 +120,21 @@ void CardInfoViewer::UpdateName() {
   cardName->SetText(text);
 }
 
-void CardInfoViewer::StatEffect(int diff, const std::string& icon) {
-  if (diff < 1 || !statEffectPrefab || !statEffectPos) return;
-  const Handle<Node> made = Instantiate(statEffectPrefab, statEffectPos);
+void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int diff, const std::string& icon) {
+  constexpr float kGainSeconds = 1.5f;
+  if (diff < 1 || !prefab || !parent) return;
+  const Handle<Node> made = Instantiate(prefab, parent);
   made->SetActive(true);
   ClientUtil::InitTransform(made);
   if (const auto gain = made->Get<StatUpEff>()) {
     gain->SetIcon(icon);
     gain->SetValue(diff);
   }
-  DestroyAfter(made, 1.5f);
+  DestroyAfter(made, kGainSeconds);
+}
+
+void CardInfoViewer::StatEffect(int diff, const std::string& icon) {
+  ShowStatGain(statEffectPrefab, statEffectPos, diff, icon);
 }
 
 Routine CardInfoViewer::ShowLevelUpEffect() {

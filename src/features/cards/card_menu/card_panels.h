@@ -14,6 +14,9 @@ struct CardInfo;
 struct CardStat;
 struct UserInfo;
 
+// A stat's gain floating up from `parent`, made from a template that answers SetIcon and SetValue; none below 1.
+void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int diff, const std::string& icon);
+
 // One stat of a card's panel: the base, what is added and the total; opened, the additions by where they come from.
 class CardDetailStat : public Component {
  public:

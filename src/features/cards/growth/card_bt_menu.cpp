@@ -73,15 +73,7 @@ int CardBTInfoViewer::GetDiff(int atLevel, StatType type) const {
 }
 
 void CardBTInfoViewer::StatEffect(int diff, const std::string& icon) {
-  if (diff < 1 || !statEffectPrefab || !statEffectPos) return;
-  const Handle<Node> made = Instantiate(statEffectPrefab, statEffectPos);
-  made->SetActive(true);
-  ClientUtil::InitTransform(made);
-  if (const auto gain = made->Get<StatUpEff>()) {
-    gain->SetIcon(icon);
-    gain->SetValue(diff);
-  }
-  DestroyAfter(made, 1.5f);
+  ShowStatGain(statEffectPrefab, statEffectPos, diff, icon);
 }
 
 Routine CardBTInfoViewer::ShowLevelUpEffect() {
@@ -531,18 +523,7 @@ void BTLevelUpMenu::Enchant() {
 
 Routine BTLevelUpMenu::FeedExp(Ref<CardInfo> before, Ref<CardInfo> after, std::function<void()> onLevelUp) {
   const int diff = after->BTAddLevel - before->BTAddLevel;
-  const float totalTime = std::pow(static_cast<float>(std::max(diff, 0)), 0.6f);
-  expText->SetText("");
-  expText->color = ViewColor::kWhite;
-  if (levelTweener) levelTweener->SetEnabled(false);
-  if (const auto label = LevelLabel()) label->SetAlpha(1);
-  expFeedBar->GetNode()->SetActive(true);
-  if (expBarForeground) expBarForeground->SetAlpha(0.5f);
-  const int fed = std::min(GetTotalExp(), maxExp);
-  if (maxExp > 0) {
-    Tween::Number(this, 0, static_cast<float>(fed), totalTime + 0.3f,
-                  [this](float value) { expFeedBar->SetGauge(value, maxExp, true); });
-  }
+  const float totalTime = StartFeed(diff);
   for (int i = 0; i < diff; ++i) {
     co_await Seconds(totalTime / diff);
     if (cardViewer && cardViewer->ci) {

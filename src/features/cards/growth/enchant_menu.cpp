@@ -240,6 +240,24 @@ void ExpFeedPage::ExpItemChanged() {
 
 void ExpFeedPage::OnOpen() { extraUI->SetActive(true); }
 
+// The feed's bar fills with what was chosen while the card's level counts up: a second for one level, and less for
+// each more. Gives the seconds that the levels take.
+float ExpFeedPage::StartFeed(int levels) {
+  const float totalTime = std::pow(static_cast<float>(std::max(levels, 0)), 0.6f);
+  expText->SetText("");
+  expText->color = ViewColor::kWhite;
+  if (levelTweener) levelTweener->SetEnabled(false);
+  if (const auto label = LevelLabel()) label->SetAlpha(1);
+  expFeedBar->GetNode()->SetActive(true);
+  if (expBarForeground) expBarForeground->SetAlpha(0.5f);
+  const int fed = std::min(GetTotalExp(), maxExp);
+  if (maxExp > 0) {
+    Tween::Number(this, 0, static_cast<float>(fed), totalTime + 0.3f,
+                  [this](float value) { expFeedBar->SetGauge(value, maxExp, true); });
+  }
+  return totalTime;
+}
+
 void ExpFeedPage::OnClose() {
   extraUI->SetActive(false);
   if (levelTweener) {
@@ -324,18 +342,7 @@ void EnchantMenu::OnClose() {
 
 Routine EnchantMenu::FeedExp(Ref<CardInfo> before, Ref<CardInfo> after, std::function<void()> onLevelUp) {
   const int diffLevel = after->level() - before->level();
-  const float totalTime = std::pow(static_cast<float>(std::max(diffLevel, 0)), 0.6f);
-  expText->SetText("");
-  expText->color = ViewColor::kWhite;
-  if (levelTweener) levelTweener->SetEnabled(false);
-  if (const auto label = LevelLabel()) label->SetAlpha(1);
-  expFeedBar->GetNode()->SetActive(true);
-  if (expBarForeground) expBarForeground->SetAlpha(0.5f);
-  const int fed = std::min(GetTotalExp(), maxExp);
-  if (maxExp > 0) {
-    Tween::Number(this, 0, static_cast<float>(fed), totalTime + 0.3f,
-                  [this](float value) { expFeedBar->SetGauge(value, maxExp, true); });
-  }
+  const float totalTime = StartFeed(diffLevel);
   for (int i = 0; i < diffLevel; ++i) {
     co_await Seconds(totalTime / diffLevel);
     if (cardViewer && cardViewer->ci) {

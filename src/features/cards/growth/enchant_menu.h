@@ -107,6 +107,7 @@ class ExpFeedPage : public Component {
   virtual void ShowExpectedOnCard(int expected, bool none, const std::string& coloured) = 0;
   virtual int ShownLevel() const = 0;  // of the card in the viewer, against which the expected one blinks
   void Blink(bool on);
+  float StartFeed(int levels);
   void ApplyChoice(const ExpItemChoice& choice);
   Handle<Label> BlinkingLabel() const;
   virtual Handle<Label> LevelLabel() const = 0;
