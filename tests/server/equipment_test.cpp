@@ -225,22 +225,12 @@ TEST_F(EquipmentFunctions, TheEquipmentSettingTakesOnlyPiecesOfTheSlotsType) {
 
 // What the equipment screen saves and upgrades is what the next battle's player is made of.
 TEST_F(EquipmentFunctions, TheNextBattleCountsTheSavedPiecesAtTheirLevels) {
-  const auto battleUser = [&] {
-    Ref<BattleUser> player;
-    RunAsFunction([&](CloudCall& call) {
-      const auto dungeon = MasterTable::Instance().MasterOutpostDungeon[0];
-      BattlePlan plan{.mod = "Outpost"};
-      plan.SetStages(dungeon->Stage, dungeon->HealthDelta, dungeon->AttackDelta);
-      player = StartBattle(call, plan)->User;
-    });
-    return player;
-  };
-  const Ref<BattleUser> before = battleUser();
+  const Ref<BattleUser> before = NextBattleUser();
   const std::string cloak = Give(kCloak, 1)[0];
   List<std::string> items = Deck()->EquippedItems;
   items[2] = cloak;
   ASSERT_EQ(Call("SaveEquipmentSetting", {{"BattleSettingIndex", 0}, {"EquippedItems", Ids(items)}}).error, "");
-  const Ref<BattleUser> dressed = battleUser();
+  const Ref<BattleUser> dressed = NextBattleUser();
   EXPECT_NEAR(dressed->MaxHPRatio - before->MaxHPRatio, Piece(cloak)->GetMasterEquip()->Abilities[0]->GetTotalParam(1),
               1e-9);
   EXPECT_GT(dressed->maxHP, before->maxHP);
@@ -248,7 +238,7 @@ TEST_F(EquipmentFunctions, TheNextBattleCountsTheSavedPiecesAtTheirLevels) {
   SetPurse(1'000'000, 0);
   RunAsFunction([](CloudCall& call) { call.user()->EquipEnchantScroll2 = 100; });
   ASSERT_EQ(Call("EnchantEquipment", {{"EquipID", cloak}, {"TargetLevel", 5}}).error, "");
-  EXPECT_GT(battleUser()->maxHP, dressed->maxHP);
+  EXPECT_GT(NextBattleUser()->maxHP, dressed->maxHP);
 }
 
 // The odds that the odds screen shows are the odds the server draws by.

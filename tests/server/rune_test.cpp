@@ -1,17 +1,14 @@
 #include <cmath>
 
-#include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
 
 #include "core/bit_set.h"
 #include "data/master/const_value.h"
-#include "data/master/master_outpost.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
-#include "server/calls/battle_road.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/rune_draws.h"
 #include "server/calls/wallet.h"
@@ -303,20 +300,10 @@ TEST_F(RuneFunctions, BookmarksAndTheAppliedSettingHoldOnlyWhatExists) {
 
 // What the rune screen saves is what the next battle's player is made of.
 TEST_F(RuneFunctions, TheNextBattleCountsTheMountedRunes) {
-  const auto battleUser = [&] {
-    Ref<BattleUser> player;
-    RunAsFunction([&](CloudCall& call) {
-      const auto dungeon = MasterTable::Instance().MasterOutpostDungeon[0];
-      BattlePlan plan{.mod = "Outpost"};
-      plan.SetStages(dungeon->Stage, dungeon->HealthDelta, dungeon->AttackDelta);
-      player = StartBattle(call, plan)->User;
-    });
-    return player;
-  };
-  const Ref<BattleUser> before = battleUser();
+  const Ref<BattleUser> before = NextBattleUser();
   const std::string hearth = Give(kHearth, 1)[0];  // every hero's health up
   ASSERT_EQ(Mount({hearth, "", ""}), "");
-  const Ref<BattleUser> mounted = battleUser();
+  const Ref<BattleUser> mounted = NextBattleUser();
   EXPECT_TRUE(mounted->RuneInfos.Any([&](const Ref<RuneInfo>& rune) { return rune && rune->objectId == hearth; }));
   EXPECT_GT(mounted->maxHP, before->maxHP);
 }

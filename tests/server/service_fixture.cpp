@@ -1,5 +1,10 @@
 #include "server/service_fixture.h"
 
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
+#include "data/master/master_outpost.h"
+#include "server/calls/battle_road.h"
+
 namespace {
 std::function<void(CloudCall&)> codeUnderTest;
 }
@@ -59,6 +64,17 @@ ServiceTest::Answer ServiceTest::RunAsFunction(std::function<void(CloudCall&)> c
 std::string ServiceTest::SignUpPlayer(const std::string& username) {
   token = Post("signup", {{"username", username}, {"password", "open sesame"}}).envelope["sessionToken"].AsText();
   return Call("CreateUser").envelope["account"]["GameUser"].AsText();
+}
+
+Ref<BattleUser> ServiceTest::NextBattleUser() {
+  Ref<BattleUser> player;
+  RunAsFunction([&](CloudCall& call) {
+    const auto dungeon = MasterTable::Instance().MasterOutpostDungeon[0];
+    BattlePlan plan{.mod = "Outpost"};
+    plan.SetStages(dungeon->Stage, dungeon->HealthDelta, dungeon->AttackDelta);
+    player = StartBattle(call, plan)->User;
+  });
+  return player;
 }
 
 Ref<UserInfo> ServiceTest::BootedUser() {

@@ -6,6 +6,8 @@
 #include "testing.h"
 
 // A service on SmallContent, spoken to without a socket, with one player logged in. The clock stands still.
+struct BattleUser;
+
 class ServiceTest : public testing::Test {
  protected:
   struct Answer {
@@ -29,6 +31,8 @@ class ServiceTest : public testing::Test {
 
   std::string SignUpPlayer(const std::string& username);  // sets `token`, gives the player's id
   Ref<UserInfo> BootedUser();                             // as a game that starts now would have it
+  // The player's side of a battle that the server would start now: the first outpost dungeon's, of the saved deck.
+  Ref<BattleUser> NextBattleUser();
 
   SmallContent content;
   File::TemporaryFolder data;

@@ -316,12 +316,7 @@ void RuneComposeArea::Finish(const Dict& reply, const List<std::string>& ids) {
     runeManageMenu->StartRoutine(
         ClientUtil::ShowRewardPopup(runeManageMenu.Lock(), rewards->AsList(), GetLocalStr("RuneCompose"), ""));
   }
-  user->DeleteRune(ids);
-  runeManageMenu->Send(EPopupMsg::RuneDeleted, {Value(ids)});
-  runeManageMenu->Send(EPopupMsg::UpdateRuneInven);
-  runeManageMenu->Send(EPopupMsg::UpdateRuneCollection);
-  RemoveAllItem();
-  runeManageMenu->Send(EPopupMsg::NewUserInfoReceived, {user});
+  Spent(ids);
 }
 
 // A slot of the composition.
@@ -436,12 +431,7 @@ void RuneSellArea::SendSell() {
       "RuneSell", {{"RuneIDs", IdsValue(ids)}}, BindWeak([this, ids](const CloudResult& result) {
         runeManageMenu->Send(EPopupMsg::WaitBoxOff);
         if (!result.Succeeded()) return runeManageMenu->Toast(GetLocalStr(result.ErrNo()));
-        user->DeleteRune(ids);
-        runeManageMenu->Send(EPopupMsg::RuneDeleted, {Value(ids)});
-        runeManageMenu->Send(EPopupMsg::UpdateRuneInven);
-        runeManageMenu->Send(EPopupMsg::UpdateRuneCollection);
-        RemoveAllItem();
-        runeManageMenu->Send(EPopupMsg::NewUserInfoReceived, {user});
+        Spent(ids);
         if (const Value* rewards = result.reply.Find("Rewards")) {
           runeManageMenu->StartRoutine(ClientUtil::ShowRewardPopup(runeManageMenu.Lock(), rewards->AsList()));
         }

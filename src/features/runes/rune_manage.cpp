@@ -28,6 +28,15 @@ bool RuneDropArea::OnRuneDrop(IDraggedRune& row) {
 void RuneDropArea::OnRuneHover(IDraggedRune&) { hover->SetActive(true); }
 void RuneDropArea::OnRuneLeave(IDraggedRune&) { hover->SetActive(false); }
 
+void RuneDropArea::Spent(const List<std::string>& ids) {
+  user->DeleteRune(ids);
+  runeManageMenu->Send(EPopupMsg::RuneDeleted, {Value(ids)});
+  runeManageMenu->Send(EPopupMsg::UpdateRuneInven);
+  runeManageMenu->Send(EPopupMsg::UpdateRuneCollection);
+  RemoveAllItem();
+  runeManageMenu->Send(EPopupMsg::NewUserInfoReceived, {user});
+}
+
 void RuneDropArea::ChangeState(EState state) {
   curState = state;
   readyState->SetActive(state != EState::Use);

@@ -307,6 +307,8 @@ class RuneDropArea : public Component, public IRuneDrop {
 
  protected:
   void OnCreate() override;
+  // After the server took them: the runes leave the player and the screens, and the area is emptied.
+  void Spent(const List<std::string>& ids);
 };
 
 class UIListItemRuneComposeSlot;
