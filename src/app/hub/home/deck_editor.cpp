@@ -107,14 +107,15 @@ void DeckEditor::OnCardClick(int slot, const Handle<Node>& card) {
   if (root->GetAlpha() < 1 || cardMenuShowing) return;
   if (slot == kMythSlot) return NotYet("myth card menu");
   const Ref<CardInfo> inSlot = user->GetCardInfo((*editCardList)[slot]);
-  if (!inSlot) return;
+  // A free place opens on the cards that may fill it, when there are any.
+  if (!inSlot && user->GetCardsByIndex(slot, *editCardList).Empty()) return;
   cardMenuShowing = true;
   cardTable->lineUpTouchArea->SetActive(false);
   const Handle<MainCardTable> table = cardTable;
   ClientUtil::LoadScene<CardMenu>("CardMenu", BindWeak([this, slot, card, inSlot](Handle<CardMenu> menu) {
                                     menu->Open(user, battleSettingIndex, slot, editCardList, editTrSkillSlotStates,
                                                card, cardTable->cam, cardTable->cardPopScale);
-                                    menu->SetUsingItem(inSlot);
+                                    if (inSlot) menu->SetUsingItem(inSlot);
                                     menu->Request(New<HighlightCameraRequest>(false, "CardOnTable"));
                                     Handle<CardMenu> opened = menu;
                                     menu->closeCallback = [opened] {

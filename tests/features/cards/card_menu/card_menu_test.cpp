@@ -216,3 +216,16 @@ TEST_F(CardMenuTest, ARefusedEnchantSaysWhyAndLeavesTheCardAndTheChoice) {
   EXPECT_EQ(menu->enchantMenu->GetTotalExp(), 50) << "the choice stays for another try";
   EXPECT_FALSE(menu->upgradeResult->GetNode()->IsActive());
 }
+
+TEST_F(CardMenuTest, AFreePlaceOpensOnTheCardsThatMayFillItAndTheChosenOneFillsIt) {
+  const int puddle = (*deck)[9];
+  (*deck)[9] = user->BattleSetting[0]->CardList[9] = BattleSetting::kEmptySlot;
+  const auto menu = OpenOnSlot(9);
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(menu->SelectedCard());
+  EXPECT_EQ(menu->SelectedCard()->ID, puddle);
+  driver->Tap("startingMember");
+  EXPECT_EQ((*deck)[9], puddle);
+  driver->Tap("rollback");
+  EXPECT_EQ((*deck)[9], BattleSetting::kEmptySlot) << "back to the stored deck's free place";
+}
