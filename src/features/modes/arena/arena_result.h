@@ -25,6 +25,7 @@ class ArenaResult : public ScenePopupController {
   Handle<LayoutContainer> rewardTableGrid;
   Handle<RewardBar> arenaRewardInfo;
   Handle<RewardBar> arenaDroppedRewardInfo;
+  Handle<Node> emptyRewards;  // [optional] when the run took nothing
   int clearedStage = 0;
   Ref<GameMaster> master;
   Ref<UserInfo> user;
