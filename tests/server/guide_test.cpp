@@ -1,0 +1,69 @@
+#include "data/master/general_reward.h"
+#include "data/master/master_quest.h"
+#include "data/master/master_table.h"
+#include "data/player/quest_records.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+class GuideTest : public ServiceTest {
+ protected:
+  GuideTest() {
+    AddQuest(0, 2, "UserLevel", "", 2);  // the order, not the id, says which comes first
+    AddQuest(1, 1, "CardCount", "", 1);
+    AddQuest(2, 3, "Tutorial", "Tutorial_FirstSummon", 1);
+  }
+  ~GuideTest() override { MasterTable::Instance().MasterGuideQuest.Clear(); }
+
+  void AddQuest(int id, double order, const std::string& check, const std::string& condition, int repeat) {
+    auto& quests = MasterTable::Instance().MasterGuideQuest;
+    const auto quest = New<MasterGuideQuest>();
+    quest->ID = id;
+    quest->Enabled = true;
+    quest->Order = order;
+    quest->CheckType = check;
+    quest->Condition = condition;
+    quest->Repeat = repeat;
+    const auto gold = New<GeneralReward>();
+    gold->RewardType = "Gold";
+    gold->RewardValue = 100 * (id + 1);
+    quest->Rewards = {gold};
+    quests.Add(quest);
+  }
+  int64_t Gold() { return BootedUser()->Gold; }
+};
+
+TEST_F(GuideTest, AQuestPaysOnceWhenTheServersOwnRecordsSayItIsDone) {
+  const int64_t before = Gold();
+  EXPECT_EQ(Call("ClaimGuideQuestReward").error, "");
+  EXPECT_EQ(Gold(), before + 200) << "the starting cards finish the first quest in order";
+  EXPECT_EQ(BootedUser()->CurGuideQuest->MasterQuestID, 0);
+
+  // Level 2 is not reached: the count the game might claim counts for nothing.
+  EXPECT_EQ(Call("ClaimGuideQuestReward", {{"Count", 99}}).error, "QUEST_NOT_FINISHED");
+  EXPECT_EQ(Gold(), before + 200);
+  RunAsFunction([](CloudCall& call) { call.user()->Level = 2; });
+  EXPECT_EQ(Call("ClaimGuideQuestReward").error, "");
+  EXPECT_EQ(Gold(), before + 300);
+
+  EXPECT_EQ(Call("ClaimGuideQuestReward").error, "QUEST_NOT_FINISHED") << "a repeat pays nothing twice";
+  Call("ClaimEasterEggReward", {{"EasterEggRewardType", "Tutorial_FirstSummon"}});
+  EXPECT_EQ(Call("ClaimGuideQuestReward").error, "");
+  EXPECT_EQ(Gold(), before + 600);
+  EXPECT_EQ(BootedUser()->CurGuideQuest->MasterQuestID, -1);
+  EXPECT_EQ(Call("ClaimGuideQuestReward").error, "GUIDE_QUESTS_ALL_DONE");
+  EXPECT_EQ(Gold(), before + 600);
+}
+
+TEST_F(GuideTest, TheStepLogKeepsTheLatestStepsOfAPlayerWithinItsBound) {
+  for (int step = 0; step < 205; ++step) Call("SaveDynamoLog", {{"eventCode", Format("Intro{0}", step)}});
+  EXPECT_NE(Call("SaveDynamoLog", {{"eventCode", std::string(65, 'x')}}).error, "");
+  EXPECT_NE(Call("SaveDynamoLog", {{"eventCode", ""}}).error, "");
+  Value kept;
+  RunAsFunction([&](CloudCall& call) { kept = call.notes().GetOr("TutorialSteps"); });
+  ASSERT_EQ(kept.AsList().Count(), 200);
+  EXPECT_EQ(kept[0]["Code"].AsText(), "Intro5");
+  EXPECT_EQ(kept[199]["Code"].AsText(), "Intro204");
+}
+
+}  // namespace
