@@ -25,6 +25,15 @@ TEST_F(RedDragonRoad, TheDragonKeepsItsWoundsFromBattleToBattleAndAfterARestart)
   driver->WaitUntil(MenuIsUp, "the dragon");
   driver->Wait(0.5f);
   Shot("dragon-menu");
+  // The lists of the cards that the dragon counts open over the menu and close back to it.
+  for (const char* list : {"monsterCards", "devilCards"}) {
+    Tap(list);
+    driver->WaitFor("RelativeCardPopup/close");
+    driver->Wait(0.5f);
+    Shot(Format("dragon-{0}", list));
+    Tap("RelativeCardPopup/close");
+    driver->WaitUntil(MenuIsUp, "the dragon again");
+  }
 
   // A battle wounds the dragon and pays its share of the gold.
   const int gold = Player()->Gold;

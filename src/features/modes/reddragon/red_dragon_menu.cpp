@@ -2,6 +2,7 @@
 
 #include "battle/model/card_info.h"
 #include "core/colors.h"
+#include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/master/const_value.h"
@@ -10,7 +11,10 @@
 #include "data/master/master_red_dragon.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/player/battle_setting.h"
+#include "data/player/owned_items.h"
 #include "data/player/user_info.h"
+#include "features/cards/decks/relative_card_popup.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/monsterdungeon/monster_dungeon_menu.h"
 #include "platform/widgets/label.h"
@@ -190,9 +194,75 @@ void RedDragonMenu::SendBattleStartPacket() {
   });
 }
 
-// The lists of a deck's monster and devil cards are the card collection's screens.
-void RedDragonMenu::ShowMonsterCards() { NotYet("the list of related cards"); }
-void RedDragonMenu::ShowDevilCards() { NotYet("the list of related cards"); }
+// The cards that the dragon asks a deck to hold, to be put into the chosen preset from a list.
+void RedDragonMenu::ShowMonsterCards() {
+  ShowCardList(MasterTable::Instance().MasterCard.Where(
+                   [](const Ref<MasterCard>& card) { return card->isEnabled && card->KappasFriend; }),
+               ClientUtil::GetLocalStr("RED_MOUNTAIN_CARDS"));
+}
+
+void RedDragonMenu::ShowDevilCards() {
+  // Three devils are shown only to a player who owns one of them.
+  const auto owned = [&](int masterCardID) {
+    return user->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == masterCardID; });
+  };
+  ShowCardList(MasterTable::Instance().MasterCard.Where([&](const Ref<MasterCard>& card) {
+    const bool hidden = (card->ID == 577 || card->ID == 578 || card->ID == 579) && !owned(card->ID);
+    return card->isEnabled && card->Type == "Devil" && !hidden;
+  }),
+               FormatLocal("TITLE_RELATIVE_CARD", ClientUtil::GetLocalStr("CardType_Devil")));
+}
+
+void RedDragonMenu::ShowCardList(List<Ref<MasterCard>> cards, const std::string& title) {
+  editBattleSettingIndex = battleSettingSelector->battleSettingIndex;
+  const Ref<BattleSetting> deck = user->BattleSetting.GetOr(editBattleSettingIndex);
+  editCardList = std::make_shared<List<int>>(deck ? deck->CardList : List<int>{});
+  const Handle<RedDragonMenu> self = this;
+  ClientUtil::LoadScene<RelativeCardPopup>(
+      "RelativeCardPopup",
+      [self, cards, title](Handle<RelativeCardPopup> popup) {
+        if (self) popup->Apply(self->user, self->editBattleSettingIndex, self->editCardList, cards, title);
+      },
+      this);
+}
+
+// A changed list is saved to its preset when the list closes; the server's answer is the preset's list.
+void RedDragonMenu::SaveEditedCards() {
+  const Ref<BattleSetting> deck = user->BattleSetting.GetOr(editBattleSettingIndex);
+  if (!deck || !editCardList || *editCardList == deck->CardList) return;
+  const int index = editBattleSettingIndex;
+  const Handle<RedDragonMenu> self = this;
+  user->CallCloudFunction(
+      "SaveCardList",
+      {{"CardList", *editCardList},
+       {"MythCard", deck->MythCard},
+       {"BattleSettingIndex", index},
+       {"CardTrSkillIdxList", Util::SerializeJson(Value(deck->CardTrSkillIdxList))}},
+      [self, index](const CloudResult& result) {
+        if (!self || self->sceneClosed) return;
+        if (!result.Succeeded()) return self->Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+        const Ref<UserInfo> player = self->user;
+        List<std::string> messages;
+        for (const Value& entry : result.reply.GetOr("InvalidIndexCardInfo", List<Value>()).AsList()) {
+          const auto misplaced = Util::RecordFrom<InvalidIndexCardInfo>(entry);
+          List<std::string> lines;
+          for (const int preset : misplaced->DeckList) {
+            const std::string name =
+                player->BattleSetting.HasIndex(preset) ? player->BattleSetting[preset]->CardDeckName : "";
+            lines.Add(FormatLocal("LABEL_DECK_PRESET_WITH_NAME", preset + 1, name));
+          }
+          const Ref<CardInfo> card = player->GetCardInfo(misplaced->ID);
+          messages.Add(FormatLocal("LABEL_TR_OFF_WILD_CARD1", card ? card->GetName() : "", Text::Join(lines, "\n")));
+        }
+        if (!messages.Empty()) ClientUtil::ShowPopupBox(messages, self);
+        if (const Value saved = result.reply.GetOr("BattleSetting");
+            saved.IsMap() && player->BattleSetting.HasIndex(index)) {
+          player->BattleSetting[index]->CardList = Util::RecordFrom<BattleSetting>(saved)->CardList;
+        }
+        self->UpdateNeedCardInfo(index);
+        self->Send(EPopupMsg::NewUserInfoReceived);
+      });
+}
 
 void RedDragonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (msg == EPopupMsg::GoToWorldMap) {
@@ -208,6 +278,7 @@ void RedDragonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Li
   switch (msg) {
     using enum EPopupMsg;
     case Closed:
+      if (senderName == "RelativeCardPopup") SaveEditedCards();
       if (senderName == "Battle2" && !sceneClosed) {
         SetActive(true);
         UpdateUI();
@@ -217,6 +288,7 @@ void RedDragonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Li
       if (senderName == "Battle2") SetActive(false);
       break;
     case BattleSettingSelected: UpdateNeedCardInfo(param.GetOr(0).To<int>()); break;
+
     default: break;
   }
 }

@@ -8,6 +8,7 @@ class EventGrid;
 class Gauge;
 class Label;
 class TooltipBtn;
+struct MasterCard;
 struct MasterMonster;
 
 // "RedDragon": the dragon whose wounds last from battle to battle, the deck's demands and bonus, the gold that the
@@ -44,6 +45,12 @@ class RedDragonMenu : public ScenePopupController {
   void SendBattleStartPacket();
   void ShowMonsterCards();
   void ShowDevilCards();
+  int editBattleSettingIndex = 0;
+  std::shared_ptr<List<int>> editCardList;  // the preset's cards as the card list edits them
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ private:
+  void ShowCardList(List<Ref<MasterCard>> cards, const std::string& title);
+  void SaveEditedCards();
 };
