@@ -71,6 +71,8 @@ class GameManager : public Component {
   // Plays a recorded battle back on the battle screen, under the replay's controls, over `father` (may be none). A
   // closing "ActBattleEnd" is taken off `actions`.
   void StartReplay(List<Ref<UserAction>>& actions, const Ref<BattleSnapShot>& start, const PopupListener& father);
+  // The same without the developer's note: how the rank rows and other records open theirs.
+  static void OpenReplay(List<Ref<UserAction>>& actions, const Ref<BattleSnapShot>& start, const PopupListener& father);
 
   // Reminders, which exist only while the game is in the background or closed
   void ReserveLocalPushs();

@@ -67,6 +67,10 @@ void HubHosts::BattleLoadingFinished() { MainMenu::Instance->BattleLoadingFinish
 void HubHosts::HideBattleLoading() { MainMenu::Instance->HideBattleLoading(); }
 void HubHosts::SaveBattleProgress(GameMaster& master) { GameManager::Instance()->SaveBattleProgress(master); }
 void HubHosts::ClearBattleProgress() { GameManager::Instance()->ClearBattleProgress(); }
+void HubHosts::OpenReplay(List<Ref<UserAction>> actions, const Ref<BattleSnapShot>& start,
+                          const Handle<ScenePopupController>& father) {
+  GameManager::OpenReplay(actions, start, father);
+}
 bool HubHosts::IsTutorialShowing() { return TutorialSystem::IsAnyShowing(); }
 void HubHosts::StartTutorial(const std::string& tag) { TutorialSystem::Instance->StartTutorial(tag); }
 

@@ -28,6 +28,8 @@ class HubHosts final : public EngineSystem,
   void HideBattleLoading() override;
   void SaveBattleProgress(GameMaster& master) override;
   void ClearBattleProgress() override;
+  void OpenReplay(List<Ref<UserAction>> actions, const Ref<BattleSnapShot>& start,
+                  const Handle<ScenePopupController>& father) override;
   bool IsTutorialShowing() override;
   void StartTutorial(const std::string& tag) override;
   Ref<Object> StartBattleTutorial(const std::string& tag, const Handle<ScenePopupController>& battle) override;

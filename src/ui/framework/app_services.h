@@ -4,7 +4,9 @@
 
 class Camera;
 class ScenePopupController;
+struct BattleSnapShot;
 struct GameMaster;
+struct UserAction;
 struct NoticeInGame;
 struct UserInfo;
 
@@ -44,6 +46,10 @@ class AppServices {
   // The action log from which an interrupted battle is resumed.
   virtual void SaveBattleProgress(GameMaster& master) = 0;
   virtual void ClearBattleProgress() = 0;
+  // Plays a recorded battle back on the battle screen under the replay's controls, over `father`. A closing
+  // "ActBattleEnd" is taken off `actions`.
+  virtual void OpenReplay(List<Ref<UserAction>> actions, const Ref<BattleSnapShot>& start,
+                          const Handle<ScenePopupController>& father) {}
 
   virtual bool IsTutorialShowing() = 0;
   virtual void StartTutorial(const std::string& tag) = 0;

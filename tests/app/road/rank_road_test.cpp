@@ -2,10 +2,12 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/replay_controller.h"
 #include "core/server_clock.h"
 #include "data/master/master_rank.h"
 #include "data/player/rank_event_records.h"
 #include "data/player/user_info.h"
+#include "features/modes/rank/rank_list_popup.h"
 #include "features/modes/rank/rank_ready.h"
 #include "features/modes/rank/rank_result.h"
 #include "platform/scene/scene.h"
@@ -61,6 +63,28 @@ TEST_F(RankRoad, TheRankEventIsEnteredFreeThenForFriendPointsAndRanksThePlayerAm
       [&](const Ref<FiddleRankUserInfo>& row) { return row->GameUserObjectID == Player()->objectId; }));
   Tap("btnRetry");
   driver->WaitUntil(ReadyIsUp, "the rank event again");
+
+  // The leaders' list; the leader's battle plays again to its end on the replay controls.
+  Tap("rankList");
+  driver->WaitUntil([] { return bool(Scenes::Find<RankListPopup>()); }, "the ranking");
+  driver->WaitFor("rankRow/replayBtn");
+  driver->Wait(0.5f);
+  Shot("rank-list");
+  Tap("rankRow/replayBtn");
+  driver->WaitFor("replay/pauseBtn");
+  const Handle<ReplayController> replay = Scenes::Find<ReplayController>();
+  Tap("replay/speed");
+  Tap("replay/speed");
+  for (int wait = 0; wait < 60 && replay->currentActionIndex < replay->actions.Count(); ++wait) driver->Wait(5);
+  ASSERT_EQ(replay->currentActionIndex, replay->actions.Count()) << "the replay played to its end";
+  driver->Wait(1);
+  Shot("rank-replay");
+  EXPECT_TRUE(replay->gm->battleStatus->IsOver || replay->gm->battleStatus->turn > 0);
+  Tap("replay/quit");
+  driver->WaitUntil([] { return !Scenes::Find<ReplayController>() && !Scenes::Find<GameView>(); },
+                    "the replay to close");
+  driver->Back();
+  driver->WaitUntil(ReadyIsUp, "the rank event after the list");
 
   // The free battle is taken for the day: the next costs friend points, and survives a restart.
   const int points = Player()->FriendPoint;

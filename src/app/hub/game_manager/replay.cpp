@@ -25,6 +25,11 @@ void ToastFinished() {
 void GameManager::StartReplay(List<Ref<UserAction>>& actions, const Ref<BattleSnapShot>& start,
                               const PopupListener& father) {
   Log::Error("호출한 곳에서 'StartReplay'를 구현해 주시오");
+  OpenReplay(actions, start, father);
+}
+
+void GameManager::OpenReplay(List<Ref<UserAction>>& actions, const Ref<BattleSnapShot>& start,
+                             const PopupListener& father) {
   if (const Handle<PoolManager> pools = PoolManager::Instance()) pools->ClearPool();
   // The end was the server's to judge: played again, it would report the battle once more.
   if (!actions.Empty() && actions.Last()->Action == "ActBattleEnd") actions.RemoveAt(actions.Count() - 1);

@@ -14,6 +14,7 @@
 #include "data/player/rank_event_records.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/rank/rank_list_popup.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/controls.h"
@@ -265,6 +266,15 @@ Routine RankReady::UpdateFreePlayTimer() {
 }
 
 void RankReady::OpenRankEnterPopup() { rankEnterPopup->Open(this); }
+
+void RankReady::ShowTopRankViewPopup() {
+  ClientUtil::LoadScene<RankListPopup>(
+      "RankListPopup",
+      [info = rankInfo, event = masterRank, player = user](Handle<RankListPopup> popup) {
+        popup->Apply(info, event, player);
+      },
+      this);
+}
 
 void RankReady::StartBattleByAd() {
   currency.clear();

@@ -78,6 +78,7 @@ class RankReady : public GameModMenu {
   void UpdateRankInfo();
   void UpdateRankBoxView(ERankViewState state);
   void OpenRankEnterPopup();
+  void ShowTopRankViewPopup();
   void StartBattleByAd();
   void StartBattleFriendPoint();
   void StartBattleCash();

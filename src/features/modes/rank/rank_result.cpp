@@ -1,13 +1,17 @@
 #include "features/modes/rank/rank_result.h"
 
 #include "battle/engine/game_master.h"
+#include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/last_status.h"
+#include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/sequences/result_screens.h"
 #include "core/json_binding.h"
 #include "core/record_copy.h"
+#include "core/server_clock.h"
 #include "data/client/game_server_client.h"
+#include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_rank.h"
 #include "data/master/master_table.h"
@@ -16,6 +20,7 @@
 #include "data/player/reward_data.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
@@ -46,9 +51,62 @@ void UIListItemRank::Apply(const Ref<FiddleRankUserInfo>& info) {
   score->SetText(Format("{0:#,##0}", static_cast<int64_t>(info->Score)));
   const Ref<UserInfo> owner = user ? user : _userInfo;
   if (mine) mine->SetActive(owner && info->GameUserObjectID == owner->objectId);
+  const bool watchable = owner && info->HasRecord() && MayWatch(*info, *owner, Util::GetServerTime());
+  const Ref<MasterRank> event = MasterTable::Instance().MasterRank.GetOr(info->RankID);
+  if (replayBtn) {
+    replayBtn->SetActive(!event || event->Type != "Old");
+    replayBtn->SetInteractable(watchable);
+  }
+  if (replayOff) replayOff->SetActive(!watchable);
 }
 
 std::string UIListItemRank::GetUserObjectId() const { return data ? data->GameUserObjectID : ""; }
+
+int UIListItemRank::GetRankId() const { return data ? data->RankID : -1; }
+
+bool UIListItemRank::MayWatch(const FiddleRankUserInfo& record, const UserInfo& viewer, DateTime now) {
+  if (record.GameUserObjectID == viewer.objectId) return true;
+  const Ref<MasterRank> event = MasterTable::Instance().MasterRank.GetOr(record.RankID);
+  if (!event) return false;
+  const DateTime settled =
+      event->CloseTime.ToServerTime().AddMinutes(MasterTable::Const()->RankClaimRewardWaitTimeMinute);
+  if (now > settled) return true;
+  if (!Text::Contains(event->ReplayTarget, "First")) return false;
+  return Text::Contains(event->ReplayTarget, "Not") ? record.Rank != 1 : record.Rank == 1;
+}
+
+void UIListItemRank::OnPlayReplay() {
+  if (!data || !data->HasRecord()) return;
+  if (data->GMVersion.empty() || data->GMVersion == GameMaster::GMVersion) return FetchReplay();
+  const Handle<UIListItemRank> self = this;
+  ClientUtil::ShowPopupBox(GetLocalStr("WARNING_SHOW_REPLAY"), mom, [self] {
+    if (self) self->FetchReplay();
+  });
+}
+
+void UIListItemRank::FetchReplay() {
+  const Handle<UIListItemRank> self = this;
+  const auto received = [self](bool success, Dict& reply) {
+    if (!self) return;
+    const Value* record = success ? reply.Find("RankRecord") : nullptr;
+    if (!record || !record->IsMap()) {
+      if (const Value* error = reply.Find("ErrNo")) ClientUtil::ShowPopupBox(GetLocalStr(error->ToString()), self->mom);
+      return;
+    }
+    const auto recorded = New<FiddleRankUserInfo>();
+    Util::CopySameNameValues(record->AsMap(), recorded);
+    List<Ref<UserAction>> log;
+    if (!recorded->UserAction.empty()) log = Util::DeserializeJson<List<Ref<UserAction>>>(recorded->UserAction);
+    Ref<BattleSnapShot> start;
+    if (recorded->BattleSeed) start = GameMaster::GenerateBattleStatus(recorded->BattleSeed);
+    if (log.Empty() || !start) {
+      self->mom->SendToFather(EPopupMsg::ShowBattleLoading, {false});
+      return ClientUtil::ShowPopupBox(GetLocalStr("ERR_INVALID_REPLAY"), self->mom);
+    }
+    AppServices::Get().OpenReplay(log, start, self->mom);
+  };
+  GameServerClient::Instance().CallCloudFunc("GetRankReplay", received, {{"RankRecordID", data->objectId}});
+}
 
 void RankResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
   master = engine;

@@ -3,6 +3,7 @@
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/scene_popup_controller.h"
 
+class Button;
 class Label;
 class RankNumber;
 class ScrollView;
@@ -12,18 +13,30 @@ struct FiddleRankUserInfo;
 struct GameMaster;
 struct MasterRank;
 
-// A row of a rank event's ranking: the rank, the level and name, and the score. The player's own row stands out.
+// A row of a rank event's ranking: the rank, the level and name, and the score; the player's own row stands out. A
+// record that may be watched plays its battle again under the replay controls.
 class UIListItemRank : public UIListItem<Ref<FiddleRankUserInfo>> {
  public:
   Handle<RankNumber> rank;
   Handle<Label> level;
   Handle<Label> nickname;
   Handle<Label> score;
-  Handle<Node> mine;  // [optional] marks the player's own row
+  Handle<Node> mine;                 // [optional] marks the player's own row
+  Handle<Button> replayBtn;          // [optional]
+  Handle<Node> replayOff;            // [optional] shown while the record may not be watched
+  Handle<ScenePopupController> mom;  // [optional] hosts the replay
   Ref<UserInfo> user;
 
   void Apply(const Ref<FiddleRankUserInfo>& info) override;
   std::string GetUserObjectId() const;
+  int GetRankId() const;
+  // Whether the record may be watched now: one's own always, any once the ranks are settled, and before that the
+  // ranks that the event's replay rule opens.
+  static bool MayWatch(const FiddleRankUserInfo& record, const UserInfo& viewer, DateTime now);
+  void OnPlayReplay();
+
+ private:
+  void FetchReplay();
 };
 
 // "RankResult": the rank event battle's report, then its score and whether it is the player's best, the new rank, the

@@ -1,0 +1,114 @@
+#include "features/modes/rank/rank_list_popup.h"
+
+#include "core/colors.h"
+#include "core/server_clock.h"
+#include "core/text_util.h"
+#include "core/time_text.h"
+#include "data/master/master_rank.h"
+#include "data/master/master_table.h"
+#include "data/master/presentation_records.h"
+#include "data/master/record_helpers.h"
+#include "data/player/rank_event_records.h"
+#include "data/player/user_info.h"
+#include "features/modes/rank/rank_result.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/screen.h"
+
+namespace {
+constexpr int kSpacerFromRank = 101;  // the own row is not among the leaders and needs room below them
+}  // namespace
+
+void RankListPopup::Apply(const Ref<FiddleRankInfo>& ranking, const Ref<MasterRank>& event,
+                          const Ref<UserInfo>& player) {
+  rankInfo = ranking;
+  masterRank = event;
+  user = player;
+  myRank->user = user;
+  myRank->mom = this;
+  rankInfoTemplate->user = user;
+  rankInfoTemplate->mom = this;
+  if (!rankInfo) {
+    myRank->SetActive(false);
+    empty->SetActive(true);
+    return;
+  }
+  ShowTopRank();
+  labelShowRank->SetText(GetLocalStr("LABEL_SHOW_MY_RANK"));
+  const bool hasOwn = rankInfo->MyRank && rankInfo->MyRank->HasRecord();
+  myRank->SetActive(hasOwn);
+  if (hasOwn) myRank->Apply(rankInfo->MyRank);
+  if (masterRank) {
+    if (const Ref<RankColorInfo> colour = MasterTable::Instance().RankColorInfo.GetOr(masterRank->RankColorInfoID)) {
+      if (background) background->SetColor(ClientUtil::ParseHexColor(colour->BackgroundColor));
+    }
+    title->SetText(masterRank->GetName());
+    const int number = masterRank->NumberInSeries();
+    subTitle->SetText(FormatLocal("RANK_TITLE_NUM", number, Util::GetOrdinalSuffix(number)));
+    StopRoutine("UpdateTimer");
+    StartRoutine(UpdateTimer(), "UpdateTimer");
+  }
+}
+
+void RankListPopup::FillRows(const List<Ref<FiddleRankUserInfo>>& entries, bool spacer) {
+  rankList->Apply(entries, user, this);
+  for (const Handle<UIListItemRank>& row : rankList->GetNode()->GetAllInChildren<UIListItemRank>()) {
+    row->user = user;
+    row->mom = this;
+    if (row->data) row->Apply(row->data);
+  }
+  empty->SetActive(entries.Empty());
+  rankListSpacer->SetActive(spacer);
+  if (spacer) rankListSpacer->MoveToLast();
+}
+
+void RankListPopup::ShowTopRank() {
+  FillRows(rankInfo->TopRanks, rankInfo->MyRank && rankInfo->MyRank->Rank >= kSpacerFromRank);
+  scrollView->SetScroll({0, 0});
+  showTopRank = true;
+}
+
+void RankListPopup::ShowMyRank() {
+  FillRows(rankInfo->Ranks, false);
+  const List<Handle<UIListItemRank>> rows = rankList->GetNode()->GetAllInChildren<UIListItemRank>();
+  const Handle<UIListItemRank> own =
+      rows.Find([&](const Handle<UIListItemRank>& row) { return row->GetUserObjectId() == user->objectId; });
+  if (own) scrollView->Reveal(own->GetNode());
+  showTopRank = false;
+}
+
+void RankListPopup::OnChangeRankView() {
+  if (!rankInfo) return;
+  if (showTopRank) {
+    ShowMyRank();
+    labelShowRank->SetText(GetLocalStr("LABEL_SHOW_TOP_RANK"));
+  } else {
+    ShowTopRank();
+    labelShowRank->SetText(GetLocalStr("LABEL_SHOW_MY_RANK"));
+  }
+}
+
+Routine RankListPopup::UpdateTimer() {
+  while (masterRank) {
+    const DateTime now = Util::GetServerTime();
+    const DateTime close = masterRank->CloseTime.ToServerTime();
+    if (now < close) {
+      timer->SetColor({0.45f, 0.9f, 0.5f, 1});
+      timer->SetText(FormatLocal("TIMER_FIDDLESTICK_RANK_PLAY", ClientUtil::GetRemainTimeStr(close - now)));
+    } else {
+      timer->SetColor({1, 0.78f, 0.3f, 1});
+      timer->SetText(GetLocalStr("RAID_FINISHED"));
+    }
+    co_await Seconds(1);
+  }
+}
+
+void RankListPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  if (msg == EPopupMsg::Opened && senderName == "Battle2") GetNode()->SetActive(false);
+  if (msg == EPopupMsg::Closed && senderName == "Battle2" && !sceneClosed) GetNode()->SetActive(true);
+}
