@@ -1,5 +1,6 @@
 #include "app/road/mode_road.h"
 #include "battle/engine/game_master.h"
+#include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_model.h"
 #include "battle/view/scene/game_view.h"
 #include "data/player/user_info.h"
@@ -21,8 +22,17 @@ class ArenaRoad : public ModeRoad {
     driver->WaitFor("ArenaStarter/next");
     if (pictures) Shot("arena-start");
     Tap("ArenaStarter/next");
+    int lastOffer = -1;
     for (int draft = 0; draft < 3; ++draft) {
-      driver->WaitFor("candidates#3");
+      // The next offer is the engine's open box, once its view stands.
+      driver->WaitUntil(
+          [&] {
+            const Ref<InGamePopupBox> box = Battle() ? Battle()->master->battleStatus->currentPopupBox : nullptr;
+            return box && box->Type == "BigCardSelector" && box->ID != lastOffer && driver->IsVisible("candidates#3") &&
+                   driver->IsVisible("btnConfirm");
+          },
+          "the draft");
+      lastOffer = Battle()->master->battleStatus->currentPopupBox->ID;
       driver->Wait(1);
       for (int slot = 0; slot < 3; ++slot) {
         driver->Drag(Format("candidates#{0}", slot + 1), Format("areas#{0}", slot + 1));
@@ -30,8 +40,9 @@ class ArenaRoad : public ModeRoad {
       }
       if (pictures && draft == 0) Shot("arena-draft");
       Tap("btnConfirm");
-      driver->Wait(2);  // the picks fly into the deck
     }
+    driver->WaitUntil([] { return !Battle()->master->battleStatus->currentPopupBox; }, "the drafts to end");
+    driver->Wait(2);  // the picks fly into the deck
   }
 };
 
