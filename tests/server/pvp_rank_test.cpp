@@ -85,3 +85,46 @@ TEST_F(PvPRankTest, TheTopAndTheCallersRankFollowPointsRatioWinsInhibitorsAndThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PvPRankTest, ASettledSeasonPaysItsTierAndItsInhibitorGoalsOnce) {
+  content.Write("master/MasterPvPRankTier.json", R"([
+    {'ID': 0, 'Order': 0, 'MinPvPPoint': 0, 'MaxPvPPoint': 99, 'MinRank': -1, 'MaxRank': -1,
+     'Rewards': [{'RewardType': 'Gold', 'RewardValue': 1000}]},
+    {'ID': 1, 'Order': 1, 'MinPvPPoint': 100, 'MaxPvPPoint': 199, 'MinRank': -1, 'MaxRank': -1,
+     'Rewards': [{'RewardType': 'Gold', 'RewardValue': 2000}, {'RewardType': 'FriendPoint', 'RewardValue': 40}]}])");
+  content.Write("master/PvPInhibitorDestroyReward.json", R"([
+    {'ID': 0, 'MinDestroyedInhibiCnt': 5, 'RewardType': 'Gold', 'RewardValue': 2000},
+    {'ID': 1, 'MinDestroyedInhibiCnt': 15, 'RewardType': 'Gold', 'RewardValue': 5000},
+    {'ID': 2, 'MinDestroyedInhibiCnt': 15, 'RewardType': 'FriendPoint', 'RewardValue': 50},
+    {'ID': 3, 'MinDestroyedInhibiCnt': 30, 'RewardType': 'Gold', 'RewardValue': 9999}])");
+  Restart();
+  const auto recordOf = [](int season, bool taken) {
+    return [season, taken](CloudCall& call) {
+      auto record = New<PvPRankRecord>();
+      record->Season = season;
+      record->PvPPoint = 150;              // the second tier: 2000 gold and 40 friend points
+      record->InhibitorDestroyCount = 16;  // the goals of 5 and 15: 2000 + 5000 gold and 50 friend points
+      record->RewardTaken = taken;
+      call.user()->LastPvPSeasonRecord = record;
+    };
+  };
+  RunAsFunction(recordOf(1, false));
+  EXPECT_EQ(Call("ReqPvPSeasonRewards", {}, CallRoad::Blocking).result["ErrNo"], "PVP_SEASON_NOT_SETTLED")
+      << "the running season pays nothing yet";
+
+  RunAsFunction(recordOf(0, false));
+  const int gold = BootedUser()->Gold;
+  const Value paid = Call("ReqPvPSeasonRewards").result;
+  ASSERT_EQ(paid["ErrNo"], "0") << ToJson(paid);
+  EXPECT_EQ(paid["Rewards"].AsList().Count(), 2);
+  EXPECT_EQ(paid["InhibiRewards"].AsList().Count(), 3);
+  EXPECT_EQ(BootedUser()->Gold, gold + 9000);
+  EXPECT_TRUE(BootedUser()->LastPvPSeasonRecord->RewardTaken);
+
+  EXPECT_EQ(Call("ReqPvPSeasonRewards", {}, CallRoad::Blocking).result["ErrNo"], "PVP_REWARD_ALREADY_TAKEN");
+  EXPECT_EQ(BootedUser()->Gold, gold + 9000) << "a repeat pays nothing";
+}
+
+}  // namespace

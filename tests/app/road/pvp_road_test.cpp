@@ -9,6 +9,7 @@
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 #include "core/rooms/room_states.h"
+#include "data/client/rankings/pvp_season.h"
 #include "data/client/rooms/lobby_connection.h"
 #include "data/client/rooms/pvp_room_records.h"
 #include "data/player/rank_records.h"
@@ -72,8 +73,36 @@ class PvPRoad : public ModeRoad {
 
 TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict) {
   FirstStart();
-  MainMenu::Instance->Send(EPopupMsg::ReqJoinLobby, {"PvPLobby", 0.0f, 0, Dict{{"objectId", Player()->objectId}}});
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("PvP");
+  // A player without a record of the running season is given one first.
+  driver->WaitFor("PvPNewSeasonPopup/ok");
+  Shot("pvp-new-season");
+  Tap("PvPNewSeasonPopup/ok");
+  driver->WaitFor("enter");
+  driver->Wait(0.5f);
+  Shot("pvp-menu");
+  if (!PvPPage::GetCurPvPSeason()->IsDuaringSeason()) {
+    Tap("enter");
+    driver->WaitFor("PopupBox");
+    GTEST_SKIP() << "the season rests this week: no duel can be sought";
+  }
+  Tap("monsters");
+  driver->WaitFor("monsterRow");
+  Shot("pvp-monsters");
+  driver->Back();
+  Tap("tiers");
+  driver->WaitFor("tierRow");
+  Shot("pvp-tiers");
+  driver->Back();
+
+  const int points = Player()->LastPvPSeasonRecord ? Player()->LastPvPSeasonRecord->PvPPoint : 0;
+  Tap("enter");
   driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the lobby");
+  driver->WaitFor("cancelSearch");
+  Shot("pvp-searching");
+  // Alone in the lobby, the player is offered the server's bot.
   driver->WaitFor("PvPMatchedPopup/accept");
   Shot("pvp-matched");
   Tap("PvPMatchedPopup/accept");
@@ -83,6 +112,14 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   driver->WaitUntil([] { return bool(Scenes::Find<PvPResult>()); }, "the result");
   driver->WaitFor("btnMenu");
   Shot("pvp-result");
+
+  // The result is the room's: the points moved by the verdict, as the backend recorded it.
+  const Ref<PvPResultInfo> verdict = Match() ? Match()->resultInfo : Scenes::Find<PvPResult>()->resultInfo;
+  ASSERT_TRUE(verdict);
+  const bool won = verdict->Winner == Player()->objectId;
+  EXPECT_EQ(Player()->LastPvPSeasonRecord->PvPPoint, won ? points + 20 : std::max(0, points - 10));
+  Tap("btnRetry");
+  driver->WaitFor("enter");
   ExpectNoNotYet("the result");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }

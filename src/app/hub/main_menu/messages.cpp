@@ -14,10 +14,22 @@
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "features/online/friends/friend_manager.h"
+#include "features/online/pvp/pvp_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
 #include "ui/framework/gestures/draggable_target.h"
 #include "ui/framework/screen.h"
+
+namespace {
+
+// The duels' token, where the map has one.
+Handle<PvPToken> PvPTokenOnMap() {
+  if (!WorldMap::Instance) return {};
+  const Handle<GameContentToken> token = WorldMap::Instance->FindToken(GameModType::PvP);
+  return token.As<PvPToken>();
+}
+
+}  // namespace
 
 namespace {
 
@@ -97,7 +109,9 @@ void HubMessages::FollowUp() {
   if (!user) return;
 
   if (msg == EPopupMsg::PvPBattleEnd || (closed && IsFrom(kBattleScene))) LeaveBattleScene();
-  if (msg == EPopupMsg::Retry && (IsFrom("PvPResult") || IsFrom("PvPArenaResult"))) NotYet("the PvP menu");
+  if (msg == EPopupMsg::Retry && (IsFrom("PvPResult") || IsFrom("PvPArenaResult")) && WorldMap::Instance) {
+    WorldMap::Instance->SelectWorldMapToken("PvP", -1);  // the duels' menu again, on the tab of that match
+  }
   if (msg == EPopupMsg::PvPBattleEnd) hub.UpdateNewFeedNoti();
   if (closed) FollowUpClosed();
   if (opened && IsFrom("MythGachaMenu") && !hub.disableMythSummonNoti && hub.IsMythCounterFull()) {
@@ -164,13 +178,17 @@ bool HubMessages::OnBattle() {
       if (hub.IsPopupOpen("PvPScene")) break;
       if (param[0].ToString() == "PvP") hub.pvpBtn->SetActive(true);
       if (param[0].ToString() == "PvPArena") hub.pvpArenaBtn->SetActive(true);
-      NotYet("the map's PvP token", Asked::InBackground);
+      if (const Handle<PvPToken> token = PvPTokenOnMap()) token->ShowSearchingEff(param[0].ToString());
       break;
     case PvPSearchOpponentCancel:
       hub.pvpBtn->SetActive(false);
       hub.pvpArenaBtn->SetActive(false);
-      [[fallthrough]];
-    case PvPSearchOpponentStart: NotYet("the map's PvP token", Asked::InBackground); break;
+      if (const Handle<PvPToken> token = PvPTokenOnMap()) token->HideSearchingEff();
+      break;
+    case PvPSearchOpponentStart:
+      if (const Handle<PvPToken> token = PvPTokenOnMap(); token && !param.Empty())
+        token->ShowSearchingEff(param[0].ToString());
+      break;
     case ReqPvPStart:
       hub.CloseNewestFirst(hub.GetPopups().Where([&](const Handle<IPopup>& popup) { return popup != sender.Get(); }));
       break;

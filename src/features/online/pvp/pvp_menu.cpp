@@ -1,0 +1,613 @@
+#include "features/online/pvp/pvp_menu.h"
+
+#include "battle/model/card_info.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/client/rankings/pvp_season.h"
+#include "data/client/rooms/lobby_connection.h"
+#include "data/master/const_value.h"
+#include "data/master/illustration_info.h"
+#include "data/master/master_card.h"
+#include "data/master/master_pvp.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/battle_setting.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_info.h"
+#include "features/cards/decks/select_card_popup.h"
+#include "features/online/pvp/pvp_popups.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/clock.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/ranks/rank_widgets.h"
+
+namespace {
+
+constexpr const char* kTabKey = "SelectedPvPTab";
+constexpr const char* kDeckKey = "CACHED_BATTLE_SETTING_INDEX";
+constexpr float kPenaltyToastY = 110;
+constexpr float kPenaltyToastSeconds = 3.5f;
+
+using State = PvPRankedPage::State;
+using Season = PvPSeasonState;
+
+DateTime Now() { return Util::GetServerTime(); }
+
+Ref<MasterPvPRankTier> TierOfOrder(int order) {
+  return MasterTable::Instance().MasterPvPRankTier.Find(
+      [order](const Ref<MasterPvPRankTier>& tier) { return tier && tier->Order == order; });
+}
+
+bool RankBound(const MasterPvPRankTier& tier) { return tier.MinRank != -1; }
+
+}  // namespace
+
+// ---- The ban slots ----
+
+void UIListItemBanCard::Apply(const int& masterCardID) {
+  UIListItem::Apply(masterCardID);
+  bannedCardRoot->SetActive(masterCardID >= 0);
+  if (masterCardID < 0) {
+    if (bannedCardName) bannedCardName->SetText("");
+    return;
+  }
+  const Ref<MasterCard> card = FindByID(MasterTable::Instance().MasterCard, masterCardID);
+  if (!card) return;
+  const Ref<CharacterData> character = MasterTable::Instance().Character.GetOr(card->CharacterID);
+  bannedCard->Apply(CardInfo::CreateMockCardInfo(-1, masterCardID, -1, -1, true, false, 0));
+  // A monster's picture stands lower in its frame than a hero's.
+  cardImgRoot->SetLocalPosition({7.7f, character && character->IsMonster ? 0.f : 17.f, 0});
+  if (bannedCardName) bannedCardName->SetText(card->GetName());
+}
+
+void UIListItemBanCard::ShowBanCardSelector() {
+  if (mom) mom->ShowBanCardSelector(idx);
+}
+
+void BanCardMenu::Apply(const Ref<UserInfo>& player, const PopupListener& receiver) {
+  user = player;
+  father = receiver;
+  const int slots = MasterTable::Const()->BanCardCnt;
+  List<int>& bans = user->BannedCardList;
+  while (bans.Count() < slots) bans.Add(-1);
+  if (bans.Count() > slots) bans = bans.Take(slots);
+  banCardList->Apply(bans.Take(std::min(slots, bans.Count())), user);
+  for (const Handle<UIListItemBanCard>& row : banCardList->GetAllItems<UIListItemBanCard>()) {
+    row->mom = Handle<BanCardMenu>(this);
+  }
+  if (resetBtn) resetBtn->SetInteractable(!bans.Empty());
+}
+
+void BanCardMenu::SetInteractable(bool interactable) {
+  if (resetBtn) resetBtn->SetInteractable(interactable && user && !user->BannedCardList.Empty());
+  for (const Handle<UIListItemBanCard>& row : banCardList->GetAllItems<UIListItemBanCard>()) {
+    if (row->button) row->button->SetInteractable(interactable);
+  }
+}
+
+void BanCardMenu::ShowBanCardSelector(int slot) {
+  if (father) father->OnMessage(nullptr, EPopupMsg::ShowBanCardSelector, {slot});
+}
+
+// ---- The ranked page ----
+
+void PvPRankedPage::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) {
+  if (initialized) return UpdateMatchBtn();
+  user = player;
+  father = menu;
+  initialized = true;
+  for (const Ref<MasterPvPInhibitorDestroyReward>& row : MasterTable::Instance().PvPInhibitorDestroyReward) {
+    if (!destroyRewardMap.Contains(row->MinDestroyedInhibiCnt)) {
+      destroyRewardMap.Set(row->MinDestroyedInhibiCnt, {});
+      destroyRewardKeys.Add(row->MinDestroyedInhibiCnt);
+    }
+    destroyRewardMap[row->MinDestroyedInhibiCnt].Add(row);
+  }
+  curSeasonInfo = PvPPage::GetCurPvPSeason();
+  battleSettingSelector->SetUseTeamBonus(MasterTable::Const()->PvpUseTeamBonus);
+  battleSettingSelector->Apply(user, PopupListener(this), kDeckKey, CardInfo::StatReviseType::Normal);
+  if (RecordIsOfSeason()) PvPPage::ReCalcPvPRank(user);
+  RefreshPlayer();
+  ChangeState(LobbyConnection::Searching() ? State::Searching : State::Idle);
+}
+
+bool PvPRankedPage::RecordIsOfSeason() const {
+  return user->LastPvPSeasonRecord && curSeasonInfo && user->LastPvPSeasonRecord->Season == curSeasonInfo->Season;
+}
+
+void PvPRankedPage::RefreshPlayer() {
+  banCardMenu->Apply(user, PopupListener(this));
+  const List<int>& bans = user->BannedCardList;
+  const int shown = std::min(bans.Count(), MasterTable::Const()->BanCardCnt);
+  if (resetBanCardsBtn) resetBanCardsBtn->SetInteractable(bans.Take(shown).Any([](int id) { return id != -1; }));
+  UpdatePvPRankInfo();
+  UpdateMatchBtn();
+}
+
+void PvPRankedPage::ChangeState(State state) {
+  for (int i = 0; i < stateUI.Count(); ++i) {
+    if (stateUI[i]) stateUI[i]->SetActive(i == static_cast<int>(state));
+  }
+  if (state == State::ShowTopRank && curState != State::ShowTopRank) {
+    PvPPage::FetchPvPRankInfo(user);
+    if (RecordIsOfSeason()) PvPPage::ReCalcPvPRank(user);
+    const int count = std::min(PvPPage::PvPTopInfos.Count(), MasterTable::Const()->PvPTopRankerCount);
+    topRankList->Apply(
+        PvPPage::PvPTopInfos.Take(count).Select([](const Ref<PvPRankRecord>& record) { return Ref<Object>(record); }));
+    if (topRankEmpty) topRankEmpty->SetActive(count == 0);
+  }
+  curState = state;
+  const Season season = PvPPage::GetSeasonState(*curSeasonInfo);
+  const bool during = season == Season::DuringSeason;
+  battleSettingSelector->SetInteractable(during && state == State::Idle);
+  banCardMenu->SetInteractable(during && state == State::Idle);
+  enterBtnRoot->SetActive(state == State::Idle || state == State::ShowTopRank);
+  enterBtn->SetInteractable(during);
+  waitRealEnd->SetActive(season == Season::Calculating && state != State::ShowTopRank);
+  waitNextSeasonRoot->SetActive(season == Season::WaitNextSeason && state != State::ShowTopRank);
+  battleSettingSelector->GetNode()->SetActive(state != State::ShowTopRank);
+  banCardMenu->GetNode()->SetActive(state != State::ShowTopRank);
+  rankInfo->SetActive(state != State::ShowTopRank);
+  if (const Handle<PvPMenu> menu = father.As<PvPMenu>(); menu && menu->tabButtonRoot) {
+    menu->tabButtonRoot->SetActive(state != State::Searching);
+  }
+}
+
+// Once a frame while shown: the season's turns, and the clocks once a second of the server's time.
+void PvPRankedPage::OnFrame() {
+  if (!initialized || !curSeasonInfo) return;
+  const Season previous = curSeasonState;
+  curSeasonState = PvPPage::GetSeasonState(*curSeasonInfo);
+  // Before the first season the placeholder stays invalid: it is replaced once, not without end.
+  if (curSeasonState == Season::Invalid) {
+    const Ref<PvPSeasonInfo> next = PvPPage::GetCurPvPSeason();
+    if (next->Season != curSeasonInfo->Season) {
+      curSeasonInfo = next;
+      ChangeState(State::Idle);
+      curSeasonState = PvPPage::GetSeasonState(*curSeasonInfo);
+    }
+  }
+  const bool record = RecordIsOfSeason();
+  if (previous != Season::DuringSeason) {
+    if (curSeasonState == Season::DuringSeason) {
+      PvPPage::FetchPvPRankInfo(user);
+      if (!record) OpenSeasonPopup("PvPNewSeasonPopup");
+    } else if (previous != Season::WaitNextSeason && curSeasonState == Season::WaitNextSeason && record &&
+               !user->LastPvPSeasonRecord->RewardTaken) {
+      OpenSeasonPopup("PvPSeasonResultPopup");
+    }
+  } else if (curSeasonState != Season::DuringSeason) {
+    if (LobbyConnection::Searching()) Cancel();
+    if (curSeasonState == Season::WaitNextSeason && record && !user->LastPvPSeasonRecord->RewardTaken) {
+      OpenSeasonPopup("PvPSeasonResultPopup");
+    }
+  }
+  if (previous != curSeasonState && curState != State::Searching) ChangeState(curState);
+
+  const double now = FrameClock::RealNow();
+  if (now < lastLabelUpdate_ + 1) return;
+  lastLabelUpdate_ = now;
+  const DateTime at = Now();
+  seasonTimer->SetText(
+      curSeasonState == Season::DuringSeason
+          ? FormatLocal("Season_Timer_Prefix", ClientUtil::GetRemainTimeStr(curSeasonInfo->EndDate - at))
+          : ClientUtil::GetLocalStr("Prepare_Season_Label"));
+  if (curSeasonState == Season::WaitNextSeason) {
+    waitNextSeasonTimer->SetText(
+        FormatLocal("CODE_REMAIN_TIME", ClientUtil::GetRemainTimeStr(curSeasonInfo->GetNextSeasonStartDate() - at)));
+  }
+  if (curSeasonState == Season::Calculating) {
+    waitRealEndTimer->SetText(
+        FormatLocal("CODE_REMAIN_TIME", ClientUtil::GetRemainTimeStr(curSeasonInfo->GetRealEndDate() - at)));
+  }
+}
+
+void PvPRankedPage::OpenSeasonPopup(const std::string& scene) {
+  if (busy || !father) return;
+  busy = true;
+  const Ref<UserInfo> player = user;
+  const Ref<PvPSeasonInfo> season = curSeasonInfo;
+  if (scene == "PvPNewSeasonPopup") {
+    ClientUtil::LoadScene<PvPNewSeasonPopup>(
+        scene, [player](Handle<PvPNewSeasonPopup> popup) { popup->Init(player); }, father);
+  } else {
+    ClientUtil::LoadScene<PvPSeasonResultPopup>(
+        scene, [player, season](Handle<PvPSeasonResultPopup> popup) { popup->Init(player, season); }, father);
+  }
+}
+
+void PvPRankedPage::UpdatePvPRankInfo() {
+  const Ref<PvPRankRecord> r = user->LastPvPSeasonRecord;
+  const auto setInhibitors = [this](int level, int count, int goal) {
+    inhibiDestroyLevel->SetText(FormatLocal("Inhibi_Destroy_LV_Format", level));
+    inhibiDestroyCntDescOff->SetText(FormatLocal("Inhibi_Reward_Format", count, goal));
+    if (inhibiRewardTooltip) inhibiRewardTooltip->TOOLTIP_STRING = GetInhibiTooltip(goal);
+  };
+  if (!r || r->Season == -99) {
+    const Ref<MasterPvPRankTier> lowest = TierOfOrder(0);
+    myRankIcon->Apply(lowest);
+    curTier->Apply(lowest);
+    nextTier->Apply(TierOfOrder(1));
+    pointGauge->SetGauge(0, 1, true);
+    const int first = destroyRewardKeys.Empty() ? 0 : destroyRewardKeys.First();
+    setInhibitors(0, 0, first);
+    return;
+  }
+  myRankIcon->Apply(r);
+  const Ref<MasterPvPRankTier> cur = r->GetPvPTier();
+  if (!cur) return;
+  const Ref<MasterPvPRankTier> prev = TierOfOrder(cur->Order - 1);
+  const Ref<MasterPvPRankTier> next = TierOfOrder(cur->Order + 1);
+  curTier->Apply(cur);
+  const List<Ref<PvPRankRecord>>& top = PvPPage::PvPTopInfos;
+  if (next && !RankBound(*next)) {
+    nextTier->Apply(next);
+    pointGauge->SetGauge(r->PvPPoint - cur->MinPvPPoint, next->MinPvPPoint - cur->MinPvPPoint, true);
+  } else if (next) {
+    Ref<PvPRankRecord> target;
+    for (const Ref<PvPRankRecord>& ranker : top) {
+      const Ref<MasterPvPRankTier> tier = ranker->GetPvPTier();
+      if (tier && tier->Order >= next->Order) target = ranker;
+    }
+    double value = 0;
+    double most = next->MinPvPPoint;
+    if (!RankBound(*cur)) {
+      value = r->PvPPoint - cur->MinPvPPoint;
+      if (target) most = target->PvPPoint;
+    } else {
+      Ref<PvPRankRecord> base = r;
+      for (const Ref<PvPRankRecord>& ranker : top) {
+        if (ranker->GetPvPTier() == cur) base = ranker;
+      }
+      value = r->PvPPoint - base->PvPPoint;
+      if (target) most = target->PvPPoint - base->PvPPoint;
+      if (cur->MaxRank != -1 && base->Rank == cur->MaxRank) curTier->Apply(base);
+    }
+    if (target) {
+      nextTier->Apply(target);
+    } else {
+      nextTier->Apply(next);
+    }
+    if (most == 0) {
+      pointGauge->SetGauge(1, 1, true);
+    } else {
+      pointGauge->SetGauge(value, most, true);
+    }
+  } else {
+    nextTier->Apply(r);
+    const Ref<PvPRankRecord> below =
+        prev ? top.Find([&](const Ref<PvPRankRecord>& ranker) { return ranker->GetPvPTier() == prev; }) : nullptr;
+    if (below) {
+      curTier->Apply(below);
+    } else if (prev) {
+      curTier->Apply(prev);
+    }
+    pointGauge->SetGauge(1, 1, true);
+  }
+  const Ref<MasterPvPInhibitorDestroyReward> goal = r->GetCurInhibiDestroyReward();
+  const int goalCount = goal ? goal->MinDestroyedInhibiCnt : 0;
+  const int level = destroyRewardKeys.Where([goalCount](int key) { return key <= goalCount; }).Count();
+  setInhibitors(level, r->InhibitorDestroyCount, goalCount);
+}
+
+std::string PvPRankedPage::GetInhibiTooltip(int count) const {
+  std::string text = ClientUtil::GetLocalStr("TOOLTIP_INHIBITOR_REWARD") + "\n\n";
+  for (int n = 0; n < destroyRewardKeys.Count(); ++n) {
+    const int key = destroyRewardKeys[n];
+    const std::string colour = key < count ? "B4B4B4" : key == count ? "74D419" : "FFFFFF";
+    List<std::string> rewards;
+    for (const Ref<MasterPvPInhibitorDestroyReward>& row : destroyRewardMap[key]) {
+      rewards.Add(Format("{0} {1}", row->RewardValue, ClientUtil::GetLocalStr(row->RewardType)));
+    }
+    text += "[" + colour + "]" + FormatLocal("TOOLTIP_INHIBITOR_REWARD_STEP", n + 1, key, Text::Join(rewards, ", ")) +
+            "[-]\n";
+  }
+  return text + "\n" + ClientUtil::GetLocalStr("TOOLTIP_INHIBITOR_REWARD_TAIL");
+}
+
+void PvPRankedPage::UpdateMatchBtn() {
+  LBStartMatchBtn->SetText(ClientUtil::GetLocalStr("LABEL_REQ_PVP"));
+  if (user->GetPvPMatchPenaltyEndDate() > Now()) {
+    StopRoutine("Penalty");
+    StartRoutine(UpdatePenaltyText(), "Penalty");
+  }
+}
+
+Routine PvPRankedPage::UpdatePenaltyText() {
+  while (user->GetPvPMatchPenaltyEndDate() > Now()) {
+    LBStartMatchBtn->SetText(ClientUtil::GetRemainTimeStr(user->GetPvPMatchPenaltyEndDate() - Now(), false, true));
+    co_await RealSeconds(1);
+  }
+  LBStartMatchBtn->SetText(ClientUtil::GetLocalStr("LABEL_REQ_PVP"));
+}
+
+void PvPRankedPage::Join() {
+  if (!curSeasonInfo->IsDuaringSeason()) {
+    ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("PvPStart_Out_Of_Season"), father);
+    return;
+  }
+  if (user->GetPvPMatchPenaltyEndDate() > Now()) {
+    if (father) {
+      father->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("Toast_Alert_PvPMatchIgnorePenalty"),
+                                                kPenaltyToastY, kPenaltyToastSeconds});
+    }
+    return;
+  }
+  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
+    if (father) father->Toast(ClientUtil::GetLocalStr("WARNING_COST_EXCEEDED"));
+    return;
+  }
+  const Ref<BattleSetting> deck = user->BattleSetting.GetOr(battleSettingSelector->GetSelectedIndex());
+  const bool unarmed =
+      deck && deck->EquippedItems.Count() >= 2 && (deck->EquippedItems[0].empty() || deck->EquippedItems[1].empty());
+  if (unarmed) {
+    ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("Warning_StartBattle_Without_StaffORBook"), father,
+                                  BindWeak([this] { SendJoin(); }));
+    return;
+  }
+  SendJoin();
+}
+
+void PvPRankedPage::SendJoin() {
+  if (!father) return;
+  father->Send(EPopupMsg::ReqJoinLobby,
+               {"PvPLobby", 0.0f, battleSettingSelector->GetSelectedIndex(), Dict{{"objectId", user->objectId}}});
+}
+
+void PvPRankedPage::Cancel() {
+  if (father) father->Send(EPopupMsg::ReqLeaveLobby, {"PvP", false});
+}
+
+void PvPRankedPage::OnClose() {
+  if (curState == State::Searching && father) father->Send(EPopupMsg::PvPMenuMinify, {"PvP"});
+}
+
+bool PvPRankedPage::ReqClose() {
+  if (GetNode()->IsActiveInScene() && curState == State::ShowTopRank) {
+    ChangeState(State::Idle);
+    return true;
+  }
+  return false;
+}
+
+bool PvPRankedPage::ProcessMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  switch (msg) {
+    case EPopupMsg::UserInfoUpdated:
+    case EPopupMsg::NewUserInfoReceived:
+      if (RecordIsOfSeason()) PvPPage::ReCalcPvPRank(user);
+      RefreshPlayer();
+      break;
+    case EPopupMsg::LobbyConnected:
+      if (father) father->Send(EPopupMsg::PvPSearchOpponentStart, {"PvP"});
+      ChangeState(State::Searching);
+      break;
+    case EPopupMsg::LobbyDisconnected: ChangeState(State::Idle); break;
+    case EPopupMsg::Closed:
+      if (sender && (sender->GetName() == "PvPNewSeasonPopup" || sender->GetName() == "PvPSeasonResultPopup")) {
+        busy = false;
+      }
+      if (sender && sender->GetName() == "SelectCardPopup") selectorOpen = false;
+      break;
+    case EPopupMsg::ShowBanCardSelector:
+      if (!param.Empty()) ShowBanCardSelector(param[0].As<int>());
+      break;
+    default: break;
+  }
+  return false;
+}
+
+// The ban slots speak to the page, which speaks to the menu.
+void PvPRankedPage::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::ShowBanCardSelector) return ShowBanCardSelector(param.GetOr(0, 0).As<int>());
+  if (father) father->OnMessage(sender, msg, param);
+}
+
+void PvPRankedPage::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) {
+  if (father) father->StackingRequest(popup, req);
+}
+
+void PvPRankedPage::ShowBanCardSelector(int slot) {
+  if (selectorOpen || !father) return;
+  const List<int> bans = user->BannedCardList;
+  const MasterTable& tables = MasterTable::Instance();
+  List<int> shared;
+  for (const int id : bans) {
+    if (const Ref<MasterCard> card = FindByID(tables.MasterCard, id)) shared.Add(card->HeroPieceShareCardID);
+  }
+  const int inSlot = bans.GetOr(slot, -1);
+  List<Ref<CardInfo>> candidates;
+  for (const Ref<MasterCard>& card : tables.MasterCard) {
+    if (!card || !card->isEnabled) continue;
+    if (card->ID != inSlot && (bans.Contains(card->ID) || shared.Contains(card->ID))) continue;
+    candidates.Add(CardInfo::CreateMockCardInfo(0, card->ID, -1, -1, true, false, 0, -1, true));
+  }
+  selectorOpen = true;
+  ClientUtil::LoadScene<SelectCardPopup>(
+      "SelectCardPopup", BindWeak([this, candidates, inSlot, slot](Handle<SelectCardPopup> popup) {
+        popup->Init(ClientUtil::GetLocalStr("Title_Select_BanCard"), candidates, inSlot, {},
+                    BindWeak([this, slot](int chosen) { OnConfirm(slot, chosen); }), false, false, true,
+                    "BanCardSelector");
+      }),
+      father, BindWeak([this] { selectorOpen = false; }));
+}
+
+void PvPRankedPage::OnConfirm(int slot, int masterCardID) {
+  if (father) father->Send(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("SaveBannedCard", {{"BanIndex", slot}, {"BanCardMID", masterCardID}},
+                          BindWeak([this, masterCardID](const CloudResult& result) {
+                            if (father) father->Send(EPopupMsg::WaitBoxOff);
+                            if (result.Succeeded() && father) father->Send(EPopupMsg::NewUserInfoReceived);
+                            const Ref<MasterCard> card = FindByID(MasterTable::Instance().MasterCard, masterCardID);
+                            if (const Ref<MasterCard> share = card ? card->GetShareCard() : nullptr; share && father) {
+                              father->Toast(FormatLocal("Toast_ShareCard_Banned", share->GetName()));
+                            }
+                            selectorOpen = false;
+                          }));
+}
+
+void PvPRankedPage::ResetBanCardList() {
+  if (resetBanCardsBtn) resetBanCardsBtn->SetInteractable(false);
+  if (father) father->Send(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("ResetBannedCard", {}, BindWeak([this](const CloudResult& result) {
+                            if (father) father->Send(EPopupMsg::WaitBoxOff);
+                            if (!result.Succeeded()) {
+                              if (resetBanCardsBtn) resetBanCardsBtn->SetInteractable(true);
+                              if (father) father->Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+                              return;
+                            }
+                            if (father) {
+                              father->Send(EPopupMsg::NewUserInfoReceived);
+                              father->Toast(ClientUtil::GetLocalStr("Reset_BanCardList"));
+                            }
+                          }));
+}
+
+void PvPRankedPage::ShowTopRanker() { ChangeState(State::ShowTopRank); }
+
+void PvPRankedPage::ShowGameRule() { ClientUtil::ShowPopupBox(PvPPage::GetCombinedText("PVP_RULE_DESC", 1), father); }
+
+void PvPRankedPage::ShowAllRankInfos() {
+  const Ref<MasterPvPRankTier> start = RecordIsOfSeason() ? user->LastPvPSeasonRecord->GetPvPTier() : TierOfOrder(0);
+  ClientUtil::LoadScene<PvPRankInfoPopup>(
+      "PvPRankInfoPopup", [start](Handle<PvPRankInfoPopup> popup) { popup->Init(start); }, father);
+}
+
+void PvPRankedPage::OpenMonsterInfoBox() {
+  ClientUtil::LoadScene<PvPMonsterInfoPopup>(
+      "PvPMonsterInfoPopup", [](Handle<PvPMonsterInfoPopup> popup) { popup->OnOpen(); }, father);
+}
+
+// ---- The menu ----
+
+void PvPMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
+  GameModMenu::Init(player, record, locked);
+  int index = Preferences::GetInt(kTabKey, PVP_ARENA_PAGE_INDEX);
+  const Ref<PvPSeasonInfo> season = PvPPage::GetCurPvPSeason();
+  const Ref<PvPRankRecord>& own = user->LastPvPSeasonRecord;
+  if (!LobbyConnection::Searching() && own && own->Season == season->Season && season->GetRealEndDate() <= Now() &&
+      !own->RewardTaken) {
+    index = PVP_PAGE_INDEX;  // a finished season's reward waits
+  }
+  SelectTab(index);
+  UpdateUserInfo();
+}
+
+void PvPMenu::SelectTab(int index) {
+  Preferences::SetInt(kTabKey, index);
+  shownTab = index;
+  for (int i = 0; i < tabPage.Count(); ++i) {
+    if (i < tabButtonOn.Count() && tabButtonOn[i]) tabButtonOn[i]->SetActive(i == index);
+    if (i < tabButtonOff.Count() && tabButtonOff[i]) tabButtonOff[i]->SetActive(i != index);
+    if (tabPage[i]) tabPage[i]->SetActive(i == index);
+  }
+  if (index == PVP_TRAINING_PAGE_INDEX) return NotYet("the sparring lobby");
+  if (index == PVP_PAGE_INDEX) pvpPage->Init(user, this);
+  if (index == PVP_ARENA_PAGE_INDEX) NotYet("the arena's draft");
+}
+
+void PvPMenu::UpdateUserInfo() {
+  if (!pvpArenaNoti) return;
+  // The arena's free entries come with the arena.
+  pvpArenaNoti->SetActive(false);
+  if (pvpArenaNotiNum) pvpArenaNotiNum->SetText("");
+}
+
+void PvPMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::Retry) return;
+  if (msg == EPopupMsg::GoToWorldMap) {
+    Close();
+    return;
+  }
+  if (msg == EPopupMsg::NewUserInfoReceived) UpdateUserInfo();
+  if (pvpPage && shownTab == PVP_PAGE_INDEX) pvpPage->ProcessMessage(sender, msg, param);
+  GameModMenu::OnMessage(sender, msg, param);
+}
+
+void PvPMenu::Close() {
+  if (sceneClosed) return;
+  if (pvpPage && pvpPage->initialized) pvpPage->OnClose();
+  GameModMenu::Close();
+}
+
+void PvPMenu::ReqClose() {
+  if (pvpPage && pvpPage->ReqClose()) return;
+  GameModMenu::ReqClose();
+}
+
+void PvPMenu::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) {
+  if (req && req->req == EStackingRequest::CameraPosition) return;
+  GameModMenu::StackingRequest(popup, req);
+}
+
+// ---- The token ----
+
+void PvPToken::OnCreate() {
+  GameContentToken::OnCreate();
+  HideSearchingEff();
+}
+
+void PvPToken::UpdateUserData(const Ref<UserInfo>& player) {
+  GameContentToken::UpdateUserData(player);
+  userInfo = player;
+  const Ref<PvPSeasonInfo> season = PvPPage::GetCurPvPSeason();
+  const DateTime now = Now();
+  const Ref<PvPRankRecord>& own = player->LastPvPSeasonRecord;
+  const bool ofSeason = own && own->Season == season->Season;
+  if (remainRewardNoti) {
+    if (season->BeginDate <= now && now < season->GetRealEndDate()) {
+      remainRewardNoti->SetActive(false);
+    } else {
+      StopRoutine("Timer");
+      if (GetNode()->IsActiveInScene()) StartRoutine(UpdateTimer(season), "Timer");
+      remainRewardNoti->SetActive(!isLocked && ofSeason && !own->RewardTaken);
+    }
+  }
+  if (newSeasonNoti) newSeasonNoti->SetActive(!isLocked && season->IsDuaringSeason() && !ofSeason);
+  // The arena's entries come with the arena.
+  if (notiIcon) notiIcon->SetActive(false);
+}
+
+Routine PvPToken::UpdateTimer(Ref<PvPSeasonInfo> season) {
+  if (modType != GameModType::PvP) {
+    if (notiLabel) notiLabel->SetText(ClientUtil::GetLocalStr("PVP_PORTAL_NOTI_DESC"));
+    co_return;
+  }
+  const DateTime target = season->GetNextSeasonStartDate();
+  while (Now() < target) {
+    if (notiLabel) {
+      notiLabel->SetText(ClientUtil::GetLocalStr("PVP_PORTAL_NOTI_DESC") + "\n" +
+                         ClientUtil::GetRemainTimeStr(target - Now()));
+    }
+    co_await RealSeconds(1);
+  }
+}
+
+void PvPToken::OnClick() {
+  if (LobbyConnection::Searching()) {
+    Preferences::SetInt(kTabKey, LobbyConnection::IsArena() ? PvPMenu::PVP_ARENA_PAGE_INDEX : PvPMenu::PVP_PAGE_INDEX);
+  }
+  if (newSeasonNoti && newSeasonNoti->IsActive() && !LobbyConnection::Searching()) {
+    Preferences::SetInt(kTabKey, PvPMenu::PVP_PAGE_INDEX);
+  } else if (notiIcon && notiIcon->IsActive()) {
+    Preferences::SetInt(kTabKey, PvPMenu::PVP_ARENA_PAGE_INDEX);
+  }
+  clicked = true;
+  GameContentToken::OnClick();
+}
+
+void PvPToken::ShowSearchingEff(const std::string& mode) {
+  if (pvpSearchingEff) pvpSearchingEff->SetActive(mode == "PvP");
+  if (pvpArenaSearchingEff) pvpArenaSearchingEff->SetActive(mode == "PvPArena");
+  if (focused) focused->SetActive(true);
+  ChangeFocusedLayer("WorldMapHighlight");
+}
+
+void PvPToken::HideSearchingEff() {
+  if (pvpSearchingEff) pvpSearchingEff->SetActive(false);
+  if (pvpArenaSearchingEff) pvpArenaSearchingEff->SetActive(false);
+  ChangeFocusedLayer("WorldMap");
+}

@@ -1,0 +1,238 @@
+#include "features/online/pvp/pvp_popups.h"
+
+#include "core/record_copy.h"
+#include "data/client/rankings/pvp_season.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/illustration_info.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_pvp.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/master/tier_color.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_info.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/tween.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_viewer_base.h"
+#include "ui/widgets/ranks/rank_widgets.h"
+
+namespace {
+
+constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
+
+Ref<MasterPvPRankTier> LowestTier() {
+  Ref<MasterPvPRankTier> lowest;
+  for (const Ref<MasterPvPRankTier>& tier : MasterTable::Instance().MasterPvPRankTier) {
+    if (tier && (!lowest || tier->Order < lowest->Order)) lowest = tier;
+  }
+  return lowest;
+}
+
+void SpawnTierEffect(const Ref<MasterPvPRankTier>& tier, const Handle<Node>& at) {
+  if (tier && at && !tier->TierUpParticle.empty()) Resources::Spawn("ParticleEffect/" + tier->TierUpParticle, at);
+}
+
+}  // namespace
+
+// ---- A new season ----
+
+void PvPNewSeasonPopup::OnCreate() {
+  ScenePopupController::OnCreate();
+  oldRankItem->GetNode()->SetActive(false);
+  newRankItem->GetNode()->SetActive(false);
+  arraow->SetActive(false);
+  okBtn->SetActive(false);
+}
+
+void PvPNewSeasonPopup::Init(const Ref<UserInfo>& player) {
+  user = player;
+  SendToFather(EPopupMsg::FFMode, {true});
+  const Ref<PvPRankRecord> last = user->LastPvPSeasonRecord;
+  const bool hadOne = last && last->Season != -99;
+  oldRankItem->GetNode()->SetActive(hadOne);
+  if (hadOne) oldRankItem->Apply(last);
+  SendToFather(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("ReqCurrentSeasonRecord", {}, BindWeak([this](const CloudResult& result) {
+                            SendToFather(EPopupMsg::WaitBoxOff);
+                            if (!result.Succeeded()) return Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+                            if (const Value* rank = result.reply.Find("MyRank")) {
+                              if (const auto parsed = Text::TryParseInt(rank->ToString())) PvPPage::MyRank = *parsed;
+                              PvPPage::ReCalcPvPRank(user);
+                            }
+                            if (!sceneClosed) StartRoutine(ShowNewPvPTier(user->LastPvPSeasonRecord), "Show");
+                            SendToFather(EPopupMsg::NewUserInfoReceived);
+                          }));
+}
+
+Routine PvPNewSeasonPopup::ShowNewPvPTier(Ref<PvPRankRecord> record) {
+  if (!record) record = New<PvPRankRecord>();
+  newRankItem->Apply(record);
+  if (oldRankItem->GetNode()->IsActive()) {
+    co_await Seconds(0.5f);
+    arraow->SetActive(true);
+    co_await Seconds(0.5f);
+    newRankItem->GetNode()->SetActive(true);
+    newRankItem->GetNode()->SetLocalScale({0.3f, 0.3f, 1});
+    co_await Tween::Scale(newRankItem->GetNode(), 1, 0.5f).Eased(Ease::OutBack);
+  } else {
+    newRankItem->GetNode()->SetActive(true);
+    newRankItem->GetNode()->SetLocalScale({0.3f, 0.3f, 1});
+    co_await Tween::Scale(newRankItem->GetNode(), 1, 0.5f).Eased(Ease::OutBack);
+  }
+  SpawnTierEffect(record->GetPvPTier(), newRankItem->GetNode());
+  co_await Seconds(0.2f);
+  okBtn->SetActive(true);
+  canClose = true;
+}
+
+void PvPNewSeasonPopup::Close() {
+  if (sceneClosed) return;
+  SendToFather(EPopupMsg::FFMode, {false});
+  ScenePopupController::Close();
+}
+
+// ---- A settled season ----
+
+void PvPSeasonResultPopup::OnCreate() {
+  ScenePopupController::OnCreate();
+  okBtn->SetActive(false);
+  seasonResultItem->GetNode()->SetActive(false);
+}
+
+void PvPSeasonResultPopup::Init(const Ref<UserInfo>& player, const Ref<PvPSeasonInfo>& season) {
+  user = player;
+  curSeason = season;
+  const Ref<PvPRankRecord> record = user->LastPvPSeasonRecord;
+  if (!record || !curSeason || record->Season != curSeason->Season) {
+    canClose = true;
+    return Close();
+  }
+  SendToFather(EPopupMsg::FFMode, {true});
+  SendToFather(EPopupMsg::UpdateBackBtn);
+  SendToFather(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("ReqPvPSeasonRewards", {}, BindWeak([this](const CloudResult& result) {
+                            SendToFather(EPopupMsg::WaitBoxOff);
+                            if (!result.Succeeded()) return Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+                            SendToFather(EPopupMsg::NewUserInfoReceived);
+                            SendToFather(EPopupMsg::ReCalcPvPRank);
+                            if (!sceneClosed) StartRoutine(ShowSeasonResult_(result.reply), "Show");
+                          }));
+}
+
+Routine PvPSeasonResultPopup::ShowSeasonResult_(Dict reply) {
+  seasonResultItem->Apply(LowestTier());  // the count starts from the bottom
+  co_await Seconds(waitSeasonEndMusic);
+  seasonResultItem->GetNode()->SetActive(true);
+  if (rankShadow) rankShadow->SetActive(true);
+  seasonResultItem->UpdateRecord(user->LastPvPSeasonRecord);
+  co_await Seconds(waitPvPPointAnim);
+  SpawnTierEffect(user->LastPvPSeasonRecord->GetPvPTier(), seasonResultItem->GetNode());
+  co_await Seconds(showTierIconDelay);
+  if (rankShadow) rankShadow->SetActive(false);
+  co_await Seconds(waitTierUpParticle);
+  if (const Value* rewards = reply.Find("Rewards"); rewards && rewards->IsList()) {
+    co_await ClientUtil::ShowRewardPopup(this, rewards->AsList(), "", "");
+  }
+  if (const Value* rewards = reply.Find("InhibiRewards"); rewards && rewards->IsList()) {
+    co_await ClientUtil::ShowRewardPopup(
+        this, rewards->AsList(), "",
+        FormatLocal("DestroyInhitorCnt_Form", user->LastPvPSeasonRecord->InhibitorDestroyCount));
+  }
+  canClose = true;
+  okBtn->SetActive(true);
+}
+
+void PvPSeasonResultPopup::Close() {
+  if (sceneClosed) return;
+  SendToFather(EPopupMsg::FFMode, {false});
+  ScenePopupController::Close();
+}
+
+// ---- The tiers ----
+
+void UIListItemRankTier::Apply(const Ref<Object>& item) {
+  UIListItem::Apply(item);
+  const Ref<MasterPvPRankTier> tier = item.Cast<MasterPvPRankTier>();
+  if (!tier) return;
+  rankItem->Apply(tier);
+  condition->SetText(tier->MinRank != -1 ? FormatLocal("PVP_TIER_BY_RANK", tier->MinRank, tier->MaxRank)
+                                         : FormatLocal("PVP_TIER_BY_POINTS", tier->MinPvPPoint));
+  List<std::string> paid;
+  for (const Ref<GeneralReward>& reward : tier->Rewards) {
+    paid.Add(Format("{0} {1}", reward->RewardValue, ClientUtil::GetLocalStr(reward->RewardType)));
+  }
+  rewards->SetText(paid.Empty() ? "" : Text::Join(paid, ", "));
+}
+
+void PvPRankInfoPopup::Init(const Ref<MasterPvPRankTier>& start) {
+  List<Ref<MasterPvPRankTier>> tiers =
+      MasterTable::Instance().MasterPvPRankTier.Where([](const Ref<MasterPvPRankTier>& tier) { return bool(tier); });
+  tiers.SortBy([](const Ref<MasterPvPRankTier>& tier) { return -tier->Order; });
+  rankInfoList->Apply(tiers.Select([](const Ref<MasterPvPRankTier>& tier) { return Ref<Object>(tier); }));
+  if (start) {
+    const int at = tiers.IndexOf(start);
+    const List<Handle<UIListItemRankTier>> rows = rankInfoList->GetAllItems<UIListItemRankTier>();
+    if (at >= 0 && at < rows.Count() && rows[at]->rankItem)
+      rows[at]->rankItem->GetNode()->SetLocalScale({1.1f, 1.1f, 1});
+  }
+}
+
+void UIListItemPvPRanker::Apply(const Ref<Object>& item) {
+  UIListItem::Apply(item);
+  const Ref<PvPRankRecord> record = item.Cast<PvPRankRecord>();
+  if (!record) return;
+  rank->SetText(ToText(record->Rank));
+  nickname->SetText(UserBase::GetNickname(record->Nickname));
+  points->SetText(ToText(record->PvPPoint));
+  if (tier) tier->Apply(record);
+}
+
+// ---- The inhibitors' monsters ----
+
+List<int> PvPMonsterInfoPopup::MonsterIds() {
+  List<int> ids;
+  for (const Ref<MasterInhibitor>& set : MasterTable::Instance().MasterInhibitor) {
+    if (!set) continue;
+    for (const int id : set->Monsters) {
+      if (!ids.Contains(id)) ids.Add(id);
+    }
+  }
+  const auto key = [](int id) {
+    const Ref<MasterMonster> monster = MasterTable::Instance().MasterMonster.GetOr(id);
+    return static_cast<int64_t>(id) + static_cast<int64_t>(monster ? monster->Tier : 0) * 100000;
+  };
+  ids.SortBy(key);  // a stable sort: ties keep their order
+  return ids;
+}
+
+void PvPMonsterInfoPopup::OnOpen() { grid->Apply(MonsterIds()); }
+
+std::string PvPMonsterInfoEntity::GetMonStatRatingStr(const List<int>& thresholds, int64_t value) {
+  const List<std::string>& words = MasterTable::Const()->PvPMonsterRatingStr;
+  if (thresholds.Empty() || words.Empty()) return "";
+  for (int i = 0; i < thresholds.Count(); ++i) {
+    if (thresholds[i] == -1 || thresholds[i] >= value) return ClientUtil::GetLocalStr(words.GetOr(i, words.Last()));
+  }
+  return ClientUtil::GetLocalStr(words.GetOr(thresholds.Count() - 1, words.Last()));
+}
+
+void PvPMonsterInfoEntity::Apply(const int& monsterID) {
+  UIListItem<int>::Apply(monsterID);
+  const Ref<MasterMonster> monster = MasterTable::Instance().MasterMonster.GetOr(monsterID);
+  if (!monster) return;
+  labelName->SetText(monster->GetName());
+  labelName->SetColor(GetTierColor(monster->Tier));
+  const std::string skills = monster->GetAllSkillDesc();
+  desc->SetText(skills.empty() ? ClientUtil::GetLocalStr("PVP_MON_NO_SKILL") : skills);
+  desc->SetColor(skills.empty() ? kGrey : Color{1, 1, 1, 1});
+  if (const Ref<CharacterData> character = MasterTable::Instance().Character.GetOr(monster->CharacterID)) {
+    CardCharacterImageHelper::ApplyCharacterImage(picture, character->Image);
+  }
+  // The match's monsters start from their base values, at the deltas of 100 that a match begins with.
+  const Ref<ConstValue> values = MasterTable::Const();
+  attack->SetText(GetMonStatRatingStr(values->PvPMonsterAtkRating, static_cast<int64_t>(monster->APPerLevel * 100)));
+  defence->SetText(GetMonStatRatingStr(values->PvPMonsterDefRating, monster->Defence));
+  health->SetText(GetMonStatRatingStr(values->PvPMonsterHthRating, static_cast<int64_t>(monster->HPPerLevel * 100)));
+}

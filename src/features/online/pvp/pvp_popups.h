@@ -1,0 +1,114 @@
+#pragma once
+
+#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/scene_popup_controller.h"
+
+class Label;
+class Picture;
+class PvPRankItem;
+struct MasterPvPRankTier;
+struct PvPRankRecord;
+struct PvPSeasonInfo;
+struct UserInfo;
+
+// "PvPNewSeasonPopup": a season has begun that the player has no record of. It asks the server for the record and
+// shows the last season's tier beside the new one.
+class PvPNewSeasonPopup : public ScenePopupController {
+ public:
+  Handle<PvPRankItem> oldRankItem;
+  Handle<PvPRankItem> newRankItem;
+  Handle<Node> arraow;
+  Handle<Node> okBtn;
+  Ref<UserInfo> user;
+  bool canClose = false;
+
+  void Init(const Ref<UserInfo>& player);
+  bool CanClose() override { return canClose; }
+  void Close() override;
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  Routine ShowNewPvPTier(Ref<PvPRankRecord> record);
+};
+
+// "PvPSeasonResultPopup": the season that the player's record belongs to is settled. It claims the rewards, which the
+// server pays once, and shows the final tier and what it paid.
+class PvPSeasonResultPopup : public ScenePopupController {
+ public:
+  Handle<Node> rankShadow;  // [optional]
+  Handle<Node> okBtn;
+  Handle<PvPRankItem> seasonResultItem;
+  Ref<UserInfo> user;
+  Ref<PvPSeasonInfo> curSeason;
+  float waitSeasonEndMusic = 0.2f;
+  float waitPvPPointAnim = 0.2f;
+  float waitTierUpParticle = 0.2f;
+  float showTierIconDelay = 0.2f;
+  bool canClose = false;
+
+  void Init(const Ref<UserInfo>& player, const Ref<PvPSeasonInfo>& season);
+  bool CanClose() override { return canClose; }
+  void Close() override;
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  Routine ShowSeasonResult_(Dict reply);
+};
+
+// One tier in the list of all tiers.
+class UIListItemRankTier : public UIListItem<Ref<Object>> {
+ public:
+  Handle<PvPRankItem> rankItem;
+  Handle<Label> condition;
+  Handle<Label> rewards;
+
+  void Apply(const Ref<Object>& tier) override;
+};
+
+// "PvPRankInfoPopup": every tier, highest first, with what it takes and what its season pays.
+class PvPRankInfoPopup : public ScenePopupController {
+ public:
+  Handle<UIList> rankInfoList;
+
+  void Init(const Ref<MasterPvPRankTier>& start);
+};
+
+// One monster that the inhibitors field.
+class PvPMonsterInfoEntity : public UIListItem<int> {
+ public:
+  Handle<Label> labelName;
+  Handle<Label> desc;
+  Handle<Label> attack;
+  Handle<Label> defence;
+  Handle<Label> health;
+  Handle<Picture> picture;
+
+  void Apply(const int& monsterID) override;
+  // The word of the first threshold at or above the value (-1 stands for no bound), or of the last one.
+  static std::string GetMonStatRatingStr(const List<int>& thresholds, int64_t value);
+};
+
+// "PvPMonsterInfoPopup": every monster that the inhibitors of a match can field.
+class PvPMonsterInfoPopup : public ScenePopupController {
+ public:
+  Handle<UIList> grid;
+
+  void OnOpen();
+  // The monsters of every inhibitor set, each once, by tier and then by id.
+  static List<int> MonsterIds();
+};
+
+// One of the season's top rankers on the ranked page.
+class UIListItemPvPRanker : public UIListItem<Ref<Object>> {
+ public:
+  Handle<Label> rank;
+  Handle<Label> nickname;
+  Handle<Label> points;
+  Handle<PvPRankItem> tier;  // [optional]
+
+  void Apply(const Ref<Object>& record) override;
+};
