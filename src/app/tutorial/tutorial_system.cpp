@@ -1,5 +1,6 @@
 #include "app/tutorial/tutorial_system.h"
 
+#include "app/hub/home/card_on_table.h"
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/home/table_props.h"
 #include "app/hub/main_menu.h"
@@ -10,6 +11,7 @@
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "platform/scene/clip.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/panel.h"
 #include "ui/framework/gestures/gestures.h"
 #include "ui/framework/parts/slide_panel.h"
@@ -98,6 +100,7 @@ Routine TutorialSystem::StartTutorialStep(int groupID) {
   curGroupID = groupID;
   text->SetActive(false);
   next->SetActive(false);
+  if (introSkip) introSkip->SetActive(false);
   root->SetActive(true);
   blocker->SetActive(true);
   Tween::CancelAll(black);
@@ -111,20 +114,30 @@ Routine TutorialSystem::StartTutorialStep(int groupID) {
 }
 
 Routine TutorialSystem::PlayStep(Ref<TutorialStep> step) {
-  if (!step->BlockObjects.Empty()) NotYet("tutorial blocks", Asked::InBackground);
+  for (const std::string& path : step->BlockObjects) SetBlock(path);
   if (step->Wait > 0) co_await (IsGamePaused() ? RealSeconds(step->Wait) : Seconds(step->Wait));
   if (blocker->IsActive()) TweenBlackAlpha(0.5f, kFadeSeconds, 0.05f);
   if (step->HighlightObjects.Contains(kFullScreen)) TweenBlackAlpha(0, kFadeSeconds, 0);
   const bool highlights = step->HighlightObjects.Any([](const std::string& path) { return path != kFullScreen; });
 
   if (!step->Text.empty()) co_await ShowText(step, !highlights);
-  if (highlights) NotYet("tutorial highlights", Asked::InBackground);
+  for (const std::string& path : step->HighlightObjects) {
+    if (path != kFullScreen) SetHighlight(path);
+  }
   const Handle<Node> guide = step->Guide ? ShowGuide(*step->Guide) : Handle<Node>();
-  if (!step->Func.empty()) NotYet("tutorial step functions", Asked::InBackground);
+  if (!step->Func.empty()) co_await CallStepFunction(step);
 
   if (!step->Text.empty()) text->SetActive(false);
+  ReleaseHighlights();
+  ReleaseBlock();
   if (guide) guide->SetActive(false);
   TweenBlackAlpha(0, kFadeSeconds, 0);
+}
+
+Routine TutorialSystem::CallStepFunction(Ref<TutorialStep> step) {
+  const StepFunction function = FindStepFunction(step->Func);
+  if (!function) co_return Log::Error("Can not found Func ({0})", step->Func);
+  co_await (this->*function)(step->FuncParam);
 }
 
 Routine TutorialSystem::ShowText(Ref<TutorialStep> step, bool needTouch) {
@@ -164,11 +177,17 @@ Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide) {
     Log::Error("Can not found GuideObject ({0})", guide.Type);
     return {};
   }
-  if (!guide.Target.empty() || !guide.DragTo.empty()) {
-    NotYet("tutorial object paths", Asked::InBackground);
-    return {};
+  if (guide.Target.empty()) {
+    node->SetLocalPosition({0, 0, 0});
+  } else {
+    const List<Handle<Node>> targets = FindObject(guide.Target);
+    if (targets.Empty()) {
+      Log::Error("Can not found GuideTarget ({0})", guide.Target);
+      return {};
+    }
+    node->SetWorldPosition(targets[0]->WorldPosition());
   }
-  node->SetLocalPosition({guide.X, guide.Y, 0});
+  node->SetLocalPosition(node->LocalPosition() + Vec3{guide.X, guide.Y, 0});
   node->SetLocalRotation(Quat::FromEuler({0, 0, guide.Angle}));
   node->SetActive(true);
 
@@ -180,7 +199,12 @@ Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide) {
 
   if (const Handle<FingerGuide> drag = node->Get<FingerGuide>()) {
     const Vec3 scale = root->WorldScale();
-    drag->StartDragGuide(drag->finger->Parent(), {guide.OffsetX * scale.x, guide.OffsetY * scale.y, 0}, "Drag");
+    Vec3 vector{guide.OffsetX * scale.x, guide.OffsetY * scale.y, 0};
+    if (!guide.DragTo.empty()) {
+      const List<Handle<Node>> to = FindObject(guide.DragTo);
+      if (!to.Empty()) vector = vector + (to[0]->WorldPosition() - node->WorldPosition());
+    }
+    drag->StartDragGuide(drag->finger->Parent(), vector, "Drag");
   }
   const Handle<ClipPlayer> clips = node->Get<ClipPlayer>();
   clips->Play(guide.AnimName.empty() ? clips->ClipNames()[0] : guide.AnimName);
@@ -197,7 +221,15 @@ void TutorialSystem::StopTutorial() {
   if (IsShowing() && typeEff->IsTyping()) typeEff->Finish();  // which ends its sound
   root->SetActive(false);
   StopAllRoutines();
+  ReleaseHighlights();
+  ReleaseBlock();
+  if (targetBtn) targetBtn->onClick.Remove(targetBtnKey);
+  targetBtn = {};
   FreeCardTable();
+  for (const Handle<CardOnTable>& card : blockedCards) {
+    if (card) card->interactable = true;
+  }
+  blockedCards.Clear();
   for (const Handle<Node>& guide : guideRoot->Children()) guide->SetActive(false);
   next->SetActive(false);
   RestoreHub();

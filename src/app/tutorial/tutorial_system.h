@@ -3,6 +3,8 @@
 #include "ui/framework/popup.h"
 
 class AudioClip;
+class Button;
+class GameView;
 class Label;
 class MainMenu;
 class Panel;
@@ -25,7 +27,10 @@ class TutorialSystem : public Component, public IEventListener {
   Handle<Node> guideRoot;  // its children are the guides, found by name
   Handle<Label> text;
   Handle<Typewriter> typeEff;
-  Handle<Node> next;  // shown while the text waits for a touch
+  Handle<Node> next;            // shown while the text waits for a touch
+  Handle<Panel> highlightRoot;  // what a step lifts above the overlay stands here
+  Handle<Node> introSkip;       // [optional] the intro battle's skip button
+  float blackAlphaWhenWaitButtonClick = 0.5f;
   Ref<AudioClip> typeSound;
   List<Handle<Panel>> ownPanels;       // steps may reorder them, and a stop puts them back
   List<Handle<Node>> mainMenuButtons;  // [optional] steps may hide them, and a stop shows them
@@ -51,6 +56,17 @@ class TutorialSystem : public Component, public IEventListener {
 
   void OnLoaded() override;
 
+  // Objects named by a step: a scene path, or one of the battle's own names, with "|n" for the n-th of several.
+  List<Handle<Node>> FindObject(const std::string& path) const;
+  void SetHighlight(const std::string& path);
+  void SetBlock(const std::string& path);
+  void ReleaseHighlights();
+  void ReleaseBlock();
+  // A step function by its name, as the rows call it.
+  using StepFunction = Routine (TutorialSystem::*)(std::string);
+  static StepFunction FindStepFunction(const std::string& name);
+  void SkipIntroBattle();
+
  protected:
   void OnCreate() override;
 
@@ -66,12 +82,64 @@ class TutorialSystem : public Component, public IEventListener {
     void Rollback() const;
   };
 
+  struct HighlightHelper;
+  struct BlockHelper;
+
   Routine StartTutorialStep(int groupID);
+  Routine CallStepFunction(Ref<TutorialStep> step);
+  Handle<GameView> Battle() const;
+  Routine FadeAndWaitTouch();
+
+  // The steps' own routines, by the names the rows give them.
+  Routine WaitTouch(std::string);
+  Routine WaitForSeconds(std::string seconds);
+  Routine WaitTouchForSeconds(std::string seconds);
+  Routine WaitButtonClick(std::string path);
+  Routine WaitCardClick(std::string card);
+  Routine BlockAllCard(std::string);
+  Routine DragCardList(std::string direction);
+  Routine SetCardPageIndex(std::string page);
+  Routine UseCard(std::string slots);
+  Routine AddHand(std::string);
+  Routine BlockMessage(std::string type);
+  Routine UnblockMessage(std::string type);
+  Routine BlockUsedClick(std::string block);
+  Routine BlockDeckClick(std::string block);
+  Routine PauseWorld(std::string);
+  Routine ResumeWorld(std::string);
+  Routine WaitMessage(std::string name);
+  Routine WaitEvent(std::string name);
+  Routine CheckMultiplier(std::string least);
+  Routine WaitTopPopup(std::string names);
+  Routine WaitForFindObject(std::string path);
+  Routine ShowText(std::string param);
+  Routine HideText(std::string);
+  Routine ChangeBlackAlpha(std::string alpha);
+  Routine FreePlay(std::string on);
+  Routine HideMainMenuButtons(std::string);
+  Routine HideLeftSlideButtons(std::string);
+  Routine ShowDiaryMenu(std::string);
+  Routine MoveObject(std::string param);
+  Routine MoveObjectY(std::string param);
+  Routine ChangeScale(std::string param);
+  Routine ToFirstSibling(std::string path);
+  Routine SetInteractable(std::string param);
+  Routine ClaimEasterEggReward(std::string type);
+  Routine SaveDynamoLog(std::string code);
+  Routine UserActionAnalyzerCustomEvent(std::string name);
+  Routine SaveLocalPrefs(std::string key);
+  Routine DeleteLocalPrefs(std::string key);
+  Routine LinkTutorialGroup(std::string group);
+  Routine ClearNewRuneNotiData(std::string);
+  Routine WaitMailFetch(std::string);
+  Routine ShowSkipButton(std::string);
+
   Routine PlayStep(Ref<TutorialStep> step);
   Routine ShowText(Ref<TutorialStep> step, bool needTouch);
   Routine WaitTypeEff(bool needTouch);
   Handle<Node> ShowGuide(const TutorialStepGuide& guide);
   void TweenBlackAlpha(float alpha, float time, float delay);
+  void FadeBlackOut();
   bool IsDiaryOpen() const;
   void RestoreHub();
 
@@ -80,4 +148,10 @@ class TutorialSystem : public Component, public IEventListener {
   int curGroupID = -1;
   float oriTypeEffSpeed = 0;
   std::vector<TutorialPanel> firstPanels;
+  List<Ref<HighlightHelper>> highlightObjs;
+  List<Ref<BlockHelper>> blockObjs;
+  List<Handle<class CardOnTable>> blockedCards;
+  Handle<Button> targetBtn;      // whose clicks a step watches
+  int targetBtnKey = 0;          // the handler the step added
+  Handle<Component> stepBattle;  // the battle a step works in, kept over a skip
 };

@@ -1,0 +1,183 @@
+#include "app/tutorial/tutorial_system.h"
+
+#include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/card_viewer.h"
+#include "battle/view/widgets/leader_card_viewer.h"
+#include "battle/view/widgets/monster_viewer.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/panel.h"
+#include "ui/framework/screen.h"
+
+// A lifted object is carried by a holder under the runner's highlight root, drawn above the overlay and the blocker,
+// and goes back to where it stood, in the same place among its siblings, when its step ends.
+struct TutorialSystem::HighlightHelper : Object {
+  struct LiftedPanel {
+    Handle<Panel> panel;
+    std::string sortingLayer;
+    int sortingOrder = 0;
+    int depth = 0;
+  };
+
+  Handle<Node> target;
+  Handle<Node> oriParent;
+  int oriSiblingIndex = 0;
+  Vec3 oriLocalPosition;
+  Quat oriLocalRotation;
+  Handle<Node> holder;
+  std::vector<LiftedPanel> panels;
+
+  void Release() {
+    if (target) {
+      target->SetParent(oriParent, Keep::LocalPose);
+      target->SetSiblingIndex(oriSiblingIndex);
+      target->SetLocalPosition(oriLocalPosition);
+      target->SetLocalRotation(oriLocalRotation);
+      if (target->IsActive()) {  // the widgets take their places under their own panel again
+        target->SetActive(false);
+        target->SetActive(true);
+      }
+    }
+    for (const LiftedPanel& lifted : panels) {
+      if (!lifted.panel) continue;
+      lifted.panel->sortingLayer = lifted.sortingLayer;
+      lifted.panel->sortingOrder = lifted.sortingOrder;
+      lifted.panel->depth = lifted.depth;
+    }
+    panels.clear();
+    if (holder) Destroy(holder);
+  }
+};
+
+// What a block switched off, and only that, is switched on again.
+struct TutorialSystem::BlockHelper : Object {
+  List<Handle<Widget>> widgets;
+  List<Handle<Collider>> colliders;
+
+  void Release() {
+    for (const Handle<Widget>& widget : widgets) {
+      if (widget) widget->touchable.reset();
+    }
+    for (const Handle<Collider>& collider : colliders) {
+      if (collider) collider->SetEnabled(true);
+    }
+    widgets.Clear();
+    colliders.Clear();
+  }
+};
+
+namespace {
+
+// 1 is the first, -1 the last; 0 and anything past the ends is nothing.
+template <class T>
+List<T> Nth(const List<T>& items, int n) {
+  const int index = n > 0 ? n - 1 : items.Count() + n;
+  if (n == 0 || index < 0 || index >= items.Count()) return {};
+  return {items[index]};
+}
+
+List<Handle<Node>> ActiveMonsters(const GameView& view) {
+  List<Handle<Node>> monsters;
+  if (!view.monsterPos) return monsters;
+  for (const Handle<MonsterViewer>& monster : view.monsterPos->GetAllInChildren<MonsterViewer>()) {
+    monsters.Add(monster->GetNode());
+  }
+  return monsters;
+}
+
+}  // namespace
+
+List<Handle<Node>> TutorialSystem::FindObject(const std::string& path) const {
+  const List<std::string> parts = Text::Split(path, '|');
+  const std::string& name = parts[0];
+  const int n = parts.Count() > 1 ? Text::TryParseInt(parts[1]).value_or(0) : 0;
+  const Handle<GameView> view = Battle();
+
+  if (name.size() == 8 && name.starts_with("Monster") && std::isdigit(static_cast<unsigned char>(name[7]))) {
+    if (!view) return {};
+    return Nth(ActiveMonsters(*view), name[7] - '0' + 1);
+  }
+  if (name == "SecondMonster" || name == "ThirdMonster") {
+    if (!view) return {};
+    const List<Handle<Node>> monsters = ActiveMonsters(*view);
+    const int wanted = name == "SecondMonster" ? 2 : 3;
+    return Nth(monsters, std::min(wanted, monsters.Count()));
+  }
+  if (name == "AllMonsters") return view ? ActiveMonsters(*view) : List<Handle<Node>>();
+  if (name == "NumEffect(MonsterDamage)") {
+    if (!view || !view->overlayLayer) return {};
+    return Nth(view->overlayLayer->Children().Where(
+                   [&](const Handle<Node>& child) { return child->Name() == name && child->IsActive(); }),
+               n);
+  }
+  if (name.starts_with("FieldCard") && name.ends_with("JobIcon") && name.size() == 17) {
+    if (!view) return {};
+    const int slot = name[9] - '0';
+    if (slot < 0 || slot >= view->fieldPlaces.Count() || !view->fieldPlaces[slot]->realCard) return {};
+    const Handle<Sprite> icon = view->fieldPlaces[slot]->realCard->jobIcon;
+    return icon ? List<Handle<Node>>{icon->GetNode()} : List<Handle<Node>>();
+  }
+  if (name == "LeaderCardInfo") {
+    if (!view || !view->leaderCardViewInBattle) return {};
+    return {view->leaderCardViewInBattle->GetNode()};
+  }
+  const Handle<Node> found = Scenes::FindNode(path);
+  return found ? List<Handle<Node>>{found} : List<Handle<Node>>();
+}
+
+void TutorialSystem::SetHighlight(const std::string& path) {
+  const List<Handle<Node>> found = FindObject(path);
+  if (found.Empty()) return Log::Error("Can not found Object ({0})", path);
+  for (const Handle<Node>& target : found) {
+    const auto lift = New<HighlightHelper>();
+    lift->target = target;
+    lift->oriParent = target->Parent();
+    lift->oriSiblingIndex = target->SiblingIndex();
+    lift->oriLocalPosition = target->LocalPosition();
+    lift->oriLocalRotation = target->LocalRotation();
+    lift->holder = Node::Create("Holder", highlightRoot->GetNode());
+    lift->holder->SetWorldPosition(target->WorldPosition());
+    target->SetParent(lift->holder, Keep::WorldPose);
+    int order = highlightRoot->sortingOrder;
+    for (const Handle<Panel>& panel : target->GetAllInChildren<Panel>(Search::WithInactive)) {
+      lift->panels.push_back({panel, panel->sortingLayer, panel->sortingOrder, panel->depth});
+      panel->sortingLayer = highlightRoot->sortingLayer;
+      panel->sortingOrder = ++order;
+    }
+    if (target->IsActive()) {
+      target->SetActive(false);
+      target->SetActive(true);
+    }
+    highlightObjs.Add(lift);
+  }
+}
+
+void TutorialSystem::SetBlock(const std::string& path) {
+  const List<Handle<Node>> found = FindObject(path);
+  if (found.Empty()) return Log::Error("Can not found Object ({0})", path);
+  for (const Handle<Node>& target : found) {
+    const auto block = New<BlockHelper>();
+    for (const Handle<Widget>& widget : target->GetAllInChildren<Widget>()) {
+      if (widget->touchable == false) continue;
+      widget->touchable = false;
+      block->widgets.Add(widget);
+    }
+    for (const Handle<Collider>& collider : target->GetAllInChildren<Collider>()) {
+      if (!collider->IsEnabled()) continue;
+      collider->SetEnabled(false);
+      block->colliders.Add(collider);
+    }
+    blockObjs.Add(block);
+  }
+}
+
+void TutorialSystem::ReleaseHighlights() {
+  for (const Ref<HighlightHelper>& lift : highlightObjs) lift->Release();
+  highlightObjs.Clear();
+}
+
+void TutorialSystem::ReleaseBlock() {
+  for (const Ref<BlockHelper>& block : blockObjs) block->Release();
+  blockObjs.Clear();
+}

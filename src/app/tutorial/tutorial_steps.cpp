@@ -1,0 +1,541 @@
+#include "app/hub/home/card_on_table.h"
+#include "app/hub/home/main_card_table.h"
+#include "app/hub/home/table_props.h"
+#include "app/hub/main_menu.h"
+#include "app/tutorial/tutorial_system.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/user_action.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/card_place.h"
+#include "data/client/outside/user_action_analyzer.h"
+#include "data/player/user_info.h"
+#include "platform/device/preferences.h"
+#include "platform/render/camera.h"
+#include "platform/scene/main_queue.h"
+#include "platform/widgets/controls.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/parts/slide_panel.h"
+#include "ui/framework/screen.h"
+
+// The routines that the rows of a tutorial name in `Func`. Each takes the row's whole `FuncParam`; one that cannot
+// read it logs the parameter and ends at once, so that a wrong row never holds a player on a step.
+namespace {
+
+constexpr float kFadeSeconds = 0.33f;
+
+bool IsGamePaused() { return FrameClock::Scale() <= 0; }
+float FrameSeconds() { return IsGamePaused() ? FrameClock::UnscaledDelta() : FrameClock::Delta(); }
+bool IsTrue(const std::string& text) { return Text::EqualsIgnoreCase(Text::Trim(text), "true"); }
+
+std::optional<double> ReadDouble(const std::string& text) { return Text::TryParseDouble(Text::Trim(text)); }
+std::optional<float> ReadFloat(const std::string& text) {
+  const std::optional<double> read = ReadDouble(text);
+  return read ? std::optional<float>(static_cast<float>(*read)) : std::nullopt;
+}
+
+Routine WaitPressAndRelease() {
+  co_await Until([] { return Input::WentDown(); });
+  co_await Until([] { return Input::WentUp() || !Input::IsDown(); });
+}
+
+// A card's place in the deck, and the page of the line-up that shows it.
+int SlotOf(const CardInfo& card) {
+  int atb = static_cast<int>(card.atb);
+  if (card.atb == CardAttribute::Wild) atb = 0;
+  int job = static_cast<int>(card.job);
+  switch (card.job) {
+    case Job::Sword: job = static_cast<int>(Job::Knight); break;
+    case Job::Magic: job = static_cast<int>(Job::Shaman); break;
+    case Job::Faith: job = static_cast<int>(Job::Monk); break;
+    case Job::Wild: job = static_cast<int>(Job::Knight); break;
+    default: break;
+  }
+  return atb * JOB_COUNT + job;
+}
+
+int PageOf(const CardInfo& card) {
+  const JobCategory category = card.jobCatagory();
+  if (category == JobCategory::Wild) return 2;
+  return 2 - static_cast<int>(category);
+}
+
+// The first card past the starting ones that is not a myth.
+Ref<CardInfo> FirstNewCard(const UserInfo& user) {
+  return user.allCards.Find([](const Ref<CardInfo>& card) { return card->ID >= 27 && card->tier() < MYTH_TIER; });
+}
+
+}  // namespace
+
+TutorialSystem::StepFunction TutorialSystem::FindStepFunction(const std::string& name) {
+  static const Map<std::string, StepFunction> functions = {
+      {"WaitTouch", &TutorialSystem::WaitTouch},
+      {"WaitForSeconds", &TutorialSystem::WaitForSeconds},
+      {"WaitTouchForSeconds", &TutorialSystem::WaitTouchForSeconds},
+      {"WaitButtonClick", &TutorialSystem::WaitButtonClick},
+      {"BlockAllCard", &TutorialSystem::BlockAllCard},
+      {"WaitCardClick", &TutorialSystem::WaitCardClick},
+      {"DragCardList", &TutorialSystem::DragCardList},
+      {"SetCardPageIndex", &TutorialSystem::SetCardPageIndex},
+      {"UseCard", &TutorialSystem::UseCard},
+      {"AddHand", &TutorialSystem::AddHand},
+      {"BlockMessage", &TutorialSystem::BlockMessage},
+      {"UnblockMessage", &TutorialSystem::UnblockMessage},
+      {"BlockUsedClick", &TutorialSystem::BlockUsedClick},
+      {"BlockDeckClick", &TutorialSystem::BlockDeckClick},
+      {"PauseWorld", &TutorialSystem::PauseWorld},
+      {"ResumeWorld", &TutorialSystem::ResumeWorld},
+      {"WaitMessage", &TutorialSystem::WaitMessage},
+      {"WaitEvent", &TutorialSystem::WaitEvent},
+      {"CheckMultiplier", &TutorialSystem::CheckMultiplier},
+      {"WaitTopPopup", &TutorialSystem::WaitTopPopup},
+      {"WaitForFindObject", &TutorialSystem::WaitForFindObject},
+      {"ShowText", &TutorialSystem::ShowText},
+      {"HideText", &TutorialSystem::HideText},
+      {"ChangeBlackAlpha", &TutorialSystem::ChangeBlackAlpha},
+      {"FreePlay", &TutorialSystem::FreePlay},
+      {"HideMainMenuButtons", &TutorialSystem::HideMainMenuButtons},
+      {"HideLeftSlideButtons", &TutorialSystem::HideLeftSlideButtons},
+      {"ShowDiaryMenu", &TutorialSystem::ShowDiaryMenu},
+      {"MoveObject", &TutorialSystem::MoveObject},
+      {"MoveObjectY", &TutorialSystem::MoveObjectY},
+      {"ChangeScale", &TutorialSystem::ChangeScale},
+      {"ToFirstSibling", &TutorialSystem::ToFirstSibling},
+      {"SetInteractable", &TutorialSystem::SetInteractable},
+      {"ClaimEasterEggReward", &TutorialSystem::ClaimEasterEggReward},
+      {"SaveDynamoLog", &TutorialSystem::SaveDynamoLog},
+      {"UserActionAnalyzerCustomEvent", &TutorialSystem::UserActionAnalyzerCustomEvent},
+      {"SaveLocalPrefs", &TutorialSystem::SaveLocalPrefs},
+      {"DeleteLocalPrefs", &TutorialSystem::DeleteLocalPrefs},
+      {"LinkTutorialGroup", &TutorialSystem::LinkTutorialGroup},
+      {"ClearNewRuneNotiData", &TutorialSystem::ClearNewRuneNotiData},
+      {"WaitMailFetch", &TutorialSystem::WaitMailFetch},
+      {"ShowSkipButton", &TutorialSystem::ShowSkipButton},
+  };
+  return functions.GetOr(name, nullptr);
+}
+
+Handle<GameView> TutorialSystem::Battle() const { return gameView.As<GameView>(); }
+
+void TutorialSystem::FadeBlackOut() { TweenBlackAlpha(0, kFadeSeconds, 0); }
+
+// ---- Touches and buttons ----
+
+Routine TutorialSystem::WaitTouch(std::string) {
+  next->SetActive(true);
+  co_await WaitPressAndRelease();
+  next->SetActive(false);
+}
+
+Routine TutorialSystem::WaitForSeconds(std::string seconds) {
+  const std::optional<float> read = ReadFloat(seconds);
+  if (!read) co_return Log::Error("Invalid parameter (WaitForSeconds - {0})", seconds);
+  for (float left = *read; left > 0; left -= FrameSeconds()) {
+    if (Input::WentDown()) left = 0;
+    co_await NextFrame();
+  }
+}
+
+Routine TutorialSystem::WaitTouchForSeconds(std::string seconds) {
+  FadeBlackOut();
+  const double until = FrameClock::RealNow() + ReadDouble(seconds).value_or(0);
+  co_await Until([until] { return FrameClock::RealNow() >= until || Input::WentDown(); });
+}
+
+Routine TutorialSystem::WaitButtonClick(std::string path) {
+  const List<Handle<Node>> found = FindObject(path);
+  const Handle<Button> button = found.Empty() ? Handle<Button>() : found[0]->Get<Button>();
+  if (found.Empty()) {
+    Log::Error("Can not found Object ({0})", path);
+  } else if (!button) {
+    Log::Error("Can not found UIButton ({0})", path);
+  } else if (!button->IsEnabled() || !button->IsInteractable()) {
+    Log::Info("Skip WaitButtonClick");
+  }
+  if (!button || !button->IsEnabled() || !button->IsInteractable()) {
+    if (text->IsActive()) co_await WaitTouch({});
+    co_return;
+  }
+  TweenBlackAlpha(blackAlphaWhenWaitButtonClick, kFadeSeconds, 0);
+  // Added last, so the button does what it always does before the step ends.
+  auto clicked = std::make_shared<bool>(false);
+  targetBtn = button;
+  targetBtnKey = button->onClick.Add([clicked] { *clicked = true; });
+  co_await Until([clicked] { return *clicked; });
+  if (targetBtn) targetBtn->onClick.Remove(targetBtnKey);
+  targetBtn = {};
+}
+
+// ---- The home table ----
+
+Routine TutorialSystem::BlockAllCard(std::string) {
+  const Handle<MainCardTable> table = MainCardTable::Instance;
+  if (!table) co_return;
+  blockedCards = table->GetAllCards();
+  for (const Handle<CardOnTable>& card : blockedCards) card->interactable = false;
+}
+
+Routine TutorialSystem::WaitCardClick(std::string which) {
+  std::string screen = "CardMenu";
+  Handle<CardOnTable> card;
+  if (which == "#MythCard") {
+    card = blockedCards.Find([](const Handle<CardOnTable>& each) { return each->cardTier == MYTH_TIER; });
+    if (!card) co_return Log::Error("Can not found blocked card (MythCard)");
+    screen = "MythCardMenu";
+  } else {
+    std::optional<int> slot;
+    if (which == "#FirstNewCard") {
+      if (const Ref<CardInfo> fresh = user ? FirstNewCard(*user) : nullptr) slot = SlotOf(*fresh);
+    } else {
+      slot = Text::TryParseInt(Text::Trim(which));
+      if (!slot) co_return Log::Error("Invalid parameter (WaitCardClick - {0})", which);
+    }
+    card = blockedCards.Find([&](const Handle<CardOnTable>& each) { return slot && each->cardIndex == *slot; });
+    if (!card) co_return Log::Error("Can not found blocked card (CardIndex: {0})", slot.value_or(-1));
+  }
+  const Handle<MainCardTable> table = MainCardTable::Instance;
+  FadeBlackOut();
+  card->interactable = true;
+  table->forceCardClick = true;
+  table->dragCard->SetEnabled(false);
+  const Handle<Node> touch = guideRoot->Find("Touch");
+  const Handle<Camera> ui = Camera::ForLayer(guideRoot->GetNode()->Layer());
+  if (touch && table->cam && ui) {
+    const Vec3 onScreen = table->cam->WorldToScreen(card->GetNode()->WorldPosition());
+    touch->SetWorldPosition(ui->ScreenToWorld({onScreen.x, onScreen.y, 0}));
+    touch->SetLocalPosition(touch->LocalPosition() + Vec3{0, -25, 0});
+    touch->SetLocalRotation({});
+    touch->SetActive(true);
+  }
+  co_await Until([this, screen] { return mainMenu && mainMenu->CheckTopPopupName(screen); });
+  if (card) card->interactable = false;
+  table->forceCardClick = false;
+  table->dragCard->SetEnabled(true);
+  if (touch) touch->SetActive(false);
+}
+
+Routine TutorialSystem::DragCardList(std::string direction) {
+  const Handle<MainCardTable> table = MainCardTable::Instance;
+  if (!table) co_return;
+  const int start = table->dragCard->selected;
+  FadeBlackOut();
+  table->dragCard->dragDirection = direction;
+  table->dragCard->forceDrag = true;
+  if (direction == "Right") co_await Until([&] { return table->dragCard->selected > start; });
+  if (direction == "Left") co_await Until([&] { return table->dragCard->selected < start; });
+  table->dragCard->dragDirection = "All";
+  table->dragCard->forceDrag = false;
+  table->dragCard->CancelDrag();
+}
+
+Routine TutorialSystem::SetCardPageIndex(std::string page) {
+  std::optional<int> index;
+  if (page == "#FirstNewCardPage") {
+    if (const Ref<CardInfo> fresh = user ? FirstNewCard(*user) : nullptr) index = PageOf(*fresh);
+  } else {
+    index = Text::TryParseInt(Text::Trim(page));
+  }
+  if (!index) co_return Log::Error("Invalid parameter (SetCardPageIndex - {0})", page);
+  if (MainCardTable::Instance) MainCardTable::Instance->dragCard->selected = *index;
+}
+
+// ---- In a battle ----
+
+// The scripted plays go into the battle's log. A checked battle is replayed by the server, which refuses them, so they
+// are kept to the informal intro battle.
+Routine TutorialSystem::UseCard(std::string slots) {
+  const Handle<GameView> view = Battle();
+  if (!view || !view->master->InformalBattle) co_return Log::Error("UseCard is only for the intro battle");
+  const Ref<GameMessage> tree = view->master->NewMessage(MessageType::General);
+  for (const std::string& slot : Text::Split(slots, ',')) {
+    const std::optional<int> index = Text::TryParseInt(Text::Trim(slot));
+    if (!index) co_return Log::Error("Invalid parameter (UseCard - {0})", slots);
+    const auto act = New<UserAction>();
+    act->Action = "CheatUseCard";
+    act->Param1 = *index;
+    if (const Ref<GameMessage> played = view->master->Action(act)) tree->Add(played);
+  }
+  co_await view->HandleMessage(tree);
+}
+
+Routine TutorialSystem::AddHand(std::string) {
+  const Handle<GameView> view = Battle();
+  if (!view || !view->master->InformalBattle) co_return Log::Error("AddHand is only for the intro battle");
+  const auto act = New<UserAction>();
+  act->Action = "AddHand";
+  if (const Ref<GameMessage> added = view->master->Action(act)) co_await view->HandleMessage(added);
+}
+
+Routine TutorialSystem::BlockMessage(std::string type) {
+  if (!Battle()) co_return Log::Error("GameView is null");
+  Battle()->BlockMessage(Text::Trim(type));
+}
+
+Routine TutorialSystem::UnblockMessage(std::string type) {
+  if (!Battle()) co_return Log::Error("GameView is null");
+  Battle()->UnblockMessage(Text::Trim(type));
+}
+
+Routine TutorialSystem::BlockUsedClick(std::string block) {
+  const Handle<GameView> view = Battle();
+  if (!view || !view->discardTrickBtn) co_return;
+  if (const Handle<DiscardTrickBtn> used = view->discardTrickBtn->Get<DiscardTrickBtn>())
+    used->clickable = !IsTrue(block);
+}
+
+Routine TutorialSystem::BlockDeckClick(std::string block) {
+  const Handle<GameView> view = Battle();
+  if (!view || !view->deckArea) co_return;
+  if (const Handle<DeckArea> deck = view->deckArea->Get<DeckArea>()) deck->clickable = !IsTrue(block);
+}
+
+Routine TutorialSystem::PauseWorld(std::string) {
+  FrameClock::SetScale(0);
+  typeEff->ignoreTimeScale = true;
+  co_return;
+}
+
+Routine TutorialSystem::ResumeWorld(std::string) {
+  FrameClock::SetScale(1);
+  typeEff->ignoreTimeScale = false;
+  co_return;
+}
+
+Routine TutorialSystem::WaitMessage(std::string name) {
+  if (highlightObjs.Empty()) FadeBlackOut();
+  waitMessages.Add(name);
+  const int waiting = waitMessages.Count([&](const std::string& each) { return each == name; });
+  co_await Until([this, name, waiting] {
+    return waitMessages.Count([&](const std::string& each) { return each == name; }) < waiting;
+  });
+}
+
+Routine TutorialSystem::WaitEvent(std::string name) {
+  waitEvents.Add(name);
+  const int waiting = waitEvents.Count([&](const std::string& each) { return each == name; });
+  co_await Until([this, name, waiting] {
+    return waitEvents.Count([&](const std::string& each) { return each == name; }) < waiting;
+  });
+}
+
+Routine TutorialSystem::CheckMultiplier(std::string least) {
+  const Handle<GameView> view = Battle();
+  if (!view) co_return;
+  if (highlightObjs.Empty()) FadeBlackOut();
+  const double wanted = ReadDouble(least).value_or(1);
+  co_await Until([view, wanted] { return !view || GameMaster::GetMultiplier(view->currentCombo) >= wanted; });
+}
+
+// ---- Screens ----
+
+Routine TutorialSystem::WaitTopPopup(std::string names) {
+  co_await Until([this, names] { return mainMenu && Text::Contains(names, mainMenu->GetTop()->GetName()); });
+}
+
+Routine TutorialSystem::WaitForFindObject(std::string path) {
+  FadeBlackOut();
+  while (FindObject(path).Empty()) co_await (IsGamePaused() ? RealSeconds(0.1f) : Seconds(0.1f));
+}
+
+// ---- Text and overlay ----
+
+Routine TutorialSystem::ShowText(std::string param) {
+  const List<std::string> parts = Text::Split(param, ',');
+  float height = 0;
+  if (parts.Count() > 1) {
+    const std::optional<float> read = ReadFloat(parts[1]);
+    if (!read) co_return Log::Error("Invalid parameter (ShowText - {0})", param);
+    height = *read;
+  }
+  text->SetActive(true);
+  text->SetText(ClientUtil::GetLocalStr(parts[0]));
+  text->GetNode()->SetLocalPosition({0, height, 0});
+  SoundManager::Instance()->PlaySfx(typeSound, false);
+  typeEff->ignoreTimeScale = IsGamePaused();
+  typeEff->ResetToBeginning();
+  StartRoutine(WaitTypeEff(false));
+}
+
+Routine TutorialSystem::HideText(std::string) {
+  text->SetActive(false);
+  co_return;
+}
+
+Routine TutorialSystem::ChangeBlackAlpha(std::string alpha) {
+  const std::optional<float> read = ReadFloat(alpha);
+  if (!read) co_return Log::Error("Invalid parameter (ChangeBlackAlpha - {0})", alpha);
+  TweenBlackAlpha(*read, kFadeSeconds, 0);
+}
+
+// With the blocker off the player's taps reach the game; the runner's own panels step back so as not to cover it.
+Routine TutorialSystem::FreePlay(std::string on) {
+  if (IsTrue(on)) {
+    blocker->SetActive(false);
+    TweenBlackAlpha(0, kFadeSeconds, 0);
+  } else {
+    blocker->SetActive(true);
+    TweenBlackAlpha(0.5f, kFadeSeconds, 0);
+  }
+  co_return;
+}
+
+Routine TutorialSystem::HideMainMenuButtons(std::string) {
+  for (const Handle<Node>& button : mainMenuButtons) button->SetActive(false);
+  co_return;
+}
+
+Routine TutorialSystem::HideLeftSlideButtons(std::string) {
+  if (!mainMenu) co_return;
+  mainMenu->hideLeftSlideButton = true;
+  for (const Handle<SlidePanelMenu>& menu : {mainMenu->diaryMenu, mainMenu->chatMenu, mainMenu->passMenu}) {
+    if (!menu) continue;
+    menu->ShowButton(false);
+    if (menu->menuBtn) menu->menuBtn->GetNode()->SetActive(false);
+  }
+}
+
+Routine TutorialSystem::ShowDiaryMenu(std::string) {
+  if (mainMenu && mainMenu->diaryMenu) mainMenu->diaryMenu->slider->Open();
+  co_return;
+}
+
+// ---- Moving things into view ----
+
+Routine TutorialSystem::MoveObject(std::string param) {
+  const List<std::string> parts = Text::Split(param, ',');
+  const Handle<Node> node = parts.Empty() ? Handle<Node>() : Scenes::FindNode(Text::Trim(parts[0]));
+  if (!node || parts.Count() < 4) co_return Log::Error("Invalid parameter (MoveObject - {0})", param);
+  const Vec3 to{ReadFloat(parts[1]).value_or(0), ReadFloat(parts[2]).value_or(0), ReadFloat(parts[3]).value_or(0)};
+  const float seconds = parts.Count() > 4 ? ReadFloat(parts[4]).value_or(0) : 0;
+  if (seconds > 0) {
+    Tween::Move(node, to, seconds).Eased(Ease::OutSine);
+  } else {
+    node->SetLocalPosition(to);
+  }
+}
+
+Routine TutorialSystem::MoveObjectY(std::string param) {
+  const List<std::string> parts = Text::Split(param, ',');
+  const Handle<Node> node = parts.Empty() ? Handle<Node>() : Scenes::FindNode(Text::Trim(parts[0]));
+  if (!node || parts.Count() < 2) co_return Log::Error("Invalid parameter (MoveObjectY - {0})", param);
+  Vec3 to = node->LocalPosition();
+  to.y = ReadFloat(parts[1]).value_or(to.y);
+  const float seconds = parts.Count() > 2 ? ReadFloat(parts[2]).value_or(0) : 0;
+  if (seconds > 0) {
+    Tween::Move(node, to, seconds).Eased(Ease::OutSine);
+  } else {
+    node->SetLocalPosition(to);
+  }
+}
+
+Routine TutorialSystem::ChangeScale(std::string param) {
+  const List<std::string> parts = Text::Split(param, ',');
+  const Handle<Node> node = parts.Empty() ? Handle<Node>() : Scenes::FindNode(Text::Trim(parts[0]));
+  if (!node || parts.Count() < 2) co_return Log::Error("Invalid parameter (ChangeScale - {0})", param);
+  const float scale = ReadFloat(parts[1]).value_or(1);
+  const float seconds = parts.Count() > 2 ? ReadFloat(parts[2]).value_or(0) : 0;
+  if (seconds > 0) {
+    Tween::Scale(node, scale, seconds).Eased(Ease::OutSine);
+  } else {
+    node->SetLocalScale(scale);
+  }
+}
+
+Routine TutorialSystem::ToFirstSibling(std::string path) {
+  const List<Handle<Node>> found = FindObject(path);
+  if (found.Empty()) co_return Log::Error("Can not found Object ({0})", path);
+  for (const Handle<Node>& node : found) node->MoveToFirst();
+  if (const Handle<Node> parent = found[0]->Parent()) parent->CallByName("Reposition");
+}
+
+Routine TutorialSystem::SetInteractable(std::string param) {
+  const List<std::string> parts = Text::Split(param, ',');
+  if (parts.Count() < 2) co_return;
+  for (const Handle<Node>& node : FindObject(Text::Trim(parts[1]))) {
+    if (const Handle<Button> button = node->Get<Button>()) button->SetInteractable(IsTrue(parts[0]));
+  }
+}
+
+// ---- Bookkeeping ----
+
+Routine TutorialSystem::ClaimEasterEggReward(std::string type) {
+  auto waiting = std::make_shared<bool>(true);
+  user->CallCloudFunction(
+      "ClaimEasterEggReward", {{"EasterEggRewardType", type}}, [this, waiting](const CloudResult& result) {
+        const Value* rewards = result.reply.Find("Rewards");
+        if (!result.Succeeded()) {
+          if (mainMenu) mainMenu->Toast(ClientUtil::GetLocalStr(result.ErrNo()), 110, 1.5f);
+          *waiting = false;
+        } else if (rewards && rewards->IsList() && !rewards->AsList().Empty() && mainMenu) {
+          FadeBlackOut();
+          blocker->SetActive(false);
+          StartRoutine(ClientUtil::ShowRewardPopup(mainMenu.Lock(), rewards->AsList(), {}, {}, [this, waiting] {
+            *waiting = false;
+            if (mainMenu) mainMenu->Send(EPopupMsg::NewUserInfoReceived);
+          }));
+        } else {
+          *waiting = false;
+        }
+      });
+  co_await Until([waiting] { return !*waiting; });
+  blocker->SetActive(true);
+}
+
+Routine TutorialSystem::SaveDynamoLog(std::string code) {
+  user->CallCloudFunction("SaveDynamoLog", {{"eventCode", code}});
+  co_return;
+}
+
+Routine TutorialSystem::UserActionAnalyzerCustomEvent(std::string name) {
+  UserActionAnalyzer::Instance().OnCustomEvent(name);
+  co_return;
+}
+
+Routine TutorialSystem::SaveLocalPrefs(std::string key) {
+  Preferences::SetInt(key, Preferences::GetInt(key, 0) + 1);
+  co_return;
+}
+
+Routine TutorialSystem::DeleteLocalPrefs(std::string key) {
+  Preferences::DeleteKey(key);
+  co_return;
+}
+
+// The linked group runs on in the same battle, at the same speed; the stop ends this step too.
+Routine TutorialSystem::LinkTutorialGroup(std::string group) {
+  const std::optional<int> id = Text::TryParseInt(Text::Trim(group));
+  if (!id) co_return Log::Error("Invalid parameter (LinkTutorialGroup - {0})", group);
+  const Handle<Component> battle = gameView;
+  const bool stopsWithBattle = stopWhenBattleEnd;
+  MainQueue::Post([self = Handle<TutorialSystem>(this), battle, stopsWithBattle, groupID = *id] {
+    if (!self) return;
+    self->StopTutorial();
+    self->gameView = battle;
+    self->stopWhenBattleEnd = stopsWithBattle;
+    self->StartRoutine(self->StartTutorialStep(groupID));
+  });
+  co_await Until([] { return false; });
+}
+
+Routine TutorialSystem::ClearNewRuneNotiData(std::string) {
+  if (user && user->NotiData) user->NotiData->NewRunes.Clear();
+  co_return;
+}
+
+Routine TutorialSystem::WaitMailFetch(std::string) {
+  waitMailFetch = true;
+  co_return;
+}
+
+// ---- The intro battle ----
+
+Routine TutorialSystem::ShowSkipButton(std::string) {
+  if (introSkip) introSkip->SetActive(Preferences::HasKey("CanIntroBattleSkip"));
+  co_return;
+}
+
+void TutorialSystem::SkipIntroBattle() {
+  const Handle<Component> battle = gameView;
+  StartTutorial("IntroEnd");
+  gameView = battle;
+}
