@@ -46,6 +46,14 @@ TEST_F(RankRoad, TheRankEventIsEnteredFreeThenForFriendPointsAndRanksThePlayerAm
   }
   ASSERT_TRUE(RankReady::rankInfo) << "the ranking was fetched";
 
+  // The reward brackets.
+  Tap("rankRewards");
+  driver->WaitFor("rankRewardsClose");
+  driver->Wait(0.5f);
+  Shot("rank-rewards");
+  Tap("rankRewardsClose");
+  driver->WaitUntil([&] { return !driver->IsVisible("rankRewardsClose"); }, "the brackets to close");
+
   // The day's free battle.
   Tap("rankEnter");
   driver->WaitFor("rankFree");

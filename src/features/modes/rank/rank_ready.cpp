@@ -15,6 +15,7 @@
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/rank/rank_list_popup.h"
+#include "features/modes/rank/rank_reward_popup.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/controls.h"
@@ -266,6 +267,18 @@ Routine RankReady::UpdateFreePlayTimer() {
 }
 
 void RankReady::OpenRankEnterPopup() { rankEnterPopup->Open(this); }
+
+void RankReady::OpenRewardPopup() {
+  const bool ranked =
+      rankInfo && rankInfo->MyRank && !rankInfo->MyRank->objectId.empty() && rankInfo->MyRank->Score >= 0;
+  const int myRank = ranked ? rankInfo->MyRank->Rank : -1;
+  ClientUtil::LoadScene<RankRewardPopup>(
+      "RankRewardPopup",
+      [event = masterRank, myRank, state = rankViewState](Handle<RankRewardPopup> popup) {
+        popup->Init(event, myRank, state);
+      },
+      this);
+}
 
 void RankReady::ShowTopRankViewPopup() {
   ClientUtil::LoadScene<RankListPopup>(

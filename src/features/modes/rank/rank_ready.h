@@ -79,6 +79,7 @@ class RankReady : public GameModMenu {
   void UpdateRankBoxView(ERankViewState state);
   void OpenRankEnterPopup();
   void ShowTopRankViewPopup();
+  void OpenRewardPopup();
   void StartBattleByAd();
   void StartBattleFriendPoint();
   void StartBattleCash();

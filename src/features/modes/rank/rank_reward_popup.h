@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/world_map/tokens/game_content_token.h"
+#include "data/master/master_rank.h"
+#include "ui/framework/scene_popup_controller.h"
+
+class LayoutContainer;
+class RankRewardListItem;
+class Widget;
+struct FiddleRankUserInfo;
+
+// "RankRewardPopup": the rank event's reward brackets, the player's own marked once the ranking stands.
+class RankRewardPopup : public ScenePopupController {
+ public:
+  Handle<RankRewardListItem> itemTemplate;
+  Handle<LayoutContainer> grid;
+  Handle<Widget> box;  // [optional] grows with the rows
+
+  void Init(const Ref<MasterRank>& event, int myRank, ERankViewState state);
+
+ protected:
+  void OnCreate() override;
+};
+
+// The map's way to the rank event. Its badge says when the day's free battle waits or the reward can be claimed.
+class RankToken : public GameContentToken {
+ public:
+  Handle<Node> notiIcon;  // [optional]
+  Handle<Node> effect;    // [optional]
+
+  void UpdateUserData(const Ref<UserInfo>& user) override;
+  void UpdateNoti(const Ref<MasterRank>& event, const Ref<FiddleRankUserInfo>& mine);
+  // Whether the badge shows for this record of this event at `now`.
+  static bool WantsNoti(const MasterRank& event, const FiddleRankUserInfo* mine, DateTime now);
+};
