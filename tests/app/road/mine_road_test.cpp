@@ -30,7 +30,7 @@ class MineRoad : public ModeRoad {
   }
 };
 
-TEST_F(MineRoad, AMineIsDugWithAContinueLeftWithItsHaulSkippedOnceItsRecordAllowsAndResumedAfterARestart) {
+TEST_F(MineRoad, AMineIsDugWithAContinueLeftWithItsHaulAndResumedAfterARestart) {
   FirstStart();
   SeedPlayer([](Dict& profile) {
     profile.Set("Gold", 5000);
