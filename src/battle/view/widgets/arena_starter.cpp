@@ -3,12 +3,19 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/card_viewer.h"
 #include "battle/view/widgets/deck_card_list.h"
 #include "core/services/sound_manager.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/screen.h"
+
+namespace {
+
+constexpr int kShownCardsOrder = 60;  // above the panel's own order
+
+}  // namespace
 
 void ArenaStarter::OnCreate() {
   title->SetActive(false);
@@ -26,7 +33,11 @@ Routine ArenaStarter::Show(Handle<GameView> view, bool wait) {
   co_await Seconds(2);
   previewer->GetNode()->SetActive(true);
   List<Handle<CardViewer>> cards;
-  for (const auto& [id, card] : view->cardMap) cards.Add(card);
+  for (const auto& [id, card] : view->cardMap) {
+    // Over the panel while they are shown, and back among the board's cards when they are dealt.
+    card->SetSortingLayer("Top", kShownCardsOrder);
+    cards.Add(card);
+  }
   StartRoutine(previewer->ShowDeckPreview2(cards, showCardsSound));
   co_await Seconds(2);
   title->GetNode()->SetLocalPosition({0, 190, 0});  // above the cards
@@ -38,6 +49,9 @@ Routine ArenaStarter::Show(Handle<GameView> view, bool wait) {
 
   title->SetActive(false);
   if (view->soundShuffle) SoundManager::Instance()->PlaySfx(view->soundShuffle);
+  for (const Handle<CardViewer>& card : cards) {
+    if (card) card->SetSortingLayer("Card", 0);
+  }
   const List<int> deck = view->master->battleStatus->deck;
   for (int index = 0; index < deck.Count(); ++index) {
     view->GoToDeck(deck[index], index, false);
