@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
   commandLine.add_flag("--child", isChild, "End when the standard input closes");
   commandLine.add_option("--bots", options.bots, "Other players to seat, who play the running events at start")
       ->check(CLI::Range(0, 1000));
+  LiveRoomTiming timing;
+  commandLine.add_option("--pvp-bot-after", timing.botAfterMs, "Milliseconds a player waits alone for a duel")
+      ->capture_default_str()
+      ->check(CLI::Range(int64_t{0}, int64_t{3'600'000}));
   CLI11_PARSE(commandLine, argc, argv);
 
   std::signal(SIGPIPE, SIG_IGN);
@@ -57,7 +61,7 @@ int main(int argc, char** argv) {
     };
     GameService service(std::move(options));
     rooms->toBackend = [&listener](std::function<void()> work) { listener.Post(std::move(work)); };
-    DefineLiveRooms(*rooms, service);
+    DefineLiveRooms(*rooms, service, timing);
     listener.Run(HttpListener::Handler([&service](WebRequest request, HttpListener::Respond respond) {
       service.Handle(request, std::move(respond));
     }));

@@ -16,7 +16,8 @@ LiveGameTest::~LiveGameTest() {
 }
 
 void LiveGameTest::StartServer() {
-  server.emplace(LocalServer::Options{.dataFolder = serverFolder.Path(), .port = port, .bots = bots});
+  server.emplace(LocalServer::Options{
+      .dataFolder = serverFolder.Path(), .port = port, .bots = bots, .pvpBotAfterMs = pvpBotAfterMs});
   port = server->Port();
   address = server->Address();
 }

@@ -45,6 +45,7 @@ class LiveGameTest : public testing::Test {
   Log::Capture log;
   int port = 0;
   int bots = 0;
+  int64_t pvpBotAfterMs = 0;  // of the server: 0 for its default
   std::string address;
   std::optional<LocalServer> server;
   std::optional<Application> game;

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   CLI::App* drive = command_line.add_subcommand("drive", "Play a script against the real game, with no display");
   drive->add_option("--data-dir", options.dataDir, "Keep saves and caches here (a fresh folder)")->type_name("DIR");
   drive->add_option("--size", size, "Screen size (540x960)")->type_name("WxH");
+  drive->add_option("--server", options.serverUrl, "Play on this server instead of a local one")->type_name("URL");
   drive->add_option("--scene", options.startScene, "Start with this scene instead of the game's own")
       ->type_name("NAME");
   drive->add_option("--assets", options.engine.extra_asset_roots, "Look for assets here first")

@@ -8,6 +8,7 @@ List<std::string> ServerArguments(const LocalServer::Options& options) {
   List<std::string> arguments{"--child", "--data-dir", options.dataFolder, "--port", ToText(options.port)};
   if (!options.contentFolder.empty()) arguments.AddRange({"--content-dir", options.contentFolder});
   if (options.bots > 0) arguments.AddRange({"--bots", ToText(options.bots)});
+  if (options.pvpBotAfterMs > 0) arguments.AddRange({"--pvp-bot-after", ToText(options.pvpBotAfterMs)});
   return arguments;
 }
 

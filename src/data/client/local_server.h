@@ -11,6 +11,7 @@ class LocalServer {
     int port = 0;               // 0 for a free one
     std::string errorLog;       // where its standard error goes; empty for this program's own
     int bots = 0;               // the other players it seats
+    int64_t pvpBotAfterMs = 0;  // how long a player waits alone for a duel before a bot takes it; 0 for the default
   };
 
   explicit LocalServer(const Options& options);  // throws IoError when it does not come up

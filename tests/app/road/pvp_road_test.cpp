@@ -1,9 +1,11 @@
 #include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
+#include "base/paths.h"
 #include "battle/engine/battle_bots.h"
 #include "battle/engine/game_master.h"
 #include "battle/engine/gm_pvp.h"
 #include "battle/engine/in_game_popup_box.h"
+#include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/user_action.h"
@@ -16,6 +18,7 @@
 #include "data/player/user_info.h"
 #include "features/online/pvp/pvp_result.h"
 #include "features/online/pvp/pvp_scene.h"
+#include "platform/device/child_process.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/scene.h"
 
@@ -122,6 +125,95 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   driver->WaitFor("enter");
   ExpectNoNotYet("the result");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// The other player is a second game of its own, on the same server: it comes to the lobby, accepts the match, and
+// gives it up once it is under way.
+constexpr const char* kSecondGame = R"(wait-for allButton
+tap allButton
+tap start
+wait-for guest
+tap guest
+wait-for nameInput
+type Ash
+wait 2
+tap okBtn
+wait-for takeBtn
+wait 1
+tap takeBtn
+wait 5
+back
+wait 1
+back
+wait 3
+tap mapBtn
+wait 2
+tap PvP
+wait-for PvPNewSeasonPopup/ok
+tap PvPNewSeasonPopup/ok
+wait-for enter
+tap enter
+wait-for PvPMatchedPopup/accept
+tap PvPMatchedPopup/accept
+wait-for otherBoard
+wait 3
+back
+wait-for YesNoPopupBox/yes
+tap YesNoPopupBox/yes
+wait 5
+)";
+
+TEST_F(PvPRoad, TwoGamesOnOneServerMeetInTheLobbyAndTheRoomJudgesTheOneWhoLeaves) {
+  // Long enough that neither is given the bot while the other is on the way.
+  server.reset();
+  pvpBotAfterMs = 120'000;
+  StartServer();
+  File::TemporaryFolder second;
+  File::WriteAtomic(second.Path() + "/second.drive", kSecondGame);
+  ChildProcess other(
+      Paths::BuildDir() + "/vorendal-dev",
+      {"drive", "--server", address, "--data-dir", second.Path() + "/data", second.Path() + "/second.drive"},
+      second.Path() + "/errors.log");
+
+  FirstStart();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("PvP");
+  driver->WaitFor("PvPNewSeasonPopup/ok");
+  Tap("PvPNewSeasonPopup/ok");
+  driver->WaitFor("enter");
+  if (!PvPPage::GetCurPvPSeason()->IsDuaringSeason()) GTEST_SKIP() << "the season rests this week";
+  Tap("enter");
+  driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the lobby");
+  // The second game has a newcomer's start to make first.
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (!driver->IsVisible("PvPMatchedPopup/accept") && std::chrono::steady_clock::now() < patience) {
+    driver->Wait(0.5f);
+  }
+  Tap("PvPMatchedPopup/accept");
+  driver->WaitUntil([] { return Match() && Match()->started && Match()->seeds.Count() == 2; }, "the match");
+  const std::string me = Player()->objectId;
+  const Ref<BattleSeed> theirs =
+      Match()->seeds.Find([&](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId != me; });
+  ASSERT_TRUE(theirs);
+  EXPECT_FALSE(theirs->userInfo->objectId.starts_with("Bot")) << "matched with the other game, not the bot";
+  EXPECT_EQ(UserBase::GetNickname(theirs->userInfo->Nickname), "Ash");
+  Shot("pvp-two-games");
+
+  // The other game gives up: the room, not either game, says who won.
+  const auto patienceToo = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!Scenes::Find<PvPResult>() && std::chrono::steady_clock::now() < patienceToo) driver->Wait(0.5f);
+  ASSERT_TRUE(Scenes::Find<PvPResult>()) << "the result";
+  const Ref<PvPResultInfo> verdict = Scenes::Find<PvPResult>()->resultInfo;
+  EXPECT_EQ(verdict->Winner, me);
+  EXPECT_TRUE(verdict->AbnormalFinish);
+  EXPECT_EQ(verdict->Error, "PVP_END_LEFT");
+  driver->WaitFor("PopupBox/ok");  // why the match ended so
+  Shot("pvp-result-left");
+  Tap("PopupBox/ok");
+  driver->WaitFor("btnMenu");
+  EXPECT_EQ(Player()->LastPvPSeasonRecord->PvPPoint, 20);
+  ExpectNoNotYet("the result");
 }
 
 }  // namespace
