@@ -283,6 +283,8 @@ struct ConstValue : MasterData {
   double RuneCollectionBuffValue = 0;
   int PvPAddLastPlayerStartSwapChance = 0;
   int CardGroupCollectionStepStar = 0;
+  List<Ref<struct GeneralReward>> CardCollectionRewardByTier;     // what collecting a card pays, by its tier
+  List<Ref<struct GeneralReward>> CardGroupCollectionStepReward;  // what each step of a card group pays
   int GBMinTotalContributionPoint = 0;
   int GBOneSeasonDuration = 0;
   int GBMinGuildMemberCnt = 0;

@@ -1,3 +1,7 @@
+#include "battle/model/card_info.h"
+#include "core/bit_set.h"
+#include "core/record_copy.h"
+#include "data/master/master_card_skin.h"
 #include "data/master/master_records.h"
 #include "data/master/record_helpers.h"
 #include "data/player/skin_prices.h"
@@ -73,4 +77,85 @@ CLOUD_FUNCTION(BuyUISkinItem) {
   }
   owned->Items.Add(next->Type);
   call.reply.Set("ItemType", next->Type);
+}
+
+// A deck's card back: the default one, or one the player owns.
+CLOUD_FUNCTION(SetCardBack) {
+  const int backID = call.params.Int("CardBackID");
+  const int deck = call.params.Index("BattleSettingIndex", call.user()->BattleSetting.Count());
+  call.Require(backID == 0 || call.user()->GetCardBackList(false).Contains(backID), "CARD_BACK_NOT_OWNED");
+  call.user()->BattleSetting[deck]->CardBackID = backID;
+}
+
+// Sold at the table's price, less the discount that runs by the server's clock. The client's "Discount" says only that
+// it showed one: a discount that has ended since refuses the purchase.
+CLOUD_FUNCTION(BuyCardBack) {
+  const Ref<MasterCardBack> back = call.RowOf(Tables().MasterCardBack, "CardBackID");
+  UserInfo& user = *call.user();
+  const Value last = call.notes().GetOr("BoughtCardBack");
+  if (user.CardBackList.Contains(back->ID) && last.IsMap() && last["CardBackID"] == Value(back->ID)) {
+    call.reply.Set("Rewards", last["Rewards"]);
+    return;
+  }
+  const DateTime now = Util::GetServerTime();
+  call.Require(HasGamePrice(*back) && back->IsSellable(call.user(), now), "CARD_BACK_NOT_FOR_SALE");
+  RequireShownDiscount(call, "Discount", *back, now);
+  Charge(call, back->Price->RewardType, DiscountedPrice(*back->Price, RunningDiscount(*back, now)));
+  const List<Value> rewards = Grant(call, List<Ref<GeneralReward>>{Reward("CardBack", back->ID)});
+  call.reply.Set("Rewards", rewards);
+  call.notes().Set("BoughtCardBack", Dict{{"CardBackID", back->ID}, {"Rewards", rewards}});
+}
+
+namespace {
+
+// A skin row that the card may wear: its own master card's, or one offered for every card.
+Ref<MasterCardSkin> SkinFor(CloudCall& call, const CardInfo& card) {
+  const Ref<MasterCardSkin> skin = FindByID(Tables().MasterCardSkin, call.params.Int("SkinID"));
+  if (!skin || (skin->ID != 0 && !skin->Enabled) || (skin->CardID != -1 && skin->CardID != card.MasterCardID)) {
+    Parameters::Refuse("SkinID", "the ID of a skin of the card");
+  }
+  return skin;
+}
+
+bool OwnsSkin(const UserInfo& user, int skinID) {
+  return skinID == 0 || Util::ConvertBitArray(user.CardSkinList).Contains(skinID);
+}
+
+void AnswerUpdatedCard(CloudCall& call, const Ref<CardInfo>& card) {
+  const auto stored = New<StoredObject>();
+  stored->objectId = card->objectId;
+  stored->values = Util::ObjectToDic(card);
+  call.reply.Set("UpdatedCard", Value(stored));
+}
+
+}  // namespace
+
+CLOUD_FUNCTION(ChangeCardSkin) {
+  const Ref<CardInfo> card = call.OwnedCard("UserCardID");
+  const Ref<MasterCardSkin> skin = SkinFor(call, *card);
+  call.Require(OwnsSkin(*call.user(), skin->ID), "SKIN_NOT_OWNED");
+  card->SkinID = skin->ID;
+  AnswerUpdatedCard(call, card);
+}
+
+// A skin alone has no discount: it costs its price.
+CLOUD_FUNCTION(BuyCardSkin) {
+  const Ref<CardInfo> card = call.OwnedCard("UserCardID");
+  const Ref<MasterCardSkin> skin = SkinFor(call, *card);
+  const Value last = call.notes().GetOr("BoughtCardSkin");
+  if (OwnsSkin(*call.user(), skin->ID)) {
+    call.Require(last.IsMap() && last["SkinID"] == Value(skin->ID), "SKIN_OWNED");
+    call.reply.Set("Rewards", last["Rewards"]);
+    return;
+  }
+  call.Require(HasGamePrice(*skin) && skin->Price->RewardValue > 0, "SKIN_NOT_FOR_SALE");
+  Charge(call, skin->Price->RewardType, skin->Price->RewardValue);
+  const List<Value> rewards = Grant(call, List<Ref<GeneralReward>>{Reward("CardSkin", skin->ID)});
+  call.reply.Set("Rewards", rewards);
+  call.notes().Set("BoughtCardSkin", Dict{{"SkinID", skin->ID}, {"Rewards", rewards}});
+}
+
+CLOUD_FUNCTION(SetShowTRSkin) {
+  const Ref<CardInfo> card = call.OwnedCard("UserCardID");
+  card->ShowTRSkin = call.params.Bool("ShowTRSkin");
 }

@@ -1,0 +1,122 @@
+#include "battle/model/card_info.h"
+#include "core/bit_set.h"
+#include "core/json_binding.h"
+#include "core/record_copy.h"
+#include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_table.h"
+#include "data/player/battle_setting.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/deck_rules.h"
+#include "server/calls/wallet.h"
+
+// Myth cards: the one a deck brings, the card of the player's choice once the myth counter is full, and the enchant by
+// runes whose first of each server day is free.
+
+namespace {
+
+// The enchant panel's feed slots.
+constexpr int kMythEnchantSlots = 6;
+
+Value CardValue(const Ref<CardInfo>& card) {
+  const auto stored = New<StoredObject>();
+  stored->objectId = card->objectId;
+  stored->values = Util::ObjectToDic(card);
+  return Value(stored);
+}
+
+bool WornByADeck(const UserInfo& user, const std::string& runeID) {
+  return user.BattleSetting.Any([&](const Ref<BattleSetting>& deck) { return deck->RuneSetting.Contains(runeID); });
+}
+
+}  // namespace
+
+CLOUD_FUNCTION(ClaimMythCard) {
+  const Ref<MasterCard> master = FindByID(MasterTable::Instance().MasterCard, call.params.Int("ID"));
+  if (!master || !master->isEnabled || !master->Gachable || master->Tier != MYTH_TIER) {
+    Parameters::Refuse("ID", "the ID of a myth card that can be drawn");
+  }
+  UserInfo& user = *call.user();
+  const int full = MasterTable::Const()->MaxMythGachaCounter;
+  const Value last = call.notes().GetOr("ClaimedMythCard");
+  if (user.MythGachaCounter < full && last.IsMap() && last["ID"].As<int>() == master->ID &&
+      last["Counter"].As<int>() == user.MythGachaCounter) {
+    call.reply.Set("Rewards", last["Rewards"]);
+    return;
+  }
+  call.Require(full > 0 && user.MythGachaCounter >= full, "NOT_ENOUGH_MYTH_COUNTER");
+  user.MythGachaCounter -= full;
+  const List<Value> rewards = {Value(Grant(call, GeneralReward("Card", master->ID)))};
+  call.reply.Set("Rewards", rewards);
+  call.notes().Set("ClaimedMythCard",
+                   Dict{{"ID", master->ID}, {"Counter", user.MythGachaCounter}, {"Rewards", rewards}});
+}
+
+// A deck's myth card, through the same rules as every deck: -1 for none.
+CLOUD_FUNCTION(SaveMythCard) {
+  auto& decks = call.user()->BattleSetting;
+  Ref<BattleSetting>& target = decks[call.params.Index("BattleSettingIndex", decks.Count())];
+  const int id = call.params.Int("CardID");
+  if (id >= 0) {
+    const Ref<CardInfo> card = call.OwnedCard("CardID");
+    call.Require(card->tier() == MYTH_TIER, "NOT_MYTH_CARD");
+  }
+  const Ref<BattleSetting> next = Util::DeepCopy(target);
+  next->MythCard = id < 0 ? BattleSetting::kEmptySlot : id;
+  target = CheckedDeck(call, next);
+  call.reply.Set("BattleSetting", Value(target));
+}
+
+// Runes that are experience runes or collected, worn by no deck and not artificial, feed a myth card up to the top of
+// its grade. The first enchant of a card on a server day is free; each further one that day costs more diamonds.
+CLOUD_FUNCTION(EnchantMyth) {
+  const Ref<CardInfo> card = call.OwnedCard("UserCardID");
+  if (call.params.Text("CardObjectID", 64) != card->objectId) {
+    Parameters::Refuse("CardObjectID", "the id of the card that UserCardID names");
+  }
+  UserInfo& user = *call.user();
+  const List<std::string> ids = call.params.Texts("Runes");
+  const List<Value> idValues = ids.Select([](const std::string& id) { return Value(id); });
+
+  // A repeat: the runes of the last enchant of this card are all gone.
+  const Value last = call.notes().GetOr("EnchantedMyth");
+  if (last.IsMap() && last["CardObjectID"] == Value(card->objectId) &&
+      ToJson(last["Runes"]) == ToJson(Value(idValues)) &&
+      ids.All([&](const std::string& id) { return !user.GetRuneInfo(id); })) {
+    call.reply.Set("UserCardInfo", CardValue(card));
+    return;
+  }
+
+  call.Require(card->tier() == MYTH_TIER, "NOT_MYTH_CARD");
+  call.Require(!ids.Empty() && ids.Count() <= kMythEnchantSlots, "NO_RUNE_SELECTED");
+  const List<int> collection = Util::ConvertBitArray(user.RuneCollection);
+  int64_t fed = 0;
+  for (int index = 0; index < ids.Count(); ++index) {
+    call.Require(ids.IndexOf(ids[index]) == index, "RUNE_TWICE");
+    const Ref<RuneInfo> rune = user.GetRuneInfo(ids[index]);
+    call.Require(rune != nullptr, "RUNE_NOT_OWNED");
+    const Ref<MasterRune> master = rune->GetMasterRune();
+    call.Require(!master->IsArtificialRune() && !WornByADeck(user, ids[index]), "RUNE_IN_USE");
+    call.Require(master->IsExpRune() || collection.Contains(master->ID), "RUNE_NOT_COLLECTED");
+    fed += master->Exp;
+  }
+  const int room = card->GetAccExp(card->maxLevel()) - card->exp() - 1;
+  call.Require(room > 0, "MYTH_CARD_FULL_EXP");
+
+  const int price = card->GetEnchantMythPrice();
+  if (price > 0) Charge(call, "Cash", price);
+  card->LastEnchantCount = Util::IsToday(card->LastEnchantDate) ? card->LastEnchantCount + 1 : 1;
+  card->LastEnchantDate = call.now;
+
+  const int total = card->exp() + static_cast<int>(std::min<int64_t>(fed, room));
+  card->SetLevel(std::min(card->GetLevelFromExp(total), card->maxLevel()));
+  card->SetCurrentExp(total - card->GetAccExp(card->level() - 1));
+  user.DeleteRune(ids);
+  call.reply.Set("UserCardInfo", CardValue(card));
+  call.notes().Set("EnchantedMyth", Dict{{"CardObjectID", card->objectId}, {"Runes", idValues}});
+}
