@@ -84,6 +84,7 @@ void AddRow(List<Ref<Row>>& table, const std::string& fields) {
 TEST_F(RewardTest, EveryKindHasAnIconANameAndATooltip) {
   MasterTable& tables = MasterTable::Instance();
   AddRow(tables.UISkinSet, R"("UISkinID": 4)");
+  tables.MasterCardSkin.Clear();  // the skin of card 3 is the first
   AddRow(tables.MasterCardSkin, R"("CardID": 3)");
   AddRow(tables.MasterUserTitle, R"("Tier": 2)");
   AddRow(tables.MasterRandomBox,

@@ -40,7 +40,7 @@ class SkinTest : public ScreenTest {
     tables.UISkin[2]->DiscountRatio = 0.2f;
     tables.UISkin[2]->EndDiscountDate.date = Util::GetServerTime().AddDays(3);
     tables.UISkin[3]->Legacy = true;
-    tables.MasterCardBack.Add(New<MasterCardBack>());
+    tables.MasterCardBack = {tables.MasterCardBack[0], New<MasterCardBack>()};
     Describe(*tables.MasterCardBack[1], 1, 40);
     tables.MasterCardBack[1]->Img = "card_back";
     tables.UISkinSet = {New<MasterUISkinSet>()};

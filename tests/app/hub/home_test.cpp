@@ -191,7 +191,7 @@ TEST_F(HomeTest, ASkinSetIsPreviewedOnTheTableWithItsCardBackAndTheOfferComesBac
   back->Name = tables.MasterCardBack[0]->Name;
   back->Img = "card_back_plate";
   back->Price = New<GeneralReward>("Cash", 80);
-  tables.MasterCardBack.Add(back);
+  tables.MasterCardBack = {tables.MasterCardBack[0], back};
   const auto set = New<MasterUISkinSet>();
   set->Enabled = true;
   set->UISkinID = 5;
