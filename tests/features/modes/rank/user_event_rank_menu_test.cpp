@@ -1,0 +1,49 @@
+#include "features/modes/rank/user_event_rank_menu.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_event_rank_info.h"
+#include "platform/widgets/label.h"
+#include "ui/screen_fixture.h"
+#include "ui/widgets/ranks/rank_widgets.h"
+
+namespace {
+
+Ref<UserEventRankRecord> Entry(const std::string& owner, int64_t score, const std::string& guild = "") {
+  const auto entry = New<UserEventRankRecord>();
+  entry->MasterID = 7;
+  entry->OwnerID = owner;
+  entry->Nickname = owner + " the Very Long-Named Wanderer";
+  entry->Score = score;
+  entry->Level = 58;
+  entry->GuildUID = guild;
+  entry->GuildName = guild.empty() ? "" : "The Lanterns of the Far Shore";
+  entry->GuildLevel = 12;
+  return entry;
+}
+
+// The leaders with the player among them, and a ranking the player has no record in.
+TEST_F(ScreenTest, AnEventsRankingShowsItsLeadersAndKeepsThePlayersOwnRowOrSaysThereIsNone) {
+  const auto ranking = New<UserEventRankInfo>();
+  for (int place = 0; place < 12; ++place) {
+    ranking->TopInfos.Add(Entry(Format("p{0}", place), 987'654'321 - place * 1'000'111, place % 3 ? "" : "g"));
+  }
+  ranking->myRecord = Util::DeepCopy(ranking->TopInfos[4]);
+  ranking->ReCalcRank(7);
+  const auto menu = Open<UserEventRankMenu>("UserEventRankMenu", [&](auto screen) {
+    screen->Init("TITLE_RANK_EVENT", "Season 3", DateTime(2031, 2, 3), 7, ranking);
+  });
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(menu->myRank->IsActive());
+  EXPECT_FALSE(menu->myRankEmpty->IsActive());
+  EXPECT_EQ(menu->myRank->rank->rankNumber, 5);
+  EXPECT_EQ(menu->eventDuration->GetText().find("2031.02.03") != std::string::npos, true);
+  Shot("event-ranking");
+
+  ranking->myRecord = New<UserEventRankRecord>();
+  menu->Init("TITLE_RANK_EVENT", "", DateTime(2031, 2, 3), 7, ranking);
+  EXPECT_FALSE(menu->myRank->IsActive());
+  EXPECT_TRUE(menu->myRankEmpty->IsActive());
+  EXPECT_FALSE(menu->season->IsActive());
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+}  // namespace
