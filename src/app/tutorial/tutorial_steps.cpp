@@ -111,6 +111,11 @@ TutorialSystem::StepFunction TutorialSystem::FindStepFunction(const std::string&
       {"ClearNewRuneNotiData", &TutorialSystem::ClearNewRuneNotiData},
       {"WaitMailFetch", &TutorialSystem::WaitMailFetch},
       {"ShowSkipButton", &TutorialSystem::ShowSkipButton},
+      {"StartIntroBattle", &TutorialSystem::StartIntroBattle},
+      {"ShowBattleLoading", &TutorialSystem::ShowBattleLoading},
+      {"WaitBattleLoadingOff", &TutorialSystem::WaitBattleLoadingOff},
+      {"BattleLoadingFinished", &TutorialSystem::BattleLoadingFinished},
+      {"EndIntroBattle", &TutorialSystem::EndIntroBattle},
   };
   return functions.GetOr(name, nullptr);
 }

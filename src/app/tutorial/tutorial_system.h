@@ -133,6 +133,11 @@ class TutorialSystem : public Component, public IEventListener {
   Routine ClearNewRuneNotiData(std::string);
   Routine WaitMailFetch(std::string);
   Routine ShowSkipButton(std::string);
+  Routine StartIntroBattle(std::string);
+  Routine ShowBattleLoading(std::string mode);
+  Routine WaitBattleLoadingOff(std::string);
+  Routine BattleLoadingFinished(std::string);
+  Routine EndIntroBattle(std::string);
 
   Routine PlayStep(Ref<TutorialStep> step);
   Routine ShowText(Ref<TutorialStep> step, bool needTouch);

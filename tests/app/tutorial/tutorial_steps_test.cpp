@@ -29,6 +29,7 @@ TutorialSystem& Runner() { return *TutorialSystem::Instance; }
 class TutorialStepsTest : public ScreenTest {
  protected:
   TutorialStepsTest() {
+    MasterTable::Instance().TutorialStep.Clear();
     Scenes::LoadText(R"(<Scene name="Shop"><UIRoot>
         <Widget name="Row">
           <Button name="LeftBtn" pos="-120 0" size="160 56"/>
@@ -117,6 +118,7 @@ TEST_F(TutorialStepsTest, BookkeepingCountsPreferencesAndLinksGroupsAndAWrongRow
 class TutorialBattleTest : public GameViewTest {
  protected:
   TutorialBattleTest() {
+    MasterTable::Instance().TutorialStep.Clear();
     Scenes::LoadText(kRunner);
     engine->Step();
   }

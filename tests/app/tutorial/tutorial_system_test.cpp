@@ -9,7 +9,10 @@ namespace {
 
 class TutorialTest : public ScreenTest {
  protected:
-  TutorialTest() { Scenes::LoadText(R"(<Scene name="Tutorial"><Use template="Tutorial/Runner"/></Scene>)"); }
+  TutorialTest() {
+    MasterTable::Instance().TutorialStep.Clear();  // the game's own tutorials stay out of the way
+    Scenes::LoadText(R"(<Scene name="Tutorial"><Use template="Tutorial/Runner"/></Scene>)");
+  }
 
   Ref<TutorialStep> AddStep(int group, const std::string& tag, const std::string& textKey) {
     const auto step = New<TutorialStep>();

@@ -4,6 +4,7 @@
 #include "battle/model/game_message.h"
 #include "battle/model/skill.h"
 #include "battle/rules/artifacts/passive_artifacts.h"
+#include "battle/view/help/combination_help.h"
 #include "battle/view/scene/board_places.h"
 #include "battle/view/widgets/leader_card_viewer.h"
 #include "battle/view/widgets/user_info_viewer.h"
@@ -263,4 +264,15 @@ int GameView::GetSubCount() {
   return ccc->hands.Count() + (myth && myth->IsActive() ? 1 : 0);
 }
 
-void GameView::ShowCombinationInfo() { NotYet("the combination help screen"); }
+void GameView::ShowCombinationInfo() {
+  if ((ccc && ccc->block) || master->Replaying) return;
+  const Ref<GameMaster> engine = master;
+  ClientUtil::LoadScene<HelpWindow>(
+      "CombinationInfo",
+      [engine](Handle<HelpWindow> help) {
+        if (!help) return;
+        help->SetSort(100);  // above the battle's figures
+        help->SetMaster(engine);
+      },
+      this);
+}
