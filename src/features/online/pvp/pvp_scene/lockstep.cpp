@@ -94,11 +94,15 @@ void PvPScene::CreateGameViews() {
     Log::Error("A live match without the seeds of two players");
     return Close();
   }
+  // The boards stay behind the versus screen while they are built: raised above it, they would take its drawing
+  // layer, and the cards that they deal later would fall behind their own board. The overlay goes over them.
   const auto opened = BindWeak([this](Handle<GameView> view) {
+    view->mayOpenBehind = true;
     gameViews.Add(view);
     if (gameViews.Count() == 1) {
       gv1 = view;
       ClientUtil::LoadScene<GameView>("Battle2", Bind([this](Handle<GameView> second) {
+                                        second->mayOpenBehind = true;
                                         gameViews.Add(second);
                                         gv2 = second;
                                         ViewsOpened();
