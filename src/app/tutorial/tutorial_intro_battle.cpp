@@ -59,7 +59,7 @@ Routine TutorialSystem::StartIntroBattle(std::string) {
     }
     if (self) self->gameView = view;
   };
-  ClientUtil::OpenScreen(ClientUtil::ScreenRequest::For<GameView>("Battle2", opened, mainMenu.Lock()));
+  ClientUtil::OpenScreen(ClientUtil::ScreenRequest::For<GameView>("Battle2", opened, AppServices::Get().Hub().Lock()));
   co_await Until([this] { return static_cast<bool>(Battle()); });
 }
 

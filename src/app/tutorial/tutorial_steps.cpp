@@ -9,6 +9,8 @@
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/card_place.h"
 #include "data/client/outside/user_action_analyzer.h"
+#include "data/master/master_records.h"
+#include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
@@ -539,8 +541,10 @@ Routine TutorialSystem::ShowSkipButton(std::string) {
   co_return;
 }
 
+// The group of the skip keeps the battle, to end it itself, and does not end with it.
 void TutorialSystem::SkipIntroBattle() {
-  const Handle<Component> battle = gameView;
-  StartTutorial("IntroEnd");
-  gameView = battle;
+  const Ref<TutorialStep> first =
+      FindRow(MasterTable::Instance().TutorialStep, [](const TutorialStep& step) { return step.Tag == "IntroEnd"; });
+  if (!first) return Log::Error("Can not found TutorialStep (Tag: IntroEnd)");
+  StartTutorialGroup(first->GroupID, gameView, false);
 }

@@ -86,11 +86,15 @@ void TutorialSystem::StartTutorial(const std::string& tag, const Handle<Componen
 }
 
 void TutorialSystem::StartTutorialGroup(int groupID, const Handle<Component>& battleView) {
+  StartTutorialGroup(groupID, battleView, static_cast<bool>(battleView));
+}
+
+void TutorialSystem::StartTutorialGroup(int groupID, const Handle<Component>& battleView, bool stopsWithBattle) {
   StopTutorial();
   const float factor = MasterTable::Const()->TypeWriterEffSpeed.GetOr(Localization::Language(), 1).To<float>();
   typeEff->charsPerSecond = static_cast<float>(RoundHalfEven(factor * oriTypeEffSpeed));
   gameView = battleView;
-  stopWhenBattleEnd = static_cast<bool>(battleView);
+  stopWhenBattleEnd = stopsWithBattle;
   StartRoutine(StartTutorialStep(groupID));
 }
 

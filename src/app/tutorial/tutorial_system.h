@@ -85,6 +85,8 @@ class TutorialSystem : public Component, public IEventListener {
   struct HighlightHelper;
   struct BlockHelper;
 
+  void StartTutorialGroup(int groupID, const Handle<Component>& battleView, bool stopsWithBattle);
+
   Routine StartTutorialStep(int groupID);
   Routine CallStepFunction(Ref<TutorialStep> step);
   Handle<GameView> Battle() const;

@@ -1,7 +1,9 @@
 #include "app/tutorial/tutorial_system.h"
+#include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/user_action.h"
 #include "battle/view/game_view_fixture.h"
+#include "battle/view/scene/game_view.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "platform/device/preferences.h"
@@ -147,6 +149,49 @@ TEST_F(TutorialBattleTest, ScriptedPlaysStayOutOfACheckedBattleAndPlayInTheIntro
   EXPECT_TRUE(LogHas("CheatUseCard"));
   EXPECT_EQ(master->battleStatus->hand.Count(), hand + 1);
   EXPECT_FALSE(Runner().IsShowing());
+}
+
+}  // namespace
+
+namespace {
+
+// The intro battle is built on the device from the first training grounds, and a skip leaves it to the group that ends
+// it.
+TEST_F(TutorialStepsTest, TheIntroBattleIsPlayedInformallyAndASkipHandsItToTheGroupThatEndsIt) {
+  Preferences::SetInt("CanIntroBattleSkip", 1);
+  AddStep(1, "Intro", "StartIntroBattle");
+  AddStep(1, "", "ShowSkipButton");
+  AddStep(1, "", "WaitMessage", "BattleEnd");
+  AddStep(2, "IntroEnd", "EndIntroBattle");
+  AddStep(2, "", "SaveLocalPrefs", "IntroSkipped");
+  Preferences::DeleteKey("IntroSkipped");
+
+  Runner().StartTutorial("Intro");
+  engine->StepFor(2);
+  const Handle<GameView> battle = Scenes::Find<GameView>();
+  ASSERT_TRUE(battle);
+  EXPECT_TRUE(battle->master->InformalBattle);
+  EXPECT_EQ(battle->master->battleOrigin->Mod, "IntroBattle");
+  EXPECT_EQ(battle->master->battleOrigin->ModID, "0");
+  EXPECT_FALSE(battle->helpBtn->IsActive()) << "nothing leads out of the lesson";
+  ASSERT_TRUE(Runner().introSkip->IsActiveInScene());
+
+  Runner().introSkip->Get<Button>()->onClick();
+  Settle();
+  EXPECT_FALSE(Scenes::Find<GameView>()) << "the group of the skip closed the battle";
+  EXPECT_EQ(Preferences::GetInt("IntroSkipped"), 1);
+  EXPECT_FALSE(Runner().IsShowing());
+  Preferences::DeleteKey("IntroSkipped");
+  Preferences::DeleteKey("CanIntroBattleSkip");
+}
+
+TEST_F(TutorialStepsTest, WithoutTheDevicesLeaveTheIntroBattleOffersNoSkip) {
+  Preferences::DeleteKey("CanIntroBattleSkip");
+  AddStep(1, "Intro", "ShowSkipButton");
+  AddStep(1, "", "WaitTouch");
+  Runner().StartTutorial("Intro");
+  engine->Step();
+  EXPECT_FALSE(Runner().introSkip->IsActiveInScene());
 }
 
 }  // namespace
