@@ -14,6 +14,7 @@
 #include "ui/framework/informal_battle.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/screen.h"
+#include "ui/framework/skins/preview_battle.h"
 #include "ui/framework/skins/skin_item_controller.h"
 #include "ui/framework/skins/skin_rows.h"
 #include "ui/framework/skins/ui_skin.h"
@@ -41,13 +42,15 @@ Ref<UserInfo> PreviewPlayer() {
   return player;
 }
 
+}  // namespace
+
 // One endless practice monster, fought with those cards under the previewed skin and card back.
 Ref<BattleSnapShot> PreviewBattleState(const UserInfo& user, const std::string& mode, int skinID, int cardBackID,
                                        int deckCardBackID, int seed) {
   const Ref<UserInfo> mock = PreviewPlayer();
   auto state = New<BattleSnapShot>();
   state->Mod = mode;
-  state->ModID = std::to_string(skinID);
+  state->ModID = std::to_string(mode == "CardBackPreview" ? cardBackID : skinID);
   state->InitRandomState(seed);
   state->DungeonInfo->GenerateDungeon(state, mock, seed);
 
@@ -81,7 +84,19 @@ Ref<BattleSnapShot> PreviewBattleState(const UserInfo& user, const std::string& 
   return state;
 }
 
-}  // namespace
+void StartPreviewBattle(ScenePopupController& screen, const UserInfo& user, const PreviewBattle& preview) {
+  const int seed = WrapToInt32(DateTime::Now().ticks % TimeSpan::kSecond);
+  screen.SendToFather(EPopupMsg::ShowBattleLoading, {true, user.Level, preview.mode, preview.modeID});
+  const auto engine = New<GameMaster>(
+      PreviewBattleState(user, preview.mode, preview.skinID, preview.cardBackID, preview.deckCardBackID, seed));
+  engine->InformalBattle = true;
+  ClientUtil::LoadScene<ScenePopupController>(
+      std::string(kBattleScene),
+      [engine](Handle<ScenePopupController> battle) {
+        if (battle) InformalBattle::Start(battle, engine);
+      },
+      &screen);
+}
 
 void UISkinSelector::Open(const PopupListener& listener) {
   ScenePopupController::Open(listener);
@@ -350,19 +365,13 @@ void UISkinSelector::ChangeCamera() {
 // The previewed skin and card back on a battle against a monster that does not fall; its end or a quit only closes
 // the battle screen, and the preview goes on.
 void UISkinSelector::BattlePreview() {
-  const int seed = WrapToInt32(DateTime::Now().ticks % TimeSpan::kSecond);
   const std::string mode = previewCardBackID == -1 ? "SkinPreview" : "SkinSetPreview";
-  SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, mode, previewSkinID});
-  const int deckCardBackID = user->BattleSetting[settingIndex]->CardBackID;
-  const auto engine =
-      New<GameMaster>(PreviewBattleState(*user, mode, previewSkinID, previewCardBackID, deckCardBackID, seed));
-  engine->InformalBattle = true;
-  ClientUtil::LoadScene<ScenePopupController>(
-      std::string(kBattleScene),
-      [engine](Handle<ScenePopupController> battle) {
-        if (battle) InformalBattle::Start(battle, engine);
-      },
-      this);
+  StartPreviewBattle(*this, *user,
+                     {.mode = mode,
+                      .modeID = previewSkinID,
+                      .skinID = previewSkinID,
+                      .cardBackID = previewCardBackID,
+                      .deckCardBackID = user->BattleSetting[settingIndex]->CardBackID});
 }
 
 void UISkinSelector::ReqClose() {

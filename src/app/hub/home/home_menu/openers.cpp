@@ -8,6 +8,7 @@
 #include "features/equipment/equipment_screens.h"
 #include "features/runes/rune_screens.h"
 #include "ui/framework/screen.h"
+#include "ui/framework/skins/card_back_selector.h"
 #include "ui/framework/skins/ui_skin_selector.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 
@@ -66,7 +67,12 @@ void MyHomeMenuController::OpenUISkinSelectorWithFocusItem(const Handle<Node>& b
 }
 
 void MyHomeMenuController::OpenCardBackSelectorWithFocusItem(const Handle<Node>& button, int focusItemID) {
-  NotYet("card back selector");
+  const auto fill = [this, button, focusItemID](Handle<CardBackSelector> selector) {
+    selector->popPos->SetWorldPosition(button->WorldPosition());
+    selector->Apply(user, curBattleSettingIndex, focusItemID);
+    cardBackNoti->SetActive(false);
+  };
+  ClientUtil::LoadScene<CardBackSelector>("CardBackSelector", Bind(fill), this);
 }
 
 void MyHomeMenuController::OnSkinButton() { OpenUISkinSelector(uiSkinNoti->Parent()); }

@@ -1,0 +1,266 @@
+#include "ui/framework/skins/card_back_selector.h"
+
+#include "data/master/master_records.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/battle_setting.h"
+#include "data/player/skin_prices.h"
+#include "data/player/user_info.h"
+#include "platform/scene/tweener.h"
+#include "ui/framework/load_scene.h"
+#include "ui/framework/screen.h"
+#include "ui/framework/skins/preview_battle.h"
+#include "ui/framework/skins/skin_rows.h"
+#include "ui/framework/skins/ui_skin.h"
+#include "ui/framework/skins/ui_skin_set_popup.h"
+
+namespace {
+
+constexpr std::string_view kBattleScene = "Battle2";
+constexpr float kPopScale = 0.01f;
+constexpr float kCameraTurnSeconds = 0.5f;
+
+}  // namespace
+
+void CardBackSelector::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(EPopupMsg::ShowMyHomeUI, {false});
+  SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+}
+
+List<int> CardBackSelector::ListCardBacks(const Ref<UserInfo>& user, DateTime now) {
+  const List<int> owned = user->GetCardBackList(false);
+  const List<int> offered = user->GetCardBackList(true);
+  auto backs = Tables().MasterCardBack.Where([&](const Ref<MasterCardBack>& back) {
+    return back && back->Enabled && (!back->Legacy || offered.Contains(back->ID));
+  });
+  backs.SortBy([&](const Ref<MasterCardBack>& back) {
+    const int place = owned.IndexOf(back->ID);
+    return std::tuple(place < 0 ? owned.Count() : place, !back->IsDiscount(now), back->Order, back->ID);
+  });
+  return backs.Select(&MasterCardBack::ID);
+}
+
+int CardBackSelector::PriceNow(const MasterCardBack& back, DateTime now) {
+  return back.Price ? DiscountedPrice(*back.Price, RunningDiscount(back, now)) : 0;
+}
+
+void CardBackSelector::Apply(const Ref<UserInfo>& player, int battleSettingIndex, int focusItemID) {
+  user = player;
+  settingIndex = battleSettingIndex;
+  const List<int> owned = user->GetCardBackList(false);
+  const List<int> offered = user->GetCardBackList(true);
+  const List<int> ids = ListCardBacks(user, Util::GetServerTime());
+  const int inUse = std::max(0, ids.IndexOf(user->BattleSetting[settingIndex]->CardBackID));
+  int focus = inUse;
+  if (focusItemID != -1) {
+    focus = ids.Contains(focusItemID) ? ids.IndexOf(focusItemID) : inUse;
+  } else if (const int onSale = ids.FindIndex([&](int id) { return offered.Contains(id) && !owned.Contains(id); });
+             onSale >= 0) {
+    focus = onSale;
+  }
+
+  if (user->NotiData && user->NotiData->NewCardBack.RemoveAll([&](int id) { return !offered.Contains(id); }) > 0) {
+    SendToFather(EPopupMsg::NewCardBackChanged);
+    user->SaveNotiData();
+  }
+  const Callback onStart = BindWeak([this] { Request(New<CameraBlurRequest>(true)); });
+  const Callback onClose = BindWeak([this] {
+    infoBox->SetActive(false);
+    blocker->PlayReverse();
+  });
+  popList->Apply(ids, focus, BindWeak(&CardBackSelector::OnCenterChanged), onStart, onClose, popPos, {}, kPopScale);
+  for (auto row : popList->GetAllItems<UIListItemCardBack>()) {
+    if (!panels.Contains(row->panel)) panels.Add(row->panel);
+    row->UpdateUserInfo(user, settingIndex);
+  }
+}
+
+void CardBackSelector::OnCenterChanged(Handle<UIListItemBase> oldRow, Handle<UIListItemBase> newRow) {
+  UpdateSelected(newRow.As<UIListItemCardBack>());
+  if (const auto seen = oldRow.As<UIListItemCardBack>(); seen && seen->newNoti) seen->newNoti->SetActive(false);
+}
+
+void CardBackSelector::SetCenter(const Handle<UIListItemCardBack>& row) { popList->SetCenter(row); }
+
+void CardBackSelector::UpdateSelected(const Handle<UIListItemCardBack>& row) {
+  selectedItem = row;
+  const Ref<MasterCardBack> back = Tables().MasterCardBack[row->data];
+  const DateTime now = Util::GetServerTime();
+  const float discount = RunningDiscount(*back, now);
+  if (back->Price) {
+    selectedPrice->SetText(PriceText(PriceNow(*back, now), discount));
+    selectedPriceIcon->SetSprite(back->Price->RewardType);
+  }
+
+  const bool owned = user->CardBackList.Contains(back->ID);
+  const bool extra = user->AdditionalCardBackList.Contains(back->ID);
+  std::string description = back->GetDesc();
+  if (const Ref<MasterCardBack> eventBack = row->GetOverrideInfo()) {
+    description = FormatLocal("EVENT_UI_SKIN", eventBack->GetName());
+  } else if (!owned && !back->HowToGet.empty()) {
+    description = Format("{0}\n\n[99CCFF]{1}", description, GetLocalStr(back->HowToGet));
+  }
+  selectedName->SetText(back->GetName());
+  selectedDesc->SetText(description);
+
+  const int current = user->BattleSetting[settingIndex]->CardBackID;
+  buyBtn->SetActive(back->IsSellable(user, now) && !owned && back->Price);
+  objNotOwned->SetActive(!owned && !extra && !buyBtn->IsActive());
+  previewBtn->SetActive(!owned && !extra);
+  objUsing->SetActive(current == back->ID);
+  applyBtn->SetActive((owned || extra) && current != back->ID);
+  for (Handle<Node> part : grayParts) part->SetActive(row->textureGrayscale->IsActive());
+  SendToFather(EPopupMsg::NewCardBackTouched, {back->ID});
+}
+
+void CardBackSelector::OnUse() {
+  const int backID = selectedItem->data;
+  const auto onReply = Bind([this, row = selectedItem, backID](const CloudResult& result) {
+    SendToFather(EPopupMsg::WaitBoxOff);
+    if (!result.Succeeded()) return;
+    user->BattleSetting[settingIndex]->CardBackID = backID;
+    SendToFather(EPopupMsg::CardBackChanged, {settingIndex, backID});
+    if (sceneClosed) return;
+    UpdateSelected(row);
+    for (auto each : popList->GetAllItems<UIListItemCardBack>()) each->usingMark->SetActive(each->data == backID);
+    ReqClose();
+  });
+  SendToFather(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("SetCardBack", {{"CardBackID", backID}, {"BattleSettingIndex", settingIndex}}, onReply);
+}
+
+// A card back sold with a UI skin the player lacks is offered in its set first.
+void CardBackSelector::BuyCardBack() {
+  const Ref<MasterCardBack> back = Tables().MasterCardBack[selectedItem->data];
+  const auto set =
+      Tables().UISkinSet.Find([&](const auto& each) { return each->Enabled && each->CardBackID == back->ID; });
+  if (!set || user->UISkinList.Contains(set->UISkinID)) return Purchase(back);
+
+  const auto offer = Bind([this, back, set](Handle<UISkinSetPopup> popup) {
+    const Callback preview = BindWeak([this, set, popup] {
+      popup->SetActive(false);
+      Preview_(set->UISkinID, set->CardBackID, [popup] {
+        if (popup) popup->SetActive(true);
+      });
+    });
+    popup->Init(user, set, Tables().UISkin[set->UISkinID], BindWeak(&CardBackSelector::Purchase, back), preview,
+                BindWeak(&CardBackSelector::CancelPreview));
+  });
+  ClientUtil::LoadScene<UISkinSetPopup>("UISkinSetPopup", offer, this);
+}
+
+void CardBackSelector::Purchase(const Ref<MasterCardBack>& back) {
+  const auto buy = BindWeak([this, back] {
+    const DateTime now = Util::GetServerTime();
+    if (!user->OnUsing(back->Price->RewardType, PriceNow(*back, now), {.listener = this})) return;
+    SendToFather(EPopupMsg::WaitBoxOn);
+    user->CallCloudFunction("BuyCardBack", {{"CardBackID", back->ID}, {"Discount", back->IsDiscount(now)}},
+                            Bind(&CardBackSelector::OnBought, back->ID));
+  });
+  ClientUtil::ShowYesNoPopupBox(FormatLocal("BUY_CONFIRM", FormatLocal("CARD_BACK", back->GetName())), this, buy);
+}
+
+void CardBackSelector::OnBought(int backID, const CloudResult& result) {
+  SendToFather(EPopupMsg::WaitBoxOff);
+  if (sceneClosed) return;
+  if (!result.Succeeded()) {
+    Toast(GetLocalStr(result.ErrNo()));
+    return UpdateSelected(selectedItem);
+  }
+  const Callback announce = Bind([this, backID] {
+    Send(EPopupMsg::NewUserInfoReceived);
+    Send(EPopupMsg::CardBackAdded, {backID});
+  });
+  const Value rewards = result.reply["Rewards"];
+  if (!rewards.IsList()) return announce();
+  StartRoutine(ClientUtil::ShowRewardPopup(father, rewards.AsList(), {}, {}, announce));
+}
+
+void CardBackSelector::Preview() {
+  previewSkinID = -1;
+  previewCardBackID = selectedItem->data;
+  BattlePreview();
+}
+
+void CardBackSelector::Preview_(int skinID, int cardBackID, Callback onFinish) {
+  previewSkinID = skinID;
+  previewCardBackID = cardBackID;
+  onFinishPreview = std::move(onFinish);
+  previewPanel->SetActive(true);
+  previewTitle->SetText(skinID == -1 ? FormatLocal("CARD_BACK", selectedName->GetText())
+                                     : FormatLocal("SKIN_SET_NAME", Tables().UISkin[skinID]->GetName()));
+  popList->SetActive(false);
+  SendToFather(EPopupMsg::UISkinPreviewState, {true});
+  if (skinID != -1) SendToFather(EPopupMsg::UISkinPreview, {skinID});
+  Request(New<CameraBlurRequest>(false));
+  SendToFather(EPopupMsg::EmersiveOn);
+  if (cardBackID != -1) SendToFather(EPopupMsg::CardBackPreview, {cardBackID});
+  if (const auto table = Scenes::Find<SkinnedTable>()) table->GoToDeck(true);
+}
+
+void CardBackSelector::CancelPreview() {
+  previewPanel->SetActive(false);
+  popList->SetActive(true);
+  for (auto row : popList->GetAllItems<UIListItemCardBack>()) row->UpdateUserInfo(user, settingIndex);
+  const Ref<BattleSetting> deck = user->BattleSetting[settingIndex];
+  SendToFather(EPopupMsg::UISkinPreviewState, {false});
+  SendToFather(EPopupMsg::UISkinPreview, {deck->UISkinID});
+  SendToFather(EPopupMsg::CardBackPreview, {deck->CardBackID});
+  Request(New<CameraBlurRequest>(true));
+  SendToFather(EPopupMsg::EmersiveOff);
+  if (showWorldmap) ChangeCamera();
+  if (const Callback finished = std::exchange(onFinishPreview, {})) finished();
+}
+
+void CardBackSelector::ChangeCamera() {
+  showWorldmap = !showWorldmap;
+  if (showWorldmap) SendToFather(EPopupMsg::SetWorldMapPosToFirst);
+  Request(New<CameraRequest>(showWorldmap ? CamPos::Default : CamPos::CardTable, kCameraTurnSeconds, true));
+}
+
+void CardBackSelector::BattlePreview() {
+  const Ref<BattleSetting> deck = user->BattleSetting[settingIndex];
+  const bool set = previewSkinID != -1;
+  StartPreviewBattle(*this, *user,
+                     {.mode = set ? "SkinSetPreview" : "CardBackPreview",
+                      .modeID = set ? previewSkinID : previewCardBackID,
+                      .skinID = set ? previewSkinID : deck->UISkinID,
+                      .cardBackID = previewCardBackID,
+                      .deckCardBackID = deck->CardBackID});
+}
+
+void CardBackSelector::ReqClose() {
+  if (previewPanel->IsActive()) {
+    CancelPreview();
+  } else if (!popList->IsClosing()) {
+    ScenePopupController::ReqClose();
+  }
+}
+
+void CardBackSelector::Close() {
+  if (sceneClosed || popList->IsClosing()) return;
+  SendToFather(EPopupMsg::Closed);
+  SendToFather(EPopupMsg::ShowMyHomeUI, {true});
+  const Callback finish = BindWeak([this] {
+    const Ref<IPopupMsgListener> opener = std::exchange(father, nullptr);
+    ScenePopupController::Close();
+    father = opener;
+  });
+  if (popList->IsActiveInScene()) {
+    popList->Close(nullptr, finish);
+  } else {
+    finish();
+  }
+}
+
+void CardBackSelector::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (sceneClosed) return;
+  if (msg == EPopupMsg::CardBackAdded && selectedItem) {
+    UpdateSelected(selectedItem);
+    selectedItem->UpdateUserInfo(user, settingIndex);
+  } else if ((msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) && sender->GetName() == kBattleScene) {
+    SetActive(msg == EPopupMsg::Closed);
+  }
+}
