@@ -79,3 +79,23 @@ TEST_F(MastersLabRoad, ALevelIsWonWithAnArtifactTheRemodellingCutShortAndTheNext
 }
 
 }  // namespace
+
+TEST_F(MastersLabRoad, AStartWithoutTheStaminaGoesToTheStaminaStationAndAsksNothingOfTheServer) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Stamina", 0); });
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("MastersLab");
+  driver->WaitUntil(MenuIsUp, "the lab");
+  driver->Wait(0.5f);
+  ASSERT_LT(Player()->CurStamina(), Player()->GetCurrentMastersLab()->Stamina);
+  ExpectNoNotYet("the lab");
+  LiveGameTest::Tap("start");  // the station belongs to the shop, which is not built yet
+  driver->Wait(1);
+  EXPECT_EQ(TakeNotYetRequests(), List<std::string>{"the screen StaminaChargingStation"});
+  EXPECT_FALSE(driver->IsVisible("YesNoPopupBox/yes")) << "the station, not a question";
+  EXPECT_TRUE(MenuIsUp()) << "no battle was asked for";
+  EXPECT_EQ(Player()->Stamina, 0);
+}

@@ -13,6 +13,7 @@
 #include "data/master/master_world_map_token.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/stages/stamina_station.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
@@ -170,8 +171,7 @@ void MastersLabMenu::OnEnter() {
 
 void MastersLabMenu::StartMastersLab() {
   if (user->CurStamina() < info->Stamina) {
-    user->OnUsing("Stamina", info->Stamina, {.listener = Ref<Object>(Handle<MastersLabMenu>(this).Lock())});
-    return;
+    return OpenStaminaChargingStation(user, this);
   }
   SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, info->ID});
   const Dict params{{"MasterTableStamp", MasterTable::Instance().TimeStamp},

@@ -17,6 +17,7 @@
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
+#include "features/modes/stages/stamina_station.h"
 #include "features/online/friends/friend_manager.h"
 #include "features/online/friends/friend_popups.h"
 #include "features/online/friends/friend_selector.h"
@@ -144,7 +145,7 @@ void OutpostReady::OnGameStart_(bool booster) {
     return SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("SELECT_FRIEND_FIRST"), kFriendToastHeight});
   }
   if (user->CurStamina() < GetDungeonStamina() * (booster ? 2 : 1)) {
-    return NotYet("the charging station for Stamina");
+    return OpenStaminaChargingStation(user, this);
   }
   if (battleSettingSelector->IsStaffOrBookUnequiped()) {
     const Handle<OutpostReady> self = this;

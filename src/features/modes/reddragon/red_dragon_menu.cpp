@@ -17,6 +17,7 @@
 #include "features/cards/decks/relative_card_popup.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/monsterdungeon/monster_dungeon_menu.h"
+#include "features/modes/stages/stamina_station.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/counters/count.h"
@@ -166,8 +167,7 @@ void RedDragonMenu::StartBattle() {
     return ClientUtil::ShowPopupBox(FormatLocal("POPUP_NEED_DEVIL_CARDS", values->RedDragonDevilCount), this);
   }
   if (user->CurStamina() < row->Stamina) {
-    user->OnUsing("Stamina", row->Stamina, {.listener = Ref<Object>(Handle<RedDragonMenu>(this).Lock())});
-    return;
+    return OpenStaminaChargingStation(user, this);
   }
   const Handle<RedDragonMenu> self = this;
   const auto send = [self] {

@@ -15,6 +15,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "features/modes/outpost/outpost_widgets.h"
+#include "features/modes/stages/stamina_station.h"
 #include "platform/widgets/panel.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -144,7 +145,7 @@ void DungeonSkipMenu::ShowMenu() {
     return;
   }
   const int count = GetSkipCount();
-  if (user->CurStamina() < GetDungeonStamina(count)) return NotYet("the charging station for Stamina");
+  if (user->CurStamina() < GetDungeonStamina(count)) return OpenStaminaChargingStation(user, listener.Lock());
   const int tickets = count - user->GetRemainFreeSkipCount();
   if (tickets >= 1 && !user->OnUsing("SkipTicket", tickets, {.listener = listener.Lock(), .offerCharging = true}))
     return;

@@ -11,6 +11,7 @@
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/stages/stamina_station.h"
 #include "features/modes/tower/trial_tower_menu.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
@@ -159,8 +160,7 @@ void TrialTowerReady::OnGameStart() {
     return Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("WARNING_COST_EXCEEDED")});
   }
   if (user->CurStamina() < info->Stamina) {
-    user->OnUsing("Stamina", info->Stamina, {.listener = Ref<Object>(Handle<TrialTowerReady>(this).Lock())});
-    return;
+    return OpenStaminaChargingStation(user, this);
   }
   if (battleSettingSelector->IsStaffOrBookUnequiped()) {
     const Handle<TrialTowerReady> self = this;
