@@ -10,6 +10,7 @@
 #include "data/master/master_user_level.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
+#include "server/calls/card_answers.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
 
@@ -17,21 +18,6 @@
 // each card collected and of each step of a card group, and cards made from card pieces.
 
 namespace {
-
-Value CardValue(const Ref<CardInfo>& card) {
-  const auto stored = New<StoredObject>();
-  stored->objectId = card->objectId;
-  stored->values = Util::ObjectToDic(card);
-  return Value(stored);
-}
-
-Ref<CardInfo> CardByObject(CloudCall& call) {
-  const std::string id = call.params.Text("CardObjectID", 64);
-  const Ref<CardInfo> card =
-      call.user()->allCards.Find([&](const Ref<CardInfo>& owned) { return owned->objectId == id; });
-  if (!card) Parameters::Refuse("CardObjectID", "the id of an owned card");
-  return card;
-}
 
 // The essence that a card trades in, and the currency that holds it.
 Ref<MasterDust> DustOf(CloudCall& call, const CardInfo& card) {

@@ -11,6 +11,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
+#include "server/calls/card_answers.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/deck_rules.h"
 #include "server/calls/wallet.h"
@@ -22,13 +23,6 @@ namespace {
 
 // The enchant panel's feed slots.
 constexpr int kMythEnchantSlots = 6;
-
-Value CardValue(const Ref<CardInfo>& card) {
-  const auto stored = New<StoredObject>();
-  stored->objectId = card->objectId;
-  stored->values = Util::ObjectToDic(card);
-  return Value(stored);
-}
 
 bool WornByADeck(const UserInfo& user, const std::string& runeID) {
   return user.BattleSetting.Any([&](const Ref<BattleSetting>& deck) { return deck->RuneSetting.Contains(runeID); });

@@ -6,6 +6,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/skin_prices.h"
 #include "data/player/user_info.h"
+#include "server/calls/card_answers.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
 
@@ -121,12 +122,7 @@ bool OwnsSkin(const UserInfo& user, int skinID) {
   return skinID == 0 || Util::ConvertBitArray(user.CardSkinList).Contains(skinID);
 }
 
-void AnswerUpdatedCard(CloudCall& call, const Ref<CardInfo>& card) {
-  const auto stored = New<StoredObject>();
-  stored->objectId = card->objectId;
-  stored->values = Util::ObjectToDic(card);
-  call.reply.Set("UpdatedCard", Value(stored));
-}
+void AnswerUpdatedCard(CloudCall& call, const Ref<CardInfo>& card) { call.reply.Set("UpdatedCard", CardValue(card)); }
 
 }  // namespace
 

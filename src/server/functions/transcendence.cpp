@@ -6,6 +6,7 @@
 #include "data/master/master_table.h"
 #include "data/master/master_tr.h"
 #include "data/player/owned_items.h"
+#include "server/calls/card_answers.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/tr_draws.h"
 #include "server/calls/wallet.h"
@@ -20,13 +21,6 @@
 
 namespace {
 
-Value CardValue(const Ref<CardInfo>& card) {
-  const auto stored = New<StoredObject>();
-  stored->objectId = card->objectId;
-  stored->values = Util::ObjectToDic(card);
-  return Value(stored);
-}
-
 void AnswerCard(CloudCall& call, const Ref<CardInfo>& card, const char* key = "UpdatedCard") {
   call.reply.Set(key, CardValue(card));
 }
@@ -35,14 +29,6 @@ void AnswerPool(CloudCall& call, const Ref<CardInfo>& card) {
   List<Value> pool;
   for (const Ref<MasterTR>& row : TrSkillPool(card)) pool.Add(Value(Util::ObjectToDic(TrSkillOf(*row))));
   call.reply.Set("TrSkillPool", pool);
-}
-
-Ref<CardInfo> CardByObject(CloudCall& call) {
-  const std::string id = call.params.Text("CardObjectID", 64);
-  const Ref<CardInfo> card =
-      call.user()->allCards.Find([&](const Ref<CardInfo>& owned) { return owned->objectId == id; });
-  if (!card) Parameters::Refuse("CardObjectID", "the id of an owned card");
-  return card;
 }
 
 // True when the card has moved on from what the player saw: the call is then answered with the card as it is.
