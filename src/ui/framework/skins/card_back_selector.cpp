@@ -14,20 +14,6 @@
 #include "ui/framework/skins/ui_skin.h"
 #include "ui/framework/skins/ui_skin_set_popup.h"
 
-namespace {
-
-constexpr std::string_view kBattleScene = "Battle2";
-constexpr float kPopScale = 0.01f;
-constexpr float kCameraTurnSeconds = 0.5f;
-
-}  // namespace
-
-void CardBackSelector::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::ShowMyHomeUI, {false});
-  SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
-}
-
 List<int> CardBackSelector::ListCardBacks(const Ref<UserInfo>& user, DateTime now) {
   const List<int> owned = user->GetCardBackList(false);
   const List<int> offered = user->GetCardBackList(true);
@@ -64,16 +50,8 @@ void CardBackSelector::Apply(const Ref<UserInfo>& player, int battleSettingIndex
     SendToFather(EPopupMsg::NewCardBackChanged);
     user->SaveNotiData();
   }
-  const Callback onStart = BindWeak([this] { Request(New<CameraBlurRequest>(true)); });
-  const Callback onClose = BindWeak([this] {
-    infoBox->SetActive(false);
-    blocker->PlayReverse();
-  });
-  popList->Apply(ids, focus, BindWeak(&CardBackSelector::OnCenterChanged), onStart, onClose, popPos, {}, kPopScale);
-  for (auto row : popList->GetAllItems<UIListItemCardBack>()) {
-    if (!panels.Contains(row->panel)) panels.Add(row->panel);
-    row->UpdateUserInfo(user, settingIndex);
-  }
+  FillCarousel(ids, focus, BindWeak(&CardBackSelector::OnCenterChanged));
+  RefreshRows();
 }
 
 void CardBackSelector::OnCenterChanged(Handle<UIListItemBase> oldRow, Handle<UIListItemBase> newRow) {
@@ -183,40 +161,13 @@ void CardBackSelector::Preview() {
   BattlePreview();
 }
 
-void CardBackSelector::Preview_(int skinID, int cardBackID, Callback onFinish) {
-  previewSkinID = skinID;
-  previewCardBackID = cardBackID;
-  onFinishPreview = std::move(onFinish);
-  previewPanel->SetActive(true);
-  previewTitle->SetText(skinID == -1 ? FormatLocal("CARD_BACK", selectedName->GetText())
-                                     : FormatLocal("SKIN_SET_NAME", Tables().UISkin[skinID]->GetName()));
-  popList->SetActive(false);
-  SendToFather(EPopupMsg::UISkinPreviewState, {true});
-  if (skinID != -1) SendToFather(EPopupMsg::UISkinPreview, {skinID});
-  Request(New<CameraBlurRequest>(false));
-  SendToFather(EPopupMsg::EmersiveOn);
-  if (cardBackID != -1) SendToFather(EPopupMsg::CardBackPreview, {cardBackID});
-  if (const auto table = Scenes::Find<SkinnedTable>()) table->GoToDeck(true);
+std::string CardBackSelector::PreviewTitle(int skinID, int) const {
+  return skinID == -1 ? FormatLocal("CARD_BACK", selectedName->GetText())
+                      : FormatLocal("SKIN_SET_NAME", Tables().UISkin[skinID]->GetName());
 }
 
-void CardBackSelector::CancelPreview() {
-  previewPanel->SetActive(false);
-  popList->SetActive(true);
+void CardBackSelector::RefreshRows() {
   for (auto row : popList->GetAllItems<UIListItemCardBack>()) row->UpdateUserInfo(user, settingIndex);
-  const Ref<BattleSetting> deck = user->BattleSetting[settingIndex];
-  SendToFather(EPopupMsg::UISkinPreviewState, {false});
-  SendToFather(EPopupMsg::UISkinPreview, {deck->UISkinID});
-  SendToFather(EPopupMsg::CardBackPreview, {deck->CardBackID});
-  Request(New<CameraBlurRequest>(true));
-  SendToFather(EPopupMsg::EmersiveOff);
-  if (showWorldmap) ChangeCamera();
-  if (const Callback finished = std::exchange(onFinishPreview, {})) finished();
-}
-
-void CardBackSelector::ChangeCamera() {
-  showWorldmap = !showWorldmap;
-  if (showWorldmap) SendToFather(EPopupMsg::SetWorldMapPosToFirst);
-  Request(New<CameraRequest>(showWorldmap ? CamPos::Default : CamPos::CardTable, kCameraTurnSeconds, true));
 }
 
 void CardBackSelector::BattlePreview() {
@@ -230,37 +181,13 @@ void CardBackSelector::BattlePreview() {
                       .deckCardBackID = deck->CardBackID});
 }
 
-void CardBackSelector::ReqClose() {
-  if (previewPanel->IsActive()) {
-    CancelPreview();
-  } else if (!popList->IsClosing()) {
-    ScenePopupController::ReqClose();
-  }
-}
-
-void CardBackSelector::Close() {
-  if (sceneClosed || popList->IsClosing()) return;
-  SendToFather(EPopupMsg::Closed);
-  SendToFather(EPopupMsg::ShowMyHomeUI, {true});
-  const Callback finish = BindWeak([this] {
-    const Ref<IPopupMsgListener> opener = std::exchange(father, nullptr);
-    ScenePopupController::Close();
-    father = opener;
-  });
-  if (popList->IsActiveInScene()) {
-    popList->Close(nullptr, finish);
-  } else {
-    finish();
-  }
-}
-
 void CardBackSelector::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
   if (sceneClosed) return;
   if (msg == EPopupMsg::CardBackAdded && selectedItem) {
     UpdateSelected(selectedItem);
     selectedItem->UpdateUserInfo(user, settingIndex);
-  } else if ((msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) && sender->GetName() == kBattleScene) {
+  } else if ((msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) && IsBattleScene(sender)) {
     SetActive(msg == EPopupMsg::Closed);
   }
 }

@@ -23,8 +23,6 @@
 namespace {
 
 constexpr std::string_view kBattleScene = "Battle2";
-constexpr float kPopScale = 0.01f;
-constexpr float kCameraTurnSeconds = 0.5f;
 
 constexpr int kPreviewHandCount = 3;
 constexpr int kPreviewMaxSwapChance = 6;
@@ -98,12 +96,6 @@ void StartPreviewBattle(ScenePopupController& screen, const UserInfo& user, cons
       &screen);
 }
 
-void UISkinSelector::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::ShowMyHomeUI, {false});
-  SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
-}
-
 List<int> UISkinSelector::ListSkins(const Ref<UserInfo>& user, DateTime now) {
   const List<int> owned = user->GetUISkinList(false);
   const List<int> offered = user->GetUISkinList(true);
@@ -129,7 +121,7 @@ void UISkinSelector::Apply(const Ref<UserInfo>& player, int battleSettingIndex, 
   if (focus < 0) focus = std::max(0, ids.IndexOf(user->BattleSetting[settingIndex]->UISkinID));
 
   DropStaleBadges(offered);
-  FillList(ids, focus);
+  FillCarousel(ids, focus, BindWeak(&UISkinSelector::OnCenterChanged));
   for (auto row : skinPopList->GetAllItems<UIListItemUISkin>()) row->UpdateUserInfo(user, settingIndex);
 }
 
@@ -137,7 +129,8 @@ void UISkinSelector::ApplyBuyMode(const Ref<UserInfo>& player, const List<Ref<Ma
   user = player;
   buyMode = true;
   const List<int> ids = skins.Select(&MasterUISkin::ID);
-  FillList(ids, std::max(0, ids.FindIndex([&](int id) { return !user->UISkinList.Contains(id); })));
+  FillCarousel(ids, std::max(0, ids.FindIndex([&](int id) { return !user->UISkinList.Contains(id); })),
+               BindWeak(&UISkinSelector::OnCenterChanged));
   for (auto row : skinPopList->GetAllItems<UIListItemUISkin>()) {
     for (const Handle<Node>& mark : {row->usingMark, row->timerObj, row->newNoti}) {
       if (mark) mark->SetActive(false);
@@ -151,19 +144,6 @@ void UISkinSelector::DropStaleBadges(const List<int>& offered) {
     return;
   SendToFather(EPopupMsg::NewUISkinChanged);
   user->SaveNotiData();
-}
-
-void UISkinSelector::FillList(const List<int>& ids, int focus) {
-  const Callback onStart = BindWeak([this] { Request(New<CameraBlurRequest>(true)); });
-  const Callback onClose = BindWeak([this] {
-    infoBox->SetActive(false);
-    blocker->PlayReverse();
-  });
-  skinPopList->Apply(ids, focus, BindWeak(&UISkinSelector::OnCenterChanged), onStart, onClose, popPos, {}, kPopScale);
-  // So that what opens over this screen also covers its rows.
-  for (auto row : skinPopList->GetAllItems<UIListItemUISkin>()) {
-    if (!panels.Contains(row->panel)) panels.Add(row->panel);
-  }
 }
 
 void UISkinSelector::OnCenterChanged(Handle<UIListItemBase> oldRow, Handle<UIListItemBase> newRow) {
@@ -324,42 +304,13 @@ Routine UISkinSelector::ShowBoughtItem(std::string itemType) {
 
 void UISkinSelector::Preview() { Preview_(selectedItem->data, -1, {}); }
 
-void UISkinSelector::Preview_(int skinID, int cardBackID, Callback onFinish) {
-  previewSkinID = skinID;
-  previewCardBackID = cardBackID;
-  onFinishPreview = std::move(onFinish);
-  previewPanel->SetActive(true);
-  previewTitle->SetText(FormatLocal(cardBackID == -1 ? "SKIN_NAME" : "SKIN_SET_NAME", selectedName->GetText()));
-  skinPopList->SetActive(false);
-  SendToFather(EPopupMsg::UISkinPreviewState, {true});
-  if (skinID != -1) SendToFather(EPopupMsg::UISkinPreview, {skinID});
-  Request(New<CameraBlurRequest>(false));
-  SendToFather(EPopupMsg::EmersiveOn);
-  if (cardBackID != -1) SendToFather(EPopupMsg::CardBackPreview, {cardBackID});
-  if (const auto table = Scenes::Find<SkinnedTable>()) table->GoToDeck(true);
+std::string UISkinSelector::PreviewTitle(int, int cardBackID) const {
+  return FormatLocal(cardBackID == -1 ? "SKIN_NAME" : "SKIN_SET_NAME", selectedName->GetText());
 }
 
-void UISkinSelector::CancelPreview() {
-  previewPanel->SetActive(false);
-  skinPopList->SetActive(true);
-  // Hiding the rows ended their countdowns.
-  if (!buyMode) {
-    for (auto row : skinPopList->GetAllItems<UIListItemUISkin>()) row->UpdateUserInfo(user, settingIndex);
-  }
-  const Ref<BattleSetting> deck = user->BattleSetting[settingIndex];
-  SendToFather(EPopupMsg::UISkinPreviewState, {false});
-  SendToFather(EPopupMsg::UISkinPreview, {deck->UISkinID});
-  SendToFather(EPopupMsg::CardBackPreview, {deck->CardBackID});
-  Request(New<CameraBlurRequest>(true));
-  SendToFather(EPopupMsg::EmersiveOff);
-  if (showWorldmap) ChangeCamera();
-  if (const Callback finished = std::exchange(onFinishPreview, {})) finished();
-}
-
-void UISkinSelector::ChangeCamera() {
-  showWorldmap = !showWorldmap;
-  if (showWorldmap) SendToFather(EPopupMsg::SetWorldMapPosToFirst);
-  Request(New<CameraRequest>(showWorldmap ? CamPos::Default : CamPos::CardTable, kCameraTurnSeconds, true));
+void UISkinSelector::RefreshRows() {
+  if (buyMode) return;
+  for (auto row : skinPopList->GetAllItems<UIListItemUISkin>()) row->UpdateUserInfo(user, settingIndex);
 }
 
 // The previewed skin and card back on a battle against a monster that does not fall; its end or a quit only closes
@@ -374,30 +325,7 @@ void UISkinSelector::BattlePreview() {
                       .deckCardBackID = user->BattleSetting[settingIndex]->CardBackID});
 }
 
-void UISkinSelector::ReqClose() {
-  if (previewPanel->IsActive()) {
-    CancelPreview();
-  } else if (!skinPopList->IsClosing()) {
-    ScenePopupController::ReqClose();
-  }
-}
-
-// The father hears of it at once; the scene goes when the rows have flown back.
-void UISkinSelector::Close() {
-  if (sceneClosed || skinPopList->IsClosing()) return;
-  SendToFather(EPopupMsg::Closed);
-  SendToFather(EPopupMsg::ShowMyHomeUI, {true});
-  const Callback finish = BindWeak([this] {
-    // Not told twice, but still reached afterwards: a late reply has a wait box to take down.
-    const Ref<IPopupMsgListener> opener = std::exchange(father, nullptr);
-    ScenePopupController::Close();
-    father = opener;
-  });
-  if (skinPopList->IsActiveInScene()) {
-    skinPopList->Close(nullptr, finish);
-  } else {
-    finish();
-  }
+void UISkinSelector::AfterClosing() {
   if (!skinItemAdded) return;
   for (Handle<SkinItemController> items : Scenes::FindAll<SkinItemController>()) items->UpdateItems();
 }
@@ -412,7 +340,7 @@ void UISkinSelector::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const L
       selectedItem->UpdateUserInfo(user, settingIndex);
     }
     UpdateSelectedSkin(selectedItem);
-  } else if ((msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) && sender->GetName() == kBattleScene) {
+  } else if ((msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) && IsBattleScene(sender)) {
     SetActive(msg == EPopupMsg::Closed);
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "ui/framework/skins/cosmetic_selector.h"
 
 class AlphaTweener;
 class Button;
@@ -14,11 +14,9 @@ struct MasterUISkin;
 struct UserInfo;
 
 // The carousel in which the player chooses, buys and previews the skin of one deck.
-class UISkinSelector : public ScenePopupController {
+class UISkinSelector : public CosmeticSelector {
  public:
   Handle<UIPopList> skinPopList;
-  Handle<Node> infoBox;
-  Handle<AlphaTweener> blocker;
   Handle<Label> selectedName;
   Handle<Label> selectedDesc;
   Handle<Label> selectedPrice;
@@ -31,10 +29,6 @@ class UISkinSelector : public ScenePopupController {
   Handle<Node> objUsing;
   Handle<Node> objOwned;
   Handle<Node> objNotOwned;
-  Handle<Node> popPos;  // the opener moves it onto its button
-  Handle<Node> previewPanel;
-  Handle<Label> previewTitle;
-  List<Handle<Node>> grayParts;  // [optional]
 
   // The ids on offer: owned skins in the player's order, then discounted ones, then the rest.
   static List<int> ListSkins(const Ref<UserInfo>& user, DateTime now);
@@ -42,9 +36,6 @@ class UISkinSelector : public ScenePopupController {
   void Apply(const Ref<UserInfo>& player, int battleSettingIndex, int focusItemID = -1);
   void ApplyBuyMode(const Ref<UserInfo>& player, const List<Ref<MasterUISkin>>& skins);
 
-  void Open(const PopupListener& listener) override;
-  void Close() override;
-  void ReqClose() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
   void ChangeUISkin();
@@ -54,16 +45,15 @@ class UISkinSelector : public ScenePopupController {
   void UpdateSelectedSkin(const Handle<UIListItemUISkin>& row);
 
   void Preview();
-  void Preview_(int skinID, int cardBackID, Callback onFinish);
-  void CancelPreview();
-  void ChangeCamera();
   void BattlePreview();
 
  protected:
-  void OnCreate() override { previewPanel->SetActive(false); }
+  Handle<UIPopList> Carousel() const override { return skinPopList; }
+  std::string PreviewTitle(int skinID, int cardBackID) const override;
+  void RefreshRows() override;
+  void AfterClosing() override;
 
  private:
-  void FillList(const List<int>& ids, int focus);
   void OnCenterChanged(Handle<UIListItemBase> oldRow, Handle<UIListItemBase> newRow);
   void DropStaleBadges(const List<int>& offered);
   void ShowPrice(const MasterUISkin& skin);
@@ -75,13 +65,7 @@ class UISkinSelector : public ScenePopupController {
   void OnItemBought(const CloudResult& result);
   Routine ShowBoughtItem(std::string itemType);
 
-  Ref<UserInfo> user;
   Handle<UIListItemUISkin> selectedItem;
-  int settingIndex = 0;
   bool buyMode = false;
-  Callback onFinishPreview;
-  int previewSkinID = -1;
-  int previewCardBackID = -1;
-  bool showWorldmap = false;
   bool skinItemAdded = false;
 };

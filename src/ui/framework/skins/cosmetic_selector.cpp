@@ -1,0 +1,101 @@
+#include "ui/framework/skins/cosmetic_selector.h"
+
+#include "data/player/battle_setting.h"
+#include "data/player/user_info.h"
+#include "platform/scene/tweener.h"
+#include "ui/framework/screen.h"
+#include "ui/framework/skins/skin_rows.h"
+#include "ui/framework/skins/ui_skin.h"
+
+namespace {
+
+constexpr std::string_view kBattleScene = "Battle2";
+constexpr float kPopScale = 0.01f;
+constexpr float kCameraTurnSeconds = 0.5f;
+
+}  // namespace
+
+void CosmeticSelector::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(EPopupMsg::ShowMyHomeUI, {false});
+  SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+}
+
+void CosmeticSelector::FillCarousel(const List<int>& ids, int focus, UICenterOnList::CenterChanged onCenter) {
+  const Callback onStart = BindWeak([this] { Request(New<CameraBlurRequest>(true)); });
+  const Callback onClose = BindWeak([this] {
+    infoBox->SetActive(false);
+    blocker->PlayReverse();
+  });
+  const Handle<UIPopList> carousel = Carousel();
+  carousel->Apply(ids, focus, std::move(onCenter), onStart, onClose, popPos, {}, kPopScale);
+  // So that what opens over this screen also covers its rows.
+  for (auto row : carousel->GetAllItems<CosmeticRow>()) {
+    if (!panels.Contains(row->panel)) panels.Add(row->panel);
+  }
+}
+
+bool CosmeticSelector::IsBattleScene(const Ref<IPopup>& sender) const { return sender->GetName() == kBattleScene; }
+
+void CosmeticSelector::Preview_(int skinID, int cardBackID, Callback onFinish) {
+  previewSkinID = skinID;
+  previewCardBackID = cardBackID;
+  onFinishPreview = std::move(onFinish);
+  previewPanel->SetActive(true);
+  previewTitle->SetText(PreviewTitle(skinID, cardBackID));
+  Carousel()->SetActive(false);
+  SendToFather(EPopupMsg::UISkinPreviewState, {true});
+  if (skinID != -1) SendToFather(EPopupMsg::UISkinPreview, {skinID});
+  Request(New<CameraBlurRequest>(false));
+  SendToFather(EPopupMsg::EmersiveOn);
+  if (cardBackID != -1) SendToFather(EPopupMsg::CardBackPreview, {cardBackID});
+  if (const auto table = Scenes::Find<SkinnedTable>()) table->GoToDeck(true);
+}
+
+void CosmeticSelector::CancelPreview() {
+  previewPanel->SetActive(false);
+  Carousel()->SetActive(true);
+  RefreshRows();
+  const Ref<BattleSetting> deck = user->BattleSetting[settingIndex];
+  SendToFather(EPopupMsg::UISkinPreviewState, {false});
+  SendToFather(EPopupMsg::UISkinPreview, {deck->UISkinID});
+  SendToFather(EPopupMsg::CardBackPreview, {deck->CardBackID});
+  Request(New<CameraBlurRequest>(true));
+  SendToFather(EPopupMsg::EmersiveOff);
+  if (showWorldmap) ChangeCamera();
+  if (const Callback finished = std::exchange(onFinishPreview, {})) finished();
+}
+
+void CosmeticSelector::ChangeCamera() {
+  showWorldmap = !showWorldmap;
+  if (showWorldmap) SendToFather(EPopupMsg::SetWorldMapPosToFirst);
+  Request(New<CameraRequest>(showWorldmap ? CamPos::Default : CamPos::CardTable, kCameraTurnSeconds, true));
+}
+
+void CosmeticSelector::ReqClose() {
+  if (previewPanel->IsActive()) {
+    CancelPreview();
+  } else if (!Carousel()->IsClosing()) {
+    ScenePopupController::ReqClose();
+  }
+}
+
+// The father hears of it at once; the scene goes when the rows have flown back.
+void CosmeticSelector::Close() {
+  const Handle<UIPopList> carousel = Carousel();
+  if (sceneClosed || carousel->IsClosing()) return;
+  SendToFather(EPopupMsg::Closed);
+  SendToFather(EPopupMsg::ShowMyHomeUI, {true});
+  const Callback finish = BindWeak([this] {
+    // Not told twice, but still reached afterwards: a late reply has a wait box to take down.
+    const Ref<IPopupMsgListener> opener = std::exchange(father, nullptr);
+    ScenePopupController::Close();
+    father = opener;
+  });
+  if (carousel->IsActiveInScene()) {
+    carousel->Close(nullptr, finish);
+  } else {
+    finish();
+  }
+  AfterClosing();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/framework/lists/centered_lists.h"
+#include "ui/framework/scene_popup_controller.h"
+
+class AlphaTweener;
+class Label;
+struct UserInfo;
+
+// What the carousels of UI skins and of card backs share: the rows that pop out of the opener's button and fly back
+// into it, the preview of a skin or a card back on the home table with its camera turn, and the practice battle.
+class CosmeticSelector : public ScenePopupController {
+ public:
+  Handle<Node> infoBox;
+  Handle<AlphaTweener> blocker;
+  Handle<Node> popPos;  // the opener moves it onto its button
+  Handle<Node> previewPanel;
+  Handle<Label> previewTitle;
+  List<Handle<Node>> grayParts;  // [optional]
+
+  void Open(const PopupListener& listener) override;
+  void Close() override;
+  void ReqClose() override;
+
+  // The table wears the skin (-1: the deck's) and the card back (-1: the deck's) until CancelPreview.
+  void Preview_(int skinID, int cardBackID, Callback onFinish);
+  void CancelPreview();
+  void ChangeCamera();
+
+ protected:
+  void OnCreate() override { previewPanel->SetActive(false); }
+  virtual Handle<UIPopList> Carousel() const = 0;
+  virtual std::string PreviewTitle(int skinID, int cardBackID) const = 0;
+  virtual void RefreshRows() = 0;  // hiding the rows ended their countdowns
+  virtual void AfterClosing() {}   // once the rows have started back
+  void FillCarousel(const List<int>& ids, int focus, UICenterOnList::CenterChanged onCenter);
+  bool IsBattleScene(const Ref<IPopup>& sender) const;
+
+  Ref<UserInfo> user;
+  int settingIndex = 0;
+  Callback onFinishPreview;
+  int previewSkinID = -1;
+  int previewCardBackID = -1;
+  bool showWorldmap = false;
+};
