@@ -11,6 +11,8 @@ bool MasterCardSkin::IsSuitable(int masterCardID, const Ref<UserInfo>&, const Li
 }
 
 std::string MasterCardSkin::GetSetName() const {
+  // A skin offered for every card has no card to name.
+  if (!Tables().MasterCard.HasIndex(CardID)) return GetName();
   return FormatLocal(Img.empty() ? "CARD_SKIN_SET_TITLE2" : "CARD_SKIN_SET_TITLE",
                      GetLocalStr(Tables().MasterCard[CardID]->Name));
 }

@@ -145,7 +145,8 @@ void RewardPainter::HeroPiece() {
 
 void RewardPainter::CardSkin() {
   const Ref<MasterCardSkin> skin = Tables().MasterCardSkin[value_];
-  const std::string image = skin->Img.empty() ? Tables().MasterCard[skin->CardID]->Img : skin->Img;
+  const bool ownPicture = !skin->Img.empty() || !Tables().MasterCard.HasIndex(skin->CardID);
+  const std::string image = ownPicture ? skin->Img : Tables().MasterCard[skin->CardID]->Img;
   PictureInsteadOfIcon();
   PlacePortrait(LoadPortrait(image), IsMonsterImage(image));
   ShowName(GetLocalStr(skin->Img.empty() ? "CARDSKIN_NAME_ILLUSTRATION" : "CARD_SKIN"));

@@ -42,7 +42,8 @@ std::string CardBack(const GeneralReward& reward) {
 
 std::string CardSkin(const GeneralReward& reward) {
   const Ref<MasterCardSkin> skin = WithID(Tables().MasterCardSkin, reward.RewardValue);
-  return skin ? FormatLocal("TOOLTIP_CARDSKIN", Tables().MasterCard[skin->CardID]->GetName(), skin->GetName()) : "";
+  if (!skin || !Tables().MasterCard.HasIndex(skin->CardID)) return skin ? skin->GetName() : "";
+  return FormatLocal("TOOLTIP_CARDSKIN", Tables().MasterCard[skin->CardID]->GetName(), skin->GetName());
 }
 
 std::string UserTitle(const GeneralReward& reward) {
