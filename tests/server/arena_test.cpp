@@ -8,7 +8,9 @@
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/player/mode_records.h"
+#include "data/player/user_mail.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/mail_box.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -130,6 +132,43 @@ TEST_F(ArenaTest, TheLegendArenaTakesATicket) {
   ASSERT_EQ(start.status, 200) << start.error;
   EXPECT_EQ(BootedUser()->LegendArenaTicket, 0);
   EXPECT_EQ(start.result["BattleSeedArena"]["Mod"].AsText(), "LegendArena");
+}
+
+// A ticket mail pays for one legend run: it is used up by the start, a repeat after a lost answer finds the same run,
+// and no other mail nor a used one opens another.
+TEST_F(ArenaTest, ATicketMailOpensOneLegendRunInPlaceOfATicket) {
+  const auto deliver = [&](const std::string& type, bool expired = false) {
+    const auto mail = New<UserMail>();
+    mail->Type = type;
+    RunAsFunction([&](CloudCall& call) {
+      if (expired) mail->ExpireAt = call.now.AddDays(-1);
+      MailBox(call.service, playerId).Deliver(*mail);
+    });
+    return mail->objectId;
+  };
+  const auto start = [&](const std::string& mailId) {
+    return Call("LegendArenaStartByDT", {{"LegendArenaID", BootedUser()->LegendArenaPlayedCount % 2},
+                                         {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                                         {"DirectTicketID", mailId}});
+  };
+  const std::string ticket = deliver("LegendArenaDirectTicket");
+  EXPECT_EQ(start(deliver("")).error, "MAIL_NOT_FOUND") << "a mail of another kind";
+  EXPECT_EQ(start("no-such-mail").error, "MAIL_NOT_FOUND");
+  EXPECT_EQ(start(deliver("LegendArenaDirectTicket", true)).error, "MAIL_EXPIRED");
+
+  const Answer first = start(ticket);
+  ASSERT_EQ(first.status, 200) << first.error;
+  EXPECT_EQ(first.result["BattleSeedArena"]["Mod"].AsText(), "LegendArena");
+  EXPECT_EQ(BootedUser()->LegendArenaPlayedCount, 1);
+  EXPECT_EQ(BootedUser()->LegendArenaTicket, 0) << "no ticket of the purse is taken";
+  RunAsFunction([&](CloudCall& call) { EXPECT_EQ(MailBox(call.service, playerId).Find(ticket), nullptr); });
+
+  const Answer again =
+      Call("LegendArenaStartByDT",
+           {{"LegendArenaID", 0}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}, {"DirectTicketID", ticket}});
+  EXPECT_EQ(ToJson(again.result["BattleSeedArena"]), ToJson(first.result["BattleSeedArena"])) << "the lost answer";
+  EXPECT_EQ(BootedUser()->LegendArenaPlayedCount, 1);
+  EXPECT_EQ(start(ticket).error, "MAIL_NOT_FOUND") << "the used ticket opens nothing more";
 }
 
 }  // namespace

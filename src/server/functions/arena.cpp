@@ -8,8 +8,10 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_arena.h"
 #include "data/player/mode_records.h"
+#include "data/player/user_mail.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/mail_box.h"
 #include "server/calls/mode_battle.h"
 #include "server/calls/wallet.h"
 #include "server/game_service.h"
@@ -118,8 +120,10 @@ CLOUD_FUNCTION(ArenaStart) {
   OpenRun(call, seed);
 }
 
-CLOUD_FUNCTION(LegendArenaStart) {
-  if (ResendStart(call, kLegendArena, kSeedKey)) return;
+namespace {
+
+// The legend grade's next arena, paid by `pay` once it is known that the run can be had.
+void StartLegendRun(CloudCall& call, const std::function<void()>& pay) {
   RequireStamp(call);
   const Ref<UserInfo> user = call.user();
   const MasterTable& tables = MasterTable::Instance();
@@ -130,11 +134,30 @@ CLOUD_FUNCTION(LegendArenaStart) {
   const Ref<MasterArenaGrade> grade =
       tables.MasterArenaGrade.Find([](const Ref<MasterArenaGrade>& row) { return row->Enabled && row->LegendArena; });
   call.Require(grade != nullptr, "DUNGEON_LOCKED");
-  Charge(call, "LegendArenaTicket", 1);
+  pay();
   const Dict seed =
       ArenaSeed(call, kLegendArena, arenaID, grade->ID, arena->StageCount, grade->ID + 1, MakeLegendArenaEngine);
   user->LegendArenaPlayedCount += 1;
   OpenRun(call, seed);
+}
+
+}  // namespace
+
+CLOUD_FUNCTION(LegendArenaStart) {
+  if (ResendStart(call, kLegendArena, kSeedKey)) return;
+  StartLegendRun(call, [&] { Charge(call, "LegendArenaTicket", 1); });
+}
+
+// A ticket mail pays for one legend run in place of a ticket, and is used up by the start. A start asked for again
+// after a lost answer finds the run open and gets its seed again.
+CLOUD_FUNCTION(LegendArenaStartByDT) {
+  if (ResendStart(call, kLegendArena, kSeedKey)) return;
+  MailBox box(call.service, call.user()->objectId);
+  const Ref<UserMail> mail = box.Find(call.params.Text("DirectTicketID"));
+  call.Require(mail && mail->Type == "LegendArenaDirectTicket", "MAIL_NOT_FOUND");
+  call.Require(!mail->Claimed, "AlreadyClaimed");
+  call.Require(mail->ExpireAt == DateTime() || mail->ExpireAt > call.now, "MAIL_EXPIRED");
+  StartLegendRun(call, [&] { box.Remove(mail->objectId); });
 }
 
 // A cleared run of the highest grade open opens the next, and one of a grade that grants tickets earns a ticket.

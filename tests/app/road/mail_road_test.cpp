@@ -1,6 +1,10 @@
 #include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/view/scene/game_view.h"
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
+#include "platform/scene/scene.h"
 #include "server/store/database.h"
 
 namespace {
@@ -29,6 +33,16 @@ class MailRoad : public ModeRoad {
           {"Rewards", List<Value>{Dict{{"RewardType", "Gold"}, {"RewardValue", 123456}, {"Extra", -1}}}}},
          Value());
     mail("ask", {{"Type", "FriendRequest"}, {"Title", "MAIL_TITLE_FRIEND_REQUEST"}}, Value("b0"));
+  }
+  // The one mail of the box: an invitation to a legend-arena run.
+  void SeedTicketMail() {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    const Dict stored{{"objectId", "ticket"},
+                      {"Type", "LegendArenaDirectTicket"},
+                      {"Title", "An invitation to the legend arena from the keepers of the old amphitheatre"},
+                      {"Msg", "One run among the legends, on the house."},
+                      {"createdAt", "2026-01-01T00:00:00Z"}};
+    store.Run("INSERT INTO mails VALUES ('ticket', ?, NULL, ?, NULL)", Player()->objectId, ToJson(stored));
   }
 };
 
@@ -97,4 +111,26 @@ TEST_F(MailRoad, AMailIsClaimedAndAFriendRequestAcceptedByTouchAndBothLastAResta
   Database store(serverFolder.Path() + "/vorendal.sqlite");
   const std::string notes = store.Query("SELECT notes FROM players WHERE id = ?", newFriend)[0]["notes"].AsText();
   EXPECT_TRUE(Text::Contains(notes, Player()->objectId)) << "a friend of the new friend";
+}
+
+TEST_F(MailRoad, AnInvitationMailOpensALegendArenaRunAndIsUsedUpByIt) {
+  FirstStart();
+  SeedTicketMail();
+  Launch();
+  WaitForHub();
+  Tap("mail");
+  driver->WaitFor("mailRow/enter");
+  Shot("mail-ticket");
+  Tap("mailRow/enter");
+  driver->WaitFor("YesNoPopupBox/yes");
+  Shot("mail-ticket-ask");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return bool(Scenes::Find<GameView>()); }, "the legend run");
+  EXPECT_EQ(Scenes::Find<GameView>()->master->battleOrigin->Mod, "LegendArena");
+  EXPECT_EQ(Player()->LegendArenaPlayedCount, 1);
+  EXPECT_EQ(Player()->LegendArenaTicket, 0) << "the purse's tickets are not touched";
+  EXPECT_FALSE(Player()->mails.Any([](const Ref<UserMail>& mail) { return mail->objectId == "ticket"; }));
+  Database store(serverFolder.Path() + "/vorendal.sqlite");
+  EXPECT_TRUE(store.Query("SELECT id FROM mails WHERE id = 'ticket'").Empty()) << "the server took the mail";
+  ExpectNoNotYet("the legend run");
 }

@@ -2,7 +2,12 @@
 
 #include "features/meta/social/mail/reward_select_box.h"
 #include "features/meta/social/profile/user_profile_popup.h"
+#include "features/modes/mode_battle.h"
 
+#include "battle/engine/game_master.h"
+#include "battle/engine/mode_engines.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/battle_snapshot.h"
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
 #include "data/master/general_reward.h"
@@ -339,7 +344,41 @@ void MailBoxMenu::OpenRewardSelectBoxPopup(const Ref<UserMail>& mail) {
 
 void MailBoxMenu::EnterBattle(const Ref<UserMail>& mail) {
   if (mail->Type != "LegendArenaDirectTicket") return;
-  NotYet("a legend-arena battle from a ticket mail");
+  const Handle<MailBoxMenu> self = this;
+  ClientUtil::ShowYesNoPopupBox(GetLocalStr("POPUP_LEGENDARENA_ENTER_INFO_1"), this, [self, id = mail->objectId] {
+    if (self) self->SendArenaStartPacket(id);
+  });
+}
+
+// The ticket pays for the run on the server, which takes the mail with it; the run is the legend arena's own.
+void MailBoxMenu::SendArenaStartPacket(const std::string& ticketId) {
+  const int arenaID = user->LegendArenaPlayedCount % std::max(1, MasterTable::Instance().MasterLegendArena.Count());
+  Send(ShowBattleLoading, {true, user->Level, "LegendArena", arenaID});
+  const Dict params{{"LegendArenaID", arenaID},
+                    {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                    {"DirectTicketID", ticketId}};
+  user->CallCloudFunction("LegendArenaStartByDT", params, Bind([this, ticketId](const CloudResult& result) {
+                            const Value seed = result.Succeeded() ? result.reply.GetOr("BattleSeedArena") : Value();
+                            Ref<BattleSnapShot> start;
+                            try {
+                              if (seed.IsMap()) {
+                                start = GameMaster::GenerateLegendArenaStatus(Util::RecordFrom<BattleSeedArena>(seed));
+                              }
+                            } catch (const Error& error) {
+                              Log::Exception(error);
+                            }
+                            if (!start || !father) {
+                              Send(ShowBattleLoading, {false});
+                              const std::string error = result.Succeeded() ? "INVALID_BATTLE_INFO" : result.ErrNo();
+                              ClientUtil::ShowPopupBox(GetLocalStr(error), this);
+                              return;
+                            }
+                            const auto engine = New<GMArena>();
+                            engine->battleOrigin = start;
+                            engine->battleStatus = Util::DeepCopy(start);
+                            ModeBattle::OpenBattle(engine, father);
+                            MailDeleted(ticketId);
+                          }));
 }
 
 void MailBoxMenu::ShowProfile(const Ref<UserBase>& player) {

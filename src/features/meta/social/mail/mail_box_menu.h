@@ -90,6 +90,7 @@ class MailBoxMenu : public SocialMenuPage {
   void OnAcpt(const std::string& mailId, const Handle<Button>& button);
   void OpenRewardSelectBoxPopup(const Ref<UserMail>& mail);
   void EnterBattle(const Ref<UserMail>& mail);
+  void SendArenaStartPacket(const std::string& ticketId);
   void ShowProfile(const Ref<UserBase>& player);
   void DeleteAllFriendRequests();
 
