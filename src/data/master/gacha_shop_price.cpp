@@ -1,9 +1,11 @@
 #include "data/master/gacha_shop_price.h"
 
+#include "data/master/const_value.h"
 #include "data/master/enchant_event.h"
 #include "data/master/gacha_table.h"
 #include "data/master/master_card.h"
 #include "data/master/master_equipment.h"
+#include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
@@ -109,6 +111,17 @@ std::string CardGachaShop::GetChanceString(const std::string& separate) const {
     pieces.Add(TierOddsText(color, GetLocalStr(Format("SCNDT_Tier{0}", tier)), chances[tier]));
   }
   return Text::Join(pieces, separate);
+}
+
+int CardGachaShop::LegendGuaranteeGoal() const {
+  const ConstValue& rules = *MasterTable::Const();
+  if (IsPickup()) return std::max(rules.LegendGuarenteeStandardForPickup, 0);
+  if (!LegendGuarentee) return 0;
+  int goal = rules.LegendGuarenteeStandard;
+  for (const auto& event : RulesHost::Get().GetCurrEvent()) {
+    if (event->Action == "CashGacha3" && event->Param1 == "Count") goal -= static_cast<int>(event->Param2);
+  }
+  return std::max(goal, 1);
 }
 
 int CardGachaShop::GetUsedFreeCount(const Ref<UserInfo>& user) const {

@@ -59,6 +59,10 @@ struct CardGachaShop : GachaShopPrice {
   std::string GetGachaCountTitle(GachaType gachaType) const override;
   List<Ref<MasterCard>> GetGachableList(bool addPickupCard) const;
   std::string GetChanceString(const std::string& separate) const;
+  // Draws without a legend after which the next is one; 0 for a gacha that guarantees none. Running events of
+  // "CashGacha3" counts shorten the common guarantee.
+  int LegendGuaranteeGoal() const;
+  bool IsPickup() const { return !LegendGuarentee && !PickupCardIDs.Empty(); }
 
  protected:
   int GetUsedFreeCount(const Ref<UserInfo>& user) const override;

@@ -1,0 +1,79 @@
+#include "server/calls/card_draws.h"
+
+#include "data/master/gacha_shop_price.h"
+#include "data/master/master_card.h"
+#include "data/player/user_info.h"
+#include "server/accounts/secrets.h"
+
+namespace {
+
+constexpr int kSteps = 1 << 30;  // the resolution of a draw
+
+// An index by the weights; -1 when they add up to nothing.
+int DrawIndex(const List<double>& weights) {
+  const double total = weights.Sum();
+  if (total <= 0) return -1;
+  double point = (Secrets::RandomBelow(kSteps) + 0.5) / kSteps * total;
+  int last = -1;
+  for (int i = 0; i < weights.Count(); ++i) {
+    if (weights[i] <= 0) continue;
+    point -= weights[i];
+    last = i;
+    if (point < 0) return i;
+  }
+  return last;
+}
+
+struct Pool {
+  List<List<Ref<MasterCard>>> byTier;
+  List<double> weights;  // by tier, zero where no card is
+};
+
+Pool PoolOf(const CardGachaShop& shop) {
+  Pool pool;
+  const List<double> chances = shop.GetChances(false);
+  for (int tier = 0; tier < chances.Count(); ++tier) pool.byTier.Add({});
+  for (const Ref<MasterCard>& card : shop.GetGachableList(true)) {
+    if (card->Tier >= 0 && card->Tier < chances.Count()) pool.byTier[card->Tier].Add(card);
+  }
+  for (int tier = 0; tier < chances.Count(); ++tier)
+    pool.weights.Add(pool.byTier[tier].Empty() ? 0 : std::max(chances[tier], 0.0));
+  return pool;
+}
+
+int& GuaranteeCounter(UserInfo& user, const CardGachaShop& shop) {
+  return shop.IsPickup() ? user.LegendGuaranteeCountForPickup : user.LegendGuaranteeCount;
+}
+
+}  // namespace
+
+List<double> CardTierOdds(const CardGachaShop& shop) {
+  const List<double> weights = PoolOf(shop).weights;
+  const double total = weights.Sum();
+  return weights.Select([total](double weight) { return total > 0 ? weight / total : 0.0; });
+}
+
+List<DrawnCard> DrawCards(UserInfo& user, const CardGachaShop& shop, int count) {
+  const Pool pool = PoolOf(shop);
+  List<DrawnCard> drawn;
+  if (pool.weights.Sum() <= 0) return drawn;
+
+  // The legend tiers' own odds among themselves; evenly where the odds give them nothing.
+  List<double> legendWeights = pool.weights;
+  for (int tier = 0; tier < legendWeights.Count(); ++tier) {
+    if (tier < kGuaranteedTier) legendWeights[tier] = 0;
+  }
+  if (legendWeights.Sum() <= 0 && kGuaranteedTier < pool.byTier.Count() && !pool.byTier[kGuaranteedTier].Empty())
+    legendWeights[kGuaranteedTier] = 1;
+
+  const int goal = shop.LegendGuaranteeGoal();
+  int& counter = GuaranteeCounter(user, shop);
+  for (int i = 0; i < count; ++i) {
+    const bool guaranteed = goal > 0 && counter + 1 >= goal && legendWeights.Sum() > 0;
+    const int tier = DrawIndex(guaranteed ? legendWeights : pool.weights);
+    const List<Ref<MasterCard>>& cards = pool.byTier[tier];
+    drawn.Add({cards[Secrets::RandomBelow(cards.Count())], guaranteed});
+    if (goal > 0) counter = tier >= kGuaranteedTier ? 0 : counter + 1;
+  }
+  return drawn;
+}

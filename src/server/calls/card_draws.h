@@ -1,0 +1,25 @@
+#pragma once
+
+#include "base/base.h"
+
+struct CardGachaShop;
+struct MasterCard;
+struct UserInfo;
+
+// The legend tier: the first that a guarantee promises.
+inline constexpr int kGuaranteedTier = 3;
+
+struct DrawnCard {
+  Ref<MasterCard> card;
+  bool guaranteed = false;  // the guarantee gave it, not the odds
+};
+
+// The cards of one draw of a card gacha, drawn with the server's own generator by exactly the tier odds that the gacha
+// page shows (running events' changes included), evenly among the gacha's cards of the drawn tier. A tier of the odds
+// that holds no card of this gacha gives up its share to the others. The guarantee counter of the gacha's kind is kept
+// on `user`: the draw that reaches the goal without a legend since the last one gives a legend. Empty when the gacha
+// holds no card at all.
+List<DrawnCard> DrawCards(UserInfo& user, const CardGachaShop& shop, int count);
+
+// The chance of each tier in one draw of this gacha, without the guarantee: what `DrawCards` draws by.
+List<double> CardTierOdds(const CardGachaShop& shop);

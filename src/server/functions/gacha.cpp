@@ -1,0 +1,123 @@
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "core/text_util.h"
+#include "data/master/const_value.h"
+#include "data/master/gacha_shop_price.h"
+#include "data/master/gacha_table.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "server/calls/card_draws.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/wallet.h"
+#include "server/http/parameters.h"
+#include "server/players/player_records.h"
+
+// A draw may be repeated when its answer was lost. A game that names its press of the button as "DrawID" has a second
+// call of the same press answered with the first one's cards, neither charged nor drawn again.
+
+namespace {
+
+constexpr size_t kLongestDrawId = 64;
+constexpr std::string_view kDailyFree = "Time";
+constexpr const char* kLastCardDraw = "LastCardDraw";
+const List<int> kDrawSizes = {1, 10, 100};  // by GachaType
+
+GachaType DrawSize(const CloudCall& call) {
+  const std::optional<GachaType> type = TryParseEnum<GachaType>(call.params.Text("GachaType"));
+  if (!type) Parameters::Refuse("GachaType", "Single, Multi or Multi100");
+  return *type;
+}
+
+std::string DrawId(const CloudCall& call) {
+  return call.params.Has("DrawID") ? call.params.Text("DrawID", kLongestDrawId) : std::string();
+}
+
+bool AnswerRepeat(CloudCall& call, const char* note, const std::string& drawId) {
+  if (drawId.empty()) return false;
+  const Value last = call.notes().GetOr(note);
+  if (!last.IsMap() || last.AsMap().GetOr("DrawID") != Value(drawId)) return false;
+  for (const auto& [key, value] : last.AsMap()["Reply"].AsMap()) call.reply.Set(key, value);
+  call.reply.Set("GameUser", PlayerRecords::Profile(*call.user()));
+  return true;
+}
+
+void Remember(CloudCall& call, const char* note, const std::string& drawId, const Dict& answer) {
+  if (drawId.empty()) {
+    call.notes().Remove(note);
+    return;
+  }
+  call.notes().Set(note, Dict{{"DrawID", drawId}, {"Reply", answer}});
+}
+
+// The free draws of the day that the gacha allows; the server's day ends at midnight of its calendar.
+void TakeFreeDraw(CloudCall& call, const CardGachaShop& shop) {
+  UserInfo& user = *call.user();
+  const bool myth = shop.ChanceType == "Myth";
+  DateTime& last = myth ? user.LastFreeMythGachaDate : user.LastFreeGachaDate;
+  int& used = myth ? user.MythFreeGachaCount : user.CardFreeGachaCount;
+  if (last <= call.now.Date()) used = 0;
+  call.Require(used < shop.GetTotalFreeGachaCount(call.user()), "NOT_ENOUGH_FREE_GACHA");
+  used += 1;
+  last = call.now;
+}
+
+// The best bonus of each tier whose count the draw reached.
+List<Ref<GeneralReward>> MatchingBonus(const List<DrawnCard>& drawn) {
+  Map<int, Ref<GachaBonus>> best;
+  for (const Ref<GachaBonus>& bonus : MasterTable::Instance().GachaBonus) {
+    const int ofTier = drawn.Count([&](const DrawnCard& one) { return one.card->Tier == bonus->Tier; });
+    if (bonus->Count <= 0 || ofTier < bonus->Count) continue;
+    const Ref<GachaBonus> known = best.GetOr(bonus->Tier);
+    if (!known || known->Count < bonus->Count) best.Set(bonus->Tier, bonus);
+  }
+  List<Ref<GeneralReward>> rewards;
+  for (const auto& [tier, bonus] : best) rewards.AddRange(bonus->Reward);
+  return rewards;
+}
+
+}  // namespace
+
+// One, ten or a hundred cards of a card gacha, paid for in its currency (tickets first where it takes them) or with a
+// free draw of the day.
+CLOUD_FUNCTION(BuyGacha) {
+  const Ref<CardGachaShop> shop = call.RowOf(MasterTable::Instance().CardGachaShop, "GachaShopID");
+  const GachaType type = DrawSize(call);
+  const std::string drawId = DrawId(call);
+  if (AnswerRepeat(call, kLastCardDraw, drawId)) return;
+
+  const std::string currency = shop->GetGachaCurrencyType(type);
+  call.Require(!Util::IsNullOrEmptyOrNone(currency), "GACHA_NOT_SOLD");
+  if (currency == kDailyFree) {
+    TakeFreeDraw(call, *shop);
+  } else {
+    Charge(call, call.user()->GetGachaPrice(shop, type));
+  }
+
+  const List<DrawnCard> drawn = DrawCards(*call.user(), *shop, kDrawSizes[static_cast<int>(type)]);
+  call.Require(!drawn.Empty(), "GACHA_NOT_SOLD");
+
+  List<Value> cards;
+  List<Value> reasons;
+  List<Value> pieces;
+  for (const DrawnCard& one : drawn) {
+    const bool owned =
+        call.user()->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == one.card->ID; });
+    const Ref<CardInfo> card = Util::DeepCopy(AddCard(*call.user(), one.card->ID));
+    card->Plus = owned ? 1 : 0;  // what the reveal reads: a card owned before pays hero pieces
+    cards.Add(Value(PlayerRecords::FullForm(*card)));
+    reasons.Add(Value(one.guaranteed ? "GACHA_REASON_LEGEND_GUARANTEE" : ""));
+    if (owned) pieces.Add(Value(Dict{{"MasterCardID", one.card->ID}, {"HeroPiece", one.card->HeroPiece}}));
+  }
+  const List<Ref<GeneralReward>> bonus =
+      shop->MatchingBonus && type != GachaType::Single ? MatchingBonus(drawn) : List<Ref<GeneralReward>>{};
+
+  Dict answer{{"Cards", cards},
+              {"Reason", reasons},
+              {"CardPieces", pieces},
+              {"MatchingBonus", !bonus.Empty()},
+              {"Rewards", Grant(call, bonus)}};
+  for (const auto& [key, value] : answer) call.reply.Set(key, value);
+  Remember(call, kLastCardDraw, drawId, answer);
+}
