@@ -1,20 +1,30 @@
 #include <cmath>
 
 #include "battle/model/card_info.h"
+#include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_card.h"
+#include "data/master/master_equipment.h"
+#include "data/master/master_rune.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "server/calls/card_draws.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/item_draws.h"
 #include "server/service_fixture.h"
 
 namespace {
 
 // Card gachas of the shipped content.
-constexpr int kHeroes = 1;  // diamonds or tickets, with the legend guarantee and the same-tier bonus
-constexpr int kGold = 2;    // gold, up to a hundred at once
-constexpr int kDaily = 10;  // one free draw a day
+constexpr int kHeroes = 1;     // diamonds or tickets, with the legend guarantee and the same-tier bonus
+constexpr int kGold = 2;       // gold, up to a hundred at once
+constexpr int kDaily = 10;     // one free draw a day
+constexpr int kEquipment = 1;  // with its guarantee; 2 is free, twice a day
+constexpr int kRunes = 1;      // with its guarantee; 7 is free, twice a day
+
+void ExpectFrequency(int seen, int draws, double p, const std::string& what) {
+  EXPECT_NEAR(seen / static_cast<double>(draws), p, 4.5 * std::sqrt(p * (1 - p) / draws) + 1e-9) << what;
+}
 
 class GachaFunctions : public ServiceTest {
  protected:
@@ -58,11 +68,7 @@ TEST_F(GachaFunctions, AHundredThousandCardsFollowTheShownOdds) {
     ASSERT_EQ(answer.result["Cards"].AsList().Count(), 100);
     for (const Value& card : answer.result["Cards"].AsList()) seen[TierOf(card)] += 1;
   }
-  for (int tier = 0; tier < shown.Count(); ++tier) {
-    const double p = shown[tier];
-    const double frequency = seen[tier] / static_cast<double>(kDraws);
-    EXPECT_NEAR(frequency, p, 4.5 * std::sqrt(p * (1 - p) / kDraws) + 1e-9) << "tier " << tier;
-  }
+  for (int tier = 0; tier < shown.Count(); ++tier) ExpectFrequency(seen[tier], kDraws, shown[tier], "tier");
   EXPECT_EQ(Read<int>([](UserInfo& user) { return user.Gold; }),
             2'000'000'000 - kDraws / 100 * shop->CurrencyAmount100);
 }
@@ -161,6 +167,118 @@ TEST_F(GachaFunctions, CardsOwnedBeforeComeAsHeroPieces) {
   }
   EXPECT_EQ(answer.result["CardPieces"].AsList().Count(), owned);
   EXPECT_GT(owned, 0) << "a hundred cards from fewer than fifty kinds repeat";
+}
+
+// Equipment by the shown tier odds and the shown shares of the slots; runes by the tier odds and the chance of an
+// experience rune. Neither free gacha has a guarantee to bend them.
+TEST_F(GachaFunctions, EquipmentAndRunesFollowTheShownOdds) {
+  constexpr int kDraws = 100'000;
+  const MasterTable& tables = MasterTable::Instance();
+  UserInfo user;
+
+  const Ref<EquipGacha> equipGacha = tables.EquipGacha[2];
+  ASSERT_EQ(EquipmentTierOdds(*equipGacha), equipGacha->GetChances(false));
+  Map<int, int> byTier;
+  Map<int, int> bySlot;
+  for (const DrawnEquipment& one : DrawEquipment(user, *equipGacha, kDraws)) {
+    ASSERT_TRUE(one.equipment && one.equipment->Gachable);
+    byTier.GetOrAdd(one.equipment->Tier) += 1;
+    bySlot.GetOrAdd(one.equipment->EquipType) += 1;
+  }
+  const List<double> tiers = equipGacha->GetChances(false);
+  for (int tier = 0; tier < tiers.Count(); ++tier) ExpectFrequency(byTier.GetOr(tier), kDraws, tiers[tier], "tier");
+  const List<double> slots = EquipGacha::PartWeights();
+  for (int slot = 0; slot < slots.Count(); ++slot)
+    ExpectFrequency(bySlot.GetOr(slot), kDraws, slots[slot] / slots.Sum(), "slot");
+
+  const Ref<RuneGacha> runeGacha = tables.RuneGacha[7];
+  const List<double> runeTiers = RuneTierOdds(*runeGacha);
+  ASSERT_EQ(runeTiers, runeGacha->GetChances(false));
+  Map<int, int> runes;
+  int experience = 0;
+  for (const DrawnRune& one : DrawRunes(user, *runeGacha, kDraws)) {
+    ASSERT_TRUE(one.rune && one.rune->Gachable && !one.rune->IsArtificialRune());
+    ASSERT_GE(one.rune->ReqLv, runeGacha->MinLevel);
+    ASSERT_LE(one.rune->ReqLv, runeGacha->MaxLevel);
+    if (one.rune->IsExpRune()) {
+      experience += 1;
+    } else {
+      runes.GetOrAdd(one.rune->Tier) += 1;
+    }
+  }
+  ExpectFrequency(experience, kDraws, runeGacha->ExpRuneChance, "experience runes");
+  for (int tier = 0; tier < runeTiers.Count(); ++tier)
+    ExpectFrequency(runes.GetOr(tier), kDraws, (1 - runeGacha->ExpRuneChance) * runeTiers[tier], "rune tier");
+  EXPECT_EQ(user.EquipLegendGuaranteeCount + user.RuneLegendGuaranteeCount, 0) << "no guarantee, no count";
+}
+
+// The same goal for equipment and runes: the goal-th draw without a piece of a guaranteed tier is one.
+TEST_F(GachaFunctions, EquipmentAndRuneGuaranteesFallOnTheirGoals) {
+  const MasterTable& tables = MasterTable::Instance();
+  const ConstValue& rules = *MasterTable::Const();
+  struct Case {
+    const char* what;
+    int goal;
+    std::function<List<std::pair<int, bool>>(UserInfo&, int)> draw;  // tier and guarantee of each
+    std::function<int(UserInfo&)> counter;
+  };
+  const List<Case> cases = {
+      {"equipment", rules.EquipLegendGuaranteeStandard,
+       [&](UserInfo& user, int count) {
+         return DrawEquipment(user, *tables.EquipGacha[kEquipment], count).Select([](const DrawnEquipment& one) {
+           return std::pair{one.equipment->Tier, one.guaranteed};
+         });
+       },
+       [](UserInfo& user) { return user.EquipLegendGuaranteeCount; }},
+      {"runes", rules.RuneLegendGuaranteeStandard,
+       [&](UserInfo& user, int count) {
+         return DrawRunes(user, *tables.RuneGacha[kRunes], count).Select([](const DrawnRune& one) {
+           return std::pair{one.rune->IsExpRune() ? -1 : one.rune->Tier, one.guaranteed};
+         });
+       },
+       [](UserInfo& user) { return user.RuneLegendGuaranteeCount; }},
+  };
+  for (const Case& test : cases) {
+    ASSERT_GT(test.goal, 1) << test.what;
+    UserInfo user;
+    int since = 0;
+    int guarantees = 0;
+    for (const auto& [tier, guaranteed] : test.draw(user, 5000)) {
+      ASSERT_EQ(guaranteed, since == test.goal - 1) << test.what;
+      if (guaranteed) ASSERT_GE(tier, kGuaranteedTier) << test.what;
+      since = tier >= kGuaranteedTier ? 0 : since + 1;
+      guarantees += guaranteed;
+    }
+    EXPECT_EQ(test.counter(user), since) << test.what;
+    EXPECT_GT(guarantees, 0) << test.what;
+  }
+}
+
+// Through the server: the price or ticket is taken, the pieces arrive, the store's cap and the day's free draws hold.
+TEST_F(GachaFunctions, EquipmentAndRuneDrawsArePaidAndCapped) {
+  Set([](UserInfo& user) {
+    user.Cash = 1000;
+    user.EquipmentTicket = 1;
+  });
+  const int pieces = BootedUser()->allEquipItems.Count();
+  const Answer ticket = Call("BuyEquipGacha", {{"GachaID", kEquipment}, {"GachaType", "Single"}});
+  ASSERT_EQ(ticket.error, "");
+  EXPECT_EQ(ticket.result["Rewards"].AsList().Count(), 1);
+  EXPECT_EQ(Cash(), 1000);
+  EXPECT_EQ(BootedUser()->allEquipItems.Count(), pieces + 1);
+  EXPECT_EQ(Call("BuyEquipGacha", {{"GachaID", kEquipment}, {"GachaType", "Multi"}}).error, "SHORTAGE_CASH");
+
+  const int runes = BootedUser()->allRunes.Count();
+  for (int free = 0; free < 2; ++free)
+    ASSERT_EQ(Call("BuyRuneGacha", {{"GachaID", 7}, {"GachaType", "Single"}}).error, "");
+  EXPECT_EQ(Call("BuyRuneGacha", {{"GachaID", 7}, {"GachaType", "Single"}}).error, "NOT_ENOUGH_FREE_GACHA");
+  EXPECT_EQ(BootedUser()->allRunes.Count(), runes + 2);
+
+  Set([](UserInfo& user) { user.Cash = 100'000; });
+  const int room = MasterTable::Const()->EquipmentMaxCount - BootedUser()->allRunes.Count();
+  for (int i = 0; i < room / 10; ++i)
+    ASSERT_EQ(Call("BuyRuneGacha", {{"GachaID", kRunes}, {"GachaType", "Multi"}}).error, "") << i;
+  EXPECT_EQ(Call("BuyRuneGacha", {{"GachaID", kRunes}, {"GachaType", "Multi"}}).error, "MAX_RUNE_COUNT");
 }
 
 }  // namespace

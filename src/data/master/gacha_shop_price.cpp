@@ -142,8 +142,10 @@ std::string EquipGacha::GetChanceString(const std::string& separate) const {
   return Text::Join(pieces, separate);
 }
 
+List<double> EquipGacha::PartWeights() { return {1, 1, 1, 1, 1, 2}; }
+
 std::string EquipGacha::GetPartsChanceString(const std::string& separate) const {
-  const List<double> weights = {1, 1, 1, 1, 1, 2};  // by equipment slot
+  const List<double> weights = PartWeights();
   List<std::string> pieces;
   for (int part = 0; part < weights.Count(); ++part) {
     pieces.Add(Format("{0} {1:0.00%}", GetLocalStr(Format("EQUIPTYPE_{0}", part)), weights[part] / weights.Sum()));

@@ -77,6 +77,7 @@ struct EquipGacha : GachaShopPrice {
 
   std::string GetChanceString(const std::string& separate) const;
   std::string GetPartsChanceString(const std::string& separate) const;
+  static List<double> PartWeights();  // by equipment slot: the share of each in a draw
 
  protected:
   int GetUsedFreeCount(const Ref<UserInfo>& user) const override;

@@ -3,26 +3,9 @@
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_card.h"
 #include "data/player/user_info.h"
-#include "server/accounts/secrets.h"
+#include "server/calls/weighted_draw.h"
 
 namespace {
-
-constexpr int kSteps = 1 << 30;  // the resolution of a draw
-
-// An index by the weights; -1 when they add up to nothing.
-int DrawIndex(const List<double>& weights) {
-  const double total = weights.Sum();
-  if (total <= 0) return -1;
-  double point = (Secrets::RandomBelow(kSteps) + 0.5) / kSteps * total;
-  int last = -1;
-  for (int i = 0; i < weights.Count(); ++i) {
-    if (weights[i] <= 0) continue;
-    point -= weights[i];
-    last = i;
-    if (point < 0) return i;
-  }
-  return last;
-}
 
 struct Pool {
   List<List<Ref<MasterCard>>> byTier;
@@ -47,11 +30,7 @@ int& GuaranteeCounter(UserInfo& user, const CardGachaShop& shop) {
 
 }  // namespace
 
-List<double> CardTierOdds(const CardGachaShop& shop) {
-  const List<double> weights = PoolOf(shop).weights;
-  const double total = weights.Sum();
-  return weights.Select([total](double weight) { return total > 0 ? weight / total : 0.0; });
-}
+List<double> CardTierOdds(const CardGachaShop& shop) { return Shares(PoolOf(shop).weights); }
 
 List<DrawnCard> DrawCards(UserInfo& user, const CardGachaShop& shop, int count) {
   const Pool pool = PoolOf(shop);
@@ -72,7 +51,7 @@ List<DrawnCard> DrawCards(UserInfo& user, const CardGachaShop& shop, int count) 
     const bool guaranteed = goal > 0 && counter + 1 >= goal && legendWeights.Sum() > 0;
     const int tier = DrawIndex(guaranteed ? legendWeights : pool.weights);
     const List<Ref<MasterCard>>& cards = pool.byTier[tier];
-    drawn.Add({cards[Secrets::RandomBelow(cards.Count())], guaranteed});
+    drawn.Add({cards[DrawBelow(cards.Count())], guaranteed});
     if (goal > 0) counter = tier >= kGuaranteedTier ? 0 : counter + 1;
   }
   return drawn;

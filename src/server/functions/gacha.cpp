@@ -6,10 +6,13 @@
 #include "data/master/gacha_table.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
+#include "data/master/master_equipment.h"
+#include "data/master/master_rune.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "server/calls/card_draws.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/item_draws.h"
 #include "server/calls/wallet.h"
 #include "server/http/parameters.h"
 #include "server/players/player_records.h"
@@ -51,16 +54,44 @@ void Remember(CloudCall& call, const char* note, const std::string& drawId, cons
   call.notes().Set(note, Dict{{"DrawID", drawId}, {"Reply", answer}});
 }
 
-// The free draws of the day that the gacha allows; the server's day ends at midnight of its calendar.
-void TakeFreeDraw(CloudCall& call, const CardGachaShop& shop) {
-  UserInfo& user = *call.user();
-  const bool myth = shop.ChanceType == "Myth";
-  DateTime& last = myth ? user.LastFreeMythGachaDate : user.LastFreeGachaDate;
-  int& used = myth ? user.MythFreeGachaCount : user.CardFreeGachaCount;
+// The free draws of the day that the gacha allows; the server's day ends at midnight of its calendar. These are the
+// draws that the game offers for watching an advert, and it gives them at once where it has no adverts to show: this
+// count is all that holds them.
+void TakeFreeDraw(CloudCall& call, const GachaShopPrice& gacha, DateTime& last, int& used) {
   if (last <= call.now.Date()) used = 0;
-  call.Require(used < shop.GetTotalFreeGachaCount(call.user()), "NOT_ENOUGH_FREE_GACHA");
+  call.Require(used < gacha.GetTotalFreeGachaCount(call.user()), "NOT_ENOUGH_FREE_GACHA");
   used += 1;
   last = call.now;
+}
+
+// Takes the price of a draw of `type`: the day's free draw, or tickets first and the currency for the rest.
+void Pay(CloudCall& call, const Ref<GachaShopPrice>& gacha, GachaType type, DateTime& lastFree, int& usedFree) {
+  const std::string currency = gacha->GetGachaCurrencyType(type);
+  call.Require(!Util::IsNullOrEmptyOrNone(currency), "GACHA_NOT_SOLD");
+  if (currency == kDailyFree) return TakeFreeDraw(call, *gacha, lastFree, usedFree);
+  Charge(call, call.user()->GetGachaPrice(gacha, type));
+}
+
+int SizeOf(GachaType type) { return kDrawSizes[static_cast<int>(type)]; }
+
+// Runes and equipment share one cap.
+void RequireRoom(CloudCall& call, int owned, GachaType type, const char* full) {
+  call.Require(owned + SizeOf(type) <= MasterTable::Const()->EquipmentMaxCount, full);
+}
+
+// Pays a draw of runes or equipment and grants what `draw` gives, once for each press.
+template <class Gacha, class Draw>
+void DrawItems(CloudCall& call, const Ref<Gacha>& gacha, DateTime& lastFree, int& usedFree, const char* note,
+               Draw draw) {
+  const GachaType type = DrawSize(call);
+  const std::string drawId = DrawId(call);
+  if (AnswerRepeat(call, note, drawId)) return;
+  Pay(call, gacha, type, lastFree, usedFree);
+  const List<Ref<GeneralReward>> items = draw(SizeOf(type));
+  call.Require(items.Count() == SizeOf(type), "GACHA_NOT_SOLD");
+  const Dict answer{{"Rewards", Grant(call, items)}};
+  for (const auto& [key, value] : answer) call.reply.Set(key, value);
+  Remember(call, note, drawId, answer);
 }
 
 // The best bonus of each tier whose count the draw reached.
@@ -87,15 +118,12 @@ CLOUD_FUNCTION(BuyGacha) {
   const std::string drawId = DrawId(call);
   if (AnswerRepeat(call, kLastCardDraw, drawId)) return;
 
-  const std::string currency = shop->GetGachaCurrencyType(type);
-  call.Require(!Util::IsNullOrEmptyOrNone(currency), "GACHA_NOT_SOLD");
-  if (currency == kDailyFree) {
-    TakeFreeDraw(call, *shop);
-  } else {
-    Charge(call, call.user()->GetGachaPrice(shop, type));
-  }
+  UserInfo& user = *call.user();
+  const bool myth = shop->ChanceType == "Myth";
+  Pay(call, shop, type, myth ? user.LastFreeMythGachaDate : user.LastFreeGachaDate,
+      myth ? user.MythFreeGachaCount : user.CardFreeGachaCount);
 
-  const List<DrawnCard> drawn = DrawCards(*call.user(), *shop, kDrawSizes[static_cast<int>(type)]);
+  const List<DrawnCard> drawn = DrawCards(user, *shop, SizeOf(type));
   call.Require(!drawn.Empty(), "GACHA_NOT_SOLD");
 
   List<Value> cards;
@@ -120,4 +148,28 @@ CLOUD_FUNCTION(BuyGacha) {
               {"Rewards", Grant(call, bonus)}};
   for (const auto& [key, value] : answer) call.reply.Set(key, value);
   Remember(call, kLastCardDraw, drawId, answer);
+}
+
+// Pieces of equipment, to the cap of the store.
+CLOUD_FUNCTION(BuyEquipGacha) {
+  const Ref<EquipGacha> gacha = call.RowOf(MasterTable::Instance().EquipGacha, "GachaID");
+  UserInfo& user = *call.user();
+  RequireRoom(call, user.allEquipItems.Count(), DrawSize(call), "MAX_EQUIP_COUNT");
+  DrawItems(call, gacha, user.EquipFreeGachaDate, user.EquipFreeGachaCount, "LastEquipDraw", [&](int count) {
+    return DrawEquipment(user, *gacha, count).Select([](const DrawnEquipment& one) {
+      return New<GeneralReward>("Equipment", one.equipment->ID);
+    });
+  });
+}
+
+// Runes for the gacha's range of levels, to the cap of the store.
+CLOUD_FUNCTION(BuyRuneGacha) {
+  const Ref<RuneGacha> gacha = call.RowOf(MasterTable::Instance().RuneGacha, "GachaID");
+  UserInfo& user = *call.user();
+  RequireRoom(call, user.allRunes.Count(), DrawSize(call), "MAX_RUNE_COUNT");
+  DrawItems(call, gacha, user.RuneFreeGachaDate, user.RuneFreeGachaCount, "LastRuneDraw", [&](int count) {
+    return DrawRunes(user, *gacha, count).Select([](const DrawnRune& one) {
+      return New<GeneralReward>("Rune", one.rune->ID);
+    });
+  });
 }

@@ -1,0 +1,130 @@
+#include "server/calls/item_draws.h"
+
+#include "data/master/const_value.h"
+#include "data/master/gacha_shop_price.h"
+#include "data/master/master_equipment.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "server/calls/card_draws.h"
+#include "server/calls/weighted_draw.h"
+
+namespace {
+
+template <class T>
+Ref<T> Evenly(const List<Ref<T>>& rows) {
+  return rows.Empty() ? nullptr : rows[DrawBelow(rows.Count())];
+}
+
+// The weights of the tiers of `odds` that `has` finds something in.
+template <class F>
+List<double> TiersWithItems(const List<double>& odds, F has) {
+  List<double> weights;
+  for (int tier = 0; tier < odds.Count(); ++tier) weights.Add(has(tier) ? std::max(odds[tier], 0.0) : 0.0);
+  return weights;
+}
+
+// One draw of a guarantee: `counter` counts the draws since the last of `legendFrom` or above, and the draw that
+// reaches `goal` is taken by `legendWeights`. Gives the tier drawn and whether the guarantee gave it.
+std::pair<int, bool> DrawTier(int& counter, int goal, int legendFrom, const List<double>& weights,
+                              const List<double>& legendWeights) {
+  const bool guaranteed = goal > 0 && counter + 1 >= goal && legendWeights.Sum() > 0;
+  const int tier = DrawIndex(guaranteed ? legendWeights : weights);
+  if (goal > 0) counter = tier >= legendFrom ? 0 : counter + 1;
+  return {tier, guaranteed};
+}
+
+List<Ref<MasterEquipment>> EquipmentOf(int tier, int slot) {
+  return MasterTable::Instance().MasterEquipment.Where([&](const Ref<MasterEquipment>& row) {
+    return row->Enabled && row->Gachable && row->Tier == tier && (slot < 0 || row->EquipType == slot);
+  });
+}
+
+List<Ref<MasterRune>> RunesOf(const RuneGacha& gacha, int tier, bool experience) {
+  return MasterTable::Instance().MasterRune.Where([&](const Ref<MasterRune>& row) {
+    return row->Enabled && row->Gachable && row->IsExpRune() == experience && !row->IsArtificialRune() &&
+           (experience || row->Tier == tier) && row->ReqLv >= gacha.MinLevel && row->ReqLv <= gacha.MaxLevel;
+  });
+}
+
+List<double> EquipmentWeights(const EquipGacha& gacha) {
+  return TiersWithItems(gacha.GetChances(false), [](int tier) { return !EquipmentOf(tier, -1).Empty(); });
+}
+
+List<double> RuneWeights(const RuneGacha& gacha) {
+  return TiersWithItems(gacha.GetChances(false), [&](int tier) { return !RunesOf(gacha, tier, false).Empty(); });
+}
+
+// The weights from the guarantee's first tier up. Where the odds give those tiers nothing there is no guarantee.
+List<double> FromTier(List<double> weights, int first) {
+  for (int tier = 0; tier < weights.Count() && tier < first; ++tier) weights[tier] = 0;
+  return weights;
+}
+
+}  // namespace
+
+List<double> EquipmentTierOdds(const EquipGacha& gacha) { return Shares(EquipmentWeights(gacha)); }
+
+List<double> EquipmentSlotOdds(int tier) {
+  List<double> weights = EquipGacha::PartWeights();
+  for (int slot = 0; slot < weights.Count(); ++slot) {
+    if (EquipmentOf(tier, slot).Empty()) weights[slot] = 0;
+  }
+  return Shares(weights);
+}
+
+List<DrawnEquipment> DrawEquipment(UserInfo& user, const EquipGacha& gacha, int count) {
+  const List<double> weights = EquipmentWeights(gacha);
+  List<DrawnEquipment> drawn;
+  if (weights.Sum() <= 0) return drawn;
+
+  // The guarantee's tiers by their own odds, among those that hold drawable pieces.
+  const ConstValue& rules = *MasterTable::Const();
+  List<double> legendWeights;
+  for (int tier = 0; tier < weights.Count(); ++tier) legendWeights.Add(0);
+  int legendFrom = weights.Count();
+  for (const Map<std::string, double>& entry : rules.EquipLegendGuaranteeTierChance) {
+    const int tier = static_cast<int>(entry.GetOr("Tier", -1));
+    if (tier < 0 || tier >= weights.Count() || EquipmentOf(tier, -1).Empty()) continue;
+    legendWeights[tier] += std::max(entry.GetOr("Chance", 0), 0.0);
+    legendFrom = std::min(legendFrom, tier);
+  }
+  if (legendWeights.Sum() <= 0) {
+    legendFrom = kGuaranteedTier;
+    legendWeights = FromTier(weights, legendFrom);
+  }
+
+  const int goal = gacha.LegendGuarantee ? rules.EquipLegendGuaranteeStandard : 0;
+  for (int i = 0; i < count; ++i) {
+    const auto [tier, guaranteed] = DrawTier(user.EquipLegendGuaranteeCount, goal, legendFrom, weights, legendWeights);
+    const int slot = DrawIndex(EquipmentSlotOdds(tier));
+    drawn.Add({Evenly(EquipmentOf(tier, slot)), guaranteed});
+  }
+  return drawn;
+}
+
+List<double> RuneTierOdds(const RuneGacha& gacha) { return Shares(RuneWeights(gacha)); }
+
+List<DrawnRune> DrawRunes(UserInfo& user, const RuneGacha& gacha, int count) {
+  const List<double> weights = RuneWeights(gacha);
+  const List<Ref<MasterRune>> experience = RunesOf(gacha, 0, true);
+  const double experienceChance = experience.Empty() ? 0 : std::clamp(gacha.ExpRuneChance, 0.0, 1.0);
+  List<DrawnRune> drawn;
+  if (weights.Sum() <= 0) return drawn;
+
+  const List<double> legendWeights = FromTier(weights, kGuaranteedTier);
+  const int goal = gacha.LegendGuarantee ? MasterTable::Const()->RuneLegendGuaranteeStandard : 0;
+  for (int i = 0; i < count; ++i) {
+    // The guarantee's draw is never an experience rune; any other draw may be one, and counts towards it.
+    const bool due = goal > 0 && user.RuneLegendGuaranteeCount + 1 >= goal;
+    if (!due && DrawIndex({experienceChance, 1 - experienceChance}) == 0) {
+      if (goal > 0) user.RuneLegendGuaranteeCount += 1;
+      drawn.Add({Evenly(experience), false});
+      continue;
+    }
+    const auto [tier, guaranteed] =
+        DrawTier(user.RuneLegendGuaranteeCount, goal, kGuaranteedTier, weights, legendWeights);
+    drawn.Add({Evenly(RunesOf(gacha, tier, false)), guaranteed});
+  }
+  return drawn;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "base/base.h"
+
+struct EquipGacha;
+struct MasterEquipment;
+struct MasterRune;
+struct RuneGacha;
+struct UserInfo;
+
+// The draws of the equipment and rune gachas, made with the server's own generator by the odds that their pages show,
+// with the legend guarantee of each kept on `user`. Empty when the gacha holds nothing to give.
+
+struct DrawnEquipment {
+  Ref<MasterEquipment> equipment;
+  bool guaranteed = false;
+};
+// A tier by the gacha's odds, then a slot by the shown shares of the slots, then evenly among the drawable pieces of
+// both. The guarantee's draw takes its tier by the guarantee's own tier odds; any piece of those tiers ends the count.
+List<DrawnEquipment> DrawEquipment(UserInfo& user, const EquipGacha& gacha, int count);
+// The chance of each tier and, within a tier, of each slot: what `DrawEquipment` draws by outside the guarantee.
+List<double> EquipmentTierOdds(const EquipGacha& gacha);
+List<double> EquipmentSlotOdds(int tier);
+
+struct DrawnRune {
+  Ref<MasterRune> rune;
+  bool guaranteed = false;
+};
+// An experience rune at the gacha's own chance of one; otherwise a tier by the gacha's odds, then evenly among the
+// drawable runes of that tier whose required level lies in the gacha's range. The guarantee's draw is of a legend tier.
+List<DrawnRune> DrawRunes(UserInfo& user, const RuneGacha& gacha, int count);
+List<double> RuneTierOdds(const RuneGacha& gacha);  // outside the experience runes and the guarantee
