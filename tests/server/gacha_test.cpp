@@ -254,6 +254,29 @@ TEST_F(GachaFunctions, EquipmentAndRuneGuaranteesFallOnTheirGoals) {
   }
 }
 
+// A legend reaches every player's ticker under its summoner's name; a player without a name is not told of.
+TEST_F(GachaFunctions, LegendsAreToldToOtherPlayers) {
+  const int goal = MasterTable::Instance().CardGachaShop[kHeroes]->LegendGuaranteeGoal();
+  const auto summonLegend = [&](const std::string& nickname) {
+    Set([&](UserInfo& user) {
+      user.Nickname = nickname;
+      user.Cash = 10'000;
+      user.LegendGuaranteeCount = goal - 1;
+    });
+    return Draw(kHeroes, "Single").result["Cards"][0]["MasterCardID"].As<int>();
+  };
+  summonLegend("");
+  const int legend = summonLegend("Ada of the Long Name#0001");
+  SignUpPlayer("bob");
+  const Answer news = Call("FetchGachaCongrats");
+  ASSERT_EQ(news.error, "");
+  ASSERT_EQ(news.result["List"].AsList().Count(), 1);
+  EXPECT_EQ(news.result["List"][0]["Nickname"].ToString(), "Ada of the Long Name#0001");
+  EXPECT_EQ(news.result["List"][0]["MasterCardID"].As<int>(), legend);
+  for (int i = 0; i < 40; ++i) summonLegend("Bob");
+  EXPECT_EQ(Call("FetchGachaCongrats").result["List"].AsList().Count(), 30) << "the ticker keeps the latest";
+}
+
 // Through the server: the price or ticket is taken, the pieces arrive, the store's cap and the day's free draws hold.
 TEST_F(GachaFunctions, EquipmentAndRuneDrawsArePaidAndCapped) {
   Set([](UserInfo& user) {

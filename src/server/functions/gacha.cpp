@@ -23,6 +23,7 @@
 namespace {
 
 constexpr size_t kLongestDrawId = 64;
+constexpr int kNewsKept = 30;  // summons that the ticker may show, the latest
 constexpr std::string_view kDailyFree = "Time";
 constexpr const char* kLastCardDraw = "LastCardDraw";
 const List<int> kDrawSizes = {1, 10, 100};  // by GachaType
@@ -108,6 +109,24 @@ List<Ref<GeneralReward>> MatchingBonus(const List<DrawnCard>& drawn) {
   return rewards;
 }
 
+// A legend or better is told to every player's ticker, under the name the player chose.
+void Announce(CloudCall& call, const List<DrawnCard>& drawn) {
+  const UserInfo& user = *call.user();
+  if (Util::IsNullOrEmptyOrNone(user.Nickname)) return;
+  bool told = false;
+  for (const DrawnCard& one : drawn) {
+    if (one.card->Tier < kGuaranteedTier) continue;
+    call.database().Run("INSERT INTO summon_news (player_id, nickname, master_card_id, drawn_at) VALUES (?, ?, ?, ?)",
+                        user.objectId, user.Nickname, one.card->ID, call.now.ticks);
+    told = true;
+  }
+  if (told) {
+    call.database().Run(
+        "DELETE FROM summon_news WHERE id <= (SELECT id FROM summon_news ORDER BY id DESC LIMIT 1 OFFSET ?)",
+        kNewsKept);
+  }
+}
+
 }  // namespace
 
 // One, ten or a hundred cards of a card gacha, paid for in its currency (tickets first where it takes them) or with a
@@ -148,6 +167,17 @@ CLOUD_FUNCTION(BuyGacha) {
               {"Rewards", Grant(call, bonus)}};
   for (const auto& [key, value] : answer) call.reply.Set(key, value);
   Remember(call, kLastCardDraw, drawId, answer);
+  Announce(call, drawn);
+}
+
+// The latest notable summons of all players, oldest first.
+CLOUD_FUNCTION(FetchGachaCongrats) {
+  List<Value> list;
+  for (const Dict& row :
+       call.database().Query("SELECT nickname, master_card_id FROM summon_news ORDER BY id DESC LIMIT ?", kNewsKept)) {
+    list.Insert(0, Value(Dict{{"Nickname", row.GetOr("nickname")}, {"MasterCardID", row.GetOr("master_card_id")}}));
+  }
+  call.reply.Set("List", list);
 }
 
 // Pieces of equipment, to the cap of the store.

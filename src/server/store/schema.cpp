@@ -99,6 +99,15 @@ CREATE TABLE rank_entries (              -- one record of a player or bot in one
 );
 CREATE INDEX rank_entries_in_order ON rank_entries (board, sort_key);
 )",
+    R"(
+CREATE TABLE summon_news (               -- the latest notable summons of all players, for the hub's ticker
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  player_id TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
+  nickname TEXT NOT NULL,
+  master_card_id INTEGER NOT NULL,
+  drawn_at INTEGER NOT NULL
+);
+)",
 };
 
 }  // namespace
