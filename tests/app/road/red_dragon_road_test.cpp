@@ -3,6 +3,7 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
 #include "data/player/user_info.h"
+#include "features/cards/decks/relative_card_popup.h"
 #include "features/modes/reddragon/red_dragon_menu.h"
 #include "features/modes/reddragon/red_dragon_result.h"
 #include "platform/scene/scene.h"
@@ -31,6 +32,11 @@ TEST_F(RedDragonRoad, TheDragonKeepsItsWoundsFromBattleToBattleAndAfterARestart)
     driver->WaitFor("RelativeCardPopup/close");
     driver->Wait(0.5f);
     Shot(Format("dragon-{0}", list));
+    const Handle<RelativeCardPopup> popup = Scenes::Find<RelativeCardPopup>();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->created.Count([](const Handle<RelativeCardElt>& card) { return card && card->IsActiveInScene(); }),
+              3)
+        << "the three heroes of " << list << " that the dragon counts";
     Tap("RelativeCardPopup/close");
     driver->WaitUntil(MenuIsUp, "the dragon again");
   }
