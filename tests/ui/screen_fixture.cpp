@@ -71,7 +71,8 @@ ScreenTest::~ScreenTest() {
 void ScreenTest::Connect() {
   offline.reset();
   GameServerClient& client = GameServerClient::Instance();
-  client.InitServerClient();
+  // A screen's test plays alone: the server seats no other players, whose day would only slow its first answer.
+  client.InitServerClient({.localBots = 0});
   client.Register([](bool, const std::string&) {});
   WaitFor([&] { return client.GetCurrentUser() != nullptr; });
   CallDirectly("CreateUser");

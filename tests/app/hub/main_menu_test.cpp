@@ -401,7 +401,7 @@ TEST_F(HubTest, TheChatRoomIsJoinedOnceItsChannelsAreKnown) {
   std::filesystem::create_directories(AppFolders::Data() + "/server");
   File::WriteAtomic(AppFolders::Data() + "/server/remote_config.json",
                     R"({"ChatRoomChannels": ["English", "Korean", 7]})");
-  GameServerClient::Instance().InitServerClient();
+  GameServerClient::Instance().InitServerClient({.localBots = 0});
   ScriptedRooms rooms;
   hub->ConnectRooms();
   EXPECT_TRUE(rooms.asked.Empty());

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kLocalBots = 40;  // the other players of a local server
-
 // Nothing listens there, so a game whose server did not start meets the usual boxes about the connection.
 constexpr const char* kDeadAddress = "http://127.0.0.1:0";
 
@@ -49,7 +47,7 @@ void GameServerClient::InitServerClient(const ServerSettings& settings) {
     try {
       // A player alone still meets others in the rankings.
       localServer_ = std::make_unique<LocalServer>(
-          LocalServer::Options{.dataFolder = AppFolders::Data() + "/server", .bots = kLocalBots});
+          LocalServer::Options{.dataFolder = AppFolders::Data() + "/server", .bots = settings_.localBots});
     } catch (const IoError& error) {
       Log::Error(error.what());
     }
