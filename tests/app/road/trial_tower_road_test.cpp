@@ -7,6 +7,7 @@
 #include "data/player/mode_records.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/modes/tower/trial_tower_menu.h"
 #include "features/modes/tower/trial_tower_ready.h"
 #include "features/modes/tower/trial_tower_result.h"
@@ -114,6 +115,14 @@ TEST_F(TrialTowerRoad, LastSeasonPaysItsRankAClimbIsScoredThoughItsAnswerIsLostA
   Shot("tower-rank-rewards");
   driver->Back();
   driver->WaitUntil(MenuIsUp, "the tower again");
+  // The prize of the season's ranks opens as a card of its own in the card menu.
+  Tap("rewardCard");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardMenu>()); }, "the prize card");
+  driver->Wait(0.5f);
+  Shot("tower-prize-card");
+  EXPECT_EQ(Scenes::Find<CardMenu>()->SelectedCard()->ID, -1) << "a card to look at, not one of the player's";
+  Tap("CardMenu/close");
+  driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the tower again");
 
   // The climb, at the grade the player last chose and one higher.
   Tap("enter");

@@ -17,6 +17,7 @@
 #include "data/player/mode_records.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/tower/trial_tower_ranks.h"
 #include "features/modes/tower/trial_tower_ready.h"
@@ -262,7 +263,10 @@ void TrialTowerMenu::ShowCard() {
   if (masterCardID == -1) return;
   const Ref<CardInfo> card = CardInfo::CreateMockCardInfo(-1, masterCardID, -1, -1, true, false, 0, -1, true);
   const Handle<Node> anchor = cardPopPos ? cardPopPos : GetNode();
-  SendToFather(EPopupMsg::ShowCardInfoBox, {Value(Ref<Object>(card)), anchor->WorldPosition()});
+  const Ref<UserInfo> player = user;
+  ClientUtil::LoadScene<CardMenu>(
+      "CardMenu", [player, card, anchor](Handle<CardMenu> menu) { menu->Open(player, card, anchor, 0, {}, 0.01f); },
+      this);
 }
 
 void TrialTowerMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
