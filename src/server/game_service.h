@@ -29,6 +29,8 @@ struct ServiceOptions {  // [no-reflect]
   std::string roomAddress;
   class RoomTickets* roomTickets = nullptr;
   std::function<void(const std::string& playerId)> forfeitLiveMatch;  // the live match the player is in is lost
+  // The seat that the player holds in a live match ("roomId", "sessionId", "mod"), or an empty dictionary.
+  std::function<Dict(const std::string& playerId)> liveSeatOf;
 };
 
 // What a request needs done away from the answering thread before it can be answered. `work` must not touch the

@@ -53,7 +53,12 @@ int main(int argc, char** argv) {
     rooms.emplace(tickets);
     options.roomAddress = rooms->Address();
     options.roomTickets = &tickets;
-    options.forfeitLiveMatch = [&rooms](const std::string& playerId) { ForfeitLiveMatch(*rooms, playerId); };
+    LiveSeats seats;
+    options.forfeitLiveMatch = [&rooms, &seats](const std::string& playerId) {
+      seats.Clear(playerId);
+      ForfeitLiveMatch(*rooms, playerId);
+    };
+    options.liveSeatOf = [&seats](const std::string& playerId) { return seats.Of(playerId); };
 
     // Passwords are hashed on the listener's workers, so that other players' calls are answered meanwhile.
     options.offload = [&listener](std::function<void()> work, std::function<void()> then) {
@@ -61,7 +66,7 @@ int main(int argc, char** argv) {
     };
     GameService service(std::move(options));
     rooms->toBackend = [&listener](std::function<void()> work) { listener.Post(std::move(work)); };
-    DefineLiveRooms(*rooms, service, timing);
+    DefineLiveRooms(*rooms, service, timing, &seats);
     listener.Run(HttpListener::Handler([&service](WebRequest request, HttpListener::Respond respond) {
       service.Handle(request, std::move(respond));
     }));

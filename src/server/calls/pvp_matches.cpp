@@ -54,7 +54,6 @@ Dict Record(CloudCall& call, bool won) {
   record->Level = user->Level;
   call.notes().Set("PvPRecord", Util::SerializeJson(record));
   PvPBoard::Keep(call, *user, record);  // ranked among every player and bot of the season
-  user->PvPInfo = nullptr;
   return {{"UserID", user->objectId},
           {"OldPvPWin", oldWins},
           {"Win", user->PvPWin},  // the count after the match, which the result screen shows
@@ -64,19 +63,6 @@ Dict Record(CloudCall& call, bool won) {
           {"OldPvPRecord", Value(old.Get())},
           {"NewPvPRecord", Value(record.Get())},
           {"UserDiff", Dict{{"PvPWin", user->PvPWin}}}};
-}
-
-void Seat(CloudCall& call, const std::string& roomId, const std::string& sessionId, const std::string& mod) {
-  const Ref<UserInfo> user = call.user();
-  const auto info = New<PvPInfo>();
-  info->roomId = roomId;
-  info->mod = mod;
-  info->GMVersion = "3.5.49";
-  const auto me = New<PvPUserInfo>();
-  me->objectId = user->objectId;
-  me->sessionId = sessionId;  // the player's own seat only: the opponent's session would take the opponent's seat
-  info->players.Add(me);
-  user->PvPInfo = info;
 }
 
 }  // namespace PvPMatches

@@ -16,10 +16,7 @@ int SeasonAt(DateTime when);
 Ref<PvPRankRecord> CurrentRecord(CloudCall& call);
 // One side of a live match: the caller's deck against the first of the ranked waves.
 Dict MakeSeed(CloudCall& call, int deckIndex);
-// Writes the caller's side of a verdict, and gives it as the result screens read it (`PvPResultUserInfo`). The match
-// is over for the caller: there is no seat left to take back.
+// Writes the caller's side of a verdict, and gives it as the result screens read it (`PvPResultUserInfo`).
 Dict Record(CloudCall& call, bool won);
-// Notes the caller's seat in a live match: the room, and the session that takes it back after a restart.
-void Seat(CloudCall& call, const std::string& roomId, const std::string& sessionId, const std::string& mod);
 
 }  // namespace PvPMatches

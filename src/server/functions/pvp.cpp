@@ -35,17 +35,12 @@ CLOUD_FUNCTION(IgnorePvPMatching) {
 // that was started anew in the middle of a match.
 CLOUD_FUNCTION(GetPvPBattleAddress) {
   const ServiceOptions& options = call.service.options;
-  call.Require(!options.roomAddress.empty(), "ROOMS_NOT_RUNNING");
-  const Ref<PvPInfo>& info = call.user()->PvPInfo;
-  const std::string& me = call.user()->objectId;
-  const Ref<PvPUserInfo> seat =
-      info ? info->players.Find([&](const Ref<PvPUserInfo>& player) { return player->objectId == me; }) : nullptr;
-  call.Require(seat != nullptr, "PVP_NO_LIVE_MATCH");
+  call.Require(!options.roomAddress.empty() && options.liveSeatOf, "ROOMS_NOT_RUNNING");
+  const Dict seat = options.liveSeatOf(call.user()->objectId);
+  call.Require(!seat.Empty(), "PVP_NO_LIVE_MATCH");
   call.reply.Set("address", options.roomAddress);
   call.reply.Set("scheme", "ws");
-  call.reply.Set("roomId", info->roomId);
-  call.reply.Set("sessionId", seat->sessionId);
-  call.reply.Set("mod", info->mod);
+  for (const char* key : {"roomId", "sessionId", "mod"}) call.reply.Set(key, seat.GetOr(key));
 }
 
 // The rewards of the season that the player's record belongs to, once that season is settled: the tier's, and those of

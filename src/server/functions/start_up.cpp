@@ -55,4 +55,13 @@ CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   NoteLanguage(call);
   call.accounts().SupersedeOtherSessions(call.session());
   AddWholeState(call.reply, *call.user());
+  // A live match that the player is seated in, which the game takes back.
+  const ServiceOptions& options = call.service.options;
+  if (const Dict seat = options.liveSeatOf ? options.liveSeatOf(call.user()->objectId) : Dict{}; !seat.Empty()) {
+    // The seat's session goes to the player alone: with it the seat could be taken.
+    call.reply.Set("PvPInfo", Dict{{"roomId", seat.GetOr("roomId")},
+                                   {"mod", seat.GetOr("mod")},
+                                   {"players", List<Value>{Value(Dict{{"objectId", call.user()->objectId},
+                                                                      {"sessionId", seat.GetOr("sessionId")}})}}});
+  }
 }

@@ -29,11 +29,31 @@ Dict BotSeed(const Dict& playerSeed) {
 
 }  // namespace
 
-void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming timing) {
+void LiveSeats::Set(const std::string& playerId, Dict seat) {
+  const std::lock_guard lock(mutex_);
+  seats_.Set(playerId, std::move(seat));
+}
+
+void LiveSeats::Clear(const std::string& playerId) {
+  const std::lock_guard lock(mutex_);
+  seats_.Remove(playerId);
+}
+
+Dict LiveSeats::Of(const std::string& playerId) {
+  const std::lock_guard lock(mutex_);
+  const Dict* seat = seats_.Find(playerId);
+  return seat ? *seat : Dict{};
+}
+
+void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming timing, LiveSeats* seats) {
   RoomServer* server = &rooms;
   GameService* backend = &service;
 
-  const auto record = [server, backend](const PvPVerdict& verdict, std::function<void(Value)> done) {
+  const auto record = [server, backend, seats](const PvPVerdict& verdict, std::function<void(Value)> done) {
+    if (seats) {
+      seats->Clear(verdict.winner);  // the match is over: no seat is left to take back
+      seats->Clear(verdict.loser);
+    }
     server->toBackend([backend, verdict, done] {
       List<Value> infos;
       for (const std::string& id : {verdict.winner, verdict.loser}) {
@@ -48,19 +68,9 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
       done(Value(std::move(infos)));
     });
   };
-  const PvPBattleRoom::Seater seat = [server, backend](const std::string& playerId, const std::string& roomId,
-                                                       const std::string& sessionId, const std::string& mod) {
-    server->toBackend([backend, playerId, roomId, sessionId, mod] {
-      if (!backend->players.Exists(playerId)) return;  // a bot
-      try {
-        backend->RunForPlayer(playerId, [&](CloudCall& call) {
-          PvPMatches::Seat(call, roomId, sessionId, mod);
-          return Value();
-        });
-      } catch (const std::exception& error) {
-        Log::Warning("The seat of a live match could not be noted for {0}: {1}", playerId, error.what());
-      }
-    });
+  const PvPBattleRoom::Seater seat = [seats](const std::string& playerId, const std::string& roomId,
+                                             const std::string& sessionId, const std::string& mod) {
+    if (seats) seats->Set(playerId, Dict{{"roomId", roomId}, {"sessionId", sessionId}, {"mod", mod}});
   };
   rooms.Define("PvPBattle", [record, seat] { return std::make_unique<PvPBattleRoom>(record, seat); }, false);
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+
+#include "base/base.h"
 
 class GameService;
 class RoomServer;
@@ -11,9 +14,21 @@ struct LiveRoomTiming {
   int64_t botThinkMs = 700;    // before each of the bot's moves
 };
 
+// Who holds a seat in which live match, for a game that starts anew in the middle of one. Any thread.
+class LiveSeats {  // [no-reflect]
+ public:
+  void Set(const std::string& playerId, Dict seat);
+  void Clear(const std::string& playerId);
+  Dict Of(const std::string& playerId);  // "roomId", "sessionId", "mod"; empty when none
+
+ private:
+  std::mutex mutex_;
+  Map<std::string, Dict> seats_;
+};
+
 // The rooms that the server runs beside its backend: the ranked lobby and its matches, with bots for a player who
 // waits alone. Their work with the store goes to `rooms.toBackend`, which must be set.
-void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming timing = {});
+void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming timing = {}, LiveSeats* seats = nullptr);
 
 // The match that the player is seated in, if any, is lost. Any thread.
 void ForfeitLiveMatch(RoomServer& rooms, const std::string& playerId);

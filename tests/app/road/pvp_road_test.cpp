@@ -43,6 +43,7 @@ class PvPRoad : public ModeRoad {
             if (match->actionIndex < match->RoomState()->userActions.Count() || !match->actionBuffer.Empty())
               return false;
             if (match->gv1->waitingForProcess || match->gv2->waitingForProcess) return false;
+            if (MainMenu::Instance->IsBattleLoadingShown()) return false;  // the cover of a seat taken back
             if (mine->master->battleStatus->currentPopupBox) return driver->IsVisible("btn");
             return mine->ccc->myTurn && !mine->ccc->IsBlock() && driver->IsVisible("field0");
           },
@@ -70,7 +71,7 @@ class PvPRoad : public ModeRoad {
                         "the room to take the move");
       ExpectNoNotYet("the match");
     }
-    FAIL() << "the match did not end in " << moves << " moves";
+    if (moves >= 400) FAIL() << "the match did not end in " << moves << " moves";
   }
 };
 
@@ -111,6 +112,17 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   Tap("PvPMatchedPopup/accept");
   driver->WaitUntil([] { return bool(Match()); }, "the match screen");
   Shot("pvp-loading");
+  PlayMatch(3);
+  // Killed in the middle of the match and started again, the game takes its seat back and the match goes on.
+  const std::string room = Match()->room->Id();
+  const int played = Match()->RoomState()->userActions.Count();
+  Quit();
+  Launch();
+  WaitForHub();
+  EXPECT_TRUE(Player()->PvPInfo) << "the start-up hears of the seat";
+  driver->WaitUntil([] { return Match() && Match()->started && Match()->gv1 && Match()->gv2; }, "the match again");
+  EXPECT_EQ(Match()->room->Id(), room) << "the very match";
+  driver->WaitUntil([&] { return Match()->actionIndex >= played; }, "the moves so far, replayed");
   PlayMatch();
   driver->WaitUntil([] { return bool(Scenes::Find<PvPResult>()); }, "the result");
   driver->WaitFor("btnMenu");

@@ -39,8 +39,16 @@ void PvPScene::OnCreate() {
   pvp = New<PvPMaster>();
 }
 
+// The game goes without closing the match (the system ends it): the connection ends, but the seat is the player's
+// still, for the game that starts next. Only quitting the match gives it up.
 void PvPScene::OnDestroy() {
-  Disconnect();
+  CancelCalls("HeartBeat");
+  if (const Ref<JoinedRoom> left = std::exchange(room, nullptr)) {
+    left->RemoveAllListeners();
+    left->onLeave = nullptr;
+    left->onError = nullptr;
+    left->Leave(false);
+  }
   ScenePopupController::OnDestroy();
 }
 
