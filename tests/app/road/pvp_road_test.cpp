@@ -139,6 +139,34 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 
+TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
+  FirstStart();
+  const int season = PvPPage::GetCurPvPSeason()->Season;
+  SeedPlayer([season](Dict& profile) {
+    profile.Set("Nickname", "Bartholomew Featherstonehaugh-Winterbottom#1234");
+    profile.Set("LastPvPSeasonRecord", Dict{{"Season", season},
+                                            {"PvPPoint", 1890},
+                                            {"Win", 4321},
+                                            {"Lose", 1234},
+                                            {"InhibitorDestroyCount", 98765},
+                                            {"Owner", Player()->objectId}});
+  });
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  // The menu opens on the tab of the arena's draft, which comes with the arena.
+  LiveGameTest::Tap("PvP");
+  driver->WaitFor("rankedTab");
+  EXPECT_EQ(TakeNotYetRequests(), List<std::string>{"the arena's draft"});
+  Tap("rankedTab");
+  driver->WaitFor("enter");
+  driver->Wait(0.5f);
+  Shot("pvp-menu-large");
+  EXPECT_FALSE(driver->IsVisible("PvPNewSeasonPopup")) << "the record is of this season";
+  ExpectNoNotYet("the ranked page");
+}
+
 // The other player is a second game of its own, on the same server: it comes to the lobby, accepts the match, and
 // gives it up once it is under way.
 constexpr const char* kSecondGame = R"(wait-for allButton
