@@ -1,11 +1,13 @@
 #include "data/master/master_rune.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "battle/model/battle_user.h"
 #include "data/master/const_value.h"
 #include "data/master/extra_ability.h"
+#include "data/master/gacha_shop_price.h"
 #include "data/master/record_helpers.h"
 
 namespace {
@@ -108,3 +110,36 @@ List<Odds> Candidates(const Ref<MasterRuneCompose>& row, double resultLevel) {
 }
 
 }  // namespace RuneComposing
+
+namespace RuneGachaOdds {
+
+List<Group> Groups(const RuneGacha& gacha) {
+  const List<double> tierChances = gacha.GetChances(true);
+  const double sum = tierChances.Sum();
+  const double experienceShare = std::clamp(gacha.ExpRuneChance, 0.0, 1.0);
+  List<List<Group>> byTier = List<List<Group>>::Filled(tierChances.Count());
+  List<Group> experience;
+  for (const Ref<MasterRune>& rune : Tables().MasterRune) {
+    if (!rune->Enabled || !rune->Gachable || rune->ReqLv > gacha.MaxLevel || !tierChances.HasIndex(rune->Tier))
+      continue;
+    if (rune->IsExpRune()) {
+      experience.Add({rune->Tier, rune->ReqLv, tierChances[rune->Tier] * experienceShare, true, {rune}});
+      continue;
+    }
+    auto& groups = byTier[rune->Tier].Items();
+    auto group = std::ranges::find(groups, rune->ReqLv, &Group::level);
+    if (group == groups.end()) group = groups.insert(groups.end(), Group{rune->Tier, rune->ReqLv, 0, false, {}});
+    if (!group->runes.Contains(rune)) group->runes.Add(rune);
+  }
+  List<Group> all;
+  for (int tier = 0; tier < byTier.Count(); ++tier) {
+    for (Group& group : byTier[tier].Items()) {
+      group.chance = sum > 0 ? tierChances[tier] * (1 - experienceShare) / sum / byTier[tier].Count() : 0;
+      all.Add(std::move(group));
+    }
+  }
+  all.AddRange(experience);
+  return all;
+}
+
+}  // namespace RuneGachaOdds

@@ -3,6 +3,7 @@
 #include "data/master/master_data.h"
 
 struct BattleUser;
+struct RuneGacha;
 struct RuneAbility;
 
 // A rune for a deck's rune board.
@@ -67,3 +68,24 @@ struct Odds {
 List<Odds> Candidates(const Ref<MasterRuneCompose>& row, double resultLevel);
 
 }  // namespace RuneComposing
+
+// What a rune summon gives. Its odds pop-up lists these groups and the server draws by them: a group by its chance,
+// then one of its runes evenly.
+namespace RuneGachaOdds {
+
+// The runes of one tier and requirement level, or one experience rune alone.
+struct Group {
+  int tier = 0;
+  int level = 0;
+  double chance = 0;  // of drawing any rune of the group
+  bool experience = false;
+  List<Ref<MasterRune>> runes;  // in table order, each once
+};
+
+// Each tier's ordinary share (its chance less the experience share) is split evenly among its requirement levels,
+// whatever the number of runes at each; every experience rune has its tier's chance times the experience share. The
+// summon gives enabled, gachable runes up to its highest level, ordinary groups tier by tier and in the order their
+// levels first occur, the experience runes after them. A tier beyond the summon's odds gives nothing.
+List<Group> Groups(const RuneGacha& gacha);
+
+}  // namespace RuneGachaOdds

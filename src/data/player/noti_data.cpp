@@ -37,7 +37,7 @@ bool NotiData::ExistEquippableRune(const Ref<UserInfo>& user, int deckIndex) {
 bool NotiData::ExistEquippableEquip(const Ref<UserInfo>& user, int deckIndex) {
   constexpr int kTypeWithTwoSlots = 5;
   const List<std::string> slots = user->BattleSetting[deckIndex]->EquippedItems;
-  const auto isFree = [&](int slot) { return IsNullOrEmptyOrNone(slots[slot]); };
+  const auto isFree = [&](int slot) { return IsNullOrEmptyOrNone(slots.GetOr(slot)); };  // a short list is empty beyond
   return user->allEquipItems.Any([&](const Ref<EquipmentInfo>& piece) {
     const int type = piece->GetMasterEquip()->EquipType;
     return (isFree(type) || (type == kTypeWithTwoSlots && isFree(type + 1))) && !slots.Contains(piece->objectId);

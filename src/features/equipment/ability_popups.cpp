@@ -4,6 +4,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/noti_data.h"
 #include "data/player/owned_items.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
 #include "ui/framework/boxes/show_box.h"
@@ -259,7 +260,7 @@ void EquipAdditionalAbilityPopup::_AttachAbility() {
                           BindWeak([this, spent](const CloudResult& result) {
                             Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) {
-                              SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+                              SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                               abilityBlocker->SetActive(false);
                               return;
                             }

@@ -3,6 +3,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
 #include "ui/framework/boxes/show_box.h"
@@ -242,7 +243,7 @@ void ComposeEquipmentMenu::_ComposeEquipments() {
       {{"EquipIDs", IdsValue(ids)}, {"EquipMasterID", main->MasterID}, {"BattleSettingIndex", battleSettingIndex}},
       BindWeak([this, ids, equipedIdx](const CloudResult& result) {
         father->Send(EPopupMsg::WaitBoxOff);
-        if (!result.Succeeded()) return father->Toast(GetLocalStr(result.ErrNo()));
+        if (!result.Succeeded()) return father->Toast(RefusalText(result));
         const Ref<EquipmentInfo> made = user->GetEquips({ids[0]})[0];
         if (!made) return;
         composeBtn->SetActive(false);
@@ -327,7 +328,7 @@ void ComposeEquipmentMenu::ComposeAllEquipments() {
       "MultiComposeEquipment", {{"EquipIDs", IdsValue(ids)}, {"TargetMaxTier", maxComposeAllTier}},
       BindWeak([this](const CloudResult& result) {
         father->Send(EPopupMsg::WaitBoxOff);
-        if (!result.Succeeded()) return father->Toast(GetLocalStr(result.ErrNo()));
+        if (!result.Succeeded()) return father->Toast(RefusalText(result));
         const Value* updated = result.reply.Find("UpdatedEquipmentIDs");
         if (!updated) return;
         List<Value> rewards;

@@ -1,19 +1,27 @@
 #include "core/text_util.h"
 #include "data/master/master_equipment.h"
+#include "data/master/master_table.h"
+#include "data/master/open_condition.h"
 #include "data/master/record_helpers.h"
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
 #include "data/player/owned_items.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
 #include "features/meta/achievement_manager.h"
+#include "platform/device/preferences.h"
+#include "ui/framework/app_services.h"
 #include "ui/framework/screen.h"
+#include "ui/framework/stacking_request.h"
 #include "ui/widgets/equipment/equip_item_viewer.h"
 #include "ui/widgets/equipment/user_equip_viewer.h"
 
 using ClientUtil::GetLocalStr;
 
 namespace {
+
+constexpr int kMostLearningLevel = 20;  // the equipment lesson is offered up to this level
 
 bool IsEmptySlot(const std::string& id) { return Util::IsNullOrEmptyOrNone(id); }
 
@@ -146,12 +154,30 @@ void EquipMenu::Apply(const Ref<UserInfo>& player, int settingIndex) {
   userViewer->EndSelectRingSlot();
   composeMenu->GetNode()->SetActive(false);
   SendPreview({});
+  // A new player fills the staff and the book before equipment opens for them.
+  const bool usable = IsUsable();
+  lockRoot->SetActive(!usable);
+  if (const Ref<OpenCondition> condition = MasterTable::Instance().OpenCondition.Find(
+          [](const Ref<OpenCondition>& row) { return row->GameMod == "Equipment"; })) {
+    reqLevel->SetText(FormatLocal("REQ_LEVEL_TO_USE", condition->ReqLevel));
+  }
   if (composeNoti) {
-    composeNoti->SetActive(user->allEquipItems.Any([&](const auto& piece) { return piece->IsComposable(user); }));
+    composeNoti->SetActive(usable &&
+                           user->allEquipItems.Any([&](const auto& piece) { return piece->IsComposable(user); }));
   }
-  if (NotiData::ExistEquippableEquip(user, battleSettingIndex)) {
-    After(0.5f, [this] { Send(EPopupMsg::RequireToastMsg, {GetLocalStr("TOAST_EMPTY_EQUIP_SLOT"), 200}); });
+  const bool fits = NotiData::ExistEquippableEquip(user, battleSettingIndex);
+  if (usable && fits && !Preferences::HasKey("TutorialDone_EquipEquipment") && user->Level <= kMostLearningLevel) {
+    AppServices::Get().StartTutorial("EquipEquipment");
   }
+  if (fits && !AppServices::Get().IsTutorialShowing()) {
+    After(0.5f, [this] {
+      Send(EPopupMsg::RequireToastMsg, {GetLocalStr("TOAST_EMPTY_EQUIP_SLOT"), 200});
+    }).Named("emptySlotToast");
+  }
+}
+
+bool EquipMenu::IsUsable() const {
+  return user->CheckOpen("Equipment") || user->BattleSetting[battleSettingIndex]->IsEmptyStaffOrBook();
 }
 
 void EquipMenu::SendPreview(const List<std::string>& items) {
@@ -191,7 +217,7 @@ void EquipMenu::OnSaved(const CloudResult& result) {
   Send(EPopupMsg::WaitBoxOff);
   if (!result.Succeeded()) {
     closeAfterSave = false;
-    if (!sceneClosed) Toast(GetLocalStr(result.ErrNo()));
+    if (!sceneClosed) Toast(RefusalText(result));
     return;
   }
   user->BattleSetting[battleSettingIndex]->EquippedItems = editing;
@@ -301,7 +327,11 @@ void EquipMenu::RebuildInven() { inven->UpdateList(EquipInven::Sorted(user->allE
 
 void EquipMenu::Open(const PopupListener& listener) {
   ScenePopupController::Open(listener);
+  Request(New<CameraBlurRequest>(true));
+  Request(New<CameraRequest>(CamPos::Mastery, 0.7f));
+  Send(EPopupMsg::ShowGachaBroadcaster, {false});
   Send(EPopupMsg::ShowMyHomeUI, {false});
+  Send(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
 }
 
 void EquipMenu::ReqClose() {
@@ -319,9 +349,11 @@ void EquipMenu::ReqClose() {
 void EquipMenu::Close() {
   if (sceneClosed) return;
   ScenePopupController::Close();
-  Send(EPopupMsg::ClearNewEquipNoti);
+  if (IsUsable()) Send(EPopupMsg::ClearNewEquipNoti);
   Send(EPopupMsg::TopBarUserStat, {"Hide"});
+  Send(EPopupMsg::ShowGachaBroadcaster, {true});
   Send(EPopupMsg::ShowMyHomeUI, {true});
+  CancelCalls("emptySlotToast");
 }
 
 void EquipMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

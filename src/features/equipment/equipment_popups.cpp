@@ -2,6 +2,7 @@
 #include "data/master/master_equipment.h"
 #include "data/master/record_helpers.h"
 #include "data/player/owned_items.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
 #include "ui/framework/counters/value_controller.h"
@@ -120,8 +121,7 @@ void EquipmentInfoPopup::Close() {
     user->CallCloudFunction("SaveEquipmentBookmark", {{"EquipmentID", data->objectId}, {"IsBookmarked", marked}},
                             [parent](const CloudResult& result) {
                               if (!result.Succeeded() && parent) {
-                                parent->OnMessage(nullptr, EPopupMsg::RequireToastMsg,
-                                                  {ClientUtil::GetLocalStr(result.ErrNo())});
+                                parent->OnMessage(nullptr, EPopupMsg::RequireToastMsg, {RefusalText(result)});
                               }
                             });
   }
@@ -194,7 +194,7 @@ void EquipmentUpgradePopup::ReqUpgrade() {
                               BindWeak([this](const CloudResult& result) {
                                 Send(EPopupMsg::WaitBoxOff);
                                 // A refusal is told as it is, and nothing plays as if it had worked.
-                                if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                                if (!result.Succeeded()) return Toast(RefusalText(result));
                                 previewEquipData = Util::DeepCopy(oriEquipData);
                                 StartRoutine(UpgradeEnd());
                               }));

@@ -109,6 +109,8 @@ class EquipMenu : public ScenePopupController {
   Handle<Node> composeNoti;  // [optional]
   Handle<Node> invenBGPos;
   Handle<ComposeEquipmentMenu> composeMenu;
+  Handle<Node> lockRoot;  // covers the screen while equipment is closed for the player
+  Handle<Label> reqLevel;
 
   void Apply(const Ref<UserInfo>& player, int settingIndex);
   void Save();
@@ -128,6 +130,7 @@ class EquipMenu : public ScenePopupController {
 
  private:
   const List<std::string>& Saved() const;
+  bool IsUsable() const;
   void OnSaved(const CloudResult& result);
   void SendPreview(const List<std::string>& items);
   void UnEquip(const std::string& objectId);

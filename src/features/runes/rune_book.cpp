@@ -7,6 +7,7 @@
 #include "data/master/tier_color.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/runes/rune_screens.h"
 #include "ui/framework/parts/combo_box.h"
@@ -367,7 +368,7 @@ void RuneCombinationPage::Close() {
                               if (result.Succeeded()) {
                                 up->OnMessage(nullptr, EPopupMsg::NewUserInfoReceived, {});
                               } else {
-                                up->OnMessage(nullptr, EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+                                up->OnMessage(nullptr, EPopupMsg::RequireToastMsg, {RefusalText(result)});
                               }
                             });
   }

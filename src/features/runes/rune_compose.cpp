@@ -6,6 +6,7 @@
 #include "data/master/record_helpers.h"
 #include "data/master/tier_color.h"
 #include "data/player/owned_items.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/runes/rune_screens.h"
 #include "platform/scene/tween.h"
@@ -271,7 +272,7 @@ void RuneComposeArea::SendCompose() {
   user->CallCloudFunction("ComposeRune", {{"RuneIDs", IdsValue(ids)}, {"ComposeLevel", curComposeLevel}},
                           BindWeak([this, ids, tier](const CloudResult& result) {
                             runeManageMenu->Send(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return runeManageMenu->Toast(GetLocalStr(result.ErrNo()));
+                            if (!result.Succeeded()) return runeManageMenu->Toast(RefusalText(result));
                             StartRoutine(PlayCompose(result.reply, ids, tier));
                           }));
 }
@@ -430,7 +431,7 @@ void RuneSellArea::SendSell() {
   user->CallCloudFunction(
       "RuneSell", {{"RuneIDs", IdsValue(ids)}}, BindWeak([this, ids](const CloudResult& result) {
         runeManageMenu->Send(EPopupMsg::WaitBoxOff);
-        if (!result.Succeeded()) return runeManageMenu->Toast(GetLocalStr(result.ErrNo()));
+        if (!result.Succeeded()) return runeManageMenu->Toast(RefusalText(result));
         Spent(ids);
         if (const Value* rewards = result.reply.Find("Rewards")) {
           runeManageMenu->StartRoutine(ClientUtil::ShowRewardPopup(runeManageMenu.Lock(), rewards->AsList()));

@@ -8,6 +8,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
@@ -185,8 +186,7 @@ void RuneInfoViewer::Sell() {
         SendToOwner(EPopupMsg::WaitBoxOn);
         user->CallCloudFunction("RuneSell", {{"RuneIDs", IdsValue(ids)}}, BindWeak([this, ids](const CloudResult& r) {
                                   SendToOwner(EPopupMsg::WaitBoxOff);
-                                  if (!r.Succeeded())
-                                    return SendToOwner(EPopupMsg::RequireToastMsg, {GetLocalStr(r.ErrNo())});
+                                  if (!r.Succeeded()) return SendToOwner(EPopupMsg::RequireToastMsg, {RefusalText(r)});
                                   user->DeleteRune(ids);
                                   Close();
                                   SendToOwner(EPopupMsg::RuneDeleted, {Value(ids)});
@@ -209,7 +209,7 @@ void RuneInfoViewer::UnmountAll() {
         const int deck = Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX", 0);
         user->CallCloudFunction("UnmountRune", {{"objId", id}}, BindWeak([this, deck](const CloudResult& r) {
                                   SendToOwner(EPopupMsg::WaitBoxOff);
-                                  if (!r.Succeeded()) SendToOwner(EPopupMsg::RequireToastMsg, {GetLocalStr(r.ErrNo())});
+                                  if (!r.Succeeded()) SendToOwner(EPopupMsg::RequireToastMsg, {RefusalText(r)});
                                   UpdateButton();
                                   SendToOwner(EPopupMsg::UpdateRuneInven);
                                   if (user->BattleSetting.HasIndex(deck)) {
@@ -234,7 +234,7 @@ void RuneInfoViewer::Collect() {
         user->CallCloudFunction(
             "CollectRune", {{"RuneIDs", IdsValue(ids)}}, BindWeak([this, ids, master](const CloudResult& r) {
               SendToOwner(EPopupMsg::WaitBoxOff);
-              if (!r.Succeeded()) return SendToOwner(EPopupMsg::RequireToastMsg, {GetLocalStr(r.ErrNo())});
+              if (!r.Succeeded()) return SendToOwner(EPopupMsg::RequireToastMsg, {RefusalText(r)});
               user->DeleteRune(ids);
               SendToOwner(EPopupMsg::RuneDeleted,
                           {Value(ids), Format("{0}{1}", RuneInfo::kCollectionPrefix, master->ID)});

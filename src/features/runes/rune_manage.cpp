@@ -6,6 +6,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
 #include "data/player/owned_items.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/runes/rune_screens.h"
 #include "ui/framework/screen.h"
@@ -179,7 +180,7 @@ void RuneManageMenu::ExpandInvenSize() {
         user->CallCloudFunction("ExpandRuneInven", {{"RuneInvenSize", size}},
                                 BindWeak([this, adding](const CloudResult& result) {
                                   SendToFather(EPopupMsg::WaitBoxOff);
-                                  if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                                  if (!result.Succeeded()) return Toast(RefusalText(result));
                                   Send(EPopupMsg::UpdateRuneInven);
                                   Send(EPopupMsg::RequireToastMsg, {FormatLocal("EXPAND_RUNE_INVEN", adding), 175});
                                   Send(EPopupMsg::NewUserInfoReceived);

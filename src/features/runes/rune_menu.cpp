@@ -12,6 +12,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
 #include "data/player/owned_items.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
@@ -432,7 +433,7 @@ void RuneMenu::ExpandInvenSize() {
         user->CallCloudFunction("ExpandRuneInven", {{"RuneInvenSize", invenSize}},
                                 Bind([this, addingSize](const CloudResult& result) {
                                   Send(EPopupMsg::WaitBoxOff);
-                                  if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                                  if (!result.Succeeded()) return Toast(RefusalText(result));
                                   if (sceneClosed) return;
                                   UpdateRuneInven();
                                   Send(EPopupMsg::RequireToastMsg, {FormatLocal("EXPAND_RUNE_INVEN", addingSize), 175});

@@ -1,5 +1,6 @@
 #include "data/master/master_rune.h"
 #include "data/player/owned_items.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/runes/rune_screens.h"
 #include "ui/framework/screen.h"
@@ -147,7 +148,7 @@ void RuneRechargeMenu::Recharge() {
                             SendToFather(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) {
                               if (!sceneClosed) UpdateResultRune();
-                              return Toast(GetLocalStr(result.ErrNo()));
+                              return Toast(RefusalText(result));
                             }
                             List<std::string> changed;
                             for (const Ref<RuneInfo>& material : materialInfos) {

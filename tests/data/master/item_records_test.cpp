@@ -1,3 +1,5 @@
+#include "data/master/gacha_shop_price.h"
+#include "data/master/master_rune.h"
 #include "record_test_helpers.h"
 
 namespace {
@@ -79,3 +81,35 @@ TEST_F(ItemRecordsTest, ArtifactDescriptionsAskASampleOfTheirClass) {
 }
 
 }  // namespace
+
+// A rune summon's odds: each tier's ordinary share is split evenly among its requirement levels however many runes
+// stand at each, and every experience rune takes its tier's chance times the experience share.
+TEST_F(ItemRecordsTest, ARuneSummonSharesATierAmongItsLevelsAndGivesEachExperienceRuneItsOwnChance) {
+  InstallRows("GachaChance", R"([{"ID": 0, "Type": "Runes", "Tier": 0, "Chance": 60, "Enabled": true},
+      {"ID": 1, "Type": "Runes", "Tier": 1, "Chance": 30, "Enabled": true},
+      {"ID": 2, "Type": "Runes", "Tier": 2, "Chance": 10, "Enabled": true},
+      {"ID": 3, "Type": "Runes", "Tier": 3, "Chance": 0, "Enabled": true}])");
+  InstallRows("MasterRune", R"([{"ID": 0, "Tier": 0, "ReqLv": 5, "Gachable": true, "Enabled": true},
+      {"ID": 1, "Tier": 0, "ReqLv": 10, "Gachable": true, "Enabled": true},
+      {"ID": 2, "Tier": 0, "ReqLv": 5, "Gachable": true, "Enabled": true},
+      {"ID": 3, "Tier": 0, "ReqLv": 15, "Gachable": true, "Enabled": true},
+      {"ID": 4, "Tier": 0, "ReqLv": 20, "Gachable": true, "Enabled": true},
+      {"ID": 5, "Tier": 0, "ReqLv": 25, "Gachable": true, "Enabled": true},
+      {"ID": 6, "Tier": 0, "ReqLv": 10, "Gachable": false, "Enabled": true},
+      {"ID": 7, "Tier": 1, "ReqLv": 1, "Gachable": true, "Enabled": true},
+      {"ID": 8, "Tier": 0, "ReqLv": 1, "Type": 6, "Gachable": true, "Enabled": true},
+      {"ID": 9, "Tier": 2, "ReqLv": 1, "Type": 6, "Gachable": true, "Enabled": true},
+      {"ID": 10, "Tier": 3, "ReqLv": 1, "Gachable": true, "Enabled": true},
+      {"ID": 11, "Tier": 1, "ReqLv": 1, "Gachable": true, "Enabled": false}])");
+  const auto gacha = ReadRow<RuneGacha>(R"({"ChanceType": "Runes", "ExpRuneChance": 0.1, "MinLevel": 10,
+      "MaxLevel": 20})");
+  List<std::string> shown;
+  for (const RuneGachaOdds::Group& group : RuneGachaOdds::Groups(*gacha)) {
+    shown.Add(Format("{0}/{1}{2} {3:0.###%}: {4}", group.tier, group.level, group.experience ? " exp" : "",
+                     group.chance,
+                     Text::Join(group.runes.Select([](const auto& rune) { return std::to_string(rune->ID); }), " ")));
+  }
+  EXPECT_EQ(shown, (List<std::string>{"0/5 13.5%: 0 2", "0/10 13.5%: 1", "0/15 13.5%: 3", "0/20 13.5%: 4", "1/1 27%: 7",
+                                      "0/1 exp 6%: 8", "2/1 exp 1%: 9"}))
+      << "below the summon's lowest level is listed too; the highest, gachable and a tier the odds end before hold";
+}

@@ -1,3 +1,4 @@
+#include "data/player/refusal_text.h"
 #include "player_fixture.h"
 
 namespace {
@@ -82,6 +83,24 @@ TEST_F(QueriesTest, TheCampaignGoesNoFurtherThanTheEasierDifficulty) {
   user->FinishedQuestHistory = Util::MakeBitArray({2});
   EXPECT_TRUE(user->CheckOpen("Raid"));
   EXPECT_FALSE(user->CheckOpen(Fill(condition, "'ChapterNumber': 2")));
+}
+
+TEST_F(QueriesTest, ARefusalNamesWhatIsShortAndNoSize) {
+  SetTexts({{"SHORTAGE_HELD", "short of {0}"},
+            {"Gold", "gold"},
+            {"EquipEnchantScroll3", "violet scrolls"},
+            {"CardExp2", "blue potions"},
+            {"Stamina", "stamina"},
+            {"NOT_OWNED", "Not yours."}});
+  Tune("'CardExpItems': [{'Type': 'CardExp2', 'Exp': 100}]");
+  for (const auto& [error, shown] :
+       Map<std::string, std::string>{{"SHORTAGE_GOLD", "short of gold"},
+                                     {"SHORTAGE_EQUIPENCHANTSCROLL3", "short of violet scrolls"},
+                                     {"SHORTAGE_CARDEXP2", "short of blue potions"},
+                                     {"SHORTAGE_STAMINA", "short of stamina"},
+                                     {"NOT_OWNED", "Not yours."}})
+    EXPECT_EQ(RefusalText({.reply = {{"ErrNo", error}}}), shown) << error;
+  EXPECT_EQ(RefusalText({.failed = true, .error = "NOT_OWNED"}), "Not yours.") << "a call that failed on its way";
 }
 
 TEST_F(QueriesTest, Paying) {

@@ -60,15 +60,4 @@ void UnlockTrSkillSlot(const Ref<UserInfo>& user, const Ref<CardInfo>& card, Don
   Send(user, "UnlockTrSkillSlot", {{"CardID", card->ID}, {"SlotIdx", card->NextLockedTrSlot()}}, std::move(done));
 }
 
-std::string RefusalText(const CloudResult& result) {
-  const std::string key = result.ErrNo();
-  constexpr std::string_view kShortage = "SHORTAGE_";
-  if (!key.starts_with(kShortage)) return ClientUtil::GetLocalStr(key);
-  const std::string named = key.substr(kShortage.size());
-  List<std::string> currencies = {"Gold", "Cash"};
-  for (const Ref<CardExpItemInfo>& kind : MasterTable::Const()->CardExpItems) currencies.Add(kind->Type);
-  const std::string currency = currencies.Find([&](const std::string& each) { return Text::ToUpper(each) == named; });
-  return ClientUtil::GetLocalStr("SHORTAGE_HELD", false, ClientUtil::GetLocalStr(currency.empty() ? named : currency));
-}
-
 }  // namespace CardGrowthCalls

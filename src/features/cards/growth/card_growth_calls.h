@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/base.h"
+#include "data/player/refusal_text.h"
 
 struct CardInfo;
-struct CloudResult;
 struct UserInfo;
 
 // The server's growth calls as the card menu and the breakthrough screen send them. Each names the card's state as
@@ -21,7 +21,6 @@ void UpgradeCost(const Ref<UserInfo>& user, const Ref<CardInfo>& card, Done done
 void UpgradeSkill(const Ref<UserInfo>& user, const Ref<CardInfo>& card, int skillIdx, Done done);  // 0 or 1
 void UnlockTrSkillSlot(const Ref<UserInfo>& user, const Ref<CardInfo>& card, Done done);
 
-// What the player reads of a refusal. The server names a shortage without its size, so that one names the item.
-std::string RefusalText(const CloudResult& result);
+using ::RefusalText;  // the shared wording of refusals, shortages named by their item
 
 }  // namespace CardGrowthCalls

@@ -1,0 +1,74 @@
+#include "core/local_text.h"
+#include "data/master/master_table.h"
+#include "data/master/open_condition.h"
+#include "data/player/battle_setting.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "features/equipment/equipment_screens.h"
+#include "platform/device/preferences.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+constexpr int kHazelStaff = 0;  // a staff of the shipped content
+constexpr int kKeepersNotebook = 1;
+
+void Own(const Ref<UserInfo>& user, const std::string& id, int master) {
+  const auto piece = New<EquipmentInfo>();
+  piece->objectId = id;
+  piece->MasterID = master;
+  piece->Level = 1;
+  user->allEquipItems.Add(piece);
+}
+
+// Before equipment opens for a player, the screen still lets them fill the staff and the book, and then covers itself
+// with the level it opens at. The lesson starts for a young player with a piece that fits an empty slot; the hint of
+// an empty slot waits for no lesson.
+TEST_F(ScreenTest, EquipmentOpensForTheStaffAndTheBookAndOffersItsLessonOrItsHint) {
+  const auto condition = New<OpenCondition>();
+  condition->Enabled = true;
+  condition->GameMod = "Equipment";
+  condition->ReqLevel = 12;
+  condition->CloseTime.date = DateTime(2999, 1, 1);
+  condition->RepeatPeriodDay = -1;
+  MasterTable::Instance().OpenCondition.Add(condition);
+  user->Level = 5;
+  Own(user, "staff", kHazelStaff);
+  Own(user, "notebook", kKeepersNotebook);
+  Own(user, "spare", kHazelStaff);
+  const std::string hint = ClientUtil::GetLocalStr("TOAST_EMPTY_EQUIP_SLOT");
+
+  struct Case {
+    std::string label;
+    List<std::string> worn;
+    bool lessonDone;
+    bool locked;
+    bool lesson;
+    bool otherLessonShowing;
+    bool hinted;
+  };
+  // The stand-in's lesson shows nothing over the screen, so the first case hints as well.
+  for (const Case& c : List<Case>{
+           {"an empty deck", {}, false, false, true, false, true},
+           {"the lesson already played", {}, true, false, false, false, true},
+           {"another lesson showing", {}, true, false, false, true, false},
+           {"staff and book worn, nothing else fits", {"staff", "notebook"}, false, true, false, false, false}}) {
+    user->BattleSetting[0]->EquippedItems = c.worn;
+    if (c.lessonDone) Preferences::SetInt("TutorialDone_EquipEquipment", 1);
+    if (!c.lessonDone) Preferences::DeleteKey("TutorialDone_EquipEquipment");
+    services.tutorialShowing = c.otherLessonShowing;
+    services.events.Clear();
+    hub->toasts.Clear();
+    const auto menu = Open<EquipMenu>("EquipMenu", [&](auto screen) { screen->Apply(user, 0); });
+    Settle();
+    EXPECT_EQ(menu->lockRoot->IsActive(), c.locked) << c.label;
+    EXPECT_TRUE(menu->reqLevel->GetText().find("12") != std::string::npos) << menu->reqLevel->GetText();
+    EXPECT_EQ(services.events.Contains("tutorial EquipEquipment"), c.lesson) << c.label;
+    EXPECT_EQ(hub->toasts.Contains(hint), c.hinted) << c.label;
+    menu->Close();
+    Settle();
+  }
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+}  // namespace
