@@ -45,6 +45,28 @@ void LiveGameTest::WaitForHub() {
   driver->WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready && !TitleScene::IsOn(); }, "the hub");
 }
 
+void LiveGameTest::PlayIntroLesson() {
+  driver->WaitUntil([&] { return driver->IsVisible("text") || driver->IsVisible("nameInput"); },
+                    "the lesson or the name");
+  if (driver->IsVisible("nameInput")) return;  // the device has played it
+  for (int text = 0; text < 2; ++text) {
+    driver->Wait(3);
+    Tap("blocker");
+  }
+  driver->WaitFor("attackArea");  // the lesson's battle
+  for (int text = 0; text < 2; ++text) {
+    driver->Wait(4);
+    Tap("blocker");
+  }
+  driver->Wait(2);
+  driver->Drag("field1", "attackArea");
+  driver->Wait(6);  // the attack plays out
+  Tap("blocker");
+  driver->Wait(3);
+  Tap("blocker");
+  driver->Wait(1);
+}
+
 void LiveGameTest::FirstStart() {
   Launch();
   driver->WaitFor("allButton");
@@ -52,6 +74,7 @@ void LiveGameTest::FirstStart() {
   Tap("allButton");
   Tap("start");
   Tap("guest");
+  PlayIntroLesson();
   driver->WaitFor("nameInput");
   driver->Type(kFirstPlayer);
   driver->Wait(2);

@@ -28,6 +28,9 @@ class LiveGameTest : public testing::Test {
   void WaitForHub();
   // A new player's first start as a guest named Rowan, from the title through the first day's gift and the notices
   // after it.
+  // The lesson a newcomer plays before their name is asked, unless the device has played it: its texts, its battle
+  // and the attack it asks for.
+  void PlayIntroLesson();
   void FirstStart();
   // With VORENDAL_SHOTS=DIR: DIR/NAME-768.png, DIR/NAME-540x1260.png and DIR/NAME-540.png.
   virtual void Shot(const std::string& name);

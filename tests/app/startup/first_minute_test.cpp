@@ -31,6 +31,7 @@ class FirstMinute : public LiveGameTest {
     Tap("start");
   }
   void ChooseName() {
+    PlayIntroLesson();
     driver->WaitFor("nameInput");
     driver->Type("Rowan");
     driver->Wait(2);
