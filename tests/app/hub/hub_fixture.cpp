@@ -21,6 +21,7 @@ HubTest::HubTest() {
   manager = GameManager::Instance();
 
   user = MakeNewPlayer(offline.login);
+  user->EasterEggRewardHistory.Add("Tutorial_Gacha9");  // past the newcomer's hint at the summon circle
   manager->user_deprecated = user;
 
   const Handle<WorldMap> map = WorldMap::Instance;

@@ -174,6 +174,23 @@ tap allButton
 tap start
 wait-for guest
 tap guest
+wait-for text
+wait 3
+tap blocker
+wait 3
+tap blocker
+wait-for attackArea
+wait 4
+tap blocker
+wait 4
+tap blocker
+wait 2
+drag field1 attackArea
+wait 6
+tap blocker
+wait 3
+tap blocker
+wait 1
 wait-for nameInput
 type Ash
 wait 2
