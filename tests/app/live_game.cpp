@@ -56,9 +56,11 @@ void LiveGameTest::PlayIntroLesson() {
   driver->WaitFor("attackArea");  // the lesson's battle
   for (int text = 0; text < 2; ++text) {
     driver->Wait(4);
+    if (text == 0) Shot("lesson-field");
     Tap("blocker");
   }
   driver->Wait(2);
+  Shot("lesson-attack");
   driver->Drag("field1", "attackArea");
   driver->Wait(6);  // the attack plays out
   Tap("blocker");
