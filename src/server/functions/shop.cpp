@@ -1,0 +1,72 @@
+#include "data/master/master_iap_package.h"
+#include "data/master/master_table.h"
+#include "data/master/purchase_cooltime.h"
+#include "data/player/user_info.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/wallet.h"
+
+namespace {
+
+// The shop's days begin at midnight on the server's clock, its weeks on Monday and its months on the first.
+DateTime NextDay(DateTime now) { return now.Date().AddDays(1); }
+DateTime NextWeek(DateTime now) {
+  const DateTime day = now.Date();
+  return day.AddDays(7 - (day.DayOfWeek() + 6) % 7);
+}
+DateTime NextMonth(DateTime now) { return DateTime(now.Year(), now.Month(), 1).AddMonths(1); }
+
+// A package of the shop that game currency buys, with the history that holds its limit.
+struct ShopShelf {
+  Ref<MasterIAP_Package> package;
+  List<Ref<PackagePurchaseCooltime>>* history = nullptr;
+  DateTime until;  // when a purchase made now stops counting
+};
+
+template <class Row>
+Ref<MasterIAP_Package> FindPackage(const List<Ref<Row>>& table, int id) {
+  const Ref<Row> row = table.Find([&](const Ref<Row>& item) { return item && item->ID == id; });
+  return row;
+}
+
+ShopShelf FindShelf(CloudCall& call, const std::string& shop, int id) {
+  const MasterTable& tables = MasterTable::Instance();
+  UserInfo& user = *call.user();
+  if (shop == "DailyShop") return {FindPackage(tables.DailyShop, id), &user.DailyShopHistory, NextDay(call.now)};
+  if (shop == "WeeklyShop") return {FindPackage(tables.WeeklyShop, id), &user.WeeklyShopHistory, NextWeek(call.now)};
+  if (shop == "MonthlyShop")
+    return {FindPackage(tables.MonthlyShop, id), &user.MonthlyShopHistory, NextMonth(call.now)};
+  return {};
+}
+
+}  // namespace
+
+// Sells a daily, weekly or monthly package for the game currency of its master data. A purchase counts against the
+// package's limit until the server's day, week or month turns. Packages that the store sells are not sold here.
+// "BuyCount", when sent, is how many the player had bought when they pressed buy.
+CLOUD_FUNCTION(BuyShopItemWithCurrency) {
+  const std::string shop = call.params.Text("ShopName");
+  const ShopShelf shelf = FindShelf(call, shop, call.params.Int("ShopItemID"));
+  call.Require(shelf.package != nullptr, "SHOP_ITEM_NOT_FOUND");
+  const MasterIAP_Package& package = *shelf.package;
+  const Value* currency = package.BuyWithCurrencyInfo.Find("CurrencyType");
+  const Value* amount = package.BuyWithCurrencyInfo.Find("CurrencyValue");
+  call.Require(currency && amount && package.MarketItemID.empty(), "SHOP_ITEM_NOT_FOR_SALE");
+  // A game that lost the answer of a purchase sends it again with the count it saw before: it was paid already.
+  if (call.params.Has("BuyCount") && package.GetBuyCount(call.user()) > call.params.Int("BuyCount")) return;
+  call.Require(!package.IsSoldOut(call.user()), "SHOP_ITEM_SOLD_OUT");
+  call.Require(package.IsSellable(call.user(), call.now), "SHOP_ITEM_NOT_FOR_SALE");
+  call.Require(package.IsBuyPrevItem(call.user()), "NEED_PURCHASE_PREV_ITEM");
+
+  const std::string type = currency->AsText();
+  const int price = amount->To<int>();
+  call.Require(price >= 0, "SHOP_ITEM_NOT_FOR_SALE");
+  if (type != "Free") Charge(call, type, price);
+
+  shelf.history->RemoveAll([&](const auto& purchase) { return purchase->Date <= call.now; });
+  const auto purchase = New<PackagePurchaseCooltime>();
+  purchase->ShopItemID = package.ID;
+  purchase->Date = ServerDateTime::FromServerTime(shelf.until);
+  shelf.history->Add(purchase);
+  const auto rewards = package.Rewards.Select([](const auto& item) { return Ref<GeneralReward>(item); });
+  call.reply.Set("Rewards", Grant(call, rewards));
+}

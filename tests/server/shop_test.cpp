@@ -1,0 +1,99 @@
+#include "data/master/master_iap_package.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "server/calls/cloud_call.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+// One package a day, one a week and one a month, each 100 gold for 5 cash and bought twice at most in its period;
+// a store package beside them. The player has 1000 gold. The clock starts on Monday 6 May 2030 at noon.
+class ShopTest : public ServiceTest {
+ protected:
+  ShopTest() {
+    SignUpPlayer("ada");
+    MasterTable& tables = MasterTable::Instance();
+    tables.DailyShop = {Package<MasterDailyShopItem>(0), Package<MasterDailyShopItem>(1)};
+    tables.DailyShop[0]->EndDate.date = DateTime(2031, 1, 1);
+    tables.DailyShop[1]->EndDate.date = DateTime(2031, 1, 1);
+    tables.DailyShop[1]->BuyWithCurrencyInfo = {};
+    tables.DailyShop[1]->MarketItemID = "daily.pack";
+    tables.DailyShop[1]->MarketPriceWon = 1200;
+    tables.WeeklyShop = {Package<MasterWeeklyShopItem>(0)};
+    tables.WeeklyShop[0]->WeekRemainder = -1;
+    tables.WeeklyShop[0]->WeekDivisor = 1;
+    tables.MonthlyShop = {Package<MasterMonthlyShopItem>(0)};
+    RunAsFunction([](CloudCall& call) {
+      call.user()->Gold = 1000;
+      call.user()->Cash = 0;
+    });
+  }
+
+  template <class Item>
+  static Ref<Item> Package(int id) {
+    const auto item = New<Item>();
+    item->ID = id;
+    item->Enabled = true;
+    item->BuyLimitCount = 2;
+    item->BuyWithCurrencyInfo = {{"CurrencyType", "Gold"}, {"CurrencyValue", 100}};
+    const auto cash = New<PackageInnerItem>();
+    cash->RewardType = "Cash";
+    cash->RewardValue = 5;
+    item->Rewards = {cash};
+    return item;
+  }
+
+  std::string Buy(const std::string& shop, int id = 0) {
+    return Call("BuyShopItemWithCurrency", {{"ShopName", shop}, {"ShopItemID", id}}).error;
+  }
+};
+
+TEST_F(ShopTest, APurchaseIsPaidInGoldFromTheMasterDataAndPays) {
+  EXPECT_EQ(Buy("DailyShop"), "");
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ(user->Gold, 900);
+  EXPECT_EQ(user->Cash, 5);
+  RunAsFunction([](CloudCall& call) { call.user()->Gold = 50; });
+  EXPECT_EQ(Buy("DailyShop"), "SHORTAGE_GOLD");
+  EXPECT_EQ(BootedUser()->Cash, 5);
+}
+
+TEST_F(ShopTest, ARepeatedPurchaseIsNeitherChargedNorPaidTwice) {
+  const Dict first = {{"ShopName", "DailyShop"}, {"ShopItemID", 0}, {"BuyCount", 0}};
+  EXPECT_EQ(Call("BuyShopItemWithCurrency", first).error, "");
+  EXPECT_EQ(Call("BuyShopItemWithCurrency", first).error, "");
+  EXPECT_EQ(BootedUser()->Gold, 900);
+  EXPECT_EQ(BootedUser()->Cash, 5);
+  EXPECT_EQ(Call("BuyShopItemWithCurrency", {{"ShopName", "DailyShop"}, {"ShopItemID", 0}, {"BuyCount", 1}}).error, "");
+  EXPECT_EQ(BootedUser()->Gold, 800);
+}
+
+TEST_F(ShopTest, StorePackagesAndUnknownOnesAreRefused) {
+  EXPECT_EQ(Buy("DailyShop", 1), "SHOP_ITEM_NOT_FOR_SALE");
+  EXPECT_EQ(Buy("DailyShop", 7), "SHOP_ITEM_NOT_FOUND");
+  EXPECT_EQ(Buy("OneTimeShop"), "SHOP_ITEM_NOT_FOUND");
+  EXPECT_EQ(BootedUser()->Gold, 1000);
+}
+
+// Each limit holds until the last moment of its period and opens exactly when the next begins.
+TEST_F(ShopTest, LimitsResetExactlyWhenTheServerDayWeekAndMonthTurn) {
+  struct Case {
+    const char* shop;
+    DateTime lastMoment;
+  };
+  for (const Case& c :
+       {Case{"DailyShop", DateTime(2030, 5, 6, 23, 59, 59)}, Case{"WeeklyShop", DateTime(2030, 5, 12, 23, 59, 59)},
+        Case{"MonthlyShop", DateTime(2030, 5, 31, 23, 59, 59)}}) {
+    now = DateTime(2030, 5, 6, 12);
+    RunAsFunction([](CloudCall& call) { call.user()->Gold = 1000; });
+    EXPECT_EQ(Buy(c.shop), "") << c.shop;
+    EXPECT_EQ(Buy(c.shop), "") << c.shop;
+    EXPECT_EQ(Buy(c.shop), "SHOP_ITEM_SOLD_OUT") << c.shop;
+    now = c.lastMoment;
+    EXPECT_EQ(Buy(c.shop), "SHOP_ITEM_SOLD_OUT") << c.shop;
+    now = c.lastMoment.AddSeconds(1);
+    EXPECT_EQ(Buy(c.shop), "") << c.shop;
+  }
+}
+
+}  // namespace
