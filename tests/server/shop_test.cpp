@@ -19,6 +19,13 @@ class ShopTest : public ServiceTest {
     tables.DailyShop[1]->BuyWithCurrencyInfo = {};
     tables.DailyShop[1]->MarketItemID = "daily.pack";
     tables.DailyShop[1]->MarketPriceWon = 1200;
+    tables.DailyShop.Add(Free(Package<MasterDailyShopItem>(2)));
+    tables.DailyShop[2]->EndDate.date = DateTime(2031, 1, 1);
+    tables.DailyShop[2]->BuyLimitCount = 1;
+    tables.TimeLimitShop = {Free(Package<MasterTimeLimitShopItem>(0))};
+    tables.TimeLimitShop[0]->EndDate.date = DateTime(2030, 5, 10);
+    tables.TimeLimitShop[0]->BuyLimitCount = 1;
+    tables.TimeLimitShop[0]->SetID = -1;
     tables.WeeklyShop = {Package<MasterWeeklyShopItem>(0)};
     tables.WeeklyShop[0]->WeekRemainder = -1;
     tables.WeeklyShop[0]->WeekDivisor = 1;
@@ -40,6 +47,14 @@ class ShopTest : public ServiceTest {
     cash->RewardType = "Cash";
     cash->RewardValue = 5;
     item->Rewards = {cash};
+    return item;
+  }
+
+  template <class Item>
+  static Ref<Item> Free(Ref<Item> item) {
+    item->BuyWithCurrencyInfo = {};
+    item->MarketItemID = "free.gift";
+    item->MarketPriceWon = 0;
     return item;
   }
 
@@ -94,6 +109,30 @@ TEST_F(ShopTest, LimitsResetExactlyWhenTheServerDayWeekAndMonthTurn) {
     now = c.lastMoment.AddSeconds(1);
     EXPECT_EQ(Buy(c.shop), "") << c.shop;
   }
+}
+
+// A free daily gift comes once a day; a free time-limited one once while its page runs. Neither is sold for gold.
+TEST_F(ShopTest, FreeGiftsAreClaimedWithinTheirLimits) {
+  const auto claim = [&](const char* function, int id) { return Call(function, {{"ShopItemID", id}}).error; };
+  EXPECT_EQ(claim("ReqFreeDailyShopItem", 0), "SHOP_ITEM_NOT_FOR_SALE");
+  EXPECT_EQ(Buy("DailyShop", 2), "SHOP_ITEM_NOT_FOR_SALE");
+  EXPECT_EQ(claim("ReqFreeDailyShopItem", 2), "");
+  EXPECT_EQ(claim("ReqFreeDailyShopItem", 2), "SHOP_ITEM_SOLD_OUT");
+  EXPECT_EQ(claim("ReqFreeTimeLimitShopItem", 0), "");
+  EXPECT_EQ(claim("ReqFreeTimeLimitShopItem", 0), "SHOP_ITEM_SOLD_OUT");
+  EXPECT_EQ(BootedUser()->Cash, 10);
+  EXPECT_EQ(BootedUser()->Gold, 1000);
+
+  now = DateTime(2030, 5, 7);
+  EXPECT_EQ(claim("ReqFreeDailyShopItem", 2), "");
+  EXPECT_EQ(claim("ReqFreeTimeLimitShopItem", 0), "SHOP_ITEM_SOLD_OUT");
+  EXPECT_EQ(BootedUser()->Cash, 15);
+}
+
+TEST_F(ShopTest, ATimeLimitedGiftIsGoneAfterItsPage) {
+  now = DateTime(2030, 5, 10);
+  EXPECT_EQ(Call("ReqFreeTimeLimitShopItem", {{"ShopItemID", 0}}).error, "SHOP_ITEM_NOT_FOR_SALE");
+  EXPECT_EQ(BootedUser()->Cash, 0);
 }
 
 }  // namespace

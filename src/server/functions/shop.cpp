@@ -38,35 +38,77 @@ ShopShelf FindShelf(CloudCall& call, const std::string& shop, int id) {
   return {};
 }
 
+bool IsFree(const MasterIAP_Package& package) {
+  return !package.MarketItemID.empty() && package.MarketPriceWon == 0 && package.BuyWithCurrencyInfo.Count() == 0;
+}
+
+// A game that lost the answer of a purchase sends it again with the count it saw before: it was paid already.
+bool BoughtAlready(CloudCall& call, const MasterIAP_Package& package) {
+  return call.params.Has("BuyCount") && package.GetBuyCount(call.user()) > call.params.Int("BuyCount");
+}
+
+void RequireOnSale(CloudCall& call, const MasterIAP_Package& package) {
+  call.Require(!package.IsSoldOut(call.user()), "SHOP_ITEM_SOLD_OUT");
+  call.Require(package.IsSellable(call.user(), call.now), "SHOP_ITEM_NOT_FOR_SALE");
+  call.Require(package.IsBuyPrevItem(call.user()), "NEED_PURCHASE_PREV_ITEM");
+}
+
+// Counts the purchase until the shelf's period ends, forgetting those of periods gone by.
+void Record(CloudCall& call, const ShopShelf& shelf) {
+  shelf.history->RemoveAll([&](const auto& purchase) { return purchase->Date <= call.now; });
+  const auto purchase = New<PackagePurchaseCooltime>();
+  purchase->ShopItemID = shelf.package->ID;
+  purchase->Date = ServerDateTime::FromServerTime(shelf.until);
+  shelf.history->Add(purchase);
+}
+
+void Deliver(CloudCall& call, const MasterIAP_Package& package) {
+  const auto rewards = package.Rewards.Select([](const auto& item) { return Ref<GeneralReward>(item); });
+  call.reply.Set("Rewards", Grant(call, rewards));
+}
+
 }  // namespace
 
 // Sells a daily, weekly or monthly package for the game currency of its master data. A purchase counts against the
 // package's limit until the server's day, week or month turns. Packages that the store sells are not sold here.
 // "BuyCount", when sent, is how many the player had bought when they pressed buy.
 CLOUD_FUNCTION(BuyShopItemWithCurrency) {
-  const std::string shop = call.params.Text("ShopName");
-  const ShopShelf shelf = FindShelf(call, shop, call.params.Int("ShopItemID"));
+  const ShopShelf shelf = FindShelf(call, call.params.Text("ShopName"), call.params.Int("ShopItemID"));
   call.Require(shelf.package != nullptr, "SHOP_ITEM_NOT_FOUND");
   const MasterIAP_Package& package = *shelf.package;
   const Value* currency = package.BuyWithCurrencyInfo.Find("CurrencyType");
   const Value* amount = package.BuyWithCurrencyInfo.Find("CurrencyValue");
   call.Require(currency && amount && package.MarketItemID.empty(), "SHOP_ITEM_NOT_FOR_SALE");
-  // A game that lost the answer of a purchase sends it again with the count it saw before: it was paid already.
-  if (call.params.Has("BuyCount") && package.GetBuyCount(call.user()) > call.params.Int("BuyCount")) return;
-  call.Require(!package.IsSoldOut(call.user()), "SHOP_ITEM_SOLD_OUT");
-  call.Require(package.IsSellable(call.user(), call.now), "SHOP_ITEM_NOT_FOR_SALE");
-  call.Require(package.IsBuyPrevItem(call.user()), "NEED_PURCHASE_PREV_ITEM");
+  if (BoughtAlready(call, package)) return;
+  RequireOnSale(call, package);
 
   const std::string type = currency->AsText();
   const int price = amount->To<int>();
   call.Require(price >= 0, "SHOP_ITEM_NOT_FOR_SALE");
   if (type != "Free") Charge(call, type, price);
+  Record(call, shelf);
+  Deliver(call, package);
+}
 
-  shelf.history->RemoveAll([&](const auto& purchase) { return purchase->Date <= call.now; });
-  const auto purchase = New<PackagePurchaseCooltime>();
-  purchase->ShopItemID = package.ID;
-  purchase->Date = ServerDateTime::FromServerTime(shelf.until);
-  shelf.history->Add(purchase);
-  const auto rewards = package.Rewards.Select([](const auto& item) { return Ref<GeneralReward>(item); });
-  call.reply.Set("Rewards", Grant(call, rewards));
+// The daily gift of the shop: a free daily package, claimed within its limit until the server's day turns.
+CLOUD_FUNCTION(ReqFreeDailyShopItem) {
+  const ShopShelf shelf = FindShelf(call, "DailyShop", call.params.Int("ShopItemID"));
+  call.Require(shelf.package != nullptr, "SHOP_ITEM_NOT_FOUND");
+  call.Require(IsFree(*shelf.package), "SHOP_ITEM_NOT_FOR_SALE");
+  if (BoughtAlready(call, *shelf.package)) return;
+  RequireOnSale(call, *shelf.package);
+  Record(call, shelf);
+  Deliver(call, *shelf.package);
+}
+
+// A free package of a time-limited page, claimed while the page runs and within its limit for good.
+CLOUD_FUNCTION(ReqFreeTimeLimitShopItem) {
+  const int id = call.params.Int("ShopItemID");
+  const Ref<MasterIAP_Package> package = FindPackage(MasterTable::Instance().TimeLimitShop, id);
+  call.Require(package != nullptr, "SHOP_ITEM_NOT_FOUND");
+  call.Require(IsFree(*package), "SHOP_ITEM_NOT_FOR_SALE");
+  if (BoughtAlready(call, *package)) return;
+  RequireOnSale(call, *package);
+  call.user()->TimeLimitShopHistory.Add(package->ID);
+  Deliver(call, *package);
 }
