@@ -17,6 +17,7 @@
 #include "ui/widgets/cards/card_back.h"
 #include "ui/widgets/decks/battle_setting_picker.h"
 #include "ui/widgets/decks/deck_pictures.h"
+#include "ui/widgets/decks/mastery_viewer.h"
 #include "ui/widgets/decks/ui_list_item_deck.h"
 #include "ui/widgets/decks/user_stat_viewer.h"
 #include "ui/widgets/equipment/user_equip_viewer.h"
@@ -48,6 +49,12 @@ void BattleSettingListItem::Apply(const Ref<UserInfoBattleSetting>& entry) {
   if (textName) textName->SetText(deck->GetDeckName());
   if (settingNumber) settingNumber->SetText(ToText(entry->index + 1));
   if (runePanel) runePanel->Apply(user, deck->RuneSetting);
+  if (allMasteryViewer) {
+    // A deck with no mastery spent shows none rather than twelve empty icons.
+    const bool spent = deck->Mastery.Any([](int level) { return level > 0; });
+    allMasteryViewer->GetNode()->SetActive(spent);
+    if (spent) allMasteryViewer->Apply(deck->Mastery);
+  }
   userStat->Apply(deck, user, true);
   if (totalCardStat) totalCardStat->Apply(deck, user);
   if (equipViewer) {

@@ -11,6 +11,7 @@ class Picture;
 class RunePanel;
 class TextInput;
 class TotalCardStatViewer;
+class AllMasteryViewer;
 class UIPopList;
 class UserEquipViewer;
 class UserStatViewer;
@@ -30,7 +31,7 @@ class UIPopupListItem_Add : public UIPopupListItem<Ref<UserInfoBattleSetting>> {
   void SetSortingOrder(int order) override {}
 };
 
-// One preset at a glance: name, number, runes, stats, equipment, guild skills and looks, renamed in place.
+// One preset at a glance: name, number, runes, mastery, stats, equipment, guild skills and looks, renamed in place.
 class BattleSettingListItem : public UIPopupListItem<Ref<UserInfoBattleSetting>>, public IPopupMsgListener {
  public:
   Handle<Label> textName;                     // [optional]
@@ -38,6 +39,7 @@ class BattleSettingListItem : public UIPopupListItem<Ref<UserInfoBattleSetting>>
   Handle<RunePanel> runePanel;                // [optional]
   Handle<TotalCardStatViewer> totalCardStat;  // [optional]
   Handle<UserStatViewer> userStat;
+  Handle<AllMasteryViewer> allMasteryViewer;  // [optional]
   Handle<Panel> panel;
   Handle<TextInput> input;                    // [optional]
   Handle<BattleSettingSelectorPopup> father;  // [optional] set by the pop-up

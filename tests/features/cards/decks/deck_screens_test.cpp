@@ -2,8 +2,11 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
 #include "battle/view/widgets/card_controller.h"
+#include "core/services/textures.h"
 #include "core/text_util.h"
 #include "core/util.h"
+#include "data/master/master_card_combination.h"
+#include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/battle_setting_packet.h"
 #include "data/player/player_fixture.h"
@@ -16,6 +19,8 @@
 #include "platform/render/image.h"
 #include "platform/render/renderers.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/lists/centered_lists.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/parts/search_input_field.h"
@@ -23,6 +28,7 @@
 #include "ui/game_data_fixture.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/decks/deck_pictures.h"
+#include "ui/widgets/decks/mastery_viewer.h"
 
 namespace {
 
@@ -266,6 +272,60 @@ TEST_F(DeckScreens, ThePopListStepsAsideWithItsChartsWhileASkinIsPreviewed) {
   EXPECT_EQ(lineAlpha(), 1);
 }
 
+// A deck's row shows each mastery at its level; a deck with nothing spent shows no masteries at all.
+TEST_F(DeckScreens, EachDeckRowShowsTheMasteryOfItsDeck) {
+  user->BattleSetting[0]->CardDeckName = "WWWWWWWWWWWWWWWWWWWW";
+  user->BattleSetting[0]->Mastery = {10, 3, 0, 0, 0, 0, 0, 0, 10, 0, 0, 2};
+  user->BattleSetting.Add(Util::DeepCopy(user->BattleSetting[0]));
+  user->BattleSetting[1]->Mastery = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const auto popup = Open<BattleSettingSelectorPopup>("BattleSettingSelectorPopup", [&](auto opened) {
+    opened->Apply(user, true, 0.5f, "CACHED_BATTLE_SETTING_INDEX");
+  });
+  engine->StepFor(2);
+  Shot("deck-pop-list-mastery");
+  const auto rows = popup->popList->GetAllItems<BattleSettingListItem>();
+  ASSERT_EQ(rows.Count(), 2);
+  const Handle<AllMasteryViewer> shown = rows[0]->allMasteryViewer;
+  ASSERT_TRUE(shown->IsActiveInScene());
+  EXPECT_FALSE(rows[1]->allMasteryViewer->IsActiveInScene());
+  ASSERT_EQ(shown->viewers.Count(), 12);
+  struct Case {
+    int slot;
+    std::string background, icon, step;
+  };
+  for (const Case& test : {Case{0, "Double_BG", "Double_10", "10"}, Case{1, "Flush_BG", "Flush_03", "3"},
+                           Case{2, "Triple_BG", "Triple_00", "0"}, Case{8, "Attack_BG", "Attack_05", "10"},
+                           Case{11, "Trick_BG", "Trick_09", "2"}}) {
+    const Handle<MasteryViewer> viewer = shown->viewers[test.slot];
+    EXPECT_EQ(viewer->background->GetTexture(), ClientUtil::GetSprite("MasteryAtlas", test.background)) << test.slot;
+    EXPECT_EQ(viewer->icon->GetTexture(), ClientUtil::GetSprite("MasteryAtlas", test.icon)) << test.slot;
+    EXPECT_EQ(viewer->levelText->GetText(), test.step) << test.slot;
+  }
+  shown->ShowMasteryLevel(false);
+  EXPECT_FALSE(shown->viewers[0]->levelText->IsActive());
+}
+
+// The number on a mastery counts the steps of its effect, so levels with the same effect share a number.
+TEST_F(DeckScreens, AMasteryCountsTheStepsOfItsEffectNotItsLevels) {
+  List<Ref<MasterCardCombination>>& table = MasterTable::Instance().MasterMastery;
+  const List<Ref<MasterCardCombination>> saved = table;
+  table.Clear();
+  for (const auto [level, value] : {std::pair{0, 0.0}, {1, 5.0}, {2, 5.0}, {3, 10.0}}) {
+    const auto row = New<MasterCardCombination>();
+    row->Type = "Fire";
+    row->Level = level;
+    row->Value = value;
+    table.Add(row);
+  }
+  const auto viewer = Show<MasteryViewer>(
+      R"(<Widget component="MasteryViewer"><Picture id="background"/><Picture id="icon"/><Label id="levelText"/></Widget>)");
+  for (const auto [level, step] : {std::pair{0, "0"}, {1, "1"}, {2, "1"}, {3, "2"}, {4, ""}}) {
+    viewer->Apply(static_cast<int>(MasteryType::Fire), level);
+    EXPECT_EQ(viewer->levelText->GetText(), step) << level;
+    EXPECT_EQ(viewer->icon->IsActive(), level < 4) << level;
+  }
+  table = saved;
+}
 }  // namespace
 
 namespace {
