@@ -21,6 +21,7 @@ struct CloudResult;
 struct MasterRune;
 struct MasterRuneCombination;
 struct MasterRuneCompose;
+struct RuneGacha;
 struct RuneInfo;
 struct UserInfo;
 
@@ -595,4 +596,46 @@ class RuneCombinationPage : public ScenePopupController {
 
  private:
   void Start(const Ref<UserInfo>& player, const Handle<RuneMenu>& menu);
+};
+
+// One group of a rune summon's odds: the runes of a tier and requirement level, or one experience rune.
+struct RuneChanceGroupData : Object {
+  int tier = 0;
+  int level = 0;
+  double chance = 0;              // of drawing any rune of the group
+  std::string overrideLevelText;  // shown instead of the level, for an experience rune
+  List<int> runeIDs;              // master ids, each once
+};
+
+class UIListItemRuneChanceGroup : public UIListItem<Ref<RuneChanceGroupData>> {
+ public:
+  Handle<Label> title;
+  Handle<Label> chance;
+  Handle<UIList> runeUIList;
+  List<Handle<UIListItemRuneChanceItem>> allItems;
+
+  using UIListItem::Apply;
+  void Apply(const Ref<RuneChanceGroupData>& group) override;
+  bool CheckSearch(const std::string& key);  // marks the runes whose name holds the key; whether any did
+  void OffSearched();
+};
+
+// The odds of a rune summon: every rune it can give, grouped by tier and requirement level, the chance of each group
+// and of each rune, with filters by tier, by a range of levels and by name. The server draws by the same figures.
+class RuneChancePopup : public ScenePopupController {
+ public:
+  Handle<UIList> groupUIList;
+  Handle<ScrollView> scrollView;
+  List<Handle<UIListItemRuneChanceGroup>> allItems;
+  Handle<ComboBox> tierFilter;
+  Handle<ComboBox> levelFilter;
+  Handle<TextInput> searchName;
+  Handle<Node> clearSearchCardInputBtn;
+  Handle<Node> empty;
+  Handle<Label> desc;
+
+  void ApplyRuneChance(const Ref<RuneGacha>& gacha);
+  void OnChangeFilter();
+  void OnSearchTextChanged();
+  void ClearSearchText();
 };

@@ -1,0 +1,131 @@
+#include "core/local_text.h"
+#include "core/text_util.h"
+#include "data/master/gacha_shop_price.h"
+#include "data/master/master_rune.h"
+#include "data/master/record_helpers.h"
+#include "data/master/tier_color.h"
+#include "features/runes/rune_screens.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
+#include "ui/framework/parts/combo_box.h"
+#include "ui/framework/popup_msg.h"
+#include "ui/framework/screen.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+constexpr int kLevelStep = 5;  // the level filter's ranges
+
+std::string Percent(const std::string& color, double chance) { return Format("[{0}]{1:0.###%}[-]", color, chance); }
+
+}  // namespace
+
+// A group of the odds.
+
+void UIListItemRuneChanceGroup::Apply(const Ref<RuneChanceGroupData>& group) {
+  UIListItem::Apply(group);
+  const std::string color = GetTierColorHTML(group->tier);
+  const std::string level = !group->overrideLevelText.empty()
+                                ? group->overrideLevelText
+                                : Format("{0} {1}", GetLocalStr("FILTER_ABILITY_LV"), group->level);
+  title->SetText(Format("[{0}]{1}[-] / {2}", color, GetLocalStr(Format("SCNDT_Tier{0}", group->tier)), level));
+  chance->SetText(Percent(color, group->chance));
+  runeUIList->Apply(group->runeIDs, {});
+  allItems = runeUIList->GetAllItems<UIListItemRuneChanceItem>();
+  for (const auto& row : allItems) row->chance->SetText(Percent(color, group->chance / allItems.Count()));
+}
+
+bool UIListItemRuneChanceGroup::CheckSearch(const std::string& key) {
+  bool any = false;
+  for (const auto& row : allItems) {
+    const bool hit = row->forSearchRuneName.find(key) != std::string::npos;
+    if (row->searched) row->searched->SetActive(hit);
+    any = any || hit;
+  }
+  return any;
+}
+
+void UIListItemRuneChanceGroup::OffSearched() {
+  for (const auto& row : allItems) {
+    if (row->searched) row->searched->SetActive(false);
+  }
+}
+
+// The pop-up.
+
+void RuneChancePopup::ApplyRuneChance(const Ref<RuneGacha>& gacha) {
+  Send(EPopupMsg::ShowBackBtnUILayer, {Handle<RuneChancePopup>(this)});
+  clearSearchCardInputBtn->SetActive(false);
+  empty->SetActive(false);
+
+  const List<double> tiers = gacha->GetChances(true);
+  List<std::string> tierLine;
+  for (int tier = 0; tier < tiers.Count(); ++tier) {
+    tierLine.Add(
+        Format("{0} {1}", GetLocalStr(Format("SCNDT_Tier{0}", tier)), Percent(GetTierColorHTML(tier), tiers[tier])));
+  }
+  desc->SetText(GetLocalStr("LABEL_CHANCE_BY_GRADE") + "\n" + Text::Join(tierLine, " / ") + "\n\n" +
+                FormatLocal("DESC_RUNE_GACHA_CHANCE", gacha->ExpRuneChance));
+
+  List<Ref<RuneChanceGroupData>> groups;
+  for (const RuneGachaOdds::Group& odds : RuneGachaOdds::Groups(*gacha)) {
+    const auto group = New<RuneChanceGroupData>();
+    group->tier = odds.tier;
+    group->level = odds.level;
+    group->chance = odds.chance;
+    if (odds.experience) group->overrideLevelText = GetLocalStr("RUNE_NAME_EXP");
+    group->runeIDs = odds.runes.Select([](const Ref<MasterRune>& rune) { return rune->ID; });
+    groups.Add(group);
+  }
+  groupUIList->Apply(groups, {});
+  allItems = groupUIList->GetAllItems<UIListItemRuneChanceGroup>();
+
+  // The level ranges reach the highest level of every rune, not only of this summon's.
+  const Handle<Node> grid = levelFilter->grid->GetNode();
+  if (const Handle<Node> option = grid->ChildCount() > 0 ? grid->Child(0) : nullptr) {
+    const List<std::string> ranges = RuneBook::LevelRanges();
+    for (int k = 0; k < ranges.Count(); ++k) {
+      const Handle<Node> entry = k == 0 ? option : Instantiate(option, grid);
+      entry->SetActive(true);
+      entry->GetInChildren<Label>()->SetText(ranges[k]);
+    }
+  }
+  OnChangeFilter();
+}
+
+void RuneChancePopup::OnChangeFilter() {
+  const int t = tierFilter->GetSelectedIndex();
+  const int k = levelFilter->GetSelectedIndex();
+  const std::string search = Util::ToForSearchString(searchName ? searchName->GetText() : "");
+  int shown = 0;
+  for (const auto& row : allItems) {
+    const Ref<RuneChanceGroupData>& group = row->data;
+    if (search.empty()) row->OffSearched();
+    const bool show =
+        (t == ComboBox::kAll || t == group->tier) &&
+        (k == ComboBox::kAll || (kLevelStep * k < group->level && group->level <= kLevelStep * (k + 1))) &&
+        (search.empty() || row->CheckSearch(search));
+    row->GetNode()->SetActive(show);
+    shown += show ? 1 : 0;
+  }
+  empty->SetActive(shown == 0);
+  groupUIList->RePositionGrid();
+  if (scrollView) scrollView->ResetPosition();
+}
+
+void RuneChancePopup::OnSearchTextChanged() {
+  clearSearchCardInputBtn->SetActive(searchName && !searchName->GetText().empty());
+  OnChangeFilter();
+}
+
+void RuneChancePopup::ClearSearchText() {
+  if (searchName) {
+    searchName->SetText("", false);
+    searchName->SetFocused(false);
+  }
+  clearSearchCardInputBtn->SetActive(false);
+  OnChangeFilter();
+}

@@ -1,0 +1,62 @@
+#include "core/local_text.h"
+#include "core/text_util.h"
+#include "data/master/gacha_shop_price.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_table.h"
+#include "features/runes/rune_screens.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/parts/combo_box.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+List<Handle<UIListItemRuneChanceGroup>> Shown(const Handle<RuneChancePopup>& popup) {
+  return popup->allItems.Where([](const auto& row) { return row->GetNode()->IsActive(); });
+}
+
+// The shipped rune summon's odds: its groups narrow by tier, by level range and by name.
+TEST_F(ScreenTest, TheRuneSummonsOddsAddUpAndNarrowByTierLevelAndName) {
+  const Ref<RuneGacha> gacha =
+      MasterTable::Instance().RuneGacha.Find([](const auto& row) { return row && row->ID == 1; });
+  ASSERT_TRUE(gacha);
+  const auto popup = Open<RuneChancePopup>("RuneChancePopup", [&](auto screen) { screen->ApplyRuneChance(gacha); });
+  ASSERT_FALSE(popup->allItems.Empty());
+  // Every tier has ordinary runes, so those share all but the experience share; an experience rune shows its own tier's
+  // part of that share.
+  const auto ordinary = popup->allItems.Where([](const auto& row) { return row->data->overrideLevelText.empty(); });
+  EXPECT_NEAR(ordinary.Sum([](const auto& row) { return row->data->chance; }), 1 - gacha->ExpRuneChance, 1e-9);
+  for (const auto& row : popup->allItems) {
+    EXPECT_LE(row->data->level, gacha->MaxLevel);
+    EXPECT_EQ(row->allItems.Count(), row->data->runeIDs.Count());
+  }
+  Shot("rune-summon-odds");
+
+  popup->tierFilter->Init(1);
+  popup->OnChangeFilter();
+  EXPECT_TRUE(Shown(popup).All([](const auto& row) { return row->data->tier == 1; }));
+  EXPECT_FALSE(Shown(popup).Empty());
+  popup->tierFilter->Init(ComboBox::kAll);
+  popup->levelFilter->Init(1);  // 6 ~ 10
+  popup->OnChangeFilter();
+  EXPECT_TRUE(Shown(popup).All([](const auto& row) { return row->data->level > 5 && row->data->level <= 10; }));
+  popup->levelFilter->Init(ComboBox::kAll);
+
+  const Handle<UIListItemRuneChanceItem> first = popup->allItems.First()->allItems.First();
+  popup->searchName->SetText(first->forSearchRuneName);
+  Settle();
+  EXPECT_TRUE(popup->clearSearchCardInputBtn->IsActive());
+  EXPECT_FALSE(Shown(popup).Empty());
+  EXPECT_TRUE(first->searched->IsActive());
+  popup->searchName->SetText("nosuchrunewhatsoever");
+  Settle();
+  EXPECT_TRUE(Shown(popup).Empty());
+  EXPECT_TRUE(popup->empty->IsActive());
+  popup->ClearSearchText();
+  EXPECT_EQ(Shown(popup).Count(), popup->allItems.Count());
+  EXPECT_FALSE(first->searched->IsActive());
+  EXPECT_FALSE(popup->empty->IsActive());
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+}  // namespace
