@@ -1,3 +1,4 @@
+#include "data/master/master_iap_item.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -133,6 +134,34 @@ TEST_F(ShopTest, ATimeLimitedGiftIsGoneAfterItsPage) {
   now = DateTime(2030, 5, 10);
   EXPECT_EQ(Call("ReqFreeTimeLimitShopItem", {{"ShopItemID", 0}}).error, "SHOP_ITEM_NOT_FOR_SALE");
   EXPECT_EQ(BootedUser()->Cash, 0);
+}
+
+// 100 gold for 10 cash, three times a day, several at once.
+TEST_F(ShopTest, TheChargingStationSellsAtItsPriceWithinTheDaysLimit) {
+  const auto product = New<MasterChargeProduct>();
+  product->Enabled = true;
+  product->ProductType = "Gold";
+  product->ProductValue = 100;
+  product->CurrencyType = "Cash";
+  product->CurrencyValue = 10;
+  product->BuyLimitCount = 3;
+  product->SupportMultiCharge = true;
+  MasterTable::Instance().MasterChargeProduct = {product};
+  RunAsFunction([](CloudCall& call) { call.user()->Cash = 100; });
+  const auto charge = [&](int count) {
+    return Call("ChargeProduct", {{"ChargeProductID", 0}, {"ChargeCount", count}}).error;
+  };
+  EXPECT_EQ(charge(0), "CHARGE_COUNT_INVALID");
+  EXPECT_EQ(charge(2), "");
+  EXPECT_EQ(charge(2), "SHOP_ITEM_SOLD_OUT");
+  EXPECT_EQ(charge(1), "");
+  EXPECT_EQ(BootedUser()->Gold, 1300);
+  EXPECT_EQ(BootedUser()->Cash, 70);
+  now = DateTime(2030, 5, 7);
+  EXPECT_EQ(charge(3), "");
+  EXPECT_EQ(BootedUser()->Cash, 40);
+  product->SupportMultiCharge = false;
+  EXPECT_EQ(charge(2), "CHARGE_COUNT_INVALID");
 }
 
 }  // namespace

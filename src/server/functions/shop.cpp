@@ -1,6 +1,12 @@
+#include <cmath>
+
+#include "data/master/const_value.h"
+#include "data/master/enchant_event.h"
+#include "data/master/master_iap_item.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
 #include "data/master/purchase_cooltime.h"
+#include "data/master/rules_host.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
@@ -111,4 +117,43 @@ CLOUD_FUNCTION(ReqFreeTimeLimitShopItem) {
   RequireOnSale(call, *package);
   call.user()->TimeLimitShopHistory.Add(package->ID);
   Deliver(call, *package);
+}
+
+// The charging station trades a currency for a resource at the product's price, less a running station discount of
+// its kind. A stamina refill costs what the missing stamina costs. Limited products count until the server's day turns.
+CLOUD_FUNCTION(ChargeProduct) {
+  const Ref<MasterChargeProduct> product = call.RowOf(MasterTable::Instance().MasterChargeProduct, "ChargeProductID");
+  UserInfo& user = *call.user();
+  const int count = call.params.Has("ChargeCount") ? call.params.Int("ChargeCount") : 1;
+  call.Require(count >= 1 && (count == 1 || product->SupportMultiCharge), "CHARGE_COUNT_INVALID");
+  call.Require(product->GetRemainBuyCount(call.user()) >= count, "SHOP_ITEM_SOLD_OUT");
+
+  const bool refill = product->ProductType == "Stamina" && product->ProductValue < 0;
+  int amount = product->ProductValue * count;
+  int64_t price = product->CurrencyValue;
+  if (refill) {
+    const int missing = user.CurMaxStamina() - user.CurStamina();
+    call.Require(missing > 0 && count == 1, "STAMINA_FULL");
+    amount = missing;
+    price = static_cast<int64_t>(std::ceil(MasterTable::Const()->StaminaPerCash * static_cast<float>(missing)));
+  } else if (price > 0) {
+    const Ref<EnchantEvent> sale = RulesHost::Get().GetCurrEvent().Find([&](const Ref<EnchantEvent>& event) {
+      return event->Atb == "ChargingStation" && event->Param1 == product->ProductType &&
+             event->IsOpen(call.now, call.user());
+    });
+    if (sale) price = static_cast<int64_t>(std::ceil((1 - sale->Param2) * static_cast<double>(price)));
+  }
+  price *= count;
+  call.Require(price <= std::numeric_limits<int>::max() && amount > 0, "CHARGE_COUNT_INVALID");
+  if (price > 0) Charge(call, product->CurrencyType, static_cast<int>(price));
+
+  if (product->BuyLimitCount != -1) {
+    user.ChargingStationHistory.RemoveAll([&](const auto& purchase) { return purchase->Date <= call.now; });
+    const auto purchase = New<PackagePurchaseCountCooltime>();
+    purchase->ShopItemID = product->ID;
+    purchase->PurchaseCount = count;
+    purchase->Date = ServerDateTime::FromServerTime(NextDay(call.now));
+    user.ChargingStationHistory.Add(purchase);
+  }
+  call.reply.Set("Rewards", Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(product->ProductType, amount)}));
 }
