@@ -65,6 +65,7 @@ TEST_F(ScreenTest, EquipmentOpensForTheStaffAndTheBookAndOffersItsLessonOrItsHin
     EXPECT_TRUE(menu->reqLevel->GetText().find("12") != std::string::npos) << menu->reqLevel->GetText();
     EXPECT_EQ(services.events.Contains("tutorial EquipEquipment"), c.lesson) << c.label;
     EXPECT_EQ(hub->toasts.Contains(hint), c.hinted) << c.label;
+    if (c.locked) Shot("equipment-locked");
     menu->Close();
     Settle();
   }
