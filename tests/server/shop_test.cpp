@@ -1,6 +1,7 @@
 #include "data/master/master_iap_item.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
+#include "data/master/shop_banner.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/service_fixture.h"
@@ -162,6 +163,29 @@ TEST_F(ShopTest, TheChargingStationSellsAtItsPriceWithinTheDaysLimit) {
   EXPECT_EQ(BootedUser()->Cash, 40);
   product->SupportMultiCharge = false;
   EXPECT_EQ(charge(2), "CHARGE_COUNT_INVALID");
+}
+
+// Item 0 costs 30 mileage and gives 5 cash; item 1 has no price. The player holds 100 mileage.
+TEST_F(ShopTest, MileageBuysByThePieceAndAnItemWithoutPriceIsNotSold) {
+  MasterTable& tables = MasterTable::Instance();
+  tables.MileageShop = {New<MasterMileageShopItem>(), New<MasterMileageShopItem>()};
+  for (int id : {0, 1}) {
+    tables.MileageShop[id]->ID = id;
+    tables.MileageShop[id]->Enabled = true;
+    tables.MileageShop[id]->EndDate.date = DateTime(2031, 1, 1);
+    tables.MileageShop[id]->ExtraReward = {New<GeneralReward>("Cash", 5)};
+  }
+  tables.MileageShop[0]->CurrencyAmount = 30;
+  RunAsFunction([](CloudCall& call) { call.user()->Mileage = 100; });
+  const auto buy = [&](int id, int count) {
+    return Call("BuyMileageItem", {{"ShopItemID", id}, {"BuyCount", count}}).error;
+  };
+  EXPECT_EQ(buy(1, 1), "SHOP_ITEM_NOT_FOR_SALE");
+  EXPECT_EQ(buy(0, 0), "CHARGE_COUNT_INVALID");
+  EXPECT_EQ(buy(0, 4), "SHORTAGE_MILEAGE");
+  EXPECT_EQ(buy(0, 3), "");
+  EXPECT_EQ(BootedUser()->Mileage, 10);
+  EXPECT_EQ(BootedUser()->Cash, 15);
 }
 
 }  // namespace

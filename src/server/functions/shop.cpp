@@ -7,6 +7,7 @@
 #include "data/master/master_table.h"
 #include "data/master/purchase_cooltime.h"
 #include "data/master/rules_host.h"
+#include "data/master/shop_banner.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
@@ -156,4 +157,25 @@ CLOUD_FUNCTION(ChargeProduct) {
     user.ChargingStationHistory.Add(purchase);
   }
   call.reply.Set("Rewards", Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(product->ProductType, amount)}));
+}
+
+// Mileage buys its items by the piece, up to 99 at once. An item with no mileage price is not for sale: nothing
+// would hold its quantity.
+CLOUD_FUNCTION(BuyMileageItem) {
+  const Ref<MasterMileageShopItem> item = call.RowOf(MasterTable::Instance().MileageShop, "ShopItemID");
+  const int count = call.params.Int("BuyCount");
+  call.Require(count >= 1 && count <= 99, "CHARGE_COUNT_INVALID");
+  call.Require(item->CurrencyAmount > 0 && item->IsSellable(call.user(), call.now), "SHOP_ITEM_NOT_FOR_SALE");
+  const bool once =
+      item->ExtraReward.Any([](const Ref<GeneralReward>& reward) { return reward->RewardType == "CardBack"; });
+  call.Require(count == 1 || !once, "CHARGE_COUNT_INVALID");
+  const int64_t price = static_cast<int64_t>(item->CurrencyAmount) * count;
+  call.Require(price <= std::numeric_limits<int>::max(), "SHORTAGE_MILEAGE");
+  Charge(call, "Mileage", static_cast<int>(price));
+
+  List<Ref<GeneralReward>> rewards;
+  for (int i = 0; i < count; ++i) rewards.AddRange(item->ExtraReward);
+  const List<Value> granted = Grant(call, rewards);
+  if (granted.Count() == 1) call.reply.Set("Reward", granted[0]);
+  call.reply.Set("Rewards", granted);
 }
