@@ -23,8 +23,11 @@
 #include "platform/driver/shot_fixture.h"
 #include "platform/render/image.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 #include "testing.h"
+#include "ui/framework/lists/centered_lists.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/decks/mastery_viewer.h"
 
 namespace {
 
@@ -231,7 +234,10 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
       "the way on");
   EXPECT_GE(Player()->GetModStarRecord("Outpost", 0), 1) << "the server took the win";
 
-  // All of it outlives a restart.
+  // All of it outlives a restart. Meanwhile the player has spent a mastery point on the first deck.
+  const List<int> mastery = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  SeedPlayer([&](Dict& profile) { profile["BattleSetting"][0].AsMap().Set("Mastery", mastery); });
+  kept->Mastery = mastery;
   Launch();
   WaitForHub();
   ASSERT_EQ(Player()->BattleSetting.Count(), 2);
@@ -256,6 +262,12 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   driver->WaitFor("BattleSettingSelectorPopup/usingObj");
   driver->Wait(2);  // the cards have flown out
   Shot("all-decks");
+  const auto rows = Scenes::Find<BattleSettingSelectorPopup>()->popList->GetAllItems();
+  ASSERT_EQ(rows.Count(), 3) << "two decks and the slot to buy";
+  const auto first = rows[0].As<BattleSettingListItem>();
+  EXPECT_TRUE(first->allMasteryViewer->IsActiveInScene()) << "the first deck's card shows its mastery";
+  EXPECT_EQ(first->allMasteryViewer->viewers[0]->levelText->GetText(), "1");
+  EXPECT_FALSE(rows[1].As<BattleSettingListItem>()->allMasteryViewer->IsActiveInScene()) << "the second has none";
   Tap("BattleSettingSelectorPopup/close");
   driver->WaitUntil([] { return !Scenes::Find<BattleSettingSelectorPopup>(); }, "the cards to fly back");
   for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << feature;
