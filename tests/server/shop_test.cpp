@@ -1,9 +1,11 @@
+#include "data/master/const_value.h"
 #include "data/master/master_iap_item.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
 #include "data/master/shop_banner.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/wallet.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -186,6 +188,24 @@ TEST_F(ShopTest, MileageBuysByThePieceAndAnItemWithoutPriceIsNotSold) {
   EXPECT_EQ(buy(0, 3), "");
   EXPECT_EQ(BootedUser()->Mileage, 10);
   EXPECT_EQ(BootedUser()->Cash, 15);
+}
+
+// Two ad recharges of 10 stamina a day, and none at full stamina.
+TEST_F(ShopTest, AdRechargesAreCountedByTheServerAndRenewWithTheDay) {
+  MasterTable::Const()->StaminaRechargeAd = 10;
+  MasterTable::Const()->StaminaRechargeByAdMaxCount = 2;
+  RunAsFunction([](CloudCall& call) { Charge(call, "Stamina", call.user()->CurStamina()); });
+  for (const char* error : {"", "", "STAMINA_AD_USED_UP"}) EXPECT_EQ(Call("RechargeStaminaAd").error, error);
+  EXPECT_EQ(BootedUser()->CurStamina(), 20);
+  now = DateTime(2030, 5, 6, 23, 59, 59);
+  EXPECT_EQ(Call("RechargeStaminaAd").error, "STAMINA_AD_USED_UP");
+  now = DateTime(2030, 5, 7);  // stamina has refilled by itself meanwhile
+  RunAsFunction([](CloudCall& call) { Charge(call, "Stamina", call.user()->CurStamina()); });
+  EXPECT_EQ(Call("RechargeStaminaAd").error, "");
+  RunAsFunction([](CloudCall& call) {
+    AddCurrency(*call.user(), "Stamina", call.user()->CurMaxStamina() - call.user()->CurStamina());
+  });
+  EXPECT_EQ(Call("RechargeStaminaAd").error, "STAMINA_FULL");
 }
 
 }  // namespace

@@ -179,3 +179,21 @@ CLOUD_FUNCTION(BuyMileageItem) {
   if (granted.Count() == 1) call.reply.Set("Reward", granted[0]);
   call.reply.Set("Rewards", granted);
 }
+
+// Stamina for a watched ad. The game only says that the ad ran, so the server holds the day's count: it starts
+// afresh when the server's day turns.
+CLOUD_FUNCTION(RechargeStaminaAd) {
+  UserInfo& user = *call.user();
+  const Value today = call.now.Date().ticks;
+  if (call.notes().GetOr("StaminaAdDay") != today) {
+    user.StaminaRechargeByAdCount = 0;
+    call.notes().Set("StaminaAdDay", today);
+  }
+  const ConstValue& rules = *MasterTable::Const();
+  call.Require(user.StaminaRechargeByAdCount < static_cast<int>(rules.StaminaRechargeByAdMaxCount),
+               "STAMINA_AD_USED_UP");
+  call.Require(user.CurStamina() < user.CurMaxStamina(), "STAMINA_FULL");
+  ++user.StaminaRechargeByAdCount;
+  call.reply.Set("Rewards",
+                 Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>("Stamina", rules.StaminaRechargeAd)}));
+}
