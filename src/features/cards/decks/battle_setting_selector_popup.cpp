@@ -76,7 +76,11 @@ void BattleSettingListItem::SetSortingOrder(int order) {
 
 void BattleSettingListItem::UpdateUISkin() {
   if (data->index < 0) return;
-  ApplyDeckSkin(*this, *Deck());
+  if (!std::exchange(uiSkinObjsCollected, true)) uiSkinObjs = GetAllInChildren<UISkinBase>(Search::WithInactive);
+  const SkinList skins = UISkinBase::GetSkinChangeData(Deck()->UISkinID);
+  for (const Handle<UISkinBase>& element : uiSkinObjs) {
+    if (element) element->Apply(skins);
+  }
   const int skinID = Deck()->UISkinID == kStandardSkinID ? GetDefaultSkinID() : Deck()->UISkinID;
   if (!skinImage) return;
   if (const auto skin = FindByID(MasterTable::Instance().UISkin, skinID)) ClientUtil::LoadTexture(skin->Img, skinImage);

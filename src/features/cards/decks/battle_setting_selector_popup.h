@@ -11,6 +11,7 @@ class Picture;
 class RunePanel;
 class TextInput;
 class TotalCardStatViewer;
+class UISkinBase;
 class AllMasteryViewer;
 class UIPopList;
 class UserEquipViewer;
@@ -61,6 +62,9 @@ class BattleSettingListItem : public UIPopupListItem<Ref<UserInfoBattleSetting>>
 
  private:
   Ref<BattleSetting> Deck() const;
+
+  List<Handle<UISkinBase>> uiSkinObjs;  // the row's UI-skin components, collected on first use
+  bool uiSkinObjsCollected = false;
 };
 
 // The presets pop out of a point into a list: the player chooses the one in use, buys a slot at the end, renames in a
