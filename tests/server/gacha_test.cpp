@@ -11,6 +11,7 @@
 #include "server/calls/card_draws.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/item_draws.h"
+#include "server/calls/wallet.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -46,6 +47,10 @@ class GachaFunctions : public ServiceTest {
     Dict params{{"GachaShopID", shop}, {"GachaType", type}};
     if (!drawId.empty()) params.Set("DrawID", drawId);
     return Call("BuyGacha", params);
+  }
+  static int PiecesOfTier(const UserInfo& user, int tier) {
+    return user.allCards.Where([&](const Ref<CardInfo>& card) { return card->tier() == tier; })
+        .Sum(&CardInfo::HeroPiece);
   }
   static int TierOf(const Value& card) {
     return MasterTable::Instance().MasterCard[card["MasterCardID"].As<int>()]->Tier;
@@ -275,6 +280,58 @@ TEST_F(GachaFunctions, LegendsAreToldToOtherPlayers) {
   EXPECT_EQ(news.result["List"][0]["MasterCardID"].As<int>(), legend);
   for (int i = 0; i < 40; ++i) summonLegend("Bob");
   EXPECT_EQ(Call("FetchGachaCongrats").result["List"].AsList().Count(), 30) << "the ticker keeps the latest";
+}
+
+// Pieces of one tier group by the required count become pieces of the player's own cards of that group, at the group's
+// price for each result; a repeat pays nothing more.
+TEST_F(GachaFunctions, HeroPiecesSynthesiseByTheirGroup) {
+  const ConstValue& rules = *MasterTable::Const();
+  const int each = rules.RequireHeroPieceSynthesisCount;
+  const int price = rules.HeroPieceSynthesisPrice["Amount00"].As<int>();
+  const List<Ref<MasterCard>> common = MasterTable::Instance().MasterCard.Where([](const Ref<MasterCard>& card) {
+    return card->isEnabled && card->Tier == 0 && card->SubTier == 0 && card->HeroPieceSynthesisEnable;
+  });
+  const Ref<MasterCard> rare = MasterTable::Instance().MasterCard.Find(
+      [](const Ref<MasterCard>& card) { return card->isEnabled && card->Tier == 1 && card->HeroPieceSynthesisEnable; });
+  ASSERT_GE(common.Count(), 2);
+  ASSERT_TRUE(rare);
+  List<int> ids;
+  RunAsFunction([&](CloudCall& call) {
+    for (const Ref<MasterCard>& master : {common[0], common[1], rare}) {
+      const Ref<CardInfo> card = AddCard(*call.user(), master->ID);
+      card->HeroPiece = 2 * each;
+      ids.Add(card->ID);
+    }
+    call.user()->Gold = 10 * price;
+  });
+  const auto synthesise = [&](const Dict& input, int tier = 0) {
+    return Call("SynthesisHeroPiece", {{"InputInfo", input}, {"Tier", tier}, {"SubTier", 0}});
+  };
+  const Dict input{{Format("{0}", ids[0]), each + 5}, {Format("{0}", ids[1]), each - 5}};
+  EXPECT_EQ(synthesise({{Format("{0}", ids[0]), each - 1}}).error, "NOT_ENOUGH_HERO_PIECE_SYNTHESIS");
+  EXPECT_EQ(synthesise({{Format("{0}", ids[0]), each}, {Format("{0}", ids[2]), each}}).error, "INVALID_SYNTHESIS");
+  EXPECT_EQ(synthesise({{Format("{0}", ids[0]), 3 * each}}).error, "NotEnough_HeroPiece");
+
+  const Ref<UserInfo> before = BootedUser();
+  const Answer first = synthesise(input);
+  ASSERT_EQ(first.error, "");
+  ASSERT_EQ(first.result["Rewards"].AsList().Count(), 2);
+  int gained = 0;
+  for (const Value& reward : first.result["Rewards"].AsList()) {
+    const Ref<MasterCard> master = MasterTable::Instance().MasterCard[reward["Extra"].As<int>()];
+    EXPECT_EQ(master->Tier, 0);
+    EXPECT_TRUE(before->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == master->ID; }));
+    gained += reward["HeroPiece"].As<int>();
+  }
+  const Ref<UserInfo> after = BootedUser();
+  EXPECT_EQ(after->Gold, 8 * price);
+  EXPECT_EQ(PiecesOfTier(*after, 0), PiecesOfTier(*before, 0) - 2 * each + gained);
+  EXPECT_EQ(after->GetCardInfo(ids[2])->HeroPiece, 2 * each);
+
+  const Answer again = synthesise(input);
+  ASSERT_EQ(again.error, "");
+  EXPECT_EQ(ToJson(again.result["Rewards"]), ToJson(first.result["Rewards"]));
+  EXPECT_EQ(BootedUser()->Gold, 8 * price);
 }
 
 // Through the server: the price or ticket is taken, the pieces arrive, the store's cap and the day's free draws hold.

@@ -136,6 +136,13 @@ void Charge(CloudCall& call, const List<Ref<GeneralReward>>& price) {
   for (const auto& part : price) Charge(call, part->RewardType, part->RewardValue);
 }
 
+void SpendHeroPieces(CloudCall& call, CardInfo& card, int price) {
+  call.Require(card.GetHeroPieceCnt(call.user()) >= price, "NotEnough_HeroPiece");
+  const int own = std::min(card.HeroPiece, price);
+  card.HeroPiece -= own;
+  if (own < price) card.GetShareCardInfo(call.user())->HeroPiece -= price - own;
+}
+
 int EquipmentRoom(const UserInfo& user) {
   return std::max(MasterTable::Const()->EquipmentMaxCount - user.allEquipItems.Count(), 0);
 }

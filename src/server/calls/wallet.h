@@ -21,6 +21,9 @@ void Charge(CloudCall& call, const List<Ref<GeneralReward>>& price);
 // A piece of equipment beyond the store's cap goes to the mailbox instead.
 Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& label = {});
 List<Value> Grant(CloudCall& call, const List<Ref<GeneralReward>>& rewards, const std::string& label = {});
+// Takes a card's hero pieces, its own first and then those of the card it shares them with; refused with
+// "NotEnough_HeroPiece" when both together fall short.
+void SpendHeroPieces(CloudCall& call, CardInfo& card, int price);
 // How many more pieces of equipment the player may own.
 int EquipmentRoom(const UserInfo& user);
 

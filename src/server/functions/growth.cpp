@@ -63,14 +63,6 @@ void ReturnSurplus(CloudCall& call, int surplus) {
   call.reply.Set("ReturnCardExpItems", List<Value>{Value(Grant(call, units))});
 }
 
-void SpendHeroPieces(CloudCall& call, CardInfo& card, int price) {
-  call.Require(card.GetHeroPieceCnt(call.user()) >= price, "NotEnough_HeroPiece");
-  const int own = std::min(card.HeroPiece, price);
-  card.HeroPiece -= own;
-  // A card that shares its pieces spends its own first.
-  if (own < price) card.GetShareCardInfo(call.user())->HeroPiece -= price - own;
-}
-
 }  // namespace
 
 CLOUD_FUNCTION(Enchant) {

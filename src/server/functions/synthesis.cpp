@@ -1,0 +1,80 @@
+#include "battle/model/card_info.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/wallet.h"
+#include "server/calls/weighted_draw.h"
+#include "server/http/parameters.h"
+
+// Hero pieces of one tier group, put in by the required count for each output, become the pieces of cards of that
+// group drawn evenly among the player's own, as many as a second copy of the drawn card would give.
+// A repeat after a lost answer finds every card it names holding what the first call left it, and is answered as the
+// first one was, for nothing.
+
+namespace {
+
+constexpr int kMostInputs = 200;
+
+int GroupKey(const CardInfo& card) { return card.tier() * 10 + card.subTier(); }
+
+bool CanSynthesise(const CardInfo& card) { return card.GetMasterCard()->HeroPieceSynthesisEnable; }
+
+Dict PiecesHeld(const List<Ref<CardInfo>>& cards) {
+  Dict held;
+  for (const Ref<CardInfo>& card : cards) held.Set(Format("{0}", card->ID), card->HeroPiece);
+  return held;
+}
+
+}  // namespace
+
+CLOUD_FUNCTION(SynthesisHeroPiece) {
+  UserInfo& user = *call.user();
+  const ConstValue& rules = *MasterTable::Const();
+  const int key = call.params.Amount("Tier") * 10 + call.params.Amount("SubTier");
+  const Dict input = call.params.Entries("InputInfo");
+  call.Require(input.Count() > 0 && input.Count() <= kMostInputs, "INVALID_SYNTHESIS");
+
+  List<std::pair<Ref<CardInfo>, int>> inputs;
+  for (const auto& [id, value] : input) {
+    const std::optional<int> cardId = Text::TryParseInt(id);
+    const Ref<CardInfo> card = cardId ? user.GetCardInfo(*cardId) : nullptr;
+    if (!card) Parameters::Refuse("InputInfo", "the IDs of owned cards");
+    call.Require(CanSynthesise(*card) && GroupKey(*card) == key, "INVALID_SYNTHESIS");
+    const int count = value.IsNumber() ? value.As<int>() : Text::TryParseInt(value.ToString()).value_or(-1);
+    if (count < 0) Parameters::Refuse("InputInfo", "counts that are not negative");
+    inputs.Add({card, count});
+  }
+  const List<Ref<CardInfo>> named = inputs.Select([](const auto& entry) { return entry.first; });
+
+  const Value last = call.notes().GetOr("Synthesis");
+  const auto same = [](const Value& noted, const Dict& now) { return ToJson(noted) == ToJson(Value(now)); };
+  if (last.IsMap() && same(last["Input"], input) && same(last["Held"], PiecesHeld(named))) {
+    call.reply.Set("Rewards", last["Rewards"]);
+    return;
+  }
+
+  const int each = rules.RequireHeroPieceSynthesisCount;
+  const int total = inputs.Sum([](const auto& entry) { return entry.second; });
+  call.Require(each > 0 && total >= each && total % each == 0, "NOT_ENOUGH_HERO_PIECE_SYNTHESIS");
+  const int outputs = total / each;
+  const Value price = rules.HeroPieceSynthesisPrice.GetOr(Format("Amount{0}{1}", key / 10, key % 10));
+  call.Require(price.IsNumber(), "INVALID_SYNTHESIS");
+  Charge(call, rules.HeroPieceSynthesisPrice.GetOr("CurrencyType").ToString(), outputs * price.As<int>());
+  for (const auto& [card, count] : inputs) SpendHeroPieces(call, *card, count);
+
+  const List<Ref<CardInfo>> group =
+      user.allCards.Where([&](const Ref<CardInfo>& card) { return CanSynthesise(*card) && GroupKey(*card) == key; });
+  List<Ref<GeneralReward>> pieces;
+  for (int i = 0; i < outputs; ++i) {
+    const Ref<MasterCard> master = group[DrawBelow(group.Count())]->GetMasterCard();
+    const auto reward = New<GeneralReward>("HeroPiece", master->HeroPiece);
+    reward->Extra = master->ID;
+    pieces.Add(reward);
+  }
+  const List<Value> rewards = Grant(call, pieces);
+  call.reply.Set("Rewards", rewards);
+  call.notes().Set("Synthesis", Dict{{"Input", input}, {"Held", PiecesHeld(named)}, {"Rewards", rewards}});
+}
