@@ -3,10 +3,12 @@
 #include "battle/model/card_info.h"
 #include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_card.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
+#include "data/player/event_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/card_draws.h"
 #include "server/calls/cloud_call.h"
@@ -332,6 +334,42 @@ TEST_F(GachaFunctions, HeroPiecesSynthesiseByTheirGroup) {
   ASSERT_EQ(again.error, "");
   EXPECT_EQ(ToJson(again.result["Rewards"]), ToJson(first.result["Rewards"]));
   EXPECT_EQ(BootedUser()->Gold, 8 * price);
+}
+
+// Rolled as often as one likes while it runs, confirmed once: the offer joins the collection and the gacha is settled.
+TEST_F(GachaFunctions, ASelectionGachaIsRolledUntilConfirmedOnce) {
+  constexpr int kSelection = 31;
+  RunAsFunction([](CloudCall& call) { Grant(call, GeneralReward("SelectionGacha", 3)); });
+  RunAsFunction([](CloudCall& call) { Grant(call, GeneralReward("SelectionGacha", 3)); });
+  const auto roll = [&](int index) {
+    return Call("SelectionGacha", {{"GachaShopID", kSelection}, {"GachaIdx", index}}).error;
+  };
+  const auto confirm = [&](int index) { return Call("SelectionGachaConfirm", {{"GachaIdx", index}}); };
+  EXPECT_EQ(Draw(kSelection, "Multi").error, "GACHA_NOT_SOLD") << "it is never bought";
+  EXPECT_EQ(Call("SelectionGacha", {{"GachaShopID", kHeroes}, {"GachaIdx", 0}}).error, "INVALID_SELECTION_GACHA");
+  EXPECT_EQ(confirm(0).error, "INVALID_SELECTION_GACHA") << "nothing offered yet";
+
+  ASSERT_EQ(roll(0), "");
+  ASSERT_EQ(roll(0), "");
+  const List<int> offer = BootedUser()->SelectionGachaList[0]->SelectionGachaCards;
+  ASSERT_EQ(offer.Count(), 10);
+  const Answer first = confirm(0);
+  ASSERT_EQ(first.error, "");
+  const List<Value>& added = first.result["AddedCards"].AsList();
+  ASSERT_EQ(added.Count(), 10);
+  for (int i = 0; i < added.Count(); ++i) EXPECT_EQ(added[i]["MasterCardID"].As<int>(), offer[i]);
+  const Ref<UserInfo> after = BootedUser();
+  for (const int master : offer)
+    EXPECT_TRUE(after->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == master; }));
+
+  const int pieces = after->allCards.Sum(&CardInfo::HeroPiece);
+  EXPECT_EQ(ToJson(confirm(0).result["AddedCards"]), ToJson(first.result["AddedCards"]));
+  EXPECT_EQ(BootedUser()->allCards.Sum(&CardInfo::HeroPiece), pieces) << "a repeat pays nothing";
+  EXPECT_EQ(roll(0), "Already_End_Gacha");
+  EXPECT_EQ(BootedUser()->SelectionGachaList.Count(), 2) << "the other gacha keeps its place";
+
+  now = now.AddDays(4);
+  EXPECT_EQ(roll(1), "Already_End_Gacha");
 }
 
 // Through the server: the price or ticket is taken, the pieces arrive, the store's cap and the day's free draws hold.

@@ -9,6 +9,7 @@
 #include "data/master/master_equipment.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_user_level.h"
+#include "data/player/event_records.h"
 #include "data/player/user_mail.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
@@ -92,6 +93,15 @@ Dict GiveHeroPiece(UserInfo& user, Reward reward) {
   return {{"HeroPiece", reward.RewardValue}, {"Extra", reward.Extra}};
 }
 
+// A selection gacha that runs for RewardValue days, with the looks of the extra info that Extra names.
+Dict GiveSelectionGacha(UserInfo& user, Reward reward) {
+  const auto gacha = New<SelectionGachaInfo>();
+  gacha->EndDate = Util::GetServerTime().AddDays(std::max(reward.RewardValue, 1));
+  gacha->Extra = reward.Extra;
+  user.SelectionGachaList.Add(gacha);
+  return PlainEntry(reward);
+}
+
 template <auto Add>
 Dict GiveBy(UserInfo& user, Reward reward) {
   Add(user, reward.RewardValue);
@@ -113,6 +123,7 @@ const Map<std::string, Dict (*)(UserInfo&, Reward)> kRewardKinds = {
     {"CardBack", GiveBy<AddCardBack>},
     {"UISkin", GiveBy<AddUISkin>},
     {"CardSkin", GiveBy<AddCardSkin>},
+    {"SelectionGacha", GiveSelectionGacha},
 };
 
 // Counting these as an item would swallow the reward.

@@ -1,0 +1,70 @@
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "data/master/gacha_shop_price.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/player/event_records.h"
+#include "data/player/user_info.h"
+#include "server/calls/card_draws.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/wallet.h"
+#include "server/http/parameters.h"
+#include "server/players/player_records.h"
+
+// A selection gacha offers ten cards, free to roll again as often as the player likes while it runs; confirming takes
+// the offer into the collection and settles the gacha for good. A settled gacha keeps its place in the list, so the
+// indices the game holds stay true, and a confirmation repeated after a lost answer is answered with the same cards.
+
+namespace {
+
+constexpr int kOffered = 10;
+constexpr const char* kConfirmed = "ConfirmedSelection";
+
+bool IsSettled(const SelectionGachaInfo& gacha) { return gacha.EndDate == DateTime(); }
+
+Ref<SelectionGachaInfo> GachaAt(CloudCall& call) {
+  List<Ref<SelectionGachaInfo>>& list = call.user()->SelectionGachaList;
+  return list[call.params.Index("GachaIdx", list.Count())];
+}
+
+// The card gacha whose odds the selection gacha draws by.
+int ShopOf(const SelectionGachaInfo& gacha) {
+  const Ref<MasterSelectionGachaExtraInfo> extra = gacha.GetMasterData();
+  return extra ? extra->CardGachaShopID : MasterSelectionGachaExtraInfo().CardGachaShopID;
+}
+
+}  // namespace
+
+CLOUD_FUNCTION(SelectionGacha) {
+  const Ref<SelectionGachaInfo> gacha = GachaAt(call);
+  call.Require(!IsSettled(*gacha) && gacha->EndDate >= call.now, "Already_End_Gacha");
+  const Ref<CardGachaShop> shop = call.RowOf(MasterTable::Instance().CardGachaShop, "GachaShopID");
+  call.Require(shop->ID == ShopOf(*gacha), "INVALID_SELECTION_GACHA");
+  const List<DrawnCard> drawn = DrawCards(*call.user(), *shop, kOffered);
+  call.Require(drawn.Count() == kOffered, "INVALID_SELECTION_GACHA");
+  gacha->SelectionGachaCards = drawn.Select([](const DrawnCard& one) { return one.card->ID; });
+}
+
+CLOUD_FUNCTION(SelectionGachaConfirm) {
+  const int index = call.params.Index("GachaIdx", call.user()->SelectionGachaList.Count());
+  const Ref<SelectionGachaInfo> gacha = call.user()->SelectionGachaList[index];
+  const Value last = call.notes().GetOr(kConfirmed);
+  if (IsSettled(*gacha) && last.IsMap() && last["GachaIdx"].As<int>() == index) {
+    call.reply.Set("AddedCards", last["AddedCards"]);
+    return;
+  }
+  call.Require(!IsSettled(*gacha) && gacha->EndDate >= call.now, "Already_End_Gacha");
+  call.Require(!gacha->SelectionGachaCards.Empty(), "INVALID_SELECTION_GACHA");
+
+  List<Value> added;
+  for (const int master : gacha->SelectionGachaCards) {
+    const bool owned =
+        call.user()->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == master; });
+    const Ref<CardInfo> card = Util::DeepCopy(AddCard(*call.user(), master));
+    card->Plus = owned ? 1 : 0;  // as a draw's reveal reads it
+    added.Add(Value(PlayerRecords::FullForm(*card)));
+  }
+  gacha->EndDate = DateTime();
+  call.reply.Set("AddedCards", added);
+  call.notes().Set(kConfirmed, Dict{{"GachaIdx", index}, {"AddedCards", added}});
+}
