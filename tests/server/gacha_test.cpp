@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "battle/model/card_info.h"
+#include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/general_reward.h"
@@ -9,6 +10,7 @@
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
 #include "data/player/event_records.h"
+#include "data/player/mode_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/card_draws.h"
 #include "server/calls/cloud_call.h"
@@ -370,6 +372,40 @@ TEST_F(GachaFunctions, ASelectionGachaIsRolledUntilConfirmedOnce) {
 
   now = now.AddDays(4);
   EXPECT_EQ(roll(1), "Already_End_Gacha");
+}
+
+// The event gacha's pulls open by day and by chapter; each gives ten cards of its gacha's master row.
+TEST_F(GachaFunctions, TheEventGachaGivesTheOpenedPullsAndNoMore) {
+  EXPECT_EQ(Call("EventGacha").error, "Already_End_Gacha") << "a player without one";
+  Set([&](UserInfo& user) {
+    const auto event = New<UserEventGacha>();
+    event->Enabled = true;
+    event->GachaInfo = Util::DeepCopy(MasterTable::Instance().CardGachaShop[kHeroes]);
+    event->GachaInfo->ChanceType = "Myth";  // a copy that the player could have changed counts for nothing
+    event->GachaCount = {1, 1, 1};
+    event->StartDate = ServerDateTime::FromServerTime(now);
+    event->EndDate = ServerDateTime::FromServerTime(now.AddDays(7));
+    user.EventGacha = event;
+    user.ModClearRecord->Outpost.Clear();
+  });
+  EXPECT_EQ(Call("EventGacha").error, "NOT_ENOUGH_EVENT_GACHA") << "no chapter cleared yet";
+  Set([](UserInfo& user) {
+    for (int dungeon = 0; dungeon < 6; ++dungeon) user.ModClearRecord->Outpost.Add(3);  // the first chapter
+  });
+  now = now.AddDays(1);  // the second day: the first chapter still opens one pull only
+  const Ref<UserInfo> start = BootedUser();
+  const int open = start->EventGacha->GetRemainCount(start);
+  ASSERT_EQ(open, 1);
+  for (int pull = 0; pull < open; ++pull) {
+    const Answer answer = Call("EventGacha");
+    ASSERT_EQ(answer.error, "");
+    ASSERT_EQ(answer.result["Cards"].AsList().Count(), 10);
+    for (const Value& card : answer.result["Cards"].AsList()) EXPECT_LT(TierOf(card), 4);
+  }
+  EXPECT_EQ(Call("EventGacha").error, "NOT_ENOUGH_EVENT_GACHA");
+  EXPECT_EQ(BootedUser()->EventGacha->UseCount, open);
+  now = now.AddDays(8);
+  EXPECT_EQ(Call("EventGacha").error, "Already_End_Gacha");
 }
 
 // Through the server: the price or ticket is taken, the pieces arrive, the store's cap and the day's free draws hold.

@@ -1,9 +1,13 @@
 #include "server/calls/card_draws.h"
 
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_card.h"
 #include "data/player/user_info.h"
+#include "server/calls/wallet.h"
 #include "server/calls/weighted_draw.h"
+#include "server/players/player_records.h"
 
 namespace {
 
@@ -55,4 +59,11 @@ List<DrawnCard> DrawCards(UserInfo& user, const CardGachaShop& shop, int count) 
     if (goal > 0) counter = tier >= kGuaranteedTier ? 0 : counter + 1;
   }
   return drawn;
+}
+
+Value AddDrawnCard(UserInfo& user, int masterCardID) {
+  const bool owned = user.allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == masterCardID; });
+  const Ref<CardInfo> card = Util::DeepCopy(AddCard(user, masterCardID));
+  card->Plus = owned ? 1 : 0;
+  return Value(PlayerRecords::FullForm(*card));
 }

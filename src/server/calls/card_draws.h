@@ -21,5 +21,9 @@ struct DrawnCard {
 // holds no card at all.
 List<DrawnCard> DrawCards(UserInfo& user, const CardGachaShop& shop, int count);
 
+// Adds a drawn card to the collection, where one owned already pays its hero pieces instead, and gives the card as a
+// reveal reads it: its "Plus" is 0 for a card new to the player and 1 for one they had.
+Value AddDrawnCard(UserInfo& user, int masterCardID);
+
 // The chance of each tier in one draw of this gacha, without the guarantee: what `DrawCards` draws by.
 List<double> CardTierOdds(const CardGachaShop& shop);

@@ -9,6 +9,7 @@
 #include "data/master/master_equipment.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
+#include "data/player/event_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/card_draws.h"
 #include "server/calls/cloud_call.h"
@@ -149,13 +150,11 @@ CLOUD_FUNCTION(BuyGacha) {
   List<Value> reasons;
   List<Value> pieces;
   for (const DrawnCard& one : drawn) {
-    const bool owned =
-        call.user()->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == one.card->ID; });
-    const Ref<CardInfo> card = Util::DeepCopy(AddCard(*call.user(), one.card->ID));
-    card->Plus = owned ? 1 : 0;  // what the reveal reads: a card owned before pays hero pieces
-    cards.Add(Value(PlayerRecords::FullForm(*card)));
+    const Value card = AddDrawnCard(*call.user(), one.card->ID);
+    cards.Add(card);
     reasons.Add(Value(one.guaranteed ? "GACHA_REASON_LEGEND_GUARANTEE" : ""));
-    if (owned) pieces.Add(Value(Dict{{"MasterCardID", one.card->ID}, {"HeroPiece", one.card->HeroPiece}}));
+    if (card["Plus"].As<int>() > 0)
+      pieces.Add(Value(Dict{{"MasterCardID", one.card->ID}, {"HeroPiece", one.card->HeroPiece}}));
   }
   const List<Ref<GeneralReward>> bonus =
       shop->MatchingBonus && type != GachaType::Single ? MatchingBonus(drawn) : List<Ref<GeneralReward>>{};
@@ -202,4 +201,26 @@ CLOUD_FUNCTION(BuyRuneGacha) {
       return New<GeneralReward>("Rune", one.rune->ID);
     });
   });
+}
+
+// Ten cards of the player's own event gacha, for one of the pulls that the days reached and the chapters cleared have
+// opened. The cards come by the odds of the gacha's master row, whatever copy of it the record holds.
+CLOUD_FUNCTION(EventGacha) {
+  const Ref<UserInfo> user = call.user();
+  const Ref<UserEventGacha> event = user->EventGacha;
+  call.Require(event && event->Enabled && event->GachaInfo, "Already_End_Gacha");
+  call.Require(event->StartDate.ToServerTime() <= call.now && call.now < event->EndDate.ToServerTime(),
+               "Already_End_Gacha");
+  const Ref<CardGachaShop> shop = FindByID(MasterTable::Instance().CardGachaShop, event->GachaInfo->ID);
+  call.Require(shop != nullptr, "Already_End_Gacha");
+  call.Require(event->GetRemainCount(user) > 0, "NOT_ENOUGH_EVENT_GACHA");
+
+  const List<DrawnCard> drawn = DrawCards(*user, *shop, kDrawSizes[static_cast<int>(GachaType::Multi)]);
+  call.Require(!drawn.Empty(), "GACHA_NOT_SOLD");
+  event->UseCount += 1;
+  List<Value> cards;
+  for (const DrawnCard& one : drawn) cards.Add(AddDrawnCard(*user, one.card->ID));
+  call.reply.Set("Cards", cards);
+  call.reply.Set("Rewards", List<Value>{});
+  Announce(call, drawn);
 }

@@ -57,13 +57,7 @@ CLOUD_FUNCTION(SelectionGachaConfirm) {
   call.Require(!gacha->SelectionGachaCards.Empty(), "INVALID_SELECTION_GACHA");
 
   List<Value> added;
-  for (const int master : gacha->SelectionGachaCards) {
-    const bool owned =
-        call.user()->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == master; });
-    const Ref<CardInfo> card = Util::DeepCopy(AddCard(*call.user(), master));
-    card->Plus = owned ? 1 : 0;  // as a draw's reveal reads it
-    added.Add(Value(PlayerRecords::FullForm(*card)));
-  }
+  for (const int master : gacha->SelectionGachaCards) added.Add(AddDrawnCard(*call.user(), master));
   gacha->EndDate = DateTime();
   call.reply.Set("AddedCards", added);
   call.notes().Set(kConfirmed, Dict{{"GachaIdx", index}, {"AddedCards", added}});
