@@ -201,23 +201,22 @@ TEST_F(GachaFunctions, EquipmentAndRunesFollowTheShownOdds) {
     ExpectFrequency(bySlot.GetOr(slot), kDraws, slots[slot] / slots.Sum(), "slot");
 
   const Ref<RuneGacha> runeGacha = tables.RuneGacha[7];
-  const List<double> runeTiers = RuneTierOdds(*runeGacha);
-  ASSERT_EQ(runeTiers, runeGacha->GetChances(false));
-  Map<int, int> runes;
+  const List<RuneGachaOdds::Group> groups = RuneGachaOdds::Groups(*runeGacha);
+  const double total = groups.Sum(&RuneGachaOdds::Group::chance);
+  Map<int, int> groupOf;
+  for (int i = 0; i < groups.Count(); ++i) {
+    for (const Ref<MasterRune>& rune : groups[i].runes) groupOf.Set(rune->ID, i);
+  }
+  List<int> seen;
+  for (int i = 0; i < groups.Count(); ++i) seen.Add(0);
   int experience = 0;
   for (const DrawnRune& one : DrawRunes(user, *runeGacha, kDraws)) {
-    ASSERT_TRUE(one.rune && one.rune->Gachable && !one.rune->IsArtificialRune());
-    ASSERT_GE(one.rune->ReqLv, runeGacha->MinLevel);
-    ASSERT_LE(one.rune->ReqLv, runeGacha->MaxLevel);
-    if (one.rune->IsExpRune()) {
-      experience += 1;
-    } else {
-      runes.GetOrAdd(one.rune->Tier) += 1;
-    }
+    ASSERT_TRUE(one.rune && groupOf.Contains(one.rune->ID)) << "only what the odds list";
+    seen[groupOf.GetOr(one.rune->ID)] += 1;
+    experience += one.rune->IsExpRune();
   }
-  ExpectFrequency(experience, kDraws, runeGacha->ExpRuneChance, "experience runes");
-  for (int tier = 0; tier < runeTiers.Count(); ++tier)
-    ExpectFrequency(runes.GetOr(tier), kDraws, (1 - runeGacha->ExpRuneChance) * runeTiers[tier], "rune tier");
+  for (int i = 0; i < groups.Count(); ++i) ExpectFrequency(seen[i], kDraws, groups[i].chance / total, "rune group");
+  EXPECT_GT(experience, 0);
   EXPECT_EQ(user.EquipLegendGuaranteeCount + user.RuneLegendGuaranteeCount, 0) << "no guarantee, no count";
 }
 

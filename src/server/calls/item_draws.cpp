@@ -40,19 +40,8 @@ List<Ref<MasterEquipment>> EquipmentOf(int tier, int slot) {
   });
 }
 
-List<Ref<MasterRune>> RunesOf(const RuneGacha& gacha, int tier, bool experience) {
-  return MasterTable::Instance().MasterRune.Where([&](const Ref<MasterRune>& row) {
-    return row->Enabled && row->Gachable && row->IsExpRune() == experience && !row->IsArtificialRune() &&
-           (experience || row->Tier == tier) && row->ReqLv >= gacha.MinLevel && row->ReqLv <= gacha.MaxLevel;
-  });
-}
-
 List<double> EquipmentWeights(const EquipGacha& gacha) {
   return TiersWithItems(gacha.GetChances(false), [](int tier) { return !EquipmentOf(tier, -1).Empty(); });
-}
-
-List<double> RuneWeights(const RuneGacha& gacha) {
-  return TiersWithItems(gacha.GetChances(false), [&](int tier) { return !RunesOf(gacha, tier, false).Empty(); });
 }
 
 // The weights from the guarantee's first tier up. Where the odds give those tiers nothing there is no guarantee.
@@ -103,28 +92,23 @@ List<DrawnEquipment> DrawEquipment(UserInfo& user, const EquipGacha& gacha, int 
   return drawn;
 }
 
-List<double> RuneTierOdds(const RuneGacha& gacha) { return Shares(RuneWeights(gacha)); }
-
 List<DrawnRune> DrawRunes(UserInfo& user, const RuneGacha& gacha, int count) {
-  const List<double> weights = RuneWeights(gacha);
-  const List<Ref<MasterRune>> experience = RunesOf(gacha, 0, true);
-  const double experienceChance = experience.Empty() ? 0 : std::clamp(gacha.ExpRuneChance, 0.0, 1.0);
+  const List<RuneGachaOdds::Group> groups = RuneGachaOdds::Groups(gacha);
+  const List<double> weights = groups.Select(&RuneGachaOdds::Group::chance);
   List<DrawnRune> drawn;
   if (weights.Sum() <= 0) return drawn;
 
-  const List<double> legendWeights = FromTier(weights, kGuaranteedTier);
+  // The guarantee's draw is of an ordinary rune of a legend tier, by the odds of those groups.
+  const List<double> legendWeights = groups.Select([](const RuneGachaOdds::Group& group) {
+    return !group.experience && group.tier >= kGuaranteedTier ? group.chance : 0.0;
+  });
   const int goal = gacha.LegendGuarantee ? MasterTable::Const()->RuneLegendGuaranteeStandard : 0;
+  int& counter = user.RuneLegendGuaranteeCount;
   for (int i = 0; i < count; ++i) {
-    // The guarantee's draw is never an experience rune; any other draw may be one, and counts towards it.
-    const bool due = goal > 0 && user.RuneLegendGuaranteeCount + 1 >= goal;
-    if (!due && DrawIndex({experienceChance, 1 - experienceChance}) == 0) {
-      if (goal > 0) user.RuneLegendGuaranteeCount += 1;
-      drawn.Add({Evenly(experience), false});
-      continue;
-    }
-    const auto [tier, guaranteed] =
-        DrawTier(user.RuneLegendGuaranteeCount, goal, kGuaranteedTier, weights, legendWeights);
-    drawn.Add({Evenly(RunesOf(gacha, tier, false)), guaranteed});
+    const bool guaranteed = goal > 0 && counter + 1 >= goal && legendWeights.Sum() > 0;
+    const RuneGachaOdds::Group& group = groups[DrawIndex(guaranteed ? legendWeights : weights)];
+    drawn.Add({Evenly(group.runes), guaranteed});
+    if (goal > 0) counter = !group.experience && group.tier >= kGuaranteedTier ? 0 : counter + 1;
   }
   return drawn;
 }

@@ -26,7 +26,6 @@ struct DrawnRune {
   Ref<MasterRune> rune;
   bool guaranteed = false;
 };
-// An experience rune at the gacha's own chance of one; otherwise a tier by the gacha's odds, then evenly among the
-// drawable runes of that tier whose required level lies in the gacha's range. The guarantee's draw is of a legend tier.
+// A group of the rune summon's shown odds by its chance, then one of its runes evenly. The guarantee's draw is of an
+// ordinary rune of a legend tier.
 List<DrawnRune> DrawRunes(UserInfo& user, const RuneGacha& gacha, int count);
-List<double> RuneTierOdds(const RuneGacha& gacha);  // outside the experience runes and the guarantee
