@@ -7,8 +7,11 @@
 #include "data/master/master_equipment.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_rune.h"
+#include "data/player/user_info.h"
 #include "data/player/user_title.h"
 #include "server/calls/battle_road.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/wallet.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -107,6 +110,25 @@ TEST_F(ShippedContentTest, RunesComposeFromEveryTierBelowTheTopAndTheFirstChapte
   for (const int dungeon : chapter->Dungeons)
     count(*MasterTable::Instance().MasterOutpostDungeon[dungeon]->ThreeStarReward);
   EXPECT_GE(byTier.GetOr(0, 0), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShippedContentTest, TheShopsDailyGiftComesOnceADayAndItsOffersSellForGold) {
+  SignUpPlayer("ada");
+  RunAsFunction([](CloudCall& call) {
+    call.user()->Gold = 30000;
+    Charge(call, "Stamina", call.user()->CurStamina());
+  });
+  EXPECT_EQ(Call("ReqFreeDailyShopItem", {{"ShopItemID", 0}}).error, "");
+  EXPECT_EQ(Call("ReqFreeDailyShopItem", {{"ShopItemID", 0}}).error, "SHOP_ITEM_SOLD_OUT");
+  EXPECT_EQ(Call("BuyShopItemWithCurrency", {{"ShopName", "DailyShop"}, {"ShopItemID", 1}}).error, "");
+  EXPECT_EQ(Call("BuyShopItemWithCurrency", {{"ShopName", "WeeklyShop"}, {"ShopItemID", 0}}).error, "");
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ(user->Gold, 7000);
+  EXPECT_EQ(user->CurStamina(), 90);
 }
 
 }  // namespace
