@@ -131,4 +131,22 @@ TEST_F(ShippedContentTest, TheShopsDailyGiftComesOnceADayAndItsOffersSellForGold
   EXPECT_EQ(user->CurStamina(), 90);
 }
 
+TEST_F(ShippedContentTest, TheChargingStationSellsGoldAndRefillsStaminaForWhatIsMissing) {
+  SignUpPlayer("ada");
+  RunAsFunction([](CloudCall& call) {
+    call.user()->Cash = 1000;
+    call.user()->Gold = 0;
+    Charge(call, "Stamina", call.user()->CurStamina() - 10);
+  });
+  const int missing = BootedUser()->CurMaxStamina() - 10;
+  EXPECT_EQ(Call("ChargeProduct", {{"ChargeProductID", 0}, {"ChargeCount", 2}}).error, "");
+  EXPECT_EQ(Call("ChargeProduct", {{"ChargeProductID", 3}}).error, "");
+  EXPECT_EQ(Call("ChargeProduct", {{"ChargeProductID", 3}}).error, "STAMINA_FULL");
+  EXPECT_EQ(Call("RechargeStaminaAd").error, "STAMINA_FULL");
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ(user->Gold, 10000);
+  EXPECT_EQ(user->Cash, 1000 - 40 - 2 * missing);
+  EXPECT_EQ(user->CurStamina(), user->CurMaxStamina());
+}
+
 }  // namespace
