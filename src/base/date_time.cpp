@@ -125,6 +125,24 @@ std::string_view ExpandStandard(std::string_view format) {
   throw FormatError(Format("\"{0}\" is not a date format", format));
 }
 
+// "yyyy-MM-dd'T'HH:mm:ss.fffffff'Z'" digit by digit: every date that a reply or a message carries is written so.
+std::string RoundTripText(DateTime date) {
+  const std::chrono::year_month_day day = Civil(date);
+  const TimeSpan time = date.TimeOfDay();
+  std::string text = "0000-00-00T00:00:00.0000000Z";
+  const auto put = [&](size_t at, size_t digits, int64_t number) {
+    for (size_t place = at + digits; place-- > at; number /= 10) text[place] = static_cast<char>('0' + number % 10);
+  };
+  put(0, 4, static_cast<int>(day.year()));
+  put(5, 2, static_cast<unsigned>(day.month()));
+  put(8, 2, static_cast<unsigned>(day.day()));
+  put(11, 2, time.Hours());
+  put(14, 2, time.Minutes());
+  put(17, 2, time.Seconds());
+  put(20, 7, time.ticks % TimeSpan::kSecond);
+  return text;
+}
+
 // What a run of `count` equal symbols in a custom format stands for.
 std::string FormatRun(DateTime date, char symbol, int count) {
   constexpr std::string_view kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -206,8 +224,9 @@ DateTime DateTime::ToLocalTime() const { return std::clamp(*this + ZoneAt(*this)
 DateTime DateTime::ToUniversalTime() const { return std::clamp(*this - ZoneAt(*this - ZoneAt(*this)), Min(), Max()); }
 
 std::string DateTime::ToString(std::string_view format) const {
-  format = ExpandStandard(format);
   const DateTime date = std::clamp(*this, Min(), Max());
+  if (format == "o" || format == "O") return RoundTripText(date);
+  format = ExpandStandard(format);
   std::string text;
   for (size_t at = 0; at < format.size();) {
     const char symbol = format[at];

@@ -1,5 +1,6 @@
 #include "base/json.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 #include <simdjson.h>
 
@@ -89,7 +90,7 @@ class FaultFinder {
 
 class Writer {
  public:
-  explicit Writer(bool pretty) : pretty_(pretty) {}
+  explicit Writer(bool pretty, const JsonReplacer* replace = nullptr) : pretty_(pretty), replace_(replace) {}
 
   std::string Finish(const Value& root) {
     Write(root);
@@ -98,6 +99,9 @@ class Writer {
 
  private:
   void Write(const Value& value) {
+    if (replace_ && recordDepth_ == 0 && (value.IsDate() || value.IsRecord())) {
+      if (std::optional<Value> instead = (*replace_)(value)) return Write(*instead);
+    }
     switch (value.Kind()) {
       case ValueKind::None:
       case ValueKind::Callback: text_ += "null"; break;
@@ -123,24 +127,34 @@ class Writer {
 
   template <class T>
   void WriteReal(T real) {
-    const std::string digits = std::isfinite(real) ? fmt::format("{}", real) : "null";
+    const std::string digits = std::isfinite(real) ? fmt::format(FMT_COMPILE("{}"), real) : "null";
     text_ += digits;
     if (digits.find_first_not_of("-0123456789") == digits.npos) text_ += ".0";
   }
 
-  void WriteText(const std::string& raw) {
+  void WriteText(std::string_view raw) {
+    if (!Text::IsValid(raw)) return WriteValidText(Text::Repair(raw));
+    WriteValidText(raw);
+  }
+
+  // Copies the runs that need no escape whole: most texts have none.
+  void WriteValidText(std::string_view text) {
     text_ += '"';
-    for (char symbol : Text::Repair(raw)) {
+    size_t plain = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+      const char symbol = text[at];
+      if (symbol != '"' && symbol != '\\' && static_cast<unsigned char>(symbol) >= ' ') continue;
+      text_.append(text, plain, at - plain);
+      plain = at + 1;
       if (symbol == '"' || symbol == '\\') {
         text_ += {'\\', symbol};
       } else if (symbol == '\n') {
         text_ += "\\n";
-      } else if (static_cast<unsigned char>(symbol) < ' ') {
-        text_ += fmt::format("\\u{:04x}", int{symbol});
       } else {
-        text_ += symbol;
+        text_ += fmt::format("\\u{:04x}", int{symbol});
       }
     }
+    text_.append(text, plain);
     text_ += '"';
   }
 
@@ -162,19 +176,20 @@ class Writer {
   void WriteRecord(const Object& record) {
     const ClassInfo& info = ClassOf(record);
     const void* instance = InstanceOf(record);
+    ++recordDepth_;
+    const ScopeExit leave([this] { --recordDepth_; });
     if (info.toValue) return Write(info.toValue(instance));
     Open('{');
     for (const FieldInfo& field : info.Fields()) {
       const TypeKind kind = field.type->kind;
       if (kind == TypeKind::WeakRecord || kind == TypeKind::Callback || kind == TypeKind::Opaque) continue;
-      WriteMember(std::string(field.name), ReadValue(*field.type, field.In(instance)));
+      WriteMember(field.name, ReadValue(*field.type, field.In(instance)));
     }
-    for (const PropertyInfo& property : info.Properties())
-      WriteMember(std::string(property.name), property.Read(instance));
+    for (const PropertyInfo& property : info.Properties()) WriteMember(property.name, property.Read(instance));
     Close('}');
   }
 
-  void WriteMember(const std::string& key, const Value& value) {
+  void WriteMember(std::string_view key, const Value& value) {
     NextItem();
     WriteText(key);
     text_ += pretty_ ? ": " : ":";
@@ -200,6 +215,8 @@ class Writer {
   }
 
   const bool pretty_;
+  const JsonReplacer* replace_;
+  int recordDepth_ = 0;  // the replacer is not asked inside a record
   std::string text_;
   int depth_ = 0;
   bool empty_ = false;
@@ -222,3 +239,4 @@ Value ParseJson(std::string_view text) {
 
 std::string ToJson(const Value& value) { return Writer(false).Finish(value); }
 std::string ToPrettyJson(const Value& value) { return Writer(true).Finish(value); }
+std::string ToJson(const Value& value, const JsonReplacer& replace) { return Writer(false, &replace).Finish(value); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,3 +15,9 @@ Value ParseJson(std::string_view text);
 // A whole double keeps its ".0" so that it reads back as a double; NaN and the infinities become null.
 std::string ToJson(const Value& value);
 std::string ToPrettyJson(const Value& value);
+
+// Gives the value to write in place of a date or a record, or none to write it as it is.
+using JsonReplacer = std::function<std::optional<Value>(const Value&)>;
+// As ToJson, but each date and record that is not inside a record is offered to `replace` first. What it gives is
+// written the same way, so its own dates and records are offered too.
+std::string ToJson(const Value& value, const JsonReplacer& replace);

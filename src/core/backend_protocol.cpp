@@ -6,27 +6,17 @@ namespace {
 
 constexpr const char* kTypeKey = "__type";
 
-Value Tagged(const Value& value);
-
-Dict TaggedEntries(const Dict& map) {
-  Dict tagged;
-  tagged.Reserve(map.Count());
-  for (const auto& [key, element] : map.Items()) tagged.Set(key, Tagged(element));
-  return tagged;
-}
-
-Value Tagged(const Value& value) {
+// What a date or a stored object travels as. Values inside records travel as the records write them.
+std::optional<Value> Tag(const Value& value) {
   if (value.IsDate()) return Dict{{kTypeKey, "Date"}, {"iso", value.As<DateTime>().ToString("o")}};
-  if (value.IsList()) return value.AsList().Select(Tagged);
-  if (value.IsMap()) return TaggedEntries(value.AsMap());
   if (const auto stored = value.RecordIf<StoredObject>()) {
     return Dict{{kTypeKey, "Object"},
                 {"objectId", stored->objectId},
-                {"createdAt", Tagged(stored->createdAt)},
-                {"updatedAt", Tagged(stored->updatedAt)},
-                {"values", TaggedEntries(stored->values)}};
+                {"createdAt", stored->createdAt},
+                {"updatedAt", stored->updatedAt},
+                {"values", stored->values}};
   }
-  return value;
+  return std::nullopt;
 }
 
 Value FromTag(const std::string& type, const Value& map) {
@@ -55,7 +45,7 @@ void Untag(Value& value) {
 
 }  // namespace
 
-std::string BackendProtocol::Write(const Value& value) { return ToJson(Tagged(value)); }
+std::string BackendProtocol::Write(const Value& value) { return ToJson(value, Tag); }
 
 Value BackendProtocol::Read(std::string_view json) {
   Value value = ParseJson(json);

@@ -21,3 +21,12 @@ TEST(DateTime, KeepsTheCalendarFromYearOne) {
   EXPECT_EQ(DateTime(2024, 2, 29).AddYears(-1), DateTime(2023, 2, 28));
   EXPECT_THROW(DateTime().AddDays(INFINITY), ArithmeticError);
 }
+
+// The round-trip form is written by a quick road of its own; it must say what the general one says.
+TEST(DateTime, WritesTheRoundTripFormAsItsPattern) {
+  const DateTime someTick = DateTime(2024, 2, 29, 23, 59) + TimeSpan{TimeSpan::kSecond * 59 + 1234567};
+  for (const DateTime date : {DateTime(), DateTime::Max(), DateTime::UnixEpoch(), someTick}) {
+    EXPECT_EQ(date.ToString("o"), date.ToString("yyyy-MM-dd'T'HH:mm:ss.fffffff'Z'"));
+  }
+  EXPECT_EQ(someTick.ToString("O"), "2024-02-29T23:59:59.1234567Z");
+}

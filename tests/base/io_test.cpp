@@ -11,6 +11,7 @@ TEST(Json, KeepsKeyOrderAndNumberKinds) {
   EXPECT_EQ(value["a"][1].Kind(), ValueKind::Double);
   EXPECT_EQ(ToJson(value), text);
   EXPECT_EQ(ToJson(ParseJson(ToPrettyJson(value))), text);
+  EXPECT_EQ(ToJson("a\\b\xFFz\t"), "\"a\\\\b\uFFFDz\\u0009\"") << "a broken byte is replaced, the rest kept";
 }
 
 TEST(Json, BadInputSaysWhere) {

@@ -1,3 +1,4 @@
+#include "core/backend_protocol.h"
 #include "core_fixture.h"
 
 namespace {
@@ -126,3 +127,37 @@ TEST_F(BindingTest, UnconvertedCopiesOnlyWidenAndADeepCopyKeepsSharing) {
 }
 
 }  // namespace
+
+// A date or a stored object travels tagged, wherever it stands among values; inside a record it stays as the record
+// writes it.
+TEST_F(BindingTest, TheProtocolTagsDatesAndStoredObjectsOutsideRecords) {
+  const auto stored = New<StoredObject>();
+  stored->objectId = "s1";
+  stored->createdAt = utcNow;
+  stored->values = {{"when", utcNow}, {"n", 2}};
+  const auto beast = New<Beast>();
+  beast->Born = utcNow;
+  const Value sent = Dict{{"at", utcNow}, {"list", List<Value>{1, utcNow}}, {"stored", stored}, {"beast", beast}};
+
+  const Dict date{{"__type", "Date"}, {"iso", "2024-03-01T00:00:00.0000000Z"}};
+  const Dict tagged{{"at", date},
+                    {"list", List<Value>{1, date}},
+                    {"stored", Dict{{"__type", "Object"},
+                                    {"objectId", "s1"},
+                                    {"createdAt", date},
+                                    {"updatedAt", nullptr},
+                                    {"values", Dict{{"when", date}, {"n", 2}}}}},
+                    {"beast", beast}};
+  const std::string written = BackendProtocol::Write(sent);
+  EXPECT_EQ(written, ToJson(tagged));
+  EXPECT_NE(written.find("\"Born\":\"2024-03-01T00:00:00.0000000Z\""), std::string::npos);
+
+  const Value read = BackendProtocol::Read(written);
+  EXPECT_EQ(read["at"].As<DateTime>(), utcNow);
+  EXPECT_EQ(read["list"][1].As<DateTime>(), utcNow);
+  const auto arrived = read["stored"].RecordIf<StoredObject>();
+  ASSERT_TRUE(arrived);
+  EXPECT_EQ(arrived->createdAt, utcNow);
+  EXPECT_EQ(arrived->values["when"].As<DateTime>(), utcNow);
+  EXPECT_TRUE(read["beast"]["Born"].IsText());
+}
