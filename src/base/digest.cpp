@@ -1,4 +1,7 @@
+#include <cstring>
+
 #include "base/base.h"
+#include "base/change_digest.h"
 
 using reflection::At;
 
@@ -13,17 +16,38 @@ class StateWalk {
     uint64_t hashSoFar;
   };
 
-  StateWalk(const Object& root, const ClassInfo* shared, bool listLeaves) : shared_(shared), listLeaves_(listLeaves) {
+  // FNV-1a a byte at a time is the state digest, which replays compare and which may never change. Word by word is
+  // only for finding changes.
+  enum class Mixing { Bytes, Words };
+
+  StateWalk(const Object& root, const ClassInfo* shared, bool listLeaves, Mixing mixing = Mixing::Bytes)
+      : shared_(shared), listLeaves_(listLeaves), mixing_(mixing) {
     VisitRecord(&root);
   }
 
-  uint64_t hash = 0xCBF29CE484222325;  // FNV-1a
+  uint64_t hash = 0xCBF29CE484222325;
   std::vector<Leaf> leaves;
 
  private:
   void Mix(const void* bytes, size_t size) {
-    for (unsigned char byte : std::span(static_cast<const unsigned char*>(bytes), size))
-      hash = (hash ^ byte) * 0x100000001B3;
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    if (mixing_ == Mixing::Bytes) {
+      for (unsigned char byte : std::span(at, size)) hash = (hash ^ byte) * 0x100000001B3;
+      return;
+    }
+    for (; size >= 8; at += 8, size -= 8) {
+      uint64_t word;
+      std::memcpy(&word, at, 8);
+      MixWord(word);
+    }
+    if (size == 0) return;
+    uint64_t rest = 0;
+    for (size_t i = 0; i < size; ++i) rest |= uint64_t{at[i]} << (8 * i);
+    MixWord(rest);
+  }
+  void MixWord(uint64_t word) {
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15;
+    hash ^= hash >> 32;
   }
   template <class F>
   void AddLeaf(const void* bytes, size_t size, F describe) {
@@ -102,6 +126,7 @@ class StateWalk {
 
   const ClassInfo* shared_;
   const bool listLeaves_;
+  const Mixing mixing_;
   std::string path_;
   std::vector<const Object*> open_;
 };
@@ -109,6 +134,10 @@ class StateWalk {
 }  // namespace
 
 uint64_t DigestOf(const Object& record, const ClassInfo* shared) { return StateWalk(record, shared, false).hash; }
+
+uint64_t ChangeDigestOf(const Object& record) {
+  return StateWalk(record, nullptr, false, StateWalk::Mixing::Words).hash;
+}
 
 std::optional<std::string> FirstDifference(const Object& a, const Object& b, const ClassInfo* shared) {
   if (DigestOf(a, shared) == DigestOf(b, shared)) return std::nullopt;

@@ -1,3 +1,4 @@
+#include "base/change_digest.h"
 #include "base/sample_records.h"
 #include "testing.h"
 
@@ -86,6 +87,32 @@ TEST(Cloning, TheDigestNoticesAnyStateAndNamesTheFirstDifference) {
   EXPECT_EQ(FirstDifference(*a, *b), "chores: 2 elements vs 3 elements");
   b->pets[0]->mood = Mood::Angry;
   EXPECT_EQ(FirstDifference(*a, *b), "pets[0].mood: Calm vs Angry");
+}
+
+// The quick digest that saving compares sees what the state digest sees, in texts of any length too.
+TEST(Cloning, TheChangeDigestNoticesWhatTheStateDigestNotices) {
+  const auto a = MakeKeeper();
+  const auto b = MakeKeeper();
+  b->pets[0]->blinks = 3;
+  EXPECT_EQ(ChangeDigestOf(*a), ChangeDigestOf(*b));
+  EXPECT_NE(ChangeDigestOf(*a), DigestOf(*a)) << "a digest of its own, not the state digest";
+
+  const std::function<void(Keeper&)> changes[] = {
+      [](Keeper& k) { k.chores->Add(3); },
+      [](Keeper& k) { k.pets[0]->mood = Mood::Angry; },
+      [](Keeper& k) { k.fed = int64_t{1} << 40; },
+      [](Keeper& k) { k.pets[0]->name = "Leo"; },
+      [](Keeper& k) { k.pets[0]->name = "Leonardo the Lion"; },
+      [](Keeper& k) { k.pets[0]->name = "Leonardo the Lioness"; },
+      [](Keeper& k) { k.notes.Set("quietest", 1); },
+  };
+  List<uint64_t> seen = {ChangeDigestOf(*a)};
+  for (const auto& change : changes) {
+    change(*b);
+    const uint64_t digest = ChangeDigestOf(*b);
+    EXPECT_FALSE(seen.Contains(digest)) << "after change " << seen.Count();
+    seen.Add(digest);
+  }
 }
 
 }  // namespace

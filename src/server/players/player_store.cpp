@@ -1,5 +1,6 @@
 #include "server/players/player_store.h"
 
+#include "base/change_digest.h"
 #include "battle/model/card_info.h"
 #include "core/json_binding.h"
 #include "data/player/user_info.h"
@@ -35,7 +36,7 @@ StoredPlayer::StoredPlayer(Database& database, const std::string& playerId) : us
   for (const BelongingList& list : PlayerRecords::BelongingLists()) {
     auto& saved = savedRecords_.GetOrAdd(list.field);
     for (const auto& record : list.RecordsOf(*user)) {
-      saved.Set(list.KeyOf(*record), {DigestOf(*record), ToJson(PlayerRecords::ShortForm(*record))});
+      saved.Set(list.KeyOf(*record), {ChangeDigestOf(*record), ToJson(PlayerRecords::ShortForm(*record))});
     }
   }
 }
@@ -86,7 +87,7 @@ BelongingChanges StoredPlayer::SaveList(Database& database, const BelongingList&
   for (const auto& record : list.RecordsOf(*user)) {
     const std::string key = list.KeyOf(*record);
     present.Add(key, true);  // two records with one key would silently become one
-    const uint64_t digest = DigestOf(*record);
+    const uint64_t digest = ChangeDigestOf(*record);
     const SavedRecord* before = saved.Find(key);
     if (before && before->digest == digest) continue;
 

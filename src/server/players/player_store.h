@@ -32,7 +32,7 @@ class StoredPlayer : public Object {  // [no-reflect]
 
  private:
   struct SavedRecord {
-    uint64_t digest = 0;  // of the whole record: far quicker to compare than its JSON
+    uint64_t digest = 0;  // ChangeDigestOf the whole record: far quicker to compare than its JSON
     std::string json;
   };
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+struct Object;
+
+// As DigestOf, over the same values, but mixed a word at a time: several times quicker, and good only for telling
+// whether a record has changed in this process. It is not the state digest that replays compare, and it may differ
+// between builds.
+uint64_t ChangeDigestOf(const Object& record);
