@@ -214,7 +214,9 @@ void GameMaster::AttachStatMap(const Ref<GameMessage>& m, const List<int>& cards
     const double multiplier = attacks ? battleStatus->currentMultiplier() : 1;
     const int attack = SaturateToInt32(std::floor(card->GetAtk(battleStatus) * multiplier));
     const int recovery = SaturateToInt32(std::floor(card->GetRcv(battleStatus) * multiplier));
-    stats.Set(card->ID, {{"Atk", attack}, {"Rcv", recovery}, {"Extra1", card->Extra1}});
+    // Only the screen reads the map, but reading the stats sorts the card's skills, which the battle keeps: a replay
+    // that no screen watches reads them all the same.
+    if (m->Shown()) stats.Set(card->ID, {{"Atk", attack}, {"Rcv", recovery}, {"Extra1", card->Extra1}});
   }
-  m->Set("StatMap", stats);
+  m->SetShown("StatMap", [&] { return stats; });
 }
