@@ -32,6 +32,12 @@ else()
 endif()
 add_compile_options(${common_flags})
 add_link_options(-fuse-ld=mold -rdynamic)  # exported names make stack traces readable
+# A battle makes and frees many small records, and the server many values: mimalloc serves them in far fewer steps
+# than the C library's allocator. The sanitizers and the fuzzer bring allocators of their own.
+if(VORENDAL_FLAVOUR STREQUAL "release" OR VORENDAL_FLAVOUR STREQUAL "dev")
+  find_library(MIMALLOC mimalloc REQUIRED)
+  link_libraries(${MIMALLOC})
+endif()
 include_directories(src)
 
 # Paths are made relative and the precompiled header counts by its sources, so all checkouts share one cache.
