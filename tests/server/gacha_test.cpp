@@ -6,11 +6,13 @@
 #include "data/master/gacha_shop_price.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
+#include "data/master/master_card_growth_pass.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
 #include "data/player/event_records.h"
 #include "data/player/mode_records.h"
+#include "data/player/pass_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/card_draws.h"
 #include "server/calls/cloud_call.h"
@@ -405,6 +407,47 @@ TEST_F(GachaFunctions, TheEventGachaGivesTheOpenedPullsAndNoMore) {
   EXPECT_EQ(BootedUser()->EventGacha->UseCount, open);
   now = now.AddDays(8);
   EXPECT_EQ(Call("EventGacha").error, "Already_End_Gacha");
+}
+
+// A growth pass pays a step once its card reaches the step's grade, the upgraded side only to those who bought it.
+TEST_F(GachaFunctions, AGrowthPassPaysEachReachedStepOnce) {
+  const Ref<CardInfo> card = BootedUser()->allCards[0];
+  const auto pass = New<MasterCardGrowthPass>();
+  pass->Enabled = true;
+  pass->TargetCardID = card->MasterCardID;
+  pass->BeginDate = ServerDateTime::FromServerTime(now.AddDays(-1));
+  pass->EndDate = ServerDateTime::FromServerTime(now.AddDays(7));
+  for (const auto& [number, grade, gold] : {std::tuple{1, card->Grade, 100}, std::tuple{2, card->Grade + 1, 200}}) {
+    const auto step = New<CardGrowthPassReward>();
+    step->Step = number;
+    step->Grade = grade;
+    step->FreePassReward = New<GeneralReward>("Gold", gold);
+    step->DiaPassReward = New<GeneralReward>("Cash", gold / 10);
+    pass->PassRewards.Add(step);
+  }
+  MasterTable::Instance().MasterCardGrowthPass = {pass};
+  const auto claim = [&](int step, bool upgrade) {
+    return Call("ReqCardGrowthPassReward", {{"MasterID", 0}, {"ReqStep", step}, {"UpgradeReward", upgrade}});
+  };
+  const int gold = BootedUser()->Gold;
+  EXPECT_EQ(claim(2, false).error, "NOT_CLEAR_CONDITION");
+  EXPECT_EQ(claim(1, true).error, "NOT_UPGRADED_PASS");
+  const Answer first = claim(1, false);
+  ASSERT_EQ(first.error, "");
+  EXPECT_EQ(claim(1, false).result["Rewards"].AsList().Count(), 1) << "a repeat is answered again";
+  EXPECT_EQ(BootedUser()->Gold, gold + 100) << "and pays nothing more";
+  EXPECT_EQ(Call("ReqRemainCardGrowthPassReward", {{"MasterID", 0}}).error, "ALREADY_REWARDED");
+
+  Set([&](UserInfo& user) {
+    user.GetCardInfo(card->ID)->Grade += 1;
+    user.CardGrowthPassUpgradeHistory.Add(0);
+  });
+  const Answer rest = Call("ReqRemainCardGrowthPassReward", {{"MasterID", 0}});
+  ASSERT_EQ(rest.error, "");
+  EXPECT_EQ(rest.result["Rewards"].AsList().Count(), 3) << "step 2 free, and both upgraded sides";
+  const Ref<UserInfo> after = BootedUser();
+  EXPECT_EQ(after->Gold, gold + 300);
+  EXPECT_EQ(after->CardGrowthPassInfos[0]->RewardedUpgradeSteps.Count(), 2);
 }
 
 // Through the server: the price or ticket is taken, the pieces arrive, the store's cap and the day's free draws hold.
