@@ -87,8 +87,17 @@ TEST_F(ArenaRoad, AFreeRunIsDraftedFoughtOnAndStoppedThenAPaidOneIsCutOffResumed
   PlayBattle(BestCombinationBot, 1);
   RestartAndResume();
   PlayBattle(DiscardBot);
-  driver->WaitUntil([&] { return Scenes::Find<ArenaResult>() || driver->IsVisible("stopBtn"); }, "the end");
-  if (!Scenes::Find<ArenaResult>()) {
+  // Discarding mostly loses, but the server's seed may give a stage that it clears all the same: then the run stops.
+  driver->WaitUntil(
+      [&] {
+        return Scenes::Find<ArenaResult>() || driver->IsVisible("stopBtn") ||
+               driver->IsVisible("ArenaContinuePopup/stop");
+      },
+      "the end");
+  if (driver->IsVisible("ArenaContinuePopup/stop")) {
+    Tap("ArenaContinuePopup/stop");
+    Tap("YesNoPopupBox/yes");
+  } else if (!Scenes::Find<ArenaResult>()) {
     Tap("stopBtn");
     if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
   }
