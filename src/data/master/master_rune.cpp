@@ -139,6 +139,11 @@ List<Group> Groups(const RuneGacha& gacha) {
     }
   }
   all.AddRange(experience);
+  // A tier without an experience rune leaves its experience share to nobody: what is listed shares the whole.
+  const double listed = all.Sum(&Group::chance);
+  if (listed > 0) {
+    for (Group& group : all.Items()) group.chance /= listed;
+  }
   return all;
 }
 

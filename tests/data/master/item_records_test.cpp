@@ -109,7 +109,9 @@ TEST_F(ItemRecordsTest, ARuneSummonSharesATierAmongItsLevelsAndGivesEachExperien
                      group.chance,
                      Text::Join(group.runes.Select([](const auto& rune) { return std::to_string(rune->ID); }), " ")));
   }
-  EXPECT_EQ(shown, (List<std::string>{"0/5 13.5%: 0 2", "0/10 13.5%: 1", "0/15 13.5%: 3", "0/20 13.5%: 4", "1/1 27%: 7",
-                                      "0/1 exp 6%: 8", "2/1 exp 1%: 9"}))
+  // Tier 1 has no experience rune and tier 2 no ordinary one, so what is listed holds 88% and each chance is a share
+  // of that: 13.5%, 27%, 6% and 1% of 88%.
+  EXPECT_EQ(shown, (List<std::string>{"0/5 15.341%: 0 2", "0/10 15.341%: 1", "0/15 15.341%: 3", "0/20 15.341%: 4",
+                                      "1/1 30.682%: 7", "0/1 exp 6.818%: 8", "2/1 exp 1.136%: 9"}))
       << "below the summon's lowest level is listed too; the highest, gachable and a tier the odds end before hold";
 }

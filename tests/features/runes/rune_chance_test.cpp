@@ -15,17 +15,14 @@ List<Handle<UIListItemRuneChanceGroup>> Shown(const Handle<RuneChancePopup>& pop
   return popup->allItems.Where([](const auto& row) { return row->GetNode()->IsActive(); });
 }
 
-// The shipped rune summon's odds: its groups narrow by tier, by level range and by name.
+// The shipped rune summon's odds add up to a whole, and its groups narrow by tier, by level range and by name.
 TEST_F(ScreenTest, TheRuneSummonsOddsAddUpAndNarrowByTierLevelAndName) {
   const Ref<RuneGacha> gacha =
       MasterTable::Instance().RuneGacha.Find([](const auto& row) { return row && row->ID == 1; });
   ASSERT_TRUE(gacha);
   const auto popup = Open<RuneChancePopup>("RuneChancePopup", [&](auto screen) { screen->ApplyRuneChance(gacha); });
   ASSERT_FALSE(popup->allItems.Empty());
-  // Every tier has ordinary runes, so those share all but the experience share; an experience rune shows its own tier's
-  // part of that share.
-  const auto ordinary = popup->allItems.Where([](const auto& row) { return row->data->overrideLevelText.empty(); });
-  EXPECT_NEAR(ordinary.Sum([](const auto& row) { return row->data->chance; }), 1 - gacha->ExpRuneChance, 1e-9);
+  EXPECT_NEAR(popup->allItems.Sum([](const auto& row) { return row->data->chance; }), 1.0, 1e-9);
   for (const auto& row : popup->allItems) {
     EXPECT_LE(row->data->level, gacha->MaxLevel);
     EXPECT_EQ(row->allItems.Count(), row->data->runeIDs.Count());
