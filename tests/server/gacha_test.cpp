@@ -25,6 +25,7 @@ namespace {
 // Card gachas of the shipped content.
 constexpr int kHeroes = 1;     // diamonds or tickets, with the legend guarantee and the same-tier bonus
 constexpr int kGold = 2;       // gold, up to a hundred at once
+constexpr int kPickup = 3;     // two legends picked up, diamonds or tickets
 constexpr int kDaily = 10;     // one free draw a day
 constexpr int kEquipment = 1;  // with its guarantee; 2 is free, twice a day
 constexpr int kRunes = 1;      // with its guarantee; 7 is free, twice a day
@@ -112,6 +113,53 @@ TEST_F(GachaFunctions, TheLegendGuaranteeFallsExactlyOnItsGoal) {
   const Answer single = Draw(kHeroes, "Single");
   EXPECT_GE(TierOf(single.result["Cards"][0]), kGuaranteedTier);
   EXPECT_EQ(single.result["Reason"][0].ToString(), "GACHA_REASON_LEGEND_GUARANTEE");
+}
+
+// A picked-up legend takes half of its tier, the other legends share the rest; the legends that were not picked up
+// bring the next one on: with the shipped standard of one, no two legends in a row miss the pick-up.
+TEST_F(GachaFunctions, PickedUpCardsTakeHalfTheirTierAndComeByTheirGuarantee) {
+  const Ref<CardGachaShop> shop = MasterTable::Instance().CardGachaShop[kPickup];
+  const int standard = MasterTable::Const()->PickupGuarenteeStandard;
+  ASSERT_TRUE(shop->IsPickup());
+  ASSERT_EQ(standard, 1);
+  UserInfo user;
+  Map<int, int> legends;
+  int total = 0;
+  bool missedLast = false;
+  constexpr int kDraws = 100'000;
+  for (const DrawnCard& one : DrawCards(user, *shop, kDraws)) {
+    if (one.card->Tier < kGuaranteedTier) continue;
+    const bool pickedUp = shop->PickupCardIDs.Contains(one.card->ID);
+    ASSERT_EQ(one.pickupDue, missedLast);
+    if (missedLast) ASSERT_TRUE(pickedUp) << "the legend after one that missed is picked up";
+    missedLast = !pickedUp;
+    legends.GetOrAdd(one.card->ID) += 1;
+    total += 1;
+  }
+  EXPECT_EQ(user.PickupGuaranteeCount, missedLast ? 1 : 0) << "the count the next draw goes on from";
+  // Half by chance, and the guarantee turns every miss's successor: a legend is picked up 2/3 of the time.
+  int pickedUp = 0;
+  for (const int id : shop->PickupCardIDs) pickedUp += legends.GetOr(id);
+  ExpectFrequency(pickedUp, total, 2.0 / 3, "picked-up legends");
+  ExpectFrequency(legends.GetOr(shop->PickupCardIDs[0]), pickedUp, 0.5, "each picked-up legend alike");
+  EXPECT_GT(legends.Count(), 2) << "the other legends come too";
+}
+
+// Every hero bought with diamonds fills the myth counter, the counter's row in the draw's rewards says by how much, and
+// a free draw fills nothing.
+TEST_F(GachaFunctions, DiamondDrawsFillTheMythCounter) {
+  Set([](UserInfo& user) { user.Cash = 100'000; });
+  const Answer ten = Draw(kHeroes, "Multi");
+  ASSERT_EQ(ten.error, "");
+  EXPECT_EQ(Read<int>([](UserInfo& user) { return user.MythGachaCounter; }), 10);
+  const List<Value>& rewards = ten.result["Rewards"].AsList();
+  ASSERT_TRUE(rewards.Any([](const Value& entry) { return entry.AsMap().GetOr("MythGachaCounter") == Value(10); }))
+      << ToJson(ten.result["Rewards"]);
+  ASSERT_EQ(Draw(kPickup, "Single").error, "");
+  ASSERT_EQ(Draw(kDaily, "Single").error, "");
+  Set([](UserInfo& user) { user.Gold = 100'000; });
+  ASSERT_EQ(Draw(kGold, "Single").error, "");
+  EXPECT_EQ(Read<int>([](UserInfo& user) { return user.MythGachaCounter; }), 11);
 }
 
 TEST_F(GachaFunctions, PricesTicketsAndShortages) {

@@ -2,8 +2,10 @@
 
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
+#include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_card.h"
+#include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "server/calls/wallet.h"
 #include "server/calls/weighted_draw.h"
@@ -12,20 +14,37 @@
 namespace {
 
 struct Pool {
-  List<List<Ref<MasterCard>>> byTier;
-  List<double> weights;  // by tier, zero where no card is
+  List<List<Ref<MasterCard>>> byTier;   // the cards of each tier that are not picked up
+  List<List<Ref<MasterCard>>> pickups;  // the picked-up cards of each tier
+  List<double> weights;                 // by tier, zero where no card is
 };
 
 Pool PoolOf(const CardGachaShop& shop) {
   Pool pool;
   const List<double> chances = shop.GetChances(false);
-  for (int tier = 0; tier < chances.Count(); ++tier) pool.byTier.Add({});
-  for (const Ref<MasterCard>& card : shop.GetGachableList(true)) {
-    if (card->Tier >= 0 && card->Tier < chances.Count()) pool.byTier[card->Tier].Add(card);
+  for (int tier = 0; tier < chances.Count(); ++tier) {
+    pool.byTier.Add({});
+    pool.pickups.Add({});
   }
-  for (int tier = 0; tier < chances.Count(); ++tier)
-    pool.weights.Add(pool.byTier[tier].Empty() ? 0 : std::max(chances[tier], 0.0));
+  for (const Ref<MasterCard>& card : shop.GetGachableList(true)) {
+    if (card->Tier < 0 || card->Tier >= chances.Count()) continue;
+    (shop.PickupCardIDs.Contains(card->ID) ? pool.pickups : pool.byTier)[card->Tier].Add(card);
+  }
+  for (int tier = 0; tier < chances.Count(); ++tier) {
+    const bool any = !pool.byTier[tier].Empty() || !pool.pickups[tier].Empty();
+    pool.weights.Add(any ? std::max(chances[tier], 0.0) : 0);
+  }
   return pool;
+}
+
+// A tier with picked-up cards gives half its share to them and half to its other cards, each evenly among its own;
+// `forcePickup` gives the picked-up cards alone.
+Ref<MasterCard> CardOfTier(const Pool& pool, int tier, bool forcePickup) {
+  const List<Ref<MasterCard>>& pickups = pool.pickups[tier];
+  const List<Ref<MasterCard>>& others = pool.byTier[tier];
+  const bool pickup = !pickups.Empty() && (forcePickup || others.Empty() || DrawBelow(2) == 0);
+  const List<Ref<MasterCard>>& from = pickup ? pickups : others;
+  return from[DrawBelow(from.Count())];
 }
 
 int& GuaranteeCounter(UserInfo& user, const CardGachaShop& shop) {
@@ -46,17 +65,25 @@ List<DrawnCard> DrawCards(UserInfo& user, const CardGachaShop& shop, int count) 
   for (int tier = 0; tier < legendWeights.Count(); ++tier) {
     if (tier < kGuaranteedTier) legendWeights[tier] = 0;
   }
-  if (legendWeights.Sum() <= 0 && kGuaranteedTier < pool.byTier.Count() && !pool.byTier[kGuaranteedTier].Empty())
+  if (legendWeights.Sum() <= 0 && kGuaranteedTier < pool.byTier.Count() &&
+      (!pool.byTier[kGuaranteedTier].Empty() || !pool.pickups[kGuaranteedTier].Empty()))
     legendWeights[kGuaranteedTier] = 1;
 
   const int goal = shop.LegendGuaranteeGoal();
   int& counter = GuaranteeCounter(user, shop);
+  // A pick-up gacha counts its legends that were not picked up; once they reach the standard, its next legend is one.
+  const int pickupGoal = shop.IsPickup() ? MasterTable::Const()->PickupGuarenteeStandard : 0;
   for (int i = 0; i < count; ++i) {
     const bool guaranteed = goal > 0 && counter + 1 >= goal && legendWeights.Sum() > 0;
     const int tier = DrawIndex(guaranteed ? legendWeights : pool.weights);
-    const List<Ref<MasterCard>>& cards = pool.byTier[tier];
-    drawn.Add({cards[DrawBelow(cards.Count())], guaranteed});
-    if (goal > 0) counter = tier >= kGuaranteedTier ? 0 : counter + 1;
+    const bool legend = tier >= kGuaranteedTier;
+    const bool pickupDue = legend && pickupGoal > 0 && user.PickupGuaranteeCount >= pickupGoal;
+    const Ref<MasterCard> card = CardOfTier(pool, tier, pickupDue);
+    drawn.Add({card, guaranteed, pickupDue});
+    if (goal > 0) counter = legend ? 0 : counter + 1;
+    if (legend && pickupGoal > 0) {
+      user.PickupGuaranteeCount = shop.PickupCardIDs.Contains(card->ID) ? 0 : user.PickupGuaranteeCount + 1;
+    }
   }
   return drawn;
 }

@@ -12,13 +12,15 @@ inline constexpr int kGuaranteedTier = 3;
 struct DrawnCard {
   Ref<MasterCard> card;
   bool guaranteed = false;  // the guarantee gave it, not the odds
+  bool pickupDue = false;   // a legend that the pick-up guarantee made a picked-up card
 };
 
 // The cards of one draw of a card gacha, drawn with the server's own generator by exactly the tier odds that the gacha
 // page shows (running events' changes included), evenly among the gacha's cards of the drawn tier. A tier of the odds
 // that holds no card of this gacha gives up its share to the others. The guarantee counter of the gacha's kind is kept
-// on `user`: the draw that reaches the goal without a legend since the last one gives a legend. Empty when the gacha
-// holds no card at all.
+// on `user`: the draw that reaches the goal without a legend since the last one gives a legend. A tier with picked-up
+// cards gives them half its share; a pick-up gacha's legend is one of them once `PickupGuarenteeStandard` legends in a
+// row were not. Empty when the gacha holds no card at all.
 List<DrawnCard> DrawCards(UserInfo& user, const CardGachaShop& shop, int count);
 
 // Adds a drawn card to the collection, where one owned already pays its hero pieces instead, and gives the card as a

@@ -76,6 +76,13 @@ void Pay(CloudCall& call, const Ref<GachaShopPrice>& gacha, GachaType type, Date
 
 int SizeOf(GachaType type) { return kDrawSizes[static_cast<int>(type)]; }
 
+// Every hero bought with diamonds or their tickets, picked-up heroes too, fills the myth counter by one; a full counter
+// is a myth hero of the player's choice ("ClaimMythCard"). Free, gold and friendship draws fill nothing.
+constexpr const char* kMythCounter = "MythGachaCounter";
+bool FillsMythCounter(const CardGachaShop& shop, GachaType type) {
+  return (shop.ChanceType == "Cash" || shop.ChanceType == "Pickup") && shop.GetGachaCurrencyType(type) == "Cash";
+}
+
 // Runes and equipment share one cap.
 void RequireRoom(CloudCall& call, int owned, GachaType type, const char* full) {
   call.Require(owned + SizeOf(type) <= MasterTable::Const()->EquipmentMaxCount, full);
@@ -152,17 +159,21 @@ CLOUD_FUNCTION(BuyGacha) {
   for (const DrawnCard& one : drawn) {
     const Value card = AddDrawnCard(*call.user(), one.card->ID);
     cards.Add(card);
-    reasons.Add(Value(one.guaranteed ? "GACHA_REASON_LEGEND_GUARANTEE" : ""));
+    reasons.Add(Value(one.guaranteed  ? "GACHA_REASON_LEGEND_GUARANTEE"
+                      : one.pickupDue ? "GACHA_REASON_PICKUP_GUARANTEE"
+                                      : ""));
     if (card["Plus"].As<int>() > 0)
       pieces.Add(Value(Dict{{"MasterCardID", one.card->ID}, {"HeroPiece", one.card->HeroPiece}}));
   }
-  const List<Ref<GeneralReward>> bonus =
+  List<Ref<GeneralReward>> bonus =
       shop->MatchingBonus && type != GachaType::Single ? MatchingBonus(drawn) : List<Ref<GeneralReward>>{};
+  const bool matching = !bonus.Empty();
+  if (FillsMythCounter(*shop, type)) bonus.Add(New<GeneralReward>(kMythCounter, drawn.Count()));
 
   Dict answer{{"Cards", cards},
               {"Reason", reasons},
               {"CardPieces", pieces},
-              {"MatchingBonus", !bonus.Empty()},
+              {"MatchingBonus", matching},
               {"Rewards", Grant(call, bonus)}};
   for (const auto& [key, value] : answer) call.reply.Set(key, value);
   Remember(call, kLastCardDraw, drawId, answer);
