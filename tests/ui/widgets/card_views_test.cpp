@@ -1,5 +1,6 @@
 #include "battle/model/card_info.h"
 #include "data/master/master_card.h"
+#include "data/master/master_card_skin.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "platform/physics/physics.h"
@@ -116,6 +117,14 @@ TEST_F(CardViews, EveryHeroOfTheContentShowsInEveryViewAtEverySize) {
                                            transcended));
   }
   ASSERT_GE(cards.Count(), 57);
+  // Every skin the content sells, on its own hero, owned and at its highest grade.
+  int skinned = 0;
+  for (const Ref<MasterCardSkin>& skin : MasterTable::Instance().MasterCardSkin) {
+    if (skin->CardID < 0) continue;
+    cards.Add(CardInfo::CreateMockCardInfo(5000 + skin->ID, skin->CardID, -1, -1, true, false, skin->ID));
+    ++skinned;
+  }
+  ASSERT_GE(skinned, 2);
   struct Sheet {
     std::string name, card;
     int perLine, perPage;
