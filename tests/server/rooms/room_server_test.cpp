@@ -126,7 +126,9 @@ TEST_F(RoomServerTest, EverySeatKeepsTheSameStateFromTheFullStateAndThePatchesIn
     if (frame.Contains("patch")) EXPECT_EQ(frame.Get("seq").To<int64_t>(), ++seq);
     return ann->state.AsList()[3].AsList().Count() == 3;
   }));
-  ASSERT_TRUE(bob->Until([&](const Value&) { return bob->state.AsList()[3].AsList().Count() == 3; }));
+  // Bob may have read every patch already while he waited for his echo.
+  const auto bobHasAll = [&] { return bob->state.AsList()[3].AsList().Count() == 3; };
+  ASSERT_TRUE(bobHasAll() || bob->Until([&](const Value&) { return bobHasAll(); }));
   EXPECT_EQ(ToJson(bob->state), ToJson(ann->state));
   auto late = Seated("cid", ann->roomId);
   EXPECT_EQ(late->state.AsList()[3].AsList()[2].AsList()[1], Value("EndTurn"));
