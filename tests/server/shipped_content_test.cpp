@@ -12,6 +12,7 @@
 #include "server/calls/battle_road.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
+#include "server/players/bot_players.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -150,3 +151,17 @@ TEST_F(ShippedContentTest, TheChargingStationSellsGoldAndRefillsStaminaForWhatIs
 }
 
 }  // namespace
+
+// The local server's own players climb the abyss crack and walk the corridor, so that a player alone sees rankings
+// with a field, and the battles that the seasons deal them can be won.
+TEST_F(ShippedContentTest, BotsClimbTheAbyssCrackAndWalkTheCorridorIntoTheirRankings) {
+  BotPlayers(*service).PlayTheDay(3);
+  BootedUser();
+  const Answer abyss = Call("GetAbyssCrackRankInfo");
+  ASSERT_EQ(abyss.status, 200) << abyss.error;
+  EXPECT_EQ(abyss.result["TopRankUserInfos"].AsList().Count(), 3);
+  EXPECT_GT(abyss.result["TopRankUserInfos"][0]["HighestScore"].To<int>(), 0) << "the first floor is won";
+  const Answer corridor = Call("GetCorridorDungeonRankInfo");
+  ASSERT_EQ(corridor.status, 200) << corridor.error;
+  EXPECT_EQ(corridor.result["TopRankUserInfos"].AsList().Count(), 3);
+}

@@ -1,15 +1,13 @@
 #include "server/calls/trial_tower_board.h"
 
-#include "battle/model/card_info.h"
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/master/master_trial_tower.h"
 #include "data/master/rank_reward_data.h"
-#include "data/player/guild_info.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
-#include "data/player/user_title.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/ranked_profile.h"
 
 namespace {
 
@@ -56,26 +54,7 @@ Ref<TrialTowerRankRecord> TrialTowerBoard::RecordOf(const UserInfo& user) const 
 void TrialTowerBoard::Keep(const UserInfo& user, const Ref<TrialTowerRankRecord>& record, const Dict& seed) {
   record->Season = season;
   record->objectId = RecordId(season, user.objectId);
-  record->OwnerID = user.objectId;
-  record->Nickname = user.Nickname;
-  record->Level = user.Level;
-  if (const Ref<CardInfo> card = user.GetCardInfo(user.RepresentCardID)) {
-    record->RepresentCardID = card->MasterCardID;
-    record->RepresentCardSkinID = card->SkinID;
-    record->RepresentCardIsTr = card->IsTr;
-  }
-  record->UserTitleID = user.CurrentTitle && user.CurrentTitle->IsUsable() ? user.CurrentTitle->MasterTitleID : -1;
-  if (user.GuildInfo && !user.GuildInfo->objectId.empty()) {
-    record->GuildUID = user.GuildInfo->objectId;
-    record->GuildName = user.GuildInfo->Name;
-    record->GuildMark = user.GuildInfo->Mark;
-    record->GuildLevel = user.GuildInfo->Level;
-  } else {
-    record->GuildUID.clear();
-    record->GuildName.clear();
-    record->GuildMark = 0;
-    record->GuildLevel = 0;
-  }
+  StampRankedProfile(user, *record);
   record->BattleSeed = nullptr;
   Dict kept = Util::ObjectToDic(record);
   kept.Remove("Rank");

@@ -10,8 +10,10 @@
 #include "data/master/master_rune.h"
 #include "data/master/master_user_level.h"
 #include "data/player/event_records.h"
+#include "data/player/mode_records.h"
 #include "data/player/user_mail.h"
 #include "server/accounts/secrets.h"
+#include "server/calls/abyss_crack_season.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mail_box.h"
 #include "server/players/player_records.h"
@@ -111,6 +113,13 @@ Dict GiveBy(UserInfo& user, Reward reward) {
 void AddCardBack(UserInfo& user, int id) { AddOnce(user.CardBackList, id); }
 void AddUISkin(UserInfo& user, int id) { AddOnce(user.UISkinList, id); }
 void AddCardSkin(UserInfo& user, int id) { AddToBitSet(user.CardSkinList, id); }
+// The abyss crack's tokens and tickets are kept on the season's record, which every abyss call has joined.
+void AddAbyssToken(UserInfo& user, int amount) {
+  user.CurAbyssCrack->Token = SaturateToInt32(static_cast<double>(user.CurAbyssCrack->Token) + amount);
+}
+void AddAbyssEnterTicket(UserInfo& user, int amount) {
+  user.CurAbyssCrack->EnterTicket = SaturateToInt32(static_cast<double>(user.CurAbyssCrack->EnterTicket) + amount);
+}
 
 const Map<std::string, Dict (*)(UserInfo&, Reward)> kRewardKinds = {
     {"Card", GiveCard},
@@ -124,6 +133,8 @@ const Map<std::string, Dict (*)(UserInfo&, Reward)> kRewardKinds = {
     {"UISkin", GiveBy<AddUISkin>},
     {"CardSkin", GiveBy<AddCardSkin>},
     {"SelectionGacha", GiveSelectionGacha},
+    {"AbyssToken", GiveBy<AddAbyssToken>},
+    {"AbyssEnterTicket", GiveBy<AddAbyssEnterTicket>},
 };
 
 // Counting these as an item would swallow the reward.
@@ -140,6 +151,7 @@ void Charge(CloudCall& call, const std::string& currency, int amount) {
   const Ref<UserInfo> user = call.user();
   call.Require(user->GetCurrency(currency) >= amount, "SHORTAGE_" + Text::ToUpper(currency));
   Balance(*user, currency) -= amount;
+  if (currency == "Stamina") CountAbyssCrackStamina(call, amount);
   user->HardCash = std::min(user->HardCash, user->Cash);  // the paid part of Cash is spent last
 }
 

@@ -1,7 +1,9 @@
 #include "core/record_copy.h"
 #include "data/master/master_package.h"
 #include "data/player/user_mail.h"
+#include "server/calls/abyss_crack_season.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/corridor_season.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/state_reply.h"
 #include "server/game_service.h"
@@ -54,6 +56,8 @@ CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   CountLoginDay(*call.user(), call.now);
   NoteLanguage(call);
   call.accounts().SupersedeOtherSessions(call.session());
+  JoinAbyssCrack(call);
+  JoinCorridor(call);
   AddWholeState(call.reply, *call.user());
   // A live match that the player is seated in, which the game takes back.
   const ServiceOptions& options = call.service.options;

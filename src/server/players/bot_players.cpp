@@ -2,10 +2,14 @@
 
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
+#include "battle/model/battle_seed.h"
 #include "battle/model/user_action.h"
 #include "core/backend_protocol.h"
+#include "core/record_copy.h"
 #include "core/server_date_time.h"
 #include "data/master/const_value.h"
+#include "data/master/master_abyss_crack.h"
+#include "data/master/master_corridor.h"
 #include "data/master/master_rank.h"
 #include "data/master/master_table.h"
 #include "data/master/master_trial_tower.h"
@@ -25,6 +29,32 @@ std::string NameOf(const Dict& settings, int number) {
   return Format("Bot {0}", number + 1);
 }
 
+// Attacks until the battle is won or the bot falls. Bots of different numbers lead with different slots, so that their
+// scores differ as players' do.
+void PlayOut(GameMaster& engine, int number) {
+  const int lead = number % 3;
+  for (int step = 0; step < kLongestBattle && !engine.battleStatus->Clear && engine.IsUserAlive(); ++step) {
+    if (!engine.Action(New<UserAction>("Attack", lead)) && !engine.Action(New<UserAction>("Attack", 0))) break;
+  }
+}
+
+// What a result screen sends at a battle's end.
+Dict EndOf(const BattleSnapShot& end, bool claimWin) {
+  const int cleared = end.Clear ? end.DungeonInfo->Stages.Count() : end.DungeonInfo->currentStage;
+  return {{"Win", claimWin || end.Clear},
+          {"Quit", false},
+          {"ClearedStage", cleared},
+          {"CurrentStage", end.DungeonInfo->currentStage},
+          {"Turn", end.turn},
+          {"UserActions", ToJson(end.userActions)},
+          {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
+          {"GMVersion", GameMaster::GMVersion},
+          {"PlayTime", 60.0},
+          {"FreeMulligan", false},
+          {"ByAd", false},
+          {"ClientLastStatus", "{}"}};
+}
+
 }  // namespace
 
 void BotPlayers::PlayTheDay(int count) {
@@ -35,6 +65,8 @@ void BotPlayers::PlayTheDay(int count) {
       const std::string token = SeatBot(number);
       if (rankRuns) PlayRankEvent(token, number, event->ID);
       ClimbTrialTower(token, number);
+      ClimbAbyssCrack(token, number);
+      WalkCorridor(token, number);
     } catch (const Error& error) {
       Log::Warning("Bot {0} sat out: {1}", number + 1, error.what());
     }
@@ -81,10 +113,7 @@ void BotPlayers::PlayRankEvent(const std::string& token, int number, int rankID)
   if (start["ErrNo"] != "0") return;
   const Ref<GameMaster> engine = MakeStandardEngine(start["BattleSeed"].AsMap());
   engine->Action(New<UserAction>("GameStart", 0));
-  const int lead = number % 3;
-  for (int step = 0; step < kLongestBattle && !engine->battleStatus->Clear && engine->IsUserAlive(); ++step) {
-    if (!engine->Action(New<UserAction>("Attack", lead)) && !engine->Action(New<UserAction>("Attack", 0))) break;
-  }
+  PlayOut(*engine, number);
   const Ref<BattleSnapShot> end = engine->battleStatus;
   Call(token, "RankEnd",
        {{"Win", end->Clear},
@@ -115,10 +144,7 @@ void BotPlayers::ClimbTrialTower(const std::string& token, int number) {
   if (start["ErrNo"] != "0") return;
   const Ref<GameMaster> engine = MakeStandardEngine(start["BattleSeed"].AsMap());
   engine->Action(New<UserAction>("GameStart", 0));
-  const int lead = number % 3;
-  for (int step = 0; step < kLongestBattle && !engine->battleStatus->Clear && engine->IsUserAlive(); ++step) {
-    if (!engine->Action(New<UserAction>("Attack", lead)) && !engine->Action(New<UserAction>("Attack", 0))) break;
-  }
+  PlayOut(*engine, number);
   if (!engine->IsUserAlive()) engine->Action(New<UserAction>("ActBattleEnd"));
   const Ref<BattleSnapShot> end = engine->battleStatus;
   Call(token, "TrialTowerEnd",
@@ -132,4 +158,48 @@ void BotPlayers::ClimbTrialTower(const std::string& token, int number) {
         {"GMVersion", GameMaster::GMVersion},
         {"PlayTime", 60.0},
         {"ClientLastStatus", "{}"}});
+}
+
+// The next floor of the abyss crack while an entry is left, one a day, so that its ranking has a field.
+void BotPlayers::ClimbAbyssCrack(const std::string& token, int number) {
+  const Value record = Call(token, "GameBoot")["GameUser"].Get("CurAbyssCrack");
+  const Ref<MasterAbyssCrack> season = MasterTable::Instance().MasterAbyssCrack.GetOr(record.Get("MasterID").To<int>());
+  if (!season || !record.IsMap()) return;
+  const DateTime now = DateTime::UtcNow();
+  if (!IsWithinWindow(season->BeginDate, season->DungeonEndDate, now)) return;
+  const int cleared = record.Get("ClearHistory").IsList() ? record["ClearHistory"].AsList().Count() : 0;
+  const auto floors =
+      RowsWhere(MasterTable::Instance().MasterAbyssCrackDungeon,
+                [&](const MasterAbyssCrackDungeon& row) { return season->DungeonIDs.Contains(row.ID); });
+  if (cleared >= floors.Count() || floors[cleared]->IsBoss) return;
+  const Value start = Call(token, "AbyssCrackDungeonStart",
+                           {{"DungeonID", floors[cleared]->ID},
+                            {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
+                            {"BattleSettingIndex", 0}});
+  if (start["ErrNo"] != "0") return;
+  const Ref<GameMaster> engine = MakeStandardEngine(start["BattleSeed"].AsMap());
+  engine->Action(New<UserAction>("GameStart", 0));
+  PlayOut(*engine, number);
+  if (!engine->battleStatus->IsOver) engine->Action(New<UserAction>("ActBattleEnd"));
+  Call(token, "AbyssCrackDungeonEnd", EndOf(*engine->battleStatus, false));
+}
+
+// One distance of the corridor whenever it has rested, with the season's cards alone.
+void BotPlayers::WalkCorridor(const std::string& token, int number) {
+  const Value state = Call(token, "GameBoot")["GameUser"].Get("CurCorridorDungeonInfo");
+  const Ref<MasterCorridor> season = MasterTable::Instance().MasterCorridor.GetOr(state.Get("MasterID").To<int>());
+  const DateTime now = DateTime::UtcNow();
+  if (!season || !IsWithinWindow(season->BeginDate, season->DungeonEndDate, now)) return;
+  if (ServerDateTime::FromValue(state.Get("DungeonEnterableDate")).ToServerTime() > now) return;
+  const Value start = Call(token, "CorridorDungeonStart",
+                           {{"AdditionalCardIDs", List<Value>()},
+                            {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
+                            {"BattleSettingIndex", 0}});
+  if (start["ErrNo"] != "0") return;
+  const auto engine = New<GameMaster>(
+      GameMaster::GenerateCorridorDungeonBattleStatus(Util::RecordFrom<BattleSeed>(start["BattleSeed"].AsMap())));
+  engine->Action(New<UserAction>("GameStart", 0));
+  PlayOut(*engine, number);
+  if (!engine->battleStatus->IsOver) engine->Action(New<UserAction>("ActBattleEnd"));
+  Call(token, "CorridorDungeonEnd", EndOf(*engine->battleStatus, false));
 }

@@ -11,7 +11,8 @@ class BotPlayers {
   explicit BotPlayers(GameService& service) : service_(service) {}
 
   // Seats the first `count` bots that are not seated yet, and has each one that has not played the running rank
-  // event today play its free battle, and each one that has not climbed the trial tower this season climb it.
+  // event today play its free battle, each one that has not climbed the trial tower this season climb it, and each
+  // climb the abyss crack's next floor and walk the corridor's next distance when it may.
   void PlayTheDay(int count);
 
  private:
@@ -19,6 +20,8 @@ class BotPlayers {
   std::string SeatBot(int number);
   void PlayRankEvent(const std::string& token, int number, int rankID);
   void ClimbTrialTower(const std::string& token, int number);
+  void ClimbAbyssCrack(const std::string& token, int number);
+  void WalkCorridor(const std::string& token, int number);
 
   GameService& service_;
 };

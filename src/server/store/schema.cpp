@@ -108,6 +108,15 @@ CREATE TABLE summon_news (               -- the latest notable summons of all pl
   drawn_at INTEGER NOT NULL
 );
 )",
+    R"(
+CREATE TABLE corridor_distances (        -- how often a distance of a corridor season was cleared, by everyone
+  season INTEGER NOT NULL,
+  distance INTEGER NOT NULL,
+  clears INTEGER NOT NULL,
+  levels INTEGER NOT NULL,               -- the decks' levels summed over those clears
+  PRIMARY KEY (season, distance)
+);
+)",
 };
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "server/calls/corridor_season.h"
+
+#include "battle/model/card_info.h"
+#include "data/master/master_card.h"
+#include "data/master/master_corridor.h"
+#include "data/master/record_helpers.h"
+#include "data/player/mode_records.h"
+#include "server/calls/cloud_call.h"
+
+Ref<MasterCorridor> RunningCorridor(DateTime now) {
+  return FindRow(MasterTable::Instance().MasterCorridor, [&](const MasterCorridor& season) {
+    return season.Enabled && IsWithinWindow(season.BeginDate, season.EndDate, now);
+  });
+}
+
+void JoinCorridor(CloudCall& call) {
+  const Ref<MasterCorridor> season = RunningCorridor(call.now);
+  if (!season) return;
+  const Ref<UserInfo> user = call.user();
+  if (user->CurCorridorDungeonInfo && user->CurCorridorDungeonInfo->MasterID == season->ID &&
+      user->CurCorridorDungeonInfo->DungeonEnterableDate != DateTime()) {
+    return;
+  }
+  const auto state = New<CorridorDungeonInfo>();
+  state->MasterID = season->ID;
+  state->DungeonEnterableDate = season->BeginDate.ToServerTime();
+  user->CurCorridorDungeonInfo = state;
+}
+
+void CheckCorridorCards(CloudCall& call, const MasterCorridor& season, const List<int>& cardIDs) {
+  const Ref<UserInfo> user = call.user();
+  List<int> heroes;
+  List<int> shared;
+  List<int> perTier = List<int>::Filled(season.AdditionalCardCnt.Count());
+  for (const int id : cardIDs) {
+    const Ref<CardInfo> card = user->GetCardInfo(id);
+    call.Require(card != nullptr, "CORRIDOR_CARD_NOT_OWNED");
+    const Ref<MasterCard> row = card->GetMasterCard();
+    call.Require(row != nullptr && !season.TargetCards.Contains(row->ID), "CORRIDOR_TARGET_CARD");
+    call.Require(!row->IsWildCard(), "CORRIDOR_WILD_CARD");
+    call.Require(!season.BannedCards.Contains(row->ID), "CORRIDOR_BANNED_CARD");
+    call.Require(!heroes.Contains(row->ID) && !shared.Contains(row->ID), "CORRIDOR_SAME_CARD");
+    if (row->HeroPieceShareCardID >= 0) {
+      call.Require(!heroes.Contains(row->HeroPieceShareCardID), "CORRIDOR_SAME_CARD");
+      shared.Add(row->HeroPieceShareCardID);
+    }
+    heroes.Add(row->ID);
+    const int tier = card->tier();
+    call.Require(perTier.HasIndex(tier) && ++perTier[tier] <= season.AdditionalCardCnt[tier], "CORRIDOR_TIER_FULL");
+  }
+}
