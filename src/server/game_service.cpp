@@ -324,7 +324,9 @@ Dict GameService::CallFunction(std::string_view name, const WebRequest& request)
     }
     transaction->Commit();
     // The game fetches its mail every little while: the house players answer that player then.
-    if (name == "FetchUserMail" && session) housePlayersTurnFor_ = session->account.playerId;
+    // They fight the raids that the player opens to friends too, as soon as those are open and after each battle.
+    const bool raidTurn = name == "OpenRaidToFriends" || name == "RaidEnd";
+    if ((name == "FetchUserMail" || raidTurn) && session) housePlayersTurnFor_ = session->account.playerId;
     return answer;
   } catch (const DeclinedCall& declined) {
     transaction.reset();

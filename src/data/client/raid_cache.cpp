@@ -82,9 +82,7 @@ List<Ref<RaidDetailInfo>> RaidCache::GetAllRaidList() const {
 }
 
 int RaidCache::RaidRecordSort(const UserRaidRecord& a, const UserRaidRecord& b) {
-  const auto order =
-      std::tie(b.AccDamage, a.PlayCount, a.AccDamageTime) <=> std::tie(a.AccDamage, b.PlayCount, b.AccDamageTime);
-  return order < 0 ? -1 : order > 0;
+  return UserRaidRecord::DamageOrder(a, b);
 }
 
 int RaidCache::GetRaidRank(const std::string& raidID, const std::string& userID) const {

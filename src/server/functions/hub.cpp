@@ -16,15 +16,6 @@ CLOUD_FUNCTION(FetchMyFriends) {
                  living.Select([&](const std::string& id) { return Value(call.players().PublicProfile(id)); }));
 }
 
-CLOUD_FUNCTION(GetRaidList) {
-  NotYet("raids", Asked::InBackground);
-  call.reply.Set("RaidList", List<Value>());
-  call.reply.Set("GlobalRaidList", List<Value>());
-  call.reply.Set("RaidClearInfo", Dict{{"UserObjectID", call.user()->objectId},
-                                       {"RaidClearHistory", call.user()->RaidClearHistory},
-                                       {"RaidClearRewardHistory", call.user()->RaidClearRewardHistory}});
-}
-
 // How much stamina the player's request on the news feed has gathered. A player who has asked for none has a post
 // that holds nothing; the server keeps no posts yet, so any other id is refused.
 CLOUD_FUNCTION(GetStaminaPostProgress) {

@@ -1,12 +1,20 @@
 #include "server/players/house_players.h"
 
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/user_action.h"
 #include "core/backend_protocol.h"
+#include "core/record_copy.h"
+#include "data/master/master_table.h"
+#include "data/player/raid_records.h"
 #include "server/game_service.h"
 
 namespace {
 
 // No sign-in provider has this name, so nobody can log in as one of them.
 constexpr const char* kProvider = "vorendal-house";
+constexpr int kRaidBlows = 12;  // a house player's raid battle: this many attacks, or fewer when they fall
 
 }  // namespace
 
@@ -91,5 +99,41 @@ void HousePlayers::TakeTurn(const std::string& playerId) {
       Call(member, "FriendRequest", {{"ObjId", playerId}});
       RememberAsked(member, playerId);
     }
+    FightRaids(member, playerId);
+  }
+}
+
+// One battle against the first running raid of that player that is open to this member, played as a game would.
+void HousePlayers::FightRaids(const Member& member, const std::string& playerId) {
+  const Value list = Call(member, "GetRaidList");
+  if (!list.IsMap()) return;
+  const DateTime now = DateTime::UtcNow();
+  for (const Value& entry : list.Get("RaidList").AsList()) {
+    const Ref<UserRaid> raid = Util::RecordFrom<UserRaid>(entry);
+    if (raid->OwnerObjectID != playerId || !raid->OpenToFriends || !raid->IsRunning(now)) continue;
+    const Value start = Call(member, "RaidStart",
+                             {{"RaidObjectID", raid->objectId},
+                              {"SelectedCards", List<Value>()},
+                              {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
+                              {"BattleSettingIndex", 0}});
+    if (!start.IsMap() || !start.Contains("BattleSeed")) return;
+    auto engine = New<GameMaster>(GameMaster::GenerateBattleStatus(Util::RecordFrom<BattleSeed>(start["BattleSeed"])));
+    engine->Action(New<UserAction>("GameStart", 0));
+    for (int blow = 0; blow < kRaidBlows && engine->IsUserAlive() && !engine->battleStatus->Clear; ++blow) {
+      if (!engine->Action(New<UserAction>("Attack", 0))) break;
+    }
+    const Ref<BattleSnapShot> end = engine->battleStatus;
+    Call(member, "RaidEnd",
+         {{"Win", true},
+          {"Quit", false},
+          {"ClearedStage", 0},
+          {"CurrentStage", end->DungeonInfo->currentStage},
+          {"Turn", end->turn},
+          {"UserActions", ToJson(end->userActions)},
+          {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
+          {"GMVersion", GameMaster::GMVersion},
+          {"PlayTime", 60.0},
+          {"ClientLastStatus", "{}"}});
+    return;
   }
 }

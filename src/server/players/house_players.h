@@ -6,7 +6,8 @@ class GameService;
 
 // The server's own players, so that the friend and mail screens of a player who plays alone are alive. They make
 // friends with whoever plays, and accept whoever asks them, only by the calls that a game makes, with sessions that
-// live as long as the server does. Who they are is content/server/house_players.json.
+// live as long as the server does. Who they are is content/server/house_players.json. Each fights one battle a turn
+// against a raid that the player has opened to their friends.
 class HousePlayers {  // [no-reflect]
  public:
   explicit HousePlayers(GameService& service);
@@ -27,6 +28,7 @@ class HousePlayers {  // [no-reflect]
   Value Call(const Member& member, const std::string& function, const Dict& params = {});
   List<Value> FriendRequests(const Member& member);
   void RememberAsked(const Member& member, const std::string& playerId);
+  void FightRaids(const Member& member, const std::string& playerId);
 
   GameService& service_;
   List<Member> members_;

@@ -117,6 +117,23 @@ CREATE TABLE corridor_distances (        -- how often a distance of a corridor s
   PRIMARY KEY (season, distance)
 );
 )",
+    R"(
+CREATE TABLE raids (                     -- a summoned boss whose health its fighters share
+  id TEXT PRIMARY KEY,
+  owner_id TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  record TEXT NOT NULL                   -- the UserRaid, as the game reads it
+);
+CREATE INDEX raids_by_age ON raids (created_at);
+CREATE TABLE raid_records (              -- one fighter's standing in one raid, with the battle of their best hit
+  id TEXT PRIMARY KEY,
+  raid_id TEXT NOT NULL REFERENCES raids ON DELETE CASCADE,
+  player_id TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
+  record TEXT NOT NULL,                  -- the UserRaidRecord without its battle
+  battle TEXT NOT NULL,                  -- the best battle: its seed, log and versions
+  UNIQUE (raid_id, player_id)
+);
+)",
 };
 
 }  // namespace
