@@ -174,7 +174,7 @@ void GameView::Init(Ref<GameMaster> gm, bool isLocalPlayer_, bool singlePlay_, b
     runeBoard->GetNode()->SetActive(battleUser->UseRune);
     runeBoard->Apply(battleUser, state->ComfortRatio);
   }
-  if (mod == "Raid" && !gm->Replaying && ViewLinks::ShowRaidDamageMeter(*this, state->GetIntModID())) {
+  if (mod == "Raid" && !gm->Replaying && ViewLinks::ShowRaidDamageMeter(*this, state->ModID)) {
     if (equipViewer) MoveUp(equipViewer->GetNode(), 65);
     if (runeBoard && runeBoard->extraInfo) MoveUp(runeBoard->extraInfo->GetNode(), 65);
   }

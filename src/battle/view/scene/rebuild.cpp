@@ -1,4 +1,3 @@
-#include "base/not_yet.h"
 #include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/card_combination_info.h"
@@ -11,6 +10,7 @@
 #include "battle/view/widgets/card_animator.h"
 #include "battle/view/widgets/extra_component_icon.h"
 #include "battle/view/widgets/in_game_popup_view.h"
+#include "battle/view/widgets/raid_damage_meter.h"
 #include "battle/view/widgets/swap_chance_view.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "platform/physics/physics.h"
@@ -253,12 +253,7 @@ void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
 
   // Texts and meters.
   UpdateTurnText(state->turn, nullptr);
-  // The raid's meter is one of the raid's own widgets, reached by the name of its method.
-  if (const Handle<Component> meter = DamageMeter.As<Component>(); meter && meter->IsActive()) {
-    if (!meter->GetNode()->CallByName("SetLocalUserDamage", {Value(engine->GetTotalDamage())})) {
-      NotYet("the raid damage meter", Asked::InBackground);
-    }
-  }
+  if (DamageMeter && DamageMeter->IsActive()) DamageMeter->SetLocalUserDamage(engine->GetTotalDamage());
   FlipTop(state->deckFlipped);
   PauseHandAnimViewr();
   currentCombo.Clear();

@@ -2,7 +2,6 @@
 
 #include "battle/view/widgets/arena_starter.h"
 
-#include "base/not_yet.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/view/widgets/artifact_panel.h"
@@ -10,13 +9,13 @@
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/deck_card_list.h"
 #include "battle/view/widgets/in_game_popup_view.h"
+#include "battle/view/widgets/raid_damage_meter.h"
+#include "data/client/raid_cache.h"
 
-// The pop-up views and a few widgets are being built; until then the screen reaches them here and says so.
+// The pop-up views and a few widgets, which the screen reaches here.
 namespace ViewLinks {
 
 namespace {
-
-void Pending(std::string_view what) { NotYet(Format("the battle's {0}", what), Asked::InBackground); }
 
 Handle<BattleBoard> BoardOf(GameView& view) { return Handle<GameView>(&view).As<BattleBoard>(); }
 
@@ -80,11 +79,15 @@ void ShowCardList(GameView& view, const std::string& title, const List<int>& car
 void CloseArtifactPanel(const Handle<ArtifactInfoPanel>& panel) {
   if (panel && panel->IsOpen()) panel->Close();
 }
-bool ShowRaidDamageMeter(GameView&, int) {
-  Pending("raid damage meter");
-  return false;
+bool ShowRaidDamageMeter(GameView& view, const std::string& raidID) {
+  const auto& raids = RaidCache::Instance().raidDetailInfos;
+  if (!view.DamageMeter || !raids.Contains(raidID)) return false;
+  view.DamageMeter->Initialize(raids[raidID]);
+  return true;
 }
-void CountRaidDamage(GameView&, int64_t) { Pending("raid damage meter"); }
+void CountRaidDamage(GameView& view, int64_t damage) {
+  if (view.DamageMeter) view.DamageMeter->OnUserAttack(damage);
+}
 
 void LeaveArenaStart(GameView& view) {
   if (view.arenaStarter) view.arenaStarter->OnNext();

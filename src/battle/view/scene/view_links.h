@@ -30,7 +30,7 @@ void ShowCardList(GameView& view, const std::string& title, const List<int>& car
 
 // The artifact panel and the raid damage meter.
 void CloseArtifactPanel(const Handle<ArtifactInfoPanel>& panel);
-bool ShowRaidDamageMeter(GameView& view, int raidID);  // whether the player's raid has a record to show
+bool ShowRaidDamageMeter(GameView& view, const std::string& raidID);  // whether the raid's detail is at hand
 void CountRaidDamage(GameView& view, int64_t damage);
 
 // The arena's start panel and card selector, when the player leaves.

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "battle/view/widgets/raid_damage_bar.h"
+#include "data/player/raid_records.h"
+#include "platform/scene/node.h"
+
+class RaidDamageBar;
+
+// The board of a raid battle that ranks every fighter of the raid by damage and moves the player's row with each hit
+// that the screen shows on the boss. It counts on a copy of the raid's detail; the server's count comes at the end.
+class RaidDamageMeter : public Component {
+ public:
+  Handle<Node> Grid;
+  Handle<RaidDamageBar> Bar;
+  List<Handle<RaidDamageBar>> Bars;
+  Ref<RaidDetailInfo> info;
+  int64_t localUserDmgOrigin = 0;
+  int64_t localUserDmgAccumulate = 0;
+
+  void Initialize(const Ref<RaidDetailInfo>& detail);
+  void SetLocalUserDamage(int64_t damage);  // the battle's damage so far, after a rebuild
+  void OnUserAttack(int64_t damage);
+
+ private:
+  void Refill();
+  void Recenter(const Handle<RaidDamageBar>& row);
+  std::string me_;
+};
