@@ -1,5 +1,7 @@
 #include "app/hub/home/deck_editor.h"
 
+#include "features/cards/collection/card_collection.h"
+
 #include "app/hub/home/card_texture_bakery.h"
 #include "app/hub/home/main_card_table.h"
 #include "battle/model/card_info.h"
@@ -274,7 +276,13 @@ void DeckEditor::OpenDeckBuilder() {
 }
 void DeckEditor::OpenCardBook() { NotYet("card book"); }
 void DeckEditor::OpenEssenceExtract() { NotYet("essence"); }
-void DeckEditor::OpenCardCollection() { NotYet("card collection"); }
+void DeckEditor::OpenCardCollection() {
+  ClientUtil::LoadScene<CardCollection>("CardCollection", BindWeak([this](Handle<CardCollection> screen) {
+                                          screen->Init(user);
+                                          screen->ApplyUISkin(user->BattleSetting[battleSettingIndex]->UISkinID);
+                                        }),
+                                        this);
+}
 void DeckEditor::OpenHeroPieceSynthesisMenu() { NotYet("hero piece synthesis"); }
 
 void DeckEditor::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

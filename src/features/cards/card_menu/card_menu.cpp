@@ -1,6 +1,9 @@
 // The card menu's three openings, the centred card, its buttons and the way out.
 
 #include "features/cards/card_menu/card_menu.h"
+#include "features/cards/collection/card_collection.h"
+#include "features/cards/growth/evolve_menu.h"
+#include "features/cards/growth/transcendence_menu.h"
 
 #include "battle/model/card_info.h"
 #include "core/bit_set.h"
@@ -208,6 +211,7 @@ void CardMenu::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItem
   if (cardList) SendDeckPreview(card->ID);
   infoBox->GetNode()->SetActive(true);
   infoBox->Apply(card, now->cardViewer->GetTrSkillIdx());
+  transcendenceMenu->UpdateGuaranteeGauge(card->TRSkillGuaranteeCount);
   if (illustrationFullRoot && illustrationFullRoot->IsActive()) OnReleaseFullIllustration();
   ShowIfBound(illustrationRoot, false);
   firstShowIllustration = StartRoutine(ShowIllustrationWhenSettled());
@@ -319,7 +323,14 @@ void CardMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {
 }
 
 void CardMenu::ShowCardDetail() {
-  if (cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Enchant) enchantMenu->OnClose();
+  const auto page = cardManageBox->GetCurPage();
+  if (page == CardManageBoxSpinner::PageType::Enchant) enchantMenu->OnClose();
+  if (page == CardManageBoxSpinner::PageType::Evolve) evolveMenu->OnClose();
+  if (page == CardManageBoxSpinner::PageType::Transcendence) {
+    // An automatic change that runs is paused; the player leaves the page with the next back.
+    if (transcendenceMenu->isChangingSkillByAuto) return transcendenceMenu->PauseSkillAutoChange();
+    if (transcendenceMenu->IsOpen()) transcendenceMenu->OnClose();
+  }
   blocker->SetActive(false);
   enchantingBlocker->SetActive(false);
   if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Default", ScenePopupController::kUnchanged);
@@ -386,6 +397,9 @@ void CardMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
   const Ref<CardInfo> selected = SelectedCard();
   switch (msg) {
     case EPopupMsg::UserInfoUpdated:
+      if (selected && cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Evolve) {
+        evolveMenu->Apply(selected, user);
+      }
       if (cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Enchant) {
         enchantMenu->UpdateUserInfo();
         if (!enchanting) enchantMenu->ExpItemChanged();
@@ -428,6 +442,17 @@ void CardMenu::ShowRelativeCard() {
                                            this);
 }
 
-void CardMenu::ShowCollection() { NotYet("card collection"); }
+void CardMenu::ShowCollection() {
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card) return;
+  ClientUtil::LoadScene<CardCollectionPopup>("CardCollectionPopup",
+                                             BindWeak([this, card](Handle<CardCollectionPopup> popup) {
+                                               popup->SetSort(maxSortOrder + 100);
+                                               popup->SetDepth(maxDepth + 1);
+                                               popup->SetSortingLayer("Top");
+                                               popup->Init(card->MasterCardID, user);
+                                             }),
+                                             this);
+}
 void CardMenu::OnDustBtnClicked() { NotYet("essence"); }
 void CardMenu::OnCardSkinBtnClicked() { NotYet("card skins"); }

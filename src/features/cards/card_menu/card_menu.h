@@ -10,6 +10,8 @@ class Button;
 class ClippingChecker;
 class ComboBox;
 class EnchantMenu;
+class EvolveMenu;
+class TranscendenceMenu;
 class Label;
 class LayoutContainer;
 class MenuCardViewer;
@@ -97,6 +99,8 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   List<Handle<TRSlotItem>> trSkillSlotItems;
   Handle<CardManageBoxSpinner> cardManageBox;
   Handle<EnchantMenu> enchantMenu;
+  Handle<EvolveMenu> evolveMenu;
+  Handle<TranscendenceMenu> transcendenceMenu;
   Handle<CardUpgradeResult> upgradeResult;
   Handle<Node> eff_enchanting;
   Handle<Node> eff_levelup;
@@ -180,9 +184,12 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void OnEndEnchant(bool applyFFMode);
   bool IsEnchanting() const { return enchanting; }
   Routine ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after);
+  Routine ShowEvolveEffect(Ref<CardInfo> before, Ref<CardInfo> after, bool isTr);
   void CloseUpgradeResult();
   void BreakThrow();
-  void ShowTranscendence();  // the transcendence buttons
+  void ShowTranscendence();  // the transcendence buttons: the page when candidates wait, else readying
+  void ShowTranscendenceMenu(bool reqShowTREvolveConditionalPackagePopup);
+  void TranscendenceReady();
 
   // Transcendence slots
   void UpdateTrSkillSlot(const Ref<CardInfo>& ci);

@@ -4,6 +4,7 @@
 #include "battle/model/tr_skill.h"
 #include "core/record_copy.h"
 #include "core/util.h"
+#include "data/client/game_server_client.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_skill.h"
@@ -14,6 +15,8 @@
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/card_growth_calls.h"
 #include "features/cards/growth/enchant_menu.h"
+#include "features/cards/growth/evolve_menu.h"
+#include "features/cards/growth/transcendence_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/screen.h"
@@ -50,8 +53,72 @@ void CardMenu::ShowEnchantMenu() {
   blocker->SetActive(true);
 }
 
-void CardMenu::ShowEvolveMenu() { NotYet("evolution"); }
-void CardMenu::ShowTranscendence() { NotYet("transcendence"); }
+void CardMenu::ShowEvolveMenu() {
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card) return;
+  if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Top", ScenePopupController::kUnchanged);
+  ShowIfBound(selectedItem->newblink, false);
+  cardManageBox->MovePage(CardManageBoxSpinner::PageType::Evolve);
+  evolveMenu->GetNode()->SetActive(true);
+  evolveMenu->Apply(card, user);
+  evolveMenu->OnOpen();
+  blocker->SetActive(true);
+}
+void CardMenu::ShowTranscendence() {
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card) return;
+  if (!card->TrSkillCandidates.Empty()) return ShowTranscendenceMenu(false);
+  TranscendenceReady();
+}
+
+void CardMenu::ShowTranscendenceMenu(bool reqShowTREvolveConditionalPackagePopup) {
+  const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
+  if (!viewer || !SelectedCard()) return;
+  const int oldTrSkillTicket = user->GetCurrency("TRSkillTicket");
+  viewer->SetSort("Top", ScenePopupController::kUnchanged);
+  ShowIfBound(selectedItem->newblink, false);
+  cardManageBox->MovePage(CardManageBoxSpinner::PageType::Transcendence);
+  transcendenceMenu->GetNode()->SetActive(true);
+  const bool offer = reqShowTREvolveConditionalPackagePopup;
+  transcendenceMenu->Apply(viewer, user, battleSettingIndex, BindWeak([this, offer, oldTrSkillTicket] {
+                             if (offer) {
+                               Send(EPopupMsg::ShowConditionalPackagePopup,
+                                    {"TrStarCount", user->TrStarCount, Ref<Object>(this)});
+                               Send(EPopupMsg::ShowConditionalPackagePopup, {"TrEvolve", "None", Ref<Object>(this)});
+                             }
+                             if (oldTrSkillTicket >= 1 && user->GetCurrency("TRSkillTicket") <= 0)
+                               Send(EPopupMsg::ShowConditionalPackagePopup, {"TRSkillTicket", 0, Ref<Object>(this)});
+                           }));
+  transcendenceMenu->OnOpen();
+  blocker->SetActive(true);
+}
+
+// Readies the card for transcendence at the server's price: the server draws its first candidates.
+void CardMenu::TranscendenceReady() {
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card) return;
+  const int price = TranscendenceMenu::GetTrPrice(card->tier());
+  ClientUtil::ShowYesNoPopupBox(
+      GetLocalStr("POPUP_TR_READY", false, price), this, BindWeak([this, card, price] {
+        if (!user->OnUsing("Cash", price, {.listener = Ref<Object>(this)})) return;
+        const std::string objectId = card->objectId;
+        GameServerClient::Instance().CallCloudFunc(
+            "TranscendenceReady", BindWeak([this, objectId](bool success, Dict& reply) {
+              if (!success || !reply.Contains("UpdatedCard")) return;
+              const Ref<CardInfo> own =
+                  user->allCards.Find([&](const auto& each) { return each->objectId == objectId; });
+              if (!own) return;
+              Util::CopySameNameValues(reply["UpdatedCard"], own);
+              own->UpdateBasicInfo(GetTrSkillIdx(own->ID), false);
+              UpdateSelectedCard(own);
+              transcendenceMenu->skillPool = TranscendenceMenu::ParseTrSkillList(reply.GetOr("TrSkillPool"));
+              ShowTranscendenceMenu(false);
+              Send(EPopupMsg::CardInfoUpdated, {own});
+              Send(EPopupMsg::NewUserInfoReceived);
+            }),
+            {{"CardObjectID", objectId}});
+      }));
+}
 void CardMenu::NeedEnchant() { Toast(GetLocalStr("LABEL_CARD_LEVEL_LIMITED")); }
 void CardMenu::NeedEvolve() { Toast(GetLocalStr("LABEL_CARD_GRADE_LIMITED")); }
 
@@ -80,6 +147,8 @@ Routine CardMenu::OnUpgradeComplete(Dict data, std::string type) {
   after->UpdateBasicInfo(GetTrSkillIdx(after->ID), false);
   user->ApplyUpdatedCard(after);
   Send(EPopupMsg::CardInfoUpdated, {after});
+  if (type == "Evolve" && data.Contains("TrSkillPool"))
+    transcendenceMenu->skillPool = TranscendenceMenu::ParseTrSkillList(data["TrSkillPool"]);
 
   if (before && before->ID == after->ID) {
     OnStartEnchant(true);
@@ -88,6 +157,16 @@ Routine CardMenu::OnUpgradeComplete(Dict data, std::string type) {
       RaiseCounter("TutorialDone_EnchantCard");
       upgradeCardID = before->ID;
       co_await ShowEnchantEffect(before, after);
+    } else if (type == "Evolve") {
+      evolveMenu->OnClose();
+      RaiseCounter("TutorialDone_EvolveCard");
+      upgradeCardID = before->ID;
+      co_await ShowEvolveEffect(before, after, before->Grade >= before->GetMasterCard()->LvLimit.Count());
+      if (sceneClosed) co_return;
+      UpdateSelectedCard(after);
+      OnEndEnchant(true);
+      Send(EPopupMsg::NewUserInfoReceived, {user});
+      co_return;
     } else if (type == "SkillUp") {
       RaiseCounter("TutorialDone_EnchantCardSkill");
     }
@@ -124,6 +203,47 @@ Routine CardMenu::ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after) {
   upgradeResult->Show("ENCHANT_RESULT_TITLE", before, after, BindWeak([this] { ShowCardDetail(); }));
   co_await Seconds(1.2f);
   if (viewer) viewer->PlayAnimation("skill");
+}
+
+// The new star flies onto its place, the card is drawn anew, and an ordinary grade shows what it gained.
+Routine CardMenu::ShowEvolveEffect(Ref<CardInfo> before, Ref<CardInfo> after, bool isTr) {
+  const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
+  if (!viewer) co_return;
+  if (viewer->grade) {
+    MenuCardViewer::SetCardGrade(after, viewer->grade);
+    const List<Handle<Node>> icons = viewer->grade->GetNode()->Children();
+    const int at = isTr ? icons.Count() - 1 - after->TrGrade : std::min(after->Grade, icons.Count() - 1);
+    if (icons.HasIndex(at)) {
+      const Handle<Node> icon = icons[at];
+      if (isTr) {
+        if (const Handle<Sprite> sprite = icon->Get<Sprite>()) sprite->SetSprite("grade_icon3");
+      }
+      icon->SetLocalScale(0.f);
+      co_await Seconds(0.4f);
+      Send(EPopupMsg::ShakeCamera, {0.01f});
+      if (icon) Tween::Scale(icon, 1.f, 0.2f).Eased(Ease::OutBack);
+    }
+  }
+  co_await Seconds(1.1f);
+  if (sceneClosed || !viewer) co_return;
+  ShowEffect(eff_finish, createdFinish, viewer->GetNode());
+  if (!isTr) {
+    const bool candidates = !after->TrSkillCandidates.Empty();
+    upgradeResult->Show("EVOLVE_RESULT_TITLE", before, after,
+                        BindWeak([this, candidates] { candidates ? ShowTranscendenceMenu(true) : ShowCardDetail(); }));
+  }
+  co_await Seconds(0.2f);
+  if (!viewer) co_return;
+  viewer->Apply(after, GetTrSkillIdx(after->ID), {});
+  co_await Seconds(1.f);
+  if (!viewer) co_return;
+  viewer->PlayAnimation("skill");
+  if (isTr && !after->TrSkillCandidates.Empty()) {
+    co_await Seconds(0.3f);
+    ShowTranscendenceMenu(true);
+  } else if (isTr) {
+    ShowCardDetail();
+  }
 }
 
 void CardMenu::CloseUpgradeResult() {
@@ -227,6 +347,9 @@ void CardMenu::TrSlotClicked(int cid, int idx) {
   const std::string key = ToText(card->ID);
   if (const Value* current = trSkillSlotStates->Find(key); current && current->As<int>() == idx) return;
   trSkillSlotStates->Set(key, idx);
+  if (cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Transcendence) {
+    transcendenceMenu->OnTrSkillIdxChanged(idx);
+  }
   card->UpdateBasicInfo(idx, false);
   skillMenu->UpdateSelectedCardInfo(card, idx, IsOwned(card));
   selectedItem->cardViewer->Apply(card, idx, cardList ? *cardList : List<int>{});

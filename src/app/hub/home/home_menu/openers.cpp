@@ -4,6 +4,7 @@
 #include "app/startup/login/nickname_window.h"
 #include "data/player/battle_setting.h"
 #include "data/player/user_info.h"
+#include "features/cards/collection/card_collection.h"
 #include "features/cards/decks/deck_screens.h"
 #include "features/equipment/equipment_screens.h"
 #include "features/runes/rune_screens.h"
@@ -14,7 +15,14 @@
 
 void MyHomeMenuController::OpenCardPieceBook() { NotYet("card piece book"); }
 void MyHomeMenuController::OpenCardBook() { NotYet("card book"); }
-void MyHomeMenuController::OpenCardCollection() { NotYet("card collection"); }
+void MyHomeMenuController::OpenCardCollection() {
+  const int deck = curBattleSettingIndex;
+  ClientUtil::LoadScene<CardCollection>("CardCollection", BindWeak([this, deck](Handle<CardCollection> screen) {
+                                          screen->Init(user);
+                                          screen->ApplyUISkin(user->BattleSetting[deck]->UISkinID);
+                                        }),
+                                        this);
+}
 void MyHomeMenuController::OpenBattleSettingSelector() {
   ClientUtil::LoadScene<BattleSettingListPopup>("BattleSettingListPopup",
                                                 BindWeak([this](Handle<BattleSettingListPopup> list) {

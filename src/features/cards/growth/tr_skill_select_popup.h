@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/scene/node.h"
+#include "ui/framework/scene_popup_controller.h"
+
+class Column;
+class Grid;
+class Label;
+class ScrollView;
+class SkillBox;
+class UIListItemTRSkillSimpleViewer;
+struct CardInfo;
+struct MasterTR;
+
+// The transcendence skills that can appear for a card at its grade, from which the player picks its guarantee skill
+// or its targets for the automatic change. The picks go back when it closes; it calls the server itself for nothing.
+class TRSkillSelectPopup : public ScenePopupController {
+ public:
+  enum class TRSkillSelectUIState { GuaranteeSkill = 0, AutoTargetSkill = 1 };
+
+  Handle<ScrollView> scrollView;
+  Handle<Label> cardName;
+  Handle<Node> starGrid;  // [optional]
+  Handle<Node> exclusiveSkillRoot;
+  Handle<Grid> exclusiveSkillUIList;
+  Handle<Grid> skillUIList;
+  Handle<Grid> selectedSkillUIList;
+  Handle<UIListItemTRSkillSimpleViewer> rowTemplate;
+  Handle<Node> guaranteeSkillUI;
+  Handle<Node> trSkillAutoChangeUIRoot;
+  Handle<Label> skillInfo;  // [optional] the pressed skill's details
+
+  Ref<CardInfo> ci;
+  int maxSelectCount = 1;
+  List<int> selectedTRSkillList;
+  std::function<void(List<int>)> onSelectEndAction;  // [no-reflect]
+  Map<int, Handle<UIListItemTRSkillSimpleViewer>> allTRSkillIconDic;
+  float showSkillBoxTime = 0.2f;
+
+  // The skills offered to the card at the grade: lower tiers first, in the table's order within a tier.
+  static List<Ref<MasterTR>> OfferedSkills(const Ref<CardInfo>& card, int grade);
+
+  void Apply(const Ref<CardInfo>& card, int maxCount, bool showCount, std::function<void(List<int>)> onEnd);
+  void SetUI(TRSkillSelectUIState state);
+  void SetSelectSkill(const List<int>& ids);
+  void SetTextBlocker(const List<int>& ids, Callback onBlocked);
+  void Toggle(const Ref<MasterTR>& skill);
+  void OnSlotClicked(int slot);
+  void UpdateSkillViewer(const Handle<UIListItemTRSkillSimpleViewer>& row);
+  void Close() override;
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  void UpdateUI();
+  void FillSlots();
+  Handle<UIListItemTRSkillSimpleViewer> MakeRow(const Handle<Grid>& parent, const Ref<MasterTR>& skill);
+  List<Handle<UIListItemTRSkillSimpleViewer>> slots;
+};

@@ -1,0 +1,177 @@
+#include "app/live_game.h"
+#include "base/not_yet.h"
+#include "battle/model/card_info.h"
+#include "battle/model/tr_skill.h"
+#include "core/bit_set.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/collection/card_collection.h"
+#include "features/cards/growth/tr_skill_select_popup.h"
+#include "features/cards/growth/transcendence_menu.h"
+#include "platform/scene/scene.h"
+#include "server/store/database.h"
+#include "testing.h"
+
+namespace {
+
+constexpr int kKeel = 36;  // a water knight of a higher tier, seeded at the top of its grades
+constexpr int kKeelID = 5000;
+constexpr int kTopLevel = 99;  // a hero's top level, and the number of its ordinary grades
+constexpr int kGrades = 5;
+constexpr int kTopLevelExp = 999;  // its experience bar full at the top level
+constexpr int kShieldLine = 0;     // the card group of the three knights every newcomer starts with
+
+// A collector's road by touch, against a real server process: the hero collection and its group steps from the home,
+// a hero at its top grade evolved into transcendence, its skills re-drawn toward a named guarantee skill and one of
+// them confirmed; all of it after a restart.
+class CollectRoad : public LiveGameTest {
+ protected:
+  CollectRoad() { TakeNotYetRequests(); }
+  ~CollectRoad() override {
+    for (const LogEntry& entry : log.entries) {
+      if (entry.level == LogLevel::Exception) std::cerr << entry.message << "\n" << entry.stackTrace << "\n";
+    }
+  }
+
+  void Tap(const std::string& target) override {
+    LiveGameTest::Tap(target);
+    for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << target << ": " << feature;
+  }
+  void Shot(const std::string& name) override { LiveGameTest::Shot("collect-" + name); }
+  void Answered(const std::function<bool()>& done, const std::string& what) {
+    driver->WaitUntil(done, what);
+    driver->Wait(0.6f);
+  }
+  void CloseRewards() {
+    driver->WaitFor("RewardPopup/button");
+    driver->Wait(1.2f);
+    driver->WaitUntil(
+        [&] {
+          if (!driver->IsVisible("RewardPopup/button")) return true;
+          driver->Tap("RewardPopup/button");
+          driver->Wait(0.5f);
+          return false;
+        },
+        "the rewards to close");
+    driver->Wait(0.5f);
+  }
+
+  // What play would have earned: diamonds and gems, two of the starting knights raised two grades (so that their
+  // group reaches a step), and a higher water knight at the top of its ordinary grades.
+  void Seed(const std::string& player) {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    Dict profile =
+        ParseJson(store.Query("SELECT profile FROM players WHERE id = ?", player)[0]["profile"].AsText()).AsMap();
+    profile.Set("Cash", 12'345);
+    for (const char* gem : {"FireGem", "WaterGem", "EarthGem", "SuperGem"}) profile.Set(gem, 500);
+    store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), player);
+    for (const Value& row :
+         store.Query("SELECT key, record FROM belongings WHERE player_id = ? AND list = 'allCards'", player)) {
+      Dict card = ParseJson(row["record"].AsText()).AsMap();
+      const int master = card.GetOr("MasterCardID", Value(0)).As<int>();
+      if (master != 0 && master != 9) continue;
+      card.Set("Grade", 2);
+      store.Run("UPDATE belongings SET record = ? WHERE player_id = ? AND list = 'allCards' AND key = ?",
+                ToJson(Value(card)), player, row["key"].AsText());
+    }
+    const Dict seeded{{"objectId", "seededKeel"}, {"ID", kKeelID},    {"MasterCardID", kKeel},
+                      {"Level", kTopLevel},       {"Grade", kGrades}, {"CurrentExp", kTopLevelExp}};
+    store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(kKeelID), ToJson(Value(seeded)));
+  }
+
+  static Ref<CardInfo> Keel() { return Player()->GetCardInfo(kKeelID); }
+  static Handle<CardMenu> Menu() { return Scenes::Find<CardMenu>(); }
+};
+
+}  // namespace
+
+TEST_F(CollectRoad, HeroesAreCollectedAGroupStepClaimedAndAHeroEvolvedIntoTranscendenceThroughARedraw) {
+  FirstStart();
+  const std::string player = Player()->objectId;
+  Quit();
+  Seed(player);
+  Launch();
+  WaitForHub();
+  ASSERT_TRUE(Keel()) << "the seeded knight";
+
+  // The collection: the sword heroes the player owns are collected as the page first shows them.
+  Tap("homeBtn");
+  driver->Wait(8);
+  const int cashBefore = Player()->Cash;
+  Tap("collection");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardCollection>()); }, "the collection");
+  CloseRewards();
+  EXPECT_GT(Player()->Cash, cashBefore) << "collected heroes pay";
+  EXPECT_TRUE(Util::ConvertBitArray(Player()->CardCollection).Contains(0));
+  Shot("heroes");
+
+  // The shield line has reached a step: its row comes first, and its reward is claimed once.
+  Tap("groupPageTab");
+  driver->Wait(1);
+  Shot("groups");
+  const int goldBefore = Player()->Gold;
+  Tap("groupPage/claimGroup");
+  CloseRewards();
+  EXPECT_EQ(Player()->CardGroupCollection.GetOr(kShieldLine), 1);
+  EXPECT_GT(Player()->Gold, goldBefore);
+  Shot("claimed");
+
+  // The knight at the top of its grades opens in the card menu from the collection, and evolves into transcendence.
+  Tap("cardPageTab");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(driver->IsVisible("RewardPopup/button")) << "nothing is collected twice";
+  Tap("card" + ToText(kKeel));
+  driver->WaitUntil([] { return Menu() && !Menu()->cardPopList->IsOpening(); }, "the card menu");
+  driver->Wait(1);
+  Shot("menu");
+  Tap("evolve");
+  driver->Wait(1.2f);
+  Shot("evolve");
+  Tap("evolveNow");
+  Answered([] { return !Keel()->TrSkillCandidates.Empty(); }, "the evolution");
+  driver->WaitUntil([] { return Menu()->transcendenceMenu->IsOpen() && !Menu()->enchanting; }, "the page");
+  driver->Wait(1);
+  Shot("transcendence");
+
+  // A guarantee skill is named, the skills are drawn again for free, and one of the new ones goes into the slot.
+  Tap("guaranteeSkill");
+  driver->WaitUntil([] { return bool(Scenes::Find<TRSkillSelectPopup>()); }, "the skill list");
+  driver->Wait(1);
+  const auto popup = Scenes::Find<TRSkillSelectPopup>();
+  ASSERT_FALSE(popup->allTRSkillIconDic.Empty());
+  // One that was not drawn this time: the re-draw then asks nothing.
+  const List<int> offered = popup->allTRSkillIconDic.Keys().Where(
+      [](int id) { return !Keel()->TrSkillCandidates.Any([&](const auto& skill) { return skill->ID == id; }); });
+  ASSERT_FALSE(offered.Empty());
+  const int wanted = offered.Last();
+  Tap("trSkill" + ToText(wanted));
+  Shot("guarantee");
+  Tap("TRSkillSelectPopup/close");
+  Answered([&] { return Keel()->GuaranteeSkillID == wanted; }, "the guarantee skill");
+  Tap("redraw");
+  Answered([] { return Keel()->TrMulliganCnt == 1; }, "the re-draw");
+  driver->WaitUntil([] { return !Menu()->enchanting; }, "the roll");
+  driver->Wait(0.8f);
+  const bool guaranteed = Keel()->TrSkillCandidates.Any([&](const Ref<TrSkill>& skill) { return skill->ID == wanted; });
+  EXPECT_EQ(Keel()->TRSkillGuaranteeCount > 0, !guaranteed) << "the re-draw fills the gauge, which its skill empties";
+  Shot("redrawn");
+  const int chosen = Keel()->TrSkillCandidates[1]->ID;
+  Tap("candidate1");
+  Tap("trConfirm");
+  Answered([] { return Keel()->IsTr && Keel()->TrSkillCandidates.Empty(); }, "the transcendence");
+  driver->WaitUntil([] { return !Menu()->enchanting; }, "the presentation");
+  driver->Wait(1);
+  Shot("transcended");
+  ASSERT_TRUE(Keel()->TrSkill);
+  EXPECT_EQ(Keel()->TrSkill->ID, chosen);
+
+  Launch();
+  WaitForHub();
+  EXPECT_TRUE(Keel()->IsTr);
+  EXPECT_EQ(Keel()->TrSkill->ID, chosen);
+  EXPECT_EQ(Keel()->GuaranteeSkillID, chosen == wanted ? -1 : wanted);
+  EXPECT_EQ(Player()->CardGroupCollection.GetOr(kShieldLine), 1);
+  EXPECT_TRUE(Util::ConvertBitArray(Player()->CardCollection).Contains(0));
+}
