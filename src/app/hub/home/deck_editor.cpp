@@ -1,5 +1,6 @@
 #include "app/hub/home/deck_editor.h"
 
+#include "features/cards/book/card_book.h"
 #include "features/cards/collection/card_collection.h"
 
 #include "app/hub/home/card_texture_bakery.h"
@@ -274,8 +275,18 @@ void DeckEditor::OpenDeckBuilder() {
   ClientUtil::LoadScene<DeckBuilder>(
       "DeckBuilder", BindWeak([this](Handle<DeckBuilder> builder) { builder->Apply(user, battleSettingIndex); }), this);
 }
-void DeckEditor::OpenCardBook() { NotYet("card book"); }
-void DeckEditor::OpenEssenceExtract() { NotYet("essence"); }
+void DeckEditor::OpenCardBook() {
+  ClientUtil::LoadScene<CardBook>("CardBook", BindWeak([this](Handle<CardBook> book) {
+                                    book->Init(user, {}, false, false);
+                                    book->SetDepth(maxDepth + 1);
+                                    book->ApplyUISkin(user->BattleSetting[battleSettingIndex]->UISkinID);
+                                  }),
+                                  this);
+}
+void DeckEditor::OpenEssenceExtract() {
+  ClientUtil::LoadScene<CardBook>("CardBook", BindWeak([this](Handle<CardBook> book) { book->InitExtractMode(user); }),
+                                  this);
+}
 void DeckEditor::OpenCardCollection() {
   ClientUtil::LoadScene<CardCollection>("CardCollection", BindWeak([this](Handle<CardCollection> screen) {
                                           screen->Init(user);

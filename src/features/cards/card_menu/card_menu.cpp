@@ -2,6 +2,7 @@
 
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/collection/card_collection.h"
+#include "features/cards/growth/essence_popup.h"
 #include "features/cards/growth/evolve_menu.h"
 #include "features/cards/growth/transcendence_menu.h"
 
@@ -454,5 +455,19 @@ void CardMenu::ShowCollection() {
                                              }),
                                              this);
 }
-void CardMenu::OnDustBtnClicked() { NotYet("essence"); }
+void CardMenu::OnDustBtnClicked() {
+  const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
+  if (!viewer) return;
+  ClientUtil::LoadScene<EssencePopup>("EssencePopup", BindWeak([this, viewer](Handle<EssencePopup> popup) {
+                                        if (!viewer) return;
+                                        viewer->SetSort("Top", ScenePopupController::kUnchanged);
+                                        popup->Apply(
+                                            user, viewer,
+                                            [viewer] {
+                                              if (viewer) viewer->SetSort("Default", ScenePopupController::kUnchanged);
+                                            },
+                                            this);
+                                      }),
+                                      this);
+}
 void CardMenu::OnCardSkinBtnClicked() { NotYet("card skins"); }

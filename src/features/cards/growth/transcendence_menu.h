@@ -137,7 +137,7 @@ class TranscendenceMenu : public Component {
 
   Ref<UserInfo> user;
   int battleSettingIndex = 0;
-  Handle<MenuCardViewer> cardViewer;
+  Handle<MenuCardViewer> cardViewer;  // [optional] until Apply
   Ref<CardInfo> toCardInfo;
   int selectedSkillIndex = -1;
   int selectedTrSkillIdx = -1;

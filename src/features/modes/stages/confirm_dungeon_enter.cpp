@@ -1,5 +1,9 @@
 #include "features/modes/stages/confirm_dungeon_enter.h"
 
+#include "battle/model/card_info.h"
+#include "features/cards/book/card_book.h"
+#include "ui/framework/parts/combo_box.h"
+
 #include "features/meta/full_screen_notice.h"
 #include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
@@ -38,9 +42,36 @@ void ConfirmDungeonEnter::ToggleSelectLastEnchantedCard() {
   selectLastEnchantedCardText->SetColor(selects ? kOn : Color{0.75f, 0.75f, 0.75f, 1});
 }
 
+// The player's own heroes, to grow before the battle; myth heroes are grown elsewhere and are left out.
 void ConfirmDungeonEnter::OpenCardBook() {
+  const Ref<IPopupMsgListener> opener = father;
+  const Ref<UserInfo> player = user;
   Close();
-  NotYet("the card book");
+  if (opener) {
+    opener->OnMessage(nullptr, EPopupMsg::TopBarExtra,
+                      {true, List<Value>{"FireGem", "WaterGem", "EarthGem", "SuperGem", "SuperElixir"}});
+  }
+  const bool lastFed = Preferences::GetInt(kSelectLastEnchantedCard, 1) != 0;
+  ClientUtil::LoadScene<CardBook>(
+      "CardBook",
+      [player, opener, lastFed](Handle<CardBook> book) {
+        book->Init(
+            player,
+            [opener] {
+              if (opener) opener->OnMessage(nullptr, EPopupMsg::TopBarExtra, {false});
+            },
+            true, lastFed);
+        book->bottomMenu->SetActive(false);
+        for (const auto& row : book->allItems) {
+          if (row->ci && row->ci->tier() >= 4) {
+            row->hide = true;
+            row->GetNode()->SetActive(false);
+          }
+        }
+        if (const Handle<Node> myth = book->tier->grid->GetNode()->Find("신화")) myth->SetActive(false);
+        book->UpdateCardVisible(true);
+      },
+      opener);
 }
 
 namespace {

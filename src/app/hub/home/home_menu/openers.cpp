@@ -4,8 +4,10 @@
 #include "app/startup/login/nickname_window.h"
 #include "data/player/battle_setting.h"
 #include "data/player/user_info.h"
+#include "features/cards/book/card_book.h"
 #include "features/cards/collection/card_collection.h"
 #include "features/cards/decks/deck_screens.h"
+#include "features/cards/pieces/card_piece_book.h"
 #include "features/equipment/equipment_screens.h"
 #include "features/runes/rune_screens.h"
 #include "ui/framework/screen.h"
@@ -13,8 +15,24 @@
 #include "ui/framework/skins/ui_skin_selector.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 
-void MyHomeMenuController::OpenCardPieceBook() { NotYet("card piece book"); }
-void MyHomeMenuController::OpenCardBook() { NotYet("card book"); }
+void MyHomeMenuController::OpenCardPieceBook() {
+  ClientUtil::LoadScene<CardPieceBook>("CardPieceBook",
+                                       BindWeak([this](Handle<CardPieceBook> book) { book->Init(user, {}); }), this);
+}
+void MyHomeMenuController::OpenCardBook() {
+  const Handle<ScenePopupController> hub = father;
+  hub->OnMessage(this, EPopupMsg::TopBarExtra,
+                 {true, List<Value>{"FireGem", "WaterGem", "EarthGem", "SuperGem", "TRTicket", "TREvolveTicket"}});
+  ClientUtil::LoadScene<CardBook>("CardBook", BindWeak([this, hub](Handle<CardBook> book) {
+                                    book->Init(
+                                        user,
+                                        [hub] {
+                                          if (hub) hub->OnMessage(nullptr, EPopupMsg::TopBarExtra, {false});
+                                        },
+                                        false, false);
+                                  }),
+                                  this);
+}
 void MyHomeMenuController::OpenCardCollection() {
   const int deck = curBattleSettingIndex;
   ClientUtil::LoadScene<CardCollection>("CardCollection", BindWeak([this, deck](Handle<CardCollection> screen) {
