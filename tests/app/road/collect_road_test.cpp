@@ -1,15 +1,19 @@
+#include "app/hub/home/deck_editor.h"
 #include "app/live_game.h"
 #include "base/not_yet.h"
 #include "battle/model/card_info.h"
 #include "battle/model/tr_skill.h"
 #include "core/bit_set.h"
+#include "core/local_text.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "features/cards/book/card_book.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/collection/card_collection.h"
 #include "features/cards/growth/tr_skill_select_popup.h"
 #include "features/cards/growth/transcendence_menu.h"
+#include "features/cards/pieces/card_piece_book.h"
 #include "platform/scene/scene.h"
 #include "server/store/database.h"
 #include "testing.h"
@@ -21,7 +25,9 @@ constexpr int kKeelID = 5000;
 constexpr int kTopLevel = 99;  // a hero's top level, and the number of its ordinary grades
 constexpr int kGrades = 5;
 constexpr int kTopLevelExp = 999;  // its experience bar full at the top level
-constexpr int kShieldLine = 0;     // the card group of the three knights every newcomer starts with
+constexpr int kShieldLine = 0;
+constexpr int kVesper = 29;  // a legend whose pieces the player holds: 35 of the 30 that make her     // the card group
+                             // of the three knights every newcomer starts with
 
 // A collector's road by touch, against a real server process: the hero collection and its group steps from the home,
 // a hero at its top grade evolved into transcendence, its skills re-drawn toward a named guarantee skill and one of
@@ -45,14 +51,25 @@ class CollectRoad : public LiveGameTest {
     driver->Wait(0.6f);
   }
   void CloseRewards() {
-    driver->WaitFor("RewardPopup/button");
+    driver->WaitUntil(
+        [&] { return driver->IsVisible("RewardPopup/button") || driver->IsVisible("CardGetView/cardButton"); },
+        "the reward");
     driver->Wait(1.2f);
     driver->WaitUntil(
         [&] {
-          if (!driver->IsVisible("RewardPopup/button")) return true;
-          driver->Tap("RewardPopup/button");
-          driver->Wait(0.5f);
-          return false;
+          // A hero is turned over and its card closed; other rewards close with their box.
+          if (driver->IsVisible("CardGetView/cardButton") && !driver->IsVisible("GetSingleCardPopup/close")) {
+            driver->Tap("CardGetView/cardButton");
+            driver->WaitFor("GetSingleCardPopup/close");
+          }
+          for (const char* button : {"GetSingleCardPopup/close", "RewardPopup/button"}) {
+            if (driver->IsVisible(button)) {
+              driver->Tap(button);
+              driver->Wait(0.5f);
+              return false;
+            }
+          }
+          return true;
         },
         "the rewards to close");
     driver->Wait(0.5f);
@@ -66,6 +83,7 @@ class CollectRoad : public LiveGameTest {
         ParseJson(store.Query("SELECT profile FROM players WHERE id = ?", player)[0]["profile"].AsText()).AsMap();
     profile.Set("Cash", 12'345);
     for (const char* gem : {"FireGem", "WaterGem", "EarthGem", "SuperGem"}) profile.Set(gem, 500);
+    profile.Set("CardPieces", List<Value>{Value(Dict{{"MasterCardID", kVesper}, {"Count", 35}})});
     store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), player);
     for (const Value& row :
          store.Query("SELECT key, record FROM belongings WHERE player_id = ? AND list = 'allCards'", player)) {
@@ -73,11 +91,12 @@ class CollectRoad : public LiveGameTest {
       const int master = card.GetOr("MasterCardID", Value(0)).As<int>();
       if (master != 0 && master != 9) continue;
       card.Set("Grade", 2);
+      card.Set("Plus", 3);
       store.Run("UPDATE belongings SET record = ? WHERE player_id = ? AND list = 'allCards' AND key = ?",
                 ToJson(Value(card)), player, row["key"].AsText());
     }
-    const Dict seeded{{"objectId", "seededKeel"}, {"ID", kKeelID},    {"MasterCardID", kKeel},
-                      {"Level", kTopLevel},       {"Grade", kGrades}, {"CurrentExp", kTopLevelExp}};
+    const Dict seeded{{"objectId", "seededKeel"}, {"ID", kKeelID}, {"MasterCardID", kKeel},     {"Level", kTopLevel},
+                      {"Grade", kGrades},         {"Plus", 6},     {"CurrentExp", kTopLevelExp}};
     store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(kKeelID), ToJson(Value(seeded)));
   }
 
@@ -87,7 +106,7 @@ class CollectRoad : public LiveGameTest {
 
 }  // namespace
 
-TEST_F(CollectRoad, HeroesAreCollectedAGroupStepClaimedAndAHeroEvolvedIntoTranscendenceThroughARedraw) {
+TEST_F(CollectRoad, HeroesAreCollectedGroupedEvolvedTranscendedExtractedAndSummonedFromPiecesAndAllOfItLastsARestart) {
   FirstStart();
   const std::string player = Player()->objectId;
   Quit();
@@ -167,6 +186,81 @@ TEST_F(CollectRoad, HeroesAreCollectedAGroupStepClaimedAndAHeroEvolvedIntoTransc
   ASSERT_TRUE(Keel()->TrSkill);
   EXPECT_EQ(Keel()->TrSkill->ID, chosen);
 
+  // Three of its six copies are extracted for hero essence.
+  const int essenceBefore = Player()->HeroEssence;
+  Tap("essence");
+  driver->WaitFor("poopPlus");
+  driver->Wait(0.8f);
+  for (int tap = 0; tap < 3; ++tap) Tap("poopPlus");
+  Shot("essence");
+  Tap("extract");
+  Tap("\"Yes\"");
+  Answered([&] { return Player()->HeroEssence > essenceBefore; }, "the extraction");
+  EXPECT_EQ(Keel()->Plus, 3);
+  CloseRewards();
+  Tap("EssencePopup/close");
+  driver->Wait(0.5f);
+  Tap("CardMenu/close");
+  driver->WaitUntil([] { return !Menu(); }, "the card menu to close");
+  Tap("CardCollection/back");
+  driver->WaitUntil([] { return !Scenes::Find<CardCollection>(); }, "the collection to close");
+  driver->Wait(1);
+
+  // The card book, from the home.
+  Tap("cards");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardBook>()); }, "the card book");
+  driver->Wait(1.5f);
+  Shot("book");
+  Tap("CardBook/back");
+  driver->WaitUntil([] { return !Scenes::Find<CardBook>(); }, "the card book to close");
+
+  // The legend's pieces make her.
+  Tap("pieces");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardPieceBook>()); }, "the piece book");
+  driver->Wait(1.5f);
+  Shot("pieces");
+  const std::string vesper = ClientUtil::GetLocalStr(MasterTable::Instance().MasterCard[kVesper]->Name);
+  Tap("CardPieceBook/" + vesper);
+  driver->WaitFor("summon");
+  driver->Wait(1);
+  Shot("summon");
+  Tap("summon");
+  Answered([] { return Player()->allCards.Any([](const auto& card) { return card->MasterCardID == kVesper; }); },
+           "the summon");
+  CloseRewards();
+  EXPECT_EQ(Player()->CardPieces[0]->Count, 5);
+  Tap("CardPieceMenu/close");
+  driver->WaitUntil([] { return !Scenes::Find<CardPieceMenu>(); }, "the summon to close");
+  Tap("CardPieceBook/back");
+  driver->WaitUntil([] { return !Scenes::Find<CardPieceBook>(); }, "the piece book to close");
+
+  // Every copy of the chosen heroes goes for essence, but a locked hero keeps its copies.
+  Tap("editDeck");
+  driver->WaitUntil([] { return bool(Scenes::Find<DeckEditor>()); }, "the deck editor");
+  driver->Wait(2);
+  Tap("DeckEditor/essence");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardBook>()); }, "the batch extraction");
+  driver->Wait(1.5f);
+  const Ref<CardInfo> kept = Player()->allCards.Find([](const auto& card) { return card->MasterCardID == 9; });
+  const Ref<CardInfo> spent = Player()->allCards.Find([](const auto& card) { return card->MasterCardID == 0; });
+  const std::string keptName = ClientUtil::GetLocalStr(kept->GetMasterCard()->Name);
+  Tap("CardBook/" + keptName);
+  Tap("CardBook/" + keptName);
+  Answered([&] { return kept->BatchExtractLock; }, "the lock");
+  Tap("selectAll");
+  driver->Wait(0.5f);
+  Shot("batch");
+  const int essenceBeforeBatch = Player()->HeroEssence;
+  Tap("extractNow");
+  Tap("extractYes");
+  Tap("\"Yes\"");
+  Answered([&] { return Player()->HeroEssence > essenceBeforeBatch; }, "the batch extraction");
+  CloseRewards();
+  EXPECT_EQ(Player()->GetCardInfo(spent->ID)->Plus, 0);
+  EXPECT_EQ(Player()->GetCardInfo(kept->ID)->Plus, 3) << "the locked hero keeps its copies";
+  EXPECT_EQ(Keel()->Plus, 0) << "the three left after the single extraction";
+  const int essenceAfter = Player()->HeroEssence;
+
   Launch();
   WaitForHub();
   EXPECT_TRUE(Keel()->IsTr);
@@ -174,4 +268,9 @@ TEST_F(CollectRoad, HeroesAreCollectedAGroupStepClaimedAndAHeroEvolvedIntoTransc
   EXPECT_EQ(Keel()->GuaranteeSkillID, chosen == wanted ? -1 : wanted);
   EXPECT_EQ(Player()->CardGroupCollection.GetOr(kShieldLine), 1);
   EXPECT_TRUE(Util::ConvertBitArray(Player()->CardCollection).Contains(0));
+  EXPECT_EQ(Keel()->Plus, 0);
+  EXPECT_EQ(Player()->GetCardInfo(kept->ID)->Plus, 3);
+  EXPECT_EQ(Player()->HeroEssence, essenceAfter);
+  EXPECT_TRUE(Player()->allCards.Any([](const auto& card) { return card->MasterCardID == kVesper; }));
+  EXPECT_TRUE(Player()->GetCardInfo(kept->ID)->BatchExtractLock);
 }

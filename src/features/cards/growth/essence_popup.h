@@ -54,7 +54,7 @@ class EssencePopup : public ScenePopupController {
   Handle<CardMenu> cardMenu;  // [optional] until Apply
   Ref<UserInfo> user;
   Handle<MenuCardViewer> cardViewer;  // [optional] until Apply
-  Callback onClose;  // [no-reflect]
+  Callback onClose;                   // [no-reflect]
   double lastScrollSoundTime = -1;
   bool working = false;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/input.h"
 #include "ui/framework/lists/centered_lists.h"
 #include "ui/framework/lists/ui_list.h"
 
@@ -34,7 +35,7 @@ class UIListItemCardPiece : public UIPopupListItem<Ref<UserCardPiece>> {
 };
 
 // A row of the piece book.
-class UIListItemCardPieceBook : public UIListItem<Ref<UserCardPiece>> {
+class UIListItemCardPieceBook : public UIListItem<Ref<UserCardPiece>>, public PointerListener {
  public:
   Handle<CardPieceBook> cardPieceBook;  // [optional] set by the book
   Handle<UIListItemCardPiece> mv;
@@ -45,7 +46,7 @@ class UIListItemCardPieceBook : public UIListItem<Ref<UserCardPiece>> {
   void Apply(const Ref<UserCardPiece>& stack) override;
   void UpdateCardPieceViewer(const Ref<UserInfo>& player, bool isMyCard);
   bool Activate() override;
-  void OnClick();
+  void OnClick() override;
 };
 
 // The player's hero pieces, or every hero that pieces make; a tap opens the summon of that hero.
