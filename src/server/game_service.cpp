@@ -1,9 +1,11 @@
 #include "server/game_service.h"
+
 #include "server/players/house_players.h"
 
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mail_box.h"
+#include "server/calls/quest_book.h"
 #include "server/players/bot_players.h"
 #include "server/server_rules_host.h"
 
@@ -315,7 +317,10 @@ Dict GameService::CallFunction(std::string_view name, const WebRequest& request)
   rulesHost_->call = session ? &call : nullptr;
   const ScopeExit endCall([this] { rulesHost_->call = nullptr; });
   try {
+    std::optional<QuestWitness> quests;
+    if (function->caller == Caller::Player) quests.emplace(call);
     function->run(call);
+    if (quests) quests->Count(name);
     Dict answer{{"result", call.Finish()}};
     // A function may have changed the login too, and the game keeps a copy of it.
     if (session && accounts.Exists(session->account.id)) {

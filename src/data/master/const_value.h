@@ -274,6 +274,7 @@ struct ConstValue : MasterData {
   int MineSkipRecord = 0;
   double TrialTowerCalcSeasonResultTime = 0;  // minutes
   int DailyAttendanceTypeID = 0;
+  int SeasonPassPointPerStep = 0;  // points that raise the season pass by a step
   int MaxMythGachaCounter = 0;
   int StaminaRechargeTime = 0;  // seconds per point
   double PvPStartSwapChanceRatio = 0;

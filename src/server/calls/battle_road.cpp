@@ -152,6 +152,7 @@ FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker
     call.Refuse(kInvalidBattle);
   }
   OpenBattle::Drop(call);
+  if (won) call.deeds.Add({.checkType = "WinBattle", .condition = battle->Mod()});
   return {*battle, engine->battleOrigin, engine->battleStatus, won};
 }
 

@@ -11,6 +11,13 @@ class GameService;
 class PlayerStore;
 class StoredPlayer;
 
+// Something that a call did and that quests may count: what kind of deed, what it was about, and how often.
+struct CountedDeed {
+  std::string checkType;
+  std::string condition;
+  int64_t amount = 1;
+};
+
 // One call of a cloud function, inside its transaction. The function reads `params`, changes `user()` as it likes and
 // adds keys of its own to `reply`. Whatever changed is then saved and put in the reply, under the keys that the
 // caller's road reads. Anything thrown undoes all of it.
@@ -24,6 +31,7 @@ class CloudCall {
   CallRoad road;       // set it when a screen applies the reply by itself, as another road would
   Dict reply;
   std::string callerAddress;  // for the limits on how often one may ask
+  List<CountedDeed> deeds;    // for the player's quests, counted once the function has run
 
   const Session& session() const;
   Database& database() const;

@@ -1,6 +1,7 @@
 #include "battle/model/card_info.h"
 #include "data/master/master_achievement.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/quest_book.h"
 
 namespace {
 
@@ -9,15 +10,6 @@ List<Ref<LocalData>> ReportedProgress(const CloudCall& call, std::string_view pa
   const auto isSound = [](const Ref<LocalData>& entry) { return entry && entry->Key >= 0 && entry->Value >= 0; };
   if (!entries.All(isSound)) Parameters::Refuse(parameter, "a list of ids and counts that are not negative");
   return entries;
-}
-
-// A quest that has ended since it was counted is passed over.
-template <class Quest>
-void SetCounts(const List<Ref<Quest>>& quests, int Quest::* id, const List<Ref<LocalData>>& progress) {
-  for (const auto& entry : progress) {
-    const Ref<Quest> quest = quests.Find([&](const Ref<Quest>& running) { return (*running).*id == entry->Key; });
-    if (quest) quest->Count = entry->Value;
-  }
 }
 
 }  // namespace
@@ -42,16 +34,13 @@ CLOUD_FUNCTION(SetPushSettings) {
   call.user()->PushSettings = settings;
 }
 
-// The counts are totals, so a report that is sent twice does no harm.
+// The counts are totals, so a report that is sent twice does no harm. Only the quests that the game counts itself
+// take them, each up to its goal, and a count never goes down: the server counts the others from what it answers.
 CLOUD_FUNCTION(ReportLocalUserData) {
+  KeepQuests(call);
   const Ref<UserInfo> user = call.user();
-  SetCounts(user->CurQuests, &UserQuestInfo::MasterQuestID, ReportedProgress(call, "QuestProgress"));
-  SetCounts(user->CurSeasonPassQuests, &SeasonPassQuestInfo::MasterSeasonPassQuestID,
-            ReportedProgress(call, "SeasonPassQuestProgress"));
-  for (const auto& entry : ReportedProgress(call, "AchievementProgress")) {
-    if (!FindByID(MasterTable::Instance().MasterAchievement, entry->Key)) continue;
-    while (!user->AchievementProgress.HasIndex(entry->Key)) user->AchievementProgress.Add(0);
-    user->AchievementProgress[entry->Key] = entry->Value;
-  }
+  TakeReportedQuestCounts(*user, ReportedProgress(call, "QuestProgress"), call.now);
+  TakeReportedSeasonPassCounts(*user, ReportedProgress(call, "SeasonPassQuestProgress"), call.now);
+  TakeReportedAchievements(*user, ReportedProgress(call, "AchievementProgress"));
   call.Return(true);
 }

@@ -5,6 +5,7 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/corridor_season.h"
 #include "server/calls/mail_box.h"
+#include "server/calls/quest_book.h"
 #include "server/calls/state_reply.h"
 #include "server/game_service.h"
 #include "server/players/new_player.h"
@@ -54,6 +55,7 @@ CLOUD_FUNCTION_FOR(Caller::Login, CreateUser) {
 
 CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   CountLoginDay(*call.user(), call.now);
+  KeepQuests(call);
   NoteLanguage(call);
   call.accounts().SupersedeOtherSessions(call.session());
   JoinAbyssCrack(call);

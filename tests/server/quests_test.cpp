@@ -1,0 +1,232 @@
+#include "battle/model/card_info.h"
+#include "data/master/const_value.h"
+#include "data/player/event_records.h"
+#include "data/player/pass_records.h"
+#include "data/player/quest_records.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+// The diary's quests:
+//   0  daily, counted by the server: win 2 battles               2  main, by the server: raise a card's level
+//   1  daily, counted by the game: kill 10 monsters              3  main, by the game, after 2: three attacks
+// A season of three steps (10 points each, 15 a week from dailies) with a daily and a season quest, an attendance of
+// three days and two achievements.
+class QuestsTest : public ServiceTest {
+ protected:
+  QuestsTest() {
+    content.Write("master/MasterQuest.json", R"({'Defaults': {'Enabled': true},
+        'Rows': [{'ID': 0, 'Type': 'Daily', 'CheckOnServer': true, 'CheckType': 'WinBattle', 'Repeat': 2,
+                  'Rewards': [{'RewardType': 'Gold', 'RewardValue': 100}]},
+                 {'ID': 1, 'Type': 'Daily', 'CheckType': 'KillMonster', 'Repeat': 10,
+                  'Rewards': [{'RewardType': 'Gold', 'RewardValue': 10}]},
+                 {'ID': 2, 'Type': 'Main', 'CheckOnServer': true, 'CheckType': 'CardLevelUp', 'Repeat': 1,
+                  'Rewards': [{'RewardType': 'Gold', 'RewardValue': 1000}]},
+                 {'ID': 3, 'Type': 'Main', 'PrevQuest': [2], 'CheckType': 'Attack', 'Repeat': 3,
+                  'Rewards': [{'RewardType': 'Cash', 'RewardValue': 5}]}]})");
+    content.Write("master/MasterSeasonPassQuest.json", R"({'Defaults': {'Enabled': true, 'CheckOnServer': true,
+        'CheckType': 'WinBattle', 'Repeat': 1},
+        'Rows': [{'ID': 0, 'Type': 'Daily', 'Rewards': [{'RewardType': 'SeasonPassPoint', 'RewardValue': 12}]},
+                 {'ID': 1, 'Type': 'Season', 'CheckOnServer': false, 'CheckType': 'KillMonster', 'Repeat': 5,
+                  'Rewards': [{'RewardType': 'SeasonPassPoint', 'RewardValue': 10}]}]})");
+    content.Write("master/MasterSeasonPass.json", R"([{'ID': 0, 'Enabled': true, 'SeasonNum': 1, 'Duration': 28,
+        'MaxStep': 2, 'LimitStep': true, 'StepUpPrice': 2, 'PointLimitInWeek': 15, 'SeasonPassQuestIDs': [0, 1],
+        'SeasonPassRewards': [
+          {'Step': 0, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 1},
+           'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 2}},
+          {'Step': 1, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 10},
+           'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 20}},
+          {'Step': 2, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 100},
+           'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 200}}]}])");
+    content.Write("master/MasterEventAttendance.json", R"([{'ID': 0, 'Enabled': true,
+        'BeginDate': '2030-05-01T00:00:00Z', 'EndDate': '2030-06-01T00:00:00Z',
+        'Rewards': [{'Rewards': [{'RewardType': 'Gold', 'RewardValue': 7}]},
+                    {'Rewards': [{'RewardType': 'Gold', 'RewardValue': 70}]},
+                    {'Rewards': [{'RewardType': 'Gold', 'RewardValue': 700}]}]}])");
+    content.Write("master/MasterAchievement.json", R"({'Defaults': {'Enabled': true, 'ProcessBy': 'GreaterOrEqual',
+        'ConditionValue': 1, 'RewardType': 'Cash', 'RewardValue': 1},
+        'Rows': [{'ID': 0, 'ConditionType': 'KillMonster', 'Repeat': 10},
+                 {'ID': 1, 'ConditionType': 'KillMonster', 'Repeat': 100},
+                 {'ID': 2, 'ConditionType': 'Level', 'ConditionValue': 2, 'Repeat': 1}]})");
+    content.Write("master/MasterDayProgressEvent.json", R"([{'ID': 0, 'Enabled': true, 'Type': 'MythQuest', 'Group': 1,
+        'FinishedCheckQuestID': 3, 'BeginDate': '2030-05-01T00:00:00Z', 'EndDate': '2030-06-01T00:00:00Z'}])");
+    content.Write("master/MasterDayProgressQuest.json", R"({'Defaults': {'Enabled': true, 'EventType': 'MythQuest',
+        'Group': 1, 'CheckType': 'WinBattle', 'Rewards': [{'RewardType': 'Gold', 'RewardValue': 3}]},
+        'Rows': [{'ID': 0, 'Type': 'Day1', 'Repeat': 1, 'Score': 5}, {'ID': 1, 'Type': 'Day2', 'Repeat': 2, 'Score': 5},
+                 {'ID': 2, 'Type': 'Progress', 'Repeat': 5},
+                 {'ID': 3, 'Type': 'Progress', 'Repeat': 10,
+                  'Rewards': [{'RewardType': 'SelectMythCard', 'RewardValue': 1, 'ArrayValues': [27]}]}]})");
+    std::string values = File::Read(content.Path() + "/master/ConstValue.json");
+    values.insert(values.rfind('}'), R"(, "SeasonPassPointPerStep": 10)");
+    content.Write("master/ConstValue.json", values);
+    Restart();
+  }
+
+  Ref<UserQuestInfo> Quest(const Ref<UserInfo>& user, int id) {
+    return user->CurQuests.Find([&](const Ref<UserQuestInfo>& quest) { return quest->MasterQuestID == id; });
+  }
+  int64_t CountOf(int id) {
+    const auto quest = Quest(BootedUser(), id);
+    return quest ? quest->Count : -1;
+  }
+  void Win(int battles = 1) {
+    RunAsFunction([&](CloudCall& call) {
+      for (int battle = 0; battle < battles; ++battle)
+        call.deeds.Add({.checkType = "WinBattle", .condition = "Outpost"});
+    });
+  }
+  Answer Report(const std::string& quests, const std::string& seasonQuests = "[]",
+                const std::string& achievements = "[]") {
+    return Call(
+        "ReportLocalUserData",
+        {{"QuestProgress", quests}, {"SeasonPassQuestProgress", seasonQuests}, {"AchievementProgress", achievements}});
+  }
+};
+
+TEST_F(QuestsTest, TheServerCountsItsQuestsFromWhatItAnswersAndPaysEachOnce) {
+  const Ref<UserInfo> first = BootedUser();
+  EXPECT_EQ(first->CurQuests.Select([](const Ref<UserQuestInfo>& quest) { return quest->MasterQuestID; }),
+            List<int>({0, 1, 2}))
+      << "the second main quest waits for the first";
+  EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 0}}).error, "Not_Finished_Quest");
+
+  Win(3);
+  EXPECT_EQ(CountOf(0), 2) << "a count stops at its goal";
+  const int gold = BootedUser()->Gold;
+  EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 0}}).error, "");
+  EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 0}}).error, "Already_Rewarded_Quest");
+  EXPECT_EQ(BootedUser()->Gold, gold + 100);
+
+  // Raising a card's level counts wherever it happens; the main quest then makes way for the next.
+  RunAsFunction([](CloudCall& call) { call.user()->allCards[0]->Level += 2; });
+  EXPECT_EQ(CountOf(2), 1);
+  EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 2}}).error, "");
+  EXPECT_EQ(CountOf(2), -1);
+  EXPECT_EQ(CountOf(3), 0);
+
+  // The next server day starts the dailies afresh, and its battles count there.
+  now = now.AddDays(1);
+  EXPECT_FALSE(Quest(BootedUser(), 0)->Rewarded);
+  EXPECT_EQ(CountOf(0), 0);
+  Win();
+  EXPECT_EQ(CountOf(0), 1);
+}
+
+TEST_F(QuestsTest, AForgedReportNeitherCountsAServerQuestNorLowersACount) {
+  EXPECT_EQ(Report(R"([{"Key": 0, "Value": 2}, {"Key": 2, "Value": 1}, {"Key": 1, "Value": 25}])").error, "");
+  EXPECT_EQ(CountOf(0), 0) << "the server counts its own";
+  EXPECT_EQ(CountOf(2), 0);
+  EXPECT_EQ(CountOf(1), 10) << "up to the goal";
+  EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 0}}).error, "Not_Finished_Quest");
+
+  Report(R"([{"Key": 1, "Value": 3}])");
+  EXPECT_EQ(CountOf(1), 10);
+  EXPECT_EQ(Report(R"([{"Key": 1, "Value": -4}])").status, 400);
+  EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 1}}).error, "");
+  Report(R"([{"Key": 1, "Value": 10}])");
+  EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 1}}).error, "Already_Rewarded_Quest");
+
+  // Season quests and achievements by the same rules.
+  Report("[]", R"([{"Key": 0, "Value": 1}, {"Key": 1, "Value": 9}])",
+         R"([{"Key": 0, "Value": 40}, {"Key": 1, "Value": 40}])");
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ(user->CurSeasonPassQuests[0]->Count, 0);
+  EXPECT_EQ(user->CurSeasonPassQuests[1]->Count, 5);
+  EXPECT_EQ(user->GetAchieveProgress(0), 10) << "a step of a chain stops at its goal";
+  EXPECT_EQ(user->GetAchieveProgress(1), 40) << "its top keeps counting";
+  Report("[]", "[]", R"([{"Key": 1, "Value": 2}])");
+  EXPECT_EQ(BootedUser()->GetAchieveProgress(1), 40);
+}
+
+TEST_F(QuestsTest, AchievementsPayOnceTheirGoalIsReachedByReportOrByThePlayersState) {
+  const int cash = BootedUser()->Cash;
+  EXPECT_EQ(Call("ReqAchiReward", {{"ID", 0}}).error, "NOT_ACHIEVED");
+  EXPECT_EQ(Call("ReqAchiReward", {{"ID", 2}}).error, "NOT_ACHIEVED") << "level 2 is not reached";
+  Report("[]", "[]", R"([{"Key": 0, "Value": 10}])");
+  EXPECT_EQ(Call("ReqAchiReward", {{"ID", 0}}).error, "");
+  EXPECT_EQ(Call("ReqAchiReward", {{"ID", 0}}).error, "ALREADY_REWARDED");
+  RunAsFunction([](CloudCall& call) { call.user()->Level = 2; });
+  EXPECT_EQ(Call("ReqAchiReward", {{"ID", 2}}).error, "");
+  EXPECT_EQ(BootedUser()->Cash, cash + 2);
+  EXPECT_EQ(BootedUser()->RewardedAchievement, List<int>({0, 2}));
+}
+
+TEST_F(QuestsTest, AnAttendanceCountsOneDayADayAndPaysEachReachedDayOnce) {
+  const auto attendance = [&] { return BootedUser()->CurEventAttendanceList[0]; };
+  EXPECT_EQ(attendance()->AttendanceCnt, 1);
+  EXPECT_EQ(attendance()->AttendanceCnt, 1) << "the same day counts once";
+  EXPECT_EQ(Call("ReqAttendancePresnet", {{"Day", 1}, {"MasterID", 0}}).error, "NOT_YET_ATTENDED");
+  const int gold = BootedUser()->Gold;
+  EXPECT_EQ(Call("ReqAttendancePresnet", {{"Day", 0}, {"MasterID", 0}}).error, "");
+  EXPECT_EQ(Call("ReqAttendancePresnet", {{"Day", 0}, {"MasterID", 0}}).error, "ERROR_ALREADY_TAKEN");
+  now = now.AddDays(1);
+  EXPECT_EQ(Call("ReqAttendancePresnet", {{"Day", 1}, {"MasterID", 0}}).error, "");
+  EXPECT_EQ(BootedUser()->Gold, gold + 77);
+  EXPECT_EQ(attendance()->RewardedDays, List<int>({0, 1}));
+  EXPECT_EQ(Call("ReqAttendancePresnet", {{"Day", 3}, {"MasterID", 0}}).status, 400);
+}
+
+TEST_F(QuestsTest, TheSeasonPassClimbsByQuestPointsWithinTheWeeksLimitAndPaysEachStepOnce) {
+  const Ref<SeasonPassInfo> fresh = BootedUser()->CurSeasonPass;
+  EXPECT_EQ(fresh->MasterSeasonPassID, 0);
+  EXPECT_EQ(fresh->PointPerStep, 10);
+  EXPECT_EQ(Call("ReqSeasonPassQuestReward", {{"QuestID", 0}}).error, "Not_Finished_Quest");
+  Win();
+  EXPECT_EQ(Call("ReqSeasonPassQuestReward", {{"QuestID", 0}}).error, "");
+  EXPECT_EQ(Call("ReqSeasonPassQuestReward", {{"QuestID", 0}}).error, "Already_Rewarded_Quest");
+  Ref<SeasonPassInfo> pass = BootedUser()->CurSeasonPass;
+  EXPECT_EQ(pass->SeasonPassPoint, 12);
+  EXPECT_EQ(pass->SeasonPassStep, 1);
+
+  // The next day's daily is worth only what is left of the week's 15.
+  now = now.AddDays(1);
+  Win();
+  EXPECT_EQ(Call("ReqSeasonPassQuestReward", {{"QuestType", "Daily"}}).error, "");
+  pass = BootedUser()->CurSeasonPass;
+  EXPECT_EQ(pass->SeasonPassPoint, 15);
+  EXPECT_TRUE(pass->IsOverPointInWeek());
+
+  const int gold = BootedUser()->Gold;
+  EXPECT_EQ(Call("ReqSeasonPassReward", {{"Step", 2}, {"IsDiaPassReward", false}}).error, "NOT_REACHED_STEP");
+  EXPECT_EQ(Call("ReqSeasonPassReward", {{"Step", 1}, {"IsDiaPassReward", true}}).error, "NOT_PURCHASED_SEASONPASS");
+  EXPECT_EQ(Call("ReqSeasonPassReward", {{"Step", 1}, {"IsDiaPassReward", false}}).error, "");
+  EXPECT_EQ(Call("ReqSeasonPassReward", {{"Step", 1}, {"IsDiaPassReward", false}}).error, "Already_Rewarded_Step");
+  EXPECT_EQ(Call("ReqSeasonPassReward", {{"AllTake", true}}).error, "");
+  EXPECT_EQ(BootedUser()->Gold, gold + 11);
+
+  // A step for cash, up to the last.
+  const int cash = BootedUser()->Cash;
+  EXPECT_EQ(Call("PurchaseSeasonPassStepUp").error, "");
+  EXPECT_EQ(BootedUser()->CurSeasonPass->SeasonPassStep, 2);
+  EXPECT_EQ(BootedUser()->Cash, cash - 2);
+  EXPECT_EQ(Call("PurchaseSeasonPassStepUp").error, "SEASONPASS_MAX_STEP");
+  EXPECT_EQ(BootedUser()->Cash, cash - 2);
+
+  // The upgraded track, once bought, pays every step reached.
+  RunAsFunction([](CloudCall& call) { call.user()->CurSeasonPass->BuyDiaPass = true; });
+  EXPECT_EQ(Call("ReqSeasonPassReward", {{"AllTake", true}}).error, "");
+  EXPECT_EQ(BootedUser()->Gold, gold + 11 + 100 + 222);
+  EXPECT_EQ(BootedUser()->CurSeasonPass->GetRemainRewardCnt(), 0);
+}
+
+TEST_F(QuestsTest, ADayProgressEventOpensADayAtATimeAndPaysItsMilestonesByTheClaimedQuestsPoints) {
+  EXPECT_EQ(BootedUser()->MythQuest->MasterEventID, 0);
+  EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 0}}).error, "Not_Finished_Quest");
+  Win(2);
+  EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 0}}).error, "");
+  EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 0}}).error, "Already_Rewarded_Quest");
+  EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 1}}).error, "QUEST_LOCKED") << "day 2 has not begun";
+  EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 3}}).error, "Not_Finished_Quest");
+  EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 2}}).error, "") << "5 points";
+
+  now = now.AddDays(1);
+  EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 1}}).error, "") << "both battles of the first day counted";
+  EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 3}, {"MythCardID", 5}}).error, "NOT_SELECTABLE_MYTH_CARD");
+  EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 3}, {"MythCardID", 27}}).error, "");
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_TRUE(user->MythQuest->Done);
+  EXPECT_EQ(user->MythQuest->RewardedMythMasterIDs, List<int>({27}));
+  EXPECT_TRUE(user->allCards.Any([](const Ref<CardInfo>& card) { return card->MasterCardID == 27; }));
+}
+
+}  // namespace
