@@ -9,6 +9,7 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/user_action.h"
+#include "core/json_binding.h"
 #include "core/record_copy.h"
 #include "data/player/raid_records.h"
 #include "server/calls/raid_store.h"
@@ -156,6 +157,16 @@ TEST_F(RaidTest, ABattleTakesWhatItsReplayDealtOnceAndTheSummonersFirstBattleIsF
   EXPECT_EQ(Raid(raidId)->CurrentHP, 30000 - dealt - second);
   EXPECT_EQ(secondEnd.result["AccDamage"].To<int64_t>(), dealt + second);
 
+  // The best battle is kept for replays: played again from its seed, it deals what was counted.
+  const std::string recordId = secondEnd.result["MyRecord"]["objectId"].AsText();
+  const Answer replay = Call("GetRaidReplay", {{"RaidRecordID", recordId}}, CallRoad::Blocking);
+  ASSERT_TRUE(replay.result.Contains("RaidRecord")) << ToJson(replay.result);
+  const auto best = Util::RecordFrom<UserRaidRecord>(replay.result["RaidRecord"]);
+  ASSERT_TRUE(best->BattleSeed);
+  auto again = New<GameMaster>(GameMaster::GenerateBattleStatus(best->BattleSeed));
+  for (const auto& action : Util::DeserializeJson<List<Ref<UserAction>>>(best->UserAction)) again->Action(action);
+  EXPECT_EQ(again->GetTotalDamage(), std::max(dealt, second));
+
   ASSERT_EQ(Start(raidId).status, 200);
   auto forged = Play(Start(raidId).result["BattleSeed"], 1)->battleStatus->userActions;
   forged.Insert(1, New<UserAction>("CheatUseCard", 0));
@@ -236,6 +247,10 @@ TEST_F(RaidTest, ADefeatedBossPaysEachFighterOnceByRankAfterTheFightingAndALevel
   EXPECT_EQ(rewards.Count([](const Value& entry) { return entry.Contains("RaidBoxTier"); }), 5);
   EXPECT_EQ(Essence(Call("ClaimRaidReward", {{"RaidObjectID", raidId}}).result), Essence(claim.result))
       << "a lost answer";
+  const std::string ownRecord =
+      Call("GetRaidDetail", {{"RaidObjectID", raidId}}).result["MyRecord"]["objectId"].AsText();
+  const Value kept = Call("GetRaidReplay", {{"RaidRecordID", ownRecord}}).result["RaidRecord"];
+  EXPECT_FALSE(kept["UserAction"].AsText().empty()) << "the claim keeps the best battle for its replays";
   const Ref<UserInfo> paid = BootedUser();
   EXPECT_EQ(paid->TakenRaidRankBoxCount, 1);
   const int goldFromBoxes = 300 * rewards.Count([](const Value& entry) { return entry.Get("RaidBoxTier") == "1"; });

@@ -361,9 +361,10 @@ void Claim(CloudCall& call, bool globalClaim) {
 
   raid->RewardTakenUsers.Add(user->objectId);
   store.Save(*raid);
-  if (standing.record) {
-    standing.record->RewardTaken = true;
-    store.SaveRecord(*standing.record);
+  // The ranking read the records without their battles; the one saved keeps its battle.
+  if (const Ref<UserRaidRecord> whole = store.RecordOf(raidId, user->objectId)) {
+    whole->RewardTaken = true;
+    store.SaveRecord(*whole);
   }
   const Dict answer{{"Rewards", pay.rewards}, {"Rank", standing.place}};
   if (!call.notes().GetOr(kClaimsNote).IsMap()) call.notes().Set(kClaimsNote, Dict());

@@ -1,0 +1,195 @@
+#include "features/modes/raid/raid_pass.h"
+
+#include "battle/model/card_info.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_raid_pass.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/pass_records.h"
+#include "data/player/user_info.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/characters/character_manager.h"
+#include "ui/framework/rewards/tooltip.h"
+
+namespace {
+
+// Times a reward can be claimed now. A repeating one counts its steps beyond its score, as the badge does.
+int OverSteps(const Ref<UserInfo>& user, const MasterRaidPassReward& reward) {
+  return reward.RepeatScore > 0 ? user->CurRaidPassInfo->GetOverStepRewardCnt(user, reward.BossID) : 0;
+}
+
+}  // namespace
+
+// ---- The portrait.
+
+void RaidPassBossViewer::Init(int bossID) {
+  const Ref<MasterMonster> boss = FindByID(Tables().MasterMonster, bossID);
+  if (!boss) return;
+  if (frame) frame->SetSprite("CardInner_" + boss->Element);
+  const Ref<Texture> texture = CharacterManager::Instance()->LoadCharacterTexture(boss->Img);
+  image->SetTexture(texture);
+  if (shadow) shadow->SetTexture(texture);
+}
+
+// ---- A slot.
+
+void RaidPassRewardSlot::Apply(const Ref<MasterRaidPassReward>& shown, const Ref<UserInfo>& user,
+                               const Ref<MasterRaidPass>& pass) {
+  reward = shown;
+  if (paidFrame) paidFrame->SetActive(shown->IsPaidReward);
+  if (shown->Reward) {
+    icon->SetSprite(shown->Reward->RewardType);
+    amount->SetText(Format("{0:#,##0}", shown->Reward->RewardValue));
+  }
+  const bool locked = shown->IsPaidReward && !pass->IsUpgraded(user);
+  bool claimable = shown->CanTake(user, pass);
+  const int steps = OverSteps(user, *shown);
+  if (shown->RepeatScore > 0) claimable = steps > 0 && !locked;
+  claimBtn->GetNode()->SetActive(claimable);
+  if (lockMark) lockMark->SetActive(locked);
+  if (takenMark) takenMark->SetActive(shown->Taken(user));
+  if (overStep) overStep->SetActive(steps > 0 && shown->RepeatScore > 0);
+  if (overStepNum) overStepNum->SetText(ToText(std::min(99, steps)));
+}
+
+void RaidPassRewardSlot::Claim() {
+  if (menu && reward) menu->TakeReward(reward);
+}
+
+// ---- The menu.
+
+std::string RaidPassMenu::ScoreTooltip() {
+  std::string text = GetLocalStr("RaidPass_Tooltip");
+  const auto scored = Tables().MasterRaidPassScore.Where([](const auto& row) { return row && row->Score > 0; });
+  if (scored.Empty()) return text;
+  text += "\n\n" + GetLocalStr("RAID_PASS_SCORE_DESC");
+  for (const auto& row : scored) text += "\n" + row->GetDesc();
+  return text;
+}
+
+void RaidPassMenu::Init(const Ref<UserInfo>& player) {
+  user = player;
+  mrp = user->CurRaidPassInfo->GetMasterRaidPass();
+  if (!mrp) return Close();
+  rowTemplate->GetNode()->SetActive(false);
+  int index = 0;
+  for (const auto& [score, rewards] : mrp->GetSortedRewards()) {
+    if (rows.Count() <= index) rows.Add(Instantiate(rowTemplate, raidPassRewardList));
+    const Handle<RaidPassRewardRow> row = rows[index];
+    row->GetNode()->SetActive(true);
+    row->LBScore->SetText(ToText(score) + (!rewards.Empty() && rewards.Last()->RepeatScore > 0 ? "+" : ""));
+    if (row->repeatTip) {
+      const bool repeats = !rewards.Empty() && rewards.Last()->RepeatScore > 0;
+      row->repeatTip->GetNode()->SetActive(repeats);
+      if (repeats)
+        row->repeatTip->TOOLTIP_STRING = FormatLocal("Raid_Pass_Reward_ScoreTip", rewards.Last()->RepeatScore);
+    }
+    if (row->bg) row->bg->SetActive(index % 2 == 1);
+    for (int slot = 0; slot < row->rewards.Count(); ++slot) {
+      const Handle<RaidPassRewardSlot> shown = row->rewards[slot];
+      shown->GetNode()->SetActive(slot < rewards.Count());
+      if (slot >= rewards.Count()) continue;
+      shown->menu = this;
+      shown->Apply(rewards[slot], user, mrp);
+    }
+    ++index;
+  }
+  for (int rest = index; rest < rows.Count(); ++rest) rows[rest]->GetNode()->SetActive(false);
+  raidPassRewardList->Reposition();
+
+  for (int boss = 0; boss < bossViewerList.Count(); ++boss) {
+    const bool shown = boss < mrp->BossID.Count();
+    bossViewerList[boss]->GetNode()->SetActive(shown);
+    if (shown) bossViewerList[boss]->Init(mrp->BossID[boss]);
+  }
+  for (int boss = 0; boss < passTitleList.Count(); ++boss) {
+    const bool shown = boss < mrp->BossID.Count();
+    passTitleList[boss]->GetNode()->SetActive(shown);
+    if (!shown) continue;
+    const Ref<MasterMonster> monster = FindByID(Tables().MasterMonster, mrp->BossID[boss]);
+    passTitleList[boss]->SetText(
+        Format("{0}\n{1}", monster ? monster->GetName() : "", user->CurRaidPassInfo->GetPoint(mrp->BossID[boss])));
+  }
+  if (upgraded) upgraded->SetActive(mrp->IsUpgraded(user));
+  const int due = user->CurRaidPassInfo->GetRemainRewardCnt(user) + user->CurRaidPassInfo->GetOverStepRewardCnt(user);
+  takeAllBtn->SetActive(due > 0);
+  if (tooltip) tooltip->TOOLTIP_STRING = ScoreTooltip();
+  if (IsActiveInScene()) {
+    StopRoutine("UpdateTimer");
+    StartRoutine(UpdateTimer(), "UpdateTimer");
+  }
+}
+
+bool RaidPassMenu::Payable(const MasterRaidPassReward& reward) const {
+  if (!reward.Reward || reward.Reward->RewardType != "HeroPiece") return true;
+  return user->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == reward.Reward->Extra; });
+}
+
+void RaidPassMenu::TakeReward(const Ref<MasterRaidPassReward>& reward) {
+  const RaidPassInfo& progress = *user->CurRaidPassInfo;
+  const bool taken =
+      reward->RepeatScore < 1 ? progress.RewardedHistory.Contains(reward->ID) : OverSteps(user, *reward) < 1;
+  if (taken) return Toast(GetLocalStr("ERROR_ALREADY_TAKEN"));
+  if (!Payable(*reward)) return Toast(GetLocalStr("CantGetHeroPiece_NoCard"));
+  Send(EPopupMsg::WaitBoxOn);
+  const Handle<RaidPassMenu> self = this;
+  user->CallCloudFunction("ReqRaidPassReward", {{"RewardID", reward->ID}}, [self](const CloudResult& result) {
+    if (!self) return;
+    self->Send(EPopupMsg::WaitBoxOff);
+    if (!result.Succeeded()) return self->Toast(GetLocalStr(result.ErrNo()));
+    self->Claimed(result.reply.GetOr("Rewards", List<Value>()).AsList());
+  });
+}
+
+void RaidPassMenu::TakeAllReward() {
+  const Ref<RaidPassInfo> progress = user->CurRaidPassInfo;
+  if (progress->GetRemainRewardCnt(user) + progress->GetOverStepRewardCnt(user) < 1) {
+    return Toast(GetLocalStr("ERROR_ALREADY_TAKEN"));
+  }
+  if (progress->GetRemainRewards(user).Any(
+          [&](const Ref<MasterRaidPassReward>& reward) { return !Payable(*reward); })) {
+    return Toast(GetLocalStr("CantGetHeroPiece_NoCard"));
+  }
+  Send(EPopupMsg::WaitBoxOn);
+  const Handle<RaidPassMenu> self = this;
+  user->CallCloudFunction("ReqRaidPassRemainRewards", {}, [self](const CloudResult& result) {
+    if (!self) return;
+    self->Send(EPopupMsg::WaitBoxOff);
+    if (!result.Succeeded()) return self->Toast(GetLocalStr(result.ErrNo()));
+    self->Claimed(result.reply.GetOr("Rewards", List<Value>()).AsList());
+  });
+}
+
+void RaidPassMenu::Claimed(const List<Value>& rewards) {
+  const Handle<RaidPassMenu> self = this;
+  StartRoutine(ClientUtil::ShowRewardPopup(this, rewards, {}, {}, [self] {
+    if (self) self->Send(EPopupMsg::NewUserInfoReceived);
+  }));
+}
+
+Routine RaidPassMenu::UpdateTimer() {
+  while (mrp && mrp->EndDate.ToServerTime() > Util::GetServerTime()) {
+    timer->SetText(ClientUtil::GetRemainTimeStr(mrp->EndDate.ToServerTime() - Util::GetServerTime(), false, false));
+    co_await RealSeconds(1);
+  }
+  Send(EPopupMsg::WaitBoxOn);
+  const Handle<RaidPassMenu> self = this;
+  user->CallCloudFunction("FetchUserInfo", {}, [self](const CloudResult&) {
+    if (!self) return;
+    self->Send(EPopupMsg::WaitBoxOff);
+    self->Send(EPopupMsg::NewUserInfoReceived);
+  });
+}
+
+void RaidPassMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (msg == EPopupMsg::UserInfoUpdated && !sceneClosed) Init(user);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ui/framework/scene_popup_controller.h"
+
+class Button;
+class Label;
+class LayoutContainer;
+class Picture;
+class ProgressBar;
+class RaidPassMenu;
+class Sprite;
+class TooltipBtn;
+struct MasterRaidPass;
+struct MasterRaidPassReward;
+struct UserInfo;
+
+// A boss's portrait, as the pass and the shop's pass panel show it.
+class RaidPassBossViewer : public Component {
+ public:
+  Handle<Picture> image;
+  Handle<Picture> shadow;  // [optional]
+  Handle<Sprite> frame;    // [optional]
+
+  void Init(int bossID);
+};
+
+// One reward of the pass under its boss's column: claimable, locked for an upgraded pass, or taken.
+class RaidPassRewardSlot : public Component {
+ public:
+  Handle<Sprite> icon;
+  Handle<Label> amount;
+  Handle<Node> paidFrame;  // [optional]
+  Handle<Node> lockMark;   // [optional]
+  Handle<Button> claimBtn;
+  Handle<Node> takenMark;     // [optional]
+  Handle<Node> overStep;      // [optional]
+  Handle<Label> overStepNum;  // [optional]
+  Handle<RaidPassMenu> menu;  // [optional] set by the menu
+  Ref<MasterRaidPassReward> reward;
+
+  void Apply(const Ref<MasterRaidPassReward>& shown, const Ref<UserInfo>& user, const Ref<MasterRaidPass>& pass);
+  void Claim();
+};
+
+// A score of the pass and its rewards, one under each boss.
+class RaidPassRewardRow : public Component {
+ public:
+  Handle<Label> LBScore;
+  Handle<TooltipBtn> repeatTip;  // [optional]
+  Handle<Node> bg;               // [optional]
+  List<Handle<RaidPassRewardSlot>> rewards;
+};
+
+// "RaidPassPopup": the raid pass. One column a boss with its points, one row a score with the rewards of every boss,
+// the claims of one reward or of all that are due, and the time left.
+class RaidPassMenu : public ScenePopupController {
+ public:
+  Handle<Label> timer;
+  Handle<LayoutContainer> raidPassRewardList;
+  Handle<RaidPassRewardRow> rowTemplate;
+  Handle<TooltipBtn> tooltip;  // [optional]
+  Handle<Node> upgraded;       // [optional]
+  Handle<Node> takeAllBtn;
+  List<Handle<RaidPassBossViewer>> bossViewerList;
+  List<Handle<Label>> passTitleList;
+  List<Handle<ProgressBar>> passProgressList;  // [optional]
+  List<Handle<RaidPassRewardRow>> rows;
+  Ref<UserInfo> user;
+  Ref<MasterRaidPass> mrp;
+
+  void Init(const Ref<UserInfo>& player);
+  void TakeReward(const Ref<MasterRaidPassReward>& reward);
+  void TakeAllReward();
+  Routine UpdateTimer();
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+  static std::string ScoreTooltip();
+
+ private:
+  void Claimed(const List<Value>& rewards);
+  bool Payable(const MasterRaidPassReward& reward) const;
+};

@@ -1,0 +1,197 @@
+#include "features/modes/raid/raid_result.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/sequences/result_screens.h"
+#include "core/record_copy.h"
+#include "data/client/game_server_client.h"
+#include "data/client/raid_cache.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/rank_records.h"
+#include "data/player/reward_data.h"
+#include "data/player/user_event_rank_info.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/raid/raid_rank_popup.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "ui/framework/app_services.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/load_scene.h"
+#include "ui/widgets/results/user_level_up.h"
+
+namespace {
+
+// The battle screen opens "RaidResult" at the end of a raid battle.
+const bool kResultScreen = [] {
+  BattleResults::SetUp("RaidResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
+    if (const Handle<RaidResult> result = screen.As<RaidResult>()) result->Init(view.master, view.user);
+  });
+  return true;
+}();
+
+// A whole number of the reply, sent as a number or as its text; 0 when it is missing.
+int64_t Whole(const Dict& reply, const char* key) {
+  const Value value = reply.GetOr(key);
+  if (value.IsNone()) return 0;
+  return value.IsText() ? Text::TryParseInt64(value.AsText()).value_or(0) : value.To<int64_t>();
+}
+
+}  // namespace
+
+void RaidResult::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(EPopupMsg::FFMode, {true});
+}
+
+void RaidResult::Close() {
+  ScenePopupController::Close();
+  SendToFather(EPopupMsg::FFMode, {false});
+}
+
+void RaidResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
+  master = engine;
+  user = player;
+  clonedUser = Util::DeepCopy(player);
+  for (const Handle<Node>& part : {totalResult, btns, userExpRoot, cardPieceRoot}) part->SetActive(false);
+  for (const Handle<Node>& row : grid->GetNode()->Children()) row->SetActive(false);
+  totalDamage->SetText(Format("{0:#,##0}", master->GetTotalDamage()));
+  SendBattleEnd();
+}
+
+// Every raid battle is reported as won: its damage is what the server's replay finds.
+void RaidResult::SendBattleEnd() {
+  Dict params = ModeBattle::EndParams(*master, {});
+  for (const char* pickKey : {"FreeMulligan", "Rejected", "ByAd"}) params.Remove(pickKey);
+  params.Set("Win", true);
+  params.Set("Quit", false);
+  params.Set("ClearedStage", 0);
+  SendToFather(EPopupMsg::WaitBoxOn);
+  const Handle<RaidResult> self = this;
+  GameServerClient::Instance().CallCloudFunc(
+      master->battleStatus->Mod + "End",
+      [self](bool success, Dict& reply) {
+        if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
+        self->SendToFather(EPopupMsg::WaitBoxOff);
+        self->SendToFather(EPopupMsg::OnBattleEndResult);
+        if (success) {
+          AppServices::Get().ClearBattleProgress();
+          Dict kept = reply;
+          reply.Remove("Rewards");
+          self->StartRoutine(self->ShowResultAll(kept), "ShowResultAll");
+          if (kept.Contains("OwnerClearHistory") && kept.Contains("RaidInfo") &&
+              kept["RaidInfo"].Get("OwnerObjectID").ToString() == self->user->objectId &&
+              kept["OwnerClearHistory"].IsMap()) {
+            self->user->RaidClearHistory = kept["OwnerClearHistory"].AsMap();
+            self->SendToFather(EPopupMsg::NewUserInfoReceived, {self->user});
+          }
+          return;
+        }
+        const std::string error = reply.GetOr("ErrNo").ToString();
+        if (error == "INVALID_BATTLE_INFO" || error == "POST_ERROR") {
+          AppServices::Get().ClearBattleProgress();
+          return ClientUtil::ShowPopupBox(GetLocalStr(error), self, [self] {
+            if (self) self->GoToMainMenu();
+          });
+        }
+        ClientUtil::ShowPopupBox(GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY"), self, [self] {
+          if (self && !self->sceneClosed) self->SendBattleEnd();
+        });
+      },
+      params);
+}
+
+Routine RaidResult::ShowResultAll(Dict reply) {
+  if (reply.GetOr("ValidateResult") == Value("ERROR")) {
+    btns->SetActive(true);
+    co_return;
+  }
+  const auto rewards = New<RewardData>();
+  rewards->Apply(reply, user);
+  const Value ratioText = reply.GetOr("ExpRatio");
+  const double ratio = ratioText.IsNone() ? 1 : Text::TryParseDouble(ratioText.ToString()).value_or(1);
+  raidObjectID = reply.GetOr("RaidObjectID").ToString();
+  RaidCache::Instance().ApplyRaidDetailInfo(raidObjectID, reply);
+  totalDamage->SetText(Format("{0:#,##0}", Whole(reply, "TotalDamage")));
+  const int used = static_cast<int>(Whole(reply, "UsedStamina"));
+  userExpRoot->SetActive(true);
+  userExpLabel->SetText(ToText(static_cast<int>(std::ceil(ratio * used))));
+  co_await Seconds(1);
+
+  if (!reply.Contains("PlayCount")) {
+    ClientUtil::ShowPopupBox(GetLocalStr("RAID_ALREADY_FINISHED_RETURN_STAMINA"), this);
+    co_await Seconds(0.5f);
+    retryBtn->SetActive(false);
+  } else {
+    int pieceID = -1, pieceCount = 0;
+    for (const Value& entry : rewards->extraRewards) {
+      if (!entry.IsMap()) continue;
+      if (entry.Contains("CardPiece")) pieceCount = entry["CardPiece"].To<int>();
+      if (entry.Contains("CardPieceID")) pieceID = entry["CardPieceID"].To<int>();
+    }
+    if (pieceID != -1 && pieceCount != 0) {
+      const Ref<MasterCard> card = FindByID(Tables().MasterCard, pieceID);
+      cardPieceRoot->SetActive(true);
+      cardPieceText->SetText(
+          Format("{0}x{1}", FormatLocal("CODE_RAID_BOSS_PIECE", card ? card->GetName() : ""), pieceCount));
+      co_await Seconds(1);
+    }
+    tryCount->SetText(FormatLocal("CODE_RAID_TRY_COUNT", Whole(reply, "PlayCount")));
+    maxDamage->SetText(Format("{0:#,##0}", Whole(reply, "MaxDamage")));
+    accDamage->SetText(Format("{0:#,##0}", Whole(reply, "AccDamage")));
+    rank->SetText(FormatLocal("CODE_RANK", ToText(RaidCache::Instance().GetRaidRank(raidObjectID, user->objectId))));
+    bool hint = false;
+    if (const Ref<RaidDetailInfo> detail = RaidCache::Instance().raidDetailInfos.GetOr(raidObjectID)) {
+      const Ref<UserRaid> raid = detail->raidInfo;
+      const auto threshold = static_cast<int64_t>(raid->MaxHP * MasterTable::Const()->OpenRaidToFriendsRequireRatio);
+      hint = !raid->OpenToFriends && raid->CurrentHP > 0 && Whole(reply, "LastMaxDamage") < threshold &&
+             Whole(reply, "MaxDamage") >= threshold;
+    }
+    co_await Seconds(0.7f);
+    totalResult->SetActive(true);
+    for (const Handle<Node>& row : grid->GetNode()->Children()) {
+      co_await Seconds(0.4f);
+      row->SetActive(row != canOpenToFriends || hint);
+      grid->Reposition();
+      co_await Seconds(0.4f);
+    }
+  }
+
+  if (clonedUser->Level < user->Level) {
+    const auto open = New<bool>(true);
+    ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<UserLevelupPopup>(
+        "UserLevelUpPopup",
+        [before = clonedUser, player = user](Handle<UserLevelupPopup> box) { box->Init(before, player); }, this);
+    request.closeCallback = [open] { *open = false; };
+    request.failCallback = [open] { *open = false; };
+    ClientUtil::OpenScreen(std::move(request));
+    while (*open) co_await NextFrame();
+  }
+  btns->SetActive(true);
+  if (reply.Contains("RankMasterID")) {
+    const int season = reply["RankMasterID"].To<int>();
+    const std::string type = reply.GetOr("RankType").ToString();
+    auto& cache = RaidRankPopup::raidRankInfos;
+    if (cache.Contains(season) && cache[season].Contains(type)) cache[season][type]->SetData(season, reply);
+  }
+  if (Whole(reply, "RaidPassAddScore") > 0) {
+    SendToFather(EPopupMsg::RaidPassAddPointToast, {static_cast<int>(Whole(reply, "RaidPassMonsterID")),
+                                                    static_cast<int>(Whole(reply, "RaidPassAddScore"))});
+  }
+  SendToFather(EPopupMsg::FFMode, {false});
+  SendToFather(EPopupMsg::NewUserInfoReceived);
+}
+
+void RaidResult::GoToMainMenu() {
+  SendToFather(EPopupMsg::GoToWorldMap);
+  Close();
+}
+
+void RaidResult::Retry() {
+  SendToFather(EPopupMsg::Retry);
+  Close();
+}

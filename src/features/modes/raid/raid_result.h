@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/framework/scene_popup_controller.h"
+
+class Label;
+class LayoutContainer;
+struct GameMaster;
+struct UserInfo;
+
+// "RaidResult": every raid battle is reported as a win, and the server says what it dealt. This battle's damage, the
+// experience, boss pieces, the player's battles, best hit, total and place in the raid, and the way on.
+class RaidResult : public ScenePopupController {
+ public:
+  Handle<Node> totalResult;
+  Handle<Label> totalDamage;
+  Handle<Label> tryCount;
+  Handle<Label> maxDamage;
+  Handle<Label> accDamage;
+  Handle<Label> rank;
+  Handle<LayoutContainer> grid;
+  Handle<Node> btns;
+  Handle<Node> retryBtn;
+  Handle<Node> canOpenToFriends;
+  Handle<Node> cardPieceRoot;
+  Handle<Label> cardPieceText;
+  Handle<Node> userExpRoot;
+  Handle<Label> userExpLabel;
+  Ref<UserInfo> clonedUser;
+  std::string raidObjectID;
+  Ref<GameMaster> master;
+  Ref<UserInfo> user;
+
+  void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
+  void SendBattleEnd();
+  Routine ShowResultAll(Dict reply);
+  void GoToMainMenu();
+  void Retry();
+
+  using ScenePopupController::Open;
+  void Open(const PopupListener& listener) override;
+  void Close() override;
+  bool CanClose() override { return false; }
+};

@@ -1,0 +1,318 @@
+#include "features/modes/raid/raid_select_card.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/card_info.h"
+#include "core/server_clock.h"
+#include "data/client/raid_cache.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/raid/enter_raid.h"
+#include "features/modes/raid/raid_bar.h"
+#include "features/modes/stages/stamina_station.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/widget.h"
+#include "ui/framework/app_services.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/event_strip.h"
+
+namespace {
+
+constexpr const char* kMode = "Raid";
+
+int MasterCardOf(const Handle<FriendViewer>& row) {
+  return row && row->cardViewer && row->cardViewer->ci ? row->cardViewer->ci->MasterCardID : -1;
+}
+
+}  // namespace
+
+// ---- The badge.
+
+void RaidCardPickCount::Apply(int, int pickCount) {
+  count = pickCount;
+  label->SetColor(Color{1, 1, 1, 1});
+  selected ? Selected() : Unselected();
+}
+
+void RaidCardPickCount::Selected() {
+  selected = true;
+  label->SetText(ToText(count + 1));
+  GetNode()->SetActive(count + 1 > 0);
+}
+
+void RaidCardPickCount::Unselected() {
+  selected = false;
+  label->SetText(ToText(count));
+  GetNode()->SetActive(count > 0);
+}
+
+// ---- The screen.
+
+void RaidSelectCard::Init(const Ref<UserInfo>& player, const std::string& ownerID, bool timer) {
+  user = player;
+  ownerObjectID = ownerID;
+  pickCountTemplate->GetNode()->SetActive(false);
+  friendViewerTemplate->GetNode()->SetActive(false);
+  cardViewerTemplate->GetNode()->SetActive(false);
+  const RaidCache& cache = RaidCache::Instance();
+  const Ref<RaidDetailInfo> detail = cache.raidDetailInfos.GetOr(mom ? mom->selectedRaidObjectID : "");
+  if (!detail) return;
+  raidInfo = detail->raidInfo;
+  raidInfoViewer->Apply(raidInfo);
+  raidFriendList = cache.raidFriendList.GetOr(ownerID);
+  if (!raidFriendList) raidFriendList = New<RaidUserFriendList>();
+
+  const Ref<ConstValue> values = MasterTable::Const();
+  const int longest = values->BaseMaxFriendCount +
+                      static_cast<int>(std::floor(static_cast<float>(values->MaxUserLevel) /
+                                                  static_cast<float>(std::max(values->IncMaxFriendCountLevel, 1)))) +
+                      values->MaxExtraFriendSlot;
+  List<Ref<UserBase>> shown;
+  for (int index = 0; index < raidFriendList->friendList.Count() && index < longest; ++index) {
+    const Ref<UserBase>& lender = raidFriendList->friendList[index];
+    if (lender && lender->RepresentCard && lender->RepresentCard->GetMasterCard() &&
+        lender->RepresentCard->GetMasterCard()->isEnabled) {
+      shown.Add(lender);
+    }
+  }
+  shown.Sort([](const Ref<UserBase>& a, const Ref<UserBase>& b) {
+    return a->RepresentCard->CompareCardInfo(b->RepresentCard) < 0;
+  });
+  for (int index = 0; index < shown.Count(); ++index) {
+    const Ref<UserBase>& lender = shown[index];
+    const bool fresh = created.Count() <= index;
+    const Handle<FriendViewer> row = fresh ? Instantiate(friendViewerTemplate, grid) : created[index];
+    lender->RepresentCard->UpdateBasicInfo(lender->RepresentCard->RepresentTRSlotIdx, 0);
+    row->GetNode()->SetActive(true);
+    row->mom = this;
+    row->ApplyUserInfo(user, lender, cardViewerTemplate, false);
+    row->StopAllRoutines();
+    row->blockMsg = "TOAST_NO_SAME_CARD";
+    if (row->blocker) row->blocker->SetActive(false);
+    if (row->friendUseTimeSpan) row->friendUseTimeSpan->GetNode()->SetActive(false);
+    if (row->friendOrNot) row->friendOrNot->GetNode()->SetActive(false);
+    Handle<RaidCardPickCount> badge = fresh ? Handle<RaidCardPickCount>() : createdPickCount[index];
+    if (!badge)
+      badge = Instantiate(pickCountTemplate, row->additionalIconRoot ? row->additionalIconRoot : row->GetNode());
+    badge->Apply(raidInfo->GetPickRank(lender->objectId), raidInfo->GetPickCount(lender->objectId));
+    if (fresh) {
+      created.Add(row);
+      createdPickCount.Add(badge);
+    }
+  }
+  battleSettingSelector->Apply(user, this, BattleSettingSelector::kCachedIndexKey, CardInfo::StatReviseType::None);
+  empty->SetActive(raidFriendList->friendList.Empty());
+  grid->Reposition();
+  title->SetText(
+      FormatLocal("CODE_RAID_SELECT_FRIEND_TITLE", Text::Replace(raidFriendList->nickname, "#", "[AAAAAA]#") + "[-]"));
+  UpdateSelectedCards();
+  if (eventGrid) eventGrid->Apply(kMode);
+  if (timer) {
+    StopRoutine("CheckTimerOver");
+    StartRoutine(CheckTimerOver(), "CheckTimerOver");
+  }
+}
+
+void RaidSelectCard::UpdateSelectedCards() {
+  List<Handle<FriendViewer>> chosen;
+  for (int slot = 0; slot < selectedCards.Count(); ++slot) {
+    const bool shown = slot < selectedFriends.Count() && selectedFriends[slot];
+    selectedCards[slot]->GetNode()->SetActive(shown);
+    if (!shown) continue;
+    selectedCards[slot]->Apply(selectedFriends[slot]->fi->RepresentCard);
+    chosen.Add(selectedFriends[slot]);
+  }
+  for (const Handle<FriendViewer>& row : created) {
+    if (!row || !row->blocker) continue;
+    const int hero = MasterCardOf(row);
+    const bool blocked = !selectedFriends.Contains(row) && chosen.Any([&](const Handle<FriendViewer>& other) {
+      const Ref<MasterCard> card = FindByID(Tables().MasterCard, MasterCardOf(other));
+      return MasterCardOf(other) == hero || (card && card->HeroPieceShareCardID == hero);
+    });
+    row->blocker->SetActive(blocked);
+  }
+  List<Ref<CardInfo>> extra;
+  for (const Handle<FriendViewer>& row : selectedFriends) {
+    if (row && row->cardViewer) extra.Add(row->cardViewer->ci);
+  }
+  battleSettingSelector->SetExtraCards(extra);
+}
+
+Routine RaidSelectCard::CheckTimerOver() {
+  while (raidInfo && Util::GetServerTime() < raidInfo->EndDate) co_await NextFrame();
+  const Handle<EnterRaid> hub = mom;
+  Close();
+  if (hub) hub->SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("RAID_TIME_OVER")});
+}
+
+void RaidSelectCard::Pressed(const Handle<FriendViewer>& row) {
+  isDrag = false;
+  if (row && row->cardViewer)
+    Send(EPopupMsg::ShowCardInfoBox, {Value(Ref<Object>(row->cardViewer->ci)), row->GetNode()->WorldPosition()});
+}
+
+void RaidSelectCard::Drag() {
+  isDrag = true;
+  Send(EPopupMsg::HideCardInfoBox);
+}
+
+void RaidSelectCard::Unpressed(const Handle<FriendViewer>& row) {
+  if (isDrag || !row) return;
+  Send(EPopupMsg::HideCardInfoBox);
+  const int index = created.IndexOf(row);
+  const Handle<RaidCardPickCount> badge = index >= 0 ? createdPickCount[index] : Handle<RaidCardPickCount>();
+  if (const int slot = selectedFriends.IndexOf(row); slot >= 0) {
+    selectedFriends[slot] = nullptr;
+    if (row->Cursor) row->Cursor->SetActive(false);
+    UpdateSelectedCards();
+    if (badge) badge->Unselected();
+    return;
+  }
+  const int empty = selectedFriends.IndexOf(Handle<FriendViewer>());
+  if (empty < 0 && selectedFriends.Count() >= MasterTable::Const()->RaidMaxAdditionalCardCount) {
+    return SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("MAX_SELECT_RAID_CARD"), -32});
+  }
+  const int hero = row->fi && row->fi->RepresentCard ? row->fi->RepresentCard->MasterCardID : -1;
+  if (selectedFriends.Any([&](const Handle<FriendViewer>& other) { return other && MasterCardOf(other) == hero; }))
+    return;
+  if (empty >= 0) {
+    selectedFriends[empty] = row;
+  } else {
+    selectedFriends.Add(row);
+  }
+  if (row->Cursor) row->Cursor->SetActive(true);
+  UpdateSelectedCards();
+  if (badge) badge->Selected();
+}
+
+void RaidSelectCard::ShowFriendCardInfo(const Handle<FriendViewer>& row) {
+  if (row) Pressed(row);
+}
+
+void RaidSelectCard::UnselectCard(const Handle<CardViewerSimple>& slot) {
+  const int index = selectedCards.IndexOf(slot);
+  if (index < 0 || index >= selectedFriends.Count() || !selectedFriends[index]) return;
+  const Handle<FriendViewer> row = selectedFriends[index];
+  if (row->Cursor) row->Cursor->SetActive(false);
+  if (const int at = created.IndexOf(row); at >= 0 && createdPickCount[at]) createdPickCount[at]->Unselected();
+  selectedFriends[index] = nullptr;
+  UpdateSelectedCards();
+}
+
+void RaidSelectCard::UnselectFirst() {
+  if (!selectedCards.Empty()) UnselectCard(selectedCards[0]);
+}
+void RaidSelectCard::UnselectSecond() {
+  if (selectedCards.Count() > 1) UnselectCard(selectedCards[1]);
+}
+
+void RaidSelectCard::StartRaid() {
+  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
+    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED")});
+  }
+  if (user->CurStamina() < raidInfo->GetEnterStamina(*user, Util::GetServerTime())) {
+    return OpenStaminaChargingStation(user, this);
+  }
+  const Handle<RaidSelectCard> self = this;
+  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
+    return ClientUtil::ShowYesNoPopupBox(GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self] {
+      if (self) self->StartRaid_();
+    });
+  }
+  StartRaid_();
+}
+
+void RaidSelectCard::StartRaid_() {
+  List<Handle<FriendViewer>> chosen;
+  for (const Handle<FriendViewer>& row : selectedFriends) {
+    if (row && chosen.Count() < MasterTable::Const()->RaidMaxAdditionalCardCount) chosen.Add(row);
+  }
+  for (const Handle<FriendViewer>& row : chosen) {
+    const Ref<MasterCard> share = row->fi->RepresentCard->GetShareCard();
+    if (!share) continue;
+    if (chosen.Any(
+            [&](const Handle<FriendViewer>& other) { return other->fi->RepresentCard->MasterCardID == share->ID; })) {
+      return Send(EPopupMsg::RequireToastMsg,
+                  {FormatLocal("Toast_ShareCard_CantUse2", row->fi->RepresentCard->GetName(), share->GetName())});
+    }
+  }
+  const List<std::string> ids =
+      chosen.Select([](const Handle<FriendViewer>& row) { return row->fi->RepresentCard->objectId; });
+  if (!ids.Empty()) return SendBattleStartPacket(ids);
+  const Handle<RaidSelectCard> self = this;
+  ClientUtil::ShowYesNoPopupBox(GetLocalStr("POPUP_RAID_ALONE"), this, [self] {
+    if (self) self->SendBattleStartPacket({});
+  });
+}
+
+void RaidSelectCard::SendBattleStartPacket(const List<std::string>& cardIDs) {
+  SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode});
+  const Handle<RaidSelectCard> self = this;
+  const Ref<UserRaid> raid = raidInfo;
+  List<Value> cards;
+  for (const std::string& id : cardIDs) cards.Add(id);
+  user->CallCloudFunction("RaidStart",
+                          {{"RaidObjectID", raid->objectId},
+                           {"SelectedCards", cards},
+                           {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                           {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}},
+                          [self, raid](const CloudResult& result) {
+                            if (!self || self->sceneClosed) return AppServices::Get().HideBattleLoading();
+                            if (!result.Succeeded()) {
+                              self->SendToFather(EPopupMsg::ShowBattleLoading, {false});
+                              const std::string error = result.ErrNo();
+                              ClientUtil::ShowPopupBox(GetLocalStr(error), self);
+                              if (error == "RAID_ALREADY_FINISHED") {
+                                if (self->mom) self->mom->GetRaidDetail(raid->objectId, false, false, {});
+                                self->Send(EPopupMsg::GoToRaidMain);
+                              }
+                              return;
+                            }
+                            const Ref<GameMaster> engine =
+                                ModeBattle::MakeEngine(result.reply.GetOr("BattleSeed").AsMap());
+                            ModeBattle::OpenBattle(engine, self);
+                            if (const Value bonus = result.reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
+                              ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
+                            }
+                            if (raid->OwnerObjectID == self->user->objectId) raid->SupportedStamina = true;
+                          });
+}
+
+void RaidSelectCard::Close() {
+  Send(EPopupMsg::HideCardInfoBox);
+  ScenePopupController::Close();
+}
+
+void RaidSelectCard::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::GoToWorldMap || msg == EPopupMsg::GoToRaidMain) {
+    Close();
+    return ScenePopupController::OnMessage(sender, msg, param);
+  }
+  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
+    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
+    return;
+  }
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case Opened:
+      if (senderName == "Battle2") SetActive(false);
+      break;
+    case Closed:
+      if (senderName == "Battle2" && !sceneClosed) {
+        SetActive(true);
+        Init(user, ownerObjectID, checkRaidEnd);
+        checkRaidEnd = false;
+      }
+      break;
+    case Retry: checkRaidEnd = true; break;
+    default: break;
+  }
+}

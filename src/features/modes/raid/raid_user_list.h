@@ -1,0 +1,107 @@
+#pragma once
+
+#include "data/player/raid_records.h"
+#include "ui/framework/scene_popup_controller.h"
+
+class Button;
+class EnterRaid;
+class Label;
+class LayoutContainer;
+class ProgressBar;
+class RaidBar;
+class RaidUserList;
+class TooltipBtn;
+struct UserInfo;
+
+// One fighter on a raid's page: place, name, damage and best hit with their shares, battles, the rewards of that
+// place, and the replay of the fighter's best battle.
+class RaidRecordBar : public Component {
+ public:
+  Handle<Label> rank;
+  Handle<Label> nickname;
+  Handle<Label> level;
+  Handle<Label> accDamage;
+  Handle<Label> maxDamage;
+  Handle<Label> maxDamageTitle;  // [optional]
+  Handle<Label> tryCount;
+  Handle<ProgressBar> accDamageBar;  // [optional]
+  Handle<ProgressBar> maxDamageBar;  // [optional]
+  List<Handle<Node>> rankObjs;       // [optional]
+  Handle<TooltipBtn> tooltip;        // [optional]
+  Handle<Node> summoner;             // [optional]
+  Handle<Node> pickObj;              // [optional]
+  Handle<Label> pickCountLabel;      // [optional]
+  Handle<Node> frameMine;            // [optional]
+  Handle<Node> replayMine;           // [optional]
+  Handle<Node> replayOff;            // [optional]
+  Handle<Button> replayBtn;
+  Handle<RaidUserList> mom;  // [optional] set by the opener
+  Ref<UserRaidRecord> record;
+
+  void Apply(int place, const Ref<UserRaidRecord>& shown, double totalDamage, const Ref<UserRaid>& raid, int bestHit,
+             bool mostPlays, const Handle<RaidUserList>& page);
+  void OnPlayReplay();
+
+  // The rewards of a place, as the row's tooltip lists them.
+  static std::string RewardText(const UserRaid& raid, const UserRaidRecord& record, int bestHit, bool mostPlays);
+};
+
+// "RaidUserList": a raid's page. The raid, its fighters by damage, and at the bottom the battle or, once the fighting
+// is over, the claim; the summoner opens the raid to friends here and summons a boss that got away again.
+class RaidUserList : public ScenePopupController {
+ public:
+  Handle<RaidBar> raidInfoViewer;
+  Handle<RaidRecordBar> rowTemplate;
+  Handle<LayoutContainer> grid;
+  Handle<Node> empty;
+  Handle<Button> selectCardBtn;
+  Handle<Button> takeRewardBtn;
+  Handle<Node> taken;
+  Handle<Label> rewardTimer;
+  Handle<Label> limitRaidBoxDesc;          // [optional]
+  Handle<TooltipBtn> limitRaidBoxTooltip;  // [optional]
+  Handle<Node> limitRaidBoxTimerRoot;      // [optional]
+  Handle<Label> limitRaidBoxTimer;         // [optional]
+  Handle<Node> openToFriendsRoot;
+  Handle<Button> openToFriendsBtn;
+  Handle<Label> openMenuMaxDamageLabel;
+  Handle<Label> openMenuDesc;
+  Handle<Node> reSummonBtn;  // [optional]
+  List<Handle<RaidRecordBar>> created;
+  Handle<EnterRaid> mom;  // [optional] set by the opener
+  Ref<UserInfo> user;
+  Ref<RaidDetailInfo> detailInfo;
+
+  void Init(const Ref<UserInfo>& player);
+  void Apply(const Ref<UserRaid>& raid);
+  bool IsAlreadyOpen() const;
+  void ShowSelectFriend();
+  Routine CheckTimerOver();
+  void UpdateLimitRaidBoxUI();
+  Routine UpdateLimitRaidBoxTimer();
+  void TakeReward();
+  void ClaimRaidReward();
+  void ReqOpenRaidToFriends();
+  void OpenRaidToFriends();
+  void ReSummonBoss();
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  double NeededDamage() const;
+  double BestDamage() const;
+};
+
+// Asks before a claim that the day's rank boxes are used up for.
+class ConfirmRaidRewardPopup : public ScenePopupController {
+ public:
+  Handle<Label> timer;
+  std::function<void()> onClaim;
+
+  void Init(std::function<void()> claim);
+  void ClaimAnyway();
+  Routine UpdateTimer();
+};

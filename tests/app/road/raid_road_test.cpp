@@ -1,0 +1,176 @@
+#include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/raid_damage_meter.h"
+#include "data/client/raid_cache.h"
+#include "data/player/user_info.h"
+#include "features/modes/raid/enter_raid.h"
+#include "features/modes/raid/raid_result.h"
+#include "features/modes/raid/raid_reward.h"
+#include "features/modes/raid/raid_select_card.h"
+#include "features/modes/raid/raid_user_list.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+// A player summons a boss, fights it alone, opens it to the server's own players, who are their friends, and fights
+// it again with them until it falls; then claims the rewards and watches a fighter's best battle.
+class RaidRoad : public ModeRoad {
+ protected:
+  Ref<UserRaid> TheRaid() {
+    const auto& raids = RaidCache::Instance().raidDetailInfos;
+    for (const auto& [id, detail] : raids) {
+      if (detail->raidInfo->OwnerObjectID == Player()->objectId) return detail->raidInfo;
+    }
+    return nullptr;
+  }
+
+  Ref<RaidDetailInfo> Detail() {
+    const Ref<UserRaid> raid = TheRaid();
+    return raid ? RaidCache::Instance().raidDetailInfos.GetOr(raid->objectId) : nullptr;
+  }
+
+  void WaitForPage() {
+    driver->WaitUntil([] { return Scenes::Find<RaidUserList>() && Scenes::Find<RaidUserList>()->IsActiveInScene(); },
+                      "the raid's page");
+    driver->Wait(0.5f);
+  }
+
+  // The page opened afresh from the hub, once the detail may be fetched again.
+  void ReopenPage() {
+    driver->Back();
+    driver->WaitUntil([] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); },
+                      "the hub");
+    driver->Wait(11);
+    Tap("raidRow");
+    WaitForPage();
+  }
+
+  // A battle from the page, played to its end, and back on the page by the result's retry and the back button.
+  void Fight(const std::string& shot) {
+    Tap("fight");
+    driver->WaitUntil(
+        [] { return Scenes::Find<RaidSelectCard>() && Scenes::Find<RaidSelectCard>()->IsActiveInScene(); },
+        "the card selection");
+    driver->Wait(0.5f);
+    if (!shot.empty()) Shot(shot + "-select");
+    Tap("start");
+    if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
+    driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+    WaitForTheCover();
+    driver->Wait(1);
+    EXPECT_TRUE(Battle()->DamageMeter->IsActiveInScene()) << "the raid's fighters beside the board";
+    if (!shot.empty()) Shot(shot + "-battle");
+    PlayBattle(BestCombinationBot);
+    driver->WaitUntil([] { return bool(Scenes::Find<RaidResult>()); }, "the result");
+    ReadOn([&] { return driver->IsVisible("btnRetry"); });
+    if (!shot.empty()) Shot(shot + "-result");
+    Tap("btnRetry");
+    // The selection comes back to fight again, unless the fighting is over: then it leaves at once.
+    const auto onPage = [] { return Scenes::Find<RaidUserList>() && Scenes::Find<RaidUserList>()->IsActiveInScene(); };
+    driver->WaitUntil(
+        [&] {
+          return onPage() || (Scenes::Find<RaidSelectCard>() && Scenes::Find<RaidSelectCard>()->IsActiveInScene());
+        },
+        "the card selection again");
+    driver->Wait(1);
+    if (!onPage()) driver->Back();
+    WaitForPage();
+  }
+};
+
+TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleReplayed) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("SoulStone", 5);
+    profile.Set("Stamina", 200);
+  });
+  Launch();
+  WaitForHub();
+
+  // The server's own players asked to be friends at the first look at the mail.
+  Tap("mail");
+  Tap("requests");
+  for (int request = 0; request < 2 && driver->IsVisible("request/accept"); ++request) {
+    const int friends = Player()->FriendInfos.Count();
+    Tap("request/accept");
+    driver->WaitUntil([&] { return Player()->FriendInfos.Count() > friends; }, "a new friend");
+    driver->Wait(1);
+  }
+  ASSERT_GE(Player()->FriendInfos.Count(), 1);
+  for (int back = 0; back < 3 && !driver->IsVisible("mapBtn"); ++back) {
+    driver->Back();
+    driver->Wait(1);
+  }
+
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("Raid");
+  driver->WaitUntil([] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); },
+                    "the hub");
+  driver->Wait(1);
+  Shot("raid-hub-empty");
+
+  // Summoning.
+  Tap("summon");
+  driver->WaitFor("SummonRaidBoss/summon");
+  driver->Wait(1.5f);
+  Shot("raid-summon");
+  Tap("SummonRaidBoss/summon");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([&] { return bool(TheRaid()); }, "the summoned raid");
+  EXPECT_EQ(Player()->SoulStone, 4);
+  driver->WaitFor("raidRow");
+  driver->Wait(1);
+  Shot("raid-hub");
+
+  // Alone first, then opened to friends.
+  Tap("raidRow");
+  WaitForPage();
+  Shot("raid-page");
+  Fight("raid-first");
+  const double afterFirst = TheRaid()->CurrentHP;
+  EXPECT_LT(afterFirst, TheRaid()->MaxHP);
+  ASSERT_TRUE(driver->IsVisible("openToFriends"));
+  Tap("openToFriends");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([&] { return TheRaid()->OpenToFriends; }, "the raid open to friends");
+  ReopenPage();
+  EXPECT_GT(Detail()->records.Count(), 1) << "the friends have fought";
+  EXPECT_LT(TheRaid()->CurrentHP, afterFirst) << "and their blows count";
+  Shot("raid-page-friends");
+
+  Fight("raid-second");
+  for (int battle = 0; battle < 8 && TheRaid()->CurrentHP > 0; ++battle) {
+    ReopenPage();
+    if (TheRaid()->CurrentHP > 0) Fight("");
+  }
+  ReopenPage();
+  ASSERT_LE(TheRaid()->CurrentHP, 0) << "the boss has fallen";
+
+  // The rewards.
+  driver->WaitFor("claim");
+  Shot("raid-page-claim");
+  const int gold = Player()->Gold;
+  Tap("claim");
+  driver->WaitUntil([] { return bool(Scenes::Find<RaidReward>()); }, "the rewards");
+  driver->WaitFor("openAll");
+  Shot("raid-reward");
+  Tap("openAll");
+  driver->WaitFor("RaidReward/close");
+  driver->Wait(1);
+  Shot("raid-reward-open");
+  Tap("RaidReward/close");
+  WaitForPage();
+  EXPECT_GT(Player()->Gold, gold);
+  EXPECT_TRUE(driver->IsVisible("RaidUserList/taken"));
+
+  // A fighter's best battle plays again.
+  Tap("replay");
+  driver->WaitUntil([] { return Battle() && Battle()->master && Battle()->master->Replaying; }, "the replay");
+  driver->Wait(3);
+  Shot("raid-replay");
+}
+
+}  // namespace
