@@ -1,5 +1,7 @@
 #include "data/player/player_support.h"
 
+#include "data/master/expedition_rules.h"
+
 List<double> ExpeditionInfo::GetBaseMultiplier(const Dict& combinationValues) {
   List<double> multipliers;
   for (int type = 0; CardCombinationType{type} <= CardCombinationType::Earth; ++type) {
@@ -17,9 +19,7 @@ List<double> FreeExpeditionInfo::GetBaseMultiplier() const {
 }
 
 TimeSpan FreeExpeditionInfo::GetAccTime() const {
-  const TimeSpan elapsed = GetServerTime() - StartTime;
-  const TimeSpan wholeSeconds{elapsed.ticks - elapsed.ticks % TimeSpan::kSecond};
-  return std::min(wholeSeconds, TimeSpan::FromMinutes(MasterTable::Const()->FreeExpeditionData->MaxRewardMinutes));
+  return ExpeditionRules::FreeExpeditionTime(StartTime, GetServerTime());
 }
 
 const FreeExpeditionInfo::RewardTable& FreeExpeditionInfo::GetRewardsByTime() {
@@ -33,8 +33,10 @@ const FreeExpeditionInfo::RewardTable& FreeExpeditionInfo::GetRewardsByTime() {
   return parsedRewardsByTime;
 }
 
-List<Ref<GeneralReward>> FreeExpeditionInfo::GetAcquirableRewards() {
-  const int minutes = ToInt32(GetAccTime().TotalMinutes());
+List<Ref<GeneralReward>> FreeExpeditionInfo::GetAcquirableRewards() { return GetAcquirableRewards(GetAccTime()); }
+
+List<Ref<GeneralReward>> FreeExpeditionInfo::GetAcquirableRewards(TimeSpan accTime) {
+  const int minutes = static_cast<int>(accTime.TotalMinutes());
   List<Ref<GeneralReward>> rewards;
   for (const Dict& item : GetFreeExpeditionRewardData()->Items) {
     const std::string type = item["ItemType"].ToString();

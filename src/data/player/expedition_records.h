@@ -53,6 +53,8 @@ struct FreeExpeditionInfo : Object {
   TimeSpan GetAccTime() const;  // The time that counts for rewards.
   const RewardTable& GetRewardsByTime();
   List<Ref<GeneralReward>> GetAcquirableRewards();
+  // What `accTime` of the expedition has gathered: the hourly amounts for its whole minutes, and the drops reached.
+  List<Ref<GeneralReward>> GetAcquirableRewards(TimeSpan accTime);
   Ref<MasterFreeExpeditionReward> GetFreeExpeditionRewardData() const;
 
  private:

@@ -2,8 +2,10 @@
 
 #include "battle/engine/three_card_pick.h"
 #include "battle/model/battle_model.h"
+#include "battle/model/battle_user.h"
 #include "battle/model/card_info.h"
 #include "data/master/const_value.h"
+#include "data/player/battle_setting.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
@@ -153,4 +155,15 @@ Dict BorrowFriendCard(CloudCall& call) {
   user->LastFriendUsedTime.RemoveAll([&](const List<Value>& use) { return use.GetOr(0) == Value(friendId); });
   user->LastFriendUsedTime.Add(List<Value>{friendId, call.now});
   return PlayerRecords::FullForm(*card);
+}
+
+Dict DeckCombinationValues(const BattleSetting& deck) {
+  constexpr int kCombinationMasteries = 8;  // Double to Earth
+  Dict values;
+  if (deck.Mastery.Count() < kCombinationMasteries) return values;
+  for (int type = 0; type < kCombinationMasteries; ++type) {
+    const std::string name = EnumName(static_cast<MasteryType>(type));
+    values.Set(name, BattleUser::MasteryValue(name, deck.Mastery[type]));
+  }
+  return values;
 }

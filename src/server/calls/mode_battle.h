@@ -2,6 +2,7 @@
 
 #include "server/calls/battle_road.h"
 
+struct BattleSetting;
 struct CardInfo;
 
 // What the staged modes share on the server, around the battle road:
@@ -49,3 +50,6 @@ void TrainCards(CloudCall& call, const List<Ref<CardInfo>>& cards, int exp);
 // The card of "FriendInfoID" that joins the deck, "FriendCardID" naming it, in the form that "AdditionalCards" holds.
 // Each friend lends once in a cool-down.
 Dict BorrowFriendCard(CloudCall& call);
+
+// The combinations that the deck's masteries make stronger, by name: what a pick without a battle multiplies by.
+Dict DeckCombinationValues(const BattleSetting& deck);

@@ -26,7 +26,6 @@ constexpr const char* kOutpost = "Outpost";
 constexpr const char* kMonsterDungeon = "MonsterDungeon";
 constexpr int kMostStars = 3;
 constexpr int kPickedCards = 3;
-constexpr int kCombinationMasteries = 8;  // Double to Earth
 constexpr const char* kStartNote = "SkipStart";
 constexpr const char* kEndNote = "LastSkipEnd";
 
@@ -75,17 +74,6 @@ SkippedDungeon Describe(const std::string& mod, int dungeonID, int hardLevel) {
 // the pick showed the player.
 float PickMultiplier(const SkipInfo& skip, const List<int>& places) {
   return std::max(ThreeCardPickRules::MultiplierOfPlaces(skip.GetBaseMultiplier(), places), 1.0f);
-}
-
-// The combinations that the deck's masteries make stronger, by name.
-Dict CombinationValues(const BattleSetting& deck) {
-  Dict values;
-  if (deck.Mastery.Count() < kCombinationMasteries) return values;
-  for (int type = 0; type < kCombinationMasteries; ++type) {
-    const std::string name = EnumName(static_cast<MasteryType>(type));
-    values.Set(name, BattleUser::MasteryValue(name, deck.Mastery[type]));
-  }
-  return values;
 }
 
 List<Value> FullForms(const List<Ref<CardInfo>>& cards) {
@@ -150,7 +138,7 @@ void StartSkip(CloudCall& call, const std::string& mod) {
   skip->BattleSetting = deck;
   skip->ModID = dungeon.id;
   skip->HardLevel = hardLevel;
-  skip->CombinationValues = CombinationValues(*deck);
+  skip->CombinationValues = DeckCombinationValues(*deck);
   skip->PreDefinedThreeCards = DealThreeCards(deck->CardList.Count());
   user->SkipInfo = skip;
   call.notes().Set(kStartNote, Noted(mod, StartText(call)));

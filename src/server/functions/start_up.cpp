@@ -4,6 +4,7 @@
 #include "server/calls/abyss_crack_season.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/corridor_season.h"
+#include "server/calls/invasion_state.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/quest_book.h"
 #include "server/calls/state_reply.h"
@@ -56,6 +57,7 @@ CLOUD_FUNCTION_FOR(Caller::Login, CreateUser) {
 CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   CountLoginDay(*call.user(), call.now);
   KeepQuests(call);
+  RefreshInvasion(call);
   NoteLanguage(call);
   call.accounts().SupersedeOtherSessions(call.session());
   JoinAbyssCrack(call);

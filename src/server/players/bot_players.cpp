@@ -15,6 +15,7 @@
 #include "data/master/master_trial_tower.h"
 #include "data/master/record_helpers.h"
 #include "server/calls/battle_road.h"
+#include "server/calls/invasion_state.h"
 #include "server/game_service.h"
 
 namespace {
@@ -67,6 +68,7 @@ void BotPlayers::PlayTheDay(int count) {
       ClimbTrialTower(token, number);
       ClimbAbyssCrack(token, number);
       WalkCorridor(token, number);
+      if (RunningInvasion(DateTime::UtcNow())) FightInvasion(token, number);
     } catch (const Error& error) {
       Log::Warning("Bot {0} sat out: {1}", number + 1, error.what());
     }
@@ -202,4 +204,25 @@ void BotPlayers::WalkCorridor(const std::string& token, int number) {
   PlayOut(*engine, number);
   if (!engine->battleStatus->IsOver) engine->Action(New<UserAction>("ActBattleEnd"));
   Call(token, "CorridorDungeonEnd", EndOf(*engine->battleStatus, false));
+}
+
+// Clears the invasion's first three camps once, and fights its boss once a day, so that its ranking has a field.
+void BotPlayers::FightInvasion(const std::string& token, int number) {
+  constexpr int kCampsBeforeBoss = 3;
+  const Value invasion = Call(token, "GameBoot")["GameUser"].Get("CurInvasionInfo");
+  if (!invasion.IsMap() || invasion.Get("DailyBossRewardScore").To<int>() > 0) return;
+  const auto play = [&](const std::string& mod, Dict params) {
+    params.Set("MasterTableStamp", MasterTable::Instance().TimeStamp.value_or(""));
+    params.Set("BattleSettingIndex", 0);
+    const Value started = Call(token, mod + "Start", params);
+    if (started["ErrNo"] != "0") return false;
+    const Ref<GameMaster> engine = MakeStandardEngine(started["BattleSeed"].AsMap());
+    engine->Action(New<UserAction>("GameStart", 0));
+    PlayOut(*engine, number);
+    if (!engine->battleStatus->IsOver) engine->Action(New<UserAction>("ActBattleEnd"));
+    return Call(token, mod + "End", EndOf(*engine->battleStatus, false))["ErrNo"] == "0" && engine->battleStatus->Clear;
+  };
+  int cleared = invasion.Get("NormalBattleClearHistory").AsList().Count();
+  while (cleared < kCampsBeforeBoss && play("InvasionNormalBattle", {{"DungeonID", cleared}})) ++cleared;
+  if (cleared >= kCampsBeforeBoss) play("InvasionBossBattle", {{"SelectedCards", List<Value>()}});
 }

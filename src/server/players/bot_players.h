@@ -12,7 +12,8 @@ class BotPlayers {
 
   // Seats the first `count` bots that are not seated yet, and has each one that has not played the running rank
   // event today play its free battle, each one that has not climbed the trial tower this season climb it, and each
-  // climb the abyss crack's next floor and walk the corridor's next distance when it may.
+  // climb the abyss crack's next floor and walk the corridor's next distance when it may, and fight the running
+  // invasion's boss once a day.
   void PlayTheDay(int count);
 
  private:
@@ -22,6 +23,7 @@ class BotPlayers {
   void ClimbTrialTower(const std::string& token, int number);
   void ClimbAbyssCrack(const std::string& token, int number);
   void WalkCorridor(const std::string& token, int number);
+  void FightInvasion(const std::string& token, int number);
 
   GameService& service_;
 };

@@ -1,0 +1,99 @@
+#include "server/calls/invasion_state.h"
+
+#include "data/master/general_reward.h"
+#include "data/master/master_invasion.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_table.h"
+#include "data/master/rank_reward_data.h"
+#include "data/player/mode_records.h"
+#include "data/player/user_info.h"
+#include "data/player/user_mail.h"
+#include "server/accounts/secrets.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/mail_box.h"
+#include "server/calls/rankings.h"
+
+namespace {
+
+constexpr int kNormalDungeons = 4;
+constexpr const char* kDayNote = "InvasionDay";
+constexpr const char* kPaidNote = "InvasionRankRewardPaid";
+
+// The normal dungeons of a new invasion: campaign dungeons the player has reached, drawn without repeats. A player
+// who has reached fewer gets the first ones.
+List<int> DealNormalDungeons(const UserInfo& user) {
+  const int reached = std::max(user.GetLastClearOutpostDungeonID(0), kNormalDungeons - 1);
+  List<int> candidates;
+  for (const Ref<MasterOutpostDungeon>& dungeon : MasterTable::Instance().MasterOutpostDungeon) {
+    if (dungeon && dungeon->Enabled && dungeon->ID <= reached) candidates.Add(dungeon->ID);
+  }
+  List<int> dealt;
+  while (dealt.Count() < kNormalDungeons && !candidates.Empty()) {
+    dealt.Add(candidates.RemoveAt(Secrets::RandomBelow(candidates.Count())));
+  }
+  return dealt;
+}
+
+// Once the ranks of the player's last invasion are settled, the reward of the bracket that holds the player's rank.
+void PayRankReward(CloudCall& call, const MasterInvasion& invasion) {
+  const DateTime settled = invasion.DungeonEndDate.ToServerTime().AddMinutes(invasion.CalcRankDurationM);
+  if (call.now < settled) return;
+  Dict& notes = call.notes();
+  if (!notes.GetOr(kPaidNote).IsList()) notes.Set(kPaidNote, List<Value>());
+  List<Value>& paid = notes[kPaidNote].AsList();
+  if (paid.Contains(Value(invasion.ID))) return;
+  paid.Add(invasion.ID);
+
+  const Ranking board(call, InvasionBoardName(invasion.ID));
+  const int rank = board.RankOf(call.user()->objectId);
+  if (rank <= 0) return;
+  const int total = board.Count();
+  const Ref<MasterInvasionRankReward> bracket = invasion.GetRankRewards().Find(
+      [&](const Ref<MasterInvasionRankReward>& row) { return row->PaysRank(rank, total); });
+  if (!bracket || bracket->Rewards.Empty()) return;
+  const auto mail = New<UserMail>();
+  mail->Title = "MAIL_INVASION_RANK_REWARD_TITLE";
+  mail->Msg = "MAIL_INVASION_RANK_REWARD_MSG";
+  mail->Rewards = bracket->Rewards.Select([](const Ref<GeneralReward>& reward) { return reward->Clone(); });
+  MailBox(call.service, call.user()->objectId).Deliver(*mail);
+}
+
+}  // namespace
+
+Ref<MasterInvasion> RunningInvasion(DateTime now) {
+  for (const Ref<MasterInvasion>& invasion : MasterTable::Instance().MasterInvasion) {
+    if (invasion && invasion->Enabled && invasion->BeginDate.ToServerTime() <= now &&
+        now < invasion->EndDate.ToServerTime()) {
+      return invasion;
+    }
+  }
+  return nullptr;
+}
+
+std::string InvasionBoardName(int invasionID) { return Format("Invasion:{0}", invasionID); }
+
+Ref<MasterInvasion> RefreshInvasion(CloudCall& call) {
+  const Ref<UserInfo> user = call.user();
+  if (!user->CurInvasionInfo) user->CurInvasionInfo = New<InvasionInfo>();
+  if (const Ref<MasterInvasion> last =
+          FindByID(MasterTable::Instance().MasterInvasion, user->CurInvasionInfo->MasterID)) {
+    PayRankReward(call, *last);
+  }
+  const Ref<MasterInvasion> invasion = RunningInvasion(call.now);
+  if (!invasion) return nullptr;
+
+  const Value today = call.now.Date();
+  Ref<InvasionInfo> info = user->CurInvasionInfo;
+  if (info->MasterID != invasion->ID) {
+    info = New<InvasionInfo>();
+    info->MasterID = invasion->ID;
+    info->NormalDungeonIDs = DealNormalDungeons(*user);
+    user->CurInvasionInfo = info;
+  } else if (call.notes().GetOr(kDayNote) != today) {
+    info->DailyBossReward = false;
+    info->DailyBossRewardScore = 0;
+    info->NormalBattleRewardHistory.Clear();
+  }
+  call.notes().Set(kDayNote, today);
+  return invasion;
+}
