@@ -6,6 +6,7 @@
 #include "data/client/raid_cache.h"
 #include "data/player/user_info.h"
 #include "features/modes/raid/enter_raid.h"
+#include "features/modes/raid/raid_pass.h"
 #include "features/modes/raid/raid_result.h"
 #include "features/modes/raid/raid_reward.h"
 #include "features/modes/raid/raid_select_card.h"
@@ -48,12 +49,16 @@ class RaidRoad : public ModeRoad {
   }
 
   // A battle from the page, played to its end, and back on the page by the result's retry and the back button.
-  void Fight(const std::string& shot) {
+  void Fight(const std::string& shot, bool borrow = false) {
     Tap("fight");
     driver->WaitUntil(
         [] { return Scenes::Find<RaidSelectCard>() && Scenes::Find<RaidSelectCard>()->IsActiveInScene(); },
         "the card selection");
     driver->Wait(0.5f);
+    if (borrow) {
+      Tap("friendRow");  // a friend's hero joins the deck for this battle
+      driver->Wait(0.5f);
+    }
     if (!shot.empty()) Shot(shot + "-select");
     Tap("start");
     if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
@@ -141,7 +146,7 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   EXPECT_LT(TheRaid()->CurrentHP, afterFirst) << "and their blows count";
   Shot("raid-page-friends");
 
-  Fight("raid-second");
+  Fight("raid-second", true);
   for (int battle = 0; battle < 8 && TheRaid()->CurrentHP > 0; ++battle) {
     ReopenPage();
     if (TheRaid()->CurrentHP > 0) Fight("");
@@ -165,6 +170,25 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   WaitForPage();
   EXPECT_GT(Player()->Gold, gold);
   EXPECT_TRUE(driver->IsVisible("RaidUserList/taken"));
+
+  // The pass counted the battles: its first step is claimed.
+  driver->Back();
+  driver->WaitUntil([] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); },
+                    "the hub");
+  Tap("pass");
+  driver->WaitFor("passClaim");
+  driver->Wait(1);
+  Shot("raid-pass");
+  const int history = Player()->CurRaidPassInfo->RewardedHistory.Count();
+  Tap("passClaim");
+  driver->WaitUntil([&] { return Player()->CurRaidPassInfo->RewardedHistory.Count() == history + 1; }, "the pass step");
+  ReadOn([] { return Scenes::Find<RaidPassMenu>() && Scenes::Find<RaidPassMenu>()->GetPopups().Empty(); });
+  driver->Wait(1);
+  Shot("raid-pass-claimed");
+  driver->Back();
+  driver->Wait(1);
+  Tap("raidRow");
+  WaitForPage();
 
   // A fighter's best battle plays again.
   Tap("replay");

@@ -12,6 +12,7 @@
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
 #include "features/modes/raid/raid_bar.h"
+#include "features/modes/raid/raid_pass.h"
 #include "features/modes/raid/raid_rank_popup.h"
 #include "features/modes/raid/raid_user_list.h"
 #include "features/modes/raid/summon_raid_boss.h"
@@ -302,6 +303,16 @@ void EnterRaid::ShowRank() {
     if (self) self->startShowRankPop = false;
   };
   ClientUtil::OpenScreen(std::move(request));
+}
+
+void EnterRaid::ShowPass() {
+  const Handle<EnterRaid> self = this;
+  ClientUtil::LoadScene<RaidPassMenu>(
+      "RaidPassPopup",
+      [self](Handle<RaidPassMenu> pass) {
+        if (self) pass->Init(self->user);
+      },
+      this, {}, false);
 }
 
 void EnterRaid::ShowGameRule() {
