@@ -1,6 +1,7 @@
 #include "features/gacha/card_get_view.h"
 
 #include "features/cards/card_menu/card_menu.h"
+#include "features/cards/myth/myth_card_menu.h"
 
 #include "battle/model/card_info.h"
 #include "data/master/general_reward.h"
@@ -248,10 +249,14 @@ void CardGetView::OpenCardMenu() {
       card->tier() < 4 ? "CardMenu" : "MythCardMenu",
       [layer, card, self](Handle<ScenePopupController> menu) {
         menu->ApplySceneSortAndDepth("", ScenePopupController::kUnchanged, kCardMenuDepth, layer);
-        const Handle<CardMenu> cardMenu = menu.As<CardMenu>();
-        if (!cardMenu) return NotYet("myth card menu");
         const Handle<Node> from = self && self->createdCardArea ? self->createdCardArea->resultCard->GetNode()
                                                                 : Handle<Node>(menu->GetNode());
+        if (const Handle<MythCardMenu> myth = menu.As<MythCardMenu>()) {
+          myth->Open(AppServices::CurrentUser(), card, from);
+          return myth->ShowBackground();
+        }
+        const Handle<CardMenu> cardMenu = menu.As<CardMenu>();
+        if (!cardMenu) return;
         cardMenu->Open(AppServices::CurrentUser(), card, from,
                        self ? self->createdCardArea->resultCard->TrSkillIdx : 0);
       },

@@ -13,7 +13,9 @@
 #include "features/cards/collection/card_collection.h"
 #include "features/cards/growth/tr_skill_select_popup.h"
 #include "features/cards/growth/transcendence_menu.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "features/cards/pieces/card_piece_book.h"
+#include "features/cards/skins/card_skin_popup.h"
 #include "platform/scene/scene.h"
 #include "server/store/database.h"
 #include "testing.h"
@@ -26,6 +28,12 @@ constexpr int kTopLevel = 99;  // a hero's top level, and the number of its ordi
 constexpr int kGrades = 5;
 constexpr int kTopLevelExp = 999;  // its experience bar full at the top level
 constexpr int kShieldLine = 0;
+constexpr int kAurel = 54;  // myth heroes
+constexpr int kAurelID = 5001;
+constexpr int kMaris = 55;
+constexpr int kMarisID = 5002;
+constexpr int kRuneOfLearning = 12;  // an experience rune
+constexpr int kCole = 0;             // a starting knight with a skin for sale
 constexpr int kVesper = 29;  // a legend whose pieces the player holds: 35 of the 30 that make her     // the card group
                              // of the three knights every newcomer starts with
 
@@ -83,6 +91,7 @@ class CollectRoad : public LiveGameTest {
         ParseJson(store.Query("SELECT profile FROM players WHERE id = ?", player)[0]["profile"].AsText()).AsMap();
     profile.Set("Cash", 12'345);
     for (const char* gem : {"FireGem", "WaterGem", "EarthGem", "SuperGem"}) profile.Set(gem, 500);
+    profile.Set("MythGachaCounter", 100);
     profile.Set("CardPieces", List<Value>{Value(Dict{{"MasterCardID", kVesper}, {"Count", 35}})});
     store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), player);
     for (const Value& row :
@@ -98,15 +107,31 @@ class CollectRoad : public LiveGameTest {
     const Dict seeded{{"objectId", "seededKeel"}, {"ID", kKeelID}, {"MasterCardID", kKeel},     {"Level", kTopLevel},
                       {"Grade", kGrades},         {"Plus", 6},     {"CurrentExp", kTopLevelExp}};
     store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(kKeelID), ToJson(Value(seeded)));
+    // Two myth heroes: Aurel at the top of his first grade, Maris new; and runes of learning to feed her.
+    const Dict aurel{
+        {"objectId", "seededAurel"}, {"ID", kAurelID}, {"MasterCardID", kAurel}, {"Level", 20}, {"CurrentExp", 99'999}};
+    const Dict maris{{"objectId", "seededMaris"}, {"ID", kMarisID}, {"MasterCardID", kMaris}, {"Level", 1}};
+    for (const Dict& myth : {aurel, maris}) {
+      store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(myth["ID"].As<int>()),
+                ToJson(Value(myth)));
+    }
+    for (int rune = 0; rune < 3; ++rune) {
+      const Dict row{{"objectId", "learning" + ToText(rune)}, {"MasterID", kRuneOfLearning}, {"Count", 1}};
+      store.Run("INSERT INTO belongings VALUES (?, 'allRunes', ?, ?)", player, row["objectId"].AsText(),
+                ToJson(Value(row)));
+    }
   }
 
   static Ref<CardInfo> Keel() { return Player()->GetCardInfo(kKeelID); }
   static Handle<CardMenu> Menu() { return Scenes::Find<CardMenu>(); }
+  static Handle<MythCardMenu> Myth() { return Scenes::Find<MythCardMenu>(); }
 };
 
 }  // namespace
 
-TEST_F(CollectRoad, HeroesAreCollectedGroupedEvolvedTranscendedExtractedAndSummonedFromPiecesAndAllOfItLastsARestart) {
+TEST_F(
+    CollectRoad,
+    HeroesAreCollectedGroupedEvolvedTranscendedExtractedSkinnedSummonedAndMythHeroesClaimedAndFedAndAllOfItLastsARestart) {
   FirstStart();
   const std::string player = Player()->objectId;
   Quit();
@@ -141,6 +166,28 @@ TEST_F(CollectRoad, HeroesAreCollectedGroupedEvolvedTranscendedExtractedAndSummo
   Tap("cardPageTab");
   driver->Wait(0.5f);
   EXPECT_FALSE(driver->IsVisible("RewardPopup/button")) << "nothing is collected twice";
+
+  // Cole's winter skin is bought and put on.
+  Tap("card" + ToText(kCole));
+  driver->WaitUntil([] { return Menu() && !Menu()->cardPopList->IsOpening(); }, "the card menu");
+  driver->Wait(1);
+  Tap("CardMenu/skin");
+  driver->WaitFor("skin1");
+  driver->Wait(1);
+  Tap("skin1");
+  driver->Wait(1);
+  Shot("skins");
+  const int cashBeforeSkin = Player()->Cash;
+  Tap("buySkin");
+  Tap("\"Yes\"");
+  Answered([&] { return Player()->Cash < cashBeforeSkin; }, "the skin bought");
+  CloseRewards();
+  Tap("useSkin");
+  const Ref<CardInfo> cole = Player()->allCards.Find([](const auto& card) { return card->MasterCardID == kCole; });
+  Answered([&] { return cole->SkinID == 1; }, "the skin put on");
+  driver->WaitUntil([] { return !Scenes::Find<CardSkinPopup>(); }, "the skin pop-up to close");
+  Tap("CardMenu/close");
+  driver->WaitUntil([] { return !Menu(); }, "the card menu to close");
   Tap("card" + ToText(kKeel));
   driver->WaitUntil([] { return Menu() && !Menu()->cardPopList->IsOpening(); }, "the card menu");
   driver->Wait(1);
@@ -260,6 +307,59 @@ TEST_F(CollectRoad, HeroesAreCollectedGroupedEvolvedTranscendedExtractedAndSummo
   EXPECT_EQ(Player()->GetCardInfo(kept->ID)->Plus, 3) << "the locked hero keeps its copies";
   EXPECT_EQ(Keel()->Plus, 0) << "the three left after the single extraction";
   const int essenceAfter = Player()->HeroEssence;
+  Tap("CardBook/back");
+  driver->WaitUntil([] { return !Scenes::Find<CardBook>(); }, "the batch extraction to close");
+  Tap("DeckEditor/collection");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardCollection>()); }, "the collection");
+  driver->Wait(1.5f);
+  if (driver->IsVisible("RewardPopup/button")) CloseRewards();
+
+  // Aurel lacks the copy that his evolution takes, and the full myth counter claims a myth hero instead.
+  Tap("magicTab");
+  driver->Wait(1);
+  if (driver->IsVisible("RewardPopup/button")) CloseRewards();
+  Tap("card" + ToText(kAurel));
+  driver->WaitUntil([] { return Myth() && !Myth()->cardPopList->IsOpening(); }, "the myth card screen");
+  driver->Wait(1);
+  Shot("myth");
+  Tap("MythCardMenu/evolve");
+  driver->Wait(1);
+  Tap("evolveNow");
+  Tap("\"Yes\"");
+  driver->WaitUntil([] { return bool(Scenes::Find<MythCardSelector>()); }, "the myth card selector");
+  driver->Wait(1.5f);
+  Shot("myth-selector");
+  Tap("take");
+  Tap("\"Yes\"");
+  Answered([] { return Player()->MythGachaCounter == 0; }, "the claim");
+  CloseRewards();
+  driver->WaitUntil([] { return !Scenes::Find<MythCardSelector>(); }, "the selector to close");
+  Tap("MythCardMenu/close");
+  driver->Wait(0.5f);
+  Tap("MythCardMenu/close");
+  driver->WaitUntil([] { return !Myth(); }, "the myth card screen to close");
+
+  // Maris is fed runes of learning, the first enchant of the day for nothing.
+  Tap("faithTab");
+  driver->Wait(1.5f);
+  if (driver->IsVisible("RewardPopup/button")) CloseRewards();
+  Tap("card" + ToText(kMaris));
+  driver->WaitUntil([] { return Myth() && !Myth()->cardPopList->IsOpening(); }, "the myth card screen");
+  driver->Wait(1);
+  Tap("mythEnchant");
+  driver->Wait(1);
+  Tap("mythAutoSelect");
+  Shot("myth-enchant");
+  const int cashBeforeEnchant = Player()->Cash;
+  Tap("mythEnchantNow");
+  Tap("\"Yes\"");
+  Answered([] { return Player()->GetCardInfo(kMarisID)->level() > 1; }, "the myth enchant");
+  driver->WaitUntil([] { return !Myth()->enchanting; }, "the enchant presentation");
+  driver->Wait(0.5f);
+  Shot("myth-enchanted");
+  EXPECT_EQ(Player()->Cash, cashBeforeEnchant) << "the day's first enchant is free";
+  EXPECT_TRUE(Player()->allRunes.Empty()) << "the runes were fed";
+  const int marisLevel = Player()->GetCardInfo(kMarisID)->level();
 
   Launch();
   WaitForHub();
@@ -273,4 +373,7 @@ TEST_F(CollectRoad, HeroesAreCollectedGroupedEvolvedTranscendedExtractedAndSummo
   EXPECT_EQ(Player()->HeroEssence, essenceAfter);
   EXPECT_TRUE(Player()->allCards.Any([](const auto& card) { return card->MasterCardID == kVesper; }));
   EXPECT_TRUE(Player()->GetCardInfo(kept->ID)->BatchExtractLock);
+  EXPECT_EQ(Player()->allCards.Find([](const auto& card) { return card->MasterCardID == kCole; })->SkinID, 1);
+  EXPECT_EQ(Player()->MythGachaCounter, 0);
+  EXPECT_EQ(Player()->GetCardInfo(kMarisID)->level(), marisLevel);
 }

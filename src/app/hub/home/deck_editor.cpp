@@ -2,6 +2,7 @@
 
 #include "features/cards/book/card_book.h"
 #include "features/cards/collection/card_collection.h"
+#include "features/cards/myth/myth_card_menu.h"
 
 #include "app/hub/home/card_texture_bakery.h"
 #include "app/hub/home/main_card_table.h"
@@ -108,7 +109,7 @@ void DeckEditor::Open(const PopupListener& listener) {
 // A tap on a card of the line-up.
 void DeckEditor::OnCardClick(int slot, const Handle<Node>& card) {
   if (root->GetAlpha() < 1 || cardMenuShowing) return;
-  if (slot == kMythSlot) return NotYet("myth card menu");
+  if (slot == kMythSlot) return OpenMythCardMenu(card);
   const Ref<CardInfo> inSlot = user->GetCardInfo((*editCardList)[slot]);
   // A free place opens on the cards that may fill it, when there are any.
   if (!inSlot && user->GetCardsByIndex(slot, *editCardList).Empty()) return;
@@ -128,6 +129,25 @@ void DeckEditor::OnCardClick(int slot, const Handle<Node>& card) {
                                   this, [table] {
                                     if (table) table->lineUpTouchArea->SetActive(true);
                                   });
+}
+
+// The myth heroes, on the deck's myth card.
+void DeckEditor::OpenMythCardMenu(const Handle<Node>& card) {
+  if (!user->allCards.Any([](const Ref<CardInfo>& each) { return each->tier() == MYTH_TIER; })) return;
+  cardMenuShowing = true;
+  const Handle<MainCardTable> table = cardTable;
+  ClientUtil::LoadScene<MythCardMenu>("MythCardMenu", BindWeak([this, card](Handle<MythCardMenu> menu) {
+                                        menu->Open(user, battleSettingIndex, editMythCard, card, cardTable->cam,
+                                                   cardTable->cardPopScale);
+                                        menu->Request(New<HighlightCameraRequest>(false, "CardOnTable"));
+                                        Handle<MythCardMenu> opened = menu;
+                                        menu->closeCallback = [opened] {
+                                          if (opened) opened->Request(New<HighlightCameraRequest>(true, "CardOnTable"));
+                                        };
+                                      }),
+                                      this, [table] {
+                                        if (table) table->lineUpTouchArea->SetActive(true);
+                                      });
 }
 
 // Saving.

@@ -38,6 +38,7 @@ class DeckEditor : public ScenePopupController {
   void OpenCardCollection();
   void OpenHeroPieceSynthesisMenu();
   void OnCardClick(int slot, const Handle<Node>& card);
+  void OpenMythCardMenu(const Handle<Node>& card);
 
   // The deck's own transcendence choices: those of the cards in it.
   static Dict DeckTrStates(const List<int>& cards, const Dict& states);

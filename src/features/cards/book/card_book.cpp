@@ -15,6 +15,7 @@
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/decks/select_card_popup.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/label.h"
@@ -388,8 +389,18 @@ void CardBook::ShowCardInfo(const Handle<UIListItemCardBook>& row) {
     if (const Ref<CardInfo> own = user->GetCardInfo(card->ID)) card = own;
   }
   if (card->tier() >= kMythTier) {
-    cardMenuShowing = false;
-    return NotYet("myth card menu");
+    ClientUtil::LoadScene<MythCardMenu>("MythCardMenu",
+                                        BindWeak([this, card, target, breakThrough](Handle<MythCardMenu> menu) {
+                                          if (isMyCards) {
+                                            menu->Open(user, card, target);
+                                          } else {
+                                            menu->Open(List<Ref<CardInfo>>{card}, card, target);
+                                          }
+                                          menu->ShowBackground();
+                                          if (breakThrough) menu->BreakThrow();
+                                        }),
+                                        this);
+    return;
   }
   const bool mine = isMyCards;
   ClientUtil::LoadScene<CardMenu>("CardMenu", BindWeak([this, card, target, breakThrough, mine](Handle<CardMenu> menu) {

@@ -5,6 +5,7 @@
 #include "features/cards/growth/essence_popup.h"
 #include "features/cards/growth/evolve_menu.h"
 #include "features/cards/growth/transcendence_menu.h"
+#include "features/cards/skins/card_skin_popup.h"
 
 #include "battle/model/card_info.h"
 #include "core/bit_set.h"
@@ -470,4 +471,17 @@ void CardMenu::OnDustBtnClicked() {
                                       }),
                                       this);
 }
-void CardMenu::OnCardSkinBtnClicked() { NotYet("card skins"); }
+void CardMenu::OnCardSkinBtnClicked() {
+  const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
+  if (!viewer) return;
+  viewer->SetSort("Top", ScenePopupController::kUnchanged);
+  ClientUtil::LoadScene<CardSkinPopup>("CardSkinPopup", BindWeak([this, viewer](Handle<CardSkinPopup> popup) {
+                                         popup->Apply(
+                                             user, viewer,
+                                             [viewer] {
+                                               if (viewer) viewer->SetSort("Default", ScenePopupController::kUnchanged);
+                                             },
+                                             this);
+                                       }),
+                                       this);
+}

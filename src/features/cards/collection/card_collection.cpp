@@ -12,6 +12,7 @@
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/counters/count.h"
@@ -437,7 +438,12 @@ void CardCollection::ShowCardMenu(const Handle<CardViewerSimple>& viewer) {
                               : viewer->cardImage               ? viewer->cardImage->GetNode()
                                                                 : viewer->GetNode();
   if (card->tier() > 3) {
-    return NotYet("myth card menu");
+    ClientUtil::LoadScene<MythCardMenu>("MythCardMenu", BindWeak([this, card, target](Handle<MythCardMenu> menu) {
+                                          menu->Open(user, card, target);
+                                          menu->ShowBackground();
+                                        }),
+                                        this);
+    return;
   }
   ClientUtil::LoadScene<CardMenu>(
       "CardMenu", BindWeak([this, card, target](Handle<CardMenu> menu) { menu->Open(user, card, target, 0); }), this);

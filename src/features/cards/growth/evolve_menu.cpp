@@ -1,6 +1,7 @@
 #include "features/cards/growth/evolve_menu.h"
 
 #include "battle/model/card_info.h"
+#include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/owned_items.h"
@@ -8,6 +9,7 @@
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
@@ -140,6 +142,11 @@ void EvolveMenu::EvolveNOW() {
   if (ci->Plus < evolveCondition->Plus) {
     balloon.Stop();
     balloon = StartRoutine(ShowNotEnoughPlusBalloon());
+    const bool mythScreen = cardMenu.As<MythCardMenu>() != nullptr;
+    if (ci->tier() == MYTH_TIER && user->MythGachaCounter >= MasterTable::Const()->MaxMythGachaCounter && mythScreen) {
+      ClientUtil::ShowYesNoPopupBox(GetLocalStr("LABEL_CAN_SUMMON_MYTH_CARD"), cardMenu,
+                                    BindWeak([this] { ClaimMythCard(); }));
+    }
     return;
   }
   if (!OnUsingEvolveResource(evolveCondition, ci)) return;
@@ -163,6 +170,37 @@ void EvolveMenu::Evolve() {
                               menu->StartRoutine(menu->OnUpgradeComplete(result.reply, "Evolve"));
                             }
                           });
+}
+
+// A myth hero of the player's choice for a full myth counter, from the selector.
+void EvolveMenu::ClaimMythCard() {
+  const List<Ref<MasterCard>> candidates = MasterTable::Instance().MasterCard.Where(
+      [](const Ref<MasterCard>& card) { return card && card->Gachable && card->Tier == MYTH_TIER; });
+  const Handle<MythCardMenu> myth = cardMenu.As<MythCardMenu>();
+  const int first = myth && myth->SelectedCard() ? myth->SelectedCard()->MasterCardID : -1;
+  ClientUtil::LoadScene<MythCardSelector>(
+      "MythCardSelector", BindWeak([this, candidates, first](Handle<MythCardSelector> selector) {
+        selector->Init(candidates, BindWeak([this, selector](int id) {
+                         const Ref<MasterCard> card = MasterTable::Instance().MasterCard.GetOr(id);
+                         if (!card) return;
+                         ClientUtil::ShowYesNoPopupBox(
+                             GetLocalStr("CONFIRM_CLAIM_MYTH_CARD", false, card->GetName()), cardMenu,
+                             BindWeak([this, selector, id] {
+                               cardMenu->Send(EPopupMsg::WaitBoxOn);
+                               user->CallCloudFunction(
+                                   "ClaimMythCard", {{"ID", id}}, BindWeak([this, selector](const CloudResult& result) {
+                                     cardMenu->Send(EPopupMsg::WaitBoxOff);
+                                     if (!result.Succeeded()) return cardMenu->Toast(RefusalText(result));
+                                     if (selector) selector->Close();
+                                     StartRoutine(ClientUtil::ShowRewardPopup(
+                                         cardMenu, result.reply.GetOr("Rewards").As<List<Value>>()));
+                                     cardMenu->Send(EPopupMsg::NewUserInfoReceived, {user});
+                                   }));
+                             }));
+                       }),
+                       {}, first);
+      }),
+      cardMenu);
 }
 
 bool EvolveMenu::OnUsingEvolveResource(const Ref<EvolveCondition>& cond, const Ref<CardInfo>& card) {

@@ -61,6 +61,7 @@ class EvolveMenu : public Component {
 
  private:
   void Evolve();
+  void ClaimMythCard();
   Routine ShowNotEnoughPlusBalloon();
   RoutineHandle balloon;
 };

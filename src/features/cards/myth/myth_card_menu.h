@@ -1,0 +1,248 @@
+#pragma once
+
+#include "features/cards/card_menu/card_menu_base.h"
+#include "features/cards/card_menu/card_panels.h"
+#include "features/runes/rune_screens.h"
+#include "platform/widgets/input.h"
+#include "ui/framework/lists/centered_lists.h"
+#include "ui/framework/popup_controller.h"
+#include "ui/widgets/cards/skill_box.h"
+#include "ui/widgets/runes/mounted_rune.h"
+
+class AlphaTweener;
+class Button;
+class EvolveMenu;
+class Gauge;
+class Label;
+class MenuCardViewer;
+class MythCardMenu;
+class MythEnchantMenu;
+class Picture;
+class Sprite;
+class TooltipBtn;
+class UIListItemDragRune;
+struct BattleSetting;
+struct MasterCard;
+struct RuneInfo;
+struct UserInfo;
+
+// A myth hero of the myth card screen's row.
+class UIListItemMythCard : public UIPopupListItem<Ref<CardInfo>> {
+ public:
+  Handle<MythCardMenu> cardMenu;
+  Handle<MenuCardViewer> cardViewer;
+  Handle<Node> startingMemberMark;     // [optional] the deck's saved myth card
+  Handle<Node> newStartingMemberMark;  // [optional] the choice made since
+  Handle<Node> newblink;               // [optional]
+
+  void Apply(const Ref<CardInfo>& card) override;
+  void SetSortingOrder(int order) override;
+  void OnStart() override;
+  void UpdateNewNoti(const Ref<UserInfo>& user);
+  void OnTap();
+};
+
+// The myth heroes: the one a deck takes along, their growth by runes and by evolving, their breakthrough and skins.
+class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
+ public:
+  Handle<UIPopList> cardPopList;
+  Handle<CardInfoViewer> infoBox;
+  Handle<CardSkillMenu> skillMenu;
+  Handle<CardManageBoxSpinner> cardManageBox;
+  Handle<MythEnchantMenu> enchantMenu;
+  Handle<EvolveMenu> evolveMenu;
+  Handle<CardUpgradeResult> upgradeResult;
+  Handle<Node> blocker;
+  Handle<Node> enchantingBlocker;
+  Handle<Button> startingMemberBtn;
+  Handle<Node> startingMemberUsing;
+  Handle<Node> saveBtn;  // [optional] while the choice differs from the saved deck
+  Handle<Node> enchantGroup;
+  Handle<Button> enchantBtn;
+  Handle<Node> evolveGroup;
+  Handle<Button> evolveBtn;
+  Handle<Sprite> evolveBtnIcon;   // [optional]
+  Handle<Node> evolveText;        // [optional]
+  Handle<Node> canNotEvolveText;  // [optional]
+  Handle<Node> BTBtnRoot;
+  Handle<Node> BTNoti;
+  Handle<Label> BTBtnLabel;
+  Handle<Node> mythFreeEnchant;
+  Handle<Node> cardSkinBtn;
+  Handle<AlphaTweener> bgTween;  // [optional]
+  Handle<Node> eff_finish;       // [optional]
+
+  Ref<UserInfo> user;  // [optional] none while previewing
+  int battleSettingIndex = -1;
+  int startingCardID = -1;
+  Handle<UIListItemMythCard> selectedItem;  // [optional]
+  Handle<UIListItemMythCard> usingItem;     // [optional]
+  Map<int, Handle<MenuCardViewer>> cardMap;
+  Callback closeCallback;  // [no-reflect]
+  bool enchanting = false;
+
+  // Row orders about the centre: the centre on top, each step away a hundred lower.
+  static List<int> SortingOrders(int count, int centre);
+
+  // A deck's myth card.
+  void Open(const Ref<UserInfo>& player, int deckIndex, int startingCard, const NodeLike& targetObj,
+            const Handle<Camera>& targetObjCam = {}, float overridePopScale = -1);
+  // Cards to look at, the player's or not.
+  void Open(const List<Ref<CardInfo>>& cards, const Ref<CardInfo>& focus, const NodeLike& targetObj,
+            const Handle<Camera>& targetObjCam = {}, float overridePopScale = -1);
+  // One of the player's cards.
+  void Open(const Ref<UserInfo>& player, const Ref<CardInfo>& card, const NodeLike& targetObj,
+            const Handle<Camera>& targetObjCam = {}, float overridePopScale = -1);
+  using ScenePopupController::Open;
+  void ShowBackground();
+
+  Ref<CardInfo> SelectedCard() const;
+  Handle<MenuCardViewer> GetSelectedCardViewer() const;
+  bool IsOwned(const Ref<CardInfo>& card) const;
+  bool IsEnchanting() const { return enchanting; }
+  void UpdateBtns(const Ref<CardInfo>& card);
+  void UpdateStartingMemberMark();
+  void UpdateSelectedCard(const Ref<CardInfo>& card);
+
+  void SetStartingMember();
+  void RollbackStartingMember();
+  void Save();
+  void ShowEnchantMenu();
+  void ShowEvolveMenu();
+  void ShowCardDetail();
+  void NeedEnchant();
+  void NeedEvolve();
+  void BreakThrow();
+  void OnCardSkinBtnClicked();
+
+  void OnStartEnchant(bool applyFFMode);
+  void OnEndEnchant(bool applyFFMode);
+  void EffectOff();
+  void CloseUpgradeResult();
+
+  // The skill boxes' questions.
+  Ref<UserInfo> MenuUser() override { return user; }
+  std::optional<List<int>> JudgedCardList() override { return std::nullopt; }
+  Handle<Node> SkillUpEffect() override { return {}; }
+  Routine OnUpgradeComplete(Dict reply, std::string type) override;
+
+  void SetSort(int sortOrder) override;
+  bool CanClose() override { return !enchanting; }
+  void ReqClose() override;
+  void Close() override;
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ private:
+  void OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItemBase> newItem);
+  List<Handle<UIListItemMythCard>> Rows() const;
+  Ref<BattleSetting> Deck() const;
+  void SendDeckPreview(int cardID);
+};
+
+// One of the enchant panel's feed places.
+class MythEnchantSlot : public Component, public IRuneDrop, public PointerListener {
+ public:
+  Handle<MythEnchantMenu> menu;
+  Handle<Picture> stone;
+  Handle<Picture> rune;
+  Handle<Label> runeName;  // [optional]
+  Ref<AudioClip> unselectSound;
+  Handle<UIListItemDragRune> selectedItem;  // [optional]
+  Vec3 slotPos;
+
+  void Init();
+  bool OnRuneDrop(const Handle<UIListItemDragRune>& row, bool updateMenuUI);
+  bool OnRuneDrop(IDraggedRune& row) override;
+  void OnRuneHover(IDraggedRune& row) override;
+  void OnRuneLeave(IDraggedRune& row) override;
+  bool IsMagnet() override { return true; }
+  void OnClick() override;
+  void SetRune(const Ref<RuneInfo>& info);
+  Ref<RuneInfo> Rune() const;
+
+ private:
+  void ShowEmpty();
+};
+
+// Runes fed to a myth hero for experience: the first enchant of a server day is free, the next ones cost diamonds.
+class MythEnchantMenu : public PopupController, public IRuneRowOwner {
+ public:
+  Handle<MythCardMenu> cardMenu;
+  List<Handle<MythEnchantSlot>> slots;
+  Handle<UIList> runeInvenList;
+  Handle<Node> runeInven;
+  Handle<Gauge> expGauge;
+  Handle<Node> expRoot;
+  Handle<Label> expText;
+  Handle<Label> totalExpText;
+  Handle<Label> addExpText;
+  Handle<Node> enchantBtn;
+  Handle<Node> autoSelectBtn;
+  Handle<Node> priceRoot;
+  Handle<Label> priceLabel;
+  Handle<Node> freeRoot;
+  Handle<TooltipBtn> tooltip;  // [optional]
+  Handle<Node> slotRoot;       // [optional]
+  Handle<Node> buttonUI;       // [optional]
+
+  Handle<MenuCardViewer> cardViewer;  // [optional] until Apply
+  Ref<UserInfo> user;
+  int totalExp = 0;
+  bool fullExp = false;
+  int lastExpectLevel = -1;
+  bool reqUseNonCollectedRune = true;
+
+  // The player's runes in the order they are offered: new, experience, collected, most used, highest tier, level.
+  static List<Ref<RuneInfo>> OfferedRunes(const UserInfo& user);
+
+  void Apply(const Handle<MenuCardViewer>& viewer, const Ref<UserInfo>& player);
+  void UpdateRuneInven();
+  void UpdateUI();
+  void UpdatePriceUI();
+  void ShowAddExp(int exp);
+  void OnInvenItemClicked(const Handle<UIListItemDragRune>& row) override;
+  void AutoSelectRune();
+  void Enchant();
+  void SendEnchant();
+  Routine StartEnchant();
+  Routine FeedExp(Ref<CardInfo> oldCard, Ref<CardInfo> newCard);
+  bool IsFullExp() const { return fullExp; }
+  bool Takes(const Ref<RuneInfo>& info) const;  // whether the card still has room for it
+  void ReqClose() override;
+
+ private:
+  Routine UpdateByTime();
+  RoutineHandle clock;
+};
+
+// The myth heroes to claim one of, each with its illustration; take hands the chosen one to the opener.
+class MythCardSelector : public ScenePopupController {
+ public:
+  Handle<UICenterOnList> cardList;
+  Handle<Button> takeBtn;
+  Handle<Node> selectDesc;
+  Handle<Label> selectedName;  // [optional]
+
+  std::function<void(int)> onTake;  // [no-reflect]
+  List<int> cantSelectMasterIDs;
+  Ref<MasterCard> curSelected;  // [optional]
+
+  void Init(const List<Ref<MasterCard>>& candidates, std::function<void(int)> take, const List<int>& cantSelect,
+            int firstID);
+  void Take();
+
+ private:
+  void OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItemBase> newItem);
+};
+
+// A candidate of the myth card selector, or the empty place in front.
+class UIListItem_MythCardSelector : public UIPopupListItem<Ref<MasterCard>> {
+ public:
+  Handle<MenuCardViewer> cardViewer;
+  Handle<Node> cantSelectBlocker;  // [optional]
+  Handle<Node> emptyPlace;         // [optional]
+
+  void Apply(const Ref<MasterCard>& card) override;
+  void SetSortingOrder(int order) override;
+  void ShowSelectBlocker(bool show);
+};

@@ -1,0 +1,428 @@
+#include "battle/model/card_info.h"
+#include "core/bit_set.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_table.h"
+#include "data/master/reward_text.h"
+#include "data/player/battle_setting.h"
+#include "data/player/noti_data.h"
+#include "data/player/owned_items.h"
+#include "data/player/player_host.h"
+#include "data/player/refusal_text.h"
+#include "data/player/user_info.h"
+#include "features/cards/myth/myth_card_menu.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/tween.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/optional_widgets.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+bool Eligible(const MasterRune& rune, const List<int>& collection) {
+  return rune.IsExpRune() || collection.Contains(rune.ID);
+}
+
+}  // namespace
+
+// A feed place.
+
+void MythEnchantSlot::ShowEmpty() {
+  stone->GetNode()->SetActive(false);
+  rune->GetNode()->SetActive(false);
+  if (runeName) runeName->GetNode()->SetActive(false);
+}
+
+void MythEnchantSlot::Init() {
+  selectedItem = {};
+  ShowEmpty();
+  GetNode()->SetActive(true);
+  if (slotPos.Length() < 1e-5f) {
+    slotPos = GetNode()->LocalPosition();
+  } else {
+    GetNode()->SetLocalPosition(slotPos);
+  }
+}
+
+Ref<RuneInfo> MythEnchantSlot::Rune() const { return selectedItem ? selectedItem->GetData() : nullptr; }
+
+void MythEnchantSlot::SetRune(const Ref<RuneInfo>& info) {
+  if (!info) return ShowEmpty();
+  const Ref<MasterRune> master = info->GetMasterRune();
+  ClientUtil::SetTexture(stone, "MasteryAtlas", master->StoneImg());
+  ClientUtil::SetTexture(rune, "MasteryAtlas", master->Img);
+  stone->GetNode()->SetActive(true);
+  rune->GetNode()->SetActive(true);
+  if (runeName) {
+    runeName->SetText(master->GetName());
+    runeName->GetNode()->SetActive(true);
+  }
+}
+
+bool MythEnchantSlot::OnRuneDrop(const Handle<UIListItemDragRune>& row, bool updateMenuUI) {
+  if (!row || !row->GetData()) return false;
+  OnRuneLeave(*row);
+  const std::string id = row->GetData()->objectId;
+  if (menu->slots.Any([&](const auto& slot) { return slot->Rune() && slot->Rune()->objectId == id; })) return false;
+  if (menu->IsFullExp()) {
+    menu->cardMenu->Send(EPopupMsg::RequireToastMsg, {GetLocalStr("MYTH_CARD_FULL_EXP")});
+    return false;
+  }
+  if (selectedItem) selectedItem->UpdateChecked(false);
+  selectedItem = row;
+  SetRune(row->GetData());
+  if (updateMenuUI) {
+    menu->ShowAddExp(row->GetData()->GetMasterRune()->Exp);
+    menu->UpdateUI();
+  }
+  row->UpdateChecked(true);
+  return true;
+}
+
+bool MythEnchantSlot::OnRuneDrop(IDraggedRune& row) {
+  auto* dragged = dynamic_cast<UIListItemDragRune*>(&row);
+  return dragged && OnRuneDrop(Handle<UIListItemDragRune>(dragged), true);
+}
+
+void MythEnchantSlot::OnRuneHover(IDraggedRune& row) {
+  SetRune(row.DraggedRune());
+  if (const Handle<Node> target = row.DragTarget()) target->SetActive(false);
+}
+
+void MythEnchantSlot::OnRuneLeave(IDraggedRune& row) {
+  SetRune(Rune());
+  if (const Handle<Node> target = row.DragTarget()) target->SetActive(true);
+}
+
+void MythEnchantSlot::OnClick() {
+  if (!selectedItem) return;
+  const int exp = selectedItem->GetData()->GetMasterRune()->Exp;
+  selectedItem->UpdateChecked(false);
+  selectedItem = {};
+  ShowEmpty();
+  menu->ShowAddExp(-exp);
+  menu->UpdateUI();
+  if (unselectSound) SoundManager::Instance()->PlaySfx(unselectSound);
+}
+
+// The enchant panel.
+
+List<Ref<RuneInfo>> MythEnchantMenu::OfferedRunes(const UserInfo& user) {
+  const List<int> collection = Util::ConvertBitArray(user.RuneCollection);
+  List<Ref<RuneInfo>> runes = user.allRunes.Where([](const auto& rune) { return rune && rune->GetMasterRune(); });
+  const auto key = [&](const Ref<RuneInfo>& rune) {
+    const Ref<MasterRune> m = rune->GetMasterRune();
+    const bool fresh = user.NotiData && user.NotiData->NewRunes.Any([&](const auto& r) { return r == rune; });
+    return std::tuple(!fresh, !m->IsExpRune(), !collection.Contains(m->ID), -m->UseCount, -m->Tier, -(m->ID + 1),
+                      -m->ID);
+  };
+  std::stable_sort(runes.Items().begin(), runes.Items().end(),
+                   [&](const auto& x, const auto& y) { return key(x) < key(y); });
+  return runes;
+}
+
+void MythEnchantMenu::Apply(const Handle<MenuCardViewer>& viewer, const Ref<UserInfo>& player) {
+  cardViewer = viewer;
+  user = player;
+  lastExpectLevel = -1;
+  addExpText->GetNode()->SetActive(false);
+  Tween::CancelAll(expRoot);
+  expRoot->SetLocalScale(1.f);
+  expRoot->SetActive(true);
+  enchantBtn->SetActive(true);
+  runeInven->SetActive(true);
+  for (const auto& slot : slots) slot->Init();
+  UpdateRuneInven();
+  UpdateUI();
+  UpdatePriceUI();
+  if (buttonUI) buttonUI->SetActive(true);
+  totalExpText->GetNode()->SetLocalPosition({});
+  clock.Stop();
+  clock = StartRoutine(UpdateByTime());
+}
+
+void MythEnchantMenu::UpdateRuneInven() {
+  const List<int> collection = Util::ConvertBitArray(user->RuneCollection);
+  runeInvenList->Apply(OfferedRunes(*user), user);
+  const auto rows = runeInvenList->GetAllItems<UIListItemDragRune>();
+  for (int i = 0; i < rows.Count(); ++i) {
+    const auto& row = rows[i];
+    row->manageType = RuneManageType::MythEnchant;
+    row->GetNode()->SetName(Format("MythEnchantInvenRune{0}", i));
+    row->listener = cardMenu;
+    row->drag_Lock_or_Using = false;
+    row->UpdateUsingMark(user->BattleSetting);
+    row->UpdateUserInfo(user, collection);
+    if (row->IsArtificialRune() || row->usingMark->IsActive()) {
+      row->DisableItem();
+    } else {
+      row->EnableItem();
+    }
+  }
+}
+
+bool MythEnchantMenu::Takes(const Ref<RuneInfo>&) const { return !fullExp; }
+
+void MythEnchantMenu::UpdateUI() {
+  const Ref<CardInfo> card = cardViewer->ci;
+  totalExp = 0;
+  bool anyFilled = false;
+  for (const auto& slot : slots) {
+    if (const Ref<RuneInfo> rune = slot->Rune()) {
+      totalExp += rune->GetMasterRune()->Exp;
+      anyFilled = true;
+    }
+  }
+  totalExpText->SetText(Format("{0} +{1}", GetLocalStr("CODE_EXP"), totalExp));
+  const List<int> collection = Util::ConvertBitArray(user->RuneCollection);
+  const bool ownsEligible = user->allRunes.Any(
+      [&](const auto& rune) { return rune->GetMasterRune() && Eligible(*rune->GetMasterRune(), collection); });
+  enchantBtn->SetActive(anyFilled || !ownsEligible);
+  if (const Handle<Button> button = enchantBtn->Get<Button>()) button->SetInteractable(anyFilled);
+  autoSelectBtn->SetActive(!anyFilled && ownsEligible);
+
+  const int e = card->exp();
+  const int m = card->GetAccExp(card->maxLevel());
+  fullExp = e + totalExp >= m;
+  const std::string colour = fullExp ? "FF0000" : totalExp > 0 ? "00FF00" : "FFFFFF";
+  const int target = card->GetAccExp(card->level() - 1) + card->currentExp() + totalExp;
+  const int level = std::min(card->GetLevelFromExp(target), card->GetMasterCard()->MaxLv);
+  const int expectExp = target - card->GetAccExp(level - 1);
+  const int expectReqExp = std::max(1, card->GetReqExp(level));
+  if (cardViewer->level) {
+    cardViewer->level->SetText("[" + colour + "]" + GetLocalStr("CODE_LV", false, level) + "[-]");
+  }
+  const std::string expLine = expectExp > expectReqExp ? Format("[FF0000]{0}[-] / {1}", expectExp, expectReqExp)
+                                                       : Format("{0} / {1}", expectExp, expectReqExp);
+  expText->SetText(expLine);
+  expGauge->SetGauge(std::min(expectExp, expectReqExp), expectReqExp, lastExpectLevel == -1);
+  lastExpectLevel = level;
+  if (totalExp == 0 && cardViewer->level) cardViewer->level->SetText(GetLocalStr("CODE_LV", false, card->level()));
+}
+
+void MythEnchantMenu::UpdatePriceUI() {
+  const int price = cardViewer && cardViewer->ci ? cardViewer->ci->GetEnchantMythPrice() : 0;
+  priceLabel->SetText(ToText(price));
+  freeRoot->SetActive(price < 1);
+  priceRoot->SetActive(price > 0);
+}
+
+Routine MythEnchantMenu::UpdateByTime() {
+  while (true) {
+    UpdatePriceUI();
+    if (tooltip && priceRoot->IsActive()) {
+      const DateTime now = Util::GetServerTime();
+      const DateTime midnight = DateTime(now.Year(), now.Month(), now.Day()).AddDays(1);
+      tooltip->SetDesc(GetLocalStr("TOOLTIP_MYTH_ENCHANT_PRICE", false, ClientUtil::GetRemainTimeStr(midnight - now)));
+    }
+    co_await Seconds(1);
+  }
+}
+
+void MythEnchantMenu::ShowAddExp(int exp) {
+  addExpText->GetNode()->SetActive(false);
+  addExpText->GetNode()->SetActive(true);
+  addExpText->SetColor(exp < 1 ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1});
+  addExpText->SetText(Format("{0} {1}{2}", GetLocalStr("CODE_EXP"), exp >= 1 ? "+" : "", exp));
+}
+
+void MythEnchantMenu::OnInvenItemClicked(const Handle<UIListItemDragRune>& row) {
+  if (const auto holder = slots.Find([&](const auto& slot) { return slot->selectedItem == row; })) {
+    return holder->OnClick();
+  }
+  if (row->GetPressTime() > 0.2) return;
+  if (const auto free = slots.Find([](const auto& slot) { return !slot->selectedItem; })) free->OnRuneDrop(row, true);
+}
+
+void MythEnchantMenu::AutoSelectRune() {
+  const Ref<CardInfo> card = cardViewer->ci;
+  const List<int> collection = Util::ConvertBitArray(user->RuneCollection);
+  const int e = card->exp();
+  const int m = card->GetAccExp(card->maxLevel());
+  List<Handle<UIListItemDragRune>> chosen;
+  int sum = 0;
+  for (const auto& row : runeInvenList->GetAllItems<UIListItemDragRune>()) {
+    if (e + sum >= m || chosen.Count() >= slots.Count()) break;
+    if (row->usingMark->IsActive() || row->IsArtificialRune()) continue;
+    const Ref<MasterRune> master = row->GetData()->GetMasterRune();
+    if (!Eligible(*master, collection)) continue;
+    chosen.Add(row);
+    sum += master->Exp;
+  }
+  for (int i = 0; i < chosen.Count() && i < slots.Count(); ++i) slots[i]->OnRuneDrop(chosen[i], false);
+  ShowAddExp(sum);
+  UpdateUI();
+}
+
+void MythEnchantMenu::Enchant() {
+  const Ref<CardInfo> card = cardViewer->ci;
+  const int price = card->GetEnchantMythPrice();
+  if (price >= 1 && !user->OnUsing("Cash", price, {.listener = Ref<Object>(this)})) return;
+  List<std::string> names;
+  List<Ref<RuneInfo>> fed;
+  for (const auto& slot : slots) {
+    if (const Ref<RuneInfo> rune = slot->Rune()) {
+      names.Add(rune->GetMasterRune()->GetName());
+      fed.Add(rune);
+    }
+  }
+  std::string body = Text::Join(names, ", ");
+  if (price > 0) body += "\n" + ClientUtil::GetRewardsInfoStr({New<GeneralReward>("Cash", price)});
+  const List<Ref<MasterRune>> warned = NotCollectedRunes(*user, fed);
+  if (!warned.Empty() && reqUseNonCollectedRune) {
+    List<std::string> warnedNames;
+    for (const auto& rune : warned) {
+      if (!warnedNames.Contains(rune->GetName())) warnedNames.Add(rune->GetName());
+    }
+    body += "\n\n" + GetLocalStr("LABEL_CONFIRM_USE_NOTCOLLECTED_RUNE", false, Text::Join(warnedNames, ", "));
+  }
+  std::string message = GetLocalStr("POPUP_ENCHANT_MYTH", false, body);
+  if (fed.Count() < slots.Count()) message += "\n" + GetLocalStr("WARNING_ENCHANT_RUNE_COUNT");
+  if (!warned.Empty() && reqUseNonCollectedRune) {
+    ClientUtil::ShowYesNoPopupWithCheckBox(message, this, BindWeak([this] { SendEnchant(); }),
+                                           BindWeak([this](bool checked) { reqUseNonCollectedRune = !checked; }),
+                                           BindWeak([this] { reqUseNonCollectedRune = true; }));
+    return;
+  }
+  ClientUtil::ShowYesNoPopupBox(message, this, BindWeak([this] { SendEnchant(); }));
+}
+
+void MythEnchantMenu::SendEnchant() {
+  const Ref<CardInfo> card = cardViewer->ci;
+  List<std::string> ids;
+  for (const auto& slot : slots) {
+    if (const Ref<RuneInfo> rune = slot->Rune()) ids.Add(rune->objectId);
+  }
+  clock.Stop();
+  cardMenu->Send(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("EnchantMyth",
+                          {{"UserCardID", card->ID}, {"CardObjectID", card->objectId}, {"Runes", Value(ids)}},
+                          BindWeak([this, ids](const CloudResult& result) {
+                            cardMenu->Send(EPopupMsg::WaitBoxOff);
+                            if (!result.Succeeded()) {
+                              clock = StartRoutine(UpdateByTime());
+                              return cardMenu->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
+                            }
+                            // A refused enchant is a failed call, so a reply here is the server's enchant.
+                            user->DeleteRune(ids);
+                            runeInven->SetActive(false);
+                            if (cardViewer->level)
+                              cardViewer->level->SetText(GetLocalStr("CODE_LV", false, cardViewer->ci->level()));
+                            cardMenu->Send(EPopupMsg::MythCardEnchanted);
+                            cardMenu->StartRoutine(cardMenu->OnUpgradeComplete(result.reply, "Enchant"));
+                          }));
+}
+
+Routine MythEnchantMenu::StartEnchant() {
+  const Ref<CardInfo> card = cardViewer->ci;
+  expText->SetText(Format("{0} / {1}", card->currentExp(), card->GetReqExp(card->level())));
+  co_await Seconds(0.33f);
+  for (const auto& slot : slots) {
+    if (!slot->selectedItem) {
+      slot->GetNode()->SetActive(false);
+      continue;
+    }
+    Tween::Move(slot->GetNode(), {}, 0.6f).Eased(Ease::InBack);
+  }
+  co_await Seconds(0.6f);
+  for (const auto& slot : slots) slot->GetNode()->SetActive(false);
+  if (buttonUI) buttonUI->SetActive(false);
+  Tween::Scale(expRoot, 1.3333f, 0.5f).Eased(Ease::OutSine).Delay(0.4f);
+  co_await Seconds(0.7f);
+}
+
+Routine MythEnchantMenu::FeedExp(Ref<CardInfo> oldCard, Ref<CardInfo> newCard) {
+  const int gained = newCard->level() - oldCard->level();
+  const float seconds = gained < 1 ? 0.4f : std::pow(static_cast<float>(gained), 0.6f);
+  const int from = totalExp;
+  Tween::Number(GetNode(), static_cast<float>(from), 0, seconds, [this](float v) {
+    totalExpText->SetText(Format("{0} +{1}", GetLocalStr("CODE_EXP"), static_cast<int>(v)));
+  });
+  const float step = seconds / static_cast<float>(std::max(gained, 0) + 1);
+  for (int i = 0; i <= std::max(gained, 0); ++i) {
+    const int level = oldCard->level() + i;
+    const int req = std::max(1, newCard->GetReqExp(level));
+    const int shown = i == std::max(gained, 0) ? newCard->currentExp() : req;
+    expGauge->SetGauge(shown, req);
+    expText->SetText(Format("{0} / {1}", shown, req));
+    co_await Seconds(step);
+    if (i < gained && cardViewer->level) cardViewer->level->SetText(GetLocalStr("CODE_LV", false, level + 1));
+  }
+  expRoot->SetActive(false);
+  enchantBtn->SetActive(false);
+  co_await Seconds(0.5f);
+}
+
+void MythEnchantMenu::ReqClose() {
+  if (cardMenu->enchanting) return;
+  if (cardMenu->upgradeResult->GetNode()->IsActive()) {
+    cardMenu->CloseUpgradeResult();
+    if (cardMenu->enchantGroup->IsActive()) {
+      Apply(cardViewer, user);
+      Tween::Scale(cardViewer->GetNode(), 0.75f, 0.5f).Eased(Ease::OutSine);
+    }
+    return;
+  }
+  PopupController::ReqClose();
+}
+
+// The selector.
+
+void UIListItem_MythCardSelector::Apply(const Ref<MasterCard>& card) {
+  UIPopupListItem::Apply(card);
+  cardViewer->GetNode()->SetActive(card != nullptr);
+  ShowIfBound(emptyPlace, card == nullptr);
+  if (!card) return;
+  cardViewer->Apply(CardInfo::CreateMockCardInfo(-1, card->ID, 1, 0, true, false, 0, -1, true), 0, {});
+  cardViewer->PlayAnimation("stand");
+  cardViewer->PauseAnimation();
+  GetNode()->SetName("myth" + ToText(card->ID));
+}
+
+void UIListItem_MythCardSelector::SetSortingOrder(int order) { cardViewer->SetSortingOrder(order); }
+
+void UIListItem_MythCardSelector::ShowSelectBlocker(bool show) {
+  ShowIfBound(cantSelectBlocker, show);
+  if (!show && !data) return;
+  const float g = show ? 0.5f : 1.f;
+  if (cardViewer->color) cardViewer->color->SetColor({g, g, g, 1});
+}
+
+void MythCardSelector::Init(const List<Ref<MasterCard>>& candidates, std::function<void(int)> take,
+                            const List<int>& cantSelect, int firstID) {
+  onTake = std::move(take);
+  cantSelectMasterIDs = cantSelect;
+  List<Ref<MasterCard>> ordered = candidates;
+  std::stable_sort(ordered.Items().begin(), ordered.Items().end(), [&](const auto& x, const auto& y) {
+    return !cantSelect.Contains(x->ID) && cantSelect.Contains(y->ID);
+  });
+  ordered.Insert(0, nullptr);
+  takeBtn->SetInteractable(false);
+  const int first = std::max(0, ordered.FindIndex([&](const auto& card) { return card && card->ID == firstID; }));
+  if (firstID >= 0) Preferences::SetInt("SelectMythCard", 1);
+  cardList->Apply(ordered, first, BindWeak(&MythCardSelector::OnCenterChanged));
+  for (const auto& row : cardList->GetAllItems<UIListItem_MythCardSelector>()) {
+    row->ShowSelectBlocker(row->GetData() && cantSelect.Contains(row->GetData()->ID));
+  }
+}
+
+void MythCardSelector::OnCenterChanged(Handle<UIListItemBase>, Handle<UIListItemBase> newItem) {
+  const auto row = newItem.As<UIListItem_MythCardSelector>();
+  curSelected = row ? row->GetData() : nullptr;
+  takeBtn->SetInteractable(curSelected && !cantSelectMasterIDs.Contains(curSelected->ID));
+  selectDesc->SetActive(!curSelected);
+  WriteIfBound(selectedName, curSelected ? curSelected->GetName() : "");
+}
+
+void MythCardSelector::Take() {
+  if (curSelected && !cantSelectMasterIDs.Contains(curSelected->ID) && onTake) onTake(curSelected->ID);
+}
