@@ -11,6 +11,7 @@
 #include "features/cards/book/card_book.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/collection/card_collection.h"
+#include "features/cards/growth/tr_info_popups.h"
 #include "features/cards/growth/tr_skill_select_popup.h"
 #include "features/cards/growth/transcendence_menu.h"
 #include "features/cards/myth/myth_card_menu.h"
@@ -223,6 +224,21 @@ TEST_F(
   const bool guaranteed = Keel()->TrSkillCandidates.Any([&](const Ref<TrSkill>& skill) { return skill->ID == wanted; });
   EXPECT_EQ(Keel()->TRSkillGuaranteeCount > 0, !guaranteed) << "the re-draw fills the gauge, which its skill empties";
   Shot("redrawn");
+
+  // What may be drawn at each grade, and by what chance.
+  Tap("trSkillList");
+  driver->WaitUntil([] { return bool(Scenes::Find<TrSkillPopup>()); }, "the skill list");
+  driver->Wait(1);
+  Tap("gradeUp");
+  Shot("tr-skills");
+  Tap("TrSkillPopup/close");
+  driver->WaitUntil([] { return !Scenes::Find<TrSkillPopup>(); }, "the skill list to close");
+  Tap("trChances");
+  driver->WaitUntil([] { return bool(Scenes::Find<TRSkillChancePopup>()); }, "the chances");
+  driver->Wait(1);
+  Shot("tr-chances");
+  Tap("TRSkillChancePopup/close");
+  driver->WaitUntil([] { return !Scenes::Find<TRSkillChancePopup>(); }, "the chances to close");
   const int chosen = Keel()->TrSkillCandidates[1]->ID;
   Tap("candidate1");
   Tap("trConfirm");

@@ -254,6 +254,8 @@ void CardMenu::UpdateBtns(const Ref<CardInfo>& ci, bool isOpen) {
     ShowIfBound(rollbackBtn, false);
     ShowIfBound(canEvolveNoti, false);
     ShowIfBound(trPieceRoot, false);
+    ShowIfBound(trTicketBtn, false);
+    ShowIfBound(trEvolveTicketBtn, false);
     startingMemberBtn->GetNode()->SetActive(false);
     sortBox->GetNode()->SetActive(false);
     enchantGroup->SetActive(true);
@@ -298,6 +300,9 @@ void CardMenu::UpdateBtns(const Ref<CardInfo>& ci, bool isOpen) {
       trPieceImage->SetSprite(Format("TrPiece_{0}", ci->MasterCardID));
     }
   }
+  ShowIfBound(trTicketBtn, user->TRTicket >= 1 && mc->TRable && !ci->IsTr && ci->TrGrade < 0 && !preview);
+  ShowIfBound(trEvolveTicketBtn,
+              user->TREvolveTicket >= 1 && ci->IsTr && ci->TrGrade >= 0 && ci->TrGrade < mc->LvLimit.Count());
   rightButtonGrid->Reposition();
   leftButtonGrid->Reposition();
   evolveBtn->SetInteractable(levelLimits || mc->TRable);

@@ -92,7 +92,9 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Node> BTBtnRoot;
   Handle<Node> BTNoti;
   Handle<Label> BTBtnLabel;
-  Handle<Node> trPieceRoot;  // [optional]
+  Handle<Node> trPieceRoot;        // [optional]
+  Handle<Node> trTicketBtn;        // [optional] transcends at once for tickets
+  Handle<Node> trEvolveTicketBtn;  // [optional] a transcendence grade for tickets
   Handle<Label> trPieceCount;
   Handle<Sprite> trPieceImage;
   Handle<Node> trSkillSlotRoot;
@@ -190,6 +192,11 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void ShowTranscendence();  // the transcendence buttons: the page when candidates wait, else readying
   void ShowTranscendenceMenu(bool reqShowTREvolveConditionalPackagePopup);
   void TranscendenceReady();
+  void ShowTRSkillPopup();
+  void ShowTRSkillChancePopup();
+  void UseTRTicket();
+  void UseTREvolveTicket();
+  Routine OnUseTRTicketComplete(Dict data, bool evolveTicket);
 
   // Transcendence slots
   void UpdateTrSkillSlot(const Ref<CardInfo>& ci);

@@ -10,12 +10,14 @@
 #include "data/master/master_skill.h"
 #include "data/player/battle_setting.h"
 #include "data/player/player_host.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/card_growth_calls.h"
 #include "features/cards/growth/enchant_menu.h"
 #include "features/cards/growth/evolve_menu.h"
+#include "features/cards/growth/tr_info_popups.h"
 #include "features/cards/growth/transcendence_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/sprite.h"
@@ -91,6 +93,120 @@ void CardMenu::ShowTranscendenceMenu(bool reqShowTREvolveConditionalPackagePopup
                            }));
   transcendenceMenu->OnOpen();
   blocker->SetActive(true);
+}
+
+void CardMenu::ShowTRSkillPopup() {
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card) return;
+  ClientUtil::LoadScene<TrSkillPopup>("TrSkillPopup", BindWeak([this, card](Handle<TrSkillPopup> popup) {
+                                        popup->SetDepth(maxDepth + 1);
+                                        popup->SetSort(maxSortOrder + 1);
+                                        popup->Apply(card);
+                                      }),
+                                      this);
+}
+
+void CardMenu::ShowTRSkillChancePopup() {
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card) return;
+  ClientUtil::LoadScene<TRSkillChancePopup>(
+      "TRSkillChancePopup", BindWeak([card](Handle<TRSkillChancePopup> popup) { popup->Apply(card); }), this);
+}
+
+// Transcends a hero that has not yet at once, for transcendence tickets.
+void CardMenu::UseTRTicket() {
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card) return;
+  if (card->IsTr || card->TrGrade >= 0) return Toast(GetLocalStr("ALREADY_TR"));
+  if (!card->GetMasterCard()->TRable) return Toast(GetLocalStr("CanNotTR"));
+  if (!user->OnUsing("TRTicket", card->GetMasterCard()->TRTicketRatio, {.listener = Ref<Object>(this)})) return;
+  ShowIfBound(selectedItem->newblink, false);
+  const std::string objectId = card->objectId;
+  ClientUtil::LoadScene<UseTRTicketPopup>(
+      "UseTRTicketPopup", BindWeak([this, card, objectId](Handle<UseTRTicketPopup> popup) {
+        popup->Apply(user, card, BindWeak([this, objectId] {
+                       Send(EPopupMsg::WaitBoxOn);
+                       user->CallCloudFunction("TranscendenceByTRTicket", {{"CardObjectID", objectId}},
+                                               BindWeak([this](const CloudResult& result) {
+                                                 Send(EPopupMsg::WaitBoxOff);
+                                                 if (!result.Succeeded())
+                                                   return ClientUtil::ShowPopupBox(RefusalText(result), this);
+                                                 StartRoutine(OnUseTRTicketComplete(result.reply, false));
+                                               }));
+                     }));
+      }),
+      this);
+}
+
+// A transcended hero a transcendence grade up, for transcendence evolve tickets.
+void CardMenu::UseTREvolveTicket() {
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card) return;
+  if (user->TREvolveTicket < 1) {
+    ClientUtil::ShowPopupBox(GetLocalStr("LABEL_NO_TR_EVOLVE_TICKET"), this);
+    return ShowIfBound(trEvolveTicketBtn, false);
+  }
+  if (card->TrGrade < 0 || card->TrGrade >= card->GetMasterCard()->LvLimit.Count()) return;
+  ShowIfBound(selectedItem->newblink, false);
+  const std::string objectId = card->objectId;
+  const int grade = card->TrGrade;
+  ClientUtil::LoadScene<UseTREvolveTicketPopup>(
+      "UseTREvolveTicketPopup", BindWeak([this, card, objectId, grade](Handle<UseTREvolveTicketPopup> popup) {
+        popup->Apply(user, card, BindWeak([this, objectId, grade] {
+                       Send(EPopupMsg::WaitBoxOn);
+                       // The grade that the player saw: a repeat after a lost answer raises nothing twice.
+                       user->CallCloudFunction("UseTREvolveTicket", {{"CardObjectID", objectId}, {"TrGrade", grade}},
+                                               BindWeak([this](const CloudResult& result) {
+                                                 Send(EPopupMsg::WaitBoxOff);
+                                                 if (!result.Succeeded())
+                                                   return ClientUtil::ShowPopupBox(RefusalText(result), this);
+                                                 StartRoutine(OnUseTRTicketComplete(result.reply, true));
+                                               }));
+                     }));
+      }),
+      this);
+}
+
+// The new card, its stars and the transcendence page for the candidates the tickets brought.
+Routine CardMenu::OnUseTRTicketComplete(Dict data, bool evolveTicket) {
+  if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Top", ScenePopupController::kUnchanged);
+  blocker->SetActive(true);
+  EffectOff();
+  const Ref<CardInfo> shown = SelectedCard();
+  const Ref<CardInfo> after = Util::RecordFrom<CardInfo>(data["UserCardInfo"]);
+  after->UpdateBasicInfo(GetTrSkillIdx(after->ID), false);
+  user->ApplyUpdatedCard(after);
+  Send(EPopupMsg::NewUserInfoReceived, {user});
+  Send(EPopupMsg::CardInfoUpdated, {after});
+  if (!evolveTicket || data.Contains("TrSkillPool"))
+    transcendenceMenu->skillPool = TranscendenceMenu::ParseTrSkillList(data.GetOr("TrSkillPool"));
+  if (!shown || shown->ID != after->ID) co_return;
+  cardManageBox->DisableButtons(0);
+  OnStartEnchant(true);
+  cardManageBox->MovePage(CardManageBoxSpinner::PageType::CardDetail);
+  const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
+  if (viewer)
+    ShowEffect(eff_enchanting, createdEnchanting, viewer->color ? viewer->color->GetNode() : viewer->GetNode());
+  co_await Seconds(1.1f);
+  if (sceneClosed) co_return;
+  ShowIfBound(createdEnchanting, false);
+  if (viewer) ShowEffect(eff_finish, createdFinish, viewer->GetNode());
+  UpdateSelectedCard(user->GetCardInfo(after->ID));
+  co_await Seconds(1.2f);
+  if (sceneClosed) co_return;
+  if (viewer) viewer->PlayAnimation("skill");
+  OnEndEnchant(true);
+  if (data.Contains("Rewards")) {
+    co_await ClientUtil::ShowRewardPopup(this, data["Rewards"].As<List<Value>>(), {}, {},
+                                         BindWeak([this] { Send(EPopupMsg::NewUserInfoReceived); }));
+  }
+  cardManageBox->EnableButtons(0);
+  const Ref<CardInfo> now = SelectedCard();
+  if (now && !now->TrSkillCandidates.Empty()) {
+    ShowTranscendenceMenu(true);
+  } else {
+    ShowCardDetail();
+  }
 }
 
 // Readies the card for transcendence at the server's price: the server draws its first candidates.

@@ -4,10 +4,17 @@
 #include "data/master/master_card.h"
 #include "data/master/master_card_skin.h"
 #include "data/master/master_table.h"
+#include "data/master/master_tr.h"
+#include "data/player/owned_items.h"
 #include "data/player/player_fixture.h"
+#include "features/cards/book/card_book.h"
 #include "features/cards/collection/card_collection.h"
+#include "features/cards/growth/essence_popup.h"
 #include "features/cards/growth/evolve_menu.h"
+#include "features/cards/growth/tr_info_popups.h"
 #include "features/cards/growth/transcendence_menu.h"
+#include "features/cards/myth/myth_card_menu.h"
+#include "features/cards/pieces/card_piece_book.h"
 #include "testing.h"
 
 namespace {
@@ -108,6 +115,55 @@ TEST_F(CardGrowthPagesTest, ARollEndsOnItsOwnSkillAndUsesAShortPoolOnce) {
   for (const auto& skill : pool) EXPECT_EQ(roll.Count([&](const auto& shown) { return shown == skill; }), 1);
   EXPECT_EQ(TrSkillViewer::RollOf(pool, 2, own).Count(), 3);
   EXPECT_EQ(TrSkillViewer::RollOf({}, 15, own).Items(), (std::vector{own}));
+}
+
+// Chances are shares of what may appear for the card at the grade: a skill of chance 0 is listed nowhere.
+TEST_F(CardGrowthPagesTest, TheChanceTableListsSharesByTierAndChanceAtTheGrade) {
+  auto& skills = Tables().MasterTR;
+  skills.Clear();
+  AddRow(skills, "'Tier': 1, 'Chance': 10, 'MaxGrade': 5");
+  AddRow(skills, "'Tier': 1, 'Chance': 30, 'MaxGrade': 5");
+  AddRow(skills, "'Tier': 0, 'Chance': 0, 'MaxGrade': 5");
+  AddRow(skills, "'Tier': 0, 'Chance': 40, 'MinGrade': 3, 'MaxGrade': 5");
+  const Ref<CardInfo> card = Card(AddMasterCard(), "'TrGrade': -1");
+  const auto rows = TRSkillChancePopup::ChanceRows(card, 0);
+  ASSERT_EQ(rows.Count(), 2);
+  EXPECT_EQ(rows[0].chance, "75.0000%") << "the larger chance first within a tier";
+  EXPECT_EQ(rows[1].chance, "25.0000%");
+  EXPECT_EQ(TRSkillChancePopup::ChanceRows(card, 3).Count(), 3) << "a skill of a higher grade joins, first by tier";
+  EXPECT_EQ(TrSkillPopup::SkillsOf(card, 0).Count(), 3) << "the icons list a skill of chance 0 too";
+}
+
+// Small rules of the collector's screens, each where a slip would show.
+TEST_F(CardGrowthPagesTest, RowOrdersCountsAndStepsFollowTheirRules) {
+  EXPECT_EQ(MythCardMenu::SortingOrders(5, 1).Items(), (std::vector{200, 300, 200, 100, 0}));
+  EXPECT_EQ(MythCardMenu::SortingOrders(1, 0).Items(), (std::vector{0}));
+
+  EXPECT_EQ(EssencePopup::StepOf(0.5f, 3), 2) << "1.5 copies round to the even step";
+  EXPECT_EQ(EssencePopup::StepOf(0.25f, 2), 0) << "and 0.5 to 0";
+  EXPECT_EQ(EssencePopup::StepOf(1.f, 10), 10);
+
+  const Ref<MasterCard> master = AddMasterCard("'PieceCount': 10, 'ShowCardPieceBook': true");
+  const auto stack = [&](int count) {
+    const auto pieces = New<UserCardPiece>();
+    pieces->MasterCardID = master->ID;
+    pieces->Count = count;
+    return pieces;
+  };
+  for (const auto& [count, summons] : {std::pair{25, 2}, {9, 0}, {10, 1}, {0, 0}}) {
+    EXPECT_EQ(CardPieceMenu::SummonCount(*stack(count)), summons) << count << " pieces";
+  }
+  const Ref<MasterCard> other = AddMasterCard("'PieceCount': 50");
+  const auto half = New<UserCardPiece>();
+  half->MasterCardID = other->ID;
+  half->Count = 45;
+  user->CardPieces = {stack(10), half, stack(20)};
+  const auto order = CardPieceBook::MyStacks(*user);
+  EXPECT_EQ(order.Select([](const auto& s) { return s->Count; }).Items(), (std::vector{20, 10, 45}))
+      << "the fullest first: 2, 1 and 0.9 of a hero";
+
+  EXPECT_EQ(CardBook::StateEntries(true).Count(), 5) << "every growth state for the player's own heroes";
+  EXPECT_EQ(CardBook::StateEntries(false).Items(), (std::vector{CardBook::StateFilterEnum::NotOwnedCard}));
 }
 
 }  // namespace

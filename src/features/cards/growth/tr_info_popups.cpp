@@ -1,0 +1,188 @@
+#include "features/cards/growth/tr_info_popups.h"
+
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/master/master_tr.h"
+#include "data/master/tier_color.h"
+#include "data/player/user_info.h"
+#include "features/cards/growth/evolve_menu.h"
+#include "features/cards/growth/transcendence_menu.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/app_services.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/optional_widgets.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+const Color kUnseen{0.2f, 0.2f, 0.2f, 1};
+const Color kStarOff{0, 0, 0, 120 / 255.f};
+
+void LightStars(const List<Handle<Sprite>>& stars, int grade, Color off) {
+  for (int i = 0; i < stars.Count(); ++i) stars[i]->SetColor(i <= grade ? Color{1, 1, 1, 1} : off);
+}
+
+}  // namespace
+
+// The skill list.
+
+List<Ref<MasterTR>> TrSkillPopup::SkillsOf(const Ref<CardInfo>& card, int grade) {
+  List<Ref<MasterTR>> skills = MasterTable::Instance().MasterTR.Where(
+      [&](const Ref<MasterTR>& row) { return row && row->Enabled && row->ShowAble(card, grade); });
+  std::stable_sort(skills.Items().begin(), skills.Items().end(),
+                   [](const auto& x, const auto& y) { return x->Tier < y->Tier; });
+  return skills;
+}
+
+void TrSkillPopup::OnCreate() {
+  ScenePopupController::OnCreate();
+  iconTemplate->GetNode()->SetActive(false);
+}
+
+void TrSkillPopup::Apply(const Ref<CardInfo>& card) {
+  ci = card;
+  currentGrade = std::max(card->TrGrade, 0);
+  WriteIfBound(cardName, card->GetCharacterName());
+  UpdateUI();
+}
+
+void TrSkillPopup::OnPlusBtnClicked() {
+  if (currentGrade < kTopGrade) ++currentGrade;
+  UpdateUI();
+}
+
+void TrSkillPopup::OnMinusBtnClicked() {
+  if (currentGrade > 0) --currentGrade;
+  UpdateUI();
+}
+
+void TrSkillPopup::ShowClickedSkill(const Ref<MasterTR>& skill) {
+  if (!skillInfo || !skill) return;
+  skillInfo->SetText("[" + GetTierColorHTML(skill->Tier) + "]" + skill->GetName() + "[-]\n" + GetLocalStr(skill->Desc));
+}
+
+void TrSkillPopup::UpdateUI() {
+  plusBtn->SetInteractable(currentGrade >= 0 && currentGrade < kTopGrade);
+  minusBtn->SetInteractable(currentGrade >= 1 && currentGrade <= kTopGrade);
+  const List<Ref<MasterTR>> skills = SkillsOf(ci, currentGrade);
+  const List<Ref<MasterTR>> exclusive = skills.Where([](const auto& row) { return row->ExclusiveSkill; });
+  const List<Ref<MasterTR>> ordinary = skills.Where([](const auto& row) { return !row->ExclusiveSkill; });
+  exclusiveSkillRoot->SetActive(!exclusive.Empty());
+  currentDetectedSkillCount = 0;
+  const Ref<UserInfo> user = AppServices::CurrentUser();
+  for (const auto& [target, rows] : {std::pair{grid, ordinary}, {exclusiveGrid, exclusive}}) {
+    if (!target) continue;
+    for (const Handle<Node>& child : target->GetNode()->Children()) Destroy(child);
+    for (const Ref<MasterTR>& skill : rows) {
+      const Handle<UIListItemTRSkillSimpleViewer> icon = Instantiate(iconTemplate, target);
+      icon->GetNode()->SetActive(true);
+      icon->GetNode()->SetName("trSkill" + ToText(skill->ID));
+      icon->Apply(skill);
+      const bool seen = user && user->CheckTRHistory(skill->ID);
+      if (seen) ++currentDetectedSkillCount;
+      icon->icon->SetColor(seen ? Color{1, 1, 1, 1} : kUnseen);
+      if (!seen) icon->iconFrame->SetColor({0.3f, 0.3f, 0.3f, 1});
+      icon->SetOnSelectAction(BindWeak([this, skill] { ShowClickedSkill(skill); }));
+    }
+    target->Reposition();
+  }
+  WriteIfBound(countSkill, GetLocalStr("ARENA_TIER_COUNT", false, currentDetectedSkillCount, skills.Count()));
+  for (int i = 0; i < stars.Count(); ++i) stars[i]->SetColor(i <= currentGrade ? Color{1, 1, 1, 1} : kStarOff);
+}
+
+// The chances.
+
+List<TRSkillChancePopup::Row> TRSkillChancePopup::ChanceRows(const Ref<CardInfo>& card, int grade) {
+  List<Ref<MasterTR>> skills = MasterTable::Instance().MasterTR.Where(
+      [&](const Ref<MasterTR>& row) { return row && row->Enabled && row->Chance > 0 && row->ShowAble(card, grade); });
+  std::stable_sort(skills.Items().begin(), skills.Items().end(),
+                   [](const auto& x, const auto& y) { return x->Tier * 100 - x->Chance < y->Tier * 100 - y->Chance; });
+  double total = 0;
+  for (const auto& skill : skills) total += skill->Chance;
+  List<Row> rows;
+  for (const auto& skill : skills) {
+    const std::string colour = "[" + GetTierColorHTML(skill->Tier) + "]";
+    rows.Add({colour + skill->GetName(), colour + GetLocalStr("SCNDT_Tier" + ToText(skill->Tier)) + "[-]",
+              ToText(skill->Rareness), Format("{0:0.0000%}", skill->Chance / total)});
+  }
+  return rows;
+}
+
+void TRSkillChancePopup::Apply(const Ref<CardInfo>& card) {
+  ci = Util::DeepCopy(card);
+  SendToFather(EPopupMsg::ShowBackBtnUILayer, {Ref<Object>(this)});
+  title->SetText(GetLocalStr("LABEL_TR_SKILL_CHANCE_TITLE", false, GetLocalStr(card->GetMasterCard()->Name)));
+  UpdateUI();
+}
+
+void TRSkillChancePopup::AddGrade() {
+  ++ci->TrGrade;
+  UpdateUI();
+}
+
+void TRSkillChancePopup::SubGrade() {
+  --ci->TrGrade;
+  UpdateUI();
+}
+
+void TRSkillChancePopup::UpdateUI() {
+  ci->TrGrade = std::clamp(ci->TrGrade, 0, TrSkillPopup::kTopGrade);
+  const int grade = ci->TrGrade;
+  if (grade == lastUpdateGrade) return;
+  LightStars(stars, grade, starOffColor);
+  if (!dataListBuffer.Contains(grade)) dataListBuffer.Set(grade, ChanceRows(ci, grade));
+  std::string names, tiers, rareness, chances;
+  for (const Row& row : dataListBuffer[grade]) {
+    names += row.name + "[-]\n";
+    tiers += row.tier + "\n";
+    rareness += row.rareness + "\n";
+    chances += row.chance + "\n";
+  }
+  nameColumn->SetText(names);
+  tierColumn->SetText(tiers);
+  rarenessColumn->SetText(rareness);
+  chanceColumn->SetText(chances);
+  lastUpdateGrade = grade;
+}
+
+// The tickets.
+
+void UseTRTicketPopup::Apply(const Ref<UserInfo>& player, const Ref<CardInfo>& card, Callback yes) {
+  user = player;
+  ci = card;
+  yesAction = std::move(yes);
+  const Ref<MasterCard> master = card->GetMasterCard();
+  cardName->SetText(master->GetName());
+  const std::string ticket = evolveTicket ? "TREvolveTicket" : "TRTicket";
+  if (!evolveTicket) {
+    oldLv->SetText(ToText(card->Level));
+    newLv->SetText(ToText(master->MaxLv));
+    EvolveMenu::SetGrade(curGrade, card->Grade, false, false);
+    EvolveMenu::SetGrade(nextGrade, master->LvLimit.Count(), false, false);
+    useCount = master->TRTicketRatio;
+  } else {
+    oldLv->SetText(ToText(card->TrLevel));
+    newLv->SetText(ToText(std::max(master->LvLimit.GetOr(card->TrGrade, master->MaxLv), card->TrLevel)));
+    const auto show = [](const Handle<Node>& row, int last) {
+      const List<Handle<Node>> stars = row->Children();
+      for (int i = 0; i < stars.Count(); ++i) stars[i]->SetActive(i <= last);
+    };
+    show(curGrade, card->TrGrade);
+    show(nextGrade, card->TrGrade + 1);
+    useCount = master->TRTicketRatio * (card->TrGrade + 1);
+  }
+  trTicketCount->SetText(GetLocalStr(evolveTicket ? "LABEL_EVOLVE_MATERIAL" : "LABEL_TR_MATERIAL") + " : " +
+                         GetLocalStr("ItemCountFormat", false, GetLocalStr(ticket), useCount));
+  trTicketCount->SetColor(user->GetCurrency(ticket) >= useCount ? Color{1, 1, 1, 1} : Color{1, 0, 0, 1});
+}
+
+void UseTRTicketPopup::Use() {
+  if (!user->OnUsing(evolveTicket ? "TREvolveTicket" : "TRTicket", useCount, {.listener = Ref<Object>(this)})) return;
+  if (yesAction) yesAction();
+  Close();
+}
