@@ -66,7 +66,15 @@ void EssencePopup::Apply(const Ref<UserInfo>& player, const Handle<MenuCardViewe
   if (viewer->plus) viewer->plus->GetNode()->SetActive(false);
 }
 
+// The card view belongs to the card screen beneath: when that has gone, so does this.
+bool EssencePopup::Lost() {
+  if (cardViewer && cardViewer->ci && dust) return false;
+  if (!sceneClosed && !working) Close();
+  return true;
+}
+
 void EssencePopup::UpdateUI() {
+  if (Lost()) return;
   const Ref<CardInfo> card = cardViewer->ci;
   feedBtn->SetActive(currFeed >= 1);
   poopBtn->SetActive(currPoop >= 1);
@@ -111,7 +119,7 @@ void EssencePopup::PlaySliderSound() {
 }
 
 void EssencePopup::OnFeedSlider() {
-  if (settingSliders || !dust) return;
+  if (settingSliders || Lost()) return;
   currPoop = 0;
   currFeed = StepOf(feedSlider->GetValue(), maxFeedUI);
   UpdateUI();
@@ -119,7 +127,7 @@ void EssencePopup::OnFeedSlider() {
 }
 
 void EssencePopup::OnPoopSlider() {
-  if (settingSliders || !dust) return;
+  if (settingSliders || Lost()) return;
   currFeed = 0;
   currPoop = StepOf(poopSlider->GetValue(), maxPoopUI);
   UpdateUI();
@@ -127,23 +135,28 @@ void EssencePopup::OnPoopSlider() {
 }
 
 void EssencePopup::OnFeedPlus() {
+  if (Lost()) return;
   poopSlider->SetValue(0);
   feedSlider->SetValue(std::min(static_cast<float>(currFeed + 1) / maxFeedUI, 1.f));
 }
 void EssencePopup::OnFeedMinus() {
+  if (Lost()) return;
   poopSlider->SetValue(0);
   feedSlider->SetValue(std::max(static_cast<float>(currFeed - 1) / maxFeedUI, 0.f));
 }
 void EssencePopup::OnPoopPlus() {
+  if (Lost()) return;
   feedSlider->SetValue(0);
   poopSlider->SetValue(std::min(static_cast<float>(currPoop + 1) / maxPoopUI, 1.f));
 }
 void EssencePopup::OnPoopMinus() {
+  if (Lost()) return;
   feedSlider->SetValue(0);
   poopSlider->SetValue(std::max(static_cast<float>(currPoop - 1) / maxPoopUI, 0.f));
 }
 
 void EssencePopup::OnConfirm() {
+  if (Lost()) return;
   if (poopSlider->GetValue() > 0) return Extract();
   if (feedSlider->GetValue() > 0) return Inject();
 }

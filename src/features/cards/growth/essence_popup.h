@@ -77,6 +77,7 @@ class EssencePopup : public ScenePopupController {
   void OnCreate() override;
 
  private:
+  bool Lost();
   void UpdateUI();
   void PlaySliderSound();
   void Extract();

@@ -71,7 +71,7 @@ void CardSkinPopup::ShowSelectedIllustration() {
 
 void CardSkinPopup::OnCenterChanged(Handle<UIListItemBase>, Handle<UIListItemBase> newItem) {
   const auto row = newItem.As<UIListItemCardSkin>();
-  if (!row || !row->GetData()) return;
+  if (!row || !row->GetData() || !cardViewer) return;
   selectedItem = row;
   skinName->SetText(row->GetData()->GetName());
   if (cardMenu && cardMenu->illustrationFullRoot && cardMenu->illustrationFullRoot->IsActive())
@@ -83,6 +83,7 @@ void CardSkinPopup::OnCenterChanged(Handle<UIListItemBase>, Handle<UIListItemBas
 
 void CardSkinPopup::UpdateBtns() {
   if (!selectedItem || !selectedItem->GetData()) return;
+  if (!cardViewer || !cardViewer->ci) return Close();
   const Ref<MasterCardSkin> skin = selectedItem->GetData();
   const Ref<CardInfo> card = Card();
   buySkinBtn->SetActive(false);
@@ -107,6 +108,7 @@ void CardSkinPopup::UpdateBtns() {
 }
 
 void CardSkinPopup::ChangeShowTRSkin() {
+  if (!cardViewer || !cardViewer->ci) return Close();
   const Ref<CardInfo> card = Card();
   const Ref<MasterCardSkin> skin = selectedItem ? selectedItem->GetData() : nullptr;
   if (!card->GetMasterCard()->TRable || (skin && !skin->Img.empty())) return UpdateBtns();
@@ -125,6 +127,7 @@ void CardSkinPopup::ChangeShowTRSkin() {
 }
 
 void CardSkinPopup::ChangeCardSkin() {
+  if (!cardViewer || !cardViewer->ci) return Close();
   if (!selectedItem || !selectedItem->GetData()) return;
   const Ref<CardInfo> card = Card();
   const std::string objectId = card->objectId;
@@ -154,6 +157,7 @@ void CardSkinPopup::ChangeCardSkin() {
 }
 
 void CardSkinPopup::BuyCardSkin() {
+  if (!cardViewer || !cardViewer->ci) return Close();
   if (!selectedItem || !selectedItem->GetData() || !selectedItem->GetData()->Price) return;
   const Ref<MasterCardSkin> skin = selectedItem->GetData();
   ClientUtil::ShowYesNoPopupBox(
