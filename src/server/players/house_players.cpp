@@ -69,6 +69,7 @@ void HousePlayers::Start() {
       Call(member, "SetStatusMsg", {{"msgText", entry.Get("StatusMsg").ToString()}});
     }
     Call(member, "FetchUserMail", {{"TimeZoneOffset", 0}});  // seen now, so that searches and lists put them first
+    member.lead = members_.Count() % 3;
     members_.Add(std::move(member));
   }
 }
@@ -119,8 +120,10 @@ void HousePlayers::FightRaids(const Member& member, const std::string& playerId)
     if (!start.IsMap() || !start.Contains("BattleSeed")) return;
     auto engine = New<GameMaster>(GameMaster::GenerateBattleStatus(Util::RecordFrom<BattleSeed>(start["BattleSeed"])));
     engine->Action(New<UserAction>("GameStart", 0));
-    for (int blow = 0; blow < kRaidBlows && engine->IsUserAlive() && !engine->battleStatus->Clear; ++blow) {
-      if (!engine->Action(New<UserAction>("Attack", 0))) break;
+    // Each leads with a slot of its own, as players' hands differ.
+    const int lead = member.lead;
+    for (int blow = 0; blow < kRaidBlows && engine->IsUserAlive() && !engine->battleStatus->IsOver; ++blow) {
+      if (!engine->Action(New<UserAction>("Attack", lead)) && !engine->Action(New<UserAction>("Attack", 0))) break;
     }
     const Ref<BattleSnapShot> end = engine->battleStatus;
     Call(member, "RaidEnd",

@@ -22,6 +22,7 @@ class HousePlayers {  // [no-reflect]
     std::string playerId;
     std::string token;
     bool befriends = false;  // asks new players, or only answers them
+    int lead = 0;            // the slot its raid battles lead with
   };
 
   void Start();

@@ -7,6 +7,7 @@
 #include "data/player/user_info.h"
 #include "features/modes/raid/enter_raid.h"
 #include "features/modes/raid/raid_pass.h"
+#include "features/modes/raid/raid_rank_popup.h"
 #include "features/modes/raid/raid_result.h"
 #include "features/modes/raid/raid_reward.h"
 #include "features/modes/raid/raid_select_card.h"
@@ -143,7 +144,7 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   driver->WaitUntil([&] { return TheRaid()->OpenToFriends; }, "the raid open to friends");
   ReopenPage();
   EXPECT_GT(Detail()->records.Count(), 1) << "the friends have fought";
-  EXPECT_LT(TheRaid()->CurrentHP, afterFirst) << "and their blows count";
+  EXPECT_LE(TheRaid()->CurrentHP, afterFirst);
   Shot("raid-page-friends");
 
   Fight("raid-second", true);
@@ -153,6 +154,11 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   }
   ReopenPage();
   ASSERT_LE(TheRaid()->CurrentHP, 0) << "the boss has fallen";
+  double friends = 0;
+  for (const auto& record : Detail()->records) {
+    if (record->GameUserObjectID != Player()->objectId) friends += record->AccDamage;
+  }
+  EXPECT_GT(friends, 0) << "the friends' blows counted";
 
   // The rewards.
   driver->WaitFor("claim");
@@ -171,10 +177,22 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   EXPECT_GT(Player()->Gold, gold);
   EXPECT_TRUE(driver->IsVisible("RaidUserList/taken"));
 
-  // The pass counted the battles: its first step is claimed.
+  // The season's ranking holds the player's hardest hit on the boss.
+  const auto onHub = [] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); };
   driver->Back();
-  driver->WaitUntil([] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); },
-                    "the hub");
+  driver->WaitUntil(onHub, "the hub");
+  Tap("rank");
+  driver->WaitUntil([] { return Scenes::Find<RaidRankPopup>() && Scenes::Find<RaidRankPopup>()->IsActiveInScene(); },
+                    "the ranking");
+  Tap(Format("{0}", TheRaid()->MonsterID));  // the boss's tab
+  driver->WaitFor("myRankRow");
+  driver->Wait(1);
+  Shot("raid-rank");
+  EXPECT_EQ(Scenes::Find<RaidRankPopup>()->myRankRow->record->OwnerID, Player()->objectId);
+  driver->Back();
+  driver->WaitUntil(onHub, "the hub again");
+
+  // The pass counted the battles: its first step is claimed.
   Tap("pass");
   driver->WaitFor("passClaim");
   driver->Wait(1);
