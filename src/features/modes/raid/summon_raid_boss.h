@@ -37,6 +37,7 @@ class RaidBossElt : public Component {
   void UpdateMonsterImage(bool dark);
   Routine UpdateEventTimer(Ref<EnchantEvent> event);
   void OnClick();
+  void Choose() { OnClick(); }  // the button's handler: a Button's own OnClick would answer "OnClick" itself
   void SetSelected(bool shown);
 };
 
@@ -50,6 +51,7 @@ class RaidLevelElt : public Component {
 
   void Apply(const Ref<MasterRaid>& row);
   void OnClick();
+  void Choose() { OnClick(); }  // the button's handler: a Button's own OnClick would answer "OnClick" itself
 };
 
 // "SummonRaidBoss": a boss of the running season and a level; what the boss is at that level, what summoning it costs

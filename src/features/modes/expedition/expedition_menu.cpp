@@ -1,0 +1,810 @@
+#include "features/modes/expedition/expedition_menu.h"
+
+#include <random>
+
+#include "app/world_map/world_map.h"
+#include "battle/model/card_info.h"
+#include "battle/view/results/reward_list.h"
+#include "battle/view/results/three_card_picker.h"
+#include "battle/view/widgets/win_lose.h"
+#include "core/math_util.h"
+#include "core/record_copy.h"
+#include "core/server_clock.h"
+#include "core/services/sound_manager.h"
+#include "core/services/textures.h"
+#include "core/time_text.h"
+#include "data/master/const_value.h"
+#include "data/master/expedition_rules.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_table.h"
+#include "data/master/outpost_rules.h"
+#include "data/master/rank_reward_data.h"
+#include "data/player/battle_setting.h"
+#include "data/player/expedition_records.h"
+#include "data/player/reward_data.h"
+#include "data/player/user_info.h"
+#include "features/modes/stages/chapter_panels.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/resources.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/characters/character_manager.h"
+#include "ui/framework/characters/sprite_animation.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/results/user_level_up.h"
+
+namespace {
+
+constexpr const char* kMaxMark = "[FF0000]MAX[-]";
+constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
+constexpr int kRefreshSeconds = 600;
+constexpr float kHitDelay = 0.2f;
+constexpr float kDeathDelay = 0.3f;
+constexpr float kCheerDelay = 0.7f;
+
+float Between(float low, float high) { return Lerp(low, high, static_cast<float>(Util::RandomUnit())); }
+
+Handle<SpriteAnimation> MakeFigure(const std::string& img, const Handle<Node>& root, Vec3 at, float scale, bool right) {
+  const Handle<SpriteAnimation> figure = CharacterManager::Instance()->CreateCharacter(img);
+  if (!figure) return figure;
+  figure->GetNode()->SetParent(root);
+  ClientUtil::InitTransform(figure->GetNode());
+  figure->GetNode()->SetWorldPosition(at);
+  figure->GetNode()->SetLocalScale(scale);
+  figure->SetDirection(right);
+  figure->SimpleShadowOn({75, 30, 0});
+  figure->GetNode()->SetLayerWithChildren(root->Layer());
+  return figure;
+}
+
+void PlayIdleAtOwnPace(const Handle<SpriteAnimation>& figure) {
+  figure->PlayIdle("stand");
+  if (const auto idle = figure->GetCurAnimState()) idle->SetSpeed(Between(0.9f, 1.1f));
+}
+
+// A place faces right when a picture under it is drawn mirrored.
+bool FacesRight(const Handle<Node>& place) {
+  for (const Handle<BasicSprite>& picture : place->GetAllInChildren<BasicSprite>(Search::WithInactive)) {
+    if (picture->flip == Flip::Horizontally || picture->flip == Flip::Both) return true;
+  }
+  return false;
+}
+
+bool AtLimit(const UserInfo& player, const std::string& type) {
+  const Ref<ConstValue> values = MasterTable::Const();
+  if (type == "SoulStone") return player.SoulStone >= values->MaxSoulStone;
+  if (type == "DarkPiece") return player.DarkPiece >= values->MaxDarkPiece;
+  if (type == "Rune" || type == "RandomRune") return player.allRunes.Count() >= player.RuneInvenSize;
+  return false;
+}
+
+std::string TooltipOf(const std::string& type) {
+  if (type == "CardPiece") return "TOOLTIP_MONSTER_CARD_PIECE";
+  if (type.starts_with("EquipEnchantScroll")) return "TOOLTIP_EQUIPENCHANTSCROLL";
+  return "";
+}
+
+double ItemAmount(const List<Dict>& items, const std::string& type) {
+  for (const Dict& item : items) {
+    if (item.GetOr("ItemType").ToString() == type) return item.GetOr("ItemAmount", 0).To<double>();
+  }
+  return 0;
+}
+
+Handle<ItemBox> BoxAt(List<Handle<ItemBox>>& boxes, int index, const Handle<ItemBox>& original,
+                      const Handle<LayoutContainer>& grid) {
+  while (boxes.Count() <= index) boxes.Add(Instantiate(original, grid));
+  return boxes[index];
+}
+
+}  // namespace
+
+// ---- The make-believe battle ----
+
+namespace ExpeditionScene {
+
+List<Ref<CardInfo>> DeckHeroes(const UserInfo& player, const List<int>& cardList) {
+  List<Ref<CardInfo>> heroes;
+  for (const int id : cardList) {
+    const Ref<CardInfo> card = player.GetCardInfo(id);
+    if (card && !card->GetMasterCard()->Img.starts_with("Monsters")) heroes.Add(card);
+  }
+  return Util::Randomize(heroes);
+}
+
+List<Ref<MasterMonster>> MonsterPool(const MasterOutpost& chapter) {
+  const MasterTable& tables = MasterTable::Instance();
+  List<Ref<MasterMonster>> pool;
+  for (const int dungeonID : chapter.Dungeons) {
+    const Ref<MasterOutpostDungeon> dungeon = tables.MasterOutpostDungeon.GetOr(dungeonID);
+    if (!dungeon) continue;
+    for (const List<int>& stage : dungeon->Stage) {
+      for (const int id : stage) {
+        const Ref<MasterMonster> monster = tables.MasterMonster.GetOr(id);
+        if (monster && id != chapter.BossID && !pool.Contains(monster)) pool.Add(monster);
+      }
+    }
+  }
+  return pool;
+}
+
+Heroes PlaceHeroes(const List<Ref<CardInfo>>& heroes, const List<int>& cardList, const Handle<Node>& places,
+                   const Handle<Node>& root) {
+  Heroes placed;
+  for (int i = 0; i < heroes.Count(); ++i) {
+    const Handle<Node> place = places->Find(ToText(i + 1));
+    if (!place) break;
+    const bool right = FacesRight(place);
+    const Vec2 jitter = Vec2{Between(-1, 1), Between(-1, 1)} * 0.01f;
+    const Vec3 at = place->WorldPosition() + Vec3{jitter.x, jitter.y, 0};
+    const Ref<MasterCard> card = heroes[i]->GetMasterCard();
+    auto hero = std::make_shared<ExpeditionChar>();
+    hero->charAnim = MakeFigure(card->Img, root, at, card->ImageScale, right);
+    if (!hero->charAnim) continue;
+    PlayIdleAtOwnPace(hero->charAnim);
+    hero->monPos = place->Find("Monster");
+    hero->monRegenPos = place->Find("Regen");
+    hero->monIsRight = !right;
+    hero->delay = Between(0, 2.5f);
+    const int slot = cardList.IndexOf(heroes[i]->ID);
+    hero->charElement = EnumName(static_cast<CardAttribute>(std::max(slot, 0) / 9));
+    placed.Add(hero);
+  }
+  placed.Sort([](const std::shared_ptr<ExpeditionChar>& a, const std::shared_ptr<ExpeditionChar>& b) {
+    return a->charAnim->GetNode()->WorldPosition().y > b->charAnim->GetNode()->WorldPosition().y;
+  });
+  for (int i = 0; i < placed.Count(); ++i) placed[i]->charAnim->SetSort(200 * (i + 1));
+  return placed;
+}
+
+void Step(const std::shared_ptr<ExpeditionChar>& hero, const List<Ref<MasterMonster>>& pool, const Handle<Node>& root,
+          float delta, Component& owner, const std::function<void(ExpeditionChar&)>& onDefeat) {
+  if (hero->delay > 0) {
+    hero->delay -= delta;
+    return;
+  }
+  if (!hero->monAnim) {
+    if (pool.Empty() || !hero->monRegenPos || !hero->monPos) return;
+    const Ref<MasterMonster> monster = pool[Util::RandomInt() % pool.Count()];
+    hero->monAnim =
+        MakeFigure(monster->Img, root, hero->monRegenPos->WorldPosition(), monster->ScaleOnGameView, hero->monIsRight);
+    if (!hero->monAnim) return;
+    hero->monAnim->SetSort(hero->charAnim->minSortOrder - 100);
+    hero->monAnim->PlayAnimation("walk", true);
+    if (hero->monAnim->GetCurAnimName() != "walk") PlayIdleAtOwnPace(hero->monAnim);
+    const Handle<SpriteAnimation> walker = hero->monAnim;
+    Tween::MoveWorld(walker, hero->monPos->WorldPosition(), 3).OnComplete([walker] {
+      if (walker) walker->PlayIdle("stand");
+    });
+    hero->delay = 3;
+    hero->monHP = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(monster->HPPerLevel)) * Between(0.8f, 1.2f)));
+    hero->droppedItem = false;
+    return;
+  }
+  hero->charAnim->PlayAnimation("attack", true);
+  const Handle<SpriteAnimation> target = hero->monAnim;
+  const std::weak_ptr<ExpeditionChar> kept = hero;
+  Component* timer = &owner;
+  owner.After(kHitDelay, [target, kept, onDefeat, timer] {
+    const std::shared_ptr<ExpeditionChar> self = kept.lock();
+    if (!target || !self) return;
+    target->PlayAnimation("damage", true);
+    if (const Handle<Node> spark = Resources::Spawn("ParticleEffect/" + self->charElement + "HitSmall", target)) {
+      spark->SetLayerWithChildren(target->GetNode()->Layer());
+    }
+    if (--self->monHP >= 1 || self->monAnim != target) return;
+    onDefeat(*self);
+    timer->After(kDeathDelay, [target, kept] {
+      if (!target) return;
+      target->Die(1);
+      DestroyAfter(target->GetNode(), 2);
+      const std::shared_ptr<ExpeditionChar> self = kept.lock();
+      if (self && self->monAnim == target) {
+        self->monAnim = {};
+        self->delay = Between(0, 2.5f);
+      }
+    });
+  });
+  if (hero->feverCount < 1 && Util::RandomUnit() < 0.1) hero->feverCount = 10 + Util::RandomInt() % 5;
+  if (hero->feverCount < 1) {
+    hero->delay = Between(1, 2);
+  } else {
+    hero->delay = Between(0.2f, 0.3f);
+    hero->feverCount -= 1;
+  }
+}
+
+void Clear(Heroes& heroes) {
+  for (const std::shared_ptr<ExpeditionChar>& hero : heroes) {
+    if (hero->monAnim) Destroy(hero->monAnim->GetNode());
+    if (hero->charAnim) Destroy(hero->charAnim->GetNode());
+  }
+  heroes.Clear();
+}
+
+std::string AmountText(double amount) {
+  if (amount >= 1) return ToText(static_cast<int64_t>(amount));
+  int digits = 1;
+  double scaled = amount;
+  for (int step = 0; step < 9; ++step) {
+    scaled *= 10;
+    if (scaled >= 1) {
+      digits = std::max(step, 1);
+      break;
+    }
+  }
+  return Format("{0:0." + std::string(digits, '#') + "%}", amount);
+}
+
+}  // namespace ExpeditionScene
+
+// ---- A dropped item ----
+
+Vec3 ExpeditionDropItem::ControlPoint(Vec3 drop, Vec3 target, float power, float along) {
+  const Vec3 way = target - drop;
+  Vec3 control = drop + way * std::clamp(along, 0.0f, 1.0f);
+  const float side = drop.x < target.x ? -1.0f : 1.0f;
+  control.x += side * way.y * power;
+  control.y += -side * way.x * power;
+  return control;
+}
+
+void ExpeditionDropItem::Init(Vec3 start, Vec3 target, int sortingOrder) {
+  startPos = start;
+  targetPos = target;
+  (void)sortingOrder;  // an interface sprite is drawn in the order of the panel's children
+  SetActive(true);
+  ClientUtil::InitTransform(GetNode());
+  GetNode()->SetLocalPosition(startPos);
+  float x = Between(startVelMinX, startVelMaxX);
+  if (Util::RandomUnit() > 0.5) x = -x;
+  rigid->isKinematic = false;
+  rigid->velocity = {x, Between(startVelMinY, startVelMaxY), 0};
+}
+
+void ExpeditionDropItem::OnFixedStep() {
+  if (!rigid || rigid->isKinematic || flying || GetNode()->LocalPosition().y >= startPos.y) return;
+  const Vec3 velocity = rigid->velocity;
+  if (std::fabs(velocity.y) <= 0.3f) {
+    rigid->isKinematic = true;
+    rigid->velocity = {};
+    flying = true;
+    StartRoutine(GoToInven());
+    return;
+  }
+  rigid->velocity = {velocity.x * bouncinessX, std::fabs(velocity.y * bouncinessY), 0};
+  bouncinessX *= bouncinessDecrease;
+  bouncinessY *= bouncinessDecrease;
+}
+
+Routine ExpeditionDropItem::GoToInven() {
+  co_await Seconds(Between(expeditionDropAcqDelayMinS, expeditionDropAcqDelayMaxS));
+  const Vec3 drop = GetNode()->WorldPosition();
+  const Vec3 control = ControlPoint(drop, targetPos, curvePower, curvePosValue);
+  for (float elapsed = 0; elapsed < expeditionDropAcqDur; elapsed += FrameClock::Delta()) {
+    const float t = std::clamp(elapsed / expeditionDropAcqDur, 0.0f, 1.0f);
+    GetNode()->SetWorldPosition(Lerp(Lerp(drop, control, t), Lerp(control, targetPos, t), t));
+    co_await NextFrame();
+  }
+  GetNode()->SetWorldPosition(targetPos);
+  if (onDestroyAction) onDestroyAction();
+  Destroy(GetNode());
+}
+
+// ---- The free expedition's menu ----
+
+bool ExpeditionMenu::CanOnNoti(const UserInfo& player) {
+  if (!player.FreeExpeditionInfo) return false;
+  return player.FreeExpeditionInfo->GetAccTime().TotalMinutes() >=
+         MasterTable::Const()->FreeExpeditionData->NotiActiveMinutes;
+}
+
+Ref<MasterOutpost> ExpeditionMenu::ShownChapter(const UserInfo& player) {
+  const auto& chapters = MasterTable::Instance().MasterOutpost;
+  const DateTime now = Util::GetServerTime();
+  std::mt19937 random(static_cast<uint32_t>(now.Hour() - player.FreeExpeditionInfo->StartTime.Hour()));
+  const int reached = player.GetLastOutpostID(0, true);
+  const int index = reached > 0 ? static_cast<int>(random() % static_cast<uint32_t>(reached)) : 0;
+  return chapters.GetOr(index, chapters.First());
+}
+
+void ExpeditionMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
+  GameModMenu::Init(player, record, locked);
+  rewardsWidget->SetActive(false);
+  charPos->SetActive(false);
+  finishedCharPos->SetActive(false);
+  rewardTemplate->SetActive(false);
+  if (dropItemTemplate) dropItemTemplate->SetActive(false);
+  if (father) SendToFather(EPopupMsg::TopBarExtra, {true, List<Value>{"SoulStone", "DarkPiece"}});
+  const int hours = MasterTable::Const()->FreeExpeditionData->MaxRewardMinutes / 60;
+  for (const Handle<Label>& label : {maxTimeLabel, maxTimeLabelOnMax}) {
+    if (label) label->SetText(ClientUtil::GetLocalStr("CODE_HOUR", false, hours));
+  }
+  if (worldMap) {
+    if (const Handle<GameContentToken> token = worldMap->FindToken("Expedition"); token && token->focused) {
+      const List<Handle<Node>> children = token->focused->Children();
+      if (!children.Empty()) scaleEffectTarget = children.First();
+    }
+  }
+  UpdateUI();
+}
+
+void ExpeditionMenu::UpdateUI() {
+  const Ref<FreeExpeditionInfo> expedition = user->FreeExpeditionInfo;
+  if (!expedition) return;
+  finished = expedition->GetAccTime().TotalMinutes() >= MasterTable::Const()->FreeExpeditionData->MaxRewardMinutes;
+  for (const Handle<Node>& shown : finishedActiveObjects) shown->SetActive(finished);
+  for (const Handle<Node>& hidden : finishedInActiveObjects) hidden->SetActive(!finished);
+  remainUpdateTimerRoot->SetActive(!finished);
+  UpdateRewards();
+  StopRoutine("UpdateBattleUI");
+  StartRoutine(UpdateBattleUI(), "UpdateBattleUI");
+  StopRoutine("UpdateTimer");
+  StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+void ExpeditionMenu::UpdateRewards() {
+  const Ref<FreeExpeditionInfo> expedition = user->FreeExpeditionInfo;
+  lastRewardUpdateTime = Util::GetServerTime();
+  const Ref<MasterFreeExpeditionReward> row = expedition->GetFreeExpeditionRewardData();
+  const List<Ref<GeneralReward>> rewards = expedition->GetAcquirableRewards();
+  noRewardLabel->SetActive(rewards.Empty());
+  for (int i = 0; i < std::max(rewards.Count(), createdItems.Count()); ++i) {
+    const Handle<ItemBox> box = BoxAt(createdItems, i, rewardTemplate, rewardGrid);
+    box->SetActive(i < rewards.Count());
+    if (i >= rewards.Count()) continue;
+    const Ref<GeneralReward>& reward = rewards[i];
+    box->SetBox(reward);
+    if (box->gemImg) box->gemImg->SetColor(Color{1, 1, 1, 1});
+    if (AtLimit(*user, reward->RewardType)) {
+      box->gemNum->SetText(kMaxMark);
+      if (box->gemImg) box->gemImg->SetColor(kGrey);
+    }
+    if (const std::string key = TooltipOf(reward->RewardType); !key.empty() && box->tooltip) {
+      box->tooltip->TOOLTIP_STRING = key;
+      box->tooltip->SetEnabled(true);
+    }
+  }
+  goldPerHour->SetText(Format("+{0}/h", FloorToInt(ItemAmount(row->Items, "Gold"))));
+  cardExpPerHour->SetText(Format("+{0}/h", FloorToInt(ItemAmount(row->Items, "CardExp"))));
+  if (rewardTopGrid) rewardTopGrid->Reposition();
+  rewardGrid->Reposition();
+  if (rewardsWidget->IsActive()) {
+    rewardsWidget->SetActive(false);
+    rewardsWidget->SetActive(true);
+  }
+}
+
+Routine ExpeditionMenu::UpdateTimer() {
+  if (finished) {
+    UpdateTimerText();
+    co_return;
+  }
+  for (int seconds = 0;; ++seconds) {
+    UpdateTimerText();
+    if (seconds >= kRefreshSeconds) {
+      UpdateRewards();
+      seconds = 0;
+    }
+    co_await RealSeconds(1);
+    finished = user->FreeExpeditionInfo->GetAccTime().TotalMinutes() >=
+               MasterTable::Const()->FreeExpeditionData->MaxRewardMinutes;
+    if (finished) {
+      UpdateUI();
+      co_return;
+    }
+  }
+}
+
+void ExpeditionMenu::UpdateTimerText() {
+  const Ref<FreeExpeditionInfo> expedition = user->FreeExpeditionInfo;
+  const Ref<FreeExpeditionData> pace = MasterTable::Const()->FreeExpeditionData;
+  const TimeSpan gathered = expedition->GetAccTime();
+  const int hours = static_cast<int>(gathered.TotalHours());
+  // The time in hours, minutes and seconds once: the short form of the same span would only repeat it.
+  timeLabel->SetText(ClientUtil::GetLocalStr(
+      "LABEL_ACCUMULATE_TIME", false,
+      ClientUtil::GetLocalStr("REMAINING_TIME_HOUR", false, hours, gathered.Minutes(), gathered.Seconds())));
+  const TimeSpan untilClaim = expedition->StartTime.AddMinutes(pace->MinRewardMinutes) - Util::GetServerTime();
+  const bool waiting = untilClaim.ticks > 0;
+  remainMinTimeLabel->SetText(ClientUtil::GetRemainTimeStr(untilClaim));
+  remainMinTimeLabel->SetActive(waiting);
+  claimRewardBtn->SetEnabled(!waiting);
+  if (claimBtnSprite) {
+    claimBtnSprite->SetColor(waiting || expedition->GetAcquirableRewards().Empty() ? kGrey : Color{1, 1, 1, 1});
+  }
+  timeProgress->SetValue(static_cast<float>(gathered.TotalMinutes() / pace->MaxRewardMinutes), false);
+  rewardableNoti->SetActive(CanOnNoti(*user));
+  if (!remainUpdateTimerRoot->IsActive()) return;
+  TimeSpan next = lastRewardUpdateTime.AddMinutes(1) - Util::GetServerTime();
+  if (next.ticks < 0) next = {};
+  remainUpdateRewardTimer->SetText(ClientUtil::GetLocalStr(
+      "REMAINING_TIME_HOUR", false, static_cast<int>(next.TotalHours()), next.Minutes(), next.Seconds()));
+  if (rewardsWidget->IsActive() && next.TotalSeconds() < 1) UpdateRewards();
+}
+
+Routine ExpeditionMenu::UpdateBattleUI() {
+  if (const Ref<MasterOutpost> chapter = ShownChapter(*user)) {
+    chapterInfo->Apply(chapter);
+    chapterCountLabel->SetText(
+        ClientUtil::GetLocalStr("LABEL_EXPEDITION_CHAPTER_COUNT", false, user->FreeExpeditionInfo->ClearChapterCount));
+    InitCharacters();
+    dungeonMonsters = ExpeditionScene::MonsterPool(*chapter);
+  }
+  while (!finished) {
+    for (const std::shared_ptr<ExpeditionChar>& hero : ExpeditionScene::Heroes(createdChars)) {
+      ExpeditionScene::Step(hero, dungeonMonsters, charRoot, FrameClock::Delta(), *this,
+                            [self = Handle<ExpeditionMenu>(this)](ExpeditionChar& fallen) {
+                              if (self) self->DropItemBox(fallen);
+                            });
+    }
+    co_await NextFrame();
+  }
+}
+
+void ExpeditionMenu::InitCharacters() {
+  ExpeditionScene::Clear(createdChars);
+  const Ref<FreeExpeditionInfo> expedition = user->FreeExpeditionInfo;
+  const List<int>& cardList = expedition->BattleSetting ? expedition->BattleSetting->CardList : List<int>();
+  createdChars = ExpeditionScene::PlaceHeroes(ExpeditionScene::DeckHeroes(*user, cardList), cardList,
+                                              finished ? finishedCharPos : charPos, charRoot);
+  finishedBox->SetActive(finished);
+  if (!finished) return;
+  After(kCheerDelay, [this] {
+    if (sceneClosed) return;
+    for (const std::shared_ptr<ExpeditionChar>& hero : createdChars) {
+      if (hero->charAnim) hero->charAnim->PlayAnimation("win", true);
+    }
+  });
+}
+
+void ExpeditionMenu::DropItemBox(ExpeditionChar& hero) {
+  if (hero.droppedItem || !dropItemTemplate || !hero.monAnim) return;
+  hero.droppedItem = true;
+  const int count =
+      expeditionDropCountMin + Util::RandomInt() % std::max(expeditionDropCountMax - expeditionDropCountMin, 1);
+  const Handle<ExpeditionMenu> self = this;
+  for (int i = 0; i < count; ++i) {
+    const Handle<ExpeditionDropItem> item = Instantiate(dropItemTemplate, dropItemPanel);
+    const Vec3 from = dropItemPanel->ToLocal(hero.monAnim->GetNode()->WorldPosition());
+    item->Init(from, rewardsWidget->GetNode()->WorldPosition(), hero.charAnim->minSortOrder + 50);
+    item->onDestroyAction = [self] {
+      if (self) self->dropMoveTargetScale += self->dropTargetScaleIncrease / (self->dropMoveTargetScale * 3);
+    };
+  }
+}
+
+void ExpeditionMenu::OnFixedStep() {
+  if (std::fabs(dropMoveTargetScale - 1) < 0.001f) return;
+  dropMoveTargetScale = std::clamp(dropMoveTargetScale - dropTargetScaleDecrease, 1.0f, 1.3f);
+  if (scaleEffectTarget) scaleEffectTarget->SetLocalScale(dropMoveTargetScale);
+}
+
+void ExpeditionMenu::ShowRewardedInfo() {
+  rewardsWidget->SetActive(true);
+  UpdateRewards();
+}
+
+void ExpeditionMenu::CloseRewardedInfo() { rewardsWidget->SetActive(false); }
+
+void ExpeditionMenu::EndExpedition() {
+  const List<Ref<GeneralReward>> rewards = user->FreeExpeditionInfo->GetAcquirableRewards();
+  if (rewards.Empty())
+    return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("TOAST_EXPEDITION_NO_REWARD")});
+  const auto has = [&](const std::string& type) {
+    return rewards.Any([&](const Ref<GeneralReward>& reward) { return reward->RewardType == type; });
+  };
+  const Handle<ExpeditionMenu> self = this;
+  const auto checkRunes = [self, runes = has("Rune")] {
+    if (!self) return;
+    if (runes && AtLimit(*self->user, "Rune")) {
+      return ClientUtil::ShowConfirmDungeonPopup(self->user, self, "Rune", [self] {
+        if (self) self->OpenResult(-1);
+      });
+    }
+    self->OpenResult(-1);
+  };
+  if (has("SoulStone") && AtLimit(*user, "SoulStone")) {
+    return ClientUtil::ShowConfirmDungeonPopup(user, this, "SoulStone", checkRunes);
+  }
+  checkRunes();
+}
+
+void ExpeditionMenu::OpenResult(int saveIndex) {
+  ClientUtil::LoadScene<ExpeditionResult>(
+      "ExpeditionResult",
+      [player = user, saveIndex](Handle<ExpeditionResult> result) {
+        result->saveBattleSettingIndex = saveIndex;
+        result->Init(player);
+      },
+      this);
+}
+
+void ExpeditionMenu::ShowExpeditionSettingPopup() {
+  ClientUtil::LoadScene<ExpeditionSettingPopup>(
+      "ExpeditionSettingPopup",
+      [player = user, self = Handle<ExpeditionMenu>(this)](Handle<ExpeditionSettingPopup> popup) {
+        popup->Init(player, self);
+      },
+      this);
+}
+
+void ExpeditionMenu::OnSaveExpeditionSetting(int settingIndex) {
+  if (settingIndex == -1 || settingIndex == user->FreeExpeditionInfo->BattleSettingIndex) return;
+  OpenResult(settingIndex);
+}
+
+void ExpeditionMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case UserInfoUpdated:
+    case NewUserInfoReceived:
+      if (!sceneClosed) UpdateUI();
+      break;
+    case Opened:
+      if (senderName == "ExpeditionResult" && !finished) {
+        finished = true;
+        InitCharacters();
+      }
+      // The figures are drawn by their own order, above any screen: they wait behind what opens over the menu.
+      charRoot->SetActive(false);
+      break;
+    case Closed:
+      if (senderName == "ExpeditionResult") finished = false;
+      if (GetPopups().Empty()) charRoot->SetActive(true);
+      break;
+    case GoToWorldMap: Close(); break;
+    default: break;
+  }
+}
+
+void ExpeditionMenu::Close() {
+  GameModMenu::Close();
+  dropMoveTargetScale = 1;
+  if (scaleEffectTarget) scaleEffectTarget->SetLocalScale(1);
+  if (father) SendToFather(EPopupMsg::TopBarExtra, {false});
+}
+
+// ---- The token ----
+
+void ExpeditionToken::OnCreate() {
+  GameContentToken::OnCreate();
+  if (timer) timer->SetActive(false);
+}
+
+void ExpeditionToken::UpdateUserData(const Ref<UserInfo>& player) {
+  GameContentToken::UpdateUserData(player);
+  const double minutes = player->FreeExpeditionInfo ? player->FreeExpeditionInfo->GetAccTime().TotalMinutes() : 0;
+  if (notiIcon) notiIcon->SetActive(!IsLocked() && ExpeditionMenu::CanOnNoti(*player));
+  if (maxRewardNoti) {
+    maxRewardNoti->SetActive(!IsLocked() && minutes >= MasterTable::Const()->FreeExpeditionData->MaxRewardMinutes);
+  }
+  if (timer) timer->SetActive(false);
+}
+
+void ExpeditionToken::OnClick() {
+  if (NeedsFirstExpedition()) return StartFirst([this] { GameContentToken::OnClick(); });
+  GameContentToken::OnClick();
+}
+
+void ExpeditionToken::OpenExpedition() {
+  if (NeedsFirstExpedition()) return StartFirst([this] { OpenMode(); });
+  OpenMode();
+}
+
+bool ExpeditionToken::NeedsFirstExpedition() const {
+  const Ref<UserInfo> player = AppServices::CurrentUser();
+  const Ref<FreeExpeditionInfo> held = player ? player->FreeExpeditionInfo : nullptr;
+  return !IsLocked() && player && (!held || held->RewardsByTime.Empty());
+}
+
+void ExpeditionToken::StartFirst(std::function<void()> then) {
+  AppServices::Get().WaitBoxOn();
+  const Handle<ExpeditionToken> self = this;
+  AppServices::CurrentUser()->CallCloudFunction("InitFreeExpedition", {}, [self, then](const CloudResult& result) {
+    AppServices::Get().WaitBoxOff();
+    if (!self) return;
+    if (!result.Succeeded()) return AppServices::Get().Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+    then();
+  });
+}
+
+// ---- The result ----
+
+void ExpeditionResult::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(EPopupMsg::FFMode, {true});
+  oriBGM = SoundManager::Instance()->GetCurMusicClipName();
+}
+
+void ExpeditionResult::Close() {
+  ScenePopupController::Close();
+  SendToFather(EPopupMsg::FFMode, {false});
+  SendToFather(EPopupMsg::NewUserInfoReceived, {});
+  if (!oriBGM.empty()) SoundManager::Instance()->PlayMusic(oriBGM, true);
+}
+
+void ExpeditionResult::Init(const Ref<UserInfo>& player) {
+  user = player;
+  StartRoutine(Show(), "Show");
+}
+
+Routine ExpeditionResult::Show() {
+  const Ref<FreeExpeditionInfo> free = user->FreeExpeditionInfo;
+  const Ref<ExpeditionInfo> away = user->ExpeditionInfo;
+  const Ref<BattleSetting> deck = timed ? away->BattleSetting : free->BattleSetting;
+  rewardList->Init({}, deck->CardBackID, "Default");
+  chapterName->SetText(ClientUtil::GetLocalStr("ExpeditionEnd"));
+  userNameExpBar->Init(user, this);
+  winLose->Init(true);
+  co_await Seconds(1.5f);
+
+  int price = 0;
+  if (timed) {
+    price = OutpostRules::PickSwapPrice(away->DungeonStamina);
+  } else {
+    const List<Ref<GeneralReward>> rewards = free->GetAcquirableRewards();
+    const Ref<GeneralReward> gold =
+        rewards.Find([](const Ref<GeneralReward>& reward) { return reward->RewardType == "Gold"; });
+    price = ExpeditionRules::FreeExpeditionSwapPrice(gold ? gold->RewardValue : 0);
+  }
+  threeCardPicker->Init(this, user, "FriendPoint", price, deck->CardList, deck->CardTrSkillIdxList, "Default");
+  List<Ref<CardInfo>> cards;
+  for (const int place : timed ? away->PreDefinedThreeCards : free->PreDefinedThreeCards) {
+    if (const Ref<CardInfo> card = user->GetCardInfo(deck->CardList.GetOr(place, -1))) cards.Add(card);
+  }
+  if (timed) {
+    co_await threeCardPicker->Peek(cards, true, away);
+  } else {
+    co_await threeCardPicker->Peek(cards, true, free);
+  }
+}
+
+void ExpeditionResult::SendBattleEnd(const List<int>& discardIndex, bool freeMulligan, bool byAd) {
+  SendToFather(EPopupMsg::WaitBoxOn, {});
+  Dict params{{"FreeMulligan", freeMulligan}, {"Rejected", discardIndex}, {"ByAd", byAd}};
+  if (!timed) params.Set("SaveBattleSettingIndex", saveBattleSettingIndex);
+  const Handle<ExpeditionResult> self = this;
+  user->CallCloudFunction(timed ? "ExpeditionEnd" : "FreeExpeditionEnd", params, [self](const CloudResult& result) {
+    if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
+    self->SendToFather(EPopupMsg::WaitBoxOff, {});
+    if (!result.Succeeded()) return ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.ErrNo()), self);
+    self->StartRoutine(self->OnBattleEndComplete(result.reply));
+  });
+}
+
+Routine ExpeditionResult::OnBattleEndComplete(Dict data) {
+  const auto rewards = New<RewardData>();
+  rewards->Apply(data, user);
+  List<Value> popups;
+  for (int index = rewards->extraRewards.Count() - 1; index >= 0; --index) {
+    const Value& entry = rewards->extraRewards[index];
+    const Value name = entry.IsMap() ? entry.AsMap().GetOr("Name") : Value();
+    if (name == Value("ThreeStarReward") || name == Value("ChapterClearReward") || name == Value("ChapterStarReward")) {
+      popups.Add(rewards->extraRewards.RemoveAt(index));
+    }
+  }
+  if (const Value* gameUser = data.Find("GameUser"); gameUser && gameUser->IsMap()) {
+    Util::CopySameNameValues(gameUser->AsMap(), user);
+    user->ApplyLocalData();
+  }
+  threeCardPicker->BlockCardInput();
+  if (timed) {
+    co_await threeCardPicker->Mulligan(rewards->mulliganCards, user->ExpeditionInfo);
+  } else {
+    co_await threeCardPicker->Mulligan(rewards->mulliganCards, user->FreeExpeditionInfo);
+  }
+  co_await userNameExpBar->ShowUserExpGauge(user);
+  threeCardPicker->Hide();
+  co_await rewardList->Show(rewards, true);
+  if (!popups.Empty()) {
+    co_await Seconds(0.25f);
+    for (const Value& entry : popups) co_await ClientUtil::ShowRewardPopup(this, List<Value>{entry});
+  }
+  SendToFather(EPopupMsg::FFMode, {false});
+  SendToFather(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<Object>(this))});
+  canClose = true;
+}
+
+void ExpeditionResult::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (msg == EPopupMsg::ThreeCardPickerClaim) {
+    SendBattleEnd(param.GetOr(0).To<List<int>>(), param.GetOr(1, false).To<bool>(), param.GetOr(2, false).To<bool>());
+  }
+}
+
+// ---- The party of the next expedition ----
+
+void ExpeditionSettingPopup::Init(const Ref<UserInfo>& player, const Handle<ExpeditionMenu>& menu) {
+  user = player;
+  expeditionMenu = menu;
+  const auto& rows = MasterTable::Instance().MasterFreeExpeditionReward;
+  minChapter = 0;
+  for (int i = 0; i < rows.Count(); ++i)
+    minChapter = i == 0 ? rows[i]->ChapterCount : std::min(minChapter, rows[i]->ChapterCount);
+  battleSettingSelector->Apply(user, this, user->FreeExpeditionInfo->BattleSettingIndex);
+  showTargetChapterCount = std::max(minChapter, user->GetClearChapterCount());
+  UpdateShowTargetChapter();
+  const TimeSpan out = Util::GetServerTime() - user->FreeExpeditionInfo->StartTime;
+  saveButton->SetEnabled(out.TotalMinutes() >= MasterTable::Const()->FreeExpeditionData->MinRewardMinutes);
+  SendToFather(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<Object>(this))});
+  StopRoutine("UpdateTimer");
+  StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+void ExpeditionSettingPopup::UpdateShowTargetChapter() {
+  showTargetChapterCount = std::max(showTargetChapterCount, minChapter);
+  chapterLabel->SetText(ClientUtil::GetLocalStr("CODE_CHAPTER_SIMPLE", false, showTargetChapterCount));
+  UpdateRewards();
+}
+
+void ExpeditionSettingPopup::SubChapterCount() {
+  --showTargetChapterCount;
+  UpdateShowTargetChapter();
+}
+
+void ExpeditionSettingPopup::AddChapterCount() {
+  ++showTargetChapterCount;
+  UpdateShowTargetChapter();
+}
+
+void ExpeditionSettingPopup::UpdateRewards() {
+  itemBoxTemplate->SetActive(false);
+  targetRewardInfo = MasterFreeExpeditionReward::GetTargetExpeditionReward(showTargetChapterCount);
+  if (!targetRewardInfo) return;
+  const List<Dict> guaranteed =
+      targetRewardInfo->Items.Where([](const Dict& item) { return item.GetOr("ItemAmount", 0).To<double>() >= 1; });
+  const List<Dict> chances =
+      targetRewardInfo->Items.Where([](const Dict& item) { return item.GetOr("ItemAmount", 0).To<double>() < 1; });
+  SetItemGrid(guaranteeRewardGrid, createdGuaranteeItems, guaranteed);
+  SetItemGrid(chanceRewardGrid, createdChanceItems, chances);
+}
+
+void ExpeditionSettingPopup::SetItemGrid(const Handle<LayoutContainer>& grid, List<Handle<ItemBox>>& boxes,
+                                         const List<Dict>& items) {
+  for (int i = 0; i < std::max(items.Count(), boxes.Count()); ++i) {
+    const Handle<ItemBox> box = BoxAt(boxes, i, itemBoxTemplate, grid);
+    box->SetActive(i < items.Count());
+    if (i < items.Count()) SetItemBox(box, items[i]);
+  }
+  grid->Reposition();
+}
+
+void ExpeditionSettingPopup::SetItemBox(const Handle<ItemBox>& box, const Dict& item) {
+  const std::string type = item.GetOr("ItemType").ToString();
+  box->SetBox(type, 0, -1);
+  box->gemNum->SetText(ExpeditionScene::AmountText(item.GetOr("ItemAmount", 0).To<double>()));
+  if (type == "RandomRune" && box->tooltip) {
+    box->tooltip->SetDesc(
+        ClientUtil::GetLocalStr("LABEL_ACQUIRABLE_RUNE_LEVEL", false,
+                                std::min(targetRewardInfo->LevelStandard + 3, targetRewardInfo->MaxRuneLevel)));
+    box->tooltip->SetEnabled(true);
+  }
+}
+
+void ExpeditionSettingPopup::SaveExpeditionSetting() {
+  const int chosen = battleSettingSelector->battleSettingIndex;
+  Close();
+  if (expeditionMenu) expeditionMenu->OnSaveExpeditionSetting(chosen);
+}
+
+Routine ExpeditionSettingPopup::UpdateTimer() {
+  while (true) {
+    const TimeSpan remaining =
+        user->FreeExpeditionInfo->StartTime.AddMinutes(MasterTable::Const()->FreeExpeditionData->MinRewardMinutes) -
+        Util::GetServerTime();
+    remainMinTimeLabel->SetText(ClientUtil::GetRemainTimeStr(remaining));
+    saveButton->SetEnabled(remaining.ticks <= 0);
+    remainMinTimeLabel->SetActive(remaining.ticks > 0);
+    co_await RealSeconds(1);
+  }
+}

@@ -1,0 +1,299 @@
+#include "features/modes/invasion/invasion_normal.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/engine/three_card_pick.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/card_info.h"
+#include "battle/view/results/reward_list.h"
+#include "battle/view/results/three_card_picker.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/sequences/result_screens.h"
+#include "battle/view/widgets/win_lose.h"
+#include "core/enum_util.h"
+#include "core/record_copy.h"
+#include "core/services/textures.h"
+#include "data/master/dungeon_name.h"
+#include "data/master/master_invasion.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_table.h"
+#include "data/player/mode_records.h"
+#include "data/player/reward_data.h"
+#include "data/player/user_info.h"
+#include "features/modes/invasion/invasion_menu.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/stages/dungeon_detail_info.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
+#include "features/online/friends/friend_manager.h"
+#include "features/online/friends/friend_popups.h"
+#include "features/online/friends/friend_selector.h"
+#include "platform/device/preferences.h"
+#include "platform/widgets/layouts.h"
+#include "ui/framework/lists/stock_rows.h"
+#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/results/user_level_up.h"
+
+namespace {
+
+constexpr const char* kMode = "InvasionNormalBattle";
+constexpr float kFriendToastHeight = -108;
+constexpr float kPickDelay = 2.5f;
+
+bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
+
+// The battle screen opens "InvasionNormalBattleResult" at the end of an invasion's normal battle.
+const bool kResultScreen = [] {
+  BattleResults::SetUp("InvasionNormalBattleResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
+    if (const Handle<InvasionNormalBattleResult> result = screen.As<InvasionNormalBattleResult>()) {
+      result->Init(view.master, view.user, Handle<ScenePopupController>(&view));
+    }
+  });
+  return true;
+}();
+
+}  // namespace
+
+// ---- The entry screen ----
+
+std::pair<int, int> InvasionNormalBattleReady::BasicReward(const UserInfo& player, int price) {
+  const Ref<MasterOutpostDungeon> base =
+      MasterTable::Instance().MasterOutpostDungeon.GetOr(player.GetLastClearOutpostDungeonID(0));
+  if (!base || base->Stamina <= 0) return {0, 0};
+  const double perStamina = static_cast<double>(price) / base->Stamina;
+  return {FloorToInt(base->CardExp * perStamina), FloorToInt(base->Gold * perStamina)};
+}
+
+void InvasionNormalBattleReady::Open(const Ref<UserInfo>& player, int dungeonIndex) {
+  user = player;
+  idx = dungeonIndex;
+  dungeon = user->CurInvasionInfo->GetDungeon(idx);
+  mi = user->CurInvasionInfo->GetMasterInvasion();
+  SetActive(true);
+  battleSettingSelector->Apply(user, this, std::string(InvasionMenu::CachedIndexKey));
+
+  const MasterTable& tables = MasterTable::Instance();
+  const Ref<MasterOutpost> outpost = tables.MasterOutpost.GetOr(dungeon->OutpostID);
+  const Ref<MasterMonster> chapterBoss = outpost ? tables.MasterMonster.GetOr(outpost->BossID) : nullptr;
+  const List<Ref<MasterMonster>> monsters = dungeon->GetMonsterList();
+  const Ref<MasterMonster> toughest = InvasionFigures::Toughest(dungeon->ID);
+  friendSelector->Apply(user, battleSettingSelector, ((chapterBoss ? Util::GetAtb(chapterBoss->Element) : 0) + 1) % 3);
+
+  dungeonPreviewPanel->SetDungeonName(toughest ? toughest->GetName() : "", ClientUtil::GetLocalStr("TITLE_INVASION"));
+  if (outpost) dungeonPreviewPanel->SetBackground(outpost->Img);
+  dungeonPreviewPanel->ShowDungeonDetailInfo();
+  dungeonPreviewPanel->SetMonsters(monsters, chapterBoss, true, true, "", false, "Card");
+  if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo) {
+    details->SetMonsterInfo(user, monsters);
+  }
+  if (mi) {
+    if (dungeonBuffIcon) ClientUtil::SetTexture(dungeonBuffIcon, "SkillIcon", mi->BuffIcon);
+    if (dungeonBuffDesc) dungeonBuffDesc->TOOLTIP_STRING = mi->BuffDesc;
+  }
+  UpdateUI();
+}
+
+void InvasionNormalBattleReady::UpdateUI() {
+  const int price = mi ? mi->EnterStaminaPrice : 0;
+  enterPrice->SetText(Format("{0}", price));
+  const auto [cardExp, gold] = BasicReward(*user, price);
+  if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo) {
+    details->SetBasicReward(cardExp, gold);
+  }
+  if (!mi) return;
+  dailyFirstRewards->Apply(mi->NormalDungeonDailyClearRewards);
+  const bool taken = user->CurInvasionInfo->NormalBattleRewardHistory.Contains(idx);
+  for (const Handle<UIListItemReward>& row : dailyFirstRewards->GetAllItems<UIListItemReward>()) row->Acquired(taken);
+}
+
+void InvasionNormalBattleReady::OnGameStart() {
+  const int price = mi ? mi->EnterStaminaPrice : 0;
+  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
+    return Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("WARNING_COST_EXCEEDED")});
+  }
+  if (friendSelector->IsActiveInScene() && !friendSelector->selectedFriend) {
+    if (father)
+      SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("SELECT_FRIEND_FIRST"), kFriendToastHeight});
+    return;
+  }
+  if (!user->OnUsing("Stamina", price, {.listener = Ref<Object>(Handle<InvasionNormalBattleReady>(this).Lock())})) {
+    return;
+  }
+  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
+    const Handle<InvasionNormalBattleReady> self = this;
+    ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self] {
+      if (self && !self->sceneClosed) self->SendBattle();
+    });
+    return;
+  }
+  SendBattle();
+}
+
+void InvasionNormalBattleReady::SendBattle() {
+  if (father) SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, "Outpost", dungeon->ID});
+  const int selected = battleSettingSelector->battleSettingIndex;
+  Dict params{
+      {"DungeonID", idx}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}, {"BattleSettingIndex", selected}};
+  const Ref<UserBase> lender = friendSelector->ChosenLender();
+  if (lender) {
+    params.Set("FriendInfoID", lender->objectId);
+    params.Set("FriendCardID", lender->RepresentCard ? lender->RepresentCard->objectId : "");
+  }
+  const Handle<InvasionNormalBattleReady> self = this;
+  ModeBattle::Start(user, kMode, params, this,
+                    [self, lender, selected](const Ref<GameMaster>& engine, const Dict& reply) {
+                      if (self->battleSettingSelector->IsChanged())
+                        Preferences::SetInt(InvasionMenu::CachedIndexKey, selected);
+                      self->lastSelectedFriend = lender;
+                      self->friendSelector->OnBattleStart();
+                      ModeBattle::OpenBattle(engine, self);
+                      if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
+                        ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
+                      }
+                    });
+}
+
+void InvasionNormalBattleReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
+    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
+    return;
+  }
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case UserInfoUpdated:
+      battleSettingSelector->UpdateComfortLevel();
+      UpdateUI();
+      break;
+    case Opened:
+      if (IsCoverScreen(senderName)) SetActive(false);
+      break;
+    case Closed:
+      if (IsCoverScreen(senderName) && !sceneClosed) {
+        SetActive(true);
+        UpdateUI();
+      }
+      break;
+    case GoNext:
+    case GoToWorldMap: Close(); break;
+    case AskFriend:
+      if (lastSelectedFriend && !user->IsFriend(lastSelectedFriend->objectId) &&
+          !FriendManager::Instance().IsEvent(lastSelectedFriend->objectId)) {
+        ClientUtil::LoadScene<AskFriendBox>(
+            "AskFriendBox",
+            [player = user, helper = lastSelectedFriend](Handle<AskFriendBox> box) { box->Init(player, helper); },
+            this);
+        lastSelectedFriend = nullptr;
+      }
+      break;
+    case FriendSelectorCardSelected: {
+      const Ref<CardInfo> card = param.Empty() ? nullptr : param[0].As<Ref<CardInfo>>();
+      card ? battleSettingSelector->SetExtraCard(card) : battleSettingSelector->ClearExtraCard();
+      break;
+    }
+    default: break;
+  }
+}
+
+void InvasionNormalBattleReady::ReqClose() {
+  if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo;
+      details && details->slidePanel && details->slidePanel->IsActive()) {
+    return details->slidePanel->SetActive(false);
+  }
+  Close();
+}
+
+// ---- The result ----
+
+int InvasionNormalBattleResult::GetCardPickFriendPoint(const MasterInvasion& invasion) {
+  return invasion.ResultMulliganPrice + CeilToInt(invasion.ResultMulliganPriceRatio * invasion.EnterStaminaPrice);
+}
+
+void InvasionNormalBattleResult::OnCreate() {
+  for (const Handle<Node>& button : {btnMenu, btnRetry, btnNext}) button->SetActive(false);
+  if (btnClaim) btnClaim->SetActive(false);
+}
+
+void InvasionNormalBattleResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player,
+                                      const Handle<ScenePopupController>& battleView) {
+  master = engine;
+  user = player;
+  rewardList->Init(battleView.As<GameView>(), master->battleStatus->User->CardBackID, "Top");
+  if (!Won()) {
+    SetActive(false);
+    return SendBattleEnd({}, false, false);
+  }
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  chapterName->SetText(GameView::GetDungeonName(state->Mod, state->ModID, state->SubID, state->EventID));
+  userNameExpBar->Init(user, this);
+  winLose->Init(true);
+  StartRoutine(Show());
+}
+
+Routine InvasionNormalBattleResult::Show() {
+  co_await Seconds(kPickDelay);
+  const Ref<MasterInvasion> invasion = user->CurInvasionInfo->GetMasterInvasion();
+  const List<int> starting = ThreeCardPickRules::StartingCards(*master->battleOrigin);
+  threeCardPicker->Init(this, user, "FriendPoint", invasion ? GetCardPickFriendPoint(*invasion) : 0, starting,
+                        master->battleOrigin->User->TrSkillSlotStates, "Top");
+  if (user->PreDefinedThreeCards.Empty()) {
+    SendBattleEnd({}, true, false);
+    co_return;
+  }
+  List<Ref<CardInfo>> cards;
+  for (const int place : user->PreDefinedThreeCards) {
+    if (const Ref<CardInfo> card = user->GetCardInfo(starting.GetOr(place, -1))) cards.Add(card);
+  }
+  cardsDealt = true;
+  co_await threeCardPicker->Peek(cards, Won(), master);
+}
+
+void InvasionNormalBattleResult::OnClaimRefused(const std::string& errorKey) {
+  if (errorKey == "NOT_DOUBLE_MEMBERSHIP") threeCardPicker->ShowAdBtn();
+}
+
+Routine InvasionNormalBattleResult::OnBattleEndComplete(Dict reply) {
+  const auto rewards = New<RewardData>();
+  rewards->Apply(reply, user);
+  // The day's first wins come in pop-ups of their own after the list, the last of the reply first.
+  List<Value> popups;
+  for (int index = rewards->extraRewards.Count() - 1; index >= 0; --index) {
+    const Value& entry = rewards->extraRewards[index];
+    if (entry.IsMap() && entry.AsMap().GetOr("Name") == Value("LABEL_DAILY_FIRST_CLEAR")) {
+      popups.Add(rewards->extraRewards.RemoveAt(index));
+    }
+  }
+  if (const Value* gameUser = reply.Find("GameUser"); gameUser && gameUser->IsMap()) {
+    Util::CopySameNameValues(gameUser->AsMap(), user);
+    user->ApplyLocalData();
+  }
+  threeCardPicker->BlockCardInput();
+  if (cardsDealt) co_await threeCardPicker->Mulligan(rewards->mulliganCards, master);
+  co_await userNameExpBar->ShowUserExpGauge(user);
+  threeCardPicker->Hide();
+  co_await rewardList->Show(rewards, true);
+  if (!popups.Empty()) {
+    co_await Seconds(0.25f);
+    for (const Value& entry : popups) co_await ClientUtil::ShowRewardPopup(this, List<Value>{entry});
+  }
+  SendToFather(EPopupMsg::AskFriend, {Value(Ref<Object>(this))});
+  btnMenu->SetActive(true);
+  btnRetry->SetActive(true);
+  btnNext->SetActive(true);
+  btnGrid->Reposition();
+  SendToFather(EPopupMsg::FFMode, {false});
+  SendToFather(EPopupMsg::NewUserInfoReceived, {});
+}
+
+void InvasionNormalBattleResult::Retry() {
+  SendToFather(EPopupMsg::Retry, {});
+  Close();
+}
+
+void InvasionNormalBattleResult::GoNext() {
+  SendToFather(EPopupMsg::GoNext, {});
+  Close();
+}

@@ -1,0 +1,75 @@
+#include "app/road/mode_road.h"
+#include "core/server_date_time.h"
+#include "data/player/expedition_records.h"
+#include "data/player/user_info.h"
+#include "features/modes/expedition/expedition_menu.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
+
+namespace {
+
+bool MenuIsUp() {
+  const Handle<ExpeditionMenu> menu = Scenes::Find<ExpeditionMenu>();
+  return menu && menu->IsActive();
+}
+
+class ExpeditionRoad : public ModeRoad {
+ protected:
+  void OpenExpedition() {
+    Tap("mapBtn");
+    driver->Wait(2);
+    Tap("Expedition");
+    driver->WaitUntil(MenuIsUp, "the expedition");
+    driver->Wait(1);
+  }
+};
+
+TEST_F(ExpeditionRoad, AnIdleExpeditionGathersByTheServersHoursIsBroughtHomeAndSetsOutAgain) {
+  FirstStart();
+  OpenExpedition();
+  const Ref<FreeExpeditionInfo> first = Player()->FreeExpeditionInfo;
+  ASSERT_TRUE(first && !first->RewardsByTime.Empty()) << "the first tap set the expedition out";
+  Shot("expedition-menu");
+  EXPECT_FALSE(Scenes::Find<ExpeditionMenu>()->claimRewardBtn->IsEnabled()) << "nothing to bring home at first";
+
+  // Three hours pass on the server's clock: the expedition's start lies that far back when the game starts again.
+  Quit();
+  SeedPlayer([](Dict& profile) {
+    Dict& expedition = profile["FreeExpeditionInfo"].AsMap();
+    const DateTime start = ServerDateTime::FromValue(expedition["StartTime"]).ToServerTime();
+    expedition.Set("StartTime", start.AddHours(-3));
+  });
+  Launch();
+  WaitForHub();
+  OpenExpedition();
+  EXPECT_GE(Player()->FreeExpeditionInfo->GetAccTime().TotalMinutes(), 180);
+  Tap("found");
+  driver->Wait(0.5f);
+  Shot("expedition-found");
+  Tap("closeRewards");
+  const int gold = Player()->Gold;
+  Tap("claim");
+  driver->WaitUntil([] { return bool(Scenes::Find<ExpeditionResult>()); }, "the result");
+  driver->WaitFor("btnJustClaim");
+  Shot("expedition-pick");
+  Tap("btnJustClaim");
+  driver->WaitUntil([] { return Scenes::Find<ExpeditionResult>()->canClose; }, "the rewards");
+  driver->Wait(0.5f);
+  Shot("expedition-result");
+  EXPECT_GE(Player()->Gold - gold, 40 * 3) << "three hours of the first row's gold";
+  EXPECT_LT(Player()->FreeExpeditionInfo->GetAccTime().TotalMinutes(), 5) << "the next one has set out";
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<ExpeditionResult>(); }, "the menu again");
+
+  // A new party: the setting pop-up shows what the chapters find, and sending it waits for the shortest time.
+  Tap("party");
+  driver->WaitUntil([] { return bool(Scenes::Find<ExpeditionSettingPopup>()); }, "the party");
+  driver->Wait(0.5f);
+  Shot("expedition-setting");
+  EXPECT_FALSE(Scenes::Find<ExpeditionSettingPopup>()->saveButton->IsEnabled());
+  driver->Back();
+  ExpectNoNotYet("the expedition");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace

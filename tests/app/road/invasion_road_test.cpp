@@ -1,0 +1,137 @@
+#include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/view/scene/game_view.h"
+#include "data/player/mode_records.h"
+#include "data/player/user_event_rank_info.h"
+#include "data/player/user_info.h"
+#include "features/modes/invasion/invasion_boss.h"
+#include "features/modes/invasion/invasion_menu.h"
+#include "features/modes/invasion/invasion_normal.h"
+#include "features/modes/rank/user_event_rank_menu.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
+
+namespace {
+
+template <class Screen>
+bool IsUp() {
+  const Handle<Screen> screen = Scenes::Find<Screen>();
+  return screen && screen->IsActive() && !Scenes::Find<GameView>();
+}
+
+// The house's players have fought the running invasion's boss when the server starts, so that the player is ranked
+// among them and may borrow their cards.
+class InvasionRoad : public ModeRoad {
+ protected:
+  InvasionRoad() {
+    bots = 4;
+    StartServer();
+    stopWhen = [this] { return driver->IsVisible("retryBtn"); };
+  }
+
+  void OpenInvasion() {
+    Tap("mapBtn");
+    driver->Wait(2);
+    Tap("Invasion");
+    driver->WaitUntil(IsUp<InvasionMenu>, "the invasion");
+    driver->Wait(1);
+  }
+
+  void StartNormal() {
+    driver->WaitUntil(IsUp<InvasionNormalBattleReady>, "a normal battle's entry screen");
+    WaitForTheCover();
+    driver->Wait(0.5f);
+    Tap("helper#1");
+    Tap("dungeonStart");
+  }
+
+  void WinNormal() {
+    StartNormal();
+    PlayBattle(BestCombinationBot);
+    ASSERT_TRUE(Battle()->master->battleStatus->Clear) << "a newcomer wins the invaders' camp";
+    driver->WaitUntil([] { return bool(Scenes::Find<InvasionNormalBattleResult>()); }, "the result");
+    driver->WaitFor("btnJustClaim");
+    Tap("btnJustClaim");
+    ReadOn([&] { return driver->IsVisible("btnNext"); });
+  }
+};
+
+TEST_F(InvasionRoad, CampsAreWonAndLostTheBossIsFoughtWithABorrowedHeroAndTheRankingKeepsItAfterARestart) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Stamina", 200); });
+  Launch();
+  WaitForHub();
+  OpenInvasion();
+  Shot("invasion-menu");
+  ASSERT_EQ(Player()->CurInvasionInfo->NormalDungeonIDs.Count(), 4) << "the server dealt the camps";
+
+  // The first camp is won, and pays the day's first win; the next one opens from the result.
+  Tap("normalTokens#1");
+  driver->WaitUntil(IsUp<InvasionNormalBattleReady>, "the first camp");
+  driver->Wait(0.5f);
+  Shot("invasion-ready");
+  const int friendPoints = Player()->FriendPoint;
+  WinNormal();
+  Shot("invasion-result");
+  EXPECT_GE(Player()->FriendPoint - friendPoints, 10) << "the day's first win";
+  EXPECT_EQ(Player()->CurInvasionInfo->NormalBattleRewardHistory, List<int>{0});
+  Tap("btnNext");
+
+  // The second is lost by doing nothing and retried from the defeat box, then won; and so is the third.
+  StartNormal();
+  PlayBattle(DiscardBot);
+  driver->WaitFor("retryBtn");
+  Tap("retryBtn");
+  WinNormal();
+  Tap("btnNext");
+  WinNormal();
+  EXPECT_EQ(Player()->CurInvasionInfo->NormalBattleClearHistory.Count(), 3);
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Scenes::Find<InvasionMenu>(Search::WithInactive); }, "the map");
+
+  // The boss has opened. A leader's hero is borrowed, and the battle's score stands on the ranking.
+  OpenInvasion();
+  Tap("boss");
+  driver->WaitUntil(IsUp<InvasionBossBattleReady>, "the boss");
+  driver->Wait(1);
+  Shot("invasion-boss");
+  Tap("enter");
+  driver->WaitUntil(IsUp<InvasionSelectCard>, "the card selection");
+  driver->WaitFor("lender");
+  driver->Wait(0.5f);
+  Tap("lender#1");
+  driver->WaitUntil([] { return Scenes::Find<InvasionSelectCard>()->selectedFriends.Count() == 1; }, "a hero borrowed");
+  Shot("invasion-select");
+  Tap("start");
+  PlayBattle(BestCombinationBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<InvasionBossBattleResult>()); }, "the boss's result");
+  ReadOn([&] { return driver->IsVisible("btnMenu"); });  // today's boss reward, when the score reached it
+  driver->Wait(0.5f);
+  Shot("invasion-boss-result");
+  const int64_t score = Battle()->master->battleStatus->Score;
+  EXPECT_GT(score, 0);
+  const Ref<UserEventRankInfo> ranking = InvasionMenu::InvasionRankInfos();
+  EXPECT_EQ(ranking->myRecord->Score, score);
+  EXPECT_GE(ranking->TopInfos.Count(), 2) << "the player stands among the house's players";
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Scenes::Find<InvasionMenu>(Search::WithInactive); }, "the map");
+
+  // After a restart the menu shows the record, and the ranking holds the player.
+  Quit();
+  Launch();
+  WaitForHub();
+  OpenInvasion();
+  driver->WaitUntil([&] { return Scenes::Find<InvasionMenu>()->firstFetch; }, "the ranking");
+  EXPECT_EQ(Scenes::Find<InvasionMenu>()->LBMyScore->GetText(), Format("{0}", score));
+  Tap("ranking");
+  driver->WaitUntil([] { return bool(Scenes::Find<UserEventRankMenu>()); }, "the ranking");
+  driver->Wait(1);
+  Shot("invasion-ranking");
+  EXPECT_TRUE(InvasionMenu::InvasionRankInfos()->TopInfos.Any(
+      [&](const Ref<UserEventRankRecord>& row) { return row->OwnerID == Player()->objectId; }));
+  ExpectNoNotYet("the invasion");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace
