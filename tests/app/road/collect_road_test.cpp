@@ -392,4 +392,19 @@ TEST_F(
   EXPECT_EQ(Player()->allCards.Find([](const auto& card) { return card->MasterCardID == kCole; })->SkinID, 1);
   EXPECT_EQ(Player()->MythGachaCounter, 0);
   EXPECT_EQ(Player()->GetCardInfo(kMarisID)->level(), marisLevel);
+
+  // Transcendence turned off gives back a hero that has not transcended, its skill kept in its slot.
+  Tap("homeBtn");
+  driver->Wait(8);
+  Tap("collection");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardCollection>()); }, "the collection");
+  driver->Wait(1.5f);
+  Tap("card" + ToText(kKeel));
+  driver->WaitUntil([] { return Menu() && !Menu()->cardPopList->IsOpening(); }, "the card menu");
+  driver->Wait(1);
+  Tap("trOff");
+  Tap("\"Yes\"");
+  Answered([] { return !Keel()->IsTr && Keel()->TrGrade < 0; }, "transcendence off");
+  ASSERT_TRUE(Keel()->TrSkill);
+  EXPECT_EQ(Keel()->TrSkill->ID, chosen);
 }

@@ -256,6 +256,7 @@ void CardMenu::UpdateBtns(const Ref<CardInfo>& ci, bool isOpen) {
     ShowIfBound(trPieceRoot, false);
     ShowIfBound(trTicketBtn, false);
     ShowIfBound(trEvolveTicketBtn, false);
+    ShowIfBound(trOffBtn, false);
     startingMemberBtn->GetNode()->SetActive(false);
     sortBox->GetNode()->SetActive(false);
     enchantGroup->SetActive(true);
@@ -300,6 +301,7 @@ void CardMenu::UpdateBtns(const Ref<CardInfo>& ci, bool isOpen) {
       trPieceImage->SetSprite(Format("TrPiece_{0}", ci->MasterCardID));
     }
   }
+  ShowIfBound(trOffBtn, ci->IsTr || ci->TrGrade >= 0);
   ShowIfBound(trTicketBtn, user->TRTicket >= 1 && mc->TRable && !ci->IsTr && ci->TrGrade < 0 && !preview);
   ShowIfBound(trEvolveTicketBtn,
               user->TREvolveTicket >= 1 && ci->IsTr && ci->TrGrade >= 0 && ci->TrGrade < mc->LvLimit.Count());

@@ -94,6 +94,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Label> BTBtnLabel;
   Handle<Node> trPieceRoot;        // [optional]
   Handle<Node> trTicketBtn;        // [optional] transcends at once for tickets
+  Handle<Node> trOffBtn;           // [optional]
   Handle<Node> trEvolveTicketBtn;  // [optional] a transcendence grade for tickets
   Handle<Label> trPieceCount;
   Handle<Sprite> trPieceImage;
@@ -192,6 +193,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void ShowTranscendence();  // the transcendence buttons: the page when candidates wait, else readying
   void ShowTranscendenceMenu(bool reqShowTREvolveConditionalPackagePopup);
   void TranscendenceReady();
+  void TranscendenceOff();  // back to a hero that has not transcended; its slots and skills stay
   void ShowTRSkillPopup();
   void ShowTRSkillChancePopup();
   void UseTRTicket();

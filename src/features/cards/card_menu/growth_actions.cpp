@@ -209,6 +209,38 @@ Routine CardMenu::OnUseTRTicketComplete(Dict data, bool evolveTicket) {
   }
 }
 
+void CardMenu::TranscendenceOff() {
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card) return;
+  ClientUtil::ShowYesNoPopupBox(
+      GetLocalStr("POPUP_TR_OFF"), this, BindWeak([this, card] {
+        const bool hasWild = card->TrSkill && card->TrSkill->ID >= 0 && card->TrSkill->IsWildSkill();
+        const std::string objectId = card->objectId;
+        const Callback off = BindWeak([this, objectId, hasWild] {
+          user->CallCloudFunction("TranscendenceOff", {{"CardObjectID", objectId}},
+                                  BindWeak([this, objectId, hasWild](const CloudResult& result) {
+                                    if (!result.Succeeded() || !result.reply.Contains("UpdatedCard")) return;
+                                    const Ref<CardInfo> own = user->allCards.Find(
+                                        [&](const auto& each) { return each->objectId == objectId; });
+                                    if (!own) return;
+                                    Util::CopySameNameValues(result.reply["UpdatedCard"], own);
+                                    own->UpdateBasicInfo(GetTrSkillIdx(own->ID), false);
+                                    UpdateSelectedCard(own);
+                                    Send(EPopupMsg::CardInfoUpdated, {own});
+                                    if (!hasWild) return;
+                                    if (const Ref<BattleSetting> deck = StoredDeck(); deck && father)
+                                      SendToFather(EPopupMsg::CardListUpdated, {deck->CardList, deck->MythCard});
+                                    Close();
+                                  }));
+        });
+        if (!hasWild) return off();
+        // A hero that loses its wild skill may no longer fit its place: the edited deck is saved first.
+        Send(EPopupMsg::SaveDeckList, {Value(Callback(BindWeak([this, off] {
+               ClientUtil::ShowYesNoPopupBox(GetLocalStr("LABEL_TR_OFF_WILD_CARD3"), this, off);
+             })))});
+      }));
+}
+
 // Readies the card for transcendence at the server's price: the server draws its first candidates.
 void CardMenu::TranscendenceReady() {
   const Ref<CardInfo> card = SelectedCard();
