@@ -27,10 +27,11 @@ class QuestsTest : public ServiceTest {
     content.Write("master/MasterSeasonPassQuest.json", R"({'Defaults': {'Enabled': true, 'CheckOnServer': true,
         'CheckType': 'WinBattle', 'Repeat': 1},
         'Rows': [{'ID': 0, 'Type': 'Daily', 'Rewards': [{'RewardType': 'SeasonPassPoint', 'RewardValue': 12}]},
+                 {'ID': 2, 'Type': 'Daily', 'CheckType': 'Login', 'Rewards': [{'RewardType': 'Gold', 'RewardValue': 9}]},
                  {'ID': 1, 'Type': 'Season', 'CheckOnServer': false, 'CheckType': 'KillMonster', 'Repeat': 5,
                   'Rewards': [{'RewardType': 'SeasonPassPoint', 'RewardValue': 10}]}]})");
     content.Write("master/MasterSeasonPass.json", R"([{'ID': 0, 'Enabled': true, 'SeasonNum': 1, 'Duration': 28,
-        'MaxStep': 2, 'LimitStep': true, 'StepUpPrice': 2, 'PointLimitInWeek': 15, 'SeasonPassQuestIDs': [0, 1],
+        'MaxStep': 2, 'LimitStep': true, 'StepUpPrice': 2, 'PointLimitInWeek': 15, 'SeasonPassQuestIDs': [0, 1, 2],
         'SeasonPassRewards': [
           {'Step': 0, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 1},
            'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 2}},
@@ -170,6 +171,7 @@ TEST_F(QuestsTest, TheSeasonPassClimbsByQuestPointsWithinTheWeeksLimitAndPaysEac
   const Ref<SeasonPassInfo> fresh = BootedUser()->CurSeasonPass;
   EXPECT_EQ(fresh->MasterSeasonPassID, 0);
   EXPECT_EQ(fresh->PointPerStep, 10);
+  EXPECT_EQ(Call("ReqSeasonPassQuestReward", {{"QuestID", 2}}).error, "") << "a visit is done by coming";
   EXPECT_EQ(Call("ReqSeasonPassQuestReward", {{"QuestID", 0}}).error, "Not_Finished_Quest");
   Win();
   EXPECT_EQ(Call("ReqSeasonPassQuestReward", {{"QuestID", 0}}).error, "");

@@ -207,8 +207,6 @@ void ResumeBattle::StartBattle(Handle<ScenePopupController> father) {
 
 void ResumeBattle::OpenBattleOver(const Handle<ScenePopupController>& father, const Ref<GameMaster>& engine,
                                   bool loaded) {
-  const std::string& mod = param->Mod;
-  if (!IsArena(mod) && mod != "MastersLab") NotYet("the achievement counter", Asked::InBackground);
   ModeBattle::OpenBattle(engine, father ? father : Handle<ScenePopupController>(mainMenu), loaded);
   Close();
 }

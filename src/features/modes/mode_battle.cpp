@@ -1,4 +1,5 @@
 #include "features/modes/mode_battle.h"
+#include "features/meta/quests/diary_menu.h"
 
 #include "battle/engine/game_master.h"
 #include "battle/engine/mode_engines.h"
@@ -70,7 +71,12 @@ void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params
 void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener, bool resumed) {
   const auto start = [engine, listener, resumed](Handle<GameView> view) {
     view->Init(engine, true, false, resumed, false);
-    // The hub hands the battle's quest counters to the battle screen.
+    // The achievement counter hears every mode but the arenas and the lab; the hub hands the battle its quest
+    // counters.
+    const std::string& mod = engine->battleStatus->Mod;
+    if (mod != "Arena" && mod != "LegendArena" && mod != "MastersLab") {
+      view->eventListeners.Add(New<AchievementListener>());
+    }
     if (listener) listener->SendToFather(EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(view.Lock()))});
     if (resumed) {
       view->OnGameLoaded();

@@ -130,6 +130,11 @@ void KeepSeasonPassQuests(UserInfo& user, const MasterSeasonPass& season, DateTi
     quest->StartedAt = ServerDateTime::FromServerTime(start);
     if (periodic) quest->NextRefreshDate = ServerDateTime::FromServerTime(PeriodEnd(master->Type, now));
   }
+  for (const Ref<SeasonPassQuestInfo>& quest : user.CurSeasonPassQuests) {
+    const Ref<MasterSeasonPassQuest> master = quest->GetMasterSeasonPassQuest();
+    if (master && !quest->IsRewarded && quest->StartedAt.ToServerTime() <= now)
+      FollowState(user, *master, quest->Count);
+  }
 }
 
 void KeepSeasonPass(UserInfo& user, DateTime now) {

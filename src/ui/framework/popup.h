@@ -59,3 +59,9 @@ class IEventListener {
  protected:
   ~IEventListener() = default;
 };
+
+// The listeners of events raised outside a battle, such as a dungeon skip's, which the hub fills on
+// AddQuestEventListener as it fills a battle screen's.
+struct QuestEventListeners : Object {  // [no-reflect]
+  List<Ref<IEventListener>> listeners;
+};

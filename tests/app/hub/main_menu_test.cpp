@@ -536,7 +536,7 @@ TEST_F(HubTest, TheChapterListTucksTheSideMenusAwayShowsItsCurrenciesAndLeavesTh
     ADD_FAILURE() << name << " is not seen";
     return Rect{};
   };
-  const float quests = placeOf("quests").Center().x;
+  const float quests = placeOf("diaryBtn").Center().x;
   user->SkipTicket = 7;
   hub->topbar->Apply(user, hub);
 
@@ -547,7 +547,7 @@ TEST_F(HubTest, TheChapterListTucksTheSideMenusAwayShowsItsCurrenciesAndLeavesTh
   Shot("hub-chapter-list");
   const Rect back = placeOf("backBtn");
   const float unit = back.width / 56;  // the button is 56 units wide
-  EXPECT_NEAR(placeOf("quests").Center().x, quests - 22 * unit, 1) << "the small form";
+  EXPECT_NEAR(placeOf("diaryBtn").Center().x, quests - 22 * unit, 1) << "the small form";
   List<std::string> shown;
   for (const Handle<Node>& item : hub->topbar->extraGrid->GetNode()->Children()) {
     if (item->IsActive()) shown.Add(item->Name());
@@ -563,5 +563,5 @@ TEST_F(HubTest, TheChapterListTucksTheSideMenusAwayShowsItsCurrenciesAndLeavesTh
 
   list->Close();
   engine->StepFor(1);
-  EXPECT_NEAR(placeOf("quests").Center().x, quests, 1) << "the full form again";
+  EXPECT_NEAR(placeOf("diaryBtn").Center().x, quests, 1) << "the full form again";
 }

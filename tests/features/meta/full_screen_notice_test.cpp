@@ -1,12 +1,16 @@
 #include "features/meta/full_screen_notice.h"
 
+#include "features/meta/quests/event_attendance_popup.h"
 #include "features/meta/stand_in_screens.h"
 
 #include "core/server_clock.h"
 #include "data/client/admin_data.h"
+#include "data/master/master_attendance.h"
+#include "data/master/master_table.h"
 #include "data/player/event_records.h"
 #include "platform/device/desktop.h"
 #include "platform/device/preferences.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/screen_fixture.h"
 
@@ -125,12 +129,23 @@ TEST_F(NoticeTest, LinksLeadIntoTheGameOrSayWhyNot) {
   EXPECT_TRUE(TakeNotYetRequests().Empty()) << "a link whose condition fails opens nothing";
 
   // A place opens by its scene and gets what the link names; one that is not built yet says so, and the notice stays.
+  const Ref<MasterEventAttendance> event = New<MasterEventAttendance>();
+  event->ID = 12;
+  event->Enabled = true;
+  event->WideRewardIndex = 6;
+  event->Rewards = {New<AttendanceReward>(), New<AttendanceReward>()};
+  MasterTable::Instance().MasterEventAttendance.Add(event);
   const Ref<EventAttendanceInfo> board = New<EventAttendanceInfo>();
   board->MasterID = 12;
+  board->AttendanceCnt = 1;
   user->CurEventAttendanceList.Add(board);
   EXPECT_TRUE(Follow({"OpenEventAttendance", "12"}));
   Settle();
-  EXPECT_EQ(Top<StandInAttendanceBoard>()->board, board);
+  const Handle<EventAttendancePopup> calendar = Top<EventAttendancePopup>();
+  ASSERT_TRUE(calendar);
+  EXPECT_TRUE(calendar->rewards[0]->canTake->IsActive()) << "the day attended";
+  EXPECT_FALSE(calendar->rewards[1]->canTake->IsActive());
+  EXPECT_FALSE(calendar->rewards[2]->IsActive()) << "a day the event lacks";
   Top()->Close();
   EXPECT_FALSE(Follow({"OpenZuduZoredeEventPopup"})) << "the player has no board";
   user->CurZuduZoredeEvent = New<ZuduZoredeEventInfo>();

@@ -10,11 +10,3 @@ class StandInBoardDice : public ScenePopupController {
 
   void Apply(Ref<UserInfo> user) { player = user; }
 };
-
-// Stands for the event attendance board, which a link opens by its scene's name. It notes what it was given.
-class StandInAttendanceBoard : public ScenePopupController {
- public:
-  Ref<EventAttendanceInfo> board;
-
-  void Init(Ref<UserInfo> user, Ref<EventAttendanceInfo> attendance) { board = attendance; }
-};

@@ -13,6 +13,7 @@
 #include "core/util.h"
 #include "data/master/enchant_event.h"
 #include "data/player/user_info.h"
+#include "features/meta/achievement_manager.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/render/camera.h"
 #include "platform/scene/spring.h"
@@ -79,7 +80,7 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
   UpdateUserInfoNoti();
   UpdateNewFeedNoti();
   FetchFriends();
-  NotYet("achievements, the season pass and the ticker of summons", Asked::InBackground);
+  NotYet("the ticker of summons", Asked::InBackground);
   ConnectRooms();
   if (worldMapShortcut) worldMapShortcut->Init(user, WorldMap::Instance);
 
@@ -108,7 +109,8 @@ void MainMenu::FetchFriends() {
   user->CallCloudFunction("FetchMyFriends", {}, BindWeak([this](const CloudResult& result) {
                             if (result.failed || !result.reply.Contains("FriendList")) return;
                             user->FriendInfos = result.reply["FriendList"].AsList().Select(FriendManager::ReadPlayer);
-                            if (!user->FriendInfos.Empty()) NotYet("the achievement for friends", Asked::InBackground);
+                            if (!user->FriendInfos.Empty())
+                              AchievementManager::Instance().OnEvent("FriendCount", user->FriendInfos.Count());
                           }));
 }
 

@@ -1,4 +1,5 @@
 #include "app/hub/main_menu/messages.h"
+#include "features/meta/quests/diary_menu.h"
 
 #include "app/hub/game_manager.h"
 #include "app/hub/home/my_home_menu_controller.h"
@@ -144,7 +145,9 @@ void HubMessages::LeaveBattleScene() {
   hub.ui->SetActive(true);
   hub.myHome->UpdateUserInfo(user);
   RefreshHomeNoti();
-  NotYet("the guide quests", Asked::InBackground);
+  // What the battle counted reaches the server, and the diary's guide row shows where the guide stands.
+  if (user) user->ReportLocalDataToServer();
+  if (const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>(); diary && user) diary->UpdateUserInfo(user);
   hub.topbar->Apply(user, &hub);
 
   if (hub.IsHomeOpen()) {

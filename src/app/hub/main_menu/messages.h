@@ -38,6 +38,9 @@ class HubMessages {  // [no-reflect]
   void CommandUserStat(const std::string& command);
   void ExplainCard(const Ref<CardInfo>& card);
   void ActivateNPC(const std::string& func);
+  void ShowProgressToast();
+  void CountQuests();
+  void RefreshDiary();
 
   // To a question, whose first parameter is a CallbackObject<T>.
   template <class T>

@@ -9,6 +9,7 @@
 #include "core/util.h"
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
+#include "features/meta/quests/diary_menu.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/results/user_level_up.h"
 
@@ -43,7 +44,7 @@ bool HubMessages::OnPlayerState() {
     case GuildChanged: hub.myHome->UpdateUserStat(); break;
     case UpdateGuildNoti:
     case UpdateDiaryNoti:
-    case UpdatePassNoti: NotYet("the side menus", Asked::InBackground); break;
+    case UpdatePassNoti: RefreshDiary(); break;
     case OnRewardedUserExp: ShowLevelUp(param[0].As<int>()); break;
     case ShowConditionalPackagePopup: OfferConditionalPackage(); break;
     default: return false;
@@ -114,7 +115,7 @@ void HubMessages::SpreadUserInfo() {
   hub.UpdateLeftTopBtns();
   if (hub.worldMapShortcut) hub.worldMapShortcut->UpdateNpcShortcut(user);
   if (!hub.IsHomeOpen()) hub.myHome->UpdateUserInfo(user);  // an open one has just been told
-  NotYet("the side menus", Asked::InBackground);
+  RefreshDiary();
   if (!hub.IsMythCounterFull()) hub.disableMythSummonNoti = false;
 }
 
@@ -151,4 +152,12 @@ void HubMessages::OfferConditionalPackage() {
   if (hub.oldConditionalPackageInfos.Any(isSameOffer)) return;
   hub.oldConditionalPackageInfos = Util::DeepCopy(user->CurConditionalPackages);
   NotYet("the offer of a conditional package", Asked::InBackground);
+}
+
+// The diary's red dots and rows follow the player; the pass menu's side has no menu of its own yet on the hub.
+void HubMessages::RefreshDiary() {
+  if (const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>(); diary && user) {
+    diary->UpdateUserInfo(user);
+    diary->UpdateQuestList();
+  }
 }

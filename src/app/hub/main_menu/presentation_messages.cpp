@@ -6,10 +6,16 @@
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/world_map.h"
 #include "battle/model/card_info.h"
+#include "battle/view/scene/game_view.h"
+#include "core/server_clock.h"
 #include "core/util.h"
 #include "data/client/outside/user_action_analyzer.h"
+#include "data/master/master_achievement.h"
+#include "data/master/master_quest.h"
 #include "data/master/master_records.h"
+#include "data/player/pass_records.h"
 #include "data/player/user_info.h"
+#include "features/meta/quests/diary_menu.h"
 #include "platform/render/camera.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/gestures/draggable_target.h"
@@ -170,10 +176,10 @@ bool HubMessages::OnNotice() {
     case QuestToast:
     case AchievementToast:
     case SeasonPassQuestToast:
-    case RaidPassAddPointToast:
-    case AbyssCrackQuestToast:
     case MythQuestToast:
-    case GuideQuestToast: NotYet("the diary's toasts", Asked::InBackground); break;
+    case GuideQuestToast: ShowProgressToast(); break;
+    case RaidPassAddPointToast:
+    case AbyssCrackQuestToast: NotYet("the raid pass's and the abyss crack's toasts", Asked::InBackground); break;
     default: return false;
   }
   return true;
@@ -264,7 +270,7 @@ bool HubMessages::OnCompany() {
     case GuildInfoUpdated: NotYet("the guild rooms", Asked::InBackground); break;
     case AddQuestCount:
     case SetQuestCount:
-    case AddQuestEventListener: NotYet("the counting of quests", Asked::InBackground); break;
+    case AddQuestEventListener: CountQuests(); break;
     default: return false;
   }
   return true;
@@ -282,4 +288,51 @@ void HubMessages::ActivateNPC(const std::string& func) {
       [&](const auto& row) { return row->Enabled && row->ChapterNumber == npc->ChapterNumber; });
   if (!user->CheckOutpostClear(chapter))
     hub.Toast(ClientUtil::GetLocalStr("CODE_REQ_CHAPTER", false, npc->ChapterNumber));
+}
+
+// The toasts of the diary's strip: each message names the record and the counts before and after.
+void HubMessages::ShowProgressToast() {
+  const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>();
+  if (!diary || !diary->toast || param.Count() < 3) return;
+  const int64_t before = param[1].To<int64_t>();
+  const int64_t after = param[2].To<int64_t>();
+  const Ref<Object> record = param[0].As<Ref<Object>>();
+  const Handle<DiaryToast>& strip = diary->toast;
+  switch (msg) {
+    using enum EPopupMsg;
+    case QuestToast: strip->ShowQuestToast(record.As<MasterQuest>(), before, after); break;
+    case AchievementToast: strip->ShowAchieveToast(record.As<MasterAchievement>(), before, after); break;
+    case SeasonPassQuestToast: strip->ShowSeasonPassQuestToast(record.As<MasterQuest>(), before, after); break;
+    case MythQuestToast: strip->ShowMythQuestToast(record.As<MasterQuest>(), before, after); break;
+    case GuideQuestToast: strip->ShowGuideQuestToast(record.As<MasterQuest>(), before, after); break;
+    default: break;
+  }
+}
+
+// The counting of the quests that the game counts itself: the diary first, then the season pass's listener.
+void HubMessages::CountQuests() {
+  const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>();
+  if (!diary) return;
+  const Ref<SeasonPassQuestListener> pass = diary->SeasonPassListener();
+  const bool passRuns = user->CurSeasonPass && user->CurSeasonPass->EndDate.ToServerTime() > Util::GetServerTime();
+  if (msg == EPopupMsg::AddQuestEventListener) {
+    const Ref<Object> holder = param[0].As<Ref<Object>>();
+    List<Ref<IEventListener>>* listeners = nullptr;
+    if (const Ref<GameView> view = holder.As<GameView>()) listeners = &view->eventListeners;
+    if (const Ref<QuestEventListeners> counters = holder.As<QuestEventListeners>()) listeners = &counters->listeners;
+    if (!listeners) return;
+    listeners->Add(New<MenuEventListener>(Handle<SlidePanelMenu>(diary)));
+    if (passRuns) listeners->Add(pass);
+    return;
+  }
+  const std::string checkType = param[0].ToString();
+  const std::string condition = param[1].ToString();
+  const int count = param[2].To<int>();
+  if (msg == EPopupMsg::AddQuestCount) {
+    diary->AddQuestCount(checkType, condition, count);
+    pass->OnEvnet_SeasonPassQuest(checkType, condition, count, false);
+  } else {
+    diary->SetQuestCount(checkType, condition, count);
+    pass->OnEvnet_SeasonPassQuest(checkType, condition, count, true);
+  }
 }

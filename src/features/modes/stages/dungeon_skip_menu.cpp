@@ -28,10 +28,6 @@ constexpr Color kShort{1, 0, 0, 1};
 constexpr Color kEnough{1, 1, 1, 1};
 
 // The list that the hub fills with the quests' counters.
-struct QuestCounters : Object {  // [no-reflect]
-  List<Ref<IEventListener>> listeners;
-};
-
 int MostAtOnce() { return std::max(MasterTable::Const()->MaxSkipCountOnce, 1); }
 
 void OpenSkipResult(const Handle<ScenePopupController>& listener, const Ref<UserInfo>& user) {
@@ -252,7 +248,7 @@ void DungeonSkipMenu::OnEventKillMonster() {
       counts[index] += 1;
     }
   }
-  const auto counters = New<QuestCounters>();
+  const auto counters = New<QuestEventListeners>();
   listener->OnMessage(listener.Lock(), EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(counters))});
   const int times = GetSkipCount();
   for (int index = 0; index < distinct.Count(); ++index) {

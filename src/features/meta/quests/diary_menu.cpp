@@ -1,0 +1,490 @@
+#include "features/meta/quests/diary_menu.h"
+
+#include "battle/model/card_info.h"
+#include "core/bit_set.h"
+#include "core/json_binding.h"
+#include "core/local_text.h"
+#include "core/server_clock.h"
+#include "core/services/sound_manager.h"
+#include "core/text_util.h"
+#include "core/time_text.h"
+#include "data/master/general_reward.h"
+#include "data/master/illustration_info.h"
+#include "data/master/master_achievement.h"
+#include "data/master/master_card.h"
+#include "data/master/master_quest.h"
+#include "data/master/master_season_pass.h"
+#include "data/master/master_table.h"
+#include "data/master/monster_drop_info.h"
+#include "data/player/local_user_info.h"
+#include "data/player/noti_data.h"
+#include "data/player/pass_records.h"
+#include "data/player/player_host.h"
+#include "data/player/quest_records.h"
+#include "data/player/user_info.h"
+#include "features/meta/achievement_manager.h"
+#include "features/meta/social/social_achieve_helper.h"
+#include "platform/scene/clock.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_viewer_base.h"
+
+using ClientUtil::GetLocalStr;
+using ClientUtil::GetRemainTimeStr;
+
+namespace {
+
+constexpr float kToastSlide = 0.1f;
+constexpr float kToastStay = 2.5f;
+constexpr float kToastGap = 0.2f;
+
+double RealNow() { return FrameClock::RealNow(); }
+
+Color HexColor(const std::string& hex, Color fallback) {
+  return Util::IsNullOrEmptyOrNone(hex) ? fallback : Color::TryParse("#" + hex + "FF").value_or(fallback);
+}
+
+float Ratio(int64_t count, int64_t repeat) {
+  return repeat <= 0 ? 1.0f : std::min(1.0f, static_cast<float>(count) / static_cast<float>(repeat));
+}
+
+std::string ProgressText(int64_t count, int64_t repeat) { return Format("{0} / {1}", std::min(count, repeat), repeat); }
+
+Ref<GeneralReward> FirstReward(const List<Ref<GeneralReward>>& rewards) {
+  return rewards.Empty() ? nullptr : rewards[0];
+}
+
+// A quest text may ask for line breaks as backslash and n.
+std::string WithBreaks(std::string text) { return Text::Replace(text, "\\n", "\n"); }
+
+}  // namespace
+
+// ---- counting rules ----
+
+bool QuestCounting::Accepts(const MasterQuest& quest, const std::string& condition) {
+  const std::string& type = quest.CheckType;
+  if (type == "KillMonster" || type == "AttackMonster") {
+    try {
+      return quest.GetMonsterCondition()->CheckCondition(
+          Util::DeserializeJson<MasterQuest::MonsterCondition>(condition));
+    } catch (const FormatError&) {
+      return false;  // a condition that is no monster counts for nothing
+    }
+  }
+  if (type == "Attack") return Text::Contains(condition, quest.Condition);
+  if (type == "AtkDamage" || type == "AtkMultiplier" || type == "Heal") {
+    const auto value = Text::TryParseInt(condition);
+    const auto wanted = Text::TryParseInt(quest.Condition);
+    return value && wanted && *value >= *wanted;
+  }
+  if (type == "TakeQuestItem") return !quest.DropInfo || quest.DropInfo->RewardType == condition;
+  return Util::IsNullOrEmptyOrNone(quest.Condition) || quest.Condition == condition;
+}
+
+void QuestCounting::Keep(List<Ref<LocalData>>& entries, int key, int64_t value) {
+  const Ref<LocalData> entry = entries.Find([&](const Ref<LocalData>& one) { return one->Key == key; });
+  entry ? void(entry->Value = value) : entries.Add(New<LocalData>(key, value));
+}
+
+int QuestCounting::GetCardCountQuestValue(const Ref<UserInfo>& user, const std::string& checkType,
+                                          const std::string& condition) {
+  const auto count = [&](auto test) {
+    return user->allCards.Count([&](const Ref<CardInfo>& card) {
+      const Ref<MasterCard> master = card->GetMasterCard();
+      return master && test(*master);
+    });
+  };
+  if (checkType == "CardCount") return user->allCards.Count();
+  if (checkType == "CardCount_Job") return count([&](const MasterCard& card) { return card.Job == condition; });
+  if (checkType == "CardCount_JobCategory") {
+    return count([&](const MasterCard& card) { return MasterCard::GetJobCategory(card.Job) == condition; });
+  }
+  if (checkType == "CardCount_Atb") return count([&](const MasterCard& card) { return card.Element == condition; });
+  if (checkType == "CardCount_Type") return count([&](const MasterCard& card) { return card.Type == condition; });
+  if (checkType == "CardCount_KappasFriend") return count([](const MasterCard& card) { return card.KappasFriend; });
+  return 0;
+}
+
+// ---- quest rows ----
+
+void UIListItemQuest::Apply(const Ref<UserQuestInfo>& quest) {
+  UIListItem::Apply(quest);
+  const Ref<MasterQuest> master = quest ? quest->GetMasterQuest() : nullptr;
+  if (!master) return SetActive(false);
+  SetActive(true);
+  Tween::CancelMoves(moveRoot);
+  moveRoot->SetLocalPosition({0, 0, 0});
+  const bool tagged = master->Type == "Event" && tagTitle;
+  title->SetActive(!tagged);
+  if (tagTitle) tagTitle->SetActive(tagged);
+  const Handle<Label> shownTitle = tagged ? tagTitle : title;
+  shownTitle->SetText(GetLocalStr(master->Title));
+  desc->SetText(WithBreaks(master->GetDesc()));
+  progress->SetText(ProgressText(quest->Count, master->Repeat));
+  progressBar->SetValue(Ratio(quest->Count, master->Repeat));
+  const Color titleColor = HexColor(master->TitleColor, Color{1, 1, 1, 1});
+  shownTitle->SetColor(titleColor);
+  if (titleIcon) titleIcon->SetColor(titleColor);
+  desc->SetColor(HexColor(master->TextColor, Color{1, 1, 1, 1}));
+  if (progressBar->foreground) progressBar->foreground->SetColor(HexColor(master->GaugeColor, Color{1, 1, 1, 1}));
+  if (rewardBox) {
+    const auto& rewards = quest->MembershipCount < 2 ? master->Rewards : master->DoubleMembershipRewards;
+    const Ref<GeneralReward> reward = FirstReward(rewards);
+    rewardBox->SetActive(static_cast<bool>(reward));
+    if (reward) {
+      rewardBox->SetBox(reward);
+      if (reward->RewardType == "Card") rewardBox->SetRandomCardIcon();
+    }
+  }
+  const bool done = quest->Count >= master->Repeat;
+  if (rewardBtn) rewardBtn->SetInteractable(done);
+  if (rewardBtnImage) rewardBtnImage->SetActive(done);
+  ShowCharacter(master->CharacterID, master->CharacterScale > 0 ? master->CharacterScale : 1);
+  StopRoutine("Countdown");
+  if (timer) {
+    timer->SetActive(master->Duration > 0);
+    if (master->Duration > 0 && IsActiveInScene()) StartRoutine(Countdown(), "Countdown");
+  }
+  if (tooltipBtn) {
+    tooltipBtn->SetActive(!Util::IsNullOrEmptyOrNone(master->Tooltip));
+    if (tooltipBtn->IsActive()) tooltipBtn->SetDesc(master->GetTooltip());
+  }
+  applied = true;
+}
+
+void UIListItemQuest::ShowCharacter(int characterID, float scale) {
+  if (!charImage) return;
+  const Ref<CharacterData> character = MasterTable::Instance().Character.GetOr(characterID);
+  charImage->SetActive(static_cast<bool>(character));
+  if (charShadow) charShadow->SetActive(static_cast<bool>(character));
+  if (!character) return;
+  CardCharacterImageHelper::ApplyCharacterImage(charImage, character->Image, true);
+  if (charShadow) CardCharacterImageHelper::ApplyCharacterImage(charShadow, character->Image, true);
+  charImage->GetNode()->SetLocalScale(Vec3{scale, scale, scale});
+}
+
+void UIListItemQuest::UpdateUserInfo(const Ref<UserInfo>& user) {
+  player = user;
+  if (!data || !user) return;
+  const int needed = data->MembershipCount;
+  const int have = user->GetMembershipCount();
+  if (suggestMembership) suggestMembership->SetActive(needed >= 2 && have < needed);
+  if (doubleMemberIcon) doubleMemberIcon->SetActive(needed >= 2 && have >= needed);
+  if (membershipIcon && needed >= 2 && have >= needed) {
+    membershipIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_13"));
+  }
+}
+
+void UIListItemQuest::ApplyGuideQuest(const Ref<UserInfo>& user) {
+  player = user;
+  const Ref<UserGuideQuestInfo> guide = user->CurGuideQuest;
+  const Ref<MasterGuideQuest> master = guide ? guide->GetMasterQuest() : nullptr;
+  if (!master || master->IsFinished(user)) return SetActive(false);
+  SetActive(true);
+  title->SetText(GetLocalStr("LABEL_GUIDE_QUEST"));
+  desc->SetText(WithBreaks(master->GetDesc()));
+  if (rewardBox) rewardBox->SetBox(FirstReward(master->Rewards));
+  const bool claimable = guide->IsRewardable(user);
+  if (rewardBtn) rewardBtn->SetInteractable(claimable);
+  if (rewardBtnImage) rewardBtnImage->SetActive(claimable);
+  progress->SetText(ProgressText(guide->Count, master->Repeat));
+  progressBar->SetValue(Ratio(guide->Count, master->Repeat));
+  ShowCharacter(-1, 1);
+}
+
+void UIListItemQuest::ApplyForToast(const Ref<MasterQuest>& quest, int64_t prevCount, int64_t count, bool append) {
+  const auto fresh = New<UserQuestInfo>();
+  fresh->MasterQuestID = quest->ID;
+  data = fresh;
+  if (finishEff) finishEff->SetActive(false);
+  Tween::CancelAll(progressBar);
+  const int64_t repeat = quest->Repeat;
+  title->SetText(GetLocalStr(Util::IsNullOrEmptyOrNone(quest->Title) ? "LABEL_QUEST_REWARD" : quest->Title));
+  desc->SetText(WithBreaks(quest->GetDesc()));
+  desc->SetColor(HexColor(quest->TextColor, Color{1, 1, 1, 1}));
+  if (progressBar->foreground) progressBar->foreground->SetColor(HexColor(quest->GaugeColor, Color{1, 1, 1, 1}));
+  progress->SetText(ProgressText(prevCount, repeat));
+  progressBar->SetValue(Ratio(prevCount, repeat));
+  if (rewardBox) {
+    const Ref<GeneralReward> reward = FirstReward(quest->Rewards);
+    rewardBox->SetActive(static_cast<bool>(reward));
+    if (reward) rewardBox->SetBox(reward);
+  }
+  ShowCharacter(quest->CharacterID, 1);
+  animating = true;
+  const auto step = BindWeak([this, prevCount, count, repeat](float value) {
+    const double shown = static_cast<double>(prevCount) + static_cast<double>(count - prevCount) * value;
+    const int64_t whole = std::min<int64_t>(static_cast<int64_t>(std::ceil(shown)), repeat);
+    const float before = progressBar->GetValue();
+    progress->SetText(Format("{0} / {1}", whole, repeat));
+    const float bar = repeat <= 0 ? 1 : static_cast<float>(shown / static_cast<double>(repeat));
+    progressBar->SetValue(std::min(bar, 1.0f));
+    if (finishEff && before < 1 && bar >= 1) finishEff->SetActive(true);
+  });
+  Tween::Number(progressBar, 0, 1, 0.5f, step)
+      .Eased(Ease::OutSine)
+      .Delay(append ? 0.05f : 0.6f)
+      .Unscaled()
+      .OnComplete(BindWeak([this] { animating = false; }));
+}
+
+void UIListItemQuest::NewQuest() {
+  Tween::CancelMoves(moveRoot);
+  moveRoot->SetLocalPosition({-400, 0, 0});
+  Tween::Move(moveRoot, {0, 0, 0}, 0.5f).Eased(Ease::OutQuad).Unscaled();
+}
+
+void UIListItemQuest::OnReward() {
+  if (const Handle<DiaryMenu> diary = GetInParents<DiaryMenu>()) diary->OnQuestReward(this);
+}
+
+void UIListItemQuest::OnGuideReward() {
+  if (const Handle<DiaryMenu> diary = GetInParents<DiaryMenu>()) diary->ClaimGuideQuestReward();
+}
+
+void UIListItemQuest::OnEnable() {
+  if (applied && timer && timer->IsActive()) StartRoutine(Countdown(), "Countdown");
+}
+
+Routine UIListItemQuest::Countdown() {
+  while (!player) co_await NextFrame();
+  const Ref<MasterQuest> master = data ? data->GetMasterQuest() : nullptr;
+  if (!master || master->Duration < 1) co_return;
+  while (true) {
+    DateTime end = data->StartedAt.ToServerTime() + TimeSpan::FromHours(master->Duration);
+    if (master->ExpireDate.ToServerTime() > DateTime(2000, 1, 1))
+      end = std::min(end, master->ExpireDate.ToServerTime());
+    timer->SetText(GetRemainTimeStr(end - Util::GetServerTime(), false, true));
+    co_await RealSeconds(1);
+  }
+}
+
+// ---- achievement rows ----
+
+int64_t UIListItemAchieve::GetDetailProgress(const MasterAchievement& achievement, const Ref<UserInfo>& user) {
+  static const List<std::string> kStateKinds = {"FriendCount",    "StarCount",     "TrStarCount",
+                                                "Level",          "FireCardCount", "WaterCardCount",
+                                                "EarthCardCount", "CardCount",     "ChainLogin"};
+  const int64_t stored = user->GetAchieveProgress(achievement.ID);
+  const std::string& kind = achievement.ConditionType;
+  if (achievement.Accumulate || achievement.Repeat != 1 || !kStateKinds.Contains(kind)) return stored;
+  const auto sum = [&](auto of) {
+    int64_t total = 0;
+    for (const Ref<CardInfo>& card : user->allCards) total += of(*card);
+    return total;
+  };
+  const auto ofElement = [&](const char* element) {
+    return user->allCards.Count([&](const Ref<CardInfo>& card) { return card->GetMasterCard()->Element == element; });
+  };
+  if (kind == "FriendCount")
+    return stored < achievement.Repeat ? user->FriendInfos.Count() : achievement.ConditionValue;
+  if (kind == "StarCount") return sum([](const CardInfo& card) { return int64_t{card.Grade} + 1; });
+  if (kind == "TrStarCount") return sum([](const CardInfo& card) { return int64_t{card.TrGrade} + 1; });
+  if (kind == "Level") return user->Level;
+  if (kind == "FireCardCount") return ofElement("Fire");
+  if (kind == "WaterCardCount") return ofElement("Water");
+  if (kind == "EarthCardCount") return ofElement("Earth");
+  if (kind == "CardCount") return user->allCards.Count();
+  return stored < achievement.Repeat ? user->ChainLogin : achievement.ConditionValue;  // ChainLogin
+}
+
+int64_t UIListItemAchieve::GetDetailRepeat(const MasterAchievement& achievement) {
+  static const List<std::string> kStateKinds = {"FriendCount",    "StarCount",     "TrStarCount",
+                                                "Level",          "FireCardCount", "WaterCardCount",
+                                                "EarthCardCount", "CardCount",     "ChainLogin"};
+  const bool byState =
+      !achievement.Accumulate && achievement.Repeat == 1 && kStateKinds.Contains(achievement.ConditionType);
+  return byState ? achievement.ConditionValue : achievement.Repeat;
+}
+
+void UIListItemAchieve::Apply(const Ref<MasterAchievement>& achievement) {
+  UIListItem::Apply(achievement);
+  Tween::CancelMoves(moveRoot);
+  moveRoot->SetLocalPosition({0, 0, 0});
+  title->SetText(achievement->GetName());
+  desc->SetText(achievement->GetDesc());
+  if (rewardBox) {
+    rewardBox->SetBox(achievement->RewardType, static_cast<int>(achievement->RewardValue), -1);
+    if (achievement->RewardType == "Card") rewardBox->SetRandomCardIcon();
+  }
+  if (userTitle) {
+    const Ref<MasterUserTitle> title =
+        achievement->UserTitleReward < 1
+            ? nullptr
+            : FindByID(MasterTable::Instance().MasterUserTitle, achievement->UserTitleReward);
+    userTitle->SetActive(static_cast<bool>(title));
+    if (userTitleIcon) userTitleIcon->SetActive(static_cast<bool>(title));
+    if (title) {
+      userTitle->SetText(GetLocalStr("LABEL_REWARD_USERTITLE", false, title->GetName()));
+      if (userTitleIcon) userTitleIcon->SetSprite(title->TitleIcon.empty() ? "medal" : title->TitleIcon);
+    }
+  }
+  SocialAchieveHelper::Reveal(achievement->GetSocialID(), false);
+}
+
+void UIListItemAchieve::UpdateUserInfo(const Ref<UserInfo>& user) {
+  if (!data) return;
+  const int64_t progressValue = GetDetailProgress(*data, user);
+  const int64_t goal = GetDetailRepeat(*data);
+  const int64_t shown = std::min(progressValue, goal);
+  const bool claimed = user->RewardedAchievement.Contains(data->ID);
+  progress->SetText(claimed ? GetLocalStr("ACHIEVEMENT_REWARDED") : Format("{0} / {1}", shown, goal));
+  progressBar->SetValue(goal <= 0 ? 1.0f : static_cast<float>(static_cast<double>(shown) / static_cast<double>(goal)));
+  const bool claimable = progressValue >= goal && !claimed;
+  if (rewardBtn) rewardBtn->SetInteractable(claimable);
+  if (rewardBtnImage) rewardBtnImage->SetActive(claimable);
+  if (checkObj) checkObj->SetActive(claimed);
+  const Color tone = claimed ? Color{0.5f, 0.5f, 0.5f, 1} : Color{1, 1, 1, 1};
+  title->SetColor(tone);
+  desc->SetColor(tone);
+  if (userTitle) userTitle->SetColor(tone);
+  if (progressBar->foreground) progressBar->foreground->SetColor(tone);
+  if (rewardBox) rewardBox->GetNode()->Get<Widget>()->SetColor(tone);
+}
+
+void UIListItemAchieve::ApplyForToast(const Ref<MasterAchievement>& achievement, int64_t, int64_t count) {
+  data = achievement;
+  if (finishEff) finishEff->SetActive(false);
+  title->SetText(achievement->GetName());
+  desc->SetText(achievement->GetDesc());
+  const int64_t goal = achievement->Repeat;
+  progress->SetText(Format("{0} / {1}", std::min(count, goal), goal));
+  progressBar->SetValue(Ratio(count, goal));
+  if (rewardBox) rewardBox->SetBox(achievement->RewardType, static_cast<int>(achievement->RewardValue), -1);
+  if (finishEff) After(0.33f, [this] { finishEff->SetActive(true); });
+}
+
+void UIListItemAchieve::NewAchievement() {
+  Tween::CancelMoves(moveRoot);
+  moveRoot->SetLocalPosition({-400, 0, 0});
+  Tween::Move(moveRoot, {0, 0, 0}, 0.4f).Eased(Ease::OutQuad).Unscaled();
+}
+
+void UIListItemAchieve::OnReward() {
+  if (const Handle<DiaryMenu> diary = GetInParents<DiaryMenu>()) diary->OnAchieveReward(this);
+}
+
+// ---- toasts ----
+
+void DiaryToast::ShowQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
+  if (!questInfo || (diaryMenu && diaryMenu->IsOpen())) return;
+  if (!questInfo->ToastGroup.empty() && GroupWaits(quest, *questInfo)) return;
+  Queue(quest, questInfo, prevCount, count);
+}
+
+bool DiaryToast::GroupWaits(const Handle<Component>& item, const MasterQuest& questInfo) const {
+  return toastQueue.Any([&](const Ref<ToastInfo>& waiting) {
+    const Ref<MasterQuest> other = waiting->info.As<MasterQuest>();
+    if (!other || other->ID == questInfo.ID) return false;
+    if (item == quest) return other->ToastGroup == questInfo.ToastGroup && waiting->item == quest;
+    return waiting->item == item && other->CheckType == questInfo.CheckType;
+  });
+}
+
+void DiaryToast::ShowAchieveToast(const Ref<MasterAchievement>& achievement, int64_t prevCount, int64_t count) {
+  if (!achievement || (diaryMenu && diaryMenu->IsOpen())) return;
+  Queue(achieve, achievement, prevCount, count);
+}
+
+void DiaryToast::ShowSeasonPassQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
+  const Handle<UIListItemQuest> item = seasonPassQuest ? seasonPassQuest : quest;
+  if (!questInfo || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
+  if (GroupWaits(item, *questInfo)) return;
+  Queue(item, questInfo, prevCount, count);
+}
+
+void DiaryToast::ShowMythQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
+  const Handle<UIListItemQuest> item = mythQuest ? mythQuest : quest;
+  if (!questInfo || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
+  if (GroupWaits(item, *questInfo)) return;
+  Queue(item, questInfo, prevCount, count);
+}
+
+void DiaryToast::ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
+  const Handle<UIListItemQuest> item = guideQuest ? guideQuest : quest;
+  if (!questInfo || (diaryMenu && diaryMenu->IsOpen())) return;
+  if (GroupWaits(item, *questInfo)) return;
+  Queue(item, questInfo, prevCount, count);
+}
+
+void DiaryToast::Queue(const Handle<Component>& item, const Ref<Object>& info, int64_t prevCount, int64_t count) {
+  const auto toastInfo = New<ToastInfo>();
+  toastInfo->item = item;
+  toastInfo->info = info;
+  toastInfo->prevCount = prevCount;
+  toastInfo->count = count;
+  toastQueue.Add(toastInfo);
+}
+
+void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
+  if (const Handle<UIListItemQuest> row = toastInfo.item.As<UIListItemQuest>()) {
+    row->ApplyForToast(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, toastInfo.count, append);
+    if (diaryMenu && diaryMenu->slider) row->UpdateUserInfo(nullptr);
+  } else if (const Handle<UIListItemAchieve> row = toastInfo.item.As<UIListItemAchieve>()) {
+    row->ApplyForToast(toastInfo.info.As<MasterAchievement>(), toastInfo.prevCount, toastInfo.count);
+  }
+}
+
+void DiaryToast::OnFrame() {
+  if (isHeld && isHeld()) return;
+  if (diaryMenu && diaryMenu->menuBtn && !diaryMenu->menuBtn->IsInteractable()) return;
+  if (toastQueue.Empty()) return;
+  if (current) {
+    const Handle<UIListItemQuest> row = current->item.As<UIListItemQuest>();
+    if (!row || row->IsAnimating()) return;  // achievements are never merged
+    const Ref<MasterQuest> shown = current->info.As<MasterQuest>();
+    const Ref<ToastInfo> newer = toastQueue.Find([&](const Ref<ToastInfo>& waiting) {
+      const Ref<MasterQuest> other = waiting->info.As<MasterQuest>();
+      return waiting->item == current->item && other && shown && other->ID == shown->ID;
+    });
+    if (!newer) return;
+    toastQueue.Remove(newer);
+    current = newer;
+    for (const Handle<Component>& each :
+         List<Handle<Component>>{quest, achieve, seasonPassQuest, mythQuest, guideQuest}) {
+      if (each) Tween::CancelMoves(each);
+    }
+    CancelCalls("toastOut");
+    Fill(*current, true);
+    SlideInAndOut(current->item, current->item->GetNode()->LocalPosition().x);
+    return;
+  }
+  if (RealNow() - closedAt <= kToastGap) return;
+  current = toastQueue[0];
+  toastQueue.RemoveAt(0);
+  const Handle<Component> item = current->item;
+  item->SetActive(true);
+  Fill(*current, false);
+  const Handle<Widget> widget = item->GetNode()->Get<Widget>();
+  const float width = widget ? widget->Size().x : 400;
+  Vec3 position = item->GetNode()->LocalPosition();
+  position.x = -width;
+  item->GetNode()->SetLocalPosition(position);
+  if (audioToast) SoundManager::Instance()->PlaySfx(audioToast);
+  SlideInAndOut(item, -width);
+}
+
+void DiaryToast::SlideInAndOut(const Handle<Component>& item, float) {
+  const Handle<Widget> widget = item->GetNode()->Get<Widget>();
+  const float width = widget ? widget->Size().x : 400;
+  Tween::MoveX(item, 0, kToastSlide).Eased(Ease::OutSine).Unscaled().OnComplete(BindWeak([this, item, width] {
+    AfterRealSeconds(kToastStay, [this, item, width] {
+      if (!item) return;
+      Tween::MoveX(item, -width, kToastSlide).Eased(Ease::OutSine).Unscaled().OnComplete(BindWeak([this, item] {
+        Finish(item);
+      }));
+    }).Named("toastOut");
+  }));
+}
+
+void DiaryToast::Finish(Handle<Component> item) {
+  if (item) item->SetActive(false);
+  closedAt = RealNow();
+  current = nullptr;
+}

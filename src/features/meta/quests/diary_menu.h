@@ -1,0 +1,263 @@
+#pragma once
+
+#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/parts/slide_panel.h"
+
+class Button;
+class ItemBox;
+class Label;
+class Picture;
+class ProgressBar;
+class Sprite;
+class TooltipBtn;
+struct LocalData;
+struct MasterAchievement;
+struct MasterQuest;
+struct UserQuestInfo;
+
+// The rules that the diary and the season pass's listener share when they count a game event into a quest.
+namespace QuestCounting {
+
+// Whether an event's condition text counts for the quest, by the quest's kind.
+bool Accepts(const MasterQuest& quest, const std::string& condition);
+// The entry of that key gets the value, or a new one is appended.
+void Keep(List<Ref<LocalData>>& entries, int key, int64_t value);
+// The number of owned cards that a card-count quest counts.
+int GetCardCountQuestValue(const Ref<UserInfo>& user, const std::string& checkType, const std::string& condition);
+
+}  // namespace QuestCounting
+
+// One quest of the diary, the diary's guide quest, or the body of a quest toast.
+class UIListItemQuest : public UIListItem<Ref<UserQuestInfo>> {
+ public:
+  Handle<Label> desc;
+  Handle<Label> progress;
+  Handle<Label> title;
+  Handle<Label> tagTitle;  // [optional] for event quests
+  Handle<Label> timer;     // [optional]
+  Handle<ProgressBar> progressBar;
+  Handle<ItemBox> rewardBox;       // [optional]
+  Handle<Button> rewardBtn;        // [optional]
+  Handle<Node> rewardBtnImage;     // [optional]
+  Handle<Picture> charImage;       // [optional]
+  Handle<Picture> charShadow;      // [optional]
+  Handle<Node> suggestMembership;  // [optional]
+  Handle<Node> doubleMemberIcon;   // [optional]
+  Handle<Sprite> membershipIcon;   // [optional]
+  Handle<Sprite> titleIcon;        // [optional]
+  Handle<TooltipBtn> tooltipBtn;   // [optional]
+  Handle<Node> moveRoot;
+  Handle<Node> finishEff;  // [optional]
+  bool applied = false;
+
+  void Apply(const Ref<UserQuestInfo>& quest) override;
+  void UpdateUserInfo(const Ref<UserInfo>& player);
+  void ApplyGuideQuest(const Ref<UserInfo>& player);
+  void ApplyForToast(const Ref<MasterQuest>& quest, int64_t prevCount, int64_t count, bool append);
+  void NewQuest();
+  void OnReward();       // the reward button of a diary row
+  void OnGuideReward();  // the reward button of the guide row
+  bool IsAnimating() const { return animating; }
+
+ private:
+  void OnEnable() override;
+  void ShowCharacter(int characterID, float scale);
+  Routine Countdown();
+  Ref<UserInfo> player;
+  bool animating = false;
+};
+
+// One achievement of the diary, or the body of an achievement toast.
+class UIListItemAchieve : public UIListItem<Ref<MasterAchievement>> {
+ public:
+  Handle<Label> title;
+  Handle<Label> desc;
+  Handle<Label> progress;
+  Handle<Label> userTitle;  // [optional]
+  Handle<ProgressBar> progressBar;
+  Handle<ItemBox> rewardBox;    // [optional]
+  Handle<Button> rewardBtn;     // [optional]
+  Handle<Node> rewardBtnImage;  // [optional]
+  Handle<Node> checkObj;        // [optional]
+  Handle<Node> moveRoot;
+  Handle<Sprite> userTitleIcon;  // [optional]
+  Handle<Node> finishEff;        // [optional]
+
+  static int64_t GetDetailProgress(const MasterAchievement& achievement, const Ref<UserInfo>& player);
+  static int64_t GetDetailRepeat(const MasterAchievement& achievement);
+
+  void Apply(const Ref<MasterAchievement>& achievement) override;
+  void UpdateUserInfo(const Ref<UserInfo>& player);
+  void ApplyForToast(const Ref<MasterAchievement>& achievement, int64_t prevCount, int64_t count);
+  void NewAchievement();
+  void OnReward();
+};
+
+class DiaryMenu;
+class SeasonPassQuestListener;
+
+// The strip of progress toasts over the hub: one at a time, oldest first; a newer count for the quest on show
+// updates it in place.
+class DiaryToast : public Component {
+ public:
+  Handle<DiaryMenu> diaryMenu;      // [optional] the diary sets it
+  Handle<SlidePanelMenu> passMenu;  // [optional]
+  Handle<UIListItemQuest> quest;
+  Handle<UIListItemAchieve> achieve;
+  Handle<UIListItemQuest> seasonPassQuest;  // [optional] a quest row shows a season pass quest's toast
+  Handle<UIListItemQuest> mythQuest;        // [optional] and a day-progress quest's
+  Handle<UIListItemQuest> guideQuest;       // [optional]
+  Ref<AudioClip> audioToast;
+  std::function<bool()> isHeld;  // the hub's wait box or battle loading shows
+
+  void ShowQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
+  void ShowAchieveToast(const Ref<MasterAchievement>& achievement, int64_t prevCount, int64_t count);
+  void ShowSeasonPassQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
+  void ShowMythQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
+  void ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
+  void ClearToast() { toastQueue.Clear(); }
+  int QueuedCount() const { return toastQueue.Count(); }
+  bool IsShowing() const { return static_cast<bool>(current); }
+
+ private:
+  struct ToastInfo : Object {
+    Handle<Component> item;
+    Ref<Object> info;  // a MasterQuest or a MasterAchievement
+    int64_t prevCount = 0;
+    int64_t count = 0;
+  };
+  void Queue(const Handle<Component>& item, const Ref<Object>& info, int64_t prevCount, int64_t count);
+  bool GroupWaits(const Handle<Component>& item, const MasterQuest& quest) const;
+  void OnFrame() override;
+  void Fill(const ToastInfo& toast, bool append);
+  void SlideInAndOut(const Handle<Component>& item, float from);
+  void Finish(Handle<Component> item);
+
+  List<Ref<ToastInfo>> toastQueue;
+  Ref<ToastInfo> current;
+  double closedAt = -1e30;
+};
+
+// The hub's quest diary: the player's quests and achievements on two tabs, their claims and red dots, the counting of
+// the quests that the game counts itself, and the watcher that notices what the server counted.
+class DiaryMenu : public SlidePanelMenu {
+ public:
+  Handle<DiaryToast> toast;
+  Handle<UIList> questList;
+  Handle<UIList> achieveList;
+  List<Handle<Button>> tabButtons;
+  List<Handle<Node>> tabPages;
+  Handle<Node> questNoti;
+  Handle<Node> achievementNoti;
+  Handle<Label> questNotiNum;
+  Handle<Label> achievementNotiNum;
+  Handle<Node> dailyQuestFinished;
+  Handle<Node> weeklyQuestFinished;
+  Handle<Label> nextDailyQuest;
+  Handle<Label> nextWeeklyQuest;
+  Handle<UIListItemQuest> guideQuestViewer;  // [optional]
+  Handle<Label> socialStatus;                // [optional] what the phone's feat list answered
+
+  static constexpr int MAX_ACHI_CLICK = 10;
+
+  void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) override;
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) override;
+  void OnClose() override;
+
+  void OnOpen();
+  void Toggle();  // the menu button
+  void UpdateQuestList();
+  void UpdateQuestGrid();
+  void UpdateUserInfo(const Ref<UserInfo>& player);
+  void UpdateNoti();
+  void UpdateAchieveList();
+  void SelectTab(const std::string& tabName);
+  void OnQuestReward(const Handle<UIListItemQuest>& row);
+  void OnAchieveReward(const Handle<UIListItemAchieve>& row);
+  void ClaimGuideQuestReward();
+  void ReqUpdateQuestList();
+  void OpenSeasonPass();
+  void OpenMythQuest();
+  void ShowSocialAchievementUI();
+  bool ExistPopup() const { return !popups.Empty(); }
+  int GetPopupCount() const { return popups.Count(); }
+  bool IsOpen() const;
+  const Ref<SeasonPassQuestListener>& SeasonPassListener() const { return seasonPassListener; }
+
+  // Counting (by the battle's events and the hub's messages).
+  void AddQuestCount(const std::string& checkType, const std::string& condition, int64_t addValue);
+  void SetQuestCount(const std::string& checkType, const std::string& condition, int value);
+  void RefreshCardCountQuest(const Ref<UserInfo>& player);
+
+  // Ordering.
+  static void SortQuestList(List<Ref<UserQuestInfo>>& quests, int membershipCount);
+  static int GetQuestTypeScore(const std::string& type, int questMembershipCount, int userMembershipCount);
+  static int GetRewardTypeScore(const std::string& rewardType, int rewardValue);
+  static bool AchievementComesFirst(const MasterAchievement& x, const MasterAchievement& y,
+                                    const Ref<UserInfo>& player);
+
+ private:
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnEndOfFrame() override;
+  Routine CheckChanged();
+  Routine UpdateTimer();
+  void CheckChangedOnce();
+  void UpdateCountdowns();
+  void SendUp(EPopupMsg msg, const List<Value>& param = {});
+  void StartRoutines();
+
+  Ref<Object> cachedQuests;
+  Ref<Object> cachedAchieveProgress;
+  Ref<Object> cachedSeasonPassQuests;
+  Ref<Object> cachedMythQuestProgress;
+  Ref<Object> cachedGuideQuest;
+  List<Ref<UserQuestInfo>> cachedQuestList;
+  List<int64_t> cachedAchieveList;
+  int64_t cachedGuideCount = 0;
+  bool cachedGuideRewardable = false;
+  int prevCardCount = -1;
+  bool reqUpdateQuestList = false;
+  bool reserveUpdateQuestList = false;
+  bool reserveUpdateAchieveList = false;
+  bool holdUpdateQuestList = false;
+  bool holdUpdateAchieveList = false;
+  bool updateQuestList = false;
+  std::string curTabName;
+  double lastAchieveBtnClick = -1e30;
+  int achieveBtnClickCount = 0;
+  List<Ref<IPopup>> popups;
+  double lastReqTime = -1e30;
+  bool initialized = false;
+  Ref<SeasonPassQuestListener> seasonPassListener;
+};
+
+// Counts the game's events into the season pass quests that the game counts itself, and raises their toasts.
+class SeasonPassQuestListener : public Object, public IEventListener {
+ public:
+  void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& hub);
+  void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) override;
+  void OnEvnet_SeasonPassQuest(const std::string& evt, const std::string& condition, int64_t amount, bool set);
+
+ private:
+  Ref<UserInfo> user;
+  Handle<ScenePopupController> father;
+};
+
+// Hands the battle's events to the achievement counter, which is no object of its own.
+class AchievementListener : public Object, public IEventListener {
+ public:
+  void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) override;
+};
+
+// Adapts a side menu to the list of a battle's listeners, which holds records.
+class MenuEventListener : public Object, public IEventListener {
+ public:
+  explicit MenuEventListener(Handle<SlidePanelMenu> menu) : menu_(std::move(menu)) {}
+  void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) override;
+
+ private:
+  Handle<SlidePanelMenu> menu_;
+};

@@ -1,0 +1,542 @@
+#include "features/meta/quests/season_pass_popup.h"
+
+#include "core/local_text.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_quest.h"
+#include "data/master/master_season_pass.h"
+#include "data/master/monster_drop_info.h"
+#include "data/player/pass_records.h"
+#include "data/player/player_host.h"
+#include "data/player/quest_records.h"
+#include "data/player/user_info.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/rewards/item_box.h"
+
+using ClientUtil::GetLocalStr;
+using ClientUtil::GetRemainTimeStr;
+
+namespace {
+
+bool IsPeriodic(const std::string& type) { return type == "Daily" || type == "Weekly"; }
+
+DateTime Now() { return Util::GetServerTime(); }
+
+bool IsSet(const ServerDateTime& time) { return time.ToServerTime() > DateTime(2000, 1, 2); }
+
+Handle<SeasonPassPopup> ScreenOf(const Component& part) { return part.GetInParents<SeasonPassPopup>(); }
+
+void SetCount(const Handle<Node>& dot, const Handle<Label>& label, bool shown, int count) {
+  dot->SetActive(shown);
+  label->SetText(std::to_string(count));
+}
+
+}  // namespace
+
+// ---- quest rows ----
+
+void UIListItemSeasonPassQuests::Apply(const Ref<SeasonPassQuestInfo>& quest) {
+  UIListItem::Apply(quest);
+  const Ref<MasterSeasonPassQuest> master = quest->GetMasterSeasonPassQuest();
+  if (!master) return SetActive(false);
+  const bool waiting = quest->StartedAt.ToServerTime() > Now();
+  const bool finished = quest->Count >= master->Repeat;
+  waitForStart->SetActive(waiting);
+  remainStartDate->SetActive(waiting);
+  blocker->SetActive(waiting || (finished && quest->IsRewarded));
+  questDesc->SetActive(!waiting);
+  questProgress->SetActive(!waiting);
+  onProgress->SetActive(!waiting && !finished && master->Link.empty());
+  reqRewardBtn->SetActive(finished && !quest->IsRewarded);
+  onFinished->SetActive(finished && quest->IsRewarded);
+  reward->SetActive(!waiting && !master->Rewards.Empty());
+  if (!master->Rewards.Empty()) reward->SetBox(master->Rewards[0]);
+  if (waiting) {
+    if (IsActiveInScene()) StartRoutine(UpdateQuestStartTimer(), "start");
+    return;
+  }
+  const std::string prefix = GetLocalStr(master->DescPrefix);
+  questDesc->SetText((master->DescPrefix.empty() ? "" : prefix + "\n") + master->GetDesc(master->Desc));
+  questProgress->SetGauge(static_cast<double>(std::min<int64_t>(quest->Count, master->Repeat)), master->Repeat, true);
+  if (progressText)
+    progressText->SetText(Format("{0} / {1}", std::min<int64_t>(quest->Count, master->Repeat), master->Repeat));
+  if (resetTimer) {
+    resetTimer->SetActive(IsSet(quest->NextRefreshDate));
+    if (IsActiveInScene() && IsSet(quest->NextRefreshDate)) StartRoutine(UpdateQuestResetTimer(), "reset");
+  }
+}
+
+void UIListItemSeasonPassQuests::UserInfoUpdated(const Ref<UserInfo>& player) {
+  const Ref<MasterSeasonPassQuest> master = data ? data->GetMasterSeasonPassQuest() : nullptr;
+  if (!master || !IsPeriodic(master->Type)) return;
+  const bool over = player->CurSeasonPass->IsOverPointInWeek();
+  if (over) blocker->SetActive(true);
+  reqRewardBtn->SetInteractable(!over);
+}
+
+void UIListItemSeasonPassQuests::ReqQuestReward() {
+  if (const Handle<SeasonPassPopup> screen = ScreenOf(*this); screen && data) {
+    screen->ReqSeasonPassQuestReward(data->MasterSeasonPassQuestID);
+  }
+}
+
+void UIListItemSeasonPassQuests::OnEnable() {
+  if (!data) return;
+  if (data->StartedAt.ToServerTime() > Now()) StartRoutine(UpdateQuestStartTimer(), "start");
+  if (resetTimer && IsSet(data->NextRefreshDate)) StartRoutine(UpdateQuestResetTimer(), "reset");
+}
+
+Routine UIListItemSeasonPassQuests::UpdateQuestStartTimer() {
+  while (data->StartedAt.ToServerTime() > Now()) {
+    remainStartDate->SetText(GetLocalStr("Format_SeasonPassQuest_D-Day", false,
+                                         GetRemainTimeStr(data->StartedAt.ToServerTime() - Now(), false, true)));
+    co_await RealSeconds(1);
+  }
+}
+
+Routine UIListItemSeasonPassQuests::UpdateQuestResetTimer() {
+  while (data->NextRefreshDate.ToServerTime() > Now()) {
+    resetTimer->SetText(GetRemainTimeStr(data->NextRefreshDate.ToServerTime() - Now(), false, false));
+    co_await RealSeconds(1);
+  }
+}
+
+// ---- quest pages ----
+
+bool SeasonPassQuestPage::Lists(const Ref<SeasonPassQuestInfo>& quest) const {
+  const Ref<MasterSeasonPassQuest> master = quest->GetMasterSeasonPassQuest();
+  if (!master) return false;
+  if (questTypes.Contains(master->Type)) return true;
+  return questTypes.Contains("Etc") && !IsPeriodic(master->Type);
+}
+
+void SeasonPassQuestPage::Apply(const Ref<UserInfo>& player, const Ref<MasterSeasonPass>& season,
+                                const Handle<SeasonPassPopup>&) {
+  user = player;
+  msp = season;
+  const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
+  if (pointLimitGauge) {
+    pointLimitGauge->SetActive(pass->PointLimitInWeek >= 0);
+    if (pass->PointLimitInWeek > 0) pointLimitGauge->SetGauge(pass->EarnPointInWeek, pass->PointLimitInWeek, true);
+    if (pointLimitText) pointLimitText->SetText(Format("{0} / {1}", pass->EarnPointInWeek, pass->PointLimitInWeek));
+  }
+  UpdateQuestList();
+  if (IsActiveInScene()) StartRoutine(UpdateResetLimitTimer(), "limit");
+}
+
+void SeasonPassQuestPage::UserInfoUpdated(const Ref<UserInfo>& player) {
+  user = player;
+  msp = user->CurSeasonPass->GetMasterSeasonPass();
+  const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
+  if (pointLimitGauge && pass->PointLimitInWeek > 0) {
+    pointLimitGauge->SetGauge(pass->EarnPointInWeek, pass->PointLimitInWeek);
+    if (pointLimitText) pointLimitText->SetText(Format("{0} / {1}", pass->EarnPointInWeek, pass->PointLimitInWeek));
+  }
+  UpdateQuestList();
+}
+
+void SeasonPassQuestPage::UpdateQuestList() {
+  if (!user) return;
+  const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
+  if (pass->IsMaxStep()) {
+    maxStepDesc->SetActive(true);
+    questList->SetActive(false);
+    return;
+  }
+  maxStepDesc->SetActive(false);
+  questList->SetActive(true);
+  const DateTime now = Now();
+  List<Ref<SeasonPassQuestInfo>> rows =
+      user->CurSeasonPassQuests.Where([this](const Ref<SeasonPassQuestInfo>& quest) { return Lists(quest); });
+  const auto key = [&](const Ref<SeasonPassQuestInfo>& quest) {
+    const Ref<MasterSeasonPassQuest> master = quest->GetMasterSeasonPassQuest();
+    int value = IsPeriodic(master->Type) ? 1 : 2;
+    value += 10 * master->StartDelay;
+    if (quest->IsRewarded) value += 1000;
+    if (quest->StartedAt.ToServerTime() > now) value += 10000;
+    if (!quest->IsRewarded && quest->Count >= master->Repeat) value -= 100000;
+    return value;
+  };
+  rows.Sort([&](const auto& x, const auto& y) { return key(x) < key(y); });
+  questList->Apply(rows, user);
+  bool anyClaim = false;
+  for (const Handle<UIListItemSeasonPassQuests>& row : questList->GetAllItems<UIListItemSeasonPassQuests>()) {
+    row->UserInfoUpdated(user);
+    anyClaim |= row->reqRewardBtn->IsActive() && row->reqRewardBtn->IsInteractable();
+  }
+  allTakeBtn->SetActive(anyClaim);
+}
+
+int SeasonPassQuestPage::GetFinishedQuestCnt() const {
+  if (!user) return 0;
+  return user->CurSeasonPassQuests.Count(
+      [&](const Ref<SeasonPassQuestInfo>& quest) { return Lists(quest) && quest->IsFinished() && !quest->IsRewarded; });
+}
+
+bool SeasonPassQuestPage::IsRewardedAllQuest() const {
+  if (!user) return true;
+  return !user->CurSeasonPassQuests.Any(
+      [&](const Ref<SeasonPassQuestInfo>& quest) { return Lists(quest) && !quest->IsRewarded; });
+}
+
+void SeasonPassQuestPage::OnEnable() {
+  if (user) StartRoutine(UpdateResetLimitTimer(), "limit");
+}
+
+Routine SeasonPassQuestPage::UpdateResetLimitTimer() {
+  if (!pointLimitResetTimer) co_return;
+  const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
+  if (!IsSet(pass->NextPointLimitResetDate)) {
+    pointLimitResetTimer->SetActive(false);
+    co_return;
+  }
+  while (pass->NextPointLimitResetDate.ToServerTime() > Now()) {
+    pointLimitResetTimer->SetText(GetRemainTimeStr(pass->NextPointLimitResetDate.ToServerTime() - Now(), false, false));
+    co_await RealSeconds(1);
+  }
+}
+
+// ---- reward rows ----
+
+void UIListItemSeasonPassRewards::Apply(const Ref<SeasonPassReward>& step) {
+  UIListItem::Apply(step);
+  freePassReward->SetBox(step->FreePassReward);
+  diaPassReward->SetBox(step->DiaPassReward);
+  const Handle<SeasonPassPopup> screen = ScreenOf(*this);
+  const Ref<MasterSeasonPass> season = screen ? screen->Season() : nullptr;
+  isOverStepReward = season && !season->LimitStep && season->MaxStep < step->Step;
+  stepLabel->SetText(isOverStepReward ? Format("{0}+", season->MaxStep) : std::to_string(step->Step));
+}
+
+void UIListItemSeasonPassRewards::UpdateUserInfo(const Ref<UserInfo>& player) {
+  if (!data) return;
+  const Ref<SeasonPassInfo> pass = player->CurSeasonPass;
+  const Ref<MasterSeasonPass> season = pass->GetMasterSeasonPass();
+  const int step = data->Step;
+  const int cur = pass->SeasonPassStep;
+  const bool freeTaken = !isOverStepReward && pass->RewardedSteps.Contains(step);
+  const bool upTaken = !isOverStepReward && pass->RewardedDiaSteps.Contains(step);
+  const int freeLeft = pass->GetOverStepFreeRewardCnt();
+  const int upLeft = pass->GetOverStepDiaRewardCnt();
+  rewardedRoot_Free->SetActive(freeTaken);
+  rewardedRoot_Dia->SetActive(upTaken);
+  const Color tone = step > cur ? gtCurStepColor : lteCurStepColor;
+  stepBG->SetColor(tone);
+  stepLabel->SetColor(step > cur ? gtCurStepColor : Color{1, 1, 1, 1});
+  if (highlightEffect) highlightEffect->SetActive(season && season->HighlightRewardSteps.Contains(step) && !upTaken);
+  stepUpPrice->SetText(std::to_string(season ? season->StepUpPrice : 0));
+  buyStepBtn->SetActive(step == cur + 1 && !isOverStepReward && season && cur < season->MaxStep);
+  freeRewardBtn->SetActive(!freeTaken && step <= cur && (!isOverStepReward || freeLeft > 0));
+  diaRewardBtn->SetActive(!upTaken && step <= cur && pass->BuyDiaPass && (!isOverStepReward || upLeft > 0));
+  if (diaLock) diaLock->SetActive(!pass->BuyDiaPass);
+}
+
+void UIListItemSeasonPassRewards::ReqFreePassReward() {
+  if (const Handle<SeasonPassPopup> screen = ScreenOf(*this)) screen->ReqSeasonPassReward(data->Step, false);
+}
+
+void UIListItemSeasonPassRewards::ReqDiaPassReward() {
+  if (const Handle<SeasonPassPopup> screen = ScreenOf(*this)) screen->ReqSeasonPassReward(data->Step, true);
+}
+
+void UIListItemSeasonPassRewards::PurchaseStepUp() {
+  if (const Handle<SeasonPassPopup> screen = ScreenOf(*this)) screen->PurchaseStepUp();
+}
+
+// ---- reward page ----
+
+void SeasonPassRewardPage::Apply(const Ref<UserInfo>& player, const Ref<MasterSeasonPass>& season,
+                                 const Handle<SeasonPassPopup>&) {
+  user = player;
+  List<Ref<SeasonPassReward>> rows = season->SeasonPassRewards;
+  // Lowest step first: the steps reached stand at the top, where the list opens.
+  rows.Sort([](const auto& x, const auto& y) { return x->Step < y->Step; });
+  rewardList->Apply(rows, user);
+  UserInfoUpdated(user);
+  if (!scrollview) scrollview = rewardList->GetInParents<ScrollView>();
+  if (scrollview && tracked) StartRoutine(ShowTracked(), "ShowTracked");
+}
+
+Routine SeasonPassRewardPage::ShowTracked() {
+  co_await Frames(3);  // the rows are laid out, and the list has come to rest at its top
+  rewardList->RePositionGrid();
+  if (tracked) scrollview->Reveal(tracked->GetNode(), 0);
+}
+
+void SeasonPassRewardPage::UserInfoUpdated(const Ref<UserInfo>& player) {
+  user = player;
+  const int cur = user->CurSeasonPass->SeasonPassStep;
+  for (const Handle<UIListItemSeasonPassRewards>& row : rewardList->GetAllItems<UIListItemSeasonPassRewards>()) {
+    row->UpdateUserInfo(user);
+    // The row of the step reached, or the row above the cap while the pass is beyond it.
+    if (row->data->Step == cur || row->isOverStepReward) tracked = row;
+  }
+  if (!tracked && rewardList->GetDataListCount() > 0)
+    tracked = rewardList->GetAllItems<UIListItemSeasonPassRewards>()[0];
+  allTakeBtn->SetActive(user->CurSeasonPass->GetRemainRewardCnt() > 0);
+}
+
+// ---- the screen ----
+
+void SeasonPassPopup::Init(const Ref<UserInfo>& player, Callback closed, const Handle<WorldMapNPC>& character) {
+  NpcFuncPopup::Init(player, std::move(closed), character);
+  msp = user->CurSeasonPass ? user->CurSeasonPass->GetMasterSeasonPass() : nullptr;
+  if (!msp) return Close();
+  if (gaugeBG) gaugeBG->SetActive(msp->PointLimitInWeek != -1);
+  ShowHeader();
+  rewardPage->Apply(user, msp, this);
+  for (const Handle<SeasonPassQuestPage>& page : {dailyQuestPage, weeklyQuestPage, seasonQuestPage}) {
+    page->Apply(user, msp, this);
+    page->SetActive(false);
+  }
+  rewardPage->SetActive(false);
+  timeQuestPage->SetActive(false);
+  UpdateNotis();
+  const bool rewardDot = newNoti_PassReward->IsActive();
+  const bool questDot = newNoti_PassTimeQuest->IsActive();
+  if ((rewardDot && !questDot) || user->CurSeasonPass->IsMaxStep()) curPage = SeasonPassTab::RewardPage;
+  const List<std::pair<Handle<SeasonPassQuestPage>, SeasonPassTab>> subPages = {
+      {dailyQuestPage, SeasonPassTab::DailyQuestPage},
+      {weeklyQuestPage, SeasonPassTab::WeeklyQuestPage},
+      {seasonQuestPage, SeasonPassTab::SeasonQuestPage}};
+  const List<Handle<Node>> subDots = {newNoti_DailyPassQuest, newNoti_WeeklyPassQuest, newNoti_SeasonPassQuest};
+  for (int index = 0; index < subPages.Count(); ++index) {
+    const bool pick = questDot ? subDots[index]->IsActive() : !subPages[index].first->IsRewardedAllQuest();
+    if (pick) {
+      curSubPage = subPages[index].second;
+      break;
+    }
+  }
+  UpdateTabBtns();
+  UpdateSubTabBtns();
+  if (timer) StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+void SeasonPassPopup::ShowHeader() {
+  const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
+  title->SetText(msp->GetName());
+  subTitle->SetText(msp->GetSubTitle());
+  curStep->SetText(std::to_string(pass->IsMaxStep() ? msp->MaxStep : pass->SeasonPassStep + 1));
+  if (pass->PointPerStep > 0) curSeasonPassProgress->SetGauge(pass->GetRemainPoint(), pass->PointPerStep, true);
+  if (pointText) pointText->SetText(Format("{0} / {1}", pass->GetRemainPoint(), pass->PointPerStep));
+}
+
+void SeasonPassPopup::Close() {
+  SendToFather(EPopupMsg::UpdatePassNoti);
+  NpcFuncPopup::Close();
+}
+
+void SeasonPassPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  NpcFuncPopup::OnMessage(sender, msg, param);
+  if (msg != EPopupMsg::UserInfoUpdated || !msp) return;
+  rewardPage->UserInfoUpdated(user);
+  for (const Handle<SeasonPassQuestPage>& page : {dailyQuestPage, weeklyQuestPage, seasonQuestPage}) {
+    page->UserInfoUpdated(user);
+  }
+  UpdateNotis();
+  if (!seasonPassUpdateShowing) StartRoutine(OnSeasonPassUpdated(user->CurSeasonPass), "OnSeasonPassUpdated");
+}
+
+void SeasonPassPopup::ChangeToRewardPage() {
+  if (curPage == SeasonPassTab::RewardPage) return;
+  curPage = SeasonPassTab::RewardPage;
+  UpdateTabBtns();
+}
+
+void SeasonPassPopup::ChangeToTimeQuestPage() {
+  if (curPage == SeasonPassTab::TimeQuestPage) return;
+  curPage = SeasonPassTab::TimeQuestPage;
+  UpdateTabBtns();
+}
+
+void SeasonPassPopup::ChangeToDailyQuestPage() {
+  if (curSubPage == SeasonPassTab::DailyQuestPage) return;
+  curSubPage = SeasonPassTab::DailyQuestPage;
+  UpdateSubTabBtns();
+}
+
+void SeasonPassPopup::ChangeToWeeklyQuestPage() {
+  if (curSubPage == SeasonPassTab::WeeklyQuestPage) return;
+  curSubPage = SeasonPassTab::WeeklyQuestPage;
+  UpdateSubTabBtns();
+}
+
+void SeasonPassPopup::ChangeToSeasonQuestPage() {
+  if (curSubPage == SeasonPassTab::SeasonQuestPage) return;
+  curSubPage = SeasonPassTab::SeasonQuestPage;
+  UpdateSubTabBtns();
+}
+
+void SeasonPassPopup::ShowSeasonPassTip() {
+  ClientUtil::ShowPopupBox(GetLocalStr("SEASONPASS_TIP"), this, {}, false, TextAlignment::Left);
+}
+
+void SeasonPassPopup::UpdateNotis() {
+  const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
+  const int daily = dailyQuestPage->GetFinishedQuestCnt();
+  const int weekly = weeklyQuestPage->GetFinishedQuestCnt();
+  const int season = seasonQuestPage->GetFinishedQuestCnt();
+  const bool open = !pass->IsMaxStep() && !pass->IsOverPointInWeek();
+  const int rewards = pass->GetRemainRewardCnt();
+  SetCount(newNoti_PassReward, numNoti_PassReward, rewards > 0, rewards);
+  SetCount(newNoti_PassTimeQuest, numNoti_TimePassQuest, open && daily + weekly + season > 0, daily + weekly + season);
+  SetCount(newNoti_DailyPassQuest, numNoti_DailyPassQuest, open && daily > 0, daily);
+  SetCount(newNoti_WeeklyPassQuest, numNoti_WeeklyPassQuest, open && weekly > 0, weekly);
+  SetCount(newNoti_SeasonPassQuest, numNoti_SeasonPassQuest, !pass->IsMaxStep() && season > 0, season);
+}
+
+void SeasonPassPopup::UpdateTabBtns() {
+  const bool rewards = curPage == SeasonPassTab::RewardPage;
+  rewardPage->SetActive(rewards);
+  timeQuestPage->SetActive(curPage == SeasonPassTab::TimeQuestPage);
+  rewardTab_On->SetActive(rewards);
+  timeQuestTab_On->SetActive(!rewards);
+  if (curPage == SeasonPassTab::TimeQuestPage) UpdateSubTabBtns();
+  if (rewards) rewardPage->Apply(user, msp, this);
+}
+
+void SeasonPassPopup::UpdateSubTabBtns() {
+  const List<std::tuple<Handle<SeasonPassQuestPage>, Handle<Node>, SeasonPassTab>> pages = {
+      {dailyQuestPage, dailyQuestTab_On, SeasonPassTab::DailyQuestPage},
+      {weeklyQuestPage, weeklyQuestTab_On, SeasonPassTab::WeeklyQuestPage},
+      {seasonQuestPage, seasonQuestTab_On, SeasonPassTab::SeasonQuestPage}};
+  for (const auto& [page, on, tab] : pages) {
+    page->SetActive(tab == curSubPage);
+    on->SetActive(tab == curSubPage);
+    if (tab == curSubPage) page->Apply(user, msp, this);
+  }
+}
+
+void SeasonPassPopup::ReqSeasonPassQuestReward(int questID) {
+  const Ref<SeasonPassQuestInfo> quest = user->CurSeasonPassQuests.Find(
+      [&](const Ref<SeasonPassQuestInfo>& one) { return one->MasterSeasonPassQuestID == questID; });
+  if (!quest) return Toast(GetLocalStr("Invalid_Quest_ID"));
+  if (quest->IsRewarded) return Toast(GetLocalStr("Already_Rewarded_Quest"));
+  if (!quest->IsFinished()) return Toast(GetLocalStr("Not_Finished_Quest"));
+  ClaimQuests({{"QuestID", questID}});
+}
+
+void SeasonPassPopup::ReqSeasonPassQuestRewardAll(const std::string& type) { ClaimQuests({{"QuestType", type}}); }
+
+void SeasonPassPopup::ClaimQuests(const Dict& params) {
+  const Ref<SeasonPassInfo> oldInfo = user->CurSeasonPass;
+  Send(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction(
+      "ReqSeasonPassQuestReward", params, Bind([this, oldInfo](const CloudResult& result) {
+        Send(EPopupMsg::WaitBoxOff);
+        if (sceneClosed) return;
+        if (result.failed) return Toast(GetLocalStr(result.error));
+        if (!result.reply.Contains("Rewards")) return;
+        const Handle<SeasonPassPopup> self = this;
+        StartRoutine(ClientUtil::ShowRewardPopup(this, result.reply["Rewards"].AsList(), {}, {}, [self, oldInfo] {
+          if (!self) return;
+          self->StartRoutine(self->OnSeasonPassUpdated(oldInfo), "OnSeasonPassUpdated");
+          self->Send(EPopupMsg::NewUserInfoReceived, {self->Player()});
+        }));
+      }));
+}
+
+void SeasonPassPopup::ReqSeasonPassReward(int step, bool upgraded) {
+  const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
+  if (pass->SeasonPassStep < step) return;
+  bool refuse = false;
+  if (step > msp->MaxStep) {
+    refuse = (upgraded ? pass->GetOverStepDiaRewardCnt() : pass->GetOverStepFreeRewardCnt()) == 0;
+  } else {
+    refuse = (upgraded ? pass->RewardedDiaSteps : pass->RewardedSteps).Contains(step);
+  }
+  if (refuse) {
+    Toast(GetLocalStr("Already_Rewarded_Step"));
+    return Send(EPopupMsg::NewUserInfoReceived, {user});
+  }
+  RequestReward({{"Step", step}, {"IsDiaPassReward", upgraded}});
+}
+
+void SeasonPassPopup::ReqSeasonPassRewardAll() { RequestReward({{"AllTake", true}}); }
+
+void SeasonPassPopup::RequestReward(const Dict& params) {
+  Send(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction(
+      "ReqSeasonPassReward", params, Bind([this](const CloudResult& result) {
+        Send(EPopupMsg::WaitBoxOff);
+        if (sceneClosed) return;
+        if (result.failed) return Toast(GetLocalStr(result.error));
+        if (!result.reply.Contains("Rewards")) return;
+        const Handle<SeasonPassPopup> self = this;
+        StartRoutine(ClientUtil::ShowRewardPopup(this, result.reply["Rewards"].AsList(), {}, {}, [self] {
+          if (self) {
+            self->Send(EPopupMsg::NewUserInfoReceived, {self->Player()});
+          }
+        }));
+      }));
+}
+
+void SeasonPassPopup::PurchaseStepUp() {
+  const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
+  if (pass->SeasonPassStep >= msp->MaxStep) return;
+  if (!user->OnUsing("Cash", msp->StepUpPrice, {.listener = Ref<Object>(Handle<SeasonPassPopup>(this).Lock())})) return;
+  const std::string question =
+      GetLocalStr("Form_SeasonPass_BuyNextStep_PopMsg", false, msp->StepUpPrice, pass->SeasonPassStep + 1);
+  ClientUtil::ShowYesNoPopupBox(question, this, Bind([this] {
+                                  const Ref<SeasonPassInfo> oldInfo = user->CurSeasonPass;
+                                  Send(EPopupMsg::WaitBoxOn);
+                                  user->CallCloudFunction(
+                                      "PurchaseSeasonPassStepUp", {}, Bind([this, oldInfo](const CloudResult& result) {
+                                        Send(EPopupMsg::WaitBoxOff);
+                                        if (sceneClosed) return;
+                                        if (result.failed) return Toast(GetLocalStr(result.error));
+                                        StartRoutine(OnSeasonPassUpdated(oldInfo), "OnSeasonPassUpdated");
+                                        Send(EPopupMsg::NewUserInfoReceived, {user});
+                                      }));
+                                }));
+}
+
+Routine SeasonPassPopup::OnSeasonPassUpdated(Ref<SeasonPassInfo> oldInfo) {
+  seasonPassUpdateShowing = true;
+  const float wait = std::max(curSeasonPassProgress->fixedTime, 0.3f);
+  int step = oldInfo->SeasonPassStep;
+  while (true) {
+    const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
+    const int cur = pass->SeasonPassStep;
+    const int per = std::max(pass->PointPerStep, 1);
+    if (step >= cur) {
+      curStep->SetText(std::to_string(cur + 1));
+      if (oldInfo->SeasonPassStep != cur) {
+        if (lvupEff) Instantiate(lvupEff, curStep)->SetActive(true);
+        co_await RealSeconds(0.1f);
+        curSeasonPassProgress->SetGauge(0, per, true);
+      }
+      break;
+    }
+    if (step != oldInfo->SeasonPassStep) {
+      curStep->SetText(std::to_string(step + 1));
+      if (lvupEff) Instantiate(lvupEff, curStep)->SetActive(true);
+      co_await RealSeconds(0.1f);
+      curSeasonPassProgress->SetGauge(0, per, true);
+    }
+    curSeasonPassProgress->SetGauge(per, per);
+    co_await RealSeconds(wait);
+    ++step;
+  }
+  const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
+  if (pass->PointPerStep > 0) curSeasonPassProgress->SetGauge(pass->GetRemainPoint(), pass->PointPerStep);
+  if (pointText) pointText->SetText(Format("{0} / {1}", pass->GetRemainPoint(), pass->PointPerStep));
+  co_await RealSeconds(wait);
+  seasonPassUpdateShowing = false;
+}
+
+Routine SeasonPassPopup::UpdateTimer() {
+  const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
+  TimeSpan remaining = pass->EndDate.ToServerTime() - Now();
+  while (remaining.TotalSeconds() > 0) {
+    remaining = pass->EndDate.ToServerTime() - Now();
+    timer->SetText(GetRemainTimeStr(remaining, false, false));
+    co_await RealSeconds(1);
+  }
+}

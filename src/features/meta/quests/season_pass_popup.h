@@ -1,0 +1,188 @@
+#pragma once
+
+#include "ui/framework/boxes/npc_func.h"
+
+class Button;
+class Gauge;
+class ItemBox;
+class Label;
+class ScrollView;
+class Sprite;
+class SeasonPassPopup;
+struct MasterSeasonPass;
+struct SeasonPassInfo;
+struct SeasonPassQuestInfo;
+struct SeasonPassReward;
+struct MasterSeasonPassQuest;
+
+enum class SeasonPassTab {
+  RewardPage = 0,
+  SeasonQuestPage = 1,
+  TimeQuestPage = 2,
+  DailyQuestPage = 3,
+  WeeklyQuestPage = 4
+};
+
+// One quest of a page of the pass's quests.
+class UIListItemSeasonPassQuests : public UIListItem<Ref<SeasonPassQuestInfo>> {
+ public:
+  Handle<Label> questDesc;
+  Handle<Gauge> questProgress;
+  Handle<Label> progressText;  // [optional]
+  Handle<ItemBox> reward;
+  Handle<Button> reqRewardBtn;
+  Handle<Node> onProgress;
+  Handle<Node> onFinished;
+  Handle<Node> waitForStart;
+  Handle<Label> remainStartDate;
+  Handle<Label> resetTimer;  // [optional]
+  Handle<Node> blocker;
+
+  void Apply(const Ref<SeasonPassQuestInfo>& quest) override;
+  void UserInfoUpdated(const Ref<UserInfo>& player);
+  void ReqQuestReward();
+
+ private:
+  void OnEnable() override;
+  Routine UpdateQuestStartTimer();
+  Routine UpdateQuestResetTimer();
+};
+
+// The daily, weekly or season page of the pass's quests.
+class SeasonPassQuestPage : public Component {
+ public:
+  List<std::string> questTypes;  // "Etc" stands for every type but daily and weekly
+  Handle<UIList> questList;
+  Handle<Node> maxStepDesc;
+  Handle<Gauge> pointLimitGauge;       // [optional]
+  Handle<Label> pointLimitText;        // [optional]
+  Handle<Label> pointLimitResetTimer;  // [optional]
+  Handle<Button> allTakeBtn;
+
+  void Apply(const Ref<UserInfo>& player, const Ref<MasterSeasonPass>& season, const Handle<SeasonPassPopup>& screen);
+  void UserInfoUpdated(const Ref<UserInfo>& player);
+  int GetFinishedQuestCnt() const;
+  bool IsRewardedAllQuest() const;
+
+ private:
+  void OnEnable() override;
+  bool Lists(const Ref<SeasonPassQuestInfo>& quest) const;
+  void UpdateQuestList();
+  Routine UpdateResetLimitTimer();
+  Ref<UserInfo> user;
+  Ref<MasterSeasonPass> msp;
+};
+
+// One step of the reward track: its free and its upgraded reward.
+class UIListItemSeasonPassRewards : public UIListItem<Ref<SeasonPassReward>> {
+ public:
+  Handle<ItemBox> freePassReward;
+  Handle<ItemBox> diaPassReward;
+  Handle<Node> rewardedRoot_Free;
+  Handle<Node> rewardedRoot_Dia;
+  Handle<Button> freeRewardBtn;
+  Handle<Button> diaRewardBtn;
+  Handle<Button> buyStepBtn;
+  Handle<Label> stepUpPrice;
+  Handle<Label> stepLabel;
+  Handle<Sprite> stepBG;
+  Handle<Node> highlightEffect;  // [optional]
+  Handle<Node> diaLock;          // [optional] over the upgraded reward while the pass is not bought
+  Color lteCurStepColor{1, 0.886f, 0.549f, 1};
+  Color gtCurStepColor{0.45f, 0.47f, 0.55f, 1};
+  bool isOverStepReward = false;
+
+  void Apply(const Ref<SeasonPassReward>& step) override;
+  void UpdateUserInfo(const Ref<UserInfo>& player);
+  void ReqFreePassReward();
+  void ReqDiaPassReward();
+  void PurchaseStepUp();
+};
+
+// The reward track, last step at the top.
+class SeasonPassRewardPage : public Component {
+ public:
+  Handle<UIList> rewardList;
+  Handle<ScrollView> scrollview;  // [optional] shows the row of the step reached
+  Handle<Button> allTakeBtn;
+
+  void Apply(const Ref<UserInfo>& player, const Ref<MasterSeasonPass>& season, const Handle<SeasonPassPopup>& screen);
+  void UserInfoUpdated(const Ref<UserInfo>& player);
+
+ private:
+  Routine ShowTracked();
+  Ref<UserInfo> user;
+  Handle<UIListItemSeasonPassRewards> tracked;
+};
+
+// "SeasonPassPopup": the season's step and points, its reward track and its quests.
+class SeasonPassPopup : public NpcFuncPopup {
+ public:
+  Handle<SeasonPassRewardPage> rewardPage;
+  Handle<SeasonPassQuestPage> dailyQuestPage;
+  Handle<SeasonPassQuestPage> weeklyQuestPage;
+  Handle<SeasonPassQuestPage> seasonQuestPage;
+  Handle<Node> timeQuestPage;
+  Handle<Label> title;
+  Handle<Label> subTitle;
+  Handle<Label> curStep;
+  Handle<Label> timer;
+  Handle<Label> pointText;  // [optional]
+  Handle<Gauge> curSeasonPassProgress;
+  Handle<Node> gaugeBG;  // [optional]
+  Handle<Node> lvupEff;  // [optional]
+  Handle<Node> rewardTab_On;
+  Handle<Node> timeQuestTab_On;
+  Handle<Node> dailyQuestTab_On;
+  Handle<Node> weeklyQuestTab_On;
+  Handle<Node> seasonQuestTab_On;
+  Handle<Node> newNoti_PassReward;
+  Handle<Label> numNoti_PassReward;
+  Handle<Node> newNoti_PassTimeQuest;
+  Handle<Label> numNoti_TimePassQuest;
+  Handle<Node> newNoti_DailyPassQuest;
+  Handle<Label> numNoti_DailyPassQuest;
+  Handle<Node> newNoti_WeeklyPassQuest;
+  Handle<Label> numNoti_WeeklyPassQuest;
+  Handle<Node> newNoti_SeasonPassQuest;
+  Handle<Label> numNoti_SeasonPassQuest;
+
+  SeasonPassTab curPage = SeasonPassTab::TimeQuestPage;
+  SeasonPassTab curSubPage = SeasonPassTab::DailyQuestPage;
+  bool seasonPassUpdateShowing = false;
+
+  void Init(const Ref<UserInfo>& player, Callback closed, const Handle<WorldMapNPC>& character) override;
+  void Close() override;
+  bool CanClose() override { return !seasonPassUpdateShowing; }
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+  void ChangeToRewardPage();
+  void ChangeToTimeQuestPage();
+  void ChangeToDailyQuestPage();
+  void ChangeToWeeklyQuestPage();
+  void ChangeToSeasonQuestPage();
+  void ShowSeasonPassTip();
+  void UpdateNotis();
+  void UpdateTabBtns();
+  void UpdateSubTabBtns();
+
+  void ReqSeasonPassQuestReward(int questID);
+  void ReqSeasonPassQuestRewardAll(const std::string& type);
+  void ReqQuestRewardDailyAll() { ReqSeasonPassQuestRewardAll("Daily"); }
+  void ReqQuestRewardWeeklyAll() { ReqSeasonPassQuestRewardAll("Weekly"); }
+  void ReqQuestRewardEtcAll() { ReqSeasonPassQuestRewardAll("Etc"); }
+  void ReqSeasonPassReward(int step, bool upgraded);
+  void ReqSeasonPassRewardAll();
+  void PurchaseStepUp();
+
+  const Ref<UserInfo>& Player() const { return user; }
+  const Ref<MasterSeasonPass>& Season() const { return msp; }
+
+ private:
+  void ShowHeader();
+  void ClaimQuests(const Dict& params);
+  void RequestReward(const Dict& params);
+  Routine OnSeasonPassUpdated(Ref<SeasonPassInfo> oldInfo);
+  Routine UpdateTimer();
+  Ref<MasterSeasonPass> msp;
+};

@@ -1,0 +1,202 @@
+#include "app/hub/main_menu.h"
+#include "app/road/mode_road.h"
+#include "core/server_clock.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_quest.h"
+#include "data/player/pass_records.h"
+#include "data/player/quest_records.h"
+#include "data/player/user_info.h"
+#include "features/meta/quests/diary_menu.h"
+#include "features/meta/quests/season_pass_popup.h"
+#include "features/modes/outpost/outpost_ready.h"
+#include "features/modes/outpost/outpost_result.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+constexpr int kCheckIn = 0;      // the daily errand that a visit finishes
+constexpr int kDailyWins = 1;    // three battles won, counted by the server
+constexpr int kLevelFeat = 7;    // level 5, read from the player's state
+constexpr int kPassCheckIn = 0;  // the season pass's daily visit
+
+Handle<DiaryMenu> Diary() { return MainMenu::Instance->diaryMenu.As<DiaryMenu>(); }
+
+// Moves every date that the server's day depends on back by a day, as if the server's clock had run on a day.
+void YesterdayIn(Dict& profile) {
+  const auto back = [](Value& date) {
+    if (date.IsText()) date = DateTime::ParseUtc(date.AsText()).AddDays(-1).ToString("yyyy-MM-ddTHH:mm:ss.fffffffZ");
+  };
+  List<Value>& quests = profile["CurQuests"].AsList();
+  for (int index = 0; index < quests.Count(); ++index) {
+    back(quests[index].AsMap()["StartedAt"]);
+    back(quests[index].AsMap()["NextStartTime"]);
+  }
+  List<Value>& passQuests = profile["CurSeasonPassQuests"].AsList();
+  for (int index = 0; index < passQuests.Count(); ++index) {
+    back(passQuests[index].AsMap()["StartedAt"]);
+    back(passQuests[index].AsMap()["NextRefreshDate"]);
+  }
+  back(profile["LoginGiftTakenTime"]);
+  back(profile["LastLoginDate"]);
+}
+
+class QuestsRoad : public ModeRoad {
+ protected:
+  void Shot(const std::string& name) override { LiveGameTest::Shot("quests-" + name); }
+  static Ref<UserQuestInfo> QuestOf(int id) {
+    return Player()->CurQuests.Find([&](const Ref<UserQuestInfo>& quest) { return quest->MasterQuestID == id; });
+  }
+
+  void ReadOn() {
+    driver->WaitFor("RewardPopup/button");
+    driver->WaitUntil(
+        [&] {
+          for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {
+            if (driver->IsVisible(button)) {
+              driver->Tap(button);
+              return false;
+            }
+          }
+          return !driver->IsVisible("RewardPopup/button");
+        },
+        "the rewards to be read");
+    driver->Wait(1.5f);  // the pop-up has gone
+    ExpectNoNotYet("the rewards");
+  }
+
+  // The first dungeon of the campaign, won by touch.
+  void WinABattle() {
+    OpenChapter(1);
+    Tap("OutpostDungeonToken0/btn");
+    driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()); }, "the entry screen");
+    Tap("helper#1");
+    Tap("start");
+    PlayBattle(BestCombinationBot);
+    driver->WaitUntil([] { return bool(Scenes::Find<OutpostResult>()); }, "the result");
+    driver->WaitFor("btnJustClaim");
+    Tap("btnJustClaim");
+    driver->WaitUntil(
+        [&] {
+          for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {
+            if (driver->IsVisible(button)) driver->Tap(button);
+          }
+          return driver->IsVisible("btnMenu");
+        },
+        "the way on");
+    Tap("btnMenu");
+    driver->WaitFor("OutpostList");
+    driver->Wait(1.5f);
+  }
+
+  void OpenDiary() {
+    Tap("diaryBtn");
+    driver->WaitUntil([] { return Diary()->IsOpen(); }, "the diary");
+    driver->Wait(0.6f);
+  }
+  void CloseDiary() {
+    Tap("diaryClose");
+    driver->WaitUntil([] { return !Diary()->IsOpen(); }, "the diary to shut");
+    driver->Wait(0.5f);
+  }
+};
+
+TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersDay) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("Level", 5);   // what the campaign would have brought
+    profile.Set("Cash", 200);  // and the shop
+  });
+  Launch();
+  WaitForHub();
+
+  // A won battle counts on the server towards the day's wins; the monsters it sent packing count here, with a toast.
+  ASSERT_TRUE(QuestOf(kDailyWins));
+  WinABattle();
+  driver->WaitUntil([] { return QuestOf(kDailyWins)->Count == 1; }, "the server's count of the win");
+  driver->WaitUntil([] { return Diary()->toast->IsShowing() || Diary()->toast->QueuedCount() > 0; }, "a toast");
+  Shot("toast");
+
+  // The diary lists the errands, the done ones first; the visit's errand pays once.
+  OpenDiary();
+  Shot("diary");
+  ASSERT_EQ(QuestOf(kCheckIn)->Count, 1);
+  // The done errands come first; each claim pays the errand's own reward, and its row leaves the list.
+  for (int claims = 0; !QuestOf(kCheckIn)->Rewarded; ++claims) {
+    ASSERT_LT(claims, 4) << "the visit's errand is done and listed";
+    const int gold = Player()->Gold;
+    const Ref<UserQuestInfo> first = Diary()->questList->GetDataList<Ref<UserQuestInfo>>()[0];
+    const int paid = first->GetMasterQuest()->Rewards[0]->RewardValue;
+    Tap("questList/rewardBtn");
+    ReadOn();
+    EXPECT_EQ(Player()->Gold, gold + paid);
+  }
+  Shot("diary-claimed");
+
+  // A feat read from the player's level.
+  Tap("업적");
+  driver->Wait(0.5f);
+  Shot("feats");
+  const int cash = Player()->Cash;
+  Tap("achieveList/rewardBtn");
+  ReadOn();
+  EXPECT_TRUE(Player()->RewardedAchievement.Contains(kLevelFeat));
+  EXPECT_EQ(Player()->Cash, cash + 50);
+
+  // The season pass: the visit's errand brings its points, the first step pays, and a step is bought.
+  Tap("passBtn");
+  driver->WaitUntil([] { return bool(Scenes::Find<SeasonPassPopup>()); }, "the season pass");
+  driver->Wait(1);
+  Shot("pass-errands");
+  Tap("SeasonPassPopup/reqRewardBtn");
+  ReadOn();
+  driver->WaitUntil([] { return !Scenes::Find<SeasonPassPopup>()->seasonPassUpdateShowing; }, "the climb");
+  EXPECT_EQ(Player()->CurSeasonPass->SeasonPassPoint, 20);
+  Tap("rewardTab");
+  driver->Wait(0.5f);
+  Shot("pass-rewards");
+  Tap("freeRewardBtn");
+  ReadOn();
+  EXPECT_TRUE(Player()->CurSeasonPass->RewardedSteps.Contains(0));
+  const int cashBefore = Player()->Cash;
+  Tap("buyStepBtn");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return Player()->CurSeasonPass->SeasonPassStep == 1; }, "the bought step");
+  EXPECT_EQ(Player()->Cash, cashBefore - 30);
+  driver->WaitUntil([] { return !Scenes::Find<SeasonPassPopup>()->seasonPassUpdateShowing; }, "the climb");
+  Shot("pass-climbed");
+  driver->Back();
+  driver->Wait(1);
+  CloseDiary();
+
+  // The next server day: the dailies start afresh, and all that was claimed is still there after the restart.
+  Quit();
+  SeedPlayer(YesterdayIn);
+  Launch();
+  WaitForHub();
+  // The new day's login gift, taken from the calendar that greets the day.
+  Tap("takeBtn");
+  driver->Wait(5);
+  driver->Back();
+  driver->Wait(1);
+  driver->Back();
+  driver->Wait(3);
+  EXPECT_TRUE(Util::IsToday(Player()->LoginGiftTakenTime));
+  EXPECT_FALSE(QuestOf(kCheckIn)->Rewarded) << "the visit's errand of the new day";
+  EXPECT_EQ(QuestOf(kDailyWins)->Count, 0);
+  EXPECT_TRUE(Player()->RewardedAchievement.Contains(kLevelFeat));
+  EXPECT_EQ(Player()->CurSeasonPass->SeasonPassStep, 1);
+  EXPECT_TRUE(Player()->CurSeasonPass->RewardedSteps.Contains(0));
+  const Ref<SeasonPassQuestInfo> passCheckIn = Player()->CurSeasonPassQuests.Find(
+      [](const Ref<SeasonPassQuestInfo>& quest) { return quest->MasterSeasonPassQuestID == kPassCheckIn; });
+  ASSERT_TRUE(passCheckIn);
+  EXPECT_FALSE(passCheckIn->IsRewarded);
+  OpenDiary();
+  Shot("diary-next-day");
+  for (int claims = 0; !QuestOf(kCheckIn)->Rewarded; ++claims) {
+    ASSERT_LT(claims, 4) << "the new day's visit is listed";
+    Tap("questList/rewardBtn");
+    ReadOn();
+  }
+}
+
+}  // namespace
