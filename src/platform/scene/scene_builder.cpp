@@ -273,6 +273,12 @@ void SceneBuilder::Wire(SignalBase& signal, std::string_view call, Node& from) {
   auto accept = [&](SceneObject& candidate) {
     auto* component = dynamic_cast<Component*>(&candidate);
     if (!component || !HasMethod(*component, handler.method, handler.arguments.Count())) return false;
+    // A signal never calls back into its own component: a button's "OnClick" names the enclosing component's method,
+    // and taking the button's own would have it fire itself again without end.
+    const std::vector<FieldInfo>& fields = ClassOf(*component).Fields();
+    void* const instance = InstanceOf(*component);
+    if (std::ranges::any_of(fields, [&](const FieldInfo& field) { return field.In(instance) == &signal; }))
+      return false;
     handler.target = component;
     return true;
   };

@@ -26,6 +26,7 @@ class LoaderTest : public SceneTest {
           <Record field="tabs" page="#title"/>
           <FaceProbe id="title" caption="Row" onClick="OnOk"/>
         </Node>
+        <FaceProbe name="echo" onClick="Fire"/>
       </Use></Scene>)xml");
   }
 };
@@ -47,6 +48,11 @@ TEST_F(LoaderTest, BindsFieldsStylesAndHandlersByName) {
   At("footer/ok")->Get<FaceProbe>()->onClick();
   engine.StepFor(1);
   EXPECT_EQ(shop->calls, (List<std::string>{"tab 2", "ok", "slow", "done"}));
+
+  // A handler named like a method of the signal's own component goes to the enclosing one instead.
+  shop->calls.Clear();
+  At("echo")->Get<FaceProbe>()->Fire();
+  EXPECT_EQ(shop->calls, (List<std::string>{"fire"}));
 }
 
 TEST_F(LoaderTest, ACopyRefersToItsOwnParts) {

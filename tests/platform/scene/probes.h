@@ -45,6 +45,7 @@ class FaceProbe : public Component, public Tintable {
   Signal<> onClick;
 
   const std::string& Caption() const { return caption_; }
+  void Fire() { onClick(); }  // as a button's own click handler does
   float GetAlpha() const override { return color.a; }
   void SetAlpha(float alpha) override { color.a = alpha; }
   Color GetColor() const override { return color; }
@@ -83,6 +84,7 @@ class ScreenProbe : public Component {
   List<std::string> calls;
 
   void OnOk() { calls.Add("ok"); }
+  void Fire() { calls.Add("fire"); }
   void OnTab(int index) { calls.Add(Format("tab {0}", index)); }
   void OnHit(float strength) { calls.Add(Format("hit {0} at {1:0.0}", strength, progress)); }
   void OnReply(const std::string& tag, int amount) { calls.Add(Format("{0} {1} closed={2}", tag, amount, closed)); }
