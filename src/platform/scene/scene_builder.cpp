@@ -270,22 +270,28 @@ void SceneBuilder::Wire(SignalBase& signal, std::string_view call, Node& from) {
   }
   const size_t dot = call.rfind('.');
   handler.method = call.substr(dot + 1);
+  // A signal's own component is taken only where none around it has the method: a button's "OnClick" names the
+  // enclosing component's, and taking the button's own would have a tap fire itself again without end.
+  bool own_allowed = false;
   auto accept = [&](SceneObject& candidate) {
     auto* component = dynamic_cast<Component*>(&candidate);
     if (!component || !HasMethod(*component, handler.method, handler.arguments.Count())) return false;
-    // A signal never calls back into its own component: a button's "OnClick" names the enclosing component's method,
-    // and taking the button's own would have it fire itself again without end.
-    const std::vector<FieldInfo>& fields = ClassOf(*component).Fields();
     void* const instance = InstanceOf(*component);
-    if (std::ranges::any_of(fields, [&](const FieldInfo& field) { return field.In(instance) == &signal; }))
-      return false;
+    const std::vector<FieldInfo>& fields = ClassOf(*component).Fields();
+    const bool own = std::ranges::any_of(fields, [&](const FieldInfo& field) { return field.In(instance) == &signal; });
+    if (own && !own_allowed) return false;
     handler.target = component;
     return true;
   };
   if (dot != call.npos) {
+    own_allowed = true;
     Resolve(call.substr(0, dot), from, accept);
   } else {
-    for (Node* node = &from; node && !Offer(*node, accept);) node = node->ParentPointer();
+    for (const bool allow : {false, true}) {
+      own_allowed = allow;
+      for (Node* node = &from; node && !Offer(*node, accept);) node = node->ParentPointer();
+      if (handler.target) break;
+    }
   }
   if (handler.target) return signal.Wire(std::move(handler));
   if (!MayLackSurroundings()) throw KeyError(Format("no enclosing component has a method '{0}'", handler.method));
