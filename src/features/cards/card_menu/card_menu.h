@@ -194,6 +194,9 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void ShowTranscendenceMenu(bool reqShowTREvolveConditionalPackagePopup);
   void TranscendenceReady();
   void TranscendenceOff();  // back to a hero that has not transcended; its slots and skills stay
+  // Before a change that takes a hero out of its transcended form: lists the decks whose slot would no longer fit it
+  // and asks with invalidLocalKey; runs the change at once when no deck is affected.
+  void CheckInvalidDeck(Ref<CardInfo> cardInfo, Callback changeTRSkillAction, const std::string& invalidLocalKey);
   void ShowTRSkillPopup();
   void ShowTRSkillChancePopup();
   void UseTRTicket();

@@ -235,9 +235,38 @@ void CardMenu::TranscendenceOff() {
         });
         if (!hasWild) return off();
         // A hero that loses its wild skill may no longer fit its place: the edited deck is saved first.
-        Send(EPopupMsg::SaveDeckList, {Value(Callback(BindWeak([this, off] {
-               ClientUtil::ShowYesNoPopupBox(GetLocalStr("LABEL_TR_OFF_WILD_CARD3"), this, off);
+        const int cardId = card->ID;
+        Send(EPopupMsg::SaveDeckList, {Value(Callback(BindWeak([this, off, cardId] {
+               CheckInvalidDeck(user->GetCardInfo(cardId), off, "LABEL_TR_OFF_WILD_CARD3");
              })))});
+      }));
+}
+
+void CardMenu::CheckInvalidDeck(Ref<CardInfo> cardInfo, Callback changeTRSkillAction,
+                                const std::string& invalidLocalKey) {
+  if (!cardInfo) return;
+  const int trIdx = GetTrSkillIdx(cardInfo->ID);
+  const Ref<TrSkill> trSkill = cardInfo->GetTrSkill(trIdx);
+  const std::string trSkillName = trSkill ? trSkill->GetNameWithTierColor() : "";
+  // The hero is judged in the form it is about to take: its own element and job, without the wild skill.
+  cardInfo->IsTr = false;
+  cardInfo->UpdateBasicInfo(trIdx, false);
+  std::string presets;
+  for (int i = 0; i < user->BattleSetting.Count(); ++i) {
+    const Ref<BattleSetting>& deck = user->BattleSetting[i];
+    if (!deck) continue;
+    const int slot = deck->CardList.IndexOf(cardInfo->ID);
+    if (slot < 0 || !cardInfo->CheckInvalidCardIndex(slot)) continue;
+    presets += GetLocalStr("LABEL_DECK_PRESET_WITH_NAME", false, i + 1, deck->GetDeckName()) + "\n";
+  }
+  if (presets.empty()) return changeTRSkillAction();
+  while (!presets.empty() && presets.back() == '\n') presets.pop_back();
+  const Ref<MasterCard> master = cardInfo->GetMasterCard();
+  ClientUtil::ShowYesNoPopupBox(
+      GetLocalStr(invalidLocalKey, false, master ? master->GetName() : "", presets, trSkillName), this,
+      std::move(changeTRSkillAction), BindWeak([cardInfo, trIdx] {
+        cardInfo->IsTr = true;
+        cardInfo->UpdateBasicInfo(trIdx, false);
       }));
 }
 

@@ -416,11 +416,15 @@ void TranscendenceMenu::TranscendenceConfirm() {
   if (wildLoss) {
     // The deck being edited is saved first: a card without its wild skill may no longer fit its place.
     const Handle<TranscendenceMenu> self = this;
-    const Callback afterSave = [self] {
+    const int cardId = saved->ID;
+    const Callback afterSave = [self, cardId] {
       if (!self) return;
-      ClientUtil::ShowYesNoPopupBox(GetLocalStr("LABEL_TR_CHANGE_WILD_CARD"), self->cardMenu, [self] {
-        if (self) self->Confirm();
-      });
+      self->cardMenu->CheckInvalidDeck(
+          self->cardMenu->user->GetCardInfo(cardId),
+          [self] {
+            if (self) self->Confirm();
+          },
+          "LABEL_TR_CHANGE_WILD_CARD");
     };
     cardMenu->Send(EPopupMsg::SaveDeckList, {Value(afterSave)});
     return;

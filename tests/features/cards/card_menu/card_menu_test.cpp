@@ -3,11 +3,15 @@
 
 #include "features/cards/card_menu/card_menu.h"
 #include "battle/model/card_info.h"
+#include "battle/model/tr_skill.h"
 #include "core/local_text.h"
 #include "core/record_copy.h"
+#include "core/util.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
+#include "data/master/master_skill.h"
 #include "data/master/master_table.h"
+#include "data/master/master_tr.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "features/cards/growth/card_bt_menu.h"
@@ -228,4 +232,67 @@ TEST_F(CardMenuTest, AFreePlaceOpensOnTheCardsThatMayFillItAndTheChosenOneFillsI
   EXPECT_EQ((*deck)[9], puddle);
   driver->Tap("rollback");
   EXPECT_EQ((*deck)[9], BattleSetting::kEmptySlot) << "back to the stored deck's free place";
+}
+
+// Turning a wild hero back asks first, naming only the decks whose slot it would no longer fit; a no keeps it wild.
+TEST_F(CardMenuTest, ALostWildSkillAsksForTheDecksItWouldNoLongerFit) {
+  constexpr int kWaterKnightSlot = 9;
+  auto& skills = MasterTable::Instance().MasterSkill;
+  const auto wild = New<MasterSkill>();
+  Util::ReadJson(R"({"CardMagic": "WildAtb", "MonMagic": "None", "UserMagic": "None", "DungeonMagic": "None",
+      "CardTarget": "None", "MonTarget": "None", "ActivateTiming": "None", "ActivateCondition": "None",
+      "Param1Mod": "None", "Param2Mod": "None", "Param1": [0], "Param2": [0], "MaxLv": 1})",
+                 *wild);
+  wild->ID = skills.Count();
+  wild->Enabled = true;
+  skills.Add(wild);
+  const Ref<CardInfo> card = Owned(900, kDameCinder, 80, 4);
+  card->IsTr = true;
+  card->TrGrade = 0;
+  card->TrSkill = New<TrSkill>();
+  card->TrSkill->ID = MasterTable::Instance().MasterTR.First()->ID;
+  card->TrSkill->Name = MasterTable::Instance().MasterTR.First()->Name;
+  card->TrSkill->SkillParam1 = wild->ID;
+  card->TrSkill->SkillParam2 = 1;
+  card->UpdateBasicInfo();
+  ASSERT_EQ(card->atb, CardAttribute::Wild);
+  const std::string skillName = card->TrSkill->GetName();
+  ASSERT_FALSE(skillName.empty());
+  user->allCards.Add(card);
+  // The first deck holds it in a water slot, a second in its own fire slot.
+  const Ref<BattleSetting> other = Util::DeepCopy(user->BattleSetting[0]);
+  other->CardDeckName = "Embers";
+  other->CardList[kFireKnightSlot] = card->ID;
+  user->BattleSetting[0]->CardList[kWaterKnightSlot] = card->ID;
+  user->BattleSetting[0]->CardDeckName = "";
+  user->BattleSetting.Add(other);
+  const auto menu = OpenOnSlot(kFireKnightSlot);
+  ASSERT_TRUE(menu);
+
+  int changes = 0;
+  for (const std::string press : {"no", "yes"}) {
+    menu->CheckInvalidDeck(card, [&] { ++changes; }, "LABEL_TR_OFF_WILD_CARD3");
+    driver->WaitFor("yes");
+    EXPECT_FALSE(card->IsTr) << "judged as it would be";
+    const std::string asked = driver->Tree();
+    const std::string firstDeck =
+        ClientUtil::GetLocalStr("LABEL_DECK_PRESET_WITH_NAME", false, 1, ClientUtil::GetLocalStr("DECK_PRESET"));
+    EXPECT_NE(asked.find(firstDeck), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("Embers"), std::string::npos) << "the deck where it still fits is not named";
+    EXPECT_NE(asked.find(skillName), std::string::npos) << "the skill it loses is named";
+    Shot("tr-off-invalid-deck");
+    driver->Tap(press);
+    Settle();
+    EXPECT_EQ(changes, press == "yes" ? 1 : 0);
+    if (press == "no") EXPECT_TRUE(card->IsTr && card->atb == CardAttribute::Wild) << "a no keeps the hero as it was";
+  }
+
+  // In no deck's slot that it would not fit: the change runs at once.
+  user->BattleSetting[0]->CardList[kWaterKnightSlot] = 9999;
+  card->IsTr = true;
+  card->UpdateBasicInfo();
+  menu->CheckInvalidDeck(card, [&] { ++changes; }, "LABEL_TR_OFF_WILD_CARD3");
+  Settle();
+  EXPECT_EQ(changes, 2);
+  EXPECT_NE(Top()->GetName(), "YesNoPopupBox");
 }
