@@ -90,7 +90,11 @@ void UIListItemChapter::SetSelect(bool selected) {
 }
 
 void UIListItemChapter::OnChosen() {
-  if (const auto list = listener.As<OutpostList>()) list->SelectItem(this);
+  if (onChosen) {
+    onChosen(this);
+  } else if (const auto list = listener.As<OutpostList>()) {
+    list->SelectItem(this);
+  }
 }
 
 void UIDragScrollView::OnDragStart() {

@@ -34,6 +34,7 @@ class UIListItemChapter : public UIListItem<Ref<MasterOutpost>> {
   Handle<Node> lockObject;       // [optional]
   bool isLock = false;
   bool isSelected = false;
+  std::function<void(const Handle<UIListItemChapter>&)> onChosen;  // [no-reflect] a list other than the map's
 
   void Apply(const Ref<MasterOutpost>& outpost) override;
   void UpdateUserInfo(const Ref<UserInfo>& user, int hardLevel, int lastOutpostID);  // -1 leaves the lock as shown

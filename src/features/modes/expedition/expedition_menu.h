@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/world_map/game_mod_menu.h"
+#include "app/world_map/outpost_list.h"
 #include "app/world_map/tokens/game_content_token.h"
 
 class BattleSettingSelector;
@@ -244,4 +245,30 @@ class ExpeditionSettingPopup : public ScenePopupController {
   void SetItemGrid(const Handle<LayoutContainer>& grid, List<Handle<ItemBox>>& boxes, const List<Dict>& items);
   void SetItemBox(const Handle<ItemBox>& box, const Dict& item);
   Routine UpdateTimer();
+};
+
+// "ExpeditionChapterList": the chapters reached at a level, latest first, to send a timed expedition to. Only a chapter
+// with three stars can be chosen; each row shows what the opener's stamina share of it costs.
+class ExpeditionChapterList : public ScenePopupController {
+ public:
+  Handle<UIList> chapterList;
+  List<Ref<HardLevelButton>> hardLevelButtons;  // by level
+  Handle<ScrollView> scrollView;                // [optional]
+  Ref<UserInfo> user;
+  int selectedChapterID = 0;
+  int selectedHardLevel = 0;
+  int hardLevel = 0;
+  float staminaRatio = 0;
+  std::function<void(int, int)> onSelect;  // [no-reflect] chapter id, hard level
+
+  // The stamina a row shows: the opener's share of six times the chapter's base price.
+  static int ShownStamina(float ratio, int baseStamina);
+
+  void Init(const Ref<UserInfo>& player, int chapterID, int level, float ratio, std::function<void(int, int)> select);
+  void UpdateUI();
+  void Select(const Handle<UIListItemChapter>& row);
+  void ChangeHardLevel(int level);
+  void NormalMode() { ChangeHardLevel(0); }
+  void HardMode() { ChangeHardLevel(1); }
+  void VeryHardMode() { ChangeHardLevel(2); }
 };
