@@ -93,8 +93,13 @@ List<Value> RewardList(const List<Ref<GeneralReward>>& rewards) {
       .Select([](const Ref<GeneralReward>& reward) { return Value(Util::ObjectToDic(reward)); });
 }
 
-// Pays a list and answers with the rewards as the result screens show them.
+// Pays a list and answers with the rewards as a reward pop-up shows them.
 List<Value> Pay(CloudCall& call, const List<Ref<GeneralReward>>& rewards) {
+  return Grant(call, rewards.Where([](const Ref<GeneralReward>& reward) { return reward && reward->RewardValue > 0; }));
+}
+
+// Pays a list and answers with the rewards themselves, for a result's list of reward icons.
+List<Value> PayListed(CloudCall& call, const List<Ref<GeneralReward>>& rewards) {
   const auto paid = rewards.Where([](const Ref<GeneralReward>& reward) { return reward && reward->RewardValue > 0; });
   Grant(call, paid);
   return RewardList(paid);
@@ -120,9 +125,9 @@ struct BossBlows {
 
 // Records a boss brought down: the level is cleared, the next one opens, and the clear pays.
 void KillBoss(CloudCall& call, const MasterAbyssCrackBossLevel& level, List<Value>& clearRewards,
-              List<Value>& firstClearRewards) {
+              List<Value>& firstClearRewards, bool listed) {
   const Ref<AbyssCrackInfo> record = call.user()->CurAbyssCrack;
-  clearRewards.AddRange(Pay(call, {level.ClearReward}));
+  clearRewards.AddRange(listed ? PayListed(call, {level.ClearReward}) : Pay(call, {level.ClearReward}));
   if (level.Level > record->MaxClearBossLV) {
     firstClearRewards.AddRange(Pay(call, {level.FirstClearReward}));
     record->MaxClearBossLV = level.Level;
@@ -189,7 +194,7 @@ CLOUD_FUNCTION(AbyssCrackDungeonEnd) {
     } else {
       record->ClearHistory[index] = std::min(record->ClearHistory[index], taken);
     }
-    clearRewards = Pay(call, floor->ClearRewards);
+    clearRewards = PayListed(call, floor->ClearRewards);
     CountAbyssCrackQuests(*user, "AbyssCrackClear", 1, call.now);
     if (score > oldScore || ranked->LastRecordedDate == DateTime()) {
       ranked->HighestScore = std::max(score, oldScore);
@@ -266,7 +271,7 @@ CLOUD_FUNCTION(AbyssCrackBossDungeonEnd) {
   List<Value> clearRewards;
   List<Value> firstClearRewards;
   if (killed) {
-    KillBoss(call, *level, clearRewards, firstClearRewards);
+    KillBoss(call, *level, clearRewards, firstClearRewards, /*listed=*/true);
     record->RemainBossLV = -1;
     record->RemainBossHP = 0;
     CountAbyssCrackQuests(*user, "AbyssCrackBossKill", 1, call.now);
@@ -335,7 +340,7 @@ CLOUD_FUNCTION(DamageAbyssCrackBoss) {
     health -= best->MaxDamage;
     if (health > 0) continue;
     ++kills;
-    KillBoss(call, *level, rewards, firstClearRewards);
+    KillBoss(call, *level, rewards, firstClearRewards, /*listed=*/false);
     health = blow + 1 < count ? full : 0;
   }
   record->RemainBossLV = health > 0 ? level->Level : -1;

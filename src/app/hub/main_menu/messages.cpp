@@ -10,6 +10,7 @@
 #include "core/services/crash_notes.h"
 #include "core/services/object_pool.h"
 #include "core/util.h"
+#include "data/client/rankings/abyss_crack_season.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/client/rankings/trial_tower_season.h"
 #include "data/player/rank_records.h"
@@ -222,7 +223,7 @@ bool HubMessages::OnBattle() {
       }
       break;
     case ReCalcTrialTowerRank: TrialTowerRanks::ReCalcTrialTowerRank(user); break;
-    case ReCalcAbyssCrackRank: NotYet("the abyss crack's ranking", Asked::InBackground); break;
+    case ReCalcAbyssCrackRank: AbyssCrackRanks::ReCalcAbyssCrackRank(user); break;
     default: return false;
   }
   return true;

@@ -5,6 +5,7 @@
 #include "core/util.h"
 #include "data/client/game_server_client.h"
 #include "data/client/raid_cache.h"
+#include "data/client/rankings/abyss_crack_season.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/client/rankings/rank_event_cache.h"
 #include "data/client/rankings/trial_tower_season.h"
@@ -76,7 +77,7 @@ void WorldMap::Init(const Ref<UserInfo>& player, const PopupListener& hub) {
   PvPPage::FetchPvPRankInfo(user);
   RankMenu::FetchMyRank(user, {});
   TrialTowerRanks::FetchTrialTowerRankInfo(user);
-  NotYet("the ranking of the abyss crack", Asked::InBackground);
+  AbyssCrackRanks::FetchAbyssCrackRankInfo(user);
   FetchPackManShop();
   UpdateOutpostGuide();
 }

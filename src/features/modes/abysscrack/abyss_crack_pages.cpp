@@ -1,0 +1,325 @@
+#include "features/modes/abysscrack/abyss_crack_pages.h"
+
+#include "battle/model/card_info.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/client/rankings/abyss_crack_season.h"
+#include "data/master/event_shop_item.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_abyss_crack.h"
+#include "data/master/master_table.h"
+#include "data/master/rank_reward_data.h"
+#include "data/master/record_helpers.h"
+#include "data/player/mode_records.h"
+#include "data/player/quest_records.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_info.h"
+#include "features/modes/abysscrack/abyss_crack_menu.h"
+#include "platform/scene/clock.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/lists/stock_rows.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+
+Ref<MasterAbyssCrackRankReward> AbyssRankRewardOf(const Ref<AbyssCrackRankRecord>& record) {
+  Ref<MasterAbyssCrackRankReward> last;
+  for (const auto& row : MasterTable::Instance().MasterAbyssCrackRankReward) {
+    if (row && row->Enabled && row->IsTargetReward(record, AbyssCrackRanks::TotalRecordCnt)) last = row;
+  }
+  return last;
+}
+
+// ---- A ranked record ----
+
+void UIListItem_AbyssCrackRecord::Apply(const Ref<AbyssCrackRankRecord>& record) {
+  UIListItem::Apply(record);
+  const Ref<MasterAbyssCrack> season = AbyssCrackRanks::RunningSeason();
+  const bool shown = season && record && record->MasterID == season->ID;
+  empty->SetActive(!shown);
+  main->SetActive(shown);
+  if (!shown) return;
+  nickName->SetText(record->Nickname);
+  score->SetText(ToText(record->HighestScore));
+  level->SetText(ToText(record->Level));
+  if (userTitle) userTitle->SetText("");
+  recordTypeIcon->SetSprite(record->IsBossRecord ? "icon_Boss_AbyssEnter" : "icon_AbyssEnter");
+  recordValue->SetText(ToText(record->IsBossRecord ? record->BossLevel : record->DungeonIdx + 1));
+  const bool unranked = record->Rank == kUnranked;
+  const bool podium = !unranked && record->Rank >= 1 && record->Rank <= 3 && colorRankNum.Count() >= 3;
+  rankNum->SetText(unranked ? "-" : ToText(record->Rank));
+  rankNum->SetActive(!podium);
+  for (int i = 0; i < colorRankNum.Count(); ++i) {
+    colorRankNum[i]->SetActive(podium && i == record->Rank - 1);
+    colorRankNum[i]->SetText(ToText(i + 1));
+  }
+  if (cardViewer) {
+    cardViewer->Apply(CardInfo::CreateMockCardInfo(-1, record->RepresentCardID, -1, -1, false,
+                                                   record->RepresentCardIsTr, record->RepresentCardSkinID, -1, true));
+  }
+  const Ref<MasterAbyssCrackRankReward> bracket = AbyssRankRewardOf(record);
+  const Ref<GeneralReward> first = bracket ? bracket->Rewards.GetOr(0) : nullptr;
+  if (rewardIcon) {
+    rewardIcon->SetActive(first != nullptr);
+    if (first) rewardIcon->SetSprite(first->RewardType);
+  }
+  if (rewardValue) rewardValue->SetText(first ? ToText(first->RewardValue) : "");
+}
+
+void UIListItem_AbyssCrackRecord::ShowDetail() {
+  if (const Handle<AbyssCrackMenu> menu = listener.As<AbyssCrackMenu>()) menu->ShowRecordDetail(data);
+}
+
+// ---- The rank page ----
+
+void AbyssCrackRankMenu::Apply(const Ref<UserInfo>& player, const Handle<AbyssCrackMenu>& menu) {
+  user = player;
+  mom = menu;
+  myRank->_userInfo = user;
+  myRank->listener = menu;
+  myRank->Apply(user->LastAbyssCrackRecord);
+  topRank->Apply(AbyssCrackRanks::AbyssCrackTopInfos, user, menu);
+  mac = AbyssSeasonOf(user);
+  calcRankEndDate = user->CurAbyssCrack->GetCalcEndDate();
+  if (scroll) scroll->ResetPosition();
+  const DateTime now = Util::GetServerTime();
+  waitForCalcRank->SetActive(calcRankEndDate > now && user->CurAbyssCrack->DungeonEndDate <= now);
+  StopRoutine("UpdateTimer");
+  if (GetNode()->IsActiveInScene()) StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+void AbyssCrackRankMenu::ShowRankRewards() {
+  if (mom) mom->ShowRankRewards();
+}
+
+Routine AbyssCrackRankMenu::UpdateTimer() {
+  while (calcRankEndDate > Util::GetServerTime()) {
+    calcRankTimer->SetText(FormatLocal("LABEL_ABYSSCRACK_WAIT_RANK",
+                                       ClientUtil::GetRemainTimeStr(calcRankEndDate - Util::GetServerTime())));
+    co_await RealSeconds(1);
+  }
+  if (!waitForCalcRank->IsActive()) co_return;
+  waitForCalcRank->SetActive(false);
+  if (mom) mom->ReqRankReward();
+}
+
+// ---- A task ----
+
+void UIListItem_AbyssCrackQuest::Apply(const Ref<AbyssCrackQuestInfo>& quest) {
+  UIListItem::Apply(quest);
+  macq = quest->GetMasterAbyssCrackQuest();
+  if (!macq) return;
+  const double wait = (quest->StartedAt.ToServerTime() - Util::GetServerTime()).TotalSeconds();
+  const bool started = wait <= 0;
+  const bool done = quest->Count >= macq->Repeat;
+  waitForStart->SetActive(!started);
+  blocker->SetActive(!started || (done && quest->IsRewarded));
+  desc->SetActive(started);
+  progress->SetActive(started);
+  progressLB->SetActive(started);
+  onProgress->SetActive(started && !done && macq->Link.empty());
+  if (linkBtn) linkBtn->SetActive(started && !macq->Link.empty());
+  reqRewardBtn->SetActive(done && !quest->IsRewarded);
+  if (const Handle<Button> button = reqRewardBtn->Get<Button>()) button->SetInteractable(true);
+  onFinished->SetActive(done && quest->IsRewarded);
+  const Ref<GeneralReward> first = macq->Rewards.GetOr(0);
+  if (first) reward->SetBox(first);
+  reward->SetActive(started && first);
+  if (!started) {
+    if (timer) timer->SetText(ClientUtil::GetRemainTimeStr(quest->StartedAt.ToServerTime() - Util::GetServerTime()));
+    return;
+  }
+  std::string text;
+  if (!macq->DescPrefix.empty()) text = ClientUtil::GetLocalStr(macq->DescPrefix) + "\n";
+  desc->SetText(text + macq->GetDesc(macq->Desc));
+  const int64_t shown = macq->Repeatable ? quest->Count : std::min<int64_t>(quest->Count, macq->Repeat);
+  if (macq->Repeat > 0) progress->SetGauge(static_cast<double>(shown), static_cast<double>(macq->Repeat), true);
+  progressLB->SetText(Format("{0} / {1}", shown, macq->Repeat));
+  if (timer && GetNode()->IsActiveInScene()) {
+    StopRoutine("ResetTimer");
+    StartRoutine(ResetTimer(), "ResetTimer");
+  }
+}
+
+Routine UIListItem_AbyssCrackQuest::ResetTimer() {
+  const bool refreshes = data->NextRefreshDate.ToServerTime() > DateTime(2001, 1, 1);
+  const DateTime target =
+      refreshes ? data->NextRefreshDate.ToServerTime()
+                : (_userInfo && _userInfo->CurAbyssCrack ? _userInfo->CurAbyssCrack->DungeonEndDate : DateTime());
+  while (target > Util::GetServerTime()) {
+    timer->SetText(ClientUtil::GetRemainTimeStr(target - Util::GetServerTime()));
+    co_await RealSeconds(1);
+  }
+}
+
+void UIListItem_AbyssCrackQuest::ReqQuestReward() {
+  if (const auto page = GetInParents<AbyssCrackQuestMenu>()) page->ReqQuestReward(this);
+}
+
+// ---- The task page ----
+
+void AbyssCrackQuestMenu::Apply(const Ref<UserInfo>& user) {
+  userInfo = user;
+  List<Ref<AbyssCrackQuestInfo>> quests = user->CurAbyssCrackQuests.Where(
+      [](const Ref<AbyssCrackQuestInfo>& quest) { return quest->GetMasterAbyssCrackQuest() != nullptr; });
+  // Claimed tasks go last; each group keeps the server's order.
+  List<Ref<AbyssCrackQuestInfo>> ordered = quests.Where([](const auto& quest) { return !quest->IsRewarded; });
+  ordered.AddRange(quests.Where([](const auto& quest) { return quest->IsRewarded; }));
+  quests = ordered;
+  questList->Apply(quests, user, mom);
+  if (scroll) scroll->ResetPosition();
+}
+
+void AbyssCrackQuestMenu::ReqQuestReward(const Handle<UIListItem_AbyssCrackQuest>& row) {
+  if (!row || !row->data || !row->macq) return;
+  if (const Handle<Button> button = row->reqRewardBtn->Get<Button>()) button->SetInteractable(false);
+  mom->Send(EPopupMsg::WaitBoxOn, {});
+  const Handle<AbyssCrackQuestMenu> self = this;
+  const Ref<MasterAbyssCrackQuest> quest = row->macq;
+  userInfo->CallCloudFunction("ReqAbyssCrackQuestReward", {{"QuestID", row->data->MasterAbyssCrackQuestID}},
+                              [self, row, quest](const CloudResult& result) {
+                                if (!self || !self->mom) return;
+                                self->mom->Send(EPopupMsg::WaitBoxOff, {});
+                                if (!result.Succeeded()) {
+                                  if (row) {
+                                    if (const Handle<Button> button = row->reqRewardBtn->Get<Button>())
+                                      button->SetInteractable(true);
+                                  }
+                                  return self->mom->Send(EPopupMsg::RequireToastMsg,
+                                                         {ClientUtil::GetLocalStr(result.ErrNo())});
+                                }
+                                std::string title;
+                                if (!quest->DescPrefix.empty()) title = ClientUtil::GetLocalStr(quest->DescPrefix);
+                                title += quest->GetDesc();
+                                const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
+                                const Handle<AbyssCrackMenu> menu = self->mom;
+                                self->StartRoutine(ClientUtil::ShowRewardPopup(menu, rewards, title, {}, [menu] {
+                                  if (menu) menu->SendToFather(EPopupMsg::NewUserInfoReceived, {menu->user});
+                                }));
+                              });
+}
+
+// ---- A shop item ----
+
+void UIListItem_AbyssCrackShopItem::Apply(const int& index) {
+  UIListItem::Apply(index);
+  const Ref<MasterAbyssCrack> season = AbyssSeasonOf(_userInfo);
+  item = season ? season->Shop.GetOr(index) : nullptr;
+  if (!item) return;
+  const Ref<AbyssCrackInfo> record = season->GetEventInfo(_userInfo);
+  product->SetBox(item->ProductType, item->ProductValue, -1);
+  title->SetText(GeneralReward(item->ProductType, item->ProductValue).GetName());
+  currencyIcon->SetSprite(item->CurrencyType);
+  price->SetText(ToText(item->CurrencyAmount));
+  const int left = season->RemainSellCnt(record, item);
+  remain->SetText(item->SellCount < 0 ? "" : Format("{0}/{1}", left, item->SellCount));
+  const bool gone = item->SellCount > 0 && left <= 0;
+  soldOut->SetActive(gone);
+  buyBtn->SetActive(!gone && !season->IsLockedItem(record, item));
+}
+
+void UIListItem_AbyssCrackShopItem::SoldOut() {
+  soldOut->SetActive(true);
+  buyBtn->SetActive(false);
+}
+
+void UIListItem_AbyssCrackShopItem::BuyItem() {
+  if (const auto page = GetInParents<AbyssCrackShopMenu>()) page->BuyItem(this);
+}
+
+void UIListItem_AbyssCrackShopTab::Select() {
+  if (const auto page = GetInParents<AbyssCrackShopMenu>()) page->OnTabSelected(data);
+}
+
+// ---- The shop page ----
+
+void AbyssCrackShopMenu::Apply(const Ref<UserInfo>& user) {
+  userInfo = user;
+  eventInfo = AbyssSeasonOf(user);
+  if (!eventInfo) return;
+  const Ref<AbyssCrackInfo> record = eventInfo->GetEventInfo(user);
+  if (tokenLabel) tokenLabel->SetText(Format("{0:#,##0}", record ? record->Token : 0));
+  int maxPage = 0;
+  for (const auto& item : eventInfo->Shop) maxPage = std::max(maxPage, item->ShopPage);
+  List<int> pages;
+  for (int page = 0; page <= maxPage; ++page) pages.Add(page);
+  tabList->Apply(pages, user, listener);
+  const Value names = eventInfo->SettingParams.GetOr("ShopTabNames");
+  for (const auto& tab : tabList->GetAllItems<UIListItemToggleBtn>()) {
+    const Value name = names.IsMap() ? names.AsMap().GetOr(ToText(tab->data)) : Value();
+    tab->SetTabLabel(name.IsText() ? name.AsText() : "CODE_STEP");
+    const Ref<EventShopItemBase> highlight = eventInfo->Shop.Find([&](const Ref<EventShopItemBase>& item) {
+      const int index = eventInfo->Shop.IndexOf(item);
+      const bool usedUp = record && index < record->ShopHistory.Count() &&
+                          record->ShopHistory[index] >= item->SellCount && item->SellCount > 0;
+      return item->Highlight && item->ShopPage == tab->data && !usedUp;
+    });
+    if (highlight) tab->SetHighlightReward(highlight->ProductType, highlight->ProductValue);
+  }
+  for (int page = 0; page <= maxPage; ++page) {
+    if (!eventInfo->PageSoldOut(record, page)) return OnTabSelected(page);
+  }
+}
+
+void AbyssCrackShopMenu::OnTabSelected(int idx) {
+  curPage = idx;
+  for (const auto& tab : tabList->GetAllItems<UIListItemToggleBtn>()) tab->OnClick(idx);
+  List<int> items;
+  for (int i = 0; i < eventInfo->Shop.Count(); ++i) {
+    if (eventInfo->Shop[i]->ShopPage == idx) items.Add(i);
+  }
+  shopItemList->Apply(items, userInfo, listener);
+  lockRoot->SetActive(curPage >= 1 && !eventInfo->PageSoldOut(eventInfo->GetEventInfo(userInfo), curPage - 1));
+}
+
+void AbyssCrackShopMenu::BuyItem(const Handle<UIListItem_AbyssCrackShopItem>& row) {
+  const Ref<EventShopItemBase> item = row ? row->item : nullptr;
+  if (!item || !eventInfo) return;
+  if (item->CurrencyType == "AbyssToken") {
+    const Ref<AbyssCrackInfo> record = eventInfo->GetEventInfo(userInfo);
+    const int have = record ? record->Token : 0;
+    if (have < item->CurrencyAmount) {
+      return ClientUtil::ShowPopupBox(FormatLocal("SHORTAGE_ABYSSTOKEN", item->CurrencyAmount - have), listener);
+    }
+  } else if (!userInfo->OnUsing(item->CurrencyType, item->CurrencyAmount, {.listener = listener.Lock()})) {
+    return;
+  }
+  // Every purchase is of one, after the question: the shop buys again as often as the player asks.
+  const Handle<AbyssCrackShopMenu> self = this;
+  ClientUtil::ShowYesNoPopupBox(FormatLocal("BUY_CONFIRM", row->title->GetText()), listener, [self, row] {
+    if (self && row) self->Buy(row, 1);
+  });
+}
+
+void AbyssCrackShopMenu::Buy(const Handle<UIListItem_AbyssCrackShopItem>& row, int count) {
+  const int index = row->data;
+  const Ref<EventShopItemBase> item = row->item;
+  listener->Send(EPopupMsg::WaitBoxOn, {});
+  const Handle<AbyssCrackShopMenu> self = this;
+  userInfo->CallCloudFunction(
+      "BuyAbyssCrackShopItem", {{"ItemIdx", index}, {"BuyCount", count}},
+      [self, row, index, item](const CloudResult& result) {
+        if (!self || !self->listener) return;
+        self->listener->Send(EPopupMsg::WaitBoxOff, {});
+        if (!result.Succeeded()) {
+          return self->listener->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+        }
+        if (result.reply.GetOr("Result").ToString() == "KINGDOM_SHOP_SOLDOUT") {
+          self->listener->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("KINGDOM_SHOP_SOLDOUT")});
+          return self->Apply(self->userInfo);
+        }
+        const Ref<AbyssCrackInfo> record = self->eventInfo->GetEventInfo(self->userInfo);
+        if (row && record && record->ShopHistory.GetOr(index, 0) >= item->SellCount && item->SellCount > 0) {
+          row->SoldOut();
+        }
+        const Handle<AbyssCrackMenu> menu = self->listener;
+        const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
+        self->StartRoutine(ClientUtil::ShowRewardPopup(menu, rewards, {}, {}, [menu] {
+          if (menu) menu->SendToFather(EPopupMsg::NewUserInfoReceived, {menu->user});
+        }));
+      });
+}

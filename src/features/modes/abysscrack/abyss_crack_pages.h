@@ -1,0 +1,133 @@
+#pragma once
+
+#include "ui/framework/lists/stock_rows.h"
+#include "ui/framework/lists/ui_list.h"
+
+class AbyssCrackMenu;
+class CardViewerSimple;
+class Gauge;
+class ItemBox;
+class Label;
+class ScrollView;
+class Sprite;
+struct AbyssCrackQuestInfo;
+struct AbyssCrackRankRecord;
+struct EventShopItemBase;
+struct MasterAbyssCrack;
+struct MasterAbyssCrackQuest;
+struct MasterAbyssCrackRankReward;
+
+// The last rank-reward bracket that holds a record, among `TotalRecordCnt` ranked ones.
+Ref<MasterAbyssCrackRankReward> AbyssRankRewardOf(const Ref<AbyssCrackRankRecord>& record);
+
+// One player's season record: rank, score, how far they went, their card and the reward of their bracket.
+class UIListItem_AbyssCrackRecord : public UIListItem<Ref<AbyssCrackRankRecord>> {
+ public:
+  Handle<Node> empty;
+  Handle<Node> main;
+  Handle<Sprite> recordTypeIcon;
+  Handle<Label> nickName;
+  Handle<Label> score;
+  Handle<Label> rankNum;
+  Handle<Label> level;
+  Handle<Label> userTitle;  // [optional]
+  Handle<Label> recordValue;
+  Handle<CardViewerSimple> cardViewer;  // [optional]
+  Handle<Label> rewardValue;            // [optional]
+  Handle<Sprite> rewardIcon;            // [optional]
+  List<Handle<Label>> colorRankNum;     // ranks 1, 2 and 3
+
+  void Apply(const Ref<AbyssCrackRankRecord>& record) override;
+  void ShowDetail();
+};
+
+// The rank page: the cached leaders, the player's own row, and the wait while the standings are counted.
+class AbyssCrackRankMenu : public Component {
+ public:
+  Handle<UIList> topRank;
+  Handle<UIListItem_AbyssCrackRecord> myRank;
+  Handle<ScrollView> scroll;
+  Handle<Node> waitForCalcRank;
+  Handle<Label> calcRankTimer;
+  Ref<UserInfo> user;
+  Ref<MasterAbyssCrack> mac;
+  DateTime calcRankEndDate;
+  Handle<AbyssCrackMenu> mom;  // [optional] set by Apply
+
+  void Apply(const Ref<UserInfo>& player, const Handle<AbyssCrackMenu>& menu);
+  void ShowRankRewards();
+  Routine UpdateTimer();
+};
+
+// A task of the season: waiting, counting, done or claimed.
+class UIListItem_AbyssCrackQuest : public UIListItem<Ref<AbyssCrackQuestInfo>> {
+ public:
+  Handle<Label> desc;
+  Handle<Label> timer;  // [optional]
+  Handle<ItemBox> reward;
+  Handle<Node> reqRewardBtn;
+  Handle<Node> linkBtn;  // [optional]
+  Handle<Node> onProgress;
+  Handle<Node> onFinished;
+  Handle<Node> waitForStart;
+  Handle<Node> blocker;
+  Handle<Gauge> progress;
+  Handle<Label> progressLB;
+  Ref<MasterAbyssCrackQuest> macq;
+
+  void Apply(const Ref<AbyssCrackQuestInfo>& quest) override;
+  void ReqQuestReward();
+  Routine ResetTimer();
+};
+
+class AbyssCrackQuestMenu : public Component {
+ public:
+  Handle<AbyssCrackMenu> mom;  // [optional] set by the menu
+  Handle<UIList> questList;
+  Handle<ScrollView> scroll;  // [optional]
+  Ref<UserInfo> userInfo;
+
+  void Apply(const Ref<UserInfo>& user);
+  void ReqQuestReward(const Handle<UIListItem_AbyssCrackQuest>& row);
+};
+
+// An item of the season's shop, with its price, how many are left and its lock.
+class UIListItem_AbyssCrackShopItem : public UIListItem<int> {
+ public:
+  Handle<ItemBox> product;
+  Handle<Label> title;
+  Handle<Sprite> currencyIcon;
+  Handle<Label> price;
+  Handle<Label> remain;
+  Handle<Node> soldOut;
+  Handle<Node> buyBtn;
+  Ref<EventShopItemBase> item;
+
+  void Apply(const int& index) override;
+  void SoldOut();
+  void BuyItem();
+};
+
+// A shelf's tab.
+class UIListItem_AbyssCrackShopTab : public UIListItemToggleBtn {
+ public:
+  void Select();
+};
+
+// The shop page: a tab a shelf, each shelf opening when the one before is sold out.
+class AbyssCrackShopMenu : public Component {
+ public:
+  Handle<AbyssCrackMenu> listener;  // [optional] set by the menu
+  Handle<UIList> tabList;
+  Handle<UIList> shopItemList;
+  Handle<Node> lockRoot;
+  Handle<Label> tokenLabel;  // [optional] the tokens the player holds
+  int curPage = 0;
+  Ref<MasterAbyssCrack> eventInfo;
+  Ref<UserInfo> userInfo;
+
+  void Apply(const Ref<UserInfo>& user);
+  void OnTabSelected(int idx);
+  void BuyItem(const Handle<UIListItem_AbyssCrackShopItem>& row);
+  void Buy(const Handle<UIListItem_AbyssCrackShopItem>& row, int count);
+};

@@ -1,0 +1,463 @@
+#include "features/modes/abysscrack/abyss_crack_ready.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/view/scene/game_view.h"
+#include "core/server_clock.h"
+#include "data/client/rankings/abyss_crack_season.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_abyss_crack.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/mode_records.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_info.h"
+#include "features/modes/abysscrack/abyss_crack_menu.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/clock.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
+
+std::string ShareText(int64_t value, int64_t of) {
+  return Format("{0}({1:0.##%})", value, of > 0 ? static_cast<double>(value) / static_cast<double>(of) : 0.0);
+}
+
+int64_t FullHealthAt(const MasterAbyssCrack& season, const MasterAbyssCrackBossLevel& level) {
+  const Ref<MasterMonster> boss = season.GetBoss();
+  return boss ? static_cast<int64_t>(level.HealthDelta * boss->HPPerLevel) : 0;
+}
+
+}  // namespace
+
+// ---- The floor's ready screen ----
+
+void AbyssCrackDungeonReady::Apply(const Ref<UserInfo>& player, const Ref<MasterAbyssCrackDungeon>& floor) {
+  user = player;
+  dungeon = floor;
+  mac = AbyssSeasonOf(user);
+  if (!mac || !dungeon) return;
+  const int number = mac->DungeonIDs.IndexOf(dungeon->ID) + 1;
+  dungeonPreview->SetDungeonName(FormatLocal("LABEL_ABYSSCRACK_FLOOR", number),
+                                 ClientUtil::GetLocalStr("TITLE_ABYSSCRACK"));
+  dungeonPreview->SetBackground(dungeon->Image);
+  dungeonPreview->SetMonsters(dungeon->GetMonsterList(), nullptr, true, true,
+                              dungeon->Element == "Original" ? "" : dungeon->Element, false, "");
+  if (!dungeon->ClearRewards.Empty()) {
+    clearRewards->Apply(dungeon->ClearRewards, user, this);
+    if (rewardGrid) rewardGrid->Reposition();
+  }
+  clearRewards->SetActive(!dungeon->ClearRewards.Empty());
+  bsSelector->Apply(user, this, AbyssCrackRanks::CachedIndexKey);
+  abyssBuffViewer->Apply(user, bsSelector->battleSettingIndex, this);
+  Refresh();
+}
+
+void AbyssCrackDungeonReady::Refresh() {
+  if (!mac || !dungeon) return;
+  const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
+  const int index = AbyssFloorsOf(*mac).FindIndex([&](const auto& row) { return row->ID == dungeon->ID; });
+  const int best = record->ClearHistory.GetOr(index, -1);
+  dungeonPreview->SetBestScore(best, "CODE_BESTRECORD");
+  firstClearReward->SetActive(!dungeon->FirstClearRewards.Empty());
+  if (const Ref<GeneralReward> first = dungeon->FirstClearRewards.GetOr(0)) {
+    firstClearReward->SetBox(first);
+    firstClearReward->Acquired(best >= 0);
+  }
+  if (rewardGrid) rewardGrid->Reposition();
+  price->SetColor(record->GetRemainAbyssEnterCnt() < 1 ? kRed : kWhite);
+}
+
+bool AbyssCrackDungeonReady::MayEnter(int entries) {
+  const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
+  if (record->DungeonEndDate < Util::GetServerTime()) {
+    Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("Toast_DungeonClosed")});
+    ReqClose();
+    return false;
+  }
+  if (record->GetRemainAbyssEnterCnt() < entries) {
+    ClientUtil::ShowPopupBox(FormatLocal("SHORTAGE_ABYSSENTERTICKET", record->GetRemainStaminaForNextTicket(),
+                                         mac ? mac->EnterPerStamina : 0),
+                             this);
+    return false;
+  }
+  return true;
+}
+
+void AbyssCrackDungeonReady::EnterDungeon() {
+  if (!MayEnter()) return;
+  StartBattle("AbyssCrackDungeon", {{"DungeonID", dungeon->ID}});
+}
+
+void AbyssCrackDungeonReady::StartBattle(const std::string& mod, Dict params) {
+  SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, mod, dungeon->ID});
+  const int deck = bsSelector->battleSettingIndex;
+  const bool changed = bsSelector->IsChanged();
+  params.Set("MasterTableStamp", MasterTable::Instance().TimeStamp);
+  params.Set("BattleSettingIndex", deck);
+  const Handle<AbyssCrackDungeonReady> self = this;
+  ModeBattle::Start(user, mod, params, this, [self, deck, changed](const Ref<GameMaster>& engine, const Dict& reply) {
+    if (!self) return;
+    if (changed) Preferences::SetInt(AbyssCrackRanks::CachedIndexKey, deck);
+    ModeBattle::OpenBattle(engine, self);
+    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
+      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
+    }
+  });
+}
+
+void AbyssCrackDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case UserInfoUpdated: Refresh(); break;
+    case Opened:
+      if (senderName == "Battle2") SetActive(false);
+      break;
+    case Closed:
+      if (senderName == "Battle2" && !sceneClosed) SetActive(true);
+      break;
+    case GoNext:
+    case GoToWorldMap: Close(); break;
+    case BattleSettingSelected:
+      abyssBuffViewer->UpdateBattleSettingIdx(param.GetOr(0, bsSelector->battleSettingIndex).To<int>());
+      break;
+    default: break;
+  }
+}
+
+// ---- A level of the warden ----
+
+void UIListItem_BossLevel::Apply(const int& levelNumber) {
+  UIListItem::Apply(levelNumber);
+  level->SetText(Format("Lv. {0}", levelNumber));
+}
+
+void UIListItem_BossLevel::SetLocked(bool isLocked) { locked->SetActive(isLocked); }
+
+void UIListItem_BossLevel::OnSelect() {
+  const Handle<AbyssCrackBossReady> ready = listener.As<AbyssCrackBossReady>();
+  if (!ready) return;
+  if (locked->IsActive()) return ready->LockedLevelClicked();
+  ready->ChangeBossLevel(data - 1);
+}
+
+// ---- The blows without a battle ----
+
+AbyssCrackBossJudge::Outcome AbyssCrackBossJudge::Simulate(int64_t curHP, int64_t maxHP, int64_t damage, int count) {
+  Outcome outcome;
+  int64_t hp = curHP;
+  int hits = 0;
+  for (int i = 0; i < count; ++i) {
+    hp -= damage;
+    if (hp > 0) {
+      ++hits;
+    } else {
+      ++outcome.kills;
+      hits = 0;
+      hp = maxHP;
+    }
+  }
+  outcome.left = std::max<int64_t>(hp, 0);
+  outcome.dealt = hits * damage;
+  return outcome;
+}
+
+void AbyssCrackBossJudge::Apply(const Ref<UserInfo>& user, const std::string& name, int64_t damage, int64_t maxHP,
+                                int64_t curHP, double buff, std::function<void(int)> ok, Callback cancel) {
+  userInfo = user;
+  bossName = name;
+  maxDamage = std::max<int64_t>(damage, 1);
+  bossMaxHP = maxHP;
+  bossCurHP = curHP;
+  buffValue = buff;
+  onOK = std::move(ok);
+  onCancel = std::move(cancel);
+  const auto killsOf = [&](int64_t health) {
+    return health > maxDamage
+               ? static_cast<int>(std::ceil(static_cast<double>(health) / static_cast<double>(maxDamage)))
+               : 1;
+  };
+  firstKillCnt = killsOf(bossCurHP);
+  oneKillCnt = killsOf(bossMaxHP);
+  useCount = 1;
+  Redraw();
+}
+
+void AbyssCrackBossJudge::BuffValueChanged(double buff) {
+  buffValue = buff;
+  Redraw();
+}
+
+int AbyssCrackBossJudge::Entries() const {
+  return userInfo && userInfo->CurAbyssCrack ? userInfo->CurAbyssCrack->GetRemainAbyssEnterCnt() : 0;
+}
+
+void AbyssCrackBossJudge::Redraw() {
+  const Outcome outcome = Simulate(bossCurHP, bossMaxHP, maxDamage, useCount);
+  desc->SetText(FormatLocal("CODE_ASK_DAMAGE_TO_ABYSSBOSS_2", ShareText(outcome.dealt, bossMaxHP), bossName, buffValue,
+                            ShareText(outcome.left, bossMaxHP), outcome.kills));
+  if (const Handle<Button> button = okBtn->Get<Button>()) button->SetInteractable(useCount > 0);
+  LBCount->SetText(Format("{0}", useCount));
+  if (LBBtnCount) LBBtnCount->SetText(Format("{0}", useCount));
+}
+
+void AbyssCrackBossJudge::Plus() {
+  const int step = useCount < firstKillCnt ? 1 : oneKillCnt;
+  useCount = std::min(useCount + step, std::max(Entries(), 1));
+  Redraw();
+}
+
+void AbyssCrackBossJudge::Minus() {
+  if (useCount > firstKillCnt) {
+    const int q = (useCount - firstKillCnt) / oneKillCnt;
+    useCount = firstKillCnt + oneKillCnt * std::max(0, q - 1);
+  } else {
+    useCount -= 1;
+  }
+  useCount = std::max(useCount, 1);
+  Redraw();
+}
+
+void AbyssCrackBossJudge::Max() {
+  useCount = Entries();
+  Redraw();
+}
+
+void AbyssCrackBossJudge::Min() {
+  useCount = 1;
+  Redraw();
+}
+
+void AbyssCrackBossJudge::Yes() {
+  if (onOK && useCount > 0) onOK(useCount);
+}
+
+void AbyssCrackBossJudge::Cancle() {
+  if (onCancel) onCancel();
+  SetActive(false);
+}
+
+// ---- The warden's ready screen ----
+
+void AbyssCrackBossReady::Apply(const Ref<UserInfo>& player, const Ref<MasterAbyssCrackDungeon>& floor) {
+  user = player;
+  dungeon = floor;
+  mac = AbyssSeasonOf(user);
+  judgeMenu->SetActive(false);
+  blockerWhileDamageToBoss->SetActive(false);
+  if (!mac || !dungeon) return;
+  bossLevelInfo = user->CurAbyssCrack->GetTargetLevel();
+  const Ref<MasterMonster> boss = mac->GetBoss();
+  dungeonPreview->SetDungeonName(boss ? ClientUtil::GetLocalStr(boss->Name) : "",
+                                 ClientUtil::GetLocalStr("TITLE_ABYSSCRACK"));
+  dungeonPreview->SetBackground(dungeon->Image);
+  dungeonPreview->SetMonsters(dungeon->GetMonsterList(), boss, true, true, "", false, "");
+  bsSelector->Apply(user, this, AbyssCrackRanks::CachedIndexKey);
+  bossLevelList->Apply(MasterTable::Instance().MasterAbyssCrackBossLevel.Select(
+                           [](const Ref<MasterAbyssCrackBossLevel>& row) { return row->Level; }),
+                       user, this);
+  abyssBuffViewer->Apply(user, bsSelector->battleSettingIndex, this);
+  price->SetColor(user->CurAbyssCrack->GetRemainAbyssEnterCnt() < 1 ? kRed : kWhite);
+  RefreshLevel();
+  RefreshRecord();
+}
+
+void AbyssCrackBossReady::ChangeBossLevel(int index) {
+  const Ref<MasterAbyssCrackBossLevel> row =
+      FindRow(MasterTable::Instance().MasterAbyssCrackBossLevel,
+              [&](const MasterAbyssCrackBossLevel& candidate) { return candidate.Level == index + 1; });
+  if (!row) return;
+  bossLevelInfo = row;
+  RefreshLevel();
+}
+
+void AbyssCrackBossReady::LockedLevelClicked() {
+  Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("Toast_Tip_Unlock_BossLevel")});
+}
+
+int64_t AbyssCrackBossReady::CurrentHP() const {
+  const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
+  return record->RemainBossHP > 0 && bossLevelInfo && record->RemainBossLV == bossLevelInfo->Level
+             ? record->RemainBossHP
+             : bossMaxHP;
+}
+
+bool AbyssCrackBossReady::MayStrike() const {
+  const Ref<AbyssCrackRankRecord> ranked = user->LastAbyssCrackRecord;
+  return bossLevelInfo && ranked->MasterID == user->CurAbyssCrack->MasterID &&
+         ranked->MaxDamages.Any([&](const auto& entry) { return entry->BossLevel == bossLevelInfo->Level; });
+}
+
+void AbyssCrackBossReady::RefreshLevel() {
+  if (!mac || !bossLevelInfo) return;
+  bossMaxHP = FullHealthAt(*mac, *bossLevelInfo);
+  const bool hasBlow = user->LastAbyssCrackRecord->MaxDamages.Any(
+      [&](const auto& entry) { return entry->BossLevel == bossLevelInfo->Level; });
+  if (const Handle<Widget> button = damageBtn->Get<Widget>()) button->SetColor(hasBlow ? kWhite : kGrey);
+  remainBossHP->SetGauge(static_cast<double>(CurrentHP()), static_cast<double>(bossMaxHP), true);
+  bossLevel->SetText(ToText(bossLevelInfo->Level));
+  clearRewards->Apply(List<Ref<GeneralReward>>{bossLevelInfo->ClearReward}, user, this);
+  firstClearReward->SetBox(bossLevelInfo->FirstClearReward);
+  firstClearReward->Acquired(user->CurAbyssCrack->MaxClearBossLV >= bossLevelInfo->Level);
+  if (rewardGrid) rewardGrid->Reposition();
+  for (const auto& row : bossLevelList->GetAllItems<UIListItem_BossLevel>()) {
+    if (row->selected) row->selected->SetActive(row->data == bossLevelInfo->Level);
+  }
+  if (judgeMenu->IsActive()) CancelJudge();
+}
+
+void AbyssCrackBossReady::RefreshRecord() {
+  const Ref<AbyssCrackRankRecord> ranked = user->LastAbyssCrackRecord;
+  dungeonPreview->SetBestScore(ranked->IsBossRecord ? ranked->HighestScore : -1, "CODE_BESTRECORD_SCORE");
+  for (const auto& row : bossLevelList->GetAllItems<UIListItem_BossLevel>()) {
+    row->SetLocked(row->data > user->CurAbyssCrack->MaxClearBossLV + 1);
+  }
+}
+
+void AbyssCrackBossReady::ConfirmLevel(Callback go) {
+  const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
+  if (record->RemainBossHP <= 0 || record->RemainBossLV < 1 || record->RemainBossLV == bossLevelInfo->Level) {
+    return go();
+  }
+  ClientUtil::ShowYesNoPopupBox(
+      ClientUtil::GetLocalStr("Ask_GiveUp_Remain_Boss") + "\n" + FormatLocal("Noti_Remain_Boss", record->RemainBossLV),
+      this, std::move(go));
+}
+
+void AbyssCrackBossReady::EnterDungeon() {
+  if (!bossLevelInfo || !MayEnter()) return;
+  const Handle<AbyssCrackBossReady> self = this;
+  ConfirmLevel([self] {
+    if (!self || self->sceneClosed) return;
+    self->StartBattle("AbyssCrackBossDungeon",
+                      {{"BossLevel", self->bossLevelInfo->Level}, {"DungeonID", self->dungeon->ID}});
+  });
+}
+
+void AbyssCrackBossReady::DamageToBoss() {
+  if (!bossLevelInfo) return;
+  if (!MayStrike()) return Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("TOAST_DAMAGE_ABYSSBOSS")});
+  if (!MayEnter()) return;
+  const Handle<AbyssCrackBossReady> self = this;
+  ConfirmLevel([self] {
+    if (self && !self->sceneClosed) self->OpenJudge();
+  });
+}
+
+void AbyssCrackBossReady::OpenJudge() {
+  if (loadDamagePopup) return;
+  loadDamagePopup = true;
+  const Ref<AbyssCrackMaxDamageRecord> best = user->LastAbyssCrackRecord->MaxDamages.Find(
+      [&](const auto& entry) { return entry->BossLevel == bossLevelInfo->Level; });
+  const Ref<MasterMonster> boss = mac->GetBoss();
+  const Handle<AbyssCrackBossReady> self = this;
+  judgeMenu->Apply(
+      user, boss ? ClientUtil::GetLocalStr(boss->Name) : "", best ? best->MaxDamage : 1, bossMaxHP, CurrentHP(),
+      mac->GetMaxBuffValue(user),
+      [self](int count) {
+        if (self) self->SendDamage(count);
+      },
+      [self] {
+        if (self) self->CancelJudge();
+      });
+  judgeMenu->SetActive(true);
+  for (const Handle<Node>& part : {abyssBuffViewer->GetNode(), damageBtn, dungeonEnterBtn}) part->SetActive(false);
+  loadDamagePopup = false;
+}
+
+void AbyssCrackBossReady::CancelJudge() {
+  judgeMenu->SetActive(false);
+  for (const Handle<Node>& part : {abyssBuffViewer->GetNode(), damageBtn, dungeonEnterBtn}) part->SetActive(true);
+}
+
+void AbyssCrackBossReady::SendDamage(int count) {
+  if (user->CurAbyssCrack->GetRemainAbyssEnterCnt() < count) {
+    ClientUtil::ShowPopupBox(FormatLocal("SHORTAGE_ABYSSENTERTICKET",
+                                         user->CurAbyssCrack->GetRemainStaminaForNextTicket(), mac->EnterPerStamina),
+                             this);
+    return;
+  }
+  SendToFather(EPopupMsg::WaitBoxOn, {});
+  const Handle<AbyssCrackBossReady> self = this;
+  const Dict params{{"BossLevel", bossLevelInfo->Level},
+                    {"BattleSettingIndex", bsSelector->battleSettingIndex},
+                    {"DamageCnt", count}};
+  user->CallCloudFunction("DamageAbyssCrackBoss", params, [self](const CloudResult& result) {
+    if (!self) return;
+    self->SendToFather(EPopupMsg::WaitBoxOff, {});
+    const Dict& reply = result.reply;
+    const bool whole = reply.Contains("MaxBossHP") && reply.Contains("OldBossHP") && reply.Contains("NewBossHP") &&
+                       reply.Contains("ClearCount");
+    if (!result.Succeeded() || !whole) {
+      const std::string error = result.Succeeded() ? "INVALID_BATTLE_INFO" : result.ErrNo();
+      return self->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(error)});
+    }
+    self->StartRoutine(self->DamageToBossResult(reply), "DamageToBossResult");
+  });
+}
+
+Routine AbyssCrackBossReady::DamageToBossResult(Dict reply) {
+  canClose = false;
+  blockerWhileDamageToBoss->SetActive(true);
+  if (damageEffTemplate && damageEffParents) Instantiate(damageEffTemplate, damageEffParents)->SetActive(true);
+  co_await Seconds(std::max(hpGaugeDelayTime - 0.2f, 0.0f));
+  co_await Seconds(0.2f);
+  const auto maxHP = static_cast<double>(reply["MaxBossHP"].To<int64_t>());
+  const auto oldHP = static_cast<double>(reply["OldBossHP"].To<int64_t>());
+  const auto newHP = static_cast<double>(reply["NewBossHP"].To<int64_t>());
+  const int kills = reply["ClearCount"].To<int>();
+  remainBossHP->SetGauge(oldHP, maxHP, true);
+  if (kills < 1 || newHP <= 0) {
+    remainBossHP->SetGauge(std::max(newHP, 0.0), maxHP);
+    co_await Seconds(0.35f);
+  } else {
+    remainBossHP->SetGauge(0, maxHP);
+    co_await Seconds(0.25f);
+    remainBossHP->SetGauge(maxHP, maxHP, true);
+    remainBossHP->SetGauge(newHP, maxHP);
+    co_await Seconds(0.25f);
+  }
+  blockerWhileDamageToBoss->SetActive(false);
+  for (const char* key : {"Rewards", "FirstClearRewards"}) {
+    if (const Value rewards = reply.GetOr(key); rewards.IsList() && !rewards.AsList().Empty()) {
+      co_await ClientUtil::ShowRewardPopup(this, rewards.AsList());
+    }
+  }
+  CancelJudge();
+  OnMessage(this, EPopupMsg::NewUserInfoReceived, {user});
+  canClose = true;
+}
+
+void AbyssCrackBossReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  const std::string senderName = sender ? sender->GetName() : "";
+  if (msg == EPopupMsg::Closed && senderName == "Battle2" && !sceneClosed) {
+    bossLevelInfo = user->CurAbyssCrack->GetTargetLevel();
+    RefreshLevel();
+  }
+  if (msg != EPopupMsg::UserInfoUpdated) return AbyssCrackDungeonReady::OnMessage(sender, msg, param);
+  ScenePopupController::OnMessage(sender, msg, param);
+  price->SetColor(user->CurAbyssCrack->GetRemainAbyssEnterCnt() < 1 ? kRed : kWhite);
+  const bool judging = judgeMenu->IsActive();
+  RefreshLevel();
+  RefreshRecord();
+  if (judging && mac) judgeMenu->BuffValueChanged(mac->GetMaxBuffValue(user));
+}
+
+void AbyssCrackBossReady::ReqClose() {
+  if (judgeMenu->IsActive()) return CancelJudge();
+  if (canClose) AbyssCrackDungeonReady::ReqClose();
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "ui/framework/lists/ui_list.h"
+
+class AbyssCrackBuffViewer;
+class BattleSettingSelector;
+class DungeonPreviewPanel;
+class Gauge;
+class ItemBox;
+class Label;
+class LayoutContainer;
+struct MasterAbyssCrack;
+struct MasterAbyssCrackBossLevel;
+struct MasterAbyssCrackDungeon;
+
+// Where a floor's climb is prepared: the floor, its monsters and rewards, the deck with its lantern bonus, and the
+// entry.
+class AbyssCrackDungeonReady : public ScenePopupController {
+ public:
+  Handle<DungeonPreviewPanel> dungeonPreview;
+  Handle<BattleSettingSelector> bsSelector;
+  Handle<AbyssCrackBuffViewer> abyssBuffViewer;
+  Handle<Label> price;
+  Handle<LayoutContainer> rewardGrid;  // [optional]
+  Handle<ItemBox> firstClearReward;
+  Handle<UIList> clearRewards;
+  Ref<UserInfo> user;
+  Ref<MasterAbyssCrack> mac;
+  Ref<MasterAbyssCrackDungeon> dungeon;
+
+  virtual void Apply(const Ref<UserInfo>& player, const Ref<MasterAbyssCrackDungeon>& floor);
+  void Refresh();
+  virtual void EnterDungeon();
+
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ protected:
+  // The checks that every entry makes: the floors still open, an entry left. False after telling the player.
+  bool MayEnter(int entries = 1);
+  // The start call and the battle, for the floor or the boss.
+  void StartBattle(const std::string& mod, Dict params);
+};
+
+// A level of the warden in the level list.
+class UIListItem_BossLevel : public UIListItem<int> {
+ public:
+  Handle<Label> level;
+  Handle<Node> locked;
+  Handle<Node> selected;  // [optional]
+
+  void Apply(const int& levelNumber) override;
+  void SetLocked(bool isLocked);
+  void OnSelect();
+};
+
+// How many entries to spend on blows without a battle, each dealing the level's best damage.
+class AbyssCrackBossJudge : public Component {
+ public:
+  Handle<Label> desc;
+  Handle<Label> LBCount;
+  Handle<Label> LBBtnCount;  // [optional]
+  Handle<Node> okBtn;
+  std::function<void(int)> onOK;
+  Callback onCancel;
+  int useCount = 1;
+  int oneKillCnt = 1;
+  int firstKillCnt = 1;
+  std::string bossName;
+  int64_t maxDamage = 0;
+  int64_t bossMaxHP = 0;
+  int64_t bossCurHP = 0;
+  double buffValue = 0;
+  Ref<UserInfo> userInfo;
+
+  void Apply(const Ref<UserInfo>& user, const std::string& name, int64_t damage, int64_t maxHP, int64_t curHP,
+             double buff, std::function<void(int)> ok, Callback cancel);
+  void BuffValueChanged(double buff);
+  void Plus();
+  void Minus();
+  void Max();
+  void Min();
+  void Yes();
+  void Cancle();
+
+  // What `count` blows leave: the health of the boss left standing, and how many fall.
+  struct Outcome {
+    int64_t left = 0;
+    int64_t dealt = 0;  // on the boss left standing
+    int kills = 0;
+  };
+  static Outcome Simulate(int64_t curHP, int64_t maxHP, int64_t damage, int count);
+
+ private:
+  void Redraw();
+  int Entries() const;
+};
+
+// Where the warden is faced: its level and wounds, the fight, and the blows without a battle.
+class AbyssCrackBossReady : public AbyssCrackDungeonReady {
+ public:
+  Handle<Label> bossLevel;
+  Handle<Gauge> remainBossHP;
+  Handle<UIList> bossLevelList;
+  Handle<Node> damageBtn;
+  Handle<Node> dungeonEnterBtn;
+  Handle<Node> blockerWhileDamageToBoss;
+  Handle<Node> damageEffTemplate;  // [optional]
+  Handle<Node> damageEffParents;   // [optional]
+  float hpGaugeDelayTime = 0.4f;
+  Ref<MasterAbyssCrackBossLevel> bossLevelInfo;
+  int64_t bossMaxHP = 0;
+  bool loadDamagePopup = false;
+  Handle<AbyssCrackBossJudge> judgeMenu;
+  bool canClose = true;
+
+  void Apply(const Ref<UserInfo>& player, const Ref<MasterAbyssCrackDungeon>& floor) override;
+  void ChangeBossLevel(int index);
+  void LockedLevelClicked();
+  void EnterDungeon() override;
+  void DamageToBoss();
+  void RefreshLevel();
+  void RefreshRecord();
+
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  void ReqClose() override;
+  bool CanClose() override { return canClose; }
+
+  int64_t CurrentHP() const;
+  bool MayStrike() const;  // a best blow of this season's record at the selected level
+
+ private:
+  // Asks before giving up a wounded boss of another level; runs `go` when that is settled.
+  void ConfirmLevel(Callback go);
+  void OpenJudge();
+  void SendDamage(int count);
+  void CancelJudge();
+  Routine DamageToBossResult(Dict reply);
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ui/framework/scene_popup_controller.h"
+
+class Count;
+class Label;
+class LayoutContainer;
+class UIList;
+class WinLose;
+struct GameMaster;
+struct MasterAbyssCrack;
+struct MasterAbyssCrackDungeon;
+struct UserInfo;
+
+// The result of a floor's climb: the server's score, line by line, and the floor's rewards. A lost climb is reported
+// and the screen closes. Its buttons' messages pass up through the battle to the ready screen and the menu.
+class AbyssCrackDungeonResult : public ScenePopupController {
+ public:
+  Handle<UIList> rewardList;
+  Handle<WinLose> winLose;
+  Handle<LayoutContainer> btnGrid;  // [optional]
+  Handle<Node> btnMenu;
+  Handle<Node> btnRetry;
+  Handle<Node> btnNext;
+  Handle<Node> resultRoot;
+  Handle<Node> scoreRenewRoot;
+  Handle<Node> baseScoreRoot;
+  Handle<Node> turnScoreRoot;
+  Handle<Node> scoreRatioRoot;
+  Handle<Count> score;
+  Handle<Label> baseScore;
+  Handle<Label> turnScore;
+  Handle<Label> scoreRatio;
+  Ref<GameMaster> master;
+  Ref<UserInfo> user;
+  Ref<MasterAbyssCrackDungeon> dungeonInfo;
+  Ref<MasterAbyssCrack> mac;
+
+  using ScenePopupController::Open;
+  void Open(const PopupListener& listener) override;
+  void Close() override;
+  bool CanClose() override { return false; }
+
+  virtual void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
+  void SendBattleEnd(const List<int>& rejected, bool freeMulligan, bool byAd);
+  void GoMenu();
+  void Retry();
+  void GoNext();
+
+ protected:
+  void OnCreate() override;
+  virtual void HideParts();
+  virtual void OnReply(const Dict& reply);
+  // The new record and rank, into the player and the rank cache.
+  void TakeRecord(const Dict& reply);
+  bool IsLastFloor() const;
+  void ShowButtons(bool retry, bool next);
+
+ private:
+  Routine Reveal(Dict reply);
+};
+
+// The result of a fight with the warden: won or lost, the damage and its score, and the level's rewards.
+class AbyssCrackBossDungeonResult : public AbyssCrackDungeonResult {
+ public:
+  Handle<Node> rewardRoot;
+  Handle<Node> scoreRoot;
+  Handle<Count> totalScore;
+  Handle<Label> bossScore;
+
+  void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) override;
+
+ protected:
+  void HideParts() override;
+  void OnReply(const Dict& reply) override;
+
+ private:
+  Routine Reveal(Dict reply);
+};

@@ -1,0 +1,176 @@
+#include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/view/scene/game_view.h"
+#include "data/client/rankings/abyss_crack_season.h"
+#include "data/master/master_abyss_crack.h"
+#include "data/player/mode_records.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_info.h"
+#include "features/modes/abysscrack/abyss_crack_menu.h"
+#include "features/modes/abysscrack/abyss_crack_ready.h"
+#include "features/modes/abysscrack/abyss_crack_result.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+bool MenuIsUp() {
+  const Handle<AbyssCrackMenu> menu = Scenes::Find<AbyssCrackMenu>();
+  return menu && menu->IsActive() && !Scenes::Find<GameView>();
+}
+
+template <class Screen>
+bool ReadyIsUp() {
+  const Handle<Screen> ready = Scenes::Find<Screen>();
+  return ready && ready->IsActive() && !Scenes::Find<GameView>();
+}
+
+// The running season's record with `cleared` floors behind the player and entries to spare.
+Dict SeasonRecord(const MasterAbyssCrack& season, int cleared) {
+  List<Value> history;
+  for (int floor = 0; floor < cleared; ++floor) history.Add(9);
+  return {{"MasterID", season.ID},
+          {"DungeonEndDate", season.DungeonEndDate.ToServerTime()},
+          {"EndDate", season.EndDate.ToServerTime()},
+          {"EnterTicket", 12},
+          {"ClearHistory", history},
+          {"IsOpen", true},
+          {"RemainBossLV", -1}};
+}
+
+// Twelve bots have gone down the first floor of the running season when the server starts.
+class AbyssCrackRoad : public ModeRoad {
+ protected:
+  AbyssCrackRoad() {
+    bots = 12;
+    StartServer();
+  }
+
+  void OpenTheCrack() {
+    Tap("mapBtn");
+    driver->Wait(2);
+    Tap("AbyssCrack");
+    driver->WaitUntil(MenuIsUp, "the abyss crack");
+    driver->Wait(0.5f);
+  }
+
+  // Plays the battle to its end as `bot` would, and answers the box a fallen player gets.
+  void FightToTheEnd(Bot bot) {
+    stopWhen = [] { return Battle() && Battle()->master && !Battle()->master->IsUserAlive(); };
+    PlayBattle(bot);
+    stopWhen = {};
+    driver->WaitUntil(
+        [&] {
+          if (driver->IsVisible("stopBtn")) driver->Tap("stopBtn");
+          if (driver->IsVisible("YesNoPopupBox/yes")) driver->Tap("YesNoPopupBox/yes");
+          return !Scenes::Find<GameView>() || Scenes::Find<AbyssCrackDungeonResult>();
+        },
+        "the battle's end");
+  }
+};
+
+TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAndTheRecordsOutlastARestart) {
+  FirstStart();
+  const Ref<MasterAbyssCrack> season = AbyssCrackRanks::RunningSeason();
+  ASSERT_TRUE(season) << "a season runs";
+  SeedPlayer([&](Dict& profile) { profile.Set("CurAbyssCrack", SeasonRecord(*season, 1)); });
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Shot("abyss-map");
+  Tap("AbyssCrack");
+  driver->WaitUntil(MenuIsUp, "the abyss crack");
+  driver->Wait(0.5f);
+  Shot("abyss-menu");
+
+  // The first floor again: a win pays its tokens.
+  Tap("enter0");
+  driver->WaitUntil(ReadyIsUp<AbyssCrackDungeonReady>, "the floor's ready screen");
+  driver->Wait(0.5f);
+  Shot("abyss-floor-ready");
+  const int entries = Player()->CurAbyssCrack->GetRemainAbyssEnterCnt();
+  Tap("dungeonStart");
+  FightToTheEnd(BestCombinationBot);
+  driver->WaitFor("btnRetry");
+  Shot("abyss-floor-result");
+  EXPECT_EQ(Player()->CurAbyssCrack->Token, 10) << "the first floor pays 10 tokens";
+  EXPECT_EQ(Player()->CurAbyssCrack->GetRemainAbyssEnterCnt(), entries - 1);
+  const int64_t floorScore = Player()->LastAbyssCrackRecord->HighestScore;
+  EXPECT_GT(floorScore, 0);
+  EXPECT_TRUE(driver->IsVisible("btnNext")) << "the floor is not the season's last";
+
+  // The next floor, lost: the result is not shown, nothing is paid, and the ready screen is back.
+  Tap("btnNext");
+  driver->WaitUntil(ReadyIsUp<AbyssCrackDungeonReady>, "the second floor's ready screen");
+  Tap("dungeonStart");
+  PlayBattle(DiscardBot, 4);
+  Tap("quitBtn");  // the player gives the climb up
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil(ReadyIsUp<AbyssCrackDungeonReady>, "the ready screen after the loss");
+  EXPECT_EQ(Player()->CurAbyssCrack->Token, 10);
+  EXPECT_EQ(Player()->CurAbyssCrack->ClearHistory.Count(), 1) << "the second floor is not cleared";
+  driver->Back();
+  driver->WaitUntil(MenuIsUp, "the abyss crack again");
+
+  Tap("shopTab");
+  driver->Wait(0.5f);
+  Shot("abyss-shop");
+  Tap("questTab");
+  driver->Wait(0.5f);
+  Shot("abyss-quests");
+
+  // Eight more floors behind the player, and a restart: the records are the server's.
+  Quit();
+  SeedPlayer([&](Dict& profile) {
+    Dict record = profile["CurAbyssCrack"].AsMap();
+    List<Value> history = record["ClearHistory"].AsList();
+    while (history.Count() < 9) history.Add(12);
+    record.Set("ClearHistory", history);
+    profile.Set("CurAbyssCrack", record);
+  });
+  Launch();
+  WaitForHub();
+  OpenTheCrack();
+  driver->Expect("scoreLabel", ToText(floorScore));
+
+  // The warden: a fight cut off by a restart, resumed, and its damage on the standings.
+  Tap("enter9");
+  driver->WaitUntil(ReadyIsUp<AbyssCrackBossReady>, "the warden's ready screen");
+  driver->Wait(0.5f);
+  Shot("abyss-boss-ready");
+  Tap("fight");
+  PlayBattle(BestCombinationBot, 6);
+  RestartAndResume();
+  EXPECT_TRUE(Scenes::Find<AbyssCrackBossReady>(Search::WithInactive)) << "the fight stands over its ready screen";
+  FightToTheEnd(BestCombinationBot);
+  driver->WaitFor("btnMenu");
+  Shot("abyss-boss-result");
+  const Ref<AbyssCrackRankRecord> record = Player()->LastAbyssCrackRecord;
+  ASSERT_EQ(record->MaxDamages.Count(), 1) << "the fight's damage is the level's best blow";
+  EXPECT_GT(record->MaxDamages.First()->MaxDamage, 0);
+  Tap("btnMenu");
+  driver->WaitUntil(MenuIsUp, "the abyss crack after the warden");
+  Tap("rankTab");
+  driver->Wait(0.5f);
+  Shot("abyss-ranking");
+  driver->Expect("myRank", ToText(record->HighestScore));
+  EXPECT_GE(AbyssCrackRanks::AbyssCrackTopInfos.Count(), 2) << "the bots are on the standings";
+
+  // A blow without a battle deals the best one again.
+  Tap("floorsTab");
+  driver->Wait(0.5f);
+  Tap("enter9");
+  driver->WaitUntil(ReadyIsUp<AbyssCrackBossReady>, "the warden again");
+  const int before = Player()->CurAbyssCrack->GetRemainAbyssEnterCnt();
+  Tap("strike");
+  driver->WaitFor("judgeMenu/ok");
+  Shot("abyss-strike");
+  Tap("judgeMenu/ok");
+  ReadOn([&] { return driver->IsVisible("fight"); });
+  EXPECT_EQ(Player()->CurAbyssCrack->GetRemainAbyssEnterCnt(), before - 1);
+  ExpectNoNotYet("the abyss crack");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace
