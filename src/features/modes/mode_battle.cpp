@@ -34,6 +34,8 @@ Ref<GameMaster> MakeEngine(const Dict& seed) {
     snapshot = GameMaster::GenerateTrainingDungeonBattleStatus(battleSeed);
   } else if (battleSeed->Mod == "StoryDungeon") {
     snapshot = GameMaster::GenerateStoryDungeonBattleStatus(battleSeed);
+  } else if (battleSeed->Mod == "CorridorDungeon") {
+    snapshot = GameMaster::GenerateCorridorDungeonBattleStatus(battleSeed);  // the season's cards join the deck
   } else {
     snapshot = GameMaster::GenerateBattleStatus(battleSeed);
   }

@@ -229,7 +229,7 @@ CLOUD_FUNCTION(CorridorDungeonEnd) {
   call.reply.Set("Score", ToText(record->Score));
   call.reply.Set("OldScore", ToText(oldScore));
   call.reply.Set("AddDistance", battle.won ? 1 : 0);
-  call.reply.Set("Rewards", rewards);
+  if (!rewards.Empty()) call.reply.Set("Rewards", rewards);
   call.reply.Set("NewRecord", Util::ObjectToDic(record));
   call.reply.Set("NewRank", record->Rank);
   KeepEnd(call, kMode, kEndKeys);

@@ -1,0 +1,263 @@
+#include "features/modes/corridor/corridor_deck_popup.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_user.h"
+#include "battle/model/card_info.h"
+#include "battle/model/tr_skill.h"
+#include "core/local_text.h"
+#include "core/record_copy.h"
+#include "data/master/master_card.h"
+#include "data/master/master_corridor.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/battle_setting.h"
+#include "data/player/guild_info.h"
+#include "data/player/mode_records.h"
+#include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/decks/select_card_popup.h"
+#include "features/modes/corridor/corridor_menu.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/load_scene.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/decks/user_stat_viewer.h"
+
+namespace {
+
+constexpr int kFirstCloneIndex = 10000;
+
+bool IsWild(const Ref<CardInfo>& card) {
+  const Ref<MasterCard> row = card ? card->GetMasterCard() : nullptr;
+  return row && row->IsWildCard();
+}
+
+}  // namespace
+
+void CorridorDungeonDeckBuildingPopup::Init(const Ref<UserInfo>& player) {
+  user = player;
+  clonedUser = Util::DeepCopy(player);
+  clonedBSList = Util::DeepCopy(clonedUser->BattleSetting);
+  const Ref<CorridorDungeonInfo> state = user->CurCorridorDungeonInfo;
+  bsIdx = state->bsIdx;
+  mcd = state->GetMasterData();
+  additionalCardIDs = state->AdditionalCards.Where([&](int id) {
+    const Ref<CardInfo> card = user->GetCardInfo(id);
+    return card && !IsWild(card) && !mcd->BannedCards.Contains(card->MasterCardID);
+  });
+  cardTrSkillIdxList = state->CardTrSkillIdxList;
+  if (const Handle<Button> button = saveBtn->Get<Button>()) button->SetInteractable(false);
+  bsSelector->Apply(this, clonedUser->BattleSetting, bsIdx, 1);
+  UserInfoUpdated();
+  SettingUpdated();
+}
+
+int CorridorDungeonDeckBuildingPopup::GetTrSkillIdx(int cardID) const {
+  const Value index = cardTrSkillIdxList.GetOr(ToText(cardID));
+  return index.IsNone() ? 0 : index.To<int>();
+}
+
+void CorridorDungeonDeckBuildingPopup::UserInfoUpdated() {
+  const Ref<CorridorDungeonInfo> state = clonedUser->CurCorridorDungeonInfo;
+  List<Ref<CardInfo>> targets = state->GetDeckList(user, false);
+  for (const Ref<CardInfo>& card : targets) card->UpdateBasicInfo(GetTrSkillIdx(card->ID));
+  cardList->Apply(targets, user, this);
+
+  List<Ref<CardInfo>> extras;
+  for (const int id : additionalCardIDs) {
+    if (const Ref<CardInfo> card = clonedUser->GetCardInfo(id)) extras.Add(card);
+  }
+  List<Ref<CardInfo>> places;
+  for (int tier = 0; tier < mcd->AdditionalCardCnt.Count(); ++tier) {
+    const int chosen = extras.Count([&](const Ref<CardInfo>& card) { return card->tier() == tier; });
+    for (int i = chosen; i < mcd->AdditionalCardCnt[tier]; ++i) places.Add(CorridorPlaceholder(tier));
+  }
+  // The empty places first, then the companions by tier, highest first, each tier in the order chosen.
+  int highest = 0;
+  for (const Ref<CardInfo>& card : extras) highest = std::max(highest, card->tier());
+  for (int tier = highest; tier >= 0; --tier)
+    places.AddRange(extras.Where([&](const auto& card) { return card->tier() == tier; }));
+  extraCardList->Apply(places, user, this);
+
+  const Handle<CorridorDungeonDeckBuildingPopup> self = this;
+  const auto clicked = [self](int cardID, int slot) {
+    if (self) self->OnTrSlotClicked(cardID, slot);
+  };
+  const auto index = [self](int cardID) { return self ? self->GetTrSkillIdx(cardID) : 0; };
+  for (const Handle<UIList>& list : {cardList, extraCardList}) {
+    for (const auto& row : list->GetAllItems<UIListItem_CorridorCard>()) row->ApplyTrSkillSlotItems(clicked, index);
+  }
+  const int levels = state->GetTotalLevel(user, additionalCardIDs);
+  totalLevel->SetText(FormatLocal("CODE_CORRIDOR_BUFF_LV", levels));
+  if (levelBuffTooltip) {
+    levelBuffTooltip->SetDesc(FormatLocal("CODE_TOOLTIP_CORRIDORDUNGEON_LEVELBUFF", mcd->BuffRatio * levels));
+  }
+}
+
+bool CorridorDungeonDeckBuildingPopup::Changed(const List<int>& deckCards) const {
+  const Ref<CorridorDungeonInfo> saved = user->CurCorridorDungeonInfo;
+  for (const auto& [key, value] : cardTrSkillIdxList) {
+    const std::optional<int> id = Text::TryParseInt(key);
+    if (id && deckCards.Contains(*id) && value.To<int>() != saved->GetCardTrSkillIdx(*id)) return true;
+  }
+  return bsIdx != saved->bsIdx || additionalCardIDs != saved->AdditionalCards;
+}
+
+void CorridorDungeonDeckBuildingPopup::SettingUpdated() {
+  const int levels = clonedUser->CurCorridorDungeonInfo->GetTotalLevel(clonedUser, additionalCardIDs);
+  if (!clonedBSList.HasIndex(bsIdx)) return;
+  const Ref<BattleSetting> setting = clonedBSList[bsIdx];
+  List<int> cards;
+  for (const Ref<CardInfo>& card : clonedUser->allCards) {
+    if (mcd->TargetCards.Contains(card->MasterCardID)) cards.Add(card->ID);
+  }
+  cards.AddRange(additionalCardIDs);
+  setting->CardList = cards;
+  setting->CardTrSkillIdxList.Clear();
+  for (const int id : cards) setting->CardTrSkillIdxList.Set(ToText(id), GetTrSkillIdx(id));
+  clonedUser->ClearCachedCardInfo();
+  const List<int> guildSkills = user->HasGuild() ? user->GuildInfo->SkillLevels : List<int>();
+  int nextClone = kFirstCloneIndex;
+  const Ref<UserInfo> preview = Util::DeepCopy(clonedUser);
+  const Ref<BattleUser> side =
+      GameMaster::CreateCorridorBattleUser(mcd, preview, Util::DeepCopy(setting), nextClone, {}, 1.0, true, true, true,
+                                           false, guildSkills, false, mcd->BuffRatio * levels);
+  userStatViewer->Apply(side->cardinfos, side);
+  if (const Handle<Button> button = saveBtn->Get<Button>()) button->SetInteractable(Changed(cards));
+}
+
+void CorridorDungeonDeckBuildingPopup::ShowCardSelector(const Handle<UIListItem_CorridorCard>& row) {
+  if (loadingSelector || selectorPop || !row || !row->data) return;
+  loadingSelector = true;
+  const Ref<CardInfo> slot = row->data;
+  List<int> except = mcd->TargetCards;
+  for (const int id : additionalCardIDs) {
+    if (const Ref<CardInfo> card = user->GetCardInfo(id)) except.Add(card->MasterCardID);
+  }
+  for (const int id : additionalCardIDs) {
+    if (const Ref<CardInfo> card = user->GetCardInfo(id)) except.Add(card->GetMasterCard()->HeroPieceShareCardID);
+  }
+  if (slot->MasterCardID >= 0) {
+    except.Remove(slot->MasterCardID);
+    if (const Ref<MasterCard> row = slot->GetMasterCard()) except.Remove(row->HeroPieceShareCardID);
+  }
+  const List<Ref<CardInfo>> candidates = user->allCards.Where([&](const Ref<CardInfo>& card) {
+    return !mcd->TargetCards.Contains(card->MasterCardID) && card->tier() == slot->tier() && !IsWild(card) &&
+           !except.Contains(card->MasterCardID);
+  });
+  const Handle<CorridorDungeonDeckBuildingPopup> self = this;
+  const int slotCardID = IsCorridorPlaceholder(slot) ? -1 : slot->ID;
+  const List<int> banned = mcd->BannedCards;
+  ClientUtil::LoadScene<SelectCardPopup>(
+      "SelectCardPopup",
+      [self, candidates, slot, slotCardID, banned](Handle<SelectCardPopup> popup) {
+        if (!self) return;
+        self->loadingSelector = false;
+        self->selectorPop = popup;
+        popup->Init(
+            "TITLE_CORRIDOR_ADDITIONALCARD_SELECT", candidates, slot->MasterCardID, banned,
+            [self, slotCardID](int chosenMaster) {
+              if (!self) return;
+              if (slotCardID >= 0) self->additionalCardIDs.Remove(slotCardID);
+              const Ref<CardInfo> chosen = self->user->allCards.Find(
+                  [&](const Ref<CardInfo>& card) { return card->MasterCardID == chosenMaster; });
+              if (chosen) {
+                self->additionalCardIDs.Add(chosen->ID);
+                if (const Ref<CardInfo> share = chosen->GetShareCardInfo(self->user)) {
+                  self->Send(EPopupMsg::RequireToastMsg,
+                             {FormatLocal("Toast_ShareCard_RemovedInList", chosen->GetName(), share->GetName())});
+                }
+              }
+              self->UserInfoUpdated();
+              self->SettingUpdated();
+            },
+            true, true, true, "SelectCardPopup");
+      },
+      this);
+}
+
+void CorridorDungeonDeckBuildingPopup::OnTrSlotClicked(int cardID, int slot) {
+  const Ref<CardInfo> card = user->GetCardInfo(cardID);
+  if (!card || card->TrSlotIsLocked(slot)) return;
+  const std::string key = ToText(cardID);
+  const bool same = cardTrSkillIdxList.Contains(key) && cardTrSkillIdxList[key].To<int>() == slot;
+  cardTrSkillIdxList.Set(key, slot);
+  if (same) return;
+  if (const Ref<TrSkill> skill = card->GetTrSkill(slot)) {
+    Send(EPopupMsg::RequireToastMsg, {FormatLocal("TOAST_CORRIDOR_TRSKILL_CHAGNE", card->GetName(), skill->GetName())});
+  } else {
+    Send(EPopupMsg::RequireToastMsg, {FormatLocal("TOAST_CORRIDOR_TRSKILL_CHAGNE_Null", card->GetName())});
+  }
+  UserInfoUpdated();
+  SettingUpdated();
+}
+
+void CorridorDungeonDeckBuildingPopup::OnSelectCard(int cardID) {
+  additionalCardIDs.Add(cardID);
+  UserInfoUpdated();
+  SettingUpdated();
+}
+
+void CorridorDungeonDeckBuildingPopup::ShowBannedCards() {
+  if (showCardPop) return;
+  List<Ref<CardInfo>> cards;
+  int next = -1;
+  for (const int id : mcd->BannedCards)
+    cards.Add(CardInfo::CreateMockCardInfo(next--, id, -1, -1, true, false, 0, -1, true));
+  for (const Ref<MasterCard>& row : MasterTable::Instance().MasterCard) {
+    if (row && row->Enabled && row->IsWildCard()) {
+      cards.Add(CardInfo::CreateMockCardInfo(next--, row->ID, -1, -1, true, false, 0, -1, true));
+    }
+  }
+  const Ref<UserInfo> player = user;
+  const Handle<Node> anchor = cardPopPos ? cardPopPos : GetNode();
+  const Handle<CorridorDungeonDeckBuildingPopup> self = this;
+  ClientUtil::LoadScene<CardMenu>(
+      "CardMenu",
+      [self, player, cards, anchor](Handle<CardMenu> menu) {
+        if (self) self->showCardPop = menu;
+        menu->Open(player, cards, anchor, std::make_shared<Dict>(), {}, 0.01f);
+      },
+      this);
+}
+
+void CorridorDungeonDeckBuildingPopup::Save() {
+  SendToFather(EPopupMsg::WaitBoxOn, {});
+  List<Value> cards;
+  for (const int id : additionalCardIDs) cards.Add(id);
+  const Handle<CorridorDungeonDeckBuildingPopup> self = this;
+  user->CallCloudFunction("SaveCorridorDungeonDeck",
+                          {{"BSIdx", bsIdx}, {"AdditionalCards", cards}, {"CardTrSkillIdxList", cardTrSkillIdxList}},
+                          [self](const CloudResult& result) {
+                            if (!self) return;
+                            self->SendToFather(EPopupMsg::WaitBoxOff, {});
+                            if (!result.Succeeded()) {
+                              return self->SendToFather(EPopupMsg::RequireToastMsg,
+                                                        {ClientUtil::GetLocalStr(result.ErrNo())});
+                            }
+                            self->SendToFather(EPopupMsg::NewUserInfoReceived, {});
+                            self->Close();
+                          });
+}
+
+void CorridorDungeonDeckBuildingPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  const std::string senderName = sender ? sender->GetName() : "";
+  if (msg == EPopupMsg::BattleSettingSelected) {
+    bsIdx = param.GetOr(0, bsIdx).To<int>();
+    return SettingUpdated();
+  }
+  if (msg == EPopupMsg::Closed && senderName == "SelectCardPopup") selectorPop = {};
+  if (msg == EPopupMsg::Closed && senderName == "CardMenu") showCardPop = {};
+  ScenePopupController::OnMessage(sender, msg, param);
+}
+
+void CorridorDungeonDeckBuildingPopup::ReqClose() {
+  const Handle<Button> button = saveBtn->Get<Button>();
+  if (!button || !button->IsInteractable()) return ScenePopupController::ReqClose();
+  const Handle<CorridorDungeonDeckBuildingPopup> self = this;
+  ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("ASK_CLOSE_NOT_SAVE"), this, [self] {
+    if (self) self->Close();
+  });
+}

@@ -1,0 +1,546 @@
+#include "features/modes/corridor/corridor_menu.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/card_info.h"
+#include "battle/model/tr_skill.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/results/reward_list_tab_popup.h"
+#include "core/local_text.h"
+#include "core/record_copy.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/client/rankings/pvp_season.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_corridor.h"
+#include "data/master/master_table.h"
+#include "data/master/rank_reward_data.h"
+#include "data/master/record_helpers.h"
+#include "data/master/tier_color.h"
+#include "data/player/mode_records.h"
+#include "data/player/user_event_rank_info.h"
+#include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/modes/corridor/corridor_deck_popup.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/rank/user_event_rank_menu.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
+#include "platform/scene/clock.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/load_scene.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+
+namespace {
+
+constexpr int kPlaceholderID = -99;
+constexpr int kDistancesAhead = 10;
+constexpr int kDistancesListed = 50;
+constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+
+Ref<MasterCorridor> SeasonOf(const Ref<UserInfo>& user) {
+  return user && user->CurCorridorDungeonInfo ? user->CurCorridorDungeonInfo->GetMasterData() : nullptr;
+}
+
+}  // namespace
+
+std::string CorridorDungeonReward::GetName() const { return Format("{0}km", Distance); }
+
+double CorridorDungeonRecord::GetAvgLv() const {
+  return ClearCnt <= 0 ? 0 : static_cast<double>(TotalLevel) / static_cast<double>(ClearCnt);
+}
+
+Ref<CardInfo> CorridorPlaceholder(int tier) {
+  const auto card = New<CardInfo>();
+  card->ID = kPlaceholderID;
+  card->MasterCardID = -1;
+  card->cardTier = tier;
+  return card;
+}
+
+bool IsCorridorPlaceholder(const Ref<CardInfo>& card) { return !card || card->ID == kPlaceholderID; }
+
+// ---- The card row ----
+
+void UIListItem_CorridorCard::Apply(const Ref<CardInfo>& card) {
+  UIListItem::Apply(card);
+  const Ref<MasterCorridor> season = SeasonOf(_userInfo);
+  const bool placeholder = IsCorridorPlaceholder(card);
+  if (empty) empty->SetActive(placeholder);
+  cv->SetActive(!placeholder);
+  const bool target = season && !placeholder && season->TargetCards.Contains(card->MasterCardID);
+  if (changeBtn) changeBtn->SetActive(!target);
+  cv->SetColor(kWhite);
+  if (!placeholder) cv->Apply(card);
+  if (target) {
+    const bool owned = _userInfo && _userInfo->allCards.Any([&](const Ref<CardInfo>& mine) {
+      return mine->MasterCardID == card->MasterCardID;
+    });
+    if (card->Level < season->TargetCardStartLevel || !owned) cv->SetLevelColor(kGrey);
+    if (changeFixedCardColor) cv->SetColor(kGrey);
+  }
+  if (placeholder && gradeLB) {
+    const int tier = card ? card->tier() : 0;
+    gradeLB->SetText("[" + GetTierColorHTML(tier).substr(0, 6) + "]" +
+                     ClientUtil::GetLocalStr(Format("CARD_TIER_{0}", tier)) + "[-]");
+  }
+  if (trSkillLockedRoot) trSkillLockedRoot->SetActive(placeholder || !card->IsTr);
+  for (const Handle<TRSlotItem>& slot : trSkillSlotItems) slot->SetActive(!placeholder);
+  const int index = placeholder || !_userInfo ? 0 : _userInfo->CurCorridorDungeonInfo->GetCardTrSkillIdx(card->ID);
+  const Ref<TrSkill> skill = placeholder ? nullptr : card->GetTrSkill(index);
+  if (CurTrSkillRoot) CurTrSkillRoot->SetActive(skill != nullptr);
+  if (!skill) return;
+  if (trSkillIcon) {
+    std::string name = skill->Img;
+    if (name.starts_with("SkillIcon/")) name = name.substr(10);
+    trSkillIcon->SetSprite("SkillIcon/" + name);
+  }
+  if (trSkillName) trSkillName->SetText(skill->GetName());
+}
+
+void UIListItem_CorridorCard::ApplyTrSkillSlotItems(std::function<void(int, int)> clicked,
+                                                    std::function<int(int)> index) {
+  if (IsCorridorPlaceholder(data)) return;
+  for (const Handle<TRSlotItem>& slot : trSkillSlotItems) slot->Apply(data, clicked, index);
+}
+
+void UIListItem_CorridorCard::OnChange() {
+  if (const auto popup = listener.As<CorridorDungeonDeckBuildingPopup>()) popup->ShowCardSelector(this);
+}
+
+void UIListItem_CorridorCard::OnPressCard() {
+  if (IsCorridorPlaceholder(data) || !listener) return;
+  listener->Send(EPopupMsg::ShowCardInfoBox, {data, GetNode()->WorldPosition()});
+}
+
+void UIListItem_CorridorReward::Apply(const Ref<CorridorDungeonReward>& entry) {
+  UIListItem::Apply(entry);
+  title->SetText(entry->GetName());
+  if (entry->Reward) reward->SetBox(entry->Reward);
+}
+
+// ---- The menu ----
+
+Ref<UserEventRankInfo>& CorridorDungeonMenu::CorridorDungeonRankInfos() {
+  static Ref<UserEventRankInfo> infos = New<UserEventRankInfo>();
+  return infos;
+}
+
+void CorridorDungeonMenu::OnEnable() {
+  if (!mcd) return;
+  StopRoutine("UpdateTimer");
+  StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+void CorridorDungeonMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
+  GameModMenu::Init(player, record, locked);
+  mcd = SeasonOf(user);
+  if (!mcd || mcd->EndDate.ToServerTime() < Util::GetServerTime()) return Close();
+  dungeonPreviewPanel->SetBackground("star_027");
+  score->SetText("-");
+  rank->SetText("-");
+  enterTimer->SetText("");
+  UserInfoUpdated();
+  FetchRankRecord();
+  OpenGuidePopup();
+}
+
+void CorridorDungeonMenu::UserInfoUpdated() {
+  const Ref<CorridorDungeonInfo> state = user->CurCorridorDungeonInfo;
+  if (!mcd || !state) return;
+  battleSettingIdx = state->bsIdx;
+  additionalCardIDs = state->AdditionalCards;
+  firstDist = curDist = state->Distance;
+  List<Ref<CardInfo>> deck = state->GetDeckList(user, true);
+  int places = 0;
+  for (const int count : mcd->AdditionalCardCnt) places += std::max(count, 0);
+  const int missing = places - additionalCardIDs.Count();
+  for (int tier = 0, added = 0; tier < mcd->AdditionalCardCnt.Count() && added < missing; ++tier) {
+    const int chosen = deck.Count([&](const Ref<CardInfo>& card) {
+      return !mcd->TargetCards.Contains(card->MasterCardID) && card->tier() == tier;
+    });
+    for (int i = chosen; i < mcd->AdditionalCardCnt[tier] && added < missing; ++i, ++added) {
+      deck.Add(CorridorPlaceholder(tier));
+    }
+  }
+  cardList->Apply(deck, user, this);
+  FetchDungeonRecord();
+  UpdateUI();
+}
+
+void CorridorDungeonMenu::UpdateUI() {
+  const Ref<CorridorDungeonInfo> state = user->CurCorridorDungeonInfo;
+  if (!mcd || !state) return;
+  const DateTime now = Util::GetServerTime();
+  prevBtn->SetActive(firstDist < curDist);
+  nextBtn->SetActive(curDist < firstDist + kDistancesAhead);
+  const bool open = mcd->DungeonEndDate.ToServerTime() > now;
+  if (const Handle<Button> button = enterBtn->Get<Button>()) {
+    button->SetInteractable(curDist == firstDist && state->DungeonEnterableDate <= now && open);
+  }
+  if (const Handle<Button> button = editDeckBtn->Get<Button>()) button->SetInteractable(open);
+  distance->SetText(Format("{0}km", curDist));
+  const int levels = state->GetTotalLevel(user);
+  totalLevel->SetText(FormatLocal("CODE_CORRIDOR_BUFF_LV", levels));
+  if (levelBuffTooltip) {
+    levelBuffTooltip->SetDesc(FormatLocal("CODE_TOOLTIP_CORRIDORDUNGEON_LEVELBUFF", mcd->BuffRatio * levels));
+  }
+  if (curDist != oldCurDist) {
+    oldCurDist = curDist;
+    List<Ref<MonsterInfo>> monsters = state->GetLastStageMonsterList(curDist);
+    Ref<MonsterInfo> centre;
+    if (monsters.Count() == 1) {
+      centre = monsters.First();
+      monsters.Clear();
+    }
+    dungeonPreviewPanel->SetMonsters(monsters, centre, true, false, "", true, "");
+  }
+  const int patterns = mcd->RewardPattern.Count();
+  const List<Ref<GeneralReward>> shown = patterns > 0 && mcd->LastRewardFloor >= 0 && curDist <= mcd->LastRewardFloor
+                                             ? mcd->RewardPattern[curDist % patterns]
+                                             : List<Ref<GeneralReward>>();
+  for (int i = 0; i < rewards.Count(); ++i) {
+    rewards[i]->SetActive(i < shown.Count());
+    if (i < shown.Count()) rewards[i]->SetBox(shown[i]);
+  }
+  if (rewardGrid) rewardGrid->Reposition();
+  // The next marked prize, at or after the distance shown.
+  const auto marked = [&](int index) {
+    return mcd->RewardPattern[index].Find([](const Ref<GeneralReward>& reward) { return reward && reward->Highlight; });
+  };
+  const int h = patterns > 0 ? curDist % patterns : 0;
+  int candidate = -1;
+  for (int i = h; i < patterns && candidate < 0; ++i) {
+    if (marked(i)) candidate = i;
+  }
+  for (int i = 0; i < patterns && candidate < 0; ++i) {
+    if (marked(i)) candidate = i;
+  }
+  if (candidate < 0) {
+    highlightRewardRoot->SetActive(false);
+  } else {
+    highlightReward->SetBox(marked(candidate));
+    int at = candidate + (curDist - h) + (candidate < h ? patterns : 0);
+    if (mcd->LastRewardFloor >= 0 && mcd->LastRewardFloor < at && curDist <= mcd->LastRewardFloor) {
+      at = mcd->LastRewardFloor;
+    }
+    highlightDist->SetText(Format("{0}km", at));
+    highlightRewardRoot->SetActive(mcd->LastRewardFloor < 0 || at <= mcd->LastRewardFloor);
+  }
+  if (GetNode()->IsActiveInScene()) {
+    StopRoutine("UpdateTimer");
+    StartRoutine(UpdateTimer(), "UpdateTimer");
+    if (state->DungeonEnterableDate > now) {
+      StopRoutine("UpdateEnterTimer");
+      StartRoutine(UpdateEnterTimer(), "UpdateEnterTimer");
+    }
+  }
+}
+
+void CorridorDungeonMenu::Next() {
+  curDist = std::min(curDist + 1, firstDist + kDistancesAhead);
+  UpdateUI();
+}
+
+void CorridorDungeonMenu::Prev() {
+  curDist = std::max(curDist - 1, firstDist);
+  UpdateUI();
+}
+
+Routine CorridorDungeonMenu::UpdateTimer() {
+  while (mcd) {
+    const DateTime now = Util::GetServerTime();
+    if (now > mcd->EndDate.ToServerTime()) {
+      ReqClose();
+      co_return;
+    }
+    if (mcd->DungeonEndDate.ToServerTime() < now) {
+      for (const Handle<Node>& button : {editDeckBtn, enterBtn}) {
+        if (const Handle<Button> control = button->Get<Button>()) control->SetInteractable(false);
+      }
+      timer->SetText(ClientUtil::GetRemainTimeStr(mcd->EndDate.ToServerTime() - now));
+    } else {
+      const TimeSpan left = mcd->DungeonEndDate.ToServerTime() - now;
+      timer->SetText(
+          FormatLocal("CODE_DUNGEON_REMAIN_TIME", ClientUtil::GetRemainTimeStr(left, false, left.TotalDays() > 2)));
+    }
+    co_await RealSeconds(1);
+  }
+}
+
+Routine CorridorDungeonMenu::UpdateEnterTimer() {
+  const Ref<CorridorDungeonInfo> state = user->CurCorridorDungeonInfo;
+  while (state->DungeonEnterableDate > Util::GetServerTime()) {
+    enterTimer->SetText(FormatLocal("LABEL_CORRIDOR_RESTING",
+                                    ClientUtil::GetRemainTimeStr(state->DungeonEnterableDate - Util::GetServerTime())));
+    co_await RealSeconds(1);
+  }
+  enterTimer->SetText("");
+  UpdateUI();
+}
+
+void CorridorDungeonMenu::EnterDungeon() {
+  const DateTime now = Util::GetServerTime();
+  const Ref<CorridorDungeonInfo> state = user->CurCorridorDungeonInfo;
+  if (!mcd || mcd->EndDate.ToServerTime() < now) {
+    Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("Already_End_Event")});
+    return ReqClose();
+  }
+  if (mcd->DungeonEndDate.ToServerTime() < now) {
+    Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("Toast_DungeonClosed")});
+    return ReqClose();
+  }
+  if (state->DungeonEnterableDate > now) {
+    Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("DungeonNotOpended_ByCoolTime")});
+    return UpdateUI();
+  }
+  int places = 0;
+  for (const int count : mcd->AdditionalCardCnt) places += std::max(count, 0);
+  if (additionalCardIDs.Count() >= places) return StartBattle();
+  const Handle<CorridorDungeonMenu> self = this;
+  ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("LABEL_WARN_CORRIDORDUNGEON_ADDITIONALCARD_NOT_FULL"), this,
+                                [self] {
+                                  if (self && !self->sceneClosed) self->StartBattle();
+                                });
+}
+
+void CorridorDungeonMenu::StartBattle() {
+  SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, "CorridorDungeon"});
+  List<Value> cards;
+  for (const int id : additionalCardIDs) cards.Add(id);
+  const Dict params{{"AdditionalCardIDs", cards},
+                    {"BattleSettingIndex", battleSettingIdx},
+                    {"MasterTableStamp", MasterTable::Instance().TimeStamp}};
+  const Handle<CorridorDungeonMenu> self = this;
+  ModeBattle::Start(user, "CorridorDungeon", params, this, [self](const Ref<GameMaster>& engine, const Dict& reply) {
+    if (!self) return;
+    ModeBattle::OpenBattle(engine, self);
+    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
+      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
+    }
+  });
+}
+
+void CorridorDungeonMenu::FetchRankRecord() {
+  if (!mcd) return;
+  const Ref<UserEventRankInfo> infos = CorridorDungeonRankInfos();
+  if (infos->TopInfos.Any([&](const auto& record) { return record->MasterID != mcd->ID; })) {
+    CorridorDungeonTopRankInfoTimeStamp = -1;
+    infos->TopInfos.Clear();
+  }
+  const DateTime now = Util::GetServerTime();
+  if (CorridorDungeonTopRankInfoTimeStamp != -1 &&
+      !(IsWithinWindow(mcd->BeginDate, mcd->EndDate, now) &&
+        CorridorDungeonTopRankInfoTimeStamp + 300 < FrameClock::UnscaledNow())) {
+    firstFetch = true;  // the standings fetched a moment ago are this season's
+    return UpdateRankUI();
+  }
+  const Handle<CorridorDungeonMenu> self = this;
+  const int season = mcd->ID;
+  user->CallCloudFunction("GetCorridorDungeonRankInfo", {}, [self, season](const CloudResult& result) {
+    if (!result.Succeeded()) return;
+    CorridorDungeonRankInfos()->SetData(season, result.reply);
+    CorridorDungeonTopRankInfoTimeStamp = FrameClock::UnscaledNow();
+    if (!self) return;
+    self->FetchDungeonRecord();
+    self->UpdateRankUI();
+    self->firstFetch = true;
+  });
+}
+
+void CorridorDungeonMenu::FetchDungeonRecord() {
+  if (!mcd) return;
+  if (CorridorDungeonRecords.Any([&](const auto& record) { return record->MasterID != mcd->ID; })) {
+    CorridorDungeonRecords.Clear();
+  }
+  if (!CorridorDungeonRecords.Empty() && CorridorDungeonRecords.First()->Distance == firstDist) return;
+  if (!IsWithinWindow(mcd->BeginDate, mcd->EndDate, Util::GetServerTime())) return;
+  const Handle<CorridorDungeonMenu> self = this;
+  const int season = mcd->ID;
+  user->CallCloudFunction(
+      "GetCorridorDungeonRecord", {{"Distance", firstDist}}, [self, season](const CloudResult& result) {
+        if (result.Succeeded()) {
+          if (const Value records = result.reply.GetOr("Records"); records.IsList()) {
+            CorridorDungeonRecords.Clear();
+            for (const Value& entry : records.AsList()) {
+              if (!entry.IsMap()) continue;
+              const auto record = Util::RecordFrom<CorridorDungeonRecord>(entry);
+              if (record->MasterID == season) CorridorDungeonRecords.Add(record);
+            }
+            CorridorDungeonRecords.Sort([](const auto& a, const auto& b) { return a->Distance < b->Distance; });
+          }
+        }
+        if (self) self->UpdateUI();
+      });
+}
+
+void CorridorDungeonMenu::UpdateRankUI() {
+  const Ref<UserEventRankInfo> infos = CorridorDungeonRankInfos();
+  if (!user->CurCorridorDungeonInfo || infos->myRecord->MasterID != user->CurCorridorDungeonInfo->MasterID) {
+    score->SetText("-");
+    rank->SetText("-");
+    return;
+  }
+  score->SetText(Format("{0}", infos->myRecord->Score));
+  rank->SetText(Format("{0}", infos->myRecord->Rank));
+}
+
+void CorridorDungeonMenu::ShowRank() {
+  if (!firstFetch) {
+    return Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("LABEL_USER_EVENT_RANK_NOT_LOADED")});
+  }
+  const Ref<MasterCorridor> season = mcd;
+  ClientUtil::LoadScene<UserEventRankMenu>(
+      "UserEventRankMenu",
+      [season](Handle<UserEventRankMenu> menu) {
+        menu->Init("TITLE_CORRIDOR_DUNGEON", FormatLocal("Form_SeasonPass_SubTitle", season->Season),
+                   season->EndDate.ToServerTime(), season->ID, CorridorDungeonRankInfos());
+      },
+      this);
+}
+
+void CorridorDungeonMenu::ShowRankRewards() {
+  const int patterns = mcd->RewardPattern.Count();
+  const auto byDistance = New<RewardListTabData>();
+  byDistance->tabName = "LABEL_CORRIDOR_DISTANCE_REWARD_TAB";
+  byDistance->conditionKey = "LABEL_CORRIDOR_DISTANCE_REWARD_CONDITION";
+  for (int d = firstDist; d < firstDist + kDistancesListed && patterns > 0; ++d) {
+    if (mcd->LastRewardFloor >= 1 && d > mcd->LastRewardFloor) break;
+    const auto entry = New<MasterRewardsData>();
+    entry->Desc = Format("{0}km", d);
+    entry->Rewards = Util::DeepCopy(mcd->RewardPattern[d % patterns]);
+    byDistance->rewardData.Add(entry);
+  }
+  List<Ref<MasterCorridorRankReward>> rows = MasterTable::Instance().MasterCorridorRankReward.Where(
+      [](const Ref<MasterCorridorRankReward>& row) { return row && row->Enabled; });
+  rows = rows.Select([](const Ref<MasterCorridorRankReward>& row) { return Util::DeepCopy(row); });
+  rows.Sort([](const auto& a, const auto& b) {
+    const int aMin = a->MinRank < 0 ? std::numeric_limits<int>::max() : a->MinRank;
+    const int bMin = b->MinRank < 0 ? std::numeric_limits<int>::max() : b->MinRank;
+    return aMin != bMin ? aMin < bMin : a->MinRankRatio < b->MinRankRatio;
+  });
+  const auto byRank = New<RewardListTabData>();
+  byRank->tabName = "LABEL_RANK";
+  byRank->conditionKey = "LABEL_RANK";
+  for (const auto& row : rows) {
+    if (row->Title >= 0) row->Rewards.Add(New<GeneralReward>("UserTitle", row->Title));
+    if (!byRank->myReward && row->IsTargetReward(CorridorDungeonRankInfos())) byRank->myReward = row;
+    byRank->rewardData.Add(row);
+  }
+  const int first = mcd->LastRewardFloor < curDist ? 1 : 0;
+  ClientUtil::LoadScene<RewardListTabPopup>(
+      "RewardListTabPopup",
+      [byDistance, byRank, first](Handle<RewardListTabPopup> list) {
+        list->Init("TITLE_REWARD_LIST", {byDistance, byRank}, first);
+      },
+      this);
+}
+
+void CorridorDungeonMenu::ShowGameRule() {
+  ClientUtil::ShowPopupBox(PvPPage::GetCombinedText("CORRIDOR_DUNGEON_RULE_DESC", 1), this, {}, false,
+                           TextAlignment::Left);
+}
+
+void CorridorDungeonMenu::ShowTargetCardList() {
+  if (cardShowStart || !mcd) return;
+  cardShowStart = true;
+  List<Ref<CardInfo>> cards;
+  for (int i = 0; i < mcd->TargetCards.Count(); ++i) {
+    cards.Add(CardInfo::CreateMockCardInfo(-(i + 1), mcd->TargetCards[i], -1, -1, true, false, 0, -1, true));
+  }
+  const Ref<UserInfo> player = user;
+  const Handle<Node> anchor = cardPopPos ? cardPopPos : GetNode();
+  ClientUtil::LoadScene<CardMenu>(
+      "CardMenu",
+      [player, cards, anchor](Handle<CardMenu> menu) {
+        menu->Open(player, cards, anchor, std::make_shared<Dict>(), {}, 0.01f);
+      },
+      this);
+}
+
+void CorridorDungeonMenu::ShowDeckBuilding() {
+  if (loadingBuildingPop || curPop) return;
+  loadingBuildingPop = true;
+  const Handle<CorridorDungeonMenu> self = this;
+  ClientUtil::LoadScene<CorridorDungeonDeckBuildingPopup>(
+      "CorridorDungeonDeckBuildingPopup",
+      [self](Handle<CorridorDungeonDeckBuildingPopup> popup) {
+        if (!self) return;
+        self->curPop = popup;
+        self->loadingBuildingPop = false;
+        popup->Init(self->user);
+      },
+      this);
+}
+
+void CorridorDungeonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  GameModMenu::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case UserInfoUpdated:
+      if (GetNode()->IsActive()) this->UserInfoUpdated();
+      UpdateRankUI();
+      break;
+    case Opened:
+      if (senderName == "Battle2") SetActive(false);
+      break;
+    case Closed:
+      if (senderName == "Battle2" && !sceneClosed) {
+        SetActive(true);
+        this->UserInfoUpdated();
+        UpdateRankUI();
+      }
+      if (senderName == "CorridorDungeonDeckBuildingPopup") curPop = {};
+      if (senderName == "CardMenu" && GetPopups().Empty()) cardShowStart = false;
+      break;
+    default: break;
+  }
+}
+
+// ---- The token ----
+
+void CorridorDungeonToken::OnCreate() {
+  GameContentToken::OnCreate();
+  if (timer) timer->SetActive(false);
+}
+
+void CorridorDungeonToken::UpdateUserData(const Ref<UserInfo>& player) {
+  user = player;
+  GameContentToken::UpdateUserData(player);
+  const DateTime now = Util::GetServerTime();
+  const bool running = MasterTable::Instance().MasterCorridor.Any([&](const Ref<MasterCorridor>& season) {
+    return season && season->Enabled && IsWithinWindow(season->BeginDate, season->EndDate, now);
+  });
+  if (!running || !player || !SeasonOf(player)) {
+    SetActive(false);
+    return;
+  }
+  SetActive(true);
+  if (newNoti) newNoti->SetActive(player->CurCorridorDungeonInfo->DungeonEnterableDate <= now && !IsLocked());
+  if (!timer) return;
+  timer->SetActive(!IsLocked());
+  if (timer->GetNode()->IsActiveInScene()) {
+    StopRoutine("UpdateTimer");
+    StartRoutine(UpdateTimer(), "UpdateTimer");
+  }
+}
+
+Routine CorridorDungeonToken::UpdateTimer() {
+  const Ref<MasterCorridor> season = SeasonOf(user);
+  while (season) {
+    const DateTime now = Util::GetServerTime();
+    const DateTime end = season->DungeonEndDate.ToServerTime() > now ? season->DungeonEndDate.ToServerTime()
+                                                                     : season->EndDate.ToServerTime();
+    if (end - now <= TimeSpan()) break;
+    timer->SetText(ClientUtil::GetRemainTimeStr(end - now, false, false));
+    co_await Seconds(1);
+  }
+  timer->SetActive(false);
+}

@@ -1,0 +1,206 @@
+#include "features/modes/corridor/corridor_result.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/sequences/result_screens.h"
+#include "battle/view/widgets/win_lose.h"
+#include "core/local_text.h"
+#include "core/record_copy.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_corridor.h"
+#include "data/master/record_helpers.h"
+#include "data/player/mode_records.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_event_rank_info.h"
+#include "data/player/user_info.h"
+#include "features/modes/corridor/corridor_menu.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/rank/user_event_rank_menu.h"
+#include "platform/scene/clock.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
+#include "ui/framework/app_services.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/lists/ui_list.h"
+
+namespace {
+
+const bool kResultScreen = [] {
+  BattleResults::SetUp("CorridorDungeonResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
+    if (const Handle<CorridorDungeonResult> result = screen.As<CorridorDungeonResult>()) {
+      result->Init(view.master, view.user);
+    }
+  });
+  return true;
+}();
+
+std::string TextOr(const Dict& reply, const std::string& key, const std::string& absent) {
+  const Value value = reply.GetOr(key);
+  return value.IsNone() ? absent : value.ToString();
+}
+
+}  // namespace
+
+void CorridorDungeonResult::OnCreate() {
+  for (const Handle<Node>& button : {btnMenu, btnRetry, btnNext}) button->SetActive(false);
+}
+
+void CorridorDungeonResult::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(EPopupMsg::FFMode, {true});
+}
+
+void CorridorDungeonResult::Close() {
+  ScenePopupController::Close();
+  SendToFather(EPopupMsg::FFMode, {false});
+}
+
+void CorridorDungeonResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
+  master = engine;
+  user = player;
+  mcd = user->CurCorridorDungeonInfo ? user->CurCorridorDungeonInfo->GetMasterData() : nullptr;
+  for (const Handle<Node>& part : {resultRoot, scoreRenewRoot, baseScoreRoot, turnScoreRoot, scoreRatioRoot, winRoot,
+                                   loseRoot, rewardRoot, oldRank->GetNode(), newRank->GetNode()}) {
+    part->SetActive(false);
+  }
+  score->SetGauge(0, std::numeric_limits<double>::max(), true);
+  winLose->Init(engine->battleStatus->Clear);
+  SendBattleEnd({}, false, false);
+}
+
+void CorridorDungeonResult::SendBattleEnd(const List<int>& discardIndex, bool freeMulligan, bool byAd) {
+  const Dict params =
+      ModeBattle::EndParams(*master, {.rejected = discardIndex, .freeMulligan = freeMulligan, .byAd = byAd});
+  SendToFather(EPopupMsg::WaitBoxOn, {});
+  const Handle<CorridorDungeonResult> self = this;
+  user->CallCloudFunction(master->battleStatus->Mod + "End", params, [self](const CloudResult& result) {
+    if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
+    self->SendToFather(EPopupMsg::WaitBoxOff, {});
+    self->SendToFather(EPopupMsg::OnBattleEndResult, {});
+    if (result.failed) {
+      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.error), self, [self] {
+        if (!self) return;
+        self->btnMenu->SetActive(true);
+        if (self->btnGrid) self->btnGrid->Reposition();
+      });
+      return;
+    }
+    if (const std::string error = result.ErrNo(); error != "0") return self->OnError(error);
+    AppServices::Get().ClearBattleProgress();
+    self->StartRoutine(self->OnBattleEndComplete(result.reply), "OnBattleEndComplete");
+  });
+}
+
+// Any refusal is shown, and leads back to the menu; the two that end the battle also drop its saved moves.
+void CorridorDungeonResult::OnError(const std::string& error) {
+  if (error == "INVALID_BATTLE_INFO" || error == "POST_ERROR") AppServices::Get().ClearBattleProgress();
+  const Handle<CorridorDungeonResult> self = this;
+  ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(error), this, [self] {
+    if (self) self->GoMenu();
+  });
+}
+
+Routine CorridorDungeonResult::OnBattleEndComplete(Dict reply) {
+  if (GameView::CheckValidateFail(reply)) {
+    btnMenu->SetActive(true);
+    btnRetry->SetActive(true);
+    SendToFather(EPopupMsg::FFMode, {false});
+    co_return;
+  }
+  baseScore->SetText(TextOr(reply, "BaseScore", "0"));
+  turnScore->SetText("-" + TextOr(reply, "TurnScore", "0"));
+  scoreRatio->SetText("x" + TextOr(reply, "ScoreRatio", "1"));
+  const bool win = reply.GetOr("Win", false).To<bool>();
+  const int64_t scoreValue = Text::TryParseInt64(TextOr(reply, "Score", "0")).value_or(0);
+  const int64_t oldScore = Text::TryParseInt64(TextOr(reply, "OldScore", "0")).value_or(0);
+  const int addDist = reply.GetOr("AddDistance", 0).To<int>();
+  List<Ref<CorridorDungeonReward>> rewards;
+  if (const Value list = reply.GetOr("Rewards"); list.IsList()) {
+    for (const Value& entry : list.AsList()) {
+      if (!entry.IsMap()) continue;
+      const auto reward = New<CorridorDungeonReward>();
+      reward->Distance = Text::TryParseInt(entry.Get("Distance").ToString()).value_or(0);
+      reward->Reward = Util::RecordFrom<GeneralReward>(entry.Get("Reward"));
+      rewards.Add(reward);
+    }
+  }
+  const Ref<UserEventRankInfo> infos = CorridorDungeonMenu::CorridorDungeonRankInfos();
+  oldRank->_userInfo = user;
+  oldRank->Apply(Util::DeepCopy(infos->myRecord));
+  const int oldRankNum = infos->myRecord->Rank;
+  if (const Value record = reply.GetOr("NewRecord"); record.IsMap()) {
+    Util::CopySameNameValues(record, Ref<Object>(infos->myRecord));
+  }
+  const int newRankNum = Text::TryParseInt(TextOr(reply, "NewRank", "0")).value_or(0);
+  infos->MyRank = newRankNum;
+  newRank->_userInfo = user;
+  newRank->Apply(infos->myRecord);
+
+  resultRoot->SetActive(true);
+  co_await Seconds(0.2f);
+  score->GetNode()->SetActive(true);
+  score->SetGauge(static_cast<double>(scoreValue), std::numeric_limits<double>::max());
+  co_await Seconds(0.55f);
+  scoreRenewRoot->SetActive(scoreValue > oldScore);
+  for (const Handle<Node>& line : {baseScoreRoot, turnScoreRoot, scoreRatioRoot}) line->SetActive(true);
+  co_await Seconds(0.75f);
+  winRoot->SetActive(win);
+  loseRoot->SetActive(!win);
+  if (win) {
+    addDistance->SetText(FormatLocal("CODE_ADD_DISTANCE_CORRIDORDUNGEON", addDist));
+    rewardList->Apply(rewards, user, this);
+    if (rewards.Empty()) {
+      rankRoot->SetActive(true);
+      if (scoreValue != oldScore || oldRankNum != newRankNum) {
+        const float slide = oldRankMove ? oldRankMove->LocalPosition().y : 0;
+        newRank->GetNode()->SetLocalPosition({0, -slide, 0});
+        oldRank->GetNode()->SetActive(true);
+        co_await Seconds(0.5f);
+      } else {
+        newRank->GetNode()->SetLocalPosition({0, 0, 0});
+      }
+      newRank->GetNode()->SetActive(true);
+      co_await Seconds(0.3f);
+    } else {
+      rewardRoot->SetActive(true);
+      const List<Handle<UIListItemBase>> rows = rewardList->GetAllItems();
+      for (const auto& row : rows) row->GetNode()->SetActive(false);
+      co_await NextFrame();
+      if (scrollView) scrollView->ResetPosition();
+      float delay = 0.4f;
+      for (const auto& row : rows) {
+        row->GetNode()->SetActive(true);
+        if (rewardEff) Instantiate(rewardEff, row->GetNode())->SetActive(true);
+        if (scrollView) scrollView->Reveal(row->GetNode());
+        delay *= 0.9f;
+        co_await Seconds(delay);
+      }
+    }
+  }
+  co_await Seconds(0.1f);
+  infos->ReCalcRank(master->battleOrigin->GetIntModID());
+  btnMenu->SetActive(true);
+  btnRetry->SetActive(!win);
+  btnNext->SetActive(win);
+  if (btnGrid) btnGrid->Reposition();
+  SendToFather(EPopupMsg::FFMode, {false});
+  SendToFather(EPopupMsg::NewUserInfoReceived, {});
+}
+
+void CorridorDungeonResult::GoMenu() {
+  SendToFather(EPopupMsg::GoToWorldMap, {});
+  Close();
+}
+
+void CorridorDungeonResult::GoNext() {
+  SendToFather(EPopupMsg::GoNext, {});
+  Close();
+}
+
+void CorridorDungeonResult::Retry() {
+  SendToFather(EPopupMsg::Retry, {});
+  Close();
+}

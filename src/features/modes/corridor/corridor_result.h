@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ui/framework/scene_popup_controller.h"
+
+class Count;
+class Label;
+class LayoutContainer;
+class ScrollView;
+class UIList;
+class UIListItem_UserEventRank;
+class WinLose;
+struct GameMaster;
+struct MasterCorridor;
+struct UserInfo;
+
+// The end of a walk: the score, the distance gained and its prizes, or the standing that changed. Its buttons'
+// messages pass up through the battle to the corridor's menu.
+class CorridorDungeonResult : public ScenePopupController {
+ public:
+  Handle<WinLose> winLose;
+  Handle<LayoutContainer> btnGrid;     // [optional]
+  Handle<LayoutContainer> rewardGrid;  // [optional]
+  Handle<UIList> rewardList;
+  Handle<Node> btnMenu;
+  Handle<Node> btnRetry;
+  Handle<Node> btnNext;
+  Handle<Node> winRoot;
+  Handle<Node> loseRoot;
+  Handle<Node> rewardEff;  // [optional]
+  Handle<Node> rankRoot;
+  Handle<ScrollView> scrollView;  // [optional]
+  Handle<Node> resultRoot;
+  Handle<Node> scoreRenewRoot;
+  Handle<Node> baseScoreRoot;
+  Handle<Node> turnScoreRoot;
+  Handle<Node> scoreRatioRoot;
+  Handle<Node> rewardRoot;
+  Handle<Count> score;
+  Handle<Label> baseScore;
+  Handle<Label> turnScore;
+  Handle<Label> scoreRatio;
+  Handle<Label> addDistance;
+  Handle<Node> oldRankMove;  // [optional] where the old row slides to
+  Handle<UIListItem_UserEventRank> oldRank;
+  Handle<UIListItem_UserEventRank> newRank;
+  Ref<GameMaster> master;
+  Ref<UserInfo> user;
+  Ref<MasterCorridor> mcd;
+
+  using ScenePopupController::Open;
+  void Open(const PopupListener& listener) override;
+  void Close() override;
+  bool CanClose() override { return false; }
+
+  void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
+  void SendBattleEnd(const List<int>& discardIndex, bool freeMulligan, bool byAd);
+  void OnError(const std::string& error);
+  void GoMenu();
+  void GoNext();
+  void Retry();
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  Routine OnBattleEndComplete(Dict reply);
+};
