@@ -167,6 +167,47 @@ TEST_F(ShopTest, TheChargingStationSellsAtItsPriceWithinTheDaysLimit) {
   EXPECT_EQ(charge(2), "CHARGE_COUNT_INVALID");
 }
 
+// A press sent again after its answer was lost is answered as the first was; a new press buys again.
+TEST_F(ShopTest, AChargeOrMileagePurchaseRepeatedByItsNameIsPaidOnce) {
+  const auto product = New<MasterChargeProduct>();
+  product->Enabled = true;
+  product->ProductType = "Gold";
+  product->ProductValue = 100;
+  product->CurrencyType = "Cash";
+  product->CurrencyValue = 10;
+  product->BuyLimitCount = -1;
+  MasterTable::Instance().MasterChargeProduct = {product};
+  MasterTable::Instance().MileageShop = {New<MasterMileageShopItem>()};
+  MasterMileageShopItem& item = *MasterTable::Instance().MileageShop[0];
+  item.Enabled = true;
+  item.EndDate.date = DateTime(2031, 1, 1);
+  item.CurrencyAmount = 30;
+  item.ExtraReward = {New<GeneralReward>("Cash", 5)};
+  RunAsFunction([](CloudCall& call) {
+    call.user()->Cash = 100;
+    call.user()->Mileage = 100;
+  });
+
+  const Dict charge = {{"ChargeProductID", 0}, {"PurchaseID", "press-1"}};
+  const Dict mileage = {{"ShopItemID", 0}, {"BuyCount", 1}, {"PurchaseID", "press-2"}};
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const auto charged = Call("ChargeProduct", charge);
+    EXPECT_EQ(charged.error, "");
+    EXPECT_EQ(charged.result["Rewards"][0]["Gold"], Value(100)) << attempt;
+    const auto bought = Call("BuyMileageItem", mileage);
+    EXPECT_EQ(bought.error, "");
+    EXPECT_EQ(bought.result["Rewards"].AsList().Count(), 1) << attempt;
+  }
+  EXPECT_EQ(BootedUser()->Gold, 1100);
+  EXPECT_EQ(BootedUser()->Mileage, 70);
+  EXPECT_EQ(BootedUser()->Cash, 95);
+
+  EXPECT_EQ(Call("ChargeProduct", {{"ChargeProductID", 0}, {"PurchaseID", "press-3"}}).error, "");
+  EXPECT_EQ(Call("ChargeProduct", {{"ChargeProductID", 0}}).error, "");
+  EXPECT_EQ(Call("ChargeProduct", {{"ChargeProductID", 0}}).error, "");
+  EXPECT_EQ(BootedUser()->Gold, 1400);
+}
+
 // Item 0 costs 30 mileage and gives 5 cash; item 1 has no price. The player holds 100 mileage.
 TEST_F(ShopTest, MileageBuysByThePieceAndAnItemWithoutPriceIsNotSold) {
   MasterTable& tables = MasterTable::Instance();

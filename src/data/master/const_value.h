@@ -244,6 +244,8 @@ struct ConstValue : MasterData {
   int PackmanSellCnt = 0;
   int PackmanMaxRefreshCnt = 0;
   int PackmanRefreshPrice = 0;
+  int PackmanStayMinutes = 0;  // how long the travelling merchant stays
+  int PackmanAwayMinutes = 0;  // and how long after that it is away
   int PremiumEndNotiPopState = 0;
 
   // Chat.

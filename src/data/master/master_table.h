@@ -101,6 +101,7 @@ struct MasterNewUserPresent;
 struct MasterNewUserPresentType;
 struct MasterNpcToken;
 struct MasterOneTimeShopItem;
+struct MasterPackManShopItem;
 struct MasterOutpost;
 struct MasterOutpostBuff;
 struct MasterOutpostDungeon;
@@ -284,6 +285,7 @@ struct MasterTable : Object {
   List<Ref<MasterMembershipItem>> MembershipShop;
   List<Ref<MasterLevelUpPackShopItem>> LevelUpPackShop;
   List<Ref<MasterMileageShopItem>> MileageShop;
+  List<Ref<MasterPackManShopItem>> PackManShop;  // the travelling merchant's goods
   List<Ref<struct MasterUserTitle>> MasterUserTitle;
   List<Ref<struct ShopBanner>> ShopBanner;
   List<Ref<struct MasterSocialEvent>> MasterSocialEvent;

@@ -3,6 +3,9 @@
 #include "core/record_copy.h"
 #include "data/master/enchant_event.h"
 #include "data/master/master_table.h"
+#include "data/master/rules_host.h"
+#include "server/calls/cloud_call.h"
+#include "server/game_service.h"
 
 List<Ref<EnchantEvent>> SwitchedOnEvents(const Value& switches, DateTime now) {
   List<Ref<EnchantEvent>> events;
@@ -18,6 +21,15 @@ List<Ref<EnchantEvent>> SwitchedOnEvents(const Value& switches, DateTime now) {
       event->Param2 = eventSwitch->Param;
       events.Add(event);
     }
+  }
+  return events;
+}
+
+List<Ref<EnchantEvent>> RunningEvents(CloudCall& call) {
+  List<Ref<EnchantEvent>> events = RulesHost::Get().GetCurrEvent();
+  const Value switches = call.service.ReadSettings("admin_data.json").GetOr("AdminEvent", List<Value>());
+  for (const Ref<EnchantEvent>& event : SwitchedOnEvents(switches, call.now)) {
+    if (event->IsOpen(call.now, call.user())) events.Add(event);
   }
   return events;
 }

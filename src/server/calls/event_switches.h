@@ -2,6 +2,7 @@
 
 #include "core/server_date_time.h"
 
+class CloudCall;
 struct EnchantEvent;
 
 // An operators' switch of the file of admin data, as the game reads it too: for its window it turns on the master
@@ -16,3 +17,6 @@ struct EventSwitch : Object {
 
 // Copies of the master data's events that the switches in force at `now` turn on, with the switch's window.
 List<Ref<EnchantEvent>> SwitchedOnEvents(const Value& switches, DateTime now);
+
+// The events that run for the caller now: the master data's, with those that the operators switch on.
+List<Ref<EnchantEvent>> RunningEvents(CloudCall& call);

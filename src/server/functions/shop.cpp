@@ -10,6 +10,7 @@
 #include "data/master/shop_banner.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/named_purchase.h"
 #include "server/calls/wallet.h"
 
 namespace {
@@ -122,8 +123,11 @@ CLOUD_FUNCTION(ReqFreeTimeLimitShopItem) {
 
 // The charging station trades a currency for a resource at the product's price, less a running station discount of
 // its kind. A stamina refill costs what the missing stamina costs. Limited products count until the server's day turns.
+// A charge named by "PurchaseID" and sent again is answered from the first.
 CLOUD_FUNCTION(ChargeProduct) {
   const Ref<MasterChargeProduct> product = call.RowOf(MasterTable::Instance().MasterChargeProduct, "ChargeProductID");
+  NamedPurchase press(call, "LastCharge");
+  if (press.AnswerRepeat()) return;
   UserInfo& user = *call.user();
   const int count = call.params.Has("ChargeCount") ? call.params.Int("ChargeCount") : 1;
   call.Require(count >= 1 && (count == 1 || product->SupportMultiCharge), "CHARGE_COUNT_INVALID");
@@ -157,12 +161,15 @@ CLOUD_FUNCTION(ChargeProduct) {
     user.ChargingStationHistory.Add(purchase);
   }
   call.reply.Set("Rewards", Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(product->ProductType, amount)}));
+  press.Remember();
 }
 
 // Mileage buys its items by the piece, up to 99 at once. An item with no mileage price is not for sale: nothing
-// would hold its quantity.
+// would hold its quantity. A purchase named by "PurchaseID" and sent again is answered from the first.
 CLOUD_FUNCTION(BuyMileageItem) {
   const Ref<MasterMileageShopItem> item = call.RowOf(MasterTable::Instance().MileageShop, "ShopItemID");
+  NamedPurchase press(call, "LastMileage");
+  if (press.AnswerRepeat()) return;
   const int count = call.params.Int("BuyCount");
   call.Require(count >= 1 && count <= 99, "CHARGE_COUNT_INVALID");
   call.Require(item->CurrencyAmount > 0 && item->IsSellable(call.user(), call.now), "SHOP_ITEM_NOT_FOR_SALE");
@@ -178,6 +185,7 @@ CLOUD_FUNCTION(BuyMileageItem) {
   const List<Value> granted = Grant(call, rewards);
   if (granted.Count() == 1) call.reply.Set("Reward", granted[0]);
   call.reply.Set("Rewards", granted);
+  press.Remember();
 }
 
 // Stamina for a watched ad. The game only says that the ad ran, so the server holds the day's count: it starts

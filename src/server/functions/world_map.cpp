@@ -27,28 +27,7 @@ bool FollowsAnEndedSet(const EnchantEvent& event, const SetEntries& entries, Dat
   });
 }
 
-// The running events, with those that the operators switch on.
-List<Ref<EnchantEvent>> RunningEvents(CloudCall& call) {
-  List<Ref<EnchantEvent>> events = RulesHost::Get().GetCurrEvent();
-  const Value switches = call.service.ReadSettings("admin_data.json").GetOr("AdminEvent", List<Value>());
-  for (const Ref<EnchantEvent>& event : SwitchedOnEvents(switches, call.now)) {
-    if (event->IsOpen(call.now, call.user())) events.Add(event);
-  }
-  return events;
-}
-
 }  // namespace
-
-// The merchant's visit as the server has it. Its offers come with the shop, so for now the stored visit is all there
-// is, and an empty list keeps the merchant away.
-CLOUD_FUNCTION(FetchPackManShop) {
-  NotYet("the travelling merchant's offers", Asked::InBackground);
-  const Dict visit = PlayerRecords::FullForm(*call.user()->PackManShop);
-  for (const char* key :
-       {"AppearCount", "RefreshCount", "FreeRefreshCount", "SellList", "EndDate", "NextAppearMinutes"}) {
-    call.reply.Set(key, visit.GetOr(key));
-  }
-}
 
 // Opens to the player every combo set whose event runs now, until that occurrence ends. The set's id is the event's
 // Param2, as the shop and its notices read it. Every set is judged on the sets as they stood before the call, so a
