@@ -168,7 +168,7 @@ TEST_F(ShopTest, TheChargingStationSellsAtItsPriceWithinTheDaysLimit) {
 }
 
 // A press sent again after its answer was lost is answered as the first was; a new press buys again.
-TEST_F(ShopTest, AChargeOrMileagePurchaseRepeatedByItsNameIsPaidOnce) {
+TEST_F(ShopTest, APurchaseRepeatedByItsNameIsAnsweredAsTheFirstAndPaidOnce) {
   const auto product = New<MasterChargeProduct>();
   product->Enabled = true;
   product->ProductType = "Gold";
@@ -188,9 +188,11 @@ TEST_F(ShopTest, AChargeOrMileagePurchaseRepeatedByItsNameIsPaidOnce) {
     call.user()->Mileage = 100;
   });
 
+  const Dict offer = {{"ShopName", "DailyShop"}, {"ShopItemID", 0}, {"PurchaseID", "press-0"}};
   const Dict charge = {{"ChargeProductID", 0}, {"PurchaseID", "press-1"}};
   const Dict mileage = {{"ShopItemID", 0}, {"BuyCount", 1}, {"PurchaseID", "press-2"}};
   for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(Call("BuyShopItemWithCurrency", offer).result["Rewards"][0]["Cash"], Value(5)) << attempt;
     const auto charged = Call("ChargeProduct", charge);
     EXPECT_EQ(charged.error, "");
     EXPECT_EQ(charged.result["Rewards"][0]["Gold"], Value(100)) << attempt;
@@ -198,14 +200,18 @@ TEST_F(ShopTest, AChargeOrMileagePurchaseRepeatedByItsNameIsPaidOnce) {
     EXPECT_EQ(bought.error, "");
     EXPECT_EQ(bought.result["Rewards"].AsList().Count(), 1) << attempt;
   }
-  EXPECT_EQ(BootedUser()->Gold, 1100);
+  EXPECT_EQ(BootedUser()->Gold, 1000);
   EXPECT_EQ(BootedUser()->Mileage, 70);
-  EXPECT_EQ(BootedUser()->Cash, 95);
+  EXPECT_EQ(BootedUser()->Cash, 100);
 
   EXPECT_EQ(Call("ChargeProduct", {{"ChargeProductID", 0}, {"PurchaseID", "press-3"}}).error, "");
   EXPECT_EQ(Call("ChargeProduct", {{"ChargeProductID", 0}}).error, "");
   EXPECT_EQ(Call("ChargeProduct", {{"ChargeProductID", 0}}).error, "");
-  EXPECT_EQ(BootedUser()->Gold, 1400);
+  EXPECT_EQ(BootedUser()->Gold, 1300);
+  // A stale count is no repeat: the limit holds and the player is told so.
+  EXPECT_EQ(Buy("DailyShop"), "");
+  EXPECT_EQ(Call("BuyShopItemWithCurrency", {{"ShopName", "DailyShop"}, {"ShopItemID", 0}, {"PurchaseID", "p"}}).error,
+            "SHOP_ITEM_SOLD_OUT");
 }
 
 // Item 0 costs 30 mileage and gives 5 cash; item 1 has no price. The player holds 100 mileage.

@@ -161,7 +161,7 @@ void HubHosts::ShowShortage(const std::string& message, const ShortagePrompt& pr
 void HubHosts::OfferCharging(const Ref<UserInfo>&, const std::string& currency, const std::string& question,
                              const ShortagePrompt& prompt) {
   ClientUtil::ShowYesNoPopupBox(question, ListenerOrHub(prompt.listener),
-                                [currency] { NotYet("the charging station for " + currency); });
+                                [currency] { MainMenu::Instance->OpenChargingStationFor(currency); });
 }
 
 void HubHosts::QuitApp() { ClientUtil::AppQuit(); }

@@ -118,6 +118,7 @@ class MainMenu : public ScenePopupController {
   Handle<Node> freeGachaNoti;
   Handle<Node> mythSummonNoti;
   Handle<Node> gachaNoti;
+  Handle<Node> shopNoti;  // [optional]
   Handle<Node> legendFest;
   Handle<Label> legendFestTimer;
   Handle<Node> pickupGachaNoti;
@@ -224,6 +225,8 @@ class MainMenu : public ScenePopupController {
   void ShowChargingStation(const std::string& ct);
   void ShowStaminaChargingStation();
   void OpenCashChargingStation();
+  void OpenShopMenu();
+  void OpenChargingStationFor(const std::string& currency);
   void OnPvPBtn();
   void OnPvPArenaBtn();
   void OpenSeasonPass();

@@ -1,5 +1,7 @@
 #include "app/hub/top_bar.h"
 
+#include "app/hub/main_menu.h"
+
 #include "app/hub/profile/user_profile_viewer.h"
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
@@ -94,7 +96,7 @@ bool MainMenuTopBar::CloseProfile() {
 }
 
 void MainMenuTopBar::ShowChargingStation(const std::string& chargingType) {
-  NotYet("the charging station for " + chargingType);
+  MainMenu::Instance->OpenChargingStationFor(chargingType);
 }
 
 void MainMenuTopBar::OnPressCardExp() {

@@ -70,17 +70,21 @@ void Record(CloudCall& call, const ShopShelf& shelf) {
   shelf.history->Add(purchase);
 }
 
-void Deliver(CloudCall& call, const MasterIAP_Package& package) {
+void Deliver(CloudCall& call, const MasterIAP_Package& package, NamedPurchase& press) {
   const auto rewards = package.Rewards.Select([](const auto& item) { return Ref<GeneralReward>(item); });
   call.reply.Set("Rewards", Grant(call, rewards));
+  press.Remember();
 }
 
 }  // namespace
 
 // Sells a daily, weekly or monthly package for the game currency of its master data. A purchase counts against the
 // package's limit until the server's day, week or month turns. Packages that the store sells are not sold here.
-// "BuyCount", when sent, is how many the player had bought when they pressed buy.
+// "BuyCount", when sent, is how many the player had bought when they pressed buy; a purchase named by "PurchaseID"
+// and sent again is answered from the first.
 CLOUD_FUNCTION(BuyShopItemWithCurrency) {
+  NamedPurchase press(call, "LastShopPurchase");
+  if (press.AnswerRepeat()) return;
   const ShopShelf shelf = FindShelf(call, call.params.Text("ShopName"), call.params.Int("ShopItemID"));
   call.Require(shelf.package != nullptr, "SHOP_ITEM_NOT_FOUND");
   const MasterIAP_Package& package = *shelf.package;
@@ -95,22 +99,26 @@ CLOUD_FUNCTION(BuyShopItemWithCurrency) {
   call.Require(price >= 0, "SHOP_ITEM_NOT_FOR_SALE");
   if (type != "Free") Charge(call, type, price);
   Record(call, shelf);
-  Deliver(call, package);
+  Deliver(call, package, press);
 }
 
 // The daily gift of the shop: a free daily package, claimed within its limit until the server's day turns.
 CLOUD_FUNCTION(ReqFreeDailyShopItem) {
+  NamedPurchase press(call, "LastShopPurchase");
+  if (press.AnswerRepeat()) return;
   const ShopShelf shelf = FindShelf(call, "DailyShop", call.params.Int("ShopItemID"));
   call.Require(shelf.package != nullptr, "SHOP_ITEM_NOT_FOUND");
   call.Require(IsFree(*shelf.package), "SHOP_ITEM_NOT_FOR_SALE");
   if (BoughtAlready(call, *shelf.package)) return;
   RequireOnSale(call, *shelf.package);
   Record(call, shelf);
-  Deliver(call, *shelf.package);
+  Deliver(call, *shelf.package, press);
 }
 
 // A free package of a time-limited page, claimed while the page runs and within its limit for good.
 CLOUD_FUNCTION(ReqFreeTimeLimitShopItem) {
+  NamedPurchase press(call, "LastShopPurchase");
+  if (press.AnswerRepeat()) return;
   const int id = call.params.Int("ShopItemID");
   const Ref<MasterIAP_Package> package = FindPackage(MasterTable::Instance().TimeLimitShop, id);
   call.Require(package != nullptr, "SHOP_ITEM_NOT_FOUND");
@@ -118,7 +126,7 @@ CLOUD_FUNCTION(ReqFreeTimeLimitShopItem) {
   if (BoughtAlready(call, *package)) return;
   RequireOnSale(call, *package);
   call.user()->TimeLimitShopHistory.Add(package->ID);
-  Deliver(call, *package);
+  Deliver(call, *package, press);
 }
 
 // The charging station trades a currency for a resource at the product's price, less a running station discount of

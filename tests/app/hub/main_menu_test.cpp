@@ -76,8 +76,9 @@ TEST_F(HubTest, TheFrameAndTheBackKeyFollowTheOpenScreens) {
   EXPECT_FALSE(engine->IsQuitting());
 
   driver->Tap("shop");
-  EXPECT_EQ(TakeNotYetRequests().Count(), 1);
-  EXPECT_TRUE(hub->toast->IsActive());
+  engine->StepFor(0.5f);
+  EXPECT_TRUE(TakeNotYetRequests().Empty());
+  EXPECT_TRUE(hub->CheckTopPopupName("ShopMenu"));
 }
 
 TEST_F(HubTest, AClosingScreenHandsTheWorldBack) {

@@ -92,9 +92,8 @@ TEST_F(MastersLabRoad, AStartWithoutTheStaminaGoesToTheStaminaStationAndAsksNoth
   driver->Wait(0.5f);
   ASSERT_LT(Player()->CurStamina(), Player()->GetCurrentMastersLab()->Stamina);
   ExpectNoNotYet("the lab");
-  LiveGameTest::Tap("start");  // the station belongs to the shop, which is not built yet
-  driver->Wait(1);
-  EXPECT_EQ(TakeNotYetRequests(), List<std::string>{"the screen StaminaChargingStation"});
+  Tap("start");
+  driver->WaitFor("StaminaChargingStation/close");
   EXPECT_FALSE(driver->IsVisible("YesNoPopupBox/yes")) << "the station, not a question";
   EXPECT_TRUE(MenuIsUp()) << "no battle was asked for";
   EXPECT_EQ(Player()->Stamina, 0);

@@ -2,6 +2,8 @@
 
 #include "features/meta/quests/event_attendance_popup.h"
 #include "features/meta/stand_in_screens.h"
+#include "features/shop/charging_station.h"
+#include "features/shop/shop_menu.h"
 
 #include "core/server_clock.h"
 #include "data/client/admin_data.h"
@@ -155,9 +157,16 @@ TEST_F(NoticeTest, LinksLeadIntoTheGameOrSayWhyNot) {
   EXPECT_EQ(Top<StandInBoardDice>()->player, user);
   EXPECT_EQ(services.events.Last(), "board-dice badge off");
   Top()->Close();
-  EXPECT_FALSE(Follow({"OpenShop", "TimeLimitPackageGroup"}));
-  EXPECT_FALSE(Follow({"OpenChargingStation", "Stamina"}));
-  EXPECT_EQ(TakeNotYetRequests().Count(), 2);
+  // The shop follows the rest of the link through its pages; a page it lacks leaves it on its first.
+  EXPECT_TRUE(Follow({"OpenShop", "TimeLimitPackageGroup"}));
+  Settle();
+  EXPECT_TRUE(Top<ShopMenu>());
+  Top()->Close();
+  EXPECT_TRUE(Follow({"OpenChargingStation", "Stamina"}));
+  Settle();
+  EXPECT_EQ(Top<ChargingStationPopup>()->currType, ChargingStationPopup::ChargingType::Stamina);
+  Top()->Close();
+  EXPECT_TRUE(TakeNotYetRequests().Empty());
 
   EXPECT_FALSE(Follow({"OpenUISkinSelector", "37"}));
   EXPECT_FALSE(Follow({"OpenCardBackSelector"}));

@@ -4,6 +4,7 @@
 #include "data/client/game_server_client.h"
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
+#include "features/shop/shop_pages.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/boxes/wait_boxes.h"
 #include "ui/framework/parts/slide_panel.h"
@@ -61,7 +62,10 @@ void MainMenu::UpdateByTime() {
       ClientUtil::GetLocalStr(pickup.Param.GetOr("NotiDesc", "NOTI_PICKUP_GACHA").ToString()));
 }
 
-void MainMenu::UpdateShopNoti() { NotYet("the shop's badges", Asked::InBackground); }
+// The shop's button has a badge while a page of the shop would show one.
+void MainMenu::UpdateShopNoti() {
+  if (shopNoti) shopNoti->SetActive(ShopPage_Daily::IsShowNoti(user) || ShopPage_Weekly::IsShowNoti(user));
+}
 
 void MainMenu::UpdateGachaNoti() {
   const bool free = HasAnyFreeDraw(user);

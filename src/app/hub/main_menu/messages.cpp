@@ -54,7 +54,7 @@ void MainMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
 void HubMessages::Dispatch() {
   for (const auto family :
        {&HubMessages::OnScreens, &HubMessages::OnBattle, &HubMessages::OnPlayerState, &HubMessages::OnSeenItem,
-        &HubMessages::OnPresentation, &HubMessages::OnNotice, &HubMessages::OnCompany}) {
+        &HubMessages::OnPresentation, &HubMessages::OnNotice, &HubMessages::OnCompany, &HubMessages::OnStore}) {
     if ((this->*family)()) break;
   }
   FollowUp();

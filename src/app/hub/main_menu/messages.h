@@ -20,6 +20,7 @@ class HubMessages {  // [no-reflect]
   bool OnPresentation();
   bool OnNotice();
   bool OnCompany();
+  bool OnStore();
 
   void OnClosed();
   void UpdateFrame();

@@ -101,6 +101,14 @@ void MainMenu::OpenSocialMenu(int idx) {
 void MainMenu::ShowChargingStation(const std::string& ct) { OpenByName("ChargingStationPopup", "Apply", {ct, user}); }
 void MainMenu::ShowStaminaChargingStation() { OpenByName("StaminaChargingStation", "Apply", {"Stamina", user}); }
 void MainMenu::OpenCashChargingStation() { OpenByName("CashChargingStation", "Init", {user, true}); }
+void MainMenu::OpenShopMenu() { OpenByName("ShopMenu", "Init", {user}); }
+
+// The station where `currency` is bought.
+void MainMenu::OpenChargingStationFor(const std::string& currency) {
+  if (currency == "Stamina") return ShowStaminaChargingStation();
+  if (currency == "Cash") return OpenCashChargingStation();
+  ShowChargingStation(currency);
+}
 void MainMenu::OnPvPBtn() { OpenByName("PvPMatchingPopup", "Init", {pvpBtn, "PvP"}); }
 void MainMenu::OnPvPArenaBtn() { OpenByName("PvPMatchingPopup", "Init", {pvpArenaBtn, "PvPArena"}); }
 void MainMenu::OpenSeasonPass() { OpenByName("SeasonPassPopup", "Init", {user, Value(), Value()}); }

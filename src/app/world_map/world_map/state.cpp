@@ -172,7 +172,7 @@ void WorldMap::FetchRaidList() {
 }
 
 void WorldMap::FetchPackManShop() {
-  if (!user) return;
+  if (!user || !GameServerClient::Instance().initialized()) return;  // without a server there is no merchant to ask for
   const Ref<MasterNpcToken> merchant = MasterTable::Instance().MasterNpcToken.Find(
       [](const Ref<MasterNpcToken>& row) { return Text::Contains(row->Func, "PackManShop"); });
   if (!merchant || !merchant->IsOpen(user)) return;

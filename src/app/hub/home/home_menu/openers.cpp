@@ -10,6 +10,7 @@
 #include "features/cards/pieces/card_piece_book.h"
 #include "features/equipment/equipment_screens.h"
 #include "features/runes/rune_screens.h"
+#include "features/shop/shop_menu.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/skins/card_back_selector.h"
 #include "ui/framework/skins/ui_skin_selector.h"
@@ -56,7 +57,9 @@ void MyHomeMenuController::EditMode() {
                                     }),
                                     this);
 }
-void MyHomeMenuController::OpenShopMenu() { NotYet("shop"); }
+void MyHomeMenuController::OpenShopMenu() {
+  ClientUtil::LoadScene<ShopMenu>("ShopMenu", [player = user](Handle<ShopMenu> shop) { shop->Init(player); }, this);
+}
 void MyHomeMenuController::OpenGachaMenu() { NotYet("summon menu"); }
 
 void MyHomeMenuController::OpenRuneMenu() {

@@ -1,0 +1,253 @@
+#include "features/shop/charging_station.h"
+
+#include "core/math_util.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/client/outside/ad_manager.h"
+#include "data/master/const_value.h"
+#include "data/master/enchant_event.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_iap_item.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/master/reward_text.h"
+#include "data/master/rules_host.h"
+#include "data/player/user_info.h"
+#include "features/shop/purchase_popups.h"
+#include "features/shop/shop_box.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+bool IsRefill(const MasterChargeProduct& product) {
+  return product.ProductType == "Stamina" && product.ProductValue < 0;
+}
+
+int RefillPrice(const UserInfo& user) {
+  const int missing = user.CurMaxStamina() - user.CurStamina();
+  return static_cast<int>(std::ceil(MasterTable::Const()->StaminaPerCash * static_cast<float>(missing)));
+}
+
+int Discounted(int price, double discount) {
+  return static_cast<int>(std::ceil((1 - discount) * static_cast<double>(price)));
+}
+
+}  // namespace
+
+// ---- the station ----
+
+void ChargingStationPopup::Apply(const std::string& kind, const Ref<UserInfo>& player) {
+  const std::optional<ChargingType> type = TryParseEnum<ChargingType>(kind);
+  if (!type) Log::Error("'{0}' is not defined enum {1}", kind, "ChargingType");
+  ApplyType(type.value_or(ChargingType::Stamina), player);
+}
+
+void ChargingStationPopup::ApplyType(ChargingType kind, const Ref<UserInfo>& player) {
+  userInfo = player;
+  currType = kind;
+  const std::string name = EnumName(kind);
+  eventInfo = RulesHost::Get().GetCurrEvent().Find(
+      [&](const Ref<EnchantEvent>& event) { return event->Atb == "ChargingStation" && event->Param1 == name; });
+  if (productDescIcon) ClientUtil::SetTexture(productDescIcon, "ShopIcon", name);
+  title->SetText(ClientUtil::GetLocalStr("LABEL_CHARGE_" + Text::ToUpper(name)));
+  productTooltip->SetText(ClientUtil::GetLocalStr("CHARGING_STATION_DESC_" + Text::ToUpper(name)));
+  if (gaugeChargeRoot) gaugeChargeRoot->SetActive(kind == ChargingType::SkipTicket);
+  if (btnChargeRoot) btnChargeRoot->SetActive(kind != ChargingType::SkipTicket);
+  staminaAdChargeBtn->SetActive(false);
+  if (kind == ChargingType::SkipTicket) return NotYet("the skip ticket gauge");
+
+  List<Ref<MasterChargeProduct>> products = MasterTable::Instance().MasterChargeProduct.Where(
+      [&](const Ref<MasterChargeProduct>& product) { return product->Enabled && product->ProductType == name; });
+  products.SortBy([](const Ref<MasterChargeProduct>& product) { return product->CurrencyValue; });
+  for (int i = 0; i < itemList.Count(); ++i) {
+    itemList[i]->SetActive(i < products.Count());
+    if (i < products.Count()) itemList[i]->Apply(products[i], Handle<ChargingStationPopup>(this), player, eventInfo);
+  }
+  if (kind == ChargingType::Stamina && !itemList.Empty()) {
+    itemList[0]->SetActive(false);
+    staminaAdChargeBtn->SetActive(true);
+    staminaAdChargeBtn->Apply(player);
+  }
+}
+
+void ChargingStationPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (msg == EPopupMsg::UserInfoUpdated && !param.Empty() && !sceneClosed) {
+    ApplyType(currType, param[0].As<Ref<UserInfo>>());
+  }
+}
+
+void ChargingStationPopup::ReqAdStamina() {
+  const UserInfo& user = *userInfo;
+  if (user.CurStamina() >= user.CurMaxStamina()) {
+    return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("STAMINA_FULL"), 65.0});
+  }
+  if (static_cast<int>(MasterTable::Const()->StaminaRechargeByAdMaxCount) - user.StaminaRechargeByAdCount <= 0) return;
+  if (user.IsDoubleMember()) {
+    ReqAdStamina_();
+    return SendToFather(EPopupMsg::ShowAdRemovedToast, {"RechargeStamina"});
+  }
+  const Handle<ChargingStationPopup> self(this);
+  AdManager::Instance().ShowAd("RechargeStamina", BindWeak(&ChargingStationPopup::ReqAdStamina_),
+                               [self] { ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("NO_MORE_ADS"), self); });
+}
+
+void ChargingStationPopup::ReqAdStamina_() {
+  Send(EPopupMsg::WaitBoxOn);
+  userInfo->CallCloudFunction(
+      "RechargeStaminaAd", {}, Bind([this](const CloudResult& result) {
+        Send(EPopupMsg::WaitBoxOff);
+        if (!result.Succeeded()) return Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+        const Callback refresh = Bind([this] { Send(EPopupMsg::NewUserInfoReceived); });
+        StartRoutine(ClientUtil::ShowRewardPopup(this, result.reply.GetOr("Rewards").AsList(), {}, {}, refresh));
+      }));
+}
+
+// ---- a product ----
+
+void ChargingStationItem::Apply(const Ref<MasterChargeProduct>& product, const Handle<ChargingStationPopup>& station,
+                                const Ref<UserInfo>& player, const Ref<EnchantEvent>& event) {
+  mcp = product;
+  csp = station;
+  user = player;
+  eventInfo = event;
+  title->SetText(product->GetName());
+  price->SetText(Format("{0:#,##0}", product->CurrencyValue));
+  const bool refill = IsRefill(*product);
+  const bool full = user->CurStamina() >= user->CurMaxStamina();
+  if (disableBuying) disableBuying->SetActive(refill && full);
+  if (chargeButton) chargeButton->SetInteractable(!(refill && full));
+  currencyIcon->SetActive(true);
+  disableDesc->SetText({});
+  if (refill && !full) {
+    price->SetText(Format("{0:#,##0}", RefillPrice(*user)));
+    productValue->SetText(Format("{0:#,##0}", user->CurMaxStamina() - user->CurStamina()));
+  } else if (refill) {
+    price->SetText({});
+    productValue->SetText({});
+    currencyIcon->SetActive(false);
+    disableDesc->SetText(ClientUtil::GetLocalStr("STAMINA_FULL"));
+  } else {
+    productValue->SetText(Format("{0:#,##0}", product->ProductValue));
+  }
+  if (currencyIcon->IsActive()) currencyIcon->SetSprite(product->CurrencyType);
+  productIcon->SetSprite(product->Img);
+
+  const bool sale = product->CurrencyValue > 0 && event && event->IsOpen(Util::GetServerTime(), user);
+  eventRoot->SetActive(sale);
+  eventPrice->SetActive(sale);
+  saleArrow->SetActive(sale);
+  if (sale) {
+    eventPrice->SetText(Format("{0:#,##0}", Discounted(product->CurrencyValue, event->Param2)));
+    eventRatio->SetText(FormatLocal("LABEL_DISCOUNT_RATE", event->Param2));
+  }
+  priceTable->Reposition();
+  if (!desc) return;
+  desc->SetText({});
+  if (product->ProductType != "CardExp") return;
+  const auto item = MasterTable::Const()->CardExpItems.Find(
+      [&](const Ref<CardExpItemInfo>& each) { return each->Exp == product->ProductValue; });
+  if (!item) return;
+  productValue->SetText("1");
+  desc->SetText(Format("({0} {1})", ClientUtil::GetLocalStr("CODE_EXP"), item->Exp));
+}
+
+int ChargingStationItem::RealPrice() const {
+  return eventInfo ? Discounted(mcp->CurrencyValue, eventInfo->Param2) : mcp->CurrencyValue;
+}
+
+std::string ChargingStationItem::ProductLabel() const {
+  return mcp->GetName() + " (" + ClientUtil::GetRewardName(mcp->ProductType, mcp->ProductValue, true, 0) + ")";
+}
+
+void ChargingStationItem::OnChargeClicked() {
+  const int realPrice = RealPrice();
+  const Handle<ChargingStationPopup> station = csp;
+  if (mcp->SupportMultiCharge) {
+    const auto reward = New<GeneralReward>(mcp->ProductType, mcp->ProductValue);
+    if (mcp->ProductType == "CardExp") {
+      reward->OverrideImg = mcp->Img;
+      reward->RewardValue = 1;
+    }
+    const int held = static_cast<int>(std::min<int64_t>(user->GetCurrency(mcp->CurrencyType), kUnaffordable));
+    const int largest = realPrice > 0 ? static_cast<int>(std::floor(static_cast<float>(held) / realPrice)) : 99;
+    const std::string currency = mcp->CurrencyType;
+    const std::string label = ProductLabel();
+    const auto onBuy = BindWeak([this, station, realPrice, currency, label](int buyCount) {
+      const std::string question = FormatLocal(
+          "MULTI_BUY_CONFIRM", Format("{0:#,##0} {1}", realPrice * buyCount, ClientUtil::GetLocalStr(currency)), label,
+          buyCount);
+      ClientUtil::ShowYesNoPopupBox(question, station, BindWeak(&ChargingStationItem::MultiCharge, buyCount), {}, 1,
+                                    TextAlignment::Automatic, "Top");
+    });
+    const std::string name = mcp->GetName();
+    ClientUtil::LoadScene<ReqBuyItemPopup>(
+        "ReqBuyItemPopup",
+        [player = user, reward, currency, realPrice, largest, onBuy, name](Handle<ReqBuyItemPopup> popup) {
+          popup->Init(player, reward, currency, realPrice, largest, onBuy);
+          popup->SetTitle(name);
+        },
+        station);
+    return;
+  }
+  const ShortagePrompt prompt{.listener = station.Lock(),
+                              .sortingLayer = "Top",
+                              .sortingOrder = station->maxSortOrder + 10,
+                              .depth = station->maxDepth + 10,
+                              .layer = GetNode()->Layer()};
+  if (!user->OnUsing(mcp->CurrencyType, realPrice, prompt)) return;
+  ClientUtil::ShowYesNoPopupBox(FormatLocal("BUY_CONFIRM", ProductLabel()), station,
+                                BindWeak(&ChargingStationItem::Charge), {}, 1, TextAlignment::Automatic, "Top");
+}
+
+void ChargingStationItem::Charge() { MultiCharge(0); }
+
+// A count of 0 is the one product of a plain charge, which does not name a count.
+void ChargingStationItem::MultiCharge(int count) {
+  const Handle<ChargingStationPopup> station = csp;
+  station->Send(EPopupMsg::WaitBoxOn);
+  Dict parameters{{"ChargeProductID", mcp->ID}, {"PurchaseID", NewPurchaseId()}};
+  if (count > 0) parameters.Set("ChargeCount", count);
+  user->CallCloudFunction("ChargeProduct", parameters, [station](const CloudResult& result) {
+    if (!station) return;
+    station->Send(EPopupMsg::WaitBoxOff);
+    if (!result.Succeeded()) return station->Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+    const Callback refresh = [station] {
+      if (station) station->Send(EPopupMsg::NewUserInfoReceived);
+    };
+    station->StartRoutine(ClientUtil::ShowRewardPopup(station, result.reply.GetOr("Rewards").AsList(), {}, {}, refresh,
+                                                      false, "Top", station->maxSortOrder + 10,
+                                                      station->maxDepth + 10));
+  });
+}
+
+// ---- the ad button ----
+
+void StaminaAdChargeBtn::Apply(const Ref<UserInfo>& player) {
+  const ConstValue& rules = *MasterTable::Const();
+  const int left = static_cast<int>(rules.StaminaRechargeByAdMaxCount) - player->StaminaRechargeByAdCount;
+  runoutAdRechargeRoot->SetActive(left < 1);
+  if (player->IsDoubleMember()) {
+    value->SetText(Format("{0:#,##0}", rules.StaminaRechargeAd * left));
+    count->SetActive(false);
+    icon->SetSprite(player->GetMembershipBonusIcon("button_icon_13", ""));
+  } else {
+    value->SetText(Format("{0:#,##0}", rules.StaminaRechargeAd));
+    count->SetActive(true);
+    count->SetText(Format("{0} / {1}", left, rules.StaminaRechargeByAdMaxCount));
+    icon->SetSprite("button_icon_8");
+  }
+  timer->SetText({});
+  if (left < 1) {
+    StopRoutine("UpdateTimer");
+    StartRoutine(UpdateTimer(), "UpdateTimer");
+  }
+}
+
+Routine StaminaAdChargeBtn::UpdateTimer() {
+  const DateTime target = Util::GetServerTime().Date().AddDays(1);
+  for (DateTime now = Util::GetServerTime(); target > now; now = Util::GetServerTime()) {
+    timer->SetText(FormatLocal("LABEL_CHARG_TIMER", ClientUtil::GetRemainTimeStr(target - now)));
+    co_await RealSeconds(1);
+  }
+}

@@ -1,0 +1,65 @@
+#include "features/shop/purchase_popups.h"
+
+#include "data/master/general_reward.h"
+#include "data/master/record_helpers.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/screen.h"
+
+void ReqBuyItemPopup::Init(const Ref<UserInfo>& player, const Ref<GeneralReward>& unit, const std::string& currency,
+                           int unitPrice, int purchaseMax, std::function<void(int)> onBuyFunc) {
+  onBuy = std::move(onBuyFunc);
+  user = player;
+  rewardData = unit;
+  CurrencyType = currency;
+  CurrencyValue = unitPrice;
+  buyLimit = std::min(kLargestCount, purchaseMax);
+  amountInput->SetText(ToText(reqAmount), false);
+  title->SetText(unit->GetName());
+  currencyIcon->SetSprite(currency);
+  UpdateUI();
+}
+
+void ReqBuyItemPopup::SetTitle(const std::string& text) { title->SetText(text); }
+
+void ReqBuyItemPopup::UpdateUI() {
+  const auto shown = New<GeneralReward>(rewardData->RewardType, reqAmount * rewardData->RewardValue, rewardData->Extra);
+  shown->OverrideImg = rewardData->OverrideImg;
+  if (shown->IsAddableType()) {
+    reward->SetBox(shown);
+  } else {
+    reward->SetBox(rewardData);
+    (reward->itemLabel ? reward->itemLabel : reward->gemNum)->SetText(ToText(reqAmount));
+  }
+  price->SetText(Format("{0:#,##0}", static_cast<int64_t>(reqAmount) * CurrencyValue));
+  priceTable->Reposition();
+  buyBtn->SetInteractable(reqAmount > 0);
+}
+
+// A number is held to 0..buyLimit while the input keeps what was typed; anything else puts the count back.
+void ReqBuyItemPopup::InputValueChanged(const std::string& text) {
+  if (text.empty()) {
+    reqAmount = 0;
+  } else if (const std::optional<int> typed = Text::TryParseInt(text)) {
+    reqAmount = std::clamp(*typed, 0, std::max(buyLimit, 0));
+  } else {
+    amountInput->SetText(ToText(reqAmount), false);
+  }
+  UpdateUI();
+}
+
+void ReqBuyItemPopup::Show(int amount) {
+  reqAmount = amount;
+  amountInput->SetText(ToText(reqAmount), false);
+  UpdateUI();
+}
+
+void ReqBuyItemPopup::Plus() { Show(std::min(reqAmount + 1, buyLimit)); }
+void ReqBuyItemPopup::Minus() { Show(std::max(reqAmount - 1, 0)); }
+void ReqBuyItemPopup::Max() { Show(std::max(buyLimit, 0)); }
+void ReqBuyItemPopup::Min() { Show(1); }
+
+void ReqBuyItemPopup::ReqBuy() {
+  if (reqAmount < 1) return UpdateUI();
+  if (onBuy) onBuy(reqAmount);
+  ReqClose();
+}

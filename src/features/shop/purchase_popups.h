@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/framework/scene_popup_controller.h"
+
+class Button;
+class ItemBox;
+class Label;
+class LayoutContainer;
+class Sprite;
+class TextInput;
+struct GeneralReward;
+struct UserInfo;
+
+// How many of an item to buy, at most 99 and no more than the caller allows. It buys nothing itself: the count goes
+// to the caller's action.
+class ReqBuyItemPopup : public ScenePopupController {
+ public:
+  static constexpr int kLargestCount = 99;
+
+  Handle<Label> title;
+  Handle<TextInput> amountInput;
+  Handle<ItemBox> reward;
+  Handle<Sprite> currencyIcon;
+  Handle<Label> price;
+  Handle<LayoutContainer> priceTable;
+  Handle<Button> buyBtn;
+  int reqAmount = 1;
+  Ref<UserInfo> user;
+  Ref<GeneralReward> rewardData;
+  std::string CurrencyType;
+  int CurrencyValue = 0;
+  int buyLimit = 0;
+
+  void Init(const Ref<UserInfo>& player, const Ref<GeneralReward>& unit, const std::string& currency, int unitPrice,
+            int purchaseMax, std::function<void(int)> onBuyFunc);
+  void SetTitle(const std::string& text);
+  void UpdateUI();
+  void InputValueChanged(const std::string& text);
+  void Plus();
+  void Minus();
+  void Max();
+  void Min();
+  void ReqBuy();
+
+ private:
+  void Show(int amount);
+
+  std::function<void(int)> onBuy;
+};

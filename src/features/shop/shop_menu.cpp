@@ -1,0 +1,109 @@
+#include "features/shop/shop_menu.h"
+
+#include "data/master/general_reward.h"
+#include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
+#include "features/shop/charging_station.h"
+#include "features/shop/shop_pages.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr float kBlurBrightness = 0.4f;
+
+}  // namespace
+
+void ShopMenu::Init(const Ref<UserInfo>& player) {
+  user = player;
+  pageRoot->Init(player, Handle<ScenePopupController>(this));
+  pageRoot->UpdateUserInfo(player);
+  const std::string& nation = player->NationCode;
+  if (policyRoot) policyRoot->SetActive(nation == "KR" || nation == "JP");
+  if (policyDesc && nation == "KR") policyDesc->SetTextKey("IAP_ITEM_WITHRAWAL_OF_SUBSCRIPTION");
+  if (policyDesc && nation == "JP") policyDesc->SetTextKey("JAPAN_IAP_POLICY");
+  if (policyButton) policyButton->SetActive(nation != "JP");
+  if (policyButtonJP) policyButtonJP->SetActive(nation == "JP");
+}
+
+void ShopMenu::UpdateUserInfo(const Ref<UserInfo>& player) {
+  user = player;
+  pageRoot->UpdateUserInfo(player);
+}
+
+void ShopMenu::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  Request(New<CameraBlurRequest>(true, kBlurBrightness));
+  SendToFather(EPopupMsg::ShowGachaBroadcaster, {false});
+  List<Value> currencies;
+  for (const std::string& currency : GetTabBarCurrencies()) currencies.Add(currency);
+  SendToFather(EPopupMsg::TopBarExtra, {true, currencies});
+  SendToFather(EPopupMsg::ShowMyHomeUI, {false});
+  SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+}
+
+void ShopMenu::Close() {
+  ScenePopupController::Close();
+  SendToFather(EPopupMsg::ShowGachaBroadcaster, {true});
+  SendToFather(EPopupMsg::TopBarExtra, {false});
+  SendToFather(EPopupMsg::ShowMyHomeUI, {true});
+}
+
+void ShopMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  switch (msg) {
+    case EPopupMsg::UserInfoUpdated:
+      if (!param.Empty()) user = param[0].As<Ref<UserInfo>>();
+      if (!sceneClosed) pageRoot->UpdateUserInfo(user);
+      break;
+    case EPopupMsg::ShopPurchased:
+      if (!param.Empty() && param[0].IsList()) {
+        StartRoutine(ClientUtil::ShowRewardPopup(this, param[0].AsList(), {}, {},
+                                                 Bind([this] { Send(EPopupMsg::NewUserInfoReceived); }), false, {},
+                                                 kUnchanged, kUnchanged));
+      }
+      break;
+    case EPopupMsg::PriceLocalizationLoaded:
+      if (!sceneClosed) pageRoot->UpdatePrice();
+      break;
+    case EPopupMsg::Opened:
+    case EPopupMsg::Closed: {
+      if (!sender || sender->GetName() != "TLInfoPopup" || sceneClosed) break;
+      SetActive(msg == EPopupMsg::Closed);
+      if (msg == EPopupMsg::Closed) pageRoot->UpdateUserInfo(user);
+      break;
+    }
+    case EPopupMsg::UISkinPreviewState: {
+      const bool previewing = param.GetOr(0, false).To<bool>();
+      if (!sceneClosed) SetActive(!previewing);
+      Request(New<CameraRequest>(previewing ? CamPos::CardTable : CamPos::Default, 0.5f, true));
+      break;
+    }
+    case EPopupMsg::TradeShopRefreshed:
+      for (const Handle<IPopup>& popup : List<Handle<IPopup>>(GetPopups())) {
+        if (popup && popup->GetName() == "ShopBuyAdSuggestPopup") popup->Close();
+      }
+      break;
+    default: break;
+  }
+}
+
+void ShopMenu::Purchase(const std::string& marketItemId) { Send(EPopupMsg::PurchaseProduct, {marketItemId}); }
+
+void ShopMenu::OpenChargingStation(const std::string& targetType) {
+  ClientUtil::LoadScene<ChargingStationPopup>(
+      "ChargingStationPopup",
+      [targetType, player = user](Handle<ChargingStationPopup> station) { station->Apply(targetType, player); }, this);
+}
+
+void ShopMenu::OpenCashChargingStation() { NotYet("the diamond charging list"); }
+
+void ShopMenu::ShowPolicyDetail() {
+  ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("WITHRAWAL_OF_SUBSCRIPTION_DETAIL"), this, {}, false,
+                           TextAlignment::Left);
+}
+
+void ShopMenu::ShowRemainCash() {
+  ClientUtil::ShowPopupBox(FormatLocal("REMAIN_CASH_POPUP", user->HardCash, user->Cash - user->HardCash), this);
+}
+
+void ShopMenu::OnLink(const List<std::string>& path) { pageRoot->OnLink(path); }

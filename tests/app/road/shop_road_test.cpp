@@ -1,0 +1,182 @@
+#include "app/hub/main_menu.h"
+#include "app/road/mode_road.h"
+#include "data/master/master_table.h"
+#include "data/master/shop_banner.h"
+#include "data/player/shop_records.h"
+#include "data/player/user_info.h"
+#include "features/shop/charging_station.h"
+#include "features/shop/pack_man_shop.h"
+#include "features/shop/shop_menu.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/boxes/noti_popup_view.h"
+
+namespace {
+
+// The shipped shop: the daily gift (free, once a day), stamina for 3,000 gold (twice) and 8,000 gold for 25 diamonds
+// (three times); the weekly store pack; stamina refills for diamonds; the merchant's goods.
+constexpr int kGold = 123'456'789;
+constexpr int kCash = 2'345;
+
+class ShopRoad : public ModeRoad {
+ protected:
+  void Shot(const std::string& name) override { ModeRoad::Shot("shop-" + name); }
+
+  static std::string ToastText() {
+    const Handle<NotiPopupView> toast = MainMenu::Instance->toast;
+    return toast && toast->IsActive() && toast->label ? toast->label->GetText() : std::string();
+  }
+
+  // Takes the reward pop-up that a purchase shows.
+  void TakeRewards() {
+    driver->WaitFor("RewardPopup/button");
+    Tap("RewardPopup/button");
+    driver->WaitUntil([this] { return !driver->IsVisible("RewardPopup/button"); }, "the rewards taken");
+  }
+
+  void Buy(const std::string& box) {
+    Tap(box + "/buy");
+    TakeRewards();
+  }
+};
+
+TEST_F(ShopRoad, OffersAreBoughtAtTheServersPricesLimitsHoldStaminaIsChargedAndTheMerchantSellsAllOfItLastingARestart) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("Gold", kGold);
+    profile.Set("Cash", kCash);
+    profile.Set("Stamina", 0);
+  });
+  Launch();
+  WaitForHub();
+  ASSERT_EQ(Player()->Cash, kCash);
+
+  // Out of stamina at the lab's start: the lab sends the player to the stamina station.
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("MastersLab");
+  driver->WaitFor("MastersLab/start");
+  driver->Wait(0.5f);
+  Tap("start");
+  driver->WaitFor("StaminaChargingStation/product1/charge");
+  driver->Wait(0.5f);
+  Shot("stamina-station");
+  const int missing = Player()->CurMaxStamina() - Player()->CurStamina();
+  Tap("product1/charge");
+  Tap("YesNoPopupBox/yes");
+  TakeRewards();
+  EXPECT_EQ(Player()->CurStamina(), Player()->CurMaxStamina());
+  EXPECT_EQ(Player()->Cash, kCash - missing * 2) << "the refill costs what is missing";
+  Tap("StaminaChargingStation/close");
+  Tap("MastersLab/back");
+  driver->Wait(1);
+  Tap("homeBtn");
+  driver->Wait(1);
+
+  // The daily page opens first; its gift is free once a day.
+  Tap("shop");
+  driver->WaitFor("ShopMenu/dailyGift/buy");
+  driver->Wait(0.5f);
+  Shot("daily");
+  Buy("dailyGift");
+  driver->WaitUntil([] { return Player()->DailyShopHistory.Count() == 1; }, "the gift noted");
+  driver->Wait(0.3f);
+  EXPECT_TRUE(driver->IsVisible("dailyGift/soldoutBlocker")) << "claimed for today, under its cover";
+  Shot("claimed");
+
+  // Gold and diamonds pay the master data's prices.
+  Buy("dailyStamina");
+  EXPECT_EQ(Player()->Gold, kGold - 3000);
+  const int cash = Player()->Cash;
+  Buy("dailyGold");
+  EXPECT_EQ(Player()->Cash, cash - 25);
+  EXPECT_EQ(Player()->Gold, kGold - 3000 + 8000);
+
+  // Two more bought elsewhere meanwhile: the server refuses the fourth, and the screen says why.
+  SeedPlayer([](Dict& profile) {
+    List<Value> history = profile["DailyShopHistory"].AsList();
+    const Value bought = history.Find([](const Value& entry) { return entry["ShopItemID"] == Value(2); });
+    history.Add(bought);
+    history.Add(bought);
+    profile.Set("DailyShopHistory", history);
+  });
+  Tap("dailyGold/buy");
+  driver->WaitUntil([] { return !ToastText().empty(); }, "the refusal");
+  EXPECT_EQ(ToastText(), "Sold out. Come back when the shop restocks.");
+  EXPECT_EQ(Player()->Cash, cash - 25) << "nothing charged";
+  Shot("refused");
+
+  // A store product shows its store price and says that the store cannot be reached.
+  Tap("Weekly");
+  driver->WaitFor("weeklyPack/buy");
+  driver->Wait(0.3f);
+  driver->Expect("weeklyPack/price", "$4.99");
+  Shot("weekly");
+  Tap("weeklyPack/buy");
+  driver->WaitFor("PopupBox/ok");
+  Shot("store-unavailable");
+  Tap("PopupBox/ok");
+  EXPECT_EQ(Player()->Cash, cash - 25);
+
+  // Gold at the charging station, two pouches at once.
+  Tap("ChargingStation");
+  driver->WaitFor("chargeGold");
+  Shot("charging");
+  Tap("chargeGold");
+  driver->WaitFor("ChargingStationPopup/product0/charge");
+  driver->Wait(0.5f);
+  Shot("gold-station");
+  const int gold = Player()->Gold;
+  Tap("product0/charge");
+  driver->WaitFor("ReqBuyItemPopup/plus");
+  Tap("plus");
+  driver->Wait(0.3f);
+  Shot("how-many");
+  Tap("buyCount");
+  Tap("YesNoPopupBox/yes");
+  TakeRewards();
+  EXPECT_EQ(Player()->Gold, gold + 2 * 5000);
+  EXPECT_EQ(Player()->Cash, cash - 25 - 2 * 20);
+  Tap("ChargingStationPopup/close");
+  Tap("ShopMenu/back");
+  driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
+  Tap("mapBtn");
+  driver->Wait(2);
+
+  // The merchant has come; what it sells, it sells once.
+  driver->WaitFor("Merchant/col");
+  Tap("Merchant/col");
+  driver->WaitFor("PackManShop/buyGood#1");
+  driver->Wait(1);
+  Shot("merchant");
+  // Stamina is full by now, so a good of another kind.
+  const List<Ref<PackManShopItemInfo>> offer = Player()->PackManShop->SellList;
+  const int pick = offer.FindIndex([](const auto& item) { return item->ProductType != "Stamina"; });
+  ASSERT_GE(pick, 0);
+  const Ref<PackManShopItemInfo> good = offer[pick];
+  const int64_t held = Player()->GetCurrency(good->CurrencyType);
+  Tap(Format("buyGood#{0}", pick + 1));
+  Tap("YesNoPopupBox/yes");
+  TakeRewards();
+  EXPECT_EQ(Player()->GetCurrency(good->CurrencyType), held - good->CurrencyAmount) << "the price the server drew";
+  EXPECT_TRUE(driver->IsVisible("PackManShop/soldOut"));
+  Shot("merchant-bought");
+  const int appearance = Player()->PackManShop->AppearCount;
+
+  Quit();
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Player()->DailyShopHistory.Count(), 5);
+  EXPECT_EQ(Player()->Cash, cash - 25 - 2 * 20 - (good->CurrencyType == "Cash" ? good->CurrencyAmount : 0));
+  EXPECT_TRUE(Player()->PackManShop->SellList[pick]->SoldOut);
+  EXPECT_EQ(Player()->PackManShop->AppearCount, appearance) << "the same visit";
+  Tap("shop");
+  driver->WaitFor("ShopMenu/dailyStamina/buy");
+  driver->Wait(0.3f);
+  EXPECT_TRUE(driver->IsVisible("dailyGift/soldoutBlocker")) << "still claimed today";
+  EXPECT_TRUE(driver->IsVisible("dailyGold/soldoutBlocker")) << "sold out for today";
+  EXPECT_FALSE(driver->IsVisible("dailyStamina/soldoutBlocker"));
+  Shot("after-restart");
+}
+
+}  // namespace
