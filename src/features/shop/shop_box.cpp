@@ -8,6 +8,7 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/master/rules_host.h"
+#include "data/player/mode_records.h"
 #include "data/player/user_info.h"
 #include "ui/framework/lists/stock_rows.h"
 #include "ui/framework/rewards/item_box.h"
@@ -159,7 +160,7 @@ void UIListItem_ShopBox::ApplyAdditionalReward() {
   const std::string type = event->Param.GetOr("RewardType").ToString();
   const float ratio = static_cast<float>(event->Param.GetOr("RewardValueRatio", 0.0).To<double>());
   const int value = static_cast<int>(std::ceil(ratio * static_cast<float>(data->Mileage)));
-  if (value < 1 || (type == "AbyssToken" && !_userInfo->CurAbyssCrack)) return;
+  if (value < 1 || (type == "AbyssToken" && !(_userInfo->CurAbyssCrack && _userInfo->CurAbyssCrack->IsOpen))) return;
   const auto reward = New<GeneralReward>(type, value);
   if (event->Param.Contains("Extra")) reward->Extra = event->Param["Extra"].To<int>();
   additionalReward->SetActive(true);

@@ -3,6 +3,7 @@
 #include "data/master/general_reward.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
+#include "features/shop/cash_charge.h"
 #include "features/shop/charging_station.h"
 #include "features/shop/shop_pages.h"
 #include "ui/framework/screen.h"
@@ -95,7 +96,11 @@ void ShopMenu::OpenChargingStation(const std::string& targetType) {
       [targetType, player = user](Handle<ChargingStationPopup> station) { station->Apply(targetType, player); }, this);
 }
 
-void ShopMenu::OpenCashChargingStation() { NotYet("the diamond charging list"); }
+void ShopMenu::OpenCashChargingStation() {
+  ClientUtil::LoadScene<CashChargingStation>(
+      "CashChargingStation", [player = user](Handle<CashChargingStation> station) { station->Init(player, true); },
+      this);
+}
 
 void ShopMenu::ShowPolicyDetail() {
   ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("WITHRAWAL_OF_SUBSCRIPTION_DETAIL"), this, {}, false,

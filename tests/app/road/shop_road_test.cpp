@@ -17,6 +17,7 @@ namespace {
 // (three times); the weekly store pack; stamina refills for diamonds; the merchant's goods.
 constexpr int kGold = 123'456'789;
 constexpr int kCash = 2'345;
+constexpr int kMileage = 75;
 
 class ShopRoad : public ModeRoad {
  protected:
@@ -46,6 +47,7 @@ TEST_F(ShopRoad, OffersAreBoughtAtTheServersPricesLimitsHoldStaminaIsChargedAndT
     profile.Set("Gold", kGold);
     profile.Set("Cash", kCash);
     profile.Set("Stamina", 0);
+    profile.Set("Mileage", kMileage);
   });
   Launch();
   WaitForHub();
@@ -138,6 +140,30 @@ TEST_F(ShopRoad, OffersAreBoughtAtTheServersPricesLimitsHoldStaminaIsChargedAndT
   EXPECT_EQ(Player()->Gold, gold + 2 * 5000);
   EXPECT_EQ(Player()->Cash, cash - 25 - 2 * 20);
   Tap("ChargingStationPopup/close");
+
+  // Diamonds are sold by the store alone, with their bonuses shown.
+  Tap("CashCharge");
+  driver->WaitFor("diamonds0/buyDiamonds");
+  driver->Wait(0.3f);
+  driver->Expect("diamonds1/price", "$4.99");
+  Shot("diamonds");
+  Tap("diamonds3/buyDiamonds");
+  driver->WaitFor("PopupBox/ok");
+  Tap("PopupBox/ok");
+
+  // Summon stars buy by the piece: two prism gem bundles.
+  Tap("Mileage");
+  driver->WaitFor("mileageItem0/buyMileage");
+  driver->Wait(0.3f);
+  Shot("mileage");
+  const int superGems = Player()->GetCurrency("SuperGem");
+  Tap("mileageItem0/buyMileage");
+  driver->WaitFor("ReqBuyItemPopup/plus");
+  Tap("plus");
+  Tap("buyCount");
+  TakeRewards();
+  EXPECT_EQ(Player()->Mileage, kMileage - 2 * 30);
+  EXPECT_EQ(Player()->GetCurrency("SuperGem"), superGems + 2 * 3);
   Tap("ShopMenu/back");
   driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
   Tap("mapBtn");
@@ -167,6 +193,7 @@ TEST_F(ShopRoad, OffersAreBoughtAtTheServersPricesLimitsHoldStaminaIsChargedAndT
   Launch();
   WaitForHub();
   EXPECT_EQ(Player()->DailyShopHistory.Count(), 5);
+  EXPECT_EQ(Player()->Mileage, kMileage - 2 * 30);
   EXPECT_EQ(Player()->Cash, cash - 25 - 2 * 20 - (good->CurrencyType == "Cash" ? good->CurrencyAmount : 0));
   EXPECT_TRUE(Player()->PackManShop->SellList[pick]->SoldOut);
   EXPECT_EQ(Player()->PackManShop->AppearCount, appearance) << "the same visit";
