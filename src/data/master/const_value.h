@@ -246,6 +246,7 @@ struct ConstValue : MasterData {
   int PackmanRefreshPrice = 0;
   int PackmanStayMinutes = 0;  // how long the travelling merchant stays
   int PackmanAwayMinutes = 0;  // and how long after that it is away
+  int TradeShopSellCnt = 0;    // goods of the trade shop's day
   int PremiumEndNotiPopState = 0;
 
   // Chat.

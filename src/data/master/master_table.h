@@ -286,6 +286,7 @@ struct MasterTable : Object {
   List<Ref<MasterLevelUpPackShopItem>> LevelUpPackShop;
   List<Ref<MasterMileageShopItem>> MileageShop;
   List<Ref<MasterPackManShopItem>> PackManShop;  // the travelling merchant's goods
+  List<Ref<MasterPackManShopItem>> TradeShop;    // the trade shop's goods
   List<Ref<struct MasterUserTitle>> MasterUserTitle;
   List<Ref<struct ShopBanner>> ShopBanner;
   List<Ref<struct MasterSocialEvent>> MasterSocialEvent;

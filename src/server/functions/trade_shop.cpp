@@ -1,0 +1,84 @@
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_table.h"
+#include "data/master/merchant_goods.h"
+#include "data/player/shop_records.h"
+#include "data/player/user_info.h"
+#include "server/accounts/secrets.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/wallet.h"
+
+// The trade shop's goods are drawn on the server for each player and replaced at the server's midnight. A good without
+// a price is free; taken after an advert it pays `ShopMultiplierByAd` times over. The game only says that the advert
+// ran, so what holds it is that each good is taken once.
+
+namespace {
+
+constexpr int kHeaviest = 1'000'000;  // keeps the sum of the weights within an int
+
+List<Ref<TradeShopItemInfo>> DrawGoods(int count) {
+  List<Ref<MasterPackManShopItem>> goods = MasterTable::Instance().TradeShop.Where(
+      [](const Ref<MasterPackManShopItem>& row) { return row->Enabled && row->Weight > 0 && row->Product; });
+  List<Ref<TradeShopItemInfo>> offer;
+  while (offer.Count() < count && !goods.Empty()) {
+    int total = 0;
+    for (const auto& row : goods) total += std::min(row->Weight, kHeaviest);
+    int point = Secrets::RandomBelow(total);
+    int pick = 0;
+    while (point >= std::min(goods[pick]->Weight, kHeaviest)) point -= std::min(goods[pick++]->Weight, kHeaviest);
+    const MasterPackManShopItem& row = *goods[pick];
+    const auto item = New<TradeShopItemInfo>();
+    item->ID = row.ID;
+    item->Name = row.Name;
+    item->Icon = row.Icon;
+    item->ProductType = row.Product->RewardType;
+    item->ProductValue = row.Product->RewardValue;
+    item->CurrencyType = row.Price ? row.Price->RewardType : "None";
+    item->CurrencyAmount = row.Price ? row.Price->RewardValue : 0;
+    item->PurchaseLimit = 1;
+    offer.Add(item);
+    goods.RemoveAt(pick);
+  }
+  return offer;
+}
+
+// A new offer once the last one's day is over.
+void Restock(CloudCall& call) {
+  TradeShopInfo& shop = *call.user()->TradeShop;
+  if (call.now < shop.NextRefreshDate.ToServerTime() && !shop.SellList.Empty()) return;
+  shop.SellList = DrawGoods(std::max(1, MasterTable::Const()->TradeShopSellCnt));
+  shop.NextRefreshDate = ServerDateTime::FromServerTime(call.now.Date().AddDays(1));
+}
+
+}  // namespace
+
+CLOUD_FUNCTION(FetchTradeShop) { Restock(call); }
+
+// Buys the good at "ItemIdx" once, at the price the server drew. A good bought already answers "Result"
+// "KINGDOM_SHOP_SOLDOUT" and pays nothing, which is also the answer to a purchase repeated after a lost answer; so is
+// an offer that has been replaced meanwhile, which the game fetches anew.
+CLOUD_FUNCTION(BuyTradeShopItem) {
+  TradeShopInfo& shop = *call.user()->TradeShop;
+  if (call.now >= shop.NextRefreshDate.ToServerTime()) {
+    call.reply.Set("Result", "KINGDOM_SHOP_SOLDOUT");
+    return;
+  }
+  const int index = call.params.Index("ItemIdx", shop.SellList.Count());
+  TradeShopItemInfo& item = *shop.SellList[index];
+  if (item.SoldOut) {
+    call.reply.Set("Result", "KINGDOM_SHOP_SOLDOUT");
+    return;
+  }
+  const bool free = item.CurrencyType == "None";
+  call.Require(free || item.CurrencyAmount >= 0, "SHOP_ITEM_NOT_FOR_SALE");
+  if (!free) Charge(call, item.CurrencyType, item.CurrencyAmount);
+  const bool multiplied = free && call.params.Has("MultiplyReward") && call.params.Bool("MultiplyReward");
+  const int64_t amount = static_cast<int64_t>(item.ProductValue) *
+                         (multiplied ? std::max(1, MasterTable::Const()->ShopMultiplierByAd) : 1);
+  call.Require(amount <= std::numeric_limits<int>::max(), "SHOP_ITEM_NOT_FOR_SALE");
+  item.SoldOut = true;
+  item.PurchaseCount += 1;
+  call.reply.Set("Result", "OK");
+  call.reply.Set("Rewards",
+                 Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(item.ProductType, static_cast<int>(amount))}));
+}
