@@ -4,6 +4,7 @@
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
+#include "data/master/gacha_table.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
 #include "data/master/master_card_growth_pass.h"
@@ -160,6 +161,32 @@ TEST_F(GachaFunctions, DiamondDrawsFillTheMythCounter) {
   Set([](UserInfo& user) { user.Gold = 100'000; });
   ASSERT_EQ(Draw(kGold, "Single").error, "");
   EXPECT_EQ(Read<int>([](UserInfo& user) { return user.MythGachaCounter; }), 11);
+}
+
+// The same hero drawn more than once in one summon pays the bonus of its tier and count, the one the reveal shows on
+// its cards; heroes of one tier that differ pay nothing.
+TEST_F(GachaFunctions, TheSameHeroDrawnTwicePaysTheBonusTheRevealShows) {
+  Set([](UserInfo& user) { user.Cash = 2'000'000'000; });
+  int paid = 0;
+  for (int call = 0; call < 200; ++call) {
+    const Answer answer = Draw(kHeroes, "Multi");
+    ASSERT_EQ(answer.error, "");
+    Map<int, int> copies;
+    for (const Value& card : answer.result["Cards"].AsList()) copies.GetOrAdd(card["MasterCardID"].As<int>()) += 1;
+    int expected = 0;
+    for (const auto& [master, count] : copies) {
+      const int tier = MasterTable::Instance().MasterCard[master]->Tier;
+      const auto bonus = MasterTable::Instance().GachaBonus.Find(
+          [&](const Ref<GachaBonus>& row) { return row->Tier == tier && row->Count == count; });
+      if (count >= 2 && bonus) expected += bonus->Reward.Count();
+    }
+    const int rewards = answer.result["Rewards"].AsList().Count(
+        [](const Value& entry) { return !entry.AsMap().Contains("MythGachaCounter"); });
+    ASSERT_EQ(rewards, expected) << ToJson(answer.result["Cards"]);
+    ASSERT_EQ(answer.result["MatchingBonus"].As<bool>(), expected > 0);
+    paid += expected;
+  }
+  EXPECT_GT(paid, 0) << "two hundred ten-draws repeat an epic hero now and then";
 }
 
 TEST_F(GachaFunctions, PricesTicketsAndShortages) {
@@ -400,8 +427,13 @@ TEST_F(GachaFunctions, ASelectionGachaIsRolledUntilConfirmedOnce) {
   EXPECT_EQ(Call("SelectionGacha", {{"GachaShopID", kHeroes}, {"GachaIdx", 0}}).error, "INVALID_SELECTION_GACHA");
   EXPECT_EQ(confirm(0).error, "INVALID_SELECTION_GACHA") << "nothing offered yet";
 
-  ASSERT_EQ(roll(0), "");
-  ASSERT_EQ(roll(0), "");
+  // Every roll holds the legend that the shipped chance of 1 promises, in its first place.
+  ASSERT_EQ(MasterTable::Const()->SelectionGachaLegend.GetOr(0), 1.0f);
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(roll(0), "");
+    const int first = BootedUser()->SelectionGachaList[0]->SelectionGachaCards[0];
+    ASSERT_GE(MasterTable::Instance().MasterCard[first]->Tier, kGuaranteedTier);
+  }
   const List<int> offer = BootedUser()->SelectionGachaList[0]->SelectionGachaCards;
   ASSERT_EQ(offer.Count(), 10);
   const Answer first = confirm(0);

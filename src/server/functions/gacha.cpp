@@ -103,17 +103,21 @@ void DrawItems(CloudCall& call, const Ref<Gacha>& gacha, DateTime& lastFree, int
   Remember(call, note, drawId, answer);
 }
 
-// The best bonus of each tier whose count the draw reached.
+// The bonus of each hero drawn more than once in the draw: the row of its tier and of how many times it came, as the
+// reveal shows it on the cards.
 List<Ref<GeneralReward>> MatchingBonus(const List<DrawnCard>& drawn) {
-  Map<int, Ref<GachaBonus>> best;
-  for (const Ref<GachaBonus>& bonus : MasterTable::Instance().GachaBonus) {
-    const int ofTier = drawn.Count([&](const DrawnCard& one) { return one.card->Tier == bonus->Tier; });
-    if (bonus->Count <= 0 || ofTier < bonus->Count) continue;
-    const Ref<GachaBonus> known = best.GetOr(bonus->Tier);
-    if (!known || known->Count < bonus->Count) best.Set(bonus->Tier, bonus);
-  }
+  List<int> handled;
   List<Ref<GeneralReward>> rewards;
-  for (const auto& [tier, bonus] : best) rewards.AddRange(bonus->Reward);
+  for (const DrawnCard& one : drawn) {
+    const int id = one.card->ID;
+    if (handled.Contains(id)) continue;
+    handled.Add(id);
+    const int copies = drawn.Count([&](const DrawnCard& other) { return other.card->ID == id; });
+    if (copies < 2) continue;
+    const Ref<GachaBonus> bonus = MasterTable::Instance().GachaBonus.Find(
+        [&](const Ref<GachaBonus>& row) { return row->Tier == one.card->Tier && row->Count == copies; });
+    if (bonus) rewards.AddRange(bonus->Reward);
+  }
   return rewards;
 }
 

@@ -1,5 +1,6 @@
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
+#include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
@@ -8,6 +9,7 @@
 #include "server/calls/card_draws.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
+#include "server/calls/weighted_draw.h"
 #include "server/http/parameters.h"
 #include "server/players/player_records.h"
 
@@ -42,7 +44,19 @@ CLOUD_FUNCTION(SelectionGacha) {
   call.Require(shop->ID == ShopOf(*gacha), "INVALID_SELECTION_GACHA");
   const List<DrawnCard> drawn = DrawCards(*call.user(), *shop, kOffered);
   call.Require(drawn.Count() == kOffered, "INVALID_SELECTION_GACHA");
-  gacha->SelectionGachaCards = drawn.Select([](const DrawnCard& one) { return one.card->ID; });
+  List<int> offer = drawn.Select([](const DrawnCard& one) { return one.card->ID; });
+  // The selection's legends: the i-th place of the offer is a legend by the i-th chance, a sure one at 1, as the page
+  // tells ("up to" the sure ones, counted as those of 1 and more).
+  const List<Ref<MasterCard>> legends =
+      shop->GetGachableList(true).Where([](const Ref<MasterCard>& card) { return card->Tier == kGuaranteedTier; });
+  const List<float>& chances = MasterTable::Const()->SelectionGachaLegend;
+  for (int i = 0; i < chances.Count() && i < offer.Count() && !legends.Empty(); ++i) {
+    const bool isLegend = MasterTable::Instance().MasterCard[offer[i]]->Tier >= kGuaranteedTier;
+    const double chance = std::clamp<double>(chances[i], 0, 1);
+    if (!isLegend && DrawIndex(List<double>{1 - chance, chance}) == 1)
+      offer[i] = legends[DrawBelow(legends.Count())]->ID;
+  }
+  gacha->SelectionGachaCards = offer;
 }
 
 CLOUD_FUNCTION(SelectionGachaConfirm) {

@@ -8,6 +8,7 @@
 #include "core/record_copy.h"
 #include "core/server_date_time.h"
 #include "data/master/const_value.h"
+#include "data/master/gacha_shop_price.h"
 #include "data/master/master_abyss_crack.h"
 #include "data/master/master_corridor.h"
 #include "data/master/master_rank.h"
@@ -69,10 +70,16 @@ void BotPlayers::PlayTheDay(int count) {
       ClimbAbyssCrack(token, number);
       WalkCorridor(token, number);
       if (RunningInvasion(DateTime::UtcNow())) FightInvasion(token, number);
+      TakeTheFreeSummon(token);
     } catch (const Error& error) {
       Log::Warning("Bot {0} sat out: {1}", number + 1, error.what());
     }
   }
+}
+
+// Once a server day, as a player's free draw is: a second call the same day is refused and changes nothing.
+void BotPlayers::TakeTheFreeSummon(const std::string& token) {
+  Call(token, "BuyGacha", {{"GachaShopID", CardGachaShop::FREE_GACHA_ID}, {"GachaType", "Single"}});
 }
 
 Value BotPlayers::Call(const std::string& token, const std::string& function, const Dict& params) {

@@ -12,8 +12,8 @@ class BotPlayers {
 
   // Seats the first `count` bots that are not seated yet, and has each one that has not played the running rank
   // event today play its free battle, each one that has not climbed the trial tower this season climb it, and each
-  // climb the abyss crack's next floor and walk the corridor's next distance when it may, and fight the running
-  // invasion's boss once a day.
+  // climb the abyss crack's next floor and walk the corridor's next distance when it may, fight the running
+  // invasion's boss once a day, and take the day's free hero summon, whose legends every player's ticker tells.
   void PlayTheDay(int count);
 
  private:
@@ -24,6 +24,7 @@ class BotPlayers {
   void ClimbAbyssCrack(const std::string& token, int number);
   void WalkCorridor(const std::string& token, int number);
   void FightInvasion(const std::string& token, int number);
+  void TakeTheFreeSummon(const std::string& token);
 
   GameService& service_;
 };
