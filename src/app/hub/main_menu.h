@@ -9,6 +9,7 @@ class Camera;
 class CardStatViewer;
 class ColorTweener;
 class DraggableTarget;
+class GachaBroadcaster;
 class Grayscale;
 class Grid;
 class Label;
@@ -124,6 +125,8 @@ class MainMenu : public ScenePopupController {
   Handle<Node> pickupGachaNoti;
   Handle<Label> pickupGachaNotiLabel;
   Handle<Label> pickupGachaTimer;
+  Handle<GachaBroadcaster> gachaBroadcaster;  // [optional] the ticker of other players' summons
+  int gachaBroadcasterHidden = 0;             // by how many screens; shown at 0
 
   // The column of offers and events
   Handle<Widget> eventButtonArea;
@@ -234,6 +237,7 @@ class MainMenu : public ScenePopupController {
   void OpenFirstPurchaseRewardPopup();
   void OpenCardCollectEventPopup();
   void OpenEventGachaPopup();
+  void OpenGachaMenu();
   void OpenPremiumBenefitPopup();
   void OpenJumpingQuest();
   void OpenZuduZorede();

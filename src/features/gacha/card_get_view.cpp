@@ -5,8 +5,10 @@
 
 #include "battle/model/card_info.h"
 #include "data/master/general_reward.h"
+#include "data/master/illustration_info.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/tweener.h"
@@ -112,9 +114,9 @@ void GachaCardArea::FlipCard() {
   if (flipped) return;
   flipped = true;
   touchArea->SetEnabled(false);
-  if (resultCard->ci->GetMasterCard()->Illustration) {
-    // The full-screen illustration belongs to the gacha's own reveal; the card turns over as any other.
-    NotYet("the illustrated card reveal", Asked::InBackground);
+  if (resultCard->ci->GetMasterCard()->Illustration && cardIllustration) {
+    StartRoutine(IllustrationReveal(), "IllustrationReveal");
+    return;
   }
   resultCard->StartFlip(true);
   StartRoutine(CardAnimation(), "CardAnimation");
@@ -137,6 +139,11 @@ Routine GachaCardArea::CardAnimation() {
   co_await Seconds(0.6f);
   resultCard->PlayAnimation("skill_stand");
   co_await Seconds(0.75f);
+  co_await ShowTitle();
+}
+
+// A hero that brings a title the first time it comes shows it.
+Routine GachaCardArea::ShowTitle() {
   const Ref<CardInfo> ci = resultCard->ci;
   const Ref<MasterCard> master = ci->GetMasterCard();
   if (master->TitleInfo && master->TitleInfo->Type == "NewCard" && ci->Plus == 0 && mom) {
@@ -144,6 +151,54 @@ Routine GachaCardArea::CardAnimation() {
     co_await ClientUtil::ShowRewardPopup(mom, New<GeneralReward>("UserTitle", master->TitleInfo->ID), master->Name);
     waiting = false;
   }
+}
+
+// An illustrated hero turns under its full picture, which comes out of the dark with its voice and stays until a
+// touch.
+Routine GachaCardArea::IllustrationReveal() {
+  waiting = true;
+  const Ref<MasterCard> master = resultCard->ci->GetMasterCard();
+  const int tier = Tier();
+  cardIllustration->SetActive(true);
+  cardIllustration->Apply(master, false, IllustrationInfo::ImageType::Default);
+  cardIllustration->GachaReady();
+  co_await NextFrame();
+
+  if (cardFlipEff) {
+    const Handle<Node> flash = Instantiate(master->Tier > 3 && mythCardFlipEff ? mythCardFlipEff : cardFlipEff, this);
+    flash->SetLayerWithChildren(GetNode()->Layer());
+    flash->SetActive(true);
+  }
+  resultCard->StartFlip(true);
+  CancelCalls("beforeFlip");
+  ClearEffect();
+  if (soundFlip) SoundManager::Instance()->PlaySfx(soundFlip);
+  if (mom) mom->SendToFather(EPopupMsg::ShakeCamera, {0.004f + 0.007f * tier});
+  CreateEffect(illustrationCardFlipEff, tier, -1);
+  CreateEffect(groundCircleTemplates, tier, ElementPick(), groundPos);
+  CreateEffect(afterFlipTemplates, tier, ElementPick());
+  if (mom) mom->SetCardTierLabel(GetLocalStr("GET_CARD_TIRE_" + ToText(tier)));
+  co_await Seconds(0.3f);
+  cardIllustration->root->SetActive(true);
+  co_await Seconds(0.5f);
+  Handle<Node> after;
+  if (const Handle<Node> original = illustrationAfterFlipTemplates.Find(
+          [&](const Handle<Node>& effect) { return effect && EndsWith(effect->Name(), master->Element); })) {
+    after = Instantiate(original, cardIllustration->atb->GetNode()->Parent());
+    after->SetActive(true);
+  }
+  co_await Seconds(0.3f);
+  cardIllustration->FadeIn();
+  co_await Seconds(0.2f);
+  const Ref<AudioClip> voice = AudioClip::Load("Voice/Gacha_" + master->Img);
+  if (voice) SoundManager::Instance()->PlaySfx(voice);
+  while (!Input::WentDown() && !Input::BackPressed()) co_await NextFrame();
+  cardIllustration->SetActive(false);
+  if (after) Destroy(after);
+  if (voice) SoundManager::Instance()->StopSfxOneShot(true);
+  while (Input::IsDown()) co_await NextFrame();
+  co_await ShowTitle();
+  waiting = false;
 }
 
 Handle<Node> GachaCardArea::GetEffTemplate(const List<Handle<Node>>& templates, int tier, int atb) {

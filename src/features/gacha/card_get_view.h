@@ -33,6 +33,12 @@ class GachaCardArea : public Component {
   Handle<Node> groundPos;
   List<Handle<Node>> pages;                   // [optional] whose buttons are off while the card is shown
   Handle<CardIllustration> cardIllustration;  // [optional]
+  // An illustrated card's own flip: a flash (the second for myths), its flip effect by tier, its after-flip effect by
+  // element.
+  Handle<Node> cardFlipEff;                           // [optional]
+  Handle<Node> mythCardFlipEff;                       // [optional]
+  List<Handle<Node>> illustrationCardFlipEff;         // [optional]
+  List<Handle<Node>> illustrationAfterFlipTemplates;  // [optional]
   Handle<Node> getHeroPiece;
   Handle<Sprite> heroPieceIcon;
   Handle<Label> heroPieceCnt;
@@ -62,6 +68,8 @@ class GachaCardArea : public Component {
 
  private:
   Routine CardAnimation();
+  Routine IllustrationReveal();
+  Routine ShowTitle();
   int Tier() const;
   int ElementPick() const;  // the element for three-star cards that are not wild, else -1
 };

@@ -3,6 +3,7 @@
 #include "app/hub/home/table_support.h"
 #include "data/master/master_records.h"
 #include "data/master/record_helpers.h"
+#include "features/gacha/summon_stage.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/motion/motion_effects.h"
@@ -27,6 +28,23 @@ int DisguiseTier(int tier, double roll) {
   return tier;
 }
 
+// The summon screens' view of the table.
+class TableStage : public SummonStage {
+ public:
+  Handle<TableSummonEffects> table;
+
+  void EffectOff() override {
+    if (table) table->EffectOff();
+  }
+  Routine SummonStart(int cardCount, int highestTier) override {
+    return table ? table->SummonStart(cardCount, highestTier) : Routine();
+  }
+  void OnEnd() override {
+    if (table) table->OnEnd();
+  }
+};
+TableStage theStage;
+
 }  // namespace
 
 Handle<Node> CardGachaEffect::GetEff(int cardCount) const {
@@ -34,7 +52,13 @@ Handle<Node> CardGachaEffect::GetEff(int cardCount) const {
   return cardCount > 10 && multi100Effect ? multi100Effect : multiEffect;
 }
 
+void TableSummonEffects::OnDestroy() {
+  if (theStage.table.Get() == this) SummonStage::Install(nullptr);
+}
+
 void TableSummonEffects::Init() {
+  theStage.table = this;
+  SummonStage::Install(&theStage);
   for (Handle<ParticleSystem> effect : readyEffs) effect->SetActive(false);
   readyRoot->SetAlpha(0);
   readyCharTemplate->SetActive(false);

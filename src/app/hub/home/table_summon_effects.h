@@ -52,6 +52,9 @@ class TableSummonEffects : public Component {
   void HideCard();
   void HideGachaReadyEff(bool immediately);
 
+ protected:
+  void OnDestroy() override;
+
  private:
   void ResumeIdle();
 

@@ -4,6 +4,7 @@
 #include "data/client/game_server_client.h"
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
+#include "features/gacha/gacha_screens.h"
 #include "features/shop/shop_pages.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/boxes/wait_boxes.h"
@@ -72,8 +73,7 @@ void MainMenu::UpdateGachaNoti() {
   const bool myth = !free && !disableMythSummonNoti && IsMythCounterFull();
   freeGachaNoti->SetActive(free);
   mythSummonNoti->SetActive(myth);
-  gachaNoti->SetActive(!free && !myth && user->LegendTicket >= 1);
-  NotYet("the badge of new summons", Asked::InBackground);
+  gachaNoti->SetActive(!free && !myth && (user->LegendTicket >= 1 || GachaMenu::IsShowNoti()));
 }
 
 bool MainMenu::IsMythCounterFull() const { return user->MythGachaCounter >= MasterTable::Const()->MaxMythGachaCounter; }

@@ -13,6 +13,7 @@
 #include "core/util.h"
 #include "data/master/enchant_event.h"
 #include "data/player/user_info.h"
+#include "features/gacha/gacha_screens.h"
 #include "features/meta/achievement_manager.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/render/camera.h"
@@ -80,7 +81,11 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
   UpdateUserInfoNoti();
   UpdateNewFeedNoti();
   FetchFriends();
-  NotYet("the ticker of summons", Asked::InBackground);
+  GachaMenu::InitNewNotiData();
+  if (gachaBroadcaster) {
+    gachaBroadcaster->Apply(user);
+    gachaBroadcaster->SetActive(true);
+  }
   ConnectRooms();
   if (worldMapShortcut) worldMapShortcut->Init(user, WorldMap::Instance);
 

@@ -15,6 +15,7 @@
 #include "data/master/master_records.h"
 #include "data/player/pass_records.h"
 #include "data/player/user_info.h"
+#include "features/gacha/gacha_screens.h"
 #include "features/meta/quests/diary_menu.h"
 #include "platform/render/camera.h"
 #include "platform/scene/tweener.h"
@@ -88,7 +89,11 @@ bool HubMessages::OnPresentation() {
       break;
     case HideBackBtnUILayer: hub.SetBackBtnUILayer(false); break;
     case ShowSocialBtns: ShowSocialButtons(param[0].As<bool>()); break;
-    case ShowGachaBroadcaster: NotYet("the ticker of summons", Asked::InBackground); break;
+    case ShowGachaBroadcaster:
+      // Each screen that covers the ticker hides it until it goes; the ticker keeps fetching meanwhile.
+      hub.gachaBroadcasterHidden = std::max(hub.gachaBroadcasterHidden + (param.GetOr(0, true).As<bool>() ? -1 : 1), 0);
+      if (hub.gachaBroadcaster) hub.gachaBroadcaster->SetVisible(hub.gachaBroadcasterHidden == 0);
+      break;
 
     case ShowDiaryButton: ShowMenuButton(hub.diaryMenu, param[0]); break;
     case ShowChatButton: ShowMenuButton(hub.chatMenu, param[0]); break;

@@ -119,6 +119,7 @@ void MainMenu::OpenLevelUpPack() { OpenByName("LevelUpPackagePopup", "Apply", {u
 void MainMenu::OpenFirstPurchaseRewardPopup() { OpenByName("FirstPurchaseEventPopup", "Apply", {user}); }
 void MainMenu::OpenCardCollectEventPopup() { OpenByName("CardCollectEventPopup", "Apply", {user}); }
 void MainMenu::OpenEventGachaPopup() { OpenByName("EventGachaMenu", "Init", {user}); }
+void MainMenu::OpenGachaMenu() { OpenByName("GachaMenu", "Init", {user}); }
 void MainMenu::OpenPremiumBenefitPopup() { OpenByName("PremiumBenefitMenu", "Init", {user}); }
 
 void MainMenu::OpenJumpingQuest() {

@@ -82,7 +82,11 @@ void OptionPanel::ShowFAQ() {
 
 void OptionPanel::Credit() { ClientUtil::LoadScene("Credit", {}, this); }
 
-void OptionPanel::OnGachaRecord() { NotYet("the record of summons"); }
+// The record of summons is the player's action log, which lists the draws among the other actions.
+void OptionPanel::OnGachaRecord() {
+  ClientUtil::LoadScene(
+      "UserActionLog", [](Handle<ScenePopupController> log) { log->GetNode()->CallByName("Init", {}); }, this);
+}
 
 void OptionPanel::Rating() {
   ClientUtil::LoadScene<AskReviewPopup>("AskReview", [user = user](auto ask) { ask->Init(user, "warrior_36"); }, this);

@@ -1,6 +1,7 @@
 #include "app/hub/home/deck_editor.h"
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/home/my_home_menu_controller.h"
+#include "app/hub/main_menu.h"
 #include "app/startup/login/nickname_window.h"
 #include "data/player/battle_setting.h"
 #include "data/player/user_info.h"
@@ -60,7 +61,7 @@ void MyHomeMenuController::EditMode() {
 void MyHomeMenuController::OpenShopMenu() {
   ClientUtil::LoadScene<ShopMenu>("ShopMenu", [player = user](Handle<ShopMenu> shop) { shop->Init(player); }, this);
 }
-void MyHomeMenuController::OpenGachaMenu() { NotYet("summon menu"); }
+void MyHomeMenuController::OpenGachaMenu() { MainMenu::Instance->OpenGachaMenu(); }
 
 void MyHomeMenuController::OpenRuneMenu() {
   GatherCards();

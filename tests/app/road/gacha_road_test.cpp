@@ -1,0 +1,214 @@
+#include "app/live_game.h"
+#include "base/not_yet.h"
+#include "battle/model/card_info.h"
+#include "battle/view/results/reward_popup.h"
+#include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/gacha_shop_price.h"
+#include "data/master/master_table.h"
+#include "data/player/event_records.h"
+#include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/gacha/gacha_screens.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/input.h"
+#include "platform/widgets/label.h"
+#include "testing.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+
+namespace {
+
+constexpr int kHeroSummon = 1;
+constexpr int kGuaranteeStart = 45;  // five summons short of the legend that the hero summon promises
+
+// A player of a few days summons by touch, against a real server process: one hero with a ticket and ten with
+// diamonds on the hero summon, each revealed card by card, the legend guarantee counted down to its legend, then a
+// selection gacha rolled, rolled again and kept; a restart finds every hero.
+class GachaRoad : public LiveGameTest {
+ protected:
+  GachaRoad() { TakeNotYetRequests(); }
+
+  void Tap(const std::string& target) override {
+    LiveGameTest::Tap(target);
+    for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << target << ": " << feature;
+  }
+  void Shot(const std::string& name) override { LiveGameTest::Shot("gacha-" + name); }
+
+  static Handle<CardGachaGetView> Reveal() { return Scenes::Find<CardGachaGetView>(); }
+  static Handle<GachaDetailMenu> Detail() { return Scenes::Find<GachaDetailMenu>(); }
+  static int Count(const Ref<UserInfo>& user, int master) {
+    return user->allCards.Count([&](const Ref<CardInfo>& card) { return card->MasterCardID == master; });
+  }
+
+  void TapAt(Vec2 point) {
+    Input::InjectPointer(point, true);
+    driver->Wait(0.05f);
+    Input::InjectPointer(point, false);
+    driver->Wait(0.2f);
+    for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "on a card: " << feature;
+  }
+  static Vec2 OnScreen(const Handle<Node>& node) {
+    return Camera::Interface()->WorldToScreen(node->WorldPosition()).XY();
+  }
+
+  // Waits until the cards lie face down in their places.
+  List<Handle<UIListItemGachaCard>> LaidOut(int count) {
+    driver->WaitUntil([&] { return Reveal() && !Reveal()->IsSummoning() && Reveal()->Rows().Count() == count; },
+                      "the cards to be laid out");
+    driver->Wait(1.5f);
+    return Reveal()->Rows();
+  }
+  // Plays the reveal to its end: every card a touch turns, each card shown alone dismissed, each pop-up closed.
+  void PlayReveal(const std::string& which) {
+    for (int step = 0; step < 400 && !Reveal()->IsFinished(); ++step) {
+      if (Scenes::Find<RewardPopUp>()) {
+        Tap("RewardPopup/button");
+      } else if (Reveal()->waiting) {
+        TapAt(OnScreen(Reveal()->illustrationCardPos));
+        driver->Wait(0.6f);
+      } else if (const auto row = Reveal()->Rows().Find([](const auto& one) { return !one->flipped; })) {
+        TapAt(OnScreen(row->cardViewer->GetNode()));
+        driver->Wait(0.4f);
+      } else {
+        driver->Wait(0.3f);
+      }
+    }
+    ASSERT_TRUE(Reveal()->IsFinished()) << "the reveal came to its end: " << which;
+    driver->Wait(0.6f);
+    ASSERT_FALSE(Scenes::Find<CardMenu>()) << "the last touch asked for no card's details: " << which;
+  }
+};
+
+}  // namespace
+
+TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectionIsKeptAndAllOfItLastsARestart) {
+  FirstStart();
+  Quit();
+  // A week's selection, as a guide quest's reward gives it.
+  const Dict selection{
+      {"EndDate", DateTime::UtcNow().AddDays(7)}, {"Extra", 1}, {"SelectionGachaCards", List<Value>{}}};
+  SeedPlayer([&](Dict& profile) {
+    profile.Set("Cash", 50'000);
+    profile.Set("DiaSummonTicket", 1);
+    profile.Set("LegendGuaranteeCount", kGuaranteeStart);
+    profile.Set("SelectionGachaList", List<Value>{Value(selection)});
+  });
+  Launch();
+  WaitForHub();
+  ASSERT_EQ(Player()->SelectionGachaList.Count(), 1);
+  const int goal = MasterTable::Instance().CardGachaShop[kHeroSummon]->LegendGuaranteeGoal();
+
+  // The summon menu from the hub's bar, and the hero summon's page with its guarantee.
+  Tap("summon");
+  driver->WaitUntil([] { return bool(Scenes::Find<GachaMenu>()); }, "the summon menu");
+  driver->Wait(1);
+  Shot("menu");
+  Tap("heroSummon/button");
+  driver->WaitUntil([] { return bool(Detail()); }, "the hero summon's page");
+  driver->Wait(1);
+  Shot("detail");
+  EXPECT_EQ(Detail()->guaranteeCountLabel->GetText(), Format("{0} / {1}", kGuaranteeStart, goal));
+
+  // One hero, paid with the ticket: no question is asked, as no diamond is spent.
+  const int cash = Player()->Cash;
+  Tap("single");
+  const List<Handle<UIListItemGachaCard>> one = LaidOut(1);
+  Shot("one-face-down");
+  const int firstHero = one[0]->data->ci->MasterCardID;
+  PlayReveal("one");
+  Shot("one");
+  EXPECT_EQ(Player()->DiaSummonTicket, 0);
+  EXPECT_EQ(Player()->Cash, cash);
+  EXPECT_GE(Count(Player(), firstHero), 1);
+  const int afterOne = Player()->LegendGuaranteeCount;
+  EXPECT_TRUE(afterOne == kGuaranteeStart + 1 || afterOne == 0) << afterOne;
+  Tap("GachaGetView/close");
+  driver->WaitUntil([] { return !Reveal() && Detail()->IsActiveInScene(); }, "the page again");
+  EXPECT_EQ(Detail()->guaranteeCountLabel->GetText(), Format("{0} / {1}", afterOne, goal));
+
+  // Ten heroes for diamonds, after the question: within ten, the guarantee's count reaches its legend.
+  Tap("multi");
+  Tap("yes");
+  const List<Handle<UIListItemGachaCard>> ten = LaidOut(10);
+  Shot("ten-face-down");
+  // A drag over the first row of cards turns each card it passes.
+  Input::InjectPointer(OnScreen(ten[0]->cardViewer->GetNode()), true);
+  for (int i = 1; i <= 2; ++i) {
+    driver->Wait(0.1f);
+    Input::InjectPointer(OnScreen(ten[i]->cardViewer->GetNode()), true);
+  }
+  driver->Wait(0.1f);
+  Input::InjectPointer(OnScreen(ten[2]->cardViewer->GetNode()), false);
+  driver->Wait(0.3f);
+  EXPECT_TRUE(ten[0]->flipped || Reveal()->waiting) << "a drag turns the cards under it";
+  List<int> tenHeroes;
+  bool legend = false;
+  for (const auto& row : ten) {
+    tenHeroes.Add(row->data->ci->MasterCardID);
+    legend = legend || row->data->ci->tier() >= 3;
+  }
+  PlayReveal("ten");
+  Shot("ten");
+  EXPECT_EQ(Player()->Cash, cash - MasterTable::Instance().CardGachaShop[kHeroSummon]->CurrencyAmount10);
+  EXPECT_TRUE(legend || afterOne == 0) << "the guarantee gives a legend within the ten";
+  const int afterTen = Player()->LegendGuaranteeCount;
+  EXPECT_LT(afterTen, 10) << "the count starts again at the legend";
+  EXPECT_GE(Player()->MythGachaCounter, 10) << "diamond summons fill the myth counter";
+  Tap("GachaGetView/close");
+  driver->WaitUntil([] { return !Reveal() && Detail()->IsActiveInScene(); }, "the page again");
+  EXPECT_EQ(Detail()->guaranteeCountLabel->GetText(), Format("{0} / {1}", afterTen, goal));
+
+  // The odds, and back to the menu.
+  Tap("chances");
+  driver->WaitUntil([] { return bool(Scenes::Find<GachaChancePopup>()); }, "the odds");
+  driver->Wait(1);
+  Shot("odds");
+  EXPECT_GT(Scenes::Find<GachaChancePopup>()->chanceUIList->GetAllItems<UIListItemBase>().Count(), 40);
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<GachaChancePopup>(); }, "the odds to close");
+  Tap("GachaDetailMenu/back");
+  driver->WaitUntil([] { return !Detail() && Scenes::Find<GachaMenu>()->IsActiveInScene(); }, "the menu again");
+
+  // The selection gacha: ten rolled, rolled again without asking twice, and kept.
+  Tap("selectionGacha");
+  driver->WaitUntil([] { return bool(Scenes::Find<SelectionGachaMenu>()); }, "the selection");
+  driver->Wait(1);
+  Shot("selection");
+  Tap("roll");
+  LaidOut(10);
+  PlayReveal("first offer");
+  driver->WaitUntil([] { return Scenes::Find<SelectionGachaMenu>()->IsActiveInScene(); }, "the offer");
+  const List<int> firstOffer = Player()->SelectionGachaList[0]->SelectionGachaCards;
+  ASSERT_EQ(firstOffer.Count(), 10);
+  Shot("offer");
+  // The first offer's cards are thrown away before the second's come.
+  const Handle<CardGachaGetView> firstView = Reveal();
+  Tap("reroll");
+  Tap("yes");
+  driver->WaitUntil([&] { return !firstView && Reveal(); }, "the first offer to go");
+  LaidOut(10);
+  PlayReveal("second offer");
+  driver->WaitUntil([] { return Scenes::Find<SelectionGachaMenu>()->IsActiveInScene(); }, "the second offer");
+  const List<int> kept = Player()->SelectionGachaList[0]->SelectionGachaCards;
+  ASSERT_FALSE(Scenes::Find<CardMenu>());
+  Shot("second-offer");
+  Tap("confirm");
+  Tap("yes");
+  driver->WaitUntil([] { return Player()->SelectionGachaList[0]->EndDate < Util::GetServerTime(); }, "the selection");
+  driver->Wait(1);
+  Shot("kept");
+  for (const int master : kept) EXPECT_GE(Count(Player(), master), 1) << master;
+
+  // After a restart every summoned hero is in the collection, and the selection is over.
+  const int heroes = Player()->allCards.Count();
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Player()->allCards.Count(), heroes);
+  for (const int master : tenHeroes) EXPECT_GE(Count(Player(), master), 1) << master;
+  for (const int master : kept) EXPECT_GE(Count(Player(), master), 1) << master;
+  EXPECT_EQ(Player()->LegendGuaranteeCount, afterTen);
+  EXPECT_FALSE(Player()->SelectionGachaList.Any([](const auto& gacha) {
+    return gacha->EndDate >= Util::GetServerTime();
+  })) << "a kept selection does not come back";
+}

@@ -1,0 +1,137 @@
+#include "features/gacha/gacha_screens.h"
+
+#include "battle/model/card_info.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/input.h"
+#include "platform/widgets/label.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+constexpr int kHeroes = 1;  // the hero summon: the legend guarantee, no picked-up heroes
+constexpr int kPickup = 3;  // two legends picked up
+
+Ref<CardGachaShop> Shop(int id) {
+  return MasterTable::Instance().CardGachaShop.Find([id](const auto& row) { return row && row->ID == id; });
+}
+
+double Percent(const std::string& text) { return std::stod(text.substr(0, text.size() - 1)) / 100; }
+
+class SummonReveal : public ScreenTest {
+ protected:
+  // Ten heroes as a draw's answer gives them; `legend` of them new legends, which are shown alone.
+  List<Ref<GachaCardInfo>> Drawn(int legends) {
+    List<Ref<GachaCardInfo>> cards;
+    const auto& masters = MasterTable::Instance().MasterCard;
+    for (int i = 0; i < 10; ++i) {
+      const auto master = i < legends ? masters.Where([](const auto& row) { return row->Tier == 3; })[i] : masters[i];
+      const auto one = New<GachaCardInfo>();
+      one->ci = CardInfo::CreateMockCardInfo(-1 - i, master->ID, 1, 0);
+      one->ci->UpdateBasicInfo(0, false);
+      one->ci->Plus = i < legends ? 0 : 1;
+      one->user = user;
+      cards.Add(one);
+    }
+    return cards;
+  }
+  Handle<CardGachaGetView> Open(List<Ref<GachaCardInfo>> cards) {
+    return ScreenTest::Open<CardGachaGetView>("GachaGetView", [&](Handle<CardGachaGetView> view) {
+      view->Init(user, Shop(kHeroes), GachaType::Multi);
+      view->Apply(cards, false, {}, {}, std::nullopt);
+    });
+  }
+  void WaitUntil(const std::function<bool()>& done) {
+    for (int frame = 0; frame < 1200 && !done(); ++frame) engine->Step();
+    ASSERT_TRUE(done());
+  }
+  void Touch() {
+    Input::InjectPointer({10, 10}, true);
+    engine->StepFor(0.1f);
+    Input::InjectPointer({10, 10}, false);
+    engine->StepFor(0.1f);
+  }
+};
+
+}  // namespace
+
+// Ten cards fly face down into the ten places; turning all turns every common card at once and shows each new legend
+// alone until a touch, one after the other; only then does the reveal end, with its close and again controls.
+TEST_F(SummonReveal, TurningAllShowsEachNewLegendAloneUntilATouch) {
+  const auto view = Open(Drawn(2));
+  WaitUntil([&] { return !view->IsSummoning() && view->Rows().Count() == 10; });
+  EXPECT_TRUE(view->Rows().All([](const auto& row) { return !row->flipped; }));
+  EXPECT_FALSE(view->closeGroup->IsActive());
+  view->FlipAll();
+  engine->StepFor(1.5f);
+  EXPECT_EQ(view->Rows().Count([](const auto& row) { return row->flipped; }), 8 + 1)
+      << "the commons at once, and the first legend as it is shown";
+  EXPECT_TRUE(view->waiting);
+  engine->StepFor(3);
+  EXPECT_TRUE(view->waiting) << "a legend stays until it is touched";
+  Touch();
+  WaitUntil([&] {  // the second legend, shown alone in its turn
+    return view->waiting && view->Rows().All([](const auto& row) { return row->flipped; });
+  });
+  engine->StepFor(1);
+  EXPECT_FALSE(view->IsFinished());
+  Touch();
+  WaitUntil([&] { return view->IsFinished(); });
+  EXPECT_TRUE(view->Rows().All([](const auto& row) { return row->flipped; }));
+  EXPECT_FALSE(view->flipAllGroup->IsActive());
+  EXPECT_EQ(view->gachaAgainTitle->GetText(), ClientUtil::GetLocalStr("CARD_GACHA_MULTI_NAME"));
+  Shot("summon-ten");
+}
+
+// A selection's offer shows face up at once, without the again offer or the guarantee.
+TEST_F(SummonReveal, AStoredSelectionShowsFaceUpAtOnce) {
+  const auto view = ScreenTest::Open<CardGachaGetView>(
+      "GachaGetView", [&](Handle<CardGachaGetView> shown) { shown->ShowSelectionGachaResult(user, Drawn(1)); });
+  EXPECT_TRUE(view->Rows().All([](const auto& row) { return row->flipped; }));
+  EXPECT_TRUE(view->closeGroup->IsActive());
+  EXPECT_FALSE(view->gachaAgainBtn->IsActive());
+  EXPECT_FALSE(view->gaurenteeRoot->IsActive());
+}
+
+// Every hero's own chance: a picked-up legend takes half of its tier shared with the other picked-up one, the other
+// legends the other half; picked-up heroes come first, and all the chances add up to a whole.
+TEST_F(ScreenTest, APickedUpLegendsOddsAreHalfItsTier) {
+  const Ref<CardGachaShop> shop = Shop(kPickup);
+  const List<List<std::string>> rows = GachaChancePopup::CardRows(*shop);
+  const double legend = shop->GetChances(true)[3];
+  const int otherLegends = shop->GetGachableList(false).Count(
+      [&](const Ref<MasterCard>& card) { return card->Tier == 3 && !shop->PickupCardIDs.Contains(card->ID); });
+  ASSERT_GT(otherLegends, 0);
+  ASSERT_GE(rows.Count(), 2 + otherLegends);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NE(rows[i][0].find("*"), std::string::npos) << rows[i][0];
+    EXPECT_NEAR(Percent(rows[i][2]), legend / 2 / 2, 1e-6);
+  }
+  double sum = 0;
+  int others = 0;
+  for (int i = 0; i < rows.Count(); ++i) {
+    sum += Percent(rows[i][2]);
+    if (i >= 2 && rows[i][1].find(ClientUtil::GetLocalStr("SCNDT_Tier3")) != std::string::npos) {
+      EXPECT_NEAR(Percent(rows[i][2]), legend / 2 / otherLegends, 1e-6);
+      others += 1;
+    }
+  }
+  EXPECT_EQ(others, otherLegends);
+  EXPECT_NEAR(sum, 1, 1e-4);
+
+  // Without picked-up heroes no tier is halved.
+  double plain = 0;
+  for (const auto& row : GachaChancePopup::CardRows(*Shop(kHeroes))) plain += Percent(row[2]);
+  EXPECT_NEAR(plain, 1, 1e-4);
+}
+
+// A price in a stand-in currency shows green, the same button in the gacha's own currency white again.
+TEST_F(ScreenTest, APricedButtonMarksADiscountInGreen) {
+  const auto button = Show<PricedButton>(R"(<Use template="Gacha/PriceButton" label="caption"/>)");
+  button->Apply("DiaSummonTicket", 1, true);
+  EXPECT_EQ(button->amount->color, (Color{0, 1, 0, 1}));
+  button->Apply("Cash", 0, false);
+  EXPECT_EQ(button->amount->GetText(), "0");
+  EXPECT_EQ(button->amount->color, (Color{1, 1, 1, 1}));
+}

@@ -1,0 +1,130 @@
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <cstdlib>
+
+#include "app/hub/main_menu.h"
+#include "app/startup/application.h"
+#include "battle/model/card_info.h"
+#include "data/master/gacha_shop_price.h"
+#include "data/master/master_table.h"
+#include "features/gacha/gacha_screens.h"
+#include "platform/device/app_folders.h"
+#include "platform/driver/driver.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/render/gl/gl_device.h"
+#include "platform/widgets/input.h"
+#include "ui/framework/load_scene.h"
+
+namespace {
+
+constexpr int kHeroSummon = 1;
+constexpr int kFrames = 900;  // fifteen seconds: the table's summon, the cards laid out, turned and shown alone
+// Two legends, one of them new to the player and so shown alone, among eight others.
+constexpr int kDrawn[] = {3, 12, 29, 7, 21, 44, 15, 2, 25, 9};
+
+double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// The game in a real window on the off-screen video driver, at the hub after a new player's first start.
+class SummonOnScreen {
+ public:
+  SummonOnScreen() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    game_ = std::make_unique<Application>(LaunchOptions{});
+    Driver driver(game_->GetEngine(), game_->GetFrontEnd());
+    for (const char* target : {"allButton", "start", "guest"}) {
+      driver.WaitFor(target);
+      driver.Tap(target);
+    }
+    driver.WaitFor("nameInput");
+    driver.Type("Rowan");
+    driver.Tap("okBtn");
+    driver.WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready; }, "the hub");
+    driver.WaitFor("takeBtn");
+    driver.Tap("takeBtn");
+    driver.WaitFor("RewardPopUp/button");
+    driver.Tap("RewardPopUp/button");
+    driver.Wait(1);
+    driver.Back();
+    driver.Wait(3);
+    for (int frame = 0; frame < 60; ++frame) Frame();
+  }
+  ~SummonOnScreen() {
+    game_.reset();
+    MasterTable::Instance().Reset();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+
+  // A ten-hero summon's reveal over the hub, with the cards the server would have answered.
+  Handle<CardGachaGetView> Open() {
+    const Ref<UserInfo> user = MainMenu::Instance->user;
+    const Ref<CardGachaShop> shop = MasterTable::Instance().CardGachaShop.Find(
+        [](const Ref<CardGachaShop>& row) { return row->ID == kHeroSummon; });
+    const auto opened = New<Handle<CardGachaGetView>>();
+    ClientUtil::LoadScene<CardGachaGetView>(
+        "GachaGetView",
+        [opened, user, shop](Handle<CardGachaGetView> view) {
+          *opened = view;
+          view->Init(user, shop, GachaType::Multi);
+          List<Ref<GachaCardInfo>> cards;
+          int id = -1;
+          for (const int master : kDrawn) {
+            const auto one = New<GachaCardInfo>();
+            one->ci = CardInfo::CreateMockCardInfo(id--, master, 1, 0);
+            one->ci->UpdateBasicInfo(0, false);
+            one->user = user;
+            cards.Add(one);
+          }
+          view->Apply(cards, false, {}, {}, std::nullopt);
+        },
+        MainMenu::Instance);
+    while (!*opened) Frame();
+    return *opened;
+  }
+
+  void Frame() {
+    game_->GetEngine().Step(Engine::kFrameSeconds, true);
+    game_->GetEngine().Use<FrameRenderer>().Device().Finish();
+  }
+
+ private:
+  const AppFolders::Temporary install_;
+  std::unique_ptr<Application> game_;
+};
+
+// Budget: 8 ms of the process's time at the 99th percentile, the software rasteriser's threads included, for every
+// frame of a ten-hero summon from its first frame to its end: the table's build-up, the cards flying into place, all
+// of them turned at once and the new legend shown alone until a touch.
+void TenHeroSummonReveal(benchmark::State& state) {
+  SummonOnScreen game;
+  List<double> seconds;
+  for (auto _ : state) {
+    const Handle<CardGachaGetView> view = game.Open();
+    seconds.Clear();
+    for (int frame = 0; frame < kFrames; ++frame) {
+      if (!view->IsSummoning() && !view->Rows().Empty() && !view->IsFinished()) {
+        if (!view->waiting) view->FlipAll();
+        // A touch ends a card shown alone, a little after it came.
+        if (view->waiting && frame % 90 == 0) Input::InjectPointer({270, 480}, true);
+        if (frame % 90 == 3) Input::InjectPointer({270, 480}, false);
+      }
+      const double start = ProcessSeconds();
+      game.Frame();
+      seconds.Add(ProcessSeconds() - start);
+    }
+    if (!view->IsFinished()) state.SkipWithError("the reveal did not come to its end");
+    view->Close();
+    for (int frame = 0; frame < 30; ++frame) game.Frame();
+    seconds.Sort();
+    state.SetIterationTime(seconds[kFrames * 99 / 100]);
+    state.counters["median_ms"] = seconds[kFrames / 2] * 1e3;
+  }
+}
+BENCHMARK(TenHeroSummonReveal)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
