@@ -6,6 +6,7 @@
 
 #include "app/hub/main_menu.h"
 #include "app/startup/application.h"
+#include "base/paths.h"
 #include "battle/model/card_info.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_table.h"
@@ -37,20 +38,11 @@ class SummonOnScreen {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     game_ = std::make_unique<Application>(LaunchOptions{});
     Driver driver(game_->GetEngine(), game_->GetFrontEnd());
-    for (const char* target : {"allButton", "start", "guest"}) {
-      driver.WaitFor(target);
-      driver.Tap(target);
-    }
-    driver.WaitFor("nameInput");
-    driver.Type("Rowan");
-    driver.Tap("okBtn");
+    // A newcomer's first start as the game's own road test plays it: the lesson, the name, the day's gift.
+    const std::string road = File::Read(Paths::SourceDir() + "/tests/app/newcomer.drive");
+    const std::string untilTheHub = road.substr(0, road.find("expect gold"));
+    driver.RunScript(untilTheHub, "newcomer.drive", [](const std::string&) {});
     driver.WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready; }, "the hub");
-    driver.WaitFor("takeBtn");
-    driver.Tap("takeBtn");
-    driver.WaitFor("RewardPopUp/button");
-    driver.Tap("RewardPopUp/button");
-    driver.Wait(1);
-    driver.Back();
     driver.Wait(3);
     for (int frame = 0; frame < 60; ++frame) Frame();
   }
