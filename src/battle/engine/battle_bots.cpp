@@ -16,11 +16,15 @@ class Board {
   explicit Board(const BattleSnapShot& battle) : state_(battle.PreviewCopy()) {}
 
   // Of equally good choices it always takes the same, wherever the cards lie: otherwise the swaps would never end.
+  // A card in a bound slot stays where it lies: one on the field is in every trio, one in the hand in none.
   Cards BestTrio() const {
     Cards cards = CardsIn(state_->field);
-    const Cards stuck =
-        cards.Where([](const Card& card) { return !card->OkayToBeInHand || card->HasSkill("HeavyCard"); });
-    cards.AddRange(CardsIn(state_->hand));
+    const Cards stuck = cards.Where([this](const Card& card) {
+      return !card->OkayToBeInHand || card->HasSkill("HeavyCard") || IsBound(state_->field.IndexOf(card->ID));
+    });
+    for (int slot = 0; slot < state_->hand.Count(); ++slot) {
+      if (state_->hand[slot] != EMPTY_ID && !IsBound(slot + FIELD_SIZE)) cards.Add(state_->GetBCB(state_->hand[slot]));
+    }
     cards.SortBy(&CardInfoInBattle::ID);
 
     Cards best;
@@ -40,13 +44,17 @@ class Board {
     return best;
   }
 
-  // The hardest hitter, or the best healer once the player is in trouble.
+  // The hardest hitter, or the best healer once the player is in trouble, of the cards that can be taken up.
   int LeaderSlot() const {
     const bool inTrouble = state_->User->currentHP * 2 < state_->User->maxHP;
     Cards cards = CardsIn(state_->field);
+    const Cards free = cards.Where([this](const Card& card) { return !IsBound(state_->field.IndexOf(card->ID)); });
+    if (!free.Empty()) cards = free;
     cards.SortByDescending([&](const Card& card) { return inTrouble ? card->GetRcv(state_) : Damage(card); });
     return state_->field.IndexOf(cards.First()->ID);
   }
+
+  bool IsBound(int slot) const { return GameMaster::IsSlotBound(*state_, slot); }
 
  private:
   Cards CardsIn(const List<int>& zone) const {
@@ -69,6 +77,14 @@ class Board {
   const Ref<BattleSnapShot> state_;
 };
 
+// The first field slot whose card a player can take up, or the first slot when every one is bound.
+int FirstFreeSlot(const BattleSnapShot& battle) {
+  for (int slot = 0; slot < battle.field.Count(); ++slot) {
+    if (battle.field[slot] != EMPTY_ID && !GameMaster::IsSlotBound(battle, slot)) return slot;
+  }
+  return 0;
+}
+
 }  // namespace
 
 Ref<UserAction> BestCombinationBot(const BattleSnapShot& battle) {
@@ -80,9 +96,9 @@ Ref<UserAction> BestCombinationBot(const BattleSnapShot& battle) {
   return New<UserAction>("Attack", board.LeaderSlot());
 }
 
-Ref<UserAction> BlindBot(const BattleSnapShot&) { return New<UserAction>("Attack", 0); }
+Ref<UserAction> BlindBot(const BattleSnapShot& battle) { return New<UserAction>("Attack", FirstFreeSlot(battle)); }
 
-Ref<UserAction> DiscardBot(const BattleSnapShot&) { return New<UserAction>("Discard", 0); }
+Ref<UserAction> DiscardBot(const BattleSnapShot& battle) { return New<UserAction>("Discard", FirstFreeSlot(battle)); }
 
 bool PlayOut(GameMaster& engine, Bot bot, int turnLimit) {
   while (!engine.battleStatus->Clear && engine.IsUserAlive() && engine.battleStatus->turn < turnLimit) {

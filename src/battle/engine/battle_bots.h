@@ -12,14 +12,15 @@ struct UserAction;
 using Bot = Ref<UserAction> (*)(const BattleSnapShot& battle);
 
 // Brings the three cards of field and hand that hit hardest together onto the field, then attacks. Its moves are
-// "SwapCard" (field slot, hand slot) and "Attack" (the leader's field slot); it uses no tricks and picks no target.
+// "SwapCard" (field slot, hand slot) and "Attack" (the leader's field slot), none with a bound slot's card; it uses no
+// tricks and picks no target.
 Ref<UserAction> BestCombinationBot(const BattleSnapShot& battle);
 
-// Attacks with whatever was dealt.
+// Attacks with whatever was dealt, led by the first card that is not bound.
 Ref<UserAction> BlindBot(const BattleSnapShot& battle);
 
-// Throws the first field card away, "Discard" (0): the turn passes without a blow, so the monsters strike until the
-// player falls. It plays to lose.
+// Throws the first field card away that is not bound, "Discard" (slot): the turn passes without a blow, so the monsters
+// strike until the player falls. It plays to lose.
 Ref<UserAction> DiscardBot(const BattleSnapShot& battle);
 
 // Plays a battle that has started until it is won, lost or `turnLimit` turns old, reading on past a story's pages.

@@ -139,8 +139,8 @@ void GameMaster::AfterHit(const Ref<GameMessage>& parent, int cardID) {
   }
 }
 
-bool GameMaster::CheckBoundSlot(int slot) const {
-  return battleStatus->User->userBuffList.Any(
+bool GameMaster::IsSlotBound(const BattleSnapShot& battle, int slot) {
+  return battle.User->userBuffList.Any(
       [slot](const auto& buff) { return buff->buffType == BuffType::Binding && ToInt32(buff->value) == slot + 1; });
 }
 

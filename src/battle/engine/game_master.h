@@ -378,7 +378,9 @@ struct GameMaster : Object {
   Ref<GameMessage> AttackReady();
   Ref<GameMessage> CardAttack(int cardID, bool useMultiplier, bool ignoreDie);
   void AfterHit(const Ref<GameMessage>& parent, int cardID);
-  bool CheckBoundSlot(int slot) const;
+  bool CheckBoundSlot(int slot) const { return IsSlotBound(*battleStatus, slot); }
+  // A field slot from 0, or a hand slot from 3: a bound slot's card can be neither taken nor replaced.
+  static bool IsSlotBound(const BattleSnapShot& battle, int slot);
   void ResetFirstTarget(const Ref<GameMessage>& parent);
   void AddForceAttackCardId(int cardID);
   Ref<GameMessage> SingleAttack(const Ref<MonsterInfo>& mi, int cardID, bool& kill, bool useMultiplier);
