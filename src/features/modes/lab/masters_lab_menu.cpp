@@ -13,6 +13,7 @@
 #include "data/master/master_world_map_token.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/mode_entry.h"
 #include "features/modes/stages/stamina_station.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
@@ -159,14 +160,8 @@ void MastersLabMenu::OnEnter() {
   if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
     return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("WARNING_COST_EXCEEDED")});
   }
-  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
-    const Handle<MastersLabMenu> self = this;
-    ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self] {
-      if (self && !self->sceneClosed) self->StartMastersLab();
-    });
-    return;
-  }
-  StartMastersLab();
+  const Handle<MastersLabMenu> self = this;
+  ModeEntry::ConfirmStaffOrBook(*this, *battleSettingSelector, [self] { self->StartMastersLab(); });
 }
 
 void MastersLabMenu::StartMastersLab() {
@@ -178,18 +173,12 @@ void MastersLabMenu::StartMastersLab() {
                     {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}};
   const Handle<MastersLabMenu> self = this;
   ModeBattle::Start(user, kMode, params, this, [self](const Ref<GameMaster>& engine, const Dict& reply) {
-    ModeBattle::OpenBattle(engine, self);
-    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
-      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
-    }
+    ModeEntry::OpenStarted(engine, reply, self);
   });
 }
 
 void MastersLabMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
-    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
-    return;
-  }
+  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   GameModMenu::OnMessage(sender, msg, param);
   const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {

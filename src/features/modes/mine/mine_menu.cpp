@@ -12,10 +12,9 @@
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/mode_entry.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
-#include "features/online/friends/friend_manager.h"
-#include "features/online/friends/friend_popups.h"
 #include "features/online/friends/friend_selector.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -30,7 +29,6 @@
 namespace {
 
 constexpr const char* kMode = "Mine";
-constexpr float kFriendToastHeight = -108;
 
 // Today's badge stands on a plate of its own, which shows with it.
 void ShowTodayBadge(const Handle<Label>& badge, const MasterMine& mine, DateTime now) {
@@ -171,27 +169,16 @@ Routine MineMenu::UpdateUIByTime() {
 }
 
 void MineMenu::OnGameStart() {
-  if (friendSelector->IsActiveInScene() && !friendSelector->selectedFriend) {
-    return SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("SELECT_FRIEND_FIRST"), kFriendToastHeight});
-  }
-  StartMine();
+  if (ModeEntry::HelperChosen(*this, *friendSelector)) StartMine();
 }
 
 void MineMenu::StartMine() {
-  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
-    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED")});
-  }
+  if (!ModeEntry::DeckCostFits(*this, *battleSettingSelector)) return;
   if (!user->OnUsing("Stamina", GetEnterStamina(*user), {.listener = Ref<Object>(Handle<MineMenu>(this).Lock())})) {
     return;
   }
-  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
-    const Handle<MineMenu> self = this;
-    ClientUtil::ShowYesNoPopupBox(GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self] {
-      if (self && !self->sceneClosed) self->SendBattleStartPacket();
-    });
-    return;
-  }
-  SendBattleStartPacket();
+  const Handle<MineMenu> self = this;
+  ModeEntry::ConfirmStaffOrBook(*this, *battleSettingSelector, [self] { self->SendBattleStartPacket(); });
 }
 
 void MineMenu::SendBattleStartPacket() {
@@ -199,19 +186,12 @@ void MineMenu::SendBattleStartPacket() {
   Dict params{{"MineID", mm->ID},
               {"MasterTableStamp", MasterTable::Instance().TimeStamp},
               {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}};
-  const Ref<UserBase> lender = friendSelector->ChosenLender();
-  if (lender) {
-    params.Set("FriendInfoID", lender->objectId);
-    params.Set("FriendCardID", lender->RepresentCard ? lender->RepresentCard->objectId : "");
-  }
+  const Ref<UserBase> lender = ModeEntry::NameHelper(*friendSelector, params);
   const Handle<MineMenu> self = this;
   ModeBattle::Start(user, kMode, params, this, [self, lender](const Ref<GameMaster>& engine, const Dict& reply) {
     self->lastSelectedFriend = lender;
     self->friendSelector->OnBattleStart();
-    ModeBattle::OpenBattle(engine, self);
-    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
-      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
-    }
+    ModeEntry::OpenStarted(engine, reply, self);
   });
 }
 
@@ -221,10 +201,7 @@ void MineMenu::ReqClose() {
 }
 
 void MineMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
-    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
-    return;
-  }
+  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
   const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
@@ -246,21 +223,8 @@ void MineMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
       break;
     case Retry: ShowRecordAndSkip(); break;
     case GoToWorldMap: Close(); break;
-    case AskFriend:
-      if (lastSelectedFriend && !user->IsFriend(lastSelectedFriend->objectId) &&
-          !FriendManager::Instance().IsEvent(lastSelectedFriend->objectId)) {
-        ClientUtil::LoadScene<AskFriendBox>(
-            "AskFriendBox",
-            [player = user, helper = lastSelectedFriend](Handle<AskFriendBox> box) { box->Init(player, helper); },
-            this);
-        lastSelectedFriend = nullptr;
-      }
-      break;
-    case FriendSelectorCardSelected: {
-      const Ref<CardInfo> card = param.Empty() ? nullptr : param[0].As<Ref<CardInfo>>();
-      card ? battleSettingSelector->SetExtraCard(card) : battleSettingSelector->ClearExtraCard();
-      break;
-    }
+    case AskFriend: ModeEntry::OfferFriendship(user, lastSelectedFriend, this); break;
+    case FriendSelectorCardSelected: ModeEntry::TakeHelperCard(*battleSettingSelector, param); break;
     default: break;
   }
 }

@@ -10,12 +10,11 @@
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/mode_entry.h"
 #include "features/modes/monsterdungeon/monster_dungeon_menu.h"
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
-#include "features/online/friends/friend_manager.h"
-#include "features/online/friends/friend_popups.h"
 #include "features/online/friends/friend_selector.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
@@ -25,7 +24,6 @@ namespace {
 
 constexpr const char* kMode = "MonsterDungeon";
 constexpr int kThreeStars = 3;
-constexpr float kFriendToastHeight = -108;
 
 bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
 
@@ -75,24 +73,14 @@ void MonsterDungeonReady::Open(const Ref<UserInfo>& player, const Ref<MasterMons
 }
 
 void MonsterDungeonReady::OnGameStart_(bool booster) {
-  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
-    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED")});
-  }
-  if (friendSelector->IsActiveInScene() && !friendSelector->selectedFriend) {
-    return SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("SELECT_FRIEND_FIRST"), kFriendToastHeight});
-  }
+  if (!ModeEntry::DeckCostFits(*this, *battleSettingSelector)) return;
+  if (!ModeEntry::HelperChosen(*this, *friendSelector)) return;
   if (!user->OnUsing("Stamina", dungeon->Stamina * (booster ? 2 : 1),
                      {.listener = Ref<Object>(Handle<MonsterDungeonReady>(this).Lock())})) {
     return;
   }
-  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
-    const Handle<MonsterDungeonReady> self = this;
-    ClientUtil::ShowYesNoPopupBox(GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self, booster] {
-      if (self && !self->sceneClosed) self->StartMonsterDungeon(booster);
-    });
-    return;
-  }
-  StartMonsterDungeon(booster);
+  const Handle<MonsterDungeonReady> self = this;
+  ModeEntry::ConfirmStaffOrBook(*this, *battleSettingSelector, [self, booster] { self->StartMonsterDungeon(booster); });
 }
 
 void MonsterDungeonReady::StartMonsterDungeon(bool booster) {
@@ -126,27 +114,17 @@ void MonsterDungeonReady::SendBattleStartPacket(bool booster) {
               {"MasterTableStamp", MasterTable::Instance().TimeStamp},
               {"BattleSettingIndex", battleSettingSelector->battleSettingIndex},
               {"StaminaBooster", booster}};
-  const Ref<UserBase> lender = friendSelector->ChosenLender();
-  if (lender) {
-    params.Set("FriendInfoID", lender->objectId);
-    params.Set("FriendCardID", lender->RepresentCard ? lender->RepresentCard->objectId : "");
-  }
+  const Ref<UserBase> lender = ModeEntry::NameHelper(*friendSelector, params);
   const Handle<MonsterDungeonReady> self = this;
   ModeBattle::Start(user, kMode, params, this, [self, lender](const Ref<GameMaster>& engine, const Dict& reply) {
     self->lastSelectedFriend = lender;
     self->friendSelector->OnBattleStart();
-    ModeBattle::OpenBattle(engine, self);
-    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
-      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
-    }
+    ModeEntry::OpenStarted(engine, reply, self);
   });
 }
 
 void MonsterDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
-    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
-    return;
-  }
+  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
   const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
@@ -164,21 +142,8 @@ void MonsterDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
     case GoNext:
     case Retry:
     case GoToWorldMap: Close(); break;
-    case AskFriend:
-      if (lastSelectedFriend && !user->IsFriend(lastSelectedFriend->objectId) &&
-          !FriendManager::Instance().IsEvent(lastSelectedFriend->objectId)) {
-        ClientUtil::LoadScene<AskFriendBox>(
-            "AskFriendBox",
-            [player = user, helper = lastSelectedFriend](Handle<AskFriendBox> box) { box->Init(player, helper); },
-            this);
-        lastSelectedFriend = nullptr;
-      }
-      break;
-    case FriendSelectorCardSelected: {
-      const Ref<CardInfo> card = param.Empty() ? nullptr : param[0].As<Ref<CardInfo>>();
-      card ? battleSettingSelector->SetExtraCard(card) : battleSettingSelector->ClearExtraCard();
-      break;
-    }
+    case AskFriend: ModeEntry::OfferFriendship(user, lastSelectedFriend, this); break;
+    case FriendSelectorCardSelected: ModeEntry::TakeHelperCard(*battleSettingSelector, param); break;
     default: break;
   }
 }

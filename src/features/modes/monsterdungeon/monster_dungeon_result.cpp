@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr float kPickDelay = 2.5f;
-
 // The battle screen opens "MonsterDungeonResult" at the end of a monster dungeon's battle.
 const bool kResultScreen = [] {
   BattleResults::SetUp("MonsterDungeonResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
@@ -35,15 +33,12 @@ const bool kResultScreen = [] {
 
 }  // namespace
 
-void MonsterDungeonResult::OnCreate() {
-  for (const Handle<Node>& button : {btnMenu, btnRetry, btnNext}) button->SetActive(false);
-  if (btnClaim) btnClaim->SetActive(false);
-}
-
 int MonsterDungeonResult::GetCardPickFriendPoint(int dungeonID) {
   const Ref<MasterMonsterDungeonDungeon> battle = MasterTable::Instance().MasterMonsterDungeonDungeon.GetOr(dungeonID);
   return OutpostRules::PickSwapPrice(battle ? battle->Stamina : 0);
 }
+
+int MonsterDungeonResult::PickPrice() const { return GetCardPickFriendPoint(master->battleStatus->GetIntModID()); }
 
 Ref<MasterMonsterDungeonDungeon> MonsterDungeonResult::Dungeon() const {
   return MasterTable::Instance().MasterMonsterDungeonDungeon[master->battleStatus->GetIntModID()];
@@ -51,79 +46,29 @@ Ref<MasterMonsterDungeonDungeon> MonsterDungeonResult::Dungeon() const {
 
 void MonsterDungeonResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player,
                                 const Handle<ScenePopupController>& battleView) {
-  master = engine;
-  user = player;
-  rewardList->Init(battleView.As<GameView>(), master->battleStatus->User->CardBackID, "Top");
-  if (!Won()) {
-    SetActive(false);
-    return SendBattleEnd({}, false, false);
-  }
+  if (!BeginWith(engine, player, battleView)) return;
   const Ref<MasterMonsterDungeonDungeon> battle =
       MasterTable::Instance().MasterMonsterDungeonDungeon[master->battleOrigin->GetIntModID()];
-  chapterName->SetText(battle->GetDungeonName());
-  userNameExpBar->Init(user, this);
-  winLose->Init(true, battle->GetStarCount(master->battleStatus, user), battle->GetTurnText(master->battleStatus, user),
-                battleView ? battleView : Handle<ScenePopupController>(this));
-  StartRoutine(Show());
+  ShowWin(battle->GetDungeonName(), battle->GetStarCount(master->battleStatus, user),
+          battle->GetTurnText(master->battleStatus, user), battleView);
 }
 
-Routine MonsterDungeonResult::Show() {
-  co_await Seconds(kPickDelay);
-  const List<int> starting = ThreeCardPickRules::StartingCards(*master->battleOrigin);
-  threeCardPicker->Init(this, user, "FriendPoint", GetCardPickFriendPoint(master->battleStatus->GetIntModID()),
-                        starting, master->battleOrigin->User->TrSkillSlotStates, "Top");
-  // Without cards to pick, the free empty claim is the only way on.
-  if (user->PreDefinedThreeCards.Empty()) {
-    SendBattleEnd({}, true, false);
-    co_return;
-  }
-  List<Ref<CardInfo>> cards;
-  for (const int place : user->PreDefinedThreeCards) {
-    if (const Ref<CardInfo> card = user->GetCardInfo(starting.GetOr(place, -1))) cards.Add(card);
-  }
-  cardsDealt = true;
-  co_await threeCardPicker->Peek(cards, Won(), master);
+// The three-star rewards come together in one pop-up after the list.
+bool MonsterDungeonResult::IsPopupReward(const Value& entry) const {
+  return entry.IsMap() && entry.AsMap().GetOr("Name") == Value("ThreeStarReward");
 }
 
-void MonsterDungeonResult::OnClaimRefused(const std::string& errorKey) {
-  if (errorKey == "NOT_DOUBLE_MEMBERSHIP") threeCardPicker->ShowAdBtn();
+Routine MonsterDungeonResult::ShowPopups(List<Value> popups) {
+  co_await Seconds(0.5f);
+  co_await ClientUtil::ShowRewardPopup(this, popups);
 }
 
-Routine MonsterDungeonResult::OnBattleEndComplete(Dict reply) {
-  const auto rewards = New<RewardData>();
-  rewards->Apply(reply, user);
-  // The three-star rewards come together in one pop-up after the list, the last of the reply first.
-  List<Value> popups;
-  for (int index = rewards->extraRewards.Count() - 1; index >= 0; --index) {
-    const Value& entry = rewards->extraRewards[index];
-    if (entry.IsMap() && entry.AsMap().GetOr("Name") == Value("ThreeStarReward")) {
-      popups.Add(rewards->extraRewards.RemoveAt(index));
-    }
-  }
-  if (const Value* gameUser = reply.Find("GameUser"); gameUser && gameUser->IsMap()) {
-    Util::CopySameNameValues(gameUser->AsMap(), user);
-    user->ApplyLocalData();
-  }
-
-  threeCardPicker->BlockCardInput();
-  if (cardsDealt) co_await threeCardPicker->Mulligan(rewards->mulliganCards, master);
-  co_await userNameExpBar->ShowUserExpGauge(user);
-  threeCardPicker->Hide();
-  co_await rewardList->Show(rewards, true);
-  if (!popups.Empty()) {
-    co_await Seconds(0.5f);
-    co_await ClientUtil::ShowRewardPopup(this, popups);
-  }
-  co_await AskForReview(threeCardPicker->lastMultiplier);
-  SendToFather(EPopupMsg::AskFriend, {Value(Ref<Object>(this))});
-
+void MonsterDungeonResult::ShowWays() {
   const Ref<MasterMonsterDungeonDungeon> battle = Dungeon();
   const Ref<MasterMonsterDungeon> lair = MasterTable::Instance().MasterMonsterDungeon[battle->MonsterDungeonID];
   btnMenu->SetActive(true);
   btnRetry->SetActive(true);
   btnNext->SetActive(Won() && !lair->Dungeons.Empty() && lair->Dungeons.Last() != battle->ID);
-  btnGrid->Reposition();
-  SendToFather(EPopupMsg::FFMode, {false});
 }
 
 void MonsterDungeonResult::Retry() {

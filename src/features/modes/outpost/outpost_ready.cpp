@@ -13,13 +13,12 @@
 #include "data/master/tutorial_step.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/mode_entry.h"
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
 #include "features/modes/stages/stamina_station.h"
-#include "features/online/friends/friend_manager.h"
-#include "features/online/friends/friend_popups.h"
 #include "features/online/friends/friend_selector.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
@@ -32,7 +31,6 @@ constexpr const char* kMode = "Outpost";
 constexpr int kNormalMaxRuneLevel = 70;
 constexpr float kEventGridDrop = 40;
 constexpr int kThreeStars = 3;
-constexpr float kFriendToastHeight = -108;
 
 bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
 
@@ -138,23 +136,13 @@ void OutpostReady::UpdateUI() {
 }
 
 void OutpostReady::OnGameStart_(bool booster) {
-  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
-    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED")});
-  }
-  if (friendSelector->IsActiveInScene() && !friendSelector->selectedFriend) {
-    return SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("SELECT_FRIEND_FIRST"), kFriendToastHeight});
-  }
+  if (!ModeEntry::DeckCostFits(*this, *battleSettingSelector)) return;
+  if (!ModeEntry::HelperChosen(*this, *friendSelector)) return;
   if (user->CurStamina() < GetDungeonStamina() * (booster ? 2 : 1)) {
     return OpenStaminaChargingStation(user, this);
   }
-  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
-    const Handle<OutpostReady> self = this;
-    ClientUtil::ShowYesNoPopupBox(GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self, booster] {
-      if (self && !self->sceneClosed) self->StartOutpost(booster);
-    });
-    return;
-  }
-  StartOutpost(booster);
+  const Handle<OutpostReady> self = this;
+  ModeEntry::ConfirmStaffOrBook(*this, *battleSettingSelector, [self, booster] { self->StartOutpost(booster); });
 }
 
 void OutpostReady::StartOutpost(bool booster) { CheckStores(booster, 0); }
@@ -204,28 +192,18 @@ void OutpostReady::SendBattleStartPacket(bool booster) {
               {"BattleSettingIndex", battleSettingSelector->battleSettingIndex},
               {"HardLevel", SelectedHardLevel()},
               {"StaminaBooster", booster}};
-  const Ref<UserBase> lender = friendSelector->ChosenLender();
-  if (lender) {
-    params.Set("FriendInfoID", lender->objectId);
-    params.Set("FriendCardID", lender->RepresentCard ? lender->RepresentCard->objectId : "");
-  }
+  const Ref<UserBase> lender = ModeEntry::NameHelper(*friendSelector, params);
   const Handle<OutpostReady> self = this;
   ModeBattle::Start(user, kMode, params, this, [self, lender](const Ref<GameMaster>& engine, const Dict& reply) {
     self->lastSelectedFriend = lender;
     self->friendSelector->OnBattleStart();
     self->startedBattle = engine;
-    ModeBattle::OpenBattle(engine, self);
-    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
-      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
-    }
+    ModeEntry::OpenStarted(engine, reply, self);
   });
 }
 
 void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
-    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
-    return;
-  }
+  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
   const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
@@ -246,24 +224,14 @@ void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
     case GoToWorldMap:
     case ChapterCleared:
     case DungeonCleared: Close(); break;
-    case AskFriend:
-      if (lastSelectedFriend && !user->IsFriend(lastSelectedFriend->objectId) &&
-          !FriendManager::Instance().IsEvent(lastSelectedFriend->objectId)) {
-        const Ref<ScenePopupController> asker =
-            param.GetOr(0).IsNone() ? nullptr : param[0].As<Ref<ScenePopupController>>();
-        ClientUtil::LoadScene<AskFriendBox>(
-            "AskFriendBox",
-            [player = user, helper = lastSelectedFriend](Handle<AskFriendBox> box) { box->Init(player, helper); },
-            asker ? PopupListener(asker) : PopupListener(this));
-        lastSelectedFriend = nullptr;
-      }
-      break;
-    case FriendSelectorCardSelected: {
-      // Playing alone sends one null.
-      const Ref<CardInfo> card = param.Empty() ? nullptr : param[0].As<Ref<CardInfo>>();
-      card ? battleSettingSelector->SetExtraCard(card) : battleSettingSelector->ClearExtraCard();
+    case AskFriend: {
+      // The result screen that asks may stand over this one; the question then opens over it.
+      const Ref<ScenePopupController> asker =
+          param.GetOr(0).IsNone() ? nullptr : param[0].As<Ref<ScenePopupController>>();
+      ModeEntry::OfferFriendship(user, lastSelectedFriend, asker ? PopupListener(asker) : PopupListener(this));
       break;
     }
+    case FriendSelectorCardSelected: ModeEntry::TakeHelperCard(*battleSettingSelector, param); break;
     default: break;
   }
 }

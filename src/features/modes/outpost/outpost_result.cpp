@@ -25,13 +25,6 @@
 namespace {
 
 constexpr const char* kMode = "Outpost";
-constexpr float kPickDelay = 2.5f;
-
-bool IsPopupReward(const Value& entry) {
-  if (!entry.IsMap()) return false;
-  const Value name = entry.AsMap().GetOr("Name");
-  return name == Value("ThreeStarReward") || name == Value("ChapterClearReward") || name == Value("ChapterStarReward");
-}
 
 // The battle screen opens "OutpostResult" at the end of a campaign battle; the screen takes the battle from it.
 const bool kResultScreen = [] {
@@ -46,8 +39,8 @@ const bool kResultScreen = [] {
 }  // namespace
 
 void OutpostResult::OnCreate() {
-  for (const Handle<Node>& button : {btnMenu, btnRetry, btnNext, btnChapterClear}) button->SetActive(false);
-  if (btnClaim) btnClaim->SetActive(false);
+  PickResult::OnCreate();
+  btnChapterClear->SetActive(false);
 }
 
 int OutpostResult::GetCardPickFriendPoint(int dungeonID, int hardLevel) {
@@ -58,45 +51,22 @@ Ref<MasterOutpostDungeon> OutpostResult::Dungeon() const {
   return MasterTable::Instance().MasterOutpostDungeon[master->battleStatus->GetIntModID()];
 }
 
+int OutpostResult::PickPrice() const { return GetCardPickFriendPoint(Dungeon()->ID, master->battleStatus->HardLevel); }
+
 void OutpostResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player,
                          const Handle<ScenePopupController>& battleView) {
-  master = engine;
-  user = player;
-  rewardList->Init(battleView.As<GameView>(), master->battleStatus->User->CardBackID, "Top");
-  if (!Won()) {
-    SetActive(false);
-    return SendBattleEnd({}, false, false);
-  }
+  if (!BeginWith(engine, player, battleView)) return;
   const Ref<MasterOutpostDungeon> dungeon =
       MasterTable::Instance().MasterOutpostDungeon[master->battleOrigin->GetIntModID()];
   // Read under "Outpost" at every level, so that a hard clear goes on with GoNext: the chapter menu relies on it.
   preCleared = user->GetModStarRecord(kMode, dungeon->ID) > 0;
-  chapterName->SetText(dungeon->GetDungeonName());
-  userNameExpBar->Init(user, this);
-  const int stars = dungeon->GetStarCount(master->battleStatus, user);
-  winLose->Init(true, stars, dungeon->GetTurnText(master->battleStatus, user),
-                battleView ? battleView : Handle<ScenePopupController>(this));
-  StartRoutine(Show());
+  ShowWin(dungeon->GetDungeonName(), dungeon->GetStarCount(master->battleStatus, user),
+          dungeon->GetTurnText(master->battleStatus, user), battleView);
 }
 
-List<int> OutpostResult::StartingCards() const { return ThreeCardPickRules::StartingCards(*master->battleOrigin); }
-
-Routine OutpostResult::Show() {
-  co_await Seconds(kPickDelay);
+// The first pick of the chapter that the lesson names is the lesson's, whose cards are not touched yet.
+bool OutpostResult::BeforePeek() {
   const Ref<MasterOutpostDungeon> dungeon = Dungeon();
-  const List<int> starting = StartingCards();
-  threeCardPicker->Init(this, user, "FriendPoint", GetCardPickFriendPoint(dungeon->ID, master->battleStatus->HardLevel),
-                        starting, master->battleOrigin->User->TrSkillSlotStates, "Top");
-  // Without cards to pick, the free empty claim is the only way on.
-  if (user->PreDefinedThreeCards.Empty()) {
-    SendBattleEnd({}, true, false);
-    co_return;
-  }
-
-  List<Ref<CardInfo>> cards;
-  for (const int place : user->PreDefinedThreeCards) {
-    if (const Ref<CardInfo> card = user->GetCardInfo(starting.GetOr(place, -1))) cards.Add(card);
-  }
   const auto& tables = MasterTable::Instance();
   const Ref<MasterOutpost> outpost = tables.MasterOutpost[dungeon->OutpostID];
   const Ref<OpenCondition> lesson =
@@ -107,49 +77,24 @@ Routine OutpostResult::Show() {
     SendToFather(EPopupMsg::FFMode, {false});
     AppServices::Get().StartTutorial("ThreeCardPickerMulligan");
   }
-  cardsDealt = true;
-  co_await threeCardPicker->Peek(cards, !tutorial && Won(), master);
+  return !tutorial;
 }
 
-void OutpostResult::OnClaimRefused(const std::string& errorKey) {
-  if (errorKey == "NOT_DOUBLE_MEMBERSHIP") threeCardPicker->ShowAdBtn();
+bool OutpostResult::IsPopupReward(const Value& entry) const {
+  if (!entry.IsMap()) return false;
+  const Value name = entry.AsMap().GetOr("Name");
+  return name == Value("ThreeStarReward") || name == Value("ChapterClearReward") || name == Value("ChapterStarReward");
 }
 
-Routine OutpostResult::OnBattleEndComplete(Dict reply) {
-  const auto rewards = New<RewardData>();
-  rewards->Apply(reply, user);
-  // The pop-ups come one by one after the list, the last of the reply first.
-  List<Value> popups;
-  for (int index = rewards->extraRewards.Count() - 1; index >= 0; --index) {
-    if (IsPopupReward(rewards->extraRewards[index])) popups.Add(rewards->extraRewards.RemoveAt(index));
-  }
-  if (const Value* gameUser = reply.Find("GameUser"); gameUser && gameUser->IsMap()) {
-    Util::CopySameNameValues(gameUser->AsMap(), user);
-    user->ApplyLocalData();
-  }
-
-  threeCardPicker->BlockCardInput();
-  if (cardsDealt) {
-    co_await threeCardPicker->Mulligan(rewards->mulliganCards, master);
-  }
-  co_await userNameExpBar->ShowUserExpGauge(user);
-  threeCardPicker->Hide();
-  co_await rewardList->Show(rewards, true);
-
-  if (!popups.Empty()) {
-    co_await Seconds(0.25f);
-    for (const Value& entry : popups) co_await ClientUtil::ShowRewardPopup(this, List<Value>{entry});
-  }
-
-  co_await AskForReview(threeCardPicker->lastMultiplier);
-  SendToFather(EPopupMsg::AskFriend, {Value(Ref<Object>(this))});
-  ShowButtons();
-  btnGrid->Reposition();
-  SendToFather(EPopupMsg::FFMode, {false});
-  SendToFather(EPopupMsg::NewUserInfoReceived, {});
+// One by one.
+Routine OutpostResult::ShowPopups(List<Value> popups) {
+  co_await Seconds(0.25f);
+  for (const Value& entry : popups) co_await ClientUtil::ShowRewardPopup(this, List<Value>{entry});
 }
 
-void OutpostResult::ShowButtons() {
+void OutpostResult::AfterWays() { SendToFather(EPopupMsg::NewUserInfoReceived, {}); }
+
+void OutpostResult::ShowWays() {
   const auto& tables = MasterTable::Instance();
   const Ref<MasterOutpostDungeon> dungeon = Dungeon();
   const Ref<MasterOutpost> outpost = tables.MasterOutpost[dungeon->OutpostID];

@@ -94,18 +94,13 @@ void CardBackSelector::UpdateSelected(const Handle<UIListItemCardBack>& row) {
 
 void CardBackSelector::OnUse() {
   const int backID = selectedItem->data;
-  const auto onReply = Bind([this, row = selectedItem, backID](const CloudResult& result) {
-    SendToFather(EPopupMsg::WaitBoxOff);
-    if (!result.Succeeded()) return;
-    user->BattleSetting[settingIndex]->CardBackID = backID;
-    SendToFather(EPopupMsg::CardBackChanged, {settingIndex, backID});
-    if (sceneClosed) return;
-    UpdateSelected(row);
-    for (auto each : popList->GetAllItems<UIListItemCardBack>()) each->usingMark->SetActive(each->data == backID);
-    ReqClose();
-  });
-  SendToFather(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("SetCardBack", {{"CardBackID", backID}, {"BattleSettingIndex", settingIndex}}, onReply);
+  WearOnDeck(
+      "SetCardBack", "CardBackID", backID,
+      [this, backID] {
+        user->BattleSetting[settingIndex]->CardBackID = backID;
+        SendToFather(EPopupMsg::CardBackChanged, {settingIndex, backID});
+      },
+      [this, row = selectedItem] { UpdateSelected(row); });
 }
 
 // A card back sold with a UI skin the player lacks is offered in its set first.
@@ -114,18 +109,7 @@ void CardBackSelector::BuyCardBack() {
   const auto set =
       Tables().UISkinSet.Find([&](const auto& each) { return each->Enabled && each->CardBackID == back->ID; });
   if (!set || user->UISkinList.Contains(set->UISkinID)) return Purchase(back);
-
-  const auto offer = Bind([this, back, set](Handle<UISkinSetPopup> popup) {
-    const Callback preview = BindWeak([this, set, popup] {
-      popup->SetActive(false);
-      Preview_(set->UISkinID, set->CardBackID, [popup] {
-        if (popup) popup->SetActive(true);
-      });
-    });
-    popup->Init(user, set, Tables().UISkin[set->UISkinID], BindWeak(&CardBackSelector::Purchase, back), preview,
-                BindWeak(&CardBackSelector::CancelPreview));
-  });
-  ClientUtil::LoadScene<UISkinSetPopup>("UISkinSetPopup", offer, this);
+  OfferSet(set, Tables().UISkin[set->UISkinID], BindWeak(&CardBackSelector::Purchase, back));
 }
 
 void CardBackSelector::Purchase(const Ref<MasterCardBack>& back) {

@@ -1,11 +1,14 @@
 #include "ui/framework/skins/cosmetic_selector.h"
 
+#include "data/master/master_records.h"
 #include "data/player/battle_setting.h"
 #include "data/player/user_info.h"
 #include "platform/scene/tweener.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/skins/skin_rows.h"
 #include "ui/framework/skins/ui_skin.h"
+#include "ui/framework/skins/ui_skin_set_popup.h"
 
 namespace {
 
@@ -33,6 +36,34 @@ void CosmeticSelector::FillCarousel(const List<int>& ids, int focus, UICenterOnL
   for (auto row : carousel->GetAllItems<CosmeticRow>()) {
     if (!panels.Contains(row->panel)) panels.Add(row->panel);
   }
+}
+
+void CosmeticSelector::WearOnDeck(const std::string& function, const std::string& idKey, int id, Callback worn,
+                                  Callback showWorn) {
+  const auto onReply = Bind([this, id, worn, showWorn](const CloudResult& result) {
+    SendToFather(EPopupMsg::WaitBoxOff);
+    if (!result.Succeeded()) return;
+    worn();
+    if (sceneClosed) return;
+    showWorn();
+    for (auto each : Carousel()->GetAllItems<CosmeticRow>()) each->usingMark->SetActive(each->data == id);
+    ReqClose();
+  });
+  SendToFather(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction(function, {{idKey, id}, {"BattleSettingIndex", settingIndex}}, onReply);
+}
+
+void CosmeticSelector::OfferSet(const Ref<MasterUISkinSet>& set, const Ref<MasterIAPItemEx>& item, Callback buyAlone) {
+  const auto offer = Bind([this, set, item, buyAlone](Handle<UISkinSetPopup> popup) {
+    const Callback preview = BindWeak([this, set, popup] {
+      popup->SetActive(false);
+      Preview_(set->UISkinID, set->CardBackID, [popup] {
+        if (popup) popup->SetActive(true);
+      });
+    });
+    popup->Init(user, set, item, buyAlone, preview, BindWeak(&CosmeticSelector::CancelPreview));
+  });
+  ClientUtil::LoadScene<UISkinSetPopup>("UISkinSetPopup", offer, this);
 }
 
 bool CosmeticSelector::IsBattleScene(const Ref<IPopup>& sender) const { return sender->GetName() == kBattleScene; }

@@ -5,6 +5,8 @@
 
 class AlphaTweener;
 class Label;
+struct MasterIAPItemEx;
+struct MasterUISkinSet;
 struct UserInfo;
 
 // What the carousels of UI skins and of card backs share: the rows that pop out of the opener's button and fly back
@@ -34,6 +36,12 @@ class CosmeticSelector : public ScenePopupController {
   virtual void RefreshRows() = 0;  // hiding the rows ended their countdowns
   virtual void AfterClosing() {}   // once the rows have started back
   void FillCarousel(const List<int>& ids, int focus, UICenterOnList::CenterChanged onCenter);
+  // Puts `id` on the deck by the cloud function, which names it as `idKey`. Once the server has it, `worn` keeps it on
+  // the player's deck and tells the opener; while the screen is open, `showWorn` shows it on the centred row, the
+  // carousel marks it in use, and the screen closes.
+  void WearOnDeck(const std::string& function, const std::string& idKey, int id, Callback worn, Callback showWorn);
+  // The set that sells `item` together with its partner: bought by the set pop-up, or `buyAlone`, and previewed whole.
+  void OfferSet(const Ref<MasterUISkinSet>& set, const Ref<MasterIAPItemEx>& item, Callback buyAlone);
   bool IsBattleScene(const Ref<IPopup>& sender) const;
 
   Ref<UserInfo> user;

@@ -208,18 +208,13 @@ void UISkinSelector::ShowButtons(const MasterUISkin& skin) {
 
 void UISkinSelector::ChangeUISkin() {
   const int skinID = selectedItem->data;
-  const auto onReply = Bind([this, row = selectedItem, skinID](const CloudResult& result) {
-    SendToFather(EPopupMsg::WaitBoxOff);
-    if (!result.Succeeded()) return;
-    user->BattleSetting[settingIndex]->UISkinID = skinID;
-    SendToFather(EPopupMsg::UISkinChanged, {settingIndex, skinID});
-    if (sceneClosed) return;
-    UpdateSelectedSkin(row);
-    for (auto each : skinPopList->GetAllItems<UIListItemUISkin>()) each->usingMark->SetActive(each->data == skinID);
-    ReqClose();
-  });
-  SendToFather(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("SetUISkin", {{"UISkinID", skinID}, {"BattleSettingIndex", settingIndex}}, onReply);
+  WearOnDeck(
+      "SetUISkin", "UISkinID", skinID,
+      [this, skinID] {
+        user->BattleSetting[settingIndex]->UISkinID = skinID;
+        SendToFather(EPopupMsg::UISkinChanged, {settingIndex, skinID});
+      },
+      [this, row = selectedItem] { UpdateSelectedSkin(row); });
 }
 
 void UISkinSelector::BuyUISkin() {
@@ -227,18 +222,7 @@ void UISkinSelector::BuyUISkin() {
   const auto set =
       Tables().UISkinSet.Find([&](const auto& each) { return each->Enabled && each->UISkinID == skin->ID; });
   if (!set || user->CardBackList.Contains(set->CardBackID)) return BuyAlone(skin);
-
-  const auto offer = Bind([this, skin, set](Handle<UISkinSetPopup> popup) {
-    const Callback preview = BindWeak([this, set, popup] {
-      popup->SetActive(false);
-      Preview_(set->UISkinID, set->CardBackID, [popup] {
-        if (popup) popup->SetActive(true);
-      });
-    });
-    popup->Init(user, set, skin, BindWeak(&UISkinSelector::BuyAlone, skin), preview,
-                BindWeak(&UISkinSelector::CancelPreview));
-  });
-  ClientUtil::LoadScene<UISkinSetPopup>("UISkinSetPopup", offer, this);
+  OfferSet(set, skin, BindWeak(&UISkinSelector::BuyAlone, skin));
 }
 
 void UISkinSelector::BuyAlone(const Ref<MasterUISkin>& skin) {

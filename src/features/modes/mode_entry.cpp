@@ -1,0 +1,78 @@
+#include "features/modes/mode_entry.h"
+
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "features/online/friends/friend_manager.h"
+#include "features/online/friends/friend_popups.h"
+#include "features/online/friends/friend_selector.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+
+namespace {
+
+constexpr float kFriendToastHeight = -108;  // above the helper row
+
+}  // namespace
+
+namespace ModeEntry {
+
+bool DeckCostFits(ScenePopupController& screen, BattleSettingSelector& deck) {
+  if (deck.GetOverCostStatRatio() > 0) return true;
+  screen.Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("WARNING_COST_EXCEEDED")});
+  return false;
+}
+
+bool HelperChosen(ScenePopupController& screen, const FriendSelector& friends) {
+  if (!friends.IsActiveInScene() || friends.selectedFriend) return true;
+  screen.SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("SELECT_FRIEND_FIRST"), kFriendToastHeight});
+  return false;
+}
+
+void ConfirmStaffOrBook(ScenePopupController& screen, BattleSettingSelector& deck, std::function<void()> go) {
+  if (!deck.IsStaffOrBookUnequiped()) return go();
+  const Handle<ScenePopupController> self = &screen;
+  ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("Warning_StartBattle_Without_StaffORBook"), &screen,
+                                [self, go = std::move(go)] {
+                                  if (self && !self->sceneClosed) go();
+                                });
+}
+
+Ref<UserBase> NameHelper(const FriendSelector& friends, Dict& params) {
+  const Ref<UserBase> lender = friends.ChosenLender();
+  if (lender) {
+    params.Set("FriendInfoID", lender->objectId);
+    params.Set("FriendCardID", lender->RepresentCard ? lender->RepresentCard->objectId : "");
+  }
+  return lender;
+}
+
+void OpenStarted(const Ref<GameMaster>& engine, const Dict& reply, const Handle<ScenePopupController>& screen) {
+  ModeBattle::OpenBattle(engine, screen);
+  if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
+    ClientUtil::ShowGuildSkillRewardToast(screen, bonus.AsList());
+  }
+}
+
+bool AnswerDeckIndex(const BattleSettingSelector& deck, EPopupMsg msg, const List<Value>& param) {
+  if (msg != EPopupMsg::GetCurBattleSettingIndex) return false;
+  param.GetOr(0).As<CallbackObject<int>>()(deck.battleSettingIndex);
+  return true;
+}
+
+void TakeHelperCard(BattleSettingSelector& deck, const List<Value>& param) {
+  const Ref<CardInfo> card = param.Empty() ? nullptr : param[0].As<Ref<CardInfo>>();
+  card ? deck.SetExtraCard(card) : deck.ClearExtraCard();
+}
+
+void OfferFriendship(const Ref<UserInfo>& user, Ref<UserBase>& lastHelper, PopupListener listener) {
+  if (!lastHelper || user->IsFriend(lastHelper->objectId) || FriendManager::Instance().IsEvent(lastHelper->objectId)) {
+    return;
+  }
+  ClientUtil::LoadScene<AskFriendBox>(
+      "AskFriendBox", [player = user, helper = lastHelper](Handle<AskFriendBox> box) { box->Init(player, helper); },
+      std::move(listener));
+  lastHelper = nullptr;
+}
+
+}  // namespace ModeEntry

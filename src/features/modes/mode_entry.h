@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/framework/scene_popup_controller.h"
+
+class BattleSettingSelector;
+class FriendSelector;
+struct GameMaster;
+struct UserBase;
+struct UserInfo;
+
+// What the entry screens of the staged modes share on their way into a battle: the checks before the start, the
+// helper whose card the start names, the answers to their deck and helper rows, and the friendship offered after.
+namespace ModeEntry {
+
+// Within the deck's cost; otherwise the screen tells the player so, and it is false.
+bool DeckCostFits(ScenePopupController& screen, BattleSettingSelector& deck);
+// A helper is chosen wherever the helper row shows; otherwise the player is asked to choose one, and it is false.
+bool HelperChosen(ScenePopupController& screen, const FriendSelector& friends);
+// Runs `go` at once when the deck holds a staff or a book; otherwise on the player's yes, while the screen is open.
+void ConfirmStaffOrBook(ScenePopupController& screen, BattleSettingSelector& deck, std::function<void()> go);
+
+// Names the chosen helper and its card in the start's parameters, and gives the helper; none when playing alone.
+Ref<UserBase> NameHelper(const FriendSelector& friends, Dict& params);
+// The started battle opens over the screen, and the guild's bonus for it shows when the reply has one.
+void OpenStarted(const Ref<GameMaster>& engine, const Dict& reply, const Handle<ScenePopupController>& screen);
+
+// The deck row asks which deck is chosen; true when `msg` was that question, answered.
+bool AnswerDeckIndex(const BattleSettingSelector& deck, EPopupMsg msg, const List<Value>& param);
+// The helper row's chosen card joins the deck as its extra card; playing alone sends one null.
+void TakeHelperCard(BattleSettingSelector& deck, const List<Value>& param);
+// After a battle with a helper who is not a friend yet, the player is offered to ask them, once.
+void OfferFriendship(const Ref<UserInfo>& user, Ref<UserBase>& lastHelper, PopupListener listener);
+
+}  // namespace ModeEntry
