@@ -92,6 +92,8 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
     driver->WaitFor("PopupBox");
     GTEST_SKIP() << "the season rests this week: no duel can be sought";
   }
+  // The countdown's words are the tower's too, so they speak of a season, not of climbs.
+  driver->Expect("seasonTimer", "Season closes in");
   Tap("monsters");
   driver->WaitFor("monsterRow");
   Shot("pvp-monsters");
