@@ -29,6 +29,9 @@ inline constexpr const char* kBanned = "Criminal!";
 inline constexpr const char* kUnderMaintenance = "UNDER_MAINTENANCE";
 inline constexpr const char* kLoggedInElsewhere = "UserLoggedInOtherDevice";
 
+// A local server's line on its standard output once its seated players have played their day.
+inline constexpr const char* kBotsPlayedLine = "vorendal-server: the seated players have played their day";
+
 // Dates and StoredObjects travel as maps with a "__type", so that they arrive as what they were.
 std::string Write(const Value& value);
 Value Read(std::string_view json);  // throws FormatError

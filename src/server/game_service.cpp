@@ -72,7 +72,27 @@ GameService::GameService(ServiceOptions serviceOptions)
       rulesHost_(std::make_unique<ServerRulesHost>()),
       housePlayers_(std::make_unique<HousePlayers>(*this)) {
   database.Migrate(ServerSchema());
-  if (options.bots > 0) BotPlayers(*this).PlayTheDay(options.bots);
+  SeatBots();
+}
+
+void GameService::SeatBots() {
+  if (options.bots <= 0) return;
+  const auto bots = std::make_shared<BotPlayers>(*this, options.bots);
+  const auto step = [this, bots] {
+    bool more = false;
+    try {
+      more = bots->Step();
+    } catch (const std::exception& error) {
+      Log::Exception(error);  // the rest of the day is not played; the players' calls are answered all the same
+    }
+    if (!more && options.botsPlayed) options.botsPlayed();
+    return more;
+  };
+  if (!options.whenIdle) {
+    while (step()) continue;
+    return;
+  }
+  options.whenIdle(step);
 }
 
 GameService::~GameService() { Clock::SetZone(std::nullopt); }

@@ -15,11 +15,17 @@ struct ServiceOptions {  // [no-reflect]
   std::string dataFolder;
   std::string contentFolder;  // holds master/, server/ and cdn/
   std::string address;        // where callers reach the server; links in mails point there
-  int bots = 0;               // the other players that the server seats and plays at its start
+  int bots = 0;               // the other players that the server seats, who play their day once it has started
 
   // Asks a sign-in provider whose auth data this is, and gives their id with that provider; nothing when the provider
   // does not vouch for it. Without a verifier every provider is refused: the caller's word alone logs nobody in.
   std::function<std::optional<std::string>(const std::string& provider, const Dict& authData)> verifyProvider;
+
+  // Gives `work` the turns of the answering thread while no call waits, again and again until it gives false: the
+  // seated players play their day in them, between the players' calls. Without it they play it all as the service
+  // starts, before its first answer.
+  std::function<void(std::function<bool()> work)> whenIdle;
+  std::function<void()> botsPlayed;  // told once the seated players have played their day
 
   // Runs slow work, such as a password's hash, away from the thread that answers, and then `then` back on that thread.
   // Without it both run at once, in place.
@@ -83,6 +89,7 @@ class GameService {  // [no-reflect]
   std::string VerifiedProviderUser(const Parameters& params) const;
   Session Authenticate(const WebRequest& request);
   void GiveHousePlayersTheirTurn();
+  void SeatBots();
 
   std::unique_ptr<ServerRulesHost> rulesHost_;
   std::unique_ptr<HousePlayers> housePlayers_;

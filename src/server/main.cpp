@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "core/backend_protocol.h"
 #include "server/game_service.h"
 #include "server/http/http_listener.h"
 #include "server/rooms/live_rooms.h"
@@ -30,8 +31,10 @@ int main(int argc, char** argv) {
   commandLine.add_option("--content-dir", options.contentFolder, "Holds master/, server/ and cdn/");
   commandLine.add_option("--port", port, "The default is a free one")->check(CLI::Range(0, 65535));
   commandLine.add_flag("--child", isChild, "End when the standard input closes");
-  commandLine.add_option("--bots", options.bots, "Other players to seat, who play the running events at start")
+  commandLine.add_option("--bots", options.bots, "Other players to seat, who play the running events between calls")
       ->check(CLI::Range(0, 1000));
+  std::string clockStart;
+  commandLine.add_option("--clock", clockStart, "For tests: the universal time at which the clock starts, and runs on");
   LiveRoomTiming timing;
   commandLine.add_option("--pvp-bot-after", timing.botAfterMs, "Milliseconds a player waits alone for a duel")
       ->capture_default_str()
@@ -40,6 +43,11 @@ int main(int argc, char** argv) {
 
   std::signal(SIGPIPE, SIG_IGN);
   try {
+    if (!clockStart.empty()) {
+      const DateTime start = DateTime::ParseUtc(clockStart);
+      const double began = Clock::MonotonicSeconds();
+      Clock::SetSource([start, began] { return start.AddSeconds(Clock::MonotonicSeconds() - began); });
+    }
     HttpListener listener(port);
     if (isChild) listener.StopWhenInputCloses();
     options.address = listener.Address();
@@ -63,6 +71,12 @@ int main(int argc, char** argv) {
     // Passwords are hashed on the listener's workers, so that other players' calls are answered meanwhile.
     options.offload = [&listener](std::function<void()> work, std::function<void()> then) {
       listener.Offload(std::move(work), std::move(then));
+    };
+    // The seated players play their day while no player's call waits, and say so when they are done.
+    options.whenIdle = [&listener](std::function<bool()> work) { listener.WhenIdle(std::move(work)); };
+    options.botsPlayed = [] {
+      std::printf("%s\n", BackendProtocol::kBotsPlayedLine);
+      std::fflush(stdout);
     };
     GameService service(std::move(options));
     rooms->toBackend = [&listener](std::function<void()> work) { listener.Post(std::move(work)); };

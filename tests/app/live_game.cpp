@@ -16,10 +16,18 @@ LiveGameTest::~LiveGameTest() {
 }
 
 void LiveGameTest::StartServer() {
-  server.emplace(LocalServer::Options{
-      .dataFolder = serverFolder.Path(), .port = port, .bots = bots, .pvpBotAfterMs = pvpBotAfterMs});
+  server.emplace(LocalServer::Options{.dataFolder = serverFolder.Path(),
+                                      .port = port,
+                                      .bots = bots,
+                                      .pvpBotAfterMs = pvpBotAfterMs,
+                                      .clock = serverClock});
   port = server->Port();
   address = server->Address();
+}
+
+void LiveGameTest::WaitForTheBotsDay() {
+  ASSERT_GT(bots, 0);
+  ASSERT_TRUE(server->WaitForTheBotsDay(120)) << "the bots' day took longer than two minutes";
 }
 
 void LiveGameTest::Launch() {

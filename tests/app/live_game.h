@@ -17,8 +17,11 @@ class LiveGameTest : public testing::Test {
   LiveGameTest() { StartServer(); }
   ~LiveGameTest() override;
 
-  // On the port of the server before, so that a running game finds the new one, with `bots` other players.
+  // On the port of the server before, so that a running game finds the new one, with `bots` other players, and its
+  // clock at `serverClock` when that is set.
   void StartServer();
+  // Until the server's bots have played their day, which they do between the game's calls.
+  void WaitForTheBotsDay();
   // Ends the game that runs, if one does, and starts a new one.
   void Launch();
   // Ends the game as the system ends a killed one: nothing is reported to the server.
@@ -49,6 +52,7 @@ class LiveGameTest : public testing::Test {
   int port = 0;
   int bots = 0;
   int64_t pvpBotAfterMs = 0;  // of the server: 0 for its default
+  std::string serverClock;    // the universal time at which the server's clock starts; empty for the real one
   std::string address;
   std::optional<LocalServer> server;
   std::optional<Application> game;

@@ -365,4 +365,31 @@ TEST_F(RankTest, BotsPlayTheDaysFreeBattleThroughTheGamesCalls) {
   EXPECT_EQ(info["Ranks"].AsList().Count(), 4) << "the player among the bots";
 }
 
+// Given the server's idle turns, the bots play nothing before the first answer, and then one call a turn, between
+// the player's calls.
+TEST_F(RankTest, BotsPlayTheirDayInTheServersIdleTurnsAfterItsFirstAnswer) {
+  std::function<bool()> idleWork;
+  int toldPlayed = 0;
+  options.bots = 3;
+  options.whenIdle = [&](std::function<bool()> work) { idleWork = std::move(work); };
+  options.botsPlayed = [&] { ++toldPlayed; };
+  Restart();
+  ASSERT_TRUE(idleWork) << "the day waits for the idle turns";
+  const auto onBoard = [this] { return Ranking(service->database, RankBoard::BoardName(kRunning)).Count(); };
+  EXPECT_EQ(onBoard(), 0);
+  ASSERT_EQ(Outcome(Start(kRunning)), "0") << "the player is answered before any bot has played";
+
+  int turns = 0;
+  for (bool more = true; more && turns < 100; ++turns) {
+    more = idleWork();
+    EXPECT_EQ(Call("GetSimpleMyRankInfo", {{"RankID", kRunning}}).status, 200) << "between two bots' calls";
+    EXPECT_EQ(toldPlayed, more ? 0 : 1);
+  }
+  EXPECT_EQ(onBoard(), 3) << "each bot's battle is on the board";
+  EXPECT_GE(turns, 3 * 3) << "a seat, a start and an end a bot, each in a turn of its own";
+
+  PlayOut();
+  EXPECT_EQ(End(EndParams())["RankInfo"]["Ranks"].AsList().Count(), 4) << "the player among the bots";
+}
+
 }  // namespace

@@ -155,7 +155,8 @@ TEST_F(ShippedContentTest, TheChargingStationSellsGoldAndRefillsStaminaForWhatIs
 // The local server's own players climb the abyss crack and walk the corridor, so that a player alone sees rankings
 // with a field, and the battles that the seasons deal them can be won.
 TEST_F(ShippedContentTest, BotsClimbTheAbyssCrackAndWalkTheCorridorIntoTheirRankings) {
-  BotPlayers(*service).PlayTheDay(3);
+  BotPlayers bots(*service, 3);
+  while (bots.Step()) continue;
   BootedUser();
   const Answer abyss = Call("GetAbyssCrackRankInfo");
   ASSERT_EQ(abyss.status, 200) << abyss.error;

@@ -1,5 +1,7 @@
 #include "data/client/local_server.h"
 
+#include "core/backend_protocol.h"
+
 namespace {
 
 constexpr double kStartSeconds = 20;
@@ -9,6 +11,7 @@ List<std::string> ServerArguments(const LocalServer::Options& options) {
   if (!options.contentFolder.empty()) arguments.AddRange({"--content-dir", options.contentFolder});
   if (options.bots > 0) arguments.AddRange({"--bots", ToText(options.bots)});
   if (options.pvpBotAfterMs > 0) arguments.AddRange({"--pvp-bot-after", ToText(options.pvpBotAfterMs)});
+  if (!options.clock.empty()) arguments.AddRange({"--clock", options.clock});
   return arguments;
 }
 
@@ -20,6 +23,14 @@ LocalServer::LocalServer(const Options& options)
   const auto greeting = process_.ReadLine(kStartSeconds);
   if (!greeting) throw IoError("the local server did not start");
   address_ = Text::Split(*greeting, ' ').Last();
+}
+
+bool LocalServer::WaitForTheBotsDay(double seconds) {
+  const double end = Clock::MonotonicSeconds() + seconds;
+  while (const auto line = process_.ReadLine(std::max(0.0, end - Clock::MonotonicSeconds()))) {
+    if (*line == BackendProtocol::kBotsPlayedLine) return true;
+  }
+  return false;
 }
 
 int LocalServer::Port() const { return Text::ParseInt(Text::Split(address_, ':').Last()); }

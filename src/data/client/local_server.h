@@ -12,12 +12,16 @@ class LocalServer {
     std::string errorLog;       // where its standard error goes; empty for this program's own
     int bots = 0;               // the other players it seats
     int64_t pvpBotAfterMs = 0;  // how long a player waits alone for a duel before a bot takes it; 0 for the default
+    std::string clock;          // for a test: the universal time at which its clock starts; empty for the real one
   };
 
   explicit LocalServer(const Options& options);  // throws IoError when it does not come up
 
   const std::string& Address() const { return address_; }
   int Port() const;
+  // Until the players it seats have played their day, between the calls that it answers meanwhile. False when that
+  // takes longer.
+  bool WaitForTheBotsDay(double seconds);
   void Kill() { process_.Kill(); }
 
  private:

@@ -10,7 +10,7 @@ struct ServerSettings {
   std::string address;            // "http://host:port", for every type but Local
   std::string secondLiveAddress;  // takes the versions with an even minor number; empty for one live server
   std::string appVersion;         // empty for this build's
-  int localBots = 12;             // the other players that a Local server seats, so that one alone meets others
+  int localBots = 40;             // the other players that a Local server seats, so that one alone meets others
 
   // For the argument of --server, which is empty when none was given.
   static ServerSettings ForAddress(const std::string& address);

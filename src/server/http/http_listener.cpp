@@ -12,6 +12,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
+#include <deque>
 #include <list>
 
 namespace {
@@ -176,6 +177,7 @@ struct HttpListener::State {
   asio::signal_set signals{context, SIGINT, SIGTERM};
   asio::posix::stream_descriptor input{context};
   std::array<char, 64> ignoredInput{};
+  std::deque<std::function<bool()>> idleWork;  // the first runs once nothing else is ready
 
   ~State() {
     workers.stop();
@@ -256,7 +258,17 @@ void HttpListener::Run(Handler handler) {
   state_->connections.handler = std::move(handler);
   state_->signals.async_wait([this](error_code, int) { state_->context.stop(); });
   state_->Accept();
-  state_->context.run();
+  asio::io_context& context = state_->context;
+  while (!context.stopped()) {
+    if (state_->idleWork.empty()) {
+      context.run_one();
+    } else if (context.poll() == 0 && !context.stopped()) {
+      // Nothing was ready, not even a byte of a request: a turn for the idle work.
+      std::function<bool()> work = std::move(state_->idleWork.front());
+      state_->idleWork.pop_front();
+      if (work()) state_->idleWork.push_front(std::move(work));
+    }
+  }
 }
 
 void HttpListener::Run(SimpleHandler handler) {
@@ -273,3 +285,5 @@ void HttpListener::Offload(std::function<void()> work, std::function<void()> the
 }
 
 void HttpListener::Post(std::function<void()> work) { asio::post(state_->context, std::move(work)); }
+
+void HttpListener::WhenIdle(std::function<bool()> work) { state_->idleWork.push_back(std::move(work)); }

@@ -27,6 +27,11 @@ class HttpListener {
   // Runs `work` on the listener's thread, between two requests. From any thread.
   void Post(std::function<void()> work);
 
+  // Runs `work` on the listener's thread whenever no request, answer or posted work is ready, again and again until it
+  // gives false; so a request that comes meanwhile waits for one run of it at most. From the listener's thread, or
+  // before `Run`.
+  void WhenIdle(std::function<bool()> work);
+
   // Runs `work` on a worker thread, then `then` on the listener's thread. From the listener's thread.
   void Offload(std::function<void()> work, std::function<void()> then);
 

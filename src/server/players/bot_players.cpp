@@ -31,6 +31,14 @@ std::string NameOf(const Dict& settings, int number) {
   return Format("Bot {0}", number + 1);
 }
 
+std::string TableStamp() { return MasterTable::Instance().TimeStamp.value_or(""); }
+
+Ref<MasterRank> RunningRankEvent() {
+  const DateTime now = DateTime::UtcNow();
+  const Ref<MasterRank> event = MasterRank::FindOpen(now);
+  return event && event->GetRankViewState(now) == ERankViewState::Start ? event : nullptr;
+}
+
 // Attacks until the battle is won or the bot falls. Bots of different numbers lead with different slots, so that their
 // scores differ as players' do.
 void PlayOut(GameMaster& engine, int number) {
@@ -49,7 +57,7 @@ Dict EndOf(const BattleSnapShot& end, bool claimWin) {
           {"CurrentStage", end.DungeonInfo->currentStage},
           {"Turn", end.turn},
           {"UserActions", ToJson(end.userActions)},
-          {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
+          {"MasterTableStamp", TableStamp()},
           {"GMVersion", GameMaster::GMVersion},
           {"PlayTime", 60.0},
           {"FreeMulligan", false},
@@ -59,35 +67,53 @@ Dict EndOf(const BattleSnapShot& end, bool claimWin) {
 
 }  // namespace
 
-void BotPlayers::PlayTheDay(int count) {
-  const Ref<MasterRank> event = MasterRank::FindOpen(DateTime::UtcNow());
-  const bool rankRuns = event && event->GetRankViewState(DateTime::UtcNow()) == ERankViewState::Start;
-  for (int number = 0; number < count; ++number) {
-    try {
-      const std::string token = SeatBot(number);
-      if (rankRuns) PlayRankEvent(token, number, event->ID);
-      ClimbTrialTower(token, number);
-      ClimbAbyssCrack(token, number);
-      WalkCorridor(token, number);
-      if (RunningInvasion(DateTime::UtcNow())) FightInvasion(token, number);
-      TakeTheFreeSummon(token);
-    } catch (const Error& error) {
-      Log::Warning("Bot {0} sat out: {1}", number + 1, error.what());
+bool BotPlayers::Step() {
+  if (number_ >= count_) return false;
+  try {
+    switch (stage_) {
+      case Stage::Seat: Seat(); break;
+      case Stage::StartRank: StartRank(); break;
+      case Stage::EndRank: EndRank(); break;
+      case Stage::StartClimb: StartClimb(); break;
+      case Stage::EndClimb: EndClimb(); break;
+      case Stage::StartCrack: StartCrack(); break;
+      case Stage::EndCrack:
+        stage_ = Stage::StartWalk;
+        Call("AbyssCrackDungeonEnd", EndOf(*battle_->battleStatus, false));
+        break;
+      case Stage::StartWalk: StartWalk(); break;
+      case Stage::EndWalk:
+        stage_ = Stage::StartInvasion;
+        Call("CorridorDungeonEnd", EndOf(*battle_->battleStatus, false));
+        break;
+      case Stage::StartInvasion: StartInvasion(); break;
+      case Stage::FightInvasion: FightInvasion(); break;
+      case Stage::Summon:
+        stage_ = Stage::Done;
+        Call("BuyGacha", {{"GachaShopID", CardGachaShop::FREE_GACHA_ID}, {"GachaType", "Single"}});
+        break;
+      case Stage::Done: break;
     }
+  } catch (const Error& error) {
+    Log::Warning("Bot {0} sat out: {1}", number_ + 1, error.what());
+    stage_ = Stage::Done;
   }
+  if (stage_ == Stage::Done) {
+    ++number_;
+    stage_ = Stage::Seat;
+    token_.clear();
+    battle_ = nullptr;
+    campsCleared_ = 0;
+  }
+  return number_ < count_;
 }
 
-// Once a server day, as a player's free draw is: a second call the same day is refused and changes nothing.
-void BotPlayers::TakeTheFreeSummon(const std::string& token) {
-  Call(token, "BuyGacha", {{"GachaShopID", CardGachaShop::FREE_GACHA_ID}, {"GachaType", "Single"}});
-}
-
-Value BotPlayers::Call(const std::string& token, const std::string& function, const Dict& params) {
+Value BotPlayers::Call(const std::string& function, const Dict& params) {
   WebRequest request{.path = Format("/{0}/functions/{1}", BackendProtocol::kBackendMount, function),
                      .body = BackendProtocol::Write(params)};
   request.headers.Set(Text::ToLower(BackendProtocol::kApplicationIdHeader),
                       std::string(BackendProtocol::kApplicationIds.back()));
-  request.headers.Set(Text::ToLower(BackendProtocol::kSessionHeader), token);
+  request.headers.Set(Text::ToLower(BackendProtocol::kSessionHeader), token_);
   request.headers.Set(Text::ToLower(BackendProtocol::kRoadHeader), std::string(EnumName(CallRoad::Blocking)));
   const WebReply reply = service_.Handle(request);
   const Value envelope = BackendProtocol::Read(reply.body);
@@ -95,47 +121,55 @@ Value BotPlayers::Call(const std::string& token, const std::string& function, co
   return envelope.Get("result");
 }
 
-std::string BotPlayers::SeatBot(int number) {
-  const std::string accountId = service_.accounts.LogInWithProvider(kProvider, Format("bot-{0}", number));
-  // One session a bot: the last start's is of no more use.
-  service_.database.Run("DELETE FROM sessions WHERE account_id = ?", accountId);
-  const std::string token = service_.accounts.OpenSession(accountId);
-  Call(token, "CreateUser");
-  const Value user = Call(token, "GameBoot")["GameUser"];
-  if (!Text::Contains(user.Get("Nickname").ToString(), "#")) {
-    Call(token, "SetNickname", {{"Nickname", NameOf(service_.ReadSettings("bots.json"), number)}});
-  }
-  return token;
+void BotPlayers::Fight(const Ref<GameMaster>& engine, Stage end) {
+  engine->Action(New<UserAction>("GameStart", 0));
+  PlayOut(*engine, number_);
+  battle_ = engine;
+  stage_ = end;
 }
 
-// The day's free battle, played as the battle screen would let a player play it. Bots of different numbers lead with
-// different slots, so that their scores differ as players' do.
-void BotPlayers::PlayRankEvent(const std::string& token, int number, int rankID) {
-  const Value mine = Call(token, "GetSimpleMyRankInfo", {{"RankID", rankID}})["RankInfo"];
+void BotPlayers::Seat() {
+  const std::string accountId = service_.accounts.LogInWithProvider(kProvider, Format("bot-{0}", number_));
+  // One session a bot: the last start's is of no more use.
+  service_.database.Run("DELETE FROM sessions WHERE account_id = ?", accountId);
+  token_ = service_.accounts.OpenSession(accountId);
+  Call("CreateUser");
+  const Value user = Call("GameBoot")["GameUser"];
+  if (!Text::Contains(user.Get("Nickname").ToString(), "#")) {
+    Call("SetNickname", {{"Nickname", NameOf(service_.ReadSettings("bots.json"), number_)}});
+  }
+  stage_ = Stage::StartRank;
+}
+
+// The day's free battle, once a day.
+void BotPlayers::StartRank() {
+  stage_ = Stage::StartClimb;
+  const Ref<MasterRank> event = RunningRankEvent();
+  if (!event) return;
+  const Value mine = Call("GetSimpleMyRankInfo", {{"RankID", event->ID}})["RankInfo"];
   const Value played = mine.Get("FreePlayedDate");
   if (!played.IsNone() && ServerDateTime::FromValue(played).ToServerTime().Date() == DateTime::UtcNow().Date()) return;
-
-  const Value start = Call(token, "RankStart",
-                           {{"RankID", rankID},
-                            {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
-                            {"BattleSettingIndex", 0}});
+  const Value start =
+      Call("RankStart", {{"RankID", event->ID}, {"MasterTableStamp", TableStamp()}, {"BattleSettingIndex", 0}});
   if (start["ErrNo"] != "0") return;
-  const Ref<GameMaster> engine = MakeStandardEngine(start["BattleSeed"].AsMap());
-  engine->Action(New<UserAction>("GameStart", 0));
-  PlayOut(*engine, number);
-  const Ref<BattleSnapShot> end = engine->battleStatus;
-  Call(token, "RankEnd",
-       {{"Win", end->Clear},
-        {"Quit", !end->Clear},
-        {"UserActions", ToJson(end->userActions)},
-        {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
-        {"GMVersion", GameMaster::GMVersion},
-        {"PlayTime", 60.0},
-        {"ClientLastStatus", "{}"}});
+  Fight(MakeStandardEngine(start["BattleSeed"].AsMap()), Stage::EndRank);
+}
+
+void BotPlayers::EndRank() {
+  stage_ = Stage::StartClimb;
+  const Ref<BattleSnapShot> end = battle_->battleStatus;
+  Call("RankEnd", {{"Win", end->Clear},
+                   {"Quit", !end->Clear},
+                   {"UserActions", ToJson(end->userActions)},
+                   {"MasterTableStamp", TableStamp()},
+                   {"GMVersion", GameMaster::GMVersion},
+                   {"PlayTime", 60.0},
+                   {"ClientLastStatus", "{}"}});
 }
 
 // One climb a season at the first grade, so that the tower's ranking has a field.
-void BotPlayers::ClimbTrialTower(const std::string& token, int number) {
+void BotPlayers::StartClimb() {
+  stage_ = Stage::StartCrack;
   const DateTime now = DateTime::UtcNow();
   const Ref<MasterTrialTower> season =
       FindRow(MasterTable::Instance().MasterTrialTower, [&](const MasterTrialTower& row) {
@@ -143,35 +177,35 @@ void BotPlayers::ClimbTrialTower(const std::string& token, int number) {
                now.AddMinutes(MasterTable::Const()->TrialTowerCalcSeasonResultTime) < row.EndDate.ToServerTime();
       });
   if (!season) return;
-  const Value record = Call(token, "GameBoot")["GameUser"].Get("LastTrialTowerSeasonRecord");
+  const Value record = Call("GameBoot")["GameUser"].Get("LastTrialTowerSeasonRecord");
   if (record.IsMap() && record.Get("Season").To<int>() == season->ID) return;
-  const Value start = Call(token, "TrialTowerStart",
-                           {{"DungeonID", season->ID},
-                            {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
-                            {"BattleSettingIndex", 0},
-                            {"DebuffLevel", 1}});
+  const Value start = Call(
+      "TrialTowerStart",
+      {{"DungeonID", season->ID}, {"MasterTableStamp", TableStamp()}, {"BattleSettingIndex", 0}, {"DebuffLevel", 1}});
   if (start["ErrNo"] != "0") return;
-  const Ref<GameMaster> engine = MakeStandardEngine(start["BattleSeed"].AsMap());
-  engine->Action(New<UserAction>("GameStart", 0));
-  PlayOut(*engine, number);
-  if (!engine->IsUserAlive()) engine->Action(New<UserAction>("ActBattleEnd"));
-  const Ref<BattleSnapShot> end = engine->battleStatus;
-  Call(token, "TrialTowerEnd",
-       {{"Win", true},
-        {"Quit", false},
-        {"ClearedStage", 0},
-        {"CurrentStage", end->DungeonInfo->currentStage},
-        {"Turn", end->turn},
-        {"UserActions", ToJson(end->userActions)},
-        {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
-        {"GMVersion", GameMaster::GMVersion},
-        {"PlayTime", 60.0},
-        {"ClientLastStatus", "{}"}});
+  Fight(MakeStandardEngine(start["BattleSeed"].AsMap()), Stage::EndClimb);
+  if (!battle_->IsUserAlive()) battle_->Action(New<UserAction>("ActBattleEnd"));
+}
+
+void BotPlayers::EndClimb() {
+  stage_ = Stage::StartCrack;
+  const Ref<BattleSnapShot> end = battle_->battleStatus;
+  Call("TrialTowerEnd", {{"Win", true},
+                         {"Quit", false},
+                         {"ClearedStage", 0},
+                         {"CurrentStage", end->DungeonInfo->currentStage},
+                         {"Turn", end->turn},
+                         {"UserActions", ToJson(end->userActions)},
+                         {"MasterTableStamp", TableStamp()},
+                         {"GMVersion", GameMaster::GMVersion},
+                         {"PlayTime", 60.0},
+                         {"ClientLastStatus", "{}"}});
 }
 
 // The next floor of the abyss crack while an entry is left, one a day, so that its ranking has a field.
-void BotPlayers::ClimbAbyssCrack(const std::string& token, int number) {
-  const Value record = Call(token, "GameBoot")["GameUser"].Get("CurAbyssCrack");
+void BotPlayers::StartCrack() {
+  stage_ = Stage::StartWalk;
+  const Value record = Call("GameBoot")["GameUser"].Get("CurAbyssCrack");
   const Ref<MasterAbyssCrack> season = MasterTable::Instance().MasterAbyssCrack.GetOr(record.Get("MasterID").To<int>());
   if (!season || !record.IsMap()) return;
   const DateTime now = DateTime::UtcNow();
@@ -181,55 +215,61 @@ void BotPlayers::ClimbAbyssCrack(const std::string& token, int number) {
       RowsWhere(MasterTable::Instance().MasterAbyssCrackDungeon,
                 [&](const MasterAbyssCrackDungeon& row) { return season->DungeonIDs.Contains(row.ID); });
   if (cleared >= floors.Count() || floors[cleared]->IsBoss) return;
-  const Value start = Call(token, "AbyssCrackDungeonStart",
-                           {{"DungeonID", floors[cleared]->ID},
-                            {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
-                            {"BattleSettingIndex", 0}});
+  const Value start =
+      Call("AbyssCrackDungeonStart",
+           {{"DungeonID", floors[cleared]->ID}, {"MasterTableStamp", TableStamp()}, {"BattleSettingIndex", 0}});
   if (start["ErrNo"] != "0") return;
-  const Ref<GameMaster> engine = MakeStandardEngine(start["BattleSeed"].AsMap());
-  engine->Action(New<UserAction>("GameStart", 0));
-  PlayOut(*engine, number);
-  if (!engine->battleStatus->IsOver) engine->Action(New<UserAction>("ActBattleEnd"));
-  Call(token, "AbyssCrackDungeonEnd", EndOf(*engine->battleStatus, false));
+  Fight(MakeStandardEngine(start["BattleSeed"].AsMap()), Stage::EndCrack);
+  if (!battle_->battleStatus->IsOver) battle_->Action(New<UserAction>("ActBattleEnd"));
 }
 
 // One distance of the corridor whenever it has rested, with the season's cards alone.
-void BotPlayers::WalkCorridor(const std::string& token, int number) {
-  const Value state = Call(token, "GameBoot")["GameUser"].Get("CurCorridorDungeonInfo");
+void BotPlayers::StartWalk() {
+  stage_ = Stage::StartInvasion;
+  const Value state = Call("GameBoot")["GameUser"].Get("CurCorridorDungeonInfo");
   const Ref<MasterCorridor> season = MasterTable::Instance().MasterCorridor.GetOr(state.Get("MasterID").To<int>());
   const DateTime now = DateTime::UtcNow();
   if (!season || !IsWithinWindow(season->BeginDate, season->DungeonEndDate, now)) return;
   if (ServerDateTime::FromValue(state.Get("DungeonEnterableDate")).ToServerTime() > now) return;
-  const Value start = Call(token, "CorridorDungeonStart",
-                           {{"AdditionalCardIDs", List<Value>()},
-                            {"MasterTableStamp", MasterTable::Instance().TimeStamp.value_or("")},
-                            {"BattleSettingIndex", 0}});
+  const Value start =
+      Call("CorridorDungeonStart",
+           {{"AdditionalCardIDs", List<Value>()}, {"MasterTableStamp", TableStamp()}, {"BattleSettingIndex", 0}});
   if (start["ErrNo"] != "0") return;
-  const auto engine = New<GameMaster>(
-      GameMaster::GenerateCorridorDungeonBattleStatus(Util::RecordFrom<BattleSeed>(start["BattleSeed"].AsMap())));
-  engine->Action(New<UserAction>("GameStart", 0));
-  PlayOut(*engine, number);
-  if (!engine->battleStatus->IsOver) engine->Action(New<UserAction>("ActBattleEnd"));
-  Call(token, "CorridorDungeonEnd", EndOf(*engine->battleStatus, false));
+  Fight(New<GameMaster>(
+            GameMaster::GenerateCorridorDungeonBattleStatus(Util::RecordFrom<BattleSeed>(start["BattleSeed"].AsMap()))),
+        Stage::EndWalk);
+  if (!battle_->battleStatus->IsOver) battle_->Action(New<UserAction>("ActBattleEnd"));
 }
 
-// Clears the invasion's first three camps once, and fights its boss once a day, so that its ranking has a field.
-void BotPlayers::FightInvasion(const std::string& token, int number) {
-  constexpr int kCampsBeforeBoss = 3;
-  const Value invasion = Call(token, "GameBoot")["GameUser"].Get("CurInvasionInfo");
+// Clears the invasion's first three camps once, a camp a step, and fights its boss once a day, so that its ranking
+// has a field.
+void BotPlayers::StartInvasion() {
+  stage_ = Stage::Summon;
+  if (!RunningInvasion(DateTime::UtcNow())) return;
+  const Value invasion = Call("GameBoot")["GameUser"].Get("CurInvasionInfo");
   if (!invasion.IsMap() || invasion.Get("DailyBossRewardScore").To<int>() > 0) return;
-  const auto play = [&](const std::string& mod, Dict params) {
-    params.Set("MasterTableStamp", MasterTable::Instance().TimeStamp.value_or(""));
-    params.Set("BattleSettingIndex", 0);
-    const Value started = Call(token, mod + "Start", params);
-    if (started["ErrNo"] != "0") return false;
-    const Ref<GameMaster> engine = MakeStandardEngine(started["BattleSeed"].AsMap());
-    engine->Action(New<UserAction>("GameStart", 0));
-    PlayOut(*engine, number);
-    if (!engine->battleStatus->IsOver) engine->Action(New<UserAction>("ActBattleEnd"));
-    return Call(token, mod + "End", EndOf(*engine->battleStatus, false))["ErrNo"] == "0" && engine->battleStatus->Clear;
-  };
-  int cleared = invasion.Get("NormalBattleClearHistory").AsList().Count();
-  while (cleared < kCampsBeforeBoss && play("InvasionNormalBattle", {{"DungeonID", cleared}})) ++cleared;
-  if (cleared >= kCampsBeforeBoss) play("InvasionBossBattle", {{"SelectedCards", List<Value>()}});
+  campsCleared_ = invasion.Get("NormalBattleClearHistory").AsList().Count();
+  stage_ = Stage::FightInvasion;
+}
+
+void BotPlayers::FightInvasion() {
+  constexpr int kCampsBeforeBoss = 3;
+  if (campsCleared_ >= kCampsBeforeBoss) {
+    stage_ = Stage::Summon;
+    InvasionBattle("InvasionBossBattle", {{"SelectedCards", List<Value>()}});
+  } else if (InvasionBattle("InvasionNormalBattle", {{"DungeonID", campsCleared_}})) {
+    ++campsCleared_;
+  } else {
+    stage_ = Stage::Summon;
+  }
+}
+
+bool BotPlayers::InvasionBattle(const std::string& mod, Dict params) {
+  params.Set("MasterTableStamp", TableStamp());
+  params.Set("BattleSettingIndex", 0);
+  const Value started = Call(mod + "Start", params);
+  if (started["ErrNo"] != "0") return false;
+  Fight(MakeStandardEngine(started["BattleSeed"].AsMap()), stage_);
+  if (!battle_->battleStatus->IsOver) battle_->Action(New<UserAction>("ActBattleEnd"));
+  return Call(mod + "End", EndOf(*battle_->battleStatus, false))["ErrNo"] == "0" && battle_->battleStatus->Clear;
 }

@@ -3,28 +3,60 @@
 #include "base/base.h"
 
 class GameService;
+struct GameMaster;
 
 // The local server's other players. A bot has an account that nobody can log into, and plays only through the cloud
 // functions that a game calls, with a session of its own: so the rankings have a field even for a player alone.
+//
+// Their day is played in small steps, each one call with what the bot works out before it, so that a server which
+// has players to answer can give the bots only the turns between their calls.
 class BotPlayers {
  public:
-  explicit BotPlayers(GameService& service) : service_(service) {}
+  // The first `count` bots, seated in turn: each one that has not played the running rank event today plays its free
+  // battle, each one that has not climbed the trial tower this season climbs it, each climbs the abyss crack's next
+  // floor and walks the corridor's next distance when it may, and each fights the running invasion's boss once a day, and each takes the day's free hero summon.
+  BotPlayers(GameService& service, int count) : service_(service), count_(count) {}
 
-  // Seats the first `count` bots that are not seated yet, and has each one that has not played the running rank
-  // event today play its free battle, each one that has not climbed the trial tower this season climb it, and each
-  // climb the abyss crack's next floor and walk the corridor's next distance when it may, fight the running
-  // invasion's boss once a day, and take the day's free hero summon, whose legends every player's ticker tells.
-  void PlayTheDay(int count);
+  // Plays the next step of the day. False once the day is played.
+  bool Step();
 
  private:
-  Value Call(const std::string& token, const std::string& function, const Dict& params = {});
-  std::string SeatBot(int number);
-  void PlayRankEvent(const std::string& token, int number, int rankID);
-  void ClimbTrialTower(const std::string& token, int number);
-  void ClimbAbyssCrack(const std::string& token, int number);
-  void WalkCorridor(const std::string& token, int number);
-  void FightInvasion(const std::string& token, int number);
-  void TakeTheFreeSummon(const std::string& token);
+  enum class Stage {
+    Seat,
+    StartRank,
+    EndRank,
+    StartClimb,
+    EndClimb,
+    StartCrack,
+    EndCrack,
+    StartWalk,
+    EndWalk,
+    StartInvasion,
+    FightInvasion,
+    Summon,  // the day's free hero summon, once a server day as a player's, whose legends every ticker tells
+    Done
+  };
+
+  Value Call(const std::string& function, const Dict& params = {});
+  void Seat();
+  void StartRank();
+  void EndRank();
+  void StartClimb();
+  void EndClimb();
+  void StartCrack();
+  void StartWalk();
+  void StartInvasion();
+  void FightInvasion();
+  // One invasion battle from its start to its end; true when it was won.
+  bool InvasionBattle(const std::string& mod, Dict params);
+  // The started battle played out, and the stage that tells its end; else the next stage.
+  void Fight(const Ref<GameMaster>& engine, Stage end);
 
   GameService& service_;
+  const int count_;
+  int number_ = 0;  // the bot whose turn it is
+  Stage stage_ = Stage::Seat;
+  std::string token_;
+  Ref<GameMaster> battle_;  // played, and waiting for its end to be told
+  int campsCleared_ = 0;    // of the invasion, before its boss
 };

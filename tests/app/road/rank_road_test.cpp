@@ -17,17 +17,20 @@ namespace {
 
 bool ReadyIsUp() { return Scenes::Find<RankReady>() && !Scenes::Find<GameView>(); }
 
-// The house's players have played the running event when the server starts, so that the player is ranked among them.
+// The server's clock stands on a Wednesday in a running event, so that the road is the same on every day of the week;
+// its bots play the event between the game's first calls, and the player is ranked among them.
 class RankRoad : public ModeRoad {
  protected:
   RankRoad() {
     bots = 12;
+    serverClock = "2027-01-06T12:00:00Z";
     StartServer();
   }
 };
 
 TEST_F(RankRoad, TheRankEventIsEnteredFreeThenForFriendPointsAndRanksThePlayerAmongTheHousesPlayers) {
   FirstStart();
+  WaitForTheBotsDay();
   SeedPlayer([](Dict& profile) { profile.Set("FriendPoint", 500); });
   Launch();
   WaitForHub();
@@ -38,12 +41,7 @@ TEST_F(RankRoad, TheRankEventIsEnteredFreeThenForFriendPointsAndRanksThePlayerAm
   driver->Wait(1);
   Shot("rank-ready");
   const Handle<RankReady> ready = Scenes::Find<RankReady>();
-  if (RankReady::rankViewState != ERankViewState::Start) {
-    // Between two events the screen counts down to the next; there is nothing to enter.
-    EXPECT_FALSE(driver->IsVisible("rankEnter"));
-    ExpectNoNotYet("the rank event");
-    return;
-  }
+  ASSERT_EQ(RankReady::rankViewState, ERankViewState::Start) << "the event runs by the server's clock";
   ASSERT_TRUE(RankReady::rankInfo) << "the ranking was fetched";
 
   // The reward brackets.

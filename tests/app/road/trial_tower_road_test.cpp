@@ -23,7 +23,7 @@ bool MenuIsUp() {
   return menu && menu->IsActive() && !Scenes::Find<GameView>();
 }
 
-// Twelve bots have climbed the running season when the server starts.
+// Twelve bots climb the running season between the game's first calls.
 class TrialTowerRoad : public ModeRoad {
  protected:
   TrialTowerRoad() {
@@ -66,6 +66,7 @@ class TrialTowerRoad : public ModeRoad {
 
 TEST_F(TrialTowerRoad, LastSeasonPaysItsRankAClimbIsScoredThoughItsAnswerIsLostAndACutOffClimbResumes) {
   FirstStart();
+  WaitForTheBotsDay();
   const Ref<MasterTrialTower> season = MasterTrialTower::GetCurTrialTowerInfo();
   ASSERT_TRUE(season) << "a season runs";
   const std::string me = Player()->objectId;
