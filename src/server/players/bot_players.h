@@ -14,7 +14,8 @@ class BotPlayers {
  public:
   // The first `count` bots, seated in turn: each one that has not played the running rank event today plays its free
   // battle, each one that has not climbed the trial tower this season climbs it, each climbs the abyss crack's next
-  // floor and walks the corridor's next distance when it may, and each fights the running invasion's boss once a day, and each takes the day's free hero summon.
+  // floor and walks the corridor's next distance when it may, and each fights the running invasion's boss once a day,
+  // and each takes the day's free hero summon.
   BotPlayers(GameService& service, int count) : service_(service), count_(count) {}
 
   // Plays the next step of the day. False once the day is played.

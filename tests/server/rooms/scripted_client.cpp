@@ -1,13 +1,16 @@
 #include "server/rooms/scripted_client.h"
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -45,14 +48,33 @@ void Lay(Value& state, const Value& change) {
 
 }  // namespace
 
+// The socket is only ever touched on the reader's thread: a websocket answers pings and closes while it reads, so a
+// write from the test's thread at the same time would share its buffers. Sends are posted there and waited for.
 struct ScriptedClient::Impl {
   asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
   websocket::stream<Tcp::socket> socket{io};
+  beast::flat_buffer buffer;
   std::thread reader;
   std::mutex mutex;
   std::condition_variable arrived;
   std::deque<std::string> frames;
   std::optional<int> closeCode;
+
+  void ReadNext() {
+    socket.async_read(buffer, [this](boost::system::error_code error, size_t) {
+      std::lock_guard lock(mutex);
+      if (error) {
+        closeCode = error == websocket::error::closed ? RoomProtocol::FromWire(socket.reason().code) : 1006;
+        arrived.notify_all();
+        return;
+      }
+      frames.push_back(beast::buffers_to_string(buffer.data()));
+      buffer.consume(buffer.size());
+      arrived.notify_all();
+      ReadNext();
+    });
+  }
 };
 
 ScriptedClient::ScriptedClient(const std::string& address) : impl_(std::make_unique<Impl>()) {
@@ -60,37 +82,38 @@ ScriptedClient::ScriptedClient(const std::string& address) : impl_(std::make_uni
   Tcp::resolver resolver(impl_->io);
   asio::connect(impl_->socket.next_layer(), resolver.resolve(address.substr(0, colon), address.substr(colon + 1)));
   impl_->socket.handshake(address, "/");
-  impl_->reader = std::thread([impl = impl_.get()] {
-    while (true) {
-      beast::flat_buffer buffer;
-      boost::system::error_code error;
-      impl->socket.read(buffer, error);
-      std::lock_guard lock(impl->mutex);
-      if (error) {
-        impl->closeCode = error == websocket::error::closed ? RoomProtocol::FromWire(impl->socket.reason().code) : 1006;
-        impl->arrived.notify_all();
-        return;
-      }
-      impl->frames.push_back(beast::buffers_to_string(buffer.data()));
-      impl->arrived.notify_all();
-    }
-  });
+  impl_->socket.text(true);
+  impl_->ReadNext();
+  impl_->reader = std::thread([impl = impl_.get()] { impl->io.run(); });
 }
 
 ScriptedClient::~ScriptedClient() { Drop(); }
 
 void ScriptedClient::Drop() {
   if (!impl_->reader.joinable()) return;
-  boost::system::error_code ignored;
-  impl_->socket.next_layer().shutdown(Tcp::socket::shutdown_both, ignored);
-  impl_->socket.next_layer().close(ignored);
+  asio::post(impl_->io, [impl = impl_.get()] {
+    boost::system::error_code ignored;
+    impl->socket.next_layer().shutdown(Tcp::socket::shutdown_both, ignored);
+    impl->socket.next_layer().close(ignored);
+  });
+  impl_->work.reset();
   impl_->reader.join();
 }
 
 void ScriptedClient::SendFrame(const std::string& text) {
-  boost::system::error_code ignored;
-  impl_->socket.text(true);
-  impl_->socket.write(asio::buffer(text), ignored);
+  if (!impl_->reader.joinable()) return;
+  std::promise<void> sent;
+  std::future<void> done = sent.get_future();
+  auto frame = std::make_shared<std::string>(text);
+  asio::post(impl_->io, [impl = impl_.get(), frame, &sent] {
+    {
+      std::lock_guard lock(impl->mutex);
+      if (impl->closeCode) return sent.set_value();
+    }
+    impl->socket.async_write(asio::buffer(*frame),
+                             [frame, &sent](boost::system::error_code, size_t) { sent.set_value(); });
+  });
+  done.wait();
 }
 
 void ScriptedClient::Join(const std::string& name, const Dict& options, const std::string& how) {
