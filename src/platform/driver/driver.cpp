@@ -1,5 +1,7 @@
 #include "platform/driver/driver.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -218,8 +220,10 @@ void Driver::Wait(float seconds) {
 void Driver::WaitUntil(const std::function<bool()>& condition, const std::string& what) {
   const double give_up = FrameClock::RealNow() + kPatience;
   while (!condition()) {
-    if (FrameClock::RealNow() > give_up)
+    if (FrameClock::RealNow() > give_up) {
+      KeepTheScreen();
       throw DriveError(Format("waited {0} seconds in vain for {1}", kPatience, what));
+    }
     Step();
   }
 }
@@ -249,6 +253,15 @@ std::string Driver::Tree() {
   std::string tree;
   for (const Handle<Node>& root : Scenes::Roots(Search::ActiveOnly)) DescribeTree(*root, widgets, 0, tree);
   return tree;
+}
+
+// A wait given up is hard to read from its message alone: with VORENDAL_SHOTS=DIR the screen as it stood and its
+// tree are kept as DIR/gave-up.png and DIR/gave-up.txt.
+void Driver::KeepTheScreen() {
+  const char* folder = std::getenv("VORENDAL_SHOTS");
+  if (!folder || !*folder) return;
+  front_end_.SaveScreenshot(Format("{0}/gave-up.png", folder));
+  std::ofstream(Format("{0}/gave-up.txt", folder)) << Tree();
 }
 
 void Driver::Shot(const std::string& path) {

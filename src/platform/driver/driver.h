@@ -57,6 +57,7 @@ class Driver {
   Vec2 PointToPress(const std::string& target);
   void Pointer(Vec2 point, bool down);
   void Step();
+  void KeepTheScreen();
   void FailOnLoggedException();
 
   Engine& engine_;
