@@ -174,6 +174,26 @@ TEST_F(RaidTest, ABattleTakesWhatItsReplayDealtOnceAndTheSummonersFirstBattleIsF
   EXPECT_EQ(Raid(raidId)->CurrentHP, 30000 - dealt - second);
 }
 
+// A cut-off battle goes on from the server's record of it: only the open battle's own raid, and only while it runs.
+TEST_F(RaidTest, ACutOffBattleGoesOnOnlyAgainstItsOwnRaidWhileTheRaidRuns) {
+  const std::string raidId = Summon();
+  const std::string other = Summon();
+  const auto check = [&](const std::string& id) { return Call("CheckRaidContinue", {{"RaidObjectID", id}}).error; };
+  EXPECT_EQ(check(raidId), "INVALID_BATTLE_INFO") << "no battle is open";
+
+  const Answer start = Start(raidId);
+  ASSERT_EQ(start.status, 200) << start.error;
+  EXPECT_EQ(check(raidId), "");
+  EXPECT_EQ(check(other), "INVALID_BATTLE_INFO") << "the open battle is of another raid";
+  const Ref<GameMaster> game = Play(start.result["BattleSeed"], 3);
+  ASSERT_EQ(Call("RaidEnd", EndParams(game->battleStatus->userActions)).status, 200);
+  EXPECT_EQ(check(raidId), "INVALID_BATTLE_INFO") << "the battle has ended";
+
+  ASSERT_EQ(Start(raidId).status, 200);
+  now = now.AddMinutes(1440 + 1);
+  EXPECT_EQ(check(raidId), "RAID_ALREADY_FINISHED") << "the raid's time ran out";
+}
+
 TEST_F(RaidTest, FriendsComeInOnlyOnceTheSummonerHasOpenedTheRaidAndStrangersOnlyOnceItOpensToAll) {
   const std::string owner = playerId;
   const std::string raidId = Summon();

@@ -11,6 +11,7 @@
 #include "battle/model/user_action.h"
 #include "core/record_copy.h"
 #include "data/client/game_server_client.h"
+#include "data/client/raid_cache.h"
 #include "data/master/const_value.h"
 #include "data/master/dungeon_name.h"
 #include "data/master/master_outpost.h"
@@ -21,6 +22,7 @@
 #include "data/master/master_world_map_token.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/raid/enter_raid.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget.h"
@@ -41,7 +43,6 @@ constexpr std::string_view kNoConnection = "UNABLE_TO_CONNECT_CHECK_NETWORK";
 const char* UnbuiltMenuOf(const std::string& mod) {
   if (mod.starts_with("Invasion")) return "the invasion menu";
   if (mod.starts_with("AbyssCrack")) return "the abyss crack menu";
-  if (mod == "Raid") return "the raid menu";
   return nullptr;
 }
 
@@ -159,6 +160,24 @@ void ResumeBattle::No() {
   GameServerClient::Instance().CallCloudFuncNonBlock("ClearPlayStatus", [](bool, Dict&) {});
 }
 
+// The raid may have ended while the offer stood: the server is asked again before the raid's page opens.
+void ResumeBattle::ContinueRaid(const Handle<EnterRaid>& raids, const StartAction& start) {
+  const std::string raidID = param->ModID;
+  const std::string name =
+      Text::Replace(GetDungeonName(param->Mod, param->ModID, param->SubID, param->EventID), "\n", " - ");
+  GameServerClient::Instance().CallCloudFunc(
+      "CheckRaidContinue", BindWeak([this, raids, raidID, name, start](bool success, Dict&) {
+        if (!raids) return No();
+        if (success) return raids->ShowRaidDetail(raidID, false, true, start);
+        No();
+        ClientUtil::ShowPopupBox(Format(ClientUtil::GetLocalStr("CAN_NOT_RESUME_RAID_BATTLE"), name), mainMenu,
+                                 [raids] {
+                                   if (raids) raids->OnMessage(nullptr, EPopupMsg::GoToRaidMain, {});
+                                 });
+      }),
+      {{"RaidObjectID", raidID}});
+}
+
 Ref<GameMaster> ResumeBattle::MakeEngine(const std::string& mod, const Dict& seed) {
   Ref<BattleSnapShot> start;
   Ref<GameMaster> engine;
@@ -251,6 +270,15 @@ Routine ResumeBattle::OpenMenu(Handle<ResumeBattle> self, Ref<ParameterBase> see
   co_await hub->StartRoutine(WaitWhile([opened] { return !*opened; }, done));
   if (!*done || !*menu) co_return giveUpWaiting("the mode's menu did not open");
 
+  if (mod == "Raid") {
+    const Handle<EnterRaid> raids = menu->As<EnterRaid>();
+    if (!raids) co_return giveUpWaiting("the raid menu did not open");
+    // The raid's page reads the raids that the menu fetches as it opens.
+    const auto listed = New<bool>(false);
+    co_await hub->StartRoutine(WaitWhile([] { return RaidCache::Instance().lastGetRaidTimeStamp == -1; }, listed));
+    if (!*listed) co_return giveUpWaiting("the raids were never fetched");
+    co_return self->ContinueRaid(raids, start);
+  }
   if (const ModeBattle::EntryOpener openDungeon = ModeBattle::ResumeEntry(mod)) {
     if (!openDungeon(*menu, modID, start)) co_return giveUpWaiting("the mode's menu has no such dungeon");
   } else if (const char* menuName = UnbuiltMenuOf(mod)) {

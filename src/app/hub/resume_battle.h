@@ -4,6 +4,7 @@
 #include "battle/model/battle_seed.h"
 #include "platform/scene/component.h"
 
+class EnterRaid;
 class Label;
 class MainMenu;
 class ScenePopupController;
@@ -45,6 +46,7 @@ class ResumeBattle : public Component {
   void OnSeed(const Value& reply);
   void OnSeedFailed(const std::string& message);
   void ShowOffer();
+  void ContinueRaid(const Handle<EnterRaid>& raids, const StartAction& start);
   void StartBattle(Handle<ScenePopupController> father);
   void OpenBattleOver(const Handle<ScenePopupController>& father, const Ref<GameMaster>& engine, bool loaded);
 };

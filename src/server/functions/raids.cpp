@@ -652,6 +652,17 @@ CLOUD_FUNCTION(RaidEnd) {
   KeepEnd(call, kMode, kEndKeys);
 }
 
+// A cut-off raid battle goes on only while it is still the player's open battle, against that raid, and the raid is
+// still being fought: a battle of a boss that has fallen or run out has nothing left to hit.
+CLOUD_FUNCTION(CheckRaidContinue) {
+  const std::optional<OpenBattle> battle = OpenBattle::Find(call);
+  const std::string raidId = call.params.Text("RaidObjectID");
+  call.Require(battle && battle->Mod() == kMode && battle->notes["RaidObjectID"].AsText() == raidId,
+               "INVALID_BATTLE_INFO");
+  const Ref<UserRaid> raid = RaidStore(call).Require(raidId);
+  call.Require(raid->IsRunning(call.now), "RAID_ALREADY_FINISHED");
+}
+
 CLOUD_FUNCTION(ClaimRaidReward) { Claim(call, false); }
 CLOUD_FUNCTION(ClaimGlobalOpenedRaidReward) { Claim(call, true); }
 

@@ -148,6 +148,35 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   Shot("raid-page-friends");
 
   Fight("raid-second", true);
+
+  // A battle cut off by a restart goes on over the raid's page, and its blows count.
+  if (TheRaid()->CurrentHP > 0) {
+    ReopenPage();
+    Tap("fight");
+    driver->WaitFor("start");
+    driver->Wait(0.5f);
+    Tap("start");
+    if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
+    driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+    WaitForTheCover();
+    PlayBattle(BestCombinationBot, 1);
+    ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+    const double beforeResume = TheRaid()->CurrentHP;
+    RestartAndResume();
+    const Handle<RaidUserList> page = Scenes::Find<RaidUserList>(Search::WithInactive);
+    ASSERT_TRUE(page) << "the battle stands over the raid's page";
+    EXPECT_EQ(page->detailInfo->raidInfo->objectId, TheRaid()->objectId);
+    EXPECT_TRUE(Battle()->DamageMeter->IsActiveInScene());
+    driver->Wait(1);
+    Shot("raid-resumed");
+    PlayBattle(BestCombinationBot);
+    driver->WaitUntil([] { return bool(Scenes::Find<RaidResult>()); }, "the result");
+    ReadOn([&] { return driver->IsVisible("btnRetry"); });
+    Tap("btnRetry");
+    WaitForPage();
+    EXPECT_LE(TheRaid()->CurrentHP, beforeResume);
+    ExpectNoNotYet("the resumed raid battle");
+  }
   for (int battle = 0; battle < 8 && TheRaid()->CurrentHP > 0; ++battle) {
     ReopenPage();
     if (TheRaid()->CurrentHP > 0) Fight("");
