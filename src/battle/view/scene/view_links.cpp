@@ -5,6 +5,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/view/widgets/artifact_panel.h"
+#include "battle/view/widgets/battle_counters.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/deck_card_list.h"
@@ -83,6 +84,7 @@ bool ShowRaidDamageMeter(GameView& view, const std::string& raidID) {
   const auto& raids = RaidCache::Instance().raidDetailInfos;
   if (!view.DamageMeter || !raids.Contains(raidID)) return false;
   view.DamageMeter->Initialize(raids[raidID]);
+  if (view.stageIndicator) view.DamageMeter->banner = view.stageIndicator->GetNode();
   return true;
 }
 void CountRaidDamage(GameView& view, int64_t damage) {

@@ -16,10 +16,14 @@ class RaidDamageMeter : public Component {
   Ref<RaidDetailInfo> info;
   int64_t localUserDmgOrigin = 0;
   int64_t localUserDmgAccumulate = 0;
+  Handle<Node> banner;  // [optional] the stage's announcement, which the meter gives way to while it stands
 
   void Initialize(const Ref<RaidDetailInfo>& detail);
   void SetLocalUserDamage(int64_t damage);  // the battle's damage so far, after a rebuild
   void OnUserAttack(int64_t damage);
+
+ protected:
+  void OnLateFrame() override;
 
  private:
   void Refill();

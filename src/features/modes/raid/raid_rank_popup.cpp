@@ -1,11 +1,14 @@
 #include "features/modes/raid/raid_rank_popup.h"
 
 #include "battle/model/battle_seed.h"
+#include "battle/model/card_info.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
+#include "data/master/master_card.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_raid.h"
 #include "data/master/master_table.h"
+#include "data/master/rank_reward_data.h"
 #include "data/master/record_helpers.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_event_rank_info.h"
@@ -15,16 +18,32 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
+#include "ui/framework/display/switches.h"
 #include "ui/framework/load_scene.h"
+#include "ui/widgets/cards/card_viewer_base.h"
+#include "ui/widgets/results/rank_reward_list_popup.h"
 
 namespace {
 
 constexpr float kFreshSeconds = 300;
+// A strip scrolls once it holds more than fit across the screen.
+constexpr int kScrollingTabs = 5;
+constexpr int kScrollingFirsts = 4;
 
 float Unscaled() { return static_cast<float>(FrameClock::UnscaledNow()); }
 
 std::string ShortDate(DateTime time) { return time.ToString("yyyy.MM.dd"); }
+
+// A strip that does not scroll stands at its start and cannot be dragged; one that does is dragged from its start.
+void LayOutStrip(const Handle<LayoutContainer>& grid, const Handle<ScrollView>& scroll, bool scrolls) {
+  grid->Reposition();
+  if (!scroll) return;
+  scroll->draggable = scrolls;
+  scroll->ResetPosition();
+}
 
 }  // namespace
 
@@ -40,9 +59,56 @@ void RaidRankRow::ShowDetail() {
   if (mom && record) mom->ShowRecordDetail(record);
 }
 
+void RaidRankRow::ShowProfile() {
+  if (mom && record) mom->ShowProfile(record);
+}
+
+// ---- A boss's first place.
+
+List<Ref<RaidRankFirstRecord::GradationColor>> RaidRankFirstRecord::DefaultColors() {
+  const auto colors = [](std::string element, uint32_t top, uint32_t bottom) {
+    const auto entry = New<GradationColor>();
+    entry->key = std::move(element);
+    entry->top = Color::Rgb(top);
+    entry->bottom = Color::Rgb(bottom);
+    return entry;
+  };
+  return {colors("Fire", 0x8A3B2A, 0x3A1712), colors("Water", 0x2C5C8A, 0x12243A), colors("Earth", 0x4F7A33, 0x1F3314),
+          colors("Light", 0x8A7A3A, 0x3A3318), colors("Dark", 0x5A3A7A, 0x241733)};
+}
+
+void RaidRankFirstRecord::Apply(int boss, const Ref<UserEventRankRecord>& record) {
+  bossID = boss;
+  nickname->SetText("");
+  const Ref<MasterMonster> monster = FindByID(Tables().MasterMonster, boss);
+  bossName->SetText(monster ? monster->GetName() : "");
+  if (monster) {
+    if (const Ref<GradationColor> colors =
+            bgColors.Find([&](const Ref<GradationColor>& entry) { return entry->key == monster->Element; })) {
+      for (const Handle<Plate>& plate : {bg, offBg}) {
+        if (plate) plate->fill = Paint{colors->top, colors->bottom};
+      }
+    }
+  }
+  const bool ranked = record && record->MasterID >= 0;
+  recordRoot->SetActive(ranked);
+  noRecordRoot->SetActive(!ranked);
+  if (!ranked) return;
+  nickname->SetText(record->Nickname);
+  const Ref<MasterCard> card = FindByID(Tables().MasterCard, record->RepresentCardID);
+  if (!card || !character) return;
+  CardCharacterImageHelper::ApplyCardImage(
+      character, CardInfo::GetCardImageString(card, record->RepresentCardIsTr, record->RepresentCardSkinID), true);
+  if (const Handle<Node> holder = character->GetNode()->Parent()) holder->SetLocalScale(card->ImageScale);
+  character->GetNode()->SetActive(true);
+}
+
+// ---- The screen.
+
 void RaidRankPopup::Init(const Ref<UserInfo>& player) {
   userInfo = player;
   tabTemplate->GetNode()->SetActive(false);
+  firstTemplate->GetNode()->SetActive(false);
   rowTemplate->GetNode()->SetActive(false);
   const DateTime now = Util::GetServerTime();
   curSeason = FindRow(Tables().MasterRaidSeason, [&](const MasterRaidSeason& row) {
@@ -62,23 +128,35 @@ void RaidRankPopup::SeasonChanged() {
   curTypeStr = showSeason->BossMonsters.Empty() ? "" : RankType(showSeason->BossMonsters[0]);
   prevBtn->SetEnabled(showSeason->ID != lasthideSeason + 1 && FindByID(Tables().MasterRaidSeason, showSeason->ID - 1));
   nextBtn->SetEnabled(showSeason->ID < curSeason->ID);
-  for (const Handle<Button>& tab : tabs) tab->GetNode()->SetActive(false);
-  for (int index = 0; index < showSeason->BossMonsters.Count(); ++index) {
-    if (tabs.Count() <= index) tabs.Add(Instantiate(tabTemplate, tabGrid));
-    const int boss = showSeason->BossMonsters[index];
-    const Handle<Button> tab = tabs[index];
-    tab->GetNode()->SetActive(true);
-    const Ref<MasterMonster> monster = FindByID(Tables().MasterMonster, boss);
-    if (const Handle<Label> label = tab->GetNode()->GetInChildren<Label>())
-      label->SetText(monster ? monster->GetName() : "");
-    tab->GetNode()->SetName(ToText(boss));
-    const Handle<RaidRankPopup> self = this;
-    tab->onClick.Clear();
-    tab->onClick.Add([self, boss] {
-      if (self) self->ToggleTab(boss);
-    });
+  for (const Handle<ToggleBtnBase>& tab : tabs) {
+    tab->Idx = -1;
+    tab->GetNode()->SetActive(false);
   }
-  tabGrid->Reposition();
+  for (const Handle<RaidRankFirstRecord>& first : firsts) first->GetNode()->SetActive(false);
+  const int bosses = showSeason->BossMonsters.Count();
+  for (int index = 0; index < bosses; ++index) {
+    if (tabs.Count() <= index) tabs.Add(Instantiate(tabTemplate, tabGrid));
+    if (firsts.Count() <= index) firsts.Add(Instantiate(firstTemplate, firstGrid));
+    const int boss = showSeason->BossMonsters[index];
+    const Handle<ToggleBtnBase> tab = tabs[index];
+    tab->GetNode()->SetActive(true);
+    tab->OnClicked(index == 0);
+    const Ref<MasterMonster> monster = FindByID(Tables().MasterMonster, boss);
+    tab->SetLabelText(monster ? monster->GetName() : "");
+    tab->Idx = boss;
+    tab->GetNode()->SetName(ToText(boss));
+    if (const Handle<Button> button = tab->GetNode()->Get<Button>()) {
+      const Handle<RaidRankPopup> self = this;
+      button->onClick.Clear();
+      button->onClick.Add([self, boss] {
+        if (self) self->ToggleTab(boss);
+      });
+    }
+    firsts[index]->GetNode()->SetActive(true);
+    firsts[index]->Apply(boss, nullptr);
+  }
+  LayOutStrip(tabGrid, tabScroll, bosses >= kScrollingTabs);
+  LayOutStrip(firstGrid, firstScroll, bosses >= kScrollingFirsts);
   Fetch(showSeason->ID == curSeason->ID);
 }
 
@@ -99,6 +177,7 @@ void RaidRankPopup::Fetch(bool current) {
                          : cached;
   if (fresh) {
     targetRankData = raidRankInfos[season];
+    UpdateFirstRecords();
     return UpdateUI();
   }
   Send(EPopupMsg::WaitBoxOn);
@@ -115,6 +194,7 @@ void RaidRankPopup::Fetch(bool current) {
                                 if (current) raidTopRankInfoTimeStamp = Unscaled();
                                 if (!self || self->sceneClosed || self->showSeason->ID != season) return;
                                 self->targetRankData = entry;
+                                self->UpdateFirstRecords();
                                 self->UpdateUI();
                               });
 }
@@ -130,13 +210,20 @@ void RaidRankPopup::UpdateUI() {
   }
   for (int index = top.Count(); index < rows.Count(); ++index) rows[index]->GetNode()->SetActive(false);
   grid->Reposition();
-  firstRecord->SetText(top.Empty() ? "-" : Format("{0}  {1:#,##0}", top[0]->Nickname, top[0]->Score));
   const bool placed = ranking && ranking->myRecord && ranking->myRecord->MasterID == showSeason->ID;
   myRankRow->GetNode()->SetActive(placed);
   noRank->SetActive(!placed);
   if (placed) {
     myRankRow->mom = this;
     myRankRow->Apply(ranking->myRecord, true);
+  }
+}
+
+void RaidRankPopup::UpdateFirstRecords() {
+  for (const Handle<RaidRankFirstRecord>& first : firsts) {
+    if (!first->GetNode()->IsActive()) continue;
+    const Ref<UserEventRankInfo> ranking = targetRankData.GetOr(RankType(first->bossID));
+    first->Apply(first->bossID, ranking && !ranking->TopInfos.Empty() ? ranking->TopInfos[0] : nullptr);
   }
 }
 
@@ -160,6 +247,7 @@ void RaidRankPopup::ToggleTab(int bossID) {
   const std::string type = RankType(bossID);
   if (type == curTypeStr) return;
   curTypeStr = type;
+  for (const Handle<ToggleBtnBase>& tab : tabs) tab->OnClicked(tab->Idx == bossID);
   UpdateUI();
 }
 
@@ -175,19 +263,80 @@ void RaidRankPopup::ShowGameRule() {
 
 void RaidRankPopup::ShowRecordDetail(const Ref<UserEventRankRecord>& record) {
   if (busy_) return;
+  if (const Ref<BattleSeed> kept = CachedSeedList.GetOr(record->objectId)) return ShowSeed(kept);
   busy_ = true;
   Send(EPopupMsg::WaitBoxOn);
   const Handle<RaidRankPopup> self = this;
-  userInfo->CallCloudFunction(
-      "GetUserEventRankRecordExtraParams", {{"RecordID", record->objectId}}, [self](const CloudResult& result) {
-        if (!self) return;
-        self->Send(EPopupMsg::WaitBoxOff);
-        self->busy_ = false;
-        if (!result.Succeeded()) return self->Toast(GetLocalStr(result.ErrNo()));
-        const Value seed = result.reply.GetOr("ExtraParams").Get("BattleSeed");
-        if (!seed.IsMap()) return self->Toast(GetLocalStr("NO_USER_EVENT_RANK_EXTRAPARAMS"));
-        const Ref<BattleSeed> battle = Util::RecordFrom<BattleSeed>(seed);
-        ClientUtil::LoadScene<UserBattleSettingPopup>(
-            "UserBattleSettingPopup", [battle](Handle<UserBattleSettingPopup> popup) { popup->Apply(battle); }, self);
-      });
+  const bool past = record->MasterID != curSeason->ID;
+  userInfo->CallCloudFunction("GetUserEventRankRecordExtraParams", {{"RecordID", record->objectId}},
+                              [self, record, past](const CloudResult& result) {
+                                if (!self) return;
+                                self->Send(EPopupMsg::WaitBoxOff);
+                                if (!result.Succeeded()) {
+                                  self->busy_ = false;
+                                  return self->Toast(GetLocalStr(result.ErrNo()));
+                                }
+                                const Value seed = result.reply.GetOr("ExtraParams").Get("BattleSeed");
+                                if (!seed.IsMap()) {
+                                  self->busy_ = false;
+                                  return self->Toast(GetLocalStr("NO_USER_EVENT_RANK_EXTRAPARAMS"));
+                                }
+                                const Ref<BattleSeed> battle = Util::RecordFrom<BattleSeed>(seed);
+                                if (past) CachedSeedList.Set(record->objectId, battle);
+                                self->ShowSeed(battle);
+                              });
+}
+
+void RaidRankPopup::ShowSeed(const Ref<BattleSeed>& seed) {
+  busy_ = true;
+  const Handle<RaidRankPopup> self = this;
+  ClientUtil::LoadScene<UserBattleSettingPopup>(
+      "UserBattleSettingPopup",
+      [self, seed](Handle<UserBattleSettingPopup> popup) {
+        if (self) self->busy_ = false;
+        popup->Apply(seed);
+      },
+      this);
+}
+
+void RaidRankPopup::ShowProfile(const Ref<UserEventRankRecord>& record) {
+  UserProfilePopup::Show(userInfo, record->OwnerID, profiles_, this,
+                         BindWeak([this](EPopupMsg msg, List<Value> param) { Send(msg, param); }));
+}
+
+List<Ref<MasterRaidRankReward>> RaidRankPopup::OrderedRewards() {
+  List<Ref<MasterRaidRankReward>> rows = Util::DeepCopy(Tables().MasterRaidRankReward);
+  const auto best = [](const MasterRaidRankReward& row) {
+    return row.MinRank == -1 ? std::numeric_limits<int>::max() : row.MinRank;
+  };
+  rows.Sort([&](const Ref<MasterRaidRankReward>& x, const Ref<MasterRaidRankReward>& y) {
+    if (best(*x) != best(*y)) return best(*x) < best(*y);
+    return x->MinRankRatio < y->MinRankRatio;
+  });
+  for (const Ref<MasterRaidRankReward>& row : rows) {
+    if (row->Title >= 0) row->Rewards.Add(New<GeneralReward>("UserTitle", row->Title));
+  }
+  return rows;
+}
+
+void RaidRankPopup::ShowRankReward() {
+  if (rewardsOpening_ || rewardInfoPop_) return;
+  const List<Ref<MasterRaidRankReward>> rows = OrderedRewards();
+  Ref<MasterRaidRankReward> mine;
+  const Ref<UserEventRankInfo> ranking = targetRankData.GetOr(curTypeStr);
+  if (showSeason->ID == curSeason->ID && ranking && ranking->myRecord && ranking->myRecord->MasterID == curSeason->ID) {
+    mine = rows.Find([&](const Ref<MasterRaidRankReward>& row) { return row->IsTargetReward(ranking); });
+  }
+  rewardsOpening_ = true;
+  const Handle<RaidRankPopup> self = this;
+  ClientUtil::LoadScene<RankRewardListPopup>(
+      "RankRewardListPopup",
+      [self, rows, mine](Handle<RankRewardListPopup> popup) {
+        if (self) {
+          self->rewardsOpening_ = false;
+          self->rewardInfoPop_ = popup.As<ScenePopupController>();
+        }
+        popup->Init("LABEL_RANK_REWARD", "LABEL_RANK", rows, mine);
+      },
+      this);
 }

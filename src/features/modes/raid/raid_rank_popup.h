@@ -1,10 +1,16 @@
 #pragma once
 
+#include "features/meta/social/profile/user_profile_popup.h"
 #include "ui/framework/scene_popup_controller.h"
 
 class Button;
 class Label;
 class LayoutContainer;
+class Picture;
+class Plate;
+class ScrollView;
+class ToggleBtnBase;
+struct BattleSeed;
 struct MasterRaidSeason;
 struct UserEventRankInfo;
 struct UserEventRankRecord;
@@ -22,17 +28,45 @@ class RaidRankRow : public Component {
 
   void Apply(const Ref<UserEventRankRecord>& shown, bool own);
   void ShowDetail();
+  void ShowProfile();
 };
 
-// "RaidRank": the raid rankings of one season at a time, one for each boss: its leader, the full list, the player's
-// own place and the period; the arrows step back through the past seasons.
+// A boss's first place: the boss's name and the leader's name and hero, on the colours of the boss's element.
+class RaidRankFirstRecord : public Component {
+ public:
+  struct GradationColor : Object {
+    std::string key;  // an element
+    Color top;
+    Color bottom;
+  };
+
+  Handle<Label> bossName;
+  Handle<Label> nickname;
+  Handle<Picture> character;  // [optional]
+  Handle<Plate> bg;
+  Handle<Plate> offBg;  // [optional]
+  Handle<Node> recordRoot;
+  Handle<Node> noRecordRoot;
+  int bossID = -1;
+  List<Ref<GradationColor>> bgColors = DefaultColors();
+
+  // `record` may be none, or of no season (-1): then the boss has no leader yet.
+  void Apply(int boss, const Ref<UserEventRankRecord>& record);
+  static List<Ref<GradationColor>> DefaultColors();
+};
+
+// "RaidRank": the raid rankings of one season at a time, one for each boss: its first place, the full list, the
+// player's own place and the period; the arrows step back through the past seasons.
 class RaidRankPopup : public ScenePopupController {
  public:
   Handle<Label> period;
-  Handle<Label> firstRecord;  // the leader of the chosen boss
+  Handle<RaidRankFirstRecord> firstTemplate;
+  Handle<LayoutContainer> firstGrid;
+  Handle<ScrollView> firstScroll;  // [optional]
+  Handle<ScrollView> tabScroll;    // [optional]
   Handle<Button> prevBtn;
   Handle<Button> nextBtn;
-  Handle<Button> tabTemplate;
+  Handle<ToggleBtnBase> tabTemplate;
   Handle<LayoutContainer> tabGrid;
   Handle<RaidRankRow> rowTemplate;
   Handle<LayoutContainer> grid;
@@ -44,25 +78,38 @@ class RaidRankPopup : public ScenePopupController {
   int lasthideSeason = -1;
   std::string curTypeStr;
   Map<std::string, Ref<UserEventRankInfo>> targetRankData;
-  List<Handle<Button>> tabs;
+  List<Handle<ToggleBtnBase>> tabs;
+  List<Handle<RaidRankFirstRecord>> firsts;
   List<Handle<RaidRankRow>> rows;
 
   // Season id to rank type to ranking, for the life of the process.
   static inline Map<int, Map<std::string, Ref<UserEventRankInfo>>> raidRankInfos;
   static inline float raidTopRankInfoTimeStamp = -1;
+  // The battle settings of past seasons' records, which no longer change.
+  static inline Map<std::string, Ref<BattleSeed>> CachedSeedList;
 
   void Init(const Ref<UserInfo>& player);
   void Next();
   void Prev();
   void ToggleTab(int bossID);
   void ShowGameRule();
+  void ShowRankReward();
   void ShowRecordDetail(const Ref<UserEventRankRecord>& record);
+  void ShowProfile(const Ref<UserEventRankRecord>& record);
   void UpdateUI();
+  void UpdateFirstRecords();
+
+  // The reward table as the screen lists it: by best rank, a rank of -1 last, then by share, each with its title.
+  static List<Ref<struct MasterRaidRankReward>> OrderedRewards();
 
   static std::string RankType(int bossID) { return Format("DamageTo{0}", bossID); }
 
  private:
   void SeasonChanged();
   void Fetch(bool current);
+  void ShowSeed(const Ref<BattleSeed>& seed);
   bool busy_ = false;
+  bool rewardsOpening_ = false;
+  Handle<ScenePopupController> rewardInfoPop_;
+  UserProfilePopup::Cache profiles_ = std::make_shared<Map<std::string, Ref<UserProfileCache>>>();
 };
