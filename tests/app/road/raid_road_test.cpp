@@ -5,6 +5,7 @@
 #include "battle/view/widgets/raid_damage_meter.h"
 #include "data/client/raid_cache.h"
 #include "data/player/user_info.h"
+#include "features/meta/social/profile/user_profile_popup.h"
 #include "features/modes/raid/enter_raid.h"
 #include "features/modes/raid/raid_pass.h"
 #include "features/modes/raid/raid_rank_popup.h"
@@ -13,6 +14,7 @@
 #include "features/modes/raid/raid_select_card.h"
 #include "features/modes/raid/raid_user_list.h"
 #include "platform/scene/scene.h"
+#include "ui/widgets/results/rank_reward_list_popup.h"
 
 namespace {
 
@@ -218,6 +220,20 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   driver->Wait(1);
   Shot("raid-rank");
   EXPECT_EQ(Scenes::Find<RaidRankPopup>()->myRankRow->record->OwnerID, Player()->objectId);
+  Tap("rankRewards");
+  driver->WaitUntil(
+      [&] { return Scenes::Find<RankRewardListPopup>() && driver->IsVisible("RankRewardListPopup/close"); },
+      "the rank rewards");
+  driver->Wait(1);
+  Shot("raid-rank-rewards");
+  Tap("RankRewardListPopup/close");
+  driver->WaitUntil([] { return !Scenes::Find<RankRewardListPopup>(); }, "the ranking again");
+  Tap("myProfile");
+  driver->WaitUntil([] { return bool(Scenes::Find<UserProfilePopup>()); }, "the player's profile");
+  driver->Wait(1);
+  Shot("raid-rank-profile");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<UserProfilePopup>(); }, "the ranking once more");
   driver->Back();
   driver->WaitUntil(onHub, "the hub again");
 
