@@ -196,6 +196,11 @@ TEST_F(RuneFunctions, MountedRunesAreKeptUnmountedAndCollectedAcrossARestart) {
   const List<std::string> embers = Give(kEmbers, 3);
   const std::string ripples = Give(kRipples, 1)[0];
   EXPECT_EQ(Mount({ripples, ripples, ""}), "INVALID_DECK_RUNE");
+  // A clockwork rune of two uses may stand in every place, as the board lets it; the third only forms no set.
+  const std::string clockwork = Give(kClockworkEmber, 1, 2)[0];
+  ASSERT_EQ(Mount({clockwork, clockwork, clockwork}), "");
+  ASSERT_EQ(Call("ApplyRuneSetting").error, "");
+  EXPECT_EQ(Deck()->RuneSetting, (List<std::string>{clockwork, clockwork, clockwork}));
   EXPECT_EQ(Mount({"someone else's", "", ""}), "INVALID_DECK_RUNE");
   EXPECT_EQ(Mount({ripples, ""}), "INVALID_DECK");
   // A rune of a higher level than the player's waits for them; a rune of learning is only ever spent.

@@ -78,9 +78,12 @@ void CheckRunes(CloudCall& call, const UserInfo& user, BattleSetting& kept) {
     }
     const Ref<RuneInfo> rune = user.GetRuneInfo(id);
     call.Require(rune != nullptr, "INVALID_DECK_RUNE");
-    call.Require(rune->IsCollectionRune() || kept.RuneSetting.IndexOf(id) == slot, "INVALID_DECK_RUNE");
     const Ref<MasterRune> master = rune->GetMasterRune();
     call.Require(master != nullptr, "INVALID_DECK_RUNE");
+    // A permanent rune stands in one place; a collection rune and a rune of a few uses may stand in several, the places
+    // beyond its uses left only forming no combination.
+    call.Require(rune->IsCollectionRune() || master->UseCount > 0 || kept.RuneSetting.IndexOf(id) == slot,
+                 "INVALID_DECK_RUNE");
     call.Require(!master->IsExpRune(), "ERR_EXP_RUNE");
     call.Require(master->ReqLv <= user.Level, "NOT_ENOUGH_USER_LEVEL");
   }

@@ -90,8 +90,8 @@ void Spend(UserInfo& user, const List<std::string>& ids, const std::string& repl
 
 }  // namespace
 
-// Mounts up to three runes on a preset's board; the preset is checked as a whole, so a rune is mounted once and only
-// by its owner. Answers true when the preset is kept.
+// Mounts up to three runes on a preset's board; the preset is checked as a whole, so a permanent rune is mounted once
+// and only by its owner. Answers true when the preset is kept.
 CLOUD_FUNCTION(SaveRuneSetting) {
   auto& decks = call.user()->BattleSetting;
   Ref<BattleSetting>& target = decks[call.params.Index("BattleSettingIndex", decks.Count())];
@@ -117,16 +117,19 @@ CLOUD_FUNCTION(ExpandRuneInven) {
   user->RuneInvenSize += rules.RuneInvenAddingSize;
 }
 
-// Puts every preset's board right again: runes the player no longer owns, and second mounts of one rune, come off.
+// Puts every preset's board right again: runes the player no longer owns, and second mounts of a permanent rune, come
+// off.
 CLOUD_FUNCTION(ApplyRuneSetting) {
   const Ref<UserInfo> user = call.user();
   for (const Ref<BattleSetting>& deck : user->BattleSetting) {
     List<std::string>& board = deck->RuneSetting;
     for (int slot = 0; slot < board.Count(); ++slot) {
       std::string& id = board[slot];
-      if (Util::IsNullOrEmptyOrNone(id) || !user->GetRuneInfo(id)) {
+      const Ref<RuneInfo> rune = Util::IsNullOrEmptyOrNone(id) ? nullptr : user->GetRuneInfo(id);
+      const Ref<MasterRune> master = rune ? rune->GetMasterRune() : nullptr;
+      if (!master) {
         id.clear();
-      } else if (!id.starts_with(RuneInfo::kCollectionPrefix) && board.IndexOf(id) != slot) {
+      } else if (!rune->IsCollectionRune() && master->UseCount <= 0 && board.IndexOf(id) != slot) {
         id.clear();
       }
     }
