@@ -1,15 +1,20 @@
-#include "app/live_game.h"
-#include "base/not_yet.h"
+#include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
+#include "battle/view/scene/game_view.h"
 #include "core/local_text.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
+#include "features/modes/outpost/outpost_ready.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "server/store/database.h"
 #include "testing.h"
 #include "ui/widgets/equipment/equip_item_viewer.h"
+#include "ui/widgets/equipment/user_equip_viewer.h"
 
 namespace {
 
@@ -18,14 +23,8 @@ constexpr int kStrawHat = 18;  // tier 0
 constexpr int kWoollyHat = 3;  // what three straw hats make
 
 // A newcomer dresses their deck by touch against a real server process, and finds it so after a restart.
-class EquipmentRoad : public LiveGameTest {
+class EquipmentRoad : public ModeRoad {
  protected:
-  EquipmentRoad() { TakeNotYetRequests(); }
-
-  void Tap(const std::string& target) override {
-    LiveGameTest::Tap(target);
-    for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << target << ": " << feature;
-  }
   void Shot(const std::string& name) override { LiveGameTest::Shot("equipment-" + name); }
 
   // A cloak as a chapter's stars would have given it, two staves of its three-star battles, and the scrolls and gold of
@@ -48,6 +47,12 @@ class EquipmentRoad : public LiveGameTest {
   }
   static Ref<EquipmentInfo> Piece(const std::string& id) { return Player()->GetEquips({id})[0]; }
   static const List<std::string>& Worn() { return Player()->BattleSetting[0]->EquippedItems; }
+  // What the deck's pieces give, as the equipment screen counts it.
+  static UserEquipViewer::Stats WornStats() {
+    UserEquipViewer::Stats stats;
+    UserEquipViewer::GetStatData(Player()->GetEquips(Worn()), stats, false);
+    return stats;
+  }
 };
 
 }  // namespace
@@ -62,6 +67,7 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   ASSERT_TRUE(Piece(kCloak)) << "the seeded cloak";
   const std::string staff = Worn()[0];
   ASSERT_EQ(Piece(staff)->Level, 1);
+  const UserEquipViewer::Stats dressedBefore = WornStats();
 
   Tap("homeBtn");
   driver->Wait(10);
@@ -176,4 +182,28 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   EXPECT_EQ(Piece(staff)->MasterID, 7);
   EXPECT_TRUE(Piece(staff)->AdditionalAbility.Any([](int id) { return id >= 0; }));
   EXPECT_LT(Player()->EquipEnchantScroll0, 40);
+
+  // The next battle wears it all, and its numbers are the new ones.
+  OpenChapter(1);
+  Tap("OutpostDungeonToken0/btn");
+  driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()); }, "the entry screen");
+  driver->Wait(1);
+  Tap("helper#1");  // alone
+  Tap("start");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+  WaitForTheCover();
+  driver->Wait(0.5f);
+  Shot("battle");
+  const Handle<UserEquipViewer> shown = Battle()->equipViewer;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->equipppedItems[2]->GetObjID(), kCloak);
+  const Ref<EquipmentInfo> rod = shown->equipppedItems[0]->GetData();
+  ASSERT_TRUE(rod);
+  EXPECT_EQ(rod->MasterID, 7);
+  EXPECT_EQ(rod->Level, 3);
+  EXPECT_TRUE(rod->AdditionalAbility.Any([](int id) { return id >= 0; }));
+  UserEquipViewer::Stats fought;
+  UserEquipViewer::GetStatData(Battle()->master->battleOrigin->User->EquipInfos, fought, false);
+  EXPECT_EQ(fought, WornStats());
+  EXPECT_NE(fought, dressedBefore);
 }

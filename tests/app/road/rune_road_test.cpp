@@ -1,15 +1,21 @@
-#include "app/live_game.h"
+#include "app/road/mode_road.h"
 #include "base/not_yet.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
+#include "battle/view/scene/game_view.h"
 #include "core/bit_set.h"
 #include "data/master/master_rune_combination.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
+#include "features/modes/outpost/outpost_ready.h"
 #include "features/runes/rune_screens.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/scroll_view.h"
 #include "server/store/database.h"
 #include "testing.h"
+#include "ui/widgets/runes/rune_board.h"
 
 namespace {
 
@@ -27,7 +33,7 @@ constexpr int kCash = 500;
 
 // A player mounts, combines, sells, collects and winds up runes by touch against a real server process, and finds it
 // all after a restart.
-class RuneRoad : public LiveGameTest {
+class RuneRoad : public ModeRoad {
  protected:
   RuneRoad() { TakeNotYetRequests(); }
 
@@ -237,4 +243,28 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
   EXPECT_EQ(Rune("clockEmber")->Count, 5);
   EXPECT_EQ(Player()->RuneInvenSize, bag + 10);
   EXPECT_FALSE(Rune("learning"));
+
+  // The next battle's board holds the set of the three seasons.
+  OpenChapter(1);
+  Tap("OutpostDungeonToken0/btn");
+  driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()); }, "the entry screen");
+  driver->Wait(1);
+  Tap("helper#1");  // alone
+  Tap("start");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+  WaitForTheCover();
+  driver->Wait(0.5f);
+  Shot("battle");
+  const Ref<BattleUser> fighter = Battle()->master->battleOrigin->User;
+  ASSERT_TRUE(fighter->UseRune);
+  ASSERT_EQ(fighter->RuneInfos.Count(), 3);
+  const Handle<RuneBoard> board = Battle()->runeBoard;
+  ASSERT_TRUE(board && board->IsActiveInScene());
+  for (int place = 0; place < 3; ++place) {
+    ASSERT_TRUE(fighter->RuneInfos[place]);
+    EXPECT_EQ(fighter->RuneInfos[place]->objectId, seasons[place]);
+    ASSERT_TRUE(board->runes[place]->runeInfo);
+    EXPECT_EQ(board->runes[place]->runeInfo->objectId, seasons[place]);
+  }
+  EXPECT_EQ(UserInfo::GetRuneCombination(fighter->RuneInfos)->Name, "RUNE_SET_THREE_SEASONS");
 }
