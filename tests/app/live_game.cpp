@@ -98,6 +98,45 @@ void LiveGameTest::FirstStart() {
   driver->Wait(3);
 }
 
+std::string LiveGameTest::FirstStartScript(const std::string& nickname) {
+  return Text::Replace(R"(wait-for allButton
+tap allButton
+tap start
+wait-for guest
+tap guest
+wait-for text
+wait 3
+tap blocker
+wait 3
+tap blocker
+wait-for attackArea
+wait 4
+tap blocker
+wait 4
+tap blocker
+wait 2
+drag field1 attackArea
+wait 6
+tap blocker
+wait 3
+tap blocker
+wait 1
+wait-for nameInput
+type NICKNAME
+wait 2
+tap okBtn
+wait-for takeBtn
+wait 1
+tap takeBtn
+wait 5
+back
+wait 1
+back
+wait 3
+)",
+                       "NICKNAME", nickname);
+}
+
 void LiveGameTest::Shot(const std::string& name) {
   ShotAtEachSize(*driver, name, [&] { driver->Wait(0.1f); });
 }

@@ -35,6 +35,8 @@ class LiveGameTest : public testing::Test {
   // and the attack it asks for.
   void PlayIntroLesson();
   void FirstStart();
+  // FirstStart for a game that a script drives (`vorendal-dev drive`), under another name.
+  static std::string FirstStartScript(const std::string& nickname);
   // With VORENDAL_SHOTS=DIR: DIR/NAME-768.png, DIR/NAME-540x1260.png and DIR/NAME-540.png.
   virtual void Shot(const std::string& name);
   static Ref<UserInfo> Player();

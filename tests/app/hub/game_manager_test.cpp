@@ -1,6 +1,7 @@
 #include "app/hub/hub_fixture.h"
 #include "core/services/scene_settings.h"
 #include "data/client/raid_cache.h"
+#include "data/client/rankings/pvp_season.h"
 #include "data/master/master_records.h"
 #include "data/master/master_ui_skin.h"
 #include "features/meta/full_screen_notice.h"
@@ -102,11 +103,20 @@ TEST_F(HubTest, ProposedPlayersAreStrangersAndListedOnce) {
   fetch.finish({.reply = {{"FriendList", List<Value>{player("friend")}}}});
 
   FriendManager& friends = FriendManager::Instance();
+  // The season's leaders as the game last fetched them: the third of them is suggested.
+  const ScopeExit forgetLeaders([] { PvPPage::PvPTopInfos.Clear(); });
+  for (const char* owner : {"x", "y", "b"}) {
+    PvPPage::PvPTopInfos.Add(Util::RecordFrom<PvPRankRecord>(Dict{{"Owner", owner}}));
+  }
+  Dict ranked = player("c");
+  ranked.Set("LastPvPSeasonRecord", Dict{{"Rank", 57}});
   friends.ApplyReply({{"RecommendedFriends", List<Value>{player("a"), player("friend"), player("a")}},
-                      {"GoodFriends", List<Value>{player("a"), player("b")}}});
+                      {"GoodFriends", List<Value>{player("a"), player("b"), ranked}}});
   friends.ApplyReply({{"EventFriends", List<Value>{Dict{{"objectId", "lent"}, {"AtbOverride", "Water"}}}}});
   EXPECT_EQ(IdsOf(friends.recommendInfos), Ids{"a"});
-  EXPECT_EQ(IdsOf(friends.goodFriends), Ids{"b"});
+  EXPECT_EQ(IdsOf(friends.goodFriends), (Ids{"b", "c"}));
+  EXPECT_EQ(friends.goodFriends[0]->LastPvPSeasonRecord->Rank, 3);
+  EXPECT_EQ(friends.goodFriends[1]->LastPvPSeasonRecord->Rank, 57) << "not among the leaders: the server's rank";
   EXPECT_EQ(friends.goodFriends[0]->RepresentCard->level(), 1);
   EXPECT_TRUE(friends.IsEvent("lent"));
   EXPECT_EQ(friends.EventFriend[0]->RepresentCard->atb, CardAttribute::Water);

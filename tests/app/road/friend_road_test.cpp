@@ -1,10 +1,13 @@
 #include "app/road/mode_road.h"
+#include "base/paths.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
+#include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
+#include "server/store/database.h"
 
 // The server's own players are there to be found: one is asked by touch, accepts, and gets a memo; the player's status
 // message is written; and all of it is there again after a restart.
@@ -18,6 +21,31 @@ class FriendRoad : public ModeRoad {
     Launch();
     WaitForHub();
   }
+
+  // Another game on this server, on a device of its own, playing a script to its end.
+  std::unique_ptr<ChildProcess> OtherGame(const std::string& name, const std::string& script) {
+    File::WriteAtomic(otherDevice.Path() + "/" + name + ".drive", script);
+    return std::make_unique<ChildProcess>(
+        Paths::BuildDir() + "/vorendal-dev",
+        List<std::string>{"drive", "--server", address, "--data-dir", otherDevice.Path() + "/data",
+                          otherDevice.Path() + "/" + name + ".drive"},
+        otherDevice.Path() + "/errors.log");
+  }
+  // The other game has a start to make, a battle included: it is given more time than a screen's wait.
+  void WaitForTheOtherGame(const std::function<bool()>& done, const std::string& what) {
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    while (!done() && std::chrono::steady_clock::now() < patience) driver->Wait(0.5f);
+    ASSERT_TRUE(done()) << what << "; the other game said: " << OtherGamesErrors();
+  }
+  std::string OtherGamesErrors() {
+    const std::string path = otherDevice.Path() + "/errors.log";
+    return File::Exists(path) ? File::Read(path) : std::string();
+  }
+  List<Dict> Stored(Sql query, const std::string& value) {
+    return Database(serverFolder.Path() + "/vorendal.sqlite").Query(query, value);
+  }
+
+  File::TemporaryFolder otherDevice;
 };
 
 TEST_F(FriendRoad, APlayerIsFoundAskedAndBefriendedAndTheMemoAndStatusLastARestart) {
@@ -70,4 +98,76 @@ TEST_F(FriendRoad, APlayerIsFoundAskedAndBefriendedAndTheMemoAndStatusLastAResta
   Tap("friendsTab");
   driver->WaitFor("friend/memo");
   EXPECT_TRUE(Player()->IsFriend(tamsin));
+}
+
+// Linden plays on a second device against the same server: finds Rowan by name and asks; Rowan accepts from the mail
+// box; and Linden's game, started again, lists Rowan and writes a memo on him, which the server takes only from a
+// friend.
+TEST_F(FriendRoad, TwoGamesOnOneServerBefriendEachOther) {
+  FirstStart();
+  const std::string rowan = Player()->objectId;
+  const std::string asks = LiveGameTest::FirstStartScript("Linden") + R"(wait-for mail
+tap mail
+wait-for friendsTab
+tap friendsTab
+wait-for friendsPage/search
+tap friendsPage/search
+wait-for nameInput
+tap nameInput
+type Rowan
+tap find
+wait-for found/ask
+tap found/ask
+wait 3
+)";
+  std::unique_ptr<ChildProcess> linden = OtherGame("asks", asks);
+  const auto lindensRequest = [&] {
+    return Stored(
+        "SELECT mails.id FROM mails JOIN players ON players.id = mails.sender_id "
+        "WHERE mails.player_id = ? AND players.profile ->> 'Nickname' LIKE 'Linden#%'",
+        rowan);
+  };
+  WaitForTheOtherGame([&] { return !lindensRequest().Empty(); }, "Linden's request");
+  linden.reset();
+
+  Tap("mail");
+  Tap("requests");
+  driver->WaitFor("request/accept");
+  const auto rows = Scenes::Find<MailBoxMenu>()->friendMailList->GetAllItems<UIListItemFriendRequest>();
+  const int place = rows.FindIndex(
+      [](const Handle<UIListItemFriendRequest>& row) { return row->GetData()->From->Nickname.starts_with("Linden#"); });
+  ASSERT_GE(place, 0) << "Linden's request is listed";
+  Shot("friend-two-games-request");
+  Tap(Format("request/accept#{0}", place + 1));
+  driver->WaitUntil([&] { return Player()->FriendInfos.Count() == 1; }, "the new friend");
+  const std::string lindenId = Player()->FriendInfos[0]->objectId;
+  EXPECT_TRUE(Player()->FriendInfos[0]->Nickname.starts_with("Linden#"));
+  driver->Back();
+  driver->Wait(1);
+
+  const std::string writes = R"(wait-for mail
+wait 2
+tap mail
+wait-for friendsTab
+tap friendsTab
+wait-for friend/memo
+tap friend/memo
+type Met on the second device
+tap saveMemo
+wait 3
+)";
+  linden = OtherGame("writes", writes);
+  const auto lindensMemo = [&] {
+    const List<Dict> rows = Stored("SELECT profile FROM players WHERE id = ?", lindenId);
+    return rows.Empty() ? std::string() : ParseJson(rows[0]["profile"].AsText()).Get("Memo").Get(rowan).ToString();
+  };
+  WaitForTheOtherGame([&] { return lindensMemo() == "Met on the second device"; }, "Linden's memo on Rowan");
+  linden.reset();
+
+  Relaunch();
+  Tap("mail");
+  Tap("friendsTab");
+  driver->WaitFor("friend/memo");
+  EXPECT_TRUE(Player()->IsFriend(lindenId));
+  Shot("friend-two-games-list");
 }

@@ -170,42 +170,8 @@ TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
 }
 
 // The other player is a second game of its own, on the same server: it comes to the lobby, accepts the match, and
-// gives it up once it is under way.
-constexpr const char* kSecondGame = R"(wait-for allButton
-tap allButton
-tap start
-wait-for guest
-tap guest
-wait-for text
-wait 3
-tap blocker
-wait 3
-tap blocker
-wait-for attackArea
-wait 4
-tap blocker
-wait 4
-tap blocker
-wait 2
-drag field1 attackArea
-wait 6
-tap blocker
-wait 3
-tap blocker
-wait 1
-wait-for nameInput
-type Ash
-wait 2
-tap okBtn
-wait-for takeBtn
-wait 1
-tap takeBtn
-wait 5
-back
-wait 1
-back
-wait 3
-tap mapBtn
+// gives it up once it is under way. It begins with a newcomer's start.
+constexpr const char* kSecondGame = R"(tap mapBtn
 wait 2
 tap PvP
 wait-for PvPNewSeasonPopup/ok
@@ -228,7 +194,7 @@ TEST_F(PvPRoad, TwoGamesOnOneServerMeetInTheLobbyAndTheRoomJudgesTheOneWhoLeaves
   pvpBotAfterMs = 120'000;
   StartServer();
   File::TemporaryFolder second;
-  File::WriteAtomic(second.Path() + "/second.drive", kSecondGame);
+  File::WriteAtomic(second.Path() + "/second.drive", FirstStartScript("Ash") + kSecondGame);
   ChildProcess other(
       Paths::BuildDir() + "/vorendal-dev",
       {"drive", "--server", address, "--data-dir", second.Path() + "/data", second.Path() + "/second.drive"},

@@ -5,6 +5,7 @@
 #include "core/radio_station.h"
 #include "core/util.h"
 #include "data/client/game_server_client.h"
+#include "data/client/rankings/pvp_season.h"
 #include "data/master/master_card.h"
 #include "data/player/user_info.h"
 #include "ui/framework/app_services.h"
@@ -57,7 +58,7 @@ void FriendManager::ApplyReply(const Dict& reply) {
   if (const Value* records = reply.Find("RecommendedFriends")) Rebuild(recommendInfos, records->AsList());
   if (const Value* records = reply.Find("GoodFriends")) {
     Rebuild(goodFriends, records->AsList());
-    NotYet("the PvP ranks of suggested players", Asked::InBackground);
+    for (const Ref<UserBase>& player : goodFriends) TakeTopRank(*player);
   }
   if (friendInfo->RepresentCardObject->GetMasterCard()->IsWildCard()) ReplaceWildRepresentCard();
   RadioStation::FriendInfoUpdated();
@@ -71,6 +72,15 @@ void FriendManager::Rebuild(List<Ref<UserBase>>& players, const List<Value>& rec
         recommendInfos.Any([&](const Ref<UserBase>& other) { return other->objectId == player->objectId; });
     if (!known && player->RepresentCard && !player->RepresentCard->GetMasterCard()->IsWildCard()) players.Add(player);
   }
+}
+
+// The ranking that the game last fetched knows the season's leaders better than the server's record of the player.
+void FriendManager::TakeTopRank(UserBase& player) {
+  const int place = PvPPage::PvPTopInfos.FindIndex(
+      [&](const Ref<PvPRankRecord>& record) { return record->Owner == player.objectId; });
+  if (place < 0) return;
+  if (!player.LastPvPSeasonRecord) player.LastPvPSeasonRecord = New<PvPRankRecord>();
+  player.LastPvPSeasonRecord->Rank = place + 1;
 }
 
 // A wild card cannot be lent to others.

@@ -42,6 +42,7 @@ class FriendManager final : public EngineSystem {  // [no-reflect]
  private:
   void Rebuild(List<Ref<UserBase>>& players, const List<Value>& records);
   void ReplaceWildRepresentCard();
+  static void TakeTopRank(UserBase& player);
 
   std::optional<double> lastFriendInfoReqTime;
 };
