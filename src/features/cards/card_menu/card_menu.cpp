@@ -29,6 +29,7 @@
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/cards/tr_bg_selector.h"
 #include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
@@ -97,6 +98,7 @@ void CardMenu::Open(const Ref<UserInfo>& player, const List<Ref<CardInfo>>& card
     UpdateBtns(first, true);
     UpdateTrSkillSlot(first);
   }
+  ApplyTrLook(first);
   const auto rows = Rows();
   selectedItem = rows.GetOr(0);
   ShowIfBound(bgRoot, true);
@@ -141,6 +143,7 @@ void CardMenu::Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::s
     UpdateBtns(initial, true);
     UpdateTrSkillSlot(initial);
   }
+  ApplyTrLook(initial);
   UpdateStartingMemberMark();
   UpdateNewMark();
   selectedItem = rows.GetOr(first);
@@ -204,6 +207,7 @@ void CardMenu::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItem
   selectedItem = now;
   now->cardViewer->ResumeAnimation();
   const Ref<CardInfo> card = now->GetData();
+  ApplyTrLook(card);
   skillMenu->UpdateSelectedCardInfo(card, GetTrSkillIdx(card->ID), IsOwned(card));
   if (now->newblink && now->newblink->IsActive() && father) Send(EPopupMsg::NewCardTouched, {card->objectId});
   if (before) {
@@ -311,6 +315,12 @@ void CardMenu::UpdateBtns(const Ref<CardInfo>& ci, bool isOpen) {
   ShowIfBound(canEvolveNoti, user->IsShowCanEvolveNoti(ci->ID));
 }
 
+void CardMenu::ApplyTrLook(const Ref<CardInfo>& ci) {
+  for (const Handle<TrBGSelector>& selector : trBGSelectors) {
+    if (selector) selector->Apply(ci);
+  }
+}
+
 void CardMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {
   Handle<UIListItemCardMenuItem> row;
   for (const auto& each : Rows()) {
@@ -323,6 +333,7 @@ void CardMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {
     skillMenu->UpdateSelectedCardInfo(ci, GetTrSkillIdx(ci->ID), IsOwned(ci));
     UpdateBtns(ci, false);
     UpdateTrSkillSlot(ci);
+    ApplyTrLook(ci);
   }
   Send(EPopupMsg::CardInfoUpdated, {ci});
   if (cardList) {

@@ -12,6 +12,7 @@ class ComboBox;
 class EnchantMenu;
 class EvolveMenu;
 class TranscendenceMenu;
+class TrBGSelector;
 class Label;
 class LayoutContainer;
 class MenuCardViewer;
@@ -124,6 +125,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Widget> illustrationScrollRoot;
   Handle<Picture> illustrationScrollImage;
   Handle<ClippingChecker> particleClipper;
+  List<Handle<TrBGSelector>> trBGSelectors;  // follow the transcendence of the card in the middle
 
   Ref<UserInfo> user;
   int battleSettingIndex = 0;
@@ -158,6 +160,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<MenuCardViewer> GetSelectedCardViewer() const;
   void UpdateBtns(const Ref<CardInfo>& ci, bool isOpen);
   void UpdateSelectedCard(const Ref<CardInfo>& ci);
+  void ApplyTrLook(const Ref<CardInfo>& ci);
   void ShowCardDetail();
   void SetCenter(const Handle<MenuCardViewer>& target);
   void EffectOff();

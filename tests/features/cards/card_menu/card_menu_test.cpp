@@ -296,3 +296,26 @@ TEST_F(CardMenuTest, ALostWildSkillAsksForTheDecksItWouldNoLongerFit) {
   EXPECT_EQ(changes, 2);
   EXPECT_NE(Top()->GetName(), "YesNoPopupBox");
 }
+
+TEST_F(CardMenuTest, ThePanelsFollowTheTranscendenceOfTheCardInTheMiddleAndOfItsUpdates) {
+  const Ref<CardInfo> plain = Owned(900, kDameCinder, 80, 4);
+  const Ref<CardInfo> graded = Owned(901, kDameCinder, 80, 4);
+  graded->TrGrade = 0;  // its transcended form turned off
+  user->allCards.Add(plain);
+  user->allCards.Add(graded);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) {
+    m->Open(user, List<Ref<CardInfo>>{plain, graded}, anchor, std::make_shared<Dict>());
+  });
+  ASSERT_TRUE(menu);
+  const auto infoLook = [&] { return menu->infoBox->GetNode()->Get<Plate>()->SpriteName(); };
+  EXPECT_EQ(infoLook(), "");
+  menu->cardPopList->SetCenter(menu->cardPopList->GetAllItems<UIListItemCardMenuItem>()[1]);
+  Settle();
+  EXPECT_EQ(infoLook(), "panel_tr");
+  Shot("card-menu-transcended");
+  // The card in the middle changes under the menu: it is turned back.
+  const Ref<CardInfo> back = Util::DeepCopy(graded);
+  back->TrGrade = -1;
+  menu->UpdateSelectedCard(back);
+  EXPECT_EQ(infoLook(), "");
+}
