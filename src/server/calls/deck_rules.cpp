@@ -5,6 +5,7 @@
 #include "core/record_copy.h"
 #include "core/text_util.h"
 #include "data/master/const_value.h"
+#include "data/master/master_card_combination.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_guild_skill.h"
 #include "data/master/master_rune.h"
@@ -132,4 +133,32 @@ void CheckDeckForBattle(CloudCall& call, const Ref<BattleSetting>& deck) {
 void CheckDeckName(CloudCall& call, const std::string& name) {
   call.Require(Text::ToCodePoints(name).size() <= kLongestDeckName, "DECK_NAME_TOO_LONG");
   call.Require(!ClientUtil::ContainsForbiddenWord(name, ClientUtil::ForbiddenWordType::Name), "DECK_NAME_FORBIDDEN");
+}
+
+List<int> CheckedMastery(CloudCall& call) {
+  const List<int> levels = call.params.Ints("Mastery");
+  const List<MasteryType> types = EnumValues<MasteryType>();
+  if (levels.Count() != types.Count()) Parameters::Refuse("Mastery", "one level for each mastery type");
+  constexpr int kOrdinary = 8;
+  int ordinary = 0;
+  int base = 0;
+  const int playerLevel = call.user()->Level;
+  for (int index = 0; index < levels.Count(); ++index) {
+    const std::string type(EnumName(types[index]));
+    const auto rowAt = [&](int level) {
+      return MasterTable::Instance().MasterMastery.Find(
+          [&](const auto& row) { return row->Type == type && row->Level == level; });
+    };
+    if (levels[index] < 0 || (levels[index] > 0 && !rowAt(levels[index])))
+      Parameters::Refuse("Mastery", "levels that the mastery table has");
+    for (int passed = 0; passed < levels[index]; ++passed) {
+      const Ref<MasterCardCombination> row = rowAt(passed);
+      call.Require(row && row->Upgradable, "MASTERY_LEVEL_CLOSED");
+      call.Require(playerLevel >= row->ReqUserLevelToNextLevel, "MASTERY_USER_LEVEL");
+    }
+    (index < kOrdinary ? ordinary : base) += levels[index];
+  }
+  call.Require(ordinary <= call.user()->GetTotalMasteryStat() && base <= call.user()->GetTotalBaseMasteryStat(),
+               "NOT_ENOUGH_MASTERY_POINT");
+  return levels;
 }

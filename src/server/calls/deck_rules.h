@@ -18,3 +18,9 @@ void CheckDeckForBattle(CloudCall& call, const Ref<BattleSetting>& deck);
 
 // The rule for a preset's name.
 void CheckDeckName(CloudCall& call, const std::string& name);
+
+// A deck's twelve mastery levels, one for each mastery type, as the "Mastery" parameter gives them: each a level of the
+// mastery table that the player has reached step by step, every level passed on the way open to a raise at the
+// player's level, the first eight paid from the mastery points and the last four from the base points. Refuses the
+// call otherwise.
+List<int> CheckedMastery(CloudCall& call);

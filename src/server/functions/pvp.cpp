@@ -10,6 +10,7 @@
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/deck_rules.h"
 #include "server/calls/pvp_boards.h"
 #include "server/calls/pvp_matches.h"
 #include "server/calls/state_reply.h"
@@ -132,26 +133,9 @@ CLOUD_FUNCTION(ReqCurrentSeasonRecord) {
   call.reply.Set("MyRank", ToText(Ranking(call, PvPBoard::BoardName(record->Season)).RankOf(user->objectId)));
 }
 
-// The arena run's mastery: a level of each mastery type that the mastery table has, the first eight paid from the
-// player's mastery points and the last four from their base points.
+// The arena run's mastery, by the rules of any deck's mastery.
 CLOUD_FUNCTION(PvPArenaSaveMastery) {
   const Ref<PvPArenaDeckInfo>& run = call.user()->PvPArenaDeckInfo;
   call.Require(run != nullptr, "NO_ARENA_RUN");
-  const List<int> levels = call.params.Ints("Mastery");
-  const List<std::string> types =
-      EnumValues<MasteryType>().Select([](MasteryType type) { return std::string(EnumName(type)); });
-  if (levels.Count() != types.Count()) Parameters::Refuse("Mastery", "one level for each mastery type");
-  constexpr int kOrdinary = 8;
-  int ordinary = 0;
-  int base = 0;
-  for (int index = 0; index < levels.Count(); ++index) {
-    const bool known = levels[index] == 0 || MasterTable::Instance().MasterMastery.Any([&](const auto& row) {
-      return row->Type == types[index] && row->Level == levels[index];
-    });
-    if (levels[index] < 0 || !known) Parameters::Refuse("Mastery", "levels that the mastery table has");
-    (index < kOrdinary ? ordinary : base) += levels[index];
-  }
-  call.Require(ordinary <= call.user()->GetTotalMasteryStat() && base <= call.user()->GetTotalBaseMasteryStat(),
-               "NOT_ENOUGH_MASTERY_POINT");
-  run->Mastery = levels;
+  run->Mastery = CheckedMastery(call);
 }

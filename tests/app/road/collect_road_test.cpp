@@ -93,6 +93,7 @@ class CollectRoad : public LiveGameTest {
     profile.Set("Cash", 12'345);
     for (const char* gem : {"FireGem", "WaterGem", "EarthGem", "SuperGem"}) profile.Set(gem, 500);
     profile.Set("MythGachaCounter", 100);
+    profile.Set("Level", 12);  // eleven mastery points
     profile.Set("CardPieces", List<Value>{Value(Dict{{"MasterCardID", kVesper}, {"Count", 35}})});
     store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), player);
     for (const Value& row :
@@ -144,6 +145,14 @@ TEST_F(
   // The collection: the sword heroes the player owns are collected as the page first shows them.
   Tap("homeBtn");
   driver->Wait(8);
+  // The deck's masteries: two steps of the pair, saved as the menu closes.
+  Tap("mastery");
+  driver->WaitFor("mastery0/plus");
+  Tap("mastery0/plus");
+  Tap("mastery0/plus");
+  Shot("mastery");
+  Tap("MasteryMenu/back");
+  Answered([] { return Player()->BattleSetting[0]->Mastery.GetOr(0) == 2; }, "the saved masteries");
   const int cashBefore = Player()->Cash;
   Tap("collection");
   driver->WaitUntil([] { return bool(Scenes::Find<CardCollection>()); }, "the collection");
@@ -392,6 +401,7 @@ TEST_F(
   EXPECT_EQ(Player()->allCards.Find([](const auto& card) { return card->MasterCardID == kCole; })->SkinID, 1);
   EXPECT_EQ(Player()->MythGachaCounter, 0);
   EXPECT_EQ(Player()->GetCardInfo(kMarisID)->level(), marisLevel);
+  EXPECT_EQ(Player()->BattleSetting[0]->Mastery.GetOr(0), 2);
 
   // Transcendence turned off gives back a hero that has not transcended, its skill kept in its slot.
   Tap("homeBtn");

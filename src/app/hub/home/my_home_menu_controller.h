@@ -89,6 +89,7 @@ class MyHomeMenuController : public Component, public IPopup, public IPopupMsgLi
   void EditMode();
   void OpenRuneMenu();
   void OpenMastery();
+  void OpenMasteryMenu();  // the masteries of the deck on the table
   void ChangeUserName();
   void OpenShopMenu();
   void OpenGachaMenu();
@@ -116,6 +117,9 @@ class MyHomeMenuController : public Component, public IPopup, public IPopupMsgLi
   void OnScreenOpened(const std::string& name);
   void ForgetNewItem(List<int>& newItems, int id);
   void OnNameSaved(int index, const std::string& name, const CloudResult& result);
+  void SaveMastery(int index, const List<int>& levels);
+  void OnMasterySaved(int index, List<int> before, const CloudResult& result);
+  bool FromMasteryMenu(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param);
   void ScheduleNextCard(float seconds);
   void CutDeckChangeShort();
 

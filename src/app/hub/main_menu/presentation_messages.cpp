@@ -200,7 +200,8 @@ void HubMessages::CommandUserStat(const std::string& command) {
   if (!param[3].IsNone()) changed->RuneSetting = param[3].As<List<std::string>>();
   if (!param[4].IsNone()) changed->CardList = param[4].As<List<int>>();
   if (param[5].As<int>() != -1) changed->MythCard = param[5].As<int>();
-  if (param.Count() > 6) SetField(*changed, "CardTrSkillIdxList", param[6].IsNone() ? Dict() : param[6]);
+  if (param.Count() > 6 && !param[6].IsNone()) SetField(*changed, "CardTrSkillIdxList", param[6]);
+  if (param.Count() > 7 && !param[7].IsNone()) changed->Mastery = param[7].As<List<int>>();
   hub.topbar->userStatViewer->Preview(current, changed, user, true);
 }
 

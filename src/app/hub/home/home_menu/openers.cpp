@@ -8,6 +8,7 @@
 #include "features/cards/book/card_book.h"
 #include "features/cards/collection/card_collection.h"
 #include "features/cards/decks/deck_screens.h"
+#include "features/cards/mastery/mastery_menu.h"
 #include "features/cards/pieces/card_piece_book.h"
 #include "features/equipment/equipment_screens.h"
 #include "features/runes/rune_screens.h"
@@ -78,6 +79,16 @@ void MyHomeMenuController::OpenMastery() {
   const int deck = curBattleSettingIndex;
   ClientUtil::LoadScene<EquipMenu>("EquipMenu",
                                    BindWeak([this, deck](Handle<EquipMenu> menu) { menu->Apply(user, deck); }), this);
+}
+
+void MyHomeMenuController::OpenMasteryMenu() {
+  GatherCards();
+  const int deck = curBattleSettingIndex;
+  ClientUtil::LoadScene<MasteryMenu>("MasteryMenu", BindWeak([this, deck](Handle<MasteryMenu> menu) {
+                                       menu->Init(user, deck, false);
+                                       menu->ApplyUISkin(user->BattleSetting[deck]->UISkinID);
+                                     }),
+                                     this);
 }
 
 void MyHomeMenuController::GatherCards() { table->GoToDeck(false); }
