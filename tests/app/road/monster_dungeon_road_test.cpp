@@ -3,10 +3,12 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
 #include "data/player/user_info.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "features/modes/monsterdungeon/monster_dungeon_menu.h"
 #include "features/modes/monsterdungeon/monster_dungeon_ready.h"
 #include "features/modes/monsterdungeon/monster_dungeon_result.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
 
 namespace {
 
@@ -52,6 +54,19 @@ TEST_F(MonsterDungeonRoad, ALairsBattlesAreWonInOrderLostRetriedAndResumedAfterA
   driver->WaitFor("lairBattle");
   driver->Wait(1);
   Shot("lair-map");
+
+  // The myth hero whose pieces the lair drops opens on the myth heroes' screen, to be looked at.
+  Tap("dropCards");
+  driver->WaitUntil(
+      [] { return Scenes::Find<MythCardMenu>() && !Scenes::Find<MythCardMenu>()->cardPopList->IsOpening(); },
+      "the dropped hero");
+  driver->Wait(0.5f);
+  Shot("lair-drops");
+  EXPECT_FALSE(Scenes::Find<MythCardMenu>()->enchantBtn->IsInteractable())
+      << "a hero shown is not the player's to grow";
+  Tap("MythCardMenu/close");
+  driver->WaitUntil([] { return !Scenes::Find<MythCardMenu>(); }, "the lair again");
+  driver->WaitFor("lairBattle");
 
   // The first battle is won; the pieces of the boss's card and the stars come with it, and the next one opens.
   Tap("lairBattle");

@@ -79,9 +79,9 @@ class UIListItemMastery : public Component {
 // downward drag leaves the list to scroll.
 class MasteryGaugeDrag : public Component, public PointerListener {
  public:
-  Handle<UIListItemMastery> masteryItem;
-  Handle<Widget> collider;        // [optional] the gauge's touch area: its own widget unless set
-  Handle<ScrollView> scrollView;  // [optional] the nearest above it unless set
+  Handle<UIListItemMastery> masteryItem;  // [optional] the row around it unless set
+  Handle<Widget> collider;                // [optional] the gauge's touch area: its own widget unless set
+  Handle<ScrollView> scrollView;          // [optional] the nearest above it unless set
   Vec2 pressedPos;
   bool dragCheck = false;
   double pressedTime = 0;

@@ -1,5 +1,6 @@
 #include "features/modes/monsterdungeon/monster_dungeon_menu.h"
 
+#include "battle/model/card_info.h"
 #include "core/colors.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
@@ -14,6 +15,8 @@
 #include "data/master/open_condition.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/monsterdungeon/monster_dungeon_ready.h"
 #include "features/modes/reddragon/red_dragon_menu.h"
@@ -166,8 +169,32 @@ void MonsterDungeonMenu::OnSelectDungeon(const Handle<MonsterDungeonDungeonToken
   if (token && token->isOpened) OpenDungeon(token->dungeon);
 }
 
-// The cards of the pieces are shown on the card menu, which the card screens bring.
-void MonsterDungeonMenu::ShowMonsterCard() { NotYet("the card menu of shown cards"); }
+// The heroes whose pieces the lair drops, at their best and to be looked at only: on the card menu, or on the myth
+// heroes' own screen for myth heroes, which the card menu does not show.
+void MonsterDungeonMenu::ShowMonsterCard() {
+  List<Ref<CardInfo>> cards;
+  List<Ref<CardInfo>> myths;
+  for (const int id : monsterDungeon->DropPieces) {
+    const Ref<MasterCard> master =
+        MasterTable::Instance().MasterCard.Find([&](const Ref<MasterCard>& row) { return row && row->ID == id; });
+    if (!master) continue;
+    (master->Tier >= MYTH_TIER ? myths : cards)
+        .Add(CardInfo::CreateMockCardInfo(-1, id, -1, -1, true, false, 0, -1, true));
+  }
+  const Handle<Node> origin = cardPopPos ? cardPopPos->GetNode() : GetNode();
+  if (!cards.Empty()) {
+    ClientUtil::LoadScene<CardMenu>("CardMenu", BindWeak([this, cards, origin](Handle<CardMenu> menu) {
+                                      menu->Open(user, cards, origin, std::make_shared<Dict>(), {}, 0.01f);
+                                    }),
+                                    this);
+  } else if (!myths.Empty()) {
+    ClientUtil::LoadScene<MythCardMenu>("MythCardMenu", BindWeak([myths, origin](Handle<MythCardMenu> menu) {
+                                          menu->Open(myths, myths[0], origin, {}, 0.01f);
+                                          menu->ShowBackground();
+                                        }),
+                                        this);
+  }
+}
 
 void MonsterDungeonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
@@ -175,7 +202,7 @@ void MonsterDungeonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, con
   switch (msg) {
     using enum EPopupMsg;
     case Opened:
-      if (senderName != "CardMenu" && senderName != "AskFriendBox") {
+      if (senderName != "CardMenu" && senderName != "MythCardMenu" && senderName != "AskFriendBox") {
         SetActive(false);
         Tween::CancelAll(dungeonPath);
         Tween::MoveY(dungeonPath, oldDungeonPathY - kPathDrop, 0.3f).Delay(0.02f);
