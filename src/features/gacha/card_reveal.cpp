@@ -821,7 +821,11 @@ Routine CardGachaGetListView::ShowTime() {
 
 Routine CardGachaGetListView::ShowRows(bool synthesis) {
   scrollView->draggable = false;
-  const List<Handle<UIListCardSummonResultBar>> rows = cardList->GetAllItems<UIListCardSummonResultBar>();
+  // Each row hides itself as it is filled, to be shown in its turn: the list's shown rows would be none.
+  List<Handle<UIListCardSummonResultBar>> rows;
+  for (const Handle<UIListItemBase>& row : cardList->GetCreated().Take(infoList.Count())) {
+    rows.Add(Handle<UIListCardSummonResultBar>(row.Lock().Cast<UIListCardSummonResultBar>()));
+  }
   float delay = 0.33f;
   for (int i = 0; i < rows.Count(); ++i) {
     if (synthesis) rows[i]->SetRewardValue(infoList[i]->Count);
@@ -831,6 +835,7 @@ Routine CardGachaGetListView::ShowRows(bool synthesis) {
     if (delay > 0.05f) delay *= 0.95f;
   }
   scrollView->draggable = rows.Count() > 10;
+  if (synthesis) Show(synthesisCloseBtn, true);
 }
 
 void CardGachaGetListView::ShowSynthesisResult(List<Ref<CardGachaResultInfo>> results) {

@@ -242,6 +242,7 @@ class CardGachaGetListView : public ScenePopupController {
   Handle<Label> legendGaurentee;
   Handle<ProgressBar> legendGaurenteeGauge;
   Handle<TooltipBtn> gaurenteeTooltip;
+  Handle<Node> synthesisCloseBtn;  // [optional] the way out of a synthesis result, which has no close group
 
   Ref<UserInfo> user;
   Ref<CardGachaShop> msi;

@@ -10,8 +10,9 @@
 
 namespace {
 
-constexpr int kHeroes = 1;  // the hero summon: the legend guarantee, no picked-up heroes
-constexpr int kPickup = 3;  // two legends picked up
+constexpr int kHeroes = 1;      // the hero summon: the legend guarantee, no picked-up heroes
+constexpr int kPickup = 3;      // two legends picked up
+constexpr int kGoldSummon = 2;  // up to a hundred at once
 
 Ref<CardGachaShop> Shop(int id) {
   return MasterTable::Instance().CardGachaShop.Find([id](const auto& row) { return row && row->ID == id; });
@@ -82,6 +83,27 @@ TEST_F(SummonReveal, TurningAllShowsEachNewLegendAloneUntilATouch) {
   EXPECT_FALSE(view->flipAllGroup->IsActive());
   EXPECT_EQ(view->gachaAgainTitle->GetText(), ClientUtil::GetLocalStr("CARD_GACHA_MULTI_NAME"));
   Shot("summon-ten");
+}
+
+// A hundred heroes show as one row for each distinct hero, row after row, with the copies drawn; then the close.
+TEST_F(SummonReveal, AHundredHeroesAreListedOneRowForEachHero) {
+  List<Ref<GachaCardInfo>> drawn;
+  for (int i = 0; i < 100; ++i) {
+    const auto one = New<GachaCardInfo>();
+    one->ci = CardInfo::CreateMockCardInfo(-1 - i, MasterTable::Instance().MasterCard[i % 4]->ID, 1, 0);
+    one->ci->Plus = 1;
+    one->user = user;
+    drawn.Add(one);
+  }
+  const auto view = ScreenTest::Open<CardGachaGetListView>("GachaGetListView", [&](Handle<CardGachaGetListView> list) {
+    list->Init(user, Shop(kGoldSummon), GachaType::Multi100);
+    list->Apply(drawn, {}, {}, std::nullopt);
+  });
+  WaitUntil([&] { return view->closeGroup->IsActive(); });
+  const auto rows = view->cardList->GetAllItems<UIListCardSummonResultBar>();
+  ASSERT_EQ(rows.Count(), 4) << "every distinct hero's row is shown";
+  for (const auto& row : rows)
+    EXPECT_NE(row->cardName->GetText().find("x25"), std::string::npos) << row->cardName->GetText();
 }
 
 // A selection's offer shows face up at once, without the again offer or the guarantee.

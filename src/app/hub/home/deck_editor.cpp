@@ -3,6 +3,7 @@
 #include "features/cards/book/card_book.h"
 #include "features/cards/collection/card_collection.h"
 #include "features/cards/myth/myth_card_menu.h"
+#include "features/gacha/hero_piece_synthesis.h"
 
 #include "app/hub/home/card_texture_bakery.h"
 #include "app/hub/home/main_card_table.h"
@@ -314,7 +315,10 @@ void DeckEditor::OpenCardCollection() {
                                         }),
                                         this);
 }
-void DeckEditor::OpenHeroPieceSynthesisMenu() { NotYet("hero piece synthesis"); }
+void DeckEditor::OpenHeroPieceSynthesisMenu() {
+  ClientUtil::LoadScene<HeroPieceSynthesisMenu>(
+      "HeroPieceSynthesisMenu", BindWeak([this](Handle<HeroPieceSynthesisMenu> menu) { menu->Init(user); }), this);
+}
 
 void DeckEditor::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   List<Value> normal = param;
