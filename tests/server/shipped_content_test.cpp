@@ -2,6 +2,7 @@
 #include "battle/model/battle_user.h"
 #include "core/bit_set.h"
 #include "data/master/const_value.h"
+#include "data/master/expedition_rules.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_equipment.h"
@@ -37,6 +38,18 @@ TEST_F(ShippedContentTest, ANewPlayerMeetsNoWarningAndCanBeDealtTheFirstBattle) 
   });
   EXPECT_EQ(started.error, "");
   EXPECT_TRUE(log.entries.Empty());
+}
+
+// A timed expedition pays the chapter's base at its shortest and less than six times the base at its longest, so a
+// longer one pays more in all but by the hour.
+TEST_F(ShippedContentTest, ATimedExpeditionPaysMoreTheLongerItIsAwayButLessByTheHour) {
+  const int base = ExpeditionRules::BaseStamina(*MasterTable::Instance().MasterOutpost[0], 0);
+  ASSERT_GT(base, 0);
+  const double shortest = ExpeditionRules::RewardRatio(base, base);
+  const double longest = ExpeditionRules::RewardRatio(ExpeditionRules::kStaminaSteps * base, base);
+  EXPECT_GT(shortest, 0);
+  EXPECT_GT(longest, shortest);
+  EXPECT_LT(longest, ExpeditionRules::kStaminaSteps * shortest);
 }
 
 // Every slot type has a piece of every tier, a composition keeps the type and goes one tier up, and whatever piece is

@@ -13,6 +13,11 @@ bool MenuIsUp() {
   return menu && menu->IsActive();
 }
 
+Handle<ExpeditionMenu_OLD> LongMenu() {
+  const Handle<ExpeditionMenu_OLD> menu = Scenes::Find<ExpeditionMenu_OLD>();
+  return menu && menu->IsActive() ? menu : nullptr;
+}
+
 class ExpeditionRoad : public ModeRoad {
  protected:
   void OpenExpedition() {
@@ -20,6 +25,14 @@ class ExpeditionRoad : public ModeRoad {
     driver->Wait(2);
     Tap("Expedition");
     driver->WaitUntil(MenuIsUp, "the expedition");
+    driver->Wait(1);
+  }
+  void OpenLongExpedition() {
+    Tap("mapBtn");
+    driver->Wait(2);
+    Shot("long-expedition-map");
+    Tap("TimedExpedition");
+    driver->WaitUntil([] { return bool(LongMenu()); }, "the long expedition");
     driver->Wait(1);
   }
 };
@@ -30,7 +43,7 @@ TEST_F(ExpeditionRoad, AnIdleExpeditionGathersByTheServersHoursIsBroughtHomeAndS
   const Ref<FreeExpeditionInfo> first = Player()->FreeExpeditionInfo;
   ASSERT_TRUE(first && !first->RewardsByTime.Empty()) << "the first tap set the expedition out";
   Shot("expedition-menu");
-  EXPECT_FALSE(Scenes::Find<ExpeditionMenu>()->claimRewardBtn->IsEnabled()) << "nothing to bring home at first";
+  EXPECT_FALSE(Scenes::Find<ExpeditionMenu>()->claimRewardBtn->IsInteractable()) << "nothing to bring home at first";
 
   // Three hours pass on the server's clock: the expedition's start lies that far back when the game starts again.
   Quit();
@@ -66,9 +79,57 @@ TEST_F(ExpeditionRoad, AnIdleExpeditionGathersByTheServersHoursIsBroughtHomeAndS
   driver->WaitUntil([] { return bool(Scenes::Find<ExpeditionSettingPopup>()); }, "the party");
   driver->Wait(0.5f);
   Shot("expedition-setting");
-  EXPECT_FALSE(Scenes::Find<ExpeditionSettingPopup>()->saveButton->IsEnabled());
+  EXPECT_FALSE(Scenes::Find<ExpeditionSettingPopup>()->saveButton->IsInteractable());
   driver->Back();
   ExpectNoNotYet("the expedition");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// The first chapter three-starred: the party sets out for the least stamina and two hours, is away when the game
+// starts again, and once its hours have passed on the server's clock it is brought home and paid.
+TEST_F(ExpeditionRoad, ALongExpeditionCostsItsShareOfStaminaIsAwayItsHoursAndIsPaidWhenBroughtHome) {
+  StartPastTheCampaign(6);
+  OpenLongExpedition();
+  EXPECT_EQ(LongMenu()->chapterID, 0) << "the three-starred chapter";
+  Shot("long-expedition-ready");
+  const int base = LongMenu()->minStamina;
+  const int stamina = Player()->CurStamina();
+  Tap("min");
+  EXPECT_EQ(LongMenu()->GetUseStamina(), base);
+  Tap("start");
+  driver->WaitFor("YesNoPopupBox/yes");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return LongMenu() && LongMenu()->ingState->IsActiveInScene(); }, "the party away");
+  driver->Wait(1);
+  Shot("long-expedition-away");
+  EXPECT_EQ(stamina - Player()->CurStamina(), base) << "the server charged the least share";
+  EXPECT_EQ(Player()->ExpeditionInfo->Duration, 120);
+
+  // Two hours and a minute pass on the server's clock.
+  Quit();
+  SeedPlayer([](Dict& profile) {
+    const DateTime start = ServerDateTime::FromValue(profile["ExpeditionStartedAt"]).ToServerTime();
+    profile.Set("ExpeditionStartedAt", start.AddMinutes(-121));
+  });
+  Launch();
+  WaitForHub();
+  OpenLongExpedition();
+  driver->WaitUntil([] { return LongMenu()->resultState->IsActiveInScene(); }, "the party back");
+  driver->Wait(1);
+  Shot("long-expedition-back");
+  const int gold = Player()->Gold;
+  Tap("bringHome");
+  driver->WaitUntil([] { return bool(Scenes::Find<ExpeditionResult>()); }, "the result");
+  driver->WaitFor("btnJustClaim");
+  Tap("btnJustClaim");
+  driver->WaitUntil([] { return Scenes::Find<ExpeditionResult>()->canClose; }, "the rewards");
+  driver->Wait(0.5f);
+  Shot("long-expedition-result");
+  EXPECT_GT(Player()->Gold, gold) << "the chapter's gold, by the share";
+  EXPECT_TRUE(Player()->ExpeditionInfo->Rewarded);
+  driver->Back();
+  driver->WaitUntil([] { return LongMenu() && LongMenu()->readyState->IsActiveInScene(); }, "the menu ready again");
+  ExpectNoNotYet("the long expedition");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 

@@ -10,7 +10,8 @@
 
 TEST_F(WorldMapTest, PansWithinItsBoundsAndZoomsBackToWhereItWas) {
   Shot("overview");
-  driver->Drag("cameraDragTarget", "OutpostList");
+  // The middle of the map holds a token, which hands a drag on to the map as the bare ground does.
+  driver->Drag("TimedExpedition", "OutpostList");
   engine->StepFor(3);
   const Vec3 panned = map->camHolder->LocalPosition();
   EXPECT_NEAR(panned.y, map->CameraSetting()->top, 1);

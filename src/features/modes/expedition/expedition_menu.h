@@ -272,3 +272,64 @@ class ExpeditionChapterList : public ScenePopupController {
   void HardMode() { ChangeHardLevel(1); }
   void VeryHardMode() { ChangeHardLevel(2); }
 };
+
+// "ExpeditionMenu_OLD": the timed expedition. A deck is sent to a three-starred chapter for a share of six times its
+// base stamina, which also sets the time away (2 to 12 hours) and the rewards; the menu waits with a countdown and the
+// make-believe battle, then shows the party cheering until the player brings it home.
+class ExpeditionMenu_OLD : public GameModMenu {
+ public:
+  Handle<Node> readyState;
+  Handle<Node> ingState;
+  Handle<Node> resultState;
+  Handle<ChapterInfoPanel> chapterInfo;
+  Handle<ChapterInfoPanel> chapterInfoIng;
+  Handle<ChapterInfoPanel> chapterInfoResult;
+  Handle<BattleSettingSelector> battleSettingSelector;
+  Handle<Node> outpostDifficulty;
+  Handle<Node> outpostDifficultyIng;
+  Handle<Node> outpostDifficultyResult;
+  Handle<Node> ingCharRoot;
+  Handle<Node> ingCharPos;
+  Handle<Node> resultCharRoot;
+  Handle<Node> resultCharPos;
+  Handle<Slider> slider;
+  Handle<Label> curStamina;
+  Handle<Label> duration;
+  Handle<Label> timer;
+  Handle<Button> minBtn;
+  Handle<Button> maxBtn;
+  Handle<ItemBox> rewardTemplate;
+  Handle<LayoutContainer> rewardGrid;
+
+  int chapterID = 0;
+  int hardLevel = 0;
+  int minStamina = 0;
+  int maxStamina = 0;
+  List<Ref<GeneralReward>> rewardInfoList;
+  List<Handle<ItemBox>> createdItems;
+  bool first = true;
+  ExpeditionScene::Heroes createdIngChars;  // [no-reflect]
+  List<Handle<SpriteAnimation>> createdResultChars;
+
+  void Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) override;
+  void UpdateUI();
+  void UpdateRewards();
+  void OnSliderValueChanged();
+  int GetUseStamina() const;
+  std::string GetDurationStr() const;
+  void SelectArea();
+  void StartExpedition();
+  void EndExpedition();
+  void SetMax();
+  void SetMin();
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  void Close() override;
+
+ private:
+  void ShowIng();
+  void ShowResult();
+  void SendStart();
+  Routine UpdateTimer();
+  Routine RunIngScene();
+  List<Ref<MasterMonster>> monsterPool;
+};
