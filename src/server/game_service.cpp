@@ -4,6 +4,8 @@
 
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/deed_witness.h"
+#include "server/calls/graph_queries.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/quest_book.h"
 #include "server/players/bot_players.h"
@@ -199,15 +201,20 @@ WebReply GameService::ConfirmMail(const WebRequest& request) {
   return {.contentType = "text/plain", .body = "Your address is confirmed. Go back to Vorendal and press OK.\n"};
 }
 
-// Not a query engine: it knows the game's queries by their root field, and answers them for the session's player.
+// Not a query engine: it knows the game's queries, and answers them for the session's player alone.
 WebReply GameService::QuerySocialGraph(const WebRequest& request) {
   RequireGameRequest(request);
   const Session session = Authenticate(request);
   if (session.superseded) throw Refusal(kLoggedInElsewhere, HttpStatus::kForbidden);
   const Account& account = session.account;
   const std::string query = Parameters::FromBody(request.body).Text("query", 16 * 1024);
-  if (!Text::Contains(query, "userMails")) throw Refusal("that query is not known");
-  if (account.banned || account.playerId.empty() || !Text::Contains(query, account.playerId)) {
+  if (account.banned || account.playerId.empty())
+    throw Refusal("there is no player to ask for", HttpStatus::kForbidden);
+  if (!Text::Contains(query, "userMails")) {
+    if (database.ChangedElsewhere()) players.ForgetAll();
+    return {.body = ToJson(AnswerGraphQuery(*this, account.playerId, query))};
+  }
+  if (!Text::Contains(query, account.playerId)) {
     throw Refusal("only the player's own mails can be read", HttpStatus::kForbidden);
   }
   const auto edges =
@@ -338,9 +345,11 @@ Dict GameService::CallFunction(std::string_view name, const WebRequest& request)
   const ScopeExit endCall([this] { rulesHost_->call = nullptr; });
   try {
     std::optional<QuestWitness> quests;
-    if (function->caller == Caller::Player) quests.emplace(call);
+    std::optional<DeedWitness> deeds;
+    if (function->caller == Caller::Player) quests.emplace(call), deeds.emplace(call);
     function->run(call);
     if (quests) quests->Count(name);
+    if (deeds) deeds->Record(name);
     Dict answer{{"result", call.Finish()}};
     // A function may have changed the login too, and the game keeps a copy of it.
     if (session && accounts.Exists(session->account.id)) {

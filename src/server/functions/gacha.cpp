@@ -13,6 +13,7 @@
 #include "data/player/user_info.h"
 #include "server/calls/card_draws.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/deed_witness.h"
 #include "server/calls/item_draws.h"
 #include "server/calls/wallet.h"
 #include "server/http/parameters.h"
@@ -122,7 +123,7 @@ List<Ref<GeneralReward>> MatchingBonus(const List<DrawnCard>& drawn) {
 }
 
 // A legend or better is told to every player's ticker, under the name the player chose.
-void Announce(CloudCall& call, const List<DrawnCard>& drawn) {
+void Announce(CloudCall& call, const List<DrawnCard>& drawn, int shopId = -1) {
   const UserInfo& user = *call.user();
   if (Util::IsNullOrEmptyOrNone(user.Nickname)) return;
   bool told = false;
@@ -131,6 +132,14 @@ void Announce(CloudCall& call, const List<DrawnCard>& drawn) {
     call.database().Run("INSERT INTO summon_news (player_id, nickname, master_card_id, drawn_at) VALUES (?, ?, ?, ?)",
                         user.objectId, user.Nickname, one.card->ID, call.now.ticks);
     told = true;
+  }
+  // Friends read of any hero above the second tier; a legend is everyone's news.
+  const List<Value> notable =
+      drawn.Where([](const DrawnCard& one) { return one.card->Tier > 2; }).Select([](const DrawnCard& one) {
+        return Value(one.card->ID);
+      });
+  if (!notable.Empty() && shopId >= 0) {
+    PostToFeed(call, "Gacha", ToJson(Dict{{"Cards", notable}, {"ShopId", shopId}}), told);
   }
   if (told) {
     call.database().Run(
@@ -181,7 +190,7 @@ CLOUD_FUNCTION(BuyGacha) {
               {"Rewards", Grant(call, bonus)}};
   for (const auto& [key, value] : answer) call.reply.Set(key, value);
   Remember(call, kLastCardDraw, drawId, answer);
-  Announce(call, drawn);
+  Announce(call, drawn, shop->ID);
 }
 
 // The latest notable summons of all players, oldest first.

@@ -15,16 +15,3 @@ CLOUD_FUNCTION(FetchMyFriends) {
   call.reply.Set("FriendList",
                  living.Select([&](const std::string& id) { return Value(call.players().PublicProfile(id)); }));
 }
-
-// How much stamina the player's request on the news feed has gathered. A player who has asked for none has a post
-// that holds nothing; the server keeps no posts yet, so any other id is refused.
-CLOUD_FUNCTION(GetStaminaPostProgress) {
-  const std::string post = call.params.Text("StaminaPostId");
-  call.Require(post == call.user()->StaminaPostId, "INVALID_STAMINA_POST");
-  if (!post.empty()) {
-    NotYet("stamina posts on the server", Asked::InBackground);
-    call.Refuse("NOT_AVAILABLE_YET");
-  }
-  call.reply.Set("Max", 0);
-  call.reply.Set("Cur", 0);
-}

@@ -5,6 +5,7 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_rank.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/deed_witness.h"
 #include "server/calls/mode_battle.h"
 #include "server/calls/rank_boards.h"
 #include "server/calls/wallet.h"
@@ -48,6 +49,28 @@ CLOUD_FUNCTION(RankStart) {
   StartModeBattle(call, plan, AfterWin::NoPick);
 }
 
+namespace {
+
+// A new best is news for the player's friends, with the battle to watch; the first place is everyone's.
+void PostRank(CloudCall& call, const MasterRank& event, int rank, const FinishedBattle& battle) {
+  const UserInfo& user = *call.user();
+  if (rank <= 0 || !Text::Contains(user.Nickname, "#")) return;  // named players only
+  const Ref<CardInfo> card = user.GetCardInfo(user.RepresentCardID);
+  const Dict param{{"RankID", event.ID},
+                   {"Level", user.Level},
+                   {"Nickname", user.Nickname},
+                   {"UserTitleID", user.CurrentTitle ? Value(user.CurrentTitle->MasterTitleID) : Value()},
+                   {"Rank", rank},
+                   {"RepresentCardID", card ? card->MasterCardID : 0},
+                   {"RepresentCardSkinID", card && card->SkinID > 0 ? Value(card->SkinID) : Value()},
+                   {"RepresentCardIsTr", card && card->TrGrade >= 0},
+                   {"Seed", battle.started.seed},
+                   {"Actions", call.params.Json<List<Ref<UserAction>>>("UserActions")}};
+  PostToFeed(call, rank == 1 ? "FirstRank" : "RankGift", ToJson(param), rank == 1);
+}
+
+}  // namespace
+
 // Every battle counts, won or not: its score is the replay's, and the best one stays on the board.
 CLOUD_FUNCTION(RankEnd) {
   if (ResendEnd(call, kMode)) return;
@@ -60,6 +83,7 @@ CLOUD_FUNCTION(RankEnd) {
   // A battle started in time counts until the ranks are settled. A battle that scored nothing makes no record.
   if (score > std::max<int64_t>(oldScore, 0) && event->GetRankViewState(call.now) != ERankViewState::End) {
     standing.Record(call, score, battle);
+    PostRank(call, *event, standing.Rank(), battle);
   }
   call.reply.Set("Score", score);
   call.reply.Set("OldScore", std::max<int64_t>(oldScore, 0));

@@ -6,6 +6,9 @@
 #include "battle/model/user_action.h"
 #include "core/backend_protocol.h"
 #include "core/record_copy.h"
+#include "core/social_queries.h"
+#include "data/master/const_value.h"
+#include "data/master/gacha_shop_price.h"
 #include "data/master/master_table.h"
 #include "data/player/raid_records.h"
 #include "server/game_service.h"
@@ -35,14 +38,17 @@ Value HousePlayers::Call(const Member& member, const std::string& function, cons
 }
 
 List<Value> HousePlayers::FriendRequests(const Member& member) {
-  WebRequest request{.path = "/graphql/",
-                     .body = ToJson(Dict{{"query", "{ userMails(to: \"" + member.playerId + "\") }"}})};
+  return GraphEdges(member, "{ userMails(to: \"" + member.playerId + "\") }", "userMails");
+}
+
+List<Value> HousePlayers::GraphEdges(const Member& member, const std::string& query, const std::string& root) {
+  WebRequest request{.path = "/graphql/", .body = ToJson(Dict{{"query", query}})};
   request.headers.Set(Text::ToLower(BackendProtocol::kApplicationIdHeader),
                       std::string(BackendProtocol::kApplicationIds[0]));
   request.headers.Set(Text::ToLower(BackendProtocol::kSessionHeader), member.token);
   const WebReply reply = service_.Handle(request);
   if (reply.status != 200) return {};
-  const Value edges = ParseJson(reply.body).Get("data").Get("userMails").Get("edges");
+  const Value edges = ParseJson(reply.body).Get("data").Get(root).Get("edges");
   return edges.IsList() ? edges.AsList() : List<Value>();
 }
 
@@ -101,7 +107,23 @@ void HousePlayers::TakeTurn(const std::string& playerId) {
       RememberAsked(member, playerId);
     }
     FightRaids(member, playerId);
+    ShareTheFeed(member, playerId);
   }
+}
+
+// Lives on the news feed as a friend does: takes the day's free summon, whose good draws are news, answers the
+// player's stamina request and asks for stamina in turn. The server refuses what is not due, and that is all.
+void HousePlayers::ShareTheFeed(const Member& member, const std::string& playerId) {
+  Call(member, "BuyGacha", {{"GachaShopID", CardGachaShop::FREE_GACHA_ID}, {"GachaType", "Single"}});
+  const std::string query =
+      SocialQueries::StaminaQuery(MasterTable::Const()->StaminaReqNewsFeedGQL, {playerId}, member.playerId);
+  for (const Value& edge : GraphEdges(member, query, "socialPosts")) {
+    const Value post = edge["node"];
+    if (post["Author"]["objectId"] != playerId || (post.Get("Expired").IsBool() && post["Expired"].To<bool>()))
+      continue;
+    Call(member, "SendStamina", {{"postId", post["objectId"]}});
+  }
+  Call(member, "StaminaRequest");
 }
 
 // One battle against the first running raid of that player that is open to this member, played as a game would.

@@ -7,7 +7,7 @@ class GameService;
 // The server's own players, so that the friend and mail screens of a player who plays alone are alive. They make
 // friends with whoever plays, and accept whoever asks them, only by the calls that a game makes, with sessions that
 // live as long as the server does. Who they are is content/server/house_players.json. Each fights one battle a turn
-// against a raid that the player has opened to their friends.
+// against a raid that the player has opened to their friends, and lives on the player's news feed.
 class HousePlayers {  // [no-reflect]
  public:
   explicit HousePlayers(GameService& service);
@@ -28,8 +28,10 @@ class HousePlayers {  // [no-reflect]
   void Start();
   Value Call(const Member& member, const std::string& function, const Dict& params = {});
   List<Value> FriendRequests(const Member& member);
+  List<Value> GraphEdges(const Member& member, const std::string& query, const std::string& root);
   void RememberAsked(const Member& member, const std::string& playerId);
   void FightRaids(const Member& member, const std::string& playerId);
+  void ShareTheFeed(const Member& member, const std::string& playerId);
 
   GameService& service_;
   List<Member> members_;

@@ -134,6 +134,39 @@ CREATE TABLE raid_records (              -- one fighter's standing in one raid, 
   UNIQUE (raid_id, player_id)
 );
 )",
+    R"(
+CREATE TABLE social_posts (              -- what players did that their friends, or everyone, read in the news feed
+  id TEXT PRIMARY KEY,
+  author_id TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
+  type TEXT NOT NULL,
+  param TEXT NOT NULL,
+  global INTEGER NOT NULL,               -- read by every player, not only the author's friends
+  created_at INTEGER NOT NULL,
+  expire_at INTEGER NOT NULL,
+  expired INTEGER NOT NULL DEFAULT 0     -- takes no more reactions: a stamina request that was taken
+);
+CREATE INDEX social_posts_by_age ON social_posts (created_at);
+CREATE TABLE social_likes (              -- a congratulation, a gift taken or stamina sent, once a player and post
+  post_id TEXT NOT NULL REFERENCES social_posts ON DELETE CASCADE,
+  player_id TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
+  liked_at INTEGER NOT NULL,
+  PRIMARY KEY (post_id, player_id)
+);
+CREATE TABLE action_logs (               -- what a player did, with what it gave, for their own action log
+  id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
+  created_at INTEGER NOT NULL,
+  record TEXT NOT NULL                   -- "Func", "Param" without secrets, "ExtraReward", "AcquiredCardMIDs"
+);
+CREATE INDEX action_logs_by_player ON action_logs (player_id, created_at);
+CREATE TABLE validate_logs (             -- a battle end that the replay refused, with what the game sent
+  id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
+  created_at INTEGER NOT NULL,
+  record TEXT NOT NULL
+);
+CREATE INDEX validate_logs_by_player ON validate_logs (player_id, created_at);
+)",
 };
 
 }  // namespace

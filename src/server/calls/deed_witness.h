@@ -1,0 +1,25 @@
+#pragma once
+
+#include "base/base.h"
+
+class CloudCall;
+
+// What a player's call leaves beside its answer: a line of their action log for the functions that the log lists,
+// without any secret that was sent, and a news-feed post when it raised their level.
+class DeedWitness {
+ public:
+  explicit DeedWitness(CloudCall& call);   // before the function runs
+  void Record(std::string_view function);  // after it ran, before its answer is finished
+
+  static bool IsLogged(std::string_view function);
+  // The parameters as the log keeps them: no passwords, tokens, login codes or ids of logins, and no battle records.
+  static Dict LoggedParameters(const Dict& sent);
+
+ private:
+  CloudCall& call_;
+  int level_ = 0;
+  List<int> cardIds_;
+};
+
+// A post of the caller's to their friends' feeds, or to everyone's.
+void PostToFeed(CloudCall& call, const std::string& type, const std::string& param, bool global = false);
