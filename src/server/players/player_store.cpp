@@ -51,6 +51,11 @@ PlayerChanges StoredPlayer::Save(Database& database) {
 
 void StoredPlayer::RefreshDerivedFields() {
   user->CardCount = user->allCards.Count();
+  // The stars that other players see: one a grade of each hero, and one a transcendence grade.
+  user->StarCount =
+      SaturateToInt32(user->allCards.Sum([](const Ref<CardInfo>& card) { return int64_t{card->Grade} + 1; }));
+  user->TrStarCount =
+      SaturateToInt32(user->allCards.Sum([](const Ref<CardInfo>& card) { return int64_t{card->TrGrade} + 1; }));
   if (const auto card = user->GetCardInfo(user->RepresentCardID)) user->RepresentCard = card;
   for (const auto& deck : user->BattleSetting) deck->totalUserStat = nullptr;
 }

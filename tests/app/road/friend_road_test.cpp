@@ -2,6 +2,7 @@
 #include "base/paths.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
 #include "platform/device/child_process.h"
@@ -90,6 +91,15 @@ TEST_F(FriendRoad, APlayerIsFoundAskedAndBefriendedAndTheMemoAndStatusLastAResta
   const std::string tamsin = Player()->FriendInfos[0]->objectId;
   driver->WaitUntil([&] { return Player()->Memo.GetOr(tamsin).ToString() == "Lends a water healer"; }, "the memo");
   Shot("friend-list");
+  Tap("friend/card");  // the hero that the friend lends, in the card menu
+  driver->WaitUntil([] { return bool(Scenes::Find<CardMenu>()); }, "the card menu");
+  driver->Wait(1);
+  Shot("friend-card");
+  driver->Back();
+  driver->Wait(1);
+  Tap("sort");
+  Tap("\"By stars\"");
+  driver->Wait(0.5f);
 
   Relaunch();
   EXPECT_EQ(Player()->StatusMsg, "Off to the marsh");
@@ -98,6 +108,7 @@ TEST_F(FriendRoad, APlayerIsFoundAskedAndBefriendedAndTheMemoAndStatusLastAResta
   Tap("friendsTab");
   driver->WaitFor("friend/memo");
   EXPECT_TRUE(Player()->IsFriend(tamsin));
+  EXPECT_EQ(Scenes::Find<SocialMenu>()->GetPage<FriendMenu>()->friendSortIndex, 2) << "the order chosen last time";
 }
 
 // Linden plays on a second device against the same server: finds Rowan by name and asks; Rowan accepts from the mail

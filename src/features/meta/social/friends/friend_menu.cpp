@@ -1,5 +1,6 @@
 #include "features/meta/social/friends/friend_menu.h"
 
+#include "battle/model/card_info.h"
 #include "core/math_util.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
@@ -7,10 +8,15 @@
 #include "data/master/master_table.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/device/preferences.h"
+#include "ui/framework/app_services.h"
+#include "ui/framework/parts/combo_box.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/star_count_viewer.h"
 
 using enum EPopupMsg;
 using namespace ClientUtil;
@@ -31,7 +37,53 @@ void FillProfile(const UserBase& player, const Handle<Label>& level, const Handl
 
 bool WasAsked(const std::string& playerId) { return SearchMenu::reqedFriend.Contains(playerId); }
 
+// Another player's card as they lend it, freshly worked out; a record that names no card of theirs shows none.
+void ShowLentCard(const Handle<CardViewerSimple>& viewer, const Ref<CardInfo>& card) {
+  viewer->SetActive(IsPlayersCard(card));
+  if (!IsPlayersCard(card)) return;
+  card->UpdateBasicInfo(card->RepresentTRSlotIdx, false);
+  viewer->Apply(card);
+}
+
+void ShowStars(const Handle<UserStarCountViewer>& viewer, const UserBase& player) {
+  viewer->Apply(player.StarCount, player.TrStarCount);
+}
+
+constexpr const char* kSortPreference = "FRIEND_SORT_INDEX";
+
 }  // namespace
+
+List<Ref<UserBase>> SortedFriends(const List<Ref<UserBase>>& friends, FriendSortEnum order) {
+  const DateTime now = Util::GetServerTime();
+  List<Ref<UserBase>> sorted = friends;
+  if (order == FriendSortEnum::Level) {
+    const auto strength = [](const Ref<UserBase>& player) {
+      const Ref<CardInfo>& card = player->RepresentCard;
+      if (!card) return std::tuple{player->Level, false, 0, 0, 0, 0};
+      return std::tuple{player->Level, card->IsTr, card->TrLevel, card->level(), card->tier(), card->MasterCardID};
+    };
+    sorted.SortBy(strength);
+    sorted.Reverse();
+  } else if (order == FriendSortEnum::StarCount) {
+    sorted.SortBy([](const Ref<UserBase>& player) { return std::pair{player->TrStarCount, player->StarCount}; });
+    sorted.Reverse();
+  } else {
+    sorted.SortBy([&](const Ref<UserBase>& player) { return now - player->LastMailFetch; });
+  }
+  return sorted;
+}
+
+bool IsPlayersCard(const Ref<CardInfo>& card) { return card && !card->objectId.empty(); }
+
+void ShowRowCardInfo(const Handle<CardViewerSimple>& viewer, const Ref<UserInfo>& player, IPopupMsgListener* listener) {
+  const Ref<CardInfo> card = viewer->ci;
+  if (!card) return;
+  const Handle<Node> from = viewer->GetNode();
+  LoadScene<CardMenu>(
+      "CardMenu",
+      [player, card, from](Handle<CardMenu> menu) { menu->Open(player, card, from, card->RepresentTRSlotIdx); },
+      listener);
+}
 
 std::string LastActiveText(const UserBase& player, bool asFriend) {
   const double hours = (Util::GetServerTime() - player.LastMailFetch).TotalHours();
@@ -51,6 +103,13 @@ void UIListItemFriendSelf::Apply(const Ref<UserInfo>& player) {
   nickname->SetText(player->GetNickname());
   FillProfile(*player, level, userTitle);
   statusInput->SetText(player->StatusMsg, false);
+  const Ref<CardInfo> own =
+      player->allCards.Find([&](const Ref<CardInfo>& card) { return card->ID == player->RepresentCardID; });
+  cardViewer->SetActive(own != nullptr);
+  if (own) cardViewer->Apply(own);
+  cardViewer->onClick = Bind([this] { ShowRowCardInfo(cardViewer, user, GetInParents<FriendMenu>().Get()); });
+  starCountViewer->Apply(player->allCards.Sum([](const Ref<CardInfo>& card) { return card->Grade + 1; }),
+                         player->allCards.Sum([](const Ref<CardInfo>& card) { return card->TrGrade + 1; }));
 }
 
 void UIListItemFriendSelf::OnMsgSubmit(const std::string& text) {
@@ -80,6 +139,9 @@ void UIListItemFriend::Apply(const Ref<UserFriendRelation>& relation) {
   statusMsg->SetText(friendInfo.StatusMsg);
   cardCount->SetText(Format(GetLocalStr("FRIEND_CARD_COUNT"), friendInfo.CardCount));
   memoInput->SetText(relation->me->Memo.GetOr(friendInfo.objectId).ToString(), false);
+  ShowLentCard(cardViewer, friendInfo.RepresentCard);
+  cardViewer->onClick = Bind([this] { ShowRowCardInfo(cardViewer, data->me, GetInParents<FriendMenu>().Get()); });
+  ShowStars(starCountViewer, friendInfo);
 }
 
 void UIListItemFriend::OnMemoSubmit(const std::string& memo) {
@@ -120,7 +182,15 @@ void UIListItemGuest::Apply(const Ref<UserBase>& player) {
   FillProfile(*player, level, userTitle);
   lastActiveTime->SetText(LastActiveText(*player, false));
   statusMsg->SetText(player->StatusMsg);
+  if (cardCount) cardCount->SetText(Format(GetLocalStr("FRIEND_CARD_COUNT"), player->CardCount));
   reqBtn->SetInteractable(!WasAsked(player->objectId));
+  ShowLentCard(cardViewer, player->RepresentCard);
+  cardViewer->onClick = Bind([this] {
+    const Ref<UserInfo> me = AppServices::CurrentUser();
+    if (const auto search = GetInParents<SearchMenu>()) return ShowRowCardInfo(cardViewer, me, search.Get());
+    ShowRowCardInfo(cardViewer, me, GetInParents<FriendMenu>().Get());
+  });
+  ShowStars(starCountViewer, *player);
 }
 
 void UIListItemGuest::UpdateUserInfo(const Ref<UserInfo>& player) {
@@ -183,17 +253,22 @@ void FriendMenu::Fetch() {
                             }));
 }
 
-// Most recently active first; equal friends keep the list's order.
+List<Ref<UserFriendRelation>> FriendMenu::Relations() {
+  if (friendSortIndex == -1) friendSortIndex = std::max(0, Preferences::GetInt(kSortPreference, 0));
+  if (friendSortIndex < 0 || friendSortIndex > static_cast<int>(FriendSortEnum::StarCount)) friendSortIndex = 0;
+  return SortedFriends(user->FriendInfos, static_cast<FriendSortEnum>(friendSortIndex))
+      .Select([&](const Ref<UserBase>& friendInfo) {
+        const auto relation = New<UserFriendRelation>();
+        relation->me = user;
+        relation->Friend = friendInfo;
+        return relation;
+      });
+}
+
 void FriendMenu::Apply(const Ref<UserInfo>& player) {
   user = player;
-  List<Ref<UserBase>> sorted = player->FriendInfos;
-  sorted.SortByDescending([](const Ref<UserBase>& friendInfo) { return friendInfo->LastMailFetch; });
-  friendList->Apply(sorted.Select([&](const Ref<UserBase>& friendInfo) {
-    const auto relation = New<UserFriendRelation>();
-    relation->me = player;
-    relation->Friend = friendInfo;
-    return relation;
-  }));
+  friendList->Apply(Relations());
+  if (friendSortBox) friendSortBox->Init(friendSortIndex);
   myInfo->Apply(player);
   friendCount->SetText(Format("{0} / {1}", player->FriendInfos.Count(), player->GetMaxFriendCount()));
   List<Ref<UserBase>> candidates = FriendManager::Instance().goodFriends.Where([&](const Ref<UserBase>& other) {
@@ -217,6 +292,16 @@ void FriendMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
       if (row->data->objectId == param.GetOr(0).ToString()) row->reqBtn->SetInteractable(false);
     }
   }
+}
+
+void FriendMenu::SetSortFriendIndex(int num) {
+  if (num == friendSortIndex) return;
+  friendSortIndex = num;
+  friendList->Apply(Relations());
+}
+
+void FriendMenu::OnDisable() {
+  if (friendSortIndex != -1) Preferences::SetInt(kSortPreference, friendSortIndex);
 }
 
 void FriendMenu::RequestFrom(const Handle<UIListItemGuest>& row) {

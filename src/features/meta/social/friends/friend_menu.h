@@ -4,13 +4,29 @@
 #include "ui/framework/lists/ui_list.h"
 
 class Button;
+class CardViewerSimple;
+class ComboBox;
 class Label;
 class TextInput;
+class UserStarCountViewer;
+struct CardInfo;
 struct UserBase;
 struct UserFriendRelation;
 
 // The texts of another player's last activity, as the friend lists show it.
 std::string LastActiveText(const UserBase& player, bool asFriend);
+
+// The orders of the friend list, kept in the preference "FRIEND_SORT_INDEX".
+enum class FriendSortEnum { LastActiveTime = 0, Level = 1, StarCount = 2 };
+// Most recently active first, keeping the list's order among equals; or by level and then the lent card's strength,
+// or by transcendence stars and then stars, highest first and equals in reverse order of the list.
+List<Ref<UserBase>> SortedFriends(const List<Ref<UserBase>>& friends, FriendSortEnum order);
+
+// Whether a player's record names a card of theirs: a record without one holds an empty card.
+bool IsPlayersCard(const Ref<CardInfo>& card);
+
+// The card menu on the card of a row, over the screen that holds it.
+void ShowRowCardInfo(const Handle<CardViewerSimple>& viewer, const Ref<UserInfo>& player, IPopupMsgListener* listener);
 
 // The player's own row: the status message that friends read, typed in place.
 class UIListItemFriendSelf : public UIListItem<Ref<UserInfo>> {
@@ -19,6 +35,8 @@ class UIListItemFriendSelf : public UIListItem<Ref<UserInfo>> {
   Handle<Label> level;
   Handle<Label> userTitle;
   Handle<TextInput> statusInput;
+  Handle<CardViewerSimple> cardViewer;
+  Handle<UserStarCountViewer> starCountViewer;
   Ref<UserInfo> user;
 
   void Apply(const Ref<UserInfo>& player) override;
@@ -40,6 +58,8 @@ class UIListItemFriend : public UIListItem<Ref<UserFriendRelation>> {
   Handle<Label> statusMsg;
   Handle<Label> cardCount;
   Handle<TextInput> memoInput;
+  Handle<CardViewerSimple> cardViewer;
+  Handle<UserStarCountViewer> starCountViewer;
 
   void Apply(const Ref<UserFriendRelation>& relation) override;
   void OnMemoSubmit(const std::string& memo);  // the input's onSubmit
@@ -56,7 +76,10 @@ class UIListItemGuest : public UIListItem<Ref<UserBase>> {
   Handle<Label> userTitle;
   Handle<Label> lastActiveTime;
   Handle<Label> statusMsg;
+  Handle<Label> cardCount;  // [optional]
   Handle<Button> reqBtn;
+  Handle<CardViewerSimple> cardViewer;
+  Handle<UserStarCountViewer> starCountViewer;
 
   void Apply(const Ref<UserBase>& player) override;
   void UpdateUserInfo(const Ref<UserInfo>& player);
@@ -80,6 +103,8 @@ class FriendMenu : public SocialMenuPage {
   Handle<Label> friendCount;
   Handle<Node> topUI;
   Handle<Node> scroll;
+  Handle<ComboBox> friendSortBox;
+  int friendSortIndex = -1;  // read from the preference on the first sort
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) override;
   void OnOpen() override;
@@ -91,8 +116,11 @@ class FriendMenu : public SocialMenuPage {
   void OnAddFriendSlot();
   void Delete(const Ref<UserBase>& friendInfo);
   void RequestFrom(const Handle<UIListItemGuest>& row);
+  void SetSortFriendIndex(int num);  // the sort box's choice
+  void OnDisable() override;
 
  private:
+  List<Ref<UserFriendRelation>> Relations();
   Handle<ScenePopupController> searchPopup;
   bool fetching = false;
 };

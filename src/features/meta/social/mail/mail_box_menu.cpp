@@ -1,5 +1,6 @@
 #include "features/meta/social/mail/mail_box_menu.h"
 
+#include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/reward_select_box.h"
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "features/modes/mode_battle.h"
@@ -20,6 +21,8 @@
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/star_count_viewer.h"
 
 using enum EPopupMsg;
 using namespace ClientUtil;
@@ -168,6 +171,14 @@ void UIListItemFriendRequest::Apply(const Ref<UserMail>& mail) {
   const std::string shownTitle = sender->GetTitle(true);
   userTitle->SetText(shownTitle);
   userTitle->SetActive(!shownTitle.empty());
+  // The sender's card as a stranger sees it: its look and level, with no growth of its own.
+  const Ref<CardInfo>& lent = sender->RepresentCard;
+  cardViewer->SetActive(IsPlayersCard(lent));
+  if (IsPlayersCard(lent)) {
+    cardViewer->Apply(CardInfo::CreateMockCardInfo(0, lent->MasterCardID, lent->IsTr ? lent->TrLevel : lent->level(), 0,
+                                                   true, lent->IsTr, lent->SkinID, -1, lent->ShowTRSkin));
+  }
+  starCountViewer->Apply(sender->StarCount, sender->TrStarCount);
 }
 
 void UIListItemFriendRequest::OnDelete() {

@@ -3,6 +3,9 @@
 #include "features/meta/social/social_menu.h"
 #include "ui/framework/lists/ui_list.h"
 
+class CardViewerSimple;
+class UserStarCountViewer;
+
 class Button;
 class ItemBox;
 class Label;
@@ -54,6 +57,8 @@ class UIListItemFriendRequest : public UIListItem<Ref<UserMail>> {
   Handle<Label> userName;
   Handle<Label> userTitle;
   Handle<Label> level;
+  Handle<CardViewerSimple> cardViewer;  // hidden for a sender without a card: the place shows an empty one
+  Handle<UserStarCountViewer> starCountViewer;
 
   void Apply(const Ref<UserMail>& mail) override;
   void OnDelete();

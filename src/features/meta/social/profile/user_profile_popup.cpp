@@ -1,5 +1,6 @@
 #include "features/meta/social/profile/user_profile_popup.h"
 
+#include "battle/model/card_info.h"
 #include "core/record_copy.h"
 #include "data/master/master_table.h"
 #include "data/player/user_base.h"
@@ -8,6 +9,7 @@
 #include "features/online/friends/friend_manager.h"
 #include "platform/scene/clock.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/star_count_viewer.h"
 
 using enum EPopupMsg;
@@ -34,6 +36,7 @@ void UserProfilePopup::OnInit(const Ref<UserInfo>& player, const Ref<UserBase>& 
   const int rewarded = info->RewardedAchievement.Count([&](int id) { return id < achievements; });
   achievementProgress->SetText(Format("{0}/{1}", rewarded, achievements));
   starViewer->Apply(info->StarCount, info->TrStarCount);
+  ShowRepresentCard();
   inviteBtn->SetActive(!IsOwn() && !IsFriend());
   alreadyFriend->SetActive(!IsOwn() && IsFriend());
   guildBG->SetActive(true);
@@ -44,6 +47,16 @@ void UserProfilePopup::OnInit(const Ref<UserInfo>& player, const Ref<UserBase>& 
                           guildBG->SetActive(false);
                           noGuild->SetActive(true);
                         }));
+}
+
+// The player's own card is the one they hold; another player's comes with their profile, worked out afresh.
+void UserProfilePopup::ShowRepresentCard() {
+  Ref<CardInfo> card = info->RepresentCard;
+  if (IsOwn()) card = me->allCards.Find([&](const Ref<CardInfo>& held) { return held->ID == me->RepresentCardID; });
+  representCard->SetActive(IsPlayersCard(card));
+  if (!IsPlayersCard(card)) return;
+  if (!IsOwn()) card->UpdateBasicInfo(card->RepresentTRSlotIdx, false);
+  representCard->Apply(card);
 }
 
 void UserProfilePopup::SetInviteBtnEnable(bool enable) { inviteBtn->SetInteractable(enable); }

@@ -4,6 +4,7 @@
 
 class Button;
 class Label;
+class CardViewerSimple;
 class UserStarCountViewer;
 struct UserBase;
 struct UserInfo;
@@ -32,6 +33,7 @@ class UserProfilePopup : public ScenePopupController {
   Handle<Label> achievementProgress;
   Handle<Label> totalCardCnt;
   Handle<UserStarCountViewer> starViewer;
+  Handle<CardViewerSimple> representCard;
   Handle<Button> inviteBtn;
   Handle<Node> alreadyFriend;
   Handle<Node> guildBG;
@@ -54,5 +56,6 @@ class UserProfilePopup : public ScenePopupController {
 
  private:
   bool IsOwn() const;
+  void ShowRepresentCard();
   bool IsFriend() const;
 };
