@@ -228,6 +228,15 @@ TEST_F(AbyssCrackTest, TheBossKeepsItsWoundsAndItsBestBlowIsTheReplaysNotTheCall
   EXPECT_EQ(BootedUser()->Gold, 1000 + 100) << "the first fall of a level pays once";
   EXPECT_EQ(Call("DamageAbyssCrackBoss", {{"BossLevel", 1}, {"BattleSettingIndex", 0}, {"DamageCnt", 99}}).error,
             "SHORTAGE_ABYSSENTERTICKET");
+
+  // A blow sent again after its answer was lost is answered as the first was, and strikes once.
+  const Dict blow{{"BossLevel", 1}, {"BattleSettingIndex", 0}, {"DamageCnt", 1}, {"PurchaseID", "blow-1"}};
+  const Answer first = Call("DamageAbyssCrackBoss", blow);
+  ASSERT_EQ(first.status, 200) << first.error;
+  const Answer again = Call("DamageAbyssCrackBoss", blow);
+  EXPECT_EQ(again.result["NewBossHP"], first.result["NewBossHP"]);
+  EXPECT_EQ(Record()->RemainBossHP, first.result["NewBossHP"].To<int64_t>());
+  EXPECT_EQ(Record()->EnterTicket, 30 - 1 - (kill + 1) - 1) << "one entry for the one blow";
 }
 
 TEST_F(AbyssCrackTest, TheShopOpensItsPagesInOrderAndSellsWithinItsLimits) {
@@ -236,8 +245,14 @@ TEST_F(AbyssCrackTest, TheShopOpensItsPagesInOrderAndSellsWithinItsLimits) {
   EXPECT_EQ(Call("BuyAbyssCrackShopItem", {{"ItemIdx", 1}, {"BuyCount", 1}}).error, "SHOP_ITEM_LOCKED");
   EXPECT_EQ(Call("BuyAbyssCrackShopItem", {{"ItemIdx", 0}, {"BuyCount", 3}}).result["Result"], "KINGDOM_SHOP_SOLDOUT");
   EXPECT_EQ(Record()->Token, 12) << "nothing sold, nothing charged";
-  const Answer two = Call("BuyAbyssCrackShopItem", {{"ItemIdx", 0}, {"BuyCount", 2}});
+  const Dict press{{"ItemIdx", 0}, {"BuyCount", 2}, {"PurchaseID", "press-1"}};
+  const int tokens = Record()->Token;
+  const Answer two = Call("BuyAbyssCrackShopItem", press);
   ASSERT_EQ(two.status, 200) << two.error;
+  // Sent again after its answer was lost, it is answered from the first and neither charged nor paid again.
+  const Answer repeat = Call("BuyAbyssCrackShopItem", press);
+  EXPECT_EQ(repeat.result["Result"], "OK");
+  EXPECT_EQ(Record()->Token, tokens - 2 * 5) << "two at five tokens, charged once";
   EXPECT_EQ(two.result["Rewards"].AsList().Count(), 2);
   EXPECT_EQ(BootedUser()->Gold, 1000 + 200);
   EXPECT_EQ(Record()->ShopHistory, List<int>{2});

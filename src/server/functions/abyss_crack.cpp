@@ -15,6 +15,7 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/mode_battle.h"
+#include "server/calls/named_purchase.h"
 #include "server/calls/wallet.h"
 #include "server/game_service.h"
 
@@ -324,6 +325,8 @@ CLOUD_FUNCTION(DamageAbyssCrackBoss) {
   call.params.Index("BattleSettingIndex", user->BattleSetting.Count());
   const int count = call.params.Int("DamageCnt");
   if (count < 1 || count > kMostDamageCount) Parameters::Refuse("DamageCnt", "a count of entries");
+  NamedPurchase press(call, "LastAbyssCrackBossBlows");
+  if (press.AnswerRepeat()) return;
   const AbyssCrackBoard board(call, season->ID);
   const Ref<AbyssCrackMaxDamageRecord> best = MaxDamageOf(*board.RecordOf(*user), level->Level);
   call.Require(best && best->MaxDamage > 0, "TOAST_DAMAGE_ABYSSBOSS");
@@ -353,6 +356,7 @@ CLOUD_FUNCTION(DamageAbyssCrackBoss) {
   call.reply.Set("ClearCount", kills);
   if (!rewards.Empty()) call.reply.Set("Rewards", rewards);
   if (!firstClearRewards.Empty()) call.reply.Set("FirstClearRewards", firstClearRewards);
+  press.Remember();
 }
 
 // The shop stays open until the season's end. A page opens when the limited items of the one before are sold out.
@@ -365,6 +369,8 @@ CLOUD_FUNCTION(BuyAbyssCrackShopItem) {
   const int index = call.params.Index("ItemIdx", season->Shop.Count());
   const int count = call.params.Int("BuyCount");
   if (count < 1 || count > kMostDamageCount) Parameters::Refuse("BuyCount", "a count to buy");
+  NamedPurchase press(call, "LastAbyssCrackShopPurchase");
+  if (press.AnswerRepeat()) return;
   const Ref<EventShopItemBase> item = season->Shop[index];
   call.Require(!season->IsLockedItem(record, item), "SHOP_ITEM_LOCKED");
   if (item->SellCount >= 0 && season->RemainSellCnt(record, item) < count) {
@@ -387,6 +393,7 @@ CLOUD_FUNCTION(BuyAbyssCrackShopItem) {
   }
   call.reply.Set("Result", "OK");
   call.reply.Set("Rewards", rewards);
+  press.Remember();
 }
 
 // The leaders of the running season, the caller's rank and how many are ranked.

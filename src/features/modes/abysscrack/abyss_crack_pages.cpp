@@ -1,4 +1,5 @@
 #include "features/modes/abysscrack/abyss_crack_pages.h"
+#include "features/shop/shop_box.h"
 
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
@@ -301,7 +302,7 @@ void AbyssCrackShopMenu::Buy(const Handle<UIListItem_AbyssCrackShopItem>& row, i
   listener->Send(EPopupMsg::WaitBoxOn, {});
   const Handle<AbyssCrackShopMenu> self = this;
   userInfo->CallCloudFunction(
-      "BuyAbyssCrackShopItem", {{"ItemIdx", index}, {"BuyCount", count}},
+      "BuyAbyssCrackShopItem", {{"ItemIdx", index}, {"BuyCount", count}, {"PurchaseID", NewPurchaseId()}},
       [self, row, index, item](const CloudResult& result) {
         if (!self || !self->listener) return;
         self->listener->Send(EPopupMsg::WaitBoxOff, {});

@@ -1,4 +1,5 @@
 #include "features/modes/abysscrack/abyss_crack_ready.h"
+#include "features/shop/shop_box.h"
 
 #include "battle/engine/game_master.h"
 #include "battle/view/scene/game_view.h"
@@ -395,7 +396,8 @@ void AbyssCrackBossReady::SendDamage(int count) {
   const Handle<AbyssCrackBossReady> self = this;
   const Dict params{{"BossLevel", bossLevelInfo->Level},
                     {"BattleSettingIndex", bsSelector->battleSettingIndex},
-                    {"DamageCnt", count}};
+                    {"DamageCnt", count},
+                    {"PurchaseID", NewPurchaseId()}};  // a blow sent again after a lost answer strikes once
   user->CallCloudFunction("DamageAbyssCrackBoss", params, [self](const CloudResult& result) {
     if (!self) return;
     self->SendToFather(EPopupMsg::WaitBoxOff, {});
