@@ -117,6 +117,19 @@ void AddCardSkin(UserInfo& user, int id) { AddToBitSet(user.CardSkinList, id); }
 void AddAbyssToken(UserInfo& user, int amount) {
   user.CurAbyssCrack->Token = SaturateToInt32(static_cast<double>(user.CurAbyssCrack->Token) + amount);
 }
+// An event's tokens are kept on the player's record of that event, which the first token opens.
+Dict GiveEventToken(UserInfo& user, Reward reward) {
+  Ref<DungeonEventInfo> record = user.DungeonEvent.Find([&](const auto& one) { return one->ID == reward.Extra; });
+  if (!record) {
+    record = New<DungeonEventInfo>();
+    record->ID = reward.Extra;
+    user.DungeonEvent.Add(record);
+  }
+  record->Token = SaturateToInt32(static_cast<double>(record->Token) + reward.RewardValue);
+  Dict entry = PlainEntry(reward);
+  entry.Set("Extra", reward.Extra);
+  return entry;
+}
 void AddAbyssEnterTicket(UserInfo& user, int amount) {
   user.CurAbyssCrack->EnterTicket = SaturateToInt32(static_cast<double>(user.CurAbyssCrack->EnterTicket) + amount);
 }
@@ -135,6 +148,7 @@ const Map<std::string, Dict (*)(UserInfo&, Reward)> kRewardKinds = {
     {"SelectionGacha", GiveSelectionGacha},
     {"AbyssToken", GiveBy<AddAbyssToken>},
     {"AbyssEnterTicket", GiveBy<AddAbyssEnterTicket>},
+    {"DungeonEventToken", GiveEventToken},
 };
 
 // Counting these as an item would swallow the reward.

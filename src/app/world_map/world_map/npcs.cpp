@@ -52,7 +52,6 @@ void WorldMap::RollBackNpc() {
 Routine WorldMap::ShowNpcFuncPopup(Handle<WorldMapNPC> npc, std::string call, NpcScreenCallback callback) {
   const List<std::string> words = Text::Split(call, '|');
   if (words[0] == "DayProgressQuestPopup") co_return NotYet("the day-progress quests");
-  if (Text::Contains(words[0], "DungeonEvent")) co_return NotYet("the event dungeons");
 
   processing = true;
   ShowAllContents(false);
@@ -64,12 +63,18 @@ Routine WorldMap::ShowNpcFuncPopup(Handle<WorldMapNPC> npc, std::string call, Np
     ReturnFromNpc(npc);
   });
   // The hub lifts the blur by itself when the screen closes.
-  const auto fill = Bind([this, npc, comeBack, callback](Handle<NpcFuncPopup> screen) {
+  const auto fill = Bind([this, npc, comeBack, callback, words](Handle<NpcFuncPopup> screen) {
     if (!screen) return;
     const ScopeExit done([this] { processing = false; });
     screen->Request(New<CameraBlurRequest>(true, kBlurBrightness));
     screen->Request(New<HighlightCameraRequest>(true, "WorldMapHighlight"));
     screen->Init(user, comeBack, npc);
+    // An event's screens are told their event after the character's part: "DungeonEventPopup|3".
+    if (Text::Contains(words[0], "DungeonEvent") && words.Count() > 1) {
+      const int eventID = Text::ParseInt(words[1]);
+      const char* method = words[0] == "DungeonEventDungeonList" ? "InitByNpcToken" : "Init";
+      if (!screen->GetNode()->CallByName(method, {eventID})) Log::Error("{0} takes no event", words[0]);
+    }
     if (callback) callback(screen);
   });
   auto request = ClientUtil::ScreenRequest::For<NpcFuncPopup>(words[0], fill, this);

@@ -1,0 +1,71 @@
+#include "data/master/dungeon_event_rules.h"
+
+#include "data/master/master_dungeon_event.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_table.h"
+#include "data/player/mode_records.h"
+#include "data/player/user_info.h"
+
+namespace DungeonEventRules {
+
+namespace {
+
+bool SameDay(DateTime stored, DateTime now) { return stored.Date() == now.Date(); }
+
+}  // namespace
+
+bool IsRunning(const MasterDungeonEvent& event, DateTime now) {
+  return event.Enabled && event.BeginDate.ToServerTime() <= now && now < event.EndDate.ToServerTime();
+}
+
+bool IsShopOpen(const MasterDungeonEvent& event, DateTime now) {
+  return event.Enabled && event.BeginDate.ToServerTime() <= now && now < event.ExtraShopDate.ToServerTime();
+}
+
+bool IsPredecessorCleared(const Ref<DungeonEventInfo>& record, const MasterDungeonEvent& event, int dungeonID) {
+  const int place = event.Dungeons.IndexOf(dungeonID);
+  if (place == 0) return true;
+  return place > 0 && record && record->ClearHistory.Contains(event.Dungeons[place - 1]);
+}
+
+bool IsDungeonOpen(const Ref<DungeonEventInfo>& record, const MasterDungeonEventDungeon& dungeon, DateTime now) {
+  const Ref<MasterDungeonEvent> event = dungeon.GetMasterEvent();
+  return event && dungeon.OpenDate.ToServerTime() <= now && IsPredecessorCleared(record, *event, dungeon.ID);
+}
+
+bool GivesBasicReward(const MasterDungeonEvent& event) {
+  const Value* give = event.DungeonSettingParams.Find("GiveBasicReward");
+  return !give || !give->IsBool() || give->As<bool>();
+}
+
+BasicReward BasicRewardOf(const UserInfo& user, const MasterDungeonEventDungeon& dungeon) {
+  const Ref<MasterDungeonEvent> event = dungeon.GetMasterEvent();
+  if (!event || !GivesBasicReward(*event)) return {};
+  const auto& rows = MasterTable::Instance().MasterOutpostDungeon;
+  const Ref<MasterOutpostDungeon> outpost = rows.GetOr(std::max(user.GetLastClearOutpostDungeonID(0), 0));
+  // A row without stamina would divide by nothing: it pays nothing.
+  if (!outpost || outpost->Stamina <= 0) return {};
+  const double share = static_cast<double>(dungeon.Stamina) / outpost->Stamina;
+  return {.cardExp = static_cast<int>(std::floor(outpost->CardExp * share)),
+          .gold = static_cast<int>(std::floor(outpost->Gold * share))};
+}
+
+std::string TicketName(int eventID) { return Format("DungeonEventTicket{0}", eventID); }
+
+int TicketPurchasesToday(const Ref<DungeonEventInfo>& record, DateTime now) {
+  return record && SameDay(record->LastPurchaseTicketByDiaDate, now) ? record->DailyTicketPurchaseByDiaCnt : 0;
+}
+
+int TicketPrice(const MasterEventDungeonTicketShop& offer, const Ref<DungeonEventInfo>& record, DateTime now) {
+  return offer.GetPrice(TicketPurchasesToday(record, now));
+}
+
+bool TookFreeTicketToday(const Ref<DungeonEventInfo>& record, DateTime now) {
+  return record && SameDay(record->LastTakeFreeTicketDate, now);
+}
+
+bool CanEnterFree(const Ref<DungeonEventInfo>& record, DateTime now) {
+  return !record || !SameDay(record->LastFreeEnterData, now);
+}
+
+}  // namespace DungeonEventRules

@@ -1,0 +1,409 @@
+#include "features/meta/events/dungeon_event_map.h"
+
+#include "app/world_map/npcs/world_map_npc.h"
+#include "app/world_map/tokens/game_content_token.h"
+#include "battle/engine/game_master.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/master/dungeon_event_rules.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_dungeon_event.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/mode_records.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/stages/chapter_panels.h"
+#include "features/modes/stages/dungeon_detail_info.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
+#include "features/modes/stages/dungeon_skip_menu.h"
+#include "features/online/friends/friend_manager.h"
+#include "features/online/friends/friend_popups.h"
+#include "features/online/friends/friend_selector.h"
+#include "features/shop/charging_station.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/tweener.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/parts/grid_helpers.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+
+using DungeonEventRules::kMode;
+
+namespace {
+
+constexpr float kPathDrop = 700;
+constexpr float kClosedScale = 0.8f;
+constexpr float kFriendToastHeight = -108;
+
+Ref<DungeonEventInfo> RecordOf(const MasterDungeonEventDungeon& dungeon, const Ref<UserInfo>& user) {
+  const Ref<MasterDungeonEvent> event = dungeon.GetMasterEvent();
+  return event ? event->GetEventInfo(user) : nullptr;
+}
+
+bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
+
+// An interrupted battle of an event comes back over its entry screen, opened from the event's map as a tap would.
+const bool kResumable = [] {
+  ModeBattle::SetResumeEntry(kMode, [](const Handle<ScenePopupController>& menu, int modID,
+                                       std::function<void(Handle<ScenePopupController>)> onOpened) {
+    const Handle<DungeonEventDungeonMenu> map = menu.As<DungeonEventDungeonMenu>();
+    const Ref<MasterDungeonEventDungeon> dungeon = MasterTable::Instance().MasterDungeonEventDungeon.GetOr(modID);
+    if (!map || !dungeon) return false;
+    map->OpenDungeon(dungeon, std::move(onOpened));
+    return true;
+  });
+  return true;
+}();
+
+}  // namespace
+
+int DungeonEventDungeonMenu::selectedBattleSettingIndex = -1;
+
+// ---- A token ----
+
+void DungeonEventDungeonToken::Apply(const Ref<UserInfo>& user, const Ref<MasterDungeonEventDungeon>& row) {
+  dungeon = row;
+  dungeonName->SetText(dungeon->GetName());
+  const Ref<DungeonEventInfo> record = RecordOf(*dungeon, user);
+  const Ref<MasterDungeonEvent> event = dungeon->GetMasterEvent();
+  const bool unlocked = event && DungeonEventRules::IsPredecessorCleared(record, *event, dungeon->ID);
+  const bool dated = dungeon->OpenDate.ToServerTime() <= Util::GetServerTime();
+  dungeonName->SetActive(dated);
+  timer->SetActive(!dated);
+  isCleared = record && record->ClearHistory.Contains(dungeon->ID);
+  ShowOpened(dated && unlocked, isCleared);
+  btnRoot->SetLocalScale(IsFirstPlay() ? 1 : kClosedScale);
+  GameContentToken::UpdateQuestPlace(questIcon, user, kMode, dungeon->EventID, dungeon->ID);
+  road->SetActive(false);  // the map's road pass shows it again
+  if (!dated && IsActiveInScene()) {
+    StopRoutine("CountDown");
+    StartRoutine(CountDown(), "CountDown");
+  }
+}
+
+void DungeonEventDungeonToken::OnEnable() {
+  if (dungeon && Util::GetServerTime() < dungeon->OpenDate.ToServerTime()) {
+    StopRoutine("CountDown");
+    StartRoutine(CountDown(), "CountDown");
+  }
+}
+
+// The button stays shut until the map is rebuilt.
+Routine DungeonEventDungeonToken::CountDown() {
+  dungeonName->SetActive(false);
+  timer->SetActive(true);
+  while (true) {
+    const TimeSpan left = dungeon->OpenDate.ToServerTime() - Util::GetServerTime();
+    timer->SetText(ClientUtil::GetRemainTimeStr(left, false, true));
+    if (left.TotalMilliseconds() <= 0) break;
+    co_await RealSeconds(1);
+  }
+  dungeonName->SetActive(true);
+  timer->SetActive(false);
+}
+
+void DungeonEventDungeonToken::OnChosen() {
+  if (const Handle<DungeonEventDungeonMenu> menu = GetNode()->GetInParents<DungeonEventDungeonMenu>()) {
+    menu->OnSelectDungeon(this);
+  }
+}
+
+// ---- The map ----
+
+void DungeonEventDungeonMenu::OnCreate() { dungeonTokenTemplate->SetActive(false); }
+
+void DungeonEventDungeonMenu::Init(int eventID, const Ref<UserInfo>& player, bool byNpcToken) {
+  if (npc && byNpcToken) {
+    npc->SetActive(false);
+    openByNpcToken = true;
+  }
+  Init(MasterTable::Instance().MasterDungeonEvent[eventID], player);
+}
+
+void DungeonEventDungeonMenu::Init(const Ref<MasterDungeonEvent>& event, const Ref<UserInfo>& player) {
+  eventInfo = event;
+  user = player;
+  ShowMapPicture();
+  oldDungeonPathY = dungeonPath->LocalPosition().y;
+  selectedBattleSettingIndex = Preferences::GetInt(BattleSettingSelector::kCachedIndexKey, 0);
+  UpdateDungeonToken();
+  dungeonDesc->SetText(GetLocalStr(eventInfo->DungeonDesc));
+  if (const Value* icon = eventInfo->DungeonSettingParams.Find("DungeonListDescIconType")) {
+    const std::string kind = icon->IsText() ? icon->AsText() : "";
+    cardImg->SetActive(kind == "Card");
+    tokenImg->SetActive(kind == "Token");
+    tokenImg->SetSprite(eventInfo->GetTokenNameKey());
+  } else {
+    cardImg->SetActive(true);
+    tokenImg->SetActive(false);
+  }
+  if (eventInfo->CanUseSkipTicket && father) {
+    SendToFather(EPopupMsg::TopBarExtra, {true, List<std::string>{"SkipTicket"}});
+  }
+}
+
+// The picture of the furthest dungeon that the player has reached.
+void DungeonEventDungeonMenu::ShowMapPicture() {
+  const Ref<DungeonEventInfo> record = eventInfo->GetEventInfo(user);
+  std::string picture;
+  for (const int id : eventInfo->Dungeons) {
+    const Ref<MasterDungeonEventDungeon> row = MasterTable::Instance().MasterDungeonEventDungeon.GetOr(id);
+    if (row && DungeonEventRules::IsPredecessorCleared(record, *eventInfo, id)) picture = row->Img;
+  }
+  chapterReady->Apply(nullptr, eventInfo->GetName(), picture, -1);
+}
+
+void DungeonEventDungeonMenu::UpdateDungeonToken() {
+  for (const Handle<DungeonEventDungeonToken>& token : dungeonTokens) token->SetActive(false);
+  const auto& rows = MasterTable::Instance().MasterDungeonEventDungeon;
+  for (int index = 0; index < eventInfo->Dungeons.Count(); ++index) {
+    if (index >= dungeonTokens.Count()) dungeonTokens.Add(Instantiate(dungeonTokenTemplate, tokenGrid->GetNode()));
+    dungeonTokens[index]->SetActive(true);
+    dungeonTokens[index]->Apply(user, rows[eventInfo->Dungeons[index]]);
+  }
+  tokenGrid->Init({}, false);
+  tokenGrid->RePosition();
+
+  // An event without dungeons leaves the grid where it stands.
+  Vec3 sum;
+  int count = 0;
+  for (int index = 0; index < dungeonTokens.Count() && index < eventInfo->Dungeons.Count(); ++index) {
+    if (!dungeonTokens[index]->btn->IsActive()) continue;
+    sum = sum + dungeonTokens[index]->GetNode()->LocalPosition();
+    ++count;
+  }
+  if (count > 0) tokenGrid->GetNode()->SetLocalPosition(-(sum / static_cast<float>(count)));
+
+  Handle<Node> previous;
+  for (const Handle<DungeonEventDungeonToken>& token : dungeonTokens) {
+    if (!token->IsActive()) continue;
+    token->UpdateRoad(previous);
+    previous = token->GetNode();
+  }
+
+  const Value* all = eventInfo->DungeonSettingParams.Find("ShowAllFirstClearItem");
+  const bool showAll = all && all->IsBool() && all->As<bool>();
+  for (int index = 0; index < eventInfo->Dungeons.Count(); ++index) {
+    const Handle<DungeonEventDungeonToken>& token = dungeonTokens[index];
+    const bool shown = token->IsFirstPlay() || (showAll && !token->IsCleared());
+    token->firstClearItem->SetActive(shown && token->dungeon->FirstClearReward);
+    if (!shown) continue;
+    if (token->dungeon->FirstClearReward) token->firstClearItem->SetBox(token->dungeon->FirstClearReward);
+    if (!showAll) break;
+  }
+}
+
+void DungeonEventDungeonMenu::OpenDungeon(const Ref<MasterDungeonEventDungeon>& row, Loaded onLoaded) {
+  ClientUtil::LoadScene<DungeonEventDungeon>(
+      "DungeonEventDungeon",
+      [self = Handle<DungeonEventDungeonMenu>(this), row, onLoaded](Handle<DungeonEventDungeon> ready) {
+        if (!self) return;
+        ready->Open(row, self->user);
+        self->lastEnter = row;
+        if (onLoaded) onLoaded(ready);
+      },
+      this);
+}
+
+void DungeonEventDungeonMenu::OnSelectDungeon(const Handle<DungeonEventDungeonToken>& token) {
+  if (token && token->isOpened) OpenDungeon(token->dungeon);
+}
+
+void DungeonEventDungeonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case BattleSettingSelected: selectedBattleSettingIndex = param.GetOr(0).To<int>(); break;
+    case Opened:
+      if (senderName == "DungeonEventDungeon") {
+        SetActive(false);
+        Tween::CancelAll(dungeonPath);
+        Tween::MoveY(dungeonPath, oldDungeonPathY - kPathDrop, 0.3f).Delay(0.02f);
+      }
+      break;
+    case Closed:
+      if (senderName == "DungeonEventDungeon" && !sceneClosed) {
+        SetActive(true);
+        Tween::CancelAll(dungeonPath);
+        Tween::MoveY(dungeonPath, oldDungeonPathY, 0.2f);
+      }
+      if (senderName == "Battle2") {
+        ShowMapPicture();
+        UpdateDungeonToken();
+      }
+      break;
+    case GoToWorldMap: Close(); break;
+    case Retry:
+      if (lastEnter) OpenDungeon(lastEnter);
+      break;
+    case GoNext:
+      if (lastEnter) {
+        const int place = eventInfo->Dungeons.IndexOf(lastEnter->ID);
+        if (place >= 0 && place + 1 < eventInfo->Dungeons.Count()) {
+          const int nextID = eventInfo->Dungeons[place + 1];
+          const Ref<MasterDungeonEventDungeon> next = MasterTable::Instance().MasterDungeonEventDungeon.Find(
+              [&](const Ref<MasterDungeonEventDungeon>& row) { return row && row->ID == nextID; });
+          if (next && next->EventID == lastEnter->EventID) OpenDungeon(next);
+        }
+      }
+      break;
+    default: break;
+  }
+}
+
+void DungeonEventDungeonMenu::Close() {
+  if (npc && openByNpcToken) npc->SetActive(true);
+  NpcFuncPopup::Close();
+  if (father) SendToFather(EPopupMsg::TopBarExtra, {false});
+}
+
+// ---- The entry screen ----
+
+void DungeonEventDungeon::Open(const Ref<MasterDungeonEventDungeon>& dungeon, const Ref<UserInfo>& player) {
+  info = dungeon;
+  user = player;
+  SetActive(true);
+  const MasterTable& tables = MasterTable::Instance();
+  const Ref<MasterDungeonEvent> event = tables.MasterDungeonEvent[info->EventID];
+  const Ref<DungeonEventInfo> record = event->GetEventInfo(user);
+  isCleared = record && record->ClearHistory.Contains(info->ID);
+
+  const bool skippable = isCleared && event->CanUseSkipTicket;
+  skipMenu->SetActive(skippable);
+  if (skipButton) skipButton->SetActive(skippable);
+  if (skippable) skipMenu->Init(user, kMode, info->ID, this, battleSettingSelector);
+
+  const int deck = DungeonEventDungeonMenu::selectedBattleSettingIndex != -1
+                       ? DungeonEventDungeonMenu::selectedBattleSettingIndex
+                       : Preferences::GetInt(BattleSettingSelector::kCachedIndexKey, 0);
+  battleSettingSelector->Apply(user, this, deck);
+
+  enterPriceRoot->SetActive(info->EnterUsingValue > 0);
+  enterType->SetSprite(info->EnterUsingType);
+  enterValue->SetText(std::to_string(info->EnterUsingValue));
+  if (stamina) stamina->SetText(std::to_string(info->Stamina));
+
+  const Ref<MasterMonster> boss = tables.MasterMonster.GetOr(info->BossID);
+  friendSelector->Apply(user, battleSettingSelector, ((boss ? Util::GetAtb(boss->Element) : 0) + 1) % 3);
+
+  dungeonPreviewPanel->SetDungeonName(info->GetName(), "");
+  dungeonPreviewPanel->SetBackground(info->Img);
+  dungeonPreviewPanel->ShowDungeonDetailInfo();
+  const List<Ref<MasterMonster>> monsters = info->GetMonsterList();
+  dungeonPreviewPanel->SetMonsters(monsters, boss, true, true, "", false, "");
+  const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo;
+  if (!details) return;
+  details->SetMonsterInfo(user, monsters);
+  if (DungeonEventRules::GivesBasicReward(*event)) {
+    const DungeonEventRules::BasicReward basic = DungeonEventRules::BasicRewardOf(*user, *info);
+    details->SetBasicReward(basic.cardExp, basic.gold);
+  }
+  if (!info->RewardCardPiece.Empty()) {
+    if (const Ref<MasterCard> card = tables.MasterCard.GetOr(info->RewardCardPiece.First())) {
+      details->SetCardPieceReward(card, info->RewardPieceMin, info->RewardPieceMax);
+    }
+  }
+  if (info->FirstClearReward) details->SetFirstClearReward(info->FirstClearReward, isCleared);
+}
+
+void DungeonEventDungeon::OnGameStart() {
+  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
+    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED")});
+  }
+  if (friendSelector->IsActiveInScene() && !friendSelector->selectedFriend) {
+    if (father) SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("SELECT_FRIEND_FIRST"), kFriendToastHeight});
+    return;
+  }
+  if (!freeEnter && user->CurStamina() < info->Stamina) {
+    ClientUtil::LoadScene<ChargingStationPopup>(
+        "StaminaChargingStation",
+        [player = user](Handle<ChargingStationPopup> station) { station->Apply("Stamina", player); }, this);
+    return;
+  }
+  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
+    const Handle<DungeonEventDungeon> self = this;
+    ClientUtil::ShowYesNoPopupBox(GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self] {
+      if (self && !self->sceneClosed) self->SendBattleStartPacket();
+    });
+    return;
+  }
+  SendBattleStartPacket();
+}
+
+void DungeonEventDungeon::SendBattleStartPacket() {
+  if (father) SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, info->ID});
+  Dict params{{"DungeonID", info->ID},
+              {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+              {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}};
+  const Ref<UserBase> lender = friendSelector->ChosenLender();
+  if (lender) {
+    params.Set("FriendInfoID", lender->objectId);
+    params.Set("FriendCardID", lender->RepresentCard ? lender->RepresentCard->objectId : "");
+  }
+  const Handle<DungeonEventDungeon> self = this;
+  ModeBattle::Start(user, kMode, params, this, [self, lender](const Ref<GameMaster>& engine, const Dict& reply) {
+    self->lastSelectedFriend = lender;
+    self->friendSelector->OnBattleStart();
+    ModeBattle::OpenBattle(engine, self);
+    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
+      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
+    }
+  });
+}
+
+void DungeonEventDungeon::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
+    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
+    return;
+  }
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case Opened:
+      if (IsCoverScreen(senderName)) SetActive(false);
+      break;
+    case Closed:
+      if (IsCoverScreen(senderName) && !sceneClosed) SetActive(true);
+      break;
+    case UserInfoUpdated:
+      battleSettingSelector->UpdateComfortLevel();
+      if (skipMenu->IsShowing()) skipMenu->OnSliderValueChanged();
+      break;
+    case GoNext:
+    case Retry:
+    case GoToWorldMap: Close(); break;
+    case AskFriend:
+      if (lastSelectedFriend && !user->IsFriend(lastSelectedFriend->objectId) &&
+          !FriendManager::Instance().IsEvent(lastSelectedFriend->objectId)) {
+        ClientUtil::LoadScene<AskFriendBox>(
+            "AskFriendBox",
+            [player = user, helper = lastSelectedFriend](Handle<AskFriendBox> box) { box->Init(player, helper); },
+            this);
+        lastSelectedFriend = nullptr;
+      }
+      break;
+    case FriendSelectorCardSelected: {
+      const Ref<CardInfo> card = param.Empty() ? nullptr : param[0].As<Ref<CardInfo>>();
+      card ? battleSettingSelector->SetExtraCard(card) : battleSettingSelector->ClearExtraCard();
+      break;
+    }
+    default: break;
+  }
+}
+
+void DungeonEventDungeon::ReqClose() {
+  if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo;
+      details && details->slidePanel && details->slidePanel->IsActive()) {
+    return details->slidePanel->SetActive(false);
+  }
+  if (skipMenu->IsShowing()) return skipMenu->HideMenu();
+  ScenePopupController::ReqClose();
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "features/modes/outpost/outpost_widgets.h"
+#include "ui/framework/boxes/npc_func.h"
+
+class BattleSettingSelector;
+class BezierGrid;
+class ChapterInfoPanel;
+class DungeonPreviewPanel;
+class DungeonSkipMenu;
+class FriendSelector;
+class ItemBox;
+class Label;
+class Sprite;
+struct MasterDungeonEvent;
+struct MasterDungeonEventDungeon;
+struct UserBase;
+
+// A dungeon of an event's map: its name, or the time until it opens, its first clear's reward and the road from the
+// dungeon before it.
+class DungeonEventDungeonToken : public ChapterRoadToken {
+ public:
+  Handle<Label> timer;
+  Handle<ItemBox> firstClearItem;
+  bool isCleared = false;
+  Ref<MasterDungeonEventDungeon> dungeon;
+
+  void Apply(const Ref<UserInfo>& user, const Ref<MasterDungeonEventDungeon>& row);
+  bool IsFirstPlay() const { return isOpened && !isCleared; }
+  bool IsCleared() const { return isCleared; }
+  void OnChosen();  // its button: the map opens the dungeon
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  Routine CountDown();
+};
+
+// "DungeonEventDungeonList": the dungeons of one event along a road. The result's Retry and GoNext come back to it, and
+// it opens the same dungeon again or the next.
+class DungeonEventDungeonMenu : public NpcFuncPopup {
+ public:
+  Handle<Sprite> cardImg;
+  Handle<Sprite> tokenImg;
+  Handle<ChapterInfoPanel> chapterReady;
+  Handle<BezierGrid> tokenGrid;
+  Handle<DungeonEventDungeonToken> dungeonTokenTemplate;
+  Handle<Node> dungeonPath;
+  Handle<Label> dungeonDesc;
+  List<Handle<DungeonEventDungeonToken>> dungeonTokens;  // [optional] grown on demand, reused by place
+
+  Ref<MasterDungeonEvent> eventInfo;
+  float oldDungeonPathY = 0;
+  bool openByNpcToken = false;
+  Ref<MasterDungeonEventDungeon> lastEnter;
+  static int selectedBattleSettingIndex;  // for the next entry screen of any event; -1 until set
+
+  void Init(int eventID, const Ref<UserInfo>& player, bool byNpcToken);
+  void Init(const Ref<MasterDungeonEvent>& event, const Ref<UserInfo>& player);
+  using NpcFuncPopup::Init;
+  // The map that a character of the world map opens by itself, after the character's Init.
+  void InitByNpcToken(int eventID) { Init(eventID, user, true); }
+  using Loaded = std::function<void(Handle<ScenePopupController>)>;
+  void OpenDungeon(const Ref<MasterDungeonEventDungeon>& row, Loaded onLoaded = {});
+  void OnSelectDungeon(const Handle<DungeonEventDungeonToken>& token);
+  void UpdateDungeonToken();
+
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  void Close() override;
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  void ShowMapPicture();
+};
+
+// "DungeonEventDungeon": the entry screen of one dungeon of an event. It shows what awaits, takes a deck and a helper,
+// offers the skip once the dungeon is cleared where the event allows it, and starts it. The result's messages pass up
+// through it to the event's map.
+class DungeonEventDungeon : public ScenePopupController {
+ public:
+  Handle<Label> enterValue;
+  Handle<Sprite> enterType;
+  Handle<BattleSettingSelector> battleSettingSelector;
+  Handle<FriendSelector> friendSelector;
+  Handle<DungeonPreviewPanel> dungeonPreviewPanel;
+  Handle<Node> enterPriceRoot;
+  Handle<DungeonSkipMenu> skipMenu;
+  Handle<Node> skipButton;  // [optional] shown with the skip panel, which it opens
+  Handle<Label> stamina;    // [optional] the stamina that a start takes
+
+  Ref<UserInfo> user;
+  Ref<MasterDungeonEventDungeon> info;
+  Ref<UserBase> lastSelectedFriend;
+  bool freeEnter = false;
+  bool isCleared = false;
+
+  using ScenePopupController::Open;
+  void Open(const Ref<MasterDungeonEventDungeon>& dungeon, const Ref<UserInfo>& player);
+  void OnGameStart();
+  void SendBattleStartPacket();
+
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  void ReqClose() override;
+};

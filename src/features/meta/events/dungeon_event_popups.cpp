@@ -1,0 +1,238 @@
+#include "features/meta/events/dungeon_event_popups.h"
+
+#include "app/world_map/npcs/world_map_npc.h"
+#include "base/not_yet.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/master/dungeon_event_popup_info.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_dungeon_event.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/mode_records.h"
+#include "data/player/user_info.h"
+#include "features/meta/events/dungeon_event_map.h"
+#include "features/meta/full_screen_notice.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/display/switches.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr int kSummaryPage = 0;
+constexpr int kQuestPage = 1;
+constexpr int kShopPage = 2;
+
+Ref<DungeonEventInfo> RecordOf(const MasterDungeonEvent& event, const Ref<UserInfo>& user) {
+  return event.GetEventInfo(user);
+}
+
+}  // namespace
+
+// ---- The summary page ----
+
+bool DungeonEventSummaryPage::HasDungeonsLeft(const Ref<UserInfo>& user, const MasterDungeonEvent& event) {
+  const Ref<DungeonEventInfo> record = RecordOf(event, user);
+  return event.IsEnterable(user) && (!record || record->ClearHistory.Count() < event.Dungeons.Count());
+}
+
+void DungeonEventSummaryPage::Apply(const Ref<UserInfo>& user, const Ref<MasterDungeonEvent>& event) {
+  userInfo = user;
+  eventInfo = event;
+  const DungeonEventPopupInfo& popup = *event->DungeonPopupInfo;
+  dungeonInfoLabel->SetText(GetLocalStr(popup.PopInfo));
+  shopDescLabel->SetText(GetLocalStr(popup.ShopDesc));
+  tokenDescLabel->SetText(GetLocalStr(popup.TokenDesc));
+  descLabel->SetText(GetLocalStr(popup.PopDesc));
+
+  const bool showReward = HasDungeonsLeft(user, *event);
+  firstClearItem->SetActive(showReward);
+  if (showReward) {
+    const Ref<DungeonEventInfo> record = RecordOf(*event, user);
+    const int place = event->Dungeons.FindIndex([&](int id) { return !record || !record->ClearHistory.Contains(id); });
+    const int next = event->Dungeons[std::max(place, 0)];
+    const Ref<MasterDungeonEventDungeon> dungeon = MasterTable::Instance().MasterDungeonEventDungeon.GetOr(next);
+    if (dungeon && dungeon->FirstClearReward) firstClearItem->SetBox(dungeon->FirstClearReward);
+    firstClearItem->SetActive(dungeon && dungeon->FirstClearReward);
+  }
+  const bool enterable = event->IsEnterable(user);
+  unlockDesc->SetActive(!enterable);
+  unlockDesc->SetText(FormatLocal("CODE_REQ_CHAPTER_SINGLE_LINE", event->ReqMinChapter));
+  enterEventDungeonBtn->SetInteractable(enterable);
+}
+
+void DungeonEventSummaryPage::GoToDungeon() {
+  if (!eventInfo->IsEnterable(userInfo)) {
+    return listener->Send(EPopupMsg::RequireToastMsg, {FormatLocal("CODE_REQ_CHAPTER", eventInfo->ReqMinChapter)});
+  }
+  FullScreenNotice::OnLink(eventInfo->DungeonPopupInfo->OpenDungeonLink, userInfo, listener);
+}
+
+void DungeonEventSummaryPage::GoToOutpost() {
+  FullScreenNotice::OnLink({"OpenWorldMapToken", "Outpost"}, userInfo, listener);
+}
+
+void DungeonEventSummaryPage::GoToGachaShop() { FullScreenNotice::OnLink({"GoToGacha"}, userInfo, listener); }
+
+// ---- The event's pop-up ----
+
+void DungeonEventInfoPopup::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<Object>(this))});
+}
+
+void DungeonEventInfoPopup::Init(const Ref<UserInfo>& user, const Ref<MasterDungeonEvent>& event) {
+  userInfo = user;
+  eventInfo = event;
+  UserInfoUpdated();
+  const int first = mainNoti->IsActive()    ? kSummaryPage
+                    : questNoti->IsActive() ? kQuestPage
+                    : shopNoti->IsActive()  ? kShopPage
+                                            : kSummaryPage;
+  OnTabSelected(first);
+
+  const DungeonEventPopupInfo& popup = *event->DungeonPopupInfo;
+  title->SetText(GetLocalStr(popup.PopTitle));
+  if (titleBG && !popup.PopImg.empty()) ClientUtil::LoadTexture(popup.PopImg, titleBG);
+  subTitle->SetText(GetLocalStr(popup.PopSubTitle));
+  subTitle->SetActive(!popup.PopSubTitle.empty());
+  mainNotiNum->SetText("1");
+  shopNotiNum->SetText("");
+  tokenImg->SetSprite(event->GetTokenNameKey());
+  if (tokenTooltip) tokenTooltip->TOOLTIP_STRING = event->GetTokenTooltipKey();
+  StopRoutine("UpdateTimer");
+  StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+void DungeonEventInfoPopup::UserInfoUpdated() {
+  const Ref<DungeonEventInfo> record = RecordOf(*eventInfo, userInfo);
+  mainNoti->SetActive(DungeonEventSummaryPage::HasDungeonsLeft(userInfo, *eventInfo));
+  const int quests = eventInfo->DungeonPopupInfo->RewardableQuestCnt(userInfo);
+  questNoti->SetActive(quests > 0);
+  questNotiNum->SetText(std::to_string(quests));
+  shopNoti->SetActive(eventInfo->RemainBuyableItem(userInfo));
+  tokenCnt->SetText(std::to_string(record ? record->Token : 0));
+  UpdatePage();
+}
+
+void DungeonEventInfoPopup::OnTabSelected(int index) {
+  if (index == curIdx) return;
+  curIdx = index;
+  for (const Handle<ToggleBtnBase>& button : tabBtns) button->OnClicked(button->Idx == index);
+  summaryPage->SetActive(index == kSummaryPage);
+  if (questPage) questPage->SetActive(index == kQuestPage);
+  if (shopPage) shopPage->SetActive(index == kShopPage);
+  UpdatePage();
+}
+
+void DungeonEventInfoPopup::UpdatePage() {
+  if (curIdx == kSummaryPage) summaryPage->Apply(userInfo, eventInfo);
+  if (curIdx == kQuestPage || curIdx == kShopPage) NotYet("the quest and shop pages of an event");
+}
+
+// After the end, the time left is the shop's.
+Routine DungeonEventInfoPopup::UpdateTimer() {
+  while (true) {
+    const DateTime now = Util::GetServerTime();
+    const DateTime end = eventInfo->EndDate.ToServerTime();
+    const DateTime shopEnd = eventInfo->ExtraShopDate.ToServerTime();
+    if (now > end && now > shopEnd) {
+      Close();
+      co_return;
+    }
+    TimeSpan left = end - now;
+    if (left.ticks < 0 && now <= shopEnd) left = shopEnd - now;
+    timer->SetText(ClientUtil::GetRemainTimeStr(left, false, false));
+    co_await RealSeconds(1);
+  }
+}
+
+void DungeonEventInfoPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case UserInfoUpdated: this->UserInfoUpdated(); break;
+    case Opened:
+      if (senderName == "GachaMenu") SetActive(false);
+      break;
+    case Closed:
+      if (senderName == "GachaMenu" && !sceneClosed) SetActive(true);
+      break;
+    case GoToWorldMap: Close(); break;
+    default: break;
+  }
+}
+
+// ---- The character's pop-up ----
+
+void DungeonEventPopup::Init(int dungeonEventId) {
+  info = MasterTable::Instance().MasterDungeonEvent[dungeonEventId];
+  title->SetText(info->GetName());
+  desc->SetText(info->GetDesc());
+  tokenImg->SetSprite(info->GetTokenNameKey());
+  if (tokenTooltip) tokenTooltip->TOOLTIP_STRING = info->GetTokenTooltipKey();
+  UpdateUserInfo(user);
+  StopRoutine("UpdateTimer");
+  StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+void DungeonEventPopup::OnEnable() {
+  if (!info) return;
+  StopRoutine("UpdateTimer");
+  StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+void DungeonEventPopup::UpdateUserInfo(const Ref<UserInfo>& player) {
+  const DateTime now = Util::GetServerTime();
+  const Ref<DungeonEventInfo> record = RecordOf(*info, player);
+  dungeonNoti->SetActive(info->Dungeons.Any([&](int id) {
+    const Ref<MasterDungeonEventDungeon> dungeon = MasterTable::Instance().MasterDungeonEventDungeon.GetOr(id);
+    return dungeon && dungeon->OpenDate.ToServerTime() <= now && !(record && record->ClearHistory.Contains(id));
+  }));
+  dungeonNotiNum->SetText("1");
+  tokenCount->SetText(std::to_string(record ? record->Token : 0));
+}
+
+Routine DungeonEventPopup::UpdateTimer() {
+  while (true) {
+    const TimeSpan left = info->EndDate.ToServerTime() - Util::GetServerTime();
+    timer->SetText(ClientUtil::GetRemainTimeStr(left, false, true));
+    if (left.ticks <= 0) co_return;
+    co_await Seconds(1);
+  }
+}
+
+void DungeonEventPopup::ShowEventDungeon() {
+  ClientUtil::LoadScene<DungeonEventDungeonMenu>(
+      "DungeonEventDungeonList",
+      [event = info, player = user](Handle<DungeonEventDungeonMenu> map) { map->Init(event, player); }, this);
+}
+
+void DungeonEventPopup::ShowEventShop() { NotYet("the event's shop"); }
+
+void DungeonEventPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  NpcFuncPopup::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  const bool child = senderName == "DungeonEventShop" || senderName == "DungeonEventDungeonList";
+  switch (msg) {
+    using enum EPopupMsg;
+    case Opened:
+      if (!child) break;
+      SetActive(false);
+      if (senderName == "DungeonEventDungeonList" && npc) npc->SetActive(false);
+      break;
+    case Closed:
+      if (!child || sceneClosed) break;
+      SetActive(true);
+      if (senderName == "DungeonEventDungeonList" && npc) npc->SetActive(true);
+      UpdateUserInfo(user);
+      break;
+    case UserInfoUpdated: UpdateUserInfo(user); break;
+    default: break;
+  }
+}

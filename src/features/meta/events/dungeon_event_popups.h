@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ui/framework/boxes/npc_func.h"
+
+class Button;
+class ItemBox;
+class Label;
+class Picture;
+class Sprite;
+class ToggleBtnBase;
+class TooltipBtn;
+struct MasterDungeonEvent;
+
+// The first page of an event's pop-up: what the event is, its first clear's reward to come, and the way in.
+class DungeonEventSummaryPage : public Component {
+ public:
+  Handle<ScenePopupController> listener;
+  Handle<Label> dungeonInfoLabel;
+  Handle<Label> shopDescLabel;
+  Handle<Label> tokenDescLabel;
+  Handle<Label> descLabel;
+  Handle<Label> unlockDesc;
+  Handle<ItemBox> firstClearItem;
+  Handle<Button> enterEventDungeonBtn;
+  Ref<MasterDungeonEvent> eventInfo;
+  Ref<UserInfo> userInfo;
+
+  void Apply(const Ref<UserInfo>& user, const Ref<MasterDungeonEvent>& event);
+  void GoToDungeon();
+  void GoToOutpost();
+  void GoToGachaShop();
+
+  // The page's dot: the event can be entered and has dungeons left to clear.
+  static bool HasDungeonsLeft(const Ref<UserInfo>& user, const MasterDungeonEvent& event);
+};
+
+// "DungeonEventInfoPopup": an event's pop-up from the hub, with its time left, tokens and a page for what it is, its
+// quests and its shop. It closes itself once the shop has closed too.
+class DungeonEventInfoPopup : public ScenePopupController {
+ public:
+  Handle<Picture> titleBG;  // [optional]
+  Handle<Label> title;
+  Handle<Label> subTitle;
+  Handle<Label> timer;
+  Handle<Sprite> tokenImg;
+  Handle<Label> tokenCnt;
+  Handle<TooltipBtn> tokenTooltip;      // [optional]
+  List<Handle<ToggleBtnBase>> tabBtns;  // [optional]
+  Handle<Node> mainNoti;
+  Handle<Node> questNoti;
+  Handle<Node> shopNoti;
+  Handle<Label> mainNotiNum;
+  Handle<Label> questNotiNum;
+  Handle<Label> shopNotiNum;
+  Handle<DungeonEventSummaryPage> summaryPage;
+  Handle<Node> questPage;  // [optional]
+  Handle<Node> shopPage;   // [optional]
+  Ref<UserInfo> userInfo;
+  Ref<MasterDungeonEvent> eventInfo;
+  int curIdx = -1;
+
+  using ScenePopupController::Open;
+  void Open(const PopupListener& listener) override;
+  void Init(const Ref<UserInfo>& user, const Ref<MasterDungeonEvent>& event);
+  void UserInfoUpdated();
+  void OnTabSelected(int index);
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ private:
+  void UpdatePage();
+  Routine UpdateTimer();
+};
+
+// "DungeonEventPopup": what an event's character on the world map offers: its dungeons and its shop.
+class DungeonEventPopup : public NpcFuncPopup {
+ public:
+  Handle<Label> title;
+  Handle<Label> desc;
+  Handle<Label> timer;
+  Handle<Label> dungeonNotiNum;
+  Handle<Node> dungeonNoti;
+  Handle<Sprite> tokenImg;
+  Handle<Label> tokenCount;
+  Handle<TooltipBtn> tokenTooltip;  // [optional]
+  Ref<MasterDungeonEvent> info;
+
+  using NpcFuncPopup::Init;
+  void Init(int dungeonEventId);
+  void UpdateUserInfo(const Ref<UserInfo>& player);
+  void ShowEventDungeon();
+  void ShowEventShop();
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  Routine UpdateTimer();
+};

@@ -1,0 +1,148 @@
+#include "features/meta/events/dungeon_event_result.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/engine/three_card_pick.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/card_info.h"
+#include "battle/view/results/reward_list.h"
+#include "battle/view/results/three_card_picker.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/sequences/result_screens.h"
+#include "battle/view/widgets/win_lose.h"
+#include "core/record_copy.h"
+#include "core/server_clock.h"
+#include "data/master/master_dungeon_event.h"
+#include "data/master/master_table.h"
+#include "data/master/outpost_rules.h"
+#include "data/player/reward_data.h"
+#include "data/player/user_info.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/results/user_level_up.h"
+
+namespace {
+
+constexpr float kPickDelay = 2.5f;
+constexpr float kPopupDelay = 0.25f;
+
+// The battle screen opens "DungeonEventDungeonResult" at the end of an event dungeon's battle.
+const bool kResultScreen = [] {
+  BattleResults::SetUp("DungeonEventDungeonResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
+    if (const Handle<DungeonEventDungeonResult> result = screen.As<DungeonEventDungeonResult>()) {
+      result->Init(view.master, view.user, Handle<ScenePopupController>(&view));
+    }
+  });
+  return true;
+}();
+
+}  // namespace
+
+void DungeonEventDungeonResult::OnCreate() {
+  for (const Handle<Node>& button : {btnMenu, btnRetry, btnNext}) button->SetActive(false);
+  if (btnClaim) btnClaim->SetActive(false);
+}
+
+int DungeonEventDungeonResult::GetCardPickFriendPoint(int dungeonID) {
+  const Ref<MasterDungeonEventDungeon> dungeon = MasterTable::Instance().MasterDungeonEventDungeon.GetOr(dungeonID);
+  return OutpostRules::PickSwapPrice(dungeon ? dungeon->Stamina : 0);
+}
+
+List<Value> DungeonEventDungeonResult::TakePopupRewards(List<Value>& rewards) {
+  List<Value> popups;
+  for (int index = rewards.Count() - 1; index >= 0; --index) {
+    const Value& entry = rewards[index];
+    if (!entry.IsMap()) continue;
+    const Value name = entry.AsMap().GetOr("Name");
+    if (name == Value("ThreeStarReward") || name == Value("ChapterClearReward") || name == Value("ChapterStarReward")) {
+      popups.Add(rewards.RemoveAt(index));
+    }
+  }
+  return popups;
+}
+
+void DungeonEventDungeonResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player,
+                                     const Handle<ScenePopupController>& battleView) {
+  master = engine;
+  user = player;
+  dungeonInfo = MasterTable::Instance().MasterDungeonEventDungeon[master->battleOrigin->GetIntModID()];
+  chapterName->SetText(dungeonInfo->GetName());
+  rewardList->Init(battleView.As<GameView>(), master->battleStatus->User->CardBackID, "Top");
+  if (!Won()) {
+    SetActive(false);
+    return SendBattleEnd({}, false, false);
+  }
+  userNameExpBar->Init(user, this);
+  winLose->Init(true);
+  StartRoutine(Show());
+}
+
+Routine DungeonEventDungeonResult::Show() {
+  co_await Seconds(kPickDelay);
+  const List<int> starting = ThreeCardPickRules::StartingCards(*master->battleOrigin);
+  threeCardPicker->Init(this, user, "FriendPoint", GetCardPickFriendPoint(dungeonInfo->ID), starting,
+                        master->battleOrigin->User->TrSkillSlotStates, "Top");
+  // Without cards to pick, the free empty claim is the only way on.
+  if (user->PreDefinedThreeCards.Empty()) {
+    SendBattleEnd({}, true, false);
+    co_return;
+  }
+  List<Ref<CardInfo>> cards;
+  for (const int place : user->PreDefinedThreeCards) {
+    if (const Ref<CardInfo> card = user->GetCardInfo(starting.GetOr(place, -1))) cards.Add(card);
+  }
+  cardsDealt = true;
+  co_await threeCardPicker->Peek(cards, Won(), master);
+}
+
+void DungeonEventDungeonResult::OnClaimRefused(const std::string& errorKey) {
+  if (errorKey == "NOT_DOUBLE_MEMBERSHIP") threeCardPicker->ShowAdBtn();
+}
+
+Routine DungeonEventDungeonResult::OnBattleEndComplete(Dict reply) {
+  const auto rewards = New<RewardData>();
+  rewards->Apply(reply, user);
+  const List<Value> popups = TakePopupRewards(rewards->extraRewards);
+  if (const Value* gameUser = reply.Find("GameUser"); gameUser && gameUser->IsMap()) {
+    Util::CopySameNameValues(gameUser->AsMap(), user);
+    user->ApplyLocalData();
+  }
+
+  threeCardPicker->BlockCardInput();
+  if (cardsDealt) co_await threeCardPicker->Mulligan(rewards->mulliganCards, master);
+  co_await userNameExpBar->ShowUserExpGauge(user);
+  threeCardPicker->Hide();
+  co_await rewardList->Show(rewards, true);
+  if (!popups.Empty()) {
+    co_await Seconds(kPopupDelay);
+    for (const Value& entry : popups) co_await ClientUtil::ShowRewardPopup(this, List<Value>{entry});
+  }
+  Finish();
+}
+
+void DungeonEventDungeonResult::Finish() {
+  SendToFather(EPopupMsg::AskFriend, {Value(Ref<Object>(this))});
+  btnMenu->SetActive(true);
+  btnRetry->SetActive(true);
+  const Ref<MasterDungeonEvent> event = dungeonInfo->GetMasterEvent();
+  const int place = event ? event->Dungeons.IndexOf(dungeonInfo->ID) : -1;
+  bool nextOpen = false;
+  if (place >= 0 && place + 1 < event->Dungeons.Count()) {
+    const Ref<MasterDungeonEventDungeon> next =
+        MasterTable::Instance().MasterDungeonEventDungeon.GetOr(event->Dungeons[place + 1]);
+    nextOpen = next && next->OpenDate.ToServerTime() <= Util::GetServerTime();
+  }
+  btnNext->SetActive(Won() && nextOpen);
+  btnGrid->Reposition();
+  SendToFather(EPopupMsg::FFMode, {false});
+}
+
+void DungeonEventDungeonResult::Retry() {
+  SendToFather(EPopupMsg::Retry, {});
+  Close();
+}
+
+void DungeonEventDungeonResult::GoNext() {
+  SendToFather(EPopupMsg::GoNext, {});
+  Close();
+}

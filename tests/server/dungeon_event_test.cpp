@@ -1,0 +1,161 @@
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_model.h"
+#include "battle/model/user_action.h"
+#include "data/master/master_card_combination.h"
+#include "data/player/mode_records.h"
+#include "server/calls/battle_road.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+// A running event of two dungeons against a monster that dies of one hit and drops three tokens, with a shop of two
+// pages; an event whose dungeons have closed but whose shop is open; ticket offers for the first.
+class DungeonEventTest : public ServiceTest {
+ protected:
+  DungeonEventTest() {
+    List<Dict> masteries;
+    for (const MasteryType type : EnumValues<MasteryType>()) {
+      masteries.Add({{"Type", EnumName(type)}, {"Value", 1}});
+      if (type <= MasteryType::Earth) masteries.Add({{"Type", EnumName(type)}, {"Level", 10}, {"Value", 2}});
+    }
+    content.Write("master/MasterMastery.json", ToJson(masteries));
+    content.Write("master/MasterDungeonEvent.json", R"({'Defaults': {'Enabled': true}, 'Rows': [
+        {'BeginDate': '2030-05-01T00:00:00Z', 'EndDate': '2030-05-10T00:00:00Z',
+         'ExtraShopDate': '2030-05-12T00:00:00Z', 'Dungeons': [0, 1], 'Shop': [
+           {'ProductType': 'Gold', 'ProductValue': 100, 'CurrencyType': 'DungeonEventToken', 'CurrencyAmount': 2,
+            'SellCount': 2, 'ShopPage': 0},
+           {'ProductType': 'Cash', 'ProductValue': 5, 'CurrencyType': 'DungeonEventToken', 'CurrencyAmount': 1,
+            'SellCount': 1, 'ShopPage': 1}]},
+        {'BeginDate': '2030-04-01T00:00:00Z', 'EndDate': '2030-05-01T00:00:00Z',
+         'ExtraShopDate': '2030-05-20T00:00:00Z', 'Dungeons': [2], 'Shop': [
+           {'ProductType': 'Gold', 'ProductValue': 10, 'CurrencyType': 'Gold', 'CurrencyAmount': 0,
+            'SellCount': -1, 'ShopPage': 0}]}]})");
+    content.Write("master/MasterDungeonEventDungeon.json", R"({'Defaults': {'Enabled': true, 'Stamina': 5,
+        'OpenDate': '2030-05-01T00:00:00Z', 'FirstClearReward': {'RewardType': 'Cash', 'RewardValue': 7},
+        'DropInfos': [{'MonsterIDs': [0], 'EventType': 'Die', 'RewardType': 'DungeonEventToken',
+                       'RewardValue': 3, 'Chance': 1, 'Extra': -1}]},
+        'Rows': [{'EventID': 0, 'Stages': [0]}, {'EventID': 0, 'Stages': [0]}, {'EventID': 1, 'Stages': [0]}]})");
+    content.Write("master/MasterDungeonEventStage.json", R"([{'Enabled': true, 'Monsters': [0],
+        'MonsterLookDirection': [false], 'AttackDeltaRatio': 1, 'HealthDeltaRatio': 1}])");
+    content.Write("master/MasterEventDungeonTicketShop.json", R"([{'Enabled': true, 'DungeonID': 0,
+        'CurrencyType': 'Cash', 'CurrencyValue': 10, 'CurrencyIncRatio': 1.5,
+        'Reward': {'RewardType': 'DungeonEventTicket', 'RewardValue': 2, 'Extra': 0}}])");
+    std::string values = File::Read(content.Path() + "/master/ConstValue.json");
+    values.insert(values.rfind('}'), R"(, "DungeonEventTicketAmountChargeByAd": 3)");
+    content.Write("master/ConstValue.json", values);
+    Restart();
+  }
+
+  Answer Start(int dungeon) {
+    const Answer answer = Call(
+        "DungeonEventDungeonStart",
+        {{"DungeonID", dungeon}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}, {"BattleSettingIndex", 0}});
+    if (answer.status == 200) {
+      game = MakeStandardEngine(answer.result["BattleSeed"].AsMap());
+      game->Action(New<UserAction>("GameStart"));
+    }
+    return answer;
+  }
+
+  Value End() {
+    const Ref<BattleSnapShot> end = game->battleStatus;
+    return Call("DungeonEventDungeonEnd",
+                {{"Win", end->Clear},
+                 {"Quit", false},
+                 {"ClearedStage", end->Clear ? end->DungeonInfo->Stages.Count() : end->DungeonInfo->currentStage},
+                 {"CurrentStage", end->DungeonInfo->currentStage},
+                 {"Turn", end->turn},
+                 {"UserActions", ToJson(end->userActions)},
+                 {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                 {"GMVersion", "3.5.49"},
+                 {"PlayTime", 2.5},
+                 {"FreeMulligan", true},
+                 {"Rejected", List<int>()},
+                 {"ByAd", false},
+                 {"ClientLastStatus", "{}"}},
+                CallRoad::Blocking)
+        .result;
+  }
+
+  Ref<DungeonEventInfo> Record(int eventID) {
+    return BootedUser()->DungeonEvent.Find([&](const auto& one) { return one->ID == eventID; });
+  }
+
+  Answer Buy(int event, int item, int count, const std::string& press) {
+    return Call("BuyDungeonEventShopItem",
+                {{"DungeonEventID", event}, {"ItemIdx", item}, {"BuyCount", count}, {"PurchaseID", press}});
+  }
+
+  Ref<GameMaster> game;
+};
+
+TEST_F(DungeonEventTest, DungeonsOpenInOrderInsideTheWindowAndAWinPaysDropsAndTheFirstClearOnce) {
+  EXPECT_EQ(Start(1).error, "DUNGEON_LOCKED") << "the second dungeon waits for the first";
+  EXPECT_EQ(Start(2).error, "EVENT_DUNGEON_CLOSED") << "an event whose end has passed";
+  ASSERT_EQ(Start(0).status, 200);
+  game->Action(New<UserAction>("Attack"));
+  ASSERT_TRUE(game->battleStatus->Clear);
+  const int cash = BootedUser()->Cash;
+  const Value reply = End();
+  ASSERT_EQ(reply["ErrNo"], "0") << ToJson(reply);
+  EXPECT_EQ(ToJson(reply["DroppedRewards"]), R"([{"DungeonEventToken":3,"Extra":0}])");
+  EXPECT_EQ(Record(0)->Token, 3);
+  EXPECT_EQ(Record(0)->ClearHistory, List<int>{0});
+  EXPECT_EQ(BootedUser()->Cash, cash + 7);
+  EXPECT_EQ(ToJson(End()["Rewards"]), ToJson(reply["Rewards"])) << "a lost answer, repeated unpaid";
+  EXPECT_EQ(Record(0)->Token, 3);
+  EXPECT_EQ(BootedUser()->Cash, cash + 7);
+
+  ASSERT_EQ(Start(0).status, 200) << "a cleared dungeon may be played again";
+  game->Action(New<UserAction>("Attack"));
+  const Value again = End();
+  EXPECT_EQ(Record(0)->Token, 6);
+  EXPECT_EQ(BootedUser()->Cash, cash + 7) << "the first clear pays once";
+  EXPECT_FALSE(Text::Contains(ToJson(again["Rewards"]), "ChapterClearReward"));
+  EXPECT_EQ(Start(1).status, 200) << "now the second opens";
+}
+
+TEST_F(DungeonEventTest, TheShopSellsForTokensWithinItsLimitsAndPagesUntilItsOwnDate) {
+  RunAsFunction([](CloudCall& call) {
+    const auto record = New<DungeonEventInfo>();
+    record->Token = 5;
+    call.user()->DungeonEvent.Add(record);
+  });
+  EXPECT_EQ(Buy(0, 1, 1, "a").error, "SHOP_ITEM_LOCKED") << "the second page waits for the first to sell out";
+  EXPECT_EQ(Buy(0, 0, 3, "b").result["Result"], "KINGDOM_SHOP_SOLDOUT") << "more than its limit";
+  const int gold = BootedUser()->Gold;
+  ASSERT_EQ(Buy(0, 0, 2, "c").status, 200);
+  EXPECT_EQ(Record(0)->Token, 1);
+  EXPECT_EQ(BootedUser()->Gold, gold + 200);
+  EXPECT_EQ(Buy(0, 0, 2, "c").status, 200) << "the same press, whose answer was lost";
+  EXPECT_EQ(Record(0)->Token, 1);
+  EXPECT_EQ(BootedUser()->Gold, gold + 200);
+  EXPECT_EQ(Buy(0, 0, 1, "d").result["Result"], "KINGDOM_SHOP_SOLDOUT");
+  ASSERT_EQ(Buy(0, 1, 1, "e").status, 200) << "the first page sold out opens the second";
+  EXPECT_EQ(Record(0)->Token, 0);
+  EXPECT_EQ(Buy(1, 0, 1, "f").status, 200) << "a shop stays open after its event's dungeons have closed";
+  EXPECT_EQ(Buy(0, 0, 100, "g").error, "INVALID_BUY_COUNT");
+}
+
+TEST_F(DungeonEventTest, TicketsComeFreeOnceADayAndCostMoreWithEachDiamondPurchase) {
+  ASSERT_EQ(Call("ChargeDungeonEventTicketByAd", {{"EventID", 0}, {"PurchaseID", "a"}}).status, 200);
+  EXPECT_EQ(BootedUser()->GetCurrency("DungeonEventTicket0"), 3);
+  EXPECT_EQ(Call("ChargeDungeonEventTicketByAd", {{"EventID", 0}, {"PurchaseID", "a"}}).status, 200)
+      << "a repeat is answered from the first";
+  EXPECT_EQ(Call("ChargeDungeonEventTicketByAd", {{"EventID", 0}, {"PurchaseID", "b"}}).error,
+            "ALREADY_RECEIVED_TODAY");
+  EXPECT_EQ(BootedUser()->GetCurrency("DungeonEventTicket0"), 3);
+  EXPECT_EQ(Call("ChargeDungeonEventTicketByAd", {{"EventID", 1}, {"PurchaseID", "c"}}).error, "EVENT_DUNGEON_CLOSED");
+
+  RunAsFunction([](CloudCall& call) { call.user()->Cash = 100; });
+  for (const auto& [press, price] : List<std::pair<std::string, int>>{{"d", 10}, {"e", 15}, {"f", 22}}) {
+    const int before = BootedUser()->Cash;
+    ASSERT_EQ(Call("ChargeDungeonEventTicket", {{"ShopItemID", 0}, {"PurchaseID", press}}).status, 200);
+    EXPECT_EQ(before - BootedUser()->Cash, price) << press;
+  }
+  Call("ChargeDungeonEventTicket", {{"ShopItemID", 0}, {"PurchaseID", "f"}});
+  EXPECT_EQ(BootedUser()->Cash, 100 - 47) << "a repeat pays nothing";
+  EXPECT_EQ(BootedUser()->GetCurrency("DungeonEventTicket0"), 3 + 6);
+}
+
+}  // namespace
