@@ -14,6 +14,7 @@
 #include "data/player/user_mail.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/abyss_crack_season.h"
+#include "server/calls/board_dice.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mail_box.h"
 #include "server/players/player_records.h"
@@ -165,7 +166,10 @@ void Charge(CloudCall& call, const std::string& currency, int amount) {
   const Ref<UserInfo> user = call.user();
   call.Require(user->GetCurrency(currency) >= amount, "SHORTAGE_" + Text::ToUpper(currency));
   Balance(*user, currency) -= amount;
-  if (currency == "Stamina") CountAbyssCrackStamina(call, amount);
+  if (currency == "Stamina") {
+    CountAbyssCrackStamina(call, amount);
+    CountZuduZoredeStamina(call, amount);
+  }
   user->HardCash = std::min(user->HardCash, user->Cash);  // the paid part of Cash is spent last
 }
 

@@ -105,13 +105,13 @@ CLOUD_FUNCTION(DungeonEventDungeonEnd) {
 
   List<Value> rewards;
   if (gold > 0) rewards.Add(Grant(call, GeneralReward("Gold", gold), "BasicReward"));
-  List<Value> dropped;
+  // What the monsters dropped was taken: "DroppedRewards" would name what a full store left behind.
   for (const Ref<DroppedItem>& item : finished.end->takenItems) {
     if (!item->Reward || item->IsQuestItem) continue;
     // A token that a monster drops is the token of the event whose dungeon it stands in.
     GeneralReward reward(*item->Reward);
     if (reward.RewardType == "DungeonEventToken") reward.Extra = event->ID;
-    dropped.Add(Grant(call, reward));
+    rewards.Add(Grant(call, reward));
   }
   if (!record->ClearHistory.Contains(dungeon->ID)) {
     record->ClearHistory.Add(dungeon->ID);
@@ -122,7 +122,7 @@ CLOUD_FUNCTION(DungeonEventDungeonEnd) {
   call.reply.Set("CardExpMultiplier", static_cast<double>(pick.multiplier));
   call.reply.Set("CardExpCombination", List<Value>());
   call.reply.Set("Rewards", rewards);
-  call.reply.Set("DroppedRewards", dropped);
+  call.reply.Set("DroppedRewards", List<Value>());
   KeepEnd(call, kMode, kEndKeys);
 }
 

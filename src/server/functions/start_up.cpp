@@ -2,6 +2,7 @@
 #include "data/master/master_package.h"
 #include "data/player/user_mail.h"
 #include "server/calls/abyss_crack_season.h"
+#include "server/calls/board_dice.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/corridor_season.h"
 #include "server/calls/invasion_state.h"
@@ -62,6 +63,7 @@ CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   call.accounts().SupersedeOtherSessions(call.session());
   JoinAbyssCrack(call);
   JoinCorridor(call);
+  JoinZuduZorede(call);
   AddWholeState(call.reply, *call.user());
   // A live match that the player is seated in, which the game takes back.
   const ServiceOptions& options = call.service.options;

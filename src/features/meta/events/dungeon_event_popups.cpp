@@ -12,6 +12,7 @@
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
 #include "features/meta/events/dungeon_event_map.h"
+#include "features/meta/events/dungeon_event_shop.h"
 #include "features/meta/full_screen_notice.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -131,7 +132,8 @@ void DungeonEventInfoPopup::OnTabSelected(int index) {
 
 void DungeonEventInfoPopup::UpdatePage() {
   if (curIdx == kSummaryPage) summaryPage->Apply(userInfo, eventInfo);
-  if (curIdx == kQuestPage || curIdx == kShopPage) NotYet("the quest and shop pages of an event");
+  if (curIdx == kShopPage && shopPage) shopPage->Get<DungeonEventShopPage>()->Apply(userInfo, eventInfo);
+  if (curIdx == kQuestPage) NotYet("the quest page of an event");
 }
 
 // After the end, the time left is the shop's.
@@ -213,7 +215,11 @@ void DungeonEventPopup::ShowEventDungeon() {
       [event = info, player = user](Handle<DungeonEventDungeonMenu> map) { map->Init(event, player); }, this);
 }
 
-void DungeonEventPopup::ShowEventShop() { NotYet("the event's shop"); }
+void DungeonEventPopup::ShowEventShop() {
+  ClientUtil::LoadScene<DungeonEventShop>(
+      "DungeonEventShop", [event = info, player = user](Handle<DungeonEventShop> shop) { shop->Init(event, player); },
+      this);
+}
 
 void DungeonEventPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   NpcFuncPopup::OnMessage(sender, msg, param);

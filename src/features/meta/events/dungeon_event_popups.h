@@ -54,7 +54,7 @@ class DungeonEventInfoPopup : public ScenePopupController {
   Handle<Label> shopNotiNum;
   Handle<DungeonEventSummaryPage> summaryPage;
   Handle<Node> questPage;  // [optional]
-  Handle<Node> shopPage;   // [optional]
+  Handle<Node> shopPage;
   Ref<UserInfo> userInfo;
   Ref<MasterDungeonEvent> eventInfo;
   int curIdx = -1;
