@@ -114,6 +114,9 @@ TEST_F(BoardDiceServiceTest, StaminaEarnsTokensUpToTheDaysLimitAndTheServerRolls
   const Ref<ZuduZoredeEventInfo> board = Board();
   EXPECT_EQ(board->RemainToken(), 1);
   EXPECT_EQ(board->DiceHistory.Count(), 2);
+  for (const Ref<DiceHistoryInfo>& history : board->DiceHistory) {
+    EXPECT_FALSE(history->GetRewards().Empty()) << "every tile pays, and the game reads what it paid";
+  }
   EXPECT_EQ(Call("ZuduZoredeRollDice", {{"IsMulti", true}, {"PurchaseID", "b"}}).status, 200)
       << "a repeat after a lost answer";
   EXPECT_EQ(Board()->RemainToken(), 1) << "rolls nothing again";

@@ -30,6 +30,12 @@ class Widget;
 enum class Ease;
 struct ConditionalPackageInfo;
 struct EventAttendanceInfo;
+class ConditionalPackageButtonInfo;
+class DayProgressEventButtonInfo;
+class EventAttendceButtonInfo;
+class GachaEventButtonInfo;
+class SeasonPassEventButtonInfo;
+class ZuduZoredeEventButtonInfo;
 struct UserInfo;
 
 // The hub: the screen behind all others, which never closes. Every chain of screens ends here, so it answers the
@@ -146,6 +152,13 @@ class MainMenu : public ScenePopupController {
   Handle<Label> eventDungeonEventBtnText;
   Handle<Label> eventDungeonEventTimer;
   Handle<Node> eventDungeonEventBtnNoti;
+  Handle<ZuduZoredeEventButtonInfo> zuduZoredeEventButton;
+  Handle<ConditionalPackageButtonInfo> conditionalPackageButton;
+  Handle<DayProgressEventButtonInfo> dayProgressEventButton;
+  Handle<GachaEventButtonInfo> gachaEventButton;
+  Handle<SeasonPassEventButtonInfo> seasonPassEventButton;
+  Handle<EventAttendceButtonInfo> eventAttendanceButtonTemplate;
+  List<Handle<EventAttendceButtonInfo>> eventAttendanceButtons;  // [optional] a copy of the template for each event
 
   std::string worldMapBgmClipName = "BGM_NEW_WORLDMAP";
   std::string lobbyBgmClipName = "BGM_MAIN_LOBBY";
@@ -245,6 +258,8 @@ class MainMenu : public ScenePopupController {
   void OpenEventAttendance(const Ref<EventAttendanceInfo>& attendance);
   void OpenEventDungeonEventPopup();
   void OpenConditionalPackShop();
+  void UpdateEventButtons();
+  void UpdateEventButtonTimers();
   bool socialMenuIsOpening = false;
   Handle<Node> zuduZoredeEventNoti;  // [optional] the board-dice button's badge
 

@@ -95,15 +95,17 @@ CLOUD_FUNCTION(ZuduZoredeRollDice) {
     const int second = Secrets::RandomBelow(6) + 1;
     const BoardRoll roll = MoveOnBoard(tiles, progress.GetCurTileIdx(), DiceSteps(first, second));
     progress.CycleCnt += roll.cyclesDone;
+    // The roll's record keeps its rewards as the reward screens read them, in the order they were earned.
+    List<Value> paid;
+    for (const Ref<GeneralReward>& reward : roll.rewards) paid.Add(Grant(call, *reward));
     const auto history = New<DiceHistoryInfo>();
     history->TimeStamp = call.now;
     history->DiceResult = {first, second};
     history->TileHistory = roll.tileHistory;
-    history->Rewards =
-        ToJson(roll.rewards.Select([](const Ref<GeneralReward>& reward) { return Util::ObjectToDic(reward); }));
+    history->Rewards = ToJson(paid);
     progress.DiceHistory.Add(history);
     histories.Add(Util::ObjectToDic(history));
-    for (const Ref<GeneralReward>& reward : roll.rewards) granted.Add(Grant(call, *reward));
+    granted.AddRange(paid);
   }
   while (progress.DiceHistory.Count() > kKeptRolls) progress.DiceHistory.RemoveAt(0);
   KeepRank(call, *board, progress);

@@ -2,11 +2,16 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
+#include "data/master/master_table.h"
+#include "data/master/master_zudu_zorede.h"
+#include "data/player/event_records.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
+#include "features/meta/events/board_dice_popup.h"
 #include "features/meta/events/dungeon_event_map.h"
 #include "features/meta/events/dungeon_event_popups.h"
 #include "features/meta/events/dungeon_event_result.h"
+#include "features/meta/events/dungeon_event_shop.h"
 #include "platform/scene/scene.h"
 
 namespace {
@@ -40,9 +45,58 @@ class DungeonEventRoad : public ModeRoad {
 
 TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndLostAndItClosesWithItsWindow) {
   FirstStart();
-  SeedPlayer([](Dict& profile) { profile.Set("Stamina", 200); });
+  const Ref<MasterZuduZorede> board = MasterTable::Instance().MasterZuduZorede.First();
+  SeedPlayer([&](Dict& profile) {
+    profile.Set("Stamina", 200);
+    // Forty dice, as stamina spent on other days would have earned.
+    profile.Set("CurZuduZoredeEvent", Dict{{"MasterID", board->ID},
+                                           {"Token", 40},
+                                           {"TokenPerStamina", 5},
+                                           {"StartDate", board->BeginDate.ToServerTime()},
+                                           {"EndDate", board->EndDate.ToServerTime()},
+                                           {"RealEndDate", board->RealEndDate.ToServerTime()}});
+  });
   Launch();
   WaitForHub();
+
+  // The board-dice button: a walk of one roll, then rolls of five until a lap is done, and the lap's prize.
+  Tap("zuduZoredeEventButton");
+  driver->WaitUntil([] { return bool(Scenes::Find<ZuduZoredeEventPopup>()); }, "the board");
+  driver->Wait(1);
+  Shot("dice-board");
+  Tap("roll");
+  const auto walked = [] {
+    const Handle<ZuduZoredeEventPopup> screen = Scenes::Find<ZuduZoredeEventPopup>();
+    return screen && screen->canClose;
+  };
+  driver->WaitUntil(
+      [&] {
+        if (driver->IsVisible("RewardPopup/button")) driver->Tap("RewardPopup/button");
+        return walked() && !driver->IsVisible("RewardPopup/button");
+      },
+      "the walk");
+  EXPECT_EQ(Player()->CurZuduZoredeEvent->DiceHistory.Count(), 1);
+  while (Player()->CurZuduZoredeEvent->CycleCnt < 1 && Player()->CurZuduZoredeEvent->RemainToken() >= 5) {
+    driver->WaitUntil([&] { return driver->IsVisible("multiRoll"); }, "the rolls");
+    Tap("multiRoll");
+    driver->WaitFor("RewardPopup/button");
+    Shot("dice-rolled");
+    Tap("RewardPopup/button");
+    driver->Wait(0.5f);
+  }
+  ASSERT_GE(Player()->CurZuduZoredeEvent->CycleCnt, 1) << "rolls of five go round the board";
+  const int gold = Player()->Gold;
+  driver->WaitFor("claimLap");
+  Tap("claimLap");
+  driver->WaitFor("RewardPopup/button");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([&] { return Player()->CurZuduZoredeEvent->CycleRewardHistory.Contains(1); }, "the lap's prize");
+  EXPECT_GT(Player()->Gold, gold);
+  Tap("rankTab");
+  driver->Wait(1);
+  Shot("dice-rank");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<ZuduZoredeEventPopup>(); }, "the hub");
 
   // The hub's event button opens the fair's pop-up, whose way in leads to the fair's character on the map.
   Tap("eventDungeonEventBtnImg");
@@ -77,8 +131,29 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   EXPECT_EQ(FrostFair()->ClearHistory, List<int>{0});
   EXPECT_GT(Player()->Cash, cash);
 
+  // The tokens buy gold at the fair's stall, from its character on the map.
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Scenes::Find<DungeonEventDungeonMenu>(Search::WithInactive); }, "the fair's map");
+  driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the fair's character");
+  Tap("eventShop");
+  driver->WaitFor("buy");
+  Shot("event-shop");
+  const int tokensBefore = FrostFair()->Token;
+  const int goldBefore = Player()->Gold;
+  Tap("buy");
+  driver->WaitFor("YesNoPopupBox/yes");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitFor("RewardPopup/button");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([&] { return FrostFair()->Token < tokensBefore; }, "the purchase");
+  EXPECT_EQ(Player()->Gold, goldBefore + 3000);
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<DungeonEventShop>(); }, "the shop to close");
+
   // The next is lost by doing nothing.
-  Tap("btnNext");
+  Tap("eventDungeons");
+  driver->WaitFor("eventDungeon#2");
+  Tap("eventDungeon#2");
   StartAlone();
   PlayBattle(DiscardBot);
   driver->WaitFor("retryBtn");

@@ -44,6 +44,7 @@ void ShowTimer(const Handle<Label>& timer, TimeSpan remaining, bool shorten, dou
 }  // namespace
 
 void MainMenu::UpdateByTime() {
+  UpdateEventButtonTimers();
   const DateTime now = Util::GetServerTime();
   const List<Ref<EnchantEvent>>& events = GameManager::Instance()->GetCurrEvent();
 

@@ -4,7 +4,9 @@
 #include "core/services/cdn.h"
 #include "core/util.h"
 #include "data/master/master_records.h"
+#include "data/player/event_records.h"
 #include "data/player/user_info.h"
+#include "features/meta/events/event_buttons.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
 
@@ -69,7 +71,7 @@ void MainMenu::UpdateLeftTopBtns() {
                              !user->OneTimeShopHistory.Contains(kTripleMembershipItem));
   UpdateCardCollectEventButton();
   UpdateEventDungeonEventButton();
-  NotYet("the banners and the buttons of attendance, pass, package and dice events", Asked::InBackground);
+  UpdateEventButtons();
 
   const DateTime now = Util::GetServerTime();
   premiumBenefitBtn->SetActive(
@@ -140,4 +142,39 @@ void MainMenu::OpenEventDungeonEventPopup() {
   if (!event) return eventDungeonEventBtnImg->SetActive(false);
   const std::string& name = event->DungeonPopupInfo->PopupName;
   OpenByName(name == "CardCollectDungeonEventPopup" ? name : "DungeonEventInfoPopup", "Init", {user, event});
+}
+
+// The buttons of the board-dice, package, day-progress, gacha, pass and attendance events; one attendance button a
+// running attendance event, copied from the template.
+void MainMenu::UpdateEventButtons() {
+  zuduZoredeEventButton->Apply(user, user->CurZuduZoredeEvent);
+  conditionalPackageButton->Apply(user, user->CurConditionalPackages);
+  dayProgressEventButton->Apply(user, user->JumpingQuest);
+  gachaEventButton->Apply(user->EventGacha, user->EventGacha ? user->EventGacha->GetRemainCount(user) : 0);
+  seasonPassEventButton->Apply(user->CurSeasonPass, user->CurSeasonPassQuests);
+  eventAttendanceButtonTemplate->GetNode()->SetActive(false);
+  EventAttendceButtonInfo::open = [this](const Ref<EventAttendanceInfo>& attendance) {
+    OpenEventAttendance(attendance);
+  };
+  const List<Ref<EventAttendanceInfo>>& attendances = user->CurEventAttendanceList;
+  while (eventAttendanceButtons.Count() < attendances.Count()) {
+    eventAttendanceButtons.Add(Instantiate(eventAttendanceButtonTemplate, leftTopBtnGrid->GetNode()));
+  }
+  for (int i = 0; i < eventAttendanceButtons.Count(); ++i) {
+    eventAttendanceButtons[i]->GetNode()->SetActive(true);
+    eventAttendanceButtons[i]->Apply(attendances.GetOr(i, nullptr));
+  }
+}
+
+void MainMenu::UpdateEventButtonTimers() {
+  const DateTime now = Util::GetServerTime();
+  if (gachaEventButton->IsShowing()) gachaEventButton->UpdateTimer(user->EventGacha->EndDate.ToServerTime());
+  for (const Handle<EventAttendceButtonInfo>& button : eventAttendanceButtons) {
+    if (button->IsShowing()) button->UpdateTimer_EventAttendance();
+  }
+  if (conditionalPackageButton->IsShowing()) {
+    conditionalPackageButton->UpdateTimer(
+        ConditionalPackageButtonInfo::FirstEnd(user, user->CurConditionalPackages).value_or(now));
+  }
+  if (zuduZoredeEventButton->IsShowing()) zuduZoredeEventButton->UpdateTimer(user->CurZuduZoredeEvent->RealEndDate);
 }

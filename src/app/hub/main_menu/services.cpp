@@ -7,6 +7,7 @@
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "features/meta/events/event_buttons.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/boxes/noti_popup_view.h"
 #include "ui/framework/boxes/wait_boxes.h"
@@ -131,6 +132,7 @@ void MainMenu::OpenJumpingQuest() {
 void MainMenu::OpenZuduZorede() {
   OpenByName("ZuduZoredeEventPopup", "Apply", {user}, [this](const Handle<ScenePopupController>&) {
     if (zuduZoredeEventNoti) zuduZoredeEventNoti->SetActive(false);
+    if (zuduZoredeEventButton->noti) zuduZoredeEventButton->noti->SetActive(false);
   });
 }
 

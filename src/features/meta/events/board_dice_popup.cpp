@@ -1,0 +1,517 @@
+#include "features/meta/events/board_dice_popup.h"
+
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/client/rankings/pvp_season.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/master/master_zudu_zorede.h"
+#include "data/master/record_helpers.h"
+#include "data/player/event_records.h"
+#include "data/player/user_event_rank_info.h"
+#include "data/player/user_info.h"
+#include "features/modes/rank/user_event_rank_menu.h"
+#include "features/shop/shop_box.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/tweener.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/display/switches.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr const char* kEnterDateKey = "LastZuduZoredeEnterDate";
+constexpr int kBadgeCap = 100;
+constexpr float kPushToastWait = 0.35f;
+constexpr float kStepTween = 0.1f;
+constexpr float kStepWait = 0.2f;
+
+// The day as the hub's button compares it: the universal date, written the same way.
+std::string TodaysDateText() { return DateTime::UtcNow().ToString("MM/dd/yyyy"); }
+
+const Ref<ZuduZoredeEventInfo>& Board(const Ref<UserInfo>& user) { return user->CurZuduZoredeEvent; }
+
+}  // namespace
+
+Ref<UserEventRankInfo> ZuduZoredeEventPopup::ZuduZoredeRankInfo;
+Ref<UserEventRankInfo> ZuduZoredeEventPopup::GuildRankInfo;
+List<Ref<UserEventRankRecord>> ZuduZoredeEventPopup::FriendsRankInfos;
+bool ZuduZoredeEventPopup::firstFetch = false;
+
+// ---- The ring ----
+
+List<Vec2> ZuduZoredeGrid::RingPlaces(int count) const {
+  List<Vec2> places;
+  if (count < 1) return places;
+  const int perSide = maxPerLine >= 1 ? maxPerLine : count / 4 + 1;
+  const float hw = width * static_cast<float>(perSide - 1) / 2;
+  const float hh = height * static_cast<float>(perSide - 1) / 2;
+  const bool top = startPoint == StartPoint::LeftTop || startPoint == StartPoint::RightTop;
+  const bool right = startPoint == StartPoint::RightTop || startPoint == StartPoint::RightBottom;
+  Vec2 point{right ? hw : -hw, top ? hh : -hh};
+  Vec2 step;
+  const bool clockwise = rotationType == RotationType::Clockwise;
+  for (int i = 0; i < count; ++i) {
+    places.Add(point);
+    if (point.x == -hw && point.y == hh) {
+      step = clockwise ? Vec2{width, 0} : Vec2{0, -height};
+    } else if (point.x == hw && point.y == hh) {
+      step = clockwise ? Vec2{0, -height} : Vec2{-width, 0};
+    } else if (point.x == hw && point.y == -hh) {
+      step = clockwise ? Vec2{-width, 0} : Vec2{0, height};
+    } else if (point.x == -hw && point.y == -hh) {
+      step = clockwise ? Vec2{0, height} : Vec2{width, 0};
+    }
+    point = point + step;
+  }
+  return places;
+}
+
+Vec2 ZuduZoredeGrid::Arrange(std::vector<Slot>& slots, std::optional<float>, std::optional<float>) {
+  const List<Vec2> places = RingPlaces(static_cast<int>(slots.size()));
+  if (places.Empty()) return {};
+  const int perSide = maxPerLine >= 1 ? maxPerLine : static_cast<int>(slots.size()) / 4 + 1;
+  const Vec2 used{width * static_cast<float>(perSide), height * static_cast<float>(perSide)};
+  for (size_t i = 0; i < slots.size(); ++i) {
+    slots[i].position = {places[static_cast<int>(i)].x + used.x / 2, places[static_cast<int>(i)].y - used.y / 2};
+  }
+  return used;
+}
+
+// ---- A die ----
+
+std::string DiceResultView::FaceOf(int value) { return Format("dice_face_{0}", std::clamp(value, 1, 6)); }
+
+void DiceResultView::Init() {
+  diceResult->SetActive(false);
+  OffAllEff();
+}
+
+void DiceResultView::OffAllEff() {
+  if (diceResultEndEff) diceResultEndEff->SetActive(false);
+}
+
+void DiceResultView::ShowNoAnim(int result) {
+  diceResult->SetSprite(FaceOf(result));
+  diceResult->SetActive(true);
+}
+
+Routine DiceResultView::Show(int result, float delay) {
+  diceResult->SetSprite(FaceOf(result));
+  co_await Seconds(std::max(delay - 0.25f, 0.0f));
+  if (diceResultEndEff) diceResultEndEff->SetActive(true);
+  co_await Seconds(0.25f);
+  diceResult->SetActive(true);
+}
+
+// ---- The rows ----
+
+void UIListItem_ZuduZoredeTile::Apply(const Ref<MasterZuduZoredeTile>& tile) {
+  UIListItem::Apply(tile);
+  startRoot->SetActive(tile->Type == "Start");
+  forwardRoot->SetActive(tile->Type == "Forward");
+  backwardRoot->SetActive(tile->Type == "Backward");
+  reward->SetActive(tile->Type.empty());
+  const std::string push = tile->Type.empty() ? "" : FormatLocal("Event_Label_" + tile->Type, tile->Value);
+  lbForward->SetText(tile->Type == "Forward" ? push : "");
+  lbBackward->SetText(tile->Type == "Backward" ? push : "");
+  const Ref<MasterZuduZorede> board = _userInfo ? Board(_userInfo)->GetMasterData() : nullptr;
+  if (board) background->SetColor(tile->GetTileColor(board));
+  if (tile->Type.empty() && tile->Reward) reward->SetBox(tile->Reward);
+}
+
+void UIListItem_CycleReward::Apply(const Ref<CycleReward>& cycleReward) {
+  UIListItem::Apply(cycleReward);
+  cycleCnt->SetText(FormatLocal("CODE_NUM_OF_TIMES", cycleReward->CycleCnt));
+  const bool takable = _userInfo && cycleReward->IsTakable(_userInfo);
+  reqRewardBtn->SetInteractable(takable);
+  reqRewardBtn->SetActive(takable);
+  if (cycleReward->Rewards.Empty()) return reward->SetActive(false);
+  reward->SetActive(true);
+  reward->SetBox(cycleReward->Rewards.First());
+  reward->Acquired(_userInfo && Board(_userInfo)->CycleRewardHistory.Contains(cycleReward->CycleCnt));
+}
+
+void UIListItem_CycleReward::ClaimReward() {
+  reqRewardBtn->SetInteractable(false);
+  const Handle<ZuduZoredeEventPopup> screen = fahter ? fahter : GetInParents<ZuduZoredeEventPopup>();
+  if (screen) screen->ClaimCycleReward(data);
+}
+
+// ---- The screen ----
+
+int ZuduZoredeEventPopup::RemainToken() const { return Board(user)->RemainToken(); }
+
+void ZuduZoredeEventPopup::Apply(const Ref<UserInfo>& player) {
+  user = player;
+  const Ref<ZuduZoredeEventInfo>& board = Board(user);
+  if (board->StartDate > Util::GetServerTime()) ReqClose();
+  Preferences::SetString(kEnterDateKey, TodaysDateText());
+  SetSkilAnim(skipAnim);
+  rollDiceEff->SetActive(false);
+  diceResult1->Init();
+  diceResult2->Init();
+  masterData = board->GetMasterData();
+  masterTiles = board->GetTiles();
+  FetchRankRecord();
+  if (masterData) {
+    title->SetText(GetLocalStr(masterData->Title));
+    subTitle->SetText(GetLocalStr(masterData->SubTitle));
+    if (charImg && !masterData->CharImg.empty()) ClientUtil::LoadTexture("CharImg/" + masterData->CharImg, charImg);
+    if (titleBackground && !masterData->TitleBG.empty()) ClientUtil::LoadTexture(masterData->TitleBG, titleBackground);
+  }
+  const Ref<MasterZuduZoredeTile> start = masterTiles.Find([](const auto& tile) { return tile->Type == "Start"; });
+  everyCycleReward->SetActive(start && start->Reward);
+  if (start && start->Reward) everyCycleReward->SetBox(start->Reward);
+  if (const Ref<CardInfo> card = user->GetCardInfo(user->RepresentCardID)) {
+    if (const Ref<MasterCard> master = card->GetMasterCard()) {
+      ClientUtil::LoadTexture("CharImg/" + master->Img, userToken);
+      userToken->GetNode()->SetLocalScale(userToken->GetNode()->LocalScale() * master->ImageScale);
+    }
+  }
+  UserInfoUpdated();
+  ShowEventTab();
+  MoveTokenTo(board->GetCurTileIdx());
+  SendToFather(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<Object>(this))});
+  if (IsActiveInScene()) {
+    StopRoutine("UpdateTimer");
+    StartRoutine(UpdateTimer(), "UpdateTimer");
+  }
+}
+
+void ZuduZoredeEventPopup::OnEnable() {
+  if (!user) return;
+  StopRoutine("UpdateTimer");
+  StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+void ZuduZoredeEventPopup::MoveTokenTo(int tileIdx) {
+  const auto rows = marbleTileList->GetAllItems<UIListItem_ZuduZoredeTile>();
+  if (tileIdx >= 0 && tileIdx < rows.Count()) {
+    userToken->GetNode()->SetWorldPosition(rows[tileIdx]->GetNode()->WorldPosition());
+  }
+}
+
+void ZuduZoredeEventPopup::UserInfoUpdated() {
+  if (!masterData) return;
+  const Ref<ZuduZoredeEventInfo>& board = Board(user);
+  cycleRewardList->Apply(masterData->CycleRewardsInfo, user, this);
+  marbleTileList->Apply(masterTiles, user, this);
+  if (!masterData->CycleRewardsInfo.Empty()) {
+    UIListItemBase& last = *lastCycleReward;
+    last.Apply(Value(Ref<Object>(masterData->CycleRewardsInfo.Last())), cycleRewardList, 0, user, this);
+  }
+  totalCycle->SetText(FormatLocal("Event_Form_CycleCount", board->CycleCnt));
+  SetDiceTooltip();
+  UpdateUI();
+}
+
+void ZuduZoredeEventPopup::UpdateUI() {
+  const int tokens = RemainToken();
+  const int multiple = std::max(MasterTable::Const()->ZuduZoredeMultiRollCount, 1);
+  boardNoti->SetActive(tokens > 0);
+  boardNumNoti->SetText(tokens < kBadgeCap ? std::to_string(tokens) : "99+");
+  rollBtnLabel->SetText(FormatLocal("Event_RollDice", 1));
+  multiRollBtnLabel->SetText(FormatLocal("Event_RollDice", multiple));
+  multiRollCountLabel->SetText(std::to_string(multiple));
+  remainDiceLabel->SetText(std::to_string(tokens));
+  rollDiceBtn->SetInteractable(tokens > 0);
+  multiRollDiceBtn->SetInteractable(tokens >= multiple);
+  rollBtnNoti->SetActive(tokens > 0);
+  multiRollBtnNoti->SetActive(tokens >= multiple);
+}
+
+void ZuduZoredeEventPopup::SetDiceTooltip() {
+  if (!getDiceTooltip) return;
+  const Ref<ZuduZoredeEventInfo>& board = Board(user);
+  std::string text = GetLocalStr("TOOLTIP_ZUDUZOREDETOKEN");
+  if (board->TokenPerStamina > 0) {
+    text += "\n" + FormatLocal("Tooltip_GetDiceByStamina", board->RemainStaminaForGetToken(), board->TokenPerStamina);
+  }
+  getDiceTooltip->TOOLTIP_STRING = "InCode";
+  getDiceTooltip->descTextOverride = true;
+  getDiceTooltip->desc = text;
+}
+
+void ZuduZoredeEventPopup::SetSkilAnim(bool isSkip) {
+  skipAnim = isSkip;
+  animSkipOn->SetActive(isSkip);
+}
+
+void ZuduZoredeEventPopup::RollDice(bool isMulti) {
+  const int count = isMulti ? std::max(MasterTable::Const()->ZuduZoredeMultiRollCount, 1) : 1;
+  if (RemainToken() < count) {
+    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("SERVER_SHORTAGE_ZuduZoredeToken")});
+  }
+  rollDiceBtn->SetInteractable(false);
+  multiRollDiceBtn->SetInteractable(false);
+  rollBtnNoti->SetActive(false);
+  multiRollBtnNoti->SetActive(false);
+  skipAnimBtn->SetInteractable(false);
+  if (isMulti) SetSkilAnim(true);
+  const int oldCycles = Board(user)->CycleCnt;
+  Send(EPopupMsg::WaitBoxOn, {});
+  const Handle<ZuduZoredeEventPopup> self = this;
+  user->CallCloudFunction("ZuduZoredeRollDice", {{"IsMulti", isMulti}, {"PurchaseID", NewPurchaseId()}},
+                          [self, oldCycles](const CloudResult& result) {
+                            if (!self) return;
+                            self->Send(EPopupMsg::WaitBoxOff, {});
+                            if (!result.Succeeded())
+                              return self->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+                            List<Ref<DiceHistoryInfo>> histories;
+                            for (const Value& entry : result.reply.GetOr("RollResult", List<Value>()).AsList()) {
+                              histories.Add(Util::RecordFrom<DiceHistoryInfo>(entry));
+                            }
+                            if (histories.Empty()) return;
+                            self->beforeRollDiceRoot->SetActive(false);
+                            const Ref<DiceHistoryInfo>& last = histories.Last();
+                            self->dice1->SetText(std::to_string(last->DiceResult.GetOr(0, 1)));
+                            self->dice2->SetText(std::to_string(last->DiceResult.GetOr(1, 1)));
+                            if (self->skipAnim) {
+                              self->MoveTokenTo(Board(self->user)->GetCurTileIdx());
+                              self->diceResult1->ShowNoAnim(last->DiceResult.GetOr(0, 1));
+                              self->diceResult2->ShowNoAnim(last->DiceResult.GetOr(1, 1));
+                              self->moveBalloon->SetActive(true);
+                              self->moveCount->SetText(std::to_string(last->GetMoveCnt()));
+                              const int cycles = Board(self->user)->CycleCnt;
+                              const std::string title = cycles > oldCycles
+                                                            ? FormatLocal("EVENT_ZUDUZOREDE_GET_REWARD_START", cycles)
+                                                            : GetLocalStr("ZuduZoredeTileReward");
+                              const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
+                              self->StartRoutine(ClientUtil::ShowRewardPopup(
+                                  self, rewards, title, {},
+                                  [self] {
+                                    if (self) self->Send(EPopupMsg::NewUserInfoReceived, {});
+                                  },
+                                  true));
+                              self->skipAnimBtn->SetInteractable(true);
+                            } else {
+                              self->StartRoutine(self->AnimRollDice(histories));
+                            }
+                            self->UpdateRecord(result.reply);
+                            self->UpdateRankPage();
+                          });
+}
+
+List<Handle<UIListItem_ZuduZoredeTile>> ZuduZoredeEventPopup::GetRoad(
+    const List<Handle<UIListItem_ZuduZoredeTile>>& tiles, int srcTileID, int destTileID) {
+  const auto byID = [&](int id) { return tiles.Find([&](const auto& row) { return row->data->ID == id; }); };
+  const Handle<UIListItem_ZuduZoredeTile> source = byID(srcTileID);
+  const Handle<UIListItem_ZuduZoredeTile> dest = byID(destTileID);
+  if (!source || !dest) return {};
+  const bool backward = source->data->Type == "Backward";
+  int a = source->data->Idx;
+  int b = dest->data->Idx;
+  if (backward) std::swap(a, b);
+  List<Handle<UIListItem_ZuduZoredeTile>> road;
+  if (a < b) {
+    road = tiles.Where([&](const auto& row) { return row->data->Idx > a && row->data->Idx <= b; });
+  } else {
+    road = tiles.Where([&](const auto& row) { return row->data->Idx > a; });
+    road.AddRange(tiles.Where([&](const auto& row) { return row->data->Idx <= b; }));
+  }
+  if (!backward) return road;
+  road.Reverse();
+  road.Add(dest);
+  road.Remove(source);
+  return road;
+}
+
+Routine ZuduZoredeEventPopup::AnimRollDice(List<Ref<DiceHistoryInfo>> histories) {
+  canClose = false;
+  const float speed = histories.Count() == 1 ? 1.0f : 0.5f;
+  const auto& tables = MasterTable::Instance();
+  for (const Ref<DiceHistoryInfo>& history : histories) {
+    diceResult1->Init();
+    diceResult2->Init();
+    rollDiceEff->SetActive(true);
+    co_await Seconds(afterRollDiceEffDelay * speed);
+    StartRoutine(diceResult1->Show(history->DiceResult.GetOr(0, 1), afterResultDiceEffDelay));
+    StartRoutine(diceResult2->Show(history->DiceResult.GetOr(1, 1), afterResultDiceEffDelay));
+    co_await Seconds(afterResultDiceEffDelay * speed);
+    const List<Handle<UIListItem_ZuduZoredeTile>> rows = marbleTileList->GetAllItems<UIListItem_ZuduZoredeTile>();
+    const List<Ref<GeneralReward>> rewards = history->GetRewards();
+    int nextReward = 0;
+    int counter = 1;
+    const int cycles = Board(user)->CycleCnt;
+    for (int i = 0; i + 1 < history->TileHistory.Count(); ++i) {
+      const int startID = history->TileHistory[i];
+      const int endID = history->TileHistory[i + 1];
+      const Handle<UIListItem_ZuduZoredeTile> startRow =
+          rows.Find([&](const auto& row) { return row->data->ID == startID; });
+      if (!startRow) continue;
+      const std::string startType = startRow->data->Type;
+      const bool backward = startType == "Backward";
+      if (startType == "Forward" || backward) {
+        Send(EPopupMsg::RequireToastMsg, {FormatLocal("Event_Label_" + startType, startRow->data->Value)});
+        co_await Seconds(kPushToastWait * speed);
+      }
+      for (const Handle<UIListItem_ZuduZoredeTile>& row : GetRoad(rows, startID, endID)) {
+        moveBalloon->SetActive(true);
+        moveCount->SetText(std::to_string(counter++));
+        const Vec3 here = userToken->GetNode()->WorldPosition();
+        const Vec3 there = row->GetNode()->WorldPosition();
+        const bool faceRight = there.x > here.x || (there.x == here.x && there.y > here.y);
+        const Vec3 scale = userToken->GetNode()->LocalScale();
+        userToken->GetNode()->SetLocalScale({std::abs(scale.x) * (faceRight ? 1.0f : -1.0f), scale.y, scale.z});
+        Tween::MoveWorld(userToken, there, kStepTween * speed);
+        co_await Seconds(kStepWait * speed);
+        if (row->data->Idx == 0 && row->data->ID != endID && !backward) {
+          const Ref<GeneralReward> reward = rewards.GetOr(nextReward++, nullptr);
+          if (reward)
+            co_await ClientUtil::ShowRewardPopup(this, reward,
+                                                 FormatLocal("EVENT_ZUDUZOREDE_GET_REWARD_START", cycles));
+        }
+      }
+      const Ref<MasterZuduZoredeTile> end =
+          tables.MasterZuduZoredeTile.Find([&](const auto& tile) { return tile && tile->ID == endID; });
+      if (end && end->Reward) {
+        const Ref<GeneralReward> reward = rewards.GetOr(nextReward++, nullptr);
+        const std::string title = end->Idx == 0 ? FormatLocal("EVENT_ZUDUZOREDE_GET_REWARD_START", cycles)
+                                                : GetLocalStr("ZuduZoredeTileReward");
+        if (reward) co_await ClientUtil::ShowRewardPopup(this, reward, title);
+      }
+    }
+  }
+  Send(EPopupMsg::NewUserInfoReceived, {});
+  diceResult1->OffAllEff();
+  diceResult2->OffAllEff();
+  rollDiceEff->SetActive(false);
+  skipAnimBtn->SetInteractable(true);
+  canClose = true;
+}
+
+void ZuduZoredeEventPopup::ClaimCycleReward(const Ref<CycleReward>& claimReward) {
+  const Ref<ZuduZoredeEventInfo>& board = Board(user);
+  if (board->CycleCnt < claimReward->CycleCnt || board->CycleRewardHistory.Contains(claimReward->CycleCnt)) {
+    return UserInfoUpdated();
+  }
+  Send(EPopupMsg::WaitBoxOn, {});
+  const Handle<ZuduZoredeEventPopup> self = this;
+  user->CallCloudFunction(
+      "ReqZuduZoredeCycleReward", {{"CycleCnt", claimReward->CycleCnt}},
+      [self, claimReward](const CloudResult& result) {
+        if (!self) return;
+        self->Send(EPopupMsg::WaitBoxOff, {});
+        if (!result.Succeeded()) return self->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+        const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
+        self->StartRoutine(ClientUtil::ShowRewardPopup(
+            self, rewards, FormatLocal("EVENT_ZUDUZOREDE_GET_REWARD_N_CYCLE", claimReward->CycleCnt), {},
+            [self] {
+              if (self) self->Send(EPopupMsg::NewUserInfoReceived, {});
+            },
+            true));
+        self->UpdateRecord(result.reply);
+      });
+}
+
+void ZuduZoredeEventPopup::ShowGameRule() {
+  ClientUtil::ShowPopupBox(PvPPage::GetCombinedText("BLUE_MARBLE_RULE_DESC", 1), this);
+}
+
+void ZuduZoredeEventPopup::ShowEventTab() {
+  eventTab->SetActive(true);
+  rankTab->SetActive(false);
+  for (const Handle<ToggleBtnBase>& button : tabBtns) button->OnClicked(button->Idx == 0);
+}
+
+void ZuduZoredeEventPopup::ShowRankTab() {
+  if (!canClose) return;
+  if (!firstFetch) {
+    Send(EPopupMsg::RequireToastMsg, {GetLocalStr("LABEL_USER_EVENT_RANK_NOT_LOADED")});
+    return FetchRankRecord();
+  }
+  eventTab->SetActive(false);
+  rankTab->SetActive(true);
+  for (const Handle<ToggleBtnBase>& button : tabBtns) button->OnClicked(button->Idx == 1);
+  ShowRankSubTab(curRankTypeIdx);
+}
+
+void ZuduZoredeEventPopup::ShowRankSubTab(int idx) {
+  if (idx < 0 || idx >= kRankTypes) return;
+  for (const Handle<ToggleBtnBase>& button : rankSubTabBtns) button->OnClicked(button->Idx == idx);
+  curRankTypeIdx = idx;
+  UpdateRankPage();
+}
+
+void ZuduZoredeEventPopup::FetchRankRecord() {
+  const Ref<ZuduZoredeEventInfo>& board = Board(user);
+  const Ref<MasterZuduZorede> master = board->GetMasterData();
+  if (isFetching || board->RealEndDate <= Util::GetServerTime() || !master) return;
+  isFetching = true;
+  const Handle<ZuduZoredeEventPopup> self = this;
+  const int masterID = master->ID;
+  user->CallCloudFunction("GetZuduZoredeRankInfo", {}, [self, masterID](const CloudResult& result) {
+    if (self) self->isFetching = false;
+    if (!result.Succeeded()) return;
+    if (!ZuduZoredeRankInfo) ZuduZoredeRankInfo = New<UserEventRankInfo>();
+    if (!GuildRankInfo) GuildRankInfo = New<UserEventRankInfo>();
+    const Value users = result.reply.GetOr("UserRankInfo");
+    const Value guilds = result.reply.GetOr("GuildRankInfo");
+    if (!users.IsMap() || !guilds.IsMap()) return;
+    ZuduZoredeRankInfo->SetData(masterID, users.AsMap());
+    GuildRankInfo->SetData(masterID, guilds.AsMap());
+    FriendsRankInfos.Clear();
+    if (const Value friends = result.reply.GetOr("FriendsRank"); friends.IsList()) {
+      UserEventRankInfo::SetRankList(masterID, friends.AsList(), FriendsRankInfos);
+    }
+    firstFetch = true;
+    if (self) self->UpdateRankPage();
+  });
+}
+
+void ZuduZoredeEventPopup::UpdateRecord(const Dict& reply) {
+  if (!ZuduZoredeRankInfo) ZuduZoredeRankInfo = New<UserEventRankInfo>();
+  const int masterID = Board(user)->MasterID;
+  if (const Value ranks = reply.GetOr("NewRankData"); ranks.IsMap() && ranks.AsMap().Contains("CycleCnt")) {
+    ZuduZoredeRankInfo->MyRank = ranks["CycleCnt"].To<int>();
+    ZuduZoredeRankInfo->ReCalcRank(masterID);
+  }
+  if (const Value records = reply.GetOr("NewRecords"); records.IsMap() && records.AsMap().Contains("CycleCnt")) {
+    Util::CopySameNameValues(records["CycleCnt"].AsMap(), ZuduZoredeRankInfo->myRecord);
+    ZuduZoredeRankInfo->ReCalcRank(masterID);
+    FetchRankRecord();
+  }
+}
+
+void ZuduZoredeEventPopup::UpdateRankPage() {
+  if (!ZuduZoredeRankInfo) {
+    rankList->Apply(List<Ref<UserEventRankRecord>>(), user, this);
+    return FetchRankRecord();
+  }
+  const bool guilds = curRankTypeIdx == 2 && GuildRankInfo;
+  const Ref<UserEventRankInfo> ranking = guilds ? GuildRankInfo : ZuduZoredeRankInfo;
+  const List<Ref<UserEventRankRecord>>& rows = curRankTypeIdx == 1 ? FriendsRankInfos : ranking->TopInfos;
+  rankList->Apply(rows, user, this);
+  const Ref<UserEventRankRecord>& mine = ranking->myRecord;
+  const bool ranked = mine && masterData && mine->MasterID == masterData->ID;
+  myRank->SetActive(ranked);
+  myRankEmpty->SetActive(!ranked);
+  if (ranked) myRank->Apply(mine);
+}
+
+Routine ZuduZoredeEventPopup::UpdateTimer() {
+  while (true) {
+    const DateTime now = Util::GetServerTime();
+    const DateTime end = Board(user)->RealEndDate;
+    if (now >= end) {
+      ReqClose();
+      co_return;
+    }
+    timer->SetText(ClientUtil::GetRemainTimeStr(end - now));
+    co_await RealSeconds(1);
+  }
+}
+
+void ZuduZoredeEventPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (msg == EPopupMsg::UserInfoUpdated) UserInfoUpdated();
+}

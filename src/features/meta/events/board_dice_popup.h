@@ -1,0 +1,176 @@
+#pragma once
+
+#include "platform/widgets/layouts.h"
+#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/scene_popup_controller.h"
+
+class Button;
+class ItemBox;
+class Label;
+class Picture;
+class Sprite;
+class ToggleBtnBase;
+class TooltipBtn;
+class UIListItem_UserEventRank;
+class ZuduZoredeEventPopup;
+struct CycleReward;
+struct DiceHistoryInfo;
+struct MasterZuduZorede;
+struct MasterZuduZoredeTile;
+struct UserEventRankInfo;
+struct UserEventRankRecord;
+
+// Lays its children out around the edge of a square, from a corner and round one way.
+class ZuduZoredeGrid : public LayoutContainer {
+ public:
+  enum class StartPoint { LeftTop, RightTop, LeftBottom, RightBottom };
+  enum class RotationType { Clockwise, AntiClockwise };
+
+  StartPoint startPoint = StartPoint::LeftTop;
+  RotationType rotationType = RotationType::Clockwise;
+  float width = 200;   // between neighbours across
+  float height = 200;  // and up and down
+  int maxPerLine = 0;  // a side's tiles, both corners counted; below 1 from the count
+
+  // The places of `count` tiles, from the middle of the square, y up.
+  List<Vec2> RingPlaces(int count) const;
+
+ protected:
+  Vec2 Arrange(std::vector<Slot>& slots, std::optional<float> room_x, std::optional<float> room_y) override;
+};
+
+// A die's face: an effect, then the face.
+class DiceResultView : public Component {
+ public:
+  Handle<Sprite> diceResult;
+  Handle<Node> diceResultEndEff;  // [optional]
+
+  void Init();
+  void OffAllEff();
+  void ShowNoAnim(int result);
+  Routine Show(int result, float delay);
+
+  static std::string FaceOf(int value);
+};
+
+// A tile of the board: its reward, or its push on or back, in the colour of its kind.
+class UIListItem_ZuduZoredeTile : public UIListItem<Ref<MasterZuduZoredeTile>> {
+ public:
+  Handle<ItemBox> reward;
+  Handle<Sprite> background;
+  Handle<Node> startRoot;
+  Handle<Node> forwardRoot;
+  Handle<Node> backwardRoot;
+  Handle<Label> lbForward;
+  Handle<Label> lbBackward;
+
+  void Apply(const Ref<MasterZuduZoredeTile>& tile) override;
+};
+
+// A reward for a number of cycles, claimed by its button once reached.
+class UIListItem_CycleReward : public UIListItem<Ref<CycleReward>> {
+ public:
+  Handle<ZuduZoredeEventPopup> fahter;  // [optional] the screen around it unless set
+  Handle<ItemBox> reward;
+  Handle<Label> cycleCnt;
+  Handle<Button> reqRewardBtn;
+
+  void Apply(const Ref<CycleReward>& cycleReward) override;
+  void ClaimReward();
+};
+
+// "ZuduZoredeEventPopup": the board-dice event. Tokens roll two dice on the server; the player's token walks the board
+// to where they lead, cycles pay their rewards, and the players are ranked by their cycles.
+class ZuduZoredeEventPopup : public ScenePopupController {
+ public:
+  Handle<Picture> titleBackground;  // [optional]
+  Handle<Picture> charImg;          // [optional]
+  Handle<Label> title;
+  Handle<Label> subTitle;
+  Handle<Label> totalCycle;
+  Handle<Label> boardNumNoti;
+  Handle<Node> boardNoti;
+  Handle<Node> rollBtnNoti;
+  Handle<Node> multiRollBtnNoti;
+  Handle<Label> timer;
+  Handle<Node> eventTab;
+  Handle<Node> rankTab;
+  Handle<Label> dice1;
+  Handle<Label> dice2;
+  Handle<UIList> cycleRewardList;
+  Handle<UIList> marbleTileList;
+  Handle<Button> rollDiceBtn;
+  Handle<Button> multiRollDiceBtn;
+  Handle<Button> skipAnimBtn;
+  Handle<Label> rollBtnLabel;
+  Handle<Label> multiRollBtnLabel;
+  Handle<Label> multiRollCountLabel;
+  Handle<Label> remainDiceLabel;
+  List<Handle<ToggleBtnBase>> tabBtns;
+  List<Handle<ToggleBtnBase>> rankSubTabBtns;
+  Handle<TooltipBtn> getDiceTooltip;  // [optional]
+  Handle<Picture> userToken;
+  Handle<Node> moveBalloon;
+  Handle<Label> moveCount;
+  Handle<ItemBox> everyCycleReward;
+  Handle<UIListItem_CycleReward> lastCycleReward;
+  Handle<UIList> rankList;
+  Handle<UIListItem_UserEventRank> myRank;
+  Handle<Node> myRankEmpty;
+  Handle<Node> animSkipOn;
+  Handle<Node> beforeRollDiceRoot;
+  Handle<Node> rollDiceEff;
+  Handle<DiceResultView> diceResult1;
+  Handle<DiceResultView> diceResult2;
+
+  Ref<UserInfo> user;
+  Ref<MasterZuduZorede> masterData;
+  List<Ref<MasterZuduZoredeTile>> masterTiles;
+  bool skipAnim = false;
+  int curRankTypeIdx = 0;
+  bool canClose = true;
+  float afterRollDiceEffDelay = 0.25f;
+  float afterResultDiceEffDelay = 0.25f;
+  bool isFetching = false;
+
+  // The rankings, kept for the next opening while a new request is on its way.
+  static Ref<UserEventRankInfo> ZuduZoredeRankInfo;
+  static Ref<UserEventRankInfo> GuildRankInfo;
+  static List<Ref<UserEventRankRecord>> FriendsRankInfos;
+  static bool firstFetch;
+  static constexpr int kRankTypes = 3;  // the players, the friends, the guilds
+
+  void Apply(const Ref<UserInfo>& player);
+  void RollDiceSingle() { RollDice(false); }
+  void RollDiceMulti() { RollDice(true); }
+  void RollDice(bool isMulti);
+  void ToggleSkipAnim() { SetSkilAnim(!skipAnim); }
+  void SetSkilAnim(bool isSkip);
+  void ShowGameRule();
+  void ShowEventTab();
+  void ShowRankTab();
+  void ShowRankSubTab(int idx);
+  void ClaimCycleReward(const Ref<CycleReward>& claimReward);
+  void UserInfoUpdated();
+  void UpdateUI();
+  void SetDiceTooltip();
+  void FetchRankRecord();
+  void UpdateRecord(const Dict& reply);
+  void UpdateRankPage();
+  bool CanClose() override { return canClose; }
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+  Routine AnimRollDice(List<Ref<DiceHistoryInfo>> histories);
+  // The rows the token passes from one tile to another, without the first and with the last; backward from a
+  // backward tile.
+  static List<Handle<UIListItem_ZuduZoredeTile>> GetRoad(const List<Handle<UIListItem_ZuduZoredeTile>>& tiles,
+                                                         int srcTileID, int destTileID);
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  Routine UpdateTimer();
+  void MoveTokenTo(int tileIdx);
+  int RemainToken() const;
+};
