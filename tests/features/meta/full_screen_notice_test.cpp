@@ -1,7 +1,7 @@
 #include "features/meta/full_screen_notice.h"
 
+#include "features/meta/events/board_dice_popup.h"
 #include "features/meta/quests/event_attendance_popup.h"
-#include "features/meta/stand_in_screens.h"
 #include "features/shop/charging_station.h"
 #include "features/shop/shop_menu.h"
 
@@ -154,7 +154,7 @@ TEST_F(NoticeTest, LinksLeadIntoTheGameOrSayWhyNot) {
   user->CurZuduZoredeEvent->RealEndDate = Util::GetServerTime().AddHours(3);
   EXPECT_TRUE(Follow({"OpenZuduZoredeEventPopup"}));
   Settle();
-  EXPECT_EQ(Top<StandInBoardDice>()->player, user);
+  EXPECT_EQ(Top<ZuduZoredeEventPopup>()->user, user);
   EXPECT_EQ(services.events.Last(), "board-dice badge off");
   Top()->Close();
   // The shop follows the rest of the link through its pages; a page it lacks leaves it on its first.
