@@ -45,6 +45,13 @@ void PickResult::ShowWin(const std::string& name, int stars, const List<std::str
   StartRoutine(ShowPick());
 }
 
+void PickResult::ShowWin(const std::string& name) {
+  chapterName->SetText(name);
+  userNameExpBar->Init(user, this);
+  winLose->Init(true);
+  StartRoutine(ShowPick());
+}
+
 Routine PickResult::ShowPick() {
   co_await Seconds(kPickDelay);
   const List<int> starting = ThreeCardPickRules::StartingCards(*master->battleOrigin);
@@ -87,7 +94,7 @@ Routine PickResult::OnBattleEndComplete(Dict reply) {
   co_await rewardList->Show(rewards, true);
   if (!popups.Empty()) co_await ShowPopups(std::move(popups));
 
-  co_await AskForReview(threeCardPicker->lastMultiplier);
+  if (AsksForReview()) co_await AskForReview(threeCardPicker->lastMultiplier);
   SendToFather(EPopupMsg::AskFriend, {Value(Ref<Object>(this))});
   ShowWays();
   btnGrid->Reposition();

@@ -31,11 +31,15 @@ class PickResult : public ModeResult {
   // The won dungeon's name and stars, and then the pick.
   void ShowWin(const std::string& name, int stars, const List<std::string>& turnText,
                const Handle<ScenePopupController>& battleView);
+  // The won battle's name and a banner without stars, and then the pick.
+  void ShowWin(const std::string& name);
   Routine OnBattleEndComplete(Dict reply) override;
   void OnClaimRefused(const std::string& errorKey) override;
 
   // What a change of the pick costs in friend points.
   virtual int PickPrice() const = 0;
+  // Whether a rich enough pick may ask the player to review the game.
+  virtual bool AsksForReview() const { return true; }
   // Just before the dealt cards are shown; false keeps them from being touched.
   virtual bool BeforePeek() { return true; }
   // The reply's rewards that come in pop-ups of their own after the list.

@@ -22,6 +22,7 @@
 #include "data/player/user_info.h"
 #include "features/modes/invasion/invasion_menu.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/mode_entry.h"
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/online/friends/friend_manager.h"
@@ -40,7 +41,6 @@ namespace {
 
 constexpr const char* kMode = "InvasionNormalBattle";
 constexpr float kFriendToastHeight = -108;
-constexpr float kPickDelay = 2.5f;
 
 bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
 
@@ -179,21 +179,8 @@ void InvasionNormalBattleReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg m
       break;
     case GoNext:
     case GoToWorldMap: Close(); break;
-    case AskFriend:
-      if (lastSelectedFriend && !user->IsFriend(lastSelectedFriend->objectId) &&
-          !FriendManager::Instance().IsEvent(lastSelectedFriend->objectId)) {
-        ClientUtil::LoadScene<AskFriendBox>(
-            "AskFriendBox",
-            [player = user, helper = lastSelectedFriend](Handle<AskFriendBox> box) { box->Init(player, helper); },
-            this);
-        lastSelectedFriend = nullptr;
-      }
-      break;
-    case FriendSelectorCardSelected: {
-      const Ref<CardInfo> card = param.Empty() ? nullptr : param[0].As<Ref<CardInfo>>();
-      card ? battleSettingSelector->SetExtraCard(card) : battleSettingSelector->ClearExtraCard();
-      break;
-    }
+    case AskFriend: ModeEntry::OfferFriendship(user, lastSelectedFriend, this); break;
+    case FriendSelectorCardSelected: ModeEntry::TakeHelperCard(*battleSettingSelector, param); break;
     default: break;
   }
 }
@@ -212,81 +199,35 @@ int InvasionNormalBattleResult::GetCardPickFriendPoint(const MasterInvasion& inv
   return invasion.ResultMulliganPrice + CeilToInt(invasion.ResultMulliganPriceRatio * invasion.EnterStaminaPrice);
 }
 
-void InvasionNormalBattleResult::OnCreate() {
-  for (const Handle<Node>& button : {btnMenu, btnRetry, btnNext}) button->SetActive(false);
-  if (btnClaim) btnClaim->SetActive(false);
-}
-
 void InvasionNormalBattleResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player,
                                       const Handle<ScenePopupController>& battleView) {
-  master = engine;
-  user = player;
-  rewardList->Init(battleView.As<GameView>(), master->battleStatus->User->CardBackID, "Top");
-  if (!Won()) {
-    SetActive(false);
-    return SendBattleEnd({}, false, false);
-  }
+  if (!BeginWith(engine, player, battleView)) return;
   const Ref<BattleSnapShot> state = master->battleStatus;
-  chapterName->SetText(GameView::GetDungeonName(state->Mod, state->ModID, state->SubID, state->EventID));
-  userNameExpBar->Init(user, this);
-  winLose->Init(true);
-  StartRoutine(Show());
+  ShowWin(GameView::GetDungeonName(state->Mod, state->ModID, state->SubID, state->EventID));
 }
 
-Routine InvasionNormalBattleResult::Show() {
-  co_await Seconds(kPickDelay);
+int InvasionNormalBattleResult::PickPrice() const {
   const Ref<MasterInvasion> invasion = user->CurInvasionInfo->GetMasterInvasion();
-  const List<int> starting = ThreeCardPickRules::StartingCards(*master->battleOrigin);
-  threeCardPicker->Init(this, user, "FriendPoint", invasion ? GetCardPickFriendPoint(*invasion) : 0, starting,
-                        master->battleOrigin->User->TrSkillSlotStates, "Top");
-  if (user->PreDefinedThreeCards.Empty()) {
-    SendBattleEnd({}, true, false);
-    co_return;
-  }
-  List<Ref<CardInfo>> cards;
-  for (const int place : user->PreDefinedThreeCards) {
-    if (const Ref<CardInfo> card = user->GetCardInfo(starting.GetOr(place, -1))) cards.Add(card);
-  }
-  cardsDealt = true;
-  co_await threeCardPicker->Peek(cards, Won(), master);
+  return invasion ? GetCardPickFriendPoint(*invasion) : 0;
 }
 
-void InvasionNormalBattleResult::OnClaimRefused(const std::string& errorKey) {
-  if (errorKey == "NOT_DOUBLE_MEMBERSHIP") threeCardPicker->ShowAdBtn();
+// The day's first wins come in pop-ups of their own after the list.
+bool InvasionNormalBattleResult::IsPopupReward(const Value& entry) const {
+  return entry.IsMap() && entry.AsMap().GetOr("Name") == Value("LABEL_DAILY_FIRST_CLEAR");
 }
 
-Routine InvasionNormalBattleResult::OnBattleEndComplete(Dict reply) {
-  const auto rewards = New<RewardData>();
-  rewards->Apply(reply, user);
-  // The day's first wins come in pop-ups of their own after the list, the last of the reply first.
-  List<Value> popups;
-  for (int index = rewards->extraRewards.Count() - 1; index >= 0; --index) {
-    const Value& entry = rewards->extraRewards[index];
-    if (entry.IsMap() && entry.AsMap().GetOr("Name") == Value("LABEL_DAILY_FIRST_CLEAR")) {
-      popups.Add(rewards->extraRewards.RemoveAt(index));
-    }
-  }
-  if (const Value* gameUser = reply.Find("GameUser"); gameUser && gameUser->IsMap()) {
-    Util::CopySameNameValues(gameUser->AsMap(), user);
-    user->ApplyLocalData();
-  }
-  threeCardPicker->BlockCardInput();
-  if (cardsDealt) co_await threeCardPicker->Mulligan(rewards->mulliganCards, master);
-  co_await userNameExpBar->ShowUserExpGauge(user);
-  threeCardPicker->Hide();
-  co_await rewardList->Show(rewards, true);
-  if (!popups.Empty()) {
-    co_await Seconds(0.25f);
-    for (const Value& entry : popups) co_await ClientUtil::ShowRewardPopup(this, List<Value>{entry});
-  }
-  SendToFather(EPopupMsg::AskFriend, {Value(Ref<Object>(this))});
+Routine InvasionNormalBattleResult::ShowPopups(List<Value> popups) {
+  co_await Seconds(0.25f);
+  for (const Value& entry : popups) co_await ClientUtil::ShowRewardPopup(this, List<Value>{entry});
+}
+
+void InvasionNormalBattleResult::ShowWays() {
   btnMenu->SetActive(true);
   btnRetry->SetActive(true);
   btnNext->SetActive(true);
-  btnGrid->Reposition();
-  SendToFather(EPopupMsg::FFMode, {false});
-  SendToFather(EPopupMsg::NewUserInfoReceived, {});
 }
+
+void InvasionNormalBattleResult::AfterWays() { SendToFather(EPopupMsg::NewUserInfoReceived, {}); }
 
 void InvasionNormalBattleResult::Retry() {
   SendToFather(EPopupMsg::Retry, {});

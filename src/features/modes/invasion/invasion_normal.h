@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/modes/mode_result.h"
+#include "features/modes/pick_result.h"
 #include "ui/framework/scene_popup_controller.h"
 
 class BattleSettingSelector;
@@ -51,18 +51,8 @@ class InvasionNormalBattleReady : public ScenePopupController {
 
 // "InvasionNormalBattleResult": a normal battle's pick, experience and rewards, the day's first win in a pop-up of
 // its own, and the ways on: the map, a retry, or the next dungeon (the boss after the last).
-class InvasionNormalBattleResult : public ModeResult {
+class InvasionNormalBattleResult : public PickResult {
  public:
-  Handle<Label> chapterName;
-  Handle<UserNameExpBar> userNameExpBar;
-  Handle<WinLose> winLose;
-  Handle<ThreeCardPicker> threeCardPicker;
-  Handle<RewardList> rewardList;
-  Handle<LayoutContainer> btnGrid;
-  Handle<Node> btnMenu;
-  Handle<Node> btnRetry;
-  Handle<Node> btnNext;
-
   // The price of changing the pick's cards: the invasion's base and its share of the entry price.
   static int GetCardPickFriendPoint(const MasterInvasion& invasion);
 
@@ -71,11 +61,10 @@ class InvasionNormalBattleResult : public ModeResult {
   void GoNext();
 
  protected:
-  void OnCreate() override;
-  Routine OnBattleEndComplete(Dict reply) override;
-  void OnClaimRefused(const std::string& errorKey) override;
-
- private:
-  Routine Show();
-  bool cardsDealt = false;
+  int PickPrice() const override;
+  bool AsksForReview() const override { return false; }
+  bool IsPopupReward(const Value& entry) const override;
+  Routine ShowPopups(List<Value> popups) override;
+  void ShowWays() override;
+  void AfterWays() override;
 };
