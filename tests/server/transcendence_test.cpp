@@ -3,6 +3,7 @@
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
+#include "data/master/master_skill.h"
 #include "data/master/master_table.h"
 #include "data/master/master_tr.h"
 #include "data/player/user_info.h"
@@ -232,3 +233,24 @@ TEST_F(Transcendence, TicketsTranscendAndRaiseTheGrade) {
 }
 
 }  // namespace
+
+TEST_F(Transcendence, AShippedSkillThatADrawMayBringMakesTheHeroBelongToEveryElement) {
+  Seed([](UserInfo& user, CardInfo&) { user.Cash = 100'000; });
+  const List<int> wild =
+      MasterTable::Instance()
+          .MasterTR.Where([](const Ref<MasterTR>& row) { return row->GetMasterSkill()->IsAtbWildSkill(); })
+          .Select([](const Ref<MasterTR>& row) { return row->ID; });
+  ASSERT_FALSE(wild.Empty()) << "no shipped transcendence skill makes a hero wild";
+  ASSERT_EQ(Ready().error, "");
+  for (int redraw = 0; redraw < 500 && !CandidateIDs().Any([&](int id) { return wild.Contains(id); }); ++redraw) {
+    ASSERT_EQ(Redraw().error, "");
+  }
+  const int choice = CandidateIDs().FindIndex([&](int id) { return wild.Contains(id); });
+  ASSERT_GE(choice, 0) << "500 re-draws never brought it";
+  ASSERT_EQ(Confirm(choice).error, "");
+  const Ref<CardInfo> transcended = Now();
+  transcended->UpdateBasicInfo();
+  EXPECT_TRUE(transcended->TrSkill->IsWildSkill());
+  EXPECT_EQ(transcended->atb, CardAttribute::Wild);
+  EXPECT_EQ(transcended->GetWildTrSkillIdx(), 0);
+}
