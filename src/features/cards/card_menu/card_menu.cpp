@@ -220,12 +220,7 @@ void CardMenu::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItem
   transcendenceMenu->UpdateGuaranteeGauge(card->TRSkillGuaranteeCount);
   if (illustrationFullRoot && illustrationFullRoot->IsActive()) OnReleaseFullIllustration();
   ShowIfBound(illustrationRoot, false);
-  firstShowIllustration = StartRoutine(ShowIllustrationWhenSettled());
-}
-
-Routine CardMenu::ShowIllustrationWhenSettled() {
-  while (cardPopList->IsOpening() || Input::IsDown()) co_await NextFrame();
-  if (selectedItem) ShowIllustration(selectedItem->GetData());
+  ShowIllustrationWhenSettled([this] { return cardPopList->IsOpening(); });
 }
 
 // Buttons.

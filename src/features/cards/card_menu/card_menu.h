@@ -113,18 +113,6 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<ComboBox> sortBox;
   Handle<AlphaTweener> bgTween;              // [optional]
   Handle<Node> bgRoot;                       // [optional] the dimmer's object
-  Handle<AlphaTweener> illustrationTweener;  // [optional] fades the normal illustration in
-  Handle<Node> illustrationFullBtn;
-  Handle<Node> illustrationImgRoot;      // the illustration's parent in the normal view
-  Handle<Node> illustrationFullImgRoot;  // and in the full view
-  Handle<Node> illustrationLive2D;       // [optional] the animated form
-  Handle<Sprite> illustrationAtb;
-  Handle<Node> illustrationImageRoot;
-  Handle<Picture> illustrationImage;
-  Handle<Picture> fullIllustrationImage;
-  Handle<Widget> illustrationScrollRoot;
-  Handle<Picture> illustrationScrollImage;
-  Handle<ClippingChecker> particleClipper;
   List<Handle<TrBGSelector>> trBGSelectors;  // follow the transcendence of the card in the middle
 
   Ref<UserInfo> user;
@@ -139,8 +127,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   int sortEnumIndex = -1;
   int upgradeCardID = -1;
   Ref<CardInfo> cardBeforeUpgrade;  // as it was when a page sent its growth call; the answer changes the card
-  RoutineHandle firstShowIllustration;
-  Callback closeCallback;  // [no-reflect]
+  Callback closeCallback;           // [no-reflect]
 
   using ScenePopupController::Open;
   // One card, with the transcendence slot it is shown with.
@@ -231,28 +218,15 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
-  void ShowIllustration(const Ref<CardInfo>& ci) override;
-  void ShowIllustration(int cardID, const Ref<IllustrationInfo>& info, const Ref<MasterCard>& mc) override;
-  void OnReleaseFullIllustration() override;
-  void OnPressFullIllustration();
-  void OnPressCardViewer();
-  void OnReleaseCardViewer();
-
-  // Moves it, and gives its effects a place just above the panel it is now in.
-  static void SetIllustParent(const Handle<Node>& illustObj, const Handle<Node>& parent);
-  void SetFullModeShowParts(const Ref<IllustrationInfo>& info, bool isFull);
-
  protected:
   void OnCreate() override;
+  Ref<CardInfo> CentredCard() const override { return SelectedCard(); }
+  Ref<IllustrationInfo> SelectedIllustration() const override;
 
  private:
-  Ref<IllustrationInfo> SelectedIllustration() const;
-  void ResizeIllustration(const Ref<IllustrationInfo>& info, bool full);
-
   void FillList(const List<Ref<CardInfo>>& cards, int first, const NodeLike& targetObj,
                 const Handle<Camera>& targetObjCam, float overridePopScale);
   void OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItemBase> newItem);
-  Routine ShowIllustrationWhenSettled();
   Routine Sorting();
   void SendDeckPreview(int cardInSlot);
   bool IsOwned(const Ref<CardInfo>& card) const;

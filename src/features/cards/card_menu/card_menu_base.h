@@ -2,17 +2,59 @@
 
 #include "ui/framework/scene_popup_controller.h"
 
+class AlphaTweener;
+class ClippingChecker;
+class Picture;
+class Sprite;
+class Widget;
 struct CardInfo;
 struct IllustrationInfo;
 struct MasterCard;
 
-// What every card menu offers the skin pop-up: its illustration, which the pop-up hides, replaces and restores.
+// What every card menu shares: the illustration of the card in the middle beside the list, tinted by its element,
+// and its full view while the player holds a button. The skin pop-up hides, replaces and restores it.
 class CardMenuBase : public ScenePopupController {
  public:
-  Handle<Node> illustrationFullRoot;  // [optional]
-  Handle<Node> illustrationRoot;      // [optional]
+  Handle<Node> illustrationFullRoot;         // [optional]
+  Handle<Node> illustrationRoot;             // [optional]
+  Handle<AlphaTweener> illustrationTweener;  // [optional] fades the normal illustration in
+  Handle<Node> illustrationFullBtn;
+  Handle<Node> illustrationImgRoot;      // the illustration's parent in the normal view
+  Handle<Node> illustrationFullImgRoot;  // and in the full view
+  Handle<Node> illustrationLive2D;       // [optional] the animated form
+  Handle<Sprite> illustrationAtb;
+  Handle<Node> illustrationImageRoot;
+  Handle<Picture> illustrationImage;
+  Handle<Picture> fullIllustrationImage;
+  Handle<Widget> illustrationScrollRoot;
+  Handle<Picture> illustrationScrollImage;
+  Handle<ClippingChecker> particleClipper;  // [optional] keeps an animated form's effects inside its frame
+  RoutineHandle firstShowIllustration;      // the display that waits for the list to settle
 
-  virtual void OnReleaseFullIllustration() {}
-  virtual void ShowIllustration(const Ref<CardInfo>& ci) {}
-  virtual void ShowIllustration(int cardID, const Ref<IllustrationInfo>& illustrationInfo, const Ref<MasterCard>& mc) {}
+  virtual void OnReleaseFullIllustration();
+  virtual void ShowIllustration(const Ref<CardInfo>& ci);
+  virtual void ShowIllustration(int cardID, const Ref<IllustrationInfo>& illustrationInfo, const Ref<MasterCard>& mc);
+  void OnPressFullIllustration();
+  void OnPressCardViewer();
+  void OnReleaseCardViewer();
+
+  // Moves it, and gives its effects a place just above the panel it is now in.
+  static void SetIllustParent(const Handle<Node>& illustObj, const Handle<Node>& parent);
+  void SetFullModeShowParts(const Ref<IllustrationInfo>& info, bool isFull);
+
+ protected:
+  // The card in the middle, and the illustration its view shows (a previewed skin's while one is previewed).
+  virtual Ref<CardInfo> CentredCard() const { return nullptr; }
+  virtual Ref<IllustrationInfo> SelectedIllustration() const { return nullptr; }
+  // Shows the card in the middle once the list has stopped opening and the finger is lifted.
+  void ShowIllustrationWhenSettled(std::function<bool()> settling);
+
+  // The myth heroes' screen shows an animated form whole and lets its full image linger a little longer.
+  bool showsFullModeParts = true;
+  bool fadesFullImageUnderScroll = false;
+  float fullImageFadeOutSeconds = 0.2f;
+
+ private:
+  void ResizeIllustration(const Ref<IllustrationInfo>& info, bool full);
+  Routine WaitAndShow(std::function<bool()> settling);
 };

@@ -186,6 +186,21 @@ void MythCardMenu::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIList
   if (battleSettingIndex != -1) SendDeckPreview(card->ID);
   infoBox->GetNode()->SetActive(true);
   infoBox->Apply(card, 0);
+  if (illustrationFullRoot && illustrationFullRoot->IsActive()) OnReleaseFullIllustration();
+  ShowIfBound(illustrationRoot, false);
+  ShowIllustrationWhenSettled([this] { return cardPopList->IsOpening(); });
+}
+
+// An animated form is shown whole in both views, and the full image fades out in 0.3 seconds.
+void MythCardMenu::OnCreate() {
+  CardMenuBase::OnCreate();
+  showsFullModeParts = false;
+  fadesFullImageUnderScroll = true;
+  fullImageFadeOutSeconds = 0.3f;
+}
+
+Ref<IllustrationInfo> MythCardMenu::SelectedIllustration() const {
+  return selectedItem && selectedItem->cardViewer ? selectedItem->cardViewer->GetIllustrationInfo() : nullptr;
 }
 
 void MythCardMenu::UpdateBtns(const Ref<CardInfo>& card) {
@@ -199,7 +214,8 @@ void MythCardMenu::UpdateBtns(const Ref<CardInfo>& card) {
   if (!IsOwned(card)) {
     enchantGroup->SetActive(true);
     enchantBtn->SetInteractable(false);
-    for (const Handle<Node>& node : {evolveGroup, startingMemberUsing, mythFreeEnchant, BTBtnRoot, cardSkinBtn})
+    for (const Handle<Node>& node :
+         {evolveGroup, startingMemberUsing, mythFreeEnchant, BTBtnRoot, cardSkinBtn, illustrationFullBtn})
       node->SetActive(false);
     startingMemberBtn->GetNode()->SetActive(false);
     ShowIfBound(saveBtn, false);
@@ -264,6 +280,10 @@ void MythCardMenu::SetStartingMember() {
   selectedItem->cardViewer->PlayAnimation("skill");
   usingItem = selectedItem;
   if (father) SendToFather(EPopupMsg::CardListUpdated, {Value(), startingCardID});
+  if (card->GetIllustrationInfo()) {
+    ShowIfBound(illustrationRoot, false);
+    ShowIllustration(card);
+  }
   UpdateBtns(card);
   UpdateStartingMemberMark();
   UpdateSelectedCard(card);

@@ -132,6 +132,11 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
+ protected:
+  void OnCreate() override;
+  Ref<CardInfo> CentredCard() const override { return SelectedCard(); }
+  Ref<IllustrationInfo> SelectedIllustration() const override;
+
  private:
   void OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItemBase> newItem);
   List<Handle<UIListItemMythCard>> Rows() const;

@@ -4,8 +4,10 @@
 #include "core/util.h"
 #include "data/master/illustration_info.h"
 #include "data/master/master_card.h"
+#include "data/master/master_table.h"
 #include "data/player/noti_data.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/resources.h"
 #include "platform/widgets/panel.h"
@@ -243,6 +245,43 @@ TEST_F(CardMenuIllustration, RowsKnowTheirSlotAndWhatIsNew) {
   user->NotiData->NewCards.Add(Util::DeepCopy(card));
   row->UpdateNewNoti(user);
   EXPECT_TRUE(row->newblink->IsActive());
+}
+
+TEST_F(CardMenuIllustration, TheMythScreenShowsAnAnimatedFormWholeAndLetsTheFullImageFadeOutSlower) {
+  // The myth hero takes the test's illustrations for the length of the test.
+  master = MasterTable::Instance().MasterCard.Find([](const Ref<MasterCard>& row) { return row && row->Tier == 4; });
+  ASSERT_TRUE(master);
+  saved = master->Illustration;
+  Still(true);
+  const Ref<CardInfo> shown = CardInfo::CreateMockCardInfo(-1, master->ID);
+  const auto myth = Open<MythCardMenu>(
+      "MythCardMenu", [&](Handle<MythCardMenu> screen) { screen->Open({shown}, shown, row->GetNode(), {}, 0.01f); });
+  ASSERT_TRUE(myth);
+  engine->StepFor(2);
+  ASSERT_TRUE(myth->illustrationRoot->IsActive()) << "shown once the list has opened";
+  EXPECT_TRUE(myth->illustrationScrollRoot->GetNode()->IsActive());
+  EXPECT_EQ(myth->illustrationImageRoot->LocalPosition(), (Vec3{10, 20, 0}));
+
+  // With a scroll too, the full image fades in; it takes 0.3 seconds to fade out.
+  myth->OnPressFullIllustration();
+  engine->StepFor(0.4f);
+  EXPECT_EQ(myth->fullIllustrationImage->GetAlpha(), 1);
+  EXPECT_EQ(myth->illustrationImageRoot->Parent(), myth->illustrationFullImgRoot);
+  myth->OnReleaseFullIllustration();
+  engine->StepFor(0.22f);
+  EXPECT_GT(myth->fullIllustrationImage->GetAlpha(), 0);
+  engine->StepFor(0.2f);
+  EXPECT_EQ(myth->fullIllustrationImage->GetAlpha(), 0);
+  EXPECT_EQ(myth->illustrationImageRoot->Parent(), myth->illustrationImgRoot);
+
+  // An animated form keeps every part in both views.
+  Moving();
+  myth->ShowIllustration(shown);
+  Settle();
+  const Handle<Node> form = myth->illustrationLive2D;
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->Find("aura")->Get<Sprite>()->GetAlpha(), 1);
+  Shot("myth-illustration");
 }
 
 }  // namespace
