@@ -233,7 +233,6 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   bool IsRepresentative(const Ref<CardInfo>& card) const;
   Ref<BattleSetting> StoredDeck() const;
   List<Handle<UIListItemCardMenuItem>> Rows() const;
-  Handle<Node> ShowEffect(const Handle<Node>& templ, Handle<Node>& made, const NodeLike& parent);
 
   Handle<Node> createdEnchanting;
   Handle<Node> createdFinish;

@@ -3,6 +3,7 @@
 #include "features/cards/card_menu/card_menu_base.h"
 
 #include "battle/model/card_info.h"
+#include "core/services/node_util.h"
 #include "data/master/illustration_info.h"
 #include "data/master/master_card.h"
 #include "platform/render/particle_system.h"
@@ -177,4 +178,12 @@ void CardMenuBase::ShowIllustrationWhenSettled(std::function<bool()> settling) {
 Routine CardMenuBase::WaitAndShow(std::function<bool()> settling) {
   while (settling() || Input::IsDown()) co_await NextFrame();
   if (const Ref<CardInfo> card = CentredCard()) ShowIllustration(card);
+}
+
+Handle<Node> CardMenuBase::ShowEffect(const Handle<Node>& templ, Handle<Node>& made, const NodeLike& parent) {
+  if (!made) made = Instantiate(templ, GetNode());
+  made->SetParent(parent);
+  ClientUtil::InitTransform(made);
+  made->SetActive(true);
+  return made;
 }

@@ -48,6 +48,8 @@ class CardMenuBase : public ScenePopupController {
   virtual Ref<IllustrationInfo> SelectedIllustration() const { return nullptr; }
   // Shows the card in the middle once the list has stopped opening and the finger is lifted.
   void ShowIllustrationWhenSettled(std::function<bool()> settling);
+  // An effect made once from its template and shown again wherever it is asked for.
+  Handle<Node> ShowEffect(const Handle<Node>& templ, Handle<Node>& made, const NodeLike& parent);
 
   // The myth heroes' screen shows an animated form whole and lets its full image linger a little longer.
   bool showsFullModeParts = true;

@@ -33,14 +33,6 @@ void RaiseCounter(std::string_view key) { Preferences::SetInt(key, Preferences::
 
 }  // namespace
 
-Handle<Node> CardMenu::ShowEffect(const Handle<Node>& templ, Handle<Node>& made, const NodeLike& parent) {
-  if (!made) made = Instantiate(templ, GetNode());
-  made->SetParent(parent);
-  ClientUtil::InitTransform(made);
-  made->SetActive(true);
-  return made;
-}
-
 // Pages.
 
 void CardMenu::ShowEnchantMenu() {

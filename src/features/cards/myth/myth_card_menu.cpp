@@ -4,6 +4,7 @@
 #include "core/bit_set.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
+#include "core/services/node_util.h"
 #include "core/time_text.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
@@ -26,10 +27,12 @@
 #include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/show_box.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/cards/shooting_star.h"
 #include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
@@ -404,15 +407,14 @@ void MythCardMenu::OnEndEnchant(bool applyFFMode) {
 }
 
 void MythCardMenu::EffectOff() {
-  if (eff_finish) eff_finish->SetActive(false);
+  ShowIfBound(createdEnchanting, false);
+  ShowIfBound(createdFinish, false);
 }
 
-void MythCardMenu::CloseUpgradeResult() {
-  ShowCardDetail();
-  upgradeResult->Hide();
-}
+void MythCardMenu::CloseUpgradeResult() { upgradeResult->Hide(); }
 
-// The presentation of an enchant or an evolution that the server agreed to.
+// The presentation of an upgrade that the server agreed to: the new card takes the old one's place first, then the
+// screen, locked and running fast while held, plays the enchant or the evolution and shows a newly earned title.
 Routine MythCardMenu::OnUpgradeComplete(Dict reply, std::string type) {
   EffectOff();
   const Ref<CardInfo> shown = SelectedCard();
@@ -421,30 +423,76 @@ Routine MythCardMenu::OnUpgradeComplete(Dict reply, std::string type) {
   after->UpdateBasicInfo(0, false);
   user->ApplyUpdatedCard(after);
   const Ref<CardInfo> own = user->GetCardInfo(after->ID);
-  Send(EPopupMsg::CardInfoUpdated, {own});
-  if (before && before->ID == after->ID) {
-    OnStartEnchant(true);
-    if (type == "Enchant") {
-      co_await enchantMenu->StartEnchant();
-      if (sceneClosed) co_return;
-      co_await enchantMenu->FeedExp(before, own);
-    } else if (type == "Evolve") {
-      evolveMenu->OnClose();
-      co_await Seconds(0.6f);
-    }
-    if (sceneClosed) co_return;
-    if (eff_finish) {
-      eff_finish->SetActive(false);
-      eff_finish->SetActive(true);
-    }
-    UpdateSelectedCard(own);
-    upgradeResult->Show(type == "Enchant" ? "ENCHANT_RESULT_TITLE" : "EVOLVE_RESULT_TITLE", before, own,
-                        BindWeak([this] { ShowCardDetail(); }));
-    co_await Seconds(1.2f);
-    if (const auto viewer = GetSelectedCardViewer()) viewer->PlayAnimation("skill");
-    OnEndEnchant(true);
-  }
   Send(EPopupMsg::NewUserInfoReceived, {user});
+  Send(EPopupMsg::CardInfoUpdated, {own});
+  if (!before || before->ID != after->ID) co_return;
+
+  OnStartEnchant(true);
+  if (type == "Enchant") {
+    co_await ShowEnchantEffect(before, own);
+  } else if (type == "Evolve") {
+    evolveMenu->OnClose();
+    co_await ShowEvolveEffect(before, own);
+  }
+  if (sceneClosed) co_return;
+  UpdateSelectedCard(own);
+  const Value titles = reply.GetOr("NewTitles");
+  if (titles.IsList() && !titles.AsList().Empty()) {
+    const int title = Text::ParseInt(titles.AsList()[0].ToString());
+    co_await ClientUtil::ShowRewardPopup(this, New<GeneralReward>("UserTitle", title), own->GetMasterCard()->Name, "");
+    if (sceneClosed) co_return;
+  }
+  OnEndEnchant(true);
+}
+
+Routine MythCardMenu::ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after) {
+  co_await enchantMenu->StartEnchant();
+  const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
+  if (sceneClosed || !viewer) co_return;
+  if (eff_enchanting)
+    ShowEffect(eff_enchanting, createdEnchanting, viewer->color ? viewer->color->GetNode() : viewer->GetNode());
+  const Handle<MythCardMenu> self = this;
+  co_await enchantMenu->FeedExp(before, after, [self, viewer] {
+    if (!self || !viewer || !self->eff_levelup) return;
+    const Handle<Node> parent = viewer->color ? viewer->color->GetNode()->Parent() : viewer->GetNode();
+    const Handle<Node> burst = Instantiate(self->eff_levelup, parent);
+    ClientUtil::InitTransform(burst);
+    burst->SetActive(true);
+    DestroyAfter(burst, 2);
+    self->StartRoutine(self->infoBox->ShowLevelUpEffect());
+  });
+  if (sceneClosed) co_return;
+  ShowIfBound(createdEnchanting, false);
+  if (eff_finish && selectedItem) ShowEffect(eff_finish, createdFinish, selectedItem->GetNode());
+  upgradeResult->Show("ENCHANT_RESULT_TITLE", before, after);
+  co_await Seconds(1.2f);
+  if (viewer) viewer->PlayAnimation("skill");
+}
+
+Routine MythCardMenu::ShowEvolveEffect(Ref<CardInfo> before, Ref<CardInfo> after) {
+  const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
+  if (!viewer) co_return;
+  viewer->Apply(after, 0, {});
+  const Handle<Node> target =
+      viewer->grade && viewer->grade->GetNode()->ChildCount() > 0 ? viewer->grade->GetNode()->Child(0) : nullptr;
+  if (target && evolveStar) {
+    const Handle<Node> star = Instantiate(evolveStar, target->Parent());
+    ClientUtil::InitTransform(star);
+    star->SetLocalPosition(target->LocalPosition());
+    star->SetActive(true);
+    target->SetLocalScale(0.f);
+    if (const Handle<ShootingStar> flight = star->Get<ShootingStar>()) flight->Go(false);
+    DestroyAfter(star, 1.4f);
+  }
+  co_await Seconds(0.4f);
+  Send(EPopupMsg::ShakeCamera, {0.01f});
+  if (target) target->SetLocalScale(1.f);
+  co_await Seconds(1.1f);
+  if (sceneClosed || !viewer) co_return;
+  if (eff_finish) ShowEffect(eff_finish, createdFinish, viewer->GetNode());
+  upgradeResult->Show("EVOLVE_RESULT_TITLE", before, after, BindWeak([this] { ShowCardDetail(); }));
+  co_await Seconds(1.2f);
+  if (viewer) viewer->PlayAnimation("skill");
 }
 
 void MythCardMenu::ReqClose() {

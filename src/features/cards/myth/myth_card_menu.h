@@ -70,7 +70,10 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Node> mythFreeEnchant;
   Handle<Node> cardSkinBtn;
   Handle<AlphaTweener> bgTween;  // [optional]
+  Handle<Node> eff_enchanting;   // [optional] the glow while experience flows
+  Handle<Node> eff_levelup;      // [optional] the burst at each level gained
   Handle<Node> eff_finish;       // [optional]
+  Handle<Node> evolveStar;       // [optional] the star that flies onto the first grade star
 
   Ref<UserInfo> user;  // [optional] none while previewing
   int battleSettingIndex = -1;
@@ -125,6 +128,8 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
   std::optional<List<int>> JudgedCardList() override { return std::nullopt; }
   Handle<Node> SkillUpEffect() override { return {}; }
   Routine OnUpgradeComplete(Dict reply, std::string type) override;
+  Routine ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after);
+  Routine ShowEvolveEffect(Ref<CardInfo> before, Ref<CardInfo> after);
 
   void SetSort(int sortOrder) override;
   bool CanClose() override { return !enchanting; }
@@ -142,6 +147,9 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
   List<Handle<UIListItemMythCard>> Rows() const;
   Ref<BattleSetting> Deck() const;
   void SendDeckPreview(int cardID);
+
+  Handle<Node> createdEnchanting;
+  Handle<Node> createdFinish;
 };
 
 // One of the enchant panel's feed places.
@@ -210,7 +218,8 @@ class MythEnchantMenu : public PopupController, public IRuneRowOwner {
   void Enchant();
   void SendEnchant();
   Routine StartEnchant();
-  Routine FeedExp(Ref<CardInfo> oldCard, Ref<CardInfo> newCard);
+  // onLevelUp runs at each level gained, as the gauge passes it.
+  Routine FeedExp(Ref<CardInfo> oldCard, Ref<CardInfo> newCard, Callback onLevelUp = {});
   bool IsFullExp() const { return fullExp; }
   bool Takes(const Ref<RuneInfo>& info) const;  // whether the card still has room for it
   void ReqClose() override;

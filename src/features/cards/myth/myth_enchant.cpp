@@ -340,7 +340,7 @@ Routine MythEnchantMenu::StartEnchant() {
   co_await Seconds(0.7f);
 }
 
-Routine MythEnchantMenu::FeedExp(Ref<CardInfo> oldCard, Ref<CardInfo> newCard) {
+Routine MythEnchantMenu::FeedExp(Ref<CardInfo> oldCard, Ref<CardInfo> newCard, Callback onLevelUp) {
   const int gained = newCard->level() - oldCard->level();
   const float seconds = gained < 1 ? 0.4f : std::pow(static_cast<float>(gained), 0.6f);
   const int from = totalExp;
@@ -355,7 +355,9 @@ Routine MythEnchantMenu::FeedExp(Ref<CardInfo> oldCard, Ref<CardInfo> newCard) {
     expGauge->SetGauge(shown, req);
     expText->SetText(Format("{0} / {1}", shown, req));
     co_await Seconds(step);
-    if (i < gained && cardViewer->level) cardViewer->level->SetText(GetLocalStr("CODE_LV", false, level + 1));
+    if (i >= gained) continue;
+    if (cardViewer->level) cardViewer->level->SetText(GetLocalStr("CODE_LV", false, level + 1));
+    if (onLevelUp) onLevelUp();
   }
   expRoot->SetActive(false);
   enchantBtn->SetActive(false);

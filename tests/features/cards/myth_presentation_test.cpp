@@ -1,0 +1,97 @@
+// The myth heroes' screen after the server agreed to an upgrade: the card takes its place, the screen locks while the
+// presentation runs, and a title earned by it is shown before the screen unlocks.
+
+#include "base/json.h"
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "features/cards/card_menu/card_panels.h"
+#include "features/cards/myth/myth_card_menu.h"
+#include "ui/screen_fixture.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+
+namespace {
+
+constexpr int kAurel = 54;  // a myth hero
+
+class MythPresentation : public ScreenTest {
+ protected:
+  MythPresentation() {
+    anchor = Show<Widget>(R"(<Widget name="anchor" size="100 140" pos="0 -300"/>)");
+    card = CardInfo::CreateMockCardInfo(7000, kAurel, 10, 0, false);
+    card->objectId = "aurel";
+    user->allCards.Add(card);
+    menu = Open<MythCardMenu>("MythCardMenu", [&](Handle<MythCardMenu> screen) { screen->Open(user, card, anchor); });
+    engine->StepFor(1.5f);
+  }
+  // As the server's answer reads once it has come over the wire.
+  static Value Sent(const Ref<CardInfo>& upgraded) { return ParseJson(ToJson(Value(upgraded))); }
+  Dict Reply(int level, List<Value> titles = {}) {
+    const Ref<CardInfo> upgraded = Util::DeepCopy(card);
+    upgraded->Level = level;
+    return Dict{{"UserCardInfo", Sent(upgraded)}, {"NewTitles", Value(titles)}};
+  }
+  int Heard(const std::string& start) {
+    return hub->heard.Count([&](const std::string& line) { return line.starts_with(start); });
+  }
+
+  Handle<Widget> anchor;
+  Ref<CardInfo> card;
+  Handle<MythCardMenu> menu;
+};
+
+TEST_F(MythPresentation, ASkillUpLocksAndUnlocksWithoutAResultAndATitleIsShownBeforeTheUnlock) {
+  ASSERT_TRUE(menu);
+  const RoutineHandle shown = menu->StartRoutine(menu->OnUpgradeComplete(Reply(11), "SkillUp"));
+  engine->StepFor(0.2f);
+  EXPECT_FALSE(shown.IsRunning());
+  EXPECT_FALSE(menu->enchanting);
+  EXPECT_FALSE(menu->upgradeResult->GetNode()->IsActive()) << "a skill's step shows no result box";
+  EXPECT_EQ(user->GetCardInfo(7000)->Level, 11);
+  EXPECT_EQ(Heard("FFMode MythCardMenu " + Value(true).ToString()), 1) << "locked and running fast while held";
+  EXPECT_EQ(Heard("FFMode MythCardMenu " + Value(false).ToString()), 1);
+  EXPECT_EQ(Heard("NewUserInfoReceived"), 1);
+
+  // A title earned on the way waits for its pop-up before the screen unlocks.
+  menu->StartRoutine(menu->OnUpgradeComplete(Reply(12, {Value("12")}), "SkillUp"));
+  engine->StepFor(0.5f);
+  EXPECT_TRUE(menu->enchanting);
+  EXPECT_TRUE(driver->IsVisible("RewardPopup/button"));
+  Shot("myth-title");
+  driver->Tap("RewardPopup/button");
+  engine->StepFor(0.5f);
+  EXPECT_FALSE(menu->enchanting);
+}
+
+TEST_F(MythPresentation, AnEvolutionFliesAStarOntoTheFirstGradeStarAndItsResultLeadsBackToTheDetails) {
+  ASSERT_TRUE(menu);
+  const Ref<CardInfo> grown = Util::DeepCopy(card);
+  grown->Grade = 1;
+  menu->StartRoutine(menu->OnUpgradeComplete(Dict{{"UserCardInfo", Sent(grown)}}, "Evolve"));
+  engine->StepFor(0.2f);
+  const Handle<MenuCardViewer> viewer = menu->GetSelectedCardViewer();
+  ASSERT_TRUE(viewer && viewer->grade);
+  const Handle<Node> firstStar = viewer->grade->GetNode()->Child(0);
+  EXPECT_EQ(firstStar->LocalScale().x, 0) << "the star is still flying";
+  EXPECT_EQ(Heard("ShakeCamera"), 0);
+  engine->StepFor(0.4f);
+  EXPECT_EQ(firstStar->LocalScale().x, 1);
+  EXPECT_EQ(Heard("ShakeCamera"), 1);
+  engine->StepFor(3);
+  EXPECT_TRUE(menu->upgradeResult->GetNode()->IsActive());
+  EXPECT_FALSE(menu->enchanting);
+  Shot("myth-evolved");
+  menu->CloseUpgradeResult();
+  EXPECT_EQ(menu->cardManageBox->GetCurPage(), CardManageBoxSpinner::PageType::CardDetail);
+
+  // A reply about another card changes the player only.
+  const Ref<CardInfo> other = CardInfo::CreateMockCardInfo(7001, kAurel, 1, 0, false);
+  user->allCards.Add(other);
+  const Ref<CardInfo> changed = Util::DeepCopy(other);
+  changed->Level = 5;
+  menu->StartRoutine(menu->OnUpgradeComplete(Dict{{"UserCardInfo", Sent(changed)}}, "Enchant"));
+  engine->StepFor(0.1f);
+  EXPECT_FALSE(menu->enchanting);
+  EXPECT_EQ(user->GetCardInfo(7001)->Level, 5);
+}
+
+}  // namespace
