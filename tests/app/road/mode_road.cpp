@@ -6,6 +6,7 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
+#include "features/gacha/card_get_view.h"
 #include "platform/scene/scene.h"
 
 ModeRoad::ModeRoad() { TakeNotYetRequests(); }
@@ -104,11 +105,23 @@ void ModeRoad::RestartAndResume() {
   WaitForTheCover();
 }
 
+namespace {
+
+bool TheNewCardHasLanded() {
+  const Handle<CardGetView> reveal = Scenes::Find<CardGetView>();
+  return !reveal || !reveal->createdCardArea || reveal->createdCardArea->dropable->detected;
+}
+
+}  // namespace
+
 void ModeRoad::ReadOn(const std::function<bool()>& done) {
   driver->WaitUntil(
       [&] {
         if (driver->IsVisible("CardGetView/cardButton") && !driver->IsVisible("GetSingleCardPopup/close")) {
-          driver->Tap("CardGetView/cardButton");  // turns the new card over
+          // The new card falls into view before it lies still on its ground, and a finger on it meanwhile may find
+          // the backdrop instead.
+          driver->WaitUntil(TheNewCardHasLanded, "the new card to land");
+          driver->Tap("CardGetView/cardButton");  // turns it over
           driver->WaitFor("GetSingleCardPopup/close");
         }
         for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {

@@ -1,5 +1,6 @@
 #include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
+#include "battle/view/results/reward_popup.h"
 #include "data/master/master_table.h"
 #include "data/master/shop_banner.h"
 #include "data/player/shop_records.h"
@@ -28,11 +29,10 @@ class ShopRoad : public ModeRoad {
     return toast && toast->IsActive() && toast->label ? toast->label->GetText() : std::string();
   }
 
-  // Takes the reward pop-up that a purchase shows.
+  // Takes what a purchase shows: the reward pop-up's items, or a hero turned over and kept (the merchant may sell one).
   void TakeRewards() {
-    driver->WaitFor("RewardPopup/button");
-    Tap("RewardPopup/button");
-    driver->WaitUntil([this] { return !driver->IsVisible("RewardPopup/button"); }, "the rewards taken");
+    driver->WaitUntil([] { return bool(Scenes::Find<RewardPopUp>()); }, "the rewards");
+    ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
   }
 
   void Buy(const std::string& box) {
