@@ -72,7 +72,24 @@ class RaidRoad : public ModeRoad {
     if (!shot.empty()) Shot(shot + "-battle");
     PlayBattle(BestCombinationBot);
     driver->WaitUntil([] { return bool(Scenes::Find<RaidResult>()); }, "the result");
-    ReadOn([&] { return driver->IsVisible("btnRetry"); });
+    // The friends fight the boss too, between the player's calls, and may fell it while this battle is fought: its
+    // result then says that the stamina is returned and offers only the map, from which the page is opened again.
+    const auto felledMeanwhile = [&] { return TheRaid()->CurrentHP <= 0 && driver->IsVisible("OkPopupBox/ok"); };
+    ReadOn([&] { return driver->IsVisible("btnRetry") || felledMeanwhile(); });
+    if (!driver->IsVisible("btnRetry")) {
+      Tap("OkPopupBox/ok");
+      ReadOn([&] { return driver->IsVisible("btnMenu"); });
+      Tap("btnMenu");
+      driver->WaitUntil([] { return !Scenes::Find<RaidResult>() && !Battle(); }, "the map");
+      driver->Wait(2);
+      Tap("Raid");
+      driver->WaitUntil([] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); },
+                        "the hub");
+      driver->Wait(1);
+      Tap("raidRow");
+      WaitForPage();
+      return;
+    }
     if (!shot.empty()) Shot(shot + "-result");
     Tap("btnRetry");
     // The selection comes back to fight again, unless the fighting is over: then it leaves at once.
