@@ -153,6 +153,20 @@ TEST_F(
   Shot("mastery");
   Tap("MasteryMenu/back");
   Answered([] { return Player()->BattleSetting[0]->Mastery.GetOr(0) == 2; }, "the saved masteries");
+  // A card back bought at the server's price and set on the deck.
+  Tap("backs");
+  driver->WaitFor("buyBtn");
+  driver->Wait(1);
+  Tap("buyBtn");
+  driver->WaitFor("\"Yes\"");
+  Tap("\"Yes\"");
+  Answered([] { return Player()->CardBackList.Contains(1); }, "the card back bought");
+  driver->WaitFor("RewardPopup/button");
+  Tap("RewardPopup/button");
+  driver->WaitFor("applyBtn");
+  Tap("applyBtn");
+  Answered([] { return Player()->BattleSetting[0]->CardBackID == 1; }, "the card back set");
+  driver->Wait(1);
   const int cashBefore = Player()->Cash;
   Tap("collection");
   driver->WaitUntil([] { return bool(Scenes::Find<CardCollection>()); }, "the collection");
@@ -402,6 +416,7 @@ TEST_F(
   EXPECT_EQ(Player()->MythGachaCounter, 0);
   EXPECT_EQ(Player()->GetCardInfo(kMarisID)->level(), marisLevel);
   EXPECT_EQ(Player()->BattleSetting[0]->Mastery.GetOr(0), 2);
+  EXPECT_EQ(Player()->BattleSetting[0]->CardBackID, 1);
 
   // Transcendence turned off gives back a hero that has not transcended, its skill kept in its slot.
   Tap("homeBtn");
