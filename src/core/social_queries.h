@@ -26,6 +26,7 @@ std::string OwnPostQuery(const std::string& postId);
 
 // The player's own stored records, newest first: the action log and the battle ends that failed the check.
 inline constexpr std::string_view kActionLogQuery = "query {userActionLogs(first: 100) {edges {node}}}";
+inline constexpr std::string_view kLatestActionQuery = "query {userActionLogs(first: 1) {edges {node}}}";
 inline constexpr std::string_view kValidateLogQuery = "query {gameValidateLogs(first: 10) {edges {node}}}";
 
 }  // namespace SocialQueries

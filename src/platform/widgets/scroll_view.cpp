@@ -47,6 +47,11 @@ Rect ScrollView::ContentBounds() const {
   return all.value_or(PivotRect());
 }
 
+Vec2 ScrollView::Overscroll() const {
+  const Vec2 inside = Clamped(clipOffset);
+  return {inside.x - clipOffset.x, clipOffset.y - inside.y};
+}
+
 Rect ScrollView::Range() const {
   const Rect window = PivotRect().Grown(-softness.x, -softness.y);
   const Vec2 rest = PivotFraction(contentPivot);

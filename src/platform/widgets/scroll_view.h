@@ -41,6 +41,9 @@ class ScrollView : public Panel, public PointerListener {
   Vec2 Momentum() const { return velocity_; }  // of the scroll, in units a second
   bool CanScroll();
   Rect ContentBounds() const;  // in its node's space
+  // How far the content is held past its ends: y is above 0 while it is pulled down past its top, below 0 while it is
+  // pulled up past its end.
+  Vec2 Overscroll() const;
 
   bool TakesDrag(Vec2 direction) override;
   void OnDragStart() override;

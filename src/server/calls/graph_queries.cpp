@@ -88,10 +88,11 @@ class Answer {
     const auto read = [&](const List<Dict>& rows, const char* root) {
       return Edges(rows.Select([](const Dict& row) { return ParseJson(row["record"].AsText()); }), root);
     };
-    if (query == SocialQueries::kActionLogQuery) {
+    if (query == SocialQueries::kActionLogQuery || query == SocialQueries::kLatestActionQuery) {
+      const int rows = query == SocialQueries::kActionLogQuery ? kActionLogRows : 1;
       return read(service_.database.Query("SELECT record FROM action_logs WHERE player_id = ? "
                                           "ORDER BY created_at DESC, rowid DESC LIMIT ?",
-                                          playerId_, kActionLogRows),
+                                          playerId_, rows),
                   "userActionLogs");
     }
     if (query == SocialQueries::kValidateLogQuery) {

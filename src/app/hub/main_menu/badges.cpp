@@ -5,6 +5,7 @@
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_screens.h"
+#include "features/meta/social/feed/news_feed_menu.h"
 #include "features/shop/shop_pages.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/boxes/wait_boxes.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr double kStaminaPostSeconds = 300;
+constexpr int kStaminaPerSender = 15;  // what one friend's answer adds to a request
 constexpr Color kFadedMail{1, 1, 1, 0.5f};
 
 template <class Gacha>
@@ -120,6 +122,7 @@ void MainMenu::UpdateNewFeedNoti() {
   if (user->StaminaPostId.empty()) {
     newsFeedNoti->SetActive(user->NextStaminaAvailable < Util::GetServerTime() && !user->FriendInfos.Empty());
     staminaPostIsFull = false;
+    NewsFeedMenu::staminaPostIsFull = false;
     return;
   }
   newsFeedNoti->SetActive(staminaPostIsFull && user->CurStamina() < user->CurMaxStamina());
@@ -136,8 +139,15 @@ void MainMenu::CheckStaminaPostIsFull() {
       return Text::TryParseInt(result.reply.GetOr(key).ToString()).value_or(0);
     };
     staminaPostIsFull = number("Max") > 0 && number("Cur") >= number("Max");
+    NewsFeedMenu::staminaPostIsFull = staminaPostIsFull;
     newsFeedNoti->SetActive(staminaPostIsFull && user->CurStamina() < user->CurMaxStamina());
-    NotYet("the news feed's posts", Asked::InBackground);
+    // The feed's copy of the player's own request is stale once more has been sent than it shows.
+    if (NewsFeedMenu::news) {
+      NewsFeedMenu::news->RemoveAll([&](const Ref<SocialPostWrapper>& entry) {
+        return entry->node && entry->node->objectId == user->StaminaPostId &&
+               entry->node->GetLikeUsers().Count() * kStaminaPerSender < number("Cur");
+      });
+    }
   };
   user->CallCloudFunction("GetStaminaPostProgress", {{"StaminaPostId", user->StaminaPostId}}, BindWeak(onReply));
 }

@@ -1,4 +1,8 @@
 #include "app/hub/profile/user_profile_viewer.h"
+#include "core/social_queries.h"
+#include "data/master/master_quest.h"
+#include "data/player/player_host.h"
+#include "features/meta/social/profile/user_action_log.h"
 
 #include "app/startup/login/nickname_window.h"
 #include "battle/model/card_info.h"
@@ -32,12 +36,16 @@ void ProfileInfoViewer::Apply(const Ref<UserInfo>& player) {
   user = player;
   caption->SetText(GetLocalStr("PROFILE_" + Value(type).ToString()));
   value->SetText(Describe());
+  if (type == Type::LatestUserLog && IsActiveInScene()) {
+    StopRoutine("latest");
+    StartRoutine(FetchLatestUserLog(), "latest");
+  }
 }
 
 std::string ProfileInfoViewer::Describe() const {
   switch (type) {
     case Type::None: return "";
-    case Type::LatestUserLog: NotYet("the action log", Asked::InBackground); return GetLocalStr("NO_USER_LOG");
+    case Type::LatestUserLog: return value->GetText();  // its own fetch fills it
     case Type::LoginInfo: return GetLocalStr("Format_ChainLogin", false, user->ChainLogin);
     case Type::TotalAttackCount: return Grouped(GetValueFromAchievement("Attack"));
     case Type::KillMonster: return Grouped(GetValueFromAchievement("KillMonster"));
@@ -72,6 +80,43 @@ int64_t ProfileInfoViewer::GetValueFromAchievement(const std::string& condition)
 
 void ProfileInfoViewer::OnEnable() {
   if (type >= Type::DiaMember && type <= Type::SummonMember) StartRoutine(UpdateByTime());
+  if (type == Type::LatestUserLog) StartRoutine(FetchLatestUserLog(), "latest");
+}
+
+// The newest line of the player's action log, by its function's name, and when it was.
+Routine ProfileInfoViewer::FetchLatestUserLog() {
+  if (!user) co_return;
+  value->SetText("-");
+  const Handle<Label> when = GetNode()->FindDeep("Time") ? GetNode()->FindDeep("Time")->Get<Label>() : Handle<Label>();
+  if (when) when->SetText("-");
+  auto answer = std::make_shared<std::optional<std::string>>();
+  PlayerHost::Get().QuerySocialGraph(std::string(SocialQueries::kLatestActionQuery),
+                                     [answer](const std::string& body) { *answer = body; });
+  co_await Until([answer] { return answer->has_value(); });
+  try {
+    const Value edges =
+        (*answer)->empty() ? Value() : ParseJson(**answer).Get("data").Get("userActionLogs").Get("edges");
+    if (!edges.IsList() || edges.AsList().Empty()) {
+      value->SetText(GetLocalStr("NO_USER_LOG"));
+      co_return;
+    }
+    const Value entry = edges.AsList()[0].Get("node");
+    std::string key = entry.Get("Func").ToString();
+    const Value param = entry.Get("Param");
+    if (key == "BuyShopItemWithCurrency") {
+      key = UserActionRecordViewer::ConvertBuyWithCurrencyFuncName(param.Get("ShopName").ToString());
+    }
+    if (key != "ClaimDayProgressQuestReward") {
+      value->SetText(GetLocalStr(key));
+    } else if (param.IsMap() && !param.Get("ID").IsNone()) {
+      const Ref<MasterDayProgressQuest> quest = Tables().MasterDayProgressQuest[param.Get("ID").To<int>()];
+      value->SetText(GetLocalStr("Claim" + quest->EventType + "Reward"));
+    }
+    if (when)
+      when->SetText(DateTime::ParseUtc(entry.Get("createdAt").ToString()).ToLocalTime().ToString("MM/dd/yyyy HH:mm"));
+  } catch (const Error& error) {
+    Log::Warning("The latest action is not shown: {0}", error.what());
+  }
 }
 
 Routine ProfileInfoViewer::UpdateByTime() {
@@ -131,7 +176,10 @@ void UserProfileViewer::ShowUserTitleBook() {
   const auto fill = [player = user](Handle<UserTitleBookPopup> book) { book->Apply(player); };
   ClientUtil::LoadScene<UserTitleBookPopup>("UserTitleBookPopup", fill, this);
 }
-void UserProfileViewer::ShowUserActionLog() { NotYet("the list of past actions"); }
+void UserProfileViewer::ShowUserActionLog() {
+  ClientUtil::LoadScene<UserActionRecordViewer>(
+      "UserActionLog", [player = user](Handle<UserActionRecordViewer> log) { log->Init(player); }, this);
+}
 
 void UserProfileViewer::ChangeUserName() {
   ClientUtil::LoadScene<NicknameWindow>("NicknamePopup", [player = user](auto window) { window->Init(player); }, this);

@@ -46,6 +46,7 @@ class ProfileInfoViewer : public Component {
  private:
   std::string Describe() const;
   Routine UpdateByTime();
+  Routine FetchLatestUserLog();
 
   Ref<UserInfo> user;
 };

@@ -6,6 +6,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "features/meta/social/profile/user_action_log.h"
 #include "platform/device/desktop.h"
 #include "platform/device/device_info.h"
 #include "ui/framework/screen.h"
@@ -84,8 +85,8 @@ void OptionPanel::Credit() { ClientUtil::LoadScene("Credit", {}, this); }
 
 // The record of summons is the player's action log, which lists the draws among the other actions.
 void OptionPanel::OnGachaRecord() {
-  ClientUtil::LoadScene(
-      "UserActionLog", [](Handle<ScenePopupController> log) { log->GetNode()->CallByName("Init", {}); }, this);
+  ClientUtil::LoadScene<UserActionRecordViewer>(
+      "UserActionLog", [player = user](Handle<UserActionRecordViewer> log) { log->Init(player); }, this);
 }
 
 void OptionPanel::Rating() {

@@ -1,7 +1,9 @@
 #include "features/meta/social/social_menu.h"
 
 #include "data/player/noti_data.h"
+#include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
@@ -21,8 +23,6 @@ void SocialMenuPage::Init(const Ref<UserInfo>& player, const Handle<ScenePopupCo
   user = player;
   father = menu;
 }
-
-void SocialMenuPendingPage::OnOpen() { NotYet(feature); }
 
 void SocialMenu::Init(const Ref<UserInfo>& player, int firstTab, const Handle<ScenePopupController>& hub) {
   user = player;
@@ -88,7 +88,18 @@ void SocialMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
     case MailUpdated:
     case EPopupMsg::UpdateMailNoti: UpdateMailNoti(); break;
     case NewFriendAdded:
-    case FriendDeleted: UpdateFriendCount(); break;
+    case FriendDeleted:
+      UpdateFriendCount();
+      if (const auto news = GetPage<NewsFeedMenu>(); news && !param.Empty()) {
+        const Ref<UserBase> player = param[0].As<Ref<UserBase>>();
+        if (!player) break;
+        if (msg == NewFriendAdded) news->NewFriendAdded(player->objectId);
+        if (msg == FriendDeleted) news->FriendDeleted(player->objectId);
+      }
+      break;
+    case FriendRequestSent:
+      if (const auto news = GetPage<NewsFeedMenu>()) news->UpdateAddFriendBtn();
+      break;
     case InToFriendHome: GetNode()->SetActive(false); break;
     case OutFromFriendHome: GetNode()->SetActive(true); break;
     default: break;

@@ -24,15 +24,6 @@ class SocialMenuPage : public Component, public IPopupMsgListener {
   void Toast(const std::string& text) { Send(EPopupMsg::RequireToastMsg, {text}); }
 };
 
-// A page whose screen is not built yet: it says so when its tab is chosen.
-class SocialMenuPendingPage : public SocialMenuPage {
- public:
-  std::string feature;
-
-  void OnOpen() override;
-  void Apply(const Ref<UserInfo>&) override {}
-};
-
 // The social screen: the news feed, the friend list and the mail box behind three tabs, with the friend counter and
 // the mail badge.
 class SocialMenu : public ScenePopupController {
