@@ -3,6 +3,7 @@
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
 #include "platform/device/child_process.h"
@@ -181,4 +182,41 @@ wait 3
   driver->WaitFor("friend/memo");
   EXPECT_TRUE(Player()->IsFriend(lindenId));
   Shot("friend-two-games-list");
+  driver->Back();
+  driver->Wait(1);
+
+  // Each reads the other's posts: Linden asks for stamina on the news feed, and Rowan's feed lists it to answer.
+  const std::string asksStamina = R"(wait-for mail
+wait 2
+tap mail
+wait-for newsTab
+tap newsTab
+wait-for staminaRequests
+tap staminaRequests
+wait-for writer/askStamina
+tap writer/askStamina
+wait 3
+)";
+  linden = OtherGame("asks for stamina", asksStamina);
+  const auto lindensPost = [&] {
+    return Stored("SELECT id FROM social_posts WHERE author_id = ? AND type = 'StaminaReq'", lindenId);
+  };
+  WaitForTheOtherGame([&] { return !lindensPost().Empty(); }, "Linden's stamina request");
+  linden.reset();
+  const std::string postId = lindensPost()[0]["id"].AsText();
+
+  NewsFeedMenu::ForgetAll();
+  Tap("mail");
+  Tap("newsTab");
+  Tap("staminaRequests");
+  driver->WaitFor("request/send");
+  Shot("feed-two-games-request");
+  Tap("request/send");
+  driver->WaitUntil(
+      [&] {
+        return !Database(serverFolder.Path() + "/vorendal.sqlite")
+                    .Query("SELECT 1 FROM social_likes WHERE post_id = ? AND player_id = ?", postId, rowan)
+                    .Empty();
+      },
+      "Rowan's stamina for Linden");
 }
