@@ -11,6 +11,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/event_records.h"
 #include "data/player/user_info.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "features/gacha/card_get_view.h"
 #include "features/gacha/gacha_screens.h"
 #include "features/gacha/summon_stage.h"
@@ -591,10 +592,20 @@ void CardGachaGetView::Close() {
 void CardGachaGetView::OnClick(const Handle<UIListItemGachaCard>& row) {
   if (!closeGroup->IsActive() || !row) return;
   const Ref<CardInfo> card = row->data->ci;
-  if (card->tier() >= 4) return NotYet("myth card menu");
   const Ref<UserInfo> player = user;
   const Handle<Node> from = row->cardViewer->GetNode();
   const int sort = minSortOrder + 100;
+  if (card->tier() >= 4) {
+    ClientUtil::LoadScene<MythCardMenu>(
+        "MythCardMenu",
+        [player, card, from, sort](Handle<MythCardMenu> menu) {
+          menu->SetSort(sort);
+          menu->Open(player, card, from);
+          menu->ShowBackground();
+        },
+        this);
+    return;
+  }
   ClientUtil::LoadScene<ScenePopupController>(
       "CardMenu",
       [player, card, from, sort](Handle<ScenePopupController> menu) {

@@ -18,6 +18,9 @@
 #include "data/player/noti_data.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
+#include "features/cards/book/card_book.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "features/equipment/equipment_screens.h"
 #include "features/gacha/gacha_screens.h"
 #include "features/runes/rune_screens.h"
@@ -372,7 +375,7 @@ Routine GachaDetailMenu::UpdateByTime() {
     freeBtn->SetInteractable(remainFreeCount > 0);
     freeBtnName->SetText(remainFreeCount < 2 ? singleBtnName->GetText()
                          : IsCard()          ? FormatLocal("CODE_SUMMON_COUNT_MULTI", remainFreeCount)
-                                             : FormatLocal("CODE_SUMMON_ITEMS_COUNT", remainFreeCount));
+                                             : FormatLocal("CODE_SUMMON_EQUIPMENT_COUNT", remainFreeCount));
     Show(freeNoti, remainFreeCount > 0);
     freeNotiLabel->SetText(ToText(remainFreeCount));
     Show(freeTimer, remainFreeCount <= 0);
@@ -581,13 +584,79 @@ void GachaDetailMenu::ShowGachaItemList() {
           if (book->title) book->title->SetText(name);
         },
         this);
-  } else {
-    // The odds pop-up lists every card that the gacha gives, each with its own chance.
-    ShowChancePopup();
+  } else if (const auto shop = info.As<CardGachaShop>()) {
+    ShowCardList(shop);
   }
 }
 
-void GachaDetailMenu::ShowMythCardSelector() { NotYet("the myth card selector"); }
+// The heroes of a card gacha: a myth gacha's heroes in the myth card screen, the featured heroes in the card screen,
+// the others in the codex of that gacha.
+void GachaDetailMenu::ShowCardList(const Ref<CardGachaShop>& shop) {
+  const Ref<UserInfo> player = user;
+  const Handle<Node> from = showGachaListBtn ? showGachaListBtn->GetNode() : GetNode();
+  if (shop->ChanceType == "Myth") {
+    List<Ref<CardInfo>> cards;
+    for (const Ref<MasterCard>& master : Tables().MasterCard) {
+      if (!master || !master->Gachable || master->Tier != MYTH_TIER) continue;
+      cards.Add(CardInfo::CreateMockCardInfo(-1 - cards.Count(), master->ID, -1, -1, true, true, 0, -1, true));
+    }
+    if (cards.Empty()) return;
+    ClientUtil::LoadScene<MythCardMenu>(
+        "MythCardMenu",
+        [player, cards, from](Handle<MythCardMenu> menu) {
+          menu->user = player;
+          menu->Open(cards, cards[0], from, {}, 0.01f);
+          menu->ShowBackground();
+        },
+        this);
+  } else if (!shop->PickupCardIDs.Empty()) {
+    List<Ref<CardInfo>> cards;
+    for (const int id : shop->PickupCardIDs) {
+      cards.Add(CardInfo::CreateMockCardInfo(-1 - cards.Count(), id, -1, -1, true, false, 0, -1, true));
+    }
+    ClientUtil::LoadScene<CardMenu>(
+        "CardMenu",
+        [player, cards, from](Handle<CardMenu> menu) {
+          menu->showHaveUI = true;
+          menu->Open(player, cards, from, std::make_shared<Dict>(), {}, 0.01f);
+        },
+        this);
+  } else {
+    ClientUtil::LoadScene<CardBook>(
+        "CardBook", [player, shop](Handle<CardBook> book) { book->Init(player, shop, {}); }, this);
+  }
+}
+
+// A myth hero of the player's choice for a full myth counter.
+void GachaDetailMenu::ShowMythCardSelector() {
+  const List<Ref<MasterCard>> candidates = Tables().MasterCard.Where(
+      [](const Ref<MasterCard>& card) { return card && card->Gachable && card->Tier == MYTH_TIER; });
+  ClientUtil::LoadScene<MythCardSelector>(
+      "MythCardSelector", BindWeak([this, candidates](Handle<MythCardSelector> selector) {
+        selector->Init(candidates, BindWeak([this, selector](int id) { ClaimMythCard(selector, id); }), {}, -1);
+      }),
+      this);
+}
+
+void GachaDetailMenu::ClaimMythCard(const Handle<MythCardSelector>& selector, int id) {
+  const Ref<MasterCard> card = Tables().MasterCard.GetOr(id);
+  if (!card) return;
+  ClientUtil::ShowYesNoPopupBox(
+      GetLocalStr("CONFIRM_CLAIM_MYTH_CARD", false, card->GetName()), this, BindWeak([this, selector, id] {
+        SendToFather(EPopupMsg::WaitBoxOn);
+        user->CallCloudFunction(
+            "ClaimMythCard", {{"ID", id}}, BindWeak([this, selector](const CloudResult& result) {
+              SendToFather(EPopupMsg::WaitBoxOff);
+              if (!result.Succeeded()) {
+                return SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
+              }
+              if (selector) selector->Close();
+              const Value rewards = result.reply.GetOr("Rewards");
+              StartRoutine(ClientUtil::ShowRewardPopup(this, rewards.IsList() ? rewards.AsList() : List<Value>{}));
+              Send(EPopupMsg::NewUserInfoReceived, {user});
+            }));
+      }));
+}
 
 void GachaDetailMenu::ShowNextGachaReadyCard() {
   const float now = FrameClock::RealNow();
@@ -621,6 +690,10 @@ void GachaDetailMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const 
     if (cardView) SendToFather(EPopupMsg::ShowGachaReadyEff);
   } else if (covering && msg == EPopupMsg::Closed && name != "ShopMenu") {
     isGachaAgain = false;
+  }
+  if (name == "MythCardSelector" && father) {
+    if (msg == EPopupMsg::Opened) SendToFather(EPopupMsg::EmersiveOn);
+    if (msg == EPopupMsg::Closed) SendToFather(EPopupMsg::EmersiveOff);
   }
   if (name == "RuneBook" || name == "CardBook" || name == "EquipBook") {
     if (msg == EPopupMsg::Opened) {

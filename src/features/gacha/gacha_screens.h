@@ -12,7 +12,9 @@ class ItemBox;
 class Label;
 class LayoutContainer;
 class MenuCardViewer;
+class MythCardSelector;
 class Picture;
+class PositionTweener;
 class ProgressBar;
 class ScrollView;
 class Sprite;
@@ -99,6 +101,37 @@ class UIListItemGachaCard : public UIListItem<Ref<GachaCardInfo>> {
   void CreateEffect(const List<Handle<Node>>& templates, int tier, int atb, float angle);
   int ElementPick() const;
   float floatReach = 6;  // how far it drifts, up and down
+};
+
+// A drawn card that lays itself out in a fan or in a grid of three columns, and flies away to a point, face down.
+class GachaCardViewer : public Component {
+ public:
+  static constexpr int MAX_COUNT = 7;  // the count at which the fan spreads fully
+
+  Ref<CardInfo> ci;
+  Handle<Node> backSide;
+  Handle<Node> effRoot;
+  Handle<Button> button;
+  Handle<PositionTweener> floating;  // [optional]
+  Handle<Label> sameCountLabel;
+  float buttonScale = 0.95f;  // how far a press shrinks the button while it may be pressed
+
+  void Apply(int gachaIndex, const Ref<CardInfo>& card, const NodeLike& parent, const NodeLike& cv,
+             const Handle<Node>& effTemplate, bool simpleEff);
+  int GetMasterCardID() const;
+  void Move();
+  void Reposition(int gachaIndex, const NodeLike& parent);
+  void GoToHome(Vec3 worldPos, float delay);
+  void SetSameCountSibling(const List<Handle<GachaCardViewer>>& siblings);
+  void RepositionTweenComplete();
+  void GoToCardBookTweenComplete();
+  void SetBtnEnable(bool enable);
+  void OnClick() {}
+  // The lean of card `index` of `count` in the fan, in degrees.
+  static float FanAngle(int index, int count);
+
+ protected:
+  void OnCreate() override;
 };
 
 // ---- The reveals
@@ -453,6 +486,8 @@ class GachaDetailMenu : public ScenePopupController {
 
  private:
   void SetTooltip();
+  void ShowCardList(const Ref<CardGachaShop>& shop);
+  void ClaimMythCard(const Handle<MythCardSelector>& selector, int id);
   void SetGuaranteeUI(int avoid, int avoidGoal, int count, int goal);
   void RefreshGuarantees();
   void Gacha_Card(const Ref<GachaShopPrice>& target, GachaType type);
@@ -467,7 +502,10 @@ class GachaDetailMenu : public ScenePopupController {
 
 class GachaMenu;
 
-// One tappable gacha of the hub: its name and picture, whether it is open, and its badges.
+class GachaBoxGroup;
+
+// One tappable gacha of the hub: its name and picture, whether it is open, its badges, and for a gacha of limited time
+// the count-down after which it closes itself.
 class GachaBox : public Component {
  public:
   enum class GachaType { Card, Equipment, Rune };
@@ -476,30 +514,80 @@ class GachaBox : public Component {
   int shopID = 0;   // the row of its gacha ("id" names nodes in a layout)
   int freeID = -1;  // the row of its free draws, or none
   Handle<Button> button;
-  Handle<Picture> image;  // [optional]
+  Handle<Picture> image;                     // [optional]
+  Handle<Picture> addToGachaEventCharacter;  // [optional] the hero an event adds to this gacha
   Handle<Label> title;
   Handle<Label> subtitle;            // [optional] the page's own words
   Handle<Label> timer;               // [optional]
   Handle<Label> reqConditionLabel;   // [optional]
+  Handle<Label> eventLabel;          // [optional]
+  Handle<Label> gachaInfoLabel;      // [optional]
   Handle<Node> freeNoti;             // [optional]
   Handle<Node> newNoti;              // [optional]
   Handle<Node> mythSummonNoti;       // [optional]
   Handle<Node> reqConditionBlocker;  // [optional]
   Handle<Node> addToGachaEventTag;   // [optional]
 
-  Handle<GachaMenu> gachaMenu;  // [optional]
+  Handle<GachaMenu> gachaMenu;          // [optional]
+  Handle<GachaBoxGroup> gachaBoxGroup;  // [optional] the nearest group above it
   Ref<UserInfo> user;
   Ref<GachaShopPrice> info;
   Ref<GachaShopPrice> freeInfo;
   Ref<EnchantEvent> showEvent;
   bool isOpen = true;
+  static constexpr const char* CARD_NOTI_DATA_KEY = "CardGachaItems";
 
   void Init(const Handle<GachaMenu>& menu, const Ref<UserInfo>& player);
+  void Init(GachaType type, int id);
   void UpdateUserInfo();
+  void RefreshNewNoti();
+  Ref<GachaShopPrice> GetInfo() const { return info; }
+  Ref<GachaShopPrice> GetFreeInfo() const { return freeInfo; }
+  bool CanFreeGacha() const;
+  bool IsTimeLimited() const;
   void OnTap();
+
+ protected:
+  void OnCreate() override;
+  void OnEnable() override;
 
  private:
   void CheckReqLevel(const std::string& content);
+  Routine UpdateByTime();
+};
+
+// Boxes shown together: the group shows while one of its boxes is shown and can be opened.
+class GachaBoxGroup : public Component {
+ public:
+  List<Handle<GachaBox>> gachaBoxes;  // [optional] found below it
+
+  void Init();
+  void UpdateVisible();
+};
+
+// A part of the hub with a look of its own while an event adds heroes to the gachas of its kind of odds.
+class GachaBoxSelector : public Component {
+ public:
+  std::string chanceType;
+  Handle<Node> normalObj;
+  Handle<Node> eventObj;
+  Handle<Picture> eventBackground;
+  Handle<Label> eventDesc;
+  Handle<Label> title;
+  Handle<Sprite> btn1;  // [optional]
+  Handle<Sprite> btn9;  // [optional]
+  Handle<Sprite> btnQ;  // [optional]
+  Ref<EnchantEvent> eventInfo;
+
+  // The four values of the event's description: the heroes, the reward, its total, and the end.
+  static List<std::string> DescArguments(const EnchantEvent& event, DateTime now);
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  void ShowEvent(bool shown);
+  Routine FinishEvent(DateTime end);
 };
 
 // The entry of one selection gacha: its name, its notice, its end, and the way to it.
@@ -529,6 +617,8 @@ class UIListItemSelectionGachaBox : public UIListItem<Ref<SelectionGachaInfo>> {
 class GachaMenu : public ScenePopupController {
  public:
   List<Handle<GachaBox>> gachaBoxes;
+  Handle<GachaBox> pickupTemplate;   // [optional] copied for each featured gacha that an event shows
+  Handle<LayoutContainer> boxTable;  // [optional] what lays the boxes out
   Handle<Node> selectionGachaBox;
   Handle<Node> legendGachaBox;  // [optional]
   Handle<Label> selectionGachaTimer;
@@ -544,6 +634,9 @@ class GachaMenu : public ScenePopupController {
   void Init(const Ref<UserInfo>& player);
   void UpdateUserInfo();
   void ShowGachaDetail(const Handle<GachaBox>& box);
+  void RepositionBoxes();  // on the next frame
+  // The featured gachas that running events show, in the order of their events' first parameter.
+  static List<Ref<EnchantEvent>> PickupEvents();
   // The badges of new gachas: after the login the sets of running gacha events not seen before become new; on the very
   // first run all count as seen. A set stays new until its box is opened.
   static void InitNewNotiData();

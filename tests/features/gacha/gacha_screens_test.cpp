@@ -157,3 +157,38 @@ TEST_F(ScreenTest, APricedButtonMarksADiscountInGreen) {
   EXPECT_EQ(button->amount->GetText(), "0");
   EXPECT_EQ(button->amount->color, (Color{1, 1, 1, 1}));
 }
+
+// Four drawn cards in a fan lean +6.25, +2.08, -2.08 and -6.25 degrees and sink the further they are from the middle;
+// laid out in the grid they stand upright three to a row.
+TEST_F(ScreenTest, DrawnCardsFanOutAndLineUpThreeToARow) {
+  const std::string viewer = R"(<Node><Widget component="GachaCardViewer" size="100 140">
+      <Node id="backSide"/> <Node id="effRoot"/> <Button id="button" size="100 140"/> <Label id="sameCountLabel"/>
+    </Widget></Node>)";
+  const auto fan =
+      Show<Widget>("<Widget name=\"fan\" size=\"10 10\">" + viewer + viewer + viewer + viewer + "</Widget>");
+  const auto cards = fan->GetAllInChildren<GachaCardViewer>();
+  ASSERT_EQ(cards.Count(), 4);
+  EXPECT_FALSE(cards[0]->backSide->IsActive());
+  EXPECT_FALSE(cards[0]->button->IsInteractable());
+  for (const auto& card : cards) card->Move();
+  engine->StepFor(0.5f);
+  const List<float> leans = {6.25f, 2.0833f, -2.0833f, -6.25f};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(cards[i]->GetNode()->LocalEuler().z, leans[i], 0.01f) << i;
+    const float lift = 2.f - static_cast<float>(i);
+    EXPECT_NEAR(cards[i]->GetNode()->LocalPosition().y, -2 * lift * lift, 0.01f) << i;
+  }
+  const auto grid = Show<Widget>(R"(<Widget name="grid" size="10 10"/>)");
+  for (int i = 0; i < 4; ++i) cards[i]->Reposition(i, grid);
+  engine->StepFor(0.5f);
+  EXPECT_NEAR(cards[3]->GetNode()->LocalPosition().x, -140, 0.01f);
+  EXPECT_NEAR(cards[3]->GetNode()->LocalPosition().y, 0, 0.01f);
+  EXPECT_NEAR(cards[2]->GetNode()->LocalPosition().x, 140, 0.01f);
+  EXPECT_NEAR(cards[2]->GetNode()->LocalPosition().y, 200, 0.01f);
+  EXPECT_NEAR(cards[1]->GetNode()->LocalEuler().z, 0, 0.01f);
+  EXPECT_TRUE(cards[0]->effRoot->IsActive()) << "the effect shows once the card is in its place";
+  cards[0]->GoToHome({0, 0, 0}, 0.1f);
+  EXPECT_TRUE(cards[0]->backSide->IsActive());
+  engine->StepFor(1);
+  EXPECT_FALSE(cards[0]) << "gone once home";
+}

@@ -1,0 +1,186 @@
+#include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/enchant_event.h"
+#include "data/master/gacha_shop_price.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "features/gacha/gacha_screens.h"
+#include "platform/device/preferences.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+constexpr int kLimited = 77;  // a featured gacha shown only while its event runs
+constexpr int kSet = 501;
+constexpr int kHeroes = 1;
+constexpr int kDailyFree = 10;
+
+// A featured gacha of limited time and the event that shows it, for as long as a test runs.
+class SummonBoxes : public ScreenTest {
+ protected:
+  SummonBoxes() {
+    shop = New<CardGachaShop>();
+    shop->ID = kLimited;
+    shop->Name = "GACHA_NAME_PICKUP";
+    shop->ChanceType = "Pickup";
+    shop->ShowDefault = false;
+    MasterTable::Instance().CardGachaShop.Add(shop);
+    event = New<EnchantEvent>();
+    event->Action = "ShowGacha";
+    event->Param2 = kLimited;
+    event->SetID = kSet;
+    event->DayOfWeek = -1;
+    end = Util::GetServerTime().AddMinutes(30);
+    event->BeginDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
+    event->EndDate = ServerDateTime::FromServerTime(end);
+  }
+  ~SummonBoxes() override {
+    MasterTable::Instance().CardGachaShop.Remove(shop);
+    MasterTable::Instance().EnchantEvent.Remove(event);
+    Util::ResetServerClock();
+  }
+  // The event runs: the game's list of running events and the table of every event both hold it.
+  void Run() {
+    MasterTable::Instance().EnchantEvent.Add(event);
+    services.running.Add(event);
+  }
+
+  Handle<GachaBox> Box(int id, bool grouped, int freeID = -1) {
+    const std::string box = Format(R"(<Use template="Gacha/Box" kind="Card" shop="{0}" free="{1}"/>)", id, freeID);
+    const auto shown = grouped ? Show<GachaBoxGroup>("<Column component=\"GachaBoxGroup\">" + box + "</Column>")
+                                     ->GetInChildren<GachaBox>(Search::WithInactive)
+                               : Show<GachaBox>(box);
+    shown->Init({}, user);
+    if (const auto group = shown->gachaBoxGroup) group->Init();
+    engine->StepFor(0.1f);
+    return shown;
+  }
+
+  Ref<CardGachaShop> shop;
+  Ref<EnchantEvent> event;
+  DateTime end;
+};
+
+TEST_F(SummonBoxes, ALimitedGachaWithoutItsEventIsHiddenAloneAndBlockedInAGroupWhichThenHides) {
+  const auto alone = Box(kLimited, false);
+  EXPECT_FALSE(alone->GetNode()->IsActive());
+  const auto grouped = Box(kLimited, true);
+  EXPECT_TRUE(grouped->GetNode()->IsActive()) << "a grouped box is never hidden";
+  EXPECT_TRUE(grouped->reqConditionBlocker->IsActive());
+  EXPECT_FALSE(grouped->button->IsInteractable());
+  EXPECT_FALSE(grouped->gachaBoxGroup->GetNode()->IsActive()) << "no box of the group can be opened";
+}
+
+// While its event runs the box shows the time left; at the event's end it closes within a second.
+TEST_F(SummonBoxes, ALimitedGachaCountsDownToItsEventsEndAndThenCloses) {
+  Run();
+  const auto alone = Box(kLimited, false);
+  const auto grouped = Box(kLimited, true);
+  ASSERT_TRUE(alone->GetNode()->IsActive());
+  EXPECT_TRUE(alone->button->IsInteractable());
+  EXPECT_TRUE(alone->timer->IsActive());
+  EXPECT_FALSE(alone->timer->GetText().empty());
+  EXPECT_TRUE(grouped->gachaBoxGroup->GetNode()->IsActive());
+  Util::SetServerTime(end.AddSeconds(1));
+  engine->StepFor(1.2f);
+  EXPECT_FALSE(alone->GetNode()->IsActive());
+  EXPECT_FALSE(grouped->timer->IsActive());
+  EXPECT_TRUE(grouped->reqConditionBlocker->IsActive());
+  EXPECT_FALSE(grouped->button->IsInteractable());
+  EXPECT_FALSE(grouped->gachaBoxGroup->GetNode()->IsActive()) << "the group is looked at again";
+}
+
+// A new gacha's badge goes out for good once it is opened; an info tag takes the badge's place.
+TEST_F(SummonBoxes, OpeningANewGachaPutsItsBadgeOutForGoodAndAnInfoTagNeverShowsIt) {
+  Run();
+  Preferences::SetString("NewCardGachaItems", ToText(kSet));
+  const auto box = Box(kLimited, false);
+  ASSERT_TRUE(box->newNoti->IsActive());
+  box->RefreshNewNoti();
+  EXPECT_FALSE(box->newNoti->IsActive());
+  EXPECT_FALSE(GachaMenu::IsShowNoti(kSet));
+  EXPECT_NE(Preferences::GetString("LastCardGachaItems").find(ToText(kSet)), std::string::npos);
+  box->UpdateUserInfo();
+  EXPECT_FALSE(box->newNoti->IsActive()) << "seen stays seen";
+
+  Preferences::SetString("NewCardGachaItems", ToText(kSet));
+  shop->Params.Set("GachaInfoTag", "GACHA_NAME_PICKUP");
+  const auto tagged = Box(kLimited, false);
+  EXPECT_FALSE(tagged->newNoti->IsActive());
+}
+
+// The free badge needs a free row with draws left; the myth summon badge never stands beside it.
+TEST_F(SummonBoxes, TheFreeBadgeNeedsDrawsLeftAndTheMythBadgeGivesWayToIt) {
+  user->MythGachaCounter = MasterTable::Const()->MaxMythGachaCounter;
+  const auto free = Box(kHeroes, false, kDailyFree);
+  ASSERT_TRUE(free->CanFreeGacha());
+  EXPECT_TRUE(free->freeNoti->IsActive());
+  EXPECT_FALSE(free->mythSummonNoti->IsActive());
+  const auto plain = Box(kHeroes, false);
+  EXPECT_FALSE(plain->freeNoti->IsActive());
+  EXPECT_TRUE(plain->mythSummonNoti->IsActive());
+  user->MythGachaCounter = 0;
+  plain->UpdateUserInfo();
+  EXPECT_FALSE(plain->mythSummonNoti->IsActive());
+}
+
+TEST_F(SummonBoxes, FeaturedGachasShownByEventsComeInTheOrderOfTheirEventsFirstParameter) {
+  Run();
+  const auto second = New<EnchantEvent>(*event);
+  second->Param1 = "a";
+  event->Param1 = "b";
+  services.running.Add(second);
+  const List<Ref<EnchantEvent>> events = GachaMenu::PickupEvents();
+  ASSERT_EQ(events.Count(), 2);
+  EXPECT_EQ(events[0], second);
+  EXPECT_EQ(events[1], event);
+}
+
+// An event that adds heroes to the gachas of one kind of odds gives the selector its look, its words and its colours;
+// a colour that does not read leaves its widget as it was.
+TEST_F(SummonBoxes, ASelectorTakesTheLookAndWordsOfTheEventThatAddsAHero) {
+  const auto adding = New<EnchantEvent>();
+  adding->Action = "AddToGachaList";
+  adding->DayOfWeek = -1;
+  adding->BeginDate = event->BeginDate;
+  adding->EndDate = event->EndDate;
+  const Ref<MasterCard> hero = MasterTable::Instance().MasterCard[3];
+  adding->Param =
+      Dict{{"ChanceType", "Cash"},          {"MasterCardID", hero->ID}, {"Background", "Gacha/banner_pickup"},
+           {"Desc", "LABEL_GACHABLE_CARD"}, {"BtnColor1", "ff0000"},    {"BtnColor9", "nonsense"}};
+  services.running.Add(adding);
+  const auto selector = Show<GachaBoxSelector>(R"(
+    <Widget component="GachaBoxSelector" chanceType="Cash" size="100 100">
+      <Node id="normalObj"/> <Node id="eventObj" active="false"/> <Picture id="eventBackground" size="10 10"/>
+      <Label id="eventDesc"/> <Label id="title"/> <Sprite id="btn1" size="10"/> <Sprite id="btn9" size="10" color="good"/>
+    </Widget>)");
+  engine->StepFor(0.2f);
+  EXPECT_EQ(selector->eventInfo, adding);
+  EXPECT_TRUE(selector->eventObj->IsActive());
+  EXPECT_FALSE(selector->normalObj->IsActive());
+  EXPECT_EQ(selector->eventDesc->GetText(), FormatLocal("LABEL_GACHABLE_CARD", ClientUtil::GetLocalStr(hero->Name)));
+  EXPECT_EQ(selector->btn1->color, (Color{1, 0, 0, 1}));
+  EXPECT_NE(selector->btn9->color, (Color{1, 1, 1, 1})) << "unchanged";
+}
+
+}  // namespace
+
+namespace {
+
+// Each featured gacha that a running event shows gets a box of its own where the menu keeps its template.
+TEST_F(SummonBoxes, TheMenuGivesEachShownFeaturedGachaABoxInItsPlace) {
+  Run();
+  const auto menu = Open<GachaMenu>("GachaMenu", [&](Handle<GachaMenu> screen) { screen->Init(user); });
+  const auto shown = menu->gachaBoxes.Where([](const auto& box) { return box->info && box->info->ID == kLimited; });
+  ASSERT_EQ(shown.Count(), 1);
+  EXPECT_TRUE(shown[0]->GetNode()->IsActiveInScene());
+  EXPECT_EQ(shown[0]->showEvent, event);
+  EXPECT_EQ(shown[0]->GetNode()->SiblingIndex(), menu->pickupTemplate->GetNode()->SiblingIndex() + 1);
+  EXPECT_FALSE(menu->gachaBoxes.Contains(menu->pickupTemplate));
+  EXPECT_TRUE(driver->IsVisible("pickupSummon77"));
+}
+
+}  // namespace
