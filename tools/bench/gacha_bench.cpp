@@ -15,6 +15,7 @@
 #include "platform/driver/driver.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/render/gl/gl_device.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/input.h"
 #include "ui/framework/load_scene.h"
 
@@ -81,8 +82,9 @@ class SummonOnScreen {
 
   void Frame() {
     game_->GetEngine().Step(Engine::kFrameSeconds, true);
-    game_->GetEngine().Use<FrameRenderer>().Device().Finish();
+    Device().Finish();
   }
+  GlDevice& Device() { return game_->GetEngine().Use<FrameRenderer>().Device(); }
 
  private:
   const AppFolders::Temporary install_;
@@ -95,9 +97,12 @@ class SummonOnScreen {
 void TenHeroSummonReveal(benchmark::State& state) {
   SummonOnScreen game;
   List<double> seconds;
+  GlDevice& device = game.Device();
   for (auto _ : state) {
     const Handle<CardGachaGetView> view = game.Open();
     seconds.Clear();
+    device.counts = {};
+    device.countPixels = true;
     for (int frame = 0; frame < kFrames; ++frame) {
       if (!view->IsSummoning() && !view->Rows().Empty() && !view->IsFinished()) {
         if (!view->waiting) view->FlipAll();
@@ -109,12 +114,26 @@ void TenHeroSummonReveal(benchmark::State& state) {
       game.Frame();
       seconds.Add(ProcessSeconds() - start);
     }
+    device.countPixels = false;
     if (!view->IsFinished()) state.SkipWithError("the reveal did not come to its end");
     view->Close();
     for (int frame = 0; frame < 30; ++frame) game.Frame();
     seconds.Sort();
     state.SetIterationTime(seconds[kFrames * 99 / 100]);
     state.counters["median_ms"] = seconds[kFrames / 2] * 1e3;
+    // What a frame draws on average, as parts of the picture: triangles, and clearing, copying and effects.
+    const double picture =
+        static_cast<double>(Screen::Width()) * Screen::Height() * Screen::RenderScale() * Screen::RenderScale();
+    state.counters["overdraw"] = static_cast<double>(device.counts.coveredPixels) / kFrames / picture;
+    state.counters["pass_overdraw"] = static_cast<double>(device.counts.passPixels) / kFrames / picture;
+    state.counters["draw_calls"] = static_cast<double>(device.counts.drawCalls) / kFrames;
+    for (const auto [kind, name] : {std::pair{Brush::kImage, "images"},
+                                    {Brush::kGlyph, "glyphs"},
+                                    {Brush::kBox, "boxes"},
+                                    {Brush::kSolid, "solids"}}) {
+      state.counters[Format("overdraw_{0}", name)] =
+          static_cast<double>(device.counts.coveredByBrush.at(kind)) / kFrames / picture;
+    }
   }
 }
 BENCHMARK(TenHeroSummonReveal)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);

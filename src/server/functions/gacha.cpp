@@ -28,6 +28,7 @@ constexpr size_t kLongestDrawId = 64;
 constexpr int kNewsKept = 30;  // summons that the ticker may show, the latest
 constexpr std::string_view kDailyFree = "Time";
 constexpr const char* kLastCardDraw = "LastCardDraw";
+constexpr const char* kLastEventDraw = "LastEventDraw";
 const List<int> kDrawSizes = {1, 10, 100};  // by GachaType
 
 GachaType DrawSize(const CloudCall& call) {
@@ -228,8 +229,11 @@ CLOUD_FUNCTION(BuyRuneGacha) {
 }
 
 // Ten cards of the player's own event gacha, for one of the pulls that the days reached and the chapters cleared have
-// opened. The cards come by the odds of the gacha's master row, whatever copy of it the record holds.
+// opened. The cards come by the odds of the gacha's master row, whatever copy of it the record holds. A press named
+// by "DrawID" that comes again after a lost answer is answered with the first one's cards, for no further pull.
 CLOUD_FUNCTION(EventGacha) {
+  const std::string drawId = DrawId(call);
+  if (AnswerRepeat(call, kLastEventDraw, drawId)) return;
   const Ref<UserInfo> user = call.user();
   const Ref<UserEventGacha> event = user->EventGacha;
   call.Require(event && event->Enabled && event->GachaInfo, "Already_End_Gacha");
@@ -244,7 +248,8 @@ CLOUD_FUNCTION(EventGacha) {
   event->UseCount += 1;
   List<Value> cards;
   for (const DrawnCard& one : drawn) cards.Add(AddDrawnCard(*user, one.card->ID));
-  call.reply.Set("Cards", cards);
-  call.reply.Set("Rewards", List<Value>{});
+  const Dict answer{{"Cards", cards}, {"Rewards", List<Value>{}}};
+  for (const auto& [key, value] : answer) call.reply.Set(key, value);
+  Remember(call, kLastEventDraw, drawId, answer);
   Announce(call, drawn);
 }
