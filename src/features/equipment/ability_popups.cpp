@@ -7,6 +7,8 @@
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
+#include "platform/render/particle_system.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/equipment/equip_item_viewer.h"
@@ -76,6 +78,21 @@ void EquipmentAdditionalAbilityViewer::Apply(const Ref<MasterEquipmentAdditional
     if (lockedAbility) lockedAbility->SetActive(locked);
     if (unlockedAbility) unlockedAbility->SetActive(!locked);
   }
+  if (tierMark) {
+    const bool top = ability && ability->Tier + 1 == MasterTable::Const()->EquipmentTierColors.Count();
+    tierMark->SetActive(top);
+    if (top) tierMark->color = OpaqueColorOfHex(MasterEquipment::GetTierColorHTML(ability->Tier));
+  }
+}
+
+void EquipmentAdditionalAbilityViewer::ShowChangeEff() {
+  if (!changeEff) return;
+  changeEff->SetActive(true);
+  changeEff->Play();
+}
+
+void EquipmentAdditionalAbilityViewer::HideChangeEff() {
+  if (changeEff) changeEff->SetActive(false);
 }
 
 void EquipmentAdditionalAbilityViewer::ToggleLock() {
@@ -252,6 +269,7 @@ void ReqEquipAttachAdditionalAbility::OkClicked() {
 }
 
 void EquipAdditionalAbilityPopup::_AttachAbility() {
+  for (const auto& slot : abilityList) slot->HideChangeEff();
   Send(EPopupMsg::WaitBoxOn);
   const Value locks = Value(lockedIdxList.Select([](int index) { return Value(index); }));
   const std::string spent = spendEquip->objectId;
@@ -276,15 +294,24 @@ void EquipAdditionalAbilityPopup::_AttachAbility() {
 
 Routine EquipAdditionalAbilityPopup::ShowResult(Dict reply) {
   resultShowing = true;
+  if (spendEquipEff) {
+    spendEquipEff->SetActive(true);
+    spendEquipEff->Play();
+  }
   co_await Seconds(0.35f);
   spendViewer->Apply(user, nullptr);
   const List<Ref<MasterEquipmentAdditionalAbility>> abilities = targetEquip->GetAdditionalAbility();
   for (int i = 0; i < abilityList.Count(); ++i) {
-    if (!lockedIdxList.Contains(i)) co_await Seconds(0.08f);
+    const bool drawn = !lockedIdxList.Contains(i);
+    if (drawn) {
+      abilityList[i]->ShowChangeEff();
+      co_await Seconds(0.08f);
+    }
     abilityList[i]->Apply(abilities.GetOr(i, nullptr), i >= maxSlot, i, &lockedIdxList);
-    if (!lockedIdxList.Contains(i)) co_await Seconds(0.08f);
+    if (drawn) co_await Seconds(0.08f);
   }
   co_await Seconds(0.3f);
+  for (const auto& slot : abilityList) slot->HideChangeEff();
   if (const Value* rewards = reply.Find("Rewards")) {
     co_await ClientUtil::ShowRewardPopup(this, rewards->AsList());
   }

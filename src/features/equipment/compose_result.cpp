@@ -13,6 +13,7 @@ using ClientUtil::GetLocalStr;
 namespace {
 
 constexpr float kRowSeconds = 0.075f;
+constexpr float kRevealFadeSeconds = 0.25f;
 
 std::string ColouredTierName(int tier) {
   return Format("[{0}]{1}[-]", MasterEquipment::GetTierColorHTML(tier), MasterEquipment::GetTierName(tier));
@@ -86,7 +87,10 @@ Routine EquipComposeResultPopup::ShowChanged() {
   resultItem->GetNode()->SetActive(true);
   SoundManager::Instance()->PlaySfx(showSound);
   co_await Seconds(0.3f);
+  // The tiers and levels fade in before the stat lines follow one by one.
+  revealed->Get<Widget>()->SetAlpha(0);
   revealed->SetActive(true);
+  Tween::Alpha(revealed, 1, kRevealFadeSeconds);
   for (const auto& row : created) {
     row->Show();
     co_await Seconds(kRowSeconds);

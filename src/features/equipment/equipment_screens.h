@@ -8,6 +8,7 @@ class Button;
 class EquipComparePopup;
 class EquipItemViewer;
 class Label;
+class ParticleSystem;
 class Sprite;
 class UserEquipViewer;
 class ValueController;
@@ -317,13 +318,17 @@ class EquipmentAdditionalAbilityViewer : public Component {
   Handle<Node> unlockedAbility;  // [optional] the lock, open
   Handle<Label> empty;
   Handle<Label> desc;
-  Handle<Label> unlockTooltip;  // [optional]
+  Handle<Label> unlockTooltip;       // [optional]
+  Handle<Sprite> tierMark;           // [optional] an ability of the highest tier there is
+  Handle<ParticleSystem> changeEff;  // [optional] plays while the slot is drawn anew
   Ref<MasterEquipmentAdditionalAbility> data;
   std::function<void(Handle<EquipmentAdditionalAbilityViewer>)> onLock;  // [no-reflect]
 
   void Apply(const Ref<MasterEquipmentAdditionalAbility>& ability, bool beyondSlots, int index,
              const List<int>* lockedIdx);
   void ToggleLock();
+  void ShowChangeEff();
+  void HideChangeEff();
 
  protected:
   void OnDestroy() override { onLock = nullptr; }
@@ -355,6 +360,7 @@ class EquipAdditionalAbilityPopup : public ScenePopupController {
   Handle<EquipInven> inven;
   List<Handle<EquipmentAdditionalAbilityViewer>> abilityList;
   Handle<EquipItemViewer> spendViewer;
+  Handle<ParticleSystem> spendEquipEff;  // [optional] the spent piece going into the draw
   Handle<Sprite> scrollIcon;
   Handle<Label> reqScroll;
   Handle<Label> reqGold;

@@ -6,6 +6,8 @@
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
 #include "platform/device/preferences.h"
+#include "platform/render/particle_system.h"
+#include "platform/widgets/sprite.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -69,6 +71,24 @@ TEST_F(ScreenTest, EquipmentOpensForTheStaffAndTheBookAndOffersItsLessonOrItsHin
     menu->Close();
     Settle();
   }
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A slot's mark tells an ability of the highest tier there is from the rest; a slot the tier does not give shows none.
+TEST_F(ScreenTest, OnlyAnAbilityOfTheHighestTierMarksItsSlot) {
+  constexpr int kTopTierStaff = 9;  // three slots
+  constexpr int kTopAbility = 12;   // tier 4, the last of the tier colours
+  constexpr int kLowAbility = 3;    // tier 1
+  Own(user, "staff", kTopTierStaff);
+  user->allEquipItems.Last()->AdditionalAbility = {kLowAbility, kTopAbility};
+  const auto popup = Open<EquipAdditionalAbilityPopup>(
+      "EquipAdditionalAbilityPopup", [&](auto screen) { screen->Init(user, user->allEquipItems.Last(), {}); });
+  Settle();
+  ASSERT_GE(popup->abilityList.Count(), 3);
+  List<bool> marked;
+  for (int i = 0; i < 3; ++i) marked.Add(popup->abilityList[i]->tierMark->IsActive());
+  EXPECT_EQ(marked, (List<bool>{false, true, false}));
+  for (const auto& slot : popup->abilityList) EXPECT_FALSE(slot->changeEff->IsActive());
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
