@@ -5,7 +5,9 @@
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
+#include "platform/render/particle_system.h"
 #include "ui/framework/counters/value_controller.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/equipment/equip_item_viewer.h"
 
@@ -152,6 +154,7 @@ void EquipmentUpgradePopup::Init(const Ref<UserInfo>& user, const Ref<EquipmentI
   equipName->SetText(masterData->GetNameWithTierColor());
   equipTierName->SetText(ColouredTier(*masterData));
   enchantIcon->SetSprite(masterData->GetEquipEnchantScrollStr());
+  if (tooltip) tooltip->TOOLTIP_STRING = "TOOLTIP_" + Text::ToUpper(masterData->GetEquipEnchantScrollStr());
   previewEquipData = Util::DeepCopy(item);
   valueController->onChange.Add(BindWeak(&EquipmentUpgradePopup::OnValueChanged));
   InitState();
@@ -159,7 +162,7 @@ void EquipmentUpgradePopup::Init(const Ref<UserInfo>& user, const Ref<EquipmentI
 }
 
 void EquipmentUpgradePopup::InitState() {
-  oriLv->SetText(FormatLocal("CODE_LV", oriEquipData->Level));
+  oriLv->SetText(Format("Lv. {0}", oriEquipData->Level));
   oriStat->SetText(oriEquipData->GetDesc());
   const int levels = oriEquipData->GetUpgradableLevel(userInfo);
   if (levels < 1) {
@@ -178,7 +181,7 @@ void EquipmentUpgradePopup::OnValueChanged() {
 void EquipmentUpgradePopup::UpdatePreview() {
   if (sceneClosed) return;
   equipViewer->Apply(userInfo, previewEquipData);
-  previewLv->SetText(FormatLocal("CODE_LV", previewEquipData->Level));
+  previewLv->SetText(Format("Lv. {0}", previewEquipData->Level));
   previewStat->SetText(previewEquipData->GetDesc());
   const int levels = previewEquipData->Level - oriEquipData->Level;
   enchantReqText->SetText(
@@ -203,6 +206,10 @@ void EquipmentUpgradePopup::ReqUpgrade() {
 Routine EquipmentUpgradePopup::UpgradeEnd() {
   btnBlocker->SetActive(true);
   canClose = false;
+  if (upgradeEff) {
+    upgradeEff->SetActive(true);
+    upgradeEff->Play();
+  }
   co_await RealSeconds(0.5f);
   Send(EPopupMsg::NewUserInfoReceived);
   Send(EPopupMsg::EquipmentChanged, {oriEquipData});

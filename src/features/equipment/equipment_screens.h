@@ -9,6 +9,7 @@ class EquipComparePopup;
 class EquipItemViewer;
 class Label;
 class ParticleSystem;
+class TooltipBtn;
 class Sprite;
 class UserEquipViewer;
 class ValueController;
@@ -277,8 +278,10 @@ class EquipmentInfoPopup : public ScenePopupController {
 // Raises one piece by as many levels as the player picks and can pay for.
 class EquipmentUpgradePopup : public ScenePopupController {
  public:
+  Handle<ParticleSystem> upgradeEff;  // [optional] plays when the levels are won
   Handle<EquipItemViewer> equipViewer;
   Handle<Sprite> enchantIcon;
+  Handle<TooltipBtn> tooltip;  // [optional] says what the scroll is
   Handle<Label> equipName;
   Handle<Label> equipTierName;
   Handle<Label> oriStat;

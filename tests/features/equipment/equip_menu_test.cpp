@@ -7,7 +7,10 @@
 #include "features/equipment/equipment_screens.h"
 #include "platform/device/preferences.h"
 #include "platform/render/particle_system.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/counters/value_controller.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -89,6 +92,35 @@ TEST_F(ScreenTest, OnlyAnAbilityOfTheHighestTierMarksItsSlot) {
   for (int i = 0; i < 3; ++i) marked.Add(popup->abilityList[i]->tierMark->IsActive());
   EXPECT_EQ(marked, (List<bool>{false, true, false}));
   for (const auto& slot : popup->abilityList) EXPECT_FALSE(slot->changeEff->IsActive());
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// The stepper offers the levels that both the scrolls and the gold pay for, and no more than the piece can take.
+TEST_F(ScreenTest, TheUpgradeOffersOnlyTheLevelsThatArePaidForAndThePieceCanTake) {
+  struct Case {
+    std::string label;
+    int level, scrolls, gold, most;
+  };
+  for (const Case& c : List<Case>{{"scrolls for three levels, gold for two", 1, 4, 600, 2},
+                                  {"gold for three levels, scrolls for one", 1, 1, 1'200, 1},
+                                  {"one level below the top", 9, 99, 999'999, 1}}) {
+    user->allEquipItems.Clear();
+    Own(user, "staff", kHazelStaff);
+    user->allEquipItems.Last()->Level = c.level;
+    user->EquipEnchantScroll0 = c.scrolls;
+    user->Gold = c.gold;
+    const auto popup = Open<EquipmentUpgradePopup>(
+        "EquipmentUpgradePopup", [&](auto screen) { screen->Init(user, user->allEquipItems.Last(), {}); });
+    Settle();
+    EXPECT_EQ(popup->oriLv->GetText(), Format("Lv. {0}", c.level)) << c.label;
+    EXPECT_EQ(popup->previewLv->GetText(), Format("Lv. {0}", c.level + 1)) << c.label;
+    popup->valueController->Max();
+    EXPECT_EQ(popup->valueController->value(), c.most) << c.label;
+    EXPECT_EQ(popup->previewLv->GetText(), Format("Lv. {0}", c.level + c.most)) << c.label;
+    EXPECT_EQ(popup->tooltip->TOOLTIP_STRING, "TOOLTIP_EQUIPENCHANTSCROLL0");
+    popup->Close();
+    Settle();
+  }
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
