@@ -57,12 +57,8 @@ void EquipmentInfoPopup::UpdateUI() {
   const int slots = me->GetMaxAdditionalAbilityCnt();
   AttachAbilityEquipmentBtn->SetInteractable(slots > 0);
   const List<Ref<MasterEquipmentAdditionalAbility>> attached = data->GetAdditionalAbility();
-  List<std::string> lines;
-  for (int i = 0; i < slots; ++i) {
-    lines.Add(i < attached.Count() ? attached[i]->GetDesc()
-                                   : FormatLocal("Equipment_Additional_Ability_EmptySlot", i + 1));
-  }
-  abilities->SetText(slots == 0 ? GetLocalStr("Label_Equip_NoAbilitySlot") : Text::Join(lines, "\n"));
+  for (int i = 0; i < AbilitySlots.Count(); ++i)
+    AbilitySlots[i]->Apply(attached.GetOr(i, nullptr), i >= slots, i, nullptr);
 }
 
 void EquipmentInfoPopup::FocusItem() {

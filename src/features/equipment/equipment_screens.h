@@ -6,6 +6,7 @@
 class AudioClip;
 class Button;
 class EquipComparePopup;
+class EquipmentAdditionalAbilityViewer;
 class EquipItemViewer;
 class Label;
 class ParticleSystem;
@@ -252,7 +253,7 @@ class EquipmentInfoPopup : public ScenePopupController {
   Handle<Sprite> enchantIcon;
   Handle<Node> bookmarkIcon;
   Handle<EquipItemViewer> viewer;
-  Handle<Label> abilities;
+  List<Handle<EquipmentAdditionalAbilityViewer>> AbilitySlots;  // one a slot; those the tier does not give are shut
   Handle<Node> focusRoot;
   Ref<EquipmentInfo> data;
   Ref<UserInfo> user;

@@ -7,6 +7,7 @@
 #include "features/equipment/equipment_screens.h"
 #include "platform/device/preferences.h"
 #include "platform/render/particle_system.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/counters/value_controller.h"
@@ -92,6 +93,40 @@ TEST_F(ScreenTest, OnlyAnAbilityOfTheHighestTierMarksItsSlot) {
   for (int i = 0; i < 3; ++i) marked.Add(popup->abilityList[i]->tierMark->IsActive());
   EXPECT_EQ(marked, (List<bool>{false, true, false}));
   for (const auto& slot : popup->abilityList) EXPECT_FALSE(slot->changeEff->IsActive());
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// The information pop-up shows a slot for each that the piece's tier gives, and shuts the rest.
+TEST_F(ScreenTest, ThePieceShowsTheAbilitySlotsOfItsTierAndShutsTheRest) {
+  constexpr int kTierThreeStaff = 6;  // two slots
+  struct Case {
+    std::string label;
+    int master;
+    List<int> abilities;
+    List<bool> shut;
+    List<bool> filled;
+    bool canAttach;
+  };
+  for (const Case& c :
+       List<Case>{{"a tier without slots", kHazelStaff, {}, {true, true, true}, {}, false},
+                  {"two slots, one filled", kTierThreeStaff, {3}, {false, false, true}, {true, false}, true}}) {
+    user->allEquipItems.Clear();
+    Own(user, "staff", c.master);
+    user->allEquipItems.Last()->AdditionalAbility = c.abilities;
+    const auto popup = Open<EquipmentInfoPopup>("EquipmentInfoPopup", [&](auto screen) {
+      screen->Apply(user, user->allEquipItems.Last(), List<std::string>::Filled(7, ""));
+    });
+    Settle();
+    ASSERT_EQ(popup->AbilitySlots.Count(), 3) << c.label;
+    for (int i = 0; i < 3; ++i) {
+      const auto& slot = popup->AbilitySlots[i];
+      EXPECT_EQ(slot->lockedRoot->IsActive(), c.shut[i]) << c.label << " slot " << i;
+      if (i < c.filled.Count()) EXPECT_EQ(slot->desc->IsActive(), c.filled[i]) << c.label << " slot " << i;
+    }
+    EXPECT_EQ(popup->AttachAbilityEquipmentBtn->IsInteractable(), c.canAttach) << c.label;
+    popup->Close();
+    Settle();
+  }
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
