@@ -6,6 +6,7 @@
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/equipment/equip_item_viewer.h"
@@ -99,6 +100,7 @@ void EquipBook::OnChangeFilter() {
   }
   empty->SetActive(shown == 0);
   bookList->RePositionGrid();
+  if (const auto scroll = bookList->GetInParents<ScrollView>()) scroll->ResetPosition();  // the first of what is left
 }
 
 void EquipBook::ShowCompareEquip(const Handle<UIListItemEquipBook>& target) {

@@ -130,6 +130,7 @@ void RuneBook::OnChangeFilter() {
   }
   empty->SetActive(shown == 0);
   bookList->RePositionGrid();
+  if (const auto scroll = bookList->GetInParents<ScrollView>()) scroll->ResetPosition();  // the first of what is left
 }
 
 void RuneBook::Open(const PopupListener& listener) {

@@ -5,10 +5,12 @@
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
+#include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
 #include "platform/render/particle_system.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/counters/value_controller.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -127,6 +129,30 @@ TEST_F(ScreenTest, ThePieceShowsTheAbilitySlotsOfItsTierAndShutsTheRest) {
     popup->Close();
     Settle();
   }
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A filter shows the first of what it leaves, however far the list had been scrolled.
+TEST_F(ScreenTest, AFilterOfEitherBookScrollsBackToTheTop) {
+  const auto scrolledBack = [&](const Handle<UIList>& list, const std::function<void()>& filter) {
+    const Handle<ScrollView> scroll = list->GetInParents<ScrollView>();
+    if (!scroll) return ::testing::AssertionFailure() << "no scroll view";
+    const Vec2 top = scroll->Scroll();
+    scroll->SetScroll(top + Vec2{0, 300});
+    if (scroll->Scroll() == top) return ::testing::AssertionFailure() << "the list is too short to scroll";
+    filter();
+    if (scroll->Scroll() != top) return ::testing::AssertionFailure() << "still scrolled";
+    return ::testing::AssertionSuccess();
+  };
+  const auto equipment = Open<EquipBook>("EquipBook", [&](auto book) { book->Apply(user); });
+  Settle();
+  EXPECT_TRUE(scrolledBack(equipment->bookList, [&] { equipment->OnChangeFilter(); })) << "the equipment book";
+  equipment->Close();
+  const auto runes = Open<RuneBook>("RuneBook", [&](auto book) { book->Apply(user); });
+  Settle();
+  EXPECT_TRUE(scrolledBack(runes->bookList, [&] { runes->OnChangeFilter(); })) << "the rune book";
+  runes->Close();
+  Settle();
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
