@@ -282,6 +282,27 @@ TEST_F(RuneFunctions, TheRuneBagGrowsByStepsAtRisingPricesUpToItsCap) {
   EXPECT_EQ(Call("ExpandRuneInven").error, "SHORTAGE_CASH");
 }
 
+// One step more for every expansion bought, up to the cap, whatever the bag's first size.
+TEST_F(RuneFunctions, TheBagsPriceRisesByAStepForEachExpansionBoughtUpToTheCap) {
+  ConstValue& rules = *MasterTable::Const();
+  rules.RuneInvenAddingSize = 10;
+  rules.RuneInvenExpandPrice = 50;
+  rules.RuneInvenExpandMaxPrice = 200;
+  struct Case {
+    int firstSize, size, price;
+  };
+  for (const Case& c : List<Case>{{100, 100, 50},
+                                  {100, 120, 150},
+                                  {100, 150, 200},
+                                  {40, 40, 50},
+                                  {40, 55, 100},
+                                  {40, 100, 200},
+                                  {40, 30, 50}}) {
+    rules.RuneInvenDefaultSize = c.firstSize;
+    EXPECT_EQ(RuneBagExpansionPrice(c.size), c.price) << c.firstSize << " -> " << c.size;
+  }
+}
+
 TEST_F(RuneFunctions, BookmarksAndTheAppliedSettingHoldOnlyWhatExists) {
   const auto mark = [&](const List<int>& ids) {
     return Call("SaveRuneCombinationBookMark",

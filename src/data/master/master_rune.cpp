@@ -111,6 +111,15 @@ List<Odds> Candidates(const Ref<MasterRuneCompose>& row, double resultLevel) {
 
 }  // namespace RuneComposing
 
+int RuneBagExpansionPrice(int bagSize) {
+  const ConstValue& rules = *MasterTable::Const();
+  if (rules.RuneInvenAddingSize <= 0) return rules.RuneInvenExpandMaxPrice;
+  const double bought =
+      std::floor(static_cast<double>(bagSize - rules.RuneInvenDefaultSize) / rules.RuneInvenAddingSize);
+  const double price = static_cast<double>(rules.RuneInvenExpandPrice) * (std::max(bought, 0.0) + 1);
+  return static_cast<int>(std::min(price, static_cast<double>(rules.RuneInvenExpandMaxPrice)));
+}
+
 namespace RuneGachaOdds {
 
 List<Group> Groups(const RuneGacha& gacha) {

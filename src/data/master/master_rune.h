@@ -69,6 +69,10 @@ List<Odds> Candidates(const Ref<MasterRuneCompose>& row, double resultLevel);
 
 }  // namespace RuneComposing
 
+// The premium price of the next places of a rune bag of `bagSize`: one step more for every expansion already bought,
+// up to the cap. The screens show it and the server charges it.
+int RuneBagExpansionPrice(int bagSize);
+
 // What a rune summon gives. Its odds pop-up lists these groups and the server draws by them: a group by its chance,
 // then one of its runes evenly.
 namespace RuneGachaOdds {

@@ -170,9 +170,7 @@ void RuneManageMenu::ExpandInvenSize() {
   const int size = user->RuneInvenSize;
   const int adding = rules.RuneInvenAddingSize;
   if (rules.EquipmentMaxCount < size + adding) return Toast(GetLocalStr("LIMIT_RUNE_INVEN_SIZE"));
-  const double steps = std::floor(static_cast<double>(size - rules.RuneInvenDefaultSize) / adding);
-  const int price = std::min(static_cast<int>(rules.RuneInvenExpandPrice * (std::max(steps, 0.0) + 1)),
-                             rules.RuneInvenExpandMaxPrice);
+  const int price = RuneBagExpansionPrice(size);
   ClientUtil::ShowYesNoPopupBox(
       FormatLocal("POPUP_RUNE_INVEN_EXPAND", price, adding), this, BindWeak([this, price, size, adding] {
         if (!user->OnUsing("Cash", price, {.listener = this})) return;

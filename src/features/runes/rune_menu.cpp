@@ -422,9 +422,7 @@ void RuneMenu::ExpandInvenSize() {
   if (rules.EquipmentMaxCount < invenSize + addingSize) {
     return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("LIMIT_RUNE_INVEN_SIZE")});
   }
-  const double steps = std::floor(static_cast<double>(invenSize - rules.RuneInvenDefaultSize) / addingSize);
-  const int price = std::min(static_cast<int>(rules.RuneInvenExpandPrice * (std::max(steps, 0.0) + 1)),
-                             rules.RuneInvenExpandMaxPrice);
+  const int price = RuneBagExpansionPrice(invenSize);
   ClientUtil::ShowYesNoPopupBox(
       FormatLocal("POPUP_RUNE_INVEN_EXPAND", price, addingSize), this, BindWeak([this, price, invenSize, addingSize] {
         if (!user->OnUsing("Cash", price, {.listener = this})) return;

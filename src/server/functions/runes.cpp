@@ -111,9 +111,7 @@ CLOUD_FUNCTION(ExpandRuneInven) {
   call.Require(rules.RuneInvenAddingSize > 0, "LIMIT_RUNE_INVEN_SIZE");
   if (call.params.Has("RuneInvenSize") && call.params.Int("RuneInvenSize") < user->RuneInvenSize) return;
   call.Require(user->RuneInvenSize + rules.RuneInvenAddingSize <= rules.EquipmentMaxCount, "LIMIT_RUNE_INVEN_SIZE");
-  const int steps = (user->RuneInvenSize - rules.RuneInvenDefaultSize) / rules.RuneInvenAddingSize;
-  const int64_t price = static_cast<int64_t>(rules.RuneInvenExpandPrice) * (std::max(steps, 0) + 1);
-  Charge(call, "Cash", static_cast<int>(std::min<int64_t>(price, rules.RuneInvenExpandMaxPrice)));
+  Charge(call, "Cash", RuneBagExpansionPrice(user->RuneInvenSize));
   user->RuneInvenSize += rules.RuneInvenAddingSize;
 }
 
