@@ -4,6 +4,7 @@
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
+#include "data/master/master_iap_item.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -159,6 +160,30 @@ TEST_F(CardGrowth, TranscendedCardsBuyTheirNextSkillSlotForCash) {
   EXPECT_EQ(unlock(1).error, "") << "a repeat";
   EXPECT_EQ(Held("Cash"), 1000 - MasterTable::Const()->TRSkillSlotPrice[1]);
   EXPECT_EQ(unlock(2).error, "MAX_TR_SLOT");
+}
+
+// The card-experience station sells each experience item by the piece at the shipped price; a product that names no
+// item by its experience sells nothing.
+TEST_F(CardGrowth, TheChargingStationSellsExperienceItemsByThePiece) {
+  MasterTable& tables = MasterTable::Instance();
+  const auto product = tables.MasterChargeProduct.Find(
+      [](const Ref<MasterChargeProduct>& row) { return row->ProductType == "CardExp" && row->ProductValue == 50; });
+  ASSERT_TRUE(product);
+  const int gold = Held("Gold");
+  const auto charge = [&](int count) {
+    return Call("ChargeProduct", {{"ChargeProductID", product->ID}, {"ChargeCount", count}});
+  };
+  const Answer bought = charge(3);
+  ASSERT_EQ(bought.error, "");
+  EXPECT_EQ(bought.result["Rewards"][0]["CardExp1"], Value(3));
+  EXPECT_EQ(Held("CardExp1"), 13);
+  EXPECT_EQ(Held("Gold"), gold - 3 * product->CurrencyValue);
+  EXPECT_EQ(charge(0).error, "CHARGE_COUNT_INVALID");
+
+  product->ProductValue = 51;
+  EXPECT_EQ(charge(1).error, "SHOP_ITEM_NOT_FOR_SALE");
+  EXPECT_EQ(Held("CardExp1"), 13);
+  EXPECT_EQ(Held("Gold"), gold - 3 * product->CurrencyValue);
 }
 
 }  // namespace

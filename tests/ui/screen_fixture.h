@@ -39,6 +39,7 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
   bool battleLoadingShown = false;
   bool hasNotice = false;
   bool tutorialShowing = false;
+  std::string tutorialStep;         // the tagged step that IsTutorialStepShowing finds, while tutorialShowing
   List<Ref<NoticeInGame>> notices;  // the full-screen ones that apply
 
   Handle<ScenePopupController> Hub() override { return hub; }
@@ -54,6 +55,7 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
   void SaveBattleProgress(GameMaster&) override { events.Add("save battle"); }
   void ClearBattleProgress() override { events.Add("clear battle"); }
   bool IsTutorialShowing() override { return tutorialShowing; }
+  bool IsTutorialStepShowing(const std::string& tag) override { return tutorialShowing && tag == tutorialStep; }
   void StartTutorial(const std::string& tag) override { events.Add("tutorial " + tag); }
   Ref<Object> battleTutorialEar;  // what a battle's tutorial hears through
   Ref<Object> StartBattleTutorial(const std::string& tag, const Handle<ScenePopupController>&) override {

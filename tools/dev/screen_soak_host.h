@@ -48,6 +48,7 @@ class SoakHost : public AppServices, public RulesHost, public ServerClientHost {
   void SaveBattleProgress(GameMaster&) override {}
   void ClearBattleProgress() override { ++progressCleared; }
   bool IsTutorialShowing() override { return false; }
+  bool IsTutorialStepShowing(const std::string&) override { return false; }
   void StartTutorial(const std::string&) override {}
   Ref<Object> StartBattleTutorial(const std::string&, const Handle<ScenePopupController>&) override { return {}; }
   void EndBattleTutorial() override {}

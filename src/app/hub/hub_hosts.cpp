@@ -72,6 +72,9 @@ void HubHosts::OpenReplay(List<Ref<UserAction>> actions, const Ref<BattleSnapSho
   GameManager::OpenReplay(actions, start, father);
 }
 bool HubHosts::IsTutorialShowing() { return TutorialSystem::IsAnyShowing(); }
+bool HubHosts::IsTutorialStepShowing(const std::string& tag) {
+  return TutorialSystem::Instance && TutorialSystem::Instance->IsShowing(tag);
+}
 void HubHosts::StartTutorial(const std::string& tag) { TutorialSystem::Instance->StartTutorial(tag); }
 
 namespace {

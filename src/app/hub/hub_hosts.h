@@ -31,6 +31,7 @@ class HubHosts final : public EngineSystem,
   void OpenReplay(List<Ref<UserAction>> actions, const Ref<BattleSnapShot>& start,
                   const Handle<ScenePopupController>& father) override;
   bool IsTutorialShowing() override;
+  bool IsTutorialStepShowing(const std::string& tag) override;
   void StartTutorial(const std::string& tag) override;
   Ref<Object> StartBattleTutorial(const std::string& tag, const Handle<ScenePopupController>& battle) override;
   void EndBattleTutorial() override;

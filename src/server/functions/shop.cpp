@@ -143,6 +143,15 @@ CLOUD_FUNCTION(ChargeProduct) {
 
   const bool refill = product->ProductType == "Stamina" && product->ProductValue < 0;
   int amount = product->ProductValue * count;
+  std::string paidAs = product->ProductType;
+  if (product->ProductType == "CardExp") {
+    // A card-experience product names its item by the item's experience, and sells the item by the piece.
+    const Ref<CardExpItemInfo> item = MasterTable::Const()->CardExpItems.Find(
+        [&](const Ref<CardExpItemInfo>& each) { return each->Exp == product->ProductValue; });
+    call.Require(item != nullptr, "SHOP_ITEM_NOT_FOR_SALE");
+    paidAs = item->Type;
+    amount = count;
+  }
   int64_t price = product->CurrencyValue;
   if (refill) {
     const int missing = user.CurMaxStamina() - user.CurStamina();
@@ -168,7 +177,7 @@ CLOUD_FUNCTION(ChargeProduct) {
     purchase->Date = ServerDateTime::FromServerTime(NextDay(call.now));
     user.ChargingStationHistory.Add(purchase);
   }
-  call.reply.Set("Rewards", Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(product->ProductType, amount)}));
+  call.reply.Set("Rewards", Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(paidAs, amount)}));
   press.Remember();
 }
 

@@ -52,6 +52,7 @@ class AppServices {
                           const Handle<ScenePopupController>& father) {}
 
   virtual bool IsTutorialShowing() = 0;
+  virtual bool IsTutorialStepShowing(const std::string& tag) = 0;  // the step so tagged, of the group showing
   virtual void StartTutorial(const std::string& tag) = 0;
   // A tutorial that a battle screen starts: it hears the battle through what this returns, which the screen adds to
   // its message and event listeners, and it stops when that battle closes (EndBattleTutorial).

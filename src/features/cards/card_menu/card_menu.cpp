@@ -8,6 +8,7 @@
 #include "features/cards/skins/card_skin_popup.h"
 
 #include "battle/model/card_info.h"
+#include "battle/model/tr_skill.h"
 #include "core/bit_set.h"
 #include "core/server_clock.h"
 #include "core/util.h"
@@ -121,8 +122,8 @@ void CardMenu::Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::s
     Log::Error("신화 카드는 MythCardMenu로 열어야 함");
     Close();
   }
-  // A card the player has not looked at yet comes first to the eye.
-  if (user->NotiData) {
+  // A card the player has not looked at yet comes first to the eye, unless a lesson is teaching to use the slot's own.
+  if (user->NotiData && !AppServices::Get().IsTutorialStepShowing("_UseCard")) {
     for (const Ref<CardInfo>& card : candidates) {
       if (user->NotiData->NewCards.Any([&](const Ref<CardInfo>& fresh) { return fresh->objectId == card->objectId; }))
         initial = card;
@@ -161,6 +162,7 @@ void CardMenu::FillList(const List<Ref<CardInfo>>& cards, int first, const NodeL
       deckMode ? Callback(BindWeak([this] { Request(New<CameraBlurRequest>(true)); })) : Callback();
   const Callback closed = BindWeak([this, deckMode] {
     infoBox->GetNode()->SetActive(false);
+    ShowOriginalCard();
     if (deckMode && father) SendDeckPreview(-1);
   });
   cardPopList->Apply(cards, first, BindWeak(&CardMenu::OnCenterChanged), started, closed, targetObj, targetObjCam,
@@ -201,6 +203,7 @@ void CardMenu::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItem
   const auto now = newItem.As<UIListItemCardMenuItem>();
   if (!now) return;
   if (before) {
+    ShowOriginalCard();
     before->cardViewer->PauseAnimation();
     ShowIfBound(before->newblink, false);
   }
@@ -223,6 +226,12 @@ void CardMenu::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItem
   ShowIllustrationWhenSettled([this] { return cardPopList->IsOpening(); });
 }
 
+Routine CardMenu::ShowPreviewBtnsWhenOpen(Ref<CardInfo> card) {
+  while (cardPopList->IsOpening()) co_await NextFrame();
+  ShowIfBound(transformCardBtn, true);
+  ShowIfBound(previewTRCardBtn, CanOnTRPreviewBtn(card));
+}
+
 // Buttons.
 
 bool CardMenu::IsRepresentative(const Ref<CardInfo>& card) const {
@@ -238,6 +247,20 @@ void CardMenu::UpdateBtns(const Ref<CardInfo>& ci, bool isOpen) {
   const bool topLevel =
       ci->level() > maxLevel || (ci->level() == maxLevel && ci->currentExp() >= ci->GetReqExp(maxLevel) - 2);
   const bool preview = ci->ID == -2;
+
+  // The transform and transcendence previews: while the list still opens they wait for it.
+  const bool transforms = ci->GetTransformableMasterCardId() != -1;
+  if (isOpen) {
+    ShowIfBound(transformCardBtn, false);
+    ShowIfBound(previewTRCardBtn, false);
+    if (transforms && !showTransformCardBtnOnOpen.IsRunning()) {
+      showTransformCardBtnOnOpen = StartRoutine(ShowPreviewBtnsWhenOpen(ci));
+    }
+  } else {
+    showTransformCardBtnOnOpen.Stop();
+    ShowIfBound(transformCardBtn, transforms);
+    ShowIfBound(previewTRCardBtn, CanOnTRPreviewBtn(ci));
+  }
 
   relativeCardBtn->SetActive(!Util::IsNullOrEmptyOrNone(mc->Type));
   BTBtnRoot->SetActive(ci->GetHeroPieceCnt(user) > 0 || ci->BTLevel > 0);
@@ -256,6 +279,8 @@ void CardMenu::UpdateBtns(const Ref<CardInfo>& ci, bool isOpen) {
     ShowIfBound(trTicketBtn, false);
     ShowIfBound(trEvolveTicketBtn, false);
     ShowIfBound(trOffBtn, false);
+    ShowIfBound(afterTrBtnController, false);
+    ShowIfBound(hasTRFreeMulliganNoti, false);
     startingMemberBtn->GetNode()->SetActive(false);
     sortBox->GetNode()->SetActive(false);
     enchantGroup->SetActive(true);
@@ -286,7 +311,13 @@ void CardMenu::UpdateBtns(const Ref<CardInfo>& ci, bool isOpen) {
   enchantGroup->SetActive(!topLevel && !preview && !ci->IsTr);
   enchantBtn->SetInteractable(true);
   ShowIfBound(beforeTrGroup, topLevel && !preview && ci->TrGrade >= 0 && !ci->IsTr);
+  WriteIfBound(trPrice, ToText(TranscendenceMenu::GetTrPrice(ci->tier())));
   essenceBtn->SetActive(mc->ShowEssence);
+  if (hasTRFreeMulliganNoti) {
+    const Ref<TrSkill> inUse = ci->GetTrSkill(GetTrSkillIdx(ci->ID));
+    hasTRFreeMulliganNoti->SetActive(ci->TrMulliganCnt < MasterTable::Const()->TRMulliganCnt || !inUse ||
+                                     inUse->ID == -1);
+  }
   const List<int> ownedSkins = Util::ConvertBitArray(user->CardSkinList);
   cardSkinBtn->SetActive(mc->TRable || MasterTable::Instance().MasterCardSkin.Any([&](const auto& skin) {
     return skin && skin->IsSuitable(ci->MasterCardID, user, ownedSkins, Util::GetServerTime());
@@ -301,12 +332,26 @@ void CardMenu::UpdateBtns(const Ref<CardInfo>& ci, bool isOpen) {
     }
   }
   ShowIfBound(trOffBtn, ci->IsTr || ci->TrGrade >= 0);
-  ShowIfBound(trTicketBtn, user->TRTicket >= 1 && mc->TRable && !ci->IsTr && ci->TrGrade < 0 && !preview);
-  ShowIfBound(trEvolveTicketBtn,
-              user->TREvolveTicket >= 1 && ci->IsTr && ci->TrGrade >= 0 && ci->TrGrade < mc->LvLimit.Count());
   rightButtonGrid->Reposition();
   leftButtonGrid->Reposition();
+  if (afterTrBtnController) afterTrBtnController->Apply(user, topLevel, ci);
   evolveBtn->SetInteractable(levelLimits || mc->TRable);
+  // Tickets: the ticket button shows for a card not yet on the way, and says why when it cannot take them.
+  if (trTicketCount) {
+    trTicketCount->SetText(ToText(mc->TRTicketRatio));
+    trTicketCount->color = user->TRTicket >= mc->TRTicketRatio ? ViewColor::kWhite : ViewColor::kWorse;
+  }
+  if (trTicketBtn) {
+    trTicketBtn->SetActive(user->TRTicket >= 1 && !ci->IsTr && ci->TrGrade < 0);
+    ShowIfBound(useTRTicket, mc->TRable);
+    ShowIfBound(useTRTicketOff, !mc->TRable);
+    ShowIfBound(useTRTicketLight, mc->TRable);
+  }
+  const int trGrades = mc->LvLimit.Count();
+  WriteIfBound(trEvolveTicketCount, ToText(mc->TRTicketRatio * (ci->TrGrade + 1)));
+  const bool evolveTicket = user->TREvolveTicket >= 1 && ci->TrGrade < trGrades && (ci->IsTr || ci->TrGrade >= 0);
+  ShowIfBound(trEvolveTicketBtn, evolveTicket);
+  ShowIfBound(useTREvolveTicketLight, evolveTicket && user->TREvolveTicket >= ci->TrGrade + 1);
   ShowIfBound(canEvolveNoti, user->IsShowCanEvolveNoti(ci->ID));
 }
 
@@ -444,6 +489,7 @@ void CardMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
 // Side screens.
 
 void CardMenu::ShowRelativeCard() {
+  ShowOriginalCard();
   const Ref<CardInfo> card = SelectedCard();
   if (!card) return;
   const int deck = battleSettingIndex;
@@ -458,6 +504,7 @@ void CardMenu::ShowRelativeCard() {
 }
 
 void CardMenu::ShowCollection() {
+  ShowOriginalCard();
   const Ref<CardInfo> card = SelectedCard();
   if (!card) return;
   ClientUtil::LoadScene<CardCollectionPopup>("CardCollectionPopup",
@@ -470,6 +517,7 @@ void CardMenu::ShowCollection() {
                                              this);
 }
 void CardMenu::OnDustBtnClicked() {
+  ShowOriginalCard();
   const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
   if (!viewer) return;
   ClientUtil::LoadScene<EssencePopup>("EssencePopup", BindWeak([this, viewer](Handle<EssencePopup> popup) {
@@ -485,6 +533,7 @@ void CardMenu::OnDustBtnClicked() {
                                       this);
 }
 void CardMenu::OnCardSkinBtnClicked() {
+  ShowOriginalCard();
   const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
   if (!viewer) return;
   viewer->SetSort("Top", ScenePopupController::kUnchanged);

@@ -24,6 +24,16 @@ class Widget;
 
 class CardMenu;
 
+// The buttons of a transcended card: the transcendence grade's evolve and the transcendence level's enchant.
+class AfterTrBtnController : public Component {
+ public:
+  Handle<Button> evolveBtn;   // [optional]
+  Handle<Button> enchantBtn;  // [optional]
+
+  // atTopLevel: the card has reached the top of its level range.
+  void Apply(const Ref<UserInfo>& user, bool atTopLevel, const Ref<CardInfo>& ci);
+};
+
 // A card of the menu's pop list.
 class UIListItemCardMenuItem : public UIPopupListItem<Ref<CardInfo>> {
  public:
@@ -93,10 +103,22 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Node> BTBtnRoot;
   Handle<Node> BTNoti;
   Handle<Label> BTBtnLabel;
-  Handle<Node> trPieceRoot;        // [optional]
-  Handle<Node> trTicketBtn;        // [optional] transcends at once for tickets
-  Handle<Node> trOffBtn;           // [optional]
-  Handle<Node> trEvolveTicketBtn;  // [optional] a transcendence grade for tickets
+  Handle<Node> trPieceRoot;                           // [optional]
+  Handle<Node> trTicketBtn;                           // [optional] transcends at once for tickets
+  Handle<Node> trOffBtn;                              // [optional]
+  Handle<Node> trEvolveTicketBtn;                     // [optional] a transcendence grade for tickets
+  Handle<Button> useTRTicket;                         // [optional] in trTicketBtn, for a card that can transcend
+  Handle<Button> useTRTicketOff;                      // [optional] in its place for one that cannot: says why
+  Handle<Label> trTicketCount;                        // [optional] the tickets that transcend the card
+  Handle<Label> trEvolveTicketCount;                  // [optional] the tickets of its next transcendence grade
+  Handle<Node> useTRTicketLight;                      // [optional]
+  Handle<Node> useTREvolveTicketLight;                // [optional]
+  Handle<Node> hasTRFreeMulliganNoti;                 // [optional] a free re-draw of the skill in use waits
+  Handle<AfterTrBtnController> afterTrBtnController;  // [optional]
+  Handle<Node> previewTRCardBtn;                      // [optional] held: the card as it would be transcended
+  Handle<Sprite> trCardPreviewBtnImg;                 // [optional]
+  Handle<Node> transformCardBtn;                      // [optional] held: the form its skill turns it into
+  Handle<Sprite> transformcardBtnImg;                 // [optional]
   Handle<Label> trPieceCount;
   Handle<Sprite> trPieceImage;
   Handle<Node> trSkillSlotRoot;
@@ -126,6 +148,9 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   bool showHaveUI = false;
   int sortEnumIndex = -1;
   int upgradeCardID = -1;
+  bool showTRPreviewBtn = false;  // the opener lets the player see the card transcended
+  bool transformCardShowing = false;
+  int originalCardMasterId = 0, oriSkillID1 = 0, oriSkillID2 = 0, oriSkillID3 = 0;  // what the transform replaced
   Ref<CardInfo> cardBeforeUpgrade;  // as it was when a page sent its growth call; the answer changes the card
   Callback closeCallback;           // [no-reflect]
 
@@ -189,7 +214,14 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void CheckInvalidDeck(Ref<CardInfo> cardInfo, Callback changeTRSkillAction, const std::string& invalidLocalKey);
   void ShowTRSkillPopup();
   void ShowTRSkillChancePopup();
+  bool CanOnTRPreviewBtn(const Ref<CardInfo>& ci) const;
+  void SetShowTRPreviewBtn(bool canShow);
+  void PreviewTRCard();
+  void CancelPreviewTRCard();
+  void ShowTransformCard();
+  void ShowOriginalCard();
   void UseTRTicket();
+  void UseTRTicketDisable();  // the ticket button of a card that cannot take tickets: says why
   void UseTREvolveTicket();
   Routine OnUseTRTicketComplete(Dict data, bool evolveTicket);
 
@@ -227,6 +259,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void FillList(const List<Ref<CardInfo>>& cards, int first, const NodeLike& targetObj,
                 const Handle<Camera>& targetObjCam, float overridePopScale);
   void OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItemBase> newItem);
+  Routine ShowPreviewBtnsWhenOpen(Ref<CardInfo> card);
   Routine Sorting();
   void SendDeckPreview(int cardInSlot);
   bool IsOwned(const Ref<CardInfo>& card) const;
@@ -238,4 +271,5 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Node> createdFinish;
   Ref<BattleSetting> newBS;
   RoutineHandle sorting;
+  RoutineHandle showTransformCardBtnOnOpen;
 };

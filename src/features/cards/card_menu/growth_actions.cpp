@@ -553,3 +553,97 @@ void CardMenu::UnlockTrSkillSlot(const Ref<CardInfo>& ci, int slotIdx) {
                                        Send(EPopupMsg::NewUserInfoReceived);
                                      }));
 }
+
+// Previews.
+
+void AfterTrBtnController::Apply(const Ref<UserInfo>& user, bool atTopLevel, const Ref<CardInfo>& ci) {
+  (void)user;  // what the buttons offer depends on the card alone
+  GetNode()->SetActive(ci->IsTr);
+  if (!ci->IsTr) return;
+  const bool real = ci->ID != -2;
+  if (evolveBtn) {
+    evolveBtn->GetNode()->SetActive(atTopLevel && real);
+    constexpr int kTopTrGrade = 5;
+    evolveBtn->SetInteractable(ci->grade() != kTopTrGrade);
+  }
+  if (enchantBtn) enchantBtn->GetNode()->SetActive(!atTopLevel && real);
+}
+
+void CardMenu::UseTRTicketDisable() {
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card) return;
+  if (card->IsTr || card->TrGrade >= 0) return Toast(GetLocalStr("ALREADY_TR"));
+  if (!card->GetMasterCard()->TRable) Toast(GetLocalStr("CanNotTR"));
+}
+
+bool CardMenu::CanOnTRPreviewBtn(const Ref<CardInfo>& ci) const {
+  return showTRPreviewBtn && ci && !ci->IsTr && ci->GetMasterCard() && ci->GetMasterCard()->TRable;
+}
+
+void CardMenu::SetShowTRPreviewBtn(bool canShow) {
+  showTRPreviewBtn = canShow;
+  ShowIfBound(previewTRCardBtn, CanOnTRPreviewBtn(SelectedCard()));
+}
+
+// While the button is held: the card's transcended figure and grades, and the numbers of a transcended card at its
+// highest level and grade.
+void CardMenu::PreviewTRCard() {
+  const Ref<CardInfo> card = SelectedCard();
+  const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
+  if (!card || !viewer) return;
+  viewer->SetCharAni(CardInfo::GetCardImageString(card->GetMasterCard(), true, card->SkinID));
+  if (viewer->grade) MenuCardViewer::SetCardGrade(card->Grade, card->Grade, true, viewer->grade);
+  infoBox->Apply(CardInfo::CreateMockCardInfo(-1, card->MasterCardID, -1, -1, true, true, 0, -1, true), 0);
+  if (card->GetIllustrationInfo()) ShowIfBound(illustrationRoot, false);
+  if (trCardPreviewBtnImg) trCardPreviewBtnImg->SetColor(ViewColor::kGrey);
+}
+
+void CardMenu::CancelPreviewTRCard() {
+  const Ref<CardInfo> card = SelectedCard();
+  const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
+  if (!card || !viewer) return;
+  const int slot = GetTrSkillIdx(card->ID);
+  viewer->Apply(card, slot, cardList ? *cardList : List<int>{});
+  infoBox->Apply(card, slot);
+  if (card->GetIllustrationInfo()) ShowIllustration(card);
+  if (trCardPreviewBtnImg) trCardPreviewBtnImg->SetColor(ViewColor::kWhite);
+}
+
+// The card as its skill turns it in battle: the selected card itself takes the other form's hero and skills until
+// ShowOriginalCard puts its own back.
+void CardMenu::ShowTransformCard() {
+  const Ref<CardInfo> card = SelectedCard();
+  if (transformCardShowing || !card) return;
+  const int transformID = card->GetTransformableMasterCardId();
+  if (transformID == -1) return;
+  const Ref<MasterCard> form = MasterTable::Instance().MasterCard.GetOr(transformID);
+  if (!form) return;
+  if (card->GetIllustrationInfo()) ShowIfBound(illustrationRoot, false);
+  originalCardMasterId = card->MasterCardID;
+  oriSkillID1 = card->skillIDs.GetOr(0, 0);
+  oriSkillID2 = card->skillIDs.GetOr(1, 0);
+  oriSkillID3 = card->skillIDs.GetOr(2, 0);
+  if (transformcardBtnImg) transformcardBtnImg->SetColor(ViewColor::kGrey);
+  card->MasterCardID = transformID;
+  card->skillIDs = {form->Skill1, form->Skill2, form->Skill3};
+  const int slot = GetTrSkillIdx(card->ID);
+  selectedItem->cardViewer->Apply(card, slot, cardList ? *cardList : List<int>{});
+  infoBox->Apply(card, slot);
+  skillMenu->UpdateSelectedCardInfo(card, slot, false);
+  transformCardShowing = true;
+}
+
+void CardMenu::ShowOriginalCard() {
+  if (!transformCardShowing) return;
+  transformCardShowing = false;
+  const Ref<CardInfo> card = SelectedCard();
+  if (!card) return;
+  card->MasterCardID = originalCardMasterId;
+  card->skillIDs = {oriSkillID1, oriSkillID2, oriSkillID3};
+  if (transformcardBtnImg) transformcardBtnImg->SetColor(ViewColor::kWhite);
+  const int slot = GetTrSkillIdx(card->ID);
+  selectedItem->cardViewer->Apply(card, slot, cardList ? *cardList : List<int>{});
+  infoBox->Apply(card, slot);
+  skillMenu->UpdateSelectedCardInfo(card, slot, IsOwned(card));
+  if (card->GetIllustrationInfo()) ShowIllustration(card);
+}

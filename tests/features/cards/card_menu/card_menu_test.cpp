@@ -13,6 +13,7 @@
 #include "data/master/master_table.h"
 #include "data/master/master_tr.h"
 #include "data/player/battle_setting.h"
+#include "data/player/noti_data.h"
 #include "data/player/owned_items.h"
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/enchant_menu.h"
@@ -318,4 +319,90 @@ TEST_F(CardMenuTest, ThePanelsFollowTheTranscendenceOfTheCardInTheMiddleAndOfIts
   back->TrGrade = -1;
   menu->UpdateSelectedCard(back);
   EXPECT_EQ(infoLook(), "");
+}
+
+// A new card among a slot's cards is the one the list opens on, the last in the list's order; while a lesson teaches
+// to use the slot's own card, the list opens on that one.
+TEST_F(CardMenuTest, ASlotOpensOnItsLastNewCardUnlessALessonUsesTheSlotsOwn) {
+  const int stored = (*deck)[kFireKnightSlot];
+  user->allCards.Add(Owned(900, kDameCinder, 10));
+  user->allCards.Add(Owned(901, kDameCinder, 20));
+  user->NotiData = New<NotiData>();
+  user->NotiData->NewCards = {Util::DeepCopy(user->GetCardInfo(901)), Util::DeepCopy(user->GetCardInfo(900))};
+  const auto opened = [&] {
+    const auto menu = OpenOnSlot(kFireKnightSlot);
+    const int id = menu && menu->SelectedCard() ? menu->SelectedCard()->ID : -1;
+    if (menu) menu->Close();
+    Settle();
+    return id;
+  };
+  EXPECT_EQ(opened(), 901) << "two copies of one hero keep the player's order: 901 is the later";
+  services.tutorialShowing = true;
+  services.tutorialStep = "_UseCard";
+  EXPECT_EQ(opened(), stored);
+  services.tutorialStep = "SetLegendCardRep";
+  EXPECT_EQ(opened(), 901) << "another lesson leaves the new card first";
+}
+
+// Held, the preview shows the hero transcended at its highest level and grade; let go, the hero as it is. Only an
+// opener that lets the player look offers it.
+TEST_F(CardMenuTest, TheTranscendencePreviewShowsTheHighestTranscendedHeroWhileHeld) {
+  const Ref<CardInfo> hero = user->allCards[0];
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  Settle();
+  EXPECT_FALSE(driver->IsVisible("trPreview"));
+  menu->SetShowTRPreviewBtn(true);
+  ASSERT_TRUE(driver->IsVisible("trPreview"));
+  driver->Grab("trPreview");
+  const Ref<CardInfo> shown = menu->infoBox->ci;
+  EXPECT_NE(shown, hero);
+  EXPECT_TRUE(shown->IsTr);
+  EXPECT_EQ(shown->MasterCardID, hero->MasterCardID);
+  EXPECT_EQ(shown->level(), shown->maxLevel());
+  Shot("card-menu-tr-preview");
+  driver->LetGo();
+  EXPECT_EQ(menu->infoBox->ci, hero);
+  EXPECT_FALSE(hero->IsTr);
+}
+
+// A hero whose skill turns it into another shows that form while the button is held, once however often it is
+// pressed, and its own afterwards; leaving the card ends the preview too.
+TEST_F(CardMenuTest, TheTransformPreviewLendsTheHeroTheOtherFormAndGivesItBack) {
+  auto& skills = MasterTable::Instance().MasterSkill;
+  const auto transform = New<MasterSkill>();
+  transform->ID = skills.Count();
+  transform->CardMagic = "Transform";
+  transform->CardTarget = "Me";
+  transform->ExtraParams.Set("TransformCardID", kDameCinder);
+  skills.Add(transform);
+  const auto skill = Util::DeepCopy(skills[MasterTable::Instance().MasterCard[0]->Skill1]);
+  skill->ID = skills.Count();
+  skill->SubSkillIDs = {transform->ID};
+  skills.Add(skill);
+  const Ref<CardInfo> hero = user->allCards[0];
+  const int master = hero->MasterCardID;
+  const List<int> own = hero->skillIDs;
+  hero->skillIDs = {skill->ID, own.GetOr(1, 0), own.GetOr(2, 0)};
+  ASSERT_EQ(hero->GetTransformableMasterCardId(), kDameCinder);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  Settle();
+  ASSERT_TRUE(driver->IsVisible("transform")) << "shown once the list has opened";
+
+  menu->ShowTransformCard();
+  menu->ShowTransformCard();
+  EXPECT_EQ(hero->MasterCardID, kDameCinder);
+  const auto form = MasterTable::Instance().MasterCard[kDameCinder];
+  EXPECT_EQ(hero->skillIDs, (List<int>{form->Skill1, form->Skill2, form->Skill3}));
+  Shot("card-menu-transform");
+  menu->ShowOriginalCard();
+  EXPECT_EQ(hero->MasterCardID, master);
+  EXPECT_EQ(hero->skillIDs[0], skill->ID);
+  menu->ShowOriginalCard();
+  EXPECT_EQ(hero->MasterCardID, master) << "nothing to give back twice";
+
+  menu->ShowTransformCard();
+  menu->ShowRelativeCard();
+  EXPECT_EQ(hero->MasterCardID, master) << "a side screen sees the hero's own form";
 }
