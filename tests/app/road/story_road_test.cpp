@@ -5,6 +5,8 @@
 #include "battle/view/scene/game_view.h"
 #include "core/bit_set.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_list_popup.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/modes/story/story_library.h"
 #include "features/modes/story/story_menu.h"
 #include "features/modes/story/story_result.h"
@@ -40,6 +42,20 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   driver->Wait(0.5f);
   Shot("story-page");
   EXPECT_EQ(Pages()->curDungeonIdx, 0);
+
+  // The deck that the chapter lends, its own heroes apart; a hero opens in full.
+  Tap("allCards");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardListPopup>()); }, "the chapter's deck");
+  driver->Wait(1);
+  Shot("story-deck");
+  Tap("HighlightListCard0");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardMenu>()); }, "the card menu");
+  driver->Wait(1);
+  Shot("story-deck-card");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "back to the deck");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<CardListPopup>(); }, "back to the page");
   EXPECT_FALSE(driver->IsVisible("next")) << "no paging past the stage to play";
 
   // The first chapter, with its tale before and after.

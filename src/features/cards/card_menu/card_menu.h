@@ -17,6 +17,7 @@ class Label;
 class LayoutContainer;
 class MenuCardViewer;
 class Picture;
+class ShootingStar;
 class Sprite;
 struct BattleSetting;
 struct UserInfo;
@@ -131,7 +132,8 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Node> eff_enchanting;
   Handle<Node> eff_levelup;
   Handle<Node> eff_finish;
-  Handle<Node> skillUpEffect;  // [optional]
+  Handle<Node> skillUpEffect;       // [optional]
+  Handle<ShootingStar> evolveStar;  // [optional] flies onto a new grade's icon
   Handle<ComboBox> sortBox;
   Handle<AlphaTweener> bgTween;              // [optional]
   Handle<Node> bgRoot;                       // [optional] the dimmer's object
@@ -223,7 +225,9 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void UseTRTicket();
   void UseTRTicketDisable();  // the ticket button of a card that cannot take tickets: says why
   void UseTREvolveTicket();
-  Routine OnUseTRTicketComplete(Dict data, bool evolveTicket);
+  Routine OnUseTRTicketComplete(Dict data);
+  Routine OnUseTREvolveTicketComplete(Dict data);
+  Routine ShowRemovedTargetSkill(Dict data);
 
   // Transcendence slots
   void UpdateTrSkillSlot(const Ref<CardInfo>& ci);
@@ -266,6 +270,11 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   bool IsRepresentative(const Ref<CardInfo>& card) const;
   Ref<BattleSetting> StoredDeck() const;
   List<Handle<UIListItemCardMenuItem>> Rows() const;
+  // waitForLanding: the routine lands the icon itself and ends then; else it ends when the star has gone.
+  Routine GradeStarStep(Handle<Node> target, bool trGrade, bool waitForLanding);
+  Callback TicketLevelUp(bool evolveTicket);
+  bool BeginTicketPresentation(const Dict& data, bool evolveTicket, Ref<CardInfo>& before, Ref<CardInfo>& after);
+  Routine ShowTicketRewards(Dict data);
 
   Handle<Node> createdEnchanting;
   Handle<Node> createdFinish;

@@ -4,6 +4,7 @@
 #include "features/cards/card_menu/card_panels.h"
 
 #include "battle/model/card_info.h"
+#include "battle/model/tr_skill.h"
 #include "core/services/sound_manager.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
@@ -94,10 +95,14 @@ std::string CardInfoViewer::CostText(int originalCost, int extraCost) {
   return text;
 }
 
+void CardInfoViewer::UpdateCardLevelText(const Ref<CardInfo>& card) {
+  MenuCardViewer::SetCardLevel(card, level, btLevel, true, "CODE_LV");
+}
+
 void CardInfoViewer::Apply(const Ref<CardInfo>& card, int trSkillIdx) {
   ci = card;
   TrSkillIdx = trSkillIdx;
-  MenuCardViewer::SetCardLevel(ci, level, btLevel, true, "CODE_LV");
+  UpdateCardLevelText(ci);
   UpdateName();
   const int req = ci->GetReqExp(ci->level());
   expText->SetText(Format("{0} : {1} / {2}", GetLocalStr("CODE_EXP"), ci->currentExp(), req));
@@ -147,6 +152,67 @@ Routine CardInfoViewer::ShowLevelUpEffect() {
   StatEffect(GetDiffRP(atLevel, atGrade), "Heal");
   co_await Seconds(0.05f);
   StatEffect(GetDiffHP(atLevel, atGrade), "Health");
+}
+
+Routine CardInfoViewer::UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp) {
+  constexpr float kSpeedStep = 0.175f;
+  constexpr float kFastSpeed = 0.8f;
+  expBar->GetNode()->SetActive(true);
+  levelUpAction = std::move(onLevelUp);
+  expBar->onFull.Clear();
+  expBar->onFull.Add(BindWeak(&CardInfoViewer::BarFilled));
+  co_await Seconds(0.7f);
+  const float origin = expBar->aniSpeed;
+  while (true) {
+    ShowIfBound(thumb, true);
+    isFull = false;
+    const int req = ci->GetReqExp(ci->level());
+    if (req <= 0) break;  // a bar without a length never fills
+    int acq = newci->currentExp();
+    if (ci->level() < newci->level()) {
+      acq = req;
+      expBar->aniSpeed += kSpeedStep;
+    } else {
+      expBar->aniSpeed = origin;
+    }
+    // A fast cycle starts just below full.
+    ci->SetCurrentExp(expBar->aniSpeed < kFastSpeed ? std::min(ci->currentExp(), req - 1) : req - 1);
+    expBar->SetGauge(ci->currentExp(), req, true);
+    expBar->SetGauge(acq, req);
+    SoundManager::Instance()->PlaySfx(soundEnchant);
+    if (acq >= req && !isFull) co_await Until([this] { return isFull; });
+    co_await Seconds(0.5f);
+    if (!isFull) break;
+  }
+  co_await Seconds(0.5f);
+  ShowIfBound(thumb, false);
+  ci = newci;
+  expBar->onFull.Clear();
+  expBar->aniSpeed = origin;
+  levelUpAction = {};
+}
+
+void CardInfoViewer::BarFilled() { StartRoutine(OnLevelUp(levelUpAction)); }
+
+Routine CardInfoViewer::OnLevelUp(Callback onLevelUp) {
+  isFull = true;
+  ci->SetLevel(ci->level() + 1);
+  ci->SetCurrentExp(0);
+  if (onLevelUp) onLevelUp();
+  ShowIfBound(thumb, false);
+  if (expBarFullEff && expBarFront) {
+    const Handle<Node> made = Instantiate(expBarFullEff, expBarFront);
+    ClientUtil::InitTransform(made);
+    made->SetActive(true);
+    DestroyAfter(made, 2);
+  }
+  if (level) {
+    UpdateCardLevelText(ci);
+    ci->UpdateBasicInfo(TrSkillIdx, false);
+    if (const Handle<CardMenu> menu = GetInParents<CardMenu>()) ci->CalcTeamBonus(menu->user);
+    for (int i = 0; i < cardDetailStat.Count() && i < CardStat::COUNT; ++i) cardDetailStat[i]->Apply(ci->cardStat, i);
+  }
+  co_await ShowLevelUpEffect();
 }
 
 int CardInfoViewer::GetDiffAP(int atLevel, int atGrade) const {
@@ -225,6 +291,11 @@ void CardSkillMenu::UpdateSelectedCardInfo(const Ref<CardInfo>& card, int trSkil
     skillBoxes[i]->Apply(card, i, false, showTrDescBtn);
     skillBoxes[i]->GetNode()->SetName("SkillBox" + ToText(i));
     if (!isMy && skillBoxes[i]->upgradeBtn) skillBoxes[i]->upgradeBtn->GetNode()->SetActive(false);
+  }
+  if (trDescBtn) {
+    const Ref<TrSkill> skill = card->GetTrSkill(trSkillIdx);
+    trDescBtn->SetActive(!skill || skill->ID == -1);
+    if (trDescBtn->IsActive()) trDescBtn->MoveToLast();
   }
   grid->Reposition();
 }

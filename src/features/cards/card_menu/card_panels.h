@@ -53,12 +53,20 @@ class CardInfoViewer : public Component {
   Handle<Node> statEffectPos;                   // [optional]
   Handle<Node> thumb;                           // [optional]
   Handle<Label> costText;                       // [optional]
+  Handle<Node> expBarFullEff;                   // [optional] where the bar fills
+  Handle<Node> expBarFront;                     // [optional] its parent
+  Ref<AudioClip> soundEnchant;
   Ref<AudioClip> soundLevelUp;
   int TrSkillIdx = 0;
-  Ref<CardInfo> ci;
+  Ref<CardInfo> ci;  // during the experience animation advanced level by level, in place
+  bool isFull = false;
 
   void Apply(const Ref<CardInfo>& card, int trSkillIdx);
+  void UpdateCardLevelText(const Ref<CardInfo>& card);
   void UpdateName();
+  // Fills the bar from the card shown to newci cycle by cycle, onLevelUp at each level; ends holding newci.
+  Routine UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp);
+  Routine OnLevelUp(Callback onLevelUp);
   Routine ShowLevelUpEffect();
   void StatEffect(int diff, const std::string& icon);
   int GetDiffAP(int atLevel, int atGrade) const;
@@ -70,6 +78,11 @@ class CardInfoViewer : public Component {
 
  protected:
   void OnCreate() override;
+
+ private:
+  void BarFilled();
+
+  Callback levelUpAction;  // of the running UpdateExpBar
 };
 
 // Compares a card before and after a growth step: four lines of old values, new values and their differences.
@@ -103,6 +116,7 @@ class CardSkillMenu : public Component {
   List<Handle<SkillBox>> skillBoxes;  // [optional] filled from the template
   Handle<SkillBox> skillBoxPrefab;
   Handle<LayoutContainer> grid;
+  Handle<Node> trDescBtn;  // [optional] in place of the transcendence skill of a card that has none in the slot
   bool showTrDescBtn = true;
 
   void UpdateSelectedCardInfo(const Ref<CardInfo>& card, int trSkillIdx, bool isMy);

@@ -1,4 +1,5 @@
 #include "features/modes/story/story_menu.h"
+#include "features/cards/card_menu/card_list_popup.h"
 #include "features/cards/card_menu/card_menu.h"
 
 #include "battle/engine/game_master.h"
@@ -24,6 +25,7 @@
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/optional_widgets.h"
 
 namespace {
 
@@ -122,6 +124,7 @@ void StoryDungeonPreview::Apply(const Ref<MasterStoryDungeonDungeon>& stage, con
   user = player;
   SetActive(true);
   storyCardViewer->Apply(stage, player);
+  ShowIfBound(showAllCardsBtn, !stage->PresetDeck.Empty());
   desc->SetText(ClientUtil::GetLocalStr(stage->Desc));
   if (!stage->Img.empty() && stage->Img != "None") background->SetTexture(Texture::Load("Map/" + stage->Img));
 
@@ -150,6 +153,7 @@ void TrainingPage::Apply(const Ref<MasterStoryDungeonDungeon>& stage, const Ref<
   user = player;
   SetActive(true);
   storyCardViewer->Apply(stage, player);
+  ShowIfBound(showAllCardsBtn, !stage->PresetDeck.Empty());
   UpdateUI();
 }
 
@@ -177,6 +181,22 @@ void StoryDungeonMenu::Init(const Ref<UserInfo>& player, const Ref<MasterStoryDu
   if (cleared >= dungeonInfos.Count()) first = book->TrainingBook ? dungeonInfos.Count() - 1 : -1;
   bookCover->SetColor(book->GetBookColor());
   UpdateUI(first);
+}
+
+void StoryDungeonMenu::ShowAllCards() {
+  const Ref<MasterStoryDungeonDungeon> stage = dungeonInfos.GetOr(curDungeonIdx);
+  if (!stage) return;
+  const Handle<Node> from = msd->TrainingBook ? trainingPage->showAllCardsBtn : storyDungeonPreview->showAllCardsBtn;
+  const Ref<UserInfo> player = user;
+  const int order = kCharacterOrderStep * stage->SceneChars.Count();
+  ClientUtil::LoadScene<CardListPopup>(
+      "CardListPopup",
+      [player, stage, from, order](Handle<CardListPopup> popup) {
+        popup->SetSort(order);
+        popup->Apply(player, stage->PresetDeck, stage->HighlightCards, stage->CardLevel, stage->CardGrade,
+                     stage->CardSkillLevelMax, from);
+      },
+      this);
 }
 
 void StoryDungeonMenu::ShowStage(int stageID) {

@@ -48,6 +48,7 @@ class StoryDungeonPreview : public Component {
   Handle<Label> desc;
   Handle<ItemBox> clearReward;
   Handle<StoryCardViewer> storyCardViewer;
+  Handle<Node> showAllCardsBtn;  // [optional] the deck that the stage lends
   Ref<MasterStoryDungeonDungeon> msdd;
   Ref<UserInfo> user;
   List<Handle<SpriteAnimation>> chars;  // [optional]
@@ -64,6 +65,7 @@ class TrainingPage : public Component {
   Handle<Label> goalLabel;
   Handle<ItemBox> clearReward;
   Handle<StoryCardViewer> storyCardViewer;
+  Handle<Node> showAllCardsBtn;  // [optional] the deck that the stage lends
   Ref<MasterStoryDungeonDungeon> msdd;
   Ref<UserInfo> user;
 
@@ -99,6 +101,7 @@ class StoryDungeonMenu : public ScenePopupController {
   void Prev();
   void Next();
   void ReqAllCollectReward();
+  void ShowAllCards();  // the whole deck that the stage lends, out of the page's button
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void Close() override;

@@ -406,3 +406,67 @@ TEST_F(CardMenuTest, TheTransformPreviewLendsTheHeroTheOtherFormAndGivesItBack) 
   menu->ShowRelativeCard();
   EXPECT_EQ(hero->MasterCardID, master) << "a side screen sees the hero's own form";
 }
+
+namespace {
+
+Routine FillBar(Handle<CardInfoViewer> panel, Ref<CardInfo> target, std::shared_ptr<List<int>> seen,
+                std::shared_ptr<bool> done) {
+  co_await panel->UpdateExpBar(target, [panel, seen] { seen->Add(panel->ci->level()); });
+  *done = true;
+}
+
+Routine ShowRemoved(Handle<CardMenu> menu, Dict data, std::shared_ptr<bool> done) {
+  co_await menu->ShowRemovedTargetSkill(data);
+  *done = true;
+}
+
+}  // namespace
+
+// From level 3 with 40 of its experience to level 5 with 20: two cycles fill the bar, each a level with its action,
+// and a last one runs to 20; the panel then holds the new card.
+TEST_F(CardMenuTest, TheInfoPanelsBarRunsThroughEachLevelGainedAndEndsOnTheNewCard) {
+  const Ref<CardInfo> hero = user->allCards[0];
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  const Ref<CardInfo> shown = Owned(900, hero->MasterCardID, 3);
+  shown->SetCurrentExp(40);
+  const Ref<CardInfo> after = Owned(900, hero->MasterCardID, 5);
+  after->SetCurrentExp(20);
+  menu->infoBox->Apply(shown, 0);
+  const auto levels = std::make_shared<List<int>>();
+  const auto ended = std::make_shared<bool>(false);
+  menu->StartRoutine(FillBar(menu->infoBox, after, levels, ended));
+  for (int i = 0; i < 40 && !*ended; ++i) engine->StepFor(0.25f);
+  ASSERT_TRUE(*ended);
+  EXPECT_EQ(*levels, (List<int>{4, 5}));
+  EXPECT_EQ(menu->infoBox->ci, after);
+  EXPECT_EQ(shown->level(), 5) << "the card shown is advanced level by level";
+}
+
+// The targets that a new grade took off are named once each, in the order first given, and the routine waits for
+// the box to close.
+TEST_F(CardMenuTest, RemovedTargetsAreNamedOnceEachAndTheRoutineWaitsForTheBox) {
+  auto& options = MasterTable::Instance().MasterTR;
+  ASSERT_GT(options.Count(), 12);
+  const Ref<CardInfo> hero = user->allCards[0];
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  auto ended = std::make_shared<bool>(false);
+  const Dict reply{{"RemovedTargetTRSkillIDs", List<Value>{12, "12", 7}}};
+  menu->StartRoutine(ShowRemoved(menu, reply, ended));
+  Settle();
+  const std::string asked = driver->Tree();
+  EXPECT_NE(asked.find(options[12]->GetName()), std::string::npos) << asked;
+  EXPECT_NE(asked.find(options[7]->GetName()), std::string::npos) << asked;
+  EXPECT_EQ(asked.find(options[12]->GetName()), asked.rfind(options[12]->GetName())) << "named once";
+  EXPECT_LT(asked.find(options[12]->GetName()), asked.find(options[7]->GetName()));
+  EXPECT_FALSE(*ended);
+  Shot("removed-targets");
+  driver->Tap("ok");
+  Settle();
+  EXPECT_TRUE(*ended);
+
+  ended = std::make_shared<bool>(false);
+  menu->StartRoutine(ShowRemoved(menu, Dict{}, ended));
+  EXPECT_TRUE(*ended) << "nothing removed, nothing to wait for";
+}
