@@ -70,9 +70,11 @@ void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params
   user->CallCloudFunction(mod + "Start", params, onReply);
 }
 
-void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener, bool resumed) {
-  const auto start = [engine, listener, resumed](Handle<GameView> view) {
+void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener, bool resumed,
+                std::function<void(const Handle<GameView>&)> prepare) {
+  const auto start = [engine, listener, resumed, prepare](Handle<GameView> view) {
     view->Init(engine, true, false, resumed, false);
+    if (prepare) prepare(view);
     // The achievement counter hears every mode but the arenas and the lab; the hub hands the battle its quest
     // counters.
     const std::string& mod = engine->battleStatus->Mod;

@@ -3,6 +3,7 @@
 #include "data/client/game_server_client.h"
 #include "ui/framework/scene_popup_controller.h"
 
+class GameView;
 struct GameMaster;
 struct UserInfo;
 
@@ -34,7 +35,9 @@ void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params
 
 // The one way onto the battle screen: it opens over `listener`, which hears its messages. A resumed battle has played
 // its saved actions already: it is redrawn as it stands and does not start again.
-void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener, bool resumed = false);
+// `prepare`, when given, sees the battle screen before the battle starts, as a mode with an end of its own needs.
+void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener, bool resumed = false,
+                std::function<void(const Handle<GameView>&)> prepare = {});
 
 // How an interrupted battle finds its dungeon again, by the mode's name. The resume has opened the mode's menu as its
 // map token would; `open` is given that menu, the dungeon's id and what to call with the dungeon's entry screen once it

@@ -2,16 +2,20 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
+#include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/master/master_zudu_zorede.h"
 #include "data/player/event_records.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
 #include "features/meta/events/board_dice_popup.h"
+#include "features/meta/events/card_collect_popup.h"
+#include "features/meta/events/direct_dungeon_event.h"
 #include "features/meta/events/dungeon_event_map.h"
 #include "features/meta/events/dungeon_event_popups.h"
 #include "features/meta/events/dungeon_event_result.h"
 #include "features/meta/events/dungeon_event_shop.h"
+#include "features/meta/events/ticket_station.h"
 #include "platform/scene/scene.h"
 
 namespace {
@@ -161,6 +165,23 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   const int tokens = FrostFair()->Token;
   ExpectNoNotYet("the event dungeon");
 
+  // The fair's quest for a win is claimed on the fair's pop-up, after a restart that leaves the lost battle be.
+  Quit();
+  Launch();
+  WaitForHub();
+  Tap("resumeBattle/no");
+  Tap("eventDungeonEventBtnImg");
+  driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventInfoPopup>()); }, "the event's pop-up");
+  Tap("questTab");
+  driver->WaitFor("claimQuest");
+  driver->Wait(0.5f);
+  Shot("event-quests");
+  Tap("claimQuest");
+  driver->WaitFor("RewardPopup/button");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([] { return MasterTable::Instance().MasterQuest[562]->IsFinished(Player()); },
+                    "the quest's reward");
+
   // Past the fair's end the server refuses its dungeons, and what was earned stays.
   Quit();
   serverClock = "2027-01-27T12:00:00Z";  // within a session's life
@@ -171,6 +192,59 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   ASSERT_TRUE(FrostFair());
   EXPECT_EQ(FrostFair()->Token, tokens);
   EXPECT_EQ(FrostFair()->ClearHistory, List<int>{0});
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// The sled runs: the first run of the day is free; the next asks for a ticket, which the station sells for gold.
+TEST_F(DungeonEventRoad, TheSledRunsAreEnteredFreeOnceADayThenForTicketsChargedAtTheStation) {
+  FirstStart();
+  Launch();
+  WaitForHub();
+
+  // The roll-call of heroes: a newcomer owns three of its six and claims the first step's prize.
+  Tap("cardCollectEventBtnImg");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardCollectEventPopup>()); }, "the roll-call");
+  driver->WaitFor("takeStep");
+  driver->Wait(0.5f);
+  Shot("collect");
+  const int collectGold = Player()->Gold;
+  Tap("takeStep");
+  driver->WaitFor("RewardPopup/button");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([&] { return Player()->Gold == collectGold + 2000; }, "the step's prize");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<CardCollectEventPopup>(); }, "the roll-call to close");
+
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("SnowSprint/col");
+  driver->WaitUntil([] { return bool(Scenes::Find<DirectDungeonEventMenu>()); }, "the sled runs");
+  driver->Wait(1);
+  Shot("sprint-menu");
+  Tap("freeEnter");
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->master->battleStatus->Clear) << "a newcomer wins the easy run";
+  driver->WaitUntil([] { return bool(Scenes::Find<DirectDungeonEventResult>()); }, "the result");
+  ReadOn([&] { return driver->IsVisible("btnDirectRetry"); });
+  Shot("sprint-result");
+
+  // Again at once: without tickets the station opens, and sells them for gold.
+  Tap("btnDirectRetry");
+  driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventTicketChargingStationPopup>()); }, "the station");
+  driver->Wait(1);
+  Shot("sprint-station");
+  const int gold = Player()->Gold;
+  Tap("buyTickets#2");
+  driver->WaitFor("RewardPopup/button");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([&] { return Player()->GetCurrency("DungeonEventTicket1") == 2; }, "the tickets");
+  EXPECT_EQ(Player()->Gold, gold - 3000);
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<DungeonEventTicketChargingStationPopup>(); }, "the station to close");
+  Tap("enterFirst");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the paid run");
+  EXPECT_EQ(Player()->GetCurrency("DungeonEventTicket1"), 1) << "a run of the easy slope takes one ticket";
+  ExpectNoNotYet("the sled runs");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 

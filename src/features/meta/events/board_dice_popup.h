@@ -28,9 +28,9 @@ class ZuduZoredeGrid : public LayoutContainer {
 
   StartPoint startPoint = StartPoint::LeftTop;
   RotationType rotationType = RotationType::Clockwise;
-  float width = 200;   // between neighbours across
-  float height = 200;  // and up and down
-  int maxPerLine = 0;  // a side's tiles, both corners counted; below 1 from the count
+  float tileWidth = 200;   // between neighbours across
+  float tileHeight = 200;  // and up and down
+  int maxPerLine = 0;      // a side's tiles, both corners counted; below 1 from the count
 
   // The places of `count` tiles, from the middle of the square, y up.
   List<Vec2> RingPlaces(int count) const;

@@ -1,7 +1,6 @@
 #include "features/meta/events/dungeon_event_popups.h"
 
 #include "app/world_map/npcs/world_map_npc.h"
-#include "base/not_yet.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/master/dungeon_event_popup_info.h"
@@ -13,6 +12,7 @@
 #include "data/player/user_info.h"
 #include "features/meta/events/dungeon_event_map.h"
 #include "features/meta/events/dungeon_event_shop.h"
+#include "features/meta/events/event_quests.h"
 #include "features/meta/full_screen_notice.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -133,7 +133,7 @@ void DungeonEventInfoPopup::OnTabSelected(int index) {
 void DungeonEventInfoPopup::UpdatePage() {
   if (curIdx == kSummaryPage) summaryPage->Apply(userInfo, eventInfo);
   if (curIdx == kShopPage && shopPage) shopPage->Get<DungeonEventShopPage>()->Apply(userInfo, eventInfo);
-  if (curIdx == kQuestPage) NotYet("the quest page of an event");
+  if (curIdx == kQuestPage) questPage->Get<DungeonEventQuestPage>()->Apply(userInfo, eventInfo);
 }
 
 // After the end, the time left is the shop's.

@@ -53,7 +53,7 @@ class DungeonEventInfoPopup : public ScenePopupController {
   Handle<Label> questNotiNum;
   Handle<Label> shopNotiNum;
   Handle<DungeonEventSummaryPage> summaryPage;
-  Handle<Node> questPage;  // [optional]
+  Handle<Node> questPage;
   Handle<Node> shopPage;
   Ref<UserInfo> userInfo;
   Ref<MasterDungeonEvent> eventInfo;

@@ -1,0 +1,278 @@
+#include "features/meta/events/event_quests.h"
+
+#include "core/colors.h"
+#include "data/master/dungeon_event_popup_info.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_dungeon_event.h"
+#include "data/master/master_quest.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/local_user_info.h"
+#include "data/player/quest_records.h"
+#include "data/player/user_info.h"
+#include "features/meta/full_screen_notice.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+Ref<UserQuestInfo> EntryOf(const Ref<UserInfo>& user, int questID) {
+  return user->CurQuests.Find([&](const Ref<UserQuestInfo>& quest) { return quest->MasterQuestID == questID; });
+}
+
+// "#RRGGBBFF" of the six digits the master data writes.
+Color ColorOf(const std::string& digits) { return Color::TryParse("#" + digits + "FF").value_or(Color{}); }
+
+void ShowReward(const Handle<ItemBox>& box, const Ref<GeneralReward>& reward, bool randomCardIcon) {
+  if (!reward) return box->SetActive(false);
+  box->SetActive(true);
+  box->SetBox(reward);
+  if (randomCardIcon && reward->RewardType == "Card") box->SetRandomCardIcon();
+}
+
+}  // namespace
+
+// ---- A single quest ----
+
+double DungeonEventQuest::ShownCount(const Ref<UserInfo>& player, const MasterQuest& quest,
+                                     const Ref<UserQuestInfo>& entry) {
+  if (!entry) return quest.IsFinished(player) ? quest.Repeat : 0;
+  return static_cast<double>(quest.Repeatable ? entry->Count : std::min<int64_t>(entry->Count, quest.Repeat));
+}
+
+bool DungeonEventQuest::IsDone() const { return questInfo && questInfo->IsFinished(user); }
+
+void DungeonEventQuest::Apply(const Ref<UserInfo>& player, const Ref<MasterQuest>& quest) {
+  user = player;
+  questInfo = quest;
+  data = EntryOf(user, quest->ID);
+  const double count = ShownCount(user, *quest, data);
+  const bool lowLevel = user->Level < quest->ReqLevel;
+  const bool lowChapter = user->GetLastOutpostChapterNumber(quest->ReqHardLevel) < quest->ReqChapterNumber;
+  const bool waiting = !quest->IsFinishedPrevQuests(user);
+  isLocked = lowLevel || lowChapter || waiting;
+  lockedByDaily = quest->StartType.starts_with("OnceToday") && !isLocked && !data;
+  const bool done = IsDone();
+  if (shortcut) shortcut->SetInteractable(!IsLocked() && !done);
+  if (locked) locked->SetActive(IsLocked());
+  if (lockedDesc) {
+    std::string text;
+    if (lockedByDaily) {
+      text = GetLocalStr("Label_QuestClear_OnceToday");
+    } else if (lowLevel) {
+      text = FormatLocal("LABEL_QUEST_LOCKED_DESC_REQ_LEVEL", quest->ReqLevel);
+    } else if (lowChapter) {
+      const std::string hard =
+          quest->ReqHardLevel >= 1 ? FormatLocal(Format("HardOutpost{0}", quest->ReqHardLevel)) + " " : "";
+      text = FormatLocal("LABEL_QUEST_LOCKED_DESC_REQ_CHAPTER", hard, quest->ReqChapterNumber);
+    } else {
+      text = GetLocalStr("Label_QuestLocked_RemainPrevQuest");
+    }
+    lockedDesc->SetText(text);
+  }
+  if (doneRoot) doneRoot->SetActive(done);
+  if (onProgressRoot) onProgressRoot->SetActive(static_cast<bool>(data));
+  progress->SetText(done ? GetLocalStr("QUEST_CLEAR") : Format("{0:0} / {1}", count, quest->Repeat));
+  desc->SetText(quest->GetDesc());
+  desc->SetColor(ColorOf(quest->TextColor));
+  if (progressBar) {
+    progressBar->SetValue(quest->Repeat > 0 ? static_cast<float>(count / quest->Repeat) : 0, false);
+    if (progressBar->foreground) progressBar->foreground->SetColor(ColorOf(quest->GaugeColor));
+  }
+  const bool doubled = data && data->MembershipCount > 1 && !quest->DoubleMembershipRewards.Empty();
+  ShowReward(rewardBox, doubled ? quest->DoubleMembershipRewards.First() : quest->Rewards.GetOr(0, nullptr),
+             setRandomCardIcon);
+  const bool claimable = data && count >= quest->Repeat;
+  rewardBtn->SetInteractable(claimable);
+  if (rewardBtnImage) rewardBtnImage->SetActive(claimable);
+  if (tooltipBtn) {
+    tooltipBtn->SetActive(!quest->Tooltip.empty());
+    tooltipBtn->TOOLTIP_STRING = quest->GetTooltip();
+  }
+  applied = true;
+  UpdateUserInfo(user);
+}
+
+void DungeonEventQuest::UpdateUserInfo(const Ref<UserInfo>& player) {
+  const int wanted = data ? data->MembershipCount : 0;
+  const int held = player->GetMembershipCount();
+  if (suggestMembership) suggestMembership->SetActive(data && wanted >= 2 && held < wanted);
+  if (doubleMemberIcon) doubleMemberIcon->SetActive(data && wanted >= 2 && held >= wanted);
+}
+
+void DungeonEventQuest::OnQuestReward() {
+  if (const Handle<DungeonEventQuestPage> page = GetNode()->GetInParents<DungeonEventQuestPage>()) {
+    page->OnQuestReward(Handle<DungeonEventQuest>(this));
+  }
+}
+
+// ---- A chain ----
+
+bool DungeonEventQuestMultiItem::IsLocked() const { return masterQuest && !masterQuest->IsFinishedPrevQuests(user); }
+
+bool DungeonEventQuestMultiItem::IsDone() const { return masterQuest && masterQuest->IsFinished(user); }
+
+void DungeonEventQuestMultiItem::Apply(const Handle<DungeonEventQuestMulti>& chain, const Ref<UserInfo>& player,
+                                       const Ref<MasterQuest>& quest) {
+  father = chain;
+  user = player;
+  masterQuest = quest;
+  data = EntryOf(user, quest->ID);
+  ShowReward(reward, quest->Rewards.GetOr(0, nullptr), setRandomCardIcon);
+  if (rewardTaken) rewardTaken->SetActive(IsDone());
+  if (lockedRoot) lockedRoot->SetActive(IsLocked());
+}
+
+void DungeonEventQuestMultiItem::ShowQuestInfo() {
+  if (IsLocked() || IsDone()) return Apply(father, user, masterQuest);
+  if (father) father->ShowQuest(this);
+}
+
+Ref<UserQuestInfo> DungeonEventQuestMulti::GetData() const {
+  return selectedQuestItem ? selectedQuestItem->data : nullptr;
+}
+
+void DungeonEventQuestMulti::Apply(const Ref<QuestLinkInfo>& link, const Ref<UserInfo>& player) {
+  userInfo = player;
+  title->SetText(GetLocalStr(link->Title));
+  const List<Ref<MasterQuest>> targets = link->GetTargetQuests();
+  int lockedCount = 0;
+  int doneCount = 0;
+  for (int i = 0; i < questList.Count(); ++i) {
+    const Handle<DungeonEventQuestMultiItem>& item = questList[i];
+    item->SetActive(i < targets.Count());
+    if (i >= targets.Count()) continue;
+    item->Apply(this, player, targets[i]);
+    if (item->IsLocked()) ++lockedCount;
+    if (item->IsDone()) ++doneCount;
+  }
+  isAllLocked = lockedCount == targets.Count();
+  isAllDone = doneCount == targets.Count();
+  if (locked) locked->SetActive(isAllLocked);
+  if (doneRoot) doneRoot->SetActive(isAllDone);
+  if (shortcut) shortcut->SetInteractable(!isAllLocked && !isAllDone);
+  selectedQuestItem = nullptr;
+  const int shown = std::min(targets.Count(), questList.Count());
+  for (int i = 0; i < shown && !selectedQuestItem; ++i) {
+    if (!questList[i]->IsDone()) selectedQuestItem = questList[i];
+  }
+  if (!selectedQuestItem && shown > 0) selectedQuestItem = questList[shown - 1];
+  UpdateUI();
+}
+
+void DungeonEventQuestMulti::ShowQuest(const Handle<DungeonEventQuestMultiItem>& item) {
+  selectedQuestItem = item;
+  UpdateUI();
+}
+
+void DungeonEventQuestMulti::UpdateUI() {
+  if (!selectedQuestItem) return;
+  const MasterQuest& quest = *selectedQuestItem->masterQuest;
+  const Ref<UserQuestInfo>& data = selectedQuestItem->data;
+  const bool done = quest.IsFinished(userInfo);
+  const int64_t count = data ? data->Count : (done ? quest.Repeat : 0);
+  if (progress) {
+    progress->SetText(done ? GetLocalStr("QUEST_CLEAR")
+                           : Format("{0} / {1}", std::min<int64_t>(count, quest.Repeat), quest.Repeat));
+  }
+  if (progressBar) {
+    progressBar->SetValue(quest.Repeat > 0 ? static_cast<float>(count) / quest.Repeat : 0, false);
+    if (progressBar->foreground) progressBar->foreground->SetColor(ColorOf(quest.GaugeColor));
+  }
+  ShowReward(reward, quest.Rewards.GetOr(0, nullptr), false);
+  const bool claimable = data && data->Count >= quest.Repeat;
+  rewardBtn->SetInteractable(claimable);
+  if (reqRewardRoot) reqRewardRoot->SetActive(claimable);
+  for (const Handle<DungeonEventQuestMultiItem>& item : questList) {
+    item->GetNode()->SetLocalScale(item == selectedQuestItem ? 1.2f : 1.0f);
+  }
+}
+
+void DungeonEventQuestMulti::OnQuestReward() {
+  if (const Handle<DungeonEventQuestPage> page = GetNode()->GetInParents<DungeonEventQuestPage>()) {
+    page->OnQuestReward(Handle<DungeonEventQuestMulti>(this));
+  }
+}
+
+// ---- A row ----
+
+void UIListItemQuestLinkInfo::Apply(const Ref<QuestLinkInfo>& link) {
+  UIListItem::Apply(link);
+  const List<Ref<MasterQuest>> targets = link->GetTargetQuests();
+  const bool chain = targets.Count() >= 2;
+  single->SetActive(!chain && !targets.Empty());
+  multi->SetActive(chain);
+  if (chain) return multi->Apply(link, _userInfo);
+  if (!targets.Empty()) single->Apply(_userInfo, targets.First());
+}
+
+void UIListItemQuestLinkInfo::OnLink() {
+  if (data && !data->Link.Empty()) FullScreenNotice::OnLink(data->Link, _userInfo, listener);
+}
+
+// ---- The page ----
+
+List<Ref<QuestLinkInfo>> DungeonEventQuestPage::ShownLinks(const Ref<UserInfo>& player,
+                                                           const MasterDungeonEvent& event) {
+  const auto allFinished = [&](const Ref<QuestLinkInfo>& link) {
+    return link->GetTargetQuests().All([&](const Ref<MasterQuest>& quest) { return quest->IsFinished(player); });
+  };
+  List<Ref<QuestLinkInfo>> open;
+  List<Ref<QuestLinkInfo>> finished;
+  for (const Ref<QuestLinkInfo>& link : event.DungeonPopupInfo->QuestLinkInfos) {
+    const bool over = allFinished(link);
+    if (over && link->HideWhenFinished) continue;
+    (over ? finished : open).Add(link);
+  }
+  open.AddRange(finished);
+  return open;
+}
+
+void DungeonEventQuestPage::Apply(const Ref<UserInfo>& player, const Ref<MasterDungeonEvent>& event) {
+  user = player;
+  questLinkList->Apply(ShownLinks(player, *event), player, father);
+}
+
+void DungeonEventQuestPage::OnQuestReward(const Handle<DungeonEventQuest>& row) {
+  Claim(row->GetData(), row->rewardBtn);
+}
+
+void DungeonEventQuestPage::OnQuestReward(const Handle<DungeonEventQuestMulti>& row) {
+  Claim(row->GetData(), row->rewardBtn);
+}
+
+// The locally counted progress of the quest leaves with the claim and comes back only when the claim fails.
+void DungeonEventQuestPage::Claim(const Ref<UserQuestInfo>& data, const Handle<Button>& button) {
+  if (!data) return;
+  button->SetInteractable(false);
+  father->Send(EPopupMsg::WaitBoxOn, {});
+  Ref<LocalData> kept;
+  if (user->localInfo) {
+    List<Ref<LocalData>>& counted = user->localInfo->QuestProgress;
+    const int index = counted.FindIndex([&](const Ref<LocalData>& one) { return one->Key == data->MasterQuestID; });
+    if (index >= 0) kept = counted.RemoveAt(index);
+  }
+  const Handle<DungeonEventQuestPage> self = this;
+  user->CallCloudFunction(
+      "ClaimQuestReward", {{"ID", data->MasterQuestID}}, [self, kept, button](const CloudResult& result) {
+        if (!self || !self->father) return;
+        const Handle<ScenePopupController> father = self->father;
+        father->Send(EPopupMsg::WaitBoxOff, {});
+        if (result.Succeeded()) {
+          const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
+          const Ref<UserInfo> player = self->user;
+          father->StartRoutine(
+              ClientUtil::ShowRewardPopup(father, rewards, GetLocalStr("LABEL_QUEST_REWARD"), {}, [father, player] {
+                if (father) father->Send(EPopupMsg::NewUserInfoReceived, {Value(Ref<Object>(player))});
+              }));
+          return;
+        }
+        if (kept && self->user->localInfo) self->user->localInfo->QuestProgress.Add(kept);
+        if (button) button->SetInteractable(true);
+        father->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+      });
+}
