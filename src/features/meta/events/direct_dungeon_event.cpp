@@ -40,8 +40,10 @@ constexpr float kFirstBarDelay = 0.15f;
 constexpr float kBarSpeedUp = 0.95f;
 constexpr float kPopupDelay = 0.25f;
 
+// The station covers the menu too: the menu's monsters would stand in front of its box.
 bool IsCoverScreen(const std::string& name) {
-  return name == "Battle2" || name == "CardBook" || name == "RuneBook" || name == "ShopMenu";
+  return name == "Battle2" || name == "CardBook" || name == "RuneBook" || name == "ShopMenu" ||
+         name == "DungeonEventTicketChargingStationPopup";
 }
 
 }  // namespace
@@ -57,6 +59,7 @@ void DirectDungeonEventMenu::Init(int eventID) {
   dungeonPreviewPanel->SetBackground(masterDungeon->Img);
   const List<Ref<MasterMonster>> monsters = masterDungeon->GetMonsterList();
   dungeonPreviewPanel->SetMonsters(monsters, nullptr, true, true, "", false, "");
+  dungeonPreviewPanel->ShowDungeonDetailInfo();
   if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo) {
     details->SetMonsterInfo(user, monsters);
   }
