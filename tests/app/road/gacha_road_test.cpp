@@ -5,6 +5,9 @@
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
+#include "data/master/gacha_table.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/event_records.h"
 #include "data/player/user_info.h"
@@ -150,7 +153,19 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   }
   PlayReveal("ten");
   Shot("ten");
-  EXPECT_EQ(Player()->Cash, cash - MasterTable::Instance().CardGachaShop[kHeroSummon]->CurrencyAmount10);
+  // A hero drawn more than once within the ten pays the bonus of its tier and count, diamonds among it.
+  int bonusCash = 0;
+  for (int i = 0; i < ten.Count(); ++i) {
+    const Ref<CardInfo>& card = ten[i]->data->ci;
+    if (tenHeroes.IndexOf(card->MasterCardID) != i) continue;
+    const int copies = tenHeroes.Count([&](int id) { return id == card->MasterCardID; });
+    const Ref<GachaBonus> bonus = MasterTable::Instance().GachaBonus.Find(
+        [&](const Ref<GachaBonus>& row) { return row->Tier == card->GetMasterCard()->Tier && row->Count == copies; });
+    for (const Ref<GeneralReward>& reward : bonus ? bonus->Reward : List<Ref<GeneralReward>>()) {
+      if (reward->RewardType == "Cash") bonusCash += reward->RewardValue;
+    }
+  }
+  EXPECT_EQ(Player()->Cash, cash - MasterTable::Instance().CardGachaShop[kHeroSummon]->CurrencyAmount10 + bonusCash);
   EXPECT_TRUE(legend || afterOne == 0) << "the guarantee gives a legend within the ten";
   const int afterTen = Player()->LegendGuaranteeCount;
   EXPECT_LT(afterTen, 10) << "the count starts again at the legend";
