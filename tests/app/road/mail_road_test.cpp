@@ -4,6 +4,7 @@
 #include "battle/view/scene/game_view.h"
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
+#include "features/meta/social/mail/mail_box_menu.h"
 #include "platform/scene/scene.h"
 #include "server/store/database.h"
 
@@ -90,6 +91,18 @@ TEST_F(MailRoad, AMailIsClaimedAndAFriendRequestAcceptedByTouchAndBothLastAResta
   Tap("requests");
   driver->WaitFor("request/accept");
   Shot("mail-requests");
+  // Pulled past its end and let go at once, the list stays; held there for a second, the mails are fetched again.
+  const DateTime fetched = MailBoxMenu::lastFetch;
+  driver->Grab("request/level");
+  driver->MoveTo("refuseAll");
+  driver->LetGo();
+  driver->Wait(0.5f);
+  EXPECT_EQ(MailBoxMenu::lastFetch, fetched);
+  driver->Grab("request/level");
+  driver->MoveTo("refuseAll", 1.5f);
+  Shot("mail-pulled");
+  driver->LetGo();
+  driver->WaitUntil([&] { return MailBoxMenu::lastFetch != fetched; }, "the mails fetched again");
   const int requests = Player()->mails.Count([](const Ref<UserMail>& mail) { return mail->Type == "FriendRequest"; });
   Tap("request/accept");
   driver->WaitUntil([&] { return Player()->FriendInfos.Count() == 1; }, "the new friend");

@@ -14,6 +14,7 @@
 #include "platform/device/preferences.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/parts/combo_box.h"
+#include "ui/framework/parts/pull_to_refresh.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/star_count_viewer.h"
@@ -242,6 +243,7 @@ void FriendMenu::Fetch() {
   const Ref<UserInfo> player = user;
   player->CallCloudFunction("FetchMyFriends", {}, BindWeak([this, player](const CloudResult& result) {
                               fetching = false;
+                              if (pull) pull->Done();
                               const Value list = result.reply.GetOr("FriendList");
                               if (!result.Succeeded() || !list.IsList()) return;
                               player->FriendInfos.Clear();
@@ -347,7 +349,7 @@ void FriendMenu::OnAddFriendSlot() {
   const std::string question =
       Format(GetLocalStr("ASK_BUY_FRIEND_SLOT2"), price, user->ExtraFriendSlot, tunables->MaxExtraFriendSlot);
   ShowYesNoPopupBox(question, father, BindWeak([this, price] {
-                      if (user->Cash < price) return Toast(Format(GetLocalStr("SHORTAGE_CASH"), price - user->Cash));
+                      if (!user->OnUsing("Cash", price, {.listener = Ref<Object>(this)})) return;
                       Send(WaitBoxOn);
                       user->CallCloudFunction("AddFriendSlot",
                                               {{"Price", price}, {"FriendSlotCount", user->ExtraFriendSlot}},

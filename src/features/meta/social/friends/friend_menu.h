@@ -6,6 +6,7 @@
 class Button;
 class CardViewerSimple;
 class ComboBox;
+class PullToRefresh;
 class Label;
 class TextInput;
 class UserStarCountViewer;
@@ -104,7 +105,8 @@ class FriendMenu : public SocialMenuPage {
   Handle<Node> topUI;
   Handle<Node> scroll;
   Handle<ComboBox> friendSortBox;
-  int friendSortIndex = -1;  // read from the preference on the first sort
+  Handle<PullToRefresh> pull;  // [optional] the list pulled beyond its ends fetches again
+  int friendSortIndex = -1;    // read from the preference on the first sort
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) override;
   void OnOpen() override;

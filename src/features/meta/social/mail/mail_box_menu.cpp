@@ -19,6 +19,7 @@
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/parts/pull_to_refresh.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
@@ -218,6 +219,7 @@ void MailBoxMenu::Fetch() {
   fetching = true;
   user->FetchMails(BindWeak([this](const List<Ref<UserMail>>&) {
     fetching = false;
+    if (pull) pull->Done();
     UpdateMailList();
     Send(MailUpdated);
     lastFetch = DateTime::Now();

@@ -4,6 +4,7 @@
 #include "ui/framework/lists/ui_list.h"
 
 class CardViewerSimple;
+class PullToRefresh;
 class UserStarCountViewer;
 
 class Button;
@@ -80,6 +81,7 @@ class MailBoxMenu : public SocialMenuPage {
   Handle<Button> deleteAllFriendRequestBtn;
   Handle<Node> mailTab;
   Handle<Node> friendTab;
+  Handle<PullToRefresh> pull;  // [optional] a list pulled beyond its ends fetches again
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) override;
   void OnOpen() override;
