@@ -98,8 +98,9 @@ TEST_F(NewsFeedRoad, APostIsCongratulatedStaminaIsAskedForAndTakenABattleReplaye
   driver->Back();
   driver->Wait(1);
   driver->WaitUntil([&] { return Player()->FriendPoint > points; }, "the congratulation's friend points");
+  // The house players' own posts (a legend summoned while they played their day) may still wait for theirs.
   EXPECT_FALSE(Scenes::Find<NewsFeedMenu>()->socialActionList->GetAllItems<SocialActionBase>().Any(
-      [](const Handle<SocialActionBase>& row) { return row->CanCongrat(); }))
+      [](const Handle<SocialActionBase>& row) { return row->data->objectId == "levelPost" && row->CanCongrat(); }))
       << "congratulated once";
 
   // A bot's first place of the rank event, watched again.
