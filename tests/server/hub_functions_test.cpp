@@ -87,7 +87,6 @@ TEST_F(ServiceTest, CallsForWhatTheServerLacksFail) {
   EXPECT_EQ(post.result["Max"], 0);
   EXPECT_EQ(post.result["Cur"], 0);
   EXPECT_EQ(Call("GetStaminaPostProgress", {{"StaminaPostId", "someone else's"}}).error, "INVALID_STAMINA_POST");
-  EXPECT_EQ(Call("LeaveGuild", {{"GuildID", "g1"}}).error, "NOT_AVAILABLE_YET");
   EXPECT_EQ(Call("GetPvPBattleAddress").error, "ROOMS_NOT_RUNNING");  // this server was started without its rooms
 }
 

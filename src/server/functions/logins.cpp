@@ -1,4 +1,5 @@
 #include "server/calls/cloud_call.h"
+#include "server/calls/guild_store.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ CLOUD_FUNCTION_FOR(Caller::Anyone, LoginByAuthCode) {
 }
 
 CLOUD_FUNCTION(DeleteAccount) {
+  if (call.session().account.playerId.size()) LeaveGuildForGood(call);
   call.accounts().Delete(call.session().account.id);
   call.ForgetPlayers();
 }

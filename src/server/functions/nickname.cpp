@@ -2,26 +2,19 @@
 #include "data/master/const_value.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/name_rules.h"
 #include "server/calls/wallet.h"
 
 namespace {
 
 constexpr int kLongestNickname = 14;
 
-// Brackets would be read as colour tags, and "#" begins the tag.
-bool IsFitForName(char32_t letter) {
-  return letter <= 0xFFFF && letter != '[' && letter != ']' && letter != '#' && Text::Category(letter)[0] != 'C' &&
-         Text::Category(letter) != "Zl" && Text::Category(letter) != "Zp";
-}
-
 }  // namespace
 
 // The tag tells players of the same name apart in lists; nothing is looked up by it.
 CLOUD_FUNCTION(SetNickname) {
   const std::string name = Text::Trim(call.params.Text("Nickname"));
-  const std::u32string letters = Text::ToCodePoints(name);
-  call.Require(!letters.empty() && letters.size() <= kLongestNickname && std::ranges::all_of(letters, IsFitForName),
-               "TOAST_INVALID_NICKNAME");
+  call.Require(IsFitForName(name, kLongestNickname), "TOAST_INVALID_NICKNAME");
   call.Require(!ClientUtil::ContainsForbiddenWord(name, ClientUtil::ForbiddenWordType::Name),
                "TOAST_CONTAINS_FORBIDDEN_WORD");
 

@@ -7,6 +7,7 @@
 #include "data/player/user_mail.h"
 #include "data/player/user_title.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/guild_store.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/social_graph.h"
 #include "server/calls/wallet.h"
@@ -152,9 +153,12 @@ CLOUD_FUNCTION(GetUserProfileInfo) {
   call.reply.Set("UserInfo", shown);
 }
 
-// The server keeps no guilds yet, so a player's guild is always none: the answer leaves "GuildInfo" out.
+// The guild that another player belongs to; a request to join one is theirs alone, and the answer leaves it out.
 CLOUD_FUNCTION(FetchGuildInfo) {
-  call.Require(call.players().Exists(call.params.Text("gameUserObjID")), "USER_NOT_FOUND");
+  const std::string other = call.params.Text("gameUserObjID");
+  call.Require(call.players().Exists(other), "USER_NOT_FOUND");
+  if (const Ref<GuildInfo> guild = GuildStore(call).OfPlayer(other); guild && guild->IsGuildUser(other))
+    call.reply.Set("GuildInfo", GuildStore::Shown(*guild, false));
 }
 
 // Only a title that the player holds now may be shown: a timed one until it runs out.

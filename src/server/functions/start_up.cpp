@@ -5,6 +5,7 @@
 #include "server/calls/board_dice.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/corridor_season.h"
+#include "server/calls/guild_store.h"
 #include "server/calls/invasion_state.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/quest_book.h"
@@ -65,6 +66,8 @@ CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   JoinCorridor(call);
   JoinZuduZorede(call);
   AddWholeState(call.reply, *call.user());
+  if (const Ref<GuildInfo> guild = GuildStore(call).OfPlayer(call.user()->objectId))
+    call.reply.Set("GuildInfo", GuildStore::Shown(*guild));
   // A live match that the player is seated in, which the game takes back.
   const ServiceOptions& options = call.service.options;
   if (const Dict seat = options.liveSeatOf ? options.liveSeatOf(call.user()->objectId) : Dict{}; !seat.Empty()) {

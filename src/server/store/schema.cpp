@@ -167,6 +167,29 @@ CREATE TABLE validate_logs (             -- a battle end that the replay refused
 );
 CREATE INDEX validate_logs_by_player ON validate_logs (player_id, created_at);
 )",
+    R"(
+CREATE TABLE guilds (                    -- a guild with its settings and funds
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  created_at INTEGER NOT NULL,
+  record TEXT NOT NULL                   -- the GuildInfo without its members and log
+);
+CREATE TABLE guild_members (             -- a membership, or a request to join: one a player
+  player_id TEXT PRIMARY KEY REFERENCES players ON DELETE CASCADE,
+  guild_id TEXT NOT NULL REFERENCES guilds ON DELETE CASCADE,
+  id TEXT NOT NULL UNIQUE,               -- the GuildUser's objectId, by which the guild's screens name it
+  pending INTEGER NOT NULL,
+  record TEXT NOT NULL                   -- the GuildUser without its owner's profile
+);
+CREATE INDEX guild_members_by_guild ON guild_members (guild_id);
+CREATE TABLE guild_logs (                -- what happened in a guild, newest last; its room tells the members online
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  guild_id TEXT NOT NULL REFERENCES guilds ON DELETE CASCADE,
+  created_at INTEGER NOT NULL,
+  record TEXT NOT NULL                   -- the ChatInfo
+);
+CREATE INDEX guild_logs_by_guild ON guild_logs (guild_id, id);
+)",
 };
 
 }  // namespace

@@ -31,6 +31,7 @@ constexpr PictureField kPictureFields[] = {
     {"MasterRune", "Img", "MasteryAtlas/", true},
     {"MasterEquipment", "Img", "MasteryAtlas/", true},
     {"MasterCardBack", "Img", "", true},
+    {"MasterGuildMark", "Img", "GuildMark/", true},
 };
 
 void CheckTextsIn(const RowCheck& check, const Value& value, const std::string& field) {

@@ -1,0 +1,315 @@
+#include "data/master/const_value.h"
+#include "data/master/master_guild.h"
+#include "server/calls/guild_store.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+Ref<MasterGuildMark> MarkPart(int type, int id, bool offered, int price) {
+  const auto part = New<MasterGuildMark>();
+  part->ID = id;
+  part->Type = type;
+  part->Enabled = true;
+  part->Default = offered;
+  part->Price = price;
+  return part;
+}
+
+class GuildTest : public ServiceTest {
+ protected:
+  GuildTest() {
+    const Ref<ConstValue> tunables = MasterTable::Const();
+    tunables->CreateGuildReqLv = 5;
+    tunables->CreateGuildGold = 700;
+    tunables->GuildNameChangePrice = 40;
+    tunables->GuildJoinCooltimeSec = 3600;
+    tunables->MaxGuildPoint = 1000;
+    MasterTable& tables = MasterTable::Instance();
+    const auto level = [](int number, int exp, int members, int subMasters) {
+      const auto row = New<MasterGuild>();
+      row->Enabled = true;
+      row->Level = number;
+      row->Exp = exp;
+      row->MaxMember = members;
+      row->MaxSubMaster = subMasters;
+      return row;
+    };
+    tables.MasterGuild = {level(1, 100, 3, 1), level(2, 0, 4, 2)};
+    tables.MasterGuildMark = {MarkPart(0, 1, true, 0),   MarkPart(0, 2, false, 30), MarkPart(1, 1, true, 0),
+                              MarkPart(1, 2, false, 50), MarkPart(2, 1, true, 0),   MarkPart(2, 7, false, 20)};
+    tables.GuildFuncPermission.Clear();
+    for (const auto& [func, roles] : std::initializer_list<std::pair<std::string, List<std::string>>>{
+             {"AcceptGuildJoinRequest", {"Master", "SubMaster"}},
+             {"DeleteGuildJoinRequest", {"Master", "SubMaster"}},
+             {"KickGuildUser", {"Master", "SubMaster"}},
+             {"ChangeGuildUserRole", {"Master"}},
+             {"ChangeGuildName", {"Master"}},
+             {"ChangeReviewJoin", {"Master", "SubMaster"}},
+             {"SetGuildNotice", {"Master", "SubMaster"}},
+             {"SetGuildHelloMsg", {"Master", "SubMaster", ""}},
+             {"SetGuildMark", {"Master"}}}) {
+      const auto row = New<GuildFuncPermission>();
+      row->Enabled = true;
+      row->FuncName = func;
+      row->Roles = roles;
+      tables.GuildFuncPermission.Add(row);
+    }
+    master = playerId;
+    tokens.Set(master, token);
+    Enrich(10, 1000);
+  }
+
+  std::string NewPlayer(const std::string& name) {
+    const std::string id = SignUpPlayer(name);
+    tokens.Set(id, token);
+    return id;
+  }
+  void As(const std::string& who) {
+    token = tokens[who];
+    playerId = who;
+  }
+  void Enrich(int level, int gold) {
+    RunAsFunction([&](CloudCall& call) {
+      call.user()->Level = level;
+      call.user()->Gold = gold;
+    });
+  }
+  std::string Found(const std::string& name) {
+    const Answer answer = Call("CreateGuild", {{"GuildName", name}, {"Bg", 1}, {"Frame", 1}, {"Icon", 1}});
+    EXPECT_EQ(answer.error, "");
+    return answer.result["GuildInfo"]["objectId"].AsText();
+  }
+  Ref<GuildInfo> Stored(const std::string& guildId) {
+    Ref<GuildInfo> guild;
+    RunAsFunction([&](CloudCall& call) { guild = GuildStore(call).Find(guildId); });
+    return guild;
+  }
+  std::string MembershipOf(const std::string& guildId, const std::string& who) {
+    const Ref<GuildInfo> guild = Stored(guildId);
+    for (const Ref<GuildUser>& member : guild->Members)
+      if (member->Owner->objectId == who) return member->objectId;
+    return "";
+  }
+  void SetFunds(const std::string& guildId, int money) {
+    RunAsFunction([&](CloudCall& call) {
+      GuildStore store(call);
+      const Ref<GuildInfo> guild = store.Find(guildId);
+      guild->Money = money;
+      store.Save(*guild);
+    });
+  }
+  // A guild of the master, with a member who joined freely.
+  std::string GuildWithMember(const std::string& memberName, std::string& member) {
+    const std::string guild = Found("Lanterns");
+    member = NewPlayer(memberName);
+    EXPECT_EQ(Call("JoinGuild", {{"GuildID", guild}}).error, "");
+    As(master);
+    return guild;
+  }
+
+  std::string master;
+  Map<std::string, std::string> tokens;
+};
+
+TEST_F(GuildTest, FoundingChargesTheGoldOfTheMasterDataOnceAndChecksItsRules) {
+  const std::string guild = Found("  Lanterns ");
+  EXPECT_EQ(BootedUser()->Gold, 300);
+  const Ref<UserInfo> booted = BootedUser();
+  ASSERT_TRUE(booted->GuildInfo);
+  EXPECT_EQ(booted->GuildInfo->Name, "Lanterns");
+  EXPECT_EQ(booted->GuildInfo->Mark, 100'010'001);
+  EXPECT_EQ(booted->GuildInfo->GetGuildMaster()->Owner->objectId, master);
+  // The answer was lost and the game asks again: the same guild, no second price.
+  EXPECT_EQ(Call("CreateGuild", {{"GuildName", "Lanterns"}, {"Bg", 1}, {"Frame", 1}, {"Icon", 1}})
+                .result["GuildInfo"]["objectId"]
+                .AsText(),
+            guild);
+  EXPECT_EQ(BootedUser()->Gold, 300);
+  EXPECT_EQ(Call("CreateGuild", {{"GuildName", "Other"}, {"Bg", 1}, {"Frame", 1}, {"Icon", 1}}).error,
+            "ALREADY_IN_GUILD");
+
+  NewPlayer("second");
+  Enrich(10, 1000);
+  const Dict plain{{"Bg", 1}, {"Frame", 1}, {"Icon", 1}};
+  for (const auto& [name, error] : {std::pair{"lanterns", "GUILD_NAME_EXISTS"},
+                                    {"Bad#Name", "TOAST_INVALID_NICKNAME"},
+                                    {"[red]", "TOAST_INVALID_NICKNAME"},
+                                    {"   ", "TOAST_INVALID_NICKNAME"},
+                                    {"Fifteen letters", "TOAST_INVALID_NICKNAME"}}) {
+    Dict params = plain;
+    params.Set("GuildName", name);
+    EXPECT_EQ(Call("CreateGuild", params).error, error) << name;
+  }
+  // Only the parts offered to every guild; the bought ones come later.
+  EXPECT_NE(Call("CreateGuild", {{"GuildName", "Moths"}, {"Bg", 2}, {"Frame", 1}, {"Icon", 1}}).status, 200);
+  Enrich(4, 1000);
+  EXPECT_EQ(Call("CreateGuild", {{"GuildName", "Moths"}, {"Bg", 1}, {"Frame", 1}, {"Icon", 1}}).error,
+            "GUILD_LEVEL_TOO_LOW");
+  Enrich(5, 699);
+  EXPECT_NE(Call("CreateGuild", {{"GuildName", "Moths"}, {"Bg", 1}, {"Frame", 1}, {"Icon", 1}}).error, "");
+  EXPECT_FALSE(BootedUser()->GuildInfo);
+}
+
+TEST_F(GuildTest, AReviewingGuildTakesRequestsThatOnlyARightfulMemberAccepts) {
+  std::string member;
+  const std::string guild = GuildWithMember("member", member);
+  ASSERT_EQ(Call("ChangeReviewJoin", {{"ReviewJoin", true}}).error, "");
+
+  const std::string applicant = NewPlayer("applicant");
+  EXPECT_EQ(Call("JoinGuild", {{"GuildID", guild}}).error, "UseRequestJoinGuild");
+  EXPECT_EQ(Call("JoinGuild", {{"GuildID", "nowhere"}}).error, "GuildNotFound");
+  ASSERT_EQ(Call("RequestJoinGuild", {{"GuildID", guild}}).error, "");
+  EXPECT_TRUE(BootedUser()->GuildInfo);
+  EXPECT_FALSE(BootedUser()->HasGuild());  // an applicant is no member yet
+
+  const std::string request = MembershipOf(guild, applicant);
+  As(member);
+  EXPECT_EQ(Call("AcceptGuildJoinRequest", {{"GuildUserID", request}}).error, "NEED_PERMISSION");
+  EXPECT_EQ(Call("DeleteGuildJoinRequest", {{"GuildUserID", request}}).error, "NEED_PERMISSION");
+  As(master);
+  ASSERT_EQ(Call("AcceptGuildJoinRequest", {{"GuildUserID", request}}).error, "");
+  EXPECT_EQ(Call("AcceptGuildJoinRequest", {{"GuildUserID", request}}).error, "AlreadyMember");
+  As(applicant);
+  EXPECT_TRUE(BootedUser()->HasGuild());
+  // The level has room for three; a fourth may not even ask.
+  NewPlayer("fourth");
+  EXPECT_EQ(Call("RequestJoinGuild", {{"GuildID", guild}}).error, "ERR_MAX_MEMBERS");
+
+  const List<std::string> logged = Stored(guild)->Logs.Select([](const Ref<ChatInfo>& log) { return log->Type; });
+  EXPECT_EQ(logged, (List<std::string>{"AcceptGuildJoinRequest", "RequestJoinGuild", "ChangeReviewJoin", "JoinGuild",
+                                       "CreateGuild"}));
+}
+
+// Whatever the game sends, the server asks the permission table and the roles' order.
+TEST_F(GuildTest, AMemberWithoutTheRightCannotKickChangeRolesOrSpendTheGuildsMoney) {
+  std::string member;
+  const std::string guild = GuildWithMember("member", member);
+  const std::string other = NewPlayer("other");
+  ASSERT_EQ(Call("JoinGuild", {{"GuildID", guild}}).error, "");
+  SetFunds(guild, 500);
+  const std::string masterEntry = MembershipOf(guild, master);
+  const std::string otherEntry = MembershipOf(guild, other);
+
+  As(member);
+  const auto refused = [&](const std::string& function, Dict params) {
+    params.Set("GuildID", guild);
+    return Call(function, params).error;
+  };
+  EXPECT_EQ(refused("KickGuildUser", {{"GuildUserID", otherEntry}}), "NEED_PERMISSION");
+  EXPECT_EQ(refused("ChangeGuildUserRole", {{"GuildUserID", otherEntry}, {"Role", "SubMaster"}}), "NEED_PERMISSION");
+  EXPECT_EQ(refused("ChangeGuildUserRole", {{"GuildUserID", masterEntry}, {"Role", ""}}), "NEED_PERMISSION");
+  EXPECT_EQ(refused("ChangeGuildName", {{"GuildName", "Mine now"}}), "NEED_PERMISSION");
+  EXPECT_EQ(refused("SetGuildMark", {{"Bg", 2}, {"Frame", 1}, {"Icon", 1}}), "NEED_PERMISSION");
+  EXPECT_EQ(refused("SetGuildHelloMsg", {{"HelloMsg", "Hi"}}), "");  // the table lets every member greet
+  EXPECT_EQ(Stored(guild)->Money, 500);
+  EXPECT_EQ(Stored(guild)->Name, "Lanterns");
+  EXPECT_EQ(Stored(guild)->GetMembers().Count(), 3);
+
+  // A sub-master may send an ordinary member away, but not the master.
+  As(master);
+  ASSERT_EQ(refused("ChangeGuildUserRole", {{"GuildUserID", MembershipOf(guild, member)}, {"Role", "SubMaster"}}), "");
+  EXPECT_EQ(refused("ChangeGuildUserRole", {{"GuildUserID", otherEntry}, {"Role", "SubMaster"}}), "MaxSubMaster");
+  As(member);
+  EXPECT_EQ(refused("KickGuildUser", {{"GuildUserID", masterEntry}}), "NEED_PERMISSION");
+  ASSERT_EQ(refused("KickGuildUser", {{"GuildUserID", otherEntry}}), "");
+  As(other);
+  EXPECT_FALSE(BootedUser()->GuildInfo);
+  EXPECT_EQ(Call("JoinGuild", {{"GuildID", guild}}).error, "GUILD_JOIN_COOLTIME");
+}
+
+TEST_F(GuildTest, TheMasterLeavesOnlyOnceTheRoleIsHandedOver) {
+  std::string member;
+  const std::string guild = GuildWithMember("member", member);
+  EXPECT_EQ(Call("LeaveGuild", {{"GuildID", guild}}).error, "GUILD_MASTER_CANNOT_LEAVE");
+  const Answer handed = Call("ChangeGuildUserRole",
+                             {{"GuildID", guild}, {"GuildUserID", MembershipOf(guild, member)}, {"Role", "Master"}});
+  ASSERT_EQ(handed.error, "");
+  EXPECT_EQ(handed.result["TargetUserId"].AsText(), member);
+  EXPECT_EQ(handed.result["TargetUserRole"].AsText(), "Master");
+  EXPECT_EQ(handed.result["RequestUserRole"].AsText(), "SubMaster");  // the level has room for one
+  ASSERT_EQ(Call("LeaveGuild", {{"GuildID", guild}}).error, "");
+  EXPECT_EQ(Call("LeaveGuild", {{"GuildID", guild}}).error, "");  // a repeat after a lost answer
+  EXPECT_FALSE(BootedUser()->GuildInfo);
+  EXPECT_EQ(Stored(guild)->GetGuildMaster()->Owner->objectId, member);
+
+  // The last one out ends the guild, and its name is free again.
+  As(member);
+  ASSERT_EQ(Call("LeaveGuild", {{"GuildID", guild}}).error, "");
+  EXPECT_FALSE(Stored(guild));
+}
+
+TEST_F(GuildTest, TheEmblemCostsThePartsThatChangeFromTheGuildsMoney) {
+  const std::string guild = Found("Lanterns");
+  const auto mark = [&](int bg, int frame, int icon) {
+    return Call("SetGuildMark", {{"Bg", bg}, {"Frame", frame}, {"Icon", icon}}).error;
+  };
+  SetFunds(guild, 79);
+  EXPECT_EQ(mark(2, 2, 1), "SHORTAGE_GUILDMONEY");
+  EXPECT_EQ(Stored(guild)->Mark, 100'010'001);
+  SetFunds(guild, 80);  // just enough
+  ASSERT_EQ(mark(2, 2, 1), "");
+  EXPECT_EQ(Stored(guild)->Money, 0);
+  EXPECT_EQ(Stored(guild)->Mark, 100'020'002);
+  EXPECT_EQ(mark(2, 2, 1), "");  // the same emblem again is free
+  SetFunds(guild, 20);
+  ASSERT_EQ(mark(2, 2, 7), "");
+  EXPECT_EQ(Stored(guild)->Mark, 700'020'002);
+  EXPECT_EQ(Stored(guild)->Money, 0);
+}
+
+TEST_F(GuildTest, GuildFundsEarnLevelsUpToTheTopAndStopAtTheCap) {
+  const std::string guild = Found("Lanterns");
+  RunAsFunction([&](CloudCall& call) {
+    GuildStore store(call);
+    const Ref<GuildInfo> stored = store.Find(guild);
+    GuildFunds::Add(*stored, 900, 130);
+    GuildFunds::Add(*stored, 900, 500);
+    store.Save(*stored);
+  });
+  EXPECT_EQ(Stored(guild)->Level, 2);
+  EXPECT_EQ(Stored(guild)->Exp, 530);  // the top level keeps what it has beyond
+  EXPECT_EQ(Stored(guild)->Money, 1000);
+}
+
+TEST_F(GuildTest, RankingsAndListsOrderTheGuildsAndFindTheCallersOwn) {
+  const std::string first = Found("Lanterns");
+  const std::string famous = NewPlayer("famous");
+  Enrich(10, 1000);
+  RunAsFunction([&](CloudCall& call) {
+    call.user()->Fame = 90;
+    call.user()->LastLoginDate = call.now;
+  });
+  const std::string second = Found("Moths");
+  const Answer fame = Call("GetTopGuildRankFame");
+  EXPECT_EQ(fame.result["guilds"][0]["objectId"].AsText(), second);
+  EXPECT_EQ(fame.result["guilds"][1]["objectId"].AsText(), first);
+  EXPECT_EQ(fame.result["myGuildRank"].As<int>(), 1);
+
+  const List<Value> found = Call("SearchGuildsByName", {{"Search", " lant "}}).result["guilds"].AsList();
+  ASSERT_EQ(found.Count(), 1);
+  EXPECT_EQ(found[0]["objectId"].AsText(), first);
+  EXPECT_FALSE(found[0].Contains("Logs"));
+  // Recommended: guilds with room, not the caller's own.
+  const List<Value> recommended = Call("FetchRecommendedGuildList").result["guilds"].AsList();
+  ASSERT_EQ(recommended.Count(), 1);
+  EXPECT_EQ(recommended[0]["objectId"].AsText(), first);
+}
+
+TEST_F(GuildTest, ADeletedMasterLeavesForRealAndTheHighestRoleTakesOver) {
+  std::string member;
+  const std::string guild = GuildWithMember("member", member);
+  const std::string deputy = NewPlayer("deputy");
+  ASSERT_EQ(Call("JoinGuild", {{"GuildID", guild}}).error, "");
+  As(master);
+  ASSERT_EQ(Call("ChangeGuildUserRole",
+                 {{"GuildID", guild}, {"GuildUserID", MembershipOf(guild, deputy)}, {"Role", "SubMaster"}})
+                .error,
+            "");
+  ASSERT_EQ(Call("DeleteAccount").error, "");
+  As(member);
+  const Ref<GuildInfo> left = Stored(guild);
+  EXPECT_EQ(left->GetMembers().Count(), 2);
+  EXPECT_EQ(left->GetGuildMaster()->Owner->objectId, deputy);
+}
+
+}  // namespace
