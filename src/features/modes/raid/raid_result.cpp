@@ -11,12 +11,14 @@
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/master/tier_color.h"
 #include "data/player/rank_records.h"
 #include "data/player/reward_data.h"
 #include "data/player/user_event_rank_info.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/raid/raid_rank_popup.h"
+#include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "ui/framework/app_services.h"
@@ -33,6 +35,9 @@ const bool kResultScreen = [] {
   });
   return true;
 }();
+
+constexpr float kPieceFade = 0.4f;      // seconds
+constexpr float kPieceLineHeight = 32;  // design units that the summary moves down for each line of pieces
 
 // A whole number of the reply, sent as a number or as its text; 0 when it is missing.
 int64_t Whole(const Dict& reply, const char* key) {
@@ -57,7 +62,7 @@ void RaidResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player
   master = engine;
   user = player;
   clonedUser = Util::DeepCopy(player);
-  for (const Handle<Node>& part : {totalResult, btns, userExpRoot, cardPieceRoot}) part->SetActive(false);
+  for (const Handle<Node>& part : {totalResult, btns, userExpRoot, cardPieceRoot, trPieceRoot}) part->SetActive(false);
   for (const Handle<Node>& row : grid->GetNode()->Children()) row->SetActive(false);
   totalDamage->SetText(Format("{0:#,##0}", master->GetTotalDamage()));
   SendBattleEnd();
@@ -127,17 +132,17 @@ Routine RaidResult::ShowResultAll(Dict reply) {
     co_await Seconds(0.5f);
     retryBtn->SetActive(false);
   } else {
-    int pieceID = -1, pieceCount = 0;
-    for (const Value& entry : rewards->extraRewards) {
-      if (!entry.IsMap()) continue;
-      if (entry.Contains("CardPiece")) pieceCount = entry["CardPiece"].To<int>();
-      if (entry.Contains("CardPieceID")) pieceID = entry["CardPieceID"].To<int>();
+    const WonPieces won = PiecesWon(rewards->extraRewards);
+    if (won.cardID != -1 && won.cards != 0) {
+      const Ref<MasterCard> card = FindByID(Tables().MasterCard, won.cardID);
+      ShowPieceLine(cardPieceRoot, cardPieceText,
+                    Format("{0}x{1}", FormatLocal("CODE_RAID_BOSS_PIECE", card ? card->GetName() : ""), won.cards));
+      if (card) cardPieceText->SetColor(GetTierColor(card->Tier));
+      co_await Seconds(1);
     }
-    if (pieceID != -1 && pieceCount != 0) {
-      const Ref<MasterCard> card = FindByID(Tables().MasterCard, pieceID);
-      cardPieceRoot->SetActive(true);
-      cardPieceText->SetText(
-          Format("{0}x{1}", FormatLocal("CODE_RAID_BOSS_PIECE", card ? card->GetName() : ""), pieceCount));
+    if (won.trID != -1 && won.trPieces != 0) {
+      ShowPieceLine(trPieceRoot, trPieceText,
+                    Format("{0}x{1}", GetLocalStr(Format("TrPiece_{0}", won.trID)), won.trPieces));
       co_await Seconds(1);
     }
     tryCount->SetText(FormatLocal("CODE_RAID_TRY_COUNT", Whole(reply, "PlayCount")));
@@ -184,6 +189,34 @@ Routine RaidResult::ShowResultAll(Dict reply) {
   }
   SendToFather(EPopupMsg::FFMode, {false});
   SendToFather(EPopupMsg::NewUserInfoReceived);
+}
+
+RaidResult::WonPieces RaidResult::PiecesWon(const List<Value>& extraRewards) {
+  WonPieces won;
+  for (const Value& entry : extraRewards) {
+    if (!entry.IsMap()) continue;
+    if (entry.Contains("CardPiece")) {
+      won.cards = entry["CardPiece"].To<int>();
+    } else if (entry.Contains("TrPiece")) {
+      won.trPieces = entry["TrPiece"].To<int>();
+    }
+    if (entry.Contains("CardPieceID")) {
+      won.cardID = entry["CardPieceID"].To<int>();
+    } else if (entry.Contains("TrPieceID")) {
+      won.trID = entry["TrPieceID"].To<int>();
+    }
+  }
+  return won;
+}
+
+// A line of pieces fades in above the summary, which makes room for it.
+void RaidResult::ShowPieceLine(const Handle<Node>& root, const Handle<Label>& text, const std::string& line) {
+  root->SetActive(true);
+  text->SetText(line);
+  text->SetAlpha(0);
+  Tween::Alpha(text, 1, kPieceFade);
+  const Vec3 at = totalResult->LocalPosition();
+  totalResult->SetLocalPosition(Vec3{at.x, at.y - kPieceLineHeight, at.z});
 }
 
 void RaidResult::GoToMainMenu() {

@@ -23,6 +23,8 @@ class RaidResult : public ScenePopupController {
   Handle<Node> canOpenToFriends;
   Handle<Node> cardPieceRoot;
   Handle<Label> cardPieceText;
+  Handle<Node> trPieceRoot;
+  Handle<Label> trPieceText;
   Handle<Node> userExpRoot;
   Handle<Label> userExpLabel;
   Ref<UserInfo> clonedUser;
@@ -40,4 +42,13 @@ class RaidResult : public ScenePopupController {
   void Open(const PopupListener& listener) override;
   void Close() override;
   bool CanClose() override { return false; }
+
+  // The boss pieces and transcendence pieces among a battle's extra rewards; a later entry overrides.
+  struct WonPieces {
+    int cardID = -1, cards = 0, trID = -1, trPieces = 0;
+  };
+  static WonPieces PiecesWon(const List<Value>& extraRewards);
+
+ private:
+  void ShowPieceLine(const Handle<Node>& root, const Handle<Label>& text, const std::string& line);
 };

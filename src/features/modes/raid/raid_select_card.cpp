@@ -2,6 +2,7 @@
 
 #include "battle/engine/game_master.h"
 #include "battle/model/card_info.h"
+#include "core/radio_station.h"
 #include "core/server_clock.h"
 #include "data/client/raid_cache.h"
 #include "data/master/const_value.h"
@@ -9,15 +10,18 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/raid/enter_raid.h"
 #include "features/modes/raid/raid_bar.h"
 #include "features/modes/stages/stamina_station.h"
+#include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/boxes/show_box.h"
+#include "ui/framework/load_scene.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 #include "ui/widgets/event_strip.h"
@@ -25,6 +29,7 @@
 namespace {
 
 constexpr const char* kMode = "Raid";
+constexpr float kBlockerFade = 0.15f;  // seconds
 
 int MasterCardOf(const Handle<FriendViewer>& row) {
   return row && row->cardViewer && row->cardViewer->ci ? row->cardViewer->ci->MasterCardID : -1;
@@ -135,7 +140,18 @@ void RaidSelectCard::UpdateSelectedCards() {
       const Ref<MasterCard> card = FindByID(Tables().MasterCard, MasterCardOf(other));
       return MasterCardOf(other) == hero || (card && card->HeroPieceShareCardID == hero);
     });
-    row->blocker->SetActive(blocked);
+    if (blocked && !row->blocker->IsActive()) {
+      Tween::CancelAll(row->blocker);
+      for (const Handle<Component>& part : Fadable::Of(row->blocker)) part.As<Fadable>()->SetAlpha(0);
+      row->blocker->SetActive(true);
+      Tween::Alpha(row->blocker, 1, kBlockerFade);
+    } else if (!blocked && row->blocker->IsActive()) {
+      const Handle<Node> blocker = row->blocker;
+      Tween::CancelAll(blocker);
+      Tween::Alpha(blocker, 0, kBlockerFade).OnComplete([blocker] {
+        if (blocker) blocker->SetActive(false);
+      });
+    }
   }
   List<Ref<CardInfo>> extra;
   for (const Handle<FriendViewer>& row : selectedFriends) {
@@ -191,8 +207,18 @@ void RaidSelectCard::Unpressed(const Handle<FriendViewer>& row) {
   if (badge) badge->Selected();
 }
 
+// A long press on a friend's row: the borrowed hero in the card menu.
 void RaidSelectCard::ShowFriendCardInfo(const Handle<FriendViewer>& row) {
-  if (row) Pressed(row);
+  if (!row || !row->cardViewer || !row->cardViewer->ci) return;
+  RadioStation::UserDataUpdated(user);
+  const Ref<CardInfo> card = row->cardViewer->ci;
+  const Handle<Node> from = row->cardViewerPivot ? row->cardViewerPivot : row->GetNode();
+  ClientUtil::LoadScene<CardMenu>(
+      "CardMenu",
+      [player = user, card, from](Handle<CardMenu> menu) {
+        menu->Open(player, card, from, card->RepresentTRSlotIdx, {}, -1);
+      },
+      this);
 }
 
 void RaidSelectCard::UnselectCard(const Handle<CardViewerSimple>& slot) {

@@ -1,5 +1,6 @@
 #include "features/modes/raid/summon_raid_boss.h"
 
+#include "battle/model/card_info.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/rules/monsters/monster_skill.h"
 #include "core/record_copy.h"
@@ -9,6 +10,7 @@
 #include "data/client/raid_cache.h"
 #include "data/master/enchant_event.h"
 #include "data/master/general_reward.h"
+#include "data/master/master_card.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_monster_skill.h"
 #include "data/master/master_raid.h"
@@ -16,8 +18,10 @@
 #include "data/master/record_helpers.h"
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/modes/raid/enter_raid.h"
 #include "features/modes/raid/raid_user_list.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
@@ -25,13 +29,15 @@
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/characters/character_manager.h"
 #include "ui/framework/counters/count.h"
+#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/tooltip.h"
 
 namespace {
 
 constexpr Color kShort{1, 0, 0, 1};
-constexpr float kCarouselUnit = 340;  // design units that the carousel's shrinking counts as one
 constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kDarkTint{1, 0.7f, 0.8f, 1};
 
 List<Ref<EnchantEvent>> BossEvents() {
   return RulesHost::Get().GetCurrEvent().Where(
@@ -40,6 +46,16 @@ List<Ref<EnchantEvent>> BossEvents() {
 
 std::string SkillLine(const std::string& name, const std::string& desc) {
   return Format("[FF7200][{0}][-] {1}", name, desc);
+}
+
+// The lines of the described skills, and the name of the first.
+void AddSkillLines(const List<Ref<MonsterSkill>>& skills, const Ref<MonsterInfo>& owner, List<std::string>& lines,
+                   std::string& firstName) {
+  for (const Ref<MonsterSkill>& skill : skills) {
+    if (!skill || skill->Desc.empty()) continue;
+    lines.Add(SkillLine(skill->GetName(owner), skill->GetDesc()));
+    if (firstName.empty()) firstName = skill->GetName(owner);
+  }
 }
 
 // The summary of a list of skill lines: the first name, and how many more.
@@ -70,7 +86,10 @@ void RaidBossElt::Apply(const Ref<MasterMonster>& monster, const Handle<SummonRa
 }
 
 void RaidBossElt::UpdateMonsterImage(bool dark) {
-  if (img) img->SetTexture(CharacterManager::Instance()->LoadCharacterTexture(monsterInfo->Img + (dark ? "_T" : "")));
+  const auto texture = CharacterManager::Instance()->LoadCharacterTexture(monsterInfo->Img + (dark ? "_T" : ""));
+  if (img) img->SetTexture(texture);
+  if (shadow) shadow->SetTexture(texture);
+  if (frame) frame->SetSprite(dark ? "circle2" : "circle");
 }
 
 Routine RaidBossElt::UpdateEventTimer(Ref<EnchantEvent> event) {
@@ -100,7 +119,12 @@ void RaidLevelElt::Apply(const Ref<MasterRaid>& row) {
   level = row->Level;
   label->SetText(ToText(level));
   GetNode()->SetName(ToText(level));
-  label->SetColor(row->ReqDarkPiece > 0 ? trColor : nornalColor);
+  const bool dark = row->ReqDarkPiece > 0;
+  label->SetColor(dark ? trColor : nornalColor);
+  if (bg) {
+    bg->SetSprite(dark ? "black_gra08" : "black_gra05");
+    bg->color = dark ? trColor : nornalColor;
+  }
 }
 
 void RaidLevelElt::OnClick() {
@@ -133,6 +157,7 @@ int SummonRaidBoss::TargetLevel(const UserInfo& player, int bossID, int maxLevel
 
 void SummonRaidBoss::Open(const Ref<UserInfo>& player) {
   user = player;
+  bossCards.Clear();
   raidBossEltTemplate->GetNode()->SetActive(false);
   levelEltTemplate->GetNode()->SetActive(false);
   for (const Handle<RaidLevelElt>& elt : levelElts) {
@@ -176,6 +201,7 @@ void SummonRaidBoss::Open(const Ref<UserInfo>& player) {
         events.Find([&](const Ref<EnchantEvent>& e) { return static_cast<int>(e->Param2) == id; });
     elt->Apply(monster, this, event);
     elts.Add(elt);
+    AddBossCard(*monster);
   }
   for (const Handle<Node>& button : levelSelectorButtons) button->SetActive(true);
   maxLevel = 0;
@@ -213,7 +239,7 @@ void SummonRaidBoss::OnFrame() {
     float best = std::numeric_limits<float>::max();
     for (const Handle<RaidBossElt>& elt : elts) {
       if (!elt || !elt->GetNode()->IsActive()) continue;
-      const float d = std::abs(centerPos->WorldPosition().x - elt->GetNode()->WorldPosition().x) / kCarouselUnit;
+      const float d = std::abs(centerPos->WorldPosition().x - elt->GetNode()->WorldPosition().x);
       const float scale = d < 0.1f ? 1 : std::max(0.5f, 1.125f - 1.25f * d);
       elt->GetNode()->SetLocalScale(Vec3{scale, scale, scale});
       if (d < best) {
@@ -244,8 +270,33 @@ void SummonRaidBoss::CenterLevel(int level) {
   if (!elt || !centerOnChildLevel) return;
   centerOnChildLevel->springStrength = 30;
   centerOnChildLevel->CenterOn(elt->GetNode());
-  centerOnChildLevel->springStrength = 15;
+  // Once there, later centring of the levels springs more softly.
+  const Handle<CenterOnChild> levels = centerOnChildLevel;
+  const auto key = std::make_shared<int>();
+  *key = centerOnChildLevel->onFinished.Add([levels, key] {
+    if (!levels) return;
+    levels->springStrength = 15;
+    levels->onFinished.Remove(*key);
+  });
   SelectLevel(elt);
+}
+
+void SummonRaidBoss::AddBossCard(const MasterMonster& boss) {
+  if (boss.DropCardPieceID < 0 || !FindByID(Tables().MasterCard, boss.DropCardPieceID)) return;
+  bossCards.Add(CardInfo::CreateMockCardInfo(-1, boss.DropCardPieceID, -1, -1, true, false, 0, -1, true));
+}
+
+void SummonRaidBoss::ShowRaidCards() {
+  if (bossCards.Empty()) return;
+  const List<Ref<CardInfo>> cards = bossCards;
+  const Handle<Node> from = cardPopPos ? cardPopPos : GetNode();
+  ClientUtil::LoadScene<CardMenu>(
+      "CardMenu",
+      [player = user, cards, from](Handle<CardMenu> menu) {
+        menu->SetShowTRPreviewBtn(true);
+        menu->Open(player, cards, from, nullptr, {}, 0.01f);
+      },
+      this);
 }
 
 void SummonRaidBoss::SelectBoss(const Handle<RaidBossElt>& elt) {
@@ -273,7 +324,11 @@ void SummonRaidBoss::SelectLevel(const Handle<RaidLevelElt>& elt) {
 void SummonRaidBoss::UpdateBossName() {
   if (!curBossElt || curLevel == -1) return;
   const std::string name = curBossElt->monsterInfo->GetName();
-  bossName->SetText(IsDark(curLevel) ? FormatLocal("TR_RAID_BOSS_PREFIX", name) : name);
+  const bool dark = IsDark(curLevel);
+  bossName->SetText(dark ? FormatLocal("TR_RAID_BOSS_PREFIX", name) : name);
+  const Color shade = levelEltTemplate ? (dark ? levelEltTemplate->trColor : levelEltTemplate->nornalColor) : kWhite;
+  if (bossName->applyGradient) bossName->gradientBottom = shade;
+  if (bossNameBG) bossNameBG->SetSprite(dark ? "card_edit_job_logo7" : "card_edit_job_logo6");
 }
 
 void SummonRaidBoss::UpdateInfo() {
@@ -285,6 +340,14 @@ void SummonRaidBoss::UpdateInfo() {
   preview->RaidBoss = true;
   preview->Generate(nullptr, boss->ID, row->HealthDelta, row->AttackDelta);
   hpGauge->SetGauge(1, 1, true);
+  if (hpGauge->bar && hpGauge->bar->foreground) {
+    const Handle<Sprite> fill = hpGauge->bar->foreground.As<Sprite>();
+    const bool tinted = ClientUtil::IsColorBlindMode() && boss->Element == "Earth";
+    if (fill) {
+      fill->SetSprite(tinted ? "monster_life_bar" : "monster_HP_" + boss->Element);
+      fill->color = tinted ? ClientUtil::GetAttributeColor(CardAttribute::Earth) : kWhite;
+    }
+  }
   hpText->SetText(Format("{0:#,##0} / {1:#,##0}", preview->health, preview->health));
   attack->SetText(Format("{0} ({1})", preview->attack, FormatLocal("CODE_TURN", boss->Turn)));
   defence->SetText(preview->defence < 1 ? "-" : ToText(preview->defence));
@@ -298,12 +361,17 @@ void SummonRaidBoss::UpdateInfo() {
     if (firstName.empty()) firstName = skill->GetName(preview);
   }
   std::string firstOwn;
-  for (const Ref<MonsterSkill>& skill : preview->GetAllSkills()) {
-    if (!skill || skill->Desc.empty()) continue;
-    lines.Add(SkillLine(skill->GetName(preview), skill->GetDesc()));
-    if (firstOwn.empty()) firstOwn = skill->GetName(preview);
-  }
+  AddSkillLines(preview->GetAllSkills(), preview, lines, firstOwn);
   FillSkills(lines, firstOwn.empty() ? firstName : firstOwn, skillCount, skillTooltip);
+  if (skillCountExtra) {
+    List<Ref<MonsterSkill>> buffs;
+    for (const Value& json : row->BossBuffSkills) buffs.Add(MonsterSkill::Read(json));
+    List<std::string> buffLines;
+    std::string firstBuff;
+    AddSkillLines(buffs, preview, buffLines, firstBuff);
+    FillSkills(buffLines, firstBuff, skillCountExtra, skillTooltipExtra);
+    skillCountExtra->GetNode()->Parent()->SetActive(!buffLines.Empty());  // its row holds the buffs' icon too
+  }
 
   const std::string gem = boss->Element + "Gem";
   soulStoneCount->SetText(ToText(row->ReqSoulStone));
@@ -311,24 +379,40 @@ void SummonRaidBoss::UpdateInfo() {
   gemCount->SetText(ToText(row->ReqGem));
   gemCount->SetColor(user->GetResourceCount(gem, nullptr) < row->ReqGem ? kShort : kWhite);
   if (gemImg) gemImg->SetSprite(gem);
-  if (darkPieceRoot) darkPieceRoot->SetActive(row->ReqDarkPiece > 0);
+  if (gemTooltip) gemTooltip->TOOLTIP_STRING = "TOOLTIP_" + Text::ToUpper(gem);
+  const bool dark = row->ReqDarkPiece > 0;
+  if (darkPieceRoot) darkPieceRoot->SetActive(dark);
   if (darkPieceCount) {
     darkPieceCount->SetText(ToText(row->ReqDarkPiece));
     darkPieceCount->SetColor(user->DarkPiece < row->ReqDarkPiece ? kShort : kWhite);
+  }
+  const std::string trPiece = Format("TrPiece_{0}", boss->DropCardPieceID);
+  if (trPieceImg) trPieceImg->SetSprite(trPiece);
+  for (const Handle<Sprite>& image : trImages) {
+    if (image) image->color = dark ? kDarkTint : kWhite;
+  }
+  if (reqMatGrid) {
+    reqMatGrid->gap.x = dark ? 4 : 8;  // the dark piece needs a cell of its own in the same room
+    reqMatGrid->Reposition();
   }
   const Ref<GeneralReward> reward = row->SummonerReward;
   if (summonerRewardImg && reward) summonerRewardImg->SetSprite(reward->RewardType);
   summonerRewardCnt->SetText(reward ? Format("{0:#,##0}", reward->RewardValue) : "0");
   const int pieces = row->RewardPieceCount.Empty() ? 0 : row->RewardPieceCount[0];
+  const int trPieces = row->RewardTrPieceCount.Empty() ? 0 : row->RewardTrPieceCount[0];
   const int boxes = row->RewardBoxCount.Empty() ? 0 : row->RewardBoxCount[0];
   summonerRewardPieceCnt->SetText(ToText(pieces));
+  if (summonerRewardTrPieceCnt) summonerRewardTrPieceCnt->SetText(ToText(trPieces));
+  if (summonerRewardTrPieceRoot) summonerRewardTrPieceRoot->SetActive(trPieces > 0);
   summonerRewardBoxCnt->SetText(ToText(boxes));
+  if (rewardGrid) rewardGrid->Reposition();
   if (summonerRewardTooltip) {
-    summonerRewardTooltip->TOOLTIP_STRING =
+    std::string text =
         "[FFD700]" + GetLocalStr("LABEL_SUMMONER_REWARD") + "[-]\n" +
         Format("{0}x{1}\n", reward ? GetLocalStr(reward->RewardType) : "", reward ? reward->RewardValue : 0) +
-        Format("{0}x{1}\n", FormatLocal("CODE_RAID_BOSS_PIECE", boss->GetName()), pieces) +
-        Format("{0}x{1}", GetLocalStr("LABEL_RAID_BOX"), boxes);
+        Format("{0}x{1}\n", FormatLocal("CODE_RAID_BOSS_PIECE", boss->GetName()), pieces);
+    if (trPieces > 0) text += Format("{0}x{1}\n", GetLocalStr(trPiece), trPieces);
+    summonerRewardTooltip->TOOLTIP_STRING = text + Format("{0}x{1}", GetLocalStr("LABEL_RAID_BOX"), boxes);
   }
 
   const bool open = user->IsRewardedRaidLevel(boss->ID, curLevel);
@@ -343,16 +427,21 @@ void SummonRaidBoss::UpdateInfo() {
     levelOpenLockBtn->SetActive(!below);
     descSummonRaidConditionLabel->SetText(
         GetLocalStr(below ? "DESC_SUMMON_RAID_CONDITION_CLEAR" : "DESC_SUMMON_RAID_CONDITION"));
-    List<std::string> lines{FormatLocal("LABEL_RAID_LEVEL_OPEN_REWARD", curLevel)};
-    if (const Ref<LevelOpenReward> opening = row->LevelOpenRewards) {
-      if (opening->PieceCount > 0)
-        lines.Add(Format("{0}x{1}", FormatLocal("CODE_RAID_BOSS_PIECE", boss->GetName()), opening->PieceCount));
-      if (opening->GemCount > 0) lines.Add(Format("{0}x{1}", GetLocalStr(gem), opening->GemCount));
-      for (const auto& extra : opening->Rewards)
-        lines.Add(Format("{0}x{1:#,##0}", GetLocalStr(extra->RewardType), extra->RewardValue));
-    }
-    levelOpenRewardLabel->SetText(Text::Join(lines, "\n"));
+    levelOpenRewardLabel->SetText(FormatLocal("LABEL_RAID_LEVEL_OPEN_REWARD", curLevel));
+    if (levelOpenRewardUIList) levelOpenRewardUIList->Apply(LevelOpenRewards(*row, *boss));
   }
+}
+
+List<Ref<GeneralReward>> SummonRaidBoss::LevelOpenRewards(const MasterRaid& row, const MasterMonster& boss) {
+  List<Ref<GeneralReward>> rewards;
+  const Ref<LevelOpenReward> opening = row.LevelOpenRewards;
+  if (!opening) return rewards;
+  if (opening->PieceCount > 0) rewards.Add(New<GeneralReward>("CardPiece", opening->PieceCount, boss.DropCardPieceID));
+  if (opening->GemCount > 0) rewards.Add(New<GeneralReward>(boss.Element + "Gem", opening->GemCount));
+  for (const Ref<GeneralReward>& extra : opening->Rewards) {
+    if (extra) rewards.Add(extra);
+  }
+  return rewards;
 }
 
 void SummonRaidBoss::PlusLevel() { CenterLevel(curLevel + 1); }
@@ -432,6 +521,8 @@ void SummonRaidBoss::ShowReSummon(const Ref<UserRaid>& raid, const Handle<RaidUs
       elts.Add(chosen);
     }
   }
+  bossCards.Clear();
+  if (chosen) AddBossCard(*chosen->monsterInfo);
   curBossElt = nullptr;
   SelectBoss(chosen);
   for (const Handle<RaidLevelElt>& elt : levelElts) elt->GetNode()->SetActive(elt->level == raid->RaidLevel);

@@ -13,9 +13,12 @@ class RaidUserList;
 class ScrollView;
 class SummonRaidBoss;
 class Sprite;
+class Table;
 class TooltipBtn;
+struct CardInfo;
 class UIList;
 struct EnchantEvent;
+struct GeneralReward;
 struct MasterMonster;
 struct MasterRaid;
 struct MasterRaidSeason;
@@ -28,7 +31,9 @@ class RaidBossElt : public Component {
   Handle<SummonRaidBoss> owner;  // [optional] set by the opener
   Ref<MasterMonster> monsterInfo;
   Handle<Picture> img;
+  Handle<Picture> shadow;    // [optional]
   Handle<Sprite> atb;        // [optional]
+  Handle<Sprite> frame;      // [optional]
   Handle<Node> selected;     // [optional]
   Handle<Label> eventTimer;  // [optional]
   Handle<Label> bossLabel;   // [optional]
@@ -45,6 +50,7 @@ class RaidBossElt : public Component {
 class RaidLevelElt : public Component {
  public:
   int level = 0;
+  Handle<Sprite> bg;  // [optional]
   Handle<Label> label;
   Color nornalColor{1, 1, 1, 1};
   Color trColor{1, 0.7f, 0.8f, 1};
@@ -72,6 +78,7 @@ class SummonRaidBoss : public ScenePopupController {
   Handle<Node> centerPosLevel;
   List<Handle<RaidBossElt>> elts;
   List<Handle<RaidLevelElt>> levelElts;
+  Handle<Sprite> bossNameBG;  // [optional]
   Handle<Label> bossName;
   Handle<Label> attack;
   Handle<Label> defence;
@@ -79,20 +86,30 @@ class SummonRaidBoss : public ScenePopupController {
   Handle<Label> hpText;
   Handle<Label> nextSeasonTimer;
   Handle<Gauge> hpGauge;
-  Handle<TooltipBtn> skillTooltip;  // [optional]
+  Handle<TooltipBtn> skillTooltip;       // [optional]
+  Handle<Label> skillCountExtra;         // [optional] the boss's buffs at this level
+  Handle<TooltipBtn> skillTooltipExtra;  // [optional]
+  Handle<Table> reqMatGrid;              // [optional]
   Handle<Label> soulStoneCount;
   Handle<Label> gemCount;
-  Handle<Sprite> gemImg;         // [optional]
-  Handle<Node> darkPieceRoot;    // [optional]
-  Handle<Label> darkPieceCount;  // [optional]
+  Handle<Sprite> gemImg;          // [optional]
+  Handle<TooltipBtn> gemTooltip;  // [optional]
+  Handle<Sprite> trPieceImg;      // [optional]
+  Handle<Node> darkPieceRoot;     // [optional]
+  Handle<Label> darkPieceCount;   // [optional]
   Handle<Label> summonerRewardCnt;
   Handle<Sprite> summonerRewardImg;  // [optional]
   Handle<Label> summonerRewardPieceCnt;
+  Handle<Label> summonerRewardTrPieceCnt;  // [optional]
+  Handle<Node> summonerRewardTrPieceRoot;  // [optional]
   Handle<Label> summonerRewardBoxCnt;
+  Handle<LayoutContainer> rewardGrid;        // [optional]
   Handle<TooltipBtn> summonerRewardTooltip;  // [optional]
   List<Handle<Node>> levelSelectorButtons;   // [optional]
   Handle<Node> summonBtn;
   Handle<Node> reSummonBtn;
+  List<Handle<Sprite>> trImages;  // [optional] tinted on dark levels
+  Handle<Node> cardPopPos;        // [optional]
   Handle<Node> lockRoot;
   Handle<Node> levelOpenRewardBtn;
   Handle<Node> levelOpenLockBtn;
@@ -104,6 +121,7 @@ class SummonRaidBoss : public ScenePopupController {
   Ref<UserInfo> user;
   Ref<MasterRaidSeason> curSeason;
   int maxLevel = 0;
+  List<Ref<CardInfo>> bossCards;   // the heroes whose pieces the bosses drop
   Handle<RaidBossElt> curBossElt;  // [optional] set by the opener
   int curLevel = -1;
   Ref<UserRaid> reSummonRaidInfo;
@@ -123,12 +141,15 @@ class SummonRaidBoss : public ScenePopupController {
   void SendSummonPacket(int monsterID, int raidID, bool soloMode);
   void ReSummonBoss();
   void ReqClaimLevelOpenReward();
+  void ShowRaidCards();
   Routine UpdateTimer();
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
   // The level the carousel goes to for a boss: the one after the highest cleared, within the table and the player's
   // dark pieces.
   static int TargetLevel(const UserInfo& player, int bossID, int maxLevel);
+  // What opening a level pays: the boss's pieces, its gems, then the level's own rewards.
+  static List<Ref<GeneralReward>> LevelOpenRewards(const MasterRaid& row, const MasterMonster& boss);
 
  protected:
   void OnFrame() override;
@@ -137,4 +158,5 @@ class SummonRaidBoss : public ScenePopupController {
   Ref<MasterRaid> LevelRow(int level) const;
   bool IsDark(int level) const;
   void CenterLevel(int level);
+  void AddBossCard(const MasterMonster& boss);
 };
