@@ -101,13 +101,14 @@ class RaidTest : public ServiceTest {
     return ToJson(sorted);
   }
 
-  static Dict EndParams(const List<Ref<UserAction>>& log) {
+  static Dict EndParams(const List<Ref<UserAction>>& log) { return EndParams(ToJson(log)); }
+  static Dict EndParams(const std::string& actions) {
     return {{"Win", true},
             {"Quit", false},
             {"ClearedStage", 0},
             {"CurrentStage", 0},
             {"Turn", 1},
-            {"UserActions", ToJson(log)},
+            {"UserActions", actions},
             {"MasterTableStamp", MasterTable::Instance().TimeStamp},
             {"GMVersion", "3.5.49"},
             {"PlayTime", 3.5},
@@ -328,9 +329,11 @@ TEST_F(RaidTest, AThousandClaimsAtOnceCountEachBattleOnceAndTheBossFallsOnce) {
     Befriend(owner, ids.Last());
   }
 
-  // Two blows a battle: the boss has health for some six hundred such battles, and a thousand are fought.
+  // Two blows a battle: the boss has health for some six hundred such battles, and a thousand are fought. The fighters
+  // share the log as text, since a battle's records count their references on one thread only.
   List<Ref<UserAction>> log{New<UserAction>("GameStart", 0)};
   for (int blow = 0; blow < 2; ++blow) log.Add(New<UserAction>("Attack", 0));
+  const std::string actions = ToJson(log);
   const double startHealth = Raid(raidId)->CurrentHP;
   const List<Ref<UserRaidRecord>> before = Call("GetRaidDetail", {{"RaidObjectID", raidId}})
                                                .result["RaidRecords"]
@@ -389,8 +392,8 @@ TEST_F(RaidTest, AThousandClaimsAtOnceCountEachBattleOnceAndTheBossFallsOnce) {
                                   {"BattleSettingIndex", 0}});
         if (!start.IsMap() || !start.Contains("BattleSeed")) break;  // the boss has fallen
         Claimed claim{.seed = start["BattleSeed"]};
-        std::thread again([&] { claim.second = post(session, "RaidEnd", EndParams(log)); });
-        claim.first = post(session, "RaidEnd", EndParams(log));
+        std::thread again([&] { claim.second = post(session, "RaidEnd", EndParams(actions)); });
+        claim.first = post(session, "RaidEnd", EndParams(actions));
         again.join();
         claims[number].push_back(claim);
       }
