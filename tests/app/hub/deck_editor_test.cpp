@@ -6,6 +6,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
 #include "platform/scene/scene.h"
+#include "data/player/player_fixture.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -16,13 +17,15 @@ constexpr int kDameCinder = 27;  // a fire knight of tier 2, for Cole's place
 class DeckEditorTest : public ScreenTest {
  protected:
   Handle<DeckEditor> OpenEditor() {
-    hub->GetInChildren<Plate>()->SetActive(false);
-    Scenes::LoadText(R"(<Scene name="Table"><Use template="Home/Table"/></Scene>)");
-    const auto home = Show<MyHomeMenuController>(R"(<Use template="Home/Menu"/>)");
-    home->Init(user);
-    home->Open(hub);
-    MainCardTable::Instance->StopAutoShoot();
-    Settle();
+    if (!home) {
+      hub->GetInChildren<Plate>()->SetActive(false);
+      Scenes::LoadText(R"(<Scene name="Table"><Use template="Home/Table"/></Scene>)");
+      home = Show<MyHomeMenuController>(R"(<Use template="Home/Menu"/>)");
+      home->Init(user);
+      home->Open(hub);
+      MainCardTable::Instance->StopAutoShoot();
+      Settle();
+    }
     return Open<DeckEditor>("DeckEditor", [](Handle<DeckEditor> editor) {
       editor->Apply(AppServices::CurrentUser(), 0, MainCardTable::Instance);
     });
@@ -38,6 +41,7 @@ class DeckEditorTest : public ScreenTest {
     user->NotiData->NewCards.Add(card);
     return card;
   }
+  Handle<MyHomeMenuController> home;
 };
 
 }  // namespace
@@ -61,4 +65,54 @@ TEST_F(DeckEditorTest, FastUsePutsANewHeroInTheStartingHerosPlaceAndItIsNewNoMor
   EXPECT_FALSE(editor->CanFastUseCard());
   EXPECT_TRUE(editor->IsChanged());
   EXPECT_NE(user->BattleSetting[0]->CardList[0], cinder->ID) << "the stored deck waits for the close";
+}
+
+// Only a changed deck is kept on the server: its cards, its myth card or the transcendence choice of a card in it.
+TEST_F(DeckEditorTest, ClosingKeepsTheDeckOnlyWhenItsCardsOrTheirTranscendenceChanged) {
+  const struct {
+    const char* change;
+    std::function<void(DeckEditor&, int)> edit;
+    bool saved;
+  } cases[] = {
+      {"nothing", [](DeckEditor&, int) {}, false},
+      {"a card's transcendence in the deck", [](DeckEditor& e, int id) { e.editTrSkillSlotStates->Set(ToText(id), 1); },
+       true},
+      {"a card's transcendence outside it", [](DeckEditor& e, int) { e.editTrSkillSlotStates->Set("987654", 1); },
+       false},
+      {"the card of a slot", [](DeckEditor& e, int) { (*e.editCardList)[0] = BattleSetting::kEmptySlot; }, true},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.change);
+    offline->calls.Clear();
+    const auto editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    const int inDeck = (*editor->editCardList)[1];
+    each.edit(*editor, inDeck);
+    editor->Close();
+    Settle();
+    const int save = offline->calls.FindIndex([](const auto& call) { return call.function == "SaveCardList"; });
+    ASSERT_EQ(save >= 0, each.saved);
+    if (save >= 0) {
+      EXPECT_EQ(offline->calls[save].parameters["CardList"].As<List<int>>(), user->BattleSetting[0]->CardList);
+    }
+  }
+}
+
+// The card book and the collection cover the editor: its controls and the deck's stats step aside until they close.
+TEST_F(DeckEditorTest, TheCardBookTakesTheControlsAndTheStatsWhileItIsOpen) {
+  const auto editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  const auto heard = [&](const std::string& what) {
+    return hub->heard.Any([&](const std::string& line) { return line == "TopBarUserStat DeckEditor " + what; });
+  };
+  hub->heard.Clear();
+  editor->OpenCardBook();
+  Settle();
+  EXPECT_FALSE(editor->root->IsActive());
+  EXPECT_TRUE(heard("Hide"));
+  EXPECT_FALSE(heard("Show"));
+  Top()->Close();
+  Settle();
+  EXPECT_TRUE(editor->root->IsActive());
+  EXPECT_TRUE(heard("Show"));
 }

@@ -85,7 +85,8 @@ void DeckEditor::Apply(const Ref<UserInfo>& player, int deckIndex, const Handle<
     oriCardTex = cardTable->cardMat->mainTexture;
     if (cardTable->cardTextureBakery) cardTable->cardMat->mainTexture = cardTable->cardTextureBakery->cardTexture;
   }
-  ShowEdited();
+  ShowTable();
+  cardTable->UpdateUserInfo(user, *editCardList);
   UpdateNoti();
   if (!father) return;
   SendToFather(EPopupMsg::TopBarExtra, {true, List<std::string>{"FireGem", "WaterGem", "EarthGem", "SuperGem",
@@ -93,15 +94,15 @@ void DeckEditor::Apply(const Ref<UserInfo>& player, int deckIndex, const Handle<
   SendToFather(EPopupMsg::TopBarUserStat, PreviewParams());
 }
 
-void DeckEditor::ShowEdited() {
+void DeckEditor::ShowTable() {
   cardTable->UpdateCardUI(user, battleSettingIndex, *editCardList, editMythCard, *editTrSkillSlotStates);
-  cardTable->UpdateUserInfo(user, *editCardList);
 }
 
 void DeckEditor::Open(const PopupListener& listener) {
   ScenePopupController::Open(listener);
   Request(New<HighlightCameraRequest>(true, "CardOnTable"));
-  Request(New<CameraRequest>(CamPos::CardTable, 0.7f));
+  Request(New<CameraRequest>(CamPos::Mastery, 0.7f));
+  Request(New<CameraBlurRequest>(true));
   SendToFather(EPopupMsg::ShowGachaBroadcaster, {false});
   SendToFather(EPopupMsg::ShowMyHomeUI, {false});
   SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
@@ -330,9 +331,24 @@ void DeckEditor::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
   ScenePopupController::OnMessage(sender, msg, normal);
   if (sceneClosed) return;
   const std::string name = sender && sender.Get() != this ? sender->GetName() : "";
-  if ((msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) && (name == "CardMenu" || name == "MythCardMenu")) {
-    if (msg == EPopupMsg::Closed) cardMenuShowing = false;
-    root->SetActive(msg == EPopupMsg::Closed);
+  const auto covers = [](const std::string& screen) {
+    return screen == "MythCardMenu" || screen == "CardBook" || screen == "CardCollection";
+  };
+  if (msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) {
+    const bool closed = msg == EPopupMsg::Closed;
+    if (covers(name)) root->SetActive(closed);
+    if (name == "CardMenu" || name == "MythCardMenu") {
+      if (closed) cardMenuShowing = false;
+      // A card menu opened over the card book leaves the editor's controls to the book.
+      const bool coveredStill = GetPopups().Any([&](const Handle<IPopup>& open) {
+        return open && open.Get() != sender.Get() && covers(open->GetName());
+      });
+      if (!coveredStill) root->SetActive(closed);
+    }
+  }
+  if (msg != EPopupMsg::CollectionChanged && (name == "CardBook" || name == "CardCollection")) {
+    if (msg == EPopupMsg::Closed) SendToFather(EPopupMsg::TopBarUserStat, {"Show"});
+    if (msg == EPopupMsg::Opened) SendToFather(EPopupMsg::TopBarUserStat, {"Hide"});
   }
   switch (msg) {
     case EPopupMsg::SaveDeckList: return Save(param[0].As<Callback>());
@@ -340,10 +356,13 @@ void DeckEditor::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
       *editCardList = normal[0].As<List<int>>();
       editMythCard = normal[1].As<int>();
       UpdateCardBtns();
-      ShowEdited();
+      ShowTable();
       return SendToFather(EPopupMsg::TopBarUserStat, PreviewParams());
     case EPopupMsg::MythCardEnchanted:
-    case EPopupMsg::NewCardTouched: return ShowEdited();
+    case EPopupMsg::NewCardTouched: return ShowTable();
+    case EPopupMsg::CollectionChanged:
+      SendToFather(EPopupMsg::TopBarUserStat, PreviewParams());
+      return SendToFather(EPopupMsg::TopBarUserStat, {"Hide"});
     case EPopupMsg::UserInfoUpdated: cardTable->UpdateUserInfo(user, *editCardList); return UpdateNoti();
     default: return;
   }

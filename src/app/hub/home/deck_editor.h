@@ -53,7 +53,7 @@ class DeckEditor : public ScenePopupController {
   List<Value> PreviewParams() const;
   void SendCostWarning(const Ref<BattleSetting>& deck);
   void OnSaved(Callback finishCallBack, const CloudResult& result);
-  void ShowEdited();
+  void ShowTable();
 
   Ref<Texture> oriCardTex;
 };
