@@ -107,6 +107,12 @@ Routine CardMenu::Sorting() {
     Tween::MoveWorld(row->cardViewer, target->GetNode()->WorldPosition(), kGather).Eased(Ease::OutQuad);
   }
   co_await Seconds(kGather);
+  // While the rows take their new cards only the centred one is drawn, where the others have gathered.
+  const auto onlyTarget = [&](const List<Handle<UIListItemCardMenuItem>>& each) {
+    for (const auto& row : each) row->cardViewer->GetNode()->SetActive(row == target);
+  };
+  onlyTarget(rows);
+  const Vec3 targetScale = target->GetNode()->LocalScale();
 
   const List<Ref<CardInfo>> sorted = SortedCards(user->GetCardsByIndex(cardIndex, *cardList));
   cardPopList->UIList::Apply(sorted);
@@ -114,14 +120,18 @@ Routine CardMenu::Sorting() {
   const int at = std::max(0, sorted.IndexOf(selected));
   target = rebound.GetOr(at);
   for (const auto& row : rebound) row->cardMenu = this;
-  if (target) {
-    cardPopList->SetCenter(target);
-    selectedItem = target;
-  }
+  if (!target) co_return;
+  cardPopList->SetCenter(target, true);
+  selectedItem = target;
   UpdateStartingMemberMark();
+  onlyTarget(rebound);
+  Tween::CancelAll(target->cardViewer);
+  target->cardViewer->GetNode()->SetLocalPosition(Vec3{});
+  target->GetNode()->SetLocalScale(targetScale);
   co_await NextFrame();
   for (const auto& row : rebound) {
-    if (target) row->cardViewer->GetNode()->SetWorldPosition(target->GetNode()->WorldPosition());
+    row->cardViewer->GetNode()->SetActive(true);
+    row->cardViewer->GetNode()->SetWorldPosition(target->GetNode()->WorldPosition());
     Tween::Move(row->cardViewer, Vec3{}, kGather).Eased(Ease::OutQuad);
   }
   for (const auto& row : rebound) {

@@ -671,12 +671,12 @@ void CardMenu::TrSlotClicked(int cid, int idx) {
   const std::string key = ToText(card->ID);
   if (const Value* current = trSkillSlotStates->Find(key); current && current->As<int>() == idx) return;
   trSkillSlotStates->Set(key, idx);
-  if (cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Transcendence) {
-    transcendenceMenu->OnTrSkillIdxChanged(idx);
-  }
   card->UpdateBasicInfo(idx, false);
   skillMenu->UpdateSelectedCardInfo(card, idx, IsOwned(card));
   selectedItem->cardViewer->Apply(card, idx, cardList ? *cardList : List<int>{});
+  if (cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Transcendence) {
+    transcendenceMenu->OnTrSkillIdxChanged(idx);
+  }
   UpdateTrSkillSlot(card);
   if (cardList) {
     SendDeckPreview(card->ID);
@@ -706,6 +706,10 @@ void CardMenu::UnlockTrSkillSlot(const Ref<CardInfo>& ci, int slotIdx) {
                                        }
                                        Toast(GetLocalStr("Toast_Unlock_TrSlot"));
                                        Send(EPopupMsg::NewUserInfoReceived);
+                                       if (cardManageBox->GetCurPage() ==
+                                           CardManageBoxSpinner::PageType::Transcendence) {
+                                         transcendenceMenu->OnTrSlotUnlocked(updated);
+                                       }
                                      }));
 }
 

@@ -43,8 +43,8 @@ void UICenterOnList::FillAround(const List<Value>& items, int firstSelectItemIdx
   onCenterChanged = std::move(onChange);
 }
 
-void UICenterOnList::SetCenter(const NodeLike& target) {
-  if (centerOnChild) centerOnChild->CenterOn(target);
+void UICenterOnList::SetCenter(const NodeLike& target, bool instant) {
+  if (centerOnChild) centerOnChild->CenterOn(target, instant);
 }
 
 float UICenterOnList::ScaleAt(float distance) const {

@@ -40,7 +40,7 @@ class UICenterOnList : public UIList {
   void Apply(const List<T>& dataList, int firstSelectItemIdx, CenterChanged onChange, const Ref<UserInfo>& user = {}) {
     FillAround(AsValues(dataList), firstSelectItemIdx, std::move(onChange), user);
   }
-  void SetCenter(const NodeLike& target);
+  void SetCenter(const NodeLike& target, bool instant = false);  // instant: jumps there without scrolling
   Handle<Node> GetSelectedItemTransform() const { return selectedItem ? selectedItem->GetNode() : nullptr; }
 
  protected:

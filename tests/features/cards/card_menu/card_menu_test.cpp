@@ -15,6 +15,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
 #include "data/player/owned_items.h"
+#include "platform/device/preferences.h"
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/enchant_menu.h"
 #include "ui/framework/parts/combo_box.h"
@@ -37,15 +38,41 @@ Ref<CardInfo> Owned(int id, int masterCardID, int level = 1, int grade = 0) {
   return card;
 }
 
+// A card skill of the given magic, added to the master table; its ID.
+int AddCardSkill(const std::string& cardMagic) {
+  auto& skills = MasterTable::Instance().MasterSkill;
+  const auto skill = New<MasterSkill>();
+  Util::ReadJson(R"({"MonMagic": "None", "UserMagic": "None", "DungeonMagic": "None",
+      "CardTarget": "None", "MonTarget": "None", "ActivateTiming": "None", "ActivateCondition": "None",
+      "Param1Mod": "None", "Param2Mod": "None", "Param1": [0], "Param2": [0], "MaxLv": 1})",
+                 *skill);
+  skill->CardMagic = cardMagic;
+  skill->ID = skills.Count();
+  skill->Enabled = true;
+  skills.Add(skill);
+  return skill->ID;
+}
+
+// A transcendence skill that grants the master skill.
+Ref<TrSkill> GrantingTrSkill(int masterSkillID) {
+  const auto skill = New<TrSkill>();
+  skill->ID = MasterTable::Instance().MasterTR.First()->ID;
+  skill->Name = MasterTable::Instance().MasterTR.First()->Name;
+  skill->SkillParam1 = masterSkillID;
+  skill->SkillParam2 = 1;
+  return skill;
+}
+
 class CardMenuTest : public ScreenTest {
  protected:
   CardMenuTest() {
     anchor = Show<Widget>(R"(<Widget name="tableCard" size="100 140" pos="0 -300"/>)");
     deck = std::make_shared<List<int>>(user->BattleSetting[0]->CardList);
   }
-  Handle<CardMenu> OpenOnSlot(int slot) {
-    return Open<CardMenu>(
-        "CardMenu", [&](Handle<CardMenu> menu) { menu->Open(user, 0, slot, deck, std::make_shared<Dict>(), anchor); });
+  Handle<CardMenu> OpenOnSlot(int slot, Dict trSlots = {}) {
+    return Open<CardMenu>("CardMenu", [&](Handle<CardMenu> menu) {
+      menu->Open(user, 0, slot, deck, std::make_shared<Dict>(trSlots), anchor);
+    });
   }
   List<int> ListedIDs(const Handle<CardMenu>& menu) {
     return menu->cardPopList->GetAllItems<UIListItemCardMenuItem>().Select(
@@ -95,8 +122,54 @@ TEST_F(CardMenuTest, ADeckSlotListsOnlyTheCardsThatFitItAndChangesTheEditedDeckO
   EXPECT_EQ(user->BattleSetting[0]->CardList[kFireKnightSlot], stored) << "the stored deck waits for the editor";
   EXPECT_TRUE(hub->heard.Any([](const std::string& line) { return line.starts_with("CardListUpdated"); }));
   Shot("card-menu-put-in");
+  const auto marks = [&] {
+    Map<int, std::string> shown;
+    for (const auto& row : menu->cardPopList->GetAllItems<UIListItemCardMenuItem>()) {
+      shown.Set(row->GetData()->ID, std::string(row->startingMemberMark->IsActive() ? "stored" : "") +
+                                        (row->newStartingMemberMark->IsActive() ? "new" : ""));
+    }
+    return shown;
+  };
+  // Until the editor keeps the deck, the replaced card is still the stored one and the chosen one is new.
+  EXPECT_EQ(marks(), (Map<int, std::string>{{stored, "stored"}, {900, "new"}}));
   driver->Tap("rollback");
   EXPECT_EQ((*deck)[kFireKnightSlot], stored);
+  EXPECT_EQ(marks(), (Map<int, std::string>{{stored, "stored"}, {900, ""}}));
+}
+
+// A new order gathers the cards on the centred one, deals them out in that order and keeps the same card centred;
+// the order already chosen moves nothing.
+TEST_F(CardMenuTest, ANewOrderDealsTheCardsAgainAroundTheSameCentredCard) {
+  user->allCards.Add(Owned(900, kDameCinder, 80, 4));
+  user->allCards.Add(Owned(901, kDameCinder, 2));
+  Preferences::SetInt(CardMenu::kSortPreference, static_cast<int>(CardMenu::CardSortEnum::Tier));
+  const auto menu = OpenOnSlot(kFireKnightSlot);
+  ASSERT_TRUE(menu);
+  menu->SetCenter(menu->cardPopList->GetAllItems<UIListItemCardMenuItem>().Find(
+                          [](const auto& row) { return row->GetData()->ID == 901; })
+                      ->cardViewer);
+  Settle();
+  ASSERT_EQ(menu->SelectedCard()->ID, 901);
+  const auto moved = [&] {
+    return menu->cardPopList->GetAllItems<UIListItemCardMenuItem>().Count(
+        [](const auto& row) { return row->cardViewer->GetNode()->LocalPosition() != Vec3{}; });
+  };
+
+  menu->SetSortIndex(static_cast<int>(CardMenu::CardSortEnum::Tier));
+  engine->StepFor(0.1f);
+  EXPECT_EQ(moved(), 0) << "the same order again starts nothing";
+
+  menu->SetSortIndex(static_cast<int>(CardMenu::CardSortEnum::Level));
+  engine->StepFor(0.1f);
+  EXPECT_GT(moved(), 0) << "gathering";
+  Settle();
+  EXPECT_EQ(moved(), 0);
+  List<Ref<CardInfo>> expected = user->GetCardsByIndex(kFireKnightSlot, *deck);
+  CardMenu::SortBy(static_cast<int>(CardMenu::CardSortEnum::Level), expected);
+  EXPECT_EQ(ListedIDs(menu), expected.Select([](const Ref<CardInfo>& card) { return card->ID; }));
+  EXPECT_EQ(menu->SelectedCard()->ID, 901);
+  EXPECT_TRUE(menu->cardPopList->GetAllItems<UIListItemCardMenuItem>().All(
+      [](const auto& row) { return row->cardViewer->GetNode()->IsActive(); }));
 }
 
 TEST_F(CardMenuTest, ACardThatIsNotThePlayersOffersNoGrowth) {
@@ -238,23 +311,10 @@ TEST_F(CardMenuTest, AFreePlaceOpensOnTheCardsThatMayFillItAndTheChosenOneFillsI
 // Turning a wild hero back asks first, naming only the decks whose slot it would no longer fit; a no keeps it wild.
 TEST_F(CardMenuTest, ALostWildSkillAsksForTheDecksItWouldNoLongerFit) {
   constexpr int kWaterKnightSlot = 9;
-  auto& skills = MasterTable::Instance().MasterSkill;
-  const auto wild = New<MasterSkill>();
-  Util::ReadJson(R"({"CardMagic": "WildAtb", "MonMagic": "None", "UserMagic": "None", "DungeonMagic": "None",
-      "CardTarget": "None", "MonTarget": "None", "ActivateTiming": "None", "ActivateCondition": "None",
-      "Param1Mod": "None", "Param2Mod": "None", "Param1": [0], "Param2": [0], "MaxLv": 1})",
-                 *wild);
-  wild->ID = skills.Count();
-  wild->Enabled = true;
-  skills.Add(wild);
   const Ref<CardInfo> card = Owned(900, kDameCinder, 80, 4);
   card->IsTr = true;
   card->TrGrade = 0;
-  card->TrSkill = New<TrSkill>();
-  card->TrSkill->ID = MasterTable::Instance().MasterTR.First()->ID;
-  card->TrSkill->Name = MasterTable::Instance().MasterTR.First()->Name;
-  card->TrSkill->SkillParam1 = wild->ID;
-  card->TrSkill->SkillParam2 = 1;
+  card->TrSkill = GrantingTrSkill(AddCardSkill("WildAtb"));
   card->UpdateBasicInfo();
   ASSERT_EQ(card->atb, CardAttribute::Wild);
   const std::string skillName = card->TrSkill->GetName();
@@ -469,4 +529,74 @@ TEST_F(CardMenuTest, RemovedTargetsAreNamedOnceEachAndTheRoutineWaitsForTheBox) 
   ended = std::make_shared<bool>(false);
   menu->StartRoutine(ShowRemoved(menu, Dict{}, ended));
   EXPECT_TRUE(*ended) << "nothing removed, nothing to wait for";
+}
+
+// A transcendence slot's skill may free the hero's element or job for a deck slot; an empty one leaves it as it is.
+TEST_F(CardMenuTest, ASlotsWildSkillDecidesWhetherTheHeroStillFitsItsDeckSlot) {
+  constexpr int kMarcus = 7;          // a fire paladin
+  constexpr int kWaterPaladin = 16;   // the deck slot of water's paladin
+  constexpr int kFirePaladin = 7;
+  const Ref<CardInfo> card = Owned(900, kMarcus);
+  card->IsTr = true;
+  card->TRSkillSlotStates = {0, 0, 0};
+  card->TrSkill = GrantingTrSkill(AddCardSkill("None"));
+  card->TRSkills = {GrantingTrSkill(AddCardSkill("WildAtb")), GrantingTrSkill(AddCardSkill("WildJob"))};
+  const struct {
+    int trSlot, deckSlot;
+    bool fits;
+  } cases[] = {
+      {0, kFirePaladin, true},   {0, kWaterPaladin, false}, {1, kWaterPaladin, true},
+      {2, kWaterPaladin, false}, {2, kFireKnightSlot, true}, {1, kFireKnightSlot, false},
+  };
+  for (const auto& each : cases) {
+    EXPECT_EQ(CardMenu::FitsDeckSlot(card, each.trSlot, each.deckSlot), each.fits) << each.trSlot << " " << each.deckSlot;
+  }
+  card->TRSkills[0] = GrantingTrSkill(AddCardSkill("WildCard"));
+  EXPECT_TRUE(CardMenu::FitsDeckSlot(card, 1, kWaterPaladin));
+  EXPECT_TRUE(CardMenu::FitsDeckSlot(card, 1, kFireKnightSlot + 9 + 1)) << "a water warrior's slot too";
+}
+
+// A locked slot sells the card's first locked place, whichever locked slot was tapped; a switch in a deck slot is
+// refused when the hero would no longer fit it, naming what the hero is without the skill.
+TEST_F(CardMenuTest, TheSlotsSellTheFirstLockedPlaceAndRefuseASwitchThatNoLongerFits) {
+  constexpr int kMarcus = 7;  // a fire paladin
+  constexpr int kWaterPaladin = 16;
+  auto& prices = MasterTable::Const()->TRSkillSlotPrice;
+  const List<int> shipped = prices;
+  prices = {100, 300, 700, 1500};
+  const Ref<CardInfo> card = Owned(900, kMarcus, 80, 4);
+  card->IsTr = true;
+  card->TrGrade = 0;
+  card->TRSkillSlotStates = {0, 5, 6, CardInfoBase::LOCKED_TR_SLOT};
+  card->TrSkill = GrantingTrSkill(AddCardSkill("None"));
+  card->TRSkills = {GrantingTrSkill(AddCardSkill("WildAtb")), GrantingTrSkill(AddCardSkill("WildCard"))};
+  card->UpdateBasicInfo(1, false);
+  user->allCards.Add(card);
+  (*deck)[kWaterPaladin] = card->ID;
+  const auto menu = OpenOnSlot(kWaterPaladin, {{"900", 1}});
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->SelectedCard(), card);
+  EXPECT_TRUE(menu->trSkillSlotRoot->IsActiveInScene());
+
+  menu->TrSlotClicked(card->ID, 3);
+  driver->WaitFor("yes");
+  EXPECT_NE(driver->Tree().find(ClientUtil::GetLocalStr("PopupDesc_Unlock_TrSkillSlot", false, 1500)),
+            std::string::npos);
+  driver->Tap("no");
+  Settle();
+
+  hub->heard.Clear();
+  menu->TrSlotClicked(card->ID, 2);
+  EXPECT_EQ(menu->GetTrSkillIdx(card->ID), 2);
+  EXPECT_TRUE(hub->heard.Any([](const std::string& line) { return line.starts_with("TopBarUserStat"); }))
+      << "the deck's stats with the new choice";
+
+  menu->TrSlotClicked(card->ID, 0);
+  EXPECT_EQ(menu->GetTrSkillIdx(card->ID), 2) << "a fire paladin does not fit water's place";
+  ASSERT_FALSE(hub->toasts.Empty());
+  EXPECT_EQ(hub->toasts.Last(),
+            ClientUtil::GetLocalStr("CantChangeTrSlotIdxByMismatchAtbJob") + "\n" +
+                ClientUtil::GetLocalStr("Origin_Atb_Job", false, ClientUtil::GetLocalStr("Fire"),
+                                        ClientUtil::GetLocalStr("CODE_JOB8")));
+  prices = shipped;
 }
