@@ -150,6 +150,37 @@ TEST_F(CardGrowth, BreakthroughsAreBoughtWithHeroPiecesAndOpenFedLevelsAndTheirU
   EXPECT_EQ(Grow("BreakThrough", "BTLevel", card->BTLevel).error, "TOAST_MAX_BTLEVEL");
 }
 
+// A breakthrough skill rises as far as its table goes, and only in a place that holds a skill.
+TEST_F(CardGrowth, ABreakthroughSkillStopsAtItsTopAndNeedsASkillInItsPlace) {
+  const int top = card->GetMasterCard()->ReqBTLevelForSkill2.Count();
+  Seed([&](UserInfo&, CardInfo& grown) {
+    grown.BTLevel = grown.BTAddLevel = grown.GetMasterCard()->MaxBTLevel;
+    grown.BTSkill2Lv = top;
+    grown.HeroPiece = 500;
+  });
+  EXPECT_EQ(Grow("BreakThroughSkillUp", "BTSkillLv", top, {{"SkillIdx", 1}}).error, "Already_Max_BTDecCost");
+  int& skill = MasterTable::Instance().MasterCard[card->MasterCardID]->Skill1;
+  const int shipped = std::exchange(skill, 0);
+  EXPECT_NE(Grow("BreakThroughSkillUp", "BTSkillLv", 0, {{"SkillIdx", 0}}).error.find("SkillIdx"), std::string::npos);
+  skill = shipped;
+  EXPECT_EQ(Now()->BTSkill1Lv, 0);
+  EXPECT_EQ(card->HeroPiece, 500);
+}
+
+// Other players see the representative card as it is; a hero of any element or job cannot be one.
+TEST_F(CardGrowth, AWildHeroCannotBeTheRepresentativeCard) {
+  const Ref<CardInfo> other = BootedUser()->allCards[1];
+  const auto represent = [&] { return Call("SetRepresentCard", {{"CardID", other->ID}, {"TrSlotIdx", 0}}); };
+  ASSERT_NE(BootedUser()->RepresentCardID, other->ID);
+  std::string& element = MasterTable::Instance().MasterCard[other->MasterCardID]->Element;
+  const std::string shipped = std::exchange(element, "Wild");
+  EXPECT_EQ(represent().error, "WILDCARD_CANNOT_BE_REP_CARD");
+  EXPECT_NE(BootedUser()->RepresentCardID, other->ID);
+  element = shipped;
+  EXPECT_EQ(represent().error, "");
+  EXPECT_EQ(BootedUser()->RepresentCardID, other->ID);
+}
+
 TEST_F(CardGrowth, TranscendedCardsBuyTheirNextSkillSlotForCash) {
   const auto unlock = [&](int slot) { return Call("UnlockTrSkillSlot", {{"CardID", card->ID}, {"SlotIdx", slot}}); };
   EXPECT_EQ(unlock(1).error, "NOT_TRANSCENDED");

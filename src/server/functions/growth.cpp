@@ -3,6 +3,7 @@
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
+#include "data/master/master_skill.h"
 #include "data/master/master_table.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
@@ -124,8 +125,13 @@ CLOUD_FUNCTION(BreakThroughSkillUp) {
   int& level = index == 0 ? card->BTSkill1Lv : card->BTSkill2Lv;
   if (AlreadyDone(call, card, "BTSkillLv", level)) return;
   const Ref<MasterCard> row = card->GetMasterCard();
+  // The screen offers no upgrade for a place that holds no skill, as it shows none there.
+  const int skillID = index == 0 ? row->Skill1 : row->Skill2;
+  if (skillID <= 0 || !FindByID(MasterTable::Instance().MasterSkill, skillID)) {
+    Parameters::Refuse("SkillIdx", "a place of the hero's that holds a skill");
+  }
   const List<int>& required = index == 0 ? row->ReqBTLevelForSkill1 : row->ReqBTLevelForSkill2;
-  call.Require(required.HasIndex(level), "TOAST_MAX_BTLEVEL");
+  call.Require(required.HasIndex(level), "Already_Max_BTDecCost");
   call.Require(card->BTAddLevel >= required[level], "NotEnough_BTLevel");
   const double price = index == 0 ? row->BaseSkill1ReqHeroPiece + row->IncSkill1ReqHeroPiece * level
                                   : row->BaseSkill2ReqHeroPiece + row->IncSkill2ReqHeroPiece * level;

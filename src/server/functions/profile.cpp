@@ -1,5 +1,6 @@
 #include "battle/model/card_info.h"
 #include "data/master/master_achievement.h"
+#include "data/master/master_card.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/quest_book.h"
 
@@ -16,6 +17,7 @@ List<Ref<LocalData>> ReportedProgress(const CloudCall& call, std::string_view pa
 
 CLOUD_FUNCTION(SetRepresentCard) {
   const Ref<CardInfo> card = call.OwnedCard("CardID");
+  call.Require(!card->GetMasterCard()->IsWildCard(), "WILDCARD_CANNOT_BE_REP_CARD");
   if (call.params.Has("TrSlotIdx")) {
     card->RepresentTRSlotIdx = call.params.Index("TrSlotIdx", card->TRSkills.Count() + 1);
   }
