@@ -101,8 +101,8 @@ void DeckEditor::ShowTable() {
 void DeckEditor::Open(const PopupListener& listener) {
   ScenePopupController::Open(listener);
   Request(New<HighlightCameraRequest>(true, "CardOnTable"));
-  Request(New<CameraRequest>(CamPos::Mastery, 0.7f));
-  Request(New<CameraBlurRequest>(true));
+  // The table's own view: the cards lie where the player taps them, and a blurred world would blur them too.
+  Request(New<CameraRequest>(CamPos::CardTable, 0.7f));
   SendToFather(EPopupMsg::ShowGachaBroadcaster, {false});
   SendToFather(EPopupMsg::ShowMyHomeUI, {false});
   SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});

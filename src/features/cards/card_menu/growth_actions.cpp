@@ -5,6 +5,7 @@
 #include "core/record_copy.h"
 #include "core/util.h"
 #include "data/client/game_server_client.h"
+#include "data/client/rooms/lobby_connection.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_skill.h"
@@ -53,6 +54,9 @@ void CardMenu::ShowEnchantMenu() {
 void CardMenu::ShowEvolveMenu() {
   const Ref<CardInfo> card = SelectedCard();
   if (!card) return;
+  // A transcendence grade changes the hero while a search for an opponent has it in the offered deck.
+  const bool transcendenceStep = card->grade() >= card->GetMasterCard()->LvLimit.Count();
+  if (transcendenceStep && LobbyConnection::Searching()) return Toast(GetLocalStr("IN_PVP_SEARCHING"));
   if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Top", ScenePopupController::kUnchanged);
   ShowIfBound(selectedItem->newblink, false);
   cardManageBox->MovePage(CardManageBoxSpinner::PageType::Evolve);
@@ -366,6 +370,7 @@ Routine CardMenu::ShowRemovedTargetSkill(Dict data) {
 void CardMenu::TranscendenceOff() {
   const Ref<CardInfo> card = SelectedCard();
   if (!card) return;
+  if (LobbyConnection::Searching()) return Toast(GetLocalStr("IN_PVP_SEARCHING"));
   ClientUtil::ShowYesNoPopupBox(
       GetLocalStr("POPUP_TR_OFF"), this, BindWeak([this, card] {
         const bool hasWild = card->TrSkill && card->TrSkill->ID >= 0 && card->TrSkill->IsWildSkill();

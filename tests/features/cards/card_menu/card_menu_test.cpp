@@ -5,6 +5,7 @@
 #include "battle/model/card_info.h"
 #include "battle/model/tr_skill.h"
 #include "core/local_text.h"
+#include "data/client/rooms/lobby_connection.h"
 #include "core/record_copy.h"
 #include "core/util.h"
 #include "data/master/const_value.h"
@@ -599,4 +600,28 @@ TEST_F(CardMenuTest, TheSlotsSellTheFirstLockedPlaceAndRefuseASwitchThatNoLonger
                 ClientUtil::GetLocalStr("Origin_Atb_Job", false, ClientUtil::GetLocalStr("Fire"),
                                         ClientUtil::GetLocalStr("CODE_JOB8")));
   prices = shipped;
+}
+
+// While a match is searched for, the hero keeps its transcendence: neither turned off nor given a transcendence grade.
+TEST_F(CardMenuTest, ASearchForAMatchHoldsTheHerosTranscendence) {
+  // At the top ordinary grade: its next step is a transcendence.
+  const int topGrade = FindByID(MasterTable::Instance().MasterCard, kDameCinder)->LvLimit.Count();
+  const Ref<CardInfo> card = Owned(900, kDameCinder, 80, topGrade);
+  user->allCards.Add(card);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, card, anchor, 0); });
+  ASSERT_TRUE(menu);
+  LobbyConnection::lobbyRoom = New<JoinedRoom>();
+  const std::string refusal = ClientUtil::GetLocalStr("IN_PVP_SEARCHING");
+  for (const auto& [what, act] : {std::pair<std::string, Callback>{"off", [&] { menu->TranscendenceOff(); }},
+                                  {"evolve", [&] { menu->ShowEvolveMenu(); }}}) {
+    hub->toasts.Clear();
+    act();
+    Settle();
+    EXPECT_EQ(hub->toasts, List<std::string>{refusal}) << what;
+    EXPECT_FALSE(driver->IsVisible("yes")) << what;
+    EXPECT_NE(menu->cardManageBox->GetCurPage(), CardManageBoxSpinner::PageType::Evolve) << what;
+  }
+  LobbyConnection::lobbyRoom = nullptr;
+  menu->TranscendenceOff();
+  driver->WaitFor("yes");
 }
