@@ -5,8 +5,8 @@
 #include "battle/model/card_info.h"
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
-#include "platform/scene/scene.h"
 #include "data/player/player_fixture.h"
+#include "platform/scene/scene.h"
 #include "ui/screen_fixture.h"
 
 namespace {

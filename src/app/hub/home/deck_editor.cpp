@@ -340,9 +340,8 @@ void DeckEditor::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
     if (name == "CardMenu" || name == "MythCardMenu") {
       if (closed) cardMenuShowing = false;
       // A card menu opened over the card book leaves the editor's controls to the book.
-      const bool coveredStill = GetPopups().Any([&](const Handle<IPopup>& open) {
-        return open && open.Get() != sender.Get() && covers(open->GetName());
-      });
+      const bool coveredStill = GetPopups().Any(
+          [&](const Handle<IPopup>& open) { return open && open.Get() != sender.Get() && covers(open->GetName()); });
       if (!coveredStill) root->SetActive(closed);
     }
   }

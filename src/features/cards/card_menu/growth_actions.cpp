@@ -699,23 +699,23 @@ void CardMenu::UnlockTrSkillSlot(const Ref<CardInfo>& ci, int slotIdx) {
     return;
   }
   Send(EPopupMsg::WaitBoxOn);
-  CardGrowthCalls::UnlockTrSkillSlot(user, ci, Bind([this](const CloudResult& result, const Ref<CardInfo>& updated) {
-                                       Send(EPopupMsg::WaitBoxOff);
-                                       if (!updated) return Toast(CardGrowthCalls::RefusalText(result));
-                                       updated->UpdateBasicInfo(GetTrSkillIdx(updated->ID), false);
-                                       Send(EPopupMsg::CardInfoUpdated, {updated});
-                                       if (sceneClosed) return;
-                                       if (const auto shown = SelectedCard(); shown && shown->ID == updated->ID) {
-                                         selectedItem->Apply(updated);
-                                         UpdateTrSkillSlot(updated);
-                                       }
-                                       Toast(GetLocalStr("Toast_Unlock_TrSlot"));
-                                       Send(EPopupMsg::NewUserInfoReceived);
-                                       if (cardManageBox->GetCurPage() ==
-                                           CardManageBoxSpinner::PageType::Transcendence) {
-                                         transcendenceMenu->OnTrSlotUnlocked(updated);
-                                       }
-                                     }));
+  CardGrowthCalls::UnlockTrSkillSlot(
+      user, ci, Bind([this](const CloudResult& result, const Ref<CardInfo>& updated) {
+        Send(EPopupMsg::WaitBoxOff);
+        if (!updated) return Toast(CardGrowthCalls::RefusalText(result));
+        updated->UpdateBasicInfo(GetTrSkillIdx(updated->ID), false);
+        Send(EPopupMsg::CardInfoUpdated, {updated});
+        if (sceneClosed) return;
+        if (const auto shown = SelectedCard(); shown && shown->ID == updated->ID) {
+          selectedItem->Apply(updated);
+          UpdateTrSkillSlot(updated);
+        }
+        Toast(GetLocalStr("Toast_Unlock_TrSlot"));
+        Send(EPopupMsg::NewUserInfoReceived);
+        if (cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Transcendence) {
+          transcendenceMenu->OnTrSlotUnlocked(updated);
+        }
+      }));
 }
 
 // Previews.

@@ -5,9 +5,9 @@
 #include "battle/model/card_info.h"
 #include "battle/model/tr_skill.h"
 #include "core/local_text.h"
-#include "data/client/rooms/lobby_connection.h"
 #include "core/record_copy.h"
 #include "core/util.h"
+#include "data/client/rooms/lobby_connection.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_skill.h"
@@ -16,9 +16,9 @@
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
 #include "data/player/owned_items.h"
-#include "platform/device/preferences.h"
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/enchant_menu.h"
+#include "platform/device/preferences.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -146,8 +146,8 @@ TEST_F(CardMenuTest, ANewOrderDealsTheCardsAgainAroundTheSameCentredCard) {
   Preferences::SetInt(CardMenu::kSortPreference, static_cast<int>(CardMenu::CardSortEnum::Tier));
   const auto menu = OpenOnSlot(kFireKnightSlot);
   ASSERT_TRUE(menu);
-  menu->SetCenter(menu->cardPopList->GetAllItems<UIListItemCardMenuItem>().Find(
-                          [](const auto& row) { return row->GetData()->ID == 901; })
+  menu->SetCenter(menu->cardPopList->GetAllItems<UIListItemCardMenuItem>()
+                      .Find([](const auto& row) { return row->GetData()->ID == 901; })
                       ->cardViewer);
   Settle();
   ASSERT_EQ(menu->SelectedCard()->ID, 901);
@@ -534,8 +534,8 @@ TEST_F(CardMenuTest, RemovedTargetsAreNamedOnceEachAndTheRoutineWaitsForTheBox) 
 
 // A transcendence slot's skill may free the hero's element or job for a deck slot; an empty one leaves it as it is.
 TEST_F(CardMenuTest, ASlotsWildSkillDecidesWhetherTheHeroStillFitsItsDeckSlot) {
-  constexpr int kMarcus = 7;          // a fire paladin
-  constexpr int kWaterPaladin = 16;   // the deck slot of water's paladin
+  constexpr int kMarcus = 7;         // a fire paladin
+  constexpr int kWaterPaladin = 16;  // the deck slot of water's paladin
   constexpr int kFirePaladin = 7;
   const Ref<CardInfo> card = Owned(900, kMarcus);
   card->IsTr = true;
@@ -546,11 +546,12 @@ TEST_F(CardMenuTest, ASlotsWildSkillDecidesWhetherTheHeroStillFitsItsDeckSlot) {
     int trSlot, deckSlot;
     bool fits;
   } cases[] = {
-      {0, kFirePaladin, true},   {0, kWaterPaladin, false}, {1, kWaterPaladin, true},
+      {0, kFirePaladin, true},   {0, kWaterPaladin, false},  {1, kWaterPaladin, true},
       {2, kWaterPaladin, false}, {2, kFireKnightSlot, true}, {1, kFireKnightSlot, false},
   };
   for (const auto& each : cases) {
-    EXPECT_EQ(CardMenu::FitsDeckSlot(card, each.trSlot, each.deckSlot), each.fits) << each.trSlot << " " << each.deckSlot;
+    EXPECT_EQ(CardMenu::FitsDeckSlot(card, each.trSlot, each.deckSlot), each.fits)
+        << each.trSlot << " " << each.deckSlot;
   }
   card->TRSkills[0] = GrantingTrSkill(AddCardSkill("WildCard"));
   EXPECT_TRUE(CardMenu::FitsDeckSlot(card, 1, kWaterPaladin));
@@ -595,10 +596,9 @@ TEST_F(CardMenuTest, TheSlotsSellTheFirstLockedPlaceAndRefuseASwitchThatNoLonger
   menu->TrSlotClicked(card->ID, 0);
   EXPECT_EQ(menu->GetTrSkillIdx(card->ID), 2) << "a fire paladin does not fit water's place";
   ASSERT_FALSE(hub->toasts.Empty());
-  EXPECT_EQ(hub->toasts.Last(),
-            ClientUtil::GetLocalStr("CantChangeTrSlotIdxByMismatchAtbJob") + "\n" +
-                ClientUtil::GetLocalStr("Origin_Atb_Job", false, ClientUtil::GetLocalStr("Fire"),
-                                        ClientUtil::GetLocalStr("CODE_JOB8")));
+  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("CantChangeTrSlotIdxByMismatchAtbJob") + "\n" +
+                                    ClientUtil::GetLocalStr("Origin_Atb_Job", false, ClientUtil::GetLocalStr("Fire"),
+                                                            ClientUtil::GetLocalStr("CODE_JOB8")));
   prices = shipped;
 }
 
