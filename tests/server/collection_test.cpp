@@ -235,17 +235,21 @@ TEST_F(Collection, AMythCardIsClaimedWithAFullCounterOnce) {
   EXPECT_EQ(Call("SaveMythCard", {{"CardID", Card(0)->ID}, {"BattleSettingIndex", 0}}).error, "NOT_MYTH_CARD");
 }
 
-TEST_F(Collection, AnArenaRunsMasteryStaysWithinThePlayersPoints) {
+// Every arena run plays at level 99, so its budget is 60 mastery points and 20 base points whatever the player's level.
+TEST_F(Collection, AnArenaRunsMasteryStaysWithinThePointsOfTheArenasLevel) {
   Seed([](UserInfo& user) {
-    user.Level = 11;  // ten mastery points and five base points
+    user.Level = 11;  // ten mastery points and five base points of their own
     user.PvPArenaDeckInfo = New<PvPArenaDeckInfo>();
   });
   const auto save = [&](List<int> levels) { return Call("PvPArenaSaveMastery", {{"Mastery", Value(levels)}}); };
   EXPECT_TRUE(Refused(save({1, 0, 0}).error, "Mastery"));
-  EXPECT_EQ(save({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).error, "");
-  EXPECT_EQ(save({0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 0, 0}).error, "NOT_ENOUGH_MASTERY_POINT");
-  ASSERT_EQ(save({1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0}).error, "");
-  EXPECT_EQ(BootedUser()->PvPArenaDeckInfo->Mastery, (List<int>{1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0}));
+  EXPECT_EQ(save({10, 10, 10, 10, 10, 10, 1, 0, 0, 0, 0, 0}).error, "NOT_ENOUGH_MASTERY_POINT");
+  EXPECT_EQ(save({0, 0, 0, 0, 0, 0, 0, 0, 10, 10, 2, 0}).error, "NOT_ENOUGH_MASTERY_POINT");
+  const List<int> full = {10, 10, 10, 10, 10, 10, 0, 0, 10, 10, 0, 0};
+  ASSERT_EQ(save(full).error, "");
+  EXPECT_EQ(BootedUser()->PvPArenaDeckInfo->Mastery, full);
+  Seed([](UserInfo& user) { user.PvPArenaDeckInfo = nullptr; });
+  EXPECT_EQ(save(full).error, "NO_ARENA_RUN");
 }
 
 TEST_F(Collection, ADecksMasteryIsRaisedOnlyAsFarAsThePlayersLevelOpensEachStep) {

@@ -321,6 +321,10 @@ void LiveHubRooms::OnChatRoomConnected(const Ref<JoinedRoom>& room) {
   room->OnMessage("ChatRoomInfo", [self](const Value& body) {
     if (const Ref<LiveHubRooms> rooms = self.Lock()) rooms->OnChatRoomInfo(body);
   });
+  // A line that the room would not say: a forbidden word, or a silence.
+  room->OnMessage("ChatRefused", [](const Value& body) {
+    if (const Handle<MainMenu> hub = Hub()) hub->Toast(ClientUtil::GetLocalStr(body.ToString()), -50);
+  });
   room->OnMessage("ChatSilenceUpdated", [](const Value& body) {
     const Handle<MainMenu> hub = Hub();
     if (!hub || !hub->user) return;

@@ -251,6 +251,7 @@ struct ConstValue : MasterData {
 
   // Chat.
   int MaxChatBanCount = 0;
+  int MaxChatReportCount = 0;  // reports that a player may send in a server day
   int MaxCachedChatCount = 0;
   float FastChatInc = 0;
   float FastChatLimit = 0;

@@ -32,8 +32,7 @@ ReceivedSeed AsReceived(const Dict& seed) {
   return {BackendProtocol::Read(text).AsMap(), std::move(text)};
 }
 
-ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan) {
-  const Ref<UserInfo> user = call.user();
+ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInfo>& user) {
   const Ref<BattleSetting> deck = user->BattleSetting[plan.deckIndex];
   deck->totalUserStat = nullptr;
   const std::string id = Secrets::NewObjectId();
@@ -119,7 +118,12 @@ void OpenBattle::Drop(CloudCall& call) {
 Dict MakeSeedFor(CloudCall& call, const BattlePlan& plan) {
   call.Require(call.user()->BattleSetting.HasIndex(plan.deckIndex), "INVALID_DECK");
   CheckDeckForBattle(call, call.user()->BattleSetting[plan.deckIndex]);
-  return MakeSeed(call, plan).seed;
+  return MakeSeed(call, plan, call.user()).seed;
+}
+
+Dict MakeSeedFor(CloudCall& call, const BattlePlan& plan, const Ref<UserInfo>& player) {
+  call.Require(player->BattleSetting.HasIndex(plan.deckIndex), "INVALID_DECK");
+  return MakeSeed(call, plan, player).seed;
 }
 
 Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
@@ -129,7 +133,7 @@ Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
   call.Require(call.user()->BattleSetting.HasIndex(plan.deckIndex), "INVALID_DECK");
   CheckDeckForBattle(call, call.user()->BattleSetting[plan.deckIndex]);
   OpenBattle::Drop(call);
-  ReceivedSeed received = MakeSeed(call, plan);
+  ReceivedSeed received = MakeSeed(call, plan, call.user());
   const OpenBattle battle{.seed = std::move(received.seed), .notes = plan.notes};
   battle.Keep(call, received.text);
   call.reply.Set("BattleSeed", battle.seed);

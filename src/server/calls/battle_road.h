@@ -4,6 +4,7 @@
 
 class CloudCall;
 struct BattleSnapShot;
+struct UserInfo;
 struct GameMaster;
 struct UserAction;
 
@@ -55,6 +56,8 @@ struct FinishedBattle {
 
 // The seed of a battle that is not the player's open battle, such as a side of a live match, as the game reads it.
 Dict MakeSeedFor(CloudCall& call, const BattlePlan& plan);
+// The same for a stand-in that plays in the caller's place, such as an arena run's deck, whose cards the server made.
+Dict MakeSeedFor(CloudCall& call, const BattlePlan& plan, const Ref<UserInfo>& player);
 
 // Issues the seed as the reply's "BattleSeed", keeps it for resuming and gives the battle's starting state.
 // A "MasterTableStamp" among the parameters must be the server's.

@@ -135,14 +135,17 @@ void CheckDeckName(CloudCall& call, const std::string& name) {
   call.Require(!ClientUtil::ContainsForbiddenWord(name, ClientUtil::ForbiddenWordType::Name), "DECK_NAME_FORBIDDEN");
 }
 
-List<int> CheckedMastery(CloudCall& call) {
+List<int> CheckedMastery(CloudCall& call) { return CheckedMastery(call, call.user()->Level); }
+
+List<int> CheckedMastery(CloudCall& call, int level) {
   const List<int> levels = call.params.Ints("Mastery");
   const List<MasteryType> types = EnumValues<MasteryType>();
   if (levels.Count() != types.Count()) Parameters::Refuse("Mastery", "one level for each mastery type");
   constexpr int kOrdinary = 8;
   int ordinary = 0;
   int base = 0;
-  const int playerLevel = call.user()->Level;
+  UserBase budget;
+  budget.Level = level;
   for (int index = 0; index < levels.Count(); ++index) {
     const std::string type(EnumName(types[index]));
     const auto rowAt = [&](int level) {
@@ -154,11 +157,11 @@ List<int> CheckedMastery(CloudCall& call) {
     for (int passed = 0; passed < levels[index]; ++passed) {
       const Ref<MasterCardCombination> row = rowAt(passed);
       call.Require(row && row->Upgradable, "MASTERY_LEVEL_CLOSED");
-      call.Require(playerLevel >= row->ReqUserLevelToNextLevel, "MASTERY_USER_LEVEL");
+      call.Require(level >= row->ReqUserLevelToNextLevel, "MASTERY_USER_LEVEL");
     }
     (index < kOrdinary ? ordinary : base) += levels[index];
   }
-  call.Require(ordinary <= call.user()->GetTotalMasteryStat() && base <= call.user()->GetTotalBaseMasteryStat(),
+  call.Require(ordinary <= budget.GetTotalMasteryStat() && base <= budget.GetTotalBaseMasteryStat(),
                "NOT_ENOUGH_MASTERY_POINT");
   return levels;
 }

@@ -19,13 +19,6 @@
 #include "server/players/player_records.h"
 #include "server/rooms/room_tickets.h"
 
-// The arena run that the player is playing, if any. A player who has not built a deck for it gets no "Data".
-CLOUD_FUNCTION(FetchPvPArenaInfo) {
-  if (const Ref<PvPArenaDeckInfo>& run = call.user()->PvPArenaDeckInfo) {
-    call.reply.Set("Data", PlayerRecords::FullForm(*run));
-  }
-}
-
 // A refused match counts towards the matchmaking penalty, which runs from the latest refusal.
 CLOUD_FUNCTION(IgnorePvPMatching) {
   call.user()->PvPMatchIgnoreCnt += 1;
@@ -131,11 +124,4 @@ CLOUD_FUNCTION(ReqCurrentSeasonRecord) {
   PvPBoard::Keep(call, *user);
   call.reply.Set("PvPRecord", Value(record.Get()));
   call.reply.Set("MyRank", ToText(Ranking(call, PvPBoard::BoardName(record->Season)).RankOf(user->objectId)));
-}
-
-// The arena run's mastery, by the rules of any deck's mastery.
-CLOUD_FUNCTION(PvPArenaSaveMastery) {
-  const Ref<PvPArenaDeckInfo>& run = call.user()->PvPArenaDeckInfo;
-  call.Require(run != nullptr, "NO_ARENA_RUN");
-  run->Mastery = CheckedMastery(call);
 }

@@ -1,8 +1,9 @@
 #include "server/rooms/chat_room.h"
 
+#include "base/text.h"
 #include "core/rooms/room_states.h"
 
-ChatRoom::ChatRoom(NameOf nameOf) : nameOf_(std::move(nameOf)) { state = New<ChatRoomState>(); }
+ChatRoom::ChatRoom(Backend backend) : backend_(std::move(backend)) { state = New<ChatRoomState>(); }
 
 void ChatRoom::OnCreate(const Dict& options) {
   state.Cast<ChatRoomState>()->channel = options.GetOr("channel", "English").ToString();
@@ -13,43 +14,64 @@ void ChatRoom::OnJoin(RoomSeat& seat, const Dict& options) {
   seat.playerId = RequireTicket(options);
   const std::string channel = state.Cast<ChatRoomState>()->channel;
   Send(seat, "ChatRoomInfo", Dict{{"channel", channel}, {"recentChats", recent_}});
-  if (!nameOf_ || names_.Contains(seat.playerId)) return;
-  const std::string player = seat.playerId;
-  const std::string room = Id();
-  RoomServer* server = &Server();
-  nameOf_(player, [server, room, player](std::string name) {
-    server->Post(room, [player, name](Room& chat) { static_cast<ChatRoom&>(chat).names_.Set(player, name); });
-  });
 }
 
+// A game's "NicknameChanged" and whatever else it sends are not taken: the store tells each line's name.
 void ChatRoom::OnMessage(RoomSeat& seat, const std::string& type, const Value& body) {
-  if (type == "NicknameChanged" && nameOf_) {
-    const std::string player = seat.playerId;
-    const std::string room = Id();
-    RoomServer* server = &Server();
-    nameOf_(player, [server, room, player](std::string name) {
-      server->Post(room, [player, name](Room& chat) { static_cast<ChatRoom&>(chat).names_.Set(player, name); });
-    });
-    return;
-  }
   if (type != "ChatMsg" || !body.IsText()) return;
   std::string line = body.AsText();
-  if (line.empty()) return;
+  if (Text::Trim(line).empty()) return;
   if (line.size() > kLongestLine) {
     size_t cut = kLongestLine;
     while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // not inside a letter
     line.resize(cut);
   }
+  const std::string player = seat.playerId;
+  if (Now() < speakers_.GetOrAdd(player).silencedUntil) return Tell(player, "ChatRefused", "MSG_CHAT_SILENCE");
+  const std::string room = Id();
+  RoomServer* server = &Server();
+  backend_.vet(player, line, [server, room, player, line](Verdict verdict) {
+    server->Post(room,
+                 [player, line, verdict](Room& chat) { static_cast<ChatRoom&>(chat).Vetted(player, line, verdict); });
+  });
+}
+
+void ChatRoom::Vetted(const std::string& player, const std::string& line, const Verdict& verdict) {
+  Speaker& speaker = speakers_.GetOrAdd(player);
+  if (verdict.silencedMs > 0) speaker.silencedUntil = std::max(speaker.silencedUntil, Now() + verdict.silencedMs);
+  if (Now() < speaker.silencedUntil) return Tell(player, "ChatRefused", "MSG_CHAT_SILENCE");
+  if (verdict.forbidden) return Tell(player, "ChatRefused", "CHAT_FORBIDDEN_WORD");
+
+  const Tuning& tuning = backend_.tuning;
+  speaker.points = std::max(0.0, speaker.points - static_cast<double>(Now() - speaker.pointsAt) / 1000);
+  speaker.pointsAt = Now();
+  speaker.points += tuning.floodCost;
+  if (speaker.points > tuning.floodLimit) {  // this line still goes; the next ones wait
+    speaker.silencedUntil = Now() + tuning.floodSilenceMs;
+    const std::string room = Id();
+    RoomServer* server = &Server();
+    backend_.silence(player, tuning.floodSilenceMs, [server, room, player](std::string until) {
+      server->Post(room, [player, until](Room& chat) {
+        static_cast<ChatRoom&>(chat).Tell(player, "ChatSilenceUpdated", until);
+      });
+    });
+  }
+
   // Each line is later than the one before it, so that a game can tell repeats by the stamp.
   lastStamp_ = std::max(lastStamp_ + 1, Now());
-  const Value entry(
-      Dict{{"TimeStamp", lastStamp_},
-           {"Type", "UserChat"},
-           {"Msg", Dict{{"Nickname", names_.GetOr(seat.playerId)}, {"Msg", line}, {"UserID", seat.playerId}}},
-           {"Changes", Dict{}}});
+  const Value entry(Dict{{"TimeStamp", lastStamp_},
+                         {"Type", "UserChat"},
+                         {"Msg", Dict{{"UserId", player}, {"Nick", verdict.name}, {"Msg", line}}},
+                         {"Changes", Dict{}}});
   recent_.Add(entry);
   if (recent_.Count() > kRecentLines) recent_.RemoveAt(0);
   Broadcast("ChatMsg", entry);
+}
+
+void ChatRoom::Tell(const std::string& player, const std::string& type, const std::string& body) {
+  for (const auto& seat : List<std::shared_ptr<RoomSeat>>(Seats())) {
+    if (seat->playerId == player && seat->connected) Send(*seat, type, body);
+  }
 }
 
 void ChatRoom::OnLeave(RoomSeat& seat, bool consented) {

@@ -3,16 +3,33 @@
 #include "server/rooms/room_server.h"
 
 // One channel of the world chat. A player with a ticket joins it by the channel's name and hears its recent lines at
-// once; each line a player says is stamped with the player's name, as the store knows it, and the room's clock.
+// once. The room is the chat's only judge: each line is vetted by the store (the speaker's name as it is now, an
+// imposed silence, the forbidden words) and stamped with the ticket's player and the room's clock; a speaker who
+// floods is silenced for a while, in the store too. A refused line is answered with "ChatRefused" and its text key.
 class ChatRoom : public Room {  // [no-reflect]
  public:
   static constexpr int kRecentLines = 50;
   static constexpr size_t kLongestLine = 200;  // in bytes
 
-  // The player's name, asked of the store on the backend's thread; `done` on any thread.
-  using NameOf = std::function<void(const std::string& playerId, std::function<void(std::string)> done)>;
+  struct Verdict {
+    std::string name;        // the speaker's, as the store knows it
+    int64_t silencedMs = 0;  // what is left of a silence that the store holds
+    bool forbidden = false;  // the line holds a forbidden word
+  };
+  struct Tuning {
+    double floodCost = 2;   // points a line costs; they drain at one a second
+    double floodLimit = 6;  // a line that lifts the points above this is the last before the silence
+    int64_t floodSilenceMs = 30'000;
+  };
+  struct Backend {
+    // Asked on the backend's thread; `done` on any thread.
+    std::function<void(const std::string& playerId, const std::string& line, std::function<void(Verdict)> done)> vet;
+    // Keeps a silence of that length in the store; `done` gets its end as the games read it (a date text).
+    std::function<void(const std::string& playerId, int64_t ms, std::function<void(std::string)> done)> silence;
+    Tuning tuning;
+  };
 
-  explicit ChatRoom(NameOf nameOf = {});
+  explicit ChatRoom(Backend backend);
 
   void OnCreate(const Dict& options) override;
   void OnJoin(RoomSeat& seat, const Dict& options) override;
@@ -20,8 +37,17 @@ class ChatRoom : public Room {  // [no-reflect]
   void OnLeave(RoomSeat& seat, bool consented) override;
 
  private:
-  NameOf nameOf_;
-  Map<std::string, std::string> names_;  // by player id
-  List<Value> recent_;                   // `ChatInfo`s, oldest first
+  struct Speaker {
+    double points = 0;
+    int64_t pointsAt = 0;       // when the points were last counted
+    int64_t silencedUntil = 0;  // by the room's clock
+  };
+
+  void Vetted(const std::string& playerId, const std::string& line, const Verdict& verdict);
+  void Tell(const std::string& playerId, const std::string& type, const std::string& body);  // on each seat
+
+  Backend backend_;
+  Map<std::string, Speaker> speakers_;  // by player id
+  List<Value> recent_;                  // `ChatInfo`s, oldest first
   int64_t lastStamp_ = 0;
 };

@@ -2,7 +2,12 @@
 
 #include "base/json.h"
 #include "core/backend_protocol.h"
+#include "core/forbidden_words.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
 #include "server/accounts/secrets.h"
+#include "server/calls/arena_runs.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/pvp_matches.h"
 #include "server/game_service.h"
@@ -25,6 +30,61 @@ Dict BotSeed(const Dict& playerSeed) {
   seed.Set("objectId", Secrets::NewObjectId());
   seed.Set("seed", 1 + Secrets::RandomBelow(std::numeric_limits<int>::max() - 1));
   return seed;
+}
+
+// The chat's questions to the store, each on the backend's thread.
+ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service) {
+  RoomServer* server = &rooms;
+  GameService* backend = &service;
+  ChatRoom::Backend chat;
+  chat.vet = [server, backend](const std::string& playerId, const std::string& line,
+                               std::function<void(ChatRoom::Verdict)> done) {
+    server->toBackend([backend, playerId, line, done] {
+      ChatRoom::Verdict verdict;
+      try {
+        if (backend->players.Exists(playerId)) {
+          const Value said = backend->RunForPlayer(playerId, [](CloudCall& call) {
+            const Ref<UserInfo> user = call.user();
+            const double left = (user->ChatSilence - call.now).TotalMilliseconds();
+            return Value(Dict{{"name", user->Nickname}, {"silenced", static_cast<int64_t>(std::max(0.0, left))}});
+          });
+          verdict.name = said["name"].ToString();
+          verdict.silencedMs = said["silenced"].To<int64_t>();
+        }
+        verdict.forbidden = ClientUtil::ContainsForbiddenWord(line, ClientUtil::ForbiddenWordType::Chat);
+      } catch (const std::exception& error) {
+        Log::Warning("A chat line could not be vetted: {0}", error.what());
+        verdict.forbidden = true;  // an unvetted line is not said
+      }
+      done(verdict);
+    });
+  };
+  chat.silence = [server, backend](const std::string& playerId, int64_t ms, std::function<void(std::string)> done) {
+    server->toBackend([backend, playerId, ms, done] {
+      std::string until;
+      try {
+        if (backend->players.Exists(playerId)) {
+          until = backend
+                      ->RunForPlayer(playerId,
+                                     [ms](CloudCall& call) {
+                                       call.user()->ChatSilence = call.now + TimeSpan::FromMilliseconds(ms);
+                                       return Value(call.user()->ChatSilence.ToString("o"));
+                                     })
+                      .ToString();
+        }
+      } catch (const std::exception& error) {
+        Log::Warning("A chat silence could not be kept: {0}", error.what());
+      }
+      if (!until.empty()) done(until);
+    });
+  };
+  const auto tuning = MasterTable::Const();
+  if (tuning && tuning->FastChatLimit > 0) {
+    chat.tuning = {.floodCost = tuning->FastChatInc,
+                   .floodLimit = tuning->FastChatLimit,
+                   .floodSilenceMs = int64_t{tuning->FastChatSilenceSec} * 1000};
+  }
+  return chat;
 }
 
 }  // namespace
@@ -59,8 +119,10 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
       for (const std::string& id : {verdict.winner, verdict.loser}) {
         if (id.empty() || !backend->players.Exists(id)) continue;  // a bot has no record
         try {
-          infos.Add(backend->RunForPlayer(
-              id, [&](CloudCall& call) { return Value(PvPMatches::Record(call, id == verdict.winner)); }));
+          infos.Add(backend->RunForPlayer(id, [&](CloudCall& call) {
+            const bool won = id == verdict.winner;
+            return Value(verdict.mod == "PvPArena" ? ArenaRuns::Record(call, won) : PvPMatches::Record(call, won));
+          }));
         } catch (const std::exception& error) {
           Log::Error("The verdict of a match could not be written for {0}: {1}", id, error.what());
         }
@@ -94,28 +156,37 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
       }
     });
   };
+  PvPLobbyRoom::Backend arena = lobby;
+  arena.dealSeeds = [server, backend](const std::string& first, int, const std::string& second, int,
+                                      std::function<void(std::string)> done) {
+    server->toBackend([=] {
+      try {
+        const auto seedOf = [&](const std::string& id) {
+          return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(ArenaRuns::MakeSeed(call)); });
+        };
+        const Value one = seedOf(first);
+        const Value two = second.empty() ? Value(BotSeed(one.AsMap())) : seedOf(second);
+        done(BackendProtocol::Write(Dict{{"BattleSeeds", List<Value>{one, two}},
+                                         {"GMVersion", "3.5.49"},
+                                         {"MasterTableStamp", backend->master.TimeStamp()},
+                                         {"GameMod", "PvPArena"}}));
+      } catch (const std::exception& error) {
+        Log::Warning("An arena match could not be dealt: {0}", error.what());
+        done("");
+      }
+    });
+  };
   lobby.seatBot = [server, timing](const std::string& battle, const std::string& botId) {
     PvPBot::Seat(*server, battle, botId, timing.botThinkMs);
   };
   lobby.botAfterMs = timing.botAfterMs;
+  arena.seatBot = lobby.seatBot;
+  arena.botAfterMs = lobby.botAfterMs;
   rooms.Define("PvPLobby", [lobby] { return std::make_unique<PvPLobbyRoom>(lobby); });
+  rooms.Define("ArenaLobby", [arena] { return std::make_unique<PvPLobbyRoom>(arena); });
 
-  const ChatRoom::NameOf nameOf = [server, backend](const std::string& playerId,
-                                                    std::function<void(std::string)> done) {
-    server->toBackend([backend, playerId, done] {
-      std::string name;
-      try {
-        if (backend->players.Exists(playerId)) {
-          name =
-              backend->RunForPlayer(playerId, [](CloudCall& call) { return Value(call.user()->Nickname); }).ToString();
-        }
-      } catch (const std::exception& error) {
-        Log::Warning("The name of a chatting player could not be read: {0}", error.what());
-      }
-      done(name);
-    });
-  };
-  rooms.Define("ChatRoom", [nameOf] { return std::make_unique<ChatRoom>(nameOf); }, true, {"channel"});
+  const ChatRoom::Backend chat = ChatBackend(rooms, service);
+  rooms.Define("ChatRoom", [chat] { return std::make_unique<ChatRoom>(chat); }, true, {"channel"});
 }
 
 void ForfeitLiveMatch(RoomServer& rooms, const std::string& playerId) {

@@ -268,6 +268,7 @@ void PvPBattleRoom::CheckDeadlines() {
 
 void PvPBattleRoom::Finish(PvPVerdict verdict) {
   if (std::exchange(over_, true)) return;
+  verdict.mod = mod_;
   const Ref<BattleRoomState> match = Match();
   match->status = "finished";
   for (const auto& [id, player] : match->players) player->actionTimeLimit = player->popupTimeLimit = 0;

@@ -12,6 +12,7 @@ struct PvPVerdict {  // [no-reflect]
   std::string loser;
   bool abnormal = false;  // not by the battle: a leave, time-outs, a player who never came
   std::string reason;     // a text key, which the result screens show
+  std::string mod;        // "PvP", "PvPArena" or "Training": what the verdict counts towards
 };
 
 // The room of one live match, and its referee. It plays the one list of actions on its own two engines, made from

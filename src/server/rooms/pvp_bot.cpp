@@ -58,8 +58,11 @@ class Player : public std::enable_shared_from_this<Player> {
     if (match->status != "playing") return;
     if (!referee_) {
       const auto packet = Util::DeserializeJson<PvPInfoPacket>(match->seedObjectJson);
-      const auto engine = [](const Ref<BattleSeed>& seed) {
-        return New<GMPvP>(GameMaster::GenerateBattleStatus(seed));
+      const bool arena = packet->GameMod == "PvPArena";  // the rules of the room's engines
+      const auto engine = [arena](const Ref<BattleSeed>& seed) -> Ref<GMPvP> {
+        const Ref<BattleSnapShot> origin = GameMaster::GenerateBattleStatus(seed);
+        if (arena) return New<GMPvPArena>(origin);
+        return New<GMPvP>(origin);
       };
       referee_ = New<PvPMaster>();
       referee_->Init(engine(packet->BattleSeeds[0]), engine(packet->BattleSeeds[1]));

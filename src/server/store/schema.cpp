@@ -190,6 +190,18 @@ CREATE TABLE guild_logs (                -- what happened in a guild, newest las
 );
 CREATE INDEX guild_logs_by_guild ON guild_logs (guild_id, id);
 )",
+    R"(
+CREATE TABLE chat_reports (              -- a chat line that a player reported, with the lines around it, for operators
+  reporter_id TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
+  reported_id TEXT NOT NULL,
+  line_stamp INTEGER NOT NULL,           -- the line's TimeStamp, which tells it from the player's other lines
+  line TEXT NOT NULL,
+  context TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (reporter_id, reported_id, line_stamp)
+);
+CREATE INDEX chat_reports_by_reporter ON chat_reports (reporter_id, created_at);
+)",
 };
 
 }  // namespace

@@ -9,13 +9,22 @@ namespace {
 
 class ChatRoomTest : public testing::Test {
  protected:
+  // The store's side, as a stand-in: Ann and Bob, whose names may change; a silence that the store holds; "grr" is a
+  // forbidden word.
   ChatRoomTest() : server(tickets) {
-    server.Define("ChatRoom",
-                  [] {
-                    return std::make_unique<ChatRoom>(
-                        [](const std::string& id, auto done) { done(id == "ann" ? "Ann" : "Bob"); });
-                  },
-                  true, {"channel"});
+    ChatRoom::Backend backend;
+    backend.vet = [this](const std::string& id, const std::string& line, auto done) {
+      const std::lock_guard lock(mutex);
+      done(ChatRoom::Verdict{
+          .name = names.GetOr(id), .silencedMs = held.GetOr(id), .forbidden = line.find("grr") != std::string::npos});
+    };
+    backend.silence = [this](const std::string& id, int64_t ms, auto done) {
+      const std::lock_guard lock(mutex);
+      silenced.Set(id, ms);
+      done("2030-05-06T12:00:30");
+    };
+    backend.tuning = {.floodCost = 2, .floodLimit = 6, .floodSilenceMs = 30'000};
+    server.Define("ChatRoom", [backend] { return std::make_unique<ChatRoom>(backend); }, true, {"channel"});
   }
 
   std::unique_ptr<ScriptedClient> InChannel(const std::string& player, const std::string& channel) {
@@ -24,6 +33,10 @@ class ChatRoomTest : public testing::Test {
     return client;
   }
 
+  std::mutex mutex;
+  Map<std::string, std::string> names{{"ann", "Ann#1"}, {"bob", "Bob#2"}};
+  Map<std::string, int64_t> held;      // a silence that the store holds, in ms
+  Map<std::string, int64_t> silenced;  // what the room asked the store to keep
   RoomTickets tickets;
   RoomServer server;
 };
@@ -39,7 +52,8 @@ TEST_F(ChatRoomTest, AChannelTellsItsRecentLinesOnEntryAndStampsEachLineWithTheS
   const auto hello = ann->Message("ChatMsg");
   const auto again = ann->Message("ChatMsg");
   ASSERT_TRUE(hello && again);
-  EXPECT_EQ(hello->Get("Msg").Get("Nickname"), "Ann");
+  EXPECT_EQ(hello->Get("Msg").Get("Nick"), "Ann#1");
+  EXPECT_EQ(hello->Get("Msg").Get("UserId"), "ann");
   EXPECT_LT(hello->Get("TimeStamp").To<int64_t>(), again->Get("TimeStamp").To<int64_t>()) << "each line later";
 
   // Another channel is another room; this one tells a newcomer what was said.
@@ -56,6 +70,50 @@ TEST_F(ChatRoomTest, AChannelTellsItsRecentLinesOnEntryAndStampsEachLineWithTheS
   const auto refused = stranger->Joined();
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->Get("error").To<int>(), RoomProtocol::kJoinRefused) << "no ticket, no chat";
+}
+
+TEST_F(ChatRoomTest, TheRoomJudgesEachLineWhateverTheGameClaims) {
+  const auto ann = InChannel("ann", "English");
+  ASSERT_TRUE(ann->Message("ChatRoomInfo"));
+  const auto said = [](const std::optional<Value>& line) { return line ? line->Get("Msg") : Value(); };
+
+  ann->Send("ChatMsg", "grr to you");
+  EXPECT_EQ(ann->Message("ChatRefused").value_or(Value()), "CHAT_FORBIDDEN_WORD");
+  ann->Send("ChatMsg", "   ");  // nothing to say
+  {
+    const std::lock_guard lock(mutex);
+    names.Set("ann", "Annabel#1");
+  }
+  ann->Send("NicknameChanged", "Queen#0");
+  ann->Send("ChatMsg", std::string(300, 'a'));
+  const auto cut = ann->Message("ChatMsg");
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(said(cut).Get("Msg").AsText().size(), ChatRoom::kLongestLine) << "the blank line said nothing";
+  EXPECT_EQ(said(cut).Get("Nick"), "Annabel#1") << "the store's name, not the game's";
+
+  // Each line costs 2 of 6 points: the fourth lifts them above and is the last before a silence.
+  for (const char* line : {"two", "three", "four"}) {
+    ann->Send("ChatMsg", line);
+    EXPECT_EQ(said(ann->Message("ChatMsg")).Get("Msg"), line);
+  }
+  EXPECT_EQ(ann->Message("ChatSilenceUpdated").value_or(Value()), "2030-05-06T12:00:30");
+  ann->Send("ChatMsg", "five");
+  EXPECT_EQ(ann->Message("ChatRefused").value_or(Value()), "MSG_CHAT_SILENCE");
+  const std::lock_guard lock(mutex);
+  EXPECT_EQ(silenced.GetOr("ann"), 30'000);
+}
+
+TEST_F(ChatRoomTest, ASilenceThatTheStoreHoldsRefusesTheLines) {
+  {
+    const std::lock_guard lock(mutex);
+    held.Set("bob", 60'000);
+  }
+  const auto bob = InChannel("bob", "English");
+  ASSERT_TRUE(bob->Message("ChatRoomInfo"));
+  bob->Send("ChatMsg", "let me speak");
+  EXPECT_EQ(bob->Message("ChatRefused").value_or(Value()), "MSG_CHAT_SILENCE");
+  const auto ann = InChannel("ann", "English");
+  EXPECT_TRUE(ann->Message("ChatRoomInfo")->Get("recentChats").AsList().Empty()) << "nothing was said";
 }
 
 }  // namespace

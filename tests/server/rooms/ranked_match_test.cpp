@@ -4,10 +4,13 @@
 #include "base/json.h"
 #include "battle/engine/gm_pvp.h"
 #include "battle/model/battle_seed.h"
+#include "battle/model/battle_user.h"
 #include "battle/model/user_action.h"
 #include "core/json_binding.h"
 #include "data/master/const_value.h"
+#include "data/player/pvp_records.h"
 #include "data/player/rank_records.h"
+#include "data/player/user_info.h"
 #include "dev/soak/bot.h"
 #include "server/calls/pvp_matches.h"
 #include "server/rooms/live_rooms.h"
@@ -69,9 +72,9 @@ class RankedMatchTest : public ServiceTest {
     return body;
   }
 
-  std::unique_ptr<ScriptedClient> InLobby(const std::string& player) {
+  std::unique_ptr<ScriptedClient> InLobby(const std::string& player, const std::string& lobby = "PvPLobby") {
     auto client = std::make_unique<ScriptedClient>(rooms.Address());
-    client->Join("PvPLobby", {{"objectId", player}, {"ticket", tickets.Issue(player)}, {"settingIndex", 0}});
+    client->Join(lobby, {{"objectId", player}, {"ticket", tickets.Issue(player)}, {"settingIndex", 0}});
     EXPECT_TRUE(client->Joined());
     return client;
   }
@@ -92,7 +95,10 @@ class RankedMatchTest : public ServiceTest {
   // The test's own copy of the match, from the seeds that the room shows everyone.
   void BuildMirror(const ScriptedClient& client) {
     const auto packet = Util::DeserializeJson<PvPInfoPacket>(client.state.AsList()[kSeeds].AsText());
-    for (const auto& seed : packet->BattleSeeds) mirror.engines.Add(New<GMPvP>(GameMaster::GenerateBattleStatus(seed)));
+    for (const auto& seed : packet->BattleSeeds) {
+      const Ref<BattleSnapShot> origin = GameMaster::GenerateBattleStatus(seed);
+      mirror.engines.Add(packet->GameMod == "PvPArena" ? Ref<GMPvP>(New<GMPvPArena>(origin)) : New<GMPvP>(origin));
+    }
     mirror.referee = New<PvPMaster>();
     mirror.referee->Init(mirror.engines[0].Cast<GMPvP>(), mirror.engines[1].Cast<GMPvP>());
   }
@@ -224,6 +230,48 @@ TEST_F(RankedMatchTest, APlayerWhoWaitsAloneMeetsABotThatPlaysThroughTheRoom) {
   EXPECT_EQ(result["Winner"], Value(mirror.referee->winner));
   EXPECT_EQ(result["ResultUserInfos"].AsList().Count(), 1);  // the bot keeps no record
   EXPECT_EQ(RecordOf(playerId)->Win + RecordOf(playerId)->Lose, 1);
+}
+
+// An arena match is played with the run's drafted deck, against a bot that mirrors it, and counts in the run alone.
+TEST_F(RankedMatchTest, AnArenaRunsMatchIsPlayedWithItsDraftedDeckAndCountsInTheRun) {
+  auto early = InLobby(second, "ArenaLobby");
+  ASSERT_EQ(MessageOf(*early, "Booking"), Value("15"));
+  early->Send("Accept");
+  EXPECT_FALSE(MessageOf(*early, "RoomInfo", 1)) << "no run, no match";
+  early.reset();
+
+  ASSERT_EQ(Call("CreateArenaDeck").error, "");
+  for (int pick = 0; pick < 9; ++pick) ASSERT_EQ(Call("PvPArenaOnSelect", {{"Index", pick % 3}}).error, "");
+  auto lobby = InLobby(second, "ArenaLobby");
+  ASSERT_TRUE(MessageOf(*lobby, "Booking"));
+  lobby->Send("Accept");
+  const auto info = MessageOf(*lobby, "RoomInfo");
+  ASSERT_TRUE(info);
+  one = Enter(*info, second);
+  for (int round = 0; round < 40'000 && one->state.AsList()[kResult].AsText().empty(); ++round) {
+    RunBacklog();
+    one->Next(0.005);
+    if (Actions(*one).Count() < 2) continue;
+    if (mirror.engines.Empty()) {
+      BuildMirror(*one);
+      const Ref<BattleUser> mine = mirror.engines[0]->User();
+      EXPECT_EQ(mine->UserLevel, 99) << "every arena deck plays at the arena's level";
+      EXPECT_EQ(mine->cardinfos.Count(), 27);
+    }
+    CatchUp(*one);
+    if (played != Actions(*one).Count()) continue;
+    if (const Ref<UserAction> move = MoveOf(second)) {
+      one->Send("UserActions", List<Value>{AsSent(*move, played)});
+      ++played;
+    }
+  }
+  ASSERT_FALSE(one->state.AsList()[kResult].AsText().empty());
+  const Value result = ParseJson(one->state.AsList()[kResult].AsText());
+  const Ref<PvPArenaDeckInfo> run = BootedUser()->PvPArenaDeckInfo;
+  EXPECT_EQ(run->Win + run->Lose, 1);
+  EXPECT_EQ(run->Win, result["Winner"] == Value(second) ? 1 : 0);
+  EXPECT_EQ(result["ResultUserInfos"][0]["Win"], Value(run->Win));
+  EXPECT_EQ(RecordOf(second)->Win + RecordOf(second)->Lose, 0) << "the ranked record is untouched";
 }
 
 TEST_F(RankedMatchTest, AMatchGivenUpFromOutsideTheRoomIsLost) {

@@ -1,0 +1,61 @@
+#include "core/backend_protocol.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
+#include "data/player/chat_info.h"
+#include "data/player/user_info.h"
+#include "server/calls/cloud_call.h"
+#include "server/players/player_store.h"
+#include "server/store/database.h"
+
+// The world chat's moderation by the players: bans, which hide a player's lines from the banning player, and reports,
+// which the operators read in the store. Each names another player, who must exist.
+
+namespace {
+
+constexpr int kLinesAround = 30;  // as many as the report screen sends
+
+std::string OtherPlayer(CloudCall& call, const std::string& id) {
+  call.Require(!id.empty() && call.players().Exists(id), "USER_NOT_FOUND");
+  call.Require(id != call.user()->objectId, "CANNOT_TARGET_SELF");
+  return id;
+}
+
+}  // namespace
+
+// The name kept with a ban is the store's: what the game sent as "BanNickname" is not taken.
+CLOUD_FUNCTION(AddBanUser) {
+  const std::string other = OtherPlayer(call, call.params.Text("BanUserID", 64));
+  List<Ref<BanUserInfo>>& bans = call.user()->BanUsers;
+  if (bans.Any([&](const Ref<BanUserInfo>& ban) { return ban->UserID == other; })) return;  // banned already
+  call.Require(bans.Count() < MasterTable::Const()->MaxChatBanCount, "TOAST_MAX_CHAT_BAN");
+  const auto ban = New<BanUserInfo>();
+  ban->UserID = other;
+  ban->Nickname = call.players().PublicProfile(other).GetOr("Nickname").ToString();
+  bans.Add(ban);
+}
+
+CLOUD_FUNCTION(RemoveBanUser) {
+  const std::string other = call.params.Text("BanUserID", 64);
+  call.user()->BanUsers.RemoveAll([&](const Ref<BanUserInfo>& ban) { return ban->UserID == other; });
+}
+
+// A report names a line of the chat, with the lines around it. The same line is reported once by a player, and a
+// player sends a limited number of reports in a server day.
+CLOUD_FUNCTION(ReportUser) {
+  const auto line = call.params.Json<Ref<ChatInfo>>("ReportedChat");
+  if (call.params.Json<List<Ref<ChatInfo>>>("ChatList").Count() > kLinesAround)
+    Parameters::Refuse("ChatList", "the lines around the reported one");
+  call.Require(line != nullptr, "USER_NOT_FOUND");
+  const std::string reported = OtherPlayer(call, line->Msg.GetOr("UserId").ToString());
+  const std::string reporter = call.user()->objectId;
+  const auto already = call.database().QueryOne(
+      "SELECT 1 FROM chat_reports WHERE reporter_id = ? AND reported_id = ? AND line_stamp = ?", reporter, reported,
+      line->TimeStamp);
+  call.Require(!already, "AlreadyReport");
+  const int64_t dayStart = call.now.Date().ticks;
+  const auto today = call.database().QueryOne(
+      "SELECT count(*) AS n FROM chat_reports WHERE reporter_id = ? AND created_at >= ?", reporter, dayStart);
+  call.Require(!today || (*today)["n"].To<int>() < MasterTable::Const()->MaxChatReportCount, "REPORT_LIMIT_TODAY");
+  call.database().Run("INSERT INTO chat_reports VALUES (?, ?, ?, ?, ?, ?)", reporter, reported, line->TimeStamp,
+                      call.params.Text("ReportedChat"), call.params.Text("ChatList", 64 * 1024), call.now.ticks);
+}
