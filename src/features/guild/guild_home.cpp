@@ -1,0 +1,124 @@
+#include "features/guild/guild_home.h"
+
+#include "data/player/user_info.h"
+#include "features/guild/guild_mark_viewer.h"
+#include "features/guild/guild_permission.h"
+#include "features/guild/guild_row.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/tween.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr const char* kFoldedNotice = "LAST_GUILD_NOTICE";
+
+}  // namespace
+
+void GuildHome::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
+  if (!player->HasGuild()) return Close();  // an applicant has no home yet
+  GameModMenu::Init(player, record, locked);
+  UpdateGuildInfo();
+}
+
+void GuildHome::Open(const PopupListener& listener) {
+  GameModMenu::Open(listener);
+  if (!father) return;
+  SendToFather(EPopupMsg::ShowGachaBroadcaster, {false});
+  SendToFather(EPopupMsg::TopBarExtra, {true, List<Value>{"Fame", "GuildPoint"}});
+}
+
+void GuildHome::Close() {
+  const bool wasOpen = !sceneClosed;
+  GameModMenu::Close();
+  if (!wasOpen || !father) return;
+  SendToFather(EPopupMsg::ShowGachaBroadcaster, {true});
+  SendToFather(EPopupMsg::TopBarExtra, {false});
+}
+
+void GuildHome::UpdateGuildInfo() {
+  if (!user || !user->HasGuild()) return;
+  const Ref<GuildInfo>& guild = user->GuildInfo;
+  guildInfoViewer->Apply(guild);
+  guildInfoViewer->UpdateUserInfo(user);
+  if (guildMark) guildMark->Apply(guild->Mark);
+  UpdateNoti();
+  const bool hasNotice = !guild->Notice.empty();
+  const bool folded = Preferences::GetString(kFoldedNotice, "") == guild->Notice;
+  noticeRoot->SetActive(hasNotice && !folded);
+  noticeOffRoot->SetActive(hasNotice && folded);
+  notice->SetText(ClientUtil::GetLocalStr("PREFIX_GUILD_NOTICE") + " " + guild->Notice);
+}
+
+void GuildHome::UpdateNoti() {
+  const Ref<GuildInfo>& guild = user->GuildInfo;
+  if (supplyNoti) supplyNoti->SetActive(guild->CurrentSupplySeed != user->LastGuildSupplySeed);
+  if (guildMemberNoti) {
+    guildMemberNoti->SetActive(GuildPermissionChecker::Check("AcceptGuildJoinRequest", user) &&
+                               !guild->GetTempMembers().Empty());
+  }
+}
+
+// A folded notice stays folded on later visits until its text changes.
+void GuildHome::CloseNotice() {
+  noticeRoot->SetActive(false);
+  noticeOffRoot->SetActive(true);
+  Preferences::SetString(kFoldedNotice, user->GuildInfo->Notice);
+}
+
+void GuildHome::OpenNotice() {
+  noticeRoot->SetActive(true);
+  noticeOffRoot->SetActive(false);
+}
+
+void GuildHome::ShowChild(const std::string& scene, const std::string& feature, List<Value> arguments) {
+  ClientUtil::ScreenRequest request =
+      ClientUtil::ScreenRequest::For<ScenePopupController>(scene, {}, Handle<GuildHome>(this));
+  request.fill = [scene, arguments](Handle<ScenePopupController> screen) {
+    if (!screen->GetNode()->CallByName("Init", arguments)) Log::Error("The screen {0} takes no Init", scene);
+  };
+  request.failCallback = [feature] { NotYet(feature); };
+  ClientUtil::OpenScreen(std::move(request));
+}
+
+void GuildHome::ShowGuildInfoPopup() { ShowChild("GuildInfoPopup", "the guild's information", {user}); }
+void GuildHome::ShowGuildMembers() { ShowChild("GuildMembers", "the guild's members", {user}); }
+void GuildHome::ShowDonateGuildPointPopup() { ShowChild("DonateGuildPointPopup", "guild donations", {user}); }
+void GuildHome::ShowGuildShopPopup() { ShowChild("GuildShopPopup", "the guild shop", {user}); }
+void GuildHome::ShowGuildSupplyPopup() { ShowChild("GuildSupplyPopup", "guild supplies", {user}); }
+void GuildHome::ShowGuildSkillPopup() { ShowChild("GuildSkillPopup", "guild skills", {user}); }
+void GuildHome::ShowGuildBattleRank() { ShowChild("GuildRankMenu", "the guild ranking", {user, 1}); }
+
+void GuildHome::FadeOverlapped(bool covered) {
+  for (const Handle<Node>& shown : hideWhenOverlapPopup) {
+    if (shown) Tween::Alpha(shown, covered ? 0 : 1, 0.2f);
+  }
+  for (const Handle<Button>& button : disableWhenOverlapPopup) {
+    if (button) button->SetInteractable(!covered);
+  }
+}
+
+void GuildHome::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  const std::string senderName =
+      sender && (msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) ? sender->GetName() : "";
+  GameModMenu::OnMessage(sender, msg, param);
+  switch (msg) {
+    case EPopupMsg::Opened:
+      if (senderName == "GuildRankMenu") GetNode()->SetActive(false);
+      break;
+    case EPopupMsg::Closed:
+      if (senderName == "GuildRankMenu") GetNode()->SetActive(GetPopups().Empty());
+      break;
+    case EPopupMsg::GuildSubMenuOpened: FadeOverlapped(true); break;
+    case EPopupMsg::GuildSubMenuClosed: FadeOverlapped(false); break;
+    case EPopupMsg::RequestGuildMark:
+      if (!param.Empty() && guildInfoViewer->guildMark) {
+        if (const auto answer = param[0].As<CallbackObject<Handle<GuildMarkViewer>>>())
+          answer(guildInfoViewer->guildMark);
+      }
+      break;
+    case EPopupMsg::ExitGuildHome: Close(); break;
+    case EPopupMsg::GuildInfoUpdated: UpdateGuildInfo(); break;
+    case EPopupMsg::GuildSkillUpdated: UpdateNoti(); break;
+    default: break;
+  }
+}

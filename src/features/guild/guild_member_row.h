@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/framework/lists/ui_list.h"
+
+class Label;
+class Sprite;
+struct GuildUser;
+
+// A member of a guild in a list: title, level, name, role, donations, fame, attendance and when they were last about.
+class UIListItemGuildUser : public UIListItem<Ref<GuildUser>> {
+ public:
+  Handle<Label> userTitle;  // [optional]
+  Handle<Sprite> levelBG;   // [optional]
+  Handle<Label> nickname;
+  Handle<Label> level;
+  Handle<Label> role;             // [optional]
+  Handle<Node> roleIcon;          // [optional]
+  Handle<Label> donateGold;       // [optional]
+  Handle<Label> donateCash;       // [optional]
+  Handle<Label> fame;             // [optional]
+  Handle<Label> attendance;       // [optional]
+  Handle<Label> attendanceTitle;  // [optional]
+  Color attendanceColor{1, 1, 1, 1};
+  Handle<Label> lastActiveTime;       // [optional]
+  Handle<Label> lastActiveTimeTitle;  // [optional]
+  Handle<Node> background;            // [optional]
+  Handle<Node> background_me;         // [optional]
+
+  void Apply(const Ref<GuildUser>& member) override;
+  void UpdateUserInfo(const Ref<UserInfo>& user);
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  std::string oriLevelBGName;
+  Color oriLevelBGColor;
+};
+
+// How long ago a player was about, by their last mail fetch: "within the hour", hours, or days.
+std::string LastActiveText(DateTime lastActive, DateTime now);

@@ -1,0 +1,106 @@
+#include "features/guild/guild_token.h"
+
+#include "app/world_map/world_map.h"
+#include "core/server_clock.h"
+#include "data/player/user_info.h"
+#include "features/guild/guild_mark_viewer.h"
+#include "features/guild/guild_permission.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/tween.h"
+#include "ui/framework/gestures/draggable_target.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr const char* kSeenLog = "LastGuildLogTimeStamp";
+const Vec3 kOffMap{-600, -300, 0};
+
+}  // namespace
+
+std::string ShortenedName(const Handle<Label>& label, const std::string& name, float width) {
+  label->SetText(name);
+  if (label->PrintedSize().x <= width) return name;
+  std::u32string letters = Text::ToCodePoints(name);
+  while (!letters.empty()) {
+    letters.pop_back();
+    const std::string shortened = Text::FromCodePoints(letters) + "...";
+    label->SetText(shortened);
+    if (label->PrintedSize().x <= width) return shortened;
+  }
+  return "...";
+}
+
+bool AttendedToday(const Ref<UserInfo>& user) {
+  const Ref<GuildUser> member = user->GuildInfo ? user->GuildInfo->GetGuildUser(user->objectId) : nullptr;
+  return member && member->LastAttendance.ToServerTime() >= Util::GetServerTime().Date();
+}
+
+void GuildToken::UpdateUserData(const Ref<UserInfo>& user) {
+  GameContentToken::UpdateUserData(user);
+  if (!user->HasGuild()) {
+    isLocked = true;
+    SetActive(false);
+    flyIntoMap = true;
+    return;
+  }
+  guildName->SetText(ShortenedName(guildName, user->GuildInfo->Name, kLongestName));
+  guildMark->Apply(user->GuildInfo->Mark);
+  UpdateGuildNoti();
+}
+
+void GuildToken::UpdateGuildNoti() {
+  const Ref<UserInfo> user = mom ? mom->user : AppServices::CurrentUser();
+  if (!user || !user->HasGuild()) return;
+  const Ref<GuildInfo>& guild = user->GuildInfo;
+  // The chat menu counts the lines after this as new: a player who never opened the guild starts with none.
+  if (Preferences::GetString(kSeenLog).empty()) {
+    int64_t newest = 0;
+    for (const Ref<ChatInfo>& log : guild->Logs) newest = std::max(newest, log->TimeStamp);
+    Preferences::SetString(kSeenLog, ToText(newest));
+  }
+  const bool requests =
+      GuildPermissionChecker::Check("AcceptGuildJoinRequest", user) && !guild->GetTempMembers().Empty();
+  const bool supplyWaits = guild->CurrentSupplySeed != user->LastGuildSupplySeed;
+  guildNoti->SetActive(supplyWaits || !AttendedToday(user) || requests);
+}
+
+void GuildToken::OnEnable() {
+  GameContentToken::OnEnable();
+  const Ref<UserInfo> user = mom ? mom->user : nullptr;
+  if (user && user->HasGuild() && flyIntoMap) FlyIntoMap(0);
+}
+
+void GuildToken::FlyIntoMap(float delay) {
+  StopRoutine("FlyIn");
+  Tween::CancelAll(move);
+  Tween::CancelAll(ui);
+  ui->SetActive(false);
+  ui->SetAlpha(0);
+  if (focused) focused->SetLocalPosition(kOffMap);
+  move->SetLocalPosition(kOffMap);
+  StartRoutine(FlyIn(delay), "FlyIn");
+}
+
+Routine GuildToken::FlyIn(float delay) {
+  if (!worldMapDragger && mom) worldMapDragger = mom->cameraDraggableTarget;
+  co_await Until([this] { return !worldMapDragger || worldMapDragger->IsEnabled(); });
+  flyIntoMap = false;
+  // The marker of focus travels with the token.
+  co_await Tween::Number(move, 0, 1, 2,
+                         [this](float share) {
+                           const Vec3 at = kOffMap * (1 - share);
+                           move->SetLocalPosition(at);
+                           if (focused) focused->SetLocalPosition(at);
+                         })
+      .Delay(delay)
+      .Eased(Ease::OutQuad);
+  ui->SetActive(true);
+  co_await Tween::Alpha(ui, 1, 0.5f).Eased(Ease::OutSine);
+}
+
+// The guild's own token takes its place on the map once the player has a guild.
+void GuildMenuToken::UpdateUserData(const Ref<UserInfo>& user) {
+  GameContentToken::UpdateUserData(user);
+  if (titleRoot) titleRoot->SetActive(!user->HasGuild());
+  if (user->HasGuild()) SetActive(false);
+}
