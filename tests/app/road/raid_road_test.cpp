@@ -14,6 +14,7 @@
 #include "features/modes/raid/raid_select_card.h"
 #include "features/modes/raid/raid_user_list.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
 #include "ui/widgets/results/rank_reward_list_popup.h"
 
 namespace {
@@ -136,6 +137,7 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
                     "the hub");
   driver->Wait(1);
   Shot("raid-hub-empty");
+  EXPECT_FALSE(Scenes::Find<EnterRaid>()->refreshBtn->IsInteractable()) << "the list was just fetched: it greys";
 
   // Summoning.
   Tap("summon");

@@ -53,7 +53,7 @@ void EnterRaid::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>
   GameModMenu::Init(player, record, locked);
   rowTemplate->GetNode()->SetActive(false);
   empty->SetActive(false);
-  refreshBtn->SetEnabled(false);
+  refreshBtn->SetInteractable(false);
   const float stamp = RaidCache::Instance().lastGetRaidTimeStamp;
   if (stamp == -1 || Unscaled() > stamp + MasterTable::Const()->GetRaidListDelay) {
     GetRaidList();
@@ -73,7 +73,7 @@ void EnterRaid::Close() {
 }
 
 void EnterRaid::GetRaidList() {
-  refreshBtn->SetEnabled(false);
+  refreshBtn->SetInteractable(false);
   Send(EPopupMsg::WaitBoxOn);
   const Handle<EnterRaid> self = this;
   user->CallCloudFunction("GetRaidList", {}, [self](const CloudResult& result) {
@@ -94,7 +94,7 @@ Routine EnterRaid::WaitGetRaidListBtn() {
   while (Unscaled() < RaidCache::Instance().lastGetRaidTimeStamp + MasterTable::Const()->GetRaidListDelay) {
     co_await NextFrame();
   }
-  refreshBtn->SetEnabled(true);
+  refreshBtn->SetInteractable(true);
 }
 
 bool EnterRaid::ComesFirst(const UserRaid& x, const UserRaid& y, const std::string& me, DateTime now) {

@@ -255,7 +255,7 @@ void RaidUserList::Apply(const Ref<UserRaid>&) {
     openMenuMaxDamageLabel->SetText(FormatLocal("LABEL_REQUIRE_RAID_MAX_DAMAGE", need) + "\n" +
                                     FormatLocal("LABEL_NOW_RAID_MAX_DAMAGE", best));
     openMenuMaxDamageLabel->GetNode()->SetActive(short_);
-    openToFriendsBtn->SetEnabled(!short_);
+    openToFriendsBtn->SetInteractable(!short_);
     const double ratio = MasterTable::Const()->OpenRaidToFriendsRequireRatio;
     openMenuDesc->SetText(FormatLocal(short_ ? "DESC_OPEN_RAID_TO_FRIENDS" : "DESC_CAN_OPEN_RAID_TO_FRIENDS", ratio));
   }
@@ -277,12 +277,12 @@ Routine RaidUserList::CheckTimerOver() {
   takeRewardBtn->GetNode()->SetActive(waits);
   taken->SetActive(raid->ExistReward(user->objectId, Util::GetServerTime()) && raid->RewardTaken(user->objectId));
   if (Util::GetServerTime() >= raid->RealEndDate) co_return;
-  takeRewardBtn->SetEnabled(false);
+  takeRewardBtn->SetInteractable(false);
   rewardTimer->GetNode()->SetActive(waits);
   while (true) {
     const TimeSpan left = raid->RealEndDate - Util::GetServerTime();
     if (left.ticks < 0) {
-      takeRewardBtn->SetEnabled(true);
+      takeRewardBtn->SetInteractable(true);
       rewardTimer->GetNode()->SetActive(false);
       co_return;
     }

@@ -1,0 +1,79 @@
+#include "features/modes/raid/raid_select_card.h"
+#include "battle/model/card_info.h"
+#include "core/server_clock.h"
+#include "data/client/raid_cache.h"
+#include "data/player/raid_records.h"
+#include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/online/friends/friend_selector.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// The summoner's friends lend their heroes: two of them the same hero, one another.
+class RaidSelectCardScreen : public ScreenTest {
+ protected:
+  RaidSelectCardScreen() {
+    auto detail = New<RaidDetailInfo>();
+    detail->raidInfo->objectId = "raid";
+    detail->raidInfo->OwnerObjectID = "owner";
+    detail->raidInfo->MonsterID = 801;
+    detail->raidInfo->RaidLevel = 1;
+    detail->raidInfo->MaxHP = detail->raidInfo->CurrentHP = 1000;
+    detail->raidInfo->EndDate = Util::GetServerTime().AddHours(1);
+    RaidCache::Instance().raidDetailInfos.Set("", detail);  // the raid that a screen without its hub reads
+    auto friends = New<RaidUserFriendList>();
+    friends->gameUserObjectID = "owner";
+    friends->nickname = "Owner#1234";
+    for (const auto& [id, hero] : {std::pair{"f1", 3}, {"f2", 3}, {"f3", 7}}) {
+      auto lender = New<UserBase>();
+      lender->objectId = id;
+      lender->Nickname = id;
+      lender->RepresentCard = CardInfo::CreateMockCardInfo(-1, hero);
+      lender->RepresentCard->objectId = std::string(id) + "-card";
+      friends->friendList.Add(lender);
+    }
+    RaidCache::Instance().raidFriendList.Set("owner", friends);
+  }
+  ~RaidSelectCardScreen() override { RaidCache::Instance() = RaidCache(); }
+
+  Handle<FriendViewer> RowOf(const Handle<RaidSelectCard>& screen, const std::string& lender) {
+    return screen->created.Find([&](const Handle<FriendViewer>& row) { return row->fi->objectId == lender; });
+  }
+};
+
+TEST_F(RaidSelectCardScreen, AHeroWhoseTwinIsChosenFadesUnderItsCoverAndComesBackWhenTheTwinGoes) {
+  const Handle<RaidSelectCard> screen =
+      Open<RaidSelectCard>("RaidSelectCard", [this](auto select) { select->Init(user, "owner", false); });
+  ASSERT_EQ(screen->created.Count(), 3);
+  const Handle<FriendViewer> first = RowOf(screen, "f1"), twin = RowOf(screen, "f2"), other = RowOf(screen, "f3");
+  screen->Pressed(first);
+  screen->Unpressed(first);
+  EXPECT_EQ(screen->selectedFriends.Count(), 1);
+  ASSERT_TRUE(twin->blocker->IsActive());
+  EXPECT_LT(twin->blocker->Get<Widget>()->GetAlpha(), 0.5f) << "the cover fades in";
+  engine->StepFor(0.3f);
+  EXPECT_FLOAT_EQ(twin->blocker->Get<Widget>()->GetAlpha(), 1);
+  EXPECT_FALSE(other->blocker->IsActive());
+  Shot("raid-select-blocked");
+
+  screen->Unpressed(twin);  // a release that reaches a covered row changes nothing
+  EXPECT_EQ(screen->selectedFriends.Count(), 1);
+
+  screen->Unpressed(first);
+  EXPECT_TRUE(twin->blocker->IsActive()) << "it fades out first";
+  engine->StepFor(0.3f);
+  EXPECT_FALSE(twin->blocker->IsActive());
+}
+
+TEST_F(RaidSelectCardScreen, ALongPressShowsTheBorrowedHeroInTheCardMenu) {
+  const Handle<RaidSelectCard> screen =
+      Open<RaidSelectCard>("RaidSelectCard", [this](auto select) { select->Init(user, "owner", false); });
+  screen->ShowFriendCardInfo(RowOf(screen, "f3"));
+  engine->StepFor(1);
+  const Handle<CardMenu> menu = Scenes::Find<CardMenu>();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(screen->selectedFriends.Count(), 0) << "looking is not choosing";
+}
+
+}  // namespace
