@@ -1,3 +1,4 @@
+#include "core/services/sound_manager.h"
 #include "core/text_util.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_table.h"
@@ -11,6 +12,7 @@
 #include "features/equipment/equipment_screens.h"
 #include "features/meta/achievement_manager.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/tweener.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
@@ -153,6 +155,7 @@ void EquipMenu::Apply(const Ref<UserInfo>& player, int settingIndex) {
                     BindWeak(&EquipMenu::ShowEquipInfo_UserViewr), true, true, false);
   userViewer->EndSelectRingSlot();
   composeMenu->GetNode()->SetActive(false);
+  bottomBtnHideTween->Sample(0);  // they come in once the screen has opened
   SendPreview({});
   // A new player fills the staff and the book before equipment opens for them.
   const bool usable = IsUsable();
@@ -256,26 +259,28 @@ void EquipMenu::OnClicked(const Handle<UIListEquipItem_Inven>& row) {
 void EquipMenu::ShowEquipInfo_Inven(const Ref<EquipmentInfo>& item) {
   if (item && editing.Contains(item->objectId)) return ShowEquipInfo_UserViewr(item);
   if (!item || infoPopIsShowing) return;
-  infoPopIsShowing = true;
-  const auto fill = BindWeak([this, item](Handle<EquipmentInfoPopup> popup) {
-    popup->Apply(user, item, editing);
-    popup->FocusItem();
-  });
-  ClientUtil::LoadScene<EquipmentInfoPopup>("EquipmentInfoPopup", fill, this, BindWeak([this] {
-                                              infoPopIsShowing = false;
-                                              userViewer->PreviewStats(user->GetEquips(editing));
-                                            }));
+  OpenEquipInfo(item, true);
 }
 
 void EquipMenu::ShowEquipInfo_UserViewr(const Ref<EquipmentInfo>& item) {
   if (!item || infoPopIsShowing) return;
+  OpenEquipInfo(item, false);
+}
+
+// The buttons below the slots give way while a piece's details show, and come back when they close.
+void EquipMenu::OpenEquipInfo(const Ref<EquipmentInfo>& item, bool fromInven) {
+  SoundManager::Instance()->PlaySfx(invenItemClickSound);
   infoPopIsShowing = true;
   const auto fill = BindWeak([this, item](Handle<EquipmentInfoPopup> popup) {
     popup->Apply(user, item, editing);
     popup->FocusItem();
+    bottomBtnHideTween->PlayReverse();
   });
-  ClientUtil::LoadScene<EquipmentInfoPopup>("EquipmentInfoPopup", fill, this,
-                                            BindWeak([this] { infoPopIsShowing = false; }));
+  ClientUtil::LoadScene<EquipmentInfoPopup>("EquipmentInfoPopup", fill, this, BindWeak([this, fromInven] {
+                                              if (fromInven) userViewer->PreviewStats(user->GetEquips(editing));
+                                              bottomBtnHideTween->PlayForward();
+                                              infoPopIsShowing = false;
+                                            }));
 }
 
 void EquipMenu::Equip(const std::string& objectId, int slot) {
@@ -332,6 +337,7 @@ void EquipMenu::Open(const PopupListener& listener) {
   Send(EPopupMsg::ShowGachaBroadcaster, {false});
   Send(EPopupMsg::ShowMyHomeUI, {false});
   Send(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+  After(0.5f, [this] { bottomBtnHideTween->PlayForward(); }).Named("TTT");
 }
 
 void EquipMenu::ReqClose() {

@@ -48,12 +48,12 @@ void EquipmentInfoPopup::UpdateUI() {
   desc->SetText(data->GetDesc());
   const int have = user->GetScrollCnt(me->EquipType);
   const int need = data->GetEnchantScroll();
-  const bool atTop = data->Level >= me->MaxLevel;
-  enchantReqText->SetText(atTop ? "-" : Format("{0}/{1}", have, need));
-  enchantReqText->SetColor(atTop || have >= need ? Color{1, 1, 1, 1} : Color{1, 0, 0, 1});
-  enchantBtn->SetInteractable(have >= need && !atTop);
+  // At the top level the costs of a next one still show, and the button is off.
+  enchantReqText->SetText(Format("{0}/{1}", have, need));
+  enchantReqText->SetColor(have >= need ? Color{1, 1, 1, 1} : Color{1, 0, 0, 1});
+  enchantBtn->SetInteractable(have >= need && data->Level < me->MaxLevel);
   viewer->Apply(user, data);
-  enchantPrice->SetText(atTop ? "-" : Format("{0:#,##0}", data->GetEnchantPrice()));
+  enchantPrice->SetText(Format("{0}", data->GetEnchantPrice()));
   const int slots = me->GetMaxAdditionalAbilityCnt();
   AttachAbilityEquipmentBtn->SetInteractable(slots > 0);
   const List<Ref<MasterEquipmentAdditionalAbility>> attached = data->GetAdditionalAbility();

@@ -11,6 +11,7 @@ class EquipItemViewer;
 class Label;
 class ParticleSystem;
 class TooltipBtn;
+class Tweener;
 class Sprite;
 class UserEquipViewer;
 class ValueController;
@@ -114,6 +115,8 @@ class EquipMenu : public ScenePopupController {
   Handle<ComposeEquipmentMenu> composeMenu;
   Handle<Node> lockRoot;  // covers the screen while equipment is closed for the player
   Handle<Label> reqLevel;
+  Ref<AudioClip> invenItemClickSound;
+  Handle<Tweener> bottomBtnHideTween;  // shows the buttons below the slots; played back while a piece's details show
 
   void Apply(const Ref<UserInfo>& player, int settingIndex);
   void Save();
@@ -138,6 +141,7 @@ class EquipMenu : public ScenePopupController {
   void SendPreview(const List<std::string>& items);
   void UnEquip(const std::string& objectId);
   void RebuildInven();
+  void OpenEquipInfo(const Ref<EquipmentInfo>& item, bool fromInven);
 };
 
 // Composition inside the equipment screen: three equal pieces into one of the next tier, the first of them kept, or

@@ -1,4 +1,5 @@
 #include "core/local_text.h"
+#include "data/master/master_equipment.h"
 #include "data/master/master_table.h"
 #include "data/master/open_condition.h"
 #include "data/player/battle_setting.h"
@@ -8,6 +9,7 @@
 #include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
 #include "platform/render/particle_system.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
@@ -153,6 +155,58 @@ TEST_F(ScreenTest, AFilterOfEitherBookScrollsBackToTheTop) {
   EXPECT_TRUE(scrolledBack(runes->bookList, [&] { runes->OnChangeFilter(); })) << "the rune book";
   runes->Close();
   Settle();
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// The buttons below the slots come in once the screen has opened, give way while a piece's details show, and come back
+// when they close.
+TEST_F(ScreenTest, TheButtonsBelowTheSlotsComeInAfterOpeningAndGiveWayToAPiecesDetails) {
+  Own(user, "staff", kHazelStaff);
+  const auto menu = Open<EquipMenu>("EquipMenu", [&](auto screen) { screen->Apply(user, 0); });
+  const auto shown = [&] { return menu->bottomBtnHideTween->Progress(); };
+  EXPECT_LT(shown(), 1.0f) << "not yet in";
+  Settle();
+  EXPECT_EQ(shown(), 1.0f) << "in after half a second and a quarter";
+  menu->ShowEquipInfo_Inven(user->allEquipItems[0]);
+  Settle();
+  ASSERT_TRUE(Top<EquipmentInfoPopup>());
+  EXPECT_EQ(shown(), 0.0f);
+  Top<EquipmentInfoPopup>()->Close();
+  Settle();
+  EXPECT_EQ(shown(), 1.0f);
+  EXPECT_FALSE(menu->infoPopIsShowing);
+  menu->Close();
+  Settle();
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// The enchant costs of one level show at every level, the top one too, where only the button is off; a shortage of
+// scrolls reads in red.
+TEST_F(ScreenTest, ThePiecesEnchantCostsShowAtEveryLevelAndTheButtonOnlyWhenPaidAndBelowTheTop) {
+  struct Case {
+    std::string label;
+    int level, scrolls;
+    bool red, enabled;
+  };
+  for (const Case& c : List<Case>{{"short of scrolls", 1, 0, true, false},
+                                  {"paid for", 1, 99, false, true},
+                                  {"at the top level", 10, 99, false, false}}) {
+    user->allEquipItems.Clear();
+    Own(user, "staff", kHazelStaff);
+    const Ref<EquipmentInfo> staff = user->allEquipItems.Last();
+    staff->Level = c.level;
+    ASSERT_EQ(staff->GetMasterEquip()->MaxLevel, 10);
+    user->EquipEnchantScroll0 = c.scrolls;
+    const auto popup = Open<EquipmentInfoPopup>(
+        "EquipmentInfoPopup", [&](auto screen) { screen->Apply(user, staff, List<std::string>::Filled(7, "")); });
+    Settle();
+    EXPECT_EQ(popup->enchantReqText->GetText(), Format("{0}/{1}", c.scrolls, staff->GetEnchantScroll())) << c.label;
+    EXPECT_EQ(popup->enchantPrice->GetText(), Format("{0}", staff->GetEnchantPrice())) << c.label;
+    EXPECT_EQ(popup->enchantReqText->color == Color(1, 0, 0, 1), c.red) << c.label;
+    EXPECT_EQ(popup->enchantBtn->IsInteractable(), c.enabled) << c.label;
+    popup->Close();
+    Settle();
+  }
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
