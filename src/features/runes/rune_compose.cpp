@@ -9,7 +9,11 @@
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/runes/rune_screens.h"
+#include "platform/render/particle_system.h"
 #include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/counters/count.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/optional_widgets.h"
 #include "ui/widgets/runes/rune_board.h"
@@ -71,7 +75,7 @@ std::string RuneComposeArea::GetChanceByTierString(const List<double>& chances) 
 
 void RuneComposeArea::OnCreate() {
   targetRuneInfos = {nullptr, nullptr, nullptr};
-  runeCompose->SetActive(false);
+  runeCompose->GetNode()->SetActive(false);
   RuneDropArea::OnCreate();
 }
 
@@ -85,7 +89,7 @@ List<Ref<RuneInfo>> RuneComposeArea::Filled() const {
   return targetRuneInfos.Where([](const Ref<RuneInfo>& rune) { return rune != nullptr; });
 }
 
-bool RuneComposeArea::IsBusy() const { return runeCompose->IsActive(); }
+bool RuneComposeArea::IsBusy() const { return runeCompose->GetNode()->IsActive(); }
 
 bool RuneComposeArea::TakeRune(const Ref<RuneInfo>& rune) {
   hover->SetActive(false);
@@ -202,24 +206,32 @@ void RuneComposeArea::UpdateUI(bool animate) {
 void RuneComposeArea::ShowExpectation(const List<Ref<RuneInfo>>& slots, bool animate) {
   const Ref<MasterRuneCompose> row = GetComposeInfo(slots, curComposeLevel);
   const double level = GetResultLevel(slots);
-  expectLevel->SetText(FormatLocal("LABEL_RUNE_EXPECT_LEVEL", Format("{0:0.##}", level)));
+  expectLevel->SetText(FormatLocal("RUNE_ABILITY_LV", Format("{0:0.##}", level)));
   const List<double> target = row ? row->Chances : List<double>{};
-  if (!animate || curChances.Count() != target.Count()) {
+  Tween::CancelAll(GetNode());
+  if (!animate) {
+    for (int tier = 0; tier < expectChances.Count() && tier < target.Count(); ++tier) {
+      expectChances[tier]->SetText(Format("{0:0.00%}", target[tier]));
+      expectChances[tier]->SetAlpha(target[tier] > 0 ? 1.0f : 0.5f);
+    }
     curChances = target;
-    expectChanceLabel->SetText(GetChanceByTierString(curChances));
   } else {
-    const List<double> from = curChances;
-    Tween::Number(GetNode(), 0, 1, 0.5f, [this, from, target](float t) {
-      for (int i = 0; i < curChances.Count(); ++i) curChances[i] = from[i] + (target[i] - from[i]) * t;
+    // Each share closes the given part of what is left of its way, so that it slows as it nears the new odds.
+    while (curChances.Count() < target.Count()) curChances.Add(0);
+    Tween::Number(GetNode(), 0, 1, 0.5f, [this, target](float t) {
+      for (int i = 0; i < curChances.Count() && i < target.Count(); ++i) {
+        curChances[i] += t * (target[i] - curChances[i]);
+      }
       expectChanceLabel->SetText(GetChanceByTierString(curChances));
     });
   }
-  btnText->SetText(Format("Lv {0} ", curComposeLevel) + GetLocalStr("TITLE_RUNE_COMPOSE"));
+  btnText->SetText(Format("Lv {0} ", curComposeLevel) + ClientUtil::GetLocalSkillStr("TITLE_RUNE_COMPOSE"));
   const int cost = GetPrice(slots, curComposeLevel);
-  price->SetText(Format("{0:#,##0}", cost));
-  price->color = user->GetCurrency("Gold") < cost ? ViewColor::kWorse
-                 : curComposeLevel == 1           ? ViewColor::kWhite
-                                                  : ViewColor::kBetter;
+  price->SetGauge(cost, 1, !animate);
+  price->text->color = user->GetCurrency("Gold") < cost ? ViewColor::kWorse
+                       : curComposeLevel == 1           ? ViewColor::kWhite
+                                                        : ViewColor::kBetter;
+  expectChanceLabel->SetText(GetChanceByTierString(curChances));
   if (Filled().Count() == kSlots) {
     FillCandidates(row, level);
   } else {
@@ -273,43 +285,71 @@ void RuneComposeArea::SendCompose() {
                           BindWeak([this, ids, tier](const CloudResult& result) {
                             runeManageMenu->Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) return runeManageMenu->Toast(RefusalText(result));
-                            StartRoutine(PlayCompose(result.reply, ids, tier));
+                            for (const auto& slot : targetRuneList->GetAllItems<UIListItemRuneComposeSlot>()) {
+                              slot->stone->GetNode()->SetActive(false);
+                            }
+                            const Dict reply = result.reply;
+                            StartRoutine(runeCompose->Compose(runeManageMenu, targetRuneList, tier,
+                                                              BindWeak([this, reply, ids] { Finish(reply, ids); })));
                           }));
 }
 
 void RuneComposeArea::ShowRuneTooltip(int masterId) { runeManageMenu->runeInfoViewer->Open(masterId, user); }
 void RuneComposeArea::CloseRuneTooltip() { runeManageMenu->runeInfoViewer->Close(); }
 
-// The three stones fly in, wait a beat by their tier, and meet in the middle.
-Routine RuneComposeArea::PlayCompose(Dict reply, List<std::string> ids, int tier) {
-  runeManageMenu->Send(EPopupMsg::FFMode, {true});
-  runeCompose->SetActive(true);
-  const auto slots = targetRuneList->GetAllItems<UIListItemRuneComposeSlot>();
-  for (int k = 0; k < flyingRunes.Count(); ++k) {
-    const Handle<Node> flying = flyingRunes[k];
-    flying->SetActive(k < slots.Count() && slots[k]->data);
-    if (!flying->IsActive()) continue;
-    flying->SetWorldPosition(slots[k]->stone->GetNode()->WorldPosition());
-    flying->SetLocalScale(Vec3{1, 1, 1});
-    if (const auto img = flying->GetInChildren<RuneImg>()) img->SetRune(slots[k]->data);
-    slots[k]->stone->GetNode()->SetActive(false);
-    slots[k]->rune->GetNode()->SetActive(false);
-    Tween::Scale(flying, 1.3f, 0.45f).Eased(Ease::OutCubic).Delay(0.3f + 0.1f * k);
+// The show of a composition.
+
+void RuneCompose::OnCreate() {
+  readyEff->SetActive(false);
+  for (const Handle<Node>& effect : tierEff) effect->SetActive(false);
+}
+
+namespace {
+
+void Play(const Handle<Node>& effect) {
+  effect->SetActive(true);
+  if (const auto particles = effect->GetInChildren<ParticleSystem>()) particles->Play();
+}
+
+}  // namespace
+
+Routine RuneCompose::Compose(Handle<RuneManageMenu> listener, Handle<UIList> slots, int tier, Callback finish) {
+  listener->Send(EPopupMsg::FFMode, {true});
+  GetNode()->SetActive(true);
+  backgroundTween->PlayForward();
+  const List<float> delays = Util::Randomize(List<float>{0.1f, 0.2f, 0.3f});
+  const auto rows = slots->GetAllItems<UIListItemRuneComposeSlot>().Where(
+      [](const Handle<UIListItemRuneComposeSlot>& row) { return row->GetNode()->IsActive(); });
+  for (int k = 0; k < runes.Count(); ++k) runes[k]->GetNode()->SetActive(false);
+  for (int k = 0; k < rows.Count() && k < runes.Count(); ++k) {
+    const Handle<RuneImg> image = runes[k];
+    image->stone->SetTexture(rows[k]->stone->GetTexture());
+    image->stone->uvRect = rows[k]->stone->uvRect;
+    image->rune->SetTexture(rows[k]->rune->GetTexture());
+    image->rune->uvRect = rows[k]->rune->uvRect;
+    image->GetNode()->SetActive(true);
+    image->GetNode()->SetWorldPosition(rows[k]->stone->GetNode()->WorldPosition());
+    Tween::Move(image, Vec3{1, 1, 1}, 0.45f).Eased(Ease::OutCubic).Delay(0.6f + delays[k % delays.Count()]);
   }
-  co_await Seconds(1.0f);
-  if (flash) flash->SetActive(true);
-  co_await Seconds(0.4f + 0.3f * tier);
-  for (const Handle<Node>& flying : flyingRunes) {
-    if (flying->IsActive()) Tween::MoveWorld(flying, centerPos->WorldPosition(), 0.35f).Eased(Ease::InOutBack);
+  co_await Seconds(1.5f);
+  Play(readyEff);
+  if (tierEff.HasIndex(tier)) Play(tierEff[tier]);
+  co_await Seconds(tierWait.GetOr(tier, 0.0f) + 1.2f);
+  for (const Handle<RuneImg>& image : runes) {
+    if (!image->GetNode()->IsActive()) continue;
+    Tween::MoveWorld(image, centerPos->WorldPosition(), 0.35f).Eased(Ease::InOutBack).OnComplete([image] {
+      if (image) image->GetNode()->SetActive(false);
+    });
   }
-  co_await Seconds(0.35f);
-  for (const Handle<Node>& flying : flyingRunes) flying->SetActive(false);
-  runeManageMenu->Send(EPopupMsg::ShakeCamera, {0.004f + 0.007f * tier});
-  if (flash) flash->SetActive(false);
-  Finish(reply, ids);
   co_await Seconds(0.3f);
-  runeCompose->SetActive(false);
-  runeManageMenu->Send(EPopupMsg::FFMode, {false});
+  listener->Send(EPopupMsg::ShakeCamera, {0.004f + 0.007f * tier});
+  if (finish) finish();
+  backgroundTween->PlayReverse();
+  co_await Seconds(backgroundTween->duration);
+  readyEff->SetActive(false);
+  for (const Handle<Node>& effect : tierEff) effect->SetActive(false);
+  GetNode()->SetActive(false);
+  listener->Send(EPopupMsg::FFMode, {false});
 }
 
 void RuneComposeArea::Finish(const Dict& reply, const List<std::string>& ids) {

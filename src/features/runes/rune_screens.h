@@ -313,6 +313,25 @@ class RuneDropArea : public Component, public IRuneDrop {
 };
 
 class UIListItemRuneComposeSlot;
+class Count;
+class Tweener;
+
+// The show of a composition: the three stones fly together, a light by the result's tier, and they meet.
+class RuneCompose : public Component {
+ public:
+  Handle<Node> readyEff;
+  List<Handle<Node>> tierEff;  // by the result's tier
+  List<float> tierWait;        // seconds, by the result's tier
+  List<Handle<RuneImg>> runes;
+  Handle<Tweener> backgroundTween;
+  Handle<Node> centerPos;
+
+  // `finish` runs as the stones meet, before the background fades out.
+  Routine Compose(Handle<RuneManageMenu> listener, Handle<UIList> slots, int tier, Callback finish);
+
+ protected:
+  void OnCreate() override;
+};
 
 // Three runes of one tier in, one drawn rune out, for gold; the higher the level, the better the odds and the dearer.
 class RuneComposeArea : public RuneDropArea {
@@ -324,14 +343,12 @@ class RuneComposeArea : public RuneDropArea {
   Handle<Label> btnText;
   Handle<Label> expectLevel;
   Handle<Label> expectChanceLabel;
-  Handle<Label> price;
+  List<Handle<Label>> expectChances;  // by the result's tier
+  Handle<Count> price;
   Handle<Button> plusBtn;
   Handle<Button> minusBtn;
   Handle<Button> composeBtn;
-  Handle<Node> runeCompose;  // the animation of the three flying into one
-  List<Handle<Node>> flyingRunes;
-  Handle<Node> centerPos;
-  Handle<Node> flash;  // [optional]
+  Handle<RuneCompose> runeCompose;
   int curComposeLevel = 1;
   int maxComposeLevel = 1;
   List<double> curChances;
@@ -366,7 +383,6 @@ class RuneComposeArea : public RuneDropArea {
   void ShowExpectation(const List<Ref<RuneInfo>>& slots, bool animate);
   void FillCandidates(const Ref<MasterRuneCompose>& row, double level);
   void SendCompose();
-  Routine PlayCompose(Dict reply, List<std::string> ids, int tier);
   void Finish(const Dict& reply, const List<std::string>& ids);
 };
 

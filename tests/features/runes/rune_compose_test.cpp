@@ -1,0 +1,154 @@
+#include "core/text_util.h"
+#include "data/master/master_rune.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "features/runes/rune_screens.h"
+#include "platform/scene/tweener.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/counters/count.h"
+#include "ui/screen_fixture.h"
+#include "ui/widgets/runes/rune_board.h"
+
+namespace {
+
+// Masters of the shipped content: common runes of level 1.
+constexpr int kEmbers = 0;
+constexpr int kRipples = 1;
+
+class RuneComposeTest : public ScreenTest {
+ protected:
+  Handle<RuneComposeArea> OpenWithThree() {
+    user->Gold = 1'000'000;
+    for (const auto& [id, master] : {std::pair{"a", kEmbers}, {"b", kEmbers}, {"c", kRipples}}) {
+      const auto rune = New<RuneInfo>();
+      rune->objectId = id;
+      rune->MasterID = master;
+      rune->Count = 1;
+      user->allRunes.Add(rune);
+    }
+    menu = Open<RuneManageMenu>("RuneManageMenu", [&](auto screen) { screen->Apply(user, RuneManageType::Compose); });
+    return menu->runeComposeArea;
+  }
+
+  void Fill(const Handle<RuneComposeArea>& area) {
+    for (const Ref<RuneInfo>& rune : user->allRunes) area->TakeRune(rune);
+    Settle();
+  }
+
+  bool Heard(const std::string& words) const {
+    return hub->heard.Any([&](const std::string& line) { return line.starts_with(words); });
+  }
+
+  Handle<RuneManageMenu> menu;
+};
+
+// The composition's buttons wait for three runes; then the odds of each tier, the new rune's level and the price
+// show, and a higher level moves the odds over half a second towards its own while the price rolls to double.
+TEST_F(RuneComposeTest, TheOddsLevelAndPriceShowForThreeAndALevelUpMovesThemOn) {
+  const Handle<RuneComposeArea> area = OpenWithThree();
+  area->TakeRune(user->allRunes[0]);
+  area->TakeRune(user->allRunes[1]);
+  Settle();
+  EXPECT_FALSE(area->composeBtn->IsInteractable());
+  EXPECT_FALSE(area->plusBtn->IsInteractable());
+  EXPECT_FALSE(area->runeChanceList->GetNode()->IsActive());
+
+  area->TakeRune(user->allRunes[2]);
+  Settle();
+  const List<Ref<RuneInfo>> slots = area->targetRuneInfos;
+  const Ref<MasterRuneCompose> first = RuneComposeArea::GetComposeInfo(slots, 1);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->Chances, (List<double>{0.7, 0.25, 0.05}));
+  List<std::string> shares;
+  for (int tier = 0; tier < 3; ++tier) shares.Add(area->expectChances[tier]->GetText());
+  EXPECT_EQ(shares, (List<std::string>{"70.00%", "25.00%", "5.00%"}));
+  EXPECT_EQ(area->expectLevel->GetText(), Format("Lv. {0:0.##}", RuneComposeArea::GetResultLevel(slots)));
+  EXPECT_TRUE(area->btnText->GetText().starts_with("Lv 1 "));
+  const int price = RuneComposeArea::GetPrice(slots, 1);
+  EXPECT_EQ(area->price->text->GetText(), Format("{0:#,##0}", price));
+  EXPECT_TRUE(area->composeBtn->IsInteractable());
+  EXPECT_TRUE(area->plusBtn->IsInteractable());
+  EXPECT_FALSE(area->minusBtn->IsInteractable());
+  EXPECT_TRUE(area->runeChanceList->GetNode()->IsActive());
+  const std::string firstLine = area->expectChanceLabel->GetText();
+  Shot("rune-compose-odds");
+
+  area->Gold_Plus();
+  engine->StepFor(0.2f);
+  const List<double> second = RuneComposeArea::GetComposeInfo(slots, 2)->Chances;
+  EXPECT_GT(area->curChances[0], second[0] + 0.01) << "still on its way";
+  EXPECT_LT(area->curChances[0], 0.7 - 0.01);
+  engine->StepFor(0.5f);
+  for (int tier = 0; tier < second.Count(); ++tier) EXPECT_NEAR(area->curChances[tier], second[tier], 1e-9);
+  EXPECT_NE(area->expectChanceLabel->GetText(), firstLine);
+  EXPECT_EQ(area->expectChances[0]->GetText(), "70.00%") << "the tier labels keep their texts while the odds move";
+  EXPECT_EQ(area->price->text->GetText(), Format("{0:#,##0}", 2 * price));
+  EXPECT_TRUE(area->minusBtn->IsInteractable());
+
+  // Emptied and filled again, it starts over at the first level.
+  area->RemoveAllItem();
+  Fill(area);
+  EXPECT_EQ(area->curComposeLevel, 1);
+  EXPECT_EQ(area->price->text->GetText(), Format("{0:#,##0}", price));
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// The show of a composition by its steps: the stones fly in from their slots, the light of the tier comes, and
+// after that tier's wait they meet, the result is given and the show fades out.
+TEST_F(RuneComposeTest, TheComposedStonesFlyInWaitByTheirTierAndMeetBeforeTheResult) {
+  const Handle<RuneComposeArea> area = OpenWithThree();
+  Fill(area);
+  const Handle<RuneCompose> show = area->runeCompose;
+  ASSERT_EQ(show->runes.Count(), 3);
+  constexpr int kTier = 2;
+  const float wait = show->tierWait[kTier];
+  const auto slotRows = area->targetRuneList->GetAllItems<UIListItemRuneComposeSlot>();
+  const Vec3 slotStone = slotRows[0]->stone->GetNode()->WorldPosition();
+  float finishedAt = -1;
+  float clock = 0;
+  area->StartRoutine(show->Compose(menu, area->targetRuneList, kTier, [&] { finishedAt = clock; }));
+  const auto step = [&](float seconds) {
+    engine->StepFor(seconds);
+    clock += seconds;
+  };
+
+  step(0.05f);
+  EXPECT_TRUE(Heard("FFMode RuneManageMenu True")) << Text::Join(hub->heard, "\n");
+  EXPECT_TRUE(show->GetNode()->IsActive());
+  EXPECT_TRUE(area->IsBusy());
+  EXPECT_FALSE(show->readyEff->IsActive());
+  EXPECT_EQ(show->runes[0]->stone->GetTexture(), slotRows[0]->stone->GetTexture());
+  EXPECT_LT((show->runes[0]->GetNode()->WorldPosition() - slotStone).Length(), 1.0f) << "still on its slot";
+
+  step(1.4f);  // every stone has flown in, the latest after 0.6 + 0.3 + 0.45 s
+  for (const Handle<RuneImg>& image : show->runes) {
+    EXPECT_LT((image->GetNode()->LocalPosition() - Vec3{1, 1, 1}).Length(), 0.01f);
+  }
+  EXPECT_FALSE(show->readyEff->IsActive());
+
+  step(0.1f);
+  EXPECT_TRUE(show->readyEff->IsActive());
+  for (int tier = 0; tier < show->tierEff.Count(); ++tier) {
+    EXPECT_EQ(show->tierEff[tier]->IsActive(), tier == kTier) << tier;
+  }
+
+  step(wait + 1.2f + 0.15f);
+  EXPECT_LT(finishedAt, 0) << "the stones have not met yet";
+  EXPECT_FALSE(Heard("ShakeCamera"));
+  step(0.15f);
+  EXPECT_GT(finishedAt, 0);
+  EXPECT_TRUE(Heard("ShakeCamera RuneManageMenu 0.018"));
+  step(0.1f);
+  for (const Handle<RuneImg>& image : show->runes) EXPECT_FALSE(image->GetNode()->IsActive()) << "they met";
+  EXPECT_TRUE(show->GetNode()->IsActive()) << "the background fades out";
+
+  step(show->backgroundTween->duration);
+  EXPECT_FALSE(show->GetNode()->IsActive());
+  EXPECT_FALSE(area->IsBusy());
+  EXPECT_TRUE(Heard("FFMode RuneManageMenu False"));
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+}  // namespace
