@@ -56,6 +56,18 @@ void UIListItemRuneChanceGroup::OffSearched() {
 
 // The pop-up.
 
+// Held near the top of the list, the details go under the rune, where they still show.
+void RuneChancePopup::ShowRuneTooltip(const Handle<UIListItemRuneChanceItem>& row) {
+  if (tooltipLimitY == -1) {
+    const float top = scrollView->GetNode()->ToWorld(Vec3{0, scrollView->LocalRect().Top(), 0}).y;
+    tooltipLimitY = top - (runeTooltip->board ? runeTooltip->board->Height() : 0) / 5;
+  }
+  PlaceRuneTooltip(runeTooltip, row, tooltipLimitY);
+  runeTooltip->Open(row->data, nullptr);
+}
+
+void RuneChancePopup::CloseRuneTooltip() { runeTooltip->Close(); }
+
 void RuneChancePopup::ApplyRuneChance(const Ref<RuneGacha>& gacha) {
   Send(EPopupMsg::ShowBackBtnUILayer, {Handle<RuneChancePopup>(this)});
   clearSearchCardInputBtn->SetActive(false);

@@ -12,6 +12,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/screen.h"
@@ -294,8 +295,12 @@ void RuneComposeArea::SendCompose() {
                           }));
 }
 
-void RuneComposeArea::ShowRuneTooltip(int masterId) { runeManageMenu->runeInfoViewer->Open(masterId, user); }
-void RuneComposeArea::CloseRuneTooltip() { runeManageMenu->runeInfoViewer->Close(); }
+void RuneComposeArea::ShowRuneTooltip(const Handle<UIListItemRuneChanceItem>& row) {
+  PlaceRuneTooltip(runeTooltip, row);
+  runeTooltip->Open(row->data, user);
+}
+
+void RuneComposeArea::CloseRuneTooltip() { runeTooltip->Close(); }
 
 // The show of a composition.
 
@@ -411,6 +416,20 @@ int RuneSellArea::TotalPrice() const {
   return total;
 }
 
+// The new row comes in from where the rune was let go.
+bool RuneSellArea::OnRuneDrop(IDraggedRune& row) {
+  const Vec3 letGo = row.DragTarget()->WorldPosition();
+  if (!RuneDropArea::OnRuneDrop(row)) return false;
+  const auto rows = targetRuneList->GetAllItems<UIListItemRune>();
+  if (rows.Empty()) return true;
+  // The grid places the row itself; what the row shows starts at the finger and settles into it.
+  targetRuneList->grid->Reposition();
+  const Handle<Node> shown = rows.Last()->runeInfo;
+  shown->SetWorldPosition(letGo);
+  Tween::Move(shown, Vec3{0, 0, 0}, 0.2f).Eased(Ease::OutCubic);
+  return true;
+}
+
 bool RuneSellArea::TakeRune(const Ref<RuneInfo>& rune) {
   hover->SetActive(false);
   if (!rune || targetRuneInfos.Count() >= kMostSold) return false;
@@ -440,6 +459,12 @@ void RuneSellArea::ChangeState(EState state) {
 void RuneSellArea::UpdateUI() {
   const EState before = curState;
   targetRuneList->Apply(targetRuneInfos, user);
+  // A line of the rows shrinks to fit the width; an empty one, or one that fits, keeps its size.
+  const Handle<Grid> grid = targetRuneList->grid.Lock().Cast<Grid>();
+  int perLine = targetRuneInfos.Count();
+  if (grid->maxPerLine > 0) perLine = std::min(perLine, grid->maxPerLine);
+  const float scale = perLine == 0 ? 1.0f : std::min(1.0f, (gridLimit->Width() - 10) / (grid->cellWidth * perLine));
+  Tween::Scale(grid, Vec3{scale, scale, scale}, 0.15f);
   if (targetRuneInfos.Empty()) {
     ChangeState(EState::Ready);
     sellBtn->SetInteractable(false);
@@ -468,13 +493,10 @@ void RuneSellArea::Sell() {
 void RuneSellArea::SendSell() {
   const List<std::string> ids = targetRuneInfos.Select([](const Ref<RuneInfo>& r) { return r->objectId; });
   runeManageMenu->Send(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction(
-      "RuneSell", {{"RuneIDs", IdsValue(ids)}}, BindWeak([this, ids](const CloudResult& result) {
-        runeManageMenu->Send(EPopupMsg::WaitBoxOff);
-        if (!result.Succeeded()) return runeManageMenu->Toast(RefusalText(result));
-        Spent(ids);
-        if (const Value* rewards = result.reply.Find("Rewards")) {
-          runeManageMenu->StartRoutine(ClientUtil::ShowRewardPopup(runeManageMenu.Lock(), rewards->AsList()));
-        }
-      }));
+  user->CallCloudFunction("RuneSell", {{"RuneIDs", IdsValue(ids)}}, BindWeak([this, ids](const CloudResult& result) {
+                            runeManageMenu->Send(EPopupMsg::WaitBoxOff);
+                            if (!result.Succeeded()) return runeManageMenu->Toast(RefusalText(result));
+                            Spent(ids);
+                            ShowSaleRewards(result.reply, runeManageMenu.Lock());
+                          }));
 }

@@ -12,6 +12,7 @@
 #include "data/player/user_info.h"
 #include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/tween.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/runes/rune_board.h"
 
@@ -85,34 +86,52 @@ void RuneInfoViewer::ShowRelatedCombinations(const Ref<MasterRune>& master) {
   }
 }
 
+void RuneInfoViewer::SetBoardHeight(int height) {
+  if (board && height >= 0) board->SetSize({board->Width(), static_cast<float>(height)});
+}
+
 void RuneInfoViewer::Open(const Handle<UIListItemDragRune>& row, const Ref<UserInfo>& player,
                           const Handle<ScenePopupController>& screen) {
   GetNode()->SetActive(true);
+  if (oriBoardHeight == -1 && board) oriBoardHeight = ToInt32(board->Height());
+  if (rune && target && target != row) target->stone->GetNode()->SetActive(true);
   target = row;
   user = player;
   owner = screen;
   shown = row->data;
   const Ref<MasterRune> master = shown->GetMasterRune();
   const List<int> collected = CollectedRuneIds(*user);
-  if (runeImg) runeImg->SetRune(shown);
+  if (rune) {
+    // The stone flies from the list into the panel.
+    target->stone->GetNode()->SetActive(false);
+    rune->drag_Lock_or_Using = target->drag_Lock_or_Using;
+    rune->Apply(shown);
+    rune->listener = owner;
+    rune->UpdateUserInfo(user, collected);
+    rune->GetNode()->SetActive(true);
+    rune->Activate();
+    const Handle<Node> stone = rune->stone->GetNode();
+    stone->SetWorldPosition(target->stone->GetNode()->WorldPosition());
+    Tween::Move(stone, Vec3{0, 0, 0}, 0.15f).Eased(Ease::OutQuad);
+  }
   runeName->SetText(master->GetName());
   if (shown->IsCollectionRune()) {
     const bool isCollected = collected.Contains(master->ID);
-    const int owned = user->allRunes.Count([&](const Ref<RuneInfo>& rune) { return rune->MasterID == master->ID; });
-    if (collectCount) {
-      collectCount->GetNode()->SetActive(!isCollected);
-      collectCount->SetText(Format("({0}/{1})", owned, kRunesToCollect));
+    if (!isCollected) {
+      const int owned = user->allRunes.Count([&](const Ref<RuneInfo>& r) { return r->MasterID == master->ID; });
+      if (collectCount) collectCount->SetText(Format("({0}/{1})", owned, kRunesToCollect));
+      EnableIfBound(collectBtn, owned >= kRunesToCollect);
     }
-    EnableIfBound(collectBtn, !isCollected && owned >= kRunesToCollect);
-    SetActiveIfBound(collectBtn, !isCollected);
     if (collectedRuneObj) collectedRuneObj->SetActive(false);
+    SetActiveIfBound(collectBtn, !isCollected);
+    SetBoardHeight(isCollected ? oriBoardHeight : oriBoardHeight + kCollectRoom);
     desc->SetText(master->GetDesc() + "\n\n[" + (isCollected ? "00FF00" : "999999") + "]" +
                   FormatLocal("CODE_COLLECTION_BONUS", "") + CollectionBonusText(master) + "[-]");
   } else {
     desc->SetText(master->GetDesc());
     if (collectedRuneObj) collectedRuneObj->SetActive(collected.Contains(master->ID));
     SetActiveIfBound(collectBtn, false);
-    if (collectCount) collectCount->GetNode()->SetActive(false);
+    SetBoardHeight(oriBoardHeight);
   }
   ShowInfoLine(shown->Count);
   ShowRelatedCombinations(master);
@@ -136,13 +155,11 @@ void RuneInfoViewer::Open(int masterId, const Ref<UserInfo>& player) {
   for (const Handle<Button>& action : {unmountAllBtn, sellBtn, collectBtn, rechargeBtn, relatedCombinationBtn}) {
     SetActiveIfBound(action, false);
   }
-  if (collectCount) collectCount->GetNode()->SetActive(false);
   if (usingCount) usingCount->SetText("");
   if (price) price->SetText(Format("{0:#,##0}", master->SellPrice));
   shown = New<RuneInfo>();
   shown->MasterID = masterId;
   shown->Count = master->UseCount;
-  if (runeImg) runeImg->SetRune(shown);
   runeName->SetText(master->GetName());
   desc->SetText(master->GetDesc());
   ShowInfoLine(master->UseCount);
@@ -150,7 +167,10 @@ void RuneInfoViewer::Open(int masterId, const Ref<UserInfo>& player) {
   if (user && collectedRuneObj) collectedRuneObj->SetActive(CollectedRuneIds(*user).Contains(masterId));
 }
 
-void RuneInfoViewer::Close() { GetNode()->SetActive(false); }
+void RuneInfoViewer::Close() {
+  GetNode()->SetActive(false);
+  if (rune && target) target->stone->GetNode()->SetActive(true);
+}
 
 void RuneInfoViewer::UpdateBookmark() {
   if (!bookmark || !shown || !user) return;
@@ -174,7 +194,10 @@ void RuneInfoViewer::UpdateButton() {
 void RuneInfoViewer::UpdateCount() {
   if (!shown || shown->GetMasterRune()->UseCount < 1) return;
   ShowInfoLine(shown->Count);
-  if (runeImg) runeImg->SetRune(shown);
+  if (rune) {
+    rune->data = shown;  // a recharge answers with a new record
+    rune->UpdateCount();
+  }
 }
 
 void RuneInfoViewer::Sell() {
@@ -193,9 +216,7 @@ void RuneInfoViewer::Sell() {
                                   SendToOwner(EPopupMsg::UpdateRuneInven);
                                   SendToOwner(EPopupMsg::UpdateRuneCollection);
                                   SendToOwner(EPopupMsg::NewUserInfoReceived, {user});
-                                  if (const Value* rewards = r.reply.Find("Rewards"); rewards && owner) {
-                                    owner->StartRoutine(ClientUtil::ShowRewardPopup(owner.Lock(), rewards->AsList()));
-                                  }
+                                  ShowSaleRewards(r.reply, owner.Lock());
                                 }));
       }));
 }
@@ -243,10 +264,11 @@ void RuneInfoViewer::Collect() {
               SendToOwner(EPopupMsg::CollectionChanged);
               const List<int> collected = CollectedRuneIds(*user);
               if (target) target->UpdateUserInfo(user, collected);
+              if (rune) rune->UpdateUserInfo(user, collected);
+              SetBoardHeight(oriBoardHeight);
               desc->SetText(master->GetDesc() + "\n\n[00FF00]" + FormatLocal("CODE_COLLECTION_BONUS", "") +
                             CollectionBonusText(master) + "[-]");
               SetActiveIfBound(collectBtn, false);
-              if (collectCount) collectCount->GetNode()->SetActive(false);
               SoundManager::Instance()->PlaySfx(soundCollect);
               SendToOwner(EPopupMsg::RequireToastMsg, {FormatLocal("TOAST_RUNE_COLLECTED", master->GetName())});
             }));

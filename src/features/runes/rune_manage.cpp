@@ -14,6 +14,16 @@
 
 using ClientUtil::GetLocalStr;
 
+void ShowSaleRewards(const Dict& reply, const Handle<ScenePopupController>& father) {
+  const Value* rewards = reply.Find("Rewards");
+  if (!rewards || !father) return;
+  for (const Value& entry : rewards->AsList()) {
+    const List<Value> one = {entry};
+    ClientUtil::LoadScene<IRewardPopup>(
+        "RewardPopup", [one](Handle<IRewardPopup> box) { box->SetData(one, "", "", {}); }, father);
+  }
+}
+
 // The drop area.
 
 void RuneDropArea::OnCreate() {

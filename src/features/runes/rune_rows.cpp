@@ -321,11 +321,27 @@ void UIListItemRune::OnTap() {
 // A candidate of the composition.
 
 void UIListItemRuneChanceItem::OnPressed() {
-  if (const auto area = GetInParents<RuneComposeArea>()) area->ShowRuneTooltip(data);
+  if (const auto area = GetInParents<RuneComposeArea>()) area->ShowRuneTooltip(this);
+  if (const auto odds = GetInParents<RuneChancePopup>()) odds->ShowRuneTooltip(this);
 }
 
 void UIListItemRuneChanceItem::OnReleased() {
   if (const auto area = GetInParents<RuneComposeArea>()) area->CloseRuneTooltip();
+  if (const auto odds = GetInParents<RuneChancePopup>()) odds->CloseRuneTooltip();
+}
+
+void PlaceRuneTooltip(const Handle<RuneInfoViewer>& panel, const Handle<UIListItemRuneChanceItem>& row,
+                      std::optional<float> limitY) {
+  const Handle<Node> at = row->GetNode();
+  const float half = row->stone->Height() / 2;
+  const float middle = panel->GetNode()->Parent()->WorldPosition().x;
+  Vec3 place = at->ToWorld(Vec3{0, half, 0});
+  place.x = (at->WorldPosition().x + middle) / 2;
+  if (limitY && place.y > *limitY) {
+    const float boardHeight = panel->board ? panel->board->Height() : 0;
+    place.y = at->ToWorld(Vec3{0, -(boardHeight + half), 0}).y;
+  }
+  panel->GetNode()->SetWorldPosition(place);
 }
 
 void UIListItemRuneChanceItem::Apply(const int& masterId) {

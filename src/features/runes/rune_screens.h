@@ -47,6 +47,8 @@ List<int> CollectedRuneIds(const UserInfo& user);
 List<Ref<MasterRune>> NotCollectedRunes(const UserInfo& user, const List<Ref<RuneInfo>>& spent);
 // The key of the first reason why a rune may not be taken by a drag of that kind, or empty.
 std::string RuneRefusal(const UserInfo& user, const Ref<RuneInfo>& rune, RuneManageType type);
+// A reward box for each entry of a sale's "Rewards", one over another.
+void ShowSaleRewards(const Dict& reply, const Handle<ScenePopupController>& father);
 
 // A rune of an inventory. A tap opens its information; its stone can be dragged out onto a slot or a drop area, upward,
 // while a sideways or downward drag scrolls the list.
@@ -162,11 +164,18 @@ class UIListItemRuneChanceItem : public UIListItem<int> {
   void OnReleased();
 };
 
+// Puts a held rune's details halfway towards the screen's middle, over the rune, or under it when over would reach
+// above `limitY` (a world height; none when absent).
+void PlaceRuneTooltip(const Handle<RuneInfoViewer>& panel, const Handle<UIListItemRuneChanceItem>& row,
+                      std::optional<float> limitY = {});
+
 // The details of one rune and what can be done with it: sell it, take it off every deck, collect it, see its
 // combinations and recharge it.
 class RuneInfoViewer : public Component {
  public:
-  Handle<RuneImg> runeImg;  // [optional]
+  static constexpr int kCollectRoom = 40;  // the board's extra height while the collect button shows
+
+  Handle<UIListItemDragRune> rune;  // [optional] the panel's own copy of the tapped row
   Handle<Label> runeName;
   Handle<Label> desc;
   Handle<Label> info;
@@ -182,7 +191,9 @@ class RuneInfoViewer : public Component {
   Handle<Button> rechargeBtn;             // [optional]
   Handle<Node> collectedRuneObj;          // [optional]
   Handle<Node> bookmark;                  // [optional]
+  Handle<Widget> board;                   // [optional] the background
   Ref<AudioClip> soundCollect;
+  int oriBoardHeight = -1;             // measured at the first opening
   Handle<ScenePopupController> owner;  // [optional]
   Handle<UIListItemDragRune> target;   // [optional]
   Ref<RuneInfo> shown;
@@ -205,6 +216,7 @@ class RuneInfoViewer : public Component {
 
  private:
   void ShowInfoLine(int uses);
+  void SetBoardHeight(int height);
   void ShowRelatedCombinations(const Ref<MasterRune>& master);
   std::string CollectionBonusText(const Ref<MasterRune>& master) const;
   void SendToOwner(EPopupMsg msg, const List<Value>& param = {});
@@ -349,6 +361,7 @@ class RuneComposeArea : public RuneDropArea {
   Handle<Button> minusBtn;
   Handle<Button> composeBtn;
   Handle<RuneCompose> runeCompose;
+  Handle<RuneInfoViewer> runeTooltip;
   int curComposeLevel = 1;
   int maxComposeLevel = 1;
   List<double> curChances;
@@ -365,7 +378,7 @@ class RuneComposeArea : public RuneDropArea {
   void Gold_Plus();
   void Gold_Minus();
   void Compose();
-  void ShowRuneTooltip(int masterId);
+  void ShowRuneTooltip(const Handle<UIListItemRuneChanceItem>& row);
   void CloseRuneTooltip();
   void ChangeState(EState state) override;
   bool IsBusy() const override;
@@ -410,12 +423,14 @@ class RuneSellArea : public RuneDropArea {
  public:
   static constexpr int kMostSold = 20;
 
-  Handle<UIList> targetRuneList;
+  Handle<UIList> targetRuneList;  // its grid shrinks to fit a line of the rows into `gridLimit`
+  Handle<Widget> gridLimit;
   Handle<Label> sellDesc;
   Handle<Button> sellBtn;
   bool reqUseNonCollectedRune = true;
 
   void Apply(const Ref<UserInfo>& player) override;
+  bool OnRuneDrop(IDraggedRune& row) override;
   bool TakeRune(const Ref<RuneInfo>& rune) override;
   void RemoveItemByID(const std::string& objectId) override;
   void RemoveAllItem() override;
@@ -649,8 +664,12 @@ class RuneChancePopup : public ScenePopupController {
   Handle<Node> clearSearchCardInputBtn;
   Handle<Node> empty;
   Handle<Label> desc;
+  Handle<RuneInfoViewer> runeTooltip;
+  float tooltipLimitY = -1;  // measured at the first press
 
   void ApplyRuneChance(const Ref<RuneGacha>& gacha);
+  void ShowRuneTooltip(const Handle<UIListItemRuneChanceItem>& row);
+  void CloseRuneTooltip();
   void OnChangeFilter();
   void OnSearchTextChanged();
   void ClearSearchText();

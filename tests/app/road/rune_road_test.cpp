@@ -144,10 +144,11 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
   // A candidate held shows what it is.
   driver->Grab("candidate#1");
   driver->Wait(0.3f);
-  EXPECT_TRUE(Scenes::Find<RuneManageMenu>()->runeInfoViewer->IsShown());
+  EXPECT_TRUE(Scenes::Find<RuneManageMenu>()->runeComposeArea->runeTooltip->IsShown());
+  Shot("candidate-held");
   driver->LetGo();
   driver->Wait(0.1f);
-  EXPECT_FALSE(Scenes::Find<RuneManageMenu>()->runeInfoViewer->IsShown());
+  EXPECT_FALSE(Scenes::Find<RuneManageMenu>()->runeComposeArea->runeTooltip->IsShown());
   const int runesBefore = Player()->allRunes.Count();
   Tap("compose");
   Tap("YesNoWithCheckPopupBox/yes");

@@ -3,6 +3,7 @@
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
 #include "features/runes/rune_screens.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -40,6 +41,12 @@ TEST_F(ScreenTest, TheRuneSummonsOddsAddUpAndNarrowByTierLevelAndName) {
   popup->levelFilter->Init(ComboBox::kAll);
 
   const Handle<UIListItemRuneChanceItem> first = popup->allItems.First()->allItems.First();
+  // A held rune tells what it is, whether or not the player owns it.
+  first->OnPressed();
+  ASSERT_TRUE(popup->runeTooltip->IsShown());
+  EXPECT_EQ(popup->runeTooltip->desc->GetText(), FindByID(MasterTable::Instance().MasterRune, first->data)->GetDesc());
+  first->OnReleased();
+  EXPECT_FALSE(popup->runeTooltip->IsShown());
   popup->searchName->SetText(first->forSearchRuneName);
   Settle();
   EXPECT_TRUE(popup->clearSearchCardInputBtn->IsActive());

@@ -1,11 +1,13 @@
 #include "core/text_util.h"
 #include "data/master/master_rune.h"
+#include "data/master/record_helpers.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "features/runes/rune_screens.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/counters/count.h"
 #include "ui/screen_fixture.h"
@@ -148,6 +150,56 @@ TEST_F(RuneComposeTest, TheComposedStonesFlyInWaitByTheirTierAndMeetBeforeTheRes
   EXPECT_FALSE(show->GetNode()->IsActive());
   EXPECT_FALSE(area->IsBusy());
   EXPECT_TRUE(Heard("FFMode RuneManageMenu False"));
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// Up to twenty runes go on sale; one dropped again moves to the end. A line of them shrinks to fit the area's width,
+// and one that fits keeps its size.
+TEST_F(ScreenTest, TheSaleTakesTwentyRunesAndShrinksItsLineToFitTheWidth) {
+  constexpr int kAcorns = 2;  // sold for 100
+  constexpr int kCrown = 11;  // sold for 4,000
+  for (int i = 0; i < 21; ++i) {
+    const auto rune = New<RuneInfo>();
+    rune->objectId = Format("r{0}", i);
+    rune->MasterID = i == 1 ? kCrown : kAcorns;
+    rune->Count = 1;
+    user->allRunes.Add(rune);
+  }
+  const auto menu =
+      Open<RuneManageMenu>("RuneManageMenu", [&](auto screen) { screen->Apply(user, RuneManageType::Sell); });
+  const Handle<RuneSellArea> area = menu->runeSellArea;
+  const Handle<Grid> grid = area->targetRuneList->grid.Lock().Cast<Grid>();
+  const auto sell = [&](int count) {
+    area->RemoveAllItem();
+    for (int i = 0; i < count; ++i) area->TakeRune(user->allRunes[i]);
+    engine->StepFor(0.2f);
+    return grid->GetNode()->LocalScale().x;
+  };
+  const float room = area->gridLimit->Width() - 10;
+  const float cell = grid->cellWidth;
+  ASSERT_EQ(grid->maxPerLine, 10);
+  ASSERT_LT(room, cell * 8) << "the fixture needs a line that does not fit";
+  EXPECT_EQ(sell(0), 1.0f);
+  EXPECT_EQ(sell(3), 1.0f);
+  EXPECT_NEAR(sell(8), room / (cell * 8), 1e-4);
+  EXPECT_NEAR(sell(20), room / (cell * 10), 1e-4) << "a line holds ten";
+
+  sell(3);
+  EXPECT_EQ(area->sellDesc->GetText(), FormatLocal("CODE_SELL_RUNE_DESC", 3, 4'200));
+  area->TakeRune(user->allRunes[0]);
+  EXPECT_EQ(area->targetRuneInfos.Select([](const Ref<RuneInfo>& r) { return r->objectId; }),
+            (List<std::string>{"r1", "r2", "r0"}));
+  sell(20);
+  EXPECT_FALSE(area->TakeRune(user->allRunes[20]));
+  EXPECT_FALSE(area->TakeRune(user->allRunes[0])) << "not even one already there";
+  EXPECT_EQ(area->targetRuneInfos.Count(), 20);
+  EXPECT_EQ(area->targetRuneInfos[0]->objectId, "r0");
+  Shot("rune-sale-twenty");
+  EXPECT_EQ(hub->toasts, List<std::string>{});
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 

@@ -5,6 +5,9 @@
 #include "data/player/user_info.h"
 #include "features/modes/stages/confirm_dungeon_enter.h"
 #include "features/runes/rune_screens.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -62,6 +65,54 @@ TEST_F(ScreenTest, ARefusedBoardKeepsTheScreenAndItsEditAndSaysWhy) {
   menu->ReqClose();
   Settle();
   EXPECT_FALSE(menu) << "nothing was left to save";
+}
+
+// The details of a tapped rune fly its stone up from the list into the panel's own row, and give the stone back when
+// they close; a rune of the collection not yet collected makes room on the board for the collect button.
+TEST_F(ScreenTest, TheRunesDetailsTakeItsStoneFromTheListAndGrowForTheCollectButton) {
+  constexpr int kAcorns = 2;
+  Owned(user, "embers", kEmbers);
+  Owned(user, "acorn1", kAcorns);
+  Owned(user, "acorn2", kAcorns);
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+  const Handle<RuneInfoViewer> panel = menu->runeInfoViewer;
+  const auto rowOf = [](const Handle<UIList>& list, const std::string& id) {
+    return list->GetAllItems<UIListItemDragRune>().Find(
+        [&](const auto& row) { return row->data && row->data->objectId == id; });
+  };
+  const Handle<UIListItemDragRune> embers = rowOf(menu->invenList, "embers");
+  ASSERT_TRUE(embers);
+
+  panel->Open(embers, user, menu);
+  const Vec3 from = embers->stone->GetNode()->WorldPosition();
+  const Handle<Node> flying = panel->rune->stone->GetNode();
+  EXPECT_LT((flying->WorldPosition() - from).Length(), 1.0f) << "it starts on the list";
+  EXPECT_FALSE(embers->stone->GetNode()->IsActive());
+  Settle();
+  EXPECT_LT(flying->LocalPosition().Length(), 0.01f) << "and lands in the panel";
+  EXPECT_EQ(panel->rune->data, embers->data);
+  const int height = panel->oriBoardHeight;
+  ASSERT_GT(height, 0);
+  EXPECT_EQ(panel->board->Height(), height);
+  EXPECT_FALSE(panel->collectBtn->IsActive());
+  Shot("rune-details");
+
+  menu->SelectTab(1);
+  Settle();
+  const Handle<UIListItemDragRune> acorns =
+      rowOf(menu->collectionList, Format("{0}{1}", RuneInfo::kCollectionPrefix, kAcorns));
+  ASSERT_TRUE(acorns);
+  panel->Open(acorns, user, menu);
+  Settle();
+  EXPECT_TRUE(embers->stone->GetNode()->IsActive()) << "the first row has its stone back";
+  EXPECT_EQ(panel->board->Height(), height + RuneInfoViewer::kCollectRoom);
+  EXPECT_TRUE(panel->collectBtn->IsActive());
+  EXPECT_FALSE(panel->collectBtn->IsInteractable()) << "two of three";
+  EXPECT_EQ(panel->collectCount->GetText(), "(2/3)");
+  Shot("rune-details-collect");
+  panel->Close();
+  EXPECT_TRUE(acorns->stone->GetNode()->IsActive());
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
 }  // namespace
