@@ -88,12 +88,14 @@ void EquipBook::OnChangeFilter() {
   }
   const int tier = tierFilter->GetSelectedIndex();
   const int type = typeFilter->GetSelectedIndex();
+  const int set = setFilter->GetSelectedIndex();
   const std::string search = Util::ToForSearchString(searchName ? searchName->GetText() : "");
   int shown = 0;
   for (const auto& item : allItems) {
     const auto& row = item->data;
     const bool show = (tier == ComboBox::kAll || tier == row->Tier) &&
                       (type == ComboBox::kAll || type == row->EquipType) &&
+                      (set == ComboBox::kAll || (row->SetEquipInfo && row->SetEquipInfo->SetID == set)) &&
                       (search.empty() || item->forSearchName.find(search) != std::string::npos);
     item->GetNode()->SetActive(show);
     shown += show ? 1 : 0;

@@ -456,6 +456,7 @@ class EquipBook : public ScenePopupController {
   Handle<Label> title;
   Handle<ComboBox> tierFilter;
   Handle<ComboBox> typeFilter;
+  Handle<ComboBox> setFilter;  // entry i stands for set id i
   Handle<Node> bottomMenu;
   Handle<Node> empty;
   Handle<TextInput> searchName;

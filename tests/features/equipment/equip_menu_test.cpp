@@ -15,6 +15,7 @@
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/counters/value_controller.h"
+#include "ui/framework/parts/combo_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 
@@ -207,6 +208,29 @@ TEST_F(ScreenTest, ThePiecesEnchantCostsShowAtEveryLevelAndTheButtonOnlyWhenPaid
     popup->Close();
     Settle();
   }
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// The set filter keeps only the pieces of that set, across tiers and kinds; every piece without a set goes.
+TEST_F(ScreenTest, TheBooksSetFilterKeepsOnlyThatSetsPieces) {
+  const auto book = Open<EquipBook>("EquipBook", [&](auto screen) { screen->Apply(user); });
+  const auto shown = [&] { return book->allItems.Where([](const auto& row) { return row->GetNode()->IsActive(); }); };
+  const int all = shown().Count();
+  for (const int set : {0, 1}) {
+    book->setFilter->Init(set);
+    book->OnChangeFilter();
+    const auto rows = shown();
+    EXPECT_GE(rows.Count(), 4) << "set " << set << " has pieces of two kinds and several tiers";
+    for (const auto& row : rows) {
+      ASSERT_TRUE(row->data->SetEquipInfo) << row->data->Name;
+      EXPECT_EQ(row->data->SetEquipInfo->SetID, set) << row->data->Name;
+    }
+    EXPECT_GE(rows.Select([](const auto& row) { return row->data->EquipType; }).Distinct().Count(), 2);
+    if (set == 0) Shot("equip-book-set");
+  }
+  book->setFilter->Init(ComboBox::kAll);
+  book->OnChangeFilter();
+  EXPECT_EQ(shown().Count(), all);
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
