@@ -566,3 +566,20 @@ TEST_F(HubTest, TheChapterListTucksTheSideMenusAwayShowsItsCurrenciesAndLeavesTh
   engine->StepFor(1);
   EXPECT_NEAR(placeOf("diaryBtn").Center().x, quests, 1) << "the full form again";
 }
+
+// A deck's stats under the top bar take the place of the friend and feed buttons, which come back when they go.
+TEST_F(HubTest, TheFriendAndFeedButtonsMakeWayForADecksStats) {
+  hub->Send(EPopupMsg::ShowSocialBtns, {true});
+  engine->StepFor(1);
+  const auto standing = [&] { return hub->friendBtn->GetNode()->LocalScale().x > 0.99f && driver->IsVisible("mail"); };
+  ASSERT_TRUE(standing());
+  hub->Send(EPopupMsg::TopBarUserStat, {"Preview", user->BattleSetting[0], {}, {}, {}, -1, {}});
+  hub->Send(EPopupMsg::TopBarUserStat, {"Show"});
+  engine->StepFor(1);
+  EXPECT_EQ(hub->friendBtn->GetNode()->LocalScale().x, 0);
+  EXPECT_EQ(hub->newsFeedBtn->GetNode()->LocalScale().x, 0);
+  EXPECT_TRUE(driver->IsVisible("mail"));
+  hub->Send(EPopupMsg::TopBarUserStat, {"Hide"});
+  engine->StepFor(1);
+  EXPECT_TRUE(standing());
+}

@@ -3,6 +3,7 @@
 #include "app/hub/main_menu.h"
 
 struct CardInfo;
+class Tweener;
 
 // One message on its way through the hub. Each family of messages has a file, and answers whether this one is its own.
 class HubMessages {  // [no-reflect]
@@ -36,6 +37,8 @@ class HubMessages {  // [no-reflect]
   void ShowLevelUp(int gainedExp);
   void OfferConditionalPackage();
   void ShowSocialButtons(bool show);
+  void SlideSocialButtons();
+  static void PlaySocialTweens(const List<Handle<Tweener>>& tweeners, bool show, float delay);
   void CommandUserStat(const std::string& command);
   void ExplainCard(const Ref<CardInfo>& card);
   void ActivateNPC(const std::string& func);

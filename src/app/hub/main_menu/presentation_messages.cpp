@@ -141,15 +141,25 @@ void HubMessages::ShowSocialButtons(bool show) {
   hub.showSocialBtns = show;
   if (hub.worldMapShortcut) hub.worldMapShortcut->SlideInOut(show || !hub.showWorldMapUI);
   if (show) Tween::Alpha(hub.socialBtns, 1, 0.1f).Eased(Ease::OutSine);
-  const auto play = [show](const List<Handle<Tweener>>& tweeners, float delay) {
-    for (const Handle<Tweener>& tweener : tweeners) {
-      tweener->delay = show ? delay : 0;
-      tweener->Play(!show);
-    }
-  };
-  play(hub.friendBtn->GetAll<Tweener>(), 0.5f);
-  play(hub.newsFeedBtn->GetAll<Tweener>(), 0.55f);
-  play({hub.tweenMailBtn}, 0.45f);
+  PlaySocialTweens({hub.tweenMailBtn}, show, 0.45f);
+  SlideSocialButtons();
+}
+
+void HubMessages::PlaySocialTweens(const List<Handle<Tweener>>& tweeners, bool show, float delay) {
+  for (const Handle<Tweener>& tweener : tweeners) {
+    tweener->delay = show ? delay : 0;
+    tweener->Play(!show);
+  }
+}
+
+// A deck's stats under the top bar stand where the friend and feed buttons are on a narrow screen: while they show,
+// the two buttons make way.
+void HubMessages::SlideSocialButtons() {
+  const bool out = hub.showSocialBtns && !hub.topbar->userStatViewer->IsActive();
+  if (out == hub.socialBtnsOut) return;
+  hub.socialBtnsOut = out;
+  PlaySocialTweens(hub.friendBtn->GetAll<Tweener>(), out, 0.5f);
+  PlaySocialTweens(hub.newsFeedBtn->GetAll<Tweener>(), out, 0.55f);
 }
 
 bool HubMessages::OnNotice() {
@@ -191,7 +201,10 @@ bool HubMessages::OnNotice() {
 }
 
 void HubMessages::CommandUserStat(const std::string& command) {
-  if (command == "Show" || command == "Hide") hub.topbar->userStatViewer->SetActive(command == "Show");
+  if (command == "Show" || command == "Hide") {
+    hub.topbar->userStatViewer->SetActive(command == "Show");
+    SlideSocialButtons();
+  }
   if (command != "Preview") return;
 
   const auto current = param[1].As<Ref<BattleSetting>>();
@@ -203,6 +216,7 @@ void HubMessages::CommandUserStat(const std::string& command) {
   if (param.Count() > 6 && !param[6].IsNone()) SetField(*changed, "CardTrSkillIdxList", param[6]);
   if (param.Count() > 7 && !param[7].IsNone()) changed->Mastery = param[7].As<List<int>>();
   hub.topbar->userStatViewer->Preview(current, changed, user, true);
+  SlideSocialButtons();  // a preview shows the stats
 }
 
 void HubMessages::ExplainCard(const Ref<CardInfo>& card) {
