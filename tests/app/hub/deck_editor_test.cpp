@@ -3,6 +3,8 @@
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/home/my_home_menu_controller.h"
 #include "battle/model/card_info.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
 #include "data/player/player_fixture.h"
@@ -115,4 +117,21 @@ TEST_F(DeckEditorTest, TheCardBookTakesTheControlsAndTheStatsWhileItIsOpen) {
   Settle();
   EXPECT_TRUE(editor->root->IsActive());
   EXPECT_TRUE(heard("Show"));
+}
+
+// A new hero that fits several starting heroes' places takes only the first of them.
+TEST_F(DeckEditorTest, FastUseGivesANewHeroOnePlaceOnly) {
+  if (!user->NotiData) user->NotiData = New<NotiData>();
+  std::string& job = MasterTable::Instance().MasterCard[kDameCinder]->Job;
+  const std::string shipped = std::exchange(job, "Sword");  // any fire knight's, warrior's or thief's place
+  const Ref<CardInfo> cinder = GiveNew(9000, kDameCinder);
+  const auto editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  const List<int> before = *editor->editCardList;
+  ASSERT_TRUE(user->GetCardsByIndex(2, before).Contains(cinder)) << "it fits the thief's place too";
+  editor->FastUseCard();
+  job = shipped;
+  EXPECT_EQ((*editor->editCardList)[0], cinder->ID);
+  EXPECT_EQ((*editor->editCardList)[1], before[1]);
+  EXPECT_EQ((*editor->editCardList)[2], before[2]);
 }

@@ -625,3 +625,11 @@ TEST_F(CardMenuTest, ASearchForAMatchHoldsTheHerosTranscendence) {
   menu->TranscendenceOff();
   driver->WaitFor("yes");
 }
+
+// The result box's third column: a rise or a fall in brackets, nothing for an unchanged line.
+TEST(CardUpgradeResult, ADifferenceIsBracketedWithItsSignAndAnEqualLineIsEmpty) {
+  for (const auto& [before, after, shown] :
+       {std::tuple{2, 3, "(+1)"}, {120, 150, "(+30)"}, {150, 145, "(-5)"}, {0, 0, ""}, {7, 7, ""}}) {
+    EXPECT_EQ(CardUpgradeResult::DiffValueText(before, after), shown) << before << " " << after;
+  }
+}
