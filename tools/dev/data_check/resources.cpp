@@ -32,6 +32,10 @@ constexpr PictureField kPictureFields[] = {
     {"MasterEquipment", "Img", "MasteryAtlas/", true},
     {"MasterCardBack", "Img", "", true},
     {"MasterGuildMark", "Img", "GuildMark/", true},
+    {"MasterCard", "Illustration.Image", ""},
+    {"MasterCard", "Illustration.FullImage", ""},
+    {"MasterCardSkin", "Illustration.Image", ""},
+    {"MasterCardSkin", "Illustration.FullImage", ""},
 };
 
 void CheckTextsIn(const RowCheck& check, const Value& value, const std::string& field) {
