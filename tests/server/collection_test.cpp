@@ -180,6 +180,43 @@ TEST_F(Collection, ASkinIsBoughtOnceAndWornOnlyByItsCard) {
   EXPECT_FALSE(Card(0)->ShowTRSkin);
 }
 
+TEST_F(Collection, AHerosSetSellsInItsWindowOnceAndItsLookAloneToAPlayerWithTheHero) {
+  const Ref<MasterCardSkin> winter = MasterTable::Instance().MasterCardSkin[1];  // Cole's, 240 diamonds as a set
+  const auto shop = [&](const char* function, int id) { return Call(function, {{"SkinID", id}}); };
+  const auto coles = [&] {
+    return BootedUser()->allCards.Where([](const Ref<CardInfo>& card) { return card->MasterCardID == 0; }).Count();
+  };
+  Seed([](UserInfo& user) {
+    user.allCards.RemoveAll([](const Ref<CardInfo>& card) { return card->MasterCardID == 0; });
+  });
+  EXPECT_EQ(shop("BuyCardSkin", 1).error, "CARD_NOT_OWNED") << "the look alone needs the hero";
+
+  winter->SetBeginDate = ServerDateTime(now.AddDays(1));
+  winter->SetEndDate = ServerDateTime(now.AddDays(2));
+  EXPECT_EQ(shop("BuyCardSkinSet", 1).error, "SKIN_NOT_FOR_SALE") << "before its window";
+  winter->SetBeginDate = ServerDateTime(now.AddDays(-1));
+  winter->SetEndDate = ServerDateTime(now);
+  EXPECT_EQ(shop("BuyCardSkinSet", 1).error, "SKIN_NOT_FOR_SALE") << "its end is outside it";
+  EXPECT_EQ(Held("Cash"), 1000);
+
+  winter->SetEndDate = ServerDateTime(now.AddDays(1));
+  ASSERT_EQ(shop("BuyCardSkinSet", 1).error, "");
+  EXPECT_EQ(Held("Cash"), 760);
+  EXPECT_EQ(coles(), 1) << "the set brings the hero";
+  EXPECT_TRUE(Util::ConvertBitArray(BootedUser()->CardSkinList).Contains(1));
+  const Answer repeated = shop("BuyCardSkinSet", 1);
+  EXPECT_EQ(repeated.error, "") << "a repeat after a lost answer";
+  EXPECT_FALSE(repeated.result["Rewards"].AsList().Empty()) << "answered as the first was";
+  EXPECT_EQ(Held("Cash"), 760);
+  EXPECT_EQ(coles(), 1);
+  EXPECT_EQ(shop("BuyCardSkin", 1).error, "SKIN_OWNED");
+
+  // Brenna's look alone, for the starting Brenna the player has: the shop names no card.
+  ASSERT_EQ(shop("BuyCardSkin", 2).error, "");
+  EXPECT_EQ(Held("Gold"), 70000);
+  EXPECT_EQ(shop("BuyCardSkinSet", 2).error, "SKIN_OWNED") << "the set would sell the look twice";
+}
+
 TEST_F(Collection, TheFirstMythEnchantOfAServerDayIsFree) {
   Ref<CardInfo> myth;
   Seed([&](UserInfo& user) {

@@ -20,3 +20,17 @@ std::string MasterCardSkin::GetSetName() const {
 std::string MasterCardSkin::GetSetDesc() const {
   return FormatLocal(Img.empty() ? "CARD_SKIN_SET_DESC2" : "CARD_SKIN_SET_DESC", GetName());
 }
+
+bool MasterCardSkin::IsSetOnSale(DateTime now) const {
+  const ServerDateTime unset;
+  return Enabled && SetPrice && SetPrice->RewardValue > 0 && MarketItemID.empty() && SetBeginDate != unset &&
+         SetEndDate != unset && DateTime(SetBeginDate) <= now && now < DateTime(SetEndDate) &&
+         Tables().MasterCard.HasIndex(CardID);
+}
+
+List<Ref<MasterCardSkin>> MasterCardSkin::SetsOnSale(DateTime now) {
+  List<Ref<MasterCardSkin>> sets =
+      Tables().MasterCardSkin.Where([&](const Ref<MasterCardSkin>& skin) { return skin && skin->IsSetOnSale(now); });
+  sets.SortBy([](const Ref<MasterCardSkin>& skin) { return skin->ShopOrder; });
+  return sets;
+}

@@ -22,6 +22,11 @@ struct MasterCardSkin : MasterIAPItemEx {
   bool IsSuitable(int masterCardID, const Ref<UserInfo>& user, const List<int>& userCardSkinList, DateTime now) const;
   std::string GetSetName() const;
   std::string GetSetDesc() const;
+  // A set (the hero and this look) sells for `SetPrice` from `SetBeginDate` until `SetEndDate`; a skin without
+  // both dates is no set.
+  bool IsSetOnSale(DateTime now) const;
+  // The sets on sale, the lowest `ShopOrder` first.
+  static List<Ref<MasterCardSkin>> SetsOnSale(DateTime now);
 };
 
 // Cards that give a bonus when collected together.

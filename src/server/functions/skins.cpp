@@ -124,6 +124,30 @@ bool OwnsSkin(const UserInfo& user, int skinID) {
 
 void AnswerUpdatedCard(CloudCall& call, const Ref<CardInfo>& card) { call.reply.Set("UpdatedCard", CardValue(card)); }
 
+// The card a skin is bought for: the one named, or from the shop's sets, which name none, any card of the skin's hero.
+Ref<CardInfo> CardForSkin(CloudCall& call) {
+  if (call.params.Has("UserCardID")) return call.OwnedCard("UserCardID");
+  const Ref<MasterCardSkin> skin = FindByID(Tables().MasterCardSkin, call.params.Int("SkinID"));
+  const Ref<CardInfo> card =
+      skin ? call.user()->allCards.Find([&](const auto& each) { return each->MasterCardID == skin->CardID; }) : nullptr;
+  call.Require(static_cast<bool>(card), "CARD_NOT_OWNED");
+  return card;
+}
+
+// A purchase once made: a repeat of it after a lost answer is answered as the first was, any other is refused.
+bool AnsweredBefore(CloudCall& call, const char* note, int skinID) {
+  if (!OwnsSkin(*call.user(), skinID)) return false;
+  const Value last = call.notes().GetOr(note);
+  call.Require(last.IsMap() && last["SkinID"] == Value(skinID), "SKIN_OWNED");
+  call.reply.Set("Rewards", last["Rewards"]);
+  return true;
+}
+
+void Remember(CloudCall& call, const char* note, int skinID, const List<Value>& rewards) {
+  call.reply.Set("Rewards", rewards);
+  call.notes().Set(note, Dict{{"SkinID", skinID}, {"Rewards", rewards}});
+}
+
 }  // namespace
 
 CLOUD_FUNCTION(ChangeCardSkin) {
@@ -136,19 +160,23 @@ CLOUD_FUNCTION(ChangeCardSkin) {
 
 // A skin alone has no discount: it costs its price.
 CLOUD_FUNCTION(BuyCardSkin) {
-  const Ref<CardInfo> card = call.OwnedCard("UserCardID");
+  const Ref<CardInfo> card = CardForSkin(call);
   const Ref<MasterCardSkin> skin = SkinFor(call, *card);
-  const Value last = call.notes().GetOr("BoughtCardSkin");
-  if (OwnsSkin(*call.user(), skin->ID)) {
-    call.Require(last.IsMap() && last["SkinID"] == Value(skin->ID), "SKIN_OWNED");
-    call.reply.Set("Rewards", last["Rewards"]);
-    return;
-  }
+  if (AnsweredBefore(call, "BoughtCardSkin", skin->ID)) return;
   call.Require(HasGamePrice(*skin) && skin->Price->RewardValue > 0, "SKIN_NOT_FOR_SALE");
   Charge(call, skin->Price->RewardType, skin->Price->RewardValue);
-  const List<Value> rewards = Grant(call, List<Ref<GeneralReward>>{Reward("CardSkin", skin->ID)});
-  call.reply.Set("Rewards", rewards);
-  call.notes().Set("BoughtCardSkin", Dict{{"SkinID", skin->ID}, {"Rewards", rewards}});
+  Remember(call, "BoughtCardSkin", skin->ID, Grant(call, List<Ref<GeneralReward>>{Reward("CardSkin", skin->ID)}));
+}
+
+// A set is the hero and its look together, at the set price while the set is on sale by the server's clock.
+CLOUD_FUNCTION(BuyCardSkinSet) {
+  const Ref<MasterCardSkin> skin = FindByID(Tables().MasterCardSkin, call.params.Int("SkinID"));
+  if (!skin) Parameters::Refuse("SkinID", "the ID of a card-skin set");
+  if (AnsweredBefore(call, "BoughtCardSkinSet", skin->ID)) return;
+  call.Require(skin->IsSetOnSale(Util::GetServerTime()), "SKIN_NOT_FOR_SALE");
+  Charge(call, skin->SetPrice->RewardType, skin->SetPrice->RewardValue);
+  Remember(call, "BoughtCardSkinSet", skin->ID,
+           Grant(call, List<Ref<GeneralReward>>{Reward("Card", skin->CardID), Reward("CardSkin", skin->ID)}));
 }
 
 CLOUD_FUNCTION(SetShowTRSkin) {

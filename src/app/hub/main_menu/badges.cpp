@@ -6,6 +6,7 @@
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_screens.h"
 #include "features/meta/social/feed/news_feed_menu.h"
+#include "features/shop/card_skin_set_page.h"
 #include "features/shop/shop_pages.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/boxes/wait_boxes.h"
@@ -68,7 +69,9 @@ void MainMenu::UpdateByTime() {
 
 // The shop's button has a badge while a page of the shop would show one.
 void MainMenu::UpdateShopNoti() {
-  if (shopNoti) shopNoti->SetActive(ShopPage_Daily::IsShowNoti(user) || ShopPage_Weekly::IsShowNoti(user));
+  if (shopNoti)
+    shopNoti->SetActive(ShopPage_Daily::IsShowNoti(user) || ShopPage_Weekly::IsShowNoti(user) ||
+                        ShopPage_CardSkinSet::IsShowNoti());
 }
 
 void MainMenu::UpdateGachaNoti() {

@@ -16,6 +16,7 @@
 #include "features/gacha/gacha_screens.h"
 #include "features/meta/achievement_manager.h"
 #include "features/online/friends/friend_manager.h"
+#include "features/shop/card_skin_set_page.h"
 #include "platform/render/camera.h"
 #include "platform/scene/spring.h"
 #include "platform/scene/tweener.h"
@@ -82,6 +83,7 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
   UpdateNewFeedNoti();
   FetchFriends();
   GachaMenu::InitNewNotiData();
+  ShopPage_CardSkinSet::InitNewNotiData(user);
   if (gachaBroadcaster) {
     gachaBroadcaster->Apply(user);
     gachaBroadcaster->SetActive(true);

@@ -3,6 +3,7 @@
 #include "core/services/cdn.h"
 #include "core/services/textures.h"
 #include "data/master/master_ui_skin.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/motion/followers.h"
 #include "ui/framework/skins/ui_skin.h"
 
@@ -107,7 +108,11 @@ Handle<CardViewer> GameView::CreateCard(Ref<CardInfoInBattle> cib, bool register
   const float backHeight = renderer->sprite ? renderer->sprite->Height() : 0;
   const auto apply = [this, renderer, backHeight](const Ref<Texture>& texture) {
     if (!texture || !renderer) return;
-    if (!cardBackSprite) cardBackSprite = texture;
+    if (!cardBackSprite) {
+      cardBackSprite = texture;
+      const Handle<DeckArea> deck = deckArea ? deckArea->Get<DeckArea>() : nullptr;
+      if (deck && deck->backImage) deck->backImage->SetTexture(cardBackSprite);
+    }
     renderer->sprite = cardBackSprite;
     if (backHeight > 0 && cardBackSprite->Height() > 0) {
       renderer->GetNode()->SetLocalScale(renderer->GetNode()->LocalScale() * (backHeight / cardBackSprite->Height()));

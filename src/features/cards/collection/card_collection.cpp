@@ -323,22 +323,22 @@ void CardCollection::ShowCards(int category) {
   if (ids.Empty()) return;
   SendToFather(EPopupMsg::WaitBoxOn);
   const Handle<CardCollection> self = this;
-  user->CallCloudFunction(
-      "ReqCardCollectionReward", {{"CardIDs", Value(ids)}},
-      [self, category, count = ids.Count()](const CloudResult& result) {
-        if (!self) return;
-        self->SendToFather(EPopupMsg::WaitBoxOff);
-        if (!result.Succeeded()) return self->Toast(RefusalText(result));
-        if (!result.reply.Contains("Rewards")) return;
-        const std::string desc =
-            GetLocalStr("CODE_COLLECTION_REWARD_DESC", false, GetLocalStr("CARD_CATEGORY_{0}", false, category), count);
-        self->StartRoutine(
-            ClientUtil::ShowRewardPopup(self, result.reply["Rewards"].As<List<Value>>(), {}, desc, [self] {
-              if (!self) return;
-              self->Send(EPopupMsg::NewUserInfoReceived);
-              self->Send(EPopupMsg::CollectionChanged);
-            }));
-      });
+  user->CallCloudFunction("ReqCardCollectionReward", {{"CardIDs", Value(ids)}},
+                          [self, category, count = ids.Count()](const CloudResult& result) {
+                            if (!self) return;
+                            self->SendToFather(EPopupMsg::WaitBoxOff);
+                            if (!result.Succeeded()) return self->Toast(RefusalText(result));
+                            if (!result.reply.Contains("Rewards")) return;
+                            const std::string desc =
+                                GetLocalStr("CODE_COLLECTION_REWARD_DESC", false,
+                                            GetLocalStr(Format("CARD_CATEGORY_{0}", category)), count);
+                            self->StartRoutine(ClientUtil::ShowRewardPopup(
+                                self, result.reply["Rewards"].As<List<Value>>(), {}, desc, [self] {
+                                  if (!self) return;
+                                  self->Send(EPopupMsg::NewUserInfoReceived);
+                                  self->Send(EPopupMsg::CollectionChanged);
+                                }));
+                          });
 }
 
 List<int> CardCollection::GetRewardCardIDs() const {

@@ -1,0 +1,160 @@
+#include "app/road/mode_road.h"
+#include "battle/engine/battle_bots.h"
+#include "battle/model/card_info.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/card_viewer.h"
+#include "core/bit_set.h"
+#include "data/master/master_card_skin.h"
+#include "data/master/master_table.h"
+#include "data/master/master_ui_skin.h"
+#include "data/player/battle_setting.h"
+#include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/collection/card_collection.h"
+#include "features/cards/skins/card_skin_popup.h"
+#include "features/modes/outpost/outpost_ready.h"
+#include "features/shop/shop_menu.h"
+#include "platform/render/texture.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/sprite.h"
+#include "testing.h"
+#include "ui/framework/characters/sprite_animation.h"
+
+namespace {
+
+constexpr int kCole = 0;    // a starting knight, whose winter look is on sale as a set
+constexpr int kWinter = 1;  // that look: 100 diamonds alone
+constexpr int kEmber = 1;   // a card back: 150 diamonds, 105 in its winter discount
+constexpr int kCash = 1'000;
+
+// A player dresses up by touch and goes into battle in it: a hero's look bought alone from the shop's sets and worn, a
+// card back bought and set on the deck, and the next battle shows both.
+class SkinRoad : public ModeRoad {
+ protected:
+  SkinRoad() { serverClock = "2026-12-20T12:00:00Z"; }  // within the winter sets' sale
+  void Shot(const std::string& name) override { ModeRoad::Shot("skin-" + name); }
+  static Handle<CardMenu> Menu() { return Scenes::Find<CardMenu>(); }
+  static Ref<CardInfo> Cole() {
+    return Player()->allCards.Find([](const Ref<CardInfo>& card) { return card->MasterCardID == kCole; });
+  }
+  static List<Handle<CardViewer>> ColesInBattle() {
+    return Battle()->cardMap.Values().Where(
+        [](const Handle<CardViewer>& view) { return view && view->cib() && view->cib()->MasterCardID == kCole; });
+  }
+  void CloseReward() {
+    driver->WaitFor("RewardPopup/button");
+    driver->WaitUntil(
+        [this] {
+          if (!driver->IsVisible("RewardPopup/button")) return true;
+          driver->Wait(0.6f);
+          if (driver->IsVisible("RewardPopup/button")) driver->Tap("RewardPopup/button");
+          return false;
+        },
+        "the reward to close");
+  }
+};
+
+}  // namespace
+
+TEST_F(SkinRoad, ALookBoughtFromTheShopsSetsAndACardBackAreWornInTheNextBattle) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("Cash", kCash);
+    // The first dungeon cleared, so that its lessons have been had.
+    profile["ModStarRecord"].AsMap().Set("Outpost", List<int>::Filled(1, 3));
+    profile["ModClearRecord"].AsMap().Set("Outpost", List<int>::Filled(1, 6));
+  });
+  Launch();
+  WaitForHub();
+  driver->Wait(1);
+
+  // The shop's sets: Cole's, first by its order, sells his look alone to a player who has him.
+  Tap("shop");
+  driver->WaitFor("ShopMenu/CardSkinSet");
+  Tap("ShopMenu/CardSkinSet");
+  driver->WaitFor("skinSet1/buySkinOnly");
+  driver->Wait(0.5f);
+  Shot("sets");
+  Tap("skinSet1/buySkinOnly");
+  Tap("\"Yes\"");
+  driver->WaitUntil([] { return Util::ConvertBitArray(Player()->CardSkinList).Contains(kWinter); }, "the look");
+  CloseReward();
+  EXPECT_EQ(Player()->Cash, kCash - 100) << "the table's price of the look alone";
+  EXPECT_TRUE(driver->IsVisible("skinSet1/soldOut"));
+  Shot("sold");
+  Tap("ShopMenu/back");
+  driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop to close");
+
+  // Worn from the hero's card menu.
+  Tap("homeBtn");
+  driver->Wait(8);
+  Tap("collection");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardCollection>()); }, "the collection");
+  driver->Wait(1.5f);
+  // The heroes the player has are collected as the page first shows them, and the box says of which kind.
+  driver->WaitFor("RewardPopup/button");
+  EXPECT_TRUE(driver->IsVisible("\"9 new Sword heroes joined your collection.\""));
+  CloseReward();
+  Tap("card" + ToText(kCole));
+  driver->WaitUntil([] { return Menu() && !Menu()->cardPopList->IsOpening(); }, "the card menu");
+  driver->Wait(1);
+  Tap("CardMenu/skin");
+  driver->WaitFor("skin1");
+  driver->Wait(1);
+  Tap("skin1");
+  driver->Wait(1);
+  Tap("useSkin");
+  driver->WaitUntil([] { return Cole()->SkinID == kWinter; }, "the look put on");
+  driver->WaitUntil([] { return !Scenes::Find<CardSkinPopup>(); }, "the skin pop-up to close");
+  driver->Wait(0.5f);
+  Shot("worn");
+  Tap("CardMenu/close");
+  driver->WaitUntil([] { return !Menu(); }, "the card menu to close");
+  Tap("CardCollection/back");
+  driver->WaitUntil([] { return !Scenes::Find<CardCollection>(); }, "the collection to close");
+  driver->Wait(1);
+
+  // The ember card back, bought at its discounted price and set on the deck.
+  const int cash = Player()->Cash;
+  Tap("backs");
+  driver->WaitFor("buyBtn");
+  driver->Wait(1);
+  Tap("buyBtn");
+  Tap("\"Yes\"");
+  driver->WaitUntil([] { return Player()->CardBackList.Contains(kEmber); }, "the card back");
+  CloseReward();
+  EXPECT_EQ(Player()->Cash, cash - 105);
+  Tap("applyBtn");
+  driver->WaitUntil([] { return Player()->BattleSetting[0]->CardBackID == kEmber; }, "the card back set");
+  driver->Wait(1);
+
+  // The next battle deals its cards with the ember back, and Cole comes in his winter look.
+  OpenChapter(1);
+  Tap("OutpostDungeonToken0/btn");
+  driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()); }, "the entry screen");
+  driver->Wait(1);
+  Tap("helper#1");  // alone
+  Tap("start");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+  WaitForTheCover();
+  // Looked at as soon as the board waits for the player: every card of the deck has its view by then.
+  stopWhen = [this] {
+    return !Battle()->waitingForProcess && Battle()->singlePlayMsgQueue.Empty() && driver->IsVisible("field0");
+  };
+  PlayBattle(BestCombinationBot, 1);
+  ASSERT_FALSE(ColesInBattle().Empty()) << "Cole is in the deck";
+  driver->Wait(0.5f);
+  Shot("battle");
+  const std::string winter = MasterTable::Instance().MasterCardSkin[kWinter]->Img;
+  for (const Handle<CardViewer>& cole : ColesInBattle()) {
+    ASSERT_TRUE(cole->charAni) << "a figure on the card";
+    EXPECT_EQ(cole->charAni->GetNode()->Name(), winter);
+  }
+  const Ref<Texture> back = Battle()->cardBackSprite;
+  ASSERT_TRUE(back) << "a card back was dealt";
+  EXPECT_EQ(back->Name(), MasterTable::Instance().MasterCardBack[kEmber]->Img);
+  const Handle<DeckArea> deck = Battle()->deckArea->Get<DeckArea>();
+  EXPECT_EQ(deck->backImage->GetTexture(), back) << "the deck pile wears it too";
+}
