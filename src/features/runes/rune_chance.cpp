@@ -59,8 +59,8 @@ void UIListItemRuneChanceGroup::OffSearched() {
 // Held near the top of the list, the details go under the rune, where they still show.
 void RuneChancePopup::ShowRuneTooltip(const Handle<UIListItemRuneChanceItem>& row) {
   if (tooltipLimitY == -1) {
-    const float top = scrollView->GetNode()->ToWorld(Vec3{0, scrollView->LocalRect().Top(), 0}).y;
-    tooltipLimitY = top - (runeTooltip->board ? runeTooltip->board->Height() : 0) / 5;
+    const Rect view = scrollView->LocalRect();
+    tooltipLimitY = scrollView->GetNode()->ToWorld(Vec3{0, view.Top() - view.height / 5, 0}).y;
   }
   PlaceRuneTooltip(runeTooltip, row, tooltipLimitY);
   runeTooltip->Open(row->data, nullptr);
@@ -71,6 +71,7 @@ void RuneChancePopup::CloseRuneTooltip() { runeTooltip->Close(); }
 void RuneChancePopup::ApplyRuneChance(const Ref<RuneGacha>& gacha) {
   Send(EPopupMsg::ShowBackBtnUILayer, {Handle<RuneChancePopup>(this)});
   clearSearchCardInputBtn->SetActive(false);
+  runeTooltip->Close();
   empty->SetActive(false);
 
   const List<double> tiers = gacha->GetChances(true);

@@ -41,12 +41,29 @@ TEST_F(ScreenTest, TheRuneSummonsOddsAddUpAndNarrowByTierLevelAndName) {
   popup->levelFilter->Init(ComboBox::kAll);
 
   const Handle<UIListItemRuneChanceItem> first = popup->allItems.First()->allItems.First();
-  // A held rune tells what it is, whether or not the player owns it.
+  // A held rune tells what it is, whether or not the player owns it: over the rune, or under it near the list's top.
   first->OnPressed();
   ASSERT_TRUE(popup->runeTooltip->IsShown());
   EXPECT_EQ(popup->runeTooltip->desc->GetText(), FindByID(MasterTable::Instance().MasterRune, first->data)->GetDesc());
   first->OnReleased();
   EXPECT_FALSE(popup->runeTooltip->IsShown());
+  const auto heldAbove = [&](const Handle<UIListItemRuneChanceItem>& row) {
+    row->OnPressed();
+    const bool above = popup->runeTooltip->GetNode()->WorldPosition().y > row->GetNode()->WorldPosition().y;
+    row->OnReleased();
+    return above;
+  };
+  List<Handle<UIListItemRuneChanceItem>> heads =
+      popup->allItems.Select([](const auto& group) { return group->allItems.First(); });
+  heads.Sort(
+      [](const auto& a, const auto& b) { return a->GetNode()->WorldPosition().y > b->GetNode()->WorldPosition().y; });
+  ASSERT_GT(heads.First()->GetNode()->WorldPosition().y, popup->tooltipLimitY);
+  EXPECT_FALSE(heldAbove(heads.First())) << "the highest goes under";
+  const auto low =
+      heads.Find([&](const auto& row) { return row->GetNode()->WorldPosition().y < popup->tooltipLimitY; });
+  ASSERT_TRUE(low);
+  EXPECT_TRUE(heldAbove(low)) << "one below the line goes over";
+
   popup->searchName->SetText(first->forSearchRuneName);
   Settle();
   EXPECT_TRUE(popup->clearSearchCardInputBtn->IsActive());
