@@ -4,8 +4,10 @@
 #include "data/master/open_condition.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
+#include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
+#include "features/meta/achievement_manager.h"
 #include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
 #include "platform/render/particle_system.h"
@@ -178,6 +180,45 @@ TEST_F(ScreenTest, TheButtonsBelowTheSlotsComeInAfterOpeningAndGiveWayToAPiecesD
   EXPECT_FALSE(menu->infoPopIsShowing);
   menu->Close();
   Settle();
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A deck saved with all seven slots filled counts towards the achievement of its lowest tier; one with an empty slot,
+// or one that the server refused, does not.
+TEST_F(ScreenTest, ASavedDeckOfSevenCountsItsLowestTierTowardsItsAchievement) {
+  constexpr int kWellKitted = 11;  // every slot filled with a rare piece or better
+  struct Case {
+    std::string label;
+    int staff;  // master of the staff; the rest are rare
+    bool emptyRing, refused;
+    int64_t progress;
+  };
+  for (const Case& c : List<Case>{{"all rare", 7, false, false, 1},
+                                  {"a common staff", kHazelStaff, false, false, 0},
+                                  {"a ring slot left empty", 7, true, false, 0},
+                                  {"refused", 7, false, true, 0}}) {
+    user->allEquipItems.Clear();
+    user->BattleSetting[0]->EquippedItems = List<std::string>::Filled(7, "");
+    user->SetAchieveProgress(kWellKitted, 0);
+    AchievementManager::Instance().SetUserInfo(user, {}, {});
+    const List<int> masters = {c.staff, 10, 2, 3, 4, 27, 27};
+    const auto menu = Open<EquipMenu>("EquipMenu", [&](auto screen) { screen->Apply(user, 0); });
+    for (int slot = 0; slot < 7; ++slot) {
+      if (slot == 6 && c.emptyRing) continue;
+      Own(user, Format("piece{0}", slot), masters[slot]);
+      menu->Equip(Format("piece{0}", slot), slot);
+    }
+    offline->calls.Clear();
+    menu->Save();
+    ASSERT_EQ(offline->calls.Count(), 1) << c.label;
+    CloudResult answer;
+    answer.reply = Dict{{"ErrNo", c.refused ? "INVALID_EQUIPMENT" : "0"}};
+    offline->calls[0].finish(answer);
+    EXPECT_EQ(user->GetAchieveProgress(kWellKitted), c.progress) << c.label;
+    menu->Close();
+    Settle();
+  }
+  AchievementManager::Instance().Clear();
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
