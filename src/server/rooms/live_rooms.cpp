@@ -1,8 +1,10 @@
 #include "server/rooms/live_rooms.h"
 
 #include "base/json.h"
+#include "battle/model/card_info.h"
 #include "core/backend_protocol.h"
 #include "core/forbidden_words.h"
+#include "core/json_binding.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -15,21 +17,80 @@
 #include "server/rooms/pvp_battle_room.h"
 #include "server/rooms/pvp_bot.h"
 #include "server/rooms/pvp_lobby_room.h"
+#include "server/rooms/training_lobby_room.h"
 
 namespace {
 
 constexpr const char* kBotNames[] = {"Ferris", "Oriel", "Bramble", "Tamsin", "Corwin", "Isolde"};
 
 // The bot plays the player's own deck, as a mirror match: no stronger and no weaker.
-Dict BotSeed(const Dict& playerSeed) {
+Dict BotSeed(const Dict& playerSeed, std::string id = "", std::string name = "") {
   Dict seed = BackendProtocol::Read(BackendProtocol::Write(playerSeed)).AsMap();
-  const std::string id = "Bot" + Secrets::NewObjectId();
+  if (id.empty()) id = "Bot" + Secrets::NewObjectId();
+  if (name.empty()) name = kBotNames[Secrets::RandomBelow(std::size(kBotNames))];
   Dict& user = seed["userInfo"].AsMap();
   user.Set("objectId", id);
-  user.Set("Nickname", std::string(kBotNames[Secrets::RandomBelow(std::size(kBotNames))]));
+  user.Set("Nickname", name);
   seed.Set("objectId", Secrets::NewObjectId());
   seed.Set("seed", 1 + Secrets::RandomBelow(std::numeric_limits<int>::max() - 1));
   return seed;
+}
+
+constexpr const char* kPartners[] = {"Bramble", "Isolde"};  // who spars in the public channel
+
+std::string PartnerName(const std::string& id) { return id.substr(std::string(TrainingLobbyRoom::kBotPrefix).size()); }
+
+// What the lobby shows of a house partner: a name, a level and a hero.
+std::string PartnerProfile(const std::string& id) {
+  const auto shown = New<UserBase>();
+  shown->objectId = id;
+  shown->Nickname = PartnerName(id);
+  shown->Level = 30;
+  shown->RepresentCard = CardInfo::CreateMockCardInfo(0, 0, 30, 2);
+  return Util::SerializeJson(shown);
+}
+
+TrainingLobbyRoom::Backend TrainingBackend(RoomServer& rooms, GameService& service) {
+  RoomServer* server = &rooms;
+  GameService* backend = &service;
+  TrainingLobbyRoom::Backend lobby;
+  lobby.profile = [server, backend](const std::string& playerId, std::function<void(std::string)> done) {
+    if (playerId.starts_with(TrainingLobbyRoom::kBotPrefix)) return done(PartnerProfile(playerId));
+    server->toBackend([backend, playerId, done] {
+      std::string json;
+      try {
+        if (backend->players.Exists(playerId)) json = ToJson(Value(backend->players.PublicProfile(playerId)));
+      } catch (const std::exception& error) {
+        Log::Warning("A sparring player's profile could not be read: {0}", error.what());
+      }
+      done(json);
+    });
+  };
+  lobby.dealSeeds = [server, backend](const std::string& first, const std::string& second,
+                                      std::function<void(std::string)> done) {
+    server->toBackend([=] {
+      try {
+        const auto seedOf = [&](const std::string& id) {
+          return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(PvPMatches::MakeSeed(call, 0)); });
+        };
+        const bool firstIsPartner = first.starts_with(TrainingLobbyRoom::kBotPrefix);
+        const Value human = seedOf(firstIsPartner ? second : first);
+        const std::string partner = firstIsPartner ? first : second;
+        const Value other = partner.starts_with(TrainingLobbyRoom::kBotPrefix)
+                                ? Value(BotSeed(human.AsMap(), partner, PartnerName(partner)))
+                                : seedOf(second);
+        const List<Value> seeds = firstIsPartner ? List<Value>{other, human} : List<Value>{human, other};
+        done(BackendProtocol::Write(Dict{{"BattleSeeds", seeds},
+                                         {"GMVersion", "3.5.49"},
+                                         {"MasterTableStamp", backend->master.TimeStamp()},
+                                         {"GameMod", "PvPTraining"}}));
+      } catch (const std::exception& error) {
+        Log::Warning("A sparring match could not be dealt: {0}", error.what());
+        done("");
+      }
+    });
+  };
+  return lobby;
 }
 
 // The chat's questions to the store, each on the backend's thread.
@@ -114,6 +175,7 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
       seats->Clear(verdict.winner);  // the match is over: no seat is left to take back
       seats->Clear(verdict.loser);
     }
+    if (verdict.mod == "PvPTraining") return done(Value(List<Value>()));  // a friendly match counts nowhere
     server->toBackend([backend, verdict, done] {
       List<Value> infos;
       for (const std::string& id : {verdict.winner, verdict.loser}) {
@@ -184,6 +246,17 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
   arena.botAfterMs = lobby.botAfterMs;
   rooms.Define("PvPLobby", [lobby] { return std::make_unique<PvPLobbyRoom>(lobby); });
   rooms.Define("ArenaLobby", [arena] { return std::make_unique<PvPLobbyRoom>(arena); });
+
+  const TrainingLobbyRoom::Backend training = TrainingBackend(rooms, service);
+  rooms.Define("TrainingLobby", [training] { return std::make_unique<TrainingLobbyRoom>(training); }, true,
+               {"channel"});
+  const std::string publicLobby = rooms.Create("TrainingLobby", {{"channel", "public"}});
+  for (const char* name : kPartners) {
+    TrainingLobbyRoom::SeatPartner(rooms, publicLobby, std::string(TrainingLobbyRoom::kBotPrefix) + name,
+                                   [server, timing](const std::string& battle, const std::string& botId) {
+                                     PvPBot::Seat(*server, battle, botId, timing.botThinkMs);
+                                   });
+  }
 
   const ChatRoom::Backend chat = ChatBackend(rooms, service);
   rooms.Define("ChatRoom", [chat] { return std::make_unique<ChatRoom>(chat); }, true, {"channel"});

@@ -274,6 +274,75 @@ TEST_F(RankedMatchTest, AnArenaRunsMatchIsPlayedWithItsDraftedDeckAndCountsInThe
   EXPECT_EQ(RecordOf(second)->Win + RecordOf(second)->Lose, 0) << "the ranked record is untouched";
 }
 
+// The sparring lobby's state: the status of a player in it, as a client's copy tells it.
+std::string StatusIn(const ScriptedClient& client, const std::string& player) {
+  const Value users = client.state.AsList()[1];
+  return users.Contains(player) ? users.Get(player).AsList()[1].ToString() : "";
+}
+
+TEST_F(RankedMatchTest, InTheSparringLobbyOnlyTheRoomChangesWhoChallengesWhomAndAMatchIsWatched) {
+  const auto join = [&](const std::string& player) {
+    auto client = std::make_unique<ScriptedClient>(rooms.Address());
+    client->Join("TrainingLobby", {{"objectId", player}, {"ticket", tickets.Issue(player)}, {"channel", "public"}});
+    EXPECT_TRUE(client->Joined());
+    return client;
+  };
+  auto me = join(playerId);
+  auto other = join(second);
+  const std::string partner = "Bot-Bramble";
+  const auto until = [&](ScriptedClient& client, const std::string& player, const std::string& status) {
+    return Pump(client, [&](const Value&) { return StatusIn(client, player) == status; }, 5);
+  };
+  ASSERT_TRUE(until(*me, partner, "idle")) << "a house partner sits in the public channel";
+  ASSERT_TRUE(until(*me, second, "idle"));
+
+  // The room takes no challenge of someone who refuses them, and a challenge ends when either side calls it off.
+  const auto takes = [&](const std::string& player) {
+    return me->state.AsList()[1].Get(player).AsList()[2].To<bool>();
+  };
+  other->Send("SetReceiveChallenge", "false");
+  ASSERT_TRUE(Pump(*me, [&](const Value&) { return !takes(second); }));
+  me->Send("RequestPvP", second);
+  me->Send("SetReceiveChallenge", "false");  // told after the challenge, on the same connection
+  ASSERT_TRUE(Pump(*me, [&](const Value&) { return !takes(playerId); }));
+  EXPECT_EQ(StatusIn(*me, playerId), "idle");
+  other->Send("SetReceiveChallenge", "true");
+  ASSERT_TRUE(Pump(*me, [&](const Value&) { return takes(second); }));
+  me->Send("RequestPvP", second);
+  ASSERT_TRUE(until(*me, second, "challenged:" + playerId));
+  EXPECT_EQ(StatusIn(*me, playerId), "challenging:" + second);
+  other->Send("CancelRequest");
+  ASSERT_TRUE(until(*me, playerId, "idle"));
+  EXPECT_EQ(StatusIn(*me, second), "idle");
+
+  // The partner takes a challenge; the match is played in a battle room of its own and counts nowhere.
+  me->Send("RequestPvP", partner);
+  const auto info = MessageOf(*me, "RoomInfo");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(StatusIn(*me, playerId), "battle:" + partner);
+  other->Send("Observe", playerId);
+  ASSERT_TRUE(until(*other, second, "observe:" + rooms.Address() + "," + (*info)["roomId"].AsText()));
+  one = Enter(*info, playerId);
+  for (int round = 0; round < 40'000 && one->state.AsList()[kResult].AsText().empty(); ++round) {
+    RunBacklog();
+    one->Next(0.005);
+    if (Actions(*one).Count() < 2) continue;
+    if (mirror.engines.Empty()) BuildMirror(*one);
+    CatchUp(*one);
+    if (played != Actions(*one).Count()) continue;
+    if (const Ref<UserAction> move = MoveOf(playerId)) {
+      one->Send("UserActions", List<Value>{AsSent(*move, played)});
+      ++played;
+    }
+  }
+  ASSERT_FALSE(one->state.AsList()[kResult].AsText().empty());
+  EXPECT_TRUE(ParseJson(one->state.AsList()[kResult].AsText())["ResultUserInfos"].AsList().Empty());
+  me->Send("ToIdle");
+  ASSERT_TRUE(until(*me, playerId, "idle"));
+  EXPECT_EQ(StatusIn(*me, partner), "idle") << "free again with its opponent";
+  EXPECT_EQ(RecordOf(playerId)->Win + RecordOf(playerId)->Lose, 0);
+}
+
 TEST_F(RankedMatchTest, AMatchGivenUpFromOutsideTheRoomIsLost) {
   auto lobbyOne = InLobby(playerId);
   auto lobbyTwo = InLobby(second);

@@ -1,0 +1,212 @@
+#include "server/rooms/training_lobby_room.h"
+
+#include "base/json.h"
+#include "core/rooms/room_protocol.h"
+#include "core/rooms/room_schema.h"
+#include "core/rooms/room_states.h"
+#include "server/rooms/room_tickets.h"
+
+namespace {
+
+constexpr int64_t kPartnerThinksMs = 1'500;
+
+// A house partner, on the lobby's thread: it takes every challenge, and when its match is made it sits down in the
+// battle room through the server's bot.
+class Partner : public std::enable_shared_from_this<Partner> {
+ public:
+  Partner(RoomServer& rooms, std::string id, TrainingLobbyRoom::SeatBot seatBot)
+      : rooms_(rooms), id_(std::move(id)), seatBot_(std::move(seatBot)) {}
+
+  void Start(const std::string& roomId) {
+    auto self = shared_from_this();
+    link_ =
+        rooms_.OpenLocal([self](const std::string& frame) { self->Hear(frame); }, [self](int) { self->link_.reset(); });
+    link_->Send(ToJson(Value(Dict{{"join", roomId},
+                                  {"how", "id"},
+                                  {"options", Dict{{"objectId", id_}, {"ticket", rooms_.Tickets().Issue(id_)}}}})));
+  }
+
+ private:
+  void Hear(const std::string& text) {
+    const Value frame = ParseJson(text);
+    if (frame.Contains("joined")) {
+      sync_.ApplyFull(frame.Get("state"));
+    } else if (frame.Contains("patch")) {
+      sync_.ApplyPatch(frame.Get("patch").AsList());
+    } else if (frame.Get("message") == Value("RoomInfo")) {
+      if (seatBot_) seatBot_(frame.Get("body").Get("roomId").ToString(), id_);
+      return;
+    } else {
+      return;
+    }
+    const Ref<OnlineUserInfo> me = sync_.As<TrainingLobbyState>()->onlineUsers.GetOr(id_);
+    if (!me) return;
+    if (me->status.starts_with("challenged:") && !thinking_) {
+      thinking_ = true;
+      auto self = shared_from_this();
+      rooms_.Later(kPartnerThinksMs, [self] {
+        self->thinking_ = false;
+        if (self->link_) self->link_->Send(ToJson(Value(Dict{{"send", "StartPvP"}, {"body", ""}})));
+      });
+    }
+  }
+
+  RoomServer& rooms_;
+  const std::string id_;
+  TrainingLobbyRoom::SeatBot seatBot_;
+  std::shared_ptr<RoomLocalLink> link_;
+  RoomStateSync sync_{New<TrainingLobbyState>()};
+  bool thinking_ = false;
+};
+
+}  // namespace
+
+TrainingLobbyRoom::TrainingLobbyRoom(Backend backend) : backend_(std::move(backend)) {
+  state = New<TrainingLobbyState>();
+}
+
+void TrainingLobbyRoom::SeatPartner(RoomServer& rooms, const std::string& roomId, const std::string& partnerId,
+                                    SeatBot seatBot) {
+  std::make_shared<Partner>(rooms, partnerId, std::move(seatBot))->Start(roomId);
+}
+
+void TrainingLobbyRoom::OnCreate(const Dict& options) {
+  state.Cast<TrainingLobbyState>()->channel = options.GetOr("channel", "public").ToString();
+}
+
+Ref<OnlineUserInfo> TrainingLobbyRoom::UserOf(const std::string& playerId) const {
+  return state.Cast<TrainingLobbyState>()->onlineUsers.GetOr(playerId);
+}
+
+std::string TrainingLobbyRoom::Word(const Ref<OnlineUserInfo>& user) {
+  return user ? user->status.substr(0, user->status.find(':')) : "";
+}
+
+std::string TrainingLobbyRoom::Other(const Ref<OnlineUserInfo>& user) {
+  const size_t colon = user ? user->status.find(':') : std::string::npos;
+  return colon == std::string::npos ? "" : user->status.substr(colon + 1);
+}
+
+void TrainingLobbyRoom::OnJoin(RoomSeat& seat, const Dict& options) {
+  seat.playerId = RequireTicket(options);
+  for (const auto& held : List<std::shared_ptr<RoomSeat>>(Seats())) {
+    if (held->playerId == seat.playerId && held.get() != &seat) Kick(*held, RoomProtocol::kKicked);
+  }
+  auto& users = state.Cast<TrainingLobbyState>()->onlineUsers;
+  if (!users.Contains(seat.playerId)) {
+    const auto user = New<OnlineUserInfo>();
+    user->id = seat.playerId;
+    user->status = "idle";
+    user->receiveChallenge = true;
+    users.Set(seat.playerId, user);
+  }
+  const std::string player = seat.playerId;
+  const std::string room = Id();
+  RoomServer* server = &Server();
+  backend_.profile(player, [server, room, player](std::string json) {
+    server->Post(room, [player, json](Room& lobby) {
+      if (const Ref<OnlineUserInfo> user = static_cast<TrainingLobbyRoom&>(lobby).UserOf(player)) user->json = json;
+    });
+  });
+}
+
+void TrainingLobbyRoom::OnMessage(RoomSeat& seat, const std::string& type, const Value& body) {
+  const Ref<OnlineUserInfo> me = UserOf(seat.playerId);
+  if (!me) return;
+  if (type == "SetReceiveChallenge") {
+    me->receiveChallenge = body.ToString() == "true";
+  } else if (type == "RequestPvP") {
+    const Ref<OnlineUserInfo> target = UserOf(body.ToString());
+    if (!target || target == me || Word(me) != "idle" || Word(target) != "idle" || !target->receiveChallenge) return;
+    me->status = "challenging:" + target->id;
+    target->status = "challenged:" + me->id;
+    const std::string challenger = me->id;
+    deadlines_.Set(challenger, After(kChallengeMs, [this, challenger] { CallOff(challenger); }));
+  } else if (type == "CancelRequest") {
+    CallOff(me->id);
+  } else if (type == "StartPvP") {
+    const Ref<OnlineUserInfo> challenger = UserOf(Other(me));
+    if (Word(me) != "challenged" || Word(challenger) != "challenging" || Other(challenger) != me->id) return;
+    if (const int timer = deadlines_.GetOr(challenger->id)) Cancel(timer);
+    deadlines_.Remove(challenger->id);
+    me->status = challenger->status = "dealing";
+    const std::string first = challenger->id;
+    const std::string second = me->id;
+    const std::string room = Id();
+    RoomServer* server = &Server();
+    backend_.dealSeeds(first, second, [server, room, first, second](std::string seeds) {
+      server->Post(room, [first, second, seeds](Room& lobby) {
+        static_cast<TrainingLobbyRoom&>(lobby).Dealt(first, second, seeds);
+      });
+    });
+  } else if (type == "Observe") {
+    const std::string watched = body.ToString();
+    const std::string* battle = battles_.Find(watched);
+    if (!battle || Word(me) != "idle" || watched == me->id) return;
+    me->status = "observe:" + Server().Address() + "," + *battle;
+  } else if (type == "ToIdle") {
+    if (Word(me) != "battle" && Word(me) != "observe") return;
+    // A house partner has no screen that tells it the match is over: it is free again with its opponent.
+    if (const Ref<OnlineUserInfo> other = UserOf(Other(me));
+        Word(me) == "battle" && other && other->id.starts_with(kBotPrefix) && Other(other) == me->id) {
+      SetIdle(other);
+    }
+    SetIdle(me);
+  }
+}
+
+// A challenge ends: both sides are free again. Either side may call it off.
+void TrainingLobbyRoom::CallOff(const std::string& playerId) {
+  const Ref<OnlineUserInfo> me = UserOf(playerId);
+  const std::string word = Word(me);
+  if (word != "challenging" && word != "challenged") return;
+  const Ref<OnlineUserInfo> other = UserOf(Other(me));
+  const std::string challenger = word == "challenging" ? playerId : Other(me);
+  if (const int timer = deadlines_.GetOr(challenger)) Cancel(timer);
+  deadlines_.Remove(challenger);
+  SetIdle(me);
+  if (other && Other(other) == playerId) SetIdle(other);
+}
+
+void TrainingLobbyRoom::SetIdle(const Ref<OnlineUserInfo>& user) {
+  user->status = "idle";
+  user->opponentJson = "";
+  battles_.Remove(user->id);
+}
+
+void TrainingLobbyRoom::Dealt(const std::string& first, const std::string& second, const std::string& seeds) {
+  const Ref<OnlineUserInfo> one = UserOf(first);
+  const Ref<OnlineUserInfo> two = UserOf(second);
+  if (seeds.empty() || !one || !two) {
+    if (one) SetIdle(one);
+    if (two) SetIdle(two);
+    return;
+  }
+  const std::string battle = Server().Create("PvPBattle", {{"seeds", seeds}});
+  for (const auto& [me, other] : {std::pair{one, two}, std::pair{two, one}}) {
+    me->status = "battle:" + other->id;
+    me->opponentJson = other->json;
+    battles_.Set(me->id, battle);
+    SendTo(me->id, "RoomInfo",
+           Dict{{"address", Server().Address()},
+                {"roomId", battle},
+                {"sessionId", ""},
+                {"ticket", Server().Tickets().Issue(me->id)}});
+  }
+}
+
+void TrainingLobbyRoom::SendTo(const std::string& playerId, const std::string& type, const Value& body) {
+  for (const auto& seat : List<std::shared_ptr<RoomSeat>>(Seats())) {
+    if (seat->playerId == playerId && seat->connected) Send(*seat, type, body);
+  }
+}
+
+void TrainingLobbyRoom::OnLeave(RoomSeat& seat, bool consented) {
+  if (!consented) return HoldSeat(seat, 20'000);
+  for (const auto& held : Seats()) {
+    if (held.get() != &seat && held->playerId == seat.playerId) return;  // still here on another link
+  }
+  CallOff(seat.playerId);
+  battles_.Remove(seat.playerId);
+  state.Cast<TrainingLobbyState>()->onlineUsers.Remove(seat.playerId);
+}
