@@ -66,19 +66,19 @@ TrainingLobbyRoom::Backend TrainingBackend(RoomServer& rooms, GameService& servi
       done(json);
     });
   };
-  lobby.dealSeeds = [server, backend](const std::string& first, const std::string& second,
-                                      std::function<void(std::string)> done) {
+  lobby.dealSeeds = [server, backend](const std::string& first, int firstDeck, const std::string& second,
+                                      int secondDeck, std::function<void(std::string)> done) {
     server->toBackend([=] {
       try {
-        const auto seedOf = [&](const std::string& id) {
-          return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(PvPMatches::MakeSeed(call, 0)); });
+        const auto seedOf = [&](const std::string& id, int deck) {
+          return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(PvPMatches::MakeSeed(call, deck)); });
         };
         const bool firstIsPartner = first.starts_with(TrainingLobbyRoom::kBotPrefix);
-        const Value human = seedOf(firstIsPartner ? second : first);
+        const Value human = firstIsPartner ? seedOf(second, secondDeck) : seedOf(first, firstDeck);
         const std::string partner = firstIsPartner ? first : second;
         const Value other = partner.starts_with(TrainingLobbyRoom::kBotPrefix)
                                 ? Value(BotSeed(human.AsMap(), partner, PartnerName(partner)))
-                                : seedOf(second);
+                                : seedOf(second, secondDeck);
         const List<Value> seeds = firstIsPartner ? List<Value>{other, human} : List<Value>{human, other};
         done(BackendProtocol::Write(Dict{{"BattleSeeds", seeds},
                                          {"GMVersion", "3.5.49"},

@@ -92,6 +92,8 @@ void TrainingLobbyRoom::OnJoin(RoomSeat& seat, const Dict& options) {
   for (const auto& held : List<std::shared_ptr<RoomSeat>>(Seats())) {
     if (held->playerId == seat.playerId && held.get() != &seat) Kick(*held, RoomProtocol::kKicked);
   }
+  const Value deck = options.GetOr("settingIndex");
+  decks_.Set(seat.playerId, deck.IsNumber() ? std::max(0, deck.To<int>()) : 0);
   auto& users = state.Cast<TrainingLobbyState>()->onlineUsers;
   if (!users.Contains(seat.playerId)) {
     const auto user = New<OnlineUserInfo>();
@@ -134,11 +136,12 @@ void TrainingLobbyRoom::OnMessage(RoomSeat& seat, const std::string& type, const
     const std::string second = me->id;
     const std::string room = Id();
     RoomServer* server = &Server();
-    backend_.dealSeeds(first, second, [server, room, first, second](std::string seeds) {
-      server->Post(room, [first, second, seeds](Room& lobby) {
-        static_cast<TrainingLobbyRoom&>(lobby).Dealt(first, second, seeds);
-      });
-    });
+    backend_.dealSeeds(first, decks_.GetOr(first), second, decks_.GetOr(second),
+                       [server, room, first, second](std::string seeds) {
+                         server->Post(room, [first, second, seeds](Room& lobby) {
+                           static_cast<TrainingLobbyRoom&>(lobby).Dealt(first, second, seeds);
+                         });
+                       });
   } else if (type == "Observe") {
     const std::string watched = body.ToString();
     const std::string* battle = battles_.Find(watched);
@@ -208,5 +211,6 @@ void TrainingLobbyRoom::OnLeave(RoomSeat& seat, bool consented) {
   }
   CallOff(seat.playerId);
   battles_.Remove(seat.playerId);
+  decks_.Remove(seat.playerId);
   state.Cast<TrainingLobbyState>()->onlineUsers.Remove(seat.playerId);
 }

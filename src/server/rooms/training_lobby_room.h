@@ -19,9 +19,10 @@ class TrainingLobbyRoom : public Room {  // [no-reflect]
   struct Backend {
     // The player's public profile as JSON, empty when there is none. Any thread, and `done` on any thread.
     std::function<void(const std::string& playerId, std::function<void(std::string)> done)> profile;
-    // The seeds of a friendly match as one `PvPInfoPacket` in JSON, or an empty text when they cannot be dealt. A
-    // side whose id is a house partner's mirrors the other's deck.
-    std::function<void(const std::string& first, const std::string& second, std::function<void(std::string)> done)>
+    // The seeds of a friendly match as one `PvPInfoPacket` in JSON, or an empty text when they cannot be dealt, each
+    // side with its deck of that index. A side whose id is a house partner's mirrors the other's deck.
+    std::function<void(const std::string& first, int firstDeck, const std::string& second, int secondDeck,
+                       std::function<void(std::string)> done)>
         dealSeeds;
   };
 
@@ -48,4 +49,5 @@ class TrainingLobbyRoom : public Room {  // [no-reflect]
   Backend backend_;
   Map<std::string, std::string> battles_;  // by player id: the battle room of their match
   Map<std::string, int> deadlines_;        // by challenger id: the timer that calls the challenge off
+  Map<std::string, int> decks_;            // by player id: the deck of the join's "settingIndex"
 };

@@ -18,6 +18,8 @@
 #include "data/player/user_info.h"
 #include "features/online/pvp/pvp_result.h"
 #include "features/online/pvp/pvp_scene.h"
+#include "features/online/pvp/training/online_user_viewer.h"
+#include "features/online/pvp/training/pvp_training_page.h"
 #include "platform/device/child_process.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/scene.h"
@@ -167,6 +169,43 @@ TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
   Shot("pvp-menu-large");
   EXPECT_FALSE(driver->IsVisible("PvPNewSeasonPopup")) << "the record is of this season";
   ExpectNoNotYet("the ranked page");
+}
+
+// The sparring tab: the house partner in the public channel takes the challenge, and the friendly match is played
+// to its end; it changes no record.
+TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToItsEnd) {
+  FirstStart();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("PvP");
+  // A player without a record of the running season is given one first.
+  driver->WaitFor("PvPNewSeasonPopup/ok");
+  Tap("PvPNewSeasonPopup/ok");
+  driver->WaitFor("trainingTab");
+  TakeNotYetRequests();  // the menu opens on the arena's tab
+  Tap("trainingTab");
+  driver->WaitFor("user-Bot-Bramble/challenge");
+  driver->WaitFor("me");
+  Shot("pvp-training");
+  const int points = Player()->LastPvPSeasonRecord ? Player()->LastPvPSeasonRecord->PvPPoint : 0;
+  Tap("user-Bot-Bramble/challenge");
+  driver->WaitFor("challenging");
+  Shot("pvp-training-challenging");
+  driver->WaitUntil([] { return bool(Match()); }, "the match screen");
+  PlayMatch();
+  // A friendly match tells its end in a word and goes back to the lobby, where the room frees both sides again.
+  driver->WaitUntil([] { return !Match(); }, "the way back to the lobby");
+  EXPECT_FALSE(Scenes::Find<PvPResult>());
+  driver->WaitFor("user-Bot-Bramble/challenge");
+  driver->WaitUntil(
+      [] {
+        const auto page = Scenes::Find<PvPTrainingPage>();
+        return page && page->me->data && page->me->data->status == "idle";
+      },
+      "the player free again");
+  Shot("pvp-training-after");
+  EXPECT_EQ(Player()->LastPvPSeasonRecord ? Player()->LastPvPSeasonRecord->PvPPoint : 0, points) << "a friendly match";
+  ExpectNoNotYet("the sparring lobby");
 }
 
 // The other player is a second game of its own, on the same server: it comes to the lobby, accepts the match, and

@@ -16,6 +16,7 @@
 #include "data/player/user_info.h"
 #include "features/cards/decks/select_card_popup.h"
 #include "features/online/pvp/pvp_popups.h"
+#include "features/online/pvp/training/pvp_training_page.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/clock.h"
 #include "ui/framework/counters/count.h"
@@ -498,13 +499,15 @@ void PvPMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& 
 
 void PvPMenu::SelectTab(int index) {
   Preferences::SetInt(kTabKey, index);
+  if (shownTab == PVP_TRAINING_PAGE_INDEX && index != PVP_TRAINING_PAGE_INDEX && trainingPage)
+    trainingPage->LeaveRoom(false);
   shownTab = index;
   for (int i = 0; i < tabPage.Count(); ++i) {
     if (i < tabButtonOn.Count() && tabButtonOn[i]) tabButtonOn[i]->SetActive(i == index);
     if (i < tabButtonOff.Count() && tabButtonOff[i]) tabButtonOff[i]->SetActive(i != index);
     if (tabPage[i]) tabPage[i]->SetActive(i == index);
   }
-  if (index == PVP_TRAINING_PAGE_INDEX) return NotYet("the sparring lobby");
+  if (index == PVP_TRAINING_PAGE_INDEX) return trainingPage->Init(user, this);
   if (index == PVP_PAGE_INDEX) pvpPage->Init(user, this);
   if (index == PVP_ARENA_PAGE_INDEX) NotYet("the arena's draft");
 }
@@ -524,17 +527,20 @@ void PvPMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Val
   }
   if (msg == EPopupMsg::NewUserInfoReceived) UpdateUserInfo();
   if (pvpPage && shownTab == PVP_PAGE_INDEX) pvpPage->ProcessMessage(sender, msg, param);
+  if (trainingPage && shownTab == PVP_TRAINING_PAGE_INDEX) trainingPage->ProcessMessage(sender, msg, param);
   GameModMenu::OnMessage(sender, msg, param);
 }
 
 void PvPMenu::Close() {
   if (sceneClosed) return;
   if (pvpPage && pvpPage->initialized) pvpPage->OnClose();
+  if (trainingPage && trainingPage->user) trainingPage->OnClose();
   GameModMenu::Close();
 }
 
 void PvPMenu::ReqClose() {
   if (pvpPage && pvpPage->ReqClose()) return;
+  if (trainingPage && shownTab == PVP_TRAINING_PAGE_INDEX && trainingPage->ReqClose()) return;
   GameModMenu::ReqClose();
 }
 

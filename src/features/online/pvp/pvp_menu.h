@@ -13,6 +13,7 @@ class Label;
 class PvPRankItem;
 class TooltipBtn;
 class BanCardMenu;
+class PvPTrainingPage;
 struct MasterPvPInhibitorDestroyReward;
 struct PvPRankRecord;
 
@@ -129,6 +130,7 @@ class PvPMenu : public GameModMenu {
   List<Handle<Node>> tabButtonOff;
   List<Handle<Node>> tabPage;
   Handle<PvPRankedPage> pvpPage;
+  Handle<PvPTrainingPage> trainingPage;
   Handle<Node> pvpArenaNoti;      // [optional]
   Handle<Label> pvpArenaNotiNum;  // [optional]
   int shownTab = -1;
