@@ -4,6 +4,8 @@
 #include "battle/model/battle_user.h"
 #include "battle/view/scene/game_view.h"
 #include "core/local_text.h"
+#include "data/master/extra_ability.h"
+#include "data/master/master_equipment.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
@@ -144,6 +146,14 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   driver->Back();  // the panel
   driver->Wait(0.5f);
 
+  // The woolly hat goes with the cloak: the wayfarer's set.
+  Tap(Format("InvenEquip{0}", kWoollyHat));
+  driver->WaitFor("EquipmentInfoPopup/equip");
+  Tap("EquipmentInfoPopup/equip");
+  driver->WaitUntil([] { return !Scenes::Find<EquipmentInfoPopup>(); }, "the pop-up to close");
+  const std::string hat = Scenes::Find<EquipMenu>()->editing[3];
+  ASSERT_EQ(Piece(hat)->MasterID, kWoollyHat);
+
   // The rod's one slot drawn for the beacon staff, whose odds are on the screen.
   Tap("InvenEquip7");
   driver->WaitFor("EquipmentInfoPopup/ability");
@@ -177,6 +187,7 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   Launch();
   WaitForHub();
   EXPECT_EQ(Worn()[2], kCloak);
+  EXPECT_EQ(Worn()[3], hat);
   EXPECT_EQ(Worn()[0], staff);
   EXPECT_EQ(Piece(staff)->Level, 3);
   EXPECT_EQ(Piece(staff)->MasterID, 7);
@@ -206,4 +217,11 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   UserEquipViewer::GetStatData(Battle()->master->battleOrigin->User->EquipInfos, fought, false);
   EXPECT_EQ(fought, WornStats());
   EXPECT_NE(fought, dressedBefore);
+  // The hat gives recovery alone, so the health it adds is the cloak's set bonus.
+  const auto withoutHat = Battle()->master->battleOrigin->User->EquipInfos.Select(
+      [&](const Ref<EquipmentInfo>& piece) { return piece && piece->objectId == hat ? nullptr : piece; });
+  UserEquipViewer::Stats unpaired;
+  UserEquipViewer::GetStatData(withoutHat, unpaired, false);
+  const Ref<EquipAbility> bonus = Piece(kCloak)->GetMasterEquip()->SetEquipInfo->Abilities[0];
+  EXPECT_NEAR(fought["IncreaseMaxHPRatio"] - unpaired["IncreaseMaxHPRatio"], bonus->GetTotalParam(1), 1e-9);
 }
