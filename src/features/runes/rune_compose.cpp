@@ -210,21 +210,25 @@ void RuneComposeArea::ShowExpectation(const List<Ref<RuneInfo>>& slots, bool ani
   expectLevel->SetText(FormatLocal("RUNE_ABILITY_LV", Format("{0:0.##}", level)));
   const List<double> target = row ? row->Chances : List<double>{};
   Tween::CancelAll(GetNode());
-  if (!animate) {
+  const auto showTiers = [this, target] {
     for (int tier = 0; tier < expectChances.Count() && tier < target.Count(); ++tier) {
       expectChances[tier]->SetText(Format("{0:0.00%}", target[tier]));
       expectChances[tier]->SetAlpha(target[tier] > 0 ? 1.0f : 0.5f);
     }
+  };
+  if (!animate) {
+    showTiers();
     curChances = target;
   } else {
-    // Each share closes the given part of what is left of its way, so that it slows as it nears the new odds.
+    // Each share closes the given part of what is left of its way, so that it slows as it nears the new odds. The
+    // tiers' own labels wait for the end: they would otherwise go on showing the odds of the level left.
     while (curChances.Count() < target.Count()) curChances.Add(0);
     Tween::Number(GetNode(), 0, 1, 0.5f, [this, target](float t) {
       for (int i = 0; i < curChances.Count() && i < target.Count(); ++i) {
         curChances[i] += t * (target[i] - curChances[i]);
       }
       expectChanceLabel->SetText(GetChanceByTierString(curChances));
-    });
+    }).OnComplete(showTiers);
   }
   btnText->SetText(Format("Lv {0} ", curComposeLevel) + ClientUtil::GetLocalSkillStr("TITLE_RUNE_COMPOSE"));
   const int cost = GetPrice(slots, curComposeLevel);

@@ -82,10 +82,11 @@ TEST_F(RuneComposeTest, TheOddsLevelAndPriceShowForThreeAndALevelUpMovesThemOn) 
   const List<double> second = RuneComposeArea::GetComposeInfo(slots, 2)->Chances;
   EXPECT_GT(area->curChances[0], second[0] + 0.01) << "still on its way";
   EXPECT_LT(area->curChances[0], 0.7 - 0.01);
+  EXPECT_EQ(area->expectChances[0]->GetText(), "70.00%") << "the tier labels keep their texts while the odds move";
   engine->StepFor(0.5f);
   for (int tier = 0; tier < second.Count(); ++tier) EXPECT_NEAR(area->curChances[tier], second[tier], 1e-9);
   EXPECT_NE(area->expectChanceLabel->GetText(), firstLine);
-  EXPECT_EQ(area->expectChances[0]->GetText(), "70.00%") << "the tier labels keep their texts while the odds move";
+  EXPECT_EQ(area->expectChances[0]->GetText(), Format("{0:0.00%}", second[0])) << "and take the new ones after";
   EXPECT_EQ(area->price->text->GetText(), Format("{0:#,##0}", 2 * price));
   EXPECT_TRUE(area->minusBtn->IsInteractable());
 
