@@ -42,8 +42,8 @@ DungeonResults Total(const List<DungeonResults>& dungeons) {
           .healthLeft = dungeons.Sum(&DungeonResults::healthLeft)};
 }
 
-void PrintTrial(std::string_view botName, Bot bot, int playerCount, bool eachDungeon) {
-  const List<DungeonResults> road = TryCampaign(bot, playerCount);
+void PrintTrial(std::string_view botName, Bot bot, int playerCount, bool eachDungeon, int trSkillID) {
+  const List<DungeonResults> road = TryCampaign(bot, playerCount, trSkillID);
   std::cout << Format(kColumns, botName, "passed", "first try", "losses", "turns", "health", "turn star");
   for (const auto& chapter : MasterTable::Instance().MasterOutpost) {
     const auto dungeons = road.Where([&](const DungeonResults& results) {
@@ -189,11 +189,12 @@ void PrintArenas(int playerCount) {
 
 }  // namespace
 
-int Balance(int playerCount, bool eachDungeon) {
+int Balance(int playerCount, bool eachDungeon, int trSkillID) {
   LoadBuiltInTexts();
   MasterSource::Load().InstallInto(MasterTable::Instance());
-  PrintTrial("Best combination", BestCombinationBot, playerCount, eachDungeon);
-  PrintTrial("Blind", BlindBot, playerCount, eachDungeon);
+  if (trSkillID >= 0) std::cout << Format("The first hero of every deck holds transcendence skill {0}.\n\n", trSkillID);
+  PrintTrial("Best combination", BestCombinationBot, playerCount, eachDungeon, trSkillID);
+  PrintTrial("Blind", BlindBot, playerCount, eachDungeon, trSkillID);
   const MasterTable& tables = MasterTable::Instance();
   PrintPresetBattles(playerCount, "TrainingDungeon", "Lesson",
                      tables.MasterTrainingDungeon.Select([](const auto& row) { return Ref<MasterData>(row); }),

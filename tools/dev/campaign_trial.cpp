@@ -9,8 +9,10 @@
 #include "data/master/master_outpost.h"
 #include "data/master/master_rank.h"
 #include "data/master/master_table.h"
+#include "data/master/master_tr.h"
 #include "data/master/mine_rules.h"
 #include "data/player/user_info.h"
+#include "server/calls/tr_draws.h"
 #include "server/calls/wallet.h"
 #include "server/players/new_player.h"
 
@@ -41,7 +43,9 @@ void Train(CardInfo& card, int exp) {
 // One new player on their way through the campaign.
 class Journey {
  public:
-  Journey(Bot bot, int seed) : bot_(bot) { luck_->InitRandomState(seed); }
+  Journey(Bot bot, int seed, int trSkillID) : bot_(bot), player_(MakeNewPlayer(trSkillID)) {
+    luck_->InitRandomState(seed);
+  }
 
   // False when the player gives up. `previous` is none for the first dungeon.
   bool Conquer(DungeonResults& results, const Ref<MasterOutpostDungeon>& previous) {
@@ -75,15 +79,23 @@ class Journey {
   }
 
   const Bot bot_;
-  const Ref<UserInfo> player_ = MakeNewPlayer();
+  const Ref<UserInfo> player_;
   const Ref<BattleSnapShot> luck_ = New<BattleSnapShot>();  // only for its draws
 };
 
 }  // namespace
 
-Ref<UserInfo> MakeNewPlayer() {
+Ref<UserInfo> MakeNewPlayer(int trSkillID) {
   const auto player = New<UserInfo>();
   SetUpNewPlayer(*player, {});
+  if (trSkillID < 0) return player;
+  const Ref<MasterTR> row = MasterTable::Instance().MasterTR.Find([&](const auto& tr) { return tr->ID == trSkillID; });
+  if (!row) throw Error(Format("no transcendence skill {0}", trSkillID));
+  const Ref<CardInfo> hero = player->GetCardInfo(player->BattleSetting.First()->CardList.First());
+  hero->IsTr = true;
+  hero->TrGrade = std::max(hero->TrGrade, 0);
+  hero->TrSkill = TrSkillOf(*row);
+  hero->UpdateBasicInfo();
   return player;
 }
 
@@ -135,14 +147,14 @@ Ref<GameMaster> StartMineBattle(const Ref<UserInfo>& player, const MasterMine& m
   return engine;
 }
 
-List<DungeonResults> TryCampaign(Bot bot, int playerCount) {
+List<DungeonResults> TryCampaign(Bot bot, int playerCount, int trSkillID) {
   const MasterTable& tables = MasterTable::Instance();
   List<DungeonResults> road;
   for (const auto& chapter : tables.MasterOutpost.Where(&MasterOutpost::Enabled)) {
     for (const int id : chapter->Dungeons) road.Add({.dungeon = tables.MasterOutpostDungeon[id]});
   }
   for (int player = 1; player <= playerCount; ++player) {
-    Journey journey(bot, player);
+    Journey journey(bot, player, trSkillID);
     for (int step = 0; step < road.Count(); ++step) {
       if (!journey.Conquer(road[step], step > 0 ? road[step - 1].dungeon : nullptr)) break;
     }

@@ -9,8 +9,9 @@ struct UserInfo;
 
 // The campaign of the installed master data, played by bots with no screen and no server.
 
-// The player that the server makes for a new account.
-Ref<UserInfo> MakeNewPlayer();
+// The player that the server makes for a new account. With a transcendence skill (a row of MasterTR), the first hero
+// of the first deck is transcended and holds it.
+Ref<UserInfo> MakeNewPlayer(int trSkillID = -1);
 
 // A started battle with the player's first deck.
 Ref<GameMaster> StartDungeon(const Ref<UserInfo>& player, const MasterOutpostDungeon& dungeon, int seed,
@@ -37,4 +38,4 @@ struct DungeonResults {
 
 // Each player keeps the starting deck and spends nothing. After a loss they replay the dungeon before it for
 // experience and try again, and after a few losses in one place they give up. One entry a dungeon, in play order.
-List<DungeonResults> TryCampaign(Bot bot, int playerCount);
+List<DungeonResults> TryCampaign(Bot bot, int playerCount, int trSkillID = -1);

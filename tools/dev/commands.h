@@ -10,8 +10,9 @@ int Drive(LaunchOptions options, const std::string& script_path);
 // Checks the scenes, templates and data that ship with the game.
 int CheckContent();
 
-// Lets each bot take that many new players through the campaign, and prints how they fared.
-int Balance(int playerCount, bool eachDungeon);
+// Lets each bot take that many new players through the campaign, and prints how they fared. With a transcendence
+// skill (a row of MasterTR), every player's first hero is transcended and holds it.
+int Balance(int playerCount, bool eachDungeon, int trSkillID = -1);
 
 // Draws the built-in sprites whose paths match `pattern` on one labelled PNG, each within `cell` pixels.
 int ContactSheet(const std::string& pattern, int cell, const std::string& png_path);

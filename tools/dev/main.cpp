@@ -36,7 +36,12 @@ int main(int argc, char** argv) {
       "balance", "Let bots play the campaign and its lessons and story books and print how they fare");
   balance->add_option("--players", players, "New players for each bot (40)")->check(CLI::PositiveNumber);
   balance->add_flag("--dungeons", each_dungeon, "A line for each dungeon as well as for each chapter");
-  balance->callback([&] { exit_code = Balance(players, each_dungeon); });
+  int tr_skill = -1;
+  balance
+      ->add_option("--tr-skill", tr_skill,
+                   "Every player's first hero is transcended with this row of the transcendence skills")
+      ->type_name("ID");
+  balance->callback([&] { exit_code = Balance(players, each_dungeon, tr_skill); });
 
   int battles = 1000;
   uint64_t seed = 1;
