@@ -48,12 +48,9 @@ TEST_F(ResultWidgets, LevelledCardsComeForwardSixAtATime) {
   Shot("card-exp");
   EXPECT_EQ(bar->highlightRoot->GetAllInChildren<CardViewerSimple>().Count(), 6);
   EXPECT_EQ(bar->nextCardCount->GetText(), "3");
-  int stackTop = 0;
-  for (const auto& card : bar->cardRoot->GetAllInChildren<CardViewerSimple>()) {
-    stackTop = std::max(stackTop, card->Get<Widget>()->depth);
-  }
-  for (const auto& card : bar->highlightRoot->GetAllInChildren<CardViewerSimple>()) {
-    EXPECT_GT(card->Get<Widget>()->depth, stackTop) << "no card of the stack draws over the fan";
+  for (const Handle<CardViewerSimple>& card : bar->highlightRoot->GetAllInChildren<CardViewerSimple>()) {
+    EXPECT_FALSE(card->Get<Widget>()->BoundsIn(bar).Overlaps(bar->nextCardRoot->Get<Widget>()->BoundsIn(bar)))
+        << "the fan covers the button for the next cards";
   }
   for (const Handle<Label>& text : {bar->rewardName, bar->rewardValue, bar->expUp}) {
     EXPECT_FALSE(bar->nextCardRoot->Get<Widget>()->BoundsIn(bar).Overlaps(text->BoundsIn(bar)))

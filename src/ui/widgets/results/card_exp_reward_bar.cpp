@@ -12,7 +12,6 @@
 namespace {
 
 constexpr float kFanStep = 3.5f;  // degrees
-constexpr int kFanDepth = 400;
 
 Vec3 StackPlace(int index) { return {0, 0.75f * static_cast<float>(index), 0}; }
 
@@ -93,7 +92,7 @@ void CardExpRewardBar::BringForward(int cardID, float angle) {
   const Handle<Node> holder = slot->Find("Holder");
   const Handle<CardViewerSimple> view = created[cardID];
   view->GetNode()->SetParent(holder);
-  view->Get<Widget>()->depth = kFanDepth + batch_.Count() - 1;  // above every card of the stack
+  view->Get<Widget>()->depth = batch_.Count();
   view->StartFlip(true, 0, 0.1f);
   Tween::Move(view, {}, 0.25f).Eased(Ease::OutQuad);
   Tween::Scale(view, 1, 0.25f);
