@@ -280,4 +280,63 @@ TEST_F(PvPRoad, TwoGamesOnOneServerMeetInTheLobbyAndTheRoomJudgesTheOneWhoLeaves
   ExpectNoNotYet("the result");
 }
 
+// Two games in the sparring lobby: the second challenges the first by its row, the first takes the challenge, and
+// the second gives the friendly match up once it is under way.
+constexpr const char* kSparringGame = R"(tap mapBtn
+wait 2
+tap PvP
+wait-for PvPNewSeasonPopup/ok
+tap PvPNewSeasonPopup/ok
+wait-for trainingTab
+tap trainingTab
+wait-for user-{0}/challenge
+tap user-{0}/challenge
+wait-for otherBoard
+wait 3
+back
+wait-for YesNoPopupBox/yes
+tap YesNoPopupBox/yes
+wait 5
+)";
+
+TEST_F(PvPRoad, TwoGamesOnOneServerChallengeEachOtherInTheSparringLobby) {
+  FirstStart();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("PvP");
+  driver->WaitFor("PvPNewSeasonPopup/ok");
+  Tap("PvPNewSeasonPopup/ok");
+  driver->WaitFor("trainingTab");
+  TakeNotYetRequests();
+  Tap("trainingTab");
+  driver->WaitFor("user-Bot-Bramble/challenge");
+  const std::string me = Player()->objectId;
+
+  File::TemporaryFolder second;
+  File::WriteAtomic(second.Path() + "/second.drive", FirstStartScript("Ash") + Format(kSparringGame, me));
+  ChildProcess other(
+      Paths::BuildDir() + "/vorendal-dev",
+      {"drive", "--server", address, "--data-dir", second.Path() + "/data", second.Path() + "/second.drive"},
+      second.Path() + "/errors.log");
+  // The second game has a newcomer's start to make first.
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!driver->IsVisible("challenged/accept") && std::chrono::steady_clock::now() < patience) driver->Wait(0.5f);
+  ASSERT_TRUE(driver->IsVisible("challenged/accept")) << "challenged by the other game";
+  Shot("pvp-training-challenged");
+  const auto page = Scenes::Find<PvPTrainingPage>();
+  ASSERT_TRUE(page && page->challengedUser->data);
+  const std::string theirs = page->challengedUser->data->id;
+  EXPECT_FALSE(theirs.starts_with("Bot")) << "the other game, not a house partner";
+  Tap("challenged/accept");
+  driver->WaitUntil([] { return Match() && Match()->started && Match()->seeds.Count() == 2; }, "the match");
+  EXPECT_TRUE(Match()->seeds.Any([&](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId == theirs; }));
+
+  // The other game gives up: the room says who won, and the first game is back in the lobby.
+  const auto patienceToo = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Match() && std::chrono::steady_clock::now() < patienceToo) driver->Wait(0.5f);
+  EXPECT_FALSE(Match()) << "the match ended";
+  driver->WaitFor("user-Bot-Bramble/challenge");
+  ExpectNoNotYet("the sparring lobby");
+}
+
 }  // namespace
