@@ -77,6 +77,12 @@ TEST_F(SkinRoad, ALookBoughtFromTheShopsSetsAndACardBackAreWornInTheNextBattle) 
   driver->WaitFor("skinSet1/buySkinOnly");
   driver->Wait(0.5f);
   Shot("sets");
+  // A set's hero opens in the card menu, dressed as the set dresses it.
+  Tap("skinSet2/cardViewer");
+  driver->WaitUntil([] { return Menu() && !Menu()->cardPopList->IsOpening(); }, "the set's hero");
+  EXPECT_EQ(Menu()->SelectedCard()->SkinID, 2);
+  Tap("CardMenu/close");
+  driver->WaitUntil([] { return !Menu(); }, "the card menu to close");
   Tap("skinSet1/buySkinOnly");
   Tap("\"Yes\"");
   driver->WaitUntil([] { return Util::ConvertBitArray(Player()->CardSkinList).Contains(kWinter); }, "the look");
