@@ -13,6 +13,7 @@
 #include "data/player/event_records.h"
 #include "data/player/pass_records.h"
 #include "data/player/quest_records.h"
+#include "server/calls/guild_routine.h"
 #include "server/players/player_store.h"
 
 namespace {
@@ -302,6 +303,7 @@ void QuestWitness::Count(std::string_view function) {
     }
   }
   for (const CountedDeed& deed : deeds) CountServerQuests(call_, deed);
+  GuildQuests::Count(call_, deeds);
 }
 
 void CountServerQuests(CloudCall& call, const CountedDeed& deed) {

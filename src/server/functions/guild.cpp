@@ -3,6 +3,7 @@
 #include "data/master/master_guild.h"
 #include "data/player/chat_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/guild_routine.h"
 #include "server/calls/guild_store.h"
 #include "server/calls/name_rules.h"
 #include "server/calls/wallet.h"
@@ -316,8 +317,11 @@ CLOUD_FUNCTION(SetGuildMark) {
 }
 
 CLOUD_FUNCTION(FetchMyGuildInfo) {
-  if (const Ref<GuildInfo> guild = GuildStore(call).OfPlayer(Me(call)))
+  GuildStore store(call);
+  if (const Ref<GuildInfo> guild = store.OfPlayer(Me(call))) {
+    if (guild->IsGuildUser(Me(call))) GuildSupply::Turn(store, *guild, call.now);
     call.reply.Set("GuildInfo", GuildStore::Shown(*guild));
+  }
 }
 
 CLOUD_FUNCTION(FetchGuildInfos) {
@@ -354,11 +358,6 @@ CLOUD_FUNCTION(GetTopGuildRankFame) {
 
 CLOUD_FUNCTION(GetTopGuildRankHonor) {
   ReplyRanking(call, GuildStore(call).All(), [](const GuildInfo& guild) { return guild.BattleScore; });
-}
-
-CLOUD_FUNCTION(FinishGuildQuest) {
-  NotYet("guild quests on the server", Asked::InBackground);
-  call.Refuse("NOT_AVAILABLE_YET");
 }
 
 CLOUD_FUNCTION(ClaimGuildBattleSeasonReward) {

@@ -1,0 +1,268 @@
+#include "data/master/general_reward.h"
+#include "data/master/master_guild_skill.h"
+#include "data/player/battle_setting.h"
+#include "server/calls/guild_routine.h"
+#include "server/guild_fixture.h"
+
+namespace {
+
+template <class Row>
+Ref<Row> Enabled(Ref<Row> row, int id) {
+  row->ID = id;
+  row->Enabled = true;
+  return row;
+}
+
+// A guild of the master and one plain member, with the master data of its routine: two donations, two supply
+// packages, a skill, a shop of two levels and a quest on spent gold that runs on the 7th and 8th of May.
+class GuildLifeTest : public GuildTest {
+ protected:
+  GuildLifeTest() {
+    const Ref<ConstValue> tunables = MasterTable::Const();
+    tunables->GuildAttendancePoint = 10;
+    tunables->GuildAttendanceMoney = 20;
+    tunables->GuildAttendanceAdRatio = 1.5;
+    tunables->GuildSkillCount = 2;
+    tunables->GuildQuestOverachieving = {1, 1.5};
+    MasterTable& tables = MasterTable::Instance();
+    const auto donate = [](int id, const char* currency, int price, int points, int money) {
+      const auto row = Enabled(New<GuildDonate>(), id);
+      row->CurrencyType = currency;
+      row->CurrencyValue = price;
+      row->GuildPoint = points;
+      row->GuildMoney = money;
+      return row;
+    };
+    tables.GuildDonate = {donate(1, "Gold", 100, 5, 30), donate(2, "Cash", 10, 50, 90)};
+    const auto supply = [](int id, int price, int gold) {
+      const auto row = Enabled(New<MasterGuildSupply>(), id);
+      row->Price = price;
+      row->Items = {New<GeneralReward>("Gold", gold)};
+      return row;
+    };
+    tables.MasterGuildSupply = {supply(1, 0, 10), supply(2, 60, 500)};
+    const auto skill = Enabled(New<MasterGuildSkill>(), 0);
+    skill->MaxLevel = 2;
+    skill->ReqGuildLv = 1;
+    skill->Values = {0.1, 0.2};
+    skill->UserPrices = {7, 9};
+    skill->GuildPrices = {40, 80};
+    tables.MasterGuildSkill = {skill};
+    const auto shopLevel = [](int id, int level, int price) {
+      const auto row = Enabled(New<MasterGuildShop>(), id);
+      row->Level = level;
+      row->UpgradePrice = price;
+      row->ReqMinGuildLevel = 1;
+      return row;
+    };
+    tables.MasterGuildShop = {shopLevel(1, 1, 0), shopLevel(2, 2, 50)};
+    const auto item = [](int id, int shopLevel, int price, int limit) {
+      const auto row = Enabled(New<MasterGuildShopItem>(), id);
+      row->MinGuildShopLevel = shopLevel;
+      row->Price = price;
+      row->MaxPurchaseCnt = limit;
+      row->Reward = New<GeneralReward>("Gold", 1000);
+      return row;
+    };
+    tables.MasterGuildShopItem = {item(1, 1, 4, 2), item(2, 2, 4, 0)};
+    const auto quest = Enabled(New<MasterGuildQuest>(), 3);
+    quest->GoalType = "UseGold";
+    quest->Repeat = 150;
+    quest->RewardMoney = 70;
+    quest->BeginDate = ServerDateTime::FromServerTime(DateTime(2021, 5, 7));
+    quest->EndDate = ServerDateTime::FromServerTime(DateTime(2021, 5, 9));
+    tables.MasterGuildQuest = {quest};
+    const auto band = [](int id, int from, int to, int points) {
+      const auto row = Enabled(New<MasterGuildQuestReward>(), id);
+      row->MinRank = from;
+      row->MaxRank = to;
+      row->GuildPoint = points;
+      row->Fame = points / 10;
+      return row;
+    };
+    tables.MasterGuildQuestReward = {band(1, 1, 1, 100), band(2, 2, 2, 40)};
+    guild = GuildWithMember("member", member);
+    for (const std::string& who : {master, member}) {
+      As(who);
+      RunAsFunction([](CloudCall& call) {
+        call.user()->Gold = 1000;
+        call.user()->Cash = 100;
+      });
+    }
+    As(master);
+  }
+
+  Ref<UserInfo> UserOf(const std::string& who) {
+    As(who);
+    return BootedUser();
+  }
+  Ref<GuildUser> MemberEntry(const std::string& who) { return Stored(guild)->GetGuildUser(who); }
+
+  std::string guild;
+  std::string member;
+};
+
+TEST_F(GuildLifeTest, AttendanceAndEachDonationCountOnceAServerDayAndPayByTheMasterData) {
+  As(member);
+  const Answer plain = Call("GuildAttendance", {{"Ad", false}});
+  ASSERT_EQ(plain.error, "");
+  EXPECT_EQ(plain.result["Rewards"][0]["GuildPoint"].As<int>(), 10);
+  EXPECT_EQ(Call("GuildAttendance", {{"Ad", true}}).error, "ALREADY_GUILD_ATTENDANCE");
+  EXPECT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}}).error, "");
+  EXPECT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}}).error, "ALREADY_DONATED");
+  EXPECT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 2}}).error, "");
+  Ref<UserInfo> user = UserOf(member);
+  EXPECT_EQ(user->GuildPoint, 10 + 5 + 50);
+  EXPECT_EQ(user->Gold, 900);
+  EXPECT_EQ(user->Cash, 90);
+  EXPECT_EQ(Stored(guild)->Money, 20 + 30 + 90);
+  EXPECT_EQ(MemberEntry(member)->DonateGold, 100);
+  EXPECT_EQ(MemberEntry(member)->AttendanceCnt, 1);
+  EXPECT_EQ(Stored(guild)->Logs[0]->Type, "DonateGuildPoint");
+
+  // The next server day opens them again; an advertisement's attendance pays the ratio.
+  now = now.Date().AddDays(1).AddMinutes(1);
+  As(member);
+  EXPECT_EQ(Call("GuildAttendance", {{"Ad", true}}).result["Rewards"][0]["GuildPoint"].As<int>(), 15);
+  EXPECT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}}).error, "");
+  EXPECT_EQ(MemberEntry(member)->AttendanceCnt, 2);
+  // Too little gold is refused and costs nothing; a guild that is not the caller's is refused too.
+  RunAsFunction([](CloudCall& call) { call.user()->Gold = 50; });
+  now = now.AddDays(1);
+  EXPECT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}}).error, "SHORTAGE_GOLD");
+  EXPECT_EQ(Call("DonateGuildPoint", {{"GuildID", "elsewhere"}, {"ID", 2}}).error, "NotGuildMember");
+  EXPECT_EQ(UserOf(member)->Gold, 50);
+}
+
+TEST_F(GuildLifeTest, TheSupplyIsClaimedOnceAPeriodAndOnlyARightfulMemberReservesTheNextFromTheGuildsMoney) {
+  SetFunds(guild, 100);
+  As(member);
+  const Answer claim = Call("ClaimGuildSupply");
+  ASSERT_EQ(claim.error, "");
+  EXPECT_EQ(claim.result["Rewards"][0]["Gold"].As<int>(), 10);
+  EXPECT_EQ(Call("ClaimGuildSupply").error, "ALREADY_CLAIMED_GUILD_SUPPLY");
+  EXPECT_EQ(UserOf(member)->Gold, 1010);
+  EXPECT_EQ(Call("ReserveGuildSupply", {{"SelectedIndex", 1}}).error, "NEED_PERMISSION");
+  EXPECT_EQ(Stored(guild)->NextSupplyIndex, 0);
+
+  As(master);
+  EXPECT_EQ(Call("ReserveGuildSupply", {{"SelectedIndex", 1}}).error, "");
+  EXPECT_EQ(Call("ReserveGuildSupply", {{"SelectedIndex", 1}}).error, "");  // the same pick: no second price
+  EXPECT_EQ(Stored(guild)->Money, 40);
+  EXPECT_EQ(Call("ReserveGuildSupply", {{"SelectedIndex", 0}}).error, "");  // the free one: the price comes back
+  EXPECT_EQ(Stored(guild)->Money, 100);
+  EXPECT_EQ(Call("ReserveGuildSupply", {{"SelectedIndex", 1}}).error, "");
+
+  // Twelve days after 1970 fall in period 4; the next period brings the reserved package, the one after the first.
+  EXPECT_EQ(GuildSupply::PeriodOf(DateTime(1970, 1, 13, 5)), 4);
+  const int period = GuildSupply::PeriodOf(now);
+  now = DateTime::UnixEpoch().AddDays((period + 1) * 3.0).AddHours(1);
+  As(member);
+  EXPECT_EQ(Call("ClaimGuildSupply").result["Rewards"][0]["Gold"].As<int>(), 500);
+  now = now.AddDays(3);
+  EXPECT_EQ(Call("ClaimGuildSupply").result["Rewards"][0]["Gold"].As<int>(), 10);
+  EXPECT_EQ(Stored(guild)->CurrentSupplySeed, period + 2);
+}
+
+TEST_F(GuildLifeTest, SkillsAreLearntFromTheGuildsMoneyByRightAndRaisedByEachMemberUpToTheGuildsLevel) {
+  SetFunds(guild, 100);
+  As(member);
+  EXPECT_EQ(Call("LearnGuildSkill", {{"SkillID", 0}}).error, "NEED_PERMISSION");
+  EXPECT_EQ(Stored(guild)->Money, 100);
+  EXPECT_EQ(Call("EnchantGuildSkill", {{"SkillId", 0}}).error, "LABEL_GUILD_LIMIT_LEVEL");
+  EXPECT_EQ(Call("SaveGuildSkill", {{"BattleSettingIndex", 0}, {"GuildSkills", List<Value>{0, -1}}}).error,
+            "LABEL_GUILD_NOT_HAVE");
+
+  As(master);
+  EXPECT_EQ(Call("LearnGuildSkill", {{"SkillID", 0}, {"PurchaseID", "a"}}).error, "");
+  EXPECT_EQ(Call("LearnGuildSkill", {{"SkillID", 0}, {"PurchaseID", "a"}}).error, "");  // a lost answer, asked again
+  EXPECT_EQ(Stored(guild)->GetSkillLevel(0), 1);
+  EXPECT_EQ(Stored(guild)->Money, 60);
+  EXPECT_EQ(Call("LearnGuildSkill", {{"SkillID", 0}}).error, "SHORTAGE_GUILDMONEY");
+
+  As(member);
+  RunAsFunction([](CloudCall& call) { call.user()->GuildPoint = 10; });
+  EXPECT_EQ(Call("EnchantGuildSkill", {{"SkillId", 0}}).error, "");
+  EXPECT_EQ(Call("EnchantGuildSkill", {{"SkillId", 0}}).error, "LABEL_GUILD_LIMIT_LEVEL");
+  EXPECT_EQ(UserOf(member)->GuildPoint, 3);
+  EXPECT_EQ(UserOf(member)->GetGuildSkillLevel(0), 1);
+  EXPECT_EQ(Call("SaveGuildSkill", {{"BattleSettingIndex", 0}, {"GuildSkills", List<Value>{-1, 0}}}).error, "");
+  EXPECT_EQ(UserOf(member)->BattleSetting[0]->GuildSkills, (List<int>{-1, 0}));
+  EXPECT_NE(Call("SaveGuildSkill", {{"BattleSettingIndex", 0}, {"GuildSkills", List<Value>{0, 0}}}).status, 200);
+  EXPECT_NE(Call("SaveGuildSkill", {{"BattleSettingIndex", 0}, {"GuildSkills", List<Value>{0}}}).status, 200);
+}
+
+TEST_F(GuildLifeTest, TheShopSellsByItsLevelWithinEachLimitAndIsRaisedByRight) {
+  As(member);
+  RunAsFunction([](CloudCall& call) { call.user()->GuildPoint = 20; });
+  EXPECT_EQ(Call("BuyGuildShopItem", {{"ShopItemID", 2}}).error, "BUY_REQ_LEVEL");
+  EXPECT_EQ(Call("BuyGuildShopItem", {{"ShopItemID", 1}, {"PurchaseID", "p1"}}).result["Rewards"][0]["Gold"].As<int>(),
+            1000);
+  EXPECT_EQ(Call("BuyGuildShopItem", {{"ShopItemID", 1}, {"PurchaseID", "p1"}}).error, "");  // answered again
+  EXPECT_EQ(Call("BuyGuildShopItem", {{"ShopItemID", 1}, {"PurchaseID", "p2"}}).error, "");
+  EXPECT_EQ(Call("BuyGuildShopItem", {{"ShopItemID", 1}}).error, "OVER_BUY_COUNT");
+  EXPECT_EQ(UserOf(member)->GuildPoint, 12);
+  EXPECT_EQ(UserOf(member)->Gold, 3000);
+  now = now.AddDays(1);
+  EXPECT_EQ(Call("BuyGuildShopItem", {{"ShopItemID", 1}}).error, "");
+
+  SetFunds(guild, 60);
+  EXPECT_EQ(Call("UpgradeGuildShop").error, "NEED_PERMISSION");
+  As(master);
+  EXPECT_EQ(Call("UpgradeGuildShop").error, "");
+  EXPECT_EQ(Call("UpgradeGuildShop").error, "MAX_LEVEL");
+  EXPECT_EQ(Stored(guild)->ShopLevel, 2);
+  EXPECT_EQ(Stored(guild)->Money, 10);
+  As(member);
+  EXPECT_EQ(Call("BuyGuildShopItem", {{"ShopItemID", 2}}).error, "");
+}
+
+TEST_F(GuildLifeTest, MembersDeedsFillTheRunningQuestWhichIsRankedAndSettledOnceByShareWhenItsWindowCloses) {
+  now = DateTime(2030, 5, 7, 9);
+  As(member);
+  ASSERT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}}).error, "");  // 100 gold spent
+  As(master);
+  ASSERT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}}).error, "");
+  RunAsFunction([](CloudCall& call) { call.user()->Gold = 1000; });
+  now = now.AddHours(16);
+  ASSERT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}}).error, "");
+  const Ref<GuildQuestInfo> record = Stored(guild)->Quests[0];
+  EXPECT_EQ(record->QuestID, 3);
+  EXPECT_EQ(record->Progress0, 300);
+  EXPECT_EQ(record->Contribution[master]["P0"].AsText(), "200");
+
+  // Another guild with less progress ranks below; one with none is not listed.
+  MasterTable::Const()->CreateGuildGold = 0;
+  const std::string rival = NewPlayer("rival");
+  RunAsFunction([](CloudCall& call) {
+    call.user()->Level = 10;
+    call.user()->Gold = 1000;
+  });
+  const std::string rivalGuild = Found("Embers");
+  ASSERT_EQ(Call("DonateGuildPoint", {{"GuildID", rivalGuild}, {"ID", 1}}).error, "");
+  NewPlayer("idle");
+  Enrich(10, 1000);
+  Found("Quiet");
+  const Value ranks = Call("GetGuildQuestRank", {{"GuildID", guild}}).result["TopRank"];
+  ASSERT_EQ(ranks.AsList().Count(), 2);
+  EXPECT_EQ(ranks[0]["GuildID"].AsText(), guild);
+  EXPECT_EQ(ranks[1]["GuildID"].AsText(), rivalGuild);
+  EXPECT_EQ(ranks[1]["Progress0"].As<int64_t>(), 100);
+
+  As(member);
+  EXPECT_EQ(Call("FinishGuildQuest", {{"QuestID", 3}}).error, "GUILD_QUEST_RUNNING");
+  now = DateTime(2030, 5, 9, 0, 5);
+  const int before = Stored(guild)->Money;
+  EXPECT_EQ(Call("FinishGuildQuest", {{"QuestID", 3}}).error, "");
+  EXPECT_EQ(Call("FinishGuildQuest", {{"QuestID", 3}}).error, "");  // settled already: nothing paid twice
+  EXPECT_EQ(Stored(guild)->Money, before + 70);
+  EXPECT_TRUE(Stored(guild)->Quests[0]->Finished);
+  EXPECT_EQ(UserOf(master)->GuildPoint, 5 + 5 + 100);  // the larger share ranks first
+  EXPECT_EQ(UserOf(member)->GuildPoint, 5 + 40);
+  EXPECT_EQ(Stored(guild)->Logs[0]->Msg["Overachieving"].As<int>(), 1);  // twice the goal passes the 1.5 step
+  As(rival);
+  EXPECT_EQ(Call("FinishGuildQuest", {{"QuestID", 3}}).error, "");
+  EXPECT_EQ(UserOf(rival)->GuildPoint, 5);  // below the goal: no rewards
+}
+
+}  // namespace
