@@ -15,6 +15,7 @@
 #include "data/client/rooms/pvp_room_records.h"
 #include "data/client/rooms/room_client.h"
 #include "data/player/user_info.h"
+#include "features/online/pvp/pvp_arena_result.h"
 #include "features/online/pvp/pvp_loading.h"
 #include "features/online/pvp/pvp_result.h"
 #include "features/online/pvp/pvp_scene.h"
@@ -211,13 +212,17 @@ Routine PvPScene::ShowPvPResult() {
     Close();
     co_return;
   }
-  if (mod == "PvPArena") {
-    NotYet("the arena's result");
-    Close();
-    co_return;
-  }
   const Ref<PvPResultInfo> result = resultInfo;
   const List<Ref<BattleSeed>> shown = seeds;
+  if (mod == "PvPArena") {
+    ClientUtil::LoadScene<PvPArenaResult>("PvPArenaResult",
+                                          BindWeak([this, result, shown](Handle<PvPArenaResult> screen) {
+                                            resultPopup = screen;
+                                            screen->Init(user, shown, result);
+                                          }),
+                                          this);
+    co_return;
+  }
   ClientUtil::LoadScene<PvPResult>("PvPResult", BindWeak([this, result, shown](Handle<PvPResult> screen) {
                                      resultPopup = screen;
                                      screen->Init(user, shown, result);
