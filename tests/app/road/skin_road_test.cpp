@@ -21,6 +21,7 @@
 #include "platform/widgets/sprite.h"
 #include "testing.h"
 #include "ui/framework/characters/sprite_animation.h"
+#include "ui/widgets/cards/card_back.h"
 
 namespace {
 
@@ -163,4 +164,7 @@ TEST_F(SkinRoad, ALookBoughtFromTheShopsSetsAndACardBackAreWornInTheNextBattle) 
   EXPECT_EQ(back->Name(), MasterTable::Instance().MasterCardBack[kEmber]->Img);
   const Handle<DeckArea> deck = Battle()->deckArea->Get<DeckArea>();
   EXPECT_EQ(deck->backImage->GetTexture(), back) << "the deck pile wears it too";
+  const List<Handle<CardBackEffect>> effects = Battle()->GetAllInChildren<CardBackEffect>(Search::WithInactive);
+  ASSERT_FALSE(effects.Empty()) << "the deck's effect";
+  for (const Handle<CardBackEffect>& effect : effects) EXPECT_EQ(effect->CardBackID, kEmber);
 }
