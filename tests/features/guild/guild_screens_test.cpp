@@ -6,14 +6,18 @@
 #include "data/player/player_fixture.h"
 #include "features/guild/create_guild_popup.h"
 #include "features/guild/guild_home.h"
+#include "features/guild/guild_info_popup.h"
 #include "features/guild/guild_mark_lists.h"
+#include "features/guild/guild_mark_popup.h"
 #include "features/guild/guild_mark_viewer.h"
 #include "features/guild/guild_menu.h"
 #include "features/guild/guild_permission.h"
+#include "features/guild/guild_rank_menu.h"
 #include "features/guild/guild_row.h"
 #include "features/guild/guild_token.h"
 #include "features/guild/join_guild_popup.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -209,6 +213,162 @@ TEST_F(GuildScreens, ALongGuildNameIsCutToItsWidthWithDots) {
   EXPECT_LE(label->PrintedSize().x, GuildToken::kLongestName);
   label->SetText(cut.substr(0, cut.size() - 3) + "G...");
   EXPECT_GT(label->PrintedSize().x, GuildToken::kLongestName) << "the longest that fits";
+}
+
+}  // namespace
+
+namespace {
+
+class GuildSettingsScreens : public GuildScreens {
+ protected:
+  GuildSettingsScreens() {
+    user->GuildInfo = GuildOf(user->objectId, "Master");
+    user->GuildInfo->Money = 0;
+    home = Open<GuildHome>("GuildHome", [&](auto opened) { opened->Init(user, nullptr, false); });
+  }
+  // The reply of the call, as the server's queue lays it over the guild.
+  void Saved(const TestPlayerHost::Call& call, const Dict& guild) {
+    user->ApplyUserDiff({{"Guild", guild}});
+    call.finish(Answered({}));
+    Settle();
+  }
+  // The parts that cost something, one of each layer.
+  static Ref<MasterGuildMark> Priced(int type) {
+    return MarkParts(type, false).Find([](const Ref<MasterGuildMark>& part) { return part->Price > 0; });
+  }
+
+  Handle<GuildHome> home;
+};
+
+TEST_F(GuildSettingsScreens, TheInfoPopupSavesOnlyWhatDiffersInOneWait) {
+  driver->Tap("info");
+  Settle();
+  const auto info = Top<GuildInfoPopup>();
+  ASSERT_TRUE(info);
+  EXPECT_FALSE(info->btnSave->IsInteractable());
+  info->notice->SetText("Raid at dusk");
+  EXPECT_TRUE(info->btnSave->IsInteractable());
+  EXPECT_EQ(info->notice->display->GetColor(), (Color{0, 1, 0, 1}));
+  info->notice->SetText("");
+  EXPECT_FALSE(info->btnSave->IsInteractable()) << "typed back to what is saved";
+  info->ChangeFreeJoin();
+  EXPECT_FALSE(info->btnSave->IsInteractable()) << "the guild takes members freely already";
+  info->ChangeReviewJoin();
+  EXPECT_EQ(info->reviewJoinLabel->GetColor(), (Color{0, 1, 0, 1}));
+  info->notice->SetText("Raid at dusk");
+  Shot("guild-info");
+  driver->Tap("save");
+  const TestPlayerHost::Call review = TakeCall("ChangeReviewJoin");
+  const TestPlayerHost::Call notice = TakeCall("SetGuildNotice");
+  EXPECT_TRUE(offline->calls.Empty()) << "the greeting is unchanged";
+  EXPECT_EQ(notice.parameters["SendPush"], Value(true));
+  Saved(review, {{"ReviewJoin", true}});
+  EXPECT_TRUE(hub->packetWaitBox->IsActive()) << "until the last answer";
+  Saved(notice, {{"Notice", "Raid at dusk"}});
+  EXPECT_FALSE(info->btnSave->IsInteractable());
+  EXPECT_TRUE(home->noticeRoot->IsActive()) << "the home follows";
+}
+
+TEST_F(GuildSettingsScreens, TheRejoinWaitReadsInHoursMinutesAndSeconds) {
+  for (const auto& [seconds, text] :
+       {std::pair{86400, "24 hours"}, {90, "1 min 30 s"}, {59, "59 s"}, {5400, "1 hours 30 min"}}) {
+    EXPECT_EQ(GuildInfoPopup::WaitText(seconds), text) << seconds;
+  }
+}
+
+TEST_F(GuildSettingsScreens, TheEmblemEditorPricesThePartsThatChangeAndSavesWhatWasChosen) {
+  driver->Tap("info");
+  Settle();
+  driver->Tap("editMark");
+  Settle();
+  const auto editor = Top<GuildMarkPopup>();
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(editor->mark) << "the home lends its emblem";
+  EXPECT_FALSE(editor->btnSave->IsInteractable());
+  EXPECT_EQ(editor->price->GetText(), "0");
+  const auto rowOf = [&](const Handle<UIList>& list, int id) {
+    return list->GetAllItems<UIListItemGuildMarkElt>().Find(
+        [&](const Handle<UIListItemGuildMarkElt>& row) { return row->data->ID == id; });
+  };
+  const std::array<int, 3> saved = GuildMarkCode::Split(user->GuildInfo->Mark);
+  const Ref<MasterGuildMark> frame = Priced(1);
+  editor->OnSelect(rowOf(editor->frameList, frame->ID));
+  EXPECT_EQ(editor->CalcPrice(), frame->Price);
+  EXPECT_TRUE(editor->btnSave->IsInteractable());
+  editor->OnSelect(rowOf(editor->frameList, saved[1]));
+  EXPECT_EQ(editor->CalcPrice(), 0);
+  EXPECT_FALSE(editor->btnRollback->IsInteractable());
+  const Ref<MasterGuildMark> bg = Priced(0);
+  const Ref<MasterGuildMark> icon = Priced(2);
+  editor->OnSelect(rowOf(editor->bgList, bg->ID));
+  editor->OnSelect(rowOf(editor->frameList, frame->ID));
+  editor->OnSelect(rowOf(editor->iconList, icon->ID));
+  const int total = bg->Price + frame->Price + icon->Price;
+  EXPECT_EQ(editor->CalcPrice(), total);
+  Shot("guild-mark");
+
+  user->GuildInfo->Money = total - 1;
+  driver->Tap("save");
+  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("SHORTAGE_GUILDMONEY"));
+  user->GuildInfo->Money = total;  // just enough
+  driver->Tap("save");
+  Settle();
+  Top<YesNoPopupBox>()->OnYesClicked();
+  Settle();
+  const TestPlayerHost::Call call = TakeCall("SetGuildMark");
+  EXPECT_EQ((List<int>{call.parameters["Bg"].As<int>(), call.parameters["Frame"].As<int>(),
+                       call.parameters["Icon"].As<int>()}),
+            (List<int>{bg->ID, frame->ID, icon->ID}));
+  Saved(call, {{"Mark", GuildMarkCode::Compose(bg->ID, frame->ID, icon->ID)}, {"Money", 0}});
+  EXPECT_FALSE(editor->btnSave->IsInteractable());
+  EXPECT_TRUE(rowOf(editor->frameList, frame->ID)->oriSelected->IsActive());
+  EXPECT_FALSE(rowOf(editor->frameList, saved[1])->oriSelected->IsActive());
+  const Vec3 before = editor->markOriPos;
+  EXPECT_NE(home->guildInfoViewer->guildMark->GetNode()->LocalPosition(), before) << "moved out of the lists' way";
+  editor->Close();
+  engine->StepFor(3);
+  EXPECT_LT((home->guildInfoViewer->guildMark->GetNode()->LocalPosition() - before).Length(), 0.5f) << "given back";
+}
+
+TEST_F(GuildSettingsScreens, UndoAndCloseBringTheSavedEmblemBack) {
+  driver->Tap("info");
+  Settle();
+  driver->Tap("editMark");
+  Settle();
+  const auto editor = Top<GuildMarkPopup>();
+  const int64_t saved = user->GuildInfo->Mark;
+  editor->OnSelect(editor->iconList->GetAllItems<UIListItemGuildMarkElt>().Last());
+  editor->OnSelect(editor->bgList->GetAllItems<UIListItemGuildMarkElt>().Last());
+  editor->Rollback();
+  EXPECT_EQ(editor->curMark, saved);
+  EXPECT_EQ(editor->CalcPrice(), 0);
+  const List<Handle<UIListItemGuildMarkElt>> icons = editor->iconList->GetAllItems<UIListItemGuildMarkElt>();
+  EXPECT_EQ(icons.Count([](const Handle<UIListItemGuildMarkElt>& row) { return row->selected->IsActive(); }), 1);
+  editor->OnSelect(icons.Last());
+  editor->Close();
+  EXPECT_EQ(editor->curMark, saved) << "closing drops the edit";
+}
+
+TEST_F(GuildScreens, TheFameRankingSharesRanksOnATie) {
+  GuildMenu::InitCache();
+  List<Value> guilds;
+  for (const auto& [id, fame] : {std::pair{"a", 90}, {"b", 90}, {"c", 70}}) {
+    Ref<GuildInfo> guild = GuildOf("x", "Master", id);
+    guild->objectId = id;
+    guild->Members[0]->Owner->Fame = fame;
+    guild->Members[0]->Owner->LastLoginDate = Util::GetServerTime();
+    guild->Members[1]->Owner->Fame = 0;
+    guilds.Add(Util::ObjectToDic(guild));
+  }
+  const auto ranking =
+      Open<GuildRankMenu>("GuildRankMenu", [&](auto opened) { opened->Init(user, GuildRankMenu::RankType::Fame); });
+  TakeCall("GetTopGuildRankFame").finish(Answered({{"guilds", guilds}}));
+  Settle();
+  const List<std::string> ranks = ranking->rankList->GetAllItems<UIListItemGuild>().Select(
+      [](const Handle<UIListItemGuild>& row) { return row->rank->GetText(); });
+  EXPECT_EQ(ranks, (List<std::string>{"1", "1", "3"}));
+  EXPECT_FALSE(ranking->season->IsActive() || ranking->rewardBtn->IsActive());
+  Shot("guild-rank");
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/framework/scene_popup_controller.h"
+
+class Button;
+class Label;
+class UIList;
+class UIListItemGuild;
+struct UserInfo;
+
+// "GuildRankMenu": guilds ranked by the summed fame of their members, or by their guild-battle score in the running
+// season (the last one between seasons), from the guild hall's shared caches. The honour kind tells the father the
+// rank of the player's own guild.
+class GuildRankMenu : public ScenePopupController {
+ public:
+  enum class RankType { Fame, Honor };
+
+  Handle<Label> title;
+  Handle<Label> season;
+  Handle<Label> endDate;
+  Handle<UIList> rankList;
+  Handle<UIListItemGuild> myGuildRank;  // [optional] hidden
+  Handle<Node> waiting;
+  Handle<Button> rewardBtn;
+  Callback showRewardPopup;  // [no-reflect]
+
+  void Init(const Ref<UserInfo>& user, RankType kind);
+  void ShowRewardPopup();
+
+ protected:
+  void OnCreate() override;
+};
