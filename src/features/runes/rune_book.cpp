@@ -140,26 +140,61 @@ void RuneBook::Open(const PopupListener& listener) {
 
 // A combination.
 
-Handle<RuneCombinationPage> UIListItemRuneCombination::Page() const {
+Handle<RuneCombinationPage> UIListItemRuneCombinationBase::Page() const {
+  if (mom) return mom;
   return listener ? listener.Lock().Cast<RuneCombinationPage>() : nullptr;
 }
 
-void UIListItemRuneCombination::Apply(const Ref<MasterRuneCombination>& row) {
+void UIListItemRuneCombinationBase::Apply(const Ref<MasterRuneCombination>& row) {
   UIListItem::Apply(row);
   const Ref<UserInfo> player = _userInfo;
+  const Color tierColour = GetTierColor(row->Tier);
   combinationName->SetText(row->GetName());
-  combinationName->color = GetTierColor(row->Tier);
-  combinationDesc->SetText(player ? row->GetDesc(player) : row->GetDesc());
-  dark->SetActive(!player || !row->IsEquippable(player));
-  if (typeLine) {
-    typeLine->GetNode()->SetActive(!row->TypeCombination.Empty());
-    List<std::string> types;
-    for (const int type : row->TypeCombination) types.Add(GetLocalStr(Format("RUNE_TYPE_{0}", type)));
-    typeLine->SetText(Text::Join(types, " · "));
+  combinationName->color = tierColour;
+  const std::string desc = player ? row->GetDesc(player) : row->GetDesc();
+  combinationDesc->SetText(desc);
+  if (scouterDesc) {
+    scouterDesc->SetText(desc);
+    scouterDesc->color = tierColour;
   }
+  dark->SetActive(!player || !row->IsEquippable(player));
+  if (notEnoughLv) notEnoughLv->SetActive(false);
   GetNode()->SetName(Format("RuneCombination{0}", row->ID));
-  setted = false;
   UpdateUI();
+}
+
+void UIListItemRuneCombinationBase::UpdateUI() {
+  const Handle<RuneCombinationPage> page = Page();
+  const Ref<UserInfo> player = _userInfo;
+  const bool withMenu = page && page->runeMenu;
+  mountGroup->SetActive(withMenu);
+  usingMark->SetActive(false);
+  selectedMark->SetActive(false);
+  if (withMenu) {
+    const Ref<MasterRuneCombination> current = page->CurrentCombination();
+    const bool inUse = current && current->ID == data->ID;
+    usingMark->SetActive(inUse);
+    mountBtn->GetNode()->SetActive(!inUse);
+    mountBtn->SetInteractable(player && data->IsEquippable(player));
+    selectedMark->SetActive(page->IsSelectedCombination(this));
+  }
+  if (btnTable) btnTable->Reposition();
+}
+
+void UIListItemRuneCombinationBase::OnSelect() {
+  if (const auto page = Page()) page->OnSelectCombination(this);
+}
+
+void UIListItemRuneCombinationBase::OnMountBtn() {
+  const auto page = Page();
+  if (!page || !page->runeMenu) return;
+  if (!page->IsSelectedCombination(this)) page->OnSelectCombination(this);
+  page->OnMount();
+}
+
+void UIListItemRuneCombination::Apply(const Ref<MasterRuneCombination>& row) {
+  UIListItemRuneCombinationBase::Apply(row);
+  setted = false;
 }
 
 bool UIListItemRuneCombination::Activate() {
@@ -187,54 +222,66 @@ bool UIListItemRuneCombination::Activate() {
       runes[i]->rune->color = lit ? ViewColor::kWhite : ViewColor::kGrey;
     }
   }
-  return UIListItem::Activate();
+  return UIListItemRuneCombinationBase::Activate();
 }
 
 void UIListItemRuneCombination::UpdateUI() {
+  UIListItemRuneCombinationBase::UpdateUI();
   const Handle<RuneCombinationPage> page = Page();
   const Ref<UserInfo> player = _userInfo;
-  const bool withMenu = page && page->runeMenu;
-  mountGroup->SetActive(withMenu);
-  usingMark->SetActive(false);
-  selectedMark->SetActive(false);
-  if (withMenu) {
-    const Ref<MasterRuneCombination> current = page->CurrentCombination();
-    const bool inUse = current && current->ID == data->ID;
-    usingMark->SetActive(inUse);
-    mountBtn->GetNode()->SetActive(!inUse);
-    mountBtn->SetInteractable(player && data->IsEquippable(player));
-    selectedMark->SetActive(page->IsSelectedCombination(this));
-  }
+  if (lockBtn) lockBtn->SetActive(false);
+  if (unlockBtn) unlockBtn->SetActive(false);
   const List<Ref<RuneInfo>> fitting = player ? data->GetEquipableRuneInfos(player) : List<Ref<RuneInfo>>{};
+  bool anyMark = false;
   for (int i = 0; i < data->Combination.Count(); ++i) {
     const int id = data->Combination[i];
     const Ref<MasterRune> master = FindByID(MasterTable::Instance().MasterRune, id);
     const bool held = fitting.Any([&](const Ref<RuneInfo>& r) { return r && r->MasterID == id; });
+    if (lockIcons.HasIndex(i)) lockIcons[i]->SetActive(false);
     if (collectedIcons.HasIndex(i)) {
       collectedIcons[i]->SetActive(
           fitting.Any([&](const Ref<RuneInfo>& r) { return r && r->MasterID == id && r->IsCollectionRune(); }));
     }
     if (runeLvs.HasIndex(i)) {
       runeLvs[i]->GetNode()->SetActive(!held);
-      runeLvs[i]->SetText(master && master->ReqLv >= 1 ? FormatLocal("CODE_LV", master->ReqLv) : "");
+      runeLvs[i]->SetText(master && master->ReqLv >= 1 ? Format("{0}:{1}", GetLocalStr("CODE_LEVEL"), master->ReqLv)
+                                                       : "");
+      runeLvs[i]->color = ViewColor::kWhite;
     }
+    if (notEnoughLvs.HasIndex(i)) notEnoughLvs[i]->SetActive(false);
+    anyMark = anyMark || (lockIcons.HasIndex(i) && lockIcons[i]->IsActive()) ||
+              (notEnoughLvs.HasIndex(i) && notEnoughLvs[i]->IsActive());
   }
-  bookMark->SetSprite(page && page->IsMarked(data->ID) ? "star_on" : "star_off");
-}
-
-void UIListItemRuneCombination::OnSelect() {
-  if (const auto page = Page()) page->OnSelectCombination(this);
-}
-
-void UIListItemRuneCombination::OnMountBtn() {
-  const auto page = Page();
-  if (!page || !page->runeMenu) return;
-  if (!page->IsSelectedCombination(this)) page->OnSelectCombination(this);
-  page->OnMount();
+  if (notEnoughLv) notEnoughLv->SetActive(anyMark);
+  bookMark->SetSprite(page && page->IsMarked(data->ID) ? bookMarkedSpriteName : nonMarkedSpriteName);
 }
 
 void UIListItemRuneCombination::OnBookMark() {
   if (const auto page = Page()) page->SetBookMark(this);
+}
+
+namespace {
+
+// RRGGBBAA, for a colour tag.
+std::string HexWithAlpha(const Color& colour) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const int alpha = Clamp(ToInt32(RoundHalfAway(colour.a * 255)), 0, 255);
+  return colour.ToHex() + kDigits[alpha / 16] + kDigits[alpha % 16];
+}
+
+}  // namespace
+
+void UIListItemRuneTypeCombination::Apply(const Ref<MasterRuneCombination>& row) {
+  UIListItemRuneCombinationBase::Apply(row);
+  combinationName->SetText(FormatLocal("BASE_RUNE_COMBI", row->GetName()));
+  const List<int>& places = row->TypeCombination;
+  for (int i = 0; i < typeLBs.Count(); ++i) {
+    typeLBs[i]->GetNode()->SetActive(i < places.Count());
+    if (i >= places.Count()) continue;
+    const int type = places[i];
+    const Color colour = typeColors.HasIndex(type) ? typeColors[type] : ViewColor::kWhite;
+    typeLBs[i]->SetText("[" + HexWithAlpha(colour) + "]" + GetLocalStr(Format("RUNE_TYPE_{0}", type)) + "[-]");
+  }
 }
 
 // The page.
@@ -250,6 +297,29 @@ void RuneCombinationPage::Start(const Ref<UserInfo>& player, const Handle<RuneMe
   useBtn->SetInteractable(false);
 }
 
+void RuneCombinationPage::OnLoaded() {
+  ScenePopupController::OnLoaded();
+  typeCombinationTemplate->GetNode()->SetActive(false);
+  // A combination by types has rows of its own kind, in the order of the entries after the templates.
+  combinationList->customInstantiateFunc = [this](const Value& item) -> Handle<UIListItemBase> {
+    const bool byTypes = !item.As<Ref<MasterRuneCombination>>()->TypeCombination.Empty();
+    const Handle<UIListItemBase> shape =
+        byTypes ? Handle<UIListItemBase>(typeCombinationTemplate) : combinationList->itemTemplate;
+    const Handle<UIListItemBase> row = Instantiate(shape, combinationList->grid);
+    row->GetNode()->MoveToLast();
+    row->SetActive(true);
+    return row;
+  };
+}
+
+void RuneCombinationPage::Finish() {
+  UpdateRuneCombination(false);
+  if (!runeMenu) {
+    useBtn->GetNode()->SetActive(false);
+    closeBtn->SetLocalPosition(Vec3{0, closeBtn->LocalPosition().y, 0});
+  }
+}
+
 void RuneCombinationPage::Init(const Ref<UserInfo>& player, const Handle<RuneMenu>& menu) {
   Start(player, menu);
   general = true;
@@ -260,11 +330,7 @@ void RuneCombinationPage::Init(const Ref<UserInfo>& player, const Handle<RuneMen
   combinationCount->SetText(Format("{0} / {1}", met, all.Count(listed)));
   combinationCountRoot->SetActive(true);
   relatedRuneCount->GetNode()->SetActive(false);
-  UpdateRuneCombination(false);
-  if (!runeMenu) {
-    useBtn->GetNode()->SetActive(false);
-    closeBtn->SetLocalPosition(Vec3{0, closeBtn->LocalPosition().y, 0});
-  }
+  Finish();
 }
 
 void RuneCombinationPage::Init(const Ref<UserInfo>& player, int masterRuneId, const Handle<RuneMenu>& menu) {
@@ -277,11 +343,7 @@ void RuneCombinationPage::Init(const Ref<UserInfo>& player, int masterRuneId, co
   relatedRuneCount->SetText(FormatLocal("RELATIVE_RUNE_COMBINATION_TITLE", master ? master->GetName() : "", n));
   combinationCountRoot->SetActive(false);
   relatedRuneCount->GetNode()->SetActive(true);
-  UpdateRuneCombination(false);
-  if (!runeMenu) {
-    useBtn->GetNode()->SetActive(false);
-    closeBtn->SetLocalPosition(Vec3{0, closeBtn->LocalPosition().y, 0});
-  }
+  Finish();
 }
 
 void RuneCombinationPage::UpdateRuneCombination(bool onlyEquippable) {
@@ -306,25 +368,25 @@ void RuneCombinationPage::UpdateRuneCombination(bool onlyEquippable) {
   }
   selectedCombination = nullptr;
   combinationList->Apply(rows, user, this);
-  for (const auto& row : combinationList->GetAllItems<UIListItemRuneCombination>()) row->Activate();
+  for (const auto& row : combinationList->GetAllItems<UIListItemRuneCombinationBase>()) row->Activate();
 }
 
 void RuneCombinationPage::ToggleEquippableOnly() {
   UpdateRuneCombination(!equippableOnly);
-  if (const auto scroll = combinationList->GetInParents<ScrollView>()) scroll->ResetPosition();
+  combinationScrollView->ResetPosition();
 }
 
 Ref<MasterRuneCombination> RuneCombinationPage::CurrentCombination() const {
   return runeMenu ? user->GetRuneCombination(runeMenu->editRuneSetting) : nullptr;
 }
 
-bool RuneCombinationPage::IsSelectedCombination(const Handle<UIListItemRuneCombination>& row) const {
+bool RuneCombinationPage::IsSelectedCombination(const Handle<UIListItemRuneCombinationBase>& row) const {
   return selectedCombination && selectedCombination == row;
 }
 
-void RuneCombinationPage::OnSelectCombination(const Handle<UIListItemRuneCombination>& row) {
+void RuneCombinationPage::OnSelectCombination(const Handle<UIListItemRuneCombinationBase>& row) {
   if (!runeMenu) return;
-  const Handle<UIListItemRuneCombination> previous = selectedCombination;
+  const Handle<UIListItemRuneCombinationBase> previous = selectedCombination;
   if (previous == row) {
     selectedCombination = nullptr;
     useBtn->SetInteractable(false);
@@ -342,10 +404,10 @@ void RuneCombinationPage::OnMount() {
   if (!selectedCombination || !runeMenu) return;
   runeMenu->Mount(selectedCombination->data);
   useBtn->SetInteractable(false);
-  for (const auto& row : combinationList->GetAllItems<UIListItemRuneCombination>()) row->UpdateUI();
+  for (const auto& row : combinationList->GetAllItems<UIListItemRuneCombinationBase>()) row->UpdateUI();
 }
 
-void RuneCombinationPage::SetBookMark(const Handle<UIListItemRuneCombination>& row) {
+void RuneCombinationPage::SetBookMark(const Handle<UIListItemRuneCombinationBase>& row) {
   const int id = row->data->ID;
   const bool marked = curBookMark.Contains(id);
   if (marked) {

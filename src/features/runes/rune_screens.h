@@ -9,6 +9,7 @@ class AudioClip;
 class Button;
 class ComboBox;
 class Label;
+class LayoutContainer;
 class Picture;
 class RuneImg;
 class ScrollView;
@@ -563,34 +564,63 @@ class RuneBook : public ScenePopupController {
 
 class RuneCombinationPage;
 
-// One combination of three runes: its places with the player's runes, its ability, and the buttons to mark and use it.
-class UIListItemRuneCombination : public UIListItem<Ref<MasterRuneCombination>> {
+// What every row of the combination page has: a set's name and ability, whether the player can put it together, and
+// the buttons to choose it and put it on the board.
+class UIListItemRuneCombinationBase : public UIListItem<Ref<MasterRuneCombination>> {
  public:
+  Handle<RuneCombinationPage> mom;  // [optional] the page, set on the row templates; else the list's screen
   Handle<Label> combinationName;
   Handle<Label> combinationDesc;
+  Handle<Label> scouterDesc;  // [optional]
   Handle<Sprite> background;
   Handle<Node> dark;
+  Handle<Node> notEnoughLv;  // [optional]
   Handle<Node> mountGroup;
+  Handle<LayoutContainer> btnTable;  // [optional]
   Handle<Button> mountBtn;
   Handle<Node> usingMark;
   Handle<Node> selectedMark;
-  Handle<Sprite> bookMark;
-  List<Handle<RuneImg>> runes;
-  List<Handle<Label>> runeLvs;
-  List<Handle<Node>> collectedIcons;
-  Handle<Label> typeLine;  // [optional] the rune types of a combination by types
-  bool setted = false;
 
   using UIListItem::Apply;
   void Apply(const Ref<MasterRuneCombination>& row) override;
-  bool Activate() override;
-  void UpdateUI();
+  virtual void UpdateUI();
   void OnSelect();
   void OnMountBtn();
-  void OnBookMark();
 
- private:
+ protected:
   Handle<RuneCombinationPage> Page() const;
+};
+
+// One combination of three named runes: its places with the player's runes, and a mark to keep it at the top.
+class UIListItemRuneCombination : public UIListItemRuneCombinationBase {
+ public:
+  Handle<Sprite> bookMark;
+  List<Handle<RuneImg>> runes;
+  List<Handle<Label>> runeLvs;
+  List<Handle<Node>> lockIcons;
+  List<Handle<Node>> notEnoughLvs;
+  List<Handle<Node>> collectedIcons;
+  Handle<Node> lockBtn;    // [optional]
+  Handle<Node> unlockBtn;  // [optional]
+  std::string bookMarkedSpriteName = "star_on";
+  std::string nonMarkedSpriteName = "star_off";
+  bool setted = false;  // the rune pictures are filled
+
+  using UIListItemRuneCombinationBase::Apply;
+  void Apply(const Ref<MasterRuneCombination>& row) override;
+  bool Activate() override;
+  void UpdateUI() override;
+  void OnBookMark();
+};
+
+// A combination of any runes of the given types, one type for each place.
+class UIListItemRuneTypeCombination : public UIListItemRuneCombinationBase {
+ public:
+  List<Color> typeColors;  // by rune type
+  List<Handle<Label>> typeLBs;
+
+  using UIListItemRuneCombinationBase::Apply;
+  void Apply(const Ref<MasterRuneCombination>& row) override;
 };
 
 // The combinations the player can aim for: those of runes they have had, or of one rune; marked ones first.
@@ -600,6 +630,8 @@ class RuneCombinationPage : public ScenePopupController {
   Handle<Node> combinationCountRoot;
   Handle<Label> combinationCount;
   Handle<Label> relatedRuneCount;
+  Handle<ScrollView> combinationScrollView;
+  Handle<UIListItemRuneTypeCombination> typeCombinationTemplate;
   Handle<Node> equippableOnlyCheck;
   Handle<Button> useBtn;
   Handle<Node> closeBtn;
@@ -609,24 +641,26 @@ class RuneCombinationPage : public ScenePopupController {
   List<int> curBookMark;
   bool equippableOnly = false;
   bool general = true;
-  Handle<UIListItemRuneCombination> selectedCombination;  // [optional]
+  Handle<UIListItemRuneCombinationBase> selectedCombination;  // [optional]
 
   void Init(const Ref<UserInfo>& player, const Handle<RuneMenu>& menu);
   void Init(const Ref<UserInfo>& player, int masterRuneId, const Handle<RuneMenu>& menu);
   void UpdateRuneCombination(bool onlyEquippable);
   void ToggleEquippableOnly();
-  void OnSelectCombination(const Handle<UIListItemRuneCombination>& row);
-  bool IsSelectedCombination(const Handle<UIListItemRuneCombination>& row) const;
+  void OnSelectCombination(const Handle<UIListItemRuneCombinationBase>& row);
+  bool IsSelectedCombination(const Handle<UIListItemRuneCombinationBase>& row) const;
   void OnMount();
-  void SetBookMark(const Handle<UIListItemRuneCombination>& row);
+  void SetBookMark(const Handle<UIListItemRuneCombinationBase>& row);
   bool IsMarked(int combinationId) const { return curBookMark.Contains(combinationId); }
   Ref<MasterRuneCombination> CurrentCombination() const;
   static bool Contains(const MasterRuneCombination& combination, const List<int>& ids);
 
+  void OnLoaded() override;
   void Close() override;
 
  private:
   void Start(const Ref<UserInfo>& player, const Handle<RuneMenu>& menu);
+  void Finish();
 };
 
 // One group of a rune summon's odds: the runes of a tier and requirement level, or one experience rune.
