@@ -15,6 +15,7 @@
 #include "data/master/record_helpers.h"
 #include "data/master/reward_text.h"
 #include "data/master/rules_host.h"
+#include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
@@ -24,6 +25,7 @@
 #include "features/equipment/equipment_screens.h"
 #include "features/gacha/gacha_screens.h"
 #include "features/runes/rune_screens.h"
+#include "platform/device/preferences.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -561,11 +563,16 @@ void GachaDetailMenu::ShowGachaItemList() {
       return row.Gachable && row.ReqLv >= rune->MinLevel && row.ReqLv <= rune->MaxLevel;
     });
     const std::string name = info->GetName();
+    const Ref<UserInfo> player = user;
     ClientUtil::LoadScene<RuneBook>(
         "RuneBook",
-        [runes, name](Handle<RuneBook> book) {
+        [runes, name, player](Handle<RuneBook> book) {
           book->Apply(runes);
           if (book->title) book->title->SetText(name);
+          // In the look of the deck last chosen on the home screen.
+          const auto& decks = player->BattleSetting;
+          const int deck = Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX", 0);
+          if (!decks.Empty()) book->ApplyUISkin(decks.GetOr(deck, decks.First())->UISkinID);
         },
         this);
   } else if (const auto equip = info.As<EquipGacha>()) {

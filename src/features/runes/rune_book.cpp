@@ -105,6 +105,7 @@ void RuneBook::InitLevelFilter() {
   const Handle<Node> option = grid->ChildCount() > 0 ? grid->Child(0) : nullptr;
   if (!option) return;
   const List<std::string> ranges = LevelRanges();
+  option->SetActive(!ranges.Empty());  // no entry of its own while no rune asks for a level
   for (int k = 0; k < ranges.Count(); ++k) {
     const Handle<Node> entry = k == 0 ? option : Instantiate(option, grid);
     entry->SetActive(true);

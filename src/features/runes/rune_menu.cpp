@@ -394,6 +394,8 @@ void RuneMenu::OpenRuneBook() {
                                     childPopup = book;
                                     book->Apply(user);
                                     book->title->SetText(GetLocalStr("TITLE_RUNE_BOOK"));
+                                    if (user->BattleSetting.HasIndex(battleSettingIndex))
+                                      book->ApplyUISkin(user->BattleSetting[battleSettingIndex]->UISkinID);
                                   }),
                                   this);
 }
