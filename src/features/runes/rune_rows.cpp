@@ -49,17 +49,6 @@ List<Ref<MasterRune>> NotCollectedRunes(const UserInfo& user, const List<Ref<Run
   return names;
 }
 
-std::string RuneRefusal(const UserInfo& user, const Ref<RuneInfo>& rune, RuneManageType type) {
-  const Ref<MasterRune> master = rune->GetMasterRune();
-  if (rune->IsCollectionRune() && !CollectedRuneIds(user).Contains(rune->MasterID)) return "ERR_NOT_COLLECTED_RUNE";
-  if (type == RuneManageType::Sell && master->SellPrice <= 0) return "ERR_INVALID_RUNE_SELL";
-  if (master->IsExpRune() && type != RuneManageType::Sell) return "ERR_EXP_RUNE";
-  if (master->IsArtificialRune() && type == RuneManageType::Compose) return "ERR_ARTIFICIAL_RUNE";
-  if (type != RuneManageType::Mount && user.IsUsingRune(rune->objectId)) return "ERR_USING_RUNE";
-  if (type == RuneManageType::Mount && master->ReqLv > user.Level) return "NOT_ENOUGH_USER_LEVEL";
-  return "";
-}
-
 // The draggable row.
 
 void UIListItemDragRune::Apply(const Ref<RuneInfo>& item) {
@@ -243,28 +232,48 @@ bool UIListItemDragRune::TakesDrag(Vec2 direction) {
   taken_ = false;
   if (!data || disabled_) return false;
   if (IsDraggable()) return taken_ = MostlyUpward(direction, 0.66f);
-  if (MostlyUpward(direction, 0.25f) && !dragLock && listener && user) {
-    std::string reason = RuneRefusal(*user, data, manageType);
-    if (reason.empty() && lockIcon->IsActive()) reason = "ERR_LOCKED_RUNE";
-    if (reason.empty() && usingMark->IsActive() && !drag_Lock_or_Using) reason = "ERR_USING_RUNE";
+  if (MostlyUpward(direction, 0.25f) && !dragLock && listener) {
+    const std::string reason = WhyNotDraggable();
     if (!reason.empty()) listener->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(reason), 150});
   }
   return false;
+}
+
+// The first of the row's own reasons, as the player sees them on it: its lock before what kind of rune it is.
+std::string UIListItemDragRune::WhyNotDraggable() const {
+  if (data->IsCollectionRune() && !collected) return "ERR_NOT_COLLECTED_RUNE";
+  if (manageType == RuneManageType::Sell && !IsSellableRune()) return "ERR_INVALID_RUNE_SELL";
+  if (lockIcon->IsActive()) return "ERR_LOCKED_RUNE";
+  if (IsExpRune()) return "ERR_EXP_RUNE";
+  if (IsArtificialRune()) return "ERR_ARTIFICIAL_RUNE";
+  if (usingMark->IsActive()) return "ERR_USING_RUNE";
+  if (notEnoughLv->IsActive()) return "NOT_ENOUGH_USER_LEVEL";
+  return "";
 }
 
 void UIListItemDragRune::OnDragStart() {
   if (!taken_) return;
   dragging_ = true;
   if (dragPanel) dragTarget->SetParent(dragPanel);
-  dragTarget->SetLocalPosition(dragTarget->LocalPosition() + Vec3{0, 25, 0});
+  fingerPos_ = dragTarget->LocalPosition() + Vec3{0, 25, 0};
+  dragTarget->SetLocalPosition(fingerPos_);
 }
 
 void UIListItemDragRune::OnDrag(Vec2 delta) {
   if (!dragging_) return;
-  dragTarget->SetLocalPosition(dragTarget->LocalPosition() + Vec3{delta.x, delta.y, 0});
+  fingerPos_ += Vec3{delta.x, delta.y, 0};
+  dragTarget->SetLocalPosition(fingerPos_);
   const Handle<Node> hit = Input::HitTest(Input::Position());
   const Handle<IRuneDrop> target = hit ? hit->GetInParents<IRuneDrop>() : nullptr;
-  Hover(target ? target.operator->() : nullptr, target ? hit : nullptr);
+  IRuneDrop* drop = target ? target.operator->() : nullptr;
+  const auto* component = dynamic_cast<Component*>(drop);
+  const Handle<Node> node = component ? component->GetNode() : nullptr;
+  Hover(drop, node);
+  // A target that draws the stone in holds it on its middle while the finger is over it.
+  if (drop && node && drop->IsMagnet()) {
+    const Vec3 offset = stone->GetNode()->WorldPosition() - dragTarget->WorldPosition();
+    dragTarget->SetWorldPosition(node->WorldPosition() - offset);
+  }
 }
 
 void UIListItemDragRune::Hover(IRuneDrop* target, const Handle<Node>& node) {

@@ -46,8 +46,6 @@ List<int> CollectedRuneIds(const UserInfo& user);
 // Runes of a master that is not collected yet and that the player would have fewer than three of without those given:
 // spending them puts the collection further away.
 List<Ref<MasterRune>> NotCollectedRunes(const UserInfo& user, const List<Ref<RuneInfo>>& spent);
-// The key of the first reason why a rune may not be taken by a drag of that kind, or empty.
-std::string RuneRefusal(const UserInfo& user, const Ref<RuneInfo>& rune, RuneManageType type);
 // A reward box for each entry of a sale's "Rewards", one over another.
 void ShowSaleRewards(const Dict& reply, const Handle<ScenePopupController>& father);
 
@@ -124,12 +122,14 @@ class UIListItemDragRune : public UIListItem<Ref<RuneInfo>>, public PointerListe
   void SetTextures();
   void ReturnHome();
   void Hover(IRuneDrop* target, const Handle<Node>& node);
+  std::string WhyNotDraggable() const;  // the key of the toast, or empty
 
   bool setted_ = false;
   bool taken_ = false;  // this row took the drag; the list may have taken it instead
   bool dragging_ = false;
   bool disabled_ = false;
   Handle<Node> hoverObj_;
+  Vec3 fingerPos_;  // where the stone would be without a target drawing it in
 };
 
 // A rune shown without being dragged: its stone and picture, name, price and level.

@@ -47,6 +47,28 @@ TEST_F(ScreenTest, TheBoardMovesAPermanentRuneAndTakesNoRuneOfLearningOrAboveThe
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
+// A slot draws the dragged stone onto its middle while the finger is over it, and lets it follow the finger again once
+// the finger moves on; let go over the slot, the rune is on the board.
+TEST_F(ScreenTest, ASlotDrawsTheDraggedStoneOntoItselfAndTakesTheRune) {
+  Owned(user, "embers", kEmbers);
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+  const Handle<UIListItemDragRune> row = menu->invenList->GetAllItems<UIListItemDragRune>().Find(
+      [](const auto& r) { return r->data && r->data->objectId == "embers"; });
+  ASSERT_TRUE(row);
+  const Handle<Node> slot = menu->mountedRunes[1]->GetNode();
+  const auto stoneToSlot = [&] { return (row->stone->GetNode()->WorldPosition() - slot->WorldPosition()).Length(); };
+
+  driver->Grab(row->GetNode()->Name());
+  driver->MoveTo("slot1", 0.2f);
+  EXPECT_LT(stoneToSlot(), 0.001f) << "drawn onto the slot, not 25 above the finger";
+  driver->MoveTo("runeBook", 0.2f);
+  EXPECT_GT(stoneToSlot(), 0.1f) << "it follows the finger again";
+  driver->MoveTo("slot1", 0.2f);
+  driver->LetGo();
+  EXPECT_EQ(menu->editRuneSetting[1], "embers");
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 // A rune that the server no longer holds (sold on another device) cannot be saved on the board: the player reads why,
 // and the screen and its edit stay so that it can be mended.
 TEST_F(ScreenTest, ARefusedBoardKeepsTheScreenAndItsEditAndSaysWhy) {
