@@ -97,16 +97,26 @@ void Driver::Step() {
   FailOnLoggedException();
 }
 
+// A widget's node may have been destroyed since: its handle is empty then, and a search passes over it.
+const List<SeenWidget>& Driver::Seen() {
+  const int64_t frame = FrameClock::Frame();
+  const Vec2 size = front_end_.Size();
+  if (waiting_ == 0 || !seen_ || seen_->frame != frame || seen_->size != size) {
+    seen_ = SeenScreen{.frame = frame, .size = size, .widgets = front_end_.VisibleWidgets()};
+  }
+  return seen_->widgets;
+}
+
 List<Driver::Match> Driver::FindAll(const std::string& target) {
   std::string_view wanted = target;
   const size_t hash = wanted.rfind('#');
   const std::optional<int> number = hash == wanted.npos ? std::nullopt : Text::TryParseInt(wanted.substr(hash + 1));
   if (number) wanted = wanted.substr(0, hash);
 
-  const List<SeenWidget> widgets = front_end_.VisibleWidgets();
+  const List<SeenWidget>& widgets = Seen();
   List<Handle<Node>> nodes;
   if (IsQuoted(wanted)) {
-    nodes = widgets.Where([text = Unquote(wanted)](const SeenWidget& each) { return each.text == text; })
+    nodes = widgets.Where([text = Unquote(wanted)](const SeenWidget& each) { return each.node && each.text == text; })
                 .Select(&SeenWidget::node);
   } else {
     for (const Handle<Node>& root : Scenes::Roots()) CollectNamed(*root, SplitPieces(wanted, '/'), nodes);
@@ -118,7 +128,7 @@ List<Driver::Match> Driver::FindAll(const std::string& target) {
     Match match{node};
     std::optional<Rect> own, all;
     for (const SeenWidget& widget : widgets.Items()) {
-      if (!widget.node->IsInside(node) || !widget.place.Overlaps(screen)) continue;
+      if (!widget.node || !widget.node->IsInside(node) || !widget.place.Overlaps(screen)) continue;
       const Rect place = widget.place.Intersection(screen);
       all = all ? all->Union(place) : place;
       if (widget.node == node) own = place;
@@ -219,6 +229,9 @@ void Driver::Wait(float seconds) {
 
 void Driver::WaitUntil(const std::function<bool()>& condition, const std::string& what) {
   const double give_up = FrameClock::RealNow() + kPatience;
+  // What was gathered before may be older than the frame: the code that waits may have changed the screen since.
+  if (waiting_++ == 0) seen_.reset();
+  const ScopeExit waited([this] { --waiting_; });
   while (!condition()) {
     if (FrameClock::RealNow() > give_up) {
       KeepTheScreen();

@@ -11,7 +11,9 @@ struct DriveError : Error {
 // Every call throws DriveError when it cannot be done or when an exception was logged meanwhile.
 //
 // A target is a node's name, optionally after names of its ancestors ("YesNoPopupBox/yes") and with a number among
-// the visible matches ("row#2", from 1); or a visible text in double quotes.
+// the visible matches ("row#2", from 1); or a visible text in double quotes. While a wait's condition runs, the
+// screen's widgets are gathered once a frame: there, a change that the condition makes itself shows once a frame has
+// passed.
 class Driver {
  public:
   static constexpr float kPatience = 30;  // seconds that WaitFor waits
@@ -52,6 +54,9 @@ class Driver {
   };
   struct ExceptionLog;
 
+  // What the front end sees; in a wait, looked at once a frame, since a wait that asks after several targets would
+  // otherwise gather the whole screen for each of them, every frame.
+  const List<SeenWidget>& Seen();
   List<Match> FindAll(const std::string& target);
   List<Match> Require(const std::string& target);
   Vec2 PointToPress(const std::string& target);
@@ -64,4 +69,11 @@ class Driver {
   FrontEnd& front_end_;
   std::unique_ptr<ExceptionLog> exceptions_;
   Vec2 held_;  // where the finger of Grab is
+  struct SeenScreen {
+    int64_t frame;
+    Vec2 size;
+    List<SeenWidget> widgets;
+  };
+  std::optional<SeenScreen> seen_;
+  int waiting_ = 0;  // waits under way, one inside another when a condition taps
 };

@@ -8,17 +8,16 @@ namespace {
 class SquaresFrontEnd : public FrontEnd {
  public:
   List<std::string> events;
+  int looks = 0;  // at the whole screen, by the driver
 
   Vec2 Size() const override { return {100, 100}; }
   List<SeenWidget> VisibleWidgets() override {
-    return Scenes::FindAll<FaceProbe>().Select([](const Handle<FaceProbe>& face) {
-      const Vec3 at = face->GetNode()->WorldPosition();
-      return SeenWidget{face->GetNode(), face->Caption(), {at.x - 10, at.y - 10, 20, 20}};
-    });
+    ++looks;
+    return Squares();
   }
   std::optional<Vec2> PointOf(const Node& node) override { return node.WorldPosition().XY(); }
   Handle<Node> HitTest(Vec2 point) override {
-    return VisibleWidgets().FindLast([&](const SeenWidget& each) { return each.place.Contains(point); }).node;
+    return Squares().FindLast([&](const SeenWidget& each) { return each.place.Contains(point); }).node;
   }
   void InjectPointer(Vec2 point, bool down) override {
     if (std::exchange(down_, down) == down) return;
@@ -30,6 +29,13 @@ class SquaresFrontEnd : public FrontEnd {
   void SaveScreenshot(const std::string& path) override { events.Add("shot " + path); }
 
  private:
+  static List<SeenWidget> Squares() {
+    return Scenes::FindAll<FaceProbe>().Select([](const Handle<FaceProbe>& face) {
+      const Vec3 at = face->GetNode()->WorldPosition();
+      return SeenWidget{face->GetNode(), face->Caption(), {at.x - 10, at.y - 10, 20, 20}};
+    });
+  }
+
   bool down_ = false;
 };
 
@@ -88,6 +94,42 @@ TEST_F(DriverTest, AFailedLineSaysWhereAndWhy) {
                                                        testing::StartsWith("script:2: "), testing::HasSubstr(reason))));
   }
   TakeErrors();
+}
+
+// A wait asks after several targets every frame: there the screen is looked at once a frame, and what its condition
+// changes is seen in the next. Elsewhere a change shows at once.
+TEST_F(DriverTest, AWaitLooksAtTheScreenOnceAFrame) {
+  driver.Wait(0.1f);
+  int looks = front_end.looks;
+  int tries = 0;
+  driver.WaitUntil(
+      [&] {
+        EXPECT_TRUE(driver.IsVisible("menu/row#2"));
+        EXPECT_TRUE(driver.IsVisible("\"Buy 5 gems\""));
+        EXPECT_FALSE(driver.IsVisible("late"));
+        return ++tries == 3;
+      },
+      "three frames");
+  EXPECT_EQ(front_end.looks - looks, 3);
+
+  tries = 0;
+  driver.WaitUntil(
+      [&] {
+        if (++tries > 1 || driver.IsVisible("late")) return driver.IsVisible("late");
+        DestroyNow(At("under"));
+        At("menu")->Find("late")->SetActive(true);
+        EXPECT_TRUE(driver.IsVisible("menu/row#2")) << "a square that has gone meanwhile is passed over";
+        return driver.IsVisible("late");
+      },
+      "the late square");
+  EXPECT_EQ(tries, 2);
+
+  At("menu")->Find("row")->SetActive(false);
+  EXPECT_FALSE(driver.IsVisible("menu/row#2")) << "one row is left";
+  At("menu")->Find("row")->SetActive(true);
+  tries = 0;
+  driver.WaitUntil([&] { return ++tries && driver.IsVisible("menu/row#2"); }, "the row back");
+  EXPECT_EQ(tries, 1) << "a wait does not begin with what was seen before it";
 }
 
 }  // namespace
