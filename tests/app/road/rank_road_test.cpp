@@ -70,13 +70,21 @@ TEST_F(RankRoad, TheRankEventIsEnteredFreeThenForFriendPointsAndRanksThePlayerAm
   Tap("btnRetry");
   driver->WaitUntil(ReadyIsUp, "the rank event again");
 
-  // The leaders' list; the leader's battle plays again to its end on the replay controls.
+  // The leaders' list. This week's event keeps the leader's battle closed until the ranks are settled, unless it is
+  // the player's own, and opens the others': the runner-up's plays again to its end on the replay controls.
   Tap("rankList");
   driver->WaitUntil([] { return bool(Scenes::Find<RankListPopup>()); }, "the ranking");
   driver->WaitFor("rankRow/replayBtn");
   driver->Wait(0.5f);
   Shot("rank-list");
-  Tap("rankRow/replayBtn");
+  const List<Handle<UIListItemRank>> rows =
+      Scenes::Find<RankListPopup>()->rankList->GetNode()->GetAllInChildren<UIListItemRank>().Where(
+          [](const Handle<UIListItemRank>& row) { return row->IsActiveInScene() && row->data; });
+  ASSERT_GE(rows.Count(), 2);
+  ASSERT_EQ(rows[1]->data->Rank, 2);
+  EXPECT_EQ(rows[0]->replayBtn->IsInteractable(), rows[0]->data->GameUserObjectID == Player()->objectId);
+  EXPECT_TRUE(rows[1]->replayBtn->IsInteractable());
+  Tap("rankRow/replayBtn#2");
   driver->WaitFor("replay/pauseBtn");
   const Handle<ReplayController> replay = Scenes::Find<ReplayController>();
   Tap("replay/speed");
