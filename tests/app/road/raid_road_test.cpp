@@ -1,4 +1,5 @@
 #include "app/road/mode_road.h"
+#include "app/world_map/world_map.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
@@ -156,6 +157,10 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   Tap("raidRow");
   WaitForPage();
   Shot("raid-page");
+  const Handle<EnterRaid> hub = Scenes::Find<EnterRaid>(Search::WithInactive);
+  const float pageCamera = hub->offsetY, hubCamera = hub->oriOffsetY;
+  const auto cameraAt = [](float y) { return std::abs(WorldMap::Instance->camOffset->LocalPosition().y - y) < 1; };
+  driver->WaitUntil([&] { return cameraAt(pageCamera); }, "the map drawing near behind the page");
   Fight("raid-first");
   const double afterFirst = TheRaid()->CurrentHP;
   EXPECT_LT(afterFirst, TheRaid()->MaxHP);
@@ -231,6 +236,7 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   const auto onHub = [] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); };
   driver->Back();
   driver->WaitUntil(onHub, "the hub");
+  driver->WaitUntil([&] { return cameraAt(hubCamera); }, "the map going back with the page");
   Tap("rank");
   driver->WaitUntil([] { return Scenes::Find<RaidRankPopup>() && Scenes::Find<RaidRankPopup>()->IsActiveInScene(); },
                     "the ranking");

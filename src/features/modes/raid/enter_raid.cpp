@@ -266,8 +266,24 @@ void EnterRaid::ShowRaidUserList(const std::string& raidID,
         page->mom = self;
         page->Init(self->user);
         if (onLoaded) onLoaded(page);
+        self->FocusMap(self->offsetY, self->distance, self->duration);
       },
-      this);
+      this,
+      [self] {
+        if (self) self->ReturnMap();
+      });
+}
+
+void EnterRaid::FocusMap(float y, float away, float seconds) {
+  const std::string mode = gameMod ? gameMod->Mod : kMode;
+  Send(EPopupMsg::ChangeGameTokenFocusLayer, {mode, "WorldMap"});
+  Send(EPopupMsg::MoveWorldMapCamera, {y, away, seconds});
+}
+
+void EnterRaid::ReturnMap() {
+  if (sceneClosed) return;
+  Send(EPopupMsg::MoveWorldMapCamera, {oriOffsetY, oriDistance, returnDuration});
+  Send(EPopupMsg::ChangeGameTokenFocusLayer, {gameMod ? gameMod->Mod : kMode, "WorldMapHighlight"});
 }
 
 void EnterRaid::ShowSummonBoss() {
@@ -297,8 +313,12 @@ void EnterRaid::ShowRank() {
         self->rankPop = popup.As<ScenePopupController>();
         self->startShowRankPop = false;
         popup->Init(self->user);
+        self->FocusMap(self->rankOffsetY, self->rankDistance, self->rankDuration);
       },
       this);
+  request.closeCallback = [self] {
+    if (self) self->ReturnMap();
+  };
   request.failCallback = [self] {
     if (self) self->startShowRankPop = false;
   };

@@ -22,6 +22,10 @@ class EnterRaid : public GameModMenu {
   Handle<Label> summonableCount;         // [optional]
   Handle<EventGrid> eventGrid;           // [optional]
   List<Handle<RaidBar>> created;
+  // The world map's camera while a raid's page, the ranking, or only the hub is open.
+  float offsetY = 270, distance = 900, duration = 1;
+  float rankOffsetY = 270, rankDistance = 900, rankDuration = 1;
+  float oriOffsetY = -320, oriDistance = 1900, returnDuration = 0.5f;
   std::string selectedRaidObjectID;
   bool reserveUpdateList = false;
 
@@ -50,6 +54,8 @@ class EnterRaid : public GameModMenu {
 
  private:
   Routine WaitGetRaidListBtn();
+  void FocusMap(float y, float away, float seconds);  // the map behind a child screen
+  void ReturnMap();
   bool startShowRulePop = false;
   bool startShowRankPop = false;
   Handle<ScenePopupController> rulePop;
