@@ -5,6 +5,9 @@
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/raid_damage_meter.h"
 #include "data/client/raid_cache.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "features/modes/raid/enter_raid.h"
@@ -16,6 +19,7 @@
 #include "features/modes/raid/raid_user_list.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
 #include "ui/widgets/results/rank_reward_list_popup.h"
 
 namespace {
@@ -162,6 +166,9 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   const auto cameraAt = [](float y) { return std::abs(WorldMap::Instance->camOffset->LocalPosition().y - y) < 1; };
   driver->WaitUntil([&] { return cameraAt(pageCamera); }, "the map drawing near behind the page");
   Fight("raid-first");
+  // The hub's toasts tell, after the quests' own, what the battle added to the pass.
+  const std::string passToastText = FormatLocal(
+      "DESC_RAID_PASS_TOAST", FindByID(MasterTable::Instance().MasterMonster, TheRaid()->MonsterID)->GetName());
   const double afterFirst = TheRaid()->CurrentHP;
   EXPECT_LT(afterFirst, TheRaid()->MaxHP);
   ASSERT_TRUE(driver->IsVisible("openToFriends"));
@@ -261,6 +268,10 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   driver->WaitUntil([] { return !Scenes::Find<UserProfilePopup>(); }, "the ranking once more");
   driver->Back();
   driver->WaitUntil(onHub, "the hub again");
+
+  const Handle<RaidPassAddScoreToast> passToast = Scenes::Find<RaidPassAddScoreToast>(Search::WithInactive);
+  ASSERT_TRUE(passToast);
+  EXPECT_EQ(passToast->desc->GetText(), passToastText);
 
   // The pass counted the battles: its first step is claimed.
   Tap("pass");

@@ -43,6 +43,7 @@ class HubMessages {  // [no-reflect]
   void ExplainCard(const Ref<CardInfo>& card);
   void ActivateNPC(const std::string& func);
   void ShowProgressToast();
+  void ShowRaidPassToast();
   void CountQuests();
   void RefreshDiary();
 

@@ -12,6 +12,7 @@
 #include "data/client/outside/user_action_analyzer.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_quest.h"
+#include "data/master/master_raid_pass.h"
 #include "data/master/master_records.h"
 #include "data/player/pass_records.h"
 #include "data/player/user_info.h"
@@ -193,8 +194,8 @@ bool HubMessages::OnNotice() {
     case SeasonPassQuestToast:
     case MythQuestToast:
     case GuideQuestToast: ShowProgressToast(); break;
-    case RaidPassAddPointToast:
-    case AbyssCrackQuestToast: NotYet("the raid pass's and the abyss crack's toasts", Asked::InBackground); break;
+    case RaidPassAddPointToast: ShowRaidPassToast(); break;
+    case AbyssCrackQuestToast: NotYet("the abyss crack's toasts", Asked::InBackground); break;
     default: return false;
   }
   return true;
@@ -311,6 +312,14 @@ void HubMessages::ActivateNPC(const std::string& func) {
 }
 
 // The toasts of the diary's strip: each message names the record and the counts before and after.
+// The points a raid battle added to the player's pass, for the pass's boss.
+void HubMessages::ShowRaidPassToast() {
+  const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>();
+  if (!diary || !diary->toast || !user || !user->CurRaidPassInfo || param.Count() < 2) return;
+  const Ref<MasterRaidPass> pass = user->CurRaidPassInfo->GetMasterRaidPass();
+  if (pass) diary->toast->ShowRaidPassToast(pass, param[0].To<int>(), param[1].To<int>());
+}
+
 void HubMessages::ShowProgressToast() {
   const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>();
   if (!diary || !diary->toast || param.Count() < 3) return;

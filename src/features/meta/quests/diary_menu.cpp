@@ -13,6 +13,7 @@
 #include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
 #include "data/master/master_quest.h"
+#include "data/master/master_raid_pass.h"
 #include "data/master/master_season_pass.h"
 #include "data/master/master_table.h"
 #include "data/master/monster_drop_info.h"
@@ -24,6 +25,7 @@
 #include "data/player/user_info.h"
 #include "features/meta/achievement_manager.h"
 #include "features/meta/social/social_achieve_helper.h"
+#include "features/modes/raid/raid_pass.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -413,6 +415,11 @@ void DiaryToast::ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t 
   Queue(item, questInfo, prevCount, count);
 }
 
+void DiaryToast::ShowRaidPassToast(const Ref<MasterRaidPass>& pass, int monsterID, int points) {
+  if (!raidPass || !pass || points <= 0) return;
+  Queue(raidPass, pass, monsterID, points);
+}
+
 void DiaryToast::Queue(const Handle<Component>& item, const Ref<Object>& info, int64_t prevCount, int64_t count) {
   const auto toastInfo = New<ToastInfo>();
   toastInfo->item = item;
@@ -428,6 +435,8 @@ void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
     if (diaryMenu && diaryMenu->slider) row->UpdateUserInfo(nullptr);
   } else if (const Handle<UIListItemAchieve> row = toastInfo.item.As<UIListItemAchieve>()) {
     row->ApplyForToast(toastInfo.info.As<MasterAchievement>(), toastInfo.prevCount, toastInfo.count);
+  } else if (const Handle<RaidPassAddScoreToast> pass = toastInfo.item.As<RaidPassAddScoreToast>()) {
+    pass->Apply(toastInfo.info.As<MasterRaidPass>(), toastInfo.prevCount, toastInfo.count);
   }
 }
 
@@ -447,7 +456,7 @@ void DiaryToast::OnFrame() {
     toastQueue.Remove(newer);
     current = newer;
     for (const Handle<Component>& each :
-         List<Handle<Component>>{quest, achieve, seasonPassQuest, mythQuest, guideQuest}) {
+         List<Handle<Component>>{quest, achieve, seasonPassQuest, mythQuest, guideQuest, raidPass}) {
       if (each) Tween::CancelMoves(each);
     }
     CancelCalls("toastOut");

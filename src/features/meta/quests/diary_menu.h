@@ -5,6 +5,7 @@
 
 class Button;
 class ItemBox;
+class RaidPassAddScoreToast;
 class Label;
 class Picture;
 class ProgressBar;
@@ -13,6 +14,7 @@ class TooltipBtn;
 struct LocalData;
 struct MasterAchievement;
 struct MasterQuest;
+struct MasterRaidPass;
 struct UserQuestInfo;
 
 // The rules that the diary and the season pass's listener share when they count a game event into a quest.
@@ -107,6 +109,7 @@ class DiaryToast : public Component {
   Handle<UIListItemQuest> seasonPassQuest;  // [optional] a quest row shows a season pass quest's toast
   Handle<UIListItemQuest> mythQuest;        // [optional] and a day-progress quest's
   Handle<UIListItemQuest> guideQuest;       // [optional]
+  Handle<RaidPassAddScoreToast> raidPass;   // [optional] the points a raid battle added to the pass
   Ref<AudioClip> audioToast;
   std::function<bool()> isHeld;  // the hub's wait box or battle loading shows
 
@@ -115,6 +118,7 @@ class DiaryToast : public Component {
   void ShowSeasonPassQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
   void ShowMythQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
   void ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
+  void ShowRaidPassToast(const Ref<MasterRaidPass>& pass, int monsterID, int points);
   void ClearToast() { toastQueue.Clear(); }
   int QueuedCount() const { return toastQueue.Count(); }
   bool IsShowing() const { return static_cast<bool>(current); }
@@ -122,7 +126,7 @@ class DiaryToast : public Component {
  private:
   struct ToastInfo : Object {
     Handle<Component> item;
-    Ref<Object> info;  // a MasterQuest or a MasterAchievement
+    Ref<Object> info;  // a MasterQuest, a MasterAchievement or, with a boss and its points, a MasterRaidPass
     int64_t prevCount = 0;
     int64_t count = 0;
   };

@@ -39,6 +39,15 @@ void RaidPassBossViewer::Init(int bossID) {
   if (shadow) shadow->SetTexture(texture);
 }
 
+// ---- The toast.
+
+void RaidPassAddScoreToast::Apply(const Ref<MasterRaidPass>&, int64_t monsterID, int64_t added) {
+  const Ref<MasterMonster> monster = FindByID(Tables().MasterMonster, static_cast<int>(monsterID));
+  desc->SetText(FormatLocal("DESC_RAID_PASS_TOAST", monster ? monster->GetName() : ""));
+  score->SetText(FormatLocal("RAID_PASS_ADDSCORE_TOAST", added));
+  if (boss) boss->Init(static_cast<int>(monsterID));
+}
+
 // ---- A slot.
 
 void RaidPassRewardSlot::Apply(const Ref<MasterRaidPassReward>& shown, const Ref<UserInfo>& user,

@@ -7,12 +7,23 @@ class Label;
 class LayoutContainer;
 class Picture;
 class ProgressBar;
+class RaidPassBossViewer;
 class RaidPassMenu;
 class Sprite;
 class TooltipBtn;
 struct MasterRaidPass;
 struct MasterRaidPassReward;
 struct UserInfo;
+
+// The toast of the points that a raid battle added to the pass, for one of its bosses.
+class RaidPassAddScoreToast : public Component {
+ public:
+  Handle<Label> desc;
+  Handle<Label> score;
+  Handle<RaidPassBossViewer> boss;  // [optional]
+
+  void Apply(const Ref<MasterRaidPass>& pass, int64_t monsterID, int64_t added);
+};
 
 // A boss's portrait, as the pass and the shop's pass panel show it.
 class RaidPassBossViewer : public Component {

@@ -1,8 +1,10 @@
 #include "features/modes/raid/raid_reward.h"
 
+#include "core/services/sound_manager.h"
 #include "data/master/record_helpers.h"
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
+#include "platform/scene/tween.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
@@ -45,6 +47,7 @@ Routine RaidReward::ShowResultAll(bool win, int myRank, List<Value> rewards) {
     if (const Value tier = reward.Get("RaidBoxTier"); !tier.IsNone()) {
       row->ShowRewardBox(Text::TryParseInt(tier.ToString()).value_or(1));
     }
+    if (soundComplete) SoundManager::Instance()->PlaySfx(soundComplete);
     rewardTableGrid->Reposition();
     co_await Seconds(delay);
     delay *= 0.9f;
@@ -98,6 +101,10 @@ void RaidReward::Close() {
 
 void RaidReward::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
-  if (msg == EPopupMsg::Opened && GetPopups().Count() == 1) waitShowReward = true;
-  if (msg == EPopupMsg::Closed && GetPopups().Empty()) waitShowReward = false;
+  // A screen over this one, as a hero's card, hides it and holds the dealing until it has gone.
+  const bool covered = msg == EPopupMsg::Opened && GetPopups().Count() == 1;
+  const bool uncovered = msg == EPopupMsg::Closed && GetPopups().Empty();
+  if (!covered && !uncovered) return;
+  waitShowReward = covered;
+  for (const Handle<Component>& part : Fadable::Of(GetNode())) part.As<Fadable>()->SetAlpha(covered ? 0 : 1);
 }

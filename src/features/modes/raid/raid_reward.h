@@ -2,6 +2,7 @@
 
 #include "ui/framework/scene_popup_controller.h"
 
+class AudioClip;
 class Label;
 class LayoutContainer;
 class RewardBar;
@@ -23,6 +24,7 @@ class RaidReward : public ScenePopupController {
   Handle<LayoutContainer> rewardTableGrid;
   Handle<ScrollView> scrollView;  // [optional]
   Handle<RewardBar> rewardBar;
+  Ref<AudioClip> soundComplete;  // [optional] as each reward is dealt
   List<Handle<RewardBar>> createdRewardBars;
   bool waitForReward = false;
   bool waitShowReward = false;
