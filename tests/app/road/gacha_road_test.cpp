@@ -168,7 +168,12 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   EXPECT_EQ(Player()->Cash, cash - MasterTable::Instance().CardGachaShop[kHeroSummon]->CurrencyAmount10 + bonusCash);
   EXPECT_TRUE(legend || afterOne == 0) << "the guarantee gives a legend within the ten";
   const int afterTen = Player()->LegendGuaranteeCount;
-  EXPECT_LT(afterTen, 10) << "the count starts again at the legend";
+  // The count starts again at a legend; a ten without one (after a single draw that was a legend) adds up.
+  if (legend) {
+    EXPECT_LT(afterTen, 10) << "the count starts again at the legend";
+  } else {
+    EXPECT_EQ(afterTen, afterOne + 10);
+  }
   EXPECT_GE(Player()->MythGachaCounter, 10) << "diamond summons fill the myth counter";
   Tap("GachaGetView/close");
   driver->WaitUntil([] { return !Reveal() && Detail()->IsActiveInScene(); }, "the page again");
