@@ -50,7 +50,11 @@ void GuildRankMenu::Init(const Ref<UserInfo>& user, RankType kind) {
   title->SetText(ClientUtil::GetLocalStr("LABEL_RANK_HONOR"));
   Ref<GuildBattleSeasonInfo> current = GuildInfo::GetGuildBattleSeasonInfo();
   if (!current) current = GuildInfo::GetLastEndGuildBattleSeasonInfo();
-  if (!current) return;  // no season has been: the waiting mark stays, as nothing will come
+  if (!current) {  // no season has been: nothing will come
+    waiting->SetActive(false);
+    if (rankList->empty) rankList->empty->SetActive(true);
+    return;
+  }
   season->SetActive(true);
   endDate->SetActive(true);
   rewardBtn->SetActive(true);

@@ -102,5 +102,5 @@ Routine GuildToken::FlyIn(float delay) {
 void GuildMenuToken::UpdateUserData(const Ref<UserInfo>& user) {
   GameContentToken::UpdateUserData(user);
   if (titleRoot) titleRoot->SetActive(!user->HasGuild());
-  if (user->HasGuild()) SetActive(false);
+  SetActive(!user->HasGuild());
 }

@@ -288,7 +288,11 @@ bool HubMessages::OnCompany() {
     case SendToGuildRoom:
     case GoToGuildHome:
     case ExitGuildHome:
-    case GuildInfoUpdated: NotYet("the guild rooms", Asked::InBackground); break;
+      // The guild's token and the guild hall's follow the player into a guild and out of it.
+      if (WorldMap::Instance) WorldMap::Instance->UpdateGameModTokens();
+      if (msg == ExitGuildHome) hub.myHome->UpdateUserStat();
+      [[fallthrough]];
+    case GuildInfoUpdated: NotYet("the guild chat's guild tab", Asked::InBackground); break;
     case AddQuestCount:
     case SetQuestCount:
     case AddQuestEventListener: CountQuests(); break;
