@@ -295,6 +295,11 @@ SlowStep GameService::SignUp(const Credentials& credentials) {
               }};
 }
 
+void GameService::TellGuilds(const CloudCall& call) const {
+  if (!options.guildNews) return;
+  for (const auto& [guildId, type, body] : call.guildNews) options.guildNews(guildId, type, body);
+}
+
 Value GameService::RunForPlayer(const std::string& playerId, const std::function<Value(CloudCall&)>& work) {
   std::optional<Database::Transaction> transaction(std::in_place, database);
   if (database.ChangedElsewhere()) players.ForgetAll();
@@ -307,6 +312,7 @@ Value GameService::RunForPlayer(const std::string& playerId, const std::function
     Value result = work(call);
     call.Finish();
     transaction->Commit();
+    TellGuilds(call);
     return result;
   } catch (...) {
     transaction.reset();
@@ -357,6 +363,7 @@ Dict GameService::CallFunction(std::string_view name, const WebRequest& request)
       if (const auto renewed = accounts.RenewIfDue(*session)) answer.Set("sessionToken", *renewed);
     }
     transaction->Commit();
+    TellGuilds(call);
     // The game fetches its mail every little while: the house players answer that player then.
     // They fight the raids that the player opens to friends too, as soon as those are open and after each battle.
     const bool raidTurn = name == "OpenRaidToFriends" || name == "RaidEnd";

@@ -37,6 +37,8 @@ struct ServiceOptions {  // [no-reflect]
   std::function<void(const std::string& playerId)> forfeitLiveMatch;  // the live match the player is in is lost
   // The seat that the player holds in a live match ("roomId", "sessionId", "mod"), or an empty dictionary.
   std::function<Dict(const std::string& playerId)> liveSeatOf;
+  // Tells a guild's room what a committed call did there (a "GuildLog", a "QuestInfo").
+  std::function<void(const std::string& guildId, const std::string& type, const Value& body)> guildNews;
 };
 
 // What a request needs done away from the answering thread before it can be answered. `work` must not touch the
@@ -75,6 +77,7 @@ class GameService {  // [no-reflect]
   PlayerStore players;
 
  private:
+  void TellGuilds(const CloudCall& call) const;  // once its transaction has committed
   WebReply Route(const WebRequest& request, std::optional<SlowStep>& slow);
   void Answer(const WebRequest& request, std::function<void(WebReply)> respond, bool inPlace);
   WebReply ServeContent(std::string_view escapedName) const;

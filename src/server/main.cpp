@@ -5,6 +5,7 @@
 #include "core/backend_protocol.h"
 #include "server/game_service.h"
 #include "server/http/http_listener.h"
+#include "server/rooms/guild_rooms.h"
 #include "server/rooms/live_rooms.h"
 #include "server/rooms/room_server.h"
 #include "server/rooms/room_tickets.h"
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
       ForfeitLiveMatch(*rooms, playerId);
     };
     options.liveSeatOf = [&seats](const std::string& playerId) { return seats.Of(playerId); };
+    options.guildNews = [&rooms](const std::string& guildId, const std::string& type, const Value& body) {
+      GuildRooms::Tell(*rooms, guildId, type, body);
+    };
 
     // Passwords are hashed on the listener's workers, so that other players' calls are answered meanwhile.
     options.offload = [&listener](std::function<void()> work, std::function<void()> then) {

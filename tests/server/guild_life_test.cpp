@@ -3,6 +3,7 @@
 #include "data/player/battle_setting.h"
 #include "server/calls/guild_routine.h"
 #include "server/guild_fixture.h"
+#include "server/rooms/room_tickets.h"
 
 namespace {
 
@@ -263,6 +264,23 @@ TEST_F(GuildLifeTest, MembersDeedsFillTheRunningQuestWhichIsRankedAndSettledOnce
   As(rival);
   EXPECT_EQ(Call("FinishGuildQuest", {{"QuestID", 3}}).error, "");
   EXPECT_EQ(UserOf(rival)->GuildPoint, 5);  // below the goal: no rewards
+}
+
+TEST_F(GuildLifeTest, AMembersRoomPassVouchesForTheirGuildAndTheRoomHearsOnlyCommittedNews) {
+  RoomTickets tickets;
+  List<std::string> news;
+  options.roomAddress = "127.0.0.1:4100";
+  options.roomTickets = &tickets;
+  options.guildNews = [&](const std::string& guildId, const std::string& type, const Value& body) {
+    news.Add(guildId + ":" + type + ":" + body.Get("Type").ToString());
+  };
+  Restart();
+  As(member);
+  EXPECT_EQ(tickets.Scope(Call("GetPvPLobbyAddress").result["ticket"].AsText()), guild);
+  EXPECT_NE(Call("ClaimGuildSupply").error, "");  // refused: the room hears nothing of it
+  ASSERT_EQ(Call("LeaveGuild", {{"GuildID", guild}}).error, "");
+  EXPECT_EQ(news, (List<std::string>{guild + ":GuildLog:LeaveGuild"}));
+  EXPECT_EQ(tickets.Scope(Call("GetPvPLobbyAddress").result["ticket"].AsText()), "");
 }
 
 }  // namespace

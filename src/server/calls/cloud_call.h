@@ -32,6 +32,8 @@ class CloudCall {
   Dict reply;
   std::string callerAddress;  // for the limits on how often one may ask
   List<CountedDeed> deeds;    // for the player's quests, counted once the function has run
+  // What the guilds' rooms are told once the call has committed: guild id, message type and body.
+  List<std::tuple<std::string, std::string, Value>> guildNews;
 
   const Session& session() const;
   Database& database() const;

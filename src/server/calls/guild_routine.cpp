@@ -1,5 +1,6 @@
 #include "server/calls/guild_routine.h"
 
+#include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/master/master_guild.h"
 #include "data/player/user_base.h"
@@ -115,6 +116,14 @@ void Count(CloudCall& call, const List<CountedDeed>& deeds) {
   }
   record->Contribution.Set(me, mine);
   store.Save(*guild);
+  const Ref<GuildQuestInfoChange> change = New<GuildQuestInfoChange>();
+  change->QuestID = record->QuestID;
+  change->Progress0 = record->Progress0;
+  change->Progress1 = record->Progress1;
+  change->Progress2 = record->Progress2;
+  change->Contributor = me;
+  change->ContributorValue = mine;
+  call.guildNews.Add({guild->objectId, "QuestInfo", Value(Util::ObjectToDic(change))});
 }
 
 }  // namespace GuildQuests

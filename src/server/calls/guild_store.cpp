@@ -177,6 +177,7 @@ Ref<ChatInfo> GuildStore::AppendLog(GuildInfo& guild, const std::string& type, D
       guild.objectId, guild.objectId, kLogsKept);
   guild.Logs.Insert(0, log);
   if (guild.Logs.Count() > kLogsKept) guild.Logs.RemoveAt(kLogsKept);
+  call_.guildNews.Add({guild.objectId, "GuildLog", Value(Util::ObjectToDic(log))});
   return log;
 }
 

@@ -11,6 +11,7 @@
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/deck_rules.h"
+#include "server/calls/guild_store.h"
 #include "server/calls/pvp_boards.h"
 #include "server/calls/pvp_matches.h"
 #include "server/calls/state_reply.h"
@@ -70,7 +71,10 @@ CLOUD_FUNCTION(GetPvPLobbyAddress) {
   call.Require(options.roomTickets && !options.roomAddress.empty(), "ROOMS_NOT_RUNNING");
   call.reply.Set("address", options.roomAddress);
   call.reply.Set("scheme", "ws");  // on this machine's loopback only
-  call.reply.Set("ticket", options.roomTickets->Issue(call.user()->objectId));
+  // A member's pass also opens their guild's rooms, and no other guild's.
+  const std::string me = call.user()->objectId;
+  const Ref<GuildInfo> guild = GuildStore(call).OfPlayer(me);
+  call.reply.Set("ticket", options.roomTickets->Issue(me, guild && guild->IsGuildUser(me) ? guild->objectId : ""));
 }
 
 // A match that the player is still seated in is given up: the room counts it as a loss.

@@ -5,15 +5,18 @@
 #include "core/backend_protocol.h"
 #include "core/forbidden_words.h"
 #include "core/json_binding.h"
+#include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/arena_runs.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/guild_store.h"
 #include "server/calls/pvp_matches.h"
 #include "server/game_service.h"
 #include "server/rooms/chat_room.h"
+#include "server/rooms/guild_rooms.h"
 #include "server/rooms/pvp_battle_room.h"
 #include "server/rooms/pvp_bot.h"
 #include "server/rooms/pvp_lobby_room.h"
@@ -148,6 +151,68 @@ ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service) {
   return chat;
 }
 
+// The guild rooms' questions to the store, each on the backend's thread.
+GuildRooms::Backend GuildBackend(RoomServer& rooms, GameService& service) {
+  RoomServer* server = &rooms;
+  GameService* backend = &service;
+  GuildRooms::Backend guild;
+  guild.logs = [server, backend](const std::string& guildId, const std::string& playerId,
+                                 std::function<void(List<Value>)> done) {
+    server->toBackend([backend, guildId, playerId, done] {
+      List<Value> logs;
+      try {
+        if (backend->players.Exists(playerId)) {
+          logs = backend
+                     ->RunForPlayer(playerId,
+                                    [guildId](CloudCall& call) {
+                                      const Ref<GuildInfo> guild = GuildStore(call).Find(guildId);
+                                      List<Value> oldestFirst;
+                                      if (guild) {
+                                        for (int i = guild->Logs.Count() - 1; i >= 0; --i)
+                                          oldestFirst.Add(Value(Util::ObjectToDic(guild->Logs[i])));
+                                      }
+                                      return Value(oldestFirst);
+                                    })
+                     .AsList();
+        }
+      } catch (const std::exception& error) {
+        Log::Warning("A guild's log could not be read: {0}", error.what());
+      }
+      done(logs);
+    });
+  };
+  guild.chat = [server, backend](const std::string& guildId, const std::string& playerId, const std::string& line,
+                                 std::function<void(std::string)> refused) {
+    server->toBackend([backend, guildId, playerId, line, refused] {
+      std::string refusal;
+      try {
+        refusal = backend->players.Exists(playerId)
+                      ? backend
+                            ->RunForPlayer(playerId,
+                                           [guildId, line](CloudCall& call) {
+                                             GuildStore store(call);
+                                             const std::string me = call.session().account.playerId;
+                                             const Ref<GuildInfo> guild = store.OfPlayer(me);
+                                             if (!guild || guild->objectId != guildId || !guild->IsGuildUser(me))
+                                               return Value("NotGuildMember");
+                                             const Ref<UserInfo> user = call.user();
+                                             if (call.now < user->ChatSilence) return Value("MSG_CHAT_SILENCE");
+                                             store.AppendLog(*guild, "AddGuildChat",
+                                                             {{"UserId", me}, {"Nick", user->Nickname}, {"Msg", line}});
+                                             return Value("");
+                                           })
+                            .ToString()
+                      : "NotGuildMember";
+      } catch (const std::exception& error) {
+        Log::Warning("A guild chat line could not be kept: {0}", error.what());
+        refusal = "ERROR_TRY_AGAIN_LATER";
+      }
+      if (!refusal.empty()) refused(refusal);
+    });
+  };
+  return guild;
+}
+
 }  // namespace
 
 void LiveSeats::Set(const std::string& playerId, Dict seat) {
@@ -260,6 +325,7 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
 
   const ChatRoom::Backend chat = ChatBackend(rooms, service);
   rooms.Define("ChatRoom", [chat] { return std::make_unique<ChatRoom>(chat); }, true, {"channel"});
+  GuildRooms::Define(rooms, GuildBackend(rooms, service));
 }
 
 void ForfeitLiveMatch(RoomServer& rooms, const std::string& playerId) {

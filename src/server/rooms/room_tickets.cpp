@@ -15,7 +15,7 @@ RoomTickets::RoomTickets(std::function<int64_t()> nowMs) : now_(nowMs ? std::mov
   if (sodium_init() < 0) throw Error("The random source is not available");
 }
 
-std::string RoomTickets::Issue(const std::string& playerId) {
+std::string RoomTickets::Issue(const std::string& playerId, const std::string& scope) {
   unsigned char bytes[16];
   randombytes_buf(bytes, sizeof bytes);
   char hex[2 * sizeof bytes + 1];
@@ -27,7 +27,7 @@ std::string RoomTickets::Issue(const std::string& playerId) {
     if (pass.expiresAt <= now) expired.Add(key);
   }
   for (const std::string& key : expired) passes_.Remove(key);
-  passes_.Set(hex, {playerId, now + kLifetimeMs});
+  passes_.Set(hex, {playerId, scope, now + kLifetimeMs});
   return hex;
 }
 
@@ -36,4 +36,11 @@ std::string RoomTickets::Holder(const std::string& ticket) {
   const Pass* pass = passes_.Find(ticket);
   if (!pass || pass->expiresAt <= now_()) return "";
   return pass->playerId;
+}
+
+std::string RoomTickets::Scope(const std::string& ticket) {
+  std::lock_guard lock(mutex_);
+  const Pass* pass = passes_.Find(ticket);
+  if (!pass || pass->expiresAt <= now_()) return "";
+  return pass->scope;
 }

@@ -12,13 +12,16 @@ class RoomTickets {  // [no-reflect]
 
   explicit RoomTickets(std::function<int64_t()> nowMs = {});
 
-  std::string Issue(const std::string& playerId);
+  // `scope` names what else the backend vouches for with the pass, such as the guild the player belongs to.
+  std::string Issue(const std::string& playerId, const std::string& scope = {});
   // The player the ticket was made out to, while it is valid; empty otherwise.
   std::string Holder(const std::string& ticket);
+  std::string Scope(const std::string& ticket);  // empty for a pass that is not valid
 
  private:
   struct Pass {
     std::string playerId;
+    std::string scope;
     int64_t expiresAt = 0;
   };
 
