@@ -10,6 +10,8 @@
 #include "platform/render/particle_system.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
+#include "ui/framework/display/switches.h"
+#include "ui/framework/parts/combo_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/equipment/equip_item_viewer.h"
 
@@ -17,7 +19,6 @@ using ClientUtil::GetLocalStr;
 
 namespace {
 
-constexpr int kEquipTypes = 6;
 constexpr int kHighTier = 3;  // an ability above it is worth a warning before it is drawn away
 
 std::string ColouredTier(int tier) {
@@ -331,33 +332,20 @@ void EquipAdditionalAbilityPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg
 
 void EquipAbilityChancePopup::Apply(int equipType, int spentTier) {
   curEquipType = equipType;
-  spendTier = spentTier;
+  Send(EPopupMsg::ShowBackBtnUILayer, {Handle<EquipAbilityChancePopup>(this)});
   title->SetText(GetLocalStr("Title_Equip_Ability_Chance_Popup"));
+  spendTierBox->Init(spentTier);
   UpdateUI();
 }
 
-void EquipAbilityChancePopup::NextType() {
-  curEquipType = (curEquipType + 1) % kEquipTypes;
-  UpdateUI();
-}
-void EquipAbilityChancePopup::PrevType() {
-  curEquipType = (curEquipType + kEquipTypes - 1) % kEquipTypes;
-  UpdateUI();
-}
-void EquipAbilityChancePopup::NextTier() {
-  const int tiers = MasterTable::Const()->EquipmentTierColors.Count();
-  spendTier = (spendTier + 1) % tiers;
-  UpdateUI();
-}
-void EquipAbilityChancePopup::PrevTier() {
-  const int tiers = MasterTable::Const()->EquipmentTierColors.Count();
-  spendTier = (spendTier + tiers - 1) % tiers;
+void EquipAbilityChancePopup::OnEquipTypeBtnClicked(int equipType) {
+  curEquipType = equipType;
   UpdateUI();
 }
 
 void EquipAbilityChancePopup::UpdateUI() {
-  typeName->SetText(GetLocalStr(Format("EQUIPTYPE_{0}", curEquipType)));
-  spendTierName->SetText(FormatLocal("LABEL_EQUIP_SPENT_TIER", ColouredTier(spendTier)));
+  for (const Handle<ToggleBtnBase>& toggle : toggleBtns) toggle->OnClicked(toggle->Idx == curEquipType);
+  const int spendTier = spendTierBox->GetSelectedIndex();
   const auto chances =
       GetAdditionalAbilityTierChances(spendTier).Where([](const auto& row) { return row->Chance > 0; });
   desc->SetText(GetLocalStr("LABEL_CHANCE_BY_GRADE") + "\n" +

@@ -5,16 +5,20 @@
 
 class AudioClip;
 class Button;
+class ComboBox;
 class EquipComparePopup;
 class EquipmentAdditionalAbilityViewer;
 class EquipItemViewer;
 class Label;
 class ParticleSystem;
+class ScrollView;
 class TooltipBtn;
 class Tweener;
 class Sprite;
+class ToggleBtnBase;
 class UserEquipViewer;
 class ValueController;
+class Widget;
 struct CloudResult;
 struct EquipmentInfo;
 struct MasterEquipment;
@@ -410,21 +414,19 @@ class EquipAbilityChancePopup : public ScenePopupController {
  public:
   Handle<Label> title;
   Handle<Label> desc;
-  Handle<Label> typeName;
-  Handle<Label> spendTierName;
   Handle<UIList> chanceUIList;
+  Handle<ScrollView> scrollView;
+  Handle<Widget> scrollViewArea;
+  Handle<ComboBox> spendTierBox;           // an entry's index is the tier spent
+  List<Handle<ToggleBtnBase>> toggleBtns;  // a toggle's Idx is the equipment type
   int curEquipType = 0;
-  int spendTier = 0;
 
   void Apply(int equipType, int spentTier);
-  void NextType();
-  void PrevType();
-  void NextTier();
-  void PrevTier();
+  void OnEquipTypeBtnClicked(int equipType);
+  void OnSpendTierSelected(int) { UpdateUI(); }
   void UpdateUI();
 };
 
-class ComboBox;
 class Picture;
 class TextInput;
 

@@ -15,6 +15,8 @@
 #include "platform/widgets/label.h"
 #include "server/store/database.h"
 #include "testing.h"
+#include "ui/framework/display/switches.h"
+#include "ui/framework/parts/combo_box.h"
 #include "ui/widgets/equipment/equip_item_viewer.h"
 #include "ui/widgets/equipment/user_equip_viewer.h"
 
@@ -162,8 +164,19 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   Tap("InvenEquip6");
   Shot("ability");
   Tap("odds");
-  driver->WaitFor("EquipAbilityChancePopup/nextType");
+  driver->WaitFor("EquipAbilityChancePopup/spendTier");
   Shot("odds");
+  // The odds of another type and of another tier spent, by its toggles and its drop-down.
+  const Handle<EquipAbilityChancePopup> odds = Scenes::Find<EquipAbilityChancePopup>();
+  const std::string staffOdds = odds->desc->GetText();
+  Tap("type3");
+  EXPECT_EQ(odds->curEquipType, 3);
+  EXPECT_TRUE(odds->toggleBtns[3]->isSelected);
+  EXPECT_FALSE(odds->toggleBtns[0]->isSelected);
+  Tap("spendTier/header");
+  Tap("\"Common\"");
+  EXPECT_EQ(odds->spendTierBox->GetSelectedIndex(), 0);
+  EXPECT_NE(odds->desc->GetText(), staffOdds) << "a lower tier spent draws lower tiers";
   driver->Back();
   driver->Wait(0.5f);
   Tap("attach");
