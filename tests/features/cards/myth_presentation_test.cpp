@@ -3,7 +3,10 @@
 
 #include "base/json.h"
 #include "battle/model/card_info.h"
+#include "core/local_text.h"
 #include "core/record_copy.h"
+#include "data/client/rooms/lobby_connection.h"
+#include "data/master/master_card.h"
 #include "features/cards/card_menu/card_panels.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "ui/screen_fixture.h"
@@ -92,6 +95,27 @@ TEST_F(MythPresentation, AnEvolutionFliesAStarOntoTheFirstGradeStarAndItsResultL
   engine->StepFor(0.1f);
   EXPECT_FALSE(menu->enchanting);
   EXPECT_EQ(user->GetCardInfo(7001)->Level, 5);
+}
+
+// While a match is searched for, only a transcendence step is held back; an ordinary grade's page opens.
+TEST_F(MythPresentation, ASearchForAMatchHoldsBackOnlyTheTranscendenceStep) {
+  ASSERT_TRUE(menu);
+  const int topGrade = card->GetMasterCard()->LvLimit.Count();
+  const std::string refusal = ClientUtil::GetLocalStr("IN_PVP_SEARCHING");
+  LobbyConnection::lobbyRoom = New<JoinedRoom>();
+  for (const auto& [grade, opens] : {std::pair{topGrade - 1, true}, {topGrade, false}}) {
+    menu->ShowCardDetail();
+    card->Grade = grade;
+    hub->toasts.Clear();
+    menu->ShowEvolveMenu();
+    engine->StepFor(0.1f);
+    EXPECT_EQ(menu->cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Evolve, opens) << grade;
+    EXPECT_EQ(hub->toasts, opens ? List<std::string>{} : List<std::string>{refusal}) << grade;
+  }
+  LobbyConnection::lobbyRoom = nullptr;
+  menu->ShowEvolveMenu();
+  engine->StepFor(0.1f);
+  EXPECT_EQ(menu->cardManageBox->GetCurPage(), CardManageBoxSpinner::PageType::Evolve) << "without a search it opens";
 }
 
 }  // namespace

@@ -386,6 +386,8 @@ void CardMenu::ShowCardDetail() {
   const auto page = cardManageBox->GetCurPage();
   if (page == CardManageBoxSpinner::PageType::Enchant) enchantMenu->OnClose();
   if (page == CardManageBoxSpinner::PageType::Evolve) evolveMenu->OnClose();
+  // Also when the page is left without an evolve.
+  ReturnTrPieces();
   if (page == CardManageBoxSpinner::PageType::Transcendence) {
     // An automatic change that runs is paused; the player leaves the page with the next back.
     if (transcendenceMenu->isChangingSkillByAuto) return transcendenceMenu->PauseSkillAutoChange();

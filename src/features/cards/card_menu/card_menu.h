@@ -269,6 +269,9 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   bool IsOwned(const Ref<CardInfo>& card) const;
   bool IsRepresentative(const Ref<CardInfo>& card) const;
   Ref<BattleSetting> StoredDeck() const;
+  // The piece counter of the detail page is lent to the evolve page while it is open, and comes home after.
+  void LendTrPiecesToEvolvePage();
+  void ReturnTrPieces();
   List<Handle<UIListItemCardMenuItem>> Rows() const;
   // waitForLanding: the routine lands the icon itself and ends then; else it ends when the star has gone.
   Routine GradeStarStep(Handle<Node> target, bool trGrade, bool waitForLanding);
@@ -277,6 +280,8 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Routine ShowTicketRewards(Dict data);
 
   Handle<Node> createdEnchanting;
+  Handle<Node> trPieceHome;  // set while the piece counter is on the evolve page
+  int trPieceHomeIndex = 0;
   Handle<Node> createdFinish;
   Ref<BattleSetting> newBS;
   RoutineHandle sorting;

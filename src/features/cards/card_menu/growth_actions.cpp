@@ -63,7 +63,31 @@ void CardMenu::ShowEvolveMenu() {
   evolveMenu->GetNode()->SetActive(true);
   evolveMenu->Apply(card, user);
   evolveMenu->OnOpen();
+  LendTrPiecesToEvolvePage();
   blocker->SetActive(true);
+}
+
+void CardMenu::LendTrPiecesToEvolvePage() {
+  if (!trPieceRoot || !trPieceRoot->IsActive() || trPieceHome || !evolveMenu->extraUI) return;
+  trPieceHome = trPieceRoot->Parent();
+  trPieceHomeIndex = trPieceRoot->SiblingIndex();
+  trPieceRoot->SetParent(evolveMenu->extraUI->Parent(), Keep::LocalPose);
+  // The page's top right corner, clear of its title.
+  trPieceRoot->SetLocalPosition({204, 118, 0});
+  trPieceRoot->SetActive(false);
+  trPieceRoot->SetActive(true);
+}
+
+void CardMenu::ReturnTrPieces() {
+  if (!trPieceRoot || !trPieceHome) return;
+  trPieceRoot->SetParent(trPieceHome, Keep::LocalPose);
+  trPieceRoot->SetSiblingIndex(trPieceHomeIndex);
+  trPieceHome = {};
+  const bool shown = trPieceRoot->IsActive();
+  trPieceRoot->SetActive(false);
+  trPieceRoot->SetActive(shown);
+  leftButtonGrid->Reposition();
+  rightButtonGrid->Reposition();
 }
 void CardMenu::ShowTranscendence() {
   const Ref<CardInfo> card = SelectedCard();
@@ -495,6 +519,7 @@ Routine CardMenu::OnUpgradeComplete(Dict data, std::string type) {
       co_await ShowEnchantEffect(before, after);
     } else if (type == "Evolve") {
       evolveMenu->OnClose();
+      ReturnTrPieces();
       RaiseCounter("TutorialDone_EvolveCard");
       upgradeCardID = before->ID;
       co_await ShowEvolveEffect(before, after, before->Grade >= before->GetMasterCard()->LvLimit.Count());

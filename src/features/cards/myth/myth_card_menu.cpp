@@ -6,6 +6,7 @@
 #include "core/server_clock.h"
 #include "core/services/node_util.h"
 #include "core/time_text.h"
+#include "data/client/rooms/lobby_connection.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
@@ -336,6 +337,9 @@ void MythCardMenu::ShowEnchantMenu() {
 void MythCardMenu::ShowEvolveMenu() {
   const Ref<CardInfo> card = SelectedCard();
   if (!card) return;
+  // A transcendence grade changes the hero while a search for an opponent has it in the offered deck.
+  if (card->grade() >= card->GetMasterCard()->LvLimit.Count() && LobbyConnection::Searching())
+    return Toast(GetLocalStr("IN_PVP_SEARCHING"));
   if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Top", ScenePopupController::kUnchanged);
   ShowIfBound(selectedItem->newblink, false);
   cardManageBox->MovePage(CardManageBoxSpinner::PageType::Evolve);

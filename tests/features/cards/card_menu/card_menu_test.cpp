@@ -18,6 +18,7 @@
 #include "data/player/owned_items.h"
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/enchant_menu.h"
+#include "features/cards/growth/evolve_menu.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/screen_fixture.h"
@@ -624,6 +625,33 @@ TEST_F(CardMenuTest, ASearchForAMatchHoldsTheHerosTranscendence) {
   LobbyConnection::lobbyRoom = nullptr;
   menu->TranscendenceOff();
   driver->WaitFor("yes");
+}
+
+// The evolve page borrows the detail page's transcendence piece counter and gives it back where it stood.
+TEST_F(CardMenuTest, TheEvolvePageBorrowsThePieceCounterAndGivesItBack) {
+  const Ref<CardInfo> card = Owned(901, kDameCinder, 80, 1);
+  user->allCards.Add(card);
+  const auto pieces = New<UserCardPiece>();
+  pieces->MasterCardID = kDameCinder;
+  pieces->Count = 37;
+  user->TrPieces.Add(pieces);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, card, anchor, 0); });
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(menu->trPieceRoot->IsActiveInScene());
+  const Handle<Node> home = menu->trPieceRoot->Parent();
+  const int index = menu->trPieceRoot->SiblingIndex();
+
+  menu->ShowEvolveMenu();
+  Settle();
+  EXPECT_TRUE(menu->trPieceRoot->IsInside(menu->evolveMenu->GetNode()));
+  EXPECT_TRUE(menu->trPieceRoot->IsActiveInScene());
+  EXPECT_EQ(menu->trPieceCount->GetText(), "x 37");
+
+  menu->ShowCardDetail();
+  Settle();
+  EXPECT_EQ(menu->trPieceRoot->Parent(), home);
+  EXPECT_EQ(menu->trPieceRoot->SiblingIndex(), index);
+  EXPECT_TRUE(menu->trPieceRoot->IsActiveInScene());
 }
 
 // The result box's third column: a rise or a fall in brackets, nothing for an unchanged line.
