@@ -416,7 +416,12 @@ TEST_F(CardMenuTest, TheTranscendencePreviewShowsTheHighestTranscendedHeroWhileH
   EXPECT_FALSE(driver->IsVisible("trPreview"));
   menu->SetShowTRPreviewBtn(true);
   ASSERT_TRUE(driver->IsVisible("trPreview"));
+  const Handle<MenuCardViewer> viewer = menu->GetSelectedCardViewer();
+  ASSERT_TRUE(viewer && viewer->level);
+  const std::string ownLevel = viewer->level->GetText();
   driver->Grab("trPreview");
+  // Only the card's figure and grades turn: it keeps telling its own level beside the panel's highest.
+  EXPECT_EQ(viewer->level->GetText(), ownLevel);
   const Ref<CardInfo> shown = menu->infoBox->ci;
   EXPECT_NE(shown, hero);
   EXPECT_TRUE(shown->IsTr);
