@@ -119,6 +119,34 @@ TEST_F(DeckEditorTest, TheCardBookTakesTheControlsAndTheStatsWhileItIsOpen) {
   EXPECT_TRUE(heard("Show"));
 }
 
+// A free place with no hero that may fill it still opens the card menu, which shows that there is none.
+TEST_F(DeckEditorTest, AFreePlaceWithoutCandidatesStillOpensTheCardMenu) {
+  const auto editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  int slot = 0;
+  while (slot < 27 &&
+         ((*editor->editCardList)[slot] >= 0 || !user->GetCardsByIndex(slot, *editor->editCardList).Empty()))
+    ++slot;
+  if (slot == 27) {
+    slot = 0;
+    user->allCards.RemoveAll([&](const Ref<CardInfo>& card) { return card->ID == (*editor->editCardList)[0]; });
+    (*editor->editCardList)[0] = -1;
+    ASSERT_TRUE(user->GetCardsByIndex(0, *editor->editCardList).Empty()) << "one knight of fire in the fixture";
+  }
+  editor->OnCardClick(slot, MainCardTable::Instance->GetNode());
+  Settle();
+  const auto menu = Top();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->GetName(), "CardMenu");
+  EXPECT_TRUE(editor->cardMenuShowing);
+  EXPECT_TRUE(driver->IsVisible(Format("\"{0}\"", ClientUtil::GetLocalStr("LABEL_NO_CARD_FOR_SLOT"))));
+  EXPECT_FALSE(driver->IsVisible("startingMember")) << "no card's buttons without a card";
+  Shot("card-menu-no-candidates");
+  menu->Close();
+  Settle();
+  EXPECT_FALSE(editor->cardMenuShowing);
+}
+
 // A new hero that fits several starting heroes' places takes only the first of them.
 TEST_F(DeckEditorTest, FastUseGivesANewHeroOnePlaceOnly) {
   if (!user->NotiData) user->NotiData = New<NotiData>();

@@ -112,9 +112,8 @@ void DeckEditor::Open(const PopupListener& listener) {
 void DeckEditor::OnCardClick(int slot, const Handle<Node>& card) {
   if (root->GetAlpha() < 1 || cardMenuShowing) return;
   if (slot == kMythSlot) return OpenMythCardMenu(card);
+  // A free place opens on the cards that may fill it, also when there are none yet.
   const Ref<CardInfo> inSlot = user->GetCardInfo((*editCardList)[slot]);
-  // A free place opens on the cards that may fill it, when there are any.
-  if (!inSlot && user->GetCardsByIndex(slot, *editCardList).Empty()) return;
   cardMenuShowing = true;
   cardTable->lineUpTouchArea->SetActive(false);
   const Handle<MainCardTable> table = cardTable;
@@ -135,7 +134,6 @@ void DeckEditor::OnCardClick(int slot, const Handle<Node>& card) {
 
 // The myth heroes, on the deck's myth card.
 void DeckEditor::OpenMythCardMenu(const Handle<Node>& card) {
-  if (!user->allCards.Any([](const Ref<CardInfo>& each) { return each->tier() == MYTH_TIER; })) return;
   cardMenuShowing = true;
   const Handle<MainCardTable> table = cardTable;
   ClientUtil::LoadScene<MythCardMenu>("MythCardMenu", BindWeak([this, card](Handle<MythCardMenu> menu) {

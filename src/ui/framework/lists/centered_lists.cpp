@@ -33,7 +33,7 @@ Routine ScaleInFlight(Handle<UIPopupListItemBase> row, Handle<Spring> spring, st
 void UICenterOnList::FillAround(const List<Value>& items, int firstSelectItemIdx, CenterChanged onChange,
                                 const Ref<UserInfo>& user) {
   Fill(items, user, {});
-  if (scrollView) {
+  if (scrollView && !ShownRows().Empty()) {  // an empty list centres nothing
     const Handle<UIListItemBase> first = ShownRows()[firstSelectItemIdx];
     horizontal = scrollView->movement == Movement::Horizontal;
     scrollView->UpdateLayout();
