@@ -20,8 +20,8 @@ bool IsUp() {
   return screen && screen->IsActive() && !Scenes::Find<GameView>();
 }
 
-// The house's players have fought the running invasion's boss when the server starts, so that the player is ranked
-// among them and may borrow their cards.
+// The house's players fight the running invasion's boss as the server starts, so that the player is ranked among them
+// and may borrow their cards; the road waits for them, or the lenders and the ranking would be those of the moment.
 class InvasionRoad : public ModeRoad {
  protected:
   InvasionRoad() {
@@ -59,6 +59,7 @@ class InvasionRoad : public ModeRoad {
 
 TEST_F(InvasionRoad, CampsAreWonAndLostTheBossIsFoughtWithABorrowedHeroAndTheRankingKeepsItAfterARestart) {
   FirstStart();
+  WaitForTheBotsDay();
   SeedPlayer([](Dict& profile) { profile.Set("Stamina", 200); });
   Launch();
   WaitForHub();
