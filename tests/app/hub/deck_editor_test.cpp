@@ -1,4 +1,5 @@
 #include "app/hub/home/deck_editor.h"
+#include "features/cards/card_menu/card_menu.h"
 
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/home/my_home_menu_controller.h"
@@ -142,6 +143,8 @@ TEST_F(DeckEditorTest, AFreePlaceWithoutCandidatesStillOpensTheCardMenu) {
   EXPECT_TRUE(driver->IsVisible(Format("\"{0}\"", ClientUtil::GetLocalStr("LABEL_NO_CARD_FOR_SLOT"))));
   EXPECT_FALSE(driver->IsVisible("startingMember")) << "no card's buttons without a card";
   Shot("card-menu-no-candidates");
+  menu.As<CardMenu>()->RollbackStartingMember();  // the back key's undo, with no card to give back
+  EXPECT_TRUE(TakeErrors().Empty());
   menu->Close();
   Settle();
   EXPECT_FALSE(editor->cardMenuShowing);

@@ -208,7 +208,8 @@ bool CardMenu::IsCostOver() {
 
 void CardMenu::RollbackStartingMember() {
   const Ref<BattleSetting> stored = StoredDeck();
-  if (!cardList || !stored) return;
+  // A free place that no hero can fill opens the menu without a card: there is nothing to give back.
+  if (!cardList || !stored || !SelectedCard()) return;
   const int storedID = stored->CardList[cardIndex];
   (*cardList)[cardIndex] = storedID;
   for (const auto& row : Rows()) {
