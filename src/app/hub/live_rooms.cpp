@@ -56,7 +56,7 @@ LiveHubRooms::LiveHubRooms() = default;
 LiveHubRooms::~LiveHubRooms() { LeaveAll(); }
 
 void LiveHubRooms::LeaveAll() {
-  for (Ref<JoinedRoom>* held : {&LobbyConnection::lobbyRoom, &chatRoom_}) {
+  for (Ref<JoinedRoom>* held : {&LobbyConnection::lobbyRoom, &chatRoom_, &guildLobby_, &guildRoom_}) {
     const Ref<JoinedRoom> room = std::exchange(*held, nullptr);
     if (!room) continue;
     room->RemoveAllListeners();
@@ -66,6 +66,8 @@ void LiveHubRooms::LeaveAll() {
   }
   LobbyConnection::lobbyClient = nullptr;
   chatClient_ = nullptr;
+  guildLobbyClient_ = nullptr;
+  guildClient_ = nullptr;
 }
 
 // ---- The lobby ----
@@ -405,10 +407,4 @@ void LiveHubRooms::LeaveChatRoom() {
 
 void LiveHubRooms::SendToChatRoom(const std::string& type, const Value& body) {
   if (chatRoom_) chatRoom_->Send(type, body);
-}
-
-void LiveHubRooms::ConnectToGuildRoom(const Ref<UserInfo>&) { NotYet("the guild rooms", Asked::InBackground); }
-
-void LiveHubRooms::ReconnectGuildRoom(const std::string&, const std::string&) {
-  NotYet("the guild rooms", Asked::InBackground);
 }

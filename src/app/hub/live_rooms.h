@@ -29,13 +29,18 @@ class LiveHubRooms : public Object, public HubRooms {
   void LeaveChatRoom() override;
   void SendToChatRoom(const std::string& type, const Value& body) override;
 
-  // The guild's rooms come with the guilds.
-  bool IsGuildRoomJoined() override { return false; }
-  Dict GuildOnlineMembers() override { return {}; }
+  // The guild's room, found through the guild lobby
+  bool IsGuildRoomJoined() override;
+  Dict GuildOnlineMembers() override;
   void ConnectToGuildRoom(const Ref<UserInfo>& user) override;
   void ReconnectGuildRoom(const std::string& roomId, const std::string& sessionId) override;
-  void LeaveGuildLobbyRoom() override {}
-  void LeaveGuildRoom() override {}
+  void LeaveGuildLobbyRoom() override;
+  void LeaveGuildRoom() override;
+  void SendToGuildRoom(const std::string& type, const Value& body) override;
+
+  // What the guild room tells, as it arrives; for tests too.
+  void OnGuildLog(const Ref<ChatInfo>& log);
+  void OnGuildLogs(const List<Ref<ChatInfo>>& oldestFirst);
   void LeaveAll() override;
 
   // What the chat room tells, as it arrives; for tests too.
@@ -63,4 +68,16 @@ class LiveHubRooms : public Object, public HubRooms {
 
   Ref<RoomClient> chatClient_;
   Ref<JoinedRoom> chatRoom_;
+
+  void JoinGuildLobby(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
+                      const std::string& ticket);
+  void JoinGuildRoom(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
+                     const std::string& roomId, const std::string& ticket);
+  void OnGuildRoomConnected(const Ref<JoinedRoom>& room);
+  bool IsOwnGuildRoom() const;
+
+  Ref<RoomClient> guildLobbyClient_;
+  Ref<JoinedRoom> guildLobby_;
+  Ref<RoomClient> guildClient_;
+  Ref<JoinedRoom> guildRoom_;
 };

@@ -14,6 +14,7 @@ struct RoomCallback : Object {
   std::function<void(List<Ref<ChatInfo>>)> onAddChat;
   std::function<void(std::string, List<Ref<ChatInfo>>)> onEnterRoom;  // the channel and what was said there
   std::function<void(Dict)> onChangeOnlineMemberList;                 // the guild's members who are online, by id
+  std::function<void()> onUpdateMemberList;                           // a line of the guild's log changed its members
 
   // Tells a screen that has just come what it missed: that the room is there, and for the guild who is online.
   void FirstCall(bool roomJoined, const std::optional<Dict>& onlineMembers = {}) const;
@@ -46,6 +47,7 @@ class HubRooms {
   virtual void ReconnectGuildRoom(const std::string& roomId, const std::string& sessionId) = 0;
   virtual void LeaveGuildLobbyRoom() = 0;
   virtual void LeaveGuildRoom() = 0;
+  virtual void SendToGuildRoom(const std::string& type, const Value& body) = 0;  // nothing while not connected
   // The hub goes: every room is left while the connections can still be closed, and no screen is told.
   virtual void LeaveAll() = 0;
 };

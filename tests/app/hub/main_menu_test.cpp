@@ -340,6 +340,7 @@ class ScriptedRooms : public HubRooms {
   }
   void LeaveGuildLobbyRoom() override { asked.Add("leave guild lobby"); }
   void LeaveGuildRoom() override { asked.Add("leave guild"); }
+  void SendToGuildRoom(const std::string& type, const Value&) override { asked.Add("guild " + type); }
   void LeaveAll() override {}
 };
 

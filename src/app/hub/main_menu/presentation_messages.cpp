@@ -286,6 +286,8 @@ bool HubMessages::OnCompany() {
     case ConnectToGuildRoom:
     case LeaveGuildRoom:
     case SendToGuildRoom:
+      if (rooms && !param.Empty()) rooms->SendToGuildRoom(param[0].ToString(), param.GetOr(1));
+      break;
     case GoToGuildHome:
     case ExitGuildHome:
       // The guild's token and the guild hall's follow the player into a guild and out of it.
