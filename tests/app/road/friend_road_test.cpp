@@ -1,5 +1,4 @@
 #include "app/road/mode_road.h"
-#include "base/paths.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
@@ -9,7 +8,6 @@
 #include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
-#include "server/store/database.h"
 
 // The server's own players are there to be found: one is asked by touch, accepts, and gets a memo; the player's status
 // message is written; and all of it is there again after a restart.
@@ -23,31 +21,6 @@ class FriendRoad : public ModeRoad {
     Launch();
     WaitForHub();
   }
-
-  // Another game on this server, on a device of its own, playing a script to its end.
-  std::unique_ptr<ChildProcess> OtherGame(const std::string& name, const std::string& script) {
-    File::WriteAtomic(otherDevice.Path() + "/" + name + ".drive", script);
-    return std::make_unique<ChildProcess>(
-        Paths::BuildDir() + "/vorendal-dev",
-        List<std::string>{"drive", "--server", address, "--data-dir", otherDevice.Path() + "/data",
-                          otherDevice.Path() + "/" + name + ".drive"},
-        otherDevice.Path() + "/errors.log");
-  }
-  // The other game has a start to make, a battle included: it is given more time than a screen's wait.
-  void WaitForTheOtherGame(const std::function<bool()>& done, const std::string& what) {
-    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    while (!done() && std::chrono::steady_clock::now() < patience) driver->Wait(0.5f);
-    ASSERT_TRUE(done()) << what << "; the other game said: " << OtherGamesErrors();
-  }
-  std::string OtherGamesErrors() {
-    const std::string path = otherDevice.Path() + "/errors.log";
-    return File::Exists(path) ? File::Read(path) : std::string();
-  }
-  List<Dict> Stored(Sql query, const std::string& value) {
-    return Database(serverFolder.Path() + "/vorendal.sqlite").Query(query, value);
-  }
-
-  File::TemporaryFolder otherDevice;
 };
 
 TEST_F(FriendRoad, APlayerIsFoundAskedAndBefriendedAndTheMemoAndStatusLastARestart) {

@@ -1,11 +1,16 @@
+#include "app/hub/room_callbacks.h"
 #include "app/road/mode_road.h"
 #include "core/local_text.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
+#include "data/player/chat_info.h"
+#include "data/player/guild_info.h"
+#include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_home.h"
 #include "features/guild/guild_menu.h"
 #include "features/guild/guild_rank_menu.h"
+#include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
 
 // A player who has come far enough founds a guild in the guild hall, gives it a notice, a greeting and another
@@ -13,34 +18,38 @@
 class GuildRoad : public ModeRoad {
  protected:
   static bool InGuild() { return Player() && Player()->HasGuild(); }
+
+  // A newcomer given the level and the gold that founding asks founds a guild of that name in the guild hall.
+  void FoundGuild(const std::string& name) {
+    FirstStart();
+    const Ref<ConstValue> rules = MasterTable::Const();
+    SeedPlayer([&](Dict& profile) {
+      profile.Set("Level", rules->CreateGuildReqLv);
+      profile.Set("Gold", rules->CreateGuildGold + 100);
+    });
+    Launch();
+    WaitForHub();
+    Tap("mapBtn");
+    driver->Wait(2);
+    Tap("GuildMenu");
+    driver->WaitUntil([] { return bool(Scenes::Find<GuildMenu>()); }, "the guild hall");
+    driver->Wait(0.5f);
+    Shot("guild-hall");
+    Tap("create");
+    driver->WaitFor("CreateGuildPopup/found");
+    Tap("CreateGuildPopup/name");
+    driver->Type(name);
+    Tap("CreateGuildPopup/frame#2");
+    Tap("CreateGuildPopup/found");
+    driver->WaitUntil(InGuild, "the new guild");
+    EXPECT_EQ(Player()->GuildInfo->Name, name);
+    EXPECT_EQ(Player()->Gold, 100) << "the founding price";
+    driver->WaitUntil([] { return !Scenes::Find<GuildMenu>(); }, "the hall to close");
+  }
 };
 
 TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
-  FirstStart();
-  const Ref<ConstValue> rules = MasterTable::Const();
-  SeedPlayer([&](Dict& profile) {
-    profile.Set("Level", rules->CreateGuildReqLv);
-    profile.Set("Gold", rules->CreateGuildGold + 100);
-  });
-  Launch();
-  WaitForHub();
-  Tap("mapBtn");
-  driver->Wait(2);
-  Tap("GuildMenu");
-  driver->WaitUntil([] { return bool(Scenes::Find<GuildMenu>()); }, "the guild hall");
-  driver->Wait(0.5f);
-  Shot("guild-hall");
-  Tap("create");
-  driver->WaitFor("CreateGuildPopup/found");
-  Tap("CreateGuildPopup/name");
-  driver->Type("Lamplight Road");
-  Tap("CreateGuildPopup/frame#2");
-  Tap("CreateGuildPopup/found");
-  driver->WaitUntil(InGuild, "the new guild");
-  EXPECT_EQ(Player()->GuildInfo->Name, "Lamplight Road");
-  EXPECT_EQ(Player()->Gold, 100) << "the founding price";
-  driver->WaitUntil([] { return !Scenes::Find<GuildMenu>(); }, "the hall to close");
-
+  FoundGuild("Lamplight Road");
   driver->Wait(3);  // the guild's token flies in
   Tap("GuildHome");
   driver->WaitUntil([] { return bool(Scenes::Find<GuildHome>()); }, "the guild's home");
@@ -100,4 +109,35 @@ TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
   Tap("GuildMenu");
   driver->WaitUntil([] { return bool(Scenes::Find<GuildMenu>()); }, "the hall again");
   ExpectNoNotYet("the guild's road");
+}
+
+// Ash plays on a second device against the same server and joins Rowan's guild from the guild hall: Rowan's game,
+// which only sits on the map, learns of the new member from the line that the guild's room tells it.
+TEST_F(GuildRoad, TwoGamesOnOneServerMeetInTheGuildsRoom) {
+  FoundGuild("Lantern Watch");
+  driver->WaitUntil([] { return HubRooms::Get() && HubRooms::Get()->IsGuildRoomJoined(); }, "the guild's room");
+  const std::unique_ptr<ChildProcess> ash = OtherGame("joins", FirstStartScript("Ash") + R"(tap mapBtn
+wait 2
+tap GuildMenu
+wait-for search
+tap search
+type Lantern Watch
+tap searchButton
+wait-for found
+tap found
+wait-for JoinGuildPopup/join
+tap JoinGuildPopup/join
+wait 5
+)");
+  const auto ashesLine = [] {
+    const Ref<GuildInfo>& guild = Player()->GuildInfo;
+    return guild && !guild->Logs.Empty() && guild->Logs[0]->Type == "JoinGuild" &&
+           UserBase::GetNickname(guild->Logs[0]->Msg.GetOr("Nick").ToString()) == "Ash";
+  };
+  WaitForTheOtherGame(ashesLine, "Ash's joining, told by the room");
+  const Ref<GuildUser> member = Player()->GuildInfo->Members.Find(
+      [](const Ref<GuildUser>& kept) { return kept->Owner && kept->Owner->Nickname.starts_with("Ash#"); });
+  ASSERT_TRUE(member) << "the member list follows the room's line";
+  EXPECT_FALSE(member->TempUser);
+  EXPECT_EQ(Player()->GuildInfo->GetMembers().Count(), 2);
 }

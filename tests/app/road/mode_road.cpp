@@ -2,11 +2,13 @@
 
 #include "app/hub/main_menu.h"
 #include "base/not_yet.h"
+#include "base/paths.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 #include "features/gacha/card_get_view.h"
+#include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
 
 ModeRoad::ModeRoad() { TakeNotYetRequests(); }
@@ -134,4 +136,28 @@ void ModeRoad::ReadOn(const std::function<bool()>& done) {
       },
       "the way on");
   ExpectNoNotYet("the result");
+}
+
+std::unique_ptr<ChildProcess> ModeRoad::OtherGame(const std::string& name, const std::string& script) {
+  File::WriteAtomic(otherDevice.Path() + "/" + name + ".drive", script);
+  return std::make_unique<ChildProcess>(
+      Paths::BuildDir() + "/vorendal-dev",
+      List<std::string>{"drive", "--server", address, "--data-dir", otherDevice.Path() + "/data",
+                        otherDevice.Path() + "/" + name + ".drive"},
+      otherDevice.Path() + "/errors.log");
+}
+
+void ModeRoad::WaitForTheOtherGame(const std::function<bool()>& done, const std::string& what) {
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  while (!done() && std::chrono::steady_clock::now() < patience) driver->Wait(0.5f);
+  ASSERT_TRUE(done()) << what << "; the other game said: " << OtherGamesErrors();
+}
+
+std::string ModeRoad::OtherGamesErrors() {
+  const std::string path = otherDevice.Path() + "/errors.log";
+  return File::Exists(path) ? File::Read(path) : std::string();
+}
+
+List<Dict> ModeRoad::Stored(Sql query, const std::string& value) {
+  return Database(serverFolder.Path() + "/vorendal.sqlite").Query(query, value);
 }

@@ -2,6 +2,9 @@
 
 #include "app/live_game.h"
 #include "dev/bots.h"
+#include "server/store/database.h"
+
+class ChildProcess;
 
 struct GameMaster;
 class GameView;
@@ -35,4 +38,14 @@ class ModeRoad : public LiveGameTest {
   void RestartAndResume();
   // Closes the reward pop-ups that come one after another until `done`.
   void ReadOn(const std::function<bool()>& done);
+
+  // Another game on this server, on a device of its own, playing a script to its end.
+  std::unique_ptr<ChildProcess> OtherGame(const std::string& name, const std::string& script);
+  // The other game has a start to make, a battle included: it is given more time than a screen's wait.
+  void WaitForTheOtherGame(const std::function<bool()>& done, const std::string& what);
+  std::string OtherGamesErrors();
+  // What the server has stored, read from its database.
+  List<Dict> Stored(Sql query, const std::string& value);
+
+  File::TemporaryFolder otherDevice;
 };

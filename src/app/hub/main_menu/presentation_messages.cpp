@@ -284,7 +284,11 @@ bool HubMessages::OnCompany() {
       if (rooms && !param.Empty()) rooms->SendToChatRoom(param[0].ToString(), param.GetOr(1));
       break;
     case ConnectToGuildRoom:
+      if (rooms) rooms->ConnectToGuildRoom(user);
+      break;
     case LeaveGuildRoom:
+      if (rooms) rooms->LeaveGuildRoom();
+      break;
     case SendToGuildRoom:
       if (rooms && !param.Empty()) rooms->SendToGuildRoom(param[0].ToString(), param.GetOr(1));
       break;
