@@ -11,16 +11,18 @@
 #include "features/cards/growth/transcendence_menu.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/cards/skill_box.h"
 #include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
 
 namespace {
 
-const Color kUnseen{0.2f, 0.2f, 0.2f, 1};
+const Color kUnseenFrame{0.3f, 0.3f, 0.3f, 1};
 const Color kStarOff{0, 0, 0, 120 / 255.f};
 
 void LightStars(const List<Handle<Sprite>>& stars, int grade, Color off) {
@@ -39,9 +41,47 @@ List<Ref<MasterTR>> TrSkillPopup::SkillsOf(const Ref<CardInfo>& card, int grade)
   return skills;
 }
 
+// A skill of the list.
+
+void TrSkillSimpleViewer::Apply(const Ref<MasterTR>& skill, int idx) {
+  trSkill = skill;
+  index = idx;
+  const Ref<UserInfo> user = AppServices::CurrentUser();
+  isDetected = skill && user && user->CheckTRHistory(skill->ID);
+  icon->SetColor(isDetected ? Color{1, 1, 1, 1} : DarkGray);
+  background->SetColor(isDetected ? GetTierColor(skill->Tier) : kUnseenFrame);
+  if (skill) ClientUtil::SetTexture(icon, "SkillIcon", skill->Img);
+  ShowIfBound(selectedMark, false);
+}
+
+void TrSkillSimpleViewer::OnClicked() {
+  if (mom) mom->ShowClickedSkill(trSkill, GetNode(), isDetected);
+  ShowIfBound(selectedMark, true);
+}
+
+void TrSkillSimpleViewer::OnReleased() {
+  if (mom) mom->OffSkillBox();
+  ShowIfBound(selectedMark, false);
+}
+
+// The skill list.
+
 void TrSkillPopup::OnCreate() {
   ScenePopupController::OnCreate();
   iconTemplate->GetNode()->SetActive(false);
+  skillBox->GetNode()->SetActive(false);
+}
+
+void TrSkillPopup::OnEnable() {
+  ScenePopupController::OnEnable();
+  if (grid) grid->Reposition();
+  if (scrollView) scrollView->ResetPosition();
+}
+
+void TrSkillPopup::OnDisable() {
+  ScenePopupController::OnDisable();
+  for (const Handle<Sprite>& star : stars) star->SetColor(kStarOff);
+  skillListBuffer.Clear();
 }
 
 void TrSkillPopup::Apply(const Ref<CardInfo>& card) {
@@ -61,38 +101,56 @@ void TrSkillPopup::OnMinusBtnClicked() {
   UpdateUI();
 }
 
-void TrSkillPopup::ShowClickedSkill(const Ref<MasterTR>& skill) {
-  if (!skillInfo || !skill) return;
-  skillInfo->SetText("[" + GetTierColorHTML(skill->Tier) + "]" + skill->GetName() + "[-]\n" + GetLocalStr(skill->Desc));
+const List<Ref<MasterTR>>& TrSkillPopup::GetTrSkillsInBuffer() {
+  if (!skillListBuffer.Contains(currentGrade)) skillListBuffer.Set(currentGrade, SkillsOf(ci, currentGrade));
+  return skillListBuffer[currentGrade];
+}
+
+void TrSkillPopup::ShowClickedSkill(const Ref<MasterTR>& skill, const Handle<Node>& pressed, bool) {
+  if (!skill) return;
+  skillBox->GetNode()->SetActive(true);
+  skillBox->Apply(skill, true);
+  Vec3 place = skillBox->GetNode()->WorldPosition();
+  place.y = pressed->WorldPosition().y;
+  skillBox->GetNode()->SetWorldPosition(place);
+}
+
+void TrSkillPopup::OffSkillBox() { skillBox->GetNode()->SetActive(false); }
+
+void TrSkillPopup::ShowIcons(const List<Ref<MasterTR>>& skills, const Handle<Grid>& parent,
+                             List<Handle<TrSkillSimpleViewer>>& viewers) {
+  if (!parent) return;
+  for (int i = 0; i < skills.Count(); ++i) {
+    if (!viewers.HasIndex(i)) {
+      const Handle<TrSkillSimpleViewer> made = Instantiate(iconTemplate, parent);
+      made->mom = this;
+      viewers.Add(made);
+    }
+    const Handle<TrSkillSimpleViewer>& viewer = viewers[i];
+    viewer->GetNode()->SetActive(true);
+    viewer->GetNode()->SetName("trSkill" + ToText(skills[i]->ID));
+    viewer->Apply(skills[i], i);
+    if (viewer->isDetected) ++currentDetectedSkillCount;
+  }
+  parent->Reposition();
 }
 
 void TrSkillPopup::UpdateUI() {
   plusBtn->SetInteractable(currentGrade >= 0 && currentGrade < kTopGrade);
   minusBtn->SetInteractable(currentGrade >= 1 && currentGrade <= kTopGrade);
-  const List<Ref<MasterTR>> skills = SkillsOf(ci, currentGrade);
+  const List<Ref<MasterTR>> skills = GetTrSkillsInBuffer();
+  for (const auto* viewers : {&trSkillViewerList, &trExclusiveSkillViewerList}) {
+    for (const Handle<TrSkillSimpleViewer>& viewer : *viewers) viewer->GetNode()->SetActive(false);
+  }
   const List<Ref<MasterTR>> exclusive = skills.Where([](const auto& row) { return row->ExclusiveSkill; });
   const List<Ref<MasterTR>> ordinary = skills.Where([](const auto& row) { return !row->ExclusiveSkill; });
   exclusiveSkillRoot->SetActive(!exclusive.Empty());
   currentDetectedSkillCount = 0;
-  const Ref<UserInfo> user = AppServices::CurrentUser();
-  for (const auto& [target, rows] : {std::pair{grid, ordinary}, {exclusiveGrid, exclusive}}) {
-    if (!target) continue;
-    for (const Handle<Node>& child : target->GetNode()->Children()) Destroy(child);
-    for (const Ref<MasterTR>& skill : rows) {
-      const Handle<UIListItemTRSkillSimpleViewer> icon = Instantiate(iconTemplate, target);
-      icon->GetNode()->SetActive(true);
-      icon->GetNode()->SetName("trSkill" + ToText(skill->ID));
-      icon->Apply(skill);
-      const bool seen = user && user->CheckTRHistory(skill->ID);
-      if (seen) ++currentDetectedSkillCount;
-      icon->icon->SetColor(seen ? Color{1, 1, 1, 1} : kUnseen);
-      if (!seen) icon->iconFrame->SetColor({0.3f, 0.3f, 0.3f, 1});
-      icon->SetOnSelectAction(BindWeak([this, skill] { ShowClickedSkill(skill); }));
-    }
-    target->Reposition();
-  }
+  ShowIcons(ordinary, grid, trSkillViewerList);
+  ShowIcons(exclusive, exclusiveGrid, trExclusiveSkillViewerList);
   WriteIfBound(countSkill, GetLocalStr("ARENA_TIER_COUNT", false, currentDetectedSkillCount, skills.Count()));
-  for (int i = 0; i < stars.Count(); ++i) stars[i]->SetColor(i <= currentGrade ? Color{1, 1, 1, 1} : kStarOff);
+  LightStars(stars, currentGrade, kStarOff);
+  if (scrollView) scrollView->ResetPosition();
 }
 
 // The chances.

@@ -9,24 +9,49 @@ class Grid;
 class Label;
 class Picture;
 class ScrollView;
+class SkillBox;
 class Sprite;
 struct CardInfo;
 struct MasterTR;
 struct UserInfo;
 
+class TrSkillPopup;
+
+// One skill of the skill list: lit when the player has seen it, dark when not. Held down, it shows its skill's box.
+class TrSkillSimpleViewer : public Component {
+ public:
+  Handle<Picture> icon;
+  Handle<Sprite> background;
+  Handle<Node> selectedMark;  // [optional]
+  Color DarkGray{0.2f, 0.2f, 0.2f, 1};
+
+  Ref<MasterTR> trSkill;
+  int index = -1;
+  bool isDetected = false;
+  Handle<TrSkillPopup> mom;  // [optional] until the list makes it
+
+  void Apply(const Ref<MasterTR>& skill, int idx);
+  void OnClicked();  // the press
+  void OnReleased();
+
+ protected:
+  void OnDisable() override { isDetected = false; }
+};
+
 // The transcendence skills that can appear for a hero at a grade, from 0 to 5, as icons: those the player has seen
-// lit, the others dark; a pressed icon names its skill.
+// lit, the others dark; a held icon shows its skill.
 class TrSkillPopup : public ScenePopupController {
  public:
   static constexpr int kTopGrade = 5;
 
-  Handle<Label> cardName;      // [optional]
-  Handle<Label> countSkill;    // [optional]
-  Handle<Grid> grid;           // [optional]
-  Handle<Grid> exclusiveGrid;  // [optional]
+  Handle<Label> cardName;         // [optional]
+  Handle<Label> countSkill;       // [optional]
+  Handle<Grid> grid;              // [optional]
+  Handle<Grid> exclusiveGrid;     // [optional]
+  Handle<ScrollView> scrollView;  // [optional]
   Handle<Node> exclusiveSkillRoot;
-  Handle<UIListItemTRSkillSimpleViewer> iconTemplate;
-  Handle<Label> skillInfo;  // [optional] the pressed skill
+  Handle<TrSkillSimpleViewer> iconTemplate;
+  Handle<SkillBox> skillBox;
   List<Handle<Sprite>> stars;
   Handle<Button> plusBtn;
   Handle<Button> minusBtn;
@@ -34,6 +59,10 @@ class TrSkillPopup : public ScenePopupController {
   Ref<CardInfo> ci;
   int currentGrade = 0;
   int currentDetectedSkillCount = 0;
+  // Made as the grades are shown and dropped when the list is hidden; the icons are kept and reused by place.
+  Map<int, List<Ref<MasterTR>>> skillListBuffer;
+  List<Handle<TrSkillSimpleViewer>> trSkillViewerList;
+  List<Handle<TrSkillSimpleViewer>> trExclusiveSkillViewerList;
 
   // The skills that may appear at the grade, lower tiers first, in the table's order within a tier.
   static List<Ref<MasterTR>> SkillsOf(const Ref<CardInfo>& card, int grade);
@@ -41,13 +70,20 @@ class TrSkillPopup : public ScenePopupController {
   void Apply(const Ref<CardInfo>& card);
   void OnPlusBtnClicked();
   void OnMinusBtnClicked();
-  void ShowClickedSkill(const Ref<MasterTR>& skill);
+  const List<Ref<MasterTR>>& GetTrSkillsInBuffer();
+  // The box at the height of the held icon, with the skill's whole text whether it was seen or not.
+  void ShowClickedSkill(const Ref<MasterTR>& skill, const Handle<Node>& pressed, bool detected);
+  void OffSkillBox();
 
  protected:
   void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void UpdateUI();
+  void ShowIcons(const List<Ref<MasterTR>>& skills, const Handle<Grid>& parent,
+                 List<Handle<TrSkillSimpleViewer>>& viewers);
 };
 
 // The same skills as a table: tier, rareness and each one's chance among those that may appear at the grade.

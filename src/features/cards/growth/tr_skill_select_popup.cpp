@@ -8,6 +8,7 @@
 #include "features/cards/growth/transcendence_menu.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/cards/skill_box.h"
 #include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
@@ -15,6 +16,7 @@ using ClientUtil::GetLocalStr;
 void TRSkillSelectPopup::OnCreate() {
   ScenePopupController::OnCreate();
   rowTemplate->GetNode()->SetActive(false);
+  skillBox->GetNode()->SetActive(false);
 }
 
 List<Ref<MasterTR>> TRSkillSelectPopup::OfferedSkills(const Ref<CardInfo>& card, int grade) {
@@ -129,10 +131,26 @@ void TRSkillSelectPopup::OnSlotClicked(int slot) {
 void TRSkillSelectPopup::UpdateSkillViewer(const Handle<UIListItemTRSkillSimpleViewer>& row) {
   if (!row || row->IsEmpty()) return;
   row->SetSelected(selectedTRSkillList.Contains(row->Data->ID));
-  if (skillInfo && row->isSelected) {
-    const Ref<MasterSkill> granted = row->Data->GetMasterSkill();
-    skillInfo->SetText(row->Data->GetName() + (granted ? "\n" + GetLocalStr(row->Data->Desc) : ""));
-  }
+}
+
+void TRSkillSelectPopup::ShowClickedSkill(const Handle<UIListItemTRSkillSimpleViewer>& row) {
+  showSkillBoxCor.Stop();
+  if (row && !row->IsEmpty()) showSkillBoxCor = StartRoutine(ShowSkillBox(row));
+}
+
+Routine TRSkillSelectPopup::ShowSkillBox(Handle<UIListItemTRSkillSimpleViewer> row) {
+  co_await Seconds(showSkillBoxTime);
+  if (!row) co_return;
+  Vec3 place = skillBox->GetNode()->WorldPosition();
+  place.y = row->GetNode()->WorldPosition().y;
+  skillBox->GetNode()->SetWorldPosition(place);
+  skillBox->Apply(row->Data, true);
+  skillBox->GetNode()->SetActive(true);
+}
+
+void TRSkillSelectPopup::OffSkillBox() {
+  showSkillBoxCor.Stop();
+  skillBox->GetNode()->SetActive(false);
 }
 
 void TRSkillSelectPopup::Close() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/node.h"
+#include "platform/scene/routine.h"
 #include "ui/framework/scene_popup_controller.h"
 
 class Column;
@@ -28,14 +29,14 @@ class TRSkillSelectPopup : public ScenePopupController {
   Handle<UIListItemTRSkillSimpleViewer> rowTemplate;
   Handle<Node> guaranteeSkillUI;
   Handle<Node> trSkillAutoChangeUIRoot;
-  Handle<Label> skillInfo;  // [optional] the pressed skill's details
+  Handle<SkillBox> skillBox;  // the held skill's details
 
   Ref<CardInfo> ci;
   int maxSelectCount = 1;
   List<int> selectedTRSkillList;
   std::function<void(List<int>)> onSelectEndAction;  // [no-reflect]
   Map<int, Handle<UIListItemTRSkillSimpleViewer>> allTRSkillIconDic;
-  float showSkillBoxTime = 0.2f;
+  float showSkillBoxTime = 0.2f;  // a hold shorter than this is a tap, and shows nothing
 
   // The skills offered to the card at the grade: lower tiers first, in the table's order within a tier.
   static List<Ref<MasterTR>> OfferedSkills(const Ref<CardInfo>& card, int grade);
@@ -47,6 +48,8 @@ class TRSkillSelectPopup : public ScenePopupController {
   void Toggle(const Ref<MasterTR>& skill);
   void OnSlotClicked(int slot);
   void UpdateSkillViewer(const Handle<UIListItemTRSkillSimpleViewer>& row);
+  void ShowClickedSkill(const Handle<UIListItemTRSkillSimpleViewer>& row);
+  void OffSkillBox();
   void Close() override;
 
  protected:
@@ -56,5 +59,7 @@ class TRSkillSelectPopup : public ScenePopupController {
   void UpdateUI();
   void FillSlots();
   Handle<UIListItemTRSkillSimpleViewer> MakeRow(const Handle<Grid>& parent, const Ref<MasterTR>& skill);
+  Routine ShowSkillBox(Handle<UIListItemTRSkillSimpleViewer> row);
   List<Handle<UIListItemTRSkillSimpleViewer>> slots;
+  RoutineHandle showSkillBoxCor;
 };

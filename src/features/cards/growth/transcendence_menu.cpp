@@ -33,6 +33,7 @@ namespace {
 
 constexpr int kPrevSkill = -99;  // the selection of the slot's own skill
 constexpr float kToastHeight = 95;
+constexpr int kMusicFadeFrames = 33;  // the music steps aside while the candidates show
 constexpr float kScorePopSeconds = 1;
 const Vec3 kScorePopLift{0, 35, 0};
 const Vec3 kScorePopDrift{0, 4, 0};
@@ -175,6 +176,14 @@ void UIListItemTRSkillSimpleViewer::OnClicked() {
   if (onClickAction) onClickAction();
 }
 
+void UIListItemTRSkillSimpleViewer::OnPressed() {
+  if (const auto popup = GetInParents<TRSkillSelectPopup>()) popup->ShowClickedSkill(this);
+}
+
+void UIListItemTRSkillSimpleViewer::OnReleased() {
+  if (const auto popup = GetInParents<TRSkillSelectPopup>()) popup->OffSkillBox();
+}
+
 // The page: reading and pricing.
 
 List<Ref<TrSkill>> TranscendenceMenu::ParseTrSkillList(const Value& value) {
@@ -248,6 +257,7 @@ void TranscendenceMenu::Apply(const Handle<MenuCardViewer>& viewer, const Ref<Us
   FillSlot(toCardInfo);
   skillRoot->SetActive(false);
   mulliganBtn->GetNode()->SetActive(false);
+  ShowIfBound(bubble, false);
   UpdateTargetSkillIcons(SavedCard());
   UpdateAutoChangeModeUI();
   onClose = std::move(closed);
@@ -276,6 +286,7 @@ void TranscendenceMenu::OnClose() {
     if (own) toCardInfo->TrSkill = own->TrSkill;
     UpdateInfo();
   }
+  SoundManager::Instance()->BGMFadeIn(kMusicFadeFrames);
   toCardInfo = nullptr;
   for (const auto& box : cardMenu->skillMenu->skillBoxes) {
     if (box->upgradeBtn) {
@@ -287,7 +298,11 @@ void TranscendenceMenu::OnClose() {
   skillRoot->SetActive(false);
   mulliganBtn->GetNode()->SetActive(false);
   mulliganBtn->SetInteractable(true);
-  ShowIfBound(created_readyEffect, false);
+  if (created_readyEffect) {
+    created_readyEffect->SetParent(GetNode());
+    ClientUtil::InitTransform(created_readyEffect);
+    created_readyEffect->SetActive(false);
+  }
   for (const auto& viewer : skillCandidate) viewer->button->SetInteractable(true);
   if (onClose) {
     const Callback closed = std::move(onClose);
@@ -391,8 +406,12 @@ Routine TranscendenceMenu::ShowSkillRoot() {
     box->upgradeBtn->GetNode()->Parent()->SetLocalScale(0.f);
   }
   co_await Seconds(0.33f);
+  if (!created_readyEffect) created_readyEffect = Instantiate(readyEffect, GetNode());
+  if (cardViewer)
+    created_readyEffect->SetParent(cardViewer->panel ? cardViewer->panel->GetNode() : cardViewer->GetNode());
+  ClientUtil::InitTransform(created_readyEffect);
   co_await Seconds(0.2f);
-  ShowIfBound(created_readyEffect, true);
+  created_readyEffect->SetActive(true);
 }
 
 // Confirming.
@@ -542,7 +561,7 @@ Routine TranscendenceMenu::ShowSkillCandidate() {
   cardMenu->OnStartEnchant(false);
   UpdateAppearTargetSkillEff();
   UpdateAutoChangeModeUI();
-  SoundManager::Instance()->BGMFadeOut(33);
+  SoundManager::Instance()->BGMFadeOut(kMusicFadeFrames);
   if (const Ref<TrSkill> held = SlotSkill(*saved, selectedTrSkillIdx)) {
     prevSkill->GetNode()->SetActive(true);
     prevSkill->Apply(held, kPrevSkill);

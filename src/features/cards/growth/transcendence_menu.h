@@ -82,6 +82,8 @@ class UIListItemTRSkillSimpleViewer : public Component {
   void SetOnSelectAction(Callback action) { onClickAction = std::move(action); }
   void SetTextBlocker(bool on, const std::string& key = {});
   void OnClicked();
+  void OnPressed();  // held in the skill select pop-up, the row shows its skill
+  void OnReleased();
   bool IsEmpty() const;
 };
 
@@ -117,6 +119,8 @@ class TranscendenceMenu : public Component {
   Handle<Label> guaranteeCountEff;
   Handle<Label> guaranteeBonusEff;
   Handle<Node> extraUI;
+  Handle<Node> readyEffect;  // the glow of a card readied, made once and lent to the card's view while the page shows
+  Handle<Node> bubble;       // [optional] a hint that the page hides when it opens
   Handle<Node> cardEffect;   // [optional] the confirm's effect on the card
   Handle<Node> skillEffect;  // [optional] and on its skills
   // Targets and the automatic change.
