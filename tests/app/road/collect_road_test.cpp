@@ -5,6 +5,7 @@
 #include "battle/model/tr_skill.h"
 #include "core/bit_set.h"
 #include "core/local_text.h"
+#include "core/services/sound_manager.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -17,6 +18,7 @@
 #include "features/cards/myth/myth_card_menu.h"
 #include "features/cards/pieces/card_piece_book.h"
 #include "features/cards/skins/card_skin_popup.h"
+#include "platform/audio/audio_source.h"
 #include "platform/scene/scene.h"
 #include "server/store/database.h"
 #include "testing.h"
@@ -224,6 +226,9 @@ TEST_F(
   driver->WaitUntil([] { return Menu()->transcendenceMenu->IsOpen() && !Menu()->enchanting; }, "the page");
   driver->Wait(1);
   Shot("transcendence");
+  const Handle<AudioSource> music = SoundManager::Instance()->BGMPlayer;
+  ASSERT_TRUE(music);
+  EXPECT_LT(music->Volume(), 0.01f) << "the music steps aside while the candidates show";
 
   // A guarantee skill is named, the skills are drawn again for free, and one of the new ones goes into the slot.
   Tap("guaranteeSkill");
@@ -269,6 +274,7 @@ TEST_F(
   driver->WaitUntil([] { return !Menu()->enchanting; }, "the presentation");
   driver->Wait(1);
   Shot("transcended");
+  EXPECT_GT(music->Volume(), 0.5f) << "and comes back when the page closes";
   ASSERT_TRUE(Keel()->TrSkill);
   EXPECT_EQ(Keel()->TrSkill->ID, chosen);
 
