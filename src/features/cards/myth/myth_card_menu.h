@@ -17,6 +17,8 @@ class Label;
 class MenuCardViewer;
 class MythCardMenu;
 class MythEnchantMenu;
+class SimpleIllustViewer;
+class UIListItem_MythCardSelector;
 class Picture;
 class Sprite;
 class TooltipBtn;
@@ -236,14 +238,20 @@ class MythCardSelector : public ScenePopupController {
   Handle<Button> takeBtn;
   Handle<Node> selectDesc;
   Handle<Label> selectedName;  // [optional]
+  Handle<Node> imageRoot;
+  Handle<SimpleIllustViewer> illustPrefab;
 
   std::function<void(int)> onTake;  // [no-reflect]
   List<int> cantSelectMasterIDs;
-  Ref<MasterCard> curSelected;  // [optional]
+  Ref<MasterCard> curSelected;                         // [optional]
+  Map<int, Handle<SimpleIllustViewer>> createdIllust;  // by master card
+  Handle<SimpleIllustViewer> curIllust;                // [optional]
 
   void Init(const List<Ref<MasterCard>>& candidates, std::function<void(int)> take, const List<int>& cantSelect,
             int firstID);
   void Take();
+  // The myth card screen on a new copy of the row's hero, to look at and not to own.
+  void ShowCardMenu(const Handle<UIListItem_MythCardSelector>& row);
 
  private:
   void OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItemBase> newItem);
@@ -259,4 +267,6 @@ class UIListItem_MythCardSelector : public UIPopupListItem<Ref<MasterCard>> {
   void Apply(const Ref<MasterCard>& card) override;
   void SetSortingOrder(int order) override;
   void ShowSelectBlocker(bool show);
+  void OnCenter(bool centred);  // only the centred hero moves, and not one that cannot be chosen
+  void OnTap();
 };

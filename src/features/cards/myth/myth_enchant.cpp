@@ -18,6 +18,8 @@
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/characters/character_views.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -396,13 +398,40 @@ void UIListItem_MythCardSelector::ShowSelectBlocker(bool show) {
   ShowIfBound(cantSelectBlocker, show);
   if (!show && !data) return;
   const float g = show ? 0.5f : 1.f;
+  if (cardViewer->charAni) cardViewer->charAni->SetColor({g, g, g, 1});
   if (cardViewer->color) cardViewer->color->SetColor({g, g, g, 1});
+}
+
+void UIListItem_MythCardSelector::OnCenter(bool centred) {
+  if (!data) return;
+  if (centred && !(cantSelectBlocker && cantSelectBlocker->IsActive())) {
+    cardViewer->ResumeAnimation();
+  } else {
+    cardViewer->PauseAnimation();
+  }
+}
+
+// A hero to the side comes to the middle first; the one in the middle opens.
+void UIListItem_MythCardSelector::OnTap() {
+  const auto selector = GetInParents<MythCardSelector>();
+  if (!selector) return;
+  if (selector->cardList->selectedItem != Handle<UIListItemBase>(this)) return selector->cardList->SetCenter(GetNode());
+  selector->ShowCardMenu(this);
 }
 
 void MythCardSelector::Init(const List<Ref<MasterCard>>& candidates, std::function<void(int)> take,
                             const List<int>& cantSelect, int firstID) {
   onTake = std::move(take);
   cantSelectMasterIDs = cantSelect;
+  illustPrefab->GetNode()->SetActive(false);
+  for (const Ref<MasterCard>& card : candidates) {
+    const Handle<SimpleIllustViewer> illust = Instantiate(illustPrefab, imageRoot);
+    ClientUtil::InitTransform(illust);
+    illust->GetNode()->SetActive(true);
+    illust->Apply(card);
+    illust->GetNode()->SetActive(false);
+    createdIllust.Set(card->ID, illust);
+  }
   List<Ref<MasterCard>> ordered = candidates;
   std::stable_sort(ordered.Items().begin(), ordered.Items().end(), [&](const auto& x, const auto& y) {
     return !cantSelect.Contains(x->ID) && cantSelect.Contains(y->ID);
@@ -417,9 +446,14 @@ void MythCardSelector::Init(const List<Ref<MasterCard>>& candidates, std::functi
   }
 }
 
-void MythCardSelector::OnCenterChanged(Handle<UIListItemBase>, Handle<UIListItemBase> newItem) {
+void MythCardSelector::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItemBase> newItem) {
+  if (const auto old = oldItem.As<UIListItem_MythCardSelector>()) old->OnCenter(false);
   const auto row = newItem.As<UIListItem_MythCardSelector>();
+  if (row) row->OnCenter(true);
   curSelected = row ? row->GetData() : nullptr;
+  if (curIllust) curIllust->GetNode()->SetActive(false);
+  curIllust = curSelected ? createdIllust.GetOr(curSelected->ID) : Handle<SimpleIllustViewer>{};
+  if (curIllust) curIllust->GetNode()->SetActive(true);
   takeBtn->SetInteractable(curSelected && !cantSelectMasterIDs.Contains(curSelected->ID));
   selectDesc->SetActive(!curSelected);
   WriteIfBound(selectedName, curSelected ? curSelected->GetName() : "");
@@ -427,4 +461,24 @@ void MythCardSelector::OnCenterChanged(Handle<UIListItemBase>, Handle<UIListItem
 
 void MythCardSelector::Take() {
   if (curSelected && !cantSelectMasterIDs.Contains(curSelected->ID) && onTake) onTake(curSelected->ID);
+}
+
+void MythCardSelector::ShowCardMenu(const Handle<UIListItem_MythCardSelector>& row) {
+  const Ref<MasterCard> card = row ? row->GetData() : nullptr;
+  if (!card) return;
+  const Handle<MythCardSelector> self = this;
+  const Handle<Node> target = row->cardViewer->GetNode();
+  ClientUtil::LoadScene<MythCardMenu>(
+      "MythCardMenu",
+      [self, card, target](Handle<MythCardMenu> menu) {
+        if (!self) return;
+        self->SendToFather(EPopupMsg::ShowBackBtnUILayer, {Ref<Object>(menu.Get())});
+        menu->GetNode()->SetLayerWithChildren(self->GetNode()->Layer());
+        const Ref<CardInfo> preview = CardInfo::CreateMockCardInfo(-1, card->ID, 1, 0, true, false, 0, -1, true);
+        menu->SetSort(200);
+        menu->SetDepth(self->maxDepth + 5);
+        menu->Open(List<Ref<CardInfo>>{preview}, preview, target);
+        menu->ShowBackground();
+      },
+      this);
 }
