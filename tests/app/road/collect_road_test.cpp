@@ -395,6 +395,10 @@ TEST_F(
   driver->Wait(1);
   Tap("mythAutoSelect");
   Shot("myth-enchant");
+  const Handle<MythEnchantMenu> feeding = Myth()->enchantMenu;
+  EXPECT_TRUE(feeding->mythFreeEnchant1->IsActive() && feeding->mythFreeEnchant2->IsActive())
+      << "the day's first enchant is marked free";
+  EXPECT_EQ(feeding->slots[0]->createdEffs.Count(), 1) << "a rune taken flashes in its slot";
   const int cashBeforeEnchant = Player()->Cash;
   Tap("mythEnchantNow");
   Tap("\"Yes\"");
@@ -402,6 +406,7 @@ TEST_F(
   driver->WaitUntil([] { return !Myth()->enchanting; }, "the enchant presentation");
   driver->Wait(0.5f);
   Shot("myth-enchanted");
+  EXPECT_TRUE(feeding->slots[0]->createdEffs.Empty()) << "a slot's effects go with it";
   EXPECT_EQ(Player()->Cash, cashBeforeEnchant) << "the day's first enchant is free";
   EXPECT_TRUE(Player()->allRunes.Empty()) << "the runes were fed";
   const int marisLevel = Player()->GetCardInfo(kMarisID)->level();

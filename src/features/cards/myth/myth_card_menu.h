@@ -164,6 +164,9 @@ class MythEnchantSlot : public Component, public IRuneDrop, public PointerListen
   Ref<AudioClip> unselectSound;
   Handle<UIListItemDragRune> selectedItem;  // [optional]
   Vec3 slotPos;
+  Handle<Node> selectEff;  // the templates of the slot's effects: a rune taken, a rune fed
+  Handle<Node> enchantEff;
+  List<Handle<Node>> createdEffs;  // gone when the slot hides
 
   void Init();
   bool OnRuneDrop(const Handle<UIListItemDragRune>& row, bool updateMenuUI);
@@ -174,9 +177,14 @@ class MythEnchantSlot : public Component, public IRuneDrop, public PointerListen
   void OnClick() override;
   void SetRune(const Ref<RuneInfo>& info);
   Ref<RuneInfo> Rune() const;
+  void ShowEnchantEff();
+
+ protected:
+  void OnDisable() override;
 
  private:
   void ShowEmpty();
+  void MakeEff(const Handle<Node>& templ);
 };
 
 // Runes fed to a myth hero for experience: the first enchant of a server day is free, the next ones cost diamonds.
@@ -196,9 +204,15 @@ class MythEnchantMenu : public PopupController, public IRuneRowOwner {
   Handle<Node> priceRoot;
   Handle<Label> priceLabel;
   Handle<Node> freeRoot;
-  Handle<TooltipBtn> tooltip;  // [optional]
-  Handle<Node> slotRoot;       // [optional]
-  Handle<Node> buttonUI;       // [optional]
+  Handle<TooltipBtn> tooltip;     // [optional]
+  Handle<Node> slotRoot;          // [optional]
+  Handle<Node> buttonUI;          // [optional]
+  Handle<Node> mythFreeEnchant1;  // the marks of the day's free enchant, on the button and on the card
+  Handle<Node> mythFreeEnchant2;
+  Handle<Node> magicCircle;       // where the fed runes meet
+  Handle<Node> startEnchantEff;   // templates of the enchant's effects, played at the circle: as it starts,
+  Handle<Node> startEnchantEff2;  // and as the runes meet
+  Handle<Node> enchantEff;
 
   Handle<MenuCardViewer> cardViewer;  // [optional] until Apply
   Ref<UserInfo> user;

@@ -55,6 +55,22 @@ void MythEnchantSlot::Init() {
   }
 }
 
+void MythEnchantSlot::MakeEff(const Handle<Node>& templ) {
+  const Handle<Node> made = Instantiate(templ, GetNode());
+  ClientUtil::InitTransform(made);
+  made->SetActive(true);
+  createdEffs.Add(made);
+}
+
+void MythEnchantSlot::ShowEnchantEff() { MakeEff(enchantEff); }
+
+void MythEnchantSlot::OnDisable() {
+  for (const Handle<Node>& made : createdEffs) {
+    if (made) Destroy(made);
+  }
+  createdEffs.Clear();
+}
+
 Ref<RuneInfo> MythEnchantSlot::Rune() const { return selectedItem ? selectedItem->GetData() : nullptr; }
 
 void MythEnchantSlot::SetRune(const Ref<RuneInfo>& info) {
@@ -87,6 +103,7 @@ bool MythEnchantSlot::OnRuneDrop(const Handle<UIListItemDragRune>& row, bool upd
     menu->UpdateUI();
   }
   row->UpdateChecked(true);
+  MakeEff(selectEff);
   return true;
 }
 
@@ -215,6 +232,8 @@ void MythEnchantMenu::UpdatePriceUI() {
   const int price = cardViewer && cardViewer->ci ? cardViewer->ci->GetEnchantMythPrice() : 0;
   priceLabel->SetText(ToText(price));
   freeRoot->SetActive(price < 1);
+  mythFreeEnchant1->SetActive(price < 1);
+  mythFreeEnchant2->SetActive(price < 1);
   priceRoot->SetActive(price > 0);
 }
 
@@ -266,6 +285,8 @@ void MythEnchantMenu::AutoSelectRune() {
 }
 
 void MythEnchantMenu::Enchant() {
+  mythFreeEnchant1->SetActive(false);
+  mythFreeEnchant2->SetActive(false);
   const Ref<CardInfo> card = cardViewer->ci;
   const int price = card->GetEnchantMythPrice();
   if (price >= 1 && !user->OnUsing("Cash", price, {.listener = Ref<Object>(this)})) return;
@@ -326,16 +347,31 @@ void MythEnchantMenu::SendEnchant() {
 
 Routine MythEnchantMenu::StartEnchant() {
   const Ref<CardInfo> card = cardViewer->ci;
+  mythFreeEnchant1->SetActive(false);
+  mythFreeEnchant2->SetActive(false);
   expText->SetText(Format("{0} / {1}", card->currentExp(), card->GetReqExp(card->level())));
+  // The slots are laid out in a row: the effects go to the circle at their middle, which nothing lays out.
+  const Handle<Node> effects = magicCircle;
+  const auto burst = [](const Handle<Node>& templ, const Handle<Node>& under) {
+    const Handle<Node> made = Instantiate(templ, under);
+    ClientUtil::InitTransform(made);
+    made->SetActive(true);
+    DestroyAfter(made, 3);
+  };
+  burst(startEnchantEff, effects);
+  burst(startEnchantEff2, magicCircle);
   co_await Seconds(0.33f);
   for (const auto& slot : slots) {
     if (!slot->selectedItem) {
       slot->GetNode()->SetActive(false);
       continue;
     }
+    slot->ShowEnchantEff();
     Tween::Move(slot->GetNode(), {}, 0.6f).Eased(Ease::InBack);
   }
-  co_await Seconds(0.6f);
+  co_await Seconds(0.5f);
+  burst(enchantEff, effects);
+  co_await Seconds(0.1f);
   for (const auto& slot : slots) slot->GetNode()->SetActive(false);
   if (buttonUI) buttonUI->SetActive(false);
   Tween::Scale(expRoot, 1.3333f, 0.5f).Eased(Ease::OutSine).Delay(0.4f);
