@@ -7,7 +7,10 @@
 #include "core/record_copy.h"
 #include "data/client/rooms/lobby_connection.h"
 #include "data/master/master_card.h"
+#include "data/player/player_fixture.h"
+#include "data/player/user_info.h"
 #include "features/cards/card_menu/card_panels.h"
+#include "features/cards/growth/evolve_menu.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -95,6 +98,30 @@ TEST_F(MythPresentation, AnEvolutionFliesAStarOntoTheFirstGradeStarAndItsResultL
   engine->StepFor(0.1f);
   EXPECT_FALSE(menu->enchanting);
   EXPECT_EQ(user->GetCardInfo(7001)->Level, 5);
+}
+
+// The evolve page on the myth screen hands the server's answer to this screen, which plays it: before, an evolution
+// agreed to by the server showed nothing on the myth screen.
+TEST_F(MythPresentation, AnEvolutionFromItsOwnPageIsPlayedOnTheMythScreen) {
+  ASSERT_TRUE(menu);
+  card->Level = card->maxLevel();
+  card->Plus = 99;
+  for (const char* gem : {"FireGem", "WaterGem", "EarthGem", "SuperGem"}) SetField(*user, gem, 9999);
+  menu->ShowEvolveMenu();
+  engine->StepFor(1);
+  menu->evolveMenu->EvolveNOW();
+  Settle();
+  if (driver->IsVisible("\"Yes\"")) driver->Tap("\"Yes\"");
+  ASSERT_FALSE(offline->calls.Empty());
+  EXPECT_EQ(offline->calls.Last().function, "Evolve");
+  const Ref<CardInfo> grown = Util::DeepCopy(card);
+  grown->Grade = 1;
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"UserCardInfo", Sent(grown)}}});
+  engine->StepFor(0.2f);
+  EXPECT_TRUE(menu->enchanting) << "the evolution plays";
+  engine->StepFor(4);
+  EXPECT_TRUE(menu->upgradeResult->GetNode()->IsActive());
+  EXPECT_EQ(user->GetCardInfo(card->ID)->Grade, 1);
 }
 
 // While a match is searched for, only a transcendence step is held back; an ordinary grade's page opens.

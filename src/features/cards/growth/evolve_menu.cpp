@@ -166,7 +166,9 @@ void EvolveMenu::Evolve() {
                             if (!owner) return;
                             owner->Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) return owner->Toast(RefusalText(result));
-                            if (const Handle<CardMenu> menu = owner.As<CardMenu>()) {
+                            if (const Handle<MythCardMenu> myth = owner.As<MythCardMenu>()) {
+                              myth->StartRoutine(myth->OnUpgradeComplete(result.reply, "Evolve"));
+                            } else if (const Handle<CardMenu> menu = owner.As<CardMenu>()) {
                               menu->StartRoutine(menu->OnUpgradeComplete(result.reply, "Evolve"));
                             }
                           });
