@@ -18,7 +18,6 @@ namespace ArenaRuns {
 namespace {
 
 std::string JobOfSlot(int slot) { return std::string(EnumName(static_cast<Job>(slot % 9))); }
-std::string AttributeOfSlot(int slot) { return std::string(EnumName(static_cast<CardAttribute>(slot / 9))); }
 
 // The heroes that a run may draft: every open hero card.
 List<Ref<MasterCard>> Heroes() {
@@ -29,26 +28,6 @@ List<Ref<MasterCard>> Heroes() {
 int DrawFrom(const List<int>& pool) { return pool[DrawBelow(pool.Count())]; }
 
 }  // namespace
-
-bool Finished(const PvPArenaDeckInfo& run) {
-  const auto tuning = MasterTable::Const();
-  return run.Win >= tuning->PvPArenaMaxWin || run.Lose >= tuning->PvPArenaMaxLose;
-}
-
-bool Refilling(const PvPArenaDeckInfo& run) { return run.Deck.Contains(-1); }
-
-List<int> CoveredSlots(const PvPArenaDeckInfo& run) {
-  List<int> slots;
-  if (Refilling(run)) {
-    for (int slot = 0; slot < run.Deck.Count(); ++slot) {
-      if (run.Deck[slot] == -1) slots.Add(slot);
-    }
-  } else {
-    for (int slot = run.Deck.Count(); slot < std::min(run.Deck.Count() + kSlotsPerPick, kDeckSize); ++slot)
-      slots.Add(slot);
-  }
-  return slots;
-}
 
 void Deal(PvPArenaDeckInfo& run, bool freshAllowance) {
   const List<int> slots = CoveredSlots(run);
@@ -78,32 +57,6 @@ void Deal(PvPArenaDeckInfo& run, bool freshAllowance) {
     run.MaxRefresh = slots.Empty() ? 0 : tuning->PvPArenaFreeRefreshCount + paid;
     run.RemainRefresh = run.MaxRefresh;
   }
-}
-
-Ref<UserInfo> PlayingUser(const UserInfo& owner, const PvPArenaDeckInfo& run) {
-  const auto player = New<UserInfo>();
-  player->objectId = owner.objectId;
-  player->Nickname = owner.Nickname;
-  player->Level = kPlayLevel;
-  player->RepresentCard = owner.RepresentCard;
-  const auto deck = New<BattleSetting>();
-  deck->Mastery = run.Mastery;
-  for (int slot = 0; slot < run.Deck.Count(); ++slot) {
-    const int hero = run.Deck[slot];
-    if (hero == -1) {
-      deck->CardList.Add(BattleSetting::kEmptySlot);
-      continue;
-    }
-    const Ref<CardInfo> own =
-        owner.allCards.Find([&](const Ref<CardInfo>& card) { return card->MasterCardID == hero; });
-    const Ref<CardInfo> card = CardInfo::CreateMockCardInfo(slot, hero, -1, -1, true, false, own ? own->SkinID : 0);
-    card->AtbOverride = AttributeOfSlot(slot);
-    card->JobOverride = JobOfSlot(slot);
-    player->allCards.Add(card);
-    deck->CardList.Add(slot);
-  }
-  player->BattleSetting.Add(deck);
-  return player;
 }
 
 Dict MakeSeed(CloudCall& call) {

@@ -10,12 +10,22 @@
 #include "battle/model/battle_user.h"
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
+#include "core/local_text.h"
 #include "core/rooms/room_states.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/client/rooms/lobby_connection.h"
 #include "data/client/rooms/pvp_room_records.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/player/arena_deck.h"
+#include "data/player/pvp_records.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
+#include "features/online/pvp/arena/pvp_arena_deck_maker.h"
+#include "features/online/pvp/arena/pvp_arena_page.h"
+#include "features/online/pvp/arena/pvp_arena_reward_popup.h"
+#include "features/online/pvp/pvp_arena_result.h"
 #include "features/online/pvp/pvp_result.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "features/online/pvp/training/online_user_viewer.h"
@@ -23,10 +33,17 @@
 #include "platform/device/child_process.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/widget.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
 
 namespace {
 
 Handle<PvPScene> Match() { return Scenes::Find<PvPScene>(); }
+
+// The deck maker has faded in and its groups may be chosen.
+bool Ready(const PvPArenaDeckMaker& maker) {
+  return maker.uiAlphaRoot->GetAlpha() >= 1 && !maker.groups.Empty() && maker.groups[0]->selectable;
+}
 
 class PvPRoad : public ModeRoad {
  protected:
@@ -74,6 +91,42 @@ class PvPRoad : public ModeRoad {
       ExpectNoNotYet("the match");
     }
     if (moves >= 400) FAIL() << "the match did not end in " << moves << " moves";
+  }
+
+  // Opens the duels' menu from the map, past the new season's greeting, on the arena's tab.
+  void OpenPvPMenu(bool newSeason = true) {
+    Tap("mapBtn");
+    driver->Wait(2);
+    Tap("PvP");
+    if (newSeason) {
+      driver->WaitFor("PvPNewSeasonPopup/ok");
+      Tap("PvPNewSeasonPopup/ok");
+    }
+    Tap("arenaTab");
+    driver->WaitFor("arenaRun");
+  }
+
+  // Takes the first group of each pick that the deck maker offers, until it closes or `picks` are made.
+  void DraftByTouch(int picks) {
+    for (int pick = 0; pick < picks; ++pick) {
+      driver->WaitUntil(
+          [] {
+            const auto maker = Scenes::Find<PvPArenaDeckMaker>();
+            return !maker || (Ready(*maker) && !maker->selectAnimPlaying);
+          },
+          "the pick's groups");
+      if (!Scenes::Find<PvPArenaDeckMaker>()) return;
+      const int before = ArenaDeck::Filled(*Player()->PvPArenaDeckInfo);
+      Tap("group0/candidate");
+      Tap("pick");
+      driver->WaitUntil(
+          [before] {
+            const auto maker = Scenes::Find<PvPArenaDeckMaker>();
+            return ArenaDeck::Filled(*Player()->PvPArenaDeckInfo) == before + 3 &&
+                   (!maker || !maker->selectAnimPlaying);
+          },
+          "the pick taken");
+    }
   }
 };
 
@@ -159,10 +212,8 @@ TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
   WaitForHub();
   Tap("mapBtn");
   driver->Wait(2);
-  // The menu opens on the tab of the arena's draft, which comes with the arena.
   LiveGameTest::Tap("PvP");
   driver->WaitFor("rankedTab");
-  EXPECT_EQ(TakeNotYetRequests(), List<std::string>{"the arena's draft"});
   Tap("rankedTab");
   driver->WaitFor("enter");
   driver->Wait(0.5f);
@@ -182,7 +233,6 @@ TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToIt
   driver->WaitFor("PvPNewSeasonPopup/ok");
   Tap("PvPNewSeasonPopup/ok");
   driver->WaitFor("trainingTab");
-  TakeNotYetRequests();  // the menu opens on the arena's tab
   Tap("trainingTab");
   driver->WaitFor("user-Bot-Bramble/challenge");
   driver->WaitFor("me");
@@ -307,7 +357,6 @@ TEST_F(PvPRoad, TwoGamesOnOneServerChallengeEachOtherInTheSparringLobby) {
   driver->WaitFor("PvPNewSeasonPopup/ok");
   Tap("PvPNewSeasonPopup/ok");
   driver->WaitFor("trainingTab");
-  TakeNotYetRequests();
   Tap("trainingTab");
   driver->WaitFor("user-Bot-Bramble/challenge");
   const std::string me = Player()->objectId;
@@ -337,6 +386,168 @@ TEST_F(PvPRoad, TwoGamesOnOneServerChallengeEachOtherInTheSparringLobby) {
   EXPECT_FALSE(Match()) << "the match ended";
   driver->WaitFor("user-Bot-Bramble/challenge");
   ExpectNoNotYet("the sparring lobby");
+}
+
+// The arena's draft by touch: a free start, nine picks of three (one after new groups), the whole deck shown; after a
+// loss that the server's seeding gives, three heroes traded and refilled in one pick.
+TEST_F(PvPRoad, AnArenaRunIsStartedFreeDraftedByTouchAndRefilledAfterALoss) {
+  FirstStart();
+  OpenPvPMenu();
+  driver->WaitFor("arenaStartFree");
+  Shot("arena-idle");
+  Tap("arenaStartFree");
+  driver->WaitUntil([] { return bool(Scenes::Find<PvPArenaDeckMaker>()); }, "the deck maker");
+  ASSERT_TRUE(Player()->PvPArenaDeckInfo);
+  EXPECT_EQ(PvPArenaPage::GetFreeStartCount(*Player()), 0) << "the week's free start is spent";
+  driver->WaitUntil([] { return Ready(*Scenes::Find<PvPArenaDeckMaker>()); }, "the first groups");
+  Shot("arena-draft-first");
+  driver->Expect("refreshCandidateCnt", "2/2");
+
+  // New groups for the first pick: the server deals them and counts the refresh.
+  const List<List<int>> dealt = Player()->PvPArenaDeckInfo->CurrentCandidate;
+  Tap("refresh");
+  driver->WaitUntil([] { return Player()->PvPArenaDeckInfo->RemainRefresh == 2; }, "new groups");
+  EXPECT_NE(Player()->PvPArenaDeckInfo->CurrentCandidate, dealt);
+  driver->Expect("refreshCandidateCnt", "1/2");
+
+  DraftByTouch(4);
+  driver->Wait(1);
+  Shot("arena-draft-middle");
+  Tap("stack");
+  driver->WaitFor("draftDeckClose");
+  driver->Wait(1);
+  Shot("arena-draft-deck");
+  Tap("draftDeckClose");
+  DraftByTouch(9);
+  driver->WaitUntil([] { return !Scenes::Find<PvPArenaDeckMaker>(); }, "the deck maker closed on a whole deck");
+  const Ref<PvPArenaDeckInfo> run = Player()->PvPArenaDeckInfo;
+  ASSERT_EQ(run->Deck.Count(), ArenaDeck::kDeckSize);
+  EXPECT_EQ(run->Deck.Distinct().Count(), ArenaDeck::kDeckSize) << "no hero twice";
+  driver->WaitFor("arenaMatch");
+  Shot("arena-ready");
+  Tap("arenaDeck");
+  driver->WaitFor("arenaDeckClose");
+  driver->Wait(1);
+  Shot("arena-deck");
+  EXPECT_FALSE(driver->IsVisible("arenaDiscard")) << "no loss, no trade";
+  Tap("arenaDeckClose");
+
+  // A loss, as a match would have left it: three heroes may be traded, once.
+  SeedPlayer([](Dict& profile) {
+    Dict seeded = profile["PvPArenaDeckInfo"].AsMap();
+    seeded.Set("Lose", 1);
+    profile.Set("PvPArenaDeckInfo", seeded);
+  });
+  Quit();
+  Launch();
+  WaitForHub();
+  OpenPvPMenu(false);
+  driver->WaitFor("arenaMatch");
+  EXPECT_TRUE(Scenes::Find<PvPArenaPage>()->cardBtnNoti->IsActive());
+  Tap("arenaDeck");
+  Tap("arenaDiscard");
+  const Handle<PvPArenaPage> page = Scenes::Find<PvPArenaPage>();
+  for (const int slot : {4, 13, 22, 8}) Tap(Format("arenaSlot{0}/arenaCard", slot));
+  EXPECT_EQ(page->discardCardSelectList, (List<int>{4, 13, 22})) << "a fourth is refused";
+  driver->Wait(0.5f);
+  Shot("arena-discard");
+  Tap("arenaDiscardConfirm");
+  driver->WaitUntil([] { return bool(Scenes::Find<PvPArenaDeckMaker>()); }, "the refill");
+  EXPECT_EQ(ArenaDeck::CoveredSlots(*Player()->PvPArenaDeckInfo), (List<int>{4, 13, 22}));
+  driver->WaitUntil([] { return Ready(*Scenes::Find<PvPArenaDeckMaker>()); }, "the refill's groups");
+  EXPECT_FALSE(driver->IsVisible("dotList")) << "a refill has no progress";
+  Shot("arena-refill");
+  DraftByTouch(1);
+  driver->WaitUntil([] { return !Scenes::Find<PvPArenaDeckMaker>(); }, "the deck whole again");
+  EXPECT_FALSE(ArenaDeck::Refilling(*Player()->PvPArenaDeckInfo));
+  EXPECT_EQ(Player()->PvPArenaDeckInfo->DiscardCount, 1);
+  driver->WaitFor("arenaMatch");
+  EXPECT_FALSE(Scenes::Find<PvPArenaPage>()->cardBtnNoti->IsActive());
+  ExpectNoNotYet("the arena's draft");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// A run one duel from its end, as play would have left it: the match button warns once of unspent mastery and once
+// of a trade not made, then the duel against the server's bot is played for a few moves and given up. The room counts
+// the loss, the run is over and its reward is claimed, boxes and all. (The ranked road plays a match to its end.)
+TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaimed) {
+  FirstStart();
+  List<int> heroes =
+      MasterTable::Instance()
+          .MasterCard.Where([](const Ref<MasterCard>& card) { return card->isEnabled && card->Type == "Hero"; })
+          .Select([](const Ref<MasterCard>& card) { return card->ID; });
+  ASSERT_GE(heroes.Count(), ArenaDeck::kDeckSize);
+  const List<int> deck = heroes.Take(ArenaDeck::kDeckSize);
+  const auto tuning = MasterTable::Const();
+  List<int> mastery;
+  for (int type = 0; type < 12; ++type) mastery.Add(0);
+  SeedPlayer([&](Dict& profile) {
+    profile.Set("Nickname", "Bartholomew Featherstonehaugh-Winterbottom#1234");
+    profile.Set("PvPArenaTicket", 12345);
+    profile.Set("PvPArenaDeckInfo", Dict{{"Deck", deck},
+                                         {"Mastery", mastery},
+                                         {"CurrentCandidate", List<Value>{}},
+                                         {"Win", tuning->PvPArenaMaxWin - 1},
+                                         {"Lose", tuning->PvPArenaMaxLose - 1},
+                                         {"DiscardCount", 0}});
+  });
+  Quit();
+  Launch();
+  WaitForHub();
+  OpenPvPMenu();
+  driver->WaitFor("arenaMatch");
+  driver->Expect("ticketCount", "12345");
+  driver->Expect("wins", ToText(tuning->PvPArenaMaxWin - 1));
+  Shot("arena-ready-large");
+  Tap("arenaMatch");
+  driver->WaitFor("\"" + ClientUtil::GetLocalStr("TOAST_REMAIN_MASTERY_PT") + "\"");
+  EXPECT_FALSE(LobbyConnection::Searching());
+  Tap("arenaMatch");
+  driver->WaitFor("\"" + ClientUtil::GetLocalStr("TOAST_REMAIN_DISCARD_CARD") + "\"");
+  EXPECT_FALSE(LobbyConnection::Searching());
+  Tap("arenaMatch");
+  driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the arena's lobby");
+  driver->WaitFor("arenaCancelSearch");
+  Shot("arena-searching");
+  driver->WaitFor("PvPMatchedPopup/accept");
+  Tap("PvPMatchedPopup/accept");
+  driver->WaitUntil([] { return bool(Match()); }, "the match screen");
+  PlayMatch(4);
+  driver->Back();
+  driver->WaitFor("YesNoPopupBox/yes");
+  Tap("YesNoPopupBox/yes");
+  // The one who leaves goes back to the map, and the game fetches the run that the room's verdict left.
+  driver->WaitUntil([] { return !Match(); }, "the way back to the map");
+  const bool won = false;
+  driver->WaitUntil(
+      [&] { return Player()->PvPArenaDeckInfo && Player()->PvPArenaDeckInfo->Lose == tuning->PvPArenaMaxLose; },
+      "the loss counted");
+  OpenPvPMenu(false);
+  driver->WaitUntil([this] { return driver->IsVisible("arenaClaimWin") || driver->IsVisible("arenaClaimLose"); },
+                    "the finished run");
+  const Ref<PvPArenaDeckInfo> run = Player()->PvPArenaDeckInfo;
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->Win, tuning->PvPArenaMaxWin - (won ? 0 : 1));
+  EXPECT_EQ(run->Lose, tuning->PvPArenaMaxLose - (won ? 1 : 0));
+  EXPECT_EQ(driver->IsVisible("arenaClaimWin"), won);
+  EXPECT_EQ(driver->IsVisible("arenaClaimLose"), !won);
+  Shot("arena-finished");
+
+  Tap(won ? "arenaClaimWin" : "arenaClaimLose");
+  driver->WaitUntil([] { return bool(Scenes::Find<PvPArenaRewardPopup>()); }, "the rewards");
+  driver->WaitUntil([] { return Scenes::Find<PvPArenaRewardPopup>()->btnRoot->IsActive(); }, "every reward dealt");
+  EXPECT_FALSE(Player()->PvPArenaDeckInfo) << "the claim ends the run";
+  Shot("arena-rewards");
+  const Handle<PvPArenaRewardPopup> rewards = Scenes::Find<PvPArenaRewardPopup>();
+  if (rewards->HasUnopened()) {
+    Tap("openAll");
+    driver->Wait(1);
+  }
+  Shot("arena-rewards-open");
+  Tap("close");
+  driver->WaitFor("arenaStartFree");
+  ExpectNoNotYet("the arena's duel");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 
 }  // namespace

@@ -12,23 +12,28 @@
 #include "ui/widgets/results/reward_bar.h"
 
 void RaidReward::Apply(bool win, int myRank, const List<Value>& rewards) {
+  Start(win, myRank < 1 ? "-" : ToText(myRank), rewards);
+}
+
+void RaidReward::Start(bool win, const std::string& shownRank, const List<Value>& rewards) {
   const Ref<UserInfo> player = RulesHost::Get().CurrentUser();
   userNameLv->SetText(FormatLocal("CODE_LV", player->Level) + "   " + player->GetNickname());
-  for (const Handle<Node>& part : {victory, defeat, clearInfo, btnRoot}) part->SetActive(false);
+  for (const Handle<Node>& part : {victory, clearInfo, btnRoot}) part->SetActive(false);
+  if (defeat) defeat->SetActive(false);
   if (newRecordEff) newRecordEff->SetActive(false);
   rewardBar->GetNode()->SetActive(false);
   SetActive(true);
-  StartRoutine(ShowResultAll(win, myRank, rewards), "ShowResultAll");
+  StartRoutine(ShowResultAll(win, shownRank, rewards), "ShowResultAll");
 }
 
-Routine RaidReward::ShowResultAll(bool win, int myRank, List<Value> rewards) {
+Routine RaidReward::ShowResultAll(bool win, std::string shownRank, List<Value> rewards) {
   waitForReward = true;
   SendToFather(EPopupMsg::FFMode, {true});
   co_await Seconds(0.3f);
   victory->SetActive(win);
-  defeat->SetActive(!win);
+  if (defeat) defeat->SetActive(!win);
   clearInfo->SetActive(true);
-  rank->SetText(myRank < 1 ? "-" : ToText(myRank));
+  rank->SetText(shownRank);
   rank->GetNode()->SetActive(win);
   if (newRecordEff) newRecordEff->SetActive(win);
   co_await Seconds(0.3f);
@@ -44,7 +49,7 @@ Routine RaidReward::ShowResultAll(bool win, int myRank, List<Value> rewards) {
     row->GetNode()->SetLocalPosition({});
     row->GetNode()->SetActive(true);
     row->Apply(reward.AsMap(), this, 1);
-    if (const Value tier = reward.Get("RaidBoxTier"); !tier.IsNone()) {
+    if (const Value tier = reward.Get(boxTierKey); !tier.IsNone()) {
       row->ShowRewardBox(Text::TryParseInt(tier.ToString()).value_or(1));
     }
     if (soundComplete) SoundManager::Instance()->PlaySfx(soundComplete);

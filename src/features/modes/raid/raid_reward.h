@@ -13,7 +13,7 @@ class ScrollView;
 class RaidReward : public ScenePopupController {
  public:
   Handle<Node> victory;
-  Handle<Node> defeat;
+  Handle<Node> defeat;  // [optional]
   Handle<Label> rank;
   Handle<Label> userNameLv;
   Handle<Node> clearInfo;
@@ -28,6 +28,7 @@ class RaidReward : public ScenePopupController {
   List<Handle<RewardBar>> createdRewardBars;
   bool waitForReward = false;
   bool waitShowReward = false;
+  std::string boxTierKey = "RaidBoxTier";  // the key that makes a reward a closed box of that tier
 
   void Apply(bool win, int myRank, const List<Value>& rewards);
   void OpenAllBox();
@@ -40,8 +41,10 @@ class RaidReward : public ScenePopupController {
 
  protected:
   void OnFrame() override;
+  // The result, with `shownRank` in the rank label on a win, then the rewards one by one.
+  Routine ShowResultAll(bool win, std::string shownRank, List<Value> rewards);
+  void Start(bool win, const std::string& shownRank, const List<Value>& rewards);
 
  private:
-  Routine ShowResultAll(bool win, int myRank, List<Value> rewards);
   void UpdateButton();
 };

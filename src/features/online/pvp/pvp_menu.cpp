@@ -15,6 +15,7 @@
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/select_card_popup.h"
+#include "features/online/pvp/arena/pvp_arena_page.h"
 #include "features/online/pvp/pvp_popups.h"
 #include "features/online/pvp/training/pvp_training_page.h"
 #include "platform/device/preferences.h"
@@ -509,14 +510,14 @@ void PvPMenu::SelectTab(int index) {
   }
   if (index == PVP_TRAINING_PAGE_INDEX) return trainingPage->Init(user, this);
   if (index == PVP_PAGE_INDEX) pvpPage->Init(user, this);
-  if (index == PVP_ARENA_PAGE_INDEX) NotYet("the arena's draft");
+  if (index == PVP_ARENA_PAGE_INDEX) arenaPage->Init(user, this);
 }
 
 void PvPMenu::UpdateUserInfo() {
   if (!pvpArenaNoti) return;
-  // The arena's free entries come with the arena.
-  pvpArenaNoti->SetActive(false);
-  if (pvpArenaNotiNum) pvpArenaNotiNum->SetText("");
+  const int free = isLocked || !user ? 0 : PvPArenaPage::GetFreeStartCount(*user);
+  pvpArenaNoti->SetActive(free > 0);
+  if (pvpArenaNotiNum) pvpArenaNotiNum->SetText(free > 0 ? ToText(free) : "");
 }
 
 void PvPMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
@@ -526,6 +527,7 @@ void PvPMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Val
     return;
   }
   if (msg == EPopupMsg::NewUserInfoReceived) UpdateUserInfo();
+  if (arenaPage && shownTab == PVP_ARENA_PAGE_INDEX && arenaPage->ProcessMessage(sender, msg, param)) return;
   if (pvpPage && shownTab == PVP_PAGE_INDEX) pvpPage->ProcessMessage(sender, msg, param);
   if (trainingPage && shownTab == PVP_TRAINING_PAGE_INDEX) trainingPage->ProcessMessage(sender, msg, param);
   GameModMenu::OnMessage(sender, msg, param);
@@ -533,12 +535,14 @@ void PvPMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Val
 
 void PvPMenu::Close() {
   if (sceneClosed) return;
+  if (arenaPage && arenaPage->initialized) arenaPage->OnClose();
   if (pvpPage && pvpPage->initialized) pvpPage->OnClose();
   if (trainingPage && trainingPage->user) trainingPage->OnClose();
   GameModMenu::Close();
 }
 
 void PvPMenu::ReqClose() {
+  if (arenaPage && shownTab == PVP_ARENA_PAGE_INDEX && arenaPage->ReqClose()) return;
   if (pvpPage && pvpPage->ReqClose()) return;
   if (trainingPage && shownTab == PVP_TRAINING_PAGE_INDEX && trainingPage->ReqClose()) return;
   GameModMenu::ReqClose();
@@ -573,8 +577,8 @@ void PvPToken::UpdateUserData(const Ref<UserInfo>& player) {
     }
   }
   if (newSeasonNoti) newSeasonNoti->SetActive(!isLocked && season->IsDuaringSeason() && !ofSeason);
-  // The arena's entries come with the arena.
-  if (notiIcon) notiIcon->SetActive(false);
+  const int free = isLocked ? 0 : PvPArenaPage::GetFreeStartCount(*player);
+  if (notiIcon) notiIcon->SetActive(free > 0);
 }
 
 Routine PvPToken::UpdateTimer(Ref<PvPSeasonInfo> season) {

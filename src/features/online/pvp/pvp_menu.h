@@ -13,6 +13,7 @@ class Label;
 class PvPRankItem;
 class TooltipBtn;
 class BanCardMenu;
+class PvPArenaPage;
 class PvPTrainingPage;
 struct MasterPvPInhibitorDestroyReward;
 struct PvPRankRecord;
@@ -129,6 +130,7 @@ class PvPMenu : public GameModMenu {
   List<Handle<Node>> tabButtonOn;
   List<Handle<Node>> tabButtonOff;
   List<Handle<Node>> tabPage;
+  Handle<PvPArenaPage> arenaPage;
   Handle<PvPRankedPage> pvpPage;
   Handle<PvPTrainingPage> trainingPage;
   Handle<Node> pvpArenaNoti;      // [optional]

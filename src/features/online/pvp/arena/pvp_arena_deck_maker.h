@@ -1,0 +1,105 @@
+#pragma once
+
+#include "ui/framework/scene_popup_controller.h"
+
+class AudioClip;
+class Button;
+class CardViewerSimple;
+class EmptyCardPlace;
+class Label;
+class LayoutContainer;
+class OnOffWidget;
+class PvPArenaDeckMaker;
+class Sprite;
+class UserStatViewer;
+class Widget;
+struct PvPArenaDeckInfo;
+struct UserInfo;
+
+// One group of candidates of a pick: a hero for each slot that the pick fills. A group can be chosen once its
+// background has faded in.
+class PvPArenaDeckCandidateGroup : public Component {
+ public:
+  Handle<CardViewerSimple> cardTemplate;
+  Handle<Node> selectedImg;
+  Handle<Widget> background;
+  Handle<PvPArenaDeckMaker> mom;  // [no-reflect]
+  Handle<Node> RespawnPos;
+  List<Handle<Node>> CardPos;              // one holder for each candidate, in order
+  List<Handle<CardViewerSimple>> created;  // [no-reflect] its card views, reused
+  List<int> candidates;                    // the master card IDs shown
+  bool selectable = true;
+
+  void Apply(const List<int>& masterCardIDs, const List<int>& slots, const Ref<UserInfo>& player);
+  void OnSelected();
+  void Unselect();
+  void Selected();
+  void Discard();
+  List<Handle<CardViewerSimple>> PassGeneratedCards();
+  void StartBGAlphaTween(float from, float to, float seconds, float delay, Callback onEnd = {});
+};
+
+// "PvPArenaDeckMaker": the draft of an arena deck. For each pick the server deals groups of three heroes, one for
+// each slot that the pick fills; the player chooses a group, or deals them anew while refreshes are left (the last
+// ones after an advertisement, which a player of both memberships skips). After a discard the same screen refills
+// the three slots in one pick. Closing keeps the draft on the server.
+class PvPArenaDeckMaker : public ScenePopupController {
+ public:
+  static constexpr float kDeckCardGap = -1.5f;
+
+  Handle<Label> deckCnt;
+  Handle<Label> refreshCandidateCnt;
+  Handle<Sprite> currentClass;
+  Handle<Label> className;
+  Handle<Sprite> refreshMembershipIcon;  // [optional]
+  List<Handle<PvPArenaDeckCandidateGroup>> groups;
+  Handle<LayoutContainer> dotGrid;
+  List<Handle<OnOffWidget>> dotList;
+  Handle<Node> emptyDeckDesc;
+  Handle<UserStatViewer> userstatViewer;
+  Handle<Node> deckRoot;
+  Handle<CardViewerSimple> cardTemplate;
+  Handle<EmptyCardPlace> emptySlotTemplate;
+  Ref<AudioClip> shuffleSound;   // [optional]
+  Ref<AudioClip> moveCardSound;  // [optional]
+  Handle<Button> refreshBtn;
+  Handle<Button> selectBtn;
+  Handle<Node> refreshAd;
+  Handle<Node> refreshDoubleMember;
+  Handle<Node> openDeckBg;
+  List<Handle<Node>> deckOpenPoss;   // one holder for each slot, in slot order
+  List<Handle<Node>> summonEffList;  // [optional] by attribute row, the last for a refill
+  Handle<Widget> uiAlphaRoot;        // fades the whole screen
+  bool deckOpend = false;
+
+  Ref<UserInfo> user;
+  List<Handle<CardViewerSimple>> selectedCards;  // the drafted heroes' views, in draft order
+  int selectedIndex = -1;
+  bool selectAnimPlaying = false;
+
+  using ScenePopupController::Open;
+  void Init(const Ref<UserInfo>& player);
+  void Open();
+  void Apply(const Ref<PvPArenaDeckInfo>& run);
+  void OnSelect(const Handle<PvPArenaDeckCandidateGroup>& group);
+  void OnConfirm();
+  void OnRefreshCandidate();
+  void ShowDeck();
+  void CloseDeck();
+  // The refreshes left before the next needs an advertisement.
+  static int GetNoAdRefreshCount(const PvPArenaDeckInfo& run);
+
+  void ReqClose() override;
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void RefreshCandidate();
+  Routine DealCandidates(Ref<PvPArenaDeckInfo> run);
+  Routine ConfirmRoutine();
+  Handle<CardViewerSimple> MakeStackCard(int masterCardID, int slot);
+  void SendInfo(bool show, const Handle<CardViewerSimple>& view);
+  List<int> Drafted() const;
+};

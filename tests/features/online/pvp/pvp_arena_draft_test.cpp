@@ -1,0 +1,123 @@
+#include "battle/model/card_info.h"
+#include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/player/pvp_records.h"
+#include "features/online/pvp/arena/pvp_arena_deck_maker.h"
+#include "features/online/pvp/arena/pvp_arena_page.h"
+#include "features/online/pvp/arena/pvp_arena_reward_popup.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/display/switches.h"
+#include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/results/reward_bar.h"
+
+namespace {
+
+List<int> Heroes(int count) {
+  return MasterTable::Instance()
+      .MasterCard.Where([](const Ref<MasterCard>& card) { return card->isEnabled && card->Type == "Hero"; })
+      .Select([](const Ref<MasterCard>& card) { return card->ID; })
+      .Take(count);
+}
+
+class ArenaDraft : public ScreenTest {
+ protected:
+  // A run of `drafted` heroes (-1 where a discard waits) with `refreshes` left and three groups dealt.
+  Handle<PvPArenaDeckMaker> Drafting(const List<int>& deck, int refreshes) {
+    const auto run = New<PvPArenaDeckInfo>();
+    run->Deck = deck;
+    run->RemainRefresh = refreshes;
+    const int covered = deck.Contains(-1) ? deck.Count([](int id) { return id == -1; }) : 3;
+    const List<int> pool = Heroes(40).Where([&](int id) { return !deck.Contains(id); });
+    for (int group = 0; group < 3; ++group) run->CurrentCandidate.Add(pool.GetRange(group * covered, covered));
+    user->PvPArenaDeckInfo = run;
+    const Handle<PvPArenaDeckMaker> maker = Open<PvPArenaDeckMaker>("PvPArenaDeckMaker", [&](auto screen) {
+      screen->Init(user);
+      screen->Open();
+    });
+    engine->StepFor(1.5f);
+    return maker;
+  }
+};
+
+// The counter shows the free refreshes while any are left, then those that need an advertisement, with its mark.
+TEST_F(ArenaDraft, TheRefreshCounterCountsTheFreeRefreshesThenThoseOfAnAdvertisement) {
+  const auto tuning = MasterTable::Const();
+  ASSERT_EQ(tuning->PvPArenaFreeRefreshCount, 2);
+  ASSERT_EQ(tuning->PvPArenaAdRefreshCount, 1);
+  struct Case {
+    int left;
+    std::string counter;
+    bool ad;
+  };
+  for (const Case& each : List<Case>{{3, "2/2", false}, {2, "1/2", false}, {1, "1/1", true}}) {
+    const Handle<PvPArenaDeckMaker> maker = Drafting({}, each.left);
+    EXPECT_EQ(maker->refreshCandidateCnt->GetText(), each.counter) << each.left;
+    EXPECT_EQ(maker->refreshAd->IsActive(), each.ad) << each.left;
+    EXPECT_TRUE(maker->refreshBtn->GetNode()->IsActive());
+    maker->Close();
+    Settle();
+  }
+  const Handle<PvPArenaDeckMaker> none = Drafting({}, 0);
+  EXPECT_FALSE(none->refreshBtn->GetNode()->IsActive()) << "no refresh left";
+}
+
+// A pick fills the next three slots of its attribute row and class; a refill the discarded slots, in slot order.
+TEST_F(ArenaDraft, APickShowsItsClassAndProgressAndARefillTheDiscardedSlots) {
+  const List<int> twelve = Heroes(12);
+  const Handle<PvPArenaDeckMaker> maker = Drafting(twelve, 3);
+  EXPECT_EQ(maker->className->GetText(), ClientUtil::GetLocalStr("CARD_CATEGORY_1"));
+  EXPECT_EQ(maker->dotList.Count([](const Handle<OnOffWidget>& dot) { return dot->curState; }), 5);
+  EXPECT_FALSE(maker->emptyDeckDesc->IsActive());
+  const Ref<CardInfo> first = maker->groups[0]->created[0]->ci;
+  EXPECT_EQ(first->atb, CardAttribute::Water) << "slot 12";
+  EXPECT_EQ(first->job, Job::Shaman);
+  Shot("arena-draft-pick5");
+  maker->Close();
+  Settle();
+
+  List<int> deck = Heroes(27);
+  for (const int slot : {4, 13, 22}) deck[slot] = -1;
+  const Handle<PvPArenaDeckMaker> refill = Drafting(deck, 2);
+  EXPECT_FALSE(refill->dotGrid->GetNode()->IsActive());
+  EXPECT_EQ(refill->deckCnt->GetText(), "24/27");
+  const List<Handle<CardViewerSimple>>& cards = refill->groups[2]->created;
+  ASSERT_EQ(cards.Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(cards[i]->ci->atb, static_cast<CardAttribute>(i)) << "slots 4, 13, 22";
+    EXPECT_EQ(cards[i]->ci->job, Job::Sorcerer);
+  }
+}
+
+// The free starts come back on the Monday after the week of the last start.
+TEST_F(ArenaDraft, TheWeeksFreeStartsComeBackOnMonday) {
+  const DateTime monday = DateTime(2026, 12, 28, 10, 0, 0);
+  Util::SetServerTime(monday.AddDays(3));
+  const int free = MasterTable::Const()->PvPArenaFreeCreateDeckCount;
+  UserInfo player;
+  player.LastPvPArenaCreateDeckCount = free;
+  for (auto [started, left] : {std::pair{monday, 0}, {monday.AddDays(-1), free}, {monday.AddDays(6), 0}}) {
+    player.LastPvPArenaCreateDeckDate = started;
+    EXPECT_EQ(PvPArenaPage::GetFreeStartCount(player), left) << started.ToString();
+  }
+}
+
+// The reward screen names its boxes by the arena's key, and a run without a win still shows its "0".
+TEST_F(ArenaDraft, TheRewardScreenClosesTheArenaBoxesAndShowsNoWinsAsZero) {
+  const List<Value> rewards =
+      ParseJson(R"([{"Gold": 100, "PvPArenaBoxTier": "2"}, {"Gold": 50, "RaidBoxTier": "1"}])").AsList();
+  const Handle<PvPArenaRewardPopup> popup =
+      Open<PvPArenaRewardPopup>("PvPArenaRewardPopup", [&](auto screen) { screen->Apply(0, rewards); });
+  engine->StepFor(4);
+  EXPECT_TRUE(popup->victory->IsActive());
+  EXPECT_EQ(popup->rank->GetText(), "0");
+  ASSERT_EQ(popup->createdRewardBars.Count(), 2);
+  EXPECT_TRUE(popup->createdRewardBars[0]->boxOpenBtn->IsActive());
+  EXPECT_FALSE(popup->createdRewardBars[1]->boxOpenBtn && popup->createdRewardBars[1]->boxOpenBtn->IsActive());
+  EXPECT_TRUE(popup->HasUnopened());
+}
+
+}  // namespace
