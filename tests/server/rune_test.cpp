@@ -21,7 +21,7 @@ constexpr int kEmbers = 0;     // tier 0
 constexpr int kRipples = 1;    // tier 0
 constexpr int kHearth = 3;     // tier 1
 constexpr int kLearning = 12;  // an experience rune
-constexpr int kCrown = 11;     // tier 4, for players of level 8 and above
+constexpr int kCrown = 11;     // tier 4, of ability level 8
 constexpr int kClockworkEmber = 158;
 constexpr int kClockworkTide = 159;
 
@@ -203,13 +203,11 @@ TEST_F(RuneFunctions, MountedRunesAreKeptUnmountedAndCollectedAcrossARestart) {
   EXPECT_EQ(Deck()->RuneSetting, (List<std::string>{clockwork, clockwork, clockwork}));
   EXPECT_EQ(Mount({"someone else's", "", ""}), "INVALID_DECK_RUNE");
   EXPECT_EQ(Mount({ripples, ""}), "INVALID_DECK");
-  // A rune of a higher level than the player's waits for them; a rune of learning is only ever spent.
+  // A rune's level is that of its ability, which a player of any level may wear; a rune of learning is only ever spent.
   const std::string crown = Give(kCrown, 1)[0];
-  RunAsFunction([](CloudCall& call) { call.user()->Level = MasterTable::Instance().MasterRune[kCrown]->ReqLv - 1; });
-  EXPECT_EQ(Mount({crown, "", ""}), "NOT_ENOUGH_USER_LEVEL");
-  EXPECT_EQ(Mount({Give(kLearning, 1)[0], "", ""}), "ERR_EXP_RUNE");
-  RunAsFunction([](CloudCall& call) { ++call.user()->Level; });
+  RunAsFunction([](CloudCall& call) { call.user()->Level = 1; });
   EXPECT_EQ(Mount({crown, "", ""}), "");
+  EXPECT_EQ(Mount({Give(kLearning, 1)[0], "", ""}), "ERR_EXP_RUNE");
   ASSERT_EQ(Mount({embers[0], "None", ripples}), "");
   EXPECT_EQ(Deck()->RuneSetting, (List<std::string>{embers[0], "", ripples}));
 

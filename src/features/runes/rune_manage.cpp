@@ -106,6 +106,7 @@ void RuneManageMenu::UpdateRuneInven() {
     row->GetNode()->SetName(Format("ManageRune{0}", n));
     row->listener = this;
     row->dragPanel = dragPanel;
+    row->tooltip = rowTooltip;
     row->manageType = manageType;
     row->UpdateUsingMark(user->BattleSetting);
     row->UpdateUserInfo(user, collected);
@@ -120,6 +121,7 @@ void RuneManageMenu::UpdateRuneInven() {
     for (const auto& row : rows) row->DisableUnTouchableItem(tier);
   }
   UpdateInvenChecked();
+  if (runeInfoViewer->IsShown() && runeInfoViewer->rune) runeInfoViewer->rune->UpdateUsingMark(user->BattleSetting);
 }
 
 void RuneManageMenu::OnInvenItemClicked(const Handle<UIListItemDragRune>& row) {
@@ -130,6 +132,7 @@ void RuneManageMenu::OnInvenItemClicked(const Handle<UIListItemDragRune>& row) {
     return;
   }
   runeInfoViewer->Open(row, user, this);
+  if (runeInfoViewer->rune) runeInfoViewer->rune->UpdateUsingMark(user->BattleSetting);
 }
 
 void RuneManageMenu::RemoveItem(const Handle<UIListItemDragRune>& row) {
@@ -179,7 +182,6 @@ void RuneManageMenu::ExpandInvenSize() {
   const ConstValue& rules = *MasterTable::Const();
   const int size = user->RuneInvenSize;
   const int adding = rules.RuneInvenAddingSize;
-  if (rules.EquipmentMaxCount < size + adding) return Toast(GetLocalStr("LIMIT_RUNE_INVEN_SIZE"));
   const int price = RuneBagExpansionPrice(size);
   ClientUtil::ShowYesNoPopupBox(
       FormatLocal("POPUP_RUNE_INVEN_EXPAND", price, adding), this, BindWeak([this, price, size, adding] {

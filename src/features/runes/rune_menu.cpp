@@ -133,6 +133,7 @@ List<Handle<UIListItemDragRune>> RuneMenu::AllRows() const {
 void RuneMenu::PrepareRow(const Handle<UIListItemDragRune>& row, const List<int>& collectedIds) {
   row->listener = this;
   row->dragPanel = dragPanel;
+  row->tooltip = rowTooltip;
   row->manageType = RuneManageType::Mount;
   row->UpdateUsingMark(editRuneSetting, Saved());
   row->UpdateUserInfo(user, collectedIds);
@@ -175,6 +176,12 @@ void RuneMenu::UpdateRuneInven() {
   }
   invenCount->SetText(Format("{0} / {1}", user->allRunes.Count(), user->RuneInvenSize));
   if (runeInfoViewer->IsShown()) runeInfoViewer->UpdateButton();
+  MarkPanelRow();
+}
+
+// The details' own row tells whether any deck wears the rune, not only this one.
+void RuneMenu::MarkPanelRow() {
+  if (runeInfoViewer->IsShown() && runeInfoViewer->rune) runeInfoViewer->rune->UpdateUsingMark(user->BattleSetting);
 }
 
 void RuneMenu::UpdateRuneCollection(bool updateList) {
@@ -199,6 +206,7 @@ void RuneMenu::UpdateRuneCollection(bool updateList) {
     return masters.Any([&](const Ref<MasterRune>& m) { return m->ID == id; });
   }),
                                   masters.Count()));
+  MarkPanelRow();
   // Every collected rune adds its small share to one of the bonuses; the three first always show.
   List<std::pair<std::string, double>> bonus = {
       {"IncreaseAtkRatio", 1e-9}, {"IncreaseHthRatio", 1e-9}, {"IncreaseRcvRatio", 1e-9}};
@@ -229,10 +237,6 @@ bool RuneMenu::Mount(const Ref<RuneInfo>& rune, int runePos) {
   if (!master || !editRuneSetting.HasIndex(runePos)) return false;
   if (master->IsExpRune()) {
     Send(EPopupMsg::RequireToastMsg, {GetLocalStr("ERR_EXP_RUNE")});
-    return false;
-  }
-  if (master->ReqLv > user->Level) {
-    Send(EPopupMsg::RequireToastMsg, {FormatLocal("TOAST_RUNE_NEEDS_LEVEL", master->ReqLv)});
     return false;
   }
   if (!rune->IsCollectionRune() && master->UseCount == 0) {
@@ -296,6 +300,10 @@ void RuneMenu::ShowRuneName() {
 void RuneMenu::OnInvenItemClicked(const Handle<UIListItemDragRune>& row) {
   if (!row || !row->data) return;
   runeInfoViewer->Open(row, user, this);
+  MarkPanelRow();
+  if (runeInfoViewer->rune) {
+    runeInfoViewer->rune->SetCallback(BindWeak(&RuneMenu::ShowAbility), BindWeak(&RuneMenu::ShowRuneName));
+  }
 }
 
 // The server writes an empty position as an empty text, this screen as "None".
@@ -347,7 +355,7 @@ void RuneMenu::OnSaved(List<std::string> sent, std::string refusal) {
   Send(EPopupMsg::WaitBoxOff);
   if (!refusal.empty()) {
     closeAfterSave = false;
-    if (!sceneClosed) Toast(GetLocalStr(refusal));
+    Toast(GetLocalStr(refusal));  // a screen already gone tells it through the one below
     return;
   }
   user->BattleSetting[battleSettingIndex]->RuneSetting = sent;
@@ -369,14 +377,20 @@ void RuneMenu::ReqClose() {
   Close();
 }
 
+// The back button saves first and closes once the server kept the board; a screen closed from elsewhere sends its
+// edit as it goes, and the answer still reaches the player's deck.
 void RuneMenu::Close() {
   if (sceneClosed) return;
   ScenePopupController::Close();
   const Ref<BattleSetting> saved = user->BattleSetting[battleSettingIndex];
-  if (!saved->totalUserStat) {
-    Send(EPopupMsg::TopBarUserStat, {"Preview", saved, Value(), IdsValue(Saved()), Value(), -1});
+  if (IsChanged() && !saving) {
+    Save();
+  } else {
+    if (!saved->totalUserStat) {
+      Send(EPopupMsg::TopBarUserStat, {"Preview", saved, Value(), IdsValue(Saved()), Value(), -1});
+    }
+    WarnOverCost(Saved());
   }
-  WarnOverCost(Saved());
   if (user->CheckOpen("Rune") || Saved().Any([](const std::string& id) { return !Util::IsNullOrEmptyOrNone(id); })) {
     Send(EPopupMsg::ClearNewRuneNoti);
   }
@@ -402,12 +416,13 @@ void RuneMenu::OpenRuneBook() {
 
 void RuneMenu::OpenManageMenu(RuneManageType type) {
   if (isPopupOpening || childPopup) return;
-  if (IsChanged()) Save();  // the inventory there marks what the decks wear
   isPopupOpening = true;
   ClientUtil::LoadScene<RuneManageMenu>("RuneManageMenu", BindWeak([this, type](Handle<RuneManageMenu> menu) {
                                           isPopupOpening = false;
                                           childPopup = menu;
                                           menu->Apply(user, type);
+                                          if (user->BattleSetting.HasIndex(battleSettingIndex))
+                                            menu->ApplyUISkin(user->BattleSetting[battleSettingIndex]->UISkinID);
                                         }),
                                         this);
 }

@@ -11,6 +11,8 @@
 #include "data/player/user_info.h"
 #include "features/runes/rune_screens.h"
 #include "platform/scene/clock.h"
+#include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/optional_widgets.h"
 #include "ui/widgets/runes/rune_board.h"
@@ -20,6 +22,8 @@ using ClientUtil::GetLocalStr;
 namespace {
 
 constexpr float kTapSeconds = 0.2f;
+constexpr float kTooltipDelay = 0.15f;
+constexpr float kLift = 25;  // how far a held stone rises
 constexpr float kDisabledAlpha = 0.33f;
 constexpr int kRunesToCollect = 3;
 constexpr int kLastCollectableType = 4;
@@ -70,6 +74,10 @@ void UIListItemDragRune::Apply(const Ref<RuneInfo>& item) {
   UpdateDraggable();
 }
 
+void UIListItemDragRune::OnLocalize() {
+  if (data && runeName) runeName->SetText(RuneNameWithCount(*data));
+}
+
 bool UIListItemDragRune::Activate() {
   if (data && !setted_) SetTextures();
   return UIListItem::Activate();
@@ -103,7 +111,12 @@ bool UIListItemDragRune::IsDraggable() const {
 }
 
 void UIListItemDragRune::UpdateDraggable() {
-  if (cantDrag) cantDrag->SetActive(data && !IsDraggable());
+  const bool draggable = data && IsDraggable();
+  if (cantDrag) cantDrag->SetActive(data && !draggable);
+  if (draggableTween && draggableTween->IsEnabled() != draggable) {
+    draggableTween->SetEnabled(draggable);
+    if (!draggable) draggableTween->GetNode()->SetLocalPosition({});
+  }
 }
 
 void UIListItemDragRune::UpdateUsingMark(const List<std::string>& edited, const List<std::string>& saved) {
@@ -130,8 +143,7 @@ void UIListItemDragRune::UpdateUserInfo(const Ref<UserInfo>& player, const List<
       return rune && rune->objectId == data->objectId;
     }));
   }
-  // The board takes no rune above the player's level: the row says so, and its drag tells why.
-  notEnoughLv->SetActive(data && manageType == RuneManageType::Mount && data->GetMasterRune()->ReqLv > user->Level);
+  notEnoughLv->SetActive(false);
   if (data && data->IsCollectionRune()) {
     collected = collectedIds.Contains(data->MasterID);
     const int n = user->allRunes.Count([&](const Ref<RuneInfo>& rune) { return rune->MasterID == data->MasterID; });
@@ -210,16 +222,44 @@ void UIListItemDragRune::OnPress(bool down) {
     newBlinker->SetActive(false);
     if (listener) listener->Send(EPopupMsg::NewRuneTouched, {data->objectId});
   }
+  Tween::CancelAll(stone->GetNode());
   if (down) {
     if (!highlight) {
       if (onPress) onPress();
       pressedTime = FrameClock::RealNow();
+      // A rune that can be dragged waits a moment: a quick drag needs no details.
+      CancelCalls("showTooltip");
+      if (IsDraggable()) {
+        After(kTooltipDelay, [this] { ShowTooltip(); }).Named("showTooltip");
+      } else {
+        ShowTooltip();
+      }
     }
     SoundManager::Instance()->PlaySfx(soundPress);
   } else {
     if (onRelease) onRelease();
+    CancelCalls("showTooltip");
+    HideTooltip();
+    stone->GetNode()->SetLocalPosition({});
     if (!dragging_) ReturnHome();
   }
+}
+
+// The details stand over the stone, halfway towards the middle of the screen, and the stone rises if it can go.
+void UIListItemDragRune::ShowTooltip() {
+  if (tooltip && data && user) {
+    const Handle<Node> at = stone->GetNode();
+    const float middle = listener ? listener->GetNode()->WorldPosition().x : at->WorldPosition().x;
+    Vec3 place = at->ToWorld(Vec3{0, stone->Height() / 2, 0});
+    place.x = (at->WorldPosition().x + middle) / 2;
+    tooltip->GetNode()->SetWorldPosition(place);
+    tooltip->Open(this, user, nullptr);
+  }
+  if (IsDraggable()) Tween::Move(stone->GetNode(), Vec3{0, kLift, 0}, 0.1f).Eased(Ease::OutQuad);
+}
+
+void UIListItemDragRune::HideTooltip() {
+  if (tooltip && tooltip->target == this && tooltip->IsShown()) tooltip->Close();
 }
 
 void UIListItemDragRune::OnClick() {
@@ -252,10 +292,14 @@ std::string UIListItemDragRune::WhyNotDraggable() const {
 }
 
 void UIListItemDragRune::OnDragStart() {
+  CancelCalls("showTooltip");
+  HideTooltip();
   if (!taken_) return;
   dragging_ = true;
+  Tween::CancelAll(stone->GetNode());
+  stone->GetNode()->SetLocalPosition({});  // the whole image rises instead, and follows the finger
   if (dragPanel) dragTarget->SetParent(dragPanel);
-  fingerPos_ = dragTarget->LocalPosition() + Vec3{0, 25, 0};
+  fingerPos_ = dragTarget->LocalPosition() + Vec3{0, kLift, 0};
   dragTarget->SetLocalPosition(fingerPos_);
 }
 

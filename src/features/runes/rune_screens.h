@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/input.h"
+#include "ui/framework/lists/localized_list_item.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/scene_popup_controller.h"
 #include "ui/widgets/runes/mounted_rune.h"
@@ -17,6 +18,7 @@ class Sprite;
 class TextInput;
 class Toggle;
 class TooltipBtn;
+class Tweener;
 struct BattleSetting;
 struct CloudResult;
 struct MasterRune;
@@ -51,7 +53,9 @@ void ShowSaleRewards(const Dict& reply, const Handle<ScenePopupController>& fath
 
 // A rune of an inventory. A tap opens its information; its stone can be dragged out onto a slot or a drop area, upward,
 // while a sideways or downward drag scrolls the list.
-class UIListItemDragRune : public UIListItem<Ref<RuneInfo>>, public PointerListener, public IDraggedRune {
+class UIListItemDragRune : public UIListItem<Ref<RuneInfo>, LocalizedListItemBase>,
+                           public PointerListener,
+                           public IDraggedRune {
  public:
   Handle<Node> runePos;  // where the stone rests
   Handle<Picture> stone;
@@ -72,7 +76,9 @@ class UIListItemDragRune : public UIListItem<Ref<RuneInfo>>, public PointerListe
   Handle<Node> collectedRuneObj;  // [optional]
   Handle<Node> dragPanel;         // [optional] the screen's layer above the lists, set by the screen
   Handle<Node> notEnoughLv;
-  Handle<Node> bookmark;  // [optional]
+  Handle<Node> bookmark;           // [optional]
+  Handle<RuneInfoViewer> tooltip;  // [optional] the screen's light details of a held rune, set by the screen
+  Handle<Tweener> draggableTween;  // [optional] a hint that plays while the rune can be dragged
   Ref<AudioClip> soundPress;
   bool drag_Lock_or_Using = true;
   RuneManageType manageType = RuneManageType::None;
@@ -101,9 +107,11 @@ class UIListItemDragRune : public UIListItem<Ref<RuneInfo>>, public PointerListe
   void DisableUnTouchableItem(int tier);
   void SetHighlight(bool on);
   double GetPressTime() const;
+  void ShowTooltip();
   bool IsExpRune() const;
   bool IsArtificialRune() const;
   bool IsSellableRune() const;
+  void OnLocalize() override;  // only the name: the marks stay as the screen set them
 
   void OnPress(bool down) override;
   void OnClick() override;
@@ -121,6 +129,7 @@ class UIListItemDragRune : public UIListItem<Ref<RuneInfo>>, public PointerListe
  private:
   void SetTextures();
   void ReturnHome();
+  void HideTooltip();
   void Hover(IRuneDrop* target, const Handle<Node>& node);
   std::string WhyNotDraggable() const;  // the key of the toast, or empty
 
@@ -133,7 +142,7 @@ class UIListItemDragRune : public UIListItem<Ref<RuneInfo>>, public PointerListe
 };
 
 // A rune shown without being dragged: its stone and picture, name, price and level.
-class UIListItemRune : public UIListItem<Ref<RuneInfo>> {
+class UIListItemRune : public UIListItem<Ref<RuneInfo>, LocalizedListItemBase> {
  public:
   Handle<Picture> stone;
   Handle<Picture> rune;
@@ -148,7 +157,7 @@ class UIListItemRune : public UIListItem<Ref<RuneInfo>> {
 };
 
 // A rune that the composition can give, with its chance.
-class UIListItemRuneChanceItem : public UIListItem<int> {
+class UIListItemRuneChanceItem : public UIListItem<int, LocalizedListItemBase> {
  public:
   Handle<Picture> stone;
   Handle<Picture> rune;
@@ -235,6 +244,7 @@ class RuneMenu : public ScenePopupController, public IRuneSlotOwner, public IRun
   List<Handle<MountedRune>> mountedRunes;
   Handle<MountedRuneCombination> runeCombination;
   Handle<RuneInfoViewer> runeInfoViewer;
+  Handle<RuneInfoViewer> rowTooltip;  // [optional] what a held row shows of its rune
   Handle<Node> lockRoot;
   Handle<Node> collectionNoti;
   Handle<Label> reqLevel;
@@ -287,6 +297,7 @@ class RuneMenu : public ScenePopupController, public IRuneSlotOwner, public IRun
   void OnSaved(List<std::string> sent, std::string refusal);  // empty when kept
   void WarnOverCost(const List<std::string>& setting);
   void PrepareRow(const Handle<UIListItemDragRune>& row, const List<int>& collectedIds);
+  void MarkPanelRow();
   List<Handle<UIListItemDragRune>> AllRows() const;
   void SendPreview(const List<std::string>& setting);
 };
@@ -327,7 +338,6 @@ class RuneDropArea : public Component, public IRuneDrop {
 
 class UIListItemRuneComposeSlot;
 class Count;
-class Tweener;
 
 // The show of a composition: the three stones fly together, a light by the result's tier, and they meet.
 class RuneCompose : public Component {
@@ -457,6 +467,7 @@ class RuneManageMenu : public ScenePopupController, public IRuneRowOwner {
   Handle<Label> invenCount;
   Handle<Label> title;
   Handle<RuneInfoViewer> runeInfoViewer;
+  Handle<RuneInfoViewer> rowTooltip;  // [optional] what a held row shows of its rune
   Handle<Node> dragPanel;
 
   void Apply(const Ref<UserInfo>& player, ManageType type);
@@ -518,7 +529,7 @@ class RuneRechargeMenu : public ScenePopupController {
 };
 
 // One master rune in the book; covered while the player has never had it.
-class UIListItemRuneBook : public UIListItem<Ref<MasterRune>> {
+class UIListItemRuneBook : public UIListItem<Ref<MasterRune>, LocalizedListItemBase> {
  public:
   Handle<Picture> stone;
   Handle<Picture> rune;
@@ -566,7 +577,7 @@ class RuneCombinationPage;
 
 // What every row of the combination page has: a set's name and ability, whether the player can put it together, and
 // the buttons to choose it and put it on the board.
-class UIListItemRuneCombinationBase : public UIListItem<Ref<MasterRuneCombination>> {
+class UIListItemRuneCombinationBase : public UIListItem<Ref<MasterRuneCombination>, LocalizedListItemBase> {
  public:
   Handle<RuneCombinationPage> mom;  // [optional] the page, set on the row templates; else the list's screen
   Handle<Label> combinationName;
@@ -672,7 +683,7 @@ struct RuneChanceGroupData : Object {
   List<int> runeIDs;              // master ids, each once
 };
 
-class UIListItemRuneChanceGroup : public UIListItem<Ref<RuneChanceGroupData>> {
+class UIListItemRuneChanceGroup : public UIListItem<Ref<RuneChanceGroupData>, LocalizedListItemBase> {
  public:
   Handle<Label> title;
   Handle<Label> chance;

@@ -86,7 +86,6 @@ void CheckRunes(CloudCall& call, const UserInfo& user, BattleSetting& kept) {
     call.Require(rune->IsCollectionRune() || master->UseCount > 0 || kept.RuneSetting.IndexOf(id) == slot,
                  "INVALID_DECK_RUNE");
     call.Require(!master->IsExpRune(), "ERR_EXP_RUNE");
-    call.Require(master->ReqLv <= user.Level, "NOT_ENOUGH_USER_LEVEL");
   }
   while (kept.RuneSetting.Count() < BattleSetting::kRuneSlots) kept.RuneSetting.Add("");
 }

@@ -1,5 +1,8 @@
+#include "base/localization.h"
 #include "core/local_text.h"
 #include "core/text_util.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
@@ -14,7 +17,7 @@ namespace {
 
 // Masters of the shipped content.
 constexpr int kEmbers = 0;
-constexpr int kCrown = 11;  // for level 8 and above
+constexpr int kCrown = 11;  // of ability level 8
 constexpr int kLearning = 12;
 constexpr int kClockwork = 158;  // wears out
 
@@ -27,7 +30,7 @@ Ref<RuneInfo> Owned(const Ref<UserInfo>& user, const std::string& id, int master
   return rune;
 }
 
-TEST_F(ScreenTest, TheBoardMovesAPermanentRuneAndTakesNoRuneOfLearningOrAboveThePlayersLevel) {
+TEST_F(ScreenTest, TheBoardMovesAPermanentRuneAndTakesNoRuneOfLearning) {
   user->Level = 1;
   const Ref<RuneInfo> embers = Owned(user, "embers", kEmbers);
   const Ref<RuneInfo> clockwork = Owned(user, "clockwork", kClockwork, 2);
@@ -41,9 +44,10 @@ TEST_F(ScreenTest, TheBoardMovesAPermanentRuneAndTakesNoRuneOfLearningOrAboveThe
   ASSERT_TRUE(menu->Mount(clockwork, 0));
   ASSERT_TRUE(menu->Mount(clockwork, 1));  // one that wears out may stand twice, a use for each
   EXPECT_EQ(menu->editRuneSetting, (List<std::string>{"clockwork", "clockwork", "embers"}));
-  EXPECT_FALSE(menu->Mount(crown, 2));
+  // A rune's level is the strength of its ability, not a level the player must have.
+  ASSERT_TRUE(menu->Mount(crown, 2));
   EXPECT_FALSE(menu->Mount(learning, 2));
-  EXPECT_EQ(menu->editRuneSetting[2], "embers");
+  EXPECT_EQ(menu->editRuneSetting, (List<std::string>{"clockwork", "clockwork", "crown"}));
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
@@ -134,6 +138,78 @@ TEST_F(ScreenTest, TheRunesDetailsTakeItsStoneFromTheListAndGrowForTheCollectBut
   Shot("rune-details-collect");
   panel->Close();
   EXPECT_TRUE(acorns->stone->GetNode()->IsActive());
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// Held, a rune that may go up onto the board sways no longer and waits a moment before its details stand over it, its
+// stone lifted; one that may not shows them at once and stays down. Let go, both settle back.
+TEST_F(ScreenTest, AHeldRuneShowsItsDetailsOverItsStoneAndOnlyOneThatMayGoRises) {
+  Owned(user, "embers", kEmbers);
+  Owned(user, "learning", kLearning);
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+  const auto rowOf = [&](const std::string& id) {
+    return menu->invenList->GetAllItems<UIListItemDragRune>().Find(
+        [&](const auto& row) { return row->data && row->data->objectId == id; });
+  };
+  const Handle<RuneInfoViewer> tooltip = menu->rowTooltip;
+  for (const auto& [id, draggable] : {std::pair{"embers", true}, {"learning", false}}) {
+    const Handle<UIListItemDragRune> row = rowOf(id);
+    ASSERT_TRUE(row && tooltip) << id;
+    EXPECT_EQ(row->draggableTween->IsEnabled(), draggable) << id;
+    driver->Grab(row->GetNode()->Name());
+    driver->Wait(0.05f);
+    EXPECT_EQ(tooltip->IsShown(), !draggable) << id;
+    driver->Wait(0.3f);
+    ASSERT_TRUE(tooltip->IsShown()) << id;
+    EXPECT_EQ(tooltip->shown, row->data);
+    EXPECT_GT(tooltip->GetNode()->WorldPosition().y, row->stone->GetNode()->WorldPosition().y) << "over the stone";
+    EXPECT_NEAR(row->stone->GetNode()->LocalPosition().y, draggable ? 25 : 0, 0.01f) << id;
+    driver->LetGo();
+    Settle();
+    EXPECT_FALSE(tooltip->IsShown()) << id;
+    EXPECT_NEAR(row->stone->GetNode()->LocalPosition().y, 0, 0.01f) << id;
+  }
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A rune's name, and every text of a slot, follow the language; an empty slot names nothing and says so below, and a
+// board without a set leaves the set's line empty.
+TEST_F(ScreenTest, TheRuneRowsFollowTheLanguageAndAnEmptyBoardNamesNothing) {
+  const std::string plain = ClientUtil::GetLocalStr("RUNE_OF_EMBERS");
+  Localization::LoadCsv("KEY,English,Korean\nRUNE_OF_EMBERS," + plain + ",Ember Korean", Localization::Load::Merge);
+  const std::string english = MasterTable::Instance().MasterRune[kEmbers]->GetName();
+  Owned(user, "embers", kEmbers);
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+  EXPECT_EQ(menu->mountedRunes[0]->runeName->GetText(), "");
+  menu->ShowAbility();
+  EXPECT_EQ(menu->mountedRunes[0]->ability->GetText(), ClientUtil::GetLocalStr("EMPTY_GET_ITEM"));
+  EXPECT_EQ(menu->runeCombination->ability->GetText(), "");
+  menu->ShowRuneName();
+  const Handle<UIListItemDragRune> row = menu->invenList->GetAllItems<UIListItemDragRune>().Find(
+      [](const auto& r) { return r->data && r->data->objectId == "embers"; });
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->runeName->GetText(), english);
+
+  Localization::SetLanguage("Korean");
+  Settle();
+  EXPECT_EQ(row->runeName->GetText(), Text::Replace(english, plain, "Ember Korean"));
+  Localization::SetLanguage("English");
+  Settle();
+  EXPECT_EQ(row->runeName->GetText(), english);
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// Closed from elsewhere than its back button, the screen still sends its edit as it goes, and the server's answer
+// reaches the player through the screen below.
+TEST_F(ScreenTest, ABoardClosedFromElsewhereIsSentAsItGoes) {
+  Connect();
+  const Ref<RuneInfo> gone = Owned(user, "soldElsewhere", kEmbers);
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+  ASSERT_TRUE(menu->Mount(gone, 1));
+  menu->Close();
+  Settle();
+  EXPECT_FALSE(menu);
+  EXPECT_TRUE(hub->toasts.Contains(ClientUtil::GetLocalStr("INVALID_DECK_RUNE")));
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 

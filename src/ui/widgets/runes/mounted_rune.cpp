@@ -23,10 +23,9 @@ void MountedRune::Apply(const Ref<RuneInfo>& rune, const Ref<MasterRuneCombinati
   runeInfo = rune;
   if (runeImg) runeImg->SetRune(rune);
   if (!rune) {
-    // Whichever of the two shows, an empty slot says so.
-    runeName->SetTextKey("EMPTY_GET_ITEM");
+    runeName->SetText("");
     ability->SetTextKey("EMPTY_GET_ITEM");
-    runeName->color = ability->color = ViewColor::kGrey;
+    ability->color = ViewColor::kGrey;
     return;
   }
   const Ref<MasterRune> master = rune->GetMasterRune();
@@ -82,9 +81,8 @@ void MountedRune::OnRuneLeave(IDraggedRune& row) {
 
 void MountedRuneCombination::Apply(const Ref<MasterRuneCombination>& combination, const Ref<UserInfo>& user) {
   if (!combination) {
-    combinationName->SetTextKey("LABEL_RUNE_NO_SET");
-    ability->SetTextKey("LABEL_RUNE_NO_SET");
-    combinationName->color = ability->color = ViewColor::kGrey;
+    combinationName->SetText("");
+    ability->SetText("");
     return;
   }
   combinationName->SetText(combination->GetName());
