@@ -102,6 +102,10 @@ TEST_F(RuneFunctions, ThreeRunesOfATierComposeForTheShownPriceAndARepeatPaysOnce
       RuneComposing::Row(0, 2), RuneComposing::ResultLevel(Masters({kEmbers, kEmbers, kRipples})));
   EXPECT_EQ(made->MasterID, rewarded);
   EXPECT_TRUE(odds.Any([&](const RuneComposing::Odds& entry) { return entry.rune->ID == made->MasterID; }));
+  // The repeat brings the game what the lost answer would have: the rune made and the purse.
+  ASSERT_EQ(again.result["AddedRunes"].AsList().Count(), 1);
+  EXPECT_EQ(again.result["AddedRunes"][0]["objectId"].AsText(), made->objectId);
+  EXPECT_EQ(again.result["GameUser"]["Gold"].As<int>(), 5);
 }
 
 TEST_F(RuneFunctions, ThePriceKeepsTwoDigitsAndDoublesByLevel) {
@@ -252,7 +256,15 @@ TEST_F(RuneFunctions, ARechargeTakesThreeUsesOfAnotherKindForEachAndARepeatTakes
   EXPECT_EQ(recharge(target, {Value(tide)}, {Value(1), Value(1)}), "ERR_RECHARGE_RUNE_INVALID");
 
   ASSERT_EQ(recharge(target, {Value(tide), Value()}, {Value(3), Value(0)}, 2), "");
-  EXPECT_EQ(recharge(target, {Value(tide), Value()}, {Value(3), Value(0)}, 2), "");  // the first answer was lost
+  const Answer again = Call("RechargeRune", {{"TargetRuneID", target},
+                                             {"MaterialRuneIDs", List<Value>{Value(tide), Value()}},
+                                             {"MaterialCounts", List<Value>{Value(3), Value(0)}},
+                                             {"TargetCount", 2}});  // the first answer was lost
+  ASSERT_EQ(again.error, "");
+  const List<Value> counted = again.result["UpdatedRunes"].AsList();
+  ASSERT_EQ(counted.Count(), 2) << "the counts as they stand";
+  EXPECT_EQ(counted[0]["Count"].As<int>(), 5);
+  EXPECT_EQ(counted[1]["Count"].As<int>(), 1);
   EXPECT_EQ(Rune(target)->Count, 5);
   EXPECT_EQ(Rune(tide)->Count, 1);
   EXPECT_EQ(recharge(target, {Value(tide)}, {Value(1)}, 4), "ERR_RUNE_COUNT_CHANGED");
@@ -269,7 +281,9 @@ TEST_F(RuneFunctions, TheRuneBagGrowsByStepsAtRisingPricesUpToItsCap) {
     paid += std::min(rules.RuneInvenExpandPrice * (step + 1), rules.RuneInvenExpandMaxPrice);
   }
   // A lost answer repeated with the size the game saw buys nothing more.
-  ASSERT_EQ(Call("ExpandRuneInven", {{"RuneInvenSize", start + 2 * rules.RuneInvenAddingSize}}).error, "");
+  const Answer again = Call("ExpandRuneInven", {{"RuneInvenSize", start + 2 * rules.RuneInvenAddingSize}});
+  ASSERT_EQ(again.error, "");
+  EXPECT_EQ(again.result["GameUser"]["RuneInvenSize"].As<int>(), start + 3 * rules.RuneInvenAddingSize);
   EXPECT_EQ(BootedUser()->RuneInvenSize, start + 3 * rules.RuneInvenAddingSize);
   EXPECT_EQ(BootedUser()->Cash, 1'000'000 - paid);
 

@@ -8,6 +8,7 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/deck_rules.h"
 #include "server/calls/equipment_draws.h"
+#include "server/calls/standing_answer.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
 
@@ -55,8 +56,10 @@ void Spend(UserInfo& user, const List<std::string>& ids) {
   }
 }
 
-// The game has not heard what the first call did to these pieces: they go out again as they are now.
+// The game has not heard what the first call did to these pieces: they go out again as they are now, with the purse
+// and the boards.
 void AnswerPieces(CloudCall& call, const char* key, const List<Ref<EquipmentInfo>>& pieces) {
+  AnswerAsItStands(call);
   call.reply.Set(key,
                  pieces.Select([](const Ref<EquipmentInfo>& piece) { return Value(PlayerRecords::FullForm(*piece)); }));
 }

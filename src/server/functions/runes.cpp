@@ -12,8 +12,10 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/deck_rules.h"
 #include "server/calls/rune_draws.h"
+#include "server/calls/standing_answer.h"
 #include "server/calls/wallet.h"
 #include "server/http/parameters.h"
+#include "server/players/player_records.h"
 
 // Every call here may be repeated when its answer was lost. A repeat finds its work done and charges, pays and draws
 // nothing: the server keeps a note of the last call of each kind, and a call whose inputs are gone or already changed
@@ -67,15 +69,21 @@ List<Ref<RuneInfo>> OwnedRecords(CloudCall& call, const List<std::string>& ids) 
   return runes;
 }
 
-// The last call of a kind is answered again when none of the runes it spent is left.
+// The last call of a kind is answered again when none of the runes it spent is left: its noted reply, and the player
+// as they stand.
 bool IsRepeat(CloudCall& call, const char* note, const List<std::string>& ids) {
   const Value last = call.notes().GetOr(note);
   if (!last.IsMap() || !SameIds(last.AsMap().GetOr("RuneIDs"), ids)) return false;
   if (ids.Any([&](const std::string& id) { return Record(*call.user(), id) != nullptr; })) return false;
   for (const auto& [key, value] : last.AsMap()) {
-    if (key != "RuneIDs") call.reply.Set(key, value);
+    if (key != "RuneIDs" && key != "Made") call.reply.Set(key, value);
   }
+  AnswerAsItStands(call);
   return true;
+}
+
+List<Ref<Object>> Records(const List<Ref<RuneInfo>>& runes) {
+  return runes.Select([](const Ref<RuneInfo>& rune) { return Ref<Object>(rune); });
 }
 
 // Spent runes leave every preset that wore them.
@@ -109,7 +117,9 @@ CLOUD_FUNCTION(ExpandRuneInven) {
   const Ref<UserInfo> user = call.user();
   const ConstValue& rules = *MasterTable::Const();
   call.Require(rules.RuneInvenAddingSize > 0, "LIMIT_RUNE_INVEN_SIZE");
-  if (call.params.Has("RuneInvenSize") && call.params.Int("RuneInvenSize") < user->RuneInvenSize) return;
+  if (call.params.Has("RuneInvenSize") && call.params.Int("RuneInvenSize") < user->RuneInvenSize) {
+    return AnswerAsItStands(call);
+  }
   call.Require(user->RuneInvenSize + rules.RuneInvenAddingSize <= rules.EquipmentMaxCount, "LIMIT_RUNE_INVEN_SIZE");
   Charge(call, "Cash", RuneBagExpansionPrice(user->RuneInvenSize));
   user->RuneInvenSize += rules.RuneInvenAddingSize;
@@ -140,7 +150,14 @@ CLOUD_FUNCTION(ApplyRuneSetting) {
 CLOUD_FUNCTION(ComposeRune) {
   const List<std::string> ids = Ids(call, "RuneIDs");
   call.Require(ids.Count() == kRunesToCompose && AllDifferent(ids), "Invalid_Compose_Rune");
-  if (IsRepeat(call, "ComposedRune", ids)) return;
+  if (IsRepeat(call, "ComposedRune", ids)) {
+    // The game never heard of the rune made.
+    const Value made = call.notes()["ComposedRune"].AsMap().GetOr("Made");
+    if (const Ref<RuneInfo> rune = made.IsText() ? Record(*call.user(), made.AsText()) : nullptr) {
+      call.reply.Set("AddedRunes", List<Value>{Value(PlayerRecords::FullForm(*rune))});
+    }
+    return;
+  }
 
   const List<Ref<RuneInfo>> runes = OwnedRecords(call, ids);
   const List<Ref<MasterRune>> masters = runes.Select([](const Ref<RuneInfo>& rune) { return rune->GetMasterRune(); });
@@ -159,7 +176,9 @@ CLOUD_FUNCTION(ComposeRune) {
   Spend(*call.user(), ids);
   const List<Value> rewards = {Value(Grant(call, GeneralReward("Rune", drawn->ID)))};
   call.reply.Set("Rewards", rewards);
-  call.notes().Set("ComposedRune", Dict{{"RuneIDs", AsValues(ids)}, {"Rewards", rewards}});
+  call.notes().Set(
+      "ComposedRune",
+      Dict{{"RuneIDs", AsValues(ids)}, {"Rewards", rewards}, {"Made", call.user()->allRunes.Last()->objectId}});
 }
 
 // Sells up to twenty unmounted runes for the gold of their masters.
@@ -203,7 +222,7 @@ CLOUD_FUNCTION(CollectRune) {
   const Value last = call.notes().GetOr("CollectedRune");
   if (last.IsMap() && SameIds(last.AsMap().GetOr("RuneIDs"), ids) &&
       ids.All([&](const std::string& id) { return Record(*user, id) == nullptr; })) {
-    return;
+    return AnswerAsItStands(call);
   }
 
   List<Ref<RuneInfo>> runes;
@@ -243,7 +262,11 @@ CLOUD_FUNCTION(RechargeRune) {
   if (call.params.Has("TargetCount") && last.IsMap() && last.AsMap().GetOr("TargetRuneID") == Value(targetId) &&
       last.AsMap().GetOr("From") == Value(call.params.Int("TargetCount")) &&
       last.AsMap().GetOr("To") == Value(target->Count)) {
-    return;
+    List<Ref<RuneInfo>> counted = {target};
+    for (const Value& id : sentIds.AsList()) {
+      if (const Ref<RuneInfo> material = id.IsText() ? Record(*user, id.AsText()) : nullptr) counted.Add(material);
+    }
+    return AnswerAsItStands(call, Records(counted), "UpdatedRunes");
   }
   if (call.params.Has("TargetCount")) {
     call.Require(call.params.Int("TargetCount") == target->Count, "ERR_RUNE_COUNT_CHANGED");
