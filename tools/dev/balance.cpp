@@ -7,14 +7,19 @@
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
+#include "core/text_util.h"
 #include "data/master/master_arena.h"
 #include "data/master/master_outpost.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_rune_combination.h"
 #include "data/master/master_source.h"
 #include "data/master/master_story_dungeon.h"
 #include "data/master/master_table.h"
 #include "data/master/master_training_dungeon.h"
 #include "data/master/master_trial_tower.h"
+#include "data/master/record_helpers.h"
 #include "data/player/mode_records.h"
+#include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "dev/campaign_trial.h"
 #include "dev/commands.h"
@@ -42,8 +47,8 @@ DungeonResults Total(const List<DungeonResults>& dungeons) {
           .healthLeft = dungeons.Sum(&DungeonResults::healthLeft)};
 }
 
-void PrintTrial(std::string_view botName, Bot bot, int playerCount, bool eachDungeon, int trSkillID) {
-  const List<DungeonResults> road = TryCampaign(bot, playerCount, trSkillID);
+void PrintTrial(std::string_view botName, Bot bot, int playerCount, bool eachDungeon, const TrialGifts& gifts) {
+  const List<DungeonResults> road = TryCampaign(bot, playerCount, gifts);
   std::cout << Format(kColumns, botName, "passed", "first try", "losses", "turns", "health", "turn star");
   for (const auto& chapter : MasterTable::Instance().MasterOutpost) {
     const auto dungeons = road.Where([&](const DungeonResults& results) {
@@ -189,12 +194,33 @@ void PrintArenas(int playerCount) {
 
 }  // namespace
 
-int Balance(int playerCount, bool eachDungeon, int trSkillID) {
+int Balance(int playerCount, bool eachDungeon, const TrialGifts& gifts) {
   LoadBuiltInTexts();
   MasterSource::Load().InstallInto(MasterTable::Instance());
-  if (trSkillID >= 0) std::cout << Format("The first hero of every deck holds transcendence skill {0}.\n\n", trSkillID);
-  PrintTrial("Best combination", BestCombinationBot, playerCount, eachDungeon, trSkillID);
-  PrintTrial("Blind", BlindBot, playerCount, eachDungeon, trSkillID);
+  if (gifts.trSkillID >= 0) {
+    std::cout << Format("The first hero of every deck holds transcendence skill {0}.\n\n", gifts.trSkillID);
+  }
+  if (!gifts.runes.Empty()) {
+    const List<std::string> names = gifts.runes.Select(
+        [](int id) { return FindByID(MasterTable::Instance().MasterRune, id)->MasterData::GetName(); });
+    const auto runes = List<Ref<RuneInfo>>(gifts.runes.Select([](int id) {
+      const auto rune = New<RuneInfo>();
+      rune->MasterID = id;
+      rune->Count = FindByID(MasterTable::Instance().MasterRune, id)->UseCount;
+      return rune;
+    }));
+    const Ref<MasterRuneCombination> set = runes.Count() == 3 ? UserInfo::GetRuneCombination(runes) : nullptr;
+    std::cout << Format("The first deck wears {0}", Text::Join(names, ", "));
+    if (set) std::cout << Format(", the set {0}{1}", set->GetName(), gifts.runeSets ? "" : ", which gives nothing");
+    std::cout << ".\n\n";
+  }
+  if (!gifts.runeSets) {
+    for (const Ref<MasterRuneCombination>& set : MasterTable::Instance().MasterRuneCombination) {
+      if (set) set->Ability.Clear();
+    }
+  }
+  PrintTrial("Best combination", BestCombinationBot, playerCount, eachDungeon, gifts);
+  PrintTrial("Blind", BlindBot, playerCount, eachDungeon, gifts);
   const MasterTable& tables = MasterTable::Instance();
   PrintPresetBattles(playerCount, "TrainingDungeon", "Lesson",
                      tables.MasterTrainingDungeon.Select([](const auto& row) { return Ref<MasterData>(row); }),

@@ -8,9 +8,12 @@
 #include "data/master/master_mine.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_rank.h"
+#include "data/master/master_rune.h"
 #include "data/master/master_table.h"
 #include "data/master/master_tr.h"
 #include "data/master/mine_rules.h"
+#include "data/master/record_helpers.h"
+#include "data/player/battle_setting.h"
 #include "data/player/user_info.h"
 #include "server/calls/tr_draws.h"
 #include "server/calls/wallet.h"
@@ -43,7 +46,7 @@ void Train(CardInfo& card, int exp) {
 // One new player on their way through the campaign.
 class Journey {
  public:
-  Journey(Bot bot, int seed, int trSkillID) : bot_(bot), player_(MakeNewPlayer(trSkillID)) {
+  Journey(Bot bot, int seed, const TrialGifts& gifts) : bot_(bot), player_(MakeNewPlayer(gifts)) {
     luck_->InitRandomState(seed);
   }
 
@@ -85,12 +88,24 @@ class Journey {
 
 }  // namespace
 
-Ref<UserInfo> MakeNewPlayer(int trSkillID) {
+Ref<UserInfo> MakeNewPlayer(const TrialGifts& gifts) {
   const auto player = New<UserInfo>();
   SetUpNewPlayer(*player, {});
-  if (trSkillID < 0) return player;
-  const Ref<MasterTR> row = MasterTable::Instance().MasterTR.Find([&](const auto& tr) { return tr->ID == trSkillID; });
-  if (!row) throw Error(Format("no transcendence skill {0}", trSkillID));
+  if (!gifts.runes.Empty()) {
+    if (gifts.runes.Count() > BattleSetting::kRuneSlots) throw Error("a board has three places");
+    List<std::string>& board = player->BattleSetting.First()->RuneSetting;
+    board = List<std::string>::Filled(BattleSetting::kRuneSlots, "");
+    for (int place = 0; place < gifts.runes.Count(); ++place) {
+      if (!FindByID(MasterTable::Instance().MasterRune, gifts.runes[place])) {
+        throw Error(Format("no rune {0}", gifts.runes[place]));
+      }
+      board[place] = AddRune(*player, gifts.runes[place])->objectId;
+    }
+  }
+  if (gifts.trSkillID < 0) return player;
+  const Ref<MasterTR> row =
+      MasterTable::Instance().MasterTR.Find([&](const auto& tr) { return tr->ID == gifts.trSkillID; });
+  if (!row) throw Error(Format("no transcendence skill {0}", gifts.trSkillID));
   const Ref<CardInfo> hero = player->GetCardInfo(player->BattleSetting.First()->CardList.First());
   hero->IsTr = true;
   hero->TrGrade = std::max(hero->TrGrade, 0);
@@ -147,14 +162,14 @@ Ref<GameMaster> StartMineBattle(const Ref<UserInfo>& player, const MasterMine& m
   return engine;
 }
 
-List<DungeonResults> TryCampaign(Bot bot, int playerCount, int trSkillID) {
+List<DungeonResults> TryCampaign(Bot bot, int playerCount, const TrialGifts& gifts) {
   const MasterTable& tables = MasterTable::Instance();
   List<DungeonResults> road;
   for (const auto& chapter : tables.MasterOutpost.Where(&MasterOutpost::Enabled)) {
     for (const int id : chapter->Dungeons) road.Add({.dungeon = tables.MasterOutpostDungeon[id]});
   }
   for (int player = 1; player <= playerCount; ++player) {
-    Journey journey(bot, player, trSkillID);
+    Journey journey(bot, player, gifts);
     for (int step = 0; step < road.Count(); ++step) {
       if (!journey.Conquer(road[step], step > 0 ? road[step - 1].dungeon : nullptr)) break;
     }

@@ -9,9 +9,15 @@ struct UserInfo;
 
 // The campaign of the installed master data, played by bots with no screen and no server.
 
-// The player that the server makes for a new account. With a transcendence skill (a row of MasterTR), the first hero
-// of the first deck is transcended and holds it.
-Ref<UserInfo> MakeNewPlayer(int trSkillID = -1);
+// What the bots' players are given besides a new account's belongings, to weigh it.
+struct TrialGifts {
+  int trSkillID = -1;    // a row of MasterTR, held by the first hero of the first deck after its transcendence
+  List<int> runes;       // master runes, one a place, worn on the first deck's board
+  bool runeSets = true;  // false: the board's combination gives nothing, only the runes themselves
+};
+
+// The player that the server makes for a new account, with the gifts.
+Ref<UserInfo> MakeNewPlayer(const TrialGifts& gifts = {});
 
 // A started battle with the player's first deck.
 Ref<GameMaster> StartDungeon(const Ref<UserInfo>& player, const MasterOutpostDungeon& dungeon, int seed,
@@ -38,4 +44,4 @@ struct DungeonResults {
 
 // Each player keeps the starting deck and spends nothing. After a loss they replay the dungeon before it for
 // experience and try again, and after a few losses in one place they give up. One entry a dungeon, in play order.
-List<DungeonResults> TryCampaign(Bot bot, int playerCount, int trSkillID = -1);
+List<DungeonResults> TryCampaign(Bot bot, int playerCount, const TrialGifts& gifts = {});

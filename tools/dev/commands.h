@@ -2,6 +2,8 @@
 
 #include "app/startup/application.h"
 
+struct TrialGifts;
+
 // The commands of vorendal-dev. Each prints its findings and gives the exit code.
 
 // Plays a script ("-" for standard input) against the real game, with no display.
@@ -10,9 +12,9 @@ int Drive(LaunchOptions options, const std::string& script_path);
 // Checks the scenes, templates and data that ship with the game.
 int CheckContent();
 
-// Lets each bot take that many new players through the campaign, and prints how they fared. With a transcendence
-// skill (a row of MasterTR), every player's first hero is transcended and holds it.
-int Balance(int playerCount, bool eachDungeon, int trSkillID = -1);
+// Lets each bot take that many new players through the campaign, and prints how they fared, each player given the
+// gifts: a transcended first hero, runes on the first deck.
+int Balance(int playerCount, bool eachDungeon, const TrialGifts& gifts);
 
 // Draws the built-in sprites whose paths match `pattern` on one labelled PNG, each within `cell` pixels.
 int ContactSheet(const std::string& pattern, int cell, const std::string& png_path);

@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "dev/campaign_trial.h"
 #include "dev/commands.h"
 #include "dev/soak/soak.h"
 
@@ -41,7 +42,17 @@ int main(int argc, char** argv) {
       ->add_option("--tr-skill", tr_skill,
                    "Every player's first hero is transcended with this row of the transcendence skills")
       ->type_name("ID");
-  balance->callback([&] { exit_code = Balance(players, each_dungeon, tr_skill); });
+  std::vector<int> runes;
+  balance->add_option("--runes", runes, "Every player's first deck wears runes of these masters, one a place")
+      ->type_name("ID,ID,ID")
+      ->delimiter(',');
+  bool no_sets = false;
+  balance->add_flag("--no-sets", no_sets, "A board's rune set gives nothing: only the runes themselves count");
+  balance->callback([&] {
+    TrialGifts gifts{.trSkillID = tr_skill, .runeSets = !no_sets};
+    for (const int rune : runes) gifts.runes.Add(rune);
+    exit_code = Balance(players, each_dungeon, gifts);
+  });
 
   int battles = 1000;
   uint64_t seed = 1;
