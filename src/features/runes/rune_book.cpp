@@ -100,8 +100,11 @@ void RuneBook::Apply(const List<Ref<MasterRune>>& runes) {
   OnChangeFilter();
 }
 
-void RuneBook::InitLevelFilter() {
-  const Handle<Node> grid = levelFilter->grid->GetNode();
+void RuneBook::InitLevelFilter() { FillLevelFilter(levelFilter); }
+
+// The drop-down's first option is the pattern of the others.
+void RuneBook::FillLevelFilter(const Handle<ComboBox>& filter) {
+  const Handle<Node> grid = filter->grid->GetNode();
   const Handle<Node> option = grid->ChildCount() > 0 ? grid->Child(0) : nullptr;
   if (!option) return;
   const List<std::string> ranges = LevelRanges();

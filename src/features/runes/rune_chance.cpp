@@ -4,6 +4,7 @@
 #include "data/master/master_rune.h"
 #include "data/master/record_helpers.h"
 #include "data/master/tier_color.h"
+#include "features/gacha/gacha_screens.h"
 #include "features/runes/rune_screens.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -74,13 +75,8 @@ void RuneChancePopup::ApplyRuneChance(const Ref<RuneGacha>& gacha) {
   runeTooltip->Close();
   empty->SetActive(false);
 
-  const List<double> tiers = gacha->GetChances(true);
-  List<std::string> tierLine;
-  for (int tier = 0; tier < tiers.Count(); ++tier) {
-    tierLine.Add(
-        Format("{0} {1}", GetLocalStr(Format("SCNDT_Tier{0}", tier)), Percent(GetTierColorHTML(tier), tiers[tier])));
-  }
-  desc->SetText(GetLocalStr("LABEL_CHANCE_BY_GRADE") + "\n" + Text::Join(tierLine, " / ") + "\n\n" +
+  // The tiers' line is the one that the summon's page shows of its chance table.
+  desc->SetText(GetLocalStr("LABEL_CHANCE_BY_GRADE") + "\n" + GachaDetailMenu::GetTooltip(gacha->ChanceType) + "\n\n" +
                 FormatLocal("DESC_RUNE_GACHA_CHANCE", gacha->ExpRuneChance));
 
   List<Ref<RuneChanceGroupData>> groups;
@@ -97,15 +93,7 @@ void RuneChancePopup::ApplyRuneChance(const Ref<RuneGacha>& gacha) {
   allItems = groupUIList->GetAllItems<UIListItemRuneChanceGroup>();
 
   // The level ranges reach the highest level of every rune, not only of this summon's.
-  const Handle<Node> grid = levelFilter->grid->GetNode();
-  if (const Handle<Node> option = grid->ChildCount() > 0 ? grid->Child(0) : nullptr) {
-    const List<std::string> ranges = RuneBook::LevelRanges();
-    for (int k = 0; k < ranges.Count(); ++k) {
-      const Handle<Node> entry = k == 0 ? option : Instantiate(option, grid);
-      entry->SetActive(true);
-      entry->GetInChildren<Label>()->SetText(ranges[k]);
-    }
-  }
+  RuneBook::FillLevelFilter(levelFilter);
   OnChangeFilter();
 }
 

@@ -143,7 +143,8 @@ void RuneComposeArea::PreviewSlot(const Ref<RuneInfo>& rune, int slot) {
   }
   if (preview.HasIndex(slot)) preview[slot] = rune;
   targetRuneList->Apply(preview, user);
-  if (preview.Any([](const Ref<RuneInfo>& r) { return r != nullptr; })) ShowExpectation(preview, false);
+  // The buttons and the candidates stay those of the runes laid in.
+  if (preview.Any([](const Ref<RuneInfo>& r) { return r != nullptr; })) ShowExpectation(preview, false, false);
 }
 
 void RuneComposeArea::RemoveSlot(int slot) {
@@ -190,7 +191,7 @@ void RuneComposeArea::UpdateUI(bool animate) {
     ChangeState(EState::Use);
     for (const auto& group : moreRuneGroup) group->SetActive(filled.Count() < kSlots);
     for (const auto& group : completeGroup) group->SetActive(filled.Count() == kSlots);
-    ShowExpectation(targetRuneInfos, animate);
+    ShowExpectation(targetRuneInfos, animate, true);
   }
   if (filled.Empty()) {
     for (const auto& group : moreRuneGroup) group->SetActive(true);
@@ -204,7 +205,7 @@ void RuneComposeArea::UpdateUI(bool animate) {
   if (runeManageMenu) runeManageMenu->UpdateInvenChecked();
 }
 
-void RuneComposeArea::ShowExpectation(const List<Ref<RuneInfo>>& slots, bool animate) {
+void RuneComposeArea::ShowExpectation(const List<Ref<RuneInfo>>& slots, bool animate, bool candidates) {
   const Ref<MasterRuneCompose> row = GetComposeInfo(slots, curComposeLevel);
   const double level = GetResultLevel(slots);
   expectLevel->SetText(FormatLocal("RUNE_ABILITY_LV", Format("{0:0.##}", level)));
@@ -237,6 +238,7 @@ void RuneComposeArea::ShowExpectation(const List<Ref<RuneInfo>>& slots, bool ani
                        : curComposeLevel == 1           ? ViewColor::kWhite
                                                         : ViewColor::kBetter;
   expectChanceLabel->SetText(GetChanceByTierString(curChances));
+  if (!candidates) return;
   if (Filled().Count() == kSlots) {
     FillCandidates(row, level);
   } else {

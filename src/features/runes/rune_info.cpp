@@ -13,6 +13,7 @@
 #include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/runes/rune_board.h"
 
@@ -104,6 +105,11 @@ void RuneInfoViewer::Open(const Handle<UIListItemDragRune>& row, const Ref<UserI
   if (rune) {
     // The stone flies from the list into the panel.
     target->stone->GetNode()->SetActive(false);
+    if (rune->draggableTween) {  // the panel's copy is never dragged, so it gives no hint of it
+      rune->draggableTween->SetEnabled(false);
+      rune->draggableTween->GetNode()->SetLocalPosition({});
+      rune->draggableTween = nullptr;
+    }
     rune->drag_Lock_or_Using = target->drag_Lock_or_Using;
     rune->Apply(shown);
     rune->listener = owner;

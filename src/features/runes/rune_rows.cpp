@@ -23,7 +23,8 @@ namespace {
 
 constexpr float kTapSeconds = 0.2f;
 constexpr float kTooltipDelay = 0.15f;
-constexpr float kLift = 25;  // how far a held stone rises
+constexpr float kLift = 25;        // how far a held stone rises
+constexpr float kTooltipGap = 10;  // between the risen stone and its details
 constexpr float kDisabledAlpha = 0.33f;
 constexpr int kRunesToCollect = 3;
 constexpr int kLastCollectableType = 4;
@@ -245,12 +246,13 @@ void UIListItemDragRune::OnPress(bool down) {
   }
 }
 
-// The details stand over the stone, halfway towards the middle of the screen, and the stone rises if it can go.
+// The details stand over the stone, halfway towards the middle of the screen and clear of it once it has risen, and
+// the stone rises if it can go.
 void UIListItemDragRune::ShowTooltip() {
   if (tooltip && data && user) {
     const Handle<Node> at = stone->GetNode();
     const float middle = listener ? listener->GetNode()->WorldPosition().x : at->WorldPosition().x;
-    Vec3 place = at->ToWorld(Vec3{0, stone->Height() / 2, 0});
+    Vec3 place = at->ToWorld(Vec3{0, stone->Height() / 2 + kLift + kTooltipGap, 0});
     place.x = (at->WorldPosition().x + middle) / 2;
     tooltip->GetNode()->SetWorldPosition(place);
     tooltip->Open(this, user, nullptr);

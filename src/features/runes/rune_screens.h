@@ -404,7 +404,7 @@ class RuneComposeArea : public RuneDropArea {
   void OnCreate() override;
 
  private:
-  void ShowExpectation(const List<Ref<RuneInfo>>& slots, bool animate);
+  void ShowExpectation(const List<Ref<RuneInfo>>& slots, bool animate, bool candidates);
   void FillCandidates(const Ref<MasterRuneCompose>& row, double level);
   void SendCompose();
   void Finish(const Dict& reply, const List<std::string>& ids);
@@ -567,6 +567,7 @@ class RuneBook : public ScenePopupController {
   static List<Ref<MasterRune>> GetSortedRunes(const List<Ref<MasterRune>>& runes);
   // "1 ~ 5", "6 ~ 10", ... up to the highest requirement level of all runes.
   static List<std::string> LevelRanges();
+  static void FillLevelFilter(const Handle<ComboBox>& filter);  // one option for each of the ranges
   void InitLevelFilter();
   void OnChangeFilter();
   void OnSearchTextChanged() { OnChangeFilter(); }

@@ -164,6 +164,7 @@ TEST_F(ScreenTest, AHeldRuneShowsItsDetailsOverItsStoneAndOnlyOneThatMayGoRises)
     EXPECT_EQ(tooltip->shown, row->data);
     EXPECT_GT(tooltip->GetNode()->WorldPosition().y, row->stone->GetNode()->WorldPosition().y) << "over the stone";
     EXPECT_NEAR(row->stone->GetNode()->LocalPosition().y, draggable ? 25 : 0, 0.01f) << id;
+    if (draggable) Shot("rune-held");
     driver->LetGo();
     Settle();
     EXPECT_FALSE(tooltip->IsShown()) << id;
