@@ -3,11 +3,13 @@
 #include "app/hub/game_manager.h"
 #include "app/hub/main_menu.h"
 #include "app/startup/title_scene.h"
+#include "app/tutorial/tutorial_system.h"
 #include "core/server_clock.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
+#include "platform/widgets/panel.h"
 #include "server/store/database.h"
 
 LiveGameTest::~LiveGameTest() {
@@ -47,6 +49,21 @@ void LiveGameTest::Quit() {
 void LiveGameTest::Tap(const std::string& target) {
   driver->WaitFor(target);
   driver->Tap(target);
+}
+
+void LiveGameTest::TapLesson(const std::string& target) {
+  WaitForLesson(target);
+  Tap(target);
+}
+
+void LiveGameTest::WaitForLesson(const std::string& target) {
+  driver->WaitUntil(
+      [&] {
+        const Handle<TutorialSystem> lesson = TutorialSystem::Instance;
+        return lesson && lesson->IsShowing() && lesson->highlightRoot->GetNode()->FindDeep(target);
+      },
+      "the lesson to point at " + target);
+  driver->Wait(0.3f);
 }
 
 void LiveGameTest::WaitForHub() {

@@ -29,6 +29,9 @@ class LiveGameTest : public testing::Test {
   // Once the target is on the screen.
   virtual void Tap(const std::string& target);
   void WaitForHub();
+  // A lesson lifts what it asks for above its cover once its text is read: the touch it waits for.
+  void TapLesson(const std::string& target);
+  void WaitForLesson(const std::string& target);
   // A new player's first start as a guest named Rowan, from the title through the first day's gift and the notices
   // after it.
   // The lesson a newcomer plays before their name is asked, unless the device has played it: its texts, its battle

@@ -55,6 +55,32 @@ TEST_F(GuideTest, AQuestPaysOnceWhenTheServersOwnRecordsSayItIsDone) {
   EXPECT_EQ(Gold(), before + 600);
 }
 
+// A lesson's mark pays what the server's table gives it, once; a repeat after a lost answer hears the first payment
+// again and is not paid twice. A mark the table does not know is noted and pays nothing.
+TEST_F(GuideTest, ALessonsMarkPaysItsTableRewardOnceAndARepeatHearsTheFirstPayment) {
+  File::WriteAtomic(data.Path() + "/easter_egg_rewards.json",
+                    R"({"Rewards": {"Tutorial_Gacha9": [{"RewardType": "Cash", "RewardValue": 100, "Extra": -1}]}})");
+  const int cash = BootedUser()->Cash;
+  const Answer first = Call("ClaimEasterEggReward", {{"EasterEggRewardType", "Tutorial_Gacha9"}});
+  ASSERT_EQ(first.error, "");
+  EXPECT_EQ(BootedUser()->Cash, cash + 100);
+  ASSERT_TRUE(first.result["Rewards"].IsList());
+  EXPECT_EQ(first.result["Rewards"].AsList().Count(), 1);
+
+  const Answer repeat = Call("ClaimEasterEggReward", {{"EasterEggRewardType", "Tutorial_Gacha9"}});
+  EXPECT_EQ(repeat.error, "");
+  EXPECT_EQ(BootedUser()->Cash, cash + 100) << "paid once";
+  EXPECT_EQ(ToJson(repeat.result["Rewards"]), ToJson(first.result["Rewards"]));
+
+  const int64_t gold = Gold();
+  const Answer unknown = Call("ClaimEasterEggReward", {{"EasterEggRewardType", "GuideOutpost"}});
+  EXPECT_EQ(unknown.error, "");
+  EXPECT_FALSE(unknown.result.IsMap() && unknown.result.AsMap().Contains("Rewards"));
+  EXPECT_EQ(Gold(), gold);
+  EXPECT_EQ(BootedUser()->Cash, cash + 100);
+  EXPECT_TRUE(BootedUser()->EasterEggRewardHistory.Contains("GuideOutpost"));
+}
+
 TEST_F(GuideTest, TheStepLogKeepsTheLatestStepsOfAPlayerWithinItsBound) {
   for (int step = 0; step < 205; ++step) Call("SaveDynamoLog", {{"eventCode", Format("Intro{0}", step)}});
   EXPECT_NE(Call("SaveDynamoLog", {{"eventCode", std::string(65, 'x')}}).error, "");

@@ -1,5 +1,8 @@
 #include "app/tutorial/tutorial_system.h"
 
+#include "app/hub/home/card_on_table.h"
+#include "app/hub/home/main_card_table.h"
+
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/card_viewer.h"
@@ -8,6 +11,7 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/panel.h"
+#include "ui/framework/counters/count.h"
 #include "ui/framework/screen.h"
 
 // A lifted object is carried by a holder under the runner's highlight root, drawn above the overlay and the blocker,
@@ -86,7 +90,89 @@ List<Handle<Node>> ActiveMonsters(const GameView& view) {
   return monsters;
 }
 
+// A node of that name whose parents hold the earlier names of the path in that order, the first of them perhaps the
+// scene's own name: "CardBTMenu/breakthrough" is the screen's button wherever it stands in the screen.
+bool HasPath(const Node& node, const List<std::string>& names) {
+  if (names.Empty() || node.Name() != names.Last()) return false;
+  int missing = names.Count() - 1;
+  for (Handle<Node> above = node.Parent(); above && missing > 0; above = above->Parent()) {
+    if (above->Name() == names[missing - 1]) --missing;
+  }
+  return missing == 0 || (missing == 1 && node.GetScene() && node.GetScene()->Name() == names[0]);
+}
+
+Handle<Node> FindByPath(const Node& node, const List<std::string>& names) {
+  if (!node.IsActive()) return {};
+  if (HasPath(node, names)) return node.GetNode();
+  for (const Ref<Node>& child : node.ChildView()) {
+    if (Handle<Node> found = FindByPath(*child, names)) return found;
+  }
+  return {};
+}
+
+Handle<Node> FindScenePath(const std::string& path) {
+  if (const Handle<Node> found = Scenes::FindNode(path)) return found;
+  if (!Text::Contains(path, "/")) return {};
+  const List<std::string> names = Text::Split(path, '/');
+  for (const Handle<Node>& root : Scenes::Roots(Search::ActiveOnly)) {
+    if (const Handle<Node> found = FindByPath(*root, names)) return found;
+  }
+  return {};
+}
+
+// The names a card pattern may hold, in the order of their values.
+constexpr std::array<std::pair<const char*, CardAttribute>, 5> kAttributes{{{"Fire", CardAttribute::Fire},
+                                                                            {"Water", CardAttribute::Water},
+                                                                            {"Earth", CardAttribute::Earth},
+                                                                            {"Wild", CardAttribute::Wild},
+                                                                            {"None", CardAttribute::None}}};
+constexpr std::array<std::pair<const char*, Job>, 15> kJobs{{{"Knight", Job::Knight},
+                                                             {"Warrior", Job::Warrior},
+                                                             {"Thief", Job::Thief},
+                                                             {"Shaman", Job::Shaman},
+                                                             {"Sorcerer", Job::Sorcerer},
+                                                             {"Summoner", Job::Summoner},
+                                                             {"Monk", Job::Monk},
+                                                             {"Paladin", Job::Paladin},
+                                                             {"Priest", Job::Priest},
+                                                             {"Sword", Job::Sword},
+                                                             {"Magic", Job::Magic},
+                                                             {"Faith", Job::Faith},
+                                                             {"Wolf", Job::Wolf},
+                                                             {"Wild", Job::Wild},
+                                                             {"None", Job::None}}};
+
+template <class T, size_t N>
+std::optional<T> FirstNamedIn(const std::string& pattern, const std::array<std::pair<const char*, T>, N>& names) {
+  for (const auto& [name, value] : names) {
+    if (Text::Contains(pattern, name)) return value;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+List<Handle<CardOnTable>> TutorialSystem::FindCard(const std::string& pattern) {
+  const Handle<MainCardTable> table = MainCardTable::Instance;
+  if (!table) return {};
+  const std::optional<CardAttribute> atb = FirstNamedIn(pattern, kAttributes);
+  const std::optional<Job> job = FirstNamedIn(pattern, kJobs);
+  const List<Handle<CardOnTable>> cards = table->GetAllCards();
+  if (atb && job) {
+    const Handle<CardOnTable> both =
+        cards.Find([&](const Handle<CardOnTable>& card) { return card->atb == *atb && card->job == *job; });
+    return both ? List<Handle<CardOnTable>>{both} : List<Handle<CardOnTable>>();
+  }
+  if (atb) return cards.Where([&](const Handle<CardOnTable>& card) { return card->atb == *atb; });
+  if (job) return cards.Where([&](const Handle<CardOnTable>& card) { return card->job == *job; });
+  return {};
+}
+
+List<Handle<CardOnTable>> TutorialSystem::FindCard(const List<std::string>& patterns) {
+  List<Handle<CardOnTable>> found;
+  for (const std::string& pattern : patterns) found.AddRange(FindCard(Text::Trim(pattern)));
+  return found;
+}
 
 List<Handle<Node>> TutorialSystem::FindObject(const std::string& path) const {
   const List<std::string> parts = Text::Split(path, '|');
@@ -122,7 +208,15 @@ List<Handle<Node>> TutorialSystem::FindObject(const std::string& path) const {
     if (!view || !view->leaderCardViewInBattle) return {};
     return {view->leaderCardViewInBattle->GetNode()};
   }
-  const Handle<Node> found = Scenes::FindNode(path);
+  if (name == "AttackReadyCard_Attack") {
+    if (!view || !view->attackPos) return {};
+    List<Handle<Node>> values;
+    for (const Handle<CardViewer> card : view->attackPos->GetAllInChildren<CardViewer>()) {
+      if (card->attack) values.Add(card->attack->GetNode());
+    }
+    return Nth(values, n);
+  }
+  const Handle<Node> found = FindScenePath(path);
   return found ? List<Handle<Node>>{found} : List<Handle<Node>>();
 }
 

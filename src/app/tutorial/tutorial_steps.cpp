@@ -118,6 +118,28 @@ TutorialSystem::StepFunction TutorialSystem::FindStepFunction(const std::string&
       {"WaitBattleLoadingOff", &TutorialSystem::WaitBattleLoadingOff},
       {"BattleLoadingFinished", &TutorialSystem::BattleLoadingFinished},
       {"EndIntroBattle", &TutorialSystem::EndIntroBattle},
+      {"SetDiscardAreaDropable", &TutorialSystem::SetDiscardAreaDropable},
+      {"WaitLeaderSkillBox", &TutorialSystem::WaitLeaderSkillBox},
+      {"WaitScouterOn", &TutorialSystem::WaitScouterOn},
+      {"MonsterTalk", &TutorialSystem::MonsterTalk},
+      {"CardTalk", &TutorialSystem::CardTalk},
+      {"WaitTitleOff", &TutorialSystem::WaitTitleOff},
+      {"WaitFriendSelected", &TutorialSystem::WaitFriendSelected},
+      {"WaitRuneEquipped", &TutorialSystem::WaitRuneEquipped},
+      {"WaitCardEnchanting", &TutorialSystem::WaitCardEnchanting},
+      {"WaitCardSummoning", &TutorialSystem::WaitCardSummoning},
+      {"WaitAddCardBatchExtractCard", &TutorialSystem::WaitAddCardBatchExtractCard},
+      {"WaitExtractCardLock", &TutorialSystem::WaitExtractCardLock},
+      {"WaitWorldMapButtonClick", &TutorialSystem::WaitWorldMapButtonClick},
+      {"HideBeforeInitNicknameObjects", &TutorialSystem::HideBeforeInitNicknameObjects},
+      {"ShowGuidePopup", &TutorialSystem::ShowGuidePopup},
+      {"CardMenuHead", &TutorialSystem::CardMenuHead},
+      {"MoveScroll", &TutorialSystem::MoveScroll},
+      {"SpringScroll", &TutorialSystem::SpringScroll},
+      {"MoveWorldMapCameraY", &TutorialSystem::MoveWorldMapCameraY},
+      {"SetLastSelectedOutpostID", &TutorialSystem::SetLastSelectedOutpostID},
+      {"HighlightCard", &TutorialSystem::HighlightCard},
+      {"HighlightClone", &TutorialSystem::HighlightClone},
   };
   return functions.GetOr(name, nullptr);
 }
@@ -205,15 +227,8 @@ Routine TutorialSystem::WaitCardClick(std::string which) {
   card->interactable = true;
   table->forceCardClick = true;
   table->dragCard->SetEnabled(false);
+  PlaceTouchGuide(card->GetNode(), table->cam, {0, -25, 0});
   const Handle<Node> touch = guideRoot->Find("Touch");
-  const Handle<Camera> ui = Camera::ForLayer(guideRoot->GetNode()->Layer());
-  if (touch && table->cam && ui) {
-    const Vec3 onScreen = table->cam->WorldToScreen(card->GetNode()->WorldPosition());
-    touch->SetWorldPosition(ui->ScreenToWorld({onScreen.x, onScreen.y, 0}));
-    touch->SetLocalPosition(touch->LocalPosition() + Vec3{0, -25, 0});
-    touch->SetLocalRotation({});
-    touch->SetActive(true);
-  }
   co_await Until([this, screen] { return mainMenu && mainMenu->CheckTopPopupName(screen); });
   if (card) card->interactable = false;
   table->forceCardClick = false;

@@ -125,10 +125,16 @@ Routine TutorialSystem::PlayStep(Ref<TutorialStep> step) {
   const bool highlights = step->HighlightObjects.Any([](const std::string& path) { return path != kFullScreen; });
 
   if (!step->Text.empty()) co_await ShowText(step, !highlights);
+  // The guide's objects are looked up where they stand: a lift takes them out of their screen, not from their place.
+  GuideTargets targets;
+  if (step->Guide) {
+    if (!step->Guide->Target.empty()) targets.target = FindObject(step->Guide->Target);
+    if (!step->Guide->DragTo.empty()) targets.dragTo = FindObject(step->Guide->DragTo);
+  }
   for (const std::string& path : step->HighlightObjects) {
     if (path != kFullScreen) SetHighlight(path);
   }
-  const Handle<Node> guide = step->Guide ? ShowGuide(*step->Guide) : Handle<Node>();
+  const Handle<Node> guide = step->Guide ? ShowGuide(*step->Guide, targets) : Handle<Node>();
   if (!step->Func.empty()) co_await CallStepFunction(step);
 
   if (!step->Text.empty()) text->SetActive(false);
@@ -175,7 +181,7 @@ Routine TutorialSystem::WaitTypeEff(bool needTouch) {
   next->SetActive(false);
 }
 
-Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide) {
+Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide, const GuideTargets& targets) {
   const Handle<Node> node = guideRoot->Find(guide.Type);
   if (!node) {
     Log::Error("Can not found GuideObject ({0})", guide.Type);
@@ -184,12 +190,11 @@ Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide) {
   if (guide.Target.empty()) {
     node->SetLocalPosition({0, 0, 0});
   } else {
-    const List<Handle<Node>> targets = FindObject(guide.Target);
-    if (targets.Empty()) {
+    if (targets.target.Empty() || !targets.target[0]) {
       Log::Error("Can not found GuideTarget ({0})", guide.Target);
       return {};
     }
-    node->SetWorldPosition(targets[0]->WorldPosition());
+    node->SetWorldPosition(targets.target[0]->WorldPosition());
   }
   node->SetLocalPosition(node->LocalPosition() + Vec3{guide.X, guide.Y, 0});
   node->SetLocalRotation(Quat::FromEuler({0, 0, guide.Angle}));
@@ -204,9 +209,8 @@ Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide) {
   if (const Handle<FingerGuide> drag = node->Get<FingerGuide>()) {
     const Vec3 scale = root->WorldScale();
     Vec3 vector{guide.OffsetX * scale.x, guide.OffsetY * scale.y, 0};
-    if (!guide.DragTo.empty()) {
-      const List<Handle<Node>> to = FindObject(guide.DragTo);
-      if (!to.Empty()) vector = vector + (to[0]->WorldPosition() - node->WorldPosition());
+    if (!targets.dragTo.Empty() && targets.dragTo[0]) {
+      vector = vector + (targets.dragTo[0]->WorldPosition() - node->WorldPosition());
     }
     drag->StartDragGuide(drag->finger->Parent(), vector, "Drag");
   }
@@ -234,6 +238,13 @@ void TutorialSystem::StopTutorial() {
     if (card) card->interactable = true;
   }
   blockedCards.Clear();
+  ClearHighlightCards();
+  for (const Handle<Node>& clone : clonedObjects) {
+    if (clone) Destroy(clone);
+  }
+  clonedObjects.Clear();
+  if (clonedCardMenuHead) Destroy(clonedCardMenuHead);
+  clonedCardMenuHead = {};
   for (const Handle<Node>& guide : guideRoot->Children()) guide->SetActive(false);
   next->SetActive(false);
   RestoreHub();

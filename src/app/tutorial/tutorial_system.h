@@ -32,8 +32,9 @@ class TutorialSystem : public Component, public IEventListener {
   Handle<Node> introSkip;       // [optional] the intro battle's skip button
   float blackAlphaWhenWaitButtonClick = 0.5f;
   Ref<AudioClip> typeSound;
-  List<Handle<Panel>> ownPanels;       // steps may reorder them, and a stop puts them back
-  List<Handle<Node>> mainMenuButtons;  // [optional] steps may hide them, and a stop shows them
+  List<Handle<Panel>> ownPanels;                     // steps may reorder them, and a stop puts them back
+  List<Handle<Node>> mainMenuButtons;                // [optional] steps may hide them, and a stop shows them
+  List<Handle<Node>> hideBeforeInitNicknameObjects;  // [optional] hidden by a step until a name is chosen
 
   bool showEvolveCardTutorial = false;  // each of these two starts once in a run
   bool showEnchantSkillTutorial = false;
@@ -58,6 +59,9 @@ class TutorialSystem : public Component, public IEventListener {
 
   // Objects named by a step: a scene path, or one of the battle's own names, with "|n" for the n-th of several.
   List<Handle<Node>> FindObject(const std::string& path) const;
+  // The home table's cards that a pattern names by element and job, as "Fire", "Knight" or "FireKnight".
+  static List<Handle<class CardOnTable>> FindCard(const std::string& pattern);
+  static List<Handle<class CardOnTable>> FindCard(const List<std::string>& patterns);
   void SetHighlight(const std::string& path);
   void SetBlock(const std::string& path);
   void ReleaseHighlights();
@@ -140,11 +144,40 @@ class TutorialSystem : public Component, public IEventListener {
   Routine WaitBattleLoadingOff(std::string);
   Routine BattleLoadingFinished(std::string);
   Routine EndIntroBattle(std::string);
+  Routine SetDiscardAreaDropable(std::string on);
+  Routine WaitLeaderSkillBox(std::string);
+  Routine WaitScouterOn(std::string);
+  Routine MonsterTalk(std::string param);
+  Routine CardTalk(std::string param);
+  Routine WaitTitleOff(std::string);
+  Routine WaitFriendSelected(std::string);
+  Routine WaitRuneEquipped(std::string);
+  Routine WaitCardEnchanting(std::string);
+  Routine WaitCardSummoning(std::string);
+  Routine WaitAddCardBatchExtractCard(std::string shown);
+  Routine WaitExtractCardLock(std::string shown);
+  Routine WaitWorldMapButtonClick(std::string param);
+  Routine HideBeforeInitNicknameObjects(std::string);
+  Routine ShowGuidePopup(std::string type);
+  Routine CardMenuHead(std::string show);
+  Routine MoveScroll(std::string param);
+  Routine SpringScroll(std::string name);
+  Routine MoveWorldMapCameraY(std::string param);
+  Routine SetLastSelectedOutpostID(std::string digit);
+  Routine HighlightCard(std::string patterns);
+  Routine HighlightClone(std::string paths);
 
   Routine PlayStep(Ref<TutorialStep> step);
   Routine ShowText(Ref<TutorialStep> step, bool needTouch);
   Routine WaitTypeEff(bool needTouch);
-  Handle<Node> ShowGuide(const TutorialStepGuide& guide);
+  Routine WaitBattleBalloon(Handle<Node> speaker, std::string key, float scale, Vec3 place);
+  void PlaceTouchGuide(const Handle<Node>& target, const Handle<class Camera>& targetCamera, Vec3 offset);
+  void ClearHighlightCards();
+  struct GuideTargets {
+    List<Handle<Node>> target;
+    List<Handle<Node>> dragTo;
+  };
+  Handle<Node> ShowGuide(const TutorialStepGuide& guide, const GuideTargets& targets);
   void TweenBlackAlpha(float alpha, float time, float delay);
   void FadeBlackOut();
   bool IsDiaryOpen() const;
@@ -158,6 +191,9 @@ class TutorialSystem : public Component, public IEventListener {
   List<Ref<HighlightHelper>> highlightObjs;
   List<Ref<BlockHelper>> blockObjs;
   List<Handle<class CardOnTable>> blockedCards;
+  List<Handle<class CardOnTable>> highlightCards;  // whose highlight mark a step switched on
+  List<Handle<Node>> clonedObjects;                // pictures of objects above the overlay
+  Handle<Node> clonedCardMenuHead;
   Handle<Button> targetBtn;      // whose clicks a step watches
   int targetBtnKey = 0;          // the handler the step added
   Handle<Component> stepBattle;  // the battle a step works in, kept over a skip

@@ -1,4 +1,5 @@
 #include "app/live_game.h"
+#include "app/tutorial/tutorial_system.h"
 #include "base/not_yet.h"
 #include "battle/model/card_info.h"
 #include "battle/view/results/reward_popup.h"
@@ -102,9 +103,14 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   ASSERT_EQ(Player()->SelectionGachaList.Count(), 1);
   const int goal = MasterTable::Instance().CardGachaShop[kHeroSummon]->LegendGuaranteeGoal();
 
-  // The summon menu from the hub's bar, and the hero summon's page with its guarantee.
+  // The summon menu from the hub's bar, where the lesson of the selection summon points, and pays once; then the hero
+  // summon's page with its guarantee.
+  WaitForLesson("summon");
+  Shot("lesson");
   Tap("summon");
   driver->WaitUntil([] { return bool(Scenes::Find<GachaMenu>()); }, "the summon menu");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
   driver->Wait(1);
   Shot("menu");
   Tap("heroSummon/button");

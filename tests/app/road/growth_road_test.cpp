@@ -1,6 +1,7 @@
 #include "app/hub/home/deck_editor.h"
 #include "app/hub/home/main_card_table.h"
 #include "app/live_game.h"
+#include "app/tutorial/tutorial_system.h"
 #include "base/not_yet.h"
 #include "battle/model/card_info.h"
 #include "core/local_text.h"
@@ -157,9 +158,16 @@ TEST_F(GrowthRoad, AHeroIsPutInTheDeckShownEnchantedBrokenThroughAndFedByTouchAn
   driver->WaitUntil([] { return bool(BTMenu()); }, "the breakthrough screen");
   driver->Wait(1);
   Shot("breakthrough");
-  Tap("CardBTMenu/breakthrough");
+  // A first breakthrough is a lesson: it points at the page, then at the button, and pays for it once.
+  WaitForLesson("breakthrough");
+  Shot("lesson");
+  Tap("breakthrough");
+  WaitForLesson("breakThrough");
+  Shot("lesson-pieces");
   Tap("breakThrough");
   Answered([] { return Card(kKeel)->BTLevel == 1; }, "the breakthrough");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([] { return !TutorialSystem::Instance->IsShowing(); }, "the lesson's end");
   EXPECT_EQ(Card(kKeel)->HeroPiece, 40 - Card(kKeel)->GetMasterCard()->BaseReqHeroPiece);
   driver->Wait(2);
   Tap("CardBTMenu/back");

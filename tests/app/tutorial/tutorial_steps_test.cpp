@@ -1,15 +1,23 @@
 #include "app/tutorial/tutorial_system.h"
+#include "app/world_map/outpost_list.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/dungeon_info.h"
+#include "battle/model/stage_info.h"
 #include "battle/model/user_action.h"
+#include "battle/rules/monsters/monster_info.h"
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/card_controller.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/boxes/talk_balloon.h"
 
 namespace {
 
@@ -69,8 +77,9 @@ TEST_F(TutorialStepsTest, OnlyTheLiftedButtonTakesATouchAndEverythingGoesBackAft
   AddStep(2, "", "WaitButtonClick", "RightBtn")->BlockObjects = {"LeftBtn"};
 
   Runner().StartTutorial("Lift");
-  engine->Step();
+  engine->StepFor(0.5f);
   EXPECT_NE(right->GetNode()->Parent(), row) << "lifted above the overlay";
+  EXPECT_NEAR(Runner().black->GetAlpha(), Runner().blackAlphaWhenWaitButtonClick, 0.01) << "the rest is dimmed";
   Tap(left);
   EXPECT_EQ(leftClicks, 0) << "the blocker takes it";
   EXPECT_TRUE(Runner().IsShowing("Lift"));
@@ -116,6 +125,42 @@ TEST_F(TutorialStepsTest, BookkeepingCountsPreferencesAndLinksGroupsAndAWrongRow
   Preferences::DeleteKey("TutorialDone_Lift");
 }
 
+// The steps that bring things into view read their parameters and log what they cannot read; a clone is a picture
+// that a touch passes by, and "None" takes it away.
+TEST_F(TutorialStepsTest, ViewStepsReadTheirParametersAndACloneIsOnlyAPicture) {
+  Scenes::LoadText(R"(<Scene name="Rows"><UIRoot>
+        <ScrollView name="List" size="300 200"><Column><Widget size="300 600"/></Column></ScrollView>
+      </UIRoot></Scene>)");
+  engine->Step();
+  const Handle<ScrollView> list = Scenes::FindNode("List")->Get<ScrollView>();
+  OutpostList::SetLastSelectedOutpostID(-1);
+  AddStep(1, "View", "MoveScroll", "List,0,40");
+  AddStep(1, "", "SetLastSelectedOutpostID", "12");
+  AddStep(1, "", "CardMenuHead", "Show");
+  AddStep(1, "", "MoveScroll", "List,0,150,0");
+  AddStep(1, "", "HighlightClone", "LeftBtn");
+  AddStep(1, "", "WaitButtonClick", "RightBtn")->HighlightObjects = {"RightBtn"};
+  AddStep(1, "", "HighlightClone", "None");
+  AddStep(1, "", "WaitTouch");
+
+  Runner().StartTutorial("View");
+  engine->StepFor(3);
+  EXPECT_EQ(TakeErrors(),
+            (List<std::string>{"Invalid parameter (MoveScroll - List,0,40)", "Can not found Object (CardMenuHead)"}));
+  EXPECT_EQ(OutpostList::lastSelectedOutpostID, 1) << "its first digit";
+  EXPECT_NEAR(list->Scroll().y, -150, 1) << "the list's window went down to the row";
+  const int lifted = Runner().highlightRoot->GetNode()->Children().Count();
+  EXPECT_EQ(lifted, 2) << "the clone's holder and the lifted button";
+  Tap(left);
+  EXPECT_EQ(leftClicks, 0) << "the clone takes no touch, and the blocker takes it";
+  Tap(right);
+  EXPECT_EQ(rightClicks, 1);
+  engine->StepFor(0.2f);
+  EXPECT_EQ(Runner().highlightRoot->GetNode()->Children().Count(), 0) << "None takes the picture away";
+  Runner().StopTutorial();
+  OutpostList::SetLastSelectedOutpostID(-1);
+}
+
 // The battle's own log is what the server replays, so a scripted play must never reach a checked battle.
 class TutorialBattleTest : public GameViewTest {
  protected:
@@ -148,6 +193,30 @@ TEST_F(TutorialBattleTest, ScriptedPlaysStayOutOfACheckedBattleAndPlayInTheIntro
   engine->StepFor(1);
   EXPECT_TRUE(LogHas("CheatUseCard"));
   EXPECT_EQ(master->battleStatus->hand.Count(), hand + 1);
+  EXPECT_FALSE(Runner().IsShowing());
+}
+
+// Switches of a battle's controls, and a monster that speaks until its balloon is tapped away.
+TEST_F(TutorialBattleTest, TheDiscardAreaIsSwitchedAndAMonsterSpeaksUntilTapped) {
+  const Handle<DiscardArea> area = view->discardAreaPos->GetInChildren<DiscardArea>(Search::WithInactive);
+  ASSERT_TRUE(area);
+  const int monster = master->battleStatus->DungeonInfo->GetCurrentStage()->Monsters[0]->MasterMonsterID;
+  AddStep(1, "Talk", "SetDiscardAreaDropable", "false");
+  AddStep(1, "", "MonsterTalk", Format("{0},TUTORIAL_INTRO_WELCOME", monster));
+  AddStep(1, "", "SetDiscardAreaDropable", "TRUE");
+  Runner().StartTutorial("Talk", view);
+  engine->StepFor(0.5f);
+  EXPECT_FALSE(area->dropable);
+  ASSERT_TRUE(Scenes::Find<TalkBalloon>()) << "over the monster";
+  EXPECT_TRUE(Runner().IsShowing());
+  engine->StepFor(8);  // typed out, then a tap closes it
+  for (const bool down : {true, false}) {
+    Input::InjectPointer({200, 200}, down);
+    engine->Step();
+  }
+  engine->StepFor(0.5f);
+  EXPECT_FALSE(Scenes::Find<TalkBalloon>());
+  EXPECT_TRUE(area->dropable);
   EXPECT_FALSE(Runner().IsShowing());
 }
 

@@ -105,6 +105,7 @@ void CardMenu::Open(const Ref<UserInfo>& player, const List<Ref<CardInfo>>& card
   ShowIfBound(bgRoot, true);
   sortBox->GetNode()->SetActive(false);
   blocker->SetActive(false);
+  if (CheckEvolveTutorial()) StartEvolveTutorial();
 }
 
 void CardMenu::Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::shared_ptr<List<int>> editedCards,
@@ -152,6 +153,7 @@ void CardMenu::Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::s
   sortBox->GetNode()->SetActive(true);
   sortBox->Init(sortEnumIndex);  // the chooser's option outside the numbering is the tier order, -1
   blocker->SetActive(false);
+  if (CheckEvolveTutorial()) StartEvolveTutorial();
   // A place that none of the player's heroes fits yet: the menu says so where a card's panels would be.
   if (candidates.Empty()) {
     infoBox->GetNode()->SetActive(false);
@@ -411,10 +413,28 @@ void CardMenu::ShowCardDetail() {
     UpdateTrSkillSlot(card);
   }
   EffectOff();
+  OfferGrowthTutorial();
+}
+
+void CardMenu::OfferGrowthTutorial() {
+  if (CheckEvolveTutorial()) return StartEvolveTutorial();
   if (CheckEnchantSkillTutorial()) {
     enchantSkillTutorialShown = true;
     AppServices::Get().StartTutorial("EnchantCardSkill");
   }
+}
+
+// Once a run, an early player who looks at a hero that has never evolved is shown how.
+bool CardMenu::CheckEvolveTutorial() const {
+  constexpr int kLastTutorialLevel = 20;
+  const Ref<CardInfo> card = SelectedCard();
+  return !evolveTutorialShown && card && evolveGroup->IsActive() && !Preferences::HasKey("TutorialDone_EvolveCard") &&
+         user && user->Level <= kLastTutorialLevel && card->Grade == 0;
+}
+
+void CardMenu::StartEvolveTutorial() {
+  AppServices::Get().StartTutorial("EvolveCard");
+  evolveTutorialShown = true;
 }
 
 // Once a run, after a player's early enchant, the game shows how the card's skills are raised.

@@ -75,6 +75,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   enum class CardSortEnum { Tier = -1, Level = 0, Cost = 1, Atk = 2, Hth = 3, Rcv = 4, Wild = 5 };
   static constexpr std::string_view kSortPreference = "CardSortEnum";
   static inline bool enchantSkillTutorialShown = false;  // [no-reflect] offered once a run
+  static inline bool evolveTutorialShown = false;        // [no-reflect] offered once a run
 
   Handle<UIPopList> cardPopList;
   Handle<CardInfoViewer> infoBox;
@@ -195,6 +196,9 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void SetRepCard();
   void OfferLegendTutorial(const Ref<CardInfo>& placed, const Ref<CardInfo>& replaced);
   bool CheckEnchantSkillTutorial() const;
+  bool CheckEvolveTutorial() const;
+  void StartEvolveTutorial();
+  void OfferGrowthTutorial();  // the evolve lesson, else the skill lesson
 
   // Growth
   void ShowEnchantMenu();

@@ -666,3 +666,62 @@ TEST(CardUpgradeResult, ADifferenceIsBracketedWithItsSignAndAnEqualLineIsEmpty) 
     EXPECT_EQ(CardUpgradeResult::DiffValueText(before, after), shown) << before << " " << after;
   }
 }
+
+// The evolve lesson is offered to an early player looking at a hero that never evolved, once a run and never again
+// after it was finished; opening the menu and coming back to the card's details both offer it.
+TEST_F(CardMenuTest, TheEvolveLessonIsOfferedOnceARunToAnEarlyPlayersUnevolvedHero) {
+  struct Case {
+    int level;
+    int grade;
+    bool done;
+    bool offered;
+  };
+  for (const Case& c : {Case{1, 0, false, true},
+                        {20, 0, false, true},
+                        {21, 0, false, false},
+                        {1, 1, false, false},
+                        {1, 0, true, false}}) {
+    CardMenu::evolveTutorialShown = false;
+    services.events.Clear();
+    c.done ? Preferences::SetInt("TutorialDone_EvolveCard", 0) : Preferences::DeleteKey("TutorialDone_EvolveCard");
+    user->Level = c.level;
+    const int top = MasterTable::Instance().MasterCard[kDameCinder]->LvLimit[c.grade];
+    const Ref<CardInfo> card = Owned(900 + c.level + c.grade, kDameCinder, top, c.grade);
+    card->CurrentExp = card->GetReqExp(top);  // full
+    user->allCards.Add(card);
+    const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, card, anchor, 0); });
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(services.events.Contains("tutorial EvolveCard"), c.offered) << c.level << " " << c.grade << " " << c.done;
+    menu->ShowEvolveMenu();
+    Settle();
+    menu->ShowCardDetail();
+    Settle();
+    EXPECT_LE(services.events.Count([](const std::string& e) { return e == "tutorial EvolveCard"; }), 1);
+    menu->Close();
+    Settle();
+    if (!c.offered) continue;
+    services.events.Clear();
+    const auto again = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, card, anchor, 0); });
+    EXPECT_FALSE(services.events.Contains("tutorial EvolveCard")) << "once a run";
+    again->Close();
+    Settle();
+  }
+  CardMenu::evolveTutorialShown = false;
+  Preferences::DeleteKey("TutorialDone_EvolveCard");
+}
+
+// A deck's slot is a way into the same lesson, and only a hero at its grade's highest level shows the way to evolve.
+TEST_F(CardMenuTest, ASlotOpensTheEvolveLessonToo) {
+  CardMenu::evolveTutorialShown = false;
+  Preferences::DeleteKey("TutorialDone_EvolveCard");
+  ASSERT_TRUE(OpenOnSlot(kFireKnightSlot));
+  EXPECT_FALSE(services.events.Contains("tutorial EvolveCard")) << "a hero that can still be enchanted";
+  Top()->Close();
+  Settle();
+  const Ref<CardInfo> knight = user->GetCardInfo((*deck)[kFireKnightSlot]);
+  knight->Level = knight->GetMasterCard()->LvLimit[0];
+  knight->CurrentExp = knight->GetReqExp(knight->Level);
+  ASSERT_TRUE(OpenOnSlot(kFireKnightSlot));
+  EXPECT_TRUE(services.events.Contains("tutorial EvolveCard"));
+  CardMenu::evolveTutorialShown = false;
+}

@@ -1,0 +1,120 @@
+// The lessons that the game ships: every object a step names by path stands in the screens where that lesson plays,
+// and every step function a row names exists.
+
+#include "app/tutorial/tutorial_system.h"
+#include "data/master/master_table.h"
+#include "data/master/tutorial_step.h"
+#include "platform/scene/scene_library.h"
+#include "platform/scene/xml.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// Where each lesson, by the tag of its group, plays. A lesson that names objects and is not here fails the test.
+const Map<std::string, List<std::string>> kScreensOfLesson = {
+    {"Intro", {"Battle2"}},         {"EvolveCard", {"CardMenu"}},
+    {"CardAwaken", {"CardBTMenu"}}, {"SelectionGacha", {"PreLoader"}},
+    {"Gacha9", {"PreLoader"}},
+};
+
+// Names the runner resolves itself, in a battle or a screen's lists.
+bool IsOwnName(const std::string& name) {
+  static const List<std::string> own = {
+      "SecondMonster",  "ThirdMonster",           "AllMonsters",         "NumEffect(MonsterDamage)",
+      "LeaderCardInfo", "AttackReadyCard_Attack", "FirstEquippableRune", "FirstEquippableEquipment",
+      "#FullScreen"};
+  return own.Contains(name) || (name.starts_with("Monster") && name.size() == 8) ||
+         (name.starts_with("FieldCard") && name.ends_with("JobIcon"));
+}
+
+// A node's name as the scene builder gives it: its name, else its first id, else its component, else its tag.
+std::string NodeName(const XmlElement& element) {
+  for (std::string_view source : {"name", "id", "component"}) {
+    for (auto each = element.attributes.rbegin(); each != element.attributes.rend(); ++each) {
+      if (each->name == source) return source == "name" ? each->value : each->value.substr(0, each->value.find(' '));
+    }
+  }
+  return element.tag;
+}
+
+// Some node is named the path's last name and has the earlier names above it, the first perhaps the scene's own.
+bool HasPath(const XmlElement& element, const List<std::string>& names, List<std::string>& above,
+             const std::string& scene) {
+  if (NodeName(element) == names.Last()) {
+    int missing = names.Count() - 1;
+    for (int i = above.Count() - 1; i >= 0 && missing > 0; --i) {
+      if (above[i] == names[missing - 1]) --missing;
+    }
+    if (missing == 0 || (missing == 1 && names[0] == scene)) return true;
+  }
+  above.Add(NodeName(element));
+  for (const XmlElement& child : element.children) {
+    if (HasPath(child, names, above, scene)) return true;
+  }
+  above.RemoveAt(above.Count() - 1);
+  return false;
+}
+
+bool StandsIn(const std::string& scene, const std::string& path) {
+  const Blueprint* blueprint = SceneLibrary::Get().FindScene(scene);
+  if (!blueprint) return false;
+  const List<std::string> names = Text::Split(Text::Split(path, '|')[0], '/');
+  for (const XmlElement& root : blueprint->roots) {
+    List<std::string> above;
+    if (HasPath(root, names, above, blueprint->name)) return true;
+  }
+  return false;
+}
+
+// The paths a row names: its lifts and blocks, its guide's, and those its step function takes.
+List<std::string> PathsOf(const TutorialStep& step) {
+  List<std::string> paths;
+  paths.AddRange(step.HighlightObjects);
+  paths.AddRange(step.BlockObjects);
+  if (step.Guide) {
+    if (!step.Guide->Target.empty()) paths.Add(step.Guide->Target);
+    if (!step.Guide->DragTo.empty()) paths.Add(step.Guide->DragTo);
+  }
+  if (step.Func == "WaitButtonClick" || step.Func == "WaitForFindObject" || step.Func == "ToFirstSibling") {
+    paths.Add(step.FuncParam);
+  }
+  if (step.Func == "SetInteractable") paths.Add(Text::Split(step.FuncParam, ',').GetOr(1));
+  if (step.Func == "HighlightClone") {
+    for (const std::string& each : Text::Split(step.FuncParam, ',')) paths.Add(Text::Trim(each));
+  }
+  return paths.Where([](const std::string& path) { return !path.empty() && !IsOwnName(Text::Split(path, '|')[0]); });
+}
+
+class TutorialContent : public ScreenTest {};
+
+}  // namespace
+
+TEST_F(TutorialContent, EveryObjectALessonNamesStandsInItsScreensAndEveryStepFunctionExists) {
+  const List<Ref<TutorialStep>>& steps = MasterTable::Instance().TutorialStep;
+  ASSERT_FALSE(steps.Empty());
+  Map<int, std::string> tagOfGroup;
+  for (const Ref<TutorialStep>& step : steps) {
+    if (!step->Tag.empty() && !tagOfGroup.Contains(step->GroupID)) tagOfGroup.Set(step->GroupID, step->Tag);
+  }
+  int checked = 0;
+  for (const Ref<TutorialStep>& step : steps) {
+    if (!step->Func.empty()) EXPECT_TRUE(TutorialSystem::FindStepFunction(step->Func)) << step->ID << " " << step->Func;
+    const std::string tag = tagOfGroup.GetOr(step->GroupID, "");
+    for (const std::string& path : PathsOf(*step)) {
+      const List<std::string> screens = kScreensOfLesson.GetOr(tag, {});
+      EXPECT_FALSE(screens.Empty()) << "the lesson " << tag << " names " << path << " but has no screens here";
+      EXPECT_TRUE(screens.Any([&](const std::string& scene) { return StandsIn(scene, path); }))
+          << "row " << step->ID << " of " << tag << ": " << path;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// The check itself: a path through the screen's own name or an ancestor holds, a name that is not there fails.
+TEST_F(TutorialContent, APathHoldsThroughItsScreenOrAncestorsAndAMissingNameFails) {
+  EXPECT_TRUE(StandsIn("CardBTMenu", "CardBTMenu/breakthrough"));
+  EXPECT_TRUE(StandsIn("CardBTMenu", "breakThrough"));
+  EXPECT_FALSE(StandsIn("CardBTMenu", "evolve"));
+  EXPECT_FALSE(StandsIn("CardMenu", "CardBTMenu/breakthrough"));
+}
