@@ -22,6 +22,7 @@
 #include "platform/scene/scene.h"
 #include "server/store/database.h"
 #include "testing.h"
+#include "ui/framework/parts/combo_box.h"
 
 namespace {
 
@@ -333,6 +334,10 @@ TEST_F(
   Tap("DeckEditor/essence");
   driver->WaitUntil([] { return bool(Scenes::Find<CardBook>()); }, "the batch extraction");
   driver->Wait(1.5f);
+  const auto book = Scenes::Find<CardBook>();
+  EXPECT_EQ(book->tier, book->tierForExtract) << "the extraction filters by its own tier box";
+  EXPECT_TRUE(driver->IsVisible("tierForExtract"));
+  EXPECT_FALSE(book->tier->GetNode()->FindDeep("신화")) << "which offers no myth heroes: they give no hero essence";
   const Ref<CardInfo> kept = Player()->allCards.Find([](const auto& card) { return card->MasterCardID == 9; });
   const Ref<CardInfo> spent = Player()->allCards.Find([](const auto& card) { return card->MasterCardID == 0; });
   const std::string keptName = ClientUtil::GetLocalStr(kept->GetMasterCard()->Name);

@@ -183,6 +183,7 @@ void CardBook::OnCreate() {
   usingStateFilterLabel->GetNode()->SetActive(false);
   stateEntryTemplate->SetActive(false);
   extractRowTemplate->GetNode()->SetActive(false);
+  tierForExtract->GetNode()->SetActive(false);
   cardList->itemTemplate = plainRowTemplate;
 }
 
@@ -469,6 +470,9 @@ void CardBook::InitExtractMode(const Ref<UserInfo>& player) {
   plainRowTemplate->GetNode()->SetActive(false);
   cardList->itemTemplate = extractRowTemplate;
   title->SetText(GetLocalStr("LABEL_BATCH_EXTRACT"));
+  tier->GetNode()->SetActive(false);
+  tierForExtract->GetNode()->SetActive(true);
+  tier = tierForExtract;
   const List<Ref<CardInfo>> cards = user->allCards.Where([](const Ref<CardInfo>& card) {
     const Ref<MasterCard> master = card->GetMasterCard();
     const Ref<MasterDust> dust = master ? master->GetMasterDust() : nullptr;

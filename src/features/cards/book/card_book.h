@@ -86,7 +86,8 @@ class CardBook : public ScenePopupController {
   Handle<UIList> gachaEventCardList;
   Handle<Node> gachaEventRoot;
   Handle<ScrollView> scrollView;
-  Handle<ComboBox> tier;
+  Handle<ComboBox> tier;            // the box that filters by tier: in the extraction mode, the extraction's own
+  Handle<ComboBox> tierForExtract;  // without the myth heroes, who give no hero essence
   Handle<ComboBox> element;
   Handle<ComboBox> job;
   Handle<ComboBox> stateFilter;
