@@ -404,6 +404,7 @@ TEST_F(
   EXPECT_TRUE(feeding->mythFreeEnchant1->IsActive() && feeding->mythFreeEnchant2->IsActive())
       << "the day's first enchant is marked free";
   EXPECT_EQ(feeding->slots[0]->createdEffs.Count(), 1) << "a rune taken flashes in its slot";
+  EXPECT_TRUE(feeding->IsLevelBlinking()) << "the level the runes would bring blinks";
   const int cashBeforeEnchant = Player()->Cash;
   Tap("mythEnchantNow");
   Tap("\"Yes\"");
@@ -412,6 +413,7 @@ TEST_F(
   driver->Wait(0.5f);
   Shot("myth-enchanted");
   EXPECT_TRUE(feeding->slots[0]->createdEffs.Empty()) << "a slot's effects go with it";
+  EXPECT_FALSE(feeding->IsLevelBlinking());
   EXPECT_EQ(Player()->Cash, cashBeforeEnchant) << "the day's first enchant is free";
   EXPECT_TRUE(Player()->allRunes.Empty()) << "the runes were fed";
   const int marisLevel = Player()->GetCardInfo(kMarisID)->level();

@@ -3,6 +3,7 @@
 #include "features/cards/card_menu/card_menu_base.h"
 #include "features/cards/card_menu/card_panels.h"
 #include "features/runes/rune_screens.h"
+#include "platform/scene/tween.h"
 #include "platform/widgets/input.h"
 #include "ui/framework/lists/centered_lists.h"
 #include "ui/framework/popup_controller.h"
@@ -238,11 +239,16 @@ class MythEnchantMenu : public PopupController, public IRuneRowOwner {
   Routine FeedExp(Ref<CardInfo> oldCard, Ref<CardInfo> newCard, Callback onLevelUp = {});
   bool IsFullExp() const { return fullExp; }
   bool Takes(const Ref<RuneInfo>& info) const;  // whether the card still has room for it
+  bool IsLevelBlinking() const { return levelTweener.IsRunning(); }
   void ReqClose() override;
+  void Close() override;
 
  private:
   Routine UpdateByTime();
+  void StopLevelBlink();  // the card's own level again
   RoutineHandle clock;
+  Tween levelTweener;  // the previewed level blinks while runes are chosen
+  Tween gaugeRoll;
 };
 
 // The myth heroes to claim one of, each with its illustration; take hands the chosen one to the opener.

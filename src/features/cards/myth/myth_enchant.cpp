@@ -30,6 +30,10 @@ using ClientUtil::GetLocalStr;
 
 namespace {
 
+constexpr float kGaugeRollSeconds = 1;
+constexpr float kBlinkAlpha = 0.33f;
+constexpr float kBlinkSeconds = 0.5f;
+
 bool Eligible(const MasterRune& rune, const List<int>& collection) {
   return rune.IsExpRune() || collection.Contains(rune.ID);
 }
@@ -220,12 +224,52 @@ void MythEnchantMenu::UpdateUI() {
   if (cardViewer->level) {
     cardViewer->level->SetText("[" + colour + "]" + GetLocalStr("CODE_LV", false, level) + "[-]");
   }
-  const std::string expLine = expectExp > expectReqExp ? Format("[FF0000]{0}[-] / {1}", expectExp, expectReqExp)
-                                                       : Format("{0} / {1}", expectExp, expectReqExp);
-  expText->SetText(expLine);
-  expGauge->SetGauge(std::min(expectExp, expectReqExp), expectReqExp, lastExpectLevel == -1);
+  const auto expLine = [expectReqExp](int shown) {
+    return shown > expectReqExp ? Format("[FF0000]{0}[-] / {1}", shown, expectReqExp)
+                                : Format("{0} / {1}", shown, expectReqExp);
+  };
+  const float end = static_cast<float>(expectExp) / static_cast<float>(expectReqExp);
+  gaugeRoll.Cancel();
+  if (lastExpectLevel == -1) {
+    expText->SetText(expLine(expectExp));
+    expGauge->SetGauge(expectExp, expectReqExp, true);
+  } else {
+    // A level gained starts the bar from empty, one lost from full: the bar shows the previewed level's share.
+    const float start = level > lastExpectLevel   ? 0.f
+                        : level < lastExpectLevel ? 1.f
+                                                  : static_cast<float>(expGauge->mValue);
+    const Handle<MythEnchantMenu> self = this;
+    gaugeRoll = Tween::Number(GetNode(), start, end, kGaugeRollSeconds,
+                              [self, expLine, expectReqExp](float v) {
+                                if (!self) return;
+                                self->expGauge->SetGauge(v * expectReqExp, expectReqExp, true);
+                                self->expText->SetText(expLine(static_cast<int>(std::floor(v * expectReqExp))));
+                              })
+                    .Eased(Ease::OutQuad)
+                    .OnComplete([self, expLine, expectExp] {
+                      if (self) self->expText->SetText(expLine(expectExp));
+                    });
+  }
   lastExpectLevel = level;
-  if (totalExp == 0 && cardViewer->level) cardViewer->level->SetText(GetLocalStr("CODE_LV", false, card->level()));
+  if (totalExp > 0 && cardViewer->level && !levelTweener.IsRunning()) {
+    cardViewer->level->SetAlpha(1);
+    levelTweener = Tween::Alpha(cardViewer->level, kBlinkAlpha, kBlinkSeconds).Eased(Ease::InQuad).PingPong();
+  } else if (totalExp == 0) {
+    StopLevelBlink();
+  }
+}
+
+void MythEnchantMenu::StopLevelBlink() {
+  levelTweener.Cancel();
+  levelTweener = {};
+  if (!cardViewer || !cardViewer->level || !cardViewer->ci) return;
+  cardViewer->level->SetAlpha(1);
+  cardViewer->level->SetText(GetLocalStr("CODE_LV", false, cardViewer->ci->level()));
+}
+
+void MythEnchantMenu::Close() {
+  PopupController::Close();
+  StopLevelBlink();
 }
 
 void MythEnchantMenu::UpdatePriceUI() {
@@ -338,8 +382,7 @@ void MythEnchantMenu::SendEnchant() {
                             // A refused enchant is a failed call, so a reply here is the server's enchant.
                             user->DeleteRune(ids);
                             runeInven->SetActive(false);
-                            if (cardViewer->level)
-                              cardViewer->level->SetText(GetLocalStr("CODE_LV", false, cardViewer->ci->level()));
+                            StopLevelBlink();
                             cardMenu->Send(EPopupMsg::MythCardEnchanted);
                             cardMenu->StartRoutine(cardMenu->OnUpgradeComplete(result.reply, "Enchant"));
                           }));
@@ -374,6 +417,7 @@ Routine MythEnchantMenu::StartEnchant() {
   co_await Seconds(0.1f);
   for (const auto& slot : slots) slot->GetNode()->SetActive(false);
   if (buttonUI) buttonUI->SetActive(false);
+  Tween::Scale(cardViewer->GetNode(), 1.f, 0.5f).Eased(Ease::OutSine).Delay(0.4f);
   Tween::Scale(expRoot, 1.3333f, 0.5f).Eased(Ease::OutSine).Delay(0.4f);
   co_await Seconds(0.7f);
 }
