@@ -8,6 +8,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
+#include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
 #include "core/json_binding.h"
 #include "core/record_copy.h"
@@ -31,7 +32,7 @@ class RaidTest : public ServiceTest {
         {'ID': 3, 'Element': 'Water', 'HPPerLevel': 400000, 'APPerLevel': 1, 'Turn': 9}])");
     content.Write("master/MasterRaid.json", R"({'Defaults': {'Enabled': true, 'Stamina': 5, 'GlobalOpenStamina': 3,
         'ReqSoulStone': 1, 'ReqGem': 2, 'AttackDelta': 1, 'RewardPieceCount': [10, 5, 2], 'RewardBoxCount': [3, 2, 1],
-        'RewardTrPieceCount': [0], 'SummonerReward': {'RewardType': 'Gold', 'RewardValue': 500},
+        'RewardTrPieceCount': [2, 1, 0], 'SummonerReward': {'RewardType': 'Gold', 'RewardValue': 500},
         'MaxDamageBossPieceCount': 4, 'PickRewardPieceCount': 2, 'MaxPlayRewardBoxCount': 1,
         'GlobalRewardFriendPoint': [30, 20], 'GlobalRewardBoxCount': [1],
         'LevelOpenRewards': {'PieceCount': 3, 'GemCount': 1, 'Rewards': [{'RewardType': 'Gold', 'RewardValue': 7}]}},
@@ -263,9 +264,15 @@ TEST_F(RaidTest, ADefeatedBossPaysEachFighterOnceByRankAfterTheFightingAndALevel
   const Answer claim = Call("ClaimRaidReward", {{"RaidObjectID", raidId}});
   ASSERT_EQ(claim.status, 200) << claim.error;
   EXPECT_EQ(claim.result["Rank"].To<int>(), 2);
-  // Summoner: 500 gold, 10 pieces, 3 boxes; place 2: 5 pieces, one extra box and one of success.
+  // Summoner: 500 gold, 10 pieces, 2 star crystals, 3 boxes; place 2: 5 pieces, 1 star crystal, one extra box and
+  // one of success. The boss's figure is no hero's: the crystals are those of the hero whose pieces it drops.
   const List<Value> rewards = claim.result["Rewards"].AsList();
   EXPECT_EQ(rewards.Count([](const Value& entry) { return entry.Contains("RaidBoxTier"); }), 5);
+  const List<Value> crystals = rewards.Where([](const Value& entry) { return entry.Contains("TrPiece"); });
+  ASSERT_EQ(crystals.Count(), 2);
+  EXPECT_EQ(std::tuple(crystals[0]["TrPiece"].To<int>(), crystals[1]["TrPiece"].To<int>(),
+                       crystals[0]["TrPieceID"].To<int>(), crystals[1]["TrPieceID"].To<int>()),
+            std::tuple(2, 1, 27, 27));
   EXPECT_EQ(Essence(Call("ClaimRaidReward", {{"RaidObjectID", raidId}}).result), Essence(claim.result))
       << "a lost answer";
   const std::string ownRecord =
@@ -274,6 +281,7 @@ TEST_F(RaidTest, ADefeatedBossPaysEachFighterOnceByRankAfterTheFightingAndALevel
   EXPECT_FALSE(kept["UserAction"].AsText().empty()) << "the claim keeps the best battle for its replays";
   const Ref<UserInfo> paid = BootedUser();
   EXPECT_EQ(paid->TakenRaidRankBoxCount, 1);
+  EXPECT_EQ(paid->GetResourceCount("TrPiece", CardInfo::CreateMockCardInfo(-1, 27)), 3);
   const int goldFromBoxes = 300 * rewards.Count([](const Value& entry) { return entry.Get("RaidBoxTier") == "1"; });
   EXPECT_EQ(paid->Gold, gold + 500 + goldFromBoxes) << "paid once";
 
@@ -287,6 +295,43 @@ TEST_F(RaidTest, ADefeatedBossPaysEachFighterOnceByRankAfterTheFightingAndALevel
   EXPECT_EQ(Call("ClaimRaidLevelOpenReward", {{"MasterMonsterID", 2}, {"Level", 2}}).status, 200);
   EXPECT_TRUE(BootedUser()->IsRewardedRaidLevel(2, 2));
   Summon(2);
+}
+
+// A summon that the game sends again after a lost answer is the same press: one raid and one price. A boss that got
+// away is summoned again once, by one of those who fought it, at its own level and with the health it kept.
+TEST_F(RaidTest, ASummonSentAgainIsOneAndABossThatGotAwayIsSummonedAgainOnce) {
+  const Dict press{{"MonsterID", 2}, {"RaidID", 0}, {"SoloMode", false}, {"PurchaseID", "press-1"}};
+  const Answer first = Call("SummonRaidBoss", press, CallRoad::Blocking);
+  ASSERT_EQ(first.result["ErrNo"], "0") << first.error;
+  EXPECT_EQ(Essence(Call("SummonRaidBoss", press, CallRoad::Blocking).result), Essence(first.result));
+  EXPECT_EQ(BootedUser()->SoulStone, 4) << "charged once";
+  const std::string raidId = first.result["RaidInfo"]["objectId"].AsText();
+  EXPECT_EQ(Call("GetRaidList").result["RaidList"].AsList().Count(), 1);
+
+  const std::string owner = playerId;
+  const std::string ownerToken = token;
+  const auto [dealt, end] = Fight(raidId);
+  ASSERT_GT(dealt, 0);
+  const Dict again{{"RaidObjectID", raidId}, {"PurchaseID", "press-2"}};
+  EXPECT_EQ(Call("ReSummonRaidBoss", again, CallRoad::Blocking).result["ErrNo"], "RAID_NOT_RESUMMONABLE");
+  NewPlayer("stranger");
+  now = now.AddMinutes(1440 + 1);
+  EXPECT_EQ(Call("ReSummonRaidBoss", again, CallRoad::Blocking).result["ErrNo"], "RAID_NOT_FOUND")
+      << "only one who fought it";
+
+  token = ownerToken;
+  const int stones = BootedUser()->SoulStone;
+  const Answer summoned = Call("ReSummonRaidBoss", again, CallRoad::Blocking);
+  ASSERT_EQ(summoned.result["ErrNo"], "0") << summoned.error;
+  EXPECT_EQ(Essence(Call("ReSummonRaidBoss", again, CallRoad::Blocking).result), Essence(summoned.result));
+  EXPECT_EQ(BootedUser()->SoulStone, stones - 1) << "charged once";
+  const Ref<UserRaid> raid = Util::RecordFrom<UserRaid>(summoned.result["RaidInfo"]);
+  EXPECT_EQ(std::tuple(raid->OriginalOwnerObjectID, raid->OwnerObjectID, raid->CurrentHP, raid->EndDate),
+            std::tuple(owner, owner, 30000.0 - static_cast<double>(dealt), now.AddMinutes(1440)));
+  EXPECT_EQ(Call("ReSummonRaidBoss", {{"RaidObjectID", raidId}, {"PurchaseID", "press-3"}}, CallRoad::Blocking)
+                .result["ErrNo"],
+            "ALREADY_RESUMMONED")
+      << "a new press";
 }
 
 TEST_F(RaidTest, TheServersOwnPlayersFightTheRaidsThatTheirFriendOpensToThem) {

@@ -72,6 +72,9 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
     events.Add(Format("{0} selector {1}", cardBacks ? "card back" : "skin", focusItemID));
   }
   void HideBoardDiceBadge() override { events.Add("board-dice badge off"); }
+  int knownHeroCount = 0;
+  int KnownHeroCount() override { return knownHeroCount; }
+  void SetKnownHeroCount(int count) override { knownHeroCount = count; }
 
   void ShowWaitBox(bool shown) override { shown ? WaitBoxOn() : WaitBoxOff(); }
   void ShowMessage(const std::string& text, Callback onOk, const Ref<Object>& listener) override;

@@ -121,6 +121,12 @@ void HubHosts::HideBoardDiceBadge() {
   if (hub && hub->zuduZoredeEventNoti) hub->zuduZoredeEventNoti->SetActive(false);
 }
 
+int HubHosts::KnownHeroCount() { return MainMenu::Instance ? MainMenu::Instance->oldAllCardCount : 0; }
+
+void HubHosts::SetKnownHeroCount(int count) {
+  if (MainMenu::Instance) MainMenu::Instance->oldAllCardCount = count;
+}
+
 void HubHosts::OpenHomeSelector(bool cardBacks, int focusItemID) {
   const Handle<MainMenu> hub = MainMenu::Instance;
   hub->InvisibleWaitBoxOn();

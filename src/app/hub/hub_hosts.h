@@ -42,6 +42,8 @@ class HubHosts final : public EngineSystem,
   void ShowFullScreenNotice(const Handle<ScenePopupController>& father) override;
   void OpenHomeSelector(bool cardBacks, int focusItemID) override;
   void HideBoardDiceBadge() override;
+  int KnownHeroCount() override;
+  void SetKnownHeroCount(int count) override;
 
   // RulesHost
   Ref<UserInfo> CurrentUser() override;

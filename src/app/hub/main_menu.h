@@ -300,6 +300,7 @@ class MainMenu : public ScenePopupController {
  private:
   friend class HubMessages;
   friend class LiveHubRooms;
+  friend class HubHosts;
 
   // Each entry keeps the identity of the screen that asked, oldest first.
   template <class Request>

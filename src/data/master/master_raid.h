@@ -4,6 +4,7 @@
 #include "data/master/master_data.h"
 
 struct GeneralReward;
+struct MasterMonster;
 
 // What opening a raid level pays.
 struct LevelOpenReward : Object {
@@ -39,7 +40,14 @@ struct MasterRaid : MasterData {
   int GlobalSummonerRewardPieceCount = 0;
   int GlobalSummonerRewardTrPieceCount = 0;
   int GlobalSummonerRewardBoxCount = 0;
+
+  // The entry of a list by rank for a place from 1; 0 for no place or an empty list.
+  static int AtPlace(const List<int>& byPlace, int place);
 };
+
+// The hero whose transcendence pieces a raid boss pays: the first of the boss's own figure, or, for a boss whose figure
+// is no hero's, the hero whose pieces it drops. -1 for none.
+int RaidTrPieceCardID(const MasterMonster& boss);
 
 // A raid season and its bosses.
 struct MasterRaidSeason : MasterData {

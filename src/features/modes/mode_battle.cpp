@@ -25,6 +25,12 @@ Map<std::string, EntryOpener>& ResumeEntries() {
 
 }  // namespace
 
+Ref<BattleSnapShot> RecordedStart(const Ref<BattleSeed>& seed, const std::string& originStatus) {
+  if (seed) return GameMaster::GenerateBattleStatus(seed);
+  if (originStatus.empty() || Text::ToLower(originStatus) == "none" || originStatus == "null") return nullptr;
+  return Util::DeserializeJson<Ref<BattleSnapShot>>(originStatus);
+}
+
 Ref<GameMaster> MakeEngine(const Dict& seed) {
   const auto battleSeed = New<BattleSeed>();
   Util::CopySameNameValues(seed, battleSeed);

@@ -4,6 +4,8 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class GameView;
+struct BattleSeed;
+struct BattleSnapShot;
 struct GameMaster;
 struct UserInfo;
 
@@ -47,6 +49,10 @@ using EntryOpener = std::function<bool(const Handle<ScenePopupController>& menu,
                                        std::function<void(Handle<ScenePopupController>)> onOpened)>;
 void SetResumeEntry(const std::string& mod, EntryOpener open);
 EntryOpener ResumeEntry(const std::string& mod);  // none when the mode has set none
+
+// The start of a recorded battle, for its replay: from its seed, else from the start state saved with it, which may
+// be empty, "none" in any case or "null" for none. Null when it has neither.
+Ref<BattleSnapShot> RecordedStart(const Ref<BattleSeed>& seed, const std::string& originStatus);
 
 // The keys of the end call, in the order the server reads them.
 Dict EndParams(const GameMaster& engine, const Claim& claim);

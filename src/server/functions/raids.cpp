@@ -16,6 +16,7 @@
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mode_battle.h"
+#include "server/calls/named_purchase.h"
 #include "server/calls/raid_store.h"
 #include "server/calls/rankings.h"
 #include "server/calls/social_graph.h"
@@ -71,13 +72,6 @@ std::string GemOf(const MasterMonster& boss) { return boss.Element + "Gem"; }
 
 int64_t BossHealth(const MasterMonster& boss, const MasterRaid& level) {
   return static_cast<int64_t>(std::ceil(boss.HPPerLevel * level.HealthDelta));
-}
-
-// The first hero of the boss's figure: its transcendence pieces are the boss's.
-int TrPieceCardOf(const MasterMonster& boss) {
-  const Ref<MasterCard> card =
-      FindRow(Tables().MasterCard, [&](const MasterCard& row) { return row.CharacterID == boss.CharacterID; });
-  return card ? card->ID : -1;
 }
 
 void AddLevel(Dict& history, int bossID, int level) {
@@ -230,18 +224,15 @@ int PassPoints(CloudCall& call, const UserRaid& raid, int64_t damage) {
 
 // ---- Rewards of a defeated boss.
 
-// The value of a list by rank for a 1-based place: its last entry serves every place beyond it.
-int AtPlace(const List<int>& byPlace, int place) {
-  if (byPlace.Empty() || place < 1) return 0;
-  return byPlace[std::min(place, byPlace.Count()) - 1];
-}
+// A list by rank serves every place beyond its end with its last entry.
+int AtPlace(const List<int>& byPlace, int place) { return MasterRaid::AtPlace(byPlace, place); }
 
 int BoxTier(int place) { return place == 1 ? 3 : place <= 3 ? 2 : 1; }
 
 class Payout {
  public:
   Payout(CloudCall& call, const UserRaid& raid, const MasterMonster& boss)
-      : call_(call), boss_(boss), trCard_(TrPieceCardOf(boss)) {}
+      : call_(call), boss_(boss), trCard_(RaidTrPieceCardID(boss)) {}
 
   void Reward(const Ref<GeneralReward>& reward) {
     if (reward && reward->RewardValue > 0) rewards.Add(Grant(call_, *reward));
@@ -453,7 +444,10 @@ CLOUD_FUNCTION(GetRaidDetail) {
                      .Select([&](const std::string& id) { return Value(call.players().PublicProfile(id)); }));
 }
 
+// A summon named by "PurchaseID" and sent again after a lost answer is answered from the first: one raid, one price.
 CLOUD_FUNCTION(SummonRaidBoss) {
+  NamedPurchase press(call, "LastRaidSummon");
+  if (press.AnswerRepeat()) return;
   const Ref<UserInfo> user = call.user();
   const Ref<MasterRaidSeason> season = RunningSeason(call.now);
   call.Require(season != nullptr, "NOT_RAID_SEASON");
@@ -488,10 +482,14 @@ CLOUD_FUNCTION(SummonRaidBoss) {
   store.SaveRecord(*record);
   call.reply.Set("RaidInfo", Value(raid));
   call.reply.Set("RaidRecord", RaidStore::Shown(*record));
+  press.Remember();
 }
 
-// Anyone who may see a raid that ran out of time with its boss alive may summon it again once, as its new summoner.
+// Anyone who fought a raid that ran out of time with its boss alive may summon it again once, as its new summoner. A
+// summon named by "PurchaseID" and sent again is answered from the first.
 CLOUD_FUNCTION(ReSummonRaidBoss) {
+  NamedPurchase press(call, "LastRaidReSummon");
+  if (press.AnswerRepeat()) return;
   const Ref<UserInfo> user = call.user();
   RaidStore store(call);
   const Ref<UserRaid> raid = store.Require(call.params.Text("RaidObjectID"));
@@ -515,6 +513,7 @@ CLOUD_FUNCTION(ReSummonRaidBoss) {
   if (!store.RecordOf(raid->objectId, user->objectId)) store.SaveRecord(*store.NewRecord(raid->objectId));
   call.reply.Set("RaidInfo", Value(raid));
   call.reply.Set("RaidRecords", store.ShownRecords(raid->objectId));
+  press.Remember();
 }
 
 // The summoner lets their friends in once their own best battle took the share of the boss that the rules ask, or

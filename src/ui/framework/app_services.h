@@ -69,4 +69,8 @@ class AppServices {
   virtual void OpenHomeSelector(bool cardBacks, int focusItemID) = 0;
   // The red dot of the hub's board-dice button, once its board was opened. A host without a hub has no such dot.
   virtual void HideBoardDiceBadge() {}
+  // The heroes that the hub counted when it last offered the packages of a new hero. A screen that may have brought
+  // heroes compares the player's count with it and, when it asks for the offer, counts again.
+  virtual int KnownHeroCount() { return 0; }
+  virtual void SetKnownHeroCount(int count) {}
 };

@@ -2,10 +2,12 @@
 #include "app/world_map/world_map.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/model/card_info.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/raid_damage_meter.h"
 #include "data/client/raid_cache.h"
 #include "data/master/master_monster.h"
+#include "data/master/master_raid.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
@@ -238,6 +240,9 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   WaitForPage();
   EXPECT_GT(Player()->Gold, gold);
   EXPECT_TRUE(driver->IsVisible("RaidUserList/taken"));
+  const int crystals = RaidTrPieceCardID(*FindByID(MasterTable::Instance().MasterMonster, TheRaid()->MonsterID));
+  EXPECT_GT(Player()->GetResourceCount("TrPiece", CardInfo::CreateMockCardInfo(-1, crystals)), 0)
+      << "the summoner's star crystals of the boss's hero";
 
   // The season's ranking holds the player's hardest hit on the boss.
   const auto onHub = [] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); };

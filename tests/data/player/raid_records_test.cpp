@@ -1,6 +1,8 @@
 #include "data/player/raid_records.h"
 
 #include "data/master/master_fixture.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_raid.h"
 #include "data/player/user_info.h"
 
 namespace {
@@ -93,6 +95,22 @@ TEST_F(RaidRecordTest, EqualDamageRanksFewerBattlesThenTheEarlierFirst) {
   EXPECT_LT(UserRaidRecord::DamageOrder(*record(10, 2, kNow), *record(10, 2, kNow.AddSeconds(1))), 0);
   EXPECT_EQ(UserRaidRecord::DamageOrder(*record(10, 2, kNow), *record(10, 2, kNow)), 0);
   EXPECT_GT(UserRaidRecord::BestHitOrder(*record(10, 3, kNow), *record(10, 2, kNow)), 0);
+}
+
+// A boss pays the star crystals of the hero of its figure; a boss whose figure is no hero's pays those of the hero
+// whose pieces it drops, and a boss with neither pays none.
+TEST_F(RaidRecordTest, ABossPaysTheStarCrystalsOfItsFiguresHeroElseOfTheHeroItDrops) {
+  InstallRows("MasterCard",
+              R"([{"ID": 0, "CharacterID": 40}, {"ID": 1, "CharacterID": 41}, {"ID": 2, "CharacterID": 41}])");
+  for (auto [figure, drops, paid] : {std::tuple{41, 0, 1}, {90, 2, 2}, {90, -1, -1}, {90, 7, -1}}) {
+    MasterMonster boss;
+    boss.CharacterID = figure;
+    boss.DropCardPieceID = drops;
+    EXPECT_EQ(RaidTrPieceCardID(boss), paid) << figure << " " << drops;
+  }
+  for (auto [place, paid] : {std::pair{0, 0}, {1, 5}, {3, 1}, {12, 1}})
+    EXPECT_EQ(MasterRaid::AtPlace({5, 3, 1}, place), paid);
+  EXPECT_EQ(MasterRaid::AtPlace({}, 1), 0);
 }
 
 }  // namespace

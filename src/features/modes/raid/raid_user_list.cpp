@@ -20,6 +20,7 @@
 #include "data/master/record_helpers.h"
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
 #include "features/modes/raid/enter_raid.h"
 #include "features/modes/raid/raid_bar.h"
 #include "features/modes/raid/raid_reward.h"
@@ -28,9 +29,11 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/load_scene.h"
+#include "ui/framework/motion/followers.h"
 #include "ui/framework/rewards/tooltip.h"
 
 namespace {
@@ -41,10 +44,7 @@ constexpr Color kOwn{0, 0.75f, 1, 1};
 
 Ref<UserInfo> Player() { return RulesHost::Get().CurrentUser(); }
 
-int AtPlace(const List<int>& byPlace, int place) {
-  if (byPlace.Empty() || place < 1) return 0;
-  return byPlace[std::min(place, byPlace.Count()) - 1];
-}
+int AtPlace(const List<int>& byPlace, int place) { return MasterRaid::AtPlace(byPlace, place); }
 
 // The start of the server's next day.
 DateTime NextDay(DateTime now) { return now.Date().AddDays(1); }
@@ -53,28 +53,19 @@ DateTime NextDay(DateTime now) { return now.Date().AddDays(1); }
 
 // ---- A fighter's row.
 
-std::string RaidRecordBar::RewardText(const UserRaid& raid, const UserRaidRecord& shown, int bestHit, bool mostPlays) {
+std::string RaidRecordBar::RewardText(const UserRaid& raid, const UserRaidRecord& shown, int place, int bestHit,
+                                      bool mostPlays) {
   const Ref<MasterRaid> level =
       FindRow(Tables().MasterRaid, [&](const MasterRaid& row) { return row.Level == raid.RaidLevel; });
   const Ref<MasterMonster> boss = FindByID(Tables().MasterMonster, raid.MonsterID);
   if (!level || !boss) return {};
   const std::string pieces = FormatLocal("CODE_RAID_BOSS_PIECE", boss->GetName());
-  const Ref<MasterCard> trCard =
-      FindRow(Tables().MasterCard, [&](const MasterCard& card) { return card.CharacterID == boss->CharacterID; });
-  const std::string trPieces = trCard ? GetLocalStr(Format("TrPiece_{0}", trCard->ID)) : "";
+  const std::string trPieces = GetLocalStr(Format("TrPiece_{0}", RaidTrPieceCardID(*boss)));
   const std::string box = GetLocalStr("LABEL_RAID_BOX");
   const DateTime now = Util::GetServerTime();
   const bool global = raid.IsGlobalOpened(now);
   const bool failed = raid.RealEndDate < now && raid.CurrentHP > 0;
   const std::string shade = failed ? "999999" : "00CC00";
-  // Place by damage among the raid's records, as the page ranked them.
-  const Ref<RaidDetailInfo> detail = RaidCache::Instance().raidDetailInfos.GetOr(raid.objectId);
-  int place = 1;
-  if (detail) {
-    List<Ref<UserRaidRecord>> ranked = detail->records;
-    ranked.Sort([](const auto& a, const auto& b) { return UserRaidRecord::DamageOrder(*a, *b) < 0; });
-    place = ranked.FindIndex([&](const auto& r) { return r->GameUserObjectID == shown.GameUserObjectID; }) + 1;
-  }
 
   std::string text = "[FF9900]" + GetLocalStr("LABEL_RAID_REWARD_DESC") + "[-]";
   if (raid.IsSummoner(shown.GameUserObjectID)) {
@@ -156,7 +147,21 @@ void RaidRecordBar::Apply(int place, const Ref<UserRaidRecord>& shown, double to
                                                                                    : Color{1, 1, 1, 1});
   }
   if (summoner) summoner->SetActive(raid->IsSummoner(shown->GameUserObjectID));
-  if (tooltip) tooltip->TOOLTIP_STRING = RewardText(*raid, *shown, bestHit, mostPlays);
+  if (tooltip) tooltip->TOOLTIP_STRING = RewardText(*raid, *shown, place, bestHit, mostPlays);
+}
+
+void RaidRecordBar::OnPress(bool pressed) {
+  if (!mom || !mom->selectedFollower) return;
+  const Handle<PositionFollow> marker = mom->selectedFollower;
+  if (pressed) {
+    if (marker->target) return;
+    marker->target = GetNode();
+    marker->GetNode()->SetActive(true);
+  } else if (marker->target == GetNode()) {
+    marker->GetNode()->SetActive(false);
+    marker->target = nullptr;
+    marker->GetNode()->SetLocalPosition(RaidUserList::kMarkerAway);
+  }
 }
 
 void RaidRecordBar::OnPlayReplay() {
@@ -169,9 +174,9 @@ void RaidRecordBar::OnPlayReplay() {
       const auto recorded = Util::RecordFrom<UserRaidRecord>(reply["RaidRecord"]);
       List<Ref<UserAction>> log;
       if (!recorded->UserAction.empty()) log = Util::DeserializeJson<List<Ref<UserAction>>>(recorded->UserAction);
-      Ref<BattleSnapShot> start;
-      if (recorded->BattleSeed) start = GameMaster::GenerateBattleStatus(recorded->BattleSeed);
-      if (log.Empty() || !start) {
+      const Ref<BattleSnapShot> start =
+          log.Empty() ? nullptr : ModeBattle::RecordedStart(recorded->BattleSeed, recorded->OriginStatus);
+      if (!start) {
         self->mom->SendToFather(EPopupMsg::ShowBattleLoading, {false});
         return ClientUtil::ShowPopupBox(GetLocalStr("ERR_INVALID_REPLAY"), self->mom);
       }
@@ -180,7 +185,7 @@ void RaidRecordBar::OnPlayReplay() {
     };
     GameServerClient::Instance().CallCloudFunc("GetRaidReplay", received, {{"RaidRecordID", self->record->objectId}});
   };
-  if (record->GMVersion.empty() || record->GMVersion == GameMaster::GMVersion) return fetch();
+  if (record->GMVersion == GameMaster::GMVersion) return fetch();
   ClientUtil::ShowPopupBox(GetLocalStr("WARNING_SHOW_REPLAY"), mom, fetch);
 }
 
@@ -194,6 +199,7 @@ void RaidUserList::Init(const Ref<UserInfo>& player) {
   if (limitRaidBoxTimerRoot) limitRaidBoxTimerRoot->SetActive(false);
   rowTemplate->GetNode()->SetActive(false);
   empty->SetActive(false);
+  if (selectedFollower) selectedFollower->GetNode()->SetLocalPosition(kMarkerAway);
   detailInfo = RaidCache::Instance().raidDetailInfos.GetOr(mom ? mom->selectedRaidObjectID : "");
   if (!detailInfo) return;
   raidInfoViewer->Apply(detailInfo->raidInfo);
@@ -248,6 +254,7 @@ void RaidUserList::Apply(const Ref<UserRaid>&) {
   const bool canOpen = !raid->OpenToFriends && raid->CurrentHP > 0 && now < raid->EndDate &&
                        raid->IsSummoner(user->objectId) && !raid->IsGlobalOpened(now);
   openToFriendsRoot->SetActive(canOpen);
+  if (scrollView) scrollView->SetEnabled(!canOpen);  // the panel stands over the list
   if (canOpen) {
     const double need = NeededDamage();
     const double best = BestDamage();
@@ -258,6 +265,9 @@ void RaidUserList::Apply(const Ref<UserRaid>&) {
     openToFriendsBtn->SetInteractable(!short_);
     const double ratio = MasterTable::Const()->OpenRaidToFriendsRequireRatio;
     openMenuDesc->SetText(FormatLocal(short_ ? "DESC_OPEN_RAID_TO_FRIENDS" : "DESC_CAN_OPEN_RAID_TO_FRIENDS", ratio));
+    // Above the requirement's lines while they show, lower on the panel once it is only the offer.
+    const Vec3 at = openMenuDesc->GetNode()->LocalPosition();
+    openMenuDesc->GetNode()->SetLocalPosition({at.x, short_ ? kDescHeightShort : kDescHeightOpen, at.z});
   }
   if (reSummonBtn) reSummonBtn->SetActive(raid->ReSummonable(now));
   StopRoutine("CheckTimerOver");
@@ -434,6 +444,12 @@ void RaidUserList::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
       if (!sceneClosed && GetPopups().Empty()) {
         SetActive(true);
         Init(user);
+        // Rewards that brought a new hero ask the hub for the packages of one.
+        AppServices& services = AppServices::Get();
+        if (senderName == "RaidReward" && user->allCards.Count() > services.KnownHeroCount()) {
+          SendToFather(EPopupMsg::ShowConditionalPackagePopup, {"GetNewCard", "AllPackage", father.As<Object>()});
+          services.SetKnownHeroCount(user->allCards.Count());
+        }
       }
       break;
     case Opened:

@@ -7,9 +7,11 @@ class Button;
 class EnterRaid;
 class Label;
 class LayoutContainer;
+class PositionFollow;
 class ProgressBar;
 class RaidBar;
 class RaidUserList;
+class ScrollView;
 class TooltipBtn;
 struct UserInfo;
 
@@ -40,10 +42,15 @@ class RaidRecordBar : public Component {
 
   void Apply(int place, const Ref<UserRaidRecord>& shown, double totalDamage, const Ref<UserRaid>& raid, int bestHit,
              bool mostPlays, const Handle<RaidUserList>& page);
+  // The page's marker stands on the row while it is held.
+  void OnPress(bool pressed);
+  void OnPressed() { OnPress(true); }
+  void OnReleased() { OnPress(false); }
   void OnPlayReplay();
 
   // The rewards of a place, as the row's tooltip lists them.
-  static std::string RewardText(const UserRaid& raid, const UserRaidRecord& record, int bestHit, bool mostPlays);
+  static std::string RewardText(const UserRaid& raid, const UserRaidRecord& record, int place, int bestHit,
+                                bool mostPlays);
 };
 
 // "RaidUserList": a raid's page. The raid, its fighters by damage, and at the bottom the battle or, once the fighting
@@ -53,6 +60,7 @@ class RaidUserList : public ScenePopupController {
   Handle<RaidBar> raidInfoViewer;
   Handle<RaidRecordBar> rowTemplate;
   Handle<LayoutContainer> grid;
+  Handle<ScrollView> scrollView;
   Handle<Node> empty;
   Handle<Button> selectCardBtn;
   Handle<Button> takeRewardBtn;
@@ -66,11 +74,17 @@ class RaidUserList : public ScenePopupController {
   Handle<Button> openToFriendsBtn;
   Handle<Label> openMenuMaxDamageLabel;
   Handle<Label> openMenuDesc;
-  Handle<Node> reSummonBtn;  // [optional]
+  Handle<Node> reSummonBtn;                 // [optional]
+  Handle<PositionFollow> selectedFollower;  // [optional] on the row that is held
   List<Handle<RaidRecordBar>> created;
   Handle<EnterRaid> mom;  // [optional] set by the opener
   Ref<UserInfo> user;
   Ref<RaidDetailInfo> detailInfo;
+
+  static constexpr Vec3 kMarkerAway{0, 10000, 0};  // the marker's place while no row is held
+  // The open-to-friends offer's height on its panel, with and without the requirement's lines below it.
+  static constexpr float kDescHeightOpen = 30;
+  static constexpr float kDescHeightShort = 70;
 
   void Init(const Ref<UserInfo>& player);
   void Apply(const Ref<UserRaid>& raid);

@@ -21,6 +21,7 @@
 #include "features/cards/card_menu/card_menu.h"
 #include "features/modes/raid/enter_raid.h"
 #include "features/modes/raid/raid_user_list.h"
+#include "features/shop/shop_box.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
@@ -498,7 +499,8 @@ void SummonRaidBoss::SendSummonPacket(int monsterID, int raidID, bool soloMode) 
         self->Send(EPopupMsg::GoToRaidMain);
         self->SendToFather(EPopupMsg::NewUserInfoReceived, {self->user});
       },
-      {{"MonsterID", monsterID}, {"RaidID", raidID}, {"SoloMode", soloMode}});
+      // A summon sent again after a lost answer is the same press: the server answers it from the first.
+      {{"MonsterID", monsterID}, {"RaidID", raidID}, {"SoloMode", soloMode}, {"PurchaseID", NewPurchaseId()}});
 }
 
 void SummonRaidBoss::ShowReSummon(const Ref<UserRaid>& raid, const Handle<RaidUserList>& page) {
@@ -582,7 +584,7 @@ void SummonRaidBoss::ReSummonBoss() {
               self->Send(EPopupMsg::GoToRaidMain);
               self->SendToFather(EPopupMsg::NewUserInfoReceived, {self->user});
             },
-            {{"RaidObjectID", raid->objectId}});
+            {{"RaidObjectID", raid->objectId}, {"PurchaseID", NewPurchaseId()}});
       });
 }
 

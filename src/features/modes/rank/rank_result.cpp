@@ -97,9 +97,9 @@ void UIListItemRank::FetchReplay() {
     Util::CopySameNameValues(record->AsMap(), recorded);
     List<Ref<UserAction>> log;
     if (!recorded->UserAction.empty()) log = Util::DeserializeJson<List<Ref<UserAction>>>(recorded->UserAction);
-    Ref<BattleSnapShot> start;
-    if (recorded->BattleSeed) start = GameMaster::GenerateBattleStatus(recorded->BattleSeed);
-    if (log.Empty() || !start) {
+    const Ref<BattleSnapShot> start =
+        log.Empty() ? nullptr : ModeBattle::RecordedStart(recorded->BattleSeed, recorded->OriginStatus);
+    if (!start) {
       self->mom->SendToFather(EPopupMsg::ShowBattleLoading, {false});
       return ClientUtil::ShowPopupBox(GetLocalStr("ERR_INVALID_REPLAY"), self->mom);
     }

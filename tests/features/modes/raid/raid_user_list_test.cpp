@@ -1,0 +1,178 @@
+#include "features/modes/raid/raid_user_list.h"
+
+#include "battle/model/card_info.h"
+#include "core/server_clock.h"
+#include "data/client/raid_cache.h"
+#include "data/master/const_value.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
+#include "features/modes/raid/raid_reward.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
+#include "ui/framework/load_scene.h"
+#include "ui/framework/motion/followers.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// The player's own raid at level 1, still fought: a friend ahead of them, and one behind with a single battle.
+class RaidUserListScreen : public ScreenTest {
+ protected:
+  RaidUserListScreen() {
+    user->objectId = "me";
+    user->Nickname = "Me#0001";
+    const Ref<UserRaid> raid = detail->raidInfo;
+    raid->objectId = "raid";
+    raid->OwnerObjectID = "me";
+    raid->MonsterID = 800;
+    raid->RaidLevel = 1;
+    raid->MaxHP = 100000;
+    raid->CurrentHP = 60000;
+    raid->OpenToFriends = false;
+    raid->EndDate = Util::GetServerTime().AddHours(1);
+    raid->RealEndDate = raid->EndDate.AddMinutes(10);
+    raid->PlayedUsers = {"me", "ally", "late"};
+    for (const auto& [id, nickname, total, best, plays] : {std::tuple{"ally", "Ally#22", 25000.0, 9000.0, 3},
+                                                           {"me", "Me#0001", 12000.0, 4000.0, 4},
+                                                           {"late", "Late#3", 3000.0, 3000.0, 1}}) {
+      auto record = New<UserRaidRecord>();
+      record->GameUserObjectID = id;
+      record->Nickname = nickname;
+      record->AccDamage = total;
+      record->MaxDamage = best;
+      record->PlayCount = plays;
+      detail->records.Add(record);
+    }
+    RaidCache::Instance().raidDetailInfos.Set("", detail);  // the raid that a page without its hub reads
+  }
+  ~RaidUserListScreen() override { RaidCache::Instance() = RaidCache(); }
+
+  Handle<RaidUserList> OpenPage() {
+    return Open<RaidUserList>("RaidUserList", [this](auto page) { page->Init(user); });
+  }
+
+  Ref<RaidDetailInfo> detail = New<RaidDetailInfo>();
+};
+
+TEST_F(RaidUserListScreen, FightersRankByDamageAndOnlyASingleMostPlayedOneIsMarked) {
+  const Handle<RaidUserList> page = OpenPage();
+  ASSERT_EQ(page->created.Count(), 3);
+  List<std::string> order;
+  for (const auto& row : page->created) order.Add(row->record->GameUserObjectID);
+  EXPECT_EQ(order, (List<std::string>{"ally", "me", "late"}));
+  const auto marked = [&] {
+    return page->created.Count([](const auto& row) { return row->tryCount->GetColor().r == 0; });
+  };
+  EXPECT_EQ(marked(), 1);
+  EXPECT_EQ(page->created[1]->tryCount->GetColor().g, 0.8f) << "the player, with four battles";
+  Shot("raid-page-rows");
+
+  detail->records[0]->PlayCount = 4;  // two with the most
+  page->Apply(detail->raidInfo);
+  EXPECT_EQ(marked(), 0);
+}
+
+// Until the summoner's best hit took the share that the rules ask, the offer lists what is missing, the button greys
+// and the list beneath holds still; a level the player opened before needs no share.
+TEST_F(RaidUserListScreen, TheOfferToOpenToFriendsWaitsForTheSummonersShareAndHoldsTheListStill) {
+  const double need = detail->raidInfo->MaxHP * MasterTable::Const()->OpenRaidToFriendsRequireRatio;
+  ASSERT_GT(need, 4000) << "the player's best hit is short of it";
+  const Handle<RaidUserList> page = OpenPage();
+  ASSERT_TRUE(page->openToFriendsRoot->IsActive());
+  EXPECT_TRUE(page->openMenuMaxDamageLabel->GetNode()->IsActive());
+  EXPECT_FALSE(page->openToFriendsBtn->IsInteractable());
+  EXPECT_FALSE(page->scrollView->IsEnabled());
+  EXPECT_EQ(page->openMenuDesc->GetNode()->LocalPosition().y, RaidUserList::kDescHeightShort);
+  Shot("raid-page-offer-short");
+
+  user->RaidOpenConditionRecord.Set("800", 1);
+  page->Apply(detail->raidInfo);
+  EXPECT_FALSE(page->openMenuMaxDamageLabel->GetNode()->IsActive());
+  EXPECT_TRUE(page->openToFriendsBtn->IsInteractable());
+  EXPECT_EQ(page->openMenuDesc->GetNode()->LocalPosition().y, RaidUserList::kDescHeightOpen);
+  Shot("raid-page-offer");
+
+  detail->raidInfo->OpenToFriends = true;
+  page->Apply(detail->raidInfo);
+  EXPECT_FALSE(page->openToFriendsRoot->IsActive());
+  EXPECT_TRUE(page->scrollView->IsEnabled());
+}
+
+TEST_F(RaidUserListScreen, AHeldRowWearsTheMarkerUntilItIsLetGo) {
+  const Handle<RaidUserList> page = OpenPage();
+  const Handle<PositionFollow> marker = page->selectedFollower;
+  ASSERT_TRUE(marker);
+  EXPECT_EQ(marker->GetNode()->LocalPosition(), RaidUserList::kMarkerAway);
+  const Handle<RaidRecordBar> first = page->created[0], second = page->created[1];
+  first->OnPress(true);
+  second->OnPress(true);  // a second finger takes nothing from the first
+  engine->StepFor(0.1f);
+  EXPECT_TRUE(marker->GetNode()->IsActive());
+  EXPECT_EQ(marker->target, first->GetNode());
+  EXPECT_LT(Distance(marker->GetNode()->WorldPosition(), first->GetNode()->WorldPosition()), 0.01f);
+  second->OnPress(false);
+  EXPECT_TRUE(marker->GetNode()->IsActive());
+  first->OnPress(false);
+  EXPECT_FALSE(marker->GetNode()->IsActive());
+  EXPECT_FALSE(marker->target);
+  EXPECT_EQ(marker->GetNode()->LocalPosition(), RaidUserList::kMarkerAway);
+}
+
+// The hub offers the packages of a new hero once, when the rewards brought one.
+TEST_F(RaidUserListScreen, ClosedRewardsThatBroughtAHeroAskForItsPackagesOnce) {
+  services.knownHeroCount = user->allCards.Count();
+  const Handle<RaidUserList> page = OpenPage();
+  const auto offers = [&] {
+    return hub->heard.Count([](const std::string& line) { return line.starts_with("ShowConditionalPackagePopup"); });
+  };
+  for (const bool newHero : {false, true, false}) {
+    if (newHero) user->allCards.Add(CardInfo::CreateMockCardInfo(-1, 30));
+    ClientUtil::LoadScene<RaidReward>(
+        "RaidReward", [](Handle<RaidReward> screen) { screen->Apply(true, 1, {}); }, page);
+    engine->StepFor(3);
+    ASSERT_TRUE(Scenes::Find<RaidReward>());
+    Scenes::Find<RaidReward>()->Close();
+    Settle();
+  }
+  EXPECT_EQ(offers(), 1);
+  EXPECT_EQ(services.knownHeroCount, user->allCards.Count());
+}
+
+// The rewards of a place, read from the level's lists: a place past a list's end takes its last entry, a rank's boxes
+// are its entry less the success reward that every rank gets, and the boss's hero's star crystals join the pieces.
+TEST_F(RaidUserListScreen, ARowsRewardsFollowItsPlaceAndGreyWhenTheBossGotAway) {
+  const Ref<UserRaid> raid = detail->raidInfo;
+  const Ref<UserRaidRecord> other = detail->records[0];
+  const std::string pieces = FormatLocal("CODE_RAID_BOSS_PIECE", FindByID(Tables().MasterMonster, 800)->GetName());
+  const std::string crystals = GetLocalStr("TrPiece_27");
+  const std::string box = GetLocalStr("LABEL_RAID_BOX");
+  ASSERT_EQ(crystals, "Dame Cinder's star crystal");
+
+  const std::string first = RaidRecordBar::RewardText(*raid, *other, 1, 1, false);
+  EXPECT_TRUE(Text::Contains(
+      first, Format("{0} : {1}x10, {2}x1, {3}x3", GetLocalStr("LABEL_RANK_REWARD"), pieces, crystals, box)))
+      << first;
+  EXPECT_TRUE(Text::Contains(first, Format("{0} : {1}x1", GetLocalStr("LABEL_RAID_SUCCESS_REWARD"), box)));
+  EXPECT_TRUE(Text::Contains(first, GetLocalStr("LABEL_MAX_DAMAGE_REWARD"))) << "the best hit";
+
+  const std::string twelfth = RaidRecordBar::RewardText(*raid, *other, 12, 2, false);
+  EXPECT_TRUE(Text::Contains(twelfth, Format("{0} : {1}x2\n", GetLocalStr("LABEL_RANK_REWARD"), pieces))) << twelfth;
+  EXPECT_FALSE(Text::Contains(twelfth, crystals));
+  EXPECT_FALSE(Text::Contains(twelfth, GetLocalStr("LABEL_MAX_DAMAGE_REWARD")));
+
+  const std::string summoner = RaidRecordBar::RewardText(*raid, *detail->records[1], 2, 2, true);
+  EXPECT_TRUE(Text::Contains(summoner, GetLocalStr("LABEL_RAID_SUMMON_REWARD")));
+  EXPECT_TRUE(Text::Contains(summoner, GetLocalStr("LABEL_PLAY_COUNT_REWARD")));
+  EXPECT_FALSE(summoner.starts_with("[999999]"));
+
+  raid->EndDate = Util::GetServerTime().AddHours(-2);
+  raid->RealEndDate = Util::GetServerTime().AddHours(-1);
+  const std::string failed = RaidRecordBar::RewardText(*raid, *detail->records[1], 2, 2, true);
+  EXPECT_TRUE(failed.starts_with("[999999]") && failed.ends_with("[-]"));
+  EXPECT_TRUE(Text::Contains(failed, Format("[999999]{0}", GetLocalStr("LABEL_RAID_SUMMON_REWARD"))));
+}
+
+}  // namespace
