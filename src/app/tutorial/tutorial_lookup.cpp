@@ -2,6 +2,11 @@
 
 #include "app/hub/home/card_on_table.h"
 #include "app/hub/home/main_card_table.h"
+#include "data/master/master_equipment.h"
+#include "data/player/battle_setting.h"
+#include "data/player/user_info.h"
+#include "features/equipment/equipment_screens.h"
+#include "features/runes/rune_screens.h"
 
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/card_place.h"
@@ -31,8 +36,12 @@ struct TutorialSystem::HighlightHelper : Object {
   Quat oriLocalRotation;
   Handle<Node> holder;
   std::vector<LiftedPanel> panels;
+  // A lifted widget stays where it stood: its anchors would tie it to the whole screen above the overlay.
+  Handle<Widget> widget;
+  Anchors oriAnchors;
 
   void Release() {
+    if (widget) widget->anchors = oriAnchors;
     if (target) {
       target->SetParent(oriParent, Keep::LocalPose);
       target->SetSiblingIndex(oriSiblingIndex);
@@ -92,14 +101,18 @@ List<Handle<Node>> ActiveMonsters(const GameView& view) {
 
 // A node of that name whose parents hold the earlier names of the path in that order, the first of them perhaps the
 // scene's own name: "CardBTMenu/breakthrough" is the screen's button wherever it stands in the screen.
-bool HasPath(const Node& node, const List<std::string>& names) {
+// A lifted node is looked for where it stood: from the parent it was taken from.
+bool HasPath(const Node& node, const List<std::string>& names, Handle<Node> above) {
   if (names.Empty() || node.Name() != names.Last()) return false;
   int missing = names.Count() - 1;
-  for (Handle<Node> above = node.Parent(); above && missing > 0; above = above->Parent()) {
+  Ref<Scene> scene = node.GetScene();
+  for (; above && missing > 0; above = above->Parent()) {
     if (above->Name() == names[missing - 1]) --missing;
+    scene = above->GetScene();
   }
-  return missing == 0 || (missing == 1 && node.GetScene() && node.GetScene()->Name() == names[0]);
+  return missing == 0 || (missing == 1 && scene && scene->Name() == names[0]);
 }
+bool HasPath(const Node& node, const List<std::string>& names) { return HasPath(node, names, node.Parent()); }
 
 Handle<Node> FindByPath(const Node& node, const List<std::string>& names) {
   if (!node.IsActive()) return {};
@@ -150,6 +163,38 @@ std::optional<T> FirstNamedIn(const std::string& pattern, const std::array<std::
   return std::nullopt;
 }
 
+bool IsEmptySlot(const std::string& slot) { return slot.empty() || Text::EqualsIgnoreCase(slot, "none"); }
+
+// The open rune screen's first row whose rune is not one that only feeds others.
+List<Handle<Node>> FirstEquippableRune() {
+  const Handle<RuneMenu> menu = Scenes::Find<RuneMenu>();
+  if (!menu || !menu->invenList) return {};
+  for (const Handle<UIListItemDragRune>& row : menu->invenList->GetAllItems<UIListItemDragRune>()) {
+    if (row->GetData() && !row->IsExpRune()) return {row->GetNode()};
+  }
+  return {};
+}
+
+// The open equipment screen's first row whose piece fits an empty slot of the deck in hand and is not worn in it. A
+// piece of the type with two slots fits while either is empty.
+List<Handle<Node>> FirstEquippableEquipment(const UserInfo& user) {
+  constexpr int kTypeWithTwoSlots = 5;
+  const Handle<EquipMenu> menu = Scenes::Find<EquipMenu>();
+  if (!menu || !menu->inven || !user.BattleSetting.HasIndex(menu->battleSettingIndex)) return {};
+  const List<std::string>& slots = user.BattleSetting[menu->battleSettingIndex]->EquippedItems;
+  const auto isFree = [&](int slot) { return IsEmptySlot(slots.GetOr(slot)); };
+  for (const Handle<UIListEquipItem_Inven>& row : menu->inven->created) {
+    const Ref<EquipmentInfo> piece = row ? row->GetData() : nullptr;
+    const Ref<MasterEquipment> master = piece ? piece->GetMasterEquip() : nullptr;
+    if (!master) continue;
+    const int type = master->EquipType;
+    if ((isFree(type) || (type == kTypeWithTwoSlots && isFree(type + 1))) && !slots.Contains(piece->objectId)) {
+      return {row->GetNode()};
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 List<Handle<CardOnTable>> TutorialSystem::FindCard(const std::string& pattern) {
@@ -175,6 +220,14 @@ List<Handle<CardOnTable>> TutorialSystem::FindCard(const List<std::string>& patt
 }
 
 List<Handle<Node>> TutorialSystem::FindObject(const std::string& path) const {
+  if (Text::Contains(path, "/")) {
+    const List<std::string> names = Text::Split(path, '/');
+    for (const Ref<HighlightHelper>& lift : highlightObjs) {
+      if (lift->target && lift->target->IsActive() && HasPath(*lift->target, names, lift->oriParent)) {
+        return {lift->target};
+      }
+    }
+  }
   const List<std::string> parts = Text::Split(path, '|');
   const std::string& name = parts[0];
   const int n = parts.Count() > 1 ? Text::TryParseInt(parts[1]).value_or(0) : 0;
@@ -216,6 +269,8 @@ List<Handle<Node>> TutorialSystem::FindObject(const std::string& path) const {
     }
     return Nth(values, n);
   }
+  if (name == "FirstEquippableRune") return FirstEquippableRune();
+  if (name == "FirstEquippableEquipment") return user ? FirstEquippableEquipment(*user) : List<Handle<Node>>();
   const Handle<Node> found = FindScenePath(path);
   return found ? List<Handle<Node>>{found} : List<Handle<Node>>();
 }
@@ -232,6 +287,11 @@ void TutorialSystem::SetHighlight(const std::string& path) {
     lift->oriLocalRotation = target->LocalRotation();
     lift->holder = Node::Create("Holder", highlightRoot->GetNode());
     lift->holder->SetWorldPosition(target->WorldPosition());
+    if (Widget* widget = Widget::On(*target)) {
+      lift->widget = widget->GetNode()->Get<Widget>();
+      lift->oriAnchors = widget->anchors;
+      widget->anchors = {};
+    }
     target->SetParent(lift->holder, Keep::WorldPose);
     int order = highlightRoot->sortingOrder;
     for (const Handle<Panel>& panel : target->GetAllInChildren<Panel>(Search::WithInactive)) {

@@ -1,4 +1,5 @@
 #include "app/road/mode_road.h"
+#include "app/tutorial/tutorial_system.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
@@ -79,6 +80,17 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   driver->WaitFor("EquipMenu/compose");
   Shot("menu");
 
+  // A first piece that fits an empty slot is a lesson: it points at the cloak, then at the pop-up's button.
+  WaitForLesson("InvenEquip2");
+  Shot("lesson");
+  Tap("InvenEquip2");
+  WaitForLesson("equip");
+  Shot("info");
+  Tap("equip");
+  driver->WaitUntil([] { return !Scenes::Find<EquipmentInfoPopup>(); }, "the pop-up to close");
+  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
+  EXPECT_EQ(Scenes::Find<EquipMenu>()->editing[2], kCloak);
+
   // The book knows what the newcomer has had, and sets a piece beside their best of its base.
   Tap("book");
   driver->WaitFor("EquipBook/BookEquip0");
@@ -91,13 +103,6 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
                   ClientUtil::GetLocalStr("EQUIPMENT_HAZEL_STAFF")) != std::string::npos);
   driver->Back();
   driver->Wait(0.5f);
-
-  Tap("InvenEquip2");
-  driver->WaitFor("EquipmentInfoPopup/equip");
-  Shot("info");
-  Tap("EquipmentInfoPopup/equip");
-  driver->WaitUntil([] { return !Scenes::Find<EquipmentInfoPopup>(); }, "the pop-up to close");
-  EXPECT_EQ(Scenes::Find<EquipMenu>()->editing[2], kCloak);
 
   // The staff, worn already, two levels up.
   Tap("InvenEquip0");

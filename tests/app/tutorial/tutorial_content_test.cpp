@@ -14,7 +14,7 @@ namespace {
 const Map<std::string, List<std::string>> kScreensOfLesson = {
     {"Intro", {"Battle2"}},         {"EvolveCard", {"CardMenu"}},
     {"CardAwaken", {"CardBTMenu"}}, {"SelectionGacha", {"PreLoader"}},
-    {"Gacha9", {"PreLoader"}},
+    {"Gacha9", {"PreLoader"}},      {"EquipEquipment", {"EquipMenu", "EquipmentInfoPopup"}},
 };
 
 // Names the runner resolves itself, in a battle or a screen's lists.

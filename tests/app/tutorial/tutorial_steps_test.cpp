@@ -72,7 +72,8 @@ class TutorialStepsTest : public ScreenTest {
 TEST_F(TutorialStepsTest, OnlyTheLiftedButtonTakesATouchAndEverythingGoesBackAfterwards) {
   const Handle<Node> row = right->GetNode()->Parent();
   const Vec3 place = right->GetNode()->LocalPosition();
-  AddStep(1, "Lift", "WaitButtonClick", "RightBtn")->HighlightObjects = {"RightBtn"};
+  // By its screen's name, also once it is lifted out of its screen.
+  AddStep(1, "Lift", "WaitButtonClick", "Shop/RightBtn")->HighlightObjects = {"Shop/RightBtn"};
   AddStep(2, "Block", "FreePlay", "true");
   AddStep(2, "", "WaitButtonClick", "RightBtn")->BlockObjects = {"LeftBtn"};
 
