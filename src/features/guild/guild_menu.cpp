@@ -7,6 +7,7 @@
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "features/guild/create_guild_popup.h"
+#include "features/guild/guild_rejoin.h"
 #include "features/guild/guild_row.h"
 #include "platform/scene/clock.h"
 #include "ui/framework/screen.h"
@@ -70,9 +71,7 @@ void GuildMenu::Init(const Ref<UserInfo>& player) {
   GetRecommendGuildList();
 }
 
-DateTime GuildMenu::RejoinTime() const {
-  return user->GuildLeaveTime.AddSeconds(MasterTable::Const()->GuildJoinCooltimeSec);
-}
+DateTime GuildMenu::RejoinTime() const { return GuildRejoin::Time(*user); }
 
 void GuildMenu::UpdateGuildInfo() {
   const Ref<ConstValue> rules = MasterTable::Const();
@@ -91,18 +90,9 @@ void GuildMenu::UpdateGuildInfo() {
 }
 
 Routine GuildMenu::UpdateTimer() {
-  timer->SetActive(true);
-  const DateTime target = RejoinTime();
-  while (true) {
-    const TimeSpan remaining = target - Util::GetServerTime();
-    if (remaining <= TimeSpan()) {
-      timer->SetActive(false);
-      createBtn->SetInteractable(user->Level >= MasterTable::Const()->CreateGuildReqLv);
-      co_return;
-    }
-    timer->SetText(ClientUtil::GetRemainTimeStr(remaining));
-    co_await Seconds(1);
-  }
+  return GuildRejoin::Countdown(timer, RejoinTime(), BindWeak([this] {
+                                  createBtn->SetInteractable(user->Level >= MasterTable::Const()->CreateGuildReqLv);
+                                }));
 }
 
 void GuildMenu::SelectTab(int idx) {

@@ -8,6 +8,7 @@
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_member_row.h"
+#include "features/guild/guild_rejoin.h"
 #include "features/guild/guild_row.h"
 #include "ui/framework/screen.h"
 
@@ -36,9 +37,7 @@ void JoinGuildPopup::ShowButtons() {
   requestedJoin->SetActive(guildless && guildInfo->ReviewJoin && guildInfo->objectId == requestedId);
 }
 
-DateTime JoinGuildPopup::RejoinTime() const {
-  return user->GuildLeaveTime.AddSeconds(MasterTable::Const()->GuildJoinCooltimeSec);
-}
+DateTime JoinGuildPopup::RejoinTime() const { return GuildRejoin::Time(*user); }
 
 void JoinGuildPopup::SelectTab(int idx) {
   for (int i = 0; i < tabs.Count(); ++i) tabs[i]->SetActive(i == idx);
@@ -46,19 +45,10 @@ void JoinGuildPopup::SelectTab(int idx) {
 }
 
 Routine JoinGuildPopup::UpdateTimer() {
-  timer->SetActive(true);
-  const DateTime target = RejoinTime();
-  while (true) {
-    const TimeSpan remaining = target - Util::GetServerTime();
-    if (remaining <= TimeSpan()) {
-      timer->SetActive(false);
-      joinBtn->SetInteractable(true);
-      reqJoinBtn->SetInteractable(true);
-      co_return;
-    }
-    timer->SetText(ClientUtil::GetRemainTimeStr(remaining));
-    co_await Seconds(1);
-  }
+  return GuildRejoin::Countdown(timer, RejoinTime(), BindWeak([this] {
+                                  joinBtn->SetInteractable(true);
+                                  reqJoinBtn->SetInteractable(true);
+                                }));
 }
 
 bool JoinGuildPopup::HasRoom() {
