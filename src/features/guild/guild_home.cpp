@@ -1,6 +1,7 @@
 #include "features/guild/guild_home.h"
 
 #include "data/player/user_info.h"
+#include "features/guild/guild_attendance.h"
 #include "features/guild/guild_mark_viewer.h"
 #include "features/guild/guild_permission.h"
 #include "features/guild/guild_row.h"
@@ -18,6 +19,7 @@ void GuildHome::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>
   if (!player->HasGuild()) return Close();  // an applicant has no home yet
   GameModMenu::Init(player, record, locked);
   UpdateGuildInfo();
+  UpdateAttendanceUI();
 }
 
 void GuildHome::Open(const PopupListener& listener) {
@@ -70,6 +72,26 @@ void GuildHome::OpenNotice() {
   noticeOffRoot->SetActive(false);
 }
 
+void GuildHome::UpdateAttendanceUI() {
+  attendanceBtn->SetActive(!GuildAttendance::AttendedToday(*user));
+  if (doubleMemberMark) doubleMemberMark->SetActive(user->IsDoubleMember());
+  if (membershipIcon) membershipIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_13"));
+}
+
+void GuildHome::GuildAttendance() {
+  if (GuildAttendance::OffersAd(*user)) {
+    return ClientUtil::LoadScene<GuildAttendanceAdPopup>(
+        "GuildAttendanceAdPopup", [player = user](auto popup) { popup->Init(player); }, this);
+  }
+  attendanceBtn->SetInteractable(false);
+  SendToFather(EPopupMsg::ShowAdRemovedToast, {"GuildAttendance"});
+  GuildAttendance::Attend(user, true, this, BindWeak([this](bool) {
+                            attendanceBtn->SetInteractable(true);
+                            UpdateGuildInfo();
+                            UpdateAttendanceUI();
+                          }));
+}
+
 void GuildHome::ShowChild(const std::string& scene, const std::string& feature, List<Value> arguments) {
   ClientUtil::ScreenRequest request =
       ClientUtil::ScreenRequest::For<ScenePopupController>(scene, {}, Handle<GuildHome>(this));
@@ -107,6 +129,7 @@ void GuildHome::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<V
       break;
     case EPopupMsg::Closed:
       if (senderName == "GuildRankMenu") GetNode()->SetActive(GetPopups().Empty());
+      if (senderName == "GuildAttendanceAdPopup") UpdateAttendanceUI();
       break;
     case EPopupMsg::GuildSubMenuOpened: FadeOverlapped(true); break;
     case EPopupMsg::GuildSubMenuClosed: FadeOverlapped(false); break;

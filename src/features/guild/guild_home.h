@@ -5,6 +5,7 @@
 class Button;
 class GuildMarkViewer;
 class Label;
+class Sprite;
 class UIListItemGuild;
 
 // "GuildHome": the screen of a player who belongs to a guild. Its header shows the guild and its emblem, the notice
@@ -17,11 +18,14 @@ class GuildHome : public GameModMenu {
   Handle<Node> noticeRoot;
   Handle<Node> noticeOffRoot;
   Handle<Label> notice;
-  Handle<Node> supplyNoti;                       // [optional]
-  Handle<Node> guildMemberNoti;                  // [optional]
-  Handle<Node> logPanel;                         // [optional]
-  Handle<Node> questPanel;                       // [optional]
-  Handle<Node> battlePanel;                      // [optional]
+  Handle<Node> supplyNoti;       // [optional]
+  Handle<Node> guildMemberNoti;  // [optional]
+  Handle<Node> logPanel;         // [optional]
+  Handle<Node> questPanel;       // [optional]
+  Handle<Node> battlePanel;      // [optional]
+  Handle<Button> attendanceBtn;
+  Handle<Node> doubleMemberMark;                 // [optional]
+  Handle<Sprite> membershipIcon;                 // [optional]
   List<Handle<Node>> hideWhenOverlapPopup;       // [optional]
   List<Handle<Button>> disableWhenOverlapPopup;  // [optional]
 
@@ -34,6 +38,8 @@ class GuildHome : public GameModMenu {
   void UpdateNoti();
   void CloseNotice();
   void OpenNotice();
+  void UpdateAttendanceUI();  // the day's check-in comes before writing in the log
+  void GuildAttendance();
 
   void ShowGuildInfoPopup();
   void ShowGuildMembers();

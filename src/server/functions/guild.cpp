@@ -319,7 +319,10 @@ CLOUD_FUNCTION(SetGuildMark) {
 CLOUD_FUNCTION(FetchMyGuildInfo) {
   GuildStore store(call);
   if (const Ref<GuildInfo> guild = store.OfPlayer(Me(call))) {
-    if (guild->IsGuildUser(Me(call))) GuildSupply::Turn(store, *guild, call.now);
+    if (guild->IsGuildUser(Me(call))) {
+      GuildSupply::Turn(store, *guild, call.now);
+      call.reply.Set("Guild", GuildStore::ShownValues(*guild));  // laid over the game's copy by its call queue
+    }
     call.reply.Set("GuildInfo", GuildStore::Shown(*guild));
   }
 }

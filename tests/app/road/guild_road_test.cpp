@@ -2,6 +2,7 @@
 #include "app/road/mode_road.h"
 #include "core/local_text.h"
 #include "data/master/const_value.h"
+#include "data/master/master_guild.h"
 #include "data/master/master_table.h"
 #include "data/player/chat_info.h"
 #include "data/player/guild_info.h"
@@ -19,13 +20,14 @@ class GuildRoad : public ModeRoad {
  protected:
   static bool InGuild() { return Player() && Player()->HasGuild(); }
 
-  // A newcomer given the level and the gold that founding asks founds a guild of that name in the guild hall.
-  void FoundGuild(const std::string& name) {
+  // A newcomer given the level and the gold that founding asks, and `spare` gold more, founds a guild of that name in
+  // the guild hall.
+  void FoundGuild(const std::string& name, int spare = 100) {
     FirstStart();
     const Ref<ConstValue> rules = MasterTable::Const();
     SeedPlayer([&](Dict& profile) {
       profile.Set("Level", rules->CreateGuildReqLv);
-      profile.Set("Gold", rules->CreateGuildGold + 100);
+      profile.Set("Gold", rules->CreateGuildGold + spare);
     });
     Launch();
     WaitForHub();
@@ -43,17 +45,22 @@ class GuildRoad : public ModeRoad {
     Tap("CreateGuildPopup/found");
     driver->WaitUntil(InGuild, "the new guild");
     EXPECT_EQ(Player()->GuildInfo->Name, name);
-    EXPECT_EQ(Player()->Gold, 100) << "the founding price";
+    EXPECT_EQ(Player()->Gold, spare) << "the founding price";
     driver->WaitUntil([] { return !Scenes::Find<GuildMenu>(); }, "the hall to close");
   }
+
+  void OpenHome() {
+    driver->Wait(3);  // the guild's token flies in
+    Tap("GuildHome");
+    driver->WaitUntil([] { return bool(Scenes::Find<GuildHome>()); }, "the guild's home");
+    driver->Wait(0.5f);
+  }
+  static Ref<GuildUser> Me() { return Player()->GuildInfo->GetGuildUser(Player()->objectId); }
 };
 
 TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
   FoundGuild("Lamplight Road");
-  driver->Wait(3);  // the guild's token flies in
-  Tap("GuildHome");
-  driver->WaitUntil([] { return bool(Scenes::Find<GuildHome>()); }, "the guild's home");
-  driver->Wait(0.5f);
+  OpenHome();
   Tap("info");
   driver->WaitFor("GuildInfoPopup/leave");
   Tap("noticeInput");
@@ -140,4 +147,50 @@ wait 5
   ASSERT_TRUE(member) << "the member list follows the room's line";
   EXPECT_FALSE(member->TempUser);
   EXPECT_EQ(Player()->GuildInfo->GetMembers().Count(), 2);
+}
+
+// A member's day: the check-in with the video's larger reward, a donation and the supply of the period, each paid by
+// the server once.
+TEST_F(GuildRoad, AMemberChecksInDonatesAndClaimsTheSupply) {
+  constexpr int kSpare = 5000;
+  FoundGuild("Hearthwardens", kSpare);
+  const Ref<ConstValue> rules = MasterTable::Const();
+  const Ref<GuildDonate> gift = MasterTable::Instance().GuildDonate[0];
+  ASSERT_EQ(gift->CurrencyType, "Gold");
+  OpenHome();
+  Shot("guild-home-attend");
+  Tap("attend");
+  driver->WaitFor("GuildAttendanceAdPopup/ad");
+  Shot("guild-attendance");
+  Tap("GuildAttendanceAdPopup/ad");  // no video service here: the reward is granted at once
+  const int points = static_cast<int>(rules->GuildAttendancePoint * rules->GuildAttendanceAdRatio);
+  driver->WaitFor("RewardPopup/button");
+  ReadOn([&] { return Player()->GuildPoint == points; });
+  EXPECT_FALSE(driver->IsVisible("attend"));
+  EXPECT_EQ(Me()->AttendanceCnt, 1);
+
+  Tap("donate");
+  driver->WaitFor("DonateGuildPointPopup/gold");
+  Tap("DonateGuildPointPopup/gold");
+  driver->WaitFor("RewardPopup/button");
+  ReadOn([&] { return Player()->GuildPoint == points + gift->GuildPoint; });
+  EXPECT_EQ(Player()->Gold, kSpare - gift->CurrencyValue);
+  driver->WaitFor("DonateGuildPointPopup/used");
+  Shot("guild-donated");
+  Tap("DonateGuildPointPopup/close");
+  driver->Wait(0.5f);
+
+  // A new guild has no supply until the server turns to the current period, which the screen asks it to do.
+  Tap("supply");
+  driver->WaitUntil([&] { return driver->IsVisible("GuildSupplyPopup/claim") && Player()->GuildInfo->CurrentSupply; },
+                    "the period's supply");
+  driver->Wait(0.5f);
+  Shot("guild-supply");
+  const int gold = Player()->Gold;
+  Tap("GuildSupplyPopup/claim");
+  driver->WaitFor("RewardPopup/button");
+  ReadOn([&] { return Player()->LastGuildSupplySeed == Player()->GuildInfo->CurrentSupplySeed; });
+  EXPECT_GT(Player()->Gold + Player()->Stamina + Player()->Cash, gold) << "the package's rewards";
+  Tap("GuildSupplyPopup/close");
+  ExpectNoNotYet("the member's day");
 }

@@ -1,0 +1,63 @@
+#include "features/guild/guild_attendance.h"
+
+#include "core/server_clock.h"
+#include "data/client/outside/ad_manager.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
+#include "data/player/guild_info.h"
+#include "data/player/user_info.h"
+#include "platform/scene/engine.h"
+#include "ui/framework/screen.h"
+
+bool GuildAttendance::AttendedToday(const UserInfo& user) {
+  if (!user.GuildInfo) return false;
+  const Ref<GuildUser> own = user.GuildInfo->GetGuildUser(user.objectId);
+  return own && own->LastAttendance.ToServerTime() >= Util::GetServerTime().Date();
+}
+
+bool GuildAttendance::OffersAd(const UserInfo& user) {
+  return !user.IsDoubleMember() && MasterTable::Const()->GuildAttendanceAdRatio >= 1.0;
+}
+
+void GuildAttendance::Attend(const Ref<UserInfo>& user, bool ad, const PopupListener& father,
+                             std::function<void(bool)> done) {
+  const auto tell = [father](EPopupMsg msg, const List<Value>& param = {}) {
+    if (father) father->OnMessage(nullptr, msg, param);
+  };
+  tell(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("GuildAttendance", {{"Ad", ad}}, [father, tell, done](const CloudResult& result) {
+    tell(EPopupMsg::WaitBoxOff);
+    if (!result.Succeeded()) {
+      tell(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+      if (done) done(false);
+      return;
+    }
+    Engine::Current().Host().StartRoutine(
+        ClientUtil::ShowRewardPopup(father, result.reply.GetOr("Rewards", List<Value>()).AsList()));
+    tell(EPopupMsg::GuildInfoUpdated);
+    tell(EPopupMsg::NewUserInfoReceived);
+    if (done) done(true);
+  });
+}
+
+void GuildAttendanceAdPopup::Init(const Ref<UserInfo>& player) {
+  user = player;
+  const Ref<ConstValue> rules = MasterTable::Const();
+  guildMoney->SetText(ToText(rules->GuildAttendanceMoney));
+  guildPoint->SetText(ToText(rules->GuildAttendancePoint));
+  guildMoneyAd->SetText(ToText(rules->GuildAttendanceMoney * rules->GuildAttendanceAdRatio));
+  guildPointAd->SetText(ToText(rules->GuildAttendancePoint * rules->GuildAttendanceAdRatio));
+}
+
+void GuildAttendanceAdPopup::GuildAttendance() { Attend(false); }
+
+// Without an advertisement service the reward is granted at once.
+void GuildAttendanceAdPopup::GuildAttendanceAd() {
+  AdManager::Instance().ShowAd("GuildAttendance", BindWeak([this] { Attend(true); }));
+}
+
+void GuildAttendanceAdPopup::Attend(bool ad) {
+  GuildAttendance::Attend(user, ad, father, BindWeak([this](bool attended) {
+                            if (attended && !sceneClosed) Close();
+                          }));
+}

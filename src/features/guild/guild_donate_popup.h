@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/framework/lists/ui_list.h"
+
+class Button;
+class Label;
+class UIList;
+struct GuildDonate;
+
+// An option of the donations: what it costs in gold or cash and what it gives, or, once used today, the time until the
+// next server day, when it may be used again.
+class UIListItemGuildDonate : public UIListItem<Ref<GuildDonate>> {
+ public:
+  Handle<Label> goldPrice;
+  Handle<Label> cashPrice;
+  Handle<Label> timer;
+  Handle<Label> guildMoney;
+  Handle<Label> guildPoint;
+  Handle<Node> cooltimeRoot;
+  Handle<Button> goldBtn;
+  Handle<Button> cashBtn;
+  Ref<UserInfo> user;
+
+  void Apply(const Ref<GuildDonate>& option) override;
+  void UpdateUserInfo(const Ref<UserInfo>& player);
+  void OnDonate();
+
+  // Whether the member has used the option on the server day of `now`.
+  static bool UsedToday(const UserInfo& player, int optionID, DateTime now);
+
+ private:
+  void Donate();
+  void SetUsable(bool usable);
+  Routine Countdown();
+};
+
+// "DonateGuildPointPopup": every donation of the master data, each once a server day.
+class DonateGuildPointPopup : public ScenePopupController {
+ public:
+  Handle<UIList> donateList;
+
+  void Init(const Ref<UserInfo>& player);
+  void Open(const PopupListener& listener) override;
+  void Close() override;
+};
