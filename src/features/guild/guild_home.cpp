@@ -19,6 +19,7 @@ void GuildHome::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>
   if (!player->HasGuild()) return Close();  // an applicant has no home yet
   GameModMenu::Init(player, record, locked);
   UpdateGuildInfo();
+  InitLog();
   UpdateAttendanceUI();
 }
 
@@ -73,7 +74,10 @@ void GuildHome::OpenNotice() {
 }
 
 void GuildHome::UpdateAttendanceUI() {
-  attendanceBtn->SetActive(!GuildAttendance::AttendedToday(*user));
+  const bool attended = GuildAttendance::AttendedToday(*user);
+  attendanceBtn->SetActive(!attended);
+  chatInput->SetActive(attended);
+  sendChatBtn->SetActive(attended);
   if (doubleMemberMark) doubleMemberMark->SetActive(user->IsDoubleMember());
   if (membershipIcon) membershipIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_13"));
 }

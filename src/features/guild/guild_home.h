@@ -2,15 +2,23 @@
 
 #include "app/world_map/game_mod_menu.h"
 
+#include "ui/framework/room_callback.h"
+
 class Button;
 class GuildMarkViewer;
 class Label;
+class ScrollView;
 class Sprite;
+class TextInput;
+class TooltipBtn;
+class UIList;
 class UIListItemGuild;
+struct ChatInfo;
 
 // "GuildHome": the screen of a player who belongs to a guild. Its header shows the guild and its emblem, the notice
-// line folds away until its text changes, and its buttons open the guild's other screens. The log and chat column, the
-// quest and the guild battle have places of their own in the scene (`logPanel`, `questPanel`, `battlePanel`).
+// line folds away until its text changes, and its buttons open the guild's other screens. Its column holds the guild's
+// log, to which the guild's room adds each line as it is written, and the chat input, which a member may use once
+// checked in for the day. The quest and the guild battle have places of their own (`questPanel`, `battlePanel`).
 class GuildHome : public GameModMenu {
  public:
   Handle<UIListItemGuild> guildInfoViewer;
@@ -24,6 +32,17 @@ class GuildHome : public GameModMenu {
   Handle<Node> questPanel;       // [optional]
   Handle<Node> battlePanel;      // [optional]
   Handle<Button> attendanceBtn;
+  // The log and chat column, written in guild_home_log.cpp.
+  Handle<UIList> guildLogList;
+  Handle<ScrollView> scrollView;
+  Handle<TextInput> chatInput;
+  Handle<Button> sendChatBtn;
+  Handle<Node> chatBox;  // [optional]
+  Handle<Node> connecting;
+  Handle<Node> disconnected;
+  Handle<Button> connectBtn;
+  Handle<Label> onlineMembers;
+  Handle<TooltipBtn> onlineMemberTooltip;        // [optional]
   Handle<Node> doubleMemberMark;                 // [optional]
   Handle<Sprite> membershipIcon;                 // [optional]
   List<Handle<Node>> hideWhenOverlapPopup;       // [optional]
@@ -41,6 +60,13 @@ class GuildHome : public GameModMenu {
   void UpdateAttendanceUI();  // the day's check-in comes before writing in the log
   void GuildAttendance();
 
+  void OnChangeChat();
+  void OnSummitChat();
+  void ConnectToGuildRoom();
+  void UpdateConnection(ChatRoomConnection state);
+  void UpdateOnlineMembers(const Dict& online);  // game-user ids of those in the guild's room
+  void AddGuildLog(const List<Ref<ChatInfo>>& entries, bool append);
+
   void ShowGuildInfoPopup();
   void ShowGuildMembers();
   void ShowDonateGuildPointPopup();
@@ -49,7 +75,16 @@ class GuildHome : public GameModMenu {
   void ShowGuildSkillPopup();
   void ShowGuildBattleRank();
 
+ protected:
+  void OnEnable() override;
+  void OnDestroy() override;
+
  private:
+  void InitLog();
+  void FollowTheRoom();
+  void MarkLogSeen(const List<Ref<ChatInfo>>& entries);
+  Routine RefreshLogTimes();
+  Dict online_;  // as the room told it last
   void ShowChild(const std::string& scene, const std::string& feature, List<Value> arguments);
   void FadeOverlapped(bool covered);
 };

@@ -175,9 +175,11 @@ CLOUD_FUNCTION(KickGuildUser) {
   const Ref<GuildUser> me = guild->GetGuildUser(Me(call));
   call.Require(GuildRights::RankOf(target->Role) < GuildRights::RankOf(me->Role), "NEED_PERMISSION");
   const std::string targetId = target->Owner->objectId;
+  const std::string targetNick = target->Owner->Nickname;
   store.RemoveMember(*guild, targetId);
   call.OtherUser(targetId)->GuildLeaveTime = call.now;
-  store.AppendLog(*guild, "KickGuildUser", {{"UserId", Me(call)}, {"TargetUserId", targetId}});
+  store.AppendLog(*guild, "KickGuildUser",
+                  {{"UserId", Me(call)}, {"TargetUserId", targetId}, {"TargetNick", targetNick}});
   ReplyGuild(call, *guild);
 }
 
@@ -229,6 +231,7 @@ CLOUD_FUNCTION(ChangeGuildUserRole) {
                     {{"UserId", me->Owner->objectId},
                      {"UserRole", LoggedRole(me->Role)},
                      {"TargetUserId", target->Owner->objectId},
+                     {"TargetNick", target->Owner->Nickname},
                      {"TargetUserRole", LoggedRole(target->Role)}});
   }
   call.reply.Set("TargetUserId", target->Owner->objectId);

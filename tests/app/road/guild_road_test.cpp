@@ -8,11 +8,13 @@
 #include "data/player/guild_info.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "features/guild/guild_attendance.h"
 #include "features/guild/guild_home.h"
 #include "features/guild/guild_menu.h"
 #include "features/guild/guild_rank_menu.h"
 #include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 
 // A player who has come far enough founds a guild in the guild hall, gives it a notice, a greeting and another
 // emblem, looks at the ranking from its home, and leaves it; the server keeps each step, and the hall is open again.
@@ -56,6 +58,15 @@ class GuildRoad : public ModeRoad {
     driver->Wait(0.5f);
   }
   static Ref<GuildUser> Me() { return Player()->GuildInfo->GetGuildUser(Player()->objectId); }
+  // The day's check-in from the home, for the plain reward.
+  void CheckIn() {
+    Tap("attend");
+    driver->WaitFor("GuildAttendanceAdPopup/plain");
+    Tap("GuildAttendanceAdPopup/plain");
+    driver->WaitFor("RewardPopup/button");
+    ReadOn([] { return !Scenes::Find<GuildAttendanceAdPopup>(); });
+    driver->WaitFor("chatInput");
+  }
 };
 
 TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
@@ -119,10 +130,14 @@ TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
 }
 
 // Ash plays on a second device against the same server and joins Rowan's guild from the guild hall: Rowan's game,
-// which only sits on the map, learns of the new member from the line that the guild's room tells it.
-TEST_F(GuildRoad, TwoGamesOnOneServerMeetInTheGuildsRoom) {
+// which sits in the guild's home, learns of the new member from the line that the guild's room tells it. Both check
+// in and talk in the guild's log; each line reaches the other game through the room while both are in it.
+TEST_F(GuildRoad, TwoGamesOnOneServerMeetAndTalkInTheGuildsRoom) {
   FoundGuild("Lantern Watch");
   driver->WaitUntil([] { return HubRooms::Get() && HubRooms::Get()->IsGuildRoomJoined(); }, "the guild's room");
+  OpenHome();
+  CheckIn();
+  const std::string rowan = Player()->Nickname;
   const std::unique_ptr<ChildProcess> ash = OtherGame("joins", FirstStartScript("Ash") + R"(tap mapBtn
 wait 2
 tap GuildMenu
@@ -135,11 +150,28 @@ tap found
 wait-for JoinGuildPopup/join
 tap JoinGuildPopup/join
 wait 5
+tap GuildHome
+wait-for attend
+tap attend
+wait-for GuildAttendanceAdPopup/ad
+tap GuildAttendanceAdPopup/ad
+wait-for RewardPopup/button
+tap RewardPopup/button
+wait-for chatInput
+tap chatInput
+type Evening, all
+tap send
+wait-for ")" + rowan + R"(: Welcome, Ash"
+tap chatInput
+type Glad to be here
+tap send
+wait 3
 )");
   const auto ashesLine = [] {
     const Ref<GuildInfo>& guild = Player()->GuildInfo;
-    return guild && !guild->Logs.Empty() && guild->Logs[0]->Type == "JoinGuild" &&
-           UserBase::GetNickname(guild->Logs[0]->Msg.GetOr("Nick").ToString()) == "Ash";
+    return guild && guild->Logs.FindIndex([](const Ref<ChatInfo>& line) {
+      return line->Type == "JoinGuild" && UserBase::GetNickname(line->Msg.GetOr("Nick").ToString()) == "Ash";
+    }) >= 0;
   };
   WaitForTheOtherGame(ashesLine, "Ash's joining, told by the room");
   const Ref<GuildUser> member = Player()->GuildInfo->Members.Find(
@@ -147,6 +179,23 @@ wait 5
   ASSERT_TRUE(member) << "the member list follows the room's line";
   EXPECT_FALSE(member->TempUser);
   EXPECT_EQ(Player()->GuildInfo->GetMembers().Count(), 2);
+
+  const std::string ash_ = member->Owner->Nickname;
+  WaitForTheOtherGame([&] { return driver->IsVisible("\"" + ash_ + ": Evening, all\""); }, "Ash's greeting");
+  // Ash waits for an answer in the room meanwhile.
+  driver->Expect("online", ClientUtil::GetLocalStr("OnlineMemberList", false, 2, ""));
+  Tap("chatInput");
+  driver->Type("Welcome, Ash");
+  Tap("send");
+  WaitForTheOtherGame([&] { return driver->IsVisible("\"" + ash_ + ": Glad to be here\""); },
+                      "Ash's answer, which Ash writes once Rowan's line has reached Ash");
+  Shot("guild-two-games-chat");
+  const List<Ref<ChatInfo>>& log = Player()->GuildInfo->Logs;
+  ASSERT_GE(log.Count(), 3);
+  EXPECT_EQ(log[0]->Msg.GetOr("Msg"), Value("Glad to be here"));
+  EXPECT_EQ(log[1]->Msg.GetOr("Msg"), Value("Welcome, Ash"));
+  EXPECT_EQ(log[2]->Msg.GetOr("Msg"), Value("Evening, all"));
+  ExpectNoNotYet("the guild's chat");
 }
 
 // A member's day: the check-in with the video's larger reward, a donation and the supply of the period, each paid by

@@ -15,12 +15,6 @@ HubRooms* installedRooms = nullptr;
 HubRooms* HubRooms::Get() { return installedRooms; }
 void HubRooms::Install(HubRooms* rooms) { installedRooms = rooms; }
 
-void RoomCallback::FirstCall(bool roomJoined, const std::optional<Dict>& onlineMembers) const {
-  if (!roomJoined) return;
-  if (onChangeConnectionState) onChangeConnectionState(ChatRoomConnection::Connected);
-  if (onlineMembers && onChangeOnlineMemberList) onChangeOnlineMemberList(*onlineMembers);
-}
-
 // The chat room is joined once its channels are known.
 void MainMenu::ConnectRooms() {
   GetChannelList(BindWeak([this] {

@@ -1,0 +1,121 @@
+#include "core/server_clock.h"
+#include "data/player/chat_info.h"
+#include "data/player/guild_info.h"
+#include "data/player/user_base.h"
+#include "data/player/user_info.h"
+#include "features/guild/guild_home.h"
+#include "features/guild/guild_log_row.h"
+#include "platform/device/preferences.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/scroll_view.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+
+// The guild home's column: the log with the chat input, the connection to the guild's room and who is online there.
+
+namespace {
+
+constexpr const char* kSeenLog = "LastGuildLogTimeStamp";
+
+}  // namespace
+
+void GuildHome::InitLog() {
+  OnChangeChat();
+  UpdateConnection(ChatRoomConnection::Connecting);
+  UpdateOnlineMembers({});
+  AddGuildLog(user->GuildInfo->Logs, false);
+  FollowTheRoom();
+  StopRoutine("RefreshLogTimes");
+  if (GetNode()->IsActiveInScene()) StartRoutine(RefreshLogTimes(), "RefreshLogTimes");
+}
+
+// The hub keeps one set of these: the last screen that gave it one is told.
+void GuildHome::FollowTheRoom() {
+  const Ref<RoomCallback> follow = New<RoomCallback>();
+  follow->onChangeConnectionState = BindWeak([this](ChatRoomConnection state) { UpdateConnection(state); });
+  follow->onChangeOnlineMemberList = BindWeak([this](Dict online) { UpdateOnlineMembers(online); });
+  follow->onAddChat = BindWeak([this](List<Ref<ChatInfo>> entries) { AddGuildLog(entries, true); });
+  follow->onEnterRoom = BindWeak([this](std::string, List<Ref<ChatInfo>> log) { AddGuildLog(log, false); });
+  // The room may seat a new member before the line of their joining has come.
+  follow->onUpdateMemberList = BindWeak([this] {
+    UpdateGuildInfo();
+    UpdateOnlineMembers(online_);
+  });
+  SendToFather(EPopupMsg::RegistGuildRoomCallback, {Value(follow)});
+}
+
+void GuildHome::OnDestroy() {
+  SendToFather(EPopupMsg::UnregistGuildRoomCallback);
+  GameModMenu::OnDestroy();
+}
+
+void GuildHome::OnEnable() {
+  GameModMenu::OnEnable();
+  if (user) StartRoutine(RefreshLogTimes(), "RefreshLogTimes");
+}
+
+void GuildHome::OnChangeChat() { sendChatBtn->SetInteractable(!chatInput->GetText().empty()); }
+
+void GuildHome::OnSummitChat() {
+  const std::string text = chatInput->GetText();
+  if (Text::Trim(text).empty()) return;
+  if (connecting->IsActive())
+    return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("GUILD_SERVER_DISCONNECTING")});
+  SendToFather(EPopupMsg::SendToGuildRoom, {"GuildChat", text});
+  chatInput->SetText("");
+  OnChangeChat();
+  scrollView->SpringTo({}, 20);
+}
+
+void GuildHome::ConnectToGuildRoom() {
+  connectBtn->SetInteractable(false);
+  SendToFather(EPopupMsg::ConnectToGuildRoom);
+}
+
+void GuildHome::UpdateConnection(ChatRoomConnection state) {
+  connectBtn->SetInteractable(state == ChatRoomConnection::Failed);
+  disconnected->SetActive(state == ChatRoomConnection::Failed);
+  connecting->SetActive(state == ChatRoomConnection::Connecting);
+}
+
+void GuildHome::UpdateOnlineMembers(const Dict& online) {
+  online_ = online;
+  List<std::string> names;
+  for (const auto& [id, seat] : online) {
+    const Ref<GuildUser> member = user->GuildInfo ? user->GuildInfo->GetGuildUser(id) : nullptr;
+    if (member && member->Owner && !names.Contains(member->Owner->Nickname)) names.Add(member->Owner->Nickname);
+  }
+  const std::string list = Text::Join(names, "\n");
+  onlineMembers->SetText(ClientUtil::GetLocalStr("OnlineMemberList", false, names.Count(), list));
+  if (onlineMemberTooltip) {
+    onlineMemberTooltip->TOOLTIP_STRING =
+        Format("[80FF40]{0}[-]\n{1}", ClientUtil::GetLocalStr("OnlineMemberList", false, names.Count()), list);
+  }
+}
+
+void GuildHome::AddGuildLog(const List<Ref<ChatInfo>>& entries, bool append) {
+  if (append) {
+    for (const Ref<ChatInfo>& entry : entries) guildLogList->Insert(Value(entry), 0, user);
+    guildLogList->RePositionGrid();
+  } else {
+    guildLogList->Apply(entries, user, this);
+  }
+  MarkLogSeen(entries);
+}
+
+// Lines shown here count as read in the hub's chat.
+void GuildHome::MarkLogSeen(const List<Ref<ChatInfo>>& entries) {
+  if (entries.Empty()) return;
+  int64_t newest = entries[0]->TimeStamp;
+  for (const Ref<ChatInfo>& entry : entries) newest = std::max(newest, entry->TimeStamp);
+  Preferences::SetString(kSeenLog, ToText(newest));
+  SendToFather(EPopupMsg::UpdateGuildNoti);
+}
+
+Routine GuildHome::RefreshLogTimes() {
+  while (!user) co_await NextFrame();
+  while (true) {
+    co_await RealSeconds(60);
+    for (const Handle<UIListItemGuildLog>& row : guildLogList->GetAllItems<UIListItemGuildLog>()) row->UpdateTime();
+  }
+}

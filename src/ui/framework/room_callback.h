@@ -1,0 +1,19 @@
+#pragma once
+
+#include "base/base.h"
+
+struct ChatInfo;
+
+enum class ChatRoomConnection { Connecting, Connected, Failed };
+
+// What a screen hands the hub in order to follow the chat room or the guild room. Any of them may be empty.
+struct RoomCallback : Object {
+  std::function<void(ChatRoomConnection)> onChangeConnectionState;
+  std::function<void(List<Ref<ChatInfo>>)> onAddChat;
+  std::function<void(std::string, List<Ref<ChatInfo>>)> onEnterRoom;  // the channel and what was said there
+  std::function<void(Dict)> onChangeOnlineMemberList;                 // the guild's members who are online, by id
+  std::function<void()> onUpdateMemberList;                           // a line of the guild's log changed its members
+
+  // Tells a screen that has just come what it missed: that the room is there, and for the guild who is online.
+  void FirstCall(bool roomJoined, const std::optional<Dict>& onlineMembers = {}) const;
+};

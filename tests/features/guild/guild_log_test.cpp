@@ -1,0 +1,122 @@
+#include "base/json.h"
+#include "core/record_copy.h"
+#include "core/server_clock.h"
+#include "data/player/chat_info.h"
+#include "data/player/user_info.h"
+#include "features/guild/guild_home.h"
+#include "features/guild/guild_log_row.h"
+#include "features/guild/guild_screen_fixture.h"
+#include "platform/device/preferences.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+
+// The guild's log as its lines read, and the home's column that shows them and takes the member's chat.
+namespace {
+
+Ref<ChatInfo> Line(const std::string& type, const std::string& msgJson, int64_t timeStamp = 0) {
+  const Ref<ChatInfo> line = New<ChatInfo>();
+  line->Type = type;
+  line->Msg = ParseJson(Text::Replace(msgJson, "'", "\"")).AsMap();
+  line->TimeStamp = timeStamp;
+  return line;
+}
+
+class GuildLogScreens : public GuildScreens {
+ protected:
+  GuildLogScreens() { user->GuildInfo = GuildOf(user->objectId, "Master"); }
+
+  Handle<GuildHome> OpenHome() {
+    Me()->LastAttendance = ServerDateTime::FromServerTime(Util::GetServerTime());
+    return Open<GuildHome>("GuildHome", [&](auto home) { home->Init(user, nullptr, false); });
+  }
+  Ref<GuildUser> Me() { return user->GuildInfo->GetGuildUser(user->objectId); }
+  static List<std::string> Shown(const Handle<GuildHome>& home) {
+    return home->guildLogList->GetAllItems<UIListItemGuildLog>().Select(
+        [](const Handle<UIListItemGuildLog>& row) { return row->label->GetText(); });
+  }
+};
+
+TEST_F(GuildLogScreens, EachKindReadsByItsTextWithTheValuesInTheirOwnWords) {
+  const GuildInfo* guild = user->GuildInfo.Get();
+  struct Case {
+    Ref<ChatInfo> line;
+    std::string reads;
+  };
+  for (const Case& test : {
+           // Merged donations: the sum, the earlier amounts, then the latest.
+           Case{Line("DonateGuildPoint",
+                     "{'UserId': 'other', 'Nick': 'Wren#0002', 'Gold': 300, 'GoldList': [100, 200]}"),
+                "Wren#0002 donated Gold x600 (100,200,300)."},
+           Case{Line("DonateGuildPoint", "{'UserId': 'other', 'Nick': 'Wren#0002', 'Cash': 50}"),
+                "Wren#0002 donated Diamonds x50."},
+           // A member who has changed name since is shown by the name of now.
+           Case{Line("JoinGuild", "{'UserId': 'other', 'Nick': 'Wrenna#0009'}"), "Wren#0002 joined the guild."},
+           Case{Line("JoinGuild", "{'UserId': 'gone', 'Nick': 'Ash#0004'}"), "Ash#0004 joined the guild."},
+           Case{Line("ChangeGuildUserRole",
+                     "{'TargetUserId': 'other', 'TargetNick': 'Wren#0002', 'TargetUserRole': "
+                     "'SubMaster'}"),
+                "Wren#0002 is now Deputy."},
+           Case{Line("ChangeReviewJoin", "{'ReviewJoin': 'True'}"), "Joining is now: Reviewed joining."},
+           Case{Line("LearnGuildSkill", "{'SkillID': 'nine', 'Level': 2}"), "The guild learnt  Lv 2."},
+       }) {
+    EXPECT_EQ(UIListItemGuildLog::LineText(*test.line, guild), test.reads) << test.line->Type;
+  }
+}
+
+TEST_F(GuildLogScreens, TheHomeShowsTheLogNewestFirstAndTakesChatOnlyWhenThereIsTextAndARoom) {
+  user->GuildInfo->Logs = {Line("JoinGuild", "{'UserId': 'other', 'Nick': 'Wren#0002'}", 2'000),
+                           Line("CreateGuild", "{'UserId': 'other', 'Nick': 'Wren#0002'}", 1'000)};
+  const auto home = OpenHome();
+  EXPECT_EQ(Shown(home), (List<std::string>{"Wren#0002 joined the guild.", "Wren#0002 founded the guild."}));
+  EXPECT_TRUE(home->connecting->IsActive());
+
+  // Two lines that come together: the later ends on top.
+  home->AddGuildLog({Line("AddGuildChat", "{'UserId': 'other', 'Nick': 'Wren#0002', 'Msg': 'first'}", 3'000),
+                     Line("AddGuildChat",
+                          "{'UserId': '" + user->objectId + "', 'Nick': 'Rowan#0001', 'Msg': '[b]second[/b]'}", 4'000)},
+                    true);
+  ASSERT_EQ(Shown(home).Count(), 4);
+  EXPECT_EQ(Shown(home)[0], "Rowan#0001: [b]second[/b]");
+  EXPECT_EQ(Shown(home)[1], "Wren#0002: first");
+  EXPECT_FALSE(home->guildLogList->GetAllItems<UIListItemGuildLog>()[0]->label->markup) << "chat reads as written";
+  EXPECT_EQ(Preferences::GetString("LastGuildLogTimeStamp"), "4000");
+
+  home->chatInput->SetText("   ");
+  home->OnChangeChat();
+  EXPECT_TRUE(home->sendChatBtn->IsInteractable());
+  home->OnSummitChat();
+  EXPECT_EQ(hub->heard.FindIndex([](const std::string& said) { return said.starts_with("SendToGuildRoom"); }), -1);
+
+  home->chatInput->SetText(" evening all ");
+  home->OnSummitChat();
+  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("GUILD_SERVER_DISCONNECTING"));
+  EXPECT_EQ(home->chatInput->GetText(), " evening all ") << "kept while connecting";
+
+  home->UpdateConnection(ChatRoomConnection::Connected);
+  home->OnSummitChat();
+  EXPECT_TRUE(hub->heard.Contains("SendToGuildRoom GuildHome GuildChat  evening all ")) << "sent as typed";
+  EXPECT_EQ(home->chatInput->GetText(), "");
+  EXPECT_FALSE(home->sendChatBtn->IsInteractable());
+
+  home->UpdateConnection(ChatRoomConnection::Failed);
+  EXPECT_TRUE(home->disconnected->IsActive());
+  driver->Tap("reconnect");
+  EXPECT_TRUE(hub->heard.Contains("ConnectToGuildRoom GuildHome"));
+  EXPECT_FALSE(home->connectBtn->IsInteractable());
+}
+
+TEST_F(GuildLogScreens, OnlyMembersCountAsOnlineAndEachOnce) {
+  const auto home = OpenHome();
+  home->UpdateOnlineMembers({{user->objectId, 1}, {"other", 1}, {"stranger", 1}});
+  EXPECT_EQ(home->onlineMembers->GetText(), ClientUtil::GetLocalStr("OnlineMemberList", false, 2, ""));
+  Shot("guild-home-log");
+}
+
+TEST_F(GuildLogScreens, TheChatWaitsForTheDaysCheckIn) {
+  Me()->LastAttendance = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
+  const auto home = Open<GuildHome>("GuildHome", [&](auto opened) { opened->Init(user, nullptr, false); });
+  EXPECT_FALSE(home->chatInput->IsActive());
+  EXPECT_TRUE(home->attendanceBtn->IsActive());
+}
+
+}  // namespace
