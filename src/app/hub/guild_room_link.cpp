@@ -237,6 +237,8 @@ void LiveHubRooms::OnGuildRoomConnected(const Ref<JoinedRoom>& room) {
                     : Dict{};
     for (const auto& [key, value] : change->ContributorValue) mine.Set(key, value);
     record->Contribution.Set(change->Contributor, mine);
+    if (hub->guildRoomCallback && hub->guildRoomCallback->onChangeQuestInfo)
+      hub->guildRoomCallback->onChangeQuestInfo(change);
   });
   const Weak<JoinedRoom> weakRoom = room;
   room->onLeave = [weakRoom](int code) {

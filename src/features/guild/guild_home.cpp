@@ -21,6 +21,9 @@ void GuildHome::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>
   UpdateGuildInfo();
   InitLog();
   UpdateAttendanceUI();
+  InitQuest();
+  FetchGuildQuestRank();
+  user->FinishGuildQuest();
 }
 
 void GuildHome::Open(const PopupListener& listener) {
@@ -94,6 +97,19 @@ void GuildHome::GuildAttendance() {
                             UpdateGuildInfo();
                             UpdateAttendanceUI();
                           }));
+}
+
+// Screens of the guild that are open show what the room has changed.
+void GuildHome::RefreshChildren(const List<std::string>& screens) {
+  for (const Handle<IPopup>& popup : List(GetPopups())) {
+    const Handle<ScenePopupController> screen = popup.As<ScenePopupController>();
+    if (!screen || !screens.Contains(screen->GetName())) continue;
+    if (screen->GetName() == "GuildMembers") {
+      screen->GetNode()->CallByName("UpdateGuildInfo");
+    } else {
+      screen->GetNode()->CallByName("Init", {user});
+    }
+  }
 }
 
 void GuildHome::ShowChild(const std::string& scene, const std::string& feature, List<Value> arguments) {

@@ -6,6 +6,7 @@
 
 class Button;
 class GuildMarkViewer;
+class GuildQuestViewer;
 class Label;
 class ScrollView;
 class Sprite;
@@ -14,6 +15,7 @@ class TooltipBtn;
 class UIList;
 class UIListItemGuild;
 struct ChatInfo;
+struct GuildQuestInfoChange;
 
 // "GuildHome": the screen of a player who belongs to a guild. Its header shows the guild and its emblem, the notice
 // line folds away until its text changes, and its buttons open the guild's other screens. Its column holds the guild's
@@ -42,7 +44,10 @@ class GuildHome : public GameModMenu {
   Handle<Node> disconnected;
   Handle<Button> connectBtn;
   Handle<Label> onlineMembers;
-  Handle<TooltipBtn> onlineMemberTooltip;        // [optional]
+  Handle<TooltipBtn> onlineMemberTooltip;  // [optional]
+  // The running quest and the guilds' ranking in it, written in guild_home_quests.cpp.
+  Handle<GuildQuestViewer> guildQuest;  // [optional]
+  Handle<Button> questRankBtn;
   Handle<Node> doubleMemberMark;                 // [optional]
   Handle<Sprite> membershipIcon;                 // [optional]
   List<Handle<Node>> hideWhenOverlapPopup;       // [optional]
@@ -67,6 +72,12 @@ class GuildHome : public GameModMenu {
   void UpdateOnlineMembers(const Dict& online);  // game-user ids of those in the guild's room
   void AddGuildLog(const List<Ref<ChatInfo>>& entries, bool append);
 
+  void FetchGuildQuestRank();
+  void UpdateMyGuildQuestRank(int questID);
+  void ShowGuildQuestRank();
+  void OnQuestChange(const Ref<GuildQuestInfoChange>& change);
+  static void InitLastRankInfoTime();  // the ranking is asked for again at the next opening
+
   void ShowGuildInfoPopup();
   void ShowGuildMembers();
   void ShowDonateGuildPointPopup();
@@ -81,6 +92,8 @@ class GuildHome : public GameModMenu {
 
  private:
   void InitLog();
+  void InitQuest();
+  void RefreshChildren(const List<std::string>& screens);
   void FollowTheRoom();
   void MarkLogSeen(const List<Ref<ChatInfo>>& entries);
   Routine RefreshLogTimes();

@@ -40,7 +40,9 @@ void GuildHome::FollowTheRoom() {
   follow->onUpdateMemberList = BindWeak([this] {
     UpdateGuildInfo();
     UpdateOnlineMembers(online_);
+    RefreshChildren({"GuildInfoPopup", "GuildMembers"});
   });
+  follow->onChangeQuestInfo = BindWeak([this](Ref<GuildQuestInfoChange> change) { OnQuestChange(change); });
   SendToFather(EPopupMsg::RegistGuildRoomCallback, {Value(follow)});
 }
 

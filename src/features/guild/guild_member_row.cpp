@@ -4,6 +4,7 @@
 #include "data/player/guild_info.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "features/guild/guild_members.h"
 #include "features/guild/guild_permission.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/screen.h"
@@ -66,4 +67,8 @@ void UIListItemGuildUser::UpdateUserInfo(const Ref<UserInfo>& user) {
   const Color shown = today ? attendanceColor : Color{0.5f, 0.5f, 0.5f, 1};
   attendance->SetColor(shown);
   if (attendanceTitle) attendanceTitle->SetColor(shown);
+}
+
+void UIListItemGuildUser::OnChosen() {
+  if (const Handle<GuildMembers> screen = listener.As<GuildMembers>()) screen->OnClick(this);
 }

@@ -28,6 +28,7 @@ class UIListItemGuildUser : public UIListItem<Ref<GuildUser>> {
 
   void Apply(const Ref<GuildUser>& member) override;
   void UpdateUserInfo(const Ref<UserInfo>& user);
+  void OnChosen();  // the member list opens its menu over the row
 
  protected:
   void OnCreate() override;

@@ -3,6 +3,7 @@
 #include "base/base.h"
 
 struct ChatInfo;
+struct GuildQuestInfoChange;
 
 enum class ChatRoomConnection { Connecting, Connected, Failed };
 
@@ -13,6 +14,7 @@ struct RoomCallback : Object {
   std::function<void(std::string, List<Ref<ChatInfo>>)> onEnterRoom;  // the channel and what was said there
   std::function<void(Dict)> onChangeOnlineMemberList;                 // the guild's members who are online, by id
   std::function<void()> onUpdateMemberList;                           // a line of the guild's log changed its members
+  std::function<void(Ref<GuildQuestInfoChange>)> onChangeQuestInfo;   // a member's deed moved a guild quest
 
   // Tells a screen that has just come what it missed: that the room is there, and for the guild who is online.
   void FirstCall(bool roomJoined, const std::optional<Dict>& onlineMembers = {}) const;

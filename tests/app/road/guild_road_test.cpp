@@ -11,9 +11,11 @@
 #include "features/guild/guild_attendance.h"
 #include "features/guild/guild_home.h"
 #include "features/guild/guild_menu.h"
+#include "features/guild/guild_quest_rank.h"
 #include "features/guild/guild_rank_menu.h"
 #include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 
 // A player who has come far enough founds a guild in the guild hall, gives it a notice, a greeting and another
@@ -198,9 +200,9 @@ wait 3
   ExpectNoNotYet("the guild's chat");
 }
 
-// A member's day: the check-in with the video's larger reward, a donation and the supply of the period, each paid by
-// the server once.
-TEST_F(GuildRoad, AMemberChecksInDonatesAndClaimsTheSupply) {
+// A member's day: the check-in with the video's larger reward, a donation, the supply of the period and a purchase in
+// the guild shop, each paid by the server once; and the guilds' ranking in the running quest.
+TEST_F(GuildRoad, AMemberChecksInDonatesClaimsTheSupplyShopsAndSeesTheQuestRanking) {
   constexpr int kSpare = 5000;
   FoundGuild("Hearthwardens", kSpare);
   const Ref<ConstValue> rules = MasterTable::Const();
@@ -241,5 +243,27 @@ TEST_F(GuildRoad, AMemberChecksInDonatesAndClaimsTheSupply) {
   ReadOn([&] { return Player()->LastGuildSupplySeed == Player()->GuildInfo->CurrentSupplySeed; });
   EXPECT_GT(Player()->Gold + Player()->Stamina + Player()->Cash, gold) << "the package's rewards";
   Tap("GuildSupplyPopup/close");
+  driver->Wait(0.5f);
+
+  // The guild points earned buy the shop's first item; the server says what it costs.
+  Tap("shop");
+  driver->WaitFor("GuildShopPopup/buy");
+  Shot("guild-shop");
+  const int held = Player()->GuildPoint;
+  Tap("GuildShopPopup/buy");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitFor("RewardPopup/button");
+  ReadOn([&] { return Player()->GuildPoint < held; });
+  EXPECT_EQ(Player()->GuildPoint, held - MasterTable::Instance().MasterGuildShopItem[0]->Price);
+  Tap("GuildShopPopup/close");
+  driver->Wait(0.5f);
+
+  // The gold given counts for the running quest when it is one of spending gold; either way the ranking opens.
+  driver->WaitUntil([] { return Scenes::Find<GuildHome>()->questRankBtn->IsInteractable(); }, "the quest ranking");
+  Tap("questRanking");
+  driver->WaitUntil([] { return bool(Scenes::Find<GuildQuestRank>()); }, "the ranking's screen");
+  driver->Wait(0.5f);
+  Shot("guild-quest-rank");
+  Tap("GuildQuestRank/close");
   ExpectNoNotYet("the member's day");
 }

@@ -4,6 +4,7 @@
 #include "core/record_copy.h"
 #include "data/player/guild_info.h"
 #include "data/player/player_fixture.h"
+#include "features/guild/guild_home.h"
 #include "ui/screen_fixture.h"
 
 // A guild of three: the player with the role given, a master of another name and an applicant.
@@ -25,6 +26,9 @@ inline Ref<GuildInfo> GuildOf(const std::string& me, const std::string& myRole, 
 
 class GuildScreens : public ScreenTest {
  protected:
+  // Each test asks for the quest ranking afresh.
+  GuildScreens() { GuildHome::InitLastRankInfoTime(); }
+  ~GuildScreens() override { GuildHome::InitLastRankInfoTime(); }
   CloudResult Answered(const Dict& reply) {
     Dict whole = reply;
     whole.Set("ErrNo", "0");

@@ -226,7 +226,8 @@ TEST_F(GuildSettingsScreens, TheInfoPopupSavesOnlyWhatDiffersInOneWait) {
   driver->Tap("save");
   const TestPlayerHost::Call review = TakeCall("ChangeReviewJoin");
   const TestPlayerHost::Call notice = TakeCall("SetGuildNotice");
-  EXPECT_TRUE(offline->calls.Empty()) << "the greeting is unchanged";
+  EXPECT_EQ(offline->calls.FindIndex([](const auto& call) { return call.function == "SetGuildHelloMsg"; }), -1)
+      << "the greeting is unchanged";
   EXPECT_EQ(notice.parameters["SendPush"], Value(true));
   Saved(review, {{"ReviewJoin", true}});
   EXPECT_TRUE(hub->packetWaitBox->IsActive()) << "until the last answer";

@@ -3,8 +3,11 @@
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
 #include "data/master/master_table.h"
+#include "data/player/guild_info.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "features/guild/guild_mark_viewer.h"
+#include "features/guild/join_guild_popup.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/scene/clock.h"
@@ -18,7 +21,7 @@ using namespace ClientUtil;
 bool UserProfilePopup::IsOwn() const { return me->objectId == info->objectId; }
 bool UserProfilePopup::IsFriend() const { return me->IsFriend(info->objectId); }
 
-void UserProfilePopup::OnInit(const Ref<UserInfo>& player, const Ref<UserBase>& shown) {
+void UserProfilePopup::OnInit(const Ref<UserInfo>& player, const Ref<UserBase>& shown, const Ref<GuildInfo>& guild) {
   me = player;
   info = shown;
   const std::string title = info->GetTitle(true);
@@ -41,12 +44,30 @@ void UserProfilePopup::OnInit(const Ref<UserInfo>& player, const Ref<UserBase>& 
   alreadyFriend->SetActive(!IsOwn() && IsFriend());
   guildBG->SetActive(true);
   noGuild->SetActive(false);
+  guildButton->SetActive(false);
+  if (guild) return ShowGuild(guild);
   me->CallCloudFunction("FetchGuildInfo", {{"gameUserObjID", info->objectId}}, Bind([this](const CloudResult& result) {
                           if (!result.Succeeded()) return Log::Error("FetchGuildInfo: {0}", result.ErrNo());
-                          if (result.reply.Contains("GuildInfo")) return NotYet("a player's guild on the profile");
+                          if (const Value found = result.reply.GetOr("GuildInfo"); found.IsMap()) {
+                            return ShowGuild(Util::RecordFrom<GuildInfo>(found));
+                          }
                           guildBG->SetActive(false);
                           noGuild->SetActive(true);
                         }));
+}
+
+void UserProfilePopup::ShowGuild(const Ref<GuildInfo>& guild) {
+  guildInfo = guild;
+  if (guildMark) guildMark->Apply(guild->Mark);
+  guildName->SetText(Format(GetLocalStr("CODE_LV"), guild->Level) + "  " + guild->Name);
+  guildBG->SetActive(false);
+  guildButton->SetActive(true);
+}
+
+void UserProfilePopup::ShowJoinGuildPopup() {
+  if (!guildInfo) return;
+  LoadScene<JoinGuildPopup>(
+      "JoinGuildPopup", [player = me, guild = guildInfo](auto popup) { popup->Init(player, guild); }, this);
 }
 
 // The player's own card is the one they hold; another player's comes with their profile, worked out afresh.

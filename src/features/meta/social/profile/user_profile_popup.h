@@ -3,9 +3,11 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class Button;
+class GuildMarkViewer;
 class Label;
 class CardViewerSimple;
 class UserStarCountViewer;
+struct GuildInfo;
 struct UserBase;
 struct UserInfo;
 
@@ -38,10 +40,16 @@ class UserProfilePopup : public ScenePopupController {
   Handle<Node> alreadyFriend;
   Handle<Node> guildBG;
   Handle<Node> noGuild;
+  Handle<Node> guildButton;
+  Handle<GuildMarkViewer> guildMark;  // [optional]
+  Handle<Label> guildName;
   Ref<UserInfo> me;
   Ref<UserBase> info;
+  Ref<GuildInfo> guildInfo;  // the shown player's, once known
 
-  void OnInit(const Ref<UserInfo>& player, const Ref<UserBase>& shown);
+  // Without the guild, the server is asked for the shown player's.
+  void OnInit(const Ref<UserInfo>& player, const Ref<UserBase>& shown, const Ref<GuildInfo>& guild = nullptr);
+  void ShowJoinGuildPopup();
   void SetInviteBtnEnable(bool enable);
   void SendReqFriend();
 
@@ -55,6 +63,7 @@ class UserProfilePopup : public ScenePopupController {
                    const PopupListener& listener, std::function<void(EPopupMsg, List<Value>)> send);
 
  private:
+  void ShowGuild(const Ref<GuildInfo>& guild);
   bool IsOwn() const;
   void ShowRepresentCard();
   bool IsFriend() const;

@@ -1,0 +1,115 @@
+#include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/master_guild.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "features/guild/guild_home.h"
+#include "features/guild/guild_quest_rank.h"
+#include "features/guild/guild_quest_viewer.h"
+#include "features/guild/guild_screen_fixture.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+
+// The running guild quest on the home, and the ranking of the guilds in it that every home of the run shares.
+namespace {
+
+Dict Ranked(const std::string& guildId, int questId, int64_t progress) {
+  return {{"GuildID", guildId},
+          {"QuestID", questId},
+          {"Progress0", progress},
+          {"Guild", Dict{{"objectId", guildId}, {"Name", guildId}, {"Level", 1}}}};
+}
+
+class GuildQuestScreens : public GuildScreens {
+ protected:
+  GuildQuestScreens() {
+    user->GuildInfo = GuildOf(user->objectId, "");
+    quest = GuildQuestRules::Running(Util::GetServerTime());
+  }
+
+  Handle<GuildHome> OpenHome() {
+    return Open<GuildHome>("GuildHome", [&](auto home) { home->Init(user, nullptr, false); });
+  }
+  void SetProgress(int64_t value) {
+    const Ref<GuildQuestInfo> record = New<GuildQuestInfo>();
+    record->QuestID = quest->ID;
+    record->Progress0 = value;
+    user->GuildInfo->Quests = {record};
+  }
+
+  Ref<MasterGuildQuest> quest;
+};
+
+TEST_F(GuildQuestScreens, AGaugeRunsToTheGoalThenToEachThresholdInTurnAndStopsAtTheLast) {
+  MasterTable::Const()->GuildQuestOverachieving = {1, 1.25, 1.5};
+  for (const auto& [share, times] : {std::pair{0.0, 1.0}, {1.0, 1.0}, {1.01, 1.25}, {1.25, 1.5}, {1.6, 1.5}}) {
+    EXPECT_EQ(GuildQuestRules::GaugeTimes(share), times) << share;
+  }
+  MasterTable::Const()->GuildQuestOverachieving = {};
+  EXPECT_EQ(GuildQuestRules::GaugeTimes(3), 1);
+}
+
+TEST_F(GuildQuestScreens, TheHomeShowsTheRunningQuestsStepAndGaugeAndTheRoomsChangesMoveIt) {
+  ASSERT_TRUE(quest) << "a quest runs every day of the year";
+  SetProgress(quest->Repeat);
+  const auto home = OpenHome();
+  ASSERT_TRUE(home->guildQuest->curQuestInfo);
+  EXPECT_EQ(home->guildQuest->title->GetText(), quest->GetName(quest->Repeat));
+  EXPECT_EQ(home->guildQuest->progressBar->GetValue(), 1) << "exactly at the goal the gauge is full";
+  EXPECT_TRUE(home->guildQuest->timer->IsActive());
+  Shot("guild-home-quest");
+
+  const auto change = New<GuildQuestInfoChange>();
+  change->QuestID = quest->ID;
+  user->GuildInfo->Quests[0]->Progress0 = quest->Repeat + 1;  // as the hub leaves the record
+  home->OnQuestChange(change);
+  EXPECT_EQ(home->guildQuest->progress->GetText(),
+            Format("{0:#,##0} / {1:#,##0}", quest->Repeat + 1, static_cast<int64_t>(1.25 * quest->Repeat)));
+}
+
+TEST_F(GuildQuestScreens, TheRankingIsAskedForOnceAMinuteAndTheOwnGuildTakesItsPlaceByItsProgress) {
+  SetProgress(0);
+  auto home = OpenHome();
+  TestPlayerHost::Call ask = TakeCall("GetGuildQuestRank");
+  EXPECT_EQ(ask.parameters["GuildID"], Value("g1"));
+  ask.finish({.failed = true, .error = "ERROR_TRY_AGAIN_LATER"});
+  Settle();
+  EXPECT_FALSE(home->questRankBtn->IsInteractable());
+  home->Close();
+  Settle();
+
+  home = OpenHome();
+  ask = TakeCall("GetGuildQuestRank");  // a failure lifts the limit
+  ask.finish(
+      Answered({{"TopRank", List<Value>{Value(Ranked("a", quest->ID, 50)), Value(Ranked("b", quest->ID, 20))}}}));
+  Settle();
+  EXPECT_TRUE(home->questRankBtn->IsInteractable());
+  home->Close();
+  Settle();
+  home = OpenHome();
+  EXPECT_EQ(offline->calls.FindIndex([](const auto& call) { return call.function == "GetGuildQuestRank"; }), -1)
+      << "within the minute";
+
+  // Level with the last: not ranked. Ahead of it: sorted in, and every place counted again.
+  SetProgress(20);
+  home->UpdateMyGuildQuestRank(quest->ID);
+  home->ShowGuildQuestRank();
+  Settle();
+  const auto ranks = [&] {
+    return Top<GuildQuestRank>()->guildList->GetDataList<Ref<GuildQuestRankInfo>>().Select(
+        [](const Ref<GuildQuestRankInfo>& entry) { return entry->GuildID + ":" + ToText(entry->Rank); });
+  };
+  ASSERT_TRUE(Top<GuildQuestRank>());
+  EXPECT_EQ(ranks(), (List<std::string>{"a:1", "b:2"}));
+  Top<GuildQuestRank>()->Close();
+  Settle();
+
+  SetProgress(30);
+  home->UpdateMyGuildQuestRank(quest->ID);
+  home->ShowGuildQuestRank();
+  Settle();
+  EXPECT_EQ(ranks(), (List<std::string>{"a:1", "g1:2", "b:3"}));
+  Shot("guild-quest-rank");
+}
+
+}  // namespace
