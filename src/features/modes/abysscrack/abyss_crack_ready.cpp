@@ -32,10 +32,6 @@ constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
 
-std::string ShareText(int64_t value, int64_t of) {
-  return Format("{0}({1:0.##%})", value, of > 0 ? static_cast<double>(value) / static_cast<double>(of) : 0.0);
-}
-
 int64_t FullHealthAt(const MasterAbyssCrack& season, const MasterAbyssCrackBossLevel& level) {
   const Ref<MasterMonster> boss = season.GetBoss();
   return boss ? static_cast<int64_t>(level.HealthDelta * boss->HPPerLevel) : 0;
@@ -158,7 +154,7 @@ void UIListItem_BossLevel::OnSelect() {
 
 // ---- The blows without a battle ----
 
-AbyssCrackBossJudge::Outcome AbyssCrackBossJudge::Simulate(int64_t curHP, int64_t maxHP, int64_t damage, int count) {
+AbyssBossBlows::Outcome AbyssBossBlows::Simulate(int64_t curHP, int64_t maxHP, int64_t damage, int count) {
   Outcome outcome;
   int64_t hp = curHP;
   int hits = 0;
@@ -169,13 +165,46 @@ AbyssCrackBossJudge::Outcome AbyssCrackBossJudge::Simulate(int64_t curHP, int64_
     } else {
       ++outcome.kills;
       hits = 0;
-      hp = maxHP;
+      hp = maxHP;  // the next boss stands whole; what a blow deals beyond a fall is lost
     }
   }
   outcome.left = std::max<int64_t>(hp, 0);
   outcome.dealt = hits * damage;
   return outcome;
 }
+
+int AbyssBossBlows::ToFell(int64_t health, int64_t damage) {
+  return health > damage ? static_cast<int>(std::ceil(static_cast<double>(health) / static_cast<double>(damage))) : 1;
+}
+
+int AbyssBossBlows::More(int count, int firstKill, int oneKill, int entries) {
+  const int step = count < firstKill ? 1 : oneKill;
+  return std::min(count + step, entries);
+}
+
+int AbyssBossBlows::Fewer(int count, int firstKill, int oneKill) {
+  if (count > firstKill) {
+    const int fresh = (count - firstKill) / oneKill;
+    return std::max(firstKill + oneKill * std::max(0, fresh - 1), 1);
+  }
+  return std::max(count - 1, 1);
+}
+
+std::string AbyssBossBlows::ShareText(int64_t value, int64_t of) {
+  return Format("{0}({1:0.##%})", value, of > 0 ? static_cast<double>(value) / static_cast<double>(of) : 0.0);
+}
+
+namespace {
+
+int EntriesOf(const Ref<UserInfo>& user) {
+  return user && user->CurAbyssCrack ? user->CurAbyssCrack->GetRemainAbyssEnterCnt() : 0;
+}
+
+void SetOkInteractable(const Handle<Node>& okBtn, bool on) {
+  if (const Handle<Button> button = okBtn->Get<Button>()) button->SetInteractable(on);
+}
+
+}  // namespace
 
 void AbyssCrackBossJudge::Apply(const Ref<UserInfo>& user, const std::string& name, int64_t damage, int64_t maxHP,
                                 int64_t curHP, double buff, std::function<void(int)> ok, Callback cancel) {
@@ -187,13 +216,8 @@ void AbyssCrackBossJudge::Apply(const Ref<UserInfo>& user, const std::string& na
   buffValue = buff;
   onOK = std::move(ok);
   onCancel = std::move(cancel);
-  const auto killsOf = [&](int64_t health) {
-    return health > maxDamage
-               ? static_cast<int>(std::ceil(static_cast<double>(health) / static_cast<double>(maxDamage)))
-               : 1;
-  };
-  firstKillCnt = killsOf(bossCurHP);
-  oneKillCnt = killsOf(bossMaxHP);
+  firstKillCnt = AbyssBossBlows::ToFell(bossCurHP, maxDamage);
+  oneKillCnt = AbyssBossBlows::ToFell(bossMaxHP, maxDamage);
   useCount = 1;
   Redraw();
 }
@@ -203,33 +227,25 @@ void AbyssCrackBossJudge::BuffValueChanged(double buff) {
   Redraw();
 }
 
-int AbyssCrackBossJudge::Entries() const {
-  return userInfo && userInfo->CurAbyssCrack ? userInfo->CurAbyssCrack->GetRemainAbyssEnterCnt() : 0;
-}
+int AbyssCrackBossJudge::Entries() const { return EntriesOf(userInfo); }
 
 void AbyssCrackBossJudge::Redraw() {
-  const Outcome outcome = Simulate(bossCurHP, bossMaxHP, maxDamage, useCount);
+  using AbyssBossBlows::ShareText;
+  const AbyssBossBlows::Outcome outcome = AbyssBossBlows::Simulate(bossCurHP, bossMaxHP, maxDamage, useCount);
   desc->SetText(FormatLocal("CODE_ASK_DAMAGE_TO_ABYSSBOSS_2", ShareText(outcome.dealt, bossMaxHP), bossName, buffValue,
                             ShareText(outcome.left, bossMaxHP), outcome.kills));
-  if (const Handle<Button> button = okBtn->Get<Button>()) button->SetInteractable(useCount > 0);
+  SetOkInteractable(okBtn, useCount > 0);
   LBCount->SetText(Format("{0}", useCount));
   if (LBBtnCount) LBBtnCount->SetText(Format("{0}", useCount));
 }
 
 void AbyssCrackBossJudge::Plus() {
-  const int step = useCount < firstKillCnt ? 1 : oneKillCnt;
-  useCount = std::min(useCount + step, std::max(Entries(), 1));
+  useCount = AbyssBossBlows::More(useCount, firstKillCnt, oneKillCnt, Entries());
   Redraw();
 }
 
 void AbyssCrackBossJudge::Minus() {
-  if (useCount > firstKillCnt) {
-    const int q = (useCount - firstKillCnt) / oneKillCnt;
-    useCount = firstKillCnt + oneKillCnt * std::max(0, q - 1);
-  } else {
-    useCount -= 1;
-  }
-  useCount = std::max(useCount, 1);
+  useCount = AbyssBossBlows::Fewer(useCount, firstKillCnt, oneKillCnt);
   Redraw();
 }
 
@@ -250,6 +266,66 @@ void AbyssCrackBossJudge::Yes() {
 void AbyssCrackBossJudge::Cancle() {
   if (onCancel) onCancel();
   SetActive(false);
+}
+
+// ---- The pop-up of blows ----
+
+void DamageAbyssCrackBossPopup::Apply(const Ref<UserInfo>& user, const std::string& name, int64_t damage, int64_t maxHP,
+                                      int64_t curHP, double buff, std::function<void(int)> ok, Callback cancel) {
+  userInfo = user;
+  bossName = name;
+  maxDamage = std::max<int64_t>(damage, 1);
+  bossMaxHP = maxHP;
+  bossCurHP = curHP;
+  buffValue = buff;
+  onOK = std::move(ok);
+  onCancel = std::move(cancel);
+  firstKillCnt = AbyssBossBlows::ToFell(bossCurHP, maxDamage);
+  oneKillCnt = AbyssBossBlows::ToFell(bossMaxHP, maxDamage);
+  Redraw();
+}
+
+int DamageAbyssCrackBossPopup::Entries() const { return EntriesOf(userInfo); }
+
+void DamageAbyssCrackBossPopup::Redraw() {
+  using AbyssBossBlows::ShareText;
+  const AbyssBossBlows::Outcome outcome = AbyssBossBlows::Simulate(bossCurHP, bossMaxHP, maxDamage, useCount);
+  const char* key = outcome.kills < 1 ? "CODE_ASK_DAMAGE_TO_ABYSSBOSS" : "CODE_ASK_KILLBOSS_AND_DAMAGE_ABYSSBOSS";
+  desc->SetText(FormatLocal(key, ShareText(outcome.dealt, bossMaxHP), bossName, buffValue,
+                            ShareText(outcome.left, bossMaxHP), outcome.kills));
+  SetOkInteractable(okBtn, useCount > 0);
+  LBCount->SetText(Format("{0}", useCount));
+}
+
+void DamageAbyssCrackBossPopup::Plus() {
+  useCount = AbyssBossBlows::More(useCount, firstKillCnt, oneKillCnt, Entries());
+  Redraw();
+}
+
+void DamageAbyssCrackBossPopup::Minus() {
+  useCount = AbyssBossBlows::Fewer(useCount, firstKillCnt, oneKillCnt);
+  Redraw();
+}
+
+void DamageAbyssCrackBossPopup::Max() {
+  useCount = Entries();
+  Redraw();
+}
+
+void DamageAbyssCrackBossPopup::Min() {
+  useCount = 1;
+  Redraw();
+}
+
+void DamageAbyssCrackBossPopup::Yes() {
+  if (useCount < 1) return;
+  if (onOK) onOK(useCount);
+  Close();
+}
+
+void DamageAbyssCrackBossPopup::No() {
+  if (onCancel) onCancel();
+  Close();
 }
 
 // ---- The warden's ready screen ----

@@ -53,7 +53,25 @@ class UIListItem_BossLevel : public UIListItem<int> {
   void OnSelect();
 };
 
-// How many entries to spend on blows without a battle, each dealing the level's best damage.
+// The count of blows without a battle, each dealing the level's best damage, which the ready screen's panel and the
+// pop-up share. The count steps one blow at a time up to the standing boss's fall, then a whole fresh boss at a time.
+namespace AbyssBossBlows {
+// What `count` blows leave: the health of the boss left standing, and how many fall.
+struct Outcome {
+  int64_t left = 0;
+  int64_t dealt = 0;  // on the boss left standing
+  int kills = 0;
+};
+Outcome Simulate(int64_t curHP, int64_t maxHP, int64_t damage, int count);
+// Blows that bring down a boss of `health`: at least one.
+int ToFell(int64_t health, int64_t damage);
+int More(int count, int firstKill, int oneKill, int entries);
+int Fewer(int count, int firstKill, int oneKill);
+// "{0}({1:0.##%})": a health and its share of the whole.
+std::string ShareText(int64_t value, int64_t of);
+}  // namespace AbyssBossBlows
+
+// How many entries to spend on blows without a battle, as a panel of the warden's ready screen.
 class AbyssCrackBossJudge : public Component {
  public:
   Handle<Label> desc;
@@ -82,13 +100,38 @@ class AbyssCrackBossJudge : public Component {
   void Yes();
   void Cancle();
 
-  // What `count` blows leave: the health of the boss left standing, and how many fall.
-  struct Outcome {
-    int64_t left = 0;
-    int64_t dealt = 0;  // on the boss left standing
-    int kills = 0;
-  };
-  static Outcome Simulate(int64_t curHP, int64_t maxHP, int64_t damage, int count);
+ private:
+  void Redraw();
+  int Entries() const;
+};
+
+// "DamageAbyssCrackBossPopup": the same count of blows in a pop-up of its own, which closes on either answer and
+// keeps the count it was opened with.
+class DamageAbyssCrackBossPopup : public ScenePopupController {
+ public:
+  Handle<Label> desc;
+  Handle<Label> LBCount;
+  Handle<Node> okBtn;
+  std::function<void(int)> onOK;
+  Callback onCancel;
+  int useCount = 1;
+  int oneKillCnt = 1;
+  int firstKillCnt = 1;
+  std::string bossName;
+  int64_t maxDamage = 0;
+  int64_t bossMaxHP = 0;
+  int64_t bossCurHP = 0;
+  double buffValue = 0;
+  Ref<UserInfo> userInfo;
+
+  void Apply(const Ref<UserInfo>& user, const std::string& name, int64_t damage, int64_t maxHP, int64_t curHP,
+             double buff, std::function<void(int)> ok, Callback cancel);
+  void Plus();
+  void Minus();
+  void Max();
+  void Min();
+  void Yes();
+  void No();
 
  private:
   void Redraw();
