@@ -1,9 +1,20 @@
 #include "features/shop/purchase_popups.h"
 
+#include "battle/model/card_info.h"
 #include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
+
+bool OwnsEveryLegend(const UserInfo& user) {
+  return !MasterTable::Instance().MasterCard.Any([&](const Ref<MasterCard>& card) {
+    return card && card->isEnabled && card->Gachable && card->Tier == 3 &&
+           !user.allCards.Any([&](const Ref<CardInfo>& owned) { return owned->MasterCardID == card->ID; });
+  });
+}
 
 void ReqBuyItemPopup::Init(const Ref<UserInfo>& player, const Ref<GeneralReward>& unit, const std::string& currency,
                            int unitPrice, int purchaseMax, std::function<void(int)> onBuyFunc) {

@@ -11,6 +11,10 @@ class TextInput;
 struct GeneralReward;
 struct UserInfo;
 
+// Every enabled, summonable hero of the top tier is owned already: a legend ticket would only bring a copy, which the
+// shops and the mail box warn of.
+bool OwnsEveryLegend(const UserInfo& user);
+
 // How many of an item to buy, at most 99 and no more than the caller allows. It buys nothing itself: the count goes
 // to the caller's action.
 class ReqBuyItemPopup : public ScenePopupController {

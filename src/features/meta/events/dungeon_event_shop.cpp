@@ -38,14 +38,6 @@ int HighestPage(const MasterDungeonEvent& event) {
   return highest;
 }
 
-// Every legendary hero that a summon could bring is owned already.
-bool OwnsEveryLegend(const UserInfo& user) {
-  return !MasterTable::Instance().MasterCard.Any([&](const Ref<MasterCard>& card) {
-    return card && card->Enabled && card->Gachable && card->Tier == 3 &&
-           !user.allCards.Any([&](const Ref<CardInfo>& owned) { return owned->MasterCardID == card->ID; });
-  });
-}
-
 // The icon of a price: the event's own token, or the currency's.
 std::string CurrencyIcon(const EventShopItemBase& item, int eventID) {
   return item.CurrencyType == kToken ? Format("{0}{1}", kToken, eventID) : item.CurrencyType;

@@ -16,6 +16,7 @@
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "features/modes/abysscrack/abyss_crack_menu.h"
+#include "features/shop/purchase_popups.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -25,7 +26,15 @@
 #include "ui/framework/counters/count.h"
 #include "ui/framework/lists/stock_rows.h"
 #include "ui/framework/rewards/item_box.h"
+#include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
+
+namespace {
+
+constexpr const char* kAbyssToken = "AbyssToken";
+constexpr int kLegendTicket = 69;  // the summon ticket of a legendary hero
+
+}  // namespace
 
 Ref<MasterAbyssCrackRankReward> AbyssRankRewardOf(const Ref<AbyssCrackRankRecord>& record) {
   Ref<MasterAbyssCrackRankReward> last;
@@ -280,20 +289,44 @@ void AbyssCrackShopMenu::OnTabSelected(int idx) {
 void AbyssCrackShopMenu::BuyItem(const Handle<UIListItem_AbyssCrackShopItem>& row) {
   const Ref<EventShopItemBase> item = row ? row->item : nullptr;
   if (!item || !eventInfo) return;
-  if (item->CurrencyType == "AbyssToken") {
-    const Ref<AbyssCrackInfo> record = eventInfo->GetEventInfo(userInfo);
-    const int have = record ? record->Token : 0;
-    if (have < item->CurrencyAmount) {
-      return ClientUtil::ShowPopupBox(FormatLocal("SHORTAGE_ABYSSTOKEN", item->CurrencyAmount - have), listener);
-    }
-  } else if (!userInfo->OnUsing(item->CurrencyType, item->CurrencyAmount, {.listener = listener.Lock()})) {
+  const bool inTokens = item->CurrencyType == kAbyssToken;
+  const Ref<AbyssCrackInfo> record = eventInfo->GetEventInfo(userInfo);
+  const int have = inTokens ? (record ? record->Token : 0) : userInfo->GetCurrency(item->CurrencyType);
+  if (inTokens && have < item->CurrencyAmount) {
+    return ClientUtil::ShowPopupBox(FormatLocal("SHORTAGE_ABYSSTOKEN", item->CurrencyAmount - have), listener);
+  }
+  if (!inTokens && !userInfo->OnUsing(item->CurrencyType, item->CurrencyAmount, {.listener = listener.Lock()})) return;
+  const Handle<AbyssCrackShopMenu> self = this;
+  // One of a kind, or a hero drawn at random: asked for by name, and bought one at a time.
+  if (item->SellCount == 1 || item->ProductType == "RandomCard") {
+    ClientUtil::ShowYesNoPopupBox(FormatLocal("BUY_CONFIRM", row->title->GetText()), listener, [self, row] {
+      if (!self || !row) return;
+      const auto buyOne = [self, row] {
+        if (self && row) self->Buy(row, 1);
+      };
+      const EventShopItemBase& chosen = *row->item;
+      if (chosen.ProductType == "GachaTicket" && chosen.ProductValue == kLegendTicket &&
+          OwnsEveryLegend(*self->userInfo)) {
+        return ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("buy_item_HasAllLegendCards"), self->listener,
+                                             buyOne);
+      }
+      buyOne();
+    });
     return;
   }
-  // Every purchase is of one, after the question: the shop buys again as often as the player asks.
-  const Handle<AbyssCrackShopMenu> self = this;
-  ClientUtil::ShowYesNoPopupBox(FormatLocal("BUY_CONFIRM", row->title->GetText()), listener, [self, row] {
-    if (self && row) self->Buy(row, 1);
-  });
+  // The most that the player can pay for; the server refuses a count beyond what is left.
+  const int most = item->CurrencyAmount > 0 ? have / item->CurrencyAmount : ReqBuyItemPopup::kLargestCount;
+  ClientUtil::LoadScene<ReqBuyItemPopup>(
+      "ReqBuyItemPopup",
+      [self, row, most, player = userInfo](Handle<ReqBuyItemPopup> popup) {
+        if (!row) return popup->Close();
+        const EventShopItemBase& chosen = *row->item;
+        popup->Init(player, New<GeneralReward>(chosen.ProductType, chosen.ProductValue), chosen.CurrencyType,
+                    chosen.CurrencyAmount, most, [self, row](int count) {
+                      if (self && row) self->Buy(row, count);
+                    });
+      },
+      listener);
 }
 
 void AbyssCrackShopMenu::Buy(const Handle<UIListItem_AbyssCrackShopItem>& row, int count) {

@@ -4,6 +4,7 @@
 #include "features/meta/social/mail/reward_select_box.h"
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "features/modes/mode_battle.h"
+#include "features/shop/purchase_popups.h"
 
 #include "battle/engine/game_master.h"
 #include "battle/engine/mode_engines.h"
@@ -57,14 +58,6 @@ std::string MailMessage(const UserMail& mail) {
   if (mail.Msg == "[RewardsInfo]") return GetRewardsInfoStr(mail.Rewards);
   if (mail.Msg.starts_with("[NewCardEvent]")) return NewCardEventText(mail.Msg);
   return UserMail::GetLocalized(mail.MulLangMsg, mail.Msg);
-}
-
-// Every enabled, summonable hero of the top tier is owned: a ticket for one would only give pieces.
-bool OwnsEveryLegend(const UserInfo& user) {
-  return MasterTable::Instance().MasterCard.Count([&](const Ref<MasterCard>& card) {
-    return card && card->isEnabled && card->Gachable && card->Tier == 3 &&
-           !user.allCards.Any([&](const Ref<CardInfo>& owned) { return owned->MasterCardID == card->ID; });
-  }) < 1;
 }
 
 }  // namespace
