@@ -7,10 +7,12 @@
 #include "data/player/mode_records.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
+#include "features/meta/quests/abyss_crack_quest_toast.h"
 #include "features/modes/abysscrack/abyss_crack_menu.h"
 #include "features/modes/abysscrack/abyss_crack_ready.h"
 #include "features/modes/abysscrack/abyss_crack_result.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 
 namespace {
 
@@ -73,7 +75,11 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   FirstStart();
   const Ref<MasterAbyssCrack> season = AbyssCrackRanks::RunningSeason();
   ASSERT_TRUE(season) << "a season runs";
-  SeedPlayer([&](Dict& profile) { profile.Set("CurAbyssCrack", SeasonRecord(*season, 1)); });
+  SeedPlayer([&](Dict& profile) {
+    profile.Set("CurAbyssCrack", SeasonRecord(*season, 1));
+    // One floor short of the task of three floors.
+    profile.Set("CurAbyssCrackQuests", List<Value>{Dict{{"MasterAbyssCrackQuestID", 0}, {"Count", 2}}});
+  });
   Launch();
   WaitForHub();
   Tap("mapBtn");
@@ -112,6 +118,9 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   EXPECT_EQ(Player()->CurAbyssCrack->ClearHistory.Count(), 1) << "the second floor is not cleared";
   driver->Back();
   driver->WaitUntil(MenuIsUp, "the abyss crack again");
+  // The task of three floors is done, and the hub's toasts tell it.
+  const auto taskToast = [] { return Scenes::Find<AbyssCrackQuestToast>(Search::WithInactive); };
+  driver->WaitUntil([&] { return taskToast() && taskToast()->progress->GetText() == "3 / 3"; }, "the task's toast");
 
   Tap("shopTab");
   driver->Wait(0.5f);

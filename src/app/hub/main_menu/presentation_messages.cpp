@@ -10,6 +10,7 @@
 #include "core/server_clock.h"
 #include "core/util.h"
 #include "data/client/outside/user_action_analyzer.h"
+#include "data/master/master_abyss_crack.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_raid_pass.h"
@@ -193,9 +194,9 @@ bool HubMessages::OnNotice() {
     case AchievementToast:
     case SeasonPassQuestToast:
     case MythQuestToast:
-    case GuideQuestToast: ShowProgressToast(); break;
+    case GuideQuestToast:
+    case AbyssCrackQuestToast: ShowProgressToast(); break;
     case RaidPassAddPointToast: ShowRaidPassToast(); break;
-    case AbyssCrackQuestToast: NotYet("the abyss crack's toasts", Asked::InBackground); break;
     default: return false;
   }
   return true;
@@ -344,6 +345,9 @@ void HubMessages::ShowProgressToast() {
     case SeasonPassQuestToast: strip->ShowSeasonPassQuestToast(record.As<MasterQuest>(), before, after); break;
     case MythQuestToast: strip->ShowMythQuestToast(record.As<MasterQuest>(), before, after); break;
     case GuideQuestToast: strip->ShowGuideQuestToast(record.As<MasterQuest>(), before, after); break;
+    case AbyssCrackQuestToast:
+      strip->ShowAbyssCrackQuestToast(record.As<MasterAbyssCrackQuest>(), before, after);
+      break;
     default: break;
   }
 }

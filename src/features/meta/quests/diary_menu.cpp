@@ -10,6 +10,7 @@
 #include "core/time_text.h"
 #include "data/master/general_reward.h"
 #include "data/master/illustration_info.h"
+#include "data/master/master_abyss_crack.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
 #include "data/master/master_quest.h"
@@ -24,6 +25,7 @@
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
 #include "features/meta/achievement_manager.h"
+#include "features/meta/quests/abyss_crack_quest_toast.h"
 #include "features/meta/social/social_achieve_helper.h"
 #include "features/modes/raid/raid_pass.h"
 #include "platform/scene/clock.h"
@@ -420,6 +422,13 @@ void DiaryToast::ShowRaidPassToast(const Ref<MasterRaidPass>& pass, int monsterI
   Queue(raidPass, pass, monsterID, points);
 }
 
+void DiaryToast::ShowAbyssCrackQuestToast(const Ref<MasterAbyssCrackQuest>& questInfo, int64_t prevCount,
+                                          int64_t count) {
+  if (!questInfo || !abyssCrackQuest || (diaryMenu && diaryMenu->IsOpen())) return;
+  if (GroupWaits(abyssCrackQuest, *questInfo)) return;
+  Queue(abyssCrackQuest, questInfo, prevCount, count);
+}
+
 void DiaryToast::Queue(const Handle<Component>& item, const Ref<Object>& info, int64_t prevCount, int64_t count) {
   const auto toastInfo = New<ToastInfo>();
   toastInfo->item = item;
@@ -437,6 +446,8 @@ void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
     row->ApplyForToast(toastInfo.info.As<MasterAchievement>(), toastInfo.prevCount, toastInfo.count);
   } else if (const Handle<RaidPassAddScoreToast> pass = toastInfo.item.As<RaidPassAddScoreToast>()) {
     pass->Apply(toastInfo.info.As<MasterRaidPass>(), toastInfo.prevCount, toastInfo.count);
+  } else if (const Handle<AbyssCrackQuestToast> abyss = toastInfo.item.As<AbyssCrackQuestToast>()) {
+    abyss->Apply(toastInfo.info.As<MasterAbyssCrackQuest>(), toastInfo.prevCount, toastInfo.count, append);
   }
 }
 
@@ -446,7 +457,9 @@ void DiaryToast::OnFrame() {
   if (toastQueue.Empty()) return;
   if (current) {
     const Handle<UIListItemQuest> row = current->item.As<UIListItemQuest>();
-    if (!row || row->IsAnimating()) return;  // achievements are never merged
+    const Handle<AbyssCrackQuestToast> abyss = current->item.As<AbyssCrackQuestToast>();
+    if (!row && !abyss) return;  // achievements are never merged
+    if (row ? row->IsAnimating() : abyss->IsAnimating()) return;
     const Ref<MasterQuest> shown = current->info.As<MasterQuest>();
     const Ref<ToastInfo> newer = toastQueue.Find([&](const Ref<ToastInfo>& waiting) {
       const Ref<MasterQuest> other = waiting->info.As<MasterQuest>();
@@ -456,7 +469,7 @@ void DiaryToast::OnFrame() {
     toastQueue.Remove(newer);
     current = newer;
     for (const Handle<Component>& each :
-         List<Handle<Component>>{quest, achieve, seasonPassQuest, mythQuest, guideQuest, raidPass}) {
+         List<Handle<Component>>{quest, achieve, seasonPassQuest, mythQuest, guideQuest, raidPass, abyssCrackQuest}) {
       if (each) Tween::CancelMoves(each);
     }
     CancelCalls("toastOut");

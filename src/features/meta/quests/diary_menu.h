@@ -3,6 +3,7 @@
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/parts/slide_panel.h"
 
+class AbyssCrackQuestToast;
 class Button;
 class ItemBox;
 class RaidPassAddScoreToast;
@@ -11,7 +12,9 @@ class Picture;
 class ProgressBar;
 class Sprite;
 class TooltipBtn;
+struct AbyssCrackQuestInfo;
 struct LocalData;
+struct MasterAbyssCrackQuest;
 struct MasterAchievement;
 struct MasterQuest;
 struct MasterRaidPass;
@@ -110,6 +113,7 @@ class DiaryToast : public Component {
   Handle<UIListItemQuest> mythQuest;        // [optional] and a day-progress quest's
   Handle<UIListItemQuest> guideQuest;       // [optional]
   Handle<RaidPassAddScoreToast> raidPass;   // [optional] the points a raid battle added to the pass
+  Handle<AbyssCrackQuestToast> abyssCrackQuest;
   Ref<AudioClip> audioToast;
   std::function<bool()> isHeld;  // the hub's wait box or battle loading shows
 
@@ -119,6 +123,7 @@ class DiaryToast : public Component {
   void ShowMythQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
   void ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
   void ShowRaidPassToast(const Ref<MasterRaidPass>& pass, int monsterID, int points);
+  void ShowAbyssCrackQuestToast(const Ref<MasterAbyssCrackQuest>& questInfo, int64_t prevCount, int64_t count);
   void ClearToast() { toastQueue.Clear(); }
   int QueuedCount() const { return toastQueue.Count(); }
   bool IsShowing() const { return static_cast<bool>(current); }
@@ -209,6 +214,7 @@ class DiaryMenu : public SlidePanelMenu {
   Routine CheckChanged();
   Routine UpdateTimer();
   void CheckChangedOnce();
+  void CheckAbyssCrackQuests();
   void UpdateCountdowns();
   void SendUp(EPopupMsg msg, const List<Value>& param = {});
   void StartRoutines();
@@ -219,6 +225,7 @@ class DiaryMenu : public SlidePanelMenu {
   Ref<Object> cachedMythQuestProgress;
   Ref<Object> cachedGuideQuest;
   List<Ref<UserQuestInfo>> cachedQuestList;
+  List<Ref<AbyssCrackQuestInfo>> cachedAbyssCrackQuests;
   List<int64_t> cachedAchieveList;
   int64_t cachedGuideCount = 0;
   bool cachedGuideRewardable = false;

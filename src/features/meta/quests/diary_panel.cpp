@@ -6,6 +6,7 @@
 #include "core/text_util.h"
 #include "core/time_text.h"
 #include "data/master/general_reward.h"
+#include "data/master/master_abyss_crack.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
 #include "data/master/master_outpost.h"
@@ -13,6 +14,7 @@
 #include "data/master/master_table.h"
 #include "data/master/monster_drop_info.h"
 #include "data/player/local_user_info.h"
+#include "data/player/mode_records.h"
 #include "data/player/noti_data.h"
 #include "data/player/pass_records.h"
 #include "data/player/player_host.h"
@@ -91,6 +93,7 @@ void DiaryMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupControl
   SlidePanelMenu::Init(player, screen);
   cachedQuests = Ref<Object>();
   cachedQuestList = user->CurQuests;
+  cachedAbyssCrackQuests = user->CurAbyssCrackQuests;
   cachedAchieveList = user->AchievementProgress;
   cachedGuideQuest = nullptr;
   prevCardCount = -1;
@@ -538,6 +541,10 @@ void DiaryMenu::CheckChangedOnce() {
     cachedAchieveList = user->AchievementProgress;
     changed = true;
   }
+  if (user->CurAbyssCrack && !SameRecords(cachedAbyssCrackQuests, user->CurAbyssCrackQuests)) {
+    CheckAbyssCrackQuests();
+    cachedAbyssCrackQuests = user->CurAbyssCrackQuests;  // also once the floors have closed
+  }
   const Ref<UserGuideQuestInfo> guide = user->CurGuideQuest;
   if (guide && cachedGuideQuest != Ref<Object>(guide)) {
     const bool claimable = guide->IsRewardable(user);
@@ -553,6 +560,21 @@ void DiaryMenu::CheckChangedOnce() {
   if (user->allCards.Count() != prevCardCount) RefreshCardCountQuest(user);
   if (changed) UpdateNoti();
   if (reqUpdateQuestList) ReqUpdateQuestList();
+}
+
+// The abyss crack's tasks count only while its floors are open: a count that rose towards its goal there gets a toast.
+void DiaryMenu::CheckAbyssCrackQuests() {
+  if (Util::GetServerTime() > user->CurAbyssCrack->DungeonEndDate) return;
+  for (const Ref<AbyssCrackQuestInfo>& quest : user->CurAbyssCrackQuests) {
+    if (quest->IsRewarded) continue;
+    const Ref<AbyssCrackQuestInfo> old = cachedAbyssCrackQuests.Find([&](const Ref<AbyssCrackQuestInfo>& one) {
+      return one->MasterAbyssCrackQuestID == quest->MasterAbyssCrackQuestID;
+    });
+    const Ref<MasterAbyssCrackQuest> master = quest->GetMasterAbyssCrackQuest();
+    if (!old || old->IsFinished() || quest->Count <= old->Count || !master) continue;
+    if (!master->CheckShowToast(old->Count, quest->Count)) continue;
+    SendUp(EPopupMsg::AbyssCrackQuestToast, {Value(Ref<Object>(master)), old->Count, quest->Count});
+  }
 }
 
 // ---- counting ----
