@@ -380,20 +380,7 @@ void InvasionSelectCard::UpdateSelectedCards() {
       const Ref<MasterCard> master = card->GetMasterCard();
       return card->MasterCardID == cardID || (master && master->HeroPieceShareCardID == cardID);
     });
-    if (conflicts && !row->blocker->IsActive()) {
-      row->blocker->SetActive(true);
-      Tween::CancelAll(row->blocker);
-      Tween::Alpha(row->blocker, 1, kBlockerFade);
-    } else if (!conflicts && row->blocker->IsActive()) {
-      Tween::CancelAll(row->blocker);
-      const Handle<Node> blocker = row->blocker;
-      Tween::Alpha(blocker, 0, kBlockerFade).OnComplete([blocker] {
-        if (blocker) {
-          blocker->SetActive(false);
-          Tween::Alpha(blocker, 1, 0);
-        }
-      });
-    }
+    row->FadeBlocker(conflicts, kBlockerFade);
   }
   List<Ref<CardInfo>> extra;
   for (const Handle<FriendViewer>& row : selectedFriends) {

@@ -140,18 +140,7 @@ void RaidSelectCard::UpdateSelectedCards() {
       const Ref<MasterCard> card = FindByID(Tables().MasterCard, MasterCardOf(other));
       return MasterCardOf(other) == hero || (card && card->HeroPieceShareCardID == hero);
     });
-    if (blocked && !row->blocker->IsActive()) {
-      Tween::CancelAll(row->blocker);
-      for (const Handle<Component>& part : Fadable::Of(row->blocker)) part.As<Fadable>()->SetAlpha(0);
-      row->blocker->SetActive(true);
-      Tween::Alpha(row->blocker, 1, kBlockerFade);
-    } else if (!blocked && row->blocker->IsActive()) {
-      const Handle<Node> blocker = row->blocker;
-      Tween::CancelAll(blocker);
-      Tween::Alpha(blocker, 0, kBlockerFade).OnComplete([blocker] {
-        if (blocker) blocker->SetActive(false);
-      });
-    }
+    row->FadeBlocker(blocked, kBlockerFade);
   }
   List<Ref<CardInfo>> extra;
   for (const Handle<FriendViewer>& row : selectedFriends) {

@@ -19,6 +19,7 @@
 #include "data/player/guild_info.h"
 #include "data/player/user_info.h"
 #include "features/online/friends/friend_manager.h"
+#include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
@@ -200,6 +201,21 @@ void FriendViewer::ApplyUserInfo(const Ref<UserInfo>& player, const Ref<UserBase
 bool FriendViewer::Resting() const {
   if (!fi || fi->objectId.empty() || !user->dicLastFriendUsedTime.Contains(fi->objectId)) return false;
   return user->dicLastFriendUsedTime[fi->objectId] + TimeSpan::FromHours(Cooltime) > Util::GetServerTime();
+}
+
+void FriendViewer::FadeBlocker(bool shown, float seconds) {
+  if (!blocker || blocker->IsActive() == shown) return;
+  Tween::CancelAll(blocker);
+  if (shown) {
+    for (const Handle<Component>& part : Fadable::Of(blocker)) part.As<Fadable>()->SetAlpha(0);
+    blocker->SetActive(true);
+    Tween::Alpha(blocker, 1, seconds);
+    return;
+  }
+  const Handle<Node> cover = blocker;
+  Tween::Alpha(cover, 0, seconds).OnComplete([cover] {
+    if (cover) cover->SetActive(false);
+  });
 }
 
 void FriendViewer::NoFriend() {

@@ -98,6 +98,9 @@ class FriendViewer : public Component, public PointerListener {
                      const Handle<CardViewerSimple>& cardTemplate, bool isEventCard);
   void NoFriend();
   bool IsPlayAlone() const;
+  // Fades the cover over a card that may not be chosen in from nothing, or out and then hides it. A cover already as
+  // asked is left alone.
+  void FadeBlocker(bool shown, float seconds);
   void LongClick();
   Routine UpdateCooltime(int hours);
   static std::string RemainingText(TimeSpan remaining);

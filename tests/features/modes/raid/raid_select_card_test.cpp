@@ -64,6 +64,11 @@ TEST_F(RaidSelectCardScreen, AHeroWhoseTwinIsChosenFadesUnderItsCoverAndComesBac
   EXPECT_TRUE(twin->blocker->IsActive()) << "it fades out first";
   engine->StepFor(0.3f);
   EXPECT_FALSE(twin->blocker->IsActive());
+
+  screen->Pressed(first);
+  screen->Unpressed(first);
+  ASSERT_TRUE(twin->blocker->IsActive());
+  EXPECT_LT(twin->blocker->Get<Widget>()->GetAlpha(), 0.5f) << "the cover fades in again from nothing";
 }
 
 TEST_F(RaidSelectCardScreen, ALongPressShowsTheBorrowedHeroInTheCardMenu) {
