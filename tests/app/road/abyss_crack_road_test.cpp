@@ -13,6 +13,7 @@
 #include "features/modes/abysscrack/abyss_crack_result.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/characters/sprite_animation.h"
 
 namespace {
 
@@ -89,6 +90,10 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   driver->WaitUntil(MenuIsUp, "the abyss crack");
   driver->Wait(0.5f);
   Shot("abyss-menu");
+  // The season's figures stand in its banner, the one farthest back drawn first.
+  const List<Handle<SpriteAnimation>> figures = Scenes::Find<AbyssCrackMenu>()->createdChars;
+  ASSERT_EQ(figures.Count(), season->CharInfos.Count());
+  for (int i = 1; i < figures.Count(); ++i) EXPECT_GT(figures[i]->minSortOrder, figures[i - 1]->minSortOrder + 99);
 
   // The first floor again: a win pays its tokens.
   Tap("enter0");

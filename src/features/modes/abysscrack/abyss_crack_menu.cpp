@@ -9,6 +9,7 @@
 #include "data/client/rankings/abyss_crack_season.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/master/general_reward.h"
+#include "data/master/illustration_info.h"
 #include "data/master/master_abyss_crack.h"
 #include "data/master/master_skill.h"
 #include "data/master/master_table.h"
@@ -26,9 +27,13 @@
 #include "features/modes/mode_battle.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
+#include "ui/framework/characters/character_manager.h"
+#include "ui/framework/characters/character_views.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
@@ -267,11 +272,30 @@ void AbyssCrackMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapT
   SendToFather(EPopupMsg::ShowGachaBroadcaster, {false});
   ReqRankReward();
   cardInfos = PreviewCards(*eventInfo);
+  CreateChars();
   if (timer && timer->GetNode()->IsActiveInScene()) {
     StopRoutine("UpdateTimer");
     StartRoutine(UpdateTimer(), "UpdateTimer");
   }
   OpenGuidePopup();
+}
+
+// The season's figures, the farthest back first, each drawn a hundred orders above the one behind it.
+void AbyssCrackMenu::CreateChars() {
+  const Handle<CharacterManager> pool = CharacterManager::Instance();
+  for (const Handle<SpriteAnimation>& made : createdChars) {
+    if (pool && made) pool->TakeBack(made);
+  }
+  createdChars.Clear();
+  List<Ref<SceneCharInfo>> placed = eventInfo->CharInfos;
+  placed.SortByDescending([](const Ref<SceneCharInfo>& info) { return info->PosY; });
+  const auto [layer, order] = charPanel->DrawnSorting();
+  for (int b = 0; b < placed.Count(); ++b) {
+    const Handle<SpriteAnimation> figure = CreateSceneCharacter(*placed[b], charRoot, b * 100 + order + 1, layer);
+    if (!figure) continue;
+    figure->GetNode()->SetLayerWithChildren(charPanel->GetNode()->Layer());
+    createdChars.Add(figure);
+  }
 }
 
 void AbyssCrackMenu::ShowMainPage() {

@@ -10,7 +10,9 @@ class AbyssCrackRankMenu;
 class AbyssCrackShopMenu;
 class CardViewerSimple;
 class Label;
+class Panel;
 class Sprite;
+class SpriteAnimation;
 class ScrollView;
 class TooltipBtn;
 struct AbyssCrackInfo;
@@ -93,6 +95,8 @@ class AbyssCrackMenu : public GameModMenu {
  public:
   enum class AbyssCrackMenuState { Main = 0, Rank = 1, Shop = 2, Quest = 3 };
 
+  Handle<Panel> charPanel;  // the season's figures sort from its layer and order
+  Handle<Node> charRoot;
   Handle<Node> cardPopPos;  // [optional]
   Handle<Node> questNoti;
   Handle<Label> questNumNoti;
@@ -114,6 +118,7 @@ class AbyssCrackMenu : public GameModMenu {
   Ref<MasterAbyssCrack> eventInfo;
   AbyssCrackMenuState curState = AbyssCrackMenuState::Main;
   List<Ref<CardInfo>> cardInfos;
+  List<Handle<SpriteAnimation>> createdChars;
   Ref<MasterAbyssCrackDungeon> lastEnterDungeon;
   List<std::string> dungeonScenes = {"AbyssCrackDungeonReady", "AbyssCrackBossReady"};
   bool onLoadData = false;
@@ -148,6 +153,7 @@ class AbyssCrackMenu : public GameModMenu {
   void OnEnable() override;
 
  private:
+  void CreateChars();
   void GoNext();
   void OpenDetail(const Ref<struct BattleSeed>& seed);
 };
