@@ -170,11 +170,12 @@ void AbyssCrackBuffViewer::ShowCards() {
   const Ref<UserInfo> player = user;
   const List<Ref<CardInfo>> cards = cardList;
   const Handle<Node> anchor = cardPopPos ? cardPopPos : GetNode();
+  // The cards show the transcendence skills that the deck on the ready screen has chosen.
+  const auto slots = std::make_shared<Dict>(
+      user->BattleSetting.HasIndex(curBSIdx) ? user->BattleSetting[curBSIdx]->CardTrSkillIdxList : Dict());
   ClientUtil::LoadScene<CardMenu>(
       "CardMenu",
-      [player, cards, anchor](Handle<CardMenu> menu) {
-        menu->Open(player, cards, anchor, std::make_shared<Dict>(), {}, 0.01f);
-      },
+      [player, cards, anchor, slots](Handle<CardMenu> menu) { menu->Open(player, cards, anchor, slots, {}, 0.01f); },
       father);
 }
 
@@ -612,6 +613,16 @@ void AbyssCrackMenu::Close() {
 void AbyssCrackToken::OnCreate() {
   GameContentToken::OnCreate();
   if (timer) timer->SetActive(false);
+}
+
+// Back on the map after the season: the countdown's first tick hides the label. During the season the world map's
+// update starts it.
+void AbyssCrackToken::OnEnable() {
+  GameContentToken::OnEnable();
+  if (!timer || !timer->IsActive() || !user || !user->CurAbyssCrack) return;
+  if (user->CurAbyssCrack->EndDate >= Util::GetServerTime()) return;
+  StopRoutine("UpdateTimer");
+  StartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void AbyssCrackToken::UpdateUserData(const Ref<UserInfo>& player) {

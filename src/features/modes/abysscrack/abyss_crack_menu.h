@@ -172,4 +172,5 @@ class AbyssCrackToken : public GameContentToken {
 
  protected:
   void OnCreate() override;
+  void OnEnable() override;
 };
