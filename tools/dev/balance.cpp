@@ -6,9 +6,14 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
+#include "core/record_copy.h"
 #include "core/text_util.h"
+#include "data/master/master_abyss_crack.h"
 #include "data/master/master_arena.h"
+#include "data/master/master_card.h"
+#include "data/master/master_corridor.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_rune_combination.h"
@@ -18,14 +23,18 @@
 #include "data/master/master_training_dungeon.h"
 #include "data/master/master_trial_tower.h"
 #include "data/master/record_helpers.h"
+#include "data/player/battle_setting.h"
 #include "data/player/mode_records.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "dev/campaign_trial.h"
 #include "dev/commands.h"
+#include "server/calls/corridor_season.h"
 
 namespace {
 
+constexpr int kCorridorDistances = 21;  // every tenth one from 0
+constexpr int kCorridorStep = 10;
 constexpr std::string_view kColumns = "{0,-24}{1,8}{2,11}{3,8}{4,7}{5,8}{6,11}\n";
 
 void PrintLine(const std::string& title, const DungeonResults& sums, const std::string& passed) {
@@ -47,8 +56,9 @@ DungeonResults Total(const List<DungeonResults>& dungeons) {
           .healthLeft = dungeons.Sum(&DungeonResults::healthLeft)};
 }
 
-void PrintTrial(std::string_view botName, Bot bot, int playerCount, bool eachDungeon, const TrialGifts& gifts) {
-  const List<DungeonResults> road = TryCampaign(bot, playerCount, gifts);
+void PrintTrial(std::string_view botName, Bot bot, int playerCount, bool eachDungeon, const TrialGifts& gifts,
+                List<Ref<UserInfo>>* finishers = nullptr) {
+  const List<DungeonResults> road = TryCampaign(bot, playerCount, gifts, finishers);
   std::cout << Format(kColumns, botName, "passed", "first try", "losses", "turns", "health", "turn star");
   for (const auto& chapter : MasterTable::Instance().MasterOutpost) {
     const auto dungeons = road.Where([&](const DungeonResults& results) {
@@ -192,6 +202,141 @@ void PrintArenas(int playerCount) {
   std::cout << "\n";
 }
 
+constexpr int kTriesAFloor = 6;  // as the campaign's players, who give up after six losses in one place
+
+// What one player's tries at a floor of a mode came to, summed over the players who reached it.
+struct FloorResults {
+  std::string title;
+  int players = 0;
+  int firstTryWins = 0;
+  int wins = 0;
+  int losses = 0;
+  int turns = 0;  // over the wins
+  double healthLeft = 0;
+};
+
+void PrintFloors(std::string_view heading, const List<FloorResults>& floors) {
+  std::cout << Format("{0,-24}{1,8}{2,11}{3,8}{4,7}{5,8}\n", heading, "passed", "first try", "losses", "turns",
+                      "health");
+  for (const FloorResults& floor : floors) {
+    if (floor.players == 0) continue;
+    const auto perWin = [&](double total, std::string_view format) {
+      return floor.wins == 0 ? "-" : FormatValue(total / floor.wins, format);
+    };
+    std::cout << Format("{0,-24}{1,8}{2,11}{3,8}{4,7}{5,8}\n", floor.title,
+                        Format("{0}/{1}", floor.wins, floor.players),
+                        FormatValue(static_cast<double>(floor.firstTryWins) / floor.players, "0%"), floor.losses,
+                        perWin(floor.turns, "0.0"), perWin(floor.healthLeft, "0%"));
+  }
+  std::cout << "\n";
+}
+
+// Each player climbs from the first floor and stops after too many losses in one place. `start` makes the battle of
+// one floor for one player and a seed.
+void Climb(const List<Ref<UserInfo>>& players, List<FloorResults>& floors,
+           const std::function<Ref<GameMaster>(const Ref<UserInfo>&, int floor, int seed)>& start) {
+  int seed = 0;
+  for (const Ref<UserInfo>& player : players) {
+    for (int floor = 0; floor < floors.Count(); ++floor) {
+      FloorResults& results = floors[floor];
+      results.players += 1;
+      bool won = false;
+      for (int tries = 0; tries < kTriesAFloor && !won; ++tries) {
+        const Ref<GameMaster> engine = start(player, floor, ++seed);
+        won = PlayOut(*engine, BestCombinationBot) && engine->battleStatus->Clear;
+        if (!won) {
+          results.losses += 1;
+          continue;
+        }
+        const Ref<BattleSnapShot> end = engine->battleStatus;
+        results.wins += 1;
+        results.firstTryWins += tries == 0;
+        results.turns += end->turn + 1;
+        results.healthLeft += static_cast<double>(end->User->currentHP) / end->User->maxHP;
+      }
+      if (!won) break;
+    }
+  }
+}
+
+// The running season's floors of the abyss crack, climbed by the players who finished the campaign, with their first
+// deck and no target card of the season.
+void PrintAbyssCrack(const List<Ref<UserInfo>>& players) {
+  const MasterTable& tables = MasterTable::Instance();
+  const Ref<MasterAbyssCrack> season = tables.MasterAbyssCrack.Find(&MasterAbyssCrack::Enabled);
+  if (!season || players.Empty()) return;
+  const List<Ref<MasterAbyssCrackDungeon>> rows = RowsWhere(tables.MasterAbyssCrackDungeon, [&](const auto& row) {
+    return season->DungeonIDs.Contains(row.ID) && !row.IsBoss;
+  });
+  List<FloorResults> floors = rows.Select([](const Ref<MasterAbyssCrackDungeon>& row) {
+    return FloorResults{.title = Format("  floor {0}", row->ID + 1)};
+  });
+  Climb(players, floors, [&](const Ref<UserInfo>& player, int floor, int seed) {
+    const auto battle = New<BattleSeed>();
+    battle->seed = seed;
+    battle->Mod = "AbyssCrackDungeon";
+    battle->ModID = ToText(rows[floor]->ID);
+    battle->userInfo = player;
+    battle->battleSetting = player->BattleSetting.First();
+    battle->battleInfo = New<BattleSnapShot>();
+    battle->IncreaseCardStatRatio = season->GetTotalBuffValue(player, 0);
+    const auto engine = New<GameMaster>(GameMaster::GenerateBattleStatus(battle));
+    engine->Action(New<UserAction>("GameStart"));
+    return engine;
+  });
+  PrintFloors("Abyss crack (finishers)", floors);
+}
+
+// The first season's corridor walked by the players who finished the campaign, every tenth distance played: the
+// season's heroes and, of their own, the first heroes of their first deck that its tiers take.
+void PrintCorridor(const List<Ref<UserInfo>>& players, int distances) {
+  const MasterTable& tables = MasterTable::Instance();
+  const Ref<MasterCorridor> season = tables.MasterCorridor.Find(&MasterCorridor::Enabled);
+  if (!season || players.Empty()) return;
+  List<FloorResults> floors;
+  for (int step = 0; step < distances; ++step) {
+    floors.Add({.title = Format("  distance {0}", step * kCorridorStep)});
+  }
+  Climb(players, floors, [&](const Ref<UserInfo>& player, int step, int seed) {
+    const int distance = step * kCorridorStep;
+    List<int> own;
+    List<int> perTier = List<int>::Filled(season->AdditionalCardCnt.Count());
+    for (const int id : player->BattleSetting.First()->CardList) {
+      const Ref<CardInfo> card = player->GetCardInfo(id);
+      const Ref<MasterCard> row = card ? card->GetMasterCard() : nullptr;
+      if (!row || season->TargetCards.Contains(row->ID) || season->BannedCards.Contains(row->ID)) continue;
+      const int tier = card->tier();
+      if (!perTier.HasIndex(tier) || perTier[tier] >= season->AdditionalCardCnt[tier]) continue;
+      perTier[tier] += 1;
+      own.Add(id);
+    }
+    const auto state = New<CorridorDungeonInfo>();
+    state->MasterID = season->ID;
+    state->Distance = distance;
+    state->AdditionalCards = own;
+    player->CurCorridorDungeonInfo = state;
+    const Ref<BattleSetting> setting = Util::DeepCopy(player->BattleSetting.First());
+    setting->totalUserStat = nullptr;
+    setting->CardList = own;
+    setting->CardTrSkillIdxList = Dict();
+    const auto battle = New<BattleSeed>();
+    battle->seed = seed;
+    battle->Mod = "CorridorDungeon";
+    battle->ModID = ToText(season->ID);
+    battle->SubID = ToText(distance);
+    battle->userInfo = player;
+    battle->battleSetting = setting;
+    battle->battleInfo = New<BattleSnapShot>();
+    battle->battleInfo->SubID = battle->SubID;
+    battle->battleInfo->DungeonInfo->TotalStageScore = CorridorStageScore(*season, distance);
+    battle->IncreaseCardStatRatio = season->BuffRatio * state->GetTotalLevel(player, own);
+    const auto engine = New<GameMaster>(GameMaster::GenerateCorridorDungeonBattleStatus(battle));
+    engine->Action(New<UserAction>("GameStart"));
+    return engine;
+  });
+  PrintFloors("Corridor (finishers)", floors);
+}
+
 }  // namespace
 
 int Balance(int playerCount, bool eachDungeon, const TrialGifts& gifts) {
@@ -219,7 +364,8 @@ int Balance(int playerCount, bool eachDungeon, const TrialGifts& gifts) {
       if (set) set->Ability.Clear();
     }
   }
-  PrintTrial("Best combination", BestCombinationBot, playerCount, eachDungeon, gifts);
+  List<Ref<UserInfo>> finishers;
+  PrintTrial("Best combination", BestCombinationBot, playerCount, eachDungeon, gifts, &finishers);
   PrintTrial("Blind", BlindBot, playerCount, eachDungeon, gifts);
   const MasterTable& tables = MasterTable::Instance();
   PrintPresetBattles(playerCount, "TrainingDungeon", "Lesson",
@@ -230,5 +376,7 @@ int Balance(int playerCount, bool eachDungeon, const TrialGifts& gifts) {
                      &GameMaster::GenerateStoryDungeonBattleStatus);
   PrintTrialTower(playerCount);
   PrintArenas(playerCount);
+  PrintAbyssCrack(finishers);
+  PrintCorridor(finishers, kCorridorDistances);
   return 0;
 }

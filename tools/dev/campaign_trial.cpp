@@ -69,6 +69,8 @@ class Journey {
     return false;
   }
 
+  const Ref<UserInfo>& Player() const { return player_; }
+
  private:
   Ref<BattleSnapShot> Play(const MasterOutpostDungeon& dungeon) {
     const auto engine = StartDungeon(player_, dungeon, luck_->RandomRange(1, std::numeric_limits<int>::max()));
@@ -162,7 +164,7 @@ Ref<GameMaster> StartMineBattle(const Ref<UserInfo>& player, const MasterMine& m
   return engine;
 }
 
-List<DungeonResults> TryCampaign(Bot bot, int playerCount, const TrialGifts& gifts) {
+List<DungeonResults> TryCampaign(Bot bot, int playerCount, const TrialGifts& gifts, List<Ref<UserInfo>>* finishers) {
   const MasterTable& tables = MasterTable::Instance();
   List<DungeonResults> road;
   for (const auto& chapter : tables.MasterOutpost.Where(&MasterOutpost::Enabled)) {
@@ -170,9 +172,11 @@ List<DungeonResults> TryCampaign(Bot bot, int playerCount, const TrialGifts& gif
   }
   for (int player = 1; player <= playerCount; ++player) {
     Journey journey(bot, player, gifts);
-    for (int step = 0; step < road.Count(); ++step) {
-      if (!journey.Conquer(road[step], step > 0 ? road[step - 1].dungeon : nullptr)) break;
+    bool finished = true;
+    for (int step = 0; step < road.Count() && finished; ++step) {
+      finished = journey.Conquer(road[step], step > 0 ? road[step - 1].dungeon : nullptr);
     }
+    if (finished && finishers) finishers->Add(journey.Player());
   }
   return road;
 }

@@ -44,4 +44,6 @@ struct DungeonResults {
 
 // Each player keeps the starting deck and spends nothing. After a loss they replay the dungeon before it for
 // experience and try again, and after a few losses in one place they give up. One entry a dungeon, in play order.
-List<DungeonResults> TryCampaign(Bot bot, int playerCount, const TrialGifts& gifts = {});
+// `finishers`, when given, gets the players who won the last dungeon, as the campaign left them.
+List<DungeonResults> TryCampaign(Bot bot, int playerCount, const TrialGifts& gifts = {},
+                                 List<Ref<UserInfo>>* finishers = nullptr);

@@ -13,6 +13,12 @@ Ref<MasterCorridor> RunningCorridor(DateTime now) {
   });
 }
 
+int64_t CorridorStageScore(const MasterCorridor& season, int distance) {
+  const double wave = season.ScoreSinCoef * std::sin(static_cast<double>(distance));
+  return std::max<int64_t>(
+      1, static_cast<int64_t>(RoundHalfAway(season.ScoreBase * (1 + season.ScoreCoef * distance + wave))));
+}
+
 void JoinCorridor(CloudCall& call) {
   const Ref<MasterCorridor> season = RunningCorridor(call.now);
   if (!season) return;

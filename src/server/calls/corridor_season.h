@@ -14,6 +14,9 @@ Ref<MasterCorridor> RunningCorridor(DateTime now);
 // distance 0 with no cards of the player's own. Nothing without a running season.
 void JoinCorridor(CloudCall& call);
 
+// What every stage of a distance comes to: the monsters drawn for it are scaled to it, and a win there scores it.
+int64_t CorridorStageScore(const MasterCorridor& season, int distance);
+
 // Refuses the call unless the cards may be the deck's own choice: cards the player owns, each once; no target card,
 // wild card or banned card; no two of one hero, nor a hero and the one it shares its pieces with; and no more of a
 // tier than the season takes.

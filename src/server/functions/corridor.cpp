@@ -31,13 +31,6 @@ constexpr int kLongestCardList = 64;
 const List<std::string> kEndKeys = {"Win",      "BaseScore",   "TurnScore", "ScoreRatio", "Score",
                                     "OldScore", "AddDistance", "Rewards",   "NewRecord",  "NewRank"};
 
-// What every stage of a distance comes to: the monsters drawn for it are scaled to it, and a win there scores it.
-int64_t StageScore(const MasterCorridor& season, int distance) {
-  const double wave = season.ScoreSinCoef * std::sin(static_cast<double>(distance));
-  return std::max<int64_t>(
-      1, static_cast<int64_t>(RoundHalfAway(season.ScoreBase * (1 + season.ScoreCoef * distance + wave))));
-}
-
 Ref<GameMaster> MakeCorridorEngine(const Dict& seed) {
   return New<GameMaster>(GameMaster::GenerateCorridorDungeonBattleStatus(Util::RecordFrom<BattleSeed>(seed)));
 }
@@ -179,7 +172,7 @@ CLOUD_FUNCTION(CorridorDungeonStart) {
 
   BattlePlan plan{.mod = kMode, .modID = season->ID, .deckIndex = deck, .makeEngine = MakeCorridorEngine};
   plan.battleInfo.Set("SubID", ToText(state->Distance));
-  plan.battleInfo.Set("DungeonInfo", Dict{{"TotalStageScore", StageScore(*season, state->Distance)}});
+  plan.battleInfo.Set("DungeonInfo", Dict{{"TotalStageScore", CorridorStageScore(*season, state->Distance)}});
   plan.seedFields.Set("SubID", ToText(state->Distance));
   plan.seedFields.Set("battleSetting", Util::ObjectToDic(setting));
   plan.seedFields.Set("IncreaseCardStatRatio", season->BuffRatio * totalLevel);
@@ -202,7 +195,7 @@ CLOUD_FUNCTION(CorridorDungeonEnd) {
   CorridorBoard board(call, season->ID);
   const Ref<UserEventRankRecord> record = board.RecordOf(*user);
   const int64_t oldScore = record->Score;
-  const int base = static_cast<int>(StageScore(*season, distance));
+  const int base = static_cast<int>(CorridorStageScore(*season, distance));
   const int turns = std::min(base / 2, kTurnPenalty * std::max(battle.end->turn, 0));
   List<Value> rewards;
   if (battle.won) {
