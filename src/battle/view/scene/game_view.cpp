@@ -49,6 +49,8 @@ void Show(const Handle<Node>& node, bool shown) {
   if (node) node->SetActive(shown);
 }
 
+constexpr Vec3 kRaidBossPlace{24, 56, 0};
+
 void MoveUp(const Handle<Node>& node, float by) {
   if (node) node->SetLocalPosition(node->LocalPosition() + Vec3{0, by, 0});
 }
@@ -177,6 +179,8 @@ void GameView::Init(Ref<GameMaster> gm, bool isLocalPlayer_, bool singlePlay_, b
   if (mod == "Raid" && !gm->Replaying && ViewLinks::ShowRaidDamageMeter(*this, state->ModID)) {
     if (equipViewer) MoveUp(equipViewer->GetNode(), 65);
     if (runeBoard && runeBoard->extraInfo) MoveUp(runeBoard->extraInfo->GetNode(), 65);
+    // The boss stands above the raised equipment, beside the fighters' board.
+    if (monsterPos) monsterPos->SetLocalPosition(monsterPos->LocalPosition() + kRaidBossPlace);
   }
   MonsterFieldScale(1, 0, false);
   UpdateTurnText(state->turn);

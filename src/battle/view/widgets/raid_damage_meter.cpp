@@ -44,7 +44,7 @@ void RaidDamageMeter::Initialize(const Ref<RaidDetailInfo>& detail) {
     row->GetNode()->SetName(Format("{0:00000000000000}", std::round(sorted[place]->AccDamage)));
     if (sorted[place]->GameUserObjectID == me_) {
       ownRow = row;
-      localUserDmgOrigin = localUserDmgAccumulate = static_cast<int32_t>(sorted[place]->AccDamage);
+      localUserDmgOrigin = localUserDmgAccumulate = ToInt32(sorted[place]->AccDamage);  // as the game always did
     }
     Bars.Add(row);
   }

@@ -1,5 +1,6 @@
 #include "features/modes/raid/raid_bar.h"
 
+#include "base/numbers.h"
 #include "battle/model/card_info.h"
 #include "core/colors.h"
 #include "core/enum_util.h"
@@ -8,6 +9,7 @@
 #include "core/time_text.h"
 #include "data/client/raid_cache.h"
 #include "data/master/const_value.h"
+#include "data/master/master_card.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_raid.h"
 #include "data/master/master_table.h"
@@ -34,7 +36,26 @@ void Show(const Handle<Node>& node, bool shown) {
   if (node) node->SetActive(shown);
 }
 
+void SetSprite(const Handle<Sprite>& sprite, const std::string& name) {
+  if (sprite) sprite->SetSprite(name);
+}
+
 }  // namespace
+
+void ShowBossFigure(const MasterMonster& boss, bool dark, const Handle<Picture>& img, const Handle<Picture>& shadow) {
+  const Ref<Texture> texture = CharacterManager::Instance()->LoadCharacterTexture(boss.Img + (dark ? "_T" : ""));
+  const Ref<MasterCard> hero =
+      FindRow(Tables().MasterCard, [&](const MasterCard& card) { return card.CharacterID == boss.CharacterID; });
+  const double scale = hero ? hero->ImageScale : 1.0;
+  for (const Handle<Picture>& picture : {img, shadow}) {
+    if (!picture) continue;
+    picture->SetTexture(texture);
+    if (texture) {
+      picture->SetSize({static_cast<float>(RoundHalfEven(texture->Width() * scale)),
+                        static_cast<float>(RoundHalfEven(texture->Height() * scale))});
+    }
+  }
+}
 
 void RaidBar::OnEnable() {
   StartRoutine(UpdateRemainTime(), "UpdateRemainTime");
@@ -59,6 +80,8 @@ void RaidBar::Apply(const Ref<UserRaid>& raid) {
   const bool ended = raid->EndDate < now;
   const bool settled = raid->RealEndDate < now;
   Show(mine, own);
+  SetSprite(back, own ? "DungeonBar_06" : "DungeonBar_03");
+  SetSprite(rightAcc, own ? "DungeonBar_05" : "DungeonBar_02");
 
   if (ownerName) {
     ownerName->SetText(FormatLocal("CODE_LV", raid->OwnerLevel) + " " +
@@ -71,6 +94,7 @@ void RaidBar::Apply(const Ref<UserRaid>& raid) {
   Show(supportStaminaMark, raid->CanSupportStamina(*user));
   const bool reward = raid->ExistReward(user->objectId, now);
   Show(rewardIcon, reward);
+  Show(reSummonIcon, false);
   if (rewardIcon) {
     if (const Handle<Widget> icon = rewardIcon->Get<Widget>())
       icon->SetColor(raid->RewardTaken(user->objectId) ? kGrey : kWhite);
@@ -79,12 +103,18 @@ void RaidBar::Apply(const Ref<UserRaid>& raid) {
   const Ref<MasterMonster> boss = FindByID(Tables().MasterMonster, raid->MonsterID);
   const Ref<MasterRaid> level = Tables().MasterRaid.GetOr(raid->RaidLevel - 1);
   const bool dark = level && level->ReqDarkPiece > 0;
-  if (raidLevel) raidLevel->SetText(ToText(raid->RaidLevel));
+  if (raidLevel) {
+    raidLevel->SetText(ToText(raid->RaidLevel));
+    if (trColor.a > 0) raidLevel->gradientBottom = dark ? trColor : normalColor;
+  }
   if (monsterName && boss) {
     monsterName->SetText(dark ? FormatLocal("TR_RAID_BOSS_PREFIX", boss->GetName()) : boss->GetName());
   }
   if (flavorText && boss) flavorText->TOOLTIP_STRING = GetLocalStr(Format("BOSS_MONSTER_FLAVOR_TEXT_{0}", boss->ID));
   if (atb && boss) atb->SetSprite("CardInner_" + boss->Element);
+  SetSprite(frame, dark ? "circle2" : "circle");
+  SetSprite(raidLevelBG, dark ? "monster_HP_bar3" : "monster_HP_bar2");
+  Show(trAcc, dark);
 
   const double left = std::max(0.0, raid->CurrentHP);
   if (hpGauge) hpGauge->SetGauge(left, std::max(raid->MaxHP, 1.0), true);
@@ -93,16 +123,13 @@ void RaidBar::Apply(const Ref<UserRaid>& raid) {
     hpText->SetColor(settled ? kLightGrey : kWhite);
   }
   if (hpGauge && hpGauge->bar && hpGauge->bar->foreground && boss) {
-    const Handle<BasicSprite> front = hpGauge->bar->foreground;
-    if (settled) {
-      front->SetColor(kGrey);
-    } else if (ClientUtil::IsColorBlindMode() && boss->Element == "Earth") {
-      front->SetColor(ClientUtil::GetAttributeColor(static_cast<CardAttribute>(Util::GetAtb("Earth"))));
-    } else {
-      front->SetColor(ClientUtil::GetAttributeColor(static_cast<CardAttribute>(Util::GetAtb(boss->Element))));
+    if (const Handle<Sprite> front = hpGauge->bar->foreground.As<Sprite>()) {
+      const bool plain = settled || (ClientUtil::IsColorBlindMode() && boss->Element == "Earth");
+      front->SetSprite(plain ? "monster_life_bar" : "monster_HP_" + boss->Element);
+      front->SetColor(settled ? kGrey : plain ? ClientUtil::GetAttributeColor(CardAttribute::Earth) : kWhite);
     }
   }
-  if (img && boss) img->SetTexture(CharacterManager::Instance()->LoadCharacterTexture(boss->Img + (dark ? "_T" : "")));
+  if (boss) ShowBossFigure(*boss, dark, img, shadow);
 
   const bool global = raid->IsGlobalOpened(now);
   if (userCount) {

@@ -1,4 +1,5 @@
 #include "features/modes/raid/raid_pass.h"
+#include "features/modes/raid/raid_bar.h"
 
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
@@ -34,9 +35,7 @@ void RaidPassBossViewer::Init(int bossID) {
   const Ref<MasterMonster> boss = FindByID(Tables().MasterMonster, bossID);
   if (!boss) return;
   if (frame) frame->SetSprite("CardInner_" + boss->Element);
-  const Ref<Texture> texture = CharacterManager::Instance()->LoadCharacterTexture(boss->Img);
-  image->SetTexture(texture);
-  if (shadow) shadow->SetTexture(texture);
+  ShowBossFigure(*boss, false, image, shadow);
 }
 
 // ---- The toast.

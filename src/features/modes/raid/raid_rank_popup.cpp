@@ -22,6 +22,7 @@
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/display/switches.h"
+#include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/load_scene.h"
 #include "ui/widgets/cards/card_viewer_base.h"
 #include "ui/widgets/results/rank_reward_list_popup.h"
@@ -170,6 +171,13 @@ void RaidRankPopup::Fetch(bool current) {
     raidRankInfos.Set(season, entry);
     if (current) raidTopRankInfoTimeStamp = -1;
   }
+  // A current season's lists that hold a record of another season are stale: they are emptied and fetched again.
+  const auto ofAnotherSeason = [season](const Ref<UserEventRankRecord>& record) { return record->MasterID != season; };
+  if (current && raidRankInfos[season].Values().Any(
+                     [&](const Ref<UserEventRankInfo>& ranking) { return ranking->TopInfos.Any(ofAnotherSeason); })) {
+    raidTopRankInfoTimeStamp = -1;
+    for (const auto& [type, ranking] : raidRankInfos[season]) ranking->TopInfos.Clear();
+  }
   const DateTime now = Util::GetServerTime();
   const bool fresh = current
                          ? raidTopRankInfoTimeStamp != -1 && (showSeason->OpenTime.ToServerTime() > now ||
@@ -217,6 +225,14 @@ void RaidRankPopup::UpdateUI() {
   if (placed) {
     myRankRow->mom = this;
     myRankRow->Apply(ranking->myRecord, true);
+  }
+  // The player's own row stands over their row of the list, and waits at the list's edge while that is out of sight.
+  if (myRankTracker) {
+    const std::string mine = placed ? ranking->myRecord->objectId : std::string();
+    const Handle<RaidRankRow> listed = rows.Find([&](const Handle<RaidRankRow>& row) {
+      return !mine.empty() && row->GetNode()->IsActive() && row->record->objectId == mine;
+    });
+    myRankTracker->targetObj = listed ? listed->GetNode() : nullptr;
   }
 }
 

@@ -10,6 +10,7 @@ class Picture;
 class Plate;
 class ScrollView;
 class ToggleBtnBase;
+class TrackListItem;
 struct BattleSeed;
 struct MasterRaidSeason;
 struct UserEventRankInfo;
@@ -71,6 +72,7 @@ class RaidRankPopup : public ScenePopupController {
   Handle<RaidRankRow> rowTemplate;
   Handle<LayoutContainer> grid;
   Handle<RaidRankRow> myRankRow;
+  Handle<TrackListItem> myRankTracker;  // [optional] carries the player's own row
   Handle<Node> noRank;
   Ref<UserInfo> userInfo;
   Ref<MasterRaidSeason> curSeason;

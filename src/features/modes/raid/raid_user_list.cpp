@@ -3,6 +3,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
+#include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
 #include "core/json_binding.h"
 #include "core/radio_station.h"
@@ -13,6 +14,7 @@
 #include "data/client/raid_cache.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
+#include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_raid.h"
@@ -30,11 +32,13 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/motion/followers.h"
 #include "ui/framework/rewards/tooltip.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
 
 namespace {
 
@@ -123,8 +127,24 @@ void RaidRecordBar::Apply(int place, const Ref<UserRaidRecord>& shown, double to
   if (frameMine) frameMine->SetActive(own);
   if (replayMine) replayMine->SetActive(own);
   nickname->SetText(Text::Replace(shown->Nickname, "#", "[99]#") + "[-]");
+  if (!nicknameGradient_) nicknameGradient_ = nickname->applyGradient;  // as the row was made
+  nickname->applyGradient = *nicknameGradient_ && !own;
   nickname->SetColor(own ? kOwn : Color{1, 1, 1, 1});
   level->SetText(ToText(shown->Level));
+  const Ref<MasterUserTitle> title = FindByID(Tables().MasterUserTitle, shown->UserTitleID);
+  const bool titled = title && title->Enabled;
+  if (userTitle) userTitle->SetText(titled ? title->GetNameWithTierColor() : "");
+  if (userTitle) userTitle->GetNode()->SetActive(titled);
+  if (levelBG) {
+    const bool icon = titled && !title->TitleIcon.empty();
+    levelBG->SetSprite(icon ? title->TitleIcon : "new_social_btn_replay");
+    levelBG->SetColor(icon ? Color{1, 1, 1, 1} : oldLVBGColor);
+  }
+  if (nameTable) nameTable->Reposition();
+  if (repCardView) {
+    repCardView->Apply(CardInfo::CreateMockCardInfo(0, shown->RepresentCardID, -1, -1, false, shown->RepresentCardIsTr,
+                                                    shown->RepresentCardSkinID));
+  }
   rank->SetText(ToText(place));
   for (const Handle<Node>& badge : rankObjs) badge->SetActive(false);
   if (!rankObjs.Empty()) rankObjs[std::min(place, rankObjs.Count()) - 1]->SetActive(true);

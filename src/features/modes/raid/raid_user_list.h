@@ -4,6 +4,7 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class Button;
+class CardViewerSimple;
 class EnterRaid;
 class Label;
 class LayoutContainer;
@@ -12,6 +13,7 @@ class ProgressBar;
 class RaidBar;
 class RaidUserList;
 class ScrollView;
+class Sprite;
 class TooltipBtn;
 struct UserInfo;
 
@@ -22,6 +24,11 @@ class RaidRecordBar : public Component {
   Handle<Label> rank;
   Handle<Label> nickname;
   Handle<Label> level;
+  Handle<Label> userTitle;               // [optional]
+  Handle<Sprite> levelBG;                // [optional]
+  Color oldLVBGColor{1, 1, 1, 1};        // the level's plate for a player without a title's icon
+  Handle<LayoutContainer> nameTable;     // [optional]
+  Handle<CardViewerSimple> repCardView;  // [optional]
   Handle<Label> accDamage;
   Handle<Label> maxDamage;
   Handle<Label> maxDamageTitle;  // [optional]
@@ -51,6 +58,9 @@ class RaidRecordBar : public Component {
   // The rewards of a place, as the row's tooltip lists them.
   static std::string RewardText(const UserRaid& raid, const UserRaidRecord& record, int place, int bestHit,
                                 bool mostPlays);
+
+ private:
+  std::optional<bool> nicknameGradient_;
 };
 
 // "RaidUserList": a raid's page. The raid, its fighters by damage, and at the bottom the battle or, once the fighting

@@ -20,6 +20,7 @@
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/modes/raid/enter_raid.h"
+#include "features/modes/raid/raid_bar.h"
 #include "features/modes/raid/raid_user_list.h"
 #include "features/shop/shop_box.h"
 #include "platform/widgets/controls.h"
@@ -87,9 +88,7 @@ void RaidBossElt::Apply(const Ref<MasterMonster>& monster, const Handle<SummonRa
 }
 
 void RaidBossElt::UpdateMonsterImage(bool dark) {
-  const auto texture = CharacterManager::Instance()->LoadCharacterTexture(monsterInfo->Img + (dark ? "_T" : ""));
-  if (img) img->SetTexture(texture);
-  if (shadow) shadow->SetTexture(texture);
+  ShowBossFigure(*monsterInfo, dark, img, shadow);
   if (frame) frame->SetSprite(dark ? "circle2" : "circle");
 }
 

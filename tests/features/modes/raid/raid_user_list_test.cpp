@@ -4,17 +4,23 @@
 #include "core/server_clock.h"
 #include "data/client/raid_cache.h"
 #include "data/master/const_value.h"
+#include "data/master/master_achievement.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
+#include "features/modes/raid/raid_bar.h"
 #include "features/modes/raid/raid_reward.h"
+#include "platform/render/texture.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/counters/count.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/motion/followers.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
 
 namespace {
 
@@ -73,6 +79,40 @@ TEST_F(RaidUserListScreen, FightersRankByDamageAndOnlyASingleMostPlayedOneIsMark
   detail->records[0]->PlayCount = 4;  // two with the most
   page->Apply(detail->raidInfo);
   EXPECT_EQ(marked(), 0);
+}
+
+// A row names the fighter's title beside the name, on the plain plate when the title has no icon of its own.
+TEST_F(RaidUserListScreen, ARowShowsTheFightersTitleAndHero) {
+  detail->records[0]->UserTitleID = 1;
+  detail->records[0]->RepresentCardID = 30;
+  detail->records[1]->UserTitleID = -1;
+  const Handle<RaidUserList> page = OpenPage();
+  const Handle<RaidRecordBar> titled = page->created[0], plain = page->created[1];
+  EXPECT_TRUE(titled->userTitle->GetNode()->IsActive());
+  EXPECT_EQ(titled->userTitle->GetText(), FindByID(Tables().MasterUserTitle, 1)->GetNameWithTierColor());
+  EXPECT_FALSE(plain->userTitle->GetNode()->IsActive());
+  for (const auto& row : {titled, plain}) {
+    EXPECT_EQ(row->levelBG->SpriteName(), "new_social_btn_replay");
+    EXPECT_EQ(row->levelBG->GetColor(), row->oldLVBGColor);
+  }
+  EXPECT_EQ(titled->repCardView->ci->MasterCardID, 30);
+}
+
+// The raid's own bar: the health in the boss's element until the fighting is settled, and the boss at its picture's
+// own size, since its figure is no hero's.
+TEST_F(RaidUserListScreen, TheRaidsBarPaintsTheHealthByTheBossAndDrawsItAtItsOwnSize) {
+  const Handle<RaidBar> bar = OpenPage()->raidInfoViewer;
+  const Handle<Sprite> health = bar->hpGauge->bar->foreground.As<Sprite>();
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->SpriteName(), "monster_HP_Fire");
+  const Ref<Texture> texture = bar->img->GetTexture();
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(bar->img->Size(), texture->Size());
+  detail->raidInfo->EndDate = Util::GetServerTime().AddHours(-2);
+  detail->raidInfo->RealEndDate = Util::GetServerTime().AddHours(-1);
+  bar->Apply(detail->raidInfo);
+  EXPECT_EQ(health->SpriteName(), "monster_life_bar");
+  EXPECT_EQ(health->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1}));
 }
 
 // Until the summoner's best hit took the share that the rules ask, the offer lists what is missing, the button greys

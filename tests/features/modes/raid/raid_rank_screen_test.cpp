@@ -1,0 +1,73 @@
+#include "core/server_clock.h"
+#include "data/master/master_raid.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/player_fixture.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_event_rank_info.h"
+#include "features/modes/raid/raid_rank_popup.h"
+#include "platform/scene/engine.h"
+#include "ui/framework/lists/list_trackers.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// The season that runs now, with its first boss's ranking already fetched.
+class RaidRankScreen : public ScreenTest {
+ protected:
+  RaidRankScreen() {
+    const DateTime now = Util::GetServerTime();
+    season = FindRow(MasterTable::Instance().MasterRaidSeason, [&](const MasterRaidSeason& row) {
+      return row.OpenTime.ToServerTime() < now && now < row.CloseTime.ToServerTime();
+    });
+    user->objectId = "me";
+    for (const int boss : season->BossMonsters) rankings.Set(RaidRankPopup::RankType(boss), New<UserEventRankInfo>());
+    ranking = rankings[RaidRankPopup::RankType(season->BossMonsters[0])];
+    for (int place = 1; place <= 12; ++place) {
+      auto record = New<UserEventRankRecord>();
+      record->objectId = Format("record{0}", place);
+      record->MasterID = season->ID;
+      record->Rank = place;
+      record->Nickname = Format("Fighter {0}", place);
+      record->OwnerID = place == 3 ? "me" : Format("player{0}", place);
+      record->Score = 1000000 - place * 1000;
+      ranking->TopInfos.Add(record);
+    }
+    ranking->myRecord = ranking->TopInfos[2];
+    RaidRankPopup::raidRankInfos.Set(season->ID, rankings);
+    RaidRankPopup::raidTopRankInfoTimeStamp = static_cast<float>(FrameClock::UnscaledNow());
+  }
+  ~RaidRankScreen() override {
+    RaidRankPopup::raidRankInfos.Clear();
+    RaidRankPopup::raidTopRankInfoTimeStamp = -1;
+  }
+
+  Ref<MasterRaidSeason> season;
+  Map<std::string, Ref<UserEventRankInfo>> rankings;
+  Ref<UserEventRankInfo> ranking;
+};
+
+TEST_F(RaidRankScreen, ThePlayersRowStandsOverTheirPlaceInTheListAndWaitsAtItsEdge) {
+  const Handle<RaidRankPopup> screen = Open<RaidRankPopup>("RaidRank", [this](auto popup) { popup->Init(user); });
+  EXPECT_TRUE(offline->calls.Empty()) << "a fresh ranking is not fetched again";
+  ASSERT_TRUE(screen->myRankTracker);
+  ASSERT_TRUE(screen->myRankTracker->targetObj);
+  EXPECT_EQ(screen->myRankTracker->targetObj->Get<RaidRankRow>()->record, ranking->myRecord);
+  EXPECT_NEAR(screen->myRankRow->GetNode()->WorldPosition().y, screen->rows[2]->GetNode()->WorldPosition().y, 0.5f);
+  Shot("raid-rank-own-row");
+
+  ranking->myRecord = New<UserEventRankRecord>();  // the player has no place
+  screen->UpdateUI();
+  EXPECT_FALSE(screen->myRankTracker->targetObj);
+  EXPECT_FALSE(screen->myRankRow->GetNode()->IsActive());
+}
+
+TEST_F(RaidRankScreen, ACurrentSeasonsListHoldingAnotherSeasonsRecordIsEmptiedAndFetchedAgain) {
+  ranking->TopInfos[5]->MasterID = season->ID - 1;
+  Open<RaidRankPopup>("RaidRank", [this](auto popup) { popup->Init(user); });
+  ASSERT_EQ(offline->calls.Count(), 1);
+  EXPECT_EQ(offline->calls[0].function, "GetRaidRankInfo");
+  EXPECT_TRUE(ranking->TopInfos.Empty());
+}
+
+}  // namespace
