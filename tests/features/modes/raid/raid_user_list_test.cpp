@@ -35,15 +35,16 @@ class RaidUserListScreen : public ScreenTest {
     raid->OwnerObjectID = "me";
     raid->MonsterID = 800;
     raid->RaidLevel = 1;
-    raid->MaxHP = 100000;
-    raid->CurrentHP = 60000;
+    raid->MaxHP = 3000000000;
+    raid->CurrentHP = 1234567890;
     raid->OpenToFriends = false;
     raid->EndDate = Util::GetServerTime().AddHours(1);
     raid->RealEndDate = raid->EndDate.AddMinutes(10);
     raid->PlayedUsers = {"me", "ally", "late"};
-    for (const auto& [id, nickname, total, best, plays] : {std::tuple{"ally", "Ally#22", 25000.0, 9000.0, 3},
-                                                           {"me", "Me#0001", 12000.0, 4000.0, 4},
-                                                           {"late", "Late#3", 3000.0, 3000.0, 1}}) {
+    for (const auto& [id, nickname, total, best, plays] :
+         {std::tuple{"ally", "Wilhelmina Thornbury#2222", 2500000000.0, 900000000.0, 3},
+          {"me", "Me#0001", 12000.0, 4000.0, 4},
+          {"late", "Late#3", 3000.0, 3000.0, 1}}) {
       auto record = New<UserRaidRecord>();
       record->GameUserObjectID = id;
       record->Nickname = nickname;
