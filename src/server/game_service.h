@@ -37,6 +37,8 @@ struct ServiceOptions {  // [no-reflect]
   std::function<void(const std::string& playerId)> forfeitLiveMatch;  // the live match the player is in is lost
   // The seat that the player holds in a live match ("roomId", "sessionId", "mod"), or an empty dictionary.
   std::function<Dict(const std::string& playerId)> liveSeatOf;
+  // A house player says a line in a channel of the world chat, seated there as a game would be.
+  std::function<void(const std::string& playerId, const std::string& channel, const std::string& line)> houseChat;
   // Tells a guild's room what a committed call did there (a "GuildLog", a "QuestInfo").
   std::function<void(const std::string& guildId, const std::string& type, const Value& body)> guildNews;
 };

@@ -6,6 +6,7 @@
 #include "server/game_service.h"
 #include "server/http/http_listener.h"
 #include "server/rooms/guild_rooms.h"
+#include "server/rooms/house_chat.h"
 #include "server/rooms/live_rooms.h"
 #include "server/rooms/room_server.h"
 #include "server/rooms/room_tickets.h"
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
       ForfeitLiveMatch(*rooms, playerId);
     };
     options.liveSeatOf = [&seats](const std::string& playerId) { return seats.Of(playerId); };
+    options.houseChat = [&rooms](const std::string& playerId, const std::string& channel, const std::string& line) {
+      HouseChat::Say(*rooms, playerId, channel, line);
+    };
     options.guildNews = [&rooms](const std::string& guildId, const std::string& type, const Value& body) {
       GuildRooms::Tell(*rooms, guildId, type, body);
     };

@@ -72,6 +72,7 @@ bool BotPlayers::Step() {
   try {
     switch (stage_) {
       case Stage::Seat: Seat(); break;
+      case Stage::Chat: Chat(); break;
       case Stage::StartRank: StartRank(); break;
       case Stage::EndRank: EndRank(); break;
       case Stage::StartClimb: StartClimb(); break;
@@ -102,6 +103,7 @@ bool BotPlayers::Step() {
     ++number_;
     stage_ = Stage::Seat;
     token_.clear();
+    playerId_.clear();
     battle_ = nullptr;
     campsCleared_ = 0;
   }
@@ -135,10 +137,24 @@ void BotPlayers::Seat() {
   token_ = service_.accounts.OpenSession(accountId);
   Call("CreateUser");
   const Value user = Call("GameBoot")["GameUser"];
+  playerId_ = user.Get("objectId").ToString();
   if (!Text::Contains(user.Get("Nickname").ToString(), "#")) {
     Call("SetNickname", {{"Nickname", NameOf(service_.ReadSettings("bots.json"), number_)}});
   }
+  stage_ = Stage::Chat;
+}
+
+// A line of content/server/bots.json's "ChatLines", said in the room as a game says it.
+void BotPlayers::Chat() {
   stage_ = Stage::StartRank;
+  const Value lines = service_.ReadSettings("bots.json").GetOr("ChatLines");
+  const Value channels = service_.config.GetOr("ChatRoomChannels");
+  if (!service_.options.houseChat || !lines.IsList() || lines.AsList().Empty() || !channels.IsList() ||
+      channels.AsList().Empty() || playerId_.empty()) {
+    return;
+  }
+  const List<Value>& said = lines.AsList();
+  service_.options.houseChat(playerId_, channels[0].ToString(), said[number_ % said.Count()].ToString());
 }
 
 // The day's free battle, once a day.

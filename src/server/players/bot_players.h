@@ -24,6 +24,7 @@ class BotPlayers {
  private:
   enum class Stage {
     Seat,
+    Chat,  // a line in the world chat's first channel
     StartRank,
     EndRank,
     StartClimb,
@@ -40,6 +41,7 @@ class BotPlayers {
 
   Value Call(const std::string& function, const Dict& params = {});
   void Seat();
+  void Chat();
   void StartRank();
   void EndRank();
   void StartClimb();
@@ -58,6 +60,7 @@ class BotPlayers {
   int number_ = 0;  // the bot whose turn it is
   Stage stage_ = Stage::Seat;
   std::string token_;
+  std::string playerId_;
   Ref<GameMaster> battle_;  // played, and waiting for its end to be told
   int campsCleared_ = 0;    // of the invasion, before its boss
 };

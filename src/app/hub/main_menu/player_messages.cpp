@@ -10,6 +10,7 @@
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
 #include "features/meta/quests/diary_menu.h"
+#include "features/meta/social/chat/chat_menu.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/results/user_level_up.h"
 
@@ -116,6 +117,7 @@ void HubMessages::SpreadUserInfo() {
   if (hub.worldMapShortcut) hub.worldMapShortcut->UpdateNpcShortcut(user);
   if (!hub.IsHomeOpen()) hub.myHome->UpdateUserInfo(user);  // an open one has just been told
   RefreshDiary();
+  if (const Handle<ChatMenu> chat = hub.chatMenu.As<ChatMenu>()) chat->UpdateUserInfo(user);
   if (!hub.IsMythCounterFull()) hub.disableMythSummonNoti = false;
 }
 

@@ -1,0 +1,157 @@
+#include "features/meta/social/chat/chat_menu.h"
+
+#include "data/player/chat_info.h"
+#include "data/player/guild_info.h"
+#include "data/player/user_info.h"
+#include "features/meta/social/chat/channel_chat.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/tween.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/widget.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr const char* kLastGuildLog = "LastGuildLogTimeStamp";
+constexpr float kBalloonFade = 0.15f;
+constexpr float kBalloonHold = 2.5f;
+
+// Drops the last character, with all the bytes it takes.
+void DropLastCharacter(std::string& text) {
+  while (!text.empty()) {
+    const unsigned char last = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if ((last & 0xC0) != 0x80) return;
+  }
+}
+
+}  // namespace
+
+void ChatMenu::OnCreate() {
+  if (!slider) return;
+  slider->onOpen.Add(BindWeak(&ChatMenu::OnOpen));
+  slider->onClose.Add(BindWeak(&ChatMenu::OnClose));
+}
+
+void ChatMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
+  SlidePanelMenu::Init(player, screen);
+  channelChat->Init(user, PopupListener(this));
+  noti->SetActive(false);
+  guildTabNoti->SetActive(false);
+  chatBalloon->GetNode()->SetActive(false);
+}
+
+void ChatMenu::Toggle() {
+  if (slider) slider->Toggle();
+}
+
+void ChatMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  const Ref<IPopup> from = sender ? sender : Ref<IPopup>(father.Lock());
+  if (msg == EPopupMsg::ShowChatBalloon && !param.Empty()) ShowBalloon(param[0].ToString());
+  if (msg == EPopupMsg::Closed && from) popups.Remove(from);
+  if (msg == EPopupMsg::Opened && from && from != Ref<IPopup>(father.Lock())) popups.Add(from);
+  if (father) father->OnMessage(from, msg, param);
+}
+
+void ChatMenu::ShowBalloon(std::string text) {
+  chatBalloonText->SetText(text);
+  if (chatBalloonText->PrintedSize().x > kBalloonWidth) {
+    chatBalloonText->SetText(text + "...");
+    while (!text.empty() && chatBalloonText->PrintedSize().x > kBalloonWidth) {
+      DropLastCharacter(text);
+      chatBalloonText->SetText(text + "...");
+    }
+    text += "...";
+  }
+  chatBalloonText->SetText(text);
+  Tween::CancelAll(chatBalloon);
+  chatBalloon->GetNode()->SetActive(true);
+  chatBalloon->SetAlpha(0);
+  const Handle<Widget> balloon = chatBalloon;
+  Tween::Alpha(chatBalloon, 1, kBalloonFade).Eased(Ease::OutSine).OnComplete([balloon] {
+    if (!balloon) return;
+    Tween::Alpha(balloon, 0, kBalloonFade).Eased(Ease::OutSine).Delay(kBalloonHold).OnComplete([balloon] {
+      if (balloon) balloon->GetNode()->SetActive(false);
+    });
+  });
+}
+
+void ChatMenu::UpdateNoti() {
+  if (!user || !user->HasGuild()) {
+    noti->SetActive(false);
+    guildTabNoti->SetActive(false);
+    isActiveNoti = false;
+    return;
+  }
+  const List<Ref<ChatInfo>>& logs = user->GuildInfo->Logs;
+  std::string last = Preferences::GetString(kLastGuildLog);
+  if (last.empty()) {
+    int64_t newest = 0;
+    for (const Ref<ChatInfo>& log : logs) newest = std::max(newest, log->TimeStamp);
+    last = std::to_string(newest);
+    Preferences::SetString(kLastGuildLog, last);
+  }
+  const int64_t seen = Text::TryParseInt64(last).value_or(0);
+  const int count = logs.Count([seen](const Ref<ChatInfo>& log) { return log->TimeStamp > seen; });
+  isActiveNoti = count > 0;
+  targetNoti()->SetActive(count > 0);
+  guildTabNoti->SetActive(count > 0);
+  const std::string shown = std::to_string(std::min(count, 99));
+  if (notiNum) notiNum->SetText(shown);
+  guildTabNotiNum->SetText(shown);
+}
+
+void ChatMenu::OnOpen() {
+  const bool hasGuild = user && user->HasGuild();
+  if (!hasGuild) showGuildChat = false;
+  // The guild's tab comes with the guild's chat; until then the world chat is the one shown.
+  if (!guildChat) showGuildChat = false;
+  channelChat->GetNode()->SetActive(!showGuildChat);
+  if (guildChat) guildChat->SetActive(showGuildChat);
+  if (showGuildChat) guildTabNoti->SetActive(false);
+  guildTab->SetInteractable(hasGuild);
+  if (channelChat->GetNode()->IsActiveInScene()) channelChat->OnOpen();
+  if (!std::exchange(decOtherPanelDepth, true)) {
+    for (const Handle<Panel>& panel : otherPanel) {
+      if (!panel) continue;
+      panel->SetActive(false);
+      --panel->depth;
+      panel->SetActive(true);
+    }
+  }
+}
+
+void ChatMenu::OnClose() {
+  if (channelChat->GetNode()->IsActiveInScene()) channelChat->OnClose();
+  SlidePanelMenu::OnClose();
+}
+
+void ChatMenu::ShowGuildChat() {
+  if (showGuildChat) return;
+  if (!guildChat) return NotYet("the guild's chat", Asked::ByPlayer);
+  showGuildChat = true;
+  channelChat->OnClose();
+  channelChat->GetNode()->SetActive(false);
+  guildChat->SetActive(true);
+  guildTabNoti->SetActive(false);
+}
+
+void ChatMenu::ShowChannelChat() {
+  if (!showGuildChat) return;
+  showGuildChat = false;
+  if (guildChat) guildChat->SetActive(false);
+  channelChat->GetNode()->SetActive(true);
+  channelChat->OnOpen();
+}
+
+void ChatMenu::ShowButton(bool show) {
+  SlidePanelMenu::ShowButton(show);
+  notiRoot->SetActive(show);
+}
+
+void ChatMenu::UpdateUserInfo(const Ref<UserInfo>& player) {
+  user = player;
+  channelChat->UpdateUserInfo(player);
+}

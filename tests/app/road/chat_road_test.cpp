@@ -1,0 +1,181 @@
+#include "app/road/mode_road.h"
+#include "base/paths.h"
+#include "core/local_text.h"
+#include "core/server_clock.h"
+#include "data/player/chat_info.h"
+#include "data/player/user_base.h"
+#include "data/player/user_info.h"
+#include "features/meta/social/chat/channel_chat.h"
+#include "features/meta/social/chat/chat_moderation.h"
+#include "features/meta/social/chat/chat_rows.h"
+#include "platform/device/child_process.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
+#include "ui/framework/lists/ui_list.h"
+
+namespace {
+
+Handle<ChannelChat> Chat() { return Scenes::Find<ChannelChat>(); }
+
+List<Ref<ChatInfo>> Shown() { return Chat()->chatList->GetDataList<Ref<ChatInfo>>(); }
+
+std::string SpeakerOf(const Ref<ChatInfo>& line) {
+  return line && line->Msg.Contains("UserId") ? line->Msg["UserId"].ToString() : "";
+}
+
+// The chat's rows that name a speaker, top to bottom: the n-th of them is "speaker#n" on the screen.
+int SpeakerPlace(const std::string& playerId) {
+  int place = 0;
+  for (const Ref<ChatInfo>& line : Shown()) {
+    if (!line->Msg.Contains("Nick")) continue;
+    ++place;
+    if (SpeakerOf(line) == playerId) return place;
+  }
+  return -1;
+}
+
+class ChatRoad : public ModeRoad {
+ protected:
+  ChatRoad() {
+    bots = 2;
+    StartServer();
+  }
+
+  void Say(const std::string& text) {
+    Tap("chatInput");
+    driver->Type(text);
+    Tap("chatSend");
+  }
+
+  void OpenChat() {
+    Tap("chatBtn");
+    driver->WaitFor("chatInput");
+    driver->WaitUntil([] { return Chat()->curChannel == "English"; }, "the player's channel");
+  }
+
+  // A house player's line, which the room kept among its recent ones.
+  std::string HouseSpeaker() {
+    std::string speaker;
+    driver->WaitUntil(
+        [&] {
+          for (const Ref<ChatInfo>& line : Shown()) {
+            const std::string id = SpeakerOf(line);
+            if (!id.empty() && id != Player()->objectId) speaker = id;
+          }
+          return !speaker.empty();
+        },
+        "a house player's line");
+    return speaker;
+  }
+};
+
+TEST_F(ChatRoad, ALineIsSaidAForbiddenWordRefusedAHousePlayerReportedOnceAndBannedAndAFlooderSilenced) {
+  FirstStart();
+  OpenChat();
+  const std::string house = HouseSpeaker();
+  driver->Wait(0.5f);
+  Shot("chat-channel");
+
+  // The player's own line comes back from the room, stamped with the player's name.
+  Say("Hello, everyone!");
+  const std::string me = Player()->objectId;
+  driver->WaitUntil(
+      [&] {
+        return Shown().Any([&](const Ref<ChatInfo>& line) {
+          return SpeakerOf(line) == me && line->Msg.GetOr("Msg").ToString() == "Hello, everyone!";
+        });
+      },
+      "the player's line");
+  EXPECT_EQ(UserBase::GetNickname(Shown().First()->Msg["Nick"].ToString()), kFirstPlayer);
+
+  // A forbidden word: the room refuses the line and says why.
+  Say("you bastard");
+  driver->WaitFor("\"" + ClientUtil::GetLocalStr("CHAT_FORBIDDEN_WORD") + "\"");
+  EXPECT_FALSE(Shown().Any([](const Ref<ChatInfo>& line) {
+    return Text::Contains(line->Msg.GetOr("Msg").ToString(), "bastard");
+  })) << "the room said nothing";
+
+  // The house player is reported once; the same line a second time is refused, and the button stays off.
+  Tap(Format("speaker#{0}", SpeakerPlace(house)));
+  driver->WaitFor("chatContext");
+  Shot("chat-context");
+  Tap("contextReport");
+  driver->WaitFor("reportSend");
+  driver->Wait(0.5f);
+  Shot("chat-report");
+  Tap("reportSend");
+  driver->WaitFor("PopupBox/ok");
+  Tap("PopupBox/ok");
+  driver->WaitUntil([] { return !Scenes::Find<ChatReportPopup>(); }, "the report sent");
+  Tap(Format("speaker#{0}", SpeakerPlace(house)));
+  Tap("contextReport");
+  Tap("reportSend");
+  driver->WaitFor("\"" + ClientUtil::GetLocalStr("AlreadyReport") + "\"");
+  EXPECT_FALSE(Scenes::Find<ChatReportPopup>()->reportBtn->IsInteractable());
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<ChatReportPopup>(); }, "the report closed");
+
+  // Banned: the house player's lines go, and the ban list names them.
+  Tap(Format("speaker#{0}", SpeakerPlace(house)));
+  Tap("contextBan");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([&] { return !Shown().Any([&](const Ref<ChatInfo>& line) { return SpeakerOf(line) == house; }); },
+                    "the banned player's lines gone");
+  ASSERT_EQ(Player()->BanUsers.Count(), 1);
+  EXPECT_EQ(Player()->BanUsers[0]->UserID, house);
+  Tap("chatBans");
+  driver->WaitFor("bannedPlayer");
+  Shot("chat-bans");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<ChatBanUsers>(); }, "the ban list closed");
+
+  // Four lines at once: the fourth is the last before the silence, which the room imposes and the game shows.
+  for (int line = 1; line <= 4; ++line) Say(Format("Line {0}", line));
+  driver->WaitFor("chatSilence");
+  EXPECT_GT(Player()->ChatSilence, Util::GetServerTime()) << "the room's silence, kept in the store";
+  EXPECT_FALSE(Chat()->chatInput->IsInteractable());
+  Shot("chat-silenced");
+  ExpectNoNotYet("the chat");
+}
+
+// A second game on the same server says a line in the same channel, and the first game hears it.
+constexpr const char* kSecondGame = R"(tap chatBtn
+wait-for chatInput
+wait 2
+tap chatInput
+type Greetings from Ash
+tap chatSend
+wait 8
+)";
+
+TEST_F(ChatRoad, TwoGamesOnOneServerHearEachOther) {
+  FirstStart();
+  OpenChat();
+  File::TemporaryFolder second;
+  File::WriteAtomic(second.Path() + "/second.drive", FirstStartScript("Ash") + kSecondGame);
+  ChildProcess other(
+      Paths::BuildDir() + "/vorendal-dev",
+      {"drive", "--server", address, "--data-dir", second.Path() + "/data", second.Path() + "/second.drive"},
+      second.Path() + "/errors.log");
+  const auto heard = [] {
+    return Shown().Any([](const Ref<ChatInfo>& line) {
+      return line->Msg.GetOr("Msg").ToString() == "Greetings from Ash" &&
+             UserBase::GetNickname(line->Msg.GetOr("Nick").ToString()) == "Ash";
+    });
+  };
+  // The second game has a newcomer's start to make first.
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!heard() && std::chrono::steady_clock::now() < patience) driver->Wait(0.5f);
+  ASSERT_TRUE(heard()) << "the other game's line";
+  Shot("chat-two-games");
+  Say("Welcome, Ash!");
+  driver->WaitUntil(
+      [] {
+        return Shown().Any(
+            [](const Ref<ChatInfo>& line) { return line->Msg.GetOr("Msg").ToString() == "Welcome, Ash!"; });
+      },
+      "the answer");
+  ExpectNoNotYet("the chat");
+}
+
+}  // namespace

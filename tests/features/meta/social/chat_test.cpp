@@ -1,0 +1,68 @@
+#include "core/local_text.h"
+#include "data/player/chat_info.h"
+#include "data/player/user_info.h"
+#include "features/meta/social/chat/channel_chat.h"
+#include "features/meta/social/chat/chat_moderation.h"
+#include "features/meta/social/chat/chat_rows.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+Ref<ChatInfo> Line(const std::string& speaker, int64_t stamp, const std::string& text = "hi") {
+  const auto line = New<ChatInfo>();
+  line->TimeStamp = stamp;
+  line->Msg = Dict{{"UserId", speaker}, {"Nick", speaker + "#1"}, {"Msg", text}};
+  return line;
+}
+
+TEST(ChatText, AChannelIsNamedByItsFirstPartInCapitalsAndItsSecondAsItStands) {
+  const std::string english = ClientUtil::GetLocalStr("CHANNEL_ENGLISH");
+  for (auto [channel, shown] :
+       {std::pair{"English", english}, {"english_ II", english + " II"}, {"English_ II_more", english + " II"}}) {
+    EXPECT_EQ(ChatText::ChannelName(channel), shown) << channel;
+  }
+}
+
+TEST(ChatBans, ABannedPlayersLinesAreLeftOutAndTheOthersKeepTheirOrder) {
+  const auto player = New<UserInfo>();
+  const List<Ref<ChatInfo>> lines{Line("a", 3), Line("b", 2), Line("a", 1)};
+  const auto system = New<ChatInfo>();
+  system->Type = "ChatSystemPolicy";
+  EXPECT_EQ(ChannelChat::ExceptBanUserChat(lines, player), lines) << "nobody banned";
+  const auto ban = New<BanUserInfo>();
+  ban->UserID = "a";
+  player->BanUsers.Add(ban);
+  EXPECT_EQ(ChannelChat::ExceptBanUserChat(lines, player), List<Ref<ChatInfo>>{lines[1]});
+  EXPECT_FALSE(ChannelChat::IsBannedMsg(system, player)) << "a line without a speaker";
+}
+
+class ChatReport : public ScreenTest {
+ protected:
+  Handle<ChatReportPopup> Reporting(const List<Ref<ChatInfo>>& lines, int at) {
+    return Open<ChatReportPopup>("ChatReportPopup", [&](auto popup) { popup->InitPopup(user, lines[at], lines); });
+  }
+};
+
+// The report carries the fifteen newer lines, the line and the fourteen older ones; the pop-up shows every line of
+// the reported player, oldest first.
+TEST_F(ChatReport, TheReportCarriesTheLinesAroundTheReportedOneAndShowsTheSpeakersOwnOldestFirst) {
+  List<Ref<ChatInfo>> lines;
+  for (int i = 0; i < 100; ++i) lines.Add(Line(i % 10 == 0 ? "loud" : "other", 1000 - i));  // newest first
+  const Handle<ChatReportPopup> middle = Reporting(lines, 40);
+  ASSERT_EQ(middle->currentChatList.Count(), 30);
+  EXPECT_EQ(middle->currentChatList.First(), lines[25]);
+  EXPECT_EQ(middle->currentChatList.Last(), lines[54]);
+  const List<Ref<ChatInfo>> shown = middle->chatList->GetDataList<Ref<ChatInfo>>();
+  ASSERT_EQ(shown.Count(), 10) << "outside the neighbourhood too";
+  EXPECT_EQ(shown.First(), lines[90]);
+  EXPECT_EQ(shown.Last(), lines[0]);
+  Shot("chat-report-rows");
+  middle->Close();
+  Settle();
+
+  const Handle<ChatReportPopup> early = Reporting(lines, 2);
+  EXPECT_EQ(early->currentChatList.Count(), 17);
+  EXPECT_EQ(early->currentChatList.First(), lines[0]);
+}
+
+}  // namespace
