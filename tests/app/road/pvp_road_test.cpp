@@ -550,4 +550,44 @@ TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaime
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 
+// A second game challenges a house partner in the sparring lobby and lets its turns run out; the first game finds
+// the match on the partner's row and watches it.
+constexpr const char* kBusyGame = R"(tap mapBtn
+wait 2
+tap PvP
+wait-for PvPNewSeasonPopup/ok
+tap PvPNewSeasonPopup/ok
+wait-for trainingTab
+tap trainingTab
+wait-for user-Bot-Isolde/challenge
+tap user-Bot-Isolde/challenge
+wait-for otherBoard
+wait 60
+)";
+
+TEST_F(PvPRoad, AMatchOfTheSparringLobbyIsWatchedFromItsPlayersRow) {
+  FirstStart();
+  OpenPvPMenu();
+  Tap("trainingTab");
+  driver->WaitFor("user-Bot-Bramble/challenge");
+  File::TemporaryFolder second;
+  File::WriteAtomic(second.Path() + "/second.drive", FirstStartScript("Ash") + kBusyGame);
+  ChildProcess other(
+      Paths::BuildDir() + "/vorendal-dev",
+      {"drive", "--server", address, "--data-dir", second.Path() + "/data", second.Path() + "/second.drive"},
+      second.Path() + "/errors.log");
+  // The second game has a newcomer's start to make first.
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!driver->IsVisible("watch") && std::chrono::steady_clock::now() < patience) driver->Wait(0.5f);
+  ASSERT_TRUE(driver->IsVisible("watch")) << "a match to watch";
+  Shot("pvp-training-battle");
+  Tap("watch");
+  driver->WaitUntil([] { return Match() && Match()->observer; }, "the watched match");
+  driver->WaitFor("otherBoard");
+  driver->Wait(3);
+  Shot("pvp-training-watching");
+  EXPECT_TRUE(Match()->observer) << "a watcher sends no move";
+  ExpectNoNotYet("the watched match");
+}
+
 }  // namespace

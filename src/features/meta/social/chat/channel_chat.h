@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/hub/room_callbacks.h"
 #include "ui/framework/popup.h"
+#include "ui/framework/room_callback.h"
 
 class Button;
 class Label;
