@@ -4,10 +4,7 @@
 
 namespace EngineSupport {
 
-void CheckRound(int round) {
-  constexpr int kMaxRounds = 2000;
-  if (round >= kMaxRounds) throw EndlessRuleError("A battle rule repeats without end");
-}
+void ThrowRunaway() { throw EndlessRuleError("A battle rule repeats without end"); }
 
 List<Ref<CardInfoInBattle>> CardsOf(const GameMaster& engine, const List<int>& ids) {
   List<Ref<CardInfoInBattle>> cards;

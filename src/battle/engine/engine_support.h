@@ -44,8 +44,14 @@ void DropSkills(const Ref<CardInfoInBattle>& card, Test ends) {
   card->skills = New<List<Ref<Skill>>>(card->skills->Where([&](const Ref<Skill>& skill) { return !ends(skill); }));
 }
 
+[[noreturn]] void ThrowRunaway();
+
 // Throws once a loop that master data can prolong has clearly run away.
-void CheckRound(int round);
+inline void CheckRound(int round) {
+  constexpr int kMaxRounds = 2000;
+  if (round >= kMaxRounds) [[unlikely]]
+    ThrowRunaway();
+}
 
 List<Ref<CardInfoInBattle>> CardsOf(const GameMaster& engine, const List<int>& ids);  // without the empty slots
 // Puts the cards' attack and recovery back to what they are at the start of a turn.

@@ -38,6 +38,7 @@ List<int> DrawSubSkills(GameMaster& engine, const MasterSkill& row, const SkillM
 // that are added meanwhile are visited too.
 template <class Take>
 void ForEachDueSkill(GameMaster& engine, const Ref<CardInfoInBattle>& card, std::string_view timing, Take take) {
+  if (!card->MayFireAt(timing)) return;
   const auto& rows = MasterTable::Instance().MasterSkill;
   for (int i = 0; i < card->SkillMetaDatas.Count(); ++i) {
     CheckRound(i);

@@ -76,28 +76,45 @@ Ref<GuildBattleArtifactExtension> MakeExtension(const Dict& settings) {
 
 }  // namespace
 
-Ref<CardInfoInBattle> BattleUser::FindCard(int cardID) const {
+const BattleUser::IndexEntry* BattleUser::IndexedPlace(int cardID) const {
+  if (cardIndex_.empty()) return nullptr;
+  const size_t mask = cardIndex_.size() - 1;
+  // Ids are mostly consecutive, which the multiplier spreads over the table.
+  for (size_t at = (static_cast<uint32_t>(cardID) * 0x9E3779B1u) & mask;; at = (at + 1) & mask) {
+    const IndexEntry& entry = cardIndex_[at];
+    if (entry.place < 0) return nullptr;
+    if (entry.cardID == cardID) return &entry;
+  }
+}
+
+const Ref<CardInfoInBattle>& BattleUser::FindCard(int cardID) const {
+  static const Ref<CardInfoInBattle> none;
   const auto& cards = cardinfos.Items();
-  // A walk of plain numbers, which touches no card but the one it finds.
-  const auto known = [&]() -> const Ref<CardInfoInBattle>* {
-    const auto place = std::ranges::find(cardIds_, cardID);
-    if (place == cardIds_.end()) return nullptr;
-    const size_t index = place - cardIds_.begin();
-    if (index >= cards.size() || !cards[index] || cards[index]->ID != cardID) return nullptr;
-    return &cards[index];
-  };
-  if (const auto* card = known()) return *card;
+  if (const IndexEntry* entry = IndexedPlace(cardID)) {
+    const size_t place = entry->place;
+    if (place < cards.size() && cards[place] && cards[place]->ID == cardID) return cards[place];
+  }
   for (const Ref<CardInfoInBattle>& card : cards) {
     if (card->ID != cardID) continue;
     IndexCards();
     return card;
   }
-  return nullptr;
+  return none;
 }
 
 void BattleUser::IndexCards() const {
-  cardIds_.clear();
-  for (const Ref<CardInfoInBattle>& card : cardinfos.Items()) cardIds_.push_back(card ? card->ID : EMPTY_ID);
+  const auto& cards = cardinfos.Items();
+  size_t size = 16;
+  while (size < 2 * cards.size()) size *= 2;
+  cardIndex_.assign(size, {});
+  const size_t mask = size - 1;
+  for (size_t place = 0; place < cards.size(); ++place) {
+    if (!cards[place]) continue;
+    const int cardID = cards[place]->ID;
+    size_t at = (static_cast<uint32_t>(cardID) * 0x9E3779B1u) & mask;
+    while (cardIndex_[at].place >= 0 && cardIndex_[at].cardID != cardID) at = (at + 1) & mask;
+    if (cardIndex_[at].place < 0) cardIndex_[at] = {cardID, static_cast<int>(place)};  // the first place stays
+  }
 }
 
 Ref<BattleUser> BattleUser::StatusSnapshot() const {

@@ -70,9 +70,10 @@ struct BattleUser : CCClonable {
   // cards as they stood, as GameStart does for the hand, takes a whole Clone instead.
   Ref<BattleUser> StatusSnapshot() const;
 
-  // The first card of that id in `cardinfos`, or none. A hit costs a look at one card: the index remembers where each
-  // card was, and is built again whenever the card found there is not the one asked for. A miss walks the list.
-  Ref<CardInfoInBattle> FindCard(int cardID) const;
+  // The first card of that id in `cardinfos`, or none. A hit costs a hash and a look at one card: the index remembers
+  // where each card was, and is built again whenever the card found there is not the one asked for. A miss walks the
+  // list, since a card may have joined since the index was built.
+  const Ref<CardInfoInBattle>& FindCard(int cardID) const;
 
   // Unless forced, an immortal player who is still alive keeps one hit point.
   void Damage(int64_t damage, bool force = false);
@@ -98,7 +99,15 @@ struct BattleUser : CCClonable {
   void AddGBArtifact(const Ref<MasterGuildBattleArtifact>& row);
 
  private:
-  void IndexCards() const;
+  struct IndexEntry {
+    int cardID = 0;
+    int place = -1;  // in `cardinfos`; -1 for a free entry
+  };
 
-  mutable std::vector<int> cardIds_;  // the ids of `cardinfos` as they were when last indexed, in their places
+  void IndexCards() const;
+  const IndexEntry* IndexedPlace(int cardID) const;
+
+  // Open addressing over the ids of `cardinfos` as they were when last indexed: the first place of each id, in a table
+  // of a power of two at least twice as long as the list.
+  mutable std::vector<IndexEntry> cardIndex_;
 };

@@ -99,6 +99,11 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   List<Ref<MasterSkill>> GetSkillsRecursive() const;  // the learnt ones, each followed by its sub-skills
   int GetSkillLevel(int masterSkillID, bool copied) const;
   int GetBTSkillLevel(int masterSkillID, bool copied) const;
+  // Whether a slot may fire at the timing: one of that timing, or one with sub-skills, whose draws are made at every
+  // timing. Nearly every card waits for another timing, and the engine skips their slots. The timings are gathered
+  // again whenever a slot was added, removed, replaced or given another skill since; master data stays as it is
+  // for the whole battle.
+  bool MayFireAt(std::string_view timing) const;
 
   // Active skills.
   void ResetBaseStat();  // ends them all
@@ -167,4 +172,16 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   double GetCharImgScale() const override { return CharImgScale; }
   void SetCharImgScale(double value) override { CharImgScale = value; }
   int SnowManWeight() const override { return Extra1; }
+
+ private:
+  struct GatheredSlot {
+    const SkillMetaData* slot = nullptr;
+    int masterSkillID = 0;
+  };
+
+  void GatherTimings() const;
+
+  mutable std::vector<GatheredSlot> gatheredSlots_;
+  mutable std::vector<std::string> timings_;  // of the gathered slots, each once
+  mutable bool firesAtAnyTiming_ = false;
 };

@@ -57,6 +57,38 @@ TEST_F(SkillActivationTest, RandomSubSkillsAreThinnedOutByOneDrawEach) {
   Expect("out=CardSkill draws=2");
 }
 
+TEST_F(SkillActivationTest, ASlotFiresByTheTimingOfWhatItHoldsNow) {
+  const auto card = engine->GetBCB(1);
+  const auto onHit = Teach(1);
+  const auto onKill = AddSkillRow("OnKill");
+  const auto fired = [&](const char* timing) {
+    engine->activatedSkills.Clear();
+    engine->CardSkillActivate(1, timing, out);
+    return engine->GetActivatedSkills();
+  };
+  // Each change comes after the card was asked, so a card that remembered its timings would answer from before it.
+  EXPECT_EQ(fired("OnHit"), List{onHit->ID});
+  EXPECT_EQ(fired("OnKill"), List<int>());
+  card->SkillMetaDatas.Last()->MasterSkillID = onKill->ID;
+  EXPECT_EQ(fired("OnKill"), List{onKill->ID});
+  EXPECT_EQ(fired("OnHit"), List<int>());
+  card->SkillMetaDatas.Last() = New<SkillMetaData>(onHit->ID, 1, 0);
+  EXPECT_EQ(fired("OnHit"), List{onHit->ID});
+  card->GiveSKill(onKill->ID, 1);
+  EXPECT_EQ(fired("OnKill"), List{onKill->ID});
+  card->RemoveSkills({onHit->ID, onKill->ID});
+  EXPECT_EQ(fired("OnHit"), List<int>());
+  EXPECT_EQ(fired("OnKill"), List<int>());
+  // A skill with sub-skills is looked at whatever the timing, since its draws are made at each.
+  const auto parent = Teach(1, "Never");
+  parent->SubSkillIDs.Add(onKill->ID);
+  EXPECT_EQ(fired("OnKill"), List{onKill->ID});
+  // A row that comes after the card was asked is seen too.
+  const auto later = AddSkillRow("OnHit");
+  card->GiveSKill(later->ID, 1);
+  EXPECT_EQ(fired("OnHit"), List{later->ID});
+}
+
 TEST_F(SkillActivationTest, AnAttackRaisesItsTimingsInOrder) {
   List<int> expected;
   for (const char* timing : {"BeforeSkillCheck",    "BeforeAttackReady", "BeforeHeal",        "BeforeAttackStart",

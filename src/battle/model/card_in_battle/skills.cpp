@@ -1,4 +1,7 @@
 #include "battle/model/card_info_in_battle.h"
+
+#include <algorithm>
+
 #include "battle/model/skill.h"
 #include "data/master/master_skill.h"
 #include "data/master/master_table.h"
@@ -73,6 +76,40 @@ int CardInfoInBattle::GetSkillLevel(int masterSkillID, bool copied) const {
 int CardInfoInBattle::GetBTSkillLevel(int masterSkillID, bool copied) const {
   const auto slot = FindSlot(*this, masterSkillID, copied);
   return slot ? slot->BTSkillLevel : 0;
+}
+
+bool CardInfoInBattle::MayFireAt(std::string_view timing) const {
+  const auto& slots = SkillMetaDatas.Items();
+  bool current = gatheredSlots_.size() == slots.size();
+  for (size_t i = 0; current && i < slots.size(); ++i) {
+    const SkillMetaData* slot = slots[i].Get();
+    current = gatheredSlots_[i].slot == slot && slot && gatheredSlots_[i].masterSkillID == slot->MasterSkillID;
+  }
+  if (!current) GatherTimings();
+  if (firesAtAnyTiming_) return true;
+  for (const std::string& gathered : timings_) {
+    if (gathered.size() == timing.size() && gathered == timing) return true;
+  }
+  return false;
+}
+
+void CardInfoInBattle::GatherTimings() const {
+  const auto& rows = MasterTable::Instance().MasterSkill;
+  gatheredSlots_.clear();
+  timings_.clear();
+  // So many slots are only made by a rule that repeats without end: the engine's walk stops it.
+  constexpr int kMostSlots = 1000;
+  firesAtAnyTiming_ = SkillMetaDatas.Count() > kMostSlots;
+  for (const Ref<SkillMetaData>& slot : SkillMetaDatas.Items()) {
+    gatheredSlots_.push_back({slot.Get(), slot->MasterSkillID});  // an empty slot throws, as the walk did
+    const Ref<MasterSkill>* row = rows.HasIndex(slot->MasterSkillID) ? &rows[slot->MasterSkillID] : nullptr;
+    // A slot without its row is left to the walk, which fails on it as it always has.
+    if (!row || !*row || !(*row)->SubSkillIDs.Empty()) {
+      firesAtAnyTiming_ = true;
+    } else if (std::ranges::find(timings_, (*row)->ActivateTiming) == timings_.end()) {
+      timings_.push_back((*row)->ActivateTiming);
+    }
+  }
 }
 
 void CardInfoInBattle::ResetBaseStat() { skills->Clear(); }
