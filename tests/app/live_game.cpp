@@ -94,6 +94,14 @@ void LiveGameTest::PlayIntroLesson() {
   driver->Wait(1);
 }
 
+void LiveGameTest::NameTheNewcomer() {
+  driver->WaitFor("nameInput");
+  driver->Type(kFirstPlayer);
+  driver->Wait(2);
+  Tap("okBtn");
+  WaitForHub();
+}
+
 void LiveGameTest::FirstStart() {
   Launch();
   driver->WaitFor("allButton");
@@ -102,11 +110,7 @@ void LiveGameTest::FirstStart() {
   Tap("start");
   Tap("guest");
   PlayIntroLesson();
-  driver->WaitFor("nameInput");
-  driver->Type(kFirstPlayer);
-  driver->Wait(2);
-  Tap("okBtn");
-  WaitForHub();
+  NameTheNewcomer();
   Tap("takeBtn");
   driver->Wait(5);
   driver->Back();

@@ -37,6 +37,8 @@ class LiveGameTest : public testing::Test {
   // The lesson a newcomer plays before their name is asked, unless the device has played it: its texts, its battle
   // and the attack it asks for.
   void PlayIntroLesson();
+  // The name that the game asks for after that lesson, and the hub it then enters.
+  void NameTheNewcomer();
   void FirstStart();
   // FirstStart for a game that a script drives (`vorendal-dev drive`), under another name.
   static std::string FirstStartScript(const std::string& nickname);

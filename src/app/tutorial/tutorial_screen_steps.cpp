@@ -75,6 +75,14 @@ Handle<UIListItemExtractCardBook> ExtractLessonRow() {
   return row ? row->Get<UIListItemExtractCardBook>() : Handle<UIListItemExtractCardBook>();
 }
 
+// "id,key": the master id of the speaker and the key of its text.
+std::optional<std::pair<int, std::string>> ReadTalk(const std::string& param) {
+  const List<std::string> parts = Text::Split(param, ',');
+  const std::optional<int> id = parts.Count() > 1 ? Text::TryParseInt(Text::Trim(parts[0])) : std::nullopt;
+  if (!id) return std::nullopt;
+  return std::pair{*id, Text::Trim(parts[1])};
+}
+
 }  // namespace
 
 // ---- In a battle ----
@@ -110,32 +118,31 @@ Routine TutorialSystem::WaitBattleBalloon(Handle<Node> speaker, std::string key,
 
 Routine TutorialSystem::MonsterTalk(std::string param) {
   FadeBlackOut();
-  const List<std::string> parts = Text::Split(param, ',');
-  const std::optional<int> id = parts.Count() > 1 ? Text::TryParseInt(Text::Trim(parts[0])) : std::nullopt;
+  const auto talk = ReadTalk(param);
   const Handle<GameView> view = Battle();
-  if (!id || !view) co_return Log::Error("Invalid parameter (MonsterTalk - {0})", param);
+  if (!talk || !view) co_return Log::Error("Invalid parameter (MonsterTalk - {0})", param);
+  const auto& [id, key] = *talk;
   const Ref<StageInfo> stage = view->master->battleStatus->DungeonInfo->GetCurrentStage();
   const Ref<MonsterInfo> monster =
-      stage ? stage->Monsters.Find([&](const Ref<MonsterInfo>& each) { return each->MasterMonsterID == *id; })
-            : nullptr;
+      stage ? stage->Monsters.Find([&](const Ref<MonsterInfo>& each) { return each->MasterMonsterID == id; }) : nullptr;
   const Handle<MonsterViewer> speaker = monster ? view->monsterMap.GetOr(monster->ID, {}) : Handle<MonsterViewer>();
-  co_await WaitBattleBalloon(speaker ? speaker->GetNode() : Handle<Node>(), Text::Trim(parts[1]), 0.9f, {10, 50, 0});
+  co_await WaitBattleBalloon(speaker ? speaker->GetNode() : Handle<Node>(), key, 0.9f, {10, 50, 0});
 }
 
 Routine TutorialSystem::CardTalk(std::string param) {
   FadeBlackOut();
-  const List<std::string> parts = Text::Split(param, ',');
-  const std::optional<int> id = parts.Count() > 1 ? Text::TryParseInt(Text::Trim(parts[0])) : std::nullopt;
+  const auto talk = ReadTalk(param);
   const Handle<GameView> view = Battle();
-  if (!id || !view) co_return Log::Error("Invalid parameter (CardTalk - {0})", param);
+  if (!talk || !view) co_return Log::Error("Invalid parameter (CardTalk - {0})", param);
+  const auto& [id, key] = *talk;
   Handle<Node> speaker;
   for (const auto& [cardID, card] : view->cardMap) {
-    if (card && card->cib() && card->cib()->MasterCardID == *id) {
+    if (card && card->cib() && card->cib()->MasterCardID == id) {
       speaker = card->frontSide;
       break;
     }
   }
-  co_await WaitBattleBalloon(speaker, Text::Trim(parts[1]), 1, {0, 90, 0});
+  co_await WaitBattleBalloon(speaker, key, 1, {0, 90, 0});
 }
 
 // ---- Screens ----

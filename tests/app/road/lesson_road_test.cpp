@@ -43,11 +43,7 @@ TEST_F(LessonRoad, AKilledFirstLessonStartsOverAndAFinishedOneNeverShowsAgain) {
   EXPECT_EQ(TutorialSystem::Instance->text->GetText(), ClientUtil::GetLocalStr("TUTORIAL_INTRO_WELCOME"))
       << "from its first text";
   PlayIntroLesson();
-  driver->WaitFor("nameInput");
-  driver->Type(kFirstPlayer);
-  driver->Wait(2);
-  Tap("okBtn");
-  WaitForHub();
+  NameTheNewcomer();
   EXPECT_EQ(Preferences::GetInt("TutorialDone_Intro"), 1);
 
   Launch();

@@ -1,3 +1,4 @@
+#include "app/tutorial/tutorial_blocker.h"
 #include "app/tutorial/tutorial_system.h"
 #include "app/world_map/outpost_list.h"
 #include "battle/engine/game_master.h"
@@ -160,6 +161,24 @@ TEST_F(TutorialStepsTest, ViewStepsReadTheirParametersAndACloneIsOnlyAPicture) {
   EXPECT_EQ(Runner().highlightRoot->GetNode()->Children().Count(), 0) << "None takes the picture away";
   Runner().StopTutorial();
   OutpostList::SetLastSelectedOutpostID(-1);
+}
+
+// A press held on the cover types fast; letting go gives the text the speed it had when the cover was made, also when
+// a lesson started at another speed.
+TEST_F(TutorialStepsTest, APressHeldOnTheCoverTypesFastUntilLetGo) {
+  AddStep(1, "Read", "WaitTouch")->Text = "TUTORIAL_INTRO_WELCOME";
+  const float first = Runner().typeEff->charsPerSecond;
+  Runner().StartTutorial("Read");
+  Runner().typeEff->charsPerSecond = 7;
+  engine->Step();
+  const Vec3 at = Camera::Interface()->WorldToScreen(Runner().blocker->WorldPosition());
+  Input::InjectPointer({at.x, at.y - 200}, true);
+  engine->Step();
+  EXPECT_EQ(Runner().typeEff->charsPerSecond, TutorialBlocker::kPressedSpeed);
+  Input::InjectPointer({at.x, at.y - 200}, false);
+  engine->Step();
+  EXPECT_EQ(Runner().typeEff->charsPerSecond, first);
+  Runner().StopTutorial();
 }
 
 // The battle's own log is what the server replays, so a scripted play must never reach a checked battle.
