@@ -4,9 +4,11 @@
 #include "app/hub/main_menu.h"
 #include "app/startup/title_scene.h"
 #include "app/tutorial/tutorial_system.h"
+#include "base/paths.h"
 #include "core/server_clock.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "platform/device/child_process.h"
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
 #include "platform/widgets/panel.h"
@@ -117,6 +119,21 @@ void LiveGameTest::FirstStart() {
   driver->Wait(1);
   driver->Back();
   driver->Wait(3);
+}
+
+std::unique_ptr<ChildProcess> LiveGameTest::StartSecondGame(const std::string& nickname, const std::string& script) {
+  const std::string folder = secondGameFolder.Path();
+  File::WriteAtomic(folder + "/second.drive", FirstStartScript(nickname) + script);
+  return std::make_unique<ChildProcess>(
+      Paths::BuildDir() + "/vorendal-dev",
+      List<std::string>{"drive", "--server", address, "--data-dir", folder + "/data", folder + "/second.drive"},
+      folder + "/errors.log");
+}
+
+bool LiveGameTest::WaitInRealTime(const std::function<bool()>& done, int seconds) {
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done() && std::chrono::steady_clock::now() < patience) driver->Wait(0.5f);
+  return done();
 }
 
 std::string LiveGameTest::FirstStartScript(const std::string& nickname) {

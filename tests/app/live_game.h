@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "platform/driver/driver.h"
 #include "testing.h"
 
+class ChildProcess;
 struct UserInfo;
 
 // The whole game on a fresh install, played by touch against a real server process that it may outlive.
@@ -42,6 +44,12 @@ class LiveGameTest : public testing::Test {
   void FirstStart();
   // FirstStart for a game that a script drives (`vorendal-dev drive`), under another name.
   static std::string FirstStartScript(const std::string& nickname);
+  // A second game on this test's server, which makes a newcomer's start as `nickname` and then plays `script`. It
+  // ends with the returned process.
+  std::unique_ptr<ChildProcess> StartSecondGame(const std::string& nickname, const std::string& script);
+  // Steps the game until `done` or until that many seconds of the wall clock have passed, for what another process
+  // does in its own time.
+  bool WaitInRealTime(const std::function<bool()>& done, int seconds);
   // With VORENDAL_SHOTS=DIR: DIR/NAME-768.png, DIR/NAME-540x1260.png and DIR/NAME-540.png.
   virtual void Shot(const std::string& name);
   static Ref<UserInfo> Player();
@@ -55,6 +63,7 @@ class LiveGameTest : public testing::Test {
 
   AppFolders::Temporary install;
   File::TemporaryFolder serverFolder;
+  File::TemporaryFolder secondGameFolder;
   Log::Capture log;
   int port = 0;
   int bots = 0;

@@ -151,12 +151,7 @@ wait 8
 TEST_F(ChatRoad, TwoGamesOnOneServerHearEachOther) {
   FirstStart();
   OpenChat();
-  File::TemporaryFolder second;
-  File::WriteAtomic(second.Path() + "/second.drive", FirstStartScript("Ash") + kSecondGame);
-  ChildProcess other(
-      Paths::BuildDir() + "/vorendal-dev",
-      {"drive", "--server", address, "--data-dir", second.Path() + "/data", second.Path() + "/second.drive"},
-      second.Path() + "/errors.log");
+  const auto other = StartSecondGame("Ash", kSecondGame);
   const auto heard = [] {
     return Shown().Any([](const Ref<ChatInfo>& line) {
       return line->Msg.GetOr("Msg").ToString() == "Greetings from Ash" &&
@@ -164,9 +159,7 @@ TEST_F(ChatRoad, TwoGamesOnOneServerHearEachOther) {
     });
   };
   // The second game has a newcomer's start to make first.
-  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!heard() && std::chrono::steady_clock::now() < patience) driver->Wait(0.5f);
-  ASSERT_TRUE(heard()) << "the other game's line";
+  ASSERT_TRUE(WaitInRealTime(heard, 120)) << "the other game's line";
   Shot("chat-two-games");
   Say("Welcome, Ash!");
   driver->WaitUntil(

@@ -282,12 +282,7 @@ TEST_F(PvPRoad, TwoGamesOnOneServerMeetInTheLobbyAndTheRoomJudgesTheOneWhoLeaves
   server.reset();
   pvpBotAfterMs = 120'000;
   StartServer();
-  File::TemporaryFolder second;
-  File::WriteAtomic(second.Path() + "/second.drive", FirstStartScript("Ash") + kSecondGame);
-  ChildProcess other(
-      Paths::BuildDir() + "/vorendal-dev",
-      {"drive", "--server", address, "--data-dir", second.Path() + "/data", second.Path() + "/second.drive"},
-      second.Path() + "/errors.log");
+  const auto other = StartSecondGame("Ash", kSecondGame);
 
   FirstStart();
   Tap("mapBtn");
@@ -300,10 +295,7 @@ TEST_F(PvPRoad, TwoGamesOnOneServerMeetInTheLobbyAndTheRoomJudgesTheOneWhoLeaves
   Tap("enter");
   driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the lobby");
   // The second game has a newcomer's start to make first.
-  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  while (!driver->IsVisible("PvPMatchedPopup/accept") && std::chrono::steady_clock::now() < patience) {
-    driver->Wait(0.5f);
-  }
+  WaitInRealTime([this] { return driver->IsVisible("PvPMatchedPopup/accept"); }, 90);
   Tap("PvPMatchedPopup/accept");
   driver->WaitUntil([] { return Match() && Match()->started && Match()->seeds.Count() == 2; }, "the match");
   const std::string me = Player()->objectId;
@@ -315,9 +307,7 @@ TEST_F(PvPRoad, TwoGamesOnOneServerMeetInTheLobbyAndTheRoomJudgesTheOneWhoLeaves
   Shot("pvp-two-games");
 
   // The other game gives up: the room, not either game, says who won.
-  const auto patienceToo = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!Scenes::Find<PvPResult>() && std::chrono::steady_clock::now() < patienceToo) driver->Wait(0.5f);
-  ASSERT_TRUE(Scenes::Find<PvPResult>()) << "the result";
+  ASSERT_TRUE(WaitInRealTime([] { return bool(Scenes::Find<PvPResult>()); }, 60)) << "the result";
   const Ref<PvPResultInfo> verdict = Scenes::Find<PvPResult>()->resultInfo;
   EXPECT_EQ(verdict->Winner, me);
   EXPECT_TRUE(verdict->AbnormalFinish);
@@ -361,16 +351,10 @@ TEST_F(PvPRoad, TwoGamesOnOneServerChallengeEachOtherInTheSparringLobby) {
   driver->WaitFor("user-Bot-Bramble/challenge");
   const std::string me = Player()->objectId;
 
-  File::TemporaryFolder second;
-  File::WriteAtomic(second.Path() + "/second.drive", FirstStartScript("Ash") + Format(kSparringGame, me));
-  ChildProcess other(
-      Paths::BuildDir() + "/vorendal-dev",
-      {"drive", "--server", address, "--data-dir", second.Path() + "/data", second.Path() + "/second.drive"},
-      second.Path() + "/errors.log");
+  const auto other = StartSecondGame("Ash", Format(kSparringGame, me));
   // The second game has a newcomer's start to make first.
-  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!driver->IsVisible("challenged/accept") && std::chrono::steady_clock::now() < patience) driver->Wait(0.5f);
-  ASSERT_TRUE(driver->IsVisible("challenged/accept")) << "challenged by the other game";
+  ASSERT_TRUE(WaitInRealTime([this] { return driver->IsVisible("challenged/accept"); }, 120))
+      << "challenged by the other game";
   Shot("pvp-training-challenged");
   const auto page = Scenes::Find<PvPTrainingPage>();
   ASSERT_TRUE(page && page->challengedUser->data);
@@ -381,9 +365,7 @@ TEST_F(PvPRoad, TwoGamesOnOneServerChallengeEachOtherInTheSparringLobby) {
   EXPECT_TRUE(Match()->seeds.Any([&](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId == theirs; }));
 
   // The other game gives up: the room says who won, and the first game is back in the lobby.
-  const auto patienceToo = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (Match() && std::chrono::steady_clock::now() < patienceToo) driver->Wait(0.5f);
-  EXPECT_FALSE(Match()) << "the match ended";
+  EXPECT_TRUE(WaitInRealTime([] { return !Match(); }, 60)) << "the match ended";
   driver->WaitFor("user-Bot-Bramble/challenge");
   ExpectNoNotYet("the sparring lobby");
 }
@@ -570,16 +552,9 @@ TEST_F(PvPRoad, AMatchOfTheSparringLobbyIsWatchedFromItsPlayersRow) {
   OpenPvPMenu();
   Tap("trainingTab");
   driver->WaitFor("user-Bot-Bramble/challenge");
-  File::TemporaryFolder second;
-  File::WriteAtomic(second.Path() + "/second.drive", FirstStartScript("Ash") + kBusyGame);
-  ChildProcess other(
-      Paths::BuildDir() + "/vorendal-dev",
-      {"drive", "--server", address, "--data-dir", second.Path() + "/data", second.Path() + "/second.drive"},
-      second.Path() + "/errors.log");
+  const auto other = StartSecondGame("Ash", kBusyGame);
   // The second game has a newcomer's start to make first.
-  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!driver->IsVisible("watch") && std::chrono::steady_clock::now() < patience) driver->Wait(0.5f);
-  ASSERT_TRUE(driver->IsVisible("watch")) << "a match to watch";
+  ASSERT_TRUE(WaitInRealTime([this] { return driver->IsVisible("watch"); }, 120)) << "a match to watch";
   Shot("pvp-training-battle");
   Tap("watch");
   driver->WaitUntil([] { return Match() && Match()->observer; }, "the watched match");

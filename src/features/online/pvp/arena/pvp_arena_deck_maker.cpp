@@ -239,15 +239,7 @@ void PvPArenaDeckMaker::OnConfirm() {
   const Dict params{{"Index", selectedIndex}, {"DeckCount", ArenaDeck::Filled(*run)}};
   user->CallCloudFunction(refill ? "PvPArenaOnSelectForDiscard" : "PvPArenaOnSelect", params,
                           Bind([this](const CloudResult& result) {
-                            Send(EPopupMsg::WaitBoxOff);
-                            if (sceneClosed) return;
-                            if (!result.Succeeded()) return Toast(RefusalText(result));
-                            selectBtn->SetInteractable(false);
-                            refreshBtn->SetInteractable(false);
-                            if (const Value data = result.reply.GetOr("Data"); data.IsMap()) {
-                              user->PvPArenaDeckInfo = Util::RecordFrom<PvPArenaDeckInfo>(data);
-                            }
-                            StartRoutine(ConfirmRoutine(), "Confirm");
+                            if (TakeRun(result)) StartRoutine(ConfirmRoutine(), "Confirm");
                           }));
 }
 
@@ -315,16 +307,24 @@ void PvPArenaDeckMaker::RefreshCandidate() {
   const bool refill = ArenaDeck::Refilling(*run);
   user->CallCloudFunction(refill ? "PvPArenaRefreshForDiscard" : "PvPArenaRefresh",
                           Dict{{"RemainRefresh", run->RemainRefresh}}, Bind([this](const CloudResult& result) {
-                            Send(EPopupMsg::WaitBoxOff);
-                            if (sceneClosed) return;
-                            if (!result.Succeeded()) return Toast(RefusalText(result));
-                            selectBtn->SetInteractable(false);
-                            refreshBtn->SetInteractable(false);
-                            if (const Value data = result.reply.GetOr("Data"); data.IsMap()) {
-                              user->PvPArenaDeckInfo = Util::RecordFrom<PvPArenaDeckInfo>(data);
-                            }
-                            Apply(user->PvPArenaDeckInfo);
+                            if (TakeRun(result)) Apply(user->PvPArenaDeckInfo);
                           }));
+}
+
+// A pick's or a refresh's answer: the run as the server left it, or the refusal in a word.
+bool PvPArenaDeckMaker::TakeRun(const CloudResult& result) {
+  Send(EPopupMsg::WaitBoxOff);
+  if (sceneClosed) return false;
+  if (!result.Succeeded()) {
+    Toast(RefusalText(result));
+    return false;
+  }
+  selectBtn->SetInteractable(false);
+  refreshBtn->SetInteractable(false);
+  if (const Value data = result.reply.GetOr("Data"); data.IsMap()) {
+    user->PvPArenaDeckInfo = Util::RecordFrom<PvPArenaDeckInfo>(data);
+  }
+  return true;
 }
 
 // ---- The deck's view ----

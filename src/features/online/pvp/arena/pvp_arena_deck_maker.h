@@ -13,6 +13,7 @@ class PvPArenaDeckMaker;
 class Sprite;
 class UserStatViewer;
 class Widget;
+struct CloudResult;
 struct PvPArenaDeckInfo;
 struct UserInfo;
 
@@ -97,6 +98,7 @@ class PvPArenaDeckMaker : public ScenePopupController {
 
  private:
   void RefreshCandidate();
+  bool TakeRun(const CloudResult& result);
   Routine DealCandidates(Ref<PvPArenaDeckInfo> run);
   Routine ConfirmRoutine();
   Handle<CardViewerSimple> MakeStackCard(int masterCardID, int slot);
