@@ -31,6 +31,7 @@
 #include "features/modes/stages/chapter_panels.h"
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/stamina_station.h"
+#include "features/shop/shop_box.h"
 #include "platform/device/preferences.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/resources.h"
@@ -1194,6 +1195,7 @@ void ExpeditionMenu_OLD::SendStart() {
   params.Set("HardLevel", hardLevel);
   params.Set("BattleSettingIndex", battleSettingSelector->battleSettingIndex);
   params.Set("StaminaRatio", static_cast<double>(slider->GetValue()));
+  params.Set("PurchaseID", NewPurchaseId());  // a start sent again after a lost answer sets out once
   const Handle<ExpeditionMenu_OLD> self = this;
   user->CallCloudFunction("ExpeditionStart", params, [self](const CloudResult& result) {
     if (!self || self->sceneClosed) return;
