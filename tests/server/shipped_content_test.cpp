@@ -6,6 +6,7 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_equipment.h"
+#include "data/master/master_guild.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_rune.h"
 #include "data/player/user_info.h"
@@ -13,6 +14,7 @@
 #include "server/calls/battle_road.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
+#include "server/game_service.h"
 #include "server/players/bot_players.h"
 #include "server/service_fixture.h"
 
@@ -178,4 +180,50 @@ TEST_F(ShippedContentTest, BotsClimbTheAbyssCrackAndWalkTheCorridorIntoTheirRank
   const Answer corridor = Call("GetCorridorDungeonRankInfo");
   ASSERT_EQ(corridor.status, 200) << corridor.error;
   EXPECT_EQ(corridor.result["TopRankUserInfos"].AsList().Count(), 3);
+}
+
+// The server's own players make a guild world of their own: every tenth founds a guild, the others join the smallest
+// that has room or ask one that reviews who joins, and each member checks in and donates for the day. The player's
+// reviewing guild hears their asks; a bot's guild takes its askers in.
+TEST_F(ShippedContentTest, TheBotsFoundJoinAskCheckInAndDonateThroughTheGuildsCalls) {
+  const Ref<ConstValue> rules = MasterTable::Const();
+  const std::string me = BootedUser()->objectId;
+  const Ref<StoredPlayer> stored = service->players.Load(me);
+  stored->user->Level = rules->CreateGuildReqLv;
+  stored->user->Gold = rules->CreateGuildGold;
+  stored->Save(service->database);
+  const auto part = [](int type) {
+    return MasterTable::Instance()
+        .MasterGuildMark.Find([&](const Ref<MasterGuildMark>& row) { return row->Default && row->Type == type; })
+        ->ID;
+  };
+  const Answer founded =
+      Call("CreateGuild", {{"GuildName", "Lanterns"}, {"Bg", part(0)}, {"Frame", part(1)}, {"Icon", part(2)}});
+  ASSERT_EQ(founded.status, 200) << founded.error;
+  const std::string lanterns = founded.result["GuildInfo"]["objectId"].ToString();
+  ASSERT_EQ(Call("ChangeReviewJoin", {{"GuildID", lanterns}, {"ReviewJoin", true}}).status, 200);
+
+  BotPlayers bots(*service, 12);
+  while (bots.Step()) continue;
+
+  const Answer listed = Call("GetTopGuildRankFame");
+  ASSERT_EQ(listed.status, 200) << listed.error;
+  List<std::string> names;
+  int members = 0;
+  int asking = 0;
+  for (const Value& guild : listed.result["guilds"].AsList()) {
+    names.Add(guild["Name"].ToString());
+    for (const Value& member : guild["Members"].AsList()) (member["TempUser"].To<bool>() ? asking : members) += 1;
+  }
+  EXPECT_TRUE(names.Contains("Oakenshield") && names.Contains("Silver Ferns")) << Text::Join(names, ", ");
+  EXPECT_EQ(members + asking, 13) << "every bot is in a guild or asks one, and the player leads Lanterns";
+  const Value mine = Call("FetchMyGuildInfo").result["GuildInfo"];
+  const List<Value> inLanterns = mine["Members"].AsList();
+  EXPECT_EQ(inLanterns.Count([](const Value& member) { return member["TempUser"].To<bool>(); }), asking)
+      << "only the player's guild keeps asks waiting: the bots' masters take theirs in";
+  EXPECT_GT(asking, 0);
+
+  const Answer oaken = Call("SearchGuildsByName", {{"Search", "Oakenshield"}});
+  const Value bots0 = oaken.result["guilds"][0];
+  EXPECT_GT(bots0["Money"].To<int>(), 0) << "check-ins and donations fill the guild's funds";
 }

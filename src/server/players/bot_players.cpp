@@ -90,9 +90,16 @@ bool BotPlayers::Step() {
       case Stage::StartInvasion: StartInvasion(); break;
       case Stage::FightInvasion: FightInvasion(); break;
       case Stage::Summon:
-        stage_ = Stage::Done;
+        stage_ = Stage::GuildJoin;
         Call("BuyGacha", {{"GachaShopID", CardGachaShop::FREE_GACHA_ID}, {"GachaType", "Single"}});
         break;
+      case Stage::GuildJoin: FindGuild(); break;
+      case Stage::GuildAttend:
+        stage_ = Stage::GuildDonate;
+        Call("GuildAttendance", {{"Ad", false}});  // refused once it is done for the day
+        break;
+      case Stage::GuildDonate: Donate(); break;
+      case Stage::GuildAccept: TakeInAsks(); break;
       case Stage::Done: break;
     }
   } catch (const Error& error) {
@@ -106,6 +113,7 @@ bool BotPlayers::Step() {
     playerId_.clear();
     battle_ = nullptr;
     campsCleared_ = 0;
+    guild_ = {};
   }
   return number_ < count_;
 }

@@ -15,7 +15,9 @@ class BotPlayers {
   // The first `count` bots, seated in turn: each one that has not played the running rank event today plays its free
   // battle, each one that has not climbed the trial tower this season climbs it, each climbs the abyss crack's next
   // floor and walks the corridor's next distance when it may, and each fights the running invasion's boss once a day,
-  // and each takes the day's free hero summon.
+  // and each takes the day's free hero summon. Every tenth bot founds a guild; the others join the smallest guild
+  // that has room, or ask to; a member checks in and makes the day's first gold donation, and a master takes in
+  // those who ask.
   BotPlayers(GameService& service, int count) : service_(service), count_(count) {}
 
   // Plays the next step of the day. False once the day is played.
@@ -36,6 +38,10 @@ class BotPlayers {
     StartInvasion,
     FightInvasion,
     Summon,  // the day's free hero summon, once a server day as a player's, whose legends every ticker tells
+    GuildJoin,
+    GuildAttend,
+    GuildDonate,
+    GuildAccept,
     Done
   };
 
@@ -50,6 +56,11 @@ class BotPlayers {
   void StartWalk();
   void StartInvasion();
   void FightInvasion();
+  // The guild's day, written in bot_guilds.cpp.
+  void FindGuild();
+  void FoundGuild();
+  void Donate();
+  void TakeInAsks();
   // One invasion battle from its start to its end; true when it was won.
   bool InvasionBattle(const std::string& mod, Dict params);
   // The started battle played out, and the stage that tells its end; else the next stage.
@@ -63,4 +74,5 @@ class BotPlayers {
   std::string playerId_;
   Ref<GameMaster> battle_;  // played, and waiting for its end to be told
   int campsCleared_ = 0;    // of the invasion, before its boss
+  Value guild_;             // the bot's guild as the server showed it, for the guild's stages
 };

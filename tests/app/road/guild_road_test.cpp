@@ -10,6 +10,7 @@
 #include "data/player/user_info.h"
 #include "features/guild/guild_attendance.h"
 #include "features/guild/guild_home.h"
+#include "features/guild/guild_members.h"
 #include "features/guild/guild_menu.h"
 #include "features/guild/guild_quest_rank.h"
 #include "features/guild/guild_rank_menu.h"
@@ -266,4 +267,62 @@ TEST_F(GuildRoad, AMemberChecksInDonatesClaimsTheSupplyShopsAndSeesTheQuestRanki
   Shot("guild-quest-rank");
   Tap("GuildQuestRank/close");
   ExpectNoNotYet("the member's day");
+}
+
+// The server's own players look for guilds too: one asks to join Rowan's guild, which reviews who joins, and Rowan
+// takes them in from the member list, hands them the guild and leaves it.
+TEST_F(GuildRoad, ABotAsksToJoinIsTakenInMadeTheMasterAndThePlayerLeaves) {
+  FoundGuild("Quiet Harbour");
+  OpenHome();
+  Tap("info");
+  driver->WaitFor("GuildInfoPopup/reviewJoin");
+  Tap("GuildInfoPopup/reviewJoin");
+  Tap("GuildInfoPopup/save");
+  driver->WaitUntil([] { return Player()->GuildInfo->ReviewJoin; }, "the guild to review who joins");
+  Tap("GuildInfoPopup/close");
+  driver->Wait(0.5f);
+
+  // The server starts again with its players, who play their day, and the game with it.
+  server.reset();
+  bots = 12;
+  StartServer();
+  WaitForTheBotsDay();
+  Launch();
+  WaitForHub();
+  ASSERT_FALSE(Player()->GuildInfo->GetTempMembers().Empty()) << "a bot asked to join";
+  Tap("mapBtn");
+  driver->Wait(2);
+  OpenHome();
+  Tap("members");
+  driver->WaitFor("GuildMembers/requestsTab");
+  Tap("GuildMembers/requestsTab");
+  driver->WaitFor("GuildMembers/accept");
+  Shot("guild-bot-asks");
+  Tap("GuildMembers/accept");
+  driver->WaitUntil([] { return Player()->GuildInfo->GetMembers().Count() == 2; }, "the bot taken in");
+  Tap("GuildMembers/membersTab");
+  driver->Wait(0.5f);
+  const std::string bot =
+      Player()
+          ->GuildInfo->GetMembers()
+          .Find([](const Ref<GuildUser>& member) { return member->Owner->objectId != Player()->objectId; })
+          ->Owner->objectId;
+  const int row = GuildMembers::ByFame(*Player()->GuildInfo).FindIndex([&](const Ref<GuildUser>& member) {
+    return member->Owner->objectId == bot;
+  });
+  Tap(Format("GuildMembers/member#{0}", row + 1));
+  driver->WaitFor("GuildMembers/toMaster");
+  Shot("guild-member-menu");
+  Tap("GuildMembers/toMaster");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([&] { return Player()->GuildInfo->GetGuildUser(bot)->Role == "Master"; }, "the new master");
+  Tap("GuildMembers/close");
+  driver->Wait(0.5f);
+
+  Tap("info");
+  driver->WaitFor("GuildInfoPopup/leave");
+  Tap("GuildInfoPopup/leave");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return !Player()->GuildInfo; }, "the player out of the guild");
+  ExpectNoNotYet("the guild's hand-over");
 }
