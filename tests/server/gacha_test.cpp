@@ -206,8 +206,21 @@ TEST_F(GachaFunctions, PricesTicketsAndShortages) {
   });
   ASSERT_EQ(Draw(kHeroes, "Single").error, "");
   EXPECT_EQ(Cash(), 5000);
-  ASSERT_EQ(Draw(kHeroes, "Multi").error, "");
-  EXPECT_EQ(Cash(), 5000 - (shop->CurrencyAmount10 - 2 * shop->ReplaceAmount));
+  const Answer ten = Draw(kHeroes, "Multi");
+  ASSERT_EQ(ten.error, "");
+  // A hero that the ten brings twice may pay diamonds of its own.
+  Map<int, int> copies;
+  for (const Value& card : ten.result["Cards"].AsList()) copies.GetOrAdd(card["MasterCardID"].As<int>()) += 1;
+  int bonusCash = 0;
+  for (const auto& [master, count] : copies) {
+    const int tier = MasterTable::Instance().MasterCard[master]->Tier;
+    const auto bonus = MasterTable::Instance().GachaBonus.Find(
+        [&](const Ref<GachaBonus>& row) { return row->Tier == tier && row->Count == count; });
+    if (!bonus) continue;
+    for (const auto& reward : bonus->Reward)
+      if (reward->RewardType == "Cash") bonusCash += reward->RewardValue;
+  }
+  EXPECT_EQ(Cash(), 5000 - (shop->CurrencyAmount10 - 2 * shop->ReplaceAmount) + bonusCash);
   EXPECT_EQ(Read<int>([](UserInfo& user) { return user.DiaSummonTicket; }), 0);
 }
 
