@@ -37,7 +37,7 @@ constexpr int kMusicFadeFrames = 33;  // the music steps aside while the candida
 constexpr float kScorePopSeconds = 1;
 const Vec3 kScorePopLift{0, 35, 0};
 const Vec3 kScorePopDrift{0, 4, 0};
-const Vec3 kBonusPopLift{0, 7, 0};
+const Vec3 kBonusPopLift{0, 26, 0};  // above the score, clear of its line
 
 std::string Colored(const std::string& hex, const std::string& text) { return "[" + hex + "]" + text + "[-]"; }
 
@@ -602,7 +602,9 @@ Routine TranscendenceMenu::ShowSkillCandidate() {
       const float f = static_cast<float>(i + 1) / static_cast<float>(n);
       skillCandidate[i]->Apply(candidates[i], i, skillPool, static_cast<int>(f * skillRandomIconCount),
                                f * skillRandomAnimTime);
-      const Vec3 position = skillCandidate[i]->GetNode()->LocalPosition() + kScorePopLift;
+      // Over the candidate, in the pop-ups' own panel: the candidates sit in rows of their own.
+      const Vec3 position =
+          guaranteeBonusTextPanel->ToLocal(skillCandidate[i]->GetNode()->WorldPosition()) + kScorePopLift;
       const int tier = candidates[i]->Tier;
       After(f * skillRandomAnimTime, [self, position, tier, bonusRatio, bonusText, bonusColor, bonusSize, scores] {
         if (!self) return;
