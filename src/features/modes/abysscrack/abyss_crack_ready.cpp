@@ -206,8 +206,8 @@ void SetOkInteractable(const Handle<Node>& okBtn, bool on) {
 
 }  // namespace
 
-void AbyssCrackBossJudge::Apply(const Ref<UserInfo>& user, const std::string& name, int64_t damage, int64_t maxHP,
-                                int64_t curHP, double buff, std::function<void(int)> ok, Callback cancel) {
+void AbyssBossBlowCount::Fill(const Ref<UserInfo>& user, const std::string& name, int64_t damage, int64_t maxHP,
+                              int64_t curHP, double buff, std::function<void(int)> ok, Callback cancel) {
   userInfo = user;
   bossName = name;
   maxDamage = std::max<int64_t>(damage, 1);
@@ -218,8 +218,46 @@ void AbyssCrackBossJudge::Apply(const Ref<UserInfo>& user, const std::string& na
   onCancel = std::move(cancel);
   firstKillCnt = AbyssBossBlows::ToFell(bossCurHP, maxDamage);
   oneKillCnt = AbyssBossBlows::ToFell(bossMaxHP, maxDamage);
+  Redraw();
+}
+
+int AbyssBossBlowCount::Entries() const { return EntriesOf(userInfo); }
+
+void AbyssBossBlowCount::Redraw() {
+  using AbyssBossBlows::ShareText;
+  const AbyssBossBlows::Outcome outcome = AbyssBossBlows::Simulate(bossCurHP, bossMaxHP, maxDamage, useCount);
+  desc->SetText(FormatLocal(DescKey(outcome), ShareText(outcome.dealt, bossMaxHP), bossName, buffValue,
+                            ShareText(outcome.left, bossMaxHP), outcome.kills));
+  SetOkInteractable(okBtn, useCount > 0);
+  LBCount->SetText(Format("{0}", useCount));
+}
+
+void AbyssBossBlowCount::Plus() {
+  useCount = AbyssBossBlows::More(useCount, firstKillCnt, oneKillCnt, Entries());
+  Redraw();
+}
+
+void AbyssBossBlowCount::Minus() {
+  useCount = AbyssBossBlows::Fewer(useCount, firstKillCnt, oneKillCnt);
+  Redraw();
+}
+
+void AbyssBossBlowCount::Max() {
+  useCount = Entries();
+  Redraw();
+}
+
+void AbyssBossBlowCount::Min() {
   useCount = 1;
   Redraw();
+}
+
+// ---- The panel of blows ----
+
+void AbyssCrackBossJudge::Apply(const Ref<UserInfo>& user, const std::string& name, int64_t damage, int64_t maxHP,
+                                int64_t curHP, double buff, std::function<void(int)> ok, Callback cancel) {
+  useCount = 1;
+  Fill(user, name, damage, maxHP, curHP, buff, std::move(ok), std::move(cancel));
 }
 
 void AbyssCrackBossJudge::BuffValueChanged(double buff) {
@@ -227,36 +265,13 @@ void AbyssCrackBossJudge::BuffValueChanged(double buff) {
   Redraw();
 }
 
-int AbyssCrackBossJudge::Entries() const { return EntriesOf(userInfo); }
-
 void AbyssCrackBossJudge::Redraw() {
-  using AbyssBossBlows::ShareText;
-  const AbyssBossBlows::Outcome outcome = AbyssBossBlows::Simulate(bossCurHP, bossMaxHP, maxDamage, useCount);
-  desc->SetText(FormatLocal("CODE_ASK_DAMAGE_TO_ABYSSBOSS_2", ShareText(outcome.dealt, bossMaxHP), bossName, buffValue,
-                            ShareText(outcome.left, bossMaxHP), outcome.kills));
-  SetOkInteractable(okBtn, useCount > 0);
-  LBCount->SetText(Format("{0}", useCount));
+  AbyssBossBlowCount::Redraw();
   if (LBBtnCount) LBBtnCount->SetText(Format("{0}", useCount));
 }
 
-void AbyssCrackBossJudge::Plus() {
-  useCount = AbyssBossBlows::More(useCount, firstKillCnt, oneKillCnt, Entries());
-  Redraw();
-}
-
-void AbyssCrackBossJudge::Minus() {
-  useCount = AbyssBossBlows::Fewer(useCount, firstKillCnt, oneKillCnt);
-  Redraw();
-}
-
-void AbyssCrackBossJudge::Max() {
-  useCount = Entries();
-  Redraw();
-}
-
-void AbyssCrackBossJudge::Min() {
-  useCount = 1;
-  Redraw();
+const char* AbyssCrackBossJudge::DescKey(const AbyssBossBlows::Outcome&) const {
+  return "CODE_ASK_DAMAGE_TO_ABYSSBOSS_2";
 }
 
 void AbyssCrackBossJudge::Yes() {
@@ -272,49 +287,11 @@ void AbyssCrackBossJudge::Cancle() {
 
 void DamageAbyssCrackBossPopup::Apply(const Ref<UserInfo>& user, const std::string& name, int64_t damage, int64_t maxHP,
                                       int64_t curHP, double buff, std::function<void(int)> ok, Callback cancel) {
-  userInfo = user;
-  bossName = name;
-  maxDamage = std::max<int64_t>(damage, 1);
-  bossMaxHP = maxHP;
-  bossCurHP = curHP;
-  buffValue = buff;
-  onOK = std::move(ok);
-  onCancel = std::move(cancel);
-  firstKillCnt = AbyssBossBlows::ToFell(bossCurHP, maxDamage);
-  oneKillCnt = AbyssBossBlows::ToFell(bossMaxHP, maxDamage);
-  Redraw();
+  Fill(user, name, damage, maxHP, curHP, buff, std::move(ok), std::move(cancel));
 }
 
-int DamageAbyssCrackBossPopup::Entries() const { return EntriesOf(userInfo); }
-
-void DamageAbyssCrackBossPopup::Redraw() {
-  using AbyssBossBlows::ShareText;
-  const AbyssBossBlows::Outcome outcome = AbyssBossBlows::Simulate(bossCurHP, bossMaxHP, maxDamage, useCount);
-  const char* key = outcome.kills < 1 ? "CODE_ASK_DAMAGE_TO_ABYSSBOSS" : "CODE_ASK_KILLBOSS_AND_DAMAGE_ABYSSBOSS";
-  desc->SetText(FormatLocal(key, ShareText(outcome.dealt, bossMaxHP), bossName, buffValue,
-                            ShareText(outcome.left, bossMaxHP), outcome.kills));
-  SetOkInteractable(okBtn, useCount > 0);
-  LBCount->SetText(Format("{0}", useCount));
-}
-
-void DamageAbyssCrackBossPopup::Plus() {
-  useCount = AbyssBossBlows::More(useCount, firstKillCnt, oneKillCnt, Entries());
-  Redraw();
-}
-
-void DamageAbyssCrackBossPopup::Minus() {
-  useCount = AbyssBossBlows::Fewer(useCount, firstKillCnt, oneKillCnt);
-  Redraw();
-}
-
-void DamageAbyssCrackBossPopup::Max() {
-  useCount = Entries();
-  Redraw();
-}
-
-void DamageAbyssCrackBossPopup::Min() {
-  useCount = 1;
-  Redraw();
+const char* DamageAbyssCrackBossPopup::DescKey(const AbyssBossBlows::Outcome& outcome) const {
+  return outcome.kills < 1 ? "CODE_ASK_DAMAGE_TO_ABYSSBOSS" : "CODE_ASK_KILLBOSS_AND_DAMAGE_ABYSSBOSS";
 }
 
 void DamageAbyssCrackBossPopup::Yes() {

@@ -71,12 +71,14 @@ int Fewer(int count, int firstKill, int oneKill);
 std::string ShareText(int64_t value, int64_t of);
 }  // namespace AbyssBossBlows
 
-// How many entries to spend on blows without a battle, as a panel of the warden's ready screen.
-class AbyssCrackBossJudge : public Component {
+// The count of entries to spend on blows without a battle, and what they leave of the warden, which the ready
+// screen's panel and the pop-up share.
+class AbyssBossBlowCount {
  public:
+  static constexpr bool kCallableByName = true;  // the count buttons name their handlers in the scenes
+
   Handle<Label> desc;
   Handle<Label> LBCount;
-  Handle<Label> LBBtnCount;  // [optional]
   Handle<Node> okBtn;
   std::function<void(int)> onOK;
   Callback onCancel;
@@ -89,53 +91,54 @@ class AbyssCrackBossJudge : public Component {
   int64_t bossCurHP = 0;
   double buffValue = 0;
   Ref<UserInfo> userInfo;
+
+  virtual ~AbyssBossBlowCount() = default;
+  void Plus();
+  void Minus();
+  void Max();
+  void Min();
+
+ protected:
+  // Keeps the warden and the answers, works out the counts that fell it, and draws.
+  void Fill(const Ref<UserInfo>& user, const std::string& name, int64_t damage, int64_t maxHP, int64_t curHP,
+            double buff, std::function<void(int)> ok, Callback cancel);
+  virtual void Redraw();
+  // The question's text for what the count brings down.
+  virtual const char* DescKey(const AbyssBossBlows::Outcome& outcome) const = 0;
+  int Entries() const;
+};
+
+// The count as a panel of the warden's ready screen, which starts each opening at one blow.
+class AbyssCrackBossJudge : public Component, public AbyssBossBlowCount {
+ public:
+  static constexpr bool kCallableByName = true;
+
+  Handle<Label> LBBtnCount;  // [optional]
 
   void Apply(const Ref<UserInfo>& user, const std::string& name, int64_t damage, int64_t maxHP, int64_t curHP,
              double buff, std::function<void(int)> ok, Callback cancel);
   void BuffValueChanged(double buff);
-  void Plus();
-  void Minus();
-  void Max();
-  void Min();
   void Yes();
   void Cancle();
 
- private:
-  void Redraw();
-  int Entries() const;
+ protected:
+  void Redraw() override;
+  const char* DescKey(const AbyssBossBlows::Outcome& outcome) const override;
 };
 
-// "DamageAbyssCrackBossPopup": the same count of blows in a pop-up of its own, which closes on either answer and
-// keeps the count it was opened with.
-class DamageAbyssCrackBossPopup : public ScenePopupController {
+// "DamageAbyssCrackBossPopup": the same count in a pop-up of its own, which closes on either answer and keeps the
+// count it was opened with.
+class DamageAbyssCrackBossPopup : public ScenePopupController, public AbyssBossBlowCount {
  public:
-  Handle<Label> desc;
-  Handle<Label> LBCount;
-  Handle<Node> okBtn;
-  std::function<void(int)> onOK;
-  Callback onCancel;
-  int useCount = 1;
-  int oneKillCnt = 1;
-  int firstKillCnt = 1;
-  std::string bossName;
-  int64_t maxDamage = 0;
-  int64_t bossMaxHP = 0;
-  int64_t bossCurHP = 0;
-  double buffValue = 0;
-  Ref<UserInfo> userInfo;
+  static constexpr bool kCallableByName = true;
 
   void Apply(const Ref<UserInfo>& user, const std::string& name, int64_t damage, int64_t maxHP, int64_t curHP,
              double buff, std::function<void(int)> ok, Callback cancel);
-  void Plus();
-  void Minus();
-  void Max();
-  void Min();
   void Yes();
   void No();
 
- private:
-  void Redraw();
-  int Entries() const;
+ protected:
+  const char* DescKey(const AbyssBossBlows::Outcome& outcome) const override;
 };
 
 // Where the warden is faced: its level and wounds, the fight, and the blows without a battle.
