@@ -376,6 +376,13 @@ void UIListItemAchieve::OnReward() {
 
 // ---- toasts ----
 
+// The strip stands over the open screens, which a passing toast must never keep from a touch.
+void DiaryToast::OnCreate() {
+  for (const Handle<Widget>& widget : GetNode()->GetAllInChildren<Widget>(Search::WithInactive)) {
+    widget->touchable = false;
+  }
+}
+
 void DiaryToast::ShowQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
   if (!questInfo || (diaryMenu && diaryMenu->IsOpen())) return;
   if (!questInfo->ToastGroup.empty() && GroupWaits(quest, *questInfo)) return;

@@ -135,6 +135,7 @@ class DiaryToast : public Component {
     int64_t prevCount = 0;
     int64_t count = 0;
   };
+  void OnCreate() override;
   void Queue(const Handle<Component>& item, const Ref<Object>& info, int64_t prevCount, int64_t count);
   bool GroupWaits(const Handle<Component>& item, const MasterQuest& quest) const;
   void OnFrame() override;

@@ -11,6 +11,7 @@
 #include "core/math_util.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
+#include "core/services/node_util.h"
 #include "core/services/sound_manager.h"
 #include "core/services/textures.h"
 #include "core/time_text.h"
@@ -37,6 +38,7 @@
 #include "platform/scene/resources.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/characters/character_manager.h"
@@ -774,6 +776,11 @@ void ExpeditionSettingPopup::UpdateRewards() {
       targetRewardInfo->Items.Where([](const Dict& item) { return item.GetOr("ItemAmount", 0).To<double>() < 1; });
   SetItemGrid(guaranteeRewardGrid, createdGuaranteeItems, guaranteed);
   SetItemGrid(chanceRewardGrid, createdChanceItems, chances);
+  // The chances scroll only once they fill three lines.
+  if (const Handle<Grid> grid = chanceRewardGrid.As<Grid>(); grid && chanceItemScrollView) {
+    chanceItemScrollView->draggable = ClientUtil::GetLineCount(grid) >= 3;
+    chanceItemScrollView->ResetPosition();
+  }
 }
 
 void ExpeditionSettingPopup::SetItemGrid(const Handle<LayoutContainer>& grid, List<Handle<ItemBox>>& boxes,
