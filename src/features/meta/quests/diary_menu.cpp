@@ -376,10 +376,10 @@ void UIListItemAchieve::OnReward() {
 
 // ---- toasts ----
 
-// The strip stands over the open screens, which a passing toast must never keep from a touch.
+// The strip stands over the open screens: a passing toast keeps its buttons, and lets every other touch through.
 void DiaryToast::OnCreate() {
   for (const Handle<Widget>& widget : GetNode()->GetAllInChildren<Widget>(Search::WithInactive)) {
-    widget->touchable = false;
+    if (!widget->GetNode()->Get<Button>()) widget->touchable = false;
   }
 }
 

@@ -167,17 +167,26 @@ Routine CorridorDungeonResult::OnBattleEndComplete(Dict reply) {
     } else {
       rewardRoot->SetActive(true);
       const List<Handle<UIListItemBase>> rows = rewardList->GetAllItems();
+      // Rewards that fit stand in the middle; more run from the left, and the view follows each as it is dealt.
+      const Handle<LayoutContainer> line = rewardList->GetNode()->Get<LayoutContainer>();
+      if (line) line->Reposition();
+      const bool fits = !scrollView || !line || line->Size().x <= scrollView->Size().x;
       for (const auto& row : rows) row->GetNode()->SetActive(false);
       co_await NextFrame();
-      if (scrollView) scrollView->ResetPosition();
+      if (scrollView) {
+        scrollView->contentPivot = fits ? Pivot::Center : Pivot::Left;
+        scrollView->ResetPosition();
+        scrollView->draggable = fits;
+      }
       float delay = 0.4f;
       for (const auto& row : rows) {
         row->GetNode()->SetActive(true);
         if (rewardEff) Instantiate(rewardEff, row->GetNode())->SetActive(true);
-        if (scrollView) scrollView->Reveal(row->GetNode());
+        if (scrollView && !fits) scrollView->Reveal(row->GetNode());
         delay *= 0.9f;
         co_await Seconds(delay);
       }
+      if (scrollView) scrollView->draggable = true;
     }
   }
   co_await Seconds(0.1f);
