@@ -47,6 +47,12 @@ void ShopPageBase::Init(const Ref<UserInfo>& player, const Handle<ScenePopupCont
   UpdatedNoti();
 }
 
+void ShopPageBase::AddTab(const Handle<Node>& tabBtn, const Handle<ShopPageBase>& page) {
+  tabPages.Add(page);
+  tabButtons.Add(tabBtn);
+  if (tabBtnGrid) tabBtnGrid->Reposition();
+}
+
 void ShopPageBase::SelectTab(const Handle<Node>& tabBtn) {
   selectedIdx = tabButtons.IndexOf(tabBtn);
   for (int i = 0; i < tabButtons.Count(); ++i) {

@@ -35,6 +35,8 @@ class ShopPageBase : public Component {
   virtual void UpdatePrice();
   virtual bool IsEmpty() { return false; }
 
+  // For pages that make their tabs at run time.
+  void AddTab(const Handle<Node>& tabBtn, const Handle<ShopPageBase>& page);
   void SelectTab(const Handle<Node>& tabBtn);
   void OnTab(int index);  // a tab button's onClick
   void RemoveTab(const Handle<ShopPageBase>& page);

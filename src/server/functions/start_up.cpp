@@ -10,6 +10,7 @@
 #include "server/calls/mail_box.h"
 #include "server/calls/quest_book.h"
 #include "server/calls/state_reply.h"
+#include "server/calls/token_shops.h"
 #include "server/game_service.h"
 #include "server/players/new_player.h"
 
@@ -65,6 +66,7 @@ CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   JoinAbyssCrack(call);
   JoinCorridor(call);
   JoinZuduZorede(call);
+  KeepTokenShops(call);
   AddWholeState(call.reply, *call.user());
   if (const Ref<GuildInfo> guild = GuildStore(call).OfPlayer(call.user()->objectId))
     call.reply.Set("GuildInfo", GuildStore::Shown(*guild));

@@ -2,6 +2,7 @@
 #include "app/road/mode_road.h"
 #include "battle/view/results/reward_popup.h"
 #include "data/master/master_table.h"
+#include "data/master/master_token_shop.h"
 #include "data/master/shop_banner.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
@@ -204,6 +205,47 @@ TEST_F(ShopRoad, OffersAreBoughtAtTheServersPricesLimitsHoldStaminaIsChargedAndT
   EXPECT_TRUE(driver->IsVisible("dailyGold/soldoutBlocker")) << "sold out for today";
   EXPECT_FALSE(driver->IsVisible("dailyStamina/soldoutBlocker"));
   Shot("after-restart");
+}
+
+// The arena's coins buy in its token shop at the price the server drew, within the shop's limit, and the shop's level
+// grows with them; the tower's shop stays closed below its level. A restart finds the slot sold and the coins spent.
+TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsLastingARestart) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("ArenaContentCoin", 1'234'567); });
+  Launch();
+  WaitForHub();
+  ASSERT_EQ(Player()->TokenShopInfos.Count(), 2) << "a record for each shop, drawn at the start";
+  const Ref<TokenShopInfo> arena = Player()->TokenShopInfos.First();
+  const Ref<TokenShopSlotInfo> first = arena->SlotInfos.First();
+
+  Tap("shop");
+  driver->WaitFor("ShopMenu/Content");
+  Tap("Content");
+  driver->WaitFor("TOKEN_SHOP_ARENA/buySlot");
+  driver->Wait(0.5f);
+  driver->Expect("TOKEN_SHOP_ARENA/shopLevel", "Lv.1");
+  Shot("tokens");
+  Tap("TOKEN_SHOP_ARENA/buySlot");
+  Tap("YesNoPopupBox/yes");
+  TakeRewards();
+  driver->WaitUntil([] { return Player()->TokenShopInfos.First()->UsedToken > 0; }, "the purchase noted");
+  EXPECT_EQ(Player()->ArenaContentCoin, 1'234'567 - first->Price) << "the price the server drew";
+  EXPECT_EQ(Player()->TokenShopInfos.First()->CurrentExp, first->Price);
+  driver->Wait(0.3f);
+  EXPECT_EQ(driver->IsVisible("TOKEN_SHOP_ARENA/soldOutBlocker"), first->GetMasterProduct()->BuyLimitCount == 1);
+  Shot("tokens-bought");
+
+  Tap("\"Tower\"");
+  driver->WaitFor("TOKEN_SHOP_TRIAL_TOWER/lockDesc");
+  driver->Expect("TOKEN_SHOP_TRIAL_TOWER/lockDesc", "Opens at level 12");
+  Shot("tokens-locked");
+
+  Quit();
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Player()->ArenaContentCoin, 1'234'567 - first->Price);
+  EXPECT_EQ(Player()->TokenShopInfos.First()->SlotInfos.First()->BuyCount, 1);
+  EXPECT_EQ(Player()->TokenShopInfos.First()->SlotInfos.First()->ID, first->ID) << "the same cycle's slots";
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ constexpr Link kLinks[] = {
     {"MasterWorldMapToken", "OverrideOC", "OpenCondition", true},
     {"MasterRuneCombination", "Combination", "MasterRune"},
     {"MasterEquipment", "UpgradeTo", "MasterEquipment", true},
+    {"MasterTokenShop", "SlotIDs", "MasterTokenShopSlot"},
+    {"MasterTokenShopSlot", "ProductIds", "MasterTokenShopProduct"},
 };
 
 // The kinds of reward whose value is an ID. Any other kind is known by its text.
