@@ -1,11 +1,13 @@
 #include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
+#include "core/bit_set.h"
 #include "core/server_clock.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_quest.h"
 #include "data/player/pass_records.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
+#include "features/meta/quests/day_progress_quest_popup.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/season_pass_popup.h"
 #include "features/modes/outpost/outpost_ready.h"
@@ -197,6 +199,35 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
     Tap("questList/rewardBtn");
     ReadOn();
   }
+}
+
+TEST_F(QuestsRoad, TheMythTrailPaysTheDaysErrandsAndTheMilestoneTheirPointsReach) {
+  FirstStart();
+  // The first day's two errands, as the battles and the growth that the server counted would have done them.
+  SeedPlayer([](Dict& profile) {
+    ASSERT_TRUE(profile.Contains("MythQuest"));
+    profile["MythQuest"].AsMap().Set("Progress", Dict{{"WinBattle", 2}, {"CardLevelUp", 2}});
+  });
+  Launch();
+  WaitForHub();
+  OpenDiary();
+  Tap("mythQuestBtn");
+  driver->WaitUntil([] { return bool(Scenes::Find<DayProgressQuestPopup>()); }, "the myth trail");
+  driver->Wait(1);
+  Shot("myth-trail");
+  const auto claimed = [] { return Util::ConvertBitArray(Player()->MythQuest->RewardedHistory); };
+  for (int claims = 0; claims < 2; ++claims) {
+    Tap("DayProgressQuestPopup/rewardBtn");
+    ReadOn();
+  }
+  EXPECT_EQ(claimed(), (List<int>{0, 1}));
+  // Twenty points reach the first milestone.
+  const int cash = Player()->Cash;
+  Tap("DayProgressQuestPopup/progressRewardGrid/button");
+  ReadOn();
+  EXPECT_TRUE(claimed().Contains(10));
+  EXPECT_EQ(Player()->Cash, cash + 50);
+  Shot("myth-trail-claimed");
 }
 
 }  // namespace

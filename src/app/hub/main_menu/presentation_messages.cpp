@@ -343,7 +343,7 @@ void HubMessages::ShowProgressToast() {
     case QuestToast: strip->ShowQuestToast(record.As<MasterQuest>(), before, after); break;
     case AchievementToast: strip->ShowAchieveToast(record.As<MasterAchievement>(), before, after); break;
     case SeasonPassQuestToast: strip->ShowSeasonPassQuestToast(record.As<MasterQuest>(), before, after); break;
-    case MythQuestToast: strip->ShowMythQuestToast(record.As<MasterQuest>(), before, after); break;
+    case MythQuestToast: strip->ShowMythQuestToast(record.As<MasterDayProgressQuest>(), before, after); break;
     case GuideQuestToast: strip->ShowGuideQuestToast(record.As<MasterQuest>(), before, after); break;
     case AbyssCrackQuestToast:
       strip->ShowAbyssCrackQuestToast(record.As<MasterAbyssCrackQuest>(), before, after);

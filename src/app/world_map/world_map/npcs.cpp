@@ -1,6 +1,7 @@
 #include "app/world_map/npcs/world_map_npc.h"
 #include "app/world_map/user_character.h"
 #include "app/world_map/world_map.h"
+#include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/master/master_world_map_token.h"
 #include "ui/framework/boxes/npc_func.h"
@@ -51,7 +52,21 @@ void WorldMap::RollBackNpc() {
 
 Routine WorldMap::ShowNpcFuncPopup(Handle<WorldMapNPC> npc, std::string call, NpcScreenCallback callback) {
   const List<std::string> words = Text::Split(call, '|');
-  if (words[0] == "DayProgressQuestPopup") co_return NotYet("the day-progress quests");
+  // A day-progress event is the player's own, not the character's: its screen opens over the map as the hub's does,
+  // for the event that the character names ("DayProgressQuestPopup|0").
+  if (words[0] == "DayProgressQuestPopup") {
+    const std::optional<int> id = words.Count() > 1 ? Text::TryParseInt(words[1]) : std::nullopt;
+    const Ref<MasterDayProgressEvent> event =
+        id ? MasterTable::Instance().MasterDayProgressEvent.GetOr(*id) : Ref<MasterDayProgressEvent>();
+    if (!event) co_return Log::Error("{0} names no day-progress event", call);
+    const Ref<UserInfo> player = user;
+    const std::string type = event->Type;
+    ClientUtil::LoadScene<ScenePopupController>(
+        "DayProgressQuestPopup",
+        [player, type](Handle<ScenePopupController> screen) { screen->GetNode()->CallByName("Init", {player, type}); },
+        this);
+    co_return;
+  }
 
   processing = true;
   ShowAllContents(false);

@@ -1,5 +1,7 @@
 #include "features/meta/quests/diary_menu.h"
 
+#include "features/meta/quests/day_progress_quest_popup.h"
+
 #include "battle/model/card_info.h"
 #include "core/bit_set.h"
 #include "core/json_binding.h"
@@ -26,6 +28,7 @@
 #include "data/player/user_info.h"
 #include "features/meta/achievement_manager.h"
 #include "features/meta/quests/abyss_crack_quest_toast.h"
+#include "features/meta/quests/day_progress_quest_popup.h"
 #include "features/meta/social/social_achieve_helper.h"
 #include "features/modes/raid/raid_pass.h"
 #include "platform/scene/clock.h"
@@ -410,11 +413,14 @@ void DiaryToast::ShowSeasonPassQuestToast(const Ref<MasterQuest>& questInfo, int
   Queue(item, questInfo, prevCount, count);
 }
 
-void DiaryToast::ShowMythQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
-  const Handle<UIListItemQuest> item = mythQuest ? mythQuest : quest;
-  if (!questInfo || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
-  if (GroupWaits(item, *questInfo)) return;
-  Queue(item, questInfo, prevCount, count);
+void DiaryToast::ShowMythQuestToast(const Ref<MasterDayProgressQuest>& questInfo, int64_t prevCount, int64_t count) {
+  if (!questInfo || !mythQuest || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
+  const bool kindWaits = toastQueue.Any([&](const Ref<ToastInfo>& waiting) {
+    const Ref<MasterDayProgressQuest> other = waiting->info.As<MasterDayProgressQuest>();
+    return other && other->ID != questInfo->ID && other->CheckType == questInfo->CheckType;
+  });
+  if (kindWaits) return;
+  Queue(mythQuest, questInfo, prevCount, count);
 }
 
 void DiaryToast::ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
@@ -455,6 +461,8 @@ void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
     pass->Apply(toastInfo.info.As<MasterRaidPass>(), toastInfo.prevCount, toastInfo.count);
   } else if (const Handle<AbyssCrackQuestToast> abyss = toastInfo.item.As<AbyssCrackQuestToast>()) {
     abyss->Apply(toastInfo.info.As<MasterAbyssCrackQuest>(), toastInfo.prevCount, toastInfo.count, append);
+  } else if (const Handle<DayProgressQuestToast> myth = toastInfo.item.As<DayProgressQuestToast>()) {
+    myth->Apply(toastInfo.info.As<MasterDayProgressQuest>(), toastInfo.prevCount, toastInfo.count, append);
   }
 }
 
@@ -465,11 +473,12 @@ void DiaryToast::OnFrame() {
   if (current) {
     const Handle<UIListItemQuest> row = current->item.As<UIListItemQuest>();
     const Handle<AbyssCrackQuestToast> abyss = current->item.As<AbyssCrackQuestToast>();
-    if (!row && !abyss) return;  // achievements are never merged
-    if (row ? row->IsAnimating() : abyss->IsAnimating()) return;
-    const Ref<MasterQuest> shown = current->info.As<MasterQuest>();
+    const Handle<DayProgressQuestToast> myth = current->item.As<DayProgressQuestToast>();
+    if (!row && !abyss && !myth) return;  // achievements are never merged
+    if (row ? row->IsAnimating() : abyss ? abyss->IsAnimating() : myth->IsAnimating()) return;
+    const Ref<MasterData> shown = current->info.As<MasterData>();
     const Ref<ToastInfo> newer = toastQueue.Find([&](const Ref<ToastInfo>& waiting) {
-      const Ref<MasterQuest> other = waiting->info.As<MasterQuest>();
+      const Ref<MasterData> other = waiting->info.As<MasterData>();
       return waiting->item == current->item && other && shown && other->ID == shown->ID;
     });
     if (!newer) return;

@@ -4,6 +4,7 @@
 #include "ui/framework/parts/slide_panel.h"
 
 class AbyssCrackQuestToast;
+class DayProgressQuestToast;
 class Button;
 class ItemBox;
 class RaidPassAddScoreToast;
@@ -13,9 +14,11 @@ class ProgressBar;
 class Sprite;
 class TooltipBtn;
 struct AbyssCrackQuestInfo;
+struct DayProgressEventInfo;
 struct LocalData;
 struct MasterAbyssCrackQuest;
 struct MasterAchievement;
+struct MasterDayProgressQuest;
 struct MasterQuest;
 struct MasterRaidPass;
 struct UserQuestInfo;
@@ -110,7 +113,7 @@ class DiaryToast : public Component {
   Handle<UIListItemQuest> quest;
   Handle<UIListItemAchieve> achieve;
   Handle<UIListItemQuest> seasonPassQuest;  // [optional] a quest row shows a season pass quest's toast
-  Handle<UIListItemQuest> mythQuest;        // [optional] and a day-progress quest's
+  Handle<DayProgressQuestToast> mythQuest;  // [optional] a day-progress quest's
   Handle<UIListItemQuest> guideQuest;       // [optional]
   Handle<RaidPassAddScoreToast> raidPass;   // [optional] the points a raid battle added to the pass
   Handle<AbyssCrackQuestToast> abyssCrackQuest;
@@ -120,7 +123,7 @@ class DiaryToast : public Component {
   void ShowQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
   void ShowAchieveToast(const Ref<MasterAchievement>& achievement, int64_t prevCount, int64_t count);
   void ShowSeasonPassQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
-  void ShowMythQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
+  void ShowMythQuestToast(const Ref<MasterDayProgressQuest>& questInfo, int64_t prevCount, int64_t count);
   void ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
   void ShowRaidPassToast(const Ref<MasterRaidPass>& pass, int monsterID, int points);
   void ShowAbyssCrackQuestToast(const Ref<MasterAbyssCrackQuest>& questInfo, int64_t prevCount, int64_t count);
@@ -167,6 +170,9 @@ class DiaryMenu : public SlidePanelMenu {
   Handle<Label> nextWeeklyQuest;
   Handle<UIListItemQuest> guideQuestViewer;  // [optional]
   Handle<Label> socialStatus;                // [optional] what the phone's feat list answered
+  Handle<Node> mythQuestBtn;                 // [optional] opens the myth day-progress event while it runs
+  Handle<Node> mythQuestNoti;                // [optional]
+  Handle<Label> mythQuestNotiNum;            // [optional]
 
   static constexpr int MAX_ACHI_CLICK = 10;
 
@@ -189,6 +195,9 @@ class DiaryMenu : public SlidePanelMenu {
   void ReqUpdateQuestList();
   void OpenSeasonPass();
   void OpenMythQuest();
+  // The event's finished quests on its badge; 0, and the badge left alone, once the event is done.
+  int UpdateDayProgressNoti(const Ref<DayProgressEventInfo>& event, const Handle<Node>& badge,
+                            const Handle<Label>& label);
   void ShowSocialAchievementUI();
   bool ExistPopup() const { return !popups.Empty(); }
   int GetPopupCount() const { return popups.Count(); }
@@ -216,6 +225,7 @@ class DiaryMenu : public SlidePanelMenu {
   Routine UpdateTimer();
   void CheckChangedOnce();
   void CheckAbyssCrackQuests();
+  void CheckMythQuestProgress();
   void UpdateCountdowns();
   void SendUp(EPopupMsg msg, const List<Value>& param = {});
   void StartRoutines();
@@ -223,11 +233,11 @@ class DiaryMenu : public SlidePanelMenu {
   Ref<Object> cachedQuests;
   Ref<Object> cachedAchieveProgress;
   Ref<Object> cachedSeasonPassQuests;
-  Ref<Object> cachedMythQuestProgress;
   Ref<Object> cachedGuideQuest;
   List<Ref<UserQuestInfo>> cachedQuestList;
   List<Ref<AbyssCrackQuestInfo>> cachedAbyssCrackQuests;
   List<int64_t> cachedAchieveList;
+  Dict cachedMythProgress;
   int64_t cachedGuideCount = 0;
   bool cachedGuideRewardable = false;
   int prevCardCount = -1;
