@@ -50,11 +50,26 @@ Ref<GuildUser> NamedMember(const std::string& membership, const std::string& pla
   return member;
 }
 
-// What a line of the log changes in the player's copy of the guild; true when the member list changed.
-bool ApplyToGuild(GuildInfo& guild, const ChatInfo& log) {
+// What a line of the log changed in the player's copy of the guild.
+struct GuildChanges {
+  bool members = false;
+  bool guild = false;
+  bool skills = false;  // the guild's skill levels or its bonuses
+};
+
+// The guild's skill levels travel as "SkillLevels", the bonuses they feed as fields named for a buff.
+bool TouchesSkills(const Dict& changed) {
+  for (const auto& [key, value] : changed) {
+    if (key.find("Buff") != std::string::npos || key == "SkillLevels") return true;
+  }
+  return false;
+}
+
+GuildChanges ApplyToGuild(GuildInfo& guild, const ChatInfo& log) {
   const Dict& msg = log.Msg;
   const std::string& type = log.Type;
-  bool members = false;
+  GuildChanges changes;
+  bool& members = changes.members;
   if (type == "JoinGuild" || type == "RequestJoinGuild") {
     guild.RemoveUser(Text(msg, "UserId"));
     guild.Members.Add(
@@ -82,8 +97,11 @@ bool ApplyToGuild(GuildInfo& guild, const ChatInfo& log) {
       if (record->QuestID == quest) record->Finished = true;
     }
   }
-  if (const Value changed = log.Changes.GetOr("Guild"); changed.IsMap())
+  if (const Value changed = log.Changes.GetOr("Guild"); changed.IsMap()) {
     Util::CopySameNameValues(changed.AsMap(), guild);
+    changes.guild = true;
+    changes.skills = TouchesSkills(changed.AsMap());
+  }
   for (const char* key : {"GuildUser", "GameUser"}) {
     const Value changed = log.Changes.GetOr(key);
     const Ref<GuildUser> member = guild.GetGuildUser(Text(msg, "UserId"));
@@ -95,7 +113,7 @@ bool ApplyToGuild(GuildInfo& guild, const ChatInfo& log) {
     }
     members = true;
   }
-  return members;
+  return changes;
 }
 
 }  // namespace
@@ -255,7 +273,7 @@ void LiveHubRooms::OnGuildLog(const Ref<ChatInfo>& log) {
   const Handle<MainMenu> hub = Hub();
   if (!hub || !IsOwnGuildRoom()) return;
   GuildInfo& guild = *hub->user->GuildInfo;
-  const bool members = ApplyToGuild(guild, *log);
+  const GuildChanges changes = ApplyToGuild(guild, *log);
   if (log->Type == "KickGuildUser" && log->Msg.GetOr("TargetUserId").ToString() == hub->user->objectId) {
     hub->user->GuildInfo = nullptr;
     hub->user->GuildLeaveTime = Util::GetServerTime();
@@ -268,8 +286,11 @@ void LiveHubRooms::OnGuildLog(const Ref<ChatInfo>& log) {
     Trimmed(guild.Logs);
     if (hub->guildRoomCallback && hub->guildRoomCallback->onAddChat) hub->guildRoomCallback->onAddChat({log});
   }
-  if (members && hub->guildRoomCallback && hub->guildRoomCallback->onUpdateMemberList)
-    hub->guildRoomCallback->onUpdateMemberList();
+  const Ref<RoomCallback> follow = hub->guildRoomCallback;
+  if (!follow) return;
+  if (changes.members && follow->onUpdateMemberList) follow->onUpdateMemberList();
+  if (changes.guild && follow->onUpdateGuildInfo) follow->onUpdateGuildInfo();
+  if (changes.skills && follow->onUpdateGuildSkill) follow->onUpdateGuildSkill();
 }
 
 void LiveHubRooms::OnGuildLogs(const List<Ref<ChatInfo>>& oldestFirst) {

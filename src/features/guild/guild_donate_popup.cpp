@@ -90,13 +90,3 @@ void DonateGuildPointPopup::Init(const Ref<UserInfo>& player) {
     row->UpdateUserInfo(player);
   }
 }
-
-void DonateGuildPointPopup::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  Send(EPopupMsg::GuildSubMenuOpened);
-}
-
-void DonateGuildPointPopup::Close() {
-  if (!sceneClosed) Send(EPopupMsg::GuildSubMenuClosed);
-  ScenePopupController::Close();
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/guild/guild_sub_menu.h"
 #include "ui/framework/lists/ui_list.h"
 
 class Button;
@@ -35,11 +36,9 @@ class UIListItemGuildDonate : public UIListItem<Ref<GuildDonate>> {
 };
 
 // "DonateGuildPointPopup": every donation of the master data, each once a server day.
-class DonateGuildPointPopup : public ScenePopupController {
+class DonateGuildPointPopup : public GuildSubMenu {
  public:
   Handle<UIList> donateList;
 
   void Init(const Ref<UserInfo>& player);
-  void Open(const PopupListener& listener) override;
-  void Close() override;
 };

@@ -139,6 +139,26 @@ void GuildHome::FadeOverlapped(bool covered) {
   }
 }
 
+// A quest screen takes the home's column and bottom bar, and its buttons until it closes; a button that was off before
+// stays off.
+void GuildHome::CoverForQuest(bool covered) {
+  for (const Handle<Node>& shown : {chatBox, bottom}) {
+    if (shown) Tween::Alpha(shown, covered ? 0 : 1, 0.2f);
+  }
+  if (covered) {
+    for (const Handle<Button>& button : GetNode()->GetAllInChildren<Button>()) {
+      const bool kept = buttonEnableBackup_.Any([&](const auto& entry) { return entry.first == button; });
+      if (!kept) buttonEnableBackup_.Add({button, button->IsInteractable()});
+      button->SetInteractable(false);
+    }
+    return;
+  }
+  for (const auto& [button, enabled] : buttonEnableBackup_) {
+    if (button) button->SetInteractable(enabled);
+  }
+  buttonEnableBackup_.Clear();
+}
+
 void GuildHome::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   const std::string senderName =
       sender && (msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) ? sender->GetName() : "";
@@ -152,7 +172,12 @@ void GuildHome::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<V
       if (senderName == "GuildAttendanceAdPopup") UpdateAttendanceUI();
       break;
     case EPopupMsg::GuildSubMenuOpened: FadeOverlapped(true); break;
-    case EPopupMsg::GuildSubMenuClosed: FadeOverlapped(false); break;
+    case EPopupMsg::GuildSubMenuClosed:
+      FadeOverlapped(false);
+      guildLogList->RePositionGrid();
+      break;
+    case EPopupMsg::GuildQuestSubMenuOpened: CoverForQuest(true); break;
+    case EPopupMsg::GuildQuestSubMenuClosed: CoverForQuest(false); break;
     case EPopupMsg::RequestGuildMark:
       if (!param.Empty() && guildInfoViewer->guildMark) {
         if (const auto answer = param[0].As<CallbackObject<Handle<GuildMarkViewer>>>())

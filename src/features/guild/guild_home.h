@@ -40,6 +40,7 @@ class GuildHome : public GameModMenu {
   Handle<TextInput> chatInput;
   Handle<Button> sendChatBtn;
   Handle<Node> chatBox;  // [optional]
+  Handle<Node> bottom;   // [optional] with chatBox, given way to while a quest screen is open
   Handle<Node> connecting;
   Handle<Node> disconnected;
   Handle<Button> connectBtn;
@@ -100,4 +101,7 @@ class GuildHome : public GameModMenu {
   Dict online_;  // as the room told it last
   void ShowChild(const std::string& scene, const std::string& feature, List<Value> arguments);
   void FadeOverlapped(bool covered);
+  void CoverForQuest(bool covered);
+  List<std::pair<Handle<Button>, bool>>
+      buttonEnableBackup_;  // each button's state before a quest screen covered the home
 };

@@ -42,6 +42,14 @@ void GuildHome::FollowTheRoom() {
     UpdateOnlineMembers(online_);
     RefreshChildren({"GuildInfoPopup", "GuildMembers"});
   });
+  follow->onUpdateGuildInfo = BindWeak([this] {
+    UpdateGuildInfo();
+    RefreshChildren({"GuildInfoPopup", "GuildSupplyPopup", "GuildMembers"});
+  });
+  follow->onUpdateGuildSkill = BindWeak([this] {
+    RefreshChildren({"GuildSkillPopup"});
+    UpdateNoti();
+  });
   follow->onChangeQuestInfo = BindWeak([this](Ref<GuildQuestInfoChange> change) { OnQuestChange(change); });
   SendToFather(EPopupMsg::RegistGuildRoomCallback, {Value(follow)});
 }

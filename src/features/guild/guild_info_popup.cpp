@@ -175,18 +175,8 @@ void GuildInfoPopup::ShowGuildMarkPopup() {
   ClientUtil::LoadScene<GuildMarkPopup>("GuildMarkPopup", [player = user](auto popup) { popup->Init(player); }, this);
 }
 
-void GuildInfoPopup::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  Send(EPopupMsg::GuildSubMenuOpened);
-}
-
-void GuildInfoPopup::Close() {
-  if (!sceneClosed) Send(EPopupMsg::GuildSubMenuClosed);
-  ScenePopupController::Close();
-}
-
 void GuildInfoPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  ScenePopupController::OnMessage(sender, msg, param);
+  GuildSubMenu::OnMessage(sender, msg, param);
   switch (msg) {
     case EPopupMsg::GuildInfoSubMenuOpened: Tween::Alpha(this, 0, 0.5f); break;
     case EPopupMsg::GuildInfoSubMenuClosed: Tween::Alpha(this, 1, 0.5f); break;

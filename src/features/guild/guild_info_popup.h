@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/guild/guild_sub_menu.h"
 #include "ui/framework/scene_popup_controller.h"
 
 class Button;
@@ -12,7 +13,7 @@ struct UserInfo;
 // "GuildInfoPopup": the guild's information and settings. The notice, the greeting and the join type are edited in
 // place and saved together; the name, the emblem and the single texts have pop-ups of their own; and the player may
 // leave. Which controls a member may use is the permission components' business in the scene, and the server's.
-class GuildInfoPopup : public ScenePopupController {
+class GuildInfoPopup : public GuildSubMenu {
  public:
   Handle<UIListItemGuild> guildInfoViewer;
   Handle<Label> level;
@@ -31,8 +32,6 @@ class GuildInfoPopup : public ScenePopupController {
 
   void Init(const Ref<UserInfo>& player);
   void ApplyGuildInfo(const Ref<GuildInfo>& guild);
-  void Open(const PopupListener& listener) override;
-  void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
   void ChangeReviewJoin();

@@ -71,7 +71,7 @@ List<Ref<GuildUser>> GuildMembers::ByFame(const GuildInfo& guild) {
 }
 
 void GuildMembers::OnCreate() {
-  ScenePopupController::OnCreate();
+  GuildSubMenu::OnCreate();
   context->GetNode()->SetActive(false);
   scroll->onDragStarted.Add(BindWeak([this] { HideContext(); }));
 }
@@ -270,14 +270,4 @@ void GuildMembers::OpenSelectedUserProfilePopup() {
 
 void GuildMembers::OpenUserProfilePopup(const Handle<UIListItemGuildJoinRequest>& row) {
   OpenProfile(row->GetData()->Owner, false);
-}
-
-void GuildMembers::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  Send(EPopupMsg::GuildSubMenuOpened);
-}
-
-void GuildMembers::Close() {
-  if (!sceneClosed) Send(EPopupMsg::GuildSubMenuClosed);
-  ScenePopupController::Close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/guild/guild_member_row.h"
+#include "features/guild/guild_sub_menu.h"
 
 class Button;
 class Label;
@@ -51,7 +52,7 @@ class GuildMemberContextMenu : public Component {
 // "GuildMembers": the guild's members by their fame, and for those who may accept them the asks to join. A tap on a
 // member opens the menu of roles over the row; every change is the server's to allow, and lands in the player's copy
 // of the guild for the other screens.
-class GuildMembers : public ScenePopupController {
+class GuildMembers : public GuildSubMenu {
  public:
   Handle<UIList> memberList;
   Handle<UIList> requestList;
@@ -69,8 +70,6 @@ class GuildMembers : public ScenePopupController {
 
   void Init(const Ref<UserInfo>& player);
   void UpdateGuildInfo();
-  void Open(const PopupListener& listener) override;
-  void Close() override;
 
   void SelectTab_Members() { SelectTab(0); }
   void SelectTab_Requests() { SelectTab(1); }

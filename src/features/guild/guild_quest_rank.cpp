@@ -80,14 +80,3 @@ void GuildQuestRank::ShowGuildInfoPopup(const Handle<UIListItemGuildQuestRank>& 
   ClientUtil::LoadScene<JoinGuildPopup>(
       "JoinGuildPopup", [player, guild](auto popup) { popup->Init(player, guild); }, this);
 }
-
-void GuildQuestRank::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  Send(EPopupMsg::GuildQuestSubMenuOpened);
-}
-
-void GuildQuestRank::Close() {
-  const bool wasOpen = !sceneClosed;
-  ScenePopupController::Close();
-  if (wasOpen) Send(EPopupMsg::GuildQuestSubMenuClosed);
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/player/guild_info.h"
+#include "features/guild/guild_sub_menu.h"
 #include "ui/framework/lists/ui_list.h"
 
 class Label;
@@ -30,7 +31,7 @@ class UIListItemGuildQuestRank : public UIListItem<Ref<GuildQuestRankInfo>> {
 };
 
 // "GuildQuestRank": the guilds with the most progress in the running quest.
-class GuildQuestRank : public ScenePopupController {
+class GuildQuestRank : public GuildSubMenu {
  public:
   Handle<UIList> guildList;
   Handle<TooltipBtn> tooltip;  // [optional]
@@ -38,6 +39,7 @@ class GuildQuestRank : public ScenePopupController {
 
   void Init(const Ref<UserInfo>& player, const List<Ref<GuildQuestRankInfo>>& ranking);
   void ShowGuildInfoPopup(const Handle<UIListItemGuildQuestRank>& row);
-  void Open(const PopupListener& listener) override;
-  void Close() override;
+
+ protected:
+  bool CoversQuest() const override { return true; }
 };

@@ -74,18 +74,8 @@ void GuildShopPopup::ShowGuildShopUpgradePopup() {
       "GuildShopUpgradePopup", [player = user](auto popup) { popup->Init(player); }, this);
 }
 
-void GuildShopPopup::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  Send(EPopupMsg::GuildSubMenuOpened);
-}
-
-void GuildShopPopup::Close() {
-  if (!sceneClosed) Send(EPopupMsg::GuildSubMenuClosed);
-  ScenePopupController::Close();
-}
-
 void GuildShopPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  ScenePopupController::OnMessage(sender, msg, param);
+  GuildSubMenu::OnMessage(sender, msg, param);
   if (msg == EPopupMsg::GuildInfoUpdated) OnUpdateGuildInfo();
 }
 

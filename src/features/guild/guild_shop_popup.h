@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/guild/guild_sub_menu.h"
 #include "ui/framework/lists/ui_list.h"
 
 class ItemBox;
@@ -29,7 +30,7 @@ class UIListItemGuildShop : public UIListItem<Ref<MasterGuildShopItem>> {
 
 // "GuildShopPopup": every item of the guild shop in its order, bought with the member's guild points; the masters raise
 // the shop's level in "GuildShopUpgradePopup".
-class GuildShopPopup : public ScenePopupController {
+class GuildShopPopup : public GuildSubMenu {
  public:
   Handle<Label> shopLevelLabel;
   Handle<UIList> shopItemList;
@@ -39,8 +40,6 @@ class GuildShopPopup : public ScenePopupController {
   void Init(const Ref<UserInfo>& player);
   void OnUpdateGuildInfo();
   void ShowGuildShopUpgradePopup();
-  void Open(const PopupListener& listener) override;
-  void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 };
 

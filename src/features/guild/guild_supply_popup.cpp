@@ -147,13 +147,3 @@ void GuildSupplyPopup::ClaimGuildSupply() {
                             Init(user);
                           }));
 }
-
-void GuildSupplyPopup::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  Send(EPopupMsg::GuildSubMenuOpened);
-}
-
-void GuildSupplyPopup::Close() {
-  if (!sceneClosed) Send(EPopupMsg::GuildSubMenuClosed);
-  ScenePopupController::Close();
-}

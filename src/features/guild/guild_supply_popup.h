@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/guild/guild_sub_menu.h"
 #include "ui/framework/lists/ui_list.h"
 
 class Button;
@@ -33,7 +34,7 @@ DateTime NextStart(DateTime now);
 
 // "GuildSupplyPopup": the package of the current period, which each member claims once, and the candidates of the
 // next, of which the masters reserve one, paid from the guild's money.
-class GuildSupplyPopup : public ScenePopupController {
+class GuildSupplyPopup : public GuildSubMenu {
  public:
   Ref<UserInfo> user;
   Handle<UIList> itemList;
@@ -45,8 +46,6 @@ class GuildSupplyPopup : public ScenePopupController {
   Handle<UIListItemGuildSupplyItem> selectedItem;  // [optional] the candidate picked for reserving
 
   void Init(const Ref<UserInfo>& player);
-  void Open(const PopupListener& listener) override;
-  void Close() override;
 
   void OnClickItem(const Handle<UIListItemGuildSupplyItem>& row);
   void SendGuildSupply();

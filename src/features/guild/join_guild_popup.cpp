@@ -10,6 +10,7 @@
 #include "features/guild/guild_member_row.h"
 #include "features/guild/guild_rejoin.h"
 #include "features/guild/guild_row.h"
+#include "features/guild/guild_skill_rows.h"
 #include "ui/framework/screen.h"
 
 void JoinGuildPopup::Init(const Ref<UserInfo>& player, const Ref<GuildInfo>& guild) {
@@ -23,7 +24,10 @@ void JoinGuildPopup::Init(const Ref<UserInfo>& player, const Ref<GuildInfo>& gui
   List<Ref<GuildUser>> members = guild->GetMembers();
   members.SortByDescending([](const Ref<GuildUser>& member) { return member->Owner->GetCurFame(); });
   memberList->Apply(members);
-  if (invenList) NotYet("the guild's skills in the join pop-up", Asked::InBackground);
+  if (invenList) {
+    invenList->Apply(GuildSkillGroup::All(), user, this);
+    for (const Handle<UIGuildSkillGroup>& group : invenList->GetAllItems<UIGuildSkillGroup>()) group->InfoMode(guild);
+  }
   SelectTab(0);
   StopRoutine("UpdateTimer");
   StartRoutine(UpdateTimer(), "UpdateTimer");

@@ -3,6 +3,7 @@
 #include "core/local_text.h"
 #include "data/master/const_value.h"
 #include "data/master/master_guild.h"
+#include "data/master/master_guild_skill.h"
 #include "data/master/master_table.h"
 #include "data/player/chat_info.h"
 #include "data/player/guild_info.h"
@@ -203,8 +204,8 @@ wait 3
 
 // A member's day: the check-in with the video's larger reward, a donation, the supply of the period and a purchase in
 // the guild shop, each paid by the server once; and the guilds' ranking in the running quest.
-TEST_F(GuildRoad, AMemberChecksInDonatesClaimsTheSupplyShopsAndSeesTheQuestRanking) {
-  constexpr int kSpare = 5000;
+TEST_F(GuildRoad, AMemberChecksInDonatesClaimsTheSupplyShopsLearnsASkillAndSeesTheQuestRanking) {
+  constexpr int kSpare = 6000;
   FoundGuild("Hearthwardens", kSpare);
   const Ref<ConstValue> rules = MasterTable::Const();
   const Ref<GuildDonate> gift = MasterTable::Instance().GuildDonate[0];
@@ -229,6 +230,11 @@ TEST_F(GuildRoad, AMemberChecksInDonatesClaimsTheSupplyShopsAndSeesTheQuestRanki
   EXPECT_EQ(Player()->Gold, kSpare - gift->CurrencyValue);
   driver->WaitFor("DonateGuildPointPopup/used");
   Shot("guild-donated");
+  // The second gift's funds pay for the guild's first skill below.
+  const Ref<GuildDonate> larger = MasterTable::Instance().GuildDonate[1];
+  Tap("DonateGuildPointPopup/gold#2");
+  driver->WaitFor("RewardPopup/button");
+  ReadOn([&] { return Player()->GuildPoint == points + gift->GuildPoint + larger->GuildPoint; });
   Tap("DonateGuildPointPopup/close");
   driver->Wait(0.5f);
 
@@ -257,6 +263,39 @@ TEST_F(GuildRoad, AMemberChecksInDonatesClaimsTheSupplyShopsAndSeesTheQuestRanki
   ReadOn([&] { return Player()->GuildPoint < held; });
   EXPECT_EQ(Player()->GuildPoint, held - MasterTable::Instance().MasterGuildShopItem[0]->Price);
   Tap("GuildShopPopup/close");
+  driver->Wait(0.5f);
+
+  // The master raises the guild's first skill from its funds, learns it with guild points and puts it in the deck,
+  // which the screen saves as it closes.
+  const Ref<MasterGuildSkill> skill = MasterTable::Instance().MasterGuildSkill[0];
+  const int funds = Player()->GuildInfo->Money;
+  Tap("skills");
+  driver->WaitFor("GuildSkillPopup/manage");
+  Shot("guild-skills");
+  Tap("GuildSkillPopup/manage");
+  Tap("GuildSkillPopup/skillButton");
+  driver->WaitFor("GuildSkillPopup/learn");
+  Tap("GuildSkillPopup/learn");
+  driver->WaitUntil([] { return Player()->GuildInfo->GetSkillLevel(0) == 1; }, "the guild's skill");
+  EXPECT_EQ(Player()->GuildInfo->Money, funds - skill->GetGuildPrice(0));
+  Tap("GuildSkillPopup/closeLearning");
+  // The room's line of the new level refreshes the open screen, which goes back to the members' mode.
+  driver->WaitUntil(
+      [] { return Player()->GuildInfo->Logs.Any([](const auto& line) { return line->Type == "LearnGuildSkill"; }); },
+      "the room's line of the skill");
+  driver->Wait(0.5f);
+  if (driver->IsVisible("GuildSkillPopup/doneManaging")) Tap("GuildSkillPopup/doneManaging");
+  const int pointsBefore = Player()->GuildPoint;
+  Tap("GuildSkillPopup/skillButton");
+  driver->WaitFor("GuildSkillPopup/enchant");
+  Tap("GuildSkillPopup/enchant");
+  driver->WaitUntil([] { return Player()->GetGuildSkillLevel(0) == 1; }, "the member's skill");
+  EXPECT_EQ(Player()->GuildPoint, pointsBefore - skill->GetUserPrice(0));
+  Tap("GuildSkillPopup/use");
+  driver->Wait(0.5f);
+  Shot("guild-skill-placed");
+  Tap("GuildSkillPopup/back");
+  driver->WaitUntil([] { return Player()->GetGuildSkills(0)[0] == 0; }, "the deck's slots saved");
   driver->Wait(0.5f);
 
   // The gold given counts for the running quest when it is one of spending gold; either way the ranking opens.
