@@ -28,13 +28,13 @@ class GuildSkillContext : public PopupController {
   Handle<Button> useBtn;      // [optional]
   Handle<Button> removeBtn;   // [optional]
   Handle<Node> panel;
-  Handle<Node> usingMark;      // [optional]
-  Handle<Node> tempUsingMark;  // [optional]
-  Handle<Node> removingMark;   // [optional]
-  Handle<Node> levelUpEffect;  // [optional] a copy flares on the icon at each new level
-  Handle<Node> maxSkillLevel;  // [optional]
-  Handle<UIListItemGuildSkillInven> skillView;
-  Handle<UIListItemUsingGuildSkill> usingSkillView;
+  Handle<Node> usingMark;                            // [optional]
+  Handle<Node> tempUsingMark;                        // [optional]
+  Handle<Node> removingMark;                         // [optional]
+  Handle<Node> levelUpEffect;                        // [optional] a copy flares on the icon at each new level
+  Handle<Node> maxSkillLevel;                        // [optional]
+  Handle<UIListItemGuildSkillInven> skillView;       // [optional] the row it is open for
+  Handle<UIListItemUsingGuildSkill> usingSkillView;  // [optional] the slot that holds its skill
 
   void Open(const Handle<UIListItemGuildSkillInven>& row, const Handle<UIListItemUsingGuildSkill>& slot);
   using PopupController::Open;

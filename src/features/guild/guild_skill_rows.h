@@ -127,10 +127,10 @@ class UIListItemUsingGuildSkill : public UIListItem<int> {
   Handle<Node> usingMark;      // [optional]
   Handle<Node> tempUsingMark;  // [optional]
   Handle<Node> skillObj;
-  Handle<Node> equipArrow;         // [optional]
-  Handle<Button> buttonScale;      // [optional]
-  Handle<GuildSkillPopup> father;  // [optional]
-  Handle<UIListItemGuildSkillInven> equipArrowTarget;
+  Handle<Node> equipArrow;                             // [optional]
+  Handle<Button> buttonScale;                          // [optional]
+  Handle<GuildSkillPopup> father;                      // [optional]
+  Handle<UIListItemGuildSkillInven> equipArrowTarget;  // [optional] the skill waiting for a slot
 
   void Apply(const int& skillID) override;
   using UIListItem::Apply;
