@@ -1,0 +1,257 @@
+#include "app/live_game.h"
+#include "base/not_yet.h"
+#include "battle/model/card_info.h"
+#include "battle/view/results/reward_popup.h"
+#include "core/server_clock.h"
+#include "data/master/gacha_shop_price.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/event_records.h"
+#include "data/player/user_info.h"
+#include "features/cards/book/card_book.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/gacha/event_gacha.h"
+#include "features/gacha/gacha_screens.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/input.h"
+#include "platform/widgets/label.h"
+#include "testing.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+
+namespace {
+
+constexpr int kEventShop = 20;
+const List<int> kPullsByDay = {2, 1, 1, 1, 3};
+
+// A player summons what is not a hero summon, by touch against a real server process: equipment and runes, paid and
+// free, and the event summon of their own whose second day has come with only its first chapter cleared; the heroes it
+// brings are in the card book and open in the card menu, and a restart finds them.
+class SummonRoad : public LiveGameTest {
+ protected:
+  SummonRoad() { TakeNotYetRequests(); }
+
+  void Tap(const std::string& target) override {
+    LiveGameTest::Tap(target);
+    for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << target << ": " << feature;
+  }
+  void Shot(const std::string& name) override { LiveGameTest::Shot("summon-" + name); }
+
+  static Handle<CardGachaGetView> Reveal() { return Scenes::Find<CardGachaGetView>(); }
+  static Handle<ItemGachaGetView> Items() { return Scenes::Find<ItemGachaGetView>(); }
+  static Handle<GachaDetailMenu> Detail() { return Scenes::Find<GachaDetailMenu>(); }
+  static Handle<EventGachaMenu> Event() { return Scenes::Find<EventGachaMenu>(); }
+
+  void TapAt(Vec2 point) {
+    Input::InjectPointer(point, true);
+    driver->Wait(0.05f);
+    Input::InjectPointer(point, false);
+    driver->Wait(0.2f);
+  }
+  static Vec2 OnScreen(const Handle<Node>& node) {
+    return Camera::Interface()->WorldToScreen(node->WorldPosition()).XY();
+  }
+
+  // The summon menu from the hub's bar.
+  void OpenSummons() {
+    Tap("summon");
+    driver->WaitUntil([] { return bool(Scenes::Find<GachaMenu>()); }, "the summon menu");
+    driver->Wait(1);
+  }
+  // Waits for an item summon's box to open and its items to land, and closes it.
+  void TakeItems(const std::string& shot) {
+    driver->WaitUntil([] { return Items() && Items()->IsFinished(); }, "the items to land");
+    driver->Wait(0.5f);
+    Shot(shot);
+    Tap(Items()->GetName() + "/close");
+    driver->WaitUntil([] { return !Items() && Detail()->IsActiveInScene(); }, "the summon's page again");
+  }
+  // Plays a hero reveal to its end, every card turned by a touch and every card shown alone dismissed.
+  void PlayReveal() {
+    driver->WaitUntil([] { return Reveal() && !Reveal()->IsSummoning() && !Reveal()->Rows().Empty(); },
+                      "the heroes to be laid out");
+    driver->Wait(1.5f);
+    for (int step = 0; step < 400 && !Reveal()->IsFinished(); ++step) {
+      if (Scenes::Find<RewardPopUp>()) {
+        Tap("RewardPopup/button");
+      } else if (Reveal()->waiting) {
+        TapAt(OnScreen(Reveal()->illustrationCardPos));
+        driver->Wait(0.6f);
+      } else if (const auto row = Reveal()->Rows().Find([](const auto& one) { return !one->flipped; })) {
+        TapAt(OnScreen(row->cardViewer->GetNode()));
+        driver->Wait(0.4f);
+      } else {
+        driver->Wait(0.3f);
+      }
+    }
+    ASSERT_TRUE(Reveal()->IsFinished());
+    driver->Wait(0.6f);
+  }
+};
+
+}  // namespace
+
+TEST_F(SummonRoad, EquipmentAndRunesAreSummonedPaidAndFreeAndCappedByTheServersDay) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Cash", 20'000); });
+  Launch();
+  WaitForHub();
+  OpenSummons();
+  const MasterTable& tables = MasterTable::Instance();
+
+  // Ten pieces of equipment for diamonds, after the question.
+  Tap("equipSummon/button");
+  driver->WaitUntil([] { return bool(Detail()); }, "the equipment summon's page");
+  driver->Wait(1);
+  Shot("equipment-page");
+  const int cash = Player()->Cash;
+  const int pieces = Player()->allEquipItems.Count();
+  Tap("multi");
+  Tap("yes");
+  TakeItems("equipment-ten");
+  EXPECT_EQ(Player()->allEquipItems.Count(), pieces + 10);
+  EXPECT_EQ(Player()->Cash, cash - tables.EquipGacha[1]->CurrencyAmount10);
+  // The day's free pieces, one a press: with no ad service each is given at once, and the server holds the day's
+  // limit, after which the button waits for the next day.
+  const int freeLimit = tables.EquipGacha[2]->DayLimit;
+  for (int i = 0; i < freeLimit; ++i) {
+    Tap("free");
+    TakeItems(Format("equipment-free{0}", i));
+  }
+  EXPECT_EQ(Player()->allEquipItems.Count(), pieces + 10 + freeLimit);
+  EXPECT_EQ(Player()->Cash, cash - tables.EquipGacha[1]->CurrencyAmount10) << "free pieces cost nothing";
+  driver->Wait(1.5f);
+  EXPECT_FALSE(Detail()->freeBtn->IsInteractable()) << "no free piece is left for the day";
+  EXPECT_TRUE(Detail()->freeTimer->IsActiveInScene()) << "the time to the next day's free pieces";
+  Tap("GachaDetailMenu/back");
+  driver->WaitUntil([] { return !Detail() && Scenes::Find<GachaMenu>()->IsActiveInScene(); }, "the menu again");
+
+  // One rune for diamonds, then one free; its reveal's again button draws one more.
+  Tap("runeSummon/button");
+  driver->WaitUntil([] { return bool(Detail()); }, "the rune summon's page");
+  driver->Wait(1);
+  Shot("rune-page");
+  const int runes = Player()->allRunes.Count();
+  const int beforeRunes = Player()->Cash;
+  Tap("single");
+  Tap("yes");
+  driver->WaitUntil([] { return Items() && Items()->IsFinished(); }, "the rune to land");
+  Shot("rune-one");
+  Tap("RuneGachaGetView/again");  // asks no question: the price was agreed to
+  TakeItems("rune-again");
+  EXPECT_EQ(Player()->allRunes.Count(), runes + 2);
+  EXPECT_EQ(Player()->Cash, beforeRunes - 2 * tables.RuneGacha[1]->CurrencyAmount1);
+  Tap("free");
+  TakeItems("rune-free");
+  EXPECT_EQ(Player()->allRunes.Count(), runes + 3);
+
+  // After a restart the pieces and the runes are there, and the free draws stay spent.
+  const int equipment = Player()->allEquipItems.Count();
+  const int allRunes = Player()->allRunes.Count();
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Player()->allEquipItems.Count(), equipment);
+  EXPECT_EQ(Player()->allRunes.Count(), allRunes);
+  EXPECT_EQ(tables.EquipGacha[2]->GetRemainFreeGachaCount(Player()), 0);
+}
+
+TEST_F(SummonRoad, TheEventSummonPaysTheReachedDaysOfClearedChaptersAndItsHeroesOpenInTheCardMenu) {
+  FirstStart();
+  const Ref<CardGachaShop> shop = MasterTable::Instance().CardGachaShop[kEventShop];
+  ASSERT_TRUE(shop);
+  // The second day of an event summon, with the first chapter cleared: the first day's two pulls are open, the
+  // second's waits for the second chapter.
+  SeedPlayer([&](Dict& profile) {
+    profile["ModClearRecord"].AsMap().Set("Outpost", List<int>::Filled(6, 6));
+    List<Value> pulls;
+    for (const int count : kPullsByDay) pulls.Add(count);
+    const DateTime start = DateTime::UtcNow().AddDays(-1).AddHours(-1);
+    profile.Set("EventGacha", Dict{{"Enabled", true},
+                                   {"GachaInfo", Value(shop)},
+                                   {"GachaCount", pulls},
+                                   {"UseCount", 0},
+                                   {"StartDate", start},
+                                   {"EndDate", start.AddDays(kPullsByDay.Count())}});
+  });
+  Launch();
+  WaitForHub();
+  ASSERT_EQ(Player()->EventGacha->GetRemainCount(Player()), 2);
+  const int heroes = Player()->allCards.Count();
+
+  Tap("gachaEventButton");
+  driver->WaitUntil([] { return bool(Event()); }, "the event summon");
+  driver->Wait(1);
+  Shot("event");
+  const Handle<EventGachaMenu> screen = Event();
+  EXPECT_EQ(screen->remainCount->GetText(), "2");
+  ASSERT_EQ(screen->createdItems.Count(), kPullsByDay.Count());
+  EXPECT_TRUE(screen->createdItems[0]->checkObj->IsActive()) << "the first day is earned";
+  EXPECT_FALSE(screen->createdItems[1]->checkObj->IsActive()) << "the second day waits for its chapter";
+  EXPECT_TRUE(screen->createdItems[1]->lockObj->IsActive());
+  EXPECT_TRUE(screen->createdItems[4]->lightObj->IsActive()) << "every fifth day stands out";
+
+  // A pull of ten heroes, and the second pull from the reveal's own button.
+  Tap("eventSummon");
+  PlayReveal();
+  Shot("event-ten");
+  List<int> drawn;
+  for (const auto& row : Reveal()->Rows()) drawn.Add(row->data->ci->MasterCardID);
+  EXPECT_EQ(drawn.Count(), 10);
+  EXPECT_TRUE(Reveal()->gachaAgainBtn->IsActive()) << "a pull is left";
+  Tap("GachaGetView/again");
+  PlayReveal();
+  for (const auto& row : Reveal()->Rows()) drawn.Add(row->data->ci->MasterCardID);
+  EXPECT_FALSE(Reveal()->gachaAgainBtn->IsActive()) << "no pull is left";
+  Tap("GachaGetView/close");
+  driver->WaitUntil([] { return !Reveal() && Event() && Event()->IsActiveInScene(); }, "the event summon again");
+  driver->Wait(0.5f);
+  Shot("event-spent");
+  EXPECT_EQ(Player()->EventGacha->UseCount, 2);
+  EXPECT_EQ(Event()->remainCount->GetText(), "0");
+  EXPECT_FALSE(Event()->button->IsInteractable());
+  EXPECT_TRUE(Event()->nextChapter->IsActiveInScene()) << "the next pulls need the second chapter";
+  EXPECT_EQ(Event()->nextChapter->GetText(), FormatLocal("LABEL_REQ_CHAPTER", 2));
+  Tap("EventGachaMenu/back");
+  driver->WaitUntil([] { return !Event(); }, "the event summon to close");
+  EXPECT_TRUE(driver->IsVisible("gachaEventButton")) << "the hub keeps the button for the pulls still to come";
+
+  // The heroes are in the card book, and one of them opens in the card menu.
+  Tap("homeBtn");
+  driver->Wait(1);
+  Tap("cards");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardBook>()); }, "the card book");
+  driver->Wait(1.5f);
+  Shot("book");
+  const Handle<CardBook> book = Scenes::Find<CardBook>();
+  for (const int master : drawn) {
+    EXPECT_TRUE(book->allItems.Any([&](const auto& row) { return row->ci && row->ci->MasterCardID == master; }))
+        << master;
+  }
+  const List<Handle<UIListItemCardBook>> shown =
+      book->allItems.Where([](const auto& one) { return one->IsActiveInScene(); });
+  // The first of them that the screen shows without a scroll.
+  std::string target;
+  for (int i = 0; i < shown.Count() && target.empty(); ++i) {
+    const std::string one = "CardBook/" + shown[i]->GetNode()->Name();  // a row takes its hero's name
+    if (shown[i]->ci && drawn.Contains(shown[i]->ci->MasterCardID) && driver->IsVisible(one)) target = one;
+  }
+  ASSERT_FALSE(target.empty()) << "a summoned hero in view";
+  Tap(target);
+  driver->WaitUntil([] { return bool(Scenes::Find<CardMenu>()); }, "the hero's card menu");
+  driver->Wait(1);
+  Shot("card-menu");
+  Tap("CardMenu/close");
+  driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the card menu to close");
+
+  // A restart finds every hero.
+  const int after = Player()->allCards.Count();
+  EXPECT_GT(after, heroes);
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Player()->allCards.Count(), after);
+  for (const int master : drawn) {
+    EXPECT_TRUE(Player()->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == master; }));
+  }
+  EXPECT_EQ(Player()->EventGacha->UseCount, 2);
+}
