@@ -446,7 +446,19 @@ void GachaMenu::UpdateUserInfo() {
 
 Routine GachaMenu::UpdateByTime() {
   while (true) {
-    const List<Ref<SelectionGachaInfo>> running = Running(*user, Util::GetServerTime());
+    const DateTime now = Util::GetServerTime();
+    const Ref<EnchantEvent> fest = LegendFest::Largest("Gacha");
+    Show(legendFest, fest != nullptr);
+    Show(normalRoot, fest == nullptr);
+    if (fest && legendFest) {
+      Show(legendFest->legendFestName, user->GetRemainCardFreeGachaCount() < 1);
+      if (fest != curFestEvent) {
+        curFestEvent = fest;
+        legendFest->Init(fest);
+      }
+      legendFest->UpdateTimer(fest->GetRealEndDate(now).ToServerTime());
+    }
+    const List<Ref<SelectionGachaInfo>> running = Running(*user, now);
     Show(selectionGachaTimer, !running.Empty());
     if (!running.Empty()) {
       selectionGachaTimer->SetText(
@@ -454,6 +466,27 @@ Routine GachaMenu::UpdateByTime() {
     }
     co_await RealSeconds(1);
   }
+}
+
+// ---- The festival
+
+Ref<EnchantEvent> LegendFest::Largest(const std::string& atb) {
+  Ref<EnchantEvent> best;
+  for (const Ref<EnchantEvent>& event : RulesHost::Get().GetCurrEvent()) {
+    if (event->Atb == atb && (!best || event->Param2 > best->Param2)) best = event;
+  }
+  return best;
+}
+
+void LegendFest::Init(const Ref<EnchantEvent>& evt) {
+  legendFestName->SetText(GetLocalStr(evt->Title));
+  // A festival says what its summons give by the running event of many draws, when one runs.
+  const Ref<EnchantEvent> multi = Largest("MultiGacha");
+  legendFestDesc->SetText(multi ? GetLocalStr(multi->Title) : "");
+}
+
+void LegendFest::UpdateTimer(DateTime endDate) {
+  legendFestTimer->SetText(ClientUtil::GetRemainTimeStr(endDate - Util::GetServerTime(), false, true));
 }
 
 void GachaMenu::ShowGachaDetail(const Handle<GachaBox>& box) {

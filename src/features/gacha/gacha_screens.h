@@ -612,6 +612,19 @@ class UIListItemSelectionGachaBox : public UIListItem<Ref<SelectionGachaInfo>> {
   Routine UpdateTimer();
 };
 
+// The banner of a summon festival, shown in place of the menu's own words while one runs.
+class LegendFest : public Component {
+ public:
+  Handle<Label> legendFestTimer;
+  Handle<Label> legendFestName;
+  Handle<Label> legendFestDesc;
+
+  void Init(const Ref<EnchantEvent>& evt);
+  void UpdateTimer(DateTime endDate);
+  // The running event of that target with the largest second parameter; the first of them on a tie.
+  static Ref<EnchantEvent> Largest(const std::string& atb);
+};
+
 // The screen of every summon: the boxes of the card, equipment and rune gachas, the selection gachas, and the legend
 // tickets held. The scene "GachaMenu".
 class GachaMenu : public ScenePopupController {
@@ -625,6 +638,9 @@ class GachaMenu : public ScenePopupController {
   Handle<Label> legendTicketCount;  // [optional]
   Handle<Node> pickupGrid;
   Handle<UIListItemSelectionGachaBox> singleSelectionGachaBox;
+  Handle<LegendFest> legendFest;  // [optional]
+  Handle<Node> normalRoot;        // [optional]
+  Ref<EnchantEvent> curFestEvent;
   Ref<UserInfo> user;
   std::string oldReplaceableCurrency;
   int oldReplaceableCurrencyAmount = 0;

@@ -1,10 +1,12 @@
 #include "core/server_clock.h"
+#include "core/time_text.h"
 #include "data/master/const_value.h"
 #include "data/master/enchant_event.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
 #include "features/gacha/gacha_screens.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/controls.h"
@@ -181,6 +183,45 @@ TEST_F(SummonBoxes, TheMenuGivesEachShownFeaturedGachaABoxInItsPlace) {
   EXPECT_EQ(shown[0]->GetNode()->SiblingIndex(), menu->pickupTemplate->GetNode()->SiblingIndex() + 1);
   EXPECT_FALSE(menu->gachaBoxes.Contains(menu->pickupTemplate));
   EXPECT_TRUE(driver->IsVisible("pickupSummon77"));
+}
+
+}  // namespace
+
+namespace {
+
+// A summon festival takes the place of the menu's words with the largest of the running festivals, named while the
+// day's free summon is spent, and counts down to its end; the words come back when it is over.
+TEST_F(SummonBoxes, AFestivalTakesThePlaceOfTheMenusWordsWhileItRuns) {
+  const auto festival = [&](double order, const std::string& atb, const std::string& title) {
+    const auto one = New<EnchantEvent>(*event);
+    one->Action = "CashGacha3";
+    one->Atb = atb;
+    one->Param2 = order;
+    one->Title = title;
+    services.running.Add(one);
+    return one;
+  };
+  festival(2, "Gacha", "GACHA_NAME_GOLD");
+  const Ref<EnchantEvent> largest = festival(5, "Gacha", "GACHA_NAME_HEROES");
+  festival(1, "MultiGacha", "GACHA_NAME_PICKUP");
+  festival(7, "Other", "GACHA_NAME_SELECTION");
+  const auto menu = Open<GachaMenu>("GachaMenu", [&](Handle<GachaMenu> screen) { screen->Init(user); });
+  engine->StepFor(0.5f);
+  ASSERT_TRUE(menu->legendFest->IsActiveInScene());
+  EXPECT_FALSE(menu->normalRoot->IsActive());
+  EXPECT_EQ(menu->curFestEvent, largest);
+  EXPECT_EQ(menu->legendFest->legendFestName->GetText(), ClientUtil::GetLocalStr("GACHA_NAME_HEROES"));
+  EXPECT_EQ(menu->legendFest->legendFestDesc->GetText(), ClientUtil::GetLocalStr("GACHA_NAME_PICKUP"));
+  EXPECT_EQ(menu->legendFest->legendFestName->IsActive(), user->GetRemainCardFreeGachaCount() < 1);
+  EXPECT_EQ(menu->legendFest->legendFestTimer->GetText(),
+            ClientUtil::GetRemainTimeStr(
+                largest->GetRealEndDate(Util::GetServerTime()).ToServerTime() - Util::GetServerTime(), false, true));
+  Shot("festival");
+
+  services.running.RemoveAll([](const Ref<EnchantEvent>& one) { return one->Atb == "Gacha"; });
+  engine->StepFor(1.5f);
+  EXPECT_FALSE(menu->legendFest->IsActive());
+  EXPECT_TRUE(menu->normalRoot->IsActive());
 }
 
 }  // namespace
