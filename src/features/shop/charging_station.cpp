@@ -9,6 +9,7 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_iap_item.h"
 #include "data/master/master_table.h"
+#include "data/master/purchase_cooltime.h"
 #include "data/master/record_helpers.h"
 #include "data/master/reward_text.h"
 #include "data/master/rules_host.h"
@@ -54,7 +55,15 @@ void ChargingStationPopup::ApplyType(ChargingType kind, const Ref<UserInfo>& pla
   if (gaugeChargeRoot) gaugeChargeRoot->SetActive(kind == ChargingType::SkipTicket);
   if (btnChargeRoot) btnChargeRoot->SetActive(kind != ChargingType::SkipTicket);
   staminaAdChargeBtn->SetActive(false);
-  if (kind == ChargingType::SkipTicket) return NotYet("the skip ticket gauge");
+  if (kind == ChargingType::SkipTicket) {
+    const Ref<MasterChargeProduct> product =
+        MasterTable::Instance().MasterChargeProduct.Find([](const Ref<MasterChargeProduct>& each) {
+          return each->ProductType == "SkipTicket" && each->BuyLimitCount > 0;
+        });
+    if (gaugeItem) gaugeItem->SetActive(product != nullptr);
+    if (gaugeItem && product) gaugeItem->Apply(product, Handle<ChargingStationPopup>(this), player, eventInfo);
+    return;
+  }
 
   List<Ref<MasterChargeProduct>> products = MasterTable::Instance().MasterChargeProduct.Where(
       [&](const Ref<MasterChargeProduct>& product) { return product->Enabled && product->ProductType == name; });
@@ -219,6 +228,119 @@ void ChargingStationItem::MultiCharge(int count) {
                                                       false, "Top", station->maxSortOrder + 10,
                                                       station->maxDepth + 10));
   });
+}
+
+// ---- the skip tickets' gauge ----
+
+void ChargingStationItem_Gauge::Apply(const Ref<MasterChargeProduct>& product,
+                                      const Handle<ChargingStationPopup>& station, const Ref<UserInfo>& player,
+                                      const Ref<EnchantEvent>& event) {
+  ChargingStationItem::Apply(product, station, player, event);
+  curPurchaseCnt = 1;
+  buyLimit = product->GetRemainBuyCount(player);
+  UpdateUI();
+}
+
+bool ChargingStationItem_Gauge::SaleIsOpen() const {
+  return mcp->CurrencyValue >= 1 && eventInfo && eventInfo->IsOpen(Util::GetServerTime(), user);
+}
+
+int ChargingStationItem_Gauge::Total() const {
+  const int total = SaturateToInt32(static_cast<double>(curPurchaseCnt) * mcp->CurrencyValue);
+  return SaleIsOpen() ? Discounted(total, eventInfo->Param2) : total;
+}
+
+void ChargingStationItem_Gauge::UpdateUI() {
+  if (!mcp) return;
+  purchaseBtn->SetInteractable(curPurchaseCnt >= 1 && buyLimit > 0);
+  purchaseSlider->SetValue(static_cast<float>(curPurchaseCnt) / static_cast<float>(std::max(1, buyLimit)), false);
+  productValue->SetText(Format("{0:#,##0}", static_cast<int64_t>(curPurchaseCnt) * mcp->ProductValue));
+  const int total = SaturateToInt32(static_cast<double>(curPurchaseCnt) * mcp->CurrencyValue);
+  const int64_t held = user->GetCurrency(mcp->CurrencyType);
+  price->SetText(Format("{0:#,##0}", total));
+  price->SetColor(held >= total ? Color() : Color{1, 0, 0, 1});
+  const bool sale = SaleIsOpen();
+  eventRoot->SetActive(sale);
+  eventPrice->SetActive(sale);
+  saleArrow->SetActive(sale);
+  if (sale) {
+    const int discounted = Discounted(total, eventInfo->Param2);
+    price->SetColor(held >= discounted ? Color() : Color{1, 0, 0, 1});
+    eventPrice->SetText(Format("{0:#,##0}", discounted));
+    eventRatio->SetText(FormatLocal("LABEL_DISCOUNT_RATE", eventInfo->Param2));
+  }
+  priceTable->Reposition();
+  if (buyLimit < 1 && IsActiveInScene()) {
+    StopRoutine("UpdateResetTimer");
+    StartRoutine(UpdateResetTimer(), "UpdateResetTimer");
+  } else {
+    resetTimer->SetText({});
+  }
+}
+
+void ChargingStationItem_Gauge::OnEnable() {
+  if (mcp && buyLimit < 1) {
+    StopRoutine("UpdateResetTimer");
+    StartRoutine(UpdateResetTimer(), "UpdateResetTimer");
+  }
+}
+
+void ChargingStationItem_Gauge::Plus() {
+  curPurchaseCnt = curPurchaseCnt < buyLimit ? curPurchaseCnt + 1 : buyLimit;
+  UpdateUI();
+}
+
+void ChargingStationItem_Gauge::Minus() {
+  curPurchaseCnt = std::max(curPurchaseCnt - 1, 0);
+  UpdateUI();
+}
+
+void ChargingStationItem_Gauge::Max() {
+  curPurchaseCnt = buyLimit;
+  UpdateUI();
+}
+
+void ChargingStationItem_Gauge::Min() {
+  curPurchaseCnt = 1;
+  UpdateUI();
+}
+
+void ChargingStationItem_Gauge::OnSliderValueChanged() {
+  if (!mcp) return;
+  curPurchaseCnt = static_cast<int>(std::nearbyint(purchaseSlider->GetValue() * static_cast<float>(buyLimit)));
+  UpdateUI();
+}
+
+void ChargingStationItem_Gauge::Charge() {
+  const Handle<ScenePopupController> shortage = father ? father : Handle<ScenePopupController>(csp);
+  if (!user->OnUsing(mcp->CurrencyType, Total(), {.listener = shortage.Lock()})) return;
+  const Handle<ChargingStationPopup> station = csp;
+  station->Send(EPopupMsg::WaitBoxOn);
+  const Dict parameters{{"ChargeProductID", mcp->ID}, {"ChargeCount", curPurchaseCnt}, {"PurchaseID", NewPurchaseId()}};
+  user->CallCloudFunction("ChargeProduct", parameters, [station](const CloudResult& result) {
+    if (!station) return;
+    station->Send(EPopupMsg::WaitBoxOff);
+    if (!result.Succeeded()) return station->Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+    const Callback refresh = [station] {
+      if (station) station->Send(EPopupMsg::NewUserInfoReceived);
+    };
+    station->StartRoutine(
+        ClientUtil::ShowRewardPopup(station, result.reply.GetOr("Rewards").AsList(), {}, {}, refresh));
+  });
+}
+
+// Counts down to the end of the product's cool-down; the limit itself is worked out again at the next fill.
+Routine ChargingStationItem_Gauge::UpdateResetTimer() {
+  DateTime now = Util::GetServerTime();
+  const Ref<PackagePurchaseCountCooltime> entry = user->ChargingStationHistory.Find(
+      [&](const Ref<PackagePurchaseCountCooltime>& each) { return each->ShopItemID == mcp->ID; });
+  while (entry && entry->Date.ToServerTime() > now) {
+    resetTimer->SetText(ClientUtil::GetLocalStr("LABEL_NEXT_CHARGING_TIME") + "\n" +
+                        ClientUtil::GetRemainTimeStr(entry->Date.ToServerTime() - now));
+    co_await RealSeconds(1);
+    now = Util::GetServerTime();
+  }
+  resetTimer->SetText({});
 }
 
 // ---- the ad button ----

@@ -7,6 +7,7 @@ class ChargingStationPopup;
 class Label;
 class LayoutContainer;
 class Picture;
+class Slider;
 class Sprite;
 struct EnchantEvent;
 struct MasterChargeProduct;
@@ -46,6 +47,36 @@ class ChargingStationItem : public Component {
   std::string ProductLabel() const;
 };
 
+// The skip tickets' row: a count picked with a slider or the plus, minus, least and most buttons, up to what the
+// product's limit leaves until its cool-down ends, bought in one call without a question.
+class ChargingStationItem_Gauge : public ChargingStationItem {
+ public:
+  Handle<ScenePopupController> father;  // [optional] the screen of the shortage box; the station unless set
+  Handle<Slider> purchaseSlider;
+  Handle<Button> purchaseBtn;
+  Handle<Label> resetTimer;
+  int curPurchaseCnt = 1;
+  int buyLimit = 0;
+
+  void Apply(const Ref<MasterChargeProduct>& product, const Handle<ChargingStationPopup>& station,
+             const Ref<UserInfo>& player, const Ref<EnchantEvent>& event) override;
+  void UpdateUI();
+  void Plus();
+  void Minus();
+  void Max();
+  void Min();
+  void OnSliderValueChanged();
+  void Charge();  // the purchase button
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  bool SaleIsOpen() const;
+  int Total() const;  // of the chosen count, less the running sale
+  Routine UpdateResetTimer();
+};
+
 // The stamina station's button that recharges for a watched ad, as often a day as the rules allow.
 class StaminaAdChargeBtn : public Component {
  public:
@@ -82,8 +113,9 @@ class ChargingStationPopup : public ScenePopupController {
     EquipEnchantScroll5 = 13,
   };
 
-  Handle<Node> btnChargeRoot;    // [optional]
-  Handle<Node> gaugeChargeRoot;  // [optional]
+  Handle<Node> btnChargeRoot;                   // [optional]
+  Handle<Node> gaugeChargeRoot;                 // [optional]
+  Handle<ChargingStationItem_Gauge> gaugeItem;  // [optional] shown for skip tickets
   List<Handle<ChargingStationItem>> itemList;
   Handle<Picture> productDescIcon;  // [optional]
   Handle<Label> title;

@@ -208,10 +208,14 @@ TEST_F(ShopRoad, OffersAreBoughtAtTheServersPricesLimitsHoldStaminaIsChargedAndT
 }
 
 // The arena's coins buy in its token shop at the price the server drew, within the shop's limit, and the shop's level
-// grows with them; the tower's shop stays closed below its level. A restart finds the slot sold and the coins spent.
-TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsLastingARestart) {
+// grows with them; the tower's shop stays closed below its level. Skip tickets are bought by a count on a gauge. A
+// restart finds the slot sold, the coins spent and the tickets.
+TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTicketsLastingARestart) {
   FirstStart();
-  SeedPlayer([](Dict& profile) { profile.Set("ArenaContentCoin", 1'234'567); });
+  SeedPlayer([](Dict& profile) {
+    profile.Set("ArenaContentCoin", 1'234'567);
+    profile.Set("Cash", 500);
+  });
   Launch();
   WaitForHub();
   ASSERT_EQ(Player()->TokenShopInfos.Count(), 2) << "a record for each shop, drawn at the start";
@@ -240,9 +244,28 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsLastingARestart) {
   driver->Expect("TOKEN_SHOP_TRIAL_TOWER/lockDesc", "Opens at level 12");
   Shot("tokens-locked");
 
+  // Skip tickets by the gauge: three, paid in one call, and the day's limit counts them.
+  Tap("ChargingStation");
+  Tap("chargeSkipTickets");
+  driver->WaitFor("ChargingStationPopup/buyTickets");
+  driver->Wait(0.5f);
+  Tap("gaugePlus");
+  Tap("gaugePlus");
+  driver->Expect("gaugeItem/productValue", "3");
+  driver->Expect("gaugeItem/price", "15");
+  Shot("skip-tickets");
+  Tap("buyTickets");
+  TakeRewards();
+  EXPECT_EQ(Player()->SkipTicket, 3);
+  EXPECT_EQ(Player()->Cash, 500 - 15);
+  Tap("gaugeMax");
+  driver->Expect("gaugeItem/productValue", "27");  // thirty a day
+  Tap("ChargingStationPopup/close");
+
   Quit();
   Launch();
   WaitForHub();
+  EXPECT_EQ(Player()->SkipTicket, 3);
   EXPECT_EQ(Player()->ArenaContentCoin, 1'234'567 - first->Price);
   EXPECT_EQ(Player()->TokenShopInfos.First()->SlotInfos.First()->BuyCount, 1);
   EXPECT_EQ(Player()->TokenShopInfos.First()->SlotInfos.First()->ID, first->ID) << "the same cycle's slots";
