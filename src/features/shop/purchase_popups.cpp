@@ -1,6 +1,8 @@
 #include "features/shop/purchase_popups.h"
 
 #include "battle/model/card_info.h"
+#include "data/client/outside/ad_manager.h"
+#include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
@@ -72,5 +74,39 @@ void ReqBuyItemPopup::Min() { Show(1); }
 void ReqBuyItemPopup::ReqBuy() {
   if (reqAmount < 1) return UpdateUI();
   if (onBuy) onBuy(reqAmount);
+  ReqClose();
+}
+
+void ShopBuyAdSuggestPopup::Apply(const Ref<UserInfo>& player, const std::string& currencyType, int,
+                                  const std::string& productType, int productValue, Callback afterAd, Callback noAd) {
+  user = player;
+  afterShowAd = std::move(afterAd);
+  noAdAct = std::move(noAd);
+  if (currencyType != "None") return ReqClose();
+  if (player->IsDoubleMember()) {
+    if (afterShowAd) afterShowAd();
+    SendToFather(EPopupMsg::ShowAdRemovedToast, {"ShopMultiply"});
+    return ReqClose();
+  }
+  const int multiplier = MasterTable::Const()->ShopMultiplierByAd;
+  desc->SetText(FormatLocal("SUGGEST_AD_DESC", multiplier));
+  defaultReward->SetBox(productType, productValue, 0);
+  AdReward->SetBox(productType, productValue * multiplier, 0);
+}
+
+void ShopBuyAdSuggestPopup::ShowAd() {
+  const Handle<ShopBuyAdSuggestPopup> self(this);
+  AdManager::Instance().ShowAd(
+      "ShopMultiply",
+      [self] {
+        if (!self) return;
+        if (self->afterShowAd) self->afterShowAd();
+        self->ReqClose();
+      },
+      [self] { ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("NO_MORE_ADS"), self); });
+}
+
+void ShopBuyAdSuggestPopup::NoAd() {
+  if (noAdAct) noAdAct();
   ReqClose();
 }

@@ -51,3 +51,20 @@ class ReqBuyItemPopup : public ScenePopupController {
 
   std::function<void(int)> onBuy;
 };
+
+// The offer of a free good plain, or multiplied after an advert: a player of two memberships gets the multiple at once.
+// The caller's two actions say what each choice buys.
+class ShopBuyAdSuggestPopup : public ScenePopupController {
+ public:
+  Handle<Label> desc;
+  Handle<ItemBox> defaultReward;
+  Handle<ItemBox> AdReward;
+  Ref<UserInfo> user;
+  Callback afterShowAd;
+  Callback noAdAct;
+
+  void Apply(const Ref<UserInfo>& player, const std::string& currencyType, int currencyAmount,
+             const std::string& productType, int productValue, Callback afterAd, Callback noAd);
+  void ShowAd();  // the advert's button
+  void NoAd();    // the plain button
+};

@@ -215,6 +215,8 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTick
   SeedPlayer([](Dict& profile) {
     profile.Set("ArenaContentCoin", 1'234'567);
     profile.Set("Cash", 500);
+    profile.Set("Gold", 100'000);
+    profile.Set("Stamina", 0);
   });
   Launch();
   WaitForHub();
@@ -262,10 +264,35 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTick
   driver->Expect("gaugeItem/productValue", "27");  // thirty a day
   Tap("ChargingStationPopup/close");
 
+  // The trade shop fetches its day's goods; a free one is taken plain, a priced one at the drawn price.
+  Tap("Offers");
+  Tap("Trade");
+  driver->WaitUntil([] { return Player()->TradeShop->SellList.Count() == 6; }, "the day's goods");
+  driver->WaitFor("tradePage/buyTrade");
+  driver->Wait(0.5f);
+  Shot("trade");
+  const List<Ref<TradeShopItemInfo>> goods = Player()->TradeShop->SellList;
+  const int free = goods.FindIndex([](const auto& good) { return good->CurrencyType == "None"; });
+  const int priced = goods.FindIndex([](const auto& good) { return good->CurrencyType == "Gold"; });
+  ASSERT_TRUE(free >= 0 && priced >= 0);
+  Tap(Format("buyTrade#{0}", free + 1));
+  driver->WaitFor("ShopBuyAdSuggestPopup/noAd");
+  Shot("trade-free");
+  Tap("noAd");
+  TakeRewards();
+  driver->WaitUntil([free] { return Player()->TradeShop->SellList[free]->SoldOut; }, "the free good taken");
+  const int gold = Player()->Gold;
+  Tap(Format("buyTrade#{0}", priced + 1));
+  TakeRewards();
+  EXPECT_EQ(Player()->Gold, gold - goods[priced]->CurrencyAmount);
+  driver->Wait(0.3f);
+  Shot("trade-bought");
+
   Quit();
   Launch();
   WaitForHub();
   EXPECT_EQ(Player()->SkipTicket, 3);
+  EXPECT_TRUE(Player()->TradeShop->SellList[priced]->SoldOut);
   EXPECT_EQ(Player()->ArenaContentCoin, 1'234'567 - first->Price);
   EXPECT_EQ(Player()->TokenShopInfos.First()->SlotInfos.First()->BuyCount, 1);
   EXPECT_EQ(Player()->TokenShopInfos.First()->SlotInfos.First()->ID, first->ID) << "the same cycle's slots";
