@@ -12,6 +12,7 @@
 #include "features/cards/card_menu/card_panels.h"
 #include "features/cards/growth/evolve_menu.h"
 #include "features/cards/myth/myth_card_menu.h"
+#include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 
@@ -101,7 +102,8 @@ TEST_F(MythPresentation, AnEvolutionFliesAStarOntoTheFirstGradeStarAndItsResultL
 }
 
 // The evolve page on the myth screen hands the server's answer to this screen, which plays it: before, an evolution
-// agreed to by the server showed nothing on the myth screen.
+// agreed to by the server showed nothing on the myth screen. The answer has already brought the evolved card into the
+// player's record, as every answer does, and the result still compares it with the card as it was.
 TEST_F(MythPresentation, AnEvolutionFromItsOwnPageIsPlayedOnTheMythScreen) {
   ASSERT_TRUE(menu);
   card->Level = card->maxLevel();
@@ -114,14 +116,22 @@ TEST_F(MythPresentation, AnEvolutionFromItsOwnPageIsPlayedOnTheMythScreen) {
   if (driver->IsVisible("\"Yes\"")) driver->Tap("\"Yes\"");
   ASSERT_FALSE(offline->calls.Empty());
   EXPECT_EQ(offline->calls.Last().function, "Evolve");
+  const Ref<CardInfo> was = Util::DeepCopy(card);
   const Ref<CardInfo> grown = Util::DeepCopy(card);
   grown->Grade = 1;
-  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"UserCardInfo", Sent(grown)}}});
+  grown->UpdateBasicInfo();
+  ASSERT_NE(grown->GetBaseStat(StatType::Atk), was->GetBaseStat(StatType::Atk));
+  const Dict reply = {{"ErrNo", "0"}, {"AddedCards", Value(List<Value>{Sent(grown)})}, {"UserCardInfo", Sent(grown)}};
+  user->ApplyUserDiff(reply);
+  offline->calls.Last().finish({.reply = reply});
   engine->StepFor(0.2f);
   EXPECT_TRUE(menu->enchanting) << "the evolution plays";
   engine->StepFor(4);
   EXPECT_TRUE(menu->upgradeResult->GetNode()->IsActive());
   EXPECT_EQ(user->GetCardInfo(card->ID)->Grade, 1);
+  EXPECT_EQ(menu->upgradeResult->oldStat->GetText(),
+            Format("{0}\n{1}\n{2}\n{3}", was->level(), was->GetBaseStat(StatType::Atk), was->GetBaseStat(StatType::Hth),
+                   was->GetBaseStat(StatType::Rcv)));
 }
 
 // While a match is searched for, only a transcendence step is held back; an ordinary grade's page opens.

@@ -1,6 +1,7 @@
 #include "features/cards/growth/evolve_menu.h"
 
 #include "battle/model/card_info.h"
+#include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
@@ -161,14 +162,18 @@ void EvolveMenu::Evolve() {
   // The grade that the player saw: a repeat after a lost answer is answered with the card as it is.
   const int seen = trStep ? ci->TrGrade : ci->Grade;
   const Handle<ScenePopupController> owner = cardMenu;
+  // The answer brings the evolved card into the player's own record: the presentation starts from this copy.
+  const Ref<CardInfo> before = Util::DeepCopy(ci);
   user->CallCloudFunction("Evolve", {{"UserCardID", ci->ID}, {"IsTr", trStep}, {"Grade", seen}},
-                          [owner](const CloudResult& result) {
+                          [owner, before](const CloudResult& result) {
                             if (!owner) return;
                             owner->Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) return owner->Toast(RefusalText(result));
                             if (const Handle<MythCardMenu> myth = owner.As<MythCardMenu>()) {
+                              myth->cardBeforeUpgrade = before;
                               myth->StartRoutine(myth->OnUpgradeComplete(result.reply, "Evolve"));
                             } else if (const Handle<CardMenu> menu = owner.As<CardMenu>()) {
+                              menu->cardBeforeUpgrade = before;
                               menu->StartRoutine(menu->OnUpgradeComplete(result.reply, "Evolve"));
                             }
                           });

@@ -422,7 +422,10 @@ void MythCardMenu::CloseUpgradeResult() { upgradeResult->Hide(); }
 Routine MythCardMenu::OnUpgradeComplete(Dict reply, std::string type) {
   EffectOff();
   const Ref<CardInfo> shown = SelectedCard();
-  const Ref<CardInfo> before = shown ? Util::DeepCopy(shown) : nullptr;
+  const Ref<CardInfo> before = cardBeforeUpgrade && shown && cardBeforeUpgrade->ID == shown->ID ? cardBeforeUpgrade
+                               : shown                                                          ? Util::DeepCopy(shown)
+                                                                                                : nullptr;
+  cardBeforeUpgrade = nullptr;
   const Ref<CardInfo> after = Util::RecordFrom<CardInfo>(reply["UserCardInfo"]);
   after->UpdateBasicInfo(0, false);
   user->ApplyUpdatedCard(after);

@@ -21,9 +21,11 @@ class MythEnchantMenu;
 class SimpleIllustViewer;
 class UIListItem_MythCardSelector;
 class Picture;
+class PositionTweener;
 class Sprite;
 class TooltipBtn;
 class UIListItemDragRune;
+class Widget;
 struct BattleSetting;
 struct MasterCard;
 struct RuneInfo;
@@ -131,6 +133,7 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
   std::optional<List<int>> JudgedCardList() override { return std::nullopt; }
   Handle<Node> SkillUpEffect() override { return {}; }
   Routine OnUpgradeComplete(Dict reply, std::string type) override;
+  Ref<CardInfo> cardBeforeUpgrade;  // as it was when a panel sent its call; the answer changes the card
   Routine ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after);
   Routine ShowEvolveEffect(Ref<CardInfo> before, Ref<CardInfo> after);
 
@@ -200,17 +203,19 @@ class MythEnchantMenu : public PopupController, public IRuneRowOwner {
   Handle<Label> expText;
   Handle<Label> totalExpText;
   Handle<Label> addExpText;
+  Handle<PositionTweener> addExpTweener;  // lifts a gain and drops a loss
   Handle<Node> enchantBtn;
   Handle<Node> autoSelectBtn;
   Handle<Node> priceRoot;
   Handle<Label> priceLabel;
   Handle<Node> freeRoot;
-  Handle<TooltipBtn> tooltip;     // [optional]
-  Handle<Node> slotRoot;          // [optional]
-  Handle<Node> buttonUI;          // [optional]
+  Handle<TooltipBtn> tooltip;  // [optional]
+  Handle<Node> slotRoot;       // [optional]
+  Handle<Widget> buttonUI;     // these three fade out as the runes are fed
+  Handle<Widget> magicStar;
+  Handle<Widget> magicCircle;     // where the fed runes meet
   Handle<Node> mythFreeEnchant1;  // the marks of the day's free enchant, on the button and on the card
   Handle<Node> mythFreeEnchant2;
-  Handle<Node> magicCircle;       // where the fed runes meet
   Handle<Node> startEnchantEff;   // templates of the enchant's effects, played at the circle: as it starts,
   Handle<Node> startEnchantEff2;  // and as the runes meet
   Handle<Node> enchantEff;
@@ -230,7 +235,10 @@ class MythEnchantMenu : public PopupController, public IRuneRowOwner {
   void UpdateUI();
   void UpdatePriceUI();
   void ShowAddExp(int exp);
+  // A short tap on a row: one already in a place is taken out, another goes into the first empty place.
   void OnInvenItemClicked(const Handle<UIListItemDragRune>& row) override;
+  void OnClickInvenRune(const Handle<UIListItemDragRune>& row);
+  void UnselectInvenRune(const Handle<UIListItemDragRune>& row);
   void AutoSelectRune();
   void Enchant();
   void SendEnchant();

@@ -1,5 +1,6 @@
 #include "battle/model/card_info.h"
 #include "core/bit_set.h"
+#include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/master/general_reward.h"
@@ -16,8 +17,10 @@
 #include "features/cards/myth/myth_card_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "platform/widgets/widget.h"
 #include "ui/framework/characters/character_views.h"
 #include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/count.h"
@@ -33,6 +36,8 @@ namespace {
 constexpr float kGaugeRollSeconds = 1;
 constexpr float kBlinkAlpha = 0.33f;
 constexpr float kBlinkSeconds = 0.5f;
+constexpr float kTotalExpDrop = -15;   // where the total waits while it is fed in
+constexpr float kPressSeconds = 0.2f;  // a longer press shows the rune's tooltip instead
 
 bool Eligible(const MasterRune& rune, const List<int>& collection) {
   return rune.IsExpRune() || collection.Contains(rune.ID);
@@ -167,7 +172,7 @@ void MythEnchantMenu::Apply(const Handle<MenuCardViewer>& viewer, const Ref<User
   UpdateRuneInven();
   UpdateUI();
   UpdatePriceUI();
-  if (buttonUI) buttonUI->SetActive(true);
+  for (const Handle<Widget>& faded : {buttonUI, magicStar, magicCircle}) faded->SetAlpha(1);
   totalExpText->GetNode()->SetLocalPosition({});
   clock.Stop();
   clock = StartRoutine(UpdateByTime());
@@ -298,14 +303,23 @@ void MythEnchantMenu::ShowAddExp(int exp) {
   addExpText->GetNode()->SetActive(true);
   addExpText->SetColor(exp < 1 ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1});
   addExpText->SetText(Format("{0} {1}{2}", GetLocalStr("CODE_EXP"), exp >= 1 ? "+" : "", exp));
+  addExpTweener->to.y = exp < 1 ? -std::abs(addExpTweener->to.y) : std::abs(addExpTweener->to.y);
+  addExpTweener->Replay();
 }
 
 void MythEnchantMenu::OnInvenItemClicked(const Handle<UIListItemDragRune>& row) {
-  if (const auto holder = slots.Find([&](const auto& slot) { return slot->selectedItem == row; })) {
-    return holder->OnClick();
-  }
-  if (row->GetPressTime() > 0.2) return;
+  if (row->GetPressTime() > kPressSeconds) return;
+  if (slots.Any([&](const auto& slot) { return slot->selectedItem == row; })) return UnselectInvenRune(row);
+  OnClickInvenRune(row);
+}
+
+void MythEnchantMenu::OnClickInvenRune(const Handle<UIListItemDragRune>& row) {
+  if (row->GetPressTime() > kPressSeconds) return;
   if (const auto free = slots.Find([](const auto& slot) { return !slot->selectedItem; })) free->OnRuneDrop(row, true);
+}
+
+void MythEnchantMenu::UnselectInvenRune(const Handle<UIListItemDragRune>& row) {
+  if (const auto holder = slots.Find([&](const auto& slot) { return slot->selectedItem == row; })) holder->OnClick();
 }
 
 void MythEnchantMenu::AutoSelectRune() {
@@ -371,6 +385,7 @@ void MythEnchantMenu::SendEnchant() {
   }
   clock.Stop();
   cardMenu->Send(EPopupMsg::WaitBoxOn);
+  cardMenu->cardBeforeUpgrade = Util::DeepCopy(card);
   user->CallCloudFunction("EnchantMyth",
                           {{"UserCardID", card->ID}, {"CardObjectID", card->objectId}, {"Runes", Value(ids)}},
                           BindWeak([this, ids](const CloudResult& result) {
@@ -392,17 +407,18 @@ Routine MythEnchantMenu::StartEnchant() {
   const Ref<CardInfo> card = cardViewer->ci;
   mythFreeEnchant1->SetActive(false);
   mythFreeEnchant2->SetActive(false);
-  expText->SetText(Format("{0} / {1}", card->currentExp(), card->GetReqExp(card->level())));
+  const int req = std::max(1, card->GetReqExp(card->level()));
+  expText->SetText(Format("{0} / {1}", card->currentExp(), req));
+  expGauge->SetGauge(card->currentExp(), req, true);
   // The slots are laid out in a row: the effects go to the circle at their middle, which nothing lays out.
-  const Handle<Node> effects = magicCircle;
-  const auto burst = [](const Handle<Node>& templ, const Handle<Node>& under) {
-    const Handle<Node> made = Instantiate(templ, under);
+  const auto burst = [this](const Handle<Node>& templ) {
+    const Handle<Node> made = Instantiate(templ, magicCircle->GetNode());
     ClientUtil::InitTransform(made);
     made->SetActive(true);
     DestroyAfter(made, 3);
   };
-  burst(startEnchantEff, effects);
-  burst(startEnchantEff2, magicCircle);
+  burst(startEnchantEff);
+  burst(startEnchantEff2);
   co_await Seconds(0.33f);
   for (const auto& slot : slots) {
     if (!slot->selectedItem) {
@@ -410,35 +426,54 @@ Routine MythEnchantMenu::StartEnchant() {
       continue;
     }
     slot->ShowEnchantEff();
-    Tween::Move(slot->GetNode(), {}, 0.6f).Eased(Ease::InBack);
+    const Handle<Node> place = slot->GetNode();
+    Tween::Move(place, {}, 0.6f).Eased(Ease::InBack).OnComplete([place] {
+      if (place) place->SetActive(false);
+    });
   }
   co_await Seconds(0.5f);
-  burst(enchantEff, effects);
-  co_await Seconds(0.1f);
-  for (const auto& slot : slots) slot->GetNode()->SetActive(false);
-  if (buttonUI) buttonUI->SetActive(false);
+  burst(enchantEff);
+  for (const Handle<Widget>& faded : {buttonUI, magicStar, magicCircle}) {
+    Tween::Alpha(faded, 0, 0.5f).Eased(Ease::OutSine).Delay(0.3f);
+  }
   Tween::Scale(cardViewer->GetNode(), 1.f, 0.5f).Eased(Ease::OutSine).Delay(0.4f);
   Tween::Scale(expRoot, 1.3333f, 0.5f).Eased(Ease::OutSine).Delay(0.4f);
-  co_await Seconds(0.7f);
+  Tween::MoveY(totalExpText->GetNode(), kTotalExpDrop, 0.5f).Eased(Ease::OutSine).Delay(0.4f);
+  co_await Seconds(1.3f);
 }
 
 Routine MythEnchantMenu::FeedExp(Ref<CardInfo> oldCard, Ref<CardInfo> newCard, Callback onLevelUp) {
-  const int gained = newCard->level() - oldCard->level();
+  const int gained = std::max(0, newCard->level() - oldCard->level());
   const float seconds = gained < 1 ? 0.4f : std::pow(static_cast<float>(gained), 0.6f);
-  const int from = totalExp;
-  Tween::Number(GetNode(), static_cast<float>(from), 0, seconds, [this](float v) {
-    totalExpText->SetText(Format("{0} +{1}", GetLocalStr("CODE_EXP"), static_cast<int>(v)));
+  const Handle<MythEnchantMenu> self = this;
+  Tween::Number(GetNode(), static_cast<float>(totalExp), 0, seconds, [self](float v) {
+    if (self) self->totalExpText->SetText(Format("{0} +{1}", GetLocalStr("CODE_EXP"), static_cast<int>(std::floor(v))));
   });
-  const float step = seconds / static_cast<float>(std::max(gained, 0) + 1);
-  for (int i = 0; i <= std::max(gained, 0); ++i) {
-    const int level = oldCard->level() + i;
-    const int req = std::max(1, newCard->GetReqExp(level));
-    const int shown = i == std::max(gained, 0) ? newCard->currentExp() : req;
-    expGauge->SetGauge(shown, req);
-    expText->SetText(Format("{0} / {1}", shown, req));
+  // The bar fills each level in turn, over an equal share of the time; a level passed is shown as it fills.
+  const auto roll = [self](float from, float to, float duration, int req) {
+    Tween::Number(self->GetNode(), from, to, duration, [self, req](float v) {
+      if (!self) return;
+      self->expGauge->SetGauge(v * req, req, true);
+      self->expText->SetText(Format("{0} / {1}", static_cast<int>(std::floor(v * req)), req));
+    }).Eased(Ease::OutQuad);
+  };
+  const int oldLevel = oldCard->level();
+  const float step = seconds / static_cast<float>(gained + 1);
+  if (gained > 0) {
+    // The view counts the levels up on a copy, so that the player's own record never holds a level it passed.
+    cardViewer->ci = Util::DeepCopy(cardViewer->ci);
+  }
+  for (int i = 0; i <= gained; ++i) {
+    const int req = std::max(1, newCard->GetReqExp(oldLevel + i));
+    const float from = i > 0        ? 0.f
+                       : gained > 0 ? static_cast<float>(expGauge->mValue)
+                                    : static_cast<float>(oldCard->currentExp()) / static_cast<float>(req);
+    const float to = i == gained ? static_cast<float>(newCard->currentExp()) / static_cast<float>(req) : 1.f;
+    roll(from, to, step, req);
     co_await Seconds(step);
-    if (i >= gained) continue;
-    if (cardViewer->level) cardViewer->level->SetText(GetLocalStr("CODE_LV", false, level + 1));
+    if (i == gained) break;
+    cardViewer->ci->SetLevel(oldLevel + i + 1);
+    if (cardViewer->level) cardViewer->level->SetText(GetLocalStr("CODE_LV", false, oldLevel + i + 1));
     if (onLevelUp) onLevelUp();
   }
   expRoot->SetActive(false);
