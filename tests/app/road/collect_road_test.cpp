@@ -20,6 +20,8 @@
 #include "features/cards/skins/card_skin_popup.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/tweener.h"
+#include "platform/widgets/label.h"
 #include "server/store/database.h"
 #include "testing.h"
 #include "ui/framework/parts/combo_box.h"
@@ -268,8 +270,15 @@ TEST_F(
   Shot("tr-chances");
   Tap("TRSkillChancePopup/close");
   driver->WaitUntil([] { return !Scenes::Find<TRSkillChancePopup>(); }, "the chances to close");
-  const int chosen = Keel()->TrSkillCandidates[1]->ID;
-  Tap("candidate1");
+  // Confirming before a candidate is chosen only shakes the candidates.
+  Tap("trConfirmDisable");
+  EXPECT_TRUE(Menu()->transcendenceMenu->skillCandidateTween->IsEnabled()) << "the candidates shake";
+  EXPECT_FALSE(Keel()->IsTr);
+  // A wild skill could not be turned off from the collection below: only a deck editor answers for its decks.
+  const int pick = Keel()->TrSkillCandidates.FindIndex([](const auto& skill) { return !skill->IsWildSkill(); });
+  ASSERT_GE(pick, 0);
+  const int chosen = Keel()->TrSkillCandidates[pick]->ID;
+  Tap("candidate" + ToText(pick));
   Tap("trConfirm");
   Answered([] { return Keel()->IsTr && Keel()->TrSkillCandidates.Empty(); }, "the transcendence");
   driver->WaitUntil([] { return !Menu()->enchanting; }, "the presentation");
@@ -405,6 +414,13 @@ TEST_F(
       << "the day's first enchant is marked free";
   EXPECT_EQ(feeding->slots[0]->createdEffs.Count(), 1) << "a rune taken flashes in its slot";
   EXPECT_TRUE(feeding->IsLevelBlinking()) << "the level the runes would bring blinks";
+  EXPECT_GT(feeding->addExpTweener->to.y, 0) << "a gain rises";
+  // A rune taken out and tapped back in from the list.
+  Tap("slot0");
+  EXPECT_LT(feeding->addExpTweener->to.y, 0) << "a loss sinks";
+  EXPECT_FALSE(feeding->slots[0]->selectedItem);
+  Tap("MythEnchantInvenRune0");
+  ASSERT_TRUE(feeding->slots[0]->selectedItem);
   const int cashBeforeEnchant = Player()->Cash;
   Tap("mythEnchantNow");
   Tap("\"Yes\"");
@@ -413,6 +429,9 @@ TEST_F(
   driver->Wait(0.5f);
   Shot("myth-enchanted");
   EXPECT_TRUE(feeding->slots[0]->createdEffs.Empty()) << "a slot's effects go with it";
+  EXPECT_TRUE(Myth()->upgradeResult->oldStat->GetText().starts_with("1\n")) << "the result starts from level 1";
+  EXPECT_LT(feeding->buttonUI->GetAlpha(), 0.01f) << "the buttons faded out as the runes were fed";
+  EXPECT_FLOAT_EQ(feeding->totalExpText->GetNode()->LocalPosition().y, -15) << "and the total moved down";
   EXPECT_FALSE(feeding->IsLevelBlinking());
   EXPECT_EQ(Player()->Cash, cashBeforeEnchant) << "the day's first enchant is free";
   EXPECT_TRUE(Player()->allRunes.Empty()) << "the runes were fed";

@@ -19,6 +19,7 @@
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/growth/tr_skill_select_popup.h"
 #include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/counters/count.h"
@@ -418,11 +419,8 @@ Routine TranscendenceMenu::ShowSkillRoot() {
 
 void TranscendenceMenu::SelectTrSkill() {
   cardMenu->Send(EPopupMsg::RequireToastMsg, {GetLocalStr("TOAST_SELECT_TR_SKILL"), kToastHeight});
-  if (skillCandidateRoot) {
-    Tween::CancelAll(skillCandidateRoot);
-    skillCandidateRoot->SetLocalScale(1.08f);
-    Tween::Scale(skillCandidateRoot, 1.f, 0.3f).Eased(Ease::OutBack);
-  }
+  skillCandidateTween->ResetToBeginning();
+  skillCandidateTween->PlayForward();
 }
 
 void TranscendenceMenu::TranscendenceConfirm() {

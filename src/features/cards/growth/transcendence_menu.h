@@ -9,6 +9,7 @@ class Gauge;
 class Label;
 class MenuCardViewer;
 class Picture;
+class PositionTweener;
 class Sprite;
 class TooltipBtn;
 struct CardInfo;
@@ -111,6 +112,7 @@ class TranscendenceMenu : public Component {
   List<Handle<TrSkillViewer>> skillCandidate;
   Handle<Node> skillCandidateRoot;
   Handle<Node> skillCandidateIconsRoot;
+  Handle<PositionTweener> skillCandidateTween;  // shakes the candidates when the player confirms without one
   Handle<Node> noSkillCandidateText;
   Handle<Label> trSkillGuaranteeLabel;
   Handle<Gauge> trSkillGuaranteeGauge;
