@@ -147,8 +147,9 @@ void CardMenu::UseTRTicket() {
   const std::string objectId = card->objectId;
   ClientUtil::LoadScene<UseTRTicketPopup>(
       "UseTRTicketPopup", BindWeak([this, card, objectId](Handle<UseTRTicketPopup> popup) {
-        popup->Apply(user, card, BindWeak([this, objectId] {
+        popup->Apply(user, card, BindWeak([this, card, objectId] {
                        Send(EPopupMsg::WaitBoxOn);
+                       cardBeforeUpgrade = Util::DeepCopy(card);
                        user->CallCloudFunction("TranscendenceByTRTicket", {{"CardObjectID", objectId}},
                                                BindWeak([this](const CloudResult& result) {
                                                  Send(EPopupMsg::WaitBoxOff);
@@ -175,8 +176,9 @@ void CardMenu::UseTREvolveTicket() {
   const int grade = card->TrGrade;
   ClientUtil::LoadScene<UseTREvolveTicketPopup>(
       "UseTREvolveTicketPopup", BindWeak([this, card, objectId, grade](Handle<UseTREvolveTicketPopup> popup) {
-        popup->Apply(user, card, BindWeak([this, objectId, grade] {
+        popup->Apply(user, card, BindWeak([this, card, objectId, grade] {
                        Send(EPopupMsg::WaitBoxOn);
+                       cardBeforeUpgrade = Util::DeepCopy(card);
                        // The grade that the player saw: a repeat after a lost answer raises nothing twice.
                        user->CallCloudFunction("UseTREvolveTicket", {{"CardObjectID", objectId}, {"TrGrade", grade}},
                                                BindWeak([this](const CloudResult& result) {
@@ -255,7 +257,10 @@ bool CardMenu::BeginTicketPresentation(const Dict& data, bool evolveTicket, Ref<
   blocker->SetActive(true);
   EffectOff();
   const Ref<CardInfo> shown = SelectedCard();
-  before = shown ? Util::DeepCopy(shown) : nullptr;
+  before = cardBeforeUpgrade && shown && cardBeforeUpgrade->ID == shown->ID ? cardBeforeUpgrade
+           : shown                                                          ? Util::DeepCopy(shown)
+                                                                            : nullptr;
+  cardBeforeUpgrade = nullptr;
   after = Util::RecordFrom<CardInfo>(data["UserCardInfo"]);
   after->UpdateBasicInfo(GetTrSkillIdx(after->ID), false);
   user->ApplyUpdatedCard(after);
@@ -283,7 +288,8 @@ Routine CardMenu::OnUseTRTicketComplete(Dict data) {
   Ref<CardInfo> before, after;
   if (!BeginTicketPresentation(data, false, before, after)) co_return;
   const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
-  const Ref<CardInfo> shown = SelectedCard();
+  // The answer has already changed the player's own card: the steps start from it as it was.
+  const Ref<CardInfo> shown = before;
   const auto colour = [viewer] { return viewer->color ? viewer->color->GetNode() : viewer->GetNode(); };
   ShowEffect(eff_enchanting, createdEnchanting, colour());
   const List<int>& caps = after->GetMasterCard()->LvLimit;
@@ -331,7 +337,7 @@ Routine CardMenu::OnUseTREvolveTicketComplete(Dict data) {
   Ref<CardInfo> before, after;
   if (!BeginTicketPresentation(data, true, before, after)) co_return;
   const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
-  const Ref<CardInfo> shown = SelectedCard();
+  const Ref<CardInfo> shown = before;  // as it was, as above
   if (!shown->IsTr) {
     co_await NextFrame();
     if (sceneClosed || !viewer) co_return;

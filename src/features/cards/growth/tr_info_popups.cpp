@@ -155,7 +155,7 @@ void TrSkillPopup::UpdateUI() {
 
 // The chances.
 
-List<TRSkillChancePopup::Row> TRSkillChancePopup::ChanceRows(const Ref<CardInfo>& card, int grade) {
+List<TRSkillChancePopup::Row> TRSkillChancePopup::GetTrSkillChanceData(const Ref<CardInfo>& card, int grade) {
   List<Ref<MasterTR>> skills = MasterTable::Instance().MasterTR.Where(
       [&](const Ref<MasterTR>& row) { return row && row->Enabled && row->Chance > 0 && row->ShowAble(card, grade); });
   std::stable_sort(skills.Items().begin(), skills.Items().end(),
@@ -193,7 +193,7 @@ void TRSkillChancePopup::UpdateUI() {
   const int grade = ci->TrGrade;
   if (grade == lastUpdateGrade) return;
   LightStars(stars, grade, starOffColor);
-  if (!dataListBuffer.Contains(grade)) dataListBuffer.Set(grade, ChanceRows(ci, grade));
+  if (!dataListBuffer.Contains(grade)) dataListBuffer.Set(grade, GetTrSkillChanceData(ci, grade));
   std::string names, tiers, rareness, chances;
   for (const Row& row : dataListBuffer[grade]) {
     names += row.name + "[-]\n";

@@ -104,7 +104,7 @@ class TRSkillChancePopup : public ScenePopupController {
   struct Row {
     std::string name, tier, rareness, chance;
   };
-  static List<Row> ChanceRows(const Ref<CardInfo>& card, int grade);
+  static List<Row> GetTrSkillChanceData(const Ref<CardInfo>& card, int grade);
 
   void Apply(const Ref<CardInfo>& card);
   void AddGrade();

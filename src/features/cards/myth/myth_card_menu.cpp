@@ -411,8 +411,8 @@ void MythCardMenu::OnEndEnchant(bool applyFFMode) {
 }
 
 void MythCardMenu::EffectOff() {
-  ShowIfBound(createdEnchanting, false);
-  ShowIfBound(createdFinish, false);
+  ShowIfBound(created_eff_enchanting, false);
+  ShowIfBound(created_eff_finish, false);
 }
 
 void MythCardMenu::CloseUpgradeResult() { upgradeResult->Hide(); }
@@ -457,7 +457,7 @@ Routine MythCardMenu::ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> afte
   const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
   if (sceneClosed || !viewer) co_return;
   if (eff_enchanting)
-    ShowEffect(eff_enchanting, createdEnchanting, viewer->color ? viewer->color->GetNode() : viewer->GetNode());
+    ShowEffect(eff_enchanting, created_eff_enchanting, viewer->color ? viewer->color->GetNode() : viewer->GetNode());
   const Handle<MythCardMenu> self = this;
   co_await enchantMenu->FeedExp(before, after, [self, viewer] {
     if (!self || !viewer || !self->eff_levelup) return;
@@ -469,8 +469,8 @@ Routine MythCardMenu::ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> afte
     self->StartRoutine(self->infoBox->ShowLevelUpEffect());
   });
   if (sceneClosed) co_return;
-  ShowIfBound(createdEnchanting, false);
-  if (eff_finish && selectedItem) ShowEffect(eff_finish, createdFinish, selectedItem->GetNode());
+  ShowIfBound(created_eff_enchanting, false);
+  if (eff_finish && selectedItem) ShowEffect(eff_finish, created_eff_finish, selectedItem->GetNode());
   upgradeResult->Show("ENCHANT_RESULT_TITLE", before, after);
   co_await Seconds(1.2f);
   if (viewer) viewer->PlayAnimation("skill");
@@ -496,7 +496,7 @@ Routine MythCardMenu::ShowEvolveEffect(Ref<CardInfo> before, Ref<CardInfo> after
   if (target) target->SetLocalScale(1.f);
   co_await Seconds(1.1f);
   if (sceneClosed || !viewer) co_return;
-  if (eff_finish) ShowEffect(eff_finish, createdFinish, viewer->GetNode());
+  if (eff_finish) ShowEffect(eff_finish, created_eff_finish, viewer->GetNode());
   upgradeResult->Show("EVOLVE_RESULT_TITLE", before, after, BindWeak([this] { ShowCardDetail(); }));
   co_await Seconds(1.2f);
   if (viewer) viewer->PlayAnimation("skill");

@@ -154,8 +154,8 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
   Ref<BattleSetting> Deck() const;
   void SendDeckPreview(int cardID);
 
-  Handle<Node> createdEnchanting;
-  Handle<Node> createdFinish;
+  Handle<Node> created_eff_enchanting;
+  Handle<Node> created_eff_finish;
 };
 
 // One of the enchant panel's feed places.

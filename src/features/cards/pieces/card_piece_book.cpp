@@ -159,6 +159,11 @@ void CardPieceBook::UpdateCardPieceList(const List<Ref<UserCardPiece>>& stacks) 
     row->cardPieceBook = this;
     row->UpdateCardPieceViewer(user, isMyCardPieces);
   }
+  UpdateCardPieceVisible();
+}
+
+void CardPieceBook::UpdateCardPieceVisible() {
+  for (const auto& row : allItems) row->GetNode()->SetActive(true);
   cardPieceList->RePositionGrid();
   cardPieceList->UpdateVisible(true);
   scrollView->ResetPosition();

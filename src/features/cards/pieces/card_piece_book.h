@@ -75,6 +75,7 @@ class CardPieceBook : public ScenePopupController {
   void ShowAllCardPieces();
   void ShowCardPieceInfo(const Handle<UIListItemCardPieceBook>& row);
   void UpdateCardPieceList(const List<Ref<UserCardPiece>>& stacks);
+  void UpdateCardPieceVisible();  // every row shown and laid out, the list scrolled to its start
 
   void Open(const PopupListener& listener) override;
   void Close() override;

@@ -6,7 +6,7 @@ struct CardInfo;
 class Sprite;
 
 // One sprite that wears another picture while the card shown has transcended.
-struct TrSpriteChange : Object {
+struct SpriteChangeInfo : Object {
   std::string originalSpriteName;
   std::string changeSpriteName;
   Handle<Sprite> sprite;
@@ -15,7 +15,7 @@ struct TrSpriteChange : Object {
 };
 
 // Sprites that take another colour while the card shown has transcended.
-struct TrColorChange : Object {
+struct ColorChangeInfo : Object {
   Color originalCol;
   Color changeCol;
   List<Handle<Sprite>> sprites;
@@ -26,8 +26,8 @@ struct TrColorChange : Object {
 // Puts a group of backgrounds and frames into the look of a transcended card, or back into their normal one.
 class TrBGSelector : public Component {
  public:
-  List<Ref<TrSpriteChange>> spriteInfos;
-  List<Ref<TrColorChange>> changeInfos;
+  List<Ref<SpriteChangeInfo>> spriteInfos;
+  List<Ref<ColorChangeInfo>> changeInfos;
 
   // No card, or one that has not transcended, gets the normal look. A card that stands at a transcendence grade has
   // transcended even while its form is turned off.

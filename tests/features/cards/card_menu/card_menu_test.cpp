@@ -2,6 +2,7 @@
 // it offers for a card that is not the player's.
 
 #include "features/cards/card_menu/card_menu.h"
+#include "base/json.h"
 #include "battle/model/card_info.h"
 #include "battle/model/tr_skill.h"
 #include "core/local_text.h"
@@ -16,6 +17,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
 #include "data/player/owned_items.h"
+#include "data/player/player_fixture.h"
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/enchant_menu.h"
 #include "features/cards/growth/evolve_menu.h"
@@ -508,6 +510,36 @@ TEST_F(CardMenuTest, TheInfoPanelsBarRunsThroughEachLevelGainedAndEndsOnTheNewCa
   EXPECT_EQ(*levels, (List<int>{4, 5}));
   EXPECT_EQ(menu->infoBox->ci, after);
   EXPECT_EQ(shown->level(), 5) << "the card shown is advanced level by level";
+}
+
+// A transcendence ticket's answer has already brought the transcended card into the player's record, as every answer
+// does; the presentation still lights up, one at a time, the grades that the card had reached before it.
+TEST_F(CardMenuTest, ATicketsPresentationStepsFromTheCardAsItWasBeforeTheAnswer) {
+  user->TRTicket = 5;
+  const Ref<CardInfo> hero = Owned(901, kDameCinder, 35, 0);  // at the cap of its first grade and of its second
+  user->allCards.Add(hero);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  menu->UseTRTicket();
+  Settle();
+  driver->Tap("useTicket");
+  ASSERT_FALSE(offline->calls.Empty());
+  ASSERT_EQ(offline->calls.Last().function, "TranscendenceByTRTicket");
+  const Ref<CardInfo> transcended = Owned(901, kDameCinder, 99, 5);
+  transcended->TrGrade = 0;
+  const Dict reply = {{"ErrNo", "0"},
+                      {"AddedCards", Value(List<Value>{ParseJson(ToJson(Value(transcended)))})},
+                      {"UserCardInfo", ParseJson(ToJson(Value(transcended)))}};
+  user->ApplyUserDiff(reply);
+  ASSERT_EQ(user->GetCardInfo(901)->Grade, 5);
+  offline->calls.Last().finish({.reply = reply});
+  List<int> grades;
+  for (int i = 0; i < 60 && menu->infoBox->ci && menu->infoBox->ci->Grade < 5; ++i) {
+    if (!grades.Contains(menu->infoBox->ci->Grade)) grades.Add(menu->infoBox->ci->Grade);
+    engine->StepFor(0.1f);
+  }
+  EXPECT_EQ(grades, (List<int>{1, 2})) << "two grades light up in turn, from the card as it was";
+  driver->WaitUntil([&] { return menu->infoBox->ci->Grade == 5; }, "the presentation to end on the transcended card");
 }
 
 // The targets that a new grade took off are named once each, in the order first given, and the routine waits for

@@ -126,11 +126,12 @@ TEST_F(CardGrowthPagesTest, TheChanceTableListsSharesByTierAndChanceAtTheGrade) 
   AddRow(skills, "'Tier': 0, 'Chance': 0, 'MaxGrade': 5");
   AddRow(skills, "'Tier': 0, 'Chance': 40, 'MinGrade': 3, 'MaxGrade': 5");
   const Ref<CardInfo> card = Card(AddMasterCard(), "'TrGrade': -1");
-  const auto rows = TRSkillChancePopup::ChanceRows(card, 0);
+  const auto rows = TRSkillChancePopup::GetTrSkillChanceData(card, 0);
   ASSERT_EQ(rows.Count(), 2);
   EXPECT_EQ(rows[0].chance, "75.0000%") << "the larger chance first within a tier";
   EXPECT_EQ(rows[1].chance, "25.0000%");
-  EXPECT_EQ(TRSkillChancePopup::ChanceRows(card, 3).Count(), 3) << "a skill of a higher grade joins, first by tier";
+  EXPECT_EQ(TRSkillChancePopup::GetTrSkillChanceData(card, 3).Count(), 3)
+      << "a skill of a higher grade joins, first by tier";
   EXPECT_EQ(TrSkillPopup::SkillsOf(card, 0).Count(), 3) << "the icons list a skill of chance 0 too";
 }
 
