@@ -1,9 +1,13 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/user_action.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_card_combination.h"
 #include "data/player/mode_records.h"
+#include "data/player/quest_records.h"
+#include "data/player/user_info.h"
 #include "server/calls/battle_road.h"
+#include "server/calls/wallet.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -34,7 +38,14 @@ class DungeonEventTest : public ServiceTest {
         'OpenDate': '2030-05-01T00:00:00Z', 'FirstClearReward': {'RewardType': 'Cash', 'RewardValue': 7},
         'DropInfos': [{'MonsterIDs': [0], 'EventType': 'Die', 'RewardType': 'DungeonEventToken',
                        'RewardValue': 3, 'Chance': 1, 'Extra': -1}]},
-        'Rows': [{'EventID': 0, 'Stages': [0]}, {'EventID': 0, 'Stages': [0]}, {'EventID': 1, 'Stages': [0]}]})");
+        'Rows': [{'EventID': 0, 'Stages': [0]},
+                 {'EventID': 0, 'Stages': [0], 'FirstClearReward': {'RewardType': 'EventCardPiece',
+                  'RewardValue': 29, 'Extra': 0, 'ArrayValues': [29]}},
+                 {'EventID': 1, 'Stages': [0]}]})");
+    // A quest of the pieces that the server counts.
+    content.Write("master/MasterQuest.json", R"({'Defaults': {'Enabled': true}, 'Rows': [{'ID': 0, 'Type': 'Event',
+        'CheckOnServer': true, 'CheckType': 'GainEventCardPiece', 'Condition': 'EventCardPiece', 'Repeat': 3,
+        'Rewards': [{'RewardType': 'Gold', 'RewardValue': 10}]}]})");
     content.Write("master/MasterDungeonEventStage.json", R"([{'Enabled': true, 'Monsters': [0],
         'MonsterLookDirection': [false], 'AttackDeltaRatio': 1, 'HealthDeltaRatio': 1}])");
     content.Write("master/MasterEventDungeonTicketShop.json", R"([{'Enabled': true, 'DungeonID': 0,
@@ -86,6 +97,18 @@ class DungeonEventTest : public ServiceTest {
                 {{"DungeonEventID", event}, {"ItemIdx", item}, {"BuyCount", count}, {"PurchaseID", press}});
   }
 
+  void Win(int dungeon) {
+    ASSERT_EQ(Start(dungeon).status, 200);
+    game->Action(New<UserAction>("Attack"));
+    ASSERT_EQ(End()["ErrNo"], "0");
+  }
+
+  int64_t QuestCount() {
+    const Ref<UserQuestInfo> quest =
+        BootedUser()->CurQuests.Find([](const auto& one) { return one->MasterQuestID == 0; });
+    return quest ? quest->Count : -1;
+  }
+
   Ref<GameMaster> game;
 };
 
@@ -113,6 +136,25 @@ TEST_F(DungeonEventTest, DungeonsOpenInOrderInsideTheWindowAndAWinPaysDropsAndTh
   EXPECT_EQ(BootedUser()->Cash, cash + 7) << "the first clear pays once";
   EXPECT_FALSE(Text::Contains(ToJson(again["Rewards"]), "ChapterClearReward"));
   EXPECT_EQ(Start(1).status, 200) << "now the second opens";
+}
+
+// A piece of the event's picture is kept on its record once, and counts for the quests of pieces once.
+TEST_F(DungeonEventTest, APieceOfTheEventsPictureIsKeptOnceAndCountsOnceForItsQuests) {
+  Win(0);
+  ASSERT_EQ(Start(1).status, 200);
+  game->Action(New<UserAction>("Attack"));
+  const Value reply = End();
+  EXPECT_TRUE(
+      Text::Contains(ToJson(reply["Rewards"]), R"("EventCardPiece":29,"EventCardPieceID":29,"DungeonEventID":0)"))
+      << ToJson(reply);
+  EXPECT_EQ(Record(0)->EventCardPieces, List<int>{29});
+  EXPECT_EQ(QuestCount(), 1);
+  RunAsFunction([](CloudCall& call) {
+    Grant(call, GeneralReward("EventCardPiece", 29, 0));  // the same piece again
+    Grant(call, GeneralReward("EventCardPiece", 31, 0));
+  });
+  EXPECT_EQ(Record(0)->EventCardPieces, (List<int>{29, 31}));
+  EXPECT_EQ(QuestCount(), 2);
 }
 
 TEST_F(DungeonEventTest, TheShopSellsForTokensWithinItsLimitsAndPagesUntilItsOwnDate) {

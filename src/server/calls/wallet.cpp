@@ -118,18 +118,31 @@ void AddCardSkin(UserInfo& user, int id) { AddToBitSet(user.CardSkinList, id); }
 void AddAbyssToken(UserInfo& user, int amount) {
   user.CurAbyssCrack->Token = SaturateToInt32(static_cast<double>(user.CurAbyssCrack->Token) + amount);
 }
-// An event's tokens are kept on the player's record of that event, which the first token opens.
-Dict GiveEventToken(UserInfo& user, Reward reward) {
-  Ref<DungeonEventInfo> record = user.DungeonEvent.Find([&](const auto& one) { return one->ID == reward.Extra; });
+// The player's record of an event, which the first token or piece of it opens.
+Ref<DungeonEventInfo> EventRecord(UserInfo& user, int eventID) {
+  Ref<DungeonEventInfo> record = user.DungeonEvent.Find([&](const auto& one) { return one->ID == eventID; });
   if (!record) {
     record = New<DungeonEventInfo>();
-    record->ID = reward.Extra;
+    record->ID = eventID;
     user.DungeonEvent.Add(record);
   }
+  return record;
+}
+// An event's tokens are kept on the player's record of that event.
+Dict GiveEventToken(UserInfo& user, Reward reward) {
+  const Ref<DungeonEventInfo> record = EventRecord(user, reward.Extra);
   record->Token = SaturateToInt32(static_cast<double>(record->Token) + reward.RewardValue);
   Dict entry = PlainEntry(reward);
   entry.Set("Extra", reward.Extra);
   return entry;
+}
+// A piece of an event's picture is a hero named in its first array value; the event's record keeps each piece once, in
+// the order they came.
+int PieceOf(Reward reward) { return reward.ArrayValues.Empty() ? reward.RewardValue : reward.ArrayValues[0]; }
+Dict GiveEventCardPiece(UserInfo& user, Reward reward) {
+  const int piece = PieceOf(reward);
+  AddOnce(EventRecord(user, reward.Extra)->EventCardPieces, piece);
+  return {{"EventCardPiece", piece}, {"EventCardPieceID", piece}, {"DungeonEventID", reward.Extra}};
 }
 void AddAbyssEnterTicket(UserInfo& user, int amount) {
   user.CurAbyssCrack->EnterTicket = SaturateToInt32(static_cast<double>(user.CurAbyssCrack->EnterTicket) + amount);
@@ -150,6 +163,7 @@ const Map<std::string, Dict (*)(UserInfo&, Reward)> kRewardKinds = {
     {"AbyssToken", GiveBy<AddAbyssToken>},
     {"AbyssEnterTicket", GiveBy<AddAbyssEnterTicket>},
     {"DungeonEventToken", GiveEventToken},
+    {"EventCardPiece", GiveEventCardPiece},
 };
 
 // Counting these as an item would swallow the reward.
@@ -198,6 +212,10 @@ Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& labe
     mail->Rewards = {New<GeneralReward>(reward.RewardType, reward.RewardValue, reward.Extra)};
     MailBox(call.service, call.user()->objectId).Deliver(*mail);
   } else if (const auto give = kRewardKinds.GetOr(reward.RewardType)) {
+    if (reward.RewardType == "EventCardPiece" &&
+        !EventRecord(*call.user(), reward.Extra)->EventCardPieces.Contains(PieceOf(reward))) {
+      call.deeds.Add({.checkType = "GainEventCardPiece", .condition = "EventCardPiece"});
+    }
     entry = give(*call.user(), reward);
   } else if (NeedsOwnRule(reward)) {
     NotYet("rewards of the kind " + reward.RewardType, Asked::InBackground);

@@ -16,6 +16,7 @@
 #include "data/player/mode_records.h"
 #include "data/player/reward_data.h"
 #include "data/player/user_info.h"
+#include "features/meta/events/dungeon_event_result.h"
 #include "features/meta/events/ticket_station.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/stages/dungeon_detail_info.h"
@@ -249,13 +250,7 @@ void DirectDungeonEventResult::AddToTotal(const Dict& entry) {
 Routine DirectDungeonEventResult::OnBattleEndComplete(Dict reply) {
   const auto rewards = New<RewardData>();
   rewards->Apply(reply, user);
-  List<Value> popups;
-  for (int index = rewards->extraRewards.Count() - 1; index >= 0; --index) {
-    const Value name = rewards->extraRewards[index].AsMap().GetOr("Name");
-    if (name == Value("ThreeStarReward") || name == Value("ChapterClearReward") || name == Value("ChapterStarReward")) {
-      popups.Add(rewards->extraRewards.RemoveAt(index));
-    }
-  }
+  const List<Value> popups = DungeonEventDungeonResultBase::TakePopupRewards(rewards->extraRewards);
   if (const Value* gameUser = reply.Find("GameUser"); gameUser && gameUser->IsMap()) {
     Util::CopySameNameValues(gameUser->AsMap(), user);
   }

@@ -3,6 +3,9 @@
 #include "app/world_map/npcs/world_map_npc.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/dungeon_info.h"
+#include "battle/view/scene/game_view.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/master/dungeon_event_rules.h"
@@ -14,6 +17,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
+#include "features/meta/events/dungeon_event_result.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/stages/chapter_panels.h"
 #include "features/modes/stages/dungeon_detail_info.h"
@@ -47,6 +51,31 @@ Ref<DungeonEventInfo> RecordOf(const MasterDungeonEventDungeon& dungeon, const R
 }
 
 bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
+
+}  // namespace
+
+// The end of a battle in a dungeon with a result scene of its own: a quit is reported and closes the battle; a win or a
+// loss opens that scene over the battle, whose result claims.
+std::function<void(bool, bool)> DungeonEventDungeon::OwnResultEnd(const Handle<GameView>& view,
+                                                                  const std::string& sceneName) {
+  return [weak = view, sceneName](bool, bool quit) {
+    const Handle<GameView> battle = weak;
+    if (!battle) return;
+    if (quit) {
+      return battle->SendBattleEnd(false, -1, std::nullopt, [weak] {
+        if (const Handle<GameView> closing = weak) closing->Close();
+      });
+    }
+    ClientUtil::LoadScene<DungeonEventDungeonResultBase>(
+        sceneName,
+        [weak, engine = battle->master, player = battle->user](Handle<DungeonEventDungeonResultBase> result) {
+          if (result) result->Init(engine, player, Handle<ScenePopupController>(weak));
+        },
+        battle);
+  };
+}
+
+namespace {
 
 // An interrupted battle of an event comes back over its entry screen, opened from the event's map as a tap would.
 const bool kResumable = [] {
@@ -351,7 +380,14 @@ void DungeonEventDungeon::SendBattleStartPacket() {
   ModeBattle::Start(user, kMode, params, this, [self, lender](const Ref<GameMaster>& engine, const Dict& reply) {
     self->lastSelectedFriend = lender;
     self->friendSelector->OnBattleStart();
-    ModeBattle::OpenBattle(engine, self);
+    const std::string resultScene = self->info->ResultScene;
+    if (resultScene.empty()) {
+      ModeBattle::OpenBattle(engine, self);
+    } else {
+      ModeBattle::OpenBattle(engine, self, false, [resultScene](const Handle<GameView>& view) {
+        view->overrideBattleEnd = DungeonEventDungeon::OwnResultEnd(view, resultScene);
+      });
+    }
     if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
       ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
     }

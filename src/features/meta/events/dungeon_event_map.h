@@ -9,6 +9,7 @@ class ChapterInfoPanel;
 class DungeonPreviewPanel;
 class DungeonSkipMenu;
 class FriendSelector;
+class GameView;
 class ItemBox;
 class Label;
 class Sprite;
@@ -101,6 +102,9 @@ class DungeonEventDungeon : public ScenePopupController {
   void Open(const Ref<MasterDungeonEventDungeon>& dungeon, const Ref<UserInfo>& player);
   void OnGameStart();
   void SendBattleStartPacket();
+  // The battle's end for a dungeon whose master row names a result scene of its own.
+  static std::function<void(bool win, bool quit)> OwnResultEnd(const Handle<GameView>& view,
+                                                               const std::string& sceneName);
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void ReqClose() override;
