@@ -9,6 +9,7 @@
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
 #include "features/meta/events/board_dice_popup.h"
+#include "features/meta/events/card_collect_dungeon_popup.h"
 #include "features/meta/events/card_collect_popup.h"
 #include "features/meta/events/direct_dungeon_event.h"
 #include "features/meta/events/dungeon_event_map.h"
@@ -245,6 +246,84 @@ TEST_F(DungeonEventRoad, TheSledRunsAreEnteredFreeOnceADayThenForTicketsChargedA
   driver->WaitUntil([] { return Battle() && Battle()->master; }, "the paid run");
   EXPECT_EQ(Player()->GetCurrency("DungeonEventTicket1"), 1) << "a run of the easy slope takes one ticket";
   ExpectNoNotYet("the sled runs");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// The server's clock stands inside the Winter Mural, whose halls end on a result of their own.
+class MuralRoad : public ModeRoad {
+ protected:
+  MuralRoad() {
+    serverClock = "2027-02-03T12:00:00Z";
+    StartServer();
+  }
+
+  static Ref<DungeonEventInfo> Mural() {
+    return Player()->DungeonEvent.Find([](const auto& one) { return one->ID == 2; });
+  }
+
+  // Plays the hall whose entry screen is up to a win and reads its result to its buttons.
+  void WinTheHall() {
+    driver->WaitUntil(ReadyIsUp, "the hall's entry screen");
+    WaitForTheCover();
+    driver->Wait(0.5f);
+    Tap("helper#1");
+    Tap("dungeonStart");
+    PlayBattle(BestCombinationBot);
+    ASSERT_TRUE(Battle()->master->battleStatus->Clear) << "a newcomer clears the hall";
+    driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventDungeonSimpleResult>()); }, "the hall's result");
+    ReadOn([&] { return driver->IsVisible("btnRetry"); });
+  }
+
+  void OpenMural() {
+    Tap("eventDungeonEventBtnImg");
+    driver->WaitUntil([] { return bool(Scenes::Find<CardCollectDungeonEventPopup>()); }, "the mural");
+    driver->Wait(1);
+  }
+};
+
+TEST_F(MuralRoad, TheMuralsHallsPayItsTilesWhichItsQuestsAddToAndThePictureShows) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Stamina", 200); });
+  Launch();
+  WaitForHub();
+
+  // The hub's event button opens the mural, empty, and its quest's way leads to the painter on the map.
+  OpenMural();
+  Shot("mural-empty");
+  EXPECT_FALSE(driver->IsVisible("turnPicture"));
+  Tap("questWay");
+  driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the painter");
+  EXPECT_FALSE(Scenes::Find<CardCollectDungeonEventPopup>()) << "the link closed the mural";
+  Tap("eventDungeons");
+  driver->WaitFor("eventDungeon");
+  Shot("mural-map");
+
+  // The first two halls are won, the second by the result's way on; each pays its tile once.
+  Tap("eventDungeon");
+  WinTheHall();
+  Shot("mural-result");
+  ASSERT_TRUE(Mural());
+  EXPECT_EQ(Mural()->EventCardPieces, List<int>{21});
+  Tap("btnNext");
+  WinTheHall();
+  EXPECT_EQ(Mural()->EventCardPieces, (List<int>{21, 22}));
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Scenes::Find<DungeonEventDungeonMenu>(Search::WithInactive); }, "the mural's map");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<DungeonEventPopup>(); }, "the painter to close");
+
+  // Back on the mural the two tiles appear, and the quest of two tiles pays a third.
+  OpenMural();
+  driver->Wait(2);
+  Shot("mural-tiles");
+  Tap("claimPiece");
+  driver->WaitFor("RewardPopup/button");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([] { return Mural()->EventCardPieces.Count() == 3; }, "the quest's tile");
+  EXPECT_EQ(Mural()->EventCardPieces, (List<int>{21, 22, 24}));
+  driver->Wait(2);
+  Shot("mural-quest");
+  ExpectNoNotYet("the mural");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 

@@ -178,6 +178,7 @@ void DungeonEventPopup::Init(int dungeonEventId) {
   desc->SetText(info->GetDesc());
   tokenImg->SetSprite(info->GetTokenNameKey());
   if (tokenTooltip) tokenTooltip->TOOLTIP_STRING = info->GetTokenTooltipKey();
+  if (shopButton) shopButton->SetActive(!info->Shop.Empty());
   UpdateUserInfo(user);
   StopRoutine("UpdateTimer");
   StartRoutine(UpdateTimer(), "UpdateTimer");

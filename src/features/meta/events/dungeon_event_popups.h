@@ -82,6 +82,7 @@ class DungeonEventPopup : public NpcFuncPopup {
   Handle<Sprite> tokenImg;
   Handle<Label> tokenCount;
   Handle<TooltipBtn> tokenTooltip;  // [optional]
+  Handle<Node> shopButton;          // [optional] an event without a shop hides it
   Ref<MasterDungeonEvent> info;
 
   using NpcFuncPopup::Init;

@@ -245,34 +245,38 @@ void DungeonEventQuestPage::OnQuestReward(const Handle<DungeonEventQuestMulti>& 
   Claim(row->GetData(), row->rewardBtn);
 }
 
-// The locally counted progress of the quest leaves with the claim and comes back only when the claim fails.
 void DungeonEventQuestPage::Claim(const Ref<UserQuestInfo>& data, const Handle<Button>& button) {
   if (!data) return;
   button->SetInteractable(false);
+  ClaimEventQuest(user, data->MasterQuestID, father, [button] {
+    if (button) button->SetInteractable(true);
+  });
+}
+
+// The locally counted progress of the quest leaves with the claim and comes back only when the claim fails.
+void ClaimEventQuest(const Ref<UserInfo>& user, int questID, const Handle<ScenePopupController>& father,
+                     std::function<void()> onRefused) {
   father->Send(EPopupMsg::WaitBoxOn, {});
   Ref<LocalData> kept;
   if (user->localInfo) {
     List<Ref<LocalData>>& counted = user->localInfo->QuestProgress;
-    const int index = counted.FindIndex([&](const Ref<LocalData>& one) { return one->Key == data->MasterQuestID; });
+    const int index = counted.FindIndex([&](const Ref<LocalData>& one) { return one->Key == questID; });
     if (index >= 0) kept = counted.RemoveAt(index);
   }
-  const Handle<DungeonEventQuestPage> self = this;
   user->CallCloudFunction(
-      "ClaimQuestReward", {{"ID", data->MasterQuestID}}, [self, kept, button](const CloudResult& result) {
-        if (!self || !self->father) return;
-        const Handle<ScenePopupController> father = self->father;
+      "ClaimQuestReward", {{"ID", questID}}, [father, user, kept, onRefused](const CloudResult& result) {
+        if (!father) return;
         father->Send(EPopupMsg::WaitBoxOff, {});
         if (result.Succeeded()) {
           const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
-          const Ref<UserInfo> player = self->user;
           father->StartRoutine(
-              ClientUtil::ShowRewardPopup(father, rewards, GetLocalStr("LABEL_QUEST_REWARD"), {}, [father, player] {
-                if (father) father->Send(EPopupMsg::NewUserInfoReceived, {Value(Ref<Object>(player))});
+              ClientUtil::ShowRewardPopup(father, rewards, GetLocalStr("LABEL_QUEST_REWARD"), {}, [father, user] {
+                if (father) father->Send(EPopupMsg::NewUserInfoReceived, {Value(Ref<Object>(user))});
               }));
           return;
         }
-        if (kept && self->user->localInfo) self->user->localInfo->QuestProgress.Add(kept);
-        if (button) button->SetInteractable(true);
+        if (kept && user->localInfo) user->localInfo->QuestProgress.Add(kept);
+        if (onRefused) onRefused();
         father->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
       });
 }

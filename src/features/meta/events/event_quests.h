@@ -121,3 +121,8 @@ class DungeonEventQuestPage : public Component {
  private:
   void Claim(const Ref<UserQuestInfo>& data, const Handle<Button>& button);
 };
+
+// Claims an event quest's reward for the player under `father`'s wait box, then shows it and tells the screens; the
+// quest's locally counted progress leaves with the claim and comes back, with `onRefused`, when it is refused.
+void ClaimEventQuest(const Ref<UserInfo>& user, int questID, const Handle<ScenePopupController>& father,
+                     std::function<void()> onRefused = {});
