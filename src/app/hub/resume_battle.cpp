@@ -3,6 +3,7 @@
 #include "app/hub/game_manager.h"
 #include "app/hub/main_menu.h"
 #include "app/world_map/game_mod_menu.h"
+#include "app/world_map/npcs/world_map_npc.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/world_map.h"
 #include "battle/engine/game_master.h"
@@ -14,6 +15,7 @@
 #include "data/client/raid_cache.h"
 #include "data/master/const_value.h"
 #include "data/master/dungeon_name.h"
+#include "data/master/master_dungeon_event.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_story_dungeon.h"
 #include "data/master/master_table.h"
@@ -21,6 +23,9 @@
 #include "data/master/master_trial_tower.h"
 #include "data/master/master_world_map_token.h"
 #include "data/player/user_info.h"
+#include "features/meta/events/direct_dungeon_event.h"
+#include "features/meta/events/dungeon_event_map.h"
+#include "features/meta/events/dungeon_event_popups.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/raid/enter_raid.h"
 #include "platform/scene/tween.h"
@@ -47,6 +52,27 @@ const char* UnbuiltMenuOf(const std::string& mod) {
 }
 
 bool IsArena(const std::string& mod) { return mod == "Arena" || mod == "LegendArena"; }
+
+// The character of an event on the map, with the call that its tap makes, or none while the event has none there.
+std::pair<Handle<WorldMapNPC>, std::string> EventCharacterOf(const WorldMap& map, int eventID) {
+  for (const char* screen : {"DungeonEventPopup", "DirectDungeonEvent"}) {
+    const std::string call = Format("{0}|{1}", screen, eventID);
+    if (const Handle<WorldMapNPC> npc = map.GetNPC("ShowPopup:" + call)) return {npc, call};
+  }
+  return {};
+}
+
+// The end that a screen sets on its battles, as its start would have: an event's own result or the direct one.
+std::function<void(const Handle<GameView>&)> OwnEndOf(const Handle<ScenePopupController>& father) {
+  if (father.Is<DirectDungeonEventMenu>())
+    return [](const Handle<GameView>& view) { DirectDungeonEventMenu::SetBattleEnd(view); };
+  if (const Handle<DungeonEventDungeon> entry = father.As<DungeonEventDungeon>()) {
+    return [entry](const Handle<GameView>& view) {
+      if (entry) entry->SetBattleEnd(view);
+    };
+  }
+  return {};
+}
 
 // The token that opens the battle's mode menu, or none.
 Handle<GameContentToken> TokenOf(const WorldMap& map, const ParameterBase& seed) {
@@ -220,13 +246,12 @@ void ResumeBattle::StartBattle(Handle<ScenePopupController> father) {
   const bool loaded = GameManager::Instance()->LoadBattleProgress(*engine, userActions);
   // A replay that failed half-way has changed the state: the battle starts again from its untouched seed.
   if (!loaded && userActions) engine = MakeEngine(mod, dicBattleSeed);
-  if (mod == "DungeonEventDungeon") NotYet("the end of a dungeon event's battle", Asked::InBackground);
   OpenBattleOver(father, engine, loaded);
 }
 
 void ResumeBattle::OpenBattleOver(const Handle<ScenePopupController>& father, const Ref<GameMaster>& engine,
                                   bool loaded) {
-  ModeBattle::OpenBattle(engine, father ? father : Handle<ScenePopupController>(mainMenu), loaded);
+  ModeBattle::OpenBattle(engine, father ? father : Handle<ScenePopupController>(mainMenu), loaded, OwnEndOf(father));
   Close();
 }
 
@@ -251,8 +276,31 @@ Routine ResumeBattle::OpenMenu(Handle<ResumeBattle> self, Ref<ParameterBase> see
     if (!*done) co_return giveUpWaiting("the chapter list did not open");
   }
   if (mod == "DungeonEventDungeon") {
-    NotYet("the characters of the dungeon events");
-    co_return start(hub);
+    // The event's character on the map opens its pop-up, as a tap would: a map of dungeons, or the two of a direct
+    // event.
+    const Ref<MasterDungeonEventDungeon> dungeon = MasterTable::Instance().MasterDungeonEventDungeon.GetOr(modID);
+    const auto [npc, call] =
+        dungeon ? EventCharacterOf(*map, dungeon->EventID) : std::pair<Handle<WorldMapNPC>, std::string>{};
+    if (!npc) co_return giveUpWaiting("the event's character is not on the map");
+    const auto screen = New<Handle<ScenePopupController>>();
+    map->StartRoutine(map->ShowNpcFuncPopup(npc, call, [screen](Handle<NpcFuncPopup> opened) { *screen = opened; }));
+    const auto done = New<bool>(false);
+    co_await hub->StartRoutine(WaitWhile([screen] { return !*screen; }, done));
+    if (!*done) co_return giveUpWaiting("the event's pop-up did not open");
+    if (const Handle<DirectDungeonEventMenu> direct = screen->As<DirectDungeonEventMenu>()) {
+      direct->SetMasterDungeon(modID);
+      co_return start(direct);
+    }
+    const Handle<DungeonEventPopup> popup = screen->As<DungeonEventPopup>();
+    if (!popup) co_return giveUpWaiting("the event's pop-up is neither kind");
+    const auto eventMap = New<Handle<ScenePopupController>>();
+    popup->OpenEventDungeons([eventMap](Handle<DungeonEventDungeonMenu> opened) { *eventMap = opened; });
+    const auto mapped = New<bool>(false);
+    co_await hub->StartRoutine(WaitWhile([eventMap] { return !*eventMap; }, mapped));
+    if (!*mapped || !ModeBattle::ResumeEntry(mod)(*eventMap, modID, start)) {
+      co_return giveUpWaiting("the event's map has no such dungeon");
+    }
+    co_return;
   }
   const Handle<GameContentToken> token = TokenOf(*map, *seed);
   if (!token) {

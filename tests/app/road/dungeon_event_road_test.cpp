@@ -245,6 +245,17 @@ TEST_F(DungeonEventRoad, TheSledRunsAreEnteredFreeOnceADayThenForTicketsChargedA
   Tap("enterFirst");
   driver->WaitUntil([] { return Battle() && Battle()->master; }, "the paid run");
   EXPECT_EQ(Player()->GetCurrency("DungeonEventTicket1"), 1) << "a run of the easy slope takes one ticket";
+
+  // Cut off after its first move, the run is taken up over the sled runs and ends on their result.
+  WaitForTheCover();
+  PlayBattle(BestCombinationBot, 1);
+  ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+  RestartAndResume();
+  EXPECT_TRUE(Scenes::Find<DirectDungeonEventMenu>(Search::WithInactive)) << "the run stands over the sled runs";
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->master->battleStatus->Clear);
+  driver->WaitUntil([] { return bool(Scenes::Find<DirectDungeonEventResult>()); }, "the run's result");
+  ReadOn([&] { return driver->IsVisible("btnDirectRetry"); });
   ExpectNoNotYet("the sled runs");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
@@ -261,13 +272,20 @@ class MuralRoad : public ModeRoad {
     return Player()->DungeonEvent.Find([](const auto& one) { return one->ID == 2; });
   }
 
-  // Plays the hall whose entry screen is up to a win and reads its result to its buttons.
-  void WinTheHall() {
+  // Plays the hall whose entry screen is up to a win and reads its result to its buttons; with `cutOff`, the game is
+  // killed after the first move and the battle taken up again.
+  void WinTheHall(bool cutOff = false) {
     driver->WaitUntil(ReadyIsUp, "the hall's entry screen");
     WaitForTheCover();
     driver->Wait(0.5f);
     Tap("helper#1");
     Tap("dungeonStart");
+    if (cutOff) {
+      PlayBattle(BestCombinationBot, 1);
+      ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+      RestartAndResume();
+      EXPECT_TRUE(Scenes::Find<DungeonEventDungeon>(Search::WithInactive)) << "the battle stands over its hall";
+    }
     PlayBattle(BestCombinationBot);
     ASSERT_TRUE(Battle()->master->battleStatus->Clear) << "a newcomer clears the hall";
     driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventDungeonSimpleResult>()); }, "the hall's result");
@@ -298,14 +316,15 @@ TEST_F(MuralRoad, TheMuralsHallsPayItsTilesWhichItsQuestsAddToAndThePictureShows
   driver->WaitFor("eventDungeon");
   Shot("mural-map");
 
-  // The first two halls are won, the second by the result's way on; each pays its tile once.
+  // The first two halls are won, the second by the result's way on and cut off after its first move; each pays its
+  // tile once.
   Tap("eventDungeon");
   WinTheHall();
   Shot("mural-result");
   ASSERT_TRUE(Mural());
   EXPECT_EQ(Mural()->EventCardPieces, List<int>{21});
   Tap("btnNext");
-  WinTheHall();
+  WinTheHall(true);
   EXPECT_EQ(Mural()->EventCardPieces, (List<int>{21, 22}));
   Tap("btnMenu");
   driver->WaitUntil([] { return !Scenes::Find<DungeonEventDungeonMenu>(Search::WithInactive); }, "the mural's map");

@@ -135,28 +135,31 @@ void DirectDungeonEventMenu::SendBattleStartPacket() {
   const Handle<DirectDungeonEventMenu> self = this;
   ModeBattle::Start(user, kMode, params, this, [self](const Ref<GameMaster>& engine, const Dict& reply) {
     self->UpdateUI();
-    ModeBattle::OpenBattle(engine, self, false, [self](const Handle<GameView>& view) {
-      // A win ends on the direct result; a loss is reported as any loss, after the battle's own defeat box.
-      view->overrideBattleEnd = [self, weak = view](bool win, bool quit) {
-        const Handle<GameView> battle = weak;
-        if (!battle) return;
-        if (quit) return battle->Close();
-        const Ref<BattleSnapShot> state = battle->master->battleStatus;
-        if (!win) return battle->SendBattleEnd(false, state->DungeonInfo->currentStage);
-        battle->OnEvent("WinHP", state->User->currentHP, 0, "");
-        UserActionAnalyzer::Instance().OnDungeonEvent(state, "Clear", battle->user);
-        ClientUtil::LoadScene<DirectDungeonEventResult>(
-            "DirectDungeonEventResult",
-            [engine = battle->master, player = battle->user](Handle<DirectDungeonEventResult> result) {
-              result->Init(engine, player);
-            },
-            battle);
-      };
-    });
+    ModeBattle::OpenBattle(engine, self, false, [self](const Handle<GameView>& view) { self->SetBattleEnd(view); });
     if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
       ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
     }
   });
+}
+
+// A win ends on the direct result; a loss is reported as any loss, after the battle's own defeat box; a quit only
+// closes the battle.
+void DirectDungeonEventMenu::SetBattleEnd(const Handle<GameView>& view) {
+  view->overrideBattleEnd = [weak = view](bool win, bool quit) {
+    const Handle<GameView> battle = weak;
+    if (!battle) return;
+    if (quit) return battle->Close();
+    const Ref<BattleSnapShot> state = battle->master->battleStatus;
+    if (!win) return battle->SendBattleEnd(false, state->DungeonInfo->currentStage);
+    battle->OnEvent("WinHP", state->User->currentHP, 0, "");
+    UserActionAnalyzer::Instance().OnDungeonEvent(state, "Clear", battle->user);
+    ClientUtil::LoadScene<DirectDungeonEventResult>(
+        "DirectDungeonEventResult",
+        [engine = battle->master, player = battle->user](Handle<DirectDungeonEventResult> result) {
+          result->Init(engine, player);
+        },
+        battle);
+  };
 }
 
 void DirectDungeonEventMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

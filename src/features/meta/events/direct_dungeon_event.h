@@ -5,6 +5,7 @@
 
 class BattleSettingSelector;
 class DungeonPreviewPanel;
+class GameView;
 class ItemBox;
 class Label;
 class LayoutContainer;
@@ -49,6 +50,8 @@ class DirectDungeonEventMenu : public NpcFuncPopup {
   void OnGameStart();
   void SendBattleStartPacket();
   void ShowChargingStation();
+  // How a battle of the event ends, set on its battle screen by the start and by the resume of a battle cut off.
+  static void SetBattleEnd(const Handle<GameView>& view);
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void Close() override;
 };

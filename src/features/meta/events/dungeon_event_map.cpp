@@ -380,18 +380,15 @@ void DungeonEventDungeon::SendBattleStartPacket() {
   ModeBattle::Start(user, kMode, params, this, [self, lender](const Ref<GameMaster>& engine, const Dict& reply) {
     self->lastSelectedFriend = lender;
     self->friendSelector->OnBattleStart();
-    const std::string resultScene = self->info->ResultScene;
-    if (resultScene.empty()) {
-      ModeBattle::OpenBattle(engine, self);
-    } else {
-      ModeBattle::OpenBattle(engine, self, false, [resultScene](const Handle<GameView>& view) {
-        view->overrideBattleEnd = DungeonEventDungeon::OwnResultEnd(view, resultScene);
-      });
-    }
+    ModeBattle::OpenBattle(engine, self, false, [self](const Handle<GameView>& view) { self->SetBattleEnd(view); });
     if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
       ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
     }
   });
+}
+
+void DungeonEventDungeon::SetBattleEnd(const Handle<GameView>& view) const {
+  if (!info->ResultScene.empty()) view->overrideBattleEnd = OwnResultEnd(view, info->ResultScene);
 }
 
 void DungeonEventDungeon::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

@@ -102,7 +102,9 @@ class DungeonEventDungeon : public ScenePopupController {
   void Open(const Ref<MasterDungeonEventDungeon>& dungeon, const Ref<UserInfo>& player);
   void OnGameStart();
   void SendBattleStartPacket();
-  // The battle's end for a dungeon whose master row names a result scene of its own.
+  // The battle's end for a dungeon whose master row names a result scene of its own, set on its battle screen by the
+  // start and by the resume of a battle cut off; the battle screen's own end opens the default result otherwise.
+  void SetBattleEnd(const Handle<GameView>& view) const;
   static std::function<void(bool win, bool quit)> OwnResultEnd(const Handle<GameView>& view,
                                                                const std::string& sceneName);
 

@@ -3,6 +3,7 @@
 #include "ui/framework/boxes/npc_func.h"
 
 class Button;
+class DungeonEventDungeonMenu;
 class ItemBox;
 class Label;
 class Picture;
@@ -89,6 +90,8 @@ class DungeonEventPopup : public NpcFuncPopup {
   void Init(int dungeonEventId);
   void UpdateUserInfo(const Ref<UserInfo>& player);
   void ShowEventDungeon();
+  // The event's map, handed to `onLoaded` once it stands: the resume of a battle cut off goes on from there.
+  void OpenEventDungeons(std::function<void(Handle<DungeonEventDungeonMenu>)> onLoaded);
   void ShowEventShop();
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 

@@ -84,7 +84,12 @@ bool EnterSnowmanPopup::PassesRequirement() {
   return false;
 }
 
-void EnterSnowmanPopup::OnChocoEnter() {
+void EnterSnowmanPopup::OnChocoEnter() { StartSnowManEventDungeon(); }
+
+void EnterSnowmanPopup::OnChocoEnterAd() { StartSnowManEventDungeonWithAd(); }
+
+// The checks come first; starting the dungeon itself is the snowman event's own screen's.
+void EnterSnowmanPopup::StartSnowManEventDungeon() {
   const Ref<UserInfo> user = Player();
   if (!user || !PassesRequirement()) return;
   const int used = user->GetSnowmanEnterCount();
@@ -94,7 +99,7 @@ void EnterSnowmanPopup::OnChocoEnter() {
   }
 }
 
-void EnterSnowmanPopup::OnChocoEnterAd() {
+void EnterSnowmanPopup::StartSnowManEventDungeonWithAd() {
   const Ref<UserInfo> user = Player();
   if (!user || !PassesRequirement() || user->IsDoubleMember()) return;
   AdManager::Instance().ShowAd("EnterSnowman", [] {});

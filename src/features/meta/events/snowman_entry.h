@@ -32,6 +32,8 @@ class EnterSnowmanPopup : public Component {
 
   void OnChocoEnter();
   void OnChocoEnterAd();
+  void StartSnowManEventDungeon();
+  void StartSnowManEventDungeonWithAd();
   void ShowMonsterCards();
   void OnNormalChocoStart() {}
   // The diamonds of the next entry after `used` entries today.
