@@ -2,6 +2,9 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_zudu_zorede.h"
 #include "data/player/event_records.h"
+#include "data/player/guild_info.h"
+#include "data/player/user_info.h"
+#include "server/calls/guild_store.h"
 #include "server/calls/wallet.h"
 #include "server/service_fixture.h"
 
@@ -93,6 +96,10 @@ TEST_F(BoardDiceServiceTest, StaminaEarnsTokensUpToTheDaysLimitAndTheServerRolls
   EXPECT_EQ(Call("ZuduZoredeRollDice", {{"IsMulti", false}, {"PurchaseID", "a"}}).error, "SHORTAGE_ZuduZoredeToken");
   RunAsFunction([](CloudCall& call) {
     call.user()->Stamina = 50;
+    // In a guild, whose standing follows the player's cycles.
+    GuildStore guilds(call);
+    const Ref<GuildInfo> guild = guilds.Create("Lanterns", 100'010'001);
+    guilds.AddMember(*guild, call.user()->objectId, false, "Master");
     Charge(call, "Stamina", 12);
   });
   EXPECT_EQ(Board()->Token, 2) << "two tokens for twelve stamina at five a token";
@@ -135,6 +142,11 @@ TEST_F(BoardDiceServiceTest, StaminaEarnsTokensUpToTheDaysLimitAndTheServerRolls
   ASSERT_EQ(ranks.status, 200);
   EXPECT_EQ(ranks.result["UserRankInfo"]["MyRank"].To<int>(), 1);
   EXPECT_EQ(ranks.result["FriendsRank"].AsList().Count(), 1);
+  const Value guilds = ranks.result["GuildRankInfo"];
+  EXPECT_EQ(guilds["MyRank"].To<int>(), 1);
+  ASSERT_EQ(guilds["TopRankUserInfos"].AsList().Count(), 1);
+  EXPECT_EQ(guilds["TopRankUserInfos"][0]["Nickname"], "Lanterns");
+  EXPECT_EQ(guilds["TopRankUserInfos"][0]["Score"].To<int>(), board->CycleCnt) << "the cycles of its one player";
 }
 
 }  // namespace

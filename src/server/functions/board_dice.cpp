@@ -5,10 +5,12 @@
 #include "data/master/master_table.h"
 #include "data/master/master_zudu_zorede.h"
 #include "data/player/event_records.h"
+#include "data/player/guild_info.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/guild_store.h"
 #include "server/calls/named_purchase.h"
 #include "server/calls/ranked_profile.h"
 #include "server/calls/rankings.h"
@@ -33,7 +35,7 @@ Dict Shown(const RankEntry& entry) {
   return shown;
 }
 
-// The player's record on the ranking, after the cycles changed.
+// The player's record on the ranking, after the cycles changed, with the guild they are in.
 Dict KeepRank(CloudCall& call, const MasterZuduZorede& board, const ZuduZoredeEventInfo& progress) {
   const UserInfo& user = *call.user();
   const auto record = New<UserEventRankRecord>();
@@ -43,6 +45,12 @@ Dict KeepRank(CloudCall& call, const MasterZuduZorede& board, const ZuduZoredeEv
   record->Score = progress.CycleCnt;
   record->LastRecordedDate = call.now;
   StampRankedProfile(user, *record);
+  if (const Ref<GuildInfo> guild = GuildStore(call).OfPlayer(user.objectId)) {
+    record->GuildUID = guild->objectId;
+    record->GuildName = guild->Name;
+    record->GuildMark = guild->Mark;
+    record->GuildLevel = guild->Level;
+  }
   Dict kept = Util::ObjectToDic(record);
   kept.Remove("Rank");
   RankKeys keys;
@@ -64,6 +72,42 @@ Dict RankingReply(const Ranking& ranking, const std::string& playerId) {
   reply.Set("MyRank", mine ? mine->rank : kUnranked);
   reply.Set("TotalRecordCnt", ranking.Count());
   if (mine) reply.Set("MyRankInfo", Shown(*mine));
+  return reply;
+}
+
+// The guilds' standings: the cycles of the players whose record names the guild, added up, more first and the guild
+// whose players recorded last later among equal sums. A guild's row shows its name, level and marks.
+Dict GuildRankingReply(const Ranking& players, const std::string& guildId) {
+  List<Ref<UserEventRankRecord>> guilds;
+  for (const RankEntry& entry : players.Range(1, players.Count())) {
+    const auto player = New<UserEventRankRecord>();
+    Util::CopySameNameValues(entry.record, player);
+    if (player->GuildUID.empty()) continue;
+    Ref<UserEventRankRecord> guild = guilds.Find([&](const auto& one) { return one->GuildUID == player->GuildUID; });
+    if (!guild) {
+      guild = player;
+      guild->objectId = Format("{0}:{1}", player->MasterID, player->GuildUID);
+      guild->OwnerID = player->GuildUID;
+      guild->Nickname = player->GuildName;
+      guild->Level = player->GuildLevel;
+      guild->UserTitleID = -1;
+      guilds.Add(guild);
+      continue;
+    }
+    guild->Score += player->Score;
+    guild->LastRecordedDate = std::max(guild->LastRecordedDate, player->LastRecordedDate);
+  }
+  guilds.Sort([](const auto& a, const auto& b) {
+    return a->Score != b->Score ? a->Score > b->Score : a->LastRecordedDate < b->LastRecordedDate;
+  });
+  for (int place = 0; place < guilds.Count(); ++place) guilds[place]->Rank = place + 1;
+  const auto shown = [](const Ref<UserEventRankRecord>& guild) { return Value(Util::ObjectToDic(guild)); };
+  Dict reply;
+  reply.Set("TopRankUserInfos", guilds.Take(kTopShown).Select(shown));
+  const Ref<UserEventRankRecord> mine = guilds.Find([&](const auto& one) { return one->GuildUID == guildId; });
+  reply.Set("MyRank", mine ? mine->Rank : kUnranked);
+  reply.Set("TotalRecordCnt", guilds.Count());
+  if (mine) reply.Set("MyRankInfo", shown(mine));
   return reply;
 }
 
@@ -131,14 +175,14 @@ CLOUD_FUNCTION(ReqZuduZoredeCycleReward) {
   KeepRank(call, *board, progress);
 }
 
-// The players' ranking by cycles, the player's friends among them and the guilds' (the local server has no guilds).
+// The players' ranking by cycles, the player's friends among them and the guilds'.
 CLOUD_FUNCTION(GetZuduZoredeRankInfo) {
   const Ref<MasterZuduZorede> board = RankedBoard(call.now);
   call.Require(board != nullptr, "Already_End_Event");
   const Ranking ranking(call, BoardName(board->ID));
   call.reply.Set("UserRankInfo", RankingReply(ranking, call.user()->objectId));
-  call.reply.Set("GuildRankInfo",
-                 Dict{{"TopRankUserInfos", List<Value>()}, {"MyRank", kUnranked}, {"TotalRecordCnt", 0}});
+  const Ref<GuildInfo> guild = GuildStore(call).OfPlayer(call.user()->objectId);
+  call.reply.Set("GuildRankInfo", GuildRankingReply(ranking, guild ? guild->objectId : ""));
   List<std::string> ids = SocialGraph(call).FriendIds(call.user()->objectId);
   ids.Add(call.user()->objectId);
   List<RankEntry> friends;

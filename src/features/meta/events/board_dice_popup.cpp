@@ -1,5 +1,8 @@
 #include "features/meta/events/board_dice_popup.h"
 
+#include "ui/framework/lists/list_trackers.h"
+#include "ui/widgets/ranks/rank_widgets.h"
+
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
@@ -436,7 +439,7 @@ void ZuduZoredeEventPopup::ShowRankTab() {
 }
 
 void ZuduZoredeEventPopup::ShowRankSubTab(int idx) {
-  if (idx < 0 || idx >= kRankTypes) return;
+  if (idx < 0 || idx >= MarbleRankTypeList.Count()) return;
   for (const Handle<ToggleBtnBase>& button : rankSubTabBtns) button->OnClicked(button->Idx == idx);
   curRankTypeIdx = idx;
   UpdateRankPage();
@@ -482,20 +485,50 @@ void ZuduZoredeEventPopup::UpdateRecord(const Dict& reply) {
   }
 }
 
+// The players' standings, the friends' or the guilds', with the player's own row (or their guild's) held level with
+// its place in the list while that is in view.
 void ZuduZoredeEventPopup::UpdateRankPage() {
   if (!ZuduZoredeRankInfo) {
     rankList->Apply(List<Ref<UserEventRankRecord>>(), user, this);
     return FetchRankRecord();
   }
-  const bool guilds = curRankTypeIdx == 2 && GuildRankInfo;
-  const Ref<UserEventRankInfo> ranking = guilds ? GuildRankInfo : ZuduZoredeRankInfo;
-  const List<Ref<UserEventRankRecord>>& rows = curRankTypeIdx == 1 ? FriendsRankInfos : ranking->TopInfos;
-  rankList->Apply(rows, user, this);
-  const Ref<UserEventRankRecord>& mine = ranking->myRecord;
+  const bool guildPage = curRankTypeIdx == 2;
+  const Ref<UserEventRankInfo> ranking = guildPage ? GuildRankInfo : ZuduZoredeRankInfo;
+  const List<Ref<UserEventRankRecord>> none;
+  const List<Ref<UserEventRankRecord>>& rows = curRankTypeIdx == 1 ? FriendsRankInfos
+                                               : ranking           ? ranking->TopInfos
+                                                                   : none;
+  const Handle<UIList> list = guildPage && guildRankList ? guildRankList : rankList;
+  const Handle<UIListItem_UserEventRank> own = guildPage && myGuildRank ? myGuildRank : myRank;
+  const Handle<TrackListItem> tracker = guildPage && trackMyGuildRank ? trackMyGuildRank : trackMyRank;
+  if (guildRankList) {
+    rankList->SetActive(!guildPage);
+    guildRankList->SetActive(guildPage);
+  }
+  if (myGuildRank) (guildPage ? myRank : myGuildRank)->SetActive(false);
+  if (trackMyRank && trackMyGuildRank) {
+    trackMyRank->SetActive(!guildPage);
+    trackMyGuildRank->SetActive(guildPage);
+  }
+  list->Apply(rows, user, this);
+  if (tracker) tracker->targetObj = nullptr;
+  const Ref<UserEventRankRecord> mine = ranking ? ranking->myRecord : nullptr;
   const bool ranked = mine && masterData && mine->MasterID == masterData->ID;
-  myRank->SetActive(ranked);
+  own->SetActive(ranked);
   myRankEmpty->SetActive(!ranked);
-  if (ranked) myRank->Apply(mine);
+  if (ranked) {
+    own->Apply(mine);
+    const auto isMine = [&](const Ref<UserEventRankRecord>& record) {
+      return guildPage ? record->GuildUID == mine->GuildUID : record->OwnerID == mine->OwnerID;
+    };
+    for (const auto& row : list->GetAllItems<UIListItem_UserEventRank>()) {
+      if (!row->data || !isMine(row->data)) continue;
+      own->rank->Apply(row->data->Rank);
+      if (tracker) tracker->targetObj = row->GetNode();
+      break;
+    }
+  }
+  if (rankScrollView) rankScrollView->ResetPosition();
 }
 
 Routine ZuduZoredeEventPopup::UpdateTimer() {

@@ -11,6 +11,8 @@ class Picture;
 class Sprite;
 class ToggleBtnBase;
 class TooltipBtn;
+class ScrollView;
+class TrackListItem;
 class UIListItem_UserEventRank;
 class ZuduZoredeEventPopup;
 struct CycleReward;
@@ -114,8 +116,13 @@ class ZuduZoredeEventPopup : public ScenePopupController {
   Handle<Label> moveCount;
   Handle<ItemBox> everyCycleReward;
   Handle<UIListItem_CycleReward> lastCycleReward;
+  Handle<ScrollView> rankScrollView;  // [optional]
   Handle<UIList> rankList;
+  Handle<UIList> guildRankList;  // [optional] the guilds' rows, else those of the players' list
   Handle<UIListItem_UserEventRank> myRank;
+  Handle<UIListItem_UserEventRank> myGuildRank;  // [optional]
+  Handle<TrackListItem> trackMyRank;             // [optional]
+  Handle<TrackListItem> trackMyGuildRank;        // [optional]
   Handle<Node> myRankEmpty;
   Handle<Node> animSkipOn;
   Handle<Node> beforeRollDiceRoot;
@@ -127,6 +134,8 @@ class ZuduZoredeEventPopup : public ScenePopupController {
   Ref<MasterZuduZorede> masterData;
   List<Ref<MasterZuduZoredeTile>> masterTiles;
   bool skipAnim = false;
+  // The kinds of standings whose count bounds the rank sub-tabs; the players' own is "CycleCnt".
+  List<std::string> MarbleRankTypeList = {"UseDice", "GetCash", "CycleCnt"};
   int curRankTypeIdx = 0;
   bool canClose = true;
   float afterRollDiceEffDelay = 0.25f;
@@ -138,7 +147,6 @@ class ZuduZoredeEventPopup : public ScenePopupController {
   static Ref<UserEventRankInfo> GuildRankInfo;
   static List<Ref<UserEventRankRecord>> FriendsRankInfos;
   static bool firstFetch;
-  static constexpr int kRankTypes = 3;  // the players, the friends, the guilds
 
   void Apply(const Ref<UserInfo>& player);
   void RollDiceSingle() { RollDice(false); }

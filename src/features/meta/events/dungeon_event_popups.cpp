@@ -1,26 +1,35 @@
 #include "features/meta/events/dungeon_event_popups.h"
 
 #include "app/world_map/npcs/world_map_npc.h"
+#include "battle/model/card_info.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/master/dungeon_event_popup_info.h"
+#include "data/master/event_shop_item.h"
 #include "data/master/general_reward.h"
+#include "data/master/illustration_info.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/meta/events/dungeon_event_map.h"
 #include "features/meta/events/dungeon_event_shop.h"
 #include "features/meta/events/event_quests.h"
 #include "features/meta/full_screen_notice.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/characters/character_manager.h"
+#include "ui/framework/characters/character_views.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/display/switches.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
+#include "ui/framework/ui_infos.h"
 
 namespace {
 
@@ -103,10 +112,57 @@ void DungeonEventInfoPopup::Init(const Ref<UserInfo>& user, const Ref<MasterDung
   subTitle->SetActive(!popup.PopSubTitle.empty());
   mainNotiNum->SetText("1");
   shopNotiNum->SetText("");
+  if (showCardBtn && !popup.ShowCardBtnColor.empty()) {
+    if (const std::optional<Color> color = Color::TryParse("#" + popup.ShowCardBtnColor)) showCardBtn->SetColor(*color);
+  }
   tokenImg->SetSprite(event->GetTokenNameKey());
   if (tokenTooltip) tokenTooltip->TOOLTIP_STRING = event->GetTokenTooltipKey();
+  cardInfos.Clear();
+  for (const Ref<EventShopItemBase>& item : event->Shop) {
+    if (item->ProductType == "Card") cardInfos.Add(CardInfo::CreateMockCardInfo(-1, item->ProductValue));
+  }
+  CreateChars();
+  ClientUtil::ApplyUIInfos(this, event->UIInfos);
   StopRoutine("UpdateTimer");
   StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+// The event's characters, the one standing highest first, each drawn a hundred orders above the one before.
+void DungeonEventInfoPopup::CreateChars() {
+  if (!charRoot || !charPanel) return;
+  const Handle<CharacterManager> pool = CharacterManager::Instance();
+  for (const Handle<SpriteAnimation>& made : createdChars) {
+    if (pool && made) pool->TakeBack(made);
+  }
+  createdChars.Clear();
+  List<Ref<SceneCharInfo>> placed = eventInfo->DungeonPopupInfo->CharInfos;
+  placed.SortByDescending([](const Ref<SceneCharInfo>& info) { return info->PosY; });
+  const auto [layer, order] = charPanel->DrawnSorting();
+  for (int i = 0; i < placed.Count(); ++i) {
+    const Handle<SpriteAnimation> figure = CreateSceneCharacter(*placed[i], charRoot, i * 100 + order + 1, layer);
+    if (!figure) continue;
+    figure->GetNode()->SetLayerWithChildren(charPanel->GetNode()->Layer());
+    createdChars.Add(figure);
+  }
+}
+
+// The heroes that the shop sells, grown out of the button over the pop-up.
+void DungeonEventInfoPopup::ShowShopCards() {
+  if (cardInfos.Empty()) return;
+  const Ref<UserInfo> player = userInfo;
+  const List<Ref<CardInfo>> cards = cardInfos;
+  const Handle<Sprite> from = showCardBtn;
+  const Handle<DungeonEventInfoPopup> self = this;
+  ClientUtil::LoadScene<CardMenu>(
+      "CardMenu",
+      [self, player, cards, from](Handle<CardMenu> menu) {
+        if (!self) return;
+        self->Send(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<Object>(menu.Lock()))});
+        menu->GetNode()->SetLayerWithChildren(self->GetNode()->Layer());
+        menu->SetSort(self->maxSortOrder + 50);
+        menu->Open(player, cards, from, std::make_shared<Dict>(), {}, 0.01f);
+      },
+      this);
 }
 
 void DungeonEventInfoPopup::UserInfoUpdated() {

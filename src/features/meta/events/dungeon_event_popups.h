@@ -6,10 +6,13 @@ class Button;
 class DungeonEventDungeonMenu;
 class ItemBox;
 class Label;
+class Panel;
 class Picture;
+class SpriteAnimation;
 class Sprite;
 class ToggleBtnBase;
 class TooltipBtn;
+struct CardInfo;
 struct MasterDungeonEvent;
 
 // The first page of an event's pop-up: what the event is, its first clear's reward to come, and the way in.
@@ -43,7 +46,10 @@ class DungeonEventInfoPopup : public ScenePopupController {
   Handle<Label> title;
   Handle<Label> subTitle;
   Handle<Label> timer;
+  Handle<Node> charRoot;    // [optional] the event's characters stand under it
+  Handle<Panel> charPanel;  // [optional] the characters sort from its layer and order
   Handle<Sprite> tokenImg;
+  Handle<Sprite> showCardBtn;  // [optional] shows the heroes that the shop sells
   Handle<Label> tokenCnt;
   Handle<TooltipBtn> tokenTooltip;      // [optional]
   List<Handle<ToggleBtnBase>> tabBtns;  // [optional]
@@ -58,6 +64,8 @@ class DungeonEventInfoPopup : public ScenePopupController {
   Handle<Node> shopPage;
   Ref<UserInfo> userInfo;
   Ref<MasterDungeonEvent> eventInfo;
+  List<Handle<SpriteAnimation>> createdChars;  // [optional]
+  List<Ref<CardInfo>> cardInfos;               // the heroes of the shop, at their best
   int curIdx = -1;
 
   using ScenePopupController::Open;
@@ -65,10 +73,12 @@ class DungeonEventInfoPopup : public ScenePopupController {
   void Init(const Ref<UserInfo>& user, const Ref<MasterDungeonEvent>& event);
   void UserInfoUpdated();
   void OnTabSelected(int index);
+  void ShowShopCards();
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
  private:
   void UpdatePage();
+  void CreateChars();
   Routine UpdateTimer();
 };
 

@@ -1,12 +1,18 @@
 #include "features/meta/events/event_quests.h"
 
+#include "battle/model/card_info.h"
 #include "core/colors.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
 #include "data/master/dungeon_event_popup_info.h"
 #include "data/master/general_reward.h"
+#include "data/master/illustration_info.h"
+#include "data/master/master_card.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/master/reward_text.h"
 #include "data/player/local_user_info.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
@@ -17,6 +23,8 @@
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
+#include "ui/framework/ui_infos.h"
+#include "ui/widgets/cards/card_viewer_base.h"
 
 namespace {
 
@@ -26,6 +34,32 @@ Ref<UserQuestInfo> EntryOf(const Ref<UserInfo>& user, int questID) {
 
 // "#RRGGBBFF" of the six digits the master data writes.
 Color ColorOf(const std::string& digits) { return Color::TryParse("#" + digits + "FF").value_or(Color{}); }
+
+// The quest's character in its picture and shadow, at the quest's scale.
+void ShowCharacter(const Handle<Picture>& image, const Handle<Picture>& shadow, const MasterQuest& quest,
+                   int characterID) {
+  if (!image) return;
+  const Ref<CharacterData> character = MasterTable::Instance().Character.GetOr(characterID);
+  const std::string picture = character ? character->Image : "";
+  CardCharacterImageHelper::ApplyCardImage(image, picture, true);
+  CardCharacterImageHelper::ApplyCardImage(shadow, picture, false);
+  image->GetNode()->SetLocalScale(quest.CharacterScale);
+}
+
+// The myth hero that a myth quest speaks of, when the player has it.
+Ref<CardInfo> MythCardOf(const Ref<UserInfo>& user, const MasterQuest& quest) {
+  if ((quest.CheckType != "FirstMythCardLevel" && quest.CheckType != "MythCardLevel") || !user->MythQuest)
+    return nullptr;
+  const DayProgressEventInfo& myth = *user->MythQuest;
+  const int card = quest.CheckType == "MythCardLevel" && myth.MythCardID != 0 ? myth.MythCardID : myth.FirstMythCardID;
+  return user->allCards.Find([&](const Ref<CardInfo>& owned) { return owned->MasterCardID == card; });
+}
+
+void ShowTooltip(const Handle<TooltipBtn>& button, const MasterQuest& quest) {
+  if (!button) return;
+  button->SetActive(!quest.Tooltip.empty());
+  button->TOOLTIP_STRING = quest.GetTooltip();
+}
 
 void ShowReward(const Handle<ItemBox>& box, const Ref<GeneralReward>& reward, bool randomCardIcon) {
   if (!reward) return box->SetActive(false);
@@ -89,12 +123,68 @@ void DungeonEventQuest::Apply(const Ref<UserInfo>& player, const Ref<MasterQuest
   const bool claimable = data && count >= quest->Repeat;
   rewardBtn->SetInteractable(claimable);
   if (rewardBtnImage) rewardBtnImage->SetActive(claimable);
-  if (tooltipBtn) {
-    tooltipBtn->SetActive(!quest->Tooltip.empty());
-    tooltipBtn->TOOLTIP_STRING = quest->GetTooltip();
+  ShowCharacter(charImage, charShadow, *quest, quest->CharacterID);
+  StopRoutine("UpdateTimer");
+  if (timer) {
+    timer->SetActive(quest->Duration > 0);
+    if (timer->IsActive() && IsActiveInScene()) StartRoutine(UpdateTimer(), "UpdateTimer");
+  }
+  ShowTooltip(tooltipBtn, *quest);
+  if (const std::string chain = GroupChainText(*quest); !chain.empty()) {
+    if (tooltipBtn && tooltipBtn->IsActive()) {
+      tooltipBtn->TOOLTIP_STRING += "\n\n" + chain;
+    } else if (tooltipBtn) {
+      tooltipBtn->SetActive(true);
+      tooltipBtn->TOOLTIP_STRING = chain;
+    }
   }
   applied = true;
   UpdateUserInfo(user);
+  ClientUtil::ApplyUIInfos(this, quest->UIInfos);
+}
+
+std::string DungeonEventQuest::GroupChainText(const MasterQuest& quest) {
+  const List<Ref<MasterQuest>>& all = MasterTable::Instance().MasterQuest;
+  const auto sameGroup = [&](const Ref<MasterQuest>& row) { return row && row->Group == quest.Group; };
+  if (quest.Group.empty() ||
+      !all.Any([&](const Ref<MasterQuest>& row) { return sameGroup(row) && row->StartType == "AllStartSameGroup"; })) {
+    return "";
+  }
+  std::string text = Format("[{0}]{1}[-]", quest.TextColor, GetLocalStr(quest.Group));
+  for (const Ref<MasterQuest>& row : all) {
+    if (!sameGroup(row)) continue;
+    const Ref<GeneralReward> first = row->Rewards.GetOr(0, nullptr);
+    text += Format("\n[{0}]{1} ({2})[-]", row->ID < quest.ID ? "00CC00" : "FFFFFF", row->GetDesc(row->Desc),
+                   first ? ClientUtil::GetRewardName(first, true) : "");
+  }
+  return text;
+}
+
+void DungeonEventQuest::OnEnable() {
+  if (applied && timer) {
+    StopRoutine("UpdateTimer");
+    StartRoutine(UpdateTimer(), "UpdateTimer");
+  }
+}
+
+// Counts down to the quest's end from its start, but not past its expiry.
+Routine DungeonEventQuest::UpdateTimer() {
+  while (!user) co_await NextFrame();
+  if (!questInfo || questInfo->Duration < 1 || !data) {
+    timer->SetActive(false);
+    co_return;
+  }
+  DateTime end = data->StartedAt.ToServerTime().AddHours(questInfo->Duration);
+  end = std::min(end, questInfo->ExpireDate.ToServerTime());
+  while (true) {
+    const TimeSpan left = end - Util::GetServerTime();
+    if (left.ticks <= 0) {
+      timer->SetActive(false);
+      co_return;
+    }
+    timer->SetText(ClientUtil::GetRemainTimeStr(left, false, true));
+    co_await RealSeconds(1);
+  }
 }
 
 void DungeonEventQuest::UpdateUserInfo(const Ref<UserInfo>& player) {
@@ -102,6 +192,14 @@ void DungeonEventQuest::UpdateUserInfo(const Ref<UserInfo>& player) {
   const int held = player->GetMembershipCount();
   if (suggestMembership) suggestMembership->SetActive(data && wanted >= 2 && held < wanted);
   if (doubleMemberIcon) doubleMemberIcon->SetActive(data && wanted >= 2 && held >= wanted);
+  if (membershipIcon) membershipIcon->SetSprite(player->GetMembershipBonusIcon("button_icon_13"));
+  if (!questInfo) return;
+  if (const Ref<CardInfo> myth = MythCardOf(player, *questInfo)) {
+    const std::string name = myth->GetMasterCard()->GetName();
+    desc->SetText(Text::Replace(desc->GetText(), "[CARD_NAME]", name));
+    if (tooltipBtn) tooltipBtn->TOOLTIP_STRING = Text::Replace(tooltipBtn->TOOLTIP_STRING, "[CARD_NAME]", name);
+    ShowCharacter(charImage, charShadow, *questInfo, myth->GetMasterCard()->CharacterID);
+  }
 }
 
 void DungeonEventQuest::OnQuestReward() {
@@ -127,6 +225,11 @@ void DungeonEventQuestMultiItem::Apply(const Handle<DungeonEventQuestMulti>& cha
   if (lockedRoot) lockedRoot->SetActive(IsLocked());
 }
 
+void DungeonEventQuestMultiItem::ShowArrow(bool shown) {
+  if (Arrow) Arrow->SetActive(shown);
+  if (doneArrow) doneArrow->SetActive(shown);
+}
+
 void DungeonEventQuestMultiItem::ShowQuestInfo() {
   if (IsLocked() || IsDone()) return Apply(father, user, masterQuest);
   if (father) father->ShowQuest(this);
@@ -144,12 +247,18 @@ void DungeonEventQuestMulti::Apply(const Ref<QuestLinkInfo>& link, const Ref<Use
   int doneCount = 0;
   for (int i = 0; i < questList.Count(); ++i) {
     const Handle<DungeonEventQuestMultiItem>& item = questList[i];
-    item->SetActive(i < targets.Count());
-    if (i >= targets.Count()) continue;
+    if (i >= targets.Count()) {
+      // Arrows are never switched on: none follows the last quest shown.
+      if (i > 0) questList[i - 1]->ShowArrow(false);
+      item->SetActive(false);
+      continue;
+    }
+    item->SetActive(true);
     item->Apply(this, player, targets[i]);
     if (item->IsLocked()) ++lockedCount;
     if (item->IsDone()) ++doneCount;
   }
+  if (!questList.Empty()) questList.Last()->ShowArrow(false);
   isAllLocked = lockedCount == targets.Count();
   isAllDone = doneCount == targets.Count();
   if (locked) locked->SetActive(isAllLocked);
@@ -183,6 +292,8 @@ void DungeonEventQuestMulti::UpdateUI() {
     progressBar->SetValue(quest.Repeat > 0 ? static_cast<float>(count) / quest.Repeat : 0, false);
     if (progressBar->foreground) progressBar->foreground->SetColor(ColorOf(quest.GaugeColor));
   }
+  ShowCharacter(charImage, charShadow, quest, quest.CharacterID);
+  ShowTooltip(tooltipBtn, quest);
   ShowReward(reward, quest.Rewards.GetOr(0, nullptr), false);
   const bool claimable = data && data->Count >= quest.Repeat;
   rewardBtn->SetInteractable(claimable);

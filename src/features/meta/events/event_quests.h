@@ -6,6 +6,7 @@
 class Button;
 class ItemBox;
 class Label;
+class Picture;
 class ProgressBar;
 class Sprite;
 class TooltipBtn;
@@ -25,8 +26,12 @@ class DungeonEventQuest : public Component {
   Handle<Button> rewardBtn;
   Handle<Button> shortcut;         // [optional]
   Handle<Node> rewardBtnImage;     // [optional]
+  Handle<Node> Arrow;              // [optional]
+  Handle<Label> timer;             // [optional]
   Handle<Label> lockedDesc;        // [optional]
-  Handle<Node> membershipIcon;     // [optional]
+  Handle<Picture> charImage;       // [optional]
+  Handle<Picture> charShadow;      // [optional]
+  Handle<Sprite> membershipIcon;   // [optional]
   Handle<Node> suggestMembership;  // [optional]
   Handle<Node> doubleMemberIcon;   // [optional]
   Handle<Node> onProgressRoot;     // [optional]
@@ -46,10 +51,18 @@ class DungeonEventQuest : public Component {
   const Ref<UserQuestInfo>& GetData() const { return data; }
   bool IsLocked() const { return isLocked || lockedByDaily; }
   bool IsDone() const;
+  bool IsLockedOrDone() const { return IsLocked() || IsDone(); }
   void OnQuestReward();  // its button: the page claims it
+  Routine UpdateTimer();
+
+  // The steps of the quest's group, when it is a chain whose quests start together: the ones before it in green.
+  static std::string GroupChainText(const MasterQuest& quest);
 
   // The count the row shows: what the player's entry holds, held at the goal unless the quest repeats.
   static double ShownCount(const Ref<UserInfo>& player, const MasterQuest& quest, const Ref<UserQuestInfo>& entry);
+
+ protected:
+  void OnEnable() override;
 };
 
 // A quest of a chain: an icon, taken or locked, that selects it.
@@ -57,6 +70,8 @@ class DungeonEventQuestMultiItem : public Component {
  public:
   Handle<ItemBox> reward;
   Handle<Node> rewardTaken;  // [optional]
+  Handle<Node> Arrow;        // [optional] to the next quest of the chain
+  Handle<Node> doneArrow;    // [optional]
   Handle<Node> lockedRoot;   // [optional]
   bool setRandomCardIcon = true;
   Handle<DungeonEventQuestMulti> father;  // [optional] the chain around it unless set
@@ -66,6 +81,7 @@ class DungeonEventQuestMultiItem : public Component {
 
   void Apply(const Handle<DungeonEventQuestMulti>& chain, const Ref<UserInfo>& player, const Ref<MasterQuest>& quest);
   void ShowQuestInfo();
+  void ShowArrow(bool shown);
   bool IsLocked() const;
   bool IsDone() const;
 };
@@ -77,8 +93,11 @@ class DungeonEventQuestMulti : public Component {
   Handle<Label> title;
   Handle<Button> shortcut;  // [optional]
   Handle<Button> rewardBtn;
+  Handle<TooltipBtn> tooltipBtn;    // [optional]
   Handle<ProgressBar> progressBar;  // [optional]
   Handle<Label> progress;           // [optional]
+  Handle<Picture> charImage;        // [optional]
+  Handle<Picture> charShadow;       // [optional]
   Handle<Node> locked;              // [optional]
   Handle<Node> doneRoot;            // [optional]
   Handle<Node> reqRewardRoot;       // [optional]
