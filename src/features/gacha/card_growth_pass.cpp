@@ -1,0 +1,306 @@
+#include "features/gacha/card_growth_pass.h"
+
+#include "battle/model/card_info.h"
+#include "core/services/cdn.h"
+#include "core/services/textures.h"
+#include "core/text_util.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_card_growth_pass.h"
+#include "data/master/record_helpers.h"
+#include "data/player/pass_records.h"
+#include "data/player/refusal_text.h"
+#include "data/player/user_info.h"
+#include "platform/render/texture.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_illustration.h"
+
+namespace {
+
+constexpr int kLargestCount = 99;
+
+template <class T>
+void Show(const Handle<T>& widget, bool shown) {
+  if (widget) widget->SetActive(shown);
+}
+
+// The passes the player may see now, in table order.
+List<Ref<MasterCardGrowthPass>> Showable(const Ref<UserInfo>& user) {
+  return Tables().MasterCardGrowthPass.Where(
+      [&](const Ref<MasterCardGrowthPass>& pass) { return pass && pass->Showable(user); });
+}
+
+Ref<CardInfo> TargetCard(const Ref<UserInfo>& user, const MasterCardGrowthPass& pass) {
+  return user->allCards.Find([&](const Ref<CardInfo>& card) { return card->MasterCardID == pass.TargetCardID; });
+}
+
+Ref<CardGrowthPassInfo> Progress(const Ref<UserInfo>& user, int passID) {
+  return user->CardGrowthPassInfos.Find([&](const auto& progress) { return progress->MasterID == passID; });
+}
+
+// A colour of six hexadecimal digits with the given alpha, when it reads as one.
+void Tint(const Handle<Sprite>& sprite, const std::string& rgb, const std::string& alpha) {
+  if (!sprite) return;
+  if (const std::optional<Color> color = Color::TryParse("#" + rgb + alpha)) sprite->SetColor(*color);
+}
+
+}  // namespace
+
+// ---- The list's row
+
+void UIListItemCardGrowthPass::Apply(const Ref<MasterCardGrowthPass>& pass) {
+  UIListItem::Apply(pass);
+  title->SetText(pass->GetTitle());
+  if (image && !pass->ShopImg.empty()) ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(pass->ShopImg), image);
+  if (grades) {
+    List<std::string> marks;
+    for (const Ref<CardGrowthPassReward>& step : pass->PassRewards) {
+      marks.Add(FormatLocal(step->IsTR ? "LABEL_GROWTH_PASS_TR_GRADE" : "LABEL_GROWTH_PASS_GRADE", step->Grade));
+    }
+    grades->SetText(Text::Join(marks, " · "));
+  }
+  const int due = pass->GetRemainRewardCount(_userInfo);
+  Show(noti, due > 0);
+  if (notiNum) notiNum->SetText(ToText(std::min(due, kLargestCount)));
+}
+
+void UIListItemCardGrowthPass::OnChosen() {
+  if (const auto list = listener.As<CardGrowthPassListPopup>()) list->ShowCardGrowthPass(this);
+}
+
+// ---- A step's row
+
+void UIListItemCardGrowthPassRewards::Apply(const Ref<CardGrowthPassReward>& step) {
+  UIListItem::Apply(step);
+  const Handle<CardGrowthPassPopup> screen = popup ? popup : listener.As<CardGrowthPassPopup>();
+  const Ref<MasterCardGrowthPass> pass = screen->GetData();
+  const Ref<CardGrowthPassInfo> progress = screen->GetUserData();
+  const Ref<CardInfo> card = screen->ci;
+  for (int i = 0; i < stars.Count(); ++i) {
+    stars[i]->SetActive(i < step->Grade + 1);
+    stars[i]->SetSprite(step->IsTR ? "grade_icon3" : "grade_icon2");
+  }
+  const Ref<MasterCard> hero = pass->GetTargetCard();
+  if (attribute && hero) attribute->SetSprite("element_" + hero->Element);
+  if (charRoot) charRoot->SetLocalPosition({step->IsTR ? pass->RewardCharTRPosX : pass->RewardCharPosX, -23, 0});
+  if (charImage && hero) {
+    // A transcendence step shows the transcended picture, or the plain one for a hero that has none.
+    const std::string transcended = "CharImg/" + CardInfo::GetCardImageString(hero, step->IsTR, -1);
+    ClientUtil::LoadTexture(step->IsTR && !Texture::Load(transcended) ? "CharImg/" + hero->Img : transcended,
+                            charImage);
+  }
+  if (step->FreePassReward) freeReward->SetBox(step->FreePassReward);
+  if (step->DiaPassReward) upgradeReward->SetBox(step->DiaPassReward);
+  const bool upgraded = pass->IsUpgraded(_userInfo);
+  const bool cleared = card && step->ClearCondition(card);
+  const bool freeTaken = progress && progress->RewardedSteps.Contains(step->Step);
+  const bool upgradeTaken = progress && progress->RewardedUpgradeSteps.Contains(step->Step);
+  const bool freeClaim = cleared && !freeTaken;
+  const bool upgradeClaim = upgraded && cleared && !upgradeTaken;
+  freeBtn->SetActive(freeClaim);
+  upgradeBtn->SetActive(upgradeClaim);
+  Show(lockObj, !upgraded);
+  Show(freeClaimed, freeTaken);
+  Show(upgradeClaimed, upgradeTaken);
+  Show(freePlainBG, !freeClaim);
+  Show(upgradePlainBG, !upgradeClaim);
+}
+
+void UIListItemCardGrowthPassRewards::OnFree() {
+  if (const auto screen = listener.As<CardGrowthPassPopup>()) screen->ReqFreeReward(this);
+}
+
+void UIListItemCardGrowthPassRewards::OnUpgrade() {
+  if (const auto screen = listener.As<CardGrowthPassPopup>()) screen->ReqUpgradeReward(this);
+}
+
+void CardGrowthPassTab::OnTap() {
+  if (popup) popup->SelectTab(Idx);
+}
+
+// ---- One pass
+
+void CardGrowthPassPopup::Init(const Ref<UserInfo>& user, const Ref<MasterCardGrowthPass>& pass) {
+  userInfo = user;
+  mcgp = pass;
+  tabTemplate->GetNode()->SetActive(false);
+  Send(EPopupMsg::ShowBackBtnUILayer, {Value(Handle<CardGrowthPassPopup>(this))});
+  InitTab();
+  UpdatePassUI();
+}
+
+void CardGrowthPassPopup::InitTab() {
+  activatedPass = Showable(userInfo);
+  for (int i = 0; i < activatedPass.Count(); ++i) {
+    if (i >= createdTabs.Count()) {
+      const Handle<CardGrowthPassTab> made = Instantiate(tabTemplate, tabGrid);
+      made->popup = this;
+      createdTabs.Add(made);
+    }
+    const Handle<CardGrowthPassTab> tab = createdTabs[i];
+    tab->Idx = activatedPass[i]->ID;
+    const Ref<MasterCard> hero = activatedPass[i]->GetTargetCard();
+    tab->SetLabelText(hero ? GetLocalStr(hero->Name) : "");
+    tab->OnClicked(activatedPass[i]->ID == mcgp->ID);
+    tab->GetNode()->SetActive(true);
+  }
+  tabGrid->Reposition();
+  // The shown pass's tab in view, the first when none is shown.
+  Handle<CardGrowthPassTab> shown = createdTabs.Find([&](const auto& tab) { return tab->Idx == mcgp->ID; });
+  if (!shown && !createdTabs.Empty()) shown = createdTabs[0];
+  // Once the tabs are laid out.
+  if (shown && tabScrollview) AfterFrames(1, [this, shown] { tabScrollview->Reveal(shown, 0); });
+}
+
+void CardGrowthPassPopup::ReadUserData() { curInfo = Progress(userInfo, mcgp->ID); }
+
+void CardGrowthPassPopup::UpdatePassUI() {
+  title->SetText(mcgp->GetTitle());
+  ci = TargetCard(userInfo, *mcgp);
+  ReadUserData();
+  const Ref<MasterCard> hero = mcgp->GetTargetCard();
+  const bool illustrated = hero && hero->Illustration;
+  if (illust) {
+    illust->GetNode()->SetActive(illustrated);
+    if (illustrated) illust->Apply(hero, true, CardIllustration::ImageType::Default);
+    illust->GetNode()->SetLocalPosition({mcgp->PopupIllustPosX, mcgp->PopupIllustPosY, 0});
+    illust->GetNode()->SetLocalScale(mcgp->PopupIllustScale);
+  }
+  // A hero without an illustration stands there in his own picture.
+  if (heroPicture) {
+    heroPicture->SetActive(hero && !illustrated);
+    if (hero && !illustrated) ClientUtil::LoadTexture("CharImg/" + hero->Img, heroPicture);
+  }
+  Tint(rewardBG, mcgp->RewardBGColor, "FF");
+  Tint(bgBottomGradation, mcgp->BGBottomGradationColor, "FF");
+  Tint(background, mcgp->BackgroundColor, "FF");
+  Tint(upgradePassBG, mcgp->UpgradeBGColor, "9c");  // about 61% opaque
+  UpdateUI();
+  // The list opens at the highest step reached, once laid out; with none it stays at its start, the highest step.
+  if (cursorRow && scrollview) {
+    AfterFrames(1, [this] {
+      if (cursorRow) scrollview->Reveal(cursorRow, 0);
+    });
+  }
+}
+
+void CardGrowthPassPopup::UpdateUI() {
+  const bool upgraded = mcgp->IsUpgraded(userInfo);
+  Show(upgradedMark, upgraded);
+  Show(reqAllRewardsBtn, mcgp->GetRemainRewardCount(userInfo) > 0);
+  for (const Handle<CardGrowthPassTab>& tab : createdTabs) {
+    const Ref<MasterCardGrowthPass> pass = activatedPass.Find([&](const auto& one) { return one->ID == tab->Idx; });
+    Show(tab->noti, !tab->isSelected && pass && pass->GetRemainRewardCount(userInfo) > 0);
+  }
+  List<Ref<CardGrowthPassReward>> steps = mcgp->PassRewards;
+  steps.SortByDescending([](const Ref<CardGrowthPassReward>& step) { return step->Step; });
+  rewardList->Apply(steps, userInfo, this);
+  cursorRow = {};
+  for (const Handle<UIListItemCardGrowthPassRewards>& row :
+       rewardList->GetAllItems<UIListItemCardGrowthPassRewards>()) {
+    if (ci && row->data->ClearCondition(ci)) {
+      cursorRow = row;
+      break;
+    }
+  }
+  Show(cursor, static_cast<bool>(cursorRow));
+  if (cursor && cursorRow) cursor->SetParent(cursorRow->GetNode(), Keep::LocalPose);
+}
+
+void CardGrowthPassPopup::SelectTab(int passID) {
+  if (passID == mcgp->ID) return;
+  const Ref<MasterCardGrowthPass> pass = activatedPass.Find([&](const auto& one) { return one->ID == passID; });
+  if (!pass) return;
+  mcgp = pass;
+  for (const Handle<CardGrowthPassTab>& tab : createdTabs) tab->OnClicked(tab->Idx == passID);
+  UpdatePassUI();
+}
+
+void CardGrowthPassPopup::ReqFreeReward(const Handle<UIListItemCardGrowthPassRewards>& row) {
+  Claim("ReqCardGrowthPassReward", {{"MasterID", mcgp->ID}, {"ReqStep", row->data->Step}, {"UpgradeReward", false}});
+}
+
+void CardGrowthPassPopup::ReqUpgradeReward(const Handle<UIListItemCardGrowthPassRewards>& row) {
+  Claim("ReqCardGrowthPassReward", {{"MasterID", mcgp->ID}, {"ReqStep", row->data->Step}, {"UpgradeReward", true}});
+}
+
+void CardGrowthPassPopup::ReqRemainRewards() { Claim("ReqRemainCardGrowthPassReward", {{"MasterID", mcgp->ID}}); }
+
+void CardGrowthPassPopup::Claim(const std::string& function, const Dict& params) {
+  Send(EPopupMsg::WaitBoxOn);
+  userInfo->CallCloudFunction(function, params, BindWeak([this](const CloudResult& result) {
+                                Send(EPopupMsg::WaitBoxOff);
+                                if (!result.Succeeded()) {
+                                  Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
+                                  ReadUserData();
+                                  UpdateUI();
+                                  return;
+                                }
+                                const Value rewards = result.reply.GetOr("Rewards");
+                                const Handle<CardGrowthPassPopup> self = this;
+                                StartRoutine(ClientUtil::ShowRewardPopup(
+                                    this, rewards.IsList() ? rewards.AsList() : List<Value>{}, {}, {}, [self] {
+                                      if (self) self->Send(EPopupMsg::NewUserInfoReceived);
+                                    }));
+                              }));
+}
+
+void CardGrowthPassPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string name = sender ? sender->GetName() : "";
+  if (msg == EPopupMsg::UserInfoUpdated) {
+    ReadUserData();
+    UpdateUI();
+  } else if (name == "GetSingleCardPopup" && msg == EPopupMsg::Opened) {
+    GetNode()->SetActive(false);
+  } else if (name == "GetSingleCardPopup" && msg == EPopupMsg::Closed) {
+    GetNode()->SetActive(true);
+    Send(EPopupMsg::NewUserInfoReceived);
+  }
+}
+
+// ---- The list of passes
+
+void CardGrowthPassListPopup::Init(const Ref<UserInfo>& player) {
+  user = player;
+  Show(minScrollArea, false);
+  Send(EPopupMsg::ShowBackBtnUILayer, {Value(Handle<CardGrowthPassListPopup>(this))});
+  UpdateUI();
+  if (scrollView) scrollView->ResetPosition();
+  Show(minScrollArea, true);
+}
+
+void CardGrowthPassListPopup::UpdateUI() {
+  dataList = Showable(user);
+  if (dataList.Empty()) {
+    Close();
+    return;
+  }
+  List<Ref<MasterCardGrowthPass>> ordered = dataList;
+  // Most rewards due first; a stable sort keeps the table's order among equals.
+  ordered.SortByDescending([&](const Ref<MasterCardGrowthPass>& pass) { return pass->GetRemainRewardCount(user); });
+  passList->Apply(ordered, user, this);
+}
+
+void CardGrowthPassListPopup::ShowCardGrowthPass(const Handle<UIListItemCardGrowthPass>& row) {
+  const Ref<UserInfo> player = user;
+  const Ref<MasterCardGrowthPass> pass = row->data;
+  ClientUtil::LoadScene<CardGrowthPassPopup>(
+      "CardGrowthPassPopup", [player, pass](Handle<CardGrowthPassPopup> screen) { screen->Init(player, pass); }, this);
+}
+
+void CardGrowthPassListPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (msg == EPopupMsg::UserInfoUpdated) UpdateUI();
+  // The pass covers the list while it is open.
+  if (sender && sender->GetName() == "CardGrowthPassPopup" && (msg == EPopupMsg::Opened || msg == EPopupMsg::Closed)) {
+    GetNode()->SetActive(msg == EPopupMsg::Closed);
+  }
+}

@@ -1,0 +1,85 @@
+#include "features/gacha/card_growth_pass.h"
+
+#include "battle/model/card_info.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card_growth_pass.h"
+#include "data/master/master_table.h"
+#include "data/player/pass_records.h"
+#include "data/player/user_info.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+constexpr int kColesPass = 0;
+
+// Cole's growth pass against a real server, with Cole as a new player holds him.
+class GrowthPass : public ScreenTest {
+ protected:
+  GrowthPass() { Connect(); }
+
+  Ref<MasterCardGrowthPass> Pass() const { return MasterTable::Instance().MasterCardGrowthPass[kColesPass]; }
+  Ref<CardInfo> Cole() const {
+    return user->allCards.Find([&](const auto& card) { return card->MasterCardID == Pass()->TargetCardID; });
+  }
+  static Handle<UIListItemCardGrowthPassRewards> Step(const Handle<CardGrowthPassPopup>& screen, int step) {
+    return screen->rewardList->GetAllItems<UIListItemCardGrowthPassRewards>().Find(
+        [step](const auto& row) { return row->data->Step == step; });
+  }
+};
+
+}  // namespace
+
+// The list opens the pass; its steps run from the highest down, those that Cole's grade reaches are claimable on the
+// free side and locked on the side of an upgraded pass, a transcendence step waits for a transcendence whatever the
+// grade, and a claim is paid once by the server and then shows as taken.
+TEST_F(GrowthPass, TheReachedStepsArePaidOnceAndTheRestWait) {
+  ASSERT_TRUE(Cole());
+  const int grade = Cole()->Grade;
+  const auto list = Open<CardGrowthPassListPopup>("CardGrowthPassListPopup", [&](auto screen) { screen->Init(user); });
+  const auto rows = list->passList->GetAllItems<UIListItemCardGrowthPass>();
+  ASSERT_EQ(rows.Count(), 1);
+  EXPECT_TRUE(rows[0]->noti->IsActive());
+  EXPECT_EQ(rows[0]->title->GetText(), Pass()->GetTitle());
+  driver->Tap("pass");
+  Settle();
+  const Handle<CardGrowthPassPopup> screen = Scenes::Find<CardGrowthPassPopup>();
+  ASSERT_TRUE(screen);
+  Shot("growth-pass");
+
+  const List<int> order = screen->rewardList->GetDataList<Ref<CardGrowthPassReward>>().Select(
+      [](const Ref<CardGrowthPassReward>& step) { return step->Step; });
+  EXPECT_EQ(order, (List<int>{5, 4, 3, 2, 1}));
+  for (const Ref<CardGrowthPassReward>& step : Pass()->PassRewards) {
+    const auto row = Step(screen, step->Step);
+    const bool reached = !step->IsTR && grade >= step->Grade;
+    SCOPED_TRACE(step->Step);
+    EXPECT_EQ(row->freeBtn->IsActive(), reached);
+    EXPECT_FALSE(row->upgradeBtn->IsActive()) << "the pass is not upgraded";
+    EXPECT_TRUE(row->lockObj->IsActive());
+    EXPECT_EQ(row->freePlainBG->IsActive(), !reached);
+  }
+  const Ref<CardGrowthPassReward> highest =
+      Pass()->PassRewards.FindLast([&](const auto& step) { return !step->IsTR && grade >= step->Grade; });
+  ASSERT_TRUE(highest) << "the first step asks for the grade a new hero has";
+  EXPECT_EQ(screen->cursorRow, Step(screen, highest->Step)) << "the highest step reached";
+  EXPECT_TRUE(screen->reqAllRewardsBtn->IsActive());
+
+  const int gold = user->Gold;
+  screen->ReqFreeReward(Step(screen, 1));
+  Settle();
+  if (hub->GetTop()->GetName() == "RewardPopup") hub->GetTop()->Close();
+  Settle();
+  EXPECT_EQ(user->Gold, gold + Pass()->PassRewards[0]->FreePassReward->RewardValue);
+  EXPECT_TRUE(Step(screen, 1)->freeClaimed->IsActive());
+  EXPECT_FALSE(Step(screen, 1)->freeBtn->IsActive());
+  EXPECT_EQ(screen->curInfo->RewardedSteps, List<int>{1});
+  std::string error;
+  user->CallCloudFunction("ReqCardGrowthPassReward",
+                          {{"MasterID", kColesPass}, {"ReqStep", 5}, {"UpgradeReward", false}},
+                          [&](const CloudResult& result) { error = result.error; });
+  Settle();
+  EXPECT_EQ(error, "NOT_CLEAR_CONDITION") << "a transcendence step asks for a transcendence";
+}
