@@ -115,6 +115,29 @@ TEST_F(ShopTest, LimitsResetExactlyWhenTheServerDayWeekAndMonthTurn) {
   }
 }
 
+// One-time packages count for good and follow their chain; a time-limited one sells only while it runs.
+TEST_F(ShopTest, OneTimeAndTimeLimitedPackagesSellForGoodWithinTheirLimitInTheirOrderAndTime) {
+  MasterTable& tables = MasterTable::Instance();
+  tables.OneTimeShop = {Package<MasterOneTimeShopItem>(0), Package<MasterOneTimeShopItem>(1)};
+  tables.OneTimeShop[0]->BuyLimitCount = 1;
+  tables.OneTimeShop[1]->PrevItem = 0;
+  tables.TimeLimitShop.Add(Package<MasterTimeLimitShopItem>(1));
+  tables.TimeLimitShop[1]->EndDate.date = DateTime(2030, 5, 10);
+  tables.TimeLimitShop[1]->SetID = -1;
+
+  EXPECT_EQ(Buy("OneTimeShop", 1), "NEED_PURCHASE_PREV_ITEM");
+  EXPECT_EQ(Buy("OneTimeShop", 0), "");
+  EXPECT_EQ(Buy("OneTimeShop", 0), "SHOP_ITEM_SOLD_OUT");
+  EXPECT_EQ(Buy("OneTimeShop", 1), "");
+  EXPECT_EQ(Buy("TimeLimitShop", 1), "");
+  now = DateTime(2030, 6, 2);
+  EXPECT_EQ(Buy("OneTimeShop", 0), "SHOP_ITEM_SOLD_OUT") << "in another month still";
+  EXPECT_EQ(Buy("TimeLimitShop", 1), "SHOP_ITEM_NOT_FOR_SALE") << "after its end";
+  EXPECT_EQ(BootedUser()->OneTimeShopHistory, (List<int>{0, 1}));
+  EXPECT_EQ(BootedUser()->Gold, 700);
+  EXPECT_EQ(BootedUser()->Cash, 15);
+}
+
 // A free daily gift comes once a day; a free time-limited one once while its page runs. Neither is sold for gold.
 TEST_F(ShopTest, FreeGiftsAreClaimedWithinTheirLimits) {
   const auto claim = [&](const char* function, int id) { return Call(function, {{"ShopItemID", id}}).error; };

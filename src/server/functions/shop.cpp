@@ -23,11 +23,13 @@ DateTime NextWeek(DateTime now) {
 }
 DateTime NextMonth(DateTime now) { return DateTime(now.Year(), now.Month(), 1).AddMonths(1); }
 
-// A package of the shop that game currency buys, with the history that holds its limit.
+// A package of the shop that game currency buys, with the history that holds its limit: purchases that count until
+// the period ends, or (one-time and time-limited packages) for good.
 struct ShopShelf {
   Ref<MasterIAP_Package> package;
   List<Ref<PackagePurchaseCooltime>>* history = nullptr;
   DateTime until;  // when a purchase made now stops counting
+  List<int>* forGood = nullptr;
 };
 
 template <class Row>
@@ -43,6 +45,9 @@ ShopShelf FindShelf(CloudCall& call, const std::string& shop, int id) {
   if (shop == "WeeklyShop") return {FindPackage(tables.WeeklyShop, id), &user.WeeklyShopHistory, NextWeek(call.now)};
   if (shop == "MonthlyShop")
     return {FindPackage(tables.MonthlyShop, id), &user.MonthlyShopHistory, NextMonth(call.now)};
+  if (shop == "OneTimeShop") return {.package = FindPackage(tables.OneTimeShop, id), .forGood = &user.OneTimeShopHistory};
+  if (shop == "TimeLimitShop")
+    return {.package = FindPackage(tables.TimeLimitShop, id), .forGood = &user.TimeLimitShopHistory};
   return {};
 }
 
@@ -63,6 +68,7 @@ void RequireOnSale(CloudCall& call, const MasterIAP_Package& package) {
 
 // Counts the purchase until the shelf's period ends, forgetting those of periods gone by.
 void Record(CloudCall& call, const ShopShelf& shelf) {
+  if (shelf.forGood) return shelf.forGood->Add(shelf.package->ID);
   shelf.history->RemoveAll([&](const auto& purchase) { return purchase->Date <= call.now; });
   const auto purchase = New<PackagePurchaseCooltime>();
   purchase->ShopItemID = shelf.package->ID;
@@ -78,8 +84,9 @@ void Deliver(CloudCall& call, const MasterIAP_Package& package, NamedPurchase& p
 
 }  // namespace
 
-// Sells a daily, weekly or monthly package for the game currency of its master data. A purchase counts against the
-// package's limit until the server's day, week or month turns. Packages that the store sells are not sold here.
+// Sells a daily, weekly, monthly, one-time or time-limited package for the game currency of its master data. A
+// purchase counts against the package's limit until the server's day, week or month turns, or for good. Packages that
+// the store sells are not sold here.
 // "BuyCount", when sent, is how many the player had bought when they pressed buy; a purchase named by "PurchaseID"
 // and sent again is answered from the first.
 CLOUD_FUNCTION(BuyShopItemWithCurrency) {
