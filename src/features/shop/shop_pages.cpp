@@ -292,6 +292,32 @@ bool ShopPage_Monthly::IsShowNoti(const Ref<UserInfo>&) {
   return seen && (seen->Year() != now.Year() || seen->Month() != now.Month());
 }
 
+// ---- the one-time page ----
+
+void ShopPage_OneTime::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
+  user = player;
+  listener = screen;
+  shopBoxes = GetAllInChildren<UIListItem_ShopIDBox>();
+  ApplyShopIDBox(shopBoxes, AsPackages(MasterTable::Instance().OneTimeShop));
+  if (!shopBoxes.Any([](const Handle<UIListItem_ShopIDBox>& box) { return box->IsActive(); })) return RemoveThisPage();
+  ShopPageBase::Init(player, screen);
+  if (table) table->Reposition();
+}
+
+void ShopPage_OneTime::UpdateUserInfo(const Ref<UserInfo>& player) {
+  ShopPageBase::UpdateUserInfo(player);
+  for (const Handle<UIListItem_ShopIDBox>& box : shopBoxes) {
+    box->_userInfo = player;
+    box->UpdateUserInfo();
+  }
+  if (table) table->Reposition();
+}
+
+void ShopPage_OneTime::UpdatePrice() {
+  ShopPageBase::UpdatePrice();
+  for (const Handle<UIListItem_ShopIDBox>& box : shopBoxes) box->UpdatePrice();
+}
+
 // ---- the charging station's page ----
 
 void ShopPage_ChargingStation::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {

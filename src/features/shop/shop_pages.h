@@ -127,6 +127,18 @@ class ShopPage_Monthly : public ShopPage_Period {
   DateTime RenewsAt(DateTime now) const override;
 };
 
+// The one-time packages, placed in the layout by package ID: each sells within its limit for good, some only after the
+// one before. A page with nothing left to sell takes its tab away.
+class ShopPage_OneTime : public ShopPageBase {
+ public:
+  Handle<LayoutContainer> table;                 // [optional]
+  List<Handle<UIListItem_ShopIDBox>> shopBoxes;  // [optional] collected by Init
+
+  void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) override;
+  void UpdateUserInfo(const Ref<UserInfo>& player) override;
+  void UpdatePrice() override;
+};
+
 // The charging station's page: a button for each kind, which opens its station, and the marks of running discounts.
 class ShopPage_ChargingStation : public ShopPageBase {
  public:

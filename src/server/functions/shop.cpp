@@ -45,7 +45,8 @@ ShopShelf FindShelf(CloudCall& call, const std::string& shop, int id) {
   if (shop == "WeeklyShop") return {FindPackage(tables.WeeklyShop, id), &user.WeeklyShopHistory, NextWeek(call.now)};
   if (shop == "MonthlyShop")
     return {FindPackage(tables.MonthlyShop, id), &user.MonthlyShopHistory, NextMonth(call.now)};
-  if (shop == "OneTimeShop") return {.package = FindPackage(tables.OneTimeShop, id), .forGood = &user.OneTimeShopHistory};
+  if (shop == "OneTimeShop")
+    return {.package = FindPackage(tables.OneTimeShop, id), .forGood = &user.OneTimeShopHistory};
   if (shop == "TimeLimitShop")
     return {.package = FindPackage(tables.TimeLimitShop, id), .forGood = &user.TimeLimitShopHistory};
   return {};

@@ -214,7 +214,7 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTick
   FirstStart();
   SeedPlayer([](Dict& profile) {
     profile.Set("ArenaContentCoin", 1'234'567);
-    profile.Set("Cash", 500);
+    profile.Set("Cash", 1'500);
     profile.Set("Gold", 100'000);
     profile.Set("Stamina", 0);
   });
@@ -259,7 +259,7 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTick
   Tap("buyTickets");
   TakeRewards();
   EXPECT_EQ(Player()->SkipTicket, 3);
-  EXPECT_EQ(Player()->Cash, 500 - 15);
+  EXPECT_EQ(Player()->Cash, 1'500 - 15);
   Tap("gaugeMax");
   driver->Expect("gaugeItem/productValue", "27");  // thirty a day
   Tap("ChargingStationPopup/close");
@@ -288,11 +288,31 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTick
   driver->Wait(0.3f);
   Shot("trade-bought");
 
+  // Specials sell once, the trunk only after the satchel; the founder's coffer is the store's.
+  Tap("OneTime");
+  driver->WaitFor("oneTimeStarter/buy");
+  driver->Wait(0.3f);
+  EXPECT_TRUE(driver->IsVisible("oneTimeTraveller/reqBlocker"));
+  Shot("specials");
+  const int cash = Player()->Cash;
+  Buy("oneTimeStarter");
+  EXPECT_EQ(Player()->Cash, cash - 200);
+  driver->WaitUntil([] { return Player()->OneTimeShopHistory.Count() == 1; }, "the satchel noted");
+  driver->Wait(0.3f);
+  EXPECT_TRUE(driver->IsVisible("oneTimeStarter/soldoutBlocker"));
+  EXPECT_FALSE(driver->IsVisible("oneTimeTraveller/reqBlocker"));
+  Tap("oneTimeFounder/buy");
+  driver->WaitFor("PopupBox/ok");
+  Tap("PopupBox/ok");
+  EXPECT_EQ(Player()->Cash, cash - 200) << "nothing from the store";
+  Shot("specials-bought");
+
   Quit();
   Launch();
   WaitForHub();
   EXPECT_EQ(Player()->SkipTicket, 3);
   EXPECT_TRUE(Player()->TradeShop->SellList[priced]->SoldOut);
+  EXPECT_EQ(Player()->OneTimeShopHistory, List<int>{0});
   EXPECT_EQ(Player()->ArenaContentCoin, 1'234'567 - first->Price);
   EXPECT_EQ(Player()->TokenShopInfos.First()->SlotInfos.First()->BuyCount, 1);
   EXPECT_EQ(Player()->TokenShopInfos.First()->SlotInfos.First()->ID, first->ID) << "the same cycle's slots";
