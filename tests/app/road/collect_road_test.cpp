@@ -232,6 +232,9 @@ TEST_F(
   const Handle<AudioSource> music = SoundManager::Instance()->BGMPlayer;
   ASSERT_TRUE(music);
   EXPECT_LT(music->Volume(), 0.01f) << "the music steps aside while the candidates show";
+  const List<Handle<Node>> heroButtons = Menu()->transcendenceMenu->shrinkObjects;
+  ASSERT_FALSE(heroButtons.Empty());
+  EXPECT_TRUE(heroButtons.All([](const auto& row) { return row->LocalScale().x == 0; })) << "and the hero's buttons";
 
   // A guarantee skill is named, the skills are drawn again for free, and one of the new ones goes into the slot.
   Tap("guaranteeSkill");
@@ -285,6 +288,7 @@ TEST_F(
   driver->Wait(1);
   Shot("transcended");
   EXPECT_GT(music->Volume(), 0.5f) << "and comes back when the page closes";
+  EXPECT_TRUE(heroButtons.All([](const auto& row) { return row->LocalScale().x == 1; }));
   ASSERT_TRUE(Keel()->TrSkill);
   EXPECT_EQ(Keel()->TrSkill->ID, chosen);
 
@@ -321,6 +325,8 @@ TEST_F(
   driver->WaitUntil([] { return bool(Scenes::Find<CardPieceBook>()); }, "the piece book");
   driver->Wait(1.5f);
   Shot("pieces");
+  EXPECT_TRUE(Scenes::Find<CardPieceBook>()->allItems.All([](const auto& row) { return row->setted; }))
+      << "the rows in view are drawn";
   const std::string vesper = ClientUtil::GetLocalStr(MasterTable::Instance().MasterCard[kVesper]->Name);
   Tap("CardPieceBook/" + vesper);
   driver->WaitFor("summon");

@@ -295,6 +295,7 @@ void TranscendenceMenu::OnClose() {
       Tween::Scale(box->upgradeBtn->GetNode()->Parent(), 1.f, 0.1f);
     }
   }
+  for (const Handle<Node>& shrunk : shrinkObjects) Tween::Scale(shrunk, 1.f, 0.1f);
   if (const auto card = SavedCard()) cardMenu->TrSlotClicked(card->ID, std::max(selectedTrSkillIdx, 0));
   skillRoot->SetActive(false);
   mulliganBtn->GetNode()->SetActive(false);
@@ -406,6 +407,7 @@ Routine TranscendenceMenu::ShowSkillRoot() {
     box->upgradeBtn->SetInteractable(false);
     box->upgradeBtn->GetNode()->Parent()->SetLocalScale(0.f);
   }
+  for (const Handle<Node>& shrunk : shrinkObjects) shrunk->SetLocalScale(0.f);
   co_await Seconds(0.33f);
   if (!created_readyEffect) created_readyEffect = Instantiate(readyEffect, GetNode());
   if (cardViewer)

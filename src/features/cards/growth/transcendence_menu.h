@@ -121,6 +121,7 @@ class TranscendenceMenu : public Component {
   Handle<Label> guaranteeCountEff;
   Handle<Label> guaranteeBonusEff;
   Handle<Node> extraUI;
+  List<Handle<Node>> shrinkObjects;  // the card menu's own buttons, out of the way while the skills show
   Handle<Node> readyEffect;  // the glow of a card readied, made once and lent to the card's view while the page shows
   Handle<Node> bubble;       // [optional] a hint that the page hides when it opens
   Handle<Node> cardEffect;   // [optional] the confirm's effect on the card
