@@ -27,6 +27,7 @@
 #include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -40,6 +41,9 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kGreen{0, 1, 0, 1};
 constexpr float kReadyCardGap = 0.33f;
 constexpr float kHighlightDepth = 5;
+constexpr float kWideButton = 150;
+constexpr float kNarrowButton = 120;
+constexpr float kButtonGap = 4;
 
 template <class T>
 void Show(const Handle<T>& widget, bool shown) {
@@ -280,6 +284,18 @@ void GachaDetailMenu::Init(const Ref<UserInfo>& player, const Ref<GachaShopPrice
   UpdateUserInfo();
   UpdateButton();
   SetTooltip();
+  LayOutButtons();
+}
+
+void GachaDetailMenu::LayOutButtons() {
+  // Two buttons stand wide; more share the row at a narrower width.
+  const int shown = gachaButtons.Count([](const Handle<Widget>& button) { return button->GetNode()->IsActive(); });
+  const float width = shown <= 2 ? kWideButton : kNarrowButton;
+  for (const Handle<Widget>& button : gachaButtons) button->SetWidth(width);
+  if (btnGrid) {
+    if (const auto grid = btnGrid.As<Grid>()) grid->cellWidth = width + kButtonGap;
+  }
+  if (guaranteeRoot) guaranteeRoot->SetWidth(std::max(shown, 2) * width + kButtonGap * shown - kButtonGap);
   if (btnGrid) btnGrid->Reposition();
 }
 
@@ -373,7 +389,13 @@ DateTime GachaDetailMenu::LastFreeDate() const {
 
 Routine GachaDetailMenu::UpdateByTime() {
   if (freeBtn->IsActive()) {
+    if (freeBtnIcon) freeBtnIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_8"));
     remainFreeCount = freeInfo->GetRemainFreeGachaCount(user);
+    // Free draws beyond the day's own come with a membership, and say so.
+    if (freeBtnIcon && IsCard() && info->ChanceType != "Myth" && !user->IsDoubleMember() &&
+        remainFreeCount > freeInfo->DayLimit) {
+      freeBtnIcon->SetSprite("SummonClub");
+    }
     freeBtn->SetInteractable(remainFreeCount > 0);
     freeBtnName->SetText(remainFreeCount < 2 ? singleBtnName->GetText()
                          : IsCard()          ? FormatLocal("CODE_SUMMON_COUNT_MULTI", remainFreeCount)

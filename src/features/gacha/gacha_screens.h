@@ -416,7 +416,10 @@ class GachaDetailMenu : public ScenePopupController {
   Handle<Label> dungenEventLabel;
   Handle<Label> freeNotiLabel;
   Handle<Button> freeBtn;
-  Handle<Button> showGachaListBtn;  // [optional]
+  Handle<Button> showGachaListBtn;    // [optional]
+  Handle<Sprite> freeBtnIcon;         // [optional]
+  List<Handle<Widget>> gachaButtons;  // [optional] the draw buttons, which share the row's width
+  Handle<Widget> guaranteeRoot;       // [optional] a strip above the buttons, as wide as they are
   Handle<PricedButton> singleBtn;
   Handle<PricedButton> multiBtn;
   Handle<PricedButton> multi100Btn;
@@ -486,6 +489,7 @@ class GachaDetailMenu : public ScenePopupController {
 
  private:
   void SetTooltip();
+  void LayOutButtons();
   void ShowCardList(const Ref<CardGachaShop>& shop);
   void ClaimMythCard(const Handle<MythCardSelector>& selector, int id);
   void SetGuaranteeUI(int avoid, int avoidGoal, int count, int goal);
