@@ -100,6 +100,12 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   Tap("rankTab");
   driver->Wait(1);
   Shot("dice-rank");
+  // The guilds' page: a newcomer's guild is not among them.
+  Tap("guildRanks");
+  driver->Wait(0.5f);
+  const Handle<ZuduZoredeEventPopup> dice = Scenes::Find<ZuduZoredeEventPopup>();
+  EXPECT_TRUE(dice->guildRankList->IsActive() && !dice->rankList->IsActive());
+  EXPECT_TRUE(driver->IsVisible("myRankEmpty")) << "no guild, no row of its own";
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<ZuduZoredeEventPopup>(); }, "the hub");
 

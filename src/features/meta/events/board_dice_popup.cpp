@@ -1,6 +1,7 @@
 #include "features/meta/events/board_dice_popup.h"
 
 #include "ui/framework/lists/list_trackers.h"
+#include "ui/framework/ui_infos.h"
 #include "ui/widgets/ranks/rank_widgets.h"
 
 #include "battle/model/card_info.h"
@@ -168,7 +169,9 @@ void ZuduZoredeEventPopup::Apply(const Ref<UserInfo>& player) {
   if (masterData) {
     title->SetText(GetLocalStr(masterData->Title));
     subTitle->SetText(GetLocalStr(masterData->SubTitle));
-    if (charImg && !masterData->CharImg.empty()) ClientUtil::LoadTexture("CharImg/" + masterData->CharImg, charImg);
+    for (const Handle<Picture>& picture : {charImg, shadowImg}) {
+      if (picture && !masterData->CharImg.empty()) ClientUtil::LoadTexture("CharImg/" + masterData->CharImg, picture);
+    }
     if (titleBackground && !masterData->TitleBG.empty()) ClientUtil::LoadTexture(masterData->TitleBG, titleBackground);
   }
   const Ref<MasterZuduZoredeTile> start = masterTiles.Find([](const auto& tile) { return tile->Type == "Start"; });
@@ -183,12 +186,39 @@ void ZuduZoredeEventPopup::Apply(const Ref<UserInfo>& player) {
   UserInfoUpdated();
   ShowEventTab();
   MoveTokenTo(board->GetCurTileIdx());
+  if (masterData) {
+    ClientUtil::ApplyUIInfos(this, masterData->UIInfos);
+    for (const Handle<TabBtnInfo>& tab : {eventTabBtn, rankTabBtn}) {
+      if (tab) tab->Apply(masterData->TabBtnUIInfos);
+    }
+  }
+  ScrollRewardStrip();
   SendToFather(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<Object>(this))});
   if (IsActiveInScene()) {
     StopRoutine("UpdateTimer");
     StartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
+
+// The strip opens at the next cycle goal, else at the first reward to take, else at its last row: that row at the start
+// of the view, and the strip held within its ends.
+void ZuduZoredeEventPopup::ScrollRewardStrip() {
+  if (!rewardScrollView) return;
+  const auto rows = cycleRewardList->GetAllItems<UIListItem_CycleReward>();
+  if (rows.Empty()) return;
+  if (const Handle<LayoutContainer> layout = cycleRewardList->GetNode()->Get<LayoutContainer>()) layout->Reposition();
+  const int cycles = Board(user)->CycleCnt;
+  Handle<UIListItem_CycleReward> target = rows.Find([&](const auto& row) { return row->data->CycleCnt > cycles; });
+  if (!target) target = rows.Find([&](const auto& row) { return row->data->IsTakable(user); });
+  if (!target) target = rows.Last();
+  const Handle<Widget> cell = target->GetNode()->Get<Widget>();
+  Vec2 scroll = rewardScrollView->ScrollToCenter(target);
+  if (cell) scroll.x += (rewardScrollView->Width() - cell->Width()) / 2;
+  rewardScrollView->SetScroll(scroll);
+  rewardScrollView->RestrictWithinBounds(true);
+}
+
+void TabBtnInfo::Apply(const List<Ref<ShopUIInfo>>& uiInfos) { ClientUtil::ApplyUIInfos(this, uiInfos); }
 
 void ZuduZoredeEventPopup::OnEnable() {
   if (!user) return;

@@ -16,6 +16,7 @@ class TrackListItem;
 class UIListItem_UserEventRank;
 class ZuduZoredeEventPopup;
 struct CycleReward;
+struct ShopUIInfo;
 struct DiceHistoryInfo;
 struct MasterZuduZorede;
 struct MasterZuduZoredeTile;
@@ -81,12 +82,28 @@ class UIListItem_CycleReward : public UIListItem<Ref<CycleReward>> {
   void ClaimReward();
 };
 
+// A tab button of the board that the master data restyles: its background when on and its two labels.
+class TabBtnInfo : public Component {
+ public:
+  Handle<Sprite> onBackground;  // [optional]
+  Handle<Label> onLabel;        // [optional]
+  Handle<Label> offLabel;       // [optional]
+
+  void Apply(const List<Ref<ShopUIInfo>>& uiInfos);
+};
+
 // "ZuduZoredeEventPopup": the board-dice event. Tokens roll two dice on the server; the player's token walks the board
 // to where they lead, cycles pay their rewards, and the players are ranked by their cycles.
 class ZuduZoredeEventPopup : public ScenePopupController {
  public:
-  Handle<Picture> titleBackground;  // [optional]
-  Handle<Picture> charImg;          // [optional]
+  Handle<Picture> titleBackground;      // [optional]
+  Handle<Picture> charImg;              // [optional]
+  Handle<Picture> shadowImg;            // [optional] the character's shadow
+  Handle<Sprite> tipBtnSprite;          // [optional] restyled by the master data only
+  Handle<Sprite> tabBtnBg;              // [optional] restyled by the master data only
+  Handle<TabBtnInfo> eventTabBtn;       // [optional]
+  Handle<TabBtnInfo> rankTabBtn;        // [optional]
+  Handle<ScrollView> rewardScrollView;  // [optional] the strip of cycle rewards
   Handle<Label> title;
   Handle<Label> subTitle;
   Handle<Label> totalCycle;
@@ -180,5 +197,6 @@ class ZuduZoredeEventPopup : public ScenePopupController {
  private:
   Routine UpdateTimer();
   void MoveTokenTo(int tileIdx);
+  void ScrollRewardStrip();
   int RemainToken() const;
 };

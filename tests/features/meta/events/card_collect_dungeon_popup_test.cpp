@@ -46,6 +46,7 @@ TEST_F(CardCollectDungeonPopupTest, NewPiecesAppearOneASecondInTheOrderGainedAnd
   for (const int id : {21, 22, 23}) EXPECT_EQ(Piece(popup, id)->GetColor(), kGrey) << id;
   EXPECT_EQ(Preferences::GetString("LastShowAniPieces2"), "21,23,22");
   EXPECT_EQ(popup->pieceCountLabel->GetText(), "Tiles 3 / 6");
+  Shot("mural-half");
   EXPECT_FALSE(driver->IsVisible("turnPicture")) << "half a picture is not turned";
   EXPECT_FALSE(popup->pictureViewer->allCollectPicture->IsActive());
 
@@ -59,6 +60,8 @@ TEST_F(CardCollectDungeonPopupTest, AWholePictureShowsOnceAndTurnsHalfATurnAtATi
   Holds({21, 22, 23, 24, 25, 26});
   Handle<CardCollectDungeonEventPopup> popup = OpenMural();
   EXPECT_TRUE(popup->pictureViewer->allCollectPicture->IsActive()) << "the reveal that completes the set";
+  engine->StepFor(6);
+  Shot("mural-whole");
   ASSERT_TRUE(driver->IsVisible("turnPicture"));
   EXPECT_TRUE(popup->turnButtonNoti->IsActive());
   driver->Tap("turnPicture");
