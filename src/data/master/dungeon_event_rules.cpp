@@ -22,6 +22,14 @@ bool IsShopOpen(const MasterDungeonEvent& event, DateTime now) {
   return event.Enabled && event.BeginDate.ToServerTime() <= now && now < event.ExtraShopDate.ToServerTime();
 }
 
+std::optional<TimeSpan> TimeLeftShown(const MasterDungeonEvent& event, DateTime now) {
+  const DateTime end = event.EndDate.ToServerTime();
+  const DateTime shopEnd = event.ExtraShopDate.ToServerTime();
+  if (now > end && now > shopEnd) return std::nullopt;
+  const TimeSpan left = end - now;
+  return left.ticks < 0 && now <= shopEnd ? shopEnd - now : left;
+}
+
 bool IsPredecessorCleared(const Ref<DungeonEventInfo>& record, const MasterDungeonEvent& event, int dungeonID) {
   const int place = event.Dungeons.IndexOf(dungeonID);
   if (place == 0) return true;

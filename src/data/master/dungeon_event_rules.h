@@ -17,6 +17,8 @@ inline constexpr const char* kMode = "DungeonEventDungeon";
 bool IsRunning(const MasterDungeonEvent& event, DateTime now);
 // Its shop stays open until the extra shop date.
 bool IsShopOpen(const MasterDungeonEvent& event, DateTime now);
+// What its screens count down: the time to its end, and after it to its shop's end; none once both have passed.
+std::optional<TimeSpan> TimeLeftShown(const MasterDungeonEvent& event, DateTime now);
 
 // A dungeon opens on its date once the one before it in the event's order has been cleared.
 bool IsPredecessorCleared(const Ref<DungeonEventInfo>& record, const MasterDungeonEvent& event, int dungeonID);

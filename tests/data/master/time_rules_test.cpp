@@ -1,3 +1,4 @@
+#include "data/master/dungeon_event_rules.h"
 #include "record_test_helpers.h"
 
 namespace {
@@ -126,6 +127,16 @@ TEST_P(MasterTimeRulesTest, TheEventMerchantStaysForLeftoverTokens) {
   EXPECT_TRUE(shows("DungeonEventExtraShop,0"));
   user->DungeonEvent[0]->Token = 4;
   EXPECT_FALSE(shows("DungeonEventExtraShop,0"));
+}
+
+TEST_P(MasterTimeRulesTest, AnEventsScreensCountDownToItsEndThenToItsShopsEnd) {
+  const auto event =
+      ReadRow<MasterDungeonEvent>(R"({"EndDate": "2024-01-08T00:00:00Z", "ExtraShopDate": "2024-01-10T00:00:00Z"})");
+  const auto left = [&](DateTime now) { return DungeonEventRules::TimeLeftShown(*event, now); };
+  EXPECT_EQ(left(DateTime(2024, 1, 7, 12)), TimeSpan::FromHours(12));
+  EXPECT_EQ(left(DateTime(2024, 1, 9)), TimeSpan::FromHours(24)) << "the shop's time, once the event is over";
+  EXPECT_EQ(left(DateTime(2024, 1, 10)), TimeSpan::FromHours(0)) << "the last moment of the shop";
+  EXPECT_FALSE(left(DateTime(2024, 1, 10, 1)));
 }
 
 }  // namespace

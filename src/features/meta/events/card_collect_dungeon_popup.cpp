@@ -3,6 +3,7 @@
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/master/dungeon_event_popup_info.h"
+#include "data/master/dungeon_event_rules.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
 #include "data/master/master_dungeon_event.h"
@@ -270,19 +271,12 @@ void CardCollectDungeonEventPopup::TurnPicture() {
 void CardCollectDungeonEventPopup::OnQuestReward(int questID) { ClaimEventQuest(user, questID, this); }
 
 Routine CardCollectDungeonEventPopup::UpdateTimer() {
-  while (true) {
-    const DateTime now = Util::GetServerTime();
-    const DateTime end = masterEventInfo->EndDate.ToServerTime();
-    const DateTime shopEnd = masterEventInfo->ExtraShopDate.ToServerTime();
-    if (now > end && now > shopEnd) {
-      Close();
-      co_return;
-    }
-    TimeSpan left = end - now;
-    if (left.ticks < 0 && now <= shopEnd) left = shopEnd - now;
-    timer->SetText(ClientUtil::GetRemainTimeStr(left, false, false));
+  while (const std::optional<TimeSpan> left =
+             DungeonEventRules::TimeLeftShown(*masterEventInfo, Util::GetServerTime())) {
+    timer->SetText(ClientUtil::GetRemainTimeStr(*left, false, false));
     co_await RealSeconds(1);
   }
+  Close();
 }
 
 void CardCollectDungeonEventPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

@@ -5,6 +5,7 @@
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/master/dungeon_event_popup_info.h"
+#include "data/master/dungeon_event_rules.h"
 #include "data/master/event_shop_item.h"
 #include "data/master/general_reward.h"
 #include "data/master/illustration_info.h"
@@ -127,23 +128,9 @@ void DungeonEventInfoPopup::Init(const Ref<UserInfo>& user, const Ref<MasterDung
   StartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
-// The event's characters, the one standing highest first, each drawn a hundred orders above the one before.
 void DungeonEventInfoPopup::CreateChars() {
-  if (!charRoot || !charPanel) return;
-  const Handle<CharacterManager> pool = CharacterManager::Instance();
-  for (const Handle<SpriteAnimation>& made : createdChars) {
-    if (pool && made) pool->TakeBack(made);
-  }
-  createdChars.Clear();
-  List<Ref<SceneCharInfo>> placed = eventInfo->DungeonPopupInfo->CharInfos;
-  placed.SortByDescending([](const Ref<SceneCharInfo>& info) { return info->PosY; });
-  const auto [layer, order] = charPanel->DrawnSorting();
-  for (int i = 0; i < placed.Count(); ++i) {
-    const Handle<SpriteAnimation> figure = CreateSceneCharacter(*placed[i], charRoot, i * 100 + order + 1, layer);
-    if (!figure) continue;
-    figure->GetNode()->SetLayerWithChildren(charPanel->GetNode()->Layer());
-    createdChars.Add(figure);
-  }
+  if (charRoot && charPanel)
+    CreateSceneCharacters(eventInfo->DungeonPopupInfo->CharInfos, charRoot, charPanel, createdChars);
 }
 
 // The heroes that the shop sells, grown out of the button over the pop-up.
@@ -194,19 +181,11 @@ void DungeonEventInfoPopup::UpdatePage() {
 
 // After the end, the time left is the shop's.
 Routine DungeonEventInfoPopup::UpdateTimer() {
-  while (true) {
-    const DateTime now = Util::GetServerTime();
-    const DateTime end = eventInfo->EndDate.ToServerTime();
-    const DateTime shopEnd = eventInfo->ExtraShopDate.ToServerTime();
-    if (now > end && now > shopEnd) {
-      Close();
-      co_return;
-    }
-    TimeSpan left = end - now;
-    if (left.ticks < 0 && now <= shopEnd) left = shopEnd - now;
-    timer->SetText(ClientUtil::GetRemainTimeStr(left, false, false));
+  while (const std::optional<TimeSpan> left = DungeonEventRules::TimeLeftShown(*eventInfo, Util::GetServerTime())) {
+    timer->SetText(ClientUtil::GetRemainTimeStr(*left, false, false));
     co_await RealSeconds(1);
   }
+  Close();
 }
 
 void DungeonEventInfoPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

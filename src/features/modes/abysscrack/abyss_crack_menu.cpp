@@ -282,22 +282,7 @@ void AbyssCrackMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapT
 }
 
 // The season's figures, the farthest back first, each drawn a hundred orders above the one behind it.
-void AbyssCrackMenu::CreateChars() {
-  const Handle<CharacterManager> pool = CharacterManager::Instance();
-  for (const Handle<SpriteAnimation>& made : createdChars) {
-    if (pool && made) pool->TakeBack(made);
-  }
-  createdChars.Clear();
-  List<Ref<SceneCharInfo>> placed = eventInfo->CharInfos;
-  placed.SortByDescending([](const Ref<SceneCharInfo>& info) { return info->PosY; });
-  const auto [layer, order] = charPanel->DrawnSorting();
-  for (int b = 0; b < placed.Count(); ++b) {
-    const Handle<SpriteAnimation> figure = CreateSceneCharacter(*placed[b], charRoot, b * 100 + order + 1, layer);
-    if (!figure) continue;
-    figure->GetNode()->SetLayerWithChildren(charPanel->GetNode()->Layer());
-    createdChars.Add(figure);
-  }
-}
+void AbyssCrackMenu::CreateChars() { CreateSceneCharacters(eventInfo->CharInfos, charRoot, charPanel, createdChars); }
 
 void AbyssCrackMenu::ShowMainPage() {
   curState = AbyssCrackMenuState::Main;

@@ -42,6 +42,23 @@ Handle<SpriteAnimation> CreateSceneCharacter(const SceneCharInfo& info, const No
   return character;
 }
 
+void CreateSceneCharacters(const List<Ref<SceneCharInfo>>& infos, const NodeLike& charRoot,
+                           const Handle<Panel>& charPanel, List<Handle<SpriteAnimation>>& created) {
+  const Handle<CharacterManager> pool = CharacterManager::Instance();
+  for (const Handle<SpriteAnimation>& made : created) {
+    if (pool && made) pool->TakeBack(made);
+  }
+  created.Clear();
+  List<Ref<SceneCharInfo>> placed = infos;
+  placed.SortByDescending([](const Ref<SceneCharInfo>& info) { return info->PosY; });
+  const auto [layer, order] = charPanel->DrawnSorting();
+  for (int i = 0; i < placed.Count(); ++i) {
+    const Handle<SpriteAnimation> figure = CreateSceneCharacter(*placed[i], charRoot, i * 100 + order + 1, layer);
+    if (!figure) continue;
+    figure->GetNode()->SetLayerWithChildren(charPanel->GetNode()->Layer());
+    created.Add(figure);
+  }
+}
 void SimpleCharAnimator::OnCreate() {
   if (initOnCreate) Init();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/scene/node.h"
 
+class Panel;
 class Picture;
 class SpriteAnimation;
 struct MasterCard;
@@ -10,6 +11,11 @@ struct SceneCharInfo;
 // Puts the figure that the record describes under `charRoot`. Empty when it has no art.
 Handle<SpriteAnimation> CreateSceneCharacter(const SceneCharInfo& info, const NodeLike& charRoot, int baseOrder,
                                              const std::string& sortingLayerName);
+
+// The figures of a screen's master data under `charRoot`, the one standing highest first, each drawn a hundred orders
+// above the one before from the sorting of `charPanel`, on its layer. Those of `created` go back to the pool first.
+void CreateSceneCharacters(const List<Ref<SceneCharInfo>>& infos, const NodeLike& charRoot,
+                           const Handle<Panel>& charPanel, List<Handle<SpriteAnimation>>& created);
 
 // One figure in a screen, which idles and now and then plays a clip of a list:
 //   <SimpleCharAnimator charName="warrior_1" randomAnimName="win attack" simpleShadowScale="75 30"/>
