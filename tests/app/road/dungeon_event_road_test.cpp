@@ -318,6 +318,9 @@ TEST_F(MuralRoad, TheMuralsHallsPayItsTilesWhichItsQuestsAddToAndThePictureShows
   Tap("questWay");
   driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the painter");
   EXPECT_FALSE(Scenes::Find<CardCollectDungeonEventPopup>()) << "the link closed the mural";
+  driver->Wait(0.5f);
+  Shot("mural-painter");
+  EXPECT_FALSE(driver->IsVisible("eventShop")) << "the mural has no shop";
   Tap("eventDungeons");
   driver->WaitFor("eventDungeon");
   Shot("mural-map");

@@ -214,6 +214,7 @@ void DungeonEventPopup::Init(int dungeonEventId) {
   tokenImg->SetSprite(info->GetTokenNameKey());
   if (tokenTooltip) tokenTooltip->TOOLTIP_STRING = info->GetTokenTooltipKey();
   if (shopButton) shopButton->SetActive(!info->Shop.Empty());
+  if (tokenRoot) tokenRoot->SetActive(!info->Shop.Empty());
   UpdateUserInfo(user);
   StopRoutine("UpdateTimer");
   StartRoutine(UpdateTimer(), "UpdateTimer");
