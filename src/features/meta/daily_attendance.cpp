@@ -1,5 +1,7 @@
 #include "features/meta/daily_attendance.h"
 
+#include "ui/widgets/membership_box.h"
+
 #include "core/services/cdn.h"
 #include "data/master/master_records.h"
 #include "data/master/record_helpers.h"
@@ -85,7 +87,7 @@ void DailyAttendance::UpdateUI() {
 
 void DailyAttendance::UpdateUserInfo() {
   chainLogin->SetText(ClientUtil::GetLocalStr("Format_DailyAttendance_ChainLogin", false, userInfo->ChainLogin));
-  NotYet("membership boxes of the login calendar", Asked::InBackground);
+  for (const Handle<MembershipBox>& box : memberships) box->Apply(userInfo);
 }
 
 void DailyAttendance::ApplyEventUI() {

@@ -4,6 +4,7 @@
 
 class Button;
 class ItemBox;
+class MembershipBox;
 class Label;
 class Picture;
 class Sprite;
@@ -38,6 +39,7 @@ class DailyAttendance : public ScenePopupController {
   Handle<Sprite> innerBg;
   Handle<Button> takeBtn;
   List<Handle<AttendanceRewardItem>> dailyRewards;
+  List<Handle<MembershipBox>> memberships;
   List<Handle<TabBtn>> tabList;
   List<Handle<UIListItemReward>> tabHighlightList;
   int week = 1;

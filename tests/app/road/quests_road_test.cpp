@@ -7,12 +7,14 @@
 #include "data/player/pass_records.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
+#include "features/meta/login_present.h"
 #include "features/meta/quests/day_progress_quest_popup.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/season_pass_popup.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/outpost/outpost_result.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
 
 namespace {
 
@@ -228,6 +230,27 @@ TEST_F(QuestsRoad, TheMythTrailPaysTheDaysErrandsAndTheMilestoneTheirPointsReach
   EXPECT_TRUE(claimed().Contains(10));
   EXPECT_EQ(Player()->Cash, cash + 50);
   Shot("myth-trail-claimed");
+}
+
+TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTheTimeToTheNextGift) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("ChainLogin", 4); });
+  Launch();
+  WaitForHub();
+  ASSERT_TRUE(Util::IsToday(Player()->LoginGiftTakenTime)) << "the calendar took today's gift";
+  Tap("mapBtn");
+  driver->WaitFor("LoginPresent/col");
+  Tap("LoginPresent/col");
+  driver->WaitUntil([] { return bool(Scenes::Find<DailyLoginPresent>()); }, "the login present");
+  driver->Wait(1.5f);
+  Shot("login-present");
+  const Handle<DailyLoginPresent> present = Scenes::Find<DailyLoginPresent>();
+  EXPECT_TRUE(driver->IsVisible("DailyLoginPresent/informText")) << "today's gift is taken";
+  EXPECT_FALSE(driver->IsVisible("DailyLoginPresent/takeBtn"));
+  EXPECT_FLOAT_EQ(present->presentBar->GetValue(), DailyLoginPresent::BarValue(4));
+  ExpectNoNotYet("the login present");
+  Tap("DailyLoginPresent/close");
+  driver->WaitUntil([] { return !Scenes::Find<DailyLoginPresent>(); }, "the way back to the map");
 }
 
 }  // namespace
