@@ -63,7 +63,10 @@ List<Ref<MasterCard>> MythCards(const List<int>& among) {
 // The pick's tooltip names the myth heroes on offer; empty when it offers none.
 std::string MythPickTooltip(const GeneralReward& pick) {
   if (pick.ArrayValues.Empty()) return {};
-  const List<std::string> names = MythCards(pick.ArrayValues).Select(&MasterCard::GetName);
+  const List<std::string> names =
+      MasterTable::Instance()
+          .MasterCard.Where([&](const Ref<MasterCard>& card) { return card && pick.ArrayValues.Contains(card->ID); })
+          .Select(&MasterCard::GetName);
   return names.Empty() ? std::string() : GetLocalStr(pick.GetTooltipKey(), false, Text::Join(names, ", "));
 }
 

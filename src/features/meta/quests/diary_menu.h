@@ -199,6 +199,7 @@ class DiaryMenu : public SlidePanelMenu {
   int UpdateDayProgressNoti(const Ref<DayProgressEventInfo>& event, const Handle<Node>& badge,
                             const Handle<Label>& label);
   void ShowSocialAchievementUI();
+  void ShowSyncSocialAchievementPopup();
   bool ExistPopup() const { return !popups.Empty(); }
   int GetPopupCount() const { return popups.Count(); }
   bool IsOpen() const;

@@ -25,6 +25,7 @@
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/season_pass_popup.h"
 #include "features/meta/social/social_achieve_helper.h"
+#include "features/meta/social/sync_social_achievement_popup.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/controls.h"
@@ -487,7 +488,19 @@ void DiaryMenu::SelectTab(const std::string& tabName) {
   if (++achieveBtnClickCount < MAX_ACHI_CLICK) return;
   achieveBtnClickCount = 0;
   ClientUtil::ShowYesNoPopupBox(GetLocalStr("LABEL_SYNC_ACHIEVEMENT_CODE", false, GetLocalStr("LABEL_GOOGLE_PLAY")),
-                                this, BindWeak([this] { ShowSocialAchievementUI(); }));
+                                this, BindWeak([this] {
+                                  if (SocialAchieveHelper::IsSignedIn()) return ShowSyncSocialAchievementPopup();
+                                  SocialAchieveHelper::SignIn(BindWeak([this](bool signedIn) {
+                                    if (signedIn) return ShowSyncSocialAchievementPopup();
+                                    if (socialStatus) socialStatus->SetText(GetLocalStr("SOCIAL_NOT_SIGNED_IN"));
+                                  }));
+                                }));
+}
+
+void DiaryMenu::ShowSyncSocialAchievementPopup() {
+  const Ref<UserInfo> player = user;
+  ClientUtil::LoadScene<SyncSocialAchievementPopup>(
+      "SyncSocialAchievementPopup", [player](Handle<SyncSocialAchievementPopup> sync) { sync->Init(player); }, this);
 }
 
 void DiaryMenu::ShowSocialAchievementUI() {

@@ -228,6 +228,7 @@ void UIListItemSeasonPassRewards::UpdateUserInfo(const Ref<UserInfo>& player) {
   rewardedRoot_Dia->SetActive(upTaken);
   const Color tone = step > cur ? gtCurStepColor : lteCurStepColor;
   stepBG->SetColor(tone);
+  if (freeRewardBG) freeRewardBG->SetColor(tone);
   stepLabel->SetColor(step > cur ? gtCurStepColor : Color{1, 1, 1, 1});
   if (highlightEffect) highlightEffect->SetActive(season && season->HighlightRewardSteps.Contains(step) && !upTaken);
   stepUpPrice->SetText(std::to_string(season ? season->StepUpPrice : 0));
@@ -235,6 +236,16 @@ void UIListItemSeasonPassRewards::UpdateUserInfo(const Ref<UserInfo>& player) {
   freeRewardBtn->SetActive(!freeTaken && step <= cur && (!isOverStepReward || freeLeft > 0));
   diaRewardBtn->SetActive(!upTaken && step <= cur && pass->BuyDiaPass && (!isOverStepReward || upLeft > 0));
   if (diaLock) diaLock->SetActive(!pass->BuyDiaPass);
+  if (freeRewardBG) freeRewardBG->SetActive(!freeRewardBtn->IsActive());
+  if (diaRewardBG) diaRewardBG->SetActive(!diaRewardBtn->IsActive());
+  // Above the cap a season that does not stop there pays these once for every step climbed beyond it.
+  const auto showLeft = [&](const Handle<Node>& dot, const Handle<Label>& number, int left) {
+    if (!dot) return;
+    dot->SetActive(isOverStepReward && left > 0);
+    if (number) number->SetText(std::to_string(left));
+  };
+  showLeft(overStepFreeNoti, overStepFreeNum, freeLeft);
+  showLeft(overStepDiaNoti, overStepDiaNum, upLeft);
 }
 
 void UIListItemSeasonPassRewards::ReqFreePassReward() {
@@ -483,18 +494,19 @@ void SeasonPassPopup::PurchaseStepUp() {
   if (!user->OnUsing("Cash", msp->StepUpPrice, {.listener = Ref<Object>(Handle<SeasonPassPopup>(this).Lock())})) return;
   const std::string question =
       GetLocalStr("Form_SeasonPass_BuyNextStep_PopMsg", false, msp->StepUpPrice, pass->SeasonPassStep + 1);
-  ClientUtil::ShowYesNoPopupBox(question, this, Bind([this] {
-                                  const Ref<SeasonPassInfo> oldInfo = user->CurSeasonPass;
-                                  Send(EPopupMsg::WaitBoxOn);
-                                  user->CallCloudFunction(
-                                      "PurchaseSeasonPassStepUp", {}, Bind([this, oldInfo](const CloudResult& result) {
-                                        Send(EPopupMsg::WaitBoxOff);
-                                        if (sceneClosed) return;
-                                        if (result.failed) return Toast(GetLocalStr(result.error));
-                                        StartRoutine(OnSeasonPassUpdated(oldInfo), "OnSeasonPassUpdated");
-                                        Send(EPopupMsg::NewUserInfoReceived, {user});
-                                      }));
-                                }));
+  ClientUtil::ShowYesNoPopupBox(question, this, Bind(&SeasonPassPopup::PurchaseSetUP));
+}
+
+void SeasonPassPopup::PurchaseSetUP() {
+  const Ref<SeasonPassInfo> oldInfo = user->CurSeasonPass;
+  Send(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("PurchaseSeasonPassStepUp", {}, Bind([this, oldInfo](const CloudResult& result) {
+                            Send(EPopupMsg::WaitBoxOff);
+                            if (sceneClosed) return;
+                            if (result.failed) return Toast(GetLocalStr(result.error));
+                            StartRoutine(OnSeasonPassUpdated(oldInfo), "OnSeasonPassUpdated");
+                            Send(EPopupMsg::NewUserInfoReceived, {user});
+                          }));
 }
 
 Routine SeasonPassPopup::OnSeasonPassUpdated(Ref<SeasonPassInfo> oldInfo) {

@@ -86,8 +86,14 @@ class UIListItemSeasonPassRewards : public UIListItem<Ref<SeasonPassReward>> {
   Handle<Label> stepUpPrice;
   Handle<Label> stepLabel;
   Handle<Sprite> stepBG;
-  Handle<Node> highlightEffect;  // [optional]
-  Handle<Node> diaLock;          // [optional] over the upgraded reward while the pass is not bought
+  Handle<Node> highlightEffect;   // [optional]
+  Handle<Node> diaLock;           // [optional] over the upgraded reward while the pass is not bought
+  Handle<Sprite> freeRewardBG;    // [optional]
+  Handle<Sprite> diaRewardBG;     // [optional]
+  Handle<Node> overStepFreeNoti;  // [optional]
+  Handle<Label> overStepFreeNum;  // [optional]
+  Handle<Node> overStepDiaNoti;   // [optional]
+  Handle<Label> overStepDiaNum;   // [optional]
   Color lteCurStepColor{1, 0.886f, 0.549f, 1};
   Color gtCurStepColor{0.45f, 0.47f, 0.55f, 1};
   bool isOverStepReward = false;
@@ -174,6 +180,7 @@ class SeasonPassPopup : public NpcFuncPopup {
   void ReqSeasonPassReward(int step, bool upgraded);
   void ReqSeasonPassRewardAll();
   void PurchaseStepUp();
+  void PurchaseSetUP();  // the step is bought once the player agreed
 
   const Ref<UserInfo>& Player() const { return user; }
   const Ref<MasterSeasonPass>& Season() const { return msp; }

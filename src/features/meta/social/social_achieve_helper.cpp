@@ -30,6 +30,10 @@ void SocialAchieveHelper::ShowAchieveUI(const std::function<void()>& notSignedIn
   });
 }
 
+void SocialAchieveHelper::LoadAchievements(const std::function<void(const List<Entry>* entries)>& done) {
+  if (done) done(nullptr);
+}
+
 double SocialAchieveHelper::RecordedProgress(const std::string& serviceId) {
   return Preferences::HasKey(KeyOf(serviceId)) ? Preferences::GetFloat(KeyOf(serviceId)) : -1;
 }

@@ -16,6 +16,12 @@ inline void Unlock(const std::string& serviceId, bool trySignIn) { ReportProgres
 inline void Reveal(const std::string& serviceId, bool trySignIn) { ReportProgress(serviceId, 0, trySignIn); }
 // The service's screen: without a sign-in, `notSignedIn` tells the player why nothing opens.
 void ShowAchieveUI(const std::function<void()>& notSignedIn);
+// The player's achievements as the service has them. Without a sign-in it answers with no list.
+struct Entry {
+  std::string id;
+  bool completed = false;
+};
+void LoadAchievements(const std::function<void(const List<Entry>* entries)>& done);
 // What was kept for an id: -1 when nothing was reported.
 double RecordedProgress(const std::string& serviceId);
 
