@@ -240,6 +240,8 @@ TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTheTimeToTheNext
   ASSERT_TRUE(Util::IsToday(Player()->LoginGiftTakenTime)) << "the calendar took today's gift";
   Tap("mapBtn");
   driver->WaitFor("LoginPresent/col");
+  driver->Wait(1);
+  Shot("login-present-on-the-map");
   Tap("LoginPresent/col");
   driver->WaitUntil([] { return bool(Scenes::Find<DailyLoginPresent>()); }, "the login present");
   driver->Wait(1.5f);
