@@ -16,6 +16,7 @@
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_illustration.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
 
@@ -30,18 +31,13 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-template <class T>
-void Show(const Handle<T>& widget, bool shown) {
-  if (widget) widget->SetActive(shown);
-}
-
 }  // namespace
 
 // ---- GachaCardArea
 
 void GachaCardArea::OnCreate() {
   resultCard->ImmidateFlip(false);
-  Show(cardIllustration, false);
+  ShowIfBound(cardIllustration, false);
   // The card falls onto its own ground and nothing else: the screen below a reveal may have ground of its own, as the
   // battle has for its dropped rewards, on which the card would stop halfway. Only these two nodes change layer;
   // what is drawn below them keeps its own.

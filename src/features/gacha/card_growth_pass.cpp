@@ -21,15 +21,11 @@
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_illustration.h"
+#include "ui/widgets/optional_widgets.h"
 
 namespace {
 
 constexpr int kLargestCount = 99;
-
-template <class T>
-void Show(const Handle<T>& widget, bool shown) {
-  if (widget) widget->SetActive(shown);
-}
 
 // The passes the player may see now, in table order.
 List<Ref<MasterCardGrowthPass>> Showable(const Ref<UserInfo>& user) {
@@ -67,7 +63,7 @@ void UIListItemCardGrowthPass::Apply(const Ref<MasterCardGrowthPass>& pass) {
     grades->SetText(Text::Join(marks, " · "));
   }
   const int due = pass->GetRemainRewardCount(_userInfo);
-  Show(noti, due > 0);
+  ShowIfBound(noti, due > 0);
   if (notiNum) notiNum->SetText(ToText(std::min(due, kLargestCount)));
 }
 
@@ -106,11 +102,11 @@ void UIListItemCardGrowthPassRewards::Apply(const Ref<CardGrowthPassReward>& ste
   const bool upgradeClaim = upgraded && cleared && !upgradeTaken;
   freeBtn->SetActive(freeClaim);
   upgradeBtn->SetActive(upgradeClaim);
-  Show(lockObj, !upgraded);
-  Show(freeClaimed, freeTaken);
-  Show(upgradeClaimed, upgradeTaken);
-  Show(freePlainBG, !freeClaim);
-  Show(upgradePlainBG, !upgradeClaim);
+  ShowIfBound(lockObj, !upgraded);
+  ShowIfBound(freeClaimed, freeTaken);
+  ShowIfBound(upgradeClaimed, upgradeTaken);
+  ShowIfBound(freePlainBG, !freeClaim);
+  ShowIfBound(upgradePlainBG, !upgradeClaim);
 }
 
 void UIListItemCardGrowthPassRewards::OnFree() {
@@ -193,11 +189,11 @@ void CardGrowthPassPopup::UpdatePassUI() {
 
 void CardGrowthPassPopup::UpdateUI() {
   const bool upgraded = mcgp->IsUpgraded(userInfo);
-  Show(upgradedMark, upgraded);
-  Show(reqAllRewardsBtn, mcgp->GetRemainRewardCount(userInfo) > 0);
+  ShowIfBound(upgradedMark, upgraded);
+  ShowIfBound(reqAllRewardsBtn, mcgp->GetRemainRewardCount(userInfo) > 0);
   for (const Handle<CardGrowthPassTab>& tab : createdTabs) {
     const Ref<MasterCardGrowthPass> pass = activatedPass.Find([&](const auto& one) { return one->ID == tab->Idx; });
-    Show(tab->noti, !tab->isSelected && pass && pass->GetRemainRewardCount(userInfo) > 0);
+    ShowIfBound(tab->noti, !tab->isSelected && pass && pass->GetRemainRewardCount(userInfo) > 0);
   }
   List<Ref<CardGrowthPassReward>> steps = mcgp->PassRewards;
   steps.SortByDescending([](const Ref<CardGrowthPassReward>& step) { return step->Step; });
@@ -210,7 +206,7 @@ void CardGrowthPassPopup::UpdateUI() {
       break;
     }
   }
-  Show(cursor, static_cast<bool>(cursorRow));
+  ShowIfBound(cursor, static_cast<bool>(cursorRow));
   if (cursor && cursorRow) cursor->SetParent(cursorRow->GetNode(), Keep::LocalPose);
 }
 
@@ -270,11 +266,11 @@ void CardGrowthPassPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
 
 void CardGrowthPassListPopup::Init(const Ref<UserInfo>& player) {
   user = player;
-  Show(minScrollArea, false);
+  ShowIfBound(minScrollArea, false);
   Send(EPopupMsg::ShowBackBtnUILayer, {Value(Handle<CardGrowthPassListPopup>(this))});
   UpdateUI();
   if (scrollView) scrollView->ResetPosition();
-  Show(minScrollArea, true);
+  ShowIfBound(minScrollArea, true);
 }
 
 void CardGrowthPassListPopup::UpdateUI() {

@@ -26,6 +26,7 @@
 #include "ui/framework/stacking_request.h"
 #include "ui/widgets/cards/card_illustration.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
 
@@ -37,11 +38,6 @@ constexpr float kDimmed = 0.33f;
 constexpr int kMusicFadeFrames = 33;
 constexpr int kLegendTier = 3;
 constexpr float kHighlightDepth = 5;
-
-template <class T>
-void Show(const Handle<T>& widget, bool shown) {
-  if (widget) widget->SetActive(shown);
-}
 
 // The card layout and the scale of each card, by the number of cards.
 struct Layout {
@@ -111,7 +107,7 @@ std::string CardGachaResultInfo::GetName() const {
 
 // ---- UIListItemGachaCard
 
-void UIListItemGachaCard::OnCreate() { Show(newCardObj, false); }
+void UIListItemGachaCard::OnCreate() { ShowIfBound(newCardObj, false); }
 
 int UIListItemGachaCard::Tier() const { return data->ci->tier(); }
 
@@ -133,13 +129,13 @@ void UIListItemGachaCard::Apply(const Ref<GachaCardInfo>& info) {
       .Eased(Ease::InOutSine)
       .Delay(static_cast<float>(0.25 * Util::RandomUnit()))
       .PingPong();
-  Show(reasonRoot, !info->reason.empty());
+  ShowIfBound(reasonRoot, !info->reason.empty());
   if (!info->reason.empty()) reason->SetText(GetLocalStr(info->reason));
-  Show(sameCount, false);
+  ShowIfBound(sameCount, false);
   const Ref<MasterCard> master = info->ci->GetMasterCard();
   heroPieceIcon->SetSprite(info->ci->GetHeroPieceSpriteName());
   heroPieceCnt->SetText(master->HeroPiece >= 1 ? Format("x{0}", master->HeroPiece) : "");
-  Show(getHeroPiece, false);
+  ShowIfBound(getHeroPiece, false);
   if (heroPieceTooltip) heroPieceTooltip->desc = master->GetHeroPieceTooltip(info->user);
 }
 
@@ -174,7 +170,7 @@ void UIListItemGachaCard::FlipIllustrationCard() { FlipCard(illustrationCardFlip
 void UIListItemGachaCard::FlipCard(const List<Handle<Node>>& templates, bool playCardAnimation) {
   if (flipped) return;
   RemoveEffect();
-  Show(reasonRoot, false);
+  ShowIfBound(reasonRoot, false);
   cardViewer->StartFlip(true);
   CreateEffect(templates, Tier(), -1, 0);
   CreateAfterFlipEffect();
@@ -209,10 +205,10 @@ void UIListItemGachaCard::ShowHeroPiece() {
 // ---- CardGachaGetView
 
 void CardGachaGetView::OnCreate() {
-  for (const Handle<Node>& root : resultPos) Show(root, false);
-  Show(freeGachaAgainBtn, false);
-  for (const auto& node : {closeGroup, flipAllGroup, highlightRoot, newCardRoot}) Show(node, false);
-  Show(cardIllustration, false);
+  for (const Handle<Node>& root : resultPos) ShowIfBound(root, false);
+  ShowIfBound(freeGachaAgainBtn, false);
+  for (const auto& node : {closeGroup, flipAllGroup, highlightRoot, newCardRoot}) ShowIfBound(node, false);
+  ShowIfBound(cardIllustration, false);
 }
 
 void CardGachaGetView::OnDestroy() {
@@ -225,7 +221,7 @@ void CardGachaGetView::Init(const Ref<UserInfo>& player, const Ref<CardGachaShop
   user = player;
   msi = shop;
   gachaType = type;
-  Show(gachaAgainBtn, msi && msi->CurrencyType1 != "Time" && msi->CurrencyType10 != "Time");
+  ShowIfBound(gachaAgainBtn, msi && msi->CurrencyType1 != "Time" && msi->CurrencyType10 != "Time");
   StartRoutine(ShowTime(), "ShowTime");
   SendToFather(EPopupMsg::HideBackBtn);
   SendToFather(EPopupMsg::EmersiveOn);
@@ -238,7 +234,7 @@ void CardGachaGetView::Apply(List<Ref<GachaCardInfo>> drawn, bool bonus, List<Va
   if (msi && msi->CurrencyType1 == "Time") {
     if (freeGachaIcon) freeGachaIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_8", ""));
     const int left = msi->GetRemainFreeGachaCount(user);
-    Show(freeGachaAgainBtn, left > 0);
+    ShowIfBound(freeGachaAgainBtn, left > 0);
     freeGachaCount->SetText(ToText(left));
   }
   cards = std::move(drawn);
@@ -261,8 +257,8 @@ Routine CardGachaGetView::ShowTime() {
   isSummoning = true;
   SoundManager::Instance()->BGMFadeOut(kMusicFadeFrames);
   SetDimmer(0.01f);
-  for (const auto& node : {closeGroup, flipAllGroup, highlightRoot, newCardRoot}) Show(node, false);
-  Show(cardIllustration, false);
+  for (const auto& node : {closeGroup, flipAllGroup, highlightRoot, newCardRoot}) ShowIfBound(node, false);
+  ShowIfBound(cardIllustration, false);
   SummonStage* stage = useStage ? SummonStage::Current() : nullptr;
   if (stage) stage->EffectOff();
   co_await Seconds(0.5f);
@@ -308,11 +304,11 @@ Routine CardGachaGetView::ShowTime() {
   isSummoning = false;
   Tween::Number(this, 0, 1, 1, [this](float value) { SetDimmer(value * kDimmed); });
   if (rows.Count() == 1) Request(New<CameraRequest>(CamPos::GachaOne, 1));
-  Show(flipAllGroup, true);
+  ShowIfBound(flipAllGroup, true);
   while (waiting || Rows().Any([](const Handle<UIListItemGachaCard>& row) { return !row->flipped; })) {
     co_await NextFrame();
   }
-  Show(flipAllGroup, false);
+  ShowIfBound(flipAllGroup, false);
 
   // The bonus for the same hero drawn more than once.
   Map<int, int> copies;
@@ -361,7 +357,7 @@ Routine CardGachaGetView::EndPanel() {
   const bool selection = msi && msi->ChanceType == "SelectionGacha";
   if (selection) {
     Tween::Scale(rootPanel, 0.9f, 0.5f);
-    Show(gachaAgainBtn, false);
+    ShowIfBound(gachaAgainBtn, false);
     blockerWidget->touchable = false;
     SendToFather(EPopupMsg::SelectionGachaFinished);
   } else {
@@ -370,15 +366,15 @@ Routine CardGachaGetView::EndPanel() {
   }
   SendToFather(EPopupMsg::NewUserInfoReceived);
   SendToFather(EPopupMsg::EmersiveOff);
-  Show(closeGroup, true);
+  ShowIfBound(closeGroup, true);
   for (const Ref<GachaCardInfo>& card : cards) SendToFather(EPopupMsg::CardInfoUpdated, {card->ci});
 
   if (msi) {
     price = user->GetGachaPrice(msi, gachaType);
     const bool priced = !price.Empty();
-    Show(gachaPrice, priced);
-    Show(gachaPriceIcon, priced);
-    Show(gachaAgainSummonText, !priced);
+    ShowIfBound(gachaPrice, priced);
+    ShowIfBound(gachaPriceIcon, priced);
+    ShowIfBound(gachaAgainSummonText, !priced);
     if (!priced) {
       gachaAgainTitle->SetText(gachaType == GachaType::Single ? GetLocalStr("CARD_GACHA_SINGLE_NAME")
                                                               : FormatLocal("CODE_SUMMON_COUNT_MULTI", cards.Count()));
@@ -388,17 +384,17 @@ Routine CardGachaGetView::EndPanel() {
     }
     if (msi->ChanceType == "EventGacha" && user->EventGacha) {
       const int left = user->EventGacha->GetRemainCount(user);
-      Show(gachaAgainCount, left > 0);
+      ShowIfBound(gachaAgainCount, left > 0);
       gachaAgainCountNum->SetText(ToText(std::min(left / 10, 99)));
-      if (left < 1) Show(gachaAgainBtn, false);
+      if (left < 1) ShowIfBound(gachaAgainBtn, false);
     } else {
-      Show(gachaAgainCount, false);
+      ShowIfBound(gachaAgainCount, false);
     }
     const ConstValue& rules = *MasterTable::Const();
     const auto overlap = [this](int count, int goal) {
-      Show(avoidOverlapRoot, goal > 0);
+      ShowIfBound(avoidOverlapRoot, goal > 0);
       legendAvoidOverlap->SetText(count < goal ? Format("{0}/{1}", count, goal) : "MAX");
-      Show(legendAvoidOverlapFull, count >= goal);
+      ShowIfBound(legendAvoidOverlapFull, count >= goal);
     };
     const auto gauge = [this](int count, int goal) {
       legendGaurentee->SetText(Format("{0} / {1}", count, goal));
@@ -409,22 +405,22 @@ Routine CardGachaGetView::EndPanel() {
       if (avoidOverlapTooltip) avoidOverlapTooltip->TOOLTIP_STRING = "NEW_LEGEND_GUARANTEE_DESC_2";
       overlap(user->LegendAvoidOverlapCount, user->TargetLegendAvoidOverlapCount);
       gauge(user->LegendGuaranteeCount, msi->LegendGuaranteeGoal());
-      Show(pickupGaurantee, false);
-      Show(gachaDesc, true);
-      Show(gaurenteeRoot, true);
+      ShowIfBound(pickupGaurantee, false);
+      ShowIfBound(gachaDesc, true);
+      ShowIfBound(gaurenteeRoot, true);
     } else if (msi->ChanceType == "Pickup") {
       gaurenteeTooltip->TOOLTIP_STRING = "LEGEND_GUARANTEE_PICKUP_DESC";
       if (avoidOverlapTooltip) avoidOverlapTooltip->TOOLTIP_STRING = "PICKUP_LEGEND_GUARANTEE_DESC";
       overlap(user->PickupAvoidOverlapCount, rules.MaxPickupAvoidOverlapCount);
       gauge(user->LegendGuaranteeCountForPickup, rules.LegendGuarenteeStandardForPickup);
       const bool due = rules.PickupGuarenteeStandard > 0 && user->PickupGuaranteeCount >= rules.PickupGuarenteeStandard;
-      Show(pickupGaurantee, due);
-      Show(gachaDesc, !due);
-      Show(gaurenteeRoot, true);
+      ShowIfBound(pickupGaurantee, due);
+      ShowIfBound(gachaDesc, !due);
+      ShowIfBound(gaurenteeRoot, true);
     } else {
-      Show(pickupGaurantee, false);
-      Show(gachaDesc, true);
-      Show(gaurenteeRoot, false);
+      ShowIfBound(pickupGaurantee, false);
+      ShowIfBound(gachaDesc, true);
+      ShowIfBound(gaurenteeRoot, false);
       if (gachaAgainBtn) gachaAgainBtn->SetLocalPosition({});
     }
   }
@@ -491,18 +487,18 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
   const Ref<CardInfo> card = row->data->ci;
   const Ref<MasterCard> master = card->GetMasterCard();
   const bool illustrated = master->Illustration && cardIllustration;
-  Show(highlightRoot, true);
+  ShowIfBound(highlightRoot, true);
   const Handle<Node> oldParent = row->GetNode()->Parent();
   const int sibling = row->GetNode()->SiblingIndex();
   row->GetNode()->SetParent(highlightRoot);
   row->cardViewer->SetSort("Default", 2);
-  Show(row->reasonRoot, false);
+  ShowIfBound(row->reasonRoot, false);
   if (illustrated) {
     cardIllustration->SetActive(true);
     cardIllustration->Apply(master, false, IllustrationInfo::ImageType::Default);
     cardIllustration->GachaReady();
   } else {
-    Show(newCardRoot, true);
+    ShowIfBound(newCardRoot, true);
     newCardName->SetText(card->GetName());
     List<std::string> skills;
     for (const int skill : {master->Skill1, master->Skill2}) {
@@ -535,7 +531,7 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
     voice = AudioClip::Load("Voice/Gacha_" + master->Img);
     if (voice) SoundManager::Instance()->PlaySfx(voice);
   } else if (card->Plus == 0) {
-    Show(row->newCardObj, true);
+    ShowIfBound(row->newCardObj, true);
     Tween::MoveY(row, row->GetNode()->LocalPosition().y + 30, 0.4f).Eased(Ease::OutSine).Delay(0.9f);
   }
   // Shown until the next touch.
@@ -551,8 +547,8 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
       .OnComplete([viewer = row->cardViewer] {
         if (viewer) viewer->SetSort("Default", 0);
       });
-  for (const auto& node : {highlightRoot, newCardRoot}) Show(node, false);
-  Show(cardIllustration, false);
+  for (const auto& node : {highlightRoot, newCardRoot}) ShowIfBound(node, false);
+  ShowIfBound(cardIllustration, false);
   if (voice) SoundManager::Instance()->StopSfxOneShot(true);
   while (Input::IsDown()) co_await NextFrame();
   waiting = false;
@@ -658,8 +654,8 @@ void CardGachaGetView::ShowSelectionGachaResult(const Ref<UserInfo>& player, Lis
     row->GetNode()->SetLocalPosition(local);
     cardPosMap.Set(row->GetIndex(), local);
   }
-  Show(closeGroup, true);
-  for (const auto& node : {pickupGaurantee, gaurenteeRoot, flipAllGroup, gachaAgainBtn}) Show(node, false);
+  ShowIfBound(closeGroup, true);
+  for (const auto& node : {pickupGaurantee, gaurenteeRoot, flipAllGroup, gachaAgainBtn}) ShowIfBound(node, false);
   rootPanel->SetLocalScale(Vec3{0.9f, 0.9f, 1});
   blockerWidget->touchable = false;
   SetDimmer(kDimmed);
@@ -672,7 +668,7 @@ void CardGachaGetView::DiscardAllCards() {
 }
 
 Routine CardGachaGetView::Discard() {
-  Show(closeGroup, false);
+  ShowIfBound(closeGroup, false);
   blockerWidget->touchable = true;
   SendToFather(EPopupMsg::HideBackBtn);
   Tween::Number(this, 1, 0, 0.25f, [this](float value) { SetDimmer(value * kDimmed); });
@@ -719,10 +715,10 @@ void CardGachaGetView::PlayAnimation(const Handle<MenuCardViewer>& viewer) {
 void UIListCardSummonResultBar::Apply(const Ref<CardGachaResultInfo>& info) {
   UIListItem::Apply(info);
   cardName->SetText(info->GetName());
-  ::Show(newMark, info->IsNew);
+  ::ShowIfBound(newMark, info->IsNew);
   const Ref<MasterCard> card = info->GetMasterData();
   const bool pays = card && (!info->IsNew || info->Count > 1);
-  ::Show(heroPiece, pays);
+  ::ShowIfBound(heroPiece, pays);
   if (card) {
     heroPieceIcon->SetSprite(card->HeroPieceSpriteName());
     SetRewardValue(card->HeroPiece * (info->IsNew ? info->Count - 1 : info->Count));
@@ -743,7 +739,7 @@ void CardGachaGetListView::Init(const Ref<UserInfo>& player, const Ref<CardGacha
   msi = shop;
   gachaType = type;
   title->SetText(GetLocalStr("CARD_GACHA_" + Text::ToUpper(EnumName(type)) + "_TITLE"));
-  Show(gachaAgainBtn, msi && msi->CurrencyType1 != "Time" && msi->CurrencyType10 != "Time");
+  ShowIfBound(gachaAgainBtn, msi && msi->CurrencyType1 != "Time" && msi->CurrencyType10 != "Time");
   StartRoutine(ShowTime(), "ShowTime");
   SendToFather(EPopupMsg::HideBackBtn);
   SendToFather(EPopupMsg::EmersiveOn);
@@ -774,7 +770,7 @@ void CardGachaGetListView::Apply(List<Ref<GachaCardInfo>> drawn, List<Value> pie
 Routine CardGachaGetListView::ShowTime() {
   SoundManager::Instance()->BGMFadeOut(kMusicFadeFrames);
   blockerWidget->SetAlpha(0.01f);
-  for (const auto& node : {closeGroup, titleRoot, topUIRoot, bottomLine}) Show(node, false);
+  for (const auto& node : {closeGroup, titleRoot, topUIRoot, bottomLine}) ShowIfBound(node, false);
   scrollView->SetActive(false);
   if (SummonStage* stage = SummonStage::Current()) stage->EffectOff();
   co_await Seconds(0.5f);
@@ -782,7 +778,7 @@ Routine CardGachaGetListView::ShowTime() {
   int highest = 0;
   for (const Ref<GachaCardInfo>& card : cards) highest = std::max(highest, card->ci->tier());
   if (SummonStage* stage = SummonStage::Current()) co_await stage->SummonStart(cards.Count(), highest);
-  for (const auto& node : {titleRoot, topUIRoot, bottomLine}) Show(node, true);
+  for (const auto& node : {titleRoot, topUIRoot, bottomLine}) ShowIfBound(node, true);
   if (!soundSummonByTier.Empty()) {
     SoundManager::Instance()->PlaySfx(soundSummonByTier[std::min(highest, soundSummonByTier.Count() - 1)]);
   }
@@ -801,7 +797,7 @@ Routine CardGachaGetListView::ShowTime() {
   SendToFather(EPopupMsg::UpdateBackBtn);
   SendToFather(EPopupMsg::NewUserInfoReceived);
   SendToFather(EPopupMsg::EmersiveOff);
-  Show(closeGroup, true);
+  ShowIfBound(closeGroup, true);
   List<Value> updated;
   for (const Ref<CardGachaResultInfo>& entry : infoList) {
     const Ref<GachaCardInfo> last =
@@ -812,13 +808,13 @@ Routine CardGachaGetListView::ShowTime() {
   SendToFather(EPopupMsg::ManyCardInfoUpdated, {updated});
   if (msi) {
     price = user->GetGachaPrice(msi, gachaType);
-    Show(gachaPrice, !price.Empty());
-    Show(gachaPriceIcon, !price.Empty());
-    Show(gachaAgainSummonText, price.Empty());
+    ShowIfBound(gachaPrice, !price.Empty());
+    ShowIfBound(gachaPriceIcon, !price.Empty());
+    ShowIfBound(gachaAgainSummonText, price.Empty());
     if (!price.Empty()) ShowPrice(gachaPrice, gachaPriceIcon, msi, gachaType, price);
     gachaAgainTitle->SetText(GetLocalStr(msi->GetGachaCountTitle(gachaType)));
     const bool guarded = msi->LegendGuarentee;
-    Show(gaurenteeRoot, guarded);
+    ShowIfBound(gaurenteeRoot, guarded);
     if (guarded) {
       const int goal = msi->LegendGuaranteeGoal();
       legendGaurentee->SetText(Format("{0} / {1}", user->LegendGuaranteeCount, goal));
@@ -846,15 +842,15 @@ Routine CardGachaGetListView::ShowRows(bool synthesis) {
     if (delay > 0.05f) delay *= 0.95f;
   }
   scrollView->draggable = rows.Count() > 10;
-  if (synthesis) Show(synthesisCloseBtn, true);
+  if (synthesis) ShowIfBound(synthesisCloseBtn, true);
 }
 
 void CardGachaGetListView::ShowSynthesisResult(List<Ref<CardGachaResultInfo>> results) {
   StopRoutine("ShowTime");
   title->SetText(GetLocalStr("DESC_GET_HEROPIECE"));
   if (summonTitle) summonTitle->SetText(GetLocalStr("RuneCompose"));
-  Show(closeGroup, false);
-  for (const auto& node : {titleRoot, topUIRoot, bottomLine}) Show(node, true);
+  ShowIfBound(closeGroup, false);
+  for (const auto& node : {titleRoot, topUIRoot, bottomLine}) ShowIfBound(node, true);
   scrollView->SetActive(true);
   infoList = std::move(results);
   cardList->Apply(infoList);

@@ -17,6 +17,7 @@
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
+#include "ui/widgets/optional_widgets.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ constexpr int kLightEvery = 5;  // every fifth day stands out
 constexpr float kLightShift = 15;
 constexpr float kLightWidening = 30;
 constexpr int kLargestTens = 99;
-
-template <class T>
-void Show(const Handle<T>& widget, bool shown) {
-  if (widget) widget->SetActive(shown);
-}
 
 List<Value> ListAt(const Dict& reply, const char* key) {
   return reply.GetOr(key).IsList() ? reply.GetOr(key).AsList() : List<Value>{};
@@ -44,13 +40,13 @@ void EventGachaCountItem::Init(int dayNumber, int pulls, bool light) {
   day->SetText(FormatLocal("CODE_DAY", dayNumber));
   chapter->SetText(FormatLocal("LABEL_REQ_CHAPTER", dayNumber));
   count->SetText(ToText(pulls));
-  Show(lightObj, light);
+  ShowIfBound(lightObj, light);
 }
 
 void EventGachaCountItem::UpdateUI(int today, int lastChapter) {
   frame->SetSprite(today < dayNum ? "Summonevent_btn_01" : "Summonevent_btn_02");
-  Show(checkObj, today >= dayNum && lastChapter >= dayNum);
-  Show(lockObj, lastChapter < dayNum);
+  ShowIfBound(checkObj, today >= dayNum && lastChapter >= dayNum);
+  ShowIfBound(lockObj, lastChapter < dayNum);
 }
 
 // ---- The screen
@@ -88,10 +84,10 @@ void EventGachaMenu::UpdateUserInfo() {
   const int left = gacha->GetRemainCount(user);
   remainCount->SetText(ToText(left));
   button->SetInteractable(left > 0);
-  Show(nextTimer, left <= 0 && lastChapter >= today && gacha->UseCount < total);
-  Show(nextChapter, left <= 0 && lastChapter < today && gacha->UseCount < total);
+  ShowIfBound(nextTimer, left <= 0 && lastChapter >= today && gacha->UseCount < total);
+  ShowIfBound(nextChapter, left <= 0 && lastChapter < today && gacha->UseCount < total);
   nextChapter->SetText(FormatLocal("LABEL_REQ_CHAPTER", lastChapter + 1));
-  Show(noti, left > 0);
+  ShowIfBound(noti, left > 0);
   notiNum->SetText(ToText(std::min(left / kCardsPerPull, kLargestTens)));
   for (const Handle<EventGachaCountItem>& item : createdItems) item->UpdateUI(today, lastChapter);
 }
@@ -107,7 +103,7 @@ void EventGachaMenu::Gacha() {
     user->CallCloudFunction("EventGacha", params, BindWeak([this, view](const CloudResult& result) {
                               if (!view) return;
                               if (!result.Succeeded()) {
-                                Show(view->closeGroup, true);
+                                ShowIfBound(view->closeGroup, true);
                                 view->Close();
                                 SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                                 SendToFather(EPopupMsg::EmersiveOff);

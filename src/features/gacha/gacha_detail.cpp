@@ -32,6 +32,7 @@
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
+#include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
 
@@ -44,11 +45,6 @@ constexpr float kHighlightDepth = 5;
 constexpr float kWideButton = 150;
 constexpr float kNarrowButton = 120;
 constexpr float kButtonGap = 4;
-
-template <class T>
-void Show(const Handle<T>& widget, bool shown) {
-  if (widget) widget->SetActive(shown);
-}
 
 bool IsSold(const std::string& currency) { return !Util::IsNullOrEmptyOrNone(currency); }
 
@@ -170,7 +166,7 @@ std::string GachaDetailMenu::NewDrawId() {
 }
 
 void GachaDetailMenu::SetTooltip() {
-  Show(matchingBonusTooltip, false);
+  ShowIfBound(matchingBonusTooltip, false);
   std::string text = info->GetName() + "\n" + GetLocalStr("LABEL_CHANCE_BY_GRADE") + "\n";
   if (const auto shop = info.As<CardGachaShop>()) {
     text += GetTooltip(shop->ChanceType) + GetPickupTooltipDesc(*shop);
@@ -217,13 +213,13 @@ void GachaDetailMenu::Init(const Ref<UserInfo>& player, const Ref<GachaShopPrice
   title->SetText(info->GetName());
   const Ref<CardGachaShop> shop = info.As<CardGachaShop>();
   const bool runes = info.As<RuneGacha>() != nullptr;
-  Show(cardRoot, shop != nullptr);
-  Show(equipRoot, !shop && !runes);
-  Show(runeRoot, runes);
+  ShowIfBound(cardRoot, shop != nullptr);
+  ShowIfBound(equipRoot, !shop && !runes);
+  ShowIfBound(runeRoot, runes);
   if (bannerDesc) bannerDesc->SetText(shop && !shop->Tooltip.empty() ? GetLocalStr(shop->Tooltip) : "");
   if (banner && !info->Img.empty()) ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(info->Img), banner);
 
-  Show(dungenEventLabel, false);
+  ShowIfBound(dungenEventLabel, false);
   if (info->CurrencyType1 == "Cash") {
     const DateTime now = Util::GetServerTime();
     const Ref<MasterDungeonEvent> event = FindRow(Tables().MasterDungeonEvent, [&](const MasterDungeonEvent& row) {
@@ -244,17 +240,17 @@ void GachaDetailMenu::Init(const Ref<UserInfo>& player, const Ref<GachaShopPrice
   freeBtn->SetActive(freeInfo != nullptr);
   for (const auto& group :
        {avoidOverlapGroup, guaranteeGroup, mythGuaranteeGroup, equipGuaranteeGroup, runeGuaranteeGroup}) {
-    Show(group, false);
+    ShowIfBound(group, false);
   }
 
   if (shop) {
     Request(New<CameraBlurRequest>(false));
     Request(New<HighlightCameraRequest>(true, "MainCardTableHighlight", kHighlightDepth));
     if (shop->ChanceType == "Myth") {
-      Show(mythGuaranteeGroup, true);
+      ShowIfBound(mythGuaranteeGroup, true);
     } else if (shop->LegendGuarentee || !shop->PickupCardIDs.Empty()) {
-      Show(avoidOverlapGroup, true);
-      Show(guaranteeGroup, true);
+      ShowIfBound(avoidOverlapGroup, true);
+      ShowIfBound(guaranteeGroup, true);
       guaranteeTooltip->TOOLTIP_STRING =
           shop->LegendGuarentee ? "LEGEND_GUARANTEE_DESC" : "LEGEND_GUARANTEE_PICKUP_DESC";
       avoidOverlapTooltip->TOOLTIP_STRING =
@@ -272,10 +268,10 @@ void GachaDetailMenu::Init(const Ref<UserInfo>& player, const Ref<GachaShopPrice
       SendToFather(EPopupMsg::ShowGachaReadyEff, {level, Value(cards)});
     }
   } else if (const auto equip = info.As<EquipGacha>(); equip && equip->LegendGuarantee) {
-    Show(equipGuaranteeGroup, true);
+    ShowIfBound(equipGuaranteeGroup, true);
     if (equipGuaranteeTooltip) equipGuaranteeTooltip->desc = GetEquipGuaranteeTooltip();
   } else if (const auto rune = info.As<RuneGacha>(); rune && rune->LegendGuarantee) {
-    Show(runeGuaranteeGroup, true);
+    ShowIfBound(runeGuaranteeGroup, true);
     if (runeGuaranteeTooltip) {
       runeGuaranteeTooltip->desc =
           FormatLocal("LEGEND_RUNE_GUARANTEE_DESC", MasterTable::Const()->RuneLegendGuaranteeStandard);
@@ -320,15 +316,15 @@ void GachaDetailMenu::UpdateButton() {
 }
 
 void GachaDetailMenu::SetGuaranteeUI(int avoid, int avoidGoal, int count, int goal) {
-  Show(avoidOverlapGroup, avoidGoal > 0);
-  Show(avoidOverlapFull, avoid >= avoidGoal);
+  ShowIfBound(avoidOverlapGroup, avoidGoal > 0);
+  ShowIfBound(avoidOverlapFull, avoid >= avoidGoal);
   avoidOverlapCountLabel->SetText(avoid < avoidGoal ? Format("{0}/{1}", avoid, avoidGoal) : "MAX");
   guaranteeCountLabel->SetText(Format("{0} / {1}", count, goal));
   guaranteeGauge->SetValue(goal > 0 ? static_cast<float>(count) / goal : 0, false);
 }
 
 void GachaDetailMenu::RefreshGuarantees() {
-  Show(pickupGuarantee, false);
+  ShowIfBound(pickupGuarantee, false);
   const ConstValue& rules = *MasterTable::Const();
   if (const auto equip = info.As<EquipGacha>()) {
     if (!equip->LegendGuarantee) return;
@@ -353,14 +349,14 @@ void GachaDetailMenu::RefreshGuarantees() {
     mythCounter->SetText(Format("{0} / {1}", counter, goal));
     mythCounterGauge->SetValue(share, false);
     mythSelectorBtn->SetInteractable(share >= 1);
-    Show(mythSummonNoti, counter >= goal);
+    ShowIfBound(mythSummonNoti, counter >= goal);
     mythSummonNotiNum->SetText(ToText(std::min(counter / goal, 99)));
   } else if (shop->LegendGuarentee) {
     SetGuaranteeUI(user->LegendAvoidOverlapCount, user->TargetLegendAvoidOverlapCount, user->LegendGuaranteeCount,
                    shop->LegendGuaranteeGoal());
   } else if (!shop->PickupCardIDs.Empty()) {
-    Show(pickupGuarantee,
-         rules.PickupGuarenteeStandard > 0 && user->PickupGuaranteeCount >= rules.PickupGuarenteeStandard);
+    ShowIfBound(pickupGuarantee,
+                rules.PickupGuarenteeStandard > 0 && user->PickupGuaranteeCount >= rules.PickupGuarenteeStandard);
     SetGuaranteeUI(user->PickupAvoidOverlapCount, rules.MaxPickupAvoidOverlapCount, user->LegendGuaranteeCountForPickup,
                    rules.LegendGuarenteeStandardForPickup);
   }
@@ -400,20 +396,20 @@ Routine GachaDetailMenu::UpdateByTime() {
     freeBtnName->SetText(remainFreeCount < 2 ? singleBtnName->GetText()
                          : IsCard()          ? FormatLocal("CODE_SUMMON_COUNT_MULTI", remainFreeCount)
                                              : FormatLocal("CODE_SUMMON_EQUIPMENT_COUNT", remainFreeCount));
-    Show(freeNoti, remainFreeCount > 0);
+    ShowIfBound(freeNoti, remainFreeCount > 0);
     freeNotiLabel->SetText(ToText(remainFreeCount));
-    Show(freeTimer, remainFreeCount <= 0);
+    ShowIfBound(freeTimer, remainFreeCount <= 0);
   }
-  Show(remainTimer, showEvent != nullptr);
+  ShowIfBound(remainTimer, showEvent != nullptr);
   while (true) {
     const DateTime now = Util::GetServerTime();
     if (freeBtn->IsActive() && !freeBtn->IsInteractable()) {
       const TimeSpan left = UserInfo::GetNextFreeGachaTime(LastFreeDate()) - now;
-      Show(freeTimer, left.TotalSeconds() > 0);
+      ShowIfBound(freeTimer, left.TotalSeconds() > 0);
       freeTimer->SetText(ClientUtil::GetRemainTimeStr(left, false, true));
       if (left.TotalSeconds() <= 0) {
         freeBtn->SetInteractable(true);
-        Show(freeNoti, true);
+        ShowIfBound(freeNoti, true);
       }
     }
     if (showEvent) {
@@ -493,8 +489,8 @@ void GachaDetailMenu::Gacha_Card(const Ref<GachaShopPrice>& target, GachaType ty
     user->CallCloudFunction("BuyGacha", params, BindWeak([this, view, reveal, list](const CloudResult& result) {
                               if (!view) return;
                               if (!result.Succeeded()) {
-                                if (reveal) Show(reveal->closeGroup, true);
-                                if (list) Show(list->closeGroup, true);
+                                if (reveal) ShowIfBound(reveal->closeGroup, true);
+                                if (list) ShowIfBound(list->closeGroup, true);
                                 view->Close();
                                 SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                                 SendToFather(EPopupMsg::EmersiveOff);
@@ -539,7 +535,7 @@ void GachaDetailMenu::Gacha_Items(const Ref<GachaShopPrice>& target, GachaType t
                             BindWeak([this, view](const CloudResult& result) {
                               if (!view) return;
                               if (!result.Succeeded()) {
-                                Show(view->closeGroup, true);
+                                ShowIfBound(view->closeGroup, true);
                                 view->Close();
                                 SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                                 SendToFather(EPopupMsg::EmersiveOff);

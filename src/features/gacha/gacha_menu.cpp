@@ -22,6 +22,7 @@
 #include "platform/widgets/sprite.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
+#include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
 
@@ -29,11 +30,6 @@ namespace {
 
 constexpr const char* kNewSets = "NewCardGachaItems";
 constexpr const char* kSeenSets = "LastCardGachaItems";
-
-template <class T>
-void Show(const Handle<T>& widget, bool shown) {
-  if (widget) widget->SetActive(shown);
-}
 
 List<int> Stored(const char* key) { return ClientUtil::StringToIntList(Preferences::GetString(key)); }
 void Store(const char* key, const List<int>& ids) { Preferences::SetString(key, ClientUtil::IntListToString(ids)); }
@@ -89,9 +85,9 @@ bool GachaMenu::IsShowNoti(int eventSetID) { return Stored(kNewSets).Contains(ev
 // ---- GachaBox
 
 void GachaBox::OnCreate() {
-  Show(timer, false);
-  Show(newNoti, false);
-  Show(gachaInfoLabel, false);
+  ShowIfBound(timer, false);
+  ShowIfBound(newNoti, false);
+  ShowIfBound(gachaInfoLabel, false);
 }
 
 void GachaBox::Init(const Handle<GachaMenu>& menu, const Ref<UserInfo>& player) {
@@ -135,7 +131,7 @@ void GachaBox::CheckReqLevel(const std::string& content) {
   const Ref<OpenCondition> condition =
       FindRow(Tables().OpenCondition, [&](const OpenCondition& row) { return row.GameMod == content; });
   isOpen = !condition || user->CheckOpen(condition);
-  Show(reqConditionBlocker, !isOpen);
+  ShowIfBound(reqConditionBlocker, !isOpen);
   if (!isOpen && condition && reqConditionLabel) {
     reqConditionLabel->SetText(FormatLocal("REQ_LEVEL_TO_USE", condition->ReqLevel));
   }
@@ -150,7 +146,7 @@ void GachaBox::UpdateUserInfo() {
   if (const auto shop = info.As<CardGachaShop>()) {
     if (shop->ChanceType == "Myth") {
       isOpen = user->CheckOpen("MythCardGacha");
-      Show(reqConditionBlocker, !isOpen);
+      ShowIfBound(reqConditionBlocker, !isOpen);
       if (!isOpen && reqConditionLabel) {
         reqConditionLabel->SetText(
             FormatLocal("REQ_TO_USE", GetLocalStr("MYTH_CARD_QUEST") + " " + GetLocalStr("FinishQuest")));
@@ -163,7 +159,7 @@ void GachaBox::UpdateUserInfo() {
       }
       isOpen = showEvent != nullptr;
       if (gachaBoxGroup) {
-        Show(reqConditionBlocker, !isOpen);
+        ShowIfBound(reqConditionBlocker, !isOpen);
       } else {
         GetNode()->SetActive(isOpen);
       }
@@ -188,7 +184,7 @@ void GachaBox::UpdateUserInfo() {
     }
   }
   button->SetInteractable(isOpen);
-  Show(freeNoti, freeInfo && CanFreeGacha() && isOpen);
+  ShowIfBound(freeNoti, freeInfo && CanFreeGacha() && isOpen);
   if (mythSummonNoti) {
     mythSummonNoti->SetActive((!freeNoti || !freeNoti->IsActive()) &&
                               user->MythGachaCounter >= MasterTable::Const()->MaxMythGachaCounter && isOpen);
@@ -225,16 +221,16 @@ void GachaBox::OnEnable() { StartRoutine(UpdateByTime(), "UpdateByTime"); }
 Routine GachaBox::UpdateByTime() {
   while (!info) co_await NextFrame();
   if (!IsTimeLimited() || !showEvent) co_return;
-  Show(timer, true);
+  ShowIfBound(timer, true);
   while (true) {
     const DateTime now = Util::GetServerTime();
     const TimeSpan left = showEvent->GetRealEndDate(now).ToServerTime() - now;
     if (left.TotalMilliseconds() < 0) {
-      Show(timer, false);
+      ShowIfBound(timer, false);
       button->SetInteractable(false);
       isOpen = false;
       if (gachaBoxGroup) {
-        Show(reqConditionBlocker, true);
+        ShowIfBound(reqConditionBlocker, true);
         gachaBoxGroup->UpdateVisible();
       } else {
         GetNode()->SetActive(false);
@@ -356,9 +352,9 @@ void UIListItemSelectionGachaBox::Apply(const Ref<SelectionGachaInfo>& entry) {
   gachaIdx = _userInfo ? _userInfo->SelectionGachaList.IndexOf(entry) : -1;
   title->SetText(info ? info->GetName() : "");
   notiStr->SetText(extra ? extra->GetNotiTitle() : GetLocalStr("SELECTION_GACHA_NOTI"));
-  Show(charRoot, true);
+  ShowIfBound(charRoot, true);
   button->SetInteractable(entry->EndDate >= Util::GetServerTime());
-  Show(timer, false);
+  ShowIfBound(timer, false);
   if (IsActiveInScene()) StartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
@@ -368,11 +364,11 @@ void UIListItemSelectionGachaBox::OnEnable() {
 
 Routine UIListItemSelectionGachaBox::UpdateTimer() {
   while (!info || !data) co_await NextFrame();
-  Show(timer, true);
+  ShowIfBound(timer, true);
   while (true) {
     const TimeSpan left = data->EndDate - Util::GetServerTime();
     if (left.TotalMilliseconds() < 0) {
-      Show(timer, false);
+      ShowIfBound(timer, false);
       button->SetInteractable(false);
       GetNode()->SetActive(false);
       if (owner) owner->RePositionGrid();
@@ -431,13 +427,13 @@ void GachaMenu::OnEnable() {
 
 void GachaMenu::UpdateUserInfo() {
   const List<Ref<SelectionGachaInfo>> running = Running(*user, Util::GetServerTime());
-  Show(selectionGachaBox, running.Count() > 1);
-  Show(singleSelectionGachaBox, running.Count() == 1);
+  ShowIfBound(selectionGachaBox, running.Count() > 1);
+  ShowIfBound(singleSelectionGachaBox, running.Count() == 1);
   if (running.Count() == 1) {
     singleSelectionGachaBox->Apply(Value(running[0]), {}, 0, user, this);
   }
-  Show(pickupGrid, !running.Empty());
-  Show(legendGachaBox, user->LegendTicket > 0);
+  ShowIfBound(pickupGrid, !running.Empty());
+  ShowIfBound(legendGachaBox, user->LegendTicket > 0);
   if (legendTicketCount) legendTicketCount->SetText(FormatLocal("CODE_SUMMONABLE_COUNT", user->LegendTicket));
   if (pickupGrid) {
     if (const auto grid = pickupGrid->Get<LayoutContainer>()) grid->Reposition();
@@ -448,10 +444,10 @@ Routine GachaMenu::UpdateByTime() {
   while (true) {
     const DateTime now = Util::GetServerTime();
     const Ref<EnchantEvent> fest = LegendFest::Largest("Gacha");
-    Show(legendFest, fest != nullptr);
-    Show(normalRoot, fest == nullptr);
+    ShowIfBound(legendFest, fest != nullptr);
+    ShowIfBound(normalRoot, fest == nullptr);
     if (fest && legendFest) {
-      Show(legendFest->legendFestName, user->GetRemainCardFreeGachaCount() < 1);
+      ShowIfBound(legendFest->legendFestName, user->GetRemainCardFreeGachaCount() < 1);
       if (fest != curFestEvent) {
         curFestEvent = fest;
         legendFest->Init(fest);
@@ -459,7 +455,7 @@ Routine GachaMenu::UpdateByTime() {
       legendFest->UpdateTimer(fest->GetRealEndDate(now).ToServerTime());
     }
     const List<Ref<SelectionGachaInfo>> running = Running(*user, now);
-    Show(selectionGachaTimer, !running.Empty());
+    ShowIfBound(selectionGachaTimer, !running.Empty());
     if (!running.Empty()) {
       selectionGachaTimer->SetText(
           ClientUtil::GetRemainTimeStr(running[0]->EndDate - Util::GetServerTime(), false, false));

@@ -11,6 +11,7 @@
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
 
@@ -19,11 +20,6 @@ namespace {
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kGreen{0, 1, 0, 1};
 constexpr int kMusicFadeFrames = 33;
-
-template <class T>
-void Show(const Handle<T>& widget, bool shown) {
-  if (widget) widget->SetActive(shown);
-}
 
 int IdOf(const Dict& entry, const char* key) { return Text::ParseInt(entry.GetOr(key).ToString()); }
 
@@ -61,21 +57,21 @@ void UIListItemGachaRune::Apply(const Dict& entry) {
 // ---- The reveal
 
 void ItemGachaGetView::OnCreate() {
-  for (const Handle<Node>& place : positions) Show(place, false);
-  Show(freeGachaAgainGroup, false);
+  for (const Handle<Node>& place : positions) ShowIfBound(place, false);
+  ShowIfBound(freeGachaAgainGroup, false);
 }
 
 void ItemGachaGetView::Init(const Ref<UserInfo>& player, const Ref<GachaShopPrice>& gacha, GachaType type) {
   user = player;
   info = gacha;
   gachaType = type;
-  Show(boxRoot, true);
-  Show(closeGroup, false);
-  Show(gachaAgainGroup, info->CurrencyType1 != "Time" && info->CurrencyType10 != "Time");
+  ShowIfBound(boxRoot, true);
+  ShowIfBound(closeGroup, false);
+  ShowIfBound(gachaAgainGroup, info->CurrencyType1 != "Time" && info->CurrencyType10 != "Time");
   bool guarded = false;
   if (const auto equip = info.As<EquipGacha>()) guarded = equip->LegendGuarantee;
   if (const auto rune = info.As<RuneGacha>()) guarded = rune->LegendGuarantee;
-  Show(legendGuaranteeGroup, guarded);
+  ShowIfBound(legendGuaranteeGroup, guarded);
   if (guaranteeTooltip) {
     guaranteeTooltip->desc =
         runes ? FormatLocal("LEGEND_RUNE_GUARANTEE_DESC", MasterTable::Const()->RuneLegendGuaranteeStandard)
@@ -88,7 +84,7 @@ void ItemGachaGetView::Init(const Ref<UserInfo>& player, const Ref<GachaShopPric
 
 void ItemGachaGetView::SetRewards(const List<Value>& entries) {
   const int left = info->GetRemainFreeGachaCount(user);
-  Show(freeGachaAgainGroup, info->CurrencyType1 == "Time" && left > 0);
+  ShowIfBound(freeGachaAgainGroup, info->CurrencyType1 == "Time" && left > 0);
   freeGachaCount->SetText(ToText(left));
   if (freeGachaIcon) freeGachaIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_8", ""));
   List<Dict> dicts;
@@ -102,7 +98,7 @@ bool ItemGachaGetView::IsFinished() const { return closeGroup->IsActive(); }
 
 Routine ItemGachaGetView::ShowTime() {
   SoundManager::Instance()->BGMFadeOut(kMusicFadeFrames);
-  Show(closeGroup, false);
+  ShowIfBound(closeGroup, false);
   co_await Seconds(0.5f);
   while (!rewards || rewards->Empty()) co_await NextFrame();
   if (effTemplate) {
@@ -113,7 +109,7 @@ Routine ItemGachaGetView::ShowTime() {
   if (soundOpen) SoundManager::Instance()->PlaySfx(soundOpen);
   co_await Seconds(1.2f);
 
-  Show(boxRoot, false);
+  ShowIfBound(boxRoot, false);
   const List<Dict> items = rewards->Where([this](const Dict& entry) { return entry.Contains(ItemKey()); });
   itemList->Apply(items);
   const int n = items.Count();
@@ -153,7 +149,7 @@ Routine ItemGachaGetView::ShowTime() {
     legendGuaranteeLabel->SetText(Format("{0} / {1}", count, goal));
     legendGuaranteeGauge->SetValue(goal > 0 ? static_cast<float>(count) / goal : 0, false);
   }
-  Show(closeGroup, true);
+  ShowIfBound(closeGroup, true);
   SendToFather(EPopupMsg::ShowLeftSideButton, {true});
 }
 

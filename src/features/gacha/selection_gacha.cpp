@@ -15,6 +15,7 @@
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
 
@@ -22,11 +23,6 @@ namespace {
 
 constexpr float kReadyCardGap = 0.33f;
 constexpr float kHighlightDepth = 5;
-
-template <class T>
-void Show(const Handle<T>& widget, bool shown) {
-  if (widget) widget->SetActive(shown);
-}
 
 bool HasOffer(const Ref<SelectionGachaInfo>& gacha) { return gacha && !gacha->SelectionGachaCards.Empty(); }
 
@@ -90,8 +86,8 @@ void SelectionGachaMenu::Init(const Ref<UserInfo>& player, const Ref<CardGachaSh
 
 void SelectionGachaMenu::UpdateUserInfo() {
   gachaInfo = user->SelectionGachaList.GetOr(gachaIdx);
-  Show(summonPage, !HasOffer(gachaInfo));
-  Show(resummonPage, HasOffer(gachaInfo));
+  ShowIfBound(summonPage, !HasOffer(gachaInfo));
+  ShowIfBound(resummonPage, HasOffer(gachaInfo));
 }
 
 void SelectionGachaMenu::Open(const PopupListener& listener) {
@@ -188,7 +184,7 @@ void SelectionGachaMenu::OpenDraw() {
                                 view->Apply(GetGachaCardList(user, gachaIdx), false, {}, {}, std::nullopt);
                                 return;
                               }
-                              Show(view->closeGroup, true);
+                              ShowIfBound(view->closeGroup, true);
                               view->Close();
                               SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                               SendToFather(EPopupMsg::UpdateBackBtn);

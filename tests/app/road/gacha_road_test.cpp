@@ -1,4 +1,4 @@
-#include "app/live_game.h"
+#include "app/road/summon_road.h"
 #include "app/tutorial/tutorial_system.h"
 #include "base/not_yet.h"
 #include "battle/model/card_info.h"
@@ -29,58 +29,13 @@ constexpr int kGuaranteeStart = 45;  // five summons short of the legend that th
 // A player of a few days summons by touch, against a real server process: one hero with a ticket and ten with
 // diamonds on the hero summon, each revealed card by card, the legend guarantee counted down to its legend, then a
 // selection gacha rolled, rolled again and kept; a restart finds every hero.
-class GachaRoad : public LiveGameTest {
+class GachaRoad : public SummonRoadTest {
  protected:
-  GachaRoad() { TakeNotYetRequests(); }
-
-  void Tap(const std::string& target) override {
-    LiveGameTest::Tap(target);
-    for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << target << ": " << feature;
-  }
   void Shot(const std::string& name) override { LiveGameTest::Shot("gacha-" + name); }
 
-  static Handle<CardGachaGetView> Reveal() { return Scenes::Find<CardGachaGetView>(); }
   static Handle<GachaDetailMenu> Detail() { return Scenes::Find<GachaDetailMenu>(); }
   static int Count(const Ref<UserInfo>& user, int master) {
     return user->allCards.Count([&](const Ref<CardInfo>& card) { return card->MasterCardID == master; });
-  }
-
-  void TapAt(Vec2 point) {
-    Input::InjectPointer(point, true);
-    driver->Wait(0.05f);
-    Input::InjectPointer(point, false);
-    driver->Wait(0.2f);
-    for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "on a card: " << feature;
-  }
-  static Vec2 OnScreen(const Handle<Node>& node) {
-    return Camera::Interface()->WorldToScreen(node->WorldPosition()).XY();
-  }
-
-  // Waits until the cards lie face down in their places.
-  List<Handle<UIListItemGachaCard>> LaidOut(int count) {
-    driver->WaitUntil([&] { return Reveal() && !Reveal()->IsSummoning() && Reveal()->Rows().Count() == count; },
-                      "the cards to be laid out");
-    driver->Wait(1.5f);
-    return Reveal()->Rows();
-  }
-  // Plays the reveal to its end: every card a touch turns, each card shown alone dismissed, each pop-up closed.
-  void PlayReveal(const std::string& which) {
-    for (int step = 0; step < 400 && !Reveal()->IsFinished(); ++step) {
-      if (Scenes::Find<RewardPopUp>()) {
-        Tap("RewardPopup/button");
-      } else if (Reveal()->waiting) {
-        TapAt(OnScreen(Reveal()->illustrationCardPos));
-        driver->Wait(0.6f);
-      } else if (const auto row = Reveal()->Rows().Find([](const auto& one) { return !one->flipped; })) {
-        TapAt(OnScreen(row->cardViewer->GetNode()));
-        driver->Wait(0.4f);
-      } else {
-        driver->Wait(0.3f);
-      }
-    }
-    ASSERT_TRUE(Reveal()->IsFinished()) << "the reveal came to its end: " << which;
-    driver->Wait(0.6f);
-    ASSERT_FALSE(Scenes::Find<CardMenu>()) << "the last touch asked for no card's details: " << which;
   }
 };
 

@@ -1,4 +1,4 @@
-#include "app/live_game.h"
+#include "app/road/summon_road.h"
 #include "base/not_yet.h"
 #include "battle/model/card_info.h"
 #include "battle/view/results/reward_popup.h"
@@ -28,30 +28,13 @@ const List<int> kPullsByDay = {2, 1, 1, 1, 3};
 // A player summons what is not a hero summon, by touch against a real server process: equipment and runes, paid and
 // free, and the event summon of their own whose second day has come with only its first chapter cleared; the heroes it
 // brings are in the card book and open in the card menu, and a restart finds them.
-class SummonRoad : public LiveGameTest {
+class SummonRoad : public SummonRoadTest {
  protected:
-  SummonRoad() { TakeNotYetRequests(); }
-
-  void Tap(const std::string& target) override {
-    LiveGameTest::Tap(target);
-    for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << target << ": " << feature;
-  }
   void Shot(const std::string& name) override { LiveGameTest::Shot("summon-" + name); }
 
-  static Handle<CardGachaGetView> Reveal() { return Scenes::Find<CardGachaGetView>(); }
   static Handle<ItemGachaGetView> Items() { return Scenes::Find<ItemGachaGetView>(); }
   static Handle<GachaDetailMenu> Detail() { return Scenes::Find<GachaDetailMenu>(); }
   static Handle<EventGachaMenu> Event() { return Scenes::Find<EventGachaMenu>(); }
-
-  void TapAt(Vec2 point) {
-    Input::InjectPointer(point, true);
-    driver->Wait(0.05f);
-    Input::InjectPointer(point, false);
-    driver->Wait(0.2f);
-  }
-  static Vec2 OnScreen(const Handle<Node>& node) {
-    return Camera::Interface()->WorldToScreen(node->WorldPosition()).XY();
-  }
 
   // The summon menu from the hub's bar.
   void OpenSummons() {
@@ -66,27 +49,6 @@ class SummonRoad : public LiveGameTest {
     Shot(shot);
     Tap(Items()->GetName() + "/close");
     driver->WaitUntil([] { return !Items() && Detail()->IsActiveInScene(); }, "the summon's page again");
-  }
-  // Plays a hero reveal to its end, every card turned by a touch and every card shown alone dismissed.
-  void PlayReveal() {
-    driver->WaitUntil([] { return Reveal() && !Reveal()->IsSummoning() && !Reveal()->Rows().Empty(); },
-                      "the heroes to be laid out");
-    driver->Wait(1.5f);
-    for (int step = 0; step < 400 && !Reveal()->IsFinished(); ++step) {
-      if (Scenes::Find<RewardPopUp>()) {
-        Tap("RewardPopup/button");
-      } else if (Reveal()->waiting) {
-        TapAt(OnScreen(Reveal()->illustrationCardPos));
-        driver->Wait(0.6f);
-      } else if (const auto row = Reveal()->Rows().Find([](const auto& one) { return !one->flipped; })) {
-        TapAt(OnScreen(row->cardViewer->GetNode()));
-        driver->Wait(0.4f);
-      } else {
-        driver->Wait(0.3f);
-      }
-    }
-    ASSERT_TRUE(Reveal()->IsFinished());
-    driver->Wait(0.6f);
   }
 };
 
@@ -193,14 +155,16 @@ TEST_F(SummonRoad, TheEventSummonPaysTheReachedDaysOfClearedChaptersAndItsHeroes
 
   // A pull of ten heroes, and the second pull from the reveal's own button.
   Tap("eventSummon");
-  PlayReveal();
+  LaidOut(10);
+  PlayReveal("the first pull");
   Shot("event-ten");
   List<int> drawn;
   for (const auto& row : Reveal()->Rows()) drawn.Add(row->data->ci->MasterCardID);
   EXPECT_EQ(drawn.Count(), 10);
   EXPECT_TRUE(Reveal()->gachaAgainBtn->IsActive()) << "a pull is left";
   Tap("GachaGetView/again");
-  PlayReveal();
+  LaidOut(10);
+  PlayReveal("the second pull");
   for (const auto& row : Reveal()->Rows()) drawn.Add(row->data->ci->MasterCardID);
   EXPECT_FALSE(Reveal()->gachaAgainBtn->IsActive()) << "no pull is left";
   Tap("GachaGetView/close");

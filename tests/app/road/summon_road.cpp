@@ -1,0 +1,57 @@
+#include "app/road/summon_road.h"
+
+#include "base/not_yet.h"
+#include "battle/view/results/reward_popup.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/gacha/gacha_screens.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/input.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+
+SummonRoadTest::SummonRoadTest() { TakeNotYetRequests(); }
+
+void SummonRoadTest::Tap(const std::string& target) {
+  LiveGameTest::Tap(target);
+  for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << target << ": " << feature;
+}
+
+Handle<CardGachaGetView> SummonRoadTest::Reveal() { return Scenes::Find<CardGachaGetView>(); }
+
+void SummonRoadTest::TapAt(Vec2 point) {
+  Input::InjectPointer(point, true);
+  driver->Wait(0.05f);
+  Input::InjectPointer(point, false);
+  driver->Wait(0.2f);
+  for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "on a card: " << feature;
+}
+
+Vec2 SummonRoadTest::OnScreen(const Handle<Node>& node) {
+  return Camera::Interface()->WorldToScreen(node->WorldPosition()).XY();
+}
+
+List<Handle<UIListItemGachaCard>> SummonRoadTest::LaidOut(int count) {
+  driver->WaitUntil([&] { return Reveal() && !Reveal()->IsSummoning() && Reveal()->Rows().Count() == count; },
+                    "the cards to be laid out");
+  driver->Wait(1.5f);
+  return Reveal()->Rows();
+}
+
+void SummonRoadTest::PlayReveal(const std::string& which) {
+  for (int step = 0; step < 400 && !Reveal()->IsFinished(); ++step) {
+    if (Scenes::Find<RewardPopUp>()) {
+      Tap("RewardPopup/button");
+    } else if (Reveal()->waiting) {
+      TapAt(OnScreen(Reveal()->illustrationCardPos));
+      driver->Wait(0.6f);
+    } else if (const auto row = Reveal()->Rows().Find([](const auto& one) { return !one->flipped; })) {
+      TapAt(OnScreen(row->cardViewer->GetNode()));
+      driver->Wait(0.4f);
+    } else {
+      driver->Wait(0.3f);
+    }
+  }
+  ASSERT_TRUE(Reveal()->IsFinished()) << "the reveal came to its end: " << which;
+  driver->Wait(0.6f);
+  ASSERT_FALSE(Scenes::Find<CardMenu>()) << "the last touch asked for no card's details: " << which;
+}

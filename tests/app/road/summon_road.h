@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/live_game.h"
+#include "platform/scene/node.h"
+
+class CardGachaGetView;
+class UIListItemGachaCard;
+
+// A player summons by touch against a real server process; nothing on the road may be left for later.
+class SummonRoadTest : public LiveGameTest {
+ protected:
+  SummonRoadTest();
+
+  void Tap(const std::string& target) override;
+  static Handle<CardGachaGetView> Reveal();
+  // A touch and its release at a point of the screen, as on a card.
+  void TapAt(Vec2 point);
+  static Vec2 OnScreen(const Handle<Node>& node);
+  // Waits until the reveal's cards lie face down in their places.
+  List<Handle<UIListItemGachaCard>> LaidOut(int count);
+  // Plays the reveal to its end: every card a touch turns, each card shown alone dismissed, each pop-up closed.
+  void PlayReveal(const std::string& which);
+};
