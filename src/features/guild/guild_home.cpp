@@ -4,6 +4,7 @@
 #include "features/guild/guild_attendance.h"
 #include "features/guild/guild_mark_viewer.h"
 #include "features/guild/guild_permission.h"
+#include "features/guild/guild_quest_viewer.h"
 #include "features/guild/guild_row.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/tween.h"
@@ -182,6 +183,11 @@ void GuildHome::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<V
       if (!param.Empty() && guildInfoViewer->guildMark) {
         if (const auto answer = param[0].As<CallbackObject<Handle<GuildMarkViewer>>>())
           answer(guildInfoViewer->guildMark);
+      }
+      break;
+    case EPopupMsg::RequestGuildQuestViewer:
+      if (!param.Empty() && guildQuest) {
+        if (const auto answer = param[0].As<CallbackObject<Handle<GuildQuestViewer>>>()) answer(guildQuest);
       }
       break;
     case EPopupMsg::ExitGuildHome: Close(); break;

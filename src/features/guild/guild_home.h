@@ -85,6 +85,8 @@ class GuildHome : public GameModMenu {
   void ShowGuildShopPopup();
   void ShowGuildSupplyPopup();
   void ShowGuildSkillPopup();
+  void ShowGuildQuestHistory();
+  void ShowGuildQuestReward();
   void ShowGuildBattleRank();
 
  protected:
@@ -102,6 +104,7 @@ class GuildHome : public GameModMenu {
   void ShowChild(const std::string& scene, const std::string& feature, List<Value> arguments);
   void FadeOverlapped(bool covered);
   void CoverForQuest(bool covered);
-  List<std::pair<Handle<Button>, bool>>
-      buttonEnableBackup_;  // each button's state before a quest screen covered the home
+  // Each button's state before a quest screen covered the home.
+  List<std::pair<Handle<Button>, bool>> buttonEnableBackup_;
+  bool questRewardIsOpening_ = false;
 };

@@ -6,9 +6,11 @@
 #include "data/player/guild_info.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_home.h"
+#include "features/guild/guild_quest_history.h"
 #include "features/guild/guild_quest_rank.h"
 #include "features/guild/guild_quest_viewer.h"
 #include "platform/scene/clock.h"
+#include "platform/scene/tween.h"
 #include "platform/widgets/controls.h"
 #include "ui/framework/screen.h"
 
@@ -119,4 +121,30 @@ void GuildHome::ShowGuildQuestRank() {
 void GuildHome::OnQuestChange(const Ref<GuildQuestInfoChange>& change) {
   if (guildQuest) guildQuest->OnChangeInfo(change);
   if (rankInfos) UpdateMyGuildQuestRank(change->QuestID);
+}
+
+void GuildHome::ShowGuildQuestHistory() {
+  ClientUtil::LoadScene<GuildQuestHistory>(
+      "GuildQuestHistory", [player = user](auto screen) { screen->Init(player); }, this);
+  for (const Handle<Node>& shown : {chatBox, bottom}) {
+    if (shown) Tween::Alpha(shown, 0, 0.2f);
+  }
+}
+
+// A second tap while the pop-up loads is not a second pop-up.
+void GuildHome::ShowGuildQuestReward() {
+  if (questRewardIsOpening_) return;
+  questRewardIsOpening_ = true;
+  ClientUtil::LoadScene<GuildQuestRewardPopup>(
+      "GuildQuestRewardPopup", BindWeak([this](Handle<GuildQuestRewardPopup> popup) {
+        questRewardIsOpening_ = false;
+        const Ref<MasterGuildQuest> quest = GuildQuestRules::Running(Util::GetServerTime());
+        const Ref<GuildQuestInfo> record = quest && user->GuildInfo
+                                               ? user->GuildInfo->Quests.Find([&](const Ref<GuildQuestInfo>& kept) {
+                                                   return kept->QuestID == quest->ID;
+                                                 })
+                                               : nullptr;
+        popup->Init(user, record, quest);
+      }),
+      this);
 }

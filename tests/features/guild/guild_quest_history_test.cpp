@@ -1,0 +1,105 @@
+#include "features/guild/guild_quest_history.h"
+#include "core/server_clock.h"
+#include "data/master/master_guild.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "features/guild/guild_home.h"
+#include "features/guild/guild_member_row.h"
+#include "features/guild/guild_quest_viewer.h"
+#include "features/guild/guild_screen_fixture.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+
+// The members' parts in the guild's quests, and what the running one pays them by their place.
+namespace {
+
+Ref<GuildQuestInfo> Record(int questID, const Dict& contribution) {
+  const Ref<GuildQuestInfo> record = New<GuildQuestInfo>();
+  record->QuestID = questID;
+  record->Contribution = contribution;
+  return record;
+}
+
+class GuildQuestHistoryScreens : public GuildScreens {
+ protected:
+  GuildQuestHistoryScreens() {
+    user->GuildInfo = GuildOf(user->objectId, "");
+    running = GuildQuestRules::Running(Util::GetServerTime());
+  }
+  List<std::string> Members(const Handle<GuildQuestHistory>& history) {
+    return history->contributionList->GetAllItems<UIListItemGuildQuestContribution>().Select(
+        [](const auto& row) { return row->GetData()->MemberID; });
+  }
+  Ref<MasterGuildQuest> running;
+};
+
+TEST_F(GuildQuestHistoryScreens, ALeaverIsLeftOutAndEqualSharesKeepTheirOrderWhileTheHistoryWalksTheRecords) {
+  ASSERT_TRUE(running);
+  const Ref<MasterGuildQuest> earlier = MasterTable::Instance().MasterGuildQuest.Find(
+      [&](const Ref<MasterGuildQuest>& quest) { return quest->ID < running->ID; });
+  ASSERT_TRUE(earlier);
+  const std::string me = user->objectId;
+  user->GuildInfo->Quests = {
+      Record(earlier->ID, Dict{{"other", Dict{{"P0", 7}}}}),
+      Record(running->ID, Dict{{"gone", Dict{{"P0", 90}}}, {me, Dict{{"P0", 10}}}, {"other", Dict{{"P0", 10}}}})};
+  const auto home = Open<GuildHome>("GuildHome", [&](auto opened) { opened->Init(user, nullptr, false); });
+  home->ShowGuildQuestHistory();
+  Settle();
+  const Handle<GuildQuestHistory> history = Scenes::Find<GuildQuestHistory>();
+  ASSERT_TRUE(history);
+  EXPECT_EQ(history->viewer, home->guildQuest) << "the home's viewer is lent";
+  EXPECT_EQ(Members(history), (List<std::string>{me, "other"}));
+  const auto rows = history->contributionList->GetAllItems<UIListItemGuildQuestContribution>();
+  EXPECT_EQ(rows[0]->progress->GetText(), "10 (50%)") << "of what those still in the guild did";
+  EXPECT_TRUE(rows[0]->user->background_me->IsActive());
+  EXPECT_FALSE(rows[1]->user->background_me->IsActive());
+  EXPECT_TRUE(history->prevBtn->IsInteractable());
+  EXPECT_FALSE(history->nextBtn->IsInteractable()) << "on the running quest";
+  const Handle<Button> members = home->disableWhenOverlapPopup[0];
+  EXPECT_FALSE(members->IsInteractable()) << "the home's buttons wait";
+  EXPECT_FALSE(home->questRankBtn->IsInteractable());
+  Shot("guild-quest-history");
+
+  history->Prev();
+  EXPECT_EQ(history->curQuestID, earlier->ID);
+  EXPECT_EQ(home->guildQuest->curQuestInfo, earlier);
+  EXPECT_EQ(Members(history), (List<std::string>{"other"}));
+  EXPECT_FALSE(history->prevBtn->IsInteractable()) << "the guild's first record";
+  EXPECT_TRUE(history->nextBtn->IsInteractable());
+  history->Next();
+  EXPECT_EQ(history->curQuestID, running->ID);
+  EXPECT_EQ(home->guildQuest->curQuestInfo, running);
+  history->ReqClose();
+  Settle();
+  EXPECT_TRUE(members->IsInteractable());
+  EXPECT_FALSE(home->questRankBtn->IsInteractable()) << "off before, off after: the ranking has not come";
+}
+
+TEST_F(GuildQuestHistoryScreens, TheRewardTableMarksThePlayersPlaceAndItsLastRowIsOpenEnded) {
+  const List<Ref<MasterGuildQuestReward>>& table = MasterTable::Instance().MasterGuildQuestReward;
+  ASSERT_GE(table.Count(), 2);
+  const auto open = [&](const Ref<GuildQuestInfo>& record) {
+    return Open<GuildQuestRewardPopup>("GuildQuestRewardPopup",
+                                       [&](auto popup) { popup->Init(user, record, running); });
+  };
+  const auto unmarked = open(nullptr);
+  auto rows = unmarked->ContributionRewardList->GetAllItems<UIListItem_GuildQuestContributionReward>();
+  ASSERT_EQ(rows.Count(), table.Count());
+  EXPECT_EQ(rows.Last()->rank->GetText(),
+            Format("{0} ~", ClientUtil::GetLocalStr("CODE_RANK", false, table.Last()->MinRank)));
+  for (const auto& row : rows) EXPECT_FALSE(row->box->IsActive());
+  unmarked->Close();
+
+  // Second of two by share: the bracket of place 2.
+  const auto marked = open(Record(running->ID, Dict{{"other", Dict{{"P0", 30}}}, {user->objectId, Dict{{"P0", 5}}}}));
+  rows = marked->ContributionRewardList->GetAllItems<UIListItem_GuildQuestContributionReward>();
+  for (const auto& row : rows) {
+    const bool holds = row->GetData()->MinRank <= 2 && 2 <= row->GetData()->MaxRank;
+    EXPECT_EQ(row->box->IsActive(), holds) << row->rankText;
+    EXPECT_EQ(row->rank->GetText().starts_with("[8CD045]"), holds);
+  }
+  Shot("guild-quest-reward");
+}
+
+}  // namespace
