@@ -36,6 +36,7 @@ void GuildHome::Open(const PopupListener& listener) {
 
 void GuildHome::Close() {
   const bool wasOpen = !sceneClosed;
+  if (wasOpen) HideContextMenu();
   GameModMenu::Close();
   if (!wasOpen || !father) return;
   SendToFather(EPopupMsg::ShowGachaBroadcaster, {true});
@@ -67,12 +68,14 @@ void GuildHome::UpdateNoti() {
 
 // A folded notice stays folded on later visits until its text changes.
 void GuildHome::CloseNotice() {
+  HideContextMenu();
   noticeRoot->SetActive(false);
   noticeOffRoot->SetActive(true);
   Preferences::SetString(kFoldedNotice, user->GuildInfo->Notice);
 }
 
 void GuildHome::OpenNotice() {
+  HideContextMenu();
   noticeRoot->SetActive(true);
   noticeOffRoot->SetActive(false);
 }
@@ -167,6 +170,7 @@ void GuildHome::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<V
   switch (msg) {
     case EPopupMsg::Opened:
       if (senderName == "GuildRankMenu") GetNode()->SetActive(false);
+      HideContextMenu();
       break;
     case EPopupMsg::Closed:
       if (senderName == "GuildRankMenu") GetNode()->SetActive(GetPopups().Empty());

@@ -14,6 +14,9 @@ class TextInput;
 class TooltipBtn;
 class UIList;
 class UIListItemGuild;
+class UIListItemGuildLog;
+class UserContextMenu;
+struct UserProfileCache;
 struct ChatInfo;
 struct GuildQuestInfoChange;
 
@@ -45,7 +48,12 @@ class GuildHome : public GameModMenu {
   Handle<Node> disconnected;
   Handle<Button> connectBtn;
   Handle<Label> onlineMembers;
-  Handle<TooltipBtn> onlineMemberTooltip;  // [optional]
+  Handle<TooltipBtn> onlineMemberTooltip;   // [optional]
+  Handle<UserContextMenu> context;          // [optional] over a line of the log
+  Handle<UIListItemGuildLog> selectedItem;  // [optional]
+  List<Ref<ChatInfo>> reserveChatInfos;     // what came while the menu was open
+  std::shared_ptr<Map<std::string, Ref<UserProfileCache>>> userProfileInfos =
+      std::make_shared<Map<std::string, Ref<UserProfileCache>>>();  // [no-reflect]
   // The running quest and the guilds' ranking in it, written in guild_home_quests.cpp.
   Handle<GuildQuestViewer> guildQuest;  // [optional]
   Handle<Button> questRankBtn;
@@ -72,6 +80,10 @@ class GuildHome : public GameModMenu {
   void UpdateConnection(ChatRoomConnection state);
   void UpdateOnlineMembers(const Dict& online);  // game-user ids of those in the guild's room
   void AddGuildLog(const List<Ref<ChatInfo>>& entries, bool append);
+  void DeleteGuildLog(const List<Ref<ChatInfo>>& entries);
+  void OnChatItemClick(const Handle<UIListItemGuildLog>& row);
+  void ShowProfile();
+  void HideContextMenu();
 
   void FetchGuildQuestRank();
   void UpdateMyGuildQuestRank(int questID);
@@ -100,6 +112,8 @@ class GuildHome : public GameModMenu {
   void FollowTheRoom();
   void MarkLogSeen(const List<Ref<ChatInfo>>& entries);
   Routine RefreshLogTimes();
+  void OnContextClosed();
+  Routine ClearSelectionOnRelease();
   Dict online_;  // as the room told it last
   void ShowChild(const std::string& scene, const std::string& feature, List<Value> arguments);
   void FadeOverlapped(bool covered);

@@ -5,8 +5,11 @@
 #include "data/player/user_info.h"
 #include "features/guild/guild_home.h"
 #include "features/guild/guild_log_row.h"
+#include "features/guild/guild_profiles.h"
+#include "features/meta/social/chat/chat_rows.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/input.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -20,6 +23,11 @@ constexpr const char* kSeenLog = "LastGuildLogTimeStamp";
 }  // namespace
 
 void GuildHome::InitLog() {
+  if (context) {
+    context->Show(false);
+    context->onClose = BindWeak([this] { OnContextClosed(); });
+    scrollView->onDragStarted.Add(BindWeak([this] { HideContextMenu(); }));
+  }
   OnChangeChat();
   UpdateConnection(ChatRoomConnection::Connecting);
   UpdateOnlineMembers({});
@@ -35,6 +43,7 @@ void GuildHome::FollowTheRoom() {
   follow->onChangeConnectionState = BindWeak([this](ChatRoomConnection state) { UpdateConnection(state); });
   follow->onChangeOnlineMemberList = BindWeak([this](Dict online) { UpdateOnlineMembers(online); });
   follow->onAddChat = BindWeak([this](List<Ref<ChatInfo>> entries) { AddGuildLog(entries, true); });
+  follow->onDeleteChat = BindWeak([this](List<Ref<ChatInfo>> entries) { DeleteGuildLog(entries); });
   follow->onEnterRoom = BindWeak([this](std::string, List<Ref<ChatInfo>> log) { AddGuildLog(log, false); });
   // The room may seat a new member before the line of their joining has come.
   follow->onUpdateMemberList = BindWeak([this] {
@@ -104,6 +113,7 @@ void GuildHome::UpdateOnlineMembers(const Dict& online) {
 }
 
 void GuildHome::AddGuildLog(const List<Ref<ChatInfo>>& entries, bool append) {
+  if (append && context && context->GetNode()->IsActive()) return reserveChatInfos.AddRange(entries);
   if (append) {
     for (const Ref<ChatInfo>& entry : entries) guildLogList->Insert(Value(entry), 0, user);
     guildLogList->RePositionGrid();
@@ -128,4 +138,59 @@ Routine GuildHome::RefreshLogTimes() {
     co_await RealSeconds(60);
     for (const Handle<UIListItemGuildLog>& row : guildLogList->GetAllItems<UIListItemGuildLog>()) row->UpdateTime();
   }
+}
+
+void GuildHome::DeleteGuildLog(const List<Ref<ChatInfo>>& entries) {
+  guildLogList->Remove(
+      [&](const Handle<UIListItemBase>& row) { return entries.Contains(row->Data().As<Ref<ChatInfo>>()); });
+  guildLogList->RePositionGrid();
+}
+
+// ---- The menu over a line of the log ----
+
+void GuildHome::OnChatItemClick(const Handle<UIListItemGuildLog>& row) {
+  if (!context || !row || !row->data || row->data->Msg.GetOr("UserId").ToString().empty()) return;
+  if (row == selectedItem) {
+    selectedItem = {};
+    return HideContextMenu();
+  }
+  selectedItem = row;
+  const Handle<Node> menu = context->GetNode();
+  menu->SetWorldPosition(row->GetNode()->WorldPosition());
+  menu->SetLocalPosition(menu->LocalPosition() + Vec3{-100, 10, 0});
+  context->Show(false);
+  if (!row->data->Msg.Contains("Nick")) return;
+  context->ApplyName(row->data->Msg["Nick"].ToString());
+  context->Show(true);
+  chatInput->SetInteractable(false);
+}
+
+void GuildHome::HideContextMenu() {
+  if (context && context->GetNode()->IsActive()) context->Show(false);
+}
+
+void GuildHome::OnContextClosed() {
+  if (!reserveChatInfos.Empty()) AddGuildLog(std::exchange(reserveChatInfos, {}), true);
+  chatInput->SetInteractable(user && user->ChatSilence < Util::GetServerTime());
+  if (!GetNode()->IsActiveInScene()) return;
+  StopRoutine("ClearSelection");
+  StartRoutine(ClearSelectionOnRelease(), "ClearSelection");
+}
+
+Routine GuildHome::ClearSelectionOnRelease() {
+  while (Input::IsDown()) co_await NextFrame();
+  if (!context->GetNode()->IsActive()) selectedItem = {};
+}
+
+// A member whose profile the guild record has not brought yet is asked of the server like anyone else.
+void GuildHome::ShowProfile() {
+  if (!selectedItem || !selectedItem->data) return;
+  const std::string id = selectedItem->data->Msg.GetOr("UserId").ToString();
+  if (id.empty()) return;
+  const Handle<GuildHome> self = this;
+  GuildProfiles::Show(user, id, true, userProfileInfos, this, [self](EPopupMsg msg, List<Value> param) {
+    if (self) self->Send(msg, param);
+  });
+  selectedItem = {};
+  HideContextMenu();
 }

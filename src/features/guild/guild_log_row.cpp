@@ -1,5 +1,8 @@
 #include "features/guild/guild_log_row.h"
 
+#include "features/guild/guild_chat.h"
+#include "features/guild/guild_home.h"
+
 #include "core/forbidden_words.h"
 #include "core/server_clock.h"
 #include "data/master/general_reward.h"
@@ -140,9 +143,15 @@ void UIListItemGuildLog::Apply(const Ref<ChatInfo>& entry) {
   const float width = label->PrintedSize().x;
   label->SetText(shown);
   touchArea->SetActive(true);
-  touchArea->anchors.right.absolute = width - touchArea->anchors.left.absolute;
+  // From the line's left edge as far as the name reaches.
+  touchArea->anchors.right = {.used = true, .relative = 0, .absolute = touchArea->anchors.left.absolute + width};
 }
 
 void UIListItemGuildLog::UpdateTime() {
   if (data) time->SetText(data->GetTimeStampText());
+}
+
+void UIListItemGuildLog::OnTouch() {
+  if (const Handle<GuildChat> chat = GetInParents<GuildChat>()) return chat->OnChatItemClick(this);
+  if (const Handle<GuildHome> home = GetInParents<GuildHome>()) home->OnChatItemClick(this);
 }

@@ -18,6 +18,7 @@ class UIListItemGuildLog : public UIListItem<Ref<ChatInfo>> {
 
   void Apply(const Ref<ChatInfo>& entry) override;
   void UpdateTime();
+  void OnTouch();  // the tap on the writer's name opens the menu of the list's host
 
   // The line's text, without its time.
   static std::string LineText(const ChatInfo& entry, const GuildInfo* guild);

@@ -50,7 +50,7 @@ class GuildQuestHistory : public GuildSubMenu {
  public:
   static constexpr int kNoQuest = 2147483647;
 
-  Handle<GuildQuestViewer> viewer;
+  Handle<GuildQuestViewer> viewer;  // [optional] lent by the home as the screen opens
   Handle<UIList> contributionList;
   Handle<Button> prevBtn;
   Handle<Button> nextBtn;

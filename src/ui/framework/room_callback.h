@@ -11,6 +11,7 @@ enum class ChatRoomConnection { Connecting, Connected, Failed };
 struct RoomCallback : Object {
   std::function<void(ChatRoomConnection)> onChangeConnectionState;
   std::function<void(List<Ref<ChatInfo>>)> onAddChat;
+  std::function<void(List<Ref<ChatInfo>>)> onDeleteChat;              // the hub raises none yet
   std::function<void(std::string, List<Ref<ChatInfo>>)> onEnterRoom;  // the channel and what was said there
   std::function<void(Dict)> onChangeOnlineMemberList;                 // the guild's members who are online, by id
   std::function<void()> onUpdateMemberList;                           // a line of the guild's log changed its members

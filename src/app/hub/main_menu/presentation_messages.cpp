@@ -18,7 +18,9 @@
 #include "data/player/pass_records.h"
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_screens.h"
+#include "features/guild/guild_chat.h"
 #include "features/meta/quests/diary_menu.h"
+#include "features/meta/social/chat/chat_menu.h"
 #include "platform/render/camera.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/gestures/draggable_target.h"
@@ -299,7 +301,11 @@ bool HubMessages::OnCompany() {
       if (WorldMap::Instance) WorldMap::Instance->UpdateGameModTokens();
       if (msg == ExitGuildHome) hub.myHome->UpdateUserStat();
       [[fallthrough]];
-    case GuildInfoUpdated: NotYet("the guild chat's guild tab", Asked::InBackground); break;
+    case GuildInfoUpdated:
+      if (const Handle<ChatMenu> chat = hub.chatMenu.As<ChatMenu>(); chat && chat->guildChat) {
+        chat->guildChat->UpdateGuildInfo();
+      }
+      break;
     case AddQuestCount:
     case SetQuestCount:
     case AddQuestEventListener: CountQuests(); break;

@@ -3,6 +3,7 @@
 #include "data/player/chat_info.h"
 #include "data/player/guild_info.h"
 #include "data/player/user_info.h"
+#include "features/guild/guild_chat.h"
 #include "features/meta/social/chat/channel_chat.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/tween.h"
@@ -38,6 +39,7 @@ void ChatMenu::OnCreate() {
 void ChatMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
   SlidePanelMenu::Init(player, screen);
   channelChat->Init(user, PopupListener(this));
+  guildChat->Init(user, PopupListener(this), nullptr);
   noti->SetActive(false);
   guildTabNoti->SetActive(false);
   chatBalloon->GetNode()->SetActive(false);
@@ -106,13 +108,12 @@ void ChatMenu::UpdateNoti() {
 void ChatMenu::OnOpen() {
   const bool hasGuild = user && user->HasGuild();
   if (!hasGuild) showGuildChat = false;
-  // The guild's tab comes with the guild's chat; until then the world chat is the one shown.
-  if (!guildChat) showGuildChat = false;
   channelChat->GetNode()->SetActive(!showGuildChat);
-  if (guildChat) guildChat->SetActive(showGuildChat);
+  guildChat->GetNode()->SetActive(showGuildChat);
   if (showGuildChat) guildTabNoti->SetActive(false);
   guildTab->SetInteractable(hasGuild);
   if (channelChat->GetNode()->IsActiveInScene()) channelChat->OnOpen();
+  if (showGuildChat) guildChat->OnOpen();
   if (!std::exchange(decOtherPanelDepth, true)) {
     for (const Handle<Panel>& panel : otherPanel) {
       if (!panel) continue;
@@ -125,23 +126,26 @@ void ChatMenu::OnOpen() {
 
 void ChatMenu::OnClose() {
   if (channelChat->GetNode()->IsActiveInScene()) channelChat->OnClose();
+  if (showGuildChat) guildChat->OnClose();
   SlidePanelMenu::OnClose();
 }
 
 void ChatMenu::ShowGuildChat() {
   if (showGuildChat) return;
-  if (!guildChat) return NotYet("the guild's chat", Asked::ByPlayer);
+  if (!user || !user->HasGuild()) return;
   showGuildChat = true;
   channelChat->OnClose();
   channelChat->GetNode()->SetActive(false);
-  guildChat->SetActive(true);
+  guildChat->GetNode()->SetActive(true);
+  guildChat->OnOpen();
   guildTabNoti->SetActive(false);
 }
 
 void ChatMenu::ShowChannelChat() {
   if (!showGuildChat) return;
   showGuildChat = false;
-  if (guildChat) guildChat->SetActive(false);
+  guildChat->OnClose();
+  guildChat->GetNode()->SetActive(false);
   channelChat->GetNode()->SetActive(true);
   channelChat->OnOpen();
 }
@@ -154,4 +158,5 @@ void ChatMenu::ShowButton(bool show) {
 void ChatMenu::UpdateUserInfo(const Ref<UserInfo>& player) {
   user = player;
   channelChat->UpdateUserInfo(player);
+  guildChat->user = player;
 }

@@ -4,6 +4,7 @@
 
 class Button;
 class ChannelChat;
+class GuildChat;
 class Label;
 class Widget;
 
@@ -15,7 +16,7 @@ class ChatMenu : public SlidePanelMenu {
   static constexpr float kBalloonWidth = 180;
 
   Handle<ChannelChat> channelChat;
-  Handle<Node> guildChat;  // [optional] the guild's tab, which comes with the guild's chat
+  Handle<GuildChat> guildChat;
   Handle<Button> guildTab;
   Handle<Node> notiRoot;
   Handle<Node> guildTabNoti;

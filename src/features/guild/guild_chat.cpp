@@ -1,0 +1,320 @@
+#include "features/guild/guild_chat.h"
+
+#include "core/forbidden_words.h"
+#include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
+#include "data/player/chat_info.h"
+#include "data/player/guild_info.h"
+#include "data/player/user_base.h"
+#include "data/player/user_info.h"
+#include "features/guild/guild_attendance.h"
+#include "features/guild/guild_log_row.h"
+#include "features/guild/guild_mark_viewer.h"
+#include "features/guild/guild_profiles.h"
+#include "features/meta/social/chat/chat_rows.h"
+#include "platform/device/preferences.h"
+#include "platform/scene/clock.h"
+#include "platform/widgets/input.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+constexpr const char* kAlarmKey = "GUILD_CHAT_ALARM";
+constexpr const char* kFoldedNotice = "LAST_GUILD_NOTICE";
+constexpr const char* kSeenLog = "LastGuildLogTimeStamp";
+constexpr float kSilenceToastY = -50;
+
+std::string UserIdOf(const ChatInfo& line) { return line.Msg.GetOr("UserId").ToString(); }
+
+}  // namespace
+
+void GuildChat::OnCreate() {
+  if (context) context->Show(false);
+  if (scroll) scroll->onDragStarted.Add(BindWeak([this] { HideContext(); }));
+}
+
+void GuildChat::OnEnable() {
+  StopRoutine("RefreshTimes");
+  StartRoutine(RefreshTimes(), "RefreshTimes");
+}
+
+void GuildChat::Send(EPopupMsg msg, const List<Value>& param) {
+  if (listener) listener->OnMessage(nullptr, msg, param);
+}
+
+void GuildChat::ToFather(EPopupMsg msg, const List<Value>& param) {
+  if (father) father->OnMessage(nullptr, msg, param);
+}
+
+void GuildChat::Init(const Ref<UserInfo>& player, const PopupListener& drawer, const PopupListener& screen) {
+  user = player;
+  listener = drawer;
+  father = screen;
+  const bool alarm = Preferences::GetInt(kAlarmKey, 1) != 0;
+  if (chatAlarmOn) chatAlarmOn->SetActive(alarm);
+  if (chatAlarmOff) chatAlarmOff->SetActive(!alarm);
+  FollowOnlyForBalloons();
+  UpdateGuildInfo();
+  UpdateAttendanceUI();
+  if (context) context->onClose = BindWeak([this] { OnContextClosed(); });
+}
+
+// While the tab is shut a line of the guild's chat shows only as the drawer's balloon.
+void GuildChat::FollowOnlyForBalloons() {
+  const Ref<RoomCallback> follow = New<RoomCallback>();
+  follow->onAddChat = BindWeak([this](List<Ref<ChatInfo>> lines) { AddChatBalloon(lines, true); });
+  Send(EPopupMsg::RegistGuildRoomCallback, {Value(follow)});
+}
+
+void GuildChat::OnOpen() {
+  if (!user || !user->HasGuild()) return;
+  OnChangeChat();
+  UpdateConnection(ChatRoomConnection::Connecting);
+  UpdateOnlineMembers({});
+  AddChatMsg(user->GuildInfo->Logs, false);
+  const Ref<RoomCallback> follow = New<RoomCallback>();
+  follow->onChangeConnectionState = BindWeak([this](ChatRoomConnection state) { UpdateConnection(state); });
+  follow->onChangeOnlineMemberList = BindWeak([this](Dict online) { UpdateOnlineMembers(online); });
+  follow->onAddChat = BindWeak([this](List<Ref<ChatInfo>> lines) { AddChatMsg(lines, true); });
+  follow->onDeleteChat = BindWeak([this](List<Ref<ChatInfo>> lines) { DeleteChatMsg(lines); });
+  follow->onEnterRoom = BindWeak([this](std::string, List<Ref<ChatInfo>> lines) { AddChatMsg(lines, false); });
+  follow->onUpdateGuildInfo = BindWeak([this] { UpdateGuildInfo(); });
+  follow->onUpdateMemberList = BindWeak([this] { UpdateGuildInfo(); });
+  Send(EPopupMsg::RegistGuildRoomCallback, {Value(follow)});
+  RefreshNotice();
+  if (GetNode()->IsActiveInScene()) {
+    StopRoutine("RefreshTimes");
+    StartRoutine(RefreshTimes(), "RefreshTimes");
+  }
+  fastChatPoint = 0;
+}
+
+void GuildChat::OnClose() {
+  HideContext();
+  FollowOnlyForBalloons();
+}
+
+void GuildChat::UpdateGuildInfo() {
+  if (!user || !user->HasGuild()) return;
+  if (guildMark) guildMark->Apply(user->GuildInfo->Mark);
+  RefreshNotice();
+}
+
+// A notice folded away stays folded until its text changes.
+void GuildChat::RefreshNotice() {
+  if (!user || !user->HasGuild()) return;
+  const std::string& text = user->GuildInfo->Notice;
+  const bool folded = Preferences::GetString(kFoldedNotice, "") == text;
+  noticeRoot->SetActive(!text.empty() && !folded);
+  noticeOffRoot->SetActive(!text.empty() && folded);
+  notice->SetText(GetLocalStr("PREFIX_GUILD_NOTICE") + " " + text);
+}
+
+void GuildChat::CloseNotice() {
+  noticeRoot->SetActive(false);
+  noticeOffRoot->SetActive(true);
+  Preferences::SetString(kFoldedNotice, user->GuildInfo ? user->GuildInfo->Notice : "");
+}
+
+void GuildChat::OpenNotice() {
+  noticeRoot->SetActive(true);
+  noticeOffRoot->SetActive(false);
+}
+
+// The day's check-in comes before writing.
+void GuildChat::UpdateAttendanceUI() {
+  if (!attendanceBtn || !user || !user->HasGuild()) return;
+  const bool attended = GuildAttendance::AttendedToday(*user);
+  chatInput->GetNode()->Parent()->SetActive(attended);
+  attendanceBtn->SetActive(!attended);
+  if (doubleMembershipMark) doubleMembershipMark->SetActive(user->IsDoubleMember());
+  if (membershipIcon) membershipIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_13"));
+}
+
+void GuildChat::GuildAttendance() {
+  const PopupListener shown = father ? PopupListener(father) : PopupListener(listener);
+  if (GuildAttendance::OffersAd(*user)) {
+    return ClientUtil::LoadScene<GuildAttendanceAdPopup>(
+        "GuildAttendanceAdPopup", [player = user](auto popup) { popup->Init(player); }, shown);
+  }
+  attendanceBtn->SetInteractable(false);
+  GuildAttendance::Attend(user, true, shown, BindWeak([this](bool) {
+                            attendanceBtn->SetInteractable(true);
+                            UpdateGuildInfo();
+                            UpdateAttendanceUI();
+                          }));
+}
+
+void GuildChat::ConnectToRoom() {
+  connectBtn->SetInteractable(false);
+  Send(EPopupMsg::ConnectToGuildRoom);
+}
+
+void GuildChat::UpdateConnection(ChatRoomConnection state) {
+  connectBtn->SetInteractable(state == ChatRoomConnection::Failed);
+  disconnected->SetActive(state == ChatRoomConnection::Failed);
+  connecting->SetActive(state == ChatRoomConnection::Connecting);
+}
+
+void GuildChat::UpdateOnlineMembers(const Dict& online) {
+  List<std::string> names;
+  List<std::string> lines;
+  for (const auto& [id, seat] : online) {
+    const Ref<GuildUser> member = user->GuildInfo ? user->GuildInfo->GetGuildUser(id) : nullptr;
+    if (!member || !member->Owner) continue;
+    lines.Add(member->Owner->Nickname);
+    if (!names.Contains(member->Owner->Nickname)) names.Add(member->Owner->Nickname);
+  }
+  const std::string list = Text::Join(lines, "\n");
+  onlineMember->SetText(GetLocalStr("OnlineMemberList", false, names.Count(), list));
+  if (onlineMemberTooltip) {
+    onlineMemberTooltip->TOOLTIP_STRING =
+        Format("[80FF40]{0}[-]\n{1}", GetLocalStr("OnlineMemberList", false, names.Count()), list);
+  }
+}
+
+// Lines that come while the menu is open wait for it to close, so that the list holds still under it.
+void GuildChat::AddChatMsg(const List<Ref<ChatInfo>>& lines, bool append) {
+  if (append && context && context->GetNode()->IsActive()) return reserveChatInfos.AddRange(lines);
+  if (append) {
+    for (const Ref<ChatInfo>& line : lines) chatList->Insert(Value(line), 0, user);
+  } else {
+    chatList->Apply(lines, user);
+  }
+  if (!lines.Empty()) {
+    int64_t newest = lines[0]->TimeStamp;
+    for (const Ref<ChatInfo>& line : lines) newest = std::max(newest, line->TimeStamp);
+    Preferences::SetString(kSeenLog, ToText(newest));
+    Send(EPopupMsg::UpdateGuildNoti);
+  }
+  const int most = MasterTable::Const()->MaxCachedChatCount;
+  for (int extra = chatList->GetAllItems().Count() - most; extra > 0; --extra) chatList->RemoveAt(most);
+  chatList->RePositionGrid();
+}
+
+void GuildChat::DeleteChatMsg(const List<Ref<ChatInfo>>& lines) {
+  chatList->Remove([&](const Handle<UIListItemBase>& row) { return lines.Contains(row->Data().As<Ref<ChatInfo>>()); });
+  chatList->RePositionGrid();
+}
+
+void GuildChat::AddChatBalloon(const List<Ref<ChatInfo>>& lines, bool append) {
+  if (!append || Preferences::GetInt(kAlarmKey, 1) == 0) return;
+  for (int i = lines.Count() - 1; i >= 0; --i) {
+    const Ref<ChatInfo>& line = lines[i];
+    if (!line || !line->Msg.Contains("Nick") || !line->Msg.Contains("Msg")) continue;
+    const std::string text =
+        "[" + GetLocalStr("TITLE_GUILD") + "]" + UserBase::GetNickname(line->Msg["Nick"].ToString()) + ": " +
+        ClientUtil::ConvertForbiddenWord(line->Msg["Msg"].ToString(), ClientUtil::ForbiddenWordType::Chat);
+    return Send(EPopupMsg::ShowChatBalloon, {text});
+  }
+}
+
+void GuildChat::ToggleChatAlarm() {
+  const bool wasOn = Preferences::GetInt(kAlarmKey, 1) != 0;
+  Preferences::SetInt(kAlarmKey, wasOn ? 0 : 1);
+  if (chatAlarmOn) chatAlarmOn->SetActive(!wasOn);
+  if (chatAlarmOff) chatAlarmOff->SetActive(wasOn);
+  Send(EPopupMsg::RequireToastMsg, {GetLocalStr(wasOn ? "GUILD_CHAT_ALARM_OFF" : "GUILD_CHAT_ALARM_ON")});
+}
+
+void GuildChat::OnChangeChat() { sendChatBtn->SetInteractable(!chatInput->GetText().empty()); }
+
+// A burst of lines faster than the points drain silences the writer for a while; the line that tips it still goes.
+void GuildChat::OnSummitChat() {
+  const std::string typed = chatInput->GetText();
+  if (Text::Trim(typed).empty()) return Send(EPopupMsg::SummitEmptyChat);
+  if (connecting->IsActive()) return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("GUILD_SERVER_DISCONNECTING")});
+  const double now = FrameClock::RealNow();
+  if (now < silenceEndTime) {
+    return Send(EPopupMsg::RequireToastMsg,
+                {GetLocalStr("TOO_FAST_CHAT", false, silenceEndTime - now), kSilenceToastY});
+  }
+  Send(EPopupMsg::SendToGuildRoom, {"GuildChat", typed});
+  chatInput->SetText("");
+  OnChangeChat();
+  scrollView->SpringTo({0, 0}, 20);
+  const auto tuning = MasterTable::Const();
+  fastChatPoint += tuning->FastChatInc;
+  if (fastChatPoint > tuning->FastChatLimit) silenceEndTime = now + tuning->FastChatSilenceSec;
+  StopRoutine("DecFastChatPoint");
+  StartRoutine(DecFastChatPoint(), "DecFastChatPoint");
+}
+
+Routine GuildChat::DecFastChatPoint() {
+  double last = FrameClock::RealNow();
+  while (true) {
+    co_await NextFrame();
+    const double now = FrameClock::RealNow();
+    fastChatPoint -= static_cast<float>(now - last);
+    last = now;
+    if (fastChatPoint <= 0) {
+      fastChatPoint = 0;
+      co_return;
+    }
+  }
+}
+
+Routine GuildChat::RefreshTimes() {
+  while (!user) co_await NextFrame();
+  while (true) {
+    co_await RealSeconds(60);
+    for (const Handle<UIListItemGuildLog>& row : chatList->GetAllItems<UIListItemGuildLog>()) row->UpdateTime();
+  }
+}
+
+// ---- The menu over a line ----
+
+void GuildChat::OnChatItemClick(const Handle<UIListItemGuildLog>& row) {
+  if (!context || !row || !row->data || UserIdOf(*row->data).empty()) return;
+  if (row == selectedItem) {
+    selectedItem = {};
+    return HideContext();
+  }
+  selectedItem = row;
+  const Handle<Node> menu = context->GetNode();
+  menu->SetWorldPosition(row->GetNode()->WorldPosition());
+  menu->SetLocalPosition(menu->LocalPosition() + Vec3{-100, 10, 0});
+  context->Show(false);
+  if (!row->data->Msg.Contains("Nick")) return;
+  context->ApplyName(row->data->Msg["Nick"].ToString());
+  context->Show(true);
+  SetInputCollider(false);
+}
+
+void GuildChat::HideContext() {
+  if (context && context->GetNode()->IsActive()) context->Show(false);
+}
+
+void GuildChat::SetInputCollider(bool on) { chatInput->SetInteractable(on); }
+
+void GuildChat::OnContextClosed() {
+  if (!reserveChatInfos.Empty()) AddChatMsg(std::exchange(reserveChatInfos, {}), true);
+  SetInputCollider(user && user->ChatSilence < Util::GetServerTime());
+  if (GetNode()->IsActiveInScene()) {
+    StopRoutine("ClearSelection");
+    StartRoutine(ClearSelectionOnRelease(), "ClearSelection");
+  }
+}
+
+Routine GuildChat::ClearSelectionOnRelease() {
+  while (Input::IsDown()) co_await NextFrame();
+  if (!context->GetNode()->IsActive()) selectedItem = {};
+}
+
+void GuildChat::ShowProfile() {
+  if (!selectedItem || !selectedItem->data) return;
+  const std::string id = UserIdOf(*selectedItem->data);
+  if (id.empty()) return;
+  const Handle<GuildChat> self = this;
+  GuildProfiles::Show(user, id, false, userProfileInfos, listener, [self](EPopupMsg msg, List<Value> param) {
+    if (self) self->Send(msg, param);
+  });
+  selectedItem = {};
+  HideContext();
+}

@@ -1,0 +1,116 @@
+#include "features/guild/guild_chat.h"
+#include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
+#include "data/player/chat_info.h"
+#include "data/player/guild_info.h"
+#include "data/player/user_info.h"
+#include "features/guild/guild_log_row.h"
+#include "features/guild/guild_screen_fixture.h"
+#include "features/meta/social/chat/chat_menu.h"
+#include "features/meta/social/chat/chat_rows.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+
+// The guild's tab of the hub's chat drawer.
+namespace {
+
+Ref<ChatInfo> Said(const std::string& writer, const std::string& text, int64_t stamp) {
+  const auto line = New<ChatInfo>();
+  line->Type = "AddGuildChat";
+  line->TimeStamp = stamp;
+  line->Msg = Dict{{"UserId", writer}, {"Nick", writer + "#0009"}, {"Msg", text}};
+  return line;
+}
+
+class GuildChatTab : public GuildScreens {
+ protected:
+  GuildChatTab() {
+    user->GuildInfo = GuildOf(user->objectId, "");
+    Attended(Util::GetServerTime());
+  }
+  void Attended(DateTime when) {
+    user->GuildInfo->GetGuildUser(user->objectId)->LastAttendance = ServerDateTime::FromServerTime(when);
+  }
+  Handle<GuildChat> OpenTab() {
+    const Handle<ChatMenu> menu = Show<ChatMenu>(R"(<Use template="Hub/ChatMenu"/>)");
+    menu->Init(user, hub);
+    menu->Toggle();
+    Settle();
+    menu->ShowGuildChat();
+    Settle();
+    return menu->guildChat;
+  }
+  List<std::string> Heard(const std::string& start) {
+    return hub->heard.Where([&](const std::string& line) { return line.starts_with(start); });
+  }
+};
+
+TEST_F(GuildChatTab, ALineGoesUntrimmedToTheRoomAndABurstFasterThanThePaceIsHeldBack) {
+  const Handle<GuildChat> chat = OpenTab();
+  ASSERT_TRUE(chat->GetNode()->IsActiveInScene());
+  chat->UpdateConnection(ChatRoomConnection::Connected);
+  chat->chatInput->SetText("   ");
+  chat->OnSummitChat();
+  EXPECT_TRUE(Heard("SendToGuildRoom").Empty());
+  EXPECT_FALSE(Heard("SummitEmptyChat").Empty());
+
+  const Ref<ConstValue> pace = MasterTable::Const();
+  const int allowed = pace->FastChatLimit / pace->FastChatInc + 1;  // the send that tips it still goes
+  for (int i = 0; i < allowed + 1; ++i) {
+    chat->chatInput->SetText(" hello ");
+    chat->OnSummitChat();
+  }
+  EXPECT_EQ(Heard("SendToGuildRoom").Count(), allowed);
+  EXPECT_EQ(Heard("SendToGuildRoom").First(), "SendToGuildRoom StandInHub GuildChat  hello ");
+  EXPECT_EQ(chat->chatInput->GetText(), " hello ") << "a refused line stays to be sent later";
+  EXPECT_TRUE(hub->toasts.Last().starts_with(ClientUtil::GetLocalStr("TOO_FAST_CHAT").substr(0, 8)));
+
+  chat->UpdateConnection(ChatRoomConnection::Connecting);
+  chat->silenceEndTime = 0;
+  chat->OnSummitChat();
+  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("GUILD_SERVER_DISCONNECTING"));
+}
+
+TEST_F(GuildChatTab, UntilTheDaysCheckInTheButtonStandsWhereTheInputWouldBe) {
+  Attended(Util::GetServerTime().Date().AddDays(-1));
+  const Handle<GuildChat> chat = OpenTab();
+  EXPECT_TRUE(chat->attendanceBtn->IsActive());
+  EXPECT_FALSE(chat->chatInput->IsActiveInScene());
+  Shot("guild-chat-attend");
+  Attended(Util::GetServerTime());
+  chat->UpdateAttendanceUI();
+  EXPECT_FALSE(chat->attendanceBtn->IsActive());
+  EXPECT_TRUE(chat->chatInput->IsActiveInScene());
+}
+
+TEST_F(GuildChatTab, LinesThatComeWhileTheMenuIsOpenWaitForItAndTheBalloonTellsTheNewestChat) {
+  user->GuildInfo->Logs = {Said("other", "first", 100)};
+  const Handle<GuildChat> chat = OpenTab();
+  ASSERT_EQ(chat->chatList->GetAllItems().Count(), 1);
+  const Handle<UIListItemGuildLog> row = chat->chatList->GetAllItems<UIListItemGuildLog>()[0];
+  chat->OnChatItemClick(row);
+  ASSERT_TRUE(chat->context->GetNode()->IsActive());
+  EXPECT_EQ(chat->context->nickname->GetText(), "other");
+  EXPECT_EQ(chat->context->tag->GetText(), "#0009");
+  Shot("guild-chat-menu");
+  chat->AddChatMsg({Said("other", "second", 200), Said("other", "third", 300)}, true);
+  EXPECT_EQ(chat->chatList->GetAllItems().Count(), 1) << "held while the menu is open";
+  chat->OnChatItemClick(row);  // the same line again closes it
+  EXPECT_FALSE(chat->context->GetNode()->IsActive());
+  const List<Ref<ChatInfo>> shown = chat->chatList->GetDataList<Ref<ChatInfo>>();
+  ASSERT_EQ(shown.Count(), 3);
+  EXPECT_EQ(shown[0]->Msg["Msg"].ToString(), "third");
+  EXPECT_EQ(shown[1]->Msg["Msg"].ToString(), "second");
+
+  chat->OnClose();
+  chat->AddChatBalloon({Said("a", "older", 1), Said("b", "newer", 2)}, true);
+  EXPECT_EQ(Heard("ShowChatBalloon").Last(),
+            "ShowChatBalloon StandInHub [" + ClientUtil::GetLocalStr("TITLE_GUILD") + "]b: newer");
+  chat->ToggleChatAlarm();
+  chat->AddChatBalloon({Said("c", "muted", 3)}, true);
+  EXPECT_EQ(Heard("ShowChatBalloon").Count(), 1) << "the alarm is off";
+  chat->ToggleChatAlarm();
+}
+
+}  // namespace
