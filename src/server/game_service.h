@@ -39,6 +39,10 @@ struct ServiceOptions {  // [no-reflect]
   std::function<Dict(const std::string& playerId)> liveSeatOf;
   // A house player says a line in a channel of the world chat, seated there as a game would be.
   std::function<void(const std::string& playerId, const std::string& channel, const std::string& line)> houseChat;
+  // The same in the player's guild's room, with the pass that "GetPvPLobbyAddress" gave the player.
+  std::function<void(const std::string& playerId, const std::string& guildId, const std::string& ticket,
+                     const std::string& line)>
+      houseGuildChat;
   // Tells a guild's room what a committed call did there (a "GuildLog", a "QuestInfo").
   std::function<void(const std::string& guildId, const std::string& type, const Value& body)> guildNews;
 };

@@ -7,6 +7,7 @@
 #include "server/http/http_listener.h"
 #include "server/rooms/guild_rooms.h"
 #include "server/rooms/house_chat.h"
+#include "server/rooms/house_guild_chat.h"
 #include "server/rooms/live_rooms.h"
 #include "server/rooms/room_server.h"
 #include "server/rooms/room_tickets.h"
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
     options.liveSeatOf = [&seats](const std::string& playerId) { return seats.Of(playerId); };
     options.houseChat = [&rooms](const std::string& playerId, const std::string& channel, const std::string& line) {
       HouseChat::Say(*rooms, playerId, channel, line);
+    };
+    options.houseGuildChat = [&rooms](const std::string& playerId, const std::string& guildId,
+                                      const std::string& ticket, const std::string& line) {
+      HouseGuildChat::Say(*rooms, playerId, guildId, ticket, line);
     };
     options.guildNews = [&rooms](const std::string& guildId, const std::string& type, const Value& body) {
       GuildRooms::Tell(*rooms, guildId, type, body);

@@ -81,11 +81,26 @@ void BotPlayers::FoundGuild() {
 
 // The first gold donation, once a day, when the bot can pay it.
 void BotPlayers::Donate() {
-  stage_ = Stage::GuildAccept;
+  stage_ = Stage::GuildChat;
   const Ref<::GuildDonate> gift = MasterTable::Instance().GuildDonate.Find(
       [](const Ref<::GuildDonate>& option) { return option->Enabled && option->CurrencyType == "Gold"; });
   if (!gift || !guild_.IsMap()) return;
   Call("DonateGuildPoint", {{"GuildID", guild_.Get("objectId")}, {"ID", gift->ID}});
+}
+
+// A line of the settings' guild talk, through the guild's lobby and room with the pass the backend gives a member.
+void BotPlayers::SayInGuild() {
+  stage_ = Stage::GuildAccept;
+  const Value lines = service_.ReadSettings("bots.json").GetOr("GuildChatLines");
+  if (!service_.options.houseGuildChat || !lines.IsList() || lines.AsList().Empty() || !guild_.IsMap() ||
+      playerId_.empty()) {
+    return;
+  }
+  const Value pass = Call("GetPvPLobbyAddress");
+  if (pass["ErrNo"] != "0") return;
+  const List<Value>& said = lines.AsList();
+  service_.options.houseGuildChat(playerId_, guild_.Get("objectId").ToString(), pass.Get("ticket").ToString(),
+                                  said[number_ % said.Count()].ToString());
 }
 
 // A master or deputy takes in whoever has asked, while there is room; the server decides each.

@@ -99,6 +99,7 @@ bool BotPlayers::Step() {
         Call("GuildAttendance", {{"Ad", false}});  // refused once it is done for the day
         break;
       case Stage::GuildDonate: Donate(); break;
+      case Stage::GuildChat: SayInGuild(); break;
       case Stage::GuildAccept: TakeInAsks(); break;
       case Stage::Done: break;
     }

@@ -1,5 +1,7 @@
 #include "server/rooms/guild_rooms.h"
 
+#include "server/rooms/house_guild_chat.h"
+
 #include "core/rooms/room_protocol.h"
 #include "scripted_client.h"
 #include "server/rooms/room_tickets.h"
@@ -90,6 +92,27 @@ TEST_F(GuildRoomsTest, OnlyAMemberOfTheGuildFindsAndJoinsItsRoomWhereChatAndLogs
                    Value(Dict{{"Type", "KickGuildUser"}, {"Msg", Dict{{"TargetUserId", "bob"}}}}));
   EXPECT_EQ(bob.Closed(), RoomProtocol::kKicked);
   EXPECT_EQ(ann.Message("GuildLog")->Get("Type"), "KickGuildUser");
+}
+
+// A house player takes the game's way in, through the lobby, with the pass the backend gave it; one with another
+// guild's pass is turned away at the lobby and says nothing.
+TEST_F(GuildRoomsTest, AHousePlayerSpeaksInItsGuildsRoomThroughTheLobbyWithItsOwnPass) {
+  ScriptedClient lobby(server.Address());
+  const std::string room = Enter(lobby, "ann", tickets.Issue("ann", "lanterns"), "lanterns");
+  ScriptedClient ann(server.Address());
+  ann.JoinById(room, {{"objectId", "ann"}, {"ticket", tickets.Issue("ann", "lanterns")}});
+  ASSERT_TRUE(ann.Message("GuildLogs"));
+  HouseGuildChat::Say(server, "mole", "lanterns", tickets.Issue("mole", "embers"), "let me in");
+  HouseGuildChat::Say(server, "bot7", "lanterns", tickets.Issue("bot7", "lanterns"), "Good morning, guild!");
+  HouseGuildChat::Say(server, "bot7", "lanterns", tickets.Issue("bot7", "lanterns"), "Donated my gold.");
+  for (const char* line : {"Good morning, guild!", "Donated my gold."}) {
+    const auto heard = ann.Message("GuildLog");
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->Get("Msg").Get("UserId"), "bot7");
+    EXPECT_EQ(heard->Get("Msg").Get("Msg"), line);
+  }
+  const std::lock_guard lock(mutex);
+  EXPECT_EQ(said, (List<std::string>{"lanterns:bot7:Good morning, guild!", "lanterns:bot7:Donated my gold."}));
 }
 
 }  // namespace
