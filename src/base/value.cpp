@@ -165,7 +165,9 @@ Value ReadValue(const TypeInfo& type, const void* storage) {
     }
     case TypeKind::Map: {
       Dict map;
-      for (int i = 0, count = type.count(storage); i < count; ++i) {
+      const int count = type.count(storage);
+      map.Reserve(count);
+      for (int i = 0; i < count; ++i) {
         map.Set(ReadValue(*type.key, type.keyAt(storage, i)).ToString(), ReadValue(*type.element, type.at(storage, i)));
       }
       return map;

@@ -208,7 +208,9 @@ Ref<GameMessage> GameMaster::UpdateCombination() {
 }
 
 void GameMaster::AttachStatMap(const Ref<GameMessage>& m, const List<int>& cards) {
-  Map<int, Map<std::string, int>> stats;
+  // Built as the Value that the screen reads back as a Map<int, Map<std::string, int>>, without the walk of a typed
+  // map that would make it.
+  Dict stats;
   for (const auto& card : CardsOf(*this, cards)) {
     const bool attacks = battleStatus->field.Contains(card->ID) || forceAttackCardId.Contains(card->ID);
     const double multiplier = attacks ? battleStatus->currentMultiplier() : 1;
@@ -216,7 +218,8 @@ void GameMaster::AttachStatMap(const Ref<GameMessage>& m, const List<int>& cards
     const int recovery = SaturateToInt32(std::floor(card->GetRcv(battleStatus) * multiplier));
     // Only the screen reads the map, but reading the stats sorts the card's skills, which the battle keeps: a replay
     // that no screen watches reads them all the same.
-    if (m->Shown()) stats.Set(card->ID, {{"Atk", attack}, {"Rcv", recovery}, {"Extra1", card->Extra1}});
+    if (!m->Shown()) continue;
+    stats.Set(std::to_string(card->ID), Dict{{"Atk", attack}, {"Rcv", recovery}, {"Extra1", card->Extra1}});
   }
-  m->SetShown("StatMap", [&] { return stats; });
+  m->SetShown("StatMap", [&] { return Value(std::move(stats)); });
 }

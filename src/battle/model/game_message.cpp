@@ -58,6 +58,9 @@ Ref<GameMessage> GameMessage::Add(const GameMaster& master, MessageType type) {
 }
 
 Ref<GameMessage> GameMessage::Set(std::string_view key, Value value) {
+  // Most messages carry a few values: room for them at once spares growing the list one by one.
+  constexpr int kUsualParams = 4;
+  if (Params.Empty()) Params.Reserve(kUsualParams);
   Params.Set(key, std::move(value));
   return this;
 }
