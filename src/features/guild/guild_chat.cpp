@@ -12,6 +12,7 @@
 #include "features/guild/guild_log_row.h"
 #include "features/guild/guild_mark_viewer.h"
 #include "features/guild/guild_profiles.h"
+#include "features/guild/guild_room_view.h"
 #include "features/meta/social/chat/chat_rows.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/clock.h"
@@ -157,26 +158,11 @@ void GuildChat::ConnectToRoom() {
 }
 
 void GuildChat::UpdateConnection(ChatRoomConnection state) {
-  connectBtn->SetInteractable(state == ChatRoomConnection::Failed);
-  disconnected->SetActive(state == ChatRoomConnection::Failed);
-  connecting->SetActive(state == ChatRoomConnection::Connecting);
+  GuildRoomView::ShowConnection(state, connectBtn, disconnected, connecting);
 }
 
 void GuildChat::UpdateOnlineMembers(const Dict& online) {
-  List<std::string> names;
-  List<std::string> lines;
-  for (const auto& [id, seat] : online) {
-    const Ref<GuildUser> member = user->GuildInfo ? user->GuildInfo->GetGuildUser(id) : nullptr;
-    if (!member || !member->Owner) continue;
-    lines.Add(member->Owner->Nickname);
-    if (!names.Contains(member->Owner->Nickname)) names.Add(member->Owner->Nickname);
-  }
-  const std::string list = Text::Join(lines, "\n");
-  onlineMember->SetText(GetLocalStr("OnlineMemberList", false, names.Count(), list));
-  if (onlineMemberTooltip) {
-    onlineMemberTooltip->TOOLTIP_STRING =
-        Format("[80FF40]{0}[-]\n{1}", GetLocalStr("OnlineMemberList", false, names.Count()), list);
-  }
+  GuildRoomView::ShowOnline(user ? user->GuildInfo.Get() : nullptr, online, onlineMember, onlineMemberTooltip);
 }
 
 // Lines that come while the menu is open wait for it to close, so that the list holds still under it.

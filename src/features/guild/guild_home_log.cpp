@@ -6,6 +6,7 @@
 #include "features/guild/guild_home.h"
 #include "features/guild/guild_log_row.h"
 #include "features/guild/guild_profiles.h"
+#include "features/guild/guild_room_view.h"
 #include "features/meta/social/chat/chat_rows.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/controls.h"
@@ -92,24 +93,12 @@ void GuildHome::ConnectToGuildRoom() {
 }
 
 void GuildHome::UpdateConnection(ChatRoomConnection state) {
-  connectBtn->SetInteractable(state == ChatRoomConnection::Failed);
-  disconnected->SetActive(state == ChatRoomConnection::Failed);
-  connecting->SetActive(state == ChatRoomConnection::Connecting);
+  GuildRoomView::ShowConnection(state, connectBtn, disconnected, connecting);
 }
 
 void GuildHome::UpdateOnlineMembers(const Dict& online) {
   online_ = online;
-  List<std::string> names;
-  for (const auto& [id, seat] : online) {
-    const Ref<GuildUser> member = user->GuildInfo ? user->GuildInfo->GetGuildUser(id) : nullptr;
-    if (member && member->Owner && !names.Contains(member->Owner->Nickname)) names.Add(member->Owner->Nickname);
-  }
-  const std::string list = Text::Join(names, "\n");
-  onlineMembers->SetText(ClientUtil::GetLocalStr("OnlineMemberList", false, names.Count(), list));
-  if (onlineMemberTooltip) {
-    onlineMemberTooltip->TOOLTIP_STRING =
-        Format("[80FF40]{0}[-]\n{1}", ClientUtil::GetLocalStr("OnlineMemberList", false, names.Count()), list);
-  }
+  GuildRoomView::ShowOnline(user ? user->GuildInfo.Get() : nullptr, online, onlineMembers, onlineMemberTooltip);
 }
 
 void GuildHome::AddGuildLog(const List<Ref<ChatInfo>>& entries, bool append) {

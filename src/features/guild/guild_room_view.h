@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/scene/node.h"
+#include "ui/framework/room_callback.h"
+
+class Button;
+class Label;
+class TooltipBtn;
+struct GuildInfo;
+
+// What the guild home's column and the chat drawer's guild tab both show of the guild's room.
+namespace GuildRoomView {
+
+// The reconnect button and the lost mark only after a failure, the waiting mark while connecting.
+void ShowConnection(ChatRoomConnection state, const Handle<Button>& connectBtn, const Handle<Node>& disconnected,
+                    const Handle<Node>& connecting);
+// The members among the room's seats: a name a line for each seat, counted once a member.
+void ShowOnline(const GuildInfo* guild, const Dict& online, const Handle<Label>& count,
+                const Handle<TooltipBtn>& tooltip);
+
+}  // namespace GuildRoomView
