@@ -278,4 +278,18 @@ TEST_F(ShopTest, AdRechargesAreCountedByTheServerAndRenewWithTheDay) {
   EXPECT_EQ(Call("RechargeStaminaAd").error, "STAMINA_FULL");
 }
 
+// The first purchase's reward waits for a store purchase, which only a verified receipt makes, and is taken once.
+TEST_F(ShopTest, TheFirstPurchasesRewardIsTakenOnceAndOnlyAfterAPurchase) {
+  const auto reward = New<PackageInnerItem>();
+  reward->RewardType = "Cash";
+  reward->RewardValue = 50;
+  MasterTable::Const()->FirstPurchaseReward = {reward};
+  EXPECT_EQ(Call("ReqFirstPurchaseReward").error, "FIRST_PURCHASE_REWARD_NOT_EARNED");
+  RunAsFunction([](CloudCall& call) { call.user()->FirstPurchaseRewardState = 1; });
+  EXPECT_EQ(Call("ReqFirstPurchaseReward").error, "");
+  EXPECT_EQ(Call("ReqFirstPurchaseReward").error, "ALREADY_TAKEN_REWARD");
+  EXPECT_EQ(BootedUser()->Cash, 50);
+  EXPECT_EQ(BootedUser()->FirstPurchaseRewardState, 2);
+}
+
 }  // namespace

@@ -230,3 +230,16 @@ CLOUD_FUNCTION(RechargeStaminaAd) {
   call.reply.Set("Rewards",
                  Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>("Stamina", rules.StaminaRechargeAd)}));
 }
+
+// The reward of the first purchase from the store, claimed once. Only a store purchase that the server has verified
+// makes it claimable, so a player who never bought from the store has nothing to claim. A claim sent again after a
+// lost answer finds it taken and pays nothing.
+CLOUD_FUNCTION(ReqFirstPurchaseReward) {
+  UserInfo& user = *call.user();
+  call.Require(user.FirstPurchaseRewardState <= 1, "ALREADY_TAKEN_REWARD");
+  call.Require(user.FirstPurchaseRewardState == 1, "FIRST_PURCHASE_REWARD_NOT_EARNED");
+  user.FirstPurchaseRewardState = 2;
+  const auto rewards = MasterTable::Const()->FirstPurchaseReward.Select(
+      [](const Ref<PackageInnerItem>& item) { return Ref<GeneralReward>(item); });
+  call.reply.Set("Rewards", Grant(call, rewards));
+}

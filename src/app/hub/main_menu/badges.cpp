@@ -8,6 +8,8 @@
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/shop/card_skin_set_page.h"
 #include "features/shop/shop_pages.h"
+#include "features/shop/token_shop.h"
+#include "features/shop/trade_shop.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/boxes/wait_boxes.h"
 #include "ui/framework/parts/slide_panel.h"
@@ -71,7 +73,8 @@ void MainMenu::UpdateByTime() {
 void MainMenu::UpdateShopNoti() {
   if (shopNoti)
     shopNoti->SetActive(ShopPage_Daily::IsShowNoti(user) || ShopPage_Weekly::IsShowNoti(user) ||
-                        ShopPage_CardSkinSet::IsShowNoti());
+                        ShopPage_CardSkinSet::IsShowNoti() || ShopPage_Trade::IsShowNoti(user) ||
+                        ShopPage_Content::IsShowNoti(user));
 }
 
 void MainMenu::UpdateGachaNoti() {

@@ -63,7 +63,6 @@ Routine GameStarter::OnServerLogin() {
     return TutorialSystem::Instance && (characters->IsReady() || characters->HasFailed());
   });
   if (needUpdateApp) co_return;
-  NotYet("the badges of new shop and summon offers", Asked::InBackground);
   UpdateTitleSceneInfo(user);
   StartRoutine(OnEnterGame(user));
   user->ReportPushSettings();
