@@ -212,21 +212,25 @@ void ChargingStationItem::OnChargeClicked() {
 void ChargingStationItem::Charge() { MultiCharge(0); }
 
 // A count of 0 is the one product of a plain charge, which does not name a count.
-void ChargingStationItem::MultiCharge(int count) {
+void ChargingStationItem::MultiCharge(int count) { RequestCharge(count, true); }
+
+// The rows' rewards show over the station's own boxes; the gauge's where a reward pop-up shows by itself.
+void ChargingStationItem::RequestCharge(int count, bool overStation) {
   const Handle<ChargingStationPopup> station = csp;
   station->Send(EPopupMsg::WaitBoxOn);
   Dict parameters{{"ChargeProductID", mcp->ID}, {"PurchaseID", NewPurchaseId()}};
   if (count > 0) parameters.Set("ChargeCount", count);
-  user->CallCloudFunction("ChargeProduct", parameters, [station](const CloudResult& result) {
+  user->CallCloudFunction("ChargeProduct", parameters, [station, overStation](const CloudResult& result) {
     if (!station) return;
     station->Send(EPopupMsg::WaitBoxOff);
     if (!result.Succeeded()) return station->Toast(ClientUtil::GetLocalStr(result.ErrNo()));
     const Callback refresh = [station] {
       if (station) station->Send(EPopupMsg::NewUserInfoReceived);
     };
-    station->StartRoutine(ClientUtil::ShowRewardPopup(station, result.reply.GetOr("Rewards").AsList(), {}, {}, refresh,
-                                                      false, "Top", station->maxSortOrder + 10,
-                                                      station->maxDepth + 10));
+    const List<Value> rewards = result.reply.GetOr("Rewards").AsList();
+    station->StartRoutine(overStation ? ClientUtil::ShowRewardPopup(station, rewards, {}, {}, refresh, false, "Top",
+                                                                    station->maxSortOrder + 10, station->maxDepth + 10)
+                                      : ClientUtil::ShowRewardPopup(station, rewards, {}, {}, refresh));
   });
 }
 
@@ -314,19 +318,7 @@ void ChargingStationItem_Gauge::OnSliderValueChanged() {
 void ChargingStationItem_Gauge::Charge() {
   const Handle<ScenePopupController> shortage = father ? father : Handle<ScenePopupController>(csp);
   if (!user->OnUsing(mcp->CurrencyType, Total(), {.listener = shortage.Lock()})) return;
-  const Handle<ChargingStationPopup> station = csp;
-  station->Send(EPopupMsg::WaitBoxOn);
-  const Dict parameters{{"ChargeProductID", mcp->ID}, {"ChargeCount", curPurchaseCnt}, {"PurchaseID", NewPurchaseId()}};
-  user->CallCloudFunction("ChargeProduct", parameters, [station](const CloudResult& result) {
-    if (!station) return;
-    station->Send(EPopupMsg::WaitBoxOff);
-    if (!result.Succeeded()) return station->Toast(ClientUtil::GetLocalStr(result.ErrNo()));
-    const Callback refresh = [station] {
-      if (station) station->Send(EPopupMsg::NewUserInfoReceived);
-    };
-    station->StartRoutine(
-        ClientUtil::ShowRewardPopup(station, result.reply.GetOr("Rewards").AsList(), {}, {}, refresh));
-  });
+  RequestCharge(curPurchaseCnt, false);
 }
 
 // Counts down to the end of the product's cool-down; the limit itself is worked out again at the next fill.

@@ -42,6 +42,9 @@ class ChargingStationItem : public Component {
   void Charge();
   void MultiCharge(int count);
 
+ protected:
+  void RequestCharge(int count, bool overStation);
+
  private:
   int RealPrice() const;
   std::string ProductLabel() const;

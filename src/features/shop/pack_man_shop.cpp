@@ -175,13 +175,16 @@ void UIListItemPackManShop::UpdateUserInfo(const Ref<UserInfo>& player) {
   }
 }
 
-void UIListItemPackManShop::SoldOut() {
+void ShowSoldOut(const Handle<Button>& buyBtn, const Handle<Node>& soldOut, const List<Handle<Widget>>& greyed,
+                 const std::string& productType, const Handle<TooltipBtn>& tooltip, const std::string& origTooltip) {
   buyBtn->SetInteractable(false);
   soldOut->SetActive(true);
-  for (const Handle<Widget>& widget : disableWhenSoldOut) widget->SetColor(kSoldGrey);
-  if (data->ProductType == "Rune" || data->ProductType == "Card") {
-    tooltip->SetDesc("[00CC00][" + ClientUtil::GetLocalStr("KINGDOMSHOP_TOOLTIP_HAVE") + "][-]\n" + origTooltip);
-  }
+  for (const Handle<Widget>& widget : greyed) widget->SetColor(kSoldGrey);
+  if (productType == "Rune" || productType == "Card") tooltip->SetDesc(OwnershipLine(true, origTooltip));
+}
+
+void UIListItemPackManShop::SoldOut() {
+  ShowSoldOut(buyBtn, soldOut, disableWhenSoldOut, data->ProductType, tooltip, origTooltip);
 }
 
 void UIListItemPackManShop::ShowCard() {

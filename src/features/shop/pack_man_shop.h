@@ -18,6 +18,10 @@ struct PackManShopItemInfo;
 void DescribeShopProduct(const std::string& productType, int productValue, const Handle<Label>& title,
                          const Handle<TooltipBtn>& tooltip, const Ref<UserInfo>& user, std::string& origTooltip);
 
+// The sold-out look of a shop's good: its button off, its cover on, its widgets grey, and a hero or rune told as owned.
+void ShowSoldOut(const Handle<Button>& buyBtn, const Handle<Node>& soldOut, const List<Handle<Widget>>& greyed,
+                 const std::string& productType, const Handle<TooltipBtn>& tooltip, const std::string& origTooltip);
+
 // One offer of the travelling merchant, bought once.
 class UIListItemPackManShop : public UIListItem<Ref<PackManShopItemInfo>> {
  public:

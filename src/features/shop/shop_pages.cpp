@@ -35,6 +35,16 @@ std::optional<DateTime> ReadDate(std::string_view key) {
   return DateTime(*year, *month, *day);
 }
 
+// Boxes placed by ID follow the player, and the table closes over those that are gone.
+void RefreshBoxes(const List<Handle<UIListItem_ShopIDBox>>& boxes, const Ref<UserInfo>& player,
+                  const Handle<LayoutContainer>& table) {
+  for (const Handle<UIListItem_ShopIDBox>& box : boxes) {
+    box->_userInfo = player;
+    box->UpdateUserInfo();
+  }
+  if (table) table->Reposition();
+}
+
 }  // namespace
 
 // ---- the tree ----
@@ -216,11 +226,7 @@ void ShopPage_Period::Init(const Ref<UserInfo>& player, const Handle<ScenePopupC
 
 void ShopPage_Period::UpdateUserInfo(const Ref<UserInfo>& player) {
   ShopPageBase::UpdateUserInfo(player);
-  for (const Handle<UIListItem_ShopIDBox>& box : shopBoxes) {
-    box->_userInfo = player;
-    box->UpdateUserInfo();
-  }
-  if (table) table->Reposition();
+  RefreshBoxes(shopBoxes, player, table);
 }
 
 void ShopPage_Period::UpdatePrice() {
@@ -306,11 +312,7 @@ void ShopPage_OneTime::Init(const Ref<UserInfo>& player, const Handle<ScenePopup
 
 void ShopPage_OneTime::UpdateUserInfo(const Ref<UserInfo>& player) {
   ShopPageBase::UpdateUserInfo(player);
-  for (const Handle<UIListItem_ShopIDBox>& box : shopBoxes) {
-    box->_userInfo = player;
-    box->UpdateUserInfo();
-  }
-  if (table) table->Reposition();
+  RefreshBoxes(shopBoxes, player, table);
 }
 
 void ShopPage_OneTime::UpdatePrice() {

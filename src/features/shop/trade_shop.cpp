@@ -60,12 +60,7 @@ void UIListItemTradeShop::UpdateUserInfo(const Ref<UserInfo>& player) {
 }
 
 void UIListItemTradeShop::SoldOut() {
-  buyBtn->SetInteractable(false);
-  soldOut->SetActive(true);
-  for (const Handle<Widget>& widget : disableWhenSoldOut) widget->SetColor(kSoldGrey);
-  if (data->ProductType == "Rune" || data->ProductType == "Card") {
-    tooltip->SetDesc("[00CC00][" + ClientUtil::GetLocalStr("KINGDOMSHOP_TOOLTIP_HAVE") + "][-]\n" + origTooltip);
-  }
+  ShowSoldOut(buyBtn, soldOut, disableWhenSoldOut, data->ProductType, tooltip, origTooltip);
 }
 
 void UIListItemTradeShop::OnBuy() {

@@ -1,6 +1,7 @@
 #include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
 #include "battle/view/results/reward_popup.h"
+#include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/master/master_token_shop.h"
 #include "data/master/shop_banner.h"
@@ -42,7 +43,9 @@ class ShopRoad : public ModeRoad {
   }
 };
 
-TEST_F(ShopRoad, OffersAreBoughtAtTheServersPricesLimitsHoldStaminaIsChargedAndTheMerchantSellsAllOfItLastingARestart) {
+TEST_F(
+    ShopRoad,
+    OffersAreBoughtAtTheServersPricesLimitsHoldStaminaIsChargedAndTheMerchantSellsAfterARefreshAllOfItLastingARestart) {
   FirstStart();
   SeedPlayer([](Dict& profile) {
     profile.Set("Gold", kGold);
@@ -176,7 +179,13 @@ TEST_F(ShopRoad, OffersAreBoughtAtTheServersPricesLimitsHoldStaminaIsChargedAndT
   driver->WaitFor("PackManShop/buyGood#1");
   driver->Wait(1);
   Shot("merchant");
-  // Stamina is full by now, so a good of another kind.
+  // A new offer for diamonds, then a good of it. Stamina is full by now, so a good of another kind.
+  const int beforeRefresh = Player()->Cash;
+  Tap("PackManShop/refresh");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return Player()->PackManShop->RefreshCount == 1; }, "the new offer");
+  driver->Wait(1);
+  EXPECT_EQ(Player()->Cash, beforeRefresh - MasterTable::Const()->PackmanRefreshPrice);
   const List<Ref<PackManShopItemInfo>> offer = Player()->PackManShop->SellList;
   const int pick = offer.FindIndex([](const auto& item) { return item->ProductType != "Stamina"; });
   ASSERT_GE(pick, 0);
@@ -195,7 +204,8 @@ TEST_F(ShopRoad, OffersAreBoughtAtTheServersPricesLimitsHoldStaminaIsChargedAndT
   WaitForHub();
   EXPECT_EQ(Player()->DailyShopHistory.Count(), 5);
   EXPECT_EQ(Player()->Mileage, kMileage - 2 * 30);
-  EXPECT_EQ(Player()->Cash, cash - 25 - 2 * 20 - (good->CurrencyType == "Cash" ? good->CurrencyAmount : 0));
+  EXPECT_EQ(Player()->Cash, cash - 25 - 2 * 20 - MasterTable::Const()->PackmanRefreshPrice -
+                                (good->CurrencyType == "Cash" ? good->CurrencyAmount : 0));
   EXPECT_TRUE(Player()->PackManShop->SellList[pick]->SoldOut);
   EXPECT_EQ(Player()->PackManShop->AppearCount, appearance) << "the same visit";
   Tap("shop");
