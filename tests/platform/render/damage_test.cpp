@@ -6,6 +6,7 @@
 #include "platform/render/renderers.h"
 #include "platform/render/screen.h"
 #include "platform/scene/scene_fixture.h"
+#include "platform/scene/tween.h"
 #include "platform/widgets/sprite.h"
 
 namespace {
@@ -161,6 +162,31 @@ TEST_F(RedrawTest, NothingUnderAnOpaqueCoverIsDrawn) {
   Move("hidden", 0.2f, 0);
   CheckedFrame("under the cover");
   EXPECT_EQ(CheckedFrame("moved under the cover"), 0);
+}
+
+// A card that shrinks to nothing (or nearly) and grows back is drawn again, whole and where the redraw looks.
+TEST_F(RedrawTest, AWidgetScaledToNothingIsDrawnAgainWhenItGrowsBack) {
+  Load(R"(<Camera pos="0 0 -5" background="#000000" layers="Default"/>
+          <Panel size="220" scale="0.01"><Picture name="card" texture="flag" size="60"/></Panel>)");
+  const auto lit = [this] {
+    const Image picture = Renderer().Screenshot();
+    int64_t colored = 0;  // channels of colour away from the black background
+    for (size_t i = 0; i < picture.pixels.size(); ++i) colored += i % 4 != 3 && picture.pixels[i] != 0;
+    return colored;
+  };
+  CheckedFrame("the first frame");
+  const auto shown = lit();
+  ASSERT_GT(shown, 1000);
+  for (const float small : {0.0f, 0.01f}) {
+    At("card")->SetLocalScale(small);
+    CheckedFrame(Format("scaled to {0}", small));
+    EXPECT_LT(lit(), shown / 10) << small;
+    Tween::Scale(At("card"), 1, 0.2f);
+    CheckedFrame(Format("growing from {0}", small));
+    engine.StepFor(0.3f);
+    CheckedFrame(Format("grown from {0}", small));
+    EXPECT_EQ(lit(), shown) << small;
+  }
 }
 
 }  // namespace

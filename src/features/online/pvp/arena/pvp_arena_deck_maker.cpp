@@ -68,6 +68,10 @@ void PvPArenaDeckCandidateGroup::Apply(const List<int>& masterCardIDs, const Lis
     const float seconds = 0.15f + 0.5f * Random01();
     const float delay = 0.1f + 0.15f * Random01();
     Tween::Move(view, Vec3(0), seconds).Eased(Ease::InOutQuad).Delay(delay);
+    if (view->frontSide) {
+      view->frontSide->SetLocalScale(0);
+      Tween::Scale(view->frontSide, 1, seconds).Eased(Ease::InOutQuad).Delay(delay);
+    }
   }
   for (int j = masterCardIDs.Count(); j < created.Count(); ++j) created[j]->GetNode()->SetActive(false);
   const Handle<PvPArenaDeckCandidateGroup> self = this;

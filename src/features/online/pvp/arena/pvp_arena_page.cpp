@@ -35,8 +35,6 @@ namespace {
 constexpr const char* kLobby = "ArenaLobby";
 constexpr const char* kMode = "PvPArena";
 constexpr int kDiscardCount = 3;
-// Cards grow from a third of their size and shrink to it: a widget scaled to nearly nothing is not drawn again.
-constexpr float kSmall = 0.33f;
 
 DateTime Now() { return Util::GetServerTime(); }
 
@@ -325,7 +323,7 @@ void PvPArenaPage::OpenDeck() {
     if (slot < 0 || slot >= deckOpenPoss.Count()) continue;
     view->GetNode()->SetParent(deckOpenPoss[slot], Keep::LocalPose);
     view->GetNode()->SetActive(true);
-    view->GetNode()->SetLocalScale(cardTemplate->GetNode()->LocalScale() * kSmall);
+    view->GetNode()->SetLocalScale(0);
     Tween::CancelAll(view);
     const float seconds = 0.4f + 0.2f * Random01();
     const float delay = 0.1f + 0.1f * Random01();
@@ -362,7 +360,7 @@ void PvPArenaPage::CloseDeck() {
     Tween::Move(view, Vec3(0, 0.5f * i, -0.5f * i), seconds).Eased(Ease::InOutQuad).Delay(delay).OnComplete([node] {
       if (node) node->SetActive(false);
     });
-    Tween::Scale(view, cardTemplate->GetNode()->LocalScale() * kSmall, seconds).Eased(Ease::InOutQuad).Delay(delay);
+    Tween::Scale(view, 0, seconds).Eased(Ease::InOutQuad).Delay(delay);
     view->StartFlip(false, 0, 0.1f);
   }
   openDeckBg->SetActive(false);
