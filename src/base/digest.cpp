@@ -59,9 +59,19 @@ class StateWalk {
     AddLeaf(text.data(), text.size(), [&] { return std::string(text); });
   }
 
+  // A plain value of a word or less, mixed as AddLeaf would mix it, without the reading and copying around it.
+  void MixSmall(const void* bytes, size_t size) {
+    MixWord(size);
+    if (size == 0) return;
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, size);
+    MixWord(word);
+  }
+
+  // Only when the leaves are listed: a walk that only mixes visits without a path.
   void VisitAt(std::string_view step, const TypeInfo& type, const void* storage) {
     const size_t length = path_.size();
-    if (listLeaves_) path_ += step;
+    path_ += step;
     Visit(type, storage);
     path_.resize(length);
   }
@@ -82,6 +92,9 @@ class StateWalk {
         [[fallthrough]];
       case TypeKind::Opaque: throw CastError(Format("a digest cannot look into {0}", type.name));
       default: {
+        if (!listLeaves_ && mixing_ == Mixing::Words && type.size <= sizeof(uint64_t)) {
+          return MixSmall(storage, type.size);
+        }
         const Value value = listLeaves_ ? ReadValue(type, storage) : Value();
         AddLeaf(storage, type.size, [&] { return FormatValue(value, value.IsReal() ? "R" : ""); });
       }
@@ -92,7 +105,12 @@ class StateWalk {
     const int count = type.count(container);
     AddLeaf(&count, sizeof count, [&] { return Format("{0} elements", count); });
     for (int i = 0; i < count; ++i) {
-      const std::string step = listLeaves_ ? Format("[{0}]", i) : "";
+      if (!listLeaves_) {
+        if (type.key) Visit(*type.key, type.keyAt(container, i));
+        Visit(*type.element, type.at(container, i));
+        continue;
+      }
+      const std::string step = Format("[{0}]", i);
       if (type.key) VisitAt(step + ".key", *type.key, type.keyAt(container, i));
       VisitAt(step, *type.element, type.at(container, i));
     }
@@ -120,7 +138,11 @@ class StateWalk {
   void VisitFields(std::span<const FieldInfo> fields, const void* instance) {
     for (const FieldInfo& field : fields) {
       if (field.tags & kNoDigestField) continue;
-      VisitAt(listLeaves_ ? (path_.empty() ? "" : ".") + std::string(field.name) : "", *field.type, field.In(instance));
+      if (!listLeaves_) {
+        Visit(*field.type, field.In(instance));
+        continue;
+      }
+      VisitAt((path_.empty() ? "" : ".") + std::string(field.name), *field.type, field.In(instance));
     }
   }
 

@@ -105,6 +105,11 @@ TEST(Cloning, TheChangeDigestNoticesWhatTheStateDigestNotices) {
       [](Keeper& k) { k.pets[0]->name = "Leonardo the Lion"; },
       [](Keeper& k) { k.pets[0]->name = "Leonardo the Lioness"; },
       [](Keeper& k) { k.notes.Set("quietest", 1); },
+      [](Keeper& k) { k.pets[0].Cast<Lion>()->roar = 2.5; },
+      [](Keeper& k) {  // the same pet in another pen: only a key differs
+        k.pens.Set(4, k.pens[3]);
+        k.pens.Remove(3);
+      },
   };
   List<uint64_t> seen = {ChangeDigestOf(*a)};
   for (const auto& change : changes) {
