@@ -253,6 +253,17 @@ TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTheTimeToTheNext
   ExpectNoNotYet("the login present");
   Tap("DailyLoginPresent/close");
   driver->WaitUntil([] { return !Scenes::Find<DailyLoginPresent>(); }, "the way back to the map");
+
+  // The side menu of passes holds the season pass's card, which opens the pass. Its tab leaves the home's buttons free.
+  Tap("homeBtn");
+  driver->Wait(1.5f);
+  Shot("home");
+  Tap("passMenuBtn");
+  driver->Wait(1);
+  Shot("passes");
+  EXPECT_TRUE(driver->IsVisible("mythTrailRow")) << "the myth trail runs";
+  Tap("seasonPassCard");
+  driver->WaitUntil([] { return bool(Scenes::Find<SeasonPassPopup>()); }, "the season pass");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_screens.h"
 #include "features/meta/achievement_manager.h"
+#include "features/meta/quests/diary_menu.h"
 #include "features/online/friends/friend_manager.h"
 #include "features/shop/card_skin_set_page.h"
 #include "platform/render/camera.h"
@@ -73,6 +74,9 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
     menu->SetActive(true);
     menu->Init(user, this);
   }
+  // The strip of toasts holds back the passes' toasts while their menu is open.
+  if (const Handle<DiaryMenu> diary = diaryMenu.As<DiaryMenu>(); diary && diary->toast)
+    diary->toast->passMenu = passMenu;
   UpdateBackBtn();
   if (const auto music = GetInChildren<UISkinBGM>(Search::WithInactive)) {
     music->SetMainMenuBGMCallback(BindWeak(&MainMenu::SetLobbyBGM));

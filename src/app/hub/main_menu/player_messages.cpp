@@ -10,6 +10,7 @@
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
 #include "features/meta/quests/diary_menu.h"
+#include "features/meta/quests/pass_menu.h"
 #include "features/meta/social/chat/chat_menu.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/results/user_level_up.h"
@@ -45,7 +46,10 @@ bool HubMessages::OnPlayerState() {
     case GuildChanged: hub.myHome->UpdateUserStat(); break;
     case UpdateGuildNoti:
     case UpdateDiaryNoti:
-    case UpdatePassNoti: RefreshDiary(); break;
+    case UpdatePassNoti:
+      RefreshDiary();
+      if (const Handle<PassMenu> passes = hub.passMenu.As<PassMenu>()) passes->UpdateNoti(user);
+      break;
     case OnRewardedUserExp: ShowLevelUp(param[0].As<int>()); break;
     case ShowConditionalPackagePopup: OfferConditionalPackage(); break;
     default: return false;
@@ -118,6 +122,7 @@ void HubMessages::SpreadUserInfo() {
   if (!hub.IsHomeOpen()) hub.myHome->UpdateUserInfo(user);  // an open one has just been told
   RefreshDiary();
   if (const Handle<ChatMenu> chat = hub.chatMenu.As<ChatMenu>()) chat->UpdateUserInfo(user);
+  if (const Handle<PassMenu> passes = hub.passMenu.As<PassMenu>()) passes->UpdateUserInfo(user);
   if (!hub.IsMythCounterFull()) hub.disableMythSummonNoti = false;
 }
 

@@ -226,7 +226,6 @@ class DiaryMenu : public SlidePanelMenu {
   Routine UpdateTimer();
   void CheckChangedOnce();
   void CheckAbyssCrackQuests();
-  void CheckMythQuestProgress();
   void UpdateCountdowns();
   void SendUp(EPopupMsg msg, const List<Value>& param = {});
   void StartRoutines();
@@ -238,7 +237,6 @@ class DiaryMenu : public SlidePanelMenu {
   List<Ref<UserQuestInfo>> cachedQuestList;
   List<Ref<AbyssCrackQuestInfo>> cachedAbyssCrackQuests;
   List<int64_t> cachedAchieveList;
-  Dict cachedMythProgress;
   int64_t cachedGuideCount = 0;
   bool cachedGuideRewardable = false;
   int prevCardCount = -1;

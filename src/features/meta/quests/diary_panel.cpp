@@ -97,7 +97,6 @@ void DiaryMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupControl
   cachedQuestList = user->CurQuests;
   cachedAbyssCrackQuests = user->CurAbyssCrackQuests;
   cachedAchieveList = user->AchievementProgress;
-  cachedMythProgress = user->MythQuest ? user->MythQuest->Progress : Dict();
   cachedGuideQuest = nullptr;
   prevCardCount = -1;
   if (toast) toast->diaryMenu = this;
@@ -591,37 +590,12 @@ void DiaryMenu::CheckChangedOnce() {
     cachedGuideRewardable = claimable;
     if (guideQuestViewer && slider->panel->IsActive()) guideQuestViewer->ApplyGuideQuest(user);
   }
-  CheckMythQuestProgress();
   if (user->allCards.Count() != prevCardCount) RefreshCardCountQuest(user);
   if (changed) UpdateNoti();
   if (reqUpdateQuestList) ReqUpdateQuestList();
 }
 
 // The abyss crack's tasks count only while its floors are open: a count that rose towards its goal there gets a toast.
-// The server counts the myth event's quests. The hub has no side menu of passes, whose check of the event's progress
-// raises their toasts, so the diary's watcher does it by that check's rule.
-void DiaryMenu::CheckMythQuestProgress() {
-  const Ref<DayProgressEventInfo> myth = user->MythQuest;
-  const Dict now = myth ? myth->Progress : Dict();
-  if (now == cachedMythProgress) return;
-  const Dict before = std::exchange(cachedMythProgress, now);
-  if (!myth || myth->Done || !toast) return;
-  const List<int> claimed = Util::ConvertBitArray(myth->RewardedHistory);
-  const auto count = [](const Dict& progress, const std::string& key) -> int64_t {
-    const Value value = progress.GetOr(key);
-    if (value.IsNone()) return 0;
-    return value.IsText() ? Text::TryParseInt(value.AsText()).value_or(0) : value.To<int64_t>();
-  };
-  for (const Ref<MasterDayProgressQuest>& quest : myth->GetEnabledQuests()) {
-    if (claimed.Contains(quest->ID)) continue;
-    const int64_t old = count(before, quest->Key());
-    const int64_t fresh = count(now, quest->Key());
-    if (old < fresh && old < quest->Repeat && quest->CheckShowToast(old, fresh)) {
-      toast->ShowMythQuestToast(quest, old, fresh);
-    }
-  }
-}
-
 void DiaryMenu::CheckAbyssCrackQuests() {
   if (Util::GetServerTime() > user->CurAbyssCrack->DungeonEndDate) return;
   for (const Ref<AbyssCrackQuestInfo>& quest : user->CurAbyssCrackQuests) {

@@ -1,0 +1,180 @@
+#include "features/meta/quests/pass_menu.h"
+
+#include "core/bit_set.h"
+#include "core/server_clock.h"
+#include "core/services/textures.h"
+#include "core/text_util.h"
+#include "core/time_text.h"
+#include "data/master/illustration_info.h"
+#include "data/master/master_quest.h"
+#include "data/master/master_season_pass.h"
+#include "data/master/master_table.h"
+#include "data/player/pass_records.h"
+#include "data/player/quest_records.h"
+#include "data/player/user_info.h"
+#include "features/meta/quests/day_progress_quest_popup.h"
+#include "features/meta/quests/season_pass_popup.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/load_scene.h"
+#include "ui/widgets/cards/card_viewer_base.h"
+
+// ---- the season pass's card ----
+
+bool SeasonPassViewer::Runs() const {
+  return user && msp && user->CurSeasonPass && user->CurSeasonPass->EndDate.ToServerTime() > Util::GetServerTime();
+}
+
+void SeasonPassViewer::Apply(const Ref<UserInfo>& player) {
+  user = player;
+  const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
+  msp = pass ? pass->GetMasterSeasonPass() : nullptr;
+  if (!Runs()) return SetActive(false);
+  SetActive(true);
+  title->SetText(msp->GetName());
+  subTitle->SetText(msp->GetSubTitle());
+  const Ref<CharacterData> character = MasterTable::Instance().Character.GetOr(msp->MainCharID);
+  for (const Handle<Picture>& picture : List<Handle<Picture>>{mainChar, mainCharShadow}) {
+    if (!picture) continue;
+    picture->SetActive(static_cast<bool>(character));
+    if (character) CardCharacterImageHelper::ApplyCardImage(picture, character->Image, picture == mainChar);
+  }
+  if (mainBG && !msp->ViewerBGImg.empty()) ClientUtil::LoadTexture("PassQuest/" + msp->ViewerBGImg, mainBG);
+  const int perStep = pass->PointPerStep;
+  progressBar->SetValue(perStep > 0 ? static_cast<float>(pass->GetRemainPoint()) / static_cast<float>(perStep) : 0);
+  progressTxt->SetText(pass->IsMaxStep() ? "MAX" : Format("{0} / {1}", pass->GetRemainPoint(), perStep));
+  passLV->SetText(std::to_string(pass->IsMaxStep() ? msp->MaxStep : pass->SeasonPassStep + 1));
+  UpdateNoti(user);
+  StopRoutine("UpdateTimer");
+  if (IsActiveInScene()) StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+void SeasonPassViewer::UpdateNoti(const Ref<UserInfo>& player) {
+  if (!player->CurSeasonPass) return seasonPassNoti->SetActive(false);
+  const int count = player->GetFinishedSeasonPassQuestCnt() + player->CurSeasonPass->GetRemainRewardCnt();
+  seasonPassNoti->SetActive(count > 0);
+  numNoti->SetText(std::to_string(std::min(count, 99)));
+}
+
+bool SeasonPassViewer::GetNotiActiveSelf() const { return IsActive() && seasonPassNoti->IsActive(); }
+
+void SeasonPassViewer::OnEnable() {
+  if (Runs()) StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+Routine SeasonPassViewer::UpdateTimer() {
+  const DateTime end = user->CurSeasonPass->EndDate.ToServerTime();
+  while (true) {
+    const DateTime now = Util::GetServerTime();
+    if (now >= end) {
+      const Handle<PassMenu> menu = father ? father : GetInParents<PassMenu>();
+      if (menu) menu->OnMessage(nullptr, EPopupMsg::NewUserInfoReceived, {user});
+      co_return;
+    }
+    timer->SetText(ClientUtil::GetRemainTimeStr(end - now, false, true));
+    co_await RealSeconds(1);
+  }
+}
+
+// ---- the menu ----
+
+void PassMenu::OnCreate() {
+  if (slider) slider->onOpen.Add(BindWeak(&PassMenu::OnOpen));
+}
+
+void PassMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
+  SlidePanelMenu::Init(player, screen);
+  UpdateUserInfo(user);
+}
+
+void PassMenu::Toggle() {
+  if (slider) slider->Toggle();
+}
+
+void PassMenu::OnOpen() {
+  if (user) user->ReportLocalDataToServer();
+}
+
+void PassMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  const Ref<IPopup> from = sender ? sender : Ref<IPopup>(father.Lock());
+  if (msg == EPopupMsg::Opened && from) popups.Add(from);
+  if (msg == EPopupMsg::Closed) popups.Remove(from);
+  if (father) father->OnMessage(from, msg, param);
+}
+
+void PassMenu::OpenSeasonPass() {
+  const Ref<UserInfo> player = user;
+  ClientUtil::LoadScene<SeasonPassPopup>(
+      "SeasonPassPopup", [player](Handle<SeasonPassPopup> pass) { pass->Init(player, {}, {}); }, this);
+}
+
+void PassMenu::OpenMythQuest() {
+  const Ref<MasterDayProgressEvent> event = user->MythQuest ? user->MythQuest->GetMasterEvent() : nullptr;
+  if (!event) return;
+  const Ref<UserInfo> player = user;
+  const std::string type = event->Type;
+  ClientUtil::LoadScene<DayProgressQuestPopup>(
+      "DayProgressQuestPopup", [player, type](Handle<DayProgressQuestPopup> popup) { popup->Init(player, type); },
+      this);
+}
+
+List<PassMenu::MythToast> PassMenu::MythQuestToasts(const DayProgressEventInfo& myth, const Dict& before) {
+  List<MythToast> toasts;
+  if (myth.Done) return toasts;
+  const List<int> claimed = Util::ConvertBitArray(myth.RewardedHistory);
+  const auto count = [](const Dict& progress, const std::string& key) -> int64_t {
+    const Value value = progress.GetOr(key);
+    if (value.IsNone()) return 0;
+    return value.IsText() ? Text::TryParseInt(value.AsText()).value_or(0) : value.To<int64_t>();
+  };
+  for (const Ref<MasterDayProgressQuest>& quest : myth.GetEnabledQuests()) {
+    if (claimed.Contains(quest->ID)) continue;
+    const int64_t old = count(before, quest->Key());
+    const int64_t fresh = count(myth.Progress, quest->Key());
+    if (old < fresh && old < quest->Repeat && quest->CheckShowToast(old, fresh)) toasts.Add({quest, old, fresh});
+  }
+  return toasts;
+}
+
+// The server counts the myth trail's quests; a new count from it raises their toasts.
+void PassMenu::CheckMythQuestProgress() {
+  const Ref<DayProgressEventInfo> myth = user->MythQuest;
+  const Dict now = myth ? myth->Progress : Dict();
+  const bool seen = std::exchange(mythProgressSeen, true);
+  if (seen && now == lastMythProgress) return;
+  const Dict before = std::exchange(lastMythProgress, now);
+  if (!seen || !myth || !father) return;
+  for (const MythToast& toast : MythQuestToasts(*myth, before)) {
+    father->OnMessage(nullptr, EPopupMsg::MythQuestToast, {Ref<Object>(toast.quest), toast.before, toast.after});
+  }
+}
+
+void PassMenu::UpdateUserInfo(const Ref<UserInfo>& player) {
+  user = player;
+  CheckMythQuestProgress();
+  seasonPassViewer->Apply(user);
+  if (mythQuestBtn) {
+    const Ref<DayProgressEventInfo>& myth = user->MythQuest;
+    mythQuestBtn->SetActive(myth && !myth->Done && myth->GetMasterEvent());
+  }
+  UpdateNoti(user);
+}
+
+void PassMenu::UpdateNoti(const Ref<UserInfo>& player) {
+  seasonPassViewer->UpdateNoti(player);
+  int count = 0;
+  if (seasonPassViewer->GetNotiActiveSelf()) {
+    count += player->GetFinishedSeasonPassQuestCnt() + player->CurSeasonPass->GetRemainRewardCnt();
+  }
+  const Ref<DayProgressEventInfo>& myth = player->MythQuest;
+  if (myth && !myth->Done) {
+    const int finished = myth->GetFinishedQuestCount();
+    if (mythQuestNoti) mythQuestNoti->SetActive(finished > 0);
+    if (mythQuestNotiNum) mythQuestNotiNum->SetText(std::to_string(std::min(finished, 99)));
+    count += finished;
+  }
+  isActiveNoti = count > 0;
+  targetNoti()->SetActive(isActiveNoti);
+  if (notiNum) notiNum->SetText(std::to_string(std::min(count, 99)));
+}

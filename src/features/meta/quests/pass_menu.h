@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/framework/parts/slide_panel.h"
+
+class Label;
+class Picture;
+class ProgressBar;
+class PassMenu;
+struct DayProgressEventInfo;
+struct MasterDayProgressQuest;
+struct MasterSeasonPass;
+
+// The season pass's card in the hub's side menu of passes: its step, the points towards the next, the time left and a
+// dot for what can be taken. It hides while no season runs.
+class SeasonPassViewer : public Component {
+ public:
+  Handle<PassMenu> father;         // [optional] found among the parents unless set
+  Handle<Picture> mainChar;        // [optional]
+  Handle<Picture> mainCharShadow;  // [optional]
+  Handle<Picture> mainBG;          // [optional]
+  Handle<Label> title;
+  Handle<Label> subTitle;
+  Handle<Label> passLV;
+  Handle<Label> timer;
+  Handle<Label> progressTxt;
+  Handle<ProgressBar> progressBar;
+  Handle<Node> seasonPassNoti;
+  Handle<Label> numNoti;
+
+  void Apply(const Ref<UserInfo>& player);
+  void UpdateNoti(const Ref<UserInfo>& player);
+  bool GetNotiActiveSelf() const;
+
+ private:
+  void OnEnable() override;
+  bool Runs() const;
+  Routine UpdateTimer();
+  Ref<UserInfo> user;
+  Ref<MasterSeasonPass> msp;
+};
+
+// The hub's side menu of passes: the season pass's card and the way to the myth trail.
+class PassMenu : public SlidePanelMenu {
+ public:
+  Handle<SeasonPassViewer> seasonPassViewer;
+  Handle<Node> mythQuestBtn;       // [optional] while the myth trail runs
+  Handle<Node> mythQuestNoti;      // [optional]
+  Handle<Label> mythQuestNotiNum;  // [optional]
+
+  void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) override;
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  void OnOpen();
+  void Toggle();
+  void OpenSeasonPass();
+  void OpenMythQuest();
+  void UpdateUserInfo(const Ref<UserInfo>& player);
+  void UpdateNoti(const Ref<UserInfo>& player);
+  bool ExistPopup() const { return !popups.Empty(); }
+
+  // The toasts of the myth trail's quests whose counts rose since `before`: those not claimed, short of their goal
+  // before, whose toast rule allows it; none once the trail is done.
+  struct MythToast {
+    Ref<MasterDayProgressQuest> quest;
+    int64_t before = 0;
+    int64_t after = 0;
+  };
+  static List<MythToast> MythQuestToasts(const DayProgressEventInfo& myth, const Dict& before);
+
+ private:
+  void OnCreate() override;
+  void CheckMythQuestProgress();
+  List<Ref<IPopup>> popups;  // [no-reflect]
+  Dict lastMythProgress;     // [no-reflect] the myth trail's counts as last seen
+  bool mythProgressSeen = false;
+};

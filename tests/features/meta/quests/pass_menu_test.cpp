@@ -1,0 +1,73 @@
+#include "features/meta/quests/pass_menu.h"
+
+#include "core/bit_set.h"
+#include "core/server_clock.h"
+#include "data/master/master_quest.h"
+#include "data/master/master_table.h"
+#include "data/player/pass_records.h"
+#include "data/player/quest_records.h"
+#include "data/player/user_info.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+TEST_F(ScreenTest, TheSeasonPassCardShowsTheStepThePointsAndWhatCanBeTakenOrHidesWithoutASeason) {
+  const auto card = Show<SeasonPassViewer>(R"(<Widget component="SeasonPassViewer" size="400 160">
+      <Label id="title"/><Label id="subTitle"/><Label id="passLV"/><Label id="timer"/><Label id="progressTxt"/>
+      <ProgressBar id="progressBar" size="200 10"/><Node id="seasonPassNoti"><Label id="numNoti"/></Node></Widget>)");
+  const auto pass = New<SeasonPassInfo>();
+  pass->MasterSeasonPassID = 0;
+  user->CurSeasonPass = pass;
+  const auto errand = New<SeasonPassQuestInfo>();
+  errand->MasterSeasonPassQuestID = 0;
+  user->CurSeasonPassQuests = {errand};
+  ASSERT_TRUE(pass->GetMasterSeasonPass() && errand->GetMasterSeasonPassQuest());
+  pass->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(3));
+  pass->PointPerStep = 100;
+  pass->SeasonPassStep = 2;
+  pass->SeasonPassPoint = 240;
+  pass->RewardedSteps = {0, 1, 2};
+  pass->RewardedDiaSteps = {0, 1, 2};
+  card->Apply(user);
+  EXPECT_TRUE(card->IsActive());
+  EXPECT_EQ(card->passLV->GetText(), "3");
+  EXPECT_EQ(card->progressTxt->GetText(), Format("{0} / 100", pass->GetRemainPoint()));
+  EXPECT_FALSE(card->timer->GetText().empty());
+  EXPECT_FALSE(card->seasonPassNoti->IsActive()) << "every step's rewards taken, no errand done";
+  errand->Count = errand->GetMasterSeasonPassQuest()->Repeat;
+  pass->SeasonPassStep = 3;
+  card->UpdateNoti(user);
+  EXPECT_TRUE(card->seasonPassNoti->IsActive());
+  EXPECT_EQ(card->numNoti->GetText(), "2") << "the errand and the free reward of the step reached; the upgraded "
+                                              "track is not bought";
+
+  pass->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
+  card->Apply(user);
+  EXPECT_FALSE(card->IsActive()) << "an ended season";
+}
+
+TEST_F(ScreenTest, TheMythTrailsRisingCountsToastByEachQuestsRule) {
+  // The starter trail's first day: two battles won ("OnFinish") and two levels raised.
+  const auto myth = New<DayProgressEventInfo>();
+  myth->MasterEventID = 0;
+  const Ref<MasterDayProgressQuest> wins = MasterTable::Instance().MasterDayProgressQuest[0];
+  const Ref<MasterDayProgressQuest> levels = MasterTable::Instance().MasterDayProgressQuest[1];
+  const auto toasted = [&](const Dict& before) {
+    List<int> ids;
+    for (const auto& toast : PassMenu::MythQuestToasts(*myth, before)) ids.Add(toast.quest->ID);
+    return ids;
+  };
+  myth->Progress = Dict{{wins->Key(), 1}};
+  EXPECT_EQ(toasted({}), List<int>()) << "one win of two is not yet the finish";
+  myth->Progress = Dict{{wins->Key(), 2}, {levels->Key(), 5}};
+  EXPECT_EQ(toasted(Dict{{wins->Key(), 1}}), (List<int>{0, 1}));
+  EXPECT_EQ(toasted(Dict{{wins->Key(), 2}, {levels->Key(), 2}}), List<int>()) << "both had reached their goals";
+  myth->RewardedHistory = Util::MakeBitArray({0});
+  EXPECT_EQ(toasted(Dict{{wins->Key(), 1}}), (List<int>{1})) << "a claimed quest is past its toasts";
+  myth->Done = true;
+  EXPECT_EQ(toasted({}), List<int>());
+}
+
+}  // namespace
