@@ -141,4 +141,12 @@ void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<Sce
   GameServerClient::Instance().CallCloudFunc(engine->battleStatus->Mod + "End", received, EndParams(*engine, claim));
 }
 
+std::string ReplyText(const Dict& reply, const std::string& key, const std::string& absent) {
+  const Value value = reply.GetOr(key);
+  if (value.IsNone()) return absent;
+  const std::string text = value.ToString();
+  if (const std::optional<int64_t> whole = Text::TryParseInt64(text)) return Format("{0:#,##0}", *whole);
+  return text;
+}
+
 }  // namespace ModeBattle

@@ -61,4 +61,8 @@ Dict EndParams(const GameMaster& engine, const Claim& claim);
 void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<ScenePopupController>& screen,
              GameServerClient::ReplyCallback onReply);
 
+// A value of the end's answer as a result's line shows it: a whole number with its thousands marked, as the ranking
+// rows show scores, anything else as it stands, and `absent` when the answer has no such key.
+std::string ReplyText(const Dict& reply, const std::string& key, const std::string& absent);
+
 }  // namespace ModeBattle

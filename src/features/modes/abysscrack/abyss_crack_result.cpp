@@ -39,11 +39,6 @@ const bool kResultScreens = [] {
   return true;
 }();
 
-std::string TextOr(const Dict& reply, const std::string& key, const std::string& absent) {
-  const Value value = reply.GetOr(key);
-  return value.IsNone() ? absent : value.ToString();
-}
-
 int64_t NumberOf(const Dict& reply, const std::string& key) {
   return Text::TryParseInt64(reply.GetOr(key).ToString()).value_or(0);
 }
@@ -157,9 +152,9 @@ Routine AbyssCrackDungeonResult::Reveal(Dict reply) {
     SendToFather(EPopupMsg::FFMode, {false});
     co_return;
   }
-  baseScore->SetText(TextOr(reply, "BaseScore", "0"));
-  turnScore->SetText("-" + TextOr(reply, "TurnScore", "0"));
-  scoreRatio->SetText("x" + TextOr(reply, "ScoreRatio", "1"));
+  baseScore->SetText(ModeBattle::ReplyText(reply, "BaseScore", "0"));
+  turnScore->SetText("-" + ModeBattle::ReplyText(reply, "TurnScore", "0"));
+  scoreRatio->SetText("x" + ModeBattle::ReplyText(reply, "ScoreRatio", "1"));
   const int64_t total = NumberOf(reply, "Score");
   const int64_t oldScore = NumberOf(reply, "OldScore");
   rewardList->Apply(RewardsOf(reply, "ClearRewards"), user, this);
@@ -233,8 +228,8 @@ Routine AbyssCrackBossDungeonResult::Reveal(Dict reply) {
     SendToFather(EPopupMsg::FFMode, {false});
     co_return;
   }
-  bossScore->SetText(TextOr(reply, "BossScore", "0"));
-  scoreRatio->SetText("x" + TextOr(reply, "ScoreRatio", "1"));
+  bossScore->SetText(ModeBattle::ReplyText(reply, "BossScore", "0"));
+  scoreRatio->SetText("x" + ModeBattle::ReplyText(reply, "ScoreRatio", "1"));
   const int64_t total = NumberOf(reply, "Score");
   const int64_t oldScore = NumberOf(reply, "OldScore");
   rewardList->Apply(RewardsOf(reply, "ClearRewards"), user, this);

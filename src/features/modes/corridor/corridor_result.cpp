@@ -37,9 +37,8 @@ const bool kResultScreen = [] {
   return true;
 }();
 
-std::string TextOr(const Dict& reply, const std::string& key, const std::string& absent) {
-  const Value value = reply.GetOr(key);
-  return value.IsNone() ? absent : value.ToString();
+int64_t NumberOf(const Dict& reply, const std::string& key) {
+  return Text::TryParseInt64(reply.GetOr(key).ToString()).value_or(0);
 }
 
 }  // namespace
@@ -110,12 +109,12 @@ Routine CorridorDungeonResult::OnBattleEndComplete(Dict reply) {
     SendToFather(EPopupMsg::FFMode, {false});
     co_return;
   }
-  baseScore->SetText(TextOr(reply, "BaseScore", "0"));
-  turnScore->SetText("-" + TextOr(reply, "TurnScore", "0"));
-  scoreRatio->SetText("x" + TextOr(reply, "ScoreRatio", "1"));
+  baseScore->SetText(ModeBattle::ReplyText(reply, "BaseScore", "0"));
+  turnScore->SetText("-" + ModeBattle::ReplyText(reply, "TurnScore", "0"));
+  scoreRatio->SetText("x" + ModeBattle::ReplyText(reply, "ScoreRatio", "1"));
   const bool win = reply.GetOr("Win", false).To<bool>();
-  const int64_t scoreValue = Text::TryParseInt64(TextOr(reply, "Score", "0")).value_or(0);
-  const int64_t oldScore = Text::TryParseInt64(TextOr(reply, "OldScore", "0")).value_or(0);
+  const int64_t scoreValue = NumberOf(reply, "Score");
+  const int64_t oldScore = NumberOf(reply, "OldScore");
   const int addDist = reply.GetOr("AddDistance", 0).To<int>();
   List<Ref<CorridorDungeonReward>> rewards;
   if (const Value list = reply.GetOr("Rewards"); list.IsList()) {
@@ -134,7 +133,7 @@ Routine CorridorDungeonResult::OnBattleEndComplete(Dict reply) {
   if (const Value record = reply.GetOr("NewRecord"); record.IsMap()) {
     Util::CopySameNameValues(record, Ref<Object>(infos->myRecord));
   }
-  const int newRankNum = Text::TryParseInt(TextOr(reply, "NewRank", "0")).value_or(0);
+  const int newRankNum = Text::TryParseInt(reply.GetOr("NewRank").ToString()).value_or(0);
   infos->MyRank = newRankNum;
   newRank->_userInfo = user;
   newRank->Apply(infos->myRecord);

@@ -613,10 +613,8 @@ Routine InvasionBossBattleResult::OnBattleEndComplete(Dict reply) {
     SendToFather(EPopupMsg::FFMode, {false});
     co_return;
   }
-  const Value base = reply.GetOr("BaseScore");
-  const Value ratio = reply.GetOr("ScoreRatio");
-  baseScore->SetText(base.IsNone() ? "0" : base.ToString());
-  scoreRatio->SetText(ratio.IsNone() ? "x1" : Format("x{0}", ratio.ToString()));
+  baseScore->SetText(ModeBattle::ReplyText(reply, "BaseScore", "0"));
+  scoreRatio->SetText("x" + ModeBattle::ReplyText(reply, "ScoreRatio", "1"));
   const int64_t newScore = Text::TryParseInt64(reply.GetOr("Score").ToString()).value_or(0);
   const int64_t oldScore = Text::TryParseInt64(reply.GetOr("OldScore").ToString()).value_or(0);
   resultRoot->SetActive(true);
