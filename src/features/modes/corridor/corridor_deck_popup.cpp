@@ -186,7 +186,8 @@ void CorridorDungeonDeckBuildingPopup::OnTrSlotClicked(int cardID, int slot) {
   cardTrSkillIdxList.Set(key, slot);
   if (same) return;
   if (const Ref<TrSkill> skill = card->GetTrSkill(slot)) {
-    Send(EPopupMsg::RequireToastMsg, {FormatLocal("TOAST_CORRIDOR_TRSKILL_CHAGNE", card->GetName(), skill->GetName())});
+    Send(EPopupMsg::RequireToastMsg,
+         {FormatLocal("TOAST_CORRIDOR_TRSKILL_CHAGNE", card->GetName(), skill->GetNameWithTierColor())});
   } else {
     Send(EPopupMsg::RequireToastMsg, {FormatLocal("TOAST_CORRIDOR_TRSKILL_CHAGNE_Null", card->GetName())});
   }

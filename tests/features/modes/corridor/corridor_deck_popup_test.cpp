@@ -1,0 +1,97 @@
+#include "features/modes/corridor/corridor_deck_popup.h"
+
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "core/server_clock.h"
+#include "data/master/master_card.h"
+#include "data/master/master_corridor.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/battle_setting.h"
+#include "data/player/mode_records.h"
+#include "data/player/user_info.h"
+#include "features/modes/corridor/corridor_menu.h"
+#include "platform/widgets/controls.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// The deck pop-up of the running season for a new player, whose saved deck holds no companion yet.
+class CorridorDeckPopup : public ScreenTest {
+ protected:
+  CorridorDeckPopup() {
+    const DateTime now = Util::GetServerTime();
+    season = FindRow(MasterTable::Instance().MasterCorridor, [&](const MasterCorridor& row) {
+      return row.Enabled && IsWithinWindow(row.BeginDate, row.EndDate, now);
+    });
+    user->CurCorridorDungeonInfo = New<CorridorDungeonInfo>();
+    user->CurCorridorDungeonInfo->MasterID = season ? season->ID : -1;
+  }
+
+  Handle<CorridorDungeonDeckBuildingPopup> OpenPopup() {
+    return Open<CorridorDungeonDeckBuildingPopup>("CorridorDungeonDeckBuildingPopup",
+                                                  [this](auto popup) { popup->Init(user); });
+  }
+
+  // A hero of the tier that may stand in a companion's place.
+  Ref<CardInfo> Companion(int tier) const {
+    return user->allCards.Find([&](const Ref<CardInfo>& card) {
+      const Ref<MasterCard> row = card->GetMasterCard();
+      return card->tier() == tier && row && !row->IsWildCard() && !season->TargetCards.Contains(card->MasterCardID) &&
+             !season->BannedCards.Contains(card->MasterCardID);
+    });
+  }
+
+  static bool SaveLive(const Handle<CorridorDungeonDeckBuildingPopup>& popup) {
+    return popup->saveBtn->Get<Button>()->IsInteractable();
+  }
+
+  Ref<MasterCorridor> season;
+};
+
+TEST_F(CorridorDeckPopup, TheEmptyPlacesOfEachTierComeFirstAndTheChosenCompanionAfterThem) {
+  ASSERT_TRUE(season);
+  const Ref<CardInfo> chosen = Companion(0);
+  ASSERT_TRUE(chosen) << "a new player owns a first-tier hero";
+  const Handle<CorridorDungeonDeckBuildingPopup> popup = OpenPopup();
+  ASSERT_TRUE(popup);
+  EXPECT_FALSE(SaveLive(popup)) << "nothing changed yet";
+  popup->OnSelectCard(chosen->ID);
+  List<int> tiers;
+  List<Handle<UIListItem_CorridorCard>> rows = popup->extraCardList->GetAllItems<UIListItem_CorridorCard>();
+  for (const auto& row : rows) tiers.Add(IsCorridorPlaceholder(row->data) ? row->data->tier() : -1);
+  List<int> expected;
+  for (int tier = 0; tier < season->AdditionalCardCnt.Count(); ++tier) {
+    for (int i = tier == 0 ? 1 : 0; i < season->AdditionalCardCnt[tier]; ++i) expected.Add(tier);
+  }
+  expected.Add(-1);
+  EXPECT_EQ(tiers, expected) << "one place less of the chosen tier, the companion last";
+  EXPECT_EQ(rows.Last()->data->ID, chosen->ID);
+  EXPECT_TRUE(SaveLive(popup));
+}
+
+TEST_F(CorridorDeckPopup, ASkillPlaceChosenAgainSaysNothingAndTheSavedDeckPresetLeavesNothingToSave) {
+  ASSERT_TRUE(season);
+  const Ref<CardInfo> card = Companion(0);
+  ASSERT_TRUE(card);
+  user->CurCorridorDungeonInfo->AdditionalCards = {card->ID};
+  user->BattleSetting.Add(Util::DeepCopy(user->BattleSetting.First()));  // a second preset to pick
+  const Handle<CorridorDungeonDeckBuildingPopup> popup = OpenPopup();
+  ASSERT_TRUE(popup);
+  const int toasts = hub->toasts.Count();
+  popup->OnTrSlotClicked(card->ID, 0);
+  Settle();
+  EXPECT_EQ(hub->toasts.Count(), toasts + 1) << "the first choice of a place is told";
+  EXPECT_EQ(popup->GetTrSkillIdx(card->ID), 0);
+  EXPECT_FALSE(SaveLive(popup)) << "place 0 is what the saved deck uses";
+  popup->OnTrSlotClicked(card->ID, 0);
+  Settle();
+  EXPECT_EQ(hub->toasts.Count(), toasts + 1) << "the same place again is not";
+
+  popup->OnMessage(nullptr, EPopupMsg::BattleSettingSelected, {1});
+  EXPECT_TRUE(SaveLive(popup));
+  popup->OnMessage(nullptr, EPopupMsg::BattleSettingSelected, {0});
+  EXPECT_FALSE(SaveLive(popup)) << "back on the saved preset with the saved cards and skills";
+}
+
+}  // namespace
