@@ -162,6 +162,7 @@ Routine AbyssCrackDungeonResult::Reveal(Dict reply) {
   resultRoot->SetActive(true);
   co_await Seconds(0.2f);
   score->GetNode()->SetActive(true);
+  score->SetSound(pointUpSound, false);
   score->SetTargetValue(static_cast<double>(total));
   co_await Seconds(0.55f);
   scoreRenewRoot->SetActive(total > oldScore);
@@ -237,6 +238,7 @@ Routine AbyssCrackBossDungeonResult::Reveal(Dict reply) {
   resultRoot->SetActive(true);
   co_await Seconds(0.2f);
   totalScore->GetNode()->SetActive(true);
+  totalScore->SetSound(pointUpSound, false);
   totalScore->SetTargetValue(static_cast<double>(total));
   co_await Seconds(0.55f);
   scoreRenewRoot->SetActive(total > oldScore);

@@ -2,6 +2,7 @@
 
 #include "ui/framework/scene_popup_controller.h"
 
+class AudioClip;
 class Count;
 class Label;
 class LayoutContainer;
@@ -31,6 +32,7 @@ class AbyssCrackDungeonResult : public ScenePopupController {
   Handle<Label> baseScore;
   Handle<Label> turnScore;
   Handle<Label> scoreRatio;
+  Ref<AudioClip> pointUpSound;  // [optional] while the score rolls
   Ref<GameMaster> master;
   Ref<UserInfo> user;
   Ref<MasterAbyssCrackDungeon> dungeonInfo;

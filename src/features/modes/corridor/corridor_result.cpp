@@ -141,6 +141,7 @@ Routine CorridorDungeonResult::OnBattleEndComplete(Dict reply) {
   resultRoot->SetActive(true);
   co_await Seconds(0.2f);
   score->GetNode()->SetActive(true);
+  score->SetSound(pointUpSound, false);
   score->SetGauge(static_cast<double>(scoreValue), std::numeric_limits<double>::max());
   co_await Seconds(0.55f);
   scoreRenewRoot->SetActive(scoreValue > oldScore);

@@ -2,6 +2,7 @@
 
 #include "ui/framework/scene_popup_controller.h"
 
+class AudioClip;
 class Count;
 class Label;
 class LayoutContainer;
@@ -43,6 +44,7 @@ class CorridorDungeonResult : public ScenePopupController {
   Handle<Node> oldRankMove;  // [optional] where the old row slides to
   Handle<UIListItem_UserEventRank> oldRank;
   Handle<UIListItem_UserEventRank> newRank;
+  Ref<AudioClip> pointUpSound;  // [optional] while the score rolls
   Ref<GameMaster> master;
   Ref<UserInfo> user;
   Ref<MasterCorridor> mcd;

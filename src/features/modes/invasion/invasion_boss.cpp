@@ -620,6 +620,7 @@ Routine InvasionBossBattleResult::OnBattleEndComplete(Dict reply) {
   resultRoot->SetActive(true);
   co_await Seconds(0.2f);
   score->SetActive(true);
+  score->SetSound(pointUpSound, false);
   score->SetGauge(static_cast<double>(newScore), std::numeric_limits<double>::max());
   co_await Seconds(0.55f);
   baseScoreRoot->SetActive(true);

@@ -6,6 +6,7 @@
 class BattleSettingSelector;
 class Button;
 class CardViewerSimple;
+class AudioClip;
 class Count;
 class Gauge;
 class ItemBox;
@@ -168,6 +169,7 @@ class InvasionBossBattleResult : public ScenePopupController {
   Handle<PositionTweener> oldRankMove;  // [optional]
   Handle<UIListItem_UserEventRank> oldRank;
   Handle<UIListItem_UserEventRank> newRank;
+  Ref<AudioClip> pointUpSound;  // [optional] while the score rolls
   Ref<GameMaster> master;
   Ref<UserInfo> user;
   Ref<MasterInvasion> mi;
