@@ -379,10 +379,14 @@ void UIListItemAchieve::OnReward() {
 
 // ---- toasts ----
 
-// The strip stands over the open screens: a passing toast keeps its buttons, and lets every other touch through.
+// The strip stands over the open screens: a passing toast tells, so it lets every touch through, and its quest rows
+// offer no claim, which is the diary's.
 void DiaryToast::OnCreate() {
+  for (const Handle<UIListItemQuest>& row : {quest, seasonPassQuest, guideQuest}) {
+    if (row && row->rewardBtn) row->rewardBtn->SetActive(false);
+  }
   for (const Handle<Widget>& widget : GetNode()->GetAllInChildren<Widget>(Search::WithInactive)) {
-    if (!widget->GetNode()->Get<Button>()) widget->touchable = false;
+    widget->touchable = false;
   }
 }
 

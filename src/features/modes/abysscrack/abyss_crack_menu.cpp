@@ -250,6 +250,26 @@ void AbyssCrackDungeonListMenu::Apply(const Ref<UserInfo>& user, int targetDunge
   if (scrollView) scrollView->Reveal(centerItem->GetNode());
 }
 
+void AbyssCrackDungeonListMenu::OnPress() {
+  if (centerItem) centerItem->AwayFromCenter();
+}
+
+void AbyssCrackDungeonListMenu::OnRelease() {
+  if (centerItem) centerItem->OnCenter();
+}
+
+void AbyssCrackDungeonListMenu::OnEnable() {
+  if (!scrollView) return;
+  pressKey = scrollView->onDragStarted.Add(BindWeak([this] { OnPress(); }));
+  releaseKey = scrollView->onDragFinished.Add(BindWeak([this] { OnRelease(); }));
+}
+
+void AbyssCrackDungeonListMenu::OnDisable() {
+  if (!scrollView) return;
+  scrollView->onDragStarted.Remove(pressKey);
+  scrollView->onDragFinished.Remove(releaseKey);
+}
+
 // ---- The menu ----
 
 void AbyssCrackMenu::OnEnable() {

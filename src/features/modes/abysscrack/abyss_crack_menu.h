@@ -88,6 +88,17 @@ class AbyssCrackDungeonListMenu : public Component {
   Handle<UIListItem_AbyssCrackDungeon> centerItem;  // [optional]
 
   void Apply(const Ref<UserInfo>& user, int targetDungeonID, const Handle<AbyssCrackMenu>& menu);
+  // The centred floor's glow goes while the list is dragged, and comes back when it is let go.
+  void OnPress();
+  void OnRelease();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  int pressKey = 0;
+  int releaseKey = 0;
 };
 
 // The abyss crack: the season's countdown, its floors, ranking, shop and tasks, and the way to the ready screens.

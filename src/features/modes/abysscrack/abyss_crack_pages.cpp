@@ -24,6 +24,7 @@
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/counters/count.h"
+#include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/lists/stock_rows.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
@@ -93,6 +94,15 @@ void AbyssCrackRankMenu::Apply(const Ref<UserInfo>& player, const Handle<AbyssCr
   myRank->listener = menu;
   myRank->Apply(user->LastAbyssCrackRecord);
   topRank->Apply(AbyssCrackRanks::AbyssCrackTopInfos, user, menu);
+  if (myRankItem) {
+    const std::string& mine = user->LastAbyssCrackRecord->objectId;
+    Handle<Node> target;
+    for (const auto& row : topRank->GetAllItems<UIListItem_AbyssCrackRecord>()) {
+      if (!mine.empty() && row->data && row->data->objectId == mine) target = row->GetNode();
+    }
+    myRankItem->targetObj = target;
+    myRankItem->SetActive(bool(target));
+  }
   mac = AbyssSeasonOf(user);
   calcRankEndDate = user->CurAbyssCrack->GetCalcEndDate();
   if (scroll) scroll->ResetPosition();

@@ -9,6 +9,7 @@ class Gauge;
 class ItemBox;
 class Label;
 class ScrollView;
+class TrackListItem;
 class Sprite;
 struct AbyssCrackQuestInfo;
 struct AbyssCrackRankRecord;
@@ -45,6 +46,7 @@ class UIListItem_AbyssCrackRecord : public UIListItem<Ref<AbyssCrackRankRecord>>
 class AbyssCrackRankMenu : public Component {
  public:
   Handle<UIList> topRank;
+  Handle<TrackListItem> myRankItem;  // [optional] marks the player's row in the list
   Handle<UIListItem_AbyssCrackRecord> myRank;
   Handle<ScrollView> scroll;
   Handle<Node> waitForCalcRank;
