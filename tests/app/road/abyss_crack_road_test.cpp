@@ -146,7 +146,7 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   Launch();
   WaitForHub();
   OpenTheCrack();
-  driver->Expect("scoreLabel", ToText(floorScore));
+  driver->Expect("scoreLabel", Format("{0:#,##0}", floorScore));
 
   // The warden: a fight cut off by a restart, resumed, and its damage on the standings.
   Tap("enter9");
@@ -168,7 +168,7 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   Tap("rankTab");
   driver->Wait(0.5f);
   Shot("abyss-ranking");
-  driver->Expect("myRank", ToText(record->HighestScore));
+  driver->Expect("myRank", Format("{0:#,##0}", record->HighestScore));
   EXPECT_GE(AbyssCrackRanks::AbyssCrackTopInfos.Count(), 2) << "the bots are on the standings";
 
   // A blow without a battle deals the best one again.

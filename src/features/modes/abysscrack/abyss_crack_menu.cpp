@@ -334,7 +334,7 @@ void AbyssCrackMenu::UserInfoUpdated() {
   questNumNoti->SetText(Format("{0}", finished));
   const Ref<AbyssCrackRankRecord> record = user->LastAbyssCrackRecord;
   const bool mine = record && record->MasterID == eventInfo->ID;
-  scoreLabel->SetText(mine ? ToText(record->HighestScore) : "-");
+  scoreLabel->SetText(mine ? Format("{0:#,##0}", record->HighestScore) : "-");
   rankLabel->SetText(mine && record->Rank != kUnranked ? FormatLocal("CODE_RANK", record->Rank) : "-");
   UpdateUI();
 }

@@ -8,6 +8,7 @@
 #include "data/master/event_shop_item.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_abyss_crack.h"
+#include "data/master/master_achievement.h"
 #include "data/master/master_table.h"
 #include "data/master/rank_reward_data.h"
 #include "data/master/record_helpers.h"
@@ -47,6 +48,12 @@ Ref<MasterAbyssCrackRankReward> AbyssRankRewardOf(const Ref<AbyssCrackRankRecord
 
 // ---- A ranked record ----
 
+void UIListItem_AbyssCrackRecord::OnCreate() {
+  if (!userLevelBG) return;
+  oriLevelBGName = userLevelBG->SpriteName();
+  oriLVBGColor = userLevelBG->GetColor();
+}
+
 void UIListItem_AbyssCrackRecord::Apply(const Ref<AbyssCrackRankRecord>& record) {
   UIListItem::Apply(record);
   const Ref<MasterAbyssCrack> season = AbyssCrackRanks::RunningSeason();
@@ -55,9 +62,18 @@ void UIListItem_AbyssCrackRecord::Apply(const Ref<AbyssCrackRankRecord>& record)
   main->SetActive(shown);
   if (!shown) return;
   nickName->SetText(record->Nickname);
-  score->SetText(ToText(record->HighestScore));
+  score->SetText(Format("{0:#,##0}", record->HighestScore));
   level->SetText(ToText(record->Level));
-  if (userTitle) userTitle->SetText("");
+  const Ref<MasterUserTitle> title = FindByID(MasterTable::Instance().MasterUserTitle, record->UserTitleID);
+  if (userTitle) {
+    userTitle->SetColor(Color{1, 1, 1, 1});
+    userTitle->SetText(title && title->Enabled ? title->GetNameWithTierColor() : "");
+  }
+  if (userLevelBG) {
+    const bool badge = title && !title->TitleIcon.empty();
+    userLevelBG->SetSprite(badge ? title->TitleIcon : oriLevelBGName);
+    userLevelBG->SetColor(badge ? Color{1, 1, 1, 1} : oriLVBGColor);
+  }
   recordTypeIcon->SetSprite(record->IsBossRecord ? "icon_Boss_AbyssEnter" : "icon_AbyssEnter");
   recordValue->SetText(ToText(record->IsBossRecord ? record->BossLevel : record->DungeonIdx + 1));
   const bool unranked = record->Rank == kUnranked;

@@ -37,9 +37,17 @@ class UIListItem_AbyssCrackRecord : public UIListItem<Ref<AbyssCrackRankRecord>>
   Handle<Label> rewardValue;            // [optional]
   Handle<Sprite> rewardIcon;            // [optional]
   List<Handle<Label>> colorRankNum;     // ranks 1, 2 and 3
+  Handle<Sprite> userLevelBG;           // [optional] the level's plate, which a title's badge replaces
 
   void Apply(const Ref<AbyssCrackRankRecord>& record) override;
   void ShowDetail();
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  std::string oriLevelBGName;
+  Color oriLVBGColor;
 };
 
 // The rank page: the cached leaders, the player's own row, and the wait while the standings are counted.

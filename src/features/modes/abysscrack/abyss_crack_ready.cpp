@@ -3,6 +3,7 @@
 
 #include "battle/engine/game_master.h"
 #include "battle/view/scene/game_view.h"
+#include "core/colors.h"
 #include "core/server_clock.h"
 #include "data/client/rankings/abyss_crack_season.h"
 #include "data/master/general_reward.h"
@@ -21,6 +22,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/item_box.h"
@@ -320,6 +322,14 @@ void AbyssCrackBossReady::Apply(const Ref<UserInfo>& player, const Ref<MasterAby
                                  ClientUtil::GetLocalStr("TITLE_ABYSSCRACK"));
   dungeonPreview->SetBackground(dungeon->Image);
   dungeonPreview->SetMonsters(dungeon->GetMonsterList(), boss, true, true, "", false, "");
+  // The health bar in the warden's element; an earth warden shows a colour-blind player the plain bar in earth's hue.
+  if (boss && remainBossHP->bar && remainBossHP->bar->foreground) {
+    if (const Handle<Sprite> front = remainBossHP->bar->foreground.As<Sprite>()) {
+      const bool plain = ClientUtil::IsColorBlindMode() && boss->Element == "Earth";
+      front->SetSprite(plain ? "monster_life_bar" : "monster_HP_" + boss->Element);
+      front->SetColor(plain ? ClientUtil::GetAttributeColor(CardAttribute::Earth) : kWhite);
+    }
+  }
   bsSelector->Apply(user, this, AbyssCrackRanks::CachedIndexKey);
   bossLevelList->Apply(MasterTable::Instance().MasterAbyssCrackBossLevel.Select(
                            [](const Ref<MasterAbyssCrackBossLevel>& row) { return row->Level; }),
