@@ -53,7 +53,7 @@ bool CardMenu::IsOwned(const Ref<CardInfo>& card) const {
 }
 
 Ref<BattleSetting> CardMenu::StoredDeck() const {
-  return user->BattleSetting.HasIndex(battleSettingIndex) ? user->BattleSetting[battleSettingIndex] : nullptr;
+  return user && user->BattleSetting.HasIndex(battleSettingIndex) ? user->BattleSetting[battleSettingIndex] : nullptr;
 }
 
 List<Handle<UIListItemCardMenuItem>> CardMenu::Rows() const {
