@@ -57,6 +57,8 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
   bool IsTutorialShowing() override { return tutorialShowing; }
   bool IsTutorialStepShowing(const std::string& tag) override { return tutorialShowing && tag == tutorialStep; }
   void StartTutorial(const std::string& tag) override { events.Add("tutorial " + tag); }
+  bool holdsMail = false;  // a lesson that mails its own gift
+  bool TutorialHoldsMailFetch() override { return holdsMail; }
   Ref<Object> battleTutorialEar;  // what a battle's tutorial hears through
   Ref<Object> StartBattleTutorial(const std::string& tag, const Handle<ScenePopupController>&) override {
     events.Add("battle tutorial " + tag);

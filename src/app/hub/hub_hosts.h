@@ -33,6 +33,7 @@ class HubHosts final : public EngineSystem,
   bool IsTutorialShowing() override;
   bool IsTutorialStepShowing(const std::string& tag) override;
   void StartTutorial(const std::string& tag) override;
+  bool TutorialHoldsMailFetch() override;
   Ref<Object> StartBattleTutorial(const std::string& tag, const Handle<ScenePopupController>& battle) override;
   void EndBattleTutorial() override;
   void PlayWorldMapBGM() override;

@@ -57,8 +57,11 @@ TEST_F(FriendRoad, APlayerIsFoundAskedAndBefriendedAndTheMemoAndStatusLastAResta
   Relaunch();
   Tap("mail");
   Tap("friendsTab");
-  driver->WaitFor("friend/memo");
-  Tap("friend/memo");
+  driver->WaitFor("friend/row");
+  Tap("friend/row");  // the friend's context menu, whose memo button hands the keys to the row's memo
+  driver->WaitFor("contextMemo");
+  Shot("friend-context");
+  Tap("contextMemo");
   driver->Type("Lends a water healer");
   Tap("saveMemo");
   ASSERT_EQ(Player()->FriendInfos.Count(), 1);

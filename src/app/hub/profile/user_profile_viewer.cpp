@@ -14,6 +14,7 @@
 #include "features/meta/daily_attendance.h"
 #include "features/meta/social/titles/user_title_book.h"
 #include "platform/device/preferences.h"
+#include "platform/widgets/controls.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -34,11 +35,25 @@ std::string TimeLeft(DateTime end) {
 
 void ProfileInfoViewer::Apply(const Ref<UserInfo>& player) {
   user = player;
+  if (tap) tap->SetEnabled(type >= Type::DiaMember && type <= Type::SummonMember);
   caption->SetText(GetLocalStr("PROFILE_" + Value(type).ToString()));
   value->SetText(Describe());
   if (type == Type::LatestUserLog && IsActiveInScene()) {
     StopRoutine("latest");
     StartRoutine(FetchLatestUserLog(), "latest");
+  }
+}
+
+void ProfileInfoViewer::OnTapped() {
+  const Handle<UserProfileViewer> profile = GetInParents<UserProfileViewer>();
+  if (!profile) return;
+  switch (type) {
+    case Type::DiaMember: return profile->ShowDiaMemberPopup();
+    case Type::GoldMember: return profile->ShowGoldMemberPopup();
+    case Type::LoginMember: return profile->ShowLoginMemberPopup();
+    case Type::StaminaMember:
+    case Type::SummonMember: return profile->ShowSuggestMembershipPopup();
+    default: return;
   }
 }
 

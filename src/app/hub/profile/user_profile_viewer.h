@@ -3,6 +3,7 @@
 #include "ui/framework/parts/slide_panel.h"
 #include "ui/widgets/localized_component.h"
 
+class Button;
 class Grid;
 class Sprite;
 class UserStarCountViewer;
@@ -34,9 +35,11 @@ class ProfileInfoViewer : public Component {
 
   Handle<Label> caption;
   Handle<Label> value;
+  Handle<Button> tap;  // [optional] a membership's row opens the offer of memberships
   Type type = Type::None;
 
   void Apply(const Ref<UserInfo>& player);
+  void OnTapped();
   // The furthest that any achievement has counted that event.
   int64_t GetValueFromAchievement(const std::string& condition) const;
 
@@ -84,6 +87,10 @@ class UserProfileViewer : public LocalizedComponent, public IPopupMsgListener {
   void ShowDailyRewardPopup();
   void ShowComfortLevelSetting();
   void ShowSuggestMembershipPopup();
+  // The membership rows of the profile: each opens the same offer.
+  void ShowDiaMemberPopup() { ShowSuggestMembershipPopup(); }
+  void ShowGoldMemberPopup() { ShowSuggestMembershipPopup(); }
+  void ShowLoginMemberPopup() { ShowSuggestMembershipPopup(); }
   void ShowUserActionLog();
 
   void OnLocalize() override { UpdateUI(); }

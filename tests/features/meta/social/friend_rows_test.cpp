@@ -1,10 +1,18 @@
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
 #include "data/player/user_base.h"
+#include "data/player/user_info.h"
+#include "data/player/user_mail.h"
+#include "features/meta/social/chat/chat_rows.h"
 #include "features/meta/social/friends/friend_menu.h"
+#include "features/meta/social/mail/mail_box_menu.h"
+#include "features/meta/social/profile/user_profile_popup.h"
 #include "features/online/friends/friend_manager.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/membership_count_viewer.h"
 #include "ui/widgets/star_count_viewer.h"
 
 namespace {
@@ -79,4 +87,77 @@ TEST_F(FriendRowsTest, AGuestRowShowsTheCardTheyLendAndTheirStars) {
   guest->RepresentCard = New<CardInfo>();  // a record without a card of theirs
   row->Apply(guest);
   EXPECT_FALSE(row->cardViewer->IsActive());
+}
+
+// Only the memberships that run are marked, and a player without a title icon has the plain level disc in the row's
+// tint.
+TEST_F(FriendRowsTest, ARowMarksTheMembershipsThatRun) {
+  const auto row = Show<UIListItemGuest>(R"(<Column component="UIList"><Use template="Social/GuestRow"/></Column>)");
+  const Ref<UserBase> guest = Friend({"guest", 12, 3, false, 20, 57, 0});
+  guest->DiamondMemberDate = Util::GetServerTime().AddDays(3);
+  guest->GoldMemberDate = Util::GetServerTime().AddDays(-1);
+  row->Apply(guest);
+  Settle();
+  const auto shown = [&](MembershipType type) {
+    const auto set =
+        row->membershipCountViewer->iconSetList.Find([&](const auto& entry) { return entry->type == type; });
+    return set && set->icon->IsActive();
+  };
+  EXPECT_TRUE(shown(MembershipType::DiaMembership));
+  EXPECT_FALSE(shown(MembershipType::GoldMembership)) << "it ran out yesterday";
+  EXPECT_FALSE(shown(MembershipType::LoginMembership));
+  EXPECT_EQ(row->membershipCountViewer->iconSetList.Count(), 5);
+  EXPECT_EQ(row->levelBG->SpriteName(), "new_social_btn_replay");
+  EXPECT_EQ(row->levelBG->color, row->oldLVBGColor);
+  EXPECT_EQ(row->level->GetText(), "12");
+}
+
+// A request from a player who lends no card shows an empty white card, its picture dark and no level.
+TEST_F(FriendRowsTest, ARequestFromAPlayerWithoutACardShowsAnEmptyCard) {
+  const auto row =
+      Show<UIListItemFriendRequest>(R"(<Column component="UIList"><Use template="Social/FriendRequestRow"/></Column>)");
+  const auto mail = New<UserMail>();
+  mail->objectId = "mail-1";
+  mail->Type = "FriendRequest";
+  mail->From = Friend({"asker", 3, 1, false, 1, 0, 0});
+  mail->From->RepresentCard = New<CardInfo>();
+  row->Apply(mail);
+  Settle();
+  EXPECT_EQ(row->cardViewer->color->SpriteName(), "CardInner_White");
+  EXPECT_EQ(row->cardViewer->frame->SpriteName(), "grade_s_0");
+  EXPECT_EQ(row->cardViewer->cardImage->color, (Color{0, 0, 0, 1}));
+  EXPECT_FALSE(row->cardViewer->level->IsActive());
+}
+
+// A tap on a friend's row opens the context menu over it with the friend's name and tag; a tap on the same row puts
+// it away, a tap on another moves it there; its profile button opens that friend's profile and lets the row go.
+TEST_F(FriendRowsTest, AFriendsRowOpensItsContextMenu) {
+  user->FriendInfos = List<Shape>{{"Ash", 20, 1, false, 10, 40, 0}, {"Birch", 10, 5, false, 10, 40, 0}}.Select(Friend);
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 1, hub); });
+  const Handle<FriendMenu> page = menu->GetPage<FriendMenu>();
+  const auto rows = page->friendList->GetAllItems<UIListItemFriend>();
+  ASSERT_EQ(rows.Count(), 2);
+  const Handle<UserContextMenu> context = page->context;
+  EXPECT_FALSE(context->GetNode()->IsActive());
+
+  rows[0]->OnClick();
+  EXPECT_TRUE(context->GetNode()->IsActive());
+  EXPECT_EQ(context->nickname->GetText(), "Ash");
+  EXPECT_EQ(context->tag->GetText(), "#0001");
+  const Vec3 overFirst = context->GetNode()->WorldPosition();
+  rows[1]->OnClick();
+  EXPECT_EQ(page->selected, rows[1]);
+  EXPECT_NE(context->GetNode()->WorldPosition().y, overFirst.y) << "it moved to the second row";
+  rows[1]->OnClick();
+  EXPECT_FALSE(context->GetNode()->IsActive());
+  EXPECT_FALSE(page->selected);
+
+  rows[0]->OnClick();
+  driver->Tap("contextProfile");
+  Settle();
+  const Handle<UserProfilePopup> profile = Top<UserProfilePopup>();
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->info->objectId, "Ash");
+  EXPECT_FALSE(page->selected);
+  EXPECT_FALSE(context->GetNode()->IsActive());
 }

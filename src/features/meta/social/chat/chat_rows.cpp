@@ -7,6 +7,8 @@
 #include "data/player/user_info.h"
 #include "features/meta/social/chat/channel_chat.h"
 #include "features/meta/social/chat/chat_menu.h"
+#include "features/meta/social/friends/friend_menu.h"
+#include "features/online/friends/friend_manager.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -73,6 +75,11 @@ void UIListItemChatMsg::OnTouch() {
 void UserContextMenu::Apply(const Handle<UIListItemChatMsg>& row) {
   if (!row || !row->data || !row->data->Msg.Contains("Nick")) return Show(false);
   ApplyName(row->data->Msg["Nick"].ToString());
+}
+
+void UserContextMenu::Apply(const Handle<UIListItemFriend>& row) {
+  if (!row || !row->data || !row->data->Friend) return Show(false);
+  ApplyName(row->data->Friend->Nickname);
 }
 
 void UserContextMenu::ApplyName(const std::string& fullNickname) {

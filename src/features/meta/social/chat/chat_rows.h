@@ -6,6 +6,7 @@ class ChatMenu;
 class Label;
 class TooltipBtn;
 class UIListItemChatMsg;
+class UIListItemFriend;
 class Widget;
 struct ChatInfo;
 
@@ -44,6 +45,7 @@ class UserContextMenu : public Component {
   Callback onClose;  // [no-reflect]
 
   void Apply(const Handle<UIListItemChatMsg>& row);
+  void Apply(const Handle<UIListItemFriend>& row);
   void ApplyName(const std::string& fullNickname);
   void Show(bool shown);
 

@@ -4,19 +4,28 @@
 #include "core/math_util.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
+#include "data/client/rankings/pvp_season.h"
 #include "data/master/const_value.h"
+#include "data/master/master_pvp.h"
 #include "data/master/master_table.h"
+#include "data/player/rank_records.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/meta/achievement_manager.h"
+#include "features/meta/social/chat/chat_rows.h"
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/device/preferences.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/parts/pull_to_refresh.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/membership_count_viewer.h"
 #include "ui/widgets/star_count_viewer.h"
 
 using enum EPopupMsg;
@@ -29,11 +38,20 @@ constexpr int kSuggestedRows = 5;
 
 double DaysAway(const UserBase& player) { return (Util::GetServerTime() - player.LastMailFetch).TotalDays(); }
 
-void FillProfile(const UserBase& player, const Handle<Label>& level, const Handle<Label>& userTitle) {
-  level->SetText(Format(GetLocalStr("CODE_LV"), player.Level));
+constexpr const char* kPlainLevelDisc = "new_social_btn_replay";
+
+// What every row of a player shows alike: the title, the level on the title's icon or a plain disc, and the
+// memberships that run.
+template <class Row>
+void FillProfile(const UserBase& player, Row& row) {
+  row.level->SetText(std::to_string(player.Level));
   const std::string title = player.GetTitle(true);
-  userTitle->SetText(title);
-  userTitle->SetActive(!title.empty());
+  row.userTitle->SetText(title);
+  row.userTitle->SetActive(!title.empty());
+  const std::string icon = player.GetTitleIconName();
+  row.levelBG->SetSprite(icon.empty() ? kPlainLevelDisc : icon);
+  row.levelBG->SetColor(icon.empty() ? row.oldLVBGColor : Color{1, 1, 1, 1});
+  row.membershipCountViewer->Init(player);
 }
 
 bool WasAsked(const std::string& playerId) { return SearchMenu::reqedFriend.Contains(playerId); }
@@ -102,7 +120,7 @@ void UIListItemFriendSelf::Apply(const Ref<UserInfo>& player) {
   UIListItem::Apply(player);
   user = player;
   nickname->SetText(player->GetNickname());
-  FillProfile(*player, level, userTitle);
+  FillProfile(*player, *this);
   statusInput->SetText(player->StatusMsg, false);
   const Ref<CardInfo> own =
       player->allCards.Find([&](const Ref<CardInfo>& card) { return card->ID == player->RepresentCardID; });
@@ -135,7 +153,7 @@ void UIListItemFriend::Apply(const Ref<UserFriendRelation>& relation) {
   UIListItem::Apply(relation);
   const UserBase& friendInfo = *relation->Friend;
   nickname->SetText(friendInfo.GetNickname());
-  FillProfile(friendInfo, level, userTitle);
+  FillProfile(friendInfo, *this);
   lastActiveTime->SetText(LastActiveText(friendInfo, true));
   statusMsg->SetText(friendInfo.StatusMsg);
   cardCount->SetText(Format(GetLocalStr("FRIEND_CARD_COUNT"), friendInfo.CardCount));
@@ -167,20 +185,18 @@ void UIListItemFriendSelf::ShowProfile() {
   UserProfilePopup::Open(user, user, false, GetInParents<FriendMenu>()->father);
 }
 
-void UIListItemFriend::ShowProfile() {
-  UserProfilePopup::Open(data->me, data->Friend, true, GetInParents<FriendMenu>()->father);
-}
+void UIListItemFriend::OnMemo() { memoInput->SetFocused(true); }
 
 void UIListItemFriend::OnMemoSave() { OnMemoSubmit(memoInput->GetText()); }
 
-void UIListItemFriend::OnDelete() { GetInParents<FriendMenu>()->Delete(data->Friend); }
+void UIListItemFriend::OnClick() { GetInParents<FriendMenu>()->OnClick(this); }
 
 // Another player's row
 
 void UIListItemGuest::Apply(const Ref<UserBase>& player) {
   UIListItem::Apply(player);
   nickname->SetText(player->Nickname);
-  FillProfile(*player, level, userTitle);
+  FillProfile(*player, *this);
   lastActiveTime->SetText(LastActiveText(*player, false));
   statusMsg->SetText(player->StatusMsg);
   if (cardCount) cardCount->SetText(Format(GetLocalStr("FRIEND_CARD_COUNT"), player->CardCount));
@@ -250,8 +266,9 @@ void FriendMenu::Fetch() {
                               for (const Value& record : list.AsList()) {
                                 if (record.IsMap()) player->FriendInfos.Add(FriendManager::ReadPlayer(record));
                               }
-                              lastFetch = DateTime::Now();
                               Apply(player);
+                              lastFetch = DateTime::Now();
+                              AchievementManager::Instance().OnEvent("FriendCount", player->FriendInfos.Count());
                             }));
 }
 
@@ -267,12 +284,30 @@ List<Ref<UserFriendRelation>> FriendMenu::Relations() {
       });
 }
 
+void FriendMenu::OnCreate() {
+  if (const Handle<ScrollView> view = scroll->Get<ScrollView>())
+    view->onDragStarted.Add(BindWeak(&FriendMenu::HideContext));
+  context->Show(false);
+}
+
 void FriendMenu::Apply(const Ref<UserInfo>& player) {
   user = player;
   friendList->Apply(Relations());
-  if (friendSortBox) friendSortBox->Init(friendSortIndex);
   myInfo->Apply(player);
+  // The hub answers at once with the place of each ranked friend among the season's leaders it holds.
+  const Ref<PvPSeasonInfo> season = PvPPage::GetCurPvPSeason();
+  for (const Ref<UserBase>& friendInfo : player->FriendInfos) {
+    const Ref<PvPRankRecord> record = friendInfo->LastPvPSeasonRecord;
+    if (!record || !season || record->Season != season->Season) continue;
+    const Ref<MasterPvPRankTier> tier = record->GetPvPTier();
+    if (!tier || tier->MaxRank == -1) continue;
+    Send(ReqPvPRank, {record, CallbackObject<int>([record](int position) {
+                        if (position != -1) record->Rank = position + 1;
+                      })});
+  }
   friendCount->SetText(Format("{0} / {1}", player->FriendInfos.Count(), player->GetMaxFriendCount()));
+  if (friendSortBox) friendSortBox->Init(friendSortIndex);
+  HideContext();
   List<Ref<UserBase>> candidates = FriendManager::Instance().goodFriends.Where([&](const Ref<UserBase>& other) {
     return other->objectId != player->objectId && !player->IsFriend(other->objectId) && !WasAsked(other->objectId);
   });
@@ -288,6 +323,7 @@ void FriendMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
     scroll->SetActive(true);
     topUI->SetActive(true);
   }
+  if (msg == TextInput && !param.Empty()) SetMemo(param[0].ToString());
   if (msg == NewFriendAdded && GetNode()) Apply(user);
   if (msg == FriendRequestSent) {
     for (const auto& row : recUserList->GetAllItems<UIListItemGuest>()) {
@@ -313,6 +349,8 @@ void FriendMenu::RequestFrom(const Handle<UIListItemGuest>& row) {
 void FriendMenu::OnSearchFriend() {
   scroll->SetActive(false);
   topUI->SetActive(false);
+  selected = {};
+  HideContext();
   LoadScene<SearchMenu>("SearchMenu", BindWeak([this](Handle<SearchMenu> search) {
                           search->Apply(user);
                           searchPopup = search;
@@ -336,9 +374,50 @@ void FriendMenu::Delete(const Ref<UserBase>& friendInfo) {
                             if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
                             user->FriendInfos.RemoveAll([&](const Ref<UserBase>& held) { return held == friendInfo; });
                             Send(FriendDeleted, {friendInfo});
+                            selected = {};
                             Apply(user);
                           }));
                     }));
+}
+
+void FriendMenu::HideContext() {
+  if (context->GetNode()->IsActive()) context->Show(false);
+}
+
+// A second tap on the same row puts the menu away.
+void FriendMenu::OnClick(const Handle<UIListItemFriend>& item) {
+  if (!item || item == selected) {
+    selected = {};
+    return HideContext();
+  }
+  selected = item;
+  const Handle<Node> menu = context->GetNode();
+  menu->SetWorldPosition(item->GetNode()->WorldPosition());
+  menu->SetLocalPosition(menu->LocalPosition() + Vec3{50, -40, 0});
+  context->Show(false);
+  context->Apply(item);
+  context->Show(true);
+}
+
+void FriendMenu::OnClickProfileBtn() {
+  if (!selected) return;
+  const Ref<UserBase> shown = selected->data->Friend;
+  selected = {};
+  HideContext();
+  UserProfilePopup::Open(user, shown, true, father);
+}
+
+void FriendMenu::OnMemo() {
+  HideContext();
+  if (selected) selected->OnMemo();
+}
+
+void FriendMenu::SetMemo(const std::string& memo) {
+  if (selected) selected->OnMemoSubmit(memo);
+}
+
+void FriendMenu::OnDelete() {
+  if (selected) Delete(selected->data->Friend);
 }
 
 void FriendMenu::OnAddFriendSlot() {

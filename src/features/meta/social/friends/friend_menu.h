@@ -8,9 +8,13 @@ class CardViewerSimple;
 class ComboBox;
 class PullToRefresh;
 class Label;
+class MembershipCountViewer;
+class Sprite;
 class TextInput;
+class UserContextMenu;
 class UserStarCountViewer;
 struct CardInfo;
+struct PvPSeasonInfo;
 struct UserBase;
 struct UserFriendRelation;
 
@@ -38,6 +42,9 @@ class UIListItemFriendSelf : public UIListItem<Ref<UserInfo>> {
   Handle<TextInput> statusInput;
   Handle<CardViewerSimple> cardViewer;
   Handle<UserStarCountViewer> starCountViewer;
+  Handle<MembershipCountViewer> membershipCountViewer;
+  Handle<Sprite> levelBG;
+  Color oldLVBGColor = Color::Rgb(0x6A5AA8);  // the plain level disc's tint
   Ref<UserInfo> user;
 
   void Apply(const Ref<UserInfo>& player) override;
@@ -61,12 +68,15 @@ class UIListItemFriend : public UIListItem<Ref<UserFriendRelation>> {
   Handle<TextInput> memoInput;
   Handle<CardViewerSimple> cardViewer;
   Handle<UserStarCountViewer> starCountViewer;
+  Handle<MembershipCountViewer> membershipCountViewer;
+  Handle<Sprite> levelBG;
+  Color oldLVBGColor = Color::Rgb(0x6A5AA8);
 
   void Apply(const Ref<UserFriendRelation>& relation) override;
+  void OnMemo();                               // the context menu's memo: the memo's input takes the keys
   void OnMemoSubmit(const std::string& memo);  // the input's onSubmit
   void OnMemoSave();
-  void ShowProfile();
-  void OnDelete();
+  void OnClick();  // the row: the context menu opens over it, or closes
 };
 
 // Another player who may be asked: a suggested player or a search result.
@@ -81,6 +91,9 @@ class UIListItemGuest : public UIListItem<Ref<UserBase>> {
   Handle<Button> reqBtn;
   Handle<CardViewerSimple> cardViewer;
   Handle<UserStarCountViewer> starCountViewer;
+  Handle<MembershipCountViewer> membershipCountViewer;
+  Handle<Sprite> levelBG;
+  Color oldLVBGColor = Color::Rgb(0x6A5AA8);
 
   void Apply(const Ref<UserBase>& player) override;
   void UpdateUserInfo(const Ref<UserInfo>& player);
@@ -106,7 +119,9 @@ class FriendMenu : public SocialMenuPage {
   Handle<Node> scroll;
   Handle<ComboBox> friendSortBox;
   Handle<PullToRefresh> pull;  // [optional] the list pulled beyond its ends fetches again
-  int friendSortIndex = -1;    // read from the preference on the first sort
+  Handle<UserContextMenu> context;
+  Handle<UIListItemFriend> selected;  // [optional] the row that the context menu stands over
+  int friendSortIndex = -1;           // read from the preference on the first sort
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) override;
   void OnOpen() override;
@@ -117,12 +132,22 @@ class FriendMenu : public SocialMenuPage {
   void OnSearchFriend();
   void OnAddFriendSlot();
   void Delete(const Ref<UserBase>& friendInfo);
+  // The context menu of a friend's row and its buttons.
+  void OnClick(const Handle<UIListItemFriend>& item);
+  void OnClickProfileBtn();
+  void OnMemo();
+  void SetMemo(const std::string& memo);
+  void OnDelete();
   void RequestFrom(const Handle<UIListItemGuest>& row);
   void SetSortFriendIndex(int num);  // the sort box's choice
   void OnDisable() override;
 
+ protected:
+  void OnCreate() override;
+
  private:
   List<Ref<UserFriendRelation>> Relations();
+  void HideContext();
   Handle<ScenePopupController> searchPopup;
   bool fetching = false;
 };

@@ -1,5 +1,6 @@
 #include "features/meta/social/mail/mail_box_menu.h"
 
+#include "features/meta/achievement_manager.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/reward_select_box.h"
 #include "features/meta/social/profile/user_profile_popup.h"
@@ -20,10 +21,12 @@
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/app_services.h"
 #include "ui/framework/parts/pull_to_refresh.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/membership_count_viewer.h"
 #include "ui/widgets/star_count_viewer.h"
 
 using enum EPopupMsg;
@@ -161,17 +164,33 @@ void UIListItemFriendRequest::Apply(const Ref<UserMail>& mail) {
   remain->SetText(mail->GetRemain());
   const Ref<UserBase> sender = mail->From;
   userName->SetText(sender->Nickname);
-  level->SetText(Format(GetLocalStr("CODE_LV"), sender->Level));
+  level->SetText(std::to_string(sender->Level));
   const std::string shownTitle = sender->GetTitle(true);
   userTitle->SetText(shownTitle);
   userTitle->SetActive(!shownTitle.empty());
-  // The sender's card as a stranger sees it: its look and level, with no growth of its own.
+  // The sender's card as a stranger sees it: its look and level, with no growth of its own. A sender without one shows
+  // an empty white card.
   const Ref<CardInfo>& lent = sender->RepresentCard;
-  cardViewer->SetActive(IsPlayersCard(lent));
-  if (IsPlayersCard(lent)) {
+  const bool hasCard = IsPlayersCard(lent);
+  if (hasCard) {
     cardViewer->Apply(CardInfo::CreateMockCardInfo(0, lent->MasterCardID, lent->IsTr ? lent->TrLevel : lent->level(), 0,
                                                    true, lent->IsTr, lent->SkinID, -1, lent->ShowTRSkin));
+  } else {
+    if (cardViewer->color) cardViewer->color->SetSprite("CardInner_White");
+    if (cardViewer->frame) cardViewer->frame->SetSprite("grade_s_0");
   }
+  cardViewer->SetColor(hasCard ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1});
+  if (cardViewer->level) cardViewer->level->SetActive(hasCard);
+  if (levelBG) {
+    if (oriSpriteName.empty()) {
+      oriLevelBGColor = levelBG->color;
+      oriSpriteName = levelBG->SpriteName();
+    }
+    const std::string icon = sender->GetTitleIconName();
+    levelBG->SetSprite(icon.empty() ? oriSpriteName : icon);
+    levelBG->SetColor(icon.empty() ? oriLevelBGColor : Color{1, 1, 1, 1});
+  }
+  membershipCountViewer->Init(*sender);
   starCountViewer->Apply(sender->StarCount, sender->TrStarCount);
 }
 
@@ -207,7 +226,12 @@ void MailBoxMenu::OnOpen() {
   if ((DateTime::Now() - lastFetch).TotalMinutes() > kRefetchMinutes) Fetch();
 }
 
+// A lesson that hands out its own mail holds the fetch back until it has.
 void MailBoxMenu::Fetch() {
+  if (AppServices::Get().TutorialHoldsMailFetch()) {
+    if (pull) pull->Done();
+    return;
+  }
   if (fetching || !user->IsLocalUser()) return;
   fetching = true;
   user->FetchMails(BindWeak([this](const List<Ref<UserMail>>&) {
@@ -312,7 +336,10 @@ void MailBoxMenu::OnAcpt(const std::string& mailId, const Handle<Button>& button
                             }
                             if (result.reply.Contains("Msg")) return Toast(GetLocalStr(result.reply["Msg"].ToString()));
                             const Ref<UserBase> newFriend = Util::RecordFrom<UserBase>(Value(result.reply));
-                            if (!user->IsFriend(newFriend->objectId)) user->FriendInfos.Add(newFriend);
+                            if (!user->IsFriend(newFriend->objectId)) {
+                              user->FriendInfos.Add(newFriend);
+                              AchievementManager::Instance().OnEvent("FriendCount", user->FriendInfos.Count());
+                            }
                             Toast(Format(GetLocalStr("NEW_FRIEND_ADDED"), newFriend->GetNickname()));
                             Send(NewFriendAdded, {newFriend});
                             MailDeleted(mailId);

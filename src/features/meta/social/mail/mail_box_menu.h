@@ -4,6 +4,7 @@
 #include "ui/framework/lists/ui_list.h"
 
 class CardViewerSimple;
+class MembershipCountViewer;
 class PullToRefresh;
 class UserStarCountViewer;
 
@@ -58,8 +59,12 @@ class UIListItemFriendRequest : public UIListItem<Ref<UserMail>> {
   Handle<Label> userName;
   Handle<Label> userTitle;
   Handle<Label> level;
-  Handle<CardViewerSimple> cardViewer;  // hidden for a sender without a card: the place shows an empty one
+  Handle<CardViewerSimple> cardViewer;
   Handle<UserStarCountViewer> starCountViewer;
+  Handle<MembershipCountViewer> membershipCountViewer;
+  Handle<Sprite> levelBG;  // [optional]
+  Color oriLevelBGColor;
+  std::string oriSpriteName;  // the level disc's own look, taken when it is first shown
 
   void Apply(const Ref<UserMail>& mail) override;
   void OnDelete();

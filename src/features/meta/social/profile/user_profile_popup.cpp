@@ -11,8 +11,11 @@
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/scene/clock.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/membership_count_viewer.h"
 #include "ui/widgets/star_count_viewer.h"
 
 using enum EPopupMsg;
@@ -27,9 +30,12 @@ void UserProfilePopup::OnInit(const Ref<UserInfo>& player, const Ref<UserBase>& 
   const std::string title = info->GetTitle(true);
   userTitle->SetText(title);
   userTitle->SetActive(!title.empty());
+  const std::string icon = info->GetTitleIconName();
+  levelBG->SetSprite(icon.empty() ? "new_myhome_btn_bottom2" : icon);
+  levelBG->SetColor({1, 1, 1, 1});
   nickname->SetText(info->Nickname);
   message->SetText(info->StatusMsg);
-  level->SetText(Format(GetLocalStr("CODE_LV"), info->Level));
+  level->SetText(std::to_string(info->Level));
   const int friends = IsOwn() ? me->FriendInfos.Count() : info->FriendCnt;
   friendState->SetText(Format("{0}/{1}", friends, info->GetMaxFriendCount()));
   chainLogin->SetText(Format(GetLocalStr("LABEL_DATE"), info->ChainLogin));
@@ -40,6 +46,8 @@ void UserProfilePopup::OnInit(const Ref<UserInfo>& player, const Ref<UserBase>& 
   achievementProgress->SetText(Format("{0}/{1}", rewarded, achievements));
   starViewer->Apply(info->StarCount, info->TrStarCount);
   ShowRepresentCard();
+  membershipCountViewer->Init(*info);
+  if (reportBtn) reportBtn->SetActive(false);
   inviteBtn->SetActive(!IsOwn() && !IsFriend());
   alreadyFriend->SetActive(!IsOwn() && IsFriend());
   guildBG->SetActive(true);

@@ -5,6 +5,8 @@
 class Button;
 class GuildMarkViewer;
 class Label;
+class MembershipCountViewer;
+class Sprite;
 class CardViewerSimple;
 class UserStarCountViewer;
 struct GuildInfo;
@@ -37,7 +39,10 @@ class UserProfilePopup : public ScenePopupController {
   Handle<UserStarCountViewer> starViewer;
   Handle<CardViewerSimple> representCard;
   Handle<Button> inviteBtn;
+  Handle<Button> reportBtn;  // [optional] never shown
   Handle<Node> alreadyFriend;
+  Handle<MembershipCountViewer> membershipCountViewer;
+  Handle<Sprite> levelBG;
   Handle<Node> guildBG;
   Handle<Node> noGuild;
   Handle<Node> guildButton;
