@@ -345,6 +345,7 @@ Dict GameService::CallFunction(std::string_view name, const WebRequest& request)
   }
 
   CloudCall call(*this, std::move(params), session, road);
+  call.function = std::string(name);
   call.callerAddress = request.peer;
   if (function->caller == Caller::Player) call.user();  // refuses a login that has none
   rulesHost_->call = session ? &call : nullptr;
@@ -372,10 +373,24 @@ Dict GameService::CallFunction(std::string_view name, const WebRequest& request)
   } catch (const DeclinedCall& declined) {
     transaction.reset();
     call.ForgetPlayers();
+    KeepThroughRefusal(call);
     return {{"result", call.DeclinedResult(declined.what())}};
   } catch (...) {
+    transaction.reset();
     call.ForgetPlayers();
+    KeepThroughRefusal(call);
     throw;
+  }
+}
+
+void GameService::KeepThroughRefusal(const CloudCall& call) {
+  if (call.keptWhenRefused.Empty()) return;
+  try {
+    Database::Transaction kept(database);
+    for (const auto& write : call.keptWhenRefused) write(database);
+    kept.Commit();
+  } catch (const std::exception& error) {
+    Log::Error("What a refused call keeps was not written: {0}", error.what());
   }
 }
 

@@ -83,7 +83,8 @@ class GameService {  // [no-reflect]
   PlayerStore players;
 
  private:
-  void TellGuilds(const CloudCall& call) const;  // once its transaction has committed
+  void TellGuilds(const CloudCall& call) const;    // once its transaction has committed
+  void KeepThroughRefusal(const CloudCall& call);  // once its transaction has been undone
   WebReply Route(const WebRequest& request, std::optional<SlowStep>& slow);
   void Answer(const WebRequest& request, std::function<void(WebReply)> respond, bool inPlace);
   WebReply ServeContent(std::string_view escapedName) const;

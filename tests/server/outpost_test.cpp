@@ -2,6 +2,7 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
+#include "core/social_queries.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card_combination.h"
 #include "server/calls/battle_road.h"
@@ -160,6 +161,39 @@ TEST_F(OutpostTest, ForgedWinsAndChangedLogsAreRefusedAndPayNothing) {
   ASSERT_FALSE(game->IsUserAlive());
   EXPECT_EQ(End(EndParams(true))["ErrNo"], "INVALID_BATTLE_INFO");  // a loss that claims a win
   EXPECT_EQ(BootedUser()->GetModStarRecord("Outpost", kDeadly), -1);
+}
+
+// A refused end is kept through the refusal, with what the game sent, for its player alone: in the list of refused
+// battles, and in the action log, marked as not valid and without the battle's record.
+TEST_F(OutpostTest, ARefusedEndIsKeptForItsPlayerAlone) {
+  const auto read = [&](std::string_view query, const char* root) {
+    return Send({.path = "/graphql/", .body = ToJson(Dict{{"query", std::string(query)}})})
+        .envelope["data"][root]["edges"]
+        .AsList();
+  };
+  ASSERT_EQ(Start(kEasy).status, 200);
+  Play("Attack");
+  Dict noAttack = EndParams(true);
+  noAttack.Set("UserActions", ToJson(game->battleStatus->userActions.Take(1)));
+  ASSERT_EQ(End(noAttack)["ErrNo"], "INVALID_BATTLE_INFO");
+
+  const List<Value> refused = read(SocialQueries::kValidateLogQuery, "gameValidateLogs");
+  ASSERT_EQ(refused.Count(), 1);
+  const Value& failure = refused[0]["node"];
+  EXPECT_TRUE(Text::Contains(failure["message"].AsText(), "Outpost"));
+  EXPECT_NE(failure["detailMsg"].AsText(), "");
+  EXPECT_EQ(failure["SendedParam"]["userActions"].AsList().Count(), 1);
+  EXPECT_TRUE(failure["SendedParam"]["originStatus"].IsMap());
+  const List<Value> actions = read(SocialQueries::kActionLogQuery, "userActionLogs");
+  ASSERT_FALSE(actions.Empty());
+  const Value& line = actions[0]["node"];
+  EXPECT_EQ(line["Func"].AsText(), "OutpostEnd");
+  EXPECT_EQ(line["Param"]["ValidateResult"].AsText(), "ERROR");
+  EXPECT_FALSE(line["Param"].Contains("UserActions")) << "the battle's record stays out of the log";
+  EXPECT_EQ(BootedUser()->Gold, 1000) << "the refusal itself changed nothing";
+
+  SignUpPlayer("onlooker");
+  EXPECT_TRUE(read(SocialQueries::kValidateLogQuery, "gameValidateLogs").Empty());
 }
 
 TEST_F(OutpostTest, ALossPaysNothingAndClosesTheBattle) {

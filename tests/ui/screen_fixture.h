@@ -54,6 +54,10 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
   void HideBattleLoading() override { battleLoadingShown = false; }
   void SaveBattleProgress(GameMaster&) override { events.Add("save battle"); }
   void ClearBattleProgress() override { events.Add("clear battle"); }
+  void OpenReplay(List<Ref<UserAction>> actions, const Ref<BattleSnapShot>&,
+                  const Handle<ScenePopupController>&) override {
+    events.Add(Format("replay of {0} actions", actions.Count()));
+  }
   bool IsTutorialShowing() override { return tutorialShowing; }
   bool IsTutorialStepShowing(const std::string& tag) override { return tutorialShowing && tag == tutorialStep; }
   void StartTutorial(const std::string& tag) override { events.Add("tutorial " + tag); }

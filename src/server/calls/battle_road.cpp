@@ -8,6 +8,7 @@
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/deck_rules.h"
+#include "server/calls/deed_witness.h"
 #include "server/game_service.h"
 
 namespace {
@@ -153,6 +154,8 @@ FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker
   if (!fault && claimsWin && !won) fault = "a win that the replay does not show";
   if (fault) {
     Log::Warning("The {0} battle {1} was refused: {2}", mod, battle->seed["objectId"], *fault);
+    KeepRefusedBattle(call, Format("{0} {1}", mod, battle->seed["objectId"].ToString()), *fault, engine->battleOrigin,
+                      ParseJson(ToJson(log)));
     call.Refuse(kInvalidBattle);
   }
   OpenBattle::Drop(call);

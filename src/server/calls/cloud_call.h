@@ -26,6 +26,7 @@ class CloudCall {
   CloudCall(GameService& service, Parameters params, std::optional<Session> session, CallRoad road);
 
   GameService& service;
+  std::string function;  // the cloud function's name, when a game called one
   const Parameters params;
   const DateTime now;  // on the server's clock, which is universal time
   CallRoad road;       // set it when a screen applies the reply by itself, as another road would
@@ -34,6 +35,9 @@ class CloudCall {
   List<CountedDeed> deeds;    // for the player's quests, counted once the function has run
   // What the guilds' rooms are told once the call has committed: guild id, message type and body.
   List<std::tuple<std::string, std::string, Value>> guildNews;
+  // What a call that is turned down still writes, in a transaction of its own once its changes have been undone: the
+  // record of a battle end that the replay refused.
+  List<std::function<void(Database&)>> keptWhenRefused;
 
   const Session& session() const;
   Database& database() const;

@@ -1,6 +1,8 @@
 #include "server/calls/deed_witness.h"
 
+#include "battle/model/battle_snapshot.h"
 #include "battle/model/card_info.h"
+#include "core/json_binding.h"
 #include "data/player/user_info.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
@@ -114,7 +116,8 @@ constexpr std::string_view kLoggedFunctions[] = {"ArenaEnd",
                                                  "UseGuildSkill",
                                                  "UseTREvolveTicket"};
 
-constexpr int kRecordsKept = 300;  // a player's; the log shows the newest hundred
+constexpr int kRecordsKept = 300;        // a player's; the log shows the newest hundred
+constexpr int kRefusedBattlesKept = 20;  // a player's; the list shows the newest ten
 
 // Parts of a key that name a secret, in any letter case.
 constexpr std::string_view kSecretWords[] = {"password", "token", "secret", "session", "authdata", "authcode"};
@@ -143,6 +146,20 @@ List<Value> RewardsOf(const Dict& reply) {
     }
   }
   return entries;
+}
+
+// Of a player's lines of the action log, or of their refused battles, only the newest `kept` stay.
+void KeepNewest(Database& database, bool actionLog, const std::string& playerId, int kept) {
+  if (actionLog) {
+    return database.Run(
+        "DELETE FROM action_logs WHERE player_id = ? AND rowid NOT IN "
+        "(SELECT rowid FROM action_logs WHERE player_id = ? ORDER BY created_at DESC, rowid DESC LIMIT ?)",
+        playerId, playerId, kept);
+  }
+  database.Run(
+      "DELETE FROM validate_logs WHERE player_id = ? AND rowid NOT IN "
+      "(SELECT rowid FROM validate_logs WHERE player_id = ? ORDER BY created_at DESC, rowid DESC LIMIT ?)",
+      playerId, playerId, kept);
 }
 
 }  // namespace
@@ -188,10 +205,36 @@ void DeedWitness::Record(std::string_view function) {
                     {"createdAt", call_.now.ToString("o")}};
   call_.database().Run("INSERT INTO action_logs (id, player_id, created_at, record) VALUES (?, ?, ?, ?)",
                        Secrets::NewObjectId(), user.objectId, call_.now, ToJson(record));
-  call_.database().Run(
-      "DELETE FROM action_logs WHERE player_id = ? AND rowid NOT IN "
-      "(SELECT rowid FROM action_logs WHERE player_id = ? ORDER BY created_at DESC, rowid DESC LIMIT ?)",
-      user.objectId, user.objectId, kRecordsKept);
+  KeepNewest(call_.database(), true, user.objectId, kRecordsKept);
+}
+
+void KeepRefusedBattle(CloudCall& call, const std::string& headline, const std::string& detail,
+                       const Ref<BattleSnapShot>& origin, const Value& userActions) {
+  const std::string playerId = call.user()->objectId;
+  const DateTime now = call.now;
+  const Dict refused{{"message", headline},
+                     {"detailMsg", detail},
+                     {"SendedParam", Dict{{"originStatus", ParseJson(ToJson(origin))}, {"userActions", userActions}}},
+                     {"createdAt", now.ToString("o")}};
+  std::optional<Dict> logLine;
+  if (DeedWitness::IsLogged(call.function)) {
+    Dict param = DeedWitness::LoggedParameters(call.params.All());
+    param.Set("ValidateResult", "ERROR");
+    logLine = Dict{{"Func", call.function},
+                   {"Param", param},
+                   {"ExtraReward", List<Value>()},
+                   {"AcquiredCardMIDs", List<Value>()},
+                   {"createdAt", now.ToString("o")}};
+  }
+  call.keptWhenRefused.Add([playerId, now, refused, logLine](Database& database) {
+    database.Run("INSERT INTO validate_logs (id, player_id, created_at, record) VALUES (?, ?, ?, ?)",
+                 Secrets::NewObjectId(), playerId, now, ToJson(refused));
+    KeepNewest(database, false, playerId, kRefusedBattlesKept);
+    if (!logLine) return;
+    database.Run("INSERT INTO action_logs (id, player_id, created_at, record) VALUES (?, ?, ?, ?)",
+                 Secrets::NewObjectId(), playerId, now, ToJson(*logLine));
+    KeepNewest(database, true, playerId, kRecordsKept);
+  });
 }
 
 void PostToFeed(CloudCall& call, const std::string& type, const std::string& param, bool global) {

@@ -21,5 +21,10 @@ class DeedWitness {
   List<int> cardIds_;
 };
 
+// Keeps a battle end that the replay refused, through the refusal: what the game sent, in the player's own list of
+// refused battles, and a line of their action log that says the result was not valid.
+void KeepRefusedBattle(CloudCall& call, const std::string& headline, const std::string& detail,
+                       const Ref<struct BattleSnapShot>& origin, const Value& userActions);
+
 // A post of the caller's to their friends' feeds, or to everyone's.
 void PostToFeed(CloudCall& call, const std::string& type, const std::string& param, bool global = false);

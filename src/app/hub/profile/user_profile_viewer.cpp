@@ -154,7 +154,10 @@ void ProfileMenu::OnCreate() {
 
 void ProfileMenu::OnLateFrame() {
   const float closed = GetTargetPos(false).y;
-  blocker->SetAlpha(0.5f * (closed - slide->LocalPosition().y) / (closed - GetTargetPos(true).y));
+  const float ratio = (closed - slide->LocalPosition().y) / (closed - GetTargetPos(true).y);
+  if (ratio == prevRatio) return;
+  prevRatio = ratio;
+  blocker->SetAlpha(0.5f * ratio);
 }
 
 void UserProfileViewer::Apply(const Ref<UserInfo>& player) {

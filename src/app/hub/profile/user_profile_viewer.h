@@ -60,6 +60,7 @@ class ProfileMenu : public SlidePanel {
   Handle<Sprite> blocker;
   Handle<ProfileInfoViewer> rowTemplate;
   Handle<Grid> grid;
+  float prevRatio = -1;  // how far it was out at the last frame: the blocker changes only with it
 
  protected:
   void OnCreate() override;

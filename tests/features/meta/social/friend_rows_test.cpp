@@ -127,6 +127,7 @@ TEST_F(FriendRowsTest, ARequestFromAPlayerWithoutACardShowsAnEmptyCard) {
   EXPECT_EQ(row->cardViewer->frame->SpriteName(), "grade_s_0");
   EXPECT_EQ(row->cardViewer->cardImage->color, (Color{0, 0, 0, 1}));
   EXPECT_FALSE(row->cardViewer->level->IsActive());
+  EXPECT_FALSE(row->cardViewer->jobIcon->IsActive()) << "nor the marks of a hero";
 }
 
 // A tap on a friend's row opens the context menu over it with the friend's name and tag; a tap on the same row puts

@@ -1,6 +1,10 @@
 #include "data/player/player_fixture.h"
 #include "features/meta/social/mail/mail_box_menu.h"
+#include "features/meta/social/mail/reward_select_box.h"
+#include "features/meta/social/profile/validate_failer_list.h"
 #include "features/meta/social/social_menu.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/boxes/wait_boxes.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -24,4 +28,43 @@ TEST_F(MailBoxTest, ALessonThatMailsItsGiftHoldsTheFetchBack) {
     menu->Close();
     Settle();
   }
+}
+
+// The places' view moves only as far as brings the chosen place within 130 of its middle, and never past its limit.
+TEST(RewardSelectBox, ThePlacesViewMovesOnlyAsFarAsItMust) {
+  const struct {
+    float current, placeX, limit, expected;
+  } cases[] = {
+      {0, 50, 130, 0},       // within reach already
+      {0, 208, 130, 78},     // just far enough
+      {0, 400, 130, 130},    // held at the limit
+      {0, -300, 130, -130},  // the other way
+      {100, 0, 130, 100},    // a place left of the middle that is still in reach
+      {200, 0, 130, 130},    // the view is brought back within its limit
+  };
+  for (const auto& [current, placeX, limit, expected] : cases) {
+    EXPECT_FLOAT_EQ(RewardSelectBoxPopup::GetSpringPos(current, placeX, limit), expected) << current << " " << placeX;
+  }
+}
+
+// The refused battles are listed as the query gives them, each with why and when; one that came with what the game
+// sent plays back, one without does nothing.
+TEST_F(MailBoxTest, TheRefusedBattlesAreListedAndPlayBack) {
+  offline->graphAnswer = R"({"data": {"gameValidateLogs": {"edges": [
+      {"node": {"message": "Outpost 7", "detailMsg": "an action that the battle refuses",
+                "SendedParam": {"originStatus": {"turn": 0}, "userActions": [{"Action": "GameStart"}]},
+                "createdAt": "2026-03-07T14:05:09Z"}},
+      {"node": {"message": "Outpost 8"}}]}}})";
+  const auto rows = Open("ValidateFailerList")->GetAllInChildren<ValidateFailerView>();
+  Shot("refused-battles");
+  ASSERT_EQ(rows.Count(), 2);
+  EXPECT_EQ(rows[0]->head->GetText(), "Outpost 7");
+  EXPECT_EQ(rows[0]->detail->GetText(), "an action that the battle refuses");
+  EXPECT_EQ(rows[0]->date->GetText(), "03/07/2026 14:05:09");
+  EXPECT_EQ(rows[1]->detail->GetText(), "-") << "the template's text stays";
+  rows[1]->OnClick();
+  rows[0]->OnClick();
+  EXPECT_EQ(services.events.Count([](const std::string& event) { return event.starts_with("replay"); }), 1);
+  EXPECT_TRUE(services.events.Contains("replay of 1 actions"));
+  EXPECT_FALSE(hub->packetWaitBox->IsOpen());
 }

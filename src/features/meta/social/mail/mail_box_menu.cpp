@@ -172,6 +172,9 @@ void UIListItemFriendRequest::Apply(const Ref<UserMail>& mail) {
   // an empty white card.
   const Ref<CardInfo>& lent = sender->RepresentCard;
   const bool hasCard = IsPlayersCard(lent);
+  if (cardViewer->jobIcon) cardViewer->jobIcon->SetActive(hasCard);
+  if (cardViewer->grade) cardViewer->grade->SetActive(hasCard);
+  if (cardViewer->marks) cardViewer->marks->SetActive(hasCard);
   if (hasCard) {
     cardViewer->Apply(CardInfo::CreateMockCardInfo(0, lent->MasterCardID, lent->IsTr ? lent->TrLevel : lent->level(), 0,
                                                    true, lent->IsTr, lent->SkinID, -1, lent->ShowTRSkin));

@@ -60,7 +60,24 @@ void RewardSelectBoxPopup::Init(const Ref<UserInfo>& player, const Ref<UserMail>
   allItemUIList->Apply(itemDataList);
   selectedItemUIList->Apply(List<Ref<BoxItemData>>::Filled(masterBox->RewardSelectCount, nullptr));
   claimButton->SetInteractable(false);
-  AfterFrames(1, [this] { selectedScrollView->ResetPosition(); });
+  AfterFrames(1, [this] {
+    if (allItemScrollView) allItemScrollView->ResetPosition();
+    selectedScrollView->ResetPosition();
+    const List<Handle<UIListItemRewardSelectBox>> slots = Slots();
+    float cell = 0;
+    if (slots.Count() > 1) {
+      cell = std::abs(selectedScrollView->ScrollToCenter(slots[1]).x - selectedScrollView->ScrollToCenter(slots[0]).x);
+    } else if (!slots.Empty()) {
+      cell = slots[0]->GetNode()->Get<Widget>()->Width();
+    }
+    scrollViewLimitX = selectedScrollView->Width() / 2 - cell;
+  });
+}
+
+float RewardSelectBoxPopup::GetSpringPos(float current, float placeX, float limit) {
+  constexpr float kInView = 130;
+  const float near = std::clamp(current, placeX - kInView, placeX + kInView);
+  return std::clamp(near, -std::abs(limit), std::abs(limit));
 }
 
 List<Handle<UIListItemRewardSelectBox>> RewardSelectBoxPopup::Rows() const {
@@ -92,7 +109,10 @@ void RewardSelectBoxPopup::SelectItem(const Handle<UIListItemRewardSelectBox>& r
   free->Apply(row->data);
   row->SetSelectCount(row->data->selectedCount);
   OnChangeSelectInfo();
-  selectedScrollView->Reveal(free, 5);
+  const float to =
+      GetSpringPos(selectedScrollView->Scroll().x, selectedScrollView->ScrollToCenter(free).x, scrollViewLimitX);
+  selectedScrollView->SpringTo({to, selectedScrollView->Scroll().y}, 5,
+                               BindWeak([this] { selectedScrollView->RestrictWithinBounds(false); }));
 }
 
 // An emptied place in the middle is the next to be filled.

@@ -47,6 +47,7 @@ class RewardSelectBoxPopup : public ScenePopupController {
   Handle<Label> desc;
   Handle<UIList> allItemUIList;
   Handle<UIList> selectedItemUIList;
+  Handle<ScrollView> allItemScrollView;  // [optional]
   Handle<ScrollView> selectedScrollView;
   Handle<Button> claimButton;
   Handle<Label> claimBtnLabel;
@@ -54,6 +55,7 @@ class RewardSelectBoxPopup : public ScenePopupController {
   Ref<UserMail> mail;
   Ref<MasterRewardSelectBox> masterBox;
   List<Ref<BoxItemData>> itemDataList;
+  float scrollViewLimitX = 0;  // the furthest the places' view is moved to either side
 
   void Init(const Ref<UserInfo>& player, const Ref<UserMail>& boxMail);
   void SetClaimBtnLabel(int selected);
@@ -64,6 +66,10 @@ class RewardSelectBoxPopup : public ScenePopupController {
   void ReqClaimSelectRewards();
   void ClaimSelectRewards();
   void ReqClose() override;
+
+  // Where the places' view goes so that a place at `placeX` (as the view's scroll counts) stands within 130 of its
+  // middle: only as far as needed from `current`, and never beyond `limit` either side.
+  static float GetSpringPos(float current, float placeX, float limit);
 
  private:
   List<Handle<UIListItemRewardSelectBox>> Rows() const;
