@@ -63,6 +63,8 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
   void StartTutorial(const std::string& tag) override { events.Add("tutorial " + tag); }
   bool holdsMail = false;  // a lesson that mails its own gift
   bool TutorialHoldsMailFetch() override { return holdsMail; }
+  bool newsBadge = false;  // the hub's badge of the news feed
+  bool IsNewsFeedBadgeShown() override { return newsBadge; }
   Ref<Object> battleTutorialEar;  // what a battle's tutorial hears through
   Ref<Object> StartBattleTutorial(const std::string& tag, const Handle<ScenePopupController>&) override {
     events.Add("battle tutorial " + tag);

@@ -76,6 +76,9 @@ bool HubHosts::IsTutorialStepShowing(const std::string& tag) {
   return TutorialSystem::Instance && TutorialSystem::Instance->IsShowing(tag);
 }
 void HubHosts::StartTutorial(const std::string& tag) { TutorialSystem::Instance->StartTutorial(tag); }
+bool HubHosts::IsNewsFeedBadgeShown() {
+  return MainMenu::Instance && MainMenu::Instance->newsFeedNoti && MainMenu::Instance->newsFeedNoti->IsActive();
+}
 bool HubHosts::TutorialHoldsMailFetch() { return TutorialSystem::Instance && TutorialSystem::Instance->waitMailFetch; }
 
 namespace {

@@ -34,6 +34,7 @@ class HubHosts final : public EngineSystem,
   bool IsTutorialStepShowing(const std::string& tag) override;
   void StartTutorial(const std::string& tag) override;
   bool TutorialHoldsMailFetch() override;
+  bool IsNewsFeedBadgeShown() override;
   Ref<Object> StartBattleTutorial(const std::string& tag, const Handle<ScenePopupController>& battle) override;
   void EndBattleTutorial() override;
   void PlayWorldMapBGM() override;

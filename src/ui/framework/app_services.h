@@ -55,6 +55,7 @@ class AppServices {
   virtual bool IsTutorialStepShowing(const std::string& tag) = 0;  // the step so tagged, of the group showing
   virtual void StartTutorial(const std::string& tag) = 0;
   virtual bool TutorialHoldsMailFetch() { return false; }  // a lesson that mails its own gift fetches it itself
+  virtual bool IsNewsFeedBadgeShown() { return false; }    // the hub's own badge of the news feed
   // A tutorial that a battle screen starts: it hears the battle through what this returns, which the screen adds to
   // its message and event listeners, and it stops when that battle closes (EndBattleTutorial).
   virtual Ref<Object> StartBattleTutorial(const std::string& tag, const Handle<ScenePopupController>& battle) = 0;

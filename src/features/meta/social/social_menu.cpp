@@ -5,6 +5,7 @@
 #include "data/player/user_info.h"
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
+#include "ui/framework/app_services.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
 
@@ -104,6 +105,11 @@ void SocialMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
     case OutFromFriendHome: GetNode()->SetActive(true); break;
     default: break;
   }
+}
+
+// The news feed's badge is the hub's; opened from a notice, the menu has none.
+void SocialMenu::OnFrame() {
+  if (newsFeedNoti) newsFeedNoti->SetActive(mainMenu && AppServices::Get().IsNewsFeedBadgeShown());
 }
 
 void SocialMenu::UpdateFriendCount() {

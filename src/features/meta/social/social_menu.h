@@ -52,6 +52,9 @@ class SocialMenu : public ScenePopupController {
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void UpdateFriendCount();
 
+ protected:
+  void OnFrame() override;
+
  private:
   void UpdateMailNoti();
   int selected = -1;

@@ -68,3 +68,22 @@ TEST_F(MailBoxTest, TheRefusedBattlesAreListedAndPlayBack) {
   EXPECT_TRUE(services.events.Contains("replay of 1 actions"));
   EXPECT_FALSE(hub->packetWaitBox->IsOpen());
 }
+
+// The menu's badge of the news feed follows the hub's while the hub opened it; opened from a notice it stays off.
+TEST_F(MailBoxTest, TheNewsBadgeFollowsTheHubs) {
+  for (const bool fromHub : {true, false}) {
+    services.newsBadge = false;
+    const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) {
+      social->Init(user, 2, fromHub ? Handle<ScenePopupController>(hub) : Handle<ScenePopupController>());
+    });
+    EXPECT_FALSE(menu->newsFeedNoti->IsActive());
+    services.newsBadge = true;
+    Settle();
+    EXPECT_EQ(menu->newsFeedNoti->IsActive(), fromHub);
+    services.newsBadge = false;
+    Settle();
+    EXPECT_FALSE(menu->newsFeedNoti->IsActive());
+    menu->Close();
+    Settle();
+  }
+}
