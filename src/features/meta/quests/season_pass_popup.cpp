@@ -266,8 +266,8 @@ void SeasonPassRewardPage::Apply(const Ref<UserInfo>& player, const Ref<MasterSe
                                  const Handle<SeasonPassPopup>&) {
   user = player;
   List<Ref<SeasonPassReward>> rows = season->SeasonPassRewards;
-  // Lowest step first: the steps reached stand at the top, where the list opens.
-  rows.Sort([](const auto& x, const auto& y) { return x->Step < y->Step; });
+  // Highest step first: the track climbs up the screen, its last step at the top.
+  rows.Sort([](const auto& x, const auto& y) { return x->Step > y->Step; });
   rewardList->Apply(rows, user);
   UserInfoUpdated(user);
   if (!scrollview) scrollview = rewardList->GetInParents<ScrollView>();
@@ -283,10 +283,13 @@ Routine SeasonPassRewardPage::ShowTracked() {
 void SeasonPassRewardPage::UserInfoUpdated(const Ref<UserInfo>& player) {
   user = player;
   const int cur = user->CurSeasonPass->SeasonPassStep;
+  const Ref<MasterSeasonPass> season = user->CurSeasonPass->GetMasterSeasonPass();
+  const int max = season ? season->MaxStep : 0;
   for (const Handle<UIListItemSeasonPassRewards>& row : rewardList->GetAllItems<UIListItemSeasonPassRewards>()) {
     row->UpdateUserInfo(user);
     // The row of the step reached, or the row above the cap while the pass is beyond it.
-    if (row->data->Step == cur || row->isOverStepReward) tracked = row;
+    const int step = row->data->Step;
+    if (step == cur || (step > max && cur > max)) tracked = row;
   }
   if (!tracked && rewardList->GetDataListCount() > 0)
     tracked = rewardList->GetAllItems<UIListItemSeasonPassRewards>()[0];

@@ -114,6 +114,7 @@ class SeasonPassRewardPage : public Component {
 
   void Apply(const Ref<UserInfo>& player, const Ref<MasterSeasonPass>& season, const Handle<SeasonPassPopup>& screen);
   void UserInfoUpdated(const Ref<UserInfo>& player);
+  Handle<UIListItemSeasonPassRewards> Tracked() const { return tracked; }  // the row the list is kept at
 
  private:
   Routine ShowTracked();
