@@ -249,7 +249,7 @@ class DiaryMenu : public SlidePanelMenu {
   std::string curTabName;
   double lastAchieveBtnClick = -1e30;
   int achieveBtnClickCount = 0;
-  List<Ref<IPopup>> popups;
+  List<Handle<IPopup>> popups;
   double lastReqTime = -1e30;
   bool initialized = false;
   Ref<SeasonPassQuestListener> seasonPassListener;

@@ -69,7 +69,7 @@ class PassMenu : public SlidePanelMenu {
  private:
   void OnCreate() override;
   void CheckMythQuestProgress();
-  List<Ref<IPopup>> popups;  // [no-reflect]
-  Dict lastMythProgress;     // [no-reflect] the myth trail's counts as last seen
+  List<Handle<IPopup>> popups;  // [no-reflect]
+  Dict lastMythProgress;        // [no-reflect] the myth trail's counts as last seen
   bool mythProgressSeen = false;
 };
