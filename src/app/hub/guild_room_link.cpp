@@ -30,92 +30,6 @@ void Leave(Ref<JoinedRoom>& held) {
   }
 }
 
-void Trimmed(List<Ref<ChatInfo>>& logs) {
-  const int kept = std::max(1, MasterTable::Const()->MaxCachedChatCount);
-  while (logs.Count() > kept) logs.RemoveAt(logs.Count() - 1);
-}
-
-std::string Text(const Dict& msg, const char* key) { return msg.GetOr(key).ToString(); }
-
-// A member as a log line names them, until the next fetch brings the whole profile.
-Ref<GuildUser> NamedMember(const std::string& membership, const std::string& playerId, const std::string& nick,
-                           bool pending) {
-  const Ref<GuildUser> member = New<GuildUser>();
-  member->objectId = membership;
-  member->createdAt = ServerDateTime::FromServerTime(Util::GetServerTime());
-  member->TempUser = pending;
-  member->Owner = New<UserBase>();
-  member->Owner->objectId = playerId;
-  member->Owner->Nickname = nick;
-  return member;
-}
-
-// What a line of the log changed in the player's copy of the guild.
-struct GuildChanges {
-  bool members = false;
-  bool guild = false;
-  bool skills = false;  // the guild's skill levels or its bonuses
-};
-
-// The guild's skill levels travel as "SkillLevels", the bonuses they feed as fields named for a buff.
-bool TouchesSkills(const Dict& changed) {
-  for (const auto& [key, value] : changed) {
-    if (key.find("Buff") != std::string::npos || key == "SkillLevels") return true;
-  }
-  return false;
-}
-
-GuildChanges ApplyToGuild(GuildInfo& guild, const ChatInfo& log) {
-  const Dict& msg = log.Msg;
-  const std::string& type = log.Type;
-  GuildChanges changes;
-  bool& members = changes.members;
-  if (type == "JoinGuild" || type == "RequestJoinGuild") {
-    guild.RemoveUser(Text(msg, "UserId"));
-    guild.Members.Add(
-        NamedMember(Text(msg, "GuildUserId"), Text(msg, "UserId"), Text(msg, "Nick"), type == "RequestJoinGuild"));
-    members = true;
-  } else if (type == "LeaveGuild") {
-    guild.RemoveUser(Text(msg, "UserId"));
-    members = true;
-  } else if (type == "KickGuildUser" || type == "DeleteGuildJoinRequest") {
-    guild.RemoveUser(Text(msg, "TargetUserId"));
-    members = true;
-  } else if (type == "AcceptGuildJoinRequest") {
-    guild.RemoveUser(Text(msg, "TargetUserId"));
-    guild.Members.Add(
-        NamedMember(Text(msg, "TargetGuildUserId"), Text(msg, "TargetUserId"), Text(msg, "TargetNick"), false));
-    members = true;
-  } else if (type == "ChangeGuildUserRole" || type == "ChangeGuildMaster") {
-    const auto role = [](const std::string& text) { return text == "Normal" ? std::string() : text; };
-    if (const Ref<GuildUser> target = guild.GetGuildUser(Text(msg, "TargetUserId")))
-      target->Role = role(Text(msg, "TargetUserRole"));
-    if (const Ref<GuildUser> by = guild.GetGuildUser(Text(msg, "UserId"))) by->Role = role(Text(msg, "UserRole"));
-  } else if (type == "FinishGuildQuest") {
-    const int quest = msg.GetOr("QuestID").To<int>();
-    for (const Ref<GuildQuestInfo>& record : guild.Quests) {
-      if (record->QuestID == quest) record->Finished = true;
-    }
-  }
-  if (const Value changed = log.Changes.GetOr("Guild"); changed.IsMap()) {
-    Util::CopySameNameValues(changed.AsMap(), guild);
-    changes.guild = true;
-    changes.skills = TouchesSkills(changed.AsMap());
-  }
-  for (const char* key : {"GuildUser", "GameUser"}) {
-    const Value changed = log.Changes.GetOr(key);
-    const Ref<GuildUser> member = guild.GetGuildUser(Text(msg, "UserId"));
-    if (!changed.IsMap() || !member) continue;
-    if (std::string(key) == "GuildUser") {
-      Util::CopySameNameValues(changed.AsMap(), *member);
-    } else if (member->Owner) {
-      Util::CopySameNameValues(changed.AsMap(), *member->Owner);
-    }
-    members = true;
-  }
-  return changes;
-}
-
 }  // namespace
 
 bool LiveHubRooms::IsGuildRoomJoined() { return bool(guildRoom_); }
@@ -238,25 +152,7 @@ void LiveHubRooms::OnGuildRoomConnected(const Ref<JoinedRoom>& room) {
   room->OnMessage("QuestInfo", [self](const Value& body) {
     const Ref<LiveHubRooms> rooms = self.Lock();
     const Handle<MainMenu> hub = Hub();
-    if (!rooms || !hub || !rooms->IsOwnGuildRoom()) return;
-    const Ref<GuildQuestInfoChange> change = Util::RecordFrom<GuildQuestInfoChange>(body);
-    GuildInfo& guild = *hub->user->GuildInfo;
-    Ref<GuildQuestInfo> record = guild.Quests.Find([&](const auto& kept) { return kept->QuestID == change->QuestID; });
-    if (!record) {
-      record = New<GuildQuestInfo>();
-      record->QuestID = change->QuestID;
-      guild.Quests.Add(record);
-    }
-    record->Progress0 = change->Progress0;
-    record->Progress1 = change->Progress1;
-    record->Progress2 = change->Progress2;
-    Dict mine = record->Contribution.GetOr(change->Contributor).IsMap()
-                    ? record->Contribution[change->Contributor].AsMap()
-                    : Dict{};
-    for (const auto& [key, value] : change->ContributorValue) mine.Set(key, value);
-    record->Contribution.Set(change->Contributor, mine);
-    if (hub->guildRoomCallback && hub->guildRoomCallback->onChangeQuestInfo)
-      hub->guildRoomCallback->onChangeQuestInfo(change);
+    if (rooms && hub && rooms->IsOwnGuildRoom()) hub->OnGuildQuestInfo(Util::RecordFrom<GuildQuestInfoChange>(body));
   });
   const Weak<JoinedRoom> weakRoom = room;
   room->onLeave = [weakRoom](int code) {
@@ -271,39 +167,15 @@ void LiveHubRooms::OnGuildRoomConnected(const Ref<JoinedRoom>& room) {
 
 void LiveHubRooms::OnGuildLog(const Ref<ChatInfo>& log) {
   const Handle<MainMenu> hub = Hub();
-  if (!hub || !IsOwnGuildRoom()) return;
-  GuildInfo& guild = *hub->user->GuildInfo;
-  const GuildChanges changes = ApplyToGuild(guild, *log);
-  if (log->Type == "KickGuildUser" && log->Msg.GetOr("TargetUserId").ToString() == hub->user->objectId) {
-    hub->user->GuildInfo = nullptr;
-    hub->user->GuildLeaveTime = Util::GetServerTime();
-    hub->Toast(ClientUtil::GetLocalStr("TOAST_KICKED_GUILD"));
-    LeaveGuildRoom();
-    return;
-  }
-  if (log->Type != "RequestJoinGuild") {
-    guild.Logs.Insert(0, log);
-    Trimmed(guild.Logs);
-    if (hub->guildRoomCallback && hub->guildRoomCallback->onAddChat) hub->guildRoomCallback->onAddChat({log});
-  }
-  const Ref<RoomCallback> follow = hub->guildRoomCallback;
-  if (!follow) return;
-  if (changes.members && follow->onUpdateMemberList) follow->onUpdateMemberList();
-  if (changes.guild && follow->onUpdateGuildInfo) follow->onUpdateGuildInfo();
-  if (changes.skills && follow->onUpdateGuildSkill) follow->onUpdateGuildSkill();
+  if (hub && IsOwnGuildRoom()) hub->OnGuildLog(log);
 }
 
 void LiveHubRooms::OnGuildLogs(const List<Ref<ChatInfo>>& oldestFirst) {
   const Handle<MainMenu> hub = Hub();
-  if (!hub) return;
+  if (!hub || !guildRoom_) return;
   List<Ref<ChatInfo>> newestFirst = oldestFirst;
   newestFirst.Reverse();
-  if (IsOwnGuildRoom()) {
-    hub->user->GuildInfo->Logs = newestFirst;
-    Trimmed(hub->user->GuildInfo->Logs);
-  }
-  if (hub->guildRoomCallback && hub->guildRoomCallback->onEnterRoom && guildRoom_)
-    hub->guildRoomCallback->onEnterRoom(guildRoom_->State<GuildRoomState>()->guildId, newestFirst);
+  hub->OnGuildLogs(newestFirst, IsOwnGuildRoom(), guildRoom_->State<GuildRoomState>()->guildId);
 }
 
 void LiveHubRooms::ReconnectGuildRoom(const std::string& roomId, const std::string& sessionId) {

@@ -28,6 +28,8 @@ class WaitBox;
 class WorldMapShortcut;
 class Widget;
 enum class Ease;
+struct ChatInfo;
+struct GuildQuestInfoChange;
 struct ConditionalPackageInfo;
 struct EventAttendanceInfo;
 class ConditionalPackageButtonInfo;
@@ -283,6 +285,10 @@ class MainMenu : public ScenePopupController {
   void GuildRoomStateChange(const Dict& changes);
   void SetChatRoomConnection(ChatRoomConnection state);
   void SetGuildRoomConnection(ChatRoomConnection state);
+  // The guild's room tells a line of the own guild's log, or a member's part in a quest.
+  void OnGuildLog(const Ref<ChatInfo>& log);
+  void OnGuildLogs(const List<Ref<ChatInfo>>& newestFirst, bool ownGuild, const std::string& guildId);
+  void OnGuildQuestInfo(const Ref<GuildQuestInfoChange>& change);
 
   // Messages. A parameter that is missing or of the wrong kind is logged and ends only that message.
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
@@ -310,6 +316,16 @@ class MainMenu : public ScenePopupController {
   void FetchFriends();
   void LinkWorldMap();
   void CloseNewestFirst(List<Handle<IPopup>> screens);
+  enum class GuildLogCase { Other, Kicked, Accepted, Refused, NewRole };  // what a guild log line is to the player
+  GuildLogCase GuildLogCaseOf(const ChatInfo& log) const;
+  void ApplyGuildLogChanges(const Ref<ChatInfo>& log);
+  void ApplyGuildRecordChanges(const ChatInfo& log, bool members);
+  void OnSentAwayFromGuild();
+  void OnTakenIntoGuild();
+  void OnGuildRequestRefused();
+  void RefreshGuildFollowers();
+  void RefreshGuildTokens();
+  void RefreshOpenGuildMenu();
   void TellOpenScreens(EPopupMsg msg, const List<Value>& param);
   void OfferUnfinishedBattle();
   void UpdateResumeBattle();  // the offer shows only while no screen is open

@@ -93,7 +93,7 @@ void GuildChat::OnOpen() {
     StopRoutine("RefreshTimes");
     StartRoutine(RefreshTimes(), "RefreshTimes");
   }
-  fastChatPoint = 0;
+  pace->fastChatPoint = 0;
 }
 
 void GuildChat::OnClose() {
@@ -211,39 +211,20 @@ void GuildChat::ToggleChatAlarm() {
 
 void GuildChat::OnChangeChat() { sendChatBtn->SetInteractable(!chatInput->GetText().empty()); }
 
-// A burst of lines faster than the points drain silences the writer for a while; the line that tips it still goes.
 void GuildChat::OnSummitChat() {
   const std::string typed = chatInput->GetText();
   if (Text::Trim(typed).empty()) return Send(EPopupMsg::SummitEmptyChat);
   if (connecting->IsActive()) return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("GUILD_SERVER_DISCONNECTING")});
   const double now = FrameClock::RealNow();
-  if (now < silenceEndTime) {
-    return Send(EPopupMsg::RequireToastMsg,
-                {GetLocalStr("TOO_FAST_CHAT", false, silenceEndTime - now), kSilenceToastY});
-  }
+  if (const std::optional<double> left = pace->SilenceLeft(now))
+    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("TOO_FAST_CHAT", false, *left), kSilenceToastY});
   Send(EPopupMsg::SendToGuildRoom, {"GuildChat", typed});
   chatInput->SetText("");
   OnChangeChat();
   scrollView->SpringTo({0, 0}, 20);
-  const auto tuning = MasterTable::Const();
-  fastChatPoint += tuning->FastChatInc;
-  if (fastChatPoint > tuning->FastChatLimit) silenceEndTime = now + tuning->FastChatSilenceSec;
+  pace->Sent(now);
   StopRoutine("DecFastChatPoint");
-  StartRoutine(DecFastChatPoint(), "DecFastChatPoint");
-}
-
-Routine GuildChat::DecFastChatPoint() {
-  double last = FrameClock::RealNow();
-  while (true) {
-    co_await NextFrame();
-    const double now = FrameClock::RealNow();
-    fastChatPoint -= static_cast<float>(now - last);
-    last = now;
-    if (fastChatPoint <= 0) {
-      fastChatPoint = 0;
-      co_return;
-    }
-  }
+  StartRoutine(pace->Drain(), "DecFastChatPoint");
 }
 
 Routine GuildChat::RefreshTimes() {

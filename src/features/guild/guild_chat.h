@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/meta/social/chat/chat_pace.h"
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "platform/scene/node.h"
 #include "ui/framework/room_callback.h"
@@ -43,10 +44,9 @@ class GuildChat : public Component {
   Handle<Node> noticeOffRoot;
   Handle<Label> notice;
   Ref<UserInfo> user;
-  Ref<IPopupMsgListener> listener;  // the drawer
-  Ref<IPopupMsgListener> father;    // [optional] who hears of the check-in, if anyone
-  float fastChatPoint = 0;
-  double silenceEndTime = 0;  // real seconds since the start
+  Ref<IPopupMsgListener> listener;       // the drawer
+  Ref<IPopupMsgListener> father;         // [optional] who hears of the check-in, if anyone
+  Ref<ChatPace> pace = New<ChatPace>();  // [no-reflect]
   UserProfilePopup::Cache userProfileInfos =
       std::make_shared<Map<std::string, Ref<UserProfileCache>>>();  // [no-reflect]
   List<Ref<ChatInfo>> reserveChatInfos;
@@ -86,7 +86,6 @@ class GuildChat : public Component {
   void HideContext();
   void OnContextClosed();
   void SetInputCollider(bool on);
-  Routine DecFastChatPoint();
   Routine RefreshTimes();
   Routine ClearSelectionOnRelease();
 };

@@ -1,5 +1,7 @@
 #include "features/guild/guild_home.h"
 
+#include "core/record_copy.h"
+#include "data/player/guild_battle_records.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_attendance.h"
 #include "features/guild/guild_mark_viewer.h"
@@ -133,6 +135,30 @@ void GuildHome::ShowGuildShopPopup() { ShowChild("GuildShopPopup", "the guild sh
 void GuildHome::ShowGuildSupplyPopup() { ShowChild("GuildSupplyPopup", "guild supplies", {user}); }
 void GuildHome::ShowGuildSkillPopup() { ShowChild("GuildSkillPopup", "guild skills", {user}); }
 void GuildHome::ShowGuildBattleRank() { ShowChild("GuildRankMenu", "the guild ranking", {user, 1}); }
+
+void GuildHome::FetchGuildBattleOpponentGuildInfo(const Ref<UserInfo>& user, Callback onFinish, Callback onFail) {
+  const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr;
+  if (!match || match->GuildIDs.Count() == match->OpponentGuildInfos.Count() + 1) {
+    if (onFinish) onFinish();
+    return;
+  }
+  const std::string own = user->GuildInfo->objectId;
+  List<Value> others;
+  for (const std::string& id : match->GuildIDs) {
+    if (id != own) others.Add(id);
+  }
+  user->CallCloudFunction("FetchGuildInfos", {{"guildIDs", others}},
+                          [match, onFinish, onFail](const CloudResult& result) {
+                            if (result.failed) Log::Error(result.error);
+                            const Value* guilds = result.failed ? nullptr : result.reply.Find("GuildInfos");
+                            if (!guilds || !guilds->IsList()) {
+                              if (onFail) onFail();
+                              return;
+                            }
+                            match->OpponentGuildInfos = guilds->AsList().Select(Util::RecordFrom<GuildInfo>);
+                            if (onFinish) onFinish();
+                          });
+}
 
 void GuildHome::FadeOverlapped(bool covered) {
   for (const Handle<Node>& shown : hideWhenOverlapPopup) {

@@ -100,6 +100,8 @@ class GuildHome : public GameModMenu {
   void ShowGuildQuestHistory();
   void ShowGuildQuestReward();
   void ShowGuildBattleRank();
+  // The opponents of this week's match, asked for while the record lacks any; then `onFinish`.
+  static void FetchGuildBattleOpponentGuildInfo(const Ref<UserInfo>& user, Callback onFinish, Callback onFail = {});
 
  protected:
   void OnEnable() override;

@@ -67,7 +67,7 @@ TEST_F(GuildChatTab, ALineGoesUntrimmedToTheRoomAndABurstFasterThanThePaceIsHeld
   EXPECT_TRUE(hub->toasts.Last().starts_with(ClientUtil::GetLocalStr("TOO_FAST_CHAT").substr(0, 8)));
 
   chat->UpdateConnection(ChatRoomConnection::Connecting);
-  chat->silenceEndTime = 0;
+  chat->pace->silenceEndTime = 0;
   chat->OnSummitChat();
   EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("GUILD_SERVER_DISCONNECTING"));
 }
@@ -114,3 +114,20 @@ TEST_F(GuildChatTab, LinesThatComeWhileTheMenuIsOpenWaitForItAndTheBalloonTellsT
 }
 
 }  // namespace
+
+TEST_F(GuildChatTab, TheTabsLookChosenAsTheyAreShown) {
+  const Handle<GuildChat> chat = OpenTab();
+  const Handle<ChatMenu> menu = chat->GetInParents<ChatMenu>();
+  const auto faces = [&] { return std::pair{menu->worldTab->IsOn(), menu->guildTab.As<::Toggle>()->IsOn()}; };
+  EXPECT_EQ(faces(), std::pair(false, true));
+  Shot("guild-chat-tab");
+  menu->ShowChannelChat();
+  EXPECT_EQ(faces(), std::pair(true, false));
+  menu->ShowGuildChat();
+  user->GuildInfo = nullptr;  // sent away while the drawer was shut
+  menu->Toggle();
+  Settle();
+  menu->Toggle();
+  Settle();
+  EXPECT_EQ(faces(), std::pair(true, false)) << "the world's tab stands in for the guild's";
+}

@@ -9,6 +9,7 @@
 #include "core/util.h"
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
+#include "features/guild/guild_chat.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/pass_menu.h"
 #include "features/meta/social/chat/chat_menu.h"
@@ -42,9 +43,16 @@ bool HubMessages::OnPlayerState() {
       hub.UpdateGachaNoti();
       hub.UpdateShopNoti();
       break;
-    case AppliedGuildSkillChanged:
-    case GuildChanged: hub.myHome->UpdateUserStat(); break;
+    case GuildChanged:
+      if (const Handle<ChatMenu> chat = hub.chatMenu.As<ChatMenu>()) {
+        chat->guildChat->UpdateGuildInfo();
+        chat->UpdateNoti();
+      }
+      [[fallthrough]];
+    case AppliedGuildSkillChanged: hub.myHome->UpdateUserStat(); break;
     case UpdateGuildNoti:
+      if (const Handle<ChatMenu> chat = hub.chatMenu.As<ChatMenu>()) chat->UpdateNoti();
+      [[fallthrough]];
     case UpdateDiaryNoti:
     case UpdatePassNoti:
       RefreshDiary();

@@ -287,10 +287,12 @@ bool HubMessages::OnCompany() {
       if (rooms && !param.Empty()) rooms->SendToChatRoom(param[0].ToString(), param.GetOr(1));
       break;
     case ConnectToGuildRoom:
-      if (rooms) rooms->ConnectToGuildRoom(user);
-      break;
     case LeaveGuildRoom:
-      if (rooms) rooms->LeaveGuildRoom();
+      if (rooms && msg == ConnectToGuildRoom) rooms->ConnectToGuildRoom(user);
+      if (rooms && msg == LeaveGuildRoom) rooms->LeaveGuildRoom();
+      // An open drawer shows the guild's tab as it now is.
+      if (const Handle<ChatMenu> chat = hub.chatMenu.As<ChatMenu>(); chat && chat->slider && chat->slider->IsOpen())
+        chat->OnOpen();
       break;
     case SendToGuildRoom:
       if (rooms && !param.Empty()) rooms->SendToGuildRoom(param[0].ToString(), param.GetOr(1));

@@ -15,17 +15,21 @@
 #include "data/master/master_abyss_crack.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
+#include "data/master/master_guild.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_raid_pass.h"
 #include "data/master/master_season_pass.h"
 #include "data/master/master_table.h"
 #include "data/master/monster_drop_info.h"
+#include "data/player/guild_info.h"
 #include "data/player/local_user_info.h"
 #include "data/player/noti_data.h"
 #include "data/player/pass_records.h"
 #include "data/player/player_host.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
+#include "features/guild/guild_quest_toast.h"
+#include "features/guild/guild_quest_viewer.h"
 #include "features/meta/achievement_manager.h"
 #include "features/meta/quests/abyss_crack_quest_toast.h"
 #include "features/meta/quests/day_progress_quest_popup.h"
@@ -446,6 +450,15 @@ void DiaryToast::ShowAbyssCrackQuestToast(const Ref<MasterAbyssCrackQuest>& ques
   Queue(abyssCrackQuest, questInfo, prevCount, count);
 }
 
+// The records before and after give the toast its gauge and its colours; the counts are what the quest shows.
+void DiaryToast::ShowGuildQuestToast(const Ref<GuildQuestInfo>& before, const Ref<GuildQuestInfo>& after) {
+  const Ref<MasterGuildQuest> questInfo = after ? after->GetMasterData() : nullptr;
+  if (!guildQuest || !questInfo || !before) return;
+  Queue(guildQuest, questInfo, GuildQuestRules::Score(*questInfo, *before), GuildQuestRules::Score(*questInfo, *after));
+  toastQueue.Last()->before = before;
+  toastQueue.Last()->after = after;
+}
+
 void DiaryToast::Queue(const Handle<Component>& item, const Ref<Object>& info, int64_t prevCount, int64_t count) {
   const auto toastInfo = New<ToastInfo>();
   toastInfo->item = item;
@@ -465,6 +478,17 @@ void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
     pass->Apply(toastInfo.info.As<MasterRaidPass>(), toastInfo.prevCount, toastInfo.count);
   } else if (const Handle<AbyssCrackQuestToast> abyss = toastInfo.item.As<AbyssCrackQuestToast>()) {
     abyss->Apply(toastInfo.info.As<MasterAbyssCrackQuest>(), toastInfo.prevCount, toastInfo.count, append);
+  } else if (const Handle<GuildQuestToast> guild = toastInfo.item.As<GuildQuestToast>()) {
+    const Ref<MasterGuildQuest> questInfo = toastInfo.info.As<MasterGuildQuest>();
+    const auto colorOf = [&](const Ref<Object>& record) {
+      const int index =
+          questInfo->IsByElement() ? record.As<GuildQuestInfo>()->GetMinProgressIndex() : GuildQuestToast::kPlainColor;
+      return index < guild->progressBarColor.Count() ? guild->progressBarColor[index] : Color{1, 1, 1, 1};
+    };
+    guild->gaugeMax = GuildQuestRules::GaugeMax(*questInfo, toastInfo.prevCount);
+    guild->oldColor = colorOf(toastInfo.before);
+    guild->newColor = colorOf(toastInfo.after);
+    guild->Apply(questInfo, toastInfo.prevCount, toastInfo.count, append);
   } else if (const Handle<DayProgressQuestToast> myth = toastInfo.item.As<DayProgressQuestToast>()) {
     myth->Apply(toastInfo.info.As<MasterDayProgressQuest>(), toastInfo.prevCount, toastInfo.count, append);
   }
@@ -478,8 +502,10 @@ void DiaryToast::OnFrame() {
     const Handle<UIListItemQuest> row = current->item.As<UIListItemQuest>();
     const Handle<AbyssCrackQuestToast> abyss = current->item.As<AbyssCrackQuestToast>();
     const Handle<DayProgressQuestToast> myth = current->item.As<DayProgressQuestToast>();
-    if (!row && !abyss && !myth) return;  // achievements are never merged
-    if (row ? row->IsAnimating() : abyss ? abyss->IsAnimating() : myth->IsAnimating()) return;
+    const Handle<GuildQuestToast> guild = current->item.As<GuildQuestToast>();
+    if (!row && !abyss && !myth && !guild) return;  // achievements are never merged
+    if (row ? row->IsAnimating() : abyss ? abyss->IsAnimating() : myth ? myth->IsAnimating() : guild->IsAnimating())
+      return;
     const Ref<MasterData> shown = current->info.As<MasterData>();
     const Ref<ToastInfo> newer = toastQueue.Find([&](const Ref<ToastInfo>& waiting) {
       const Ref<MasterData> other = waiting->info.As<MasterData>();
@@ -488,8 +514,8 @@ void DiaryToast::OnFrame() {
     if (!newer) return;
     toastQueue.Remove(newer);
     current = newer;
-    for (const Handle<Component>& each :
-         List<Handle<Component>>{quest, achieve, seasonPassQuest, mythQuest, guideQuest, raidPass, abyssCrackQuest}) {
+    for (const Handle<Component>& each : List<Handle<Component>>{quest, achieve, seasonPassQuest, mythQuest, guideQuest,
+                                                                 raidPass, abyssCrackQuest, guildQuest}) {
       if (each) Tween::CancelMoves(each);
     }
     CancelCalls("toastOut");

@@ -5,6 +5,7 @@
 
 class AbyssCrackQuestToast;
 class DayProgressQuestToast;
+class GuildQuestToast;
 class Button;
 class ItemBox;
 class RaidPassAddScoreToast;
@@ -15,6 +16,7 @@ class Sprite;
 class TooltipBtn;
 struct AbyssCrackQuestInfo;
 struct DayProgressEventInfo;
+struct GuildQuestInfo;
 struct LocalData;
 struct MasterAbyssCrackQuest;
 struct MasterAchievement;
@@ -117,6 +119,7 @@ class DiaryToast : public Component {
   Handle<UIListItemQuest> guideQuest;       // [optional]
   Handle<RaidPassAddScoreToast> raidPass;   // [optional] the points a raid battle added to the pass
   Handle<AbyssCrackQuestToast> abyssCrackQuest;
+  Handle<GuildQuestToast> guildQuest;  // [optional] the guild's quest that a deed of the player's moved
   Ref<AudioClip> audioToast;
   std::function<bool()> isHeld;  // the hub's wait box or battle loading shows
 
@@ -127,6 +130,7 @@ class DiaryToast : public Component {
   void ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
   void ShowRaidPassToast(const Ref<MasterRaidPass>& pass, int monsterID, int points);
   void ShowAbyssCrackQuestToast(const Ref<MasterAbyssCrackQuest>& questInfo, int64_t prevCount, int64_t count);
+  void ShowGuildQuestToast(const Ref<GuildQuestInfo>& before, const Ref<GuildQuestInfo>& after);
   void ClearToast() { toastQueue.Clear(); }
   int QueuedCount() const { return toastQueue.Count(); }
   bool IsShowing() const { return static_cast<bool>(current); }
@@ -137,6 +141,8 @@ class DiaryToast : public Component {
     Ref<Object> info;  // a MasterQuest, a MasterAchievement or, with a boss and its points, a MasterRaidPass
     int64_t prevCount = 0;
     int64_t count = 0;
+    Ref<Object> before;  // a guild quest's records, which give its gauge and colours
+    Ref<Object> after;
   };
   void OnCreate() override;
   void Queue(const Handle<Component>& item, const Ref<Object>& info, int64_t prevCount, int64_t count);

@@ -85,7 +85,7 @@ void ChannelChat::OnOpen() {
   }
   Register(true);
   if (GetNode()->IsActiveInScene()) OnEnable();
-  fastChatPoint = 0;
+  pace->fastChatPoint = 0;
 }
 
 void ChannelChat::OnClose() {
@@ -199,32 +199,14 @@ void ChannelChat::OnSummitChat() {
     return Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("CHAT_SERVER_DISCONNECTING"), kToastY});
   }
   const double now = FrameClock::RealNow();
-  if (now < silenceEndTime) {
-    return Send(EPopupMsg::RequireToastMsg,
-                {ClientUtil::GetLocalStr("TOO_FAST_CHAT", false, silenceEndTime - now), kToastY});
-  }
+  if (const std::optional<double> left = pace->SilenceLeft(now))
+    return Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("TOO_FAST_CHAT", false, *left), kToastY});
   Send(EPopupMsg::SendToChatRoom, {"ChatMsg", typed});
   chatInput->SetText("");
   scrollView->SpringTo({0, 0}, 20);
-  const auto tuning = MasterTable::Const();
-  fastChatPoint += tuning->FastChatInc;
-  if (fastChatPoint > tuning->FastChatLimit) silenceEndTime = now + tuning->FastChatSilenceSec;
+  pace->Sent(now);
   StopRoutine("DecFastChatPoint");
-  StartRoutine(DecFastChatPoint(), "DecFastChatPoint");
-}
-
-Routine ChannelChat::DecFastChatPoint() {
-  double last = FrameClock::RealNow();
-  while (true) {
-    co_await NextFrame();
-    const double now = FrameClock::RealNow();
-    fastChatPoint -= static_cast<float>(now - last);
-    last = now;
-    if (fastChatPoint <= 0) {
-      fastChatPoint = 0;
-      co_return;
-    }
-  }
+  StartRoutine(pace->Drain(), "DecFastChatPoint");
 }
 
 void ChannelChat::SetInputOpen(bool open) { chatInput->SetInteractable(open); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/meta/social/chat/chat_pace.h"
 #include "ui/framework/popup.h"
 #include "ui/framework/room_callback.h"
 
@@ -43,8 +44,7 @@ class ChannelChat : public Component {
   PopupListener listener;  // [no-reflect] the chat menu
   std::string curChannel;
   bool addNotice = false;
-  float fastChatPoint = 0;
-  double silenceEndTime = 0;  // real seconds since start-up
+  Ref<ChatPace> pace = New<ChatPace>();  // [no-reflect]
   List<Ref<ChatInfo>> reserveChatInfos;
   Handle<UIListItemChatMsg> selectedItem;  // [no-reflect]
 
@@ -85,7 +85,6 @@ class ChannelChat : public Component {
   void SetInputOpen(bool open);
   Routine UpdateTimeChatSilence();
   Routine UpdateTime();
-  Routine DecFastChatPoint();
   Routine ClearSelectionOnRelease();
 
   std::shared_ptr<Map<std::string, Ref<UserProfileCache>>> userProfileInfos;  // [no-reflect] by the player's id

@@ -112,6 +112,7 @@ void ChatMenu::OnOpen() {
   guildChat->GetNode()->SetActive(showGuildChat);
   if (showGuildChat) guildTabNoti->SetActive(false);
   guildTab->SetInteractable(hasGuild);
+  ShowTabFaces();
   if (channelChat->GetNode()->IsActiveInScene()) channelChat->OnOpen();
   if (showGuildChat) guildChat->OnOpen();
   if (!std::exchange(decOtherPanelDepth, true)) {
@@ -139,6 +140,7 @@ void ChatMenu::ShowGuildChat() {
   guildChat->GetNode()->SetActive(true);
   guildChat->OnOpen();
   guildTabNoti->SetActive(false);
+  ShowTabFaces();
 }
 
 void ChatMenu::ShowChannelChat() {
@@ -148,6 +150,12 @@ void ChatMenu::ShowChannelChat() {
   guildChat->GetNode()->SetActive(false);
   channelChat->GetNode()->SetActive(true);
   channelChat->OnOpen();
+  ShowTabFaces();
+}
+
+void ChatMenu::ShowTabFaces() {
+  if (worldTab) worldTab->SetOn(!showGuildChat, false);
+  if (const Handle<::Toggle> guild = guildTab.As<::Toggle>()) guild->SetOn(showGuildChat, false);
 }
 
 void ChatMenu::ShowButton(bool show) {

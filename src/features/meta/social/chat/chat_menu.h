@@ -6,6 +6,7 @@ class Button;
 class ChannelChat;
 class GuildChat;
 class Label;
+class Toggle;
 class Widget;
 
 // The hub's chat drawer: the world chat of the player's channel and the guild's tab, a balloon of the newest line while
@@ -18,6 +19,7 @@ class ChatMenu : public SlidePanelMenu {
   Handle<ChannelChat> channelChat;
   Handle<GuildChat> guildChat;
   Handle<Button> guildTab;
+  Handle<::Toggle> worldTab;  // [optional] with a toggle for `guildTab`, the two faces follow the tab shown
   Handle<Node> notiRoot;
   Handle<Node> guildTabNoti;
   Handle<Label> guildTabNotiNum;
@@ -44,4 +46,5 @@ class ChatMenu : public SlidePanelMenu {
 
  private:
   void ShowBalloon(std::string text);
+  void ShowTabFaces();
 };

@@ -1,0 +1,170 @@
+#include "app/hub/hub_fixture.h"
+#include "app/hub/scripted_rooms.h"
+#include "app/world_map/tokens/game_content_token.h"
+#include "app/world_map/world_map.h"
+#include "base/json.h"
+#include "core/local_text.h"
+#include "core/record_copy.h"
+#include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/master_guild.h"
+#include "data/master/master_table.h"
+#include "data/player/chat_info.h"
+#include "data/player/guild_info.h"
+#include "data/player/user_base.h"
+#include "data/player/user_info.h"
+#include "features/meta/quests/diary_menu.h"
+#include "platform/widgets/label.h"
+#include "testing.h"
+#include "ui/framework/boxes/noti_popup_view.h"
+
+// What a line of the guild's room does to the player's copy of the guild, and to the hub when it is about the player.
+class GuildLogsTest : public HubTest {
+ protected:
+  GuildLogsTest() {
+    // The player, a master, and one who asks to join; `pending` makes the player the one who asks.
+    user->GuildInfo = Guild(false);
+    follow->onAddChat = [this](List<Ref<ChatInfo>> lines) { heard.Add("chat " + lines[0]->Type); };
+    follow->onUpdateMemberList = [this] { heard.Add("members"); };
+    follow->onUpdateGuildInfo = [this] { heard.Add("guild"); };
+    follow->onUpdateGuildSkill = [this] { heard.Add("skills"); };
+    follow->onChangeQuestInfo = [this](Ref<GuildQuestInfoChange>) { heard.Add("quest"); };
+    hub->Send(EPopupMsg::RegistGuildRoomCallback, {follow});
+    heard.Clear();
+  }
+
+  Ref<GuildInfo> Guild(bool pending) const {
+    std::string json = R"({"objectId": "g1", "Name": "Lanterns", "Level": 1, "Members": [
+          {"objectId": "m1", "TempUser": PENDING, "Owner": {"objectId": "ME", "Nickname": "Rowan#0001"}},
+          {"objectId": "m2", "Role": "Master", "Owner": {"objectId": "wren", "Nickname": "Wren#0002"}}]})";
+    json = Text::Replace(Text::Replace(json, "PENDING", pending ? "true" : "false"), "ME", user->objectId);
+    return Util::RecordFrom<GuildInfo>(ParseJson(json));
+  }
+
+  static Ref<ChatInfo> Line(const std::string& type, Dict msg, Dict changes = {}) {
+    const Ref<ChatInfo> line = New<ChatInfo>();
+    line->Type = type;
+    line->Msg = std::move(msg);
+    line->Changes = std::move(changes);
+    line->TimeStamp = static_cast<int64_t>((Util::GetServerTime() - DateTime::UnixEpoch()).TotalMilliseconds());
+    return line;
+  }
+
+  std::string ToastText() const {
+    const Handle<NotiPopupView> toast = hub->toast;
+    return toast && toast->IsActive() && toast->label ? toast->label->GetText() : std::string();
+  }
+
+  bool IsOpen(const std::string& name) const { return hub->IsPopupOpen(name); }
+
+  ScriptedRooms rooms;
+  const Ref<RoomCallback> follow = New<RoomCallback>();
+  List<std::string> heard;
+};
+
+TEST_F(GuildLogsTest, EachLineChangesTheMembersAndTellsTheFollowerWhatChanged) {
+  GuildInfo& guild = *user->GuildInfo;
+  hub->OnGuildLog(Line("RequestJoinGuild", {{"UserId", "finch"}, {"GuildUserId", "m9"}, {"Nick", "Finch#9"}}));
+  ASSERT_TRUE(guild.GetTempMembers().Count() == 1 && guild.GetTempMembers()[0]->Owner->objectId == "finch");
+  EXPECT_TRUE(guild.Logs.Empty()) << "a request is never shown in the log";
+  hub->OnGuildLog(Line("JoinGuild", {{"UserId", "finch"}, {"GuildUserId", "m9"}, {"Nick", "Finch#9"}}));
+  EXPECT_EQ(guild.Members.Count([](const auto& member) { return member->Owner->objectId == "finch"; }), 1)
+      << "the request's entry gives way to the member";
+  EXPECT_FALSE(guild.GetGuildUser("finch")->TempUser);
+
+  hub->OnGuildLog(Line(
+      "ChangeGuildMaster",
+      {{"TargetUserId", user->objectId}, {"TargetUserRole", "Master"}, {"UserId", "wren"}, {"UserRole", "Normal"}}));
+  EXPECT_EQ(guild.GetGuildUser(user->objectId)->Role, "Master");
+  EXPECT_EQ(guild.GetGuildUser("wren")->Role, "") << "the log's word for an ordinary member";
+  hub->OnGuildLog(Line("LearnGuildSkill", {{"UserId", "wren"}}, {{"Guild", Dict{{"Money", 40}, {"AttackBuff", 2}}}}));
+  hub->OnGuildLog(Line("SetGuildNotice", {{"UserId", "wren"}}, {{"Guild", Dict{{"Notice", "Dusk"}}}}));
+  EXPECT_EQ(guild.Money, 40);
+  EXPECT_EQ(guild.Notice, "Dusk");
+  EXPECT_EQ(heard, (List<std::string>{"members", "members", "chat JoinGuild", "chat ChangeGuildMaster", "guild",
+                                      "skills", "chat LearnGuildSkill", "guild", "chat SetGuildNotice"}))
+      << "the changes are told before the line itself";
+  EXPECT_EQ(guild.Logs[0]->Type, "SetGuildNotice");
+
+  // The log keeps as many lines as the chat does; the oldest goes.
+  const int most = MasterTable::Const()->MaxCachedChatCount;
+  while (guild.Logs.Count() < most) guild.Logs.Add(Line("AddGuildChat", {{"Msg", "old"}}));
+  const Ref<ChatInfo> oldest = guild.Logs.Last();
+  hub->OnGuildLog(Line("AddGuildChat", {{"UserId", "wren"}, {"Nick", "Wren#0002"}, {"Msg", "new"}}));
+  EXPECT_EQ(guild.Logs.Count(), most);
+  EXPECT_EQ(guild.Logs[0]->Msg["Msg"], Value("new"));
+  EXPECT_FALSE(guild.Logs.Contains(oldest));
+}
+
+TEST_F(GuildLogsTest, APlayerSentAwayLosesTheGuildsScreensRoomAndTokens) {
+  OpenScreen("GuildMembers");
+  OpenScreen("GuildInfoPopup");
+  OpenScreen("Bag");
+  engine->StepFrames(2);
+  hub->OnGuildLog(Line("KickGuildUser", {{"UserId", "wren"}, {"TargetUserId", user->objectId}}));
+  engine->StepFrames(2);
+  EXPECT_FALSE(user->GuildInfo);
+  EXPECT_LE((Util::GetServerTime() - user->GuildLeaveTime).TotalSeconds(), 1) << "the wait to join again starts";
+  EXPECT_FALSE(IsOpen("GuildMembers"));
+  EXPECT_FALSE(IsOpen("GuildInfoPopup"));
+  EXPECT_TRUE(IsOpen("Bag"));
+  EXPECT_TRUE(rooms.asked.Contains("leave guild"));
+  EXPECT_EQ(ToastText(), ClientUtil::GetLocalStr("TOAST_KICKED_GUILD"));
+  EXPECT_TRUE(heard.Empty()) << "the line of a guild the player left is not shown";
+  const Handle<GameContentToken> hall = WorldMap::Instance->FindToken(GameModType::GuildMenu);
+  ASSERT_TRUE(hall);
+  EXPECT_TRUE(hall->GetNode()->IsActive()) << "the guild hall's token is back";
+}
+
+TEST_F(GuildLogsTest, ARequestIsTakenInOrTurnedDown) {
+  user->GuildInfo = Guild(true);
+  ASSERT_FALSE(user->HasGuild());
+  OpenScreen("CreateGuildPopup");
+  engine->StepFrames(2);
+  hub->OnGuildLog(Line("AcceptGuildJoinRequest", {{"UserId", "wren"},
+                                                  {"TargetUserId", user->objectId},
+                                                  {"TargetGuildUserId", "m1"},
+                                                  {"TargetNick", "Rowan#0001"}}));
+  engine->StepFrames(2);
+  EXPECT_TRUE(user->HasGuild());
+  EXPECT_EQ(rooms.asked, (List<std::string>{"leave guild", "connect guild"})) << "the room is joined as a member";
+  EXPECT_FALSE(IsOpen("CreateGuildPopup"));
+  EXPECT_EQ(ToastText(), ClientUtil::GetLocalStr("TOAST_ACCEPT_GUILD_JOIN_REQUEST", false, "Lanterns"));
+  EXPECT_EQ(user->GuildInfo->Logs.Count(), 1);
+  const Handle<GameContentToken> hall = WorldMap::Instance->FindToken(GameModType::GuildMenu);
+  ASSERT_TRUE(hall);
+  EXPECT_FALSE(hall->GetNode()->IsActive()) << "the guild's own token takes the hall's place";
+
+  rooms.asked.Clear();
+  user->GuildInfo = Guild(true);
+  hub->OnGuildLog(Line("DeleteGuildJoinRequest", {{"UserId", "wren"}, {"TargetUserId", user->objectId}}));
+  EXPECT_FALSE(user->GuildInfo);
+  EXPECT_EQ(rooms.asked, List<std::string>{"leave guild"});
+  EXPECT_EQ(ToastText(), ClientUtil::GetLocalStr("TOAST_DELETE_GUILD_JOIN_REQUEST"));
+}
+
+TEST_F(GuildLogsTest, AQuestChangeMergesTheMembersPartAndToastsOnlyThePlayersOwnDeed) {
+  const Ref<MasterGuildQuest> quest = MasterTable::Instance().MasterGuildQuest.Find(
+      [](const Ref<MasterGuildQuest>& row) { return !row->IsByElement(); });
+  ASSERT_TRUE(quest);
+  const Handle<DiaryToast> toast = hub->diaryMenu.As<DiaryMenu>()->toast;
+  const auto change = [&](const std::string& who, int64_t progress, Dict mine) {
+    const Ref<GuildQuestInfoChange> told = New<GuildQuestInfoChange>();
+    told->QuestID = quest->ID;
+    told->Progress0 = progress;
+    told->Contributor = who;
+    told->ContributorValue = std::move(mine);
+    hub->OnGuildQuestInfo(told);
+  };
+  change("wren", 5, {{"P0", "5"}});
+  EXPECT_EQ(toast->QueuedCount(), 0) << "another member's deed";
+  change(user->objectId, 8, {{"P0", "3"}});
+  change(user->objectId, 10, {{"P1", "1"}});
+  change(user->objectId, 10, {{"P0", "5"}});
+  const Ref<GuildQuestInfo> record = user->GuildInfo->Quests[0];
+  EXPECT_EQ(record->Progress0, 10);
+  EXPECT_EQ(ToJson(record->Contribution[user->objectId]), R"({"P0":"5","P1":"1"})");
+  EXPECT_EQ(ToJson(record->Contribution["wren"]), R"({"P0":"5"})");
+  EXPECT_EQ(toast->QueuedCount() + (toast->IsShowing() ? 1 : 0), 2) << "the last change moved nothing shown";
+  EXPECT_EQ(heard, (List<std::string>{"quest", "quest", "quest", "quest"}));
+}
