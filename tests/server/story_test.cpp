@@ -3,6 +3,7 @@
 #include "battle/model/battle_seed.h"
 #include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
+#include "core/bit_set.h"
 #include "core/record_copy.h"
 #include "server/service_fixture.h"
 
@@ -12,12 +13,13 @@ constexpr int kEasy = 0;    // the book's first stage; its monster dies of one h
 constexpr int kDeadly = 1;  // the second, whose monster kills with one
 constexpr int kTrick = 42;  // the trick lesson's reward, which has no battle
 
-// A book of two stages whose shop sells the spare card 27; owning it earns the collection reward.
+// A book of two stages whose shop sells the spare card 27; owning it earns the collection reward. The second book
+// holds the other stages, up to the trick lesson's.
 class StoryTest : public ServiceTest {
  protected:
   StoryTest() {
     content.Write("master/MasterStoryDungeon.json", R"([{'Enabled': true, 'PurchaseLimit': 1,
-        'AllCollectRewards': [{'RewardType': 'Cash', 'RewardValue': 50}]}])");
+        'AllCollectRewards': [{'RewardType': 'Cash', 'RewardValue': 50}]}, {'Enabled': true}])");
     List<Dict> stages;
     for (int id = 0; id <= kTrick; ++id) {
       stages.Add({{"Enabled", true},
@@ -134,6 +136,37 @@ TEST_F(StoryTest, TheTrickLessonsRewardIsPaidOnce) {
   ASSERT_EQ(End(EndParams(true, kEasy)).status, 200);
   EXPECT_EQ(End({{"StoryDungeonID", kTrick}}).error, "ALREADY_FINISHED");
   EXPECT_EQ(BootedUser()->Gold, 1000 + 100 + kTrick + 100);
+}
+
+// The stage of the trick lesson can also be won in its book: the lesson's claim and the battle pay it once between
+// them, in either order.
+TEST_F(StoryTest, TheTrickStageWonInItsBookAndClaimedByTheLessonPaysOnce) {
+  for (const bool battleFirst : {true, false}) {
+    SignUpPlayer(battleFirst ? "battler" : "lesson-taker");
+    RunAsFunction([](CloudCall& call) {
+      List<int> before;
+      for (int id = 2; id < kTrick; ++id) before.Add(id);
+      call.user()->StoryDungeonHistory = Util::MakeBitArray(before);
+    });
+    const auto winTheStage = [&] {
+      EXPECT_EQ(Start(kTrick).error, "");
+      game->Action(New<UserAction>("Attack"));
+      return End(EndParams(true, kTrick));
+    };
+    if (battleFirst) {
+      const Answer won = winTheStage();
+      ASSERT_EQ(won.status, 200) << won.error;
+      EXPECT_EQ(won.result["Rewards"].AsList().Count(), 1);
+      EXPECT_EQ(End({{"StoryDungeonID", kTrick}}).error, "ALREADY_FINISHED") << "the lesson's claim after the battle";
+    } else {
+      ASSERT_EQ(End({{"StoryDungeonID", kTrick}}).status, 200);
+      const Answer won = winTheStage();
+      ASSERT_EQ(won.status, 200) << won.error;
+      EXPECT_FALSE(won.result.AsMap().Contains("Rewards")) << "the battle after the lesson's claim";
+      EXPECT_TRUE(Util::BitArrayContains(BootedUser()->StoryDungeonHistory, kTrick)) << "yet the stage is cleared";
+    }
+    EXPECT_EQ(BootedUser()->Gold, 1000 + 100 + kTrick) << (battleFirst ? "battle first" : "lesson first");
+  }
 }
 
 TEST_F(StoryTest, TheShopSellsEachCardOnceAndTheCollectionPaysOnce) {

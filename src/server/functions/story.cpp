@@ -17,7 +17,8 @@
 namespace {
 
 constexpr const char* kMode = "StoryDungeon";
-// The reward of the trick lesson is paid as the clear of this stage, which has no battle, and only once.
+// The reward of the trick lesson is paid as the clear of this stage, and only once: by the lesson's claim, which has
+// no battle, or by a won battle of the stage, whichever comes first.
 constexpr int kTrickTutorialStage = 42;
 constexpr std::string_view kFreeCurrencies[] = {"Time", "None"};
 
@@ -36,6 +37,10 @@ List<Ref<MasterStoryDungeonDungeon>> StagesOf(const MasterStoryDungeon& book) {
       [&](const Ref<MasterStoryDungeonDungeon>& stage) { return stage->DungeonID == book.ID; });
 }
 
+bool TrickTutorialPaid(const UserInfo& user) {
+  return user.CheckStoryCollectRewardTakeHistory(kTrickTutorialStage) || IsCleared(user, kTrickTutorialStage);
+}
+
 List<Ref<GeneralReward>> Present(const List<Ref<GeneralReward>>& rewards) {
   return rewards.Where([](const Ref<GeneralReward>& reward) { return bool(reward); });
 }
@@ -45,7 +50,7 @@ void PayTrickTutorial(CloudCall& call) {
   const Ref<MasterStoryDungeonDungeon> stage =
       MasterTable::Instance().MasterStoryDungeonDungeon.GetOr(kTrickTutorialStage);
   call.Require(stage != nullptr, "INVALID_BATTLE_INFO");
-  call.Require(!user->CheckStoryCollectRewardTakeHistory(kTrickTutorialStage), "ALREADY_FINISHED");
+  call.Require(!TrickTutorialPaid(*user), "ALREADY_FINISHED");
   AddToBitSet(user->StoryCollectRewardTakeHistory, kTrickTutorialStage);
   call.reply.Set("Rewards", Grant(call, Present(stage->FirstClearRewards), "FirstClearReward"));
 }
@@ -81,9 +86,11 @@ CLOUD_FUNCTION(StoryDungeonEnd) {
   call.Require(battle.started.ModID() == stageID, "INVALID_BATTLE_INFO");
   const Ref<UserInfo> user = call.user();
   if (battle.won && !IsCleared(*user, stageID)) {
+    const bool paidBefore = stageID == kTrickTutorialStage && TrickTutorialPaid(*user);
     AddToBitSet(user->StoryDungeonHistory, stageID);
+    if (stageID == kTrickTutorialStage) AddToBitSet(user->StoryCollectRewardTakeHistory, stageID);
     const auto stage = MasterTable::Instance().MasterStoryDungeonDungeon[stageID];
-    call.reply.Set("Rewards", Grant(call, Present(stage->FirstClearRewards), "FirstClearReward"));
+    if (!paidBefore) call.reply.Set("Rewards", Grant(call, Present(stage->FirstClearRewards), "FirstClearReward"));
   }
   KeepEnd(call, kMode, kEndKeys);
 }
