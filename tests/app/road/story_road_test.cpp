@@ -10,6 +10,7 @@
 #include "features/modes/story/story_library.h"
 #include "features/modes/story/story_menu.h"
 #include "features/modes/story/story_result.h"
+#include "features/modes/story/story_shop.h"
 #include "features/modes/story/training_book_starter.h"
 #include "platform/scene/scene.h"
 
@@ -109,12 +110,26 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   Shot("story-shop");
   for (int item = 0; item < 3; ++item) {
     const int owned = Player()->allCards.Count();
-    Tap("buy#1");  // the first hero still for sale
+    if (item == 0) {
+      // The first from its detail, which a tap on the hero opens.
+      Tap("cardButton#1");
+      driver->WaitFor("StoryCardMenu/buy");
+      driver->Wait(0.5f);
+      Shot("story-hero-detail");
+      Tap("StoryCardMenu/buy");
+    } else {
+      Tap("buy#1");  // the first hero still for sale
+    }
     Tap("YesNoPopupBox/yes");
     ReadOn([&] { return Player()->allCards.Count() > owned && !driver->IsVisible("RewardPopup/button"); });
     driver->Wait(1.5f);  // the new hero is revealed after the reward
     ReadOn([] { return true; });
-    if (item == 0) Shot("story-bought");
+    if (item == 0) {
+      Shot("story-bought");
+      driver->Expect("StoryCardMenu", "In your company");
+      Tap("StoryCardMenu/close");
+      driver->WaitUntil([] { return !Scenes::Find<StoryCardMenu>(); }, "the shop again");
+    }
   }
   EXPECT_TRUE(Owns(28) && Owns(33) && Owns(35));
   const int cash = Player()->Cash;

@@ -7,11 +7,15 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_panels.h"
+#include "platform/scene/tweener.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 
 namespace {
 
@@ -22,10 +26,11 @@ bool Owns(const UserInfo& user, int masterCardID) {
   return user.allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == masterCardID; });
 }
 
-Routine ShowBought(Handle<ScenePopupController> book, Value paid, Handle<UIListItemStoryCardCollection> row) {
-  if (paid.IsList()) co_await ClientUtil::ShowRewardPopup(book, paid.AsList(), "LABEL_BUY_SUCCESS", "");
-  if (book) book->SendToFather(EPopupMsg::NewUserInfoReceived, {});
-  if (row) row->UpdateUserInfo(row->user);
+// What a purchase paid, shown over `screen`; then the player's news goes up from it and `bought` refreshes.
+Routine ShowBought(Handle<ScenePopupController> screen, Value paid, Callback bought) {
+  if (paid.IsList()) co_await ClientUtil::ShowRewardPopup(screen, paid.AsList(), "LABEL_BUY_SUCCESS", "");
+  if (screen) screen->SendToFather(EPopupMsg::NewUserInfoReceived, {});
+  if (bought) bought();
 }
 
 }  // namespace
@@ -71,33 +76,129 @@ void UIListItemStoryCardCollection::HideCardInfo() {
   if (const Handle<ScenePopupController> book = Book()) book->SendToFather(EPopupMsg::HideCardInfoBox, {});
 }
 
-void UIListItemStoryCardCollection::BuyItem() {
-  if (!msd->CanPurchase(user) || msd->AllCollect(user)) return UpdateUserInfo(user);
-  const Ref<MasterCard> card = ci->GetMasterCard();
-  const std::string question =
-      FormatLocal("FORM_COLLECT_CARD", card ? card->GetName() : "", msd->GetName(), msd->GetRemainPurchaseCnt(user));
+void UIListItemStoryCardCollection::ShowCardMenu() {
+  const Handle<ScenePopupController> book = Book();
+  if (!book || !data) return;
+  HideCardInfo();
   const Handle<UIListItemStoryCardCollection> self = this;
-  ClientUtil::ShowYesNoPopupBox(question, Book(), [self] {
-    if (self) self->Buy();
+  ClientUtil::LoadScene<StoryCardMenu>(
+      "StoryCardMenu",
+      [self](Handle<StoryCardMenu> menu) {
+        if (self) menu->Apply(self->user, self, self->cv->GetNode());
+      },
+      book);
+}
+
+bool UIListItemStoryCardCollection::CanBuy() const { return msd->CanPurchase(user) && !msd->AllCollect(user); }
+
+std::string UIListItemStoryCardCollection::BuyQuestion() const {
+  const Ref<MasterCard> card = ci->GetMasterCard();
+  return FormatLocal("FORM_COLLECT_CARD", card ? card->GetName() : "", msd->GetName(), msd->GetRemainPurchaseCnt(user));
+}
+
+void UIListItemStoryCardCollection::BuyItem() {
+  if (!CanBuy()) return UpdateUserInfo(user);
+  const Handle<UIListItemStoryCardCollection> self = this;
+  ClientUtil::ShowYesNoPopupBox(BuyQuestion(), Book(), [self] {
+    if (self)
+      self->Buy(self->Book(), [self] {
+        if (self) self->UpdateUserInfo(self->user);
+      });
   });
 }
 
-void UIListItemStoryCardCollection::Buy() {
-  const Handle<ScenePopupController> book = Book();
-  if (!user->OnUsing(data->CurrencyType, data->CurrencyAmount, {.listener = Ref<Object>(book.Lock())})) return;
-  book->SendToFather(EPopupMsg::WaitBoxOn, {});
-  const Handle<UIListItemStoryCardCollection> self = this;
-  user->CallCloudFunction("BuyStoryShopItem", {{"ShopItemID", data->ID}}, [self, book](const CloudResult& result) {
-    if (!book || book->sceneClosed) return AppServices::Get().WaitBoxOff();
-    book->SendToFather(EPopupMsg::WaitBoxOff, {});
+void UIListItemStoryCardCollection::Buy(const Handle<ScenePopupController>& screen, Callback bought) {
+  if (!screen || !user->OnUsing(data->CurrencyType, data->CurrencyAmount, {.listener = Ref<Object>(screen.Lock())})) {
+    return;
+  }
+  screen->SendToFather(EPopupMsg::WaitBoxOn, {});
+  user->CallCloudFunction("BuyStoryShopItem", {{"ShopItemID", data->ID}}, [screen, bought](const CloudResult& result) {
+    if (!screen || screen->sceneClosed) return AppServices::Get().WaitBoxOff();
+    screen->SendToFather(EPopupMsg::WaitBoxOff, {});
     if (!result.Succeeded()) {
-      book->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
-      if (result.ErrNo() == "ALREADY_PURCHASED" && self) self->UpdateUserInfo(self->user);
+      screen->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+      if (result.ErrNo() == "ALREADY_PURCHASED" && bought) bought();
       return;
     }
-    const Value rewards = result.reply.GetOr("Rewards");
-    book->StartRoutine(ShowBought(book, rewards, self));
+    screen->StartRoutine(ShowBought(screen, result.reply.GetOr("Rewards"), bought));
   });
+}
+
+// ---- The card detail screen ----
+
+void UIListItemStoryCardMenuItem::Apply(const Ref<CardInfo>& card) {
+  UIPopupListItem::Apply(card);
+  cardViewer->Apply(card, 0);
+}
+
+void UIListItemStoryCardMenuItem::OnStart() {
+  cardViewer->PlayAnimation("stand");
+  cardViewer->ResumeAnimation();
+}
+
+void UIListItemStoryCardMenuItem::SetSortingOrder(int order) { cardViewer->SetSortingOrder(order); }
+
+void StoryCardMenu::Apply(const Ref<UserInfo>& player, const Handle<UIListItemStoryCardCollection>& row,
+                          const NodeLike& anchor, Callback) {
+  user = player;
+  item = row;
+  if (scroll) scroll->SetEnabled(false);
+  const Ref<MasterStoryDungeonShopItem> shopItem = row->data;
+  msd = MasterTable::Instance().MasterStoryDungeon.Find(
+      [&](const Ref<MasterStoryDungeon>& book) { return book && book->ID == shopItem->DungeonID; });
+  enchant->SetInteractable(false);
+  evolve->SetInteractable(false);
+  price->SetText(ToText(shopItem->CurrencyAmount));
+  currencyIcon->SetSprite(shopItem->CurrencyType);
+  cards = {row->ci};
+  civ->Apply(row->ci, 0);
+  csm->UpdateSelectedCardInfo(row->ci, 0, false);
+  cardList->Apply(cards, 0, {}, {}, {}, anchor);
+  UpdateUI();
+}
+
+void StoryCardMenu::UpdateUI() {
+  if (!item || !item->data || !msd) return;
+  const bool owned = Owns(*user, item->data->ProductValue);
+  const bool purchasable = msd->CanPurchase(user);
+  purchaseRoot->SetActive(!owned && purchasable);
+  notHasRoot->SetActive(!owned && !purchasable);
+  hasRoot->SetActive(owned);
+}
+
+void StoryCardMenu::BuyItem() {
+  if (!item || !item->CanBuy()) return;
+  const Handle<StoryCardMenu> self = this;
+  ClientUtil::ShowYesNoPopupBox(item->BuyQuestion(), this, [self] {
+    if (!self || !self->item) return;
+    self->item->Buy(self, [self] {
+      if (!self) return;
+      if (self->item) self->item->UpdateUserInfo(self->user);
+      self->UpdateUI();
+    });
+  });
+}
+
+// Not while the cards fly out or back.
+bool StoryCardMenu::CanClose() { return !cardList->IsOpening() && !cardList->IsClosing(); }
+
+void StoryCardMenu::ReqClose() {
+  if (CanClose()) ScenePopupController::ReqClose();
+}
+
+void StoryCardMenu::Close() {
+  if (sceneClosed || cardList->IsClosing()) return;
+  for (const Handle<Node>& part : {civ->GetNode(), hasRoot, notHasRoot, purchaseRoot}) part->SetActive(false);
+  cardList->StopAllRoutines();
+  const Handle<StoryCardMenu> self = this;
+  cardList->Close({}, [self] {
+    if (self) self->ScenePopupController::Close();
+  });
+  if (cardList->IsClosing()) {
+    if (bgTween) bgTween->PlayReverse();
+  } else {
+    ScenePopupController::Close();
+  }
 }
 
 void StoryShopPage::Apply(const Ref<MasterStoryDungeon>& book, const Ref<UserInfo>& player) {

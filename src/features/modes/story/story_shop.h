@@ -1,9 +1,15 @@
 #pragma once
 
+#include "ui/framework/lists/centered_lists.h"
 #include "ui/framework/lists/ui_list.h"
 
+class AlphaTweener;
+class Button;
+class CardInfoViewer;
+class CardSkillMenu;
 class CardViewerSimple;
 class Label;
+class MenuCardViewer;
 class ScrollView;
 class Sprite;
 class Tweener;
@@ -41,11 +47,57 @@ class UIListItemStoryCardCollection : public UIListItem<Ref<MasterStoryDungeonSh
   void UpdateUserInfo(const Ref<UserInfo>& player);
   void ShowCardInfo();
   void HideCardInfo();
+  void ShowCardMenu();  // a tap on the card: the card detail screen, which sells it too
   void BuyItem();
+  // The purchase after the question, for the row or for the detail screen over it, which `screen` names: the
+  // shortage, the wait box, the reward and its errors go through it, and `bought` runs after an answer that leaves
+  // the card sold (a success, or "ALREADY_PURCHASED").
+  void Buy(const Handle<ScenePopupController>& screen, Callback bought);
+  bool CanBuy() const;  // a purchase is left in the book, and something to buy with it
+  std::string BuyQuestion() const;
 
- private:
   Handle<ScenePopupController> Book();
-  void Buy();
+};
+
+// A card of the detail screen's pop list.
+class UIListItemStoryCardMenuItem : public UIPopupListItem<Ref<CardInfo>> {
+ public:
+  Handle<MenuCardViewer> cardViewer;
+  Handle<Node> newblink;  // [optional] not driven
+
+  void Apply(const Ref<CardInfo>& card) override;
+  void OnStart() override;
+  void SetSortingOrder(int order) override;
+};
+
+// One card of a book's shop at its best: its details and skills, and the same purchase as its row.
+class StoryCardMenu : public ScenePopupController {
+ public:
+  Handle<CardInfoViewer> civ;
+  Handle<CardSkillMenu> csm;
+  Handle<UIPopList> cardList;
+  Handle<Button> enchant;
+  Handle<Button> evolve;
+  Handle<Label> price;
+  Handle<Sprite> currencyIcon;
+  Handle<Node> purchaseRoot;
+  Handle<Node> notHasRoot;
+  Handle<Node> hasRoot;
+  Handle<ScrollView> scroll;                   // [optional]
+  Handle<AlphaTweener> bgTween;                // [optional]
+  Handle<UIListItemStoryCardCollection> item;  // [optional] the row it was opened for
+  Ref<MasterStoryDungeon> msd;
+  Ref<UserInfo> user;
+  List<Ref<CardInfo>> cards;
+
+  // The purchase action of the row is not kept: the screen buys through the row itself.
+  void Apply(const Ref<UserInfo>& player, const Handle<UIListItemStoryCardCollection>& row, const NodeLike& anchor,
+             Callback purchase = {});
+  void UpdateUI();
+  void BuyItem();
+  void ReqClose() override;
+  bool CanClose() override;
+  void Close() override;
 };
 
 // The last page of a story book: its cards for sale, and the reward for owning them all.
