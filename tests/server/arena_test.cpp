@@ -125,6 +125,18 @@ TEST_F(ArenaTest, AStoppedRunIsPaidWhatTheReplayTookOnceAndAForgedOneNothing) {
   EXPECT_TRUE(BootedUser()->ModClearRecord->Arena.Empty()) << "a stopped run opens no grade";
 }
 
+// A game killed in a run that it had not saved starts the run over, and the server counts that, as for any battle.
+TEST_F(ArenaTest, ARunCutOffBeforeItsFirstSaveIsStartedOverAndCounted) {
+  const Dict seed = Start().result["BattleSeedArena"].AsMap();
+  EXPECT_EQ(ToJson(Call("GetLastBattleSeed", {{"BattleLoadable", true}}).result), ToJson(seed));
+  for (const int time : {1, 2}) {
+    const Answer again = Call("GetLastBattleSeed", {{"BattleLoadable", false}});
+    ASSERT_EQ(again.status, 200) << again.error;
+    EXPECT_EQ(again.result["ResumeFromBeginning"], time);
+    EXPECT_EQ(again.result["objectId"], seed["objectId"]);
+  }
+}
+
 TEST_F(ArenaTest, TheLegendArenaTakesATicket) {
   EXPECT_EQ(Call("LegendArenaStart", {{"LegendArenaID", 0}}).error, "SHORTAGE_LEGENDARENATICKET");
   RunAsFunction([](CloudCall& call) { call.user()->LegendArenaTicket = 1; });

@@ -45,7 +45,9 @@ CLOUD_FUNCTION(GetLastBattleSeed) {
   std::optional<OpenBattle> battle = OpenBattle::Find(call);
   call.Require(battle.has_value(), "NO_BATTLE_TO_RESUME");
   if (!call.params.Bool("BattleLoadable")) {
-    battle->seed.Set("ResumeFromBeginning", battle->seed["ResumeFromBeginning"].As<int>() + 1);
+    // An arena run's seed starts without the count: it has not been started over yet.
+    const int startsOver = battle->seed.GetOr("ResumeFromBeginning", Value(0)).As<int>();
+    battle->seed.Set("ResumeFromBeginning", startsOver + 1);
     battle->Keep(call);
   }
   call.Return(battle->seed);
