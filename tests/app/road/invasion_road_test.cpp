@@ -105,12 +105,12 @@ TEST_F(InvasionRoad, CampsAreWonAndLostTheBossIsFoughtWithABorrowedHeroAndTheRan
   driver->WaitUntil([] { return Scenes::Find<InvasionSelectCard>()->selectedFriends.Count() == 1; }, "a hero borrowed");
   Shot("invasion-select");
   Tap("start");
-  PlayBattle(BestCombinationBot);
-  // The server replays the boss's battle before it answers, beside the house's players: under a slow build that can
-  // take longer than a screen's wait of game time, so the result is given time on the wall clock.
-  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-  while (!Scenes::Find<InvasionBossBattleResult>() && std::chrono::steady_clock::now() < patience) driver->Wait(0.5f);
-  ASSERT_TRUE(Scenes::Find<InvasionBossBattleResult>()) << "in vain for the boss's result";
+  // The boss outlasts every player: the fight ends when the player falls, which with the bot's best play takes from 80
+  // to over 240 moves as the cards come. A while of it scores; then the player stands idle until the boss wins.
+  PlayBattle(BestCombinationBot, 40);
+  PlayBattle(DiscardBot);
+  ASSERT_TRUE(Battle()->master->battleStatus->IsOver) << PlayedBattle();
+  driver->WaitUntil([] { return bool(Scenes::Find<InvasionBossBattleResult>()); }, "the boss's result");
   ReadOn([&] { return driver->IsVisible("btnMenu"); });  // today's boss reward, when the score reached it
   driver->Wait(0.5f);
   Shot("invasion-boss-result");

@@ -51,11 +51,18 @@ void ModeRoad::WaitForTheCover() {
 }
 
 void ModeRoad::PlayBattle(Bot bot, int moves) {
+  playedMoves = 0;
+  playStopped = "the battle screen never came";
   driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
   const Handle<GameView> view = Battle();
   const Ref<GameMaster> engine = view->master;
   WaitForTheCover();
-  for (int move = 0; move < moves && !engine->battleStatus->IsOver; ++move) {
+  playStopped = Format("the cap of {0} moves", moves);
+  for (; playedMoves < moves; ++playedMoves) {
+    if (engine->battleStatus->IsOver) {
+      playStopped = "the battle's end";
+      break;
+    }
     driver->WaitUntil(
         [&] {
           // A page of the tale waits for a tap, and a lab's offer for the first artifact.
@@ -70,16 +77,34 @@ void ModeRoad::PlayBattle(Bot bot, int moves) {
                                                   driver->IsVisible("field0") && !driver->IsVisible("storyClose"));
         },
         "the battle to wait for the player");
-    if (engine->battleStatus->IsOver || (!pickArtifacts && driver->IsVisible("pick1")) ||
-        driver->IsVisible("ArenaContinuePopup/go")) {
+    if (engine->battleStatus->IsOver) {
+      playStopped = "the battle's end";
       break;
     }
-    if (stopWhen && stopWhen()) break;
+    if (!pickArtifacts && driver->IsVisible("pick1")) {
+      playStopped = "the lab's offer";
+      break;
+    }
+    if (driver->IsVisible("ArenaContinuePopup/go")) {
+      playStopped = "the arena's offer to go on";
+      break;
+    }
+    if (stopWhen && stopWhen()) {
+      playStopped = "the road's own stop";
+      break;
+    }
     const Ref<UserAction> act = bot(*engine->battleStatus);
     ASSERT_TRUE(act);
     DragMove(*engine, *act);
     ExpectNoNotYet("the battle");
   }
+}
+
+std::string ModeRoad::PlayedBattle() const {
+  const Handle<GameView> view = Battle();
+  const bool over = view && view->master && view->master->battleStatus->IsOver;
+  return Format("{0} moves played, stopped by {1}; the battle is {2}", playedMoves, playStopped,
+                over ? "over" : "not over");
 }
 
 void ModeRoad::DragMove(const GameMaster& engine, const UserAction& act) {

@@ -29,6 +29,11 @@ class ModeRoad : public LiveGameTest {
   // Drags the bot's moves until the battle ends, or for `moves` moves at most. A lab's offer of artifacts is answered
   // with the first unless `pickArtifacts` is off, when it ends the play; an arena's offer to go on ends it too.
   void PlayBattle(Bot bot, int moves = 200);
+  // What the last PlayBattle did: the moves it dragged and why it stopped, for a road's message when the battle it
+  // expected to be over is not.
+  std::string PlayedBattle() const;
+  int playedMoves = 0;
+  std::string playStopped;
   // Drags one of the bot's moves as a player would, and waits until the battle has taken it.
   void DragMove(const GameMaster& engine, const UserAction& act);
   bool pickArtifacts = true;
