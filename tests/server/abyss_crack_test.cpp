@@ -6,6 +6,7 @@
 #include "data/player/mode_records.h"
 #include "data/player/quest_records.h"
 #include "data/player/rank_records.h"
+#include "data/player/user_title.h"
 #include "server/calls/mail_box.h"
 #include "server/service_fixture.h"
 
@@ -16,7 +17,7 @@ namespace {
 // monster that dies of one hit; floor 0 pays 10 tokens a win and 5 cash the first time. Floor 2 is the boss's: at level
 // 1 it has 20000 health and hits softly; bringing it down pays 30 tokens, and 100 gold the first time. The shop sells
 // 100 gold for 5 tokens twice on its first page, and 7 cash for 5 tokens on the second. A quest pays 50 gold for a
-// floor won, and everyone ranked is paid 40 gold.
+// floor won, and everyone ranked is paid 40 gold and title 7, which lasts two weeks.
 class AbyssCrackTest : public ServiceTest {
  protected:
   AbyssCrackTest() {
@@ -48,7 +49,8 @@ class AbyssCrackTest : public ServiceTest {
     content.Write("master/MasterAbyssCrackQuest.json", R"([{'CheckType': 'AbyssCrackClear', 'Repeat': 1,
         'Rewards': [{'RewardType': 'Gold', 'RewardValue': 50}]}])");
     content.Write("master/MasterAbyssCrackRankReward.json", R"([{'MinRank': -1, 'MaxRank': -1, 'MinRankRatio': 0,
-        'MaxRankRatio': 1, 'Title': -1, 'Rewards': [{'RewardType': 'Gold', 'RewardValue': 40}]}])");
+        'MaxRankRatio': 1, 'Title': 7, 'Rewards': [{'RewardType': 'Gold', 'RewardValue': 40}]}])");
+    content.Write("master/MasterUserTitle.json", "[{'ID': 7, 'Name': 'TITLE_DEEP', 'Enabled': true, 'Duration': 14}]");
     Restart();
   }
 
@@ -138,7 +140,12 @@ TEST_F(AbyssCrackTest, FloorsOpenInOrderAndAWinScoresPaysAndRanksOnce) {
       Call("GetAbyssCrackDetailRecord", {{"RecordID", ranks.result["TopRankUserInfos"][0]["objectId"]}});
   EXPECT_TRUE(detail.result["DetailRecord"]["BattleSeed"].IsMap()) << detail.error;
 
-  EXPECT_EQ(Call("ReqAbyssCrackQuestReward", {{"QuestID", 0}}).status, 200);
+  const Dict press{{"QuestID", 0}, {"PurchaseID", "quest-press"}};
+  const Answer claimed = Call("ReqAbyssCrackQuestReward", press);
+  ASSERT_EQ(claimed.status, 200) << claimed.error;
+  EXPECT_EQ(ToJson(Call("ReqAbyssCrackQuestReward", press).result["Rewards"]), ToJson(claimed.result["Rewards"]))
+      << "a lost answer, asked again, is answered as the first was";
+  EXPECT_EQ(Call("ReqAbyssCrackQuestReward", {{"QuestID", 0}, {"PurchaseID", "another-press"}}).error, "ALREADY_TAKEN");
   EXPECT_EQ(Call("ReqAbyssCrackQuestReward", {{"QuestID", 0}}).error, "ALREADY_TAKEN");
   EXPECT_EQ(BootedUser()->Gold, 1000 + 50);
 }
@@ -273,10 +280,21 @@ TEST_F(AbyssCrackTest, TheRankPaysOnceAfterTheCountAndLeftTokensAreMailedIntoThe
   now = DateTime(2030, 5, 10, 12);
   EXPECT_EQ(Call("ReqAbyssCrackRankReward").error, "ABYSSCRACK_RANK_CALCULATING");
   now = DateTime(2030, 5, 11, 1);
-  EXPECT_EQ(Call("ReqAbyssCrackRankReward").status, 200);
+  const Dict press{{"PurchaseID", "rank-press"}};
+  const Answer claimed = Call("ReqAbyssCrackRankReward", press);
+  ASSERT_EQ(claimed.status, 200) << claimed.error;
+  EXPECT_EQ(ToJson(claimed.result["Rewards"]), R"([{"Gold":40},{"UserTitle":7}])")
+      << "the band's title after its rewards";
+  EXPECT_EQ(ToJson(Call("ReqAbyssCrackRankReward", press).result["Rewards"]), ToJson(claimed.result["Rewards"]))
+      << "a lost answer, asked again, is answered as the first was";
+  EXPECT_EQ(Call("ReqAbyssCrackRankReward", {{"PurchaseID", "another-press"}}).error, "ALREADY_TAKEN");
   EXPECT_EQ(Call("ReqAbyssCrackRankReward").error, "ALREADY_TAKEN");
-  EXPECT_EQ(BootedUser()->Gold, 1000 + 40);
-  EXPECT_TRUE(BootedUser()->LastAbyssCrackRecord->RewardTaken);
+  const Ref<UserInfo> paid = BootedUser();
+  EXPECT_EQ(paid->Gold, 1000 + 40);
+  EXPECT_TRUE(paid->LastAbyssCrackRecord->RewardTaken);
+  EXPECT_TRUE(paid->CheckUserTitleHistory(7));
+  ASSERT_EQ(paid->TemporaryTitleList.Count(), 1) << "paid once";
+  EXPECT_EQ(paid->TemporaryTitleList[0]->EndDate.ToServerTime(), now.AddDays(14)) << "the title's days from the claim";
 
   // The next season: its record replaces the old one, and the claim mails the 10 tokens left.
   content.Write("master/MasterAbyssCrack.json", R"({'Defaults': {'BossID': 1, 'EnterPerStamina': 5,

@@ -1,5 +1,6 @@
 #include "battle/model/card_info.h"
 #include "data/master/general_reward.h"
+#include "data/player/user_title.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/wallet.h"
 #include "server/service_fixture.h"
@@ -116,6 +117,38 @@ TEST_F(CloudCallTest, RewardsAreGivenAndDescribed) {
   const Ref<UserInfo> user = BootedUser();
   EXPECT_EQ((List<int>{user->Gold, user->Level, user->CurrentExp, user->Stamina}), (List<int>{1005, 3, 100, 70}));
   EXPECT_EQ(user->Cash, std::numeric_limits<int>::max());
+}
+
+// A title for a time runs its days from the grant, on from where a held one still runs, and from the grant again once
+// it has run out; the one in use runs on with it. A lasting title is only held, and an unknown one is nothing.
+TEST_F(CloudCallTest, ATitleForATimeRunsOnFromWhereItEnds) {
+  content.Write("master/MasterUserTitle.json", R"([{'ID': 7, 'Name': 'T', 'Enabled': true, 'Duration': 14},
+      {'ID': 8, 'Name': 'L', 'Enabled': true}])");
+  Restart();
+  const auto grant = [&](int id) {
+    return RunAsFunction([=](CloudCall& call) { call.Return(Grant(call, GeneralReward("UserTitle", id))); });
+  };
+  const auto ends = [&] {
+    return BootedUser()->TemporaryTitleList.Select([](const auto& held) { return held->EndDate.ToServerTime(); });
+  };
+  const DateTime start = now;
+  EXPECT_EQ(ToJson(grant(7).result), R"({"UserTitle":7})");
+  EXPECT_EQ(ends(), List<DateTime>{start.AddDays(14)});
+  ASSERT_EQ(Call("SetCurrentUserTitle", {{"ID", 7}}).error, "");
+  now = start.AddDays(3);
+  grant(7);
+  EXPECT_EQ(ends(), List<DateTime>{start.AddDays(28)});
+  EXPECT_EQ(BootedUser()->CurrentTitle->EndDate.ToServerTime(), start.AddDays(28));
+  now = start.AddDays(29);
+  grant(7);
+  EXPECT_EQ(ends(), List<DateTime>{now.AddDays(14)});
+
+  EXPECT_EQ(grant(8).status, 200);
+  EXPECT_EQ(grant(99).status, 200);
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_TRUE(user->CheckUserTitleHistory(7) && user->CheckUserTitleHistory(8));
+  EXPECT_FALSE(user->CheckUserTitleHistory(99));
+  EXPECT_EQ(user->TemporaryTitleList.Count(), 1) << "a lasting title has no end";
 }
 
 TEST_F(CloudCallTest, BadInputGetsAClearErrorAndChangesNothing) {

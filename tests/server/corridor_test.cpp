@@ -5,6 +5,7 @@
 #include "core/record_copy.h"
 #include "data/player/battle_setting.h"
 #include "data/player/mode_records.h"
+#include "server/calls/mail_box.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -142,6 +143,40 @@ TEST_F(CorridorTest, AWinWalksOnPaysItsDistanceAndRanksAndEveryBattleRests) {
   EXPECT_EQ(records.result["Records"][0]["ClearCnt"].To<int>(), 1);
   EXPECT_GT(records.result["Records"][0]["TotalLevel"].To<int>(), 0);
   EXPECT_EQ(records.result["Records"][1]["ClearCnt"].To<int>(), 0);
+}
+
+// Once the walking is over the ranks stand: the band of the player's rank pays by mail, its title too, once. A band
+// by rank is tried before a band by share.
+TEST_F(CorridorTest, TheRankPaysByMailOnceTheWalkingIsOver) {
+  content.Write("master/MasterCorridorRankReward.json", R"([
+      {'MinRank': -1, 'MaxRank': -1, 'MinRankRatio': 0, 'MaxRankRatio': 1, 'Title': -1,
+       'Rewards': [{'RewardType': 'Gold', 'RewardValue': 5}]},
+      {'MinRank': 1, 'MaxRank': 1, 'MinRankRatio': -1, 'MaxRankRatio': -1, 'Title': 7,
+       'Rewards': [{'RewardType': 'Cash', 'RewardValue': 9}]}])");
+  Restart();
+  const List<int> mine = {CardOf(1), CardOf(2)};
+  ASSERT_EQ(Save(mine).status, 200);
+  ASSERT_EQ(Start(mine).status, 200);
+  ASSERT_EQ(End(true).status, 200);
+  const auto mails = [&] {
+    List<std::string> shown;
+    RunAsFunction([&](CloudCall& call) {
+      shown = MailBox(call.service, call.user()->objectId).FromGame().Select([](const Dict& mail) {
+        return ToJson(mail["Rewards"]);
+      });
+    });
+    return shown;
+  };
+  now = DateTime(2030, 5, 9, 23);
+  Call("GameBoot");
+  EXPECT_TRUE(mails().Empty()) << "the walking goes on";
+  now = DateTime(2030, 5, 10, 1);
+  Call("GameBoot");
+  Call("GetCorridorDungeonRankInfo");
+  const List<std::string> paid = mails();
+  ASSERT_EQ(paid.Count(), 1) << "once";
+  EXPECT_NE(paid[0].find(R"("RewardType":"Cash","RewardValue":9)"), std::string::npos) << paid[0];
+  EXPECT_NE(paid[0].find(R"("RewardType":"UserTitle","RewardValue":7)"), std::string::npos) << paid[0];
 }
 
 }  // namespace

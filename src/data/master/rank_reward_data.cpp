@@ -15,6 +15,18 @@ bool MasterRankRewardData::PaysRank(int rank, int totalRecordCnt) const {
   return RankBandPays(MinRank, MaxRank, MinRankRatio, MaxRankRatio, rank, totalRecordCnt);
 }
 
+List<Ref<GeneralReward>> MasterRankRewardData::PaidRewards() const {
+  List<Ref<GeneralReward>> paid = Rewards.Where([](const Ref<GeneralReward>& reward) { return bool(reward); });
+  if (Title >= 0) paid.Add(New<GeneralReward>("UserTitle", Title));
+  return paid;
+}
+
+bool BandListedBefore(const MasterRankRewardData& a, const MasterRankRewardData& b) {
+  const int first = a.MinRank < 0 ? std::numeric_limits<int>::max() : a.MinRank;
+  const int second = b.MinRank < 0 ? std::numeric_limits<int>::max() : b.MinRank;
+  return first != second ? first < second : a.MinRankRatio < b.MinRankRatio;
+}
+
 bool RankBandPays(int minRank, int maxRank, double minRankRatio, double maxRankRatio, int rank, int totalRecordCnt) {
   // An empty ranking makes the share infinite or NaN, which only a band for everyone admits.
   const double share = static_cast<double>(rank) / totalRecordCnt;

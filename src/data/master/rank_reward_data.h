@@ -23,7 +23,18 @@ struct MasterRankRewardData : MasterRewardsData {
 
   std::string GetDesc() const override;
   bool PaysRank(int rank, int totalRecordCnt) const;
+  // What the band pays: its rewards, then its title when it has one (`Title` 0 or more).
+  List<Ref<GeneralReward>> PaidRewards() const;
 };
+
+// The order in which a ranking's bands are listed and tried: by best rank, a band without one after every band with
+// one, then by the lower share bound.
+bool BandListedBefore(const MasterRankRewardData& a, const MasterRankRewardData& b);
+
+template <typename Band>
+void SortBands(List<Ref<Band>>& bands) {
+  bands.Sort([](const Ref<Band>& a, const Ref<Band>& b) { return BandListedBefore(*a, *b); });
+}
 
 struct MasterAbyssCrackRankReward : MasterRankRewardData {
   bool IsTargetReward(const Ref<AbyssCrackRankRecord>& record, int totalRecordCnt) const;

@@ -3,9 +3,13 @@
 #include "battle/model/card_info.h"
 #include "data/master/master_card.h"
 #include "data/master/master_corridor.h"
+#include "data/master/rank_reward_data.h"
 #include "data/master/record_helpers.h"
 #include "data/player/mode_records.h"
+#include "data/player/user_mail.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/mail_box.h"
+#include "server/calls/rankings.h"
 
 Ref<MasterCorridor> RunningCorridor(DateTime now) {
   return FindRow(MasterTable::Instance().MasterCorridor, [&](const MasterCorridor& season) {
@@ -19,7 +23,46 @@ int64_t CorridorStageScore(const MasterCorridor& season, int distance) {
       1, static_cast<int64_t>(RoundHalfAway(season.ScoreBase * (1 + season.ScoreCoef * distance + wave))));
 }
 
+namespace {
+
+constexpr const char* kPaidNote = "CorridorRankRewardPaid";
+
+// Once the walking of the player's season is over its ranks stand: the band that holds the player's rank pays by mail,
+// once a season.
+void PayRankReward(CloudCall& call) {
+  const Ref<CorridorDungeonInfo> state = call.user()->CurCorridorDungeonInfo;
+  const Ref<MasterCorridor> season =
+      state ? FindByID(MasterTable::Instance().MasterCorridor, state->MasterID) : nullptr;
+  if (!season || call.now < season->DungeonEndDate.ToServerTime()) return;
+  Dict& notes = call.notes();
+  if (!notes.GetOr(kPaidNote).IsList()) notes.Set(kPaidNote, List<Value>());
+  List<Value>& paid = notes[kPaidNote].AsList();
+  if (paid.Contains(Value(season->ID))) return;
+  paid.Add(season->ID);
+
+  const Ranking board(call, CorridorBoardName(season->ID));
+  const int rank = board.RankOf(call.user()->objectId);
+  if (rank <= 0) return;
+  List<Ref<MasterCorridorRankReward>> bands = MasterTable::Instance().MasterCorridorRankReward.Where(
+      [](const Ref<MasterCorridorRankReward>& row) { return row && row->Enabled; });
+  SortBands(bands);
+  const int total = board.Count();
+  const Ref<MasterCorridorRankReward> band =
+      bands.Find([&](const Ref<MasterCorridorRankReward>& row) { return row->PaysRank(rank, total); });
+  if (!band || band->PaidRewards().Empty()) return;
+  const auto mail = New<UserMail>();
+  mail->Title = "MAIL_CORRIDOR_RANK_REWARD_TITLE";
+  mail->Msg = "MAIL_CORRIDOR_RANK_REWARD_MSG";
+  mail->Rewards = band->PaidRewards().Select([](const Ref<GeneralReward>& reward) { return reward->Clone(); });
+  MailBox(call.service, call.user()->objectId).Deliver(*mail);
+}
+
+}  // namespace
+
+std::string CorridorBoardName(int season) { return Format("Corridor:{0}", season); }
+
 void JoinCorridor(CloudCall& call) {
+  PayRankReward(call);
   const Ref<MasterCorridor> season = RunningCorridor(call.now);
   if (!season) return;
   const Ref<UserInfo> user = call.user();

@@ -10,7 +10,11 @@ struct MasterCorridor;
 // The first season whose window holds `now`, or none.
 Ref<MasterCorridor> RunningCorridor(DateTime now);
 
-// Gives the caller the running season's state when theirs is of another season or none: the walk starts again at
+// The ranking of a season.
+std::string CorridorBoardName(int season);
+
+// Pays the rank reward of the caller's season once its walking is over (by mail, once). Gives the caller the running
+// season's state when theirs is of another season or none: the walk starts again at
 // distance 0 with no cards of the player's own. Nothing without a running season.
 void JoinCorridor(CloudCall& call);
 

@@ -48,13 +48,15 @@ void PayRankReward(CloudCall& call, const MasterInvasion& invasion) {
   const int rank = board.RankOf(call.user()->objectId);
   if (rank <= 0) return;
   const int total = board.Count();
-  const Ref<MasterInvasionRankReward> bracket = invasion.GetRankRewards().Find(
-      [&](const Ref<MasterInvasionRankReward>& row) { return row->PaysRank(rank, total); });
-  if (!bracket || bracket->Rewards.Empty()) return;
+  List<Ref<MasterInvasionRankReward>> brackets = invasion.GetRankRewards();
+  SortBands(brackets);
+  const Ref<MasterInvasionRankReward> bracket =
+      brackets.Find([&](const Ref<MasterInvasionRankReward>& row) { return row->PaysRank(rank, total); });
+  if (!bracket || bracket->PaidRewards().Empty()) return;
   const auto mail = New<UserMail>();
   mail->Title = "MAIL_INVASION_RANK_REWARD_TITLE";
   mail->Msg = "MAIL_INVASION_RANK_REWARD_MSG";
-  mail->Rewards = bracket->Rewards.Select([](const Ref<GeneralReward>& reward) { return reward->Clone(); });
+  mail->Rewards = bracket->PaidRewards().Select([](const Ref<GeneralReward>& reward) { return reward->Clone(); });
   MailBox(call.service, call.user()->objectId).Deliver(*mail);
 }
 

@@ -5,13 +5,16 @@
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
+#include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_user_level.h"
+#include "data/master/record_helpers.h"
 #include "data/player/event_records.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_mail.h"
+#include "data/player/user_title.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/abyss_crack_season.h"
 #include "server/calls/board_dice.h"
@@ -148,6 +151,28 @@ void AddAbyssEnterTicket(UserInfo& user, int amount) {
   user.CurAbyssCrack->EnterTicket = SaturateToInt32(static_cast<double>(user.CurAbyssCrack->EnterTicket) + amount);
 }
 
+// A title for a time (`Duration` days) runs that long from now, or on from where a held one ends; the others are held
+// for ever. A title that the master data lacks is paid as nothing, as a list of rewards shows it.
+Dict GiveTitle(UserInfo& user, Reward reward) {
+  const Ref<MasterUserTitle> title = FindByID(MasterTable::Instance().MasterUserTitle, reward.RewardValue);
+  if (!title) return PlainEntry(reward);
+  AddToBitSet(user.GainedTitleHistory, title->ID);
+  if (title->Duration > 0) {
+    const DateTime now = Util::GetServerTime();
+    Ref<TemporaryUserTitle> held = user.TemporaryTitleList.Find(
+        [&](const Ref<TemporaryUserTitle>& entry) { return entry->MasterTitleID == title->ID; });
+    if (!held) {
+      held = New<TemporaryUserTitle>();
+      held->MasterTitleID = title->ID;
+      user.TemporaryTitleList.Add(held);
+    }
+    held->EndDate =
+        ServerDateTime::FromServerTime(std::max(held->EndDate.ToServerTime(), now).AddDays(title->Duration));
+    if (user.CurrentTitle && user.CurrentTitle->MasterTitleID == title->ID) user.CurrentTitle->EndDate = held->EndDate;
+  }
+  return PlainEntry(reward);
+}
+
 const Map<std::string, Dict (*)(UserInfo&, Reward)> kRewardKinds = {
     {"Card", GiveCard},
     {"CardPiece", GiveCardPiece},
@@ -164,6 +189,7 @@ const Map<std::string, Dict (*)(UserInfo&, Reward)> kRewardKinds = {
     {"AbyssEnterTicket", GiveBy<AddAbyssEnterTicket>},
     {"DungeonEventToken", GiveEventToken},
     {"EventCardPiece", GiveEventCardPiece},
+    {"UserTitle", GiveTitle},
 };
 
 // Counting these as an item would swallow the reward.

@@ -418,6 +418,7 @@ CLOUD_FUNCTION(GetAbyssCrackDetailRecord) {
   call.reply.Set("DetailRecord", detail);
 }
 
+// A claim sent again after its answer was lost names the same press ("PurchaseID") and is answered as the first was.
 CLOUD_FUNCTION(ReqAbyssCrackQuestReward) {
   JoinAbyssCrack(call);
   const Ref<UserInfo> user = call.user();
@@ -425,11 +426,14 @@ CLOUD_FUNCTION(ReqAbyssCrackQuestReward) {
   const Ref<AbyssCrackQuestInfo> quest =
       user->CurAbyssCrackQuests.Find([&](const auto& candidate) { return candidate->MasterAbyssCrackQuestID == id; });
   if (!quest) Parameters::Refuse("QuestID", "a quest of the season");
+  NamedPurchase press(call, "LastAbyssCrackQuestClaim");
+  if (press.AnswerRepeat()) return;
   call.Require(!quest->IsRewarded, "ALREADY_TAKEN");
   call.Require(quest->IsFinished(), "ABYSSCRACK_QUEST_NOT_FINISHED");
   quest->IsRewarded = true;
   call.reply.Set("Rewards", Grant(call, quest->GetMasterAbyssCrackQuest()->Rewards.Where(
                                             [](const Ref<GeneralReward>& reward) { return bool(reward); })));
+  press.Remember();
 }
 
 // The season's rank pays once, after the ranks have been counted and before the season ends.
@@ -440,6 +444,8 @@ CLOUD_FUNCTION(ReqAbyssCrackRankReward) {
   const Ref<MasterAbyssCrack> season = record->GetMasterData();
   call.Require(season && call.now < record->EndDate, "Already_End_Event");
   call.Require(record->GetCalcEndDate() < call.now, "ABYSSCRACK_RANK_CALCULATING");
+  NamedPurchase press(call, "LastAbyssCrackRankClaim");
+  if (press.AnswerRepeat()) return;
   AbyssCrackBoard board(call, season->ID);
   std::optional<RankEntry> entry = board.ranking.Find(user->objectId);
   call.Require(entry.has_value(), "NO_SEASON_RECORD");
@@ -448,16 +454,13 @@ CLOUD_FUNCTION(ReqAbyssCrackRankReward) {
   const int total = board.ranking.Count();
   auto brackets = MasterTable::Instance().MasterAbyssCrackRankReward.Where(
       [](const Ref<MasterAbyssCrackRankReward>& row) { return row && row->Enabled; });
-  brackets.Sort([](const auto& a, const auto& b) {
-    const int aMin = a->MinRank < 0 ? kUnranked : a->MinRank;
-    const int bMin = b->MinRank < 0 ? kUnranked : b->MinRank;
-    return aMin != bMin ? aMin < bMin : a->MinRankRatio < b->MinRankRatio;
-  });
+  SortBands(brackets);
   const Ref<MasterAbyssCrackRankReward> bracket =
       brackets.Find([&](const auto& row) { return row->IsTargetReward(ranked, total); });
   call.Require(bracket != nullptr, "NO_RANK_REWARD");
   entry->record.Set("RewardTaken", true);
   board.ranking.Put(user->objectId, entry->keys, entry->record);
-  call.reply.Set("Rewards", Grant(call, bracket->Rewards.Where([](const auto& reward) { return bool(reward); })));
+  call.reply.Set("Rewards", Grant(call, bracket->PaidRewards()));
   user->LastAbyssCrackRecord = board.RecordOf(*user);
+  press.Remember();
 }

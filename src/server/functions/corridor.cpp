@@ -83,7 +83,7 @@ List<int> ReadCardList(CloudCall& call, const char* key) {
 // A season's ranking: the scores of the walk so far, as the event rankings show them.
 class CorridorBoard {
  public:
-  CorridorBoard(CloudCall& call, int season) : season(season), ranking(call, Format("Corridor:{0}", season)) {}
+  CorridorBoard(CloudCall& call, int season) : season(season), ranking(call, CorridorBoardName(season)) {}
 
   static Dict Shown(const RankEntry& entry) {
     Dict shown = entry.record;

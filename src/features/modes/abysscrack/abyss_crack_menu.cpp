@@ -25,6 +25,7 @@
 #include "features/modes/abysscrack/abyss_crack_pages.h"
 #include "features/modes/abysscrack/abyss_crack_ready.h"
 #include "features/modes/mode_battle.h"
+#include "features/shop/shop_box.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -416,15 +417,11 @@ void AbyssCrackMenu::ShowRankRewards() {
   List<Ref<MasterAbyssCrackRankReward>> rows = MasterTable::Instance().MasterAbyssCrackRankReward.Where(
       [](const Ref<MasterAbyssCrackRankReward>& row) { return row && row->Enabled; });
   rows = rows.Select([](const Ref<MasterAbyssCrackRankReward>& row) { return Util::DeepCopy(row); });
-  rows.Sort([](const auto& a, const auto& b) {
-    const int aMin = a->MinRank < 0 ? kUnranked : a->MinRank;
-    const int bMin = b->MinRank < 0 ? kUnranked : b->MinRank;
-    return aMin != bMin ? aMin < bMin : a->MinRankRatio < b->MinRankRatio;
-  });
+  SortBands(rows);
   Ref<MasterAbyssCrackRankReward> mine;
   for (const Ref<MasterAbyssCrackRankReward>& row : rows) {
     if (!mine && row->IsTargetReward(user->LastAbyssCrackRecord, AbyssCrackRanks::TotalRecordCnt)) mine = row;
-    if (row->Title >= 0) row->Rewards.Add(New<GeneralReward>("UserTitle", row->Title));
+    row->Rewards = row->PaidRewards();
   }
   const auto tab = New<RewardListTabData>();
   tab->tabName = "LABEL_RANK";
@@ -489,24 +486,26 @@ void AbyssCrackMenu::ReqRankReward() {
   }
   SendToFather(EPopupMsg::WaitBoxOn, {});
   const Handle<AbyssCrackMenu> self = this;
-  user->CallCloudFunction("ReqAbyssCrackRankReward", {}, [self](const CloudResult& result) {
-    if (!self) return;
-    self->SendToFather(EPopupMsg::WaitBoxOff, {});
-    if (!result.Succeeded()) {
-      return self->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
-    }
-    self->user->LastAbyssCrackRecord->RewardTaken = true;
-    const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
-    const Value more = result.reply.GetOr("RemainTicketRewards");
-    self->StartRoutine(ClientUtil::ShowRewardPopup(self, rewards, "AbyssCrack_End_Reward", {}, [self, more] {
-      if (!self) return;
-      if (!more.IsList()) return self->UpdateAfterTakeRewards();
-      self->StartRoutine(
-          ClientUtil::ShowRewardPopup(self, more.AsList(), "TITLE_RETURN_USER_ABYSSENTERTICKET_TOKEN", {}, [self] {
-            if (self) self->UpdateAfterTakeRewards();
-          }));
-    }));
-  });
+  // a claim sent again after a lost answer is answered as the first was
+  user->CallCloudFunction(
+      "ReqAbyssCrackRankReward", {{"PurchaseID", NewPurchaseId()}}, [self](const CloudResult& result) {
+        if (!self) return;
+        self->SendToFather(EPopupMsg::WaitBoxOff, {});
+        if (!result.Succeeded()) {
+          return self->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+        }
+        self->user->LastAbyssCrackRecord->RewardTaken = true;
+        const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
+        const Value more = result.reply.GetOr("RemainTicketRewards");
+        self->StartRoutine(ClientUtil::ShowRewardPopup(self, rewards, "AbyssCrack_End_Reward", {}, [self, more] {
+          if (!self) return;
+          if (!more.IsList()) return self->UpdateAfterTakeRewards();
+          self->StartRoutine(
+              ClientUtil::ShowRewardPopup(self, more.AsList(), "TITLE_RETURN_USER_ABYSSENTERTICKET_TOKEN", {}, [self] {
+                if (self) self->UpdateAfterTakeRewards();
+              }));
+        }));
+      });
 }
 
 void AbyssCrackMenu::UpdateAfterTakeRewards() {

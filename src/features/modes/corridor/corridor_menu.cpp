@@ -420,16 +420,12 @@ void CorridorDungeonMenu::ShowRankRewards() {
   List<Ref<MasterCorridorRankReward>> rows = MasterTable::Instance().MasterCorridorRankReward.Where(
       [](const Ref<MasterCorridorRankReward>& row) { return row && row->Enabled; });
   rows = rows.Select([](const Ref<MasterCorridorRankReward>& row) { return Util::DeepCopy(row); });
-  rows.Sort([](const auto& a, const auto& b) {
-    const int aMin = a->MinRank < 0 ? std::numeric_limits<int>::max() : a->MinRank;
-    const int bMin = b->MinRank < 0 ? std::numeric_limits<int>::max() : b->MinRank;
-    return aMin != bMin ? aMin < bMin : a->MinRankRatio < b->MinRankRatio;
-  });
+  SortBands(rows);
   const auto byRank = New<RewardListTabData>();
   byRank->tabName = "LABEL_RANK";
   byRank->conditionKey = "LABEL_RANK";
   for (const auto& row : rows) {
-    if (row->Title >= 0) row->Rewards.Add(New<GeneralReward>("UserTitle", row->Title));
+    row->Rewards = row->PaidRewards();
     if (!byRank->myReward && row->IsTargetReward(CorridorDungeonRankInfos())) byRank->myReward = row;
     byRank->rewardData.Add(row);
   }

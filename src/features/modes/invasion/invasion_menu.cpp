@@ -305,16 +305,11 @@ List<Ref<MasterRewardsData>> InvasionMenu::RankRewardRows(const MasterInvasion& 
                                                           Ref<MasterRewardsData>& mine) {
   List<Ref<MasterInvasionRankReward>> brackets =
       invasion.GetRankRewards().Select([](const Ref<MasterInvasionRankReward>& row) { return Util::DeepCopy(row); });
-  brackets.Sort([](const Ref<MasterInvasionRankReward>& a, const Ref<MasterInvasionRankReward>& b) {
-    const int first = a->MinRank == -1 ? kUnranked : a->MinRank;
-    const int second = b->MinRank == -1 ? kUnranked : b->MinRank;
-    if (first != second) return first < second;
-    return a->MinRankRatio < b->MinRankRatio;
-  });
+  SortBands(brackets);
   mine = nullptr;
   List<Ref<MasterRewardsData>> rows;
   for (const Ref<MasterInvasionRankReward>& bracket : brackets) {
-    if (bracket->Title >= 0) bracket->Rewards.Add(New<GeneralReward>("UserTitle", bracket->Title));
+    bracket->Rewards = bracket->PaidRewards();
     if (!mine && bracket->IsTargetReward(ranking)) mine = bracket;
     rows.Add(bracket);
   }
