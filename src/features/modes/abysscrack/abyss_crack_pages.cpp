@@ -106,10 +106,17 @@ void UIListItem_AbyssCrackRecord::ShowDetail() {
 void AbyssCrackRankMenu::Apply(const Ref<UserInfo>& player, const Handle<AbyssCrackMenu>& menu) {
   user = player;
   mom = menu;
+  Fill();
+  StopRoutine("UpdateTimer");
+  // Only the wait for the count has a countdown; once it is over the page has filled itself again.
+  if (waitForCalcRank->IsActive() && GetNode()->IsActiveInScene()) StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+void AbyssCrackRankMenu::Fill() {
   myRank->_userInfo = user;
-  myRank->listener = menu;
+  myRank->listener = mom;
   myRank->Apply(user->LastAbyssCrackRecord);
-  topRank->Apply(AbyssCrackRanks::AbyssCrackTopInfos, user, menu);
+  topRank->Apply(AbyssCrackRanks::AbyssCrackTopInfos, user, mom);
   if (myRankItem) {
     const std::string& mine = user->LastAbyssCrackRecord->objectId;
     Handle<Node> target;
@@ -124,8 +131,6 @@ void AbyssCrackRankMenu::Apply(const Ref<UserInfo>& player, const Handle<AbyssCr
   if (scroll) scroll->ResetPosition();
   const DateTime now = Util::GetServerTime();
   waitForCalcRank->SetActive(calcRankEndDate > now && user->CurAbyssCrack->DungeonEndDate <= now);
-  StopRoutine("UpdateTimer");
-  if (GetNode()->IsActiveInScene()) StartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void AbyssCrackRankMenu::ShowRankRewards() {
@@ -138,8 +143,7 @@ Routine AbyssCrackRankMenu::UpdateTimer() {
                                        ClientUtil::GetRemainTimeStr(calcRankEndDate - Util::GetServerTime())));
     co_await RealSeconds(1);
   }
-  if (!waitForCalcRank->IsActive()) co_return;
-  waitForCalcRank->SetActive(false);
+  Fill();  // the counted ranks
   if (mom) mom->ReqRankReward();
 }
 

@@ -67,6 +67,9 @@ class AbyssCrackRankMenu : public Component {
   void Apply(const Ref<UserInfo>& player, const Handle<AbyssCrackMenu>& menu);
   void ShowRankRewards();
   Routine UpdateTimer();
+
+ private:
+  void Fill();
 };
 
 // A task of the season: waiting, counting, done or claimed.

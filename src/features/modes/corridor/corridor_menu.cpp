@@ -82,7 +82,11 @@ void UIListItem_CorridorCard::Apply(const Ref<CardInfo>& card) {
     const bool owned = _userInfo && _userInfo->allCards.Any([&](const Ref<CardInfo>& mine) {
       return mine->MasterCardID == card->MasterCardID;
     });
-    if (card->Level < season->TargetCardStartLevel || !owned) cv->SetLevelColor(kGrey);
+    // Below the season's start level, or not owned at all, the card fights at that level.
+    if (card->Level < season->TargetCardStartLevel || !owned) {
+      cv->SetLevel(season->TargetCardStartLevel);
+      cv->SetLevelColor(kGrey);
+    }
     if (changeFixedCardColor) cv->SetColor(kGrey);
   }
   if (placeholder && gradeLB) {
@@ -257,6 +261,11 @@ Routine CorridorDungeonMenu::UpdateTimer() {
   while (mcd) {
     const DateTime now = Util::GetServerTime();
     if (now > mcd->EndDate.ToServerTime()) {
+      // What the menu opened goes first, the newest first.
+      const List<Handle<IPopup>> open = GetPopups();
+      for (int index = open.Count() - 1; index >= 0; --index) {
+        if (open[index]) open[index]->Close();
+      }
       ReqClose();
       co_return;
     }

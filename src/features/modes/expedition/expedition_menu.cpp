@@ -57,6 +57,8 @@ constexpr int kRefreshSeconds = 600;
 constexpr float kHitDelay = 0.2f;
 constexpr float kDeathDelay = 0.3f;
 constexpr float kCheerDelay = 0.7f;
+constexpr float kRewardsGridTop = 44;  // where the scene puts the found rewards' grid in their panel
+constexpr float kRewardsBottomMargin = 16;
 
 float Between(float low, float high) { return Lerp(low, high, static_cast<float>(Util::RandomUnit())); }
 
@@ -385,6 +387,12 @@ void ExpeditionMenu::UpdateRewards() {
   cardExpPerHour->SetText(Format("+{0}/h", FloorToInt(ItemAmount(row->Items, "CardExp"))));
   if (rewardTopGrid) rewardTopGrid->Reposition();
   rewardGrid->Reposition();
+  // The panel stands on the buttons and grows upwards by its lines of rewards: the scene puts the grid below the
+  // heading, kRewardsGridTop from the top, and leaves kRewardsBottomMargin under its last line.
+  if (const Handle<Grid> grid = rewardGrid.As<Grid>()) {
+    const float lines = static_cast<float>(ClientUtil::GetLineCount(grid));
+    rewardsWidget->SetHeight(kRewardsGridTop + std::floor(grid->cellHeight * lines) + kRewardsBottomMargin);
+  }
   if (rewardsWidget->IsActive()) {
     rewardsWidget->SetActive(false);
     rewardsWidget->SetActive(true);

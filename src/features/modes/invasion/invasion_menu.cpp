@@ -19,6 +19,7 @@
 #include "features/modes/mode_battle.h"
 #include "features/modes/rank/user_event_rank_menu.h"
 #include "platform/scene/clock.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/characters/character_manager.h"
 #include "ui/framework/characters/sprite_animation.h"
@@ -337,7 +338,7 @@ void InvasionMenu::ShowRewardTables(const MasterInvasion& invasion, const Handle
 }
 
 void InvasionMenu::ShowRules(const Handle<ScenePopupController>& listener) {
-  ClientUtil::ShowPopupBox(PvPPage::GetCombinedText("INVASION_RULE_DESC", 1), listener);
+  ClientUtil::ShowPopupBox(PvPPage::GetCombinedText("INVASION_RULE_DESC", 1), listener, {}, false, TextAlignment::Left);
 }
 
 void InvasionMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {

@@ -6,13 +6,17 @@
 #include "data/master/master_card.h"
 #include "data/master/master_corridor.h"
 #include "data/master/master_table.h"
+#include "data/master/master_world_map_token.h"
 #include "data/master/record_helpers.h"
 #include "data/player/battle_setting.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
 #include "features/modes/corridor/corridor_menu.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/lists/ui_list.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
 
 namespace {
 
@@ -40,6 +44,11 @@ class CorridorDeckPopup : public ScreenTest {
       return card->tier() == tier && row && !row->IsWildCard() && !season->TargetCards.Contains(card->MasterCardID) &&
              !season->BannedCards.Contains(card->MasterCardID);
     });
+  }
+
+  static Ref<MasterWorldMapToken> CorridorToken() {
+    return MasterTable::Instance().MasterWorldMapToken.Find(
+        [](const Ref<MasterWorldMapToken>& row) { return row->StartScene == "CorridorDungeon"; });
   }
 
   static bool SaveLive(const Handle<CorridorDungeonDeckBuildingPopup>& popup) {
@@ -92,6 +101,44 @@ TEST_F(CorridorDeckPopup, ASkillPlaceChosenAgainSaysNothingAndTheSavedDeckPreset
   EXPECT_TRUE(SaveLive(popup));
   popup->OnMessage(nullptr, EPopupMsg::BattleSettingSelected, {0});
   EXPECT_FALSE(SaveLive(popup)) << "back on the saved preset with the saved cards and skills";
+}
+
+// A season's own hero that the player holds below the season's start level fights at that level, and its row says so
+// in grey; one the player holds higher shows its own level.
+TEST_F(CorridorDeckPopup, ASeasonHeroBelowTheStartLevelShowsTheStartLevel) {
+  ASSERT_TRUE(season && season->TargetCards.Count() >= 2 && season->TargetCardStartLevel > 1);
+  for (const auto& [hero, level] : {std::pair{season->TargetCards[0], 1}, {season->TargetCards[1], 90}}) {
+    const auto card = CardInfo::CreateMockCardInfo(900 + level, hero, level, 1, false, false, 0, 1, false);
+    user->allCards.Add(card);
+  }
+  const Handle<CorridorDungeonMenu> menu =
+      Open<CorridorDungeonMenu>("CorridorDungeon", [&](auto screen) { screen->Init(user, CorridorToken(), false); });
+  ASSERT_TRUE(menu);
+  Map<int, std::string> shown;
+  for (const auto& row : menu->cardList->GetAllItems<UIListItem_CorridorCard>()) {
+    if (row->data) shown.Set(row->data->MasterCardID, row->cv->level->GetText());
+  }
+  EXPECT_EQ(shown.GetOr(season->TargetCards[0]),
+            ClientUtil::GetLocalStr("CODE_LV", false, season->TargetCardStartLevel));
+  EXPECT_EQ(shown.GetOr(season->TargetCards[1]), ClientUtil::GetLocalStr("CODE_LV", false, 90));
+}
+
+// When the season ends under an open menu, the menu's countdown closes what it opened, and then the menu.
+TEST_F(CorridorDeckPopup, AtTheSeasonsEndTheMenuClosesItsDeckPopupAndItself) {
+  ASSERT_TRUE(season);
+  const Handle<CorridorDungeonMenu> menu =
+      Open<CorridorDungeonMenu>("CorridorDungeon", [&](auto screen) { screen->Init(user, CorridorToken(), false); });
+  ASSERT_TRUE(menu);
+  menu->ShowDeckBuilding();
+  Settle();
+  const Handle<ScenePopupController> deck = menu->curPop;
+  ASSERT_TRUE(deck && deck->GetNode()->IsActiveInScene());
+
+  Util::SetServerTime(season->EndDate.ToServerTime().AddSeconds(1));
+  engine->StepFor(2);
+  EXPECT_FALSE(deck && deck->GetNode()->IsActiveInScene()) << "the deck pop-up";
+  EXPECT_FALSE(menu && menu->GetNode()->IsActiveInScene()) << "the menu";
+  Util::ResetServerClock();
 }
 
 }  // namespace

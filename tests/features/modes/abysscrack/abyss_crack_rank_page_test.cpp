@@ -1,0 +1,76 @@
+#include "core/server_clock.h"
+#include "data/client/rankings/abyss_crack_season.h"
+#include "data/master/master_abyss_crack.h"
+#include "data/master/master_table.h"
+#include "data/master/master_world_map_token.h"
+#include "data/player/mode_records.h"
+#include "data/player/player_fixture.h"
+#include "data/player/rank_records.h"
+#include "features/modes/abysscrack/abyss_crack_menu.h"
+#include "features/modes/abysscrack/abyss_crack_pages.h"
+#include "ui/framework/lists/ui_list.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// The floors of the running season have closed and its ranks are being counted for three seconds more.
+class AbyssCrackRankPage : public ScreenTest {
+ protected:
+  AbyssCrackRankPage() {
+    Util::SetServerTime(kNow);
+    const Ref<MasterAbyssCrack> season = AbyssCrackRanks::RunningSeason();
+    const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
+    record->MasterID = season->ID;
+    record->DungeonEndDate = kNow.AddHours(-season->CalcRankDuration).AddSeconds(3);
+    record->EndDate = season->EndDate.ToServerTime();
+    record->IsOpen = true;
+    user->LastAbyssCrackRecord->MasterID = season->ID;
+    user->LastAbyssCrackRecord->HighestScore = 1200;
+  }
+  ~AbyssCrackRankPage() override {
+    AbyssCrackRanks::AbyssCrackTopInfos.Clear();
+    Util::ResetServerClock();
+  }
+
+  int Claims() const {
+    return offline->calls.Count([](const auto& call) { return call.function == "ReqAbyssCrackRankReward"; });
+  }
+
+  const DateTime kNow = AbyssCrackRanks::RunningSeason()->DungeonEndDate.ToServerTime().AddHours(1);
+};
+
+// The page waits for the count with a countdown; when the count is over it shows itself again without the wait, and
+// the menu claims the reward once.
+TEST_F(AbyssCrackRankPage, AtTheEndOfTheCountThePageFillsItselfAgainAndTheRewardIsClaimedOnce) {
+  const auto token = MasterTable::Instance().MasterWorldMapToken.Find(
+      [](const Ref<MasterWorldMapToken>& row) { return row->StartScene == "AbyssCrack"; });
+  const Handle<AbyssCrackMenu> menu =
+      Open<AbyssCrackMenu>("AbyssCrack", [&](auto screen) { screen->Init(user, token, false); });
+  while (const Handle<ScenePopupController> over = Top()) {
+    if (over == menu) break;
+    over->Close();  // the season's guide
+    Settle();
+  }
+  menu->ShowRankPage();
+  Settle();
+  const Handle<AbyssCrackRankMenu> page = menu->rankMenu;
+  ASSERT_TRUE(page->waitForCalcRank->IsActive());
+  EXPECT_FALSE(page->calcRankTimer->GetText().empty());
+  EXPECT_EQ(Claims(), 0) << "not while the ranks are counted";
+  Shot("abyss-rank-counting");
+
+  const int rows = page->topRank->GetAllItems<UIListItem_AbyssCrackRecord>().Count();
+  const auto counted = New<AbyssCrackRankRecord>();  // a ranking that came in while the page waited
+  counted->MasterID = user->CurAbyssCrack->MasterID;
+  counted->HighestScore = 9000;
+  AbyssCrackRanks::AbyssCrackTopInfos.Add(counted);
+  Util::SetServerTime(kNow.AddSeconds(4));
+  engine->StepFor(2);
+  EXPECT_FALSE(page->waitForCalcRank->IsActive());
+  EXPECT_EQ(page->topRank->GetAllItems<UIListItem_AbyssCrackRecord>().Count(), rows + 1) << "filled again";
+  EXPECT_EQ(Claims(), 1);
+  engine->StepFor(3);
+  EXPECT_EQ(Claims(), 1) << "the countdown has ended";
+}
+
+}  // namespace
