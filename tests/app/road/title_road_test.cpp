@@ -1,5 +1,6 @@
 #include "app/road/mode_road.h"
 #include "data/master/master_achievement.h"
+#include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "data/player/user_title.h"
 #include "features/meta/social/titles/user_title_book.h"
@@ -25,9 +26,13 @@ TEST_F(TitleRoad, ATitleIsPickedShownAndPutAwayByTouchAndLastsARestart) {
   FirstStart();
   Handle<UserTitleBookPopup> book = OpenBook();
   ASSERT_TRUE(book);
-  EXPECT_EQ(book->titleCount->GetText(), "2 / 4");  // the title that can no longer be earned is not listed
+  // The title that can no longer be earned is not listed.
+  const int listed = MasterTable::Instance().MasterUserTitle.Count(
+      [](const Ref<MasterUserTitle>& title) { return title->Enabled && !title->Legacy; });
+  ASSERT_GE(listed, 4);
+  EXPECT_EQ(book->titleCount->GetText(), Format("2 / {0}", listed));
   const auto rows = book->userTitleList->GetAllItems<UIListItemUserTitle>();
-  ASSERT_EQ(rows.Count(), 4);
+  ASSERT_EQ(rows.Count(), listed);
   EXPECT_FALSE(rows[0]->darkBG->IsActive());
   EXPECT_TRUE(rows[3]->darkBG->IsActive());
   EXPECT_TRUE(rows[3]->extraInfo->IsActive());  // the timed one, never earned

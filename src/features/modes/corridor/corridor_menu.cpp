@@ -405,9 +405,12 @@ void CorridorDungeonMenu::ShowRank() {
     return Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("LABEL_USER_EVENT_RANK_NOT_LOADED")});
   }
   const Ref<MasterCorridor> season = mcd;
+  const int sortOrder = maxSortOrder + 10;
   ClientUtil::LoadScene<UserEventRankMenu>(
       "UserEventRankMenu",
-      [season](Handle<UserEventRankMenu> menu) {
+      [season, sortOrder](Handle<UserEventRankMenu> menu) {
+        menu->SetSort(sortOrder);
+        menu->SetSortingLayer("Top");
         menu->Init("TITLE_CORRIDOR_DUNGEON", FormatLocal("Form_SeasonPass_SubTitle", season->Season),
                    season->EndDate.ToServerTime(), season->ID, CorridorDungeonRankInfos());
       },
@@ -439,9 +442,11 @@ void CorridorDungeonMenu::ShowRankRewards() {
     byRank->rewardData.Add(row);
   }
   const int first = mcd->LastRewardFloor < curDist ? 1 : 0;
+  const int sortOrder = maxSortOrder + 10;
   ClientUtil::LoadScene<RewardListTabPopup>(
       "RewardListTabPopup",
-      [byDistance, byRank, first](Handle<RewardListTabPopup> list) {
+      [byDistance, byRank, first, sortOrder](Handle<RewardListTabPopup> list) {
+        list->SetSort(sortOrder);
         list->Init("TITLE_REWARD_LIST", {byDistance, byRank}, first);
       },
       this);
@@ -464,6 +469,7 @@ void CorridorDungeonMenu::ShowTargetCardList() {
   ClientUtil::LoadScene<CardMenu>(
       "CardMenu",
       [player, cards, anchor](Handle<CardMenu> menu) {
+        menu->SetSortingLayer("Top");
         menu->Open(player, cards, anchor, std::make_shared<Dict>(), {}, 0.01f);
       },
       this);
@@ -480,6 +486,7 @@ void CorridorDungeonMenu::ShowDeckBuilding() {
         self->curPop = popup;
         self->loadingBuildingPop = false;
         popup->Init(self->user);
+        popup->SetSortingLayer("Top");
       },
       this);
 }
