@@ -128,7 +128,7 @@ TEST_F(InvasionRoad, CampsAreWonAndLostTheBossIsFoughtWithABorrowedHeroAndTheRan
   WaitForHub();
   OpenInvasion();
   driver->WaitUntil([&] { return Scenes::Find<InvasionMenu>()->firstFetch; }, "the ranking");
-  EXPECT_EQ(Scenes::Find<InvasionMenu>()->LBMyScore->GetText(), Format("{0}", score));
+  EXPECT_EQ(Scenes::Find<InvasionMenu>()->LBMyScore->GetText(), Format("{0:#,##0}", score));
   Tap("ranking");
   driver->WaitUntil([] { return bool(Scenes::Find<UserEventRankMenu>()); }, "the ranking");
   driver->Wait(1);

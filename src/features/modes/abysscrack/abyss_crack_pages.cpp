@@ -94,7 +94,7 @@ void UIListItem_AbyssCrackRecord::Apply(const Ref<AbyssCrackRankRecord>& record)
     rewardIcon->SetActive(first != nullptr);
     if (first) rewardIcon->SetSprite(first->RewardType);
   }
-  if (rewardValue) rewardValue->SetText(first ? ToText(first->RewardValue) : "");
+  if (rewardValue) rewardValue->SetText(first ? Format("{0:#,##0}", first->RewardValue) : "");
 }
 
 void UIListItem_AbyssCrackRecord::ShowDetail() {

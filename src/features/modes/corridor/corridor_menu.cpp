@@ -396,7 +396,7 @@ void CorridorDungeonMenu::UpdateRankUI() {
     rank->SetText("-");
     return;
   }
-  score->SetText(Format("{0}", infos->myRecord->Score));
+  score->SetText(Format("{0:#,##0}", infos->myRecord->Score));
   rank->SetText(Format("{0}", infos->myRecord->Rank));
 }
 

@@ -147,9 +147,9 @@ void InvasionBossBattleReady::ShowPeriod() {
 void InvasionBossBattleReady::UserInfoUpdated() {
   const Ref<InvasionInfo> info = user->CurInvasionInfo;
   const int total = mi->BossDungeonDailyRewardTotalScore;
-  dailyRewardProgress->SetText(info->DailyBossReward
-                                   ? ClientUtil::GetLocalStr("LABEL_MAILBOX_CLAIMED")
-                                   : Format("{0} / {1}", std::min(info->DailyBossRewardScore, total), total));
+  dailyRewardProgress->SetText(
+      info->DailyBossReward ? ClientUtil::GetLocalStr("LABEL_MAILBOX_CLAIMED")
+                            : Format("{0:#,##0} / {1:#,##0}", std::min(info->DailyBossRewardScore, total), total));
   dailyReward->Acquired(info->DailyBossReward);
   if (dailyRewardDesc) {
     dailyRewardDesc->SetDesc(ClientUtil::GetLocalStr("TOOLTIP_INVASION_BOSS_DAILY_REWARD", false,
@@ -355,7 +355,7 @@ void InvasionSelectCard::Init(const Ref<UserInfo>& player, const List<Ref<UserBa
   monsterRoot->SetLocalScale({invasionInfo->BossImgScale, invasionInfo->BossImgScale, 1});
   const Ref<UserEventRankRecord> mine = InvasionMenu::InvasionRankInfos()->myRecord;
   LBScore->SetText(ClientUtil::GetLocalStr("CODE_BESTRECORD_SCORE", false,
-                                           OwnsRecordOf(*user, *mine) ? Format("{0}", mine->Score) : "--"));
+                                           OwnsRecordOf(*user, *mine) ? Format("{0:#,##0}", mine->Score) : "--"));
   if (IsActiveInScene()) {
     StopRoutine("CheckTimerOver");
     StartRoutine(CheckTimerOver(), "CheckTimerOver");

@@ -293,7 +293,7 @@ List<Ref<MasterRewardsData>> InvasionMenu::ScoreRewardRows(const MasterInvasion&
   for (const Ref<MasterInvasionScoreReward>& step : steps) {
     auto row = New<MasterRewardsData>();
     row->ID = step->ID;
-    row->Desc = Format("{0}", step->Score);
+    row->Desc = Format("{0:#,##0}", step->Score);
     row->Rewards = step->Rewards.Select([](const Ref<GeneralReward>& reward) { return reward->Clone(); });
     if (!reached && step->Score <= totalScore) reached = row;
     rows.Add(row);
@@ -406,7 +406,7 @@ void InvasionMenu::UpdateRankUI() {
     LBMyRank->SetText("-");
     return;
   }
-  LBMyScore->SetText(Format("{0}", ranking->myRecord->Score));
+  LBMyScore->SetText(Format("{0:#,##0}", ranking->myRecord->Score));
   LBMyRank->SetText(Format("{0}", ranking->myRecord->Rank));
 }
 
