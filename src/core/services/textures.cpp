@@ -10,7 +10,7 @@
 
 namespace {
 
-// Both only grow: every widget that shows a picture shares it.
+// Every widget that shows a picture shares it; what none holds goes on ReleaseUnusedPictures.
 struct Caches final : EngineSystem {
   static Caches& Get() { return Engine::Current().Use<Caches>(); }
 
@@ -84,6 +84,23 @@ void LoadTexture(const std::string& imgName, const Handle<Picture>& refTex) {
   if (Util::IsNullOrEmptyOrNone(imgName)) return;
   if (IsAddress(imgName)) return Log::Error("Url not supported - use callback type function");
   refTex->SetTexture(Texture::Load(imgName));
+}
+
+void ReleaseUnusedPictures() {
+  Caches& caches = Caches::Get();
+  for (const std::string& address : caches.textureCache.Keys()) {
+    const Weak<Texture> held = caches.textureCache[address];
+    caches.textureCache.Remove(address);
+    if (const Ref<Texture> texture = held.Lock()) caches.textureCache.Add(address, texture);
+  }
+  // A built-in sprite is held here and in the table of loaded pictures: let go of both before looking.
+  List<std::pair<std::string, Weak<Texture>>> sprites;
+  for (const std::string& name : caches.spriteCache.Keys()) sprites.Add({name, caches.spriteCache[name]});
+  caches.spriteCache.Clear();
+  Texture::ReleaseUnused();
+  for (const auto& [name, held] : sprites) {
+    if (const Ref<Texture> sprite = held.Lock()) caches.spriteCache.Add(name, sprite);
+  }
 }
 
 Ref<Texture> GetSprite(const std::string& atlasName, const std::string& spriteName) {

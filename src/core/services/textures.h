@@ -19,6 +19,9 @@ std::optional<std::string> TextureCachePath(const std::string& address);
 // For built-in pictures only. An empty name or "none" leaves the widget as it is.
 void LoadTexture(const std::string& imgName, const Handle<Picture>& refTex);
 
+// Forgets the cached pictures that no widget or caller holds any more; they are loaded again when next asked for.
+void ReleaseUnusedPictures();
+
 // Remembered by the sprite's name alone, so a name that two atlases share gives the sprite that was asked for first.
 Ref<Texture> GetSprite(const std::string& atlasName, const std::string& spriteName);
 // A sprite that does not exist clears the widget.

@@ -222,6 +222,13 @@ void Driver::Back() {
   Step();
 }
 
+void Driver::Open(const std::string& scene) {
+  if (!Scenes::Exists(scene)) throw DriveError(Format("there is no scene '{0}'", scene));
+  Scenes::Load(scene, LoadSceneMode::Additive);
+  Step();
+  Step();
+}
+
 void Driver::Wait(float seconds) {
   const double end = FrameClock::RealNow() + seconds - FrameClock::kTolerance;
   while (FrameClock::RealNow() < end) Step();
@@ -300,6 +307,7 @@ void Driver::RunScript(std::string_view script, std::string_view file,
       {"let-go", {0, false, [&](const Words&) { LetGo(); }}},
       {"type", {0, true, [&](const Words& words) { Type(words[0]); }}},
       {"back", {0, false, [&](const Words&) { Back(); }}},
+      {"open", {1, false, [&](const Words& words) { Open(words[0]); }}},
       {"wait", {1, false, [&](const Words& words) { Wait(ReadNumber(words[0])); }}},
       {"wait-for", {1, false, [&](const Words& words) { WaitFor(words[0]); }}},
       {"expect", {1, true, [&](const Words& words) { Expect(words[0], words[1]); }}},

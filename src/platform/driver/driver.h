@@ -32,6 +32,8 @@ class Driver {
   void LetGo();
   void Type(const std::string& text);
   void Back();
+  // Loads a scene over those shown, as a developer opens a screen that no other screen of the game opens.
+  void Open(const std::string& scene);
 
   void Wait(float seconds);
   // Until the target shows, and then up to a second more for it to come to rest.

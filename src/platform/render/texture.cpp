@@ -51,6 +51,15 @@ Ref<Texture> Texture::Load(std::string_view path) {
   return texture;
 }
 
+void Texture::ReleaseUnused() {
+  Map<std::string, Ref<Texture>>& loaded = Engine::Current().Use<LoadedTextures>().by_path;
+  for (const std::string& path : loaded.Keys()) {
+    const Weak<Texture> held = loaded[path];
+    loaded.Remove(path);
+    if (const Ref<Texture> texture = held.Lock()) loaded.Set(path, texture);
+  }
+}
+
 Ref<Texture> Texture::Load(std::string_view atlas, std::string_view name) {
   return atlas.empty() ? Load(name) : Load(std::string(atlas) + "/" + std::string(name));
 }

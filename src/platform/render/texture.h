@@ -12,10 +12,12 @@ enum class FilterMode { Point, Bilinear };
 class Texture final : public Object {
  public:
   // Built-in art by "Atlas/name" or bare name, else a PNG or JPEG file of the assets (the extension may be left out).
-  // Empty when there is none. The same path gives the same texture.
+  // Empty when there is none. The same path gives the same texture while anything holds it.
   static Ref<Texture> Load(std::string_view path);
   static Ref<Texture> Load(std::string_view atlas, std::string_view name);
   static Ref<Texture> FromImage(const Image& image, FilterMode filter = FilterMode::Bilinear);
+  // Forgets the loaded pictures that nothing else holds; the same path loads them again.
+  static void ReleaseUnused();
   // Transparent; for Camera::target.
   static Ref<Texture> Blank(int width, int height);
   // A rectangle of this picture, in its units from the lower left corner.

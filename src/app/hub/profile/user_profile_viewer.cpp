@@ -217,10 +217,7 @@ void UserProfileViewer::ShowComfortLevelSetting() {
   ClientUtil::LoadScene<ComfortLevelSetting>("ComfortLevelSetting", fill, this);
 }
 
-void UserProfileViewer::ShowSuggestMembershipPopup() {
-  const auto fill = [player = user](Handle<ISuggestMemberShipPopup> offer) { offer->Init(player); };
-  ClientUtil::LoadScene<ISuggestMemberShipPopup>("DoubleMemberSuggest", fill, this);
-}
+void UserProfileViewer::ShowSuggestMembershipPopup() { ClientUtil::ShowSuggestMembershipPopup(user, this); }
 
 void UserProfileViewer::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (msg == EPopupMsg::Opened) popups.Add(sender);

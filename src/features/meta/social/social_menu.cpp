@@ -4,6 +4,7 @@
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/meta/social/feed/news_feed_menu.h"
+#include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/screen.h"
@@ -68,10 +69,14 @@ void SocialMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
   const std::string name = from->GetName();
   const bool hidesMenu = name == "Battle2" || name == "ShopMenu";
   switch (msg) {
-    case UserInfoUpdated:
+    case UserInfoUpdated: {
       UpdateFriendCount();
-      if (selected >= 0) tabPages[selected]->Apply(user);
+      // The friends' page follows the player also while hidden: a friend taken on in the mail shows there at once.
+      const Handle<FriendMenu> friends = GetPage<FriendMenu>();
+      if (friends) friends->Apply(user);
+      if (selected >= 0 && !tabPages[selected].Is<FriendMenu>()) tabPages[selected]->Apply(user);
       break;
+    }
     case UserMailFetched:
       if (const auto mailBox = GetPage<MailBoxMenu>()) mailBox->UpdateMailList();
       UpdateMailNoti();
@@ -83,6 +88,9 @@ void SocialMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
     case Closed:
       if (name == "SearchMenu") tabBtnsParent->SetActive(true);
       if (hidesMenu) GetNode()->SetActive(true);
+      // Rows laid out while the battle hid the menu are laid out again.
+      if (const auto mailBox = GetPage<MailBoxMenu>(); mailBox && name == "Battle2")
+        mailBox->mailList->RePositionGrid();
       break;
     case MailRewardClaimed:
     case MailDeleted:

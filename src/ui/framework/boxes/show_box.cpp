@@ -2,6 +2,7 @@
 
 #include "core/local_text.h"
 #include "data/master/reward_text.h"
+#include "platform/scene/scene.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/load_scene.h"
 
@@ -110,11 +111,14 @@ void ShowConfirmDungeonPopup(Ref<UserInfo> user, PopupListener listener, std::st
   LoadScene<IConfirmDungeonEnter>("ConfirmDungeonEnter", fill, listener);
 }
 
+void ShowSuggestMembershipPopup(Ref<UserInfo> user, PopupListener listener) {
+  if (!Scenes::Exists("DoubleMemberSuggest")) return NotYet("the offer of memberships");
+  const auto fill = [user](Handle<ISuggestMemberShipPopup> offer) { offer->Init(user); };
+  LoadScene<ISuggestMemberShipPopup>("DoubleMemberSuggest", fill, listener);
+}
+
 void ShowDoubleMembershipOnlyPopup(Ref<UserInfo> user, PopupListener listener) {
-  const auto showOffer = [=] {
-    const auto fill = [user](Handle<ISuggestMemberShipPopup> offer) { offer->Init(user); };
-    LoadScene<ISuggestMemberShipPopup>("DoubleMemberSuggest", fill, listener);
-  };
+  const auto showOffer = [=] { ShowSuggestMembershipPopup(user, listener); };
   const auto fill = [showOffer](Handle<YesNoPopupBox> box) {
     box->Apply(GetLocalStr("POPUP_ONLY_DOUBLE_MEMBERSHIP"), showOffer, {});
     box->SetYesText("LABEL_SHOW_MEMBERSHIP");

@@ -36,6 +36,8 @@ Routine ShowNewOpenStory(PopupListener listener, List<int> storyIDs);
 
 void ShowConfirmDungeonPopup(Ref<UserInfo> user, PopupListener listener, std::string checkType, Callback skipAction,
                              std::string skipLBKey = {});
+// The offer of memberships ("DoubleMemberSuggest"), which the shop makes; until it does, a player who asks is told so.
+void ShowSuggestMembershipPopup(Ref<UserInfo> user, PopupListener listener);
 void ShowDoubleMembershipOnlyPopup(Ref<UserInfo> user, PopupListener listener);
 
 // The bonus that the guild's skills added to a battle start or end: the reply's "GuildSkillRewards", a list of maps of

@@ -1,5 +1,8 @@
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
+#include "data/master/master_pvp.h"
+#include "data/master/pvp_seasons.h"
+#include "data/player/rank_records.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
@@ -161,4 +164,24 @@ TEST_F(FriendRowsTest, AFriendsRowOpensItsContextMenu) {
   EXPECT_EQ(profile->info->objectId, "Ash");
   EXPECT_FALSE(page->selected);
   EXPECT_FALSE(context->GetNode()->IsActive());
+}
+
+// The player's own level disc shows the tier of the ranked season it is given only when the player's last record is
+// of that season; another season's record leaves the plain disc in its tint.
+TEST_F(FriendRowsTest, TheOwnRowShowsTheTierOfTheSeasonGiven) {
+  user->LastPvPSeasonRecord = New<PvPRankRecord>();
+  user->LastPvPSeasonRecord->Season = 6;
+  user->LastPvPSeasonRecord->PvPPoint = 2500;
+  const Ref<MasterPvPRankTier> tier = user->LastPvPSeasonRecord->GetPvPTier();
+  ASSERT_TRUE(tier && !tier->SmallImg.empty());
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 1, hub); });
+  const Handle<UIListItemFriendSelf> own = menu->GetPage<FriendMenu>()->myInfo;
+  const auto season = New<PvPSeasonInfo>();
+  for (const auto& [number, sprite, tint] : {std::tuple{6, tier->SmallImg, Color{1, 1, 1, 1}},
+                                             std::tuple{7, std::string("new_social_btn_replay"), own->oldLVBGColor}}) {
+    season->Season = number;
+    own->ApplySeasonData(season);
+    EXPECT_EQ(own->levelBG->SpriteName(), sprite) << number;
+    EXPECT_EQ(own->levelBG->color, tint) << number;
+  }
 }

@@ -4,6 +4,7 @@
 #include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
 #include "core/record_copy.h"
+#include "core/services/textures.h"
 #include "core/text_util.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_achievement.h"
@@ -52,6 +53,25 @@ Ref<Record> ReadParam(const std::string& param) {
     Log::Exception(error);
   }
   return New<Record>();
+}
+
+// The background of a row that grows with its text: as tall as the other widgets, and a margin below them. The row
+// takes the same height, so that its list makes room for it.
+void FitBackgroundToContent(Widget& row, const Handle<Sprite>& background) {
+  constexpr float kMeasuredHeight = 10;
+  constexpr float kMargin = 8;
+  if (!background) return;
+  background->SetHeight(kMeasuredHeight);
+  row.UpdateLayout();
+  std::optional<Rect> all;
+  for (const Ref<Node>& child : row.GetNode()->ChildView()) {
+    const std::optional<Rect> bounds = child->IsActive() ? Widget::BoundsOf(child, row.GetNode()) : std::nullopt;
+    if (bounds) all = all ? all->Union(*bounds) : bounds;
+  }
+  const float height = std::trunc(all ? all->height : kMeasuredHeight) + kMargin;
+  background->SetHeight(height);
+  row.SetHeight(height);
+  row.UpdateLayout();
 }
 
 }  // namespace
@@ -222,6 +242,36 @@ void SocialActionBase::ReceiveGift(const Handle<Button>& button, const std::stri
 void UIListItemEmptySocialAction::Apply(const Ref<SocialPost>& post) {
   UIListItem::Apply(post);
   GetNode()->SetActive(false);
+}
+
+// Any post in one row
+
+void UIListItemSocialAction::Apply(const Ref<SocialPost>& post) {
+  SocialActionBase::Apply(post);
+  for (const Handle<Node>& kind : types) {
+    if (kind) kind->SetActive(kind->Name() == post->Type);
+  }
+  const std::string whole = post->Nickname();
+  const size_t tag = whole.rfind('#');
+  if (nickname) {
+    nickname->SetText(Format(GetLocalStr("CODE_SOCIAL_ACTION_NICKNAME"), post->Level(), whole.substr(0, tag),
+                             tag == std::string::npos ? "" : whole.substr(tag)));
+  }
+  // The text names the author too, as the level-up row's does.
+  if (post->Type == "LevelUp" && desc)
+    desc->SetText(Format(GetLocalStr("SOCIAL_ACTION_DESC_LEVELUP"), post->Level(), ShortName()));
+  if (Widget* row = Widget::On(*GetNode())) FitBackgroundToContent(*row, background);
+}
+
+void UIListItemSocialAction::OnHelp() { ClientUtil::ReleaseUnusedPictures(); }
+
+void UIListItemSocialActionHelp::Apply(const Ref<SocialPost>& post) {
+  UIListItem::Apply(post);
+  nickname->SetText(
+      Format(GetLocalStr("CODE_SOCIAL_ACTION_NICKNAME"), post->Level(), ShortNameOf(post->Nickname()), ""));
+  desc->SetText(Format(GetLocalStr("SOCIAL_ACTION_DESC_LEVELUP"), post->Level(), ShortNameOf(post->Nickname())));
+  mode = ReadParam<ModObj>(post->Param);
+  if (Widget* row = Widget::On(*GetNode())) FitBackgroundToContent(*row, background);
 }
 
 // Arena

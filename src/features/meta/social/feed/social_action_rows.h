@@ -75,6 +75,42 @@ class UIListItemEmptySocialAction : public UIListItem<Ref<SocialPost>> {
   void Apply(const Ref<SocialPost>& post) override;
 };
 
+// Any post in one row: the kind's own part of the layout is shown, the rest stays hidden. The feed itself makes a
+// row of its kind for each post; this one is for layouts that show every kind alike.
+class UIListItemSocialAction : public SocialActionBase {
+ public:
+  List<Handle<Node>> types;               // one for each kind of post, named after it
+  List<Handle<Node>> userCountIcons;      // [optional]
+  Handle<ScrollView> cardListScrollView;  // [optional]
+  Handle<UIList> cardList;                // [optional]
+  Handle<Label> giftDesc;                 // [optional]
+  Handle<UIList> replayList;              // [optional]
+  Handle<Button> gachaCongratBtn;         // [optional]
+  Handle<Button> levelupCongratBtn;       // [optional]
+  Handle<Button> giftBtn;                 // [optional]
+
+  void Apply(const Ref<SocialPost>& post) override;
+  void OnHelp();  // lets go of the pictures that nothing shows any more
+};
+
+// A call for help in a mode, told like a new level: the author and a line, without the common row's parts.
+class UIListItemSocialActionHelp : public UIListItem<Ref<SocialPost>> {
+ public:
+  struct ModObj : Object {
+    std::string Mod;
+    int ModID = 0;
+  };
+
+  Handle<Sprite> background;
+  Handle<Label> nickname;
+  Handle<Label> desc;
+  Handle<UIList> replayList;  // [optional]
+  Handle<Button> playBtn;     // [optional]
+  Ref<ModObj> mode;           // read from the post, for the layout
+
+  void Apply(const Ref<SocialPost>& post) override;
+};
+
 // An arena run won, with its battle to watch.
 class UIListItemSocialActionArenaClear : public SocialActionBase {
  public:

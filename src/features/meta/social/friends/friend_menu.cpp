@@ -8,6 +8,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_pvp.h"
 #include "data/master/master_table.h"
+#include "data/master/pvp_seasons.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
@@ -143,6 +144,13 @@ void UIListItemFriendSelf::OnMsgSubmit(const std::string& text) {
                               player->StatusMsg = Text::Trim(text);
                               statusInput->SetText(player->StatusMsg, false);
                             }));
+}
+
+void UIListItemFriendSelf::ApplySeasonData(const Ref<PvPSeasonInfo>& season) {
+  const Ref<PvPRankRecord> record = user->LastPvPSeasonRecord;
+  const Ref<MasterPvPRankTier> tier = record && record->Season == season->Season ? record->GetPvPTier() : nullptr;
+  levelBG->SetSprite(tier ? tier->SmallImg : kPlainLevelDisc);
+  levelBG->SetColor(tier ? Color{1, 1, 1, 1} : oldLVBGColor);
 }
 
 std::string UIListItemFriendSelf::CurrentStatus() const { return statusInput->GetText(); }

@@ -51,6 +51,8 @@ class UIListItemFriendSelf : public UIListItem<Ref<UserInfo>> {
   void OnMsgSubmit(const std::string& text);  // the input's onSubmit
   void OnStatusSave() { OnMsgSubmit(CurrentStatus()); }
   void ShowProfile();
+  // The player's tier of this ranked season on the level disc; the plain disc without a rank in it.
+  void ApplySeasonData(const Ref<PvPSeasonInfo>& season);
 
  private:
   std::string CurrentStatus() const;

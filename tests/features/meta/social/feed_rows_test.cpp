@@ -1,0 +1,86 @@
+#include "core/local_text.h"
+#include "core/services/textures.h"
+#include "data/player/user_info.h"
+#include "features/meta/social/feed/social_action_rows.h"
+#include "platform/render/texture.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+Ref<SocialPost> Post(const std::string& type, const std::string& nickname, int level) {
+  const auto post = New<SocialPost>();
+  post->objectId = "post-" + type;
+  post->Type = type;
+  post->Author->objectId = "author";
+  post->Author->Nickname = nickname;
+  post->Author->Level = level;
+  return post;
+}
+
+using ClientUtil::GetLocalStr;
+using FeedRowsTest = ScreenTest;
+
+}  // namespace
+
+// The row for any post shows the part of its kind alone, the author with the tag marked off, and a background as tall
+// as what it holds: a line that runs to three lines makes it taller.
+TEST_F(FeedRowsTest, TheRowForAnyPostShowsItsKindAndGrowsWithItsText) {
+  const auto row = Show<UIListItemSocialAction>(
+      R"(<Column component="UIList" width="508" alignX="Fill"><Use template="Social/FeedAnyRow"/></Column>)");
+  row->user = user;
+  const auto shownKinds = [&] {
+    return row->types.Where([](const Handle<Node>& kind) { return kind->IsActive(); })
+        .Select([](const Handle<Node>& kind) { return kind->Name(); });
+  };
+  row->Apply(Post("LevelUp", "Wren#7731", 1234567));
+  Settle();
+  EXPECT_EQ(shownKinds(), List<std::string>{"LevelUp"});
+  EXPECT_EQ(row->nickname->GetText(), Format(GetLocalStr("CODE_SOCIAL_ACTION_NICKNAME"), 1234567, "Wren", "#7731"));
+  EXPECT_EQ(row->desc->GetText(), Format(GetLocalStr("SOCIAL_ACTION_DESC_LEVELUP"), 1234567, "Wren"));
+  const float short_height = row->background->Height();
+  EXPECT_FLOAT_EQ(row->GetItemHeight(), short_height) << "the list makes room for the background";
+
+  const Ref<SocialPost> gacha = Post("Gacha", "Wren", 3);
+  std::string longLine;
+  for (int word = 0; word < 12; ++word) longLine += "congratulations ";
+  row->desc->SetText(longLine);  // as a layout's own part of the row might fill it
+  row->Apply(gacha);
+  Settle();
+  EXPECT_EQ(shownKinds(), List<std::string>{"Gacha"});
+  EXPECT_EQ(row->nickname->GetText(), Format(GetLocalStr("CODE_SOCIAL_ACTION_NICKNAME"), 3, "Wren", ""));
+  EXPECT_GT(row->background->Height(), short_height);
+  EXPECT_FLOAT_EQ(row->GetItemHeight(), row->background->Height());
+  row->SetActive(true);
+  Shot("feed-any-row");
+  EXPECT_EQ(row->background->Height(), std::trunc(row->background->Height())) << "whole units and the margin";
+}
+
+// The call for help names the author without the tag, tells the level, and keeps the mode it was read from.
+TEST_F(FeedRowsTest, TheCallForHelpReadsItsMode) {
+  const auto row = Show<UIListItemSocialActionHelp>(
+      R"(<Column component="UIList" width="508" alignX="Fill"><Use template="Social/FeedHelpRow"/></Column>)");
+  const Ref<SocialPost> post = Post("Help", "Wren#7731", 40);
+  post->Param = R"({"Mod":"Raid","ModID":3})";
+  row->Apply(post);
+  Settle();
+  EXPECT_EQ(row->nickname->GetText(), Format(GetLocalStr("CODE_SOCIAL_ACTION_NICKNAME"), 40, "Wren", ""));
+  EXPECT_EQ(row->desc->GetText(), Format(GetLocalStr("SOCIAL_ACTION_DESC_LEVELUP"), 40, "Wren"));
+  EXPECT_EQ(row->mode->Mod, "Raid");
+  EXPECT_EQ(row->mode->ModID, 3);
+  EXPECT_GE(row->background->Height(), 64 + 14) << "as tall as the icon and its margin at least";
+}
+
+// Pictures that nothing shows are let go and loaded afresh; one that a widget shows stays the same picture.
+TEST_F(FeedRowsTest, LettingGoOfPicturesKeepsThoseShown) {
+  const auto row = Show<UIListItemSocialAction>(
+      R"(<Column component="UIList" width="508" alignX="Fill"><Use template="Social/FeedAnyRow"/></Column>)");
+  const Ref<Texture> shown = row->background->GetTexture();
+  ASSERT_TRUE(shown);
+  const Weak<Texture> loose = Texture::Load("map_dungeon12");
+  ASSERT_TRUE(loose) << "the table of loaded pictures holds it";
+  row->OnHelp();
+  EXPECT_FALSE(loose) << "nothing showed it";
+  EXPECT_EQ(Texture::Load(shown->Name()), shown);
+}
