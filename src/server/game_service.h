@@ -43,6 +43,8 @@ struct ServiceOptions {  // [no-reflect]
   std::function<void(const std::string& playerId, const std::string& guildId, const std::string& ticket,
                      const std::string& line)>
       houseGuildChat;
+  // Opens a guild battle's rooms, unless they are open.
+  std::function<void(const struct GuildBattleSetup& setup)> openGuildBattle;
   // Tells a guild's room what a committed call did there (a "GuildLog", a "QuestInfo").
   std::function<void(const std::string& guildId, const std::string& type, const Value& body)> guildNews;
 };

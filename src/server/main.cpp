@@ -5,6 +5,7 @@
 #include "core/backend_protocol.h"
 #include "server/game_service.h"
 #include "server/http/http_listener.h"
+#include "server/rooms/guild_battle_room.h"
 #include "server/rooms/guild_rooms.h"
 #include "server/rooms/house_chat.h"
 #include "server/rooms/house_guild_chat.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
                                       const std::string& ticket, const std::string& line) {
       HouseGuildChat::Say(*rooms, playerId, guildId, ticket, line);
     };
+    options.openGuildBattle = [&rooms](const GuildBattleSetup& setup) { GuildBattles::Open(*rooms, setup); };
     options.guildNews = [&rooms](const std::string& guildId, const std::string& type, const Value& body) {
       GuildRooms::Tell(*rooms, guildId, type, body);
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rooms/room_states.h"  // GuildPlayerState, which the guild-battle room keeps
 #include "data/player/guild_info.h"
 
 struct MasterGuildBattleSeason;
@@ -42,33 +43,6 @@ struct MvpInfo : Object {
 struct GuildMvpInfo : Object {
   std::string GuildID;
   List<Ref<MvpInfo>> MvpList;
-};
-
-// One participant of a guild battle.
-struct GuildPlayerState : Object {
-  std::string objectId;
-  std::string guildId;
-  std::string nickname;
-  int level = 0;
-  std::string GuildRole;
-  bool IsGuest = false;
-  int battleSettingIndex = 0;  // Negative while no deck is chosen.
-  int UsedActionCount = 0;
-  int DiscardedActionCount = 0;
-  int TileClearCount = 0;
-  int DefenceTileCount = 0;
-  int OtherGuildTileClearCount = 0;
-  int PvPWin = 0;
-  int PvPStraightWin = 0;
-  int PvPStraightWinMax = 0;
-  int PvPLose = 0;
-  int PvPCount = 0;
-  int ContributionPoint = 0;
-  int TakeArtifactCount = 0;
-  std::string status;
-  std::string reviveTime;
-  bool online = false;
-  std::string battleData;
 };
 
 // How a guild battle ended.

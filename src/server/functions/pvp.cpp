@@ -11,6 +11,7 @@
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/deck_rules.h"
+#include "server/calls/guild_battles.h"
 #include "server/calls/guild_store.h"
 #include "server/calls/pvp_boards.h"
 #include "server/calls/pvp_matches.h"
@@ -18,6 +19,7 @@
 #include "server/calls/wallet.h"
 #include "server/game_service.h"
 #include "server/players/player_records.h"
+#include "server/rooms/guild_battle_match.h"
 #include "server/rooms/room_tickets.h"
 
 // A refused match counts towards the matchmaking penalty, which runs from the latest refusal.
@@ -27,12 +29,25 @@ CLOUD_FUNCTION(IgnorePvPMatching) {
 }
 
 // Where the live match that the player is seated in runs, and the seat's session, which takes it back; for a game
-// that was started anew in the middle of a match.
+// that was started anew in the middle of a match. Without a live match, where the guild battle of the player's guild
+// runs while it is on, with a pass for the guild's room; its rooms open with the first member who asks.
 CLOUD_FUNCTION(GetPvPBattleAddress) {
   const ServiceOptions& options = call.service.options;
-  call.Require(!options.roomAddress.empty() && options.liveSeatOf, "ROOMS_NOT_RUNNING");
-  const Dict seat = options.liveSeatOf(call.user()->objectId);
-  call.Require(!seat.Empty(), "PVP_NO_LIVE_MATCH");
+  call.Require(!options.roomAddress.empty() && options.liveSeatOf && options.roomTickets, "ROOMS_NOT_RUNNING");
+  const std::string me = call.user()->objectId;
+  const Dict seat = options.liveSeatOf(me);
+  if (seat.Empty()) {
+    const Ref<GuildInfo> guild = GuildStore(call).OfPlayer(me);
+    call.Require(guild && guild->IsGuildUser(me), "PVP_NO_LIVE_MATCH");
+    const Ref<GuildBattleMatchRecord> match = guild->GetMatchRecord();
+    call.Require(match && call.now >= match->StartDate && call.now < match->EndDate && match->WinnerGuild.empty(),
+                 "ERR_NO_GUILD_BATTLE_TIME");
+    if (options.openGuildBattle) options.openGuildBattle(GuildBattleWeek::SetupOf(call, *match));
+    call.reply.Set("address", options.roomAddress);
+    call.reply.Set("scheme", "ws");
+    call.reply.Set("ticket", options.roomTickets->Issue(me, guild->objectId));
+    return;
+  }
   call.reply.Set("address", options.roomAddress);
   call.reply.Set("scheme", "ws");
   for (const char* key : {"roomId", "sessionId", "mod"}) call.reply.Set(key, seat.GetOr(key));

@@ -7,15 +7,22 @@
 #include "core/json_binding.h"
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
+#include "data/master/master_artifact.h"
+#include "data/master/master_guild_battle.h"
 #include "data/master/master_table.h"
+#include "data/player/guild_battle_rules.h"
 #include "data/player/user_info.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/arena_runs.h"
+#include "server/calls/battle_road.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/guild_battles.h"
 #include "server/calls/guild_store.h"
 #include "server/calls/pvp_matches.h"
 #include "server/game_service.h"
 #include "server/rooms/chat_room.h"
+#include "server/rooms/guild_battle_bots.h"
+#include "server/rooms/guild_battle_room.h"
 #include "server/rooms/guild_rooms.h"
 #include "server/rooms/pvp_battle_room.h"
 #include "server/rooms/pvp_bot.h"
@@ -213,6 +220,98 @@ GuildRooms::Backend GuildBackend(RoomServer& rooms, GameService& service) {
   return guild;
 }
 
+// The guild battles' questions to the store, each on the backend's thread.
+GuildBattles::Backend GuildBattleBackend(RoomServer& rooms, GameService& service, LiveRoomTiming timing) {
+  RoomServer* server = &rooms;
+  GameService* backend = &service;
+  GuildBattles::Backend battles;
+  battles.dealTileBattle = [server, backend](const std::string& playerId, int deck, const Ref<Tile>& tile,
+                                             const List<int>& artifacts, std::function<void(std::string)> done) {
+    server->toBackend([=] {
+      std::string seed;
+      try {
+        seed = backend
+                   ->RunForPlayer(playerId,
+                                  [&](CloudCall& call) {
+                                    const bool boss = tile->type == "BossBattle";
+                                    const Ref<MasterGuildBattleStage> stage = GuildBattleRules::StageOf(*tile);
+                                    if (!stage) return Value("");
+                                    BattlePlan plan;
+                                    plan.mod = "GuildBattle" + tile->type;  // "GuildBattleNormalBattle" and so on
+                                    plan.modID = tile->MasterTileID;
+                                    plan.deckIndex = deck;
+                                    const bool tough = Text::Contains(tile->type, "Boss");
+                                    plan.SetStages({stage->Monsters}, tough ? tile->BossHthDelta : tile->HthDelta,
+                                                   tough ? tile->BossAtkDelta : tile->AtkDelta);
+                                    int found = boss ? -1 : tile->ArtifactID;
+                                    if (boss) {
+                                      for (const auto& row : MasterTable::Instance().MasterGuildBattleArtifact) {
+                                        if (row && row->OnlyBoss && found < 0) found = row->ID;
+                                      }
+                                    }
+                                    List<Value> equipped;
+                                    for (int id : artifacts) equipped.Add(id);
+                                    plan.seedFields = {{"FoundArtifact", found}, {"GuildBattleArtifacts", equipped}};
+                                    return Value(BackendProtocol::Write(Value(MakeSeedFor(call, plan))));
+                                  })
+                   .ToString();
+      } catch (const std::exception& error) {
+        Log::Warning("A guild battle's tile battle could not be dealt: {0}", error.what());
+      }
+      done(seed);
+    });
+  };
+  battles.dealDuel = [server, backend, timing](const std::string& first, int firstDeck, const std::string& second,
+                                               int secondDeck, std::function<void(std::string)> done) {
+    server->toBackend([=] {
+      std::string battle;
+      try {
+        const auto seedOf = [&](const std::string& id, int deck) {
+          return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(PvPMatches::MakeSeed(call, deck)); });
+        };
+        const bool firstHouse = GuildBattles::IsHouse(first);
+        const bool secondHouse = GuildBattles::IsHouse(second);
+        if (firstHouse && secondHouse) throw ArgumentError("Two house players never duel");
+        const Value human = firstHouse ? seedOf(second, secondDeck) : seedOf(first, firstDeck);
+        const auto other = [&](const std::string& id, int deck, bool house) {
+          return house ? Value(BotSeed(human.AsMap(), id, kBotNames[Secrets::RandomBelow(std::size(kBotNames))]))
+                       : seedOf(id, deck);
+        };
+        const Value one = firstHouse ? other(first, firstDeck, true) : human;
+        const Value two = firstHouse ? human : other(second, secondDeck, secondHouse);
+        battle = server->Create(
+            "PvPBattle", {{"seeds", BackendProtocol::Write(Dict{{"BattleSeeds", List<Value>{one, two}},
+                                                                {"GMVersion", "3.5.49"},
+                                                                {"MasterTableStamp", backend->master.TimeStamp()},
+                                                                {"GameMod", "GuildBattlePvP"}})}});
+        for (const std::string& id : {first, second}) {
+          if (GuildBattles::IsHouse(id)) PvPBot::Seat(*server, battle, id, timing.botThinkMs);
+        }
+      } catch (const std::exception& error) {
+        Log::Warning("A guild battle's duel could not be dealt: {0}", error.what());
+        battle.clear();
+      }
+      done(battle);
+    });
+  };
+  battles.record = [server, backend](const GuildBattleSetup& setup, const GuildBattleOutcome& outcome,
+                                     std::function<void(Value)> done) {
+    server->toBackend([=] {
+      Value record;
+      try {
+        record = GuildBattleWeek::Record(*backend, setup, outcome);
+      } catch (const std::exception& error) {
+        Log::Error("The outcome of guild battle {0} could not be written: {1}", outcome.matchId, error.what());
+      }
+      done(record);
+    });
+  };
+  battles.seatHouse = [server, timing](const std::string& roomId, const GuildBattleSetup::Side& side) {
+    GuildBattleBots::Seat(*server, roomId, side, 10 * timing.botThinkMs);
+  };
+  return battles;
+}
+
 }  // namespace
 
 void LiveSeats::Set(const std::string& playerId, Dict seat) {
@@ -241,6 +340,10 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
       seats->Clear(verdict.loser);
     }
     if (verdict.mod == "PvPTraining") return done(Value(List<Value>()));  // a friendly match counts nowhere
+    if (verdict.mod == "GuildBattlePvP") {                                // a duel counts in its guild battle alone
+      GuildBattles::DuelDecided(*server, verdict.winner, verdict.loser);
+      return done(Value(List<Value>()));
+    }
     server->toBackend([backend, verdict, done] {
       List<Value> infos;
       for (const std::string& id : {verdict.winner, verdict.loser}) {
@@ -326,6 +429,7 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
   const ChatRoom::Backend chat = ChatBackend(rooms, service);
   rooms.Define("ChatRoom", [chat] { return std::make_unique<ChatRoom>(chat); }, true, {"channel"});
   GuildRooms::Define(rooms, GuildBackend(rooms, service));
+  GuildBattles::Define(rooms, GuildBattleBackend(rooms, service, timing));
 }
 
 void ForfeitLiveMatch(RoomServer& rooms, const std::string& playerId) {

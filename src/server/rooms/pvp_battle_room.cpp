@@ -31,6 +31,7 @@ bool FlagOf(const Value& value) { return value.IsBool() && value.As<bool>(); }
 Ref<GMPvP> MakeEngine(const std::string& mod, const Ref<BattleSeed>& seed) {
   const Ref<BattleSnapShot> origin = GameMaster::GenerateBattleStatus(seed);
   if (mod == "PvPArena") return New<GMPvPArena>(origin);
+  if (mod.starts_with("GuildBattle")) return New<GMGuildPvP>(origin);  // a guild battle's duel
   return New<GMPvP>(origin);
 }
 

@@ -59,9 +59,11 @@ class Player : public std::enable_shared_from_this<Player> {
     if (!referee_) {
       const auto packet = Util::DeserializeJson<PvPInfoPacket>(match->seedObjectJson);
       const bool arena = packet->GameMod == "PvPArena";  // the rules of the room's engines
-      const auto engine = [arena](const Ref<BattleSeed>& seed) -> Ref<GMPvP> {
+      const bool guild = packet->GameMod.starts_with("GuildBattle");
+      const auto engine = [arena, guild](const Ref<BattleSeed>& seed) -> Ref<GMPvP> {
         const Ref<BattleSnapShot> origin = GameMaster::GenerateBattleStatus(seed);
         if (arena) return New<GMPvPArena>(origin);
+        if (guild) return New<GMGuildPvP>(origin);
         return New<GMPvP>(origin);
       };
       referee_ = New<PvPMaster>();

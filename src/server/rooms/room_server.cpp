@@ -104,14 +104,15 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {
     return room ? *room : nullptr;
   }
 
-  std::shared_ptr<Room> Make(const std::string& name, const Dict& options) {
+  std::shared_ptr<Room> Make(const std::string& name, const Dict& options, const std::string& id = {}) {
     std::shared_ptr<Room> room;
     {
       std::lock_guard lock(mutex);
       const RoomKind* kind = kinds.Find(name);
       if (!kind || stopping) return nullptr;
+      if (!id.empty() && rooms.Contains(id)) return rooms[id];
       room = std::shared_ptr<Room>(kind->make().release());
-      room->id_ = RandomId(6);
+      room->id_ = id.empty() ? RandomId(6) : id;
       room->name_ = name;
       room->server_ = &server;
       room->hub_ = this;
@@ -578,8 +579,8 @@ void RoomServer::Define(const std::string& name, Factory make, bool joinable, Li
   hub_->kinds.Set(name, RoomKind{std::move(make), joinable, std::move(filterBy)});
 }
 
-std::string RoomServer::Create(const std::string& name, const Dict& options) {
-  const std::shared_ptr<Room> room = hub_->Make(name, options);
+std::string RoomServer::Create(const std::string& name, const Dict& options, const std::string& id) {
+  const std::shared_ptr<Room> room = hub_->Make(name, options, id);
   if (!room) throw KeyError(Format("No room of the kind {0}", name));
   return room->Id();
 }

@@ -111,8 +111,9 @@ class RoomServer {  // [no-reflect]
   // theirs on the keys of `filterBy` (a chat room's channel, say), which is made when there is none; otherwise only
   // by id, once the server has made one with Create.
   void Define(const std::string& name, Factory make, bool joinable = true, List<std::string> filterBy = {});
-  // Makes a room of that kind and gives its id. Any thread.
-  std::string Create(const std::string& name, const Dict& options);
+  // Makes a room of that kind and gives its id. Any thread. A room may be given its id, which a player can know
+  // before the room is made; while a room of that id is open, it is that room's.
+  std::string Create(const std::string& name, const Dict& options, const std::string& id = {});
   // Runs on the room's thread if it still exists.
   void Post(const std::string& roomId, std::function<void(Room&)> work);
   // Runs on the thread of every open room of that kind.

@@ -202,6 +202,14 @@ CREATE TABLE chat_reports (              -- a chat line that a player reported, 
 );
 CREATE INDEX chat_reports_by_reporter ON chat_reports (reporter_id, created_at);
 )",
+    R"(
+CREATE TABLE guild_battle_matches (      -- one week's match between guilds, which both guilds' records copy
+  id TEXT PRIMARY KEY,
+  season INTEGER NOT NULL,
+  sub_season INTEGER NOT NULL,
+  record TEXT NOT NULL                   -- the GuildBattleMatchRecord
+);
+)",
 };
 
 }  // namespace

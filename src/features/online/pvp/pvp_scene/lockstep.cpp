@@ -39,6 +39,7 @@ bool HoldsDirect(const Ref<PvPMaster::PvPMessage>& message, Code code) {
 
 Ref<GMPvP> MakeEngine(const std::string& mod, const Ref<BattleSnapShot>& origin) {
   if (mod == "PvPArena") return New<GMPvPArena>(origin);
+  if (mod.starts_with("GuildBattle")) return New<GMGuildPvP>(origin);  // a guild battle's duel
   return New<GMPvP>(origin);
 }
 

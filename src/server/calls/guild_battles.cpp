@@ -1,0 +1,306 @@
+#include "server/calls/guild_battles.h"
+
+#include "battle/model/card_info.h"
+#include "core/backend_protocol.h"
+#include "core/record_copy.h"
+#include "data/master/const_value.h"
+#include "data/master/master_guild_battle.h"
+#include "data/master/master_table.h"
+#include "data/player/user_base.h"
+#include "data/player/user_mail.h"
+#include "server/accounts/secrets.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/guild_store.h"
+#include "server/calls/mail_box.h"
+#include "server/game_service.h"
+#include "server/rooms/guild_battle_match.h"
+#include "server/rooms/guild_battle_room.h"
+#include "server/store/database.h"
+
+namespace GuildBattleWeek {
+
+namespace {
+
+constexpr const char* kHouseGuilds[] = {"Ashen Vigil", "Tidewatch", "Quiet Hollow", "Ember Court"};
+constexpr const char* kHouseMemberNames[] = {"Wren", "Hollis", "Maud", "Pell", "Sorrel", "Tobin", "Ivo"};
+
+// The score a guild keeps from one battle, by its result.
+int ScoreChange(const std::string& word) { return word == "Win" ? 30 : word == "Draw" ? 10 : -10; }
+
+std::string ResultWord(const std::string& winner, const std::string& guildId) {
+  if (winner.find(',') != std::string::npos) return "Draw";
+  return winner == guildId ? "Win" : "Lose";
+}
+
+bool IsHouseGuild(const std::string& guildId) { return guildId.starts_with("house_"); }
+
+void Save(CloudCall& call, const GuildBattleMatchRecord& record) {
+  call.database().Run(
+      "INSERT INTO guild_battle_matches VALUES (?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET record = excluded.record",
+      record.objectId, record.Season, record.SubSeason,
+      BackendProtocol::Write(Value(Util::ObjectToDic(Ref<Object>(const_cast<GuildBattleMatchRecord*>(&record))))));
+}
+
+Ref<GuildBattleMatchRecord> Load(const Dict& row) {
+  return Util::RecordFrom<GuildBattleMatchRecord>(BackendProtocol::Read(row["record"].AsText()));
+}
+
+Ref<GuildBattleGuildInfo> AsEntry(const GuildInfoBase& guild) {
+  const auto entry = New<GuildBattleGuildInfo>();
+  entry->objectId = guild.objectId;
+  entry->Name = guild.Name;
+  entry->Level = guild.Level;
+  entry->BattleScore = guild.BattleScore;
+  entry->OldBattleScore = guild.BattleScore;
+  entry->Mark = guild.Mark;
+  return entry;
+}
+
+// A house guild to fight a guild that nobody else meets: as strong as it, by its level and score.
+Ref<GuildBattleGuildInfo> HouseGuildFor(const GuildInfo& guild) {
+  const auto house = New<GuildBattleGuildInfo>();
+  house->objectId = "house_" + Secrets::NewObjectId();
+  house->Name = kHouseGuilds[Secrets::RandomBelow(std::size(kHouseGuilds))];
+  house->Level = guild.Level;
+  house->BattleScore = guild.BattleScore;
+  house->OldBattleScore = guild.BattleScore;
+  house->Mark = 1 + Secrets::RandomBelow(8);
+  return house;
+}
+
+// The guild's part of the record, and the room it enters by.
+void Attach(CloudCall& call, GuildInfo& guild, const GuildBattleMatchRecord& record, int side) {
+  const auto copy = Util::RecordFrom<GuildBattleMatchRecord>(
+      Value(Util::ObjectToDic(Ref<Object>(const_cast<GuildBattleMatchRecord*>(&record)))));
+  guild.MatchRecord = copy;
+  guild.GuildBattleRoomURI = call.service.options.roomAddress + "/" + GuildBattles::RoomIdOf(record.objectId, side);
+  GuildStore(call).Save(guild);
+}
+
+Ref<GuildBattleMatchRecord> MakeRecord(const GuildBattleSeasonInfo& week, const GuildBattleTime& time,
+                                       List<Ref<GuildBattleGuildInfo>> guilds) {
+  const auto record = New<GuildBattleMatchRecord>();
+  record->objectId = Secrets::NewObjectId();
+  record->Season = week.Season;
+  record->SubSeason = week.SubSeason;
+  const DateTime slot = time.GetBattleStartTime();
+  record->StartDate = slot.AddMinutes(time.Duration - time.BattleDuration);
+  record->EndDate = slot.AddMinutes(time.Duration);
+  for (const Ref<GuildBattleGuildInfo>& guild : guilds) record->GuildIDs.Add(guild->objectId);
+  record->GuildInfos = std::move(guilds);
+  return record;
+}
+
+// Another guild that waits for the same time of this week: one alone, or one that only a house guild meets, before
+// its battle.
+Ref<GuildInfo> WaitingPartner(CloudCall& call, const GuildInfo& guild, const GuildBattleSeasonInfo& week, int timeId) {
+  for (const Ref<GuildInfo>& other : GuildStore(call).All()) {
+    if (other->objectId == guild.objectId || other->Season != week.Season || other->SubSeason != week.SubSeason ||
+        other->BattleTimeID != timeId)
+      continue;
+    const Ref<GuildBattleMatchRecord> match = other->MatchRecord;
+    const bool thisWeek = match && match->Season == week.Season && match->SubSeason == week.SubSeason;
+    if (!thisWeek) return other;
+    const bool houseOnly = match->GuildIDs.Count() == 2 && IsHouseGuild(match->GuildIDs[1]);
+    if (houseOnly && call.now < match->StartDate) return other;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Request(CloudCall& call, GuildInfo& guild, int timeId) {
+  GuildRights::Require(call, guild, "GuildBattleRequest");
+  const Ref<GuildBattleSeasonInfo> week = GuildInfo::GetGuildBattleSeasonInfo();
+  call.Require(week && week->Season >= 0, "No_Current_GBSeason");
+  call.Require(call.now < week->CalcReqEndDate(), "GB_REQUEST_CLOSED");
+  const Ref<GuildBattleTime> time = FindByID(MasterTable::Instance().GuildBattleTime, timeId);
+  call.Require(time && time->Enabled, "GB_NO_SUCH_TIME");
+  const bool change = guild.Season == week->Season && guild.SubSeason == week->SubSeason && guild.BattleTimeID >= 0;
+  call.Require(change || guild.GetMembers().Count() >= MasterTable::Const()->GBMinGuildMemberCnt,
+               "Toast_ReqMoreGuildMembers");
+  const Ref<GuildBattleMatchRecord> current = guild.MatchRecord;
+  const bool matchedThisWeek = current && current->Season == week->Season && current->SubSeason == week->SubSeason;
+  // A guild that another guild meets keeps its time; one that a house guild meets may change it before the battle.
+  if (matchedThisWeek) {
+    call.Require(current->GuildIDs.Count() == 2 && IsHouseGuild(current->GuildIDs[1]), "GB_ALREADY_MATCHED");
+    call.Require(call.now < current->StartDate, "GB_ALREADY_MATCHED");
+  }
+  guild.Season = week->Season;
+  guild.SubSeason = week->SubSeason;
+  guild.BattleTimeID = timeId;
+
+  const Ref<GuildInfo> partner = WaitingPartner(call, guild, *week, timeId);
+  List<Ref<GuildBattleGuildInfo>> sides{AsEntry(guild)};
+  if (partner) {
+    sides.Insert(0, AsEntry(*partner));  // the guild that waited longer takes the first side
+  } else {
+    sides.Add(HouseGuildFor(guild));
+  }
+  const Ref<GuildBattleMatchRecord> record = MakeRecord(*week, *time, sides);
+  Save(call, *record);
+  if (partner) {
+    Attach(call, *partner, *record, 0);
+    GuildStore(call).AppendLog(*partner, "GuildBattleMatched", {{"MatchRecordID", record->objectId}},
+                               {{"MatchRecord", Shown(call, *record, partner->objectId)}});
+  }
+  Attach(call, guild, *record, partner ? 1 : 0);
+}
+
+Ref<GuildBattleMatchRecord> Find(CloudCall& call, const std::string& matchId) {
+  const auto row = call.database().QueryOne("SELECT record FROM guild_battle_matches WHERE id = ?", matchId);
+  return row ? Load(*row) : nullptr;
+}
+
+List<Ref<GuildBattleMatchRecord>> OfGuild(CloudCall& call, const std::string& guildId) {
+  return call.database()
+      .Query("SELECT record FROM guild_battle_matches ORDER BY season DESC, sub_season DESC, rowid DESC")
+      .Select(Load)
+      .Where([&](const Ref<GuildBattleMatchRecord>& record) { return record->GuildIDs.Contains(guildId); });
+}
+
+Value Shown(CloudCall& call, const GuildBattleMatchRecord& record, const std::string& guildId) {
+  Dict shown = Util::ObjectToDic(Ref<Object>(const_cast<GuildBattleMatchRecord*>(&record)));
+  List<Value> opponents;
+  for (const Ref<GuildBattleGuildInfo>& entry : record.GuildInfos) {
+    if (entry->objectId == guildId) continue;
+    const Ref<GuildInfo> stored = IsHouseGuild(entry->objectId) ? nullptr : GuildStore(call).Find(entry->objectId);
+    opponents.Add(stored ? Value(GuildStore::ShownValues(*stored)) : Value(Util::ObjectToDic(entry)));
+  }
+  shown.Set("OpponentGuildInfos", std::move(opponents));
+  return Value(std::move(shown));
+}
+
+GuildBattleSetup SetupOf(CloudCall& call, const GuildBattleMatchRecord& record) {
+  GuildBattleSetup setup;
+  setup.matchId = record.objectId;
+  setup.start = record.StartDate;
+  setup.end = record.EndDate;
+  setup.mapSeed = static_cast<int>(std::hash<std::string>{}(record.objectId) & 0x7fffffff);
+  for (const Ref<GuildBattleGuildInfo>& entry : record.GuildInfos) {
+    GuildBattleSetup::Side side;
+    side.guildId = entry->objectId;
+    side.name = entry->Name;
+    side.level = entry->Level;
+    side.mark = entry->Mark;
+    side.battleScore = entry->OldBattleScore;
+    side.house = IsHouseGuild(entry->objectId);
+    if (side.house) {
+      for (int i = 0; i < kHouseMembers; ++i) {
+        GuildBattleSetup::Member member;
+        member.id = Format("{0}_bot{1}", entry->objectId, i);
+        member.nickname = kHouseMemberNames[(i + static_cast<int>(entry->Mark)) % std::size(kHouseMemberNames)];
+        member.level = 10 + 5 * entry->Level;
+        side.members.Add(member);
+      }
+    } else if (const Ref<GuildInfo> guild = GuildStore(call).Find(entry->objectId)) {
+      for (const Ref<GuildUser>& user : guild->GetMembers()) {
+        if (!user->Owner) continue;
+        GuildBattleSetup::Member member;
+        member.id = user->Owner->objectId;
+        member.nickname = user->Owner->Nickname;
+        member.level = user->Owner->Level;
+        member.role = user->Role;
+        if (const Ref<CardInfo>& card = user->Owner->RepresentCard) {
+          member.repCard = card->MasterCardID;
+          member.repCardIsTr = card->IsTr;
+        }
+        side.members.Add(member);
+      }
+    }
+    setup.sides.Add(std::move(side));
+  }
+  return setup;
+}
+
+Value Record(GameService& service, const GuildBattleSetup& setup, const GuildBattleOutcome& outcome) {
+  // The store is written as one of the match's players; any member of a guild of players will do.
+  std::string writer;
+  for (const GuildBattleSetup::Side& side : setup.sides) {
+    if (!side.house && !side.members.Empty() && writer.empty()) writer = side.members[0].id;
+  }
+  if (writer.empty() || !service.players.Exists(writer)) return {};
+  return service.RunForPlayer(writer, [&](CloudCall& call) {
+    const Ref<GuildBattleMatchRecord> record = Find(call, outcome.matchId);
+    if (!record) return Value();
+    if (!record->WinnerGuild.empty()) return Shown(call, *record, "");  // written once
+    record->WinnerGuild = outcome.winner;
+    record->BattleResult->Winner = outcome.winner;
+    for (const auto& [guildId, score] : outcome.scores) {
+      const auto entry = New<GBTileScore>();
+      entry->Key = guildId;
+      entry->Value = score;
+      record->BattleResult->GBTileScores.Add(entry);
+    }
+    record->BattleResult->PlayerStates = outcome.players;
+    for (const Ref<GuildBattleGuildInfo>& entry : record->GuildInfos) {
+      const std::string word = ResultWord(outcome.winner, entry->objectId);
+      entry->BattleScore = std::max(0, entry->OldBattleScore + ScoreChange(word));
+      // The best fighter of the guild by contribution.
+      Ref<GuildPlayerState> best;
+      for (const Ref<GuildPlayerState>& player : outcome.players) {
+        if (player->guildId == entry->objectId && !player->IsGuest &&
+            (!best || player->ContributionPoint > best->ContributionPoint))
+          best = player;
+      }
+      const auto mvps = New<GuildMvpInfo>();
+      mvps->GuildID = entry->objectId;
+      if (best && best->ContributionPoint > 0 && service.players.Exists(best->objectId)) {
+        const auto mvp = New<MvpInfo>();
+        mvp->UserData = Util::RecordFrom<UserBase>(Value(call.players().PublicProfile(best->objectId)));
+        mvp->PlayerId = best->objectId;
+        mvp->Key = "Contribution";
+        mvp->FieldData = best->ContributionPoint;
+        mvps->MvpList.Add(mvp);
+      }
+      record->BattleResult->MvpDatas.Add(mvps);
+    }
+    record->updatedAt = call.now;
+    Save(call, *record);
+
+    const MasterTable& tables = MasterTable::Instance();
+    for (const Ref<GuildBattleGuildInfo>& entry : record->GuildInfos) {
+      if (IsHouseGuild(entry->objectId)) continue;
+      const Ref<GuildInfo> guild = GuildStore(call).Find(entry->objectId);
+      if (!guild) continue;
+      const std::string word = ResultWord(outcome.winner, entry->objectId);
+      int total = 0;
+      for (const Ref<GuildPlayerState>& player : outcome.players) {
+        if (player->guildId == entry->objectId) total += player->ContributionPoint;
+      }
+      const int needed = std::max(1, MasterTable::Const()->GBMinTotalContributionPoint);
+      const Ref<MasterGuildPvPReward> money =
+          FindRow(tables.MasterGuildPvPReward,
+                  [&](const MasterGuildPvPReward& row) { return row.Type == "GuildBattle_" + word; });
+      if (money) GuildFunds::Add(*guild, FloorToInt(std::min(1.0, double(total) / needed) * money->GuildMoney), 0);
+      guild->BattleScore = entry->BattleScore;
+      guild->MatchRecord = record;
+      GuildStore(call).Save(*guild);
+      GuildStore(call).AppendLog(*guild, "GuildBattleEnd", {{"MatchRecordID", record->objectId}},
+                                 {{"MatchRecord", Shown(call, *record, guild->objectId)}});
+      // Each fighter's step of the contribution rewards, by mail.
+      for (const Ref<GuildPlayerState>& player : outcome.players) {
+        if (player->guildId != entry->objectId || player->IsGuest || !service.players.Exists(player->objectId))
+          continue;
+        Ref<MasterGuildPvPReward> step;
+        for (const Ref<MasterGuildPvPReward>& row : tables.MasterGuildPvPReward) {
+          if (row && row->Type == "ContributionPoint_" + word && row->MinContribution <= player->ContributionPoint &&
+              (!step || row->MinContribution > step->MinContribution))
+            step = row;
+        }
+        if (!step || step->Rewards.Empty()) continue;
+        const auto mail = New<UserMail>();
+        mail->Title = "MAIL_GUILD_BATTLE_REWARD_TITLE";
+        mail->Msg = "MAIL_GUILD_BATTLE_REWARD_MSG";
+        mail->Type = "GuildBattleReward";
+        for (const Ref<GeneralReward>& reward : step->Rewards) {
+          mail->Rewards.Add(New<GeneralReward>(reward->RewardType, reward->RewardValue, reward->Extra));
+        }
+        MailBox(call.service, player->objectId).Deliver(*mail);
+      }
+    }
+    return Shown(call, *record, "");
+  });
+}
+
+}  // namespace GuildBattleWeek

@@ -1,0 +1,358 @@
+#include "server/rooms/guild_battle_room.h"
+
+#include "base/json.h"
+#include "base/text.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/user_action.h"
+#include "core/backend_protocol.h"
+#include "core/json_binding.h"
+#include "core/record_copy.h"
+#include "core/rooms/room_protocol.h"
+#include "server/accounts/secrets.h"
+#include "server/calls/battle_road.h"
+#include "server/rooms/room_tickets.h"
+
+namespace {
+
+DateTime ServerNow() { return DateTime::UtcNow(); }
+
+struct OpenMatch {
+  std::shared_ptr<GuildBattleMatch> match;
+  List<std::string> rooms;  // by side
+};
+
+// The open matches, which both rooms of a match and the duels' verdicts find by id.
+struct Registry {
+  std::mutex mutex;
+  Map<std::string, OpenMatch> matches;
+  Map<std::string, std::string> duellists;  // player -> match, while a duel is dealt or fought
+
+  static Registry& Get() {
+    static Registry registry;
+    return registry;
+  }
+};
+
+bool IntOf(const Value& value, int& out) {
+  if (!value.IsNumber()) return false;
+  out = value.To<int>();
+  return true;
+}
+
+// What the game sends as a map may also come as a record's list of fields; only the map is read.
+std::string TextOf(const Value& body, const char* key) {
+  return body.IsMap() && body.Get(key).IsText() ? body.Get(key).AsText() : "";
+}
+
+class GuildBattleRoom : public Room {  // [no-reflect]
+ public:
+  explicit GuildBattleRoom(std::shared_ptr<GuildBattles::Backend> backend) : backend_(std::move(backend)) {
+    state = New<GuildBattleState>();
+  }
+
+  // Runs a move on the match under its lock, then shows both guilds what it changed.
+  template <class F>
+  auto Act(F&& work) {
+    using Result = decltype(work(*match_));
+    if constexpr (std::is_void_v<Result>) {
+      {
+        const std::lock_guard lock(match_->mutex);
+        work(*match_);
+        state = match_->Project(side_);
+      }
+      TellSibling();
+    } else {
+      Result result;
+      {
+        const std::lock_guard lock(match_->mutex);
+        result = work(*match_);
+        state = match_->Project(side_);
+      }
+      TellSibling();
+      return result;
+    }
+  }
+
+  void OnCreate(const Dict& options) override {
+    matchId_ = options.GetOr("matchId").ToString();
+    side_ = options.GetOr("side").To<int>();
+    {
+      Registry& registry = Registry::Get();
+      const std::lock_guard lock(registry.mutex);
+      const OpenMatch* open = registry.matches.Find(matchId_);
+      if (!open) throw ArgumentError("No such guild battle");
+      match_ = open->match;
+    }
+    disposeWhenEmpty = false;  // the battle runs whoever is there
+    Refresh();
+    if (side_ == 0) Every(GuildBattles::kTickMs, [this] { Tick(); });
+    const GuildBattleSetup::Side& own = match_->Setup().sides[side_];
+    const int64_t untilStart = static_cast<int64_t>((match_->Setup().start - ServerNow()).TotalMilliseconds());
+    if (own.house && backend_->seatHouse) {
+      After(std::max<int64_t>(0, untilStart) + 500,
+            [this] { backend_->seatHouse(Id(), match_->Setup().sides[side_]); });
+    }
+    const int64_t lasts = static_cast<int64_t>((match_->Setup().end - ServerNow()).TotalMilliseconds());
+    After(std::max<int64_t>(0, lasts) + 10 * 60'000, [this] { Close(); });  // the result stays readable a while
+  }
+
+  void OnJoin(RoomSeat& seat, const Dict& options) override {
+    seat.playerId = RequireTicket(options);
+    const GuildBattleSetup::Side& own = match_->Setup().sides[side_];
+    if (Server().Tickets().Scope(options.GetOr("ticket").ToString()) != own.guildId) {
+      throw RoomRefusal(RoomProtocol::kJoinRefused, "Not a member of this guild");
+    }
+    if (ServerNow() < match_->Setup().start) throw RoomRefusal(RoomProtocol::kJoinRefused, "The battle has not begun");
+    const Value preview = options.GetOr("isPreview");
+    if (preview.IsBool() && preview.As<bool>()) {
+      seat.observer = true;
+      return;
+    }
+    Act([&](GuildBattleMatch& match) { match.Enter(seat.playerId, own.guildId, ServerNow()); });
+  }
+
+  void OnReconnect(RoomSeat& seat) override {
+    if (seat.observer) return;
+    Act([&](GuildBattleMatch& match) { match.Enter(seat.playerId, match.Setup().sides[side_].guildId, ServerNow()); });
+  }
+
+  void OnLeave(RoomSeat& seat, bool consented) override {
+    if (seat.observer) return;
+    if (!consented) HoldSeat(seat, 20'000);
+    Act([&](GuildBattleMatch& match) { match.Leave(seat.playerId); });
+  }
+
+  void OnMessage(RoomSeat& seat, const std::string& type, const Value& body) override {
+    if (seat.observer) return;
+    const std::string& me = seat.playerId;
+    const DateTime now = ServerNow();
+    std::string refusal;
+    if (type == "RegisterBattleSettingIndex") {
+      int index = -1;
+      refusal = IntOf(body, index) ? Act([&](GuildBattleMatch& match) { return match.RegisterDeck(me, index); })
+                                   : "INVALID_DECK";
+    } else if (type == "UserAction") {
+      refusal = TextOf(body, "type") == "Attack" ? Attack(me, TextOf(body, "tileId"), now) : "GB_UNKNOWN_ACTION";
+    } else if (type == "ForceSecureTile") {
+      refusal = Act([&](GuildBattleMatch& match) { return match.ForceSecure(me, TextOf(body, "tileId"), now); });
+    } else if (type == "ReportTileBattleUserActions") {
+      refusal = Act([&](GuildBattleMatch& match) { return match.ReportActions(me, body); });
+    } else if (type == "TileBattleEnd") {
+      refusal = EndTileBattle(me, body);
+    } else if (type == "SendPing") {
+      const std::string tile = TextOf(body, "TileID");
+      const std::string kind = TextOf(body, "PingType");
+      refusal = Act([&](GuildBattleMatch& match) { return match.Ping(me, tile, kind, now); });
+      if (refusal.empty()) Broadcast("ShowPingOnTile", Dict{{"Sender", me}, {"TileID", tile}, {"PingType", kind}});
+    } else if (type == "UserChat") {
+      refusal = body.IsText() ? Act([&](GuildBattleMatch& match) { return match.Chat(me, body.AsText(), now); })
+                              : "GB_CHAT_REFUSED";
+    }
+    if (!refusal.empty()) Send(seat, "ErrorLog", refusal);
+  }
+
+  // Shows the match as it now stands.
+  void Refresh() {
+    const std::lock_guard lock(match_->mutex);
+    state = match_->Project(side_);
+  }
+
+  // The other guild's room shows the change too.
+  void TellSibling() {
+    const std::string sibling = RoomOf(1 - side_);
+    if (!sibling.empty()) Server().Post(sibling, [](Room& room) { static_cast<GuildBattleRoom&>(room).Refresh(); });
+  }
+
+  void SayToSeats(const std::string& type, const Value& body) { Broadcast(type, body); }
+
+ private:
+  std::string RoomOf(int side) const {
+    Registry& registry = Registry::Get();
+    const std::lock_guard lock(registry.mutex);
+    const OpenMatch* open = registry.matches.Find(matchId_);
+    return open && open->rooms.HasIndex(side) ? open->rooms[side] : "";
+  }
+
+  std::string Attack(const std::string& me, const std::string& tileId, DateTime now) {
+    GuildBattleMatch::Attack attack;
+    int deck = 0;
+    int opponentDeck = 0;
+    Ref<Tile> tile;
+    List<int> artifacts;
+    Act([&](GuildBattleMatch& match) {
+      attack = match.StartAttack(me, tileId, now);
+      if (!attack.refusal.empty()) return;
+      deck = match.Player(me)->battleSettingIndex;
+      if (attack.duel) opponentDeck = std::max(0, match.Player(attack.opponent)->battleSettingIndex);
+      const Ref<GuildBattleState> shown = match.Project(side_);
+      tile = shown->tileMap.Find([&](const Ref<Tile>& found) { return found->objectId == tileId; });
+      artifacts = shown->ArtifactIDs;
+    });
+    if (!attack.refusal.empty()) return attack.refusal;
+    if (attack.duel) {
+      DealDuel(attack.opponent, opponentDeck, me, deck, tileId);
+    } else if (GuildBattles::IsHouse(me)) {
+      PlayForHouse(me, tile);
+    } else {
+      const std::string room = Id();
+      RoomServer* server = &Server();
+      backend_->dealTileBattle(me, deck, tile, artifacts, [server, room, me, tileId](std::string seed) {
+        server->Post(room, [me, tileId, seed](Room& own) {
+          static_cast<GuildBattleRoom&>(own).Act([&](GuildBattleMatch& match) { match.Dealt(me, tileId, seed); });
+        });
+      });
+    }
+    return "";
+  }
+
+  // A house player's tile battle is decided by the room after a while, as a game would report it.
+  void PlayForHouse(const std::string& me, const Ref<Tile>& tile) {
+    const int percent = Text::Contains(tile->type, "Boss") ? 35 : 60;
+    const bool won = Secrets::RandomBelow(100) < percent;
+    Act([&](GuildBattleMatch& match) { match.Dealt(me, tile->objectId, ToJson(Value(Dict{{"HouseFight", won}}))); });
+    After(GuildBattles::kHouseFightMs,
+          [this, me, won] { Act([&](GuildBattleMatch& match) { match.EndTileBattle(me, won, ServerNow()); }); });
+  }
+
+  void DealDuel(const std::string& defender, int defenderDeck, const std::string& attacker, int attackerDeck,
+                const std::string& tileId) {
+    {
+      Registry& registry = Registry::Get();
+      const std::lock_guard lock(registry.mutex);
+      registry.duellists.Set(defender, matchId_);
+      registry.duellists.Set(attacker, matchId_);
+    }
+    const std::string room = Id();
+    RoomServer* server = &Server();
+    backend_->dealDuel(
+        defender, defenderDeck, attacker, attackerDeck,
+        [server, room, defender, defenderDeck, attacker, attackerDeck, tileId](std::string battle) {
+          server->Post(room, [=](Room& own) {
+            const auto roomInfo = [&](const std::string& player, int deck) {
+              if (battle.empty()) return std::string();
+              const Dict info{{"address", server->Address()},
+                              {"roomId", battle},
+                              {"sessionId", ""},
+                              {"ticket", server->Tickets().Issue(player)},
+                              {"scheme", "ws"}};
+              return ToJson(Value(Dict{{"RoomInfo", ToJson(Value(info))}, {"BattleSettingIndex", deck}}));
+            };
+            static_cast<GuildBattleRoom&>(own).Act([&](GuildBattleMatch& match) {
+              if (const Ref<Tile> tile = match.FindTile(tileId); tile && !battle.empty()) {
+                tile->PvPURL = server->Address() + "/" + battle;
+              }
+              match.Dealt(defender, tileId, roomInfo(defender, defenderDeck));
+              match.Dealt(attacker, tileId, roomInfo(attacker, attackerDeck));
+            });
+          });
+        });
+  }
+
+  // The end of the player's tile battle counts only as the room's own replay of its log against the seed it dealt.
+  std::string EndTileBattle(const std::string& me, const Value& body) {
+    if (GuildBattles::IsHouse(me)) return "";  // the room plays those itself
+    const std::string seed = Act([&](GuildBattleMatch& match) { return match.DealtSeed(me); });
+    if (seed.empty()) return "GB_NOT_FIGHTING";
+    const bool claimsWin = body.IsMap() && body.Get("Win").IsBool() && body.Get("Win").As<bool>();
+    const bool quit = body.IsMap() && body.Get("Quit").IsBool() && body.Get("Quit").As<bool>();
+    bool won = false;
+    std::optional<std::string> fault;
+    try {
+      const auto log = Util::DeserializeJson<List<Ref<UserAction>>>(TextOf(body, "UserActions"));
+      const Ref<GameMaster> engine = MakeStandardEngine(BackendProtocol::Read(seed).AsMap());
+      fault = ReplayChecked(*engine, log, {});
+      won = !fault && !quit && engine->battleStatus->Clear;
+    } catch (const std::exception& error) {
+      fault = error.what();
+    }
+    if (!fault && claimsWin && !won) fault = "a win that the replay does not show";
+    if (fault) Log::Warning("Guild battle {0}: the end of {1}'s tile battle is refused: {2}", matchId_, me, *fault);
+    const std::string refusal = Act([&](GuildBattleMatch& match) { return match.EndTileBattle(me, won, ServerNow()); });
+    return fault ? "INVALID_BATTLE_INFO" : refusal;
+  }
+
+  void Tick() {
+    if (ServerNow() < match_->Setup().start) return;  // the setup never changes: no lock needed
+    bool ended = false;
+    Act([&](GuildBattleMatch& match) { ended = match.Tick(ServerNow()); });
+    if (!ended) return;
+    GuildBattleOutcome outcome;
+    {
+      const std::lock_guard lock(match_->mutex);
+      outcome = match_->Outcome();
+    }
+    const List<std::string> rooms = {RoomOf(0), RoomOf(1)};
+    RoomServer* server = &Server();
+    backend_->record(match_->Setup(), outcome, [server, rooms](Value record) {
+      for (const std::string& room : rooms) {
+        server->Post(room, [record](Room& own) { static_cast<GuildBattleRoom&>(own).SayToSeats("GameEnd", record); });
+      }
+    });
+  }
+
+  void Close() {
+    if (side_ == 0) {
+      Registry& registry = Registry::Get();
+      const std::lock_guard lock(registry.mutex);
+      registry.matches.Remove(matchId_);
+    }
+    Dispose();
+  }
+
+  std::shared_ptr<GuildBattles::Backend> backend_;
+  std::shared_ptr<GuildBattleMatch> match_;
+  std::string matchId_;
+  int side_ = 0;
+};
+
+}  // namespace
+
+void GuildBattles::Define(RoomServer& rooms, Backend backend) {
+  auto shared = std::make_shared<Backend>(std::move(backend));
+  rooms.Define("GuildBattle", [shared] { return std::make_unique<GuildBattleRoom>(shared); }, false);
+}
+
+std::string GuildBattles::RoomIdOf(const std::string& matchId, int side) { return Format("gb{0}s{1}", matchId, side); }
+
+void GuildBattles::Open(RoomServer& rooms, GuildBattleSetup setup) {
+  const std::string matchId = setup.matchId;
+  auto match = std::make_shared<GuildBattleMatch>(std::move(setup));
+  {
+    Registry& registry = Registry::Get();
+    const std::lock_guard lock(registry.mutex);
+    if (registry.matches.Contains(matchId)) return;
+    registry.matches.Set(matchId, OpenMatch{match, {RoomIdOf(matchId, 0), RoomIdOf(matchId, 1)}});
+  }
+  for (int side = 0; side < 2; ++side) {
+    rooms.Create("GuildBattle", {{"matchId", matchId}, {"side", side}}, RoomIdOf(matchId, side));
+  }
+}
+
+Map<std::string, std::string> GuildBattles::RoomsOf(const std::string& matchId) {
+  Registry& registry = Registry::Get();
+  const std::lock_guard lock(registry.mutex);
+  Map<std::string, std::string> byGuild;
+  const OpenMatch* open = registry.matches.Find(matchId);
+  if (!open || open->rooms.Count() != 2) return byGuild;
+  for (int side = 0; side < 2; ++side) byGuild.Set(open->match->Setup().sides[side].guildId, open->rooms[side]);
+  return byGuild;
+}
+
+void GuildBattles::DuelDecided(RoomServer& rooms, const std::string& winner, const std::string& loser) {
+  std::string room;
+  {
+    Registry& registry = Registry::Get();
+    const std::lock_guard lock(registry.mutex);
+    std::string matchId = registry.duellists.GetOr(winner);
+    if (matchId.empty()) matchId = registry.duellists.GetOr(loser);
+    registry.duellists.Remove(winner);
+    registry.duellists.Remove(loser);
+    const OpenMatch* open = registry.matches.Find(matchId);
+    if (!open || open->rooms.Empty()) return;
+    room = open->rooms[0];
+  }
+  rooms.Post(room, [winner, loser](Room& own) {
+    static_cast<GuildBattleRoom&>(own).Act([&](GuildBattleMatch& match) { match.EndDuel(winner, loser, ServerNow()); });
+  });
+}

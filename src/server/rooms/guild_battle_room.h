@@ -1,0 +1,52 @@
+#pragma once
+
+#include "server/rooms/guild_battle_match.h"
+#include "server/rooms/room_server.h"
+
+// The guild battle's rooms. A match has one room for each of its two guilds, both holding the one referee
+// (`GuildBattleMatch`): a seat reads its own guild's side of the battle, and a move in either room changes both. The
+// backend opens the match when a member first comes to it (`Open`), and each guild's "GuildBattleRoomURI" names its
+// room from the match's making; a member joins it by id with a pass made out for that guild, from the battle's start.
+// The room decides everything: it deals each tile battle's seed, replays the log of its end against that seed, deals
+// duels in a battle room of their own, and ends the battle.
+//
+//   game to room   "RegisterBattleSettingIndex" deck index, "UserAction" and "ForceSecureTile" (`GuildUserAction`),
+//                  "ReportTileBattleUserActions" list, "TileBattleEnd" map, "SendPing" map, "UserChat" text
+//   room to game   "ErrorLog" text key of a refusal, "ShowPingOnTile" {Sender, TileID, PingType} to the guild,
+//                  "GameEnd" the decided match record, "SystemCommand" artifact news
+class GuildBattles {  // [no-reflect]
+ public:
+  static constexpr int64_t kTickMs = 1'000;
+  static constexpr int64_t kHouseFightMs = 12'000;  // how long a house player takes over a tile battle
+
+  struct Backend {
+    // The tile battle's seed for the player's registered deck, as JSON; empty when it cannot be dealt. Asked on the
+    // backend's thread, `done` on any thread.
+    std::function<void(const std::string& playerId, int deckIndex, const Ref<Tile>& tile, const List<int>& artifacts,
+                       std::function<void(std::string seedJson)> done)>
+        dealTileBattle;
+    // A duel's battle room, for the two fighters' decks (a house player plays the other's deck); empty when it cannot
+    // be dealt. Its verdict comes back through `DuelDecided`.
+    std::function<void(const std::string& first, int firstDeck, const std::string& second, int secondDeck,
+                       std::function<void(std::string battleRoomId)> done)>
+        dealDuel;
+    // Writes the outcome into the match record and pays; `done` gets the decided record as the game reads it.
+    std::function<void(const GuildBattleSetup& setup, const GuildBattleOutcome& outcome,
+                       std::function<void(Value matchRecord)> done)>
+        record;
+    // Seats the house guild's members, who play through the room as every game does.
+    std::function<void(const std::string& roomId, const GuildBattleSetup::Side& side)> seatHouse;
+  };
+
+  static void Define(RoomServer& rooms, Backend backend);
+  // The id of a side's room, which its guild knows from the match's making, before the room is open.
+  static std::string RoomIdOf(const std::string& matchId, int side);
+  // Opens the match's two rooms, unless they are open. Any thread.
+  static void Open(RoomServer& rooms, GuildBattleSetup setup);
+  // The ids of an open match's rooms, by guild; empty when it is not open.
+  static Map<std::string, std::string> RoomsOf(const std::string& matchId);
+  // A duel's battle room has decided. Any thread.
+  static void DuelDecided(RoomServer& rooms, const std::string& winner, const std::string& loser);
+  // Whether a player id names a house player: those the room plays for itself.
+  static bool IsHouse(const std::string& playerId) { return playerId.find("_bot") != std::string::npos; }
+};

@@ -1,0 +1,178 @@
+#include "data/master/master_guild_battle.h"
+#include "data/player/user_mail.h"
+#include "server/calls/guild_battles.h"
+#include "server/guild_fixture.h"
+#include "server/rooms/guild_battle_match.h"
+#include "server/rooms/guild_battle_room.h"
+#include "server/rooms/room_tickets.h"
+
+namespace {
+
+// A season running through May 2030 with one battle time, Saturday 20:00 to 21:00; it is Monday noon. The Lanterns
+// are the master's with one member; the Embers a rival's with one.
+class GuildBattleTest : public GuildTest {
+ protected:
+  GuildBattleTest() {
+    options.roomAddress = "127.0.0.1:4100";
+    options.roomTickets = &tickets;
+    options.liveSeatOf = [](const std::string&) { return Dict{}; };
+    options.openGuildBattle = [this](const GuildBattleSetup& setup) { opened.Add(setup); };
+    MasterTable& tables = MasterTable::Instance();
+    // A start with the rooms' options reads the master data anew: the guilds' tables are kept across it.
+    const auto levels = tables.MasterGuild;
+    const auto marks = tables.MasterGuildMark;
+    const auto rights = tables.GuildFuncPermission;
+    const auto tunables = tables.ConstValue;
+    Restart();
+    tables.MasterGuild = levels;
+    tables.MasterGuildMark = marks;
+    tables.GuildFuncPermission = rights;
+    tables.ConstValue = tunables;
+    const auto right = New<GuildFuncPermission>();
+    right->Enabled = true;
+    right->FuncName = "GuildBattleRequest";
+    right->Roles = {"Master", "SubMaster"};
+    tables.GuildFuncPermission.Add(right);
+    const auto season = New<MasterGuildBattleSeason>();
+    season->Enabled = true;
+    season->Season = 1;
+    season->BeginDate = ServerDateTime::FromServerTime(DateTime(2030, 4, 1));
+    season->EndDate = ServerDateTime::FromServerTime(DateTime(2030, 7, 1));
+    tables.MasterGuildBattleSeason = {season};
+    const auto time = New<GuildBattleTime>();
+    time->Enabled = true;
+    time->DayOfWeek = 6;
+    time->Hour = 20;
+    time->Duration = 60;
+    time->BattleDuration = 60;
+    tables.GuildBattleTime = {time};
+    const auto reward = [](const std::string& type, int minimum, int money, int gold) {
+      const auto row = New<MasterGuildPvPReward>();
+      row->Enabled = true;
+      row->Type = type;
+      row->MinContribution = minimum;
+      row->GuildMoney = money;
+      if (gold > 0) row->Rewards = {New<GeneralReward>("Gold", gold)};
+      return row;
+    };
+    tables.MasterGuildPvPReward = {reward("GuildBattle_Win", 0, 100, 0), reward("GuildBattle_Lose", 0, 40, 0),
+                                   reward("ContributionPoint_Win", 10, 0, 50),
+                                   reward("ContributionPoint_Win", 30, 0, 90)};
+    MasterTable::Const()->GBMinGuildMemberCnt = 2;
+    MasterTable::Const()->GBMinTotalContributionPoint = 100;
+    lanterns = GuildWithMember("member", member);
+    rival = NewPlayer("rival");
+    Enrich(10, 1000);
+    embers = Found("Embers");
+    other = NewPlayer("other");
+    EXPECT_EQ(Call("JoinGuild", {{"GuildID", embers}}).error, "");
+    As(master);
+  }
+
+  std::string Request(const std::string& guild) {
+    return Call("GuildBattleRequest", {{"GuildID", guild}, {"TimeID", 0}}).error;
+  }
+
+  RoomTickets tickets;
+  List<GuildBattleSetup> opened;
+  std::string lanterns, member, rival, embers, other;
+};
+
+TEST_F(GuildBattleTest, AChosenTimeMatchesAHouseGuildWhosePlaceAGuildOfTheSameTimeTakes) {
+  As(member);
+  EXPECT_EQ(Request(lanterns), "NEED_PERMISSION");
+  As(master);
+  EXPECT_EQ(Request(embers), "NotGuildMember");
+  const Answer first = Call("GuildBattleRequest", {{"GuildID", lanterns}, {"TimeID", 0}});
+  ASSERT_EQ(first.error, "");
+  const Value record = first.result["Guild"]["MatchRecord"];
+  ASSERT_EQ(record["GuildIDs"].AsList().Count(), 2);
+  EXPECT_EQ(record["GuildIDs"][0], lanterns);
+  EXPECT_TRUE(record["GuildIDs"][1].AsText().starts_with("house_"));
+  EXPECT_EQ(ServerDateTime::FromValue(record["StartDate"]).ToServerTime(), DateTime(2030, 5, 11, 20));
+  EXPECT_EQ(ServerDateTime::FromValue(record["EndDate"]).ToServerTime(), DateTime(2030, 5, 11, 21));
+  EXPECT_EQ(record["OpponentGuildInfos"].AsList().Count(), 1);
+  const std::string houseMatch = record["objectId"].AsText();
+  EXPECT_EQ(Stored(lanterns)->GuildBattleRoomURI, "127.0.0.1:4100/" + GuildBattles::RoomIdOf(houseMatch, 0));
+
+  // The Embers ask for the same time: the two guilds meet, and the Lanterns hear of it in their log.
+  As(rival);
+  ASSERT_EQ(Request(embers), "");
+  const Ref<GuildBattleMatchRecord> met = Stored(embers)->MatchRecord;
+  EXPECT_EQ(met->GuildIDs, (List<std::string>{lanterns, embers}));
+  EXPECT_EQ(Stored(lanterns)->MatchRecord->objectId, met->objectId);
+  EXPECT_EQ(Stored(lanterns)->Logs[0]->Type, "GuildBattleMatched");
+  EXPECT_EQ(Stored(embers)->GuildBattleRoomURI, "127.0.0.1:4100/" + GuildBattles::RoomIdOf(met->objectId, 1));
+  // Met by a guild, a guild keeps its time.
+  As(master);
+  EXPECT_EQ(Request(lanterns), "GB_ALREADY_MATCHED");
+
+  // A guild of one member may not ask at all; and after Friday begins nobody may.
+  NewPlayer("loner");
+  Enrich(10, 1000);
+  const std::string alone = Found("Alone");
+  EXPECT_EQ(Request(alone), "Toast_ReqMoreGuildMembers");
+  now = DateTime(2030, 5, 10, 0, 1);
+  EXPECT_EQ(Request(alone), "GB_REQUEST_CLOSED");
+}
+
+TEST_F(GuildBattleTest, TheRoomsOpenAtTheBattleWithAPassForTheGuildAndTheOutcomePaysOnce) {
+  ASSERT_EQ(Request(lanterns), "");
+  As(rival);
+  ASSERT_EQ(Request(embers), "");
+  As(member);
+  EXPECT_EQ(Call("GetPvPBattleAddress").error, "ERR_NO_GUILD_BATTLE_TIME");
+  EXPECT_TRUE(opened.Empty());
+  now = DateTime(2030, 5, 11, 20, 5);
+  const Answer address = Call("GetPvPBattleAddress");
+  ASSERT_EQ(address.error, "");
+  EXPECT_EQ(address.result["address"], "127.0.0.1:4100");
+  EXPECT_EQ(tickets.Scope(address.result["ticket"].AsText()), lanterns);
+  ASSERT_EQ(opened.Count(), 1);
+  const GuildBattleSetup& setup = opened[0];
+  ASSERT_EQ(setup.sides.Count(), 2);
+  EXPECT_EQ(setup.sides[0].members.Select([](const auto& one) { return one.id; }), (List<std::string>{master, member}));
+  EXPECT_FALSE(setup.sides[1].house);
+
+  // The honour rank is the store's, whatever score the game names.
+  EXPECT_EQ(Call("GetGuildRankHonor", {{"BattleScore", 99999}}).result["rank"], "-1");
+
+  // The Lanterns win 3 to 1; the master gave 40 points and the member 20 of the 100 that earn the whole money.
+  GuildBattleOutcome outcome;
+  outcome.matchId = setup.matchId;
+  outcome.winner = lanterns;
+  outcome.scores.Set(lanterns, 3);
+  outcome.scores.Set(embers, 1);
+  const auto fighter = [&](const std::string& id, const std::string& guild, int points) {
+    const auto player = New<GuildPlayerState>();
+    player->objectId = id;
+    player->guildId = guild;
+    player->ContributionPoint = points;
+    outcome.players.Add(player);
+  };
+  fighter(master, lanterns, 40);
+  fighter(member, lanterns, 20);
+  fighter(rival, embers, 5);
+  const int moneyBefore = Stored(lanterns)->Money;
+  const Value written = GuildBattleWeek::Record(*service, setup, outcome);
+  EXPECT_EQ(written["WinnerGuild"], lanterns);
+  GuildBattleWeek::Record(*service, setup, outcome);     // a second word of the same end changes nothing
+  EXPECT_EQ(Stored(lanterns)->Money, moneyBefore + 60);  // 60% of 100
+  EXPECT_EQ(Stored(lanterns)->BattleScore, 30);
+  EXPECT_EQ(Stored(embers)->BattleScore, 0);
+  EXPECT_EQ(Stored(lanterns)->MatchRecord->WinnerGuild, lanterns);
+  for (const auto& [who, gold] : {std::pair{master, 90}, {member, 50}}) {
+    As(who);
+    const List<Value> mails = Call("FetchUserMail", {{"TimeZoneOffset", 0}}).result["Mails"].AsList();
+    const int at = mails.FindIndex([](const Value& mail) { return mail["Type"] == "GuildBattleReward"; });
+    ASSERT_GE(at, 0) << who;
+    EXPECT_EQ(mails[at]["Rewards"][0]["RewardValue"].As<int>(), gold);
+  }
+  As(member);
+  const Answer records = Call("GetGuildBattleRecords", {{"GuildID", lanterns}});
+  ASSERT_EQ(records.error, "");
+  EXPECT_EQ(records.result["GuildBattleMatchRecord"][0]["WinnerGuild"], lanterns);
+  EXPECT_EQ(Call("GetGuildBattleRecords", {{"GuildID", embers}}).error, "NotGuildMember");
+}
+
+}  // namespace

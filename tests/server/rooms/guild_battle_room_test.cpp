@@ -1,0 +1,226 @@
+#include "server/rooms/guild_battle_room.h"
+
+#include <mutex>
+
+#include "base/json.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/user_action.h"
+#include "core/json_binding.h"
+#include "core/rooms/room_protocol.h"
+#include "core/rooms/room_schema.h"
+#include "data/master/master_fixture.h"
+#include "data/player/guild_battle_rules.h"
+#include "dev/soak/bot.h"
+#include "server/rooms/room_tickets.h"
+#include "server/rooms/scripted_client.h"
+
+namespace {
+
+using namespace GuildBattleRules;
+
+// A battle of "lanterns" (ann, bob) against "embers" (eve) that began a minute ago, in the soak's world. The store's
+// side is a stand-in: every tile battle is dealt the same seed of that world, which the test can also play honestly.
+class GuildBattleRoomTest : public MasterDataTest {
+ protected:
+  GuildBattleRoomTest() : server(tickets) {
+    world.Install();
+    InstallRows("GuildBattleConstValue", R"([
+      {"ID": 0, "Key": "StartActionCount", "Value": 1}, {"ID": 1, "Key": "MaxActionCount", "Value": 5},
+      {"ID": 2, "Key": "RecoverActionCountSec", "Value": 3600}, {"ID": 3, "Key": "ForceSecureTileActionCount", "Value": 2},
+      {"ID": 4, "Key": "StopRegenACBeforeEndM", "Value": 0}])");
+    scenario.emplace(world, "GuildBattleNormalBattle", 7);
+    GuildBattles::Backend backend;
+    backend.dealTileBattle = [this](const std::string& player, int, const Ref<Tile>& tile, const List<int>&,
+                                    auto done) {
+      {
+        const std::lock_guard lock(mutex);
+        dealt.Add(player + "@" + tile->objectId);
+      }
+      done(Util::SerializeJson(scenario->seeds[0]));
+    };
+    backend.dealDuel = [](const std::string&, int, const std::string&, int, auto done) { done(""); };
+    backend.record = [](const GuildBattleSetup&, const GuildBattleOutcome&, auto done) { done(Value()); };
+    GuildBattles::Define(server, backend);
+
+    GuildBattleSetup setup;
+    static int made = 0;
+    matchId = Format("m{0}", ++made);  // the open matches outlive a test
+    setup.matchId = matchId;
+    setup.start = DateTime::UtcNow().AddMinutes(-1);
+    setup.end = DateTime::UtcNow().AddMinutes(60);
+    setup.sides.Add({.guildId = "lanterns", .name = "Lanterns", .members = {{.id = "ann"}, {.id = "bob"}}});
+    setup.sides.Add({.guildId = "embers", .name = "Embers", .members = {{.id = "eve"}}});
+    GuildBattles::Open(server, setup);
+  }
+
+  std::unique_ptr<ScriptedClient> Enter(const std::string& player, const std::string& guild, int side) {
+    auto client = std::make_unique<ScriptedClient>(server.Address());
+    client->JoinById(GuildBattles::RoomIdOf(matchId, side),
+                     {{"objectId", player}, {"ticket", tickets.Issue(player, guild)}, {"isPreview", false}});
+    const auto joined = client->Joined();
+    EXPECT_TRUE(joined && joined->Contains("joined")) << (joined ? ToJson(*joined) : "nothing");
+    return client;
+  }
+
+  // The client's copy of the state, typed as the game reads it.
+  static Ref<GuildBattleState> Typed(const ScriptedClient& client) {
+    RoomStateSync sync(New<GuildBattleState>());
+    sync.ApplyFull(client.state);
+    return sync.As<GuildBattleState>();
+  }
+  static bool WaitFor(ScriptedClient& client, const std::function<bool(const GuildBattleState&)>& done) {
+    return done(*Typed(client)) || client.Until([&](const Value&) { return done(*Typed(client)); }, 5).has_value();
+  }
+  static std::string ErrorOf(ScriptedClient& client) {
+    const auto error = client.Message("ErrorLog");
+    return error ? error->AsText() : "no answer";
+  }
+  static Ref<Tile> TileAt(const GuildBattleState& battle, int x, int y) {
+    return battle.tileMap.Find([&](const Ref<Tile>& tile) { return tile->x == x && tile->y == y; });
+  }
+  // A player's entry, or an empty one until the room has told of it.
+  static Ref<GuildPlayerState> Of(const GuildBattleState& battle, const std::string& id) {
+    return battle.players.GetOr(id, New<GuildPlayerState>());
+  }
+  static Ref<Tile> TileOf(const GuildBattleState& battle, const std::string& id) {
+    return battle.tileMap.Find([&](const Ref<Tile>& tile) { return tile->objectId == id; });
+  }
+  // A tile next to the guild's own land that it may attack.
+  static Ref<Tile> InReachOf(const GuildBattleState& battle, const std::string& guild) {
+    return battle.tileMap.Find(
+        [&](const Ref<Tile>& tile) { return InReach(battle, *tile, guild, DateTime::UtcNow()); });
+  }
+
+  // An honest game's log of the dealt battle, played to its end by the soak's bot.
+  std::string PlayHonestly(bool& won) {
+    const Soak::Match match = scenario->Start();
+    Soak::Bot bot(3);
+    bot.givesUp = false;
+    bot.resurrects = false;
+    match.Act(New<UserAction>("GameStart"));
+    for (int moves = 0; moves < 3000 && !match.IsOver(); ++moves) match.Act(bot.NextMove(match));
+    won = match.IsWon();
+    return Util::SerializeJson(match.engines[0]->battleStatus->userActions);
+  }
+
+  const Soak::World world{.skills = false, .monsterStrength = 0.05};
+  std::optional<Soak::Scenario> scenario;
+  std::string matchId;
+  std::mutex mutex;
+  List<std::string> dealt;
+  RoomTickets tickets;
+  RoomServer server;
+};
+
+TEST_F(GuildBattleRoomTest, EachGuildReadsItsOwnSideAndOnlyItsMembersComeIn) {
+  const auto ann = Enter("ann", "lanterns", 0);
+  const auto eve = Enter("eve", "embers", 1);
+  ASSERT_TRUE(WaitFor(*ann, [](const GuildBattleState& battle) { return battle.players.Contains("eve"); }))
+      << ToJson(ann->state);
+  const Ref<GuildBattleState> lanterns = Typed(*ann);
+  const Ref<GuildBattleState> embers = Typed(*eve);
+  EXPECT_EQ(lanterns->guildId, "lanterns");
+  EXPECT_EQ(lanterns->otherGuildName, "Embers");
+  EXPECT_EQ(embers->guildId, "embers");
+  EXPECT_EQ(embers->otherGuildName, "Lanterns");
+  EXPECT_EQ(lanterns->tileMap.Count(), 37);  // a hexagon of radius 3
+  // Each guild holds its starting point, which joins its land to nothing yet.
+  EXPECT_EQ(TileAt(*lanterns, 0, 3)->owner, "lanterns");
+  EXPECT_EQ(TileAt(*lanterns, 0, -3)->owner, "embers");
+  EXPECT_EQ(lanterns->players["ann"]->battleSettingIndex, -1);
+
+  // Another guild's pass does not open the room, nor does a pass of another player.
+  for (const auto& [who, ticket] :
+       {std::pair{"eve", tickets.Issue("eve", "embers")}, {"eve", tickets.Issue("ann", "lanterns")}}) {
+    ScriptedClient stranger(server.Address());
+    stranger.JoinById(GuildBattles::RoomIdOf(matchId, 0), {{"objectId", who}, {"ticket", ticket}});
+    const auto refused = stranger.Joined();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Get("error").To<int>(), RoomProtocol::kJoinRefused);
+  }
+}
+
+// The room takes the end of a tile battle only as its own replay of the log against the seed it dealt; it refuses
+// moves out of reach, without actions or from the dead, and a flood of pings; and the battle goes on for the others.
+TEST_F(GuildBattleRoomTest, RefusesForgedWinsMovesItCannotAllowAndPingFloodsWhileTheBattleGoesOn) {
+  const auto ann = Enter("ann", "lanterns", 0);
+  const auto bob = Enter("bob", "lanterns", 0);
+  const auto eve = Enter("eve", "embers", 1);
+  const Ref<GuildBattleState> start = Typed(*ann);
+  const Ref<Tile> near = InReachOf(*start, "lanterns");
+  ASSERT_TRUE(near);
+  ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", near->objectId}});
+  EXPECT_EQ(ErrorOf(*ann), "GB_NO_DECK");
+  ann->Send("RegisterBattleSettingIndex", 0);
+  ann->Send("RegisterBattleSettingIndex", 1);
+  EXPECT_EQ(ErrorOf(*ann), "GB_DECK_ALREADY_REGISTERED");
+  // The embers' starting ring lies far from any tile of the lanterns.
+  ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", TileAt(*start, 0, -2)->objectId}});
+  EXPECT_EQ(ErrorOf(*ann), "GB_OUT_OF_REACH");
+
+  // A win claimed with a log that wins nothing: the tile stays free, the player falls and the error says why.
+  ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", near->objectId}});
+  ASSERT_TRUE(WaitFor(*ann, [](const GuildBattleState& battle) { return !Of(battle, "ann")->battleData.empty(); }));
+  EXPECT_EQ(TileOf(*Typed(*ann), near->objectId)->status, "playingBy:ann");
+  const List<Ref<UserAction>> forged{New<UserAction>("GameStart")};
+  ann->Send("TileBattleEnd", Dict{{"BattleSeedJson", Typed(*ann)->players["ann"]->battleData},
+                                  {"Win", true},
+                                  {"Quit", false},
+                                  {"UserActions", Util::SerializeJson(forged)}});
+  EXPECT_EQ(ErrorOf(*ann), "INVALID_BATTLE_INFO");
+  ASSERT_TRUE(WaitFor(*ann, [](const GuildBattleState& battle) { return Of(battle, "ann")->status == "die"; }));
+  const Ref<GuildBattleState> afterForgery = Typed(*ann);
+  const Ref<Tile> stillFree = TileOf(*afterForgery, near->objectId);
+  EXPECT_EQ(stillFree->owner, "");
+  EXPECT_EQ(stillFree->status, "idle");
+  EXPECT_EQ(afterForgery->Score, 0);
+  ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", near->objectId}});
+  EXPECT_EQ(ErrorOf(*ann), "GB_DEAD");
+
+  // Bob plays the same tile honestly: the replay shows the win, and the tile is the lanterns' own.
+  bob->Send("RegisterBattleSettingIndex", 0);
+  bob->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", near->objectId}});
+  ASSERT_TRUE(WaitFor(*bob, [](const GuildBattleState& battle) { return !Of(battle, "bob")->battleData.empty(); }));
+  bool won = false;
+  const std::string log = PlayHonestly(won);
+  ASSERT_TRUE(won) << "the soak's bot lost the battle it was meant to win";
+  bob->Send("TileBattleEnd", Dict{{"Win", true}, {"Quit", false}, {"UserActions", log}});
+  ASSERT_TRUE(WaitFor(
+      *bob, [&](const GuildBattleState& battle) { return TileOf(battle, near->objectId)->owner == "lanterns"; }));
+  EXPECT_EQ(Typed(*bob)->Score, near->Point);
+  EXPECT_EQ(Typed(*bob)->players["bob"]->TileClearCount, 1);
+  ASSERT_TRUE(WaitFor(*eve, [&](const GuildBattleState& battle) { return battle.otherGuildScore == near->Point; }));
+
+  // Bob's one action is spent: the next attack is refused however near the tile.
+  const Ref<Tile> next = InReachOf(*Typed(*bob), "lanterns");
+  ASSERT_TRUE(next);
+  bob->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", next->objectId}});
+  EXPECT_EQ(ErrorOf(*bob), "SHORTAGE_ACTIONCOUNT");
+
+  // Three pings pass at once, the rest of a flood is refused, and only bob's own guild hears them.
+  for (int ping = 0; ping < 6; ++ping) bob->Send("SendPing", Dict{{"TileID", next->objectId}, {"PingType", "Help"}});
+  int heard = 0;
+  int refused = 0;
+  for (int frame = 0; frame < 6; ++frame) {
+    const auto said = bob->Until([](const Value& any) { return any.Contains("message"); });
+    ASSERT_TRUE(said);
+    const std::string type = said->Get("message").AsText();
+    heard += type == "ShowPingOnTile";
+    refused += type == "ErrorLog" && said->Get("body").AsText() == "GB_TOO_FAST";
+  }
+  EXPECT_EQ(heard, 3);
+  EXPECT_EQ(refused, 3);
+  EXPECT_FALSE(eve->Message("ShowPingOnTile", 0.3));
+
+  // The embers go on meanwhile: eve's attack near her own land is dealt.
+  eve->Send("RegisterBattleSettingIndex", 0);
+  const Ref<Tile> hers = InReachOf(*Typed(*eve), "embers");
+  ASSERT_TRUE(hers);
+  eve->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", hers->objectId}});
+  ASSERT_TRUE(WaitFor(*eve, [](const GuildBattleState& battle) { return !Of(battle, "eve")->battleData.empty(); }));
+  const std::lock_guard lock(mutex);
+  EXPECT_EQ(dealt, (List<std::string>{"ann@" + near->objectId, "bob@" + near->objectId, "eve@" + hers->objectId}));
+}
+
+}  // namespace
