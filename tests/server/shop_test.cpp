@@ -1,4 +1,6 @@
 #include "data/master/const_value.h"
+#include "data/master/gacha_table.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_iap_item.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
@@ -85,6 +87,36 @@ TEST_F(ShopTest, ARepeatedPurchaseIsNeitherChargedNorPaidTwice) {
   EXPECT_EQ(BootedUser()->Cash, 5);
   EXPECT_EQ(Call("BuyShopItemWithCurrency", {{"ShopName", "DailyShop"}, {"ShopItemID", 0}, {"BuyCount", 1}}).error, "");
   EXPECT_EQ(BootedUser()->Gold, 800);
+}
+
+// The server opens a bought box by its contents' chances: a content of no chance never comes, and a box of none is not
+// sold.
+TEST_F(ShopTest, ARandomBoxOpensAsItIsBoughtIntoOneOfItsContents) {
+  MasterTable& tables = MasterTable::Instance();
+  const List<Ref<MasterRandomBox>> kept = tables.MasterRandomBox;
+  const auto content = [](int box, const char* type, int value, float chance) {
+    const auto row = New<MasterRandomBox>();
+    row->Enabled = true;
+    row->BoxID = box;
+    row->Reward = New<GeneralReward>(type, value);
+    row->Chance = chance;
+    return row;
+  };
+  tables.MasterRandomBox = {content(5, "Stamina", 300, 0), content(5, "Cash", 7, 0.25f), content(6, "Cash", 9, 0)};
+  const auto box = New<PackageInnerItem>();
+  box->RewardType = "RandomBox";
+  box->RewardValue = 5;
+  tables.DailyShop[0]->Rewards = {box};
+  EXPECT_EQ(Buy("DailyShop"), "");
+  EXPECT_EQ(Buy("DailyShop"), "");
+  EXPECT_EQ(BootedUser()->Cash, 14);
+  EXPECT_EQ(BootedUser()->Gold, 800);
+
+  box->RewardValue = 6;
+  tables.DailyShop[0]->BuyLimitCount = 3;
+  EXPECT_NE(Buy("DailyShop"), "");
+  EXPECT_EQ(BootedUser()->Gold, 800) << "nothing charged for a box that holds nothing";
+  tables.MasterRandomBox = kept;
 }
 
 TEST_F(ShopTest, StorePackagesAndUnknownOnesAreRefused) {

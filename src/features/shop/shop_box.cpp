@@ -10,6 +10,7 @@
 #include "data/master/rules_host.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
+#include "features/shop/random_box.h"
 #include "ui/framework/lists/stock_rows.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -218,4 +219,11 @@ void UIListItemShopReward::Apply(const Ref<GeneralReward>& reward) {
   UIListItem::Apply(reward);
   iBox->SetBox(reward);
   if (plusIcon && owner) plusIcon->SetActive(idx != owner->GetAllItems().Count() - 1);
+  if (boxInfo) boxInfo->SetActive(reward->RewardType == "RandomBox");
+}
+
+void UIListItemShopReward::OpenBoxInfo() {
+  if (data && data->RewardType == "RandomBox") {
+    RandomBoxInfoPopup::Open(data->RewardValue, GetInParents<ScenePopupController>());
+  }
 }

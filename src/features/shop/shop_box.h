@@ -76,7 +76,9 @@ class UIListItemShopReward : public UIListItem<Ref<GeneralReward>> {
  public:
   Handle<ItemBox> iBox;
   Handle<Node> plusIcon;  // [optional]
+  Handle<Node> boxInfo;   // [optional] shown on a random box: what it may hold
 
   using UIListItem::Apply;
   void Apply(const Ref<GeneralReward>& reward) override;
+  void OpenBoxInfo();
 };

@@ -55,7 +55,7 @@ void UIListItemTradeShop::UpdateUserInfo(const Ref<UserInfo>& player) {
   }
   if (doubled && itemBox->gemNum) {
     itemBox->gemNum->SetColor({0, 1, 0, 1});
-    itemBox->gemNum->SetText(Format("{0}", data->ProductValue * MasterTable::Const()->ShopMultiplierByAd));
+    itemBox->gemNum->SetText(Format("{0:#,##0}", data->ProductValue * MasterTable::Const()->ShopMultiplierByAd));
   }
 }
 

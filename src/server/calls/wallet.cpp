@@ -4,6 +4,7 @@
 #include "core/bit_set.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
+#include "data/master/gacha_table.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
@@ -20,6 +21,7 @@
 #include "server/calls/board_dice.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mail_box.h"
+#include "server/calls/weighted_draw.h"
 #include "server/players/player_records.h"
 
 namespace {
@@ -228,7 +230,17 @@ int EquipmentRoom(const UserInfo& user) {
   return std::max(MasterTable::Const()->EquipmentMaxCount - user.allEquipItems.Count(), 0);
 }
 
+// A random box opens as it is received: one of its contents, by the contents' chances.
+Ref<GeneralReward> OpenRandomBox(int boxID) {
+  const List<Ref<MasterRandomBox>> contents = MasterTable::Instance().MasterRandomBox.Where(
+      [boxID](const Ref<MasterRandomBox>& row) { return row->Enabled && row->BoxID == boxID && row->Reward; });
+  const int drawn = DrawIndex(contents.Select([](const Ref<MasterRandomBox>& row) { return double{row->Chance}; }));
+  if (drawn < 0) throw Refusal("an empty random box");
+  return contents[drawn]->Reward;
+}
+
 Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& label) {
+  if (reward.RewardType == "RandomBox") return Grant(call, *OpenRandomBox(reward.RewardValue), label);
   Dict entry = PlainEntry(reward);
   if (reward.RewardType == "Equipment" && EquipmentRoom(*call.user()) == 0) {
     // A full store of equipment keeps the piece in the mailbox until a place is free.

@@ -2,6 +2,8 @@
 #include "app/road/mode_road.h"
 #include "battle/view/results/reward_popup.h"
 #include "data/master/const_value.h"
+#include "data/master/gacha_table.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_table.h"
 #include "data/master/master_token_shop.h"
 #include "data/master/shop_banner.h"
@@ -9,6 +11,7 @@
 #include "data/player/user_info.h"
 #include "features/shop/charging_station.h"
 #include "features/shop/pack_man_shop.h"
+#include "features/shop/random_box.h"
 #include "features/shop/shop_menu.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
@@ -16,8 +19,9 @@
 
 namespace {
 
-// The shipped shop: the daily gift (free, once a day), stamina for 3,000 gold (twice) and 8,000 gold for 25 diamonds
-// (three times); the weekly store pack; stamina refills for diamonds; the merchant's goods.
+// The shipped shop: the daily gift (free, once a day), stamina for 3,000 gold (twice), 8,000 gold for 25 diamonds
+// (three times) and a mystery box for 4,000 gold (twice); the weekly store pack; stamina refills for diamonds; the
+// merchant's goods.
 constexpr int kGold = 123'456'789;
 constexpr int kCash = 2'345;
 constexpr int kMileage = 75;
@@ -97,6 +101,32 @@ TEST_F(
   Buy("dailyGold");
   EXPECT_EQ(Player()->Cash, cash - 25);
   EXPECT_EQ(Player()->Gold, kGold - 3000 + 8000);
+
+  // The mystery box shows what it may hold, and opens on the server into one of those.
+  Tap("dailyMystery/boxInfo");
+  driver->WaitFor("RandomBoxInfoPopup/box");
+  driver->Wait(0.3f);
+  Shot("mystery-box");
+  Tap("RandomBoxInfoPopup/close");
+  ReadOn([] { return !Scenes::Find<RandomBoxInfoPopup>(); });
+  const List<Ref<MasterRandomBox>> contents = RandomBoxInfoPopup::RowsOf(1);
+  const auto holdings = [&contents] {
+    return contents.Select([](const Ref<MasterRandomBox>& row) {
+      const std::string& kind = row->Reward->RewardType;
+      return kind == "Stamina" ? Player()->CurStamina() : Player()->GetCurrency(kind);
+    });
+  };
+  const List<int> before = holdings();
+  const int cashBefore = Player()->Cash;
+  Buy("dailyMystery");
+  const List<int> after = holdings();
+  const int boxCash = Player()->Cash - cashBefore;
+  int opened = 0;
+  for (int i = 0; i < contents.Count(); ++i) {
+    const int paid = contents[i]->Reward->RewardType == "Gold" ? 4000 : 0;
+    if (after[i] - before[i] == contents[i]->Reward->RewardValue - paid) ++opened;
+  }
+  EXPECT_EQ(opened, 1) << "the box held one of its contents, and the gold paid for it is gone";
 
   // Two more bought elsewhere meanwhile: the server refuses the fourth, and the screen says why.
   SeedPlayer([](Dict& profile) {
@@ -202,9 +232,9 @@ TEST_F(
   Quit();
   Launch();
   WaitForHub();
-  EXPECT_EQ(Player()->DailyShopHistory.Count(), 5);
+  EXPECT_EQ(Player()->DailyShopHistory.Count(), 6);
   EXPECT_EQ(Player()->Mileage, kMileage - 2 * 30);
-  EXPECT_EQ(Player()->Cash, cash - 25 - 2 * 20 - MasterTable::Const()->PackmanRefreshPrice -
+  EXPECT_EQ(Player()->Cash, cash - 25 + boxCash - 2 * 20 - MasterTable::Const()->PackmanRefreshPrice -
                                 (good->CurrencyType == "Cash" ? good->CurrencyAmount : 0));
   EXPECT_TRUE(Player()->PackManShop->SellList[pick]->SoldOut);
   EXPECT_EQ(Player()->PackManShop->AppearCount, appearance) << "the same visit";

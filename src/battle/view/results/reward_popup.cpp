@@ -275,7 +275,7 @@ void RewardPopUp::AddTile(const Value& entry) {
   });
   if (same) {
     same->generalReward->RewardValue += reward->RewardValue;
-    same->itemBox->gemNum->SetText(ToText(same->generalReward->RewardValue));
+    same->itemBox->gemNum->SetText(Format("{0:#,##0}", same->generalReward->RewardValue));
     return;
   }
   const Handle<RewardPopupItem> tile = Instantiate(tileTemplate, grid);

@@ -1093,7 +1093,7 @@ void ExpeditionMenu_OLD::OnSliderValueChanged() {
   for (int i = 0; i < rewardInfoList.Count(); ++i) {
     if (rewardInfoList[i]->RewardValue > 0)
       createdItems[i]->gemNum->SetText(
-          ToText(static_cast<int64_t>(std::floor(ratio * rewardInfoList[i]->RewardValue))));
+          Format("{0:#,##0}", static_cast<int64_t>(std::floor(ratio * rewardInfoList[i]->RewardValue))));
   }
 }
 
