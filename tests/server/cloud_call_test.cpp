@@ -112,7 +112,7 @@ TEST_F(CloudCallTest, RewardsAreGivenAndDescribed) {
   EXPECT_EQ(BootedUser()->CurrentExp, 30);
   grant("UserExp", 5000);
   grant("Cash", std::numeric_limits<int>::max());
-  EXPECT_EQ(grant("RandomBox", 1).error, "NOT_AVAILABLE_YET");
+  EXPECT_EQ(grant("RandomCard", 1).error, "NOT_AVAILABLE_YET");
 
   const Ref<UserInfo> user = BootedUser();
   EXPECT_EQ((List<int>{user->Gold, user->Level, user->CurrentExp, user->Stamina}), (List<int>{1005, 3, 100, 70}));

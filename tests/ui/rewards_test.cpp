@@ -25,7 +25,7 @@ TEST_F(RewardTest, EachKindShowsAPictureAndItsCaption) {
     std::string type;
     int value, extra;
     std::string caption;  // a part of it
-  } rewards[] = {{"Gold", 2000000000, -1, "2000000000"},
+  } rewards[] = {{"Gold", 2000000000, -1, "2,000,000,000"},
                  {"Cash", 50, -1, "50"},
                  {"Stamina", 5, -1, "5"},
                  {"CardExp2", 3, -1, "3"},

@@ -244,9 +244,12 @@ struct ConstValue : MasterData {
   int PackmanSellCnt = 0;
   int PackmanMaxRefreshCnt = 0;
   int PackmanRefreshPrice = 0;
-  int PackmanStayMinutes = 0;  // how long the travelling merchant stays
-  int PackmanAwayMinutes = 0;  // and how long after that it is away
-  int TradeShopSellCnt = 0;    // goods of the trade shop's day
+  int PackmanStayMinutes = 0;      // how long the travelling merchant stays
+  int PackmanAwayMinutes = 0;      // and how long after that it is away
+  int TradeShopSellCnt = 0;        // goods of the trade shop's day
+  int EventShopSellCnt = 0;        // goods of an event shop at a time
+  int EventShopRefreshPerDay = 0;  // new goods this many times a server day, at even times from midnight
+  int EventShopRefreshPrice = 0;   // event tokens for new goods at once
   int PremiumEndNotiPopState = 0;
 
   // Chat.

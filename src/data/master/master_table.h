@@ -287,6 +287,7 @@ struct MasterTable : Object {
   List<Ref<MasterMileageShopItem>> MileageShop;
   List<Ref<MasterPackManShopItem>> PackManShop;  // the travelling merchant's goods
   List<Ref<MasterPackManShopItem>> TradeShop;    // the trade shop's goods
+  List<Ref<MasterPackManShopItem>> KingdomShop;  // the goods of the event shops, by ID
   List<Ref<struct MasterUserTitle>> MasterUserTitle;
   List<Ref<struct ShopBanner>> ShopBanner;
   List<Ref<struct MasterSocialEvent>> MasterSocialEvent;

@@ -5,6 +5,7 @@
 #include "server/calls/board_dice.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/corridor_season.h"
+#include "server/calls/event_shops.h"
 #include "server/calls/guild_store.h"
 #include "server/calls/invasion_state.h"
 #include "server/calls/mail_box.h"
@@ -67,6 +68,7 @@ CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   JoinCorridor(call);
   JoinZuduZorede(call);
   KeepTokenShops(call);
+  KeepEventShop(call);
   AddWholeState(call.reply, *call.user());
   if (const Ref<GuildInfo> guild = GuildStore(call).OfPlayer(call.user()->objectId))
     call.reply.Set("GuildInfo", GuildStore::Shown(*guild));

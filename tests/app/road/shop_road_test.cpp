@@ -358,4 +358,52 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTick
   EXPECT_EQ(Player()->TokenShopInfos.First()->SlotInfos.First()->ID, first->ID) << "the same cycle's slots";
 }
 
+// The festival market sells the goods the server drew for lantern tokens: a good is bought through its box and stays
+// sold until new goods come, which tokens also buy at once. A restart finds the same goods and the tokens spent.
+TEST_F(ShopRoad, TheFestivalMarketSellsItsDrawnGoodsForTokensAndNewGoodsComeForTokensLastingARestart) {
+  constexpr int kTokens = 1'234;
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("EventToken", kTokens); });
+  Launch();
+  WaitForHub();
+  ASSERT_GE(Player()->CurEventShop->MasterEventShopID, 0) << "the market runs";
+  const Ref<EventShopItemInfo> good = Player()->CurEventShop->SellList.First();
+
+  Tap("shop");
+  driver->WaitFor("ShopMenu/Festival");
+  Tap("Festival");
+  driver->WaitFor("ShopItem0/buyEventGood");
+  driver->Wait(1);
+  driver->Expect("festivalPage/eventTokenCount", "1,234");
+  Shot("festival");
+  Tap("ShopItem0/buyEventGood");
+  driver->WaitFor("eventShopBuy/confirmBuy");
+  driver->Wait(0.3f);
+  Shot("festival-buy");
+  Tap("eventShopBuy/confirmBuy");
+  driver->WaitUntil([] { return Player()->CurEventShop->SellList.First()->SoldOut; }, "the good sold");
+  driver->Wait(0.3f);
+  EXPECT_EQ(Player()->EventToken, kTokens - good->CurrencyAmount) << "the price the server drew";
+  EXPECT_TRUE(driver->IsVisible("ShopItem0/soldOut"));
+  Shot("festival-bought");
+
+  // New goods at once: the sold good is for sale again if it is drawn again.
+  const int tokens = Player()->EventToken;
+  const int price = Player()->CurEventShop->RefreshPriceET;
+  Tap("refreshGoods");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return Player()->CurEventShop->TotalRefreshCount == 1; }, "the new goods");
+  driver->Wait(1);
+  EXPECT_EQ(Player()->EventToken, tokens - price);
+  EXPECT_FALSE(driver->IsVisible("ShopItem0/soldOut"));
+  const List<int> shown = Player()->CurEventShop->SellList.Select([](const auto& item) { return item->ProductValue; });
+
+  Quit();
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Player()->EventToken, tokens - price);
+  EXPECT_EQ(Player()->CurEventShop->TotalRefreshCount, 1);
+  EXPECT_EQ(Player()->CurEventShop->SellList.Select([](const auto& item) { return item->ProductValue; }), shown);
+}
+
 }  // namespace

@@ -40,7 +40,7 @@ class MasterPackageTest : public MasterRecordTest {
 TEST_F(MasterPackageTest, EveryTableLoadsFromOnePackage) {
   List<std::string> names = MasterTableNames();
   names.Remove("AllIAPItems");
-  ASSERT_EQ(names.Count(), 163);
+  ASSERT_EQ(names.Count(), 164);
   Dict members;
   for (const std::string& name : names) {
     members.Set(name, R"([{"ID": 7, "Enabled": true, "NoSuchField": [1]}])");
@@ -112,7 +112,7 @@ TEST_F(MasterPackageTest, AReplyThatDoesNotDecodeIsAFailure) {
 TEST_F(MasterPackageTest, TheVersionRequestNamesWhatWeHold) {
   Apply(CardPackage(1, "a"));
   const Value request = VersionRequest();
-  ASSERT_EQ(request.AsList().Count(), 165);
+  ASSERT_EQ(request.AsList().Count(), 166);
   EXPECT_EQ(request[0]["updatedAt"].AsText(), "NotExistYet");
   EXPECT_EQ(request[1]["ClassName"].AsText(), "MasterCard");
   EXPECT_EQ(request[1]["updatedAt"].AsText(), "a");

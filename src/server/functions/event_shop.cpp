@@ -1,0 +1,49 @@
+#include "data/master/general_reward.h"
+#include "data/player/shop_records.h"
+#include "data/player/user_info.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/event_shops.h"
+#include "server/calls/named_purchase.h"
+#include "server/calls/wallet.h"
+
+// The event shop's goods turn by the server's clock, so the game asks once its count has run out; an early ask, or
+// one repeated after a lost answer, finds nothing to turn.
+CLOUD_FUNCTION(RefreshKingdomShopByTime) { KeepEventShop(call); }
+
+// New goods at once for event tokens. A press named by "PurchaseID" and sent again is answered from the first.
+CLOUD_FUNCTION(RefreshEventShop) {
+  NamedPurchase press(call, "LastEventShopRefresh");
+  if (press.AnswerRepeat()) return;
+  KeepEventShop(call);
+  const Ref<EventShopInfo> shop = call.user()->CurEventShop;
+  call.Require(shop && shop->MasterEventShopID >= 0, "EVENT_SHOP_CLOSED");
+  call.Require(shop->Refreshable, "EVENT_SHOP_NOT_REFRESHABLE");
+  call.Require(call.params.Text("PriceType", 32) == "EventToken", "EVENT_SHOP_NOT_REFRESHABLE");
+  Charge(call, "EventToken", shop->RefreshPriceET);
+  shop->RefreshCount += 1;
+  RedrawEventShop(call);
+  press.Remember();
+}
+
+// Buys the good at "ItemIdx" of the goods the game showed ("MasterEventShopID", "TotalRefreshCount"), once, at the
+// price the server drew. Goods that have turned meanwhile are refused; a good bought already answers
+// "KINGDOM_SHOP_SOLDOUT", and a press named by "PurchaseID" and sent again is answered from the first.
+CLOUD_FUNCTION(BuyEventShopItem) {
+  NamedPurchase press(call, "LastEventShopPurchase");
+  if (press.AnswerRepeat()) return;
+  KeepEventShop(call);
+  const Ref<EventShopInfo> shop = call.user()->CurEventShop;
+  call.Require(shop && shop->MasterEventShopID >= 0 && shop->MasterEventShopID == call.params.Int("MasterEventShopID"),
+               "EVENT_SHOP_CLOSED");
+  call.Require(shop->TotalRefreshCount == call.params.Int("TotalRefreshCount"), "EVENT_SHOP_CHANGED");
+  const int index = call.params.Index("ItemIdx", shop->SellList.Count());
+  EventShopItemInfo& item = *shop->SellList[index];
+  call.Require(!item.SoldOut, "KINGDOM_SHOP_SOLDOUT");
+  const bool free = item.CurrencyType == "None";
+  call.Require(free || item.CurrencyAmount >= 0, "SHOP_ITEM_NOT_FOR_SALE");
+  if (!free) Charge(call, item.CurrencyType, item.CurrencyAmount);
+  item.SoldOut = true;
+  call.reply.Set("Rewards",
+                 Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(item.ProductType, item.ProductValue)}));
+  press.Remember();
+}
