@@ -148,6 +148,7 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
     pause *= 0.9f;
   }
   if (!ticket.Empty()) {
+    while (OnGetCardPopup) co_await NextFrame();
     co_await ClientUtil::ShowRewardPopup(this, ticket, "LABEL_ARENA_ALL_CLEAR", "DESC_ARENA_ALL_CLEAR");
   }
   if (const Value message = reply.GetOr("ClearMsg"); message.IsText()) {
@@ -155,9 +156,20 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
     ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(message.AsText()), this);
     co_await Seconds(0.5f);
   }
-  SendToFather(EPopupMsg::NewUserInfoReceived, {});
+  for (const auto& [key, count] : master->battleStatus->GetTakenItemDictionary(true)) {
+    SendToFather(EPopupMsg::AddQuestCount, {"TakeQuestItem", key, count});
+  }
   btnGoMenu->SetActive(true);
   SendToFather(EPopupMsg::FFMode, {false});
+  SendToFather(EPopupMsg::NewUserInfoReceived, {});
+}
+
+void ArenaResult::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (sender && sender->GetName() == "GetSingleCardPopup") {
+    if (msg == EPopupMsg::Opened) OnGetCardPopup = true;
+    if (msg == EPopupMsg::Closed) OnGetCardPopup = false;
+  }
 }
 
 void ArenaResult::GoMenu() {

@@ -27,6 +27,7 @@ class ArenaResult : public ScenePopupController {
   Handle<RewardBar> arenaDroppedRewardInfo;
   Handle<Node> emptyRewards;  // [optional] when the run took nothing
   int clearedStage = 0;
+  bool OnGetCardPopup = false;  // a hero won is being shown over the result
   Ref<GameMaster> master;
   Ref<UserInfo> user;
 
@@ -44,6 +45,7 @@ class ArenaResult : public ScenePopupController {
   void Open(const PopupListener& listener) override;
   void Close() override;
   bool CanClose() override { return false; }
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
  protected:
   void OnCreate() override;

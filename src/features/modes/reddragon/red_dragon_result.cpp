@@ -133,6 +133,20 @@ Routine RedDragonResult::ShowReward(Ref<RewardData> rewards, Ref<UserInfo> playe
     rewardGrid->Reposition();
     co_await Seconds(0.5f);
   }
+  // The quest items that the battle took: a row each, and the diary counts them.
+  for (const auto& [key, count] : master->battleStatus->GetTakenItemDictionary(true)) {
+    co_await Seconds(0.5f);
+    const Handle<RewardBar> row = Instantiate(rewardBarTemplate, rewardGrid);
+    row->GetNode()->SetLocalPosition({});
+    row->Apply(Dict{{key, count}, {"Name", GetLocalStr(key)}}, this, 1);
+    row->SetActive(true);
+    rewardGrid->Reposition();
+    const Handle<RedDragonResult> self = this;
+    After(0.7f, [self, key, count] {
+      if (self) self->SendToFather(EPopupMsg::AddQuestCount, {"TakeQuestItem", key, count});
+    });
+    co_await Seconds(0.5f);
+  }
   if (clonedUser->Level < player->Level) {
     const auto open = New<bool>(true);
     ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<UserLevelupPopup>(
