@@ -224,7 +224,14 @@ void StoryShopPage::UpdateUserInfo() {
   }
   afterComplete->SetActive(collected && !taken);
   afterRewarded->SetActive(collected && taken);
-  // Everything collected: the offer gives way to the claim.
-  beforeComplete->SetActive(!afterRewarded->IsActive() && !collected);
+  // Everything collected: the offer shrinks away under the claim.
+  beforeComplete->SetActive(!afterRewarded->IsActive());
+  if (hideBeforeComplete) {
+    if (afterComplete->IsActive()) hideBeforeComplete->ResetToBeginning();
+    hideBeforeComplete->SetEnabled(collected);
+    if (!collected) hideBeforeComplete->Sample(0);
+  } else {
+    beforeComplete->SetActive(beforeComplete->IsActive() && !collected);
+  }
   for (const auto& row : collectionList->GetAllItems<UIListItemStoryCardCollection>()) row->UpdateUserInfo(user);
 }

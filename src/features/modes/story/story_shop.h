@@ -107,7 +107,9 @@ class StoryShopPage : public Component {
   Handle<StoryCollectionRewardBox> beforeComplete;
   Handle<StoryCollectionRewardBox> afterComplete;
   Handle<StoryCollectionRewardBox> afterRewarded;
-  Handle<ScrollView> scroll;  // [optional]
+  Handle<Tweener> showAfterComplete;   // [optional] the claim growing in
+  Handle<Tweener> hideBeforeComplete;  // [optional] the offer shrinking away once all is collected
+  Handle<ScrollView> scroll;           // [optional]
   Handle<Label> purchaseLimitDesc;
   List<Ref<MasterStoryDungeonShopItem>> cardList;
   Ref<MasterStoryDungeon> msd;

@@ -1,5 +1,6 @@
 #include "features/modes/story/story_shop.h"
 #include "battle/model/card_info.h"
+#include "core/bit_set.h"
 #include "data/master/master_story_dungeon.h"
 #include "data/master/master_table.h"
 #include "data/player/player_fixture.h"
@@ -89,6 +90,29 @@ TEST_F(StoryShopTest, ACardsDetailSellsItAsItsRowDoesAndRefreshesBoth) {
   Settle();
   EXPECT_FALSE(Top<YesNoPopupBox>()) << "nothing to ask";
   EXPECT_TRUE(offline->calls.Empty() || offline->calls.Last().function != "BuyStoryShopItem");
+}
+
+// Once every hero is owned the offer shrinks away under the claim, and after the claim only the claimed reward stays.
+TEST_F(StoryShopTest, TheOfferGivesWayToTheClaimAndTheClaimToTheRewardTaken) {
+  const Handle<StoryDungeonMenu> menu = OpenShop();
+  const Handle<StoryShopPage> page = menu->shopPage;
+  const auto shown = [&] {
+    engine->StepFor(1);
+    const bool offered = page->beforeComplete->IsActive() && page->beforeComplete->GetNode()->LocalScale().x > 0.5f;
+    return List<bool>{offered, page->afterComplete->IsActive(), page->afterRewarded->IsActive()};
+  };
+  EXPECT_EQ(shown(), (List<bool>{true, false, false}));
+  int cardID = 9000;
+  for (const auto& row : Rows(menu)) {
+    user->allCards.Add(CardInfo::CreateMockCardInfo(++cardID, row->data->ProductValue, 1, 0, false));
+  }
+  page->UpdateUserInfo();
+  engine->StepFor(0.1f);
+  EXPECT_TRUE(page->beforeComplete->IsActive()) << "shrinking away rather than gone at once";
+  EXPECT_EQ(shown(), (List<bool>{false, true, false})) << "collected";
+  user->StoryCollectRewardTakeHistory = Util::MakeBitArray({kBook});
+  page->UpdateUserInfo();
+  EXPECT_EQ(shown(), (List<bool>{false, false, true})) << "claimed";
 }
 
 // The heroes of a stage's page open in the card menu at a tap.
