@@ -20,6 +20,7 @@
 #include "platform/render/texture.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/noti_popup_view.h"
 #include "ui/framework/characters/character_manager.h"
 #include "ui/framework/characters/character_views.h"
 #include "ui/framework/rewards/item_box.h"
@@ -332,6 +333,7 @@ void StoryDescPopup::OnOpen(const Ref<GameMaster>& master, const Handle<BattleBo
   InGamePopupView::OnOpen(master, view, info);
   SetActive(true);
   blocker->SetActive(true);
+  blocker->On();
   Apply(info);
 }
 

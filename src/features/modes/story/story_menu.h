@@ -6,6 +6,7 @@
 
 class CardViewerSimple;
 class ItemBox;
+class BlackBlocker;
 class Label;
 class Picture;
 class Sprite;
@@ -114,7 +115,7 @@ class StoryDungeonMenu : public ScenePopupController {
 class StoryDescPopup : public InGamePopupView {
  public:
   Handle<Label> descLabel;
-  Handle<Node> blocker;
+  Handle<BlackBlocker> blocker;  // fades in as the page opens
   Ref<GameMaster> gm;
   Handle<BattleBoard> gv;
   Ref<IGPB_Story> data;
