@@ -6,10 +6,8 @@
 #include "data/master/rank_reward_data.h"
 #include "data/master/record_helpers.h"
 #include "data/player/mode_records.h"
-#include "data/player/user_mail.h"
 #include "server/calls/cloud_call.h"
-#include "server/calls/mail_box.h"
-#include "server/calls/rankings.h"
+#include "server/calls/rank_band_mail.h"
 
 Ref<MasterCorridor> RunningCorridor(DateTime now) {
   return FindRow(MasterTable::Instance().MasterCorridor, [&](const MasterCorridor& season) {
@@ -34,27 +32,11 @@ void PayRankReward(CloudCall& call) {
   const Ref<MasterCorridor> season =
       state ? FindByID(MasterTable::Instance().MasterCorridor, state->MasterID) : nullptr;
   if (!season || call.now < season->DungeonEndDate.ToServerTime()) return;
-  Dict& notes = call.notes();
-  if (!notes.GetOr(kPaidNote).IsList()) notes.Set(kPaidNote, List<Value>());
-  List<Value>& paid = notes[kPaidNote].AsList();
-  if (paid.Contains(Value(season->ID))) return;
-  paid.Add(season->ID);
-
-  const Ranking board(call, CorridorBoardName(season->ID));
-  const int rank = board.RankOf(call.user()->objectId);
-  if (rank <= 0) return;
-  List<Ref<MasterCorridorRankReward>> bands = MasterTable::Instance().MasterCorridorRankReward.Where(
-      [](const Ref<MasterCorridorRankReward>& row) { return row && row->Enabled; });
-  SortBands(bands);
-  const int total = board.Count();
-  const Ref<MasterCorridorRankReward> band =
-      bands.Find([&](const Ref<MasterCorridorRankReward>& row) { return row->PaysRank(rank, total); });
-  if (!band || band->PaidRewards().Empty()) return;
-  const auto mail = New<UserMail>();
-  mail->Title = "MAIL_CORRIDOR_RANK_REWARD_TITLE";
-  mail->Msg = "MAIL_CORRIDOR_RANK_REWARD_MSG";
-  mail->Rewards = band->PaidRewards().Select([](const Ref<GeneralReward>& reward) { return reward->Clone(); });
-  MailBox(call.service, call.user()->objectId).Deliver(*mail);
+  MailRankBandOnce(call, kPaidNote, season->ID, CorridorBoardName(season->ID),
+                   MasterTable::Instance()
+                       .MasterCorridorRankReward.Where([](const auto& row) { return row && row->Enabled; })
+                       .Select([](const auto& row) { return Ref<MasterRankRewardData>(row); }),
+                   "MAIL_CORRIDOR_RANK_REWARD_TITLE", "MAIL_CORRIDOR_RANK_REWARD_MSG");
 }
 
 }  // namespace

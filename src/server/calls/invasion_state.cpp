@@ -7,11 +7,9 @@
 #include "data/master/rank_reward_data.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
-#include "data/player/user_mail.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
-#include "server/calls/mail_box.h"
-#include "server/calls/rankings.h"
+#include "server/calls/rank_band_mail.h"
 
 namespace {
 
@@ -38,26 +36,9 @@ List<int> DealNormalDungeons(const UserInfo& user) {
 void PayRankReward(CloudCall& call, const MasterInvasion& invasion) {
   const DateTime settled = invasion.DungeonEndDate.ToServerTime().AddMinutes(invasion.CalcRankDurationM);
   if (call.now < settled) return;
-  Dict& notes = call.notes();
-  if (!notes.GetOr(kPaidNote).IsList()) notes.Set(kPaidNote, List<Value>());
-  List<Value>& paid = notes[kPaidNote].AsList();
-  if (paid.Contains(Value(invasion.ID))) return;
-  paid.Add(invasion.ID);
-
-  const Ranking board(call, InvasionBoardName(invasion.ID));
-  const int rank = board.RankOf(call.user()->objectId);
-  if (rank <= 0) return;
-  const int total = board.Count();
-  List<Ref<MasterInvasionRankReward>> brackets = invasion.GetRankRewards();
-  SortBands(brackets);
-  const Ref<MasterInvasionRankReward> bracket =
-      brackets.Find([&](const Ref<MasterInvasionRankReward>& row) { return row->PaysRank(rank, total); });
-  if (!bracket || bracket->PaidRewards().Empty()) return;
-  const auto mail = New<UserMail>();
-  mail->Title = "MAIL_INVASION_RANK_REWARD_TITLE";
-  mail->Msg = "MAIL_INVASION_RANK_REWARD_MSG";
-  mail->Rewards = bracket->PaidRewards().Select([](const Ref<GeneralReward>& reward) { return reward->Clone(); });
-  MailBox(call.service, call.user()->objectId).Deliver(*mail);
+  MailRankBandOnce(call, kPaidNote, invasion.ID, InvasionBoardName(invasion.ID),
+                   invasion.GetRankRewards().Select([](const auto& row) { return Ref<MasterRankRewardData>(row); }),
+                   "MAIL_INVASION_RANK_REWARD_TITLE", "MAIL_INVASION_RANK_REWARD_MSG");
 }
 
 }  // namespace
