@@ -49,6 +49,19 @@ class NewsFeedRoad : public ModeRoad {
     return static_cast<int>(store.Query("SELECT 1 FROM social_likes WHERE post_id = ?", postId).Count());
   }
 
+  // The posts come newest first, and the legends that the house players summoned on their day stand above their
+  // first places: the feed is dragged up, as a player would, until the target shows.
+  void ScrollFeedTo(const std::string& target) {
+    driver->WaitUntil(
+        [&] {
+          if (driver->IsVisible(target)) return true;
+          driver->Drag("socialScrollView", "staminaRequests");
+          return false;
+        },
+        target);
+    driver->Wait(1);  // the list comes to rest
+  }
+
   void OpenFeed() {
     Tap("mail");
     Tap("newsTab");
@@ -104,7 +117,7 @@ TEST_F(NewsFeedRoad, APostIsCongratulatedStaminaIsAskedForAndTakenABattleReplaye
       << "congratulated once";
 
   // A bot's first place of the rank event, watched again.
-  driver->WaitFor("firstRank/replay");
+  ScrollFeedTo("firstRank/replay");
   Tap("firstRank/replay");
   driver->WaitUntil(ReplayIsUp, "the replay");
   driver->Wait(2);
