@@ -504,7 +504,12 @@ void ExpeditionMenu::OnFixedStep() {
   if (scaleEffectTarget) scaleEffectTarget->SetLocalScale(dropMoveTargetScale);
 }
 
+// The menu can be reached before the server has answered with the player's first expedition (a lost answer, a way
+// in other than the map's token): until it has, the expedition's buttons do nothing, and the answer fills the menu.
+bool ExpeditionMenu::HasExpedition() const { return user && user->FreeExpeditionInfo; }
+
 void ExpeditionMenu::ShowRewardedInfo() {
+  if (!HasExpedition()) return;
   rewardsWidget->SetActive(true);
   UpdateRewards();
 }
@@ -512,6 +517,7 @@ void ExpeditionMenu::ShowRewardedInfo() {
 void ExpeditionMenu::CloseRewardedInfo() { rewardsWidget->SetActive(false); }
 
 void ExpeditionMenu::EndExpedition() {
+  if (!HasExpedition()) return;
   const List<Ref<GeneralReward>> rewards = user->FreeExpeditionInfo->GetAcquirableRewards();
   if (rewards.Empty())
     return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("TOAST_EXPEDITION_NO_REWARD")});
@@ -545,6 +551,7 @@ void ExpeditionMenu::OpenResult(int saveIndex) {
 }
 
 void ExpeditionMenu::ShowExpeditionSettingPopup() {
+  if (!HasExpedition()) return;
   ClientUtil::LoadScene<ExpeditionSettingPopup>(
       "ExpeditionSettingPopup",
       [player = user, self = Handle<ExpeditionMenu>(this)](Handle<ExpeditionSettingPopup> popup) {
@@ -554,7 +561,7 @@ void ExpeditionMenu::ShowExpeditionSettingPopup() {
 }
 
 void ExpeditionMenu::OnSaveExpeditionSetting(int settingIndex) {
-  if (settingIndex == -1 || settingIndex == user->FreeExpeditionInfo->BattleSettingIndex) return;
+  if (!HasExpedition() || settingIndex == -1 || settingIndex == user->FreeExpeditionInfo->BattleSettingIndex) return;
   OpenResult(settingIndex);
 }
 

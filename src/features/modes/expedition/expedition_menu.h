@@ -161,6 +161,7 @@ class ExpeditionMenu : public GameModMenu {
   void Close() override;
 
  private:
+  bool HasExpedition() const;
   Routine UpdateBattleUI();
   Routine UpdateTimer();
   void OpenResult(int saveIndex);

@@ -126,6 +126,7 @@ void UIListItemSocialActionWriteReqStamina::timeUpdate() {
 }
 
 void UIListItemSocialActionWriteReqStamina::OnRequest() {
+  if (!user) return;  // the feed has not reached the stamina requests yet (its first look may go unanswered)
   btn->SetInteractable(false);
   user->CallCloudFunction("StaminaRequest", {}, BindWeak([this](const CloudResult& result) {
                             if (!result.Succeeded()) return btn->SetInteractable(true);

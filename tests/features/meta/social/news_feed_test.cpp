@@ -1,0 +1,34 @@
+#include "data/player/player_fixture.h"
+#include "features/meta/social/feed/news_feed_menu.h"
+#include "features/meta/social/feed/stamina_rows.h"
+#include "features/meta/social/social_menu.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+class NewsFeedScreens : public ScreenTest {};
+
+// The feed's first look at the stamina requests may go unanswered; until it is answered the request row asks nothing,
+// and once it has been it asks the server.
+TEST_F(NewsFeedScreens, TheStaminaRequestAsksOnlyOnceTheFeedHasLookedAtTheRequests) {
+  NewsFeedMenu::ForgetAll();
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 0, hub); });
+  ASSERT_TRUE(menu);
+  driver->Tap("newsTab");
+  driver->Tap("staminaRequests");
+  Settle();
+  const auto asked = [this] {
+    return offline->calls.Count([](const TestPlayerHost::Call& call) { return call.function == "StaminaRequest"; });
+  };
+  driver->Tap("writer/askStamina");
+  Settle();
+  EXPECT_EQ(asked(), 0);
+
+  const Handle<NewsFeedMenu> feed = menu->GetPage<NewsFeedMenu>();
+  ASSERT_TRUE(feed);
+  feed->staminaRequestWriter->Apply(user);
+  driver->Tap("writer/askStamina");
+  EXPECT_EQ(asked(), 1);
+}
+
+}  // namespace
