@@ -22,6 +22,7 @@
 #include "data/player/pvp_records.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
+#include "features/cards/mastery/mastery_menu.h"
 #include "features/online/pvp/arena/pvp_arena_deck_maker.h"
 #include "features/online/pvp/arena/pvp_arena_page.h"
 #include "features/online/pvp/arena/pvp_arena_reward_popup.h"
@@ -33,6 +34,7 @@
 #include "platform/device/child_process.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/widget.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 
@@ -450,8 +452,8 @@ TEST_F(PvPRoad, AnArenaRunIsStartedFreeDraftedByTouchAndRefilledAfterALoss) {
 }
 
 // A run one duel from its end, as play would have left it: the match button warns once of unspent mastery and once
-// of a trade not made, then the duel against the server's bot is played for a few moves and given up. The room counts
-// the loss, the run is over and its reward is claimed, boxes and all. (The ranked road plays a match to its end.)
+// of a trade not made, then the duel against the server's bot is played to the room's verdict. The result shows the
+// run's counts and its way back to the map; the run is over, either way, and its reward is claimed, boxes and all.
 TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaimed) {
   FirstStart();
   List<int> heroes =
@@ -481,6 +483,13 @@ TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaime
   driver->Expect("ticketCount", "12345");
   driver->Expect("wins", ToText(tuning->PvPArenaMaxWin - 1));
   Shot("arena-ready-large");
+  // The run's mastery, with the points of the arena's level to spend, over the page.
+  Tap("arenaMastery");
+  driver->WaitUntil([] { return bool(Scenes::Find<MasteryMenu>()); }, "the mastery editor");
+  driver->Wait(1);
+  Shot("arena-mastery");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<MasteryMenu>(); }, "the mastery editor closed");
   Tap("arenaMatch");
   driver->WaitFor("\"" + ClientUtil::GetLocalStr("TOAST_REMAIN_MASTERY_PT") + "\"");
   EXPECT_FALSE(LobbyConnection::Searching());
@@ -494,16 +503,29 @@ TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaime
   driver->WaitFor("PvPMatchedPopup/accept");
   Tap("PvPMatchedPopup/accept");
   driver->WaitUntil([] { return bool(Match()); }, "the match screen");
-  PlayMatch(4);
-  driver->Back();
-  driver->WaitFor("YesNoPopupBox/yes");
-  Tap("YesNoPopupBox/yes");
-  // The one who leaves goes back to the map, and the game fetches the run that the room's verdict left.
+  PlayMatch();
+  driver->WaitUntil([] { return bool(Scenes::Find<PvPArenaResult>()); }, "the arena's result");
+  driver->WaitUntil([] { return Scenes::Find<PvPArenaResult>()->btns->IsActive(); }, "the result's buttons");
+  const Handle<PvPArenaResult> result = Scenes::Find<PvPArenaResult>();
+  const bool won = result->isWin;
+  EXPECT_EQ(result->wins->GetText(), ToText(tuning->PvPArenaMaxWin - (won ? 0 : 1)));
+  EXPECT_EQ(result->losePoints.Count([](const Handle<Node>& point) { return point->IsActive(); }),
+            tuning->PvPArenaMaxLose - (won ? 1 : 0));
+  Shot("arena-result");
+  // The room falls silent after its verdict and then goes: with the match decided, the result is not taken away by a
+  // try to take the seat back.
+  Match()->lastHB -= 60;
+  driver->Wait(2);
+  EXPECT_FALSE(Match()->reconnecting);
+  ASSERT_TRUE(Scenes::Find<PvPArenaResult>()) << "the result stays until the player leaves it";
+  Tap("btnMenu");
   driver->WaitUntil([] { return !Match(); }, "the way back to the map");
-  const bool won = false;
   driver->WaitUntil(
-      [&] { return Player()->PvPArenaDeckInfo && Player()->PvPArenaDeckInfo->Lose == tuning->PvPArenaMaxLose; },
-      "the loss counted");
+      [&] {
+        const Ref<PvPArenaDeckInfo>& run = Player()->PvPArenaDeckInfo;
+        return run && run->Win + run->Lose == tuning->PvPArenaMaxWin + tuning->PvPArenaMaxLose - 1;
+      },
+      "the duel counted");
   OpenPvPMenu(false);
   driver->WaitUntil([this] { return driver->IsVisible("arenaClaimWin") || driver->IsVisible("arenaClaimLose"); },
                     "the finished run");

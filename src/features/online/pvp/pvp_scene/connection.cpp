@@ -215,7 +215,10 @@ void PvPScene::OnPlayerChange(const std::string& key, const Ref<PlayerState>& pl
 void PvPScene::OnFrame() {
   currentServerTime += FrameClock::UnscaledDelta() * 1000.0;
   const float now = UnscaledNow();
-  if (now > lastHB + kHeartBeatLostSeconds && now > resumedAt + kResumeGraceSeconds && room && !reconnecting) {
+  // Once the verdict is read there is nothing left to take back: the room falls silent and goes after a while, and
+  // the result stays until the player leaves it.
+  if (now > lastHB + kHeartBeatLostSeconds && now > resumedAt + kResumeGraceSeconds && room && !reconnecting &&
+      !resultInfo) {
     reconnecting = true;
     StartRoutine(Reconnect(room->Id(), room->SessionId()), "Reconnect");
   }
@@ -248,7 +251,7 @@ void PvPScene::CheckTimeouts() {
 }
 
 void PvPScene::OnLeave(int code) {
-  if (code == RoomProtocol::kNormalClose || reconnecting || !room) return;
+  if (code == RoomProtocol::kNormalClose || reconnecting || !room || resultInfo) return;
   reconnecting = true;
   StartRoutine(Reconnect(room->Id(), room->SessionId()), "Reconnect");
 }
