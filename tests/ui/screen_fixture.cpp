@@ -13,6 +13,7 @@ void StandInHub::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
   List<std::string> words{EnumName(msg), sender ? sender->GetName() : "-"};
   words.AddRange(param.Select([](const Value& value) { return value.ToString(); }));
   heard.Add(Text::Join(words, " "));
+  heardParams.Add(param);
 
   AppServices& services = AppServices::Get();
   if (msg == EPopupMsg::WaitBoxOn) services.WaitBoxOn();

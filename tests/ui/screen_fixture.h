@@ -17,7 +17,8 @@ class StandInHub : public ScenePopupController {
   Handle<PacketWaitBox> packetWaitBox;
   Handle<WaitBox> waitBox;
 
-  List<std::string> heard;  // "Opened PopupBox", "RequireToastMsg Bag Sorted!"
+  List<std::string> heard;        // "Opened PopupBox", "RequireToastMsg Bag Sorted!"
+  List<List<Value>> heardParams;  // what came with each of them
   List<std::string> toasts;
   List<Ref<RequestData>> requests;
   Map<std::string, std::string> storePrices;  // by product id

@@ -51,6 +51,7 @@ struct MasterArenaGrade : MasterData {
   double StageHealthDelta = 0;
   bool LegendArenaTicketGainable = false;
   bool LegendArena = false;  // opens the legend arena
+  std::string Img;           // its picture in the entry's list
   std::string UnlockDesc;
 
   std::string GetUnlockDesc() const;

@@ -248,8 +248,7 @@ void GuildChat::OnChatItemClick(const Handle<UIListItemGuildLog>& row) {
   menu->SetWorldPosition(row->GetNode()->WorldPosition());
   menu->SetLocalPosition(menu->LocalPosition() + Vec3{-100, 10, 0});
   context->Show(false);
-  if (!row->data->Msg.Contains("Nick")) return;
-  context->ApplyName(row->data->Msg["Nick"].ToString());
+  if (!context->Apply(row)) return;
   context->Show(true);
   SetInputCollider(false);
 }

@@ -6,11 +6,14 @@
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/meta/social/chat/channel_chat.h"
+#include "features/meta/social/chat/chat_menu.h"
 #include "features/meta/social/chat/chat_moderation.h"
 #include "features/meta/social/chat/chat_rows.h"
+#include "features/meta/social/chat/select_chat_channel.h"
 #include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
 #include "ui/framework/lists/ui_list.h"
 
 namespace {
@@ -135,6 +138,17 @@ TEST_F(ChatRoad, ALineIsSaidAForbiddenWordRefusedAHousePlayerReportedOnceAndBann
   EXPECT_GT(Player()->ChatSilence, Util::GetServerTime()) << "the room's silence, kept in the store";
   EXPECT_FALSE(Chat()->chatInput->IsInteractable());
   Shot("chat-silenced");
+
+  // The channel's choice: the player's own is marked and cannot be taken; a tap on another enters it.
+  Tap("chatChannels");
+  driver->WaitUntil([] { return bool(Scenes::Find<SelectChatChannel>()); }, "the channels");
+  driver->Wait(0.5f);
+  Shot("chat-channels");
+  Tap("English_ II");
+  driver->WaitUntil([] { return Chat()->curChannel == "English_ II"; }, "the second channel");
+  driver->WaitUntil([] { return !Shown().Empty() && Shown().First()->Type == "EnterChannel"; }, "the entry's line");
+  EXPECT_EQ(Chat()->channelName->GetText(), ChatText::ChannelName("English_ II"));
+  Shot("chat-second-channel");
   ExpectNoNotYet("the chat");
 }
 
@@ -151,15 +165,22 @@ wait 8
 TEST_F(ChatRoad, TwoGamesOnOneServerHearEachOther) {
   FirstStart();
   OpenChat();
+  // With the chat shut, the other game's line comes up in the balloon beside the chat's button.
+  Tap("chatClose");
+  driver->WaitUntil([this] { return !driver->IsVisible("chatInput"); }, "the chat shut");
   const auto other = StartSecondGame("Ash", kSecondGame);
+  // The second game has a newcomer's start to make first.
+  ASSERT_TRUE(WaitInRealTime([this] { return driver->IsVisible("chatBalloon"); }, 120)) << "the balloon";
+  EXPECT_TRUE(Text::Contains(Scenes::Find<ChatMenu>()->chatBalloonText->GetText(), "Ash: Greetings"));
+  Shot("chat-balloon");
+  OpenChat();
   const auto heard = [] {
     return Shown().Any([](const Ref<ChatInfo>& line) {
       return line->Msg.GetOr("Msg").ToString() == "Greetings from Ash" &&
              UserBase::GetNickname(line->Msg.GetOr("Nick").ToString()) == "Ash";
     });
   };
-  // The second game has a newcomer's start to make first.
-  ASSERT_TRUE(WaitInRealTime(heard, 120)) << "the other game's line";
+  ASSERT_TRUE(WaitInRealTime(heard, 30)) << "the other game's line";
   Shot("chat-two-games");
   Say("Welcome, Ash!");
   driver->WaitUntil(

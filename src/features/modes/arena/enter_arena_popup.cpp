@@ -14,7 +14,9 @@
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -35,12 +37,39 @@ Ref<MasterArenaGrade> GradeAt(int gradeID) { return Grades().GetOr(gradeID); }
 
 // ---- A grade row ----
 
-void UIListItemArenaGrade::Apply(const Ref<MasterArenaGrade>& grade) {
-  UIListItem::Apply(grade);
-  gradeName->SetText(grade->GetName());
+void UIListItemArenaGrade::OnCreate() {
+  UIListItem::OnCreate();
+  if (lockRoot) lockRoot->SetActive(false);
 }
 
-void UIListItemArenaGrade::ShowLock(bool locked) { lockMark->SetActive(locked); }
+void UIListItemArenaGrade::Apply(const Ref<MasterArenaGrade>& grade) {
+  UIListItem::Apply(grade);
+  gradeImg->SetSprite(grade->Img);
+  gradeName->SetText(grade->GetName());
+  lockedDesc->SetText(grade->UnlockDesc.empty() ? "" : grade->GetUnlockDesc());
+}
+
+void UIListItemArenaGrade::SetSortingOrder(int order) {
+  if (panel) panel->sortingOrder = order;
+}
+
+void UIListItemArenaGrade::ShowLock(bool locked) {
+  if (lockRoot) lockRoot->SetActive(locked);
+  const Color tint = locked ? Color{0.5f, 0.5f, 0.5f, 1} : Color{1, 1, 1, 1};
+  bg->SetColor(tint);
+  gradeImg->SetColor(tint);
+}
+
+void UIListItemArenaGrade::Move(bool left) { SlideTo({left ? -moveDistance : moveDistance, 0, 0}); }
+
+void UIListItemArenaGrade::ResetPosition() { SlideTo(Vec3(0)); }
+
+void UIListItemArenaGrade::SlideTo(Vec3 place) {
+  tweenPosition->from = tweenPosition->GetNode()->LocalPosition();
+  tweenPosition->to = place;
+  tweenPosition->ResetToBeginning();
+  tweenPosition->PlayForward();
+}
 
 void UIListItemArenaGrade::Choose() {
   if (const Handle<EnterArenaPopup> popup = listener.As<EnterArenaPopup>(); popup && data) popup->SetCenter(data->ID);

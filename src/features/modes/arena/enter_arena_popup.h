@@ -5,21 +5,39 @@
 #include "ui/framework/lists/ui_list.h"
 
 class Label;
+class Panel;
+class PositionTweener;
 class Sprite;
 class TooltipBtn;
 class Widget;
 struct MasterArenaGrade;
 
-// A grade of the arena in the entry's list: its name, and a lock while it is shut.
+// A grade of the arena in the entry's list: its picture and name, and while it is shut a lock, the way to open it
+// and a grey tint. It slides aside and back as the list moves.
 class UIListItemArenaGrade : public UIListItem<Ref<MasterArenaGrade>> {
  public:
+  Handle<Sprite> gradeImg;
+  Handle<Widget> bg;
+  Handle<Panel> panel;  // [optional]
+  Handle<PositionTweener> tweenPosition;
+  Handle<Node> lockRoot;  // [optional]
+  Handle<Label> lockedDesc;
   Handle<Label> gradeName;
-  Handle<Node> lockMark;
   Handle<Node> selectedMark;
+  float moveDistance = 5;
 
   void Apply(const Ref<MasterArenaGrade>& grade) override;
+  void SetSortingOrder(int order);
   void ShowLock(bool locked);
+  void Move(bool left);
+  void ResetPosition();
   void Choose();  // its button
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  void SlideTo(Vec3 place);
 };
 
 // The arena's entry: a grade to choose, the day's price, the legend tickets, and the way into a run.

@@ -1,9 +1,11 @@
 #include "core/local_text.h"
 #include "data/player/chat_info.h"
 #include "data/player/user_info.h"
+#include "features/guild/guild_log_row.h"
 #include "features/meta/social/chat/channel_chat.h"
 #include "features/meta/social/chat/chat_moderation.h"
 #include "features/meta/social/chat/chat_rows.h"
+#include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -63,6 +65,49 @@ TEST_F(ChatReport, TheReportCarriesTheLinesAroundTheReportedOneAndShowsTheSpeake
   const Handle<ChatReportPopup> early = Reporting(lines, 2);
   EXPECT_EQ(early->currentChatList.Count(), 17);
   EXPECT_EQ(early->currentChatList.First(), lines[0]);
+}
+
+using ChatRows = ScreenTest;
+
+// The tap area of a line spans its speaker's name as the line prints it, and is never narrower than a finger.
+TEST_F(ChatRows, ALinesTapAreaSpansItsSpeakersName) {
+  const Handle<UIListItemChatMsg> row = Show<UIListItemChatMsg>(R"(
+    <Widget component="UIListItemChatMsg" size="492 54" label="#text" time="#age" background="#bg" touchArea="#touch"
+            tooltip="#tip">
+      <Plate id="bg" anchor="fill"/>
+      <Label id="text" fontSize="16" weight="Regular" anchor="fill 8 4 60 4" maxLines="2"/>
+      <Label id="age" fontSize="12" anchor="right 6" pivot="Right"/>
+      <Button id="touch" anchor="left-fill 0 0" width="200"/>
+      <Sprite id="tip" component="TooltipBtn" size="22"/>
+    </Widget>)");
+  row->Apply(Line("Al", 1));
+  EXPECT_EQ(row->touchArea->Width(), 44) << "a short name";
+  row->Apply(Line("Bartholomew Featherstonehaugh", 1, "and a few words after the name"));
+  Settle();
+  const float wide = row->touchArea->Width();
+  EXPECT_GT(wide, 200) << "the whole of a long name";
+  EXPECT_LT(wide, row->label->PrintedSize().x) << "but not the words after it";
+  const auto system = New<ChatInfo>();
+  system->Type = "ChatSystemPolicy";
+  row->Apply(system);
+  EXPECT_FALSE(row->touchArea->GetNode()->IsActive());
+}
+
+// The menu over a guild log's line names its writer by name and tag; a line without a name keeps the menu shut.
+TEST_F(ChatRows, TheMenuOverAGuildLogLineNamesItsWriter) {
+  const Handle<UIListItemGuildLog> row =
+      Show<UIListItemGuildLog>(R"(<Widget component="UIListItemGuildLog" label="#text" time="#age" size="400 50">
+                                     <Label id="text"/><Label id="age"/></Widget>)");
+  const Handle<UserContextMenu> menu = Show<UserContextMenu>(
+      R"(<Widget component="UserContextMenu" nickname="#name" tag="#tag"><Label id="name"/><Label id="tag"/></Widget>)");
+  row->data = Line("w", 1);
+  row->data->Msg.Set("Nick", "Mira#Oak#77");
+  EXPECT_TRUE(menu->Apply(row));
+  EXPECT_EQ(menu->nickname->GetText(), "Mira#Oak");
+  EXPECT_EQ(menu->tag->GetText(), "#77");
+  row->data->Msg.Remove("Nick");
+  EXPECT_FALSE(menu->Apply(row));
+  EXPECT_FALSE(menu->GetNode()->IsActive());
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "battle/model/card_info.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/view/widgets/card_viewer.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/pvp_records.h"
+#include "features/online/pvp/arena/pvp_arena_card_holder.h"
 #include "features/online/pvp/arena/pvp_arena_deck_maker.h"
 #include "features/online/pvp/arena/pvp_arena_page.h"
 #include "features/online/pvp/arena/pvp_arena_reward_popup.h"
@@ -118,6 +121,64 @@ TEST_F(ArenaDraft, TheRewardScreenClosesTheArenaBoxesAndShowsNoWinsAsZero) {
   EXPECT_TRUE(popup->createdRewardBars[0]->boxOpenBtn->IsActive());
   EXPECT_FALSE(popup->createdRewardBars[1]->boxOpenBtn && popup->createdRewardBars[1]->boxOpenBtn->IsActive());
   EXPECT_TRUE(popup->HasUnopened());
+}
+
+// Choosing a group, dropping the others and taking the chosen heroes each leave their effect on the group, and each
+// pick replays the summoning of its attribute row; a refill has a summoning of its own.
+TEST_F(ArenaDraft, APickPlaysItsEffectsOnTheGroupsAndTheSummoningOfItsRow) {
+  const auto playing = [](const List<Handle<Node>>& effects) {
+    return effects.FindIndex([](const Handle<Node>& effect) { return effect->IsActive(); });
+  };
+  const Handle<PvPArenaDeckMaker> maker = Drafting(Heroes(9), 3);
+  EXPECT_EQ(playing(maker->summonEffList), 1) << "the second row, water";
+  EXPECT_EQ(playing(maker->candidateEffs), 1);
+  const auto spawned = [](const Handle<PvPArenaDeckCandidateGroup>& group, const Handle<Node>& effect) {
+    return group->GetNode()->Children().Count(
+        [&](const Handle<Node>& child) { return child->Name() == effect->Name(); });
+  };
+  maker->groups[0]->OnSelected();
+  EXPECT_EQ(spawned(maker->groups[0], maker->onSelectedEff), 1);
+  maker->groups[0]->Selected();
+  maker->groups[1]->Discard();
+  EXPECT_EQ(spawned(maker->groups[0], maker->selectedEff), 1);
+  EXPECT_EQ(spawned(maker->groups[1], maker->notSelectedEff), 1);
+  engine->StepFor(2);
+  EXPECT_EQ(spawned(maker->groups[0], maker->selectedEff), 0) << "gone once played";
+  maker->Close();
+  Settle();
+
+  List<int> deck = Heroes(27);
+  deck[5] = -1;
+  const Handle<PvPArenaDeckMaker> refill = Drafting(deck, 2);
+  EXPECT_EQ(playing(refill->summonEffList), 3);
+  EXPECT_EQ(playing(refill->candidateEffs), 3);
+}
+
+// A hero of a board held down shows its box as the arena plays it, at its highest; a drag or the release lets it go.
+TEST_F(ArenaDraft, AHeldHeroOfABoardShowsItsBoxAtItsHighestUntilItIsDraggedOrLetGo) {
+  const Handle<PvPArenaCardHolder> holder = Show<PvPArenaCardHolder>(
+      R"(<Widget component="PvPArenaCardHolder" size="120 160"><Use template="Battle/Card"/></Widget>)");
+  const auto hero = New<CardInfoInBattle>();
+  hero->MasterCardID = Heroes(1)[0];
+  holder->GetInChildren<CardViewer>()->SetCib(hero);
+  const auto last = [this] { return hub->heard.Empty() ? std::string() : hub->heard.Last(); };
+  holder->OnPress(true);
+  EXPECT_EQ(holder->GetNode()->LocalScale().x, PvPArenaCardHolder::kPressedScale);
+  ASSERT_TRUE(last().starts_with("ShowCardInfoBox Shown")) << last();
+  const Ref<CardInfo> shown = hub->heardParams.Last()[0].As<Ref<CardInfo>>();
+  const Ref<CardInfo> highest = CardInfo::CreateMockCardInfo(0, hero->MasterCardID, -1, -1, true);
+  EXPECT_EQ(shown->MasterCardID, hero->MasterCardID);
+  EXPECT_EQ(shown->Level, highest->Level);
+  EXPECT_EQ(shown->Grade, highest->Grade);
+  EXPECT_GT(shown->Level, 1) << "at its highest";
+  holder->OnDrag({1, 1});
+  EXPECT_TRUE(last().starts_with("ShowCardInfoBox")) << "a small step keeps the box";
+  holder->OnDrag({2, 0});
+  EXPECT_TRUE(last().starts_with("HideCardInfoBox")) << last();
+  EXPECT_EQ(holder->GetNode()->LocalScale().x, 1);
+  holder->OnPress(true);
+  holder->OnPress(false);
+  EXPECT_TRUE(last().starts_with("HideCardInfoBox"));
 }
 
 }  // namespace

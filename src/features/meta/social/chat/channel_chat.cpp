@@ -288,7 +288,7 @@ void ChannelChat::OnChatItemClick(const Handle<UIListItemChatMsg>& row) {
   menu->SetWorldPosition(row->GetNode()->WorldPosition());
   menu->SetLocalPosition(menu->LocalPosition() + Vec3{-100, 10, 0});
   context->Show(false);
-  context->Apply(row);
+  if (!context->Apply(row)) return;
   context->Show(true);
   SetInputOpen(false);
   const bool other = UserIdOf(*row->data) != user->objectId;

@@ -1,17 +1,28 @@
 #include "features/meta/social/chat/chat_rows.h"
 
+#include <cmath>
+
 #include "core/client_util.h"
 #include "core/forbidden_words.h"
 #include "data/player/chat_info.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "features/guild/guild_log_row.h"
 #include "features/meta/social/chat/channel_chat.h"
 #include "features/meta/social/chat/chat_menu.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/online/friends/friend_manager.h"
+#include "platform/render/text/markup.h"
+#include "platform/render/text/text_layout.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/rewards/tooltip.h"
+
+namespace {
+
+constexpr float kMinTouchWidth = 44;
+
+}  // namespace
 
 namespace ChatText {
 
@@ -60,7 +71,15 @@ void UIListItemChatMsg::Apply(const Ref<ChatInfo>& line) {
   // What a player typed shows as typed: colour codes too.
   label->markup = false;
   label->SetText(line->GetChatText());
-  if (line->Msg.Contains("Nick")) touchArea->GetNode()->SetActive(true);
+  if (!line->Msg.Contains("Nick")) return;
+  // The tap area covers the speaker's name as the line prints it, in brackets' room, but never less than a finger.
+  touchArea->GetNode()->SetActive(true);
+  TextFormat format;
+  format.weight = label->weight;
+  format.size = label->fontSize;
+  const std::string name = Format("[{0}]", line->Msg["Nick"].ToString());
+  const float printed = std::trunc(LayOutText(ParseMarkup(name, false), format).width);
+  touchArea->SetWidth(std::max(kMinTouchWidth, printed));
 }
 
 void UIListItemChatMsg::UpdateTime() {
@@ -72,14 +91,28 @@ void UIListItemChatMsg::OnTouch() {
   if (const Handle<ChannelChat> chat = GetInParents<ChannelChat>()) chat->OnChatItemClick(this);
 }
 
-void UserContextMenu::Apply(const Handle<UIListItemChatMsg>& row) {
-  if (!row || !row->data || !row->data->Msg.Contains("Nick")) return Show(false);
-  ApplyName(row->data->Msg["Nick"].ToString());
+bool UserContextMenu::ApplyLine(const ChatInfo* line) {
+  if (!line || !line->Msg.Contains("Nick")) {
+    Show(false);
+    return false;
+  }
+  ApplyName(line->Msg["Nick"].ToString());
+  return true;
 }
 
-void UserContextMenu::Apply(const Handle<UIListItemFriend>& row) {
-  if (!row || !row->data || !row->data->Friend) return Show(false);
+bool UserContextMenu::Apply(const Handle<UIListItemChatMsg>& row) { return ApplyLine(row ? row->data.Get() : nullptr); }
+
+bool UserContextMenu::Apply(const Handle<UIListItemGuildLog>& row) {
+  return ApplyLine(row ? row->data.Get() : nullptr);
+}
+
+bool UserContextMenu::Apply(const Handle<UIListItemFriend>& row) {
+  if (!row || !row->data || !row->data->Friend) {
+    Show(false);
+    return false;
+  }
   ApplyName(row->data->Friend->Nickname);
+  return true;
 }
 
 void UserContextMenu::ApplyName(const std::string& fullNickname) {

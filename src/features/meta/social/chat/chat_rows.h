@@ -7,6 +7,7 @@ class Label;
 class TooltipBtn;
 class UIListItemChatMsg;
 class UIListItemFriend;
+class UIListItemGuildLog;
 class Widget;
 struct ChatInfo;
 
@@ -44,11 +45,16 @@ class UserContextMenu : public Component {
   Handle<Label> tag;
   Callback onClose;  // [no-reflect]
 
-  void Apply(const Handle<UIListItemChatMsg>& row);
-  void Apply(const Handle<UIListItemFriend>& row);
+  // Each fills the two labels, or hides the menu and answers false when the row names nobody.
+  bool Apply(const Handle<UIListItemChatMsg>& row);
+  bool Apply(const Handle<UIListItemGuildLog>& row);
+  bool Apply(const Handle<UIListItemFriend>& row);
   void ApplyName(const std::string& fullNickname);
   void Show(bool shown);
 
  protected:
   void OnDisable() override;
+
+ private:
+  bool ApplyLine(const ChatInfo* line);
 };

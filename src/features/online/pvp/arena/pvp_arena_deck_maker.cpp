@@ -1,5 +1,6 @@
 #include "features/online/pvp/arena/pvp_arena_deck_maker.h"
 
+#include "app/world_map/world_map.h"
 #include "battle/model/card_info.h"
 #include "battle/model/enums.h"
 #include "core/math_util.h"
@@ -12,6 +13,7 @@
 #include "data/player/pvp_records.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
+#include "platform/render/particle_system.h"
 #include "platform/scene/spring.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/controls.h"
@@ -26,6 +28,9 @@
 namespace {
 
 constexpr const char* kAdType = "PvPArenaRefreshCandidate";
+constexpr const char* kArenaToken = "TokenPvPArena";
+constexpr float kEffectSeconds = 1.5f;
+constexpr int kRefillEffect = 3;
 
 float Random01() { return static_cast<float>(Util::RandomUnit()); }
 
@@ -95,6 +100,7 @@ void PvPArenaDeckCandidateGroup::StartBGAlphaTween(float from, float to, float s
 void PvPArenaDeckCandidateGroup::OnSelected() {
   if (selectedImg->IsActive() || !selectable || !mom) return;
   selectedImg->SetActive(true);
+  mom->SpawnEffect(mom->onSelectedEff, this);
   mom->OnSelect(this);
 }
 
@@ -103,10 +109,12 @@ void PvPArenaDeckCandidateGroup::Unselect() { selectedImg->SetActive(false); }
 void PvPArenaDeckCandidateGroup::Selected() {
   selectable = false;
   StartBGAlphaTween(1, 0, 0.5f, 0);
+  if (mom) mom->SpawnEffect(mom->selectedEff, this);
 }
 
 void PvPArenaDeckCandidateGroup::Discard() {
   selectable = false;
+  if (mom) mom->SpawnEffect(mom->notSelectedEff, this);
   StartBGAlphaTween(1, 0, 0.5f, 0);
   for (const Handle<CardViewerSimple>& view : created) view->GetNode()->SetActive(false);
 }
@@ -120,15 +128,45 @@ void PvPArenaDeckMaker::Init(const Ref<UserInfo>& player) {
   emptySlotTemplate->GetNode()->SetActive(false);
   cardTemplate->GetNode()->SetActive(false);
   openDeckBg->SetActive(false);
-  for (const Handle<Node>& effect : summonEffList) effect->SetActive(false);
+  for (const Handle<Node>& effect : candidateEffs) effect->SetActive(false);
   for (const Handle<PvPArenaDeckCandidateGroup>& group : groups) {
     group->mom = this;
     group->StartBGAlphaTween(0, 0, 0, 0);
   }
   uiAlphaRoot->SetAlpha(0);
-  const Ref<PvPArenaDeckInfo>& run = user->PvPArenaDeckInfo;
-  const int effect = !run ? 0 : ArenaDeck::Refilling(*run) ? 3 : run->Deck.Count() / 9;
+  if (summonEffRoot && WorldMap::Instance) {
+    if (const Handle<Node> token = WorldMap::Instance->GetModTokenTransform(kArenaToken)) {
+      summonEffRoot->SetWorldPosition(token->WorldPosition());
+      summonEffRoot->SetLocalScale(token->LocalScale());
+    }
+  }
+  ShowSummoning(user->PvPArenaDeckInfo, false);
+}
+
+// The summoning of the attribute row that the pick fills, or of a refill; as a pick is dealt its candidates' effect
+// plays again from the start.
+void PvPArenaDeckMaker::ShowSummoning(const Ref<PvPArenaDeckInfo>& run, bool dealt) {
+  for (const Handle<Node>& effect : summonEffList) effect->SetActive(false);
+  if (!dealt) {
+    for (const Handle<Node>& effect : candidateEffs) effect->SetActive(false);
+  }
+  if (!run) return;
+  const int effect = ArenaDeck::Refilling(*run) ? kRefillEffect : run->Deck.Count() / 9;
   if (effect < summonEffList.Count()) summonEffList[effect]->SetActive(true);
+  if (!dealt || effect >= candidateEffs.Count()) return;
+  const Handle<Node> candidates = candidateEffs[effect];
+  const Handle<ParticleSystem> particles = candidates->GetInChildren<ParticleSystem>();
+  if (particles) particles->Stop();
+  candidates->SetActive(true);
+  if (particles) particles->Play();
+}
+
+void PvPArenaDeckMaker::SpawnEffect(const Handle<Node>& effect, const Handle<PvPArenaDeckCandidateGroup>& group) {
+  if (!effect || !group) return;
+  const Handle<Node> copy = Instantiate(effect, group->GetNode());
+  copy->SetLocalPosition(Vec3(0));
+  copy->SetActive(true);
+  DestroyAfter(copy, kEffectSeconds);
 }
 
 Handle<CardViewerSimple> PvPArenaDeckMaker::MakeStackCard(int masterCardID, int slot) {
@@ -181,6 +219,7 @@ void PvPArenaDeckMaker::Apply(const Ref<PvPArenaDeckInfo>& run) {
   deckCnt->SetText(Format("{0}/{1}", ArenaDeck::Filled(*run), ArenaDeck::kDeckSize));
   emptyDeckDesc->SetActive(run->Deck.Empty());
   for (const Handle<Node>& effect : summonEffList) effect->SetActive(false);
+  for (const Handle<Node>& effect : candidateEffs) effect->SetActive(false);
   StopRoutine("Deal");
   StartRoutine(DealCandidates(run), "Deal");
   const int n = run->Deck.Count();
@@ -196,8 +235,7 @@ void PvPArenaDeckMaker::Apply(const Ref<PvPArenaDeckInfo>& run) {
   }
   currentClass->GetNode()->SetActive(!refill);
   if (refill) className->SetText(ClientUtil::GetLocalStr("PVP_ARENA_REFILL"));
-  const int effect = refill ? 3 : n / 9;
-  if (effect < summonEffList.Count()) summonEffList[effect]->SetActive(true);
+  ShowSummoning(run, true);
   userstatViewer->Apply(Drafted());
 
   refreshBtn->GetNode()->SetActive(run->RemainRefresh > 0);

@@ -69,7 +69,12 @@ class PvPArenaDeckMaker : public ScenePopupController {
   Handle<Node> refreshDoubleMember;
   Handle<Node> openDeckBg;
   List<Handle<Node>> deckOpenPoss;   // one holder for each slot, in slot order
+  Handle<Node> onSelectedEff;        // [optional] spawned on a group as it is chosen
+  Handle<Node> notSelectedEff;       // [optional] on the groups that a pick leaves behind
+  Handle<Node> selectedEff;          // [optional] on the group whose heroes join the deck
+  Handle<Node> summonEffRoot;        // [optional] the draft's summoning, at the arena's token of the map if it has one
   List<Handle<Node>> summonEffList;  // [optional] by attribute row, the last for a refill
+  List<Handle<Node>> candidateEffs;  // [optional] played as each pick is dealt, indexed like `summonEffList`
   Handle<Widget> uiAlphaRoot;        // fades the whole screen
   bool deckOpend = false;
 
@@ -89,6 +94,8 @@ class PvPArenaDeckMaker : public ScenePopupController {
   void CloseDeck();
   // The refreshes left before the next needs an advertisement.
   static int GetNoAdRefreshCount(const PvPArenaDeckInfo& run);
+  // A copy of one of the effect templates at the middle of a group, gone once played.
+  void SpawnEffect(const Handle<Node>& effect, const Handle<PvPArenaDeckCandidateGroup>& group);
 
   void ReqClose() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
@@ -102,6 +109,7 @@ class PvPArenaDeckMaker : public ScenePopupController {
   Routine DealCandidates(Ref<PvPArenaDeckInfo> run);
   Routine ConfirmRoutine();
   Handle<CardViewerSimple> MakeStackCard(int masterCardID, int slot);
+  void ShowSummoning(const Ref<PvPArenaDeckInfo>& run, bool dealt);
   void SendInfo(bool show, const Handle<CardViewerSimple>& view);
   List<int> Drafted() const;
 };

@@ -561,7 +561,9 @@ bool PvPArenaPage::ProcessMessage(const Ref<IPopup>& sender, EPopupMsg msg, cons
       const Ref<BattleSetting> old = dummy->BattleSetting[0];
       const Ref<BattleSetting> preview = Util::DeepCopy(old);
       if (param.Count() > 2 && param[2].IsList()) preview->Mastery = param[2].As<List<int>>();
+      if (param.Count() > 3 && param[3].IsList()) preview->RuneSetting = param[3].As<List<std::string>>();
       if (param.Count() > 4 && param[4].IsList()) preview->CardList = param[4].As<List<int>>();
+      if (param.Count() > 5 && param[5].IsNumber() && param[5].As<int>() != -1) preview->MythCard = param[5].As<int>();
       userStatViewer->Preview(old, preview, dummy, false);
       return true;
     }
