@@ -87,6 +87,12 @@ TEST_F(FriendRowsTest, AGuestRowShowsTheCardTheyLendAndTheirStars) {
   EXPECT_EQ(row->starCountViewer->starCount, 57);
   EXPECT_FALSE(row->starCountViewer->trStarCountRoot->IsActive()) << "no transcendence stars to show";
 
+  guest->StarCount = 123456;
+  guest->CardCount = 2048;
+  row->Apply(guest);
+  EXPECT_EQ(row->starCountViewer->starCountLB->GetText(), "123,456") << "the thousands are marked";
+  EXPECT_NE(row->cardCount->GetText().find("2,048"), std::string::npos) << row->cardCount->GetText();
+
   guest->RepresentCard = New<CardInfo>();  // a record without a card of theirs
   row->Apply(guest);
   EXPECT_FALSE(row->cardViewer->IsActive());

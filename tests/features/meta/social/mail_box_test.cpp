@@ -1,8 +1,12 @@
+#include "core/server_clock.h"
 #include "data/player/player_fixture.h"
+#include "data/player/user_mail.h"
 #include "features/meta/social/mail/mail_box_menu.h"
 #include "features/meta/social/mail/reward_select_box.h"
+#include "features/meta/social/profile/user_profile_popup.h"
 #include "features/meta/social/profile/validate_failer_list.h"
 #include "features/meta/social/social_menu.h"
+#include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/wait_boxes.h"
 #include "ui/screen_fixture.h"
@@ -86,4 +90,29 @@ TEST_F(MailBoxTest, TheNewsBadgeFollowsTheHubs) {
     menu->Close();
     Settle();
   }
+}
+
+// A sender's profile opens once: taps on the request while it is open stack no second one, and after it has closed
+// the next tap opens it again.
+TEST_F(MailBoxTest, ASendersProfileOpensOnce) {
+  const auto request = New<UserMail>();
+  request->objectId = "request-1";
+  request->Type = "FriendRequest";
+  request->From = user;  // the player's own profile needs no answer from a server
+  request->createdAt = Util::GetServerTime();
+  user->mails = {request};
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 2, hub); });
+  const Handle<MailBoxMenu> page = menu->GetPage<MailBoxMenu>();
+  const auto profiles = [] { return Scenes::FindAll<UserProfilePopup>().Count(); };
+  page->ShowProfile(request->From);
+  Settle();
+  ASSERT_EQ(profiles(), 1);
+  page->ShowProfile(request->From);
+  Settle();
+  EXPECT_EQ(profiles(), 1);
+  Scenes::FindAll<UserProfilePopup>()[0]->Close();
+  Settle();
+  page->ShowProfile(request->From);
+  Settle();
+  EXPECT_EQ(profiles(), 1);
 }

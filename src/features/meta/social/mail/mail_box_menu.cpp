@@ -417,7 +417,10 @@ void MailBoxMenu::SendArenaStartPacket(const std::string& ticketId) {
                           }));
 }
 
+// One profile at a time: a second tap while one is open stacks nothing.
 void MailBoxMenu::ShowProfile(const Ref<UserBase>& player) {
+  if (curProfilePop && !curProfilePop->sceneClosed) return;
   UserProfilePopup::Show(user, player->objectId, userProfileInfos, father,
-                         BindWeak([this](EPopupMsg msg, List<Value> param) { Send(msg, param); }));
+                         BindWeak([this](EPopupMsg msg, List<Value> param) { Send(msg, param); }),
+                         BindWeak([this](Handle<UserProfilePopup> popup) { curProfilePop = popup; }));
 }

@@ -6,6 +6,7 @@
 class CardViewerSimple;
 class MembershipCountViewer;
 class PullToRefresh;
+class UserProfilePopup;
 class UserStarCountViewer;
 
 class Button;
@@ -112,6 +113,7 @@ class MailBoxMenu : public SocialMenuPage {
  private:
   void DeleteAllRequestsNow();
   bool fetching = false;
+  Handle<UserProfilePopup> curProfilePop;  // the sender's profile, while open
   std::shared_ptr<Map<std::string, Ref<struct UserProfileCache>>> userProfileInfos =
       std::make_shared<Map<std::string, Ref<struct UserProfileCache>>>();  // [no-reflect]
 };

@@ -106,26 +106,28 @@ void UserProfilePopup::SendReqFriend() {
 }
 
 void UserProfilePopup::Open(const Ref<UserInfo>& player, const Ref<UserBase>& shown, bool inviteEnabled,
-                            const PopupListener& listener) {
+                            const PopupListener& listener, Opened opened) {
   LoadScene<UserProfilePopup>(
       "UserProfilePopup",
-      [player, shown, inviteEnabled](auto popup) {
+      [player, shown, inviteEnabled, opened](auto popup) {
         popup->OnInit(player, shown);
         popup->SetInviteBtnEnable(inviteEnabled);
+        if (opened) opened(popup);
       },
       listener);
 }
 
 void UserProfilePopup::Show(const Ref<UserInfo>& player, const std::string& playerId, const Cache& cache,
-                            const PopupListener& listener, std::function<void(EPopupMsg, List<Value>)> send) {
-  if (playerId == player->objectId) return Open(player, player, false, listener);
+                            const PopupListener& listener, std::function<void(EPopupMsg, List<Value>)> send,
+                            Opened opened) {
+  if (playerId == player->objectId) return Open(player, player, false, listener, opened);
   const double now = FrameClock::RealNow();
   if (const Ref<UserProfileCache>* held = cache->Find(playerId); held && !(*held)->IsExpired(now)) {
-    return Open(player, (*held)->userInfo, true, listener);
+    return Open(player, (*held)->userInfo, true, listener, opened);
   }
   send(WaitBoxOn, {});
   player->CallCloudFunction("GetUserProfileInfo", {{"gameUserObjID", playerId}},
-                            [cache, player, playerId, listener, send](const CloudResult& result) {
+                            [cache, player, playerId, listener, send, opened](const CloudResult& result) {
                               send(WaitBoxOff, {});
                               if (!result.Succeeded()) return send(RequireToastMsg, {result.ErrNo()});
                               const Ref<UserBase> shown = FriendManager::ReadPlayer(result.reply.GetOr("UserInfo"));
@@ -133,6 +135,6 @@ void UserProfilePopup::Show(const Ref<UserInfo>& player, const std::string& play
                               entry->timeStamp = FrameClock::RealNow();
                               entry->userInfo = shown;
                               cache->Set(playerId, entry);
-                              Open(player, shown, true, listener);
+                              Open(player, shown, true, listener, opened);
                             });
 }

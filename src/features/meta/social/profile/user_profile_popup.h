@@ -60,12 +60,14 @@ class UserProfilePopup : public ScenePopupController {
 
   using Cache = std::shared_ptr<Map<std::string, Ref<UserProfileCache>>>;
 
-  // Opens the profile from a record that the screen holds.
+  using Opened = std::function<void(Handle<UserProfilePopup>)>;
+
+  // Opens the profile from a record that the screen holds; `opened` hears of the pop-up once it is filled.
   static void Open(const Ref<UserInfo>& player, const Ref<UserBase>& shown, bool inviteEnabled,
-                   const PopupListener& listener);
+                   const PopupListener& listener, Opened opened = {});
   // Opens the profile of `playerId`: the player's own at once, another's from `cache` while fresh, else fetched.
   static void Show(const Ref<UserInfo>& player, const std::string& playerId, const Cache& cache,
-                   const PopupListener& listener, std::function<void(EPopupMsg, List<Value>)> send);
+                   const PopupListener& listener, std::function<void(EPopupMsg, List<Value>)> send, Opened opened = {});
 
  private:
   void ShowGuild(const Ref<GuildInfo>& guild);
