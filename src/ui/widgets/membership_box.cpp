@@ -2,14 +2,65 @@
 
 #include "core/server_clock.h"
 #include "core/time_text.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_iap_item.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+
+Ref<MasterMembershipItem> MembershipBox::ProductOf(Type kind) {
+  const std::string name(EnumName(kind));
+  return MasterTable::Instance().MembershipShop.Find(
+      [&](const Ref<MasterMembershipItem>& row) { return row && row->Enabled && row->ProductType == name; });
+}
 
 void MembershipBox::Apply(const Ref<UserInfo>& player) {
   user = player;
+  mmi = ProductOf(type);
+  const bool described = title || price || dailyRewardUIList || buyRewardUIList || buyReward || dailyReward;
+  if (described && !mmi) return GetNode()->SetActive(false);
   Refresh();
+  if (mmi) {
+    const DateTime now = Util::GetServerTime();
+    const DateTime end = user->GetMembershipDate(type);
+    const bool taken = user->LoginGiftTakenTime.Date() == now.Date();
+    if (Rewarded) Rewarded->SetActive(taken && user->LoginGiftTakenTime < end);
+    if (Rewardable) Rewardable->SetActive(!taken && now < end);
+    OnLocalize();
+    if (buyRewardUIList) buyRewardUIList->Apply(mmi->BuyRewards);
+    if (dailyRewardUIList) dailyRewardUIList->Apply(mmi->DailyRewards);
+    if (rewardTable) rewardTable->Reposition();
+    if (buyReward && !mmi->BuyRewards.Empty()) buyReward->SetBox(mmi->BuyRewards.First());
+    if (dailyReward && !mmi->DailyRewards.Empty()) dailyReward->SetBox(mmi->DailyRewards.First());
+    if (membershipIcon) membershipIcon->SetSprite(mmi->Img);
+    marketId = mmi->MarketItemID;
+    UpdatePrice();
+  }
   StopRoutine("Tick");
   if (IsActiveInScene()) StartRoutine(Tick(), "Tick");
+}
+
+void MembershipBox::OnLocalize() {
+  if (!mmi) return;
+  if (title) title->SetText(mmi->GetName() + "(" + FormatLocal("LABEL_DATE", mmi->ProductValue) + ")");
+  if (tooltip) tooltip->SetDesc(ItemBox::GetMembershipTooltip(mmi->ProductType));
+}
+
+void MembershipBox::UpdatePrice() {
+  if (!price || !mmi || !listener) return;
+  const CallbackObject<std::string> answer = BindWeak([this](const std::string& text) { price->SetText(text); });
+  listener->Send(EPopupMsg::GetIapPriceString, {mmi->MarketItemID, answer});
+}
+
+void MembershipBox::BuyItem() {
+  if (mmi && listener) listener->Send(EPopupMsg::PurchaseProduct, {mmi->MarketItemID});
 }
 
 bool MembershipBox::IsRunning() const { return user && user->GetMembershipDate(type) > Util::GetServerTime(); }

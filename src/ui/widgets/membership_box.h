@@ -3,21 +3,51 @@
 #include "data/player/user_base.h"
 #include "platform/scene/node.h"
 
+class ItemBox;
 class Label;
+class LayoutContainer;
+class Sprite;
+class ScenePopupController;
+class TooltipBtn;
+class UIList;
+struct MasterMembershipItem;
 struct UserInfo;
 
-// One membership of the player: while it runs, the time it has left, counted down each second.
+// One membership of the player: while it runs, the time it has left, counted down each second. Where the layout gives
+// them, also its product with what buying it and each day of it gives, whether today's gift came with it, and the
+// store's price and purchase, which go up to `listener`.
 class MembershipBox : public Component {
  public:
   using Type = MembershipType;
 
   Type type = Type::DiaMembership;
   Handle<Label> timeLabel;
-  Handle<Node> activeRoot;    // [optional] shown while the membership runs
-  Handle<Node> inactiveRoot;  // [optional] shown while it does not
+  Handle<Node> activeRoot;                // [optional] shown while the membership runs
+  Handle<Node> inactiveRoot;              // [optional] shown while it does not
+  Handle<Label> title;                    // [optional] the product's name and days
+  Handle<Label> price;                    // [optional]
+  Handle<Sprite> membershipIcon;          // [optional]
+  Handle<UIList> dailyRewardUIList;       // [optional]
+  Handle<UIList> buyRewardUIList;         // [optional]
+  Handle<LayoutContainer> rewardTable;    // [optional]
+  Handle<ItemBox> buyReward;              // [optional]
+  Handle<ItemBox> dailyReward;            // [optional]
+  Handle<Node> Rewarded;                  // [optional] today's gift came with the membership
+  Handle<Node> Rewardable;                // [optional] it runs and today's gift is still to take
+  Handle<TooltipBtn> tooltip;             // [optional]
+  Handle<ScenePopupController> listener;  // [optional] asked for the price and told of the purchase
+  std::string marketId;
+  Ref<MasterMembershipItem> mmi;
 
+  void Init(const Handle<ScenePopupController>& screen) { listener = screen; }
   void Apply(const Ref<UserInfo>& player);
   bool IsRunning() const;
+  void UpdatePrice();
+  void BuyItem();  // the buy button
+  void OnLocalize();
+
+  // The first enabled product of a kind, or none.
+  static Ref<MasterMembershipItem> ProductOf(Type kind);
 
  private:
   void OnEnable() override;

@@ -406,4 +406,28 @@ TEST_F(ShopRoad, TheFestivalMarketSellsItsDrawnGoodsForTokensAndNewGoodsComeForT
   EXPECT_EQ(Player()->CurEventShop->SellList.Select([](const auto& item) { return item->ProductValue; }), shown);
 }
 
+// The memberships are offered from the profile with the store's prices; buying one says that the store cannot be
+// reached, and grants nothing.
+TEST_F(ShopRoad, TheMembershipOfferShowsStorePricesAndABuyGrantsNothingWithoutTheStore) {
+  FirstStart();
+  Launch();
+  WaitForHub();
+  const int cash = Player()->Cash;
+  Tap("profile");
+  driver->Wait(0.5f);
+  Tap("members");
+  driver->WaitFor("DoubleMemberSuggest/diaMembership/buyMembership");
+  driver->Wait(0.5f);
+  driver->Expect("diaMembership/price", "$9.99");
+  driver->Expect("goldMembership/title", "Gold membership(30 days)");
+  EXPECT_FALSE(driver->IsVisible("diaMembership/activeRoot")) << "none runs";
+  Shot("memberships");
+  Tap("diaMembership/buyMembership");
+  driver->WaitFor("PopupBox/ok");
+  Shot("memberships-unavailable");
+  Tap("PopupBox/ok");
+  EXPECT_EQ(Player()->Cash, cash);
+  EXPECT_EQ(Player()->GetMembershipCount(), 0);
+}
+
 }  // namespace
