@@ -155,7 +155,8 @@ TEST_F(RewardTest, AReusedBoxKeepsNothingOfTheLastReward) {
     EXPECT_EQ(look(), fresh) << type;
   }
   box->SetBox("GoldMembership", 30, -1);
-  EXPECT_EQ(box->tooltip->TOOLTIP_STRING, "");
+  EXPECT_EQ(box->tooltip->TOOLTIP_STRING, "300,000 gold at once, and 50,000 more every day.")
+      << "the shipped membership's";
 }
 
 TEST_F(RewardTest, ATooltipShowsBesideItsWidgetWhileHeldAndStaysOnScreen) {

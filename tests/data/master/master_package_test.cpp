@@ -117,7 +117,7 @@ TEST_F(MasterPackageTest, TheVersionRequestNamesWhatWeHold) {
   EXPECT_EQ(request[1]["ClassName"].AsText(), "MasterCard");
   EXPECT_EQ(request[1]["updatedAt"].AsText(), "a");
   EXPECT_EQ(request[1]["level"].As<int>(), 1);
-  EXPECT_EQ(request[164]["ClassName"].AsText(), "IAPItems");
+  EXPECT_EQ(request[165]["ClassName"].AsText(), "IAPItems");
 }
 
 TEST_F(MasterPackageTest, TheCacheRestoresPackagesByNumberUntilTheAppChanges) {
