@@ -19,6 +19,7 @@
 #include "data/master/master_ui_skin.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/widget.h"
 #include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/num_effect.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -284,7 +285,14 @@ TEST_F(BoardHelpersTest, TheNexusHidesAtItsEndARedMoonReadsItsOwnKeysAndARewardB
   EXPECT_EQ(view->arenaStageReward->GetNode()->LocalPosition().x, 0);
   EXPECT_FALSE(view->arenaCoinReward->IsActive());
   view->UpdateExtraComponent(rule(ComponentType::StageRewardBox, 0, 0, {}));
-  EXPECT_EQ(view->arenaStageReward->GetNode()->LocalPosition().x, -25);
+  {
+    // Side by side, as far apart as a bar is wide, and neither over the other.
+    const Handle<Node> stageBar = view->arenaStageReward->GetNode();
+    const Handle<Node> coinBar = view->arenaCoinReward->GetNode();
+    const float width = stageBar->Get<Widget>()->Width() * stageBar->LocalScale().x;
+    EXPECT_FLOAT_EQ(stageBar->LocalPosition().x, -coinBar->LocalPosition().x);
+    EXPECT_GE(coinBar->LocalPosition().x - stageBar->LocalPosition().x, width);
+  }
   EXPECT_TRUE(view->arenaCoinReward->IsActive());
   player->reservedRewards = reserved;
   player->coinRewards = coins;

@@ -232,7 +232,14 @@ TEST_F(RuleSequenceTest, TheStageRewardSitsAloneWhenThereAreNoCoinsForTheStage) 
 
   EXPECT_NEAR(PlayRule(At(Rule(ComponentType::StageRewardBox), UpdateState::Start, 0)), 0, kTimeSlack);
   EXPECT_TRUE(view->arenaStageReward->IsActive());
-  EXPECT_FLOAT_EQ(view->arenaStageReward->GetNode()->LocalPosition().x, -25);
+  {
+    // Side by side, as far apart as a bar is wide, and neither over the other.
+    const Handle<Node> stageBar = view->arenaStageReward->GetNode();
+    const Handle<Node> coinBar = view->arenaCoinReward->GetNode();
+    const float width = stageBar->Get<Widget>()->Width() * stageBar->LocalScale().x;
+    EXPECT_FLOAT_EQ(stageBar->LocalPosition().x, -coinBar->LocalPosition().x);
+    EXPECT_GE(coinBar->LocalPosition().x - stageBar->LocalPosition().x, width);
+  }
   EXPECT_TRUE(view->arenaCoinReward->IsActive());
   engine->StepFor(0.3f);
   Shot("stage-reward");

@@ -107,8 +107,12 @@ void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
       };
       arenaStageReward->SetActive(true);
       arenaStageReward->ApplyReserved(k, asDict(player->reservedRewards, k));
-      const Handle<Node> stageSlot = arenaStageReward->GetNode();
-      stageSlot->SetLocalPosition({k < coins ? -25.f : 0.f, stageSlot->LocalPosition().y, 0});
+      if (k < coins) {
+        PlaceRewardSlotsSideBySide();
+      } else {
+        const Handle<Node> stageSlot = arenaStageReward->GetNode();
+        stageSlot->SetLocalPosition({0, stageSlot->LocalPosition().y, 0});
+      }
       arenaCoinReward->SetActive(k < coins);
       if (k < coins) arenaCoinReward->ApplyReserved(k, asDict(player->coinRewards, k));
       return;

@@ -451,6 +451,7 @@ class GameView : public ScenePopupController, public BattleBoard {
   void UpdateBagTooltip();
   void LoadMapImg(const std::string& img, const std::string& effect);
   void UpdateRewardSlotPos();
+  void PlaceRewardSlotsSideBySide();  // the stage's reward and the coins, each half a bar off the middle
   void HideTextInArenaBegin(bool isTransparent);
   void ShowArtifactInfo();
   void OnScouterOn();

@@ -14,11 +14,14 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
+#include "platform/widgets/widget.h"
 #include "ui/framework/popup_msg.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/widgets/results/reward_bar.h"
 
 namespace {
+
+constexpr float kRewardSlotGap = 8;  // between the arena's two reward bars
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -147,10 +150,16 @@ void GameView::LoadMapImg(const std::string& img, const std::string& effect) {
 
 void GameView::UpdateRewardSlotPos() {
   const std::string& mod = master->battleStatus->Mod;
-  if (mod != "Arena" && mod != "LegendArena") return;
-  const float y = arenaStageReward->GetNode()->LocalPosition().y;
-  arenaStageReward->GetNode()->SetLocalPosition({-25, y, 0});
-  arenaCoinReward->GetNode()->SetLocalPosition({25, y, 0});
+  if (mod == "Arena" || mod == "LegendArena") PlaceRewardSlotsSideBySide();
+}
+
+// Each half a bar's width and a little gap off the middle.
+void GameView::PlaceRewardSlotsSideBySide() {
+  const Handle<Node> stageSlot = arenaStageReward->GetNode();
+  const float half = stageSlot->Get<Widget>()->Width() * stageSlot->LocalScale().x / 2 + kRewardSlotGap / 2;
+  const float y = stageSlot->LocalPosition().y;
+  stageSlot->SetLocalPosition({-half, y, 0});
+  arenaCoinReward->GetNode()->SetLocalPosition({half, y, 0});
 }
 
 void GameView::HideTextInArenaBegin(bool isTransparent) {

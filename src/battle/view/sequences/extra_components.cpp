@@ -218,12 +218,16 @@ Routine GameView::StageRewardBox(Ref<GameMessage> message) {
   if (arenaStageReward) {
     SetShown(arenaStageReward, true);
     arenaStageReward->ApplyReserved(stage, RewardEntry(player->reservedRewards, stage));
-    const Handle<Node> bar = arenaStageReward->GetNode();
-    bar->SetLocalPosition({withCoins ? -25.0f : 0.0f, bar->LocalPosition().y, 0});
   }
   if (arenaCoinReward) {
     SetShown(arenaCoinReward, withCoins);
     if (withCoins) arenaCoinReward->ApplyReserved(stage, RewardEntry(player->coinRewards, stage));
+  }
+  if (arenaStageReward && arenaCoinReward && withCoins) {
+    PlaceRewardSlotsSideBySide();
+  } else if (arenaStageReward) {
+    const Handle<Node> bar = arenaStageReward->GetNode();
+    bar->SetLocalPosition({0, bar->LocalPosition().y, 0});
   }
 }
 
