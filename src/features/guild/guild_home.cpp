@@ -135,6 +135,7 @@ void GuildHome::ShowGuildShopPopup() { ShowChild("GuildShopPopup", "the guild sh
 void GuildHome::ShowGuildSupplyPopup() { ShowChild("GuildSupplyPopup", "guild supplies", {user}); }
 void GuildHome::ShowGuildSkillPopup() { ShowChild("GuildSkillPopup", "guild skills", {user}); }
 void GuildHome::ShowGuildBattleRank() { ShowChild("GuildRankMenu", "the guild ranking", {user, 1}); }
+void GuildHome::ShowGuildBattle() { ShowChild("GuildBattleRequestMenu", "the guild battle", {user}); }
 
 void GuildHome::FetchGuildBattleOpponentGuildInfo(const Ref<UserInfo>& user, Callback onFinish, Callback onFail) {
   const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr;

@@ -100,6 +100,7 @@ class GuildHome : public GameModMenu {
   void ShowGuildQuestHistory();
   void ShowGuildQuestReward();
   void ShowGuildBattleRank();
+  void ShowGuildBattle();  // the week of the guild battle
   // The opponents of this week's match, asked for while the record lacks any; then `onFinish`.
   static void FetchGuildBattleOpponentGuildInfo(const Ref<UserInfo>& user, Callback onFinish, Callback onFail = {});
 

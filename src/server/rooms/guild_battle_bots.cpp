@@ -80,8 +80,9 @@ class Member : public std::enable_shared_from_this<Member> {
     int bestWorth = -1;
     for (const Ref<Tile>& tile : battle->tileMap) {
       if (!InReach(*battle, *tile, guildId_, now)) continue;
-      const bool duel =
-          tile->status.starts_with("playingBy:") && !tile->players.Empty() && tile->players[0]->guildId != guildId_;
+      // A house member duels only to defend its guild's own land.
+      const bool duel = tile->status.starts_with("playingBy:") && !tile->players.Empty() &&
+                        tile->players[0]->guildId != guildId_ && tile->owner == guildId_;
       if (!StatusEnterable(*battle, *tile) && !duel) continue;
       // The richest tile first, a duel before all, and a little chance among equals.
       const int worth = (duel ? 100 : 0) + tile->Point * 10 + Secrets::RandomBelow(10);

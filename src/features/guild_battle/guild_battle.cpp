@@ -1,0 +1,634 @@
+#include "features/guild_battle/guild_battle.h"
+
+#include "base/json.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/dungeon_info.h"
+#include "battle/model/user_action.h"
+#include "battle/view/scene/game_view.h"
+#include "core/backend_protocol.h"
+#include "core/json_binding.h"
+#include "core/record_copy.h"
+#include "core/rooms/room_schema.h"
+#include "core/server_clock.h"
+#include "core/services/app_util.h"
+#include "core/time_text.h"
+#include "data/client/rooms/pvp_room_records.h"
+#include "data/client/rooms/room_client.h"
+#include "data/master/const_value.h"
+#include "data/master/master_artifact.h"
+#include "data/master/master_table.h"
+#include "data/player/guild_battle_records.h"
+#include "data/player/guild_battle_rules.h"
+#include "data/player/user_info.h"
+#include "features/guild_battle/guild_battle_tile_info.h"
+#include "features/modes/mode_battle.h"
+#include "features/online/pvp/pvp_scene.h"
+#include "platform/device/preferences.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+
+namespace {
+
+using namespace GuildBattleRules;
+
+constexpr float kColumn = 178;  // layer units between the columns of hexes
+constexpr float kHalfRow = 102;
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kBlue{0, 0.15f, 1, 1};
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kYellow{1, 0.8f, 0, 1};
+constexpr Color kBlueName{0, 0.66f, 1, 1};
+constexpr Color kRedName{1, 0, 0, 1};
+constexpr Color kLightGray{0.75f, 0.75f, 0.75f, 1};
+constexpr Color kDarkGray{0.4f, 0.4f, 0.4f, 1};
+constexpr const char* kPingTypes[] = {"Warning", "Help"};
+
+std::string NameOf(const std::string& nickname) { return nickname.substr(0, nickname.find('#')); }
+
+std::string Digest(const Tile& tile) { return ToJson(RoomSchema::Encode(tile)); }
+
+}  // namespace
+
+// --- the tile view ---
+
+void GuildBattleTile::Init(const Ref<Tile>& tile, const GuildBattleState& battle) {
+  data = tile;
+  GetNode()->SetLocalPosition({tile->x * kColumn, (tile->z - tile->y) * kHalfRow, 0});
+  UpdateUI(battle);
+}
+
+void GuildBattleTile::Apply(const Ref<Tile>& tile, const GuildBattleState& battle) {
+  data = tile;
+  UpdateUI(battle);
+}
+
+void GuildBattleTile::UpdateUI(const GuildBattleState& battle) {
+  const Handle<GuildBattle> screen = GetNode()->GetInParents<GuildBattle>();
+  const std::string& own = battle.guildId;
+  const DateTime now = Util::GetServerTime();
+  const bool nextToOwn = battle.tileMap.Any(
+      [&](const Ref<Tile>& other) { return other->owner == own && other->Reachable && Distance(*other, *data) < 2; });
+  const bool preview = screen && screen->IsPreview();
+  const bool decided = screen && (screen->IsBattleSettingSelected() || screen->IsGuest());
+  canEnterNow = !preview && decided && InReach(battle, *data, own, now);
+  GetNode()->SetLocalPosition({data->x * kColumn, (data->z - data->y) * kHalfRow - (canEnterNow ? 0 : 15), 0});
+  const bool start = data->type == "StartingPoint";
+  const bool battleTile =
+      data->type == "NormalBattle" || data->type == "MiddleBossBattle" || data->type == "BossBattle";
+  contentIcon->SetActive(start || battleTile || data->ArtifactID >= 0);
+  if (data->ArtifactID >= 0 && data->type != "BossBattle") {
+    contentIcon->SetSprite("Icon_ChestBox");
+  } else if (start) {
+    contentIcon->SetSprite(data->owner == own ? "StartingPoint_B" : "StartingPoint_R");
+  } else if (battleTile) {
+    contentIcon->SetSprite("Icon_" + data->type);
+  }
+  contentBtn->SetInteractable(canEnterNow || (!data->owner.empty() && data->Occupiable && !IsStartArea(*data)));
+  outline->SetActive(canEnterNow);
+  const bool captured = (data->Occupiable && !data->owner.empty()) || data->type == "BossBattle";
+  capturedColor->SetActive(captured);
+  Color capture = data->owner == own ? kBlue : kRed;
+  capture.a = data->Reachable ? 0.6f : 0.3f;  // over the ground, which shows through
+  capturedColor->SetColor(data->type == "BossBattle" ? Color{kYellow.r, kYellow.g, kYellow.b, 0.6f} : capture);
+  tilePoint->SetActive(data->Occupiable && data->Point > 1);
+  tilePoint->SetText(Format("x{0}", data->Point));
+  tilePoint->SetColor(data->owner.empty() ? Color{0.5f, 0.5f, 0.5f, 1} : data->owner == own ? kBlueName : kRedName);
+  const bool ownReachable = data->owner == own && data->Reachable;
+  tileImg->SetColor(ownReachable ? kWhite : nextToOwn ? kLightGray : kDarkGray);
+  if (data->status.starts_with("conflict:") && data->players.Count() >= 2) {
+    fighter->SetActive(true);
+    fighter->SetText(NameOf(data->players[0]->nickname) + " vs " + NameOf(data->players[1]->nickname));
+    fighter->SetColor(kYellow);
+  } else if (data->status.starts_with("playingBy:") && !data->players.Empty()) {
+    const Ref<TilePlayerState>& standing = data->players[0];
+    fighter->SetActive(nextToOwn || standing->guildId == own);
+    fighter->SetText(NameOf(standing->nickname));
+    fighter->SetColor(standing->guildId == own ? kBlueName : kRedName);
+  } else if (data->status == "idle") {
+    fighter->SetActive(false);
+  }
+  if (lockedTimer) {
+    const TimeSpan locked = data->EnterableDate.empty() ? TimeSpan() : ParseDate(data->EnterableDate) - now;
+    lockedTimer->SetActive(locked > TimeSpan());
+    if (locked > TimeSpan()) lockedTimer->SetText(Format("{0:D2}:{1:D2}", locked.Minutes(), locked.Seconds()));
+  }
+}
+
+void GuildBattleTile::TileClick() {
+  if (const Handle<GuildBattle> screen = GetNode()->GetInParents<GuildBattle>()) screen->OnClick(data);
+}
+
+// --- the screen ---
+
+void GuildBattle::OnCreate() {
+  ScenePopupController::OnCreate();
+  loading->SetActive(true);
+  tileTemplate->SetActive(false);
+  tileInfoPopup->SetActive(false);
+  tileInfoPopup->listener = this;
+  openDeckSelectorRoot->SetActive(false);
+  deckPanel->SetActive(false);
+  pingUIRoot->SetActive(false);
+  reviveRoot->SetActive(false);
+  resultRoot->SetActive(false);
+  pingHint->SetActive(false);
+}
+
+void GuildBattle::OnDestroy() { Disconnect(); }
+
+void GuildBattle::OnAppPause(bool paused) {
+  if (paused) SetNotiData();
+}
+
+Ref<GuildBattleState> GuildBattle::State() const {
+  return room ? room->State<GuildBattleState>() : New<GuildBattleState>();
+}
+
+Ref<GuildPlayerState> GuildBattle::Me() const {
+  if (!room || !user) return nullptr;
+  return State()->players.GetOr(user->objectId);
+}
+
+bool GuildBattle::IsGuest() const {
+  const Ref<GuildPlayerState> me = Me();
+  return me && me->IsGuest;
+}
+
+bool GuildBattle::IsBattleSettingSelected() const {
+  const Ref<GuildPlayerState> me = Me();
+  return me && me->battleSettingIndex >= 0;
+}
+
+void GuildBattle::Init(const Ref<UserInfo>& player, Entry entry) {
+  user = player;
+  entry_ = std::move(entry);
+  isPreview = entry_.preview;
+  if (isPreview) {
+    for (const Handle<Node>& node : hideWhenPreview) node->SetActive(false);
+  }
+  SendToFather(EPopupMsg::WaitBoxOn);
+  client = New<RoomClient>(entry_.endPoint);
+  const Dict options{{"objectId", user->objectId}, {"ticket", entry_.ticket},
+                     {"settingIndex", 0},          {"isPreview", isPreview},
+                     {"GMVersion", "3.5.49"},      {"masterTableTimeStamp", MasterTable::Instance().TimeStamp}};
+  client->JoinById(entry_.roomId, options, New<GuildBattleState>(),
+                   BindWeak([this](const Ref<JoinedRoom>& joined, const RoomError& error) {
+                     SendToFather(EPopupMsg::WaitBoxOff);
+                     if (sceneClosed) {
+                       if (joined) joined->Leave(true);
+                       return;
+                     }
+                     if (!joined) {
+                       Log::Warning("{0} ({1})", error.message, error.code);
+                       Toast(ClientUtil::GetLocalStr(error.code == 4215 ? "ERR_NO_GUILD_BATTLE_TIME"
+                                                                        : "GUILD_BATTLE_ROOM_NOT_FOUND"));
+                       return Close();
+                     }
+                     OnConnected(joined);
+                   }));
+}
+
+void GuildBattle::OnConnected(const Ref<JoinedRoom>& joined) {
+  room = joined;
+  room->Sync().onStateChange = BindWeak([this](bool first) { OnStateChange(first); });
+  room->OnMessage("ErrorLog", BindWeak([this](const Value& body) {
+                    Log::Info("The guild battle's room refused: {0}", body.ToString());
+                    Toast("[ERROR] " + ClientUtil::GetLocalStr(body.ToString()));
+                  }));
+  room->OnMessage("ToastMsg", BindWeak([this](const Value& body) { Toast(ClientUtil::GetLocalStr(body.ToString())); }));
+  room->OnMessage("ShowPingOnTile", BindWeak([this](const Value& body) {
+                    if (body.Get("Sender").ToString() == user->objectId) return;
+                    const std::string tileId = body.Get("TileID").ToString();
+                    for (const Handle<GuildBattleTile>& view : tileMap) {
+                      if (view->data->objectId != tileId) continue;
+                      Tween::Scale(view, 1.25f, 0.15f).PingPong(2);
+                    }
+                    const std::string kind = body.Get("PingType").ToString();
+                    Toast(ClientUtil::GetLocalStr(kind == "Help" ? "GB_PING_HELP_HEARD" : "GB_PING_WARNING_HEARD"));
+                  }));
+  room->OnMessage("GameEnd", BindWeak([this](const Value& body) { ShowResult(body); }));
+  room->onLeave = BindWeak([this](int code) {
+    if (code == 1000 || reconnecting || sceneClosed) return;
+    StartRoutine(Reconnect(), "Reconnect");
+  });
+  OnStateChange(true);
+}
+
+Routine GuildBattle::Reconnect() {
+  reconnecting = true;
+  const std::string roomId = room->Id();
+  const std::string session = room->SessionId();
+  for (int attempt = 1; attempt <= 19; ++attempt) {
+    Toast(ClientUtil::GetLocalStr("PVP_CONNECTION_UNSTABLE") + ToText(attempt));
+    // The answer may come after this screen is gone: it is kept apart from the routine.
+    struct Answer {
+      bool done = false;
+      Ref<JoinedRoom> room;
+      RoomError error;
+    };
+    const auto answer = std::make_shared<Answer>();
+    client->Reconnect(roomId, session, New<GuildBattleState>(),
+                      [answer](const Ref<JoinedRoom>& joined, const RoomError& failed) {
+                        answer->room = joined;
+                        answer->error = failed;
+                        answer->done = true;
+                      });
+    co_await Until([answer] { return answer->done; });
+    Log::Info("Try Reconnect GuildBattleRoom ({0})", attempt);
+    if (answer->room) {
+      reconnecting = false;
+      OnConnected(answer->room);
+      Toast(ClientUtil::GetLocalStr("PVP_CONNECTION_STABILIZED"));
+      co_return;
+    }
+    const RoomError& error = answer->error;
+    if (error.code == 4212 || error.code == 4214) break;
+    co_await RealSeconds(1);
+  }
+  reconnecting = false;
+  Toast(ClientUtil::GetLocalStr("GUILD_BATTLE_ROOM_NOT_FOUND"));
+  Close();
+}
+
+void GuildBattle::OnStateChange(bool first) {
+  if (sceneClosed || !room) return;
+  const Ref<GuildBattleState> battle = State();
+  if (battle->tileMap.Empty()) return;
+  if (!initFinished) {
+    BuildMap(*battle);
+    initFinished = true;
+    loading->SetActive(false);
+    if (!isPreview) StartRoutine(UpdateByTime(), "UpdateByTime");
+  }
+  // The room's patches change the tiles in place: what each showed last tells which have changed.
+  for (int i = 0; i < battle->tileMap.Count() && i < tileMap.Count(); ++i) {
+    const std::string now = Digest(*battle->tileMap[i]);
+    if (tileDigests[i] == now) continue;
+    tileDigests[i] = now;
+    TileChanged(i);
+  }
+  // A tile's change can change what its neighbours show.
+  for (const Handle<GuildBattleTile>& view : tileMap) view->UpdateUI(*battle);
+  if (const Ref<GuildPlayerState> me = Me(); me && prevBattleSettingIndex < 0 && me->battleSettingIndex >= 0) {
+    prevBattleSettingIndex = me->battleSettingIndex;
+    user->CallCloudFunction("UseBattleSetting", {{"BattleSettingIdx", me->battleSettingIndex}},
+                            BindWeak([this](const CloudResult& result) {
+                              if (!result.Succeeded()) Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+                            }));
+    if (const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr) {
+      Preferences::SetInt(Format("GuildBattleBS_{0}_{1}", match->Season, match->SubSeason), me->battleSettingIndex);
+    }
+    SendToFather(EPopupMsg::UpdateGBNotiData, {me->battleSettingIndex});
+  }
+  UpdateHud();
+  UpdateLogs();
+  if (!battle->WinnerGuild.empty() && !resultShown) ShowResult(Value());
+  static_cast<void>(first);
+}
+
+void GuildBattle::BuildMap(const GuildBattleState& battle) {
+  for (const Ref<Tile>& tile : battle.tileMap) {
+    const Handle<GuildBattleTile> view = Instantiate(tileTemplate, tileMapParent);
+    view->GetNode()->SetName(tile->objectId);  // a script finds a tile by its id
+    view->SetActive(true);
+    view->Init(tile, battle);
+    tileMap.Add(view);
+    tileDigests.Add(Digest(*tile));
+  }
+  Zoom(curZoomScale);
+}
+
+void GuildBattle::TileChanged(int index) {
+  const Ref<GuildBattleState> battle = State();
+  const Ref<Tile>& value = battle->tileMap[index];
+  tileMap[index]->Apply(value, *battle);
+  const std::string& me = user->objectId;
+  if (Text::Contains(value->status, me)) {
+    curBattleTileID = value->objectId;
+    const Ref<GuildPlayerState> player = Me();
+    if (value->status.starts_with("playingBy") && !singleBattleView && player && !player->battleData.empty() &&
+        player->battleData != battleData) {
+      StartTileBattle(player->battleData);
+    } else if (value->status.starts_with("conflict") && player && !player->battleData.empty() &&
+               player->battleData != battleData) {
+      battleData = player->battleData;
+      const Dict duel = ParseJson(battleData).AsMap();
+      const auto info = Util::DeserializeJson<PvPRoomInfo>(duel.GetOr("RoomInfo").ToString());
+      const int deck = duel.GetOr("BattleSettingIndex").To<int>();
+      HideTileInfoPopup();
+      if (singleBattleView) singleBattleView->Close();
+      ClientUtil::LoadScene<PvPScene>(
+          "PvPScene",
+          [player = user, info, deck](Handle<PvPScene> scene) {
+            scene->Init(player, deck, CardInfo::StatReviseType::Normal, info, false, false);
+          },
+          this);
+    }
+  } else if (value->objectId == curBattleTileID) {
+    // The room has settled the player's fight on the tile.
+    SendToFather(EPopupMsg::WaitBoxOff);
+    if (singleBattleView) StartRoutine(CloseWhenShown(singleBattleView), "CloseBattle");
+    singleBattleView = {};
+    curBattleTileID.clear();
+    battleData.clear();
+  }
+  if (tileInfoPopup->IsActive() && tileInfoPopup->GetTileDataID() == value->objectId) {
+    tileInfoPopup->TileInfoUpdated(value);
+    if (!tileMap[index]->canEnterNow && value->owner.empty()) HideTileInfoPopup();
+  }
+}
+
+void GuildBattle::UpdateHud() {
+  const Ref<GuildBattleState> battle = State();
+  const Ref<GuildPlayerState> me = Me();
+  myGuildName->SetText(user->GuildInfo ? user->GuildInfo->Name : "");
+  otherGuildName->SetText(battle->otherGuildName);
+  myScore->SetText(ToText(battle->Score));
+  otherScore->SetText(ToText(battle->otherGuildScore));
+  const DateTime now = Util::GetServerTime();
+  const TimeSpan left = ParseDate(battle->EndDate) - now;
+  timer->SetText(ClientUtil::GetRemainTimeStr(left < TimeSpan() ? TimeSpan() : left));
+  const int members =
+      battle->players.Values().Count([](const Ref<GuildPlayerState>& player) { return !player->IsGuest; });
+  loginMemberNum->SetText(ToText(members));
+  if (!me || isPreview) return;
+  const int count = ActionCount(*battle, *me, now);
+  const std::string shown = count == kGuestActionCount ? "-" : Format("{0}/{1}", count, battle->maxActionCount);
+  userActionCount->SetText(shown);
+  if (shown != shownActions && tileInfoPopup->IsActive()) tileInfoPopup->UpdateBtn();
+  shownActions = shown;
+  const int period = std::max(1, battle->recoverActionCountSec);
+  const bool regenerating = !me->IsGuest && now < RegenEnd(*battle);
+  const int since = static_cast<int>((now - ParseDate(battle->StartDate)).TotalSeconds());
+  userActionCountTimer->SetText(
+      regenerating ? ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(period - since % period)) : "");
+  const bool wasDead = reviveRoot->IsActive();
+  const bool dead = !IsAlive(*me, now) && !resultShown;
+  reviveRoot->SetActive(dead);
+  if (dead) reviveTimer->SetText(ClientUtil::GetRemainTimeStr(ParseDate(me->reviveTime) - now));
+  if (wasDead && !dead && tileInfoPopup->IsActive()) tileInfoPopup->UpdateBtn();
+  const bool decided = me->battleSettingIndex >= 0;
+  openDeckSelectorRoot->SetActive(!decided && !me->IsGuest && !deckPanel->IsActive() && !resultShown);
+  pingUIRoot->SetActive(decided && !resultShown);
+}
+
+void GuildBattle::UpdateLogs() {
+  const Ref<GuildBattleState> battle = State();
+  List<std::string> lines;
+  for (int i = battle->textLogs.Count() - 1; i >= 0 && lines.Count() < 6; --i) {
+    const Ref<TextLog>& line = battle->textLogs[i];
+    const Ref<GuildPlayerState> speaker = battle->players.GetOr(line->from);
+    const std::string name = speaker ? NameOf(speaker->nickname) : "";
+    if (line->type == "UserChat") {
+      lines.Add("[" + name + "] : " + line->value);
+      continue;
+    }
+    const List<std::string> parts = Text::Split(line->value, ',');
+    std::string argument;
+    if (parts.Count() >= 2 && parts[1].starts_with("Artifact")) {
+      const List<std::string> kind = Text::Split(parts[1], ':');
+      const auto artifact = kind.Count() > 1 ? FindByID(MasterTable::Instance().MasterGuildBattleArtifact,
+                                                        Text::TryParseInt(kind[1]).value_or(-1))
+                                             : nullptr;
+      if (artifact) argument = artifact->GetName();
+    }
+    lines.Add("[999999]" + Text::Replace(Format(ClientUtil::GetLocalStr(parts[0]), argument), "[Nick]", name) + "[-]");
+  }
+  logText->SetText(Text::Join(lines, "\n"));
+}
+
+Routine GuildBattle::UpdateByTime() {
+  while (!sceneClosed) {
+    co_await RealSeconds(1);
+    if (room && initFinished) {
+      UpdateHud();
+      const Ref<GuildBattleState> battle = State();
+      for (const Handle<GuildBattleTile>& view : tileMap) {
+        if (!view->data->EnterableDate.empty()) view->UpdateUI(*battle);
+      }
+    }
+  }
+}
+
+void GuildBattle::OnClick(const Ref<Tile>& tile) {
+  if (armedPing >= 0) {
+    const int kind = armedPing;
+    armedPing = -1;
+    pingHint->SetActive(false);
+    if (!tile->Occupiable || tile->type == "StartingPoint") return;
+    if (room) room->Send("SendPing", Dict{{"TileID", tile->objectId}, {"PingType", kPingTypes[kind]}});
+    for (const Handle<Button>& item : pingItems) {
+      item->SetInteractable(false);
+      After(1.5f, [item] {
+        if (item) item->SetInteractable(true);
+      });
+    }
+    return;
+  }
+  if (tileInfoPopup->IsActive() && tileInfoPopup->GetTileDataID() == tile->objectId) return HideTileInfoPopup();
+  const Ref<GuildBattleState> battle = State();
+  if (!tile->Occupiable || !battle->WinnerGuild.empty() || IsStartArea(*tile)) return;
+  if (!IsBattleSettingSelected() && !IsGuest()) return;
+  for (const Handle<GuildBattleTile>& view : tileMap) {
+    if (view->data->objectId == tile->objectId) scrollView->Reveal(view, 10);
+  }
+  tileInfoPopup->SetActive(true);
+  tileInfoPopup->Apply(tile);
+}
+
+void GuildBattle::HideTileInfoPopup() { tileInfoPopup->SetActive(false); }
+
+void GuildBattle::Attack(const Ref<Tile>& tile) {
+  if (!room) return;
+  const auto action = New<GuildUserAction>();
+  action->type = "Attack";
+  action->xPos = tile->x;
+  action->yPos = tile->y;
+  action->zPos = tile->z;
+  action->tileId = tile->objectId;
+  room->Send("UserAction", Value(Util::ObjectToDic(action)));
+}
+
+void GuildBattle::ForceSecure(const Ref<Tile>& tile) {
+  if (!room) return;
+  const auto action = New<GuildUserAction>();
+  action->xPos = tile->x;
+  action->yPos = tile->y;
+  action->zPos = tile->z;
+  action->tileId = tile->objectId;
+  room->Send("ForceSecureTile", Value(Util::ObjectToDic(action)));
+}
+
+void GuildBattle::ArmPing(int type) {
+  armedPing = type;
+  pingHint->SetActive(true);
+}
+
+void GuildBattle::OnChat() {
+  const std::string text = chatInput->GetText();
+  if (Text::Trim(text).empty() || !room) return;
+  room->Send("UserChat", text);
+  chatInput->SetText("");
+}
+
+void GuildBattle::OpenDeckSelector() {
+  openDeckSelectorRoot->SetActive(false);
+  deckPanel->SetActive(true);
+  bsSelector->Apply(user, this, 0);
+}
+
+void GuildBattle::RegisterDeck() {
+  const int index = bsSelector->battleSettingIndex;
+  ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("GUILD_BATTLE_DECK_SELECT_CONFIRM"), this,
+                                BindWeak([this, index] {
+                                  if (!room) return;
+                                  room->Send("RegisterBattleSettingIndex", index);
+                                  deckPanel->SetActive(false);
+                                }));
+}
+
+void GuildBattle::CloseDeckSelector() {
+  deckPanel->SetActive(false);
+  UpdateHud();
+}
+
+void GuildBattle::ZoomIn() { Zoom(curZoomScale + 0.1f); }
+void GuildBattle::ZoomOut() { Zoom(curZoomScale - 0.1f); }
+
+void GuildBattle::Zoom(float scale) {
+  curZoomScale = std::clamp(scale, kZoomMin, kZoomMax);
+  tileMapParent->SetLocalScale({curZoomScale, curZoomScale, 1});
+  // The map spans six columns and twelve half rows of hexes besides one hex.
+  mapContent->SetSize({(6 * kColumn + 236) * curZoomScale, (12 * kHalfRow + 204) * curZoomScale});
+}
+
+void GuildBattle::StartTileBattle(std::string seedJson) {
+  battleData = seedJson;
+  HideTileInfoPopup();
+  const auto seed = Util::RecordFrom<TileBattleSeed>(BackendProtocol::Read(seedJson));
+  const bool boss = seed->Mod == "GuildBattleBossBattle";
+  const std::string mode = boss                       ? "GuildBattle_Boss"
+                           : seed->FoundArtifact >= 0 ? "FoundGuildBattleArtifact"
+                                                      : "GuildBattle";
+  SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, mode, boss ? -1 : seed->FoundArtifact});
+  const auto engine = New<GameMaster>(GameMaster::GenerateBattleStatus(seed));
+  reported = 0;
+  ModeBattle::OpenBattle(engine, this, false, BindWeak([this](const Handle<GameView>& view) {
+                           singleBattleView = view;
+                           view->overrideBattleEnd =
+                               BindWeak([this](bool win, bool quit) { OnTileBattleEnd(win, quit); });
+                           Every(0.1f, 0.1f, [this] { SendUserActions(); }).Named("report");
+                         }));
+}
+
+// The battle screen closes once it has shown all that the battle did.
+Routine GuildBattle::CloseWhenShown(Handle<GameView> view) {
+  co_await Until([view] { return !view || (!view->waitingForProcess && view->singlePlayMsgQueue.Empty()); });
+  if (view) view->Close();
+}
+
+void GuildBattle::SendUserActions() {
+  if (!singleBattleView || !room) return CancelCalls("report");
+  const List<Ref<UserAction>>& actions = singleBattleView->master->battleStatus->userActions;
+  if (actions.Count() <= reported) return;
+  List<Value> sent;
+  for (int i = 0; i < actions.Count(); ++i) {
+    Dict action = Util::ObjectToDic(actions[i]);  // numbered on the copy: the battle's own log stays as it is
+    action.Set("Index", i);
+    sent.Add(Value(std::move(action)));
+  }
+  reported = actions.Count();
+  room->Send("ReportTileBattleUserActions", Value(std::move(sent)));
+}
+
+void GuildBattle::OnTileBattleEnd(bool win, bool quit) {
+  CancelCalls("report");
+  if (!singleBattleView || !room) return;
+  const Ref<BattleSnapShot> state = singleBattleView->master->battleStatus;
+  room->Send("TileBattleEnd", Dict{{"BattleSeedJson", battleData},
+                                   {"Win", win},
+                                   {"Quit", quit},
+                                   {"ClearedStage", 0},
+                                   {"CurrentStage", state->DungeonInfo ? state->DungeonInfo->currentStage : 0},
+                                   {"Turn", state->turn},
+                                   {"UserActions", Util::SerializeJson(state->userActions)},
+                                   {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                                   {"GMVersion", "3.5.49"}});
+  SendToFather(EPopupMsg::WaitBoxOn);
+}
+
+void GuildBattle::ShowResult(const Value& record) {
+  if (singleBattleView) singleBattleView->Close();
+  deckPanel->SetActive(false);
+  HideTileInfoPopup();
+  resultShown = true;
+  const Ref<GuildBattleState> battle = State();
+  const std::string& winner = record.IsMap() ? record.Get("WinnerGuild").ToString() : battle->WinnerGuild;
+  const std::string word = winner.empty() || Text::Contains(winner, ",") ? "GB_RESULT_DRAW"
+                           : winner == battle->guildId                   ? "GB_RESULT_WIN"
+                                                                         : "GB_RESULT_LOSE";
+  resultTitle->SetText(ClientUtil::GetLocalStr(word));
+  const Ref<GuildPlayerState> me = Me();
+  resultText->SetText(Format(ClientUtil::GetLocalStr("GB_RESULT_SCORES"), battle->Score, battle->otherGuildScore,
+                             me ? me->ContributionPoint : 0));
+  resultRoot->SetActive(true);
+  pingUIRoot->SetActive(false);
+  openDeckSelectorRoot->SetActive(false);
+  reviveRoot->SetActive(false);
+}
+
+void GuildBattle::SetNotiData() {
+  const Ref<GuildPlayerState> me = Me();
+  const Ref<GuildBattleMatchRecord> match = user && user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr;
+  if (!me || me->IsGuest || me->battleSettingIndex < 0 || !match) return;
+  const Ref<GuildBattleState> battle = State();
+  Preferences::SetString(Format("GuildBattleAC_{0}_{1}", match->Season, match->SubSeason),
+                         ToJson(Value(Dict{{"UsedActionCount", me->UsedActionCount},
+                                           {"MaxActionCount", battle->maxActionCount},
+                                           {"DiscardedActionCount", me->DiscardedActionCount},
+                                           {"StartActionCount", battle->startActionCount},
+                                           {"RecoverActionCountSec", battle->recoverActionCountSec},
+                                           {"StartDate", battle->StartDate},
+                                           {"EndDate", battle->EndDate}})));
+  Preferences::SetInt(Format("GuildBattleBS_{0}_{1}", match->Season, match->SubSeason), me->battleSettingIndex);
+}
+
+void GuildBattle::ShowExit() {
+  if (isPreview || resultShown) return Close();
+  ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("POPUP_EXIT_GUILD_BATTLE"), this,
+                                BindWeak([this] { Close(); }));
+}
+
+void GuildBattle::ReqClose() {
+  if (loading->IsActive()) return;
+  if (deckPanel->IsActive()) return CloseDeckSelector();
+  if (tileInfoPopup->IsActive()) return HideTileInfoPopup();
+  ShowExit();
+}
+
+void GuildBattle::Close() {
+  SetNotiData();
+  SendToFather(EPopupMsg::UpdateGBNotiData);
+  Disconnect();
+  ScenePopupController::Close();
+}
+
+void GuildBattle::Disconnect() {
+  if (!room) return;
+  room->RemoveAllListeners();
+  room->onLeave = nullptr;
+  room->Leave(true);
+  room = nullptr;
+}
+
+void GuildBattle::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  const std::string name = sender ? sender->GetName() : "";
+  if ((name == "Battle2" || name == "PvPScene") && msg == EPopupMsg::Closed) {
+    singleBattleView = {};
+    CancelCalls("report");
+    if (initFinished && room) OnStateChange(false);
+  }
+}

@@ -1,0 +1,135 @@
+#include "features/guild_battle/guild_battle_tile_info.h"
+
+#include "core/record_copy.h"
+#include "core/server_clock.h"
+#include "core/services/app_util.h"
+#include "data/master/const_value.h"
+#include "data/master/master_guild_battle.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_table.h"
+#include "data/player/guild_battle_rules.h"
+#include "features/guild_battle/guild_battle.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kRed{1, 0, 0, 1};
+
+}  // namespace
+
+void GuildBattleTileInfoPopup::Apply(const Ref<Tile>& shown) {
+  tile = shown;
+  const MasterTable& tables = MasterTable::Instance();
+  const auto master = FindByID(tables.MasterGuildBattleTile, tile->MasterTileID);
+  title->SetText(master ? master->GetName() : "");
+  List<std::string> names;
+  if (const Ref<MasterGuildBattleStage> stage = GuildBattleRules::StageOf(*tile)) {
+    for (int id : stage->Monsters) {
+      if (const auto monster = FindByID(tables.MasterMonster, id)) names.Add(monster->GetName());
+    }
+  }
+  monsters->SetText(Text::Join(names, ", "));
+  UpdateUI();
+  UpdateBtn();
+}
+
+void GuildBattleTileInfoPopup::TileInfoUpdated(const Ref<Tile>& changed) {
+  if (!tile || changed->objectId != tile->objectId) return;
+  tile = changed;
+  UpdateUI();
+  UpdateBtn();
+}
+
+std::string GuildBattleTileInfoPopup::GetTileDataID() const { return tile ? tile->objectId : ""; }
+
+void GuildBattleTileInfoPopup::UpdateUI() {
+  const Ref<GuildBattleState> battle = listener->State();
+  const std::string& own = battle->guildId;
+  std::string key = tile->owner.empty() ? "GB_TILE_NEUTRAL" : tile->owner == own ? "GB_TILE_OURS" : "GB_TILE_THEIRS";
+  if (tile->owner == own && tile->status.starts_with("playingBy")) key = "GB_TILE_UNDER_ATTACK";
+  if (tile->status.starts_with("conflict")) key = "GB_TILE_DUEL";
+  owner->SetText(ClientUtil::GetLocalStr(key));
+}
+
+void GuildBattleTileInfoPopup::UpdateBtn() {
+  const Ref<GuildBattleState> battle = listener->State();
+  const Ref<GuildPlayerState> player = listener->Me();
+  const DateTime now = Util::GetServerTime();
+  const bool usable =
+      player && GuildBattleRules::IsAlive(*player, now) && GuildBattleRules::StatusEnterable(*battle, *tile);
+  const std::string& own = battle->guildId;
+  for (const Handle<Button>& button : {enterBtn, pvpBtn, forceSecureBtn}) button->SetInteractable(usable);
+  forceSecurePrice->SetText(Format(ClientUtil::GetLocalStr("GB_ACTION_PRICE"), battle->ForceSecureTileActionCount));
+  const bool securable = battle->ForceSecureTileActionCount >= 1 && tile->type == "NormalBattle" &&
+                         !tile->owner.empty() && tile->owner != own;
+  forceSecureBtn->SetActive(securable);
+  forceSecurePrice->SetActive(securable);
+  LBAtkFirstOrSecond->SetText(
+      ClientUtil::GetLocalStr(tile->owner == own ? "LABEL_GB_ATTACK_FIRST" : "LABEL_GB_ATTACK_SECOND"));
+  const bool enemyFights = !tile->players.Empty() && tile->players[0]->guildId != own;
+  if (tile->status.starts_with("conflict:")) {
+    enterGrid->SetActive(false);
+    pvpGrid->SetActive(false);
+    allyPlayingBtn->SetActive(false);
+  } else if (tile->status.starts_with("playingBy:")) {
+    enterGrid->SetActive(false);
+    pvpGrid->SetActive(enemyFights);
+    allyPlayingBtn->SetActive(!enemyFights);
+    pvpBtn->SetInteractable(player && GuildBattleRules::IsAlive(*player, now));  // a duel with the one who fights
+  } else if (tile->status == "idle") {
+    enterGrid->SetActive(true);
+    pvpGrid->SetActive(false);
+    allyPlayingBtn->SetActive(false);
+  }
+  const int count = player ? GuildBattleRules::ActionCount(*battle, *player, now) : GuildBattleRules::kGuestActionCount;
+  forceSecurePrice->SetColor(count >= battle->ForceSecureTileActionCount ? kWhite : kRed);
+  const int price = GuildBattleRules::AttackPrice(*tile, own);
+  for (const Handle<Label>& label : {pvpEnterPrice, enterPrice}) {
+    label->SetText(Format(ClientUtil::GetLocalStr("GB_ACTION_PRICE"), price));
+    label->SetColor(count >= price ? kWhite : kRed);
+  }
+}
+
+void GuildBattleTileInfoPopup::ReqTileBattle() {
+  const Ref<GuildPlayerState> player = listener->Me();
+  if (!player || !GetNode()->IsActiveInScene()) return;
+  const Ref<GuildBattleState> battle = listener->State();
+  if (!battle->WinnerGuild.empty()) return listener->Toast(ClientUtil::GetLocalStr("Already_GulidBattle_Finished"));
+  const DateTime now = Util::GetServerTime();
+  const bool ownIdle = tile->owner == battle->guildId && tile->status == "idle";
+  if (!GuildBattleRules::IsAlive(*player, now) || ownIdle) {
+    UpdateUI();
+    return UpdateBtn();
+  }
+  if (GuildBattleRules::ActionCount(*battle, *player, now) < GuildBattleRules::AttackPrice(*tile, battle->guildId)) {
+    listener->Toast(ClientUtil::GetLocalStr("SHORTAGE_ACTIONCOUNT"));
+    UpdateUI();
+    return UpdateBtn();
+  }
+  enterBtn->SetInteractable(false);
+  pvpBtn->SetInteractable(false);
+  listener->Attack(tile);
+}
+
+void GuildBattleTileInfoPopup::ReqForceSecureTile() {
+  const Ref<GuildBattleState> battle = listener->State();
+  ClientUtil::ShowYesNoPopupBox(
+      Format(ClientUtil::GetLocalStr("PopDesc_Force_Secure_Tile"), battle->ForceSecureTileActionCount), listener,
+      BindWeak([this] {
+        const Ref<GuildPlayerState> player = listener->Me();
+        if (!player || !GetNode()->IsActiveInScene()) return;
+        const Ref<GuildBattleState> now = listener->State();
+        if (!now->WinnerGuild.empty()) return listener->Toast(ClientUtil::GetLocalStr("Already_GulidBattle_Finished"));
+        const bool takeable = tile->status == "idle" && !tile->owner.empty() && tile->owner != now->guildId &&
+                              GuildBattleRules::IsAlive(*player, Util::GetServerTime());
+        if (takeable &&
+            GuildBattleRules::ActionCount(*now, *player, Util::GetServerTime()) >= now->ForceSecureTileActionCount) {
+          for (const Handle<Button>& button : {enterBtn, pvpBtn, forceSecureBtn}) button->SetInteractable(false);
+          return listener->ForceSecure(tile);
+        }
+        if (takeable) listener->Toast(ClientUtil::GetLocalStr("SHORTAGE_ACTIONCOUNT"));
+        UpdateUI();
+        UpdateBtn();
+      }));
+}
