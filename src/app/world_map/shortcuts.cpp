@@ -51,7 +51,7 @@ void WorldMapShortcut::UpdateNpcShortcut(const Ref<UserInfo>& player) {
     return row->Enabled && row->OpenTime.ToServerTime() <= now &&
            now <= row->CloseTime.ToServerTime().AddMinutes(MasterTable::Const()->RankClaimRewardEndTimeMinute);
   });
-  shortcutRank->Apply(player, rank, RankMenu::myRankInfo);  // none until it has been fetched
+  shortcutRank->Apply(player, rank, RankMenuCache::myRankInfo);  // none until it has been fetched
   if (IsActiveInScene()) UpdateScrollView();
 }
 

@@ -8,10 +8,13 @@
 #include "data/player/rank_event_records.h"
 #include "data/player/user_info.h"
 #include "features/modes/rank/rank_list_popup.h"
+#include "features/modes/rank/rank_menu.h"
 #include "features/modes/rank/rank_ready.h"
 #include "features/modes/rank/rank_result.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/scroll_view.h"
+#include "server/store/database.h"
 
 namespace {
 
@@ -115,6 +118,69 @@ TEST_F(RankRoad, TheRankEventIsEnteredFreeThenForFriendPointsAndRanksThePlayerAm
   Tap("btnMenu");
   driver->WaitUntil([] { return !Scenes::Find<RankReady>(Search::WithInactive); }, "the map");
   ExpectNoNotYet("the rank event");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// Last week's challenge as the house's players finished it: this week's records, which their day has made, stand on
+// last week's board too (the server's store, as a past week would have left it).
+TEST_F(RankRoad, ThePastChallengesShowTheirWinnersAndTheFinalRankingOfEach) {
+  FirstStart();
+  WaitForTheBotsDay();
+  {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    const auto board = store.QueryOne("SELECT board FROM rank_entries WHERE board LIKE 'Rank:%' LIMIT 1");
+    ASSERT_TRUE(board) << "the house's players have played this week's challenge";
+    const std::string now = (*board)["board"].AsText();
+    const int past = std::stoi(now.substr(now.find(':') + 1)) - 1;
+    store.Run(
+        "INSERT INTO rank_entries (board, player_id, k1, k2, k3, k4, recorded_at, sort_key, record) "
+        "SELECT ?, player_id, k1, k2, k3, k4, recorded_at, sort_key, "
+        "json_set(record, '$.RankID', ?, '$.objectId', json_extract(record, '$.objectId') || 'past') "
+        "FROM rank_entries WHERE board = ?",
+        Format("Rank:{0}", past), past, now);
+  }
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("Rank");
+  driver->WaitUntil(ReadyIsUp, "the rank event");
+  Tap("rankPast");
+  driver->WaitFor("winnerRow");
+  driver->Wait(0.5f);
+  Shot("rank-past");
+  const Handle<RankMenu> menu = Scenes::Find<RankMenu>();
+  ASSERT_EQ(menu->rankType, List<std::string>{"Weekly"});
+  ASSERT_EQ(menu->topRankInfos.Count(), 1) << "only last week's challenge has its ranks settled and a winner";
+  const Ref<FiddleRankUserInfo> winner = menu->topRankInfos[0];
+  EXPECT_EQ(winner->Rank, 1);
+  EXPECT_NE(winner->GameUserObjectID, Player()->objectId);
+
+  // Its final ranking: the winner over the others, and no row of the player's, who did not take part.
+  Tap("winnerRow/openRecord");
+  driver->WaitFor("recordRow");
+  driver->Wait(0.5f);
+  Shot("rank-past-record");
+  const List<Handle<UIListItemRank>> rows =
+      menu->rankRecordView->rankRecordList->GetNode()->GetAllInChildren<UIListItemRank>().Where(
+          [](const Handle<UIListItemRank>& row) { return row->IsActiveInScene() && row->data; });
+  ASSERT_GE(rows.Count(), 2);
+  EXPECT_TRUE(rows.All([](const Handle<UIListItemRank>& row) { return row->data->Rank > 1; }))
+      << "the winner heads the view and is not listed again";
+  EXPECT_FALSE(menu->rankRecordView->myRankRecord->IsActiveInScene());
+  Tap("closeRecord");
+  driver->WaitUntil([&] { return menu->scrollView->IsActiveInScene() && !driver->IsVisible("recordRow"); },
+                    "the record to close");
+
+  // The winner's battle is open to all once the ranks are settled; the list hides while it plays.
+  Tap("winnerRow/replayBtn");
+  driver->WaitFor("replay/pauseBtn");
+  EXPECT_FALSE(menu->IsActiveInScene());
+  Tap("replay/quit");
+  driver->WaitUntil([&] { return !Scenes::Find<GameView>() && menu->IsActiveInScene(); }, "the winners again");
+  driver->Back();
+  driver->WaitUntil(ReadyIsUp, "the rank event after the past challenges");
+  ExpectNoNotYet("the past challenges");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 

@@ -75,7 +75,7 @@ void WorldMap::Init(const Ref<UserInfo>& player, const PopupListener& hub) {
   UpdateNPC(user);
   UpdateWorldMapEnv();
   PvPPage::FetchPvPRankInfo(user);
-  RankMenu::FetchMyRank(user, {});
+  RankMenuCache::FetchMyRank(user, {});
   TrialTowerRanks::FetchTrialTowerRankInfo(user);
   AbyssCrackRanks::FetchAbyssCrackRankInfo(user);
   FetchPackManShop();

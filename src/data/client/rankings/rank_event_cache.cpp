@@ -6,12 +6,12 @@
 #include "data/player/user_info.h"
 #include "platform/scene/clock.h"
 
-void RankMenu::Remember(const Ref<FiddleRankUserInfo>& mine) {
+void RankMenuCache::Remember(const Ref<FiddleRankUserInfo>& mine) {
   myRankInfo = mine;
   myRankInfoTimeStamp = FrameClock::UnscaledNow();
 }
 
-void RankMenu::FetchMyRank(const Ref<UserInfo>& user, std::function<void(const Ref<FiddleRankUserInfo>&)> done) {
+void RankMenuCache::FetchMyRank(const Ref<UserInfo>& user, std::function<void(const Ref<FiddleRankUserInfo>&)> done) {
   if (!user) return;
   const Ref<MasterRank> event = MasterRank::FindOpen(Util::GetServerTime());
   if (!event) {

@@ -5,8 +5,8 @@
 struct UserInfo;
 
 // The process's cache of the player's own record in the running rank event, which the map's rank token and shortcut
-// read. The rank event's menu owns it; these are class-wide.
-class RankMenu {
+// read, and the rank event's screens refresh. It stands below the screens so that the map can reach it.
+class RankMenuCache {
  public:
   static constexpr double kRefreshSeconds = 300;
 

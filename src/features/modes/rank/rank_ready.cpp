@@ -15,6 +15,7 @@
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/rank/rank_list_popup.h"
+#include "features/modes/rank/rank_menu.h"
 #include "features/modes/rank/rank_reward_popup.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "platform/scene/clock.h"
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr const char* kMode = "Rank";
-constexpr double kStaleSeconds = RankMenu::kRefreshSeconds;
+constexpr double kStaleSeconds = RankMenuCache::kRefreshSeconds;
 
 // The colour of the timers by phase: the coming event, the running one, and one that has closed.
 Color PhaseColor(ERankViewState state) {
@@ -170,7 +171,7 @@ void RankReady::FetchRankInfo(int rankID, std::function<void()> onFetched) {
     fetched->timeStamp = static_cast<float>(FrameClock::UnscaledNow());
     ReRankByScore(fetched->TopRanks, 1);
     rankInfo = fetched;
-    RankMenu::Remember(fetched->MyRank);
+    RankMenuCache::Remember(fetched->MyRank);
     if (onFetched) onFetched();
   });
 }
@@ -287,6 +288,10 @@ void RankReady::ShowTopRankViewPopup() {
         popup->Apply(info, event, player);
       },
       this);
+}
+
+void RankReady::ShowPreSeason() {
+  ClientUtil::LoadScene<RankMenu>("Rank", [player = user](Handle<RankMenu> menu) { menu->Init(player); }, this);
 }
 
 void RankReady::StartBattleByAd() {

@@ -80,6 +80,7 @@ class RankReady : public GameModMenu {
   void OpenRankEnterPopup();
   void ShowTopRankViewPopup();
   void OpenRewardPopup();
+  void ShowPreSeason();
   void StartBattleByAd();
   void StartBattleFriendPoint();
   void StartBattleCash();

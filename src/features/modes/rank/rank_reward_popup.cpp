@@ -53,7 +53,7 @@ void RankToken::UpdateUserData(const Ref<UserInfo>& user) {
   if (effect) effect->SetActive(bool(open));
   if (isLocked || !open) return;
   const Handle<RankToken> self = this;
-  RankMenu::FetchMyRank(user, [self, open](const Ref<FiddleRankUserInfo>& mine) {
+  RankMenuCache::FetchMyRank(user, [self, open](const Ref<FiddleRankUserInfo>& mine) {
     if (self) self->UpdateNoti(open, mine);
   });
 }
