@@ -8,6 +8,7 @@
 #include "data/client/outside/ad_manager.h"
 #include "data/client/rankings/rank_event_cache.h"
 #include "data/master/const_value.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
@@ -367,6 +368,9 @@ void RankReady::ClaimReward() {
 Routine RankReady::ShowClaimed(List<Value> rewards) {
   co_await ClientUtil::ShowRewardPopup(this, rewards, GetLocalStr("LABEL_RANK_REWARD"), "");
   SendToFather(EPopupMsg::NewUserInfoReceived, {});
+  // A rank whose bracket carries a gift offers to tell the player's friends about it (the shop's brag screen).
+  const Ref<RankReward> bracket = masterRank && rankInfo ? masterRank->GetRewardInfo(rankInfo->MyRank->Rank) : nullptr;
+  if (bracket && bracket->Gift) ClientUtil::LoadScene<ScenePopupController>("HighRankBragPopup", {}, this);
 }
 
 void RankReady::Close() {
