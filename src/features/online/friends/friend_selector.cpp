@@ -1,4 +1,5 @@
 #include "features/online/friends/friend_selector.h"
+#include "ui/widgets/ranks/rank_widgets.h"
 
 #include "features/cards/card_menu/card_menu.h"
 #include "ui/framework/app_services.h"
@@ -230,6 +231,15 @@ void FriendViewer::NoFriend() {
   if (cardViewer) cardViewer->SetActive(false);
   friendUseTimeSpan->SetText(ClientUtil::GetLocalStr("PLAY_ALONE"));
   playAlone->SetActive(true);
+}
+
+void FriendViewer::SetRank(int place) {
+  if (!rank) return;
+  userTitle->SetActive(false);
+  if (eventFriend) eventFriend->SetActive(false);
+  if (splitLine) splitLine->SetActive(false);
+  rank->SetActive(true);
+  rank->Apply(place);
 }
 
 bool FriendViewer::IsPlayAlone() const { return playAlone->IsActive(); }

@@ -13,6 +13,7 @@ class ScrollView;
 class Sprite;
 class ToggleBtnBase;
 class FriendViewer;
+class RankNumber;
 struct CardInfo;
 struct UserBase;
 
@@ -90,6 +91,7 @@ class FriendViewer : public Component, public PointerListener {
   Handle<Picture> trSkillIcon;  // [optional]
   Handle<Node> additionalIconRoot;
   Handle<Node> playAlone;
+  Handle<RankNumber> rank;  // [optional] where a list ranks its helpers
   Ref<UserInfo> user;
   Handle<CardViewerSimple> cardViewer;  // [optional] made from the template on the first apply
   std::string blockMsg = "TOAST_CAN_NOT_TOGETHER";
@@ -97,6 +99,8 @@ class FriendViewer : public Component, public PointerListener {
   void ApplyUserInfo(const Ref<UserInfo>& player, const Ref<UserBase>& lender,
                      const Handle<CardViewerSimple>& cardTemplate, bool isEventCard);
   void NoFriend();
+  // The badge of the helper's rank takes the place of the title and its divider.
+  void SetRank(int place);
   bool IsPlayAlone() const;
   // Fades the cover over a card that may not be chosen in from nothing, or out and then hides it. A cover already as
   // asked is left alone.

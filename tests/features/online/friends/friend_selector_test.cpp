@@ -5,6 +5,7 @@
 #include "features/online/friends/friend_manager.h"
 #include "platform/widgets/sprite.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/ranks/rank_widgets.h"
 
 namespace {
 
@@ -123,3 +124,23 @@ TEST_F(FriendSelectorTest, ASmallCardShowsItsElementLevelAndGrade) {
 }
 
 }  // namespace
+
+// A ranked helper shows the badge of their place instead of the title and its divider; a row without a badge keeps
+// its title.
+TEST_F(FriendSelectorTest, ARankedHelperShowsItsPlaceInsteadOfItsTitle) {
+  const auto viewer = Show<FriendViewer>(R"(<Use template="Friends/Viewer"/>)");
+  ASSERT_TRUE(viewer->rank);
+  EXPECT_FALSE(viewer->rank->GetNode()->IsActive()) << "hidden until a list ranks its helpers";
+  viewer->userTitle->SetActive(true);
+  viewer->splitLine->SetActive(true);
+  viewer->SetRank(5);
+  EXPECT_TRUE(viewer->rank->GetNode()->IsActive());
+  EXPECT_EQ(viewer->rank->rankNumber, 5);
+  EXPECT_FALSE(viewer->userTitle->GetNode()->IsActive());
+  EXPECT_FALSE(viewer->splitLine->IsActive());
+
+  viewer->rank = {};
+  viewer->userTitle->SetActive(true);
+  viewer->SetRank(2);
+  EXPECT_TRUE(viewer->userTitle->GetNode()->IsActive()) << "without a badge nothing changes";
+}
