@@ -27,6 +27,8 @@ void GuildHome::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>
   InitQuest();
   FetchGuildQuestRank();
   user->FinishGuildQuest();
+  user->GuildBattleSeasonEnd();
+  InitGuildBattle();
 }
 
 void GuildHome::Open(const PopupListener& listener) {
@@ -57,6 +59,7 @@ void GuildHome::UpdateGuildInfo() {
   noticeRoot->SetActive(hasNotice && !folded);
   noticeOffRoot->SetActive(hasNotice && folded);
   notice->SetText(ClientUtil::GetLocalStr("PREFIX_GUILD_NOTICE") + " " + guild->Notice);
+  ShowGuildBattleTimer(user);
 }
 
 void GuildHome::UpdateNoti() {
@@ -87,6 +90,9 @@ void GuildHome::UpdateAttendanceUI() {
   attendanceBtn->SetActive(!attended);
   chatInput->SetActive(attended);
   sendChatBtn->SetActive(attended);
+}
+
+void GuildHome::UpdateDoubleMemberMark() {
   if (doubleMemberMark) doubleMemberMark->SetActive(user->IsDoubleMember());
   if (membershipIcon) membershipIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_13"));
 }
@@ -135,7 +141,6 @@ void GuildHome::ShowGuildShopPopup() { ShowChild("GuildShopPopup", "the guild sh
 void GuildHome::ShowGuildSupplyPopup() { ShowChild("GuildSupplyPopup", "guild supplies", {user}); }
 void GuildHome::ShowGuildSkillPopup() { ShowChild("GuildSkillPopup", "guild skills", {user}); }
 void GuildHome::ShowGuildBattleRank() { ShowChild("GuildRankMenu", "the guild ranking", {user, 1}); }
-void GuildHome::ShowGuildBattle() { ShowChild("GuildBattleRequestMenu", "the guild battle", {user}); }
 
 void GuildHome::FetchGuildBattleOpponentGuildInfo(const Ref<UserInfo>& user, Callback onFinish, Callback onFail) {
   const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr;
@@ -196,10 +201,17 @@ void GuildHome::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<V
   GameModMenu::OnMessage(sender, msg, param);
   switch (msg) {
     case EPopupMsg::Opened:
+      if (senderName == "GuildBattle") customClose = true;
       if (senderName == "GuildRankMenu") GetNode()->SetActive(false);
       HideContextMenu();
       break;
     case EPopupMsg::Closed:
+      if (senderName == "GuildBattle") customClose = false;
+      if (sender &&
+          ((requestPop && sender == requestPop.Get()) || (guildBattleScene && sender == guildBattleScene.Get()))) {
+        GetNode()->SetActive(true);
+        guildLogList->RePositionGrid();
+      }
       if (senderName == "GuildRankMenu") GetNode()->SetActive(GetPopups().Empty());
       if (senderName == "GuildAttendanceAdPopup") UpdateAttendanceUI();
       break;
@@ -221,6 +233,7 @@ void GuildHome::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<V
         if (const auto answer = param[0].As<CallbackObject<Handle<GuildQuestViewer>>>()) answer(guildQuest);
       }
       break;
+    case EPopupMsg::UpdateGBNotiData: UpdateGuildBattleNotiData(param.GetOr(0, -1).To<int>()); break;
     case EPopupMsg::ExitGuildHome: Close(); break;
     case EPopupMsg::GuildInfoUpdated: UpdateGuildInfo(); break;
     case EPopupMsg::GuildSkillUpdated: UpdateNoti(); break;

@@ -2,6 +2,7 @@
 
 #include "app/world_map/game_mod_menu.h"
 
+#include "features/guild/guild_battle_notice.h"
 #include "ui/framework/room_callback.h"
 
 class Button;
@@ -16,6 +17,7 @@ class UIList;
 class UIListItemGuild;
 class UIListItemGuildLog;
 class UserContextMenu;
+class Widget;
 struct UserProfileCache;
 struct ChatInfo;
 struct GuildQuestInfoChange;
@@ -23,7 +25,8 @@ struct GuildQuestInfoChange;
 // "GuildHome": the screen of a player who belongs to a guild. Its header shows the guild and its emblem, the notice
 // line folds away until its text changes, and its buttons open the guild's other screens. Its column holds the guild's
 // log, to which the guild's room adds each line as it is written, and the chat input, which a member may use once
-// checked in for the day. The quest and the guild battle have places of their own (`questPanel`, `battlePanel`).
+// checked in for the day. The running quest has a place of its own (`questPanel`), and the week's guild battle its
+// button, with a balloon counting down to the battle's next moment and marks for the deck and the actions left.
 class GuildHome : public GameModMenu {
  public:
   Handle<UIListItemGuild> guildInfoViewer;
@@ -35,7 +38,6 @@ class GuildHome : public GameModMenu {
   Handle<Node> guildMemberNoti;  // [optional]
   Handle<Node> logPanel;         // [optional]
   Handle<Node> questPanel;       // [optional]
-  Handle<Node> battlePanel;      // [optional]
   Handle<Button> attendanceBtn;
   // The log and chat column, written in guild_home_log.cpp.
   Handle<UIList> guildLogList;
@@ -57,10 +59,26 @@ class GuildHome : public GameModMenu {
   // The running quest and the guilds' ranking in it, written in guild_home_quests.cpp.
   Handle<GuildQuestViewer> guildQuest;  // [optional]
   Handle<Button> questRankBtn;
-  Handle<Node> doubleMemberMark;                 // [optional]
-  Handle<Sprite> membershipIcon;                 // [optional]
-  List<Handle<Node>> hideWhenOverlapPopup;       // [optional]
-  List<Handle<Button>> disableWhenOverlapPopup;  // [optional]
+  Handle<Node> doubleMemberMark;  // [optional]
+  Handle<Sprite> membershipIcon;  // [optional]
+  // The week's guild battle, written in guild_home_battle.cpp.
+  Handle<Button> guildBattleBtn;             // [optional]
+  Handle<Node> maintenance;                  // [optional] shown while the battle's button is off
+  Handle<Label> guildBattleInfoLabel;        // [optional] the balloon's text; its object is the balloon
+  Handle<Widget> guildBattleInfoBackground;  // [optional] tinted by the phase
+  Color balloonNormal{1, 1, 1, 1};
+  Color balloonWarning{1, 0.4f, 0.3f, 1};
+  Handle<Node> setGBBattleSettingNoti;  // [optional] no deck registered for the running battle
+  Handle<Node> GBActionCountNoti;       // [optional]
+  Handle<Label> LB_GBActionCountNoti;   // [optional]
+  std::string timerStrKey;
+  DateTime timerEnd;
+  int battleSettingIdx = -1;
+  GuildBattleActionCache actions;                 // [no-reflect]
+  Handle<ScenePopupController> requestPop;        // [optional] the battle's entry screen that this home opened
+  Handle<ScenePopupController> guildBattleScene;  // [optional] a battle screen the scene may name
+  List<Handle<Node>> hideWhenOverlapPopup;        // [optional]
+  List<Handle<Button>> disableWhenOverlapPopup;   // [optional]
 
   void Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) override;
   void Open(const PopupListener& listener) override;
@@ -100,7 +118,11 @@ class GuildHome : public GameModMenu {
   void ShowGuildQuestHistory();
   void ShowGuildQuestReward();
   void ShowGuildBattleRank();
-  void ShowGuildBattle();  // the week of the guild battle
+  void OpenGuildBattleRequestPopup();
+  void ShowGuildBattleTimer(const Ref<UserInfo>& player);
+  void UpdateGuildBattleNotiData(int bsIdx);
+  void UpdateGuildBattleNoti();
+  void UpdateDoubleMemberMark();
   // The opponents of this week's match, asked for while the record lacks any; then `onFinish`.
   static void FetchGuildBattleOpponentGuildInfo(const Ref<UserInfo>& user, Callback onFinish, Callback onFail = {});
 
@@ -124,4 +146,7 @@ class GuildHome : public GameModMenu {
   // Each button's state before a quest screen covered the home.
   List<std::pair<Handle<Button>, bool>> buttonEnableBackup_;
   bool questRewardIsOpening_ = false;
+  void InitGuildBattle();
+  Routine UpdateGuildBattleTimer();
+  Routine RefreshMembershipMarks();
 };

@@ -71,7 +71,11 @@ void GuildHome::OnDestroy() {
 
 void GuildHome::OnEnable() {
   GameModMenu::OnEnable();
-  if (user) StartRoutine(RefreshLogTimes(), "RefreshLogTimes");
+  if (!user) return;
+  StartRoutine(RefreshLogTimes(), "RefreshLogTimes");
+  // A countdown whose moment has passed ends at once.
+  StopRoutine("UpdateGuildBattleTimer");
+  StartRoutine(UpdateGuildBattleTimer(), "UpdateGuildBattleTimer");
 }
 
 void GuildHome::OnChangeChat() { sendChatBtn->SetInteractable(!chatInput->GetText().empty()); }

@@ -1,12 +1,19 @@
 #include "features/guild/guild_token.h"
 
 #include "app/world_map/world_map.h"
+#include "core/local_text.h"
 #include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
+#include "data/player/guild_battle_records.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_mark_viewer.h"
 #include "features/guild/guild_permission.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/tween.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/widget.h"
 #include "ui/framework/gestures/draggable_target.h"
 #include "ui/framework/screen.h"
 
@@ -46,10 +53,13 @@ void GuildToken::UpdateUserData(const Ref<UserInfo>& user) {
   guildName->SetText(ShortenedName(guildName, user->GuildInfo->Name, kLongestName));
   guildMark->Apply(user->GuildInfo->Mark);
   UpdateGuildNoti();
+  ShowGuildBattleTimer(user);
 }
 
+Ref<UserInfo> GuildToken::Player() const { return mom ? mom->user : AppServices::CurrentUser(); }
+
 void GuildToken::UpdateGuildNoti() {
-  const Ref<UserInfo> user = mom ? mom->user : AppServices::CurrentUser();
+  const Ref<UserInfo> user = Player();
   if (!user || !user->HasGuild()) return;
   const Ref<GuildInfo>& guild = user->GuildInfo;
   // The chat menu counts the lines after this as new: a player who never opened the guild starts with none.
@@ -61,13 +71,85 @@ void GuildToken::UpdateGuildNoti() {
   const bool requests =
       GuildPermissionChecker::Check("AcceptGuildJoinRequest", user) && !guild->GetTempMembers().Empty();
   const bool supplyWaits = guild->CurrentSupplySeed != user->LastGuildSupplySeed;
-  guildNoti->SetActive(supplyWaits || !AttendedToday(user) || requests);
+  // The token counts the battle as running until its end, whether or not a winner is known.
+  const DateTime now = Util::GetServerTime();
+  const Ref<GuildBattleMatchRecord> match = guild->GetMatchRecord();
+  const bool battleRuns = match && match->StartDate <= now && now < match->EndDate;
+  const bool deckWanted = battleRuns && battleSettingIdx < 0;
+  guildNoti->SetActive(deckWanted || supplyWaits || !AttendedToday(user) || requests);
+  if (!GBAcionCountNoti) return;
+  GBAcionCountNoti->SetActive(false);
+  if (actions.dataStr.empty()) return;
+  const int left = actions.ActionsLeft(now);
+  if (RemainGBActionCount) RemainGBActionCount->SetText(ToText(left));
+  const bool counted = battleSettingIdx >= 0 && battleRuns && left > MasterTable::Const()->GBNotiActionCountMinimum;
+  GBAcionCountNoti->SetActive(counted);
+  if (counted) guildNoti->SetActive(false);  // the number takes the red dot's place
+}
+
+// The balloon never shows the request phase here: that is for the home, to those who may request.
+void GuildToken::ShowGuildBattleTimer(const Ref<UserInfo>& user) {
+  if (guildBattleInfoLabel) guildBattleInfoLabel->GetNode()->SetActive(false);
+  timerEnd = Util::GetServerTime();
+  if (!user || !GuildBattleNotice::IsOpenFor(*user)) return;
+  const Ref<GuildBattleSeasonInfo> week = GuildInfo::GetGuildBattleSeasonInfo();
+  if (!week) {
+    actions.dataStr.clear();
+    return UpdateGuildNoti();
+  }
+  const DateTime now = timerEnd;
+  if (week->BeginDate <= now && now < week->EndDate) {
+    if (const std::optional<GuildBattleNotice::Phase> phase = GuildBattleNotice::PhaseAt(user, now, false)) {
+      timerStrKey = phase->timerStrKey;
+      timerEnd = phase->timerEnd;
+      if (guildBattleInfoBackground)
+        guildBattleInfoBackground->SetColor(phase->tint == GuildBattleNotice::Tint::Warning ? balloonWarning
+                                                                                            : balloonNormal);
+    }
+    UpdateGuildBattleNotiData(Preferences::GetInt(GuildBattleNotice::DeckKey(week->Season, week->SubSeason), -1));
+  }
+  if (GetNode()->IsActiveInScene() && now < timerEnd) {
+    StopRoutine("UpdateTimer");
+    StartRoutine(UpdateTimer(), "UpdateTimer");
+  }
+}
+
+void GuildToken::UpdateGuildBattleNotiData(int bsIdx) {
+  if (bsIdx >= 0) battleSettingIdx = bsIdx;
+  const Ref<UserInfo> user = Player();
+  const Ref<GuildBattleMatchRecord> match = user && user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr;
+  if (match) actions.Read(*match);
+  UpdateGuildNoti();
+}
+
+Routine GuildToken::UpdateTimer() {
+  if (!guildBattleInfoLabel) co_return;
+  if (Util::GetServerTime() >= timerEnd) {
+    guildBattleInfoLabel->GetNode()->SetActive(false);
+    co_return;
+  }
+  guildBattleInfoLabel->GetNode()->SetActive(true);
+  const std::string format = ClientUtil::GetLocalStr(timerStrKey);
+  while (true) {
+    const TimeSpan left = timerEnd - Util::GetServerTime();
+    if (left <= TimeSpan{}) {
+      guildBattleInfoLabel->GetNode()->SetActive(false);
+      ShowGuildBattleTimer(Player());  // the next phase, if any
+      co_return;
+    }
+    guildBattleInfoLabel->SetText(Format(format, ClientUtil::GetRemainTimeStr(left, false, false)));
+    co_await RealSeconds(1);
+  }
 }
 
 void GuildToken::OnEnable() {
   GameContentToken::OnEnable();
   const Ref<UserInfo> user = mom ? mom->user : nullptr;
   if (user && user->HasGuild() && flyIntoMap) FlyIntoMap(0);
+  if (Util::GetServerTime() < timerEnd) {
+    StopRoutine("UpdateTimer");
+    StartRoutine(UpdateTimer(), "UpdateTimer");
+  }
 }
 
 void GuildToken::FlyIntoMap(float delay) {

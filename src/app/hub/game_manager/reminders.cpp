@@ -6,6 +6,7 @@
 #include "data/client/raid_cache.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
+#include "data/player/guild_battle_records.h"
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
 
@@ -108,9 +109,9 @@ MaybeReminder ActionPoints(const Ref<UserInfo>& user, std::optional<int> goal, c
   const DateTime endRegen = ServerDateTime::FromValue(points["EndDate"]).ToServerTime().AddMinutes(-quietMinutes);
   const double period = number("RecoverActionCountSec");
 
-  const int earned = ToInt32(std::floor((std::min(now, endRegen) - start).TotalSeconds() / period));
-  const int count = std::min(number("MaxActionCount"), earned + number("StartActionCount") - number("UsedActionCount") -
-                                                           number("DiscardedActionCount"));
+  const int count =
+      GuildBattleActionsLeft(start, endRegen, number("StartActionCount"), number("MaxActionCount"),
+                             number("UsedActionCount"), number("DiscardedActionCount"), ToInt32(period), now);
   const int need = goal.value_or(number("MaxActionCount")) - count;
   if (need < 1) return {};
   const TimeSpan delay = TimeSpan::FromSeconds(need * period - std::fmod((now - start).TotalSeconds(), period));

@@ -29,7 +29,9 @@ void WorldMap::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
       if (!PlayAmbience(param.GetOr(0).IsNone() ? "" : param[0].AsText())) return;
       break;
     case EPopupMsg::UpdateGBNotiData:
-      if (FindToken(GameModType::GuildHome)) NotYet("the guild token's battle badge", Asked::InBackground);
+      // The guild's token is the guild's; it is reached by name.
+      if (const Handle<GameContentToken> token = FindToken(GameModType::GuildHome))
+        token->GetNode()->CallByName("UpdateGuildBattleNotiData", {param.GetOr(0, -1).To<int>()});
       break;
     case EPopupMsg::SelectWorldMapToken: SelectWorldMapToken(param[0].AsText(), param.GetOr(1, -1).As<int>()); break;
     case EPopupMsg::HideTargetNpc:
