@@ -5,6 +5,7 @@
 #include "app/startup/title_scene.h"
 #include "app/tutorial/tutorial_system.h"
 #include "base/paths.h"
+#include "core/backend_protocol.h"
 #include "core/server_clock.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -192,4 +193,14 @@ void LiveGameTest::SeedPlayer(const std::string& nickname, const std::function<v
   Dict profile = ParseJson(named[0]["profile"].AsText()).AsMap();
   change(profile);
   store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), named[0]["id"].AsText());
+}
+
+void LiveGameTest::SeedGuild(const std::string& name, const std::function<void(Dict& guild)>& change) {
+  Database store(serverFolder.Path() + "/vorendal.sqlite");
+  const List<Dict> named = store.Query("SELECT id, record FROM guilds WHERE name = ?", name);
+  ASSERT_EQ(named.Count(), 1) << "no one guild is named " << name;
+  Dict record = BackendProtocol::Read(named[0]["record"].AsText()).AsMap();
+  change(record);
+  store.Run("UPDATE guilds SET record = ? WHERE id = ?", BackendProtocol::Write(Value(record)),
+            named[0]["id"].AsText());
 }

@@ -58,6 +58,8 @@ class LiveGameTest : public testing::Test {
   // at its next start.
   void SeedPlayer(const std::function<void(Dict& profile)>& change) { SeedPlayer(kFirstPlayer, change); }
   void SeedPlayer(const std::string& nickname, const std::function<void(Dict& profile)>& change);
+  // The same for the stored record of the guild of that name, such as what its members' play earned it.
+  void SeedGuild(const std::string& name, const std::function<void(Dict& guild)>& change);
 
   static constexpr const char* kFirstPlayer = "Rowan";
 

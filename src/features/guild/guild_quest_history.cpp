@@ -20,9 +20,11 @@ namespace {
 
 constexpr Color kBehind{0.66f, 0.66f, 0.66f, 1};
 
+// The server writes a member's part as decimal text; a missing or unreadable one counts 0.
 double Number(const Dict& values, const std::string& key) {
   const Value value = values.GetOr(key);
-  return value.IsNumber() ? value.To<double>() : 0;
+  if (value.IsNumber()) return value.To<double>();
+  return value.IsText() ? Text::TryParseDouble(value.AsText()).value_or(0) : 0;
 }
 
 Ref<GuildQuestInfo> RecordOf(const GuildInfo& guild, int questID) {

@@ -1,6 +1,9 @@
+#include "app/hub/main_menu.h"
 #include "app/hub/room_callbacks.h"
 #include "app/road/mode_road.h"
+#include "battle/view/results/reward_popup.h"
 #include "core/local_text.h"
+#include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/master_guild.h"
 #include "data/master/master_guild_skill.h"
@@ -14,7 +17,10 @@
 #include "features/guild/guild_members.h"
 #include "features/guild/guild_menu.h"
 #include "features/guild/guild_quest_rank.h"
+#include "features/guild/guild_quest_toast.h"
+#include "features/guild/guild_quest_viewer.h"
 #include "features/guild/guild_rank_menu.h"
+#include "features/meta/quests/diary_menu.h"
 #include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
@@ -364,4 +370,83 @@ TEST_F(GuildRoad, ABotAsksToJoinIsTakenInMadeTheMasterAndThePlayerLeaves) {
   Tap("YesNoPopupBox/yes");
   driver->WaitUntil([] { return !Player()->GuildInfo; }, "the player out of the guild");
   ExpectNoNotYet("the guild's hand-over");
+}
+
+// The month's guild quest is one of spending gold. Rowan founds a guild two days before the month ends, when the
+// guild stands a donation short of the goal (the server's seeding gives it what its members' play would have
+// earned), and a donation by touch reaches it: the quest's toast tells. Once the month is over (the server starts
+// again on the first of the next) the home settles the quest: the guild is paid its money, Rowan the reward of the
+// first place, the log tells it, and the history shows Rowan's part in it.
+TEST_F(GuildRoad, AQuestReachedByADonationIsSettledOnceItsMonthIsOver) {
+  server.reset();
+  serverClock = "2027-02-26T12:00:00Z";
+  StartServer();
+  const std::string name = "Golden Hands";
+  FoundGuild(name, 3000);
+  const Ref<MasterGuildQuest> quest = GuildQuestRules::Running(Util::GetServerTime());
+  ASSERT_TRUE(quest && quest->GoalType == "UseGold") << "February's quest";
+  const Ref<GuildDonate> gift = MasterTable::Instance().GuildDonate[0];
+  const int64_t start = quest->Repeat - gift->CurrencyValue;
+  const std::string me = Player()->objectId;
+  SeedGuild(name, [&](Dict& guild) {
+    const Dict record{
+        {"QuestID", quest->ID}, {"Progress0", start}, {"Contribution", Dict{{me, Dict{{"P0", ToText(start)}}}}}};
+    guild.Set("Quests", List<Value>{Value(record)});
+  });
+  OpenHome();
+  Tap("donate");
+  driver->WaitFor("DonateGuildPointPopup/gold");
+  Tap("DonateGuildPointPopup/gold");
+  const auto reached = [&] {
+    const Ref<GuildQuestInfo> record =
+        Player()->GuildInfo->Quests.Find([&](const auto& kept) { return kept->QuestID == quest->ID; });
+    return record && record->Progress0 >= quest->Repeat;
+  };
+  driver->WaitUntil(reached, "the goal, told by the room");
+  const Handle<DiaryMenu> diary = MainMenu::Instance->diaryMenu.As<DiaryMenu>();
+  driver->WaitUntil([&] { return diary->toast->guildQuest->IsActiveInScene(); }, "the quest's toast");
+  driver->Wait(1);
+  Shot("guild-quest-toast");
+  ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
+  Tap("DonateGuildPointPopup/close");
+  driver->Wait(0.5f);
+  const int funds = Player()->GuildInfo->Money;
+  const int points = Player()->GuildPoint;
+
+  server.reset();
+  serverClock = "2027-03-01T00:10:00Z";
+  StartServer();
+  Launch();
+  WaitForHub();
+  // A new day's gift, and the notices after it, as on the first start.
+  Tap("takeBtn");
+  driver->Wait(5);
+  driver->Back();
+  driver->Wait(1);
+  driver->Back();
+  driver->Wait(3);
+  if (driver->IsVisible("mapBtn")) Tap("mapBtn");  // the game may start again on the map
+  driver->Wait(2);
+  OpenHome();
+  const auto told = [] {
+    return Player()->GuildInfo->Logs.Any([](const Ref<ChatInfo>& line) { return line->Type == "FinishGuildQuest"; });
+  };
+  driver->WaitUntil(told, "the settled quest in the log");
+  EXPECT_EQ(Player()->GuildInfo->Money, funds + quest->RewardMoney);
+  const Ref<MasterGuildQuestReward> first = MasterTable::Instance().MasterGuildQuestReward[0];
+  driver->WaitUntil([&] { return Player()->GuildPoint == points + first->GuildPoint; }, "the first place's reward");
+  const std::string line =
+      Text::Replace(Text::Replace(ClientUtil::GetLocalStr("GuildLog_FinishGuildQuest"), "[QuestID]", quest->GetName()),
+                    "[Overachieving]", ClientUtil::GetLocalStr("LABEL_COMPLETE"));
+  driver->WaitFor("\"" + line + "\"");
+  Shot("guild-quest-settled");
+  Tap("questHistory");
+  driver->WaitFor("GuildQuestHistory/prev");
+  Tap("GuildQuestHistory/prev");
+  driver->WaitFor("GuildQuestHistory/contribution");
+  driver->Wait(0.5f);
+  driver->WaitFor("\"" + Format("{0:#,##0} (100%)", quest->Repeat) + "\"");  // Rowan's is the whole
+  Shot("guild-quest-history");
+  Tap("GuildQuestHistory/close");
+  ExpectNoNotYet("the guild's quest");
 }

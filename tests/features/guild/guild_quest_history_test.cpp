@@ -42,7 +42,8 @@ TEST_F(GuildQuestHistoryScreens, ALeaverIsLeftOutAndEqualSharesKeepTheirOrderWhi
   const std::string me = user->objectId;
   user->GuildInfo->Quests = {
       Record(earlier->ID, Dict{{"other", Dict{{"P0", 7}}}}),
-      Record(running->ID, Dict{{"gone", Dict{{"P0", 90}}}, {me, Dict{{"P0", 10}}}, {"other", Dict{{"P0", 10}}}})};
+      // As the server writes them, in decimal text.
+      Record(running->ID, Dict{{"gone", Dict{{"P0", "90"}}}, {me, Dict{{"P0", "10"}}}, {"other", Dict{{"P0", "10"}}}})};
   const auto home = Open<GuildHome>("GuildHome", [&](auto opened) { opened->Init(user, nullptr, false); });
   home->ShowGuildQuestHistory();
   Settle();
