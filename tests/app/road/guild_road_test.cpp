@@ -140,8 +140,10 @@ TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
 }
 
 // Ash plays on a second device against the same server and joins Rowan's guild from the guild hall: Rowan's game,
-// which sits in the guild's home, learns of the new member from the line that the guild's room tells it. Both check
-// in and talk in the guild's log; each line reaches the other game through the room while both are in it.
+// which sits in the guild's home, learns of the new member from the line that the guild's room tells it. They talk,
+// Rowan in the home's log once checked in, and Ash in the guild's tab of the chat, which asks for the day's check-in
+// only from who was in the guild as the game started; each line reaches the other game through the room while both
+// are in it.
 TEST_F(GuildRoad, TwoGamesOnOneServerMeetAndTalkInTheGuildsRoom) {
   FoundGuild("Lantern Watch");
   driver->WaitUntil([] { return HubRooms::Get() && HubRooms::Get()->IsGuildRoomJoined(); }, "the guild's room");
@@ -160,21 +162,17 @@ tap found
 wait-for JoinGuildPopup/join
 tap JoinGuildPopup/join
 wait 5
-tap GuildHome
-wait-for attend
-tap attend
-wait-for GuildAttendanceAdPopup/ad
-tap GuildAttendanceAdPopup/ad
-wait-for RewardPopup/button
-tap RewardPopup/button
-wait-for chatInput
-tap chatInput
+tap chatBtn
+wait 1
+tap guildTab
+wait-for guildChatInput
+tap guildChatInput
 type Evening, all
-tap send
+tap guildChatSend
 wait-for ")" + rowan + R"(: Welcome, Ash"
-tap chatInput
+tap guildChatInput
 type Glad to be here
-tap send
+tap guildChatSend
 wait 3
 )");
   const auto ashesLine = [] {
@@ -449,4 +447,36 @@ TEST_F(GuildRoad, AQuestReachedByADonationIsSettledOnceItsMonthIsOver) {
   Shot("guild-quest-history");
   Tap("GuildQuestHistory/close");
   ExpectNoNotYet("the guild's quest");
+}
+
+// The server's own players look for guilds as they play their day: the first newcomer joins Rowan's guild, which
+// takes anyone and is the best known, checks in and says a line in the guild's room. Rowan, back in the game, reads
+// it in the guild's tab of the chat.
+TEST_F(GuildRoad, ABotWhoJoinsSaysALineThatThePlayerReadsInTheChatsGuildTab) {
+  FoundGuild("Open Hearth");
+  SeedPlayer([](Dict& profile) { profile.Set("Fame", 50'000); });
+  server.reset();
+  bots = 12;
+  StartServer();
+  WaitForTheBotsDay();
+  Launch();
+  WaitForHub();
+  const auto botsLine = [] {
+    const Ref<GuildInfo>& guild = Player()->GuildInfo;
+    return guild ? guild->Logs.Find([](const Ref<ChatInfo>& line) {
+      return line->Type == "AddGuildChat" && line->Msg.GetOr("UserId").ToString() != Player()->objectId;
+    })
+                 : nullptr;
+  };
+  driver->WaitUntil([&] { return bool(botsLine()); }, "a bot's line in the guild's log");
+  const Ref<ChatInfo> line = botsLine();
+  const Ref<GuildUser> bot = Player()->GuildInfo->GetGuildUser(line->Msg["UserId"].ToString());
+  ASSERT_TRUE(bot && !bot->TempUser) << "the one who spoke is a member";
+  Tap("chatBtn");
+  driver->Wait(0.5f);
+  Tap("guildTab");
+  const std::string shown = bot->Owner->Nickname + ": " + line->Msg["Msg"].ToString();
+  driver->WaitFor("\"" + shown + "\"");
+  Shot("guild-chat-bot");
+  ExpectNoNotYet("the guild's chat");
 }
