@@ -20,14 +20,6 @@ bool IsThisWeek(int season, int subSeason) {
 
 }  // namespace
 
-int GuildBattleActionsLeft(DateTime start, DateTime endOfRegen, int startCount, int most, int used, int discarded,
-                           int secondsPerAction, DateTime now) {
-  const double elapsed = (std::min(now, endOfRegen) - start).TotalSeconds();
-  const double earned = secondsPerAction > 0 ? elapsed / secondsPerAction : 0;
-  const int64_t left = static_cast<int64_t>(std::floor(earned + startCount)) - used - discarded;
-  return static_cast<int>(std::min<int64_t>(most, left));
-}
-
 GuildBattleSeasonInfo::GuildBattleSeasonInfo(const Ref<MasterGuildBattleSeason>& season)
     : SeasonEndDate(season->EndDate),
       PrevSeasonEndDate(season->BeginDate),

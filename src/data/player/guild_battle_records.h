@@ -25,12 +25,6 @@ struct GuildBattleSeasonInfo : Object {
   std::string GetSeasonTitle(int prevSeason = 0, const std::string& overrideKey = "") const;
 };
 
-// The actions a player has left in a guild battle at `now`: one each `secondsPerAction` from `start` until
-// `endOfRegen`, beyond `startCount`, less those used and discarded, and never above `most` however many were spent.
-// Before the start the count falls below `startCount`.
-int GuildBattleActionsLeft(DateTime start, DateTime endOfRegen, int startCount, int most, int used, int discarded,
-                           int secondsPerAction, DateTime now);
-
 // A guild's score in a finished battle.
 struct GBTileScore : Object {
   std::string Key;  // The guild.

@@ -30,9 +30,11 @@ int ActionCount(DateTime start, DateTime regenEnd, int startCount, int maxCount,
   return std::min(maxCount, regenerated - used - discarded);
 }
 
-DateTime RegenEnd(const GuildBattleState& battle) {
+DateTime RegenEnd(const GuildBattleState& battle) { return RegenEnd(ParseDate(battle.EndDate)); }
+
+DateTime RegenEnd(DateTime battleEnd) {
   const Value stop = MasterTable::Instance().GetGBConstValue("StopRegenACBeforeEndM");
-  return ParseDate(battle.EndDate).AddMinutes(stop.IsNumber() ? -stop.To<double>() : 0);
+  return battleEnd.AddMinutes(stop.IsNumber() ? -stop.To<double>() : 0);
 }
 
 int ActionCount(const GuildBattleState& battle, const GuildPlayerState& player, DateTime now) {

@@ -19,6 +19,7 @@ int ActionCount(DateTime start, DateTime regenEnd, int startCount, int maxCount,
 int ActionCount(const GuildBattleState& battle, const GuildPlayerState& player, DateTime now);
 // The end of regeneration: "StopRegenACBeforeEndM" minutes before the battle's end.
 DateTime RegenEnd(const GuildBattleState& battle);
+DateTime RegenEnd(DateTime battleEnd);
 
 // A dead player lives again once the server time reaches `reviveTime`.
 bool IsAlive(const GuildPlayerState& player, DateTime now);

@@ -6,6 +6,7 @@
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "data/player/guild_battle_records.h"
+#include "data/player/guild_battle_rules.h"
 #include "data/player/guild_info.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_permission.h"
@@ -48,7 +49,7 @@ void GuildBattleActionCache::Read(const GuildBattleMatchRecord& match) {
   dataStr = Preferences::GetString(GuildBattleNotice::ActionsKey(match.Season, match.SubSeason));
   if (dataStr.empty()) return;
   const Value noted = ParseJson(dataStr);
-  if (!noted.IsMap()) return;
+  if (!noted.IsMap()) return dataStr.clear();  // an unreadable note is no note
   const Dict& values = noted.AsMap();
   const auto number = [&](const char* key) { return values.GetOr(key).To<int>(); };
   usedActionCount = number("UsedActionCount");
@@ -57,13 +58,10 @@ void GuildBattleActionCache::Read(const GuildBattleMatchRecord& match) {
   startActionCount = number("StartActionCount");
   recoverActionCountSec = number("RecoverActionCountSec");
   startDate = ServerDateTime::FromValue(values.GetOr("StartDate")).ToServerTime();
-  // Without the constant no quiet time closes the battle.
-  const Value quiet = MasterTable::Instance().GetGBConstValue("StopRegenACBeforeEndM");
-  const double quietMinutes = quiet.IsNone() ? 0 : quiet.To<double>();
-  staminaEndDate = ServerDateTime::FromValue(values.GetOr("EndDate")).ToServerTime().AddMinutes(-quietMinutes);
+  staminaEndDate = GuildBattleRules::RegenEnd(ServerDateTime::FromValue(values.GetOr("EndDate")).ToServerTime());
 }
 
 int GuildBattleActionCache::ActionsLeft(DateTime now) const {
-  return GuildBattleActionsLeft(startDate, staminaEndDate, startActionCount, maxActionCount, usedActionCount,
-                                discardedActionCount, recoverActionCountSec, now);
+  return GuildBattleRules::ActionCount(startDate, staminaEndDate, startActionCount, maxActionCount, usedActionCount,
+                                       discardedActionCount, recoverActionCountSec, now);
 }

@@ -91,6 +91,18 @@ void GuildQuestViewer::Apply(const Ref<UserInfo>& player, const Ref<MasterGuildQ
   if (rankBtn) rankBtn->SetActive(quest->ShowRank);
   curQuestInfo = quest;
   UpdateProgress(curProgress);
+  // A ranked quest wears the gradients that the scene gives these.
+  for (const Handle<Label>& label : rankColorTextList) {
+    if (label) label->applyGradient = quest->ShowRank;
+  }
+  for (const Handle<BasicSprite>& sprite : rankColorSpriteList) {
+    if (sprite) sprite->applyGradient = quest->ShowRank;
+  }
+}
+
+int64_t GuildQuestViewer::GetCurQuestMaxRepeat() const {
+  if (!curQuestInfo) return 0;
+  return GuildQuestRules::GaugeMax(*curQuestInfo, curProgress ? curProgress->Progress0 : 0);
 }
 
 void GuildQuestViewer::UpdateProgress(const Ref<GuildQuestInfo>& record) {

@@ -2,6 +2,7 @@
 
 #include "platform/scene/component.h"
 
+class BasicSprite;
 class GuildMarkViewer;
 class Label;
 class ProgressBar;
@@ -41,6 +42,8 @@ class GuildQuestViewer : public Component {
   Handle<TooltipBtn> tooltip;                      // [optional]
   List<Handle<Label>> progressByElement;           // [optional]
   List<Handle<ProgressBar>> progressBarByElement;  // [optional]
+  List<Handle<Label>> rankColorTextList;           // [optional] their gradients show while the quest is ranked
+  List<Handle<BasicSprite>> rankColorSpriteList;   // [optional]
   Ref<UserInfo> user;
   Ref<MasterGuildQuest> curQuestInfo;
   Ref<GuildQuestInfo> curProgress;
@@ -50,6 +53,8 @@ class GuildQuestViewer : public Component {
   void Apply(const Ref<UserInfo>& player, const Ref<MasterGuildQuest>& quest);
   void UpdateProgress(const Ref<GuildQuestInfo>& record);
   void OnChangeInfo(const Ref<GuildQuestInfoChange>& change);
+  Ref<MasterGuildQuest> GetCurQuestInfo() const { return curQuestInfo; }
+  int64_t GetCurQuestMaxRepeat() const;  // the shown gauge's top
 
  protected:
   void OnEnable() override;

@@ -167,20 +167,3 @@ TEST_F(GuildBattleNoticeScreens, TheTokensNumberTakesTheRedDotsPlaceWhileTheBatt
   token->UpdateGuildNoti();
   EXPECT_TRUE(token->GBAcionCountNoti->IsActive()) << "the token counts the battle until its end";
 }
-
-TEST(GuildBattleActions, CountUpFromTheStartUntilTheQuietEndAndNeverPassTheMost) {
-  const DateTime start = DateTime::ParseUtc("2027-03-03T12:00:00Z");
-  const DateTime quiet = start.AddHours(2);
-  struct Case {
-    double hoursIn;
-    int used;
-    int left;
-  };
-  // Three to begin with, one more each half hour, at most six.
-  for (const auto [hoursIn, used, left] :
-       {Case{0, 0, 3}, Case{1.2, 1, 4}, Case{5, 0, 6}, Case{5, 4, 3}, Case{-1, 0, 1}}) {
-    EXPECT_EQ(GuildBattleActionsLeft(start, quiet, 3, 6, used, 0, 1800, start.AddHours(hoursIn)), left)
-        << hoursIn << " h in, " << used << " used";
-  }
-  EXPECT_EQ(GuildBattleActionsLeft(start, quiet, 3, 6, 2, 3, 1800, quiet), 2) << "the discarded count too";
-}

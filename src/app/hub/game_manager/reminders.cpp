@@ -8,6 +8,7 @@
 #include "data/master/master_table.h"
 #include "data/player/guild_battle_records.h"
 #include "data/player/user_info.h"
+#include "features/guild/guild_battle_notice.h"
 #include "platform/device/preferences.h"
 
 using ClientUtil::GetLocalStr;
@@ -99,20 +100,15 @@ MaybeReminder ActionPoints(const Ref<UserInfo>& user, std::optional<int> goal, c
   const DateTime now = Util::GetServerTime();
   const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->MatchRecord : nullptr;
   if (!match || now < match->StartDate || now >= match->EndDate) return {};
-  const std::string noted = Preferences::GetString(Format("GuildBattleAC_{0}_{1}", match->Season, match->SubSeason));
-  if (noted.empty()) return {};
+  GuildBattleActionCache noted;
+  noted.Read(*match);
+  if (noted.dataStr.empty()) return {};
+  const int count = noted.ActionsLeft(now);
+  const double period = noted.recoverActionCountSec;
+  const DateTime start = noted.startDate;
+  const DateTime endRegen = noted.staminaEndDate;
 
-  const Dict points = ParseJson(noted).AsMap();
-  const auto number = [&](const char* key) { return points[key].To<int>(); };
-  const DateTime start = ServerDateTime::FromValue(points["StartDate"]);
-  const double quietMinutes = MasterTable::Instance().GetGBConstValue("StopRegenACBeforeEndM").To<double>();
-  const DateTime endRegen = ServerDateTime::FromValue(points["EndDate"]).ToServerTime().AddMinutes(-quietMinutes);
-  const double period = number("RecoverActionCountSec");
-
-  const int count =
-      GuildBattleActionsLeft(start, endRegen, number("StartActionCount"), number("MaxActionCount"),
-                             number("UsedActionCount"), number("DiscardedActionCount"), ToInt32(period), now);
-  const int need = goal.value_or(number("MaxActionCount")) - count;
+  const int need = goal.value_or(noted.maxActionCount) - count;
   if (need < 1) return {};
   const TimeSpan delay = TimeSpan::FromSeconds(need * period - std::fmod((now - start).TotalSeconds(), period));
   if (now + delay > endRegen) return {};
