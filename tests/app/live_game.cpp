@@ -114,6 +114,10 @@ void LiveGameTest::FirstStart() {
   Tap("guest");
   PlayIntroLesson();
   NameTheNewcomer();
+  TakeTheDaysGift();
+}
+
+void LiveGameTest::TakeTheDaysGift() {
   Tap("takeBtn");
   driver->Wait(5);
   driver->Back();

@@ -42,6 +42,8 @@ class LiveGameTest : public testing::Test {
   // The name that the game asks for after that lesson, and the hub it then enters.
   void NameTheNewcomer();
   void FirstStart();
+  // The day's login gift, taken from the calendar that greets a new day, and the notices after it.
+  void TakeTheDaysGift();
   // FirstStart for a game that a script drives (`vorendal-dev drive`), under another name.
   static std::string FirstStartScript(const std::string& nickname);
   // A second game on this test's server, which makes a newcomer's start as `nickname` and then plays `script`. It

@@ -1,8 +1,10 @@
 #include "features/guild/guild_battle_notice.h"
 
 #include "base/json.h"
+#include "core/local_text.h"
 #include "core/server_clock.h"
 #include "core/server_date_time.h"
+#include "core/time_text.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "data/player/guild_battle_records.h"
@@ -11,6 +13,7 @@
 #include "data/player/user_info.h"
 #include "features/guild/guild_permission.h"
 #include "platform/device/preferences.h"
+#include "platform/widgets/label.h"
 
 bool GuildBattleNotice::IsOpenFor(const UserInfo& user) {
   const Ref<OpenCondition> row = MasterTable::Instance().OpenCondition.Find(
@@ -43,6 +46,22 @@ std::string GuildBattleNotice::DeckKey(int season, int subSeason) {
 
 std::string GuildBattleNotice::ActionsKey(int season, int subSeason) {
   return Format("GuildBattleAC_{0}_{1}", season, subSeason);
+}
+
+bool GuildBattleNotice::Start(const Handle<Label>& balloon, DateTime end) {
+  const bool due = Util::GetServerTime() < end;
+  balloon->GetNode()->SetActive(due);
+  return due;
+}
+
+bool GuildBattleNotice::Step(const Handle<Label>& balloon, const std::string& format, DateTime end) {
+  const TimeSpan left = end - Util::GetServerTime();
+  if (left <= TimeSpan{}) {
+    balloon->GetNode()->SetActive(false);
+    return false;
+  }
+  balloon->SetText(Format(format, ClientUtil::GetRemainTimeStr(left, false, false)));
+  return true;
 }
 
 void GuildBattleActionCache::Read(const GuildBattleMatchRecord& match) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/base.h"
+#include "platform/scene/handle.h"
 
 class Label;
 class Sprite;
@@ -29,6 +29,10 @@ std::optional<Phase> PhaseAt(const Ref<UserInfo>& user, DateTime now, bool home)
 // The preference keys of the battle of that season and week.
 std::string DeckKey(int season, int subSeason);
 std::string ActionsKey(int season, int subSeason);
+// The balloon's countdown to `end`: `Start` shows the balloon unless the moment has passed; each `Step` shows the time
+// left in the phase's text, or hides the balloon and answers false once the moment has come.
+bool Start(const Handle<Label>& balloon, DateTime end);
+bool Step(const Handle<Label>& balloon, const std::string& format, DateTime end);
 
 }  // namespace GuildBattleNotice
 

@@ -62,24 +62,13 @@ void GuildHome::ShowGuildBattleTimer(const Ref<UserInfo>& player) {
 }
 
 Routine GuildHome::UpdateGuildBattleTimer() {
-  if (!guildBattleInfoLabel) co_return;
-  if (Util::GetServerTime() >= timerEnd) {
-    guildBattleInfoLabel->GetNode()->SetActive(false);
-    co_return;
-  }
-  guildBattleInfoLabel->GetNode()->SetActive(true);
+  if (!guildBattleInfoLabel || !GuildBattleNotice::Start(guildBattleInfoLabel, timerEnd)) co_return;
   const std::string format = ClientUtil::GetLocalStr(timerStrKey);
-  while (true) {
-    const TimeSpan left = timerEnd - Util::GetServerTime();
-    if (left <= TimeSpan{}) {
-      guildBattleInfoLabel->GetNode()->SetActive(false);
-      ShowGuildBattleTimer(user);  // the next phase, if any
-      co_return;
-    }
-    guildBattleInfoLabel->SetText(Format(format, ClientUtil::GetRemainTimeStr(left, false, false)));
+  while (GuildBattleNotice::Step(guildBattleInfoLabel, format, timerEnd)) {
     UpdateGuildBattleNoti();
     co_await RealSeconds(1);
   }
+  ShowGuildBattleTimer(user);  // the next phase, if any
 }
 
 void GuildHome::UpdateGuildBattleNotiData(int bsIdx) {

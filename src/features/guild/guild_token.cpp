@@ -123,23 +123,10 @@ void GuildToken::UpdateGuildBattleNotiData(int bsIdx) {
 }
 
 Routine GuildToken::UpdateTimer() {
-  if (!guildBattleInfoLabel) co_return;
-  if (Util::GetServerTime() >= timerEnd) {
-    guildBattleInfoLabel->GetNode()->SetActive(false);
-    co_return;
-  }
-  guildBattleInfoLabel->GetNode()->SetActive(true);
+  if (!guildBattleInfoLabel || !GuildBattleNotice::Start(guildBattleInfoLabel, timerEnd)) co_return;
   const std::string format = ClientUtil::GetLocalStr(timerStrKey);
-  while (true) {
-    const TimeSpan left = timerEnd - Util::GetServerTime();
-    if (left <= TimeSpan{}) {
-      guildBattleInfoLabel->GetNode()->SetActive(false);
-      ShowGuildBattleTimer(Player());  // the next phase, if any
-      co_return;
-    }
-    guildBattleInfoLabel->SetText(Format(format, ClientUtil::GetRemainTimeStr(left, false, false)));
-    co_await RealSeconds(1);
-  }
+  while (GuildBattleNotice::Step(guildBattleInfoLabel, format, timerEnd)) co_await RealSeconds(1);
+  ShowGuildBattleTimer(Player());  // the next phase, if any
 }
 
 void GuildToken::OnEnable() {

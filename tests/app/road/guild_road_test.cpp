@@ -416,13 +416,7 @@ TEST_F(GuildRoad, AQuestReachedByADonationIsSettledOnceItsMonthIsOver) {
   StartServer();
   Launch();
   WaitForHub();
-  // A new day's gift, and the notices after it, as on the first start.
-  Tap("takeBtn");
-  driver->Wait(5);
-  driver->Back();
-  driver->Wait(1);
-  driver->Back();
-  driver->Wait(3);
+  TakeTheDaysGift();                               // a new day
   if (driver->IsVisible("mapBtn")) Tap("mapBtn");  // the game may start again on the map
   driver->Wait(2);
   OpenHome();

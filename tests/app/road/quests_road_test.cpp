@@ -177,13 +177,7 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   SeedPlayer(YesterdayIn);
   Launch();
   WaitForHub();
-  // The new day's login gift, taken from the calendar that greets the day.
-  Tap("takeBtn");
-  driver->Wait(5);
-  driver->Back();
-  driver->Wait(1);
-  driver->Back();
-  driver->Wait(3);
+  TakeTheDaysGift();
   EXPECT_TRUE(Util::IsToday(Player()->LoginGiftTakenTime));
   EXPECT_FALSE(QuestOf(kCheckIn)->Rewarded) << "the visit's errand of the new day";
   EXPECT_EQ(QuestOf(kDailyWins)->Count, 0);
