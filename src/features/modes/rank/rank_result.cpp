@@ -10,6 +10,7 @@
 #include "core/json_binding.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
+#include "core/text_util.h"
 #include "data/client/game_server_client.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
@@ -53,6 +54,13 @@ void UIListItemRank::Apply(const Ref<FiddleRankUserInfo>& info) {
   if (mine) mine->SetActive(owner && info->GameUserObjectID == owner->objectId);
   const bool watchable = owner && info->HasRecord() && MayWatch(*info, *owner, Util::GetServerTime());
   const Ref<MasterRank> event = MasterTable::Instance().MasterRank.GetOr(info->RankID);
+  if (event && title) title->SetText(event->GetName());
+  if (event && subTitle) {
+    const int number = event->NumberInSeries();
+    subTitle->SetText(FormatLocal("RANK_TITLE_NUM", number, Util::GetOrdinalSuffix(number)));
+  }
+  if (playCount) playCount->SetText(FormatLocal("CODE_NUM_OF_TIMES", info->PlayCount));
+  if (event && endDate) endDate->SetText(event->CloseTime.date.ToString("MM/dd/yyyy"));
   if (replayBtn) {
     replayBtn->SetActive(!event || event->Type != "Old");
     replayBtn->SetInteractable(watchable);

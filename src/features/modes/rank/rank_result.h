@@ -21,6 +21,10 @@ class UIListItemRank : public UIListItem<Ref<FiddleRankUserInfo>> {
   Handle<Label> level;
   Handle<Label> nickname;
   Handle<Label> score;
+  Handle<Label> title;               // [optional] the event's name
+  Handle<Label> subTitle;            // [optional] its number in its series
+  Handle<Label> playCount;           // [optional]
+  Handle<Label> endDate;             // [optional] the day the event closed
   Handle<Node> mine;                 // [optional] marks the player's own row
   Handle<Button> replayBtn;          // [optional]
   Handle<Node> replayOff;            // [optional] shown while the record may not be watched
