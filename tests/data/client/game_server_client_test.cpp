@@ -129,6 +129,11 @@ TEST_F(ServerClientTest, BlockingCallsFlyOneAtATimeAndTypedOnesApplyNothing) {
   WaitFor([&] { return answers == 2; });
   EXPECT_EQ(CallBlocking("ReuseFriend", {{"IsAd", true}, {"FriendInfoID", "x"}}), "FRIEND_NOT_IN_COOLTIME");
   EXPECT_EQ(CallBlocking("Nonsense"), "there is no function Nonsense");
+  {
+    const Log::Capture log;
+    EXPECT_EQ(CallBlocking("ReqTodayChainLoginReward"), "0");
+    EXPECT_TRUE(log.entries.Empty()) << "a reward's answer is no error: " << log.entries[0].message;
+  }
 
   Lines seen;
   for (const int card : {7, 99}) {
