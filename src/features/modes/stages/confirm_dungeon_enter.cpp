@@ -68,7 +68,11 @@ void ConfirmDungeonEnter::OpenCardBook() {
             row->GetNode()->SetActive(false);
           }
         }
-        if (const Handle<Node> myth = book->tier->grid->GetNode()->Find("신화")) myth->SetActive(false);
+        // A filter left on the myth heroes would show an empty book: it steps down to the tier below.
+        if (const Handle<Node> myth = book->tier->grid->GetNode()->Find("신화")) {
+          if (book->tier->GetSelectedIndex() == myth->SiblingIndex()) book->tier->Init(myth->SiblingIndex() - 1);
+          myth->SetActive(false);
+        }
         book->UpdateCardVisible(true);
       },
       opener);

@@ -8,6 +8,7 @@
 #include "data/master/master_outpost.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
+#include "features/cards/book/card_book.h"
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/confirm_dungeon_enter.h"
 #include "features/modes/stages/dungeon_detail_info.h"
@@ -15,6 +16,7 @@
 #include "platform/device/preferences.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/parts/combo_box.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -132,6 +134,21 @@ TEST_F(StageWidgets, AFullStoreAsksBeforeTheBattle) {
   EXPECT_EQ(Preferences::GetInt(ConfirmDungeonEnter::kSelectLastEnchantedCard, 1), 0);
   driver->Tap("enterAnyway");
   EXPECT_TRUE(entered);
+}
+
+TEST_F(StageWidgets, TheCardBookOfAFullStoreLeavesTheMythHeroesOut) {
+  Preferences::SetInt("CardBookTier", 5);  // the player's last filter: the myth heroes
+  ClientUtil::ShowConfirmDungeonPopup(user, hub, "SoulStone", [] {}, "");
+  Settle();
+  ASSERT_TRUE(Top<ConfirmDungeonEnter>());
+  Top<ConfirmDungeonEnter>()->OpenCardBook();
+  Settle();
+  const Handle<CardBook> book = Top<CardBook>();
+  ASSERT_TRUE(book);
+  const Handle<Node> myth = book->tier->grid->GetNode()->Find("신화");
+  ASSERT_TRUE(myth);
+  EXPECT_FALSE(myth->IsActive());
+  EXPECT_EQ(book->tier->GetSelectedIndex(), myth->SiblingIndex() - 1) << "the tier below the myth heroes";
 }
 
 TEST_F(StageWidgets, TheDetailsPageThroughMonstersAndCards) {
