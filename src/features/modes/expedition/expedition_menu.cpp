@@ -425,10 +425,10 @@ void ExpeditionMenu::UpdateTimerText() {
   const Ref<FreeExpeditionData> pace = MasterTable::Const()->FreeExpeditionData;
   const TimeSpan gathered = expedition->GetAccTime();
   const int hours = static_cast<int>(gathered.TotalHours());
-  // The time in hours, minutes and seconds once: the short form of the same span would only repeat it.
-  timeLabel->SetText(ClientUtil::GetLocalStr(
-      "LABEL_ACCUMULATE_TIME", false,
-      ClientUtil::GetLocalStr("REMAINING_TIME_HOUR", false, hours, gathered.Minutes(), gathered.Seconds())));
+  // The gathered time in its short form, then in whole hours, minutes and seconds.
+  timeLabel->SetText(
+      ClientUtil::GetLocalStr("LABEL_ACCUMULATE_TIME", false, ClientUtil::GetRemainTimeStr(gathered)) + " : " +
+      ClientUtil::GetLocalStr("REMAINING_TIME_HOUR", false, hours, gathered.Minutes(), gathered.Seconds()));
   const TimeSpan untilClaim = expedition->StartTime.AddMinutes(pace->MinRewardMinutes) - Util::GetServerTime();
   const bool waiting = untilClaim.ticks > 0;
   remainMinTimeLabel->SetText(ClientUtil::GetRemainTimeStr(untilClaim));

@@ -1,15 +1,30 @@
 #include "features/modes/expedition/expedition_menu.h"
 
+#include "core/local_text.h"
 #include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/expedition_records.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
 
 namespace {
 
-class ExpeditionScreens : public ScreenTest {};
+class ExpeditionScreens : public ScreenTest {
+ protected:
+  // The menu of an expedition that has just set out.
+  Handle<ExpeditionMenu> OpenOnNewExpedition() {
+    const auto expedition = New<FreeExpeditionInfo>();
+    expedition->StartTime = Util::GetServerTime();
+    expedition->BattleSetting = user->BattleSetting[0];
+    user->FreeExpeditionInfo = expedition;
+    return Open<ExpeditionMenu>("ExpeditionMenu", [this](auto opened) { opened->Init(user, nullptr, false); });
+  }
+};
 
 // The menu can stand open before the server has told of the player's first expedition: its buttons wait for that
 // answer, which then fills the menu.
@@ -33,6 +48,35 @@ TEST_F(ExpeditionScreens, TheMenuWaitsForTheFirstExpeditionBeforeItsButtonsDoAny
   driver->Tap("found");
   Settle();
   EXPECT_TRUE(menu->rewardsWidget->IsActive()) << "the two hours' rewards";
+}
+
+// The gathered time reads first in its short form, which counts days once there are any, and then in whole hours.
+TEST_F(ExpeditionScreens, TheGatheredTimeReadsInItsShortFormAndThenInWholeHours) {
+  MasterTable::Const()->FreeExpeditionData->MaxRewardMinutes = 48 * 60;
+  Localization::Set("LABEL_ACCUMULATE_TIME", "Away {0}");
+  const Handle<ExpeditionMenu> menu = OpenOnNewExpedition();
+  ASSERT_TRUE(menu);
+  struct Case {
+    TimeSpan gathered;
+    std::string shown;
+  };
+  for (const Case& each : List<Case>{{TimeSpan::FromSeconds(2 * 3600 + 5 * 60 + 7), "Away 02:05:07 : 02:05:07"},
+                                     {TimeSpan::FromSeconds(26 * 3600 + 3 * 60 + 4), "Away 1d 2h : 26:03:04"},
+                                     {TimeSpan::FromHours(60), "Away 2d 0h : 48:00:00"}}) {
+    user->FreeExpeditionInfo->StartTime = Util::GetServerTime() - each.gathered;
+    menu->UpdateTimerText();
+    EXPECT_EQ(menu->timeLabel->GetText(), each.shown);
+  }
+}
+
+// The party's button keeps its caption on one line at the narrowest screen.
+TEST_F(ExpeditionScreens, TheChangeOfPartyFitsItsButtonOnOneLine) {
+  const Handle<ExpeditionMenu> menu = OpenOnNewExpedition();
+  ASSERT_TRUE(menu);
+  const Handle<Button> party = menu->GetNode()->FindDeep("party")->Get<Button>();
+  ASSERT_TRUE(party && party->caption);
+  EXPECT_LT(party->caption->PrintedSize().y, 1.5f * party->caption->fontSize) << party->caption->GetText();
+  EXPECT_FALSE(party->caption->IsTruncated());
 }
 
 }  // namespace
