@@ -33,6 +33,7 @@ class TestPlayerHost : public PlayerHost {
                [=](const CloudResult& result) { result.failed ? onFailure(result.error) : onResult(true); }});
   }
   void QuerySocialGraph(const std::string& query, std::function<void(const std::string&)> onAnswer) override {
+    queries.Add(query);
     onAnswer(Text::Replace(graphAnswer, "QUERY", query));
   }
   void ShowShortage(const std::string& message, const ShortagePrompt&) override { shown = "ok: " + message; }
@@ -45,6 +46,7 @@ class TestPlayerHost : public PlayerHost {
   std::string login = "login";
   List<Call> calls;
   std::string graphAnswer;
+  List<std::string> queries;  // every social-graph query asked, in order
   std::string shown;
 };
 

@@ -2,6 +2,7 @@
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/feed/stamina_rows.h"
 #include "features/meta/social/social_menu.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -29,6 +30,36 @@ TEST_F(NewsFeedScreens, TheStaminaRequestAsksOnlyOnceTheFeedHasLookedAtTheReques
   feed->staminaRequestWriter->Apply(user);
   driver->Tap("writer/askStamina");
   EXPECT_EQ(asked(), 1);
+}
+
+// A pull held past its limit loads once; one whose query fails is not asked again until the finger lets go.
+TEST_F(NewsFeedScreens, AHeldPullLoadsOnceEvenWhenItsQueryFails) {
+  NewsFeedMenu::ForgetAll();
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 0, hub); });
+  ASSERT_TRUE(menu);
+  driver->Tap("newsTab");
+  Settle();
+  const Handle<NewsFeedMenu> feed = menu->GetPage<NewsFeedMenu>();
+  ASSERT_TRUE(feed);
+  const Handle<ScrollView> view = feed->socialScrollView;
+  const auto pull = [&] {
+    view->OnDragStart();
+    for (int step = 0; step < 200 && std::abs(view->Overscroll().y) < 2 * NewsFeedMenu::kPullToLoad; ++step)
+      view->OnDrag({0, 5});
+    ASSERT_GT(std::abs(view->Overscroll().y), NewsFeedMenu::kPullToLoad);
+  };
+  const int before = offline->queries.Count();
+  pull();
+  engine->StepFor(4.0f);
+  EXPECT_EQ(offline->queries.Count(), before + 1);
+  EXPECT_TRUE(view->IsDragging());
+
+  view->OnDragEnd();
+  Settle();
+  pull();
+  engine->StepFor(2.0f);
+  EXPECT_EQ(offline->queries.Count(), before + 2);
+  view->OnDragEnd();
 }
 
 }  // namespace

@@ -183,7 +183,8 @@ Routine NewsFeedMenu::ReqFetch(Ref<UserInfo> player, DateTime before, bool force
             true);
     co_await Until([asked] { return asked->done; });
     if (!asked->posts) {
-      StopPull();
+      if (loadingIndicator) loadingIndicator->SetActive(false);
+      if (loadingTip) loadingTip->SetActive(false);
       co_return;
     }
     Merge(news, *asked->posts);
@@ -246,6 +247,7 @@ DateTime NewsFeedMenu::OlderPostsBound() const {
 void NewsFeedMenu::StopPull() {
   if (fetchRoutine.IsRunning()) fetchRoutine.Stop();
   fetchRoutine = {};
+  pullHeld = false;
   if (loadingIndicator) loadingIndicator->SetActive(false);
   if (loadingTip) loadingTip->SetActive(false);
 }
@@ -256,7 +258,7 @@ void NewsFeedMenu::OnFrame() {
   const bool newsDragged = socialScrollView && socialScrollView->IsDragging();
   const bool staminaDragged = reqStaminaView && reqStaminaView->IsDragging();
   if (!newsDragged && !staminaDragged) {
-    if (fetchRoutine.IsRunning() || (loadingTip && loadingTip->IsActive())) StopPull();
+    if (pullHeld || (loadingTip && loadingTip->IsActive())) StopPull();
     return;
   }
   const Handle<ScrollView> view = newsDragged ? socialScrollView : reqStaminaView;
@@ -269,14 +271,17 @@ void NewsFeedMenu::OnFrame() {
     const float half = minArea ? minArea->Height() / 2 : 0;
     loadingTip->GetNode()->SetLocalPosition({0, Clamp(u, -100.0f, 70.0f) + t * half, 0});
   }
+  // A pull loads once while it is held: a refresh that ended, or failed, waits for the finger to let go.
   if (o < -kPullToLoad || o > kPullToLoad) {
-    if (fetchRoutine.IsRunning()) return;
+    if (pullHeld) return;
     const bool older = o < -kPullToLoad;
     if (loadingIndicator) loadingIndicator->SetLocalPosition({0, older ? -260.0f : 240.0f, 0});
     fetchRoutine = StartRoutine(ReqFetch(user, older ? OlderPostsBound() : Util::GetServerTime(), true, 1));
-  } else if (fetchRoutine.IsRunning()) {
-    fetchRoutine.Stop();
+    pullHeld = true;
+  } else if (pullHeld) {
+    if (fetchRoutine.IsRunning()) fetchRoutine.Stop();
     fetchRoutine = {};
+    pullHeld = false;
     if (loadingIndicator) loadingIndicator->SetActive(false);
   }
 }

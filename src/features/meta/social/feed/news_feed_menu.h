@@ -90,5 +90,6 @@ class NewsFeedMenu : public SocialMenuPage {
 
   bool created = false;
   RoutineHandle fetchRoutine;
+  bool pullHeld = false;  // a pulled refresh, running or ended, until the drag lets go
   int shownList = 0;
 };
