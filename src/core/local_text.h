@@ -19,6 +19,9 @@ template <class T>
   requires(!std::is_same_v<T, bool>)
 std::string GetLocalStr(std::string_view key, const T& notTheFlag, const auto&...) = delete;
 
+// "{0} days" for a count of days, and the text for one day ("LABEL_DATE_ONE") when there is one.
+std::string DaysText(int days);
+
 std::string GetLocalSkillStr(std::string_view key, bool existingValueOnly = false);
 
 // Turns "%Fire%", "%Sword%" and the like into the digits of their colours.

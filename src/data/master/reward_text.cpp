@@ -53,11 +53,11 @@ std::string EquipmentName(const std::string&, int equipmentID, int) {
 }
 
 std::string MembershipName(const std::string& type, int days, int) {
-  return GetLocalStr(type) + " " + FormatLocal("LABEL_DATE", days);
+  return GetLocalStr(type) + " " + ClientUtil::DaysText(days);
 }
 
 std::string SelectionGachaName(const std::string&, int days, int) {
-  return GetLocalStr("SELECTION_GACHA") + "(" + FormatLocal("LABEL_DATE", days) + ")";
+  return GetLocalStr("SELECTION_GACHA") + "(" + ClientUtil::DaysText(days) + ")";
 }
 
 std::string CardRewardName(const std::string&, int cardID, int) {
@@ -149,8 +149,8 @@ std::string RewardLine(const RewardLineKey& key, int amount) {
                                : ClientUtil::GetRewardName(key.type, countInName ? amount : key.identity, countInName);
   if (IsNullOrEmptyOrNone(name)) return "";
   if (key.type == "CustomEvent") {
-    return name + " (" +
-           (amount % 24 == 0 ? FormatLocal("LABEL_DATE", amount / 24) : FormatLocal("CODE_HOUR", amount)) + ")";
+    return name + " (" + (amount % 24 == 0 ? ClientUtil::DaysText(amount / 24) : FormatLocal("CODE_HOUR", amount)) +
+           ")";
   }
   const std::string line = countInName || amount < 2 ? name : FormatLocal("ItemCountFormat", name, amount);
   return key.type == "Rune" ? line + " (" + GetLocalStr("LABEL_RUNE") + ")" : line;

@@ -66,7 +66,7 @@ void DailyLoginPresent::UpdateLoginReward(const Ref<UserInfo>& player) {
   const List<Handle<Node>> dates = ChildrenOf(date);
   for (int index = 0; index < dates.Count(); ++index) {
     const Handle<Label> label = LabelOf(dates[index]);
-    const std::string text = GetLocalStr("LABEL_DATE", false, index + 1);
+    const std::string text = ClientUtil::DaysText(index + 1);
     label->SetText(index == dates.Count() - 1 ? text + "+" : text);
     const bool reached = index < run;
     dates[index]->SetLocalScale(Vec3::All(reached ? 1 : 0.8f));

@@ -49,7 +49,7 @@ void MembershipBox::Apply(const Ref<UserInfo>& player) {
 
 void MembershipBox::OnLocalize() {
   if (!mmi) return;
-  if (title) title->SetText(mmi->GetName() + "(" + FormatLocal("LABEL_DATE", mmi->ProductValue) + ")");
+  if (title) title->SetText(mmi->GetName() + "(" + ClientUtil::DaysText(mmi->ProductValue) + ")");
   if (tooltip) tooltip->SetDesc(ItemBox::GetMembershipTooltip(mmi->ProductType));
 }
 

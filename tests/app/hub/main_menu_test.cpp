@@ -20,6 +20,7 @@
 #include "features/meta/social/social_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/noti_popup_view.h"
 #include "ui/framework/boxes/show_box.h"
@@ -28,6 +29,7 @@
 #include "ui/framework/gestures/draggable_target.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/parts/blur_control.h"
+#include "ui/framework/parts/slide_panel.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 
 TEST_F(HubTest, TheTopBarFollowsThePlayerAndCountsStamina) {
@@ -52,6 +54,55 @@ TEST_F(HubTest, TheTopBarFollowsThePlayerAndCountsStamina) {
   engine->StepFor(0.6f);
   EXPECT_TRUE(driver->IsVisible("goldPill"));
   EXPECT_FALSE(hub->topbar->extraWidget->IsActive());
+}
+
+// With the home open, the chat's tab keeps clear of the home's row of buttons and captions, of the back button and
+// of the column of event buttons, at each size.
+TEST_F(HubTest, TheChatsTabLeavesTheHomesButtonsAndTheEventColumnFree) {
+  driver->Tap("homeBtn");
+  engine->StepFor(2);
+  for (const auto& [width, height] : {std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    Rect tab;
+    List<std::pair<std::string, Rect>> others;
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& widget : widgets.Items()) {
+      const Handle<Node>& node = widget.node;
+      if (node->Name() == "chatBtn") tab = widget.place;
+      const bool homeRow = node->Parent() && node->Parent()->Name() == "cards";
+      if (node->Name() == "cards" || node->Name() == "backBtn" || homeRow || node->IsInside(hub->eventButtonArea))
+        others.Add({node->Name(), widget.place});
+    }
+    ASSERT_FALSE(tab.IsEmpty()) << width << "x" << height;
+    ASSERT_GE(others.Count(), 3) << "the home's cards, its caption and the back button";
+    for (const auto& [name, place] : others)
+      EXPECT_FALSE(tab.Overlaps(place)) << name << " at " << width << "x" << height;
+  }
+}
+
+// A side menu knows the screens it opened from the hub's list, so the back key closes such a screen before the menu.
+TEST_F(HubTest, BackClosesTheScreenThatASideMenuOpenedBeforeTheMenu) {
+  const Handle<SlidePanelMenu> diary = hub->diaryMenu;
+  ASSERT_TRUE(diary);
+  diary->slider->Open();
+  engine->StepFor(0.6f);
+  const auto screen = Scenes::LoadText("<Scene name='Bag'><UIRoot component='ScenePopupController'/></Scene>")
+                          ->Find<ScenePopupController>();
+  screen->Open(diary);
+  OpenScreen("GuildMembers");  // the hub's own: not the diary's
+  EXPECT_EQ(diary->OpenedScreens(), List<Handle<ScenePopupController>>{screen});
+  EXPECT_FALSE(hub->passMenu && hub->passMenu->ExistPopup());
+
+  hub->GetTop()->ReqClose();
+  engine->StepFor(0.5f);
+  hub->OnBack();
+  engine->StepFor(0.5f);
+  EXPECT_FALSE(diary->ExistPopup());
+  EXPECT_TRUE(diary->slider->IsOpen()) << "the screen went first";
+  hub->OnBack();
+  engine->StepFor(0.6f);
+  EXPECT_FALSE(diary->slider->IsOpen());
 }
 
 TEST_F(HubTest, TheFrameAndTheBackKeyFollowTheOpenScreens) {

@@ -194,11 +194,7 @@ void MainMenu::OnFrame() {
 void MainMenu::OnBack() {
   if (TitleScene::IsOn() || IsBattleLoadingShown()) return;
   for (const Handle<SlidePanelMenu>& menu : SideMenus()) {
-    const bool hasPopup = GetPopups().Any([&](const Handle<IPopup>& popup) {
-      const Handle<ScenePopupController> screen = popup.As<ScenePopupController>();
-      return screen && menu == screen->father.Get();
-    });
-    if (menu->slider->IsOpen() && !hasPopup) return menu->slider->Close();
+    if (menu->slider->IsOpen() && !menu->ExistPopup()) return menu->slider->Close();
   }
   if (topbar->CloseProfile()) return;
   if (GetPopups().Empty()) {

@@ -414,6 +414,17 @@ void DayProgressEventUI::ShowMythCardList() {
 
 // ---- the pop-up ----
 
+bool DayProgressQuestPopup::Open(const Ref<UserInfo>& player, const Ref<DayProgressEventInfo>& event,
+                                 PopupListener listener) {
+  const Ref<MasterDayProgressEvent> master = event ? event->GetMasterEvent() : nullptr;
+  if (!master) return false;
+  const std::string type = master->Type;
+  ClientUtil::LoadScene<DayProgressQuestPopup>(
+      "DayProgressQuestPopup", [player, type](Handle<DayProgressQuestPopup> popup) { popup->Init(player, type); },
+      std::move(listener));
+  return true;
+}
+
 void DayProgressQuestPopup::Init(const Ref<UserInfo>& player, const std::string& type) {
   user = player;
   eventType = type;

@@ -144,6 +144,9 @@ class DayProgressQuestPopup : public ScenePopupController {
  public:
   List<Handle<DayProgressEventUI>> eventUIList;
 
+  // Opens the page of the player's event, when it has a master row; false, and nothing opens, otherwise.
+  static bool Open(const Ref<UserInfo>& player, const Ref<DayProgressEventInfo>& event, PopupListener listener);
+
   void Init(const Ref<UserInfo>& player, const std::string& type);
   void UpdateUserInfo();
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;

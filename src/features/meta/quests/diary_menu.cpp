@@ -452,8 +452,8 @@ void DiaryToast::ShowAbyssCrackQuestToast(const Ref<MasterAbyssCrackQuest>& ques
 
 // The records before and after give the toast its gauge and its colours; the counts are what the quest shows.
 void DiaryToast::ShowGuildQuestToast(const Ref<GuildQuestInfo>& before, const Ref<GuildQuestInfo>& after) {
-  const Ref<MasterGuildQuest> questInfo = after ? after->GetMasterData() : nullptr;
-  if (!guildQuest || !questInfo || !before) return;
+  const Ref<MasterGuildQuest> questInfo = before ? before->GetMasterData() : nullptr;
+  if (!guildQuest || !questInfo || !after || (diaryMenu && diaryMenu->IsOpen())) return;
   Queue(guildQuest, questInfo, GuildQuestRules::Score(*questInfo, *before), GuildQuestRules::Score(*questInfo, *after));
   toastQueue.Last()->before = before;
   toastQueue.Last()->after = after;

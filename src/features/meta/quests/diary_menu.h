@@ -206,8 +206,7 @@ class DiaryMenu : public SlidePanelMenu {
                             const Handle<Label>& label);
   void ShowSocialAchievementUI();
   void ShowSyncSocialAchievementPopup();
-  bool ExistPopup() const { return !popups.Empty(); }
-  int GetPopupCount() const { return popups.Count(); }
+  int GetPopupCount() const { return OpenedScreens().Count(); }
   bool IsOpen() const;
   const Ref<SeasonPassQuestListener>& SeasonPassListener() const { return seasonPassListener; }
 
@@ -255,7 +254,6 @@ class DiaryMenu : public SlidePanelMenu {
   std::string curTabName;
   double lastAchieveBtnClick = -1e30;
   int achieveBtnClickCount = 0;
-  List<Handle<IPopup>> popups;
   double lastReqTime = -1e30;
   bool initialized = false;
   Ref<SeasonPassQuestListener> seasonPassListener;

@@ -168,8 +168,6 @@ void DiaryMenu::SendUp(EPopupMsg msg, const List<Value>& param) {
 
 void DiaryMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   const Ref<IPopup> from = sender ? sender : Ref<IPopup>(father.Lock());
-  if (msg == EPopupMsg::Opened && from) popups.Add(from);
-  if (msg == EPopupMsg::Closed) popups.Remove(from);
   if (father) father->OnMessage(from, msg, param);
 }
 
@@ -515,16 +513,7 @@ void DiaryMenu::OpenSeasonPass() {
       "SeasonPassPopup", [player](Handle<SeasonPassPopup> pass) { pass->Init(player, {}, {}); }, this);
 }
 
-void DiaryMenu::OpenMythQuest() {
-  const Ref<DayProgressEventInfo> myth = user->MythQuest;
-  const Ref<MasterDayProgressEvent> event = myth ? myth->GetMasterEvent() : nullptr;
-  if (!event) return;
-  const Ref<UserInfo> player = user;
-  const std::string type = event->Type;
-  ClientUtil::LoadScene<DayProgressQuestPopup>(
-      "DayProgressQuestPopup", [player, type](Handle<DayProgressQuestPopup> popup) { popup->Init(player, type); },
-      this);
-}
+void DiaryMenu::OpenMythQuest() { DayProgressQuestPopup::Open(user, user->MythQuest, this); }
 
 int DiaryMenu::UpdateDayProgressNoti(const Ref<DayProgressEventInfo>& event, const Handle<Node>& badge,
                                      const Handle<Label>& label) {

@@ -98,8 +98,6 @@ void PassMenu::OnOpen() {
 
 void PassMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   const Ref<IPopup> from = sender ? sender : Ref<IPopup>(father.Lock());
-  if (msg == EPopupMsg::Opened && from) popups.Add(from);
-  if (msg == EPopupMsg::Closed) popups.Remove(from);
   if (father) father->OnMessage(from, msg, param);
 }
 
@@ -109,15 +107,7 @@ void PassMenu::OpenSeasonPass() {
       "SeasonPassPopup", [player](Handle<SeasonPassPopup> pass) { pass->Init(player, {}, {}); }, this);
 }
 
-void PassMenu::OpenMythQuest() {
-  const Ref<MasterDayProgressEvent> event = user->MythQuest ? user->MythQuest->GetMasterEvent() : nullptr;
-  if (!event) return;
-  const Ref<UserInfo> player = user;
-  const std::string type = event->Type;
-  ClientUtil::LoadScene<DayProgressQuestPopup>(
-      "DayProgressQuestPopup", [player, type](Handle<DayProgressQuestPopup> popup) { popup->Init(player, type); },
-      this);
-}
+void PassMenu::OpenMythQuest() { DayProgressQuestPopup::Open(user, user->MythQuest, this); }
 
 List<PassMenu::MythToast> PassMenu::MythQuestToasts(const DayProgressEventInfo& myth, const Dict& before) {
   List<MythToast> toasts;

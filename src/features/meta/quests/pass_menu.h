@@ -55,7 +55,6 @@ class PassMenu : public SlidePanelMenu {
   void OpenMythQuest();
   void UpdateUserInfo(const Ref<UserInfo>& player);
   void UpdateNoti(const Ref<UserInfo>& player);
-  bool ExistPopup() const { return !popups.Empty(); }
 
   // The toasts of the myth trail's quests whose counts rose since `before`: those not claimed, short of their goal
   // before, whose toast rule allows it; none once the trail is done.
@@ -69,7 +68,6 @@ class PassMenu : public SlidePanelMenu {
  private:
   void OnCreate() override;
   void CheckMythQuestProgress();
-  List<Handle<IPopup>> popups;  // [no-reflect]
-  Dict lastMythProgress;        // [no-reflect] the myth trail's counts as last seen
+  Dict lastMythProgress;  // [no-reflect] the myth trail's counts as last seen
   bool mythProgressSeen = false;
 };

@@ -166,7 +166,7 @@ Routine RaidBar::UpdateRemainTime() {
     if (now > raidInfo->RealEndDate) {
       const TimeSpan span = raidInfo->RemainExpireTime(now);
       const int days = static_cast<int>(span.TotalDays());
-      remainTime->SetText(days < 0 ? ClientUtil::GetRemainTimeStr(span) : FormatLocal("LABEL_DATE", days));
+      remainTime->SetText(days < 0 ? ClientUtil::GetRemainTimeStr(span) : ClientUtil::DaysText(days));
     } else if (now > raidInfo->EndDate) {
       remainTime->SetText(GetLocalStr("RAID_CALCULATION_TIME"));
     } else {

@@ -138,3 +138,13 @@ void SlidePanelMenu::OnClose() {
 void SlidePanelMenu::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) {
   father->StackingRequest(popup, req);
 }
+
+List<Handle<ScenePopupController>> SlidePanelMenu::OpenedScreens() const {
+  List<Handle<ScenePopupController>> screens;
+  if (!father) return screens;
+  for (const Handle<IPopup>& popup : father->GetPopups()) {
+    const Handle<ScenePopupController> screen = popup.As<ScenePopupController>();
+    if (screen && screen->father.Get() == static_cast<const IPopupMsgListener*>(this)) screens.Add(screen);
+  }
+  return screens;
+}

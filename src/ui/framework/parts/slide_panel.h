@@ -81,6 +81,10 @@ class SlidePanelMenu : public Component, public IPopupMsgListener, public IEvent
   void UpdateBtnSize(bool immediately);
   void SetBtnSize(float ratio);
   Handle<Node> targetNoti() const { return isSimpleMode ? miniNoti : noti; }
+  // The screens open over the hub that this menu opened, from the hub's own list of them; a screen opened over one
+  // of those is there while that one is.
+  List<Handle<ScenePopupController>> OpenedScreens() const;
+  bool ExistPopup() const { return !OpenedScreens().Empty(); }
 
  protected:
   Ref<UserInfo> user;

@@ -185,7 +185,7 @@ void RewardPainter::GachaTicket() {
 
 void RewardPainter::SelectionGacha() {
   Icon("CardSelectTicket");
-  ShowName(Format("{0}({1})", GetLocalStr("SELECTION_GACHA"), FormatLocal("LABEL_DATE", value_)));
+  ShowName(Format("{0}({1})", GetLocalStr("SELECTION_GACHA"), ClientUtil::DaysText(value_)));
 }
 
 void RewardPainter::RuneGacha() {
@@ -285,7 +285,7 @@ void RewardPainter::Membership() {
 void RewardPainter::ElementCardEvent() {
   box_.SetTexture("ShopIcon", std::string(kElementCards[value_ - kFirstElementCardEvent]));
   if (box_.tex1) box_.ResizePicture(RoundedSize(Vec2{1.25f, 1.25f} * box_.tex1->Height()));
-  ShowName(extra_ % 24 != 0 ? FormatLocal("CODE_HOUR", extra_) : FormatLocal("LABEL_DATE", extra_ / 24));
+  ShowName(extra_ % 24 != 0 ? FormatLocal("CODE_HOUR", extra_) : ClientUtil::DaysText(extra_ / 24));
 }
 
 void RewardPainter::CustomEvent() {

@@ -38,7 +38,7 @@ void UserProfilePopup::OnInit(const Ref<UserInfo>& player, const Ref<UserBase>& 
   level->SetText(std::to_string(info->Level));
   const int friends = IsOwn() ? me->FriendInfos.Count() : info->FriendCnt;
   friendState->SetText(Format("{0}/{1}", friends, info->GetMaxFriendCount()));
-  chainLogin->SetText(Format(GetLocalStr("LABEL_DATE"), info->ChainLogin));
+  chainLogin->SetText(ClientUtil::DaysText(info->ChainLogin));
   lastLoginDate->SetText(info->LastMailFetch.ToLocalTime().ToString("d"));
   totalCardCnt->SetText(Format(GetLocalStr("CODE_SUMMON_COUNT_SIMPLE"), info->CardCount));
   const int achievements = MasterTable::Instance().MasterAchievement.Count();
