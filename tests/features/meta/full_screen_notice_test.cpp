@@ -132,16 +132,16 @@ TEST_F(NoticeTest, LinksLeadIntoTheGameOrSayWhyNot) {
 
   // A place opens by its scene and gets what the link names; one that is not built yet says so, and the notice stays.
   const Ref<MasterEventAttendance> event = New<MasterEventAttendance>();
-  event->ID = 12;
+  event->ID = 112;  // apart from the festival rows of the content
   event->Enabled = true;
   event->WideRewardIndex = 6;
   event->Rewards = {New<AttendanceReward>(), New<AttendanceReward>()};
   MasterTable::Instance().MasterEventAttendance.Add(event);
   const Ref<EventAttendanceInfo> board = New<EventAttendanceInfo>();
-  board->MasterID = 12;
+  board->MasterID = 112;
   board->AttendanceCnt = 1;
   user->CurEventAttendanceList.Add(board);
-  EXPECT_TRUE(Follow({"OpenEventAttendance", "12"}));
+  EXPECT_TRUE(Follow({"OpenEventAttendance", "112"}));
   Settle();
   const Handle<EventAttendancePopup> calendar = Top<EventAttendancePopup>();
   ASSERT_TRUE(calendar);
