@@ -1,3 +1,11 @@
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/dungeon_info.h"
+#include "battle/model/stage_info.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "core/backend_protocol.h"
+#include "core/record_copy.h"
+#include "core/rooms/room_states.h"
 #include "data/master/master_guild_battle.h"
 #include "data/player/user_mail.h"
 #include "server/calls/guild_battles.h"
@@ -173,6 +181,43 @@ TEST_F(GuildBattleTest, TheRoomsOpenAtTheBattleWithAPassForTheGuildAndTheOutcome
   ASSERT_EQ(records.error, "");
   EXPECT_EQ(records.result["GuildBattleMatchRecord"][0]["WinnerGuild"], lanterns);
   EXPECT_EQ(Call("GetGuildBattleRecords", {{"GuildID", embers}}).error, "NotGuildMember");
+}
+
+TEST_F(GuildBattleTest, ATilesBattleFightsTheOneStageItDrawsWithNumberedMonstersAtTheTilesStrength) {
+  MasterTable& tables = MasterTable::Instance();
+  const auto kind = New<MasterGuildBattleTile>();
+  kind->StageTypeIDs = {0};
+  tables.MasterGuildBattleTile = {kind};
+  const auto stage = [](List<int> monsters, bool hard) {
+    const auto row = New<MasterGuildBattleStage>();
+    row->Monsters = std::move(monsters);
+    row->IsHardStage = hard;
+    return row;
+  };
+  tables.MasterGuildBattleStages = {stage({0, 0, 0}, false), stage({0}, true)};
+  const auto tile = New<Tile>();
+  tile->HthDelta = 3;
+  tile->AtkDelta = 2;
+  tile->BossHthDelta = 40;
+  tile->BossAtkDelta = 5;
+  for (const auto& [type, count, health] : {std::tuple{"NormalBattle", 3, 3.0}, {"BossBattle", 1, 40.0}}) {
+    SCOPED_TRACE(type);
+    tile->type = type;
+    const Value dealt = service->RunForPlayer(
+        master, [&](CloudCall& call) { return Value(GuildBattleWeek::DealTileBattle(call, 0, *tile, {})); });
+    // As the game reads it from the room.
+    const auto seed = Util::RecordFrom<TileBattleSeed>(BackendProtocol::Read(BackendProtocol::Write(dealt)));
+    const Ref<BattleSnapShot> battle = GameMaster::GenerateBattleStatus(seed);
+    ASSERT_EQ(battle->DungeonInfo->Stages.Count(), 1) << "the drawn stage is the battle's only one";
+    const List<Ref<MonsterInfo>>& monsters = battle->DungeonInfo->Stages[0]->Monsters;
+    ASSERT_EQ(monsters.Count(), count);
+    EXPECT_EQ(monsters.Select([](const Ref<MonsterInfo>& one) { return one->ID; }).Distinct().Count(), count)
+        << "each monster has an id of its own, which the battle screen knows it by";
+    for (const Ref<MonsterInfo>& monster : monsters) {
+      EXPECT_DOUBLE_EQ(monster->HealthDelta * battle->ComfortRatio, health);
+      EXPECT_GT(monster->CurrentHP, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include "battle/model/card_info.h"
 #include "core/backend_protocol.h"
 #include "core/record_copy.h"
+#include "core/rooms/room_states.h"
 #include "data/master/const_value.h"
+#include "data/master/master_artifact.h"
 #include "data/master/master_guild_battle.h"
 #include "data/master/master_table.h"
+#include "data/player/guild_battle_rules.h"
 #include "data/player/user_base.h"
 #include "data/player/user_mail.h"
 #include "server/accounts/secrets.h"
+#include "server/calls/battle_road.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/guild_store.h"
 #include "server/calls/mail_box.h"
@@ -301,6 +305,29 @@ Value Record(GameService& service, const GuildBattleSetup& setup, const GuildBat
     }
     return Shown(call, *record, "");
   });
+}
+
+Dict DealTileBattle(CloudCall& call, int deck, const Tile& tile, const List<int>& artifacts) {
+  if (!GuildBattleRules::StageOf(tile)) return {};
+  BattlePlan plan;
+  plan.mod = "GuildBattle" + tile.type;  // "GuildBattleNormalBattle" and so on
+  plan.modID = tile.MasterTileID;
+  plan.deckIndex = deck;
+  // No stages of the server's: the battle appends the one it draws to those it is given, and the monsters of a given
+  // one would come first, unnumbered and unscaled.
+  const bool tough = Text::Contains(tile.type, "Boss");
+  plan.battleInfo.Set("DungeonHthDelta", tough ? tile.BossHthDelta : tile.HthDelta);
+  plan.battleInfo.Set("DungeonAtkDelta", tough ? tile.BossAtkDelta : tile.AtkDelta);
+  int found = tile.type == "BossBattle" ? -1 : tile.ArtifactID;
+  if (tile.type == "BossBattle") {
+    for (const auto& row : MasterTable::Instance().MasterGuildBattleArtifact) {
+      if (row && row->OnlyBoss && found < 0) found = row->ID;
+    }
+  }
+  List<Value> equipped;
+  for (int id : artifacts) equipped.Add(id);
+  plan.seedFields = {{"FoundArtifact", found}, {"GuildBattleArtifacts", equipped}};
+  return MakeSeedFor(call, plan);
 }
 
 }  // namespace GuildBattleWeek

@@ -6,6 +6,7 @@ class CloudCall;
 class GameService;
 struct GuildBattleOutcome;
 struct GuildBattleSetup;
+struct Tile;
 
 // The weekly guild battle in the store. A guild's master (or whoever the permission names) chooses a battle time of
 // the week; the guild is matched at once with a guild that waits for the same time, or else with a house guild of bots,
@@ -29,5 +30,9 @@ GuildBattleSetup SetupOf(CloudCall& call, const GuildBattleMatchRecord& record);
 // Writes a decided match: the result into the record and both guilds, the guilds' scores and money, and each
 // member's reward for their contribution by mail. Gives the record as the rooms send it. On the backend's thread.
 Value Record(GameService& service, const GuildBattleSetup& setup, const GuildBattleOutcome& outcome);
+
+// The seed of a tile's battle for the caller with that deck and the guild's artifacts; empty when the tile has no
+// stage. The battle draws its stage itself, from the tile's kinds of stage, and scales it by the tile's deltas.
+Dict DealTileBattle(CloudCall& call, int deck, const Tile& tile, const List<int>& artifacts);
 
 }  // namespace GuildBattleWeek

@@ -233,26 +233,8 @@ GuildBattles::Backend GuildBattleBackend(RoomServer& rooms, GameService& service
         seed = backend
                    ->RunForPlayer(playerId,
                                   [&](CloudCall& call) {
-                                    const bool boss = tile->type == "BossBattle";
-                                    const Ref<MasterGuildBattleStage> stage = GuildBattleRules::StageOf(*tile);
-                                    if (!stage) return Value("");
-                                    BattlePlan plan;
-                                    plan.mod = "GuildBattle" + tile->type;  // "GuildBattleNormalBattle" and so on
-                                    plan.modID = tile->MasterTileID;
-                                    plan.deckIndex = deck;
-                                    const bool tough = Text::Contains(tile->type, "Boss");
-                                    plan.SetStages({stage->Monsters}, tough ? tile->BossHthDelta : tile->HthDelta,
-                                                   tough ? tile->BossAtkDelta : tile->AtkDelta);
-                                    int found = boss ? -1 : tile->ArtifactID;
-                                    if (boss) {
-                                      for (const auto& row : MasterTable::Instance().MasterGuildBattleArtifact) {
-                                        if (row && row->OnlyBoss && found < 0) found = row->ID;
-                                      }
-                                    }
-                                    List<Value> equipped;
-                                    for (int id : artifacts) equipped.Add(id);
-                                    plan.seedFields = {{"FoundArtifact", found}, {"GuildBattleArtifacts", equipped}};
-                                    return Value(BackendProtocol::Write(Value(MakeSeedFor(call, plan))));
+                                    const Dict dealt = GuildBattleWeek::DealTileBattle(call, deck, *tile, artifacts);
+                                    return dealt.Empty() ? Value("") : Value(BackendProtocol::Write(Value(dealt)));
                                   })
                    .ToString();
       } catch (const std::exception& error) {
