@@ -84,3 +84,33 @@ TEST_F(FeedRowsTest, LettingGoOfPicturesKeepsThoseShown) {
   EXPECT_FALSE(loose) << "nothing showed it";
   EXPECT_EQ(Texture::Load(shown->Name()), shown);
 }
+
+// Five bosses' first places fit the strip: it holds still and its records take no touch, so a drag moves the feed.
+// From six on the strip scrolls and its records take touches.
+TEST_F(FeedRowsTest, TheRaidRankingStripScrollsFromSixRecords) {
+  const auto row = Show<UIListItemSocialActionRaidRankResult>(
+      R"(<Column component="UIList" width="508" alignX="Fill"><Use template="Social/FeedRaidRankRow"/></Column>)");
+  row->user = user;
+  const auto postWith = [](int records) {
+    const Ref<SocialPost> post = Post("RaidRankResultPost", "Wren#7731", 12);
+    std::string firsts;
+    for (int boss = 0; boss < records; ++boss) {
+      const std::string n = std::to_string(boss);
+      firsts += std::string(boss ? "," : "") + R"({"OwnerID":"other)" + n + R"(","RankType":"DamageTo)" + n +
+                R"(","Nickname":"Ash#)" + n + R"("})";
+    }
+    post->Param = R"({"FirstRankDatas":[)" + firsts + "]}";
+    return post;
+  };
+  for (const auto& [records, scrolls] : {std::pair{5, false}, {6, true}, {2, false}}) {
+    row->Apply(postWith(records));
+    Settle();
+    const auto shown = row->rankList->GetAllItems();
+    ASSERT_EQ(shown.Count(), records);
+    EXPECT_EQ(row->rankListScrollView->IsEnabled(), scrolls) << records << " records";
+    EXPECT_TRUE(shown.All([&](const Handle<UIListItemBase>& record) {
+      return record->GetNode()->Get<Widget>()->touchable == std::optional<bool>(scrolls);
+    })) << records
+        << " records";
+  }
+}

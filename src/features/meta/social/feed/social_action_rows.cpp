@@ -508,9 +508,14 @@ void UIListItemSocialActionRaidRankResult::Apply(const Ref<SocialPost>& post) {
   }
   if (date) date->SetColor(mine ? mySocialDateColor : otherSocialDateColor);
   if (likeUser) likeUser->Apply(post, false);
+  // Up to five first places fit: the strip holds still and its records let a drag through to the feed.
+  const bool scrolls = records.Count() >= 6;
   if (rankListScrollView) {
-    if (records.Count() < 6) rankListScrollView->ResetPosition();
-    rankListScrollView->SetEnabled(records.Count() >= 6);
+    rankListScrollView->ResetPosition();
+    rankListScrollView->SetEnabled(scrolls);
+  }
+  for (const Handle<UIListItemBase>& row : rankList->GetAllItems()) {
+    if (const Handle<Widget> area = row->GetNode()->Get<Widget>()) area->touchable = scrolls;
   }
   congratBtn->SetInteractable(!HasLiked());
 }
