@@ -63,6 +63,8 @@ ScreenTest::ScreenTest() : offline(std::make_unique<TestPlayerHost>()) {
 }
 
 ScreenTest::~ScreenTest() {
+  // What the hub heard may hold the screens that spoke to it, and they hold the hub.
+  if (hub) hub->heardParams.Clear();
   driver.reset();
   frontEnd.reset();
   engine.reset();

@@ -115,4 +115,5 @@ TEST_F(MailBoxTest, ASendersProfileOpensOnce) {
   page->ShowProfile(request->From);
   Settle();
   EXPECT_EQ(profiles(), 1);
+  user->mails.Clear();  // the request names the player who holds it
 }
