@@ -35,6 +35,26 @@ TEST_F(ResultWidgets, ExperienceBarWaitsForTheLevelUpToBeRead) {
   EXPECT_FALSE(gain.IsRunning());
 }
 
+// Each raised figure gets its own line, set straight in the grid even when the template stands turned and shrunk.
+TEST_F(ResultWidgets, TheLevelUpListsEachRaisedFigureOnAStraightLine) {
+  const Ref<UserInfo> before = Clone(user);
+  user->Level = 12;
+  const auto popup = Open<UserLevelupPopup>("UserLevelUpPopup", [&](Handle<UserLevelupPopup> screen) {
+    const Handle<Node> model = screen->changedStat->GetNode();
+    model->SetLocalScale(0.5f);
+    model->SetLocalRotation(Quat::FromEuler({0, 0, 30}));
+    screen->Init(before, user);
+  });
+  Settle();
+  const auto lines = popup->statGrid->GetAllInChildren<ChangedUserStat>().Where(
+      [&](const Handle<ChangedUserStat>& line) { return line != popup->changedStat; });
+  ASSERT_FALSE(lines.Empty()) << "a higher level raises at least one figure";
+  for (const Handle<ChangedUserStat>& line : lines) {
+    EXPECT_FLOAT_EQ(line->GetNode()->LocalScale().x, 1);
+    EXPECT_FLOAT_EQ(line->GetNode()->LocalRotation().w, 1);
+  }
+}
+
 TEST_F(ResultWidgets, LevelledCardsComeForwardSixAtATime) {
   const auto bar = Show<CardExpRewardBar>(R"(<Use template="Results/CardExpBar"/>)");
   const auto deck = user->BattleSetting[0]->CardList;

@@ -48,6 +48,11 @@ void UserLevelupPopup::Init(const Ref<UserInfo>& before, const Ref<UserInfo>& af
   for (const Ref<UserStat>& stat : userStats) {
     if (stat->prev >= stat->curr) continue;
     const Handle<ChangedUserStat> line = Instantiate(changedStat, statGrid);
+    // A copy starts from the grid's own origin, whatever the template's place, turn or size.
+    const Handle<Node> node = line->GetNode();
+    node->SetLocalPosition({0, 0, 0});
+    node->SetLocalRotation({});
+    node->SetLocalScale(1);
     line->SetActive(true);
     line->Apply(stat->title, stat->prev, stat->curr);
   }
