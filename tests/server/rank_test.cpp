@@ -55,6 +55,7 @@ class RankTest : public ServiceTest {
     for (auto [rank, cash] : {std::pair{1, 100}, {2, 50}, {4, 10}}) {
       brackets.Add(Dict{{"Rank", rank}, {"Reward", List<Value>{Dict{{"RewardType", "Cash"}, {"RewardValue", cash}}}}});
     }
+    brackets[1].AsMap().Set("Gift", Dict{{"RewardType", "Gold"}, {"RewardValue", 1000}});  // ranks 2 and 3 may be told
     return brackets;
   }
 
@@ -231,6 +232,30 @@ TEST_F(RankTest, ASettledEventPaysTheBracketOfTheRankOnce) {
 
   now = now.AddDays(2);
   EXPECT_EQ(Claim(kSettled), "RANK_REWARD_NOT_CLAIMABLE") << "the claims have closed";
+}
+
+// The player's own posts of a kind, as the feed keeps them.
+int PostsOf(Database& database, const std::string& author, const std::string& type) {
+  return database.Query("SELECT COUNT(*) AS n FROM social_posts WHERE author_id = ? AND type = ?", author, type)[0]["n"]
+      .To<int>();
+}
+
+TEST_F(RankTest, AClaimedRankWithAGiftIsToldToTheFriendsOnceWithItsBattle) {
+  const DateTime when = now.AddDays(-3);
+  PutRecord(kSettled, Rival(1), 900, when);
+  PutRecord(kSettled, playerId, 700, when);
+  EXPECT_EQ(Outcome(Call("AddSocialAction_RankGift")), "NO_RANK_GIFT_TO_POST") << "the reward is not claimed yet";
+  ASSERT_EQ(Claim(kSettled), "0");
+  EXPECT_EQ(Outcome(Call("AddSocialAction_RankGift")), "NAME_BEFORE_POSTING");
+  ASSERT_EQ(Call("SetNickname", {{"Nickname", "Palomino"}}).error, "");
+  ASSERT_EQ(Outcome(Call("AddSocialAction_RankGift")), "0");
+  EXPECT_EQ(Outcome(Call("AddSocialAction_RankGift")), "0") << "a repeat is answered as the first";
+  EXPECT_EQ(PostsOf(service->database, playerId, "RankGift"), 1) << "and posts nothing more";
+  const Value post = ParseJson(
+      service->database.Query("SELECT param FROM social_posts WHERE author_id = ?", playerId)[0]["param"].AsText());
+  EXPECT_EQ(post["Rank"], 2);
+  EXPECT_EQ(post["RankID"], kSettled);
+  EXPECT_TRUE(post["Actions"].IsList()) << "the battle to watch";
 }
 
 TEST_F(RankTest, AReplayIsTheStoredBattleAndPlaysToTheSameScore) {

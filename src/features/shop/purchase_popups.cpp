@@ -8,6 +8,7 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
+#include "ui/framework/boxes/show_box.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 
@@ -109,4 +110,37 @@ void ShopBuyAdSuggestPopup::ShowAd() {
 void ShopBuyAdSuggestPopup::NoAd() {
   if (noAdAct) noAdAct();
   ReqClose();
+}
+
+void HighRankBragPopup::Apply(const Ref<UserInfo>& player, int rank, Callback closed) {
+  first->SetActive(rank == 1);
+  second->SetActive(rank == 2);
+  third->SetActive(rank == 3);
+  other->SetActive(rank < 1 || rank > 3);
+  other->SetText(ToText(rank));
+  user = player;
+  onClose = std::move(closed);
+}
+
+void HighRankBragPopup::Brag() {
+  const Handle<HighRankBragPopup> self(this);
+  user->CallCloudFunction("AddSocialAction_RankGift", {}, [self](const CloudResult& result) {
+    if (!self) return;
+    if (!result.Succeeded()) {
+      const std::string reason = result.failed ? result.error : result.ErrNo();
+      return self->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(reason)});
+    }
+    self->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("POSTING_SUCCESS")});
+    self->Close();
+  });
+}
+
+void HighRankBragPopup::No() {
+  ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("NO_SOCIAL_PURCHASE_GIFT"), this,
+                                BindWeak([this] { Close(); }));
+}
+
+void HighRankBragPopup::Close() {
+  ScenePopupController::Close();
+  if (onClose) onClose();
 }

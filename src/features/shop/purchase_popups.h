@@ -68,3 +68,20 @@ class ShopBuyAdSuggestPopup : public ScenePopupController {
   void ShowAd();  // the advert's button
   void NoAd();    // the plain button
 };
+
+// After the reward of a high rank is claimed: the offer to tell the player's friends, who may each take a gift from the
+// post. The server decides which rank is told.
+class HighRankBragPopup : public ScenePopupController {
+ public:
+  Handle<Node> first;  // the medals of the first three places
+  Handle<Node> second;
+  Handle<Node> third;
+  Handle<Label> other;  // the rank of any other place
+  Ref<UserInfo> user;
+  Callback onClose;
+
+  void Apply(const Ref<UserInfo>& player, int rank, Callback closed = {});
+  void Brag();
+  void No();
+  void Close() override;
+};

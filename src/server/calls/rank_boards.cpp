@@ -164,6 +164,10 @@ void RankStanding::MarkClaimed(CloudCall& call, const List<Value>& rewards) {
   UpdateRecord([](Dict& record) { record.Set("RewardTaken", true); });
 }
 
+bool RankStanding::GiftPosted(CloudCall& call) const { return Notes(call).GetOr("GiftPosted") == Value(true); }
+
+void RankStanding::MarkGiftPosted(CloudCall& call) { Notes(call).Set("GiftPosted", true); }
+
 Dict RankStanding::Shown(CloudCall& call) const {
   const Dict& notes = Notes(call);
   Dict shown;

@@ -52,6 +52,10 @@ class RankStanding {
 
   std::optional<List<Value>> ClaimedRewards(CloudCall& call) const;
   void MarkClaimed(CloudCall& call, const List<Value>& rewards);
+  // The friends are told of a claimed rank once.
+  bool GiftPosted(CloudCall& call) const;
+  void MarkGiftPosted(CloudCall& call);
+  const Dict* Recorded() const { return entry_ ? &entry_->record : nullptr; }  // the best battle's record, if any
 
   // The player's own record, also before their first battle ("Score" -1, no "objectId").
   Dict Shown(CloudCall& call) const;

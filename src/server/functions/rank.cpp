@@ -52,7 +52,7 @@ CLOUD_FUNCTION(RankStart) {
 namespace {
 
 // A new best is news for the player's friends, with the battle to watch; the first place is everyone's.
-void PostRank(CloudCall& call, const MasterRank& event, int rank, const FinishedBattle& battle) {
+void PostRank(CloudCall& call, const MasterRank& event, int rank, const Value& seed, const Value& actions) {
   const UserInfo& user = *call.user();
   if (rank <= 0 || !Text::Contains(user.Nickname, "#")) return;  // named players only
   const Ref<CardInfo> card = user.GetCardInfo(user.RepresentCardID);
@@ -64,8 +64,8 @@ void PostRank(CloudCall& call, const MasterRank& event, int rank, const Finished
                    {"RepresentCardID", card ? card->MasterCardID : 0},
                    {"RepresentCardSkinID", card && card->SkinID > 0 ? Value(card->SkinID) : Value()},
                    {"RepresentCardIsTr", card && card->TrGrade >= 0},
-                   {"Seed", battle.started.seed},
-                   {"Actions", call.params.Json<List<Ref<UserAction>>>("UserActions")}};
+                   {"Seed", seed},
+                   {"Actions", actions}};
   PostToFeed(call, rank == 1 ? "FirstRank" : "RankGift", ToJson(param), rank == 1);
 }
 
@@ -83,7 +83,11 @@ CLOUD_FUNCTION(RankEnd) {
   // A battle started in time counts until the ranks are settled. A battle that scored nothing makes no record.
   if (score > std::max<int64_t>(oldScore, 0) && event->GetRankViewState(call.now) != ERankViewState::End) {
     standing.Record(call, score, battle);
-    PostRank(call, *event, standing.Rank(), battle);
+    // Under the first place a new best is news for the friends only when the player tells it
+    // (AddSocialAction_RankGift).
+    if (standing.Rank() == 1) {
+      PostRank(call, *event, 1, battle.started.seed, call.params.Json<List<Ref<UserAction>>>("UserActions"));
+    }
   }
   call.reply.Set("Score", score);
   call.reply.Set("OldScore", std::max<int64_t>(oldScore, 0));
@@ -108,6 +112,27 @@ CLOUD_FUNCTION(ClaimRankReward) {
   const List<Value> rewards = bracket ? Grant(call, bracket->Reward, "RankReward") : List<Value>();
   standing.MarkClaimed(call, rewards);
   call.reply.Set("Rewards", rewards);
+}
+
+// The player tells their friends of the rank whose reward they claimed last among those whose bracket carries a gift,
+// with its battle to watch. A rank is told once: a second telling, such as a repeat after a lost answer, posts nothing.
+CLOUD_FUNCTION(AddSocialAction_RankGift) {
+  Ref<MasterRank> told;
+  for (const Ref<MasterRank>& event : MasterTable::Instance().MasterRank) {
+    if (!event || !event->Enabled) continue;
+    if (told && event->CloseTime.ToServerTime() <= told->CloseTime.ToServerTime()) continue;
+    RankStanding standing = RankStanding::Of(call, *event);
+    const Ref<RankReward> bracket = event->GetRewardInfo(standing.Rank());
+    if (standing.ClaimedRewards(call) && bracket && bracket->Gift) told = event;
+  }
+  call.Require(told != nullptr, "NO_RANK_GIFT_TO_POST");
+  call.Require(Text::Contains(call.user()->Nickname, "#"), "NAME_BEFORE_POSTING");
+  RankStanding standing = RankStanding::Of(call, *told);
+  if (standing.GiftPosted(call)) return;
+  const Dict& record = *standing.Recorded();
+  const Value actions = ParseJson(record.GetOr("UserAction", "[]").ToString());
+  PostRank(call, *told, standing.Rank(), record.GetOr("BattleSeed"), actions);
+  standing.MarkGiftPosted(call);
 }
 
 CLOUD_FUNCTION(FetchRankInfo) {

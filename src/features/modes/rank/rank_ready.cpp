@@ -19,6 +19,7 @@
 #include "features/modes/rank/rank_menu.h"
 #include "features/modes/rank/rank_reward_popup.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
+#include "features/shop/purchase_popups.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -370,7 +371,10 @@ Routine RankReady::ShowClaimed(List<Value> rewards) {
   SendToFather(EPopupMsg::NewUserInfoReceived, {});
   // A rank whose bracket carries a gift offers to tell the player's friends about it (the shop's brag screen).
   const Ref<RankReward> bracket = masterRank && rankInfo ? masterRank->GetRewardInfo(rankInfo->MyRank->Rank) : nullptr;
-  if (bracket && bracket->Gift) ClientUtil::LoadScene<ScenePopupController>("HighRankBragPopup", {}, this);
+  if (!bracket || !bracket->Gift) co_return;
+  const int rank = rankInfo->MyRank->Rank;
+  ClientUtil::LoadScene<HighRankBragPopup>(
+      "HighRankBragPopup", [player = user, rank](Handle<HighRankBragPopup> brag) { brag->Apply(player, rank); }, this);
 }
 
 void RankReady::Close() {
