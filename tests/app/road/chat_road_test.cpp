@@ -10,6 +10,7 @@
 #include "features/meta/social/chat/chat_moderation.h"
 #include "features/meta/social/chat/chat_rows.h"
 #include "features/meta/social/chat/select_chat_channel.h"
+#include "features/meta/social/profile/user_profile_popup.h"
 #include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
@@ -117,6 +118,16 @@ TEST_F(ChatRoad, ALineIsSaidAForbiddenWordRefusedAHousePlayerReportedOnceAndBann
   EXPECT_FALSE(Scenes::Find<ChatReportPopup>()->reportBtn->IsInteractable());
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<ChatReportPopup>(); }, "the report closed");
+
+  // The house player's profile: the menu waits over the line for it, and goes once it is shown.
+  Tap(Format("speaker#{0}", SpeakerPlace(house)));
+  Tap("contextProfile");
+  driver->WaitUntil([] { return bool(Scenes::Find<UserProfilePopup>()); }, "the house player's profile");
+  EXPECT_EQ(Scenes::Find<UserProfilePopup>()->info->objectId, house);
+  driver->WaitUntil([this] { return !driver->IsVisible("chatContext"); }, "the menu gone");
+  Shot("chat-profile");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<UserProfilePopup>(); }, "the profile closed");
 
   // Banned: the house player's lines go, and the ban list names them.
   Tap(Format("speaker#{0}", SpeakerPlace(house)));

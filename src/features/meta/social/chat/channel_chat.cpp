@@ -321,12 +321,18 @@ void ChannelChat::ShowProfile() {
   if (!selectedItem || !selectedItem->data) return;
   const std::string id = UserIdOf(*selectedItem->data);
   if (id.empty()) return;
+  // The menu stays over the line while another player's profile is fetched, and after a refusal.
   const Handle<ChannelChat> self = this;
-  UserProfilePopup::Show(user, id, userProfileInfos, listener, [self](EPopupMsg msg, List<Value> param) {
-    if (self) self->Send(msg, param);
-  });
-  selectedItem = {};
-  HideContext();
+  UserProfilePopup::Show(
+      user, id, userProfileInfos, listener,
+      [self](EPopupMsg msg, List<Value> param) {
+        if (self) self->Send(msg, param);
+      },
+      [self](const Handle<UserProfilePopup>&) {
+        if (!self) return;
+        self->selectedItem = {};
+        self->HideContext();
+      });
 }
 
 void ChannelChat::ChatReport() {

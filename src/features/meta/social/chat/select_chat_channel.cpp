@@ -1,5 +1,6 @@
 #include "features/meta/social/chat/select_chat_channel.h"
 
+#include "core/services/node_util.h"
 #include "features/meta/social/chat/channel_chat.h"
 #include "features/meta/social/chat/chat_rows.h"
 #include "platform/widgets/controls.h"
@@ -13,7 +14,7 @@ void SelectChatChannel::Init(const List<std::string>& channels, const std::strin
   for (const std::string& channel : channels) {
     const Handle<Node> copy = Instantiate(buttonTemplate, grid);
     copy->SetActive(true);
-    copy->SetLocalPosition({});
+    ClientUtil::InitTransform(copy);
     copy->SetName(channel);
     const Handle<Button> button = copy->Get<Button>();
     const bool here = channel == current;
