@@ -21,6 +21,7 @@
 #include "data/player/arena_deck.h"
 #include "data/player/pvp_records.h"
 #include "data/player/rank_records.h"
+#include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/cards/mastery/mastery_menu.h"
 #include "features/online/pvp/arena/pvp_arena_deck_maker.h"
@@ -34,6 +35,8 @@
 #include "platform/device/child_process.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/tweener.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
@@ -431,6 +434,24 @@ TEST_F(PvPRoad, AnArenaRunIsStartedFreeDraftedByTouchAndRefilledAfterALoss) {
   Tap("arenaDeck");
   Tap("arenaDiscard");
   const Handle<PvPArenaPage> page = Scenes::Find<PvPArenaPage>();
+  // Chosen for a trade, the cards give under a finger and rock on their faces; called off, they lie still.
+  const auto tilted = [](const Handle<Tweener>& wobble) {
+    const float degrees = std::fmod(std::abs(wobble->GetNode()->LocalEuler().z), 360.f);
+    return degrees > 0.1f && degrees < 359.9f;
+  };
+  const auto pressable = [&page] {
+    return page->cardButtonScales.Count([](const Handle<Button>& press) { return press->IsEnabled(); });
+  };
+  ASSERT_EQ(page->cardTweeners.Count(), ArenaDeck::kDeckSize);
+  driver->Wait(0.3f);
+  EXPECT_TRUE(page->cardTweeners.Any(tilted));
+  EXPECT_EQ(pressable(), ArenaDeck::kDeckSize);
+  Tap("arenaDiscardCancel");
+  EXPECT_FALSE(page->cardTweeners.Any(tilted));
+  EXPECT_EQ(pressable(), 0);
+  driver->Wait(0.3f);
+  EXPECT_FALSE(page->cardTweeners.Any(tilted)) << "still";
+  Tap("arenaDiscard");
   for (const int slot : {4, 13, 22, 8}) Tap(Format("arenaSlot{0}/arenaCard", slot));
   EXPECT_EQ(page->discardCardSelectList, (List<int>{4, 13, 22})) << "a fourth is refused";
   driver->Wait(0.5f);
@@ -455,6 +476,10 @@ TEST_F(PvPRoad, AnArenaRunIsStartedFreeDraftedByTouchAndRefilledAfterALoss) {
 // of a trade not made, then the duel against the server's bot is played to the room's verdict. The result shows the
 // run's counts and its way back to the map; the run is over, either way, and its reward is claimed, boxes and all.
 TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaimed) {
+  // The bot is offered after a second's wait alone, not the eight a player is given to be found by another.
+  server.reset();
+  pvpBotAfterMs = 1'000;
+  StartServer();
   FirstStart();
   List<int> heroes =
       MasterTable::Instance()
@@ -552,6 +577,91 @@ TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaime
   driver->WaitFor("arenaStartFree");
   ExpectNoNotYet("the arena's duel");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// The other player drafts a run of its own in a second game on the same server, meets the first in the arena's lobby,
+// and gives the duel up once it is under way: both runs are the server's, and the room's verdict counts in each.
+constexpr const char* kArenaGame = R"(tap mapBtn
+wait 2
+tap PvP
+wait-for PvPNewSeasonPopup/ok
+tap PvPNewSeasonPopup/ok
+wait-for arenaTab
+tap arenaTab
+wait-for arenaStartFree
+tap arenaStartFree
+{0}wait-for arenaMatch
+wait 1
+tap arenaMatch
+wait 2
+tap arenaMatch
+wait-for PvPMatchedPopup/accept
+tap PvPMatchedPopup/accept
+wait-for otherBoard
+wait 3
+back
+wait-for YesNoPopupBox/yes
+tap YesNoPopupBox/yes
+wait 5
+)";
+
+// One pick of the deck maker: the first group, once its heroes have come and may be chosen.
+constexpr const char* kArenaPick = R"(wait-for group0/candidate
+wait 1.5
+tap group0/candidate
+tap pick
+wait 3
+)";
+
+TEST_F(PvPRoad, TwoGamesOnOneServerDraftTheirRunsAndMeetInTheArena) {
+  // Long enough that neither is given the bot while the other drafts.
+  server.reset();
+  pvpBotAfterMs = 120'000;
+  StartServer();
+  std::string picks;
+  for (int pick = 0; pick < ArenaDeck::kDeckSize / 3; ++pick) picks += kArenaPick;
+  const auto other = StartSecondGame("Ash", Format(kArenaGame, picks));
+
+  FirstStart();
+  OpenPvPMenu();
+  driver->WaitFor("arenaStartFree");
+  Tap("arenaStartFree");
+  driver->WaitUntil([] { return bool(Scenes::Find<PvPArenaDeckMaker>()); }, "the deck maker");
+  DraftByTouch(ArenaDeck::kDeckSize / 3);
+  driver->WaitUntil([] { return !Scenes::Find<PvPArenaDeckMaker>(); }, "the deck whole");
+  const List<int> mine = Player()->PvPArenaDeckInfo->Deck;
+  driver->WaitFor("arenaMatch");
+  Tap("arenaMatch");  // once for the mastery left unspent
+  driver->WaitFor("\"" + ClientUtil::GetLocalStr("TOAST_REMAIN_MASTERY_PT") + "\"");
+  Tap("arenaMatch");
+  driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the arena's lobby");
+  ASSERT_TRUE(WaitInRealTime([this] { return driver->IsVisible("PvPMatchedPopup/accept"); }, 120))
+      << "met in the arena";
+  Tap("PvPMatchedPopup/accept");
+  driver->WaitUntil([] { return Match() && Match()->started && Match()->seeds.Count() == 2; }, "the match");
+  const std::string me = Player()->objectId;
+  const Ref<BattleSeed> theirs =
+      Match()->seeds.Find([&](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId != me; });
+  ASSERT_TRUE(theirs);
+  EXPECT_EQ(UserBase::GetNickname(theirs->userInfo->Nickname), "Ash") << "the other game, not the bot";
+  driver->WaitFor("otherBoard");
+  driver->Wait(0.5f);
+  Shot("arena-two-games");
+
+  // The other game gives up: the room says who won, and the first game's run counts the win.
+  ASSERT_TRUE(WaitInRealTime([] { return bool(Scenes::Find<PvPArenaResult>()); }, 60)) << "the arena's result";
+  const Handle<PvPArenaResult> result = Scenes::Find<PvPArenaResult>();
+  EXPECT_TRUE(result->isWin);
+  EXPECT_TRUE(result->resultInfo->AbnormalFinish);
+  EXPECT_EQ(result->resultInfo->Error, "PVP_END_LEFT");
+  driver->WaitUntil([] { return Scenes::Find<PvPArenaResult>()->btns->IsActive(); }, "the result's buttons");
+  EXPECT_EQ(result->wins->GetText(), "1");
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Match(); }, "the way back to the map");
+  driver->WaitUntil([] { return Player()->PvPArenaDeckInfo && Player()->PvPArenaDeckInfo->Win == 1; },
+                    "the win counted");
+  EXPECT_EQ(Player()->PvPArenaDeckInfo->Deck, mine) << "the run drafted";
+  ExpectNoNotYet("the arena's two games");
 }
 
 // A second game challenges a house partner in the sparring lobby and lets its turns run out; the first game finds

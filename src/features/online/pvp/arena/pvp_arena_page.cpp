@@ -21,6 +21,7 @@
 #include "features/online/pvp/pvp_menu.h"
 #include "features/online/pvp/pvp_popups.h"
 #include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -47,6 +48,25 @@ int Sum(const List<int>& levels) {
 }
 
 float Random01() { return static_cast<float>(Util::RandomUnit()); }
+
+// A card chosen for a trade rocks on its face, each at a pace of its own.
+constexpr float kWobbleDegrees = 2.5f;
+constexpr float kWobbleSeconds = 0.2f;
+
+void AddWobble(const Handle<Node>& face) {
+  const Handle<RotationTweener> wobble = face->Add<RotationTweener>();
+  wobble->from = Vec3(0, 0, -kWobbleDegrees);
+  wobble->to = Vec3(0, 0, kWobbleDegrees);
+  wobble->duration = kWobbleSeconds;
+  wobble->ease = Ease::InOutSine;
+  wobble->repeat = TweenStyle::PingPong;
+  wobble->SetEnabled(false);
+}
+
+void StillFace(const Handle<Node>& face) {
+  face->SetLocalEuler(Vec3(0));
+  face->SetLocalPosition(Vec3(0));
+}
 
 }  // namespace
 
@@ -183,7 +203,9 @@ void PvPArenaPage::CreateDeck(const Ref<UserInfo>& model) {
   for (int i = 0; i < model->allCards.Count(); ++i) {
     if (i >= cardInstances.Count()) {
       const Handle<CardViewerSimple> made = Instantiate(cardTemplate, deck);
+      if (made->frontSide) AddWobble(made->frontSide);
       cardInstances.Add(made);
+      cardButtonScales.Add(made->Get<Button>());
     }
     const Handle<CardViewerSimple> view = cardInstances[i];
     view->GetNode()->SetActive(false);
@@ -191,6 +213,15 @@ void PvPArenaPage::CreateDeck(const Ref<UserInfo>& model) {
     view->GetNode()->SetParent(deck, Keep::LocalPose);
     view->GetNode()->SetLocalPosition({0, 0.5f * i, 0});
     view->GetNode()->SetLocalScale(cardTemplate->GetNode()->LocalScale());
+    if (const Handle<Button>& press = cardButtonScales[i]) press->SetEnabled(false);
+    if (view->frontSide) {
+      for (const Handle<Tweener>& tween : view->frontSide->GetAll<Tweener>()) {
+        tween->SetEnabled(false);
+        tween->duration *= 0.9f + 0.2f * Random01();
+        if (!cardTweeners.Contains(tween)) cardTweeners.Add(tween);
+      }
+      StillFace(view->frontSide);
+    }
     view->ImmidateFlip(false);
   }
   for (int i = model->allCards.Count(); i < cardInstances.Count(); ++i) cardInstances[i]->GetNode()->SetActive(false);
@@ -376,9 +407,11 @@ void PvPArenaPage::DiscardCardSelectMode() {
   for (const Handle<Node>& mark : selectMarks) mark->SetActive(false);
   discardCardSelectList.Clear();
   discardSelectedCount->SetText(Format("({0} / {1})", 0, kDiscardCount));
-  for (const Handle<CardViewerSimple>& view : cardInstances) {
-    if (!view->GetNode()->IsActive()) continue;
-    if (view->frontSide) Tween::Rotate(view->frontSide, Vec3(0, 0, 2.5f), 0.18f + 0.04f * Random01()).PingPong().Loop();
+  for (const Handle<Button>& press : cardButtonScales) {
+    if (press) press->SetEnabled(true);
+  }
+  for (const Handle<Tweener>& wobble : cardTweeners) {
+    if (wobble) wobble->PlayForward();
   }
 }
 
@@ -402,10 +435,13 @@ void PvPArenaPage::CancelDiscardCardSelectMode() {
   discardCardSelectRoot->SetActive(false);
   for (const Handle<Node>& mark : selectMarks) mark->SetActive(false);
   discardCardSelectList.Clear();
-  for (const Handle<CardViewerSimple>& view : cardInstances) {
-    if (!view->frontSide) continue;
-    Tween::CancelAll(view->frontSide);
-    view->frontSide->SetLocalEuler(Vec3(0));
+  for (const Handle<Button>& press : cardButtonScales) {
+    if (press) press->SetEnabled(false);
+  }
+  for (const Handle<Tweener>& wobble : cardTweeners) {
+    if (!wobble) continue;
+    wobble->SetEnabled(false);
+    StillFace(wobble->GetNode());
   }
 }
 
@@ -438,6 +474,7 @@ void PvPArenaPage::OpenMastery() {
   ClientUtil::LoadScene<MasteryMenu>("MasteryMenu", BindWeak([this, model](Handle<MasteryMenu> menu) {
                                        myMastery = menu;
                                        menu->Init(model, 0, false);
+                                       menu->ApplyUISkin(BattleSetting::kDefaultUISkin);
                                      }),
                                      father, BindWeak([this] {
                                        if (father) father->Send(EPopupMsg::ShowGachaBroadcaster, {true});

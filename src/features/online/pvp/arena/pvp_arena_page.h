@@ -10,6 +10,7 @@ class CardViewerSimple;
 class Label;
 class MasteryMenu;
 class Sprite;
+class Tweener;
 class UserStatViewer;
 struct PvPArenaDeckInfo;
 struct UserInfo;
@@ -58,6 +59,8 @@ class PvPArenaPage : public Component {
   List<Handle<Node>> selectMarks;   // one discard mark for each slot, in slot order
   Ref<AudioClip> shuffleSound;      // [optional]
   List<Handle<CardViewerSimple>> cardInstances;
+  List<Handle<Button>> cardButtonScales;  // each card's press effect, on while cards are chosen for a trade
+  List<Handle<Tweener>> cardTweeners;     // the cards' wobble, played while cards are chosen for a trade
   bool deckOpend = false;
 
   Handle<Node> discardCardRoot;
