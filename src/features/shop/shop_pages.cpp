@@ -11,6 +11,7 @@
 #include "features/shop/charging_station.h"
 #include "features/shop/shop_box.h"
 #include "platform/device/preferences.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -55,6 +56,18 @@ void ShopPageBase::Init(const Ref<UserInfo>& player, const Handle<ScenePopupCont
   for (int i = tabPages.Count() - 1; i >= 0; --i) tabPages[i]->Init(player, screen);
   if (!tabButtons.Empty()) SelectTab(tabButtons[0]);
   UpdatedNoti();
+}
+
+void ShopPageBase::MoveToTarget(const Handle<ScrollView>& scrollView, const NodeLike& target) {
+  if (!scrollView || !target) return;
+  scrollView->UpdateLayout();
+  const Handle<Widget> row = target->GetNode()->Get<Widget>();
+  if (!row) return;
+  const Vec3 top = row->GetNode()->ToWorld(Vec3{0, row->LocalRect().Top(), 0});
+  Vec2 scroll = scrollView->Scroll();
+  scroll.y += scrollView->GetNode()->ToLocal(top).y - scrollView->LocalRect().Top();
+  scrollView->SetScroll(scroll);
+  scrollView->RestrictWithinBounds(true);
 }
 
 void ShopPageBase::AddTab(const Handle<Node>& tabBtn, const Handle<ShopPageBase>& page) {

@@ -4,6 +4,7 @@
 
 class Label;
 class LayoutContainer;
+class ScrollView;
 class UIListItem_ShopIDBox;
 struct MasterIAP_Package;
 class Widget;
@@ -43,6 +44,8 @@ class ShopPageBase : public Component {
   void RemoveThisPage();
   void OnLink(List<std::string> path);
   void ApplyShopIDBox(List<Handle<UIListItem_ShopIDBox>>& boxes, const List<Ref<MasterIAP_Package>>& packages);
+  // Scrolls a vertical list so that the row stands at its top, as far as the list's end allows.
+  static void MoveToTarget(const Handle<ScrollView>& scrollView, const NodeLike& target);
 
   // The lists of badge IDs in the preference store: "New<key>" for those not yet seen, "Last<key>" for the seen.
   static bool HasNotiData(const std::string& key, int id);

@@ -430,4 +430,57 @@ TEST_F(ShopRoad, TheMembershipOfferShowsStorePricesAndABuyGrantsNothingWithoutTh
   EXPECT_EQ(Player()->GetMembershipCount(), 0);
 }
 
+// The level-up pack is sold by the store alone: its buy says so and grants nothing. Once bought (a verified receipt,
+// seeded), the rows that the player's level has reached are taken one by one or all at once, and the next restart
+// finds them taken.
+TEST_F(ShopRoad, ALevelUpPacksRowsAreTakenByItsBuyerAsTheLevelReachesThem) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Level", 12); });
+  Launch();
+  WaitForHub();
+  const int cash = Player()->Cash;
+  Tap("shop");
+  driver->WaitFor("ShopMenu/Growth");
+  Tap("Growth");
+  driver->WaitFor("buyLevelUpPack");
+  driver->Wait(0.5f);
+  driver->Expect("levelUpPage/title", "Rising captain's pack");
+  driver->Expect("levelUpPage/totalCash", "1,550 diamonds in all");
+  Shot("level-up-pack");
+  Tap("buyLevelUpPack");
+  driver->WaitFor("PopupBox/ok");
+  Tap("PopupBox/ok");
+  EXPECT_EQ(Player()->Cash, cash);
+  EXPECT_TRUE(Player()->LevelUpPackShopHistory.Empty());
+  Tap("Chapter");  // the packs of cleared chapters
+  driver->WaitFor("buyChapterPack");
+  driver->Expect("chapterPage/title", "Frontier pack");
+  Shot("chapter-pack");
+
+  Quit();
+  SeedPlayer([](Dict& profile) { profile.Set("LevelUpPackShopHistory", List<Value>{Value(0)}); });
+  Launch();
+  WaitForHub();
+  Tap("shop");
+  driver->WaitFor("ShopMenu/Growth");
+  Tap("Growth");
+  driver->WaitFor("takeAllLevelUp");
+  driver->Wait(0.5f);
+  Shot("level-up-pack-bought");
+  EXPECT_FALSE(driver->IsVisible("buyLevelUpPack"));
+  Tap("takeLevelUpReward");  // the first row: the pack's diamonds at once
+  TakeRewards();
+  EXPECT_EQ(Player()->Cash, cash + 300);
+  Tap("takeAllLevelUp");  // levels 5 and 10
+  TakeRewards();
+  EXPECT_EQ(Player()->Cash, cash + 550);
+  driver->WaitUntil([&] { return !driver->IsVisible("takeAllLevelUp"); }, "nothing more to take");
+  Shot("level-up-pack-taken");
+
+  Quit();
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Player()->LevelUpPackRewardRecord, (List<int>{0, 1, 2}));
+}
+
 }  // namespace

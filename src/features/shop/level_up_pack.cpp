@@ -1,0 +1,211 @@
+#include "features/shop/level_up_pack.h"
+
+#include "core/services/cdn.h"
+#include "core/services/textures.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_level_up_pack.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/screen.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+const Color kNotReached{0.5f, 0.5f, 0.5f, 1};
+
+std::string Marked(int amount) { return Format("{0:#,##0}", amount); }
+
+int CashOf(const List<Ref<GeneralReward>>& rewards) {
+  return rewards.Sum(
+      [](const Ref<GeneralReward>& reward) { return reward->RewardType == "Cash" ? reward->RewardValue : 0; });
+}
+
+List<Ref<MasterLvUPPackageReward>> RowsOfStep(int step) {
+  return MasterTable::Instance().MasterLvUPPackageReward.Where(
+      [&](const Ref<MasterLvUPPackageReward>& row) { return row && row->Step == step; });
+}
+
+Ref<MasterLevelUpPackShopItem> PackOfStep(int step) {
+  return MasterTable::Instance().LevelUpPackShop.Find(
+      [&](const Ref<MasterLevelUpPackShopItem>& pack) { return pack && pack->Step == step; });
+}
+
+bool Bought(const UserInfo& user, const MasterLevelUpPackShopItem& pack) {
+  return user.LevelUpPackShopHistory.Contains(pack.ID);
+}
+
+int Progress(const Ref<UserInfo>& user, bool chapter) {
+  return chapter ? ShopPage_LevelUp::GetLastChapterNumber(user) : user->Level;
+}
+
+}  // namespace
+
+// ---- a row ----
+
+void LevelUpPackItem::Apply(const Ref<MasterLvUPPackageReward>& data, const std::string& title, const std::string& desc,
+                            int condition, bool buyDone, bool taken, Callback take) {
+  onTake = std::move(take);
+  conditionLabel->SetText(title);
+  conditionDesc->SetText(desc);
+  cashCount->SetText(Marked(CashOf(data->Reward)));
+  const Color tint = data->Condition > condition ? kNotReached : Color{1, 1, 1, 1};
+  conditionLabel->SetColor(tint);
+  cashCount->SetColor(tint);
+  immeTitle->SetActive(data->Condition == 0);
+  conditionTitle->SetActive(data->Condition != 0);
+  takenBtn->SetActive(taken);
+  const bool reached = condition >= data->Condition;
+  takeBtn->SetActive(reached);
+  unableBtn->SetActive(!taken && !reached);
+  takeBtn->SetInteractable(buyDone && !taken);
+  lockObj->SetActive(!buyDone && takeBtn->GetNode()->IsActive());
+}
+
+void LevelUpPackItem::TakeReward() {
+  if (onTake) onTake();
+}
+
+// ---- the page ----
+
+ShopPage_LevelUp::ShopPage_LevelUp() { refreshNotiTiming = RefreshNotiTiming::WhenHidden; }
+
+int ShopPage_LevelUp::GetCurStep(const Ref<UserInfo>& player, bool chapter) {
+  const List<Ref<MasterLevelUpPackShopItem>> packs = MasterTable::Instance().LevelUpPackShop.Where(
+      [&](const Ref<MasterLevelUpPackShopItem>& pack) { return pack && pack->Enabled && pack->IsChapter == chapter; });
+  for (const Ref<MasterLevelUpPackShopItem>& pack : packs) {
+    if (!Bought(*player, *pack)) return pack->Step;
+    const bool open = RowsOfStep(pack->Step).Any([&](const Ref<MasterLvUPPackageReward>& row) {
+      return !player->LevelUpPackRewardRecord.Contains(row->ID);
+    });
+    if (open) return pack->Step;
+  }
+  return packs.Empty() ? -1 : packs.Last()->Step;
+}
+
+int ShopPage_LevelUp::GetLastChapterNumber(const Ref<UserInfo>& player) {
+  return player->GetLastClearOutpostChapterNumber();
+}
+
+bool ShopPage_LevelUp::IsShowNoti(const Ref<UserInfo>& player, bool chapter) {
+  if (!player) return false;
+  const Ref<MasterLevelUpPackShopItem> pack = PackOfStep(GetCurStep(player, chapter));
+  if (!pack || !Bought(*player, *pack)) return false;
+  const int progress = Progress(player, chapter);
+  return RowsOfStep(pack->Step).Any([&](const Ref<MasterLvUPPackageReward>& row) {
+    return row->Condition <= progress && !player->LevelUpPackRewardRecord.Contains(row->ID);
+  });
+}
+
+void ShopPage_LevelUp::UpdateUserInfo(const Ref<UserInfo>& player) {
+  ShopPageBase::UpdateUserInfo(player);
+  if (itemTemplate) itemTemplate->SetActive(false);
+  const int step = GetCurStep(player, isChapter);
+  msi = PackOfStep(step);
+  if (!msi) return;
+  title->SetText(msi->GetName());
+  SetBackgroundImg(msi->Img);
+  const bool bought = Bought(*player, *msi);
+  buyBtn->SetActive(!bought);
+  if (buyBtnSpace) buyBtnSpace->SetActive(buyBtn->IsActive());
+
+  List<Ref<MasterLvUPPackageReward>> rows = RowsOfStep(step);
+  const auto cashWhere = [&](auto keep) {
+    return rows.Sum([&](const Ref<MasterLvUPPackageReward>& row) { return keep(*row) ? CashOf(row->Reward) : 0; });
+  };
+  extraCash->SetText(Marked(cashWhere([](const MasterLvUPPackageReward& row) { return row.Condition == 0; })));
+  totalCash->SetText(
+      FormatLocal("LEVELUP_PACK_CASH_COUNT", Marked(cashWhere([](const MasterLvUPPackageReward&) { return true; }))));
+  if (!bought) rows = rows.Where([](const Ref<MasterLvUPPackageReward>& row) { return row->Condition > 0; });
+
+  while (createdItems.Count() < rows.Count()) {
+    const Handle<LevelUpPackItem> row = Instantiate(itemTemplate, grid->GetNode());
+    createdItems.Add(row);
+  }
+  const int progress = Progress(player, isChapter);
+  const std::string heading = GetLocalStr(isChapter ? "CODE_CHAPTER_SIMPLE" : "CODE_LV");
+  const std::string desc = GetLocalStr(isChapter ? "CODE_CLEAR" : "LABEL_COMPLETE");
+  for (int i = 0; i < createdItems.Count(); ++i) {
+    createdItems[i]->SetActive(i < rows.Count());
+    if (i >= rows.Count()) continue;
+    const Ref<MasterLvUPPackageReward> row = rows[i];
+    const int rewardID = row->ID;
+    createdItems[i]->Apply(row, Format(heading, row->Condition), desc, progress, bought,
+                           player->LevelUpPackRewardRecord.Contains(row->ID),
+                           BindWeak([this, rewardID] { TakeReward(rewardID, false); }));
+  }
+  allTakeBtn->SetActive(bought && createdItems.Any([](const Handle<LevelUpPackItem>& row) {
+    return row->takeBtn->IsActiveInScene() && !row->takenBtn->IsActive();
+  }));
+  if (bottomSpacer) bottomSpacer->MoveToLast();
+  grid->Reposition();
+  UpdatePrice();
+  UpdatedNoti();
+}
+
+void ShopPage_LevelUp::SetBackgroundImg(const std::string& img) {
+  if (lastImg == img) return;
+  lastImg = img;
+  if (!listener) return;
+  const Handle<Picture> picture = bg;
+  listener->StartRoutine(ClientUtil::LoadTexture(
+      ClientUtil::ReplaceCDN(img),
+      [picture](const Ref<Texture>& texture) {
+        if (picture && texture) picture->SetTexture(texture);
+      },
+      FilterMode::Bilinear));
+}
+
+void ShopPage_LevelUp::UpdatePrice() {
+  ShopPageBase::UpdatePrice();
+  if (!msi || !listener) return;
+  const CallbackObject<std::string> answer = BindWeak([this](const std::string& text) { price->SetText(text); });
+  listener->Send(EPopupMsg::GetIapPriceString, {msi->MarketItemID, answer});
+}
+
+void ShopPage_LevelUp::Buy() {
+  if (msi && listener) listener->Send(EPopupMsg::PurchaseProduct, {msi->MarketItemID});
+}
+
+void ShopPage_LevelUp::TakeReward(int rewardID, bool allTake) {
+  if (!msi || !listener) return;
+  const Handle<ScenePopupController> screen = listener;
+  screen->Send(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("ReqGappaLvUpReward", {{"AllTake", allTake}, {"RewardID", rewardID}, {"PackID", msi->ID}},
+                          [screen](const CloudResult& result) {
+                            if (!screen) return;
+                            screen->Send(EPopupMsg::WaitBoxOff);
+                            if (!result.Succeeded()) {
+                              const std::string reason = result.failed ? result.error : result.ErrNo();
+                              return screen->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(reason)});
+                            }
+                            const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
+                            screen->StartRoutine(ClientUtil::ShowRewardPopup(screen, rewards, {}, {}, [screen] {
+                              if (screen) screen->Send(EPopupMsg::NewUserInfoReceived);
+                            }));
+                          });
+}
+
+void ShopPage_LevelUp::OnEnable() {
+  ShopPageBase::OnEnable();
+  if (scrolledOnce_) return;
+  scrolledOnce_ = true;
+  StartRoutine(FirstScroll());
+}
+
+// The first claimable row stands second from the top, so that the row before it shows what was taken.
+Routine ShopPage_LevelUp::FirstScroll() {
+  while (!msi) co_await NextFrame();
+  if (!Bought(*user, *msi)) co_return;
+  const int k = createdItems.FindIndex([](const Handle<LevelUpPackItem>& row) {
+    return row->IsActive() && !row->takenBtn->IsActive() && row->takeBtn->IsActive();
+  });
+  co_await NextFrame();
+  if (!createdItems.Empty()) MoveToTarget(scrollView, createdItems[std::max(k - 1, 0)]);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "features/shop/shop_pages.h"
+
+class Button;
+class Label;
+class LayoutContainer;
+class Picture;
+class ScrollView;
+struct MasterLevelUpPackShopItem;
+struct MasterLvUPPackageReward;
+
+// One reward row of a level-up pack: its condition, the diamonds that buyers take at it, and whether they can yet.
+class LevelUpPackItem : public Component {
+ public:
+  Handle<Node> unableBtn;  // the "not yet" look
+  Handle<Node> takenBtn;
+  Handle<Node> lockObj;  // while the pack is not bought
+  Handle<Node> immeTitle;
+  Handle<Node> conditionTitle;
+  Handle<Button> takeBtn;
+  Handle<Label> conditionLabel;
+  Handle<Label> conditionDesc;
+  Handle<Label> cashCount;
+  Callback onTake;
+
+  // `condition` is the player's progress: the level, or the last cleared chapter.
+  void Apply(const Ref<MasterLvUPPackageReward>& data, const std::string& title, const std::string& desc, int condition,
+             bool buyDone, bool taken, Callback take);
+  void TakeReward();
+};
+
+// The level-up packs of one kind (levels, or cleared chapters) as a shop page: the pack of the current step, its rows
+// with their paid diamonds, the store's buy button and the claims of what the rows have unlocked.
+class ShopPage_LevelUp : public ShopPageBase {
+ public:
+  Handle<Picture> bg;
+  Handle<LevelUpPackItem> itemTemplate;
+  Handle<ScrollView> scrollView;
+  Handle<LayoutContainer> grid;
+  Handle<Node> bottomSpacer;  // [optional] stays behind the last row
+  Handle<Node> buyBtn;
+  Handle<Node> buyBtnSpace;  // [optional]
+  Handle<Node> allTakeBtn;
+  Handle<Label> title;
+  Handle<Label> price;
+  Handle<Label> extraCash;
+  Handle<Label> totalCash;
+  bool isChapter = false;
+  Ref<MasterLevelUpPackShopItem> msi;
+  List<Handle<LevelUpPackItem>> createdItems;
+  std::optional<std::string> lastImg;
+
+  ShopPage_LevelUp();
+
+  bool CanOnNoti() override { return IsShowNoti(user, isChapter); }
+  void UpdateUserInfo(const Ref<UserInfo>& player) override;
+  void UpdatePrice() override;
+  void Buy();
+  void TakeAllReward() { TakeReward(-1, true); }
+  void TakeReward(int rewardID, bool allTake);
+  void SetBackgroundImg(const std::string& img);
+
+  // The first pack of the kind that is not bought, or bought with a paid reward still open; else the last; -1 without
+  // a pack of the kind.
+  static int GetCurStep(const Ref<UserInfo>& player, bool chapter);
+  static int GetLastChapterNumber(const Ref<UserInfo>& player);
+  // The current pack is bought and a reached row's paid reward waits.
+  static bool IsShowNoti(const Ref<UserInfo>& player, bool chapter);
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  Routine FirstScroll();
+  bool scrolledOnce_ = false;
+};
