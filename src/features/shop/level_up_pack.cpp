@@ -1,5 +1,7 @@
 #include "features/shop/level_up_pack.h"
 
+#include <charconv>
+
 #include "core/services/cdn.h"
 #include "core/services/textures.h"
 #include "data/master/general_reward.h"
@@ -7,6 +9,7 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
+#include "platform/device/preferences.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
@@ -208,4 +211,125 @@ Routine ShopPage_LevelUp::FirstScroll() {
   });
   co_await NextFrame();
   if (!createdItems.Empty()) MoveToTarget(scrollView, createdItems[std::max(k - 1, 0)]);
+}
+
+// ---- the offer of an earlier pack ----
+
+void LevelUpPackageHeader::Apply(const Ref<MasterLevelUpPackShopItem>& info) {
+  if (!info) return;
+  if (backgroundRoot) {
+    for (const Handle<Node>& variant : backgroundRoot->Children()) {
+      variant->SetActive(variant->Name() == info->BackgroundType);
+    }
+  }
+  if (title) title->SetText(info->GetName());
+  int total = 0;
+  int immediate = 0;
+  for (const Ref<MasterLvUPPackageReward>& row : RowsOfStep(info->Step)) {
+    total += CashOf(row->Reward);
+    if (row->Condition < 1) immediate += CashOf(row->Reward);
+  }
+  if (desc) desc->SetText(FormatLocal(info->Desc, Marked(immediate)));
+  if (cashCount) cashCount->SetText(FormatLocal("LEVELUP_PACK_CASH_COUNT", Marked(total)));
+  if (valueText) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, info->Value).ptr;
+    valueText->SetText("x" + std::string(digits, end));
+  }
+}
+
+std::string KappaLvUpBox::CashIconOf(int cash) {
+  if (cash > 400) return "Cash6";
+  if (cash > 200) return "Cash5";
+  if (cash > 150) return "Cash4";
+  if (cash > 100) return "Cash3";
+  if (cash > 50) return "Cash2";
+  return "Cash1";
+}
+
+void KappaLvUpBox::SetRewardIcon(int cash) { ClientUtil::SetTexture(rewardIcon, "ShopIcon", CashIconOf(cash)); }
+
+void KappaLvUpBox::Apply(const Ref<MasterLvUPPackageReward>& row, const Ref<UserInfo>& player, bool buyDone) {
+  data = row;
+  user = player;
+  conditionText->SetText(row->Condition < 1 ? GetLocalStr("KAPPA_IMMEDIATLY")
+                                            : FormatLocal("KAPPA_LV_CNDT", row->Condition));
+  rewardText->SetText("");
+  for (const Ref<GeneralReward>& reward : row->Reward) rewardText->SetText(Marked(reward->RewardValue));
+  boxBg->SetActive(true);
+  unableBtn->SetActive(false);
+  takenBtn->SetActive(false);
+  reqBtn->SetActive(false);
+  SetRewardIcon(CashOf(row->Reward));
+  const Color tint = player->Level < row->Condition ? kNotReached : Color{1, 1, 1, 1};
+  rewardIcon->SetColor(tint);
+  conditionText->SetColor(tint);
+  if (!buyDone) return unableBtn->SetActive(true);
+  if (player->LevelUpPackRewardRecord.Contains(row->ID)) {
+    takenBtn->SetActive(true);
+    boxBg->SetActive(false);
+    rewardIcon->SetAlpha(0.5f);
+    rewardText->SetAlpha(0.5f);
+    conditionText->SetAlpha(0.5f);
+    return;
+  }
+  (player->Level < row->Condition ? unableBtn : reqBtn->GetNode())->SetActive(true);
+}
+
+void KappaLvUpBox::Req() {
+  const Handle<ScenePopupController> screen = father ? father : GetInParents<ScenePopupController>();
+  if (!screen || !data) return;
+  screen->Send(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("ReqGappaLvUpReward", {{"ID", data->ID}}, [screen](const CloudResult& result) {
+    if (!screen) return;
+    screen->Send(EPopupMsg::WaitBoxOff);
+    if (!result.Succeeded()) return;
+    screen->StartRoutine(
+        ClientUtil::ShowRewardPopup(screen, result.reply.GetOr("Rewards", List<Value>()).AsList(), {}, {}));
+    screen->Send(EPopupMsg::NewUserInfoReceived);
+  });
+}
+
+void LevelUpPackagePopup::Apply(int packStep, const Ref<UserInfo>& player) {
+  user = player;
+  step = packStep;
+  const List<Ref<MasterLvUPPackageReward>> rows = RowsOfStep(step);
+  msi = PackOfStep(step);
+  header->Apply(msi);
+  if (!msi) return;
+  const bool bought = Bought(*player, *msi);
+  buyBtn->SetActive(!bought);
+  soldOut->SetActive(bought);
+  if (Preferences::GetInt(kLastOpenKey) != player->Level && !rows.Empty()) {
+    int highest = 0;
+    for (const Ref<MasterLvUPPackageReward>& row : rows) highest = std::max(highest, row->Condition);
+    Preferences::SetInt(kLastOpenKey, std::min(player->Level, highest));
+  }
+  totalDia->SetText(header->cashCount ? header->cashCount->GetText() : "");
+  soldOutLabel->SetText(GetLocalStr(msi->SoldOutMsg));
+  UpdatePrice();
+  for (int i = 0; i < kappaBoxList.Count(); ++i) {
+    kappaBoxList[i]->SetActive(i < rows.Count());
+    if (i < rows.Count()) kappaBoxList[i]->Apply(rows[i], player, bought);
+  }
+}
+
+void LevelUpPackagePopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (msg == EPopupMsg::UserInfoUpdated && user) Apply(step, user);
+  if (msg == EPopupMsg::PriceLocalizationLoaded) UpdatePrice();
+}
+
+void LevelUpPackagePopup::OnBuy() {
+  if (msi) Purchase(msi->MarketItemID);
+}
+
+void LevelUpPackagePopup::Purchase(const std::string& marketItemId) {
+  Send(EPopupMsg::PurchaseProduct, {marketItemId});
+}
+
+void LevelUpPackagePopup::UpdatePrice() {
+  if (!msi) return;
+  const CallbackObject<std::string> answer = BindWeak([this](const std::string& text) { priceLabel->SetText(text); });
+  Send(EPopupMsg::GetIapPriceString, {msi->MarketItemID, answer});
 }

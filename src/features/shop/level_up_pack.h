@@ -7,6 +7,7 @@ class Label;
 class LayoutContainer;
 class Picture;
 class ScrollView;
+class Sprite;
 struct MasterLevelUpPackShopItem;
 struct MasterLvUPPackageReward;
 
@@ -74,4 +75,61 @@ class ShopPage_LevelUp : public ShopPageBase {
  private:
   Routine FirstScroll();
   bool scrolledOnce_ = false;
+};
+
+// A pack as a heading: its background variant, name, diamonds at once and in all, and its value multiple. Any part may
+// be left out of a layout.
+class LevelUpPackageHeader : public Component {
+ public:
+  Handle<Node> backgroundRoot;  // [optional] a child for each background type, named after it
+  Handle<Label> title;          // [optional]
+  Handle<Label> desc;           // [optional]
+  Handle<Label> cashCount;      // [optional]
+  Handle<Label> valueText;      // [optional]
+
+  void Apply(const Ref<MasterLevelUpPackShopItem>& info);
+};
+
+// One row of an earlier pack as a box: what it holds, the level that unlocks it, and its claim for a buyer.
+class KappaLvUpBox : public Component {
+ public:
+  Handle<ScenePopupController> father;  // [optional] the screen whose messages it sends; found above when unset
+  Handle<Sprite> boxBg;
+  Handle<Label> conditionText;
+  Handle<Label> rewardText;
+  Handle<Picture> rewardIcon;
+  Handle<Button> reqBtn;
+  Handle<Node> unableBtn;
+  Handle<Node> takenBtn;
+  Ref<MasterLvUPPackageReward> data;
+  Ref<UserInfo> user;
+
+  void Apply(const Ref<MasterLvUPPackageReward>& row, const Ref<UserInfo>& player, bool buyDone);
+  void Req();
+  void SetRewardIcon(int cash);
+  static std::string CashIconOf(int cash);  // the ShopIcon sprite for an amount of diamonds
+};
+
+// The offer of a pack that is no longer sold, for its buyer to take the rows that their level has reached; the hub
+// opens it. The level at which it was last opened is kept for the hub's badge.
+class LevelUpPackagePopup : public ScenePopupController {
+ public:
+  static constexpr std::string_view kLastOpenKey = "LAST_LEVELUP_PACK_OPEN";
+
+  Handle<LevelUpPackageHeader> header;
+  Handle<Label> totalDia;
+  Handle<Label> priceLabel;
+  Handle<Label> soldOutLabel;
+  List<Handle<KappaLvUpBox>> kappaBoxList;
+  Handle<Node> buyBtn;
+  Handle<Node> soldOut;
+  int step = -1;
+  Ref<UserInfo> user;
+  Ref<MasterLevelUpPackShopItem> msi;
+
+  void Apply(int packStep, const Ref<UserInfo>& player);
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  void OnBuy();
+  void Purchase(const std::string& marketItemId);
+  void UpdatePrice();
 };

@@ -483,4 +483,32 @@ TEST_F(ShopRoad, ALevelUpPacksRowsAreTakenByItsBuyerAsTheLevelReachesThem) {
   EXPECT_EQ(Player()->LevelUpPackRewardRecord, (List<int>{0, 1, 2}));
 }
 
+// A pack that is no longer sold, bought before: the hub offers its rows, and its buyer takes those that the level has
+// reached.
+TEST_F(ShopRoad, AnEarlierPacksBuyerTakesItsReachedRowsFromTheHubsOffer) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("Level", 12);
+    profile.Set("LevelUpPackStep", 7);
+    profile.Set("LevelUpPackShopHistory", List<Value>{Value(3)});
+  });
+  Launch();
+  WaitForHub();
+  const int cash = Player()->Cash;
+  driver->WaitFor("levelupPackHeader");
+  Tap("levelupPackHeader");
+  driver->WaitFor("LevelUpPackagePopup/kappa0/takeOldPackReward");
+  driver->Wait(0.5f);
+  driver->Expect("LevelUpPackagePopup/title", "Founders' pack");
+  driver->Expect("LevelUpPackagePopup/valueText", "x2.5");
+  EXPECT_TRUE(driver->IsVisible("kappa1/takeOldPackReward"));
+  EXPECT_FALSE(driver->IsVisible("kappa2/takeOldPackReward")) << "level 20 is not reached";
+  Shot("old-pack");
+  Tap("kappa1/takeOldPackReward");
+  TakeRewards();
+  EXPECT_EQ(Player()->Cash, cash + 100);
+  driver->WaitUntil([&] { return driver->IsVisible("kappa1/takenBtn"); }, "the row taken");
+  Shot("old-pack-taken");
+}
+
 }  // namespace
