@@ -124,6 +124,7 @@ TEST_F(SmallBehaviourTest, AClosersFadeEndsHiddenAndAToggleCancelsItsTimer) {
 
 TEST_F(SmallBehaviourTest, OffersSwitchOffWhenUsedUpOrOver) {
   MasterTable& tables = MasterTable::Instance();
+  tables.MasterLvUPPackageReward = {};
   for (int step : {0, 1}) {
     tables.MasterLvUPPackageReward.Add(New<MasterLvUPPackageReward>());
     tables.MasterLvUPPackageReward[step]->ID = tables.MasterLvUPPackageReward[step]->Step = step;
