@@ -121,12 +121,25 @@ TEST_F(GuildLifeTest, AttendanceAndEachDonationCountOnceAServerDayAndPayByTheMas
   EXPECT_EQ(MemberEntry(member)->AttendanceCnt, 1);
   EXPECT_EQ(Stored(guild)->Logs[0]->Type, "DonateGuildPoint");
 
-  // The next server day opens them again; an advertisement's attendance pays the ratio.
+  // The next server day opens them again. The game's word that an advertisement was watched raises nothing.
   now = now.Date().AddDays(1).AddMinutes(1);
   As(member);
-  EXPECT_EQ(Call("GuildAttendance", {{"Ad", true}}).result["Rewards"][0]["GuildPoint"].As<int>(), 15);
+  const Answer forged = Call("GuildAttendance", {{"Ad", true}});
+  EXPECT_EQ(forged.result["Rewards"][0]["GuildPoint"].As<int>(), 10);
+  EXPECT_EQ(forged.result["Rewards"][1]["GuildMoney"].As<int>(), 20);
   EXPECT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}}).error, "");
   EXPECT_EQ(MemberEntry(member)->AttendanceCnt, 2);
+  // Two memberships running on the server's own clock pay the ratio, whatever the game says; one does not.
+  for (const auto& [memberships, points] : {std::pair{1, 10}, {2, 15}}) {
+    now = now.AddDays(1);
+    const DateTime until = now.AddDays(3);
+    RunAsFunction([memberships, until](CloudCall& call) {
+      call.user()->DiamondMemberDate = until;
+      call.user()->GoldMemberDate = memberships > 1 ? until : DateTime(2000, 1, 1);
+    });
+    EXPECT_EQ(Call("GuildAttendance", {{"Ad", false}}).result["Rewards"][0]["GuildPoint"].As<int>(), points)
+        << memberships;
+  }
   // Too little gold is refused and costs nothing; a guild that is not the caller's is refused too.
   RunAsFunction([](CloudCall& call) { call.user()->Gold = 50; });
   now = now.AddDays(1);

@@ -43,8 +43,10 @@ DateTime UserBase::GetMembershipDate(MembershipType type) const {
 
 bool UserBase::IsActiveMembership(MembershipType type) const { return GetServerTime() < GetMembershipDate(type); }
 
-int UserBase::GetMembershipCount() const {
-  return EnumValues<MembershipType>().Count([&](MembershipType type) { return IsActiveMembership(type); });
+int UserBase::GetMembershipCount() const { return GetMembershipCount(GetServerTime()); }
+
+int UserBase::GetMembershipCount(DateTime now) const {
+  return EnumValues<MembershipType>().Count([&](MembershipType type) { return now < GetMembershipDate(type); });
 }
 
 bool UserBase::IsDoubleMember() const { return GetMembershipCount() > 1; }

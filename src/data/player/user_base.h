@@ -57,6 +57,7 @@ struct UserBase : CCClonable {
   DateTime GetMembershipDate(MembershipType type) const;
   bool IsActiveMembership(MembershipType type) const;
   int GetMembershipCount() const;
+  int GetMembershipCount(DateTime now) const;  // by a clock of the caller's own, as the server's calls have
   bool IsDoubleMember() const;
   List<bool> GetMembershipStatus() const;  // Diamond, login boost, gold.
   std::string GetMembershipBonusIcon(const std::string& defaultIcon, const std::string& noAdsDefaultIcon = "") const;
