@@ -278,9 +278,14 @@ void GuildChat::ShowProfile() {
   const std::string id = UserIdOf(*selectedItem->data);
   if (id.empty()) return;
   const Handle<GuildChat> self = this;
-  GuildProfiles::Show(user, id, false, userProfileInfos, listener, [self](EPopupMsg msg, List<Value> param) {
-    if (self) self->Send(msg, param);
-  });
-  selectedItem = {};
-  HideContext();
+  GuildProfiles::Show(
+      user, id, false, userProfileInfos, listener,
+      [self](EPopupMsg msg, List<Value> param) {
+        if (self) self->Send(msg, param);
+      },
+      [self] {
+        if (!self) return;
+        self->selectedItem = {};
+        self->HideContext();
+      });
 }

@@ -180,9 +180,14 @@ void GuildHome::ShowProfile() {
   const std::string id = selectedItem->data->Msg.GetOr("UserId").ToString();
   if (id.empty()) return;
   const Handle<GuildHome> self = this;
-  GuildProfiles::Show(user, id, true, userProfileInfos, this, [self](EPopupMsg msg, List<Value> param) {
-    if (self) self->Send(msg, param);
-  });
-  selectedItem = {};
-  HideContextMenu();
+  GuildProfiles::Show(
+      user, id, true, userProfileInfos, this,
+      [self](EPopupMsg msg, List<Value> param) {
+        if (self) self->Send(msg, param);
+      },
+      [self] {
+        if (!self) return;
+        self->selectedItem = {};
+        self->HideContextMenu();
+      });
 }

@@ -56,7 +56,7 @@ void GuildInfoPopup::Init(const Ref<UserInfo>& player) {
   Tint(notice, false);
   Tint(desc, false);
   ApplyGuildInfo(guild);
-  createDate->SetText(guild->createdAt.ToShortDateString());
+  createDate->SetText(guild->createdAt.date.ToString("d"));  // the day of the device's own calendar
 }
 
 void GuildInfoPopup::ApplyGuildInfo(const Ref<GuildInfo>& guild) {

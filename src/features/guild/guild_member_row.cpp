@@ -16,27 +16,34 @@ std::string LastActiveText(DateTime lastActive, DateTime now) {
   return ClientUtil::GetLocalStr("HOURS_AGO", false, static_cast<int>(away.TotalHours()));
 }
 
-void UIListItemGuildUser::OnCreate() {
+void GuildOwnerLine::Keep(const Handle<Sprite>& levelBG) {
   if (!levelBG) return;
-  oriLevelBGName = levelBG->SpriteName();
-  oriLevelBGColor = levelBG->GetColor();
+  oriSpriteName = levelBG->SpriteName();
+  oriColor = levelBG->GetColor();
 }
 
-void UIListItemGuildUser::Apply(const Ref<GuildUser>& member) {
-  UIListItem::Apply(member);
-  const Ref<UserBase>& owner = member->Owner;
-  const std::string title = owner->GetTitle(true);
+void GuildOwnerLine::Show(const UserBase& owner, const Handle<Label>& userTitle, const Handle<Sprite>& levelBG,
+                          const Handle<Label>& nickname, const Handle<Label>& level) const {
+  const std::string title = owner.GetTitle(true);
   if (userTitle) {
     userTitle->SetActive(!title.empty());
     userTitle->SetText(title);
   }
   if (levelBG) {
-    const std::string icon = owner->GetTitleIconName();
-    levelBG->SetSprite(icon.empty() ? oriLevelBGName : icon);
-    levelBG->SetColor(icon.empty() ? oriLevelBGColor : Color{1, 1, 1, 1});
+    const std::string icon = owner.GetTitleIconName();
+    levelBG->SetSprite(icon.empty() ? oriSpriteName : icon);
+    levelBG->SetColor(icon.empty() ? oriColor : Color{1, 1, 1, 1});
   }
-  nickname->SetText(owner->GetFullname("33BBFF"));
-  level->SetText(ToText(owner->Level));
+  nickname->SetText(owner.GetFullname("33BBFF"));
+  level->SetText(ToText(owner.Level));
+}
+
+void UIListItemGuildUser::OnCreate() { head.Keep(levelBG); }
+
+void UIListItemGuildUser::Apply(const Ref<GuildUser>& member) {
+  UIListItem::Apply(member);
+  const Ref<UserBase>& owner = member->Owner;
+  head.Show(*owner, userTitle, levelBG, nickname, level);
   if (role)
     role->SetText(member->Role.empty() ? "" : ClientUtil::GetLocalStr(GuildPermissionChecker::RoleKey(member->Role)));
   if (roleIcon) roleIcon->SetActive(!member->Role.empty());

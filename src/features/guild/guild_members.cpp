@@ -23,16 +23,12 @@ std::string RoleText(const std::string& role) { return ClientUtil::GetLocalStr(G
 
 }  // namespace
 
+void UIListItemGuildJoinRequest::OnCreate() { head.Keep(levelBG); }
+
 void UIListItemGuildJoinRequest::Apply(const Ref<GuildUser>& applicant) {
   UIListItem::Apply(applicant);
   const Ref<UserBase>& owner = applicant->Owner;
-  const std::string title = owner->GetTitle(true);
-  if (userTitle) {
-    userTitle->SetActive(!title.empty());
-    userTitle->SetText(title);
-  }
-  nickname->SetText(owner->GetFullname(kNameColor));
-  level->SetText(ToText(owner->Level));
+  head.Show(*owner, userTitle, levelBG, nickname, level);
   fame->SetText(ToText(owner->GetCurFame()));
   if (starCount) starCount->Apply(owner->StarCount, owner->TrStarCount);
   lastLogin->SetText(LastActiveText(owner->LastMailFetch, Util::GetServerTime()));

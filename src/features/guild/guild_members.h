@@ -23,11 +23,18 @@ class UIListItemGuildJoinRequest : public UIListItem<Ref<GuildUser>> {
   Handle<Button> acceptBtn;
   Handle<Button> deleteBtn;
   Handle<UserStarCountViewer> starCount;  // [optional]
+  Handle<Sprite> levelBG;                 // [optional]
 
   void Apply(const Ref<GuildUser>& applicant) override;
   void OnAccept();
   void OnDelete();
   void OnProfile();
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  GuildOwnerLine head;
 };
 
 // The menu over a member's row: the roles that member may be given, sending them away, and their profile. Which

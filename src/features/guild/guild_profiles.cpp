@@ -9,18 +9,26 @@ namespace GuildProfiles {
 
 void Show(const Ref<UserInfo>& player, const std::string& playerId, bool loadedOnly,
           const UserProfilePopup::Cache& cache, const PopupListener& listener,
-          std::function<void(EPopupMsg, List<Value>)> send) {
+          std::function<void(EPopupMsg, List<Value>)> send, std::function<void()> shown) {
   const Ref<GuildInfo> guild = player->GuildInfo;
-  Ref<UserBase> shown;
+  const Ref<GuildUser> member = guild ? guild->GetGuildUser(playerId) : nullptr;
+  Ref<UserBase> profile;
   if (playerId == player->objectId) {
-    shown = player;
-  } else if (const Ref<GuildUser> member = guild ? guild->GetGuildUser(playerId) : nullptr;
-             member && member->Owner && (!loadedOnly || member->Owner->StarCount > 0)) {
-    shown = member->Owner;
+    profile = player;
+  } else if (member && member->Owner && (!loadedOnly || member->Owner->StarCount > 0)) {
+    profile = member->Owner;
   }
-  if (!shown) return UserProfilePopup::Show(player, playerId, cache, listener, std::move(send));
-  ClientUtil::LoadScene<UserProfilePopup>(
-      "UserProfilePopup", [player, shown, guild](auto popup) { popup->OnInit(player, shown, guild); }, listener);
+  if (profile) {
+    ClientUtil::LoadScene<UserProfilePopup>(
+        "UserProfilePopup", [player, profile, guild](auto popup) { popup->OnInit(player, profile, guild); }, listener);
+    if (shown) shown();
+    return;
+  }
+  UserProfilePopup::Show(player, playerId, cache, listener, std::move(send),
+                         [member, shown](const Handle<UserProfilePopup>& popup) {
+                           if (member) member->Owner = popup->info;  // the guild record holds it from now on
+                           if (shown) shown();
+                         });
 }
 
 }  // namespace GuildProfiles

@@ -220,27 +220,34 @@ void UIListItemGuildSkillInven::OnPress() {
   if (father) father->OnPress(this);
 }
 
+Handle<Node> UIListItemGuildSkillInven::Carried() const {
+  if (!dragObject) return dragMove;
+  return dragObject->target ? dragObject->target : dragObject->GetNode();
+}
+
 // Lifted: the icon leaves its row for the screen's drag panel, where no list clips it, and the list holds still.
 void UIListItemGuildSkillInven::OnDragBegin() {
   if (father) father->OnPress(this);
   if (!dragable || !dragMove) return dragObject->CancelDrag();
   if (tooltip) tooltip->SetEnabled(false);
-  dragHome_ = dragMove->GetNode()->Parent();
-  dragHomePosition_ = dragMove->GetNode()->LocalPosition();
+  const Handle<Node> carried = Carried();
+  dragHome_ = carried->Parent();
+  dragHomePosition_ = carried->LocalPosition();
   if (father && father->dragPanel) {
     father->dragPanel->SetActive(true);
-    dragMove->GetNode()->SetParent(father->dragPanel);
+    carried->SetParent(father->dragPanel);
   }
   SoundManager::Instance()->PlaySfx("Sound/tap");
   StopRoutine("CheckHover");
   StartRoutine(CheckHover(), "CheckHover");
 }
 
+// The finger decides which slot is under the icon; the icon itself sits on that slot while it is.
 Routine UIListItemGuildSkillInven::CheckHover() {
   while (true) {
     Handle<UIListItemUsingGuildSkill> over;
     if (father) {
-      const Vec3 at = dragMove->GetNode()->WorldPosition();
+      const Vec3 at = Carried()->WorldPosition();
       for (const Handle<UIListItemUsingGuildSkill>& slot : father->Slots()) {
         if (slot->Holds(at)) over = slot;  // the last one hit wins
       }
@@ -253,8 +260,15 @@ Routine UIListItemGuildSkillInven::CheckHover() {
         SoundManager::Instance()->PlaySfx("Sound/tap");
       }
     }
+    SnapOnto(over);
     co_await NextFrame();
   }
+}
+
+void UIListItemGuildSkillInven::SnapOnto(const Handle<UIListItemUsingGuildSkill>& slot) {
+  const Handle<Node> carried = Carried();
+  if (carried == dragMove) return;  // nothing to move apart from the finger
+  dragMove->SetLocalPosition(slot ? carried->ToLocal(slot->GetNode()->WorldPosition()) : Vec3{});
 }
 
 void UIListItemGuildSkillInven::OnDragRelease() {
@@ -269,8 +283,10 @@ void UIListItemGuildSkillInven::OnDragRelease() {
 
 void UIListItemGuildSkillInven::RollbackDragObjectTarget() {
   if (!dragMove) return;
-  if (dragHome_) dragMove->GetNode()->SetParent(dragHome_, Keep::LocalPose);
-  dragMove->GetNode()->SetLocalPosition(dragHomePosition_);
+  const Handle<Node> carried = Carried();
+  if (dragHome_) carried->SetParent(dragHome_, Keep::LocalPose);
+  carried->SetLocalPosition(dragHomePosition_);
+  if (carried != dragMove) dragMove->SetLocalPosition({});
 }
 
 void UIGuildSkillGroup::Apply(const Ref<GuildSkillGroup>& group) {

@@ -62,8 +62,8 @@ class UIListItemGuildSkillInven : public UIListItem<Ref<MasterGuildSkill>> {
   Handle<Button> button;              // [optional]
   Handle<Node> upIcon;                // [optional]
   Handle<Node> plusIcon;              // [optional]
-  Handle<Node> dragMove;              // [optional] what follows the finger
-  Handle<GuildSkillDrag> dragObject;  // [optional]
+  Handle<Node> dragMove;              // [optional] the icon as dragged: on the finger, or on the slot below it
+  Handle<GuildSkillDrag> dragObject;  // [optional] follows the finger with its target, which holds `dragMove`
   Handle<GuildSkillPopup> father;     // [optional]
   Color MaxLevelColor{1, 0.92941177f, 0, 1};
   bool dragable = false;
@@ -98,6 +98,9 @@ class UIListItemGuildSkillInven : public UIListItem<Ref<MasterGuildSkill>> {
   void SetTooltip(std::string text);
 
   Handle<UIListItemUsingGuildSkill> hoverTarget_;
+  Handle<Node> Carried() const;  // what the finger moves
+  void SnapOnto(const Handle<UIListItemUsingGuildSkill>& slot);
+
   Handle<Node> dragHome_;
   Vec3 dragHomePosition_;
 };

@@ -6,6 +6,8 @@
 #include "features/guild/guild_home.h"
 #include "features/guild/guild_log_row.h"
 #include "features/guild/guild_screen_fixture.h"
+#include "features/meta/social/chat/chat_rows.h"
+#include "features/meta/social/profile/user_profile_popup.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -105,11 +107,59 @@ TEST_F(GuildLogScreens, TheHomeShowsTheLogNewestFirstAndTakesChatOnlyWhenThereIs
   EXPECT_FALSE(home->connectBtn->IsInteractable());
 }
 
+// The writer's name takes the tap: from where the line begins as far as the bracketed name prints.
+TEST_F(GuildLogScreens, ANamedLinesTapAreaSpansTheNameFromTheLinesLeftEdge) {
+  user->GuildInfo->Logs = {Line("JoinGuild", "{'UserId': 'other', 'Nick': 'Wren#0002'}", 2'000),
+                           Line("FinishGuildQuest", "{'QuestID': 1, 'Overachieving': 0}", 1'000)};
+  const auto home = OpenHome();
+  Settle();
+  const auto rows = home->guildLogList->GetAllItems<UIListItemGuildLog>();
+  ASSERT_EQ(rows.Count(), 2);
+  ASSERT_TRUE(rows[0]->touchArea->GetNode()->IsActive());
+  EXPECT_FALSE(rows[1]->touchArea->GetNode()->IsActive()) << "nobody is named";
+  const Rect area = rows[0]->touchArea->BoundsIn(rows[0]->GetNode());
+  const Rect line = rows[0]->label->BoundsIn(rows[0]->GetNode());
+  rows[0]->label->SetText("[Wren#0002]");
+  EXPECT_NEAR(area.x, line.x, 0.01f);
+  EXPECT_NEAR(area.width, rows[0]->label->PrintedSize().x, 0.01f);
+}
+
 TEST_F(GuildLogScreens, OnlyMembersCountAsOnlineAndEachOnce) {
   const auto home = OpenHome();
   home->UpdateOnlineMembers({{user->objectId, 1}, {"other", 1}, {"stranger", 1}});
   EXPECT_EQ(home->onlineMembers->GetText(), ClientUtil::GetLocalStr("OnlineMemberList", false, 2, ""));
   Shot("guild-home-log");
+}
+
+// A member whose profile the guild record lacks is asked for; the menu stays up until the profile comes, and the
+// profile then stays with the member.
+TEST_F(GuildLogScreens, AnUnloadedMembersProfileIsFetchedKeptOnTheMemberAndOnlyThenClosesTheMenu) {
+  user->GuildInfo->Logs = {Line("JoinGuild", "{'UserId': 'other', 'Nick': 'Wren#0002'}", 1'000)};
+  const auto home = OpenHome();
+  const auto row = home->guildLogList->GetAllItems<UIListItemGuildLog>()[0];
+  const auto openMenu = [&] {
+    home->OnChatItemClick(row);
+    ASSERT_TRUE(home->context->GetNode()->IsActive());
+    home->ShowProfile();
+  };
+  openMenu();
+  TakeCall("GetUserProfileInfo").finish({.failed = true, .error = "USER_NOT_FOUND"});
+  Settle();
+  EXPECT_EQ(hub->toasts.Last(), "USER_NOT_FOUND") << "as it comes";
+  EXPECT_TRUE(home->context->GetNode()->IsActive()) << "a refusal leaves the menu";
+  EXPECT_EQ(home->selectedItem, row);
+
+  home->ShowProfile();
+  const TestPlayerHost::Call fetch = TakeCall("GetUserProfileInfo");
+  EXPECT_EQ(fetch.parameters["gameUserObjID"], Value("other"));
+  EXPECT_TRUE(home->context->GetNode()->IsActive()) << "until the answer";
+  fetch.finish(Answered({{"UserInfo", Dict{{"objectId", "other"}, {"Nickname", "Wren#0002"}, {"StarCount", 7}}}}));
+  Settle();
+  ASSERT_TRUE(Top<UserProfilePopup>());
+  EXPECT_EQ(Top<UserProfilePopup>()->info->StarCount, 7);
+  EXPECT_EQ(user->GuildInfo->GetGuildUser("other")->Owner->StarCount, 7) << "kept on the member";
+  EXPECT_FALSE(home->context->GetNode()->IsActive());
+  EXPECT_FALSE(home->selectedItem);
 }
 
 TEST_F(GuildLogScreens, TheChatWaitsForTheDaysCheckIn) {

@@ -1,10 +1,13 @@
 #include "features/guild/guild_members.h"
+#include "data/master/master_achievement.h"
 #include "data/master/master_guild.h"
 #include "data/master/master_table.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "data/player/user_title.h"
 #include "features/guild/guild_screen_fixture.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/popup_boxes.h"
 
 // The member list: who may be given which role, and the asks to join, with the server's answers laid into the
@@ -106,6 +109,36 @@ TEST_F(GuildMemberScreens, LimitsAreMetBeforeAnyCallAndAWithdrawnAskLeavesTheLis
   EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("CANCELED_JOIN_REQUEST"));
   EXPECT_TRUE(user->GuildInfo->GetTempMembers().Empty());
   EXPECT_FALSE(screen->joinRequestNoti->IsActive());
+}
+
+TEST_F(GuildMemberScreens, ALevelStandsOnTheIconOfItsTitleOrElseOnTheRowsOwnDisc) {
+  const Ref<MasterUserTitle> title = New<MasterUserTitle>();
+  title->ID = 9001;
+  title->Enabled = true;
+  title->Name = "TITLE_FRESH_RECRUIT";
+  title->TitleIcon = "icon_crown";
+  MasterTable::Instance().MasterUserTitle.Add(title);
+  const Ref<TemporaryUserTitle> held = New<TemporaryUserTitle>();
+  held->MasterTitleID = title->ID;
+  const auto screen = OpenMembers();
+  const auto member = RowOf(screen, "other");
+  ASSERT_TRUE(member && member->levelBG);
+  const std::string disc = member->levelBG->SpriteName();
+  const Color discColor = member->levelBG->GetColor();
+  for (const Ref<GuildUser>& who : user->GuildInfo->Members) who->Owner->CurrentTitle = held;
+  screen->UpdateGuildInfo();
+  screen->SelectTab_Requests();
+  const auto ask = screen->requestList->GetAllItems<UIListItemGuildJoinRequest>()[0];
+  for (const Handle<Sprite>& backdrop : {RowOf(screen, "other")->levelBG, ask->levelBG}) {
+    ASSERT_TRUE(backdrop);
+    EXPECT_EQ(backdrop->SpriteName(), "icon_crown");
+    EXPECT_EQ(backdrop->GetColor(), (Color{1, 1, 1, 1}));
+  }
+  EXPECT_TRUE(ask->userTitle->IsActive());
+  user->GuildInfo->GetGuildUser("other")->Owner->CurrentTitle = nullptr;
+  screen->UpdateGuildInfo();
+  EXPECT_EQ(RowOf(screen, "other")->levelBG->SpriteName(), disc) << "the title laid down";
+  EXPECT_EQ(RowOf(screen, "other")->levelBG->GetColor(), discColor);
 }
 
 TEST_F(GuildMemberScreens, AFullGuildTakesNoOneMore) {

@@ -1,5 +1,7 @@
 #include "base/json.h"
+#include "base/scope_exit.h"
 #include "core/record_copy.h"
+#include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/master_guild.h"
 #include "data/master/master_table.h"
@@ -234,6 +236,20 @@ TEST_F(GuildSettingsScreens, TheInfoPopupSavesOnlyWhatDiffersInOneWait) {
   Saved(notice, {{"Notice", "Raid at dusk"}});
   EXPECT_FALSE(info->btnSave->IsInteractable());
   EXPECT_TRUE(home->noticeRoot->IsActive()) << "the home follows";
+}
+
+TEST_F(GuildSettingsScreens, TheFoundingDayIsTheDevicesOwn) {
+  Clock::SetZone(TimeSpan::FromHours(10));
+  Util::SetTimeZoneOffset();
+  const ScopeExit restore([] {
+    Clock::SetZone(std::nullopt);
+    Util::SetTimeZoneOffset();
+  });
+  user->GuildInfo->createdAt = ServerDateTime::FromServerTime(DateTime(2021, 5, 7, 20, 30));
+  driver->Tap("info");
+  Settle();
+  ASSERT_TRUE(Top<GuildInfoPopup>());
+  EXPECT_EQ(Top<GuildInfoPopup>()->createDate->GetText(), "05/08/2021") << "20:30 universal, ten hours east";
 }
 
 TEST_F(GuildSettingsScreens, TheRejoinWaitReadsInHoursMinutesAndSeconds) {

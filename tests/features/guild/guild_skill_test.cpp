@@ -101,6 +101,28 @@ TEST_F(GuildSkillScreens, FullSlotsOfferThemselvesAndAMovedSkillLeavesItsOldSlot
   EXPECT_TRUE(RowOf(screen, 2)->removingMark->IsActive());
 }
 
+// The finger decides the slot; the icon sits on that slot while the finger is over it, and goes home when let go.
+TEST_F(GuildSkillScreens, ALiftedSkillSitsOnTheSlotUnderTheFingerAndIsPutThereWhenLetGo) {
+  const auto screen = OpenSkills();
+  const auto banner = RowOf(screen, 0);
+  ASSERT_TRUE(banner->dragable);
+  banner->button->GetNode()->SetName("banner");
+  const Handle<UIListItemUsingGuildSkill> third = screen->Slots()[2];
+  driver->Grab("banner/upIcon");  // off the icon's middle, which the finger then drags away from the slot's middle
+  driver->MoveTo("slot#3", 0.2f);
+  EXPECT_EQ(banner->HoverTarget(), third);
+  EXPECT_FALSE(third->skillObj->IsActive()) << "the slot makes room";
+  const Vec3 icon = banner->dragMove->WorldPosition();
+  const Vec3 slot = third->GetNode()->WorldPosition();
+  EXPECT_NEAR(icon.x, slot.x, 0.002f);
+  EXPECT_NEAR(icon.y, slot.y, 0.002f);
+  Shot("guild-skill-lifted");
+  driver->LetGo();
+  Settle();
+  EXPECT_EQ(Shown(screen), (List<int>{1, -1, 0}));
+  EXPECT_EQ(banner->dragMove->LocalPosition(), (Vec3{})) << "back in its row";
+}
+
 TEST_F(GuildSkillScreens, EditsAreSavedOnlyWhenTheyDifferAndTheOldDeckIsSavedBeforeASwitch) {
   auto screen = OpenSkills();
   screen->Close();

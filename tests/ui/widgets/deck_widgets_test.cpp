@@ -155,7 +155,40 @@ TEST_F(DeckWidgets, AGuildSkillShowsTheLevelThatCounts) {
     row->UpdateUserInfo(user);
     EXPECT_EQ(row->level->GetText(), test.shown) << test.learnt << " of " << test.allowed;
     EXPECT_EQ(row->level->GetColor(), test.color) << test.learnt << " of " << test.allowed;
+    EXPECT_EQ(row->icon->GetColor(), test.shown == "Lv 0" ? grey : Color{}) << test.learnt << " of " << test.allowed;
   }
+}
+
+// The tooltip speaks once the level is known, and a free slot shows its number in place of a skill.
+TEST_F(DeckWidgets, AGuildSkillsTooltipNamesTheLevelThatCountsAndAFreeSlotItsNumber) {
+  const auto skill = New<MasterGuildSkill>();
+  skill->ID = 0;
+  skill->Enabled = true;
+  skill->Name = "Ember Ward";
+  skill->Desc = "Shields {0}";
+  skill->MaxLevel = 2;
+  skill->Values = {10, 20};
+  MasterTable::Instance().MasterGuildSkill = {skill};
+  const auto list = Show<UIList>(R"(<Use template="Decks/GuildSkills"/>)");
+  list->Apply(List<int>{0, -1});
+  const auto rows = list->GetAllItems<UIListItemGuildSkillSimple>();
+  ASSERT_EQ(rows.Count(), 2);
+  EXPECT_FALSE(rows[0]->tooltip->IsEnabled()) << "no level is known without a player";
+  EXPECT_TRUE(rows[0]->skillObj->IsActive());
+  EXPECT_EQ(rows[0]->index->GetText(), "");
+  EXPECT_FALSE(rows[1]->skillObj->IsActive());
+  EXPECT_EQ(rows[1]->index->GetText(), "2");
+
+  user->GuildSkillLevels = {2};
+  rows[0]->UpdateUserInfo(user);  // no guild: nothing counts
+  EXPECT_TRUE(rows[0]->tooltip->IsEnabled());
+  EXPECT_EQ(rows[0]->tooltip->desc, "[999999]Ember Ward\nShields 10");
+  rows[0]->ApplyTooltip(2);
+  EXPECT_EQ(rows[0]->tooltip->desc,
+            "Ember Ward\n" + ClientUtil::GetLocalStr("CODE_LEVEL") + " : 2\n[CCDDFF]Shields 20");
+  list->Apply(List<int>{-1, -1});
+  EXPECT_FALSE(rows[0]->tooltip->IsEnabled()) << "a reused row forgets the skill";
+  EXPECT_EQ(rows[0]->index->GetText(), "1");
 }
 
 TEST_F(DeckWidgets, BakeryTakesOnePictureAtATime) {

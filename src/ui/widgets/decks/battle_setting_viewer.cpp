@@ -20,33 +20,52 @@ using ClientUtil::GetLocalStr;
 void UIListItemGuildSkillSimple::Apply(const int& skillID) {
   UIListItem::Apply(skillID);
   const Ref<MasterGuildSkill> skill = FindByID(MasterTable::Instance().MasterGuildSkill, skillID);
-  icon->SetActive(skill != nullptr);
-  level->SetActive(skill != nullptr);
-  tooltip->SetEnabled(skill != nullptr);
+  if (index) index->SetText(skill ? "" : ToText(idx + 1));
+  if (skillObj) skillObj->SetActive(skill != nullptr);
+  // Until a level is known there is nothing to tell; a reused row must not keep another skill's words either.
+  if (tooltip) tooltip->SetEnabled(false);
   if (!skill) return;
   ClientUtil::SetTexture(icon, "SkillIcon", skill->Icon);
+  if (skillName) skillName->SetText(skill->GetName());
   if (_userInfo) UpdateUserInfo(_userInfo);
 }
 
 void UIListItemGuildSkillSimple::UpdateUserInfo(const Ref<UserInfo>& user) {
-  if (data < 0 || !user) return;
+  if (!Skill() || !user) return;
   const int learnt = user->GetGuildSkillLevel(data);
-  const int allowed = user->HasGuild() ? user->GuildInfo->SkillLevels.GetOr(data) : 0;
-  const int counted = std::min(learnt, allowed);
-  ShowLevel(counted, learnt > allowed ? Color::Rgb(0xFF0000) : counted == 0 ? Color{0.5f, 0.5f, 0.5f, 1} : Color{});
+  const int allowed = user->HasGuild() ? user->GuildInfo->GetSkillLevel(data) : 0;
+  ShowLevel(std::min(learnt, allowed), allowed < learnt);
 }
 
 void UIListItemGuildSkillSimple::UpdateUserInfoByBattleSeed(const Ref<BattleSeed>& seed) {
-  if (data < 0 || !seed->userInfo) return;
-  const int brought = seed->userInfo->GetGuildSkillLevel(data);
-  ShowLevel(brought, brought == 0 ? Color{0.5f, 0.5f, 0.5f, 1} : Color{});
+  if (!Skill() || !seed->userInfo) return;
+  ShowLevel(seed->userInfo->GetGuildSkillLevel(data), false);
 }
 
-void UIListItemGuildSkillSimple::ShowLevel(int skillLevel, const Color& color) {
-  const Ref<MasterGuildSkill> skill = FindByID(MasterTable::Instance().MasterGuildSkill, data);
-  level->SetText(GetLocalStr("CODE_LV", false, skillLevel));
+Ref<MasterGuildSkill> UIListItemGuildSkillSimple::Skill() const {
+  return FindByID(MasterTable::Instance().MasterGuildSkill, data);
+}
+
+void UIListItemGuildSkillSimple::SetColor(const Color& color) {
+  icon->SetColor(color);
   level->SetColor(color);
-  tooltip->SetDesc(skill->GetName() + "\n" + skill->GetDesc(skillLevel));
+  if (skillName) skillName->SetColor(color);
+}
+
+void UIListItemGuildSkillSimple::ShowLevel(int skillLevel, bool aboveTheGuild) {
+  level->SetText(GetLocalStr("CODE_LV", false, skillLevel));
+  SetColor(skillLevel > 0 ? Color{1, 1, 1, 1} : Color{0.5f, 0.5f, 0.5f, 1});
+  if (aboveTheGuild) level->SetColor(Color::Rgb(0xFF0000));
+  ApplyTooltip(skillLevel);
+}
+
+void UIListItemGuildSkillSimple::ApplyTooltip(int skillLevel) {
+  if (!tooltip) return;
+  const Ref<MasterGuildSkill> skill = Skill();
+  tooltip->SetEnabled(true);
+  tooltip->SetDesc(skillLevel > 0 ? skill->GetName() + "\n" + GetLocalStr("CODE_LEVEL") + " : " + ToText(skillLevel) +
+                                        "\n[CCDDFF]" + skill->GetDesc(skillLevel)
+                                  : "[999999]" + skill->GetName() + "\n" + skill->GetDesc(0));
 }
 
 void DeckCardPress::OnPress(bool down) {

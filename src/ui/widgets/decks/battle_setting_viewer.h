@@ -20,23 +20,31 @@ class UserStatViewer;
 struct BattleSeed;
 struct BattleSetting;
 struct CloudResult;
+struct MasterGuildSkill;
 
 // A guild skill in a deck; its item is the skill's id, or -1 for a free slot.
+// A free slot shows its number.
 class UIListItemGuildSkillSimple : public UIListItem<int> {
  public:
   Handle<Picture> icon;
   Handle<Label> level;
-  Handle<TooltipBtn> tooltip;
+  Handle<Label> skillName;     // [optional]
+  Handle<Label> index;         // [optional]
+  Handle<Node> skillObj;       // [optional] what a filled slot shows
+  Handle<TooltipBtn> tooltip;  // [optional] told once a level is known
 
   void Apply(const int& skillID) override;  // with the level of the list's player
   using UIListItem::Apply;
-  // The level that counts: the player's, but no higher than their guild's. Grey at 0, red where the player has learnt
-  // more than the guild now allows.
+  // The level that counts: the player's, but no higher than their guild's. Grey at 0, the level red where the player
+  // has learnt more than the guild now allows.
   void UpdateUserInfo(const Ref<UserInfo>& user);
   void UpdateUserInfoByBattleSeed(const Ref<BattleSeed>& seed);  // the level that the seed's player brought
+  void SetColor(const Color& color);                             // icon, level and name
+  void ApplyTooltip(int skillLevel);
 
  private:
-  void ShowLevel(int skillLevel, const Color& color);
+  Ref<MasterGuildSkill> Skill() const;  // null for a free slot
+  void ShowLevel(int skillLevel, bool aboveTheGuild);
 };
 
 // Reports presses on the card of its node to the deck viewer around it.
