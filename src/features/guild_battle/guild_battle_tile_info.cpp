@@ -1,20 +1,22 @@
 #include "features/guild_battle/guild_battle_tile_info.h"
 
+#include "battle/rules/monsters/monster_info.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "core/services/app_util.h"
 #include "data/master/const_value.h"
 #include "data/master/master_guild_battle.h"
-#include "data/master/master_monster.h"
 #include "data/master/master_table.h"
 #include "data/player/guild_battle_rules.h"
 #include "features/guild_battle/guild_battle.h"
+#include "features/modes/stages/monster_rows.h"
 #include "ui/framework/screen.h"
 
 namespace {
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kRed{1, 0, 0, 1};
+constexpr int kMonsterSort = -200;
 
 }  // namespace
 
@@ -23,13 +25,21 @@ void GuildBattleTileInfoPopup::Apply(const Ref<Tile>& shown) {
   const MasterTable& tables = MasterTable::Instance();
   const auto master = FindByID(tables.MasterGuildBattleTile, tile->MasterTileID);
   title->SetText(master ? master->GetName() : "");
-  List<std::string> names;
+  // The bosses' tiles scale their monsters by deltas of their own.
+  const bool boss = tile->type.find("Boss") != std::string::npos;
+  List<Ref<MonsterInfo>> standing;
   if (const Ref<MasterGuildBattleStage> stage = GuildBattleRules::StageOf(*tile)) {
     for (int id : stage->Monsters) {
-      if (const auto monster = FindByID(tables.MasterMonster, id)) names.Add(monster->GetName());
+      const auto monster = New<MonsterInfo>();
+      monster->Generate(nullptr, id, boss ? tile->BossHthDelta : tile->HthDelta,
+                        boss ? tile->BossAtkDelta : tile->AtkDelta);
+      standing.Add(monster);
     }
   }
-  monsters->SetText(Text::Join(names, ", "));
+  monList->Apply(standing);
+  for (const Handle<UILIstItemMonsterDetail>& row : monList->GetAllItems<UILIstItemMonsterDetail>()) {
+    row->SetSort(kMonsterSort, "Top");
+  }
   UpdateUI();
   UpdateBtn();
 }

@@ -5,6 +5,7 @@
 class Button;
 class GuildBattle;
 class Label;
+class UIList;
 struct GuildBattleState;
 struct Tile;
 
@@ -16,7 +17,7 @@ class GuildBattleTileInfoPopup : public Component {
   Handle<GuildBattle> listener;  // [optional] set by the screen
   Handle<Label> title;
   Handle<Label> owner;     // neutral, ours, theirs, under attack, a duel
-  Handle<Label> monsters;  // the tile battle's monsters
+  Handle<UIList> monList;  // the tile battle's monsters, as they will stand
   Handle<Label> forceSecurePrice;
   Handle<Label> pvpEnterPrice;
   Handle<Label> enterPrice;

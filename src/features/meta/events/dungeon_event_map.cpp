@@ -177,16 +177,8 @@ void DungeonEventDungeonMenu::Init(const Ref<MasterDungeonEvent>& event, const R
   }
 }
 
-// The picture of the furthest dungeon that the player has reached.
-void DungeonEventDungeonMenu::ShowMapPicture() {
-  const Ref<DungeonEventInfo> record = eventInfo->GetEventInfo(user);
-  std::string picture;
-  for (const int id : eventInfo->Dungeons) {
-    const Ref<MasterDungeonEventDungeon> row = MasterTable::Instance().MasterDungeonEventDungeon.GetOr(id);
-    if (row && DungeonEventRules::IsPredecessorCleared(record, *eventInfo, id)) picture = row->Img;
-  }
-  chapterReady->Apply(nullptr, eventInfo->GetName(), picture, -1);
-}
+// The picture of the dungeon after the last one cleared.
+void DungeonEventDungeonMenu::ShowMapPicture() { chapterReady->Apply(eventInfo, user); }
 
 void DungeonEventDungeonMenu::UpdateDungeonToken() {
   for (const Handle<DungeonEventDungeonToken>& token : dungeonTokens) token->SetActive(false);

@@ -96,8 +96,7 @@ void MonsterDungeonMenu::OnCreate() { dungeonTokenTemplate->SetActive(false); }
 void MonsterDungeonMenu::Init(const Ref<UserInfo>& player, const Ref<MasterMonsterDungeon>& lair) {
   user = player;
   monsterDungeon = lair;
-  const Ref<MasterMonster> boss = MasterTable::Instance().MasterMonster.GetOr(lair->BossID);
-  chapterReady->Apply(boss, lair->GetName(), lair->Img, -1);
+  chapterReady->Apply(lair);
   oldDungeonPathY = dungeonPath->LocalPosition().y;
   selectedBattleSettingIndex = Preferences::GetInt(BattleSettingSelector::kCachedIndexKey, 0);
   UpdateDungeonToken();

@@ -1,10 +1,13 @@
 #include "features/modes/stages/chapter_panels.h"
 
+#include "data/master/master_dungeon_event.h"
 #include "data/master/master_monster.h"
+#include "data/master/master_monster_dungeon.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/master/outpost_rules.h"
 #include "data/master/record_helpers.h"
+#include "data/player/mode_records.h"
 #include "data/player/user_info.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -21,6 +24,21 @@ void ChapterInfoPanel::Apply(const Ref<MasterOutpost>& outpost) {
   if (chapterNumLabel) chapterNumLabel->SetText(FormatLocal("CODE_CHAPTER", outpost->ChapterNumber));
   if (chapterBG) ClientUtil::LoadTexture("Map/" + outpost->Img, chapterBG);
   ShowBoss(MasterTable::Instance().MasterMonster.GetOr(outpost->BossID), kBossHeight);
+}
+
+void ChapterInfoPanel::Apply(const Ref<MasterMonsterDungeon>& lair) {
+  Apply(MasterTable::Instance().MasterMonster.GetOr(lair->BossID), lair->GetName(), lair->Img, kBossHeight);
+}
+
+void ChapterInfoPanel::Apply(const Ref<MasterDungeonEvent>& event, const Ref<UserInfo>& user) {
+  const Ref<DungeonEventInfo> record = event->GetEventInfo(user);
+  const List<int>& stages = event->Dungeons;
+  int shown = stages.GetOr(0, -1);
+  for (int index = 1; index < stages.Count(); ++index) {
+    if (record && record->ClearHistory.Contains(stages[index - 1])) shown = stages[index];
+  }
+  const Ref<MasterDungeonEventDungeon> stage = MasterTable::Instance().MasterDungeonEventDungeon.GetOr(shown);
+  Apply(nullptr, event->GetName(), stage ? stage->Img : "", -1);
 }
 
 void ChapterInfoPanel::Apply(const Ref<MasterMonster>& boss, const std::string& title, const std::string& mapImage,

@@ -7,7 +7,9 @@ class TooltipBtn;
 class Label;
 class Picture;
 class Sprite;
+struct MasterDungeonEvent;
 struct MasterMonster;
+struct MasterMonsterDungeon;
 struct MasterOutpost;
 struct UserInfo;
 
@@ -21,6 +23,9 @@ class ChapterInfoPanel : public Component {
   int maxHeightSize = 0;
 
   void Apply(const Ref<MasterOutpost>& outpost);
+  void Apply(const Ref<MasterMonsterDungeon>& lair);
+  // The map of the stage after the last one cleared, in the event's order; no boss.
+  void Apply(const Ref<MasterDungeonEvent>& event, const Ref<UserInfo>& user);
   // -1 for no greatest height.
   void Apply(const Ref<MasterMonster>& boss, const std::string& title, const std::string& mapImage, int maxHeight);
 
