@@ -13,6 +13,7 @@
 #include "core/json_binding.h"
 #include "core/record_copy.h"
 #include "data/player/raid_records.h"
+#include "server/calls/guild_store.h"
 #include "server/calls/raid_store.h"
 #include "server/calls/social_graph.h"
 #include "server/http/http_listener.h"
@@ -174,6 +175,21 @@ TEST_F(RaidTest, ABattleTakesWhatItsReplayDealtOnceAndTheSummonersFirstBattleIsF
   forged.Insert(1, New<UserAction>("CheatUseCard", 0));
   EXPECT_EQ(Call("RaidEnd", EndParams(forged)).error, "INVALID_BATTLE_INFO");
   EXPECT_EQ(Raid(raidId)->CurrentHP, 30000 - dealt - second);
+}
+
+// A season's record shows what the ranking's row does: the level fought, and the guild of a member (not of a request).
+TEST_F(RaidTest, ASeasonsRecordCarriesTheLevelFoughtAndTheFightersGuild) {
+  RunAsFunction([](CloudCall& call) { GuildStore(call).Create("Lanterns", 100'010'001); });
+  const auto [dealt, end] = Fight(Summon());
+  ASSERT_EQ(end.status, 200) << end.error;
+  const Answer ranks = Call("GetRaidRankInfo", {{"Season", 0}});
+  const Value record = ranks.result["DamageTo2"]["MyRankInfo"];
+  EXPECT_EQ(record["Difficulty"].To<int>(), 1);
+  EXPECT_EQ(record["Score"].To<int64_t>(), dealt);
+  EXPECT_EQ(record["GuildName"].AsText(), "Lanterns");
+  EXPECT_EQ(record["GuildUID"].AsText(), BootedUser()->GuildInfo->objectId);
+  EXPECT_EQ(record["GuildMark"].To<int64_t>(), BootedUser()->GuildInfo->Mark);
+  EXPECT_FALSE(record.Contains("RaidRecordID")) << "the battle stays the server's";
 }
 
 // A cut-off battle goes on from the server's record of it: only the open battle's own raid, and only while it runs.

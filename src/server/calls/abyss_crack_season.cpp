@@ -80,7 +80,8 @@ void CountAbyssCrackQuests(UserInfo& user, const std::string& checkType, int64_t
   }
 }
 
-AbyssCrackBoard::AbyssCrackBoard(CloudCall& call, int season) : season(season), ranking(call, BoardName(season)) {}
+AbyssCrackBoard::AbyssCrackBoard(CloudCall& call, int season)
+    : season(season), ranking(call, BoardName(season)), call_(call) {}
 
 std::string AbyssCrackBoard::BoardName(int season) { return Format("AbyssCrack:{0}", season); }
 
@@ -108,7 +109,7 @@ Ref<AbyssCrackRankRecord> AbyssCrackBoard::RecordOf(const UserInfo& user) const 
   const auto record = New<AbyssCrackRankRecord>();
   record->MasterID = season;
   record->objectId = RecordId(season, user.objectId);
-  StampRankedProfile(user, *record);
+  StampRankedProfile(call_, user, *record);
   record->Rank = kUnranked;
   return record;
 }
@@ -118,7 +119,7 @@ void AbyssCrackBoard::Keep(const UserInfo& user, const Ref<AbyssCrackRankRecord>
   const std::optional<RankEntry> old = ranking.Find(user.objectId);
   record->MasterID = season;
   record->objectId = RecordId(season, user.objectId);
-  StampRankedProfile(user, *record);
+  StampRankedProfile(call_, user, *record);
   record->BattleSeed = nullptr;
   Dict kept = Util::ObjectToDic(record);
   kept.Remove("Rank");

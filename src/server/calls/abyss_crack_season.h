@@ -45,4 +45,7 @@ class AbyssCrackBoard {
 
   const int season;
   Ranking ranking;
+
+ private:
+  CloudCall& call_;
 };

@@ -4,11 +4,13 @@
 #include "data/player/guild_info.h"
 #include "data/player/user_info.h"
 #include "data/player/user_title.h"
+#include "server/calls/guild_store.h"
 
 // Writes what a ranked record shows of its owner: level, representative card, title and guild. The season records of
-// the modes name these fields alike.
+// the modes name these fields alike. The guild is the store's (a player's own record holds none on the server), and
+// only a member's: a request to join is not a guild yet.
 template <class Record>
-void StampRankedProfile(const UserInfo& user, Record& record) {
+void StampRankedProfile(CloudCall& call, const UserInfo& user, Record& record) {
   record.OwnerID = user.objectId;
   record.Nickname = user.Nickname;
   record.Level = user.Level;
@@ -18,11 +20,12 @@ void StampRankedProfile(const UserInfo& user, Record& record) {
     record.RepresentCardIsTr = card->IsTr;
   }
   record.UserTitleID = user.CurrentTitle && user.CurrentTitle->IsUsable() ? user.CurrentTitle->MasterTitleID : -1;
-  if (user.GuildInfo && !user.GuildInfo->objectId.empty()) {
-    record.GuildUID = user.GuildInfo->objectId;
-    record.GuildName = user.GuildInfo->Name;
-    record.GuildMark = user.GuildInfo->Mark;
-    record.GuildLevel = user.GuildInfo->Level;
+  const Ref<GuildInfo> guild = GuildStore(call).OfPlayer(user.objectId);
+  if (guild && guild->IsGuildUser(user.objectId)) {
+    record.GuildUID = guild->objectId;
+    record.GuildName = guild->Name;
+    record.GuildMark = guild->Mark;
+    record.GuildLevel = guild->Level;
   } else {
     record.GuildUID.clear();
     record.GuildName.clear();

@@ -16,7 +16,8 @@ std::string RecordId(int season, const std::string& playerId) { return Format("{
 
 }  // namespace
 
-TrialTowerBoard::TrialTowerBoard(CloudCall& call, int season) : season(season), ranking(call, BoardName(season)) {}
+TrialTowerBoard::TrialTowerBoard(CloudCall& call, int season)
+    : season(season), ranking(call, BoardName(season)), call_(call) {}
 
 std::string TrialTowerBoard::BoardName(int season) { return Format("TrialTower:{0}", season); }
 
@@ -54,7 +55,7 @@ Ref<TrialTowerRankRecord> TrialTowerBoard::RecordOf(const UserInfo& user) const 
 void TrialTowerBoard::Keep(const UserInfo& user, const Ref<TrialTowerRankRecord>& record, const Dict& seed) {
   record->Season = season;
   record->objectId = RecordId(season, user.objectId);
-  StampRankedProfile(user, *record);
+  StampRankedProfile(call_, user, *record);
   record->BattleSeed = nullptr;
   Dict kept = Util::ObjectToDic(record);
   kept.Remove("Rank");

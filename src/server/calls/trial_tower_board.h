@@ -30,4 +30,7 @@ class TrialTowerBoard {
 
   const int season;
   Ranking ranking;
+
+ private:
+  CloudCall& call_;
 };

@@ -44,13 +44,7 @@ Dict KeepRank(CloudCall& call, const MasterZuduZorede& board, const ZuduZoredeEv
   record->MasterID = board.ID;
   record->Score = progress.CycleCnt;
   record->LastRecordedDate = call.now;
-  StampRankedProfile(user, *record);
-  if (const Ref<GuildInfo> guild = GuildStore(call).OfPlayer(user.objectId)) {
-    record->GuildUID = guild->objectId;
-    record->GuildName = guild->Name;
-    record->GuildMark = guild->Mark;
-    record->GuildLevel = guild->Level;
-  }
+  StampRankedProfile(call, user, *record);
   Dict kept = Util::ObjectToDic(record);
   kept.Remove("Rank");
   RankKeys keys;

@@ -83,7 +83,7 @@ List<int> ReadCardList(CloudCall& call, const char* key) {
 // A season's ranking: the scores of the walk so far, as the event rankings show them.
 class CorridorBoard {
  public:
-  CorridorBoard(CloudCall& call, int season) : season(season), ranking(call, CorridorBoardName(season)) {}
+  CorridorBoard(CloudCall& call, int season) : season(season), ranking(call, CorridorBoardName(season)), call_(call) {}
 
   static Dict Shown(const RankEntry& entry) {
     Dict shown = entry.record;
@@ -99,12 +99,12 @@ class CorridorBoard {
     record->MasterID = season;
     record->RankType = kMode;
     record->objectId = Format("{0}:{1}", season, user.objectId);
-    StampRankedProfile(user, *record);
+    StampRankedProfile(call_, user, *record);
     return record;
   }
 
   void Keep(const UserInfo& user, const Ref<UserEventRankRecord>& record) {
-    StampRankedProfile(user, *record);
+    StampRankedProfile(call_, user, *record);
     Dict kept = Util::ObjectToDic(record);
     kept.Remove("Rank");
     RankKeys keys;
@@ -116,6 +116,9 @@ class CorridorBoard {
 
   const int season;
   Ranking ranking;
+
+ private:
+  CloudCall& call_;
 };
 
 // How often each distance of a season has been cleared, by everyone, and with how many levels.

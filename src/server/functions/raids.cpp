@@ -13,11 +13,13 @@
 #include "data/master/master_raid_pass.h"
 #include "data/master/rules_host.h"
 #include "data/player/pass_records.h"
+#include "data/player/rank_records.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mode_battle.h"
 #include "server/calls/named_purchase.h"
 #include "server/calls/raid_store.h"
+#include "server/calls/ranked_profile.h"
 #include "server/calls/rankings.h"
 #include "server/calls/social_graph.h"
 #include "server/calls/wallet.h"
@@ -157,24 +159,21 @@ void RecordSeasonBest(CloudCall& call, const UserRaid& raid, int64_t damage, con
   const Ref<UserInfo> user = call.user();
   const auto old = board.Find(user->objectId);
   if (old && old->keys.keys[0] >= static_cast<double>(damage)) return;
-  const Ref<CardInfo> card = user->GetCardInfo(user->RepresentCardID);
+  const auto shown = New<UserEventRankRecord>();
+  shown->objectId = old ? old->record.GetOr("objectId").AsText() : Secrets::NewObjectId();
+  shown->RankType = RankType(raid.MonsterID);
+  shown->MasterID = raid.RaidSeasonID;
+  shown->Score = damage;
+  shown->Difficulty = raid.RaidLevel;
+  shown->LastRecordedDate = call.now;
+  StampRankedProfile(call, *user, *shown);
+  Dict kept = Util::ObjectToDic(shown);
+  kept.Remove("Rank");
+  kept.Set("RaidRecordID", record.objectId);
   RankKeys keys;
   keys.keys[0] = static_cast<double>(damage);
   keys.recorded = call.now;
-  board.Put(user->objectId, keys,
-            {{"objectId", old ? old->record.GetOr("objectId") : Value(Secrets::NewObjectId())},
-             {"RankType", RankType(raid.MonsterID)},
-             {"MasterID", raid.RaidSeasonID},
-             {"Level", user->Level},
-             {"Score", damage},
-             {"Nickname", user->Nickname},
-             {"OwnerID", user->objectId},
-             {"RepresentCardID", card ? card->MasterCardID : 0},
-             {"RepresentCardSkinID", card ? card->SkinID : 0},
-             {"RepresentCardIsTr", card && card->IsTr},
-             {"UserTitleID", -1},
-             {"LastRecordedDate", call.now},
-             {"RaidRecordID", record.objectId}});
+  board.Put(user->objectId, keys, kept);
 }
 
 // ---- The raid pass: points for every battle against one of its bosses.

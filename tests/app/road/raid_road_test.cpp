@@ -256,7 +256,7 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   driver->WaitFor("myRankRow");
   driver->Wait(1);
   Shot("raid-rank");
-  EXPECT_EQ(Scenes::Find<RaidRankPopup>()->myRankRow->record->OwnerID, Player()->objectId);
+  EXPECT_EQ(Scenes::Find<RaidRankPopup>()->myRankRow->data->OwnerID, Player()->objectId);
   Tap("rankRewards");
   driver->WaitUntil(
       [&] { return Scenes::Find<RankRewardListPopup>() && driver->IsVisible("RankRewardListPopup/close"); },

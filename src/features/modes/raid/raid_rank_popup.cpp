@@ -14,6 +14,7 @@
 #include "data/player/user_event_rank_info.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/deck_screens.h"
+#include "features/guild/guild_mark_viewer.h"
 #include "platform/scene/engine.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -48,20 +49,22 @@ void LayOutStrip(const Handle<LayoutContainer>& grid, const Handle<ScrollView>& 
 
 }  // namespace
 
-void RaidRankRow::Apply(const Ref<UserEventRankRecord>& shown, bool own) {
-  record = shown;
-  rank->SetText(ToText(shown->Rank));
-  nickname->SetText(shown->Nickname);
-  score->SetText(Format("{0:#,##0}", shown->Score));
-  if (mine) mine->SetActive(own);
+void UIListItem_RaidRankRecord::Apply(const Ref<UserEventRankRecord>& record) {
+  UIListItem_UserEventRank::Apply(record);
+  bossLevel->SetText(ToText(record->Difficulty));
+  bossIcon->SetSprite(record->Difficulty < kHardDifficulty ? "icon_Boss_Devil01" : "icon_Boss_Devil02");
+  if (guildMark) {
+    guildMark->SetActive(!record->GuildUID.empty());
+    if (!record->GuildUID.empty()) guildMark->Apply(record->GuildMark);
+  }
 }
 
-void RaidRankRow::ShowDetail() {
-  if (mom && record) mom->ShowRecordDetail(record);
+void UIListItem_RaidRankRecord::ShowDetail() {
+  if (mom && data) mom->ShowRecordDetail(data);
 }
 
-void RaidRankRow::ShowProfile() {
-  if (mom && record) mom->ShowProfile(record);
+void UIListItem_RaidRankRecord::ShowProfile() {
+  if (mom && data) mom->ShowProfile(data);
 }
 
 // ---- A boss's first place.
@@ -215,7 +218,8 @@ void RaidRankPopup::UpdateUI() {
     if (rows.Count() <= index) rows.Add(Instantiate(rowTemplate, grid));
     rows[index]->GetNode()->SetActive(true);
     rows[index]->mom = this;
-    rows[index]->Apply(top[index], top[index]->OwnerID == userInfo->objectId);
+    rows[index]->Apply(top[index]);
+    if (rows[index]->mine) rows[index]->mine->SetActive(top[index]->OwnerID == userInfo->objectId);
   }
   for (int index = top.Count(); index < rows.Count(); ++index) rows[index]->GetNode()->SetActive(false);
   grid->Reposition();
@@ -224,13 +228,13 @@ void RaidRankPopup::UpdateUI() {
   noRank->SetActive(!placed);
   if (placed) {
     myRankRow->mom = this;
-    myRankRow->Apply(ranking->myRecord, true);
+    myRankRow->Apply(ranking->myRecord);
   }
   // The player's own row stands over their row of the list, and waits at the list's edge while that is out of sight.
   if (myRankTracker) {
     const std::string mine = placed ? ranking->myRecord->objectId : std::string();
-    const Handle<RaidRankRow> listed = rows.Find([&](const Handle<RaidRankRow>& row) {
-      return !mine.empty() && row->GetNode()->IsActive() && row->record->objectId == mine;
+    const Handle<UIListItem_RaidRankRecord> listed = rows.Find([&](const Handle<UIListItem_RaidRankRecord>& row) {
+      return !mine.empty() && row->GetNode()->IsActive() && row->data->objectId == mine;
     });
     myRankTracker->targetObj = listed ? listed->GetNode() : nullptr;
   }

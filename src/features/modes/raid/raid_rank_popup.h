@@ -1,14 +1,17 @@
 #pragma once
 
 #include "features/meta/social/profile/user_profile_popup.h"
+#include "features/modes/rank/user_event_rank_menu.h"
 #include "ui/framework/scene_popup_controller.h"
 
 class Button;
+class GuildMarkViewer;
 class Label;
 class LayoutContainer;
 class Picture;
 class Plate;
 class ScrollView;
+class Sprite;
 class ToggleBtnBase;
 class TrackListItem;
 struct BattleSeed;
@@ -17,17 +20,21 @@ struct UserEventRankInfo;
 struct UserEventRankRecord;
 struct UserInfo;
 
-// A row of the raid ranking: place, name and hardest hit, and the battle setting it was made with.
-class RaidRankRow : public Component {
+// A row of the raid ranking: place, hero, name, level, title and guild, the boss's difficulty and the hardest hit.
+// Its buttons open the owner's profile and the battle setting the record was made with.
+class UIListItem_RaidRankRecord : public UIListItem_UserEventRank {
  public:
-  Handle<Label> rank;
-  Handle<Label> nickname;
-  Handle<Label> score;
-  Handle<Node> mine;  // [optional]
-  Ref<UserEventRankRecord> record;
-  Handle<class RaidRankPopup> mom;  // [optional] set by the opener
+  Handle<Label> bossLevel;
+  Handle<Sprite> bossIcon;
+  Handle<GuildMarkViewer> guildMark;  // [optional]
+  Handle<Button> detailBtn;           // [optional]
+  Handle<Node> mine;                  // [optional] the frame of the player's own record
+  Handle<class RaidRankPopup> mom;    // [optional] set by the opener
 
-  void Apply(const Ref<UserEventRankRecord>& shown, bool own);
+  static constexpr int kHardDifficulty = 12;  // from here on the boss wears its second face
+
+  using UIListItem_UserEventRank::Apply;
+  void Apply(const Ref<UserEventRankRecord>& record) override;
   void ShowDetail();
   void ShowProfile();
 };
@@ -69,9 +76,9 @@ class RaidRankPopup : public ScenePopupController {
   Handle<Button> nextBtn;
   Handle<ToggleBtnBase> tabTemplate;
   Handle<LayoutContainer> tabGrid;
-  Handle<RaidRankRow> rowTemplate;
+  Handle<UIListItem_RaidRankRecord> rowTemplate;
   Handle<LayoutContainer> grid;
-  Handle<RaidRankRow> myRankRow;
+  Handle<UIListItem_RaidRankRecord> myRankRow;
   Handle<TrackListItem> myRankTracker;  // [optional] carries the player's own row
   Handle<Node> noRank;
   Ref<UserInfo> userInfo;
@@ -82,7 +89,7 @@ class RaidRankPopup : public ScenePopupController {
   Map<std::string, Ref<UserEventRankInfo>> targetRankData;
   List<Handle<ToggleBtnBase>> tabs;
   List<Handle<RaidRankFirstRecord>> firsts;
-  List<Handle<RaidRankRow>> rows;
+  List<Handle<UIListItem_RaidRankRecord>> rows;
 
   // Season id to rank type to ranking, for the life of the process.
   static inline Map<int, Map<std::string, Ref<UserEventRankInfo>>> raidRankInfos;

@@ -14,8 +14,10 @@
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/deck_screens.h"
+#include "features/guild/guild_mark_viewer.h"
 #include "features/modes/tower/trial_tower_menu.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/screen.h"
@@ -46,6 +48,12 @@ List<Ref<TrialTowerRankRecord>> SeasonRankData::GetTopRankInfos() const {
 
 // ---- A ranked row ----
 
+void UIListItemTrialTowerRanker::OnCreate() {
+  if (!levelBG) return;
+  oriLevelBGName = levelBG->SpriteName();
+  oriLVBGColor = levelBG->GetColor();
+}
+
 void UIListItemTrialTowerRanker::Apply(const Ref<TrialTowerRankRecord>& record) {
   UIListItem::Apply(record);
   if (!record) return;
@@ -63,6 +71,11 @@ void UIListItemTrialTowerRanker::Apply(const Ref<TrialTowerRankRecord>& record) 
   nickname->SetText(UserBase::GetNickname(record->Nickname));
   level->SetText(ToText(record->Level));
   const Ref<MasterUserTitle> title = FindByID(MasterTable::Instance().MasterUserTitle, record->UserTitleID);
+  if (levelBG) {
+    const bool icon = title && !title->TitleIcon.empty();
+    levelBG->SetSprite(icon ? title->TitleIcon : oriLevelBGName);
+    levelBG->SetColor(icon ? Color{1, 1, 1, 1} : oriLVBGColor);
+  }
   if (userTitle) {
     userTitle->SetActive(title != nullptr);
     if (title) userTitle->SetText(title->GetNameWithTierColor());
@@ -72,7 +85,12 @@ void UIListItemTrialTowerRanker::Apply(const Ref<TrialTowerRankRecord>& record) 
     guildName->SetActive(inGuild);
     if (inGuild) guildName->SetText(Format("Lv.{0} {1}", record->GuildLevel, record->GuildName));
   }
+  if (guildMark) {
+    guildMark->SetActive(inGuild);
+    if (inGuild) guildMark->Apply(record->GuildMark);
+  }
   if (middleUIRoot) middleUIRoot->SetLocalPosition({0, inGuild ? -8.f : 0.f, 0});
+  if (nicknameGrid) nicknameGrid->Reposition();
 }
 
 void UIListItemTrialTowerRanker::ShowDetail() {

@@ -4,7 +4,10 @@
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/scene_popup_controller.h"
 
+class Button;
+class GuildMarkViewer;
 class Label;
+class LayoutContainer;
 class RankNumber;
 class ScrollView;
 class Sprite;
@@ -38,12 +41,23 @@ class UIListItemTrialTowerRanker : public UIListItem<Ref<TrialTowerRankRecord>> 
   Handle<Label> guildName;  // [optional]
   Handle<Label> debuffGrade;
   Handle<Sprite> debuffLevelIcon;
-  Handle<Node> middleUIRoot;  // [optional]
+  Handle<Node> middleUIRoot;             // [optional]
+  Handle<Sprite> levelBG;                // [optional] a title's icon stands in for it
+  Handle<GuildMarkViewer> guildMark;     // [optional]
+  Handle<LayoutContainer> nicknameGrid;  // [optional]
+  Handle<Button> detailBtn;              // [optional]
   Handle<CardViewerSimple> representCard;
 
   void Apply(const Ref<TrialTowerRankRecord>& record) override;
   void ShowDetail();
   void ShowProfile();
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  std::string oriLevelBGName;
+  Color oriLVBGColor;
 };
 
 // "TrialTowerRankMenu": the leaders of the running season or of one of the ten before it, the player's own row held

@@ -1,3 +1,4 @@
+#include "battle/model/card_info.h"
 #include "core/server_clock.h"
 #include "data/master/master_raid.h"
 #include "data/master/master_table.h"
@@ -5,10 +6,14 @@
 #include "data/player/player_fixture.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_event_rank_info.h"
+#include "features/guild/guild_mark_viewer.h"
 #include "features/modes/raid/raid_rank_popup.h"
 #include "platform/scene/engine.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
 
 namespace {
 
@@ -52,7 +57,7 @@ TEST_F(RaidRankScreen, ThePlayersRowStandsOverTheirPlaceInTheListAndWaitsAtItsEd
   EXPECT_TRUE(offline->calls.Empty()) << "a fresh ranking is not fetched again";
   ASSERT_TRUE(screen->myRankTracker);
   ASSERT_TRUE(screen->myRankTracker->targetObj);
-  EXPECT_EQ(screen->myRankTracker->targetObj->Get<RaidRankRow>()->record, ranking->myRecord);
+  EXPECT_EQ(screen->myRankTracker->targetObj->Get<UIListItem_RaidRankRecord>()->data, ranking->myRecord);
   EXPECT_NEAR(screen->myRankRow->GetNode()->WorldPosition().y, screen->rows[2]->GetNode()->WorldPosition().y, 0.5f);
   Shot("raid-rank-own-row");
 
@@ -68,6 +73,33 @@ TEST_F(RaidRankScreen, ACurrentSeasonsListHoldingAnotherSeasonsRecordIsEmptiedAn
   ASSERT_EQ(offline->calls.Count(), 1);
   EXPECT_EQ(offline->calls[0].function, "GetRaidRankInfo");
   EXPECT_TRUE(ranking->TopInfos.Empty());
+}
+
+TEST_F(RaidRankScreen, ARecordsRowShowsTheBossesFaceByDifficultyAndMovesDownForItsGuild) {
+  const Handle<RaidRankPopup> screen = Open<RaidRankPopup>("RaidRank", [this](auto popup) { popup->Init(user); });
+  const Handle<UIListItem_RaidRankRecord> row = screen->rows[0];
+  const Ref<UserEventRankRecord> record = ranking->TopInfos[0];
+  record->RepresentCardID = 1000000;  // no hero has it
+  const struct {
+    int difficulty;
+    std::string guild, face;
+    float middle;
+  } cases[] = {{11, "", "icon_Boss_Devil01", 0}, {12, "g1", "icon_Boss_Devil02", -8}};
+  for (const auto& c : cases) {
+    record->Difficulty = c.difficulty;
+    record->GuildUID = c.guild;
+    record->GuildName = "Lamplighters";
+    record->GuildLevel = 7;
+    row->Apply(record);
+    EXPECT_EQ(row->bossIcon->SpriteName(), c.face);
+    EXPECT_EQ(row->bossLevel->GetText(), ToText(c.difficulty));
+    EXPECT_EQ(row->middleUIRoot->LocalPosition().y, c.middle);
+    EXPECT_EQ(row->guildMark->IsActive(), !c.guild.empty());
+    EXPECT_EQ(row->guildName->IsActive(), !c.guild.empty());
+  }
+  EXPECT_EQ(row->guildName->GetText(), "Lv.7 Lamplighters");
+  EXPECT_EQ(row->representCard->ci->MasterCardID, MasterTable::Instance().MasterCard.First()->ID)
+      << "an unknown hero shows the first";
 }
 
 }  // namespace
