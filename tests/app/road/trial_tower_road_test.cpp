@@ -111,7 +111,7 @@ TEST_F(TrialTowerRoad, LastSeasonPaysItsRankAClimbIsScoredThoughItsAnswerIsLostA
   driver->Back();
   driver->WaitUntil(MenuIsUp, "the tower again");
   Tap("rankRewards");
-  driver->WaitFor("RewardListTabPopup/title");
+  driver->WaitFor("RankRewardListPopup/title");
   driver->Wait(0.5f);
   Shot("tower-rank-rewards");
   driver->Back();

@@ -149,7 +149,7 @@ void MastersLabMenu::ResetCoolDown(const std::string& question, const std::strin
   });
 }
 
-void MastersLabMenu::ShowGameRule() { ClientUtil::ShowPopupBox(CombinedText("MASTERS_LAB_RULE_DESC"), this); }
+void MastersLabMenu::ShowGameRule() { ClientUtil::ShowRulesBox(CombinedText("MASTERS_LAB_RULE_DESC"), father); }
 
 void MastersLabMenu::OpenArtifactList() {
   ClientUtil::LoadScene<ArtifactInfoPopup>(

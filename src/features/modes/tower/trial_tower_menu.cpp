@@ -1,13 +1,13 @@
 #include "features/modes/tower/trial_tower_menu.h"
 
 #include "battle/model/card_info.h"
-#include "battle/view/results/reward_list_tab_popup.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/client/rankings/trial_tower_season.h"
 #include "data/master/const_value.h"
+#include "data/master/gacha_table.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_table.h"
 #include "data/master/master_trial_tower.h"
@@ -26,8 +26,10 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/record_pictures.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/results/rank_reward_list_popup.h"
 
 namespace {
 
@@ -62,8 +64,16 @@ void UIListItemTrialTowerReward::Apply(const Ref<MasterTrialTowerReward>& reward
   UIListItem::Apply(reward);
   title->SetText(FormatLocal("Format_Trial_Grade", reward->MinTrialGrade));
   if (!reward->Reward) return;
-  valueLB->SetText(ToText(reward->Reward->RewardValue));
-  reward_sprite->SetSprite(reward->RewardIcon.empty() ? reward->Reward->RewardType : reward->RewardIcon);
+  const GeneralReward& given = *reward->Reward;
+  if (given.RewardType == "RandomBox") {
+    const auto& boxes = MasterTable::Instance().MasterRandomBox;
+    const Ref<MasterRandomBox> box =
+        FindRow(boxes, [&](const MasterRandomBox& row) { return row.BoxID == given.RewardValue; });
+    valueLB->SetText(box ? box->GetBoxName() : "");
+  } else {
+    valueLB->SetText(ToText(given.RewardValue));
+  }
+  SetRewardIcon(*reward, reward_sprite, reward_tex);
   if (tooltip) ItemBox::SetRewardTooltip(tooltip, reward->Reward);
 }
 
@@ -232,7 +242,7 @@ void TrialTowerMenu::CloseChild() {
 }
 
 void TrialTowerMenu::ShowGameRule() {
-  ClientUtil::ShowPopupBox(PvPPage::GetCombinedText("TRIAL_TOWER_RULE_DESC", 1), this);
+  ClientUtil::ShowRulesBox(PvPPage::GetCombinedText("TRIAL_TOWER_RULE_DESC", 1), this, true);
 }
 
 void TrialTowerMenu::ShowRankRewardInfo() {
@@ -243,13 +253,9 @@ void TrialTowerMenu::ShowRankRewardInfo() {
   if (MasterTrialTower::GetCurTrialTowerInfo() == info && RecordIsOf(record, info)) {
     mine = info->GetRankRewardFor(record->Rank, TrialTowerRanks::TotalRecordCnt);
   }
-  const auto tab = New<RewardListTabData>();
-  tab->tabName = "LABEL_RANK";
-  tab->conditionKey = "LABEL_RANK";
-  tab->rewardData = tiers.Select([](const auto& tier) { return Ref<MasterRewardsData>(tier); });
-  tab->myReward = mine;
-  ClientUtil::LoadScene<RewardListTabPopup>(
-      "RewardListTabPopup", [tab](Handle<RewardListTabPopup> list) { list->Init("LABEL_RANK_REWARD", {tab}, 0); },
+  ClientUtil::LoadScene<RankRewardListPopup>(
+      "RankRewardListPopup",
+      [tiers, mine](Handle<RankRewardListPopup> list) { list->Init("LABEL_RANK_REWARD", "LABEL_RANK", tiers, mine); },
       this);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/framework/lists/ui_list.h"
 
 class ItemBox;
+class Picture;
 class Label;
 class ScrollView;
 class Sprite;
@@ -21,6 +22,7 @@ class UIListItemTrialTowerReward : public UIListItem<Ref<MasterTrialTowerReward>
   Handle<Label> title;
   Handle<Label> valueLB;
   Handle<Sprite> reward_sprite;
+  Handle<Picture> reward_tex;  // [optional] an icon of the shop's, for one the sprite's atlas lacks
   Handle<Node> rewardedRoot;
   Handle<Node> showRealRewardEff;  // [optional]
   Handle<Node> rewardRoot;

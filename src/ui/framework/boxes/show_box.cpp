@@ -3,11 +3,15 @@
 #include "core/local_text.h"
 #include "data/master/reward_text.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/load_scene.h"
 
 namespace ClientUtil {
 namespace {
+
+constexpr int kRulesSortOrder = 100;
+constexpr float kRulesFontSize = 14;
 
 // What a box's tooltip button does.
 Callback TooltipOpener(const Handle<ScenePopupController>& box, std::string text, TextAlignment alignment,
@@ -53,6 +57,18 @@ void ShowPopupBox(List<std::string> messages, PopupListener listener) {
   if (messages.Empty()) return;
   const std::string first = messages.RemoveAt(0);
   ShowPopupBox(first, listener, [messages, listener] { ShowPopupBox(messages, listener); });
+}
+
+void ShowRulesBox(std::string msg, PopupListener listener, bool inFront) {
+  const auto fill = [msg, inFront](Handle<OkPopupBox> box) {
+    if (inFront) {
+      box->GetNode()->SetLayerWithChildren(Layers::Find("UI"));
+      box->SetSort(kRulesSortOrder);
+    }
+    box->label->fontSize = kRulesFontSize;
+    FillOkBox(*box, msg, {}, false, TextAlignment::Left);
+  };
+  LoadScene<OkPopupBox>("PopupBox", fill, listener);
 }
 
 void ShowYesNoPopupBox(std::string msg, PopupListener listener, Callback yes, Callback no, int sortOrder,

@@ -35,15 +35,16 @@ void SetImg(const TitleCardInfo& card, const Handle<Picture>& texture) {
 
 void SetRewardIcon(const MasterTrialTowerReward& reward, const Handle<Sprite>& iconSprite,
                    const Handle<Picture>& iconTexture) {
+  bool found = false;
   if (iconSprite) {
     iconSprite->SetSprite(reward.RewardIcon);
-    const bool found = static_cast<bool>(iconSprite->GetTexture());
+    found = static_cast<bool>(iconSprite->GetTexture());
     iconSprite->SetActive(found);
-    if (iconTexture) iconTexture->SetActive(!found);
-  } else if (iconTexture) {
-    ClientUtil::SetTexture(iconTexture, "ShopIcon", reward.RewardIcon);
-    iconTexture->SetActive(static_cast<bool>(iconTexture->GetTexture()));
   }
+  if (!iconTexture) return;
+  iconTexture->SetActive(!found);
+  // An icon that the sprite's atlas lacks is a picture of the shop's.
+  if (!found) ClientUtil::SetTexture(iconTexture, "ShopIcon", reward.RewardIcon);
 }
 
 void SetCardInnerColor(const Handle<Sprite>& sprite, CardAttribute attribute) {

@@ -1,0 +1,80 @@
+#include "data/master/general_reward.h"
+#include "data/master/master_achievement.h"
+#include "data/master/master_table.h"
+#include "data/master/rank_reward_data.h"
+#include "data/player/rank_records.h"
+#include "features/guild/guild_mark_viewer.h"
+#include "features/modes/tower/trial_tower_menu.h"
+#include "features/modes/tower/trial_tower_ranks.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+using TrialTowerRows = ScreenTest;
+
+constexpr const char* kRewardRow = R"(<Widget component="UIListItemTrialTowerReward" size="104 128">
+  <Label id="title"/>
+  <Node id="rewardRoot"><Sprite id="reward_sprite" size="44"/><Picture id="reward_tex" size="44"/><Label id="valueLB"/></Node>
+  <RewardIcon id="realReward" named="false"/>
+  <Node id="rewardedRoot"/>
+</Widget>)";
+
+Ref<MasterTrialTowerReward> GradeReward(const std::string& type, int value, const std::string& icon) {
+  const auto row = New<MasterTrialTowerReward>();
+  row->MinTrialGrade = 3;
+  row->Reward = New<GeneralReward>(type, value);
+  row->RewardIcon = icon;
+  return row;
+}
+
+TEST_F(TrialTowerRows, AGradeRewardNamesItsBoxAndShowsAShopPictureForAnIconTheAtlasesLack) {
+  const auto row = Show<UIListItemTrialTowerReward>(kRewardRow);
+  const struct {
+    std::string type;
+    int value;
+    std::string icon, shown;
+    bool sprite;
+  } cases[] = {{"Gold", 3000, "Gold", "3000", true},
+               {"RandomBox", 2, "Gold", "Wayfarer's satchel", true},
+               {"RandomBox", 99, "Gold", "", true},
+               {"Cash", 50, "no_such_icon", "50", false}};
+  for (const auto& c : cases) {
+    row->Apply(GradeReward(c.type, c.value, c.icon));
+    EXPECT_EQ(row->valueLB->GetText(), c.shown) << c.type << " " << c.value;
+    EXPECT_EQ(row->reward_sprite->IsActive(), c.sprite) << c.icon;
+    EXPECT_EQ(row->reward_tex->IsActive(), !c.sprite) << c.icon;
+  }
+}
+
+TEST_F(TrialTowerRows, ARankersTitleIconStandsForTheLevelsPlateAndTheGuildBringsItsMark) {
+  const auto row = Show<UIListItemTrialTowerRanker>(R"(<Use template="Ranks/TrialTowerRanker"/>)");
+  const std::string plate = row->levelBG->SpriteName();
+  const auto title = New<MasterUserTitle>();
+  title->ID = 77;
+  title->TitleIcon = "icon_crown";
+  MasterTable::Instance().MasterUserTitle.Add(title);
+  const auto record = New<TrialTowerRankRecord>();
+  record->Season = -1;
+  record->UserTitleID = 77;
+  record->GuildUID = "g1";
+  record->GuildName = "Lanterns";
+  record->GuildLevel = 3;
+  record->GuildMark = 100'010'001;
+  row->Apply(record);
+  EXPECT_EQ(row->levelBG->SpriteName(), "icon_crown");
+  EXPECT_EQ(row->levelBG->GetColor(), (Color{1, 1, 1, 1}));
+  EXPECT_TRUE(row->guildMark->IsActive());
+  EXPECT_EQ(row->guildName->GetText(), "Lv.3 Lanterns");
+  EXPECT_EQ(row->middleUIRoot->LocalPosition().y, -8);
+
+  record->UserTitleID = -1;  // a record without a title gets the row's own plate back
+  record->GuildUID.clear();
+  row->Apply(record);
+  EXPECT_EQ(row->levelBG->SpriteName(), plate);
+  EXPECT_FALSE(row->guildMark->IsActive());
+  EXPECT_EQ(row->middleUIRoot->LocalPosition().y, 0);
+}
+
+}  // namespace
