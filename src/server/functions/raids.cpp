@@ -18,6 +18,7 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/mode_battle.h"
 #include "server/calls/named_purchase.h"
+#include "server/calls/raid_pass_season.h"
 #include "server/calls/raid_store.h"
 #include "server/calls/ranked_profile.h"
 #include "server/calls/rankings.h"
@@ -177,20 +178,6 @@ void RecordSeasonBest(CloudCall& call, const UserRaid& raid, int64_t damage, con
 }
 
 // ---- The raid pass: points for every battle against one of its bosses.
-
-// Everyone plays the running pass; an upgrade, sold in the shop, opens its paid rewards.
-void JoinRunningPass(CloudCall& call) {
-  const Ref<RaidPassInfo> progress = call.user()->CurRaidPassInfo;
-  const Ref<MasterRaidPass> held = progress->GetMasterRaidPass();
-  if (held && call.now < held->EndDate.ToServerTime()) return;
-  const Ref<MasterRaidPass> running = FindRow(Tables().MasterRaidPass, [&](const MasterRaidPass& row) {
-    return row.Enabled && row.BeginDate.ToServerTime() <= call.now && call.now < row.EndDate.ToServerTime();
-  });
-  if (!running || (held && held->ID == running->ID)) return;
-  progress->MasterPassID = running->ID;
-  progress->RewardedHistory.Clear();
-  progress->PassPoints = Dict();
-}
 
 int PassPoints(CloudCall& call, const UserRaid& raid, int64_t damage) {
   const Ref<UserInfo> user = call.user();
@@ -409,7 +396,7 @@ List<Value> BorrowedCards(CloudCall& call, UserRaid& raid) {
 CLOUD_FUNCTION(GetRaidList) {
   const Ref<UserInfo> user = call.user();
   OpenTheDay(call);
-  JoinRunningPass(call);
+  JoinRunningRaidPass(call);
   RaidStore store(call);
   const List<std::string> friends = SocialGraph(call).FriendIds(user->objectId);
   List<Value> own;
@@ -642,7 +629,7 @@ CLOUD_FUNCTION(RaidEnd) {
     call.reply.Set("RankType", RankType(raid->MonsterID));
     SetAll(call.reply, RankingReply(call, raid->RaidSeasonID, raid->MonsterID));
   }
-  JoinRunningPass(call);
+  JoinRunningRaidPass(call);
   if (const int points = PassPoints(call, *raid, damage); points > 0) {
     call.reply.Set("RaidPassAddScore", points);
     call.reply.Set("RaidPassMonsterID", raid->MonsterID);

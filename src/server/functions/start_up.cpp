@@ -10,6 +10,7 @@
 #include "server/calls/invasion_state.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/quest_book.h"
+#include "server/calls/raid_pass_season.h"
 #include "server/calls/state_reply.h"
 #include "server/calls/token_shops.h"
 #include "server/game_service.h"
@@ -67,6 +68,7 @@ CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   JoinAbyssCrack(call);
   JoinCorridor(call);
   JoinZuduZorede(call);
+  JoinRunningRaidPass(call);
   KeepTokenShops(call);
   KeepEventShop(call);
   AddWholeState(call.reply, *call.user());

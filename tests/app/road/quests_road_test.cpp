@@ -7,12 +7,14 @@
 #include "data/player/pass_records.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
+#include "features/gacha/card_growth_pass.h"
 #include "features/meta/login_present.h"
 #include "features/meta/quests/day_progress_quest_popup.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/season_pass_popup.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/outpost/outpost_result.h"
+#include "features/modes/raid/raid_pass.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 
@@ -256,6 +258,20 @@ TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTheTimeToTheNext
   driver->Wait(1);
   Shot("passes");
   EXPECT_TRUE(driver->IsVisible("mythTrailRow")) << "the myth trail runs";
+  // The raid pass that every player plays, and the growth pass of the hero a new player starts with.
+  Tap("raidPassRow");
+  driver->WaitUntil([] { return bool(Scenes::Find<RaidPassMenu>()); }, "the raid pass");
+  driver->Wait(1);
+  Shot("raid-pass");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<RaidPassMenu>(); }, "the raid pass to close");
+  Tap("growthPassRow");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardGrowthPassListPopup>()); }, "the growth passes");
+  driver->Wait(1);
+  Shot("growth-passes");
+  ExpectNoNotYet("the passes");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<CardGrowthPassListPopup>(); }, "the growth passes to close");
   Tap("seasonPassCard");
   driver->WaitUntil([] { return bool(Scenes::Find<SeasonPassPopup>()); }, "the season pass");
 }

@@ -6,14 +6,18 @@
 #include "core/text_util.h"
 #include "core/time_text.h"
 #include "data/master/illustration_info.h"
+#include "data/master/master_card_growth_pass.h"
 #include "data/master/master_quest.h"
+#include "data/master/master_raid_pass.h"
 #include "data/master/master_season_pass.h"
 #include "data/master/master_table.h"
 #include "data/player/pass_records.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
+#include "features/gacha/card_growth_pass.h"
 #include "features/meta/quests/day_progress_quest_popup.h"
 #include "features/meta/quests/season_pass_popup.h"
+#include "features/modes/raid/raid_pass.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -109,6 +113,61 @@ void PassMenu::OpenSeasonPass() {
 
 void PassMenu::OpenMythQuest() { DayProgressQuestPopup::Open(user, user->MythQuest, this); }
 
+bool PassMenu::RaidPassRuns() const {
+  const Ref<MasterRaidPass> pass = user && user->CurRaidPassInfo ? user->CurRaidPassInfo->GetMasterRaidPass() : nullptr;
+  if (!pass) return false;
+  const DateTime now = Util::GetServerTime();
+  return pass->BeginDate.ToServerTime() <= now && now < pass->EndDate.ToServerTime();
+}
+
+void PassMenu::OpenRaidPass() {
+  if (raidPassOpening || raidPassPopup || !RaidPassRuns()) return;  // one at a time
+  raidPassOpening = true;
+  const Ref<UserInfo> player = user;
+  const Handle<PassMenu> self = this;
+  ClientUtil::LoadScene<RaidPassMenu>(
+      "RaidPassPopup",
+      [self, player](Handle<RaidPassMenu> pass) {
+        if (!self) return;
+        self->raidPassOpening = false;
+        self->raidPassPopup = pass;  // its page has its own back button: the hub's is not raised over it
+        pass->Init(player);
+      },
+      this);
+}
+
+void PassMenu::UpdateRaidPass() {
+  const bool runs = RaidPassRuns();
+  if (raidPassBtn) raidPassBtn->SetActive(runs);
+  if (!runs) return;
+  const Ref<MasterRaidPass> pass = user->CurRaidPassInfo->GetMasterRaidPass();
+  for (int index = 0; index < raidPassBosses.Count(); ++index) {
+    const Handle<RaidPassBossViewer>& boss = raidPassBosses[index];
+    if (!boss) continue;
+    boss->GetNode()->SetActive(index < pass->BossID.Count());
+    if (index >= pass->BossID.Count()) continue;
+    boss->Init(pass->BossID[index]);
+    if (index < pass->PassMenuBossPosX.Count()) boss->GetNode()->SetLocalX(pass->PassMenuBossPosX[index]);
+  }
+  if (raidPassTimer)
+    raidPassTimer->SetText(ClientUtil::GetRemainTimeStr(user->CurRaidPassInfo->GetRemainTime(), false, true));
+}
+
+int PassMenu::GrowthPassRewards() const {
+  int rewards = -1;
+  for (const Ref<MasterCardGrowthPass>& pass : MasterTable::Instance().MasterCardGrowthPass) {
+    if (pass && pass->Showable(user)) rewards = std::max(rewards, 0) + pass->GetRemainRewardCount(user);
+  }
+  return rewards;
+}
+
+void PassMenu::OpenCardGrowthPass() {
+  if (GrowthPassRewards() < 0) return;
+  const Ref<UserInfo> player = user;
+  ClientUtil::LoadScene<CardGrowthPassListPopup>(
+      "CardGrowthPassListPopup", [player](Handle<CardGrowthPassListPopup> list) { list->Init(player); }, this);
+}
+
 List<PassMenu::MythToast> PassMenu::MythQuestToasts(const DayProgressEventInfo& myth, const Dict& before) {
   List<MythToast> toasts;
   if (myth.Done) return toasts;
@@ -148,6 +207,8 @@ void PassMenu::UpdateUserInfo(const Ref<UserInfo>& player) {
     const Ref<DayProgressEventInfo>& myth = user->MythQuest;
     mythQuestBtn->SetActive(myth && !myth->Done && myth->GetMasterEvent());
   }
+  UpdateRaidPass();
+  if (growthPassBtn) growthPassBtn->SetActive(GrowthPassRewards() >= 0);
   UpdateNoti(user);
 }
 
@@ -164,6 +225,9 @@ void PassMenu::UpdateNoti(const Ref<UserInfo>& player) {
     if (mythQuestNotiNum) mythQuestNotiNum->SetText(std::to_string(std::min(finished, 99)));
     count += finished;
   }
+  const int growth = GrowthPassRewards();
+  if (growthPassNoti) growthPassNoti->SetActive(growth > 0);
+  if (growthPassNotiNum) growthPassNotiNum->SetText(growth >= 100 ? "99+" : std::to_string(growth));
   isActiveNoti = count > 0;
   targetNoti()->SetActive(isActiveNoti);
   if (notiNum) notiNum->SetText(std::to_string(std::min(count, 99)));

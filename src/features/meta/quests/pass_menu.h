@@ -6,6 +6,8 @@ class Label;
 class Picture;
 class ProgressBar;
 class PassMenu;
+class RaidPassBossViewer;
+class RaidPassMenu;
 struct DayProgressEventInfo;
 struct MasterDayProgressQuest;
 struct MasterSeasonPass;
@@ -39,13 +41,20 @@ class SeasonPassViewer : public Component {
   Ref<MasterSeasonPass> msp;
 };
 
-// The hub's side menu of passes: the season pass's card and the way to the myth trail.
+// The hub's side menu of passes: the season pass's card, the raid pass with its bosses, the card growth passes and
+// the way to the myth trail.
 class PassMenu : public SlidePanelMenu {
  public:
   Handle<SeasonPassViewer> seasonPassViewer;
-  Handle<Node> mythQuestBtn;       // [optional] while the myth trail runs
-  Handle<Node> mythQuestNoti;      // [optional]
-  Handle<Label> mythQuestNotiNum;  // [optional]
+  Handle<Node> mythQuestBtn;                        // [optional] while the myth trail runs
+  Handle<Node> mythQuestNoti;                       // [optional]
+  Handle<Label> mythQuestNotiNum;                   // [optional]
+  Handle<Node> raidPassBtn;                         // [optional] while a raid pass runs
+  List<Handle<RaidPassBossViewer>> raidPassBosses;  // [optional] one a boss of the pass, in its order
+  Handle<Label> raidPassTimer;                      // [optional]
+  Handle<Node> growthPassBtn;                       // [optional] while the player holds a card that has a growth pass
+  Handle<Node> growthPassNoti;                      // [optional]
+  Handle<Label> growthPassNotiNum;                  // [optional]
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
@@ -53,6 +62,9 @@ class PassMenu : public SlidePanelMenu {
   void Toggle();
   void OpenSeasonPass();
   void OpenMythQuest();
+  void OpenRaidPass();
+  void UpdateRaidPass();
+  void OpenCardGrowthPass();
   void UpdateUserInfo(const Ref<UserInfo>& player);
   void UpdateNoti(const Ref<UserInfo>& player);
 
@@ -68,6 +80,10 @@ class PassMenu : public SlidePanelMenu {
  private:
   void OnCreate() override;
   void CheckMythQuestProgress();
-  Dict lastMythProgress;  // [no-reflect] the myth trail's counts as last seen
+  bool RaidPassRuns() const;
+  int GrowthPassRewards() const;  // what the growth passes the player can open have to take; -1 for none to open
+  Dict lastMythProgress;          // [no-reflect] the myth trail's counts as last seen
+  Handle<RaidPassMenu> raidPassPopup;
+  bool raidPassOpening = false;
   bool mythProgressSeen = false;
 };

@@ -1,12 +1,18 @@
 #include "features/meta/quests/pass_menu.h"
 
+#include "battle/model/card_info.h"
 #include "core/bit_set.h"
 #include "core/server_clock.h"
+#include "data/master/master_card_growth_pass.h"
 #include "data/master/master_quest.h"
+#include "data/master/master_raid_pass.h"
 #include "data/master/master_table.h"
 #include "data/player/pass_records.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
+#include "features/gacha/card_growth_pass.h"
+#include "features/modes/raid/raid_pass.h"
+#include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
@@ -68,6 +74,48 @@ TEST_F(ScreenTest, TheMythTrailsRisingCountsToastByEachQuestsRule) {
   EXPECT_EQ(toasted(Dict{{wins->Key(), 1}}), (List<int>{1})) << "a claimed quest is past its toasts";
   myth->Done = true;
   EXPECT_EQ(toasted({}), List<int>());
+}
+
+// A new player of the server holds the running raid pass and Cole, whose growth pass runs: the menu has a row for
+// each. The raid pass's row shows its bosses and opens the pass once however often it is tapped; the growth pass's
+// row counts what can be taken and opens the list of passes.
+TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasses) {
+  Connect();
+  const Handle<PassMenu> menu = Show<PassMenu>(R"(<Use template="Hub/PassMenu"/>)");
+  menu->Init(user, hub);
+  ASSERT_TRUE(user->CurRaidPassInfo && user->CurRaidPassInfo->GetMasterRaidPass());
+  const Ref<MasterRaidPass> raid = user->CurRaidPassInfo->GetMasterRaidPass();
+  EXPECT_TRUE(menu->raidPassBtn->IsActive());
+  ASSERT_EQ(menu->raidPassBosses.Count(), 3);
+  for (int index = 0; index < raid->BossID.Count(); ++index) {
+    EXPECT_TRUE(menu->raidPassBosses[index]->IsActive());
+  }
+  EXPECT_FALSE(menu->raidPassTimer->GetText().empty());
+  EXPECT_TRUE(menu->growthPassBtn->IsActive());
+  EXPECT_TRUE(menu->growthPassNoti->IsActive()) << "Cole's first step is reached";
+  menu->slider->Open();
+  Settle();
+
+  driver->Tap("raidPassRow");
+  menu->OpenRaidPass();  // a second tap before the first has loaded
+  Settle();
+  menu->OpenRaidPass();  // and one while it shows
+  EXPECT_EQ(Scenes::FindAll<RaidPassMenu>().Count(), 1);
+  Scenes::Find<RaidPassMenu>()->Close();
+  Settle();
+  driver->Tap("growthPassRow");
+  Settle();
+  EXPECT_TRUE(Scenes::Find<CardGrowthPassListPopup>());
+
+  // Without a raid pass, or without a card that has a growth pass, the rows hide.
+  user->CurRaidPassInfo->MasterPassID = -1;
+  user->allCards.RemoveAll([&](const Ref<CardInfo>& card) {
+    return MasterTable::Instance().MasterCardGrowthPass.Any(
+        [&](const Ref<MasterCardGrowthPass>& pass) { return pass && pass->TargetCardID == card->MasterCardID; });
+  });
+  menu->UpdateUserInfo(user);
+  EXPECT_FALSE(menu->raidPassBtn->IsActive());
+  EXPECT_FALSE(menu->growthPassBtn->IsActive());
 }
 
 }  // namespace
