@@ -2,8 +2,10 @@
 
 #include "core/local_text.h"
 #include "core/server_clock.h"
+#include "core/services/textures.h"
 #include "core/time_text.h"
 #include "data/master/general_reward.h"
+#include "data/master/illustration_info.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_season_pass.h"
 #include "data/master/monster_drop_info.h"
@@ -13,11 +15,16 @@
 #include "data/player/user_info.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
+#include "ui/framework/characters/character_manager.h"
+#include "ui/framework/characters/character_views.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/item_box.h"
+#include "ui/framework/ui_infos.h"
 
 using ClientUtil::GetLocalStr;
 using ClientUtil::GetRemainTimeStr;
@@ -37,6 +44,20 @@ void SetCount(const Handle<Node>& dot, const Handle<Label>& label, bool shown, i
   label->SetText(std::to_string(count));
 }
 
+// A colour of the season's data, six hexadecimal digits; anything else leaves the colour as it is.
+void Tint(const Handle<BasicSprite>& sprite, const std::string& digits) {
+  const std::optional<Color> color = Color::TryParse("#" + digits);
+  if (!sprite || !color) return;
+  // A plate's colour is its fill: a tint would only darken the fill it has.
+  if (const Handle<Plate> plate = sprite.As<Plate>()) return void(plate->fill = Paint::Solid(*color));
+  sprite->SetColor(*color);
+}
+
+void ShowTab(const Handle<Node>& on, const Handle<Node>& off, bool current) {
+  on->SetActive(current);
+  if (off) off->SetActive(!current);
+}
+
 }  // namespace
 
 // ---- quest rows ----
@@ -53,6 +74,7 @@ void UIListItemSeasonPassQuests::Apply(const Ref<SeasonPassQuestInfo>& quest) {
   questDesc->SetActive(!waiting);
   questProgress->SetActive(!waiting);
   onProgress->SetActive(!waiting && !finished && master->Link.empty());
+  if (linkBtn) linkBtn->SetActive(!waiting && !master->Link.empty());
   reqRewardBtn->SetActive(finished && !quest->IsRewarded);
   onFinished->SetActive(finished && quest->IsRewarded);
   reward->SetActive(!waiting && !master->Rewards.Empty());
@@ -120,6 +142,7 @@ void SeasonPassQuestPage::Apply(const Ref<UserInfo>& player, const Ref<MasterSea
                                 const Handle<SeasonPassPopup>&) {
   user = player;
   msp = season;
+  Tint(rowBG, season->QusetBGColor);
   const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
   if (pointLimitGauge) {
     pointLimitGauge->SetActive(pass->PointLimitInWeek >= 0);
@@ -270,8 +293,15 @@ void SeasonPassRewardPage::Apply(const Ref<UserInfo>& player, const Ref<MasterSe
   rows.Sort([](const auto& x, const auto& y) { return x->Step > y->Step; });
   rewardList->Apply(rows, user);
   UserInfoUpdated(user);
+  Tint(scrollBG, season->RewardBGColor);
   if (!scrollview) scrollview = rewardList->GetInParents<ScrollView>();
   if (scrollview && tracked) StartRoutine(ShowTracked(), "ShowTracked");
+  if (highlightReward) highlightReward->Apply(season);
+}
+
+void SeasonPassHighlightReward::Apply(const Ref<MasterSeasonPass>& season) {
+  SetActive(!season->HighlightRewardUIInfos.Empty());
+  if (!season->HighlightRewardUIInfos.Empty()) ClientUtil::ApplyUIInfos(this, season->HighlightRewardUIInfos);
 }
 
 Routine SeasonPassRewardPage::ShowTracked() {
@@ -303,6 +333,8 @@ void SeasonPassPopup::Init(const Ref<UserInfo>& player, Callback closed, const H
   msp = user->CurSeasonPass ? user->CurSeasonPass->GetMasterSeasonPass() : nullptr;
   if (!msp) return Close();
   if (gaugeBG) gaugeBG->SetActive(msp->PointLimitInWeek != -1);
+  if (background && !msp->BackgroundImg.empty()) ClientUtil::LoadTexture("Map/" + msp->BackgroundImg, background);
+  if (charRoot && charPanel) CreateSceneCharacters(msp->CharInfos, charRoot, charPanel, createdChars);
   ShowHeader();
   rewardPage->Apply(user, msp, this);
   for (const Handle<SeasonPassQuestPage>& page : {dailyQuestPage, weeklyQuestPage, seasonQuestPage}) {
@@ -348,6 +380,10 @@ void SeasonPassPopup::Close() {
 
 void SeasonPassPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   NpcFuncPopup::OnMessage(sender, msg, param);
+  // The single card's screen stands where the figures do.
+  const bool opensOrCloses = msg == EPopupMsg::Opened || msg == EPopupMsg::Closed;
+  if (opensOrCloses && charRoot && sender && sender->GetName() == "GetSingleCardPopup")
+    charRoot->SetActive(msg == EPopupMsg::Closed);
   if (msg != EPopupMsg::UserInfoUpdated || !msp) return;
   rewardPage->UserInfoUpdated(user);
   for (const Handle<SeasonPassQuestPage>& page : {dailyQuestPage, weeklyQuestPage, seasonQuestPage}) {
@@ -409,23 +445,42 @@ void SeasonPassPopup::UpdateTabBtns() {
   const bool rewards = curPage == SeasonPassTab::RewardPage;
   rewardPage->SetActive(rewards);
   timeQuestPage->SetActive(curPage == SeasonPassTab::TimeQuestPage);
-  rewardTab_On->SetActive(rewards);
-  timeQuestTab_On->SetActive(!rewards);
+  ShowTab(rewardTab_On, rewardTab_Off, rewards);
+  ShowTab(timeQuestTab_On, timeQestTab_Off, curPage == SeasonPassTab::TimeQuestPage);
   if (curPage == SeasonPassTab::TimeQuestPage) UpdateSubTabBtns();
   if (rewards) rewardPage->Apply(user, msp, this);
 }
 
 void SeasonPassPopup::UpdateSubTabBtns() {
-  const List<std::tuple<Handle<SeasonPassQuestPage>, Handle<Node>, SeasonPassTab>> pages = {
-      {dailyQuestPage, dailyQuestTab_On, SeasonPassTab::DailyQuestPage},
-      {weeklyQuestPage, weeklyQuestTab_On, SeasonPassTab::WeeklyQuestPage},
-      {seasonQuestPage, seasonQuestTab_On, SeasonPassTab::SeasonQuestPage}};
-  for (const auto& [page, on, tab] : pages) {
+  const List<std::tuple<Handle<SeasonPassQuestPage>, Handle<Node>, Handle<Node>, SeasonPassTab>> pages = {
+      {dailyQuestPage, dailyQuestTab_On, dailyQuestTab_Off, SeasonPassTab::DailyQuestPage},
+      {weeklyQuestPage, weeklyQuestTab_On, weeklyQuestTab_Off, SeasonPassTab::WeeklyQuestPage},
+      {seasonQuestPage, seasonQuestTab_On, seasonQuestTab_Off, SeasonPassTab::SeasonQuestPage}};
+  for (const auto& [page, on, off, tab] : pages) {
     page->SetActive(tab == curSubPage);
-    on->SetActive(tab == curSubPage);
+    ShowTab(on, off, tab == curSubPage);
     if (tab == curSubPage) page->Apply(user, msp, this);
   }
 }
+
+void SeasonPassPopup::UpdateChars() {
+  if (!msp || !charRoot || !charPanel) return;
+  const Handle<CharacterManager> pool = CharacterManager::Instance();
+  for (const Handle<SpriteAnimation>& made : createdChars) {
+    if (pool && made) pool->TakeBack(made);
+  }
+  createdChars.Clear();
+  const auto [layer, order] = charPanel->DrawnSorting();
+  for (const Ref<SceneCharInfo>& info : msp->CharInfos) {
+    const Handle<SpriteAnimation> figure = CreateSceneCharacter(*info, charRoot, order + 1, layer);
+    if (!figure) continue;
+    figure->GetNode()->SetLayerWithChildren(charPanel->GetNode()->Layer());
+    createdChars.Add(figure);
+  }
+}
+
+// What a quest's link opens is the link button's own business: the screen does nothing with it.
+void SeasonPassPopup::OnLinkClicked(const std::string&) {}
 
 void SeasonPassPopup::ReqSeasonPassQuestReward(int questID) {
   const Ref<SeasonPassQuestInfo> quest = user->CurSeasonPassQuests.Find(

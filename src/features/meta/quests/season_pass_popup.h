@@ -2,12 +2,16 @@
 
 #include "ui/framework/boxes/npc_func.h"
 
+class BasicSprite;
 class Button;
 class Gauge;
 class ItemBox;
 class Label;
+class Panel;
+class Picture;
 class ScrollView;
 class Sprite;
+class SpriteAnimation;
 class SeasonPassPopup;
 struct MasterSeasonPass;
 struct SeasonPassInfo;
@@ -37,6 +41,7 @@ class UIListItemSeasonPassQuests : public UIListItem<Ref<SeasonPassQuestInfo>> {
   Handle<Label> remainStartDate;
   Handle<Label> resetTimer;  // [optional]
   Handle<Node> blocker;
+  Handle<Button> linkBtn;  // [optional] for a quest that leads somewhere
 
   void Apply(const Ref<SeasonPassQuestInfo>& quest) override;
   void UserInfoUpdated(const Ref<UserInfo>& player);
@@ -58,6 +63,7 @@ class SeasonPassQuestPage : public Component {
   Handle<Label> pointLimitText;        // [optional]
   Handle<Label> pointLimitResetTimer;  // [optional]
   Handle<Button> allTakeBtn;
+  Handle<BasicSprite> rowBG;  // [optional] the background of the row that the list copies, in the season's colour
 
   void Apply(const Ref<UserInfo>& player, const Ref<MasterSeasonPass>& season, const Handle<SeasonPassPopup>& screen);
   void UserInfoUpdated(const Ref<UserInfo>& player);
@@ -105,12 +111,25 @@ class UIListItemSeasonPassRewards : public UIListItem<Ref<SeasonPassReward>> {
   void PurchaseStepUp();
 };
 
+// The steps whose upgraded reward the season shows off, in pictures and texts that its master data fills.
+class SeasonPassHighlightReward : public Component {
+ public:
+  Handle<Label> freeRewardDesc;   // [optional]
+  Handle<Label> rewardDesc;       // [optional]
+  Handle<Picture> freeRewardImg;  // [optional]
+  Handle<Picture> rewardImg;      // [optional]
+
+  void Apply(const Ref<MasterSeasonPass>& season);  // hidden when the season has nothing to show
+};
+
 // The reward track, last step at the top.
 class SeasonPassRewardPage : public Component {
  public:
   Handle<UIList> rewardList;
   Handle<ScrollView> scrollview;  // [optional] shows the row of the step reached
   Handle<Button> allTakeBtn;
+  Handle<BasicSprite> scrollBG;                       // [optional] in the season's colour
+  Handle<SeasonPassHighlightReward> highlightReward;  // [optional]
 
   void Apply(const Ref<UserInfo>& player, const Ref<MasterSeasonPass>& season, const Handle<SeasonPassPopup>& screen);
   void UserInfoUpdated(const Ref<UserInfo>& player);
@@ -136,13 +155,21 @@ class SeasonPassPopup : public NpcFuncPopup {
   Handle<Label> timer;
   Handle<Label> pointText;  // [optional]
   Handle<Gauge> curSeasonPassProgress;
-  Handle<Node> gaugeBG;  // [optional]
-  Handle<Node> lvupEff;  // [optional]
+  Handle<Node> gaugeBG;        // [optional]
+  Handle<Node> lvupEff;        // [optional]
+  Handle<Picture> background;  // [optional] the season's picture behind it all
+  Handle<Panel> charPanel;     // [optional] where the season's figures stand, and their drawing order
+  Handle<Node> charRoot;       // [optional]
   Handle<Node> rewardTab_On;
+  Handle<Node> rewardTab_Off;
   Handle<Node> timeQuestTab_On;
+  Handle<Node> timeQestTab_Off;
   Handle<Node> dailyQuestTab_On;
+  Handle<Node> dailyQuestTab_Off;
   Handle<Node> weeklyQuestTab_On;
+  Handle<Node> weeklyQuestTab_Off;
   Handle<Node> seasonQuestTab_On;
+  Handle<Node> seasonQuestTab_Off;
   Handle<Node> newNoti_PassReward;
   Handle<Label> numNoti_PassReward;
   Handle<Node> newNoti_PassTimeQuest;
@@ -172,6 +199,8 @@ class SeasonPassPopup : public NpcFuncPopup {
   void UpdateNotis();
   void UpdateTabBtns();
   void UpdateSubTabBtns();
+  void UpdateChars();  // the season's figures made again, in the order of its list
+  void OnLinkClicked(const std::string& link);
 
   void ReqSeasonPassQuestReward(int questID);
   void ReqSeasonPassQuestRewardAll(const std::string& type);
@@ -193,4 +222,5 @@ class SeasonPassPopup : public NpcFuncPopup {
   Routine OnSeasonPassUpdated(Ref<SeasonPassInfo> oldInfo);
   Routine UpdateTimer();
   Ref<MasterSeasonPass> msp;
+  List<Handle<SpriteAnimation>> createdChars;  // under charRoot, so they go with the screen
 };

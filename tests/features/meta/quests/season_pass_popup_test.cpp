@@ -5,6 +5,9 @@
 #include "data/player/pass_records.h"
 #include "data/player/user_info.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/screen_fixture.h"
 
@@ -62,6 +65,44 @@ TEST_F(SeasonPassTrack, TheRowAboveTheCapIsKeptOnlyOnceThePassIsBeyondIt) {
     ASSERT_TRUE(page->Tracked()) << step;
     EXPECT_EQ(page->Tracked()->data->Step, tracked) << "at step " << step;
   }
+}
+
+// The season's figures stand in the header, the one standing highest drawn first and each a hundred orders above the
+// one before; made again, they stand in the season's list order, all just above the panel. The highlight shows what
+// the season's data writes, and only the tab shown wears its "on" picture.
+TEST_F(SeasonPassTrack, TheSeasonsFiguresStandInItsHeaderAndItsHighlightAndTabsFollowItsData) {
+  const auto screen = Open<SeasonPassPopup>("SeasonPassPopup", [&](auto opened) { opened->Init(user, {}, {}); });
+  ASSERT_EQ(season->CharInfos.Count(), 2);  // Aurel first, Cole standing higher
+  const int base = screen->charPanel->DrawnSorting().second;
+  const auto figures = [&] {
+    List<std::pair<std::string, int>> shown;
+    for (const auto& figure : screen->charRoot->GetAllInChildren<SpriteAnimation>())
+      shown.Add({figure->Img, figure->minSortOrder});
+    return shown;
+  };
+  EXPECT_EQ(figures(), (List<std::pair<std::string, int>>{{"hero_cole", base + 1}, {"hero_aurel", base + 102}}));
+  screen->UpdateChars();
+  EXPECT_EQ(figures(), (List<std::pair<std::string, int>>{{"hero_aurel", base + 2}, {"hero_cole", base + 1}}));
+
+  const auto highlight = screen->rewardPage->highlightReward;
+  screen->ChangeToRewardPage();
+  EXPECT_TRUE(highlight->IsActive());
+  EXPECT_EQ(highlight->rewardDesc->GetText(), ClientUtil::GetLocalStr("SEASONPASS_HIGHLIGHT_UPGRADED"));
+  EXPECT_TRUE(highlight->rewardImg->GetTexture());
+  EXPECT_TRUE(screen->rewardTab_On->IsActive() && !screen->rewardTab_Off->IsActive());
+  EXPECT_TRUE(!screen->timeQuestTab_On->IsActive() && screen->timeQestTab_Off->IsActive());
+  screen->ChangeToTimeQuestPage();
+  screen->ChangeToWeeklyQuestPage();
+  EXPECT_TRUE(screen->rewardTab_Off->IsActive() && screen->timeQuestTab_On->IsActive());
+  EXPECT_EQ(List<bool>({screen->dailyQuestTab_Off->IsActive(), screen->weeklyQuestTab_Off->IsActive(),
+                        screen->seasonQuestTab_Off->IsActive()}),
+            List<bool>({true, false, true}));
+
+  const auto kept = season->HighlightRewardUIInfos;
+  season->HighlightRewardUIInfos.Clear();
+  screen->rewardPage->Apply(user, season, screen);
+  season->HighlightRewardUIInfos = kept;
+  EXPECT_FALSE(highlight->IsActive()) << "a season with nothing to show off";
 }
 
 }  // namespace
