@@ -13,6 +13,7 @@
 #include "data/player/guild_info.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "features/guild/guild_quest_viewer.h"
 #include "features/meta/quests/diary_menu.h"
 #include "platform/widgets/label.h"
 #include "testing.h"
@@ -167,4 +168,42 @@ TEST_F(GuildLogsTest, AQuestChangeMergesTheMembersPartAndToastsOnlyThePlayersOwn
   EXPECT_EQ(ToJson(record->Contribution["wren"]), R"({"P0":"5"})");
   EXPECT_EQ(toast->QueuedCount() + (toast->IsShowing() ? 1 : 0), 2) << "the last change moved nothing shown";
   EXPECT_EQ(heard, (List<std::string>{"quest", "quest", "quest", "quest"}));
+}
+
+// The toast of a guild quest waits for no open diary: a deed while it is open is dropped, and one after it has shut
+// counts from the record as it was. The diary heads a member's errands with the guild's running quest.
+TEST_F(GuildLogsTest, TheGuildQuestsToastIsDroppedWhileTheDiaryIsOpenWhichHeadsAMembersErrandsWithIt) {
+  const Ref<MasterGuildQuest> quest = MasterTable::Instance().MasterGuildQuest.Find(
+      [](const Ref<MasterGuildQuest>& row) { return !row->IsByElement(); });
+  ASSERT_TRUE(quest);
+  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
+  const auto deed = [&](int64_t progress) {
+    const Ref<GuildQuestInfoChange> told = New<GuildQuestInfoChange>();
+    told->QuestID = quest->ID;
+    told->Progress0 = progress;
+    told->Contributor = user->objectId;
+    told->ContributorValue = {{"P0", std::to_string(progress)}};
+    hub->OnGuildQuestInfo(told);
+  };
+  deed(3);
+  diary->toast->ClearToast();
+  diary->slider->Open();
+  engine->StepFor(0.5f);
+  ASSERT_TRUE(diary->IsOpen());
+  deed(5);
+  EXPECT_EQ(diary->toast->QueuedCount(), 0);
+  diary->slider->Close();
+  engine->StepFor(0.5f);
+  diary->toast->isHeld = [] { return true; };  // it stays in the queue to be read
+  deed(9);
+  ASSERT_EQ(diary->toast->QueuedCount(), 1);
+  EXPECT_EQ(diary->toast->PeekQueued(0), (std::pair<int64_t, int64_t>{5, 9})) << "from the record before the deed";
+
+  ASSERT_TRUE(GuildQuestRules::Running(Util::GetServerTime())) << "one of the table's quests runs each month";
+  diary->UpdateGuildQuest();
+  EXPECT_TRUE(diary->guildQuest->IsActive());
+  EXPECT_EQ(diary->guildQuest->desc->GetText(), diary->guildQuest->curQuestInfo->GetDesc());
+  user->GuildInfo = Guild(true);
+  diary->UpdateGuildQuest();
+  EXPECT_FALSE(diary->guildQuest->IsActive()) << "one who only asked to join";
 }

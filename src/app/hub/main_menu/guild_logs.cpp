@@ -185,10 +185,11 @@ void MainMenu::ApplyGuildRecordChanges(const ChatInfo& log, bool members) {
   if (skills && follow->onUpdateGuildSkill) follow->onUpdateGuildSkill();
 }
 
-// The guild's chat tab follows the player's guild.
+// The guild's chat tab and the diary's guild quest follow the player's guild.
 void MainMenu::RefreshGuildFollowers() {
   if (const Handle<ChatMenu> chat = chatMenu.As<ChatMenu>(); chat && chat->guildChat)
     chat->guildChat->UpdateGuildInfo();
+  if (const Handle<DiaryMenu> diary = diaryMenu.As<DiaryMenu>()) diary->UpdateGuildQuest();
 }
 
 // The guild's token and the guild hall's show whether the player has a guild.
@@ -272,5 +273,6 @@ void MainMenu::OnGuildQuestInfo(const Ref<GuildQuestInfoChange>& change) {
     const bool moved = quest && GuildQuestRules::Score(*quest, *before) != GuildQuestRules::Score(*quest, *record);
     if (moved && diary && diary->toast) diary->toast->ShowGuildQuestToast(before, record);
   }
+  if (const Handle<DiaryMenu> diary = diaryMenu.As<DiaryMenu>()) diary->UpdateGuildQuest();
   if (guildRoomCallback && guildRoomCallback->onChangeQuestInfo) guildRoomCallback->onChangeQuestInfo(change);
 }

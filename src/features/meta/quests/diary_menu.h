@@ -6,6 +6,7 @@
 class AbyssCrackQuestToast;
 class DayProgressQuestToast;
 class GuildQuestToast;
+class GuildQuestViewer;
 class Button;
 class ItemBox;
 class RaidPassAddScoreToast;
@@ -133,6 +134,9 @@ class DiaryToast : public Component {
   void ShowGuildQuestToast(const Ref<GuildQuestInfo>& before, const Ref<GuildQuestInfo>& after);
   void ClearToast() { toastQueue.Clear(); }
   int QueuedCount() const { return toastQueue.Count(); }
+  std::pair<int64_t, int64_t> PeekQueued(int index) const {  // the counts a waiting toast runs between
+    return {toastQueue[index]->prevCount, toastQueue[index]->count};
+  }
   bool IsShowing() const { return static_cast<bool>(current); }
 
  private:
@@ -175,6 +179,9 @@ class DiaryMenu : public SlidePanelMenu {
   Handle<Label> nextDailyQuest;
   Handle<Label> nextWeeklyQuest;
   Handle<UIListItemQuest> guideQuestViewer;  // [optional]
+  Handle<GuildQuestViewer> guildQuest;       // [optional] the guild's running quest, for a member
+  Handle<Node> googlePlay;                   // [optional] the phone's feat list on one platform
+  Handle<Node> gameCenter;                   // [optional] and on the other
   Handle<Label> socialStatus;                // [optional] what the phone's feat list answered
   Handle<Node> mythQuestBtn;                 // [optional] opens the myth day-progress event while it runs
   Handle<Node> mythQuestNoti;                // [optional]
@@ -205,6 +212,8 @@ class DiaryMenu : public SlidePanelMenu {
   int UpdateDayProgressNoti(const Ref<DayProgressEventInfo>& event, const Handle<Node>& badge,
                             const Handle<Label>& label);
   void ShowSocialAchievementUI();
+  void TrySocialAuth() { tryAuthenticate = true; }  // a sign-in asked for; nothing reads it yet
+  void UpdateGuildQuest();
   void ShowSyncSocialAchievementPopup();
   int GetPopupCount() const { return OpenedScreens().Count(); }
   bool IsOpen() const;
@@ -256,6 +265,7 @@ class DiaryMenu : public SlidePanelMenu {
   int achieveBtnClickCount = 0;
   double lastReqTime = -1e30;
   bool initialized = false;
+  bool tryAuthenticate = false;
   Ref<SeasonPassQuestListener> seasonPassListener;
 };
 

@@ -23,6 +23,8 @@
 #include "features/meta/achievement_manager.h"
 #include "features/meta/quests/day_progress_quest_popup.h"
 #include "features/meta/quests/diary_menu.h"
+
+#include "features/guild/guild_quest_viewer.h"
 #include "features/meta/quests/season_pass_popup.h"
 #include "features/meta/social/social_achieve_helper.h"
 #include "features/meta/social/sync_social_achievement_popup.h"
@@ -89,6 +91,8 @@ DateTime NextMonday(DateTime now) {
 
 void DiaryMenu::OnCreate() {
   if (slider) slider->onOpen.Add(BindWeak(&DiaryMenu::OnOpen));
+  if (googlePlay) googlePlay->SetActive(true);
+  if (gameCenter) gameCenter->SetActive(false);
 }
 
 void DiaryMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
@@ -111,6 +115,7 @@ void DiaryMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupControl
   UpdateQuestList();
   UpdateAchieveList();
   UpdateUserInfo(user);
+  UpdateGuildQuest();
   if (!tabButtons.Empty()) SelectTab(tabButtons[0]->GetNode()->Name());
   initialized = true;
   if (IsActiveInScene()) StartRoutines();
@@ -234,8 +239,22 @@ void DiaryMenu::UpdateQuestGrid() {
   questList->RePositionGrid();
   if (questList->empty) {
     const bool banners = dailyQuestFinished->IsActive() || weeklyQuestFinished->IsActive();
-    questList->empty->SetActive(rows.Empty() && !banners && !(guideQuestViewer && guideQuestViewer->IsActive()));
+    const bool guild = guildQuest && guildQuest->IsActive();
+    questList->empty->SetActive(rows.Empty() && !banners && !guild &&
+                                !(guideQuestViewer && guideQuestViewer->IsActive()));
   }
+}
+
+void DiaryMenu::UpdateGuildQuest() {
+  if (guildQuest) {
+    const bool member = user && user->HasGuild();
+    guildQuest->SetActive(member);
+    if (member) {
+      guildQuest->Init(user, {});
+      if (!guildQuest->curQuestInfo) guildQuest->SetActive(false);  // no quest runs
+    }
+  }
+  UpdateQuestGrid();
 }
 
 void DiaryMenu::UpdateUserInfo(const Ref<UserInfo>& player) {
