@@ -187,16 +187,29 @@ void LiveGameTest::Shot(const std::string& name) {
 Ref<UserInfo> LiveGameTest::Player() { return GameManager::Instance()->user_deprecated; }
 
 void LiveGameTest::SeedPlayer(const std::string& nickname, const std::function<void(Dict& profile)>& change) {
+  SeedColumn(nickname, "profile", change);
+}
+
+void LiveGameTest::SeedNotes(const std::function<void(Dict& notes)>& change) {
+  SeedColumn(kFirstPlayer, "notes", change);
+}
+
+void LiveGameTest::SeedColumn(const std::string& nickname, const std::string& column,
+                              const std::function<void(Dict& record)>& change) {
   Database store(serverFolder.Path() + "/vorendal.sqlite");
   // The server's own players live in the same store, and a name is stored with its number ("Rowan#1234").
-  const List<Dict> named = store.Query("SELECT id, profile FROM players").Where([&](const Dict& row) {
+  const List<Dict> named = store.Query("SELECT id, profile, notes FROM players").Where([&](const Dict& row) {
     const std::string stored = ParseJson(row["profile"].AsText()).AsMap().GetOr("Nickname").ToString();
     return stored == nickname || stored.starts_with(nickname + "#");
   });
   ASSERT_EQ(named.Count(), 1) << "no one player is named " << nickname;
-  Dict profile = ParseJson(named[0]["profile"].AsText()).AsMap();
-  change(profile);
-  store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), named[0]["id"].AsText());
+  Dict record = ParseJson(named[0][column].AsText()).AsMap();
+  change(record);
+  if (column == "notes") {
+    store.Run("UPDATE players SET notes = ? WHERE id = ?", ToJson(record), named[0]["id"].AsText());
+  } else {
+    store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(record), named[0]["id"].AsText());
+  }
 }
 
 void LiveGameTest::SeedGuild(const std::string& name, const std::function<void(Dict& guild)>& change) {

@@ -60,6 +60,8 @@ class LiveGameTest : public testing::Test {
   // at its next start.
   void SeedPlayer(const std::function<void(Dict& profile)>& change) { SeedPlayer(kFirstPlayer, change); }
   void SeedPlayer(const std::string& nickname, const std::function<void(Dict& profile)>& change);
+  // The same for what the server remembers of the first player and never sends, such as the days it counted.
+  void SeedNotes(const std::function<void(Dict& notes)>& change);
   // The same for the stored record of the guild of that name, such as what its members' play earned it.
   void SeedGuild(const std::string& name, const std::function<void(Dict& guild)>& change);
 
@@ -77,4 +79,8 @@ class LiveGameTest : public testing::Test {
   std::optional<LocalServer> server;
   std::optional<Application> game;
   std::optional<Driver> driver;
+
+ private:
+  void SeedColumn(const std::string& nickname, const std::string& column,
+                  const std::function<void(Dict& record)>& change);
 };

@@ -156,6 +156,8 @@ TEST_F(QuestsTest, AnAttendanceCountsOneDayADayAndPaysEachReachedDayOnce) {
   const auto attendance = [&] { return BootedUser()->CurEventAttendanceList[0]; };
   EXPECT_EQ(attendance()->AttendanceCnt, 1);
   EXPECT_EQ(attendance()->AttendanceCnt, 1) << "the same day counts once";
+  Restart();
+  EXPECT_EQ(attendance()->AttendanceCnt, 1) << "also once the server has read the player again from its store";
   EXPECT_EQ(Call("ReqAttendancePresnet", {{"Day", 1}, {"MasterID", 0}}).error, "NOT_YET_ATTENDED");
   const int gold = BootedUser()->Gold;
   EXPECT_EQ(Call("ReqAttendancePresnet", {{"Day", 0}, {"MasterID", 0}}).error, "");

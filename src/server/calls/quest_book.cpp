@@ -187,7 +187,11 @@ void KeepAttendances(CloudCall& call) {
   for (const Ref<EventAttendanceInfo>& record : user.CurEventAttendanceList) {
     const std::string key = ToText(record->MasterID);
     const Value last = attended.GetOr(key);
-    if (last.IsDate() && last.As<DateTime>() >= now.Date()) continue;
+    // The notes come back from the store as JSON, where a day is text.
+    const std::optional<DateTime> lastDay = last.IsDate()   ? std::optional(last.As<DateTime>())
+                                            : last.IsText() ? DateTime::TryParse(last.AsText())
+                                                            : std::nullopt;
+    if (lastDay && *lastDay >= now.Date()) continue;
     const int days = FindByID(table, record->MasterID)->Rewards.Count();
     record->AttendanceCnt = std::min(record->AttendanceCnt + 1, days);
     attended.Set(key, now.Date());

@@ -11,6 +11,7 @@
 #include "features/meta/login_present.h"
 #include "features/meta/quests/day_progress_quest_popup.h"
 #include "features/meta/quests/diary_menu.h"
+#include "features/meta/quests/event_attendance_popup.h"
 #include "features/meta/quests/season_pass_popup.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/outpost/outpost_result.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kCheckIn = 0;      // the daily errand that a visit finishes
 constexpr int kDailyWins = 1;    // three battles won, counted by the server
+constexpr int kDailyKills = 3;   // monsters sent packing, counted by the game
 constexpr int kLevelFeat = 7;    // level 5, read from the player's state
 constexpr int kPassCheckIn = 0;  // the season pass's daily visit
 
@@ -46,11 +48,49 @@ void YesterdayIn(Dict& profile) {
   back(profile["LastLoginDate"]);
 }
 
+// The days that the server counted of each attendance event, a day earlier.
+void AttendedYesterday(Dict& notes) {
+  if (!notes.GetOr("EventAttendanceDays").IsMap()) return;
+  Dict days = notes["EventAttendanceDays"].AsMap();
+  for (const std::string& event : days.Keys()) {
+    const Value& day = days[event];
+    const DateTime counted = day.IsText() ? DateTime::ParseUtc(day.AsText()) : day.As<DateTime>();
+    days.Set(event, counted.AddDays(-1).ToString("yyyy-MM-ddTHH:mm:ss.fffffffZ"));
+  }
+  notes.Set("EventAttendanceDays", days);
+}
+
 class QuestsRoad : public ModeRoad {
  protected:
   void Shot(const std::string& name) override { LiveGameTest::Shot("quests-" + name); }
   static Ref<UserQuestInfo> QuestOf(int id) {
     return Player()->CurQuests.Find([&](const Ref<UserQuestInfo>& quest) { return quest->MasterQuestID == id; });
+  }
+
+  std::string Send(const std::string& function, const Dict& params) {
+    std::optional<std::string> answer;
+    Player()->CallCloudFunction(function, params, [&answer](const CloudResult& result) { answer = result.ErrNo(); });
+    driver->WaitUntil([&] { return answer.has_value(); }, function);
+    return *answer;
+  }
+
+  // The running attendance event's board, by its button in the hub's column of events; its next reached day claimed.
+  void ClaimTheAttendance(int day) {
+    Tap("eventAttendanceButtonTemplate");
+    driver->WaitUntil([] { return bool(Scenes::Find<EventAttendancePopup>()); }, "the attendance board");
+    driver->Wait(1);
+    Shot(Format("attendance-day-{0}", day + 1));
+    const Handle<EventAttendancePopup> board = Scenes::Find<EventAttendancePopup>();
+    ASSERT_GE(board->cea->AttendanceCnt, day + 1);
+    const Handle<EventAttendanceReward> cell = board->rewards.Find(
+        [day](const Handle<EventAttendanceReward>& one) { return one->day == day && one->canTake->IsActive(); });
+    ASSERT_TRUE(cell) << "day " << day + 1 << " is reached and not taken";
+    Tap("EventAttendancePopup/canTake");  // the one day that is
+    ReadOn();
+    EXPECT_TRUE(Player()->CurEventAttendanceList.Any(
+        [day](const Ref<EventAttendanceInfo>& one) { return one->RewardedDays.Contains(day); }));
+    driver->Back();
+    driver->WaitUntil([] { return !Scenes::Find<EventAttendancePopup>(); }, "the board to close");
   }
 
   void ReadOn() {
@@ -137,6 +177,23 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
     EXPECT_EQ(Player()->Gold, gold + paid);
   }
   Shot("diary-claimed");
+  // Sent again, as a game does after a lost answer, the claim is refused and pays nothing, however often.
+  for (int again = 0; again < 2; ++again) {
+    const int gold = Player()->Gold;
+    EXPECT_EQ(Send("ClaimQuestReward", {{"ID", kCheckIn}}), "Already_Rewarded_Quest");
+    EXPECT_EQ(Player()->Gold, gold);
+  }
+  // A forged report that claims the server's own count of wins, or lowers the game's count of monsters, changes
+  // neither.
+  const int64_t wins = QuestOf(kDailyWins)->Count;
+  const int64_t kills = QuestOf(kDailyKills)->Count;
+  ASSERT_GT(kills, 0) << "the battle sent monsters packing";
+  const std::string forged = Format(R"([{{"Key":{0},"Value":3}},{{"Key":{1},"Value":0}}])", kDailyWins, kDailyKills);
+  EXPECT_EQ(Send("ReportLocalUserData",
+                 {{"QuestProgress", forged}, {"AchievementProgress", "[]"}, {"SeasonPassQuestProgress", "[]"}}),
+            "");  // taken without an error, and without effect
+  EXPECT_EQ(QuestOf(kDailyWins)->Count, wins);
+  EXPECT_EQ(QuestOf(kDailyKills)->Count, kills);
 
   // A feat read from the player's level.
   Tap("업적");
@@ -159,7 +216,6 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   EXPECT_EQ(Player()->CurSeasonPass->SeasonPassPoint, 20);
   Tap("rewardTab");
   driver->Wait(0.5f);
-  Shot("pass-rewards");
   Tap("freeRewardBtn");
   ReadOn();
   EXPECT_TRUE(Player()->CurSeasonPass->RewardedSteps.Contains(0));
@@ -173,16 +229,19 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   driver->Back();
   driver->Wait(1);
   CloseDiary();
+  ClaimTheAttendance(0);
 
   // The next server day: the dailies start afresh, and all that was claimed is still there after the restart.
   Quit();
   SeedPlayer(YesterdayIn);
+  SeedNotes(AttendedYesterday);
   Launch();
   WaitForHub();
   TakeTheDaysGift();
   EXPECT_TRUE(Util::IsToday(Player()->LoginGiftTakenTime));
   EXPECT_FALSE(QuestOf(kCheckIn)->Rewarded) << "the visit's errand of the new day";
   EXPECT_EQ(QuestOf(kDailyWins)->Count, 0);
+  EXPECT_EQ(QuestOf(kDailyKills)->Count, 0);
   EXPECT_TRUE(Player()->RewardedAchievement.Contains(kLevelFeat));
   EXPECT_EQ(Player()->CurSeasonPass->SeasonPassStep, 1);
   EXPECT_TRUE(Player()->CurSeasonPass->RewardedSteps.Contains(0));
@@ -197,6 +256,11 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
     Tap("questList/rewardBtn");
     ReadOn();
   }
+  CloseDiary();
+  // The festival counted the second day: its reward is taken by touch, and the first day's stays taken.
+  ClaimTheAttendance(1);
+  EXPECT_TRUE(Player()->CurEventAttendanceList.Any(
+      [](const Ref<EventAttendanceInfo>& one) { return one->RewardedDays.Contains(0); }));
 }
 
 TEST_F(QuestsRoad, TheMythTrailPaysTheDaysErrandsAndTheMilestoneTheirPointsReach) {

@@ -72,6 +72,8 @@ void EventAttendanceReward::ReqReward() {
 
 // ---- the board ----
 
+void EventAttendancePopup::OnCreate() { tables = GetNode()->GetAllInChildren<LayoutContainer>(Search::WithInactive); }
+
 void EventAttendancePopup::Init(const Ref<UserInfo>& player, const Ref<EventAttendanceInfo>& record) {
   user = player;
   cea = record;
@@ -85,7 +87,7 @@ void EventAttendancePopup::Init(const Ref<UserInfo>& player, const Ref<EventAtte
     if (gridDummyObject) gridDummyObject->SetSiblingIndex(info->WideRewardIndex + 1);
   }
   initialized = true;
-  ClientUtil::ApplyUIInfos(this, info->UIInfos);
+  ClientUtil::ApplyUIInfos(this, info->UIInfos, tables);
   if (cardIllustration) {
     cardIllustration->SetActive(static_cast<bool>(info->Illustration));
     if (info->Illustration) cardIllustration->Apply(info->Illustration, false, IllustrationInfo::ImageType::Default);

@@ -20,10 +20,14 @@ class EventAttendanceReward : public Component {
   Handle<EventAttendancePopup> father;  // [optional] found among the parents unless set
   Handle<Picture> img_texture;
   Handle<Sprite> img_sprite;  // [optional]
+  Handle<Sprite> backGround;  // [optional] the scene's own look of the cell
+  Handle<Sprite> canTakeBG;   // [optional]
+  Handle<Sprite> frame;       // [optional]
   Handle<Sprite> highlight;
   Handle<Label> rewardName;
   Handle<Label> rewardDesc;
   Handle<Label> dayLabel;
+  Handle<Node> moveRoot;  // [optional]
   Handle<Button> canTake;
   Handle<Node> received;
   int day = -1;
@@ -40,6 +44,9 @@ class EventAttendanceReward : public Component {
 // "EventAttendancePopup": an event's calendar of days, each taken by itself once the player has come that often.
 class EventAttendancePopup : public ScenePopupController {
  public:
+  Handle<Node> mainImg;       // [optional] the scene's own pictures
+  Handle<Node> popupBoxRoot;  // [optional]
+  Handle<Node> illustRoot;    // [optional]
   Handle<Label> title;
   Handle<Label> desc;
   Handle<Label> timer;
@@ -48,6 +55,10 @@ class EventAttendancePopup : public ScenePopupController {
   Handle<Node> gridDummyObject;
   Handle<LayoutContainer> rewardGrid;
   Handle<CardIllustration> cardIllustration;  // [optional]
+  Ref<UserInfo> user;
+  Ref<MasterEventAttendance> info;
+  Ref<EventAttendanceInfo> cea;
+  List<Handle<LayoutContainer>> tables;  // [no-reflect] laid out again when the event's looks move a widget
 
   void Init(const Ref<UserInfo>& player, const Ref<EventAttendanceInfo>& record);
   void UpdateUI();
@@ -55,9 +66,7 @@ class EventAttendancePopup : public ScenePopupController {
 
  private:
   void OnEnable() override;
+  void OnCreate() override;
   Routine UpdateTimer();
-  Ref<UserInfo> user;
-  Ref<MasterEventAttendance> info;
-  Ref<EventAttendanceInfo> cea;
   bool initialized = false;
 };
