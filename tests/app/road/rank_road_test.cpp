@@ -180,6 +180,25 @@ TEST_F(RankRoad, ThePastChallengesShowTheirWinnersAndTheFinalRankingOfEach) {
   driver->WaitUntil([&] { return !Scenes::Find<GameView>() && menu->IsActiveInScene(); }, "the winners again");
   driver->Back();
   driver->WaitUntil(ReadyIsUp, "the rank event after the past challenges");
+
+  // On the next Monday evening this week's rewards are over and the next challenge has not opened: the map's token
+  // leads to the past challenges, this week's now among them.
+  Quit();
+  serverClock = "2027-01-11T21:00:00Z";
+  StartServer();
+  Launch();
+  WaitForHub();
+  TakeTheDaysGift();                               // a new day
+  if (driver->IsVisible("mapBtn")) Tap("mapBtn");  // the game may start again on the map
+  driver->Wait(2);
+  EXPECT_FALSE(driver->IsVisible("Rank")) << "no challenge is open";
+  Tap("RankClosed");
+  driver->WaitFor("winnerRow");
+  driver->Wait(0.5f);
+  Shot("rank-closed");
+  EXPECT_EQ(Scenes::Find<RankMenu>()->topRankInfos.Count(), 2) << "last week's winner and this week's";
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<RankMenu>(Search::WithInactive); }, "the map");
   ExpectNoNotYet("the past challenges");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }

@@ -4,6 +4,8 @@
 #include "app/world_map/road_graph.h"
 #include "app/world_map/shortcuts.h"
 #include "core/util.h"
+#include "data/master/const_value.h"
+#include "data/master/master_rank.h"
 #include "data/player/rank_event_records.h"
 #include "platform/render/screen.h"
 #include "ui/widgets/guide_popup.h"
@@ -296,5 +298,22 @@ TEST_F(WorldMapTest, AChapterMenuThatOutlivesItsListComesAndGoesQuietly) {
     EXPECT_FALSE(Top<GameModMenu>());
     // The camera is back on the overview, not on a place of the close view.
     EXPECT_NEAR((map->camHolder->WorldPosition() - map->GetInboundCamPos(overview)).Length(), 0, 1e-3);
+  }
+}
+
+// The challenges run from Tuesday to Sunday evening and their rewards wait a day: in the hours between, the map
+// leads to the past challenges in the event's place.
+TEST_F(WorldMapTest, ThePastChallengesTakeTheEventsPlaceWhileNoEventIsOpen) {
+  const Ref<MasterRank> first = MasterTable::Instance().MasterRank.First();
+  const DateTime close = first->CloseTime.ToServerTime();
+  const int claimMinutes = MasterTable::Const()->RankClaimRewardEndTimeMinute;
+  for (auto [now, eventShown] : {std::pair{close.AddMinutes(claimMinutes - 1), true},
+                                 {close.AddMinutes(claimMinutes + 1), false},
+                                 {first->OpenTime.ToServerTime(), true}}) {
+    Util::SetServerTime(now);
+    map->UpdateGameModTokens();
+    Settle();
+    EXPECT_EQ(driver->IsVisible("Rank"), eventShown) << now.ToString("yyyy-MM-dd HH:mm");
+    EXPECT_EQ(driver->IsVisible("RankClosed"), !eventShown);
   }
 }

@@ -10,7 +10,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/rank_event_records.h"
 #include "data/player/user_info.h"
-#include "features/modes/rank/rank_result.h"
+#include "features/modes/rank/rank_rows.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
@@ -41,10 +41,11 @@ void RankListPopup::Apply(const Ref<FiddleRankInfo>& ranking, const Ref<MasterRa
   const bool hasOwn = rankInfo->MyRank && rankInfo->MyRank->HasRecord();
   myRank->SetActive(hasOwn);
   if (hasOwn) myRank->Apply(rankInfo->MyRank);
-  if (masterRank) {
-    if (const Ref<RankColorInfo> colour = MasterTable::Instance().RankColorInfo.GetOr(masterRank->RankColorInfoID)) {
-      if (background) background->SetColor(ClientUtil::ParseHexColor(colour->BackgroundColor));
-    }
+  // An event without its colours is shown without its title and timer.
+  const Ref<RankColorInfo> colour =
+      masterRank ? FindByID(MasterTable::Instance().RankColorInfo, masterRank->RankColorInfoID) : nullptr;
+  if (colour) {
+    if (background) background->SetColor(ClientUtil::ParseHexColor(colour->BackgroundColor + "FF"));
     title->SetText(masterRank->GetName());
     const int number = masterRank->NumberInSeries();
     subTitle->SetText(FormatLocal("RANK_TITLE_NUM", number, Util::GetOrdinalSuffix(number)));
@@ -104,6 +105,10 @@ Routine RankListPopup::UpdateTimer() {
     }
     co_await Seconds(1);
   }
+}
+
+void RankListPopup::OnLateFrame() {
+  if (rankInfo && rankInfo->MyRank && rankInfo->MyRank->HasRecord()) myRank->UpdateScrollPos();
 }
 
 void RankListPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

@@ -6,6 +6,7 @@ class Label;
 class ScrollView;
 class Sprite;
 class UIList;
+class UIListItemMyRank;
 class UIListItemRank;
 struct FiddleRankInfo;
 struct MasterRank;
@@ -15,7 +16,7 @@ struct UserInfo;
 // row held over the list and the time the event has left.
 class RankListPopup : public ScenePopupController {
  public:
-  Handle<UIListItemRank> myRank;
+  Handle<UIListItemMyRank> myRank;
   Handle<Label> title;
   Handle<Label> subTitle;
   Handle<Label> empty;
@@ -37,6 +38,9 @@ class RankListPopup : public ScenePopupController {
   void ShowTopRank();
   void ShowMyRank();
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ protected:
+  void OnLateFrame() override;
 
  private:
   void FillRows(const List<Ref<struct FiddleRankUserInfo>>& entries, bool spacer);

@@ -35,8 +35,15 @@ void UIListItemRankRecord::Apply(const Ref<FiddleRankUserInfo>& info) {
   rankId = info ? info->RankID : -1;
   if (loadingIndicator) loadingIndicator->SetActive(false);
   rankRecordView->SetActive(false);
+  if (rankRecordBackground && background) rankRecordBackground->SetColor(background->GetColor());
   myRankRecord->user = user;
   myRankRecord->mom = mom;
+}
+
+void UIListItemRankRecord::OnLateFrame() {
+  if (!rankRecordView->IsActive()) return;
+  const Ref<FiddleRankInfo> kept = dicRankRecord.GetOr(rankId);
+  if (kept && kept->MyRank) myRankRecord->UpdateScrollPos();
 }
 
 void UIListItemRankRecord::ShowRankRecordView() {
@@ -108,6 +115,10 @@ void RankMenu::Init(const Ref<UserInfo>& player) {
   rankRecordView->mom = this;
   for (const Handle<Node>& arrow : {arrowLeft, arrowRight, arrowBtns}) arrow->SetActive(false);
   FetchAllTopRankInfo();
+  if (!bgmRankClipName.empty()) {
+    bgmOriginClipName = SoundManager::Instance()->GetCurMusicClipName();
+    SoundManager::Instance()->PlayMusic(bgmRankClipName, true);
+  }
 }
 
 int RankMenu::ReadWinners(const List<Value>& entries, DateTime now, List<Ref<FiddleRankUserInfo>>& winners,
@@ -221,6 +232,7 @@ void RankMenu::Open(const PopupListener& listener) {
 }
 
 void RankMenu::Close() {
+  if (!bgmOriginClipName.empty()) SoundManager::Instance()->PlayMusic(bgmOriginClipName, true);
   SendToFather(EPopupMsg::EmersiveOff, {});
   GameModMenu::Close();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/world_map/game_mod_menu.h"
-#include "features/modes/rank/rank_result.h"
+#include "features/modes/rank/rank_rows.h"
 
 class Label;
 class PopupController;
@@ -17,8 +17,9 @@ class UIListItemRankRecord : public UIListItemRank {
   bool hideWinner = false;  // the leaders are shown without the winner, unless the player is the winner
   Handle<Node> rankRecordView;
   Handle<ScrollView> scrollView;
-  Handle<UIListItemRank> myRankRecord;
+  Handle<UIListItemMyRank> myRankRecord;
   Handle<UIList> rankRecordList;
+  Handle<Widget> rankRecordBackground;  // [optional] in the colour of the row's own background
   Handle<Node> rankRecordSpacer;
   Handle<Node> loadingIndicator;  // [optional]
   int rankId = -1;
@@ -28,6 +29,9 @@ class UIListItemRankRecord : public UIListItemRank {
   void ShowRankRecordView();
   void HideRankRecordView();
   void UpdateRankRecord(const Ref<FiddleRankInfo>& record);
+
+ private:
+  void OnLateFrame() override;
 };
 
 // A winner's row of the past events, which opens its event's final ranking.
@@ -52,6 +56,8 @@ class RankMenu : public GameModMenu {
   Handle<Node> arrowLeft;
   Handle<Node> arrowRight;
   Ref<AudioClip> soundMovePage;
+  std::string bgmRankClipName;  // the menu's music; none keeps what plays
+  std::string bgmOriginClipName;
   Handle<Node> noWinners;  // [optional] shown while no event has finished
 
   List<Ref<FiddleRankUserInfo>> topRankInfos;

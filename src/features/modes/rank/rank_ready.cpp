@@ -23,6 +23,7 @@
 #include "platform/scene/clock.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/parts/slide_panel.h"
 #include "ui/framework/popup_controller.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
@@ -33,36 +34,9 @@ namespace {
 constexpr const char* kMode = "Rank";
 constexpr double kStaleSeconds = RankMenuCache::kRefreshSeconds;
 
-// The colour of the timers by phase: the coming event, the running one, and one that has closed.
-Color PhaseColor(ERankViewState state) {
-  switch (state) {
-    case ERankViewState::Ready: return {0.75f, 0.72f, 0.9f, 1};
-    case ERankViewState::Start: return {0.45f, 0.9f, 0.5f, 1};
-    default: return {1, 0.78f, 0.3f, 1};
-  }
-}
-
 DateTime Minutes(DateTime from, int minutes) { return from.AddMinutes(minutes); }
 
 }  // namespace
-
-// ---- A record's box ----
-
-bool RankBoxUser::IsEmpty() const { return !record || !record->HasRecord(); }
-
-void RankBoxUser::Apply(const Ref<FiddleRankUserInfo>& info, ERankViewState state) {
-  record = info;
-  viewState = state;
-  const bool none = IsEmpty();
-  if (empty) empty->SetActive(none);
-  nickname->SetActive(!none);
-  score->SetActive(!none);
-  if (rank) rank->GetNode()->SetActive(!none);
-  if (none) return;
-  nickname->SetText(info->Nickname);
-  score->SetText(Format("{0:#,##0}", static_cast<int64_t>(info->Score)));
-  if (rank) rank->Apply(info->Rank);
-}
 
 // ---- The entry screen ----
 
@@ -73,7 +47,13 @@ ERankViewState RankReady::GetRankViewState(const MasterRank& event) const {
 void RankReady::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
   GameModMenu::Init(player, record, locked);
   battleSettingSelector->Apply(user, this, BattleSettingSelector::kCachedIndexKey, CardInfo::StatReviseType::None);
+  if (battleSettingSelector->comfortLevel) battleSettingSelector->comfortLevel->SetActive(false);
   if (father) SendToFather(EPopupMsg::HideTargetNpc, {true});
+  for (const Handle<UIListItemRank>& row : {rankBoxWinner->rank, rankBoxMine->rank, rankBoxTarget->rank,
+                                            firstRankBoxMine->rank, firstRankBoxTarget->rank}) {
+    row->user = user;
+    row->mom = this;
+  }
   const DateTime now = Util::GetServerTime();
   masterRank = MasterRank::FindOpen(now);
   if (masterRank) {
@@ -95,13 +75,26 @@ void RankReady::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>
     ChangeRankView(ERankViewState::Ready);
     if (!masterRank) {
       mainTimerDesc->SetText(GetLocalStr("UNDER_CONSTRUCTION"));
-      if (const Ref<MasterRank> first = MasterTable::Instance().MasterRank.GetOr(0)) {
-        ruleDesc->SetText(GetLocalStr(first->Desc));
-      }
+      if (const Ref<MasterRank> first = MasterTable::Instance().MasterRank.GetOr(0)) ShowRules(first->Desc);
       return;
     }
   }
   StartRoutines();
+}
+
+void RankReady::ShowRules(const std::string& key) {
+  ruleDesc->SetText(GetLocalStr(key));
+  ruleBg->UpdateLayout();
+  slider->openPos = -ruleBg->Height();
+}
+
+Color RankReady::PhaseColor(ERankViewState state) const {
+  const int index = static_cast<int>(state);
+  return colorRankViewLabel.HasIndex(index) ? colorRankViewLabel[index] : Color{1, 1, 1, 1};
+}
+
+List<Handle<RankBoxUser>> RankReady::UserBoxes() const {
+  return {rankBoxMine, rankBoxTarget, firstRankBoxMine, firstRankBoxTarget};
 }
 
 void RankReady::StartRoutines() {
@@ -113,21 +106,26 @@ void RankReady::StartRoutines() {
 
 void RankReady::ChangeRankView(ERankViewState state) {
   const bool ready = state == ERankViewState::Ready;
-  mainTitle->SetActive(!ready);
-  rankMainView->SetActive(!ready);
+  const bool running = state == ERankViewState::Start;
+  for (const Handle<Node>& shown : {topEffect, mainTitle, rankMenuTitleBg, rankMainView}) {
+    if (shown) shown->SetActive(!ready);
+  }
   rankReadyView->SetActive(ready);
-  battleSettingSelector->SetActive(state == ERankViewState::Start);
-  rankBoxTarget->SetActive(state == ERankViewState::Start);
+  battleSettingSelector->SetActive(running);
+  rankBoxTarget->SetActive(running);
+  firstRankBoxTarget->SetActive(running);
   buttonTimer->SetActive(state == ERankViewState::Calc);
   if (rankListBtn) rankListBtn->SetActive(state != ERankViewState::Calc);
-  rankBoxWinner->SetActive(state != ERankViewState::Start);
-  winnerTitle->SetActive(state != ERankViewState::Start);
-  mainTimer->SetActive(state != ERankViewState::Start);
-  for (const Handle<RankBoxUser>& box : {rankBoxWinner, rankBoxMine, rankBoxTarget}) box->Apply(state);
+  rankBoxWinner->SetActive(!running);
+  winnerTitle->SetActive(!running);
+  mainTimer->SetActive(!running);
+  rankBoxWinner->ChangeViewState(state);
+  for (const Handle<RankBoxUser>& box : UserBoxes()) box->ChangeViewState(state);
   UpdateRankBoxView(state);
   mainTimerTime->SetColor(PhaseColor(state));
   mainTimerDesc->SetColor(PhaseColor(state));
-  timer->SetColor(PhaseColor(state));
+  // The closing phases share the colour of the closed event.
+  timer->SetColor(PhaseColor(ready ? ERankViewState::Ready : running ? ERankViewState::Start : ERankViewState::Calc));
 
   const auto& tables = MasterTable::Instance();
   if (ready) {
@@ -141,7 +139,6 @@ void RankReady::ChangeRankView(ERankViewState state) {
   } else if (masterRank) {
     dungeonPreviewPanel->SetBackground(masterRank->Img);
     dungeonPreviewPanel->SetMonsters(masterRank->GetMonsterList(), nullptr, true, false, "", false, "");
-    const bool running = state == ERankViewState::Start;
     rankMenuTitle->SetText(GetLocalStr(running                         ? "LABEL_RANK_NOW"
                                        : state == ERankViewState::Calc ? "TITLE_RANK_CALC"
                                                                        : "TITLE_RANK_RESULT"));
@@ -155,7 +152,7 @@ void RankReady::ChangeRankView(ERankViewState state) {
     title->SetText(masterRank->GetName());
     friendPointPrice->SetText(ToText(masterRank->EnterFriendPoint));
     cashPrice->SetText(ToText(masterRank->EnterCash));
-    ruleDesc->SetText(GetLocalStr(masterRank->Desc));
+    ShowRules(masterRank->Desc);
   }
   rankViewState = state;
 }
@@ -180,16 +177,28 @@ void RankReady::FetchRankInfo(int rankID, std::function<void()> onFetched) {
 
 void RankReady::UpdateRankInfo() {
   if (!rankInfo) return;
-  rankBoxWinner->Apply(rankInfo->TopRanks.GetOr(0), rankViewState);
-  rankBoxMine->Apply(rankInfo->MyRank, rankViewState);
-  rankBoxTarget->Apply(rankInfo->TargetRank, rankViewState);
+  rankBoxWinner->Apply(rankInfo->TopRanks);
+  firstRankBoxMine->Apply(rankInfo->MyRank);
+  rankBoxMine->Apply(rankInfo->MyRank);
+  firstRankBoxTarget->Apply(rankInfo->TargetRank);
+  rankBoxTarget->Apply(rankInfo->TargetRank);
+  rankBoxWinner->ChangeViewState(rankViewState);
+  for (const Handle<RankBoxUser>& box : UserBoxes()) box->ChangeViewState(rankViewState);
   UpdateRankBoxView(rankViewState);
 }
 
 void RankReady::UpdateRankBoxView(ERankViewState state) {
-  const bool noRecord = state == ERankViewState::Start && rankBoxMine->IsEmpty();
-  rankBoxEmpty->SetActive(noRecord);
-  rankBoxView->SetActive(!noRecord);
+  const bool running = state == ERankViewState::Start;
+  if (running && (rankBoxMine->IsEmpty() || firstRankBoxMine->IsEmpty())) {
+    rankBoxEmpty->SetActive(true);
+    rankBoxView->SetActive(false);
+    firstRankBoxView->SetActive(false);
+    return;
+  }
+  rankBoxEmpty->SetActive(false);
+  const bool leading = running && rankInfo && rankInfo->MyRank && rankInfo->MyRank->Rank == 1;
+  firstRankBoxView->SetActive(leading);
+  rankBoxView->SetActive(!leading);
 }
 
 void RankReady::OnFrame() {
@@ -375,6 +384,11 @@ Routine RankReady::ShowClaimed(List<Value> rewards) {
   const int rank = rankInfo->MyRank->Rank;
   ClientUtil::LoadScene<HighRankBragPopup>(
       "HighRankBragPopup", [player = user, rank](Handle<HighRankBragPopup> brag) { brag->Apply(player, rank); }, this);
+}
+
+void RankReady::ReqClose() {
+  if (slider->IsOpen()) return slider->Close();
+  GameModMenu::ReqClose();
 }
 
 void RankReady::Close() {

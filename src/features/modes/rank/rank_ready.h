@@ -2,31 +2,15 @@
 
 #include "app/world_map/game_mod_menu.h"
 #include "data/master/master_rank.h"
+#include "features/modes/rank/rank_boxes.h"
 
 class BattleSettingSelector;
 class Button;
 class DungeonPreviewPanel;
 class Label;
 class PopupController;
-class RankNumber;
+class SlidePanel;
 struct FiddleRankInfo;
-struct FiddleRankUserInfo;
-
-// A record of the rank event as the entry screen shows it: the rank, the name and the score, or a mark that there is
-// none. It shows the leader, the player and the record the player is to beat.
-class RankBoxUser : public Component {
- public:
-  Handle<RankNumber> rank;  // [optional]
-  Handle<Label> nickname;
-  Handle<Label> score;
-  Handle<Node> empty;  // [optional] shown without a record
-  Ref<FiddleRankUserInfo> record;
-  ERankViewState viewState = ERankViewState::Ready;
-
-  void Apply(const Ref<FiddleRankUserInfo>& info, ERankViewState state);
-  void Apply(ERankViewState state) { Apply(record, state); }
-  bool IsEmpty() const;
-};
 
 // "RankReady": the rank event's entry screen. It follows the event through its phases by the server's clock, shows
 // the leader and the player's record, offers the day's free battle, an advert, friend points or gems to enter, and
@@ -55,14 +39,22 @@ class RankReady : public GameModMenu {
   Handle<DungeonPreviewPanel> dungeonPreviewPanel;
   Handle<Node> rankReadyView;
   Handle<Node> rankMainView;
+  Handle<Node> topEffect;  // [optional] the shine over a running or closed event
   Handle<Node> mainTitle;
+  Handle<Node> rankMenuTitleBg;  // [optional]
   Handle<Label> rankMenuTitle;
   Handle<Label> winnerTitle;
   Handle<Node> rankBoxView;
+  Handle<Node> firstRankBoxView;  // in place of the usual boxes while the player leads
   Handle<Node> rankBoxEmpty;
-  Handle<RankBoxUser> rankBoxWinner;
+  Handle<RankBoxWinner> rankBoxWinner;
   Handle<RankBoxUser> rankBoxMine;
   Handle<RankBoxUser> rankBoxTarget;
+  Handle<RankBoxUser> firstRankBoxMine;
+  Handle<RankBoxUser> firstRankBoxTarget;
+  Handle<SlidePanel> slider;       // the drawer of the rules
+  Handle<Widget> ruleBg;           // the rules' background, whose height is how far the drawer opens
+  List<Color> colorRankViewLabel;  // the timers' colours by phase
 
   // The phase last shown and the ranking last fetched outlive the screen.
   static inline ERankViewState rankViewState = ERankViewState::Ready;
@@ -89,6 +81,7 @@ class RankReady : public GameModMenu {
   void ClaimReward();
 
   void Close() override;
+  void ReqClose() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
  protected:
@@ -99,4 +92,7 @@ class RankReady : public GameModMenu {
   Routine UpdateFreePlayTimer();
   Routine ShowClaimed(List<Value> rewards);
   void StartRoutines();
+  void ShowRules(const std::string& key);
+  Color PhaseColor(ERankViewState state) const;
+  List<Handle<RankBoxUser>> UserBoxes() const;
 };

@@ -43,79 +43,6 @@ int64_t NumberOf(const Value& value) { return value.IsNone() ? 0 : Text::TryPars
 
 }  // namespace
 
-void UIListItemRank::Apply(const Ref<FiddleRankUserInfo>& info) {
-  UIListItem::Apply(info);
-  if (!info) return;
-  rank->Apply(info->Rank);
-  level->SetText(FormatLocal("CODE_LV", info->Level));
-  nickname->SetText(info->Nickname);
-  score->SetText(Format("{0:#,##0}", static_cast<int64_t>(info->Score)));
-  const Ref<UserInfo> owner = user ? user : _userInfo;
-  if (mine) mine->SetActive(owner && info->GameUserObjectID == owner->objectId);
-  const bool watchable = owner && info->HasRecord() && MayWatch(*info, *owner, Util::GetServerTime());
-  const Ref<MasterRank> event = MasterTable::Instance().MasterRank.GetOr(info->RankID);
-  if (event && title) title->SetText(event->GetName());
-  if (event && subTitle) {
-    const int number = event->NumberInSeries();
-    subTitle->SetText(FormatLocal("RANK_TITLE_NUM", number, Util::GetOrdinalSuffix(number)));
-  }
-  if (playCount) playCount->SetText(FormatLocal("CODE_NUM_OF_TIMES", info->PlayCount));
-  if (event && endDate) endDate->SetText(event->CloseTime.date.ToString("MM/dd/yyyy"));
-  if (replayBtn) {
-    replayBtn->SetActive(!event || event->Type != "Old");
-    replayBtn->SetInteractable(watchable);
-  }
-  if (replayOff) replayOff->SetActive(!watchable);
-}
-
-std::string UIListItemRank::GetUserObjectId() const { return data ? data->GameUserObjectID : ""; }
-
-int UIListItemRank::GetRankId() const { return data ? data->RankID : -1; }
-
-bool UIListItemRank::MayWatch(const FiddleRankUserInfo& record, const UserInfo& viewer, DateTime now) {
-  if (record.GameUserObjectID == viewer.objectId) return true;
-  const Ref<MasterRank> event = MasterTable::Instance().MasterRank.GetOr(record.RankID);
-  if (!event) return false;
-  const DateTime settled =
-      event->CloseTime.ToServerTime().AddMinutes(MasterTable::Const()->RankClaimRewardWaitTimeMinute);
-  if (now > settled) return true;
-  if (!Text::Contains(event->ReplayTarget, "First")) return false;
-  return Text::Contains(event->ReplayTarget, "Not") ? record.Rank != 1 : record.Rank == 1;
-}
-
-void UIListItemRank::OnPlayReplay() {
-  if (!data || !data->HasRecord()) return;
-  if (data->GMVersion.empty() || data->GMVersion == GameMaster::GMVersion) return FetchReplay();
-  const Handle<UIListItemRank> self = this;
-  ClientUtil::ShowPopupBox(GetLocalStr("WARNING_SHOW_REPLAY"), mom, [self] {
-    if (self) self->FetchReplay();
-  });
-}
-
-void UIListItemRank::FetchReplay() {
-  const Handle<UIListItemRank> self = this;
-  const auto received = [self](bool success, Dict& reply) {
-    if (!self) return;
-    const Value* record = success ? reply.Find("RankRecord") : nullptr;
-    if (!record || !record->IsMap()) {
-      if (const Value* error = reply.Find("ErrNo")) ClientUtil::ShowPopupBox(GetLocalStr(error->ToString()), self->mom);
-      return;
-    }
-    const auto recorded = New<FiddleRankUserInfo>();
-    Util::CopySameNameValues(record->AsMap(), recorded);
-    List<Ref<UserAction>> log;
-    if (!recorded->UserAction.empty()) log = Util::DeserializeJson<List<Ref<UserAction>>>(recorded->UserAction);
-    const Ref<BattleSnapShot> start =
-        log.Empty() ? nullptr : ModeBattle::RecordedStart(recorded->BattleSeed, recorded->OriginStatus);
-    if (!start) {
-      self->mom->SendToFather(EPopupMsg::ShowBattleLoading, {false});
-      return ClientUtil::ShowPopupBox(GetLocalStr("ERR_INVALID_REPLAY"), self->mom);
-    }
-    AppServices::Get().OpenReplay(log, start, self->mom);
-  };
-  GameServerClient::Instance().CallCloudFunc("GetRankReplay", received, {{"RankRecordID", data->objectId}});
-}
-
 void RankResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
   master = engine;
   user = player;
@@ -216,6 +143,10 @@ Routine RankResult::ShowResultAll(Dict reply) {
   int moves = 0;
   const int count = rows.Count();
   for (int index = 0; index < count; ++index) {
+    // A row without a title keeps its name table laid out; with one, the title's line holds the name in place.
+    if (const Handle<UIListItemRank> row = rows[index].As<UIListItemRank>(); row && row->nameTable) {
+      row->nameTable->SetEnabled(!row->userTitle || row->userTitle->GetText().empty());
+    }
     rows[index]->SetActive(true);
     co_await Seconds(0.3f - 0.25f * static_cast<float>(index) / static_cast<float>(count));
     if (index > 4 && mark >= moves) {
@@ -244,6 +175,10 @@ Routine RankResult::ShowResultAll(Dict reply) {
   co_await Seconds(0.5f);
   scrollView->SetEnabled(true);
   btns->SetActive(true);
+}
+
+void RankResult::OnLateFrame() {
+  if (rankInfo && rankInfo->MyRank && myRank->IsActive()) myRank->UpdateScrollPos();
 }
 
 void RankResult::GoMenu() {

@@ -50,12 +50,21 @@ void RankToken::UpdateUserData(const Ref<UserInfo>& user) {
   GameContentToken::UpdateUserData(user);
   if (notiIcon) notiIcon->SetActive(false);
   const Ref<MasterRank> open = MasterRank::FindOpen(Util::GetServerTime());
+  if (isLocked) return;
+  // The event's token stands while an event is open, the past challenges' token while none is.
+  const bool closedToken = modType == GameModType::RankClosed;
+  SetActive(closedToken != bool(open));
   if (effect) effect->SetActive(bool(open));
-  if (isLocked || !open) return;
+  if (closedToken || !open) return;
   const Handle<RankToken> self = this;
   RankMenuCache::FetchMyRank(user, [self, open](const Ref<FiddleRankUserInfo>& mine) {
     if (self) self->UpdateNoti(open, mine);
   });
+}
+
+void RankToken::OnClick() {
+  if (effect) effect->SetActive(false);
+  GameContentToken::OnClick();
 }
 
 void RankToken::UpdateNoti(const Ref<MasterRank>& event, const Ref<FiddleRankUserInfo>& mine) {

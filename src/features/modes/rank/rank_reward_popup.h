@@ -22,13 +22,15 @@ class RankRewardPopup : public ScenePopupController {
   void OnCreate() override;
 };
 
-// The map's way to the rank event. Its badge says when the day's free battle waits or the reward can be claimed.
+// The map's way to the rank event, or while no event is open to the past challenges. The event's badge says when the
+// day's free battle waits or the reward can be claimed.
 class RankToken : public GameContentToken {
  public:
   Handle<Node> notiIcon;  // [optional]
   Handle<Node> effect;    // [optional]
 
   void UpdateUserData(const Ref<UserInfo>& user) override;
+  void OnClick() override;
   void UpdateNoti(const Ref<MasterRank>& event, const Ref<FiddleRankUserInfo>& mine);
   // Whether the badge shows for this record of this event at `now`.
   static bool WantsNoti(const MasterRank& event, const FiddleRankUserInfo* mine, DateTime now);

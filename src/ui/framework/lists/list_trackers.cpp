@@ -2,11 +2,16 @@
 
 #include "platform/widgets/scroll_view.h"
 
+std::pair<float, float> ScrollBand(const Handle<ScrollView>& view, const Handle<Node>& middle, float maxYOffset,
+                                   float minYOffset) {
+  const float centre = middle ? middle->WorldPosition().y : view->WorldCenter().y;
+  const float scale = view->GetNode()->WorldScale().y;
+  const float reach = view->Height() / 2;
+  return {centre - (reach + minYOffset) * scale, centre + (reach + maxYOffset) * scale};
+}
+
 std::pair<float, float> TrackListItem::Limits() const {
-  const float middle = scrollParent ? scrollParent->WorldPosition().y : scrollView->WorldCenter().y;
-  const float scale = scrollView->GetNode()->WorldScale().y;
-  const float reach = scrollView->Height() / 2;
-  return {middle - (reach + scrollMinYOffset) * scale, middle + (reach + scrollMaxYOffset) * scale};
+  return ScrollBand(scrollView, scrollParent, scrollMaxYOffset, scrollMinYOffset);
 }
 
 void TrackListItem::Track() {

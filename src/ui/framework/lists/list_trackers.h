@@ -7,6 +7,11 @@ class Widget;
 
 // Behaviours that follow the rows of a scroll view.
 
+// The band of world heights, bottom and top, that a marker over a scroll view keeps to: the view's height about
+// `middle` (the view's own middle without one), widened by the offsets in the view's units.
+std::pair<float, float> ScrollBand(const Handle<ScrollView>& view, const Handle<Node>& middle, float maxYOffset,
+                                   float minYOffset);
+
 // A marker that stays level with a row, and waits at the view's edge while the row is out of sight.
 class TrackListItem : public Component {
  public:

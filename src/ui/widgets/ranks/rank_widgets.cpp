@@ -3,7 +3,9 @@
 #include "core/colors.h"
 #include "core/local_text.h"
 #include "core/services/textures.h"
+#include "data/master/master_achievement.h"
 #include "data/master/master_pvp.h"
+#include "data/master/master_table.h"
 #include "data/player/rank_records.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
@@ -19,6 +21,27 @@ void RankNumber::Apply(int number) {
     rank->SetActive(number > 3);
     rank->SetText(std::to_string(number));
   }
+}
+
+void ShowPlaceNumber(const Handle<Label>& rankNum, const List<Handle<Label>>& colorRankNum, int rank) {
+  const bool podium = rank >= 1 && rank <= 3;
+  if (rankNum) {
+    rankNum->SetText(ToText(rank));
+    rankNum->SetActive(!podium || colorRankNum.Empty());
+  }
+  for (int place = 0; place < colorRankNum.Count(); ++place) {
+    colorRankNum[place]->SetActive(podium && place == rank - 1);
+    if (podium && place == rank - 1) colorRankNum[place]->SetText(ToText(rank));
+  }
+}
+
+Ref<MasterUserTitle> ShowUserTitle(const Handle<Label>& label, int titleID) {
+  const Ref<MasterUserTitle> title = FindByID(MasterTable::Instance().MasterUserTitle, titleID);
+  if (label) {
+    label->SetColor({1, 1, 1, 1});
+    label->SetText(title && title->Enabled ? title->GetNameWithTierColor() : "");
+  }
+  return title;
 }
 
 void PvPRankItem::ApplyTier(const Ref<MasterPvPRankTier>& tier) {

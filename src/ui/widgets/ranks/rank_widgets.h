@@ -8,6 +8,7 @@ class Picture;
 class Sprite;
 class Table;
 struct MasterPvPRankTier;
+struct MasterUserTitle;
 struct PvPRankRecord;
 
 // A rank: a medal for each of the first three, the number after them, and nothing below 1.
@@ -21,6 +22,14 @@ class RankNumber : public Component {
 
   void Apply(int rank);
 };
+
+// A row's place: the coloured number of one of the first three places where the row has such labels (the first is
+// the first place's), else the plain number.
+void ShowPlaceNumber(const Handle<Label>& rankNum, const List<Handle<Label>>& colorRankNum, int rank);
+
+// A player's title, by its ID, in its tier's colour on a white label; empty unless the title is there and enabled. The
+// title's row is returned for its badge, enabled or not.
+Ref<MasterUserTitle> ShowUserTitle(const Handle<Label>& label, int titleID);
 
 // A ranked tier: its icons, its name, its grade or the player's rank, and the points. Every part may be left out.
 class PvPRankItem : public Component {

@@ -1,0 +1,152 @@
+#include "features/modes/rank/rank_rows.h"
+
+#include "battle/engine/game_master.h"
+#include "battle/model/card_info.h"
+#include "battle/model/user_action.h"
+#include "core/colors.h"
+#include "core/json_binding.h"
+#include "core/record_copy.h"
+#include "core/server_clock.h"
+#include "core/text_util.h"
+#include "data/client/game_server_client.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_rank.h"
+#include "data/master/master_table.h"
+#include "data/master/presentation_records.h"
+#include "data/master/record_helpers.h"
+#include "data/player/rank_event_records.h"
+#include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/lists/list_trackers.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/ranks/rank_widgets.h"
+
+Ref<UserInfo> UIListItemRank::Viewer() const { return user ? user : _userInfo; }
+
+void UIListItemRank::Apply(const Ref<FiddleRankUserInfo>& info) {
+  UIListItem::Apply(info);
+  if (!info) return;
+  const Ref<MasterRank> event = MasterTable::Instance().MasterRank.GetOr(info->RankID);
+  // The tag after a name's "#" is drawn fainter than the name.
+  nickName->SetText(Text::Replace(info->Nickname, "#", "[99]#") + "[-]");
+  score->SetText(Format("{0:#,##0}", static_cast<int64_t>(info->Score)));
+  if (event && title) title->SetText(event->GetName());
+  if (event && subTitle) {
+    const int number = event->NumberInSeries();
+    subTitle->SetText(FormatLocal("RANK_TITLE_NUM", number, Util::GetOrdinalSuffix(number)));
+  }
+  if (level) level->SetText(FormatLocal("CODE_LV", info->Level));
+  ShowUserTitle(userTitle, info->UserTitleID);
+  if (nameTable) nameTable->Reposition();
+  ShowPlaceNumber(rankNum, colorRankNum, info->Rank);
+  if (playCount) playCount->SetText(FormatLocal("CODE_NUM_OF_TIMES", info->PlayCount));
+  if (event && endDate) endDate->SetText(event->CloseTime.date.ToString("MM/dd/yyyy"));
+
+  const bool card = FindByID(MasterTable::Instance().MasterCard, info->RepresentCardID) != nullptr;
+  cardViewer->SetActive(card);
+  if (card) {
+    cardViewer->Apply(CardInfo::CreateMockCardInfo(0, info->RepresentCardID, -1, -1, false, info->RepresentCardIsTr,
+                                                   info->RepresentCardSkinID));
+  }
+  if (const Ref<RankReward> bracket = event ? event->GetRewardInfo(info->Rank) : nullptr) {
+    for (const Ref<GeneralReward>& reward : bracket->Reward) {
+      if (reward->RewardType != "Cash") continue;
+      if (rewardIcon) {
+        rewardIcon->SetActive(false);  // shown again, so that its appearance plays once more
+        rewardIcon->SetSprite("Cash");
+        rewardIcon->SetActive(true);
+      }
+      if (rewardValue) rewardValue->SetText(Format("{0:#,##0}", reward->RewardValue));
+    }
+  }
+
+  const Ref<UserInfo> owner = Viewer();
+  if (mine) mine->SetActive(owner && info->GameUserObjectID == owner->objectId);
+  const bool watchable = owner && info->HasRecord() && MayWatch(*info, *owner, Util::GetServerTime());
+  if (replayBtn) {
+    replayBtn->SetActive(!event || event->Type != "Old");
+    replayBtn->SetInteractable(watchable);
+  }
+  if (replayOff) replayOff->SetActive(!watchable);
+
+  const Ref<RankColorInfo> colours =
+      event ? FindByID(MasterTable::Instance().RankColorInfo, event->RankColorInfoID) : nullptr;
+  if (colours) {
+    if (background) background->SetColor(ClientUtil::ParseHexColor(colours->BackgroundColor + "FF"));
+    if (replay) replay->SetColor(ClientUtil::ParseHexColor(colours->ReplayColor + "FF"));
+  }
+}
+
+std::string UIListItemRank::GetUserObjectId() const { return data ? data->GameUserObjectID : ""; }
+
+int UIListItemRank::GetRankId() const { return data ? data->RankID : -1; }
+
+bool UIListItemRank::MayWatch(const FiddleRankUserInfo& record, const UserInfo& viewer, DateTime now) {
+  if (record.GameUserObjectID == viewer.objectId) return true;
+  const Ref<MasterRank> event = MasterTable::Instance().MasterRank.GetOr(record.RankID);
+  if (!event) return false;
+  const DateTime settled =
+      event->CloseTime.ToServerTime().AddMinutes(MasterTable::Const()->RankClaimRewardWaitTimeMinute);
+  if (now > settled) return true;
+  if (!Text::Contains(event->ReplayTarget, "First")) return false;
+  return Text::Contains(event->ReplayTarget, "Not") ? record.Rank != 1 : record.Rank == 1;
+}
+
+void UIListItemRank::OnPlayReplay() {
+  if (!data || !data->HasRecord()) return;
+  if (data->GMVersion.empty() || data->GMVersion == GameMaster::GMVersion) return FetchReplay();
+  const Handle<UIListItemRank> self = this;
+  ClientUtil::ShowPopupBox(GetLocalStr("WARNING_SHOW_REPLAY"), mom, [self] {
+    if (self) self->FetchReplay();
+  });
+}
+
+void UIListItemRank::FetchReplay() {
+  const Handle<UIListItemRank> self = this;
+  const auto received = [self](bool success, Dict& reply) {
+    if (!self) return;
+    const Value* record = success ? reply.Find("RankRecord") : nullptr;
+    if (!record || !record->IsMap()) {
+      if (const Value* error = reply.Find("ErrNo")) ClientUtil::ShowPopupBox(GetLocalStr(error->ToString()), self->mom);
+      return;
+    }
+    const auto recorded = New<FiddleRankUserInfo>();
+    Util::CopySameNameValues(record->AsMap(), recorded);
+    List<Ref<UserAction>> log;
+    if (!recorded->UserAction.empty()) log = Util::DeserializeJson<List<Ref<UserAction>>>(recorded->UserAction);
+    const Ref<BattleSnapShot> start =
+        log.Empty() ? nullptr : ModeBattle::RecordedStart(recorded->BattleSeed, recorded->OriginStatus);
+    if (!start) {
+      self->mom->SendToFather(EPopupMsg::ShowBattleLoading, {false});
+      return ClientUtil::ShowPopupBox(GetLocalStr("ERR_INVALID_REPLAY"), self->mom);
+    }
+    AppServices::Get().OpenReplay(log, start, self->mom);
+  };
+  GameServerClient::Instance().CallCloudFunc("GetRankReplay", received, {{"RankRecordID", data->objectId}});
+}
+
+// ---- The player's own row ----
+
+Handle<UIListItemRank> UIListItemMyRank::OwnRow() const {
+  const Ref<UserInfo> owner = Viewer();
+  if (!owner || !rankList) return {};
+  for (const Handle<UIListItemRank>& row : rankList->GetNode()->GetAllInChildren<UIListItemRank>()) {
+    if (row->data && row->GetUserObjectId() == owner->objectId) return row;
+  }
+  return {};
+}
+
+void UIListItemMyRank::UpdateScrollPos() {
+  const auto [bottom, top] = ScrollBand(scrollView, scrollParent, scrollMaxYOffset, scrollMinYOffset);
+  const Handle<UIListItemRank> own = OwnRow();
+  const float y = own ? std::max(bottom, std::min(own->GetNode()->WorldPosition().y, top)) : bottom;
+  GetNode()->SetWorldPosition({0, y, 0});
+}

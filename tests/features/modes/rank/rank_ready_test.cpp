@@ -1,0 +1,157 @@
+#include "features/modes/rank/rank_ready.h"
+#include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/master_rank.h"
+#include "data/master/master_table.h"
+#include "data/master/master_world_map_token.h"
+#include "data/player/rank_event_records.h"
+#include "data/player/user_info.h"
+#include "features/modes/rank/rank_list_popup.h"
+#include "platform/scene/clock.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
+#include "ui/framework/lists/list_trackers.h"
+#include "ui/framework/parts/slide_panel.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+Ref<FiddleRankUserInfo> Record(const std::string& id, const std::string& owner, double score, int rank) {
+  const auto record = New<FiddleRankUserInfo>();
+  record->objectId = id;
+  record->GameUserObjectID = owner;
+  record->Nickname = owner + "#0001";
+  record->Score = score;
+  record->Rank = rank;
+  record->PlayCount = 4;
+  return record;
+}
+
+// The first challenge of the table, at noon of its second day, with the ranking already fetched: the player and the
+// record to beat are given by each test.
+class RankReadyBoxes : public ScreenTest {
+ protected:
+  RankReadyBoxes() {
+    event = MasterTable::Instance().MasterRank.First();
+    Util::SetServerTime(event->OpenTime.ToServerTime().AddHours(36));
+    RankReady::rankInfo = New<FiddleRankInfo>();
+    RankReady::rankInfo->RankID = event->ID;
+    RankReady::rankInfo->timeStamp = static_cast<float>(FrameClock::UnscaledNow());
+    RankReady::rankInfo->TopRanks = {Record("a", "ada", 900, 1), Record("b", "bo", 800, 2)};
+  }
+  ~RankReadyBoxes() override { RankReady::rankInfo = nullptr; }
+
+  Handle<RankReady> OpenReady(const Ref<FiddleRankUserInfo>& mine, const Ref<FiddleRankUserInfo>& target) {
+    RankReady::rankInfo->MyRank = mine;
+    RankReady::rankInfo->TargetRank = target;
+    const Ref<MasterWorldMapToken> token = MasterTable::Instance().MasterWorldMapToken.Find(
+        [](const Ref<MasterWorldMapToken>& row) { return row->GUID == "Rank"; });
+    return Open<RankReady>("RankReady", [this, token](Handle<RankReady> ready) { ready->Init(user, token, false); });
+  }
+
+  Ref<MasterRank> event;
+};
+
+TEST_F(RankReadyBoxes, ALeaderSeesTheFirstPlaceViewWithTheRunnerUpAndOthersTheirOwnRecordAndTheOneToBeat) {
+  const Handle<RankReady> ready = OpenReady(Record("a", user->objectId, 900, 1), Record("b", "bo", 800, 2));
+  ASSERT_EQ(RankReady::rankViewState, ERankViewState::Start);
+  Shot("rank-ready-first");
+  EXPECT_TRUE(ready->firstRankBoxView->IsActiveInScene());
+  EXPECT_FALSE(ready->rankBoxView->IsActiveInScene() || ready->rankBoxEmpty->IsActiveInScene());
+  EXPECT_FALSE(ready->rankBoxWinner->IsActiveInScene()) << "while the event runs, the leader is the player's view";
+  EXPECT_EQ(ready->firstRankBoxTarget->rank->nickName->GetText(), "bo[99]#0001[-]");
+
+  RankReady::rankInfo->MyRank = Record("c", user->objectId, 700, 3);
+  ready->UpdateRankInfo();
+  EXPECT_TRUE(ready->rankBoxView->IsActiveInScene());
+  EXPECT_FALSE(ready->firstRankBoxView->IsActiveInScene());
+  EXPECT_TRUE(ready->rankBoxMine->main->IsActiveInScene() && ready->rankBoxTarget->main->IsActiveInScene());
+
+  RankReady::rankInfo->MyRank = Record("", user->objectId, -1, 0);
+  ready->UpdateRankInfo();
+  EXPECT_TRUE(ready->rankBoxEmpty->IsActiveInScene()) << "no record yet";
+  EXPECT_FALSE(ready->rankBoxView->IsActiveInScene() || ready->firstRankBoxView->IsActiveInScene());
+}
+
+// While the ranks are counted, a record tells only its score and plays, a missing one reads as nought of both, and the
+// leader is withheld; once settled, the leader shows again.
+TEST_F(RankReadyBoxes, WhileTheRanksAreCountedTheBoxesTellScoresAndPlaysAndWithholdTheLeader) {
+  const DateTime close = event->CloseTime.ToServerTime();
+  Util::SetServerTime(close.AddMinutes(1));
+  const Handle<RankReady> ready = OpenReady(Record("c", user->objectId, 12345, 3), Record("b", "bo", 800, 2));
+  ASSERT_EQ(RankReady::rankViewState, ERankViewState::Calc);
+  Shot("rank-ready-calc");
+  const Handle<RankBoxUser> mine = ready->rankBoxMine;
+  EXPECT_TRUE(mine->history->IsActiveInScene());
+  EXPECT_FALSE(mine->main->IsActiveInScene() || mine->empty->IsActiveInScene());
+  EXPECT_EQ(mine->score->GetText(), "Score 12,345");
+  EXPECT_EQ(mine->rank->playCount->GetText(), "×4");
+  EXPECT_TRUE(ready->rankBoxWinner->calcNickName->IsActiveInScene());
+  EXPECT_FALSE(ready->rankBoxWinner->main->IsActiveInScene());
+
+  mine->Apply(Record("", user->objectId, -1, 0));
+  EXPECT_TRUE(mine->history->IsActiveInScene());
+  EXPECT_FALSE(mine->main->IsActiveInScene() || mine->empty->IsActiveInScene());
+  EXPECT_EQ(mine->score->GetText(), "Score 0");
+  EXPECT_EQ(mine->rank->playCount->GetText(), "×0");
+
+  ready->rankBoxWinner->Apply({});
+  EXPECT_TRUE(ready->rankBoxWinner->calcNickName->IsActiveInScene()) << "with no leaders, only the stand-in shows";
+  EXPECT_FALSE(ready->rankBoxWinner->empty->IsActiveInScene() || ready->rankBoxWinner->main->IsActiveInScene());
+
+  Util::SetServerTime(close.AddMinutes(MasterTable::Const()->RankClaimRewardWaitTimeMinute + 1));
+  ready->UpdateRankInfo();
+  ready->ChangeRankView(ERankViewState::End);
+  Settle();
+  Shot("rank-ready-end");
+  EXPECT_TRUE(ready->rankBoxWinner->main->IsActiveInScene());
+  EXPECT_EQ(ready->rankBoxWinner->rank->nickName->GetText(), "ada[99]#0001[-]");
+  EXPECT_FALSE(ready->rankBoxWinner->calcNickName->IsActiveInScene());
+  EXPECT_TRUE(mine->main->IsActiveInScene() && !mine->history->IsActiveInScene());
+}
+
+TEST_F(RankReadyBoxes, TheRulesComeDownAsADrawerThatTheBackKeyPutsAway) {
+  const Handle<RankReady> ready = OpenReady(Record("c", user->objectId, 700, 3), Record("b", "bo", 800, 2));
+  EXPECT_FLOAT_EQ(ready->slider->openPos, -ready->ruleBg->Height());
+  driver->Tap("rankRules");
+  Settle();
+  Shot("rank-rules");
+  EXPECT_TRUE(ready->slider->IsOpen() && driver->IsVisible("rankRulesClose"));
+  ready->ReqClose();
+  Settle();
+  EXPECT_FALSE(ready->slider->IsOpen());
+  EXPECT_FALSE(ready->sceneClosed) << "the back key closed only the drawer";
+}
+
+// Thirty leaders with the player twentieth: the player's own row waits at the bottom of the band while theirs is
+// below it, stands level with it once it is scrolled into sight, and rests at the bottom when the list has none.
+TEST_F(RankReadyBoxes, ThePlayersOwnRowFollowsTheirRowInsideTheBand) {
+  const auto ranking = New<FiddleRankInfo>();
+  ranking->RankID = event->ID;
+  for (int place = 1; place <= 30; ++place) {
+    const std::string owner = place == 20 ? user->objectId : Format("bot{0}", place);
+    ranking->TopRanks.Add(Record(Format("r{0}", place), owner, 1000 - place, place));
+  }
+  ranking->MyRank = ranking->TopRanks[19];
+  const Handle<RankListPopup> popup =
+      Open<RankListPopup>("RankListPopup", [&](Handle<RankListPopup> shown) { shown->Apply(ranking, event, user); });
+  const Handle<UIListItemMyRank> pinned = popup->myRank;
+  const auto [bottom, top] =
+      ScrollBand(pinned->scrollView, pinned->scrollParent, pinned->scrollMaxYOffset, pinned->scrollMinYOffset);
+  EXPECT_NEAR(pinned->GetNode()->WorldPosition().y, bottom, 0.5f);
+
+  popup->scrollView->Reveal(pinned->OwnRow()->GetNode(), 1000);
+  engine->StepFor(2);
+  Shot("rank-list-own");
+  const float own = pinned->OwnRow()->GetNode()->WorldPosition().y;
+  ASSERT_TRUE(own > bottom && own < top) << "the player's row is in sight";
+  EXPECT_NEAR(pinned->GetNode()->WorldPosition().y, own, 0.5f);
+
+  ranking->TopRanks.RemoveAt(19);
+  popup->ShowTopRank();
+  Settle();
+  EXPECT_FALSE(pinned->OwnRow());
+  EXPECT_NEAR(pinned->GetNode()->WorldPosition().y, bottom, 0.5f);
+}
+
+}  // namespace
