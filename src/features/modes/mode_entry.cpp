@@ -6,6 +6,7 @@
 #include "features/online/friends/friend_popups.h"
 #include "features/online/friends/friend_selector.h"
 #include "ui/framework/boxes/show_box.h"
+#include "ui/framework/popup_controller.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 
@@ -73,6 +74,14 @@ void OfferFriendship(const Ref<UserInfo>& user, Ref<UserBase>& lastHelper, Popup
       "AskFriendBox", [player = user, helper = lastHelper](Handle<AskFriendBox> box) { box->Init(player, helper); },
       std::move(listener));
   lastHelper = nullptr;
+}
+
+PopupListener Asker(const List<Value>& param, PopupListener entry) {
+  // A result screen is a screen of its own; the mines' is a pop-up inside the battle's.
+  const Ref<Object> asker = param.GetOr(0).IsNone() ? nullptr : param[0].As<Ref<Object>>();
+  if (const Ref<ScenePopupController> screen = asker.As<ScenePopupController>()) return screen;
+  if (const Ref<PopupController> popup = asker.As<PopupController>()) return popup;
+  return entry;
 }
 
 }  // namespace ModeEntry

@@ -30,5 +30,8 @@ bool AnswerDeckIndex(const BattleSettingSelector& deck, EPopupMsg msg, const Lis
 void TakeHelperCard(BattleSettingSelector& deck, const List<Value>& param);
 // After a battle with a helper who is not a friend yet, the player is offered to ask them, once.
 void OfferFriendship(const Ref<UserInfo>& user, Ref<UserBase>& lastHelper, PopupListener listener);
+// The screen or pop-up that an "AskFriend" message names as the one asking, over which the question then opens; the
+// entry screen itself when it names none.
+PopupListener Asker(const List<Value>& param, PopupListener entry);
 
 }  // namespace ModeEntry

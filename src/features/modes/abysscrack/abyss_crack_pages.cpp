@@ -30,6 +30,7 @@
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/ranks/rank_widgets.h"
 
 namespace {
 
@@ -64,16 +65,7 @@ void UIListItem_AbyssCrackRecord::Apply(const Ref<AbyssCrackRankRecord>& record)
   nickName->SetText(record->Nickname);
   score->SetText(Format("{0:#,##0}", record->HighestScore));
   level->SetText(ToText(record->Level));
-  const Ref<MasterUserTitle> title = FindByID(MasterTable::Instance().MasterUserTitle, record->UserTitleID);
-  if (userTitle) {
-    userTitle->SetColor(Color{1, 1, 1, 1});
-    userTitle->SetText(title && title->Enabled ? title->GetNameWithTierColor() : "");
-  }
-  if (userLevelBG) {
-    const bool badge = title && !title->TitleIcon.empty();
-    userLevelBG->SetSprite(badge ? title->TitleIcon : oriLevelBGName);
-    userLevelBG->SetColor(badge ? Color{1, 1, 1, 1} : oriLVBGColor);
-  }
+  ShowTitleBadge(userLevelBG, ShowUserTitle(userTitle, record->UserTitleID), oriLevelBGName, oriLVBGColor);
   recordTypeIcon->SetSprite(record->IsBossRecord ? "icon_Boss_AbyssEnter" : "icon_AbyssEnter");
   recordValue->SetText(ToText(record->IsBossRecord ? record->BossLevel : record->DungeonIdx + 1));
   const bool unranked = record->Rank == kUnranked;

@@ -322,14 +322,7 @@ void AbyssCrackBossReady::Apply(const Ref<UserInfo>& player, const Ref<MasterAby
                                  ClientUtil::GetLocalStr("TITLE_ABYSSCRACK"));
   dungeonPreview->SetBackground(dungeon->Image);
   dungeonPreview->SetMonsters(dungeon->GetMonsterList(), boss, true, true, "", false, "");
-  // The health bar in the warden's element; an earth warden shows a colour-blind player the plain bar in earth's hue.
-  if (boss && remainBossHP->bar && remainBossHP->bar->foreground) {
-    if (const Handle<Sprite> front = remainBossHP->bar->foreground.As<Sprite>()) {
-      const bool plain = ClientUtil::IsColorBlindMode() && boss->Element == "Earth";
-      front->SetSprite(plain ? "monster_life_bar" : "monster_HP_" + boss->Element);
-      front->SetColor(plain ? ClientUtil::GetAttributeColor(CardAttribute::Earth) : kWhite);
-    }
-  }
+  if (boss) remainBossHP->PaintElement(boss->Element);
   bsSelector->Apply(user, this, AbyssCrackRanks::CachedIndexKey);
   bossLevelList->Apply(MasterTable::Instance().MasterAbyssCrackBossLevel.Select(
                            [](const Ref<MasterAbyssCrackBossLevel>& row) { return row->Level; }),

@@ -223,7 +223,7 @@ void MineMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
       break;
     case Retry: ShowRecordAndSkip(); break;
     case GoToWorldMap: Close(); break;
-    case AskFriend: ModeEntry::OfferFriendship(user, lastSelectedFriend, this); break;
+    case AskFriend: ModeEntry::OfferFriendship(user, lastSelectedFriend, ModeEntry::Asker(param, this)); break;
     case FriendSelectorCardSelected: ModeEntry::TakeHelperCard(*battleSettingSelector, param); break;
     default: break;
   }

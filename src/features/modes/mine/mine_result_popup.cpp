@@ -294,7 +294,7 @@ Routine MineResultPopup::OnBattleEndComplete(Dict reply, Ref<RewardData> rewards
   for (const auto& [type, count] : master->battleStatus->GetTakenItemDictionary(true)) {
     Send(EPopupMsg::AddQuestCount, {"TakeQuestItem", type, count});
   }
-  Send(EPopupMsg::AskFriend, {});
+  Send(EPopupMsg::AskFriend, {Value(Ref<Object>(this))});
   btnGoMenu->SetActive(true);
   Send(EPopupMsg::NewUserInfoReceived, {player});
   Send(EPopupMsg::FFMode, {false});

@@ -343,6 +343,7 @@ void MonsterDungeonList::UpdateUserInfo() {
   const double full = level->HealthDelta * boss->HPPerLevel;
   const double current = user->RedDragonHP == -1 ? std::trunc(full) : static_cast<double>(user->RedDragonHP);
   redDragonHP->SetGauge(current, full, true);
+  redDragonHP->PaintElement(boss->Element);
 }
 
 void MonsterDungeonList::OnClick(const Handle<MonsterDungeonListItem>& row) {

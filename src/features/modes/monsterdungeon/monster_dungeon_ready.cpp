@@ -15,6 +15,7 @@
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
+#include "features/modes/stages/stamina_station.h"
 #include "features/online/friends/friend_selector.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
@@ -75,10 +76,7 @@ void MonsterDungeonReady::Open(const Ref<UserInfo>& player, const Ref<MasterMons
 void MonsterDungeonReady::OnGameStart_(bool booster) {
   if (!ModeEntry::DeckCostFits(*this, *battleSettingSelector)) return;
   if (!ModeEntry::HelperChosen(*this, *friendSelector)) return;
-  if (!user->OnUsing("Stamina", dungeon->Stamina * (booster ? 2 : 1),
-                     {.listener = Ref<Object>(Handle<MonsterDungeonReady>(this).Lock())})) {
-    return;
-  }
+  if (user->CurStamina() < dungeon->Stamina * (booster ? 2 : 1)) return OpenStaminaChargingStation(user, this);
   const Handle<MonsterDungeonReady> self = this;
   ModeEntry::ConfirmStaffOrBook(*this, *battleSettingSelector, [self, booster] { self->StartMonsterDungeon(booster); });
 }
@@ -142,7 +140,7 @@ void MonsterDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
     case GoNext:
     case Retry:
     case GoToWorldMap: Close(); break;
-    case AskFriend: ModeEntry::OfferFriendship(user, lastSelectedFriend, this); break;
+    case AskFriend: ModeEntry::OfferFriendship(user, lastSelectedFriend, ModeEntry::Asker(param, this)); break;
     case FriendSelectorCardSelected: ModeEntry::TakeHelperCard(*battleSettingSelector, param); break;
     default: break;
   }

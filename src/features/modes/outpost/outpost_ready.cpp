@@ -224,13 +224,7 @@ void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
     case GoToWorldMap:
     case ChapterCleared:
     case DungeonCleared: Close(); break;
-    case AskFriend: {
-      // The result screen that asks may stand over this one; the question then opens over it.
-      const Ref<ScenePopupController> asker =
-          param.GetOr(0).IsNone() ? nullptr : param[0].As<Ref<ScenePopupController>>();
-      ModeEntry::OfferFriendship(user, lastSelectedFriend, asker ? PopupListener(asker) : PopupListener(this));
-      break;
-    }
+    case AskFriend: ModeEntry::OfferFriendship(user, lastSelectedFriend, ModeEntry::Asker(param, this)); break;
     case FriendSelectorCardSelected: ModeEntry::TakeHelperCard(*battleSettingSelector, param); break;
     default: break;
   }

@@ -340,14 +340,7 @@ void SummonRaidBoss::UpdateInfo() {
   preview->RaidBoss = true;
   preview->Generate(nullptr, boss->ID, row->HealthDelta, row->AttackDelta);
   hpGauge->SetGauge(1, 1, true);
-  if (hpGauge->bar && hpGauge->bar->foreground) {
-    const Handle<Sprite> fill = hpGauge->bar->foreground.As<Sprite>();
-    const bool tinted = ClientUtil::IsColorBlindMode() && boss->Element == "Earth";
-    if (fill) {
-      fill->SetSprite(tinted ? "monster_life_bar" : "monster_HP_" + boss->Element);
-      fill->color = tinted ? ClientUtil::GetAttributeColor(CardAttribute::Earth) : kWhite;
-    }
-  }
+  hpGauge->PaintElement(boss->Element);
   hpText->SetText(Format("{0:#,##0} / {1:#,##0}", preview->health, preview->health));
   attack->SetText(Format("{0} ({1})", preview->attack, FormatLocal("CODE_TURN", boss->Turn)));
   defence->SetText(preview->defence < 1 ? "-" : ToText(preview->defence));

@@ -2,8 +2,10 @@
 
 #include "battle/model/battle_seed.h"
 #include "battle/rules/monsters/monster_info.h"
+#include "core/colors.h"
 #include "core/json_binding.h"
 #include "core/rooms/room_states.h"
+#include "core/util.h"
 #include "data/client/rooms/room_client.h"
 #include "data/master/illustration_info.h"
 #include "data/master/master_monster.h"
@@ -12,7 +14,9 @@
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "platform/scene/clock.h"
+#include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_base.h"
@@ -25,6 +29,7 @@ namespace {
 constexpr float kAfterAnimSeconds = 0.5f;
 constexpr float kBannedShownSeconds = 1.25f;
 constexpr float kAnimSeconds = 0.9f;
+constexpr float kGlideSeconds = 0.25f;  // of the waiting monsters, when the first leaves
 
 // The rank of a record among the cached top rankers, as the hub knows it: -1 when it is not among them.
 void AskRank(ScenePopupController& screen, const Ref<PvPRankRecord>& record, std::function<void()> then) {
@@ -43,49 +48,61 @@ void PvPTurnPassUI::Show(const std::string& displayName) {
   After(kShownSeconds, [this] { GetNode()->SetActive(false); }).Named("Hide");
 }
 
-void PvpMonListView::Add(const Ref<MonsterInfo>& monster) {
-  const Handle<Node> entry = Instantiate(entryTemplate, grid->GetNode());
+void PvpMonListView::OnCreate() { monTemplate->SetActive(false); }
+
+Handle<Node> PvpMonListView::AddMon(const Ref<MonsterInfo>& monster) {
+  const Handle<Node> entry = Instantiate(monTemplate, grid->GetNode());
   entry->SetActive(true);
   const Ref<MasterMonster> master = monster ? monster->GetMasterMonster() : Ref<MasterMonster>();
   const Ref<CharacterData> character =
       master ? MasterTable::Instance().Character.GetOr(master->CharacterID) : Ref<CharacterData>();
-  if (const Handle<Picture> picture = entry->Get<Picture>(); picture && character) {
-    CardCharacterImageHelper::ApplyCharacterImage(picture, character->Image);
+  // Every picture of the icon shows the monster; those inside it take the colour of its element.
+  for (const Handle<Picture>& picture : entry->GetAllInChildren<Picture>(Search::WithInactive)) {
+    if (character) CardCharacterImageHelper::ApplyCharacterImage(picture, character->Image);
+    if (master && picture->GetNode() != entry) {
+      picture->SetColor(ClientUtil::GetAttributeColor(static_cast<CardAttribute>(Util::GetAtb(master->Element))));
+    }
   }
+  if (master) entry->SetLocalScale(master->ScaleOnGameView);
   UpdateCount();
+  return entry;
 }
 
-void PvpMonListView::RemoveFirst() {
-  if (const Handle<Node> first = FirstEntry()) DestroyNow(first);
+void PvpMonListView::RemoveOne() {
+  const Handle<Node> first = FirstEntry();
+  if (!first) return;
+  first->SetParent(grid->GetNode()->Parent());
+  DestroyNow(first);
+  List<std::pair<Handle<Node>, Vec3>> before;
+  for (const Handle<Node>& child : grid->GetNode()->Children()) {
+    if (child != monTemplate) before.Add({child, child->LocalPosition()});
+  }
   UpdateCount();
+  for (const auto& [child, from] : before) {
+    const Vec3 to = child->LocalPosition();
+    child->SetLocalPosition(from);
+    Tween::Move(child, to, kGlideSeconds).Eased(Ease::OutQuad);
+  }
 }
 
 void PvpMonListView::Clear() {
   for (const Handle<Node>& child : grid->GetNode()->Children()) {
-    if (child != entryTemplate) DestroyNow(child);
+    if (child != monTemplate) DestroyNow(child);
   }
   UpdateCount();
 }
 
 int PvpMonListView::Count() const {
   int entries = 0;
-  for (const Handle<Node>& child : grid->GetNode()->Children()) entries += child != entryTemplate;
+  for (const Handle<Node>& child : grid->GetNode()->Children()) entries += child != monTemplate;
   return entries;
 }
 
 Handle<Node> PvpMonListView::FirstEntry() const {
   for (const Handle<Node>& child : grid->GetNode()->Children()) {
-    if (child != entryTemplate) return child;
+    if (child != monTemplate) return child;
   }
   return {};
-}
-
-Handle<Node> PvpMonListView::LastEntry() const {
-  Handle<Node> last;
-  for (const Handle<Node>& child : grid->GetNode()->Children()) {
-    if (child != entryTemplate) last = child;
-  }
-  return last;
 }
 
 void PvpMonListView::UpdateCount() {

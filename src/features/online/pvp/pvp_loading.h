@@ -30,15 +30,19 @@ class PvPTurnPassUI : public Component {
 class PvpMonListView : public Component {
  public:
   Handle<Widget> grid;
-  Handle<Node> entryTemplate;  // a picture of the monster, kept hidden
-  Handle<Label> count;         // [optional]
+  Handle<Node> monTemplate;  // a picture of the monster, kept hidden
+  Handle<Label> count;       // [optional]
 
-  void Add(const Ref<MonsterInfo>& monster);
-  void RemoveFirst();
+  // The monster's icon, at the end of the queue.
+  Handle<Node> AddMon(const Ref<MonsterInfo>& monster);
+  // The first monster leaves the queue, and the others glide up.
+  void RemoveOne();
   void Clear();
   int Count() const;
   Handle<Node> FirstEntry() const;
-  Handle<Node> LastEntry() const;
+
+ protected:
+  void OnCreate() override;
 
  private:
   void UpdateCount();

@@ -1,7 +1,10 @@
 #include "ui/framework/counters/count.h"
 
+#include "battle/model/enums.h"
+#include "core/colors.h"
 #include "core/services/sound_manager.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/sprite.h"
 
 void Count::OnCreate() {
   if (!text) text = Get<Label>();
@@ -68,6 +71,14 @@ void Count::SetSound(const Ref<AudioClip>& clip, bool oneShot) {
   if (!clip) return;
   soundGauge = clip;
   isOneShot = oneShot;
+}
+
+void Gauge::PaintElement(const std::string& element) {
+  const Handle<Sprite> fill = bar && bar->foreground ? bar->foreground.As<Sprite>() : Handle<Sprite>();
+  if (!fill) return;
+  const bool plain = ClientUtil::IsColorBlindMode() && element == "Earth";
+  fill->SetSprite(plain ? "monster_life_bar" : "monster_HP_" + element);
+  fill->SetColor(plain ? ClientUtil::GetAttributeColor(CardAttribute::Earth) : Color{1, 1, 1, 1});
 }
 
 void Gauge::Init() {

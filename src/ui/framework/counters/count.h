@@ -67,6 +67,9 @@ class Gauge : public Count {
   // Starts at `current` and rolls to `target`.
   void SetGaugeFrom(float current, float target, float max);
   void ShowIndicateMax(bool show);
+  // A monster's health in its element's bar; a colour-blind player sees an earth monster's as the plain bar in earth's
+  // hue.
+  void PaintElement(const std::string& element);
 
  protected:
   void OnCreate() override { Init(); }

@@ -44,6 +44,14 @@ Ref<MasterUserTitle> ShowUserTitle(const Handle<Label>& label, int titleID) {
   return title;
 }
 
+void ShowTitleBadge(const Handle<Sprite>& plate, const Ref<MasterUserTitle>& title, const std::string& ownSprite,
+                    Color ownColor) {
+  if (!plate) return;
+  const bool badge = title && !title->TitleIcon.empty();
+  plate->SetSprite(badge ? title->TitleIcon : ownSprite);
+  plate->SetColor(badge ? Color{1, 1, 1, 1} : ownColor);
+}
+
 void PvPRankItem::ApplyTier(const Ref<MasterPvPRankTier>& tier) {
   mprt = tier;
   if (!tier) return;

@@ -30,6 +30,9 @@ void ShowPlaceNumber(const Handle<Label>& rankNum, const List<Handle<Label>>& co
 // A player's title, by its ID, in its tier's colour on a white label; empty unless the title is there and enabled. The
 // title's row is returned for its badge, enabled or not.
 Ref<MasterUserTitle> ShowUserTitle(const Handle<Label>& label, int titleID);
+// The level's plate takes the title's badge, in white, where the title has one; else it goes back to its own look.
+void ShowTitleBadge(const Handle<Sprite>& plate, const Ref<MasterUserTitle>& title, const std::string& ownSprite,
+                    Color ownColor);
 
 // A ranked tier: its icons, its name, its grade or the player's rank, and the points. Every part may be left out.
 class PvPRankItem : public Component {

@@ -53,7 +53,7 @@ class RankReadyBoxes : public ScreenTest {
 };
 
 TEST_F(RankReadyBoxes, ALeaderSeesTheFirstPlaceViewWithTheRunnerUpAndOthersTheirOwnRecordAndTheOneToBeat) {
-  const Handle<RankReady> ready = OpenReady(Record("a", user->objectId, 900, 1), Record("b", "bo", 800, 2));
+  const Handle<RankReady> ready = OpenReady(Record("a", user->objectId, 987'654'321, 1), Record("b", "bo", 800, 2));
   ASSERT_EQ(RankReady::rankViewState, ERankViewState::Start);
   Shot("rank-ready-first");
   EXPECT_TRUE(ready->firstRankBoxView->IsActiveInScene());
@@ -129,8 +129,8 @@ TEST_F(RankReadyBoxes, ThePlayersOwnRowFollowsTheirRowInsideTheBand) {
   const auto ranking = New<FiddleRankInfo>();
   ranking->RankID = event->ID;
   for (int place = 1; place <= 30; ++place) {
-    const std::string owner = place == 20 ? user->objectId : Format("bot{0}", place);
-    ranking->TopRanks.Add(Record(Format("r{0}", place), owner, 1000 - place, place));
+    const std::string owner = place == 20 ? user->objectId : Format("Wilhelmina of the Long Road {0}", place);
+    ranking->TopRanks.Add(Record(Format("r{0}", place), owner, 1'234'567'890.0 - place, place * 41));
   }
   ranking->MyRank = ranking->TopRanks[19];
   const Handle<RankListPopup> popup =

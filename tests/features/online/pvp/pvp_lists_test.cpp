@@ -1,8 +1,13 @@
+#include "battle/rules/monsters/monster_info.h"
+#include "core/colors.h"
+#include "core/util.h"
 #include "data/master/const_value.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_pvp.h"
 #include "data/master/master_table.h"
+#include "features/online/pvp/pvp_loading.h"
 #include "features/online/pvp/pvp_popups.h"
+#include "platform/widgets/sprite.h"
 #include "testing.h"
 #include "ui/screen_fixture.h"
 
@@ -50,6 +55,41 @@ TEST_F(PvPGuardians, EachMonsterOfTheInhibitorsComesOnceByTierAndThenById) {
   EXPECT_EQ(PvPMonsterInfoPopup::MonsterIds(), (List<int>{12, 30, 7}));
   tables.MasterInhibitor = sets;
   for (const auto& [monster, value] : tiers) monster->Tier = value;
+}
+
+// The monsters waiting to enter a side: each icon at its monster's own scale, its inner pictures in the element's
+// colour; the first to leave goes, and the others glide up to their places.
+TEST_F(PvPGuardians, TheWaitingMonstersQueueUpAndTheFirstLeavesFirst) {
+  const auto queue = Show<PvpMonListView>(R"(
+      <Row component="PvpMonListView" grid="#waiting" monTemplate="#icon">
+        <Row id="waiting" gap="4" alignY="Center">
+          <Picture id="icon" size="40"><Picture name="element" size="12"/></Picture>
+        </Row>
+      </Row>)");
+  const List<Ref<MasterMonster>>& monsters = MasterTable::Instance().MasterMonster;
+  List<Handle<Node>> icons;
+  for (const int id : {0, 1, 2}) {
+    const auto monster = New<MonsterInfo>();
+    monster->MasterMonsterID = id;
+    icons.Add(queue->AddMon(monster));
+    EXPECT_FLOAT_EQ(icons.Last()->LocalScale().x, monsters[id]->ScaleOnGameView);
+    const Handle<Picture> element = icons.Last()->Find("element")->Get<Picture>();
+    EXPECT_TRUE(ClientUtil::SameColor(element->GetColor(), ClientUtil::GetAttributeColor(static_cast<CardAttribute>(
+                                                               Util::GetAtb(monsters[id]->Element)))));
+  }
+  ASSERT_EQ(queue->Count(), 3);
+  const Vec3 secondPlace = icons[1]->LocalPosition();
+  queue->RemoveOne();
+  EXPECT_EQ(queue->Count(), 2);
+  EXPECT_TRUE(queue->FirstEntry() == icons[1]);
+  EXPECT_NEAR((icons[1]->LocalPosition() - secondPlace).Length(), 0, 0.5f) << "it sets out from where it stood";
+  engine->StepFor(1);
+  const Vec3 arrived = icons[1]->LocalPosition();
+  EXPECT_GT((arrived - secondPlace).Length(), 1);
+  queue->grid->UpdateLayout();
+  EXPECT_NEAR((icons[1]->LocalPosition() - arrived).Length(), 0, 0.5f) << "and glides to its new place in the row";
+  queue->Clear();
+  EXPECT_EQ(queue->Count(), 0);
 }
 
 }  // namespace

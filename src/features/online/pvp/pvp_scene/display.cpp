@@ -119,10 +119,8 @@ void PvPScene::OnMonPass(const Handle<IPopup>& from, const Value& monster) {
   if (monPassEff) SpawnEffect(monPassEff, list->GetNode(), list->GetNode()->WorldPosition());
   After(kMonPassSeconds, [this, list, info] {
     if (!list) return;
-    list->Add(info);
-    if (monAddEff) {
-      if (const Handle<Node> entry = list->LastEntry()) SpawnEffect(monAddEff, entry, entry->WorldPosition());
-    }
+    const Handle<Node> entry = list->AddMon(info);
+    if (monAddEff && entry) SpawnEffect(monAddEff, entry, entry->WorldPosition());
   });
 }
 
@@ -136,7 +134,7 @@ void PvPScene::OnMonArrive(const Handle<IPopup>& from) {
     SpawnEffect(monRemoveEff, list->GetNode(), first->WorldPosition());
   }
   After(kMonArriveSeconds, [list] {
-    if (list) list->RemoveFirst();
+    if (list) list->RemoveOne();
   });
 }
 

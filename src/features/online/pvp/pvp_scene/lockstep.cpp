@@ -504,7 +504,8 @@ void PvPScene::ForceRefresh() {
     }
     if (i < monListViews.Count() && monListViews[i]) {
       monListViews[i]->Clear();
-      for (const Ref<MonsterInfo>& monster : engine->battleStatus->PvpReservedMonsters) monListViews[i]->Add(monster);
+      for (const Ref<MonsterInfo>& monster : engine->battleStatus->PvpReservedMonsters)
+        monListViews[i]->AddMon(monster);
     }
   }
   for (int i = 0; i < 2; ++i) {
