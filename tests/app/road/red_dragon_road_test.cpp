@@ -1,8 +1,11 @@
 #include "app/road/mode_road.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/model/card_info.h"
 #include "battle/view/scene/game_view.h"
+#include "data/master/master_monster.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/cards/decks/relative_card_popup.h"
 #include "features/modes/reddragon/red_dragon_menu.h"
 #include "features/modes/reddragon/red_dragon_result.h"
@@ -40,6 +43,14 @@ TEST_F(RedDragonRoad, TheDragonKeepsItsWoundsFromBattleToBattleAndAfterARestart)
     Tap("RelativeCardPopup/close");
     driver->WaitUntil(MenuIsUp, "the dragon again");
   }
+  // The hero whose pieces the dragon drops opens as a card to look at.
+  Tap("bossCard");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardMenu>()); }, "the dragon's card");
+  driver->Wait(0.5f);
+  Shot("dragon-card");
+  EXPECT_EQ(Scenes::Find<CardMenu>()->SelectedCard()->MasterCardID, RedDragonMenu::GetBossInfo()->DropCardPieceID);
+  Tap("CardMenu/close");
+  driver->WaitUntil([] { return !Scenes::Find<CardMenu>() && MenuIsUp(); }, "the dragon again");
 
   // A battle wounds the dragon and pays its share of the gold.
   const int gold = Player()->Gold;

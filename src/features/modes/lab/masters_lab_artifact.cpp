@@ -7,12 +7,16 @@
 #include "battle/model/user_action.h"
 #include "battle/rules/artifacts/artifact.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/artifact_panel.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "core/services/sound_manager.h"
 #include "data/master/master_artifact.h"
 #include "data/master/master_table.h"
+#include "platform/physics/physics.h"
 #include "platform/render/texture.h"
+#include "platform/scene/spring.h"
 #include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -22,6 +26,19 @@
 namespace {
 
 constexpr Color kGreyed{0.67f, 0.67f, 0.67f, 1};
+constexpr float kPanelOpensSeconds = 0.5f;
+constexpr float kSpringStrength = 8;
+
+// The bag's panel opens behind the offers without its own entrance; the entrance plays once the pop-up stands.
+void HoldEntrance(const Handle<ArtifactInfoPanel>& panel, bool held) {
+  const Handle<Tweener> button = panel->buttonRoot ? panel->buttonRoot->Get<ScaleTweener>() : nullptr;
+  const Handle<Tweener> board = panel->innerBoard ? panel->innerBoard->Get<RotationTweener>() : nullptr;
+  for (const Handle<Tweener>& tweener : {button, board}) {
+    if (!tweener) continue;
+    tweener->SetEnabled(!held);
+    if (!held) tweener->Replay();
+  }
+}
 
 }  // namespace
 
@@ -35,13 +52,21 @@ void MastersLabArtifactInfo::Apply(const Ref<MasterLabArtifact>& artifact, const
   tooltip->TOOLTIP_STRING =
       artifact->GetName() + "\n[" + (isNew ? "AAAAAA" : "AADDFF") + "]" +
       (isNew ? ClientUtil::GetLocalStr("LABEL_LAB_FIRST_SHOWN_ITEM") : artifact->GetDesc(comfortRatio)) + "[-]";
-  img->SetTexture(Texture::Load("Artifact/" + artifact->Img));
+  ClientUtil::LoadTexture("Artifact/" + artifact->Img, img);
   button->SetInteractable(true);
 }
 
 void MastersLabArtifactInfo::DisableButton() {
   button->SetInteractable(false);
   tooltip->SetEnabled(false);
+  if (!tooltipCollider) tooltipCollider = tooltip->Get<BoxCollider>();
+  if (tooltipCollider) tooltipCollider->SetEnabled(false);
+}
+
+void MastersLabArtifactInfo::AddEffect(const Handle<Node>& effectTemplate) {
+  const Handle<Node> effect = Instantiate(effectTemplate, img->GetNode());
+  effect->SetLocalPosition({0, 0, 0});
+  effect->SetActive(true);
 }
 
 void MastersLabArtifactInfo::DisableImage() {
@@ -50,7 +75,15 @@ void MastersLabArtifactInfo::DisableImage() {
   img->SetColor(kGreyed);
 }
 
-void MastersLabArtifactPopup::OnCreate() { artifactTemplate->SetActive(false); }
+void MastersLabArtifactPopup::OnCreate() {
+  artifactTemplate->SetActive(false);
+  for (const Handle<Node>& effect : effTemplates) effect->SetActive(false);
+}
+
+void MastersLabArtifactPopup::AddEffect(int index, const std::string& effectName) {
+  const Handle<Node> effect = effTemplates.Find([&](const Handle<Node>& node) { return node->Name() == effectName; });
+  if (effect && artifactInfo.HasIndex(index)) artifactInfo[index]->AddEffect(effect);
+}
 
 std::optional<Routine> MastersLabArtifactPopup::Handlers(const std::string& type, const Ref<GameMessage>& message) {
   static const HandlerTable<MastersLabArtifactPopup> table{
@@ -67,6 +100,19 @@ void MastersLabArtifactPopup::OnOpen(const Ref<GameMaster>& master, const Handle
   InGamePopupView::OnOpen(master, view, info);
   SetActive(true);
   Apply(info);
+  const Handle<GameView> battle = gv.As<GameView>();
+  const Handle<ArtifactInfoPanel> panel = battle ? battle->artifactPanel : nullptr;
+  if (!panel) return;
+  panel->Open(this);
+  panel->SetColliderEnable(false);
+  HoldEntrance(panel, true);
+  panel->StopAllRoutines();
+  panel->CancelCalls();
+  After(kPanelOpensSeconds, [panel] {
+    if (!panel) return;
+    panel->ShowArtifacts();
+    HoldEntrance(panel, false);
+  });
 }
 
 void MastersLabArtifactPopup::Apply(const Ref<InGamePopupBox>& info) {
@@ -108,19 +154,30 @@ Routine MastersLabArtifactPopup::OnSelectArtifact(Ref<GameMessage> message) {
   for (const Handle<Widget>& widget : forHide) Tween::Alpha(widget, 0, 0.5f);
   if (!artifact || !artifactInfo.HasIndex(chosen)) co_return;
 
+  const Handle<Picture> chosenPicture = artifactInfo[chosen]->img;
   const Handle<Node> flying = Instantiate(artifactTemplate, GetNode());
-  flying->SetWorldPosition(artifactInfo[chosen]->img->GetNode()->WorldPosition());
+  flying->SetWorldPosition(chosenPicture->GetNode()->WorldPosition());
   flying->SetActive(true);
-  if (const Handle<Picture> picture = flying->GetInChildren<Picture>()) {
-    picture->SetTexture(Texture::Load("Artifact/" + artifact->Img));
+  const Handle<Picture> picture = flying->GetInChildren<Picture>();
+  if (picture) {
+    ClientUtil::LoadTexture("Artifact/" + artifact->Img, picture);
+    picture->SetSize(chosenPicture->Size());
   }
-  co_await Seconds(0.5f);
+  co_await Seconds(0.35f);
   const Handle<GameView> view = gv.As<GameView>();
+  if (view && view->artifactPanel) view->artifactPanel->ReqClose();
+  co_await Seconds(0.15f);
   if (view && view->artifactBagBtn) {
-    Tween::Scale(flying, 0.5f, 0.5f).Eased(Ease::OutSine).Delay(0.1f);
-    co_await Tween::MoveWorld(flying, view->artifactBagBtn->WorldPosition(), 0.5f).Eased(Ease::OutSine);
+    if (picture) Tween::Scale(picture, 0.5f, 0.5f).Eased(Ease::OutSine).Delay(0.1f);
+    const auto arrived = std::make_shared<bool>(false);
+    Spring::MoveWorld(flying, view->artifactBagBtn->WorldPosition(), kSpringStrength, [arrived, flying] {
+      *arrived = true;
+      Destroy(flying);
+    });
+    co_await Until([arrived, flying] { return *arrived || !flying; });
+  } else {
+    Destroy(flying);
   }
-  Destroy(flying);
   Send(EPopupMsg::RequireToastMsg, {artifact->GetDesc(gm->battleStatus->ComfortRatio), 40.0, 2.5});
   co_await Seconds(0.2f);
 }

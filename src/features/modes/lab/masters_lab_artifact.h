@@ -2,6 +2,7 @@
 
 #include "battle/view/widgets/in_game_popup_view.h"
 
+class BoxCollider;
 class Button;
 class Label;
 class Picture;
@@ -20,10 +21,12 @@ class MastersLabArtifactInfo : public Component {
   Handle<Sprite> background;
   Handle<Button> button;
   Handle<TooltipBtn> tooltip;
+  Handle<BoxCollider> tooltipCollider;  // [optional] the tip's touch box, found on the tip's node unless set
 
   void Apply(const Ref<MasterLabArtifact>& artifact, const BattleUser& player, double comfortRatio);
   void DisableButton();
   void DisableImage();
+  void AddEffect(const Handle<Node>& effectTemplate);  // a copy of it on the picture
 };
 
 // "MastersLabArtifact": the choice of one of two artifacts at the start of a lab stage. The choice is a recorded
@@ -31,7 +34,8 @@ class MastersLabArtifactInfo : public Component {
 class MastersLabArtifactPopup : public InGamePopupView {
  public:
   List<Handle<MastersLabArtifactInfo>> artifactInfo;
-  List<Handle<Widget>> forHide;  // [optional]
+  List<Handle<Node>> effTemplates;  // [optional] found by their node's name
+  List<Handle<Widget>> forHide;     // [optional]
   Handle<Node> artifactTemplate;
   Ref<IGPB_MastersLabArtifact> data;
   Ref<GameMaster> gm;
@@ -42,6 +46,8 @@ class MastersLabArtifactPopup : public InGamePopupView {
   void Select1() { OnSelect(0); }
   void Select2() { OnSelect(1); }
   void OnSelect(int index);
+  // A copy of the effect template of that name on offer `index`'s picture; nothing without such a template.
+  void AddEffect(int index, const std::string& effectName);
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   Routine OnSelectArtifact(Ref<GameMessage> message);
   Routine UpdateSwapChance(Ref<GameMessage> message);

@@ -27,6 +27,7 @@ namespace {
 
 constexpr const char* kMode = "MastersLab";
 constexpr float kSecondsPerHour = 3600;
+constexpr float kLeaveSeconds = 0.7f;  // the overlay's leaving, once the lab is rebuilt
 
 DateTime CoolDownEnd(const UserInfo& user, const MasterMastersLab& level) {
   return user.MastersLabClearTime + TimeSpan::FromHours(level.Cooltime);
@@ -256,8 +257,17 @@ Routine MastersLabToken::UpdateRemodelingObj() {
   }
   if (isRemodeling) {
     for (const Handle<Sprite>& overlay : remodeling) {
-      Tween::Alpha(overlay, 0, 0.7f).Eased(Ease::OutSine).OnComplete([overlay] { overlay->SetActive(false); });
-      Tween::MoveY(overlay, -15, 0.7f).Eased(Ease::OutSine);
+      const Vec3 from = overlay->GetNode()->LocalPosition();
+      const Vec3 size = overlay->GetNode()->LocalScale();
+      const Curve sideways = shake;
+      Tween::Number(overlay, 0, 1, kLeaveSeconds,
+                    [overlay, from, size, sideways](float r) {
+                      overlay->SetAlpha(1 - r);
+                      overlay->GetNode()->SetLocalPosition({from.x + 4 * sideways.Evaluate(r), -(5 + 10 * r), from.z});
+                      overlay->GetNode()->SetLocalScale({size.x, 1 - 0.25f * r, size.z});
+                    })
+          .Eased(Ease::OutSine)
+          .OnComplete([overlay] { overlay->SetActive(false); });
     }
     for (const Handle<Sprite>& icon : contentIcons) {
       Tween::CancelAll(icon);

@@ -2,6 +2,7 @@
 
 #include "app/world_map/game_mod_menu.h"
 #include "app/world_map/tokens/game_content_token.h"
+#include "platform/scene/easing.h"
 
 class BattleSettingSelector;
 class ItemBox;
@@ -59,6 +60,8 @@ class MastersLabToken : public GameContentToken {
   List<Handle<Sprite>> remodeling;
   List<Handle<Node>> remodelingEff;  // [optional]
   List<Handle<Label>> timer;
+  // The overlay's sideways shake as it leaves, over 0..1 of the way; 4 units for each 1.
+  Curve shake = Curve::Parse("0: 0; 0.15: 1; 0.35: -1; 0.55: 0.6; 0.75: -0.3; 1: 0");
   Ref<UserInfo> user;
   bool isRemodeling = false;
 

@@ -14,6 +14,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/cards/decks/relative_card_popup.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/monsterdungeon/monster_dungeon_menu.h"
@@ -195,6 +196,21 @@ void RedDragonMenu::SendBattleStartPacket() {
 }
 
 // The cards that the dragon asks a deck to hold, to be put into the chosen preset from a list.
+void RedDragonMenu::ShowBossCard() {
+  const Ref<MasterMonster> boss = GetBossInfo();
+  if (!boss || !MasterTable::Instance().MasterCard.GetOr(boss->DropCardPieceID)) return;
+  const Ref<CardInfo> card = CardInfo::CreateMockCardInfo(-1, boss->DropCardPieceID, -1, -1, true, false, 0, -1, true);
+  const Handle<Node> anchor = cardPopPos ? cardPopPos : GetNode();
+  const Ref<UserInfo> player = user;
+  ClientUtil::LoadScene<CardMenu>(
+      "CardMenu",
+      [player, card, anchor](Handle<CardMenu> menu) {
+        menu->Open(player, card, anchor, 0, {}, 0.01f);
+        menu->SetShowTRPreviewBtn(true);
+      },
+      this);
+}
+
 void RedDragonMenu::ShowMonsterCards() {
   ShowCardList(MasterTable::Instance().MasterCard.Where(
                    [](const Ref<MasterCard>& card) { return card->isEnabled && card->KappasFriend; }),

@@ -33,6 +33,7 @@ class RedDragonMenu : public ScenePopupController {
   Handle<Label> weekRemainGoldTimer;
   Handle<Node> weekRemainGoldTimerRoot;
   Handle<Node> baseRewardRoot;
+  Handle<Node> cardPopPos;  // [optional] where the boss's card opens from
   Ref<UserInfo> user;
 
   static Ref<MasterMonster> GetBossInfo();
@@ -45,6 +46,7 @@ class RedDragonMenu : public ScenePopupController {
   void SendBattleStartPacket();
   void ShowMonsterCards();
   void ShowDevilCards();
+  void ShowBossCard();  // the hero whose pieces the boss drops
   int editBattleSettingIndex = 0;
   std::shared_ptr<List<int>> editCardList;  // the preset's cards as the card list edits them
 
