@@ -1,8 +1,12 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/user_action.h"
+#include "data/master/const_value.h"
+#include "data/master/dungeon_event_rules.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card_combination.h"
+#include "data/master/master_dungeon_event.h"
+#include "data/master/master_table.h"
 #include "data/player/mode_records.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
@@ -136,6 +140,48 @@ TEST_F(DungeonEventTest, DungeonsOpenInOrderInsideTheWindowAndAWinPaysDropsAndTh
   EXPECT_EQ(BootedUser()->Cash, cash + 7) << "the first clear pays once";
   EXPECT_FALSE(Text::Contains(ToJson(again["Rewards"]), "ChapterClearReward"));
   EXPECT_EQ(Start(1).status, 200) << "now the second opens";
+}
+
+// A won dungeon of an event that allows skip tickets is skipped: every clear's stamina and basic reward, without its
+// drops or a second first clear, and a lost answer is answered again unpaid.
+TEST_F(DungeonEventTest, AWonDungeonOfAnEventThatAllowsSkipTicketsIsSkippedAndPaidOnce) {
+  const auto skip = [&](int dungeon, int count) {
+    return Call("DungeonEventDungeonSkipStart",
+                {{"DungeonID", dungeon}, {"BattleSettingIndex", 0}, {"SkipCount", count}, {"HardLevel", 0}});
+  };
+  const auto end = [&] {
+    return Call("DungeonEventDungeonSkipEnd", {{"FreeMulligan", true}, {"Rejected", List<int>()}, {"ByAd", false}});
+  };
+  MasterTable::Const()->MaxSkipCountOnce = 10;
+  MasterTable::Const()->FreeSkipCount = 1;
+  Win(0);
+  EXPECT_EQ(skip(0, 1).error, "SKIP_NOT_ALLOWED");
+  MasterTable::Instance().MasterDungeonEvent[0]->CanUseSkipTicket = true;
+  EXPECT_EQ(skip(1, 1).error, "NEED_CLEAR") << "a dungeon not yet won";
+  EXPECT_EQ(skip(2, 1).error, "EVENT_DUNGEON_CLOSED");
+  RunAsFunction([](CloudCall& call) {
+    call.user()->SkipTicket = 5;
+    call.user()->Stamina = 50;
+  });
+  const Ref<UserInfo> before = BootedUser();
+  const DungeonEventRules::BasicReward basic =
+      DungeonEventRules::BasicRewardOf(*before, *MasterTable::Instance().MasterDungeonEventDungeon[0]);
+  ASSERT_GT(basic.gold, 0);
+  ASSERT_EQ(skip(0, 2).status, 200);
+  EXPECT_EQ(skip(0, 2).status, 200) << "the same start again, after a lost answer";
+  Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ(user->Stamina, 40) << "the stamina of both clears, once";
+  EXPECT_EQ(user->SkipTicket, 4) << "the day's free skip and one ticket";
+  EXPECT_EQ(user->SkipInfo->Mod, "DungeonEventDungeon");
+
+  const Answer paid = end();
+  ASSERT_EQ(paid.status, 200) << paid.error;
+  user = BootedUser();
+  EXPECT_EQ(user->Gold, before->Gold + 2 * basic.gold);
+  EXPECT_EQ(Record(0)->Token, 3) << "a skip takes no drops";
+  EXPECT_EQ(Record(0)->ClearHistory, List<int>{0});
+  EXPECT_EQ(ToJson(end().result["Rewards"]), ToJson(paid.result["Rewards"]));
+  EXPECT_EQ(BootedUser()->Gold, user->Gold) << "a lost answer, repeated unpaid";
 }
 
 // A piece of the event's picture is kept on its record once, and counts for the quests of pieces once.

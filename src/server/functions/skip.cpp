@@ -4,26 +4,31 @@
 #include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
+#include "data/master/dungeon_event_rules.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card_combination.h"
+#include "data/master/master_dungeon_event.h"
 #include "data/master/master_monster_dungeon.h"
 #include "data/master/master_outpost.h"
 #include "data/master/outpost_rules.h"
 #include "data/player/battle_setting.h"
 #include "data/player/expedition_records.h"
+#include "data/player/mode_records.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mode_battle.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
 
-// A dungeon held with three stars may be cleared without its battle. "SkipStart" charges the stamina and the tickets of
-// all the clears and deals the pick; "SkipEnd" takes the pick's swaps and pays. Between the two the skip waits in the
-// player's SkipInfo, so that a game that was cut off shows it again.
+// A dungeon held with three stars may be cleared without its battle, and so may a cleared dungeon of an event that
+// allows skip tickets while the event runs. "SkipStart" charges the stamina, the entries and the tickets of all the
+// clears and deals the pick; "SkipEnd" takes the pick's swaps and pays. Between the two the skip waits in the player's
+// SkipInfo, so that a game that was cut off shows it again.
 
 namespace {
 
 constexpr const char* kOutpost = "Outpost";
 constexpr const char* kMonsterDungeon = "MonsterDungeon";
+constexpr const char* kDungeonEvent = DungeonEventRules::kMode;
 constexpr int kMostStars = 3;
 constexpr int kPickedCards = 3;
 constexpr const char* kStartNote = "SkipStart";
@@ -43,12 +48,27 @@ struct SkippedDungeon {
   int gold = 0;         // of one clear, before the level's and the pick's multipliers
   int cardExp = 0;
   double levelMultiplier = 1;
-  std::string starKey;  // the record of its stars
-  List<int> siblings;   // the dungeons whose stars count together with its own
+  std::string starKey;    // the record of its stars; none for an event's, which have none
+  List<int> siblings;     // the dungeons whose stars count together with its own
+  std::string entryItem;  // what each clear spends besides stamina, and how much
+  int entryCount = 0;
 };
 
-SkippedDungeon Describe(const std::string& mod, int dungeonID, int hardLevel) {
+SkippedDungeon Describe(const UserInfo& user, const std::string& mod, int dungeonID, int hardLevel) {
   const MasterTable& tables = MasterTable::Instance();
+  if (mod == kDungeonEvent) {
+    const Ref<MasterDungeonEventDungeon> stage = tables.MasterDungeonEventDungeon[dungeonID];
+    const DungeonEventRules::BasicReward basic = DungeonEventRules::BasicRewardOf(user, *stage);
+    const Ref<MasterDungeonEvent> event = stage->GetMasterEvent();
+    return {.id = stage->ID,
+            .stamina = stage->Stamina,
+            .pickStamina = stage->Stamina,
+            .gold = basic.gold,
+            .cardExp = basic.cardExp,
+            .siblings = event ? event->Dungeons : List<int>(),
+            .entryItem = stage->EnterUsingType,
+            .entryCount = std::max(stage->EnterUsingValue, 0)};
+  }
   if (mod == kMonsterDungeon) {
     const Ref<MasterMonsterDungeonDungeon> battle = tables.MasterMonsterDungeonDungeon[dungeonID];
     return {.id = battle->ID,
@@ -95,11 +115,24 @@ std::string StartText(const CloudCall& call) {
 // The campaign's notes keep the form that pending skips were stored with; other modes say which they are.
 std::string Noted(const std::string& mod, const std::string& text) { return mod == kOutpost ? text : mod + "|" + text; }
 
+// An event's dungeon is skipped only while its event runs, only where the event allows skip tickets, and only once the
+// player has won it.
+void RequireSkippableEventDungeon(CloudCall& call, int dungeonID) {
+  const Ref<MasterDungeonEventDungeon> stage = MasterTable::Instance().MasterDungeonEventDungeon[dungeonID];
+  const Ref<MasterDungeonEvent> event = stage->GetMasterEvent();
+  call.Require(event && event->Dungeons.Contains(stage->ID) && DungeonEventRules::IsRunning(*event, call.now),
+               "EVENT_DUNGEON_CLOSED");
+  call.Require(event->CanUseSkipTicket, "SKIP_NOT_ALLOWED");
+  const Ref<DungeonEventInfo> record = event->GetEventInfo(call.user());
+  call.Require(record && record->ClearHistory.Contains(stage->ID), "NEED_CLEAR");
+}
+
 // Charges the stamina and the tickets of all the clears of a dungeon held with three stars, and deals the pick.
 void StartSkip(CloudCall& call, const std::string& mod) {
   const Ref<UserInfo> user = call.user();
   const MasterTable& tables = MasterTable::Instance();
   const int dungeonID = mod == kMonsterDungeon ? call.RowOf(tables.MasterMonsterDungeonDungeon, "DungeonID")->ID
+                        : mod == kDungeonEvent ? call.RowOf(tables.MasterDungeonEventDungeon, "DungeonID")->ID
                                                : call.RowOf(tables.MasterOutpostDungeon, "DungeonID")->ID;
   const bool leveled = mod == kOutpost && call.params.Has("HardLevel");
   const int hardLevel = leveled ? call.params.Index("HardLevel", OutpostRules::kHighestHardLevel + 1) : 0;
@@ -114,15 +147,22 @@ void StartSkip(CloudCall& call, const std::string& mod) {
     call.reply.Set("GameUser", PlayerRecords::Profile(*user));
     return;
   }
-  call.Require(user->CheckOpen("DungeonSkip"), "CONTENT_LOCKED");
-  call.Require(hardLevel == 0 || OutpostRules::HardLevelRow(hardLevel), "DUNGEON_LOCKED");
-  const SkippedDungeon dungeon = Describe(mod, dungeonID, hardLevel);
-  call.Require(user->GetModStarRecord(dungeon.starKey, dungeon.id) >= kMostStars, "NEED_THREE_STARS");
+  if (mod == kDungeonEvent) {
+    RequireSkippableEventDungeon(call, dungeonID);
+  } else {
+    call.Require(user->CheckOpen("DungeonSkip"), "CONTENT_LOCKED");
+    call.Require(hardLevel == 0 || OutpostRules::HardLevelRow(hardLevel), "DUNGEON_LOCKED");
+  }
+  const SkippedDungeon dungeon = Describe(*user, mod, dungeonID, hardLevel);
+  if (mod != kDungeonEvent) {
+    call.Require(user->GetModStarRecord(dungeon.starKey, dungeon.id) >= kMostStars, "NEED_THREE_STARS");
+  }
 
   const Ref<BattleSetting> deck = Util::DeepCopy(user->BattleSetting[deckIndex]);
   call.Require(deck->CardList.Count() >= kPickedCards, "INVALID_DECK");
   const int freeSkips = std::min(user->GetRemainFreeSkipCount(), count);
   Charge(call, "Stamina", dungeon.stamina * count);
+  if (dungeon.entryCount > 0) Charge(call, dungeon.entryItem, dungeon.entryCount * count);
   if (count > freeSkips) Charge(call, "SkipTicket", count - freeSkips);
   if (freeSkips > 0) {
     if (!Util::IsToday(user->LastFreeSkipDate)) {
@@ -157,7 +197,7 @@ void EndSkip(CloudCall& call, const std::string& mod) {
     return;
   }
   const Ref<SkipInfo> skip = user->SkipInfo;
-  const SkippedDungeon dungeon = Describe(mod, skip->ModID, skip->HardLevel);
+  const SkippedDungeon dungeon = Describe(*user, mod, skip->ModID, skip->HardLevel);
   const int count = std::max(call.notes().GetOr("SkipCount", 1).To<int>(), 1);
   // The price that the skip's pick showed: by the dungeon's own stamina, whatever the level.
   const List<int> picks = SwapThreeCards(call, skip->PreDefinedThreeCards, skip->BattleSetting->CardList.Count(),
@@ -175,14 +215,16 @@ void EndSkip(CloudCall& call, const std::string& mod) {
   List<Value> rewards;
   if (gold > 0) rewards.Add(Grant(call, GeneralReward("Gold", gold), "BasicReward"));
 
+  const bool starred = !dungeon.starKey.empty();
   const int totalStars =
-      dungeon.siblings.Sum([&](int id) { return std::max(user->GetModStarRecord(dungeon.starKey, id), 0); });
+      !starred ? 0
+               : dungeon.siblings.Sum([&](int id) { return std::max(user->GetModStarRecord(dungeon.starKey, id), 0); });
   call.reply.Set("CardExp", cardExp);
   call.reply.Set("CardExpMultiplier", static_cast<double>(multiplier));
   call.reply.Set("OldStar", kMostStars);
   call.reply.Set("Star", kMostStars);
   call.reply.Set("TotalStar", totalStars);
-  call.reply.Set("MaxTotalStar", kMostStars * dungeon.siblings.Count());
+  call.reply.Set("MaxTotalStar", starred ? kMostStars * dungeon.siblings.Count() : 0);
   call.reply.Set("MulliganCard", FullForms(cards));
   call.reply.Set("CardExpCombination", List<Value>());
   call.reply.Set("Rewards", rewards);
@@ -201,6 +243,8 @@ CLOUD_FUNCTION(OutpostSkipStart) { StartSkip(call, kOutpost); }
 CLOUD_FUNCTION(OutpostSkipEnd) { EndSkip(call, kOutpost); }
 CLOUD_FUNCTION(MonsterDungeonSkipStart) { StartSkip(call, kMonsterDungeon); }
 CLOUD_FUNCTION(MonsterDungeonSkipEnd) { EndSkip(call, kMonsterDungeon); }
+CLOUD_FUNCTION(DungeonEventDungeonSkipStart) { StartSkip(call, kDungeonEvent); }
+CLOUD_FUNCTION(DungeonEventDungeonSkipEnd) { EndSkip(call, kDungeonEvent); }
 
 // An advert watched to its end adds one free skip for the day, up to the day's number. Double members have those
 // skips without adverts.

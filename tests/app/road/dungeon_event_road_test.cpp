@@ -1,6 +1,7 @@
 #include "app/road/mode_road.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/view/results/skip_result.h"
 #include "battle/view/scene/game_view.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
@@ -160,6 +161,36 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   EXPECT_EQ(Player()->Gold, goldBefore + 3000);
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<DungeonEventShop>(); }, "the shop to close");
+
+  // The won dungeon is skipped: the fair allows skip tickets, and the day's free skip pays it without a battle.
+  Tap("eventDungeons");
+  driver->WaitFor("eventDungeon");
+  Tap("eventDungeon");
+  driver->WaitUntil(ReadyIsUp, "the won dungeon's entry screen");
+  WaitForTheCover();
+  const int goldBeforeSkip = Player()->Gold;
+  const int tokensBeforeSkip = FrostFair()->Token;
+  Tap("skip");
+  Shot("event-skip-panel");
+  Tap("skip");
+  driver->WaitFor("YesNoPopupBox/yes");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return bool(Scenes::Find<SkipResult>()); }, "the skip's result");
+  driver->WaitFor("btnJustClaim");
+  Tap("btnJustClaim");
+  ReadOn([] { return Scenes::Find<SkipResult>()->CanClose(); });
+  Shot("event-skip-result");
+  EXPECT_GT(Player()->Gold, goldBeforeSkip) << "the skip pays";
+  EXPECT_EQ(FrostFair()->Token, tokensBeforeSkip) << "a skip takes no drops";
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<SkipResult>(); }, "the skip's result to close");
+  // Back from the entry screen to the list of dungeons, and from there to the fair's map.
+  for (int step = 0; step < 3 && Scenes::Find<DungeonEventDungeonMenu>(Search::WithInactive); ++step) {
+    driver->Back();
+    driver->Wait(1);
+  }
+  driver->WaitUntil([] { return !Scenes::Find<DungeonEventDungeonMenu>(Search::WithInactive); }, "the fair's map");
+  driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the fair's character");
 
   // The next is lost by doing nothing.
   Tap("eventDungeons");
