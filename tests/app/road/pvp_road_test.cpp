@@ -356,7 +356,8 @@ TEST_F(PvPRoad, TwoGamesOnOneServerChallengeEachOtherInTheSparringLobby) {
   driver->WaitFor("user-Bot-Bramble/challenge");
   const std::string me = Player()->objectId;
 
-  const auto other = StartSecondGame("Ash", Format(kSparringGame, me));
+  // The longest name a player may take, to see that the lobby's rows and panels hold it.
+  const auto other = StartSecondGame("Wenceslauswynn", Format(kSparringGame, me));
   // The second game has a newcomer's start to make first.
   ASSERT_TRUE(WaitInRealTime([this] { return driver->IsVisible("challenged/accept"); }, 120))
       << "challenged by the other game";
@@ -684,7 +685,7 @@ TEST_F(PvPRoad, AMatchOfTheSparringLobbyIsWatchedFromItsPlayersRow) {
   OpenPvPMenu();
   Tap("trainingTab");
   driver->WaitFor("user-Bot-Bramble/challenge");
-  const auto other = StartSecondGame("Ash", kBusyGame);
+  const auto other = StartSecondGame("Wenceslauswynn", kBusyGame);
   // The second game has a newcomer's start to make first.
   ASSERT_TRUE(WaitInRealTime([this] { return driver->IsVisible("watch"); }, 120)) << "a match to watch";
   Shot("pvp-training-battle");
