@@ -5,6 +5,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/engine/gm_pvp.h"
 #include "battle/engine/in_game_popup_box.h"
+#include "battle/model/card_info.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
@@ -16,7 +17,6 @@
 #include "data/client/rooms/lobby_connection.h"
 #include "data/client/rooms/pvp_room_records.h"
 #include "data/master/const_value.h"
-#include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/arena_deck.h"
 #include "data/player/pvp_records.h"
@@ -473,38 +473,35 @@ TEST_F(PvPRoad, AnArenaRunIsStartedFreeDraftedByTouchAndRefilledAfterALoss) {
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 
-// A run one duel from its end, as play would have left it: the match button warns once of unspent mastery and once
-// of a trade not made, then the duel against the server's bot is played to the room's verdict. The result shows the
-// run's counts and its way back to the map; the run is over, either way, and its reward is claimed, boxes and all.
+// A run drafted by touch, then one duel from its end as play would have left it: the match button warns once of
+// unspent mastery and once of a trade not made, then the duel against the server's bot is played to the room's
+// verdict. The result shows the run's counts and its way back to the map; the run is over, either way, and its reward
+// is claimed, boxes and all.
 TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaimed) {
   // The bot is offered after a second's wait alone, not the eight a player is given to be found by another.
   server.reset();
   pvpBotAfterMs = 1'000;
   StartServer();
   FirstStart();
-  List<int> heroes =
-      MasterTable::Instance()
-          .MasterCard.Where([](const Ref<MasterCard>& card) { return card->isEnabled && card->Type == "Hero"; })
-          .Select([](const Ref<MasterCard>& card) { return card->ID; });
-  ASSERT_GE(heroes.Count(), ArenaDeck::kDeckSize);
-  const List<int> deck = heroes.Take(ArenaDeck::kDeckSize);
+  OpenPvPMenu();
+  Tap("arenaStartFree");
+  driver->WaitUntil([] { return bool(Scenes::Find<PvPArenaDeckMaker>()); }, "the deck maker");
+  DraftByTouch(ArenaDeck::kDeckSize / 3);
+  driver->WaitUntil([] { return !Scenes::Find<PvPArenaDeckMaker>(); }, "the deck whole");
+  const List<int> drafted = Player()->PvPArenaDeckInfo->Deck;
   const auto tuning = MasterTable::Const();
-  List<int> mastery;
-  for (int type = 0; type < 12; ++type) mastery.Add(0);
   SeedPlayer([&](Dict& profile) {
     profile.Set("Nickname", "Bartholomew Featherstonehaugh-Winterbottom#1234");
     profile.Set("PvPArenaTicket", 12345);
-    profile.Set("PvPArenaDeckInfo", Dict{{"Deck", deck},
-                                         {"Mastery", mastery},
-                                         {"CurrentCandidate", List<Value>{}},
-                                         {"Win", tuning->PvPArenaMaxWin - 1},
-                                         {"Lose", tuning->PvPArenaMaxLose - 1},
-                                         {"DiscardCount", 0}});
+    Dict run = profile["PvPArenaDeckInfo"].AsMap();
+    run.Set("Win", tuning->PvPArenaMaxWin - 1);
+    run.Set("Lose", tuning->PvPArenaMaxLose - 1);
+    profile.Set("PvPArenaDeckInfo", run);
   });
   Quit();
   Launch();
   WaitForHub();
-  OpenPvPMenu();
+  OpenPvPMenu(false);
   driver->WaitFor("arenaMatch");
   driver->Expect("ticketCount", "12345");
   driver->Expect("wins", ToText(tuning->PvPArenaMaxWin - 1));
@@ -528,7 +525,15 @@ TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaime
   Shot("arena-searching");
   driver->WaitFor("PvPMatchedPopup/accept");
   Tap("PvPMatchedPopup/accept");
-  driver->WaitUntil([] { return bool(Match()); }, "the match screen");
+  driver->WaitUntil([] { return Match() && Match()->seeds.Count() == 2; }, "the match screen");
+  const Ref<BattleSeed> mine = Match()->seeds.Find(
+      [](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId == Player()->objectId; });
+  ASSERT_TRUE(mine);
+  List<int> heroes = mine->userInfo->allCards.Select([](const Ref<CardInfo>& card) { return card->MasterCardID; });
+  heroes.Sort();
+  List<int> expected = drafted;
+  expected.Sort();
+  EXPECT_EQ(heroes, expected) << "the drafted deck is played";
   PlayMatch();
   driver->WaitUntil([] { return bool(Scenes::Find<PvPArenaResult>()); }, "the arena's result");
   driver->WaitUntil([] { return Scenes::Find<PvPArenaResult>()->btns->IsActive(); }, "the result's buttons");
@@ -557,6 +562,7 @@ TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaime
                     "the finished run");
   const Ref<PvPArenaDeckInfo> run = Player()->PvPArenaDeckInfo;
   ASSERT_TRUE(run);
+  EXPECT_EQ(run->Deck, drafted) << "the duel was the drafted deck's";
   EXPECT_EQ(run->Win, tuning->PvPArenaMaxWin - (won ? 0 : 1));
   EXPECT_EQ(run->Lose, tuning->PvPArenaMaxLose - (won ? 1 : 0));
   EXPECT_EQ(driver->IsVisible("arenaClaimWin"), won);
@@ -575,7 +581,9 @@ TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaime
   }
   Shot("arena-rewards-open");
   Tap("close");
-  driver->WaitFor("arenaStartFree");
+  // The week's free start went to this run: the next is for a ticket.
+  driver->WaitFor("arenaStart");
+  driver->Expect("price", "1");
   ExpectNoNotYet("the arena's duel");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
