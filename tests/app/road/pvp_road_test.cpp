@@ -5,10 +5,10 @@
 #include "battle/engine/game_master.h"
 #include "battle/engine/gm_pvp.h"
 #include "battle/engine/in_game_popup_box.h"
-#include "battle/model/card_info.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
+#include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 #include "core/local_text.h"
@@ -44,6 +44,23 @@
 namespace {
 
 Handle<PvPScene> Match() { return Scenes::Find<PvPScene>(); }
+
+// A second game's way from the hub to the duels' menu, past the new season's greeting.
+constexpr const char* kToTheDuels = R"(tap mapBtn
+wait 2
+tap PvP
+wait-for PvPNewSeasonPopup/ok
+tap PvPNewSeasonPopup/ok
+)";
+
+// A second game's give-up of a match under way.
+constexpr const char* kGiveUp = R"(wait-for otherBoard
+wait 3
+back
+wait-for YesNoPopupBox/yes
+tap YesNoPopupBox/yes
+wait 5
+)";
 
 // The deck maker has faded in and its groups may be chosen.
 bool Ready(const PvPArenaDeckMaker& maker) {
@@ -96,6 +113,16 @@ class PvPRoad : public ModeRoad {
       ExpectNoNotYet("the match");
     }
     if (moves >= 400) FAIL() << "the match did not end in " << moves << " moves";
+  }
+
+  // Once the lobby offers a match, within that many seconds of the wall clock, takes it: the seed of the other side
+  // once the match is under way, or none.
+  Ref<BattleSeed> AcceptTheMatch(int seconds) {
+    if (!WaitInRealTime([this] { return driver->IsVisible("PvPMatchedPopup/accept"); }, seconds)) return nullptr;
+    Tap("PvPMatchedPopup/accept");
+    driver->WaitUntil([] { return Match() && Match()->started && Match()->seeds.Count() == 2; }, "the match");
+    const std::string me = Player()->objectId;
+    return Match()->seeds.Find([&](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId != me; });
   }
 
   // Opens the duels' menu from the map, past the new season's greeting, on the arena's tab.
@@ -265,22 +292,11 @@ TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToIt
 
 // The other player is a second game of its own, on the same server: it comes to the lobby, accepts the match, and
 // gives it up once it is under way. It begins with a newcomer's start.
-constexpr const char* kSecondGame = R"(tap mapBtn
-wait 2
-tap PvP
-wait-for PvPNewSeasonPopup/ok
-tap PvPNewSeasonPopup/ok
-wait-for enter
+const std::string kSecondGame = std::string(kToTheDuels) + R"(wait-for enter
 tap enter
 wait-for PvPMatchedPopup/accept
 tap PvPMatchedPopup/accept
-wait-for otherBoard
-wait 3
-back
-wait-for YesNoPopupBox/yes
-tap YesNoPopupBox/yes
-wait 5
-)";
+)" + kGiveUp;
 
 TEST_F(PvPRoad, TwoGamesOnOneServerMeetInTheLobbyAndTheRoomJudgesTheOneWhoLeaves) {
   // Long enough that neither is given the bot while the other is on the way.
@@ -300,13 +316,9 @@ TEST_F(PvPRoad, TwoGamesOnOneServerMeetInTheLobbyAndTheRoomJudgesTheOneWhoLeaves
   Tap("enter");
   driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the lobby");
   // The second game has a newcomer's start to make first.
-  WaitInRealTime([this] { return driver->IsVisible("PvPMatchedPopup/accept"); }, 90);
-  Tap("PvPMatchedPopup/accept");
-  driver->WaitUntil([] { return Match() && Match()->started && Match()->seeds.Count() == 2; }, "the match");
+  const Ref<BattleSeed> theirs = AcceptTheMatch(90);
+  ASSERT_TRUE(theirs) << "matched";
   const std::string me = Player()->objectId;
-  const Ref<BattleSeed> theirs =
-      Match()->seeds.Find([&](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId != me; });
-  ASSERT_TRUE(theirs);
   EXPECT_FALSE(theirs->userInfo->objectId.starts_with("Bot")) << "matched with the other game, not the bot";
   EXPECT_EQ(UserBase::GetNickname(theirs->userInfo->Nickname), "Ash");
   Shot("pvp-two-games");
@@ -327,22 +339,11 @@ TEST_F(PvPRoad, TwoGamesOnOneServerMeetInTheLobbyAndTheRoomJudgesTheOneWhoLeaves
 
 // Two games in the sparring lobby: the second challenges the first by its row, the first takes the challenge, and
 // the second gives the friendly match up once it is under way.
-constexpr const char* kSparringGame = R"(tap mapBtn
-wait 2
-tap PvP
-wait-for PvPNewSeasonPopup/ok
-tap PvPNewSeasonPopup/ok
-wait-for trainingTab
+const std::string kSparringGame = std::string(kToTheDuels) + R"(wait-for trainingTab
 tap trainingTab
 wait-for user-{0}/challenge
 tap user-{0}/challenge
-wait-for otherBoard
-wait 3
-back
-wait-for YesNoPopupBox/yes
-tap YesNoPopupBox/yes
-wait 5
-)";
+)" + kGiveUp;
 
 TEST_F(PvPRoad, TwoGamesOnOneServerChallengeEachOtherInTheSparringLobby) {
   FirstStart();
@@ -526,8 +527,8 @@ TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaime
   driver->WaitFor("PvPMatchedPopup/accept");
   Tap("PvPMatchedPopup/accept");
   driver->WaitUntil([] { return Match() && Match()->seeds.Count() == 2; }, "the match screen");
-  const Ref<BattleSeed> mine = Match()->seeds.Find(
-      [](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId == Player()->objectId; });
+  const Ref<BattleSeed> mine =
+      Match()->seeds.Find([](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId == Player()->objectId; });
   ASSERT_TRUE(mine);
   List<int> heroes = mine->userInfo->allCards.Select([](const Ref<CardInfo>& card) { return card->MasterCardID; });
   heroes.Sort();
@@ -590,12 +591,7 @@ TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaime
 
 // The other player drafts a run of its own in a second game on the same server, meets the first in the arena's lobby,
 // and gives the duel up once it is under way: both runs are the server's, and the room's verdict counts in each.
-constexpr const char* kArenaGame = R"(tap mapBtn
-wait 2
-tap PvP
-wait-for PvPNewSeasonPopup/ok
-tap PvPNewSeasonPopup/ok
-wait-for arenaTab
+const std::string kArenaGame = std::string(kToTheDuels) + R"(wait-for arenaTab
 tap arenaTab
 wait-for arenaStartFree
 tap arenaStartFree
@@ -606,13 +602,7 @@ wait 2
 tap arenaMatch
 wait-for PvPMatchedPopup/accept
 tap PvPMatchedPopup/accept
-wait-for otherBoard
-wait 3
-back
-wait-for YesNoPopupBox/yes
-tap YesNoPopupBox/yes
-wait 5
-)";
+)" + kGiveUp;
 
 // One pick of the deck maker: the first group, once its heroes have come and may be chosen.
 constexpr const char* kArenaPick = R"(wait-for group0/candidate
@@ -644,14 +634,8 @@ TEST_F(PvPRoad, TwoGamesOnOneServerDraftTheirRunsAndMeetInTheArena) {
   driver->WaitFor("\"" + ClientUtil::GetLocalStr("TOAST_REMAIN_MASTERY_PT") + "\"");
   Tap("arenaMatch");
   driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the arena's lobby");
-  ASSERT_TRUE(WaitInRealTime([this] { return driver->IsVisible("PvPMatchedPopup/accept"); }, 120))
-      << "met in the arena";
-  Tap("PvPMatchedPopup/accept");
-  driver->WaitUntil([] { return Match() && Match()->started && Match()->seeds.Count() == 2; }, "the match");
-  const std::string me = Player()->objectId;
-  const Ref<BattleSeed> theirs =
-      Match()->seeds.Find([&](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId != me; });
-  ASSERT_TRUE(theirs);
+  const Ref<BattleSeed> theirs = AcceptTheMatch(120);
+  ASSERT_TRUE(theirs) << "met in the arena";
   EXPECT_EQ(UserBase::GetNickname(theirs->userInfo->Nickname), "Ash") << "the other game, not the bot";
   driver->WaitFor("otherBoard");
   driver->Wait(0.5f);
@@ -675,12 +659,7 @@ TEST_F(PvPRoad, TwoGamesOnOneServerDraftTheirRunsAndMeetInTheArena) {
 
 // A second game challenges a house partner in the sparring lobby and lets its turns run out; the first game finds
 // the match on the partner's row and watches it.
-constexpr const char* kBusyGame = R"(tap mapBtn
-wait 2
-tap PvP
-wait-for PvPNewSeasonPopup/ok
-tap PvPNewSeasonPopup/ok
-wait-for trainingTab
+const std::string kBusyGame = std::string(kToTheDuels) + R"(wait-for trainingTab
 tap trainingTab
 wait-for user-Bot-Isolde/challenge
 tap user-Bot-Isolde/challenge
