@@ -1,8 +1,15 @@
 #pragma once
 
 #include "features/shop/shop_pages.h"
+#include "ui/framework/lists/ui_list.h"
 
 class Button;
+class ItemBox;
+class LevelUpPackageListPopup;
+class ToggleBtnBase;
+class TrackListItem;
+class Widget;
+struct CloudResult;
 class Label;
 class LayoutContainer;
 class Picture;
@@ -132,4 +139,103 @@ class LevelUpPackagePopup : public ScenePopupController {
   void OnBuy();
   void Purchase(const std::string& marketItemId);
   void UpdatePrice();
+};
+
+// A sub tab of the level-up package list: one pack of the chosen kind.
+class UIListItemLevelUpPackSubTabBtn : public UIListItem<Ref<MasterLevelUpPackShopItem>> {
+ public:
+  Handle<ToggleBtnBase> toggleBtn;
+
+  void Apply(const Ref<MasterLevelUpPackShopItem>& pack) override;
+  void UpdateUI(bool isSelected);
+  void OnClick();  // the sub tab's button
+};
+
+// A step of the level-up package list's track: the free reward that every player takes once it is reached, and the
+// paid one of the pack's buyers.
+class UIListItem_LevelUpPackReward : public UIListItem<Ref<MasterLvUPPackageReward>> {
+ public:
+  Handle<LevelUpPackageListPopup> mother;  // [optional] found above when unset
+  Handle<ItemBox> freePassReward;
+  Handle<Sprite> freeRewardBG;
+  Handle<Node> rewardedRoot_Free;
+  Handle<Button> freeRewardBtn;
+  Handle<ItemBox> diaPassReward;
+  Handle<Sprite> diaRewardBG;
+  Handle<Node> rewardedRoot_Dia;
+  Handle<Node> diaRewardLook;  // the lock while the pack is not bought
+  Handle<Button> diaRewardBtn;
+  Handle<Node> step_LV;
+  Handle<Node> step_Chapter;
+  Handle<Label> stepLabel_LV;
+  Handle<Label> stepLabel_Chapter;
+  Handle<Node> lteCurStepFrame_LV;
+  Handle<Node> gtCurStepFrame_LV;
+  Handle<Node> lteCurStepFrame_Chapter;
+  Handle<Node> gtCurStepFrame_Chapter;
+  Color lteCurStepColor{1, 1, 1, 1};
+  Color gtCurStepColor{0.5f, 0.5f, 0.5f, 1};
+  bool isChapter = false;
+  Ref<MasterLevelUpPackShopItem> shopItem;
+
+  void Apply(const Ref<MasterLvUPPackageReward>& row) override;
+  void UpdateUI(const Ref<MasterLevelUpPackShopItem>& item);
+  void ReqFreePassReward();
+  void ReqDiaPassReward();
+  void ShowUnlockDiaRewardToast();
+
+ private:
+  Handle<LevelUpPackageListPopup> Mother();
+};
+
+// Every level-up pack as a pass: a tab for the level packs and one for the chapter packs, a sub tab for each pack, and
+// the chosen pack's steps as a track, highest first, with the free reward on one side and the paid one on the other.
+class LevelUpPackageListPopup : public ScenePopupController {
+ public:
+  Handle<Label> title;
+  Handle<Label> desc;
+  Handle<Label> price;
+  Handle<Picture> mainBG;
+  Handle<Picture> charImg;  // [optional]
+  List<Handle<ToggleBtnBase>> tabBtns;
+  Handle<UIList> rewardList;
+  Handle<Button> purchaseBtn;
+  Handle<ItemBox> purchaseReward;
+  Handle<Widget> progressFG;  // stands on the track's bottom, and reaches up to the marker
+  Handle<Node> beforePurchaseRoot;
+  Handle<Node> afterPurchaseRoot;
+  Handle<Node> allTakeBtn;
+  Handle<UIList> subTabUIList;
+  Handle<ScrollView> scrollview;
+  Handle<ScrollView> subTabScrollView;  // [optional]
+  Handle<TrackListItem> trackLastStep;
+  List<Handle<UIListItemLevelUpPackSubTabBtn>> subTabBtns;
+  List<Ref<MasterLevelUpPackShopItem>> msi_LvList;
+  List<Ref<MasterLevelUpPackShopItem>> msi_ChapList;
+  Handle<UIListItemLevelUpPackSubTabBtn> curSubTab;
+  Ref<UserInfo> user;
+  int curTabIdx = -1;
+
+  enum class Bar { Follow, Full, Empty };
+
+  void Init(const Ref<UserInfo>& player);
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  void SelectTab(int idx);
+  void OnClickSubTab(const Handle<UIListItemLevelUpPackSubTabBtn>& newSubTab);
+  void Purchase();
+  void TakeAllRewards();
+  void TakeReward(const Ref<MasterLvUPPackageReward>& reqReward, bool isFree);
+  // False when it closed itself, either kind having no pack.
+  bool UserInfoUpdated();
+  void UpdateUI();
+  void UpdateSubTabBtns();
+  void UpdatePrice();
+  Ref<MasterLevelUpPackShopItem> GetTargetItem() const;
+  static List<Ref<MasterLevelUpPackShopItem>> GetMsiPackItem(bool isChapter);
+  Bar bar = Bar::Follow;
+
+ private:
+  void OnLateFrame() override;
+  void ShowTrackAtMarker();
+  void Claimed(const CloudResult& result);
 };

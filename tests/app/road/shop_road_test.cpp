@@ -511,4 +511,34 @@ TEST_F(ShopRoad, AnEarlierPacksBuyerTakesItsReachedRowsFromTheHubsOffer) {
   Shot("old-pack-taken");
 }
 
+// The growth packs as passes, from the hub's pass menu: every player takes the free rewards of the steps that their
+// level has reached; the pack's own rewards stay locked without a purchase.
+TEST_F(ShopRoad, TheGrowthPassesGiveEveryPlayerTheFreeRewardsOfTheReachedSteps) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Level", 12); });
+  Launch();
+  WaitForHub();
+  const int gold = Player()->Gold;
+  const int stamina = Player()->CurStamina();
+  Tap("passMenuBtn");
+  driver->WaitFor("levelUpPassRow");
+  Tap("levelUpPassRow");
+  driver->WaitFor("LevelUpPackageListPopup/takeFreeStep");
+  driver->Wait(0.5f);
+  driver->Expect("LevelUpPackageListPopup/title", "Rising captain's pack");
+  Shot("growth-passes");
+  Tap("lockedPaidStep");
+  driver->WaitUntil([] { return !ToastText().empty(); }, "the locked reward's toast");
+  EXPECT_EQ(ToastText(), "Buy the pack to take this reward.");
+  Tap("takeAllSteps");  // levels 5 and 10: 5,000 gold and 30 stamina
+  TakeRewards();
+  EXPECT_EQ(Player()->Gold, gold + 5000);
+  EXPECT_EQ(Player()->CurStamina(), stamina + 30);
+  driver->WaitUntil([&] { return !driver->IsVisible("takeAllSteps"); }, "nothing more to take");
+  EXPECT_FALSE(driver->IsVisible("takeFreeStep"));
+  EXPECT_EQ(Player()->LevelUpPackFreeRewardRecord, (List<int>{1, 2}));
+  EXPECT_TRUE(Player()->LevelUpPackRewardRecord.Empty()) << "the pack is not bought";
+  Shot("growth-passes-taken");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/time_text.h"
 #include "data/master/illustration_info.h"
 #include "data/master/master_card_growth_pass.h"
+#include "data/master/master_level_up_pack.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_raid_pass.h"
 #include "data/master/master_season_pass.h"
@@ -18,6 +19,7 @@
 #include "features/meta/quests/day_progress_quest_popup.h"
 #include "features/meta/quests/season_pass_popup.h"
 #include "features/modes/raid/raid_pass.h"
+#include "features/shop/level_up_pack.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -168,6 +170,11 @@ void PassMenu::OpenCardGrowthPass() {
       "CardGrowthPassListPopup", [player](Handle<CardGrowthPassListPopup> list) { list->Init(player); }, this);
 }
 
+void PassMenu::OpenLVUpPackageList() {
+  ClientUtil::LoadScene<LevelUpPackageListPopup>(
+      "LevelUpPackageListPopup", [player = user](Handle<LevelUpPackageListPopup> list) { list->Init(player); }, this);
+}
+
 List<PassMenu::MythToast> PassMenu::MythQuestToasts(const DayProgressEventInfo& myth, const Dict& before) {
   List<MythToast> toasts;
   if (myth.Done) return toasts;
@@ -228,6 +235,14 @@ void PassMenu::UpdateNoti(const Ref<UserInfo>& player) {
   const int growth = GrowthPassRewards();
   if (growthPassNoti) growthPassNoti->SetActive(growth > 0);
   if (growthPassNotiNum) growthPassNotiNum->SetText(growth >= 100 ? "99+" : std::to_string(growth));
+  // The level-up packs' rewards that can be taken now, free or paid.
+  int levelUp = 0;
+  for (const Ref<MasterLevelUpPackShopItem>& pack : MasterTable::Instance().LevelUpPackShop) {
+    if (pack && pack->Enabled) levelUp += pack->GetCanTakeRewardCnt(player);
+  }
+  if (userAchievePassNoti) userAchievePassNoti->SetActive(levelUp > 0);
+  if (userAchievePassNotiNum) userAchievePassNotiNum->SetText(std::to_string(std::min(levelUp, 99)));
+  count += levelUp;
   isActiveNoti = count > 0;
   targetNoti()->SetActive(isActiveNoti);
   if (notiNum) notiNum->SetText(std::to_string(std::min(count, 99)));

@@ -55,6 +55,9 @@ class PassMenu : public SlidePanelMenu {
   Handle<Node> growthPassBtn;                       // [optional] while the player holds a card that has a growth pass
   Handle<Node> growthPassNoti;                      // [optional]
   Handle<Label> growthPassNotiNum;                  // [optional]
+  Handle<Node> userAchievePass;                     // [optional] the level-up packs' row
+  Handle<Node> userAchievePassNoti;                 // [optional]
+  Handle<Label> userAchievePassNotiNum;             // [optional]
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
@@ -65,6 +68,7 @@ class PassMenu : public SlidePanelMenu {
   void OpenRaidPass();
   void UpdateRaidPass();
   void OpenCardGrowthPass();
+  void OpenLVUpPackageList();
   void UpdateUserInfo(const Ref<UserInfo>& player);
   void UpdateNoti(const Ref<UserInfo>& player);
 
