@@ -108,6 +108,26 @@ TEST_F(EventShopTest, AGoodSellsOnceForItsDrawnPriceAndOnlyFromTheGoodsTheGameSh
   EXPECT_EQ(user->Gold, gold);
 }
 
+// A free good pays the shop's multiple to a player of two memberships, as the game shows it, and its plain amount to
+// anyone else.
+TEST_F(EventShopTest, AFreeGoodPaysTwoMembershipsItsMultiple) {
+  MasterTable::Const()->ShopMultiplierByAd = 3;
+  RunAsFunction([](CloudCall& call) {
+    for (const int i : {0, 1}) call.user()->CurEventShop->SellList[i]->CurrencyType = "None";
+  });
+  const int first = Shop()->SellList[0]->ProductValue;
+  const int second = Shop()->SellList[1]->ProductValue;
+  ASSERT_EQ(Buy(0).error, "");
+  EXPECT_EQ(BootedUser()->Gold, first);
+  RunAsFunction([](CloudCall& call) {
+    call.user()->DiamondMemberDate = DateTime(2031, 1, 1);
+    call.user()->GoldMemberDate = DateTime(2031, 1, 1);
+  });
+  ASSERT_EQ(Buy(1).error, "");
+  EXPECT_EQ(BootedUser()->Gold, first + 3 * second);
+  EXPECT_EQ(BootedUser()->EventToken, 100) << "free goods cost nothing";
+}
+
 TEST_F(EventShopTest, NewGoodsAtOnceCostTheirTokensOnceAndAShortPurseIsRefused) {
   const Dict press{{"PriceType", "EventToken"}, {"PurchaseID", "refresh-1"}};
   EXPECT_EQ(Call("RefreshEventShop", press).error, "");

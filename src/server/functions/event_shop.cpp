@@ -1,4 +1,6 @@
+#include "data/master/const_value.h"
 #include "data/master/general_reward.h"
+#include "data/master/master_table.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
@@ -42,8 +44,13 @@ CLOUD_FUNCTION(BuyEventShopItem) {
   const bool free = item.CurrencyType == "None";
   call.Require(free || item.CurrencyAmount >= 0, "SHOP_ITEM_NOT_FOR_SALE");
   if (!free) Charge(call, item.CurrencyType, item.CurrencyAmount);
+  // A free good comes multiplied to a player of two memberships, as the good's caption shows it to them.
+  const int64_t amount =
+      static_cast<int64_t>(item.ProductValue) *
+      (free && call.user()->IsDoubleMember() ? std::max(1, MasterTable::Const()->ShopMultiplierByAd) : 1);
+  call.Require(amount <= std::numeric_limits<int>::max(), "SHOP_ITEM_NOT_FOR_SALE");
   item.SoldOut = true;
   call.reply.Set("Rewards",
-                 Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(item.ProductType, item.ProductValue)}));
+                 Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(item.ProductType, static_cast<int>(amount))}));
   press.Remember();
 }
