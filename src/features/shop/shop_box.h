@@ -3,6 +3,10 @@
 #include "ui/framework/lists/ui_list.h"
 
 class Button;
+class Grid;
+class LayoutContainer;
+class ScrollView;
+class Widget;
 class ItemBox;
 class Label;
 class Picture;
@@ -81,4 +85,59 @@ class UIListItemShopReward : public UIListItem<Ref<GeneralReward>> {
   using UIListItem::Apply;
   void Apply(const Ref<GeneralReward>& reward) override;
   void OpenBoxInfo();
+};
+
+// A box of a combo: a shop box whose blocker's tooltip is silent while the stack is folded behind the front box.
+class UIListItem_ShopComboBox : public UIListItem_ShopBox {
+ public:
+  Handle<Widget> panel;  // [optional] drawn in front of the boxes after it
+  Handle<TooltipBtn> blockerTooltip;
+
+  using UIListItem_ShopBox::Apply;
+  void Apply(const Ref<MasterIAP_Package>& package) override;
+  void UpdateUserInfo() override;
+  void SetOnTooltipBtn(bool isFold);
+};
+
+// A chain of packages bought in order, each after the one before it, as one stack of boxes: folded, the front box
+// shows and the others peek out behind it; unfolded, they stand in a column with the fold button below.
+class ShopCombo : public Component {
+ public:
+  enum class DataType { OneTime, TimeLimit };
+
+  int id = 0;  // the package that the chain starts at
+  Handle<UIList> shopItemList;
+  Handle<Grid> shopItemGrid;
+  Handle<Node> foldBtn;
+  Handle<Node> foldIcon;
+  int foldGap = 16;
+  int unFoldGap = 190;
+  Ref<UserInfo> user;
+  Handle<ScenePopupController> listener;  // [optional]
+  Handle<LayoutContainer> parentTable;    // [optional]
+  bool isFold = true;
+  List<Handle<UIListItem_ShopComboBox>> oneTimeShopItems;
+  Handle<ScrollView> scrollView;  // [optional]
+  DataType dataType = DataType::OneTime;
+  Vec3 foldBtnPos;
+  Vec3 unFoldBtnPos;
+
+  void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen,
+            const Handle<LayoutContainer>& table, DataType type);
+  void UpdateUserInfo();
+  void UpdatePrice();
+  void ToggleFold() { SetFold(!isFold); }
+  // The chain from `id`, followed through every record before the disabled ones are left out; a link back to a package
+  // already in it ends the chain.
+  List<Ref<MasterIAP_Package>> GetShopData() const;
+  void SetFold(bool fold);
+  void SetFoldButton(bool init);
+  bool CheckShowReqItem() const;
+
+ private:
+  Routine UpdateAnimateGrid();
+  void PlaceGrid();
+  void FitHeight();
+  List<Handle<UIListItem_ShopComboBox>> ShownRows() const;
+  float rowHeight_ = 0;
 };

@@ -316,20 +316,29 @@ bool ShopPage_Monthly::IsShowNoti(const Ref<UserInfo>&) {
 void ShopPage_OneTime::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
   user = player;
   listener = screen;
+  comboItems = GetAllInChildren<ShopCombo>();
   shopBoxes = GetAllInChildren<UIListItem_ShopIDBox>();
+  for (const Handle<ShopCombo>& combo : comboItems) combo->Init(player, screen, table, ShopCombo::DataType::OneTime);
   ApplyShopIDBox(shopBoxes, AsPackages(MasterTable::Instance().OneTimeShop));
-  if (!shopBoxes.Any([](const Handle<UIListItem_ShopIDBox>& box) { return box->IsActive(); })) return RemoveThisPage();
+  const bool shown = comboItems.Any([](const Handle<ShopCombo>& combo) { return combo->IsActive(); }) ||
+                     shopBoxes.Any([](const Handle<UIListItem_ShopIDBox>& box) { return box->IsActive(); });
+  if (!shown) return RemoveThisPage();
   ShopPageBase::Init(player, screen);
   if (table) table->Reposition();
 }
 
 void ShopPage_OneTime::UpdateUserInfo(const Ref<UserInfo>& player) {
   ShopPageBase::UpdateUserInfo(player);
+  for (const Handle<ShopCombo>& combo : comboItems) {
+    combo->user = player;
+    combo->UpdateUserInfo();
+  }
   RefreshBoxes(shopBoxes, player, table);
 }
 
 void ShopPage_OneTime::UpdatePrice() {
   ShopPageBase::UpdatePrice();
+  for (const Handle<ShopCombo>& combo : comboItems) combo->UpdatePrice();
   for (const Handle<UIListItem_ShopIDBox>& box : shopBoxes) box->UpdatePrice();
 }
 

@@ -5,6 +5,7 @@
 class Label;
 class LayoutContainer;
 class ScrollView;
+class ShopCombo;
 class UIListItem_ShopIDBox;
 struct MasterIAP_Package;
 class Widget;
@@ -135,6 +136,7 @@ class ShopPage_Monthly : public ShopPage_Period {
 class ShopPage_OneTime : public ShopPageBase {
  public:
   Handle<LayoutContainer> table;                 // [optional]
+  List<Handle<ShopCombo>> comboItems;            // [optional] collected by Init
   List<Handle<UIListItem_ShopIDBox>> shopBoxes;  // [optional] collected by Init
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) override;

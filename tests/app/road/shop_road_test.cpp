@@ -12,6 +12,7 @@
 #include "features/shop/charging_station.h"
 #include "features/shop/pack_man_shop.h"
 #include "features/shop/random_box.h"
+#include "features/shop/shop_box.h"
 #include "features/shop/shop_menu.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
@@ -328,19 +329,27 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTick
   driver->Wait(0.3f);
   Shot("trade-bought");
 
-  // Specials sell once, the trunk only after the satchel; the founder's coffer is the store's.
+  // Specials sell once, the trunk only after the satchel, and the two stand folded in one stack until opened; the
+  // founder's coffer is the store's.
   Tap("OneTime");
-  driver->WaitFor("oneTimeStarter/buy");
+  driver->WaitFor("oneTimeCombo/buy");
   driver->Wait(0.3f);
-  EXPECT_TRUE(driver->IsVisible("oneTimeTraveller/reqBlocker"));
+  EXPECT_TRUE(driver->IsVisible("oneTimeCombo/reqBlocker")) << "the trunk waits behind the satchel";
   Shot("specials");
+  Tap("foldCombo");
+  driver->Wait(0.6f);
+  Shot("specials-unfolded");
   const int cash = Player()->Cash;
-  Buy("oneTimeStarter");
+  Buy("oneTimeCombo");
   EXPECT_EQ(Player()->Cash, cash - 200);
   driver->WaitUntil([] { return Player()->OneTimeShopHistory.Count() == 1; }, "the satchel noted");
-  driver->Wait(0.3f);
-  EXPECT_TRUE(driver->IsVisible("oneTimeStarter/soldoutBlocker"));
-  EXPECT_FALSE(driver->IsVisible("oneTimeTraveller/reqBlocker"));
+  driver->Wait(0.6f);
+  EXPECT_TRUE(driver->IsVisible("oneTimeCombo/soldoutBlocker"));
+  EXPECT_FALSE(driver->IsVisible("oneTimeCombo/reqBlocker"));
+  const Handle<ShopCombo> combo = Scenes::Find<ShopCombo>();
+  ASSERT_TRUE(combo);
+  EXPECT_TRUE(combo->isFold) << "a purchase folds the stack again";
+  EXPECT_EQ(combo->oneTimeShopItems.Count(), 2);
   Tap("oneTimeFounder/buy");
   driver->WaitFor("PopupBox/ok");
   Tap("PopupBox/ok");
