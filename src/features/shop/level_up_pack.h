@@ -212,7 +212,7 @@ class LevelUpPackageListPopup : public ScenePopupController {
   List<Handle<UIListItemLevelUpPackSubTabBtn>> subTabBtns;
   List<Ref<MasterLevelUpPackShopItem>> msi_LvList;
   List<Ref<MasterLevelUpPackShopItem>> msi_ChapList;
-  Handle<UIListItemLevelUpPackSubTabBtn> curSubTab;
+  Handle<UIListItemLevelUpPackSubTabBtn> curSubTab;  // [optional] chosen by code
   Ref<UserInfo> user;
   int curTabIdx = -1;
 

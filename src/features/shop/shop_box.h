@@ -90,8 +90,8 @@ class UIListItemShopReward : public UIListItem<Ref<GeneralReward>> {
 // A box of a combo: a shop box whose blocker's tooltip is silent while the stack is folded behind the front box.
 class UIListItem_ShopComboBox : public UIListItem_ShopBox {
  public:
-  Handle<Widget> panel;  // [optional] drawn in front of the boxes after it
-  Handle<TooltipBtn> blockerTooltip;
+  Handle<Widget> panel;               // [optional] drawn in front of the boxes after it
+  Handle<TooltipBtn> blockerTooltip;  // [optional] found in the blocker by Apply
 
   using UIListItem_ShopBox::Apply;
   void Apply(const Ref<MasterIAP_Package>& package) override;
