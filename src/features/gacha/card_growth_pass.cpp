@@ -54,17 +54,18 @@ void Tint(const Handle<Sprite>& sprite, const std::string& rgb, const std::strin
 void UIListItemCardGrowthPass::Apply(const Ref<MasterCardGrowthPass>& pass) {
   UIListItem::Apply(pass);
   title->SetText(pass->GetTitle());
-  if (image && !pass->ShopImg.empty()) ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(pass->ShopImg), image);
-  if (grades) {
-    List<std::string> marks;
-    for (const Ref<CardGrowthPassReward>& step : pass->PassRewards) {
-      marks.Add(FormatLocal(step->IsTR ? "LABEL_GROWTH_PASS_TR_GRADE" : "LABEL_GROWTH_PASS_GRADE", step->Grade));
-    }
-    grades->SetText(Text::Join(marks, " · "));
+  if (background && !pass->ShopImg.empty()) ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(pass->ShopImg), background);
+  // The hero's grade lights its marks: the six plain ones, and past them one more for each transcendence grade.
+  const Ref<CardInfo> card = TargetCard(_userInfo, *pass);
+  const int shown = card ? card->grade() : -1;
+  const int limit = card && card->IsTr ? shown + 6 : shown;
+  for (int i = 0; i < gradeList.Count(); ++i) {
+    gradeList[i]->SetSprite(i <= 5 ? "grade_icon2" : "grade_icon3");
+    gradeList[i]->SetColor(i <= limit ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1});
   }
   const int due = pass->GetRemainRewardCount(_userInfo);
   ShowIfBound(noti, due > 0);
-  if (notiNum) notiNum->SetText(ToText(std::min(due, kLargestCount)));
+  if (numNoti) numNoti->SetText(due > kLargestCount ? "99+" : ToText(due));
 }
 
 void UIListItemCardGrowthPass::OnChosen() {
@@ -75,38 +76,40 @@ void UIListItemCardGrowthPass::OnChosen() {
 
 void UIListItemCardGrowthPassRewards::Apply(const Ref<CardGrowthPassReward>& step) {
   UIListItem::Apply(step);
-  const Handle<CardGrowthPassPopup> screen = popup ? popup : listener.As<CardGrowthPassPopup>();
+  const Handle<CardGrowthPassPopup> screen = pop ? pop : listener.As<CardGrowthPassPopup>();
   const Ref<MasterCardGrowthPass> pass = screen->GetData();
   const Ref<CardGrowthPassInfo> progress = screen->GetUserData();
   const Ref<CardInfo> card = screen->ci;
-  for (int i = 0; i < stars.Count(); ++i) {
-    stars[i]->SetActive(i < step->Grade + 1);
-    stars[i]->SetSprite(step->IsTR ? "grade_icon3" : "grade_icon2");
+  for (int i = 0; i < GradeStars.Count(); ++i) {
+    GradeStars[i]->SetActive(i < step->Grade + 1);
+    GradeStars[i]->SetSprite(step->IsTR ? "grade_icon3" : "grade_icon2");
   }
   const Ref<MasterCard> hero = pass->GetTargetCard();
-  if (attribute && hero) attribute->SetSprite("element_" + hero->Element);
-  if (charRoot) charRoot->SetLocalPosition({step->IsTR ? pass->RewardCharTRPosX : pass->RewardCharPosX, -23, 0});
-  if (charImage && hero) {
+  if (atb && hero) atb->SetSprite("element_" + hero->Element);
+  if (charRoot) {
+    charRoot->SetLocalPosition({step->IsTR ? pass->RewardCharTRPosX : pass->RewardCharPosX, -23, 0});
+    if (hero) charRoot->SetLocalScale(hero->ImageScale * 0.85f);
+  }
+  if (charImg && hero) {
     // A transcendence step shows the transcended picture, or the plain one for a hero that has none.
     const std::string transcended = "CharImg/" + CardInfo::GetCardImageString(hero, step->IsTR, -1);
-    ClientUtil::LoadTexture(step->IsTR && !Texture::Load(transcended) ? "CharImg/" + hero->Img : transcended,
-                            charImage);
+    ClientUtil::LoadTexture(step->IsTR && !Texture::Load(transcended) ? "CharImg/" + hero->Img : transcended, charImg);
   }
-  if (step->FreePassReward) freeReward->SetBox(step->FreePassReward);
-  if (step->DiaPassReward) upgradeReward->SetBox(step->DiaPassReward);
+  if (step->FreePassReward) freePassReward->SetBox(step->FreePassReward);
+  if (step->DiaPassReward) diaPassReward->SetBox(step->DiaPassReward);
   const bool upgraded = pass->IsUpgraded(_userInfo);
   const bool cleared = card && step->ClearCondition(card);
   const bool freeTaken = progress && progress->RewardedSteps.Contains(step->Step);
   const bool upgradeTaken = progress && progress->RewardedUpgradeSteps.Contains(step->Step);
   const bool freeClaim = cleared && !freeTaken;
   const bool upgradeClaim = upgraded && cleared && !upgradeTaken;
-  freeBtn->SetActive(freeClaim);
-  upgradeBtn->SetActive(upgradeClaim);
+  freeRewardBtn->SetActive(freeClaim);
+  diaRewardBtn->SetActive(upgradeClaim);
   ShowIfBound(lockObj, !upgraded);
-  ShowIfBound(freeClaimed, freeTaken);
-  ShowIfBound(upgradeClaimed, upgradeTaken);
-  ShowIfBound(freePlainBG, !freeClaim);
-  ShowIfBound(upgradePlainBG, !upgradeClaim);
+  ShowIfBound(rewardedRoot_Free, freeTaken);
+  ShowIfBound(rewardedRoot_Dia, upgradeTaken);
+  ShowIfBound(freeRewardBG, !freeClaim);
+  ShowIfBound(diaRewardBG, !upgradeClaim);
 }
 
 void UIListItemCardGrowthPassRewards::OnFree() {

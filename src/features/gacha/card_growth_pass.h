@@ -21,15 +21,15 @@ struct CardInfo;
 struct MasterCardGrowthPass;
 struct UserInfo;
 
-// A card growth pass in the list of passes: its title, its picture, the grades it pays for, and a dot while
-// rewards are due.
+// A card growth pass in the list of passes: its title, its picture, how far the player's hero has grown, and a dot
+// while rewards are due.
 class UIListItemCardGrowthPass : public UIListItem<Ref<MasterCardGrowthPass>> {
  public:
   Handle<Label> title;
-  Handle<Picture> image;  // [optional]
-  Handle<Label> grades;   // [optional] the steps' grades, lowest to highest
+  Handle<Picture> background;      // [optional]
+  List<Handle<Sprite>> gradeList;  // [optional] six grades, then the transcendence grades
   Handle<Node> noti;
-  Handle<Label> notiNum;  // [optional]
+  Handle<Label> numNoti;  // [optional]
 
   using UIListItem::Apply;
   void Apply(const Ref<MasterCardGrowthPass>& pass) override;
@@ -40,20 +40,20 @@ class UIListItemCardGrowthPass : public UIListItem<Ref<MasterCardGrowthPass>> {
 // once the step is reached, the upgrade one only on an upgraded pass.
 class UIListItemCardGrowthPassRewards : public UIListItem<Ref<CardGrowthPassReward>> {
  public:
-  List<Handle<Sprite>> stars;  // as many as the grade plus one are shown
-  Handle<Sprite> attribute;    // [optional]
-  Handle<Node> charRoot;       // [optional] where the hero's picture stands
-  Handle<Picture> charImage;   // [optional]
-  Handle<ItemBox> freeReward;
-  Handle<ItemBox> upgradeReward;
+  List<Handle<Sprite>> GradeStars;  // as many as the grade plus one are shown
+  Handle<Sprite> atb;               // [optional]
+  Handle<Node> charRoot;            // [optional] where the hero's picture stands
+  Handle<Picture> charImg;          // [optional]
+  Handle<ItemBox> freePassReward;
+  Handle<ItemBox> diaPassReward;
   Handle<Node> lockObj;  // over the upgrade reward while the pass is not upgraded
-  Handle<Node> freeClaimed;
-  Handle<Node> upgradeClaimed;
-  Handle<Button> freeBtn;
-  Handle<Button> upgradeBtn;
-  Handle<Node> freePlainBG;           // [optional] where no button stands
-  Handle<Node> upgradePlainBG;        // [optional]
-  Handle<CardGrowthPassPopup> popup;  // [optional] set by the pop-up
+  Handle<Node> rewardedRoot_Free;
+  Handle<Node> rewardedRoot_Dia;
+  Handle<Button> freeRewardBtn;
+  Handle<Button> diaRewardBtn;
+  Handle<Node> freeRewardBG;        // [optional] where no button stands
+  Handle<Node> diaRewardBG;         // [optional]
+  Handle<CardGrowthPassPopup> pop;  // [optional] set by the pop-up
 
   using UIListItem::Apply;
   void Apply(const Ref<CardGrowthPassReward>& step) override;

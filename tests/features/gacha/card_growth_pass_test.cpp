@@ -43,6 +43,13 @@ TEST_F(GrowthPass, TheReachedStepsArePaidOnceAndTheRestWait) {
   ASSERT_EQ(rows.Count(), 1);
   EXPECT_TRUE(rows[0]->noti->IsActive());
   EXPECT_EQ(rows[0]->title->GetText(), Pass()->GetTitle());
+  ASSERT_EQ(rows[0]->gradeList.Count(), 9);
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[0]->gradeList[i]->GetColor(), (i <= grade ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1}))
+        << "the marks up to Cole's grade are lit";
+    EXPECT_EQ(rows[0]->gradeList[i]->SpriteName(), i <= 5 ? "grade_icon2" : "grade_icon3");
+  }
   driver->Tap("pass");
   Settle();
   const Handle<CardGrowthPassPopup> screen = Scenes::Find<CardGrowthPassPopup>();
@@ -56,10 +63,10 @@ TEST_F(GrowthPass, TheReachedStepsArePaidOnceAndTheRestWait) {
     const auto row = Step(screen, step->Step);
     const bool reached = !step->IsTR && grade >= step->Grade;
     SCOPED_TRACE(step->Step);
-    EXPECT_EQ(row->freeBtn->IsActive(), reached);
-    EXPECT_FALSE(row->upgradeBtn->IsActive()) << "the pass is not upgraded";
+    EXPECT_EQ(row->freeRewardBtn->IsActive(), reached);
+    EXPECT_FALSE(row->diaRewardBtn->IsActive()) << "the pass is not upgraded";
     EXPECT_TRUE(row->lockObj->IsActive());
-    EXPECT_EQ(row->freePlainBG->IsActive(), !reached);
+    EXPECT_EQ(row->freeRewardBG->IsActive(), !reached);
   }
   const Ref<CardGrowthPassReward> highest =
       Pass()->PassRewards.FindLast([&](const auto& step) { return !step->IsTR && grade >= step->Grade; });
@@ -73,8 +80,8 @@ TEST_F(GrowthPass, TheReachedStepsArePaidOnceAndTheRestWait) {
   if (hub->GetTop()->GetName() == "RewardPopup") hub->GetTop()->Close();
   Settle();
   EXPECT_EQ(user->Gold, gold + Pass()->PassRewards[0]->FreePassReward->RewardValue);
-  EXPECT_TRUE(Step(screen, 1)->freeClaimed->IsActive());
-  EXPECT_FALSE(Step(screen, 1)->freeBtn->IsActive());
+  EXPECT_TRUE(Step(screen, 1)->rewardedRoot_Free->IsActive());
+  EXPECT_FALSE(Step(screen, 1)->freeRewardBtn->IsActive());
   EXPECT_EQ(screen->curInfo->RewardedSteps, List<int>{1});
   std::string error;
   user->CallCloudFunction("ReqCardGrowthPassReward",
