@@ -65,7 +65,9 @@ float Ratio(int64_t count, int64_t repeat) {
   return repeat <= 0 ? 1.0f : std::min(1.0f, static_cast<float>(count) / static_cast<float>(repeat));
 }
 
-std::string ProgressText(int64_t count, int64_t repeat) { return Format("{0} / {1}", std::min(count, repeat), repeat); }
+std::string ProgressText(int64_t count, int64_t repeat) {
+  return Format("{0:N0} / {1:N0}", std::min(count, repeat), repeat);
+}
 
 Ref<GeneralReward> FirstReward(const List<Ref<GeneralReward>>& rewards) {
   return rewards.Empty() ? nullptr : rewards[0];
@@ -233,7 +235,7 @@ void UIListItemQuest::ApplyForToast(const Ref<MasterQuest>& quest, int64_t prevC
     const double shown = static_cast<double>(prevCount) + static_cast<double>(count - prevCount) * value;
     const int64_t whole = std::min<int64_t>(static_cast<int64_t>(std::ceil(shown)), repeat);
     const float before = progressBar->GetValue();
-    progress->SetText(Format("{0} / {1}", whole, repeat));
+    progress->SetText(Format("{0:N0} / {1:N0}", whole, repeat));
     const float bar = repeat <= 0 ? 1 : static_cast<float>(shown / static_cast<double>(repeat));
     progressBar->SetValue(std::min(bar, 1.0f));
     if (finishEff && before < 1 && bar >= 1) finishEff->SetActive(true);
@@ -332,7 +334,7 @@ void UIListItemAchieve::Apply(const Ref<MasterAchievement>& achievement) {
     userTitle->SetActive(static_cast<bool>(title));
     if (userTitleIcon) userTitleIcon->SetActive(static_cast<bool>(title));
     if (title) {
-      userTitle->SetText(GetLocalStr("LABEL_REWARD_USERTITLE", false, title->GetName()));
+      userTitle->SetText(title->GetName());
       if (userTitleIcon) userTitleIcon->SetSprite(title->TitleIcon.empty() ? "medal" : title->TitleIcon);
     }
   }
@@ -345,7 +347,7 @@ void UIListItemAchieve::UpdateUserInfo(const Ref<UserInfo>& user) {
   const int64_t goal = GetDetailRepeat(*data);
   const int64_t shown = std::min(progressValue, goal);
   const bool claimed = user->RewardedAchievement.Contains(data->ID);
-  progress->SetText(claimed ? GetLocalStr("ACHIEVEMENT_REWARDED") : Format("{0} / {1}", shown, goal));
+  progress->SetText(claimed ? GetLocalStr("ACHIEVEMENT_REWARDED") : Format("{0:N0} / {1:N0}", shown, goal));
   progressBar->SetValue(goal <= 0 ? 1.0f : static_cast<float>(static_cast<double>(shown) / static_cast<double>(goal)));
   const bool claimable = progressValue >= goal && !claimed;
   if (rewardBtn) rewardBtn->SetInteractable(claimable);
@@ -365,7 +367,7 @@ void UIListItemAchieve::ApplyForToast(const Ref<MasterAchievement>& achievement,
   title->SetText(achievement->GetName());
   desc->SetText(achievement->GetDesc());
   const int64_t goal = achievement->Repeat;
-  progress->SetText(Format("{0} / {1}", std::min(count, goal), goal));
+  progress->SetText(Format("{0:N0} / {1:N0}", std::min(count, goal), goal));
   progressBar->SetValue(Ratio(count, goal));
   if (rewardBox) rewardBox->SetBox(achievement->RewardType, static_cast<int>(achievement->RewardValue), -1);
   if (finishEff) After(0.33f, [this] { finishEff->SetActive(true); });
@@ -439,8 +441,8 @@ void DiaryToast::ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t 
 }
 
 void DiaryToast::ShowRaidPassToast(const Ref<MasterRaidPass>& pass, int monsterID, int points) {
-  if (!raidPass || !pass || points <= 0) return;
-  Queue(raidPass, pass, monsterID, points);
+  if (!raidPassToast || !pass || points <= 0) return;
+  Queue(raidPassToast, pass, monsterID, points);
 }
 
 void DiaryToast::ShowAbyssCrackQuestToast(const Ref<MasterAbyssCrackQuest>& questInfo, int64_t prevCount,
@@ -494,41 +496,48 @@ void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
   }
 }
 
+// Stops every widget's slide, and the slide-out that waits to start.
+void DiaryToast::CancelToastTween() {
+  for (const Handle<Component>& each : List<Handle<Component>>{quest, achieve, seasonPassQuest, mythQuest, guideQuest,
+                                                               raidPassToast, abyssCrackQuest, guildQuest}) {
+    if (each) Tween::CancelMoves(each);
+  }
+  CancelCalls("toastOut");
+}
+
 void DiaryToast::OnFrame() {
   if (isHeld && isHeld()) return;
+  if (diaryMenu && diaryMenu->slider && !diaryMenu->slider->GetNode()->IsActiveInScene()) return;
   if (diaryMenu && diaryMenu->menuBtn && !diaryMenu->menuBtn->IsInteractable()) return;
   if (toastQueue.Empty()) return;
-  if (current) {
-    const Handle<UIListItemQuest> row = current->item.As<UIListItemQuest>();
-    const Handle<AbyssCrackQuestToast> abyss = current->item.As<AbyssCrackQuestToast>();
-    const Handle<DayProgressQuestToast> myth = current->item.As<DayProgressQuestToast>();
-    const Handle<GuildQuestToast> guild = current->item.As<GuildQuestToast>();
+  if (curToastInfo) {
+    const Handle<UIListItemQuest> row = curToastInfo->item.As<UIListItemQuest>();
+    const Handle<AbyssCrackQuestToast> abyss = curToastInfo->item.As<AbyssCrackQuestToast>();
+    const Handle<DayProgressQuestToast> myth = curToastInfo->item.As<DayProgressQuestToast>();
+    const Handle<GuildQuestToast> guild = curToastInfo->item.As<GuildQuestToast>();
     if (!row && !abyss && !myth && !guild) return;  // achievements are never merged
     if (row ? row->IsAnimating() : abyss ? abyss->IsAnimating() : myth ? myth->IsAnimating() : guild->IsAnimating())
       return;
-    const Ref<MasterData> shown = current->info.As<MasterData>();
+    const Ref<MasterData> shown = curToastInfo->info.As<MasterData>();
     const Ref<ToastInfo> newer = toastQueue.Find([&](const Ref<ToastInfo>& waiting) {
       const Ref<MasterData> other = waiting->info.As<MasterData>();
-      return waiting->item == current->item && other && shown && other->ID == shown->ID;
+      return waiting->item == curToastInfo->item && other && shown && other->ID == shown->ID;
     });
     if (!newer) return;
     toastQueue.Remove(newer);
-    current = newer;
-    for (const Handle<Component>& each : List<Handle<Component>>{quest, achieve, seasonPassQuest, mythQuest, guideQuest,
-                                                                 raidPass, abyssCrackQuest, guildQuest}) {
-      if (each) Tween::CancelMoves(each);
-    }
-    CancelCalls("toastOut");
-    Fill(*current, true);
-    SlideInAndOut(current->item, current->item->GetNode()->LocalPosition().x);
+    curToastInfo = newer;
+    CancelToastTween();
+    Fill(*curToastInfo, true);
+    SlideInAndOut(curToastInfo->item, curToastInfo->item->GetNode()->LocalPosition().x);
     return;
   }
   if (RealNow() - closedAt <= kToastGap) return;
-  current = toastQueue[0];
+  curToastInfo = toastQueue[0];
   toastQueue.RemoveAt(0);
-  const Handle<Component> item = current->item;
+  CancelToastTween();
+  const Handle<Component> item = curToastInfo->item;
   item->SetActive(true);
-  Fill(*current, false);
+  Fill(*curToastInfo, false);
   const Handle<Widget> widget = item->GetNode()->Get<Widget>();
   const float width = widget ? widget->Size().x : 400;
   Vec3 position = item->GetNode()->LocalPosition();
@@ -554,5 +563,5 @@ void DiaryToast::SlideInAndOut(const Handle<Component>& item, float) {
 void DiaryToast::Finish(Handle<Component> item) {
   if (item) item->SetActive(false);
   closedAt = RealNow();
-  current = nullptr;
+  curToastInfo = nullptr;
 }

@@ -18,6 +18,7 @@ class TooltipBtn;
 struct AbyssCrackQuestInfo;
 struct DayProgressEventInfo;
 struct GuildQuestInfo;
+struct SeasonPassQuestInfo;
 struct LocalData;
 struct MasterAbyssCrackQuest;
 struct MasterAchievement;
@@ -115,10 +116,10 @@ class DiaryToast : public Component {
   Handle<SlidePanelMenu> passMenu;  // [optional]
   Handle<UIListItemQuest> quest;
   Handle<UIListItemAchieve> achieve;
-  Handle<UIListItemQuest> seasonPassQuest;  // [optional] a quest row shows a season pass quest's toast
-  Handle<DayProgressQuestToast> mythQuest;  // [optional] a day-progress quest's
-  Handle<UIListItemQuest> guideQuest;       // [optional]
-  Handle<RaidPassAddScoreToast> raidPass;   // [optional] the points a raid battle added to the pass
+  Handle<UIListItemQuest> seasonPassQuest;      // [optional] a quest row shows a season pass quest's toast
+  Handle<DayProgressQuestToast> mythQuest;      // [optional] a day-progress quest's
+  Handle<UIListItemQuest> guideQuest;           // [optional]
+  Handle<RaidPassAddScoreToast> raidPassToast;  // [optional] the points a raid battle added to the pass
   Handle<AbyssCrackQuestToast> abyssCrackQuest;
   Handle<GuildQuestToast> guildQuest;  // [optional] the guild's quest that a deed of the player's moved
   Ref<AudioClip> audioToast;
@@ -137,7 +138,8 @@ class DiaryToast : public Component {
   std::pair<int64_t, int64_t> PeekQueued(int index) const {  // the counts a waiting toast runs between
     return {toastQueue[index]->prevCount, toastQueue[index]->count};
   }
-  bool IsShowing() const { return static_cast<bool>(current); }
+  bool IsShowing() const { return static_cast<bool>(curToastInfo); }
+  void CancelToastTween();
 
  private:
   struct ToastInfo : Object {
@@ -157,7 +159,7 @@ class DiaryToast : public Component {
   void Finish(Handle<Component> item);
 
   List<Ref<ToastInfo>> toastQueue;
-  Ref<ToastInfo> current;
+  Ref<ToastInfo> curToastInfo;
   double closedAt = -1e30;
 };
 
@@ -246,10 +248,11 @@ class DiaryMenu : public SlidePanelMenu {
 
   Ref<Object> cachedQuests;
   Ref<Object> cachedAchieveProgress;
-  Ref<Object> cachedSeasonPassQuests;
   Ref<Object> cachedGuideQuest;
   List<Ref<UserQuestInfo>> cachedQuestList;
   List<Ref<AbyssCrackQuestInfo>> cachedAbyssCrackQuests;
+  List<Ref<SeasonPassQuestInfo>> cachedSeasonPassQuests;
+  Dict cachedMythQuestProgress;
   List<int64_t> cachedAchieveList;
   int64_t cachedGuideCount = 0;
   bool cachedGuideRewardable = false;

@@ -100,6 +100,8 @@ void DiaryMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupControl
   cachedQuests = Ref<Object>();
   cachedQuestList = user->CurQuests;
   cachedAbyssCrackQuests = user->CurAbyssCrackQuests;
+  cachedSeasonPassQuests = user->CurSeasonPassQuests;
+  cachedMythQuestProgress = user->MythQuest ? user->MythQuest->Progress : Dict();
   cachedAchieveList = user->AchievementProgress;
   cachedGuideQuest = nullptr;
   prevCardCount = -1;
@@ -582,6 +584,11 @@ void DiaryMenu::CheckChangedOnce() {
     cachedAchieveList = user->AchievementProgress;
     changed = true;
   }
+  // The pass's errands and the myth trail's counts are only noted here: their own menus raise their toasts.
+  if (!SameRecords(cachedSeasonPassQuests, user->CurSeasonPassQuests))
+    cachedSeasonPassQuests = user->CurSeasonPassQuests;
+  if (const Dict myth = user->MythQuest ? user->MythQuest->Progress : Dict(); myth != cachedMythQuestProgress)
+    cachedMythQuestProgress = myth;
   if (user->CurAbyssCrack && !SameRecords(cachedAbyssCrackQuests, user->CurAbyssCrackQuests)) {
     CheckAbyssCrackQuests();
     cachedAbyssCrackQuests = user->CurAbyssCrackQuests;  // also once the floors have closed

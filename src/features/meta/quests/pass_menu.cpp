@@ -49,7 +49,7 @@ void SeasonPassViewer::Apply(const Ref<UserInfo>& player) {
   if (mainBG && !msp->ViewerBGImg.empty()) ClientUtil::LoadTexture("PassQuest/" + msp->ViewerBGImg, mainBG);
   const int perStep = pass->PointPerStep;
   progressBar->SetValue(perStep > 0 ? static_cast<float>(pass->GetRemainPoint()) / static_cast<float>(perStep) : 0);
-  progressTxt->SetText(pass->IsMaxStep() ? "MAX" : Format("{0} / {1}", pass->GetRemainPoint(), perStep));
+  progressTxt->SetText(pass->IsMaxStep() ? "MAX" : Format("{0:N0} / {1:N0}", pass->GetRemainPoint(), perStep));
   passLV->SetText(std::to_string(pass->IsMaxStep() ? msp->MaxStep : pass->SeasonPassStep + 1));
   UpdateNoti(user);
   StopRoutine("UpdateTimer");

@@ -87,7 +87,7 @@ void UIListItemSeasonPassQuests::Apply(const Ref<SeasonPassQuestInfo>& quest) {
   questDesc->SetText((master->DescPrefix.empty() ? "" : prefix + "\n") + master->GetDesc(master->Desc));
   questProgress->SetGauge(static_cast<double>(std::min<int64_t>(quest->Count, master->Repeat)), master->Repeat, true);
   if (progressText)
-    progressText->SetText(Format("{0} / {1}", std::min<int64_t>(quest->Count, master->Repeat), master->Repeat));
+    progressText->SetText(Format("{0:N0} / {1:N0}", std::min<int64_t>(quest->Count, master->Repeat), master->Repeat));
   if (resetTimer) {
     resetTimer->SetActive(IsSet(quest->NextRefreshDate));
     if (IsActiveInScene() && IsSet(quest->NextRefreshDate)) StartRoutine(UpdateQuestResetTimer(), "reset");
@@ -147,7 +147,8 @@ void SeasonPassQuestPage::Apply(const Ref<UserInfo>& player, const Ref<MasterSea
   if (pointLimitGauge) {
     pointLimitGauge->SetActive(pass->PointLimitInWeek >= 0);
     if (pass->PointLimitInWeek > 0) pointLimitGauge->SetGauge(pass->EarnPointInWeek, pass->PointLimitInWeek, true);
-    if (pointLimitText) pointLimitText->SetText(Format("{0} / {1}", pass->EarnPointInWeek, pass->PointLimitInWeek));
+    if (pointLimitText)
+      pointLimitText->SetText(Format("{0:N0} / {1:N0}", pass->EarnPointInWeek, pass->PointLimitInWeek));
   }
   UpdateQuestList();
   if (IsActiveInScene()) StartRoutine(UpdateResetLimitTimer(), "limit");
@@ -159,7 +160,8 @@ void SeasonPassQuestPage::UserInfoUpdated(const Ref<UserInfo>& player) {
   const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
   if (pointLimitGauge && pass->PointLimitInWeek > 0) {
     pointLimitGauge->SetGauge(pass->EarnPointInWeek, pass->PointLimitInWeek);
-    if (pointLimitText) pointLimitText->SetText(Format("{0} / {1}", pass->EarnPointInWeek, pass->PointLimitInWeek));
+    if (pointLimitText)
+      pointLimitText->SetText(Format("{0:N0} / {1:N0}", pass->EarnPointInWeek, pass->PointLimitInWeek));
   }
   UpdateQuestList();
 }
@@ -370,7 +372,7 @@ void SeasonPassPopup::ShowHeader() {
   subTitle->SetText(msp->GetSubTitle());
   curStep->SetText(std::to_string(pass->IsMaxStep() ? msp->MaxStep : pass->SeasonPassStep + 1));
   if (pass->PointPerStep > 0) curSeasonPassProgress->SetGauge(pass->GetRemainPoint(), pass->PointPerStep, true);
-  if (pointText) pointText->SetText(Format("{0} / {1}", pass->GetRemainPoint(), pass->PointPerStep));
+  if (pointText) pointText->SetText(Format("{0:N0} / {1:N0}", pass->GetRemainPoint(), pass->PointPerStep));
 }
 
 void SeasonPassPopup::Close() {
@@ -596,7 +598,7 @@ Routine SeasonPassPopup::OnSeasonPassUpdated(Ref<SeasonPassInfo> oldInfo) {
   }
   const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
   if (pass->PointPerStep > 0) curSeasonPassProgress->SetGauge(pass->GetRemainPoint(), pass->PointPerStep);
-  if (pointText) pointText->SetText(Format("{0} / {1}", pass->GetRemainPoint(), pass->PointPerStep));
+  if (pointText) pointText->SetText(Format("{0:N0} / {1:N0}", pass->GetRemainPoint(), pass->PointPerStep));
   co_await RealSeconds(wait);
   seasonPassUpdateShowing = false;
 }
