@@ -73,12 +73,15 @@ void LiveHubRooms::JoinGuildLobby(const Ref<UserInfo>& user, const std::string& 
   if (!hub) return;
   if (!user->GuildInfo) return hub->SetGuildRoomConnection(ChatRoomConnection::Failed);
   Log::Info("GuildLobby " + address);
+  LeaveGuildLobbyRoom();  // a lobby joined or being joined before is of no more use
   guildLobbyClient_ = New<RoomClient>(ClientUtil::GetEndPoint(address, scheme));
   const Dict options{{"guildId", user->GuildInfo->objectId}, {"objectId", user->objectId}, {"ticket", ticket}};
   const Weak<LiveHubRooms> self = this;
+  // The lobby's handlers outlive this call: they hold the player weakly, as the hub holds the player.
+  const Weak<UserInfo> player = user;
   guildLobbyClient_->Join(
       "GuildLobby", options, New<GuildLobbyState>(),
-      [self, user, scheme, ticket](const Ref<JoinedRoom>& lobby, const RoomError& error) {
+      [self, player, scheme, ticket](const Ref<JoinedRoom>& lobby, const RoomError& error) {
         const Ref<LiveHubRooms> rooms = self.Lock();
         const Handle<MainMenu> hub = Hub();
         if (!rooms || !hub) return;
@@ -87,9 +90,10 @@ void LiveHubRooms::JoinGuildLobby(const Ref<UserInfo>& user, const std::string& 
           return Log::Error(error.message);
         }
         rooms->guildLobby_ = lobby;
-        lobby->OnMessage("RoomInfo", [self, user, scheme, ticket](const Value& info) {
+        lobby->OnMessage("RoomInfo", [self, player, scheme, ticket](const Value& info) {
           const Ref<LiveHubRooms> rooms = self.Lock();
-          if (!rooms || !rooms->guildLobby_) return;
+          const Ref<UserInfo> user = player.Lock();
+          if (!rooms || !rooms->guildLobby_ || !user) return;
           rooms->guildLobby_->Send("Bye");
           rooms->JoinGuildRoom(user, info.Get("address").ToString(), scheme, info.Get("roomId").ToString(), ticket);
           rooms->LeaveGuildLobbyRoom();

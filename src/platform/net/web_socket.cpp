@@ -151,11 +151,10 @@ class WebSocketSystem final : public EngineSystem {
   WebSocketSystem() : work_(asio::make_work_guard(io_)), thread_([this] { io_.run(); }) {}
 
   ~WebSocketSystem() override {
-    for (const Weak<WebSocket>& socket : sockets_) {
-      if (const Ref<WebSocket> held = socket.Lock(); held && held->link_) {
-        held->link_->Close(1001);
-        held->link_ = nullptr;  // a socket that outlives the thread has nothing left to close
-      }
+    // A socket that outlives the thread has nothing left to close, and no event to wait for: its handlers go now, or
+    // what they hold (a join waiting for its answer holds the socket) would never be let go.
+    for (const Weak<WebSocket>& socket : List<Weak<WebSocket>>(sockets_)) {
+      if (const Ref<WebSocket> held = socket.Lock()) held->Close(1001);
     }
     work_.reset();
     io_.stop();
@@ -198,13 +197,14 @@ class WebSocketSystem final : public EngineSystem {
         case Event::Text:
           if (const auto onText = socket.onText) onText(event.text);
           break;
-        case Event::Closed:
+        case Event::Closed: {
           socket.open_ = false;
           socket.link_ = nullptr;
-          socket.onOpen = nullptr;  // handlers may hold the socket itself
-          socket.onText = nullptr;
-          if (const auto onClose = std::exchange(socket.onClose, nullptr)) onClose(event.code, event.text);
+          // Handlers may hold the socket itself; they go after the last one has run.
+          const WebSocket::Handlers last = socket.TakeHandlers();
+          if (last.onClose) last.onClose(event.code, event.text);
           break;
+        }
       }
     } catch (const std::exception& error) {
       Log::Exception(error);
@@ -243,7 +243,13 @@ void WebSocket::Send(std::string text) {
 void WebSocket::Close(int code) {
   if (const auto link = std::exchange(link_, nullptr)) link->Close(code);
   open_ = false;
-  onOpen = nullptr;
-  onText = nullptr;
-  onClose = nullptr;
+  const Handlers dropped = TakeHandlers();  // goes at the end, when this socket is closed for whatever it frees
+}
+
+WebSocket::Handlers WebSocket::TakeHandlers() {
+  Handlers taken;
+  taken.onOpen.swap(onOpen);
+  taken.onText.swap(onText);
+  taken.onClose.swap(onClose);
+  return taken;
 }

@@ -26,11 +26,20 @@ class WebSocket : public Object {
 
   bool IsOpen() const { return open_; }
   void Send(std::string text);  // before the open it waits for it; after the close it is dropped
-  // Ends it with this code. No event follows, not even onClose.
+  // Ends it with this code. No event follows, not even onClose, and the handlers are let go.
   void Close(int code = 1000);
 
  private:
   friend class WebSocketSystem;
+
+  struct Handlers {
+    std::function<void()> onOpen;
+    std::function<void(const std::string& text)> onText;
+    std::function<void(int code, const std::string& reason)> onClose;
+  };
+  // Empties the handlers into what it returns. What a handler holds may close this socket as it goes (a room does),
+  // so they are let go outside it, once the socket has settled.
+  Handlers TakeHandlers();
 
   std::shared_ptr<WebSocketLink> link_;
   bool open_ = false;

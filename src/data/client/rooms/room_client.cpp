@@ -24,38 +24,50 @@ void RoomClient::Reconnect(const std::string& roomId, const std::string& session
   Connect(Value(Dict{{"reconnect", roomId}, {"session", sessionId}}), std::move(state), std::move(done));
 }
 
-// The socket belongs to the room from the first frame on; until then a failure goes to `done`, and only once.
+// The socket belongs to the room from the first frame on; until the answer the room belongs to this client, and a
+// failure goes to `done`, only once. The socket's handlers hold the room, the socket and the client weakly: a handler
+// that held what holds the socket would keep both alive for as long as the socket stays open, for good if it never
+// closes.
 void RoomClient::Connect(Value request, Ref<Object> state, Done done) {
   const Ref<JoinedRoom> room = New<JoinedRoom>();
   room->sync_ = std::make_unique<RoomStateSync>(std::move(state));
   const Ref<WebSocket> socket = WebSocket::Open(endPoint_ + "/");
   room->socket_ = socket;
-  auto pending = std::make_shared<Done>(std::move(done));
-  const auto fail = [pending, room](int code, std::string message) {
-    room->socket_ = nullptr;
-    if (const Done finish = std::exchange(*pending, nullptr)) finish(nullptr, RoomError{code, std::move(message)});
-  };
-  // The socket's own handlers hold it weakly: a handler that held its socket would keep both alive for good.
+  joining_.Add(room);
+  const Weak<RoomClient> client = this;
+  const Weak<JoinedRoom> joining = room;
   const Weak<WebSocket> self = socket;
+  auto pending = std::make_shared<Done>(std::move(done));
+  // Hands the join back from the client, whichever way it went, and answers it.
+  const auto answer = [client, pending](const Ref<JoinedRoom>& room, const Ref<JoinedRoom>& joined, RoomError error) {
+    if (const Ref<RoomClient> owner = client.Lock()) owner->joining_.Remove(room);
+    if (const Done finish = std::exchange(*pending, nullptr)) finish(joined, error);
+  };
+  const auto fail = [answer](const Ref<JoinedRoom>& room, int code, std::string message) {
+    room->socket_ = nullptr;
+    answer(room, nullptr, RoomError{code, std::move(message)});
+  };
   socket->onOpen = [self, request] {
     if (const Ref<WebSocket> held = self.Lock()) held->Send(ToJson(request));
   };
-  socket->onClose = [fail](int code, const std::string& reason) {
-    fail(code, reason.empty() ? "The room server could not be reached" : reason);
+  socket->onClose = [joining, fail](int code, const std::string& reason) {
+    if (const Ref<JoinedRoom> room = joining.Lock())
+      fail(room, code, reason.empty() ? "The room server could not be reached" : reason);
   };
-  socket->onText = [self, room, pending, fail](const std::string& text) {
+  socket->onText = [self, joining, answer, fail](const std::string& text) {
     const Ref<WebSocket> socket = self.Lock();
-    if (!socket) return;
+    const Ref<JoinedRoom> room = joining.Lock();
+    if (!socket || !room) return;
     Value frame;
     try {
       frame = ParseJson(text);
     } catch (const std::exception& error) {
       socket->Close(RoomProtocol::kNormalClose);
-      return fail(RoomProtocol::kLost, error.what());
+      return fail(room, RoomProtocol::kLost, error.what());
     }
     if (frame.Contains("error")) {
       socket->Close(RoomProtocol::kNormalClose);
-      return fail(frame.Get("error").To<int>(), frame.Get("message").ToString());
+      return fail(room, frame.Get("error").To<int>(), frame.Get("message").ToString());
     }
     if (!frame.Contains("joined")) return;
     room->id_ = frame.Get("joined").ToString();
@@ -65,18 +77,17 @@ void RoomClient::Connect(Value request, Ref<Object> state, Done done) {
       room->sync_->ApplyFull(frame.Get("state"));
     } catch (const std::exception& error) {
       socket->Close(RoomProtocol::kNormalClose);
-      return fail(RoomProtocol::kLost, error.what());
+      return fail(room, RoomProtocol::kLost, error.what());
     }
-    // From here on the room hears the socket, and nothing that the socket holds holds it.
+    // From here on the room hears the socket.
     socket->onOpen = nullptr;
-    Weak<JoinedRoom> weak = room;
-    socket->onText = [weak](const std::string& frame) {
-      if (const Ref<JoinedRoom> held = weak.Lock()) held->Hear(frame);
+    socket->onText = [joining](const std::string& frame) {
+      if (const Ref<JoinedRoom> held = joining.Lock()) held->Hear(frame);
     };
-    socket->onClose = [weak](int code, const std::string&) {
-      if (const Ref<JoinedRoom> held = weak.Lock()) held->Ended(code);
+    socket->onClose = [joining](int code, const std::string&) {
+      if (const Ref<JoinedRoom> held = joining.Lock()) held->Ended(code);
     };
-    if (const Done finish = std::exchange(*pending, nullptr)) finish(room, {});
+    answer(room, room, {});
   };
 }
 

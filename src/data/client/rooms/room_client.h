@@ -51,7 +51,8 @@ class JoinedRoom : public Object {
   int64_t patches_ = 0;
 };
 
-// The game's way into the rooms of one room server. Each join opens a connection of its own.
+// The game's way into the rooms of one room server. Each join opens a connection of its own, which the client holds
+// until the join is answered: a join still in flight when its client goes away is given up, and `done` never called.
 class RoomClient : public Object {
  public:
   using Done = std::function<void(const Ref<JoinedRoom>& room, const RoomError& error)>;  // one of them is empty
@@ -71,4 +72,5 @@ class RoomClient : public Object {
   void Connect(Value request, Ref<Object> state, Done done);
 
   std::string endPoint_;
+  List<Ref<JoinedRoom>> joining_;  // the joins in flight: nothing else holds them, not even their sockets
 };

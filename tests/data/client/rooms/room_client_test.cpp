@@ -1,5 +1,6 @@
 #include "data/client/rooms/room_client.h"
 
+#include <atomic>
 #include <thread>
 
 #include "core/rooms/room_protocol.h"
@@ -119,6 +120,61 @@ TEST_F(RoomClientTest, ARefusedOrUnreachableJoinFailsWithItsCodeAndALostSeatIsTa
                     });
   ASSERT_TRUE(StepUntil([&] { return done; }));
   EXPECT_EQ(unknown.code, RoomProtocol::kSeatNotFound);
+}
+
+// Seats nobody until it is let go: a join to it stays in flight.
+class SlowDoorRoom : public Room {
+ public:
+  explicit SlowDoorRoom(std::atomic<bool>& open) : open_(open) { state = New<ChatRoomState>(); }
+
+  void OnJoin(RoomSeat&, const Dict&) override {
+    while (!open_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    throw RoomRefusal(RoomProtocol::kJoinRefused, "Closed");
+  }
+
+ private:
+  std::atomic<bool>& open_;
+};
+
+// Nothing but the client holds a join in flight: it is let go with what its answer holds when the client goes, and
+// when the game ends under a client that is still held (as the lobby's is), the answer goes with the game.
+TEST(RoomJoinInFlight, IsLetGoWithWhatItsAnswerHoldsWhenItsClientOrTheGameGoes) {
+  for (const bool gameEnds : {false, true}) {
+    SCOPED_TRACE(gameEnds ? "the game ends" : "the client goes");
+    std::atomic<bool> open = false;
+    RoomTickets tickets;
+    RoomServer rooms(tickets);
+    rooms.Define("SlowDoor", [&] { return std::make_unique<SlowDoorRoom>(open); });
+    Ref<RoomClient> client;
+    Weak<Object> answerHeld, state;
+    {
+      Engine engine;
+      client = New<RoomClient>(ClientUtil::GetEndPoint(rooms.Address(), "ws"));
+      {
+        const Ref<Object> held = New<ChatRoomState>();
+        const Ref<Object> fresh = New<ChatRoomState>();
+        answerHeld = held;
+        state = fresh;
+        client->JoinOrCreate("SlowDoor", {}, fresh,
+                             [held](const Ref<JoinedRoom>&, const RoomError&) { ADD_FAILURE() << "answered"; });
+      }
+      for (int i = 0; i < 20; ++i) {  // the socket opens and asks
+        engine.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      if (!gameEnds) {
+        client = nullptr;
+        EXPECT_FALSE(answerHeld.Lock());
+        EXPECT_FALSE(state.Lock());
+        open = true;
+        engine.StepFrames(20);
+      }
+    }
+    EXPECT_FALSE(answerHeld.Lock());
+    client = nullptr;
+    EXPECT_FALSE(state.Lock());
+    open = true;
+  }
 }
 
 }  // namespace
