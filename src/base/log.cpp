@@ -1,5 +1,7 @@
 #include "base/log.h"
 
+#include "base/log_hush.h"
+
 #include <spdlog/logger.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
@@ -13,6 +15,7 @@ using Hear = std::function<void(const LogEntry&)>;
 struct State {
   std::recursive_mutex lock;  // held while listeners run, so that none is destroyed under another thread
   std::vector<std::weak_ptr<Hear>> listeners;
+  std::vector<std::shared_ptr<std::function<bool(const LogEntry&)>>> hushes;
   spdlog::logger printer{"", std::make_shared<spdlog::sinks::stderr_color_sink_st>()};
 #ifdef NDEBUG
   static constexpr LogLevel printLevel = LogLevel::Error;
@@ -37,7 +40,8 @@ void Write(const LogEntry& entry) {
                                                    spdlog::level::critical};
   State& state = TheState();
   const std::lock_guard lock(state.lock);
-  if (entry.level >= state.printLevel && state.captures == 0) {
+  const bool hushed = std::ranges::any_of(state.hushes, [&](const auto& matches) { return (*matches)(entry); });
+  if (entry.level >= state.printLevel && state.captures == 0 && !hushed) {
     const std::string text = entry.stackTrace.empty() ? entry.message : entry.message + "\n" + entry.stackTrace;
     state.printer.log(kLevels[static_cast<int>(entry.level)], spdlog::string_view_t(text));
   }
@@ -64,6 +68,17 @@ Listener::Listener(Hear hear) : hear_(std::make_shared<Hear>(std::move(hear))) {
 Listener::~Listener() {
   const std::lock_guard lock(TheState().lock);
   hear_.reset();
+}
+
+Hush::Hush(std::function<bool(const LogEntry&)> matches)
+    : matches_(std::make_shared<std::function<bool(const LogEntry&)>>(std::move(matches))) {
+  const std::lock_guard lock(TheState().lock);
+  TheState().hushes.push_back(matches_);
+}
+
+Hush::~Hush() {
+  const std::lock_guard lock(TheState().lock);
+  std::erase(TheState().hushes, matches_);
 }
 
 Capture::Capture()

@@ -8,8 +8,10 @@
 
 #include "app/hub/main_menu.h"
 #include "app/startup/title_scene.h"
+#include "base/log_hush.h"
 #include "battle/view/scene/game_view.h"
 #include "core/server_clock.h"
+#include "data/client/game_server_client.h"
 #include "data/client/local_server.h"
 #include "data/master/master_table.h"
 #include "dev/commands.h"
@@ -492,6 +494,11 @@ class Monkey {
     hubShown_ = hub;
   }
 
+  // The reminder that a call's rewards are its screen's to show comes with nearly every paying call, whoever handles
+  // them: printed, it would bury what the monkey is after. Every other error is printed.
+  const Log::Hush rewardsReminder_{[](const LogEntry& entry) {
+    return entry.level == LogLevel::Error && entry.message.ends_with(GameServerClient::kRewardsReminder);
+  }};
   Soak::Dice dice_;
   std::string dataDir_, serverDir_;
   File::TemporaryFolder scratch_;    // for the server's standard error

@@ -23,6 +23,8 @@ class GameServerClient : public Object {  // [no-reflect]
   using FailCallback = std::function<void(const std::string& message)>;
 
   static constexpr const char* SUCCESS = "0";
+  // Follows the call's name in the error logged for a "Rewards" key that was left in its reply.
+  static constexpr std::string_view kRewardsReminder = " - CloudFunction 호출한 곳에서 Rewards 를 처리해 주시오";
 
   static GameServerClient& Instance();
 

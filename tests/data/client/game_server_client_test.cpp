@@ -130,9 +130,13 @@ TEST_F(ServerClientTest, BlockingCallsFlyOneAtATimeAndTypedOnesApplyNothing) {
   EXPECT_EQ(CallBlocking("ReuseFriend", {{"IsAd", true}, {"FriendInfoID", "x"}}), "FRIEND_NOT_IN_COOLTIME");
   EXPECT_EQ(CallBlocking("Nonsense"), "there is no function Nonsense");
   {
+    // Rewards left in the reply by whoever called are that caller's to show: the one error says so.
     const Log::Capture log;
     EXPECT_EQ(CallBlocking("ReqTodayChainLoginReward"), "0");
-    EXPECT_TRUE(log.entries.Empty()) << "a reward's answer is no error: " << log.entries[0].message;
+    ASSERT_EQ(log.entries.Count(), 1);
+    EXPECT_EQ(log.entries[0].level, LogLevel::Error);
+    EXPECT_EQ(log.entries[0].message,
+              "ReqTodayChainLoginReward - CloudFunction 호출한 곳에서 Rewards 를 처리해 주시오");
   }
 
   Lines seen;

@@ -116,10 +116,10 @@ void GameServerClient::DispatchReply(const std::string& funcName, Dict reply, co
   ShowRewardsPopup(reply, funcName);
 }
 
-// Rewards are shown by the screen that asked for them, never here. The line only reminds whoever adds a call that
-// its screen shows them: every screen that receives rewards does, so it is no error of the game.
+// Rewards are shown by the screen that asked for them, never here: the error tells whoever adds a call that its screen
+// must show them.
 void GameServerClient::ShowRewardsPopup(const Dict& reply, const std::string& funcName) {
-  if (reply.Contains("Rewards")) Log::Warning(funcName + " - CloudFunction 호출한 곳에서 Rewards 를 처리해 주시오");
+  if (reply.Contains("Rewards")) Log::Error(funcName + std::string(kRewardsReminder));
 }
 
 void GameServerClient::OfferQuit(std::string_view textKey, const Ref<Object>& listener) {
