@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 
@@ -47,13 +48,24 @@ int main(int argc, char** argv) {
 
   std::signal(SIGPIPE, SIG_IGN);
   try {
+    // A test's clock, which its parent may move on by a line "clock TIME" (universal), from where it runs on.
+    static std::atomic<double> movedSeconds = 0;
     if (!clockStart.empty()) {
       const DateTime start = DateTime::ParseUtc(clockStart);
       const double began = Clock::MonotonicSeconds();
-      Clock::SetSource([start, began] { return start.AddSeconds(Clock::MonotonicSeconds() - began); });
+      Clock::SetSource([start, began] { return start.AddSeconds(Clock::MonotonicSeconds() - began + movedSeconds); });
     }
     HttpListener listener(port);
-    if (isChild) listener.StopWhenInputCloses();
+    if (isChild) {
+      listener.StopWhenInputCloses([testClock = !clockStart.empty()](const std::string& line) {
+        if (!testClock || !line.starts_with("clock ")) return;
+        try {
+          movedSeconds = movedSeconds + (DateTime::ParseUtc(line.substr(6)) - DateTime::UtcNow()).TotalSeconds();
+        } catch (const std::exception& error) {
+          std::fprintf(stderr, "vorendal-server: %s\n", error.what());
+        }
+      });
+    }
     options.address = listener.Address();
     // Before the loading, so that a waiting game can go on; its first requests queue up meanwhile.
     std::printf("vorendal-server is listening on %s\n", options.address.c_str());

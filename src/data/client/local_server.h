@@ -22,6 +22,8 @@ class LocalServer {
   // Until the players it seats have played their day, between the calls that it answers meanwhile. False when that
   // takes longer.
   bool WaitForTheBotsDay(double seconds);
+  // For a server started with a test clock: moves that clock to this universal time, from where it runs on.
+  void SetClock(const std::string& utc) { process_.WriteLine("clock " + utc); }
   void Kill() { process_.Kill(); }
 
  private:

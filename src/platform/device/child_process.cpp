@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -72,6 +73,28 @@ std::optional<std::string> ChildProcess::ReadLine(double timeoutSeconds) {
     if (letter == '\n') return line;
     line += letter;
   }
+}
+
+bool ChildProcess::WriteLine(std::string_view text) {
+  const std::string line = std::string(text) + "\n";
+  // A child that has ended would send this program a SIGPIPE, which ends it: the signal waits, blocked, and is taken.
+  sigset_t pipeSignal, before;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+  size_t written = 0;
+  while (written < line.size()) {
+    const ssize_t count = write(input_, line.data() + written, line.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    written += static_cast<size_t>(count);
+  }
+  if (written < line.size()) {
+    const timespec now{};
+    while (sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) continue;
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return written == line.size();
 }
 
 void ChildProcess::Kill() {

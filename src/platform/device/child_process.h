@@ -14,6 +14,8 @@ class ChildProcess {
 
   // The next line of its standard output; nothing when it ends or stays silent for that long.
   std::optional<std::string> ReadLine(double timeoutSeconds);
+  // Writes the text and a line end to its standard input. False when it has stopped reading.
+  bool WriteLine(std::string_view text);
   void Kill();  // gives it no chance to clean up
 
  private:

@@ -176,7 +176,9 @@ struct HttpListener::State {
   size_t capacity = ConnectionCapacity();
   asio::signal_set signals{context, SIGINT, SIGTERM};
   asio::posix::stream_descriptor input{context};
-  std::array<char, 64> ignoredInput{};
+  std::array<char, 256> inputBytes{};
+  std::string inputLine;
+  std::function<void(const std::string&)> hearInput;
   std::deque<std::function<bool()>> idleWork;  // the first runs once nothing else is ready
 
   ~State() {
@@ -227,8 +229,17 @@ struct HttpListener::State {
   }
 
   void WatchInput() {
-    input.async_read_some(asio::buffer(ignoredInput),
-                          [this](error_code error, size_t) { error ? context.stop() : WatchInput(); });
+    input.async_read_some(asio::buffer(inputBytes), [this](error_code error, size_t count) {
+      if (error) return context.stop();
+      for (const char letter : std::string_view(inputBytes.data(), count)) {
+        if (letter != '\n') {
+          inputLine += letter;
+        } else if (const std::string line = std::exchange(inputLine, {}); hearInput) {
+          hearInput(line);
+        }
+      }
+      WatchInput();
+    });
   }
 };
 
@@ -249,7 +260,8 @@ std::string HttpListener::Address() const {
 
 size_t HttpListener::Capacity() const { return state_->capacity; }
 
-void HttpListener::StopWhenInputCloses() {
+void HttpListener::StopWhenInputCloses(std::function<void(const std::string& line)> hear) {
+  state_->hearInput = std::move(hear);
   state_->input.assign(dup(STDIN_FILENO));
   state_->WatchInput();
 }

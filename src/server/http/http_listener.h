@@ -19,8 +19,10 @@ class HttpListener {
   std::string Address() const;
   size_t Capacity() const;  // connections open at once
 
-  void StopWhenInputCloses();  // the standard input, which a parent holds open for as long as it lives
-  void Run(Handler handler);   // until that happens, or SIGINT, SIGTERM or Stop
+  // The standard input, which a parent holds open for as long as it lives. Each whole line that the parent writes goes
+  // to `hear`, on the listener's thread.
+  void StopWhenInputCloses(std::function<void(const std::string& line)> hear = {});
+  void Run(Handler handler);  // until that happens, or SIGINT, SIGTERM or Stop
   void Run(SimpleHandler handler);
   void Stop();  // from any thread
 

@@ -83,11 +83,11 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
   ASSERT_EQ(match->GuildIDs.Count(), 2);
   EXPECT_TRUE(match->GuildIDs[1].starts_with("house_")) << "nobody else picked the time: a house guild meets it";
 
-  // Saturday, in the battle's last half minute: the tile is taken within seconds, and the end comes by the server's
-  // clock, which keeps the wall's pace.
+  // Saturday, ten minutes before the battle's end: time enough for the play however slow the machine, after which the
+  // road moves the server's clock to the battle's last seconds.
   Quit();
   server.reset();
-  serverClock = "2027-01-09T20:59:35Z";
+  serverClock = "2027-01-09T20:50:00Z";
   StartServer();
   Launch();
   WaitForHub();
@@ -124,6 +124,7 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
   driver->Wait(0.2f);
   Shot("guild-battle-ping");
 
+  server->SetClock("2027-01-09T20:59:58Z");
   ASSERT_TRUE(WaitInRealTime([] { return !Battle()->WinnerGuild.empty(); }, 60)) << "the battle's end";
   driver->WaitFor("GuildBattle/leave");
   Shot("guild-battle-end");
