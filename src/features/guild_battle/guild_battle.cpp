@@ -10,6 +10,7 @@
 #include "core/backend_protocol.h"
 #include "core/json_binding.h"
 #include "core/record_copy.h"
+#include "core/rooms/room_protocol.h"
 #include "core/rooms/room_schema.h"
 #include "core/server_clock.h"
 #include "core/services/app_util.h"
@@ -222,19 +223,7 @@ Routine GuildBattle::Reconnect() {
   const std::string session = room->SessionId();
   for (int attempt = 1; attempt <= 19; ++attempt) {
     Toast(ClientUtil::GetLocalStr("PVP_CONNECTION_UNSTABLE") + ToText(attempt));
-    // The answer may come after this screen is gone: it is kept apart from the routine.
-    struct Answer {
-      bool done = false;
-      Ref<JoinedRoom> room;
-      RoomError error;
-    };
-    const auto answer = std::make_shared<Answer>();
-    client->Reconnect(roomId, session, New<GuildBattleState>(),
-                      [answer](const Ref<JoinedRoom>& joined, const RoomError& failed) {
-                        answer->room = joined;
-                        answer->error = failed;
-                        answer->done = true;
-                      });
+    const auto answer = client->Reconnect(roomId, session, New<GuildBattleState>());
     co_await Until([answer] { return answer->done; });
     Log::Info("Try Reconnect GuildBattleRoom ({0})", attempt);
     if (answer->room) {
@@ -243,8 +232,8 @@ Routine GuildBattle::Reconnect() {
       Toast(ClientUtil::GetLocalStr("PVP_CONNECTION_STABILIZED"));
       co_return;
     }
-    const RoomError& error = answer->error;
-    if (error.code == 4212 || error.code == 4214) break;
+    const int code = answer->error.code;
+    if (code == RoomProtocol::kRoomNotFound || code == RoomProtocol::kSeatNotFound) break;
     co_await RealSeconds(1);
   }
   reconnecting = false;

@@ -8,6 +8,7 @@
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/shop_goods.h"
 #include "server/calls/weighted_draw.h"
 
 namespace {
@@ -37,15 +38,7 @@ List<Ref<EventShopItemInfo>> DrawGoods(const MasterEventShop& shop) {
   List<Ref<EventShopItemInfo>> offer;
   while (offer.Count() < MasterTable::Const()->EventShopSellCnt && !goods.Empty()) {
     const int pick = DrawIndex(goods.Select([](const Ref<MasterPackManShopItem>& row) { return double(row->Weight); }));
-    const MasterPackManShopItem& row = *goods[pick];
-    const auto item = New<EventShopItemInfo>();
-    item->Name = row.Name;
-    item->Icon = row.Icon;
-    item->ProductType = row.Product->RewardType;
-    item->ProductValue = row.Product->RewardValue;
-    item->CurrencyType = row.Price ? row.Price->RewardType : "None";
-    item->CurrencyAmount = row.Price ? row.Price->RewardValue : 0;
-    offer.Add(item);
+    offer.Add(ShopGoodOf<EventShopItemInfo>(*goods[pick]));
     goods.RemoveAt(pick);
   }
   return offer;

@@ -6,9 +6,9 @@
 #include "data/master/merchant_goods.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
-#include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/event_switches.h"
+#include "server/calls/shop_goods.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
 
@@ -17,8 +17,6 @@
 // the offer with its prices, so a purchase pays what the server drew and never what a game says.
 
 namespace {
-
-constexpr int kHeaviest = 1'000'000;  // keeps the sum of the weights within an int
 
 bool IsHere(const PackManShopInfo& visit, DateTime now) {
   return !visit.SellList.Empty() && now < visit.EndDate.ToServerTime();
@@ -32,21 +30,8 @@ List<Ref<PackManShopItemInfo>> DrawOffer(int count) {
       });
   List<Ref<PackManShopItemInfo>> offer;
   while (offer.Count() < count && !goods.Empty()) {
-    int total = 0;
-    for (const auto& row : goods) total += std::min(row->Weight, kHeaviest);
-    int point = Secrets::RandomBelow(total);
-    int pick = 0;
-    while (point >= std::min(goods[pick]->Weight, kHeaviest)) point -= std::min(goods[pick++]->Weight, kHeaviest);
-    const MasterPackManShopItem& row = *goods[pick];
-    const auto item = New<PackManShopItemInfo>();
-    item->ID = row.ID;
-    item->Name = row.Name;
-    item->Icon = row.Icon;
-    item->ProductType = row.Product->RewardType;
-    item->ProductValue = row.Product->RewardValue;
-    item->CurrencyType = row.Price->RewardType;
-    item->CurrencyAmount = row.Price->RewardValue;
-    offer.Add(item);
+    const int pick = DrawShopGood(goods);
+    offer.Add(ShopGoodOf<PackManShopItemInfo>(*goods[pick]));
     goods.RemoveAt(pick);
   }
   return offer;

@@ -4,8 +4,8 @@
 #include "data/master/merchant_goods.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
-#include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/shop_goods.h"
 #include "server/calls/wallet.h"
 
 // The trade shop's goods are drawn on the server for each player and replaced at the server's midnight. A good without
@@ -14,27 +14,13 @@
 
 namespace {
 
-constexpr int kHeaviest = 1'000'000;  // keeps the sum of the weights within an int
-
 List<Ref<TradeShopItemInfo>> DrawGoods(int count) {
   List<Ref<MasterPackManShopItem>> goods = MasterTable::Instance().TradeShop.Where(
       [](const Ref<MasterPackManShopItem>& row) { return row->Enabled && row->Weight > 0 && row->Product; });
   List<Ref<TradeShopItemInfo>> offer;
   while (offer.Count() < count && !goods.Empty()) {
-    int total = 0;
-    for (const auto& row : goods) total += std::min(row->Weight, kHeaviest);
-    int point = Secrets::RandomBelow(total);
-    int pick = 0;
-    while (point >= std::min(goods[pick]->Weight, kHeaviest)) point -= std::min(goods[pick++]->Weight, kHeaviest);
-    const MasterPackManShopItem& row = *goods[pick];
-    const auto item = New<TradeShopItemInfo>();
-    item->ID = row.ID;
-    item->Name = row.Name;
-    item->Icon = row.Icon;
-    item->ProductType = row.Product->RewardType;
-    item->ProductValue = row.Product->RewardValue;
-    item->CurrencyType = row.Price ? row.Price->RewardType : "None";
-    item->CurrencyAmount = row.Price ? row.Price->RewardValue : 0;
+    const int pick = DrawShopGood(goods);
+    const auto item = ShopGoodOf<TradeShopItemInfo>(*goods[pick]);
     item->PurchaseLimit = 1;
     offer.Add(item);
     goods.RemoveAt(pick);

@@ -24,6 +24,17 @@ void RoomClient::Reconnect(const std::string& roomId, const std::string& session
   Connect(Value(Dict{{"reconnect", roomId}, {"session", sessionId}}), std::move(state), std::move(done));
 }
 
+std::shared_ptr<const RoomAnswer> RoomClient::Reconnect(const std::string& roomId, const std::string& sessionId,
+                                                        Ref<Object> state) {
+  const auto answer = std::make_shared<RoomAnswer>();
+  Reconnect(roomId, sessionId, std::move(state), [answer](const Ref<JoinedRoom>& room, const RoomError& error) {
+    answer->room = room;
+    answer->error = error;
+    answer->done = true;
+  });
+  return answer;
+}
+
 // The socket belongs to the room from the first frame on; until the answer the room belongs to this client, and a
 // failure goes to `done`, only once. The socket's handlers hold the room, the socket and the client weakly: a handler
 // that held what holds the socket would keep both alive for as long as the socket stays open, for good if it never

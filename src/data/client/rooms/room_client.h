@@ -51,6 +51,13 @@ class JoinedRoom : public Object {
   int64_t patches_ = 0;
 };
 
+// A join's answer, for a routine that waits for it: one of `room` and `error` is set once it is `done`.
+struct RoomAnswer {
+  bool done = false;
+  Ref<JoinedRoom> room;
+  RoomError error;
+};
+
 // The game's way into the rooms of one room server. Each join opens a connection of its own, which the client holds
 // until the join is answered: a join still in flight when its client goes away is given up, and `done` never called.
 class RoomClient : public Object {
@@ -67,6 +74,8 @@ class RoomClient : public Object {
   void JoinById(const std::string& roomId, const Dict& options, Ref<Object> state, Done done);
   // Takes back the seat of a connection that was lost.
   void Reconnect(const std::string& roomId, const std::string& sessionId, Ref<Object> state, Done done);
+  std::shared_ptr<const RoomAnswer> Reconnect(const std::string& roomId, const std::string& sessionId,
+                                              Ref<Object> state);
 
  private:
   void Connect(Value request, Ref<Object> state, Done done);

@@ -7,6 +7,7 @@
 #include "battle/view/widgets/artifact_info_popup.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
+#include "data/client/rankings/pvp_season.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_masters_lab.h"
 #include "data/master/master_table.h"
@@ -31,18 +32,6 @@ constexpr float kLeaveSeconds = 0.7f;  // the overlay's leaving, once the lab is
 
 DateTime CoolDownEnd(const UserInfo& user, const MasterMastersLab& level) {
   return user.MastersLabClearTime + TimeSpan::FromHours(level.Cooltime);
-}
-
-// The rule's paragraphs, 1 and up to the first that has no text.
-std::string CombinedText(const std::string& prefix) {
-  List<std::string> parts;
-  for (int number = 1;; ++number) {
-    const std::string key = Format("{0}{1}", prefix, number);
-    const std::string text = ClientUtil::GetLocalStr(key);
-    if (text.empty() || text == key) break;
-    parts.Add(text);
-  }
-  return Text::Join(parts, "\n\n");
 }
 
 }  // namespace
@@ -150,7 +139,9 @@ void MastersLabMenu::ResetCoolDown(const std::string& question, const std::strin
   });
 }
 
-void MastersLabMenu::ShowGameRule() { ClientUtil::ShowRulesBox(CombinedText("MASTERS_LAB_RULE_DESC"), father); }
+void MastersLabMenu::ShowGameRule() {
+  ClientUtil::ShowRulesBox(PvPPage::GetCombinedText("MASTERS_LAB_RULE_DESC", 1), father);
+}
 
 void MastersLabMenu::OpenArtifactList() {
   ClientUtil::LoadScene<ArtifactInfoPopup>(

@@ -137,6 +137,9 @@ TEST_F(PvPSeasonTest, CombinedTextJoinsNumberedKeysUpToTheFirstMissing) {
   ASSERT_NE(first, "RANK_RULE_1") << "the rank event's rules are numbered texts";
   EXPECT_EQ(joined.substr(0, first.size() + 2), first + "\n\n");
   EXPECT_EQ(joined.find("RANK_RULE_"), std::string::npos);
+  const std::string second = ClientUtil::GetLocalStr("RANK_RULE_2");
+  EXPECT_EQ(PvPPage::GetCombinedText("RANK_RULE_", 2).substr(0, second.size() + 2), second + "\n\n")
+      << "from a later number, no blank line comes first";
 }
 
 }  // namespace

@@ -259,22 +259,10 @@ void PvPScene::OnLeave(int code) {
 Routine PvPScene::Reconnect(std::string roomId, std::string sessionId) {
   for (int tries = 1;; ++tries) {
     Toast(ClientUtil::GetLocalStr("PVP_CONNECTION_UNSTABLE") + ToText(tries));
-    // The answer may come after the screen has gone: it lands in what the routine and the callback share.
-    struct Answer {
-      bool done = false;
-      Ref<JoinedRoom> taken;
-      RoomError failure;
-    };
-    const auto answer = std::make_shared<Answer>();
-    client->Reconnect(roomId, sessionId, New<BattleRoomState>(),
-                      [answer](const Ref<JoinedRoom>& joined, const RoomError& error) {
-                        answer->taken = joined;
-                        answer->failure = error;
-                        answer->done = true;
-                      });
+    const auto answer = client->Reconnect(roomId, sessionId, New<BattleRoomState>());
     co_await Until([answer] { return answer->done; });
-    const Ref<JoinedRoom> taken = answer->taken;
-    const RoomError failure = answer->failure;
+    const Ref<JoinedRoom> taken = answer->room;
+    const RoomError failure = answer->error;
     Log::Info("Try Reconnect PvPRoom ({0})", tries);
     if (taken) {
       if (loading) loading->OnConnected(taken);
