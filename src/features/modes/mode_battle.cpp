@@ -6,10 +6,12 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/last_status.h"
+#include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 #include "core/json_binding.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "ui/framework/boxes/show_box.h"
 #include "ui/framework/screen.h"
 
 namespace ModeBattle {
@@ -29,6 +31,19 @@ Ref<BattleSnapShot> RecordedStart(const Ref<BattleSeed>& seed, const std::string
   if (seed) return GameMaster::GenerateBattleStatus(seed);
   if (originStatus.empty() || Text::ToLower(originStatus) == "none" || originStatus == "null") return nullptr;
   return Util::DeserializeJson<Ref<BattleSnapShot>>(originStatus);
+}
+
+void PlayRecorded(const std::string& userActions, const Ref<BattleSeed>& seed, const std::string& originStatus,
+                  const Handle<ScenePopupController>& host, int level, const std::string& mode) {
+  List<Ref<UserAction>> log;
+  if (!userActions.empty()) log = Util::DeserializeJson<List<Ref<UserAction>>>(userActions);
+  const Ref<BattleSnapShot> start = log.Empty() ? nullptr : RecordedStart(seed, originStatus);
+  if (!start) {
+    host->SendToFather(EPopupMsg::ShowBattleLoading, {false});
+    return ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("ERR_INVALID_REPLAY"), host);
+  }
+  host->Send(EPopupMsg::ShowBattleLoading, {true, level, mode});
+  AppServices::Get().OpenReplay(log, start, host);
 }
 
 Ref<GameMaster> MakeEngine(const Dict& seed) {

@@ -53,6 +53,10 @@ EntryOpener ResumeEntry(const std::string& mod);  // none when the mode has set 
 // The start of a recorded battle, for its replay: from its seed, else from the start state saved with it, which may
 // be empty, "none" in any case or "null" for none. Null when it has neither.
 Ref<BattleSnapShot> RecordedStart(const Ref<BattleSeed>& seed, const std::string& originStatus);
+// Plays a recorded battle (its actions as JSON, and its seed or saved start) again on the replay controls over `host`,
+// behind the battle-loading cover of `mode` at `level`; a record lacking its actions or its start says so instead.
+void PlayRecorded(const std::string& userActions, const Ref<BattleSeed>& seed, const std::string& originStatus,
+                  const Handle<ScenePopupController>& host, int level, const std::string& mode);
 
 // The keys of the end call, in the order the server reads them.
 Dict EndParams(const GameMaster& engine, const Claim& claim);

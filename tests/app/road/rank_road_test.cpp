@@ -89,6 +89,7 @@ TEST_F(RankRoad, TheRankEventIsEnteredFreeThenForFriendPointsAndRanksThePlayerAm
   EXPECT_TRUE(rows[1]->replayBtn->IsInteractable());
   Tap("rankRow/replayBtn#2");
   driver->WaitFor("replay/pauseBtn");
+  WaitForTheCover();  // the battle-loading cover lifts off the replay
   const Handle<ReplayController> replay = Scenes::Find<ReplayController>();
   Tap("replay/speed");
   Tap("replay/speed");
@@ -175,6 +176,7 @@ TEST_F(RankRoad, ThePastChallengesShowTheirWinnersAndTheFinalRankingOfEach) {
   // The winner's battle is open to all once the ranks are settled; the list hides while it plays.
   Tap("winnerRow/replayBtn");
   driver->WaitFor("replay/pauseBtn");
+  WaitForTheCover();  // the battle-loading cover lifts off the replay
   EXPECT_FALSE(menu->IsActiveInScene());
   Tap("replay/quit");
   driver->WaitUntil([&] { return !Scenes::Find<GameView>() && menu->IsActiveInScene(); }, "the winners again");

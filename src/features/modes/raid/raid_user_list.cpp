@@ -192,16 +192,8 @@ void RaidRecordBar::OnPlayReplay() {
     const auto received = [self](bool success, Dict& reply) {
       if (!self || !success || !reply.Contains("RaidRecord")) return;
       const auto recorded = Util::RecordFrom<UserRaidRecord>(reply["RaidRecord"]);
-      List<Ref<UserAction>> log;
-      if (!recorded->UserAction.empty()) log = Util::DeserializeJson<List<Ref<UserAction>>>(recorded->UserAction);
-      const Ref<BattleSnapShot> start =
-          log.Empty() ? nullptr : ModeBattle::RecordedStart(recorded->BattleSeed, recorded->OriginStatus);
-      if (!start) {
-        self->mom->SendToFather(EPopupMsg::ShowBattleLoading, {false});
-        return ClientUtil::ShowPopupBox(GetLocalStr("ERR_INVALID_REPLAY"), self->mom);
-      }
-      self->mom->Send(EPopupMsg::ShowBattleLoading, {true, 0, "Raid"});
-      AppServices::Get().OpenReplay(log, start, self->mom);
+      ModeBattle::PlayRecorded(recorded->UserAction, recorded->BattleSeed, recorded->OriginStatus, self->mom, 0,
+                               "Raid");
     };
     GameServerClient::Instance().CallCloudFunc("GetRaidReplay", received, {{"RaidRecordID", self->record->objectId}});
   };

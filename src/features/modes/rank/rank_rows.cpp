@@ -120,15 +120,9 @@ void UIListItemRank::FetchReplay() {
     }
     const auto recorded = New<FiddleRankUserInfo>();
     Util::CopySameNameValues(record->AsMap(), recorded);
-    List<Ref<UserAction>> log;
-    if (!recorded->UserAction.empty()) log = Util::DeserializeJson<List<Ref<UserAction>>>(recorded->UserAction);
-    const Ref<BattleSnapShot> start =
-        log.Empty() ? nullptr : ModeBattle::RecordedStart(recorded->BattleSeed, recorded->OriginStatus);
-    if (!start) {
-      self->mom->SendToFather(EPopupMsg::ShowBattleLoading, {false});
-      return ClientUtil::ShowPopupBox(GetLocalStr("ERR_INVALID_REPLAY"), self->mom);
-    }
-    AppServices::Get().OpenReplay(log, start, self->mom);
+    const Ref<UserInfo> viewer = self->Viewer();
+    ModeBattle::PlayRecorded(recorded->UserAction, recorded->BattleSeed, recorded->OriginStatus, self->mom,
+                             viewer ? viewer->Level : 0, "Rank");
   };
   GameServerClient::Instance().CallCloudFunc("GetRankReplay", received, {{"RankRecordID", data->objectId}});
 }
