@@ -7,6 +7,9 @@
 #include "battle/model/user_action.h"
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
+#include "data/master/master_table.h"
+#include "data/master/master_world_map_token.h"
+#include "data/master/record_helpers.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_mail.h"
 #include "server/calls/cloud_call.h"
@@ -144,6 +147,28 @@ TEST_F(ArenaTest, TheLegendArenaTakesATicket) {
   ASSERT_EQ(start.status, 200) << start.error;
   EXPECT_EQ(BootedUser()->LegendArenaTicket, 0);
   EXPECT_EQ(start.result["BattleSeedArena"]["Mod"].AsText(), "LegendArena");
+}
+
+// The seasonal cup's sign-up is only heard: from its own token, inside the token's window, for nothing.
+TEST_F(ArenaTest, TheSeasonalCupsSignUpIsHeardOnlyFromItsOwnTokenInsideItsWindow) {
+  const Ref<MasterWorldMapToken> cup =
+      FindRow(MasterTable::Instance().MasterWorldMapToken,
+              [](const MasterWorldMapToken& token) { return token.StartScene == "EnterChocoArena"; });
+  ASSERT_TRUE(cup);
+  const auto signUp = [&](int token) {
+    return Call("NormalChocoStart", {{"ChapterID", token}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}},
+                CallRoad::Blocking);
+  };
+  EXPECT_EQ(signUp(cup->ID).result["ErrNo"], "CONTENT_LOCKED") << "outside its window";
+  cup->OpenTime = ServerDateTime::FromServerTime(now.AddDays(-1));
+  cup->CloseTime = ServerDateTime::FromServerTime(now.AddDays(1));
+  const Ref<UserInfo> before = BootedUser();
+  EXPECT_EQ(signUp(cup->ID).result["ErrNo"], "0");
+  EXPECT_EQ(signUp(12).result["ErrNo"], "CONTENT_LOCKED") << "the arena's own token";
+  EXPECT_EQ(signUp(9999).result["ErrNo"], "CONTENT_LOCKED");
+  const Ref<UserInfo> after = BootedUser();
+  EXPECT_EQ(std::tuple(after->Cash, after->Gold, after->Stamina),
+            std::tuple(before->Cash, before->Gold, before->Stamina));
 }
 
 // A ticket mail pays for one legend run: it is used up by the start, a repeat after a lost answer finds the same run,

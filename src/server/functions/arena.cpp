@@ -7,6 +7,9 @@
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_arena.h"
+#include "data/master/master_table.h"
+#include "data/master/master_world_map_token.h"
+#include "data/master/record_helpers.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_mail.h"
 #include "server/accounts/secrets.h"
@@ -27,6 +30,7 @@ namespace {
 constexpr const char* kArena = "Arena";
 constexpr const char* kLegendArena = "LegendArena";
 constexpr const char* kSeedKey = "BattleSeedArena";
+constexpr const char* kChocoArenaScene = "EnterChocoArena";  // the seasonal arena's entry
 constexpr int kStageGold = 150;  // a stage's reward: this for each stage reached, times the grade's number
 
 const List<std::string> kEndKeys = {"Win", "Rewards", "DroppedRewards", "ClearMsg"};
@@ -188,4 +192,15 @@ CLOUD_FUNCTION(LegendArenaEnd) {
   const FinishedBattle battle = FinishBattle(call, kLegendArena, MakeLegendArenaEngine);
   PayRun(call, battle);
   KeepEnd(call, kLegendArena, kEndKeys);
+}
+
+// The seasonal arena's start is only heard: its token must be one of the seasonal arena's, in its window and open to
+// the player. Nothing is charged or paid, and no battle is kept.
+CLOUD_FUNCTION(NormalChocoStart) {
+  const Ref<MasterWorldMapToken> token =
+      FindByID(MasterTable::Instance().MasterWorldMapToken, call.params.Int("ChapterID"));
+  call.Require(token && token->Enabled && token->StartScene == kChocoArenaScene, "CONTENT_LOCKED");
+  call.Require(token->OpenTime.ToServerTime() <= call.now && call.now < token->CloseTime.ToServerTime() &&
+                   call.user()->CheckOpen(token->Mod),
+               "CONTENT_LOCKED");
 }

@@ -2,10 +2,12 @@
 #include "battle/engine/game_master.h"
 #include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_model.h"
+#include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
 #include "data/player/user_info.h"
 #include "features/modes/arena/arena_result.h"
 #include "features/modes/arena/enter_arena_popup.h"
+#include "features/modes/arena/other_arena_entries.h"
 #include "platform/scene/scene.h"
 
 namespace {
@@ -17,13 +19,14 @@ bool EntryIsUp() {
 
 class ArenaRoad : public ModeRoad {
  protected:
-  // The opening panel, then the three drafts: the first three candidates of each offer dragged onto the places.
-  void OpenTheRun(bool pictures) {
+  // The opening panel, then the drafts (three in the arena, two in the legend arena): the first three candidates of
+  // each offer dragged onto the places.
+  void OpenTheRun(bool pictures, int drafts = 3) {
     driver->WaitFor("ArenaStarter/next");
     if (pictures) Shot("arena-start");
     Tap("ArenaStarter/next");
     int lastOffer = -1;
-    for (int draft = 0; draft < 3; ++draft) {
+    for (int draft = 0; draft < drafts; ++draft) {
       // The next offer is the engine's open box, once its view stands.
       driver->WaitUntil(
           [&] {
@@ -108,6 +111,56 @@ TEST_F(ArenaRoad, AFreeRunIsDraftedFoughtOnAndStoppedThenAPaidOneIsCutOffResumed
   driver->WaitUntil([] { return !Scenes::Find<EnterArenaPopup>(Search::WithInactive); }, "the map");
   ExpectNoNotYet("the arena");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// The Frost Fair's days, in which its seasonal arena's token stands on the map.
+class SeasonalArenaRoad : public ArenaRoad {
+ protected:
+  SeasonalArenaRoad() {
+    serverClock = "2026-12-29T12:00:00Z";
+    StartServer();
+  }
+};
+
+TEST_F(SeasonalArenaRoad, TheLegendsOwnTokenEntersALegendRunForATicketAndTheFairsCupIsSignedUpFor) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("LegendArenaTicket", 1); });
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("LegendArena");
+  driver->WaitUntil([] { return Scenes::Find<EnterLegendArenaPopup>() && !Scenes::Find<GameView>(); },
+                    "the legend arena's entry");
+  driver->Wait(0.5f);
+  Shot("legend-arena-entry");
+  Tap("legendEnter");
+  OpenTheRun(false, 2);
+  EXPECT_EQ(Battle()->master->battleStatus->Mod, "LegendArena");
+  EXPECT_EQ(Player()->LegendArenaTicket, 0) << "the run took its ticket";
+  PlayBattle(BestCombinationBot);
+  driver->WaitFor("ArenaContinuePopup/stop");
+  Tap("ArenaContinuePopup/stop");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return bool(Scenes::Find<ArenaResult>()); }, "the legend run's result");
+  driver->WaitFor("btnMenu");
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Scenes::Find<EnterLegendArenaPopup>(Search::WithInactive); }, "the map");
+  driver->Wait(1);
+  Shot("arena-tokens");
+
+  Tap("ChocoArena");
+  driver->WaitFor("chocoStart");
+  driver->Wait(0.5f);
+  Shot("choco-arena-entry");
+  EXPECT_TRUE(driver->IsVisible("\"The Cocoa Cup\""));
+  Tap("chocoStart");
+  driver->Wait(1);
+  EXPECT_FALSE(driver->IsVisible("PopupBox/ok")) << "the server heard the sign-up";
+  EXPECT_FALSE(Scenes::Find<GameView>()) << "no battle follows";
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<EnterChocoArenaPopup>(); }, "the map again");
+  ExpectNoNotYet("the arenas");
 }
 
 }  // namespace

@@ -188,23 +188,24 @@ void EnterArenaPopup::OnEnterLegendArena() {
 void EnterArenaPopup::SendArenaStartPacket() {
   const int count = std::max(1, MasterTable::Instance().MasterArena.Count());
   const int arenaID = user->ArenaPlayedCount % count;
-  StartRun("Arena",
-           {{"ArenaID", arenaID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}, {"GradeID", curGradeID}},
-           arenaID);
+  StartArenaRun(
+      this, "Arena",
+      {{"ArenaID", arenaID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}, {"GradeID", curGradeID}},
+      arenaID);
 }
 
 void EnterArenaPopup::SendLegendArenaStartPacket() {
   const int count = std::max(1, MasterTable::Instance().MasterLegendArena.Count());
   const int arenaID = user->LegendArenaPlayedCount % count;
-  StartRun("LegendArena", {{"LegendArenaID", arenaID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}},
-           arenaID);
+  StartArenaRun(this, "LegendArena",
+                {{"LegendArenaID", arenaID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}}, arenaID);
 }
 
 // The run's seed comes under its own key; a reply without one is refused here rather than read as an empty run.
-void EnterArenaPopup::StartRun(const std::string& mod, const Dict& params, int arenaID) {
-  SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, mod, arenaID});
-  const Handle<EnterArenaPopup> self = this;
-  user->CallCloudFunction(mod + "Start", params, [self, mod](const CloudResult& result) {
+void StartArenaRun(const Handle<GameModMenu>& entry, const std::string& mod, const Dict& params, int arenaID) {
+  entry->SendToFather(EPopupMsg::ShowBattleLoading, {true, entry->user->Level, mod, arenaID});
+  const Handle<GameModMenu> self = entry;
+  entry->user->CallCloudFunction(mod + "Start", params, [self, mod](const CloudResult& result) {
     if (!self || self->sceneClosed) return AppServices::Get().HideBattleLoading();
     const Value seedValue = result.Succeeded() ? result.reply.GetOr("BattleSeedArena") : Value();
     if (!seedValue.IsMap()) {

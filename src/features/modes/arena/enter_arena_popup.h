@@ -77,10 +77,11 @@ class EnterArenaPopup : public GameModMenu {
   Routine UpdateUIByTime();
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
-
- private:
-  void StartRun(const std::string& mod, const Dict& params, int arenaID);
 };
+
+// Starts a run of "Arena" or "LegendArena" from an entry: the start call with `params`, the battle from the reply's
+// seed, or the error shown over the entry.
+void StartArenaRun(const Handle<GameModMenu>& entry, const std::string& mod, const Dict& params, int arenaID);
 
 // The arena on the map: its legend title and picture while the player holds a ticket, and a badge for the day's free
 // run.
