@@ -21,6 +21,7 @@
 #include "data/master/master_season_pass.h"
 #include "data/master/master_table.h"
 #include "data/master/monster_drop_info.h"
+#include "data/master/reward_text.h"
 #include "data/player/guild_info.h"
 #include "data/player/local_user_info.h"
 #include "data/player/noti_data.h"
@@ -44,6 +45,7 @@
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
+#include "ui/framework/ui_infos.h"
 #include "ui/widgets/cards/card_viewer_base.h"
 
 using ClientUtil::GetLocalStr;
@@ -167,8 +169,31 @@ void UIListItemQuest::Apply(const Ref<UserQuestInfo>& quest) {
   if (tooltipBtn) {
     tooltipBtn->SetActive(!Util::IsNullOrEmptyOrNone(master->Tooltip));
     if (tooltipBtn->IsActive()) tooltipBtn->SetDesc(master->GetTooltip());
+    if (const std::string chain = GroupChain(*master); !chain.empty()) {
+      tooltipBtn->SetDesc(tooltipBtn->IsActive() ? tooltipBtn->desc + "\n\n" + chain : chain);
+      tooltipBtn->SetActive(true);
+    }
   }
   applied = true;
+  ClientUtil::ApplyUIInfos(this, master->UIInfos);
+}
+
+// The steps of a chain of quests that all start together, those before this one in green.
+std::string UIListItemQuest::GroupChain(const MasterQuest& quest) {
+  const List<Ref<MasterQuest>>& table = MasterTable::Instance().MasterQuest;
+  const auto sameGroup = [&](const Ref<MasterQuest>& other) { return other && other->Group == quest.Group; };
+  if (quest.Group.empty() || !table.Any([&](const Ref<MasterQuest>& other) {
+        return sameGroup(other) && other->StartType == "AllStartSameGroup";
+      }))
+    return {};
+  std::string chain = "[" + quest.TextColor + "]" + GetLocalStr(quest.Group) + "[-]";
+  for (const Ref<MasterQuest>& step : table) {
+    if (!sameGroup(step)) continue;
+    const Ref<GeneralReward> reward = FirstReward(step->Rewards);
+    chain += "\n[" + std::string(step->ID < quest.ID ? "00CC00" : "FFFFFF") + "]" + step->GetDesc() + " (" +
+             (reward ? ClientUtil::GetRewardName(reward, true) : std::string()) + ")[-]";
+  }
+  return chain;
 }
 
 void UIListItemQuest::ShowCharacter(int characterID, float scale) {
@@ -192,6 +217,18 @@ void UIListItemQuest::UpdateUserInfo(const Ref<UserInfo>& user) {
   if (membershipIcon && needed >= 2 && have >= needed) {
     membershipIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_13"));
   }
+  // A quest about the myth card the player picked names that card, and shows its hero.
+  const Ref<MasterQuest> master = data->GetMasterQuest();
+  const Ref<DayProgressEventInfo>& myth = user->MythQuest;
+  if (!master || !myth || (master->CheckType != "FirstMythCardLevel" && master->CheckType != "MythCardLevel")) return;
+  const int cardID =
+      master->CheckType == "MythCardLevel" && myth->MythCardID > 0 ? myth->MythCardID : myth->FirstMythCardID;
+  const Ref<CardInfo> card = user->GetCardInfo(cardID);
+  const Ref<MasterCard> hero = card ? card->GetMasterCard() : nullptr;
+  if (!hero) return;
+  desc->SetText(Text::Replace(desc->GetText(), "[CARD_NAME]", hero->GetName()));
+  if (tooltipBtn) tooltipBtn->SetDesc(Text::Replace(tooltipBtn->desc, "[CARD_NAME]", hero->GetName()));
+  ShowCharacter(hero->CharacterID, master->CharacterScale > 0 ? master->CharacterScale : 1);
 }
 
 void UIListItemQuest::ApplyGuideQuest(const Ref<UserInfo>& user) {
@@ -473,7 +510,7 @@ void DiaryToast::Queue(const Handle<Component>& item, const Ref<Object>& info, i
 void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
   if (const Handle<UIListItemQuest> row = toastInfo.item.As<UIListItemQuest>()) {
     row->ApplyForToast(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, toastInfo.count, append);
-    if (diaryMenu && diaryMenu->slider) row->UpdateUserInfo(nullptr);
+    if (diaryMenu) row->UpdateUserInfo(diaryMenu->User());
   } else if (const Handle<UIListItemAchieve> row = toastInfo.item.As<UIListItemAchieve>()) {
     row->ApplyForToast(toastInfo.info.As<MasterAchievement>(), toastInfo.prevCount, toastInfo.count);
   } else if (const Handle<RaidPassAddScoreToast> pass = toastInfo.item.As<RaidPassAddScoreToast>()) {

@@ -70,6 +70,8 @@ class UIListItemQuest : public UIListItem<Ref<UserQuestInfo>> {
   void OnReward();       // the reward button of a diary row
   void OnGuideReward();  // the reward button of the guide row
   bool IsAnimating() const { return animating; }
+  // The steps of the quest's chain when they all start together, under the group's name; empty for any other quest.
+  static std::string GroupChain(const MasterQuest& quest);
 
  private:
   void OnEnable() override;

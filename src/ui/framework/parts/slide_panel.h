@@ -85,6 +85,7 @@ class SlidePanelMenu : public Component, public IPopupMsgListener, public IEvent
   // of those is there while that one is.
   List<Handle<ScenePopupController>> OpenedScreens() const;
   bool ExistPopup() const { return !OpenedScreens().Empty(); }
+  const Ref<UserInfo>& User() const { return user; }
 
  protected:
   Ref<UserInfo> user;

@@ -1,0 +1,68 @@
+#include "data/master/general_reward.h"
+#include "data/master/master_quest.h"
+#include "data/master/master_table.h"
+#include "data/master/reward_text.h"
+#include "features/meta/quests/diary_menu.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// Three steps of a chain that all start together, added to the quest table for the test.
+class QuestChain : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    List<Ref<MasterQuest>>& table = MasterTable::Instance().MasterQuest;
+    kept = table.Count();
+    for (int step = 0; step < 3; ++step) {
+      const auto quest = New<MasterQuest>();
+      quest->ID = table.Count();
+      quest->Enabled = true;
+      quest->Type = "Main";
+      quest->Group = "LABEL_DIARY";
+      quest->StartType = step == 0 ? "AllStartSameGroup" : "None";
+      quest->Desc = table[step]->Desc;
+      quest->Repeat = 1;
+      quest->TextColor = "FFE28C";
+      const auto reward = New<GeneralReward>();
+      reward->RewardType = "Gold";
+      reward->RewardValue = 100 * (step + 1);
+      quest->Rewards = {reward};
+      table.Add(quest);
+    }
+  }
+  void TearDown() override {
+    List<Ref<MasterQuest>>& table = MasterTable::Instance().MasterQuest;
+    while (table.Count() > kept) table.RemoveAt(table.Count() - 1);
+    ScreenTest::TearDown();
+  }
+  int kept = 0;
+};
+
+// The row of the middle step lists the chain under the group's name: the step before it in green, it and the one after
+// in white, each with its reward.
+TEST_F(QuestChain, TheMiddleStepsRowListsTheChainWithTheStepsBeforeItDone) {
+  const List<Ref<MasterQuest>>& table = MasterTable::Instance().MasterQuest;
+  const Ref<MasterQuest> middle = table[kept + 1];
+  const std::string chain = UIListItemQuest::GroupChain(*middle);
+  const auto line = [&](int step, const std::string& colour) {
+    return "[" + colour + "]" + table[kept + step]->GetDesc() + " (" +
+           ClientUtil::GetRewardName(table[kept + step]->Rewards[0], true) + ")[-]";
+  };
+  EXPECT_EQ(chain, "[FFE28C]" + ClientUtil::GetLocalStr("LABEL_DIARY") + "[-]\n" + line(0, "00CC00") + "\n" +
+                       line(1, "FFFFFF") + "\n" + line(2, "FFFFFF"));
+  table[kept]->StartType = "None";
+  EXPECT_EQ(UIListItemQuest::GroupChain(*middle), "") << "a chain whose steps open one after another";
+
+  table[kept]->StartType = "AllStartSameGroup";
+  const auto row = Show<UIListItemQuest>(R"(<Use template="Hub/QuestRow"/>)");
+  const auto quest = New<UserQuestInfo>();
+  quest->MasterQuestID = middle->ID;
+  row->Apply(quest);
+  ASSERT_TRUE(row->tooltipBtn);
+  EXPECT_TRUE(row->tooltipBtn->IsActive()) << "a quest without a tooltip of its own shows the chain";
+  EXPECT_EQ(row->tooltipBtn->desc, chain);
+}
+
+}  // namespace
