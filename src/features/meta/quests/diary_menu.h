@@ -244,7 +244,7 @@ class DiaryMenu : public SlidePanelMenu {
   Routine UpdateTimer();
   void CheckChangedOnce();
   void CheckAbyssCrackQuests();
-  void UpdateCountdowns();
+  void UpdateCountdowns(DateTime tomorrow, DateTime nextMonday);
   void SendUp(EPopupMsg msg, const List<Value>& param = {});
   void StartRoutines();
 

@@ -220,7 +220,10 @@ void DiaryMenu::UpdateQuestList() {
   dailyQuestFinished->MoveToLast();
   weeklyQuestFinished->MoveToLast();
   UpdateQuestGrid();
-  UpdateCountdowns();
+  if (IsActiveInScene()) {
+    StopRoutine("UpdateTimer");
+    StartRoutine(UpdateTimer(), "UpdateTimer");
+  }
 }
 
 void DiaryMenu::UpdateQuestGrid() {
@@ -286,26 +289,31 @@ void DiaryMenu::UpdateNoti() {
   if (notiNum) notiNum->SetText(std::to_string(std::min(quests + achievements, 99)));
 }
 
-void DiaryMenu::UpdateCountdowns() {
-  if (!slider->panel->IsActive()) return;
+// The banners' labels are written only while the drawer is out; their day ends whether it is or not.
+void DiaryMenu::UpdateCountdowns(DateTime tomorrow, DateTime nextMonday) {
+  const bool shown = slider->panel->IsActive();
   const DateTime now = Util::GetServerTime();
   const auto show = [&](const Handle<Node>& banner, const Handle<Label>& label, DateTime next) {
     if (!banner->IsActive()) return;
     const TimeSpan rest = next - now;
-    label->SetText(GetLocalStr("LABEL_NEXT_QUESTS", false, GetRemainTimeStr(rest, false, false)));
+    if (shown) label->SetText(GetLocalStr("LABEL_NEXT_QUESTS", false, GetRemainTimeStr(rest, false, false)));
     if (rest.TotalSeconds() < 0) {
       reqUpdateQuestList = true;
       banner->SetActive(false);
     }
   };
-  show(dailyQuestFinished, nextDailyQuest, now.Date().AddDays(1));
-  show(weeklyQuestFinished, nextWeeklyQuest, NextMonday(now));
+  show(dailyQuestFinished, nextDailyQuest, tomorrow);
+  show(weeklyQuestFinished, nextWeeklyQuest, nextMonday);
 }
 
 Routine DiaryMenu::UpdateTimer() {
+  // The day and the week that the banners count down to are those of the routine's start.
+  const DateTime started = Util::GetServerTime();
+  const DateTime tomorrow = started.Date().AddDays(1);
+  const DateTime nextMonday = NextMonday(started);
   while (true) {
     if (user) {
-      UpdateCountdowns();
+      UpdateCountdowns(tomorrow, nextMonday);
       const DateTime now = Util::GetServerTime();
       for (const Ref<UserQuestInfo>& quest : user->CurQuests) {
         const Ref<MasterQuest> master = quest->GetMasterQuest();

@@ -1,7 +1,10 @@
+#include "core/server_clock.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/master/reward_text.h"
+#include "data/player/quest_records.h"
+#include "data/player/user_info.h"
 #include "features/meta/quests/diary_menu.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
@@ -63,6 +66,28 @@ TEST_F(QuestChain, TheMiddleStepsRowListsTheChainWithTheStepsBeforeItDone) {
   ASSERT_TRUE(row->tooltipBtn);
   EXPECT_TRUE(row->tooltipBtn->IsActive()) << "a quest without a tooltip of its own shows the chain";
   EXPECT_EQ(row->tooltipBtn->desc, chain);
+}
+
+}  // namespace
+
+namespace {
+
+// The banner of a day whose errands are all done ends with the server's day also while the drawer is shut, and the
+// list is asked for again.
+TEST_F(ScreenTest, TheDoneDailiesBannerEndsAtMidnightWhileTheDiaryIsShut) {
+  Util::SetServerTime(DateTime(2030, 5, 7, 23, 59, 50));
+  user->CurQuests.Clear();
+  const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
+  diary->Init(user, hub);
+  diary->slider->Open();
+  Settle();
+  ASSERT_TRUE(diary->dailyQuestFinished->IsActive()) << "dailies are there to be had, and none is listed";
+  diary->slider->Close();
+  Settle();
+  ASSERT_FALSE(diary->IsOpen());
+  Util::SetServerTime(DateTime(2030, 5, 8, 0, 0, 1));
+  engine->StepFor(1.5f);
+  EXPECT_FALSE(diary->dailyQuestFinished->IsActive());
 }
 
 }  // namespace
