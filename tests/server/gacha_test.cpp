@@ -574,4 +574,30 @@ TEST_F(GachaFunctions, EquipmentAndRuneDrawsArePaidAndCapped) {
   EXPECT_EQ(Call("BuyRuneGacha", {{"GachaID", kRunes}, {"GachaType", "Multi"}}).error, "MAX_RUNE_COUNT");
 }
 
+// A bundle's free summons: one hero a server day, as many as the bundle brought, a repeated press answered once.
+TEST_F(GachaFunctions, ABundlesFreeSummonsComeOneAServerDayAndARepeatIsAnsweredOnce) {
+  RunAsFunction([](CloudCall& call) {
+    const auto info = New<PremiumBenefitInfo>();
+    info->BundleID = "bundle.legend";
+    info->GachaInfo = MasterTable::Instance().CardGachaShop[kHeroes];
+    info->GachaCount = 2;
+    call.user()->PremiumBenefit = {info};
+  });
+  const auto summon = [&](const std::string& press) {
+    const Answer answer = Call("PremiumBenefitGacha", {{"BundleID", "bundle.legend"}, {"DrawID", press}});
+    return answer.status == 200 ? answer.result : Value(Dict{{"error", answer.error}});
+  };
+  const Value first = summon("press-1");
+  ASSERT_EQ(first["Cards"].AsList().Count(), 1) << ToJson(first);
+  EXPECT_EQ(ToJson(summon("press-1")["Cards"]), ToJson(first["Cards"])) << "a repeat is answered from the first";
+  EXPECT_EQ(BootedUser()->PremiumBenefit.First()->UseCount, 1);
+  EXPECT_EQ(summon("press-2")["error"], "PREMIUM_BENEFIT_NOT_READY") << "the next waits for the server's next day";
+  now = now.Date().AddDays(1);
+  EXPECT_EQ(summon("press-3")["Cards"].AsList().Count(), 1);
+  now = now.AddDays(1);
+  EXPECT_EQ(summon("press-4")["error"], "NOT_ENOUGH_PREMIUM_BENEFIT") << "the bundle brought two";
+  EXPECT_EQ(summon("press-5")["error"], "NOT_ENOUGH_PREMIUM_BENEFIT");
+  EXPECT_EQ(BootedUser()->PremiumBenefit.First()->UseCount, 2);
+}
+
 }  // namespace

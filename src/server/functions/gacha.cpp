@@ -29,6 +29,7 @@ constexpr int kNewsKept = 30;  // summons that the ticker may show, the latest
 constexpr std::string_view kDailyFree = "Time";
 constexpr const char* kLastCardDraw = "LastCardDraw";
 constexpr const char* kLastEventDraw = "LastEventDraw";
+constexpr const char* kLastBenefitDraw = "LastBenefitDraw";
 const List<int> kDrawSizes = {1, 10, 100};  // by GachaType
 
 GachaType DrawSize(const CloudCall& call) {
@@ -251,5 +252,32 @@ CLOUD_FUNCTION(EventGacha) {
   const Dict answer{{"Cards", cards}, {"Rewards", List<Value>{}}};
   for (const auto& [key, value] : answer) call.reply.Set(key, value);
   Remember(call, kLastEventDraw, drawId, answer);
+  Announce(call, drawn);
+}
+
+// A free summon that a bundle brought: one hero, while the bundle has summons left and its next one has come; the next
+// comes at the server's following midnight. A press sent again after a lost answer is answered from the first.
+CLOUD_FUNCTION(PremiumBenefitGacha) {
+  const std::string drawId = DrawId(call);
+  if (AnswerRepeat(call, kLastBenefitDraw, drawId)) return;
+  const Ref<UserInfo> user = call.user();
+  const std::string bundle = call.params.Text("BundleID", kLongestDrawId);
+  const Ref<PremiumBenefitInfo> info =
+      user->PremiumBenefit.Find([&](const Ref<PremiumBenefitInfo>& one) { return one->BundleID == bundle; });
+  call.Require(info && info->UseCount < info->GachaCount, "NOT_ENOUGH_PREMIUM_BENEFIT");
+  call.Require(info->NextGachaDate.ToServerTime() <= call.now, "PREMIUM_BENEFIT_NOT_READY");
+  const Ref<CardGachaShop> shop =
+      info->GachaInfo ? FindByID(MasterTable::Instance().CardGachaShop, info->GachaInfo->ID) : nullptr;
+  call.Require(shop != nullptr, "GACHA_NOT_SOLD");
+
+  const List<DrawnCard> drawn = DrawCards(*user, *shop, kDrawSizes[static_cast<int>(GachaType::Single)]);
+  call.Require(!drawn.Empty(), "GACHA_NOT_SOLD");
+  info->UseCount += 1;
+  info->NextGachaDate = ServerDateTime::FromServerTime(call.now.Date().AddDays(1));
+  List<Value> cards;
+  for (const DrawnCard& one : drawn) cards.Add(AddDrawnCard(*user, one.card->ID));
+  const Dict answer{{"Cards", cards}, {"Rewards", List<Value>{}}};
+  for (const auto& [key, value] : answer) call.reply.Set(key, value);
+  Remember(call, kLastBenefitDraw, drawId, answer);
   Announce(call, drawn);
 }

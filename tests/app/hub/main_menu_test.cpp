@@ -352,7 +352,7 @@ TEST_F(HubTest, FeatureScreensOpenByNameAndADoubleTapOpensOneMenu) {
   // A screen that is not there yet is said so, and leaves the next tap free.
   TakeNotYetRequests();
   hub->OpenFirstPurchaseRewardPopup();
-  hub->OpenPremiumBenefitPopup();
+  hub->OpenConditionalPackShop();
   engine->StepFor(0.5f);
   EXPECT_EQ(TakeNotYetRequests().Count(), 2);
 }

@@ -12,6 +12,7 @@
 #include "features/cards/card_menu/card_menu.h"
 #include "features/gacha/event_gacha.h"
 #include "features/gacha/gacha_screens.h"
+#include "features/shop/premium_benefit.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
@@ -218,4 +219,42 @@ TEST_F(SummonRoad, TheEventSummonPaysTheReachedDaysOfClearedChaptersAndItsHeroes
     EXPECT_TRUE(Player()->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == master; }));
   }
   EXPECT_EQ(Player()->EventGacha->UseCount, 2);
+}
+
+// A bundle's free summons, seeded as a store purchase would have left them: one hero a server day from the hub's
+// premium benefit screen, which then waits for the next day with its button off.
+TEST_F(SummonRoad, ABundlesFreeSummonBringsOneHeroAndTheNextWaitsForTheServersNextDay) {
+  FirstStart();
+  const Ref<CardGachaShop> shop = MasterTable::Instance().CardGachaShop[kEventShop];
+  ASSERT_TRUE(shop);
+  SeedPlayer([&](Dict& profile) {
+    profile.Set("PremiumBenefit", List<Value>{Value(Dict{{"BundleID", "bundle.legend"},
+                                                         {"GachaInfo", Value(shop)},
+                                                         {"GachaCount", 3},
+                                                         {"UseCount", 0},
+                                                         {"NextGachaDate", DateTime::UtcNow().AddDays(-1)}})});
+  });
+  Launch();
+  WaitForHub();
+  Tap("premiumBenefitBtn");
+  driver->WaitFor("PremiumBenefitMenu/benefitSummon");
+  driver->Wait(1);
+  driver->Expect("PremiumBenefitMenu/legendLeft", "3 left");
+  Shot("benefit");
+  Tap("benefitSummon");
+  ASSERT_EQ(LaidOut(1).Count(), 1);
+  PlayReveal("the bundle's summon");
+  EXPECT_FALSE(Reveal()->gachaAgainBtn->IsActive());
+  Tap("GachaGetView/close");
+  driver->WaitUntil(
+      [] {
+        return !Reveal() && Scenes::Find<PremiumBenefitMenu>() && Scenes::Find<PremiumBenefitMenu>()->IsActiveInScene();
+      },
+      "the benefits again");
+  driver->Wait(0.5f);
+  Shot("benefit-spent");
+  EXPECT_EQ(Player()->PremiumBenefit.First()->UseCount, 1);
+  driver->Expect("PremiumBenefitMenu/legendLeft", "2 left");
+  EXPECT_TRUE(driver->IsVisible("PremiumBenefitMenu/timer")) << "the next summon waits for the next day";
+  EXPECT_FALSE(Scenes::Find<PremiumBenefitMenu>()->button->IsInteractable());
 }
