@@ -194,14 +194,30 @@ void LiveGameTest::SeedNotes(const std::function<void(Dict& notes)>& change) {
   SeedColumn(kFirstPlayer, "notes", change);
 }
 
-void LiveGameTest::SeedColumn(const std::string& nickname, const std::string& column,
-                              const std::function<void(Dict& record)>& change) {
-  Database store(serverFolder.Path() + "/vorendal.sqlite");
+namespace {
+
+// The stored rows of the players of that name, with their id, profile and notes.
+List<Dict> PlayersNamed(Database& store, const std::string& nickname) {
   // The server's own players live in the same store, and a name is stored with its number ("Rowan#1234").
-  const List<Dict> named = store.Query("SELECT id, profile, notes FROM players").Where([&](const Dict& row) {
+  return store.Query("SELECT id, profile, notes FROM players").Where([&](const Dict& row) {
     const std::string stored = ParseJson(row["profile"].AsText()).AsMap().GetOr("Nickname").ToString();
     return stored == nickname || stored.starts_with(nickname + "#");
   });
+}
+
+}  // namespace
+
+Dict LiveGameTest::StoredNotes(const std::string& nickname) {
+  Database store(serverFolder.Path() + "/vorendal.sqlite");
+  const List<Dict> named = PlayersNamed(store, nickname);
+  if (named.Count() != 1) throw ArgumentError("no one player is named " + nickname);
+  return ParseJson(named[0]["notes"].AsText()).AsMap();
+}
+
+void LiveGameTest::SeedColumn(const std::string& nickname, const std::string& column,
+                              const std::function<void(Dict& record)>& change) {
+  Database store(serverFolder.Path() + "/vorendal.sqlite");
+  const List<Dict> named = PlayersNamed(store, nickname);
   ASSERT_EQ(named.Count(), 1) << "no one player is named " << nickname;
   Dict record = ParseJson(named[0][column].AsText()).AsMap();
   change(record);

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "dev/commands.h"
+#include "dev/duel_by_touch.h"
 #include "platform/driver/driver.h"
 
 int Drive(LaunchOptions options, const std::string& script_path) {
@@ -20,6 +21,10 @@ int Drive(LaunchOptions options, const std::string& script_path) {
     Application application(options);
     Driver driver(application.GetEngine(), application.GetFrontEnd());
     driver.Wait(Engine::kFrameSeconds);  // loads the start scene
+    // A live match is played to its end as a player would, for a second game that meets another in a duel.
+    driver.AddCommand("play-duel", 0, [&driver](const List<std::string>&) {
+      if (!PlayDuelByTouch(driver)) throw DriveError("the match did not end in 400 moves");
+    });
     driver.RunScript(script, script_path, [](const std::string& text) { std::cout << text << std::flush; });
   }
   return exception_logged ? 1 : 0;

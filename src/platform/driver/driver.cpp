@@ -289,6 +289,10 @@ void Driver::Shot(const std::string& path) {
   FailOnLoggedException();
 }
 
+void Driver::AddCommand(const std::string& name, int words, std::function<void(const List<std::string>&)> run) {
+  added_.Set(name, AddedCommand{words, std::move(run)});
+}
+
 void Driver::RunScript(std::string_view script, std::string_view file,
                        const std::function<void(const std::string&)>& print) {
   // A command takes so many words; the last of `type` and `expect` is the rest of the line.
@@ -298,7 +302,7 @@ void Driver::RunScript(std::string_view script, std::string_view file,
     bool ends_in_text;
     std::function<void(const Words&)> run;
   };
-  const Map<std::string, Command> commands = {
+  Map<std::string, Command> commands = {
       {"tap", {1, false, [&](const Words& words) { Tap(words[0]); }}},
       {"drag", {2, false, [&](const Words& words) { Drag(words[0], words[1]); }}},
       {"hold", {2, false, [&](const Words& words) { Hold(words[0], ReadNumber(words[1])); }}},
@@ -314,6 +318,7 @@ void Driver::RunScript(std::string_view script, std::string_view file,
       {"tree", {0, false, [&](const Words&) { print(Tree()); }}},
       {"shot", {0, true, [&](const Words& words) { Shot(words[0]); }}},
   };
+  for (const auto& [name, added] : added_) commands.Set(name, Command{added.words, false, added.run});
 
   int line_number = 0;
   for (const std::string& whole_line : Text::Split(script, '\n')) {

@@ -47,6 +47,9 @@ class Driver {
 
   // One command a line; '#' starts a comment line. `print` gets what `tree` shows. An error names `file` and the line.
   void RunScript(std::string_view script, std::string_view file, const std::function<void(const std::string&)>& print);
+  // A script command beyond the driver's own, such as one that plays a part of the game by its rules; it takes
+  // `words` words. A command of the same name is replaced.
+  void AddCommand(const std::string& name, int words, std::function<void(const List<std::string>&)> run);
 
  private:
   struct Match {
@@ -78,4 +81,9 @@ class Driver {
   };
   std::optional<SeenScreen> seen_;
   int waiting_ = 0;  // waits under way, one inside another when a condition taps
+  struct AddedCommand {
+    int words;
+    std::function<void(const List<std::string>&)> run;
+  };
+  Map<std::string, AddedCommand> added_;
 };

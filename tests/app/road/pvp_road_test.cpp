@@ -1,10 +1,6 @@
 #include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
 #include "base/paths.h"
-#include "battle/engine/battle_bots.h"
-#include "battle/engine/game_master.h"
-#include "battle/engine/gm_pvp.h"
-#include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
@@ -16,6 +12,7 @@
 #include "data/client/rankings/pvp_season.h"
 #include "data/client/rooms/lobby_connection.h"
 #include "data/client/rooms/pvp_room_records.h"
+#include "data/client/rooms/room_client.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/player/arena_deck.h"
@@ -23,6 +20,7 @@
 #include "data/player/rank_records.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "dev/duel_by_touch.h"
 #include "features/cards/mastery/mastery_menu.h"
 #include "features/online/pvp/arena/pvp_arena_deck_maker.h"
 #include "features/online/pvp/arena/pvp_arena_page.h"
@@ -67,52 +65,22 @@ bool Ready(const PvPArenaDeckMaker& maker) {
   return maker.uiAlphaRoot->GetAlpha() >= 1 && !maker.groups.Empty() && maker.groups[0]->selectable;
 }
 
+// The server's clock stands on the Wednesday of a season's week, so that duels may be sought whatever the day.
 class PvPRoad : public ModeRoad {
  protected:
+  PvPRoad() {
+    serverClock = "2026-12-30T12:00:00Z";
+    StartServer();
+  }
+
   // Plays the player's side by touch until the room has decided the match, or for `moves` moves.
   void PlayMatch(int moves = 400) {
-    driver->WaitUntil([] { return Match() && Match()->started && Match()->gv1 && Match()->gv2; }, "the match");
-    const std::string me = Player()->objectId;
-    for (int move = 0; move < moves; ++move) {
-      Handle<GameView> mine;
-      driver->WaitUntil(
-          [&] {
-            const Handle<PvPScene> match = Match();
-            if (!match || match->over) return true;
-            mine = match->mapGameViews.GetOr(me);
-            if (!mine || !match->pvp || match->pvp->currentTurn != me) return false;
-            if (match->actionIndex < match->RoomState()->userActions.Count() || !match->actionBuffer.Empty())
-              return false;
-            if (match->gv1->waitingForProcess || match->gv2->waitingForProcess) return false;
-            if (MainMenu::Instance->IsBattleLoadingShown()) return false;  // the cover of a seat taken back
-            if (mine->master->battleStatus->currentPopupBox) return driver->IsVisible("btn");
-            return mine->ccc->myTurn && !mine->ccc->IsBlock() && driver->IsVisible("field0");
-          },
-          "the player's turn");
-      if (!Match() || Match()->over) return;
+    const bool over = PlayDuelByTouch(*driver, moves, [this](int move) {
       if (move == 0) Shot("pvp-match");
-      const Ref<GameMaster> engine = mine->master;
-      const int before = Match()->RoomState()->userActions.Count();
-      if (engine->battleStatus->currentPopupBox) {
-        Tap("btn");
-      } else {
-        const Ref<UserAction> act = BestCombinationBot(*engine->battleStatus);
-        ASSERT_TRUE(act);
-        if (act->Action == "SwapCard") {
-          driver->Drag(Format("HandPlace{0}", act->Param2), Format("field{0}", act->Param1));
-        } else if (act->Action == "Attack") {
-          driver->Drag(Format("field{0}", act->Param1), "attackArea");
-        } else if (act->Action == "Discard") {
-          driver->Drag(Format("field{0}", act->Param1), "discardArea");
-        } else {
-          FAIL() << "a move the bot should not make: " << act->Action;
-        }
-      }
-      driver->WaitUntil([&] { return !Match() || Match()->over || Match()->RoomState()->userActions.Count() > before; },
-                        "the room to take the move");
       ExpectNoNotYet("the match");
-    }
-    if (moves >= 400) FAIL() << "the match did not end in " << moves << " moves";
+    });
+    ExpectNoNotYet("the match");
+    if (moves >= 400 && !over) FAIL() << "the match did not end in " << moves << " moves";
   }
 
   // Once the lobby offers a match, within that many seconds of the wall clock, takes it: the seed of the other side
@@ -174,11 +142,7 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   driver->WaitFor("enter");
   driver->Wait(0.5f);
   Shot("pvp-menu");
-  if (!PvPPage::GetCurPvPSeason()->IsDuaringSeason()) {
-    Tap("enter");
-    driver->WaitFor("PopupBox");
-    GTEST_SKIP() << "the season rests this week: no duel can be sought";
-  }
+  ASSERT_TRUE(PvPPage::GetCurPvPSeason()->IsDuaringSeason()) << "the server's clock stands in a season";
   // The countdown's words are the tower's too, so they speak of a season, not of climbs.
   driver->Expect("seasonTimer", "Season closes in");
   Tap("monsters");
@@ -202,6 +166,17 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   driver->WaitUntil([] { return bool(Match()); }, "the match screen");
   Shot("pvp-loading");
   PlayMatch(3);
+  // A connection lost and taken back, twice: the game still sends one heartbeat each half second, not one for each
+  // time it joined.
+  for (int lost = 0; lost < 2; ++lost) {
+    const Ref<JoinedRoom> seat = Match()->room;
+    seat->Leave(false);
+    driver->WaitUntil([&] { return Match()->room != seat && !Match()->reconnecting && Match()->room->IsConnected(); },
+                      "the seat taken back");
+  }
+  const int beats = Match()->heartBeats;
+  driver->Wait(3);
+  EXPECT_NEAR(Match()->heartBeats - beats, 6, 1) << "heartbeats in three seconds";
   // Killed in the middle of the match and started again, the game takes its seat back and the match goes on.
   const std::string room = Match()->room->Id();
   const int played = Match()->RoomState()->userActions.Count();
@@ -251,6 +226,21 @@ TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
   driver->Wait(0.5f);
   Shot("pvp-menu-large");
   EXPECT_FALSE(driver->IsVisible("PvPNewSeasonPopup")) << "the record is of this season";
+
+  // The top duellists: the player's own row stands over the list or under it, and a touch on a row opens the profile.
+  Tap("topRankers");
+  driver->WaitFor("myRanker");
+  driver->Expect("myRanker", "1890");
+  driver->WaitUntil([this] { return driver->IsVisible("ranker"); }, "the ranking from the server");
+  Shot("pvp-top-rankers");
+  Tap("myRanker");
+  driver->WaitFor("UserProfilePopup");
+  driver->Expect("UserProfilePopup", "Bartholomew");
+  Shot("pvp-ranker-profile");
+  driver->Back();
+  driver->WaitUntil([this] { return !driver->IsVisible("UserProfilePopup"); }, "the profile closed");
+  driver->Back();
+  driver->WaitFor("enter");
   ExpectNoNotYet("the ranked page");
 }
 
@@ -312,7 +302,7 @@ TEST_F(PvPRoad, TwoGamesOnOneServerMeetInTheLobbyAndTheRoomJudgesTheOneWhoLeaves
   driver->WaitFor("PvPNewSeasonPopup/ok");
   Tap("PvPNewSeasonPopup/ok");
   driver->WaitFor("enter");
-  if (!PvPPage::GetCurPvPSeason()->IsDuaringSeason()) GTEST_SKIP() << "the season rests this week";
+  ASSERT_TRUE(PvPPage::GetCurPvPSeason()->IsDuaringSeason()) << "the server's clock stands in a season";
   Tap("enter");
   driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the lobby");
   // The second game has a newcomer's start to make first.
@@ -334,6 +324,80 @@ TEST_F(PvPRoad, TwoGamesOnOneServerMeetInTheLobbyAndTheRoomJudgesTheOneWhoLeaves
   Tap("PopupBox/ok");
   driver->WaitFor("btnMenu");
   EXPECT_EQ(Player()->LastPvPSeasonRecord->PvPPoint, 20);
+  ExpectNoNotYet("the result");
+}
+
+// The other player is a second game that plays its side of the match to the end, and shows what its result screen
+// holds.
+constexpr const char* kRankedGame = R"(tap mapBtn
+wait 2
+tap PvP
+wait-for PvPNewSeasonPopup/ok
+tap PvPNewSeasonPopup/ok
+wait-for enter
+tap enter
+wait-for PvPMatchedPopup/accept
+tap PvPMatchedPopup/accept
+play-duel
+wait-for btnMenu
+tree
+)";
+
+TEST_F(PvPRoad, TwoGamesOnOneServerPlayARankedMatchToItsEndAndBothHearTheRoomsVerdict) {
+  server.reset();
+  pvpBotAfterMs = 120'000;
+  StartServer();
+  const auto other = StartSecondGame("Ash", kRankedGame);
+
+  FirstStart();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("PvP");
+  driver->WaitFor("PvPNewSeasonPopup/ok");
+  Tap("PvPNewSeasonPopup/ok");
+  driver->WaitFor("enter");
+  Tap("enter");
+  driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the lobby");
+  ASSERT_TRUE(WaitInRealTime([this] { return driver->IsVisible("PvPMatchedPopup/accept"); }, 120))
+      << "matched with the other game";
+  Tap("PvPMatchedPopup/accept");
+  driver->WaitUntil([] { return Match() && Match()->started && Match()->seeds.Count() == 2; }, "the match");
+  const std::string me = Player()->objectId;
+  const Ref<BattleSeed> theirs =
+      Match()->seeds.Find([&](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId != me; });
+  ASSERT_TRUE(theirs);
+  EXPECT_EQ(UserBase::GetNickname(theirs->userInfo->Nickname), "Ash") << "the other game, not the bot";
+  const std::string them = theirs->userInfo->objectId;
+
+  PlayMatch();
+  driver->WaitUntil([] { return bool(Scenes::Find<PvPResult>()); }, "the result");
+  driver->WaitFor("btnMenu");
+  Shot("pvp-ranked-two-games");
+  const Ref<PvPResultInfo> verdict = Scenes::Find<PvPResult>()->resultInfo;
+  ASSERT_TRUE(verdict);
+  ASSERT_TRUE(verdict->Winner == me || verdict->Winner == them) << verdict->Winner;
+  EXPECT_FALSE(verdict->AbnormalFinish) << "played to the end: " << verdict->Error;
+  const bool won = verdict->Winner == me;
+  EXPECT_EQ(Player()->LastPvPSeasonRecord->PvPPoint, won ? 20 : 0);
+
+  // The other game reaches its result too, and the backend wrote the same verdict into both records.
+  bool theirResult = false;
+  for (std::optional<std::string> line; !theirResult && (line = other->ReadLine(120));)
+    theirResult = Text::Contains(*line, "btnMenu");
+  EXPECT_TRUE(theirResult) << "the other game's result screen";
+  for (const auto& [nickname, winner] : {std::pair{kFirstPlayer, won}, {"Ash", !won}}) {
+    SCOPED_TRACE(nickname);
+    const Value kept = StoredNotes(nickname).GetOr("PvPRecord");  // the running season's record
+    ASSERT_TRUE(kept.IsText());
+    const Value record = ParseJson(kept.AsText());
+    const auto figure = [&](std::string_view key) {
+      const Value value = record.Get(key);
+      return value.IsNone() ? 0 : value.As<int>();
+    };
+    EXPECT_EQ(figure("Win"), winner ? 1 : 0);
+    EXPECT_EQ(figure("Lose"), winner ? 0 : 1);
+    EXPECT_EQ(figure("PvPPoint"), winner ? 20 : 0);
+  }
   ExpectNoNotYet("the result");
 }
 
