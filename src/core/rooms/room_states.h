@@ -104,26 +104,38 @@ struct TilePlayerState : Object {
   std::string objectId;  // a bot's contains "_bot"
   std::string guildId;
   std::string nickname;
-  int RepCardMID = 0;
+  int level = 0;
+  int RepCardMID = 0;  // the representative card: its master, level and grade, and after transcendence
+  int RepCardLevel = 0;
+  int RepCardTRLevel = 0;
+  int RepCardGrade = 0;
+  int RepCardTRGrade = 0;
   bool RepCardIsTr = false;
   std::string battleData;  // the tile battle's seed, which a watcher replays
 };
 
-// One hexagonal tile of the guild-battle map, in cube coordinates (x + y + z = 0).
+// One hexagonal tile of the guild-battle map, in cube coordinates (x + y + z = 0). The server sets every value it
+// means; a tile without an artifact has ArtifactID -1.
 struct Tile : Object {
   std::string objectId;
   std::string type;    // "StartingPoint", "StartingNeighbor", "NormalBattle", "MiddleBossBattle", "BossBattle"
   std::string status;  // "idle", "playingBy:" and a player's id, or "conflict:" and both duellists' ids
+  bool visible = false;
   std::string owner;   // a guild's id, or empty
-  int Point = 1;
-  int ArtifactID = -1;
+  float altitude = 0;  // the terrain
+  float temperature = 0;
+  float humidity = 0;
+  float level = 0;
+  int Point = 0;
+  int ArtifactID = 0;
   int x = 0;
   int y = 0;
   int z = 0;
   int Seed = 0;
   int DecoSeed = 0;
+  int DistFromCenter = 0;  // in tiles
   int MasterTileID = 0;
-  bool Occupiable = true;
+  bool Occupiable = false;
   bool Reachable = false;  // an owned tile joined to its guild's starting point by the guild's own tiles
   std::string PvPURL;      // a running duel's room: address "/" room id
   List<Ref<TilePlayerState>> players;
@@ -171,7 +183,9 @@ struct GuildBattleState : Object {
   std::string StartDate;  // dates of the server clock
   std::string EndDate;
   Map<std::string, Ref<GuildPlayerState>> players;
+  List<Ref<GuildUserAction>> userActions;  // the map actions taken so far, in order
   List<Ref<Tile>> tileMap;  // entry i is the tile of index i; the map never changes its tiles, only their values
+  int width = 0;            // of the map, in tiles
   List<Ref<TextLog>> textLogs;
   List<Ref<KillLog>> killLogs;
   std::string guildId;  // the receiving side's guild
@@ -189,4 +203,12 @@ struct GuildBattleState : Object {
   std::string WinnerGuild;  // empty while the battle runs; both guilds joined by "," for a draw
   int BossAppearCnt = 0;
   int RemainArtifactCnt = 0;
+};
+
+// A guild in short, as the room's records name one.
+struct Guild : Object {
+  std::string objectId;
+  std::string name;
+  int level = 0;
+  std::string symbol;
 };

@@ -207,6 +207,10 @@ GuildBattleSetup SetupOf(CloudCall& call, const GuildBattleMatchRecord& record) 
         member.role = user->Role;
         if (const Ref<CardInfo>& card = user->Owner->RepresentCard) {
           member.repCard = card->MasterCardID;
+          member.repCardLevel = card->Level;
+          member.repCardTrLevel = card->TrLevel;
+          member.repCardGrade = card->Grade;
+          member.repCardTrGrade = card->TrGrade;
           member.repCardIsTr = card->IsTr;
         }
         side.members.Add(member);

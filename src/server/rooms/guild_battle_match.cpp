@@ -72,6 +72,9 @@ void GuildBattleMatch::BuildMap() {
       tile->y = y;
       tile->z = z;
       tile->status = "idle";
+      tile->visible = true;
+      tile->ArtifactID = -1;
+      tile->Occupiable = true;
       tile->Seed = 1 + random.Below(1'000'000);
       tile->DecoSeed = random.Below(1'000);
       const Ref<MasterGuildBattleTile> kind = kinds.Empty() ? ground : kinds[random.Below(kinds.Count())];
@@ -83,6 +86,7 @@ void GuildBattleMatch::BuildMap() {
         tile->BossHthDelta = kind->HealthDelta * 2;
       }
       const int fromCentre = (std::abs(x) + std::abs(y) + std::abs(z)) / 2;
+      tile->DistFromCenter = fromCentre;
       tile->type = fromCentre == 0 ? "MiddleBossBattle" : "NormalBattle";
       tile->Point = fromCentre == 0 ? 3 : fromCentre == 1 ? 2 : 1;
       for (int side = 0; side < 2; ++side) {
@@ -208,9 +212,14 @@ GuildBattleMatch::Attack GuildBattleMatch::StartAttack(const std::string& player
   standing->objectId = playerId;
   standing->guildId = player->guildId;
   standing->nickname = player->nickname;
+  standing->level = player->level;
   for (const GuildBattleSetup::Member& member : setup_.sides[sideOf_[playerId]].members) {
     if (member.id == playerId) {
       standing->RepCardMID = member.repCard;
+      standing->RepCardLevel = member.repCardLevel;
+      standing->RepCardTRLevel = member.repCardTrLevel;
+      standing->RepCardGrade = member.repCardGrade;
+      standing->RepCardTRGrade = member.repCardTrGrade;
       standing->RepCardIsTr = member.repCardIsTr;
     }
   }
@@ -236,6 +245,7 @@ GuildBattleMatch::Attack GuildBattleMatch::StartAttack(const std::string& player
   player->status = "playing:" + tile->objectId;
   player->battleData.clear();
   fightSince_.Set(tile->objectId, now);
+  NoteAction(playerId, "Attack", *tile);
   return attack;
 }
 
@@ -276,7 +286,20 @@ std::string GuildBattleMatch::ForceSecure(const std::string& playerId, const std
   if (ActionsLeft(*player, now) < price) return "SHORTAGE_ACTIONCOUNT";
   Spend(*player, price);
   Capture(*tile, sideOf_[playerId], player.Get(), now);
+  NoteAction(playerId, "ForceSecureTile", *tile);
   return "";
+}
+
+void GuildBattleMatch::NoteAction(const std::string& playerId, const std::string& type, const Tile& tile) {
+  const auto action = New<GuildUserAction>();
+  action->actor = playerId;
+  action->type = type;
+  action->xPos = tile.x;
+  action->yPos = tile.y;
+  action->zPos = tile.z;
+  action->tileId = tile.objectId;
+  if (setup_.sides[sideOf_[playerId]].house) action->botId = playerId;
+  userActions_.Add(action);
 }
 
 std::string GuildBattleMatch::ReportActions(const std::string& playerId, const Value& actions) {
@@ -511,7 +534,9 @@ Ref<GuildBattleState> GuildBattleMatch::Common() const {
   battle->StartDate = DateText(setup_.start);
   battle->EndDate = DateText(setup_.end);
   battle->players = players_;
+  battle->userActions = userActions_;
   battle->tileMap = tiles_;
+  battle->width = 2 * kMapRadius + 1;
   battle->startActionCount = GBInt("StartActionCount", 3);
   battle->maxActionCount = GBInt("MaxActionCount", 10);
   battle->recoverActionCountSec = GBInt("RecoverActionCountSec", 600);

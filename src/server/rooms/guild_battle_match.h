@@ -13,7 +13,11 @@ struct GuildBattleSetup {  // [no-reflect]
     std::string nickname;
     int level = 1;
     std::string role;
-    int repCard = 0;
+    int repCard = 0;  // the representative card's master, level and grade, and after transcendence
+    int repCardLevel = 0;
+    int repCardTrLevel = 0;
+    int repCardGrade = 0;
+    int repCardTrGrade = 0;
     bool repCardIsTr = false;
   };
   struct Side {
@@ -109,6 +113,7 @@ class GuildBattleMatch {  // [no-reflect]
   int ActionsLeft(const GuildPlayerState& player, DateTime now) const;
   bool TakeToken(const std::string& key, double capacity, double perSecond, DateTime now);
   void Spend(GuildPlayerState& player, int price) { player.UsedActionCount += price; }
+  void NoteAction(const std::string& playerId, const std::string& type, const Tile& tile);
   void Capture(Tile& tile, int side, GuildPlayerState* by, DateTime now);
   void FreeTile(Tile& tile, DateTime now, bool lock);
   void Die(GuildPlayerState& player, DateTime now);
@@ -125,8 +130,9 @@ class GuildBattleMatch {  // [no-reflect]
   List<List<int>> artifacts_;     // found, by side
   List<List<Ref<TextLog>>> textLogs_;
   List<Ref<KillLog>> killLogs_;
-  Map<std::string, std::string> seeds_;    // the dealt tile battles, by player
-  Map<std::string, DateTime> fightSince_;  // by tile
+  List<Ref<GuildUserAction>> userActions_;  // the map actions taken, in order
+  Map<std::string, std::string> seeds_;     // the dealt tile battles, by player
+  Map<std::string, DateTime> fightSince_;   // by tile
   Map<std::string, Bucket> buckets_;
   int bossAppearCnt_ = 0;
   std::string winner_;

@@ -112,4 +112,42 @@ TEST(RoomSchemaTest, AChangeThatDoesNotFitTheSchemaIsRefused) {
   }
 }
 
+// The guild battle's records travel by the places that the room server fills: a field nobody reads still holds its
+// place, so those after it land where they belong.
+TEST(RoomSchemaTest, TheGuildBattlesRecordsHoldEveryFieldInItsPlace) {
+  GuildBattleState battle;
+  const auto action = New<GuildUserAction>();
+  action->type = "Attack";
+  battle.userActions.Add(action);
+  battle.width = 7;
+  const auto tile = New<Tile>();
+  tile->level = 1.5f;
+  tile->DistFromCenter = 2;
+  tile->EnterableDate = "soon";
+  const auto standing = New<TilePlayerState>();
+  standing->RepCardTRGrade = 4;
+  standing->battleData = "seed";
+  tile->players.Add(standing);
+  battle.tileMap.Add(tile);
+  battle.RemainArtifactCnt = 3;
+  Guild guild;
+  guild.symbol = "lantern";
+
+  const List<Value> wire = RoomSchema::Encode(battle).AsList();
+  ASSERT_EQ(wire.Count(), 23);
+  EXPECT_EQ(wire[3].AsList()[0].AsList()[1], Value("Attack"));
+  EXPECT_EQ(wire[5], Value(7));
+  EXPECT_EQ(wire[22], Value(3));
+  const List<Value> placed = wire[4].AsList()[0].AsList();
+  ASSERT_EQ(placed.Count(), 30);
+  EXPECT_EQ(placed[8].As<float>(), 1.5f);
+  EXPECT_EQ(placed[16], Value(2));
+  EXPECT_EQ(placed[29], Value("soon"));
+  const List<Value> player = placed[21].AsList()[0].AsList();
+  ASSERT_EQ(player.Count(), 11);
+  EXPECT_EQ(player[8], Value(4));
+  EXPECT_EQ(player[10], Value("seed"));
+  EXPECT_EQ(RoomSchema::Encode(guild).AsList()[3], Value("lantern"));
+}
+
 }  // namespace

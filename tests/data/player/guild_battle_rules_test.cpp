@@ -31,6 +31,7 @@ TEST_F(GuildBattleRulesTest, AFightStartsOnAFreeTileOrOneWhoseFighterLeftAndATil
     made->y = y;
     made->z = -x - y;
     made->type = "NormalBattle";
+    made->Occupiable = true;
     made->owner = std::move(owner);
     made->Reachable = reachable;
     made->status = std::move(status);
