@@ -392,8 +392,10 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
     PvPBot::Seat(*server, battle, botId, timing.botThinkMs);
   };
   lobby.botAfterMs = timing.botAfterMs;
+  lobby.seatedInMatch = [seats](const std::string& playerId) { return seats && !seats->Of(playerId).Empty(); };
   arena.seatBot = lobby.seatBot;
   arena.botAfterMs = lobby.botAfterMs;
+  arena.seatedInMatch = lobby.seatedInMatch;
   rooms.Define("PvPLobby", [lobby] { return std::make_unique<PvPLobbyRoom>(lobby); });
   rooms.Define("ArenaLobby", [arena] { return std::make_unique<PvPLobbyRoom>(arena); });
 

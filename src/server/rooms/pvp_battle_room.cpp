@@ -115,11 +115,28 @@ void PvPBattleRoom::OnMessage(RoomSeat& seat, const std::string& type, const Val
   } else if (type == "PressState") {
     match->players[seat.playerId]->pressState = IntOf(body);
   } else if (type == "PvPViewerMessages" || type == "AllViewerEvents") {
-    if (!body.IsList()) return;
-    for (const Value& event : body.AsList()) viewerEvents_.Add(event);
-    for (const auto& watcher : Seats()) {
-      if (watcher->observer) Send(*watcher, "PvPViewerMessages", body);
-    }
+    KeepViewerEvents(seat.playerId, body);
+  }
+}
+
+// A game sends the moments it saw, some twice (by two ways, and again after it replayed the match). The room keeps each
+// once, and only those of an action it has taken or of the next, about one of the two players: what a game can make
+// it keep grows with the match, not with what the game sends.
+void PvPBattleRoom::KeepViewerEvents(const std::string& playerId, const Value& body) {
+  static const List<std::string> kTypes = {"StartPlayerTurn",     "PlayerTurnEnd",       "MonsterPopupOpen",
+                                           "NextMonsterSelected", "NextMonsterMulligan", "UseSwapChance"};
+  if (!body.IsList()) return;
+  const Ref<BattleRoomState> match = Match();
+  for (const Value& event : body.AsList()) {
+    if (!event.IsMap()) continue;
+    const std::string type = event.Get("Type").ToString();
+    const std::string target = event.Get("Target").ToString();
+    const Value action = event.Get("UserActionIndex");
+    if (!kTypes.Contains(type) || !match->players.Contains(target) || !action.IsNumber()) continue;
+    const int64_t index = action.To<int64_t>();
+    if (index < 0 || index > match->userActions.Count()) continue;
+    if (!viewerEventKeys_.insert(Format("{0}/{1}/{2}/{3}", playerId, type, target, index)).second) continue;
+    viewerEvents_.Add(event);
   }
 }
 

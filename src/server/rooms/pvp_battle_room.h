@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_set>
+
 #include "server/rooms/room_server.h"
 
 struct BattleRoomState;
@@ -48,6 +50,8 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   void OnReconnect(RoomSeat& seat) override;
 
   const BattleRoomState& MatchState() const;
+  // The players' moments of the match that the room keeps (a game's "PvPViewerMessages"), on the room's thread.
+  const List<Value>& ViewerEvents() const { return viewerEvents_; }
   // The player gives the match up, from outside the room: a loss, when the player is in it and it is not over.
   void Forfeit(const std::string& playerId);
 
@@ -57,6 +61,7 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   void Ready(const std::string& playerId);
   void Start();
   void TakeActions(const RoomSeat& seat, const Value& body);
+  void KeepViewerEvents(const std::string& playerId, const Value& body);
   // Plays it on the engines, and on success puts it on the list. The room's own time-outs come this way too.
   bool Play(const Ref<UserAction>& action);
   void CheckDeadlines();
@@ -67,8 +72,9 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   std::string mod_;
   Ref<PvPMaster> referee_;
   List<std::string> ready_;
-  Map<std::string, int> timeouts_;  // in a row, by player
-  List<Value> viewerEvents_;
+  Map<std::string, int> timeouts_;                   // in a row, by player
+  List<Value> viewerEvents_;                         // the players' moments of the match, each once
+  std::unordered_set<std::string> viewerEventKeys_;  // player, type, target and action of each kept one
   int64_t turnMs_ = kTurnMs;
   std::string turnHolder_;  // whose turn the deadline was set for
   bool over_ = false;

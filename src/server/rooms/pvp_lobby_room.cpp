@@ -21,6 +21,8 @@ void PvPLobbyRoom::OnCreate(const Dict&) {
 
 void PvPLobbyRoom::OnJoin(RoomSeat& seat, const Dict& options) {
   seat.playerId = RequireTicket(options);
+  if (backend_.seatedInMatch && backend_.seatedInMatch(seat.playerId))
+    throw RoomRefusal(RoomProtocol::kJoinRefused, "A match of yours is still being played");
   for (const auto& held : List<std::shared_ptr<RoomSeat>>(Seats())) {
     if (held->playerId == seat.playerId) Kick(*held, RoomProtocol::kKicked);  // the same player from another device
   }

@@ -18,6 +18,8 @@ class PvPLobbyRoom : public Room {  // [no-reflect]
         dealSeeds;
     std::function<void(const std::string& battleRoomId, const std::string& botId)> seatBot;
     int64_t botAfterMs = 8'000;  // of waiting alone
+    // Whether the player holds a seat in a live match; such a player is not matched again until it ends. Any thread.
+    std::function<bool(const std::string& playerId)> seatedInMatch;
   };
 
   explicit PvPLobbyRoom(Backend backend);

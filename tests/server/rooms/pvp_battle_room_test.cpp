@@ -161,6 +161,31 @@ TEST_F(PvPBattleRoomTest, RefusesWhatNoHonestGameSendsAndTheMatchGoesOn) {
   if (mirror.referee->currentTurn == "Player1") {
     EXPECT_EQ(Player(*two, "Player1").AsList()[kActionLimit].To<int64_t>(), deadline);  // the time-out changed nothing
   }
+
+  // Of the moments a game tells, the room keeps each once, and only those of a taken action about a player.
+  const auto event = [](const std::string& type, const std::string& target, int action) {
+    return Value(Dict{{"Type", type}, {"Target", target}, {"Index", 0}, {"UserActionIndex", action}});
+  };
+  const Value seen = event("StartPlayerTurn", "Player2", next);
+  one->Send("PvPViewerMessages",
+            List<Value>{seen, seen, event("StartPlayerTurn", "Player2", next + 50), event("Boast", "Player2", next),
+                        event("StartPlayerTurn", "Stranger", next), event("StartPlayerTurn", "Player2", -1)});
+  one->Send("AllViewerEvents", List<Value>{seen});
+  one->Send("PvPViewerMessages", List<Value>{event("PlayerTurnEnd", "Player1", next)});  // heard after the rest
+  struct Kept {
+    std::atomic<int> count = -1;
+    std::atomic<bool> last = false;  // the last one is the last sent
+  };
+  const auto kept = std::make_shared<Kept>();
+  ASSERT_TRUE(WaitFor(*two, [&] {
+    server.Post(roomId, [kept](Room& room) {
+      const List<Value>& events = static_cast<PvPBattleRoom&>(room).ViewerEvents();
+      kept->count = events.Count();
+      kept->last = !events.Empty() && events.Last().Get("Type") == Value("PlayerTurnEnd");
+    });
+    return kept->last.load();
+  }));
+  EXPECT_EQ(kept->count, 2);
 }
 
 TEST_F(PvPBattleRoomTest, TwoHonestGamesPlayAMatchToTheEndAndTheRoomDecidesWhoWon) {

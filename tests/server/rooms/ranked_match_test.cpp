@@ -33,7 +33,7 @@ class RankedMatchTest : public ServiceTest {
     };
     options.forfeitLiveMatch = [this](const std::string& player) { ForfeitLiveMatch(rooms, player); };
     Restart();
-    DefineLiveRooms(rooms, *service, {.botAfterMs = 300, .botThinkMs = 1});
+    DefineLiveRooms(rooms, *service, {.botAfterMs = 300, .botThinkMs = 1}, &seats);
     second = SignUpPlayer("second");
   }
 
@@ -146,6 +146,7 @@ class RankedMatchTest : public ServiceTest {
   }
 
   RoomTickets tickets;
+  LiveSeats seats;  // before the rooms, which end first
   RoomServer rooms;
   std::mutex mutex;
   std::deque<std::function<void()>> backlog;
@@ -170,6 +171,14 @@ TEST_F(RankedMatchTest, TwoPlayersAreMatchedPlayToTheEndAndTheRoomsVerdictIsReco
   EXPECT_NE((*infoOne)["ticket"], (*infoTwo)["ticket"]);
   one = Enter(*infoOne, playerId);
   two = Enter(*infoTwo, second);
+  // Seated in a match, a player is not matched again until it ends.
+  const auto lobbyJoin = [this](const std::string& lobby) {
+    ScriptedClient again(rooms.Address());
+    again.Join(lobby, {{"objectId", playerId}, {"ticket", tickets.Issue(playerId)}, {"settingIndex", 0}});
+    const auto joined = again.Joined();
+    return joined && joined->Contains("joined");
+  };
+  for (const char* lobby : {"PvPLobby", "ArenaLobby"}) EXPECT_FALSE(lobbyJoin(lobby)) << lobby;
 
   // Two games take turns; each hears the other's moves through the room.
   for (int round = 0; round < 20'000 && one->state.AsList()[kResult].AsText().empty(); ++round) {
@@ -200,6 +209,7 @@ TEST_F(RankedMatchTest, TwoPlayersAreMatchedPlayToTheEndAndTheRoomsVerdictIsReco
   EXPECT_EQ(RecordOf(winner)->PvPPoint, PvPMatches::kWinPoints);
   EXPECT_EQ(RecordOf(loser)->Lose, 1);
   EXPECT_EQ(RecordOf(loser)->PvPPoint, 0);
+  EXPECT_TRUE(lobbyJoin("PvPLobby")) << "the match is over";
 }
 
 TEST_F(RankedMatchTest, APlayerWhoWaitsAloneMeetsABotThatPlaysThroughTheRoom) {
