@@ -1,5 +1,6 @@
 #include "features/online/pvp/pvp_menu.h"
 
+#include "app/hub/main_menu.h"
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
@@ -12,13 +13,16 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/battle_setting.h"
+#include "data/player/guild_info.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/select_card_popup.h"
+#include "features/meta/social/profile/user_profile_popup.h"
 #include "features/online/pvp/arena/pvp_arena_page.h"
 #include "features/online/pvp/pvp_popups.h"
 #include "features/online/pvp/training/pvp_training_page.h"
 #include "platform/device/preferences.h"
+#include "platform/render/camera.h"
 #include "platform/scene/clock.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -97,6 +101,10 @@ void BanCardMenu::ShowBanCardSelector(int slot) {
 
 // ---- The ranked page ----
 
+void PvPRankedPage::OnCreate() {
+  if (battleSettingTitle) battleSettingTitle->SetTextKey("SELECT_PVP_BATTLESETTING_TITLE");
+}
+
 void PvPRankedPage::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) {
   if (initialized) return UpdateMatchBtn();
   user = player;
@@ -137,10 +145,7 @@ void PvPRankedPage::ChangeState(State state) {
   if (state == State::ShowTopRank && curState != State::ShowTopRank) {
     PvPPage::FetchPvPRankInfo(user);
     if (RecordIsOfSeason()) PvPPage::ReCalcPvPRank(user);
-    const int count = std::min(PvPPage::PvPTopInfos.Count(), MasterTable::Const()->PvPTopRankerCount);
-    topRankList->Apply(
-        PvPPage::PvPTopInfos.Take(count).Select([](const Ref<PvPRankRecord>& record) { return Ref<Object>(record); }));
-    if (topRankEmpty) topRankEmpty->SetActive(count == 0);
+    ApplyTopRankers();
   }
   curState = state;
   const Season season = PvPPage::GetSeasonState(*curSeasonInfo);
@@ -159,9 +164,44 @@ void PvPRankedPage::ChangeState(State state) {
   }
 }
 
+// The player's record and the first of the cached rankers, as the ranking last came.
+void PvPRankedPage::ApplyTopRankers() {
+  appliedRankStamp_ = PvPPage::PvPTopRankInfoTimeStamp;
+  const int count = std::min(PvPPage::PvPTopInfos.Count(), MasterTable::Const()->PvPTopRankerCount);
+  rankerPopup->Apply(user->LastPvPSeasonRecord, PvPPage::PvPTopInfos.Take(count));
+}
+
+// The player's own profile with the guild; another's from the cache while fresh, else from the server.
+void PvPRankedPage::ShowProfile(const Ref<PvPRankRecord>& ranker) {
+  if (curProfilePop || profileAsked || !ranker || ranker->Owner.empty()) return;
+  const auto opened = BindWeak([this](Handle<UserProfilePopup> popup) {
+    profileAsked = false;
+    curProfilePop = popup;
+  });
+  profileAsked = true;
+  if (ranker->Owner == user->objectId) {
+    return ClientUtil::LoadScene<UserProfilePopup>(
+        "UserProfilePopup",
+        [player = user, opened](Handle<UserProfilePopup> popup) {
+          popup->OnInit(player, player, player->GuildInfo);
+          opened(popup);
+        },
+        father);
+  }
+  UserProfilePopup::Show(user, ranker->Owner, userProfileInfos, father,
+                         BindWeak([this](EPopupMsg msg, List<Value> param) {
+                           if (msg == EPopupMsg::RequireToastMsg)
+                             profileAsked = false;  // the call failed: no pop-up comes
+                           if (father) father->OnMessage(nullptr, msg, param);
+                         }),
+                         opened);
+}
+
 // Once a frame while shown: the season's turns, and the clocks once a second of the server's time.
 void PvPRankedPage::OnFrame() {
   if (!initialized || !curSeasonInfo) return;
+  // The ranking asked for when the view opened has come: the view shows it.
+  if (curState == State::ShowTopRank && appliedRankStamp_ != PvPPage::PvPTopRankInfoTimeStamp) ApplyTopRankers();
   const Season previous = curSeasonState;
   curSeasonState = PvPPage::GetSeasonState(*curSeasonInfo);
   // Before the first season the placeholder stays invalid: it is replaced once, not without end.
@@ -554,6 +594,14 @@ void PvPMenu::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& 
 }
 
 // ---- The token ----
+
+void PvpBackground::OnDrag(Vec2 delta) {
+  const Handle<MainMenu> hub = MainMenu::Instance;
+  if (!hub || !hub->worldCam) return;
+  const Handle<Node> holder = hub->worldCam->GetNode()->Parent();
+  if (!holder) return;
+  holder->SetLocalX(holder->LocalPosition().x - delta.x);
+}
 
 void PvPToken::OnCreate() {
   GameContentToken::OnCreate();

@@ -3,6 +3,7 @@
 #include "app/world_map/game_mod_menu.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "data/master/pvp_seasons.h"
+#include "platform/widgets/input.h"
 #include "ui/framework/lists/ui_list.h"
 
 class BattleSettingSelector;
@@ -11,7 +12,10 @@ class CardViewerSimple;
 class Gauge;
 class Label;
 class PvPRankItem;
+class PvPRankerPopup;
 class TooltipBtn;
+class UserProfilePopup;
+struct UserProfileCache;
 class BanCardMenu;
 class PvPArenaPage;
 class PvPTrainingPage;
@@ -73,8 +77,8 @@ class PvPRankedPage : public Component, public IPopupMsgListener {
   Handle<Label> waitRealEndTimer;
   Handle<Label> waitNextSeasonTimer;
   Handle<Label> LBStartMatchBtn;
-  Handle<UIList> topRankList;  // the top rankers while that view is shown
-  Handle<Node> topRankEmpty;   // [optional]
+  Handle<Label> battleSettingTitle;    // [optional]
+  Handle<PvPRankerPopup> rankerPopup;  // the top rankers while that view is shown
 
   State curState = State::Idle;
   PvPSeasonState curSeasonState = PvPSeasonState::None;
@@ -85,6 +89,10 @@ class PvPRankedPage : public Component, public IPopupMsgListener {
   bool selectorOpen = false;
   Map<int, List<Ref<MasterPvPInhibitorDestroyReward>>> destroyRewardMap;  // [no-reflect] keys in table order
   List<int> destroyRewardKeys;
+  Handle<UserProfilePopup> curProfilePop;  // [optional] a ranker's profile while open
+  bool profileAsked = false;               // a ranker's profile is on its way
+  std::shared_ptr<Map<std::string, Ref<UserProfileCache>>> userProfileInfos =
+      std::make_shared<Map<std::string, Ref<UserProfileCache>>>();  // [no-reflect] by the player's id
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu);
   void OnClose();
@@ -100,6 +108,7 @@ class PvPRankedPage : public Component, public IPopupMsgListener {
   void ResetBanCardList();
   void ShowBanCardSelector(int slot);
   void OnConfirm(int slot, int masterCardID);
+  void ShowProfile(const Ref<PvPRankRecord>& ranker);
 
   void ChangeState(State state);
   void UpdatePvPRankInfo();
@@ -111,12 +120,15 @@ class PvPRankedPage : public Component, public IPopupMsgListener {
 
  private:
   void OnFrame() override;
+  void OnCreate() override;
   void RefreshPlayer();
+  void ApplyTopRankers();
   void SendJoin();
   void OpenSeasonPopup(const std::string& scene);
   bool RecordIsOfSeason() const;
   Routine UpdatePenaltyText();
   double lastLabelUpdate_ = -1;
+  double appliedRankStamp_ = -2;  // the ranking's fetch time that the top rankers' view shows
 };
 
 // "PvPMenu": the duels, in three tabs: the arena's draft, ranked matches and sparring.
@@ -173,4 +185,15 @@ class PvPToken : public GameContentToken {
 
  private:
   Routine UpdateTimer(Ref<PvPSeasonInfo> season);
+};
+
+// A token of the duels on the map with no behaviour of its own: a touch does what any token's does.
+class PvpModToken : public GameContentToken {};
+
+// Dragged sideways, it pans the world behind the screens: the holder of the hub's world camera moves against the
+// finger. An up or down drag moves nothing.
+class PvpBackground : public Component, public PointerListener {
+ public:
+  bool TakesDrag(Vec2) override { return true; }
+  void OnDrag(Vec2 delta) override;
 };

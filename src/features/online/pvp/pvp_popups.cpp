@@ -1,6 +1,7 @@
 #include "features/online/pvp/pvp_popups.h"
 
 #include "core/record_copy.h"
+#include "core/server_clock.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
@@ -12,8 +13,11 @@
 #include "data/master/tier_color.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
+#include "features/online/pvp/pvp_menu.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/tween.h"
+#include "platform/widgets/scroll_view.h"
+#include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_base.h"
 #include "ui/widgets/ranks/rank_widgets.h"
@@ -187,6 +191,41 @@ void UIListItemPvPRanker::Apply(const Ref<Object>& item) {
   nickname->SetText(UserBase::GetNickname(record->Nickname));
   points->SetText(ToText(record->PvPPoint));
   if (tier) tier->Apply(record);
+}
+
+void UIListItemPvPRanker::ShowProfile() {
+  const Ref<PvPRankRecord> record = data.Cast<PvPRankRecord>();
+  if (const Handle<PvPRankedPage> page = GetInParents<PvPRankedPage>(); page && record) page->ShowProfile(record);
+}
+
+void PvPRankerPopup::Apply(const Ref<PvPRankRecord>& mine, const List<Ref<PvPRankRecord>>& top) {
+  const Ref<PvPSeasonInfo> season = PvPPage::GetCurPvPSeason();
+  const DateTime now = Util::GetServerTime();
+  const std::string owner = mine ? mine->Owner : "";
+  const bool inTop =
+      !owner.empty() && top.Any([&](const Ref<PvPRankRecord>& record) { return record->Owner == owner; });
+  const bool ofSeason = mine && mine->Season == season->Season;
+  if (topOffset) topOffset->SetActive(!season->IsDuaringSeason());
+  if (bottomOffset) bottomOffset->SetActive(ofSeason && !inTop);
+  topRankList->Apply(top.Select([](const Ref<PvPRankRecord>& record) { return Ref<Object>(record); }));
+  if (ofSeason) myRankItem->Apply(Ref<Object>(mine));
+  myRankItem->GetNode()->SetActive(ofSeason);
+  if (empty) empty->SetActive(inTop && top.Count() == 1);
+  if (scrollView) scrollView->ResetPosition();
+  Handle<Node> pinnedOver;
+  if (inTop) {
+    for (const Handle<UIListItemPvPRanker>& row : topRankList->GetAllItems<UIListItemPvPRanker>()) {
+      const Ref<PvPRankRecord> shown = row->data.Cast<PvPRankRecord>();
+      if (shown && shown->Owner == owner) pinnedOver = row->GetNode();
+    }
+  } else if (bottomOffset) {
+    bottomOffset->MoveToLast();
+    topRankList->RePositionGrid();
+  }
+  trackMyRank->targetObj = pinnedOver;
+  trackMyRank->Track();
+  if (waitingSeasonRoot)
+    waitingSeasonRoot->SetActive(season->GetRealEndDate() <= now && now < season->GetNextSeasonStartDate());
 }
 
 // ---- The inhibitors' monsters ----

@@ -6,6 +6,8 @@
 class Label;
 class Picture;
 class PvPRankItem;
+class ScrollView;
+class TrackListItem;
 struct MasterPvPRankTier;
 struct PvPRankRecord;
 struct PvPSeasonInfo;
@@ -102,7 +104,7 @@ class PvPMonsterInfoPopup : public ScenePopupController {
   static List<int> MonsterIds();
 };
 
-// One of the season's top rankers on the ranked page.
+// One of the season's top rankers on the ranked page. A touch opens the ranker's profile.
 class UIListItemPvPRanker : public UIListItem<Ref<Object>> {
  public:
   Handle<Label> rank;
@@ -111,4 +113,22 @@ class UIListItemPvPRanker : public UIListItem<Ref<Object>> {
   Handle<PvPRankItem> tier;  // [optional]
 
   void Apply(const Ref<Object>& record) override;
+  void ShowProfile();
+};
+
+// The ranked page's view of the season's top rankers: their list, and the player's own row, which stands over the
+// player's row of the list when the player is among them and waits at the bottom of the view otherwise.
+class PvPRankerPopup : public Component {
+ public:
+  Handle<UIListItemPvPRanker> myRankItem;
+  Handle<TrackListItem> trackMyRank;
+  Handle<UIList> topRankList;
+  Handle<Node> empty;              // [optional] shown when the player is the only one ranked
+  Handle<Node> waitingSeasonRoot;  // [optional] between a season's settling and the next season
+  Handle<Node> topOffset;          // [optional] room for the season's rest above the list
+  Handle<Node> bottomOffset;       // [optional] room below the last row for the player's own
+  Handle<ScrollView> scrollView;   // [optional]
+
+  // `mine` is the player's record, `top` the rankers to list, in order.
+  void Apply(const Ref<PvPRankRecord>& mine, const List<Ref<PvPRankRecord>>& top);
 };
