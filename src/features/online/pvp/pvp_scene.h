@@ -46,6 +46,18 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
     int UserActionIndex = 0;
   };
 
+  // The particle effect on each side's nexus, first side first, in matches of one mode.
+  struct NexusEff : Object {
+    std::string Type;  // the match's GameMod
+    List<Handle<Node>> effTemplates;
+  };
+  // How a nexus and an inhibitor break in matches of one mode.
+  struct DestroyEff : Object {
+    std::string GameMod;
+    Handle<Node> nexusDestroyEff;      // [optional]
+    Handle<Node> inhibitorDestroyEff;  // [optional]
+  };
+
   Handle<Node> root;  // the overlay, shown once the versus screen is done
   Handle<Label> nickname1;
   Handle<Label> nickname2;
@@ -64,6 +76,8 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   Handle<Node> monArriveEff;                  // [optional]
   Handle<Node> monAddEff;                     // [optional]
   Handle<Node> monRemoveEff;                  // [optional]
+  List<Ref<NexusEff>> nexusEffTemplates;
+  List<Ref<DestroyEff>> destroyEffTemplates;
 
   Handle<GameView> gv1;                             // [no-reflect]
   Handle<GameView> gv2;                             // [no-reflect]
@@ -169,6 +183,7 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   Routine CreateViewsWhenSeated();
   Routine SendMessageUntil(std::string type, Value body, std::function<bool()> condition);
   Routine Start__();
+  void DressSide(GameView& view, int side, const std::string& mod);
   void StartLoops();
   void StopLoops();
   Routine GameLoop();

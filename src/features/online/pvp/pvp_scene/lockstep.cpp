@@ -21,6 +21,7 @@
 #include "data/player/user_info.h"
 #include "features/online/pvp/pvp_loading.h"
 #include "features/online/pvp/pvp_scene.h"
+#include "platform/scene/resources.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
@@ -195,6 +196,23 @@ void PvPScene::_Start() {
   StartRoutine(Start__(), "Start");
 }
 
+// Each side's nexus and inhibitors in its own colour, and the mode's effects on them; what the mode has none of stays
+// as the battle scene made it.
+void PvPScene::DressSide(GameView& view, int side, const std::string& mod) {
+  const bool arena = mod == "PvPArena";
+  const std::string colour = side == 0 ? (arena ? "Yellow" : "Red") : (arena ? "Green" : "Blue");
+  if (const Handle<Node> nexus = Resources::LoadTemplate("Characters/PvP_01_" + colour)) view.nexusPrefab = nexus;
+  if (const Handle<Node> inhibitor = Resources::LoadTemplate("Characters/PvP_02_" + colour))
+    view.inhibitorPrefab = inhibitor;
+  const auto ofMode = [&](const Ref<NexusEff>& each) { return each && each->Type == mod; };
+  if (const Ref<NexusEff> glow = nexusEffTemplates.Find(ofMode); glow && side < glow->effTemplates.Count())
+    view.nexusEffPrefab = glow->effTemplates[side];
+  const Ref<DestroyEff> breaks =
+      destroyEffTemplates.Find([&](const Ref<DestroyEff>& each) { return each && each->GameMod == mod; });
+  if (breaks && breaks->nexusDestroyEff) view.nexusDestroyEff = breaks->nexusDestroyEff;
+  if (breaks && breaks->inhibitorDestroyEff) view.inhibitorDestroyEff = breaks->inhibitorDestroyEff;
+}
+
 Routine PvPScene::Start__() {
   co_await Until([this] { return gv1 && gv2; });
   co_await NextFrame();
@@ -218,6 +236,7 @@ Routine PvPScene::Start__() {
       engine->battleStatus->DungeonInfo->Img.clear();
       engine->battleStatus->DungeonInfo->Effect.clear();
     }
+    DressSide(*view, i, pvpInfo->GameMod);
     mapGameViews.Set(id, view);
   }
   if (RoomActionCount() > 2) {
