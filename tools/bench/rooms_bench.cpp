@@ -61,7 +61,7 @@ Script WriteScript(uint64_t seed) {
   return script;
 }
 
-// The longest of a few matches, so that the load lasts.
+// The longest of a few matches, so that few follow one another in the load.
 Script LongestScript() {
   Script longest;
   for (uint64_t seed = 1; seed <= 40 && longest.moves.Count() < kActionsPerSecond * kLoadSeconds; ++seed) {
@@ -135,8 +135,8 @@ std::string Frame(const std::string& type, const Value& body) {
   return ToJson(Value(Dict{{"send", type}, {"body", body}}));
 }
 
-// 200 live matches at once on loopback, each sending ten actions a second that its room referees on its engines:
-// from a move's send to its arrival at the opponent, and the room server's processor time for one match.
+// 200 live matches at once on loopback for eight seconds, each sending ten actions a second that its room referees on
+// its engines: from a move's send to its arrival at the opponent, and the room server's processor time for one match.
 void LiveMatchRelay(benchmark::State& state) {
   const Script script = LongestScript();
   RoomTickets tickets;
@@ -150,7 +150,11 @@ void LiveMatchRelay(benchmark::State& state) {
   struct Match {
     std::shared_ptr<LoadSocket> sides[2];
   };
-  std::vector<Match> matches(kMatches);
+  // No match lasts the load: each of the concurrent ones is followed by another, ready and waiting, when it ends.
+  const int moves = script.moves.Count();
+  const int total = static_cast<int>(kActionsPerSecond * kLoadSeconds);
+  const int inTurn = moves > 0 ? (total + moves - 1) / moves : 1;
+  std::vector<Match> matches(static_cast<size_t>(kMatches) * inTurn);
   for (Match& match : matches) {
     const std::string room = rooms.Create("PvPBattle", {{"seeds", script.seeds}});
     for (int side = 0; side < 2; ++side) {
@@ -166,15 +170,20 @@ void LiveMatchRelay(benchmark::State& state) {
     return std::all_of(matches.begin(), matches.end(), [](const Match& m) { return m.sides[1]->count >= 2; });
   };
   for (int wait = 0; wait < 3000 && !allStarted(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (!allStarted()) state.SkipWithError("the matches did not start");
+  if (!allStarted() || moves == 0) state.SkipWithError("the matches did not start");
 
+  // The t-th action of the slot's load is move t % moves of its match number t / moves.
+  const auto matchOf = [&](int slot, int t) -> Match& {
+    return matches[static_cast<size_t>(slot) * inTurn + t / moves];
+  };
   std::vector<std::vector<Steady::time_point>> sent(kMatches);
   double cpu = 0;
   for (auto _ : state) {
     const double cpuBefore = rooms.CpuSeconds();
     const auto begin = Steady::now();
     const auto period = std::chrono::microseconds(1'000'000 / kActionsPerSecond);
-    for (int move = 0; move < script.moves.Count(); ++move) {
+    for (int t = 0; t < total && moves > 0; ++t) {
+      const int move = t % moves;
       const UserAction& action = *script.moves[move];
       const int side = action.UserId == "Player1" ? 0 : 1;
       const std::string frame = Frame("UserActions", List<Value>{Value(Dict{{"UserId", action.UserId},
@@ -186,9 +195,9 @@ void LiveMatchRelay(benchmark::State& state) {
                                                                             {"Param3", action.Param3}})});
       // Spread over the period, so that the matches do not all send at the same instant.
       for (int m = 0; m < kMatches; ++m) {
-        std::this_thread::sleep_until(begin + period * move + period * m / kMatches);
+        std::this_thread::sleep_until(begin + period * t + period * m / kMatches);
         sent[m].push_back(Steady::now());
-        matches[m].sides[side]->Send(frame);
+        matchOf(m, t).sides[side]->Send(frame);
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -198,23 +207,24 @@ void LiveMatchRelay(benchmark::State& state) {
   std::vector<double> latencies;
   int lost = 0;
   for (int m = 0; m < kMatches; ++m) {
-    for (int move = 0; move < static_cast<int>(sent[m].size()); ++move) {
+    for (int t = 0; t < static_cast<int>(sent[m].size()); ++t) {
+      const int move = t % moves;
       const UserAction& action = *script.moves[move];
-      const LoadSocket& opponent = *matches[m].sides[action.UserId == "Player1" ? 1 : 0];
+      const LoadSocket& opponent = *matchOf(m, t).sides[action.UserId == "Player1" ? 1 : 0];
       const auto arrived = std::find_if(opponent.arrivals.begin(), opponent.arrivals.end(),
                                         [&](const auto& each) { return each.first == move + 2; });
       if (arrived == opponent.arrivals.end()) {
         ++lost;
         continue;
       }
-      latencies.push_back(std::chrono::duration<double, std::milli>(arrived->second - sent[m][move]).count());
+      latencies.push_back(std::chrono::duration<double, std::milli>(arrived->second - sent[m][t]).count());
     }
   }
   std::sort(latencies.begin(), latencies.end());
   const auto at = [&](double share) {
     return latencies.empty() ? 0 : latencies[static_cast<size_t>(share * (latencies.size() - 1))];
   };
-  const double seconds = static_cast<double>(script.moves.Count()) / kActionsPerSecond;
+  const double seconds = static_cast<double>(total) / kActionsPerSecond;
   state.counters["matches"] = kMatches;
   state.counters["seconds"] = seconds;
   state.counters["actions"] = static_cast<double>(latencies.size());
