@@ -213,6 +213,7 @@ TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
                                             {"Win", 4321},
                                             {"Lose", 1234},
                                             {"InhibitorDestroyCount", 98765},
+                                            {"Nickname", "Bartholomew Featherstonehaugh-Winterbottom#1234"},
                                             {"Owner", Player()->objectId}});
   });
   Launch();
@@ -227,11 +228,11 @@ TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
   Shot("pvp-menu-large");
   EXPECT_FALSE(driver->IsVisible("PvPNewSeasonPopup")) << "the record is of this season";
 
-  // The top duellists: the player's own row stands over the list or under it, and a touch on a row opens the profile.
+  // The top duellists, none yet but the player, whose own row waits under the list; a touch on it opens the profile.
   Tap("topRankers");
   driver->WaitFor("myRanker");
   driver->Expect("myRanker", "1890");
-  driver->WaitUntil([this] { return driver->IsVisible("ranker"); }, "the ranking from the server");
+  driver->Expect("myRanker", "Bartholomew");
   Shot("pvp-top-rankers");
   Tap("myRanker");
   driver->WaitFor("UserProfilePopup");

@@ -187,7 +187,7 @@ void UIListItemPvPRanker::Apply(const Ref<Object>& item) {
   UIListItem::Apply(item);
   const Ref<PvPRankRecord> record = item.Cast<PvPRankRecord>();
   if (!record) return;
-  rank->SetText(ToText(record->Rank));
+  rank->SetText(record->Rank == kUnranked || record->Rank <= 0 ? "-" : ToText(record->Rank));
   nickname->SetText(UserBase::GetNickname(record->Nickname));
   points->SetText(ToText(record->PvPPoint));
   if (tier) tier->Apply(record);

@@ -1,14 +1,17 @@
 #include "battle/rules/monsters/monster_info.h"
 #include "core/colors.h"
 #include "core/util.h"
+#include "data/client/rankings/pvp_season.h"
 #include "data/master/const_value.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_pvp.h"
 #include "data/master/master_table.h"
 #include "features/online/pvp/pvp_loading.h"
+#include "data/player/rank_records.h"
 #include "features/online/pvp/pvp_popups.h"
 #include "platform/widgets/sprite.h"
 #include "testing.h"
+#include "ui/framework/lists/list_trackers.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -90,6 +93,59 @@ TEST_F(PvPGuardians, TheWaitingMonstersQueueUpAndTheFirstLeavesFirst) {
   EXPECT_NEAR((icons[1]->LocalPosition() - arrived).Length(), 0, 0.5f) << "and glides to its new place in the row";
   queue->Clear();
   EXPECT_EQ(queue->Count(), 0);
+}
+
+using PvPRankers = ScreenTest;
+
+// The player's row stands over theirs when they are listed, and waits under the list otherwise; the list's `empty`
+// speaks when the player is the only one listed; nothing of the player shows without a record of the season.
+TEST_F(PvPRankers, ThePlayersOwnRowFollowsTheirPlaceOrWaitsUnderTheList) {
+  const auto view = Show<PvPRankerPopup>(R"(
+    <Widget component="PvPRankerPopup" size="480 600" myRankItem="#mine" trackMyRank="#track" topRankList="#list"
+            empty="#empty" topOffset="#top" bottomOffset="#bottom" scrollView="#scroll">
+      <Label id="empty" text="alone" active="false"/>
+      <ScrollView id="scroll" anchor="fill" movement="Vertical">
+        <Column anchor="top" gap="6">
+          <Widget id="top" size="440 40"/>
+          <Column id="list" component="UIList" gap="6"><Use template="PvP/RankerRow" name="ranker"/></Column>
+          <Widget id="bottom" size="440 60"/>
+        </Column>
+      </ScrollView>
+      <Node><With class="TrackListItem" id="track" scrollView="#scroll"/><Use template="PvP/RankerRow" id="mine"/></Node>
+    </Widget>)");
+  ASSERT_TRUE(view);
+  const int season = PvPPage::GetCurPvPSeason()->Season;
+  const auto record = [season](const std::string& owner, int points, int ofSeason = 0) {
+    const auto made = New<PvPRankRecord>();
+    made->Owner = owner;
+    made->Nickname = owner;
+    made->PvPPoint = points;
+    made->Season = season + ofSeason;
+    return made;
+  };
+  const Ref<PvPRankRecord> me = record("me", 300);
+  struct Case {
+    const char* what;
+    List<Ref<PvPRankRecord>> top;
+    Ref<PvPRankRecord> mine;
+    bool pinned, empty, bottom, mineShown;
+  };
+  for (const Case& each : List<Case>{
+           {"listed among others", {record("ann", 900), me, record("bob", 100)}, me, true, false, false, true},
+           {"the only one listed", {me}, me, true, true, false, true},
+           {"not listed", {record("ann", 900)}, me, false, false, true, true},
+           {"no record of the season", {record("ann", 900)}, record("me", 50, -1), false, false, false, false}}) {
+    SCOPED_TRACE(each.what);
+    view->Apply(each.mine, each.top);
+    Settle();
+    const Handle<Node> target = view->trackMyRank->targetObj;
+    EXPECT_EQ(bool(target), each.pinned);
+    if (target) EXPECT_EQ(target->Get<UIListItemPvPRanker>()->data.Cast<PvPRankRecord>()->Owner, "me");
+    EXPECT_EQ(view->empty->IsActive(), each.empty);
+    EXPECT_EQ(view->bottomOffset->IsActive(), each.bottom);
+    EXPECT_EQ(view->myRankItem->GetNode()->IsActive(), each.mineShown);
+  }
+  EXPECT_EQ(view->bottomOffset->SiblingIndex(), 2) << "the room under the list stays under it";
 }
 
 }  // namespace
