@@ -380,6 +380,8 @@ TEST_F(PvPRoad, TwoGamesOnOneServerPlayARankedMatchToItsEndAndBothHearTheRoomsVe
   EXPECT_FALSE(verdict->AbnormalFinish) << "played to the end: " << verdict->Error;
   const bool won = verdict->Winner == me;
   EXPECT_EQ(Player()->LastPvPSeasonRecord->PvPPoint, won ? 20 : 0);
+  driver->Wait(1.5f);
+  driver->Expect("pvpPointLabel", won ? "20" : "0");  // the points counted up to the new ones
 
   // The other game reaches its result too, and the backend wrote the same verdict into both records.
   bool theirResult = false;
