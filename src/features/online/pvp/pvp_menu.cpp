@@ -1,6 +1,5 @@
 #include "features/online/pvp/pvp_menu.h"
 
-#include "app/hub/main_menu.h"
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
@@ -24,6 +23,7 @@
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
 #include "platform/scene/clock.h"
+#include "ui/framework/app_services.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -596,9 +596,9 @@ void PvPMenu::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& 
 // ---- The token ----
 
 void PvpBackground::OnDrag(Vec2 delta) {
-  const Handle<MainMenu> hub = MainMenu::Instance;
-  if (!hub || !hub->worldCam) return;
-  const Handle<Node> holder = hub->worldCam->GetNode()->Parent();
+  const Handle<Camera> camera = AppServices::Get().WorldCamera();
+  if (!camera) return;
+  const Handle<Node> holder = camera->GetNode()->Parent();
   if (!holder) return;
   holder->SetLocalX(holder->LocalPosition().x - delta.x);
 }

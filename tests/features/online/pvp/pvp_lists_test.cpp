@@ -6,11 +6,14 @@
 #include "data/master/master_monster.h"
 #include "data/master/master_pvp.h"
 #include "data/master/master_table.h"
-#include "features/online/pvp/pvp_loading.h"
 #include "data/player/rank_records.h"
+#include "features/online/pvp/pvp_loading.h"
+#include "features/online/pvp/pvp_menu.h"
 #include "features/online/pvp/pvp_popups.h"
+#include "platform/render/camera.h"
 #include "platform/widgets/sprite.h"
 #include "testing.h"
+#include "ui/framework/app_services.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/screen_fixture.h"
 
@@ -146,6 +149,25 @@ TEST_F(PvPRankers, ThePlayersOwnRowFollowsTheirPlaceOrWaitsUnderTheList) {
     EXPECT_EQ(view->myRankItem->GetNode()->IsActive(), each.mineShown);
   }
   EXPECT_EQ(view->bottomOffset->SiblingIndex(), 2) << "the room under the list stays under it";
+}
+
+using PvPBackgroundTest = ScreenTest;
+
+TEST_F(PvPBackgroundTest, ADragSidewaysPansTheWorldCamerasHolderAgainstTheFinger) {
+  ASSERT_TRUE(Show<PvpBackground>(R"(
+    <Widget component="PvpBackground" size="500 300">
+      <Widget name="from" anchor="left 20" size="60 60"/>
+      <Widget name="to" anchor="right 20" size="60 60" pos="0 80"/>
+    </Widget>)"));
+  // The hub's world camera stands in a holder, which the hub moves about the map.
+  const Handle<Node> holder = Node::Create("camHolder");
+  AppServices::Get().WorldCamera()->GetNode()->SetParent(holder);
+  const Vec3 before = holder->LocalPosition();
+  driver->Drag("from", "to");
+  const Vec3 after = holder->LocalPosition();
+  EXPECT_LT(after.x, before.x - 300) << "moved left by about the drag";
+  EXPECT_EQ(after.y, before.y) << "an upward drag moves nothing";
+  EXPECT_EQ(after.z, before.z);
 }
 
 }  // namespace
