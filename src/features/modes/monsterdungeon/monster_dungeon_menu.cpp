@@ -184,6 +184,7 @@ void MonsterDungeonMenu::ShowMonsterCard() {
   if (!cards.Empty()) {
     ClientUtil::LoadScene<CardMenu>("CardMenu", BindWeak([this, cards, origin](Handle<CardMenu> menu) {
                                       menu->Open(user, cards, origin, std::make_shared<Dict>(), {}, 0.01f);
+                                      menu->SetShowTRPreviewBtn(true);  // the heroes may be seen transcended too
                                     }),
                                     this);
   } else if (!myths.Empty()) {

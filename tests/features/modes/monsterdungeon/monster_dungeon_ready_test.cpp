@@ -1,9 +1,14 @@
 #include "features/modes/monsterdungeon/monster_dungeon_ready.h"
+#include "core/json_binding.h"
 #include "core/server_clock.h"
+#include "data/master/master_card.h"
 #include "data/master/master_monster_dungeon.h"
 #include "data/master/master_table.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/modes/monsterdungeon/monster_dungeon_menu.h"
+#include "platform/scene/scene.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -31,6 +36,22 @@ TEST_F(ScreenTest, ALairBattleShortOfStaminaOpensTheChargingStationAndExactlyEno
   Settle();
   ASSERT_FALSE(offline->calls.Empty());
   EXPECT_EQ(offline->calls.Last().function, "MonsterDungeonStart");
+}
+
+// A lair that drops the pieces of a hero who is not a myth shows them on the card menu, at their best and with the
+// transcended look to be seen.
+TEST_F(ScreenTest, ALairsDroppedHeroesShowOnTheCardMenuWithTheirTranscendedLook) {
+  const auto lair = Util::DeepCopy(MasterTable::Instance().MasterMonsterDungeon.First());
+  lair->DropPieces = {MasterTable::Instance().MasterCard.First()->ID};
+  const Handle<MonsterDungeonMenu> menu =
+      Open<MonsterDungeonMenu>("MonsterDungeon", [&](Handle<MonsterDungeonMenu> screen) { screen->Init(user, lair); });
+  ASSERT_TRUE(menu);
+  menu->ShowMonsterCard();
+  Settle();
+  const Handle<CardMenu> cards = Scenes::Find<CardMenu>();
+  ASSERT_TRUE(cards);
+  EXPECT_TRUE(cards->showTRPreviewBtn);
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
 }  // namespace
