@@ -10,6 +10,7 @@
 #include "data/player/guild_battle_rules.h"
 #include "features/guild_battle/guild_battle.h"
 #include "features/modes/stages/monster_rows.h"
+#include "platform/widgets/panel.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -39,6 +40,8 @@ void GuildBattleTileInfoPopup::Apply(const Ref<Tile>& shown) {
   monList->Apply(standing);
   for (const Handle<UILIstItemMonsterDetail>& row : monList->GetAllItems<UILIstItemMonsterDetail>()) {
     row->SetSort(kMonsterSort, "Top");
+    // The bars and the attack's figure have drawing places of their own, which must stand over the figure.
+    for (const Handle<Panel>& panel : row->GetAllInChildren<Panel>(Search::WithInactive)) panel->sortingLayer = "Top";
   }
   UpdateUI();
   UpdateBtn();
