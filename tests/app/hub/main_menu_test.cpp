@@ -351,10 +351,12 @@ TEST_F(HubTest, FeatureScreensOpenByNameAndADoubleTapOpensOneMenu) {
 
   // A screen that is not there yet is said so, and leaves the next tap free.
   TakeNotYetRequests();
-  hub->OpenFirstPurchaseRewardPopup();
   hub->OpenConditionalPackShop();
   engine->StepFor(0.5f);
-  EXPECT_EQ(TakeNotYetRequests().Count(), 2);
+  EXPECT_EQ(TakeNotYetRequests().Count(), 1);
+  hub->OpenConditionalPackShop();
+  engine->StepFor(0.5f);
+  EXPECT_EQ(TakeNotYetRequests().Count(), 1) << "the next tap is not held back";
 }
 
 TEST_F(HubTest, RoomsThatEndAreJoinedAgainUnlessThePlayerWasKicked) {

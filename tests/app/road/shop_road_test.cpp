@@ -10,6 +10,7 @@
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "features/shop/charging_station.h"
+#include "features/shop/first_purchase.h"
 #include "features/shop/pack_man_shop.h"
 #include "features/shop/random_box.h"
 #include "features/shop/shop_box.h"
@@ -548,6 +549,28 @@ TEST_F(ShopRoad, TheGrowthPassesGiveEveryPlayerTheFreeRewardsOfTheReachedSteps) 
   EXPECT_EQ(Player()->LevelUpPackFreeRewardRecord, (List<int>{1, 2}));
   EXPECT_TRUE(Player()->LevelUpPackRewardRecord.Empty()) << "the pack is not bought";
   Shot("growth-passes-taken");
+}
+
+// The first store purchase's reward, once a verified purchase (seeded) has earned it: claimed from the hub's button,
+// once, and the button goes.
+TEST_F(ShopRoad, TheFirstPurchasesRewardIsClaimedOnceFromTheHub) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("FirstPurchaseRewardState", 1); });
+  Launch();
+  WaitForHub();
+  const int cash = Player()->Cash;
+  driver->WaitFor("firstPurchaseRewardBtn");
+  Tap("firstPurchaseRewardBtn");
+  driver->WaitFor("FirstPurchaseEventPopup/takeFirstPurchase");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(driver->IsVisible("FirstPurchaseEventPopup/closeFirstPurchase"));
+  Shot("first-purchase");
+  Tap("takeFirstPurchase");
+  TakeRewards();
+  driver->WaitUntil([] { return !Scenes::Find<FirstPurchaseEventPopup>(); }, "the offer to close");
+  EXPECT_EQ(Player()->FirstPurchaseRewardState, 2);
+  EXPECT_EQ(Player()->Cash, cash + 500);
+  driver->WaitUntil([&] { return !driver->IsVisible("firstPurchaseRewardBtn"); }, "the hub's button to go");
 }
 
 }  // namespace
