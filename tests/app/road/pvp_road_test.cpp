@@ -725,13 +725,14 @@ TEST_F(PvPRoad, TwoGamesOnOneServerDraftTheirRunsAndMeetInTheArena) {
 }
 
 // A second game challenges a house partner in the sparring lobby and lets its turns run out; the first game finds
-// the match on the partner's row and watches it.
+// the match on the partner's row and watches it. The second game stays until the road ends it, however slow the
+// machine: its turns run out long after a watcher comes.
 const std::string kBusyGame = std::string(kToTheDuels) + R"(wait-for trainingTab
 tap trainingTab
 wait-for user-Bot-Isolde/challenge
 tap user-Bot-Isolde/challenge
 wait-for otherBoard
-wait 60
+wait 600
 )";
 
 TEST_F(PvPRoad, AMatchOfTheSparringLobbyIsWatchedFromItsPlayersRow) {

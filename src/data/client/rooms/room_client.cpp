@@ -44,6 +44,9 @@ void RoomClient::Connect(Value request, Ref<Object> state, Done done) {
   room->sync_ = std::make_unique<RoomStateSync>(std::move(state));
   const Ref<WebSocket> socket = WebSocket::Open(endPoint_ + "/");
   room->socket_ = socket;
+  // The join waits on the room server as a call waits on the backend: a stepped clock keeps the wall's pace meanwhile,
+  // or a driven wait would give up on an answer that a busy machine sends late.
+  socket->keepsWallPace = true;
   joining_.Add(room);
   const Weak<RoomClient> client = this;
   const Weak<JoinedRoom> joining = room;
@@ -90,7 +93,8 @@ void RoomClient::Connect(Value request, Ref<Object> state, Done done) {
       socket->Close(RoomProtocol::kNormalClose);
       return fail(room, RoomProtocol::kLost, error.what());
     }
-    // From here on the room hears the socket.
+    // From here on the room hears the socket, and its owner says whether it keeps the wall's pace.
+    socket->keepsWallPace = false;
     socket->onOpen = nullptr;
     socket->onText = [joining](const std::string& frame) {
       if (const Ref<JoinedRoom> held = joining.Lock()) held->Hear(frame);

@@ -69,6 +69,7 @@ TEST_F(RoomClientTest, AJoinedRoomKeepsTheStateAndHearsItsMessagesOnTheMainThrea
   ASSERT_TRUE(room);
   EXPECT_EQ(room->State<ChatRoomState>()->channel, "English");
   EXPECT_FALSE(room->SessionId().empty());
+  EXPECT_FALSE(engine.IsAwaitingOutside()) << "once joined, the room's owner says whether it keeps the wall's pace";
 
   const std::thread::id main = std::this_thread::get_id();
   std::string heard;
@@ -162,6 +163,7 @@ TEST(RoomJoinInFlight, IsLetGoWithWhatItsAnswerHoldsWhenItsClientOrTheGameGoes) 
         engine.Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
+      EXPECT_TRUE(engine.IsAwaitingOutside()) << "a stepped clock keeps the wall's pace while the join waits";
       if (!gameEnds) {
         client = nullptr;
         EXPECT_FALSE(answerHeld.Lock());
