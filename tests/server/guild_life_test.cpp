@@ -121,15 +121,16 @@ TEST_F(GuildLifeTest, AttendanceAndEachDonationCountOnceAServerDayAndPayByTheMas
   EXPECT_EQ(MemberEntry(member)->AttendanceCnt, 1);
   EXPECT_EQ(Stored(guild)->Logs[0]->Type, "DonateGuildPoint");
 
-  // The next server day opens them again. The game's word that an advertisement was watched raises nothing.
+  // The next server day opens them again; an advertisement's check-in pays the ratio, and only once that day.
   now = now.Date().AddDays(1).AddMinutes(1);
   As(member);
-  const Answer forged = Call("GuildAttendance", {{"Ad", true}});
-  EXPECT_EQ(forged.result["Rewards"][0]["GuildPoint"].As<int>(), 10);
-  EXPECT_EQ(forged.result["Rewards"][1]["GuildMoney"].As<int>(), 20);
+  const Answer advert = Call("GuildAttendance", {{"Ad", true}});
+  EXPECT_EQ(advert.result["Rewards"][0]["GuildPoint"].As<int>(), 15);
+  EXPECT_EQ(advert.result["Rewards"][1]["GuildMoney"].As<int>(), 30);
+  EXPECT_EQ(Call("GuildAttendance", {{"Ad", true}}).error, "ALREADY_GUILD_ATTENDANCE");
   EXPECT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}}).error, "");
   EXPECT_EQ(MemberEntry(member)->AttendanceCnt, 2);
-  // Two memberships running on the server's own clock pay the ratio, whatever the game says; one does not.
+  // Without an advertisement, two memberships running on the server's own clock pay the ratio; one does not.
   for (const auto& [memberships, points] : {std::pair{1, 10}, {2, 15}}) {
     now = now.AddDays(1);
     const DateTime until = now.AddDays(3);

@@ -59,6 +59,7 @@ struct UserBase : CCClonable {
   int GetMembershipCount() const;
   int GetMembershipCount(DateTime now) const;  // by a clock of the caller's own, as the server's calls have
   bool IsDoubleMember() const;
+  bool IsDoubleMember(DateTime now) const { return GetMembershipCount(now) > 1; }
   List<bool> GetMembershipStatus() const;  // Diamond, login boost, gold.
   std::string GetMembershipBonusIcon(const std::string& defaultIcon, const std::string& noAdsDefaultIcon = "") const;
 

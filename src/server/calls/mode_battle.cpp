@@ -54,7 +54,7 @@ List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price
   if (rejected.Empty()) return picks;
   const bool free = call.params.Has("FreeMulligan") && call.params.Bool("FreeMulligan");
   const bool byAd = call.params.Has("ByAd") && call.params.Bool("ByAd");
-  if (free && !byAd) call.Require(call.user()->IsDoubleMember(), "NOT_DOUBLE_MEMBERSHIP");
+  if (free && !byAd) call.Require(call.user()->IsDoubleMember(call.now), "NOT_DOUBLE_MEMBERSHIP");
   if (!free) Charge(call, "FriendPoint", price);
   for (const int slot : rejected) picks[slot] = DrawPlace(picks, places);
   return picks;

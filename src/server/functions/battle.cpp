@@ -18,7 +18,7 @@ void PayForContinue(CloudCall& call, const OpenBattle& battle) {
     Charge(call, "Cash", user->GetContinuePrice("Cash", battle.Mod(), battle.ModID(), -1));
     user->CashContinueTime += 1;
   } else if (isAd || isFree) {
-    call.Require(!isFree || user->IsDoubleMember(), "NOT_DOUBLE_MEMBERSHIP");
+    call.Require(!isFree || user->IsDoubleMember(call.now), "NOT_DOUBLE_MEMBERSHIP");
     call.Require(user->FreeContinueTime == 0, "NO_MORE_FREE_CONTINUE");
     user->FreeContinueTime += 1;
   } else {

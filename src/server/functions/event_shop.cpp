@@ -47,7 +47,7 @@ CLOUD_FUNCTION(BuyEventShopItem) {
   // A free good comes multiplied to a player of two memberships, as the good's caption shows it to them.
   const int64_t amount =
       static_cast<int64_t>(item.ProductValue) *
-      (free && call.user()->IsDoubleMember() ? std::max(1, MasterTable::Const()->ShopMultiplierByAd) : 1);
+      (free && call.user()->IsDoubleMember(call.now) ? std::max(1, MasterTable::Const()->ShopMultiplierByAd) : 1);
   call.Require(amount <= std::numeric_limits<int>::max(), "SHOP_ITEM_NOT_FOR_SALE");
   item.SoldOut = true;
   call.reply.Set("Rewards",

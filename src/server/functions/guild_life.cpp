@@ -34,16 +34,18 @@ Ref<GuildUser> Mine(CloudCall& call, const GuildInfo& guild) { return guild.GetG
 
 }  // namespace
 
-// Once a server day. A member of two memberships or more is paid the plain reward times the master data's ratio,
-// as the game pays them without an advertisement. The game's "Ad" is only its word that a video was watched, and no
-// advertisement network tells this server so: it raises nothing, or every player could ask for the larger reward.
+// Once a server day. The reward is the plain one times the master data's ratio for a member of two memberships or
+// more (by this server's clock, whatever the game sends), and after a rewarded advertisement. The advertisement is
+// the game's word, as for every advertisement reward here: no advertisement network reports to this server, and the
+// check-in itself is what bounds it, once a server day.
 CLOUD_FUNCTION(GuildAttendance) {
   GuildStore store(call);
   const Ref<GuildInfo> guild = store.RequireOwn();
   const Ref<GuildUser> member = Mine(call, *guild);
   call.Require(member->LastAttendance.ToServerTime() < Today(call), "ALREADY_GUILD_ATTENDANCE");
   const Ref<ConstValue> tunables = MasterTable::Const();
-  const double ratio = call.user()->GetMembershipCount(call.now) > 1 ? tunables->GuildAttendanceAdRatio : 1.0;
+  const bool raised = call.user()->IsDoubleMember(call.now) || (call.params.Has("Ad") && call.params.Bool("Ad"));
+  const double ratio = raised ? tunables->GuildAttendanceAdRatio : 1.0;
   const int points = static_cast<int>(tunables->GuildAttendancePoint * std::max(ratio, 1.0));
   const int money = static_cast<int>(tunables->GuildAttendanceMoney * std::max(ratio, 1.0));
   member->LastAttendance = ServerDateTime::FromServerTime(call.now);

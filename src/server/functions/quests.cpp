@@ -82,7 +82,7 @@ CLOUD_FUNCTION(ClaimQuestReward) {
   call.Require(master != nullptr, "Invalid_Quest_ID");
   call.Require(!quest->Rewarded, "Already_Rewarded_Quest");
   call.Require(quest->Count >= master->Repeat && master->IsFinishedPrevQuests(call.user()), "Not_Finished_Quest");
-  call.Require(user.GetMembershipCount() >= quest->MembershipCount, "NOT_ENOUGH_MEMBERSHIP_COUNT");
+  call.Require(user.GetMembershipCount(call.now) >= quest->MembershipCount, "NOT_ENOUGH_MEMBERSHIP_COUNT");
   quest->Rewarded = true;
   AddToBitSet(user.FinishedQuestHistory, id);
   const bool doubled = quest->MembershipCount >= 2 && !master->DoubleMembershipRewards.Empty();

@@ -250,7 +250,7 @@ CLOUD_FUNCTION(DungeonEventDungeonSkipEnd) { EndSkip(call, kDungeonEvent); }
 // skips without adverts.
 CLOUD_FUNCTION(AddFreeSkipCount) {
   const Ref<UserInfo> user = call.user();
-  call.Require(!user->IsDoubleMember(), "NO_MORE_ADS");
+  call.Require(!user->IsDoubleMember(call.now), "NO_MORE_ADS");
   call.Require(user->GetTodayAdFreeSkipCount() < MasterTable::Const()->AdFreeSkipCount, "NO_MORE_ADS");
   if (!Util::IsToday(user->LastFreeSkipDate)) {
     user->LastFreeSkipCount = 0;

@@ -219,10 +219,8 @@ TEST_F(GuildRoad, AMemberChecksInDonatesClaimsTheSupplyShopsLearnsASkillAndSeesT
   Tap("attend");
   driver->WaitFor("GuildAttendanceAdPopup/ad");
   Shot("guild-attendance");
-  // No video service here: the game grants the video at once, and the server, which no advertisement network tells
-  // of it, pays the plain reward to a player of fewer than two memberships.
-  Tap("GuildAttendanceAdPopup/ad");
-  const int points = rules->GuildAttendancePoint;
+  Tap("GuildAttendanceAdPopup/ad");  // no video service here: the reward is granted at once
+  const int points = static_cast<int>(rules->GuildAttendancePoint * rules->GuildAttendanceAdRatio);
   driver->WaitFor("RewardPopup/button");
   ReadOn([&] { return Player()->GuildPoint == points; });
   EXPECT_FALSE(driver->IsVisible("attend"));
