@@ -156,7 +156,8 @@ TEST_F(RankTest, EntriesAreTheDaysFreePlayThenAdvertsThenFriendPointsOrGems) {
   };
   EXPECT_EQ(enterAndEnd({}), "0") << "the day's free play";
   for (int advert = 0; advert < RankStanding::kAdvertEntriesPerDay; ++advert) EXPECT_EQ(enterAndEnd({}), "0");
-  EXPECT_EQ(enterAndEnd({}), "RANK_NO_FREE_ENTRY");
+  Restart();
+  EXPECT_EQ(enterAndEnd({}), "RANK_NO_FREE_ENTRY") << "also once the server has read the player again";
   EXPECT_EQ(enterAndEnd({{"Currency", "FriendPoint"}}), "SHORTAGE_FRIENDPOINT");
   EXPECT_EQ(enterAndEnd({{"Currency", "Cash"}}), "SHORTAGE_CASH");
   EXPECT_EQ(Start(kRunning, {{"Currency", "Gold"}}).status, 400);

@@ -10,6 +10,7 @@
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/rank_band_mail.h"
+#include "server/calls/server_day.h"
 
 namespace {
 
@@ -65,18 +66,17 @@ Ref<MasterInvasion> RefreshInvasion(CloudCall& call) {
   const Ref<MasterInvasion> invasion = RunningInvasion(call.now);
   if (!invasion) return nullptr;
 
-  const Value today = call.now.Date();
+  const bool newDay = TurnTheDay(call.notes(), kDayNote, call.now);
   Ref<InvasionInfo> info = user->CurInvasionInfo;
   if (info->MasterID != invasion->ID) {
     info = New<InvasionInfo>();
     info->MasterID = invasion->ID;
     info->NormalDungeonIDs = DealNormalDungeons(*user);
     user->CurInvasionInfo = info;
-  } else if (call.notes().GetOr(kDayNote) != today) {
+  } else if (newDay) {
     info->DailyBossReward = false;
     info->DailyBossRewardScore = 0;
     info->NormalBattleRewardHistory.Clear();
   }
-  call.notes().Set(kDayNote, today);
   return invasion;
 }

@@ -14,6 +14,7 @@
 #include "data/player/pass_records.h"
 #include "data/player/quest_records.h"
 #include "server/calls/guild_routine.h"
+#include "server/calls/server_day.h"
 #include "server/players/player_store.h"
 
 namespace {
@@ -185,16 +186,9 @@ void KeepAttendances(CloudCall& call) {
   Dict attended = call.notes().GetOr(kAttendedNote).IsMap() ? call.notes()[kAttendedNote].AsMap() : Dict();
   bool counted = false;
   for (const Ref<EventAttendanceInfo>& record : user.CurEventAttendanceList) {
-    const std::string key = ToText(record->MasterID);
-    const Value last = attended.GetOr(key);
-    // The notes come back from the store as JSON, where a day is text.
-    const std::optional<DateTime> lastDay = last.IsDate()   ? std::optional(last.As<DateTime>())
-                                            : last.IsText() ? DateTime::TryParse(last.AsText())
-                                                            : std::nullopt;
-    if (lastDay && *lastDay >= now.Date()) continue;
+    if (!TurnTheDay(attended, ToText(record->MasterID), now)) continue;
     const int days = FindByID(table, record->MasterID)->Rewards.Count();
     record->AttendanceCnt = std::min(record->AttendanceCnt + 1, days);
-    attended.Set(key, now.Date());
     counted = true;
   }
   if (counted) call.notes().Set(kAttendedNote, attended);

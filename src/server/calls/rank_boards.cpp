@@ -8,6 +8,7 @@
 #include "server/accounts/secrets.h"
 #include "server/calls/battle_road.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/server_day.h"
 #include "server/store/database.h"
 
 namespace {
@@ -99,9 +100,8 @@ Dict& RankStanding::Notes(CloudCall& call) const {
 void RankStanding::TakeFreeOrAdvertEntry(CloudCall& call) {
   Dict& notes = Notes(call);
   const DateTime today = call.now.Date();
-  const Value freePlayed = notes.GetOr("FreePlayedDate");
-  if (!freePlayed.IsDate() || freePlayed.As<DateTime>().Date() != today) return;
-  const bool sameDay = notes.GetOr("AdvertDay") == Value(today);
+  if (!NotedOnDay(notes.GetOr("FreePlayedDate"), today)) return;
+  const bool sameDay = NotedOnDay(notes.GetOr("AdvertDay"), today);
   const int adverts = sameDay ? notes["AdvertEntries"].To<int>() : 0;
   call.Require(adverts < kAdvertEntriesPerDay, "RANK_NO_FREE_ENTRY");
   notes.Set("AdvertDay", today);

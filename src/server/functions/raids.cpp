@@ -22,6 +22,7 @@
 #include "server/calls/raid_store.h"
 #include "server/calls/ranked_profile.h"
 #include "server/calls/rankings.h"
+#include "server/calls/server_day.h"
 #include "server/calls/social_graph.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
@@ -92,10 +93,7 @@ Dict ClearInfo(const UserInfo& user) {
 
 // The day's count of rank boxes starts afresh when the server's day turns.
 void OpenTheDay(CloudCall& call) {
-  const Value today = call.now.Date();
-  if (call.notes().GetOr(kBoxDayNote) == today) return;
-  call.user()->TakenRaidRankBoxCount = 0;
-  call.notes().Set(kBoxDayNote, today);
+  if (TurnTheDay(call.notes(), kBoxDayNote, call.now)) call.user()->TakenRaidRankBoxCount = 0;
 }
 
 bool MayFight(CloudCall& call, const UserRaid& raid) {

@@ -8,6 +8,7 @@
 #include "data/master/master_red_dragon.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mode_battle.h"
+#include "server/calls/server_day.h"
 #include "server/calls/wallet.h"
 
 // The red dragon keeps its wounds from battle to battle. Each battle pays gold for the share of the level's health
@@ -38,8 +39,9 @@ DateTime WeekStart(DateTime now) {
 
 // The week's gold starts afresh on Monday.
 void OpenTheWeek(CloudCall& call) {
-  const Value week = WeekStart(call.now).ticks;
-  if (call.notes().GetOr(kWeekNote) == week) return;
+  const DateTime week = WeekStart(call.now);
+  const std::optional<DateTime> noted = NotedTime(call.notes().GetOr(kWeekNote));
+  if (noted && *noted >= week) return;
   call.user()->TakenRedDragonWeekGold = 0;
   call.notes().Set(kWeekNote, week);
 }

@@ -11,6 +11,7 @@
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/named_purchase.h"
+#include "server/calls/server_day.h"
 #include "server/calls/wallet.h"
 
 namespace {
@@ -217,11 +218,7 @@ CLOUD_FUNCTION(BuyMileageItem) {
 // afresh when the server's day turns.
 CLOUD_FUNCTION(RechargeStaminaAd) {
   UserInfo& user = *call.user();
-  const Value today = call.now.Date().ticks;
-  if (call.notes().GetOr("StaminaAdDay") != today) {
-    user.StaminaRechargeByAdCount = 0;
-    call.notes().Set("StaminaAdDay", today);
-  }
+  if (TurnTheDay(call.notes(), "StaminaAdDay", call.now)) user.StaminaRechargeByAdCount = 0;
   const ConstValue& rules = *MasterTable::Const();
   call.Require(user.StaminaRechargeByAdCount < static_cast<int>(rules.StaminaRechargeByAdMaxCount),
                "STAMINA_AD_USED_UP");
