@@ -20,6 +20,7 @@
 #include "server/calls/guild_store.h"
 #include "server/calls/pvp_matches.h"
 #include "server/game_service.h"
+#include "server/http/web_messages.h"
 #include "server/rooms/chat_room.h"
 #include "server/rooms/guild_battle_bots.h"
 #include "server/rooms/guild_battle_room.h"
@@ -76,11 +77,23 @@ TrainingLobbyRoom::Backend TrainingBackend(RoomServer& rooms, GameService& servi
       done(json);
     });
   };
-  lobby.dealSeeds = [server, backend](const std::string& first, int firstDeck, const std::string& second,
-                                      int secondDeck, std::function<void(std::string)> done) {
+  return lobby;
+}
+
+// Deals a friendly match at the battle room, from the decks that its players brought there: each must be the
+// player's own and fit to fight. A house partner mirrors the other's deck.
+PvPBattleRoom::Dealer FriendlyDealer(RoomServer& rooms, GameService& service) {
+  RoomServer* server = &rooms;
+  GameService* backend = &service;
+  return [server, backend](const std::string& mod, const std::string& first, int firstDeck, const std::string& second,
+                           int secondDeck, std::function<void(PvPBattleRoom::Deal)> done) {
     server->toBackend([=] {
+      PvPBattleRoom::Deal deal;
+      std::string dealing;  // whose seed is being made
       try {
+        if (mod != TrainingLobbyRoom::kMod) throw ArgumentError(Format("No match of {0} is dealt at its room", mod));
         const auto seedOf = [&](const std::string& id, int deck) {
+          dealing = id;
           return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(PvPMatches::MakeSeed(call, deck)); });
         };
         const bool firstIsPartner = first.starts_with(TrainingLobbyRoom::kBotPrefix);
@@ -90,17 +103,19 @@ TrainingLobbyRoom::Backend TrainingBackend(RoomServer& rooms, GameService& servi
                                 ? Value(BotSeed(human.AsMap(), partner, PartnerName(partner)))
                                 : seedOf(second, secondDeck);
         const List<Value> seeds = firstIsPartner ? List<Value>{other, human} : List<Value>{human, other};
-        done(BackendProtocol::Write(Dict{{"BattleSeeds", seeds},
-                                         {"GMVersion", "3.5.49"},
-                                         {"MasterTableStamp", backend->master.TimeStamp()},
-                                         {"GameMod", "PvPTraining"}}));
+        deal.seeds = BackendProtocol::Write(Dict{{"BattleSeeds", seeds},
+                                                 {"GMVersion", "3.5.49"},
+                                                 {"MasterTableStamp", backend->master.TimeStamp()},
+                                                 {"GameMod", mod}});
+      } catch (const Refusal& refusal) {
+        deal.refusal = refusal.what();
+        deal.refused = dealing;
       } catch (const std::exception& error) {
         Log::Warning("A sparring match could not be dealt: {0}", error.what());
-        done("");
       }
+      done(deal);
     });
   };
-  return lobby;
 }
 
 // The chat's questions to the store, each on the backend's thread.
@@ -346,7 +361,9 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
                                              const std::string& sessionId, const std::string& mod) {
     if (seats) seats->Set(playerId, Dict{{"roomId", roomId}, {"sessionId", sessionId}, {"mod", mod}});
   };
-  rooms.Define("PvPBattle", [record, seat] { return std::make_unique<PvPBattleRoom>(record, seat); }, false);
+  const PvPBattleRoom::Dealer deal = FriendlyDealer(rooms, service);
+  rooms.Define(
+      "PvPBattle", [record, seat, deal] { return std::make_unique<PvPBattleRoom>(record, seat, deal); }, false);
 
   PvPLobbyRoom::Backend lobby;
   lobby.dealSeeds = [server, backend](const std::string& first, int firstDeck, const std::string& second,

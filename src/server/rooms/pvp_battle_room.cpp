@@ -37,8 +37,8 @@ Ref<GMPvP> MakeEngine(const std::string& mod, const Ref<BattleSeed>& seed) {
 
 }  // namespace
 
-PvPBattleRoom::PvPBattleRoom(Recorder recorder, Seater seater)
-    : recorder_(std::move(recorder)), seater_(std::move(seater)) {
+PvPBattleRoom::PvPBattleRoom(Recorder recorder, Seater seater, Dealer dealer)
+    : recorder_(std::move(recorder)), seater_(std::move(seater)), dealer_(std::move(dealer)) {
   state = New<BattleRoomState>();
 }
 
@@ -49,27 +49,27 @@ Ref<BattleRoomState> PvPBattleRoom::Match() const { return state.Cast<BattleRoom
 const BattleRoomState& PvPBattleRoom::MatchState() const { return *Match(); }
 
 void PvPBattleRoom::OnCreate(const Dict& options) {
-  const std::string seeds = options.GetOr("seeds").ToString();
-  const auto packet = Util::DeserializeJson<PvPInfoPacket>(seeds);
-  if (!packet || packet->BattleSeeds.Count() != 2) throw ArgumentError("A match needs the seeds of two players");
-  const Ref<GMPvP> first = MakeEngine(packet->GameMod, packet->BattleSeeds[0]);
-  const Ref<GMPvP> second = MakeEngine(packet->GameMod, packet->BattleSeeds[1]);
-  referee_ = New<PvPMaster>();
-  referee_->Init(first, second);
-  mod_ = packet->GameMod;
   if (const Value turn = options.GetOr("turnMs"); turn.IsNumber())
     turnMs_ = std::clamp<int64_t>(turn.To<int64_t>(), 100, kTurnMs);
-
   const Ref<BattleRoomState> match = Match();
   match->status = "waiting";
-  match->seedObjectJson = seeds;
-  for (const Ref<BattleSeed>& seed : packet->BattleSeeds) {
-    const auto player = New<PlayerState>();
-    player->objectId = seed->userInfo->objectId;
-    player->status = "waiting";
-    player->battleSettingIndex = static_cast<float>(IntOf(options.GetOr("settingIndex:" + player->objectId)));
-    match->players.Set(player->objectId, player);
+  if (options.Contains("seeds")) {
+    TakeSeeds(options.GetOr("seeds").ToString());
+  } else {
+    const Value players = options.GetOr("players");
+    if (!dealer_ || !players.IsList() || players.AsList().Count() != 2)
+      throw ArgumentError("A match needs the seeds of two players, or the two players and a dealer");
+    mod_ = options.GetOr("mod").ToString();
+    for (const Value& id : players.AsList()) dealFor_.Add(id.ToString());
   }
+  for (const std::string& id : dealFor_) {
+    const auto player = New<PlayerState>();
+    player->objectId = id;
+    player->status = "waiting";
+    match->players.Set(id, player);
+  }
+  for (const auto& [id, player] : match->players)
+    player->battleSettingIndex = static_cast<float>(IntOf(options.GetOr("settingIndex:" + id)));
   disposeWhenEmpty = false;  // a player may still be on the way; the room ends with the match
   Every(kHeartBeatMs, [this] { Broadcast("HeartBeat", Dict{{"currentTime", Now()}}); });
   Every(std::min<int64_t>(kHeartBeatMs, turnMs_ / 2), [this] { CheckDeadlines(); });
@@ -79,6 +79,62 @@ void PvPBattleRoom::OnCreate(const Dict& options) {
     if (came.Count() == 1) return Finish({came[0], OpponentOf(came[0]), true, "PVP_END_NEVER_CAME"});
     Finish({"", "", true, "PVP_END_NOBODY_CAME"});
   });
+}
+
+// Both engines, from both seeds, which everyone sees: the games build their boards from them.
+void PvPBattleRoom::TakeSeeds(const std::string& seeds) {
+  const auto packet = Util::DeserializeJson<PvPInfoPacket>(seeds);
+  if (!packet || packet->BattleSeeds.Count() != 2) throw ArgumentError("A match needs the seeds of two players");
+  const Ref<GMPvP> first = MakeEngine(packet->GameMod, packet->BattleSeeds[0]);
+  const Ref<GMPvP> second = MakeEngine(packet->GameMod, packet->BattleSeeds[1]);
+  referee_ = New<PvPMaster>();
+  referee_->Init(first, second);
+  mod_ = packet->GameMod;
+  const Ref<BattleRoomState> match = Match();
+  match->seedObjectJson = seeds;
+  for (const Ref<BattleSeed>& seed : packet->BattleSeeds) {
+    if (match->players.Contains(seed->userInfo->objectId)) continue;  // came before the deal
+    const auto player = New<PlayerState>();
+    player->objectId = seed->userInfo->objectId;
+    player->status = "waiting";
+    match->players.Set(player->objectId, player);
+  }
+}
+
+// A match dealt at the joins plays the deck that each player brings to the room, which may not be the one chosen
+// when the match was made. A later join of the same player, before the deal, brings the deck that counts.
+void PvPBattleRoom::DealWhenBothCame(const RoomSeat& seat, const Dict& options) {
+  if (dealFor_.Empty() || dealing_) return;
+  const Value deck = options.GetOr("settingIndex");
+  decks_.Set(seat.playerId, deck.IsNumber() ? deck.To<int>() : -1);
+  Match()->players[seat.playerId]->battleSettingIndex = static_cast<float>(decks_[seat.playerId]);
+  if (decks_.Count() < 2) return;
+  dealing_ = true;
+  RoomServer* server = &Server();
+  const std::string room = Id();
+  dealer_(mod_, dealFor_[0], decks_[dealFor_[0]], dealFor_[1], decks_[dealFor_[1]], [server, room](Deal deal) {
+    server->Post(room, [deal](Room& battle) { static_cast<PvPBattleRoom&>(battle).Dealt(deal); });
+  });
+}
+
+// A deck turned down is told to its player, and the match ends before it began.
+void PvPBattleRoom::Dealt(const Deal& deal) {
+  if (over_) return;
+  if (!deal.seeds.empty()) {
+    try {
+      TakeSeeds(deal.seeds);
+    } catch (const std::exception& error) {
+      Log::Error("PvP room {0}: the dealt seeds do not make a match: {1}", Id(), error.what());
+      return Finish({"", "", true, "PVP_END_NOT_STARTED"});
+    }
+    if (ready_.Count() == 2) Start();
+    return;
+  }
+  for (const auto& seat : List<std::shared_ptr<RoomSeat>>(Seats())) {
+    if (seat->playerId == deal.refused && !seat->observer && seat->connected)
+      Send(*seat, "Toast", Dict{{"msg", deal.refusal}, {"param", ""}});
+  }
+  Finish({"", "", true, "PVP_END_NOT_STARTED"});
 }
 
 void PvPBattleRoom::OnJoin(RoomSeat& seat, const Dict& options) {
@@ -95,6 +151,7 @@ void PvPBattleRoom::OnJoin(RoomSeat& seat, const Dict& options) {
   if (match->joinedAt == 0) match->joinedAt = Now();
   if (match->status == "waiting") match->players[seat.playerId]->status = "joined";
   if (seater_ && !over_) seater_(seat.playerId, Id(), seat.sessionId, mod_);
+  DealWhenBothCame(seat, options);
 }
 
 void PvPBattleRoom::OnMessage(RoomSeat& seat, const std::string& type, const Value& body) {
@@ -106,7 +163,7 @@ void PvPBattleRoom::OnMessage(RoomSeat& seat, const std::string& type, const Val
     const std::string action = body.Get("Action").ToString();
     if (action == "Ready") {
       Ready(seat.playerId);
-    } else if (action == "PlayerWin" && body.Get("Param").ToString() != referee_->winner) {
+    } else if (action == "PlayerWin" && referee_ && body.Get("Param").ToString() != referee_->winner) {
       // Each game tells the win it played; the room has its own, and only notes a game that saw another.
       Log::Warning("PvP room {0}: {1} claims a win for {2}", Id(), seat.playerId, body.Get("Param").ToString());
     }
@@ -176,7 +233,7 @@ void PvPBattleRoom::Ready(const std::string& playerId) {
   if (Match()->status != "waiting" || ready_.Contains(playerId)) return;
   ready_.Add(playerId);
   Match()->players[playerId]->status = "ready";
-  if (ready_.Count() == 2) Start();
+  if (ready_.Count() == 2 && referee_) Start();  // a bot says it before the deal
 }
 
 // Both engines start on the room's word, the first player's first, so that the list holds the start for everyone.

@@ -38,11 +38,25 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   using Seater = std::function<void(const std::string& playerId, const std::string& roomId,
                                     const std::string& sessionId, const std::string& mod)>;
 
-  explicit PvPBattleRoom(Recorder recorder = {}, Seater seater = {});
+  // What a dealer answers: the seeds of both players as one `PvPInfoPacket` in JSON, or, when it turns a deck down,
+  // the text key of why and whose deck it was.
+  struct Deal {  // [no-reflect]
+    std::string seeds;
+    std::string refusal;
+    std::string refused;
+  };
+  // Deals a match of that mod whose seeds wait for its players, each with the deck of their join's "settingIndex" (-1
+  // when the join named none); the first moves first. It checks that each deck is its player's own and may fight. Any
+  // thread, and `done` on any thread.
+  using Dealer = std::function<void(const std::string& mod, const std::string& first, int firstDeck,
+                                    const std::string& second, int secondDeck, std::function<void(Deal)> done)>;
+
+  explicit PvPBattleRoom(Recorder recorder = {}, Seater seater = {}, Dealer dealer = {});
   ~PvPBattleRoom() override;
 
-  // Options: "seeds", the JSON of both players' seeds (`PvPInfoPacket`), the first of whom moves first; "turnMs", the
-  // length of a turn when it is not kTurnMs.
+  // Options: "seeds", the JSON of both players' seeds (`PvPInfoPacket`), the first of whom moves first; or else
+  // "players", the ids of both, the first moving first, and "mod", for a match that the dealer deals once both have
+  // joined; "turnMs", the length of a turn when it is not kTurnMs.
   void OnCreate(const Dict& options) override;
   void OnJoin(RoomSeat& seat, const Dict& options) override;
   void OnMessage(RoomSeat& seat, const std::string& type, const Value& body) override;
@@ -57,6 +71,9 @@ class PvPBattleRoom : public Room {  // [no-reflect]
 
  private:
   Ref<BattleRoomState> Match() const;
+  void TakeSeeds(const std::string& seeds);
+  void DealWhenBothCame(const RoomSeat& seat, const Dict& options);
+  void Dealt(const Deal& deal);
   std::string OpponentOf(const std::string& playerId) const;
   void Ready(const std::string& playerId);
   void Start();
@@ -69,6 +86,10 @@ class PvPBattleRoom : public Room {  // [no-reflect]
 
   Recorder recorder_;
   Seater seater_;
+  Dealer dealer_;
+  List<std::string> dealFor_;    // the players of a match dealt at their joins, in the order of their moves
+  Map<std::string, int> decks_;  // by player: the deck of their join, until the deal
+  bool dealing_ = false;
   std::string mod_;
   Ref<PvPMaster> referee_;
   List<std::string> ready_;

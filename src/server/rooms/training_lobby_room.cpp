@@ -92,8 +92,6 @@ void TrainingLobbyRoom::OnJoin(RoomSeat& seat, const Dict& options) {
   for (const auto& held : List<std::shared_ptr<RoomSeat>>(Seats())) {
     if (held->playerId == seat.playerId && held.get() != &seat) Kick(*held, RoomProtocol::kKicked);
   }
-  const Value deck = options.GetOr("settingIndex");
-  decks_.Set(seat.playerId, deck.IsNumber() ? std::max(0, deck.To<int>()) : 0);
   auto& users = state.Cast<TrainingLobbyState>()->onlineUsers;
   if (!users.Contains(seat.playerId)) {
     const auto user = New<OnlineUserInfo>();
@@ -131,17 +129,7 @@ void TrainingLobbyRoom::OnMessage(RoomSeat& seat, const std::string& type, const
     if (Word(me) != "challenged" || Word(challenger) != "challenging" || Other(challenger) != me->id) return;
     if (const int timer = deadlines_.GetOr(challenger->id)) Cancel(timer);
     deadlines_.Remove(challenger->id);
-    me->status = challenger->status = "dealing";
-    const std::string first = challenger->id;
-    const std::string second = me->id;
-    const std::string room = Id();
-    RoomServer* server = &Server();
-    backend_.dealSeeds(first, decks_.GetOr(first), second, decks_.GetOr(second),
-                       [server, room, first, second](std::string seeds) {
-                         server->Post(room, [first, second, seeds](Room& lobby) {
-                           static_cast<TrainingLobbyRoom&>(lobby).Dealt(first, second, seeds);
-                         });
-                       });
+    Match(challenger, me);
   } else if (type == "Observe") {
     const std::string watched = body.ToString();
     const std::string* battle = battles_.Find(watched);
@@ -177,16 +165,11 @@ void TrainingLobbyRoom::SetIdle(const Ref<OnlineUserInfo>& user) {
   battles_.Remove(user->id);
 }
 
-void TrainingLobbyRoom::Dealt(const std::string& first, const std::string& second, const std::string& seeds) {
-  const Ref<OnlineUserInfo> one = UserOf(first);
-  const Ref<OnlineUserInfo> two = UserOf(second);
-  if (seeds.empty() || !one || !two) {
-    if (one) SetIdle(one);
-    if (two) SetIdle(two);
-    return;
-  }
-  const std::string battle = Server().Create("PvPBattle", {{"seeds", seeds}});
-  for (const auto& [me, other] : {std::pair{one, two}, std::pair{two, one}}) {
+// The challenger moves first. The battle room deals the seeds once both have come with their decks.
+void TrainingLobbyRoom::Match(const Ref<OnlineUserInfo>& first, const Ref<OnlineUserInfo>& second) {
+  const std::string battle =
+      Server().Create("PvPBattle", {{"players", List<Value>{first->id, second->id}}, {"mod", kMod}});
+  for (const auto& [me, other] : {std::pair{first, second}, std::pair{second, first}}) {
     me->status = "battle:" + other->id;
     me->opponentJson = other->json;
     battles_.Set(me->id, battle);
@@ -211,6 +194,5 @@ void TrainingLobbyRoom::OnLeave(RoomSeat& seat, bool consented) {
   }
   CallOff(seat.playerId);
   battles_.Remove(seat.playerId);
-  decks_.Remove(seat.playerId);
   state.Cast<TrainingLobbyState>()->onlineUsers.Remove(seat.playerId);
 }

@@ -6,24 +6,21 @@ struct OnlineUserInfo;
 
 // The sparring lobby of one channel: who is in it, and each one's status, which only the room changes. A player
 // challenges another who takes challenges ("RequestPvP" with the other's id), either side calls it off
-// ("CancelRequest") or it runs out, and the challenged one starts it ("StartPvP"): the backend deals both seeds, the
-// server makes a friendly battle room, and both get "RoomInfo" with a ticket of their own. A player may watch
+// ("CancelRequest") or it runs out, and the challenged one starts it ("StartPvP"): the server makes a friendly battle
+// room, and both get "RoomInfo" with a ticket of their own. The battle room deals the match from the decks that the
+// two bring to it, so a deck chosen after joining the lobby is the one played. A player may watch
 // another's match ("Observe"): their own status then names the battle room, "observe:" address "," room id.
 // House sparring partners sit in the public channel as clients of the room like any game.
 class TrainingLobbyRoom : public Room {  // [no-reflect]
  public:
-  static constexpr int64_t kChallengeMs = 12'000;    // the games give up after ten seconds; the room a little later
-  static constexpr const char* kBotPrefix = "Bot-";  // no player's id has a "-"
+  static constexpr int64_t kChallengeMs = 12'000;     // the games give up after ten seconds; the room a little later
+  static constexpr const char* kBotPrefix = "Bot-";   // no player's id has a "-"
+  static constexpr const char* kMod = "PvPTraining";  // of its matches, which count nowhere
 
   using SeatBot = std::function<void(const std::string& battleRoomId, const std::string& botId)>;
   struct Backend {
     // The player's public profile as JSON, empty when there is none. Any thread, and `done` on any thread.
     std::function<void(const std::string& playerId, std::function<void(std::string)> done)> profile;
-    // The seeds of a friendly match as one `PvPInfoPacket` in JSON, or an empty text when they cannot be dealt, each
-    // side with its deck of that index. A side whose id is a house partner's mirrors the other's deck.
-    std::function<void(const std::string& first, int firstDeck, const std::string& second, int secondDeck,
-                       std::function<void(std::string)> done)>
-        dealSeeds;
   };
 
   explicit TrainingLobbyRoom(Backend backend);
@@ -43,11 +40,10 @@ class TrainingLobbyRoom : public Room {  // [no-reflect]
   static std::string Other(const Ref<OnlineUserInfo>& user);  // the id after the word
   void SetIdle(const Ref<OnlineUserInfo>& user);
   void CallOff(const std::string& playerId);
-  void Dealt(const std::string& first, const std::string& second, const std::string& seeds);
+  void Match(const Ref<OnlineUserInfo>& first, const Ref<OnlineUserInfo>& second);
   void SendTo(const std::string& playerId, const std::string& type, const Value& body);
 
   Backend backend_;
   Map<std::string, std::string> battles_;  // by player id: the battle room of their match
   Map<std::string, int> deadlines_;        // by challenger id: the timer that calls the challenge off
-  Map<std::string, int> decks_;            // by player id: the deck of the join's "settingIndex"
 };

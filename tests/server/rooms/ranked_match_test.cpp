@@ -5,14 +5,20 @@
 #include "battle/engine/gm_pvp.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_user.h"
+#include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
 #include "core/json_binding.h"
+#include "core/record_copy.h"
 #include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/player/battle_setting.h"
 #include "data/player/pvp_records.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "dev/soak/bot.h"
 #include "server/calls/pvp_matches.h"
+#include "server/calls/wallet.h"
 #include "server/rooms/live_rooms.h"
 #include "server/rooms/room_server.h"
 #include "server/rooms/room_tickets.h"
@@ -72,6 +78,14 @@ class RankedMatchTest : public ServiceTest {
     return body;
   }
 
+  // The public channel of the sparring lobby, as the game joins it: no deck yet.
+  std::unique_ptr<ScriptedClient> InSparringLobby(const std::string& player) {
+    auto client = std::make_unique<ScriptedClient>(rooms.Address());
+    client->Join("TrainingLobby", {{"objectId", player}, {"ticket", tickets.Issue(player)}, {"channel", "public"}});
+    EXPECT_TRUE(client->Joined());
+    return client;
+  }
+
   std::unique_ptr<ScriptedClient> InLobby(const std::string& player, const std::string& lobby = "PvPLobby") {
     auto client = std::make_unique<ScriptedClient>(rooms.Address());
     client->Join(lobby, {{"objectId", player}, {"ticket", tickets.Issue(player)}, {"settingIndex", 0}});
@@ -80,10 +94,11 @@ class RankedMatchTest : public ServiceTest {
   }
 
   // The battle room that the lobby's "RoomInfo" names, entered with its ticket, and "Ready" said.
-  std::unique_ptr<ScriptedClient> Enter(const Value& info, const std::string& player) {
+  std::unique_ptr<ScriptedClient> Enter(const Value& info, const std::string& player, int deck = 0) {
     EXPECT_EQ(info["address"], Value(rooms.Address()));
     auto client = std::make_unique<ScriptedClient>(info["address"].AsText());
-    client->JoinById(info["roomId"].AsText(), {{"objectId", player}, {"ticket", info["ticket"]}, {"settingIndex", 0}});
+    client->JoinById(info["roomId"].AsText(),
+                     {{"objectId", player}, {"ticket", info["ticket"]}, {"settingIndex", deck}});
     const auto joined = client->Joined();
     EXPECT_TRUE(joined && joined->Contains("joined"));
     client->Send("PvPCommand", Dict{{"Action", "Ready"}});
@@ -143,6 +158,12 @@ class RankedMatchTest : public ServiceTest {
     const Value json = service->RunForPlayer(
         player, [](CloudCall& call) { return Value(Util::SerializeJson(PvPMatches::CurrentRecord(call))); });
     return Util::DeserializeJson<PvPRankRecord>(json.AsText());
+  }
+
+  List<int> BattleSettingOf(const std::string& player, int deck) {
+    const Value json = service->RunForPlayer(
+        player, [deck](CloudCall& call) { return Value(ToJson(call.user()->BattleSetting[deck]->CardList)); });
+    return Util::DeserializeJson<List<int>>(json.AsText());
   }
 
   RoomTickets tickets;
@@ -291,14 +312,8 @@ std::string StatusIn(const ScriptedClient& client, const std::string& player) {
 }
 
 TEST_F(RankedMatchTest, InTheSparringLobbyOnlyTheRoomChangesWhoChallengesWhomAndAMatchIsWatched) {
-  const auto join = [&](const std::string& player) {
-    auto client = std::make_unique<ScriptedClient>(rooms.Address());
-    client->Join("TrainingLobby", {{"objectId", player}, {"ticket", tickets.Issue(player)}, {"channel", "public"}});
-    EXPECT_TRUE(client->Joined());
-    return client;
-  };
-  auto me = join(playerId);
-  auto other = join(second);
+  auto me = InSparringLobby(playerId);
+  auto other = InSparringLobby(second);
   const std::string partner = "Bot-Bramble";
   const auto until = [&](ScriptedClient& client, const std::string& player, const std::string& status) {
     return Pump(client, [&](const Value&) { return StatusIn(client, player) == status; }, 5);
@@ -351,6 +366,80 @@ TEST_F(RankedMatchTest, InTheSparringLobbyOnlyTheRoomChangesWhoChallengesWhomAnd
   ASSERT_TRUE(until(*me, playerId, "idle"));
   EXPECT_EQ(StatusIn(*me, partner), "idle") << "free again with its opponent";
   EXPECT_EQ(RecordOf(playerId)->Win + RecordOf(playerId)->Lose, 0);
+}
+
+// A sparring match is dealt the decks that its players bring to the battle room, which they may have chosen after
+// joining the lobby. A deck that is not the player's own, or may not fight, is told to that player, and the match
+// ends before it began.
+TEST_F(RankedMatchTest, ASparringMatchIsDealtTheDecksBroughtToItsRoomAndNoneThatIsNotThePlayers) {
+  List<int> chosen;  // the player's second deck: the first, with a newly won hero in its place
+  const List<int> theirs = BattleSettingOf(second, 0);
+  service->RunForPlayer(playerId, [&chosen](CloudCall& call) {
+    const Ref<UserInfo> user = call.user();
+    const Ref<BattleSetting> swapped = Util::DeepCopy(user->BattleSetting[0]);
+    for (const Ref<MasterCard>& row : MasterTable::Instance().MasterCard) {
+      if (!row || user->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == row->ID; }))
+        continue;
+      const Ref<CardInfo> card = CardInfo::CreateMockCardInfo(-1, row->ID, 1, 0);
+      if (card->tier() >= MYTH_TIER || card->IsWildCard()) continue;
+      int slot = 0;
+      while (slot < DECK_SLOT_COUNT && card->CheckInvalidCardIndex(slot)) ++slot;
+      if (slot == DECK_SLOT_COUNT) continue;
+      swapped->CardList[slot] = AddCard(*user, row->ID)->ID;
+      break;
+    }
+    const Ref<BattleSetting> foreign = Util::DeepCopy(user->BattleSetting[0]);
+    foreign->CardList[0] = 99'999;  // a hero that the player does not have
+    user->BattleSetting.Add(swapped);
+    user->BattleSetting.Add(foreign);
+    chosen = swapped->CardList;
+    return Value();
+  });
+  ASSERT_NE(chosen, BattleSettingOf(playerId, 0)) << "a hero that a starter does not have";
+
+  auto me = InSparringLobby(playerId);
+  auto other = InSparringLobby(second);
+  ASSERT_TRUE(Pump(*me, [&](const Value&) { return StatusIn(*me, second) == "idle"; }, 5));
+  me->Send("RequestPvP", second);
+  ASSERT_TRUE(Pump(*other, [&](const Value&) { return StatusIn(*other, second) == "challenged:" + playerId; }, 5));
+  other->Send("StartPvP");
+  const auto infoOne = MessageOf(*me, "RoomInfo");
+  const auto infoTwo = MessageOf(*other, "RoomInfo");
+  ASSERT_TRUE(infoOne && infoTwo);
+  one = Enter(*infoOne, playerId, 1);
+  two = Enter(*infoTwo, second, 0);
+  ASSERT_TRUE(Pump(*one, [&](const Value&) { return Actions(*one).Count() >= 2; })) << "dealt and begun";
+  const auto packet = Util::DeserializeJson<PvPInfoPacket>(one->state.AsList()[kSeeds].AsText());
+  ASSERT_EQ(packet->BattleSeeds.Count(), 2);
+  EXPECT_EQ(packet->GameMod, "PvPTraining");
+  EXPECT_EQ(packet->BattleSeeds[0]->userInfo->objectId, playerId) << "the challenger moves first";
+  EXPECT_EQ(packet->BattleSeeds[0]->battleSetting->CardList, chosen);
+  EXPECT_EQ(packet->BattleSeeds[1]->battleSetting->CardList, theirs);
+  one.reset();
+  two.reset();
+
+  const struct {
+    int deck;
+    std::string refusal;
+  } refused[] = {{3, "INVALID_DECK"}, {-1, "INVALID_DECK"}, {2, "INVALID_DECK_CARD"}};
+  for (const auto& each : refused) {
+    SCOPED_TRACE(each.deck);
+    me->Send("ToIdle");
+    ASSERT_TRUE(Pump(*me, [&](const Value&) { return StatusIn(*me, playerId) == "idle"; }, 5));
+    me->Send("RequestPvP", "Bot-Bramble");
+    const auto info = MessageOf(*me, "RoomInfo");
+    ASSERT_TRUE(info);
+    one = Enter(*info, playerId, each.deck);
+    const auto toast = MessageOf(*one, "Toast");
+    ASSERT_TRUE(toast) << "told to the player";
+    EXPECT_EQ((*toast)["msg"], Value(each.refusal));
+    ASSERT_TRUE(Pump(*one, [&](const Value&) { return !one->state.AsList()[kResult].AsText().empty(); }));
+    const Value result = ParseJson(one->state.AsList()[kResult].AsText());
+    EXPECT_EQ(result["AbnormalFinish"], Value(true));
+    EXPECT_EQ(result["Error"], Value("PVP_END_NOT_STARTED"));
+    EXPECT_EQ(one->state.AsList()[kSeeds].AsText(), "") << "nothing was dealt";
+    one.reset();
+  }
 }
 
 TEST_F(RankedMatchTest, AMatchGivenUpFromOutsideTheRoomIsLost) {

@@ -183,6 +183,13 @@ Routine PvPScene::ShowPvPResult() {
     for (const Handle<Node>& child : GetNode()->Children()) child->SetActive(false);
     presented = true;  // the match never showed: straight to the result
   }
+  // A match that the room never dealt, for a deck it turned down, has nothing to show and counts nowhere: why, and
+  // away. The room has told its player whose deck it was.
+  if (RoomState()->seedObjectJson.empty()) {
+    if (!observer && !resultInfo->Error.empty()) Toast(ClientUtil::GetLocalStr(resultInfo->Error));
+    Close();
+    co_return;
+  }
   if (!presented && resultInfo->AbnormalFinish) {
     Focus(resultInfo->Winner, kFocusDelay);
     co_await Seconds(1);

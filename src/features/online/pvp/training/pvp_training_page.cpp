@@ -125,11 +125,8 @@ void PvPTrainingPage::JoinRoom(const std::string& address, const std::string& sc
                                const std::string& channel, int64_t stamp) {
   scheme_ = scheme;
   client = New<RoomClient>(ClientUtil::GetEndPoint(address, scheme));
-  const Dict options{{"channel", channel},
-                     {"gameUserObjId", user->objectId},
-                     {"objectId", user->objectId},
-                     {"ticket", ticket},
-                     {"settingIndex", battleSettingSelector->GetSelectedIndex()}};
+  const Dict options{
+      {"channel", channel}, {"gameUserObjId", user->objectId}, {"objectId", user->objectId}, {"ticket", ticket}};
   client->JoinOrCreate(kRoomName, options, New<TrainingLobbyState>(),
                        BindWeak([this, stamp](const Ref<JoinedRoom>& joined, const RoomError& error) {
                          if (!joined) Log::Error("{0}", error.message);
