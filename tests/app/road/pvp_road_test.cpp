@@ -1,10 +1,12 @@
 #include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
+#include "base/json.h"
 #include "base/paths.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/card_info.h"
+#include "battle/model/card_info_in_battle.h"
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 #include "core/local_text.h"
@@ -14,6 +16,7 @@
 #include "data/client/rooms/pvp_room_records.h"
 #include "data/client/rooms/room_client.h"
 #include "data/master/const_value.h"
+#include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/arena_deck.h"
 #include "data/player/pvp_records.h"
@@ -37,7 +40,9 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget.h"
+#include "server/store/database.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
 
 namespace {
 
@@ -81,6 +86,37 @@ class PvPRoad : public ModeRoad {
     });
     ExpectNoNotYet("the match");
     if (moves >= 400 && !over) FAIL() << "the match did not end in " << moves << " moves";
+  }
+
+  // Through the server's store, a hero that the starters lack, and a second deck: the first with that hero in its
+  // place. Answers the hero's master id.
+  int SeedSecondDeck() {
+    const std::string player = Player()->objectId;
+    int hero = 0;
+    int slot = DECK_SLOT_COUNT;
+    for (const Ref<MasterCard>& row : MasterTable::Instance().MasterCard) {
+      if (!row || Player()->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == row->ID; }))
+        continue;
+      const Ref<CardInfo> card = CardInfo::CreateMockCardInfo(-1, row->ID, 1, 0);
+      if (card->tier() >= MYTH_TIER || card->IsWildCard()) continue;
+      for (slot = 0; slot < DECK_SLOT_COUNT && card->CheckInvalidCardIndex(slot);) ++slot;
+      if (slot == DECK_SLOT_COUNT) continue;
+      hero = row->ID;
+      break;
+    }
+    if (hero == 0) return 0;
+    int next = 0;
+    for (const Ref<CardInfo>& card : Player()->allCards) next = std::max(next, card->ID + 1);
+    Quit();
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    const Dict card{{"objectId", "seededSparrer"}, {"ID", next}, {"MasterCardID", hero}, {"Level", 1}};
+    store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(next), ToJson(Value(card)));
+    SeedPlayer([&](Dict& profile) {
+      const Value deck = ParseJson(ToJson(profile["BattleSetting"][0]));
+      deck.AsMap()["CardList"].AsList()[slot] = Value(next);
+      profile["BattleSetting"].AsList().Add(deck);
+    });
+    return hero;
   }
 
   // Once the lobby offers a match, within that many seconds of the wall clock, takes it: the seed of the other side
@@ -249,6 +285,10 @@ TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
 // to its end; it changes no record.
 TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToItsEnd) {
   FirstStart();
+  const int hero = SeedSecondDeck();
+  ASSERT_NE(hero, 0) << "a hero that fits a place of the deck";
+  Launch();
+  WaitForHub();
   Tap("mapBtn");
   driver->Wait(2);
   Tap("PvP");
@@ -259,12 +299,29 @@ TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToIt
   Tap("trainingTab");
   driver->WaitFor("user-Bot-Bramble/challenge");
   driver->WaitFor("me");
+  // The deck is picked once the lobby is joined: the match plays that one.
+  Tap("arrowNext");
+  driver->WaitUntil(
+      [] {
+        const auto page = Scenes::Find<PvPTrainingPage>();
+        return page && page->battleSettingSelector->GetSelectedIndex() == 1;
+      },
+      "the second deck");
+  driver->Wait(0.5f);
   Shot("pvp-training");
   const int points = Player()->LastPvPSeasonRecord ? Player()->LastPvPSeasonRecord->PvPPoint : 0;
   Tap("user-Bot-Bramble/challenge");
   driver->WaitFor("challenging");
   Shot("pvp-training-challenging");
-  driver->WaitUntil([] { return bool(Match()); }, "the match screen");
+  Handle<GameView> mine;
+  driver->WaitUntil(
+      [&mine] {
+        mine = Match() ? Match()->mapGameViews.GetOr(Player()->objectId) : nullptr;
+        return mine && mine->master;
+      },
+      "the player's board");
+  EXPECT_TRUE(mine->master->User()->cardinfos.Any([hero](const auto& card) { return card->MasterCardID == hero; }))
+      << "the player's board holds the hero of the deck picked in the lobby";
   PlayMatch();
   // A friendly match tells its end in a word and goes back to the lobby, where the room frees both sides again.
   driver->WaitUntil([] { return !Match(); }, "the way back to the lobby");
