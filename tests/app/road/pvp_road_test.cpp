@@ -2,6 +2,7 @@
 #include "app/road/mode_road.h"
 #include "base/json.h"
 #include "base/paths.h"
+#include "battle/engine/game_master.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
