@@ -243,6 +243,40 @@ TEST_F(OutpostTest, SwappedCardsArePaidForUnlessFree) {
   }
 }
 
+TEST_F(OutpostTest, TheCardPiecesAWonBattleTookArePaidOnce) {
+  content.Write("master/MasterMonster.json", R"([{'Element': 'Fire', 'HPPerLevel': 1, 'APPerLevel': 1, 'Turn': 3,
+      'DropCardPieceID': 0, 'PieceDropChance': 1, 'PieceDropMin': 3, 'PieceDropMax': 3},
+      {'Element': 'Fire', 'HPPerLevel': 900000, 'APPerLevel': 900000, 'Turn': 1}])");
+  Restart();
+  ASSERT_EQ(Start(kEasy).status, 200);
+  Play("Attack");
+  ASSERT_EQ(game->battleStatus->takenItems.Count(), 1) << "the monster's pieces were swept up";
+  const auto pieces = [this] {
+    const Ref<UserCardPiece> held =
+        BootedUser()->CardPieces.Find([](const Ref<UserCardPiece>& entry) { return entry->MasterCardID == 0; });
+    return held ? held->Count : 0;
+  };
+  const Dict params = EndParams(true);
+  const Value reply = End(params);
+  ASSERT_EQ(reply["ErrNo"], "0") << ToJson(reply);
+  EXPECT_EQ(pieces(), 3);
+  EXPECT_EQ(ToJson(End(params)["Rewards"]), ToJson(reply["Rewards"])) << "a lost answer";
+  EXPECT_EQ(pieces(), 3) << "paid once";
+}
+
+TEST_F(OutpostTest, AHardLevelOpensOnlyOnceItsChapterIsClearedOnTheLevelBelow) {
+  content.Write("master/MasterHardOutpost.json", "[{'HardLevel': 1, 'ReqOutpostID': 0}]");
+  Restart();
+  EXPECT_EQ(Start(kEasy, {{"HardLevel", 1}}).error, "DUNGEON_LOCKED");
+  EXPECT_EQ(BootedUser()->Stamina, 50);
+  RunAsFunction([](CloudCall& call) {
+    List<int>& clears = *call.user()->ModClearRecord->GetRecord("Outpost");
+    while (clears.Count() < 2) clears.Add(-1);
+    clears[0] = clears[1] = 3;
+  });
+  EXPECT_EQ(Start(kEasy, {{"HardLevel", 1}}).status, 200);
+}
+
 TEST_F(OutpostTest, StartsAreChecked) {
   EXPECT_EQ(Start(1).error, "DUNGEON_LOCKED");
   EXPECT_EQ(Start(kEasy, {{"StaminaBooster", true}}).error, "BOOSTER_NOT_OPEN");

@@ -65,8 +65,13 @@ bool IsReachable(const UserInfo& user, const MasterOutpostDungeon& dungeon, int 
   const Ref<MasterOutpost> outpost = Tables().MasterOutpost.GetOr(dungeon.OutpostID);
   if (!outpost || !outpost->Enabled || !outpost->Dungeons.Contains(dungeon.ID)) return false;
   if (user.GetModClearRecord(RecordKey(hardLevel), dungeon.ID) >= 0) return true;
-  if (hardLevel >= 1 && (!HardLevelRow(hardLevel) || outpost->ID > user.GetLastOutpostID(hardLevel, true)))
-    return false;
+  if (hardLevel >= 1) {
+    // A level opens once its required chapter is cleared on the level below, as its button shows.
+    const Ref<MasterHardOutpost> row = HardLevelRow(hardLevel);
+    const Ref<MasterOutpost> required = row ? Tables().MasterOutpost.GetOr(row->ReqOutpostID) : nullptr;
+    if (!required || !user.IsClearedOutpost(required, hardLevel - 1)) return false;
+    if (outpost->ID > user.GetLastOutpostID(hardLevel, true)) return false;
+  }
   return dungeon.ID == user.GetLastOutpostDungeon(hardLevel);
 }
 

@@ -1,5 +1,6 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/card_info.h"
+#include "battle/rules/monsters/monster_drop.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_outpost.h"
@@ -54,8 +55,8 @@ CLOUD_FUNCTION(OutpostStart) {
   StartModeBattle(call, plan);
 }
 
-// A win pays the player experience for the stamina spent, card experience to the three cards of the pick, gold, and
-// the rewards of the stars and clears that are new.
+// A win pays the player experience for the stamina spent, card experience to the three cards of the pick, gold, the
+// rewards of the stars and clears that are new, and the card pieces the battle took.
 CLOUD_FUNCTION(OutpostEnd) {
   if (ResendEnd(call, kMode)) return;
   const FinishedBattle battle = FinishBattle(call, kMode);
@@ -96,6 +97,10 @@ CLOUD_FUNCTION(OutpostEnd) {
   if (oldStars < kMostStars && stars >= kMostStars) Pay(call, rewards, {dungeon->ThreeStarReward}, "ThreeStarReward");
   const bool chapterIsClear = outpost->Dungeons.All([&](int id) { return user->GetModStarRecord(key, id) >= 1; });
   if (chapterIsClear && !chapterWasClear) Pay(call, rewards, {outpost->ClearReward}, "ChapterClearReward");
+  // The card pieces the monsters dropped and the player swept up are the player's.
+  for (const Ref<DroppedItem>& item : battle.end->takenItems) {
+    if (item->Reward && !item->IsQuestItem) rewards.Add(Grant(call, *item->Reward));
+  }
   const int chapterStars = OutpostRules::ChapterStars(*user, *outpost, hardLevel);
   const int perStep = outpost->Dungeons.Count();
   for (int step = 0; step < outpost->StarRewards.Count(); ++step) {
