@@ -10,6 +10,7 @@
 #include "ui/framework/screen.h"
 
 std::string LastActiveText(DateTime lastActive, DateTime now) {
+  if (lastActive == DateTime::Min()) return "";  // never seen: a count from year one says nothing
   const TimeSpan away = now - lastActive;
   if (away.TotalHours() < 1) return ClientUtil::GetLocalStr("HOURS_IN", false, 1);
   if (away.TotalDays() >= 1) return ClientUtil::GetLocalStr("DAYS_AGO", false, static_cast<int>(away.TotalDays()));

@@ -157,3 +157,15 @@ TEST_F(GuildMemberScreens, AFullGuildTakesNoOneMore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GuildMemberLastActive, ReadsHoursAndDaysAndSaysNothingForAMemberNeverSeen) {
+  const DateTime now = DateTime::ParseUtc("2026-03-10T12:00:00Z");
+  EXPECT_EQ(LastActiveText(now - TimeSpan::FromMinutes(20), now), ClientUtil::GetLocalStr("HOURS_IN", false, 1));
+  EXPECT_EQ(LastActiveText(now - TimeSpan::FromHours(5), now), ClientUtil::GetLocalStr("HOURS_AGO", false, 5));
+  EXPECT_EQ(LastActiveText(now - TimeSpan::FromDays(3), now), ClientUtil::GetLocalStr("DAYS_AGO", false, 3));
+  EXPECT_EQ(LastActiveText(DateTime::Min(), now), "");
+}
+
+}  // namespace
