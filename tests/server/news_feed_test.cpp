@@ -157,6 +157,31 @@ TEST_F(NewsFeedTest, CongratulationsPayOncePerPostAndOnlyWhereTheRulesAllow) {
   EXPECT_FALSE(Call("OnNewsFeedOpen").result.Contains("FriendPoint")) << "each is paid once";
 }
 
+// A friend's told rank pays the gift of the bracket that the rank falls in, once; a bracket without one pays nothing.
+TEST_F(NewsFeedTest, ATakenRankGiftIsTheGiftOfTheToldRanksBracket) {
+  const auto bracket = [](int rank, std::string_view type, int value) {
+    return Dict{
+        {"Rank", rank}, {"Reward", List<Value>{}}, {"Gift", Dict{{"RewardType", type}, {"RewardValue", value}}}};
+  };
+  const List<Value> brackets{bracket(1, "Cash", 30), bracket(2, "Gold", 700), Dict{{"Rank", 4}}};
+  content.Write("master/MasterRank.json", ToJson(List<Value>{Dict{{"Type", "Weekly"}, {"RewardInfo", brackets}}}));
+  Restart();
+  Tune();
+  const auto told = [&](std::string_view type, int rank) {
+    return PostAs(pal, std::string(type), ToJson(Dict{{"RankID", 0}, {"Rank", rank}}));
+  };
+  const std::string first = told("FirstRank", 1), third = told("RankGift", 3), fifth = told("RankGift", 5);
+  As(me);
+  for (const auto& [post, type, value] : {std::tuple{first, "Cash", 30}, {third, "Gold", 700}}) {
+    const Answer taken = Call("SocialAction_RankGift", {{"ObjectId", post}});
+    ASSERT_EQ(taken.error, "") << ToJson(taken.envelope);
+    const Value reward = taken.result["Reward"];
+    EXPECT_EQ(ToJson(reward), ToJson(Dict{{type, value}}));
+    EXPECT_EQ(Call("SocialAction_RankGift", {{"ObjectId", post}}).error, "ALREADY_RECEIVED");
+  }
+  EXPECT_EQ(Call("SocialAction_RankGift", {{"ObjectId", fifth}}).error, "NO_RANK_GIFT");
+}
+
 TEST_F(NewsFeedTest, TheActionLogKeepsNoSecretAndShowsEachPlayerOnlyTheirOwn) {
   const Dict kept = DeedWitness::LoggedParameters({{"Nickname", "Ann"},
                                                    {"UID", "login-7"},

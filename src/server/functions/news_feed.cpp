@@ -1,6 +1,7 @@
 #include "server/calls/news_feed.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
+#include "data/master/master_rank.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
@@ -18,7 +19,7 @@ constexpr int kPointsForCongrat = 5;   // for a congratulation
 constexpr int kPointsForLevelUpCongrat = 10;
 constexpr int kPointsPerReaction = 2;  // for each reaction that one's own posts drew, at the feed's next opening
 constexpr int kMostPointsAnOpening = 100;
-constexpr int kGiftGold = 1000;  // a friend's purchase, or rank, shared with their friends
+constexpr int kGiftGold = 1000;  // a friend's purchase, shared with their friends
 constexpr int kMostPostsAtOnce = 100;
 
 const std::string kFeedSeenNote = "FeedSeenAt";
@@ -43,6 +44,17 @@ void RequireFriendsPost(CloudCall& call, const FeedPost& post) {
 
 void Like(CloudCall& call, NewsFeed& feed, const FeedPost& post) {
   call.Require(feed.Like(post.id, call.user()->objectId, call.now), "ALREADY_CONGRATULATED");
+}
+
+// The gift of the bracket of a told rank, as the rank event's master data has it now; nothing when the event or its
+// bracket has none. The post's rank and event are the server's own, written when the rank was told.
+Ref<GeneralReward> RankGiftOf(const FeedPost& post) {
+  const Value told = ParseJson(post.param);
+  if (!told.IsMap() || !told.Get("RankID").IsNumber() || !told.Get("Rank").IsNumber()) return nullptr;
+  const Ref<MasterRank> event = MasterTable::Instance().MasterRank.GetOr(told.Get("RankID").To<int>());
+  if (!event) return nullptr;
+  const Ref<RankReward> bracket = event->GetRewardInfo(told.Get("Rank").To<int>());
+  return bracket ? bracket->Gift : nullptr;
 }
 
 int StaminaGathered(NewsFeed& feed, const FeedPost& post) {
@@ -195,12 +207,14 @@ CLOUD_FUNCTION(SocialAction_Gift) {
   call.reply.Set("Reward", Grant(call, GeneralReward("Gold", kGiftGold)));
 }
 
-// A share of a friend's rank, once a post.
+// A share of a friend's rank, once a post: the gift of the bracket that the told rank falls in.
 CLOUD_FUNCTION(SocialAction_RankGift) {
   NewsFeed feed(call.database());
   const FeedPost post = LivePost(call, feed, "ObjectId");
   call.Require(post.type == "RankGift" || post.type == "FirstRank", "POST_NOT_FOUND");
   RequireFriendsPost(call, post);
+  const Ref<GeneralReward> gift = RankGiftOf(post);
+  call.Require(gift != nullptr, "NO_RANK_GIFT");
   call.Require(feed.Like(post.id, call.user()->objectId, call.now), "ALREADY_RECEIVED");
-  call.reply.Set("Reward", Grant(call, GeneralReward("Gold", kGiftGold)));
+  call.reply.Set("Reward", Grant(call, *gift));
 }
