@@ -1,13 +1,10 @@
 #include "features/gacha/event_gacha.h"
 
-#include "battle/model/card_info.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
-#include "data/client/game_server_client.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/record_helpers.h"
 #include "data/player/event_records.h"
-#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/book/card_book.h"
 #include "features/gacha/gacha_screens.h"
@@ -26,10 +23,6 @@ constexpr int kLightEvery = 5;  // every fifth day stands out
 constexpr float kLightShift = 15;
 constexpr float kLightWidening = 30;
 constexpr int kLargestTens = 99;
-
-List<Value> ListAt(const Dict& reply, const char* key) {
-  return reply.GetOr(key).IsList() ? reply.GetOr(key).AsList() : List<Value>{};
-}
 
 }  // namespace
 
@@ -93,35 +86,9 @@ void EventGachaMenu::UpdateUserInfo() {
 }
 
 void EventGachaMenu::Gacha() {
-  const Ref<UserInfo> player = user;
-  const Ref<CardGachaShop> shop = user->EventGacha->GachaInfo;
   // A press of its own, which a repeat after a lost answer names again: the server answers it from the first.
   lastDrawId = GachaDetailMenu::NewDrawId();
-  const Dict params{{"DrawID", lastDrawId}};
-  const auto fill = [this, player, shop, params](Handle<CardGachaGetView> view) {
-    view->Init(player, shop, GachaType::Multi);
-    user->CallCloudFunction("EventGacha", params, BindWeak([this, view](const CloudResult& result) {
-                              if (!view) return;
-                              if (!result.Succeeded()) {
-                                ShowIfBound(view->closeGroup, true);
-                                view->Close();
-                                SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
-                                SendToFather(EPopupMsg::EmersiveOff);
-                                return;
-                              }
-                              List<Ref<GachaCardInfo>> cards;
-                              for (const Ref<CardInfo>& card : GameServerClient::ConvertObjListToClassList<CardInfo>(
-                                       ListAt(result.reply, "Cards"))) {
-                                card->UpdateBasicInfo(0, false);
-                                const auto one = New<GachaCardInfo>();
-                                one->ci = card;
-                                one->user = user;
-                                cards.Add(one);
-                              }
-                              view->Apply(cards, false, {}, ListAt(result.reply, "Rewards"), std::nullopt);
-                            }));
-  };
-  ClientUtil::LoadScene<CardGachaGetView>("GachaGetView", BindWeak(fill), this);
+  Summon(user->EventGacha->GachaInfo, GachaType::Multi, true, "EventGacha", {{"DrawID", lastDrawId}});
 }
 
 void EventGachaMenu::ShowGachaCardList() {
@@ -129,24 +96,6 @@ void EventGachaMenu::ShowGachaCardList() {
   const Ref<CardGachaShop> shop = user->EventGacha->GachaInfo;
   ClientUtil::LoadScene<CardBook>(
       "CardBook", [player, shop](Handle<CardBook> book) { book->Init(player, shop, {}); }, this);
-}
-
-void EventGachaMenu::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::ShowMyHomeUI, {false});
-  SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
-}
-
-void EventGachaMenu::Close() {
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::ShowMyHomeUI, {true});
-}
-
-void EventGachaMenu::OnEnable() {
-  ScenePopupController::OnEnable();
-  if (!user) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void EventGachaMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

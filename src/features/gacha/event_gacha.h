@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "features/gacha/summon_screen.h"
 
 class Button;
 class Label;
@@ -29,7 +29,7 @@ class EventGachaCountItem : public Component {
 
 // The player's own summon of an event: each day reached whose chapter is cleared adds its pulls, and every pull is ten
 // heroes. The scene "EventGachaMenu".
-class EventGachaMenu : public ScenePopupController {
+class EventGachaMenu : public SummonScreen {
  public:
   Handle<Label> remainCount;
   Handle<Label> remainTime;
@@ -42,7 +42,6 @@ class EventGachaMenu : public ScenePopupController {
   Handle<Button> button;
   Handle<TooltipBtn> tooltipBtn;
   Handle<Node> noti;
-  Ref<UserInfo> user;
   List<Handle<EventGachaCountItem>> createdItems;
   bool isGachaAgain = false;
 
@@ -50,14 +49,11 @@ class EventGachaMenu : public ScenePopupController {
   void UpdateUserInfo();
   void Gacha();
   void ShowGachaCardList();
-  void Open(const PopupListener& listener) override;
-  void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
  protected:
-  void OnEnable() override;
+  Routine UpdateTimer() override;
 
  private:
-  Routine UpdateTimer();
   std::string lastDrawId;
 };

@@ -1,12 +1,9 @@
 #include "features/shop/premium_benefit.h"
 
-#include "battle/model/card_info.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
-#include "data/client/game_server_client.h"
 #include "data/master/record_helpers.h"
 #include "data/player/event_records.h"
-#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_screens.h"
 #include "platform/widgets/controls.h"
@@ -82,60 +79,19 @@ void PremiumBenefitMenu::Gacha() {
   const Ref<PremiumBenefitInfo> info =
       user->PremiumBenefit.Find([](const Ref<PremiumBenefitInfo>& one) { return LeftOf(*one) > 0; });
   if (!info) return;
-  const Ref<UserInfo> player = user;
-  const Ref<CardGachaShop> shop = info->GachaInfo;
-  const std::string bundle = info->BundleID;
+  summonedBundle = info->BundleID;
   // A press of its own, which a repeat after a lost answer names again: the server answers it from the first.
   lastDrawId = GachaDetailMenu::NewDrawId();
-  const Dict params{{"BundleID", bundle}, {"DrawID", lastDrawId}};
-  const auto fill = [this, player, shop, params, bundle](Handle<CardGachaGetView> view) {
-    view->Init(player, shop, GachaType::Single);
-    ShowIfBound(view->gachaAgainBtn, false);
-    user->CallCloudFunction(
-        "PremiumBenefitGacha", params, BindWeak([this, view, bundle](const CloudResult& result) {
-          if (!view) return;
-          if (!result.Succeeded()) {
-            ShowIfBound(view->closeGroup, true);
-            view->Close();
-            SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
-            SendToFather(EPopupMsg::EmersiveOff);
-            return;
-          }
-          List<Ref<GachaCardInfo>> cards;
-          for (const Ref<CardInfo>& card : GameServerClient::ConvertObjListToClassList<CardInfo>(
-                   result.reply.GetOr("Cards", List<Value>()).AsList())) {
-            card->UpdateBasicInfo(0, false);
-            const auto one = New<GachaCardInfo>();
-            one->ci = card;
-            one->user = user;
-            cards.Add(one);
-          }
-          view->Apply(cards, false, {}, result.reply.GetOr("Rewards", List<Value>()).AsList(), std::nullopt);
-          const Ref<PremiumBenefitInfo> now = RecordOf(*user, bundle);
-          const Handle<PremiumBenefitItem> tile =
-              items.Find([&](const Handle<PremiumBenefitItem>& item) { return item->bundleID == bundle; });
-          if (now && tile) tile->ShowLeft(LeftOf(*now));
-        }));
-  };
-  ClientUtil::LoadScene<CardGachaGetView>("GachaGetView", BindWeak(fill), this);
+  Summon(info->GachaInfo, GachaType::Single, false, "PremiumBenefitGacha",
+         {{"BundleID", summonedBundle}, {"DrawID", lastDrawId}});
 }
 
-void PremiumBenefitMenu::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::ShowMyHomeUI, {false});
-  SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
-}
-
-void PremiumBenefitMenu::Close() {
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::ShowMyHomeUI, {true});
-}
-
-void PremiumBenefitMenu::OnEnable() {
-  ScenePopupController::OnEnable();
-  if (!user) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+// The bundle's tile shows what the summon left of it.
+void PremiumBenefitMenu::OnSummoned(const Dict&) {
+  const Ref<PremiumBenefitInfo> now = RecordOf(*user, summonedBundle);
+  const Handle<PremiumBenefitItem> tile =
+      items.Find([&](const Handle<PremiumBenefitItem>& item) { return item->bundleID == summonedBundle; });
+  if (now && tile) tile->ShowLeft(LeftOf(*now));
 }
 
 void PremiumBenefitMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

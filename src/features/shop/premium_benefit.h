@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "features/gacha/summon_screen.h"
 
 class Button;
 class Label;
@@ -21,27 +21,25 @@ class PremiumBenefitItem : public Component {
 
 // The free summons that bundles bring, one at a time and a server day apart: a tile for each bundle with summons left,
 // the time to the next one and the summon's button. The scene "PremiumBenefitMenu".
-class PremiumBenefitMenu : public ScenePopupController {
+class PremiumBenefitMenu : public SummonScreen {
  public:
   List<Handle<PremiumBenefitItem>> items;
   List<Handle<Widget>> itemPos;  // the places of the tiles, in order
   Handle<Label> timer;
   Handle<Node> noti;
   Handle<Button> button;
-  Ref<UserInfo> user;
 
   void Init(const Ref<UserInfo>& player);
   void Gacha();
-  void Open(const PopupListener& listener) override;
-  void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
   static int LeftOf(const PremiumBenefitInfo& info);
 
  protected:
-  void OnEnable() override;
+  Routine UpdateTimer() override;
+  void OnSummoned(const Dict& reply) override;
 
  private:
-  Routine UpdateTimer();
   std::string lastDrawId;
+  std::string summonedBundle;
 };
