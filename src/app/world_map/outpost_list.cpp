@@ -11,6 +11,7 @@
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -299,6 +300,8 @@ void OutpostList::MoveToLastSelectedOutpost(Ease ease, float cameraDelay, bool p
       [](const Handle<UIListItemChapter>& item) { return item->IsActive() && !item->isLock; });
   if (!row) return;
   SelectItem_(row);
+  // The list scrolls to the row even when the map has no token for its chapter.
+  AfterFrames(1, [this, row] { MoveScroll(row); });
   MoveCamToSelectedToken(true, ease, cameraDelay);
   if (!selectedToken) return;
   selectedToken->selectedUI->SetActive(true);
@@ -311,7 +314,6 @@ void OutpostList::MoveToLastSelectedOutpost(Ease ease, float cameraDelay, bool p
   } else {
     MoveUserCharacter();
   }
-  AfterFrames(1, [this, row] { MoveScroll(row); });
 }
 
 float OutpostList::FlightSeconds() const {
@@ -337,8 +339,12 @@ void OutpostList::ShowTokenSelectedUI() {
   Tween::Number(worldMap->camHolder, 0, 1, FlightSeconds() / 2, [](float) {}).OnComplete([token] {
     if (!token) return;
     token->selectedUI->SetActive(true);
-    token->enterBtn->SetLocalScale(0);
-    Tween::Scale(token->enterBtn, 1, 0.2f).Eased(Ease::OutBack);
+    for (const Handle<Node>& part :
+         {token->enterBtn, token->questIcon ? token->questIcon->GetNode() : Handle<Node>()}) {
+      if (!part) continue;
+      part->SetLocalScale(0);
+      Tween::Scale(part, 1, 0.2f).Eased(Ease::OutBack);
+    }
   });
 }
 

@@ -3,6 +3,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
+#include "data/master/master_training_dungeon.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 
@@ -18,6 +19,13 @@ int CeilOfProduct(double value) {
 }  // namespace
 
 namespace OutpostRules {
+
+Ref<MasterTrainingDungeon> LessonBefore(const MasterOutpost& outpost, const MasterOutpostDungeon& dungeon) {
+  const int order = outpost.Dungeons.IndexOf(dungeon.ID);
+  return FindRow(Tables().MasterTrainingDungeon, [&](const MasterTrainingDungeon& lesson) {
+    return lesson.Enabled && lesson.OutpostID == outpost.ID && lesson.DungeonOrder == order;
+  });
+}
 
 std::string RecordKey(int hardLevel) { return hardLevel < 1 ? "Outpost" : Format("HardOutpost{0}", hardLevel); }
 
@@ -71,6 +79,9 @@ bool IsReachable(const UserInfo& user, const MasterOutpostDungeon& dungeon, int 
     const Ref<MasterOutpost> required = row ? Tables().MasterOutpost.GetOr(row->ReqOutpostID) : nullptr;
     if (!required || !user.IsClearedOutpost(required, hardLevel - 1)) return false;
     if (outpost->ID > user.GetLastOutpostID(hardLevel, true)) return false;
+  } else if (const Ref<MasterTrainingDungeon> lesson = LessonBefore(*outpost, dungeon)) {
+    // At the normal level a lesson on the road before a dungeon must be passed first, as its token shows.
+    if (user.GetModClearRecord("TrainingDungeon", lesson->ID) < 0) return false;
   }
   return dungeon.ID == user.GetLastOutpostDungeon(hardLevel);
 }

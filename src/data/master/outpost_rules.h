@@ -5,6 +5,7 @@
 struct MasterHardOutpost;
 struct MasterOutpost;
 struct MasterOutpostDungeon;
+struct MasterTrainingDungeon;
 struct UserInfo;
 
 // Prices and records of the campaign, which its screens show and the server charges and pays by.
@@ -35,6 +36,9 @@ int PickSwapPrice(int stamina);
 
 // The stars that the player holds in a chapter at a level, counting the enabled dungeons.
 int ChapterStars(const UserInfo& user, const MasterOutpost& outpost, int hardLevel);
+
+// The enabled lesson that stands on the chapter's road right before the dungeon, or none.
+Ref<MasterTrainingDungeon> LessonBefore(const MasterOutpost& outpost, const MasterOutpostDungeon& dungeon);
 
 // Whether the player may start this dungeon at this level: it has been cleared, or it is the next one to play.
 bool IsReachable(const UserInfo& user, const MasterOutpostDungeon& dungeon, int hardLevel);

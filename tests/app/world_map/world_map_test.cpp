@@ -8,6 +8,7 @@
 #include "data/master/master_rank.h"
 #include "data/player/rank_event_records.h"
 #include "platform/render/screen.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/widgets/guide_popup.h"
 
 TEST_F(WorldMapTest, PansWithinItsBoundsAndZoomsBackToWhereItWas) {
@@ -48,6 +49,52 @@ TEST_F(WorldMapTest, TheAvatarWalksTheRoadsToTheChosenChapter) {
   driver->Tap("chapter#1");
   engine->StepFor(3);
   EXPECT_TRUE(AvatarIsAt(0));
+}
+
+TEST_F(WorldMapTest, TheChosenChaptersEnterButtonAndQuestMarkPopInOnceTheCameraIsHalfWay) {
+  ClearChapters(2);
+  map->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});
+  const Handle<OutpostToken> first = Chapter(0);
+  first->questIcon = Node::Create("quest")->Add<TooltipBtn>();
+  first->questIcon->GetNode()->SetParent(first->selectedUI, Keep::LocalPose);
+  OpenChapterList();
+  driver->Tap("chapter#1");
+  engine->Step();
+  EXPECT_FALSE(first->selectedUI->IsActive()) << "the panel waits for the camera";
+  for (int frame = 0; frame < 1800 && !first->selectedUI->IsActive(); ++frame) engine->Step();
+  ASSERT_TRUE(first->selectedUI->IsActive());
+  for (const Handle<Node>& part : {first->enterBtn, first->questIcon->GetNode()}) {
+    EXPECT_LT(part->LocalScale().x, 1) << part->Name() << " pops in";
+  }
+  engine->StepFor(1);
+  for (const Handle<Node>& part : {first->enterBtn, first->questIcon->GetNode()}) {
+    EXPECT_FLOAT_EQ(part->LocalScale().x, 1) << part->Name();
+  }
+}
+
+// The panel of a hard level holds every one of its effects, one a line, at every shape of screen.
+TEST_F(WorldMapTest, AHardLevelsPanelHoldsAllItsEffects) {
+  ClearChapters(5);
+  user->ModStarRecord->HardOutpost1 = List<int>::Filled(30, 3);
+  user->ModClearRecord->HardOutpost1 = List<int>::Filled(30, 6);
+  map->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});
+  OpenChapterList();
+  const Ref<OutpostList> list = map->outpostList.Lock();
+  for (const int level : {1, 2}) {
+    list->ChangeHardLevel(level);
+    engine->StepFor(2);
+    ASSERT_TRUE(list->hardModeDescRoot->IsActive());
+    const std::string& desc = list->hardModeDesc->GetText();
+    const int lines = static_cast<int>(std::count(desc.begin(), desc.end(), '\n')) + 1;
+    EXPECT_EQ(lines, level == 1 ? 3 : 5) << "level " << level;
+    for (const auto [width, height] : {std::pair{540, 960}, {768, 1024}, {540, 1260}}) {
+      Screen::SetSize(width, height);
+      engine->StepFrames(2);
+      EXPECT_FALSE(list->hardModeDesc->IsTruncated()) << "level " << level << " at " << width << "x" << height;
+    }
+    Screen::SetSize(540, 960);
+    Shot(Format("hard-level-{0}", level));
+  }
 }
 
 TEST_F(WorldMapTest, TheShortestRoadWinsAndNoRoadMeansStayingPut) {

@@ -69,4 +69,25 @@ TEST_F(OutpostRulesTest, ADungeonIsReachedOnceTheOneBeforeIsCleared) {
   EXPECT_EQ(OutpostRules::ChapterStars(*user, *MasterTable::Instance().MasterOutpost[0], 0), 4);
 }
 
+TEST_F(OutpostRulesTest, ALessonOnTheRoadMustBePassedBeforeTheDungeonAfterIt) {
+  InstallRows("MasterTrainingDungeon", R"([{"ID": 0, "Enabled": true, "OutpostID": 0, "DungeonOrder": 1},
+      {"ID": 1, "Enabled": false, "OutpostID": 1, "DungeonOrder": 0}])");
+  user->ModClearRecord = New<ModClearRecordList>();
+  user->ModStarRecord = New<ModStarRecordList>();
+  const auto& dungeons = MasterTable::Instance().MasterOutpostDungeon;
+  user->ModClearRecord->Outpost = {4};
+  user->ModStarRecord->Outpost = {3};
+  EXPECT_FALSE(OutpostRules::IsReachable(*user, *dungeons[1], 0)) << "the lesson before it is not passed";
+  user->ModClearRecord->TrainingDungeon = {9};
+  EXPECT_TRUE(OutpostRules::IsReachable(*user, *dungeons[1], 0));
+
+  // A dungeon once cleared stays open, hard levels know no lessons, and a lesson that is switched off gates nothing.
+  user->ModClearRecord->TrainingDungeon = {};
+  user->ModClearRecord->Outpost = {4, 6};
+  EXPECT_TRUE(OutpostRules::IsReachable(*user, *dungeons[1], 0));
+  EXPECT_TRUE(OutpostRules::IsReachable(*user, *dungeons[2], 0));
+  user->ModClearRecord->HardOutpost1 = {4};
+  EXPECT_TRUE(OutpostRules::IsReachable(*user, *dungeons[1], 1));
+}
+
 }  // namespace

@@ -32,10 +32,7 @@ void OutpostDungeonToken::Apply(const Ref<UserInfo>& user, const Ref<MasterOutpo
   const int previous = index > 0 ? outpost->Dungeons[index - 1] : -1;  // the first one's reads as cleared
   bool previousCleared = user->GetModClearRecord(key, previous) >= 0;
   if (hardLevel == 0) {
-    const Ref<MasterTrainingDungeon> training =
-        FindRow(tables.MasterTrainingDungeon, [&](const MasterTrainingDungeon& t) {
-          return t.Enabled && t.OutpostID == outpost->ID && t.DungeonOrder == index;
-        });
+    const Ref<MasterTrainingDungeon> training = OutpostRules::LessonBefore(*outpost, *dungeon);
     if (training) previousCleared = previousCleared && user->GetModClearRecord("TrainingDungeon", training->ID) >= 0;
   }
   const bool open = user->GetModClearRecord(key, dungeon->ID) >= 0 || previousCleared;
@@ -69,7 +66,7 @@ void ChapterRoadToken::UpdateRoad(const Handle<Node>& previous) {
 
 void ChapterRoadToken::UpdateRoad(const Handle<Sprite>& road, const Handle<Sprite>& roadLinker, Vec3 fromPrevious) {
   constexpr float kDegrees = 57.29578f;
-  road->SetWidth(std::ceil(Vec2{fromPrevious.x, fromPrevious.y}.Length()));
+  road->SetWidth(std::ceil(fromPrevious.Length()));
   road->GetNode()->SetLocalRotation(Quat::FromEuler({0, 0, std::atan2(fromPrevious.y, fromPrevious.x) * kDegrees}));
   road->GetNode()->SetLocalPosition(-fromPrevious);
 }
