@@ -2,7 +2,9 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/card_info.h"
+#include "battle/model/card_info_in_battle.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/arena_cards_selector.h"
 #include "core/bit_set.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_list_popup.h"
@@ -13,6 +15,8 @@
 #include "features/modes/story/story_shop.h"
 #include "features/modes/story/training_book_starter.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
 
 namespace {
 
@@ -93,7 +97,22 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   EXPECT_TRUE(Cleared(1));
   Tap("goNextBtn");
   driver->WaitUntil([] { return PagesAreUp() && Pages()->curDungeonIdx == 2; }, "the last page");
+
+  // At the beacon a hero offers to join after the first monster turn: one redraw, then a pick by drag.
   Tap("start");
+  stopWhen = [this] { return Battle()->arenaCardSelector && driver->IsVisible("candidates#3"); };
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->arenaCardSelector) << PlayedBattle();
+  stopWhen = nullptr;
+  driver->WaitUntil([] { return Battle()->arenaCardSelector->btnMulligan->IsInteractable(); }, "the redraw button");
+  Shot("story-card-offer");
+  Tap("btnMulligan");
+  driver->WaitUntil([] { return Battle()->arenaCardSelector->labelMulliganCnt->GetText() == "0 / 1"; }, "the redraw");
+  driver->Wait(1);
+  const int picked = Battle()->arenaCardSelector->candidateList()[1]->ID;
+  driver->Drag("candidates#2", "areas#1");
+  driver->WaitUntil([] { return !Battle()->arenaCardSelector; }, "the offer to close");
+  EXPECT_TRUE(Battle()->master->battleStatus->deck.Contains(picked)) << "the hero joined the deck";
   PlayBattle(BestCombinationBot);
   driver->WaitUntil([] { return bool(Scenes::Find<StoryDungeonResult>()); }, "the result");
   driver->WaitFor("CardGetView/cardButton");  // the chapter's hero is revealed over the result

@@ -10,6 +10,7 @@
 #include "battle/model/game_message.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/scene/view_links.h"
+#include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/swap_chance_view.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "core/services/sound_manager.h"
@@ -323,6 +324,8 @@ Routine PlayInline(GameView& view, Ref<GameMessage> m) {
     case MessageType::Wait: co_await Seconds(m->GetFloat("Time")); break;
     case MessageType::ExtraComponent: {
       const auto component = m->Get<Ref<ExtraComponent>>("ExtraComponent");
+      if (component->GetCompoType() == ComponentType::CardCandidate)
+        co_await SequenceLinks::OfferCardCandidates(view, m);
       if (const GameView::MessageRoutine routine = GameView::FindRoutine(component->GetCompoType()))
         co_await (view.*routine)(m);
       break;

@@ -1,13 +1,16 @@
 #include "battle/view/sequences/sequence_links.h"
 
+#include "battle/view/widgets/arena_cards_selector.h"
 #include "battle/view/widgets/arena_starter.h"
 
-#include "base/not_yet.h"
+#include "battle/engine/game_master.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/game_message.h"
+#include "battle/rules/components/extra_component.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/monster_viewer.h"
+#include "platform/scene/resources.h"
 #include "ui/framework/load_scene.h"
 #include "ui/widgets/results/reward_bar.h"
 
@@ -16,8 +19,6 @@
 namespace SequenceLinks {
 
 namespace {
-
-void Pending(std::string_view what) { NotYet(Format("the battle's {0}", what), Asked::InBackground); }
 
 std::mt19937& ViewRandom() {
   static std::mt19937 random{std::random_device{}()};
@@ -145,13 +146,44 @@ void CloseArenaStarter(GameView& view) {
   if (view.arenaStarter) view.arenaStarter->Close();
   view.arenaStarter = nullptr;
 }
-Routine DropSelectableCards(GameView&, Ref<GameMessage>) {
-  Pending("arena card selector");
-  co_return;
+Routine DropSelectableCards(GameView& view, Ref<GameMessage> message) {
+  if (const Handle<ArenaCardsSelector> selector = view.arenaCardSelector)
+    co_await selector->DropSelectableCards(message);
 }
-Routine ChooseExtraCard(GameView&, Ref<GameMessage>) {
-  Pending("arena card selector");
-  co_return;
+Routine ChooseExtraCard(GameView& view, Ref<GameMessage> message) {
+  if (const Handle<ArenaCardsSelector> selector = view.arenaCardSelector) co_await selector->OnChoose(message);
+}
+
+// A card-candidate rule offers nothing when it starts: its first update deals the first page. The selector opens with
+// the first rule that has cards on offer, queues the others, deals again on a redraw and goes on after a pick.
+Routine OfferCardCandidates(GameView& view, Ref<GameMessage> message) {
+  const auto rule = message->Get<Ref<ExtraComponent>>("ExtraComponent");
+  Handle<ArenaCardsSelector> selector = view.arenaCardSelector;
+  if (rule->GetState() == UpdateState::End) {
+    // A pick has already taken its rule from the queue; a rule that ends otherwise leaves it here.
+    const bool onOffer = selector && selector->currentId == rule->IDInBattle;
+    if (selector) selector->Forget(rule->IDInBattle);
+    if (onOffer) co_await selector->OnEnd();
+  } else if (rule->OfferedCards().Empty()) {
+    co_return;
+  } else if (!selector) {
+    const Handle<Node> original = Resources::LoadTemplate("InBattlePopup/ArenaCardsSelector");
+    if (!original) co_return;
+    const Handle<Node> copy = Instantiate(original, view.GetNode());
+    selector = copy->Get<ArenaCardsSelector>();
+    view.arenaCardSelector = selector;
+    selector->Open(&view);
+    selector->Bind(view.master, Handle<GameView>(&view).As<BattleBoard>(),
+                   view.GetBGMClipName(view.GetBGMType(view.master->battleStatus), false));
+    selector->Reserve(rule);
+    co_await selector->OnStart();
+  } else if (selector->Holds(rule->IDInBattle)) {
+    selector->UpdateCandidateComponent(rule);
+    co_await selector->OnEnd();
+  } else {
+    selector->Reserve(rule);
+  }
+  if (view.arenaCardSelector && !view.arenaCardSelector->IsOpen()) view.arenaCardSelector = nullptr;
 }
 void ShowReservedReward(const Handle<RewardBar>& bar, int stage, const Dict& reward) {
   if (!bar) return;

@@ -44,6 +44,8 @@ Routine ShowArenaStarter(GameView& view, bool wait);
 void CloseArenaStarter(GameView& view);
 Routine DropSelectableCards(GameView& view, Ref<GameMessage> message);
 Routine ChooseExtraCard(GameView& view, Ref<GameMessage> message);
+// A message of a card-candidate rule: opens, deals again or ends the offer of `arenaCardSelector`.
+Routine OfferCardCandidates(GameView& view, Ref<GameMessage> message);
 // Shows the bar with the reward reserved for the stage.
 void ShowReservedReward(const Handle<RewardBar>& bar, int stage, const Dict& reward);
 

@@ -1,0 +1,136 @@
+#include "battle/view/widgets/arena_cards_selector.h"
+
+#include "battle/engine/battle_bots.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/model/dungeon_info.h"
+#include "battle/model/user_action.h"
+#include "battle/rules/components/extra_component.h"
+#include "battle/view/game_view_fixture.h"
+#include "battle/view/widgets/card_controller.h"
+#include "battle/view/widgets/leader_card_viewer.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/counters/count.h"
+
+namespace {
+
+// A battle whose dungeon offers a card after the first monster turn: one redraw, two pages of heroes.
+class ArenaCardsSelectorTest : public GameViewTest {
+ protected:
+  ArenaCardsSelectorTest()
+      : GameViewTest(7, 5, [](const Ref<BattleSnapShot>& dealt) {
+          const auto rule = ExtraComponent::CreateExtraComponent(dealt, ComponentType::CardCandidate, 1, 1, 99999);
+          rule->IntParams = {3, 12, 21, 4, 13, 22};
+          rule->customExpire = true;
+          dealt->DungeonInfo->ExtraComponents.Add(rule);
+        }) {
+    checkEachTree = true;
+    // The player's moves up to the first monster turn.
+    for (int moves = 0; moves < 6 && master->battleStatus->turn == 0; ++moves) {
+      const Ref<UserAction> move = BestCombinationBot(*master->battleStatus);
+      Act(move->Action, move->Param1, move->Param2);
+    }
+    selector = view->arenaCardSelector;
+  }
+
+  Ref<ExtraComponent> Rule() const {
+    return master->battleStatus->DungeonInfo->ExtraComponents.Find(
+        [](const Ref<ExtraComponent>& c) { return c->GetCompoType() == ComponentType::CardCandidate; });
+  }
+  List<int> Shown() const {
+    List<int> ids;
+    for (const Handle<CandidateCardPlace>& slot : selector->candidates) {
+      if (slot->cardddd) ids.Add(slot->cardddd->Get<CardViewer>()->cib()->ID);
+    }
+    return ids;
+  }
+  List<int> Offered() const { return Rule()->OfferedCards().Select(&CardInfoInBattle::ID); }
+
+  Handle<ArenaCardsSelector> selector;
+};
+
+TEST_F(ArenaCardsSelectorTest, TheFirstUpdateOpensTheOfferWithItsCardsInTheSlotsAndTheTotalsOfTheDeck) {
+  ASSERT_TRUE(selector) << "the rule's first page opens the selector";
+  EXPECT_TRUE(selector->IsActive());
+  EXPECT_EQ(selector->currentId, Rule()->IDInBattle);
+  EXPECT_EQ(Shown(), Offered());
+  for (const int id : Offered()) EXPECT_TRUE(view->cardMap.Contains(id)) << id;
+  EXPECT_EQ(selector->labelMulliganCnt->GetText(), "1 / 1");
+  EXPECT_TRUE(selector->btnMulligan->IsInteractable());
+
+  double health = 0;
+  for (const Ref<CardInfoInBattle> card : master->User()->cardinfos) health += card->Hlh;
+  EXPECT_EQ(selector->totalHlh->getTargetValue(), health) << "the deck as it stands, the candidates apart";
+  Shot("arena-cards-selector");
+}
+
+TEST_F(ArenaCardsSelectorTest, ARedrawDealsTheSecondPageAndLeavesTheButtonOffWithNoneLeft) {
+  ASSERT_TRUE(selector);
+  const List<int> first = Shown();
+  selector->Mulligan();
+  EXPECT_TRUE(PlayOut());
+  EXPECT_EQ(Shown(), Offered());
+  EXPECT_EQ(Rule()->OfferedCards().Select(&CardInfoInBattle::MasterCardID), (List<int>{4, 13, 22}));
+  for (const int id : first) EXPECT_FALSE(view->cardMap.Contains(id)) << "a redrawn card leaves the board " << id;
+  EXPECT_EQ(selector->labelMulliganCnt->GetText(), "0 / 1");
+  EXPECT_FALSE(selector->btnMulligan->IsInteractable());
+
+  const int actions = master->battleStatus->userActions.Count();
+  selector->Mulligan();
+  EXPECT_TRUE(PlayOut());
+  EXPECT_EQ(master->battleStatus->userActions.Count(), actions) << "no redraw is asked for with none left";
+}
+
+TEST_F(ArenaCardsSelectorTest, ACandidateDroppedOnThePlaceJoinsTheDeckAndTheOfferCloses) {
+  ASSERT_TRUE(selector);
+  const List<int> offered = Offered();
+  selector->areas[0]->GetNode()->SetName("PickArea");
+  selector->candidates[1]->GetNode()->SetName("Candidate1");
+  driver->Drag("Candidate1", "PickArea");
+  EXPECT_TRUE(PlayOut());
+
+  const int picked = offered[1];
+  EXPECT_TRUE(master->battleStatus->deck.Contains(picked)) << "the slot's card, not the slot's number";
+  EXPECT_FALSE(Rule()) << "the rule ends with the pick";
+  EXPECT_TRUE(view->cardMap.Contains(picked));
+  EXPECT_FALSE(view->cardMap.Contains(offered[0]));
+  EXPECT_FALSE(view->cardMap.Contains(offered[2]));
+  EXPECT_EQ(view->cardMap[picked]->GetNode()->Parent(), view->deckPos) << "it settled in the deck";
+  EXPECT_FALSE(view->arenaCardSelector) << "the screen lets the closed offer go";
+  EXPECT_FALSE(selector && selector->IsOpen());
+
+  // The battle goes on from the board.
+  const Ref<UserAction> move = BestCombinationBot(*master->battleStatus);
+  Act(move->Action, move->Param1, move->Param2);
+}
+
+TEST_F(ArenaCardsSelectorTest, OnlyAHeldCopyOfACandidateIsTakenByThePlaceAndItGrowsOnceWhileOver) {
+  ASSERT_TRUE(selector);
+  const Handle<ArenaCardSelectArea> area = selector->areas[0];
+  selector->CandidatePressed(0, true);
+  const Handle<CardViewer> copy = selector->cursorCard_();
+  ASSERT_TRUE(copy);
+  const Handle<CardController> held = copy->Get<SelectableCardController>();
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(area->Hover(true, *held));
+  EXPECT_TRUE(area->Hover(true, *held));
+  engine->StepFor(0.1f);
+  EXPECT_NEAR(copy->GetNode()->LocalScale().x, 1.1f, 0.01f);
+  EXPECT_FALSE(selector->skillViewer->IsActive()) << "over the place, the skills make room";
+  EXPECT_TRUE(area->Hover(false, *held));
+  engine->StepFor(0.1f);
+  EXPECT_NEAR(copy->GetNode()->LocalScale().x, 1, 0.01f);
+
+  const Handle<CardController> other = copy->Add<HandCardController>();
+  EXPECT_FALSE(area->Hover(true, *other));
+  EXPECT_FALSE(area->Drop(*other));
+  EXPECT_FALSE(area->hovering);
+  DestroyNow(other);
+  selector->CandidatePressed(0, false);
+  EXPECT_FALSE(selector->cursorCard_());
+  EXPECT_EQ(master->battleStatus->userActions.Last()->Action, "Attack") << "nothing was picked";
+}
+
+}  // namespace
