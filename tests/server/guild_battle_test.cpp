@@ -7,6 +7,7 @@
 #include "core/record_copy.h"
 #include "core/rooms/room_states.h"
 #include "data/master/master_guild_battle.h"
+#include "data/player/guild_battle_rules.h"
 #include "data/player/user_mail.h"
 #include "server/calls/guild_battles.h"
 #include "server/guild_fixture.h"
@@ -218,6 +219,37 @@ TEST_F(GuildBattleTest, ATilesBattleFightsTheOneStageItDrawsWithNumberedMonsters
       EXPECT_GT(monster->CurrentHP, 0);
     }
   }
+}
+
+// The tile's panel names the stage by the tile's seed; the battle dealt for it fights that very stage.
+TEST_F(GuildBattleTest, ATilesBattleFightsTheStageItsPanelShows) {
+  MasterTable& tables = MasterTable::Instance();
+  const auto kind = New<MasterGuildBattleTile>();
+  kind->StageTypeIDs = {0};
+  tables.MasterGuildBattleTile = {kind};
+  tables.MasterGuildBattleStages.Clear();
+  for (int monsters = 1; monsters <= 4; ++monsters) {  // each stage told by its number of monsters
+    const auto row = New<MasterGuildBattleStage>();
+    for (int i = 0; i < monsters; ++i) row->Monsters.Add(0);
+    tables.MasterGuildBattleStages.Add(row);
+  }
+  const auto tile = New<Tile>();
+  tile->type = "NormalBattle";
+  tile->HthDelta = 1;
+  tile->AtkDelta = 1;
+  List<int> shown;
+  for (int seed = 1; seed <= 30; ++seed) {
+    tile->Seed = seed * 7919;
+    const Ref<MasterGuildBattleStage> panel = GuildBattleRules::StageOf(*tile);
+    ASSERT_TRUE(panel);
+    const Value dealt = service->RunForPlayer(
+        master, [&](CloudCall& call) { return Value(GuildBattleWeek::DealTileBattle(call, 0, *tile, {})); });
+    const auto battleSeed = Util::RecordFrom<TileBattleSeed>(BackendProtocol::Read(BackendProtocol::Write(dealt)));
+    const Ref<BattleSnapShot> battle = GameMaster::GenerateBattleStatus(battleSeed);
+    EXPECT_EQ(battle->DungeonInfo->Stages[0]->Monsters.Count(), panel->Monsters.Count()) << "tile seed " << tile->Seed;
+    shown.Add(panel->Monsters.Count());
+  }
+  EXPECT_GE(shown.Distinct().Count(), 3) << "the seeds draw different stages";
 }
 
 }  // namespace

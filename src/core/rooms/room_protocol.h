@@ -24,6 +24,7 @@ constexpr int kLost = 1006;  // never sent: what the game reports when the conne
 constexpr int kRoomNotFound = 4212;  // no room of that name or id
 constexpr int kSeatNotFound = 4214;  // no seat held for that session: it expired, or the room is gone
 constexpr int kJoinRefused = 4215;   // the room turned the join down: no valid ticket, full, or not now
+constexpr int kNotMember = 4216;     // the room belongs to a guild that the player is not a member of
 
 // WebSocket keeps 1004 back as reserved, so it travels as 4004.
 constexpr int kKickedOnWire = 4004;

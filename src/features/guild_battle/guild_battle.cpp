@@ -1,5 +1,6 @@
 #include "features/guild_battle/guild_battle.h"
 
+#include "base/file.h"
 #include "base/json.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_seed.h"
@@ -14,19 +15,25 @@
 #include "core/rooms/room_schema.h"
 #include "core/server_clock.h"
 #include "core/services/app_util.h"
+#include "core/services/file_saver.h"
 #include "core/time_text.h"
 #include "data/client/rooms/pvp_room_records.h"
 #include "data/client/rooms/room_client.h"
 #include "data/master/const_value.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_artifact.h"
 #include "data/master/master_table.h"
+#include "data/player/battle_setting_packet.h"
 #include "data/player/guild_battle_records.h"
 #include "data/player/guild_battle_rules.h"
 #include "data/player/user_info.h"
 #include "features/guild_battle/guild_battle_tile_info.h"
 #include "features/modes/mode_battle.h"
 #include "features/online/pvp/pvp_scene.h"
+#include "platform/device/app_folders.h"
 #include "platform/device/preferences.h"
+#include "platform/render/text/markup.h"
+#include "ui/framework/boxes/show_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 
@@ -45,6 +52,9 @@ constexpr Color kRedName{1, 0, 0, 1};
 constexpr Color kLightGray{0.75f, 0.75f, 0.75f, 1};
 constexpr Color kDarkGray{0.4f, 0.4f, 0.4f, 1};
 constexpr const char* kPingTypes[] = {"Warning", "Help"};
+constexpr int kToastHeight = 110;
+constexpr float kRoomToastSeconds = 4;
+constexpr float kErrorToastSeconds = 2;
 
 std::string NameOf(const std::string& nickname) { return nickname.substr(0, nickname.find('#')); }
 
@@ -130,6 +140,7 @@ void GuildBattle::OnCreate() {
   tileInfoPopup->SetActive(false);
   tileInfoPopup->listener = this;
   openDeckSelectorRoot->SetActive(false);
+  selectedDeckBtn->SetActive(false);
   deckPanel->SetActive(false);
   pingUIRoot->SetActive(false);
   reviveRoot->SetActive(false);
@@ -168,6 +179,8 @@ void GuildBattle::Init(const Ref<UserInfo>& player, Entry entry) {
   isPreview = entry_.preview;
   if (isPreview) {
     for (const Handle<Node>& node : hideWhenPreview) node->SetActive(false);
+  } else {
+    ReadDeckCache();
   }
   SendToFather(EPopupMsg::WaitBoxOn);
   client = New<RoomClient>(entry_.endPoint);
@@ -183,12 +196,50 @@ void GuildBattle::Init(const Ref<UserInfo>& player, Entry entry) {
                      }
                      if (!joined) {
                        Log::Warning("{0} ({1})", error.message, error.code);
-                       Toast(ClientUtil::GetLocalStr(error.code == 4215 ? "ERR_NO_GUILD_BATTLE_TIME"
-                                                                        : "GUILD_BATTLE_ROOM_NOT_FOUND"));
-                       return Close();
+                       return OnRoomError(error.code);
                      }
                      OnConnected(joined);
                    }));
+}
+
+// A join the room turned down closes the screen with the reason.
+void GuildBattle::OnRoomError(int code) {
+  const char* key = code == RoomProtocol::kJoinRefused ? "ERR_NO_GUILD_BATTLE_TIME"
+                    : code == RoomProtocol::kNotMember ? "GUILD_USER_MISMATCH"
+                                                       : "GUILD_BATTLE_ROOM_NOT_FOUND";
+  Toast(ClientUtil::GetLocalStr(key));
+  Close();
+}
+
+std::string GuildBattle::DeckCachePath(const std::string& matchId, const std::string& playerId) {
+  // Both ids are the server's: each must stay one name within the folder.
+  for (const std::string& id : {matchId, playerId}) {
+    if (id.empty() || !File::StaysInside(id) || Text::Contains(id, "/")) return "";
+  }
+  return File::JoinInside(AppFolders::Cache(), "GuildBattle/" + matchId + "_" + playerId + ".bytes");
+}
+
+void GuildBattle::ReadDeckCache() {
+  const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr;
+  const std::string path = match ? DeckCachePath(match->objectId, user->objectId) : "";
+  if (path.empty() || !File::Exists(path)) return;
+  FileSaver::ReadBytesToFileAsync(path, BindWeak([this](const Value& code) {
+                                    if (!code.IsText() || !BattleSettingPacket::IsValidCode(code.AsText())) return;
+                                    selectedBattleSettingPacket = BattleSettingPacket::FromCode(code.AsText());
+                                  }));
+}
+
+void GuildBattle::WriteDeckCache(int index) {
+  if (!user->BattleSetting.HasIndex(index)) return;
+  selectedBattleSettingPacket = BattleSettingPacket::FromDeck(*user, *user->BattleSetting[index]);
+  const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr;
+  const std::string path = match ? DeckCachePath(match->objectId, user->objectId) : "";
+  if (path.empty()) return;
+  try {
+    FileSaver::WriteBytesToFileAsync(selectedBattleSettingPacket->GetCode(), path);
+  } catch (const std::exception& error) {
+    Log::Warning("The guild battle's deck is not kept: {0}", error.what());
+  }
 }
 
 void GuildBattle::OnConnected(const Ref<JoinedRoom>& joined) {
@@ -196,9 +247,20 @@ void GuildBattle::OnConnected(const Ref<JoinedRoom>& joined) {
   room->Sync().onStateChange = BindWeak([this](bool first) { OnStateChange(first); });
   room->OnMessage("ErrorLog", BindWeak([this](const Value& body) {
                     Log::Info("The guild battle's room refused: {0}", body.ToString());
-                    Toast("[ERROR] " + ClientUtil::GetLocalStr(body.ToString()));
+                    Send(EPopupMsg::RequireToastMsg,
+                         {"[ERROR] " + ClientUtil::GetLocalStr(body.ToString()), kToastHeight, kErrorToastSeconds});
+                    if (body.ToString() == "GUILD_USER_MISMATCH") Close();
                   }));
-  room->OnMessage("ToastMsg", BindWeak([this](const Value& body) { Toast(ClientUtil::GetLocalStr(body.ToString())); }));
+  room->OnMessage("ToastMsg", BindWeak([this](const Value& body) {
+                    Send(EPopupMsg::RequireToastMsg,
+                         {ClientUtil::GetLocalStr(body.ToString()), kToastHeight, kRoomToastSeconds});
+                  }));
+  room->OnMessage("ForceCloseBattle", BindWeak([this](const Value& body) {
+                    if (singleBattleView) singleBattleView->Close();
+                    if (pvpBattleView) pvpBattleView->Close();
+                    ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(body.ToString()), this);
+                  }));
+  room->OnMessage("SystemCommand", BindWeak([this](const Value& body) { OnSystemCommand(body); }));
   room->OnMessage("ShowPingOnTile", BindWeak([this](const Value& body) {
                     if (body.Get("Sender").ToString() == user->objectId) return;
                     const std::string tileId = body.Get("TileID").ToString();
@@ -278,6 +340,11 @@ void GuildBattle::OnStateChange(bool first) {
 }
 
 void GuildBattle::BuildMap(const GuildBattleState& battle) {
+  // The room tells how wide its map is; an older room that does not is measured by its tiles.
+  int widest = 0;
+  for (const Ref<Tile>& tile : battle.tileMap)
+    widest = std::max({widest, std::abs(tile->x), std::abs(tile->z - tile->y) / 2});
+  mapWidth = battle.width > 0 ? battle.width : 2 * widest + 1;
   for (const Ref<Tile>& tile : battle.tileMap) {
     const Handle<GuildBattleTile> view = Instantiate(tileTemplate, tileMapParent);
     view->GetNode()->SetName(tile->objectId);  // a script finds a tile by its id
@@ -308,12 +375,11 @@ void GuildBattle::TileChanged(int index) {
       const int deck = duel.GetOr("BattleSettingIndex").To<int>();
       HideTileInfoPopup();
       if (singleBattleView) singleBattleView->Close();
-      ClientUtil::LoadScene<PvPScene>(
-          "PvPScene",
-          [player = user, info, deck](Handle<PvPScene> scene) {
-            scene->Init(player, deck, CardInfo::StatReviseType::Normal, info, false, false);
-          },
-          this);
+      ClientUtil::LoadScene<PvPScene>("PvPScene", BindWeak([this, info, deck](Handle<PvPScene> scene) {
+                                        pvpBattleView = scene;
+                                        scene->Init(user, deck, CardInfo::StatReviseType::Normal, info, false, false);
+                                      }),
+                                      this);
     }
   } else if (value->objectId == curBattleTileID) {
     // The room has settled the player's fight on the tile.
@@ -360,32 +426,40 @@ void GuildBattle::UpdateHud() {
   if (wasDead && !dead && tileInfoPopup->IsActive()) tileInfoPopup->UpdateBtn();
   const bool decided = me->battleSettingIndex >= 0;
   openDeckSelectorRoot->SetActive(!decided && !me->IsGuest && !deckPanel->IsActive() && !resultShown);
+  selectedDeckBtn->SetActive(decided && !me->IsGuest && !resultShown);
   pingUIRoot->SetActive(decided && !resultShown);
+}
+
+GuildBattle::LogLine GuildBattle::TextOfLog(const TextLog& line, const GuildBattleState& battle) {
+  const Ref<GuildPlayerState> speaker = battle.players.GetOr(line.from);
+  const std::string name = speaker ? NameOf(speaker->nickname) : "";
+  if (line.type == "UserChat") return {"[" + name + "] : " + line.value, false};
+  const List<std::string> parts = Text::Split(line.value, ',');
+  std::string argument;
+  if (parts.Count() >= 2 && parts[1].starts_with("Artifact")) {
+    const List<std::string> kind = Text::Split(parts[1], ':');
+    const auto artifact = kind.Count() > 1 ? FindByID(MasterTable::Instance().MasterGuildBattleArtifact,
+                                                      Text::TryParseInt(kind[1]).value_or(-1))
+                                           : nullptr;
+    if (artifact) argument = artifact->GetName();
+  }
+  // The line is read for colours: a name typed by a player is put in as plain text.
+  const std::string said =
+      Text::Replace(Format(ClientUtil::GetLocalStr(parts[0]), argument), "[Nick]", StripMarkup(name));
+  return {"[999999]" + said + "[-]", true};
 }
 
 void GuildBattle::UpdateLogs() {
   const Ref<GuildBattleState> battle = State();
-  List<std::string> lines;
-  for (int i = battle->textLogs.Count() - 1; i >= 0 && lines.Count() < 6; --i) {
-    const Ref<TextLog>& line = battle->textLogs[i];
-    const Ref<GuildPlayerState> speaker = battle->players.GetOr(line->from);
-    const std::string name = speaker ? NameOf(speaker->nickname) : "";
-    if (line->type == "UserChat") {
-      lines.Add("[" + name + "] : " + line->value);
-      continue;
-    }
-    const List<std::string> parts = Text::Split(line->value, ',');
-    std::string argument;
-    if (parts.Count() >= 2 && parts[1].starts_with("Artifact")) {
-      const List<std::string> kind = Text::Split(parts[1], ':');
-      const auto artifact = kind.Count() > 1 ? FindByID(MasterTable::Instance().MasterGuildBattleArtifact,
-                                                        Text::TryParseInt(kind[1]).value_or(-1))
-                                             : nullptr;
-      if (artifact) argument = artifact->GetName();
-    }
-    lines.Add("[999999]" + Text::Replace(Format(ClientUtil::GetLocalStr(parts[0]), argument), "[Nick]", name) + "[-]");
+  for (int row = 0; row < logLines.Count(); ++row) {
+    const int at = battle->textLogs.Count() - 1 - row;
+    const Handle<Label>& label = logLines[row];
+    label->SetActive(at >= 0);
+    if (at < 0) continue;
+    const LogLine shown = TextOfLog(*battle->textLogs[at], *battle);
+    label->markup = shown.markup;
+    label->SetText(shown.text);
   }
-  logText->SetText(Text::Join(lines, "\n"));
 }
 
 Routine GuildBattle::UpdateByTime() {
@@ -465,6 +539,7 @@ void GuildBattle::OnChat() {
 void GuildBattle::OpenDeckSelector() {
   openDeckSelectorRoot->SetActive(false);
   deckPanel->SetActive(true);
+  deckRegisterBtn->SetActive(true);
   bsSelector->Apply(user, this, 0);
 }
 
@@ -475,7 +550,49 @@ void GuildBattle::RegisterDeck() {
                                   if (!room) return;
                                   room->Send("RegisterBattleSettingIndex", index);
                                   deckPanel->SetActive(false);
+                                  WriteDeckCache(index);
                                 }));
+}
+
+void GuildBattle::ShowSelectedDeck() {
+  const Ref<GuildPlayerState> me = Me();
+  if (!me || me->battleSettingIndex < 0) return;
+  const int index = me->battleSettingIndex;
+  // The deck as it was registered, even when its preset has changed since: shown on a copy of the player.
+  const Ref<UserInfo> shown = Clone(user);
+  if (selectedBattleSettingPacket && shown->BattleSetting.HasIndex(index)) {
+    shown->BattleSetting[index] = selectedBattleSettingPacket->toBattleSetting(shown);
+  }
+  deckPanel->SetActive(true);
+  deckRegisterBtn->SetActive(false);
+  bsSelector->Apply(shown, this, index);
+}
+
+void GuildBattle::OnSystemCommand(const Value& body) {
+  if (!body.IsMap() || body.Get("command").ToString() != "Toast_Artifact" || !body.Get("data").IsMap()) return;
+  const Value& data = body.Get("data");
+  const std::string msg = data.Get("Msg").ToString();
+  const std::string finder = data.Get("PlayerID").ToString();
+  const int artifactId = data.Get("ArtifactID").IsNumber() ? data.Get("ArtifactID").To<int>() : -1;
+  const auto artifact = FindByID(MasterTable::Instance().MasterGuildBattleArtifact, artifactId);
+  if (finder == user->objectId) {
+    const std::string key = msg == "Toast_GetGuildBattleArtifact" ? "TAKE_ARTIFACT_DESC" : "FOUND_ARTIFACT_DESC";
+    if (artifact) StartRoutine(ShowOwnArtifact(key, artifactId), "OwnArtifact");
+    return;
+  }
+  const Ref<GuildPlayerState> player = State()->players.GetOr(finder);
+  const std::string name = player ? NameOf(player->nickname) : ClientUtil::GetLocalStr("LABEL_ENEMY");
+  Send(EPopupMsg::RequireToastMsg, {Format(ClientUtil::GetLocalStr(msg), name, artifact ? artifact->GetName() : ""),
+                                    kToastHeight, kRoomToastSeconds});
+}
+
+// The player's own artifact is shown once the battle that won it has gone.
+Routine GuildBattle::ShowOwnArtifact(std::string key, int artifactId) {
+  co_await Until([this] { return !singleBattleView && !pvpBattleView; });
+  const auto artifact = FindByID(MasterTable::Instance().MasterGuildBattleArtifact, artifactId);
+  if (!artifact) co_return;
+  co_await ClientUtil::ShowRewardPopup(this, New<GeneralReward>("GBArtifact", artifactId), ClientUtil::GetLocalStr(key),
+                                       artifact->GetDesc());
 }
 
 void GuildBattle::CloseDeckSelector() {
@@ -489,8 +606,10 @@ void GuildBattle::ZoomOut() { Zoom(curZoomScale - 0.1f); }
 void GuildBattle::Zoom(float scale) {
   curZoomScale = std::clamp(scale, kZoomMin, kZoomMax);
   tileMapParent->SetLocalScale({curZoomScale, curZoomScale, 1});
-  // The map spans six columns and twelve half rows of hexes besides one hex.
-  mapContent->SetSize({(6 * kColumn + 236) * curZoomScale, (12 * kHalfRow + 204) * curZoomScale});
+  // A hexagonal map `mapWidth` tiles across spans that many columns less one, and twice as many half rows, besides
+  // one hex.
+  const int steps = std::max(0, mapWidth - 1);
+  mapContent->SetSize({(steps * kColumn + 236) * curZoomScale, (2 * steps * kHalfRow + 204) * curZoomScale});
 }
 
 void GuildBattle::StartTileBattle(std::string seedJson) {
@@ -550,6 +669,7 @@ void GuildBattle::OnTileBattleEnd(bool win, bool quit) {
 
 void GuildBattle::ShowResult(const Value& record) {
   if (singleBattleView) singleBattleView->Close();
+  if (pvpBattleView) pvpBattleView->Close();
   deckPanel->SetActive(false);
   HideTileInfoPopup();
   resultShown = true;
@@ -565,6 +685,7 @@ void GuildBattle::ShowResult(const Value& record) {
   resultRoot->SetActive(true);
   pingUIRoot->SetActive(false);
   openDeckSelectorRoot->SetActive(false);
+  selectedDeckBtn->SetActive(false);
   reviveRoot->SetActive(false);
 }
 

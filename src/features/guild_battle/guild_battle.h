@@ -13,8 +13,10 @@ class Widget;
 class BattleSettingSelector;
 class GameView;
 class GuildBattleTileInfoPopup;
+struct BattleSettingPacket;
 struct GuildBattleState;
 struct GuildPlayerState;
+struct TextLog;
 struct Tile;
 struct UserInfo;
 
@@ -68,10 +70,12 @@ class GuildBattle : public ScenePopupController {
   Handle<Label> myScore;
   Handle<Label> otherGuildName;
   Handle<Label> otherScore;
-  Handle<Label> logText;
+  List<Handle<Label>> logLines;  // newest first
   Handle<Label> loginMemberNum;
   Handle<TextInput> chatInput;
   Handle<Node> openDeckSelectorRoot;
+  Handle<Node> selectedDeckBtn;
+  Handle<Node> deckRegisterBtn;
   Handle<Node> deckPanel;
   Handle<BattleSettingSelector> bsSelector;
   Handle<Node> pingUIRoot;
@@ -84,6 +88,17 @@ class GuildBattle : public ScenePopupController {
 
   static constexpr float kZoomMin = 0.2f;
   static constexpr float kZoomMax = 0.5f;
+  static constexpr int kLogLines = 6;
+
+  // One line of the battle's log as its label shows it. A member's chat is plain text: the colour codes of the
+  // battle's own lines are not read in it.
+  struct LogLine {
+    std::string text;
+    bool markup = true;
+  };
+  static LogLine TextOfLog(const TextLog& line, const GuildBattleState& battle);
+  // Where the deck registered for a match is kept, inside the cache folder; empty when the ids would lead out of it.
+  static std::string DeckCachePath(const std::string& matchId, const std::string& playerId);
 
   void Init(const Ref<UserInfo>& player, Entry entry);
   Ref<JoinedRoom> GetRoom() const { return room; }
@@ -101,6 +116,7 @@ class GuildBattle : public ScenePopupController {
   void OnChat();
   void OpenDeckSelector();
   void RegisterDeck();
+  void ShowSelectedDeck();
   void CloseDeckSelector();
   void ZoomIn();
   void ZoomOut();
@@ -129,6 +145,11 @@ class GuildBattle : public ScenePopupController {
   void OnTileBattleEnd(bool win, bool quit);
   void ShowResult(const Value& record);
   void Disconnect();
+  void OnRoomError(int code);
+  void OnSystemCommand(const Value& body);
+  Routine ShowOwnArtifact(std::string key, int artifactId);
+  void ReadDeckCache();
+  void WriteDeckCache(int index);
 
   Ref<UserInfo> user;
   Entry entry_;
@@ -144,8 +165,11 @@ class GuildBattle : public ScenePopupController {
   std::string curBattleTileID;
   std::string battleData;  // of the running tile battle
   Handle<GameView> singleBattleView;
+  Handle<ScenePopupController> pvpBattleView;
   int reported = 0;  // inputs of the running tile battle that the room has been sent
   bool reconnecting = false;
   bool resultShown = false;
   std::string shownActions;
+  int mapWidth = 7;                                      // tiles across the map's middle row
+  Ref<BattleSettingPacket> selectedBattleSettingPacket;  // the deck as it was registered, or none
 };

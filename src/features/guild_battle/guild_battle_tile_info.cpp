@@ -89,7 +89,6 @@ void GuildBattleTileInfoPopup::UpdateBtn() {
     enterGrid->SetActive(false);
     pvpGrid->SetActive(enemyFights);
     allyPlayingBtn->SetActive(!enemyFights);
-    pvpBtn->SetInteractable(player && GuildBattleRules::IsAlive(*player, now));  // a duel with the one who fights
   } else if (tile->status == "idle") {
     enterGrid->SetActive(true);
     pvpGrid->SetActive(false);

@@ -330,7 +330,8 @@ Dict DealTileBattle(CloudCall& call, int deck, const Tile& tile, const List<int>
   }
   List<Value> equipped;
   for (int id : artifacts) equipped.Add(id);
-  plan.seedFields = {{"FoundArtifact", found}, {"GuildBattleArtifacts", equipped}};
+  // The tile's own seed draws its stage, so that the battle fights the monsters its panel shows.
+  plan.seedFields = {{"FoundArtifact", found}, {"GuildBattleArtifacts", equipped}, {"DungeonSeed", tile.Seed}};
   return MakeSeedFor(call, plan);
 }
 

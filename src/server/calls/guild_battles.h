@@ -32,7 +32,8 @@ GuildBattleSetup SetupOf(CloudCall& call, const GuildBattleMatchRecord& record);
 Value Record(GameService& service, const GuildBattleSetup& setup, const GuildBattleOutcome& outcome);
 
 // The seed of a tile's battle for the caller with that deck and the guild's artifacts; empty when the tile has no
-// stage. The battle draws its stage itself, from the tile's kinds of stage, and scales it by the tile's deltas.
+// stage. The battle draws its stage itself by the tile's seed, as the tile's panel does, and scales it by the tile's
+// deltas.
 Dict DealTileBattle(CloudCall& call, int deck, const Tile& tile, const List<int>& artifacts);
 
 }  // namespace GuildBattleWeek

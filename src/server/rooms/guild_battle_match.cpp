@@ -337,6 +337,11 @@ std::string GuildBattleMatch::EndTileBattle(const std::string& playerId, bool wo
     artifacts_[side].Add(found);
     player->TakeArtifactCount += 1;
     SystemLog(side, "GB_LOG_ARTIFACT_FOUND," + Format("Artifact:{0}", found), playerId, now);
+    // Both guilds hear of it: the finder's has it from now on, and the other knows what it faces.
+    news_.Add(
+        {"SystemCommand",
+         Dict{{"command", "Toast_Artifact"},
+              {"data", Dict{{"Msg", "Toast_GetGuildBattleArtifact"}, {"PlayerID", playerId}, {"ArtifactID", found}}}}});
   }
   player->TileClearCount += 1;
   if (!tile->owner.empty() && tile->owner != player->guildId) player->OtherGuildTileClearCount += 1;

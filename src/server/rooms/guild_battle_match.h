@@ -98,6 +98,9 @@ class GuildBattleMatch {  // [no-reflect]
   // The clock: revivals, bosses, fights that ran out, and the end. True when the match has just ended.
   bool Tick(DateTime now);
 
+  // What the rooms are to tell every seat of the match since the last call: room messages, by type and body.
+  List<std::pair<std::string, Value>> TakeNews() { return std::exchange(news_, {}); }
+
   // The battle as one side's seats read it.
   Ref<GuildBattleState> Project(int side) const;
   GuildBattleOutcome Outcome() const;
@@ -134,6 +137,7 @@ class GuildBattleMatch {  // [no-reflect]
   Map<std::string, std::string> seeds_;     // the dealt tile battles, by player
   Map<std::string, DateTime> fightSince_;   // by tile
   Map<std::string, Bucket> buckets_;
+  List<std::pair<std::string, Value>> news_;
   int bossAppearCnt_ = 0;
   std::string winner_;
 };

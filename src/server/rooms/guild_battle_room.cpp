@@ -51,25 +51,28 @@ class GuildBattleRoom : public Room {  // [no-reflect]
     state = New<GuildBattleState>();
   }
 
-  // Runs a move on the match under its lock, then shows both guilds what it changed.
+  // Runs a move on the match under its lock, then shows both guilds what it changed and tells them its news.
   template <class F>
   auto Act(F&& work) {
     using Result = decltype(work(*match_));
+    List<std::pair<std::string, Value>> news;
     if constexpr (std::is_void_v<Result>) {
       {
         const std::lock_guard lock(match_->mutex);
         work(*match_);
         state = match_->Project(side_);
+        news = match_->TakeNews();
       }
-      TellSibling();
+      TellSibling(news);
     } else {
       Result result;
       {
         const std::lock_guard lock(match_->mutex);
         result = work(*match_);
         state = match_->Project(side_);
+        news = match_->TakeNews();
       }
-      TellSibling();
+      TellSibling(news);
       return result;
     }
   }
@@ -101,7 +104,7 @@ class GuildBattleRoom : public Room {  // [no-reflect]
     seat.playerId = RequireTicket(options);
     const GuildBattleSetup::Side& own = match_->Setup().sides[side_];
     if (Server().Tickets().Scope(options.GetOr("ticket").ToString()) != own.guildId) {
-      throw RoomRefusal(RoomProtocol::kJoinRefused, "Not a member of this guild");
+      throw RoomRefusal(RoomProtocol::kNotMember, "GUILD_USER_MISMATCH");
     }
     if (ServerNow() < match_->Setup().start) throw RoomRefusal(RoomProtocol::kJoinRefused, "The battle has not begun");
     const Value preview = options.GetOr("isPreview");
@@ -158,10 +161,16 @@ class GuildBattleRoom : public Room {  // [no-reflect]
     state = match_->Project(side_);
   }
 
-  // The other guild's room shows the change too.
-  void TellSibling() {
+  // The other guild's room shows the change too; the news go to the seats of both, after the change.
+  void TellSibling(const List<std::pair<std::string, Value>>& news = {}) {
+    for (const auto& [type, body] : news) Broadcast(type, body);
     const std::string sibling = RoomOf(1 - side_);
-    if (!sibling.empty()) Server().Post(sibling, [](Room& room) { static_cast<GuildBattleRoom&>(room).Refresh(); });
+    if (sibling.empty()) return;
+    Server().Post(sibling, [news](Room& room) {
+      auto& other = static_cast<GuildBattleRoom&>(room);
+      other.Refresh();
+      for (const auto& [type, body] : news) other.SayToSeats(type, body);
+    });
   }
 
   void SayToSeats(const std::string& type, const Value& body) { Broadcast(type, body); }

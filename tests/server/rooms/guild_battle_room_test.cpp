@@ -37,7 +37,10 @@ class GuildBattleRoomTest : public MasterDataTest {
         const std::lock_guard lock(mutex);
         dealt.Add(player + "@" + tile->objectId);
       }
-      done(Util::SerializeJson(scenario->seeds[0]));
+      // The tile's artifact rides on the seed, as the store deals it; the battle itself does not change.
+      Value seed = ParseJson(Util::SerializeJson(scenario->seeds[0]));
+      seed.AsMap().Set("FoundArtifact", artifact);
+      done(ToJson(seed));
     };
     backend.dealDuel = [](const std::string&, int, const std::string&, int, auto done) { done(""); };
     backend.record = [](const GuildBattleSetup&, const GuildBattleOutcome&, auto done) { done(Value()); };
@@ -109,6 +112,7 @@ class GuildBattleRoomTest : public MasterDataTest {
   std::string matchId;
   std::mutex mutex;
   List<std::string> dealt;
+  int artifact = -1;  // that the next dealt battle finds
   RoomTickets tickets;
   RoomServer server;
 };
@@ -130,14 +134,14 @@ TEST_F(GuildBattleRoomTest, EachGuildReadsItsOwnSideAndOnlyItsMembersComeIn) {
   EXPECT_EQ(TileAt(*lanterns, 0, -3)->owner, "embers");
   EXPECT_EQ(lanterns->players["ann"]->battleSettingIndex, -1);
 
-  // Another guild's pass does not open the room, nor does a pass of another player.
-  for (const auto& [who, ticket] :
-       {std::pair{"eve", tickets.Issue("eve", "embers")}, {"eve", tickets.Issue("ann", "lanterns")}}) {
+  // Another guild's pass does not open the room, and says so; nor does a pass of another player.
+  for (const auto& [who, ticket, code] : {std::tuple{"eve", tickets.Issue("eve", "embers"), RoomProtocol::kNotMember},
+                                          {"eve", tickets.Issue("ann", "lanterns"), RoomProtocol::kJoinRefused}}) {
     ScriptedClient stranger(server.Address());
     stranger.JoinById(GuildBattles::RoomIdOf(matchId, 0), {{"objectId", who}, {"ticket", ticket}});
     const auto refused = stranger.Joined();
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->Get("error").To<int>(), RoomProtocol::kJoinRefused);
+    EXPECT_EQ(refused->Get("error").To<int>(), code);
   }
 }
 
@@ -180,6 +184,7 @@ TEST_F(GuildBattleRoomTest, RefusesForgedWinsMovesItCannotAllowAndPingFloodsWhil
 
   // Bob plays the same tile honestly: the replay shows the win, and the tile is the lanterns' own.
   bob->Send("RegisterBattleSettingIndex", 0);
+  artifact = 2;
   bob->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", near->objectId}});
   ASSERT_TRUE(WaitFor(*bob, [](const GuildBattleState& battle) { return !Of(battle, "bob")->battleData.empty(); }));
   bool won = false;
@@ -190,7 +195,18 @@ TEST_F(GuildBattleRoomTest, RefusesForgedWinsMovesItCannotAllowAndPingFloodsWhil
       *bob, [&](const GuildBattleState& battle) { return TileOf(battle, near->objectId)->owner == "lanterns"; }));
   EXPECT_EQ(Typed(*bob)->Score, near->Point);
   EXPECT_EQ(Typed(*bob)->players["bob"]->TileClearCount, 1);
+  EXPECT_EQ(Typed(*bob)->ArtifactIDs, List<int>{2});
   ASSERT_TRUE(WaitFor(*eve, [&](const GuildBattleState& battle) { return battle.otherGuildScore == near->Point; }));
+  EXPECT_TRUE(Typed(*eve)->ArtifactIDs.Empty()) << "the artifact is the lanterns' alone";
+  // Both guilds hear the news of the artifact taken, naming who took it.
+  for (ScriptedClient* heard : {bob.get(), eve.get()}) {
+    const auto news = heard->Message("SystemCommand");
+    ASSERT_TRUE(news);
+    EXPECT_EQ(news->Get("command"), "Toast_Artifact");
+    EXPECT_EQ(news->Get("data").Get("Msg"), "Toast_GetGuildBattleArtifact");
+    EXPECT_EQ(news->Get("data").Get("PlayerID"), "bob");
+    EXPECT_EQ(news->Get("data").Get("ArtifactID").To<int>(), 2);
+  }
 
   // Bob's one action is spent: the next attack is refused however near the tile.
   const Ref<Tile> next = InReachOf(*Typed(*bob), "lanterns");

@@ -1,0 +1,52 @@
+#include "features/guild_battle/guild_battle.h"
+
+#include "core/rooms/room_states.h"
+#include "data/master/master_fixture.h"
+#include "platform/device/app_folders.h"
+
+// What the guild battle's screen shows of the room's log, and where it keeps the registered deck.
+namespace {
+
+class GuildBattleScreenTest : public MasterDataTest {
+ protected:
+  GuildBattleScreenTest() {
+    const auto ann = New<GuildPlayerState>();
+    ann->objectId = "ann";
+    ann->nickname = "[FF0000]Ann#1234";
+    battle.players.Set("ann", ann);
+  }
+
+  static Ref<TextLog> Line(const std::string& type, const std::string& value) {
+    const auto line = New<TextLog>();
+    line->type = type;
+    line->from = "ann";
+    line->value = value;
+    return line;
+  }
+
+  GuildBattleState battle;
+};
+
+TEST_F(GuildBattleScreenTest, AMembersChatIsPlainTextWhileTheBattlesOwnLinesAreColoured) {
+  const GuildBattle::LogLine chat = GuildBattle::TextOfLog(*Line("UserChat", "[00FF00]green[-] words"), battle);
+  EXPECT_FALSE(chat.markup) << "nobody colours or breaks the log with codes of their own";
+  EXPECT_EQ(chat.text, "[[FF0000]Ann] : [00FF00]green[-] words");
+
+  // A key without a text reads as itself.
+  const GuildBattle::LogLine system = GuildBattle::TextOfLog(*Line("System", "[Nick] takes a tile."), battle);
+  EXPECT_TRUE(system.markup);
+  EXPECT_TRUE(system.text.starts_with("[999999]")) << system.text;
+  EXPECT_EQ(system.text.find("FF0000"), std::string::npos) << "a name's codes stay out of a coloured line";
+  EXPECT_NE(system.text.find("Ann"), std::string::npos) << system.text;
+}
+
+TEST_F(GuildBattleScreenTest, TheDeckCacheStaysInItsFolderWhateverTheIds) {
+  const std::string kept = GuildBattle::DeckCachePath("match7", "ann");
+  EXPECT_EQ(kept, AppFolders::Cache() + "/GuildBattle/match7_ann.bytes");
+  for (const auto& [match, player] :
+       {std::pair{"..", "ann"}, {"match7", "../../secrets"}, {"a/b", "ann"}, {"", "ann"}, {"match7", "/etc/passwd"}}) {
+    EXPECT_EQ(GuildBattle::DeckCachePath(match, player), "") << match << " " << player;
+  }
+}
+
+}  // namespace
