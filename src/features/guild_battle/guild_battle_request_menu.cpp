@@ -3,7 +3,9 @@
 #include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "core/services/app_util.h"
+#include "core/text_util.h"
 #include "core/time_text.h"
+#include "data/client/rankings/pvp_season.h"
 #include "data/master/const_value.h"
 #include "data/master/master_guild_battle.h"
 #include "data/master/master_table.h"
@@ -11,8 +13,17 @@
 #include "data/player/guild_battle_rules.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_permission.h"
+#include "features/guild/guild_rank_menu.h"
+#include "features/guild/guild_row.h"
 #include "features/guild_battle/guild_battle.h"
+#include "features/guild_battle/guild_battle_records_popup.h"
+#include "features/guild_battle/guild_battle_result.h"
+#include "features/guild_battle/guild_battle_reward_popup.h"
 #include "platform/device/preferences.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -21,9 +32,11 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kGreen{0, 1, 0, 1};
 
-// The process keeps the honour rank of the guild it last asked for.
+// The process keeps the honour rank of the guild it last asked for, and the records of the guild it last fetched.
 std::string lastGuildID;
 int lastRank = -1;
+std::string matchRecordGuildID;
+List<Ref<GuildBattleMatchRecord>> matchRecords;
 
 // "Saturday (5/11) 20:00", in the device's time.
 std::string SlotText(DateTime serverTime) {
@@ -32,12 +45,21 @@ std::string SlotText(DateTime serverTime) {
                 local.ToString("HH:mm"));
 }
 
+std::string SpanText(DateTime start, DateTime end) {
+  return SlotText(start) + " ~ " + (end - Util::TimeZoneOffset()).ToString("HH:mm");
+}
+
+std::string TimeLeft(DateTime until) {
+  const TimeSpan span = until - Util::GetServerTime();
+  return ClientUtil::GetRemainTimeStr(span < TimeSpan() ? TimeSpan() : span);
+}
+
 }  // namespace
 
 void GuildBattleTimeItem::Init(const Ref<GuildBattleTime>& row, bool hasPermission) {
   info = row;
   const DateTime start = row->GetBattleStartTime();
-  time->SetText(SlotText(start) + " ~ " + (start.AddMinutes(row->Duration) - Util::TimeZoneOffset()).ToString("HH:mm"));
+  time->SetText(SpanText(start, start.AddMinutes(row->Duration)));
   requestBtn->SetInteractable(hasPermission);
   changeBtn->SetInteractable(hasPermission);
 }
@@ -49,16 +71,52 @@ void GuildBattleTimeItem::RequestUpdated(int selectedTimeId) {
   time->SetColor(selectedTimeId == info->ID ? kGreen : kWhite);
 }
 
+int GuildBattleTimeItem::GetBattleTimeID() const { return info ? info->ID : -1; }
+
 void GuildBattleTimeItem::OnRequest() {
   if (const Handle<GuildBattleRequestMenu> menu = GetNode()->GetInParents<GuildBattleRequestMenu>()) {
-    menu->RequestGuildBattle(info->ID);
+    menu->RequestGuildBattle(GetBattleTimeID());
+  }
+}
+
+void GuildBattleTimeItem_Single::Init(const Ref<GuildBattleTime>& row, bool hasPermission) {
+  info = row;
+  const DateTime start = row->GetBattleStartTime();
+  durationDesc->SetText(ClientUtil::GetLocalStr("CODE_GUILDBATTLE_DURATION_DESC", false, row->BattleDuration / 60));
+  startDesc->SetText(ClientUtil::GetLocalStr("CODE_GUILDBATTLE_STARTTIME_DESC", false,
+                                             SpanText(start, start.AddMinutes(row->Duration - row->BattleDuration))));
+  requestBtn->SetInteractable(hasPermission);
+}
+
+void GuildBattleTimeItem_Single::RequestUpdated(int selectedTimeId) {
+  requestBtn->SetActive(selectedTimeId == -1);
+  selected->SetActive(info && selectedTimeId == info->ID);
+}
+
+void GuildBattleTimeItem_Single::SetState(EGuildBattleState state) {
+  const bool open = state == EGuildBattleState::Request;
+  if (!open) requestBtn->SetInteractable(false);
+  durationDesc->SetColor(open ? kWhite : kGrey);
+  startDesc->SetColor(open ? kWhite : kGrey);
+}
+
+int GuildBattleTimeItem_Single::BattleTimeID() const { return info ? info->ID : -1; }
+
+void GuildBattleTimeItem_Single::OnRequest() {
+  if (const Handle<GuildBattleRequestMenu> menu = GetNode()->GetInParents<GuildBattleRequestMenu>()) {
+    menu->RequestGuildBattle(BattleTimeID());
   }
 }
 
 void GuildBattleRequestMenu::InitCache() {
   lastGuildID.clear();
   lastRank = -1;
+  matchRecordGuildID.clear();
+  matchRecords = {};
 }
+
+const std::string& GuildBattleRequestMenu::CachedRecordsGuildID() { return matchRecordGuildID; }
+const List<Ref<GuildBattleMatchRecord>>& GuildBattleRequestMenu::CachedRecords() { return matchRecords; }
 
 void GuildBattleRequestMenu::Init(const Ref<UserInfo>& player) {
   user = player;
@@ -67,17 +125,39 @@ void GuildBattleRequestMenu::Init(const Ref<UserInfo>& player) {
     Toast(ClientUtil::GetLocalStr("No_Current_GBSeason"));
     return Close();
   }
-  hasRequestPermission = GuildPermissionChecker::Check("GuildBattleRequest", user);
-  const List<Ref<GuildBattleTime>>& rows = MasterTable::Instance().GuildBattleTime;
-  for (int i = 0; i < times.Count(); ++i) {
-    const bool shown = i < rows.Count() && rows[i] && rows[i]->Enabled;
-    times[i]->SetActive(shown);
-    if (!shown) continue;
-    times[i]->Init(rows[i], hasRequestPermission);
-    times[i]->RequestUpdated(user->GuildInfo->GetBattleTimeID());
+  seasonStartNoticePopup->SetActive(false);
+  if (Preferences::GetInt("LastGuildBattleSeason", -1) < seasonInfo->Season) {
+    seasonStartNoticePopup->SetActive(true);
+    newSeasonTitle->SetText(seasonInfo->GetSeasonTitle(0, "CODE_Label_Season"));
+    const DateTime end = seasonInfo->SeasonEndDate;
+    newSeasonEndDate->SetText(
+        ClientUtil::GetLocalStr("CODE_Label_SeasonEnd", false, end.Year(), end.Month(), end.Day()));
+    Preferences::SetInt("LastGuildBattleSeason", seasonInfo->Season);
   }
+  hasRequestPermission = GuildPermissionChecker::Check("GuildBattleRequest", user);
   initDone = true;
   UpdateState();
+
+  const List<Ref<GuildBattleTime>>& rows = MasterTable::Instance().GuildBattleTime;
+  const List<Ref<GuildBattleTime>> enabled =
+      rows.Where([](const Ref<GuildBattleTime>& row) { return row && row->Enabled; });
+  const int chosen = user->GuildInfo->GetBattleTimeID();
+  const bool single = enabled.Count() == 1;
+  timesRoot->SetActive(!single);
+  oneTimeItem->SetActive(single);
+  if (single) {
+    oneTimeItem->Init(enabled[0], hasRequestPermission);
+    oneTimeItem->SetState(user->GuildInfo->GetGuildBattleState());
+    oneTimeItem->RequestUpdated(chosen);
+  } else {
+    for (int i = 0; i < times.Count(); ++i) {
+      const bool shown = rows.HasIndex(i) && rows[i] && rows[i]->Enabled;
+      times[i]->SetActive(shown);
+      if (!shown) continue;
+      times[i]->Init(rows[i], hasRequestPermission);
+      times[i]->RequestUpdated(chosen);
+    }
+  }
   UpdateGuildBattleNotiData(
       Preferences::GetInt(Format("GuildBattleBS_{0}_{1}", seasonInfo->Season, seasonInfo->SubSeason), -1));
 }
@@ -91,7 +171,7 @@ void GuildBattleRequestMenu::UpdateState() {
   using enum EGuildBattleState;
   const Ref<GuildInfo>& guild = user->GuildInfo;
   const EGuildBattleState s = guild->GetGuildBattleState();
-  const Ref<GuildBattleMatchRecord> match = guild->GetMatchRecord();
+  matchRecord = guild->GetMatchRecord();
   stateRequest->SetColor(s == Request ? kWhite : kGrey);
   stateMatch->SetColor(s == Ready ? kWhite : kGrey);
   stateBattle->SetColor(s == Battle ? kWhite : kGrey);
@@ -107,49 +187,61 @@ void GuildBattleRequestMenu::UpdateState() {
   timeSelectorBlocker->SetActive(s == WaitNext);
   requestDesc->SetActive(s != WaitNext);
   timeSelectorWidget->SetAlpha(s == WaitNext ? 0.5f : 1);
-  const bool open = s == Battle && match && Util::GetServerTime() < match->EndDate;
+  const bool open = s == Battle && matchRecord && Util::GetServerTime() < matchRecord->EndDate;
   enterBtn->SetActive(open);
   enterBtnDisabled->SetActive(!open);
+  if (setBattleSettingNoti) setBattleSettingNoti->SetActive(false);
   score->SetText(ToText(guild->BattleScore));
   UpdateRank();
-  for (const Handle<GuildBattleTimeItem>& item : times) {
-    if (item->info) item->RequestUpdated(guild->GetBattleTimeID());
-  }
+  if (oneTimeItem->GetNode()->IsActive() && oneTimeItem->info) oneTimeItem->SetState(s);
 
-  const auto guildNames = [&](const Ref<GuildBattleMatchRecord>& record) {
-    List<std::string> names;
-    for (const Ref<GuildBattleGuildInfo>& entry : record->GuildInfos) {
-      names.Add(Format("{0} (Lv.{1})", entry->Name, entry->Level));
-    }
-    return Text::Join(names, "  vs  ");
-  };
-  if (match && s == Ready) {
-    matchedTime->SetText(SlotText(match->StartDate) + " ~ " +
-                         (match->EndDate - Util::TimeZoneOffset()).ToString("HH:mm"));
-    matchedGuilds->SetText(guildNames(match));
-  }
-  if (match && s == Battle) battleGuilds->SetText(guildNames(match));
-  if (match && s == Result) {
-    const bool met = match->GuildIDs.Count() > 1;
+  if (matchRecord && s == Result) {
+    const bool met = matchRecord->GuildIDs.Count() > 1;
+    result->SetActive(met);
     matchFailedRoot->SetActive(!met);
-    resultText->SetActive(met);
-    const std::string& winner = match->WinnerGuild;
-    const std::string word = winner.empty() || Text::Contains(winner, ",") ? "GB_RESULT_DRAW"
-                             : winner == guild->objectId                   ? "GB_RESULT_WIN"
-                                                                           : "GB_RESULT_LOSE";
-    resultText->SetText(ClientUtil::GetLocalStr(word) + "\n" + guildNames(match));
-    if (met && winner.empty()) {
-      user->CallCloudFunction(
-          "GetGuildBattleRecord", {{"MatchRecordID", match->objectId}}, BindWeak([this](const CloudResult& result) {
-            if (sceneClosed || !result.Succeeded() || !user->GuildInfo) return;
-            const auto fresh = Util::RecordFrom<GuildBattleMatchRecord>(result.reply.GetOr("MatchRecord"));
-            const Ref<GuildBattleMatchRecord> current = user->GuildInfo->MatchRecord;
-            if (current && current->objectId == fresh->objectId && !fresh->WinnerGuild.empty()) {
-              user->GuildInfo->MatchRecord = fresh;
-              UpdateState();
-            }
-          }));
+    if (met) {
+      result->Init(user, matchRecord, true, "Default");
+      if (matchRecord->WinnerGuild.empty()) {
+        user->CallCloudFunction("GetGuildBattleRecord", {{"MatchRecordID", matchRecord->objectId}},
+                                BindWeak([this](const CloudResult& reply) {
+                                  if (!reply.Succeeded() || !user->GuildInfo) return;
+                                  const auto fresh =
+                                      Util::RecordFrom<GuildBattleMatchRecord>(reply.reply.GetOr("MatchRecord"));
+                                  const Ref<GuildBattleMatchRecord> current = user->GuildInfo->MatchRecord;
+                                  if (current && current->objectId == fresh->objectId && !fresh->WinnerGuild.empty()) {
+                                    user->GuildInfo->MatchRecord = fresh;
+                                    UpdateState();
+                                  }
+                                }));
+      }
     }
+  }
+  if (matchRecord && s == Battle) {
+    for (const Handle<UIListItemGuild>& viewer : matchedGuildViewers) viewer->SetActive(false);
+    for (const Ref<GuildBattleGuildInfo>& entry : matchRecord->GuildInfos) {
+      const bool mine = entry->objectId == guild->objectId;
+      const int index = mine ? 1 : 0;
+      if (!matchedGuildViewers.HasIndex(index)) continue;
+      const Ref<GuildInfo> shown =
+          mine ? guild : matchRecord->OpponentGuildInfos.Find([&](const Ref<GuildInfo>& other) {
+            return other && other->objectId == entry->objectId;
+          });
+      if (!shown) continue;
+      matchedGuildViewers[index]->SetActive(true);
+      matchedGuildViewers[index]->Apply(shown);
+    }
+    matchedGuildViewerGrid->Reposition();
+  }
+  if (matchRecord && s == Ready) {
+    matchedTime->SetText(SlotText(matchRecord->StartDate) + " ~ " + SlotText(matchRecord->EndDate));
+    for (int i = 0; i < matchedGuilds.Count(); ++i) {
+      const Ref<GuildInfo> other = matchRecord->OpponentGuildInfos.GetOr(i);
+      matchedGuilds[i]->SetActive(bool(other));
+      if (!other) continue;
+      matchedGuilds[i]->Apply(other);
+      matchedGuilds[i]->UpdateUserInfo(user);
+    }
+    matchedGuildsGrid->Reposition();
   }
   timer.Stop();
   if (GetNode()->IsActiveInScene()) timer = StartRoutine(UpdateTimer(), "UpdateTimer");
@@ -158,16 +250,18 @@ void GuildBattleRequestMenu::UpdateState() {
 void GuildBattleRequestMenu::UpdateRank() {
   const Ref<GuildInfo>& guild = user->GuildInfo;
   if (lastGuildID == guild->objectId) {
-    rank->SetText(guild->BattleScore < 1 || lastRank < 1 ? "-" : ToText(lastRank));
+    rank->SetText(guild->BattleScore < 1 ? std::string("-") : ToText(lastRank));
+    rankBtn->SetInteractable(true);
     return;
   }
   rank->SetText("-");
+  rankBtn->SetInteractable(false);
   user->CallCloudFunction("GetGuildRankHonor", {{"BattleScore", guild->BattleScore}},
-                          BindWeak([this, id = guild->objectId](const CloudResult& result) {
-                            if (!result.Succeeded()) return;
+                          BindWeak([this, id = guild->objectId](const CloudResult& reply) {
+                            if (!reply.Succeeded()) return;
                             lastGuildID = id;
-                            lastRank = Text::TryParseInt(result.reply.GetOr("rank").ToString()).value_or(-1);
-                            if (!sceneClosed && user->GuildInfo) UpdateRank();
+                            lastRank = Text::TryParseInt(reply.reply.GetOr("rank").ToString()).value_or(-1);
+                            if (!sceneClosed && user->GuildInfo && user->GuildInfo->objectId == id) UpdateRank();
                           }));
 }
 
@@ -178,24 +272,21 @@ Routine GuildBattleRequestMenu::UpdateTimer() {
   stateRequestTimer->SetActive(s == Request);
   stateMatchTimer->SetActive(s == Ready);
   stateBattleTimer->SetActive(s == Battle);
-  const auto left = [](DateTime until) {
-    const TimeSpan span = until - Util::GetServerTime();
-    return ClientUtil::GetRemainTimeStr(span < TimeSpan() ? TimeSpan() : span);
-  };
   while (true) {
     const DateTime now = Util::GetServerTime();
     const Ref<GuildBattleMatchRecord> match = guild->GetMatchRecord();
     if (s == Request) {
       const DateTime until = seasonInfo->CalcReqEndDate();
       if (now >= until) break;
-      stateRequestTimer->SetText(left(until));
+      stateRequestTimer->SetText(TimeLeft(until));
     } else if (s == Ready) {
       if (!match || now >= match->StartDate) break;
-      stateMatchTimer->SetText(left(match->StartDate));
+      stateMatchTimer->SetText(TimeLeft(match->StartDate));
     } else if (s == Battle) {
+      // Past the end the count stays at zero until the winner is known.
       if (!match || (now >= match->EndDate && !match->WinnerGuild.empty())) break;
-      stateBattleTimer->SetText(left(match->EndDate));
-      UpdateGuildBattleNotiData(-1);
+      stateBattleTimer->SetText(TimeLeft(match->EndDate));
+      UpdateGuildBattleNoti();
     } else {
       if (now >= seasonInfo->EndDate) {
         seasonInfo = GuildInfo::GetGuildBattleSeasonInfo();
@@ -206,7 +297,7 @@ Routine GuildBattleRequestMenu::UpdateTimer() {
         }
         break;
       }
-      nextSeason->SetText(Format(ClientUtil::GetLocalStr("WAIT_NEXT_SEASON_TIMER"), left(seasonInfo->EndDate)));
+      nextSeason->SetText(ClientUtil::GetLocalStr("WAIT_NEXT_SEASON_TIMER", false, TimeLeft(seasonInfo->EndDate)));
     }
     co_await RealSeconds(1);
   }
@@ -215,28 +306,45 @@ Routine GuildBattleRequestMenu::UpdateTimer() {
 
 void GuildBattleRequestMenu::UpdateGuildBattleNotiData(int battleSettingIndex) {
   if (battleSettingIndex >= 0) battleSettingIdx = battleSettingIndex;
-  if (!guildBattleACNoti || !LBGuildBattleACNoti || !user->GuildInfo) return;
-  const Ref<GuildBattleMatchRecord> match = user->GuildInfo->GetMatchRecord();
-  const std::string noted =
-      match ? Preferences::GetString(Format("GuildBattleAC_{0}_{1}", match->Season, match->SubSeason)) : "";
+  if (!user || !user->GuildInfo) return;
+  if (const Ref<GuildBattleMatchRecord> match = user->GuildInfo->GetMatchRecord()) {
+    dataStr = Preferences::GetString(Format("GuildBattleAC_{0}_{1}", match->Season, match->SubSeason));
+    if (!dataStr.empty()) {
+      const Value parsed = ParseJson(dataStr);
+      const Dict points = parsed.IsMap() ? parsed.AsMap() : Dict();
+      const auto number = [&](const char* key) { return Util::ConvertToInt(points.GetOr(key)); };
+      usedActionCount = number("UsedActionCount");
+      maxActionCount = number("MaxActionCount");
+      discardedActionCount = number("DiscardedActionCount");
+      startActionCount = number("StartActionCount");
+      recoverActionCountSec = number("RecoverActionCountSec");
+      startDate = GuildBattleRules::ParseDate(points.GetOr("StartDate").ToString());
+      const Value stop = MasterTable::Instance().GetGBConstValue("StopRegenACBeforeEndM");
+      staminaEndDate = GuildBattleRules::ParseDate(points.GetOr("EndDate").ToString())
+                           .AddMinutes(stop.IsNumber() ? -stop.To<double>() : 0);
+    }
+  }
+  UpdateGuildBattleNoti();
+}
+
+void GuildBattleRequestMenu::UpdateGuildBattleNoti() {
+  if (!user || !user->GuildInfo) return;
   const bool battle = user->GuildInfo->GetGuildBattleState() == EGuildBattleState::Battle;
-  if (noted.empty() || battleSettingIdx < 0 || !battle) return guildBattleACNoti->SetActive(false);
-  const Dict points = ParseJson(noted).AsMap();
-  const auto number = [&](const char* key) { return points.GetOr(key).To<int>(); };
-  const Value stop = MasterTable::Instance().GetGBConstValue("StopRegenACBeforeEndM");
-  const DateTime start = GuildBattleRules::ParseDate(points.GetOr("StartDate").ToString());
-  const DateTime regenEnd = GuildBattleRules::ParseDate(points.GetOr("EndDate").ToString())
-                                .AddMinutes(stop.IsNumber() ? -stop.To<double>() : 0);
-  const int left = GuildBattleRules::ActionCount(start, regenEnd, number("StartActionCount"), number("MaxActionCount"),
-                                                 number("UsedActionCount"), number("DiscardedActionCount"),
-                                                 number("RecoverActionCountSec"), Util::GetServerTime());
+  if (setBattleSettingNoti) setBattleSettingNoti->SetActive(battle && battleSettingIdx < 0);
+  if (!guildBattleACNoti || !LBGuildBattleACNoti) return;
+  if (dataStr.empty()) return guildBattleACNoti->SetActive(false);
+  const int left =
+      GuildBattleRules::ActionCount(startDate, staminaEndDate, startActionCount, maxActionCount, usedActionCount,
+                                    discardedActionCount, recoverActionCountSec, Util::GetServerTime());
   LBGuildBattleACNoti->SetText(ToText(left));
-  guildBattleACNoti->SetActive(left > MasterTable::Const()->GBNotiActionCountMinimum);
+  guildBattleACNoti->SetActive(battleSettingIdx >= 0 && battle &&
+                               left > MasterTable::Const()->GBNotiActionCountMinimum);
 }
 
 void GuildBattleRequestMenu::RequestGuildBattle(int timeId) {
   if (!hasRequestPermission) {
-    return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("NEED_PERMISSION")});
+    return SendToFather(EPopupMsg::RequireToastMsg, {GuildPermissionChecker::NeedPermissionText("GuildBattleRequest")
+                                                         .value_or(ClientUtil::GetLocalStr("NEED_PERMISSION"))});
   }
   if (!GuildInfo::GetGuildBattleSeasonInfo()) {
     Toast(ClientUtil::GetLocalStr("No_Current_GBSeason"));
@@ -247,18 +355,29 @@ void GuildBattleRequestMenu::RequestGuildBattle(int timeId) {
   const int needed = MasterTable::Const()->GBMinGuildMemberCnt;
   if (!change && guild->GetMembers().Count() < needed) {
     return SendToFather(EPopupMsg::RequireToastMsg,
-                        {Format(ClientUtil::GetLocalStr("Toast_ReqMoreGuildMembers"), needed)});
+                        {ClientUtil::GetLocalStr("Toast_ReqMoreGuildMembers", false, needed)});
   }
   SendToFather(EPopupMsg::WaitBoxOn);
   user->CallCloudFunction("GuildBattleRequest", {{"GuildID", guild->objectId}, {"TimeID", timeId}},
-                          BindWeak([this](const CloudResult& result) {
+                          BindWeak([this](const CloudResult& reply) {
                             SendToFather(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) {
-                              return SendToFather(EPopupMsg::RequireToastMsg,
-                                                  {ClientUtil::GetLocalStr(result.ErrNo())});
+                            if (!reply.Succeeded()) {
+                              return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(reply.ErrNo())});
                             }
-                            if (!sceneClosed) UpdateState();
+                            if (sceneClosed || !user->GuildInfo) return;
+                            RequestUpdatedEverywhere();
+                            UpdateState();
                           }));
+}
+
+void GuildBattleRequestMenu::RequestUpdatedEverywhere() {
+  const int chosen = user->GuildInfo->GetBattleTimeID();
+  if (timesRoot->IsActive()) {
+    for (const Handle<GuildBattleTimeItem>& item : times) {
+      if (item->info) item->RequestUpdated(chosen);
+    }
+  }
+  if (oneTimeItem->GetNode()->IsActive() && oneTimeItem->info) oneTimeItem->RequestUpdated(chosen);
 }
 
 void GuildBattleRequestMenu::EnterBattle() { Enter(false); }
@@ -272,26 +391,117 @@ void GuildBattleRequestMenu::Enter(bool preview) {
   SendToFather(EPopupMsg::ReqLeaveLobby, {"", false});
   SendToFather(EPopupMsg::WaitBoxOn);
   user->CallCloudFunction(
-      "GetPvPBattleAddress", {}, BindWeak([this, roomId, preview](const CloudResult& result) {
+      "GetPvPBattleAddress", {}, BindWeak([this, roomId, preview](const CloudResult& reply) {
         SendToFather(EPopupMsg::WaitBoxOff);
-        if (!result.Succeeded()) {
-          return Toast(ClientUtil::GetLocalStr("SERVER_COMM_FAIL") + "\n(" + ClientUtil::GetLocalStr(result.ErrNo()) +
+        if (!reply.Succeeded()) {
+          return Toast(ClientUtil::GetLocalStr("SERVER_COMM_FAIL") + "\n(" + ClientUtil::GetLocalStr(reply.ErrNo()) +
                        ")");
         }
-        GuildBattle::Entry entry{.endPoint = ClientUtil::GetEndPoint(result.reply.GetOr("address").ToString(),
-                                                                     result.reply.GetOr("scheme", "wss").ToString()),
+        GuildBattle::Entry entry{.endPoint = ClientUtil::GetEndPoint(reply.reply.GetOr("address").ToString(),
+                                                                     reply.reply.GetOr("scheme", "wss").ToString()),
                                  .roomId = roomId,
-                                 .ticket = result.reply.GetOr("ticket").ToString(),
+                                 .ticket = reply.reply.GetOr("ticket").ToString(),
                                  .preview = preview};
-        ClientUtil::LoadScene<GuildBattle>(
-            "GuildBattle", [player = user, entry](Handle<GuildBattle> battle) { battle->Init(player, entry); }, this);
+        ClientUtil::LoadScene<GuildBattle>("GuildBattle", BindWeak([this, entry](Handle<GuildBattle> battle) {
+                                             battle->Init(user, entry);
+                                             SendToFather(EPopupMsg::UpdateBackBtn);
+                                           }),
+                                           this);
       }));
 }
 
+void GuildBattleRequestMenu::ShowGuildRecords() {
+  const Ref<GuildInfo>& guild = user->GuildInfo;
+  if (matchRecordGuildID == guild->objectId) return OpenRecords();
+  SendToFather(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction(
+      "GetGuildBattleRecords", {{"GuildID", guild->objectId}},
+      BindWeak([this, id = guild->objectId](const CloudResult& reply) {
+        SendToFather(EPopupMsg::WaitBoxOff);
+        if (!reply.Succeeded())
+          return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(reply.ErrNo())});
+        matchRecordGuildID = id;
+        matchRecords = {};
+        const Value list = reply.reply.GetOr("GuildBattleMatchRecord");
+        for (const Value& item : list.IsList() ? list.AsList() : List<Value>()) {
+          if (item.IsMap() && item.AsMap().Contains("GuildInfos")) {
+            matchRecords.Add(Util::RecordFrom<GuildBattleMatchRecord>(item));
+          }
+        }
+        // The fetched copy of this week's match may know more than the guild's own.
+        if (matchRecord && !sceneClosed && user->GuildInfo) {
+          const Ref<GuildBattleMatchRecord> fetched = matchRecords.Find(
+              [&](const Ref<GuildBattleMatchRecord>& record) { return record->objectId == matchRecord->objectId; });
+          const Ref<GuildBattleMatchRecord> own = user->GuildInfo->MatchRecord;
+          if (fetched && fetched->updatedAt >= matchRecord->updatedAt && own && own->objectId == fetched->objectId &&
+              own->WinnerGuild.empty() && !fetched->WinnerGuild.empty()) {
+            user->GuildInfo->MatchRecord = fetched;
+            UpdateState();
+          }
+        }
+        if (!sceneClosed) OpenRecords();
+      }));
+}
+
+void GuildBattleRequestMenu::OpenRecords() {
+  // This week's match: a newer copy replaces the cached one, and a decided one the list lacks comes first.
+  if (matchRecord) {
+    const int found = matchRecords.FindIndex(
+        [&](const Ref<GuildBattleMatchRecord>& record) { return record->objectId == matchRecord->objectId; });
+    if (found >= 0) {
+      if (matchRecords[found]->updatedAt < matchRecord->updatedAt) matchRecords[found] = matchRecord;
+    } else if (!matchRecord->WinnerGuild.empty()) {
+      matchRecords.Insert(0, matchRecord);
+    }
+  }
+  ClientUtil::LoadScene<GuildBattleRecordsPopup>(
+      "GuildBattleRecordsPopup",
+      [player = user, id = matchRecordGuildID, records = matchRecords](Handle<GuildBattleRecordsPopup> popup) {
+        popup->Init(player, id, records);
+      },
+      this);
+}
+
+void GuildBattleRequestMenu::ShowRewards() {
+  ClientUtil::LoadScene<GuildBattleRewardPopup>(
+      "GuildBattleRewardPopup", [](Handle<GuildBattleRewardPopup> popup) { popup->Init(0, -1); }, this);
+}
+
+void GuildBattleRequestMenu::ShowRank() {
+  ClientUtil::LoadScene<GuildRankMenu>(
+      "GuildRankMenu",
+      [player = user](Handle<GuildRankMenu> menu) { menu->Init(player, GuildRankMenu::RankType::Honor); }, this);
+}
+
+void GuildBattleRequestMenu::ShowScoreBoard(const std::string& guildId) {
+  OpenGuildBattleScoreBoard(this, guildId.empty() ? user->GuildInfo->objectId : guildId, matchRecord, true);
+}
+
+void GuildBattleRequestMenu::ShowScoreBoard_Other() {
+  if (!matchRecord) return;
+  OpenGuildBattleScoreBoard(this, OtherGuildOf(*matchRecord, user->GuildInfo->objectId), matchRecord, false);
+}
+
 void GuildBattleRequestMenu::ShowGameRule() {
-  ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("GUILD_BATTLE_RULE_DESC_TITLE") + "\n" +
-                               ClientUtil::GetLocalStr("GUILD_BATTLE_RULE_DESC"),
-                           this);
+  const std::string text = ClientUtil::GetLocalStr("GUILD_BATTLE_RULE_DESC_TITLE") + "\n" +
+                           PvPPage::GetCombinedText("GUILD_BATTLE_RULE_DESC", 1) + "\n\n" +
+                           ClientUtil::GetLocalStr("GUILD_BATTLE_BATTLE_RULE_DESC_TITLE") + "\n" +
+                           PvPPage::GetCombinedText("GUILD_BATTLE_BATTLE_RULE_DESC", 1);
+  ClientUtil::LoadScene<OkPopupBox>(
+      "PopupBox",
+      [text](Handle<OkPopupBox> box) {
+        box->SetText(text);
+        box->SetAlignment(TextAlignment::Left);
+        box->label->fontSize = 14;  // the least that reads
+      },
+      this);
+}
+
+void GuildBattleRequestMenu::HideSeasonNotice() { seasonStartNoticePopup->SetActive(false); }
+
+void GuildBattleRequestMenu::ReqClose() {
+  if (seasonStartNoticePopup->IsActive()) return HideSeasonNotice();
+  ScenePopupController::ReqClose();
 }
 
 void GuildBattleRequestMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
@@ -299,10 +509,18 @@ void GuildBattleRequestMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg,
   const std::string name = sender ? sender->GetName() : "";
   if (name == "GuildBattle" && msg == EPopupMsg::Opened) {
     SetActive(false);
+    customClose = true;
   } else if (name == "GuildBattle" && msg == EPopupMsg::Closed && !sceneClosed) {
     SetActive(true);
+    customClose = false;
     UpdateState();
+  } else if (name == "GuildRankMenu" && (msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) && !sceneClosed) {
+    SetActive(msg == EPopupMsg::Closed);
   } else if (msg == EPopupMsg::UpdateGBNotiData) {
-    UpdateGuildBattleNotiData(param.Empty() ? -1 : param[0].To<int>());
+    UpdateGuildBattleNotiData(param.Empty() ? -1 : Util::ConvertToInt(param[0]));
+  } else if (msg == EPopupMsg::GuildRankHonorChanged && param.Count() >= 2) {
+    lastGuildID = param[0].ToString();
+    lastRank = Util::ConvertToInt(param[1]);
+    if (!sceneClosed && user && user->GuildInfo) UpdateRank();
   }
 }

@@ -56,6 +56,11 @@ class GuildBattleRoad : public ModeRoad {
     Tap("guildBattle");
     driver->WaitUntil([] { return bool(Scenes::Find<GuildBattleRequestMenu>()); }, "the guild battle's week");
     driver->Wait(0.5f);
+    // A season's first visit greets it.
+    if (Scenes::Find<GuildBattleRequestMenu>()->seasonStartNoticePopup->IsActive()) {
+      Tap("GuildBattleRequestMenu/seasonOk");
+      driver->Wait(0.2f);
+    }
   }
 
   static Handle<GuildBattle> Screen() { return Scenes::Find<GuildBattle>(); }
