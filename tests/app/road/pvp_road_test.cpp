@@ -1,5 +1,7 @@
 #include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
+#include "app/world_map/tokens/game_content_token.h"
+#include "app/world_map/world_map.h"
 #include "base/json.h"
 #include "base/paths.h"
 #include "battle/engine/game_master.h"
@@ -30,6 +32,8 @@
 #include "features/online/pvp/arena/pvp_arena_page.h"
 #include "features/online/pvp/arena/pvp_arena_reward_popup.h"
 #include "features/online/pvp/pvp_arena_result.h"
+#include "features/online/pvp/pvp_menu.h"
+#include "features/online/pvp/pvp_popups.h"
 #include "features/online/pvp/pvp_result.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "features/online/pvp/training/online_user_viewer.h"
@@ -37,6 +41,7 @@
 #include "platform/device/child_process.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -44,6 +49,7 @@
 #include "server/store/database.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/ranks/rank_widgets.h"
 
 namespace {
 
@@ -55,6 +61,13 @@ wait 2
 tap PvP
 wait-for PvPNewSeasonPopup/ok
 tap PvPNewSeasonPopup/ok
+)";
+
+// A second game's way on from there into the ranked lobby, and into the match it is offered.
+const std::string kToTheMatch = std::string(kToTheDuels) + R"(wait-for enter
+tap enter
+wait-for PvPMatchedPopup/accept
+tap PvPMatchedPopup/accept
 )";
 
 // A second game's give-up of a match under way.
@@ -130,8 +143,8 @@ class PvPRoad : public ModeRoad {
     return Match()->seeds.Find([&](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId != me; });
   }
 
-  // Opens the duels' menu from the map, past the new season's greeting, on the arena's tab.
-  void OpenPvPMenu(bool newSeason = true) {
+  // Opens the duels' menu from the map, past the new season's greeting.
+  void OpenDuels(bool newSeason = true) {
     Tap("mapBtn");
     driver->Wait(2);
     Tap("PvP");
@@ -139,8 +152,29 @@ class PvPRoad : public ModeRoad {
       driver->WaitFor("PvPNewSeasonPopup/ok");
       Tap("PvPNewSeasonPopup/ok");
     }
+  }
+
+  // The same, on the arena's tab.
+  void OpenPvPMenu(bool newSeason = true) {
+    OpenDuels(newSeason);
     Tap("arenaTab");
     driver->WaitFor("arenaRun");
+  }
+
+  // A newcomer's way into the ranked lobby, with a second game on the same server that plays `script` as "Ash". The
+  // server holds its bot back long enough that neither game is given it while the other is on the way.
+  std::unique_ptr<ChildProcess> SeekBesideASecondGame(const std::string& script) {
+    server.reset();
+    pvpBotAfterMs = 120'000;
+    StartServer();
+    auto other = StartSecondGame("Ash", script);
+    FirstStart();
+    OpenDuels();
+    driver->WaitFor("enter");
+    EXPECT_TRUE(PvPPage::GetCurPvPSeason()->IsDuaringSeason()) << "the server's clock stands in a season";
+    Tap("enter");
+    driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the lobby");
+    return other;
   }
 
   // Takes the first group of each pick that the deck maker offers, until it closes or `picks` are made.
@@ -172,9 +206,17 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   Tap("mapBtn");
   driver->Wait(2);
   Tap("PvP");
-  // A player without a record of the running season is given one first.
+  // A player without a record of the running season is given one first: a newcomer's tier grows in the middle, with
+  // no earlier one beside it.
   driver->WaitFor("PvPNewSeasonPopup/ok");
   Shot("pvp-new-season");
+  {
+    const auto popup = Scenes::Find<PvPNewSeasonPopup>();
+    EXPECT_FALSE(popup->oldRankItem->GetNode()->IsActive());
+    EXPECT_FALSE(popup->arraow->IsActive());
+    EXPECT_EQ(popup->newRankItem->GetNode()->LocalPosition().x, 0);
+    EXPECT_GT(popup->newRankItem->GetNode()->LocalScale().x, 1) << "grown";
+  }
   Tap("PvPNewSeasonPopup/ok");
   driver->WaitFor("enter");
   driver->Wait(0.5f);
@@ -282,6 +324,66 @@ TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
   ExpectNoNotYet("the ranked page");
 }
 
+// A player who fought in the last season meets the new one: the last season's tier steps aside, and the tier the
+// server begins the new record in takes the middle. The map's token stops calling the season new.
+TEST_F(PvPRoad, APlayerOfTheLastSeasonSeesTheOldTierGiveWayToTheNewOne) {
+  FirstStart();
+  const int season = PvPPage::GetCurPvPSeason()->Season;
+  ASSERT_GT(season, 0);
+  SeedPlayer([season](Dict& profile) {
+    profile.Set("LastPvPSeasonRecord", Dict{{"Season", season - 1},
+                                            {"PvPPoint", 1890},
+                                            {"Win", 4321},
+                                            {"Lose", 1234},
+                                            {"RewardTaken", true},
+                                            {"Owner", Player()->objectId}});
+  });
+  Launch();
+  WaitForHub();
+  const Ref<MasterPvPRankTier> oldTier = Player()->LastPvPSeasonRecord->GetPvPTier();
+  ASSERT_TRUE(oldTier);
+  Tap("mapBtn");
+  driver->Wait(2);
+  const Handle<PvPToken> token = WorldMap::Instance->FindToken(GameModType::PvP).As<PvPToken>();
+  ASSERT_TRUE(token && token->newSeasonNoti);
+  EXPECT_TRUE(token->newSeasonNoti->IsActive()) << "the token tells of the new season";
+  Tap("PvP");
+
+  Handle<PvPNewSeasonPopup> popup;
+  driver->WaitUntil(
+      [&popup] {
+        popup = Scenes::Find<PvPNewSeasonPopup>();
+        return popup && popup->newRankItem->GetNode()->IsActive();
+      },
+      "the new tier beside the old");
+  EXPECT_TRUE(popup->arraow->IsActive());
+  EXPECT_FALSE(popup->CanClose()) << "the back key waits for the end";
+  EXPECT_EQ(popup->oldRankItem->mprt, oldTier);
+  EXPECT_LT(popup->oldRankItem->GetNode()->LocalPosition().x, 0) << "stepped aside";
+  EXPECT_GT(popup->newRankItem->GetNode()->LocalPosition().x, 0);
+  Shot("pvp-new-season-beside");
+
+  driver->WaitFor("PvPNewSeasonPopup/ok");
+  EXPECT_TRUE(popup->CanClose());
+  const Ref<PvPRankRecord> now = Player()->LastPvPSeasonRecord;
+  EXPECT_EQ(now->Season, season) << "the server began the new season's record";
+  EXPECT_EQ(now->PvPPoint, 0);
+  EXPECT_EQ(popup->newRankItem->mprt, now->GetPvPTier());
+  EXPECT_NE(popup->newRankItem->mprt, oldTier);
+  EXPECT_EQ(popup->newRankItem->GetNode()->LocalPosition().x, 0) << "the new tier in the middle";
+  EXPECT_GT(popup->newRankItem->GetNode()->LocalScale().x, 1);
+  const auto faded = Fadable::Of(popup->oldRankItem->GetNode());
+  ASSERT_FALSE(faded.Empty());
+  EXPECT_EQ(faded[0].As<Fadable>()->GetAlpha(), 0) << "the old tier faded";
+  EXPECT_TRUE(popup->newRankBG->IsActive());
+  EXPECT_FALSE(token->newSeasonNoti->IsActive());
+  Shot("pvp-new-season-from-last");
+  Tap("PvPNewSeasonPopup/ok");
+  driver->WaitFor("enter");
+  EXPECT_FALSE(driver->IsVisible("PvPNewSeasonPopup"));
+  ExpectNoNotYet("the new season");
+}
+
 // The sparring tab: the house partner in the public channel takes the challenge, and the friendly match is played
 // to its end; it changes no record.
 TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToItsEnd) {
@@ -290,12 +392,7 @@ TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToIt
   ASSERT_NE(hero, 0) << "a hero that fits a place of the deck";
   Launch();
   WaitForHub();
-  Tap("mapBtn");
-  driver->Wait(2);
-  Tap("PvP");
-  // A player without a record of the running season is given one first.
-  driver->WaitFor("PvPNewSeasonPopup/ok");
-  Tap("PvPNewSeasonPopup/ok");
+  OpenDuels();
   driver->WaitFor("trainingTab");
   Tap("trainingTab");
   driver->WaitFor("user-Bot-Bramble/challenge");
@@ -341,29 +438,10 @@ TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToIt
 
 // The other player is a second game of its own, on the same server: it comes to the lobby, accepts the match, and
 // gives it up once it is under way. It begins with a newcomer's start.
-const std::string kSecondGame = std::string(kToTheDuels) + R"(wait-for enter
-tap enter
-wait-for PvPMatchedPopup/accept
-tap PvPMatchedPopup/accept
-)" + kGiveUp;
+const std::string kSecondGame = kToTheMatch + kGiveUp;
 
 TEST_F(PvPRoad, TwoGamesOnOneServerMeetInTheLobbyAndTheRoomJudgesTheOneWhoLeaves) {
-  // Long enough that neither is given the bot while the other is on the way.
-  server.reset();
-  pvpBotAfterMs = 120'000;
-  StartServer();
-  const auto other = StartSecondGame("Ash", kSecondGame);
-
-  FirstStart();
-  Tap("mapBtn");
-  driver->Wait(2);
-  Tap("PvP");
-  driver->WaitFor("PvPNewSeasonPopup/ok");
-  Tap("PvPNewSeasonPopup/ok");
-  driver->WaitFor("enter");
-  ASSERT_TRUE(PvPPage::GetCurPvPSeason()->IsDuaringSeason()) << "the server's clock stands in a season";
-  Tap("enter");
-  driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the lobby");
+  const auto other = SeekBesideASecondGame(kSecondGame);
   // The second game has a newcomer's start to make first.
   const Ref<BattleSeed> theirs = AcceptTheMatch(90);
   ASSERT_TRUE(theirs) << "matched";
@@ -388,43 +466,16 @@ TEST_F(PvPRoad, TwoGamesOnOneServerMeetInTheLobbyAndTheRoomJudgesTheOneWhoLeaves
 
 // The other player is a second game that plays its side of the match to the end, and shows what its result screen
 // holds.
-constexpr const char* kRankedGame = R"(tap mapBtn
-wait 2
-tap PvP
-wait-for PvPNewSeasonPopup/ok
-tap PvPNewSeasonPopup/ok
-wait-for enter
-tap enter
-wait-for PvPMatchedPopup/accept
-tap PvPMatchedPopup/accept
-play-duel
+const std::string kRankedGame = kToTheMatch + R"(play-duel
 wait-for btnMenu
 tree
 )";
 
 TEST_F(PvPRoad, TwoGamesOnOneServerPlayARankedMatchToItsEndAndBothHearTheRoomsVerdict) {
-  server.reset();
-  pvpBotAfterMs = 120'000;
-  StartServer();
-  const auto other = StartSecondGame("Ash", kRankedGame);
-
-  FirstStart();
-  Tap("mapBtn");
-  driver->Wait(2);
-  Tap("PvP");
-  driver->WaitFor("PvPNewSeasonPopup/ok");
-  Tap("PvPNewSeasonPopup/ok");
-  driver->WaitFor("enter");
-  Tap("enter");
-  driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the lobby");
-  ASSERT_TRUE(WaitInRealTime([this] { return driver->IsVisible("PvPMatchedPopup/accept"); }, 120))
-      << "matched with the other game";
-  Tap("PvPMatchedPopup/accept");
-  driver->WaitUntil([] { return Match() && Match()->started && Match()->seeds.Count() == 2; }, "the match");
+  const auto other = SeekBesideASecondGame(kRankedGame);
+  const Ref<BattleSeed> theirs = AcceptTheMatch(120);
+  ASSERT_TRUE(theirs) << "matched with the other game";
   const std::string me = Player()->objectId;
-  const Ref<BattleSeed> theirs =
-      Match()->seeds.Find([&](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId != me; });
-  ASSERT_TRUE(theirs);
   EXPECT_EQ(UserBase::GetNickname(theirs->userInfo->Nickname), "Ash") << "the other game, not the bot";
   const std::string them = theirs->userInfo->objectId;
 
@@ -472,11 +523,7 @@ tap user-{0}/challenge
 
 TEST_F(PvPRoad, TwoGamesOnOneServerChallengeEachOtherInTheSparringLobby) {
   FirstStart();
-  Tap("mapBtn");
-  driver->Wait(2);
-  Tap("PvP");
-  driver->WaitFor("PvPNewSeasonPopup/ok");
-  Tap("PvPNewSeasonPopup/ok");
+  OpenDuels();
   driver->WaitFor("trainingTab");
   Tap("trainingTab");
   driver->WaitFor("user-Bot-Bramble/challenge");

@@ -254,8 +254,10 @@ void PvPRankedPage::OpenSeasonPopup(const std::string& scene) {
   const Ref<UserInfo> player = user;
   const Ref<PvPSeasonInfo> season = curSeasonInfo;
   if (scene == "PvPNewSeasonPopup") {
+    const Handle<GameModMenu> menu = father.As<GameModMenu>();
+    const Handle<WorldMap> map = menu ? menu->worldMap : nullptr;
     ClientUtil::LoadScene<PvPNewSeasonPopup>(
-        scene, [player](Handle<PvPNewSeasonPopup> popup) { popup->Init(player); }, father);
+        scene, [player, map](Handle<PvPNewSeasonPopup> popup) { popup->Init(player, map); }, father);
   } else {
     ClientUtil::LoadScene<PvPSeasonResultPopup>(
         scene, [player, season](Handle<PvPSeasonResultPopup> popup) { popup->Init(player, season); }, father);

@@ -1,5 +1,6 @@
 #include "features/online/pvp/pvp_popups.h"
 
+#include "app/world_map/world_map.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "data/client/rankings/pvp_season.h"
@@ -16,6 +17,7 @@
 #include "features/online/pvp/pvp_menu.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/screen.h"
@@ -47,45 +49,70 @@ void PvPNewSeasonPopup::OnCreate() {
   oldRankItem->GetNode()->SetActive(false);
   newRankItem->GetNode()->SetActive(false);
   arraow->SetActive(false);
+  newRankBG->SetActive(false);
   okBtn->SetActive(false);
 }
 
-void PvPNewSeasonPopup::Init(const Ref<UserInfo>& player) {
+void PvPNewSeasonPopup::Init(const Ref<UserInfo>& player, const Handle<WorldMap>& map) {
   user = player;
+  worldMap = map;
   SendToFather(EPopupMsg::FFMode, {true});
   const Ref<PvPRankRecord> last = user->LastPvPSeasonRecord;
   const bool hadOne = last && last->Season != -99;
   oldRankItem->GetNode()->SetActive(hadOne);
-  if (hadOne) oldRankItem->Apply(last);
+  if (hadOne) {
+    oldRankItem->Apply(last);
+    oldRankPosTween->ResetToBeginning();
+  }
   SendToFather(EPopupMsg::WaitBoxOn);
   user->CallCloudFunction("ReqCurrentSeasonRecord", {}, BindWeak([this](const CloudResult& result) {
                             SendToFather(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+                            if (!result.Succeeded()) {
+                              // No OK button without the new record; the back key still leads out.
+                              canClose = true;
+                              return Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+                            }
                             if (const Value* rank = result.reply.Find("MyRank")) {
                               if (const auto parsed = Text::TryParseInt(rank->ToString())) PvPPage::MyRank = *parsed;
                               PvPPage::ReCalcPvPRank(user);
                             }
                             if (!sceneClosed) StartRoutine(ShowNewPvPTier(user->LastPvPSeasonRecord), "Show");
                             SendToFather(EPopupMsg::NewUserInfoReceived);
+                            // The map's duel token no longer calls the season new.
+                            if (worldMap) worldMap->UpdateGameModTokens();
                           }));
+  SendToFather(EPopupMsg::HideBackBtnUILayer);
 }
 
 Routine PvPNewSeasonPopup::ShowNewPvPTier(Ref<PvPRankRecord> record) {
   if (!record) record = New<PvPRankRecord>();
   newRankItem->Apply(record);
+  const Handle<Node> badge = newRankItem->GetNode();
   if (oldRankItem->GetNode()->IsActive()) {
+    // The old tier steps aside, the arrow and the new tier come beside it, and the new one takes the middle.
+    oldRankPosTween->PlayForward();
     co_await Seconds(0.5f);
     arraow->SetActive(true);
+    arrowAlphaTween->Replay();
     co_await Seconds(0.5f);
-    newRankItem->GetNode()->SetActive(true);
-    newRankItem->GetNode()->SetLocalScale({0.3f, 0.3f, 1});
-    co_await Tween::Scale(newRankItem->GetNode(), 1, 0.5f).Eased(Ease::OutBack);
+    newRankPosTween->ResetToBeginning();
+    newRankScaleTween->ResetToBeginning();
+    badge->SetActive(true);
+    co_await Seconds(1);
+    oldRankAlphaTween->PlayForward();
+    arrowAlphaTween->PlayReverse();
+    newRankPosTween->PlayForward();
+    newRankScaleTween->PlayForward();
+    co_await Seconds(0.5f);
   } else {
-    newRankItem->GetNode()->SetActive(true);
-    newRankItem->GetNode()->SetLocalScale({0.3f, 0.3f, 1});
-    co_await Tween::Scale(newRankItem->GetNode(), 1, 0.5f).Eased(Ease::OutBack);
+    badge->SetLocalPosition({0, 0, 0});
+    newRankScaleTween->ResetToBeginning();
+    badge->SetActive(true);
+    newRankScaleTween->PlayForward();
+    co_await Seconds(0.5f);
   }
-  SpawnTierEffect(record->GetPvPTier(), newRankItem->GetNode());
+  newRankBG->SetActive(true);
+  SpawnTierEffect(record->GetPvPTier(), newRankItem->mainIconBig ? newRankItem->mainIconBig->GetNode() : badge);
   co_await Seconds(0.2f);
   okBtn->SetActive(true);
   canClose = true;
@@ -118,7 +145,10 @@ void PvPSeasonResultPopup::Init(const Ref<UserInfo>& player, const Ref<PvPSeason
   SendToFather(EPopupMsg::WaitBoxOn);
   user->CallCloudFunction("ReqPvPSeasonRewards", {}, BindWeak([this](const CloudResult& result) {
                             SendToFather(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+                            if (!result.Succeeded()) {
+                              canClose = true;  // as the new season's: out by the back key
+                              return Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+                            }
                             SendToFather(EPopupMsg::NewUserInfoReceived);
                             SendToFather(EPopupMsg::ReCalcPvPRank);
                             if (!sceneClosed) StartRoutine(ShowSeasonResult_(result.reply), "Show");

@@ -3,28 +3,39 @@
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/scene_popup_controller.h"
 
+class AlphaTweener;
 class Label;
 class Picture;
+class PositionTweener;
 class PvPRankItem;
+class ScaleTweener;
 class ScrollView;
 class TrackListItem;
+class WorldMap;
 struct MasterPvPRankTier;
 struct PvPRankRecord;
 struct PvPSeasonInfo;
 struct UserInfo;
 
 // "PvPNewSeasonPopup": a season has begun that the player has no record of. It asks the server for the record and
-// shows the last season's tier beside the new one.
+// shows the last season's tier giving way to the new one; a newcomer's tier grows in place.
 class PvPNewSeasonPopup : public ScenePopupController {
  public:
   Handle<PvPRankItem> oldRankItem;
   Handle<PvPRankItem> newRankItem;
   Handle<Node> arraow;
   Handle<Node> okBtn;
+  Handle<Node> newRankBG;
+  Handle<PositionTweener> oldRankPosTween;  // from the middle to the left
+  Handle<PositionTweener> newRankPosTween;  // from the right to the middle
+  Handle<AlphaTweener> oldRankAlphaTween;   // fades the old tier out
+  Handle<AlphaTweener> arrowAlphaTween;     // fades the arrow in; played back, out
+  Handle<ScaleTweener> newRankScaleTween;   // the new tier grows to its full size
   Ref<UserInfo> user;
+  Handle<WorldMap> worldMap;  // [optional] whose duel token shows the new season's badge
   bool canClose = false;
 
-  void Init(const Ref<UserInfo>& player);
+  void Init(const Ref<UserInfo>& player, const Handle<WorldMap>& map);
   bool CanClose() override { return canClose; }
   void Close() override;
 
