@@ -9,14 +9,18 @@
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/modes/tower/trial_tower_menu.h"
+#include "features/modes/tower/trial_tower_ranks.h"
 #include "features/modes/tower/trial_tower_ready.h"
 #include "features/modes/tower/trial_tower_result.h"
 #include "platform/net/http_client.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/sprite.h"
 #include "server/calls/rankings.h"
 #include "server/store/database.h"
 
 namespace {
+
+constexpr int kTowerChampion = 25;  // the title of a season's first place
 
 bool MenuIsUp() {
   const Handle<TrialTowerMenu> menu = Scenes::Find<TrialTowerMenu>();
@@ -42,7 +46,7 @@ class TrialTowerRoad : public ModeRoad {
   }
 
   // A record on the stored ranking of a season, as the server writes one after a climb.
-  void Rank(int season, const std::string& owner, const std::string& name, int score) {
+  void Rank(int season, const std::string& owner, const std::string& name, int score, int title = -1) {
     Database store(StorePath());
     const DateTime recorded(2026, 1, 2);
     const Dict record{{"objectId", Format("{0}:{1}", season, owner)},
@@ -56,6 +60,7 @@ class TrialTowerRoad : public ModeRoad {
                       {"GuildUID", "g1"},
                       {"GuildName", "The Lantern Keepers of the Long Road"},
                       {"GuildLevel", 12},
+                      {"UserTitleID", title},
                       {"LastRecordedDate", recorded}};
     RankKeys keys;
     keys.keys[0] = score;
@@ -82,7 +87,8 @@ TEST_F(TrialTowerRoad, LastSeasonPaysItsRankAClimbIsScoredThoughItsAnswerIsLostA
     profile.Set("TrialTowerInfo", Dict{{"CurID", season->ID}, {"DebuffLevel", 2}, {"LastMaxDebuffLevel", 4}});
   });
   Rank(season->ID - 1, me, "Rowan", 18250);
-  Rank(season->ID - 1, ABot(), "Marigold Thistlewaite-Underbough", 99'999'999);
+  // The winner of the season before that wears the tower's own title, which shows as its plate.
+  Rank(season->ID - 1, ABot(), "Marigold Thistlewaite-Underbough", 99'999'999, kTowerChampion);
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
@@ -100,6 +106,11 @@ TEST_F(TrialTowerRoad, LastSeasonPaysItsRankAClimbIsScoredThoughItsAnswerIsLostA
   Tap("TrialTowerSeasonEndRewardPopup/closeBtn");
   driver->Wait(0.5f);
   Shot("tower-menu");
+  // The grade rewards run on past the panel's edge, where a satchel waits at grade 7.
+  driver->Drag("\"Grade 4\"", "\"Grade 1\"");
+  driver->Wait(0.5f);
+  EXPECT_TRUE(driver->IsVisible("\"Wayfarer's satchel\"")) << "the box's name under its picture";
+  Shot("tower-grade-rewards");
 
   Tap("ranking");
   driver->WaitFor("TrialTowerRankMenu/prevSeason");
@@ -108,6 +119,10 @@ TEST_F(TrialTowerRoad, LastSeasonPaysItsRankAClimbIsScoredThoughItsAnswerIsLostA
   Tap("TrialTowerRankMenu/prevSeason");
   driver->WaitFor("\"Marigold Thistlewaite-Underbough\"");
   Shot("tower-ranking-last-season");
+  const auto rows = Scenes::Find<TrialTowerRankMenu>()->GetNode()->GetAllInChildren<UIListItemTrialTowerRanker>();
+  EXPECT_TRUE(rows.Any([](const Handle<UIListItemTrialTowerRanker>& row) {
+    return row->IsActive() && row->levelBG->SpriteName() == "icon_crown";
+  })) << "the champion's title icon";
   driver->Back();
   driver->WaitUntil(MenuIsUp, "the tower again");
   Tap("rankRewards");

@@ -1,16 +1,24 @@
 #include "ui/widgets/results/chapter_star_bar.h"
 
+#include "base/numbers.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
-#include "ui/framework/counters/count.h"
+#include "platform/widgets/sprite.h"
+
+void ChapterStarBar::OnCreate() { starUp->SetActive(false); }
 
 void ChapterStarBar::Init(int oldTotal, int maxTotal) {
-  stars = oldTotal;
-  maxStars = maxTotal;
-  starCount->SetText(Format("{0} / {1}", stars, maxStars));
-  starUp->SetActive(false);
-  if (starGauge) starGauge->SetGauge(stars, std::max(maxStars, 1), true);
+  oldTotalStar = oldTotal;
+  maxTotalStar = maxTotal;
+  ShowCount(oldTotalStar);
+}
+
+void ChapterStarBar::ShowCount(int shown) {
+  starCnt->SetText(Format("{0} / {1}", shown, maxTotalStar));
+  // A chapter without stars to win shows an empty bar.
+  const double share = maxTotalStar > 0 ? static_cast<double>(shown) / maxTotalStar : 0;
+  progressForeground->SetWidth(static_cast<float>(RoundHalfEven(progressBackground->Width() * share)));
 }
 
 void ChapterStarBar::AddStar(int count) {
@@ -19,13 +27,8 @@ void ChapterStarBar::AddStar(int count) {
   starUp->SetText(Format("+{0}", count));
   starUp->SetActive(true);
   if (const auto pop = starUp->Get<ScaleTweener>()) pop->Replay();
-  const int from = stars;
-  stars = from + count;
+  const int from = oldTotalStar;
   // The count and the bar climb together, a whole star at a time.
-  const auto show = [this, from, count](float progress) {
-    const int shown = from + static_cast<int>(count * progress);
-    starCount->SetText(Format("{0} / {1}", shown, maxStars));
-    if (starGauge) starGauge->SetGauge(shown, std::max(maxStars, 1), true);
-  };
+  const auto show = [this, from, count](float progress) { ShowCount(from + static_cast<int>(count * progress)); };
   Tween::Number(GetNode(), 0, 1, count * kSecondsAStar, show).Delay(kDelay).OnComplete([show] { show(1); });
 }

@@ -16,6 +16,7 @@
 #include "data/player/reward_data.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/display/switches.h"
 #include "ui/framework/rewards/item_box.h"
@@ -146,7 +147,7 @@ TEST_F(RewardScreens, TheListShowsEachPartOfTheRecordInItsOrder) {
   EXPECT_EQ(r->CardExp, 350);  // the bonus entries joined the experience instead of becoming rows
   EXPECT_TRUE(r->droppedRewards.Empty());
   const auto stars = list->grid->GetInChildren<ChapterStarBar>();
-  EXPECT_EQ(stars->starCount->GetText(), "10 / 30");
+  EXPECT_EQ(stars->starCnt->GetText(), "10 / 30");
   EXPECT_EQ(stars->starUp->GetText(), "+2");
 }
 
@@ -155,12 +156,20 @@ TEST_F(RewardScreens, TheChapterStarsCountUpAStarAtATime) {
   bar->Init(10, 30);
   bar->AddStar(3);
   EXPECT_EQ(bar->starUp->GetText(), "+3");
+  const float full = bar->progressBackground->Width();
   List<std::string> seen;
   for (int frame = 0; frame < 40; ++frame) {
-    if (seen.Empty() || seen.Last() != bar->starCount->GetText()) seen.Add(bar->starCount->GetText());
+    const std::string shown = Format("{0} {1}", bar->starCnt->GetText(), bar->progressForeground->Width());
+    if (seen.Empty() || seen.Last() != shown) seen.Add(shown);
     engine->StepFor(0.02f);
   }
-  EXPECT_EQ(seen, (List<std::string>{"10 / 30", "11 / 30", "12 / 30", "13 / 30"}));
+  // The bar moves with the count, a whole star at a time.
+  const auto at = [full](int stars) { return Format("{0} / 30 {1}", stars, RoundHalfEven(full * stars / 30)); };
+  EXPECT_EQ(seen, (List<std::string>{at(10), at(11), at(12), at(13)}));
+
+  bar->Init(0, 0);  // a chapter with no stars to win
+  EXPECT_EQ(bar->starCnt->GetText(), "0 / 0");
+  EXPECT_EQ(bar->progressForeground->Width(), 0);
 }
 
 TEST_F(RewardScreens, AListWithNothingBasicGoesStraightOnWithoutStars) {
