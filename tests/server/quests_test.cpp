@@ -95,7 +95,6 @@ TEST_F(QuestsTest, TheServerCountsItsQuestsFromWhatItAnswersAndPaysEachOnce) {
   EXPECT_EQ(CountOf(0), 2) << "a count stops at its goal";
   const int gold = BootedUser()->Gold;
   EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 0}}).error, "");
-  EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 0}}).error, "Already_Rewarded_Quest");
   EXPECT_EQ(BootedUser()->Gold, gold + 100);
 
   // Raising a card's level counts wherever it happens; the main quest then makes way for the next.
@@ -124,8 +123,11 @@ TEST_F(QuestsTest, AForgedReportNeitherCountsAServerQuestNorLowersACount) {
   EXPECT_EQ(CountOf(1), 10);
   EXPECT_EQ(Report(R"([{"Key": 1, "Value": -4}])").status, 400);
   EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 1}}).error, "");
+  const int gold = BootedUser()->Gold;
   Report(R"([{"Key": 1, "Value": 10}])");
-  EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 1}}).error, "Already_Rewarded_Quest");
+  Call("ClaimQuestReward", {{"ID", 1}});
+  EXPECT_EQ(BootedUser()->Gold, gold) << "a report does not open a paid quest again";
+  EXPECT_TRUE(Quest(BootedUser(), 1)->Rewarded);
 
   // Season quests and achievements by the same rules.
   Report("[]", R"([{"Key": 0, "Value": 1}, {"Key": 1, "Value": 9}])",
@@ -145,7 +147,6 @@ TEST_F(QuestsTest, AchievementsPayOnceTheirGoalIsReachedByReportOrByThePlayersSt
   EXPECT_EQ(Call("ReqAchiReward", {{"ID", 2}}).error, "NOT_ACHIEVED") << "level 2 is not reached";
   Report("[]", "[]", R"([{"Key": 0, "Value": 10}])");
   EXPECT_EQ(Call("ReqAchiReward", {{"ID", 0}}).error, "");
-  EXPECT_EQ(Call("ReqAchiReward", {{"ID", 0}}).error, "ALREADY_REWARDED");
   RunAsFunction([](CloudCall& call) { call.user()->Level = 2; });
   EXPECT_EQ(Call("ReqAchiReward", {{"ID", 2}}).error, "");
   EXPECT_EQ(BootedUser()->Cash, cash + 2);
@@ -161,7 +162,6 @@ TEST_F(QuestsTest, AnAttendanceCountsOneDayADayAndPaysEachReachedDayOnce) {
   EXPECT_EQ(Call("ReqAttendancePresnet", {{"Day", 1}, {"MasterID", 0}}).error, "NOT_YET_ATTENDED");
   const int gold = BootedUser()->Gold;
   EXPECT_EQ(Call("ReqAttendancePresnet", {{"Day", 0}, {"MasterID", 0}}).error, "");
-  EXPECT_EQ(Call("ReqAttendancePresnet", {{"Day", 0}, {"MasterID", 0}}).error, "ERROR_ALREADY_TAKEN");
   now = now.AddDays(1);
   EXPECT_EQ(Call("ReqAttendancePresnet", {{"Day", 1}, {"MasterID", 0}}).error, "");
   EXPECT_EQ(BootedUser()->Gold, gold + 77);
@@ -177,7 +177,6 @@ TEST_F(QuestsTest, TheSeasonPassClimbsByQuestPointsWithinTheWeeksLimitAndPaysEac
   EXPECT_EQ(Call("ReqSeasonPassQuestReward", {{"QuestID", 0}}).error, "Not_Finished_Quest");
   Win();
   EXPECT_EQ(Call("ReqSeasonPassQuestReward", {{"QuestID", 0}}).error, "");
-  EXPECT_EQ(Call("ReqSeasonPassQuestReward", {{"QuestID", 0}}).error, "Already_Rewarded_Quest");
   Ref<SeasonPassInfo> pass = BootedUser()->CurSeasonPass;
   EXPECT_EQ(pass->SeasonPassPoint, 12);
   EXPECT_EQ(pass->SeasonPassStep, 1);
@@ -194,9 +193,10 @@ TEST_F(QuestsTest, TheSeasonPassClimbsByQuestPointsWithinTheWeeksLimitAndPaysEac
   EXPECT_EQ(Call("ReqSeasonPassReward", {{"Step", 2}, {"IsDiaPassReward", false}}).error, "NOT_REACHED_STEP");
   EXPECT_EQ(Call("ReqSeasonPassReward", {{"Step", 1}, {"IsDiaPassReward", true}}).error, "NOT_PURCHASED_SEASONPASS");
   EXPECT_EQ(Call("ReqSeasonPassReward", {{"Step", 1}, {"IsDiaPassReward", false}}).error, "");
-  EXPECT_EQ(Call("ReqSeasonPassReward", {{"Step", 1}, {"IsDiaPassReward", false}}).error, "Already_Rewarded_Step");
   EXPECT_EQ(Call("ReqSeasonPassReward", {{"AllTake", true}}).error, "");
   EXPECT_EQ(BootedUser()->Gold, gold + 11);
+  EXPECT_EQ(Call("ReqSeasonPassReward", {{"Step", 1}, {"IsDiaPassReward", false}}).error, "Already_Rewarded_Step")
+      << "paid by a claim before the last";
 
   // A step for cash, up to the last.
   const int cash = BootedUser()->Cash;
@@ -218,7 +218,6 @@ TEST_F(QuestsTest, ADayProgressEventOpensADayAtATimeAndPaysItsMilestonesByTheCla
   EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 0}}).error, "Not_Finished_Quest");
   Win(2);
   EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 0}}).error, "");
-  EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 0}}).error, "Already_Rewarded_Quest");
   EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 1}}).error, "QUEST_LOCKED") << "day 2 has not begun";
   EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 3}}).error, "Not_Finished_Quest");
   EXPECT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 2}}).error, "") << "5 points";
@@ -231,6 +230,58 @@ TEST_F(QuestsTest, ADayProgressEventOpensADayAtATimeAndPaysItsMilestonesByTheCla
   EXPECT_TRUE(user->MythQuest->Done);
   EXPECT_EQ(user->MythQuest->RewardedMythMasterIDs, List<int>({27}));
   EXPECT_TRUE(user->allCards.Any([](const Ref<CardInfo>& card) { return card->MasterCardID == 27; }));
+}
+
+// A claim whose answer was lost is sent again: it is answered as the first was, with the rewards of the first and the
+// player as they are, and pays nothing more. A claim of something that an earlier claim paid is refused.
+TEST_F(QuestsTest, AClaimSentAgainAfterALostAnswerIsAnsweredAsTheFirstWasAndPaysNothing) {
+  Win(2);
+  Report(R"([{"Key": 1, "Value": 10}])", "[]", R"([{"Key": 0, "Value": 10}])");
+  RunAsFunction([](CloudCall& call) {
+    call.user()->Level = 2;
+    call.user()->Cash = 100;
+  });
+  struct Case {
+    const char* function;
+    Dict params;
+    const char* refusedLater;  // once another claim of the same kind was answered since
+    Dict other;
+  };
+  const List<Case> cases = {
+      {"ClaimQuestReward", {{"ID", 0}}, "Already_Rewarded_Quest", {{"ID", 1}}},
+      {"ReqAchiReward", {{"ID", 0}}, "ALREADY_REWARDED", {{"ID", 2}}},
+      {"ReqAttendancePresnet", {{"Day", 0}, {"MasterID", 0}}, "", {}},
+      {"ReqSeasonPassQuestReward", {{"QuestID", 2}}, "Already_Rewarded_Quest", {{"QuestID", 0}}},
+      {"ReqSeasonPassReward",
+       {{"Step", 0}, {"IsDiaPassReward", false}},
+       "Already_Rewarded_Step",
+       {{"Step", 1}, {"IsDiaPassReward", false}}},
+      {"ClaimDayProgressQuestReward", {{"ID", 0}}, "Already_Rewarded_Quest", {{"ID", 2}}},
+      {"ReqTodayChainLoginReward", {}, "", {}},
+  };
+  for (const Case& one : cases) {
+    const Answer first = Call(one.function, one.params);
+    ASSERT_EQ(first.error, "") << one.function;
+    const int gold = BootedUser()->Gold;
+    const int cash = BootedUser()->Cash;
+    const Answer again = Call(one.function, one.params);
+    EXPECT_EQ(again.error, "") << one.function;
+    EXPECT_EQ(ToJson(again.result.AsMap()["Rewards"]), ToJson(first.result.AsMap()["Rewards"])) << one.function;
+    EXPECT_TRUE(again.result.AsMap().Contains("GameUser")) << one.function << ": the player as the server holds them";
+    EXPECT_EQ(BootedUser()->Gold, gold) << one.function;
+    EXPECT_EQ(BootedUser()->Cash, cash) << one.function;
+    if (one.other.Empty()) continue;
+    ASSERT_EQ(Call(one.function, one.other).error, "") << one.function;
+    EXPECT_EQ(Call(one.function, one.params).error, one.refusedLater) << one.function;
+  }
+
+  // The step bought after a lost answer is bought once, from the step that the player saw.
+  const int step = BootedUser()->CurSeasonPass->SeasonPassStep;
+  const int cash = BootedUser()->Cash;
+  EXPECT_EQ(Call("PurchaseSeasonPassStepUp", {{"SeasonPassStep", step}}).error, "");
+  EXPECT_EQ(Call("PurchaseSeasonPassStepUp", {{"SeasonPassStep", step}}).error, "");
+  EXPECT_EQ(BootedUser()->CurSeasonPass->SeasonPassStep, step + 1);
+  EXPECT_EQ(BootedUser()->Cash, cash - 2);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ NamedPurchase::NamedPurchase(CloudCall& call, std::string note)
       note_(std::move(note)),
       id_(call.params.Has("PurchaseID") ? call.params.Text("PurchaseID", kLongestId) : std::string()) {}
 
+NamedPurchase::NamedPurchase(CloudCall& call, std::string note, std::string id)
+    : call_(call), note_(std::move(note)), id_(std::move(id)) {}
+
 bool NamedPurchase::AnswerRepeat() {
   if (id_.empty()) return false;
   const Value last = call_.notes().GetOr(note_);

@@ -10,6 +10,9 @@ class CloudCall;
 class NamedPurchase {
  public:
   NamedPurchase(CloudCall& call, std::string note);
+  // A claim that can be made once names itself by what it claims: the same claim found done again is the first one
+  // sent again, and is answered as it was.
+  NamedPurchase(CloudCall& call, std::string note, std::string id);
 
   // True when this press was answered already: the reply is the first answer's.
   bool AnswerRepeat();

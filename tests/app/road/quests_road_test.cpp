@@ -177,11 +177,13 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
     EXPECT_EQ(Player()->Gold, gold + paid);
   }
   Shot("diary-claimed");
-  // Sent again, as a game does after a lost answer, the claim is refused and pays nothing, however often.
+  // Sent again, as a game does after a lost answer, the claim is answered as the first was and pays nothing, however
+  // often.
   for (int again = 0; again < 2; ++again) {
     const int gold = Player()->Gold;
-    EXPECT_EQ(Send("ClaimQuestReward", {{"ID", kCheckIn}}), "Already_Rewarded_Quest");
+    EXPECT_EQ(Send("ClaimQuestReward", {{"ID", kCheckIn}}), "0");
     EXPECT_EQ(Player()->Gold, gold);
+    EXPECT_TRUE(QuestOf(kCheckIn)->Rewarded);
   }
   // A forged report that claims the server's own count of wins, or lowers the game's count of monsters, changes
   // neither.

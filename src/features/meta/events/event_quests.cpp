@@ -314,11 +314,18 @@ void DungeonEventQuestMulti::OnQuestReward() {
 void UIListItemQuestLinkInfo::Apply(const Ref<QuestLinkInfo>& link) {
   UIListItem::Apply(link);
   const List<Ref<MasterQuest>> targets = link->GetTargetQuests();
+  if (targets.Empty()) return SetActive(false);
   const bool chain = targets.Count() >= 2;
-  single->SetActive(!chain && !targets.Empty());
-  multi->SetActive(chain);
-  if (chain) return multi->Apply(link, _userInfo);
-  if (!targets.Empty()) single->Apply(_userInfo, targets.First());
+  quest->SetActive(!chain);
+  multiQuest->SetActive(chain);
+  if (chain) {
+    multiQuest->Apply(link, _userInfo);
+  } else {
+    quest->Apply(_userInfo, targets.First());
+  }
+  // A link without a destination has no way to show.
+  const Handle<Button> shortcut = chain ? multiQuest->shortcut : quest->shortcut;
+  if (shortcut) shortcut->SetActive(!link->Link.Empty());
 }
 
 void UIListItemQuestLinkInfo::OnLink() {

@@ -114,11 +114,11 @@ class DungeonEventQuestMulti : public Component {
   Ref<UserQuestInfo> GetData() const;
 };
 
-// A row of the event's quests: a single quest or a chain, by how many quests its link names.
+// A row of the event's quests: a single quest or a chain, by how many quests its link names; none hides it.
 class UIListItemQuestLinkInfo : public UIListItem<Ref<QuestLinkInfo>> {
  public:
-  Handle<DungeonEventQuest> single;
-  Handle<DungeonEventQuestMulti> multi;
+  Handle<DungeonEventQuest> quest;
+  Handle<DungeonEventQuestMulti> multiQuest;
 
   void Apply(const Ref<QuestLinkInfo>& link) override;
   void OnLink();  // the shortcut: follows the link's tokens

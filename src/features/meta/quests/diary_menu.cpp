@@ -138,13 +138,15 @@ void UIListItemQuest::Apply(const Ref<UserQuestInfo>& quest) {
   const bool tagged = master->Type == "Event" && tagTitle;
   title->SetActive(!tagged);
   if (tagTitle) tagTitle->SetActive(tagged);
+  if (tagRoot) tagRoot->SetActive(tagged);
   const Handle<Label> shownTitle = tagged ? tagTitle : title;
   shownTitle->SetText(GetLocalStr(master->Title));
   desc->SetText(WithBreaks(master->GetDesc()));
   progress->SetText(ProgressText(quest->Count, master->Repeat));
   progressBar->SetValue(Ratio(quest->Count, master->Repeat));
   const Color titleColor = HexColor(master->TitleColor, Color{1, 1, 1, 1});
-  shownTitle->SetColor(titleColor);
+  title->SetColor(titleColor);
+  if (tagTitle) tagTitle->SetColor(titleColor);
   if (titleIcon) titleIcon->SetColor(titleColor);
   desc->SetColor(HexColor(master->TextColor, Color{1, 1, 1, 1}));
   if (progressBar->foreground) progressBar->foreground->SetColor(HexColor(master->GaugeColor, Color{1, 1, 1, 1}));

@@ -59,6 +59,7 @@ class UIListItemQuest : public UIListItem<Ref<UserQuestInfo>> {
   Handle<Sprite> titleIcon;        // [optional]
   Handle<TooltipBtn> tooltipBtn;   // [optional]
   Handle<Node> moveRoot;
+  Handle<Node> tagRoot;    // [optional] the tag that an event quest's title is written on
   Handle<Node> finishEff;  // [optional]
   bool applied = false;
 

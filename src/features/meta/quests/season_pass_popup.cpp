@@ -23,6 +23,7 @@
 #include "ui/framework/characters/character_views.h"
 #include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/count.h"
+#include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/ui_infos.h"
 
@@ -38,6 +39,19 @@ DateTime Now() { return Util::GetServerTime(); }
 bool IsSet(const ServerDateTime& time) { return time.ToServerTime() > DateTime(2000, 1, 2); }
 
 Handle<SeasonPassPopup> ScreenOf(const Component& part) { return part.GetInParents<SeasonPassPopup>(); }
+
+// The screen that a row claims through: the one its page handed the list, else the one it stands in.
+Handle<SeasonPassPopup> MotherOf(const UIListItemBase& row) {
+  if (const Handle<SeasonPassPopup> given = row.listener.As<SeasonPassPopup>()) return given;
+  return ScreenOf(row);
+}
+
+// Moves a widget up by `by`, both its lines, as a strip takes the place of one hidden above it.
+void Lift(const Handle<Widget>& widget, float by) {
+  widget->anchors.top.absolute += by;
+  widget->anchors.bottom.absolute += by;
+  widget->UpdateLayout();
+}
 
 void SetCount(const Handle<Node>& dot, const Handle<Label>& label, bool shown, int count) {
   dot->SetActive(shown);
@@ -64,7 +78,9 @@ void ShowTab(const Handle<Node>& on, const Handle<Node>& off, bool current) {
 
 void UIListItemSeasonPassQuests::Apply(const Ref<SeasonPassQuestInfo>& quest) {
   UIListItem::Apply(quest);
-  const Ref<MasterSeasonPassQuest> master = quest->GetMasterSeasonPassQuest();
+  mother = MotherOf(*this);
+  mspq = quest->GetMasterSeasonPassQuest();
+  const Ref<MasterSeasonPassQuest> master = mspq;
   if (!master) return SetActive(false);
   const bool waiting = quest->StartedAt.ToServerTime() > Now();
   const bool finished = quest->Count >= master->Repeat;
@@ -95,17 +111,15 @@ void UIListItemSeasonPassQuests::Apply(const Ref<SeasonPassQuestInfo>& quest) {
 }
 
 void UIListItemSeasonPassQuests::UserInfoUpdated(const Ref<UserInfo>& player) {
-  const Ref<MasterSeasonPassQuest> master = data ? data->GetMasterSeasonPassQuest() : nullptr;
-  if (!master || !IsPeriodic(master->Type)) return;
+  const Ref<MasterSeasonPassQuest> master = mspq;
+  if (!data || !master || !IsPeriodic(master->Type)) return;
   const bool over = player->CurSeasonPass->IsOverPointInWeek();
   if (over) blocker->SetActive(true);
   reqRewardBtn->SetInteractable(!over);
 }
 
 void UIListItemSeasonPassQuests::ReqQuestReward() {
-  if (const Handle<SeasonPassPopup> screen = ScreenOf(*this); screen && data) {
-    screen->ReqSeasonPassQuestReward(data->MasterSeasonPassQuestID);
-  }
+  if (mother && data) mother->ReqSeasonPassQuestReward(data->MasterSeasonPassQuestID);
 }
 
 void UIListItemSeasonPassQuests::OnEnable() {
@@ -138,8 +152,13 @@ bool SeasonPassQuestPage::Lists(const Ref<SeasonPassQuestInfo>& quest) const {
   return questTypes.Contains("Etc") && !IsPeriodic(master->Type);
 }
 
+void SeasonPassQuestPage::OnCreate() {
+  if (maxStepDesc) maxStepDesc->SetActive(false);
+}
+
 void SeasonPassQuestPage::Apply(const Ref<UserInfo>& player, const Ref<MasterSeasonPass>& season,
-                                const Handle<SeasonPassPopup>&) {
+                                const Handle<SeasonPassPopup>& screen) {
+  mother = screen;
   user = player;
   msp = season;
   Tint(rowBG, season->QusetBGColor);
@@ -151,6 +170,10 @@ void SeasonPassQuestPage::Apply(const Ref<UserInfo>& player, const Ref<MasterSea
       pointLimitText->SetText(Format("{0:N0} / {1:N0}", pass->EarnPointInWeek, pass->PointLimitInWeek));
   }
   UpdateQuestList();
+  if (scrollview) {
+    scrollview->Get<Widget>()->UpdateLayout();
+    scrollview->ResetPosition();
+  }
   if (IsActiveInScene()) StartRoutine(UpdateResetLimitTimer(), "limit");
 }
 
@@ -189,13 +212,14 @@ void SeasonPassQuestPage::UpdateQuestList() {
     return value;
   };
   rows.Sort([&](const auto& x, const auto& y) { return key(x) < key(y); });
-  questList->Apply(rows, user);
+  questList->Apply(rows, user, mother.As<ScenePopupController>());
   bool anyClaim = false;
   for (const Handle<UIListItemSeasonPassQuests>& row : questList->GetAllItems<UIListItemSeasonPassQuests>()) {
     row->UserInfoUpdated(user);
     anyClaim |= row->reqRewardBtn->IsActive() && row->reqRewardBtn->IsInteractable();
   }
   allTakeBtn->SetActive(anyClaim);
+  if (bottomSpacer) bottomSpacer->MoveToLast();
 }
 
 int SeasonPassQuestPage::GetFinishedQuestCnt() const {
@@ -214,6 +238,10 @@ void SeasonPassQuestPage::OnEnable() {
   if (user) StartRoutine(UpdateResetLimitTimer(), "limit");
 }
 
+void SeasonPassQuestPage::OnDisable() {
+  if (scrollview) scrollview->StopMoving();
+}
+
 Routine SeasonPassQuestPage::UpdateResetLimitTimer() {
   if (!pointLimitResetTimer) co_return;
   const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
@@ -221,6 +249,7 @@ Routine SeasonPassQuestPage::UpdateResetLimitTimer() {
     pointLimitResetTimer->SetActive(false);
     co_return;
   }
+  pointLimitResetTimer->SetActive(true);
   while (pass->NextPointLimitResetDate.ToServerTime() > Now()) {
     pointLimitResetTimer->SetText(GetRemainTimeStr(pass->NextPointLimitResetDate.ToServerTime() - Now(), false, false));
     co_await RealSeconds(1);
@@ -231,10 +260,10 @@ Routine SeasonPassQuestPage::UpdateResetLimitTimer() {
 
 void UIListItemSeasonPassRewards::Apply(const Ref<SeasonPassReward>& step) {
   UIListItem::Apply(step);
+  mother = MotherOf(*this);
   freePassReward->SetBox(step->FreePassReward);
   diaPassReward->SetBox(step->DiaPassReward);
-  const Handle<SeasonPassPopup> screen = ScreenOf(*this);
-  const Ref<MasterSeasonPass> season = screen ? screen->Season() : nullptr;
+  const Ref<MasterSeasonPass> season = mother ? mother->Season() : nullptr;
   isOverStepReward = season && !season->LimitStep && season->MaxStep < step->Step;
   stepLabel->SetText(isOverStepReward ? Format("{0}+", season->MaxStep) : std::to_string(step->Step));
 }
@@ -274,31 +303,54 @@ void UIListItemSeasonPassRewards::UpdateUserInfo(const Ref<UserInfo>& player) {
 }
 
 void UIListItemSeasonPassRewards::ReqFreePassReward() {
-  if (const Handle<SeasonPassPopup> screen = ScreenOf(*this)) screen->ReqSeasonPassReward(data->Step, false);
+  if (mother) mother->ReqSeasonPassReward(data->Step, false);
 }
 
 void UIListItemSeasonPassRewards::ReqDiaPassReward() {
-  if (const Handle<SeasonPassPopup> screen = ScreenOf(*this)) screen->ReqSeasonPassReward(data->Step, true);
+  if (mother) mother->ReqSeasonPassReward(data->Step, true);
 }
 
 void UIListItemSeasonPassRewards::PurchaseStepUp() {
-  if (const Handle<SeasonPassPopup> screen = ScreenOf(*this)) screen->PurchaseStepUp();
+  if (mother) mother->PurchaseStepUp();
 }
 
 // ---- reward page ----
 
+void SeasonPassRewardPage::OnCreate() {
+  if (progressFG) progressFG->SetActive(false);
+  if (titleRoot) titleRoot->SetActive(false);
+}
+
 void SeasonPassRewardPage::Apply(const Ref<UserInfo>& player, const Ref<MasterSeasonPass>& season,
-                                 const Handle<SeasonPassPopup>&) {
+                                 const Handle<SeasonPassPopup>& screen) {
+  mother = screen;
   user = player;
   List<Ref<SeasonPassReward>> rows = season->SeasonPassRewards;
   // Highest step first: the track climbs up the screen, its last step at the top.
   rows.Sort([](const auto& x, const auto& y) { return x->Step > y->Step; });
-  rewardList->Apply(rows, user);
+  rewardList->Apply(rows, user, mother.As<ScenePopupController>());
+  if (bottomSpacer) bottomSpacer->MoveToLast();
   UserInfoUpdated(user);
   Tint(scrollBG, season->RewardBGColor);
+  if (progressFG) progressFG->SetActive(true);
+  if (titleRoot) titleRoot->SetActive(true);
   if (!scrollview) scrollview = rewardList->GetInParents<ScrollView>();
   if (scrollview && tracked) StartRoutine(ShowTracked(), "ShowTracked");
   if (highlightReward) highlightReward->Apply(season);
+}
+
+void SeasonPassRewardPage::OnDisable() {
+  if (scrollview) scrollview->StopMoving();
+}
+
+// The line fills from the bottom of the track up to the marker, which stands at the step reached within the view.
+void SeasonPassRewardPage::OnLateFrame() {
+  if (!progressFG || !scrollview || !progressFG->IsActiveInScene()) return;
+  constexpr float kOvershoot = 3;
+  const Handle<Node> line = progressFG->GetNode();
+  Vec3 top = scrollview->GetNode()->ToWorld(Vec3{0, scrollview->LocalRect().Top() + kOvershoot, 0});
+  if (!fillToTop && trackLastStep) top = trackLastStep->GetNode()->WorldPosition();
+  progressFG->SetHeight(std::max(0.0f, line->ToLocal(top).y - progressFG->LocalRect().Bottom()));
 }
 
 void SeasonPassHighlightReward::Apply(const Ref<MasterSeasonPass>& season) {
@@ -310,6 +362,8 @@ Routine SeasonPassRewardPage::ShowTracked() {
   co_await Frames(3);  // the rows are laid out, and the list has come to rest at its top
   rewardList->RePositionGrid();
   if (tracked) scrollview->Reveal(tracked->GetNode(), 0);
+  scrollview->RestrictWithinBounds(false);
+  if (trackLastStep) trackLastStep->Track();
 }
 
 void SeasonPassRewardPage::UserInfoUpdated(const Ref<UserInfo>& player) {
@@ -318,13 +372,19 @@ void SeasonPassRewardPage::UserInfoUpdated(const Ref<UserInfo>& player) {
   const Ref<MasterSeasonPass> season = user->CurSeasonPass->GetMasterSeasonPass();
   const int max = season ? season->MaxStep : 0;
   for (const Handle<UIListItemSeasonPassRewards>& row : rewardList->GetAllItems<UIListItemSeasonPassRewards>()) {
-    row->UpdateUserInfo(user);
     // The row of the step reached, or the row above the cap while the pass is beyond it.
     const int step = row->data->Step;
-    if (step == cur || (step > max && cur > max)) tracked = row;
+    if (step == cur || (step > max && cur > max)) {
+      tracked = row;
+      fillToTop = step == max;
+      if (trackLastStep) trackLastStep->targetObj = row->GetNode();
+    }
+    row->UpdateUserInfo(user);
   }
-  if (!tracked && rewardList->GetDataListCount() > 0)
+  if (!tracked && rewardList->GetDataListCount() > 0) {
     tracked = rewardList->GetAllItems<UIListItemSeasonPassRewards>()[0];
+    if (trackLastStep) trackLastStep->targetObj = tracked->GetNode();
+  }
   allTakeBtn->SetActive(user->CurSeasonPass->GetRemainRewardCnt() > 0);
 }
 
@@ -335,6 +395,16 @@ void SeasonPassPopup::Init(const Ref<UserInfo>& player, Callback closed, const H
   msp = user->CurSeasonPass ? user->CurSeasonPass->GetMasterSeasonPass() : nullptr;
   if (!msp) return Close();
   if (gaugeBG) gaugeBG->SetActive(msp->PointLimitInWeek != -1);
+  if (gaugeBG && subTabBG && !gaugeBG->IsActive()) {
+    // The tabs' strip takes the place of the week's points, and the pages under it follow.
+    const float lift = gaugeBG->Height();
+    Lift(subTabBG, lift);
+    for (const Handle<SeasonPassQuestPage>& page : {dailyQuestPage, weeklyQuestPage, seasonQuestPage}) {
+      const Handle<Widget> area = page->Get<Widget>();
+      area->anchors.top.absolute += lift;
+      area->UpdateLayout();
+    }
+  }
   if (background && !msp->BackgroundImg.empty()) ClientUtil::LoadTexture("Map/" + msp->BackgroundImg, background);
   if (charRoot && charPanel) CreateSceneCharacters(msp->CharInfos, charRoot, charPanel, createdChars);
   ShowHeader();
@@ -363,6 +433,7 @@ void SeasonPassPopup::Init(const Ref<UserInfo>& player, Callback closed, const H
   }
   UpdateTabBtns();
   UpdateSubTabBtns();
+  SendToFather(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<IPopup>(this))});
   if (timer) StartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
@@ -560,7 +631,9 @@ void SeasonPassPopup::PurchaseStepUp() {
 void SeasonPassPopup::PurchaseSetUP() {
   const Ref<SeasonPassInfo> oldInfo = user->CurSeasonPass;
   Send(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("PurchaseSeasonPassStepUp", {}, Bind([this, oldInfo](const CloudResult& result) {
+  // The step seen goes along, so that the purchase sent again after a lost answer is not bought twice.
+  const Dict params{{"SeasonPassStep", oldInfo->SeasonPassStep}};
+  user->CallCloudFunction("PurchaseSeasonPassStepUp", params, Bind([this, oldInfo](const CloudResult& result) {
                             Send(EPopupMsg::WaitBoxOff);
                             if (sceneClosed) return;
                             if (result.failed) return Toast(GetLocalStr(result.error));

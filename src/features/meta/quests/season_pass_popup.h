@@ -13,6 +13,8 @@ class ScrollView;
 class Sprite;
 class SpriteAnimation;
 class SeasonPassPopup;
+class TrackListItem;
+class Widget;
 struct MasterSeasonPass;
 struct SeasonPassInfo;
 struct SeasonPassQuestInfo;
@@ -30,6 +32,8 @@ enum class SeasonPassTab {
 // One quest of a page of the pass's quests.
 class UIListItemSeasonPassQuests : public UIListItem<Ref<SeasonPassQuestInfo>> {
  public:
+  Handle<SeasonPassPopup> mother;  // [optional] the screen, which the page hands its rows
+  Ref<MasterSeasonPassQuest> mspq;
   Handle<Label> questDesc;
   Handle<Gauge> questProgress;
   Handle<Label> progressText;  // [optional]
@@ -63,7 +67,10 @@ class SeasonPassQuestPage : public Component {
   Handle<Label> pointLimitText;        // [optional]
   Handle<Label> pointLimitResetTimer;  // [optional]
   Handle<Button> allTakeBtn;
-  Handle<BasicSprite> rowBG;  // [optional] the background of the row that the list copies, in the season's colour
+  Handle<Node> bottomSpacer;       // [optional] kept under the last row
+  Handle<ScrollView> scrollview;   // [optional]
+  Handle<BasicSprite> rowBG;       // [optional] the background of the row that the list copies, in the season's colour
+  Handle<SeasonPassPopup> mother;  // [optional] set by Apply
 
   void Apply(const Ref<UserInfo>& player, const Ref<MasterSeasonPass>& season, const Handle<SeasonPassPopup>& screen);
   void UserInfoUpdated(const Ref<UserInfo>& player);
@@ -71,7 +78,9 @@ class SeasonPassQuestPage : public Component {
   bool IsRewardedAllQuest() const;
 
  private:
+  void OnCreate() override;
   void OnEnable() override;
+  void OnDisable() override;
   bool Lists(const Ref<SeasonPassQuestInfo>& quest) const;
   void UpdateQuestList();
   Routine UpdateResetLimitTimer();
@@ -82,6 +91,7 @@ class SeasonPassQuestPage : public Component {
 // One step of the reward track: its free and its upgraded reward.
 class UIListItemSeasonPassRewards : public UIListItem<Ref<SeasonPassReward>> {
  public:
+  Handle<SeasonPassPopup> mother;  // [optional] the screen, which the page hands its rows
   Handle<ItemBox> freePassReward;
   Handle<ItemBox> diaPassReward;
   Handle<Node> rewardedRoot_Free;
@@ -129,16 +139,26 @@ class SeasonPassRewardPage : public Component {
   Handle<ScrollView> scrollview;  // [optional] shows the row of the step reached
   Handle<Button> allTakeBtn;
   Handle<BasicSprite> scrollBG;                       // [optional] in the season's colour
+  Handle<Node> bottomSpacer;                          // [optional] kept under the last row
+  Handle<Node> titleRoot;                             // [optional] the heads of the track's columns
+  Handle<Widget> progressFG;                          // [optional] the fill of the track's line, up to the marker
+  Handle<TrackListItem> trackLastStep;                // [optional] the marker that follows the step reached
   Handle<SeasonPassHighlightReward> highlightReward;  // [optional]
+  Handle<SeasonPassPopup> mother;                     // [optional] set by Apply
 
   void Apply(const Ref<UserInfo>& player, const Ref<MasterSeasonPass>& season, const Handle<SeasonPassPopup>& screen);
   void UserInfoUpdated(const Ref<UserInfo>& player);
   Handle<UIListItemSeasonPassRewards> Tracked() const { return tracked; }  // the row the list is kept at
+  bool FillsToTop() const { return fillToTop; }
 
  private:
+  void OnCreate() override;
+  void OnDisable() override;
+  void OnLateFrame() override;
   Routine ShowTracked();
   Ref<UserInfo> user;
   Handle<UIListItemSeasonPassRewards> tracked;
+  bool fillToTop = false;  // the last step is reached: the line runs to the top of the view
 };
 
 // "SeasonPassPopup": the season's step and points, its reward track and its quests.
@@ -155,7 +175,8 @@ class SeasonPassPopup : public NpcFuncPopup {
   Handle<Label> timer;
   Handle<Label> pointText;  // [optional]
   Handle<Gauge> curSeasonPassProgress;
-  Handle<Node> gaugeBG;        // [optional]
+  Handle<Widget> gaugeBG;      // [optional] the strip of the week's points
+  Handle<Widget> subTabBG;     // [optional] the strip of the quest pages' tabs, under the week's points
   Handle<Node> lvupEff;        // [optional]
   Handle<Picture> background;  // [optional] the season's picture behind it all
   Handle<Panel> charPanel;     // [optional] where the season's figures stand, and their drawing order

@@ -68,6 +68,23 @@ TEST_F(QuestChain, TheMiddleStepsRowListsTheChainWithTheStepsBeforeItDone) {
   EXPECT_EQ(row->tooltipBtn->desc, chain);
 }
 
+// An event's quest writes its title on the tag; the others in the plain title.
+TEST_F(QuestChain, AnEventQuestsTitleStandsOnItsTag) {
+  const Ref<MasterQuest> quest = MasterTable::Instance().MasterQuest[kept];
+  const auto row = Show<UIListItemQuest>(R"(<Use template="Hub/QuestRow"/>)");
+  ASSERT_TRUE(row->tagRoot && row->tagTitle);
+  const auto entry = New<UserQuestInfo>();
+  entry->MasterQuestID = quest->ID;
+  for (const std::string type : {"Event", "Main"}) {
+    quest->Type = type;
+    row->Apply(entry);
+    const bool tagged = type == "Event";
+    EXPECT_EQ(row->tagRoot->IsActive(), tagged) << type;
+    EXPECT_EQ(row->tagTitle->IsActive(), tagged) << type;
+    EXPECT_EQ(row->title->IsActive(), !tagged) << type;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/characters/sprite_animation.h"
+#include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/screen_fixture.h"
 
@@ -51,6 +52,57 @@ TEST_F(SeasonPassTrack, TheLastStepStandsAtTheTopAndTheListIsKeptAtTheStepReache
   EXPECT_EQ(Labels(page), (List<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
   ASSERT_TRUE(page->Tracked());
   EXPECT_EQ(page->Tracked()->data->Step, 3);
+}
+
+// The track opens with the row of the step reached in view, the marker at it and the line filled up to it; once the
+// last step is reached the line runs to the top.
+TEST_F(SeasonPassTrack, TheTrackOpensAtTheStepReachedWithItsMarkerThereAndTheLineFilledUpToIt) {
+  for (const int step : {0, 3, 10}) {
+    pass->SeasonPassStep = step;
+    const auto screen = Open<SeasonPassPopup>("SeasonPassPopup", [&](auto opened) { opened->Init(user, {}, {}); });
+    screen->ChangeToRewardPage();
+    Settle();
+    const auto page = screen->rewardPage;
+    ASSERT_TRUE(page->Tracked());
+    ASSERT_EQ(page->Tracked()->data->Step, step);
+    const Rect view = page->scrollview->LocalRect();
+    const Rect row = page->Tracked()->Get<Widget>()->BoundsIn(page->scrollview->GetNode());
+    EXPECT_GE(row.Bottom(), view.Bottom() - 1) << "step " << step << " in view";
+    EXPECT_LE(row.Top(), view.Top() + 1) << "step " << step << " in view";
+    ASSERT_TRUE(page->trackLastStep && page->progressFG);
+    const float marker = page->trackLastStep->GetNode()->WorldPosition().y;
+    EXPECT_NEAR(marker, page->Tracked()->GetNode()->WorldPosition().y, 1) << step;
+    const Rect line = page->progressFG->BoundsIn(page->scrollview->GetNode());
+    EXPECT_EQ(page->FillsToTop(), step == season->MaxStep);
+    if (step == season->MaxStep) {
+      EXPECT_GE(line.Top(), view.Top()) << "the line runs to the top";
+    } else {
+      EXPECT_NEAR(page->progressFG->GetNode()->ToWorld(Vec3{0, page->progressFG->LocalRect().Top(), 0}).y, marker, 1);
+    }
+    screen->Close();
+    Settle();
+  }
+}
+
+// A season that counts no week's points has no strip of them: the tabs of the quest pages take its place.
+TEST_F(SeasonPassTrack, WithoutAWeeksLimitTheQuestTabsTakeThePlaceOfTheWeeksPoints) {
+  const int limit = season->PointLimitInWeek;
+  const auto topOf = [](const Handle<SeasonPassPopup>& screen) {
+    return screen->subTabBG->BoundsIn(screen->timeQuestPage).Top();
+  };
+  season->PointLimitInWeek = 600;
+  auto screen = Open<SeasonPassPopup>("SeasonPassPopup", [&](auto opened) { opened->Init(user, {}, {}); });
+  ASSERT_TRUE(screen->gaugeBG && screen->subTabBG);
+  EXPECT_TRUE(screen->gaugeBG->IsActive());
+  const float under = topOf(screen);
+  const float gauge = screen->gaugeBG->Height();
+  screen->Close();
+  Settle();
+  season->PointLimitInWeek = -1;
+  screen = Open<SeasonPassPopup>("SeasonPassPopup", [&](auto opened) { opened->Init(user, {}, {}); });
+  season->PointLimitInWeek = limit;
+  EXPECT_FALSE(screen->gaugeBG->IsActive());
+  EXPECT_NEAR(topOf(screen), under + gauge, 0.5f);
 }
 
 // A season that does not stop at its cap has a row for the steps beyond it; the list is kept there only once the pass

@@ -1,0 +1,48 @@
+#include "data/master/dungeon_event_popup_info.h"
+#include "data/master/master_quest.h"
+#include "data/master/master_table.h"
+#include "features/meta/events/event_quests.h"
+#include "platform/widgets/controls.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// A row of an event's quests shows one quest, or the chain when its link names several, and hides when it names none;
+// its shortcut, shown only for a link that leads somewhere, follows the link's tokens.
+TEST_F(ScreenTest, AQuestLinkRowShowsItsQuestOrChainHidesWithoutOneAndItsShortcutFollowsTheLink) {
+  const List<Ref<MasterQuest>>& quests = MasterTable::Instance().MasterQuest;
+  ASSERT_GE(quests.Count(), 3);
+  const auto row = Show<UIListItemQuestLinkInfo>(R"(<Use template="Events/QuestRow"/>)");
+  row->_userInfo = user;
+  row->listener = hub;
+  const auto linkOf = [](int questID, List<int> questIDs, List<std::string> tokens) {
+    const auto link = New<QuestLinkInfo>();
+    link->QuestID = questID;
+    link->QuestIDs = std::move(questIDs);
+    link->Link = std::move(tokens);
+    return link;
+  };
+  const List<std::string> way = {"OpenWorldMapNPCToken", "ShowPopup:DungeonEventPopup|0"};
+
+  row->Apply(linkOf(quests[1]->ID, {}, way));
+  EXPECT_TRUE(row->IsActive());
+  EXPECT_TRUE(row->quest->IsActive());
+  EXPECT_FALSE(row->multiQuest->IsActive());
+  ASSERT_TRUE(row->quest->shortcut);
+  EXPECT_TRUE(row->quest->shortcut->IsActive());
+  hub->heard.Clear();
+  driver->Tap("questWay");
+  ASSERT_FALSE(hub->heard.Empty());
+  EXPECT_EQ(hub->heard.Last(), "ActivateWorldMapNPCFunc - ShowPopup:DungeonEventPopup|0");
+
+  row->Apply(linkOf(-1, {quests[1]->ID, quests[2]->ID}, {}));
+  EXPECT_FALSE(row->quest->IsActive());
+  EXPECT_TRUE(row->multiQuest->IsActive());
+  ASSERT_TRUE(row->multiQuest->shortcut);
+  EXPECT_FALSE(row->multiQuest->shortcut->IsActive()) << "a link that leads nowhere has no way to show";
+
+  row->Apply(linkOf(-1, {}, way));
+  EXPECT_FALSE(row->IsActive()) << "a link that names no quest";
+}
+
+}  // namespace
