@@ -39,7 +39,7 @@ class RankReady : public GameModMenu {
   Handle<DungeonPreviewPanel> dungeonPreviewPanel;
   Handle<Node> rankReadyView;
   Handle<Node> rankMainView;
-  Handle<Node> topEffect;  // [optional] the shine over a running or closed event
+  Handle<Node> topEffect;  // the shine over a running or closed event
   Handle<Node> mainTitle;
   Handle<Node> rankMenuTitleBg;  // [optional]
   Handle<Label> rankMenuTitle;
