@@ -11,20 +11,26 @@
 #include "data/client/game_server_client.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
+#include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
+#include "data/master/master_pvp.h"
 #include "data/master/master_rank.h"
 #include "data/master/master_table.h"
 #include "data/master/presentation_records.h"
 #include "data/master/record_helpers.h"
 #include "data/player/rank_event_records.h"
+#include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "features/online/pvp/pvp_menu.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/counters/count.h"
 #include "ui/framework/lists/list_trackers.h"
+#include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/ranks/rank_widgets.h"
@@ -143,4 +149,76 @@ void UIListItemMyRank::UpdateScrollPos() {
   const Handle<UIListItemRank> own = OwnRow();
   const float y = own ? std::max(bottom, std::min(own->GetNode()->WorldPosition().y, top)) : bottom;
   GetNode()->SetWorldPosition({0, y, 0});
+}
+
+// ---- The ranked duels ----
+
+void UIListItemPvPRank::Apply(const Ref<MasterPvPRankTier>& tier) {
+  UIListItem::Apply(tier);
+  if (!tier) return;
+  item->Apply(tier);
+  if (tier->MinRank == -1) {
+    detailConditionInfo->SetText("");
+  } else {
+    // A tier of places says its points and places here, not on the badge.
+    if (item->pvpPointLabel) item->pvpPointLabel->SetActive(false);
+    detailConditionInfo->SetText(
+        FormatLocal(tier->MinRank == 1 ? "Format_Rank_Winner_Condition" : "Format_Rank_Detail_Condition",
+                    Format("{0:#,##0}", tier->MinPvPPoint), tier->MaxRank, tier->MinRank));
+  }
+  for (int index = 0; index < rewardBoxs.Count(); ++index) {
+    const bool shown = index < tier->Rewards.Count();
+    rewardBoxs[index]->SetActive(shown);
+    if (shown) rewardBoxs[index]->SetBox(tier->Rewards[index]);
+  }
+  rewardTable->Reposition();
+}
+
+void UIListItemPvPRank::UpdateAfterInit(const Handle<Node>& list) {
+  if (!alphaRewards || !list) return;
+  const Handle<Node> fade = alphaRewards->GetNode();
+  Vec3 place = fade->WorldPosition();
+  place.x = list->WorldPosition().x;
+  fade->SetWorldPosition(place);
+  const Vec3 scale = list->LocalScale();
+  if (scale.x != 0 && scale.y != 0) fade->SetLocalScale({1 / scale.x, 1 / scale.y, 1});
+}
+
+void UIListITemPvPRanker::OnCreate() {
+  if (!levelBG) return;
+  levelBGSprite = levelBG->SpriteName();
+  levelBGColor = levelBG->GetColor();
+}
+
+void UIListITemPvPRanker::Apply(const Ref<PvPRankRecord>& record) {
+  UIListItem::Apply(record);
+  if (!record) return;
+  pvpTier->Apply(record);
+  const bool card = FindByID(MasterTable::Instance().MasterCard, record->RepresentCardID) != nullptr;
+  representCard->SetActive(card);
+  if (card) {
+    representCard->Apply(CardInfo::CreateMockCardInfo(0, record->RepresentCardID, -1, -1, false,
+                                                      record->RepresentCardIsTr, record->RepresentCardSkinID));
+  }
+  nickname->SetText(UserBase::GetNickname(record->Nickname));
+  level->SetText(ToText(record->Level));
+
+  const Ref<MasterUserTitle> title = FindByID(MasterTable::Instance().MasterUserTitle, record->UserTitleID);
+  if (userTitleLabel) {
+    userTitleLabel->SetActive(bool(title));
+    if (title) userTitleLabel->SetText(title->GetNameWithTierColor());
+  }
+  if (title) ShowTitleBadge(levelBG, title, levelBGSprite, levelBGColor);
+  if (nicknameGrid) nicknameGrid->Reposition();
+
+  rankFirst->SetActive(record->Rank == 1);
+  rankSecond->SetActive(record->Rank == 2);
+  rankThird->SetActive(record->Rank == 3);
+  rankLabel->SetActive(record->Rank > 3);
+  // A player outside the ranking is "unranked" rather than a place past everybody.
+  if (record->Rank > 3) rankLabel->SetText(record->Rank == kUnranked ? "-" : ToText(record->Rank));
+}
+
+void UIListITemPvPRanker::ShowProfile() {
+  if (const Handle<PvPRankedPage> page = GetInParents<PvPRankedPage>(); page && data) page->ShowProfile(data);
 }

@@ -4,11 +4,15 @@
 
 class Button;
 class CardViewerSimple;
+class ItemBox;
 class Label;
 class LayoutContainer;
+class PvPRankItem;
 class ScrollView;
 class Sprite;
 struct FiddleRankUserInfo;
+struct MasterPvPRankTier;
+struct PvPRankRecord;
 
 // A row of a rank event's ranking: the rank, the owner's card, level, name and title, the score, the plays and the
 // reward of the rank; the player's own row stands out. A record that may be watched plays its battle again under the
@@ -65,4 +69,45 @@ class UIListItemMyRank : public UIListItemRank {
   // The screens call this after every frame's layout.
   void UpdateScrollPos();
   Handle<UIListItemRank> OwnRow() const;
+};
+
+// A ranked tier in the list of all tiers: its badge, what it takes to stand in it and what its season pays.
+class UIListItemPvPRank : public UIListItem<Ref<MasterPvPRankTier>> {
+ public:
+  Handle<PvPRankItem> item;
+  Handle<Widget> alphaRewards;  // [optional] the fade behind the rewards, which stays with the list
+  Handle<LayoutContainer> rewardTable;
+  Handle<Label> detailConditionInfo;
+  List<Handle<ItemBox>> rewardBoxs;
+
+  void Apply(const Ref<MasterPvPRankTier>& tier) override;
+  // Once the list has laid its rows out: the fade stands level with the list and at the list's own size.
+  void UpdateAfterInit(const Handle<Node>& list);
+};
+
+// One of the season's top duellists, or the player's own row under them: the place, the tier, the card, the name,
+// the level and the title. A touch opens the duellist's profile on the ranked page.
+class UIListITemPvPRanker : public UIListItem<Ref<PvPRankRecord>> {
+ public:
+  Handle<PvPRankItem> pvpTier;
+  Handle<CardViewerSimple> representCard;
+  Handle<Label> nickname;
+  Handle<Label> level;
+  Handle<Label> userTitleLabel;  // [optional]
+  Handle<Label> rankLabel;
+  Handle<Node> rankFirst;
+  Handle<Node> rankSecond;
+  Handle<Node> rankThird;
+  Handle<LayoutContainer> nicknameGrid;  // [optional]
+  Handle<Sprite> levelBG;                // [optional] takes the title's badge
+
+  void Apply(const Ref<PvPRankRecord>& record) override;
+  void ShowProfile();
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  std::string levelBGSprite;  // the level plate's own look, for a title without a badge
+  Color levelBGColor;
 };

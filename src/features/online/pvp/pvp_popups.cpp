@@ -14,6 +14,7 @@
 #include "data/master/tier_color.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
+#include "features/modes/rank/rank_rows.h"
 #include "features/online/pvp/pvp_menu.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/tween.h"
@@ -186,20 +187,6 @@ void PvPSeasonResultPopup::Close() {
 
 // ---- The tiers ----
 
-void UIListItemRankTier::Apply(const Ref<Object>& item) {
-  UIListItem::Apply(item);
-  const Ref<MasterPvPRankTier> tier = item.Cast<MasterPvPRankTier>();
-  if (!tier) return;
-  rankItem->Apply(tier);
-  condition->SetText(tier->MinRank != -1 ? FormatLocal("PVP_TIER_BY_RANK", tier->MinRank, tier->MaxRank)
-                                         : FormatLocal("PVP_TIER_BY_POINTS", tier->MinPvPPoint));
-  List<std::string> paid;
-  for (const Ref<GeneralReward>& reward : tier->Rewards) {
-    paid.Add(Format("{0} {1}", reward->RewardValue, ClientUtil::GetLocalStr(reward->RewardType)));
-  }
-  rewards->SetText(paid.Empty() ? "" : Text::Join(paid, ", "));
-}
-
 void PvPRankInfoPopup::Init(const Ref<MasterPvPRankTier>& start) {
   List<Ref<MasterPvPRankTier>> tiers =
       MasterTable::Instance().MasterPvPRankTier.Where([](const Ref<MasterPvPRankTier>& tier) { return bool(tier); });
@@ -207,25 +194,12 @@ void PvPRankInfoPopup::Init(const Ref<MasterPvPRankTier>& start) {
   rankInfoList->Apply(tiers.Select([](const Ref<MasterPvPRankTier>& tier) { return Ref<Object>(tier); }));
   if (start) {
     const int at = tiers.IndexOf(start);
-    const List<Handle<UIListItemRankTier>> rows = rankInfoList->GetAllItems<UIListItemRankTier>();
-    if (at >= 0 && at < rows.Count() && rows[at]->rankItem)
-      rows[at]->rankItem->GetNode()->SetLocalScale({1.1f, 1.1f, 1});
+    const List<Handle<UIListItemPvPRank>> rows = rankInfoList->GetAllItems<UIListItemPvPRank>();
+    if (at >= 0 && at < rows.Count() && rows[at]->item) rows[at]->item->GetNode()->SetLocalScale({1.1f, 1.1f, 1});
   }
-}
-
-void UIListItemPvPRanker::Apply(const Ref<Object>& item) {
-  UIListItem::Apply(item);
-  const Ref<PvPRankRecord> record = item.Cast<PvPRankRecord>();
-  if (!record) return;
-  rank->SetText(record->Rank == kUnranked || record->Rank <= 0 ? "-" : ToText(record->Rank));
-  nickname->SetText(UserBase::GetNickname(record->Nickname));
-  points->SetText(ToText(record->PvPPoint));
-  if (tier) tier->Apply(record);
-}
-
-void UIListItemPvPRanker::ShowProfile() {
-  const Ref<PvPRankRecord> record = data.Cast<PvPRankRecord>();
-  if (const Handle<PvPRankedPage> page = GetInParents<PvPRankedPage>(); page && record) page->ShowProfile(record);
+  for (const Handle<UIListItemPvPRank>& row : rankInfoList->GetAllItems<UIListItemPvPRank>()) {
+    row->UpdateAfterInit(rankInfoList->GetNode());
+  }
 }
 
 void PvPRankerPopup::Apply(const Ref<PvPRankRecord>& mine, const List<Ref<PvPRankRecord>>& top) {
@@ -238,15 +212,14 @@ void PvPRankerPopup::Apply(const Ref<PvPRankRecord>& mine, const List<Ref<PvPRan
   if (topOffset) topOffset->SetActive(!season->IsDuaringSeason());
   if (bottomOffset) bottomOffset->SetActive(ofSeason && !inTop);
   topRankList->Apply(top.Select([](const Ref<PvPRankRecord>& record) { return Ref<Object>(record); }));
-  if (ofSeason) myRankItem->Apply(Ref<Object>(mine));
+  if (ofSeason) myRankItem->Apply(mine);
   myRankItem->GetNode()->SetActive(ofSeason);
   if (empty) empty->SetActive(inTop && top.Count() == 1);
   if (scrollView) scrollView->ResetPosition();
   Handle<Node> pinnedOver;
   if (inTop) {
-    for (const Handle<UIListItemPvPRanker>& row : topRankList->GetAllItems<UIListItemPvPRanker>()) {
-      const Ref<PvPRankRecord> shown = row->data.Cast<PvPRankRecord>();
-      if (shown && shown->Owner == owner) pinnedOver = row->GetNode();
+    for (const Handle<UIListITemPvPRanker>& row : topRankList->GetAllItems<UIListITemPvPRanker>()) {
+      if (row->data && row->data->Owner == owner) pinnedOver = row->GetNode();
     }
   } else if (bottomOffset) {
     bottomOffset->MoveToLast();

@@ -11,6 +11,7 @@ class PvPRankItem;
 class ScaleTweener;
 class ScrollView;
 class TrackListItem;
+class UIListITemPvPRanker;
 class WorldMap;
 struct MasterPvPRankTier;
 struct PvPRankRecord;
@@ -72,16 +73,6 @@ class PvPSeasonResultPopup : public ScenePopupController {
   Routine ShowSeasonResult_(Dict reply);
 };
 
-// One tier in the list of all tiers.
-class UIListItemRankTier : public UIListItem<Ref<Object>> {
- public:
-  Handle<PvPRankItem> rankItem;
-  Handle<Label> condition;
-  Handle<Label> rewards;
-
-  void Apply(const Ref<Object>& tier) override;
-};
-
 // "PvPRankInfoPopup": every tier, highest first, with what it takes and what its season pays.
 class PvPRankInfoPopup : public ScenePopupController {
  public:
@@ -115,23 +106,11 @@ class PvPMonsterInfoPopup : public ScenePopupController {
   static List<int> MonsterIds();
 };
 
-// One of the season's top rankers on the ranked page. A touch opens the ranker's profile.
-class UIListItemPvPRanker : public UIListItem<Ref<Object>> {
- public:
-  Handle<Label> rank;
-  Handle<Label> nickname;
-  Handle<Label> points;
-  Handle<PvPRankItem> tier;  // [optional]
-
-  void Apply(const Ref<Object>& record) override;
-  void ShowProfile();
-};
-
 // The ranked page's view of the season's top rankers: their list, and the player's own row, which stands over the
 // player's row of the list when the player is among them and waits at the bottom of the view otherwise.
 class PvPRankerPopup : public Component {
  public:
-  Handle<UIListItemPvPRanker> myRankItem;
+  Handle<UIListITemPvPRanker> myRankItem;
   Handle<TrackListItem> trackMyRank;
   Handle<UIList> topRankList;
   Handle<Node> empty;              // [optional] shown when the player is the only one ranked

@@ -87,7 +87,10 @@ void PvPRankItem::ApplyTier(const Ref<MasterPvPRankTier>& tier) {
 }
 
 void PvPRankItem::ShowRank(int rank) {
-  if (rankLabel && rankLabel->IsActive()) rankLabel->SetText(ClientUtil::GetLocalStr("Rank_Label", false, rank));
+  if (!rankLabel || !rankLabel->IsActive()) return;
+  // The tier beyond the ranked places names no place of its own, and a record outside the ranking has none either.
+  if (rank < 1 || rank == kUnranked) return rankLabel->SetActive(false);
+  rankLabel->SetText(ClientUtil::GetLocalStr("Rank_Label", false, rank));
 }
 
 void PvPRankItem::Apply(const Ref<MasterPvPRankTier>& tier) {

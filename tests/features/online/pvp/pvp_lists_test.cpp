@@ -7,6 +7,7 @@
 #include "data/master/master_pvp.h"
 #include "data/master/master_table.h"
 #include "data/player/rank_records.h"
+#include "features/modes/rank/rank_rows.h"
 #include "features/online/pvp/pvp_loading.h"
 #include "features/online/pvp/pvp_menu.h"
 #include "features/online/pvp/pvp_popups.h"
@@ -143,7 +144,7 @@ TEST_F(PvPRankers, ThePlayersOwnRowFollowsTheirPlaceOrWaitsUnderTheList) {
     Settle();
     const Handle<Node> target = view->trackMyRank->targetObj;
     EXPECT_EQ(bool(target), each.pinned);
-    if (target) EXPECT_EQ(target->Get<UIListItemPvPRanker>()->data.Cast<PvPRankRecord>()->Owner, "me");
+    if (target) EXPECT_EQ(target->Get<UIListITemPvPRanker>()->data->Owner, "me");
     EXPECT_EQ(view->empty->IsActive(), each.empty);
     EXPECT_EQ(view->bottomOffset->IsActive(), each.bottom);
     EXPECT_EQ(view->myRankItem->GetNode()->IsActive(), each.mineShown);
