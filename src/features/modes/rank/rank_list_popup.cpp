@@ -41,6 +41,11 @@ void RankListPopup::Apply(const Ref<FiddleRankInfo>& ranking, const Ref<MasterRa
   const bool hasOwn = rankInfo->MyRank && rankInfo->MyRank->HasRecord();
   myRank->SetActive(hasOwn);
   if (hasOwn) myRank->Apply(rankInfo->MyRank);
+  // Room under the leaders only for an own row that is shown and stands far below them.
+  const bool spacer = hasOwn && rankInfo->MyRank->Rank >= kSpacerFromRank;
+  rankListSpacer->SetActive(spacer);
+  if (spacer) rankListSpacer->MoveToLast();
+  rankList->RePositionGrid();
   // An event without its colours is shown without its title and timer.
   const Ref<RankColorInfo> colour =
       masterRank ? FindByID(MasterTable::Instance().RankColorInfo, masterRank->RankColorInfoID) : nullptr;
@@ -97,14 +102,18 @@ Routine RankListPopup::UpdateTimer() {
     const DateTime now = Util::GetServerTime();
     const DateTime close = masterRank->CloseTime.ToServerTime();
     if (now < close) {
-      timer->SetColor({0.45f, 0.9f, 0.5f, 1});
+      timer->SetColor(TimerColor(1));
       timer->SetText(FormatLocal("TIMER_FIDDLESTICK_RANK_PLAY", ClientUtil::GetRemainTimeStr(close - now)));
     } else {
-      timer->SetColor({1, 0.78f, 0.3f, 1});
+      timer->SetColor(TimerColor(2));
       timer->SetText(GetLocalStr("RAID_FINISHED"));
     }
     co_await Seconds(1);
   }
+}
+
+Color RankListPopup::TimerColor(int index) const {
+  return colorRankViewLabel.HasIndex(index) ? colorRankViewLabel[index] : Color{1, 1, 1, 1};
 }
 
 void RankListPopup::OnLateFrame() {

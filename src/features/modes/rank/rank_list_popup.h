@@ -27,6 +27,7 @@ class RankListPopup : public ScenePopupController {
   Handle<Sprite> background;  // [optional]
   Handle<Node> rankListSpacer;
   Handle<Label> labelShowRank;
+  List<Color> colorRankViewLabel;  // the timer's colours: the second while the event runs, the third once it closed
 
   Ref<UserInfo> user;
   Ref<FiddleRankInfo> rankInfo;
@@ -44,5 +45,6 @@ class RankListPopup : public ScenePopupController {
 
  private:
   void FillRows(const List<Ref<struct FiddleRankUserInfo>>& entries, bool spacer);
+  Color TimerColor(int index) const;
   Routine UpdateTimer();
 };

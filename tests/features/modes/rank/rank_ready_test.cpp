@@ -154,4 +154,32 @@ TEST_F(RankReadyBoxes, ThePlayersOwnRowFollowsTheirRowInsideTheBand) {
   EXPECT_NEAR(pinned->GetNode()->WorldPosition().y, bottom, 0.5f);
 }
 
+// Room below the leaders is made only for an own row that shows and stands at 101 or further down; the timer takes
+// the screen's colour of a running event and then that of a closed one.
+TEST_F(RankReadyBoxes, TheRankingMakesRoomForAFarOwnRowAndColoursItsTimerByThePhase) {
+  const auto ranking = New<FiddleRankInfo>();
+  ranking->RankID = event->ID;
+  ranking->TopRanks = {Record("a", "ada", 900, 1), Record("b", "bo", 800, 2)};
+  struct Case {
+    const char* what;
+    Ref<FiddleRankUserInfo> mine;
+    bool spacer;
+  };
+  for (const Case& each : {Case{"the hundredth", Record("m", user->objectId, 10, 100), false},
+                           {"the hundred and first", Record("m", user->objectId, 10, 101), true},
+                           {"far down without a record", Record("", user->objectId, -1, 5000), false}}) {
+    SCOPED_TRACE(each.what);
+    ranking->MyRank = each.mine;
+    const Handle<RankListPopup> popup =
+        Open<RankListPopup>("RankListPopup", [&](Handle<RankListPopup> shown) { shown->Apply(ranking, event, user); });
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->rankListSpacer->IsActive(), each.spacer);
+    ASSERT_GE(popup->colorRankViewLabel.Count(), 3);
+    EXPECT_EQ(popup->timer->GetColor(),
+              popup->colorRankViewLabel[Util::GetServerTime() < event->CloseTime.ToServerTime() ? 1 : 2]);
+    popup->Close();
+    Settle();
+  }
+}
+
 }  // namespace
