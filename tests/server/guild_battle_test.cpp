@@ -112,9 +112,10 @@ TEST_F(GuildBattleTest, AChosenTimeMatchesAHouseGuildWhosePlaceAGuildOfTheSameTi
   EXPECT_EQ(Stored(lanterns)->MatchRecord->objectId, met->objectId);
   EXPECT_EQ(Stored(lanterns)->Logs[0]->Type, "GuildBattleMatched");
   EXPECT_EQ(Stored(embers)->GuildBattleRoomURI, "127.0.0.1:4100/" + GuildBattles::RoomIdOf(met->objectId, 1));
-  // Met by a guild, a guild keeps its time.
+  // Asking for the time it has is answered by the match it has.
   As(master);
-  EXPECT_EQ(Request(lanterns), "GB_ALREADY_MATCHED");
+  EXPECT_EQ(Request(lanterns), "");
+  EXPECT_EQ(Stored(lanterns)->MatchRecord->objectId, met->objectId);
 
   // A guild of one member may not ask at all; and after Friday begins nobody may.
   NewPlayer("loner");
@@ -182,6 +183,85 @@ TEST_F(GuildBattleTest, TheRoomsOpenAtTheBattleWithAPassForTheGuildAndTheOutcome
   ASSERT_EQ(records.error, "");
   EXPECT_EQ(records.result["GuildBattleMatchRecord"][0]["WinnerGuild"], lanterns);
   EXPECT_EQ(Call("GetGuildBattleRecords", {{"GuildID", embers}}).error, "NotGuildMember");
+}
+
+TEST_F(GuildBattleTest, ATimeAskedAgainIsTheSameMatchAndAHouseMatchGivenUpLeavesNoRecord) {
+  const auto sunday = New<GuildBattleTime>();
+  sunday->ID = 1;
+  sunday->Enabled = true;
+  sunday->DayOfWeek = 0;
+  sunday->Hour = 14;
+  sunday->Duration = 60;
+  sunday->BattleDuration = 60;
+  MasterTable::Instance().GuildBattleTime.Add(sunday);
+  const auto records = [&](const std::string& guild) {
+    return Call("GetGuildBattleRecords", {{"GuildID", guild}}).result["GuildBattleMatchRecord"].AsList();
+  };
+
+  ASSERT_EQ(Request(lanterns), "");
+  const std::string first = Stored(lanterns)->MatchRecord->objectId;
+  ASSERT_EQ(Request(lanterns), "") << "the answer was lost, and the master asks again";
+  EXPECT_EQ(Stored(lanterns)->MatchRecord->objectId, first);
+  ASSERT_EQ(Call("GuildBattleRequest", {{"GuildID", lanterns}, {"TimeID", 1}}).error, "");
+  const Ref<GuildBattleMatchRecord> moved = Stored(lanterns)->MatchRecord;
+  EXPECT_NE(moved->objectId, first);
+  EXPECT_EQ(moved->StartDate, DateTime(2030, 5, 12, 14));
+  ASSERT_EQ(records(lanterns).Count(), 1) << "the match given up is no record of the guild";
+  EXPECT_EQ(records(lanterns)[0]["objectId"], moved->objectId);
+
+  // The Embers take the house guild's place on Sunday: the Lanterns' house match is gone too.
+  As(rival);
+  ASSERT_EQ(Call("GuildBattleRequest", {{"GuildID", embers}, {"TimeID", 1}}).error, "");
+  As(master);
+  const List<Value> met = records(lanterns);
+  ASSERT_EQ(met.Count(), 1);
+  EXPECT_EQ(met[0]["GuildIDs"].AsList(), (List<Value>{lanterns, embers}));
+  EXPECT_EQ(Request(lanterns), "GB_ALREADY_MATCHED") << "met by a guild, a guild keeps its time";
+}
+
+TEST_F(GuildBattleTest, TheGuildsBestPlayerIsMailedTheirPrizeOnce) {
+  const auto prize = New<MasterGuildPvPReward>();
+  prize->Enabled = true;
+  prize->Type = "MVP_Contribution";
+  prize->Rewards = {New<GeneralReward>("Cash", 20)};
+  MasterTable::Instance().MasterGuildPvPReward.Add(prize);
+  ASSERT_EQ(Request(lanterns), "");
+  As(rival);
+  ASSERT_EQ(Request(embers), "");
+  As(member);
+  now = DateTime(2030, 5, 11, 20, 5);
+  ASSERT_EQ(Call("GetPvPBattleAddress").error, "");
+  ASSERT_EQ(opened.Count(), 1);
+  GuildBattleOutcome outcome;
+  outcome.matchId = opened[0].matchId;
+  outcome.winner = embers;
+  outcome.scores.Set(lanterns, 1);
+  outcome.scores.Set(embers, 2);
+  for (const auto& [id, guild, points] :
+       {std::tuple{master, lanterns, 5}, {member, lanterns, 25}, {rival, embers, 0}}) {
+    const auto player = New<GuildPlayerState>();
+    player->objectId = id;
+    player->guildId = guild;
+    player->ContributionPoint = points;
+    outcome.players.Add(player);
+  }
+  GuildBattleWeek::Record(*service, opened[0], outcome);
+  GuildBattleWeek::Record(*service, opened[0], outcome);
+  const auto prizes = [&](const std::string& who) {
+    As(who);
+    return Call("FetchUserMail", {{"TimeZoneOffset", 0}}).result["Mails"].AsList().Count([](const Value& mail) {
+      return mail["Type"] == "GuildBattleMvpReward";
+    });
+  };
+  EXPECT_EQ(prizes(member), 1) << "the Lanterns' most points";
+  EXPECT_EQ(prizes(master), 0);
+  EXPECT_EQ(prizes(rival), 0) << "no points, no finest";
+  As(member);
+  const Value record = Call("GetGuildBattleRecords", {{"GuildID", lanterns}}).result["GuildBattleMatchRecord"][0];
+  const Value mvps = record["BattleResult"]["MvpDatas"][0];
+  EXPECT_EQ(mvps["GuildID"], lanterns);
+  EXPECT_EQ(mvps["MvpList"][0]["PlayerId"], member);
+  EXPECT_EQ(mvps["MvpList"][0]["FieldData"].As<int>(), 25);
 }
 
 TEST_F(GuildBattleTest, ATilesBattleFightsTheOneStageItDrawsWithNumberedMonstersAtTheTilesStrength) {

@@ -8,6 +8,7 @@
 #include "data/master/master_artifact.h"
 #include "data/master/master_guild_battle.h"
 #include "data/master/master_table.h"
+#include "data/player/guild_battle_rewards.h"
 #include "data/player/guild_battle_rules.h"
 #include "data/player/user_base.h"
 #include "data/player/user_mail.h"
@@ -32,17 +33,39 @@ constexpr const char* kHouseMemberNames[] = {"Wren", "Hollis", "Maud", "Pell", "
 int ScoreChange(const std::string& word) { return word == "Win" ? 30 : word == "Draw" ? 10 : -10; }
 
 std::string ResultWord(const std::string& winner, const std::string& guildId) {
-  if (winner.find(',') != std::string::npos) return "Draw";
-  return winner == guildId ? "Win" : "Lose";
+  return GuildBattleRewards::ResultWord(winner, guildId);
 }
 
 bool IsHouseGuild(const std::string& guildId) { return guildId.starts_with("house_"); }
+
+// The row's rewards by mail, titled by `textKey` + "_TITLE" and "_MSG"; nothing for a row without any.
+void MailRewards(CloudCall& call, const std::string& playerId, const MasterGuildPvPReward& row, const std::string& type,
+                 const std::string& textKey) {
+  if (row.Rewards.Empty()) return;
+  const auto mail = New<UserMail>();
+  mail->Title = textKey + "_TITLE";
+  mail->Msg = textKey + "_MSG";
+  mail->Type = type;
+  for (const Ref<GeneralReward>& reward : row.Rewards) {
+    if (reward) mail->Rewards.Add(New<GeneralReward>(reward->RewardType, reward->RewardValue, reward->Extra));
+  }
+  MailBox(call.service, playerId).Deliver(*mail);
+}
 
 void Save(CloudCall& call, const GuildBattleMatchRecord& record) {
   call.database().Run(
       "INSERT INTO guild_battle_matches VALUES (?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET record = excluded.record",
       record.objectId, record.Season, record.SubSeason,
       BackendProtocol::Write(Value(Util::ObjectToDic(Ref<Object>(const_cast<GuildBattleMatchRecord*>(&record))))));
+}
+
+// A match that only a house guild met ends when its guild takes another time or meets a guild: it is no record.
+void Forget(CloudCall& call, const GuildBattleMatchRecord& record) {
+  call.database().Run("DELETE FROM guild_battle_matches WHERE id = ?", record.objectId);
+}
+
+bool ThisWeek(const Ref<GuildBattleMatchRecord>& match, const GuildBattleSeasonInfo& week) {
+  return match && match->Season == week.Season && match->SubSeason == week.SubSeason;
 }
 
 Ref<GuildBattleMatchRecord> Load(const Dict& row) {
@@ -103,8 +126,7 @@ Ref<GuildInfo> WaitingPartner(CloudCall& call, const GuildInfo& guild, const Gui
         other->BattleTimeID != timeId)
       continue;
     const Ref<GuildBattleMatchRecord> match = other->MatchRecord;
-    const bool thisWeek = match && match->Season == week.Season && match->SubSeason == week.SubSeason;
-    if (!thisWeek) return other;
+    if (!ThisWeek(match, week)) return other;
     const bool houseOnly = match->GuildIDs.Count() == 2 && IsHouseGuild(match->GuildIDs[1]);
     if (houseOnly && call.now < match->StartDate) return other;
   }
@@ -124,7 +146,9 @@ void Request(CloudCall& call, GuildInfo& guild, int timeId) {
   call.Require(change || guild.GetMembers().Count() >= MasterTable::Const()->GBMinGuildMemberCnt,
                "Toast_ReqMoreGuildMembers");
   const Ref<GuildBattleMatchRecord> current = guild.MatchRecord;
-  const bool matchedThisWeek = current && current->Season == week->Season && current->SubSeason == week->SubSeason;
+  const bool matchedThisWeek = ThisWeek(current, *week);
+  // The same time asked again, as after a lost answer, is the match the guild has.
+  if (matchedThisWeek && change && guild.BattleTimeID == timeId) return;
   // A guild that another guild meets keeps its time; one that a house guild meets may change it before the battle.
   if (matchedThisWeek) {
     call.Require(current->GuildIDs.Count() == 2 && IsHouseGuild(current->GuildIDs[1]), "GB_ALREADY_MATCHED");
@@ -134,7 +158,9 @@ void Request(CloudCall& call, GuildInfo& guild, int timeId) {
   guild.SubSeason = week->SubSeason;
   guild.BattleTimeID = timeId;
 
+  if (matchedThisWeek) Forget(call, *current);
   const Ref<GuildInfo> partner = WaitingPartner(call, guild, *week, timeId);
+  if (partner && ThisWeek(partner->MatchRecord, *week)) Forget(call, *partner->MatchRecord);
   List<Ref<GuildBattleGuildInfo>> sides{AsEntry(guild)};
   if (partner) {
     sides.Insert(0, AsEntry(*partner));  // the guild that waited longer takes the first side
@@ -266,21 +292,13 @@ Value Record(GameService& service, const GuildBattleSetup& setup, const GuildBat
     record->updatedAt = call.now;
     Save(call, *record);
 
-    const MasterTable& tables = MasterTable::Instance();
     for (const Ref<GuildBattleGuildInfo>& entry : record->GuildInfos) {
       if (IsHouseGuild(entry->objectId)) continue;
       const Ref<GuildInfo> guild = GuildStore(call).Find(entry->objectId);
       if (!guild) continue;
       const std::string word = ResultWord(outcome.winner, entry->objectId);
-      int total = 0;
-      for (const Ref<GuildPlayerState>& player : outcome.players) {
-        if (player->guildId == entry->objectId) total += player->ContributionPoint;
-      }
-      const int needed = std::max(1, MasterTable::Const()->GBMinTotalContributionPoint);
-      const Ref<MasterGuildPvPReward> money =
-          FindRow(tables.MasterGuildPvPReward,
-                  [&](const MasterGuildPvPReward& row) { return row.Type == "GuildBattle_" + word; });
-      if (money) GuildFunds::Add(*guild, FloorToInt(std::min(1.0, double(total) / needed) * money->GuildMoney), 0);
+      const int total = GuildBattleRewards::TotalContribution(*record->BattleResult, entry->objectId);
+      GuildFunds::Add(*guild, GuildBattleRewards::GuildMoney(word, total), 0);
       guild->BattleScore = entry->BattleScore;
       guild->MatchRecord = record;
       GuildStore(call).Save(*guild);
@@ -290,21 +308,17 @@ Value Record(GameService& service, const GuildBattleSetup& setup, const GuildBat
       for (const Ref<GuildPlayerState>& player : outcome.players) {
         if (player->guildId != entry->objectId || player->IsGuest || !service.players.Exists(player->objectId))
           continue;
-        Ref<MasterGuildPvPReward> step;
-        for (const Ref<MasterGuildPvPReward>& row : tables.MasterGuildPvPReward) {
-          if (row && row->Type == "ContributionPoint_" + word && row->MinContribution <= player->ContributionPoint &&
-              (!step || row->MinContribution > step->MinContribution))
-            step = row;
+        const Ref<MasterGuildPvPReward> step = GuildBattleRewards::ContributionStep(word, player->ContributionPoint);
+        if (step) MailRewards(call, player->objectId, *step, "GuildBattleReward", "MAIL_GUILD_BATTLE_REWARD");
+      }
+      // And the prize of each of the guild's best players.
+      const Ref<GuildMvpInfo> mvps = record->BattleResult->MvpDatas.Find(
+          [&](const Ref<GuildMvpInfo>& one) { return one && one->GuildID == entry->objectId; });
+      for (const Ref<MvpInfo>& mvp : mvps ? mvps->MvpList : List<Ref<MvpInfo>>()) {
+        const Ref<MasterGuildPvPReward> prize = GuildBattleRewards::RowOfType("MVP_" + mvp->Key);
+        if (prize && !mvp->PlayerId.empty() && service.players.Exists(mvp->PlayerId)) {
+          MailRewards(call, mvp->PlayerId, *prize, "GuildBattleMvpReward", "MAIL_GUILD_BATTLE_MVP");
         }
-        if (!step || step->Rewards.Empty()) continue;
-        const auto mail = New<UserMail>();
-        mail->Title = "MAIL_GUILD_BATTLE_REWARD_TITLE";
-        mail->Msg = "MAIL_GUILD_BATTLE_REWARD_MSG";
-        mail->Type = "GuildBattleReward";
-        for (const Ref<GeneralReward>& reward : step->Rewards) {
-          mail->Rewards.Add(New<GeneralReward>(reward->RewardType, reward->RewardValue, reward->Extra));
-        }
-        MailBox(call.service, player->objectId).Deliver(*mail);
       }
     }
     return Shown(call, *record, "");
