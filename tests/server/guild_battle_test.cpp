@@ -9,7 +9,9 @@
 #include "data/master/master_guild_battle.h"
 #include "data/player/guild_battle_rules.h"
 #include "data/player/user_mail.h"
+#include "server/calls/cloud_call.h"
 #include "server/calls/guild_battles.h"
+#include "server/calls/guild_store.h"
 #include "server/guild_fixture.h"
 #include "server/rooms/guild_battle_match.h"
 #include "server/rooms/guild_battle_room.h"
@@ -262,6 +264,62 @@ TEST_F(GuildBattleTest, TheGuildsBestPlayerIsMailedTheirPrizeOnce) {
   EXPECT_EQ(mvps["GuildID"], lanterns);
   EXPECT_EQ(mvps["MvpList"][0]["PlayerId"], member);
   EXPECT_EQ(mvps["MvpList"][0]["FieldData"].As<int>(), 25);
+}
+
+TEST_F(GuildBattleTest, AnEndedSeasonPaysEachGuildsBandOnceByTheRankingItEndedWith) {
+  const auto band = [](int minRank, int maxRank, int money, int gold) {
+    const auto row = New<MasterGuildBattleSeasonReward>();
+    row->MinRank = minRank;
+    row->MaxRank = maxRank;
+    row->GuildMoney = money;
+    row->Rewards = {New<GeneralReward>("Gold", gold)};
+    return row;
+  };
+  MasterTable::Instance().MasterGuildBattleSeasonReward = {band(2, 3, 40, 200), band(1, 1, 100, 500)};
+  const auto score = [&](const std::string& guild, int value) {
+    service->RunForPlayer(master, [&](CloudCall& call) {
+      const Ref<GuildInfo> stored = GuildStore(call).Find(guild);
+      stored->BattleScore = value;
+      GuildStore(call).Save(*stored);
+      return Value();
+    });
+  };
+  const auto seasonMails = [&](const std::string& who) {
+    As(who);
+    return Call("FetchUserMail", {{"TimeZoneOffset", 0}})
+        .result["Mails"]
+        .AsList()
+        .Where([](const Value& mail) { return mail["Type"] == "GuildBattleSeasonReward"; })
+        .Select([](const Value& mail) { return mail["Rewards"][0]["RewardValue"].As<int>(); });
+  };
+  score(lanterns, 50);
+  score(embers, 30);
+  As(member);
+  EXPECT_EQ(Call("ClaimGuildBattleSeasonReward").error, "");
+  EXPECT_TRUE(seasonMails(member).Empty()) << "the season runs on";
+
+  const auto funds = [&] {
+    return service->RunForPlayer(master, [&](CloudCall& call) { return Value(GuildStore(call).Find(lanterns)->Money); })
+        .As<int>();
+  };
+  const int money = funds();
+  MasterTable::Instance().MasterGuildBattleSeason[0]->EndDate = ServerDateTime::FromServerTime(DateTime(2030, 5, 7));
+  now = DateTime(2030, 5, 8);
+  As(member);
+  const Answer claimed = Call("ClaimGuildBattleSeasonReward");
+  ASSERT_EQ(claimed.error, "");
+  EXPECT_EQ(claimed.result["Guild"]["RewardSeason"].As<int>(), 2);
+  As(master);
+  EXPECT_EQ(Call("ClaimGuildBattleSeasonReward").error, "") << "the master looks too, later";
+  EXPECT_EQ(funds(), money + 100);
+  EXPECT_EQ(seasonMails(member), (List<int>{500}));
+  EXPECT_EQ(seasonMails(master), (List<int>{500})) << "every member, once";
+
+  // Scores of a later battle do not move the season's places.
+  score(embers, 90);
+  As(rival);
+  ASSERT_EQ(Call("ClaimGuildBattleSeasonReward").error, "");
+  EXPECT_EQ(seasonMails(rival), (List<int>{200}));
 }
 
 TEST_F(GuildBattleTest, ATilesBattleFightsTheOneStageItDrawsWithNumberedMonstersAtTheTilesStrength) {

@@ -175,9 +175,9 @@ void GuildBattleRequestMenu::UpdateState() {
   stateRequest->SetColor(s == Request ? kWhite : kGrey);
   stateMatch->SetColor(s == Ready ? kWhite : kGrey);
   stateBattle->SetColor(s == Battle ? kWhite : kGrey);
-  for (const Handle<Sprite>& mark : {stateRequest, stateMatch, stateBattle}) {
-    mark->SetActive(s == Request || s == Ready || s == Battle);
-  }
+  const bool phased = s == Request || s == Ready || s == Battle;
+  for (const Handle<Sprite>& mark : {stateRequest, stateMatch, stateBattle}) mark->SetActive(phased);
+  if (phasesRoot) phasesRoot->SetActive(phased);
   nextSeason->SetActive(s == Result || s == WaitNext);
   requestRoot->SetActive(s == Request || s == WaitNext);
   readyRoot->SetActive(s == Ready);

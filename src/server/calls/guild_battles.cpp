@@ -15,6 +15,7 @@
 #include "server/accounts/secrets.h"
 #include "server/calls/battle_road.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/guild_battle_season.h"
 #include "server/calls/guild_store.h"
 #include "server/calls/mail_box.h"
 #include "server/game_service.h"
@@ -258,6 +259,7 @@ Value Record(GameService& service, const GuildBattleSetup& setup, const GuildBat
     const Ref<GuildBattleMatchRecord> record = Find(call, outcome.matchId);
     if (!record) return Value();
     if (!record->WinnerGuild.empty()) return Shown(call, *record, "");  // written once
+    GuildBattleSeasonEnd::KeepStandings(call);  // a season that ended before ranks by its own scores
     record->WinnerGuild = outcome.winner;
     record->BattleResult->Winner = outcome.winner;
     for (const auto& [guildId, score] : outcome.scores) {

@@ -365,8 +365,3 @@ CLOUD_FUNCTION(GetTopGuildRankFame) {
 CLOUD_FUNCTION(GetTopGuildRankHonor) {
   ReplyRanking(call, GuildStore(call).All(), [](const GuildInfo& guild) { return guild.BattleScore; });
 }
-
-CLOUD_FUNCTION(ClaimGuildBattleSeasonReward) {
-  NotYet("guild battles on the server", Asked::InBackground);
-  call.Refuse("NOT_AVAILABLE_YET");
-}

@@ -5,6 +5,7 @@
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/deck_rules.h"
+#include "server/calls/guild_battle_season.h"
 #include "server/calls/guild_battles.h"
 #include "server/calls/guild_store.h"
 
@@ -55,4 +56,13 @@ CLOUD_FUNCTION(UseBattleSetting) {
   const Ref<UserInfo> user = call.user();
   call.Require(user->BattleSetting.HasIndex(index), "INVALID_DECK");
   CheckDeckForBattle(call, user->BattleSetting[index]);
+}
+
+// A member's first look at the guild after a season ended: the guild is paid its band of that season's ranking once,
+// and each member their rewards by mail.
+CLOUD_FUNCTION(ClaimGuildBattleSeasonReward) {
+  GuildStore store(call);
+  const Ref<GuildInfo> guild = store.RequireOwn();
+  GuildBattleSeasonEnd::Pay(call, *guild);
+  call.reply.Set("Guild", Dict{{"RewardSeason", guild->RewardSeason}, {"Money", guild->Money}});
 }

@@ -210,6 +210,15 @@ CREATE TABLE guild_battle_matches (      -- one week's match between guilds, whi
   record TEXT NOT NULL                   -- the GuildBattleMatchRecord
 );
 )",
+    R"(
+CREATE TABLE guild_battle_standings (    -- the honour ranking as a guild-battle season ended, which its rewards pay by
+  season INTEGER NOT NULL,
+  guild_id TEXT NOT NULL,                -- empty in the one row that marks a season ranked without any guild
+  rank INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  PRIMARY KEY (season, guild_id)
+);
+)",
 };
 
 }  // namespace

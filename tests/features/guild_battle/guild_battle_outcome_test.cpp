@@ -321,9 +321,9 @@ TEST_F(GuildBattleOutcome, TheRewardTablesOrderTheirRowsAndMarkThePlayersStep) {
   Shot("guild-battle-rewards");
 
   popup->ShowSeasonReward();
+  Shot("guild-battle-rewards-season");
   popup->ShowBattleReward();
   EXPECT_TRUE(popup->tabButtons[2]->IsActive()) << "the result chosen stays";
-  Shot("guild-battle-rewards-season");
 }
 
 TEST_F(GuildBattleOutcome, BetweenSeasonsTheLastSeasonsRewardsShowAndThreeGuildTabsAreRanks) {
