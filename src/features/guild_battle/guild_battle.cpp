@@ -27,6 +27,9 @@
 #include "data/player/guild_battle_records.h"
 #include "data/player/guild_battle_rules.h"
 #include "data/player/user_info.h"
+#include "features/guild_battle/guild_battle_camera.h"
+#include "features/guild_battle/guild_battle_minimap.h"
+#include "features/guild_battle/guild_battle_ping.h"
 #include "features/guild_battle/guild_battle_tile_info.h"
 #include "features/modes/mode_battle.h"
 #include "features/online/pvp/pvp_scene.h"
@@ -41,17 +44,6 @@ namespace {
 
 using namespace GuildBattleRules;
 
-constexpr float kColumn = 178;  // layer units between the columns of hexes
-constexpr float kHalfRow = 102;
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kBlue{0, 0.15f, 1, 1};
-constexpr Color kRed{1, 0, 0, 1};
-constexpr Color kYellow{1, 0.8f, 0, 1};
-constexpr Color kBlueName{0, 0.66f, 1, 1};
-constexpr Color kRedName{1, 0, 0, 1};
-constexpr Color kLightGray{0.75f, 0.75f, 0.75f, 1};
-constexpr Color kDarkGray{0.4f, 0.4f, 0.4f, 1};
-constexpr const char* kPingTypes[] = {"Warning", "Help"};
 constexpr int kToastHeight = 110;
 constexpr float kRoomToastSeconds = 4;
 constexpr float kErrorToastSeconds = 2;
@@ -61,75 +53,6 @@ std::string NameOf(const std::string& nickname) { return nickname.substr(0, nick
 std::string Digest(const Tile& tile) { return ToJson(RoomSchema::Encode(tile)); }
 
 }  // namespace
-
-// --- the tile view ---
-
-void GuildBattleTile::Init(const Ref<Tile>& tile, const GuildBattleState& battle) {
-  data = tile;
-  GetNode()->SetLocalPosition({tile->x * kColumn, (tile->z - tile->y) * kHalfRow, 0});
-  UpdateUI(battle);
-}
-
-void GuildBattleTile::Apply(const Ref<Tile>& tile, const GuildBattleState& battle) {
-  data = tile;
-  UpdateUI(battle);
-}
-
-void GuildBattleTile::UpdateUI(const GuildBattleState& battle) {
-  const Handle<GuildBattle> screen = GetNode()->GetInParents<GuildBattle>();
-  const std::string& own = battle.guildId;
-  const DateTime now = Util::GetServerTime();
-  const bool nextToOwn = battle.tileMap.Any(
-      [&](const Ref<Tile>& other) { return other->owner == own && other->Reachable && Distance(*other, *data) < 2; });
-  const bool preview = screen && screen->IsPreview();
-  const bool decided = screen && (screen->IsBattleSettingSelected() || screen->IsGuest());
-  canEnterNow = !preview && decided && InReach(battle, *data, own, now);
-  GetNode()->SetLocalPosition({data->x * kColumn, (data->z - data->y) * kHalfRow - (canEnterNow ? 0 : 15), 0});
-  const bool start = data->type == "StartingPoint";
-  const bool battleTile =
-      data->type == "NormalBattle" || data->type == "MiddleBossBattle" || data->type == "BossBattle";
-  contentIcon->SetActive(start || battleTile || data->ArtifactID >= 0);
-  if (data->ArtifactID >= 0 && data->type != "BossBattle") {
-    contentIcon->SetSprite("Icon_ChestBox");
-  } else if (start) {
-    contentIcon->SetSprite(data->owner == own ? "StartingPoint_B" : "StartingPoint_R");
-  } else if (battleTile) {
-    contentIcon->SetSprite("Icon_" + data->type);
-  }
-  contentBtn->SetInteractable(canEnterNow || (!data->owner.empty() && data->Occupiable && !IsStartArea(*data)));
-  outline->SetActive(canEnterNow);
-  const bool captured = (data->Occupiable && !data->owner.empty()) || data->type == "BossBattle";
-  capturedColor->SetActive(captured);
-  Color capture = data->owner == own ? kBlue : kRed;
-  capture.a = data->Reachable ? 0.6f : 0.3f;  // over the ground, which shows through
-  capturedColor->SetColor(data->type == "BossBattle" ? Color{kYellow.r, kYellow.g, kYellow.b, 0.6f} : capture);
-  tilePoint->SetActive(data->Occupiable && data->Point > 1);
-  tilePoint->SetText(Format("x{0}", data->Point));
-  tilePoint->SetColor(data->owner.empty() ? Color{0.5f, 0.5f, 0.5f, 1} : data->owner == own ? kBlueName : kRedName);
-  const bool ownReachable = data->owner == own && data->Reachable;
-  tileImg->SetColor(ownReachable ? kWhite : nextToOwn ? kLightGray : kDarkGray);
-  if (data->status.starts_with("conflict:") && data->players.Count() >= 2) {
-    fighter->SetActive(true);
-    fighter->SetText(NameOf(data->players[0]->nickname) + " vs " + NameOf(data->players[1]->nickname));
-    fighter->SetColor(kYellow);
-  } else if (data->status.starts_with("playingBy:") && !data->players.Empty()) {
-    const Ref<TilePlayerState>& standing = data->players[0];
-    fighter->SetActive(nextToOwn || standing->guildId == own);
-    fighter->SetText(NameOf(standing->nickname));
-    fighter->SetColor(standing->guildId == own ? kBlueName : kRedName);
-  } else if (data->status == "idle") {
-    fighter->SetActive(false);
-  }
-  if (lockedTimer) {
-    const TimeSpan locked = data->EnterableDate.empty() ? TimeSpan() : ParseDate(data->EnterableDate) - now;
-    lockedTimer->SetActive(locked > TimeSpan());
-    if (locked > TimeSpan()) lockedTimer->SetText(Format("{0:D2}:{1:D2}", locked.Minutes(), locked.Seconds()));
-  }
-}
-
-void GuildBattleTile::TileClick() {
-  if (const Handle<GuildBattle> screen = GetNode()->GetInParents<GuildBattle>()) screen->OnClick(data);
-}
 
 // --- the screen ---
 
@@ -145,7 +68,8 @@ void GuildBattle::OnCreate() {
   pingUIRoot->SetActive(false);
   reviveRoot->SetActive(false);
   resultRoot->SetActive(false);
-  pingHint->SetActive(false);
+  PingItems = pingUIRoot->GetAllInChildren<GuidBattlePingItem>(Search::WithInactive);
+  if (minimap) minimap->GetNode()->SetActive(false);
 }
 
 void GuildBattle::OnDestroy() { Disconnect(); }
@@ -166,6 +90,46 @@ Ref<GuildPlayerState> GuildBattle::Me() const {
 bool GuildBattle::IsGuest() const {
   const Ref<GuildPlayerState> me = Me();
   return me && me->IsGuest;
+}
+
+bool GuildBattle::IsMapShown() const { return initFinished && !loading->IsActive(); }
+
+Ref<SimpleGuildInfo> GuildBattle::GetGuildInfo(const std::string& guildId) const {
+  const int index = guildInfos.FindIndex([&](const Ref<SimpleGuildInfo>& guild) { return guild->GuildUID == guildId; });
+  return index < 0 ? nullptr : guildInfos[index];
+}
+
+// The opposing guild first, then the player's own: the index of each picks its colour and its score.
+void GuildBattle::BuildGuildInfos(const GuildBattleState& battle) {
+  guildInfos.Clear();
+  std::string other;
+  if (const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr) {
+    const int index = match->GuildIDs.FindIndex([&](const std::string& id) { return id != battle.guildId; });
+    if (index >= 0) other = match->GuildIDs[index];
+  }
+  if (other.empty()) {
+    const int index = battle.tileMap.FindIndex(
+        [&](const Ref<Tile>& tile) { return !tile->owner.empty() && tile->owner != battle.guildId; });
+    if (index >= 0) other = battle.tileMap[index]->owner;
+  }
+  const auto theirs = New<SimpleGuildInfo>();
+  theirs->GuildUID = other;
+  theirs->GuildName = battle.otherGuildName;
+  theirs->GuildMark = battle.otherGuildMark;
+  theirs->GuildIdx = 0;
+  theirs->GuildLevel = battle.otherGuildLevel;
+  theirs->BattleScore = battle.otherBattleScore;
+  guildInfos.Add(theirs);
+  const auto ours = New<SimpleGuildInfo>();
+  ours->GuildUID = battle.guildId;
+  ours->GuildIdx = 1;
+  if (user->GuildInfo) {
+    ours->GuildName = user->GuildInfo->Name;
+    ours->GuildMark = user->GuildInfo->Mark;
+    ours->GuildLevel = user->GuildInfo->Level;
+    ours->BattleScore = user->GuildInfo->BattleScore;
+  }
+  guildInfos.Add(ours);
 }
 
 bool GuildBattle::IsBattleSettingSelected() const {
@@ -264,12 +228,12 @@ void GuildBattle::OnConnected(const Ref<JoinedRoom>& joined) {
   room->OnMessage("ShowPingOnTile", BindWeak([this](const Value& body) {
                     if (body.Get("Sender").ToString() == user->objectId) return;
                     const std::string tileId = body.Get("TileID").ToString();
+                    const std::string kind = Text::ToLower(body.Get("PingType").ToString());
+                    const int type = kind == "help" ? 1 : kind == "warning" ? 0 : -1;
+                    if (type < 0) return;
                     for (const Handle<GuildBattleTile>& view : tileMap) {
-                      if (view->data->objectId != tileId) continue;
-                      Tween::Scale(view, 1.25f, 0.15f).PingPong(2);
+                      if (view->data->objectId == tileId) ShowPingEffOnTile(view, type);
                     }
-                    const std::string kind = body.Get("PingType").ToString();
-                    Toast(ClientUtil::GetLocalStr(kind == "Help" ? "GB_PING_HELP_HEARD" : "GB_PING_WARNING_HEARD"));
                   }));
   room->OnMessage("GameEnd", BindWeak([this](const Value& body) { ShowResult(body); }));
   room->onLeave = BindWeak([this](int code) {
@@ -345,15 +309,25 @@ void GuildBattle::BuildMap(const GuildBattleState& battle) {
   for (const Ref<Tile>& tile : battle.tileMap)
     widest = std::max({widest, std::abs(tile->x), std::abs(tile->z - tile->y) / 2});
   mapWidth = battle.width > 0 ? battle.width : 2 * widest + 1;
+  BuildGuildInfos(battle);
+  Rect bounds;
   for (const Ref<Tile>& tile : battle.tileMap) {
     const Handle<GuildBattleTile> view = Instantiate(tileTemplate, tileMapParent);
-    view->GetNode()->SetName(tile->objectId);  // a script finds a tile by its id
+    view->mom = this;
     view->SetActive(true);
     view->Init(tile, battle);
+    view->Apply(tile, battle);
+    view->GetNode()->SetName(tile->objectId);  // a script finds a tile by its id
     tileMap.Add(view);
     tileDigests.Add(Digest(*tile));
+    if (tile->type == "StartingPoint" && tile->owner == battle.guildId) myStartTile = view;
+    const Vec3 place = GuildBattleTile::PlaceOf(tile->x, tile->y, tile->z);
+    bounds = tileMap.Count() == 1 ? Rect{place.x, place.y, 0, 0} : bounds.Union(Rect{place.x, place.y, 0, 0});
   }
-  Zoom(curZoomScale);
+  camera->mapBounds = bounds;
+  camera->Zoom(camera->curZoomScale, false);
+  minimap->Init(this, battle, tileMap);
+  StartRoutine(camera->StartAnimation(myStartTile), "StartAnimation");
 }
 
 void GuildBattle::TileChanged(int index) {
@@ -391,7 +365,7 @@ void GuildBattle::TileChanged(int index) {
   }
   if (tileInfoPopup->IsActive() && tileInfoPopup->GetTileDataID() == value->objectId) {
     tileInfoPopup->TileInfoUpdated(value);
-    if (!tileMap[index]->canEnterNow && value->owner.empty()) HideTileInfoPopup();
+    if (!tileMap[index]->CanEnterNow()) HideTileInfoPopup(value);
   }
 }
 
@@ -476,32 +450,73 @@ Routine GuildBattle::UpdateByTime() {
 }
 
 void GuildBattle::OnClick(const Ref<Tile>& tile) {
-  if (armedPing >= 0) {
-    const int kind = armedPing;
-    armedPing = -1;
-    pingHint->SetActive(false);
-    if (!tile->Occupiable || tile->type == "StartingPoint") return;
-    if (room) room->Send("SendPing", Dict{{"TileID", tile->objectId}, {"PingType", kPingTypes[kind]}});
-    for (const Handle<Button>& item : pingItems) {
-      item->SetInteractable(false);
-      After(1.5f, [item] {
-        if (item) item->SetInteractable(true);
-      });
-    }
+  // A second touch of the tile whose panel is open closes it.
+  if (!oldTileInfoPopupTileID.empty() && oldTileInfoPopupTileID == tile->objectId) {
+    oldTileInfoPopupTileID.clear();
+    tileInfoPopup->SetActive(false);
     return;
   }
-  if (tileInfoPopup->IsActive() && tileInfoPopup->GetTileDataID() == tile->objectId) return HideTileInfoPopup();
   const Ref<GuildBattleState> battle = State();
   if (!tile->Occupiable || !battle->WinnerGuild.empty() || IsStartArea(*tile)) return;
   if (!IsBattleSettingSelected() && !IsGuest()) return;
-  for (const Handle<GuildBattleTile>& view : tileMap) {
-    if (view->data->objectId == tile->objectId) scrollView->Reveal(view, 10);
-  }
+  const int index = tileMap.FindIndex([&](const Handle<GuildBattleTile>& view) { return view->data == tile; });
+  if (index >= 0) MoveToTile(tileMap[index], tileInfoOffset);
   tileInfoPopup->SetActive(true);
   tileInfoPopup->Apply(tile);
+  oldTileInfoPopupTileID = tile->objectId;
 }
 
-void GuildBattle::HideTileInfoPopup() { tileInfoPopup->SetActive(false); }
+void GuildBattle::HideTileInfoPopup() { HideTileInfoPopup(nullptr); }
+
+void GuildBattle::HideTileInfoPopup(const Ref<Tile>& pressed) {
+  if (camera) camera->StopMoveToTile();
+  // A press on the open panel's own tile keeps its id, so that the touch's click leaves the panel closed.
+  if (!pressed || pressed->objectId != oldTileInfoPopupTileID) oldTileInfoPopupTileID.clear();
+  tileInfoPopup->SetActive(false);
+}
+
+void GuildBattle::MoveToTile(const Handle<GuildBattleTile>& tile, Vec3 moveOffset) {
+  if (camera) camera->MoveToTile(tile, moveOffset);
+}
+
+void GuildBattle::AddPointerTarget(const Handle<GuildBattleTile>& tile, GuildBattleOuterTilePointer::PointerType type,
+                                   std::optional<DateTime> end) {
+  if (outerTilePointer) outerTilePointer->AddPointerTarget(tile, type, end);
+}
+
+void GuildBattle::RemovePointerTarget(const Handle<GuildBattleTile>& tile,
+                                      GuildBattleOuterTilePointer::PointerType type) {
+  if (outerTilePointer) outerTilePointer->RemovePointerTarget(tile, type);
+}
+
+void GuildBattle::SetPingCoolTime() {
+  for (const Handle<GuidBattlePingItem>& item : PingItems) {
+    if (item) item->SetCoolTime();
+  }
+}
+
+void GuildBattle::ShowPingEffOnTile(const Handle<GuildBattleTile>& tile, int pingType) {
+  if (!tile) return;
+  const Handle<Node> effect = PingEffects.GetOr(pingType);
+  if (effect && tile->GetNode()->IsActiveInScene()) {
+    const Handle<Node> shown = Instantiate(effect, tile->GetNode());
+    shown->ResetLocalPose();
+    shown->SetActive(true);
+    outerTilePointer->AddPointerTargetByEffect(tile, static_cast<GuildBattleOuterTilePointer::PointerType>(pingType),
+                                               shown);
+  }
+  minimap->ShowPingEffOnTile(tile->data->objectId, pingType);
+}
+
+void GuildBattle::OnZoomed(float zoomScale) {
+  if (minimap) minimap->OnZoom(zoomScale);
+  if (outerTilePointer && initFinished) outerTilePointer->Init(this, tileMap.GetOr(0));
+}
+
+void GuildBattle::OnOpeningAnimationEnded() {
+  minimap->GetNode()->SetActive(true);
+  outerTilePointer->Init(this, tileMap.GetOr(0));
+}
 
 void GuildBattle::Attack(const Ref<Tile>& tile) {
   if (!room) return;
@@ -522,11 +537,6 @@ void GuildBattle::ForceSecure(const Ref<Tile>& tile) {
   action->zPos = tile->z;
   action->tileId = tile->objectId;
   room->Send("ForceSecureTile", Value(Util::ObjectToDic(action)));
-}
-
-void GuildBattle::ArmPing(int type) {
-  armedPing = type;
-  pingHint->SetActive(true);
 }
 
 void GuildBattle::OnChat() {
@@ -598,18 +608,6 @@ Routine GuildBattle::ShowOwnArtifact(std::string key, int artifactId) {
 void GuildBattle::CloseDeckSelector() {
   deckPanel->SetActive(false);
   UpdateHud();
-}
-
-void GuildBattle::ZoomIn() { Zoom(curZoomScale + 0.1f); }
-void GuildBattle::ZoomOut() { Zoom(curZoomScale - 0.1f); }
-
-void GuildBattle::Zoom(float scale) {
-  curZoomScale = std::clamp(scale, kZoomMin, kZoomMax);
-  tileMapParent->SetLocalScale({curZoomScale, curZoomScale, 1});
-  // A hexagonal map `mapWidth` tiles across spans that many columns less one, and twice as many half rows, besides
-  // one hex.
-  const int steps = std::max(0, mapWidth - 1);
-  mapContent->SetSize({(steps * kColumn + 236) * curZoomScale, (2 * steps * kHalfRow + 204) * curZoomScale});
 }
 
 void GuildBattle::StartTileBattle(std::string seedJson) {

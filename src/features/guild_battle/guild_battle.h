@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/guild_battle/guild_battle_pointer.h"
+#include "features/guild_battle/guild_battle_tile.h"
 #include "ui/framework/scene_popup_controller.h"
 
 class Button;
@@ -14,33 +16,14 @@ class BattleSettingSelector;
 class GameView;
 class GuildBattleTileInfoPopup;
 struct BattleSettingPacket;
+class GuildBattleMapCamera;
+class GuildBattleMinimap;
+class GuidBattlePingItem;
 struct GuildBattleState;
 struct GuildPlayerState;
 struct TextLog;
 struct Tile;
 struct UserInfo;
-
-// One tile of the guild battle's map: its picture, the colour of its owner, its points and content, who fights on it,
-// and its lock. It holds no rules: everything it shows follows from its tile and the room's state.
-class GuildBattleTile : public Component {
- public:
-  Handle<Sprite> tileImg;
-  Handle<Sprite> capturedColor;
-  Handle<Sprite> outline;
-  Handle<Label> tilePoint;
-  Handle<Sprite> contentIcon;
-  Handle<Label> fighter;      // the name of whoever fights on it
-  Handle<Label> lockedTimer;  // [optional]
-  Handle<Button> contentBtn;
-
-  Ref<Tile> data;  // [no-reflect]
-  bool canEnterNow = false;
-
-  void Init(const Ref<Tile>& tile, const GuildBattleState& battle);
-  void Apply(const Ref<Tile>& tile, const GuildBattleState& battle);
-  void UpdateUI(const GuildBattleState& battle);
-  void TileClick();  // onClick of contentBtn
-};
 
 // "GuildBattle": a running guild battle. It joins its guild's room of the match, whose state is the one truth, draws
 // the map from it and keeps it in step; every move is a message to the room, which decides. A tile battle is played
@@ -55,7 +38,6 @@ class GuildBattle : public ScenePopupController {
     bool preview = false;
   };
 
-  Handle<Widget> mapContent;  // the map as large as it is drawn, which the scroll view moves
   Handle<Node> tileMapParent;
   Handle<ScrollView> scrollView;
   Handle<GuildBattleTile> tileTemplate;
@@ -79,15 +61,18 @@ class GuildBattle : public ScenePopupController {
   Handle<Node> deckPanel;
   Handle<BattleSettingSelector> bsSelector;
   Handle<Node> pingUIRoot;
-  List<Handle<Button>> pingItems;  // Warning, then Help
-  Handle<Label> pingHint;
+  List<Handle<GuidBattlePingItem>> PingItems;  // [no-reflect] those under pingUIRoot
+  List<Handle<Node>> PingEffects;              // by ping type: the warning's, then the help's
+  Handle<GuildBattleMapCamera> camera;
+  Handle<GuildBattleMinimap> minimap;
+  Handle<GuildBattleOuterTilePointer> outerTilePointer;
+  Vec3 offset{0, 102, 0};           // of the view above a tile that an arrow moves it to
+  Vec3 tileInfoOffset{0, -102, 0};  // of the view from a touched tile, which must stand clear of its panel
   Handle<Node> resultRoot;
   Handle<Label> resultTitle;
   Handle<Label> resultText;
   List<Handle<Node>> hideWhenPreview;
 
-  static constexpr float kZoomMin = 0.2f;
-  static constexpr float kZoomMax = 0.5f;
   static constexpr int kLogLines = 6;
 
   // One line of the battle's log as its label shows it. A member's chat is plain text: the colour codes of the
@@ -107,19 +92,29 @@ class GuildBattle : public ScenePopupController {
   bool IsPreview() const { return isPreview; }
   bool IsGuest() const;
   bool IsBattleSettingSelected() const;
+  bool IsMapShown() const;                                              // built, and no longer behind the loading view
+  Ref<SimpleGuildInfo> GetGuildInfo(const std::string& guildId) const;  // none for a guild not in the battle
+  const List<Handle<GuildBattleTile>>& TileViews() const { return tileMap; }
+  List<Ref<SimpleGuildInfo>> guildInfos;  // [no-reflect] the guilds of the battle
 
   void OnClick(const Ref<Tile>& tile);
-  void HideTileInfoPopup();
+  void HideTileInfoPopup();  // onClick of the pop-up's close button
+  void HideTileInfoPopup(const Ref<Tile>& pressed);
+  void MoveToTile(const Handle<GuildBattleTile>& tile, Vec3 moveOffset);
+  void AddPointerTarget(const Handle<GuildBattleTile>& tile, GuildBattleOuterTilePointer::PointerType type,
+                        std::optional<DateTime> end);
+  void RemovePointerTarget(const Handle<GuildBattleTile>& tile, GuildBattleOuterTilePointer::PointerType type);
+  void SetPingCoolTime();
+  void ShowPingEffOnTile(const Handle<GuildBattleTile>& tile, int pingType);
+  void OnZoomed(float zoomScale);
+  void OnOpeningAnimationEnded();
   void Attack(const Ref<Tile>& tile);
   void ForceSecure(const Ref<Tile>& tile);
-  void ArmPing(int type);  // onClick of a ping item: the next tile touched gets the ping
   void OnChat();
   void OpenDeckSelector();
   void RegisterDeck();
   void ShowSelectedDeck();
   void CloseDeckSelector();
-  void ZoomIn();
-  void ZoomOut();
   void ShowExit();
   void ReqClose() override;
   void Close() override;
@@ -135,7 +130,7 @@ class GuildBattle : public ScenePopupController {
   void TileChanged(int index);
   void UpdateHud();
   void UpdateLogs();
-  void Zoom(float scale);
+  void BuildGuildInfos(const GuildBattleState& battle);
   Routine UpdateByTime();
   Routine Reconnect();
   void SetNotiData();
@@ -159,8 +154,8 @@ class GuildBattle : public ScenePopupController {
   List<Handle<GuildBattleTile>> tileMap;
   List<std::string> tileDigests;  // of each tile as last shown
   bool initFinished = false;
-  float curZoomScale = 0.4f;
-  int armedPing = -1;
+  Handle<GuildBattleTile> myStartTile;
+  std::string oldTileInfoPopupTileID;
   int prevBattleSettingIndex = -1;
   std::string curBattleTileID;
   std::string battleData;  // of the running tile battle

@@ -12,8 +12,10 @@
 #include "features/guild/guild_home.h"
 #include "features/guild/guild_menu.h"
 #include "features/guild_battle/guild_battle.h"
+#include "features/guild_battle/guild_battle_ping.h"
 #include "features/guild_battle/guild_battle_request_menu.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/sprite.h"
 
 // A guild's master picks the week's battle time on Thursday, is met by a house guild, and on Saturday evening enters
 // the battle, chooses a deck, takes a tile by winning its battle, signals a tile to the guild and sees the battle's
@@ -123,10 +125,12 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
                     "the tile taken by the room's replay");
   EXPECT_GT(Battle()->Score, 0);
 
-  // A signal: the ping items wait out their cool time.
-  Tap("GuildBattle/pingHelp");
-  Tap("GuildBattle/" + tileId + "/touch");
+  // A signal dragged onto the tile: both ping items wait out their cool time.
+  driver->Drag("GuildBattle/pingHelp", "GuildBattle/" + tileId);
   driver->Wait(0.2f);
+  for (const Handle<GuidBattlePingItem>& item : Screen()->PingItems) {
+    EXPECT_TRUE(item->coolTimeBlocker->IsActive()) << "the ping's cool time";
+  }
   Shot("guild-battle-ping");
 
   server->SetClock("2027-01-09T20:59:58Z");

@@ -1,0 +1,190 @@
+#include "features/guild_battle/guild_battle_minimap.h"
+
+#include "core/rooms/room_states.h"
+#include "features/guild_battle/guild_battle.h"
+#include "features/guild_battle/guild_battle_camera.h"
+#include "features/guild_battle/guild_battle_tile.h"
+#include "platform/render/camera.h"
+#include "platform/render/particle_system.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "platform/widgets/widget.h"
+
+namespace {
+
+constexpr float kOwnCutOff = 0.66f;  // an own tile cut off from the start is drawn darker
+
+Color Opaque(Color color) { return {color.r, color.g, color.b, 1}; }
+
+}  // namespace
+
+// --- a cell ---
+
+void GuildBattleMinimapTile::Init(const Handle<GuildBattleTile>& view) {
+  tileID = view->data->objectId;
+  pointLabel->SetText(ToText(view->data->Point));
+  pointLabel->SetActive(view->data->Point >= 2 && !view->IsCloudShown());
+}
+
+void GuildBattleMinimapTile::UpdateUI(const Handle<GuildBattleTile>& view, const GuildBattleState& battle) {
+  const Tile& tile = *view->data;
+  if (view->IsCloudShown()) {
+    if (bossReadyEff) bossReadyEff->SetActive(false);
+    tileImg->SetColor(Opaque(outOfSightColor));
+    pointLabel->SetActive(false);
+    return;
+  }
+  pointLabel->SetActive(tile.Point > 1);
+  const Handle<GuildBattle> screen = view->mom ? view->mom : view->GetNode()->GetInParents<GuildBattle>();
+  const auto indexOf = [&](const std::string& guild) -> std::optional<int> {
+    const Ref<SimpleGuildInfo> info = screen ? screen->GetGuildInfo(guild) : nullptr;
+    return info ? std::optional<int>(info->GuildIdx) : std::nullopt;
+  };
+  Color color;
+  if (tile.ArtifactID != -1) {
+    color = ArtifactColor;
+  } else if (tile.type == "BossBattle") {
+    color = BossColor;
+  } else if (tile.status.starts_with("conflict:")) {
+    color = ConflictColor;
+  } else if (tile.status.starts_with("playingBy:") && view->pveUser && view->pveUser->IsActive()) {
+    const std::optional<int> index = tile.players.Empty() ? std::nullopt : indexOf(tile.players[0]->guildId);
+    color = !index        ? Color{0.5f, 0.5f, 0.5f, 1}
+            : *index == 0 ? RedTeamPlayColor
+            : *index == 1 ? BlueTeamPlayColor
+                          : GreenTeamPlayColor;
+  } else if (!tile.Occupiable) {
+    color = NonOccupaiableColor;
+  } else if (tile.owner.empty()) {
+    color = NormalColor;
+  } else {
+    const std::optional<int> index = indexOf(tile.owner);
+    color = index && *index == 1 ? BlueTeamAreaColor : index && *index == 2 ? GreenTeamAreaColor : RedTeamAreaColor;
+    if (tile.owner == battle.guildId && !tile.Reachable) {
+      color = {color.r * kOwnCutOff, color.g * kOwnCutOff, color.b * kOwnCutOff, 1};
+    }
+  }
+  tileImg->SetColor(Opaque(color));
+  if (bossReadyEff) {
+    const bool boss = tile.bossAppear > 0;
+    bossReadyEff->SetActive(boss);
+    if (boss) bossReadyEff->Play();
+  }
+  if (pointLabel->IsActive()) {
+    pointLabel->SetColor(tile.owner.empty()             ? GuildBattleTile::LIGHT_GRAY
+                         : tile.owner == battle.guildId ? GuildBattleTile::BLUE_NAME
+                                                        : GuildBattleTile::RED_NAME);
+  }
+}
+
+// --- the minimap ---
+
+void GuildBattleMinimap::OnCreate() {
+  if (!minimapObject) minimapObject = GetNode();
+  minimapTileTemplate->SetActive(false);
+}
+
+void GuildBattleMinimap::Init(const Handle<GuildBattle>& screen, const GuildBattleState& battle,
+                              const List<Handle<GuildBattleTile>>& tiles) {
+  guildBattle = screen;
+  minimapTileTemplate->SetActive(false);
+  bool first = true;
+  for (const Handle<GuildBattleTile>& view : tiles) {
+    if (!view->data->Occupiable) continue;
+    const Handle<GuildBattleMinimapTile> cell = Instantiate(minimapTileTemplate, minimapTileParent);
+    cell->SetActive(true);
+    cell->tileImg->depth = view->TileDepth();
+    view->minimapTile = cell;
+    const Vec3 place = GuildBattleTile::PlaceOf(view->x, view->y, view->z);
+    cell->GetNode()->SetLocalPosition(place);
+    cell->Init(view);
+    cell->UpdateUI(view, battle);
+    miniTileMap.Add(cell);
+    if (!topTile || place.y > topTile->GetNode()->LocalPosition().y) topTile = cell;
+    const Rect at{place.x, place.y, 0, 0};
+    bounds_ = first ? at : bounds_.Union(at);
+    first = false;
+  }
+  UpdateMinimapScrollValue();
+}
+
+void GuildBattleMinimap::OnZoom(float zoomScale) {
+  zoomRatio = 0.5f / zoomScale;
+  UpdateMinimapScrollValue();
+}
+
+// The cells fill the minimap, and the frame shows what the view holds of the map.
+void GuildBattleMinimap::UpdateMinimapScrollValue() {
+  const Vec2 room = minimapBackground->Size() - Vec2{2 * padding, 2 * padding};
+  const float width = bounds_.width + GuildBattleTile::kColumn * 4 / 3;
+  const float height = bounds_.height + GuildBattleTile::kHalfRow * 2;
+  scale_ = std::min(room.x / width, room.y / height);
+  minimapTileParent->SetLocalScale({scale_, scale_, 1});
+  minimapTileParent->SetLocalPosition(
+      {-bounds_.Center().x * scale_, -bounds_.Center().y * scale_, minimapTileParent->LocalPosition().z});
+  if (!guildBattle || !guildBattle->camera) return;
+  focusFrame->SetSize(guildBattle->camera->ViewSizeInMap() * scale_);
+}
+
+void GuildBattleMinimap::OnFrame() {
+  if (!guildBattle || !guildBattle->camera) return;
+  const Vec2 centre = guildBattle->camera->MapPointAtCentre();
+  const Vec3 layer = minimapTileParent->LocalPosition();
+  focusFrame->GetNode()->SetLocalPosition({layer.x + centre.x * scale_, layer.y + centre.y * scale_, 0});
+  focusFrame->SetSize(guildBattle->camera->ViewSizeInMap() * scale_);
+}
+
+void GuildBattleMinimap::OnPress(bool down) {
+  if (down && canMove) OnDragMinimap();
+}
+
+void GuildBattleMinimap::OnDrag(Vec2 delta) {
+  if (canMove) OnDragMinimap();
+}
+
+void GuildBattleMinimap::OnDragMinimap() {
+  const Handle<Camera> camera = Input::PressCamera();
+  if (!camera) return;
+  const Node& node = *minimapBackground->GetNode();
+  const Vec3 world =
+      camera->ScreenToWorld(Vec3::From(Input::Position(), camera->WorldToScreen(node.WorldPosition()).z));
+  const Vec3 local = node.ToLocal(world);
+  MoveMapTo({local.x, local.y});
+}
+
+void GuildBattleMinimap::MoveMapTo(Vec2 local) {
+  if (!guildBattle || !guildBattle->camera) return;
+  const Handle<GuildBattleMapCamera> camera = guildBattle->camera;
+  camera->StopMoveToTile();
+  // The frame stays within the cells: its middle keeps half the view from the map's edges, or sits in the map's
+  // middle along a side that the view holds whole.
+  const Vec3 layer = minimapTileParent->LocalPosition();
+  const Vec2 point{(local.x - layer.x) / scale_, (local.y - layer.y) / scale_};
+  const Vec2 half = camera->ViewSizeInMap() / 2;
+  const auto clampAxis = [](float value, float low, float high, float halfView) {
+    if (high - low <= 2 * halfView) return (low + high) / 2;
+    return std::clamp(value, low + halfView, high - halfView);
+  };
+  const Vec2 clamped{clampAxis(point.x, bounds_.Left(), bounds_.Right(), half.x),
+                     clampAxis(point.y, bounds_.Bottom(), bounds_.Top(), half.y)};
+  camera->CentreOn(clamped);
+}
+
+void GuildBattleMinimap::HideFocusFrame() {
+  canMove = false;
+  focusFrame->SetActive(false);
+}
+
+void GuildBattleMinimap::ShowFocusFrame() {
+  canMove = true;
+  focusFrame->SetActive(true);
+}
+
+void GuildBattleMinimap::ShowPingEffOnTile(const std::string& tileId, int pingType) {
+  const int index =
+      miniTileMap.FindIndex([&](const Handle<GuildBattleMinimapTile>& cell) { return cell && cell->tileID == tileId; });
+  if (index < 0 || !PingEffects.HasIndex(pingType) || !PingEffects[pingType]) return;
+  const Handle<Node> effect = Instantiate(PingEffects[pingType], miniTileMap[index]->GetNode());
+  effect->ResetLocalPose();
+  effect->SetActive(true);
+}
