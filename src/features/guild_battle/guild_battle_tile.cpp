@@ -54,13 +54,17 @@ void GuildBattleTileUser::Show(const TilePlayerState& player, Color nameColor) {
   SetActive(true);
   nickname->SetText(player.nickname.substr(0, player.nickname.find('#')));
   nickname->SetColor(nameColor);
-  int card = player.RepCardMID;
+  const MasterTable& tables = MasterTable::Instance();
+  Ref<MasterCard> master = FindByID(tables.MasterCard, player.RepCardMID);
   bool transcended = player.RepCardIsTr;
   if (player.objectId.find("_bot") != std::string::npos) {
-    card = nameColor.r > nameColor.b ? kBotOpponentCard : kBotAllyCard;
+    // A bot wears its side's card, where the game has one; else its own.
+    if (const Ref<MasterCard> side =
+            FindByID(tables.MasterCard, nameColor.r > nameColor.b ? kBotOpponentCard : kBotAllyCard)) {
+      master = side;
+    }
     transcended = false;
   }
-  const Ref<MasterCard> master = FindByID(MasterTable::Instance().MasterCard, card);
   if (!master) return img->SetActive(false);
   img->SetActive(true);
   CardViewerBase::SetCardImage(CardInfo::GetCardImageString(master, transcended, 0), master->ImageScale, img, shadow);
@@ -321,14 +325,13 @@ void GuildBattleTile::UpdateUI(const GuildBattleState& battle) {
 
   // 15. The lock.
   const bool locked = revealed && RemainLockTime() > TimeSpan();
-  const bool wasLocked = lockedRoot->IsActive();
   lockedRoot->SetActive(locked);
-  if (locked && !wasLocked) {
-    CancelCalls("locked");
+  if (locked && !lockShown_) {
     Every(0.01f, 1, [this] { UpdateLockedTimer(); }).Named("locked");
   } else if (!locked) {
     CancelCalls("locked");
   }
+  lockShown_ = locked;
 }
 
 void GuildBattleTile::UpdatePointers() {
@@ -373,6 +376,7 @@ void GuildBattleTile::UpdateLockedTimer() {
   const TimeSpan left = RemainLockTime();
   if (left <= TimeSpan()) {
     lockedRoot->SetActive(false);
+    lockShown_ = false;
     CancelCalls("locked");
     const Handle<GuildBattle> screen = Screen();
     if (screen && screen->GetRoom()) UpdateUI(*screen->State());

@@ -132,6 +132,7 @@ class GuildBattleTile : public Component {
   bool canEnterNow_ = false;
   bool revealed_ = true;
   bool bossShown_ = false;
+  bool lockShown_ = false;
   int baseDepth_ = 0;
   int contentIconRootDepth_ = 0;
 };

@@ -1,0 +1,351 @@
+#include <cmath>
+#include <limits>
+
+#include "battle/model/card_info.h"
+#include "core/rooms/room_states.h"
+#include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/master_artifact.h"
+#include "data/master/master_card.h"
+#include "data/master/master_guild_battle.h"
+#include "data/master/master_table.h"
+#include "data/player/guild_battle_rules.h"
+#include "features/guild_battle/guild_battle.h"
+#include "features/guild_battle/guild_battle_camera.h"
+#include "features/guild_battle/guild_battle_minimap.h"
+#include "features/guild_battle/guild_battle_ping.h"
+#include "features/guild_battle/guild_battle_pointer.h"
+#include "features/guild_battle/guild_battle_tile.h"
+#include "features/guild_battle/guild_battle_tile_info.h"
+#include "platform/render/texture.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/screen_fixture.h"
+
+// The guild battle's map as the player sees it: what each tile shows of its record and the room's state, the arrows
+// at the view's edge, the pings, the minimap and the zoom. The screen is opened without a room, as after losing it.
+namespace {
+
+using PointerType = GuildBattleOuterTilePointer::PointerType;
+using WidgetRect = GuildBattleOuterTilePointer::WidgetRect;
+
+const DateTime kNow = DateTime::ParseUtc("2027-01-09T20:30:00Z");
+
+class GuildBattleMap : public ScreenTest {
+ protected:
+  GuildBattleMap() {
+    Util::SetServerTime(kNow);
+    screen = Open<GuildBattle>("GuildBattle");
+    battle.guildId = "ours";
+    // The first boss comes 20 minutes in: ten minutes from now, with room for the clock's lead of a second.
+    battle.StartDate = GuildBattleRules::DateText(kNow.AddMinutes(-10).AddSeconds(1.5));
+    for (const auto& [guild, index] : {std::pair{"theirs", 0}, {"ours", 1}}) {
+      const auto info = New<SimpleGuildInfo>();
+      info->GuildUID = guild;
+      info->GuildIdx = index;
+      screen->guildInfos.Add(info);
+    }
+    // The own start at the bottom, its neighbour above it, and a free tile above that.
+    start = AddTile("StartingPoint", 0, 2, -2, "ours");
+    neighbour = AddTile("StartingNeighbor", 0, 1, -1, "ours");
+    free = AddTile("NormalBattle", 0, 0, 0, "");
+  }
+  ~GuildBattleMap() override { Util::ResetServerClock(); }
+
+  Ref<Tile> AddTile(const std::string& type, int x, int y, int z, const std::string& owner) {
+    const auto tile = New<Tile>();
+    tile->objectId = Format("tile_{0}_{1}_{2}", x, y, z);
+    tile->type = type;
+    tile->status = "idle";
+    tile->owner = owner;
+    tile->x = x;
+    tile->y = y;
+    tile->z = z;
+    tile->Point = 2;
+    tile->ArtifactID = -1;
+    tile->Occupiable = true;
+    tile->Reachable = !owner.empty();
+    tile->MasterTileID = MasterTable::Instance().MasterGuildBattleTile[0]->ID;
+    battle.tileMap.Add(tile);
+    return tile;
+  }
+
+  Handle<GuildBattleTile> View(const Ref<Tile>& tile) {
+    const Handle<GuildBattleTile> view = Instantiate(screen->tileTemplate, screen->tileMapParent);
+    view->mom = screen;
+    view->SetActive(true);
+    view->Init(tile, battle);
+    view->Apply(tile, battle);
+    return view;
+  }
+
+  // The pointers of a tile, as (type, has an end) pairs.
+  List<std::string> PointersOf(const Handle<GuildBattleTile>& view) {
+    List<std::string> shown;
+    if (const auto* info = screen->outerTilePointer->InfoOf(view)) {
+      for (const auto& [type, end] : info->pointerTypes)
+        shown.Add(Format("{0}{1}", static_cast<int>(type), end ? "+" : ""));
+    }
+    return shown;
+  }
+
+  Handle<GuildBattle> screen;
+  GuildBattleState battle;
+  Ref<Tile> start, neighbour, free;
+};
+
+TEST_F(GuildBattleMap, ATileMayBeEnteredNextToOwnReachableLandOutsideTheStartsAndUnlocked) {
+  const Handle<GuildBattleTile> view = View(free);
+  struct Case {
+    const char* what;
+    std::function<void(Tile&)> change;
+    bool enterable;
+  };
+  for (const Case& c :
+       {Case{"a free tile next to own land", [](Tile&) {}, true},
+        Case{"an own idle tile", [](Tile& t) { t.owner = "ours"; }, false},
+        Case{"an own tile under attack",
+             [](Tile& t) {
+               t.owner = "ours";
+               t.status = "playingBy:them";
+             },
+             true},
+        Case{"a tile not to be taken", [](Tile& t) { t.Occupiable = false; }, false},
+        Case{"a start's neighbour", [](Tile& t) { t.type = "StartingNeighbor"; }, false},
+        Case{"locked for 90 seconds more",
+             [](Tile& t) { t.EnterableDate = GuildBattleRules::DateText(kNow.AddSeconds(90)); }, false},
+        Case{"a lock that has passed",
+             [](Tile& t) { t.EnterableDate = GuildBattleRules::DateText(kNow.AddSeconds(-1)); }, true}}) {
+    const Tile saved = *free;
+    c.change(*free);
+    EXPECT_EQ(view->EnterableTile(battle), c.enterable) << c.what;
+    *free = saved;
+  }
+  neighbour->Reachable = false;
+  EXPECT_FALSE(view->EnterableTile(battle)) << "own land cut off from the start opens nothing";
+}
+
+TEST_F(GuildBattleMap, ATileThePlayerCannotEnterNowSitsLowerAndTakesNoTouch) {
+  // Without a room the player has no deck registered: nothing can be entered now.
+  const Handle<GuildBattleTile> view = View(free);
+  EXPECT_EQ(view->GetNode()->LocalPosition(), (Vec3{0, -15, 0}));
+  EXPECT_FALSE(view->CanEnterNow());
+  EXPECT_FALSE(view->contentBtn->IsActive());
+  const Ref<Tile> owned = AddTile("NormalBattle", 1, 0, -1, "ours");
+  EXPECT_FALSE(View(owned)->contentBtn->IsActive()) << "an own free tile is no place to fight";
+}
+
+TEST_F(GuildBattleMap, CloudsHideWhatTheGuildHasNotEnteredUnlessABossOrAStartIsNear) {
+  const Ref<ConstValue> rules = MasterTable::Const();
+  const int before = rules->GBHideCloudDist;
+  const Ref<Tile> far = AddTile("NormalBattle", 0, -2, 2, "");
+  rules->GBHideCloudDist = -1;
+  EXPECT_FALSE(View(far)->IsCloudShown()) << "no clouds at all";
+  rules->GBHideCloudDist = 0;
+  EXPECT_TRUE(View(far)->IsCloudShown());
+  EXPECT_TRUE(View(free)->IsCloudShown()) << "a start's neighbour is no start";
+  EXPECT_FALSE(View(neighbour)->IsCloudShown()) << "beside a start";
+  far->EnteredGuildIDs.Add("ours");
+  EXPECT_FALSE(View(far)->IsCloudShown()) << "the guild has been there";
+  far->EnteredGuildIDs.Clear();
+  far->bossAppear = 1;
+  EXPECT_FALSE(View(far)->IsCloudShown()) << "a boss is announced there";
+  rules->GBHideCloudDist = before;
+}
+
+TEST_F(GuildBattleMap, ATileTurningIntoTheBossesShowsItAndGainsItsArrow) {
+  const Handle<GuildBattleTile> view = View(free);
+  const int children = view->GetNode()->ChildCount();
+  const Ref<Tile> changed = New<Tile>(*free);
+  changed->type = "BossBattle";
+  view->Apply(changed, battle);
+  EXPECT_EQ(view->GetNode()->ChildCount(), children + 1) << "the boss's effect plays";
+  EXPECT_EQ(view->contentIcon->SpriteName(), "Icon_BossBattle");
+  EXPECT_EQ(view->contentIconRoot->SpriteName(), "Balloon_01");
+  EXPECT_EQ(view->capturedColor->GetColor(), GuildBattleTile::YELLOW);
+  EXPECT_EQ(PointersOf(view), (List<std::string>{"3"}));
+
+  changed->ArtifactID = MasterTable::Instance().MasterGuildBattleArtifact[0]->ID;
+  view->Apply(changed, battle);
+  EXPECT_EQ(view->contentIcon->SpriteName(), "Icon_BossBattle") << "a boss keeps its chest to itself";
+  EXPECT_EQ(view->artiName->ShownText(), "");
+  EXPECT_EQ(PointersOf(view), (List<std::string>{"3", "4"}));
+}
+
+TEST_F(GuildBattleMap, AStartShowsTheColourOfItsGuild) {
+  EXPECT_EQ(View(start)->contentIconRoot->SpriteName(), "StartingPoint_B");
+  const Ref<Tile> theirs = AddTile("StartingPoint", 0, -2, 2, "theirs");
+  EXPECT_EQ(View(theirs)->contentIconRoot->SpriteName(), "StartingPoint_R");
+}
+
+TEST_F(GuildBattleMap, AFightersFigureIsTheirCardAndABotsIsTheirSides) {
+  // The two cards that bots wear.
+  MasterTable& tables = MasterTable::Instance();
+  for (const auto& [id, like] : {std::pair{610, 1}, {614, 2}}) {
+    const auto card = New<MasterCard>(*tables.MasterCard[like]);
+    card->ID = id;
+    tables.MasterCard.Add(card);
+  }
+  const Handle<GuildBattleTile> view = View(free);
+  const auto Figure = [&](const std::string& id, const std::string& guild) {
+    const auto player = New<TilePlayerState>();
+    player->objectId = id;
+    player->guildId = guild;
+    player->nickname = "Wren#0042";
+    player->RepCardMID = MasterTable::Instance().MasterCard[0]->ID;
+    return player;
+  };
+  free->status = "playingBy:house_bot_1";
+  free->players = {Figure("house_bot_1", "theirs")};
+  view->Apply(free, battle);
+  ASSERT_TRUE(view->pveUser->IsActive()) << "beside own land, an enemy's fight is seen";
+  EXPECT_EQ(view->pveUser->nickname->ShownText(), "Wren");
+  EXPECT_EQ(view->pveUser->nickname->GetColor(), GuildBattleTile::RED_NAME);
+  const std::string enemyBot = view->pveUser->img->GetTexture() ? view->pveUser->img->GetTexture()->Name() : "";
+  EXPECT_NE(enemyBot.find(CardInfo::GetCardImageString(tables.MasterCard[1], false, 0)), std::string::npos) << enemyBot;
+  free->players = {Figure("ours_bot_2", "ours")};
+  view->Apply(free, battle);
+  EXPECT_EQ(view->pveUser->nickname->GetColor(), GuildBattleTile::BLUE_NAME);
+  const std::string allyBot = view->pveUser->img->GetTexture() ? view->pveUser->img->GetTexture()->Name() : "";
+  EXPECT_NE(allyBot.find(CardInfo::GetCardImageString(tables.MasterCard[2], false, 0)), std::string::npos) << allyBot;
+  EXPECT_TRUE(view->huntingIcon->IsActive());
+  EXPECT_EQ(view->outline->GetColor(), GuildBattleTile::DARK_OUTLINE) << "an own fight dims the rim";
+}
+
+TEST_F(GuildBattleMap, AnArtifactsArrowGivesWayToTheBossAnnouncementAndComesBack) {
+  const Handle<GuildBattleTile> view = View(free);
+  free->ArtifactID = MasterTable::Instance().MasterGuildBattleArtifact[0]->ID;
+  view->Apply(free, battle);
+  const auto* info = screen->outerTilePointer->InfoOf(view);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->arrow->icon->SpriteName(), "Icon_ChestBox");
+  EXPECT_EQ(info->arrow->bg->GetColor(), GuildBattleTile::LIGHT_GRAY);
+
+  free->bossAppear = 1;  // "BossAppearTimes" 20 minutes: ten from now
+  view->Apply(free, battle);
+  EXPECT_FALSE(info->arrow->icon->IsActive());
+  EXPECT_EQ(info->arrow->bg->GetColor(), GuildBattleTile::YELLOW);
+  Settle();
+  EXPECT_EQ(info->arrow->timer->ShownText(), "10:00");
+  EXPECT_EQ(view->bossAppearTimer->ShownText(), "10:00");
+
+  free->bossAppear = 0;
+  view->Apply(free, battle);
+  EXPECT_TRUE(info->arrow->icon->IsActive());
+  EXPECT_EQ(info->arrow->icon->SpriteName(), "Icon_ChestBox");
+  EXPECT_FALSE(info->arrow->timer->IsActive());
+
+  free->ArtifactID = -1;
+  view->Apply(free, battle);
+  EXPECT_FALSE(screen->outerTilePointer->InfoOf(view)) << "the last pointer takes its arrow along";
+}
+
+TEST_F(GuildBattleMap, ALockCountsDownAndItsEndRedrawsTheTile) {
+  free->EnterableDate = GuildBattleRules::DateText(kNow.AddSeconds(91.5));  // the clock runs a second ahead
+  const Handle<GuildBattleTile> view = View(free);
+  Settle();
+  EXPECT_TRUE(view->lockedRoot->IsActive());
+  EXPECT_EQ(view->lockedTimer->ShownText(), "01:30");
+  EXPECT_FALSE(view->EnterableTile(battle));
+  Util::SetServerTime(kNow.AddSeconds(92));
+  engine->StepFor(1.1f);
+  EXPECT_FALSE(view->lockedRoot->IsActive());
+  EXPECT_TRUE(view->EnterableTile(battle));
+}
+
+TEST_F(GuildBattleMap, ADroppedPingBlocksEveryItemAndPointsAtItsTileWhileItsEffectLasts) {
+  const Handle<GuildBattleTile> view = View(free);
+  ASSERT_EQ(screen->PingItems.Count(), 2);
+  screen->pingUIRoot->SetActive(true);
+  ASSERT_TRUE(view->CanSendPing());
+  view->OnPingDrop(1);  // no room: nothing is sent, all else happens
+  for (const Handle<GuidBattlePingItem>& item : screen->PingItems) EXPECT_TRUE(item->coolTimeBlocker->IsActive());
+  view->OnPingDrop(1);
+  EXPECT_EQ(PointersOf(view), (List<std::string>{"1", "1"})) << "two pings, two pairs";
+  engine->StepFor(1.6f);
+  for (const Handle<GuidBattlePingItem>& item : screen->PingItems) EXPECT_FALSE(item->coolTimeBlocker->IsActive());
+  screen->outerTilePointer->isInit = true;
+  engine->StepFor(5);
+  EXPECT_FALSE(screen->outerTilePointer->InfoOf(view)) << "each effect's end removed its own pair";
+
+  EXPECT_FALSE(View(start)->CanSendPing()) << "no pings on a start";
+}
+
+TEST_F(GuildBattleMap, APingGoesToTheTileDrawnOnTop) {
+  const Handle<GuildBattleTile> low = View(free);
+  const Handle<GuildBattleTile> high = View(neighbour);  // a row nearer: drawn over the one above it
+  const Vec3 between = (low->GetNode()->WorldPosition() + high->GetNode()->WorldPosition()) * 0.5f;
+  EXPECT_EQ(GuidBattlePingItem::TileAt({low, high}, between), high);
+  EXPECT_EQ(GuidBattlePingItem::TileAt({high, low}, between), high);
+  EXPECT_FALSE(GuidBattlePingItem::TileAt({low, high}, low->GetNode()->WorldPosition() + Vec3{10, 0, 0}) == high);
+}
+
+TEST_F(GuildBattleMap, ArrowsStandOnTheEdgeTowardTheirTileAndKeepClearOfTheBars) {
+  GuildBattleOuterTilePointer& pointers = *screen->outerTilePointer;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(GuildBattleOuterTilePointer::GetVaildMinValue(nan, 2), 2);
+  EXPECT_EQ(GuildBattleOuterTilePointer::GetVaildMinValue(3, nan), 3);
+  EXPECT_EQ(GuildBattleOuterTilePointer::GetVaildMinValue(inf, 4), 4);
+  EXPECT_FALSE((WidgetRect{0, 1, 0, 1}.IsOverlap(WidgetRect{1, 2, 0, 1}))) << "touching edges";
+  EXPECT_TRUE((WidgetRect{0, 1, 0, 1}.IsOverlap(WidgetRect{0.5f, 2, 0.5f, 2})));
+
+  pointers.pointerPosRect = {-100, 100, -200, 200};
+  pointers.arrowWidgetRect = {0, 10, 0, 10};
+  const Vec3 above = pointers.EdgePoint({0, 0, 0}, {0, 500, 0});
+  EXPECT_FLOAT_EQ(above.x, 0);
+  EXPECT_FLOAT_EQ(above.y, 200) << "straight above: on the top edge";
+  const Vec3 corner = pointers.EdgePoint({0, 0, 0}, {300, 300, 0});
+  EXPECT_FLOAT_EQ(corner.x, 100);
+  EXPECT_FLOAT_EQ(corner.y, 100);
+
+  // A kill-log row across the top edge pulls the arrow down until it is clear of the row.
+  pointers.nonOverlapWidgetRanges = {WidgetRect{-50, 50, 180, 220}};
+  const Vec3 clear = pointers.GetNonOverlapPos({0, 0, 0}, above);
+  EXPECT_FLOAT_EQ(clear.y, 175);
+  EXPECT_FALSE(WidgetRect::Around({clear.x, clear.y}, 10, 10).IsOverlap(pointers.nonOverlapWidgetRanges[0]));
+  pointers.nonOverlapWidgetRanges = {WidgetRect{-300, 300, -300, 300}};
+  EXPECT_EQ(pointers.GetNonOverlapPos({0, 0, 0}, above), (Vec3{0, 0, 0})) << "an obstacle over the middle";
+}
+
+TEST_F(GuildBattleMap, TheZoomStaysWithinItsRangeAndWaitsForTheFlightOrTheSetting) {
+  GuildBattleMapCamera& camera = *screen->camera;
+  camera.Zoom(0.3f, false);
+  camera.zoomEnable = false;
+  camera.ZoomByUser(0.1f, true);
+  EXPECT_FLOAT_EQ(camera.curZoomScale, 0.3f) << "zoom switched off";
+  camera.zoomEnable = true;
+  camera.ZoomByUser(1, true);
+  EXPECT_FLOAT_EQ(camera.curZoomScale, GuildBattleMapCamera::kZoomMax) << "clamped";
+  camera.Zoom(0.2f, false);
+  screen->tileInfoPopup->SetActive(true);
+  camera.ZoomByUser(-0.1f, true);
+  EXPECT_TRUE(screen->tileInfoPopup->IsActive()) << "at the farthest, a further zoom-out does nothing at all";
+  camera.ZoomByUser(0.1f, true);
+  EXPECT_FLOAT_EQ(camera.curZoomScale, 0.3f);
+  EXPECT_FALSE(screen->tileInfoPopup->IsActive()) << "a zoom closes the tile's panel";
+}
+
+TEST_F(GuildBattleMap, AMinimapCellUnderACloudTellsNothingOfItsTile) {
+  const Ref<ConstValue> rules = MasterTable::Const();
+  const int before = rules->GBHideCloudDist;
+  rules->GBHideCloudDist = 0;
+  const Ref<Tile> far = AddTile("NormalBattle", 0, -2, 2, "");
+  far->ArtifactID = MasterTable::Instance().MasterGuildBattleArtifact[0]->ID;
+  far->Point = 3;
+  const Handle<GuildBattleTile> view = View(far);
+  const Handle<GuildBattleMinimapTile> cell = Instantiate(screen->minimap->minimapTileTemplate, screen->GetNode());
+  cell->Init(view);
+  cell->UpdateUI(view, battle);
+  EXPECT_EQ(cell->tileImg->GetColor(), cell->outOfSightColor);
+  EXPECT_FALSE(cell->pointLabel->IsActive());
+  far->EnteredGuildIDs.Add("ours");
+  view->Apply(far, battle);
+  cell->UpdateUI(view, battle);
+  EXPECT_EQ(cell->tileImg->GetColor(), cell->ArtifactColor);
+  EXPECT_TRUE(cell->pointLabel->IsActive());
+  rules->GBHideCloudDist = before;
+}
+
+}  // namespace
