@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/guild_battle/guild_battle_viewers.h"
 #include "platform/scene/node.h"
 
 class Button;
@@ -12,17 +13,6 @@ class Sprite;
 struct GuildBattleState;
 struct Tile;
 struct TilePlayerState;
-
-// One guild of a running battle, as the map, the bars and the minimap name it. GuildIdx 0 is the opposing guild
-// (red), 1 the player's own (blue), 2 a third one (green).
-struct SimpleGuildInfo : Object {
-  std::string GuildUID;
-  std::string GuildName;
-  int64_t GuildMark = 0;
-  int GuildIdx = 0;
-  int GuildLevel = 0;
-  int BattleScore = 0;
-};
 
 // The small figure of one player standing on a tile: the representative card and the name.
 class GuildBattleTileUser : public Component {
