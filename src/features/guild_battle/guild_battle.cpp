@@ -70,6 +70,10 @@ void GuildBattle::OnCreate() {
   resultRoot->SetActive(false);
   PingItems = pingUIRoot->GetAllInChildren<GuidBattlePingItem>(Search::WithInactive);
   if (minimap) minimap->GetNode()->SetActive(false);
+  topBar_2Guild->SetActive(false);
+  topBar_3Guild->SetActive(false);
+  contributionViewer->SetActive(false);
+  artiList->SetActive(false);
 }
 
 void GuildBattle::OnDestroy() { Disconnect(); }
@@ -298,6 +302,8 @@ void GuildBattle::OnStateChange(bool first) {
     SendToFather(EPopupMsg::UpdateGBNotiData, {me->battleSettingIndex});
   }
   UpdateHud();
+  UpdateBars(*battle);
+  UpdateRemainArtifact(*battle);
   UpdateLogs();
   if (!battle->WinnerGuild.empty() && !resultShown) ShowResult(Value());
   static_cast<void>(first);
@@ -327,6 +333,7 @@ void GuildBattle::BuildMap(const GuildBattleState& battle) {
   camera->mapBounds = bounds;
   camera->Zoom(camera->curZoomScale, false);
   minimap->Init(this, battle, tileMap);
+  InitBars(battle);
   StartRoutine(camera->StartAnimation(myStartTile), "StartAnimation");
 }
 
@@ -372,13 +379,9 @@ void GuildBattle::TileChanged(int index) {
 void GuildBattle::UpdateHud() {
   const Ref<GuildBattleState> battle = State();
   const Ref<GuildPlayerState> me = Me();
-  myGuildName->SetText(user->GuildInfo ? user->GuildInfo->Name : "");
-  otherGuildName->SetText(battle->otherGuildName);
-  myScore->SetText(ToText(battle->Score));
-  otherScore->SetText(ToText(battle->otherGuildScore));
   const DateTime now = Util::GetServerTime();
   const TimeSpan left = ParseDate(battle->EndDate) - now;
-  timer->SetText(ClientUtil::GetRemainTimeStr(left < TimeSpan() ? TimeSpan() : left));
+  if (curTopBar) curTopBar->UpdateTimer(ClientUtil::GetRemainTimeStr(left < TimeSpan() ? TimeSpan() : left));
   const int members =
       battle->players.Values().Count([](const Ref<GuildPlayerState>& player) { return !player->IsGuest; });
   loginMemberNum->SetText(ToText(members));
@@ -685,6 +688,10 @@ void GuildBattle::ShowResult(const Value& record) {
   openDeckSelectorRoot->SetActive(false);
   selectedDeckBtn->SetActive(false);
   reviveRoot->SetActive(false);
+  artiList->SetActive(false);
+  contributionViewer->SetActive(false);
+  outerTilePointer->SetActive(false);
+  if (curTopBar) curTopBar->ActivateKillLog(false);
 }
 
 void GuildBattle::SetNotiData() {

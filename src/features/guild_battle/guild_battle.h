@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/guild_battle/guild_battle_hud.h"
 #include "features/guild_battle/guild_battle_pointer.h"
 #include "features/guild_battle/guild_battle_tile.h"
 #include "ui/framework/scene_popup_controller.h"
@@ -16,7 +17,11 @@ class BattleSettingSelector;
 class GameView;
 class GuildBattleTileInfoPopup;
 struct BattleSettingPacket;
+class GBTopBar;
+class GuildBattleContributionViewer;
 class GuildBattleMapCamera;
+class TooltipBtn;
+class UIList;
 class GuildBattleMinimap;
 class GuidBattlePingItem;
 struct GuildBattleState;
@@ -47,12 +52,15 @@ class GuildBattle : public ScenePopupController {
   Handle<Label> userActionCountTimer;
   Handle<Node> reviveRoot;
   Handle<Label> reviveTimer;
-  Handle<Label> timer;
-  Handle<Label> myGuildName;
-  Handle<Label> myScore;
-  Handle<Label> otherGuildName;
-  Handle<Label> otherScore;
-  List<Handle<Label>> logLines;  // newest first
+  Handle<GBTopBar> topBar_2Guild;
+  Handle<GBTopBar> topBar_3Guild;
+  Handle<GuildBattleContributionViewer> contributionViewer;
+  Handle<UIList> artiList;  // the artifacts the guild holds
+  Handle<Label> LBBossAppearTimer;
+  Handle<TooltipBtn> bossAppearTooltip;  // [optional]
+  Handle<Label> LBRemainArtifact;
+  Handle<TooltipBtn> remainArtifactTooltip;  // [optional]
+  List<Handle<Label>> logLines;              // newest first
   Handle<Label> loginMemberNum;
   Handle<TextInput> chatInput;
   Handle<Node> openDeckSelectorRoot;
@@ -130,6 +138,15 @@ class GuildBattle : public ScenePopupController {
   void TileChanged(int index);
   void UpdateHud();
   void UpdateLogs();
+  // The bars over the map: the guilds and their scores, the latest duels, the player's contribution, the artifacts
+  // held and left, and the boss to come.
+  void InitBars(const GuildBattleState& battle);
+  void UpdateBars(const GuildBattleState& battle);
+  void UpdateKillLogs(const GuildBattleState& battle);
+  void OnArtifactAdded(int artifactId);
+  void UpdateRemainArtifact(const GuildBattleState& battle);
+  Routine UpdateBossAppearTimer();
+  void SetBossTimerTooltip(const GuildBattleState& battle);
   void BuildGuildInfos(const GuildBattleState& battle);
   Routine UpdateByTime();
   Routine Reconnect();
@@ -155,6 +172,10 @@ class GuildBattle : public ScenePopupController {
   List<std::string> tileDigests;  // of each tile as last shown
   bool initFinished = false;
   Handle<GuildBattleTile> myStartTile;
+  Handle<GBTopBar> curTopBar;
+  List<Ref<GuildBattleArtifactInfo>> artifactInfos;
+  int shownKillLogs = 0;
+  int shownArtifacts = 0;
   std::string oldTileInfoPopupTileID;
   int prevBattleSettingIndex = -1;
   std::string curBattleTileID;

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr float kOwnCutOff = 0.66f;  // an own tile cut off from the start is drawn darker
+constexpr int kCellDepth = 2000;
 
 Color Opaque(Color color) { return {color.r, color.g, color.b, 1}; }
 
@@ -84,6 +85,12 @@ void GuildBattleMinimap::OnCreate() {
   minimapTileTemplate->SetActive(false);
 }
 
+// Hidden until the map's flight has ended, the minimap takes its measure when it is first shown.
+void GuildBattleMinimap::OnFirstFrame() {
+  UpdateMinimapScrollValue();
+  AfterFrames(1, [this] { UpdateMinimapScrollValue(); });
+}
+
 void GuildBattleMinimap::Init(const Handle<GuildBattle>& screen, const GuildBattleState& battle,
                               const List<Handle<GuildBattleTile>>& tiles) {
   guildBattle = screen;
@@ -93,7 +100,7 @@ void GuildBattleMinimap::Init(const Handle<GuildBattle>& screen, const GuildBatt
     if (!view->data->Occupiable) continue;
     const Handle<GuildBattleMinimapTile> cell = Instantiate(minimapTileTemplate, minimapTileParent);
     cell->SetActive(true);
-    cell->tileImg->depth = view->TileDepth();
+    cell->tileImg->depth = kCellDepth + view->TileDepth();  // the tiles' order, over the minimap's ground
     view->minimapTile = cell;
     const Vec3 place = GuildBattleTile::PlaceOf(view->x, view->y, view->z);
     cell->GetNode()->SetLocalPosition(place);
@@ -115,7 +122,9 @@ void GuildBattleMinimap::OnZoom(float zoomScale) {
 
 // The cells fill the minimap, and the frame shows what the view holds of the map.
 void GuildBattleMinimap::UpdateMinimapScrollValue() {
+  minimapBackground->UpdateLayout();
   const Vec2 room = minimapBackground->Size() - Vec2{2 * padding, 2 * padding};
+  if (!(room.x > 0 && room.y > 0) || miniTileMap.Empty()) return;  // measured once it is laid out
   const float width = bounds_.width + GuildBattleTile::kColumn * 4 / 3;
   const float height = bounds_.height + GuildBattleTile::kHalfRow * 2;
   scale_ = std::min(room.x / width, room.y / height);

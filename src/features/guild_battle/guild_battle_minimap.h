@@ -71,6 +71,7 @@ class GuildBattleMinimap : public Component, public PointerListener {
 
  private:
   void OnCreate() override;
+  void OnFirstFrame() override;
   void OnFrame() override;
 
   float scale_ = 0.1f;

@@ -2,16 +2,20 @@
 #include <limits>
 
 #include "battle/model/card_info.h"
+#include "core/local_text.h"
 #include "core/rooms/room_states.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_artifact.h"
 #include "data/master/master_card.h"
 #include "data/master/master_guild_battle.h"
 #include "data/master/master_table.h"
 #include "data/player/guild_battle_rules.h"
+#include "data/player/guild_info.h"
 #include "features/guild_battle/guild_battle.h"
 #include "features/guild_battle/guild_battle_camera.h"
+#include "features/guild_battle/guild_battle_hud.h"
 #include "features/guild_battle/guild_battle_minimap.h"
 #include "features/guild_battle/guild_battle_ping.h"
 #include "features/guild_battle/guild_battle_pointer.h"
@@ -21,6 +25,8 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/lists/ui_list.h"
 #include "ui/screen_fixture.h"
 
 // The guild battle's map as the player sees it: what each tile shows of its record and the room's state, the arrows
@@ -346,6 +352,172 @@ TEST_F(GuildBattleMap, AMinimapCellUnderACloudTellsNothingOfItsTile) {
   EXPECT_EQ(cell->tileImg->GetColor(), cell->ArtifactColor);
   EXPECT_TRUE(cell->pointLabel->IsActive());
   rules->GBHideCloudDist = before;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuildBattleMap, TheMinimapHoldsTheWholeMapAndADragThereMovesTheView) {
+  for (int x = -2; x <= 2; ++x) AddTile("NormalBattle", x, -3, 3 - x, "");
+  List<Handle<GuildBattleTile>> views;
+  for (const Ref<Tile>& tile : battle.tileMap) views.Add(View(tile));
+  // Built while hidden behind the map's flight, and shown after it.
+  GuildBattleMinimap& minimap = *screen->minimap;
+  minimap.Init(screen, battle, views);
+  minimap.GetNode()->SetActive(true);
+  Settle();
+  const WidgetRect area = WidgetRect::Of(*minimap.minimapBackground);
+  for (const Handle<GuildBattleMinimapTile>& cell : minimap.miniTileMap) {
+    const WidgetRect shown = WidgetRect::Of(*cell->tileImg);
+    EXPECT_TRUE(shown.Left >= area.Left && shown.Right <= area.Right && shown.Bottom >= area.Bottom &&
+                shown.Top <= area.Top)
+        << cell->tileID << " stands outside the minimap";
+  }
+
+  // A drag beyond the minimap's corner brings the view only as far as the map's edge allows.
+  GuildBattleMapCamera& camera = *screen->camera;
+  camera.mapBounds = Rect{-356, -408, 712, 1224};
+  camera.Zoom(0.2f, false);
+  minimap.MoveMapTo({1000, 1000});
+  Settle();
+  const Vec2 half = camera.ViewSizeInMap() / 2;
+  const Vec2 centre = camera.MapPointAtCentre();
+  for (const auto& [at, low, high, halfView] :
+       {std::tuple{centre.x, -356.0f, 356.0f, half.x}, {centre.y, -408.0f, 816.0f, half.y}}) {
+    const float expected = high - low <= 2 * halfView ? (low + high) / 2 : high - halfView;
+    EXPECT_NEAR(at, expected, 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuildBattleMap, TheViewCentresOnTheMapPointAskedAtAnyZoom) {
+  GuildBattleMapCamera& camera = *screen->camera;
+  camera.mapBounds = Rect{-534, -612, 1068, 1224};
+  for (const float zoom : {0.2f, 0.35f, 0.5f}) {
+    camera.Zoom(zoom, false);
+    for (const Vec2 point : {Vec2{0, 0}, Vec2{178, -204}, Vec2{-356, 408}}) {
+      camera.CentreOn(point);
+      Settle();
+      const Vec2 centre = camera.MapPointAtCentre();
+      EXPECT_NEAR(centre.x, point.x, 1) << zoom;
+      EXPECT_NEAR(centre.y, point.y, 1) << zoom;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+Ref<KillLog> Kill(int64_t stamp, const std::string& killerGuild) {
+  const auto log = New<KillLog>();
+  log->Killer = Format("Killer{0}#0{0}", stamp);
+  log->DieUser = Format("Fallen{0}", stamp);
+  log->KillerGuildId = killerGuild;
+  log->timeStamp = stamp;
+  return log;
+}
+
+TEST_F(GuildBattleMap, TheTopBarShowsTheLatestFiveKillsOldestFirstInTheirSidesColours) {
+  user->GuildInfo = New<GuildInfo>();
+  user->GuildInfo->objectId = "ours";
+  List<Ref<KillLog>> logs;
+  for (const int stamp : {4, 1, 7, 2, 6, 3, 5})
+    logs.Add(Kill(stamp, stamp == 6 ? "ours" : stamp == 7 ? "third" : "theirs"));
+  List<int64_t> shown;
+  for (const Ref<KillLog>& log : GBTopBar::LatestKills(logs)) shown.Add(log->timeStamp);
+  EXPECT_EQ(shown, (List<int64_t>{3, 4, 5, 6, 7}));
+
+  GBTopBar& bar = *screen->topBar_2Guild;
+  bar.Init(user, screen->guildInfos);
+  bar.UpdateKillLogs(logs, screen->outerTilePointer);
+  const List<Handle<UIListItemKillLog>> rows = bar.killLogList->GetAllItems<UIListItemKillLog>();
+  ASSERT_EQ(rows.Count(), 5);
+  EXPECT_EQ(rows[3]->killer->ShownText(), "Killer6") << "the name without its number";
+  EXPECT_EQ(rows[3]->killer->GetColor(), GuildBattleTile::BLUE_NAME);
+  EXPECT_EQ(rows[3]->dieUser->GetColor(), GuildBattleTile::RED_NAME);
+  EXPECT_EQ(rows[4]->killer->GetColor(), GuildBattleTile::RED_NAME) << "a third guild's kill is no win of ours";
+  EXPECT_EQ(rows[4]->dieUser->GetColor(), GuildBattleTile::BLUE_NAME);
+  EXPECT_EQ(screen->outerTilePointer->nonOverlapWidgets.Count(), 5) << "the arrows keep clear of every row";
+}
+
+TEST_F(GuildBattleMap, TheContributionGaugeStepsUpToTheNextRewardAndStopsAtTheLast) {
+  List<Ref<MasterGuildPvPReward>>& rows = MasterTable::Instance().MasterGuildPvPReward;
+  rows.Clear();
+  for (const auto& [step, least] : {std::pair{1, 100}, {2, 300}, {3, 600}}) {
+    const auto row = New<MasterGuildPvPReward>();
+    row->ID = step;
+    row->Type = "ContributionPoint_Win";
+    row->Step = step;
+    row->MinContribution = least;
+    const auto gold = New<GeneralReward>();
+    gold->RewardType = "Gold";
+    gold->RewardValue = step * 100;
+    row->Rewards = {gold};
+    rows.Add(row);
+  }
+  GuildBattleContributionViewer& viewer = *screen->contributionViewer;
+  viewer.father = hub;
+  viewer.SetActive(true);
+  viewer.UpdateUI(nullptr, true, 0);
+  EXPECT_EQ(viewer.LBTitle->ShownText(), Format(ClientUtil::GetLocalStr("Title_GuildBattle_Personal_Reward"), 0));
+  EXPECT_EQ(viewer.contiributionProgress->mMax, 100);
+  EXPECT_EQ(viewer.GetCurStep(), 0);
+
+  viewer.UpdateUI(nullptr, false, 50);
+  hub->toasts.Clear();
+  viewer.UpdateUI(nullptr, false, 150);
+  EXPECT_EQ(hub->toasts,
+            (List<std::string>{Format(ClientUtil::GetLocalStr("Toast_GuildBattle_GetContributionPoint"), 100)}));
+  engine->StepFor(2);
+  EXPECT_EQ(viewer.contiributionProgress->mMax, 300) << "the next step's gauge";
+  EXPECT_EQ(viewer.contiributionProgress->mTarget, 150);
+  EXPECT_EQ(viewer.LBTitle->ShownText(), Format(ClientUtil::GetLocalStr("Title_GuildBattle_Personal_Reward"), 1));
+
+  viewer.UpdateUI(nullptr, false, 600);
+  EXPECT_EQ(viewer.GetCurStep(), 2) << "exactly at the last step's points";
+  viewer.UpdateUI(nullptr, false, 601);
+  EXPECT_EQ(viewer.GetCurStep(), 3);
+  EXPECT_TRUE(viewer.LBOnMax->IsActive());
+  EXPECT_EQ(viewer.LBOnMax->ShownText(), "601(MAX)");
+  hub->toasts.Clear();
+  viewer.UpdateUI(nullptr, false, 601);
+  EXPECT_TRUE(hub->toasts.Empty()) << "no points, no toast";
+}
+
+TEST_F(GuildBattleMap, ALogLineTellsItsAgeAndTheRoomsNewsNamesItsArtifact) {
+  const DateTime now = DateTime::ParseUtc("2027-01-09T20:00:00Z");
+  const auto Age = [&](double seconds) {
+    const int64_t stamp = static_cast<int64_t>(Util::TotalMilliSeconds(now.AddSeconds(-seconds)));
+    return UIListItemTextLog::AgeText(stamp, now);
+  };
+  EXPECT_EQ(Age(59), ClientUtil::GetLocalStr("JUST_NOW"));
+  EXPECT_EQ(Age(60), Format(ClientUtil::GetLocalStr("MINUTES_AGO"), 1));
+  EXPECT_EQ(Age(23 * 3600 + 59 * 60), Format(ClientUtil::GetLocalStr("HOURS_AGO"), 23));
+  EXPECT_EQ(Age(25 * 3600), Format(ClientUtil::GetLocalStr("DAYS_AGO"), 1));
+
+  const Handle<UIListItemTextLog> row = Show<Widget>(R"(<Widget component="UIListItemTextLog" size="400 30">
+      <Label id="label" maxWidth="400" maxLines="1"/></Widget>)")
+                                            ->GetNode()
+                                            ->Get<UIListItemTextLog>();
+  const auto line = New<TextLog>();
+  line->type = "System";
+  line->value = "GB_TIME_LEFT,Artifact:0";
+  row->Apply(line);
+  EXPECT_EQ(row->label->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(row->label->ShownText(), ClientUtil::GetLocalStr("GB_TIME_LEFT"));
+  line->value = "FeverTimeStart";
+  row->Apply(line);
+  EXPECT_EQ(row->label->GetColor(), (Color{1, 1, 1, 1})) << "the fever keeps the line's own colour";
+  line->type = "UserChat";
+  line->value = "[FF0000]red[-]";
+  row->Apply(line);
+  EXPECT_FALSE(row->label->markup) << "a member's words colour nothing";
+  EXPECT_EQ(row->label->ShownText(), "[] : [FF0000]red[-]");
 }
 
 }  // namespace
