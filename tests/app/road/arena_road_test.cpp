@@ -4,11 +4,13 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/card_viewer.h"
 #include "data/player/user_info.h"
 #include "features/modes/arena/arena_result.h"
 #include "features/modes/arena/enter_arena_popup.h"
 #include "features/modes/arena/other_arena_entries.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/panel.h"
 
 namespace {
 
@@ -24,6 +26,10 @@ class ArenaRoad : public ModeRoad {
   void OpenTheRun(bool pictures, int drafts = 3) {
     driver->WaitFor("ArenaStarter/next");
     if (pictures) Shot("arena-start");
+    // The starting cards lie face up over the panel, their frames as well as their heroes.
+    for (const auto& [id, card] : Battle()->cardMap) {
+      if (card && card->frontSidePanel) EXPECT_EQ(card->frontSidePanel->sortingLayer, "Top") << id;
+    }
     Tap("ArenaStarter/next");
     int lastOffer = -1;
     for (int draft = 0; draft < drafts; ++draft) {

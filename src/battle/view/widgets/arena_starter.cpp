@@ -36,12 +36,17 @@ Routine ArenaStarter::Show(Handle<GameView> view, bool wait) {
   for (const auto& [id, card] : view->cardMap) {
     // Over the panel while they are shown, and back among the board's cards when they are dealt.
     card->SetSortingLayer("Top", kShownCardsOrder);
+    if (card->frontSidePanel) card->frontSidePanel->sortingLayer = "Top";  // the face too, not only its hero
     cards.Add(card);
   }
   StartRoutine(previewer->ShowDeckPreview2(cards, showCardsSound));
   co_await Seconds(2);
   title->GetNode()->SetLocalPosition({0, 190, 0});  // above the cards
   title->SetText(ClientUtil::GetLocalStr("ARENA_START_SELECTED_CARD_NOTI"));
+  if (const auto fade = title->Get<AlphaTweener>()) {
+    fade->ResetToBeginning();
+    fade->PlayForward();
+  }
   if (!next) nextBtn->SetActive(true);
   if (!wait) next = true;
   while (!next) co_await NextFrame();
@@ -50,7 +55,9 @@ Routine ArenaStarter::Show(Handle<GameView> view, bool wait) {
   title->SetActive(false);
   if (view->soundShuffle) SoundManager::Instance()->PlaySfx(view->soundShuffle);
   for (const Handle<CardViewer>& card : cards) {
-    if (card) card->SetSortingLayer("Card", 0);
+    if (!card) continue;
+    card->SetSortingLayer("Card", 0);
+    if (card->frontSidePanel) card->frontSidePanel->sortingLayer = "Card";
   }
   const List<int> deck = view->master->battleStatus->deck;
   for (int index = 0; index < deck.Count(); ++index) {

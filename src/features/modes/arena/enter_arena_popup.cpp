@@ -1,5 +1,6 @@
 #include "features/modes/arena/enter_arena_popup.h"
 
+#include "app/world_map/world_map.h"
 #include "battle/engine/game_master.h"
 #include "battle/engine/mode_engines.h"
 #include "battle/model/battle_model.h"
@@ -116,6 +117,10 @@ void EnterArenaPopup::SetCenter(int gradeID) {
   extraRewardRoot->SetActive(grade->LegendArenaTicketGainable);
   btnRoot->SetActive(!grade->LegendArena);
   btnRoot_Legend->SetActive(grade->LegendArena);
+  if (worldMap) {
+    if (const Handle<ArenaToken> token = worldMap->FindToken(GameModType::Arena).As<ArenaToken>())
+      token->UpdateTokenImage(grade->LegendArena);
+  }
   const bool reached = gradeID == 0 || ClearedGrades(*user) >= gradeID;
   const float alpha = reached ? 1 : kShutAlpha;
   LTGainDescRoot->SetAlpha(alpha);

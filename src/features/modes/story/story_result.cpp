@@ -230,29 +230,33 @@ void StoryDungeonResult::GoNext() {
 // the battle screen that is open.
 void StoryDungeonResult::Retry() {
   if (msd->TrainingBook) {
-    StartRoutine(RestartInPlace());
+    RestartInPlace();
     return;
   }
   SendToFather(EPopupMsg::Retry, {false});
   Close();
 }
 
-Routine StoryDungeonResult::RestartInPlace() {
+void StoryDungeonResult::RestartInPlace() {
   SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, dungeonInfo->ID});
   const Dict params{{"StoryDungeonID", dungeonInfo->ID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}};
-  const auto started = New<Ref<GameMaster>>();
-  const auto answered = New<bool>(false);
-  ModeBattle::Start(user, kMode, params, this, [started, answered](const Ref<GameMaster>& engine, const Dict&) {
-    *started = engine;
-    *answered = true;
+  // However long the answer takes. A refusal takes the cover down itself and says why; the result stays for another
+  // choice.
+  const Handle<StoryDungeonResult> self = this;
+  ModeBattle::Start(user, kMode, params, this, [self](const Ref<GameMaster>& started, const Dict&) {
+    if (self) self->StartRoutine(self->PlayAgain(started));
   });
-  // A refusal takes the cover down itself and says why; the result stays for another choice.
-  for (int frame = 0; frame < 600 && !*answered; ++frame) co_await NextFrame();
-  if (!*started || !gv) co_return;
+}
+
+Routine StoryDungeonResult::PlayAgain(Ref<GameMaster> started) {
+  if (!gv) {
+    SendToFather(EPopupMsg::ShowBattleLoading, {false});
+    co_return;
+  }
   const Ref<GameMaster> engine = gv->master;
   // The server replays the new battle from its own seed, so both states are the new one's.
-  engine->battleOrigin = (*started)->battleOrigin;
-  engine->battleStatus = (*started)->battleStatus;
+  engine->battleOrigin = started->battleOrigin;
+  engine->battleStatus = started->battleStatus;
   engine->Action(New<UserAction>("GameStart"));
   gv->ForceUpdateBattleScene();
   ViewLinks::UnblockInput(gv->ccc);

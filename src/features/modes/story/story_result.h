@@ -11,6 +11,7 @@ class SkillBox;
 class WinLose;
 struct MasterStoryDungeon;
 struct MasterStoryDungeonDungeon;
+struct GameMaster;
 struct UserInfo;
 
 // "StoryDungeonResult": a stage's first-clear reward or, after a defeat, a tip; and the ways on through the book.
@@ -55,5 +56,6 @@ class StoryDungeonResult : public ScenePopupController {
   void ResultShowWin(const List<Value>& rewards);
   void ResultShowLose();
   void ShowButtons();
-  Routine RestartInPlace();
+  void RestartInPlace();
+  Routine PlayAgain(Ref<GameMaster> started);
 };
