@@ -307,12 +307,12 @@ void EventShop::SendRefreshEventShop(const std::string& priceType) {
 
 // ---- the page ----
 
-bool ShopPage_Event::IsOpen(const Ref<UserInfo>& player) {
+bool ShopPage_Festival::IsOpen(const Ref<UserInfo>& player) {
   return player && player->CurEventShop && player->CurEventShop->GetMasterEventShop() &&
          !player->CurEventShop->SellList.Empty();
 }
 
-void ShopPage_Event::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
+void ShopPage_Festival::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
   ShopPageBase::Init(player, screen);
   if (!IsOpen(player)) RemoveThisPage();
 }

@@ -125,7 +125,7 @@ class EventShop : public Component {
 };
 
 // The shop's page of the event shop, while one runs; without one the page takes its tab away.
-class ShopPage_Event : public ShopPageBase {
+class ShopPage_Festival : public ShopPageBase {
  public:
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) override;
   static bool IsOpen(const Ref<UserInfo>& player);

@@ -104,15 +104,21 @@ void UIListItem_ShopBox::OnLocalize() {
   const MasterIAP_Package* before = nullptr;
   if (dynamic_cast<const MasterOneTimeShopItem*>(data.Get())) before = FindIn(tables.OneTimeShop, data->PrevItem);
   if (dynamic_cast<const MasterTimeLimitShopItem*>(data.Get())) before = FindIn(tables.TimeLimitShop, data->PrevItem);
-  if (before) reqDesc->SetText(FormatLocal("BUY_CONDITION", before->GetName()));
+  if (before) reqDesc->SetText(FormatLocal("BUY_CONDITION", ShownName(*before)));
+}
+
+// A time-limited package may be shown under another name than its own, which names its set.
+std::string UIListItem_ShopBox::ShownName(const MasterIAP_Package& package) {
+  const auto* limited = dynamic_cast<const MasterTimeLimitShopItem*>(&package);
+  if (limited && limited->ExtraInfos.Contains("TitleOverride")) {
+    return ClientUtil::GetLocalStr(limited->ExtraInfos["TitleOverride"].ToString());
+  }
+  return package.GetName();
 }
 
 void UIListItem_ShopBox::SetTitle() {
-  const auto* limited = dynamic_cast<const MasterTimeLimitShopItem*>(data.Get());
-  if (limited && limited->ExtraInfos.Contains("TitleOverride")) {
-    return title->SetText(ClientUtil::GetLocalStr(limited->ExtraInfos["TitleOverride"].ToString()));
-  }
-  title->SetText(titleLabelType == TitleLabelType::Number ? Format("{0:D2}", idx + 1) : data->GetName());
+  if (titleLabelType == TitleLabelType::Number) return title->SetText(Format("{0:D2}", idx + 1));
+  title->SetText(ShownName(*data));
 }
 
 void UIListItem_ShopBox::UpdateTooltip() {

@@ -58,6 +58,7 @@ class UIListItem_ShopBox : public UIListItem<Ref<MasterIAP_Package>> {
   ShopBoxState GetState() const { return shopBoxState; }
   void SetBoxState(ShopBoxState state);
   void SetTitle();
+  static std::string ShownName(const MasterIAP_Package& package);
   void UpdateTooltip();
   void SetItemBoxList();
   void ApplyAdditionalReward();

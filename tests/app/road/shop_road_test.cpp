@@ -574,3 +574,68 @@ TEST_F(ShopRoad, TheFirstPurchasesRewardIsClaimedOnceFromTheHub) {
 }
 
 }  // namespace
+
+// The limited offers run with their sets, which open with the game for the month. The step-up set's steps are taken in
+// their order, the free one first and the store's last, which grants nothing; the winter market's gift is free once
+// and its bundle is sold for gold within its limit. A restart finds the steps and the purchases.
+TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileTheirSetsRunLastingARestart) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("Gold", kGold);
+    profile.Set("Cash", kCash);
+  });
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Player()->ActivatedEventSetID.Select([](const auto& set) { return set->SetID; }), (List<int>{7, 8}));
+  EXPECT_TRUE(MainMenu::Instance->shopNoti->IsActive()) << "a free step and a free gift wait";
+
+  Tap("shop");
+  driver->WaitFor("ShopMenu/dailyGift/buy");
+  Tap("Limited");
+  driver->WaitFor("step0/buy");
+  driver->Wait(0.5f);
+  EXPECT_TRUE(driver->IsVisible("step1/reqBlocker")) << "the second step waits for the first";
+  Shot("step-up");
+  Buy("step0");
+  driver->WaitUntil([] { return Player()->TimeLimitShopHistory.Contains(0); }, "the free step noted");
+  driver->Wait(0.3f);
+  EXPECT_TRUE(driver->IsVisible("step0/soldoutBlocker"));
+  EXPECT_FALSE(driver->IsVisible("step1/reqBlocker")) << "the next step opens";
+  Buy("step1");
+  EXPECT_EQ(Player()->Cash, kCash - 100);
+  Buy("step2");
+  EXPECT_EQ(Player()->Cash, kCash - 400);
+  Shot("step-up-climbed");
+  Tap("step3/buy");
+  driver->WaitFor("PopupBox/ok");
+  Tap("PopupBox/ok");
+  EXPECT_EQ(Player()->Cash, kCash - 400) << "nothing from the store";
+  EXPECT_EQ(Player()->TimeLimitShopHistory, (List<int>{0, 1, 2}));
+
+  Tap("\"Winter market\"");
+  driver->WaitFor("limited4/buy");
+  driver->Wait(0.5f);
+  EXPECT_TRUE(driver->IsVisible("limitedCombo6/buy")) << "the frost chests stand in one stack";
+  Shot("winter-market");
+  Buy("limited4");
+  driver->WaitUntil([] { return Player()->TimeLimitShopHistory.Contains(4); }, "the gift noted");
+  driver->Wait(0.3f);
+  EXPECT_TRUE(driver->IsVisible("limited4/soldoutBlocker")) << "a gift is taken once";
+  Buy("limited5");
+  EXPECT_EQ(Player()->Gold, kGold + 20000 + 60000 - 30000) << "the steps' gold, less the bundle's price";
+  driver->Expect("limited5/limitCountLabel", "2/3");
+  Shot("winter-market-bought");
+
+  Quit();
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Player()->TimeLimitShopHistory, (List<int>{0, 1, 2, 4, 5}));
+  EXPECT_EQ(Player()->ActivatedEventSetID.Count(), 2) << "the sets still run and are not opened again";
+  Tap("shop");
+  driver->WaitFor("ShopMenu/dailyGift/buy");
+  Tap("Limited");
+  driver->WaitFor("step2/soldoutBlocker");
+  driver->Wait(0.5f);
+  EXPECT_TRUE(driver->IsVisible("step0/soldoutBlocker")) << "the steps taken stay taken";
+  Shot("step-up-after-restart");
+}

@@ -73,8 +73,9 @@ TEST_F(SkinRoad, ALookBoughtFromTheShopsSetsAndACardBackAreWornInTheNextBattle) 
 
   // The shop's sets: Cole's, first by its order, sells his look alone to a player who has him.
   Tap("shop");
-  driver->WaitFor("ShopMenu/CardSkinSet");
-  Tap("ShopMenu/CardSkinSet");
+  driver->WaitFor("ShopMenu/Limited");
+  Tap("ShopMenu/Limited");
+  Tap("ShopMenu/CARD_SKIN_PACKAGE2");
   driver->WaitFor("skinSet1/buySkinOnly");
   driver->Wait(0.5f);
   Shot("sets");

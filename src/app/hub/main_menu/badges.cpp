@@ -8,6 +8,8 @@
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/shop/card_skin_set_page.h"
 #include "features/shop/shop_pages.h"
+#include "features/shop/step_up_shop.h"
+#include "features/shop/time_limit_shop.h"
 #include "features/shop/token_shop.h"
 #include "features/shop/trade_shop.h"
 #include "platform/scene/tweener.h"
@@ -74,7 +76,8 @@ void MainMenu::UpdateShopNoti() {
   if (shopNoti)
     shopNoti->SetActive(ShopPage_Daily::IsShowNoti(user) || ShopPage_Weekly::IsShowNoti(user) ||
                         ShopPage_CardSkinSet::IsShowNoti() || ShopPage_Trade::IsShowNoti(user) ||
-                        ShopPage_Content::IsShowNoti(user));
+                        ShopPage_Content::IsShowNoti(user) || ShopPage_Event::IsShowNoti(user) ||
+                        ShopPage_StepUp::IsShowNoti(user));
 }
 
 void MainMenu::UpdateGachaNoti() {

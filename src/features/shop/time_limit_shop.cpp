@@ -1,0 +1,200 @@
+#include "features/shop/time_limit_shop.h"
+
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/master/master_card_skin.h"
+#include "data/master/master_iap_package.h"
+#include "data/master/master_table.h"
+#include "data/player/shop_records.h"
+#include "data/player/user_info.h"
+#include "features/shop/card_skin_set_page.h"
+#include "features/shop/shop_box.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr int kScrollingTabs = 3;  // more tabs than this scroll
+
+Ref<MasterTimeLimitShopItem> PackageOf(int id) { return MasterTable::Instance().TimeLimitShop.GetOr(id); }
+
+}  // namespace
+
+// ---- the time-limited page ----
+
+List<Ref<TimeLimitShopGroup>> ShopPage_TimeLimit::ShowableGroups(const Ref<UserInfo>& player, DateTime now) {
+  List<Ref<TimeLimitShopGroup>> groups = MasterTable::Instance().TimeLimitShopGroup.Where(
+      [&](const Ref<TimeLimitShopGroup>& group) { return group && group->Showable(player, now); });
+  groups.SortBy([](const Ref<TimeLimitShopGroup>& group) { return group->Order; });
+  return groups;
+}
+
+Handle<Node> ShopPage_TimeLimit::MakeTab(const std::string& text, const std::string& name,
+                                         const Handle<ShopPageBase>& page) {
+  const Handle<Node> tab = Instantiate(tabBtnTemplate, tabBtnTemplate->Parent());
+  page->SetActive(false);
+  tab->SetActive(true);
+  for (const Handle<Label>& label : tab->GetAllInChildren<Label>(Search::WithInactive)) label->SetText(text);
+  page->GetNode()->SetName(name);
+  tab->SetName(name);
+  if (const Handle<Button> press = tab->Get<Button>()) {
+    press->onClick.Clear();
+    press->onClick.Add(BindWeak([this, tab] { SelectTab(tab); }));
+  }
+  AddTab(tab, page);
+  page->noti = tab->Find("NewNoti");
+  return tab;
+}
+
+void ShopPage_TimeLimit::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
+  groupPageTemplate->SetActive(false);
+  cardSkinSetPageTemplate->SetActive(false);
+  tabBtnTemplate->SetActive(false);
+  ShopPageBase::Init(player, screen);
+  const DateTime now = Util::GetServerTime();
+  const Handle<Node> pages = groupPageTemplate->GetNode()->Parent();
+  for (const Ref<TimeLimitShopGroup>& group : ShowableGroups(player, now)) {
+    const Handle<ShopPage_Event> page = Instantiate(groupPageTemplate, pages);
+    MakeTab(group->GetName(), Format("{0}{1}", group->Name, group->ID), page);
+    page->Init(player, screen, group);
+  }
+  const List<Ref<MasterCardSkin>> skins = MasterCardSkin::SetsOnSale(now);
+  if (!skins.Empty()) {
+    const Handle<ShopPage_CardSkinSet> page = Instantiate(cardSkinSetPageTemplate, pages);
+    MakeTab(ClientUtil::GetLocalStr("CARD_SKIN_PACKAGE2"), "CARD_SKIN_PACKAGE2", page);
+    page->Init(player, screen, skins);
+  }
+  if (empty) empty->SetActive(tabButtons.Empty());
+  if (!tabButtons.Empty()) SelectTab(tabButtons[0]);
+  if (scrollView) scrollView->SetEnabled(tabButtons.Count() > kScrollingTabs);
+}
+
+bool ShopPage_TimeLimit::IsEmpty() { return empty ? empty->IsActive() : tabButtons.Empty(); }
+
+// ---- one group ----
+
+void ShopPage_Event::OnCreate() {
+  selectedIdx = -1;
+  refreshNotiTiming = RefreshNotiTiming::WhenHidden;
+}
+
+DateTime ShopPage_Event::EndOf(const Ref<UserInfo>& player, const MasterTimeLimitShopItem& first) {
+  const Ref<EventSetIDInfo> set = first.GetActivatedEventSetInfo(player);
+  return set && first.IsEventItem ? set->EndDate.ToServerTime() : first.EndDate.ToServerTime();
+}
+
+void ShopPage_Event::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen,
+                          const Ref<TimeLimitShopGroup>& group) {
+  groupInfo = group;
+  ShopPageBase::Init(player, screen);
+  for (const Handle<ShopPage_Event_Item>& layout : groupTemplates) layout->SetActive(false);
+  groupItem = groupTemplates.Find(
+      [&](const Handle<ShopPage_Event_Item>& layout) { return EnumName(layout->groupType) == group->Type; });
+  const DateTime now = Util::GetServerTime();
+  shopData = group->ShopItems.Empty() ? nullptr : PackageOf(group->ShopItems[0]);
+  if (shopData) entDate = EndOf(player, *shopData);
+  // A group that ends this very moment is still on sale: only a past end takes it away.
+  if (!groupItem || !shopData || entDate < now) return RemoveThisPage();
+  groupItem->Init(player, group->ShopItems, screen);
+  groupItem->SetActive(true);
+  StartTimer();
+}
+
+void ShopPage_Event::UpdateUserInfo(const Ref<UserInfo>& player) {
+  ShopPageBase::UpdateUserInfo(player);
+  if (groupItem) groupItem->UpdateUserInfo(player);
+}
+
+void ShopPage_Event::UpdatePrice() {
+  ShopPageBase::UpdatePrice();
+  if (groupItem) groupItem->UpdatePrice();
+}
+
+bool ShopPage_Event::CanOnNoti() { return groupInfo && user && groupInfo->HasFreeItem(user); }
+
+bool ShopPage_Event::IsShowNoti(const Ref<UserInfo>& player) {
+  if (!player) return false;
+  const DateTime now = Util::GetServerTime();
+  return MasterTable::Instance().TimeLimitShopGroup.Any([&](const Ref<TimeLimitShopGroup>& group) {
+    return group && group->Showable(player, now) && group->HasFreeItem(player);
+  });
+}
+
+void ShopPage_Event::OnEnable() {
+  ShopPageBase::OnEnable();
+  StartTimer();
+}
+
+void ShopPage_Event::StartTimer() {
+  if (!IsActiveInScene()) return;
+  StopRoutine("UpdateByTime");
+  StartRoutine(UpdateByTime(), "UpdateByTime");
+}
+
+Routine ShopPage_Event::UpdateByTime() {
+  if (!shopData) co_return;
+  while (true) {
+    const TimeSpan remaining = entDate - Util::GetServerTime();
+    timer->SetText(ClientUtil::GetRemainTimeStr(remaining));
+    if (remaining < TimeSpan()) co_return;
+    co_await Seconds(1);
+  }
+}
+
+// ---- a group's layout ----
+
+void ShopPage_Event_Item::OnCreate() {
+  if (shopComboTemplate) shopComboTemplate->SetActive(false);
+  if (shopBoxTemplate) shopBoxTemplate->SetActive(false);
+}
+
+bool ShopPage_Event_Item::IsInChain(const MasterTimeLimitShopItem& package) {
+  if (package.PrevItem != -1) return true;
+  return MasterTable::Instance().TimeLimitShop.Any(
+      [&](const Ref<MasterTimeLimitShopItem>& other) { return other && other->PrevItem == package.ID; });
+}
+
+void ShopPage_Event_Item::Init(const Ref<UserInfo>& player, const List<int>& timeLimitIDList,
+                               const Handle<ScenePopupController>& screen) {
+  const DateTime now = Util::GetServerTime();
+  for (int id : timeLimitIDList) {
+    const Ref<MasterTimeLimitShopItem> package = PackageOf(id);
+    if (!package || !package->IsShowable(player, now)) continue;
+    if (!IsInChain(*package)) {
+      const Handle<UIListItem_ShopBox> box = Instantiate(shopBoxTemplate, table->GetNode());
+      box->GetNode()->SetName(Format("limited{0}", id));
+      box->SetActive(true);
+      box->Apply(Value(Ref<MasterIAP_Package>(package)), {}, 0, player, screen);
+      shopBoxes.Add(box);
+    } else {
+      const Handle<ShopCombo> combo = Instantiate(shopComboTemplate, table->GetNode());
+      combo->GetNode()->SetName(Format("limitedCombo{0}", id));
+      combo->SetActive(true);
+      combo->id = package->ID;
+      combo->Init(player, screen, table, ShopCombo::DataType::TimeLimit);
+      shopCombos.Add(combo);
+    }
+  }
+  if (bottomSpacer) bottomSpacer->MoveToLast();
+  table->Reposition();
+}
+
+void ShopPage_Event_Item::UpdateUserInfo(const Ref<UserInfo>& player) {
+  for (const Handle<ShopCombo>& combo : shopCombos) {
+    combo->user = player;
+    combo->UpdateUserInfo();
+  }
+  for (const Handle<UIListItem_ShopBox>& box : shopBoxes) {
+    box->_userInfo = player;
+    box->UpdateUserInfo();
+  }
+  table->RepositionLater();
+}
+
+void ShopPage_Event_Item::UpdatePrice() {
+  for (const Handle<ShopCombo>& combo : shopCombos) combo->UpdatePrice();
+  for (const Handle<UIListItem_ShopBox>& box : shopBoxes) box->UpdatePrice();
+}

@@ -1,0 +1,102 @@
+#include "core/server_clock.h"
+#include "data/master/master_iap_package.h"
+#include "data/master/master_table.h"
+#include "data/player/shop_records.h"
+#include "data/player/user_info.h"
+#include "features/shop/step_up_shop.h"
+#include "features/shop/time_limit_shop.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+using State = UIListItem_ShopBox::ShopBoxState;
+
+// Time-limited packages of set 7, sold while the player's set runs: step 0 is free and opens 1, which opens 2, a store
+// package marked free by mistake; 3 stands apart in the table order after them, 4 is a package of its own.
+class LimitedOffersTest : public ScreenTest {
+ protected:
+  LimitedOffersTest() {
+    List<Ref<MasterTimeLimitShopItem>>& table = MasterTable::Instance().TimeLimitShop;
+    table.Clear();
+    for (const int prev : {2, -1, 1, 0, -1}) {
+      const auto package = New<MasterTimeLimitShopItem>();
+      package->ID = table.Count();
+      package->Enabled = true;
+      package->PrevItem = prev;
+      package->SetID = 7;
+      package->IsEventItem = true;
+      package->BuyLimitCount = 1;
+      package->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(10));
+      package->ExtraInfos.Set("Type", "StepUp");
+      table.Add(package);
+    }
+    // In chain order: 1 (free) -> 2 -> 0 (a store package whose currency says free); 3 follows 0.
+    table[1]->BuyWithCurrencyInfo = {{"CurrencyType", "Free"}, {"CurrencyValue", 0}};
+    table[2]->BuyWithCurrencyInfo = {{"CurrencyType", "Cash"}, {"CurrencyValue", 100}};
+    table[0]->BuyWithCurrencyInfo = {{"CurrencyType", "Free"}, {"CurrencyValue", 0}};
+    table[0]->MarketItemID = "stepup.last";
+    table[4]->ExtraInfos.Clear();
+  }
+
+  void OpenSet(DateTime end) {
+    const auto set = New<EventSetIDInfo>();
+    set->SetID = 7;
+    set->EndDate = ServerDateTime::FromServerTime(end);
+    user->ActivatedEventSetID.Add(set);
+  }
+
+  static List<int> IDs(const List<Ref<MasterTimeLimitShopItem>>& steps) {
+    return steps.Select([](const Ref<MasterTimeLimitShopItem>& step) { return step->ID; });
+  }
+};
+
+TEST_F(LimitedOffersTest, StepsFollowTheirChainAndStepsOutsideItComeFirst) {
+  const List<Ref<MasterTimeLimitShopItem>>& table = MasterTable::Instance().TimeLimitShop;
+  EXPECT_EQ(IDs(ShopPage_StepUp::ChainOrder(table.Take(4))), (List<int>{1, 2, 0, 3}));
+  // 3 names a step that is not among them: it stands outside the chain.
+  EXPECT_EQ(IDs(ShopPage_StepUp::ChainOrder({table[3], table[2], table[1]})), (List<int>{3, 1, 2}));
+  table[1]->PrevItem = 0;  // 1 -> 2 -> 0 -> 1 loops, and no step begins it
+  EXPECT_EQ(IDs(ShopPage_StepUp::ChainOrder(table.Take(3))), (List<int>{0, 1, 2})) << "all outside, as they were";
+}
+
+TEST_F(LimitedOffersTest, TheFreeStepBadgeNeedsTheRunningSetTheStepBeforeAndNoStorePrice) {
+  EXPECT_FALSE(ShopPage_StepUp::IsShowNoti(user, 7)) << "the set never opened";
+  OpenSet(Util::GetServerTime().AddDays(1));
+  EXPECT_TRUE(ShopPage_StepUp::IsShowNoti(user, 7)) << "step 1 is free";
+  user->TimeLimitShopHistory = {1, 2};
+  EXPECT_FALSE(ShopPage_StepUp::IsShowNoti(user, 7)) << "step 0 is the store's, whatever its currency says";
+  user->TimeLimitShopHistory = {};
+  user->ActivatedEventSetID[0]->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddSeconds(-1));
+  EXPECT_FALSE(ShopPage_StepUp::IsShowNoti(user, 7)) << "the set has ended";
+  EXPECT_EQ(ShopPage_StepUp::GetLastStepUpPackEvent(user, 7), user->ActivatedEventSetID[0]);
+  EXPECT_EQ(ShopPage_StepUp::GetCurStepUpPackEndDate(user), user->ActivatedEventSetID[0]->EndDate.ToServerTime());
+  EXPECT_EQ(ShopPage_StepUp::GetLastStepUpPackEvent(user, 8), nullptr);
+}
+
+TEST_F(LimitedOffersTest, TheListOpensAtTheStepBeforeTheFirstThatCanBeBought) {
+  const struct {
+    List<State> states;
+    int row;
+  } cases[] = {
+      {{State::Buyable, State::NotBuyPrevItem}, 0},
+      {{State::Soldout, State::Soldout, State::Buyable, State::NotBuyPrevItem}, 1},
+      {{State::Soldout, State::Soldout}, 0},
+  };
+  for (const auto& each : cases) EXPECT_EQ(ShopPage_StepUp::FirstScrollIndex(each.states), each.row);
+}
+
+TEST_F(LimitedOffersTest, AGroupShowsChainsAsCombosAndEndsWithItsFirstPackagesSet) {
+  const List<Ref<MasterTimeLimitShopItem>>& table = MasterTable::Instance().TimeLimitShop;
+  EXPECT_TRUE(ShopPage_Event_Item::IsInChain(*table[1])) << "others follow it, though it follows none";
+  EXPECT_TRUE(ShopPage_Event_Item::IsInChain(*table[3])) << "nothing follows it, but it follows 0";
+  EXPECT_FALSE(ShopPage_Event_Item::IsInChain(*table[4]));
+
+  const DateTime own = table[4]->EndDate.ToServerTime();
+  EXPECT_EQ(ShopPage_Event::EndOf(user, *table[4]), own) << "without the set, the package's own end";
+  OpenSet(Util::GetServerTime().AddDays(2));
+  EXPECT_EQ(ShopPage_Event::EndOf(user, *table[4]), user->ActivatedEventSetID[0]->EndDate.ToServerTime());
+  table[4]->IsEventItem = false;
+  EXPECT_EQ(ShopPage_Event::EndOf(user, *table[4]), own) << "a dated package keeps its dates";
+}
+
+}  // namespace
