@@ -5,6 +5,7 @@
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
 #include "data/master/shop_banner.h"
+#include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
@@ -325,3 +326,44 @@ TEST_F(ShopTest, TheFirstPurchasesRewardIsTakenOnceAndOnlyAfterAPurchase) {
 }
 
 }  // namespace
+
+// A level reached offers that level's packages and those of any level, each once and for its hours; a package bought
+// already, or of another kind of condition, is not offered.
+TEST_F(ShopTest, AReachedLevelOffersItsConditionalPackagesOnceForTheirHours) {
+  MasterTable& tables = MasterTable::Instance();
+  const auto offer = [&](const char* type, const char* condition, int hours) {
+    const auto package = Package<MasterConditionalPackageShopItem>(tables.ConditionalPackageShop.Count());
+    package->ConditionType = type;
+    package->Condition = condition;
+    package->BuyLimitCount = 1;
+    if (hours > 0) package->ExtraInfos.Set("OfferHours", hours);
+    tables.ConditionalPackageShop.Add(package);
+  };
+  tables.ConditionalPackageShop.Clear();
+  offer("UserLevel", "3", 48);
+  offer("UserLevel", "None", 0);
+  offer("UserLevel", "30", 48);
+  offer("GetNewCard", "", 48);
+  offer("UserLevel", "2", 48);
+  RunAsFunction([](CloudCall& call) {
+    call.user()->Level = 1;
+    call.user()->ConditionalPackageShopHistory = {4};
+  });
+  const auto offered = [&] {
+    return BootedUser()->CurConditionalPackages.Select([](const Ref<ConditionalPackageInfo>& each) {
+      return std::pair(each->PackageID, each->EndDate.ToServerTime());
+    });
+  };
+  RunAsFunction([](CloudCall& call) { AddUserExp(*call.user(), 1); });
+  EXPECT_TRUE(offered().Empty()) << "no level reached";
+
+  RunAsFunction([](CloudCall& call) {
+    while (call.user()->Level < 3) AddUserExp(*call.user(), static_cast<int>(call.user()->GetMaxExp()));
+  });
+  using Offer = std::pair<int, DateTime>;
+  EXPECT_EQ(offered(), (List<Offer>{{1, now.AddHours(24)}, {0, now.AddHours(48)}}))
+      << "levels 2 and 3: package 4 is bought already";
+  now = now.AddHours(1);
+  RunAsFunction([](CloudCall& call) { AddUserExp(*call.user(), static_cast<int>(call.user()->GetMaxExp())); });
+  EXPECT_EQ(offered().Count(), 2) << "each is offered once";
+}

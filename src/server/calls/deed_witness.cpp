@@ -6,6 +6,7 @@
 #include "data/player/user_info.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/conditional_offers.h"
 #include "server/calls/news_feed.h"
 #include "server/players/player_store.h"
 
@@ -185,6 +186,9 @@ void DeedWitness::Record(std::string_view function) {
   if (!call_.players().Exists(call_.session().account.playerId)) return;  // a deleted account
   UserInfo& user = *call_.user();
   if (user.Level > level_ && function != "SetNickname") PostToFeed(call_, "LevelUp", std::to_string(user.Level));
+  for (int level = level_ + 1; level <= user.Level; ++level) {
+    OfferConditionalPackages(call_, "UserLevel", std::to_string(level));
+  }
   if (!IsLogged(function)) return;
 
   List<Value> acquired;

@@ -21,6 +21,7 @@ using Ids = List<std::string>;
 }  // namespace
 
 TEST_F(HubTest, ASwitchLendsItsWindowToItsEvents) {
+  MasterTable::Instance().EnchantEvent.Clear();  // this test's events alone, without the shipped ones that always run
   const auto row = AddEvent({{"Action", "Switched"}, {"SetID", 7}}, -0.5);
   AddEvent({{"Action", "Running"}}, 2);
   const auto makeSwitch = [](double start, double param) {

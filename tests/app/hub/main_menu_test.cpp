@@ -17,8 +17,10 @@
 #include "data/master/master_records.h"
 #include "data/player/battle_setting.h"
 #include "data/player/expedition_records.h"
+#include "data/player/shop_records.h"
 #include "features/meta/social/social_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
+#include "features/shop/conditional_package.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/label.h"
@@ -349,14 +351,18 @@ TEST_F(HubTest, FeatureScreensOpenByNameAndADoubleTapOpensOneMenu) {
   EXPECT_EQ(menus[0]->user, user);
   EXPECT_FALSE(hub->socialMenuIsOpening);
 
-  // A screen that is not there yet is said so, and leaves the next tap free.
+  // The list of the packages that the player earned opens by name with the player.
   TakeNotYetRequests();
+  const auto offer = New<ConditionalPackageInfo>();
+  offer->PackageID = 0;
+  offer->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddHours(1));
+  user->CurConditionalPackages.Add(offer);
   hub->OpenConditionalPackShop();
   engine->StepFor(0.5f);
-  EXPECT_EQ(TakeNotYetRequests().Count(), 1);
-  hub->OpenConditionalPackShop();
-  engine->StepFor(0.5f);
-  EXPECT_EQ(TakeNotYetRequests().Count(), 1) << "the next tap is not held back";
+  const auto lists = Scenes::FindAll<ConditionalPackageList>();
+  ASSERT_EQ(lists.Count(), 1);
+  EXPECT_EQ(lists[0]->user, user);
+  EXPECT_TRUE(TakeNotYetRequests().Empty());
 }
 
 TEST_F(HubTest, RoomsThatEndAreJoinedAgainUnlessThePlayerWasKicked) {

@@ -639,3 +639,29 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   EXPECT_TRUE(driver->IsVisible("step0/soldoutBlocker")) << "the steps taken stay taken";
   Shot("step-up-after-restart");
 }
+
+// A package that the player's progress earned is offered for a while: the hub's button lists it with its time left
+// and its store price, and its buy grants nothing without the store.
+TEST_F(ShopRoad, AnEarnedPackageIsListedWhileItIsOfferedAndItsBuyGrantsNothingWithoutTheStore) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    const std::string end = DateTime::UtcNow().AddHours(40).ToString("yyyy-MM-ddTHH:mm:ss.fffffffZ");
+    profile.Set("CurConditionalPackages", List<Value>{Dict{{"PackageID", 0}, {"EndDate", end}}});
+  });
+  Launch();
+  WaitForHub();
+  const int cash = Player()->Cash;
+  driver->WaitFor("conditionalPackageButton");
+  Tap("conditionalPackageButton");
+  driver->WaitFor("ConditionalPackageList/buyPack");
+  driver->Wait(0.5f);
+  driver->Expect("ConditionalPackageList/title", "Rising hero's pack");
+  driver->Expect("ConditionalPackageList/price", "$4.99");
+  Shot("earned-offers");
+  Tap("buyPack");
+  driver->WaitFor("PopupBox/ok");
+  Tap("PopupBox/ok");
+  EXPECT_EQ(Player()->Cash, cash) << "nothing from the store";
+  EXPECT_TRUE(Player()->ConditionalPackageShopHistory.Empty());
+  EXPECT_TRUE(driver->IsVisible("ConditionalPackageList/buyPack")) << "still offered";
+}

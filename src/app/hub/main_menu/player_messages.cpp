@@ -13,6 +13,7 @@
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/pass_menu.h"
 #include "features/meta/social/chat/chat_menu.h"
+#include "features/shop/conditional_package.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/results/user_level_up.h"
 
@@ -166,7 +167,8 @@ void HubMessages::OfferConditionalPackage() {
   };
   if (hub.oldConditionalPackageInfos.Any(isSameOffer)) return;
   hub.oldConditionalPackageInfos = Util::DeepCopy(user->CurConditionalPackages);
-  NotYet("the offer of a conditional package", Asked::InBackground);
+  ClientUtil::LoadScene<ConditionalPackagePopup>(
+      "ConditionalPackagePopup", [player = user, package](auto popup) { popup->Init(player, package); }, &hub);
 }
 
 // The diary's red dots and rows follow the player; the pass menu's side has no menu of its own yet on the hub.

@@ -1,0 +1,96 @@
+#include "features/shop/conditional_package.h"
+
+#include "core/server_clock.h"
+#include "data/master/master_iap_package.h"
+#include "data/master/master_table.h"
+#include "data/player/shop_records.h"
+#include "data/player/user_info.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// Two store packages, the second free, offered to the player for an hour.
+class ConditionalPackageTest : public ScreenTest {
+ protected:
+  ConditionalPackageTest() {
+    List<Ref<MasterConditionalPackageShopItem>>& table = MasterTable::Instance().ConditionalPackageShop;
+    table.Clear();
+    for (const int won : {6600, 0}) {
+      const auto package = New<MasterConditionalPackageShopItem>();
+      package->ID = table.Count();
+      package->Enabled = true;
+      package->Name = "CONDITIONAL_PACK_LEVEL5";
+      package->MarketItemID = Format("conditional.{0}", package->ID);
+      package->MarketPriceWon = won;
+      package->CharImg = "hero_aurel";
+      package->BuyLimitCount = 1;
+      const auto gold = New<PackageInnerItem>();
+      gold->RewardType = "Gold";
+      gold->RewardValue = 1000;
+      package->Rewards = {gold};
+      table.Add(package);
+      const auto offer = New<ConditionalPackageInfo>();
+      offer->PackageID = package->ID;
+      offer->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddHours(1));
+      user->CurConditionalPackages.Add(offer);
+    }
+    hub->storePrices.Set("conditional.0", "$4.99");
+    hub->storePrices.Set("conditional.1", "$0.99");
+  }
+};
+
+TEST_F(ConditionalPackageTest, TheOfferSettlesBeforeTheBackKeyClosesItAndClosesOnceItsPackageIsBought) {
+  const auto offer = Open<ConditionalPackagePopup>(
+      "ConditionalPackagePopup", [&](auto popup) { popup->Init(user, user->CurConditionalPackages[0]); });
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(offer->price->GetText(), "$4.99");
+  EXPECT_TRUE(offer->purchaseBtn->IsInteractable());
+  Shot("conditional-offer");
+  driver->Tap("buyOffer");
+  EXPECT_EQ(hub->heard.Last(), "PurchaseProduct ConditionalPackagePopup conditional.0");
+
+  user->ConditionalPackageShopHistory = {0};
+  offer->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {user});
+  Settle();
+  EXPECT_FALSE(offer) << "sold out, it closed";
+}
+
+TEST_F(ConditionalPackageTest, TheBackKeyWaitsForTheOfferToSettle) {
+  Handle<ConditionalPackagePopup> offer;
+  ClientUtil::LoadScene<ConditionalPackagePopup>(
+      "ConditionalPackagePopup",
+      [&](Handle<ConditionalPackagePopup> popup) {
+        offer = popup;
+        popup->Init(user, user->CurConditionalPackages[1]);
+      },
+      hub);
+  engine->StepFor(0.2f);
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(offer->price->GetText(), ClientUtil::GetLocalStr("LABEL_ITEM_PRICE_FREE")) << "whatever the store says";
+  driver->Back();
+  EXPECT_TRUE(offer) << "still settling";
+  engine->StepFor(0.5f);
+  driver->Back();
+  engine->StepFor(0.2f);
+  EXPECT_FALSE(offer) << "closed by the back key";
+}
+
+TEST_F(ConditionalPackageTest, TheListShowsTheOffersOnSaleAndClosesWhenTheLastRunsOut) {
+  user->CurConditionalPackages[0]->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddSeconds(-1));
+  const auto list = Open<ConditionalPackageList>("ConditionalPackageList", [&](auto screen) { screen->Init(user); });
+  ASSERT_TRUE(list);
+  const auto rows = list->packList->GetAllItems<UIListItem_ConditionalPackShopItem>();
+  ASSERT_EQ(rows.Count(), 1) << "the ended offer is left out";
+  EXPECT_EQ(rows[0]->shopItem->ID, 1);
+  EXPECT_FALSE(rows[0]->timer->GetText().empty());
+  Shot("conditional-list");
+
+  user->ConditionalPackageShopHistory = {1};
+  list->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {user});
+  Settle();
+  EXPECT_FALSE(list) << "none left";
+}
+
+}  // namespace
