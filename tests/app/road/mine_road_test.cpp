@@ -6,15 +6,20 @@
 #include "battle/view/scene/game_view.h"
 #include "core/server_clock.h"
 #include "data/master/master_mine.h"
+#include "data/master/master_table.h"
+#include "data/master/mine_rules.h"
 #include "data/player/user_info.h"
 #include "features/modes/mine/mine_menu.h"
 #include "features/modes/mine/mine_result_popup.h"
+#include "features/modes/stages/dungeon_skip_menu.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 
 namespace {
 
 bool MenuIsUp() { return Scenes::Find<MineMenu>() && !Scenes::Find<GameView>(); }
+
+constexpr int kDugBefore = 3;  // as deep as a skip asks, in every mine
 
 class MineRoad : public ModeRoad {
  protected:
@@ -36,6 +41,7 @@ TEST_F(MineRoad, AMineIsDugWithAContinueLeftWithItsHaulAndResumedAfterARestart) 
     profile.Set("Gold", 5000);
     profile.Set("Stamina", 200);
     profile.Set("SkipTicket", 5);
+    profile.Set("MineRecord", List<int>::Filled(MasterTable::Instance().MasterMine.Count(), kDugBefore));
   });
   Launch();
   WaitForHub();
@@ -58,6 +64,32 @@ TEST_F(MineRoad, AMineIsDugWithAContinueLeftWithItsHaulAndResumedAfterARestart) 
   EXPECT_EQ(menu->curIndex, 0);
   const int mineID = menu->mm->ID;
 
+  // Dug that deep before, the mine is skipped: the entry is paid and counted, and the haul comes without a battle.
+  const auto haul = [] {
+    const Ref<UserInfo> player = Player();
+    return int64_t{player->Gold} + player->FireGem + player->WaterGem + player->EarthGem + player->SuperGem;
+  };
+  const int64_t before = haul();
+  const int entries = MineRules::TodayEnterCount(*Player(), Util::GetServerTime());
+  Tap("skip");
+  Shot("mine-skip-panel");
+  Tap("skip");
+  driver->WaitFor("YesNoPopupBox/yes");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return Scenes::Find<SkipResult>() && Scenes::Find<SkipResult>()->CanClose(); },
+                    "the skip's result");
+  driver->Wait(1);
+  Shot("mine-skip-result");
+  EXPECT_GT(haul(), before) << "the skip brings the haul of the depth dug before";
+  EXPECT_EQ(MineRules::TodayEnterCount(*Player(), Util::GetServerTime()), entries + 1);
+  EXPECT_FALSE(Scenes::Find<GameView>()) << "a skip plays no battle";
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<SkipResult>(); }, "the skip's result to close");
+  driver->WaitUntil(MenuIsUp, "the mine's menu after the skip");
+  driver->Back();  // the skip panel goes, the mine's menu stays
+  driver->WaitUntil([menu] { return !menu->skipMenu->IsShowing(); }, "the skip panel to close");
+  driver->Wait(0.5f);  // it slides away
+
   // Dug until the player falls; a continue for gold, then the haul is taken home.
   const int gold = Player()->Gold;
   Tap("helper#1");  // alone
@@ -76,7 +108,7 @@ TEST_F(MineRoad, AMineIsDugWithAContinueLeftWithItsHaulAndResumedAfterARestart) 
   driver->WaitFor("btnRetry");
   driver->Wait(2);
   Shot("mine-result");
-  EXPECT_EQ(Player()->MineRecord.GetOr(mineID, 0), taken);
+  EXPECT_EQ(Player()->MineRecord.GetOr(mineID, 0), std::max(kDugBefore, taken));
   Tap("btnRetry");
   driver->WaitUntil(MenuIsUp, "the mine's menu again");
 

@@ -1,6 +1,7 @@
 #include "app/road/mode_road.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/view/results/skip_result.h"
 #include "battle/view/scene/game_view.h"
 #include "data/player/user_info.h"
 #include "features/cards/myth/myth_card_menu.h"
@@ -104,6 +105,50 @@ TEST_F(MonsterDungeonRoad, ALairsBattlesAreWonInOrderLostRetriedAndResumedAfterA
   }
   driver->WaitUntil([] { return !Scenes::Find<MonsterDungeonMenu>(Search::WithInactive); }, "the map");
   ExpectNoNotYet("the monster dungeon");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// The lair's first battle, held with three stars, is skipped: the stamina is paid, the pick is claimed and the gold
+// comes, and the battle's record stays as it was.
+TEST_F(MonsterDungeonRoad, ABattleHeldWithThreeStarsIsSkipped) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("Stamina", 200);
+    profile["ModStarRecord"].AsMap().Set("MonsterDungeon", List<int>{3});
+    profile["ModClearRecord"].AsMap().Set("MonsterDungeon", List<int>{5});
+  });
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("MonsterDungeon");
+  driver->WaitFor("lairRow");
+  Tap("lairButton");
+  driver->WaitFor("lairBattle");
+  driver->Wait(1);
+  Tap("lairBattle");
+  driver->WaitUntil(ReadyIsUp, "the entry screen");
+  driver->Wait(0.5f);
+  const int gold = Player()->Gold;
+  const int stamina = Player()->CurStamina();
+  Tap("skip");
+  Shot("lair-skip-panel");
+  Tap("skip");
+  driver->WaitFor("YesNoPopupBox/yes");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return bool(Scenes::Find<SkipResult>()); }, "the skip's result");
+  driver->WaitFor("btnJustClaim");
+  driver->Wait(1);
+  Tap("btnJustClaim");
+  ReadOn([] { return Scenes::Find<SkipResult>()->CanClose(); });
+  driver->Wait(1);
+  Shot("lair-skip-result");
+  EXPECT_GT(Player()->Gold, gold) << "the skip pays";
+  EXPECT_LT(Player()->CurStamina(), stamina) << "and is paid for";
+  EXPECT_EQ(Player()->GetModClearRecord("MonsterDungeon", 0), 5) << "a skip plays no battle";
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<SkipResult>(); }, "the skip's result to close");
+  ExpectNoNotYet("the lair's skip");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 
