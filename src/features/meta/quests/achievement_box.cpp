@@ -1,5 +1,6 @@
 #include "features/meta/quests/achievement_box.h"
 
+#include "base/localization.h"
 #include "core/local_text.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_table.h"
@@ -65,6 +66,13 @@ void AchievementItem::UpdateInfo(int64_t progressValue) {
 
 void AchievementBox::OnCreate() {
   if (ShowOnAchieve) oriDelay = ShowOnAchieve->delay;
+}
+
+void AchievementBox::OnLateFrame() {
+  const int now = Localization::Revision();
+  if (std::exchange(shownRevision, now).value_or(now) == now || !data) return;
+  onGoingItem->Apply(data);
+  onAchieveItem->Apply(data);
 }
 
 void AchievementBox::Apply(const Ref<MasterAchievement>& achievement) {

@@ -47,4 +47,6 @@ class AchievementBox : public UIListItem<Ref<MasterAchievement>> {
 
  private:
   void OnCreate() override;
+  void OnLateFrame() override;  // its items again in a new language
+  std::optional<int> shownRevision;
 };

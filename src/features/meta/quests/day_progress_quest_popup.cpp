@@ -9,6 +9,7 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
 #include "data/master/master_quest.h"
+#include "data/master/master_skill.h"
 #include "data/master/master_table.h"
 #include "data/master/reward_text.h"
 #include "data/player/player_host.h"
@@ -381,6 +382,7 @@ void DayProgressEventUI::ClaimProgressReward(const Handle<DayProgressQuestReward
   ClientUtil::LoadScene<MythCardSelector>(
       "MythCardSelector", BindWeak([this, quest, candidates, excluded, layerOf](Handle<MythCardSelector> selector) {
         SendUp(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<IPopup>(selector.Lock()))});
+        if (layerOf) selector->GetNode()->SetLayerWithChildren(layerOf->Layer());
         selector->Init(candidates, BindWeak([this, quest, selector](int id) {
                          const Ref<MasterCard> card = MasterTable::Instance().MasterCard.GetOr(id);
                          if (!card) return;
@@ -399,13 +401,25 @@ void DayProgressEventUI::ClaimProgressReward(const Handle<DayProgressQuestReward
 void DayProgressEventUI::ShowMythCardList() {
   List<Ref<CardInfo>> cards;
   int mockID = -1;
+  const auto& skills = MasterTable::Instance().MasterSkill;
   for (const Ref<MasterCard>& card : MythCards({})) {
-    cards.Add(CardInfo::CreateMockCardInfo(mockID--, card->ID, -1, -1, true, true, 0, -1, true));
+    const Ref<CardInfo> preview = CardInfo::CreateMockCardInfo(mockID--, card->ID, -1, -1, true, true, 0, -1, true);
+    // Every skill at its highest level; a skill the hero lacks at none.
+    int* const levels[] = {&preview->SkillLevel1, &preview->SkillLevel2, &preview->SkillLevel3};
+    const int ids[] = {card->Skill1, card->Skill2, card->Skill3};
+    for (int index = 0; index < 3; ++index) {
+      const Ref<MasterSkill> skill = ids[index] >= 0 ? skills.GetOr(ids[index]) : nullptr;
+      *levels[index] = skill ? skill->MaxLv : 0;
+    }
+    preview->UpdateBasicInfo(0, false);
+    cards.Add(preview);
   }
   if (cards.Empty()) return;
   const Handle<Node> from = cardPopPos;
-  ClientUtil::LoadScene<MythCardMenu>("MythCardMenu", BindWeak([this, cards, from](Handle<MythCardMenu> menu) {
+  const Handle<Node> layerOf = GetNode();
+  ClientUtil::LoadScene<MythCardMenu>("MythCardMenu", BindWeak([this, cards, from, layerOf](Handle<MythCardMenu> menu) {
                                         SendUp(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<IPopup>(menu.Lock()))});
+                                        if (layerOf) menu->GetNode()->SetLayerWithChildren(layerOf->Layer());
                                         menu->Open(cards, cards[0], from, {}, 0.01f);
                                         menu->ShowBackground();
                                       }),

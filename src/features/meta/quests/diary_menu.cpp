@@ -34,6 +34,7 @@
 #include "features/meta/achievement_manager.h"
 #include "features/meta/quests/abyss_crack_quest_toast.h"
 #include "features/meta/quests/day_progress_quest_popup.h"
+#include "features/meta/quests/season_pass_quest_toast.h"
 #include "features/meta/social/social_achieve_helper.h"
 #include "features/modes/raid/raid_pass.h"
 #include "platform/scene/clock.h"
@@ -427,7 +428,7 @@ void UIListItemAchieve::OnReward() {
 // The strip stands over the open screens: a passing toast tells, so it lets every touch through, and its quest rows
 // offer no claim, which is the diary's.
 void DiaryToast::OnCreate() {
-  for (const Handle<UIListItemQuest>& row : {quest, seasonPassQuest, guideQuest}) {
+  for (const Handle<UIListItemQuest>& row : {quest, guideQuest}) {
     if (row && row->rewardBtn) row->rewardBtn->SetActive(false);
   }
   for (const Handle<Widget>& widget : GetNode()->GetAllInChildren<Widget>(Search::WithInactive)) {
@@ -441,11 +442,12 @@ void DiaryToast::ShowQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevC
   Queue(quest, questInfo, prevCount, count);
 }
 
+// A quest's toast waits behind a quest of its group, of whatever kind; the other kinds behind one that counts the same.
 bool DiaryToast::GroupWaits(const Handle<Component>& item, const MasterQuest& questInfo) const {
   return toastQueue.Any([&](const Ref<ToastInfo>& waiting) {
     const Ref<MasterQuest> other = waiting->info.As<MasterQuest>();
     if (!other || other->ID == questInfo.ID) return false;
-    if (item == quest) return other->ToastGroup == questInfo.ToastGroup && waiting->item == quest;
+    if (item == quest) return other->ToastGroup == questInfo.ToastGroup;
     return waiting->item == item && other->CheckType == questInfo.CheckType;
   });
 }
@@ -456,7 +458,7 @@ void DiaryToast::ShowAchieveToast(const Ref<MasterAchievement>& achievement, int
 }
 
 void DiaryToast::ShowSeasonPassQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
-  const Handle<UIListItemQuest> item = seasonPassQuest ? seasonPassQuest : quest;
+  const Handle<Component> item = seasonPassQuest ? Handle<Component>(seasonPassQuest) : Handle<Component>(quest);
   if (!questInfo || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
   if (GroupWaits(item, *questInfo)) return;
   Queue(item, questInfo, prevCount, count);
@@ -480,7 +482,7 @@ void DiaryToast::ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t 
 }
 
 void DiaryToast::ShowRaidPassToast(const Ref<MasterRaidPass>& pass, int monsterID, int points) {
-  if (!raidPassToast || !pass || points <= 0) return;
+  if (!raidPassToast || !pass || points <= 0 || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
   Queue(raidPassToast, pass, monsterID, points);
 }
 
@@ -492,12 +494,13 @@ void DiaryToast::ShowAbyssCrackQuestToast(const Ref<MasterAbyssCrackQuest>& ques
 }
 
 // The records before and after give the toast its gauge and its colours; the counts are what the quest shows.
-void DiaryToast::ShowGuildQuestToast(const Ref<GuildQuestInfo>& before, const Ref<GuildQuestInfo>& after) {
-  const Ref<MasterGuildQuest> questInfo = before ? before->GetMasterData() : nullptr;
-  if (!guildQuest || !questInfo || !after || (diaryMenu && diaryMenu->IsOpen())) return;
-  Queue(guildQuest, questInfo, GuildQuestRules::Score(*questInfo, *before), GuildQuestRules::Score(*questInfo, *after));
-  toastQueue.Last()->before = before;
-  toastQueue.Last()->after = after;
+void DiaryToast::ShowGuildQuestToast(const Ref<GuildQuestInfo>& oldInfo, const Ref<GuildQuestInfo>& newInfo) {
+  const Ref<MasterGuildQuest> questInfo = oldInfo ? oldInfo->GetMasterData() : nullptr;
+  if (!guildQuest || !questInfo || !newInfo || (diaryMenu && diaryMenu->IsOpen())) return;
+  Queue(guildQuest, questInfo, GuildQuestRules::Score(*questInfo, *oldInfo),
+        GuildQuestRules::Score(*questInfo, *newInfo));
+  toastQueue.Last()->before = oldInfo;
+  toastQueue.Last()->after = newInfo;
 }
 
 void DiaryToast::Queue(const Handle<Component>& item, const Ref<Object>& info, int64_t prevCount, int64_t count) {
@@ -519,6 +522,8 @@ void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
     pass->Apply(toastInfo.info.As<MasterRaidPass>(), toastInfo.prevCount, toastInfo.count);
   } else if (const Handle<AbyssCrackQuestToast> abyss = toastInfo.item.As<AbyssCrackQuestToast>()) {
     abyss->Apply(toastInfo.info.As<MasterAbyssCrackQuest>(), toastInfo.prevCount, toastInfo.count, append);
+  } else if (const Handle<SeasonPassQuestToast> pass = toastInfo.item.As<SeasonPassQuestToast>()) {
+    pass->Apply(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, toastInfo.count, append);
   } else if (const Handle<GuildQuestToast> guild = toastInfo.item.As<GuildQuestToast>()) {
     const Ref<MasterGuildQuest> questInfo = toastInfo.info.As<MasterGuildQuest>();
     const auto colorOf = [&](const Ref<Object>& record) {
@@ -554,9 +559,14 @@ void DiaryToast::OnFrame() {
     const Handle<AbyssCrackQuestToast> abyss = curToastInfo->item.As<AbyssCrackQuestToast>();
     const Handle<DayProgressQuestToast> myth = curToastInfo->item.As<DayProgressQuestToast>();
     const Handle<GuildQuestToast> guild = curToastInfo->item.As<GuildQuestToast>();
-    if (!row && !abyss && !myth && !guild) return;  // achievements are never merged
-    if (row ? row->IsAnimating() : abyss ? abyss->IsAnimating() : myth ? myth->IsAnimating() : guild->IsAnimating())
-      return;
+    const Handle<SeasonPassQuestToast> pass = curToastInfo->item.As<SeasonPassQuestToast>();
+    if (!row && !abyss && !myth && !guild && !pass) return;  // achievements and raid passes are never merged
+    const bool animating = row     ? row->IsAnimating()
+                           : abyss ? abyss->IsAnimating()
+                           : myth  ? myth->IsAnimating()
+                           : pass  ? pass->IsAnimating()
+                                   : guild->IsAnimating();
+    if (animating) return;
     const Ref<MasterData> shown = curToastInfo->info.As<MasterData>();
     const Ref<ToastInfo> newer = toastQueue.Find([&](const Ref<ToastInfo>& waiting) {
       const Ref<MasterData> other = waiting->info.As<MasterData>();

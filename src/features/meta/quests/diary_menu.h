@@ -10,6 +10,7 @@ class GuildQuestViewer;
 class Button;
 class ItemBox;
 class RaidPassAddScoreToast;
+class SeasonPassQuestToast;
 class Label;
 class Picture;
 class ProgressBar;
@@ -119,10 +120,10 @@ class DiaryToast : public Component {
   Handle<SlidePanelMenu> passMenu;  // [optional]
   Handle<UIListItemQuest> quest;
   Handle<UIListItemAchieve> achieve;
-  Handle<UIListItemQuest> seasonPassQuest;      // [optional] a quest row shows a season pass quest's toast
-  Handle<DayProgressQuestToast> mythQuest;      // [optional] a day-progress quest's
-  Handle<UIListItemQuest> guideQuest;           // [optional]
-  Handle<RaidPassAddScoreToast> raidPassToast;  // [optional] the points a raid battle added to the pass
+  Handle<SeasonPassQuestToast> seasonPassQuest;  // [optional] a season pass errand's
+  Handle<DayProgressQuestToast> mythQuest;       // [optional] a day-progress quest's
+  Handle<UIListItemQuest> guideQuest;            // [optional]
+  Handle<RaidPassAddScoreToast> raidPassToast;   // [optional] the points a raid battle added to the pass
   Handle<AbyssCrackQuestToast> abyssCrackQuest;
   Handle<GuildQuestToast> guildQuest;  // [optional] the guild's quest that a deed of the player's moved
   Ref<AudioClip> audioToast;
@@ -135,7 +136,7 @@ class DiaryToast : public Component {
   void ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count);
   void ShowRaidPassToast(const Ref<MasterRaidPass>& pass, int monsterID, int points);
   void ShowAbyssCrackQuestToast(const Ref<MasterAbyssCrackQuest>& questInfo, int64_t prevCount, int64_t count);
-  void ShowGuildQuestToast(const Ref<GuildQuestInfo>& before, const Ref<GuildQuestInfo>& after);
+  void ShowGuildQuestToast(const Ref<GuildQuestInfo>& oldInfo, const Ref<GuildQuestInfo>& newInfo);
   void ClearToast() { toastQueue.Clear(); }
   int QueuedCount() const { return toastQueue.Count(); }
   std::pair<int64_t, int64_t> PeekQueued(int index) const {  // the counts a waiting toast runs between
@@ -241,6 +242,7 @@ class DiaryMenu : public SlidePanelMenu {
   void OnEnable() override;
   void OnDisable() override;
   void OnEndOfFrame() override;
+  void OnLateFrame() override;  // the lists again in a new language
   Routine CheckChanged();
   Routine UpdateTimer();
   void CheckChangedOnce();
@@ -272,6 +274,7 @@ class DiaryMenu : public SlidePanelMenu {
   double lastReqTime = -1e30;
   bool initialized = false;
   bool tryAuthenticate = false;
+  std::optional<int> shownRevision;
   Ref<SeasonPassQuestListener> seasonPassListener;
 };
 

@@ -1,3 +1,4 @@
+#include "base/localization.h"
 #include "battle/model/card_info.h"
 #include "core/bit_set.h"
 #include "core/json_binding.h"
@@ -112,7 +113,12 @@ void DiaryMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupControl
       user, BindWeak([this](int id, int64_t prev, int64_t now) {
         if (toast) toast->ShowAchieveToast(FindByID(MasterTable::Instance().MasterAchievement, id), prev, now);
       }),
-      BindWeak([this] { UpdateAchieveList(); }));
+      BindWeak([this] {
+        // The counter changes the player's progress where it stands: that is no news from the server for the watcher,
+        // which would toast the feat a second time.
+        cachedAchieveList = user->AchievementProgress;
+        UpdateAchieveList();
+      }));
   RefreshCardCountQuest(user);
   UpdateQuestList();
   UpdateAchieveList();
@@ -133,6 +139,14 @@ void DiaryMenu::OnEnable() {
 }
 
 void DiaryMenu::OnDisable() {}
+
+void DiaryMenu::OnLateFrame() {
+  const int now = Localization::Revision();
+  if (std::exchange(shownRevision, now).value_or(now) == now || !user) return;
+  UpdateQuestList();
+  UpdateAchieveList();
+  UpdateUserInfo(user);
+}
 
 void DiaryMenu::OnEndOfFrame() {
   if (!std::exchange(updateQuestList, false)) return;

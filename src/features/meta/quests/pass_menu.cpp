@@ -1,5 +1,6 @@
 #include "features/meta/quests/pass_menu.h"
 
+#include "base/localization.h"
 #include "core/bit_set.h"
 #include "core/server_clock.h"
 #include "core/services/textures.h"
@@ -64,6 +65,13 @@ void SeasonPassViewer::UpdateNoti(const Ref<UserInfo>& player) {
 }
 
 bool SeasonPassViewer::GetNotiActiveSelf() const { return IsActive() && seasonPassNoti->IsActive(); }
+
+void SeasonPassViewer::OnLateFrame() {
+  const int now = Localization::Revision();
+  if (std::exchange(shownRevision, now).value_or(now) == now || !msp) return;
+  title->SetText(msp->GetName());
+  subTitle->SetText(msp->GetSubTitle());
+}
 
 void SeasonPassViewer::OnEnable() {
   if (Runs()) StartRoutine(UpdateTimer(), "UpdateTimer");

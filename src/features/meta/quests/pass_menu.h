@@ -35,6 +35,8 @@ class SeasonPassViewer : public Component {
 
  private:
   void OnEnable() override;
+  void OnLateFrame() override;  // the texts again in a new language
+  std::optional<int> shownRevision;
   bool Runs() const;
   Routine UpdateTimer();
   Ref<UserInfo> user;

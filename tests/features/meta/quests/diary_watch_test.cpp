@@ -1,0 +1,75 @@
+#include "core/local_text.h"
+#include "data/master/master_achievement.h"
+#include "data/master/master_quest.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "features/meta/achievement_manager.h"
+#include "features/meta/quests/diary_menu.h"
+#include "features/meta/quests/season_pass_quest_toast.h"
+#include "platform/widgets/label.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// A feat that the game counts toasts once as it reaches its goal: the watcher, which looks for what the server
+// counted, does not take the game's own count for news.
+TEST_F(ScreenTest, AFeatCountedByTheGameToastsOnceAsItReachesItsGoal) {
+  const auto& table = MasterTable::Instance().MasterAchievement;
+  const Ref<MasterAchievement> kills = FindByID(table, 0);
+  ASSERT_TRUE(kills && kills->ConditionType == "KillMonster" && kills->Repeat > 1);
+  user->SetAchieveProgress(kills->ID, kills->Repeat - 1);
+  const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
+  diary->Init(user, hub);
+  Settle();
+  const auto toasts = [&] { return diary->toast->QueuedCount() + (diary->toast->IsShowing() ? 1 : 0); };
+  ASSERT_EQ(toasts(), 0);
+
+  AchievementManager::Instance().OnEvent("KillMonster", 1);
+  EXPECT_EQ(user->GetAchieveProgress(kills->ID), kills->Repeat);
+  EXPECT_EQ(toasts(), 1);
+  engine->StepFor(1);  // the watcher looks four times
+  EXPECT_EQ(toasts(), 1);
+
+  // What the server counted still toasts: a new list of progress with the next feat of the chain reached.
+  const Ref<MasterAchievement> more = FindByID(table, 1);
+  ASSERT_TRUE(more && more->ConditionType == "KillMonster");
+  List<int64_t> counted = user->AchievementProgress;
+  while (counted.Count() <= more->ID) counted.Add(0);
+  counted[more->ID] = more->Repeat;
+  user->AchievementProgress = counted;
+  engine->StepFor(1);
+  EXPECT_EQ(toasts(), 2);
+  AchievementManager::Instance().Clear();
+}
+
+Ref<MasterSeasonPassQuest> PassErrand(int id, const std::string& checkType) {
+  const auto errand = New<MasterSeasonPassQuest>();
+  errand->ID = id;
+  errand->Type = "Daily";
+  errand->CheckType = checkType;
+  errand->DescPrefix = "LABEL_SEASONPASS_DAILY";
+  errand->Repeat = 10;
+  return errand;
+}
+
+// A season pass errand's toast has its own strip, headed by the errand's prefix; while one waits, another errand that
+// counts the same is dropped, and one that counts something else waits its turn.
+TEST_F(ScreenTest, APassErrandsToastHasItsOwnStripAndDropsAnotherThatCountsTheSameWhileOneWaits) {
+  const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
+  diary->Init(user, hub);
+  Settle();
+  const Handle<DiaryToast> toast = diary->toast;
+  ASSERT_TRUE(toast->seasonPassQuest);
+  toast->ShowSeasonPassQuestToast(PassErrand(900, "KillMonster"), 3, 5);
+  toast->ShowSeasonPassQuestToast(PassErrand(901, "KillMonster"), 1, 2);
+  toast->ShowSeasonPassQuestToast(PassErrand(902, "WinBattle"), 0, 1);
+  EXPECT_EQ(toast->QueuedCount(), 2);
+  engine->StepFor(0.2f);
+  ASSERT_TRUE(toast->IsShowing());
+  EXPECT_TRUE(toast->seasonPassQuest->IsActive());
+  EXPECT_EQ(toast->seasonPassQuest->prefix->GetText(), ClientUtil::GetLocalStr("LABEL_SEASONPASS_DAILY"));
+  engine->StepFor(1.5f);
+  EXPECT_EQ(toast->seasonPassQuest->progress->GetText(), "5 / 10");
+}
+
+}  // namespace
