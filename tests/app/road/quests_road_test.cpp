@@ -1,6 +1,8 @@
 #include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
+#include "battle/view/results/reward_popup.h"
 #include "core/bit_set.h"
+#include "core/local_text.h"
 #include "core/server_clock.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_quest.h"
@@ -294,7 +296,10 @@ TEST_F(QuestsRoad, TheMythTrailPaysTheDaysErrandsAndTheMilestoneTheirPointsReach
   Shot("myth-trail-claimed");
 }
 
-TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTheTimeToTheNextGift) {
+TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTakesTheNextDaysGiftOnceItIsDue) {
+  // The first day ends a little after the game starts, with the login present open.
+  serverClock = "2027-01-06T23:59:30Z";
+  StartServer();
   FirstStart();
   SeedPlayer([](Dict& profile) { profile.Set("ChainLogin", 4); });
   Launch();
@@ -313,6 +318,20 @@ TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTheTimeToTheNext
   EXPECT_FALSE(driver->IsVisible("DailyLoginPresent/takeBtn"));
   EXPECT_FLOAT_EQ(present->presentBar->GetValue(), DailyLoginPresent::BarValue(4));
   ExpectNoNotYet("the login present");
+  // Midnight: the next day's gift is due without the present being opened again, and is taken by touch, once.
+  ASSERT_TRUE(WaitInRealTime([] { return Scenes::Find<DailyLoginPresent>()->takeBtn->IsActive(); }, 90))
+      << "the gift of the new day";
+  WaitInRealTime([] { return false; }, 2);  // the server's midnight too
+  Shot("login-present-due");
+  const int days = Player()->DailyAttendanceInfo->RewardedDays;
+  Tap("DailyLoginPresent/takeBtn");
+  driver->WaitFor("RewardPopup/button");
+  EXPECT_EQ(Scenes::Find<RewardPopUp>()->title->GetText(), ClientUtil::GetLocalStr("LOGIN_PRESENT"));
+  ReadOn();
+  EXPECT_TRUE(Util::IsToday(Player()->LoginGiftTakenTime));
+  EXPECT_EQ(Player()->DailyAttendanceInfo->RewardedDays, days + 1);
+  EXPECT_TRUE(driver->IsVisible("DailyLoginPresent/informText")) << "the next gift's time";
+  EXPECT_FALSE(driver->IsVisible("DailyLoginPresent/takeBtn"));
   Tap("DailyLoginPresent/close");
   driver->WaitUntil([] { return !Scenes::Find<DailyLoginPresent>(); }, "the way back to the map");
 
