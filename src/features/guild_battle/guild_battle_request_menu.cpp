@@ -249,8 +249,10 @@ void GuildBattleRequestMenu::UpdateState() {
 
 void GuildBattleRequestMenu::UpdateRank() {
   const Ref<GuildInfo>& guild = user->GuildInfo;
-  if (lastGuildID == guild->objectId) {
-    rank->SetText(guild->BattleScore < 1 ? std::string("-") : ToText(lastRank));
+  // A guild known unranked that has since scored is asked for again: its first battle has just ranked it.
+  const bool stale = lastRank < 1 && guild->BattleScore >= 1;
+  if (lastGuildID == guild->objectId && !stale) {
+    rank->SetText(guild->BattleScore < 1 || lastRank < 1 ? std::string("-") : ToText(lastRank));
     rankBtn->SetInteractable(true);
     return;
   }

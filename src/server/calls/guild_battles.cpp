@@ -304,8 +304,10 @@ Value Record(GameService& service, const GuildBattleSetup& setup, const GuildBat
       guild->BattleScore = entry->BattleScore;
       guild->MatchRecord = record;
       GuildStore(call).Save(*guild);
+      // The members online see the guild's new score and funds with the outcome.
       GuildStore(call).AppendLog(*guild, "GuildBattleEnd", {{"MatchRecordID", record->objectId}},
-                                 {{"MatchRecord", Shown(call, *record, guild->objectId)}});
+                                 {{"Guild", Dict{{"BattleScore", guild->BattleScore}, {"Money", guild->Money}}},
+                                  {"MatchRecord", Shown(call, *record, guild->objectId)}});
       // Each fighter's step of the contribution rewards, by mail.
       for (const Ref<GuildPlayerState>& player : outcome.players) {
         if (player->guildId != entry->objectId || player->IsGuest || !service.players.Exists(player->objectId))

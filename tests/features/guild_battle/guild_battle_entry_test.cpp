@@ -243,6 +243,22 @@ TEST_F(GuildBattleEntry, TheHonourRankIsAskedOnceAndAGuildWithoutScoreHasNone) {
   EXPECT_EQ(CallsTo("GetGuildRankHonor"), 0);
 }
 
+TEST_F(GuildBattleEntry, AGuildKnownUnrankedIsAskedAgainOnceItHasScored) {
+  user->GuildInfo->BattleScore = 0;
+  Handle<GuildBattleRequestMenu> menu = OpenMenu();
+  TakeCall("GetGuildRankHonor").finish(Answered({{"rank", "-1"}}));
+  Settle();
+  EXPECT_EQ(menu->rank->GetText(), "-");
+  menu->UpdateState();
+  EXPECT_EQ(CallsTo("GetGuildRankHonor"), 0);
+  user->GuildInfo->BattleScore = 30;  // its first battle won
+  menu->UpdateState();
+  EXPECT_EQ(menu->rank->GetText(), "-") << "never the unranked -1";
+  TakeCall("GetGuildRankHonor").finish(Answered({{"rank", "4"}}));
+  Settle();
+  EXPECT_EQ(menu->rank->GetText(), "4");
+}
+
 TEST_F(GuildBattleEntry, ANewSeasonIsAnnouncedOnceAndBackClosesTheAnnouncementFirst) {
   Preferences::SetInt("LastGuildBattleSeason", 3);
   Handle<GuildBattleRequestMenu> menu = OpenMenu();

@@ -259,9 +259,10 @@ TEST_F(GuildBattleOutcome, ThreeGuildsOfAThreeGuildSeasonGetTheirPlacesOnTheRow)
   const Handle<UIListItem_GuildBattleRecord> row = popup->recordUIList->GetAllItems<UIListItem_GuildBattleRecord>()[0];
   EXPECT_TRUE(row->rankNumber->IsActive());
   EXPECT_EQ(row->rankNumber->rankNumber, 2);
-  EXPECT_EQ(row->opponents[0]->rankBar, nullptr);
   EXPECT_EQ(row->opponents[0]->guildID, "g2");
+  EXPECT_EQ(row->opponents[0]->rankBar->rankNumber->rankNumber, 2) << "tied with the own guild";
   EXPECT_EQ(row->opponents[1]->guildID, "g3");
+  EXPECT_EQ(row->opponents[1]->rankBar->rankNumber->rankNumber, 3);
 }
 
 TEST_F(GuildBattleOutcome, TheScoreBoardListsTheGuildsFightersByContributionWithoutGuests) {
