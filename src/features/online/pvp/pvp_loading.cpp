@@ -15,6 +15,7 @@
 #include "data/player/user_info.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
@@ -160,7 +161,7 @@ void PvPLoading::OnCreate() {
 void PvPLoading::Init(const Ref<UserInfo>& player, CardInfo::StatReviseType revise) {
   user = player;
   reviseType = revise;
-  SoundManager::Instance()->PlaySfx("Sound/battle_start");
+  SoundManager::Instance()->PlaySfx(battleEntranceClip);
   StartRoutine(Versus(), "Versus");
 }
 
@@ -174,6 +175,7 @@ void PvPLoading::OnFrame() {
 }
 
 Routine PvPLoading::Versus() {
+  co_await Until([this] { return !backgroundAnim || !backgroundAnim->IsEnabled(); });
   co_await Until([this] { return bool(room); });
   timerRoot->SetActive(true);
   co_await Until([this] { return room && !room->State<BattleRoomState>()->seedObjectJson.empty(); });
@@ -187,13 +189,14 @@ Routine PvPLoading::Versus() {
       card->Clear();
       card->UpdateBasicInfo(seed->battleSetting ? seed->battleSetting->GetCardTrSkillIdx(card->ID) : 0, false);
     }
-    bool answered = false;
+    // The hub may answer after this screen has gone: the flag outlives the wait.
+    const auto answered = std::make_shared<bool>(false);
     const Handle<PvPUserViewer> viewer = userViewers[i];
-    AskRank(*this, seed->userInfo->LastPvPSeasonRecord, [&answered, viewer, seed] {
+    AskRank(*this, seed->userInfo->LastPvPSeasonRecord, [answered, viewer, seed] {
       if (viewer) viewer->Apply(seed);
-      answered = true;
+      *answered = true;
     });
-    co_await Until([&answered] { return answered; });
+    co_await Until([answered] { return *answered; });
   }
   anim->SetActive(true);
   co_await Seconds(kAnimSeconds);

@@ -9,6 +9,7 @@ class JoinedRoom;
 class Label;
 class PvPRankItem;
 class Sprite;
+class Tweener;
 class UIList;
 class UserStatViewer;
 class Widget;
@@ -79,6 +80,8 @@ class PvPLoading : public ScenePopupController {
 
   List<Handle<PvPUserViewer>> userViewers;
   Handle<Node> anim;
+  Handle<Tweener> backgroundAnim;  // [optional] the opening, which the versus waits for
+  std::string battleEntranceClip = "Sound/battle_start";
   Handle<Node> VSEff;
   Handle<UIList> bannedCardList;
   Handle<Node> timerRoot;

@@ -31,6 +31,15 @@ constexpr float kFocusDelay = 0.25f;
 constexpr float kMonPassSeconds = 0.7f;
 constexpr float kMonArriveSeconds = 0.15f;
 constexpr float kEffectSeconds = 1.2f;
+constexpr float kAsideX = 50;     // the monster row of the board out of focus stands back by this much
+constexpr float kAsideTurn = 30;  // and its ground turns away by these degrees
+
+// Where a board's monster row and ground stand: in focus at rest, out of focus stood back and turned away.
+void Stand(const Handle<GameView>& view, float x, float degrees, float delay) {
+  if (view->monsterPos) Tween::MoveX(view->monsterPos, x, kFocusSeconds).Eased(Ease::InOutCubic).Delay(delay);
+  if (view->pvpGroundRoot)
+    Tween::Rotate(view->pvpGroundRoot, {0, degrees, 0}, kFocusSeconds).Eased(Ease::InOutCubic).Delay(delay);
+}
 
 void SpawnEffect(const Handle<Node>& effect, const Handle<Node>& parent, Vec3 worldPosition) {
   if (!effect || !parent) return;
@@ -71,10 +80,20 @@ void PvPScene::Focus(const std::string& userId, float delay) {
   const bool second = gv2->master && gv2->master->User()->objectId == userId;
   if (first) target = -half;
   if (second) target = half;
-  if (monList && (first || second)) {
-    const float listHalf = monList->Size().x / 2 + 10;
-    Tween::CancelAll(monList->GetNode());
-    Tween::MoveX(monList->GetNode(), first ? -listHalf : listHalf, kFocusSeconds).Eased(Ease::InOutCubic).Delay(delay);
+  if (monList) Tween::CancelAll(monList->GetNode());
+  for (const Handle<GameView>& view : {gv1, gv2}) {
+    if (view->monsterPos) Tween::CancelMoves(view->monsterPos);
+    if (view->pvpGroundRoot) Tween::CancelAll(view->pvpGroundRoot);
+  }
+  if (first || second) {
+    if (monList) {
+      const float listHalf = monList->Size().x / 2 + 10;
+      Tween::MoveX(monList->GetNode(), first ? -listHalf : listHalf, kFocusSeconds)
+          .Eased(Ease::InOutCubic)
+          .Delay(delay);
+    }
+    Stand(gv1, first ? 0 : -kAsideX, first ? 0 : -kAsideTurn, delay);
+    Stand(gv2, first ? kAsideX : 0, first ? kAsideTurn : 0, delay);
   }
   const float from = cameraX;
   Tween::Number(GetNode(), from, target, kFocusSeconds, BindWeak([this](float x) {
@@ -182,6 +201,7 @@ Routine PvPScene::ShowPvPResult() {
     loading = nullptr;
     for (const Handle<Node>& child : GetNode()->Children()) child->SetActive(false);
     presented = true;  // the match never showed: straight to the result
+    co_await Until([screen] { return !screen || !screen->GetNode()->IsActive(); });
   }
   // A match that the room never dealt, for a deck it turned down, has nothing to show and counts nowhere: why, and
   // away. The room has told its player whose deck it was.
@@ -212,7 +232,8 @@ Routine PvPScene::ShowPvPResult() {
     co_return;
   }
   const std::string mod = pvpInfo ? pvpInfo->GameMod : "PvP";
-  if (mod == "GuildPvP" || mod == "PvPTraining") {
+  // A friendly match and a guild battle's duel end in a word; the guild battle tells the rest on its map.
+  if (IsGuildDuel(mod) || mod == "PvPTraining") {
     Toast(user && user->objectId == resultInfo->Winner ? "Win" : "Lose");
     Close();
     co_return;
@@ -224,6 +245,7 @@ Routine PvPScene::ShowPvPResult() {
                                           BindWeak([this, result, shown](Handle<PvPArenaResult> screen) {
                                             resultPopup = screen;
                                             screen->Init(user, shown, result);
+                                            UserActionAnalyzer::Instance().AnalyticsLogEvent("PvPArenaResult");
                                           }),
                                           this);
     co_return;

@@ -22,6 +22,7 @@
 #include "features/online/pvp/pvp_loading.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/scene/resources.h"
+#include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
@@ -32,6 +33,8 @@ namespace {
 using Code = PvPMaster::EPvPMessage;
 constexpr float kResendSeconds = 0.1f;
 constexpr float kSeatedLoadingSeconds = 1;
+constexpr float kGroundTurn = 5;  // degrees about the upright, before the first focus
+constexpr float kGroundTurnSeconds = 0.01f;
 
 bool HoldsDirect(const Ref<PvPMaster::PvPMessage>& message, Code code) {
   return message->msg == code ||
@@ -40,7 +43,7 @@ bool HoldsDirect(const Ref<PvPMaster::PvPMessage>& message, Code code) {
 
 Ref<GMPvP> MakeEngine(const std::string& mod, const Ref<BattleSnapShot>& origin) {
   if (mod == "PvPArena") return New<GMPvPArena>(origin);
-  if (mod.starts_with("GuildBattle")) return New<GMGuildPvP>(origin);  // a guild battle's duel
+  if (PvPScene::IsGuildDuel(mod)) return New<GMGuildPvP>(origin);
   return New<GMPvP>(origin);
 }
 
@@ -153,6 +156,9 @@ void PvPScene::ViewsOpened() {
     if (view->currentTurnText) view->currentTurnText->GetNode()->Parent()->SetActive(false);  // with its plate
     if (view->bgHair) view->bgHair->GetNode()->SetActive(false);
   }
+  // Each ground turns a little towards the middle, where the other board stands.
+  if (gv1->pvpGroundRoot) Tween::Rotate(gv1->pvpGroundRoot, {0, -kGroundTurn, 0}, kGroundTurnSeconds);
+  if (gv2->pvpGroundRoot) Tween::Rotate(gv2->pvpGroundRoot, {0, kGroundTurn, 0}, kGroundTurnSeconds);
   RaiseOverlay();
   GameSettings::GameSpeed = kGameSpeed;
   FrameClock::SetScale(kGameSpeed);
