@@ -20,6 +20,7 @@
 #include "data/client/rooms/room_client.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
+#include "data/master/master_pvp.h"
 #include "data/master/master_table.h"
 #include "data/player/arena_deck.h"
 #include "data/player/pvp_records.h"
@@ -47,6 +48,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget.h"
 #include "server/store/database.h"
+#include "ui/framework/rewards/item_box.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 #include "ui/widgets/ranks/rank_widgets.h"
@@ -228,8 +230,19 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   driver->WaitFor("monsterRow");
   Shot("pvp-monsters");
   driver->Back();
+  // The tiers open on the player's own, the lowest, with what a season in it pays.
   Tap("tiers");
   driver->WaitFor("tierRow");
+  driver->Wait(0.3f);
+  {
+    const auto tiers = Scenes::Find<PvPRankInfoPopup>();
+    ASSERT_TRUE(tiers && tiers->shownTier);
+    EXPECT_EQ(tiers->shownTier->Order, 0);
+    const int paid = tiers->shownTier->Rewards.Count();
+    ASSERT_GT(paid, 0);
+    for (int i = 0; i < tiers->rewardBoxs.Count(); ++i)
+      EXPECT_EQ(tiers->rewardBoxs[i]->IsActive(), i < paid) << "reward box " << i;
+  }
   Shot("pvp-tiers");
   driver->Back();
 
@@ -306,6 +319,20 @@ TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
   driver->Wait(0.5f);
   Shot("pvp-menu-large");
   EXPECT_FALSE(driver->IsVisible("PvPNewSeasonPopup")) << "the record is of this season";
+
+  // The tiers open on the player's, in the middle of the list.
+  Tap("tiers");
+  driver->WaitFor("tierRow");
+  driver->Wait(0.3f);
+  {
+    const auto tiers = Scenes::Find<PvPRankInfoPopup>();
+    ASSERT_TRUE(tiers && tiers->shownTier);
+    EXPECT_EQ(tiers->shownTier, Player()->LastPvPSeasonRecord->GetPvPTier());
+    EXPECT_GT(tiers->shownTier->Order, 0);
+  }
+  Shot("pvp-tiers-own");
+  driver->Back();
+  driver->WaitFor("enter");
 
   // The top duellists, none yet but the player, whose own row waits under the list; a touch on it opens the profile.
   Tap("topRankers");

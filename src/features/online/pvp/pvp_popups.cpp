@@ -19,8 +19,11 @@
 #include "platform/scene/resources.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
+#include "ui/framework/counters/count.h"
 #include "ui/framework/lists/list_trackers.h"
+#include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_base.h"
 #include "ui/widgets/ranks/rank_widgets.h"
@@ -131,6 +134,9 @@ void PvPSeasonResultPopup::OnCreate() {
   ScenePopupController::OnCreate();
   okBtn->SetActive(false);
   seasonResultItem->GetNode()->SetActive(false);
+  if (seasonResultItem->mainIconBig) seasonResultItem->mainIconBig->GetNode()->SetActive(false);
+  if (seasonResultItem->pvpPointLabel) seasonResultItem->pvpPointLabel->SetSound(pointUpSound, false);
+  if (tierResultEffect) tierResultEffect->SetActive(false);
 }
 
 void PvPSeasonResultPopup::Init(const Ref<UserInfo>& player, const Ref<PvPSeasonInfo>& season) {
@@ -157,14 +163,23 @@ void PvPSeasonResultPopup::Init(const Ref<UserInfo>& player, const Ref<PvPSeason
 }
 
 Routine PvPSeasonResultPopup::ShowSeasonResult_(Dict reply) {
+  const Handle<Node> bigIcon = seasonResultItem->mainIconBig ? seasonResultItem->mainIconBig->GetNode() : nullptr;
+  seasonResultItem->GetNode()->SetActive(false);
+  if (bigIcon) bigIcon->SetActive(false);
+  if (seasonResultItem->pvpPointLabel) seasonResultItem->pvpPointLabel->SetSound(pointUpSound, false);
   seasonResultItem->Apply(LowestTier());  // the count starts from the bottom
   co_await Seconds(waitSeasonEndMusic);
   seasonResultItem->GetNode()->SetActive(true);
   if (rankShadow) rankShadow->SetActive(true);
   seasonResultItem->UpdateRecord(user->LastPvPSeasonRecord);
   co_await Seconds(waitPvPPointAnim);
-  SpawnTierEffect(user->LastPvPSeasonRecord->GetPvPTier(), seasonResultItem->GetNode());
+  if (tierResultEffect) {
+    const Handle<Node> burst = Instantiate(tierResultEffect, seasonResultItem->GetNode());
+    burst->SetActive(true);
+    DestroyAfter(burst, 1);
+  }
   co_await Seconds(showTierIconDelay);
+  if (bigIcon) bigIcon->SetActive(true);
   if (rankShadow) rankShadow->SetActive(false);
   co_await Seconds(waitTierUpParticle);
   if (const Value* rewards = reply.Find("Rewards"); rewards && rewards->IsList()) {
@@ -192,14 +207,33 @@ void PvPRankInfoPopup::Init(const Ref<MasterPvPRankTier>& start) {
       MasterTable::Instance().MasterPvPRankTier.Where([](const Ref<MasterPvPRankTier>& tier) { return bool(tier); });
   tiers.SortBy([](const Ref<MasterPvPRankTier>& tier) { return -tier->Order; });
   rankInfoList->Apply(tiers.Select([](const Ref<MasterPvPRankTier>& tier) { return Ref<Object>(tier); }));
-  if (start) {
-    const int at = tiers.IndexOf(start);
-    const List<Handle<UIListItemPvPRank>> rows = rankInfoList->GetAllItems<UIListItemPvPRank>();
-    if (at >= 0 && at < rows.Count() && rows[at]->item) rows[at]->item->GetNode()->SetLocalScale({1.1f, 1.1f, 1});
+  const List<Handle<UIListItemPvPRank>> rows = rankInfoList->GetAllItems<UIListItemPvPRank>();
+  for (const Handle<UIListItemPvPRank>& row : rows) row->UpdateAfterInit(rankInfoList->GetNode());
+  centerOnChild->onCenter.Add(BindWeak(&PvPRankInfoPopup::OnRowCentered));
+  const int at = start ? tiers.IndexOf(start) : -1;
+  if (rows.HasIndex(at)) {
+    centerOnChild->CenterOn(rows[at]->GetNode(), true);
+  } else if (!rows.Empty()) {
+    centerOnChild->CenterOn(rows.First()->GetNode(), true);
   }
-  for (const Handle<UIListItemPvPRank>& row : rankInfoList->GetAllItems<UIListItemPvPRank>()) {
-    row->UpdateAfterInit(rankInfoList->GetNode());
+  SendToFather(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<IPopup>(this))});
+}
+
+void PvPRankInfoPopup::OnRowCentered(Handle<Node> row) {
+  const Handle<UIListItemPvPRank> item = row ? row->Get<UIListItemPvPRank>() : nullptr;
+  if (item) UpdateUI(item->data);
+}
+
+void PvPRankInfoPopup::UpdateUI(const Ref<MasterPvPRankTier>& tier) {
+  shownTier = tier;
+  const List<Ref<GeneralReward>> paid = tier ? tier->Rewards : List<Ref<GeneralReward>>();
+  for (int i = 0; i < rewardBoxs.Count(); ++i) {
+    if (!rewardBoxs[i]) continue;
+    const bool has = paid.HasIndex(i) && paid[i];
+    rewardBoxs[i]->SetActive(has);
+    if (has) rewardBoxs[i]->SetBox(paid[i]);
   }
+  rewardTable->UpdateLayout();
 }
 
 void PvPRankerPopup::Apply(const Ref<PvPRankRecord>& mine, const List<Ref<PvPRankRecord>>& top) {

@@ -4,6 +4,10 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class AlphaTweener;
+class AudioClip;
+class CenterOnChild;
+class ItemBox;
+class Table;
 class Label;
 class Picture;
 class PositionTweener;
@@ -60,6 +64,8 @@ class PvPSeasonResultPopup : public ScenePopupController {
   float waitPvPPointAnim = 0.2f;
   float waitTierUpParticle = 0.2f;
   float showTierIconDelay = 0.2f;
+  Ref<AudioClip> pointUpSound;    // [optional] while the points roll
+  Handle<Node> tierResultEffect;  // [optional] copied onto the badge once the final tier stands
   bool canClose = false;
 
   void Init(const Ref<UserInfo>& player, const Ref<PvPSeasonInfo>& season);
@@ -73,12 +79,23 @@ class PvPSeasonResultPopup : public ScenePopupController {
   Routine ShowSeasonResult_(Dict reply);
 };
 
-// "PvPRankInfoPopup": every tier, highest first, with what it takes and what its season pays.
+// "PvPRankInfoPopup": every tier, highest first, with what it takes and what its season pays. The tier in the middle of
+// the list shows what its season pays above it; the list opens on the tier that it was asked for.
 class PvPRankInfoPopup : public ScenePopupController {
  public:
   Handle<UIList> rankInfoList;
+  Handle<CenterOnChild> centerOnChild;  // on the list: brings the nearest row to the middle
+  Handle<Node> backGround;              // [optional] marks the middle
+  Handle<Table> rewardTable;
+  List<Handle<ItemBox>> rewardBoxs;
+  Ref<MasterPvPRankTier> shownTier;  // whose rewards show
 
   void Init(const Ref<MasterPvPRankTier>& start);
+  // Box i shows reward i of the tier; boxes beyond its rewards are hidden.
+  void UpdateUI(const Ref<MasterPvPRankTier>& tier);
+
+ private:
+  void OnRowCentered(Handle<Node> row);
 };
 
 // One monster that the inhibitors field.
