@@ -19,6 +19,7 @@
 #include "data/client/rooms/pvp_room_records.h"
 #include "data/client/rooms/room_client.h"
 #include "data/master/const_value.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_card.h"
 #include "data/master/master_pvp.h"
 #include "data/master/master_table.h"
@@ -409,6 +410,59 @@ TEST_F(PvPRoad, APlayerOfTheLastSeasonSeesTheOldTierGiveWayToTheNewOne) {
   driver->WaitFor("enter");
   EXPECT_FALSE(driver->IsVisible("PvPNewSeasonPopup"));
   ExpectNoNotYet("the new season");
+}
+
+// The week after a season's play: a player who fought in it opens the duels, which turn to the ranked tab, where the
+// season's result pays its tier and the inhibitors broken, once, and shows the final tier counted up from the lowest.
+TEST_F(PvPRoad, ASettledSeasonPaysItsTierOnceAndShowsTheFinalTier) {
+  server.reset();
+  serverClock = "2027-01-06T12:00:00Z";  // the Wednesday of the waiting week
+  StartServer();
+  FirstStart();
+  const Ref<PvPSeasonInfo> season = PvPPage::GetCurPvPSeason();
+  ASSERT_EQ(PvPPage::GetSeasonState(*season), PvPSeasonState::WaitNextSeason);
+  SeedPlayer([&season](Dict& profile) {
+    profile.Set("LastPvPSeasonRecord", Dict{{"Season", season->Season},
+                                            {"PvPPoint", 1890},
+                                            {"Win", 4321},
+                                            {"Lose", 1234},
+                                            {"InhibitorDestroyCount", 98765},
+                                            {"Owner", Player()->objectId}});
+  });
+  Launch();
+  WaitForHub();
+  const Ref<MasterPvPRankTier> tier = Player()->LastPvPSeasonRecord->GetPvPTier();
+  ASSERT_TRUE(tier && !tier->Rewards.Empty());
+  const int gold = Player()->Gold;
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("PvP");
+
+  Handle<PvPSeasonResultPopup> popup;
+  driver->WaitUntil([&popup] { return bool(popup = Scenes::Find<PvPSeasonResultPopup>()); }, "the season's result");
+  EXPECT_FALSE(popup->CanClose()) << "the back key waits for the end";
+  // The tier's rewards, then those of the inhibitors broken, each in a reward box of its own.
+  for (int box = 0; box < 2; ++box) {
+    driver->WaitFor("RewardPopup/button");
+    if (box == 0) {
+      EXPECT_EQ(popup->seasonResultItem->mprt, tier) << "the final tier stands";
+      EXPECT_TRUE(popup->seasonResultItem->mainIconBig->IsActive());
+      Shot("pvp-season-result");
+    }
+    Tap("RewardPopup/button");
+    driver->WaitUntil([this] { return !driver->IsVisible("RewardPopup/button"); }, "the box closed");
+  }
+  driver->WaitFor("PvPSeasonResultPopup/ok");
+  EXPECT_TRUE(Player()->LastPvPSeasonRecord->RewardTaken);
+  const int paid = tier->Rewards.Sum(
+      [](const Ref<GeneralReward>& reward) { return reward->RewardType == "Gold" ? reward->RewardValue : 0; });
+  EXPECT_GE(Player()->Gold, gold + paid) << "the tier's gold, and the inhibitors' on top";
+  Shot("pvp-season-result-end");
+  Tap("PvPSeasonResultPopup/ok");
+  driver->WaitFor("rankedTab");
+  EXPECT_FALSE(driver->IsVisible("PvPSeasonResultPopup"));
+  driver->WaitFor("waitNextSeasonTimer");
+  ExpectNoNotYet("the season's result");
 }
 
 // The sparring tab: the house partner in the public channel takes the challenge, and the friendly match is played
