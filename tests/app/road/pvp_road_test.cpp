@@ -375,6 +375,8 @@ TEST_F(PvPRoad, APlayerOfTheLastSeasonSeesTheOldTierGiveWayToTheNewOne) {
   const Handle<PvPToken> token = WorldMap::Instance->FindToken(GameModType::PvP).As<PvPToken>();
   ASSERT_TRUE(token && token->newSeasonNoti);
   EXPECT_TRUE(token->newSeasonNoti->IsActive()) << "the token tells of the new season";
+  ASSERT_TRUE(token->notiIcon);
+  EXPECT_TRUE(token->notiIcon->IsActive()) << "and of the arena's free start";
   Tap("PvP");
 
   Handle<PvPNewSeasonPopup> popup;
@@ -405,6 +407,7 @@ TEST_F(PvPRoad, APlayerOfTheLastSeasonSeesTheOldTierGiveWayToTheNewOne) {
   EXPECT_EQ(faded[0].As<Fadable>()->GetAlpha(), 0) << "the old tier faded";
   EXPECT_TRUE(popup->newRankBG->IsActive());
   EXPECT_FALSE(token->newSeasonNoti->IsActive());
+  EXPECT_FALSE(token->notiIcon->IsActive()) << "touched once, the token is quiet about the arena";
   Shot("pvp-new-season-from-last");
   Tap("PvPNewSeasonPopup/ok");
   driver->WaitFor("enter");

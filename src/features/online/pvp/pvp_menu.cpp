@@ -557,7 +557,8 @@ void PvPMenu::SelectTab(int index) {
 
 void PvPMenu::UpdateUserInfo() {
   if (!pvpArenaNoti) return;
-  const int free = isLocked || !user ? 0 : PvPArenaPage::GetFreeStartCount(*user);
+  // A free start to take, for a player without a run under way.
+  const int free = isLocked || !user || user->PvPArenaDeckInfo ? 0 : PvPArenaPage::GetFreeStartCount(*user);
   pvpArenaNoti->SetActive(free > 0);
   if (pvpArenaNotiNum) pvpArenaNotiNum->SetText(free > 0 ? ToText(free) : "");
 }
@@ -627,8 +628,10 @@ void PvPToken::UpdateUserData(const Ref<UserInfo>& player) {
     }
   }
   if (newSeasonNoti) newSeasonNoti->SetActive(!isLocked && season->IsDuaringSeason() && !ofSeason);
+  // Something waits in the arena: a run under way, a ticket, or a free start; a touch on the token quiets it.
   const int free = isLocked ? 0 : PvPArenaPage::GetFreeStartCount(*player);
-  if (notiIcon) notiIcon->SetActive(free > 0);
+  if (notiIcon)
+    notiIcon->SetActive(!isLocked && !clicked && (player->PvPArenaDeckInfo || player->PvPArenaTicket > 0 || free > 0));
 }
 
 Routine PvPToken::UpdateTimer(Ref<PvPSeasonInfo> season) {
