@@ -8,6 +8,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_monster.h"
+#include "data/master/master_monster_dungeon.h"
 #include "data/master/master_red_dragon.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
@@ -19,6 +20,7 @@
 #include "features/modes/mode_battle.h"
 #include "features/modes/monsterdungeon/monster_dungeon_menu.h"
 #include "features/modes/stages/stamina_station.h"
+#include "platform/device/preferences.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/counters/count.h"
@@ -306,5 +308,34 @@ void RedDragonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Li
     case BattleSettingSelected: UpdateNeedCardInfo(param.GetOr(0).To<int>()); break;
 
     default: break;
+  }
+}
+
+// ---- The token ----
+
+std::string RedDragonToken::OpenDungeonList(const Ref<UserInfo>& user) {
+  List<std::string> open;
+  for (const Ref<MasterMonsterDungeon>& lair : MasterTable::Instance().MasterMonsterDungeon) {
+    if (lair && lair->Enabled && lair->IsOpen(user)) open.Add(ToText(lair->ID));
+  }
+  return Text::Join(open, ",");
+}
+
+void RedDragonToken::UpdateUserData(const Ref<UserInfo>& user) {
+  MonsterDungeonToken::UpdateUserData(user);
+  if (notiIcon) notiIcon->SetActive(false);
+  if (notiCount) notiCount->SetText("-");
+  const std::string current = OpenDungeonList(user);
+  Preferences::SetString("CUR_MONSTER_DUNGEON_LIST", current);
+  if (!Preferences::HasKey("LAST_MONSTER_DUNGEON_LIST")) Preferences::SetString("LAST_MONSTER_DUNGEON_LIST", current);
+  if (newMonsterNoti) {
+    newMonsterNoti->SetActive(!IsLocked() && Preferences::GetString("LAST_MONSTER_DUNGEON_LIST", "") != current);
+  }
+  if (eventObj) {
+    const DateTime now = Util::GetServerTime();
+    eventObj->SetActive(MasterTable::Instance().MasterMonsterDungeon.Any([&](const Ref<MasterMonsterDungeon>& lair) {
+      return lair && lair->Enabled && lair->EventDungeon && lair->CloseTime.ToServerTime() > now &&
+             lair->OpenTime.ToServerTime() <= now;
+    }));
   }
 }

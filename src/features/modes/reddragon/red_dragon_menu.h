@@ -2,6 +2,7 @@
 
 #include "app/world_map/game_mod_menu.h"
 #include "app/world_map/tokens/game_content_token.h"
+#include "features/modes/monsterdungeon/monster_dungeon_menu.h"
 
 class BattleSettingSelector;
 class EventGrid;
@@ -55,4 +56,18 @@ class RedDragonMenu : public ScenePopupController {
  private:
   void ShowCardList(List<Ref<MasterCard>> cards, const std::string& title);
   void SaveEditedCards();
+};
+
+// The map's token of the monster dungeons, the dragon's lair among them: it marks a monster dungeon that has opened
+// since the player last looked at their list, and a running event dungeon.
+class RedDragonToken : public MonsterDungeonToken {
+ public:
+  Handle<Node> notiIcon;        // [optional]
+  Handle<Label> notiCount;      // [optional]
+  Handle<Node> newMonsterNoti;  // [optional]
+
+  void UpdateUserData(const Ref<UserInfo>& user) override;
+
+  // The open monster dungeons, as the list remembers them: their ids joined by ",".
+  static std::string OpenDungeonList(const Ref<UserInfo>& user);
 };
