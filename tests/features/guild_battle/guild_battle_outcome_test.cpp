@@ -176,7 +176,7 @@ TEST_F(GuildBattleOutcome, TheBestPlayersShowOnlyWithAPlayerAndThreeGuildsArePla
   const Handle<GuildBattleResult> view = popup->result;
   popup->detailPage->SetActive(true);
   const Ref<GuildBattleMatchRecord> record =
-      Record("g2", {{"g3", 50, 40, 10}, {"g1", 100, 130, 30}, {"g2", 90, 120, 30}});
+      Record("g2", {{"g3", 50, 40, 12345}, {"g1", 100, 130, 98765}, {"g2", 90, 120, 98765}});
   const auto mvps = New<GuildMvpInfo>();
   mvps->GuildID = "g1";
   for (const std::string& id : {std::string(), user->objectId}) {
@@ -269,7 +269,7 @@ TEST_F(GuildBattleOutcome, TheScoreBoardListsTheGuildsFightersByContributionWith
   const Ref<GuildBattleMatchRecord> record = Record("g1", {{"g1", 100, 130, 40}, {"g2", 90, 80, 10}});
   Play(record, "low", "g1", 3);
   Play(record, "guest", "g1", 90, true);
-  Play(record, "high", "g1", 45);
+  Play(record, "Bramblethorn the Unwavering#0042", "g1", 123456);
   Play(record, "theirs", "g2", 60);
   const Handle<GuildBattleScoreBoard> board =
       Open<GuildBattleScoreBoard>("GuildBattleScoreBoard", [&](auto shown) { shown->Apply("g2", record, false); });
@@ -278,7 +278,7 @@ TEST_F(GuildBattleOutcome, TheScoreBoardListsTheGuildsFightersByContributionWith
   board->Apply("g1", record, true);
   const List<std::string> names = board->playerStateUIList->GetAllItems<UIListItem_PlayerState>().Select(
       [](const Handle<UIListItem_PlayerState>& row) { return row->nickname->GetText(); });
-  EXPECT_EQ(names, (List<std::string>{"high", "low"}));
+  EXPECT_EQ(names, (List<std::string>{"Bramblethorn the Unwavering", "low"})) << "shown without the tag";
   EXPECT_EQ(board->boardWidgets[0]->GetColor().r, board->boardBlue.r);
   Shot("guild-battle-score-board");
 }
