@@ -140,6 +140,9 @@ TEST_F(ScreenTest, ClaimedQuestsRaiseTheScoreThatOpensTheMilestones) {
   const Handle<MythCardSelector> selector = Top<MythCardSelector>();
   ASSERT_TRUE(selector);
   EXPECT_EQ(selector->cantSelectMasterIDs, (List<int>{54}));
+  EXPECT_EQ(selector->GetNode()->Layer(), page->GetNode()->Layer()) << "on the trail's layer";
+  ASSERT_TRUE(selector->GetNode()->FindDeep("back"));
+  EXPECT_FALSE(selector->GetNode()->FindDeep("back")->IsActive()) << "the hub's back button closes it";
   EXPECT_EQ(offline->calls.Count(), 1) << "nothing is claimed before the choice";
   selector->onTake(55);
   Settle();
