@@ -36,6 +36,7 @@
 #include "platform/device/app_folders.h"
 #include "platform/device/preferences.h"
 #include "platform/render/text/markup.h"
+#include "platform/widgets/panel.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
@@ -59,6 +60,7 @@ std::string Digest(const Tile& tile) { return ToJson(RoomSchema::Encode(tile)); 
 void GuildBattle::OnCreate() {
   ScenePopupController::OnCreate();
   loading->SetActive(true);
+  pvpOnObservingBtn->SetActive(false);
   tileTemplate->SetActive(false);
   tileInfoPopup->SetActive(false);
   tileInfoPopup->listener = this;
@@ -608,6 +610,146 @@ Routine GuildBattle::ShowOwnArtifact(std::string key, int artifactId) {
                                        artifact->GetDesc());
 }
 
+Ref<Tile> GuildBattle::TileById(const std::string& tileId) const {
+  return State()->tileMap.Find([&](const Ref<Tile>& tile) { return tile->objectId == tileId; });
+}
+
+void GuildBattle::ObserveTile(const Ref<Tile>& tile) {
+  if (!tile->status.starts_with("playingBy") || tile->players.Empty() || singleBattleView || pvpBattleView) return;
+  StopRoutine("StartObserve");
+  StartRoutine(StartObserve(tile->objectId), "StartObserve");
+}
+
+namespace {
+
+Ref<UserAction> AsUserAction(const UserActionPvp& input) {
+  const auto action = New<UserAction>(input.Action, input.Param1, input.Param2);
+  action->ExtraBool = input.ExtraBool;
+  action->Param3 = input.Param3;
+  return action;
+}
+
+}  // namespace
+
+Routine GuildBattle::StartObserve(std::string tileId) {
+  Ref<Tile> tile = TileById(tileId);
+  if (!tile || tile->players.Empty()) co_return;
+  const std::string watched = tile->players[0]->objectId;
+  if (watched == user->objectId) co_return;  // one's own fight is not watched
+  const DateTime deadline = Util::GetServerTime().AddSeconds(MasterTable::Const()->GBObserveWaitTimeS);
+  // The battle is shown from its first input on, the one that deals its cards.
+  while (!tile || tile->players.Empty() || tile->players[0]->objectId != watched ||
+         tile->players[0]->battleData.empty() || tile->userActions.Empty()) {
+    if (Util::GetServerTime() >= deadline) {
+      Toast(ClientUtil::GetLocalStr("GBStartObserve_Fail"));
+      co_return;
+    }
+    co_await NextFrame();
+    tile = TileById(tileId);
+  }
+  HideTileInfoPopup();
+  SendToFather(EPopupMsg::WaitBoxOff);
+  const auto seed = Util::RecordFrom<TileBattleSeed>(BackendProtocol::Read(tile->players[0]->battleData));
+  const bool boss = seed->Mod == "GuildBattleBossBattle";
+  const std::string mode = boss                       ? "GuildBattle_Boss"
+                           : seed->FoundArtifact >= 0 ? "FoundGuildBattleArtifact"
+                                                      : "GuildBattle";
+  SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, mode, boss ? -1 : seed->FoundArtifact});
+  // The watcher's engine starts from the seed and is shown every input the room holds, from the one that deals the
+  // cards on: a battle rebuilt in the middle would miss what its first input puts on the board.
+  const auto engine = New<GameMaster>(GameMaster::GenerateBattleStatus(seed));
+  observeActionIdx = 0;
+  const auto fill = BindWeak([this, engine, tileId](Handle<GameView> view) {
+    observeTileID = tileId;
+    singleBattleView = view;
+    view->Init(engine, false, false, false, true);
+    view->overridOnQuit = BindWeak([this] {
+      ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("POPUP_EXIT_WATCHING"), singleBattleView,
+                                    BindWeak([this] { EndObserve(); }));
+    });
+    const auto over = BindWeak([this] {
+      if (observeTileID.empty()) return;
+      Toast(ClientUtil::GetLocalStr("TOAST_END_WATCHING_BY_BATTLEEND"));
+      EndObserve();
+    });
+    view->onUserDead = over;
+    view->overrideBattleEnd = BindWeak([this, over](bool, bool quit) {
+      if (quit) return EndObserve();
+      over();
+    });
+    // The battle screen has come in front of the map's panels; the challenge stands in front of it again. Only while
+    // it is watched: a battle screen brought in front of a panel on the top layer would take that layer, above its
+    // own cards.
+    AfterFrames(1, [this, view] {
+      if (!view || observeTileID.empty()) return;
+      int front = 0;
+      for (const Handle<Panel>& panel : view->GetNode()->GetAllInChildren<Panel>(Search::WithInactive)) {
+        if (panel->sortingLayer == "Top") front = std::max(front, panel->sortingOrder + 1);
+      }
+      overWatched->sortingLayer = "Top";
+      overWatched->sortingOrder = front;
+      overWatched->depth = view->GetMaxDepth() + 1;
+    });
+    pvpOnObservingBtn->SetActive(true);
+    pvpOnObservingBtn->SetInteractable(true);
+    StartRoutine(PlayObserve(tileId), "PlayObserve");
+  });
+  ClientUtil::OpenScreen(ClientUtil::ScreenRequest::For<GameView>("Battle2", fill, this));
+}
+
+// One input a step, so that a watcher who is behind catches up at four a second of game time.
+Routine GuildBattle::PlayObserve(std::string tileId) {
+  while (singleBattleView && observeTileID == tileId) {
+    const Ref<Tile> tile = TileById(tileId);
+    if (!tile || !tile->status.starts_with("playingBy")) {
+      Toast(ClientUtil::GetLocalStr("TOAST_END_WATCHING_BY_BATTLEEND"));
+      EndObserve();
+      co_return;
+    }
+    if (observeActionIdx >= 0 && observeActionIdx < tile->userActions.Count()) {
+      const Ref<UserAction> action = AsUserAction(*tile->userActions[observeActionIdx++]);
+      if (const Ref<GameMessage> answer = singleBattleView->master->Action(action)) {
+        singleBattleView->singlePlayMsgQueue.Add(answer);
+      }
+    }
+    co_await Seconds(0.25f);
+  }
+}
+
+void GuildBattle::EndObserve() {
+  StopRoutine("PlayObserve");
+  overWatched->sortingLayer = "Default";
+  overWatched->sortingOrder = 0;
+  observeTileID.clear();
+  observeActionIdx = -1;
+  pvpOnObservingBtn->SetActive(false);
+  if (singleBattleView) singleBattleView->Close();
+}
+
+void GuildBattle::ObserveTileBattle() {
+  const Ref<GuildPlayerState> me = Me();
+  if (!me || !GetNode()->IsActiveInScene()) return;
+  const Ref<GuildBattleState> battle = State();
+  if (!battle->WinnerGuild.empty()) return Toast(ClientUtil::GetLocalStr("Already_GulidBattle_Finished"));
+  if (observeTileID.empty() || !singleBattleView) return;
+  const Ref<Tile> tile = TileById(observeTileID);
+  const DateTime now = Util::GetServerTime();
+  if (!tile || !IsAlive(*me, now) || (tile->status == "idle" && tile->owner == battle->guildId) ||
+      !tile->status.starts_with("playingBy:")) {
+    return;
+  }
+  const int price = AttackPrice(*tile, battle->guildId);
+  if (ActionCount(*battle, *me, now) < price) return Toast(ClientUtil::GetLocalStr("SHORTAGE_ACTIONCOUNT"));
+  pvpOnObservingBtn->SetInteractable(false);
+  const std::string ask = ClientUtil::GetLocalStr("REQ_GUILDBATTLE_PVP") + "\n\n" +
+                          Format(ClientUtil::GetLocalStr("REQ_GUILDBATTLE_PVP_ACTIONCOUNT"), price);
+  ClientUtil::ShowYesNoPopupBox(ask, this, BindWeak([this, tile] {
+                                  EndObserve();
+                                  Attack(tile);
+                                }),
+                                BindWeak([this] { pvpOnObservingBtn->SetInteractable(true); }));
+}
+
 void GuildBattle::CloseDeckSelector() {
   deckPanel->SetActive(false);
   UpdateHud();
@@ -743,6 +885,10 @@ void GuildBattle::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
   const std::string name = sender ? sender->GetName() : "";
   if ((name == "Battle2" || name == "PvPScene") && msg == EPopupMsg::Closed) {
     singleBattleView = {};
+    observeTileID.clear();
+    pvpOnObservingBtn->SetActive(false);
+    overWatched->sortingLayer = "Default";
+    overWatched->sortingOrder = 0;
     CancelCalls("report");
     if (initFinished && room) OnStateChange(false);
   }

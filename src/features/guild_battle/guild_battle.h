@@ -8,6 +8,7 @@
 class Button;
 class JoinedRoom;
 class Label;
+class Panel;
 class RoomClient;
 class ScrollView;
 class Sprite;
@@ -80,6 +81,8 @@ class GuildBattle : public ScenePopupController {
   Handle<Label> resultTitle;
   Handle<Label> resultText;
   List<Handle<Node>> hideWhenPreview;
+  Handle<Button> pvpOnObservingBtn;  // challenges the watched player
+  Handle<Panel> overWatched;         // holds it over the battle screen
 
   static constexpr int kLogLines = 6;
 
@@ -118,6 +121,10 @@ class GuildBattle : public ScenePopupController {
   void OnOpeningAnimationEnded();
   void Attack(const Ref<Tile>& tile);
   void ForceSecure(const Ref<Tile>& tile);
+  // Watches the tile battle that another player fights on the tile, replaying the inputs the room holds of it.
+  void ObserveTile(const Ref<Tile>& tile);
+  void ObserveTileBattle();  // onClick of pvpOnObservingBtn: a duel with the watched player
+  const std::string& ObservedTile() const { return observeTileID; }
   void OnChat();
   void OpenDeckSelector();
   void RegisterDeck();
@@ -161,6 +168,10 @@ class GuildBattle : public ScenePopupController {
   void OnSystemCommand(const Value& body);
   Routine ShowOwnArtifact(std::string key, int artifactId);
   void ReadDeckCache();
+  Routine StartObserve(std::string tileId);
+  Routine PlayObserve(std::string tileId);
+  void EndObserve();
+  Ref<Tile> TileById(const std::string& tileId) const;
   void WriteDeckCache(int index);
 
   Ref<UserInfo> user;
@@ -186,6 +197,8 @@ class GuildBattle : public ScenePopupController {
   bool reconnecting = false;
   bool resultShown = false;
   std::string shownActions;
+  std::string observeTileID;                             // of the tile whose battle is watched; empty when none
+  int observeActionIdx = -1;                             // the next of its inputs to replay
   int mapWidth = 7;                                      // tiles across the map's middle row
   Ref<BattleSettingPacket> selectedBattleSettingPacket;  // the deck as it was registered, or none
 };

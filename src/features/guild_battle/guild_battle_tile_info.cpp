@@ -81,6 +81,8 @@ void GuildBattleTileInfoPopup::UpdateBtn() {
   LBAtkFirstOrSecond->SetText(
       ClientUtil::GetLocalStr(tile->owner == own ? "LABEL_GB_ATTACK_FIRST" : "LABEL_GB_ATTACK_SECOND"));
   const bool enemyFights = !tile->players.Empty() && tile->players[0]->guildId != own;
+  watchPVEBtn->SetActive(tile->status.starts_with("playingBy:") && MasterTable::Const()->GBAllowWatchSinglePlay &&
+                         tile->owner == own);
   if (tile->status.starts_with("conflict:")) {
     enterGrid->SetActive(false);
     pvpGrid->SetActive(false);
@@ -123,6 +125,8 @@ void GuildBattleTileInfoPopup::ReqTileBattle() {
   pvpBtn->SetInteractable(false);
   listener->Attack(tile);
 }
+
+void GuildBattleTileInfoPopup::ObserveTile() { listener->ObserveTile(tile); }
 
 void GuildBattleTileInfoPopup::ReqForceSecureTile() {
   const Ref<GuildBattleState> battle = listener->State();

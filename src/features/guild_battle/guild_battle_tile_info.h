@@ -28,6 +28,7 @@ class GuildBattleTileInfoPopup : public Component {
   Handle<Button> forceSecureBtn;
   Handle<Button> pvpBtn;
   Handle<Node> allyPlayingBtn;
+  Handle<Button> watchPVEBtn;  // watches the battle that an enemy fights on an own tile
 
   Ref<Tile> tile;  // [no-reflect]
 
@@ -38,4 +39,5 @@ class GuildBattleTileInfoPopup : public Component {
   void UpdateBtn();
   void ReqTileBattle();       // onClick of enterBtn and pvpBtn
   void ReqForceSecureTile();  // onClick of forceSecureBtn
+  void ObserveTile();         // onClick of watchPVEBtn
 };

@@ -52,8 +52,8 @@ GuildBattleMatch::GuildBattleMatch(GuildBattleSetup setup) : setup_(std::move(se
   BuildMap();
 }
 
-// Two starting points at opposite corners, each with its ring of neighbours; the middle boss at the centre, whose
-// ring counts double; artifacts hidden on a few plain tiles.
+// Two starting points four steps apart, each with its ring of neighbours, so that both guilds reach the middle row at
+// once: the middle boss at the centre, whose ring counts double; artifacts hidden on a few plain tiles.
 void GuildBattleMatch::BuildMap() {
   MapRandom random{static_cast<uint64_t>(setup_.mapSeed) * 2654435761ULL + 1};
   const MasterTable& tables = MasterTable::Instance();
@@ -61,7 +61,7 @@ void GuildBattleMatch::BuildMap() {
       tables.MasterGuildBattleTile.Where([](const Ref<MasterGuildBattleTile>& row) { return row && row->Occupiable; });
   const Ref<MasterGuildBattleTile> ground =
       tables.MasterGuildBattleTile.Empty() ? nullptr : tables.MasterGuildBattleTile[0];
-  const auto starts = List<std::array<int, 3>>{{0, kMapRadius, -kMapRadius}, {0, -kMapRadius, kMapRadius}};
+  const auto starts = List<std::array<int, 3>>{{-1, 2, -1}, {1, -2, 1}};
   for (int x = -kMapRadius; x <= kMapRadius; ++x) {
     for (int y = -kMapRadius; y <= kMapRadius; ++y) {
       const int z = -x - y;

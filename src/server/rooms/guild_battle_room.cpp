@@ -2,7 +2,9 @@
 
 #include "base/json.h"
 #include "base/text.h"
+#include "battle/engine/battle_bots.h"
 #include "battle/engine/game_master.h"
+#include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
 #include "core/backend_protocol.h"
@@ -189,11 +191,21 @@ class GuildBattleRoom : public Room {  // [no-reflect]
     int opponentDeck = 0;
     Ref<Tile> tile;
     List<int> artifacts;
+    std::string name;
+    std::string dealer;  // whose deck a house player fights with
+    int dealerDeck = 0;
     Act([&](GuildBattleMatch& match) {
       attack = match.StartAttack(me, tileId, now);
       if (!attack.refusal.empty()) return;
       deck = match.Player(me)->battleSettingIndex;
+      name = match.Player(me)->nickname;
       if (attack.duel) opponentDeck = std::max(0, match.Player(attack.opponent)->battleSettingIndex);
+      for (const GuildBattleSetup::Member& member : match.Setup().sides[1 - side_].members) {
+        if (!dealer.empty() || GuildBattles::IsHouse(member.id)) continue;
+        dealer = member.id;
+        const Ref<GuildPlayerState> entry = match.Player(member.id);
+        dealerDeck = entry ? std::max(0, entry->battleSettingIndex) : 0;
+      }
       const Ref<GuildBattleState> shown = match.Project(side_);
       tile = shown->tileMap.Find([&](const Ref<Tile>& found) { return found->objectId == tileId; });
       artifacts = shown->ArtifactIDs;
@@ -202,7 +214,7 @@ class GuildBattleRoom : public Room {  // [no-reflect]
     if (attack.duel) {
       DealDuel(attack.opponent, opponentDeck, me, deck, tileId);
     } else if (GuildBattles::IsHouse(me)) {
-      PlayForHouse(me, tile);
+      DealForHouse(me, name, dealer, dealerDeck, tile, artifacts);
     } else {
       const std::string room = Id();
       RoomServer* server = &Server();
@@ -215,13 +227,76 @@ class GuildBattleRoom : public Room {  // [no-reflect]
     return "";
   }
 
-  // A house player's tile battle is decided by the room after a while, as a game would report it.
-  void PlayForHouse(const std::string& me, const Ref<Tile>& tile) {
-    const int percent = Text::Contains(tile->type, "Boss") ? 35 : 60;
-    const bool won = Secrets::RandomBelow(100) < percent;
-    Act([&](GuildBattleMatch& match) { match.Dealt(me, tile->objectId, ToJson(Value(Dict{{"HouseFight", won}}))); });
-    After(GuildBattles::kHouseFightMs,
-          [this, me, won] { Act([&](GuildBattleMatch& match) { match.EndTileBattle(me, won, ServerNow()); }); });
+  void DealForHouse(const std::string& me, const std::string& name, const std::string& dealer, int dealerDeck,
+                    const Ref<Tile>& tile, const List<int>& artifacts) {
+    const std::string tileId = tile->objectId;
+    const auto dealt = [server = &Server(), room = Id(), me, tileId](std::string seed) {
+      server->Post(room, [me, tileId, seed](Room& own) {
+        auto& self = static_cast<GuildBattleRoom&>(own);
+        self.Act([&](GuildBattleMatch& match) { match.Dealt(me, tileId, seed); });
+        if (!seed.empty()) self.PlayForHouse(me, seed);
+      });
+    };
+    if (dealer.empty() || !backend_->dealHouseTileBattle) return dealt("");
+    backend_->dealHouseTileBattle(me, name, dealer, dealerDeck, tile, artifacts, dealt);
+  }
+
+  // A house player fights its tile battle as a game would: one move at a time on its own engine, each reported.
+  void PlayForHouse(const std::string& me, const std::string& seed) {
+    Ref<GameMaster> engine;
+    try {
+      engine = MakeStandardEngine(BackendProtocol::Read(seed).AsMap());
+      engine->Action(New<UserAction>("GameStart"));
+      ReportForHouse(me, *engine);  // a member may watch from the start
+    } catch (const std::exception& error) {
+      Log::Warning("Guild battle {0}: {1}'s tile battle cannot be played: {2}", matchId_, me, error.what());
+      Act([&](GuildBattleMatch& match) { match.EndTileBattle(me, false, ServerNow()); });
+      return;
+    }
+    NextHouseMove(me, seed, engine);
+  }
+
+  void NextHouseMove(const std::string& me, const std::string& seed, const Ref<GameMaster>& engine) {
+    After(backend_->houseMoveMs, [this, me, seed, engine] {
+      {
+        // A duel may have taken the tile over, or the battle ended meanwhile.
+        const std::lock_guard lock(match_->mutex);
+        if (match_->DealtSeed(me) != seed) return;
+      }
+      const BattleSnapShot& battle = *engine->battleStatus;
+      if (battle.Clear || !engine->IsUserAlive() || battle.turn >= GuildBattles::kHouseTurnLimit) {
+        const bool won = battle.Clear;
+        Act([&](GuildBattleMatch& match) { match.EndTileBattle(me, won, ServerNow()); });
+        return;
+      }
+      bool moved = false;
+      try {
+        const Ref<InGamePopupBox> page = battle.currentPopupBox;
+        const Ref<UserAction> move =
+            page && page.Is<IGPB_Story>() ? New<UserAction>("StartClose", 0, page->ID) : BestCombinationBot(battle);
+        moved = move && engine->Action(move);
+      } catch (const std::exception& error) {
+        Log::Warning("Guild battle {0}: {1}'s move failed: {2}", matchId_, me, error.what());
+      }
+      if (!moved) {
+        Act([&](GuildBattleMatch& match) { match.EndTileBattle(me, false, ServerNow()); });
+        return;
+      }
+      ReportForHouse(me, *engine);
+      NextHouseMove(me, seed, engine);
+    });
+  }
+
+  // All the inputs of the battle so far, numbered, as a game reports them.
+  void ReportForHouse(const std::string& me, const GameMaster& engine) {
+    List<Value> log;
+    const List<Ref<UserAction>>& actions = engine.battleStatus->userActions;
+    for (int i = 0; i < actions.Count(); ++i) {
+      Dict action = Util::ObjectToDic(actions[i]);
+      action.Set("Index", i);
+      log.Add(Value(std::move(action)));
+    }
+    Act([&](GuildBattleMatch& match) { match.ReportActions(me, Value(std::move(log))); });
   }
 
   void DealDuel(const std::string& defender, int defenderDeck, const std::string& attacker, int attackerDeck,

@@ -8,7 +8,8 @@
 // backend opens the match when a member first comes to it (`Open`), and each guild's "GuildBattleRoomURI" names its
 // room from the match's making; a member joins it by id with a pass made out for that guild, from the battle's start.
 // The room decides everything: it deals each tile battle's seed, replays the log of its end against that seed, deals
-// duels in a battle room of their own, and ends the battle.
+// duels in a battle room of their own, and ends the battle. A house player's tile battle is played by the room itself,
+// move by move on its own engine, into the tile's list of inputs that a watching member replays.
 //
 //   game to room   "RegisterBattleSettingIndex" deck index, "UserAction" and "ForceSecureTile" (`GuildUserAction`),
 //                  "ReportTileBattleUserActions" list, "TileBattleEnd" map, "SendPing" map, "UserChat" text
@@ -17,7 +18,8 @@
 class GuildBattles {  // [no-reflect]
  public:
   static constexpr int64_t kTickMs = 1'000;
-  static constexpr int64_t kHouseFightMs = 12'000;  // how long a house player takes over a tile battle
+  static constexpr int64_t kHouseMoveMs = 1'500;  // between the moves of a house player's tile battle
+  static constexpr int kHouseTurnLimit = 60;      // a house player's tile battle that lasts longer is lost
 
   struct Backend {
     // The tile battle's seed for the player's registered deck, as JSON; empty when it cannot be dealt. Asked on the
@@ -25,6 +27,13 @@ class GuildBattles {  // [no-reflect]
     std::function<void(const std::string& playerId, int deckIndex, const Ref<Tile>& tile, const List<int>& artifacts,
                        std::function<void(std::string seedJson)> done)>
         dealTileBattle;
+    // A house player's tile battle, dealt as for `dealer`, a player of the other guild whose deck it fights with, as
+    // in its duels, under the house player's own id and name. Empty when it cannot be dealt.
+    std::function<void(const std::string& houseId, const std::string& houseName, const std::string& dealer,
+                       int dealerDeck, const Ref<Tile>& tile, const List<int>& artifacts,
+                       std::function<void(std::string seedJson)> done)>
+        dealHouseTileBattle;
+    int64_t houseMoveMs = kHouseMoveMs;
     // A duel's battle room, for the two fighters' decks (a house player plays the other's deck); empty when it cannot
     // be dealt. Its verdict comes back through `DuelDecided`.
     std::function<void(const std::string& first, int firstDeck, const std::string& second, int secondDeck,

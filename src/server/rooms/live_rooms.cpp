@@ -258,6 +258,24 @@ GuildBattles::Backend GuildBattleBackend(RoomServer& rooms, GameService& service
       done(seed);
     });
   };
+  battles.dealHouseTileBattle = [server, backend](const std::string& houseId, const std::string& houseName,
+                                                  const std::string& dealer, int dealerDeck, const Ref<Tile>& tile,
+                                                  const List<int>& artifacts, std::function<void(std::string)> done) {
+    server->toBackend([=] {
+      std::string seed;
+      try {
+        const Value dealt = backend->RunForPlayer(dealer, [&](CloudCall& call) {
+          return Value(GuildBattleWeek::DealTileBattle(call, dealerDeck, *tile, artifacts));
+        });
+        if (dealt.IsMap() && !dealt.AsMap().Empty()) {
+          seed = BackendProtocol::Write(Value(BotSeed(dealt.AsMap(), houseId, houseName)));
+        }
+      } catch (const std::exception& error) {
+        Log::Warning("A house player's tile battle could not be dealt: {0}", error.what());
+      }
+      done(seed);
+    });
+  };
   battles.dealDuel = [server, backend, timing](const std::string& first, int firstDeck, const std::string& second,
                                                int secondDeck, std::function<void(std::string)> done) {
     server->toBackend([=] {

@@ -1,5 +1,8 @@
 #include "app/road/mode_road.h"
 #include "battle/engine/battle_bots.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/view/results/reward_popup.h"
 #include "battle/view/scene/game_view.h"
 #include "core/server_clock.h"
 #include "data/client/rooms/room_client.h"
@@ -9,11 +12,13 @@
 #include "data/player/guild_battle_rules.h"
 #include "data/player/guild_info.h"
 #include "data/player/user_info.h"
+#include "dev/duel_by_touch.h"
 #include "features/guild/guild_home.h"
 #include "features/guild/guild_menu.h"
 #include "features/guild_battle/guild_battle.h"
 #include "features/guild_battle/guild_battle_ping.h"
 #include "features/guild_battle/guild_battle_request_menu.h"
+#include "features/online/pvp/pvp_scene.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/sprite.h"
 
@@ -65,6 +70,69 @@ class GuildBattleRoad : public ModeRoad {
     }
   }
 
+  // The week's time chosen on Thursday, and the battle entered on Saturday ten minutes before its end: time enough for
+  // the play however slow the machine, after which a road may move the server's clock to the battle's last seconds.
+  void EnterOnSaturday() {
+    FoundGuild("Lantern Watch");
+    OpenBattleMenu();
+    Shot("guild-battle-request");
+    Tap("GuildBattleRequestMenu/request#1");
+    driver->WaitUntil([] { return bool(Player()->GuildInfo->GetMatchRecord()); }, "the match");
+    driver->Wait(0.5f);
+    Shot("guild-battle-matched");
+    const Ref<GuildBattleMatchRecord> match = Player()->GuildInfo->GetMatchRecord();
+    ASSERT_EQ(match->GuildIDs.Count(), 2);
+    EXPECT_TRUE(match->GuildIDs[1].starts_with("house_")) << "nobody else picked the time: a house guild meets it";
+    Quit();
+    server.reset();
+    serverClock = "2027-01-09T20:50:00Z";
+    StartServer();
+    Launch();
+    WaitForHub();
+    TakeTheDaysGift();  // the new day's greets the game first
+    Tap("mapBtn");
+    driver->Wait(2);
+    OpenBattleMenu();
+    Tap("GuildBattleRequestMenu/enter");
+    driver->WaitUntil([] { return !Battle()->tileMap.Empty(); }, "the battle's map");
+    driver->Wait(1);
+  }
+
+  void RegisterDeck() {
+    Tap("GuildBattle/chooseDeck");
+    driver->WaitFor("GuildBattle/deckRegister");
+    Tap("GuildBattle/deckRegister");
+    Tap("YesNoPopupBox/yes");
+    driver->WaitUntil([] { return Screen()->IsBattleSettingSelected(); }, "the deck registered");
+  }
+
+  // Attacks the tile from its panel and wins its battle; the room's replay gives it to the guild.
+  void TakeTile(int target, const std::string& shot = "") {
+    const std::string tileId = Battle()->tileMap[target]->objectId;
+    const bool hidesArtifact = Battle()->tileMap[target]->ArtifactID >= 0;
+    Tap("GuildBattle/" + tileId + "/touch");
+    driver->WaitFor("GuildBattle/attack");
+    if (!shot.empty()) Shot(shot);
+    Tap("GuildBattle/attack");
+    driver->WaitUntil([] { return bool(ModeRoad::Battle()); }, "the tile's battle");
+    if (!shot.empty()) {
+      WaitForTheCover();
+      driver->Wait(3);  // the cards dealt
+      Shot(shot + "-battle");
+    }
+    PlayBattle(BestCombinationBot);
+    driver->WaitUntil([&] { return Battle()->tileMap[target]->owner == Battle()->guildId; },
+                      "the tile taken by the room's replay");
+    if (hidesArtifact) {
+      // The room's news of the artifact taken shows it to its taker once the battle has gone.
+      driver->WaitUntil([] { return bool(Scenes::Find<RewardPopUp>()); }, "the artifact taken");
+      driver->Wait(0.5f);
+      Shot("guild-battle-artifact");
+      ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
+      EXPECT_FALSE(Battle()->ArtifactIDs.Empty());
+    }
+  }
+
   static Handle<GuildBattle> Screen() { return Scenes::Find<GuildBattle>(); }
   static Ref<GuildBattleState> Battle() { return Screen() ? Screen()->State() : New<GuildBattleState>(); }
 
@@ -79,50 +147,13 @@ class GuildBattleRoad : public ModeRoad {
 };
 
 TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndTheEndSeen) {
-  FoundGuild("Lantern Watch");
-  OpenBattleMenu();
-  Shot("guild-battle-request");
-  Tap("GuildBattleRequestMenu/request#1");
-  driver->WaitUntil([] { return bool(Player()->GuildInfo->GetMatchRecord()); }, "the match");
-  driver->Wait(0.5f);
-  Shot("guild-battle-matched");
-  const Ref<GuildBattleMatchRecord> match = Player()->GuildInfo->GetMatchRecord();
-  ASSERT_EQ(match->GuildIDs.Count(), 2);
-  EXPECT_TRUE(match->GuildIDs[1].starts_with("house_")) << "nobody else picked the time: a house guild meets it";
-
-  // Saturday, ten minutes before the battle's end: time enough for the play however slow the machine, after which the
-  // road moves the server's clock to the battle's last seconds.
-  Quit();
-  server.reset();
-  serverClock = "2027-01-09T20:50:00Z";
-  StartServer();
-  Launch();
-  WaitForHub();
-  TakeTheDaysGift();  // the new day's greets the game first
-  Tap("mapBtn");
-  driver->Wait(2);
-  OpenBattleMenu();
-  Tap("GuildBattleRequestMenu/enter");
-  driver->WaitUntil([] { return !Battle()->tileMap.Empty(); }, "the battle's map");
-  driver->Wait(1);
+  EnterOnSaturday();
   Shot("guild-battle-map");
-  Tap("GuildBattle/chooseDeck");
-  driver->WaitFor("GuildBattle/deckRegister");
-  Tap("GuildBattle/deckRegister");
-  Tap("YesNoPopupBox/yes");
-  driver->WaitUntil([] { return Screen()->IsBattleSettingSelected(); }, "the deck registered");
-
+  RegisterDeck();
   const int target = TileInReach();
   ASSERT_GE(target, 0);
   const std::string tileId = Battle()->tileMap[target]->objectId;
-  Tap("GuildBattle/" + tileId + "/touch");
-  driver->WaitFor("GuildBattle/attack");
-  Shot("guild-battle-tile");
-  Tap("GuildBattle/attack");
-  driver->WaitUntil([] { return bool(ModeRoad::Battle()); }, "the tile's battle");
-  PlayBattle(BestCombinationBot);
-  driver->WaitUntil([&] { return Battle()->tileMap[target]->owner == Battle()->guildId; },
-                    "the tile taken by the room's replay");
+  TakeTile(target, "guild-battle-tile");
   EXPECT_GT(Battle()->Score, 0);
 
   // A signal dragged onto the tile: both ping items wait out their cool time.
@@ -138,4 +169,54 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
   driver->WaitFor("GuildBattle/leave");
   Shot("guild-battle-end");
   ExpectNoNotYet("the guild battle");
+}
+
+// The row between the two guilds' lands lies open to both. The master takes a tile of it; a house member comes to take
+// it back, and the master watches that battle from the tile's panel, challenges its fighter and plays the duel out,
+// which the duel's room decides.
+TEST_F(GuildBattleRoad, AHouseMembersBattleOnTheGuildsTileIsWatchedAndItsFighterDuelled) {
+  EnterOnSaturday();
+  RegisterDeck();
+  const Ref<GuildBattleState> start = Battle();
+  const int target = start->tileMap.FindIndex([&](const Ref<Tile>& tile) {
+    return tile->y == 0 && tile->type == "NormalBattle" &&
+           GuildBattleRules::InReach(*start, *tile, start->guildId, Util::GetServerTime());
+  });
+  ASSERT_GE(target, 0) << "the middle row is in reach";
+  const std::string tileId = start->tileMap[target]->objectId;
+  TakeTile(target);
+
+  const auto underAttack = [&] {
+    const Ref<Tile> tile = Battle()->tileMap[target];
+    return tile->owner == Battle()->guildId && tile->status.starts_with("playingBy:") && !tile->players.Empty() &&
+           !tile->players[0]->battleData.empty() && tile->players[0]->guildId != Battle()->guildId;
+  };
+  ASSERT_TRUE(WaitInRealTime(underAttack, 90)) << "a house member attacks the tile";
+  Tap("GuildBattle/" + tileId + "/touch");
+  driver->WaitFor("GuildBattle/watch");
+  Shot("guild-battle-under-attack");
+  Tap("GuildBattle/watch");
+  // The room plays the house member's battle at a player's pace, in real time.
+  ASSERT_TRUE(WaitInRealTime([&] { return Screen()->ObservedTile() == tileId && bool(ModeRoad::Battle()); }, 20))
+      << "the watched battle";
+  ASSERT_TRUE(WaitInRealTime(
+      [] { return ModeRoad::Battle() && ModeRoad::Battle()->master->battleStatus->userActions.Count() >= 2; }, 20))
+      << "the watched battle goes on as the room plays it";
+  driver->Wait(2);
+  Shot("guild-battle-watching");
+  ExpectNoNotYet("watching a tile battle");
+
+  Tap("GuildBattle/challenge");
+  driver->WaitFor("YesNoPopupBox/yes");
+  Tap("YesNoPopupBox/yes");
+  ASSERT_TRUE(WaitInRealTime([&] { return Battle()->tileMap[target]->status.starts_with("conflict:"); }, 20))
+      << "the room deals the duel";
+  driver->WaitUntil([] { return bool(Scenes::Find<PvPScene>()); }, "the duel's screen");
+  PlayDuelByTouch(*driver, 400, [this](int move) {
+    if (move == 2) Shot("guild-battle-duel");
+  });
+  ASSERT_TRUE(WaitInRealTime([&] { return !Battle()->tileMap[target]->status.starts_with("conflict"); }, 60))
+      << "the duel's room decides the tile";
+  EXPECT_EQ(Battle()->killLogs.Count(), 1) << "the duel's loser fell";
+  ExpectNoNotYet("the duel");
 }

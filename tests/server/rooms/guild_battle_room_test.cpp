@@ -3,15 +3,19 @@
 #include <mutex>
 
 #include "base/json.h"
+#include "battle/engine/game_master.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
+#include "core/backend_protocol.h"
 #include "core/json_binding.h"
+#include "core/record_copy.h"
 #include "core/rooms/room_protocol.h"
 #include "core/rooms/room_schema.h"
 #include "data/master/master_fixture.h"
 #include "data/player/guild_battle_rules.h"
 #include "dev/soak/bot.h"
+#include "server/calls/battle_road.h"
 #include "server/rooms/room_tickets.h"
 #include "server/rooms/scripted_client.h"
 
@@ -42,6 +46,10 @@ class GuildBattleRoomTest : public MasterDataTest {
       seed.AsMap().Set("FoundArtifact", artifact);
       done(ToJson(seed));
     };
+    backend.dealHouseTileBattle = [this](const std::string&, const std::string&, const std::string&, int,
+                                         const Ref<Tile>&, const List<int>&,
+                                         auto done) { done(Util::SerializeJson(scenario->seeds[0])); };
+    backend.houseMoveMs = 5;
     backend.dealDuel = [](const std::string&, int, const std::string&, int, auto done) { done(""); };
     backend.record = [](const GuildBattleSetup&, const GuildBattleOutcome&, auto done) { done(Value()); };
     GuildBattles::Define(server, backend);
@@ -129,9 +137,13 @@ TEST_F(GuildBattleRoomTest, EachGuildReadsItsOwnSideAndOnlyItsMembersComeIn) {
   EXPECT_EQ(embers->guildId, "embers");
   EXPECT_EQ(embers->otherGuildName, "Lanterns");
   EXPECT_EQ(lanterns->tileMap.Count(), 37);  // a hexagon of radius 3
-  // Each guild holds its starting point, which joins its land to nothing yet.
-  EXPECT_EQ(TileAt(*lanterns, 0, 3)->owner, "lanterns");
-  EXPECT_EQ(TileAt(*lanterns, 0, -3)->owner, "embers");
+  // Each guild holds its starting point with its ring; the row between the two rings is open to both at once.
+  EXPECT_EQ(TileAt(*lanterns, -1, 2)->owner, "lanterns");
+  EXPECT_EQ(TileAt(*lanterns, 1, -2)->owner, "embers");
+  for (const auto& [x, y] : {std::pair{-1, 0}, {0, 0}, {1, 0}}) {
+    EXPECT_TRUE(InReach(*lanterns, *TileAt(*lanterns, x, y), "lanterns", DateTime::UtcNow())) << x << "," << y;
+    EXPECT_TRUE(InReach(*embers, *TileAt(*embers, x, y), "embers", DateTime::UtcNow())) << x << "," << y;
+  }
   EXPECT_EQ(lanterns->players["ann"]->battleSettingIndex, -1);
 
   // Another guild's pass does not open the room, and says so; nor does a pass of another player.
@@ -159,8 +171,8 @@ TEST_F(GuildBattleRoomTest, RefusesForgedWinsMovesItCannotAllowAndPingFloodsWhil
   ann->Send("RegisterBattleSettingIndex", 0);
   ann->Send("RegisterBattleSettingIndex", 1);
   EXPECT_EQ(ErrorOf(*ann), "GB_DECK_ALREADY_REGISTERED");
-  // The embers' starting ring lies far from any tile of the lanterns.
-  ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", TileAt(*start, 0, -2)->objectId}});
+  // The far side of the embers' ring lies out of the lanterns' reach.
+  ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", TileAt(*start, 3, -3)->objectId}});
   EXPECT_EQ(ErrorOf(*ann), "GB_OUT_OF_REACH");
 
   // A win claimed with a log that wins nothing: the tile stays free, the player falls and the error says why.
@@ -237,6 +249,48 @@ TEST_F(GuildBattleRoomTest, RefusesForgedWinsMovesItCannotAllowAndPingFloodsWhil
   ASSERT_TRUE(WaitFor(*eve, [](const GuildBattleState& battle) { return !Of(battle, "eve")->battleData.empty(); }));
   const std::lock_guard lock(mutex);
   EXPECT_EQ(dealt, (List<std::string>{"ann@" + near->objectId, "bob@" + near->objectId, "eve@" + hers->objectId}));
+}
+
+// A house player's tile battle is played by the room, move by move, into the tile's inputs: a member who watches it
+// replays those on the seed the tile shows and sees the same battle, and the room ends it by its own engine.
+TEST_F(GuildBattleRoomTest, AHousePlayersTileBattleIsPlayedMoveByMoveForMembersToWatch) {
+  GuildBattleSetup setup;
+  setup.matchId = matchId + "h";
+  setup.start = DateTime::UtcNow().AddMinutes(-1);
+  setup.end = DateTime::UtcNow().AddMinutes(60);
+  setup.sides.Add({.guildId = "lanterns", .name = "Lanterns", .members = {{.id = "ann"}}});
+  setup.sides.Add({.guildId = "house_1", .name = "Ashen Vigil", .house = true, .members = {{.id = "house_1_bot0"}}});
+  GuildBattles::Open(server, setup);
+  const auto enter = [&](const std::string& player, const std::string& guild, int side) {
+    auto client = std::make_unique<ScriptedClient>(server.Address());
+    client->JoinById(GuildBattles::RoomIdOf(setup.matchId, side),
+                     {{"objectId", player}, {"ticket", tickets.Issue(player, guild)}, {"isPreview", false}});
+    EXPECT_TRUE(client->Joined());
+    return client;
+  };
+  const auto ann = enter("ann", "lanterns", 0);
+  const auto bot = enter("house_1_bot0", "house_1", 1);
+  bot->Send("RegisterBattleSettingIndex", 0);
+  const Ref<Tile> middle = TileAt(*Typed(*bot), 0, 0);
+  bot->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", middle->objectId}});
+  ASSERT_TRUE(WaitFor(*ann, [&](const GuildBattleState& battle) {
+    const Ref<Tile> tile = TileOf(battle, middle->objectId);
+    return !tile->players.Empty() && !tile->players[0]->battleData.empty() && tile->userActions.Count() >= 3;
+  }));
+  const Ref<Tile> watched = TileOf(*Typed(*ann), middle->objectId);
+  EXPECT_EQ(watched->status, "playingBy:house_1_bot0");
+  const Ref<GameMaster> replay = MakeStandardEngine(BackendProtocol::Read(watched->players[0]->battleData).AsMap());
+  List<Ref<UserAction>> inputs;
+  for (const Ref<UserActionPvp>& input : watched->userActions) {
+    inputs.Add(Util::RecordFrom<UserAction>(Value(Util::ObjectToDic(input))));
+  }
+  EXPECT_EQ(inputs[0]->Action, "GameStart");
+  EXPECT_EQ(replay->HandleActions(inputs), inputs.Count()) << "every input replays on the tile's seed";
+
+  // The fight ends by the room's engine: the tile is the house's, or its player has fallen.
+  ASSERT_TRUE(ann->Until([&](const Value&) { return TileOf(*Typed(*ann), middle->objectId)->status == "idle"; }, 60));
+  const Ref<GuildBattleState> after = Typed(*ann);
+  EXPECT_TRUE(TileOf(*after, middle->objectId)->owner == "house_1" || Of(*after, "house_1_bot0")->status == "die");
 }
 
 }  // namespace
