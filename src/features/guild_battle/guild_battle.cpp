@@ -406,7 +406,7 @@ void GuildBattle::UpdateHud() {
   const bool decided = me->battleSettingIndex >= 0;
   openDeckSelectorRoot->SetActive(!decided && !me->IsGuest && !deckPanel->IsActive() && !resultShown);
   selectedDeckBtn->SetActive(decided && !me->IsGuest && !resultShown);
-  pingUIRoot->SetActive(decided && !resultShown);
+  pingUIRoot->SetActive(decided && !resultShown && !singleBattleView && !pvpBattleView);
 }
 
 GuildBattle::LogLine GuildBattle::TextOfLog(const TextLog& line, const GuildBattleState& battle) {
@@ -872,6 +872,18 @@ void GuildBattle::Close() {
   ScenePopupController::Close();
 }
 
+// The map's own overlays stay off a battle screen over it.
+void GuildBattle::OnBattleStart() {
+  HideTileInfoPopup();
+  pingUIRoot->SetActive(false);
+  outerTilePointer->SetActive(false);
+}
+
+void GuildBattle::OnBattleEnd() {
+  outerTilePointer->SetActive(!resultShown);
+  pingUIRoot->SetActive(!isPreview && !resultShown && IsBattleSettingSelected());
+}
+
 void GuildBattle::Disconnect() {
   if (!room) return;
   room->RemoveAllListeners();
@@ -883,7 +895,10 @@ void GuildBattle::Disconnect() {
 void GuildBattle::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
   const std::string name = sender ? sender->GetName() : "";
-  if ((name == "Battle2" || name == "PvPScene") && msg == EPopupMsg::Closed) {
+  const bool battleScreen = name == "Battle2" || name == "PvPScene";
+  if (battleScreen && msg == EPopupMsg::Opened) OnBattleStart();
+  if (battleScreen && msg == EPopupMsg::Closed) {
+    OnBattleEnd();
     singleBattleView = {};
     observeTileID.clear();
     pvpOnObservingBtn->SetActive(false);

@@ -165,6 +165,8 @@ class GuildBattle : public ScenePopupController {
   void ShowResult(const Value& record);
   void Disconnect();
   void OnRoomError(int code);
+  void OnBattleStart();
+  void OnBattleEnd();
   void OnSystemCommand(const Value& body);
   Routine ShowOwnArtifact(std::string key, int artifactId);
   void ReadDeckCache();
