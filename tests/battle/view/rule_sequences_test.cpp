@@ -241,6 +241,8 @@ TEST_F(RuleSequenceTest, TheStageRewardSitsAloneWhenThereAreNoCoinsForTheStage) 
     EXPECT_GE(coinBar->LocalPosition().x - stageBar->LocalPosition().x, width);
   }
   EXPECT_TRUE(view->arenaCoinReward->IsActive());
+  EXPECT_EQ(view->arenaStageReward->GetName(), "Stage 1") << "the first stage, as the counter at the top counts it";
+  EXPECT_EQ(view->arenaCoinReward->GetName(), "Stage 1");
   engine->StepFor(0.3f);
   Shot("stage-reward");
 
@@ -248,6 +250,7 @@ TEST_F(RuleSequenceTest, TheStageRewardSitsAloneWhenThereAreNoCoinsForTheStage) 
   PlayRule(At(Rule(ComponentType::StageRewardBox), UpdateState::Start, 1));
   EXPECT_FLOAT_EQ(view->arenaStageReward->GetNode()->LocalPosition().x, 0);
   EXPECT_FALSE(view->arenaCoinReward->IsActive());
+  EXPECT_EQ(view->arenaStageReward->GetName(), "Stage 2");
 
   // Nor a list of stage rewards for a stage past its end, when the board is laid out again.
   const Ref<ExtraComponent> late = Rule(ComponentType::StageRewardBox);

@@ -106,7 +106,7 @@ void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
         return ParseJson(ToJson(Value(rewards[index]))).As<Dict>();
       };
       arenaStageReward->SetActive(true);
-      arenaStageReward->ApplyReserved(k, asDict(player->reservedRewards, k));
+      arenaStageReward->ApplyReserved(k + 1, asDict(player->reservedRewards, k));  // labelled from one
       if (k < coins) {
         PlaceRewardSlotsSideBySide();
       } else {
@@ -114,7 +114,7 @@ void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
         stageSlot->SetLocalPosition({0, stageSlot->LocalPosition().y, 0});
       }
       arenaCoinReward->SetActive(k < coins);
-      if (k < coins) arenaCoinReward->ApplyReserved(k, asDict(player->coinRewards, k));
+      if (k < coins) arenaCoinReward->ApplyReserved(k + 1, asDict(player->coinRewards, k));
       return;
     }
     case ComponentType::PoisonLand:

@@ -217,11 +217,12 @@ Routine GameView::StageRewardBox(Ref<GameMessage> message) {
   const bool withCoins = stage < player->coinRewards.Count();
   if (arenaStageReward) {
     SetShown(arenaStageReward, true);
-    arenaStageReward->ApplyReserved(stage, RewardEntry(player->reservedRewards, stage));
+    // The label counts the stages from one, as the stage counter at the top does.
+    arenaStageReward->ApplyReserved(stage + 1, RewardEntry(player->reservedRewards, stage));
   }
   if (arenaCoinReward) {
     SetShown(arenaCoinReward, withCoins);
-    if (withCoins) arenaCoinReward->ApplyReserved(stage, RewardEntry(player->coinRewards, stage));
+    if (withCoins) arenaCoinReward->ApplyReserved(stage + 1, RewardEntry(player->coinRewards, stage));
   }
   if (arenaStageReward && arenaCoinReward && withCoins) {
     PlaceRewardSlotsSideBySide();

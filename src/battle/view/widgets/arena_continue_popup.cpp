@@ -64,7 +64,8 @@ void ArenaContinuePopup::Apply(const Ref<InGamePopupBox>& box) {
   rewardGrid->Reposition();
   if (scrollView) scrollView->SetEnabled(Scrolls(rows.Count(), maxPerLine));
   if (data && data->data && data->data->reward) {
-    arenaStageReward->ApplyReserved(data->data->StageNum, data->data->reward->ToDictionary());
+    // The coming stage, counted from one as the stage counter at the top counts it.
+    arenaStageReward->ApplyReserved(data->data->StageNum + 1, data->data->reward->ToDictionary());
   }
 }
 
