@@ -33,6 +33,7 @@ struct GuildQuestInfoChange;
 struct ConditionalPackageInfo;
 struct EventAttendanceInfo;
 class ConditionalPackageButtonInfo;
+class BannerViewer;
 class DayProgressEventButtonInfo;
 class EventAttendceButtonInfo;
 class GachaEventButtonInfo;
@@ -156,6 +157,7 @@ class MainMenu : public ScenePopupController {
   Handle<Node> eventDungeonEventBtnNoti;
   Handle<ZuduZoredeEventButtonInfo> zuduZoredeEventButton;
   Handle<ConditionalPackageButtonInfo> conditionalPackageButton;
+  Handle<BannerViewer> banner;  // [optional] the strip of the shop's banners above the column of events
   Handle<DayProgressEventButtonInfo> dayProgressEventButton;
   Handle<GachaEventButtonInfo> gachaEventButton;
   Handle<SeasonPassEventButtonInfo> seasonPassEventButton;
@@ -261,6 +263,7 @@ class MainMenu : public ScenePopupController {
   void OpenEventDungeonEventPopup();
   void OpenConditionalPackShop();
   void UpdateEventButtons();
+  void UpdateBanners();
   void UpdateEventButtonTimers();
   bool socialMenuIsOpening = false;
   Handle<Node> zuduZoredeEventNoti;  // [optional] the board-dice button's badge

@@ -9,6 +9,7 @@
 #include "data/master/shop_banner.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
+#include "features/shop/banners.h"
 #include "features/shop/charging_station.h"
 #include "features/shop/first_purchase.h"
 #include "features/shop/pack_man_shop.h"
@@ -17,6 +18,7 @@
 #include "features/shop/shop_menu.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/noti_popup_view.h"
 
 namespace {
@@ -589,9 +591,13 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   EXPECT_EQ(Player()->ActivatedEventSetID.Select([](const auto& set) { return set->SetID; }), (List<int>{7, 8}));
   EXPECT_TRUE(MainMenu::Instance->shopNoti->IsActive()) << "a free step and a free gift wait";
 
-  Tap("shop");
-  driver->WaitFor("ShopMenu/dailyGift/buy");
-  Tap("Limited");
+  // The hub's banner of the step-up set leads to it.
+  driver->WaitFor("bannerRow");
+  const Handle<BannerViewer> banners = MainMenu::Instance->banner;
+  EXPECT_EQ(banners->bannerItems.Count(), 2) << "the step-up set's and the winter market's";
+  EXPECT_EQ(banners->toggle.Count([](const Handle<Sprite>& dot) { return dot->IsActive(); }), 2);
+  Shot("banners");
+  Tap("bannerRow");
   driver->WaitFor("step0/buy");
   driver->Wait(0.5f);
   EXPECT_TRUE(driver->IsVisible("step1/reqBlocker")) << "the second step waits for the first";

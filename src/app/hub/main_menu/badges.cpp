@@ -6,6 +6,7 @@
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_screens.h"
 #include "features/meta/social/feed/news_feed_menu.h"
+#include "features/shop/banners.h"
 #include "features/shop/card_skin_set_page.h"
 #include "features/shop/shop_pages.h"
 #include "features/shop/step_up_shop.h"
@@ -52,6 +53,7 @@ void ShowTimer(const Handle<Label>& timer, TimeSpan remaining, bool shorten, dou
 
 void MainMenu::UpdateByTime() {
   UpdateEventButtonTimers();
+  if (banner) banner->UpdateByTime();
   const DateTime now = Util::GetServerTime();
   const List<Ref<EnchantEvent>>& events = GameManager::Instance()->GetCurrEvent();
 

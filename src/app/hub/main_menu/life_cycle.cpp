@@ -17,6 +17,7 @@
 #include "features/meta/achievement_manager.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/online/friends/friend_manager.h"
+#include "features/shop/banners.h"
 #include "features/shop/card_skin_set_page.h"
 #include "platform/render/camera.h"
 #include "platform/scene/spring.h"
@@ -88,6 +89,7 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
   FetchFriends();
   GachaMenu::InitNewNotiData();
   ShopPage_CardSkinSet::InitNewNotiData(user);
+  if (banner) banner->Init(user, this);
   if (gachaBroadcaster) {
     gachaBroadcaster->Apply(user);
     gachaBroadcaster->SetActive(true);

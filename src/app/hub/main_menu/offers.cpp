@@ -7,10 +7,14 @@
 #include "data/player/event_records.h"
 #include "data/player/user_info.h"
 #include "features/meta/events/event_buttons.h"
+#include "features/shop/banners.h"
 #include "platform/device/preferences.h"
+#include "platform/widgets/layouts.h"
 #include "ui/framework/screen.h"
 
 namespace {
+
+constexpr float kBannerHeight = 75;  // the banners' strip, above the column of events
 
 constexpr int kTripleMembershipItem = 22;
 
@@ -72,6 +76,7 @@ void MainMenu::UpdateLeftTopBtns() {
   UpdateCardCollectEventButton();
   UpdateEventDungeonEventButton();
   UpdateEventButtons();
+  UpdateBanners();
 
   const DateTime now = Util::GetServerTime();
   premiumBenefitBtn->SetActive(
@@ -127,6 +132,13 @@ void MainMenu::UpdateEventDungeonEventButton() {
                                       (!questsOnly && (canPlay || event->RemainBuyableItem(user))));
   Dress(*this, eventDungeonEventBtnImg, popup.ButtonImg, eventDungeonEventBtnText, popup.ButtonText);
   UpdateEventDungeonEventTimer();
+}
+
+// The column of events makes room for the banners while they show.
+void MainMenu::UpdateBanners() {
+  if (!banner) return;
+  banner->Apply(user);
+  leftTopBtnGrid->anchors.top.absolute = banner->bannerList->IsActive() ? -kBannerHeight : 0;
 }
 
 void MainMenu::UpdateEventDungeonEventTimer() {
