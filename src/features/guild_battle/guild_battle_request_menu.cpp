@@ -485,10 +485,10 @@ void GuildBattleRequestMenu::ShowScoreBoard_Other() {
 }
 
 void GuildBattleRequestMenu::ShowGameRule() {
-  const std::string text = ClientUtil::GetLocalStr("GUILD_BATTLE_RULE_DESC_TITLE") + "\n" +
-                           PvPPage::GetCombinedText("GUILD_BATTLE_RULE_DESC", 1) + "\n\n" +
-                           ClientUtil::GetLocalStr("GUILD_BATTLE_BATTLE_RULE_DESC_TITLE") + "\n" +
-                           PvPPage::GetCombinedText("GUILD_BATTLE_BATTLE_RULE_DESC", 1);
+  const auto title = [](const char* key) { return "[F5C04E]" + ClientUtil::GetLocalStr(key) + "[-]\n"; };
+  const std::string text =
+      title("GUILD_BATTLE_RULE_DESC_TITLE") + PvPPage::GetCombinedText("GUILD_BATTLE_RULE_DESC", 1) + "\n\n" +
+      title("GUILD_BATTLE_BATTLE_RULE_DESC_TITLE") + PvPPage::GetCombinedText("GUILD_BATTLE_BATTLE_RULE_DESC", 1);
   ClientUtil::LoadScene<OkPopupBox>(
       "PopupBox",
       [text](Handle<OkPopupBox> box) {

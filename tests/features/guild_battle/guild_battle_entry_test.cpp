@@ -15,6 +15,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/widget.h"
+#include "ui/framework/boxes/popup_boxes.h"
 
 // The guild's week on the entry screen: the times it offers, the phase it is in, the result it shows, and what it asks
 // the server for once per process.
@@ -292,4 +293,18 @@ TEST_F(GuildBattleEntry, TheMatchedPhaseShowsTheOpponentsAndTheBattleBothGuildsA
   EXPECT_TRUE(Shown(menu->enterBtn));
   EXPECT_TRUE(Shown(menu->setBattleSettingNoti)) << "no deck registered for the battle";
   Shot("guild-battle-entry-battle");
+}
+
+TEST_F(GuildBattleEntry, TheRulesReadEveryNumberedParagraphOfBothParts) {
+  Handle<GuildBattleRequestMenu> menu = OpenMenu();
+  menu->ShowGameRule();
+  Settle();
+  const Handle<OkPopupBox> box = Scenes::Find<OkPopupBox>();
+  ASSERT_TRUE(box);
+  const std::string& text = box->label->GetText();
+  for (const char* key : {"GUILD_BATTLE_RULE_DESC_TITLE", "GUILD_BATTLE_RULE_DESC1", "GUILD_BATTLE_RULE_DESC3",
+                          "GUILD_BATTLE_BATTLE_RULE_DESC_TITLE", "GUILD_BATTLE_BATTLE_RULE_DESC2"}) {
+    EXPECT_TRUE(Text::Contains(text, ClientUtil::GetLocalStr(key))) << key;
+  }
+  Shot("guild-battle-entry-rules");
 }
