@@ -115,10 +115,16 @@ TEST_F(MineTest, AContinueMustBePaidForAndAWinMustBeWon) {
 
   ASSERT_EQ(Start().status, 200);
   AttackUntilDown();
-  const Answer paid =
-      Call("BattleContinue", {{"IsCash", false}, {"IsAd", false}, {"IsFree", false}, {"Mod", "Mine"}, {"ModID", 0}});
+  const Dict byGold{{"IsCash", false}, {"IsAd", false}, {"IsFree", false}, {"Mod", "Mine"}, {"ModID", 0}};
+  Dict afterNone = byGold;
+  afterNone.Set("Continued", 0);
+  const Answer paid = Call("BattleContinue", afterNone);
   ASSERT_EQ(paid.status, 200) << paid.error;
   EXPECT_EQ(BootedUser()->Gold, 1000 - 300);
+  const Answer again = Call("BattleContinue", afterNone);
+  ASSERT_EQ(again.status, 200) << again.error;
+  EXPECT_EQ(again.result["HPRatio"], paid.result["HPRatio"]);
+  EXPECT_EQ(BootedUser()->Gold, 1000 - 300) << "the repeat of a continue whose answer was lost is not paid again";
   const auto honest = New<UserAction>(GameMaster::actionCodeResurrect, paid.result["HPRatio"].As<int>());
   honest->Param2 = game->battleStatus->currentPopupBox->ID;
   game->Action(honest);

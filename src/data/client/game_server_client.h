@@ -8,6 +8,7 @@
 class ClientPlayerHost;
 class LocalServer;
 struct UserInfo;
+struct UserAction;
 
 // The game's one way to its server. It lives as long as the engine, and every callback runs on the main thread.
 //
@@ -61,7 +62,9 @@ class GameServerClient : public Object {  // [no-reflect]
 
   void SetRepresentCard(int cardID, ReplyCallback callback = {});
   void FetchRecommendedFriendsInfo(ReplyCallback callback);
-  void BattleContinue(const std::string& mod, int modID, bool isCash, bool isAd, bool isFree, ReplyCallback callback);
+  // Sends the continues that the battle's `log` holds, so that a repeat whose answer was lost is not paid again.
+  void BattleContinue(const std::string& mod, int modID, bool isCash, bool isAd, bool isFree,
+                      const List<Ref<UserAction>>& log, ReplyCallback callback);
   void ReuseFriend(bool ad, const std::string& friendId, ReplyCallback callback);
 
   // Applies the player-state keys of a blocking call's reply to the current player.

@@ -34,6 +34,15 @@ CLOUD_FUNCTION(BattleContinue) {
   std::optional<OpenBattle> battle = OpenBattle::Find(call);
   call.Require(battle && battle->Mod() == call.params.Text("Mod") && battle->ModID() == call.params.Int("ModID"),
                "INVALID_BATTLE_INFO");
+  // A caller names the continues that its battle has had: one the server has granted beyond them is the one whose
+  // answer was lost, answered again for nothing.
+  if (call.params.Has("Continued")) {
+    const int continued = call.params.Int("Continued");
+    if (continued >= 0 && continued < battle->continues.Count()) {
+      call.reply.Set("HPRatio", battle->continues[continued]);
+      return;
+    }
+  }
   PayForContinue(call, *battle);
   battle->continues.Add(kContinueHealPercent);
   battle->Keep(call);

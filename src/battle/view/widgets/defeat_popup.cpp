@@ -79,7 +79,8 @@ void DefeatPopup::UpdateAdBtn(bool isDoubleMember) {
 }
 
 void DefeatPopup::Continue(bool isCash, bool isAd, bool isFree) {
-  GameServerClient::Instance().BattleContinue(gameMod, modID, isCash, isAd, isFree, Bind(&DefeatPopup::OnResurrection));
+  GameServerClient::Instance().BattleContinue(gameMod, modID, isCash, isAd, isFree, master->battleStatus->userActions,
+                                              Bind(&DefeatPopup::OnResurrection));
 }
 
 void DefeatPopup::Resurrection() {

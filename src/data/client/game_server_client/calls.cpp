@@ -1,3 +1,5 @@
+#include "battle/engine/game_master.h"
+#include "battle/model/user_action.h"
 #include "core/client_util.h"
 #include "core/radio_station.h"
 #include "data/client/game_server_client.h"
@@ -41,9 +43,16 @@ void GameServerClient::FetchRecommendedFriendsInfo(ReplyCallback callback) {
 }
 
 void GameServerClient::BattleContinue(const std::string& mod, int modID, bool isCash, bool isAd, bool isFree,
-                                      ReplyCallback callback) {
+                                      const List<Ref<UserAction>>& log, ReplyCallback callback) {
+  const int continued = log.Count(
+      [](const Ref<UserAction>& action) { return action && action->Action == GameMaster::actionCodeResurrect; });
   CallCloudFunc("BattleContinue", std::move(callback),
-                {{"IsCash", isCash}, {"IsAd", isAd}, {"IsFree", isFree}, {"Mod", mod}, {"ModID", modID}});
+                {{"IsCash", isCash},
+                 {"IsAd", isAd},
+                 {"IsFree", isFree},
+                 {"Mod", mod},
+                 {"ModID", modID},
+                 {"Continued", continued}});
 }
 
 void GameServerClient::ReuseFriend(bool ad, const std::string& friendId, ReplyCallback callback) {

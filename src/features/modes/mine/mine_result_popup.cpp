@@ -328,9 +328,10 @@ void MineResultPopup::UpdateDoubleMemberBtn(bool doubleMember) {
 
 void MineResultPopup::Continue(bool isCash, bool isAd, bool isFree) {
   const Handle<MineResultPopup> self = this;
-  GameServerClient::Instance().BattleContinue("Mine", modID, isCash, isAd, isFree, [self](bool success, Dict& reply) {
-    if (self) self->OnResurrection(success, reply);
-  });
+  GameServerClient::Instance().BattleContinue("Mine", modID, isCash, isAd, isFree, master->battleStatus->userActions,
+                                              [self](bool success, Dict& reply) {
+                                                if (self) self->OnResurrection(success, reply);
+                                              });
 }
 
 void MineResultPopup::OnFreeResurrect() {
