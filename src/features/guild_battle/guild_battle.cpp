@@ -98,6 +98,11 @@ bool GuildBattle::IsGuest() const {
   return me && me->IsGuest;
 }
 
+std::string GuildBattle::RoomScheme() const {
+  const size_t end = entry_.endPoint.find("://");
+  return end == std::string::npos ? "wss" : entry_.endPoint.substr(0, end);
+}
+
 bool GuildBattle::IsMapShown() const { return initFinished && !loading->IsActive(); }
 
 Ref<SimpleGuildInfo> GuildBattle::GetGuildInfo(const std::string& guildId) const {
@@ -521,6 +526,9 @@ void GuildBattle::OnZoomed(float zoomScale) {
 void GuildBattle::OnOpeningAnimationEnded() {
   minimap->GetNode()->SetActive(true);
   outerTilePointer->Init(this, tileMap.GetOr(0));
+  // The arrows keep clear of the map's own widgets too.
+  outerTilePointer->AddNonOverlapWidget(minimap->GetNode()->Get<Widget>());
+  outerTilePointer->AddNonOverlapWidget(contributionViewer->GetNode()->Get<Widget>());
 }
 
 void GuildBattle::Attack(const Ref<Tile>& tile) {
@@ -866,6 +874,7 @@ void GuildBattle::ReqClose() {
 }
 
 void GuildBattle::Close() {
+  if (camera) camera->RestoreMusic();
   SetNotiData();
   SendToFather(EPopupMsg::UpdateGBNotiData);
   Disconnect();
@@ -896,6 +905,9 @@ void GuildBattle::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
   ScenePopupController::OnMessage(sender, msg, param);
   const std::string name = sender ? sender->GetName() : "";
   const bool battleScreen = name == "Battle2" || name == "PvPScene";
+  // The minimap steers nothing while a fight is shown over the map.
+  if (battleScreen && msg == EPopupMsg::Opened && minimap) minimap->HideFocusFrame();
+  if (battleScreen && msg == EPopupMsg::Closed && minimap) minimap->ShowFocusFrame();
   if (battleScreen && msg == EPopupMsg::Opened) OnBattleStart();
   if (battleScreen && msg == EPopupMsg::Closed) {
     OnBattleEnd();

@@ -98,6 +98,8 @@ class GuildBattle : public ScenePopupController {
 
   void Init(const Ref<UserInfo>& player, Entry entry);
   Ref<JoinedRoom> GetRoom() const { return room; }
+  Ref<UserInfo> Player() const { return user; }
+  std::string RoomScheme() const;  // of the room server's end point: other rooms of the battle speak it too
   Ref<GuildBattleState> State() const;
   Ref<GuildPlayerState> Me() const;  // none while the room has not told of the player
   bool IsPreview() const { return isPreview; }

@@ -59,6 +59,7 @@ void GuildBattle::UpdateBars(const GuildBattleState& battle) {
   if (me && shown && me->ContributionPoint != contributionViewer->oldPoint) {
     contributionViewer->UpdateUI(me, false, me->ContributionPoint);
   }
+  if (outerTilePointer) outerTilePointer->UpdateNonOverlapWidget();
 }
 
 void GuildBattle::UpdateKillLogs(const GuildBattleState& battle) {

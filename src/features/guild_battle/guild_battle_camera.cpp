@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/services/sound_manager.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "features/guild_battle/guild_battle.h"
@@ -155,6 +156,15 @@ Routine GuildBattleMapCamera::StartAnimation(Handle<GuildBattleTile> start) {
   }
   co_await RealSeconds(0.2f);
   if (battle) battle->OnOpeningAnimationEnded();
+  if (const Handle<SoundManager> sound = SoundManager::Instance()) {
+    musicBefore_ = sound->GetCurMusicClipName();
+    sound->PlayMusic("BGM_EVENT_HALL_OF_FAME", true);
+  }
+}
+
+void GuildBattleMapCamera::RestoreMusic() {
+  const Handle<SoundManager> sound = SoundManager::Instance();
+  if (sound && !musicBefore_.empty()) sound->PlayMusic(std::exchange(musicBefore_, ""), true);
 }
 
 bool GuildBattleMapCamera::OnWheel(float notches) {

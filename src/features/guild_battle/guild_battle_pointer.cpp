@@ -161,10 +161,13 @@ void GuildBattleOuterTilePointer::AddPointerTarget(const Handle<GuildBattleTile>
     PointerInfo info;
     info.tile = tile;
     info.arrow = Instantiate(arrowTemplate, GetNode());
+    info.arrow->GetNode()->SetName("arrow_" + (tile->data ? tile->data->objectId : ToText(count)));
     info.arrow->SetActive(true);
     info.arrow->Init(count++);
     if (const Handle<Button> touch = info.arrow->GetNode()->Get<Button>()) {
-      touch->onClick.Add([screen = guildBattle, tile] {
+      // The screen is known only once the pointers are laid out, which may be after the arrow was made.
+      touch->onClick.Add([self = GetNode()->Get<GuildBattleOuterTilePointer>(), tile] {
+        const Handle<GuildBattle> screen = self ? self->guildBattle : Handle<GuildBattle>();
         if (screen && tile) screen->MoveToTile(tile, screen->offset);
       });
     }

@@ -4,12 +4,14 @@
 #include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "core/services/app_util.h"
+#include "data/client/rooms/pvp_room_records.h"
 #include "data/master/const_value.h"
 #include "data/master/master_guild_battle.h"
 #include "data/master/master_table.h"
 #include "data/player/guild_battle_rules.h"
 #include "features/guild_battle/guild_battle.h"
 #include "features/modes/stages/monster_rows.h"
+#include "features/online/pvp/pvp_scene.h"
 #include "platform/widgets/panel.h"
 #include "ui/framework/screen.h"
 
@@ -17,6 +19,7 @@ namespace {
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr int kMonsterSort = -200;
 
 }  // namespace
@@ -26,6 +29,7 @@ void GuildBattleTileInfoPopup::Apply(const Ref<Tile>& shown) {
   const MasterTable& tables = MasterTable::Instance();
   const auto master = FindByID(tables.MasterGuildBattleTile, tile->MasterTileID);
   title->SetText(master ? master->GetName() : "");
+  if (background && master && !master->BattleBG.empty()) ClientUtil::LoadTexture("Map/" + master->BattleBG, background);
   // The bosses' tiles scale their monsters by deltas of their own.
   const bool boss = tile->type.find("Boss") != std::string::npos;
   List<Ref<MonsterInfo>> standing;
@@ -59,10 +63,11 @@ std::string GuildBattleTileInfoPopup::GetTileDataID() const { return tile ? tile
 void GuildBattleTileInfoPopup::UpdateUI() {
   const Ref<GuildBattleState> battle = listener->State();
   const std::string& own = battle->guildId;
-  std::string key = tile->owner.empty() ? "GB_TILE_NEUTRAL" : tile->owner == own ? "GB_TILE_OURS" : "GB_TILE_THEIRS";
-  if (tile->owner == own && tile->status.starts_with("playingBy")) key = "GB_TILE_UNDER_ATTACK";
-  if (tile->status.starts_with("conflict")) key = "GB_TILE_DUEL";
-  owner->SetText(ClientUtil::GetLocalStr(key));
+  neutralAreaRoot->SetActive(tile->owner.empty());
+  ourAreaRoot->SetActive(tile->owner == own);
+  opponentAreaRoot->SetActive(!tile->owner.empty() && tile->owner != own);
+  attackedAreaRoot->SetActive(tile->owner == own && tile->status.starts_with("playingBy"));
+  pvpAreaRoot->SetActive(tile->status.starts_with("conflict"));
 }
 
 void GuildBattleTileInfoPopup::UpdateBtn() {
@@ -86,18 +91,24 @@ void GuildBattleTileInfoPopup::UpdateBtn() {
   if (tile->status.starts_with("conflict:")) {
     enterGrid->SetActive(false);
     pvpGrid->SetActive(false);
+    showPlayBtn->SetActive(true);
+    showPlayBtn->SetInteractable(true);
     allyPlayingBtn->SetActive(false);
   } else if (tile->status.starts_with("playingBy:")) {
     enterGrid->SetActive(false);
     pvpGrid->SetActive(enemyFights);
+    showPlayBtn->SetActive(false);
     allyPlayingBtn->SetActive(!enemyFights);
   } else if (tile->status == "idle") {
     enterGrid->SetActive(true);
     pvpGrid->SetActive(false);
+    showPlayBtn->SetActive(false);
     allyPlayingBtn->SetActive(false);
   }
   const int count = player ? GuildBattleRules::ActionCount(*battle, *player, now) : GuildBattleRules::kGuestActionCount;
   forceSecurePrice->SetColor(count >= battle->ForceSecureTileActionCount ? kWhite : kRed);
+  for (const Handle<Label>& label : actionCountText) label->SetColor(count >= 1 ? kWhite : kRed);
+  for (const Handle<Label>& label : btnText) label->SetColor(pvpBtn->IsInteractable() ? kWhite : kGrey);
   const int price = GuildBattleRules::AttackPrice(*tile, own);
   for (const Handle<Label>& label : {pvpEnterPrice, enterPrice}) {
     label->SetText(Format(ClientUtil::GetLocalStr("GB_ACTION_PRICE"), price));
@@ -148,4 +159,22 @@ void GuildBattleTileInfoPopup::ReqForceSecureTile() {
         UpdateUI();
         UpdateBtn();
       }));
+}
+
+// Watches the duel on the tile from its own room, as one more spectator.
+void GuildBattleTileInfoPopup::ObservePvPTile() {
+  const List<std::string> parts = Text::Split(tile->PvPURL, '/');
+  if (parts.Count() < 2 || !listener) return;
+  const auto info = New<PvPRoomInfo>();
+  info->address = parts[0];
+  info->roomId = parts[1];
+  info->scheme = listener->RoomScheme();
+  const Handle<ScenePopupController> father = GetNode()->GetInParents<ScenePopupController>();
+  ClientUtil::LoadScene<PvPScene>(
+      "PvPScene",
+      [user = listener->Player(), info](Handle<PvPScene> scene) {
+        scene->InitForObserver(user, CardInfo::StatReviseType::Normal, info, false);
+      },
+      father);
+  SetActive(false);
 }

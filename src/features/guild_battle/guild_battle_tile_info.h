@@ -5,6 +5,7 @@
 class Button;
 class GuildBattle;
 class Label;
+class Picture;
 class UIList;
 struct GuildBattleState;
 struct Tile;
@@ -15,9 +16,14 @@ struct Tile;
 class GuildBattleTileInfoPopup : public Component {
  public:
   Handle<GuildBattle> listener;  // [optional] set by the screen
+  Handle<Node> neutralAreaRoot;  // the owner's banners: nobody's, ours, theirs
+  Handle<Node> ourAreaRoot;
+  Handle<Node> opponentAreaRoot;
+  Handle<Node> attackedAreaRoot;  // and the fight's: ours under attack, a duel
+  Handle<Node> pvpAreaRoot;
+  Handle<UIList> monList;      // the tile battle's monsters, as they will stand
+  Handle<Picture> background;  // [optional] where the tile's battle is fought
   Handle<Label> title;
-  Handle<Label> owner;     // neutral, ours, theirs, under attack, a duel
-  Handle<UIList> monList;  // the tile battle's monsters, as they will stand
   Handle<Label> forceSecurePrice;
   Handle<Label> pvpEnterPrice;
   Handle<Label> enterPrice;
@@ -27,8 +33,11 @@ class GuildBattleTileInfoPopup : public Component {
   Handle<Button> enterBtn;
   Handle<Button> forceSecureBtn;
   Handle<Button> pvpBtn;
+  Handle<Button> showPlayBtn;  // watches the duel on the tile
   Handle<Node> allyPlayingBtn;
   Handle<Button> watchPVEBtn;  // watches the battle that an enemy fights on an own tile
+  List<Handle<Label>> actionCountText;  // [optional] prices, red without a point left
+  List<Handle<Label>> btnText;          // [optional] grey while the duel's button is off
 
   Ref<Tile> tile;  // [no-reflect]
 
@@ -40,4 +49,5 @@ class GuildBattleTileInfoPopup : public Component {
   void ReqTileBattle();       // onClick of enterBtn and pvpBtn
   void ReqForceSecureTile();  // onClick of forceSecureBtn
   void ObserveTile();         // onClick of watchPVEBtn
+  void ObservePvPTile();      // onClick of showPlayBtn
 };

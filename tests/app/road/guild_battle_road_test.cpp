@@ -16,10 +16,13 @@
 #include "features/guild/guild_home.h"
 #include "features/guild/guild_menu.h"
 #include "features/guild_battle/guild_battle.h"
+#include "features/guild_battle/guild_battle_camera.h"
 #include "features/guild_battle/guild_battle_ping.h"
+#include "features/guild_battle/guild_battle_pointer.h"
 #include "features/guild_battle/guild_battle_request_menu.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/input.h"
 #include "platform/widgets/sprite.h"
 
 // A guild's master picks the week's battle time on Thursday, is met by a house guild, and on Saturday evening enters
@@ -219,4 +222,57 @@ TEST_F(GuildBattleRoad, AHouseMembersBattleOnTheGuildsTileIsWatchedAndItsFighter
       << "the duel's room decides the tile";
   EXPECT_EQ(Battle()->killLogs.Count(), 1) << "the duel's loser fell";
   ExpectNoNotYet("the duel");
+// The map is looked over: it flies in from the guild's start, is dragged and zoomed, steered from its minimap, and an
+// arrow at the view's edge brings an artifact's or the boss's tile into view.
+TEST_F(GuildBattleRoad, TheMapIsDraggedZoomedAndSteeredByItsMinimapAndItsArrows) {
+  EnterOnSaturday();
+  const Handle<GuildBattleMapCamera> camera = Screen()->camera;
+  driver->WaitUntil([&] { return camera->zoomEnable; }, "the flight in from the start");
+  driver->WaitFor("GuildBattle/minimap");
+  Shot("guild-battle-flown-in");
+
+  // A drag across the map moves the view the other way.
+  const Vec2 before = camera->MapPointAtCentre();
+  driver->Grab("GuildBattle/map");
+  driver->MoveTo("GuildBattle/members", 0.3f);
+  driver->LetGo();
+  driver->Wait(0.5f);
+  const Vec2 dragged = camera->MapPointAtCentre();
+  EXPECT_GT(std::abs(dragged.x - before.x) + std::abs(dragged.y - before.y), 50) << "the drag moved the view";
+
+  // The wheel over the map zooms out, the map's middle staying put.
+  const float zoom = camera->curZoomScale;
+  driver->Grab("GuildBattle/map");
+  Input::InjectWheel(-2);
+  driver->Wait(0.3f);
+  driver->LetGo();
+  EXPECT_LT(camera->curZoomScale, zoom);
+  Shot("guild-battle-zoomed-out");
+
+  // A touch on the minimap's middle brings the view to the map's middle, where the boss waits.
+  Tap("GuildBattle/minimap");
+  driver->Wait(0.3f);
+  const Vec2 middle = camera->MapPointAtCentre();
+  EXPECT_LT(std::abs(middle.x - camera->mapBounds.Center().x), 120) << middle.x;
+  EXPECT_LT(std::abs(middle.y - camera->mapBounds.Center().y), 120) << middle.y;
+
+  // The guild's start, out of view now, is far from any arrow; an artifact's tile has one. Its touch brings it back.
+  const Handle<GuildBattleOuterTilePointer> pointers = Screen()->outerTilePointer;
+  camera->Zoom(GuildBattleMapCamera::kZoomMax, true);
+  camera->CentreOn({camera->mapBounds.Left(), camera->mapBounds.Bottom()});
+  driver->Wait(0.3f);
+  Handle<GuildBattleTile> target;
+  for (const Handle<GuildBattleTile>& tile : pointers->Targets()) {
+    const auto* info = pointers->InfoOf(tile);
+    if (info && info->arrow->IsActive()) target = tile;
+  }
+  ASSERT_TRUE(target) << "an arrow points beyond the view";
+  Shot("guild-battle-arrows");
+  Tap("GuildBattle/" + pointers->InfoOf(target)->arrow->GetNode()->Name());
+  driver->WaitUntil([&] { return pointers->IsInnerPosition(target->deco->GetNode()->WorldPosition()); },
+                    "the arrow's tile in view");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(pointers->InfoOf(target)->arrow->IsActive()) << "a tile in view needs no arrow";
+  Shot("guild-battle-arrow-followed");
+  ExpectNoNotYet("the guild battle's map");
 }

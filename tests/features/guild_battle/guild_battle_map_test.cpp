@@ -521,3 +521,39 @@ TEST_F(GuildBattleMap, ALogLineTellsItsAgeAndTheRoomsNewsNamesItsArtifact) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GuildBattleMap, AnArrowShowsOnlyForATileBeyondTheView) {
+  const Ref<Tile> far = AddTile("NormalBattle", 0, -12, 12, "");  // twelve rows up
+  List<Handle<GuildBattleTile>> views;
+  for (const Ref<Tile>& tile : battle.tileMap) views.Add(View(tile));
+  GuildBattleMapCamera& camera = *screen->camera;
+  camera.mapBounds = Rect{0, -408, 0, 2856};
+  camera.Zoom(0.5f, false);
+  camera.CentreOn({0, 0});
+  Settle();
+  GuildBattleOuterTilePointer& pointers = *screen->outerTilePointer;
+  pointers.Init(screen, views[0]);
+  const Handle<GuildBattleTile> near = views[2];
+  const Handle<GuildBattleTile> beyond = views.Last();
+  pointers.AddPointerTarget(near, PointerType::Artifact, std::nullopt);
+  pointers.AddPointerTarget(beyond, PointerType::Artifact, std::nullopt);
+  Settle();
+  EXPECT_FALSE(pointers.InfoOf(near)->arrow->IsActive()) << "the middle tile is in view";
+  const Handle<GuildBattleOuterTilePointerArrow> arrow = pointers.InfoOf(beyond)->arrow;
+  ASSERT_TRUE(arrow->IsActive());
+  const Vec3 at = arrow->GetNode()->WorldPosition();
+  EXPECT_NEAR(at.y, pointers.pointerPosRect.Top, 0.01f) << "on the top edge, straight above";
+  EXPECT_NEAR(at.x, pointers.GetNode()->WorldPosition().x, 0.05f);
+  EXPECT_NEAR(arrow->arrowRoot->LocalEuler().z, 0, 3) << "pointing up, at the tile's decoration";
+
+  // Its touch brings the tile into view.
+  screen->loading->SetActive(false);
+  driver->Tap(arrow->GetNode()->Name());
+  engine->StepFor(3);
+  EXPECT_TRUE(pointers.IsInnerPosition(beyond->deco->GetNode()->WorldPosition()));
+  EXPECT_FALSE(arrow->IsActive());
+}
+
+}  // namespace
