@@ -35,7 +35,7 @@ class GuildBattleTileInfoPopup : public Component {
   Handle<Button> pvpBtn;
   Handle<Button> showPlayBtn;  // watches the duel on the tile
   Handle<Node> allyPlayingBtn;
-  Handle<Button> watchPVEBtn;  // watches the battle that an enemy fights on an own tile
+  Handle<Button> watchPVEBtn;           // watches the battle that an enemy fights on an own tile
   List<Handle<Label>> actionCountText;  // [optional] prices, red without a point left
   List<Handle<Label>> btnText;          // [optional] grey while the duel's button is off
 

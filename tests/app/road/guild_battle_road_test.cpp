@@ -222,6 +222,8 @@ TEST_F(GuildBattleRoad, AHouseMembersBattleOnTheGuildsTileIsWatchedAndItsFighter
       << "the duel's room decides the tile";
   EXPECT_EQ(Battle()->killLogs.Count(), 1) << "the duel's loser fell";
   ExpectNoNotYet("the duel");
+}
+
 // The map is looked over: it flies in from the guild's start, is dragged and zoomed, steered from its minimap, and an
 // arrow at the view's edge brings an artifact's or the boss's tile into view.
 TEST_F(GuildBattleRoad, TheMapIsDraggedZoomedAndSteeredByItsMinimapAndItsArrows) {

@@ -557,3 +557,35 @@ TEST_F(GuildBattleMap, AnArrowShowsOnlyForATileBeyondTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GuildBattleMap, TheMemberListAddsPlayersAsTheyComeAndGreysThoseWhoLeave) {
+  const Handle<GuildBattleUserList> list = Show<Widget>(R"(<Widget component="GuildBattleUserList" size="300 400">
+      <Column id="grid" anchor="fill" gap="4">
+        <Widget id="elementTemplate" component="GuildBattleUserListElement" size="280 30">
+          <Label id="userName" maxWidth="280" maxLines="1"/>
+        </Widget>
+      </Column></Widget>)")
+                                               ->GetNode()
+                                               ->Get<GuildBattleUserList>();
+  Settle();
+  const auto Player = [](const std::string& id, const std::string& name) {
+    const auto player = New<GuildPlayerState>();
+    player->objectId = id;
+    player->nickname = name;
+    return player;
+  };
+  list->PlayersOnOnAdd(Player("ann", "Ann#0001"), "ann");
+  list->PlayersOnOnAdd(Player("bo", "Bo#0002"), "bo");
+  ASSERT_EQ(list->dic.Count(), 2);
+  EXPECT_EQ(list->dic["bo"]->userName->ShownText(), "Bo#0002");
+  list->PlayersOnOnChange(Player("bo", "Bo the Bold"), "bo");
+  EXPECT_EQ(list->dic["bo"]->userName->ShownText(), "Bo#0002") << "a change is no new entry";
+  list->PlayersOnOnRemove(nullptr, "ann");
+  EXPECT_EQ(list->dic["ann"]->userName->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_TRUE(list->dic["ann"]->IsActive()) << "who left stays in the list";
+  EXPECT_NE(list->dic["bo"]->userName->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1})) << "who stays keeps the colour";
+}
+
+}  // namespace
