@@ -30,6 +30,8 @@
 #include "features/guild_battle/guild_battle_camera.h"
 #include "features/guild_battle/guild_battle_minimap.h"
 #include "features/guild_battle/guild_battle_ping.h"
+#include "features/guild_battle/guild_battle_result.h"
+#include "features/guild_battle/guild_battle_reward_popup.h"
 #include "features/guild_battle/guild_battle_tile_info.h"
 #include "features/modes/mode_battle.h"
 #include "features/online/pvp/pvp_scene.h"
@@ -824,15 +826,18 @@ void GuildBattle::ShowResult(const Value& record) {
   deckPanel->SetActive(false);
   HideTileInfoPopup();
   resultShown = true;
-  const Ref<GuildBattleState> battle = State();
-  const std::string& winner = record.IsMap() ? record.Get("WinnerGuild").ToString() : battle->WinnerGuild;
-  const std::string word = winner.empty() || Text::Contains(winner, ",") ? "GB_RESULT_DRAW"
-                           : winner == battle->guildId                   ? "GB_RESULT_WIN"
-                                                                         : "GB_RESULT_LOSE";
-  resultTitle->SetText(ClientUtil::GetLocalStr(word));
-  const Ref<GuildPlayerState> me = Me();
-  resultText->SetText(Format(ClientUtil::GetLocalStr("GB_RESULT_SCORES"), battle->Score, battle->otherGuildScore,
-                             me ? me->ContributionPoint : 0));
+  // "GameEnd" carries the decided match record; a battle found decided on joining asks the server for it.
+  const Ref<GuildBattleMatchRecord> decided =
+      record.IsMap() ? Util::RecordFrom<GuildBattleMatchRecord>(record) : nullptr;
+  if (decided && !decided->WinnerGuild.empty()) {
+    ShowDecided(decided);
+  } else if (const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->MatchRecord : nullptr) {
+    user->CallCloudFunction("GetGuildBattleRecord", {{"MatchRecordID", match->objectId}},
+                            BindWeak([this](const CloudResult& reply) {
+                              if (!reply.Succeeded()) return Toast(ClientUtil::GetLocalStr(reply.ErrNo()));
+                              ShowDecided(Util::RecordFrom<GuildBattleMatchRecord>(reply.reply.GetOr("MatchRecord")));
+                            }));
+  }
   resultRoot->SetActive(true);
   pingUIRoot->SetActive(false);
   openDeckSelectorRoot->SetActive(false);
@@ -842,6 +847,37 @@ void GuildBattle::ShowResult(const Value& record) {
   contributionViewer->SetActive(false);
   outerTilePointer->SetActive(false);
   if (curTopBar) curTopBar->ActivateKillLog(false);
+}
+
+void GuildBattle::ShowDecided(const Ref<GuildBattleMatchRecord>& record) {
+  if (user->GuildInfo && user->GuildInfo->MatchRecord && user->GuildInfo->MatchRecord->objectId == record->objectId) {
+    user->GuildInfo->MatchRecord = record;  // the entry screen reads the result from here on
+  }
+  result->Init(user, record, false, "Default");  // under the pop-ups it opens
+}
+
+void GuildBattle::ShowRewards() {
+  const int step = contributionViewer ? contributionViewer->GetCurStep() : -1;
+  ClientUtil::LoadScene<GuildBattleRewardPopup>(
+      "GuildBattleRewardPopup", [step](Handle<GuildBattleRewardPopup> popup) { popup->Init(0, step); }, this);
+}
+
+// The room's players are both guilds'; the guild's own board lists its members who fight.
+List<Ref<GuildPlayerState>> GuildBattle::OwnPlayers() const {
+  const Ref<GuildBattleState> battle = State();
+  return battle->players.Values().Where([&](const Ref<GuildPlayerState>& player) {
+    return player && !player->IsGuest && player->guildId == battle->guildId;
+  });
+}
+
+void GuildBattle::ShowScoreBoard() {
+  if (!user->GuildInfo || !room) return;
+  ClientUtil::LoadScene<GuildBattleScoreBoard>(
+      "GuildBattleScoreBoard",
+      [guild = Ref<GuildInfoBase>(user->GuildInfo), players = OwnPlayers()](Handle<GuildBattleScoreBoard> board) {
+        board->Apply(guild, players, true);
+      },
+      this);
 }
 
 void GuildBattle::SetNotiData() {
@@ -904,6 +940,11 @@ void GuildBattle::Disconnect() {
 void GuildBattle::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
   const std::string name = sender ? sender->GetName() : "";
+  // The result's figures stand on a layer of their own, which a pop-up over the result would not cover.
+  if ((name == "GuildBattleScoreBoard" || name == "GuildBattleRewardPopup") && resultShown) {
+    if (msg == EPopupMsg::Opened) resultRoot->SetActive(false);
+    if (msg == EPopupMsg::Closed) resultRoot->SetActive(true);
+  }
   const bool battleScreen = name == "Battle2" || name == "PvPScene";
   // The minimap steers nothing while a fight is shown over the map.
   if (battleScreen && msg == EPopupMsg::Opened && minimap) minimap->HideFocusFrame();

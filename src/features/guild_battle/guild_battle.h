@@ -7,6 +7,7 @@
 
 class Button;
 class JoinedRoom;
+class GuildBattleResult;
 class Label;
 class Panel;
 class RoomClient;
@@ -25,6 +26,7 @@ class TooltipBtn;
 class UIList;
 class GuildBattleMinimap;
 class GuidBattlePingItem;
+struct GuildBattleMatchRecord;
 struct GuildBattleState;
 struct GuildPlayerState;
 struct TextLog;
@@ -78,8 +80,7 @@ class GuildBattle : public ScenePopupController {
   Vec3 offset{0, 102, 0};           // of the view above a tile that an arrow moves it to
   Vec3 tileInfoOffset{0, -102, 0};  // of the view from a touched tile, which must stand clear of its panel
   Handle<Node> resultRoot;
-  Handle<Label> resultTitle;
-  Handle<Label> resultText;
+  Handle<GuildBattleResult> result;  // the decided battle, as the entry screen and the records show it
   List<Handle<Node>> hideWhenPreview;
   Handle<Button> pvpOnObservingBtn;  // challenges the watched player
   Handle<Panel> overWatched;         // holds it over the battle screen
@@ -133,6 +134,8 @@ class GuildBattle : public ScenePopupController {
   void ShowSelectedDeck();
   void CloseDeckSelector();
   void ShowExit();
+  void ShowRewards();     // onClick: the battle's reward tables, at the player's step
+  void ShowScoreBoard();  // onClick: the guild's players and their parts
   void ReqClose() override;
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
@@ -167,6 +170,8 @@ class GuildBattle : public ScenePopupController {
   void ShowResult(const Value& record);
   void Disconnect();
   void OnRoomError(int code);
+  void ShowDecided(const Ref<GuildBattleMatchRecord>& record);
+  List<Ref<GuildPlayerState>> OwnPlayers() const;
   void OnBattleStart();
   void OnBattleEnd();
   void OnSystemCommand(const Value& body);

@@ -20,6 +20,7 @@
 #include "features/guild_battle/guild_battle_ping.h"
 #include "features/guild_battle/guild_battle_pointer.h"
 #include "features/guild_battle/guild_battle_request_menu.h"
+#include "features/guild_battle/guild_battle_result.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/input.h"
@@ -110,8 +111,16 @@ class GuildBattleRoad : public ModeRoad {
   }
 
   // Attacks the tile from its panel and wins its battle; the room's replay gives it to the guild.
+  // The map's pointers may stand over a tile at the screen's edge: the camera brings it to the middle first, as a
+  // finger on the map would.
+  void BringIntoView(int target) {
+    Screen()->MoveToTile(Screen()->TileViews()[target], Vec3{0, 0, 0});
+    driver->Wait(1);
+  }
+
   void TakeTile(int target, const std::string& shot = "") {
     const std::string tileId = Battle()->tileMap[target]->objectId;
+    BringIntoView(target);
     const bool hidesArtifact = Battle()->tileMap[target]->ArtifactID >= 0;
     Tap("GuildBattle/" + tileId + "/touch");
     driver->WaitFor("GuildBattle/attack");
@@ -170,7 +179,12 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
   server->SetClock("2027-01-09T20:59:58Z");
   ASSERT_TRUE(WaitInRealTime([] { return !Battle()->WinnerGuild.empty(); }, 60)) << "the battle's end";
   driver->WaitFor("GuildBattle/leave");
+  driver->Wait(2);  // the banner plays
   Shot("guild-battle-end");
+  Tap("GuildBattle/scores");
+  driver->WaitUntil([] { return bool(Scenes::Find<GuildBattleScoreBoard>()); }, "the score board");
+  driver->Wait(0.5f);
+  Shot("guild-battle-scores");
   ExpectNoNotYet("the guild battle");
 }
 
@@ -195,6 +209,7 @@ TEST_F(GuildBattleRoad, AHouseMembersBattleOnTheGuildsTileIsWatchedAndItsFighter
            !tile->players[0]->battleData.empty() && tile->players[0]->guildId != Battle()->guildId;
   };
   ASSERT_TRUE(WaitInRealTime(underAttack, 90)) << "a house member attacks the tile";
+  BringIntoView(target);
   Tap("GuildBattle/" + tileId + "/touch");
   driver->WaitFor("GuildBattle/watch");
   Shot("guild-battle-under-attack");

@@ -133,6 +133,8 @@ void RewardPopupItem::Apply(Dict entry) {
       }
     } else if (key == "GBArtifact") {
       const auto artifact = MasterTable::Instance().MasterGuildBattleArtifact[value.To<int>()];
+      itemBox->SetActive(true);
+      ShowTile();
       itemBox->gemImg->SetActive(false);
       if (itemBox->tooltip) itemBox->tooltip->SetEnabled(false);
       if (guildUISprite) {
