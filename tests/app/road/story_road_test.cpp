@@ -104,6 +104,12 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   PlayBattle(BestCombinationBot);
   ASSERT_TRUE(Battle()->arenaCardSelector) << PlayedBattle();
   stopWhen = nullptr;
+  // Cut off while the hero waits, and taken up again: the same three stand on offer.
+  const List<int> offered = Battle()->arenaCardSelector->candidateList().Select(&CardInfoInBattle::ID);
+  RestartAndResume();
+  driver->WaitUntil([this] { return Battle()->arenaCardSelector && driver->IsVisible("candidates#3"); },
+                    "the offer again");
+  EXPECT_EQ(Battle()->arenaCardSelector->candidateList().Select(&CardInfoInBattle::ID), offered);
   driver->WaitUntil([] { return Battle()->arenaCardSelector->btnMulligan->IsInteractable(); }, "the redraw button");
   Shot("story-card-offer");
   Tap("btnMulligan");

@@ -106,6 +106,31 @@ TEST_F(ArenaCardsSelectorTest, ACandidateDroppedOnThePlaceJoinsTheDeckAndTheOffe
   Act(move->Action, move->Param1, move->Param2);
 }
 
+TEST_F(ArenaCardsSelectorTest, ABoardBuiltAgainFromTheBattleOpensTheOfferThatWasLeftOpenOnce) {
+  ASSERT_TRUE(selector);
+  const List<int> offered = Offered();
+  // A screen that took the battle up again has no selector yet.
+  for (const int id : offered) {
+    if (const Handle<CardViewer> card = view->cardMap.GetOr(id)) Destroy(card->GetNode());
+    view->cardMap.Remove(id);
+  }
+  Destroy(selector->GetNode());
+  view->arenaCardSelector = nullptr;
+  engine->StepFor(0.1f);
+
+  view->ForceUpdateBattleScene();
+  EXPECT_TRUE(PlayOut());
+  engine->StepFor(1.5f);  // the offer deals its cards after a pause of its own
+  selector = view->arenaCardSelector;
+  ASSERT_TRUE(selector);
+  EXPECT_EQ(Shown(), offered) << "the same cards, not a new page";
+  view->ForceUpdateBattleScene();
+  EXPECT_TRUE(PlayOut());
+  engine->StepFor(1.5f);
+  EXPECT_EQ(view->arenaCardSelector, selector) << "one offer, however often the board is built";
+  EXPECT_EQ(Shown(), offered);
+}
+
 TEST_F(ArenaCardsSelectorTest, OnlyAHeldCopyOfACandidateIsTakenByThePlaceAndItGrowsOnceWhileOver) {
   ASSERT_TRUE(selector);
   const Handle<ArenaCardSelectArea> area = selector->areas[0];

@@ -1,8 +1,11 @@
 #include "base/json.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/dungeon_info.h"
+#include "battle/model/game_message.h"
 #include "battle/rules/components/flow_components.h"
 #include "battle/view/scene/board_support.h"
+#include "battle/view/sequences/sequence_links.h"
+#include "battle/view/widgets/arena_cards_selector.h"
 #include "battle/view/widgets/battle_counters.h"
 #include "battle/view/widgets/extra_component_icon.h"
 #include "platform/widgets/label.h"
@@ -155,6 +158,19 @@ void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
         TurnLimitUi->SetCntDesc("EC_CNDT_" + condition->Condition);
       }
       return;
+    case ComponentType::CardCandidate:
+      // A battle taken up again finds its offer as it was left, with the cards the engine holds on offer. The board
+      // keeps only the player's own card views, so an offer already open deals its cards again.
+      if (ended || c.OfferedCards().Empty()) break;
+      if (!arenaCardSelector || !arenaCardSelector->Holds(c.IDInBattle)) {
+        const Ref<GameMessage> shown = New<GameMessage>(MessageType::ExtraComponent);
+        shown->Set("ExtraComponent", component);
+        StartRoutine(SequenceLinks::OfferCardCandidates(*this, shown));
+      } else if (arenaCardSelector->currentId == c.IDInBattle) {
+        arenaCardSelector->UpdateCandidateComponent(component);
+        arenaCardSelector->StartRoutine(arenaCardSelector->Apply(component));
+      }
+      break;
     default: break;
   }
   switch (IconValueOf(type)) {
