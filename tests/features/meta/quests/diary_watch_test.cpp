@@ -1,10 +1,12 @@
 #include "core/local_text.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_quest.h"
+#include "data/master/master_raid_pass.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "features/meta/achievement_manager.h"
 #include "features/meta/quests/diary_menu.h"
+#include "features/meta/quests/pass_menu.h"
 #include "features/meta/quests/season_pass_quest_toast.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
@@ -70,6 +72,42 @@ TEST_F(ScreenTest, APassErrandsToastHasItsOwnStripAndDropsAnotherThatCountsTheSa
   EXPECT_EQ(toast->seasonPassQuest->prefix->GetText(), ClientUtil::GetLocalStr("LABEL_SEASONPASS_DAILY"));
   engine->StepFor(1.5f);
   EXPECT_EQ(toast->seasonPassQuest->progress->GetText(), "5 / 10");
+}
+
+// A quest's toast waits behind a waiting quest of its group whatever its kind; the raid pass's toast is dropped while
+// the side menu of passes is open, as the pass's errands are.
+TEST_F(ScreenTest, AQuestsToastIsDroppedBehindAnyQuestOfItsGroupAndTheRaidPassesWhileThePassesAreOpen) {
+  const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
+  diary->Init(user, hub);
+  const auto passes = Show<PassMenu>(R"(<Use template="Hub/PassMenu"/>)");
+  passes->Init(user, hub);
+  Settle();
+  const Handle<DiaryToast> toast = diary->toast;
+  toast->passMenu = passes;
+  const auto grouped = [](Ref<MasterQuest> quest, int id) {
+    quest->ID = id;
+    quest->ToastGroup = "Lanterns";
+    quest->Repeat = 5;
+    return quest;
+  };
+  toast->ShowSeasonPassQuestToast(grouped(New<MasterSeasonPassQuest>(), 40), 4, 5);
+  ASSERT_EQ(toast->QueuedCount(), 1);
+  toast->ShowQuestToast(grouped(New<MasterQuest>(), 41), 1, 2);
+  EXPECT_EQ(toast->QueuedCount(), 1) << "a pass errand of the group waits";
+  toast->ShowQuestToast(grouped(New<MasterQuest>(), 40), 1, 2);
+  EXPECT_EQ(toast->QueuedCount(), 2) << "the same id is never refused";
+
+  const auto raidPass = New<MasterRaidPass>();
+  passes->slider->Open();
+  Settle();
+  int waiting = toast->QueuedCount();
+  toast->ShowRaidPassToast(raidPass, 3, 120);
+  EXPECT_EQ(toast->QueuedCount(), waiting) << "dropped while the passes are open";
+  passes->slider->Close();
+  Settle();
+  waiting = toast->QueuedCount();
+  toast->ShowRaidPassToast(raidPass, 3, 120);
+  EXPECT_EQ(toast->QueuedCount(), waiting + 1);
 }
 
 }  // namespace
