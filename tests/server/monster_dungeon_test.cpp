@@ -100,6 +100,15 @@ TEST_F(MonsterDungeonTest, BattlesOpenInOrderAndAWinPaysItsPiecesAndStarsOnce) {
   });
   EXPECT_EQ(Call("MonsterDungeonSkipStart", {{"DungeonID", 1}, {"BattleSettingIndex", 0}, {"SkipCount", 1}}).error,
             "NEED_THREE_STARS");
+  RunAsFunction([](CloudCall& call) {
+    List<int>& stars = *call.user()->ModStarRecord->GetRecord("MonsterDungeon");
+    while (stars.Count() <= 2) stars.Add(0);
+    stars[2] = 3;
+  });
+  EXPECT_EQ(Call("MonsterDungeonSkipStart", {{"DungeonID", 2}, {"BattleSettingIndex", 0}, {"SkipCount", 1}}).error,
+            "DUNGEON_CLOSED")
+      << "three stars do not skip a battle whose window has passed";
+  EXPECT_EQ(BootedUser()->Stamina, 50);
   const Answer skipped =
       Call("MonsterDungeonSkipStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}, {"SkipCount", 2}});
   ASSERT_EQ(skipped.status, 200) << skipped.error;

@@ -10,6 +10,7 @@
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_monster_dungeon.h"
 #include "data/master/master_outpost.h"
+#include "data/master/monster_dungeon_rules.h"
 #include "data/master/outpost_rules.h"
 #include "data/player/battle_setting.h"
 #include "data/player/expedition_records.h"
@@ -127,6 +128,15 @@ void RequireSkippableEventDungeon(CloudCall& call, int dungeonID) {
   call.Require(record && record->ClearHistory.Contains(stage->ID), "NEED_CLEAR");
 }
 
+// A monster dungeon's battle is skipped, as it is entered, only while its monster dungeon is open.
+void RequireOpenLair(CloudCall& call, int dungeonID) {
+  const MasterTable& tables = MasterTable::Instance();
+  const Ref<MasterMonsterDungeon> lair =
+      tables.MasterMonsterDungeon.GetOr(tables.MasterMonsterDungeonDungeon[dungeonID]->MonsterDungeonID);
+  call.Require(lair && MonsterDungeonRules::IsListed(*lair) && MonsterDungeonRules::WindowOf(*lair, call.now).isOpen,
+               "DUNGEON_CLOSED");
+}
+
 // Charges the stamina and the tickets of all the clears of a dungeon held with three stars, and deals the pick.
 void StartSkip(CloudCall& call, const std::string& mod) {
   const Ref<UserInfo> user = call.user();
@@ -150,6 +160,7 @@ void StartSkip(CloudCall& call, const std::string& mod) {
   if (mod == kDungeonEvent) {
     RequireSkippableEventDungeon(call, dungeonID);
   } else {
+    if (mod == kMonsterDungeon) RequireOpenLair(call, dungeonID);
     call.Require(user->CheckOpen("DungeonSkip"), "CONTENT_LOCKED");
     call.Require(hardLevel == 0 || OutpostRules::HardLevelRow(hardLevel), "DUNGEON_LOCKED");
   }
