@@ -102,15 +102,17 @@ void UserEventRankMenu::Init(const std::string& titleKey, const std::string& sub
   const bool ranked = mine && mine->MasterID == eventID;
   myRank->SetActive(ranked);
   myRankEmpty->SetActive(!ranked);
-  if (!ranked) return;
-  myRank->Apply(mine);
-  for (const Handle<UIListItem_UserEventRank>& row :
-       rankList->GetNode()->GetAllInChildren<UIListItem_UserEventRank>()) {
-    if (!row->data || row->data->OwnerID != mine->OwnerID) continue;
-    if (trackMyRank) trackMyRank->targetObj = row->GetNode();
-    if (bottomOffset) bottomOffset->SetActive(false);
-    break;
+  if (ranked) {
+    myRank->Apply(mine);
+    for (const Handle<UIListItem_UserEventRank>& row :
+         rankList->GetNode()->GetAllInChildren<UIListItem_UserEventRank>()) {
+      if (!row->data || row->data->OwnerID != mine->OwnerID) continue;
+      if (trackMyRank) trackMyRank->targetObj = row->GetNode();
+      if (bottomOffset) bottomOffset->SetActive(false);
+      break;
+    }
   }
+  // The hub's side buttons step aside for the ranking, whether or not the player is in it.
   if (father) SendToFather(EPopupMsg::ShowLeftSideButton, {false});
 }
 

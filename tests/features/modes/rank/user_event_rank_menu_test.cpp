@@ -44,10 +44,13 @@ TEST_F(ScreenTest, AnEventsRankingShowsItsLeadersAndKeepsThePlayersOwnRowOrSaysT
   Shot("event-ranking");
 
   ranking->myRecord = New<UserEventRankRecord>();
+  hub->heard.Clear();
   menu->Init("TITLE_RANK_EVENT", "", DateTime(2031, 2, 3), 7, ranking);
   EXPECT_FALSE(menu->myRank->IsActive());
   EXPECT_TRUE(menu->myRankEmpty->IsActive());
   EXPECT_FALSE(menu->season->IsActive());
+  EXPECT_TRUE(hub->heard.Contains("ShowLeftSideButton UserEventRankMenu False"))
+      << "the side buttons step aside also for a player who is not ranked";
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
