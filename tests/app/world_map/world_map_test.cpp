@@ -5,9 +5,17 @@
 #include "app/world_map/shortcuts.h"
 #include "core/util.h"
 #include "data/master/const_value.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_monster_dungeon.h"
 #include "data/master/master_rank.h"
+#include "data/master/master_table.h"
 #include "data/player/rank_event_records.h"
+#include "features/modes/monsterdungeon/monster_dungeon_menu.h"
 #include "platform/render/screen.h"
+#include "platform/render/texture.h"
+#include "platform/scene/clip.h"
+#include "platform/widgets/widget.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/widgets/guide_popup.h"
 
@@ -363,4 +371,26 @@ TEST_F(WorldMapTest, ThePastChallengesTakeTheEventsPlaceWhileNoEventIsOpen) {
     EXPECT_EQ(driver->IsVisible("Rank"), eventShown) << now.ToString("yyyy-MM-dd HH:mm");
     EXPECT_EQ(driver->IsVisible("RankClosed"), !eventShown);
   }
+}
+
+// The monster dungeons' token carries the boss of its monster dungeon, idling and outlined, with a touch area as tall
+// as the figure stands; a hidden token gives its figure back.
+TEST_F(WorldMapTest, TheMonsterDungeonsTokenCarriesItsBossWhileItShows) {
+  const Handle<MonsterDungeonToken> token = map->FindToken("MonsterDungeon").As<MonsterDungeonToken>();
+  ASSERT_TRUE(token && token->IsActiveInScene());
+  ASSERT_TRUE(token->spriteAni);
+  const Ref<MasterMonster> boss =
+      MasterTable::Instance().MasterMonster[MasterTable::Instance().MasterMonsterDungeon[token->monDunID]->BossID];
+  EXPECT_EQ(token->spriteAni->GetNode()->Parent(), token->monsterRoot);
+  EXPECT_TRUE(token->spriteAni->ani->IsPlayingClip("stand"));
+  EXPECT_TRUE(token->spriteAni->simpleShadow) << "the figure stands on its shadow";
+  const Ref<Texture> picture = Texture::Load("CharImg/" + boss->Img);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(token->buttonWidget->Height(),
+            static_cast<float>(RoundHalfEven(token->monsterRoot->LocalPosition().y + 2 * picture->Size().y)));
+
+  token->SetActive(false);
+  token->UpdateUserData(user);
+  EXPECT_FALSE(token->spriteAni);
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
 }

@@ -2,7 +2,10 @@
 
 #include "battle/model/card_info.h"
 #include "core/colors.h"
+#include "core/math_util.h"
 #include "core/server_clock.h"
+#include "core/services/node_util.h"
+#include "core/services/textures.h"
 #include "core/time_text.h"
 #include "data/master/enchant_event.h"
 #include "data/master/master_card.h"
@@ -29,6 +32,8 @@
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
+#include "ui/framework/characters/character_manager.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/parts/grid_helpers.h"
 #include "ui/framework/screen.h"
@@ -416,11 +421,47 @@ void MonsterDungeonToken::UpdateUserData(const Ref<UserInfo>& user) {
   if (IsActive()) {
     const Ref<MasterMonsterDungeon> lair = MasterTable::Instance().MasterMonsterDungeon.GetOr(monDunID);
     const Ref<MasterMonster> boss = lair ? MasterTable::Instance().MasterMonster.GetOr(lair->BossID) : nullptr;
-    if (boss && bossPicture) ShowBoss(bossPicture, *boss, bossPicture->Size().y);
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    if (!spriteAni && boss && monsterRoot) ShowBoss(*boss);
+    if (IsActiveInScene()) {
+      StopRoutine("UpdateTimer");
+      StartRoutine(UpdateTimer(), "UpdateTimer");
+    }
+  } else if (spriteAni) {
+    CharacterManager::Instance()->TakeBack(spriteAni);
+    spriteAni = {};
   }
   if (eventObj) eventObj->SetActive(gameMod->OverrideOC == -1);
+}
+
+// The boss stands on the token at its own pace, outlined in black, with its shadow and a touch area as tall as it.
+void MonsterDungeonToken::ShowBoss(const MasterMonster& boss) {
+  spriteAni = CharacterManager::Instance()->CreateCharacter(boss.Img, true);
+  if (!spriteAni) return;
+  const Handle<Node> figure = spriteAni->GetNode();
+  figure->SetParent(monsterRoot);
+  ClientUtil::InitTransform(figure);
+  figure->SetLayerWithChildren(GetNode()->Layer());
+  spriteAni->PlayIdle("stand");
+  if (const auto idle = spriteAni->GetCurAnimState()) {
+    idle->SetSpeed(Lerp(0.9f, 1.1f, static_cast<float>(Util::RandomUnit())));
+  }
+  spriteAni->ShowOutline({0, 0, 0, 1});
+  const float rootY = monsterRoot->LocalPosition().y;
+  const Handle<MonsterDungeonToken> self = this;
+  StartRoutine(ClientUtil::LoadTexture("CharImg/" + boss.Img, [self, rootY](const Ref<Texture>& picture) {
+    if (!self || !picture) return;
+    const Vec2 size = picture->Size();
+    if (self->showShadow && self->spriteAni) {
+      self->spriteAni->SimpleShadowOn({(size.x + size.y) * 0.55f, (size.x + size.y) * 0.1f, 1});
+    }
+    if (self->buttonWidget) self->buttonWidget->SetHeight(static_cast<float>(RoundHalfEven(rootY + 2 * size.y)));
+  }));
+}
+
+void MonsterDungeonToken::OnEnable() {
+  GameContentToken::OnEnable();
+  StopRoutine("UpdateTimer");
+  StartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 Routine MonsterDungeonToken::UpdateTimer() {

@@ -12,8 +12,10 @@ class Label;
 class LayoutContainer;
 class Picture;
 class Sprite;
+class SpriteAnimation;
 class Widget;
 struct EnchantEvent;
+struct MasterMonster;
 struct MasterMonsterDungeon;
 struct MasterMonsterDungeonDungeon;
 
@@ -120,13 +122,19 @@ class MonsterDungeonList : public GameModMenu {
 // The map's way to the monster dungeons, with the boss of one of them standing on it and the time its window has left.
 class MonsterDungeonToken : public GameContentToken {
  public:
-  Handle<Node> monsterRoot;     // [optional]
-  Handle<Picture> bossPicture;  // [optional]
-  Handle<Label> timer;          // [optional]
+  Handle<Node> monsterRoot;           // [optional] carries the boss
+  Handle<Label> timer;                // [optional]
+  Handle<Widget> buttonWidget;        // [optional] as tall as the boss stands
+  Handle<SpriteAnimation> spriteAni;  // [optional] the boss, made by the refresh while the token shows
+  bool showShadow = true;
   int monDunID = 0;
 
   void UpdateUserData(const Ref<UserInfo>& user) override;
 
+ protected:
+  void OnEnable() override;
+
  private:
+  void ShowBoss(const MasterMonster& boss);
   Routine UpdateTimer();
 };
