@@ -235,8 +235,10 @@ void MineListItem::Init(const Ref<MasterMine>& mine) {
   info = mine;
   title->SetText(mine->GetName());
   ClientUtil::LoadTexture("Map/" + mine->Img, background);
-  const List<Ref<MasterMineStage>> layers = MineRules::Layers(mine->ID);
-  const std::string reward = layers.Empty() ? "" : layers.First()->RewardType;
+  // The row names the reward of the mine's first layer row, as the table lists them.
+  const Ref<MasterMineStage> first = MasterTable::Instance().MasterMineStage.Find(
+      [&](const Ref<MasterMineStage>& layer) { return layer && layer->MasterMineID == mine->ID; });
+  const std::string reward = first ? first->RewardType : "";
   const bool random = Text::Contains(reward, "Random");
   randomRewardTooltip->GetNode()->SetActive(random);
   itemBox->GetNode()->SetActive(!random);
