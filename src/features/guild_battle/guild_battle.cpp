@@ -6,6 +6,7 @@
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/dungeon_info.h"
+#include "battle/model/last_status.h"
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 #include "core/backend_protocol.h"
@@ -665,14 +666,17 @@ Routine GuildBattle::StartObserve(std::string tileId) {
                            : seed->FoundArtifact >= 0 ? "FoundGuildBattleArtifact"
                                                       : "GuildBattle";
   SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, mode, boss ? -1 : seed->FoundArtifact});
-  // The watcher's engine starts from the seed and is shown every input the room holds, from the one that deals the
-  // cards on: a battle rebuilt in the middle would miss what its first input puts on the board.
+  // The watcher's engine plays the inputs the room holds so far, and the screen opens on where they led.
   const auto engine = New<GameMaster>(GameMaster::GenerateBattleStatus(seed));
-  observeActionIdx = 0;
+  List<Ref<UserAction>> shown;
+  for (const Ref<UserActionPvp>& input : tile->userActions) shown.Add(AsUserAction(*input));
+  engine->HandleActions(shown);
+  observeActionIdx = shown.Count();
   const auto fill = BindWeak([this, engine, tileId](Handle<GameView> view) {
     observeTileID = tileId;
     singleBattleView = view;
-    view->Init(engine, false, false, false, true);
+    view->Init(engine, false, false, true, true);
+    view->OnGameLoaded();
     view->overridOnQuit = BindWeak([this] {
       ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("POPUP_EXIT_WATCHING"), singleBattleView,
                                     BindWeak([this] { EndObserve(); }));
@@ -816,7 +820,9 @@ void GuildBattle::OnTileBattleEnd(bool win, bool quit) {
                                    {"Turn", state->turn},
                                    {"UserActions", Util::SerializeJson(state->userActions)},
                                    {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-                                   {"GMVersion", "3.5.49"}});
+                                   {"GMVersion", "3.5.49"},
+                                   {"PlayTime", static_cast<double>(singleBattleView->master->playTime)},
+                                   {"ClientLastStatus", Util::SerializeJson(Util::GetLastStatus(state))}});
   SendToFather(EPopupMsg::WaitBoxOn);
 }
 
