@@ -6,6 +6,7 @@
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/master/master_zudu_zorede.h"
+#include "data/master/record_helpers.h"
 #include "data/player/event_records.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
@@ -19,6 +20,7 @@
 #include "features/meta/events/dungeon_event_shop.h"
 #include "features/meta/events/ticket_station.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 
 namespace {
 
@@ -86,6 +88,9 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
     driver->WaitUntil([&] { return driver->IsVisible("multiRoll"); }, "the rolls");
     Tap("multiRoll");
     driver->WaitFor("RewardPopup/button");
+    // Behind a lap's pop-up the board already counts that lap.
+    EXPECT_EQ(Scenes::Find<ZuduZoredeEventPopup>()->totalCycle->GetText(),
+              FormatLocal("Event_Form_CycleCount", Player()->CurZuduZoredeEvent->CycleCnt));
     Shot("dice-rolled");
     Tap("RewardPopup/button");
     driver->Wait(0.5f);

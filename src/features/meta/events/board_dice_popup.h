@@ -197,6 +197,7 @@ class ZuduZoredeEventPopup : public ScenePopupController {
  private:
   Routine UpdateTimer();
   void MoveTokenTo(int tileIdx);
+  void ShowLaps(int cycles);
   void ScrollRewardStrip();
   int RemainToken() const;
 };
