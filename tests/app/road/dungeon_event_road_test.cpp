@@ -19,8 +19,10 @@
 #include "features/meta/events/dungeon_event_result.h"
 #include "features/meta/events/dungeon_event_shop.h"
 #include "features/meta/events/ticket_station.h"
+#include "features/modes/rank/user_event_rank_menu.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/lists/list_trackers.h"
 
 namespace {
 
@@ -106,6 +108,13 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   Tap("rankTab");
   driver->Wait(1);
   Shot("dice-rank");
+  // The player's own row stands over their row in the list.
+  {
+    const Handle<ZuduZoredeEventPopup> standings = Scenes::Find<ZuduZoredeEventPopup>();
+    ASSERT_TRUE(standings->trackMyRank && standings->trackMyRank->targetObj) << "the player's row in the list";
+    EXPECT_NEAR(standings->myRank->GetNode()->WorldPosition().y, standings->trackMyRank->targetObj->WorldPosition().y,
+                1);
+  }
   // The guilds' page: a newcomer's guild is not among them.
   Tap("guildRanks");
   driver->Wait(0.5f);
