@@ -26,6 +26,7 @@
 #include "ui/framework/stacking_request.h"
 #include "ui/widgets/cards/card_illustration.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/cards/skill_box.h"
 #include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
@@ -207,7 +208,11 @@ void UIListItemGachaCard::ShowHeroPiece() {
 void CardGachaGetView::OnCreate() {
   for (const Handle<Node>& root : resultPos) ShowIfBound(root, false);
   ShowIfBound(freeGachaAgainBtn, false);
+  ShowIfBound(skillTemplate, false);
+  for (int i = 0; i < 2; ++i) createdSkillBoxes.Add(Instantiate(skillTemplate, newCardSkills));
+  newCardSkills->Reposition();
   for (const auto& node : {closeGroup, flipAllGroup, highlightRoot, newCardRoot}) ShowIfBound(node, false);
+  ShowIfBound(newCardSkills, false);
   ShowIfBound(cardIllustration, false);
 }
 
@@ -491,7 +496,7 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
   const Handle<Node> oldParent = row->GetNode()->Parent();
   const int sibling = row->GetNode()->SiblingIndex();
   row->GetNode()->SetParent(highlightRoot);
-  row->cardViewer->SetSort("Default", 2);
+  row->cardViewer->SetSort("Default", 200);  // above the highlight's own panel
   ShowIfBound(row->reasonRoot, false);
   if (illustrated) {
     cardIllustration->SetActive(true);
@@ -500,13 +505,14 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
   } else {
     ShowIfBound(newCardRoot, true);
     newCardName->SetText(card->GetName());
-    List<std::string> skills;
-    for (const int skill : {master->Skill1, master->Skill2}) {
-      if (const Ref<MasterSkill> found = skill > 0 ? FindByID(Tables().MasterSkill, skill) : nullptr) {
-        skills.Add(GetLocalStr(found->Name));
-      }
+    const int skillIDs[] = {master->Skill1, master->Skill2};
+    for (int i = 0; i < createdSkillBoxes.Count(); ++i) {
+      const Handle<SkillBox> box = createdSkillBoxes[i];
+      const bool shown = skillIDs[i] > 0 && FindByID(Tables().MasterSkill, skillIDs[i]);
+      box->SetActive(shown);
+      if (shown) box->Apply(card, i, false, true);
     }
-    newCardSkills->SetText(Text::Join(skills, "  ·  "));
+    newCardSkills->Reposition();
   }
   co_await NextFrame();
 
@@ -523,7 +529,7 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
   co_await Seconds(0.3f);
   Ref<AudioClip> voice;
   if (illustrated) {
-    row->cardViewer->SetSort("Default", 1);
+    row->cardViewer->SetSort("Default", 101);  // just above the highlight panel, as before
     co_await Seconds(0.5f);
     co_await Seconds(0.3f);
     cardIllustration->FadeIn();
@@ -532,6 +538,7 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
     if (voice) SoundManager::Instance()->PlaySfx(voice);
   } else if (card->Plus == 0) {
     ShowIfBound(row->newCardObj, true);
+    ShowIfBound(newCardSkills, true);
     Tween::MoveY(row, row->GetNode()->LocalPosition().y + 30, 0.4f).Eased(Ease::OutSine).Delay(0.9f);
   }
   // Shown until the next touch.
@@ -548,6 +555,7 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
         if (viewer) viewer->SetSort("Default", 0);
       });
   for (const auto& node : {highlightRoot, newCardRoot}) ShowIfBound(node, false);
+  ShowIfBound(newCardSkills, false);
   ShowIfBound(cardIllustration, false);
   if (voice) SoundManager::Instance()->StopSfxOneShot(true);
   while (Input::IsDown()) co_await NextFrame();

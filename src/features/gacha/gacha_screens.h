@@ -17,6 +17,7 @@ class Picture;
 class PositionTweener;
 class ProgressBar;
 class ScrollView;
+class SkillBox;
 class Sprite;
 class TooltipBtn;
 class Widget;
@@ -161,7 +162,9 @@ class CardGachaGetView : public ScenePopupController {
   Handle<Node> highlightRoot;
   Handle<Node> newCardRoot;
   Handle<Label> newCardName;
-  Handle<Label> newCardSkills;
+  Handle<LayoutContainer> newCardSkills;  // the skills of a new card shown alone
+  Handle<SkillBox> skillTemplate;
+  List<Handle<SkillBox>> createdSkillBoxes;   // two, made on creation: a new card shows at most two skills
   Handle<CardIllustration> cardIllustration;  // [optional]
   Handle<Node> illustrationCardPos;
   Handle<Node> rootPanel;

@@ -2,11 +2,13 @@
 
 #include "battle/model/card_info.h"
 #include "data/master/master_card.h"
+#include "data/master/master_skill.h"
 #include "data/master/master_table.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/skill_box.h"
 
 namespace {
 
@@ -83,6 +85,40 @@ TEST_F(SummonReveal, TurningAllShowsEachNewLegendAloneUntilATouch) {
   EXPECT_FALSE(view->flipAllGroup->IsActive());
   EXPECT_EQ(view->gachaAgainTitle->GetText(), ClientUtil::GetLocalStr("CARD_GACHA_MULTI_NAME"));
   Shot("summon-ten");
+}
+
+// A new hero without an illustration is shown alone with its name and a box for each of its first two skills, as the
+// card menu shows them.
+TEST_F(SummonReveal, ANewHeroShownAloneShowsItsTwoSkillsInSkillBoxes) {
+  const auto& masters = MasterTable::Instance().MasterCard;
+  const auto plain = masters.Where(
+      [](const auto& row) { return row->Tier == 3 && !row->Illustration && row->Skill1 > 0 && row->Skill2 > 0; });
+  ASSERT_FALSE(plain.Empty());
+  auto cards = Drawn(0);
+  cards[0]->ci = CardInfo::CreateMockCardInfo(-1, plain[0]->ID, 1, 0);
+  cards[0]->ci->UpdateBasicInfo(0, false);
+  cards[0]->ci->Plus = 0;
+  const auto view = Open(cards);
+  WaitUntil([&] { return !view->IsSummoning() && view->Rows().Count() == 10; });
+  view->FlipAll();
+  WaitUntil([&] { return view->waiting && view->newCardSkills->IsActiveInScene(); });
+  engine->StepFor(1);
+  EXPECT_TRUE(view->newCardRoot->IsActiveInScene());
+  EXPECT_FALSE(view->skillTemplate->GetNode()->IsActive());
+  ASSERT_EQ(view->createdSkillBoxes.Count(), 2);
+  const int skills[] = {plain[0]->Skill1, plain[0]->Skill2};
+  for (int i = 0; i < 2; ++i) {
+    const auto& box = view->createdSkillBoxes[i];
+    EXPECT_TRUE(box->GetNode()->IsActiveInScene()) << i;
+    ASSERT_TRUE(box->md) << i;
+    EXPECT_EQ(box->md->ID, skills[i]) << i;
+    EXPECT_EQ(box->skillName->GetText().find(ClientUtil::GetLocalStr(box->md->Name)), 0u) << box->skillName->GetText();
+  }
+  Shot("summon-new-hero-alone");
+  Touch();
+  WaitUntil([&] { return !view->waiting; });
+  EXPECT_FALSE(view->highlightRoot->IsActive());
+  EXPECT_FALSE(view->newCardSkills->IsActive());
 }
 
 // A hundred heroes show as one row for each distinct hero, row after row, with the copies drawn; then the close.
