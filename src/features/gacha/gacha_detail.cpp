@@ -23,6 +23,7 @@
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "features/equipment/equipment_screens.h"
+#include "features/gacha/gacha_event.h"
 #include "features/gacha/gacha_screens.h"
 #include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
@@ -368,9 +369,18 @@ void GachaDetailMenu::UpdateUserInfo() {
     if (freeBtn->IsActive()) StartRoutine(UpdateByTime(), "UpdateByTime");
   }
   RefreshGuarantees();
-  if (!IsCard() || !addToGachaEventTag) return;
+  if (!IsCard()) return;
   // A running event that adds a hero to this gacha's draws.
   const List<Ref<EnchantEvent>> adding = EnchantEvent::GetAddToGachaEvent(info);
+  if (addCardEvent) {
+    if (adding.Empty()) {
+      addCardEvent->SetActive(false);
+    } else {
+      if (addCardEvent->eventInfo != adding[0]) addCardEvent->Init(user, adding[0]);
+      addCardEvent->UserInfoUpdated();
+    }
+  }
+  if (!addToGachaEventTag) return;
   addToGachaEventTag->SetActive(!adding.Empty());
   if (adding.Empty() || !addToGachaEventDesc) return;
   const Ref<MasterCard> card = FindByID(Tables().MasterCard, adding[0]->Param.GetOr("MasterCardID").To<int>());

@@ -1,8 +1,18 @@
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/master/enchant_event.h"
 #include "data/master/gacha_shop_price.h"
+#include "data/master/master_card.h"
 #include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "features/gacha/gacha_event.h"
 #include "features/gacha/gacha_screens.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -37,4 +47,40 @@ TEST_F(SummonPage, TheDrawButtonsShareTheRow) {
     page->Close();
     Settle();
   }
+}
+
+// While an event adds a hero to a summon, its page notes the hero, counts down to the event's end and tells, behind
+// its sign, how many of the hero's pieces the player holds against a summon's worth; once the event ends the note goes.
+TEST_F(SummonPage, AnEventThatAddsAHeroIsNotedWithItsPiecesHeldAndItsEnd) {
+  const Ref<CardGachaShop> heroes = MasterTable::Instance().CardGachaShop[1];
+  const Ref<MasterCard> hero = MasterTable::Instance().MasterCard[3];
+  const auto adding = New<EnchantEvent>();
+  adding->Action = "AddToGachaList";
+  adding->DayOfWeek = -1;
+  const DateTime end = Util::GetServerTime().AddHours(5);
+  adding->BeginDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
+  adding->EndDate = ServerDateTime::FromServerTime(end);
+  adding->Param = Dict{{"ChanceType", heroes->ChanceType}, {"MasterCardID", hero->ID}};
+  services.running.Add(adding);
+  const auto pieces = New<UserCardPiece>();
+  pieces->MasterCardID = hero->ID;
+  pieces->Count = 7;
+  user->CardPieces.Add(pieces);
+
+  const Handle<GachaDetailMenu> page = Page(heroes, nullptr);
+  engine->StepFor(0.5f);
+  const Handle<GachaEventAddCard> note = page->addCardEvent;
+  ASSERT_TRUE(note->IsActiveInScene());
+  EXPECT_EQ(note->eventInfo, adding);
+  EXPECT_EQ(note->title->GetText(), FormatLocal("Form_Event", ClientUtil::GetLocalStr(hero->Name)));
+  EXPECT_EQ(note->tooltip->desc, FormatLocal("Add_Gacha_Event_Tooltip", note->title->GetText(),
+                                             ClientUtil::GetLocalStr(hero->Name), 7, hero->PieceCount));
+  EXPECT_NE(note->tooltip->desc.find(ToText(hero->PieceCount)), std::string::npos) << note->tooltip->desc;
+  EXPECT_EQ(note->timer->GetText(), ClientUtil::GetRemainTimeStr(end - Util::GetServerTime(), false, false));
+  Shot("summon-page-added-hero");
+
+  Util::SetServerTime(end.AddSeconds(1));
+  page->UpdateUserInfo();
+  EXPECT_FALSE(note->GetNode()->IsActive()) << "the ended event's note goes";
+  Util::ResetServerClock();
 }

@@ -16,7 +16,8 @@ void ComboBox::OnCreate() {
 }
 
 void ComboBox::OnFirstFrame() {
-  Init(selectedIndex);
+  // A box whose options its owner makes later is initialised by that owner.
+  if (selectedIndex == kAll || selectedIndex < grid->GetNode()->ChildCount()) Init(selectedIndex);
   Close();
 }
 

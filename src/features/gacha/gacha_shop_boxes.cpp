@@ -1,0 +1,240 @@
+#include "features/gacha/gacha_shop_boxes.h"
+
+#include "base/numbers.h"
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/client/outside/ad_manager.h"
+#include "data/master/gacha_table.h"
+#include "data/master/master_equipment.h"
+#include "data/master/master_rune.h"
+#include "data/master/record_helpers.h"
+#include "data/master/tier_color.h"
+#include "data/player/user_info.h"
+#include "features/gacha/gacha_screens.h"
+#include "features/runes/rune_screens.h"
+#include "platform/device/preferences.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/parts/combo_box.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/optional_widgets.h"
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+// The chances of one kind of odds, in table order, and their sum, both in single precision as the odds are shown.
+struct Odds {
+  List<Ref<GachaChance>> rows;
+  float sum = 0;
+};
+
+Odds OddsOf(const std::string& chanceType) {
+  Odds odds;
+  for (const Ref<GachaChance>& row : Tables().GachaChance) {
+    if (!row || row->Type != chanceType) continue;
+    odds.rows.Add(row);
+    odds.sum += static_cast<float>(row->Chance);
+  }
+  return odds;
+}
+
+float Share(float chance, float sum) { return sum > 0 ? chance / sum : 0; }
+
+}  // namespace
+
+void ShowGachaPrices(const Ref<UserInfo>& user, const Ref<GachaShopPrice>& info, const Handle<PricedButton>& single,
+                     const Handle<PricedButton>& multi) {
+  const auto show = [&](const Handle<PricedButton>& button, GachaType type, const std::string& ownCurrency) {
+    if (!button) return;
+    const List<Ref<GeneralReward>> price = user->GetGachaPrice(info, type);
+    if (price.Empty()) return;
+    const Ref<GeneralReward> first = price[0];
+    button->Apply(first->RewardType, first->RewardValue, price.Count() >= 2 || first->RewardType != ownCurrency);
+  };
+  show(single, GachaType::Single, info->CurrencyType1);
+  show(multi, GachaType::Multi, info->CurrencyType10);
+}
+
+// ---- ShopRuneGachaBox
+
+void ShopRuneGachaBox::OnCreate() {
+  // Copies are made in the drop-down's list; the template itself waits beside it.
+  levelTemplate->SetActive(false);
+  levelTemplate->SetParent(levelSelector->grid->GetNode()->Parent(), Keep::LocalPose);
+  levelSelector->onValueChanged.Add([self = Handle<ShopRuneGachaBox>(this)](int index) {
+    if (self) self->OnSelectRuneGacha(index);
+  });
+}
+
+void ShopRuneGachaBox::Init(const Ref<UserInfo>& player) {
+  user = player;
+  shopInfos =
+      Tables().RuneGacha.Where([](const Ref<RuneGacha>& row) { return row->Enabled; });  // not the gaps' fillers
+  shopInfos.SortBy([](const Ref<RuneGacha>& row) { return -row->MinLevel; });  // stable: ties keep table order
+  const int initial =
+      std::max(0, shopInfos.FindIndex([&](const Ref<RuneGacha>& row) { return row->MinLevel <= user->Level; }));
+  for (const Ref<RuneGacha>& row : shopInfos) {
+    const Handle<Node> entry = Instantiate(levelTemplate, levelSelector->grid);
+    entry->SetActive(true);
+    if (const Handle<Label> label = entry->GetInChildren<Label>(Search::WithInactive)) {
+      label->SetText(FormatLocal("LEVEL_RANGE", row->MinLevel, row->MaxLevel));
+    }
+    createdItems.Add(entry);
+  }
+  levelSelector->grid->Reposition();
+  const Handle<Grid> cells = levelSelector->grid.As<Grid>();
+  const float cell =
+      cells ? cells->cellHeight : (levelTemplate.As<Widget>() ? levelTemplate.As<Widget>()->Height() : 0);
+  levelSelector->dropDownHeight = ToInt32(RoundHalfEven(10 + cell * shopInfos.Count()));
+  levelSelector->Init(initial);
+  labelSingle->SetText(FormatLocal("CODE_SUMMON_EQUIPMENT_COUNT", 1));
+  labelMulti->SetText(FormatLocal("CODE_SUMMON_EQUIPMENT_COUNT", 9));
+  if (const Ref<RuneGacha> selected = GetSelectedInfo()) tooltip->desc = RuneOddsText(*selected);
+  UpdateUI();
+}
+
+std::string ShopRuneGachaBox::RuneOddsText(const RuneGacha& row) {
+  const Odds odds = OddsOf(row.ChanceType);
+  std::string text = GetLocalStr("LABEL_RUNE_GACHA");
+  for (int i = 0; i < std::min(4, odds.rows.Count()); ++i) {
+    const Ref<GachaChance> chance = odds.rows[i];
+    text += Format("\n[{0}]{1} {2:0.00%}", GetTierColorHTML(chance->Tier), FormatLocal("SCNDT_Tier{0}", chance->Tier),
+                   Share(static_cast<float>(chance->Chance), odds.sum));
+  }
+  return text;
+}
+
+Ref<RuneGacha> ShopRuneGachaBox::GetSelectedInfo() const { return shopInfos.GetOr(levelSelector->selectedIndex); }
+
+void ShopRuneGachaBox::UpdateUI() {
+  if (const Ref<RuneGacha> selected = GetSelectedInfo()) ShowGachaPrices(user, selected, btnSingle, btnMulti);
+}
+
+void ShopRuneGachaBox::OnSelectRuneGacha(int) { UpdateUI(); }
+
+void ShopRuneGachaBox::ShowGachableRuneList() {
+  const Ref<RuneGacha> row = GetSelectedInfo();
+  if (!row) return;
+  const Ref<UserInfo> player = user;
+  ClientUtil::LoadScene<RuneBook>(
+      "RuneBook",
+      [row, player](Handle<RuneBook> book) {
+        book->Apply(RowsWhere(Tables().MasterRune, [&](const MasterRune& rune) {
+          return !rune.IsArtificialRune() && rune.ReqLv >= row->MinLevel && rune.ReqLv <= row->MaxLevel;
+        }));
+        const auto& decks = player->BattleSetting;
+        const int deck = Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX", 0);
+        if (!decks.Empty()) book->ApplyUISkin(decks.GetOr(deck, decks.First())->UISkinID);
+        if (book->title) book->title->SetText(Format("{0} (Lv.{1}~{2})", row->GetName(), row->MinLevel, row->MaxLevel));
+      },
+      gachaMenu);
+}
+
+// ---- The equipment boxes
+
+void ShopEquipGachaBoxBase::Init(const Ref<UserInfo>& player) {
+  user = player;
+  if (shopID == -1) return;
+  info = Tables().EquipGacha.GetOr(shopID);
+  OnLocalize();
+}
+
+void ShopEquipGachaBoxBase::OnLocalize() {
+  if (info && title) title->SetText(info->GetName());
+}
+
+void ShopEquipGachaBox::Init(const Ref<UserInfo>& player) {
+  ShopEquipGachaBoxBase::Init(player);
+  labelSingle->SetText(FormatLocal("CODE_SUMMON_EQUIPMENT_COUNT", 1));
+  labelMulti->SetText(FormatLocal("CODE_SUMMON_EQUIPMENT_COUNT", 9));
+  if (!info) return;
+  UpdateBtns();
+  tooltip->desc = EquipOddsText(*info);
+}
+
+void ShopEquipGachaBox::UpdateBtns() {
+  if (info) ShowGachaPrices(user, info, btnSingle, btnMulti);
+}
+
+std::string ShopEquipGachaBox::EquipOddsText(const EquipGacha& row) {
+  const Odds odds = OddsOf(row.ChanceType);
+  List<std::string> lines = {row.GetName()};
+  for (int tier = 0; tier < 5; ++tier) {
+    const float chance = tier < odds.rows.Count() ? static_cast<float>(odds.rows[tier]->Chance) : 0;
+    const std::string colour = MasterEquipment::GetTierColorHTML(tier);
+    lines.Add(Format("[{0}]{1}[-] [{2}]{3:0.00%}[-]", colour, FormatLocal("TierName_Equipment_{0}", tier), colour,
+                     Share(chance, odds.sum)));
+  }
+  return Text::Join(lines, "\n");
+}
+
+void ShopEquipGachaBoxFree::Init(const Ref<UserInfo>& player) {
+  ShopEquipGachaBoxBase::Init(player);
+  StopRoutine("UpdateCooltime");
+  if (IsActiveInScene()) StartRoutine(UpdateCooltime(), "UpdateCooltime");
+}
+
+void ShopEquipGachaBoxFree::OnEnable() { StartRoutine(UpdateCooltime(), "UpdateCooltime"); }
+
+void ShopEquipGachaBoxFree::Refresh() {
+  const int remaining = info->GetRemainFreeGachaCount(user);
+  const bool left = remaining > 0;
+  ShowIfBound(cooltimeRoot, !left);
+  button->SetInteractable(left);
+  ShowIfBound(notiIcon, left && user->CheckOpen("EquipmentGacha"));
+  if (left) {
+    remainCount->SetText(Format("({0}/{1})", std::max(remaining, 0), info->GetTotalFreeGachaCount(user)));
+  } else {
+    cooltime->SetText(ClientUtil::GetRemainTimeStr(
+        UserInfo::GetNextFreeGachaTime(user->EquipFreeGachaDate) - Util::GetServerTime(), false, false));
+    remainCount->SetText("");
+  }
+  membershipIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_13"));
+  const bool doubleMember = user->IsDoubleMember();
+  ShowIfBound(adIcon, !doubleMember);
+  ShowIfBound(doubleMemberIcon, doubleMember);
+}
+
+Routine ShopEquipGachaBoxFree::UpdateCooltime() {
+  while (!user) co_await NextFrame();
+  while (true) {
+    if (info) Refresh();
+    co_await Seconds(1);
+  }
+}
+
+void ShopEquipGachaBoxFree::OnGachaSingle() {
+  if (user->IsDoubleMember()) {
+    if (mom) mom->OnMessage(nullptr, EPopupMsg::ShowAdRemovedToast, {"FreeEquipGacha"});
+    return;
+  }
+  // The free draw itself is made on the gacha's page, where the server counts the day's free draws.
+  AdManager::Instance().ShowAd("FreeEquipGacha", [] {});
+}
+
+// ---- The level ranges
+
+void UIListItemSelectRuneGacha::Apply(const Ref<RuneGacha>& row) {
+  UIListItem::Apply(row);
+  title->SetText(Format("{0} ~ {1}", row->MinLevel, row->MaxLevel));
+}
+
+void RuneGachaSelector::Apply(const List<Ref<RuneGacha>>& rows, int selected) {
+  list->Apply(rows);
+  selectedIndex = selected;
+  const List<Handle<UIListItemSelectRuneGacha>> shown = list->GetAllItems<UIListItemSelectRuneGacha>();
+  for (int i = 0; i < shown.Count(); ++i) ShowIfBound(shown[i]->checkObj, i == selectedIndex);
+}
+
+void RuneGachaSelector::Select(const Handle<UIListItemSelectRuneGacha>& row) {
+  const List<Handle<UIListItemSelectRuneGacha>> shown = list->GetAllItems<UIListItemSelectRuneGacha>();
+  selectedIndex = shown.IndexOf(row);
+  for (int i = 0; i < shown.Count(); ++i) ShowIfBound(shown[i]->checkObj, i == selectedIndex);
+  if (row) onSelect(row->data);
+}
+
+Ref<RuneGacha> RuneGachaSelector::Selected() const { return list->GetDataList<Ref<RuneGacha>>().GetOr(selectedIndex); }
