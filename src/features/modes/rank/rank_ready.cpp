@@ -403,14 +403,19 @@ void RankReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<V
   }
   GameModMenu::OnMessage(sender, msg, param);
   const std::string senderName = sender ? sender->GetName() : "";
-  const bool child = senderName == "Battle2" || senderName == "Rank" || senderName == "RankListPopup";
+  const auto covers = [](const std::string& name) {
+    return name == "Battle2" || name == "Rank" || name == "RankListPopup";
+  };
+  const bool child = covers(senderName);
   switch (msg) {
     using enum EPopupMsg;
     case Opened:
       if (child) SetActive(false);
       break;
     case Closed:
-      if (child && !sceneClosed) {
+      // A replay watched from the ranking gives the screen back to the ranking, not to the entry screen under it.
+      if (child && !sceneClosed &&
+          !GetPopups().Any([&](const Handle<IPopup>& open) { return covers(open->GetName()); })) {
         SetActive(true);
         if (masterRank) StartRoutines();
       }

@@ -8,6 +8,7 @@
 #include "data/player/user_info.h"
 #include "features/modes/rank/rank_list_popup.h"
 #include "platform/scene/clock.h"
+#include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/framework/lists/list_trackers.h"
@@ -180,6 +181,28 @@ TEST_F(RankReadyBoxes, TheRankingMakesRoomForAFarOwnRowAndColoursItsTimerByThePh
     popup->Close();
     Settle();
   }
+}
+
+// The entry screen hides under its ranking; a replay watched from the ranking gives the screen back to the ranking
+// alone, and the entry screen comes back when the ranking closes.
+TEST_F(RankReadyBoxes, AReplayWatchedFromTheRankingReturnsToTheRanking) {
+  const Handle<RankReady> ready = OpenReady(Record("m", user->objectId, 10, 7), Record("b", "bo", 800, 2));
+  ready->ShowTopRankViewPopup();
+  Settle();
+  const Handle<RankListPopup> ranking = Top<RankListPopup>();
+  ASSERT_TRUE(ranking);
+  EXPECT_FALSE(ready->IsActive());
+  const Handle<ScenePopupController> battle =
+      Scenes::LoadText(R"(<Scene name="Battle2"><UIRoot component="ScenePopupController"/></Scene>)")
+          ->Find<ScenePopupController>();
+  ASSERT_TRUE(battle);
+  ready->OnMessage(battle.Get(), EPopupMsg::Opened, {});
+  ready->OnMessage(battle.Get(), EPopupMsg::Closed, {});
+  EXPECT_FALSE(ready->IsActive()) << "the ranking is still open over it";
+  ranking->Close();
+  Settle();
+  EXPECT_TRUE(ready->IsActive());
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
 }  // namespace
