@@ -41,6 +41,7 @@
 #include "platform/render/text/markup.h"
 #include "platform/widgets/panel.h"
 #include "ui/framework/boxes/show_box.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 
@@ -392,9 +393,9 @@ void GuildBattle::UpdateHud() {
   const DateTime now = Util::GetServerTime();
   const TimeSpan left = ParseDate(battle->EndDate) - now;
   if (curTopBar) curTopBar->UpdateTimer(ClientUtil::GetRemainTimeStr(left < TimeSpan() ? TimeSpan() : left));
-  const int members =
-      battle->players.Values().Count([](const Ref<GuildPlayerState>& player) { return !player->IsGuest; });
-  loginMemberNum->SetText(ToText(members));
+  const MemberList members = MembersOf(*battle, now);
+  loginMemberNum->SetText(ToText(members.count));
+  loginMembers->SetDesc(members.tooltip);
   if (!me || isPreview) return;
   const int count = ActionCount(*battle, *me, now);
   const std::string shown = count == kGuestActionCount ? "-" : Format("{0}/{1}", count, battle->maxActionCount);
@@ -434,6 +435,30 @@ GuildBattle::LogLine GuildBattle::TextOfLog(const TextLog& line, const GuildBatt
   const std::string said =
       Text::Replace(Format(ClientUtil::GetLocalStr(parts[0]), argument), "[Nick]", StripMarkup(name));
   return {"[999999]" + said + "[-]", true};
+}
+
+GuildBattle::MemberList GuildBattle::MembersOf(const GuildBattleState& battle, DateTime now) {
+  List<std::string> online;
+  List<std::string> offline;
+  for (const Ref<GuildPlayerState>& player : battle.players.Values()) {
+    if (!player || player->IsGuest || player->guildId != battle.guildId) continue;
+    // The list is read for colours: a name is put in as plain text.
+    const std::string name = StripMarkup(player->nickname);
+    if (!player->online) {
+      offline.Add("[999999] - " + name + "[-]");
+    } else if (player->status.starts_with("playing")) {
+      online.Add("[FFCC77] - " + name + " (" + ClientUtil::GetLocalStr("Label_InBattle") + ")[-]");
+    } else if (!IsAlive(*player, now)) {
+      online.Add("[FFCC77] - " + name + " (" + ClientUtil::GetLocalStr("GBPlayerState_Die") + ")[-]");
+    } else {
+      online.Add("[FFCC77] - " + name + "[-]");
+    }
+  }
+  const int shownOnline = online.Count();
+  online.AddRange(offline);
+  return {online.Count(),
+          Format("[80FF40]{0}[-]\n{1}", Format(ClientUtil::GetLocalStr("OnlineMemberList"), shownOnline),
+                 Text::Join(online, "\n"))};
 }
 
 void GuildBattle::UpdateLogs() {

@@ -8,6 +8,7 @@
 class Button;
 class JoinedRoom;
 class GuildBattleResult;
+class TooltipBtn;
 class Label;
 class Panel;
 class RoomClient;
@@ -65,6 +66,7 @@ class GuildBattle : public ScenePopupController {
   Handle<TooltipBtn> remainArtifactTooltip;  // [optional]
   List<Handle<Label>> logLines;              // newest first
   Handle<Label> loginMemberNum;
+  Handle<TooltipBtn> loginMembers;  // the guild's fighters, online first
   Handle<TextInput> chatInput;
   Handle<Node> openDeckSelectorRoot;
   Handle<Node> selectedDeckBtn;
@@ -94,6 +96,12 @@ class GuildBattle : public ScenePopupController {
     bool markup = true;
   };
   static LogLine TextOfLog(const TextLog& line, const GuildBattleState& battle);
+  // The guild's members in the battle, guests left out: how many, and the member list's tooltip.
+  struct MemberList {
+    int count = 0;
+    std::string tooltip;
+  };
+  static MemberList MembersOf(const GuildBattleState& battle, DateTime now);
   // Where the deck registered for a match is kept, inside the cache folder; empty when the ids would lead out of it.
   static std::string DeckCachePath(const std::string& matchId, const std::string& playerId);
 

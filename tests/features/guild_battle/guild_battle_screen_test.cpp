@@ -40,6 +40,40 @@ TEST_F(GuildBattleScreenTest, AMembersChatIsPlainTextWhileTheBattlesOwnLinesAreC
   EXPECT_NE(system.text.find("Ann"), std::string::npos) << system.text;
 }
 
+// The member list counts the guild's own fighters, online ones first, and says who fights or is down.
+TEST_F(GuildBattleScreenTest, TheMemberListShowsTheGuildsFightersOnlineFirst) {
+  battle.guildId = "lanterns";
+  const DateTime now = DateTime::ParseUtc("2027-01-09T20:30:00Z");
+  const auto member = [&](const std::string& id, const std::string& guild, bool online, const std::string& status,
+                          bool guest = false) {
+    const auto player = New<GuildPlayerState>();
+    player->objectId = id;
+    player->nickname = id;
+    player->guildId = guild;
+    player->online = online;
+    player->status = status;
+    player->IsGuest = guest;
+    player->reviveTime = "2027-01-09T20:31:00Z";
+    battle.players.Set(id, player);
+  };
+  battle.players.Clear();
+  member("gone", "lanterns", false, "idle");
+  member("ann", "lanterns", true, "playing:tile_0_0_0");
+  member("bob", "lanterns", true, "die");
+  member("cid", "lanterns", true, "idle");
+  member("guest", "lanterns", true, "idle", true);
+  member("eve", "embers", true, "idle");
+  const GuildBattle::MemberList list = GuildBattle::MembersOf(battle, now);
+  EXPECT_EQ(list.count, 4) << "the guest and the other guild's fighter are left out";
+  const List<std::string> lines = Text::Split(list.tooltip, '\n');
+  ASSERT_EQ(lines.Count(), 5) << list.tooltip;
+  EXPECT_TRUE(lines[0].starts_with("[80FF40]")) << lines[0];
+  EXPECT_EQ(lines[1], "[FFCC77] - ann (Label_InBattle)[-]");
+  EXPECT_EQ(lines[2], "[FFCC77] - bob (GBPlayerState_Die)[-]");
+  EXPECT_EQ(lines[3], "[FFCC77] - cid[-]");
+  EXPECT_EQ(lines[4], "[999999] - gone[-]");
+}
+
 TEST_F(GuildBattleScreenTest, TheDeckCacheStaysInItsFolderWhateverTheIds) {
   const std::string kept = GuildBattle::DeckCachePath("match7", "ann");
   EXPECT_EQ(kept, AppFolders::Cache() + "/GuildBattle/match7_ann.bytes");
