@@ -1,4 +1,5 @@
 #include "app/road/mode_road.h"
+#include "app/world_map/world_map.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/results/skip_result.h"
@@ -163,6 +164,11 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the fair's character");
   Tap("eventShop");
   driver->WaitFor("buy");
+  // The camera drops as the stall opens and rises again as it closes.
+  const Handle<Node> camera = WorldMap::Instance->camOffset;
+  const float framed = Scenes::Find<DungeonEventPopup>(Search::WithInactive)->FramedCameraY();
+  driver->Wait(0.5f);
+  EXPECT_NEAR(camera->LocalPosition().y, framed + DungeonEventPopup::kShopCameraDrop, 0.01f);
   Shot("event-shop");
   const int tokensBefore = FrostFair()->Token;
   const int goldBefore = Player()->Gold;
@@ -175,6 +181,8 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   EXPECT_EQ(Player()->Gold, goldBefore + 3000);
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<DungeonEventShop>(); }, "the shop to close");
+  driver->Wait(0.5f);
+  EXPECT_NEAR(camera->LocalPosition().y, framed, 0.01f);
 
   // The won dungeon is skipped: the fair allows skip tickets, and the day's free skip pays it without a battle.
   Tap("eventDungeons");

@@ -1,6 +1,7 @@
 #include "features/meta/events/dungeon_event_popups.h"
 
 #include "app/world_map/npcs/world_map_npc.h"
+#include "app/world_map/world_map.h"
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
@@ -19,6 +20,7 @@
 #include "features/meta/events/dungeon_event_shop.h"
 #include "features/meta/events/event_quests.h"
 #include "features/meta/full_screen_notice.h"
+#include "platform/scene/tween.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -264,6 +266,19 @@ void DungeonEventPopup::ShowEventShop() {
       this);
 }
 
+float DungeonEventPopup::FramedCameraY() const {
+  const Handle<WorldMap> map = WorldMap::Instance;
+  return (map ? map->camOffsetYForQuest : 0) + (npc ? npc->addCamOffsetY : 0);
+}
+
+// The camera's height over the character, lowered by `drop` from where it frames them.
+void DungeonEventPopup::FrameCamera(float drop, float seconds) {
+  const Handle<WorldMap> map = WorldMap::Instance;
+  if (!map || !map->camOffset || !npc) return;
+  Tween::CancelAll(map->camOffset);
+  Tween::MoveY(map->camOffset, FramedCameraY() + drop, seconds).Eased(Ease::OutQuad);
+}
+
 void DungeonEventPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   NpcFuncPopup::OnMessage(sender, msg, param);
   const std::string senderName = sender ? sender->GetName() : "";
@@ -273,11 +288,13 @@ void DungeonEventPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, cons
     case Opened:
       if (!child) break;
       SetActive(false);
+      if (senderName == "DungeonEventShop") FrameCamera(kShopCameraDrop, 0.3f);
       if (senderName == "DungeonEventDungeonList" && npc) npc->SetActive(false);
       break;
     case Closed:
       if (!child || sceneClosed) break;
       SetActive(true);
+      if (senderName == "DungeonEventShop") FrameCamera(0, 0.2f);
       if (senderName == "DungeonEventDungeonList" && npc) npc->SetActive(true);
       UpdateUserInfo(user);
       break;

@@ -106,9 +106,14 @@ class DungeonEventPopup : public NpcFuncPopup {
   void ShowEventShop();
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
+  // The stall's screen stands over the lower part of the map: the camera drops so that the character stays in sight.
+  static constexpr float kShopCameraDrop = -45;
+  float FramedCameraY() const;  // the camera offset's height while it frames the character
+
  protected:
   void OnEnable() override;
 
  private:
   Routine UpdateTimer();
+  void FrameCamera(float drop, float seconds);
 };
