@@ -284,4 +284,72 @@ TEST_F(QuestsTest, AClaimSentAgainAfterALostAnswerIsAnsweredAsTheFirstWasAndPays
   EXPECT_EQ(BootedUser()->Cash, cash - 2);
 }
 
+// The claims whose first answer changes what the claim finds: a main quest leaves the diary once paid, and a season
+// quest that climbs the pass to its last step leaves no step to climb. Their repeats are still the first claim's.
+TEST_F(QuestsTest, AClaimSentAgainIsAnsweredAsTheFirstAlsoWhenItsQuestLeftTheDiaryOrThePassReachedItsLastStep) {
+  RunAsFunction([](CloudCall& call) { call.user()->allCards[0]->Level += 2; });
+  const Answer first = Call("ClaimQuestReward", {{"ID", 2}});
+  ASSERT_EQ(first.error, "");
+  ASSERT_EQ(CountOf(2), -1) << "the paid main quest has left the diary";
+  int gold = BootedUser()->Gold;
+  const Answer again = Call("ClaimQuestReward", {{"ID", 2}});
+  EXPECT_EQ(again.error, "");
+  EXPECT_EQ(ToJson(again.result.AsMap()["Rewards"]), ToJson(first.result.AsMap()["Rewards"]));
+  EXPECT_EQ(BootedUser()->Gold, gold);
+  Report(R"([{"Key": 1, "Value": 10}])");
+  ASSERT_EQ(Call("ClaimQuestReward", {{"ID", 1}}).error, "");
+  EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 2}}).error, "Invalid_Quest_ID") << "paid by a claim before the last";
+
+  Win();
+  ASSERT_EQ(Call("ReqSeasonPassQuestReward", {{"QuestID", 0}}).error, "");
+  Report("[]", R"([{"Key": 1, "Value": 5}])");
+  for (const Dict& params : {Dict{{"QuestID", 1}}, Dict{{"QuestType", "Etc"}}}) {
+    SCOPED_TRACE(ToJson(params));
+    if (params.Contains("QuestType")) {  // the pass a step below its last again, the season quest unpaid
+      RunAsFunction([](CloudCall& call) {
+        call.user()->CurSeasonPass->SeasonPassStep = 1;
+        call.user()->CurSeasonPass->SeasonPassPoint = 12;
+        for (const Ref<SeasonPassQuestInfo>& quest : call.user()->CurSeasonPassQuests) {
+          if (quest->MasterSeasonPassQuestID == 1) quest->IsRewarded = false;
+        }
+      });
+    }
+    const Answer climbed = Call("ReqSeasonPassQuestReward", params);
+    ASSERT_EQ(climbed.error, "");
+    ASSERT_TRUE(BootedUser()->CurSeasonPass->IsMaxStep());
+    gold = BootedUser()->Gold;
+    const int points = BootedUser()->CurSeasonPass->SeasonPassPoint;
+    const Answer repeated = Call("ReqSeasonPassQuestReward", params);
+    EXPECT_EQ(repeated.error, "");
+    EXPECT_EQ(ToJson(repeated.result.AsMap()["Rewards"]), ToJson(climbed.result.AsMap()["Rewards"]));
+    EXPECT_EQ(BootedUser()->CurSeasonPass->SeasonPassPoint, points);
+    EXPECT_EQ(BootedUser()->Gold, gold);
+  }
+  EXPECT_EQ(Call("ReqSeasonPassQuestReward", {{"QuestID", 2}}).error, "SEASONPASS_MAX_STEP")
+      << "a fresh claim at the last step is refused";
+}
+
+// A step bought in one season and a step of the next season reached by points are two things: a purchase there from
+// the step before is bought and charged.
+TEST_F(QuestsTest, AStepBoughtInAnEarlierSeasonIsNotTakenForAPurchaseSentAgain) {
+  RunAsFunction([](CloudCall& call) { call.user()->Cash = 100; });
+  ASSERT_EQ(Call("PurchaseSeasonPassStepUp", {{"SeasonPassStep", 0}}).error, "");
+  ASSERT_EQ(BootedUser()->Cash, 98);
+  const int64_t season = BootedUser()->CurSeasonPass->StartDate.ToServerTime().ticks;
+
+  for (int week = 0; week < 5; ++week) {  // a sign-in is kept by playing
+    now = now.AddDays(6);
+    Call("ReqUpdateQuestList");
+  }
+  Win();
+  ASSERT_EQ(Call("ReqSeasonPassQuestReward", {{"QuestID", 0}}).error, "");
+  ASSERT_NE(BootedUser()->CurSeasonPass->StartDate.ToServerTime().ticks, season) << "the next season runs";
+  ASSERT_EQ(BootedUser()->CurSeasonPass->SeasonPassStep, 1) << "reached by points";
+  EXPECT_EQ(Call("PurchaseSeasonPassStepUp", {{"SeasonPassStep", 0}}).error, "");
+  EXPECT_EQ(BootedUser()->CurSeasonPass->SeasonPassStep, 2);
+  EXPECT_EQ(BootedUser()->Cash, 96);
+  EXPECT_EQ(Call("PurchaseSeasonPassStepUp", {{"SeasonPassStep", 2147483647}}).error, "SEASONPASS_MAX_STEP");
+  EXPECT_EQ(BootedUser()->Cash, 96);
+}
+
 }  // namespace

@@ -81,9 +81,16 @@ CLOUD_FUNCTION(ClaimQuestReward) {
   const int id = call.params.Int("ID");
   const Ref<UserQuestInfo> quest = FindBy(user.CurQuests, &UserQuestInfo::MasterQuestID, id);
   const Ref<MasterQuest> master = quest ? quest->GetMasterQuest() : nullptr;
+  // A quest that is not a daily or a weekly leaves the list once paid, its history keeping it: a claim of it sent
+  // again finds it there. A daily's quest of the next day is another claim than today's.
+  if (!master && Util::BitArrayContains(user.FinishedQuestHistory, id) &&
+      NamedPurchase(call, "LastQuestClaim", std::to_string(id)).AnswerRepeat()) {
+    return;
+  }
   call.Require(master != nullptr, "Invalid_Quest_ID");
-  // A daily's quest of the next day is another claim than today's.
-  NamedPurchase claim(call, "LastQuestClaim", Format("{0}@{1}", id, quest->StartedAt.ToServerTime().ticks));
+  const bool periodic = master->Type == "Daily" || master->Type == "Weekly";
+  NamedPurchase claim(call, "LastQuestClaim",
+                      periodic ? Format("{0}@{1}", id, quest->StartedAt.ToServerTime().ticks) : std::to_string(id));
   if (quest->Rewarded && claim.AnswerRepeat()) return;
   call.Require(!quest->Rewarded, "Already_Rewarded_Quest");
   call.Require(quest->Count >= master->Repeat && master->IsFinishedPrevQuests(call.user()), "Not_Finished_Quest");
@@ -140,10 +147,10 @@ CLOUD_FUNCTION(ReqAttendancePresnet) {
 CLOUD_FUNCTION(ReqSeasonPassQuestReward) {
   KeepQuests(call);
   const Ref<SeasonPassInfo> pass = RunningPass(call);
-  call.Require(!pass->IsMaxStep(), "SEASONPASS_MAX_STEP");
   UserInfo& user = *call.user();
   List<Ref<SeasonPassQuestInfo>> claimed;
   std::optional<NamedPurchase> claim;
+  // A claim sent again is answered as it was also when the first one climbed the pass to its last step.
   if (call.params.Has("QuestID")) {
     const Ref<SeasonPassQuestInfo> quest =
         FindBy(user.CurSeasonPassQuests, &SeasonPassQuestInfo::MasterSeasonPassQuestID, call.params.Int("QuestID"));
@@ -151,6 +158,7 @@ CLOUD_FUNCTION(ReqSeasonPassQuestReward) {
     claim.emplace(call, "LastSeasonPassQuestClaim",
                   Format("{0}@{1}", quest->MasterSeasonPassQuestID, quest->StartedAt.ToServerTime().ticks));
     if (quest->IsRewarded && claim->AnswerRepeat()) return;
+    call.Require(!pass->IsMaxStep(), "SEASONPASS_MAX_STEP");
     call.Require(!quest->IsRewarded, "Already_Rewarded_Quest");
     call.Require(quest->IsFinished() && quest->StartedAt.ToServerTime() <= call.now, "Not_Finished_Quest");
     const std::string& type = quest->GetMasterSeasonPassQuest()->Type;
@@ -175,6 +183,7 @@ CLOUD_FUNCTION(ReqSeasonPassQuestReward) {
     };
     claim.emplace(call, "LastSeasonPassQuestClaim", paidOfPage(claimed.Count()));
     if (claimed.Empty() && claim->AnswerRepeat()) return;
+    call.Require(!pass->IsMaxStep(), "SEASONPASS_MAX_STEP");
     call.Require(!claimed.Empty(), "Not_Finished_Quest");
   }
   List<Value> paid;
@@ -257,15 +266,17 @@ CLOUD_FUNCTION(PurchaseSeasonPassStepUp) {
   KeepQuests(call);
   SeasonPassInfo& pass = *RunningPass(call);
   const Ref<MasterSeasonPass> season = pass.GetMasterSeasonPass();
+  // A purchase is named by its season and the step it bought: a step of an earlier season is another purchase.
+  const auto nameOf = [&](int step) { return Format("{0}:{1}", pass.StartDate.ToServerTime().ticks, step); };
   const int seen = call.params.Has("SeasonPassStep") ? call.params.Int("SeasonPassStep") : -1;
-  NamedPurchase purchase(call, "LastSeasonPassStepUp", seen >= 0 ? std::to_string(seen + 1) : std::string());
-  if (seen >= 0 && pass.SeasonPassStep == seen + 1 && purchase.AnswerRepeat()) return;
+  NamedPurchase purchase(call, "LastSeasonPassStepUp", seen >= 0 ? nameOf(pass.SeasonPassStep) : std::string());
+  if (seen >= 0 && seen == pass.SeasonPassStep - 1 && purchase.AnswerRepeat()) return;
   call.Require(pass.SeasonPassStep < season->MaxStep, "SEASONPASS_MAX_STEP");
   Charge(call, "Cash", season->StepUpPrice);
   const int step = pass.SeasonPassStep + 1;
   pass.SeasonPassPoint = std::max(pass.SeasonPassPoint + pass.PointPerStep, step * pass.PointPerStep);
   pass.SeasonPassStep = step;
-  NamedPurchase(call, "LastSeasonPassStepUp", std::to_string(step)).Remember();
+  NamedPurchase(call, "LastSeasonPassStepUp", nameOf(step)).Remember();
 }
 
 // A quest of a day-progress event: a day's quest once its day has begun and its count is reached, a milestone once the
