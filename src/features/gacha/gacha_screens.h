@@ -311,8 +311,9 @@ class UIListItemGachaEquip : public UIListItem<Dict> {
   Handle<Node> iconRoot;
   Handle<Picture> tex;
   Handle<Label> equipName;
-  Handle<TooltipBtn> tooltip;  // [optional]
-  List<Handle<Node>> tierEff;  // [optional] by tier
+  Handle<PositionTweener> tweenFloating;  // [optional] the icon's idle floating
+  Handle<TooltipBtn> tooltip;             // [optional]
+  List<Handle<Node>> tierEff;             // [optional] by tier
 
   using UIListItem::Apply;
   void Apply(const Dict& entry) override;

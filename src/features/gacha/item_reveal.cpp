@@ -6,6 +6,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_screens.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
@@ -41,6 +42,8 @@ void UIListItemGachaEquip::Apply(const Dict& entry) {
   if (!equipment) return;
   ClientUtil::SetTexture(tex, "MasteryAtlas", equipment->Img);
   equipName->SetText(equipment->GetNameWithTierColor());
+  // Each row floats at a pace of its own, so that a draw's icons do not bob in step.
+  if (tweenFloating) tweenFloating->duration *= static_cast<float>(0.9 + 0.2 * Util::RandomUnit());
   ItemBox::SetRewardTooltip(tooltip, "Equipment", id, -1);
   AddTierEffect(tierEff, equipment->Tier, tex->GetNode());
 }

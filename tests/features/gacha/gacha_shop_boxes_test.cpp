@@ -3,10 +3,12 @@
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/master/gacha_table.h"
+#include "data/master/master_equipment.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_screens.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/parts/combo_box.h"
@@ -142,4 +144,26 @@ TEST_F(ShopGachaBoxes, TheFreeEquipmentBoxCountsTheDaysDrawsAndThenTheTimeToTheN
   EXPECT_EQ(box->cooltime->GetText(),
             ClientUtil::GetRemainTimeStr(now.Date().AddDays(1) - Util::GetServerTime(), false, false));
   EXPECT_EQ(box->remainCount->GetText(), "");
+}
+
+// A drawn piece of equipment shows its name in its tier's colour and floats at a pace of its own, within a tenth of
+// the layout's.
+TEST_F(ShopGachaBoxes, ADrawnPieceOfEquipmentFloatsAtItsOwnPace) {
+  const Ref<MasterEquipment> equipment =
+      MasterTable::Instance().MasterEquipment.Find([](const auto& row) { return row && row->ID > 0; });
+  ASSERT_TRUE(equipment);
+  List<float> paces;
+  for (int i = 0; i < 8; ++i) {
+    const auto row = Show<UIListItemGachaEquip>(R"(
+      <Widget component="UIListItemGachaEquip" size="96 130">
+        <Picture id="tex" size="70"><With class="PositionTweener" id="tweenFloating" to="0 6" duration="1.2"/></Picture>
+        <Label id="equipName"/>
+      </Widget>)");
+    row->Apply(Dict{{"Equipment", ToText(equipment->ID)}});
+    EXPECT_EQ(row->equipName->GetText(), equipment->GetNameWithTierColor());
+    EXPECT_GE(row->tweenFloating->duration, 1.2f * 0.9f);
+    EXPECT_LE(row->tweenFloating->duration, 1.2f * 1.1f);
+    paces.Add(row->tweenFloating->duration);
+  }
+  EXPECT_GT(paces.Distinct().Count(), 1) << "the rows do not all float in step";
 }
