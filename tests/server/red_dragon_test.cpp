@@ -103,4 +103,14 @@ TEST_F(RedDragonTest, ForgedBlowsAndChangedLogsAreRefusedAndTheWeeksGoldStopsAtI
   EXPECT_EQ(Start().error, "SHORTAGE_STAMINA");
 }
 
+TEST_F(RedDragonTest, TheWeeksGoldIsShownAfreshFromMondayBeforeAnyBattle) {
+  BootedUser();
+  RunAsFunction([](CloudCall& call) { call.user()->TakenRedDragonWeekGold = 600; });
+  EXPECT_EQ(BootedUser()->TakenRedDragonWeekGold, 600) << "taken this week";
+  now = now.AddDays(6);
+  EXPECT_EQ(BootedUser()->TakenRedDragonWeekGold, 600) << "still Sunday";
+  now = now.AddDays(1);
+  EXPECT_EQ(BootedUser()->TakenRedDragonWeekGold, 0) << "Monday, no battle yet";
+}
+
 }  // namespace

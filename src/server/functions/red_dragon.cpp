@@ -8,7 +8,7 @@
 #include "data/master/master_red_dragon.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mode_battle.h"
-#include "server/calls/server_day.h"
+#include "server/calls/red_dragon_week.h"
 #include "server/calls/wallet.h"
 
 // The red dragon keeps its wounds from battle to battle. Each battle pays gold for the share of the level's health
@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* kMode = "RedDragon";
 constexpr int kBossMonster = 441;
-constexpr const char* kWeekNote = "RedDragonWeek";
 
 const List<std::string> kEndKeys = {"Rewards", "Damage", "RedDragonKilled"};
 
@@ -29,21 +28,6 @@ Ref<GameMaster> MakeDragonEngine(const Dict& seed) {
 int64_t FullHealth(const MasterRedDragon& level) {
   const Ref<MasterMonster> boss = MasterTable::Instance().MasterMonster.GetOr(kBossMonster);
   return boss ? static_cast<int64_t>(level.HealthDelta * boss->HPPerLevel) : 0;
-}
-
-// The Monday that begins the week of `now`, on the server's clock.
-DateTime WeekStart(DateTime now) {
-  const DateTime day = now.Date();
-  return day.AddDays(-((static_cast<int>(day.DayOfWeek()) + 6) % 7));
-}
-
-// The week's gold starts afresh on Monday.
-void OpenTheWeek(CloudCall& call) {
-  const DateTime week = WeekStart(call.now);
-  const std::optional<DateTime> noted = NotedTime(call.notes().GetOr(kWeekNote));
-  if (noted && *noted >= week) return;
-  call.user()->TakenRedDragonWeekGold = 0;
-  call.notes().Set(kWeekNote, week);
 }
 
 }  // namespace
@@ -58,7 +42,7 @@ CLOUD_FUNCTION(RedDragonStart) {
   const Ref<ConstValue> values = MasterTable::Const();
   call.Require(user->GetUsingMonsterCardCount(deck) >= values->RedDragonMonsterCount, "NEED_MONSTER_CARDS");
   call.Require(user->GetUsingDevilCardCount(deck) >= values->RedDragonDevilCount, "NEED_DEVIL_CARDS");
-  OpenTheWeek(call);
+  OpenRedDragonWeek(call);
 
   BattlePlan plan{.mod = kMode, .modID = level->ID, .deckIndex = deck, .makeEngine = MakeDragonEngine};
   const int64_t health = user->RedDragonHP < 0 ? FullHealth(*level) : user->RedDragonHP;
@@ -77,7 +61,7 @@ CLOUD_FUNCTION(RedDragonEnd) {
   if (ResendEnd(call, kMode)) return;
   const FinishedBattle battle = FinishBattle(call, kMode, MakeDragonEngine, ClaimedWin::NotChecked);
   const Ref<UserInfo> user = call.user();
-  OpenTheWeek(call);
+  OpenRedDragonWeek(call);
   const Ref<MasterRedDragon> level = MasterTable::Instance().MasterRedDragon[battle.started.ModID()];
   const int64_t full = FullHealth(*level);
   const int64_t before = user->RedDragonHP < 0 ? full : user->RedDragonHP;

@@ -12,6 +12,7 @@
 #include "server/calls/mail_box.h"
 #include "server/calls/quest_book.h"
 #include "server/calls/raid_pass_season.h"
+#include "server/calls/red_dragon_week.h"
 #include "server/calls/state_reply.h"
 #include "server/calls/token_shops.h"
 #include "server/game_service.h"
@@ -64,6 +65,7 @@ CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   CountLoginDay(*call.user(), call.now);
   KeepQuests(call);
   RefreshInvasion(call);
+  OpenRedDragonWeek(call);
   NoteLanguage(call);
   call.accounts().SupersedeOtherSessions(call.session());
   JoinAbyssCrack(call);
