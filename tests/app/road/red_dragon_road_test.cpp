@@ -15,10 +15,31 @@ namespace {
 
 bool MenuIsUp() { return Scenes::Find<RedDragonMenu>() && !Scenes::Find<GameView>(); }
 
-using RedDragonRoad = ModeRoad;
+// The dragon is fought only with a monster hero and a devil hero in the deck. A newcomer starts with no devil:
+// play would have drawn one, and put it in the deck in the place of its element and job.
+class RedDragonRoad : public ModeRoad {
+ protected:
+  void SeedADevilInTheDeck() {
+    constexpr int kDevil = 29;
+    const std::string player = Player()->objectId;
+    int id = 0;
+    for (const Ref<CardInfo>& card : Player()->allCards) id = std::max(id, card->ID + 1);
+    const auto shape = CardInfo::CreateMockCardInfo(-1, kDevil, 1, 0);
+    const int slot = static_cast<int>(shape->atb) * JOB_COUNT + static_cast<int>(shape->job);
+    {
+      Database store(serverFolder.Path() + "/vorendal.sqlite");
+      const Dict devil{{"objectId", "seededDevil"}, {"ID", id}, {"MasterCardID", kDevil}, {"Level", 1}};
+      store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(id), ToJson(Value(devil)));
+    }
+    SeedPlayer([&](Dict& profile) { profile["BattleSetting"][0].AsMap()["CardList"].AsList()[slot] = id; });
+    Launch();
+    WaitForHub();
+  }
+};
 
 TEST_F(RedDragonRoad, TheDragonKeepsItsWoundsFromBattleToBattleAndAfterARestart) {
   FirstStart();
+  SeedADevilInTheDeck();
   Tap("mapBtn");
   driver->Wait(2);
   Tap("MonsterDungeon");
