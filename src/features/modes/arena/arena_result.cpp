@@ -2,15 +2,20 @@
 
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
+#include "battle/model/card_info.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/sequences/result_screens.h"
+#include "core/record_copy.h"
 #include "data/master/master_arena.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/boxes/popup_boxes.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/results/reward_bar.h"
 #include "ui/widgets/results/user_level_up.h"
 
@@ -24,6 +29,24 @@ const bool kResultScreen = [] {
   return true;
 }();
 
+// A hero as a reply describes it, with its basic values and the skills that work on it before a battle.
+Ref<CardInfo> CardOfReply(const Value& map) {
+  const auto card = New<CardInfo>();
+  if (map.IsMap()) Util::CopySameNameValues(map.AsMap(), card);
+  card->UpdateBasicInfo();
+  const List<Ref<ICardInfo>> alone{card};
+  for (const Ref<PreApplySkill>& skill : UserInfo::GetPreApplySkills(alone)) {
+    UserInfo::ApplyPreApplySkillToCards(skill, alone);
+  }
+  return card;
+}
+
+// The friend-gift questions come a little after the rest, while the way on is already shown.
+Routine AskForFriendGiftsSoon(Handle<ArenaResult> screen) {
+  co_await Seconds(1.8f);
+  if (screen && !screen->sceneClosed) co_await screen->ShowFriendGiftPopup();
+}
+
 bool EndsTheRun(const std::string& errorKey) { return errorKey == "INVALID_BATTLE_INFO" || errorKey == "POST_ERROR"; }
 
 }  // namespace
@@ -36,6 +59,8 @@ void ArenaResult::OnCreate() {
   }
   arenaRewardInfo->SetActive(false);
   arenaDroppedRewardInfo->SetActive(false);
+  changedCardViewer->GetNode()->SetActive(false);
+  snowEffect->SetActive(false);
 }
 
 void ArenaResult::Open(const PopupListener& listener) {
@@ -108,6 +133,12 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
   co_await Seconds(0.3f);
   co_await Seconds(0.7f);
   co_await userNameExpBar->ShowUserExpGauge(user);
+  if (const Value changed = reply.GetOr("UpdatedCards"); changed.IsList()) {
+    co_await ShowCardChange(reply.GetOr("UpdatedCardsOld", List<Value>()).AsList(), changed.AsList());
+    // The changed hero makes way for the rewards.
+    changedCardViewer->GetNode()->SetActive(false);
+    snowEffect->SetActive(false);
+  }
 
   const List<Value> earned = reply.GetOr("Rewards", List<Value>()).AsList();
   const List<Value> dropped = reply.GetOr("DroppedRewards", List<Value>()).AsList();
@@ -159,9 +190,40 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
   for (const auto& [key, count] : master->battleStatus->GetTakenItemDictionary(true)) {
     SendToFather(EPopupMsg::AddQuestCount, {"TakeQuestItem", key, count});
   }
+  if (reply.Contains("FriendGiftFunc")) {
+    const Handle<ArenaResult> self = this;
+    StartRoutine(AskForFriendGiftsSoon(self));
+    co_await Seconds(0.5f);
+  }
   btnGoMenu->SetActive(true);
   SendToFather(EPopupMsg::FFMode, {false});
   SendToFather(EPopupMsg::NewUserInfoReceived, {});
+}
+
+Routine ArenaResult::ShowCardChange(List<Value> oldCards, List<Value> newCards) {
+  for (int i = 0; i < oldCards.Count(); ++i) {
+    const Ref<CardInfo> before = CardOfReply(oldCards[i]);
+    co_await Seconds(0.5f);
+    changedCardViewer->GetNode()->SetActive(true);
+    changedCardViewer->Apply(before);
+    co_await Seconds(1);
+    snowEffect->SetActive(true);
+    co_await Seconds(0.15f);
+    changedCardViewer->Apply(CardOfReply(i < newCards.Count() ? newCards[i] : oldCards[i]));
+    co_await Seconds(0.5f);
+  }
+}
+
+Routine ArenaResult::ShowFriendGiftPopup() {
+  for (int i = 1; i <= 3; ++i) {
+    const Callback yes = friendGiftYesAct;
+    co_await ClientUtil::LoadSceneAndWait<YesNoPopupBox>(
+        "YesNoPopupBox",
+        [i, yes](Handle<YesNoPopupBox> box) {
+          box->Apply(ClientUtil::GetLocalStr(Format("FRIEND_GIFT_POPUP_TITLE_{0}", i)), yes, {});
+        },
+        this);
+  }
 }
 
 void ArenaResult::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

@@ -5,6 +5,7 @@
 class GameView;
 class Label;
 class LayoutContainer;
+class MenuCardViewer;
 class RewardBar;
 class UserNameExpBar;
 struct GameMaster;
@@ -25,7 +26,10 @@ class ArenaResult : public ScenePopupController {
   Handle<LayoutContainer> rewardTableGrid;
   Handle<RewardBar> arenaRewardInfo;
   Handle<RewardBar> arenaDroppedRewardInfo;
-  Handle<Node> emptyRewards;  // [optional] when the run took nothing
+  Handle<Node> emptyRewards;                 // [optional] when the run took nothing
+  Handle<MenuCardViewer> changedCardViewer;  // a hero the run changed, before and after
+  Handle<Node> snowEffect;                   // over the change
+  Callback friendGiftYesAct;                 // [optional] the yes of the friend-gift questions
   int clearedStage = 0;
   bool OnGetCardPopup = false;  // a hero won is being shown over the result
   Ref<GameMaster> master;
@@ -34,6 +38,10 @@ class ArenaResult : public ScenePopupController {
   void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
   void SendBattleEnd();
   Routine OnBattleEndComplete(Dict reply);
+  // Each hero of "UpdatedCardsOld" as it was, then as "UpdatedCards" has it now.
+  Routine ShowCardChange(List<Value> oldCards, List<Value> newCards);
+  // The three friend-gift questions, each once the one before has closed.
+  Routine ShowFriendGiftPopup();
   void GoMenu();
   void Retry();
 

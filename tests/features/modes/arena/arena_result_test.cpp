@@ -6,7 +6,9 @@
 #include "battle/rules/monsters/monster_drop.h"
 #include "battle/view/results/reward_popup.h"
 #include "data/master/general_reward.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/results/user_level_up.h"
 
 namespace {
@@ -61,6 +63,50 @@ TEST_F(ArenaResultScreen, TheLegendTicketWaitsForAHeroShownOverTheResult) {
   screen->OnGetCardPopup = false;
   engine->StepFor(1);
   EXPECT_TRUE(Top<RewardPopUp>());
+}
+
+// A hero that the run changed is shown as it was, then under the snow as it is now, and makes way for the rewards.
+TEST_F(ArenaResultScreen, AChangedHeroIsShownBeforeAndAfterBeforeTheRewards) {
+  const int kind = user->allCards[0]->MasterCardID;
+  const Handle<ArenaResult> screen = Present(Format(
+      R"({{"Win": true, "Rewards": [{{"Gold": 30}}], "UpdatedCardsOld": [{{"MasterCardID": {0}, "Level": 2}}],
+          "UpdatedCards": [{{"MasterCardID": {0}, "Level": 7}}]}})",
+      kind));
+  List<std::pair<int, bool>> seen;  // the level shown, and whether it snows
+  for (int step = 0; step < 200 && !screen->btnGoMenu->IsActive(); ++step) {
+    engine->StepFor(0.05f);
+    const Handle<MenuCardViewer> viewer = screen->changedCardViewer;
+    if (!viewer->GetNode()->IsActive() || !viewer->ci) continue;
+    const std::pair<int, bool> now{viewer->ci->Level, screen->snowEffect->IsActive()};
+    if (seen.Empty() || seen.Last() != now) seen.Add(now);
+    if (now.first == 7 && seen.Count() == 3) Shot("arena-result-card-change");
+    EXPECT_EQ(viewer->ci->MasterCardID, kind);
+    EXPECT_EQ(screen->rewardTableGrid->GetNode()->ChildCount(), 2) << "no reward row before the change";
+  }
+  EXPECT_EQ(seen, (List<std::pair<int, bool>>{{2, false}, {2, true}, {7, true}}));
+  EXPECT_TRUE(screen->btnGoMenu->IsActive());
+  EXPECT_FALSE(screen->changedCardViewer->GetNode()->IsActive());
+}
+
+// A reply that offers friend gifts asks three times, each question once the last is answered, after the way on.
+TEST_F(ArenaResultScreen, FriendGiftsAreOfferedInThreeQuestionsOneAfterAnother) {
+  const Handle<ArenaResult> screen = Present(R"({"Win": true, "Rewards": [], "FriendGiftFunc": "SendFriendGift"})");
+  int yes = 0;
+  screen->friendGiftYesAct = [&yes] { ++yes; };
+  engine->StepFor(6);
+  ASSERT_TRUE(screen->btnGoMenu->IsActive());
+  for (int i = 1; i <= 3; ++i) {
+    const Handle<YesNoPopupBox> box = Top<YesNoPopupBox>();
+    ASSERT_TRUE(box) << "question " << i;
+    EXPECT_EQ(box->desc->GetText(), ClientUtil::GetLocalStr(Format("FRIEND_GIFT_POPUP_TITLE_{0}", i)));
+    if (i == 2)
+      box->OnYesClicked();
+    else
+      box->OnNoClicked();
+    Settle();
+  }
+  EXPECT_FALSE(Top<YesNoPopupBox>()) << "three questions only";
+  EXPECT_EQ(yes, 1);
 }
 
 }  // namespace
