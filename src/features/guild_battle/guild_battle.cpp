@@ -230,6 +230,12 @@ void GuildBattle::OnConnected(const Ref<JoinedRoom>& joined) {
                          {"[ERROR] " + ClientUtil::GetLocalStr(body.ToString()), kToastHeight, kErrorToastSeconds});
                     if (body.ToString() == "GUILD_USER_MISMATCH") Close();
                   }));
+  room->OnMessage("DuelTicket", BindWeak([this](const Value& body) {
+                    if (!body.IsMap()) return;
+                    duelTicketRoom = body.Get("roomId").ToString();
+                    duelTicket = body.Get("ticket").ToString();
+                    StartDuelWhenReady();
+                  }));
   room->OnMessage("ToastMsg", BindWeak([this](const Value& body) {
                     Send(EPopupMsg::RequireToastMsg,
                          {ClientUtil::GetLocalStr(body.ToString()), kToastHeight, kRoomToastSeconds});
@@ -363,15 +369,9 @@ void GuildBattle::TileChanged(int index) {
                player->battleData != battleData) {
       battleData = player->battleData;
       const Dict duel = ParseJson(battleData).AsMap();
-      const auto info = Util::DeserializeJson<PvPRoomInfo>(duel.GetOr("RoomInfo").ToString());
-      const int deck = duel.GetOr("BattleSettingIndex").To<int>();
-      HideTileInfoPopup();
-      if (singleBattleView) singleBattleView->Close();
-      ClientUtil::LoadScene<PvPScene>("PvPScene", BindWeak([this, info, deck](Handle<PvPScene> scene) {
-                                        pvpBattleView = scene;
-                                        scene->Init(user, deck, CardInfo::StatReviseType::Normal, info, false, false);
-                                      }),
-                                      this);
+      duelInfo = Util::DeserializeJson<PvPRoomInfo>(duel.GetOr("RoomInfo").ToString());
+      duelDeck = duel.GetOr("BattleSettingIndex").To<int>();
+      StartDuelWhenReady();
     }
   } else if (value->objectId == curBattleTileID) {
     // The room has settled the player's fight on the tile.
@@ -385,6 +385,24 @@ void GuildBattle::TileChanged(int index) {
     tileInfoPopup->TileInfoUpdated(value);
     if (!tileMap[index]->CanEnterNow()) HideTileInfoPopup(value);
   }
+}
+
+// The duel's room is shown in the shared state, its pass comes to this seat alone; whichever comes last starts it.
+void GuildBattle::StartDuelWhenReady() {
+  if (!duelInfo || duelInfo->roomId.empty() || duelInfo->roomId != duelTicketRoom) return;
+  const Ref<PvPRoomInfo> info = duelInfo;
+  const int deck = duelDeck;
+  info->ticket = duelTicket;
+  duelInfo = {};
+  duelTicket.clear();
+  duelTicketRoom.clear();
+  HideTileInfoPopup();
+  if (singleBattleView) singleBattleView->Close();
+  ClientUtil::LoadScene<PvPScene>("PvPScene", BindWeak([this, info, deck](Handle<PvPScene> scene) {
+                                    pvpBattleView = scene;
+                                    scene->Init(user, deck, CardInfo::StatReviseType::Normal, info, false, false);
+                                  }),
+                                  this);
 }
 
 void GuildBattle::UpdateHud() {

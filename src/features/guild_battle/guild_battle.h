@@ -5,6 +5,8 @@
 #include "features/guild_battle/guild_battle_tile.h"
 #include "ui/framework/scene_popup_controller.h"
 
+struct PvPRoomInfo;
+
 class Button;
 class JoinedRoom;
 class GuildBattleResult;
@@ -156,6 +158,7 @@ class GuildBattle : public ScenePopupController {
   void OnStateChange(bool first);
   void BuildMap(const GuildBattleState& battle);
   void TileChanged(int index);
+  void StartDuelWhenReady();
   void UpdateHud();
   void UpdateLogs();
   // The bars over the map: the guilds and their scores, the latest duels, the player's contribution, the artifacts
@@ -207,7 +210,11 @@ class GuildBattle : public ScenePopupController {
   std::string oldTileInfoPopupTileID;
   int prevBattleSettingIndex = -1;
   std::string curBattleTileID;
-  std::string battleData;  // of the running tile battle
+  std::string battleData;     // of the running tile battle
+  Ref<PvPRoomInfo> duelInfo;  // of the duel dealt to the player, until its pass has come too
+  int duelDeck = 0;
+  std::string duelTicket;  // the pass into the duel's room, sent to this seat alone
+  std::string duelTicketRoom;
   Handle<GameView> singleBattleView;
   Handle<ScenePopupController> pvpBattleView;
   int reported = 0;  // inputs of the running tile battle that the room has been sent

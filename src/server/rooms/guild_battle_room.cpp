@@ -177,6 +177,19 @@ class GuildBattleRoom : public Room {  // [no-reflect]
 
   void SayToSeats(const std::string& type, const Value& body) { Broadcast(type, body); }
 
+  // Tells the player's own seats, in this room and, when `alsoSibling`, in the other guild's room of the match.
+  void SayToPlayer(const std::string& playerId, const std::string& type, const Value& body, bool alsoSibling) {
+    for (const auto& seat : List<std::shared_ptr<RoomSeat>>(Seats())) {
+      if (seat->playerId == playerId && seat->connected && !seat->observer) Send(*seat, type, body);
+    }
+    if (!alsoSibling) return;
+    const std::string sibling = RoomOf(1 - side_);
+    if (sibling.empty()) return;
+    Server().Post(sibling, [playerId, type, body](Room& room) {
+      static_cast<GuildBattleRoom&>(room).SayToPlayer(playerId, type, body, false);
+    });
+  }
+
  private:
   std::string RoomOf(int side) const {
     Registry& registry = Registry::Get();
@@ -313,22 +326,27 @@ class GuildBattleRoom : public Room {  // [no-reflect]
         defender, defenderDeck, attacker, attackerDeck,
         [server, room, defender, defenderDeck, attacker, attackerDeck, tileId](std::string battle) {
           server->Post(room, [=](Room& own) {
-            const auto roomInfo = [&](const std::string& player, int deck) {
+            // The shared state, which every seat of both guilds reads, tells where the duel is but carries no
+            // pass into it; each duellist's pass goes to that player's own seats alone.
+            const auto roomInfo = [&](int deck) {
               if (battle.empty()) return std::string();
-              const Dict info{{"address", server->Address()},
-                              {"roomId", battle},
-                              {"sessionId", ""},
-                              {"ticket", server->Tickets().Issue(player)},
-                              {"scheme", "ws"}};
+              const Dict info{{"address", server->Address()}, {"roomId", battle}, {"sessionId", ""}, {"scheme", "ws"}};
               return ToJson(Value(Dict{{"RoomInfo", ToJson(Value(info))}, {"BattleSettingIndex", deck}}));
             };
-            static_cast<GuildBattleRoom&>(own).Act([&](GuildBattleMatch& match) {
+            auto& self = static_cast<GuildBattleRoom&>(own);
+            self.Act([&](GuildBattleMatch& match) {
               if (const Ref<Tile> tile = match.FindTile(tileId); tile && !battle.empty()) {
                 tile->PvPURL = server->Address() + "/" + battle;
               }
-              match.Dealt(defender, tileId, roomInfo(defender, defenderDeck));
-              match.Dealt(attacker, tileId, roomInfo(attacker, attackerDeck));
+              match.Dealt(defender, tileId, roomInfo(defenderDeck));
+              match.Dealt(attacker, tileId, roomInfo(attackerDeck));
             });
+            if (battle.empty()) return;
+            for (const std::string& player : {defender, attacker}) {
+              if (GuildBattles::IsHouse(player)) continue;  // the server seats house players itself
+              self.SayToPlayer(player, "DuelTicket",
+                               Dict{{"roomId", battle}, {"ticket", server->Tickets().Issue(player)}}, true);
+            }
           });
         });
   }

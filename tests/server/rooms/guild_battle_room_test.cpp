@@ -50,7 +50,7 @@ class GuildBattleRoomTest : public MasterDataTest {
                                          const Ref<Tile>&, const List<int>&,
                                          auto done) { done(Util::SerializeJson(scenario->seeds[0])); };
     backend.houseMoveMs = 5;
-    backend.dealDuel = [](const std::string&, int, const std::string&, int, auto done) { done(""); };
+    backend.dealDuel = [this](const std::string&, int, const std::string&, int, auto done) { done(duelRoom); };
     backend.record = [](const GuildBattleSetup&, const GuildBattleOutcome&, auto done) { done(Value()); };
     GuildBattles::Define(server, backend);
 
@@ -120,7 +120,8 @@ class GuildBattleRoomTest : public MasterDataTest {
   std::string matchId;
   std::mutex mutex;
   List<std::string> dealt;
-  int artifact = -1;  // that the next dealt battle finds
+  int artifact = -1;     // that the next dealt battle finds
+  std::string duelRoom;  // the room a duel is dealt in; none when empty
   RoomTickets tickets;
   RoomServer server;
 };
@@ -154,6 +155,45 @@ TEST_F(GuildBattleRoomTest, EachGuildReadsItsOwnSideAndOnlyItsMembersComeIn) {
     const auto refused = stranger.Joined();
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->Get("error").To<int>(), code);
+  }
+}
+
+// A duel's pass into its room goes to the two duellists' own seats alone: the state that both guilds read shows where
+// the duel is, never a pass that would let another seat sit in it as one of them.
+TEST_F(GuildBattleRoomTest, ADuelsPassReachesOnlyTheDuellists) {
+  duelRoom = "duel-room";
+  const auto ann = Enter("ann", "lanterns", 0);
+  const auto bob = Enter("bob", "lanterns", 0);
+  const auto eve = Enter("eve", "embers", 1);
+  ann->Send("RegisterBattleSettingIndex", 0);
+  eve->Send("RegisterBattleSettingIndex", 1);
+  const std::string middle = TileAt(*Typed(*ann), 0, 0)->objectId;
+  ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", middle}});
+  ASSERT_TRUE(
+      WaitFor(*eve, [&](const GuildBattleState& battle) { return TileOf(battle, middle)->status == "playingBy:ann"; }));
+  eve->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", middle}});
+
+  for (const auto& [client, player] : {std::pair{ann.get(), "ann"}, {eve.get(), "eve"}}) {
+    const auto pass = client->Message("DuelTicket");
+    ASSERT_TRUE(pass) << player;
+    EXPECT_EQ(pass->Get("roomId").ToString(), "duel-room");
+    EXPECT_EQ(tickets.Holder(pass->Get("ticket").ToString()), player);
+  }
+  EXPECT_FALSE(bob->Message("DuelTicket", 0.3));
+  const auto dealtToBoth = [&](const GuildBattleState& battle) {
+    return !Of(battle, "ann")->battleData.empty() && !Of(battle, "eve")->battleData.empty();
+  };
+  for (ScriptedClient* reader : {ann.get(), bob.get(), eve.get()}) {
+    ASSERT_TRUE(WaitFor(*reader, dealtToBoth));
+    const Ref<GuildBattleState> seen = Typed(*reader);
+    EXPECT_EQ(TileOf(*seen, middle)->status, "conflict:ann,eve");
+    for (const std::string player : {"ann", "eve"}) {
+      const Dict duel = ParseJson(Of(*seen, player)->battleData).AsMap();
+      const Dict info = ParseJson(duel.GetOr("RoomInfo").ToString()).AsMap();
+      EXPECT_EQ(info.GetOr("roomId").ToString(), "duel-room");
+      EXPECT_FALSE(info.Contains("ticket")) << player;
+    }
+    EXPECT_FALSE(Text::Contains(ToJson(reader->state), "ticket")) << ToJson(reader->state);
   }
 }
 
