@@ -21,6 +21,7 @@
 #include "features/meta/events/dungeon_event_shop.h"
 #include "features/meta/events/ticket_station.h"
 #include "features/modes/rank/user_event_rank_menu.h"
+#include "features/shop/random_box.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/lists/list_trackers.h"
@@ -281,6 +282,14 @@ TEST_F(DungeonEventRoad, TheSledRunsAreEnteredFreeOnceADayThenForTicketsChargedA
   driver->WaitUntil([] { return bool(Scenes::Find<DirectDungeonEventMenu>()); }, "the sled runs");
   driver->Wait(1);
   Shot("sprint-menu");
+  // The easy run's box: its strip shows what it may hold, and its button lists it in full.
+  EXPECT_EQ(Scenes::Find<DirectDungeonEventMenu>()->rewardList->GetAllItems<UIListItemRandomBox>().Count(), 6);
+  Tap("boxInfo");
+  driver->WaitUntil([] { return bool(Scenes::Find<RandomBoxInfoPopup>()); }, "the box's contents");
+  driver->Wait(0.5f);
+  Shot("sprint-box");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<RandomBoxInfoPopup>(); }, "the box's contents to close");
   Tap("freeEnter");
   PlayBattle(BestCombinationBot);
   ASSERT_TRUE(Battle()->master->battleStatus->Clear) << "a newcomer wins the easy run";

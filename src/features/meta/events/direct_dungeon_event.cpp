@@ -8,6 +8,7 @@
 #include "core/server_clock.h"
 #include "data/client/outside/user_action_analyzer.h"
 #include "data/master/dungeon_event_rules.h"
+#include "data/master/gacha_table.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_table.h"
@@ -21,10 +22,12 @@
 #include "features/modes/mode_battle.h"
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
+#include "features/shop/random_box.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -65,6 +68,21 @@ void DirectDungeonEventMenu::Init(int eventID) {
     details->SetMonsterInfo(user, monsters);
   }
   dungeonDescLabel->SetText(masterEvent->GetDesc());
+  const Value* boxes = masterDungeon->SettingParams.Find("ShowRewardBoxItem");
+  const bool showBoxes = boxes && boxes->IsMap();
+  rewardScrollView->GetNode()->Parent()->SetActive(showBoxes);
+  if (showBoxes) {
+    List<Ref<MasterRandomBox>> rows;
+    const Value ids = boxes->AsMap().GetOr("RandomBoxIDs", List<Value>());
+    for (const Value& id : ids.IsList() ? ids.AsList() : List<Value>()) {
+      if (!id.IsInteger()) continue;
+      const Ref<MasterRandomBox> row =
+          tables.MasterRandomBox.Find([&](const Ref<MasterRandomBox>& one) { return one && one->ID == id.To<int>(); });
+      if (row) rows.Add(row);
+    }
+    rewardList->Apply(rows, user, this);
+    rewardScrollView->ResetPosition();
+  }
   const std::string ticket = DungeonEventRules::TicketName(masterEvent->ID);
   for (const Handle<Sprite>& image : {tokenImage, buttonCurrencyImage1, buttonCurrencyImage2}) image->SetSprite(ticket);
   buttonCurrencyLabel1->SetText(std::to_string(masterDungeon->EnterUsingValue));
@@ -74,6 +92,16 @@ void DirectDungeonEventMenu::Init(int eventID) {
   if (ticketTooltip) ticketTooltip->TOOLTIP_STRING = Format("TOOLTIP_DUNGEONEVENTTICKET{0}", masterEvent->ID);
   Send(EPopupMsg::HideTargetNpc, {true});
   UpdateUI();
+}
+
+// The box whose contents the first run's settings list in full.
+void DirectDungeonEventMenu::ShowRandomboxInfo() {
+  const Ref<MasterDungeonEventDungeon> first =
+      MasterTable::Instance().MasterDungeonEventDungeon.GetOr(masterEvent->Dungeons.GetOr(0, -1));
+  const Value* boxes = first ? first->SettingParams.Find("ShowRewardBoxItem") : nullptr;
+  if (!boxes || !boxes->IsMap()) return;
+  const Value box = boxes->AsMap().GetOr("BoxID", Value());
+  if (box.IsInteger()) RandomBoxInfoPopup::Open(box.To<int>(), this);
 }
 
 int DirectDungeonEventMenu::TicketCount() const {
@@ -169,9 +197,12 @@ void DirectDungeonEventMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg,
     using enum EPopupMsg;
     case Opened:
       if (IsCoverScreen(senderName)) SetActive(false);
+      // The preview's monsters are drawn over the screen's own widgets, and would stand over the box's pop-up.
+      if (senderName == "RandomBoxInfoPopup") dungeonPreviewPanel->SetActive(false);
       break;
     case Closed:
       if (IsCoverScreen(senderName) && !sceneClosed) SetActive(true);
+      if (senderName == "RandomBoxInfoPopup") dungeonPreviewPanel->SetActive(true);
       break;
     case UserInfoUpdated:
       UpdateUI();

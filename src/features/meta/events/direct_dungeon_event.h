@@ -10,6 +10,7 @@ class ItemBox;
 class Label;
 class LayoutContainer;
 class RewardBar;
+class ScrollView;
 class Sprite;
 class TooltipBtn;
 class UIList;
@@ -27,6 +28,8 @@ class DirectDungeonEventMenu : public NpcFuncPopup {
   Handle<Node> freeChargeNoti;
   Handle<TooltipBtn> ticketTooltip;  // [optional]
   Handle<Label> dungeonDescLabel;
+  Handle<ScrollView> rewardScrollView;
+  Handle<UIList> rewardList;  // what the first run's boxes may hold, when its settings name them
   Handle<Node> freeEnterButton;
   Handle<Node> button1;
   Handle<Sprite> tokenImage;
@@ -50,6 +53,7 @@ class DirectDungeonEventMenu : public NpcFuncPopup {
   void OnGameStart();
   void SendBattleStartPacket();
   void ShowChargingStation();
+  void ShowRandomboxInfo();
   // How a battle of the event ends, set on its battle screen by the start and by the resume of a battle cut off.
   static void SetBattleEnd(const Handle<GameView>& view);
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
