@@ -101,6 +101,9 @@ void DiceResultView::Init() {
 
 void DiceResultView::OffAllEff() {
   if (diceResultEndEff) diceResultEndEff->SetActive(false);
+  for (const Handle<Node>& effect : diceResultEff) {
+    if (effect) effect->SetActive(false);
+  }
 }
 
 void DiceResultView::ShowNoAnim(int result) {
@@ -109,6 +112,9 @@ void DiceResultView::ShowNoAnim(int result) {
 }
 
 Routine DiceResultView::Show(int result, float delay) {
+  if (const Handle<Node> effect = diceResultEff.GetOr(std::clamp(result, 1, 6) - 1, Handle<Node>())) {
+    effect->SetActive(true);
+  }
   diceResult->SetSprite(FaceOf(result));
   co_await Seconds(std::max(delay - 0.25f, 0.0f));
   if (diceResultEndEff) diceResultEndEff->SetActive(true);

@@ -46,7 +46,8 @@ class ZuduZoredeGrid : public LayoutContainer {
 class DiceResultView : public Component {
  public:
   Handle<Sprite> diceResult;
-  Handle<Node> diceResultEndEff;  // [optional]
+  Handle<Node> diceResultEndEff;     // [optional]
+  List<Handle<Node>> diceResultEff;  // [optional] one effect per face, the first for a one
 
   void Init();
   void OffAllEff();
