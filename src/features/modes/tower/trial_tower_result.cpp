@@ -110,6 +110,7 @@ Routine TrialTowerResult::ShowResultAll(Dict reply, Ref<UserInfo> player) {
     stageScore->SetText(TextOr(reply, "StageScore", "0"));
     turnScore->SetText("-" + TextOr(reply, "TurnScore", "0"));
     scoreRatio->SetText("x" + TextOr(reply, "ScoreRatio", "1"));
+    score->SetSound(pointUpSound, false);
     const int total = reply["Score"].To<int>();
     const int oldScore = reply["OldScore"].To<int>();
     const List<Value> earned = reply["RewardInfos"].AsList();
@@ -124,7 +125,7 @@ Routine TrialTowerResult::ShowResultAll(Dict reply, Ref<UserInfo> player) {
     resultRoot->SetActive(true);
     co_await Seconds(0.2f);
     score->GetNode()->SetActive(true);
-    score->SetTargetValue(total);
+    score->SetGauge(total, std::numeric_limits<double>::max());
     co_await Seconds(0.55f);
     scoreRenewRoot->SetActive(oldScore < total);
     for (const Handle<Node>& line : {stageScoreRoot, turnScoreRoot, scoreRatioRoot}) line->SetActive(true);

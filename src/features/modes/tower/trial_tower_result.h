@@ -2,6 +2,7 @@
 
 #include "ui/framework/scene_popup_controller.h"
 
+class AudioClip;
 class Count;
 class GameView;
 class Label;
@@ -28,6 +29,7 @@ class TrialTowerResult : public ScenePopupController {
   Handle<Node> scoreRatioRoot;
   Handle<Node> rewardRoot;
   Handle<Count> score;
+  Ref<AudioClip> pointUpSound;  // [optional] while the total score rolls
   Handle<Label> stageScore;
   Handle<Label> turnScore;
   Handle<Label> scoreRatio;
