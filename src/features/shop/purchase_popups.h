@@ -3,12 +3,17 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class Button;
+class Grid;
 class ItemBox;
 class Label;
 class LayoutContainer;
+class Picture;
 class Sprite;
 class TextInput;
+class TooltipBtn;
+class Widget;
 struct GeneralReward;
+struct MasterIAPItem;
 struct UserInfo;
 
 // Every enabled, summonable hero of the top tier is owned already: a legend ticket would only bring a copy, which the
@@ -67,6 +72,78 @@ class ShopBuyAdSuggestPopup : public ScenePopupController {
              const std::string& productType, int productValue, Callback afterAd, Callback noAd);
   void ShowAd();  // the advert's button
   void NoAd();    // the plain button
+};
+
+// The question before a trade for game currency: what is bought, at what price, and how many more the shop sells. It
+// buys nothing itself: the caller's actions say what each answer does.
+class ShopBuyPopup : public ScenePopupController {
+ public:
+  Handle<ItemBox> itemBox;
+  Handle<Label> product;
+  Handle<Label> price;
+  Handle<Label> sellCntDesc;
+  Handle<TooltipBtn> tooltip;  // [optional]
+  Callback yesAct;
+  Callback noAct;
+
+  // `currencyExtra` -1 names the currency by its type alone; `sellCnt` below 0 hides the count left.
+  void Apply(const Ref<UserInfo>& player, const std::string& currencyType, int currencyAmount, int currencyExtra,
+             const std::string& productType, int productValue, Callback yes, Callback no,
+             const std::string& customTitle = {}, const std::string& customIcon = {}, bool showTooltip = false,
+             const std::string& tooltipStr = {}, int sellCnt = -1);
+  void OnYesClicked();
+  void OnNoClicked();
+};
+
+// The question before a store purchase: the product, its store price and, for a package, its contents in as few even
+// lines as the layout's line holds. Its yes goes to the caller, which asks the store.
+class IapPopup : public ScenePopupController {
+ public:
+  Handle<Node> root;
+  Handle<Widget> innerBox;
+  Handle<Label> title;
+  Handle<Label> price;
+  Handle<Picture> shopItemImage;
+  Handle<Grid> packageItemGrid;
+  Handle<ItemBox> itemBoxTemplate;
+  Handle<Label> levelUpPackDesc;
+  Handle<Node> contractInfo;  // [optional] the notice that the law of some countries asks for
+  Handle<Label> count;
+  Handle<Label> countOnlyNum;
+  Handle<Sprite> currencyIcon;
+  Ref<UserInfo> user;  // [optional] whose event shop names the event token
+  Callback yesAct;
+  int oriInnerBoxHeight = 0;  // the layout's, remembered on first use
+  int oriMaxPerLine = 0;
+
+  void Init(bool useCoupon = false);
+  void SetBasicInfo(const std::string& titleText, const std::string& priceText, Callback yes);
+  void ApplyShopItem(const std::string& imgPath, const std::string& titleText, const std::string& priceText,
+                     Callback yes, bool useCoupon = false);
+  void ApplyPackage(const List<Ref<GeneralReward>>& rewards, const std::string& titleText, const std::string& priceText,
+                    Callback yes);
+  void ApplyLevelUpPack(const std::string& desc, const std::string& titleText, const std::string& priceText,
+                        Callback yes);
+  void SetCurrency(const std::string& type);
+  void ApplyCouponBonus(int num, const std::string& mileageDesc);
+  void SetDesc(const std::string& desc);
+  void Yes();
+  void OnClose();
+  void ShowDetail();
+
+  // The lines that `count` rewards take in lines of at most `maxPerLine`, and how many stand in each.
+  static std::pair<int, int> PackageLines(int count, int maxPerLine);
+  // Asks over `screen` before the store sells the item of `marketItemId`, at the price that the store is asked for: a
+  // package lists what it holds. `yes` runs on the player's yes.
+  static void Ask(const Handle<ScenePopupController>& screen, const Ref<UserInfo>& player,
+                  const std::string& marketItemId, Callback yes);
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  bool remembered_ = false;
+  float rootY_ = 0;
 };
 
 // After the reward of a high rank is claimed: the offer to tell the player's friends, who may each take a gift from the

@@ -62,6 +62,7 @@ class UIListItem_ShopBox : public UIListItem<Ref<MasterIAP_Package>> {
   void UpdateTooltip();
   void SetItemBoxList();
   void ApplyAdditionalReward();
+  void AskBuyWithCurrency();
   void BuyItemWithCurrency();
   void BuyFreeDailyItem(const std::string& functionName);
 

@@ -13,6 +13,7 @@
 #include "features/shop/charging_station.h"
 #include "features/shop/first_purchase.h"
 #include "features/shop/pack_man_shop.h"
+#include "features/shop/purchase_popups.h"
 #include "features/shop/random_box.h"
 #include "features/shop/shop_box.h"
 #include "features/shop/shop_menu.h"
@@ -45,9 +46,25 @@ class ShopRoad : public ModeRoad {
     ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
   }
 
+  // A good priced in game currency is asked about first; a free one is taken at the tap.
   void Buy(const std::string& box) {
     Tap(box + "/buy");
+    driver->WaitUntil([] { return Scenes::Find<ShopBuyPopup>() || Scenes::Find<RewardPopUp>(); }, "the question");
+    if (Scenes::Find<ShopBuyPopup>()) {
+      driver->WaitFor("ShopBuyPopup/yes");
+      Tap("ShopBuyPopup/yes");
+    }
     TakeRewards();
+  }
+
+  // A store product of the shop is asked about with its store price, and the store says that it cannot be reached.
+  void AskTheStore(const std::string& shot = {}) {
+    driver->WaitFor("IapPopup/yes");
+    driver->Wait(0.3f);
+    if (!shot.empty()) Shot(shot);
+    Tap("IapPopup/yes");
+    driver->WaitFor("PopupBox/ok");
+    Tap("PopupBox/ok");
   }
 };
 
@@ -141,6 +158,11 @@ TEST_F(
     profile.Set("DailyShopHistory", history);
   });
   Tap("dailyGold/buy");
+  driver->WaitFor("ShopBuyPopup/yes");
+  driver->Wait(0.3f);
+  driver->Expect("ShopBuyPopup/price", "25 Diamonds");
+  Shot("asked");
+  Tap("ShopBuyPopup/yes");
   driver->WaitUntil([] { return !ToastText().empty(); }, "the refusal");
   EXPECT_EQ(ToastText(), "Sold out. Come back when the shop restocks.");
   EXPECT_EQ(Player()->Cash, cash - 25) << "nothing charged";
@@ -153,6 +175,11 @@ TEST_F(
   driver->Expect("weeklyPack/price", "$4.99");
   Shot("weekly");
   Tap("weeklyPack/buy");
+  driver->WaitFor("IapPopup/yes");
+  driver->Wait(0.3f);
+  driver->Expect("IapPopup/price", "$4.99");
+  Shot("store-question");
+  Tap("IapPopup/yes");
   driver->WaitFor("PopupBox/ok");
   Shot("store-unavailable");
   Tap("PopupBox/ok");
@@ -186,8 +213,7 @@ TEST_F(
   driver->Expect("diamonds1/price", "$4.99");
   Shot("diamonds");
   Tap("diamonds3/buyDiamonds");
-  driver->WaitFor("PopupBox/ok");
-  Tap("PopupBox/ok");
+  AskTheStore("diamonds-question");
 
   // Summon stars buy by the piece: two prism gem bundles.
   Tap("Mileage");
@@ -354,8 +380,7 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTick
   EXPECT_TRUE(combo->isFold) << "a purchase folds the stack again";
   EXPECT_EQ(combo->oneTimeShopItems.Count(), 2);
   Tap("oneTimeFounder/buy");
-  driver->WaitFor("PopupBox/ok");
-  Tap("PopupBox/ok");
+  AskTheStore("founder-question");
   EXPECT_EQ(Player()->Cash, cash - 200) << "nothing from the store";
   Shot("specials-bought");
 
@@ -460,8 +485,7 @@ TEST_F(ShopRoad, ALevelUpPacksRowsAreTakenByItsBuyerAsTheLevelReachesThem) {
   driver->Expect("levelUpPage/totalCash", "1,550 diamonds in all");
   Shot("level-up-pack");
   Tap("buyLevelUpPack");
-  driver->WaitFor("PopupBox/ok");
-  Tap("PopupBox/ok");
+  AskTheStore();
   EXPECT_EQ(Player()->Cash, cash);
   EXPECT_TRUE(Player()->LevelUpPackShopHistory.Empty());
   Tap("Chapter");  // the packs of cleared chapters
@@ -613,8 +637,7 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   EXPECT_EQ(Player()->Cash, kCash - 400);
   Shot("step-up-climbed");
   Tap("step3/buy");
-  driver->WaitFor("PopupBox/ok");
-  Tap("PopupBox/ok");
+  AskTheStore();
   EXPECT_EQ(Player()->Cash, kCash - 400) << "nothing from the store";
   EXPECT_EQ(Player()->TimeLimitShopHistory, (List<int>{0, 1, 2}));
 
