@@ -37,7 +37,9 @@ class DungeonEventTest : public ServiceTest {
         {'BeginDate': '2030-04-01T00:00:00Z', 'EndDate': '2030-05-01T00:00:00Z',
          'ExtraShopDate': '2030-05-20T00:00:00Z', 'Dungeons': [2], 'Shop': [
            {'ProductType': 'Gold', 'ProductValue': 10, 'CurrencyType': 'Gold', 'CurrencyAmount': 0,
-            'SellCount': -1, 'ShopPage': 0}]}]})");
+            'SellCount': -1, 'ShopPage': 0}]},
+        {'BeginDate': '2030-05-01T00:00:00Z', 'EndDate': '2030-05-10T00:00:00Z',
+         'ExtraShopDate': '2030-05-10T00:00:00Z', 'Dungeons': [3]}]})");
     content.Write("master/MasterDungeonEventDungeon.json", R"({'Defaults': {'Enabled': true, 'Stamina': 5,
         'OpenDate': '2030-05-01T00:00:00Z', 'FirstClearReward': {'RewardType': 'Cash', 'RewardValue': 7},
         'DropInfos': [{'MonsterIDs': [0], 'EventType': 'Die', 'RewardType': 'DungeonEventToken',
@@ -45,7 +47,10 @@ class DungeonEventTest : public ServiceTest {
         'Rows': [{'EventID': 0, 'Stages': [0]},
                  {'EventID': 0, 'Stages': [0], 'FirstClearReward': {'RewardType': 'EventCardPiece',
                   'RewardValue': 29, 'Extra': 0, 'ArrayValues': [29]}},
-                 {'EventID': 1, 'Stages': [0]}]})");
+                 {'EventID': 1, 'Stages': [0]},
+                 {'EventID': 2, 'Stages': [0], 'Stamina': 0, 'SettingParams': {'SnowmanEntry': true},
+                  'DropInfos': [{'MonsterIDs': [0], 'EventType': 'Die', 'RewardType': 'Gold', 'RewardValue': 200,
+                                 'Chance': 1, 'Extra': -1}]}]})");
     // A quest of the pieces that the server counts.
     content.Write("master/MasterQuest.json", R"({'Defaults': {'Enabled': true}, 'Rows': [{'ID': 0, 'Type': 'Event',
         'CheckOnServer': true, 'CheckType': 'GainEventCardPiece', 'Condition': 'EventCardPiece', 'Repeat': 3,
@@ -56,15 +61,17 @@ class DungeonEventTest : public ServiceTest {
         'CurrencyType': 'Cash', 'CurrencyValue': 10, 'CurrencyIncRatio': 1.5,
         'Reward': {'RewardType': 'DungeonEventTicket', 'RewardValue': 2, 'Extra': 0}}])");
     std::string values = File::Read(content.Path() + "/master/ConstValue.json");
-    values.insert(values.rfind('}'), R"(, "DungeonEventTicketAmountChargeByAd": 3)");
+    values.insert(values.rfind('}'), R"(, "DungeonEventTicketAmountChargeByAd": 3, "SnowmanFreeEnterCount": 1,
+        "SnowmanAdEnterCount": 1, "SnowmanEnterPriceBase": 50, "SnowmanEnterPriceInc": 10)");
     content.Write("master/ConstValue.json", values);
     Restart();
   }
 
-  Answer Start(int dungeon) {
-    const Answer answer = Call(
-        "DungeonEventDungeonStart",
-        {{"DungeonID", dungeon}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}, {"BattleSettingIndex", 0}});
+  Answer Start(int dungeon, const std::string& snowmanEntry = "") {
+    Dict params{
+        {"DungeonID", dungeon}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}, {"BattleSettingIndex", 0}};
+    if (!snowmanEntry.empty()) params.Set("SnowmanEntry", snowmanEntry);
+    const Answer answer = Call("DungeonEventDungeonStart", params);
     if (answer.status == 200) {
       game = MakeStandardEngine(answer.result["BattleSeed"].AsMap());
       game->Action(New<UserAction>("GameStart"));
@@ -244,6 +251,38 @@ TEST_F(DungeonEventTest, TicketsComeFreeOnceADayAndCostMoreWithEachDiamondPurcha
   Call("ChargeDungeonEventTicket", {{"ShopItemID", 0}, {"PurchaseID", "f"}});
   EXPECT_EQ(BootedUser()->Cash, 100 - 47) << "a repeat pays nothing";
   EXPECT_EQ(BootedUser()->GetCurrency("DungeonEventTicket0"), 3 + 6);
+}
+
+// The snowman's hill: a day's free entry, then one after an advert, then diamonds at a price rising by ten; the game
+// names the kind it offered, and an entry of another kind than the server counts is refused unpaid.
+TEST_F(DungeonEventTest, TheSnowmansEntriesAreCountedByTheServersDayFreeThenByAdvertThenForRisingDiamonds) {
+  RunAsFunction([](CloudCall& call) { call.user()->Cash = 200; });
+  const int gold = BootedUser()->Gold;
+  EXPECT_FALSE(Start(3).error.empty()) << "an entry that names no kind";
+  EXPECT_EQ(Start(3, "Cash").error, "SNOWMAN_ENTRY_CHANGED");
+  struct Entry {
+    const char* kind;
+    int price;
+  };
+  for (const Entry& entry : {Entry{"Free", 0}, Entry{"Ad", 0}, Entry{"Cash", 50}, Entry{"Cash", 60}}) {
+    const int cash = BootedUser()->Cash;
+    ASSERT_EQ(Start(3, entry.kind).status, 200) << entry.kind;
+    EXPECT_EQ(cash - BootedUser()->Cash, entry.price) << entry.kind;
+    game->Action(New<UserAction>("Attack"));
+    ASSERT_EQ(End()["ErrNo"], "0");
+  }
+  EXPECT_EQ(BootedUser()->SnowmanEnterCount, 4);
+  EXPECT_EQ(BootedUser()->Gold, gold + 4 * 200) << "each climb pays the gold its snowmen drop, as gold";
+  EXPECT_EQ(Start(3, "Free").error, "SNOWMAN_ENTRY_CHANGED") << "the day's free entry is used";
+  RunAsFunction([](CloudCall& call) { call.user()->Cash = 10; });
+  EXPECT_FALSE(Start(3, "Cash").error.empty()) << "seventy diamonds are not there";
+  EXPECT_EQ(BootedUser()->Cash, 10);
+  EXPECT_EQ(BootedUser()->SnowmanEnterCount, 4) << "a refused entry is not counted";
+
+  now = DateTime(2030, 5, 7, 0, 0, 1);  // the next server day
+  EXPECT_EQ(Start(3, "Free").status, 200);
+  EXPECT_EQ(BootedUser()->SnowmanEnterCount, 1);
+  EXPECT_EQ(BootedUser()->SnowmanEnterInitDate, DateTime(2030, 5, 8));
 }
 
 }  // namespace

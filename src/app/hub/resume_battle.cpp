@@ -26,6 +26,7 @@
 #include "features/meta/events/direct_dungeon_event.h"
 #include "features/meta/events/dungeon_event_map.h"
 #include "features/meta/events/dungeon_event_popups.h"
+#include "features/meta/events/snowman_entry.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/raid/enter_raid.h"
 #include "platform/scene/tween.h"
@@ -55,7 +56,7 @@ bool IsArena(const std::string& mod) { return mod == "Arena" || mod == "LegendAr
 
 // The character of an event on the map, with the call that its tap makes, or none while the event has none there.
 std::pair<Handle<WorldMapNPC>, std::string> EventCharacterOf(const WorldMap& map, int eventID) {
-  for (const char* screen : {"DungeonEventPopup", "DirectDungeonEvent"}) {
+  for (const char* screen : {"DungeonEventPopup", "DirectDungeonEvent", "SnowmanDungeonEvent"}) {
     const std::string call = Format("{0}|{1}", screen, eventID);
     if (const Handle<WorldMapNPC> npc = map.GetNPC("ShowPopup:" + call)) return {npc, call};
   }
@@ -291,6 +292,7 @@ Routine ResumeBattle::OpenMenu(Handle<ResumeBattle> self, Ref<ParameterBase> see
       direct->SetMasterDungeon(modID);
       co_return start(direct);
     }
+    if (const Handle<SnowmanDungeonEventMenu> snowman = screen->As<SnowmanDungeonEventMenu>()) co_return start(snowman);
     const Handle<DungeonEventPopup> popup = screen->As<DungeonEventPopup>();
     if (!popup) co_return giveUpWaiting("the event's pop-up is neither kind");
     const auto eventMap = New<Handle<ScenePopupController>>();

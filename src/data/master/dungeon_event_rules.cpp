@@ -1,8 +1,12 @@
 #include "data/master/dungeon_event_rules.h"
 
+#include "battle/model/card_info.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
+#include "data/player/battle_setting.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
 
@@ -77,3 +81,56 @@ bool CanEnterFree(const Ref<DungeonEventInfo>& record, DateTime now) {
 }
 
 }  // namespace DungeonEventRules
+
+namespace SnowmanRules {
+
+namespace {
+
+constexpr const char* kSnowmanType = "Snowman";
+
+bool IsSnowman(const Ref<MasterCard>& card) { return card && card->Type == kSnowmanType; }
+
+}  // namespace
+
+bool IsSnowmanDungeon(const MasterDungeonEventDungeon& dungeon) {
+  const Value* entry = dungeon.SettingParams.Find("SnowmanEntry");
+  return entry && entry->IsBool() && entry->To<bool>();
+}
+
+int EntriesToday(const UserInfo& user, DateTime now) {
+  return now > user.SnowmanEnterInitDate ? 0 : user.SnowmanEnterCount;
+}
+
+DateTime NextReset(DateTime now) { return now.Date().AddDays(1); }
+
+int EnterPrice(int used) {
+  const ConstValue& tune = *MasterTable::Const();
+  const int paid = std::max(used - tune.SnowmanFreeEnterCount - tune.SnowmanAdEnterCount, 0);
+  return tune.SnowmanEnterPriceBase + paid * tune.SnowmanEnterPriceInc;
+}
+
+std::string EntryKind(int used) {
+  const ConstValue& tune = *MasterTable::Const();
+  if (used < tune.SnowmanFreeEnterCount) return kFree;
+  if (used < tune.SnowmanFreeEnterCount + tune.SnowmanAdEnterCount) return kAd;
+  return kCash;
+}
+
+List<Ref<MasterCard>> NeededCards(const UserInfo& user) {
+  const List<Ref<MasterCard>> snowmen = MasterTable::Instance().MasterCard.Where(IsSnowman);
+  const List<Ref<MasterCard>> owned = snowmen.Where([&](const Ref<MasterCard>& card) {
+    return user.allCards.Any([&](const Ref<CardInfo>& mine) { return mine->MasterCardID == card->ID; });
+  });
+  if (!owned.Empty()) return owned;
+  return snowmen.Where([](const Ref<MasterCard>& card) { return card->Enabled; });
+}
+
+List<Ref<MasterCard>> CardsInDeck(const UserInfo& user, int deckIndex) {
+  const Ref<BattleSetting> deck = user.BattleSetting.GetOr(deckIndex);
+  if (!deck) return {};
+  return user.allCards.Where([&](const Ref<CardInfo>& card) { return deck->CardList.Contains(card->ID); })
+      .Select(&CardInfo::GetMasterCard)
+      .Where(IsSnowman);
+}
+
+}  // namespace SnowmanRules

@@ -3,6 +3,7 @@
 #include "base/date_time.h"
 
 struct DungeonEventInfo;
+struct MasterCard;
 struct MasterDungeonEvent;
 struct MasterDungeonEventDungeon;
 struct MasterEventDungeonTicketShop;
@@ -43,3 +44,28 @@ bool TookFreeTicketToday(const Ref<DungeonEventInfo>& record, DateTime now);
 bool CanEnterFree(const Ref<DungeonEventInfo>& record, DateTime now);
 
 }  // namespace DungeonEventRules
+
+// The snowman event's dungeon: each server day a few entries are free, a few more follow an advert, and the rest cost
+// diamonds at a price that rises with each; it is played with the player's snowman heroes.
+namespace SnowmanRules {
+
+inline constexpr const char* kFree = "Free";
+inline constexpr const char* kAd = "Ad";
+inline constexpr const char* kCash = "Cash";
+
+// A dungeon of an event entered by the snowman's rule rather than for tickets: its settings' "SnowmanEntry".
+bool IsSnowmanDungeon(const MasterDungeonEventDungeon& dungeon);
+// Entries used on the server's day of `now`: none once the count's reset has passed.
+int EntriesToday(const UserInfo& user, DateTime now);
+// When a count begun at `now` starts again: the next midnight of the server's day.
+DateTime NextReset(DateTime now);
+// The diamonds of the next entry after `used` entries today.
+int EnterPrice(int used);
+// How the next entry after `used` entries is paid: free, by an advert, or in diamonds.
+std::string EntryKind(int used);
+// The snowman heroes an entry asks for: those the player owns, or, while they own none, every one there is.
+List<Ref<MasterCard>> NeededCards(const UserInfo& user);
+// The snowman heroes in a deck, each owned card once.
+List<Ref<MasterCard>> CardsInDeck(const UserInfo& user, int deckIndex);
+
+}  // namespace SnowmanRules

@@ -52,6 +52,21 @@ bool EntersFree(const MasterDungeonEvent& event, const MasterDungeonEventDungeon
          dungeon.EnterUsingType == TicketName(event.ID) && CanEnterFree(record, now);
 }
 
+// The snowman's entry: the server counts the day's entries and takes the diamonds of a paid one; the game names the
+// kind it offered, so that a count changed meanwhile is refused rather than charged otherwise. A player of two
+// memberships enters without the advert.
+void EnterSnowman(CloudCall& call, int deckIndex) {
+  const Ref<UserInfo> user = call.user();
+  const int used = SnowmanRules::EntriesToday(*user, call.now);
+  const std::string kind = SnowmanRules::EntryKind(used);
+  call.Require(call.params.Text("SnowmanEntry") == kind, "SNOWMAN_ENTRY_CHANGED");
+  call.Require(SnowmanRules::CardsInDeck(*user, deckIndex).Count() >= SnowmanRules::NeededCards(*user).Count(),
+               "SNOWMAN_REQUIRED");
+  if (kind == SnowmanRules::kCash) Charge(call, "Cash", SnowmanRules::EnterPrice(used));
+  user->SnowmanEnterCount = used + 1;
+  user->SnowmanEnterInitDate = SnowmanRules::NextReset(call.now);
+}
+
 void Record(List<int>& counts, int index, int add) {
   while (counts.Count() <= index) counts.Add(0);
   counts[index] += add;
@@ -75,7 +90,9 @@ CLOUD_FUNCTION(DungeonEventDungeonStart) {
                   .deckIndex = call.params.Index("BattleSettingIndex", user->BattleSetting.Count())};
   plan.seedFields.Set("EventID", event->ID);
   if (call.params.Has("FriendInfoID")) plan.seedFields.Set("AdditionalCards", List<Value>{BorrowFriendCard(call)});
-  if (EntersFree(*event, *dungeon, record, call.now)) {
+  if (SnowmanRules::IsSnowmanDungeon(*dungeon)) {
+    EnterSnowman(call, plan.deckIndex);
+  } else if (EntersFree(*event, *dungeon, record, call.now)) {
     record->LastFreeEnterData = call.now;
   } else if (dungeon->EnterUsingValue > 0) {
     Charge(call, dungeon->EnterUsingType, dungeon->EnterUsingValue);

@@ -19,6 +19,7 @@
 #include "features/meta/events/dungeon_event_popups.h"
 #include "features/meta/events/dungeon_event_result.h"
 #include "features/meta/events/dungeon_event_shop.h"
+#include "features/meta/events/snowman_entry.h"
 #include "features/meta/events/ticket_station.h"
 #include "features/modes/rank/user_event_rank_menu.h"
 #include "features/shop/random_box.h"
@@ -325,6 +326,69 @@ TEST_F(DungeonEventRoad, TheSledRunsAreEnteredFreeOnceADayThenForTicketsChargedA
   driver->WaitUntil([] { return bool(Scenes::Find<DirectDungeonEventResult>()); }, "the run's result");
   ReadOn([&] { return driver->IsVisible("btnDirectRetry"); });
   ExpectNoNotYet("the sled runs");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// Snowman Hill: the day's second free climb, then one after an advert, then one for diamonds; the server counts them.
+TEST_F(DungeonEventRoad, TheSnowmanHillIsClimbedFreeThenAfterAnAdvertThenForDiamonds) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("Cash", 500);
+    profile.Set("SnowmanEnterCount", 1);  // one free climb this morning
+    profile.Set("SnowmanEnterInitDate", "2026-12-30T00:00:00Z");
+  });
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("SnowmanHill/col");
+  driver->WaitUntil([] { return bool(Scenes::Find<SnowmanDungeonEventMenu>()); }, "the snowman's hill");
+  driver->Wait(1);
+  Shot("snowman-menu");
+  const auto climbed = [&](const char* button) {
+    driver->WaitFor(button);
+    Tap(button);
+    PlayBattle(BestCombinationBot);
+    ASSERT_TRUE(Battle()->master->battleStatus->Clear) << "a newcomer knocks the snowmen down";
+    driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventDungeonResult>()); }, "the result");
+    driver->WaitFor("btnJustClaim");
+    Tap("btnJustClaim");
+    ReadOn([&] { return driver->IsVisible("btnRetry"); });
+  };
+  const int gold = Player()->Gold;
+  climbed("snowmanFree");
+  Shot("snowman-result");
+  EXPECT_GT(Player()->Gold, gold) << "the snowmen drop gold";
+  EXPECT_EQ(Player()->SnowmanEnterCount, 2);
+  Tap("btnRetry");
+  driver->WaitUntil([] { return Scenes::Find<SnowmanDungeonEventMenu>()->IsActive(); }, "the hill again");
+  EXPECT_FALSE(driver->IsVisible("snowmanFree")) << "the day's free climbs are used";
+  Shot("snowman-advert");
+  climbed("snowmanAd");
+  EXPECT_EQ(Player()->SnowmanEnterCount, 3);
+  EXPECT_EQ(Player()->Cash, 500) << "a climb after an advert is free";
+  Tap("btnRetry");
+  driver->WaitUntil([] { return Scenes::Find<SnowmanDungeonEventMenu>()->IsActive(); }, "the hill once more");
+  driver->WaitFor("snowmanCash");
+  driver->Wait(0.5f);
+  Shot("snowman-diamonds");
+  EXPECT_EQ(Scenes::Find<SnowmanDungeonEventMenu>()->entryPanel->cashEnterPrice->GetText(), "50");
+  Tap("snowmanCash");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the paid climb");
+  EXPECT_EQ(Player()->Cash, 450);
+  EXPECT_EQ(Player()->SnowmanEnterCount, 4);
+  // Cut off after its first move, the paid climb is taken up over the hill, unpaid again, and ends on its result.
+  WaitForTheCover();
+  PlayBattle(BestCombinationBot, 1);
+  ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+  RestartAndResume();
+  EXPECT_TRUE(Scenes::Find<SnowmanDungeonEventMenu>(Search::WithInactive)) << "the climb stands over the hill";
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->master->battleStatus->Clear);
+  driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventDungeonResult>()); }, "the climb's result");
+  EXPECT_EQ(Player()->Cash, 450);
+  EXPECT_EQ(Player()->SnowmanEnterCount, 4);
+  ExpectNoNotYet("the snowman's hill");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 

@@ -88,7 +88,9 @@ Routine WorldMap::ShowNpcFuncPopup(Handle<WorldMapNPC> npc, std::string call, Np
     if (Text::Contains(words[0], "DungeonEvent") && words.Count() > 1) {
       const int eventID = Text::ParseInt(words[1]);
       const char* method =
-          words[0] == "DungeonEventPopup" || words[0] == "DirectDungeonEvent" ? "Init" : "InitByNpcToken";
+          words[0] == "DungeonEventPopup" || words[0] == "DirectDungeonEvent" || words[0] == "SnowmanDungeonEvent"
+              ? "Init"
+              : "InitByNpcToken";
       if (!screen->GetNode()->CallByName(method, {eventID})) Log::Error("{0} takes no event", words[0]);
     }
     if (callback) callback(screen);

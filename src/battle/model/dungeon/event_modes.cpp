@@ -65,6 +65,8 @@ void AddEventDrops(MonsterInfo& monster, BattleSnapShot& state, const MasterDung
     entry->Chance = drop->Chance;
     entry->DropCondition = ParseEnum<MonsterEvent>(drop->EventType);
     entry->MineHardCode = drop->Extra;
+    // A row's Extra filters by regeneration; what falls is of no sub-kind but the event's own tokens.
+    entry->Extra = entry->RewardType == "DungeonEventToken" ? row.EventID : -1;
     if (entry->RewardType == "RandomBox") OpenRandomBox(*entry, state);
     monster.DropInfos.Add(entry);
   }

@@ -92,7 +92,7 @@ Vec2 ZuduZoredeGrid::Arrange(std::vector<Slot>& slots, std::optional<float>, std
 
 // ---- A die ----
 
-std::string DiceResultView::FaceOf(int value) { return Format("dice_face_{0}", std::clamp(value, 1, 6)); }
+std::string DiceResultView::FaceOf(int value) const { return diceResultTexture.GetOr(value - 1, ""); }
 
 void DiceResultView::Init() {
   diceResult->SetActive(false);
@@ -106,20 +106,21 @@ void DiceResultView::OffAllEff() {
   }
 }
 
+// A value without a face of its own leaves the die blank rather than showing another number.
 void DiceResultView::ShowNoAnim(int result) {
-  diceResult->SetSprite(FaceOf(result));
-  diceResult->SetActive(true);
+  const std::string face = FaceOf(result);
+  diceResult->SetSprite(face);
+  diceResult->SetActive(!face.empty());
 }
 
 Routine DiceResultView::Show(int result, float delay) {
-  if (const Handle<Node> effect = diceResultEff.GetOr(std::clamp(result, 1, 6) - 1, Handle<Node>())) {
-    effect->SetActive(true);
-  }
-  diceResult->SetSprite(FaceOf(result));
+  if (const Handle<Node> effect = diceResultEff.GetOr(result - 1, Handle<Node>())) effect->SetActive(true);
+  const std::string face = FaceOf(result);
+  diceResult->SetSprite(face);
   co_await Seconds(std::max(delay - 0.25f, 0.0f));
   if (diceResultEndEff) diceResultEndEff->SetActive(true);
   co_await Seconds(0.25f);
-  diceResult->SetActive(true);
+  diceResult->SetActive(!face.empty());
 }
 
 // ---- The rows ----

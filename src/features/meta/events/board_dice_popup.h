@@ -48,13 +48,17 @@ class DiceResultView : public Component {
   Handle<Sprite> diceResult;
   Handle<Node> diceResultEndEff;     // [optional]
   List<Handle<Node>> diceResultEff;  // [optional] one effect per face, the first for a one
+  // The picture of each face, the first for a one.
+  List<std::string> diceResultTexture = {"dice_face_1", "dice_face_2", "dice_face_3",
+                                         "dice_face_4", "dice_face_5", "dice_face_6"};
 
   void Init();
   void OffAllEff();
   void ShowNoAnim(int result);
   Routine Show(int result, float delay);
 
-  static std::string FaceOf(int value);
+  // The picture of a face, none for a value the die has no face for.
+  std::string FaceOf(int value) const;
 };
 
 // A tile of the board: its reward, or its push on or back, in the colour of its kind.

@@ -1,49 +1,83 @@
 #include "features/meta/events/snowman_entry.h"
 
-#include "battle/model/card_info.h"
+#include "battle/engine/game_master.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/client/outside/ad_manager.h"
 #include "data/master/const_value.h"
+#include "data/master/dungeon_event_rules.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_card.h"
+#include "data/master/master_dungeon_event.h"
 #include "data/master/master_table.h"
+#include "data/master/monster_drop_info.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/stages/dungeon_detail_info.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
+#include "platform/device/preferences.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
 
 namespace {
 
-constexpr const char* kSnowman = "Snowman";
+constexpr const char* kAdType = "EnterSnowman";
+constexpr const char* kRefreshRoutine = "UpdateByTimer";
 
 const ConstValue& Tunables() { return *MasterTable::Const(); }
 
+bool IsCoverScreen(const std::string& name) {
+  return name == "Battle2" || name == "CardBook" || name == "RuneBook" || name == "ShopMenu";
+}
+
+// What the dungeon's monsters drop: its first rule, once for each monster of its stages that the rule names.
+void ShowDrops(DungeonDetailInfo& details, const MasterDungeonEventDungeon& dungeon) {
+  const Ref<MaterMonsterDropInfo> rule = dungeon.DropInfos.GetOr(0);
+  if (!rule || rule->RewardType.empty()) return;
+  int placed = 0;
+  for (const int stage : dungeon.Stages) {
+    placed += MasterTable::Instance().MasterDungeonEventStage[stage]->Monsters.Count(
+        [&](int monster) { return rule->MonsterIDs.Contains(monster); });
+  }
+  if (placed == 0) return;
+  const bool certain = rule->Chance >= 1;
+  details.SetDropItem(New<GeneralReward>(rule->RewardType, rule->RewardValue), certain ? placed : 0, placed);
+  if (certain && details.dropItemCnt) details.dropItemCnt->SetText(Format("x{0}", placed));
+}
+
 }  // namespace
+
+// ---- The panel ----
 
 Ref<UserInfo> EnterSnowmanPopup::Player() const { return AppServices::CurrentUser(); }
 
-int EnterSnowmanPopup::GetEnterPrice(int used) {
-  const ConstValue& tune = Tunables();
-  const int paid = std::max(used - tune.SnowmanFreeEnterCount - tune.SnowmanAdEnterCount, 0);
-  return tune.SnowmanEnterPriceBase + paid * tune.SnowmanEnterPriceInc;
+Handle<ScenePopupController> EnterSnowmanPopup::Screen() const {
+  return GetNode()->GetInParents<ScenePopupController>();
 }
 
+int EnterSnowmanPopup::GetEnterPrice(int used) { return SnowmanRules::EnterPrice(used); }
+
 List<Ref<MasterCard>> EnterSnowmanPopup::GetNeedSnowmanCard(const UserInfo& user) {
-  const auto snowmen = MasterTable::Instance().MasterCard.Where(
-      [](const Ref<MasterCard>& card) { return card && card->Type == kSnowman; });
-  const auto owned = snowmen.Where([&](const Ref<MasterCard>& card) {
-    return user.allCards.Any([&](const Ref<CardInfo>& mine) { return mine->MasterCardID == card->ID; });
-  });
-  if (!owned.Empty()) return owned;
-  return snowmen.Where([](const Ref<MasterCard>& card) { return card->Enabled; });
+  return SnowmanRules::NeededCards(user);
 }
+
+List<Ref<MasterCard>> EnterSnowmanPopup::GetUsingSnowmanCard() const {
+  const Ref<UserInfo> user = Player();
+  const Handle<SnowmanDungeonEventMenu> menu = GetNode()->GetInParents<SnowmanDungeonEventMenu>();
+  if (!user || !menu) return {};
+  return SnowmanRules::CardsInDeck(*user, menu->DeckIndex());
+}
+
+void EnterSnowmanPopup::OnEnable() { StartRoutine(UpdateByTimer(), kRefreshRoutine); }
 
 void EnterSnowmanPopup::Refresh() {
   const Ref<UserInfo> user = Player();
   if (!user) return;
   const DateTime now = Util::GetServerTime();
-  const TimeSpan toReset = now.Date().AddDays(1) - now;
+  const TimeSpan toReset = SnowmanRules::NextReset(now) - now;
   if (resetTime && toReset.ticks > 0) {
     resetTime->SetText(FormatLocal("POPUP_ARENA_RESET_TIME", Format("{0:D2}:{1:D2}:{2:D2}", toReset.Hours(),
                                                                     toReset.Minutes(), toReset.Seconds())));
@@ -58,7 +92,7 @@ void EnterSnowmanPopup::Refresh() {
     }
     initTimer->SetText(text);
   }
-  const int used = user->GetSnowmanEnterCount();
+  const int used = SnowmanRules::EntriesToday(*user, now);
   if (freeEnterCount) freeEnterCount->SetText(Format("( {0} / {1} )", free - used, free));
   if (adEnterCount) adEnterCount->SetText(Format("( {0} / {1} )", free + ads - used, ads));
   if (cashEnterPrice) cashEnterPrice->SetText(std::to_string(GetEnterPrice(used)));
@@ -80,7 +114,7 @@ Routine EnterSnowmanPopup::UpdateByTimer() {
 bool EnterSnowmanPopup::PassesRequirement() {
   const Ref<UserInfo> user = Player();
   if (GetUsingSnowmanCard().Count() >= GetNeedSnowmanCard(*user).Count()) return true;
-  ClientUtil::ShowPopupBox(GetLocalStr("SNOWMAN_REQUIRED"), GetNode()->GetInParents<ScenePopupController>());
+  ClientUtil::ShowPopupBox(GetLocalStr("SNOWMAN_REQUIRED"), Screen());
   return false;
 }
 
@@ -88,23 +122,114 @@ void EnterSnowmanPopup::OnChocoEnter() { StartSnowManEventDungeon(); }
 
 void EnterSnowmanPopup::OnChocoEnterAd() { StartSnowManEventDungeonWithAd(); }
 
-// The checks come first; starting the dungeon itself is the snowman event's own screen's.
+// A free entry, or one for diamonds once the day's free and advert entries are used; the server takes the price.
 void EnterSnowmanPopup::StartSnowManEventDungeon() {
   const Ref<UserInfo> user = Player();
   if (!user || !PassesRequirement()) return;
-  const int used = user->GetSnowmanEnterCount();
-  if (used >= Tunables().SnowmanFreeEnterCount) {
-    user->OnUsing("Cash", GetEnterPrice(used),
-                  {.listener = Ref<Object>(GetNode()->GetInParents<ScenePopupController>().Lock())});
+  const int used = SnowmanRules::EntriesToday(*user, Util::GetServerTime());
+  if (used >= Tunables().SnowmanFreeEnterCount &&
+      !user->OnUsing("Cash", GetEnterPrice(used), {.listener = Ref<Object>(Screen().Lock())})) {
+    return;
+  }
+  if (const Handle<SnowmanDungeonEventMenu> menu = GetNode()->GetInParents<SnowmanDungeonEventMenu>()) {
+    menu->SendBattleStartPacket(SnowmanRules::EntryKind(used));
   }
 }
 
+// An entry after an advert; a player of two memberships is spared the advert.
 void EnterSnowmanPopup::StartSnowManEventDungeonWithAd() {
   const Ref<UserInfo> user = Player();
-  if (!user || !PassesRequirement() || user->IsDoubleMember()) return;
-  AdManager::Instance().ShowAd("EnterSnowman", [] {});
+  if (!user || !PassesRequirement()) return;
+  if (user->IsDoubleMember()) {
+    if (const Handle<ScenePopupController> screen = Screen()) {
+      screen->SendToFather(EPopupMsg::ShowAdRemovedToast, {kAdType});
+    }
+    return OnNormalChocoStart();
+  }
+  const Handle<EnterSnowmanPopup> self = this;
+  AdManager::Instance().ShowAd(
+      kAdType,
+      [self] {
+        if (self) self->OnNormalChocoStart();
+      },
+      [self] {
+        if (self) ClientUtil::ShowPopupBox(GetLocalStr("NO_MORE_ADS"), self->Screen());
+      });
+}
+
+void EnterSnowmanPopup::OnNormalChocoStart() {
+  if (const Handle<SnowmanDungeonEventMenu> menu = GetNode()->GetInParents<SnowmanDungeonEventMenu>()) {
+    menu->SendBattleStartPacket(SnowmanRules::kAd);
+  }
 }
 
 void EnterSnowmanPopup::ShowMonsterCards() {
-  ClientUtil::LoadScene<ScenePopupController>("RelativeCardPopup", {}, GetNode()->GetInParents<ScenePopupController>());
+  ClientUtil::LoadScene<ScenePopupController>("RelativeCardPopup", {}, Screen());
+}
+
+// ---- The event's screen ----
+
+void SnowmanDungeonEventMenu::Init(int eventID) {
+  const MasterTable& tables = MasterTable::Instance();
+  masterEvent = tables.MasterDungeonEvent[eventID];
+  masterDungeon = tables.MasterDungeonEventDungeon[masterEvent->Dungeons[0]];
+  battleSettingSelector->Apply(user, this, Preferences::GetInt(BattleSettingSelector::kCachedIndexKey, 0));
+  dungeonPreviewPanel->SetDungeonName(masterEvent->GetName(), "");
+  dungeonPreviewPanel->SetBackground(masterDungeon->Img);
+  const List<Ref<MasterMonster>> monsters = masterDungeon->GetMonsterList();
+  dungeonPreviewPanel->SetMonsters(monsters, nullptr, true, true, "", false, "");
+  dungeonPreviewPanel->ShowDungeonDetailInfo();
+  if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo) {
+    details->SetMonsterInfo(user, monsters);
+    ShowDrops(*details, *masterDungeon);
+  }
+  dungeonDescLabel->SetText(masterEvent->GetDesc());
+  Send(EPopupMsg::HideTargetNpc, {true});
+  entryPanel->Refresh();
+}
+
+int SnowmanDungeonEventMenu::DeckIndex() const { return battleSettingSelector->battleSettingIndex; }
+
+void SnowmanDungeonEventMenu::SendBattleStartPacket(const std::string& kind) {
+  if (father) {
+    SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, DungeonEventRules::kMode, masterDungeon->ID});
+  }
+  const Dict params{{"DungeonID", masterDungeon->ID},
+                    {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                    {"BattleSettingIndex", DeckIndex()},
+                    {"SnowmanEntry", kind}};
+  const Handle<SnowmanDungeonEventMenu> self = this;
+  ModeBattle::Start(user, DungeonEventRules::kMode, params, this,
+                    [self](const Ref<GameMaster>& engine, const Dict& reply) {
+                      self->entryPanel->Refresh();
+                      ModeBattle::OpenBattle(engine, self);
+                      if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
+                        ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
+                      }
+                    });
+}
+
+void SnowmanDungeonEventMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  NpcFuncPopup::OnMessage(sender, msg, param);
+  const std::string senderName = sender ? sender->GetName() : "";
+  switch (msg) {
+    using enum EPopupMsg;
+    case Opened:
+      if (IsCoverScreen(senderName)) SetActive(false);
+      break;
+    case Closed:
+      if (IsCoverScreen(senderName) && !sceneClosed) SetActive(true);
+      break;
+    case UserInfoUpdated:
+      entryPanel->Refresh();
+      battleSettingSelector->UpdateComfortLevel();
+      break;
+    case GoToWorldMap: Close(); break;
+    default: break;
+  }
+}
+
+void SnowmanDungeonEventMenu::Close() {
+  Send(EPopupMsg::HideTargetNpc, {false});
+  NpcFuncPopup::Close();
 }

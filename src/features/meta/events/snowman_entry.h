@@ -1,14 +1,19 @@
 #pragma once
 
-#include "platform/scene/node.h"
+#include "ui/framework/boxes/npc_func.h"
 
+class BattleSettingSelector;
+class DungeonPreviewPanel;
 class Label;
 class TooltipBtn;
 struct MasterCard;
+struct MasterDungeonEvent;
+struct MasterDungeonEventDungeon;
 struct UserInfo;
 
 // The entry panel of the snowman event: the day's free, advert and diamond entries with their counts and price, and
-// the checks before an entry. Starting the snowman dungeon itself is left to the event's own screen.
+// the checks before an entry. It counts while it is shown; an entry that passes its checks is started by the
+// snowman event's screen around it.
 class EnterSnowmanPopup : public Component {
  public:
   Handle<Label> infoSub;            // [optional]
@@ -35,16 +40,43 @@ class EnterSnowmanPopup : public Component {
   void StartSnowManEventDungeon();
   void StartSnowManEventDungeonWithAd();
   void ShowMonsterCards();
-  void OnNormalChocoStart() {}
+  // After the advert: the entry that the advert paid for.
+  void OnNormalChocoStart();
   // The diamonds of the next entry after `used` entries today.
   static int GetEnterPrice(int used);
   static List<Ref<MasterCard>> GetNeedSnowmanCard(const UserInfo& user);
-  static List<Ref<MasterCard>> GetUsingSnowmanCard() { return {}; }
+  // The snowman heroes of the deck chosen on the screen around the panel.
+  List<Ref<MasterCard>> GetUsingSnowmanCard() const;
   // Shows the counts and the price once a second.
   Routine UpdateByTimer();
   void Refresh();
 
+ protected:
+  void OnEnable() override;
+
  private:
   Ref<UserInfo> Player() const;
+  Handle<ScenePopupController> Screen() const;
   bool PassesRequirement();
+};
+
+// "SnowmanDungeonEvent": the snowman event's one dungeon, opened from its character on the map: what it holds, the
+// deck to take, and the entry panel.
+class SnowmanDungeonEventMenu : public NpcFuncPopup {
+ public:
+  Handle<DungeonPreviewPanel> dungeonPreviewPanel;
+  Handle<BattleSettingSelector> battleSettingSelector;
+  Handle<Label> dungeonDescLabel;
+  Handle<EnterSnowmanPopup> entryPanel;
+  Ref<MasterDungeonEvent> masterEvent;
+  Ref<MasterDungeonEventDungeon> masterDungeon;
+
+  using NpcFuncPopup::Init;
+  void Init(int eventID);
+  // The index of the deck chosen.
+  int DeckIndex() const;
+  // Starts the dungeon for an entry of `kind`: "Free", "Ad" or "Cash", as the panel offered it.
+  void SendBattleStartPacket(const std::string& kind);
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  void Close() override;
 };

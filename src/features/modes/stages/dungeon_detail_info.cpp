@@ -114,7 +114,8 @@ std::string DescBoxManager::GetDesc(const Ref<MasterCard>& card) const {
 }
 
 void DungeonDetailInfo::OnCreate() {
-  for (const Handle<Node>& group : {basicRoot, threeStarRoot, firstClearRoot, runeDropRoot, cardPieceRoot}) {
+  for (const Handle<Node>& group :
+       {basicRoot, threeStarRoot, firstClearRoot, runeDropRoot, dropItemRoot, cardPieceRoot}) {
     if (group) group->SetActive(false);
   }
   for (const Handle<UIList>& list : {clearRewards, dailyFirstClearRewards}) {

@@ -25,4 +25,22 @@ TEST_F(ScreenTest, ADieLightsTheEffectOfItsFaceAndNoOther) {
   EXPECT_FALSE(die->diceResultEndEff->IsActive());
 }
 
+// Each value shows the picture the scene gives its face; a value with no face leaves the die blank.
+TEST_F(ScreenTest, ADieShowsThePictureOfItsFaceAndNoneForAValueWithoutOne) {
+  const auto die = Show<DiceResultView>(R"(<Widget component="DiceResultView" diceResultTexture="one two three">
+      <Sprite id="diceResult"/></Widget>)");
+  ASSERT_EQ(die->diceResultTexture, (List<std::string>{"one", "two", "three"}));
+  die->ShowNoAnim(3);
+  EXPECT_EQ(die->diceResult->SpriteName(), "three");
+  EXPECT_TRUE(die->diceResult->IsActive());
+  for (int value : {0, 4}) {
+    die->Init();
+    die->StartRoutine(die->Show(value, 0.25f));
+    Settle();
+    EXPECT_FALSE(die->diceResult->IsActive()) << value;
+    die->ShowNoAnim(value);
+    EXPECT_FALSE(die->diceResult->IsActive()) << value;
+  }
+}
+
 }  // namespace
