@@ -450,6 +450,25 @@ TEST_F(ShopRoad, TheMembershipOfferShowsStorePricesAndABuyGrantsNothingWithoutTh
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
+
+  // The shop's page of memberships, beside the diamonds: the boxes and the packages, asked about before the store.
+  Tap("shop");
+  driver->WaitFor("ShopMenu/CashCharge");
+  Tap("CashCharge");
+  Tap("storePage/Membership");
+  driver->WaitFor("membershipPage/tripleMemberPack/buyPack");
+  driver->Wait(0.5f);
+  driver->Expect("membershipPage/summonMembership/price", "$9.99");
+  driver->Expect("membershipPage/tripleMemberOriPrice", "$19.97");
+  Shot("membership-page");
+  Tap("membershipPage/tripleMemberPack/buyPack");
+  AskTheStore("membership-page-question");
+  EXPECT_EQ(Player()->Cash, cash);
+  EXPECT_EQ(Player()->GetMembershipCount(), 0);
+  Tap("ShopMenu/back");
+  driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
+
+  // The offer of memberships from the profile.
   Tap("profile");
   driver->Wait(0.5f);
   Tap("members");
@@ -465,6 +484,13 @@ TEST_F(ShopRoad, TheMembershipOfferShowsStorePricesAndABuyGrantsNothingWithoutTh
   Tap("PopupBox/ok");
   EXPECT_EQ(Player()->Cash, cash);
   EXPECT_EQ(Player()->GetMembershipCount(), 0);
+  driver->Expect("tripleMemberPack/price", "$14.99");
+  driver->Expect("tripleMemberOriPrice", "$19.97");
+  EXPECT_FALSE(driver->IsVisible("maxMemberPack")) << "the triple package first";
+  Tap("tripleMemberPack/buyPack");
+  driver->WaitFor("PopupBox/ok");
+  Tap("PopupBox/ok");
+  EXPECT_TRUE(Player()->OneTimeShopHistory.Empty());
 }
 
 // The level-up pack is sold by the store alone: its buy says so and grants nothing. Once bought (a verified receipt,

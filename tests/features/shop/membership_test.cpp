@@ -1,8 +1,10 @@
 #include "features/shop/membership.h"
 #include "core/server_clock.h"
 #include "data/player/user_info.h"
+#include "features/shop/one_time_shop_item.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/membership_box.h"
 
@@ -36,6 +38,90 @@ TEST_F(ScreenTest, TheMembershipOfferCountsTheRunningOnesAndABoxTurnsOffWhenItsM
   EXPECT_EQ(offer->bonusViewer->desc->GetText(), ClientUtil::GetLocalStr("DESC_MEMBERSHIP_BONUS_1"));
   for (const auto& set : offer->bonusViewer->bonusIconList) EXPECT_NE(set->icon->GetColor(), Color()) << "greyed";
   Util::ResetServerClock();
+}
+
+}  // namespace
+
+namespace {
+
+// The separate prices add up the numbers of the boxes' price texts, and take the sign of the full package's price.
+TEST(MembershipPrices, TheNumbersOfPriceTextsAndTheirSign) {
+  struct Case {
+    const char* text;
+    double number;
+    const char* sign;
+  };
+  for (const Case& c : {Case{"$4.99", 4.99, "$"}, Case{"1,200 won", 1200, ""}, Case{"€3,300.50", 3300.5, "€"},
+                        Case{"Not in the store", 0, ""}, Case{"-2", -2, ""}, Case{"₩12,000", 12000, "₩"}}) {
+    EXPECT_DOUBLE_EQ(ShopPage_Membership::PriceIn(c.text), c.number) << c.text;
+    EXPECT_EQ(ShopPage_Membership::CurrencySign(c.text), c.sign) << c.text;
+  }
+}
+
+class MembershipPackTest : public ScreenTest {
+ protected:
+  Handle<SuggestMemberShipPopup> OpenOffer() {
+    return Open<SuggestMemberShipPopup>("DoubleMemberSuggest", [&](auto screen) { screen->Init(user); });
+  }
+};
+
+// The triple package stands in for the full one while it sells, and both show what their memberships cost one by one.
+TEST_F(MembershipPackTest, TheTriplePackageIsOfferedBeforeTheFullOneWithTheSeparatePrices) {
+  hub->storePrices = {{"membership.login", "$4.99"},       {"membership.diamond", "$9.99"},
+                      {"membership.gold", "$4.99"},        {"membership.stamina", "$4.99"},
+                      {"membership.summon", "$9.99"},      {"onetime.membership.triple", "$14.99"},
+                      {"onetime.membership.max", "$24.99"}};
+  const auto offer = OpenOffer();
+  ASSERT_TRUE(offer->tripleMemberPack && offer->maxMemberPack);
+  EXPECT_TRUE(offer->tripleMemberPack->IsActive());
+  EXPECT_FALSE(offer->maxMemberPack->IsActive()) << "the full package waits behind the triple";
+  EXPECT_EQ(offer->tripleMemberPack->price->GetText(), "$14.99");
+  EXPECT_EQ(offer->tripleMembershipItems.Count(), 3);
+  EXPECT_EQ(offer->maxMemberOriPrice->GetText(), "$34.95");
+  EXPECT_EQ(offer->tripleMemberOriPrice->GetText(), "$19.97");
+  EXPECT_TRUE(Text::Contains(offer->maxMemberTooltip->desc + offer->maxMemberTooltip->TOOLTIP_STRING,
+                             ClientUtil::GetLocalStr("PACKAGE_MAXMEMBERSHIP")));
+  Shot("membership-packs");
+
+  // Bought elsewhere before: the offer opens on the full package, without a turn.
+  user->OneTimeShopHistory.Add(22);
+  const auto again = OpenOffer();
+  EXPECT_FALSE(again->tripleMemberPack->IsActive());
+  EXPECT_TRUE(again->maxMemberPack->IsActive());
+  EXPECT_EQ(again->maxMemberPack->GetNode()->LocalScale(), Vec3(1, 1, 1));
+}
+
+// A package bought while it is shown shrinks away when nothing of its chain sells, and turns over to the next row of
+// its chain when something does.
+TEST_F(MembershipPackTest, ABoughtPackageShrinksAwayOrTurnsOverToTheNextOfItsChain) {
+  user->OneTimeShopHistory.Add(22);
+  auto offer = OpenOffer();
+  const Handle<OneTimeShopItem> max = offer->maxMemberPack;
+  ASSERT_TRUE(max->IsActive());
+  user->OneTimeShopHistory.Add(23);
+  offer->UpdateUserInfo(user);
+  engine->StepFor(OneTimeShopItem::kShrinkSeconds * 0.8f);
+  EXPECT_TRUE(max->IsActive());
+  EXPECT_LT(max->GetNode()->LocalScale().x, 0.9f) << "shrinking";
+  engine->StepFor(OneTimeShopItem::kShrinkSeconds);
+  EXPECT_FALSE(max->IsActive());
+
+  user->OneTimeShopHistory = {};
+  offer->Close();
+  Settle();
+  offer = OpenOffer();
+  const Handle<OneTimeShopItem> triple = offer->tripleMemberPack;
+  triple->nextItem = offer->maxMemberPack;
+  const Vec3 place = triple->GetNode()->LocalPosition();
+  user->OneTimeShopHistory.Add(22);
+  triple->Apply(user);
+  EXPECT_TRUE(offer->maxMemberPack->IsActive()) << "the next row comes up face down";
+  EXPECT_EQ(offer->maxMemberPack->GetNode()->LocalPosition(), place);
+  EXPECT_TRUE(triple->GetNode()->IsInside(offer->maxMemberPack->GetNode()));
+  engine->StepFor(OneTimeShopItem::kFlipDelay + OneTimeShopItem::kFlipSeconds + 0.1f);
+  EXPECT_FALSE(triple->IsActive());
+  EXPECT_TRUE(offer->maxMemberPack->IsActive());
+  EXPECT_NEAR(offer->maxMemberPack->GetNode()->LocalEuler().x, 0, 0.01);
 }
 
 }  // namespace

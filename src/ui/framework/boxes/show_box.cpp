@@ -128,7 +128,6 @@ void ShowConfirmDungeonPopup(Ref<UserInfo> user, PopupListener listener, std::st
 }
 
 void ShowSuggestMembershipPopup(Ref<UserInfo> user, PopupListener listener) {
-  if (!Scenes::Exists("DoubleMemberSuggest")) return NotYet("the offer of memberships");
   const auto fill = [user](Handle<ISuggestMemberShipPopup> offer) { offer->Init(user); };
   LoadScene<ISuggestMemberShipPopup>("DoubleMemberSuggest", fill, listener);
 }
