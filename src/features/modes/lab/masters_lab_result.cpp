@@ -79,7 +79,8 @@ void MastersLabResult::SendBattleEnd() {
         AppServices::Get().ClearBattleProgress();
         return self->GoMenu();
       }
-      // The end is asked for again by the menu button, which stays the way out.
+      // The menu button is the way out. The saved battle stays on the device and the server still holds it, so the
+      // next start takes the battle up again and sends its end once more.
       self->btnMenu->SetActive(true);
       self->btnGrid->Reposition();
       return;

@@ -47,14 +47,15 @@ void ConfirmDungeonEnter::OpenCardBook() {
   const Ref<IPopupMsgListener> opener = father;
   const Ref<UserInfo> player = user;
   Close();
-  if (opener) {
-    opener->OnMessage(nullptr, EPopupMsg::TopBarExtra,
-                      {true, List<Value>{"FireGem", "WaterGem", "EarthGem", "SuperGem", "SuperElixir"}});
-  }
   const bool lastFed = Preferences::GetInt(kSelectLastEnchantedCard, 1) != 0;
   ClientUtil::LoadScene<CardBook>(
       "CardBook",
       [player, opener, lastFed](Handle<CardBook> book) {
+        // The top bar shows the enchanting materials once the book stands, and goes back as it closes.
+        if (opener) {
+          opener->OnMessage(nullptr, EPopupMsg::TopBarExtra,
+                            {true, List<Value>{"FireGem", "WaterGem", "EarthGem", "SuperGem", "SuperElixir"}});
+        }
         book->Init(
             player,
             [opener] {

@@ -141,7 +141,9 @@ TEST_F(StageWidgets, TheCardBookOfAFullStoreLeavesTheMythHeroesOut) {
   ClientUtil::ShowConfirmDungeonPopup(user, hub, "SoulStone", [] {}, "");
   Settle();
   ASSERT_TRUE(Top<ConfirmDungeonEnter>());
+  const auto topBar = [](const std::string& line) { return line.starts_with("TopBarExtra "); };
   Top<ConfirmDungeonEnter>()->OpenCardBook();
+  EXPECT_FALSE(hub->heard.Any(topBar)) << "the materials wait for the book";
   Settle();
   const Handle<CardBook> book = Top<CardBook>();
   ASSERT_TRUE(book);
@@ -149,6 +151,31 @@ TEST_F(StageWidgets, TheCardBookOfAFullStoreLeavesTheMythHeroesOut) {
   ASSERT_TRUE(myth);
   EXPECT_FALSE(myth->IsActive());
   EXPECT_EQ(book->tier->GetSelectedIndex(), myth->SiblingIndex() - 1) << "the tier below the myth heroes";
+  EXPECT_FALSE(book->allItems.Any([](const auto& row) { return row->ci && row->ci->tier() >= 4 && !row->hide; }));
+
+  // The top bar's materials came once the book stood, and go as it closes.
+  const int shown = hub->heard.FindIndex(topBar);
+  ASSERT_GE(shown, 0) << Text::Join(hub->heard, ", ");
+  EXPECT_EQ(hub->heardParams[shown][0], Value(true));
+
+  // The filter's list, and its background, end a cell higher than a book's own.
+  const auto openedHeight = [this](const Handle<CardBook>& opened) {
+    opened->tier->Open();
+    engine->StepFor(0.5f);
+    const float height = opened->tier->dropDownBack->Height();
+    opened->tier->Close();
+    return height;
+  };
+  const float short_ = openedHeight(book);
+  const Handle<CardBook> plain =
+      Open<CardBook>("CardBook", [&](Handle<CardBook> other) { other->Init(user, {}, true, false); });
+  ASSERT_TRUE(plain);
+  const float cell = Widget::On(*myth)->Height();
+  EXPECT_NEAR(openedHeight(plain) - short_, cell, 1.5f);
+  driver->Back();
+  driver->Back();
+  Settle();
+  EXPECT_EQ(hub->heard.Where(topBar).Last(), "TopBarExtra - False") << Text::Join(hub->heard, ", ");
 }
 
 TEST_F(StageWidgets, TheDetailsPageThroughMonstersAndCards) {
