@@ -167,6 +167,8 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
   void ShowNpcs(bool shown);
 
   Routine LoadGameStartScene(Handle<GameContentToken> token, MenuCallback callBackLoadDone);
+  // New books that a chapter clear opened are presented one by one; then the offers of the clear.
+  Routine AfterChapterClear(int chapterNumber, List<int> openedBooks);
   void LeaveMenu();
   void ReturnFromMenu(bool centred);
   void OnOutpostListOpened();

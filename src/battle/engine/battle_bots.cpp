@@ -3,6 +3,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_model.h"
+#include "battle/rules/components/extra_component.h"
 #include "battle/rules/monsters/monster_info.h"
 
 namespace {
@@ -104,8 +105,12 @@ bool PlayOut(GameMaster& engine, Bot bot, int turnLimit) {
   while (!engine.battleStatus->Clear && engine.IsUserAlive() && engine.battleStatus->turn < turnLimit) {
     // A page of a story waits for a tap, as a player would give it.
     const Ref<InGamePopupBox> page = engine.battleStatus->currentPopupBox;
-    const Ref<UserAction> move =
-        page && page.Is<IGPB_Story>() ? New<UserAction>("StartClose", 0, page->ID) : bot(*engine.battleStatus);
+    // A hero on offer is taken before the next move: the first of the three, as a draft's first pick.
+    const Ref<ExtraComponent> offer = engine.battleStatus->DungeonInfo->ExtraComponents.Find(
+        [](const Ref<ExtraComponent>& rule) { return !rule->OfferedCards().Empty(); });
+    const Ref<UserAction> move = page && page.Is<IGPB_Story>() ? New<UserAction>("StartClose", 0, page->ID)
+                                 : offer                       ? New<UserAction>("PickExtraCard", 0, offer->IDInBattle)
+                                                               : bot(*engine.battleStatus);
     if (!engine.Action(move)) throw ArgumentError(Format("the battle refused a bot's {0}", move->Action));
   }
   return engine.battleStatus->Clear;

@@ -1,30 +1,46 @@
+#include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
 #include "battle/model/card_info.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/arena_cards_selector.h"
 #include "core/bit_set.h"
+#include "data/master/master_outpost.h"
+#include "data/player/noti_data.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_list_popup.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/modes/outpost/outpost_ready.h"
+#include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/story/story_library.h"
 #include "features/modes/story/story_menu.h"
+#include "features/modes/story/story_open_noti.h"
 #include "features/modes/story/story_result.h"
 #include "features/modes/story/story_shop.h"
 #include "features/modes/story/training_book_starter.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "server/store/database.h"
+#include "ui/framework/boxes/noti_popup_view.h"
 
 namespace {
+
+constexpr int kSignalBook = 2;   // opens with Greywatch's clear
+constexpr int kSignalStage = 5;  // its battle, where a hero offers to join
 
 bool PagesAreUp() { return Scenes::Find<StoryDungeonMenu>() && !Scenes::Find<GameView>(); }
 Handle<StoryDungeonMenu> Pages() { return Scenes::Find<StoryDungeonMenu>(Search::WithInactive); }
 class StoryRoad : public ModeRoad {
  protected:
   static bool Cleared(int stage) { return Util::ConvertBitArray(Player()->StoryDungeonHistory).Contains(stage); }
+  static std::string ToastText() {
+    const Handle<NotiPopupView> toast = MainMenu::Instance->toast;
+    return toast && toast->IsActive() && toast->label ? toast->label->GetText() : std::string();
+  }
   static bool Owns(int masterCardID) {
     return Player()->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == masterCardID; });
   }
@@ -98,27 +114,8 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   Tap("goNextBtn");
   driver->WaitUntil([] { return PagesAreUp() && Pages()->curDungeonIdx == 2; }, "the last page");
 
-  // At the beacon a hero offers to join after the first monster turn: one redraw, then a pick by drag.
+  // The beacon, whose win brings the chapter's hero.
   Tap("start");
-  stopWhen = [this] { return Battle()->arenaCardSelector && driver->IsVisible("candidates#3"); };
-  PlayBattle(BestCombinationBot);
-  ASSERT_TRUE(Battle()->arenaCardSelector) << PlayedBattle();
-  stopWhen = nullptr;
-  // Cut off while the hero waits, and taken up again: the same three stand on offer.
-  const List<int> offered = Battle()->arenaCardSelector->candidateList().Select(&CardInfoInBattle::ID);
-  RestartAndResume();
-  driver->WaitUntil([this] { return Battle()->arenaCardSelector && driver->IsVisible("candidates#3"); },
-                    "the offer again");
-  EXPECT_EQ(Battle()->arenaCardSelector->candidateList().Select(&CardInfoInBattle::ID), offered);
-  driver->WaitUntil([] { return Battle()->arenaCardSelector->btnMulligan->IsInteractable(); }, "the redraw button");
-  Shot("story-card-offer");
-  Tap("btnMulligan");
-  driver->WaitUntil([] { return Battle()->arenaCardSelector->labelMulliganCnt->GetText() == "0 / 1"; }, "the redraw");
-  driver->Wait(1);
-  const int picked = Battle()->arenaCardSelector->candidateList()[1]->ID;
-  driver->Drag("candidates#2", "areas#1");
-  driver->WaitUntil([] { return !Battle()->arenaCardSelector; }, "the offer to close");
-  EXPECT_TRUE(Battle()->master->battleStatus->deck.Contains(picked)) << "the hero joined the deck";
   PlayBattle(BestCombinationBot);
   driver->WaitUntil([] { return bool(Scenes::Find<StoryDungeonResult>()); }, "the result");
   driver->WaitFor("CardGetView/cardButton");  // the chapter's hero is revealed over the result
@@ -165,6 +162,117 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<StoryDungeonMenu>(); }, "the library");
   ExpectNoNotYet("the story");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+TEST_F(StoryRoad, ABookThatAChapterOpensIsPresentedAtTheClearAndItsBattleOffersAHeroToJoin) {
+  // All of Greywatch but its last two dungeons, and its lessons.
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile["ModStarRecord"].AsMap().Set("Outpost", List<int>::Filled(10, 3));
+    profile["ModClearRecord"].AsMap().Set("Outpost", List<int>::Filled(10, 6));
+    profile["ModClearRecord"].AsMap().Set("TrainingDungeon", List<int>::Filled(2, 4));
+  });
+  {
+    // The heroes that the first chapters would have raised.
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    const std::string player = Player()->objectId;
+    for (const Dict& row :
+         store.Query("SELECT key, record FROM belongings WHERE player_id = ? AND list = 'allCards'", player)) {
+      Dict card = ParseJson(row["record"].AsText()).AsMap();
+      card.Set("Level", 30);
+      card.Set("Grade", 2);
+      store.Run("UPDATE belongings SET record = ? WHERE player_id = ? AND list = 'allCards' AND key = ?",
+                ToJson(Value(card)), player, row["key"].AsText());
+    }
+  }
+  Launch();
+  WaitForHub();
+  ASSERT_FALSE(Player()->NotiData && Player()->NotiData->NewOpenedStoryDungeon.Contains(kSignalBook));
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("StoryDungeon");
+  driver->WaitFor("StoryDungeon2/open");
+  Tap("StoryDungeon2/open");
+  EXPECT_EQ(ToastText(), "Opens at level 1. Clear Greywatch first.");
+  EXPECT_FALSE(Pages()) << "a closed book does not open";
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<StoryLibrary>(); }, "the map");
+
+  // The chapter's last two dungeons, and its clear: the book that it opens is presented as the clear ends.
+  OpenChapter(2);
+  Tap("OutpostDungeonToken4/btn");
+  for (int dungeon = 0; dungeon < 2; ++dungeon) {
+    driver->WaitUntil([] { return Scenes::Find<OutpostReady>() && !Battle(); }, "the entry screen");
+    Tap("helper#1");
+    Tap("start");
+    PlayBattle(BestCombinationBot);
+    ASSERT_TRUE(Battle()->master->battleStatus->Clear) << PlayedBattle();
+    driver->WaitFor("btnJustClaim");
+    Tap("btnJustClaim");
+    ReadOn([&] { return driver->IsVisible("btnNext") || driver->IsVisible("btnChapterClear"); });
+    if (dungeon == 0) Tap("btnNext");
+  }
+  Tap("btnChapterClear");
+  driver->WaitFor("UnlockWorldMapToken/victory");
+  driver->WaitUntil([] { return bool(Scenes::Find<StoryOpenNotiPopup>()); }, "the new book's notice");
+  driver->Wait(8);  // the errands' toasts of the two battles have passed
+  Shot("story-new-book");
+  driver->Expect("StoryOpenNotiPopup/mainDesc", "A new book has opened: The Signal Fires of Greywatch");
+  EXPECT_TRUE(Player()->NotiData->NewOpenedStoryDungeon.Contains(kSignalBook));
+  Tap("StoryOpenNotiPopup/ok");
+  driver->WaitUntil([] { return !Scenes::Find<StoryOpenNotiPopup>(); }, "the notice to close");
+  driver->Back();  // from the chapters to the map
+  driver->WaitFor("StoryDungeon");
+  driver->Wait(1);
+  EXPECT_TRUE(driver->IsVisible("StoryDungeon/newNoti")) << "the story token calls the player";
+
+  // The book stands open with its badge, which the first touch takes away.
+  Tap("StoryDungeon");
+  driver->WaitFor("StoryDungeon2/open");
+  EXPECT_TRUE(driver->IsVisible("StoryDungeon2/newNoti"));
+  Tap("StoryDungeon2/open");
+  driver->WaitUntil(PagesAreUp, "the new book");
+  EXPECT_FALSE(Player()->NotiData->NewOpenedStoryDungeon.Contains(kSignalBook));
+
+  // A hero offers to join after the first monster turn: one redraw, then a pick by drag.
+  Tap("start");
+  stopWhen = [this] { return Battle()->arenaCardSelector && driver->IsVisible("candidates#3"); };
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->arenaCardSelector) << PlayedBattle();
+  stopWhen = nullptr;
+  // Cut off while the hero waits, and taken up again: the same three stand on offer.
+  const List<int> offered = Battle()->arenaCardSelector->candidateList().Select(&CardInfoInBattle::ID);
+  RestartAndResume();
+  driver->WaitUntil([this] { return Battle()->arenaCardSelector && driver->IsVisible("candidates#3"); },
+                    "the offer again");
+  EXPECT_EQ(Battle()->arenaCardSelector->candidateList().Select(&CardInfoInBattle::ID), offered);
+  driver->WaitUntil([] { return Battle()->arenaCardSelector->btnMulligan->IsInteractable(); }, "the redraw button");
+  Shot("story-card-offer");
+  Tap("btnMulligan");
+  driver->WaitUntil([] { return Battle()->arenaCardSelector->labelMulliganCnt->GetText() == "0 / 1"; }, "the redraw");
+  driver->Wait(1);
+  const int picked = Battle()->arenaCardSelector->candidateList()[1]->ID;
+  driver->Drag("candidates#2", "areas#1");
+  driver->WaitUntil([] { return !Battle()->arenaCardSelector; }, "the offer to close");
+  EXPECT_TRUE(Battle()->master->battleStatus->deck.Contains(picked)) << "the hero joined the deck";
+  // The hero stands with the book's own company, not far above it.
+  const auto attack = [](int id) {
+    return Battle()->master->battleStatus->GetBCB(id)->GetAtk(Battle()->master->battleStatus);
+  };
+  const Ref<BattleSnapShot> battle = Battle()->master->battleStatus;
+  const List<int> company =
+      battle->User->cardinfos.Select(&CardInfoInBattle::ID).Where([&](int id) { return id != picked; });
+  const double companyAttack = company.Sum([&](int id) { return static_cast<double>(attack(id)); }) / company.Count();
+  EXPECT_LT(attack(picked), 1.6 * companyAttack) << "the offered hero against the book's deck";
+  const int gold = Player()->Gold;
+  PlayBattle(BestCombinationBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<StoryDungeonResult>()); }, "the result");
+  ReadOn([&] { return driver->IsVisible("goNextBtn"); });
+  Shot("story-new-book-result");
+  EXPECT_TRUE(Cleared(kSignalStage));
+  EXPECT_EQ(Player()->Gold, gold + 1500);
+  ExpectNoNotYet("the new book");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 

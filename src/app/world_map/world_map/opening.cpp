@@ -7,6 +7,7 @@
 #include "data/master/master_outpost.h"
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
+#include "ui/framework/boxes/show_box.h"
 #include "ui/framework/load_scene.h"
 
 namespace {
@@ -147,11 +148,17 @@ void WorldMap::OnOutpostListClosed() {
 }
 
 void WorldMap::ShowUnlock(int chapterNumber) {
-  const Callback finish = Bind([this, chapterNumber] {
+  // The books that were new before the clear: those that the clear opens are presented once it has played.
+  const List<int> booksBefore = user->NotiData ? user->NotiData->NewOpenedStoryDungeon : List<int>{};
+  const Callback finish = Bind([this, chapterNumber, booksBefore] {
     holdUpdateGameModTokens = false;
     UpdateGameModTokens();
     UpdateWorldMapProgress(user);
-    OnMessage(nullptr, EPopupMsg::ShowConditionalPackagePopup, {"Hard0_ChapterCleared", chapterNumber});
+    const List<int> opened =
+        user->NotiData
+            ? user->NotiData->NewOpenedStoryDungeon.Where([&](int book) { return !booksBefore.Contains(book); })
+            : List<int>{};
+    StartRoutine(AfterChapterClear(chapterNumber, opened));
   });
   const Ref<MasterOutpost> outpost = MasterOutpost::FindChapter(chapterNumber);
   if (!outpost) return finish();
@@ -161,4 +168,9 @@ void WorldMap::ShowUnlock(int chapterNumber) {
   ScreenRequest request = ScreenRequest::For<UnlockWorldMapToken>("UnlockWorldMapToken", play, this);
   request.failCallback = finish;
   ClientUtil::OpenScreen(std::move(request));
+}
+
+Routine WorldMap::AfterChapterClear(int chapterNumber, List<int> openedBooks) {
+  co_await ClientUtil::ShowNewOpenStory(this, openedBooks);
+  OnMessage(nullptr, EPopupMsg::ShowConditionalPackagePopup, {"Hard0_ChapterCleared", chapterNumber});
 }
