@@ -17,7 +17,9 @@
 #include "core/server_clock.h"
 #include "core/services/app_util.h"
 #include "core/services/file_saver.h"
+#include "core/services/sound_manager.h"
 #include "core/time_text.h"
+#include "data/client/game_server_client.h"
 #include "data/client/rooms/pvp_room_records.h"
 #include "data/client/rooms/room_client.h"
 #include "data/master/const_value.h"
@@ -39,6 +41,7 @@
 #include "platform/device/app_folders.h"
 #include "platform/device/preferences.h"
 #include "platform/render/text/markup.h"
+#include "platform/scene/clip.h"
 #include "platform/widgets/panel.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -80,6 +83,28 @@ void GuildBattle::OnCreate() {
   topBar_3Guild->SetActive(false);
   contributionViewer->SetActive(false);
   artiList->SetActive(false);
+  loadingAnim->SetActive(false);
+  VSEff->SetActive(false);
+  chatBalloon->SetActive(false);
+  shoUIInBattleBtn->SetActive(false);
+  inBattleBlocker->SetActive(false);
+}
+
+void GuildBattle::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  SendToFather(EPopupMsg::EmersiveOn);  // the hub's own bars give way to the battle's
+}
+
+// Back from behind another screen: the clock, the latest duels and the log are brought up to date.
+void GuildBattle::OnEnable() {
+  ScenePopupController::OnEnable();
+  if (!initFinished || sceneClosed) return;
+  if (!isPreview) {
+    StopRoutine("UpdateByTime");
+    StartRoutine(UpdateByTime(), "UpdateByTime");
+  }
+  UpdateKillLogs(*State());
+  chatList->RePositionGrid();
 }
 
 void GuildBattle::OnDestroy() { Disconnect(); }
@@ -156,19 +181,35 @@ void GuildBattle::Init(const Ref<UserInfo>& player, Entry entry) {
   user = player;
   entry_ = std::move(entry);
   isPreview = entry_.preview;
+  SendToFather(EPopupMsg::WaitBoxOn);
+  if (!isPreview) ReadDeckCache();
+  // The room and the battle read the same tables: the newest are fetched first.
+  GameServerClient::Instance().FetchUpdatedMasterData(BindWeak([this] { Join(); }), Ref<Object>(this));
+}
+
+void GuildBattle::Join() {
+  SendToFather(EPopupMsg::WaitBoxOff);
+  if (sceneClosed) return;
+  if (const Handle<SoundManager> sound = SoundManager::Instance()) sound->BGMFadeOut(33);
+  StartRoutine(ShowLoading(), "ShowLoading");
+  if (user->GuildInfo) {
+    if (const Ref<GuildUser> member = user->GuildInfo->GetGuildUser(user->objectId)) myRole = member->Role;
+  }
+  SetDeckSelectorShown(false);
+  OnBattleEnd();
   if (isPreview) {
     for (const Handle<Node>& node : hideWhenPreview) node->SetActive(false);
-  } else {
-    ReadDeckCache();
   }
-  SendToFather(EPopupMsg::WaitBoxOn);
   client = New<RoomClient>(entry_.endPoint);
-  const Dict options{{"objectId", user->objectId}, {"ticket", entry_.ticket},
-                     {"settingIndex", 0},          {"isPreview", isPreview},
-                     {"GMVersion", "3.5.49"},      {"masterTableTimeStamp", MasterTable::Instance().TimeStamp}};
+  const Dict options{{"objectId", user->objectId},
+                     {"ticket", entry_.ticket},
+                     {"settingIndex", 0},
+                     {"isPreview", isPreview},
+                     {"GMVersion", "3.5.49"},
+                     {"masterTableTimeStamp", MasterTable::Instance().TimeStamp},
+                     {"MSUrl", GameServerClient::Instance().serverURL}};
   client->JoinById(entry_.roomId, options, New<GuildBattleState>(),
                    BindWeak([this](const Ref<JoinedRoom>& joined, const RoomError& error) {
-                     SendToFather(EPopupMsg::WaitBoxOff);
                      if (sceneClosed) {
                        if (joined) joined->Leave(true);
                        return;
@@ -177,7 +218,11 @@ void GuildBattle::Init(const Ref<UserInfo>& player, Entry entry) {
                        Log::Warning("{0} ({1})", error.message, error.code);
                        return OnRoomError(error.code);
                      }
-                     OnConnected(joined);
+                     try {
+                       OnConnected(joined);
+                     } catch (const std::exception& failure) {
+                       Log::Warning("{0} ({1})", failure.what(), 0);
+                     }
                    }));
 }
 
@@ -257,10 +302,18 @@ void GuildBattle::OnConnected(const Ref<JoinedRoom>& joined) {
                     }
                   }));
   room->OnMessage("GameEnd", BindWeak([this](const Value& body) { ShowResult(body); }));
+  room->Sync().onArrayAdd = BindWeak([this](const std::string& field, int index, const Value&) {
+    const Ref<GuildBattleState> battle = State();
+    if (field == "textLogs" && !refilledLog && battle->textLogs.HasIndex(index))
+      OnTextLogAdded(battle->textLogs[index]);
+  });
   room->onLeave = BindWeak([this](int code) {
     if (code == 1000 || reconnecting || sceneClosed) return;
     StartRoutine(Reconnect(), "Reconnect");
   });
+  // The hub's world and home table stay hidden behind the battle.
+  Request(New<RequestData>(EStackingRequest::ShowWorldMap, false));
+  Request(New<RequestData>(EStackingRequest::ShowMainTable, false));
   OnStateChange(true);
 }
 
@@ -291,24 +344,34 @@ Routine GuildBattle::Reconnect() {
 void GuildBattle::OnStateChange(bool first) {
   if (sceneClosed || !room) return;
   const Ref<GuildBattleState> battle = State();
+  refilledLog = first;
   if (battle->tileMap.Empty()) return;
   if (!initFinished) {
     BuildMap(*battle);
     initFinished = true;
-    loading->SetActive(false);
     if (!isPreview) StartRoutine(UpdateByTime(), "UpdateByTime");
   }
-  // The room's patches change the tiles in place: what each showed last tells which have changed.
+  // Every first state, a reconnect's too, brings the whole log; later lines come one by one.
+  if (first) FillChatList();
+  // The room's patches change the tiles in place: what each showed last tells which have changed. A tile's change
+  // can change what its neighbours up to two steps away show, and only those are drawn again.
+  List<bool> redraw;
+  for (int i = 0; i < tileMap.Count(); ++i) redraw.Add(false);
   for (int i = 0; i < battle->tileMap.Count() && i < tileMap.Count(); ++i) {
     const std::string now = Digest(*battle->tileMap[i]);
     if (tileDigests[i] == now) continue;
     tileDigests[i] = now;
     TileChanged(i);
+    for (const int near : TilesNear(*battle, i)) redraw[near] = true;
   }
-  // A tile's change can change what its neighbours show.
-  for (const Handle<GuildBattleTile>& view : tileMap) view->UpdateUI(*battle);
+  for (int i = 0; i < tileMap.Count(); ++i) {
+    if (redraw[i]) tileMap[i]->UpdateUI(*battle);
+  }
   if (const Ref<GuildPlayerState> me = Me(); me && prevBattleSettingIndex < 0 && me->battleSettingIndex >= 0) {
+    // The registration has come back: the tiles within reach take touches now.
     prevBattleSettingIndex = me->battleSettingIndex;
+    for (const Handle<GuildBattleTile>& view : tileMap) view->UpdateUI(*battle);
+    SendToFather(EPopupMsg::WaitBoxOff);
     user->CallCloudFunction("UseBattleSetting", {{"BattleSettingIdx", me->battleSettingIndex}},
                             BindWeak([this](const CloudResult& result) {
                               if (!result.Succeeded()) Toast(ClientUtil::GetLocalStr(result.ErrNo()));
@@ -318,12 +381,20 @@ void GuildBattle::OnStateChange(bool first) {
     }
     SendToFather(EPopupMsg::UpdateGBNotiData, {me->battleSettingIndex});
   }
+  if (const Ref<GuildPlayerState> me = Me()) myRole = me->GuildRole;
   UpdateHud();
   UpdateBars(*battle);
   UpdateRemainArtifact(*battle);
-  UpdateLogs();
   if (!battle->WinnerGuild.empty() && !resultShown) ShowResult(Value());
-  static_cast<void>(first);
+}
+
+List<int> GuildBattle::TilesNear(const GuildBattleState& battle, int index) {
+  List<int> near;
+  if (!battle.tileMap.HasIndex(index)) return near;
+  for (int i = 0; i < battle.tileMap.Count(); ++i) {
+    if (ClientUtil::CalcTileDistance(battle.tileMap[i], battle.tileMap[index]) < 3) near.Add(i);
+  }
+  return near;
 }
 
 void GuildBattle::BuildMap(const GuildBattleState& battle) {
@@ -381,9 +452,13 @@ void GuildBattle::TileChanged(int index) {
     curBattleTileID.clear();
     battleData.clear();
   }
-  if (tileInfoPopup->IsActive() && tileInfoPopup->GetTileDataID() == value->objectId) {
-    tileInfoPopup->TileInfoUpdated(value);
-    if (!tileMap[index]->CanEnterNow()) HideTileInfoPopup(value);
+  if (tileInfoPopup->IsActive()) {
+    if (value->players.Any([&](const Ref<TilePlayerState>& player) { return player->objectId == me; })) {
+      SendToFather(EPopupMsg::WaitBoxOn);  // the player's own fight is being set up
+    } else if (tileInfoPopup->GetTileDataID() == value->objectId) {
+      tileInfoPopup->TileInfoUpdated(value);
+      if (!tileMap[index]->CanEnterNow()) HideTileInfoPopup(value);
+    }
   }
 }
 
@@ -431,28 +506,9 @@ void GuildBattle::UpdateHud() {
   if (dead) reviveTimer->SetText(ClientUtil::GetRemainTimeStr(ParseDate(me->reviveTime) - now));
   if (wasDead && !dead && tileInfoPopup->IsActive()) tileInfoPopup->UpdateBtn();
   const bool decided = me->battleSettingIndex >= 0;
-  openDeckSelectorRoot->SetActive(!decided && !me->IsGuest && !deckPanel->IsActive() && !resultShown);
+  openDeckSelectorRoot->SetActive(!decided && !me->IsGuest && !deckPanel->IsActive() && !resultShown && openingDone);
   selectedDeckBtn->SetActive(decided && !me->IsGuest && !resultShown);
   pingUIRoot->SetActive(decided && !resultShown && !singleBattleView && !pvpBattleView);
-}
-
-GuildBattle::LogLine GuildBattle::TextOfLog(const TextLog& line, const GuildBattleState& battle) {
-  const Ref<GuildPlayerState> speaker = battle.players.GetOr(line.from);
-  const std::string name = speaker ? NameOf(speaker->nickname) : "";
-  if (line.type == "UserChat") return {"[" + name + "] : " + line.value, false};
-  const List<std::string> parts = Text::Split(line.value, ',');
-  std::string argument;
-  if (parts.Count() >= 2 && parts[1].starts_with("Artifact")) {
-    const List<std::string> kind = Text::Split(parts[1], ':');
-    const auto artifact = kind.Count() > 1 ? FindByID(MasterTable::Instance().MasterGuildBattleArtifact,
-                                                      Text::TryParseInt(kind[1]).value_or(-1))
-                                           : nullptr;
-    if (artifact) argument = artifact->GetName();
-  }
-  // The line is read for colours: a name typed by a player is put in as plain text.
-  const std::string said =
-      Text::Replace(Format(ClientUtil::GetLocalStr(parts[0]), argument), "[Nick]", StripMarkup(name));
-  return {"[999999]" + said + "[-]", true};
 }
 
 GuildBattle::MemberList GuildBattle::MembersOf(const GuildBattleState& battle, DateTime now) {
@@ -477,19 +533,6 @@ GuildBattle::MemberList GuildBattle::MembersOf(const GuildBattleState& battle, D
   return {online.Count(),
           Format("[80FF40]{0}[-]\n{1}", Format(ClientUtil::GetLocalStr("OnlineMemberList"), shownOnline),
                  Text::Join(online, "\n"))};
-}
-
-void GuildBattle::UpdateLogs() {
-  const Ref<GuildBattleState> battle = State();
-  for (int row = 0; row < logLines.Count(); ++row) {
-    const int at = battle->textLogs.Count() - 1 - row;
-    const Handle<Label>& label = logLines[row];
-    label->SetActive(at >= 0);
-    if (at < 0) continue;
-    const LogLine shown = TextOfLog(*battle->textLogs[at], *battle);
-    label->markup = shown.markup;
-    label->SetText(shown.text);
-  }
 }
 
 Routine GuildBattle::UpdateByTime() {
@@ -570,7 +613,11 @@ void GuildBattle::OnZoomed(float zoomScale) {
 }
 
 void GuildBattle::OnOpeningAnimationEnded() {
+  openingDone = true;
   minimap->GetNode()->SetActive(true);
+  if (!isPreview) UpdateHud();  // the deck's buttons come out with the bars
+  chatList->RePositionGrid();
+  loading->SetActive(false);
   outerTilePointer->Init(this, tileMap.GetOr(0));
   // The arrows keep clear of the map's own widgets too.
   outerTilePointer->AddNonOverlapWidget(minimap->GetNode()->Get<Widget>());
@@ -598,16 +645,9 @@ void GuildBattle::ForceSecure(const Ref<Tile>& tile) {
   room->Send("ForceSecureTile", Value(Util::ObjectToDic(action)));
 }
 
-void GuildBattle::OnChat() {
-  const std::string text = chatInput->GetText();
-  if (Text::Trim(text).empty() || !room) return;
-  room->Send("UserChat", text);
-  chatInput->SetText("");
-}
-
 void GuildBattle::OpenDeckSelector() {
   openDeckSelectorRoot->SetActive(false);
-  deckPanel->SetActive(true);
+  SetDeckSelectorShown(true);
   deckRegisterBtn->SetActive(true);
   bsSelector->Apply(user, this, 0);
 }
@@ -618,7 +658,10 @@ void GuildBattle::RegisterDeck() {
                                 BindWeak([this, index] {
                                   if (!room) return;
                                   room->Send("RegisterBattleSettingIndex", index);
-                                  deckPanel->SetActive(false);
+                                  SendToFather(EPopupMsg::WaitBoxOn);  // until the room has it
+                                  SetDeckSelectorShown(false);
+                                  openDeckSelectorRoot->SetActive(false);
+                                  selectedDeckBtn->SetActive(true);
                                   WriteDeckCache(index);
                                 }));
 }
@@ -632,7 +675,7 @@ void GuildBattle::ShowSelectedDeck() {
   if (selectedBattleSettingPacket && shown->BattleSetting.HasIndex(index)) {
     shown->BattleSetting[index] = selectedBattleSettingPacket->toBattleSetting(shown);
   }
-  deckPanel->SetActive(true);
+  SetDeckSelectorShown(true);
   deckRegisterBtn->SetActive(false);
   bsSelector->Apply(shown, this, index);
 }
@@ -715,7 +758,7 @@ Routine GuildBattle::StartObserve(std::string tileId) {
   for (const Ref<UserActionPvp>& input : tile->userActions) shown.Add(AsUserAction(*input));
   engine->HandleActions(shown);
   observeActionIdx = shown.Count();
-  const auto fill = BindWeak([this, engine, tileId](Handle<GameView> view) {
+  const auto fill = BindWeak([this, engine, tileId, seed, boss](Handle<GameView> view) {
     observeTileID = tileId;
     singleBattleView = view;
     view->Init(engine, false, false, true, true);
@@ -734,19 +777,9 @@ Routine GuildBattle::StartObserve(std::string tileId) {
       if (quit) return EndObserve();
       over();
     });
-    // The battle screen has come in front of the map's panels; the challenge stands in front of it again. Only while
-    // it is watched: a battle screen brought in front of a panel on the top layer would take that layer, above its
-    // own cards.
-    AfterFrames(1, [this, view] {
-      if (!view || observeTileID.empty()) return;
-      int front = 0;
-      for (const Handle<Panel>& panel : view->GetNode()->GetAllInChildren<Panel>(Search::WithInactive)) {
-        if (panel->sortingLayer == "Top") front = std::max(front, panel->sortingOrder + 1);
-      }
-      overWatched->sortingLayer = "Top";
-      overWatched->sortingOrder = front;
-      overWatched->depth = view->GetMaxDepth() + 1;
-    });
+    ShowFoundArtifact(view, boss ? -1 : seed->FoundArtifact);
+    if (view->speedBtn) view->speedBtn->SetActive(false);
+    SetBattleSpeed();
     pvpOnObservingBtn->SetActive(true);
     pvpOnObservingBtn->SetInteractable(true);
     StartRoutine(PlayObserve(tileId), "PlayObserve");
@@ -775,8 +808,6 @@ Routine GuildBattle::PlayObserve(std::string tileId) {
 
 void GuildBattle::EndObserve() {
   StopRoutine("PlayObserve");
-  overWatched->sortingLayer = "Default";
-  overWatched->sortingOrder = 0;
   observeTileID.clear();
   observeActionIdx = -1;
   pvpOnObservingBtn->SetActive(false);
@@ -808,71 +839,23 @@ void GuildBattle::ObserveTileBattle() {
 }
 
 void GuildBattle::CloseDeckSelector() {
-  deckPanel->SetActive(false);
+  SetDeckSelectorShown(false);
   UpdateHud();
 }
 
-void GuildBattle::StartTileBattle(std::string seedJson) {
-  battleData = seedJson;
-  HideTileInfoPopup();
-  const auto seed = Util::RecordFrom<TileBattleSeed>(BackendProtocol::Read(seedJson));
-  const bool boss = seed->Mod == "GuildBattleBossBattle";
-  const std::string mode = boss                       ? "GuildBattle_Boss"
-                           : seed->FoundArtifact >= 0 ? "FoundGuildBattleArtifact"
-                                                      : "GuildBattle";
-  SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, mode, boss ? -1 : seed->FoundArtifact});
-  const auto engine = New<GameMaster>(GameMaster::GenerateBattleStatus(seed));
-  reported = 0;
-  ModeBattle::OpenBattle(engine, this, false, BindWeak([this](const Handle<GameView>& view) {
-                           singleBattleView = view;
-                           view->overrideBattleEnd =
-                               BindWeak([this](bool win, bool quit) { OnTileBattleEnd(win, quit); });
-                           Every(0.1f, 0.1f, [this] { SendUserActions(); }).Named("report");
-                         }));
-}
-
-// The battle screen closes once it has shown all that the battle did.
-Routine GuildBattle::CloseWhenShown(Handle<GameView> view) {
-  co_await Until([view] { return !view || (!view->waitingForProcess && view->singlePlayMsgQueue.Empty()); });
-  if (view) view->Close();
-}
-
-void GuildBattle::SendUserActions() {
-  if (!singleBattleView || !room) return CancelCalls("report");
-  const List<Ref<UserAction>>& actions = singleBattleView->master->battleStatus->userActions;
-  if (actions.Count() <= reported) return;
-  List<Value> sent;
-  for (int i = 0; i < actions.Count(); ++i) {
-    Dict action = Util::ObjectToDic(actions[i]);  // numbered on the copy: the battle's own log stays as it is
-    action.Set("Index", i);
-    sent.Add(Value(std::move(action)));
-  }
-  reported = actions.Count();
-  room->Send("ReportTileBattleUserActions", Value(std::move(sent)));
-}
-
-void GuildBattle::OnTileBattleEnd(bool win, bool quit) {
-  CancelCalls("report");
-  if (!singleBattleView || !room) return;
-  const Ref<BattleSnapShot> state = singleBattleView->master->battleStatus;
-  room->Send("TileBattleEnd", Dict{{"BattleSeedJson", battleData},
-                                   {"Win", win},
-                                   {"Quit", quit},
-                                   {"ClearedStage", 0},
-                                   {"CurrentStage", state->DungeonInfo ? state->DungeonInfo->currentStage : 0},
-                                   {"Turn", state->turn},
-                                   {"UserActions", Util::SerializeJson(state->userActions)},
-                                   {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-                                   {"GMVersion", "3.5.49"},
-                                   {"PlayTime", static_cast<double>(singleBattleView->master->playTime)},
-                                   {"ClientLastStatus", Util::SerializeJson(Util::GetLastStatus(state))}});
-  SendToFather(EPopupMsg::WaitBoxOn);
+// While the deck selector is open the hub's back button closes it; once it has gone the screen's own close is back.
+void GuildBattle::SetDeckSelectorShown(bool shown) {
+  const bool was = deckPanel->IsActive();
+  deckPanel->SetActive(shown);
+  if (was == shown) return;
+  customClose = !shown;
+  SendToFather(EPopupMsg::UpdateBackBtn);
 }
 
 void GuildBattle::ShowResult(const Value& record) {
   if (singleBattleView) singleBattleView->Close();
   if (pvpBattleView) pvpBattleView->Close();
-  deckPanel->SetActive(false);
+  SetDeckSelectorShown(false);
   HideTileInfoPopup();
   resultShown = true;
   // "GameEnd" carries the decided match record; a battle found decided on joining asks the server for it.
@@ -955,27 +938,28 @@ void GuildBattle::ReqClose() {
   if (loading->IsActive()) return;
   if (deckPanel->IsActive()) return CloseDeckSelector();
   if (tileInfoPopup->IsActive()) return HideTileInfoPopup();
-  ShowExit();
+  if (isPreview) return Close();
+  ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("POPUP_EXIT_GUILD_BATTLE"), this,
+                                BindWeak([this] { Close(); }));
 }
 
 void GuildBattle::Close() {
+  if (sceneClosed) return;
+  // What the battle opened goes first: a tile battle, a duel, a box.
+  for (int guard = 0; !GetPopups().Empty() && guard < 64; ++guard) {
+    const Handle<IPopup> child = GetPopups()[0];
+    const int before = GetPopups().Count();
+    if (child) child->Close();
+    if (GetPopups().Count() == before && !GetPopups().Empty()) GetPopups().RemoveAt(0);
+  }
   if (camera) camera->RestoreMusic();
+  LowerFromBattle();
+  FrameClock::SetScale(1);
   SetNotiData();
   SendToFather(EPopupMsg::UpdateGBNotiData);
   Disconnect();
+  SendToFather(EPopupMsg::EmersiveOff);
   ScenePopupController::Close();
-}
-
-// The map's own overlays stay off a battle screen over it.
-void GuildBattle::OnBattleStart() {
-  HideTileInfoPopup();
-  pingUIRoot->SetActive(false);
-  outerTilePointer->SetActive(false);
-}
-
-void GuildBattle::OnBattleEnd() {
-  outerTilePointer->SetActive(!resultShown);
-  pingUIRoot->SetActive(!isPreview && !resultShown && IsBattleSettingSelected());
 }
 
 void GuildBattle::Disconnect() {
@@ -995,18 +979,15 @@ void GuildBattle::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
     if (msg == EPopupMsg::Closed) resultRoot->SetActive(true);
   }
   const bool battleScreen = name == "Battle2" || name == "PvPScene";
-  // The minimap steers nothing while a fight is shown over the map.
-  if (battleScreen && msg == EPopupMsg::Opened && minimap) minimap->HideFocusFrame();
-  if (battleScreen && msg == EPopupMsg::Closed && minimap) minimap->ShowFocusFrame();
   if (battleScreen && msg == EPopupMsg::Opened) OnBattleStart();
   if (battleScreen && msg == EPopupMsg::Closed) {
-    OnBattleEnd();
     singleBattleView = {};
     observeTileID.clear();
-    pvpOnObservingBtn->SetActive(false);
-    overWatched->sortingLayer = "Default";
-    overWatched->sortingOrder = 0;
-    CancelCalls("report");
+    StopRoutine("SendUserAction");
+    OnBattleEnd();
     if (initFinished && room) OnStateChange(false);
+    if (!sceneClosed) {
+      if (const Handle<SoundManager> sound = SoundManager::Instance()) sound->PlayMusic("BGM_EVENT_HALL_OF_FAME", true);
+    }
   }
 }

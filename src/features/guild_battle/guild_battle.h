@@ -8,6 +8,8 @@
 struct PvPRoomInfo;
 
 class Button;
+class ClipPlayer;
+class UIListItemGuild;
 class JoinedRoom;
 class GuildBattleResult;
 class TooltipBtn;
@@ -54,6 +56,9 @@ class GuildBattle : public ScenePopupController {
   Handle<GuildBattleTile> tileTemplate;
   Handle<GuildBattleTileInfoPopup> tileInfoPopup;
   Handle<Node> loading;
+  Handle<ClipPlayer> loadingAnim;                     // "Anim_VS", and "Anim_VS_Three" for three guilds
+  Handle<Node> VSEff;                                 // shown once the versus has played
+  List<Handle<UIListItemGuild>> loadingGuildViewers;  // the opposing guild, then the player's own
   Handle<Label> userActionCount;
   Handle<Label> userActionCountTimer;
   Handle<Node> reviveRoot;
@@ -66,7 +71,9 @@ class GuildBattle : public ScenePopupController {
   Handle<TooltipBtn> bossAppearTooltip;  // [optional]
   Handle<Label> LBRemainArtifact;
   Handle<TooltipBtn> remainArtifactTooltip;  // [optional]
-  List<Handle<Label>> logLines;              // newest first
+  Handle<UIList> chatList;                   // of UIListItemTextLog rows, newest first
+  Handle<Widget> chatBalloon;                // a line of the log over a running battle
+  Handle<Label> chatBalloonText;
   Handle<Label> loginMemberNum;
   Handle<TooltipBtn> loginMembers;  // the guild's fighters, online first
   Handle<TextInput> chatInput;
@@ -87,17 +94,22 @@ class GuildBattle : public ScenePopupController {
   Handle<GuildBattleResult> result;  // the decided battle, as the entry screen and the records show it
   List<Handle<Node>> hideWhenPreview;
   Handle<Button> pvpOnObservingBtn;  // challenges the watched player
-  Handle<Panel> overWatched;         // holds it over the battle screen
+  Handle<Panel> overWatched;         // holds it, the balloon and the controls' button over the battle screen
+  // The map's controls over a running battle: the two bars slide in over it, and the blocker keeps touches off it.
+  Handle<Panel> topUIRoot;
+  Handle<Panel> bottomUIRoot;
+  Handle<Panel> inBattleBlocker;
+  Handle<Node> shoUIInBattleBtn;
+  List<Handle<Node>> enableInBattle;   // [optional] shown only while a battle screen is open
+  List<Handle<Node>> disableInBattle;  // [optional] hidden while one is
 
-  static constexpr int kLogLines = 6;
+  static constexpr float kBattleSpeed = 1.3f;     // of a tile battle, and of one watched
+  static constexpr float kReportSeconds = 0.1f;   // between two looks at the battle's inputs
+  static constexpr float kReportWaitSeconds = 5;  // for a report to leave before the next one
+  static constexpr float kBalloonWidth = 280;
+  static constexpr float kSlideSeconds = 0.25f;
+  static constexpr float kSmallestText = 14;  // as drawn, on a widget shown scaled down
 
-  // One line of the battle's log as its label shows it. A member's chat is plain text: the colour codes of the
-  // battle's own lines are not read in it.
-  struct LogLine {
-    std::string text;
-    bool markup = true;
-  };
-  static LogLine TextOfLog(const TextLog& line, const GuildBattleState& battle);
   // The guild's members in the battle, guests left out: how many, and the member list's tooltip.
   struct MemberList {
     int count = 0;
@@ -117,6 +129,7 @@ class GuildBattle : public ScenePopupController {
   bool IsGuest() const;
   bool IsBattleSettingSelected() const;
   bool IsMapShown() const;                                              // built, and no longer behind the loading view
+  bool IsLoading() const { return isLoading; }                          // the versus still plays
   Ref<SimpleGuildInfo> GetGuildInfo(const std::string& guildId) const;  // none for a guild not in the battle
   const List<Handle<GuildBattleTile>>& TileViews() const { return tileMap; }
   List<Ref<SimpleGuildInfo>> guildInfos;  // [no-reflect] the guilds of the battle
@@ -139,6 +152,14 @@ class GuildBattle : public ScenePopupController {
   void ObserveTileBattle();  // onClick of pvpOnObservingBtn: a duel with the watched player
   const std::string& ObservedTile() const { return observeTileID; }
   void OnChat();
+  void ShowChatBalloon(const std::string& text);
+  // The balloon's text: cut, with "...", to what fits in `width` as `measure` prints it.
+  static std::string FitBalloonText(const std::string& text, float width,
+                                    const std::function<float(const std::string&)>& measure);
+  void ShowUIForBattle();  // onClick: the map's controls slide in over the battle
+  void HideUIForBattle();  // onClick: and out again
+  // The tiles whose look a change of the tile at `index` may alter: it and those less than three steps from it.
+  static List<int> TilesNear(const GuildBattleState& battle, int index);
   void OpenDeckSelector();
   void RegisterDeck();
   void ShowSelectedDeck();
@@ -147,6 +168,7 @@ class GuildBattle : public ScenePopupController {
   void ShowRewards();     // onClick: the battle's reward tables, at the player's step
   void ShowScoreBoard();  // onClick: the guild's players and their parts
   void ReqClose() override;
+  void Open(const PopupListener& listener) override;
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
@@ -154,13 +176,25 @@ class GuildBattle : public ScenePopupController {
   void OnCreate() override;
   void OnDestroy() override;
   void OnAppPause(bool paused) override;
+  void OnEnable() override;
+  void Join();
   void OnConnected(const Ref<JoinedRoom>& joined);
+  Routine ShowLoading();
+  void FillChatList();
+  void OnTextLogAdded(const Ref<TextLog>& line);
+  void RaiseOverBattle();
+  void LowerFromBattle();
+  void SetControlsShown(bool shown);
+  Vec3 SlideOf(const Handle<Panel>& group) const;
+  void SetDeckSelectorShown(bool shown);
+  Routine SendUserAction();
+  void ShowFoundArtifact(const Handle<GameView>& view, int artifactId);
+  void SetBattleSpeed();
   void OnStateChange(bool first);
   void BuildMap(const GuildBattleState& battle);
   void TileChanged(int index);
   void StartDuelWhenReady();
   void UpdateHud();
-  void UpdateLogs();
   // The bars over the map: the guilds and their scores, the latest duels, the player's contribution, the artifacts
   // held and left, and the boss to come.
   void InitBars(const GuildBattleState& battle);
@@ -175,7 +209,6 @@ class GuildBattle : public ScenePopupController {
   Routine Reconnect();
   void SetNotiData();
   void StartTileBattle(std::string seedJson);
-  void SendUserActions();
   Routine CloseWhenShown(Handle<GameView> view);
   void OnTileBattleEnd(bool win, bool quit);
   void ShowResult(const Value& record);
@@ -217,7 +250,18 @@ class GuildBattle : public ScenePopupController {
   std::string duelTicketRoom;
   Handle<GameView> singleBattleView;
   Handle<ScenePopupController> pvpBattleView;
-  int reported = 0;  // inputs of the running tile battle that the room has been sent
+  float speedBefore = 1;  // the player's battle speed, given back when the battle over the map closes
+  bool battleSpeedSet = false;
+  bool isLoading = true;
+  bool openingDone = false;  // the map has flown in and its controls are out
+  bool refilledLog = false;  // the last step of the room was a first state, which brought the whole log
+  std::string myRole;        // the player's role in the guild
+  struct PanelOrder {
+    std::string layer;
+    int order = 0;
+    int depth = 0;
+  };
+  List<PanelOrder> savedOrders;  // of the panels raised over a battle, while they are
   bool reconnecting = false;
   bool resultShown = false;
   std::string shownActions;

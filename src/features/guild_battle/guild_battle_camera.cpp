@@ -10,6 +10,7 @@
 #include "features/guild_battle/guild_battle_pointer.h"
 #include "features/guild_battle/guild_battle_tile.h"
 #include "platform/scene/easing.h"
+#include "platform/scene/tween.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/widget.h"
@@ -122,9 +123,11 @@ void GuildBattleMapCamera::StopMoveToTile() {
 
 Routine GuildBattleMapCamera::StartAnimation(Handle<GuildBattleTile> start) {
   const Handle<GuildBattle> battle = Screen();
+  // The versus plays out first.
+  co_await Until([battle] { return !battle || !battle->IsLoading(); });
   if (topUIRoot) topUIRoot->SetActive(false);
   if (bottomUIRoot) bottomUIRoot->SetActive(false);
-  const float z0 = StartZoomScale();
+  const float z0 = std::clamp(StartZoomScale(), kZoomMin, kZoomMax);
   Vec2 from = MapPointAtCentre();
   Vec2 to = from;
   if (start) {
@@ -133,8 +136,12 @@ Routine GuildBattleMapCamera::StartAnimation(Handle<GuildBattleTile> start) {
     from = {place.x + button.x, place.y + button.y};
     to = {place.x, place.y - GuildBattleTile::kHalfRow};
   }
+  // The flight ends with the map filling the view: on an axis where it is wider than the view its edge stays at the
+  // view's, on one where it is narrower it stands in the middle.
+  to = Framed(to, z0);
   Zoom(startScale, false);
   CentreOn(from);
+  if (loadingView) co_await Tween::Alpha(loadingView, 0, fadeSeconds).Unscaled();
   co_await RealSeconds(0.25f);
   // The view flies from the start to just below it while the layer shrinks to the first zoom.
   for (float elapsed = 0; elapsed < flightSeconds; elapsed += FrameClock::UnscaledDelta()) {
@@ -148,7 +155,7 @@ Routine GuildBattleMapCamera::StartAnimation(Handle<GuildBattleTile> start) {
   Zoom(z0, false);
   CentreOn(to);
   zoomEnable = ZoomEnabled();
-  oldZoomScale = curZoomScale = std::clamp(z0, kZoomMin, kZoomMax);
+  oldZoomScale = curZoomScale = z0;
   for (const Handle<Node>& group : {topUIRoot, bottomUIRoot}) {
     if (!group) continue;
     group->SetActive(true);
@@ -160,6 +167,18 @@ Routine GuildBattleMapCamera::StartAnimation(Handle<GuildBattleTile> start) {
     musicBefore_ = sound->GetCurMusicClipName();
     sound->PlayMusic("BGM_EVENT_HALL_OF_FAME", true);
   }
+}
+
+Vec2 GuildBattleMapCamera::Framed(Vec2 mapPoint, float zoom) const {
+  if (!scrollView || !(zoom > 0)) return mapPoint;
+  const Vec2 view = scrollView->Size() / zoom;  // in the tile layer's units
+  const Rect drawn{mapBounds.x - kHexWidth / 2, mapBounds.y - kHexHeight / 2, mapBounds.width + kHexWidth,
+                   mapBounds.height + kHexHeight};
+  const auto axis = [](float point, float low, float size, float seen) {
+    if (size <= seen) return low + size / 2;
+    return std::clamp(point, low + seen / 2, low + size - seen / 2);
+  };
+  return {axis(mapPoint.x, drawn.x, drawn.width, view.x), axis(mapPoint.y, drawn.y, drawn.height, view.y)};
 }
 
 void GuildBattleMapCamera::RestoreMusic() {

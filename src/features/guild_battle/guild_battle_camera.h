@@ -25,7 +25,9 @@ class GuildBattleMapCamera : public Component, public PointerListener {
   Handle<Widget> mapContent;  // as large as the map is drawn
   Handle<Node> topUIRoot;     // [optional] slid in once the flight has ended
   Handle<Node> bottomUIRoot;  // [optional]
-  float startScale = 0.5f;    // the flight's first zoom
+  Handle<Node> loadingView;   // [optional] faded out before the flight
+  float fadeSeconds = 0.4f;
+  float startScale = 0.5f;  // the flight's first zoom
   float flightSeconds = 1.2f;
   float curZoomScale = 0.5f;
   float oldZoomScale = 0.5f;
@@ -45,6 +47,8 @@ class GuildBattleMapCamera : public Component, public PointerListener {
   Vec2 MapPointAtCentre() const;
   void CentreOn(Vec2 mapPoint);  // at once
   Vec2 ViewSizeInMap() const;    // how much of the tile layer the view holds
+  // Where to centre the view at that zoom so that the map covers as much of it as it can, nearest to `mapPoint`.
+  Vec2 Framed(Vec2 mapPoint, float zoom) const;
 
   bool OnWheel(float notches) override;
   void RestoreMusic();  // what played before the battle, once it is left

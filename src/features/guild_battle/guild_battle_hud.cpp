@@ -68,28 +68,32 @@ void UIListItemTextLog::UpdateText() {
   const Handle<GuildBattle> screen = mom ? mom : GetNode()->GetInParents<GuildBattle>();
   const Ref<GuildBattleState> battle = screen ? screen->State() : nullptr;
   const Ref<GuildPlayerState> speaker = battle ? battle->players.GetOr(data->from) : nullptr;
-  const std::string name = speaker ? BeforeHash(speaker->nickname) : "";
-  if (data->type == "UserChat") {
-    // A member's words are shown as typed: their codes colour nothing.
-    label->markup = false;
-    label->SetText("[" + name + "] : " + data->value);
-  } else if (data->type == "System") {
-    const List<std::string> parts = Text::Split(data->value, ',');
-    std::string argument;
-    if (parts.Count() >= 2) {
-      const List<std::string> kind = Text::Split(parts[1], ':');
-      if (kind[0].starts_with("Artifact") && kind.Count() >= 2) {
-        const int index = Text::TryParseInt(kind[1]).value_or(-1);
-        const auto& artifacts = MasterTable::Instance().MasterGuildBattleArtifact;
-        if (artifacts.HasIndex(index)) argument = artifacts[index]->GetName();
-      }
-    }
-    // The room's news may be coloured; the name put into it may not.
-    label->markup = true;
-    label->SetText(Text::Replace(Format(ClientUtil::GetLocalStr(parts[0]), argument), "[Nick]", StripMarkup(name)));
-    if (data->value != "FeverTimeStart") label->SetColor(kGrey);
+  if (data->type == "UserChat" || data->type == "System") {
+    const Shown shown = TextOf(*data, speaker ? BeforeHash(speaker->nickname) : "");
+    label->markup = shown.markup;
+    label->SetText(shown.text);
+    if (shown.grey) label->SetColor(kGrey);
   }
   if (time) UpdateTime();
+}
+
+UIListItemTextLog::Shown UIListItemTextLog::TextOf(const TextLog& line, const std::string& speaker) {
+  // A member's words are shown as typed: their codes colour nothing.
+  if (line.type == "UserChat") return {"[" + speaker + "] : " + line.value, false, false};
+  if (line.type != "System") return {"", true, false};
+  const List<std::string> parts = Text::Split(line.value, ',');
+  std::string argument;
+  if (parts.Count() >= 2) {
+    const List<std::string> kind = Text::Split(parts[1], ':');
+    if (kind[0].starts_with("Artifact") && kind.Count() >= 2) {
+      const int index = Text::TryParseInt(kind[1]).value_or(-1);
+      const auto& artifacts = MasterTable::Instance().MasterGuildBattleArtifact;
+      if (artifacts.HasIndex(index)) argument = artifacts[index]->GetName();
+    }
+  }
+  // The room's news may be coloured; the name put into it may not.
+  return {Text::Replace(Format(ClientUtil::GetLocalStr(parts[0]), argument), "[Nick]", StripMarkup(speaker)), true,
+          line.value != "FeverTimeStart"};
 }
 
 std::string UIListItemTextLog::AgeText(int64_t timeStamp, DateTime now) {

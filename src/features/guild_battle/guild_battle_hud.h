@@ -52,6 +52,13 @@ class UIListItemTextLog : public UIListItem<Ref<TextLog>> {
   void Apply(const Ref<TextLog>& item) override;
   void UpdateText();
   void UpdateTime();
+  // What a line reads, `speaker` being its writer's name; a member's chat is read for no colour codes.
+  struct Shown {
+    std::string text;
+    bool markup = true;
+    bool grey = false;
+  };
+  static Shown TextOf(const TextLog& line, const std::string& speaker);
   // How long ago a line of that time stamp (ms since 1970) was written, as the log tells it.
   static std::string AgeText(int64_t timeStamp, DateTime now);
 };

@@ -84,6 +84,7 @@ class WebSocketLink : public std::enable_shared_from_this<WebSocketLink> {
   }
 
   std::atomic<bool> abandoned{false};
+  std::atomic<int64_t> written{0};  // frames that have gone out, in the order they were sent
 
  private:
   void Read() {
@@ -107,6 +108,7 @@ class WebSocketLink : public std::enable_shared_from_this<WebSocketLink> {
       self->writing_ = false;
       self->outbox_.pop_front();
       if (error) return self->Finish(kLostCode, error.message());
+      self->written.fetch_add(1);
       if (self->closing_) return self->Stop();
       self->Write();
     });
@@ -236,9 +238,13 @@ Ref<WebSocket> WebSocket::Open(std::string url) {
 
 WebSocket::~WebSocket() { Close(1001); }
 
-void WebSocket::Send(std::string text) {
-  if (link_) link_->Send(std::move(text));
+int64_t WebSocket::Send(std::string text) {
+  if (!link_) return 0;
+  link_->Send(std::move(text));
+  return ++sent_;
 }
+
+bool WebSocket::HasSent(int64_t frame) const { return frame > 0 && link_ && link_->written.load() >= frame; }
 
 void WebSocket::Close(int code) {
   if (const auto link = std::exchange(link_, nullptr)) link->Close(code);

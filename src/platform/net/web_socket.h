@@ -25,7 +25,10 @@ class WebSocket : public Object {
   bool keepsWallPace = false;
 
   bool IsOpen() const { return open_; }
-  void Send(std::string text);  // before the open it waits for it; after the close it is dropped
+  // Before the open it waits for it; after the close it is dropped. Returns the frame's number, counted from 1.
+  int64_t Send(std::string text);
+  // Whether the frame of that number, and all before it, have gone out on the network.
+  bool HasSent(int64_t frame) const;
   // Ends it with this code. No event follows, not even onClose, and the handlers are let go.
   void Close(int code = 1000);
 
@@ -43,4 +46,5 @@ class WebSocket : public Object {
 
   std::shared_ptr<WebSocketLink> link_;
   bool open_ = false;
+  int64_t sent_ = 0;  // frames handed to the link
 };

@@ -23,7 +23,9 @@
 #include "features/guild_battle/guild_battle_result.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/input.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 
 // A guild's master picks the week's battle time on Thursday, is met by a house guild, and on Saturday evening enters
@@ -99,7 +101,9 @@ class GuildBattleRoad : public ModeRoad {
     OpenBattleMenu();
     Tap("GuildBattleRequestMenu/enter");
     driver->WaitUntil([] { return !Battle()->tileMap.Empty(); }, "the battle's map");
-    driver->Wait(1);
+    driver->Wait(0.5f);
+    Shot("guild-battle-versus");
+    driver->WaitUntil([] { return Screen()->IsMapShown(); }, "the map's flight in");
   }
 
   void RegisterDeck() {
@@ -131,6 +135,15 @@ class GuildBattleRoad : public ModeRoad {
       WaitForTheCover();
       driver->Wait(3);  // the cards dealt
       Shot(shot + "-battle");
+      // The map's controls come over the battle and go again; the battle takes no touch meanwhile.
+      Tap("GuildBattle/showControls");
+      driver->Wait(0.5f);
+      EXPECT_TRUE(Screen()->inBattleBlocker->IsActive());
+      Shot(shot + "-controls");
+      Tap("GuildBattle/hideControls");
+      driver->Wait(0.5f);
+      EXPECT_FALSE(Screen()->inBattleBlocker->IsActive());
+      EXPECT_TRUE(Screen()->shoUIInBattleBtn->IsActive());
     }
     PlayBattle(BestCombinationBot);
     driver->WaitUntil([&] { return Battle()->tileMap[target]->owner == Battle()->guildId; },

@@ -1,11 +1,21 @@
 #include "features/guild_battle/guild_battle.h"
 
+#include <tuple>
+
+#include "features/guild_battle/guild_battle_hud.h"
+
 #include "core/rooms/room_states.h"
 #include "data/master/master_fixture.h"
 #include "platform/device/app_folders.h"
 
 // What the guild battle's screen shows of the room's log, and where it keeps the registered deck.
 namespace {
+
+int Characters(const std::string& text) {
+  int count = 0;
+  for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  return count;
+}
 
 class GuildBattleScreenTest : public MasterDataTest {
  protected:
@@ -28,16 +38,45 @@ class GuildBattleScreenTest : public MasterDataTest {
 };
 
 TEST_F(GuildBattleScreenTest, AMembersChatIsPlainTextWhileTheBattlesOwnLinesAreColoured) {
-  const GuildBattle::LogLine chat = GuildBattle::TextOfLog(*Line("UserChat", "[00FF00]green[-] words"), battle);
+  const auto chat = UIListItemTextLog::TextOf(*Line("UserChat", "[00FF00]green[-] words"), "[FF0000]Ann");
   EXPECT_FALSE(chat.markup) << "nobody colours or breaks the log with codes of their own";
   EXPECT_EQ(chat.text, "[[FF0000]Ann] : [00FF00]green[-] words");
 
   // A key without a text reads as itself.
-  const GuildBattle::LogLine system = GuildBattle::TextOfLog(*Line("System", "[Nick] takes a tile."), battle);
+  const auto system = UIListItemTextLog::TextOf(*Line("System", "[Nick] takes a tile."), "[FF0000]Ann");
   EXPECT_TRUE(system.markup);
-  EXPECT_TRUE(system.text.starts_with("[999999]")) << system.text;
+  EXPECT_TRUE(system.grey);
   EXPECT_EQ(system.text.find("FF0000"), std::string::npos) << "a name's codes stay out of a coloured line";
   EXPECT_NE(system.text.find("Ann"), std::string::npos) << system.text;
+}
+
+// Over a battle a line of the log comes up in a balloon of a fixed width: a longer one is cut, whole characters at a
+// time, and ends in "...".
+TEST_F(GuildBattleScreenTest, TheBalloonCutsALongLineToItsWidthByWholeCharacters) {
+  const auto measure = [](const std::string& text) { return static_cast<float>(Characters(text)) * 10; };
+  EXPECT_EQ(GuildBattle::FitBalloonText("short words", 280, measure), "short words");
+  const std::string fitted = GuildBattle::FitBalloonText(std::string(40, 'a'), 280, measure);
+  EXPECT_EQ(fitted, std::string(25, 'a') + "...");
+  // Two bytes a character: none is split.
+  std::string accents;
+  for (int i = 0; i < 40; ++i) accents += "\xC3\xA9";
+  const std::string cut = GuildBattle::FitBalloonText(accents, 280, measure);
+  EXPECT_EQ(Characters(cut), 28);
+  EXPECT_TRUE(cut.ends_with("\xC3\xA9..."));
+}
+
+// A tile's change redraws only the tiles that may show it: itself and those less than three steps away.
+TEST_F(GuildBattleScreenTest, ATilesChangeRedrawsOnlyTheTilesUpToTwoStepsAway) {
+  for (const auto& [x, y, z] : {std::tuple{0, 0, 0}, {1, -1, 0}, {2, -2, 0}, {3, -3, 0}, {0, 2, -2}, {-1, 3, -2}}) {
+    const auto tile = New<Tile>();
+    tile->x = x;
+    tile->y = y;
+    tile->z = z;
+    battle.tileMap.Add(tile);
+  }
+  EXPECT_EQ(GuildBattle::TilesNear(battle, 0), (List<int>{0, 1, 2, 4}));
+  EXPECT_EQ(GuildBattle::TilesNear(battle, 3), (List<int>{1, 2, 3}));
+  EXPECT_TRUE(GuildBattle::TilesNear(battle, 9).Empty());
 }
 
 // The member list counts the guild's own fighters, online ones first, and says who fights or is down.

@@ -116,9 +116,11 @@ void JoinedRoom::KeepWallPace(bool keep) {
   if (socket_) socket_->keepsWallPace = keep;
 }
 
-void JoinedRoom::Send(const std::string& type, const Value& body) {
-  if (socket_) socket_->Send(ToJson(Value(Dict{{"send", type}, {"body", body}})));
+int64_t JoinedRoom::Send(const std::string& type, const Value& body) {
+  return socket_ ? socket_->Send(ToJson(Value(Dict{{"send", type}, {"body", body}}))) : 0;
 }
+
+bool JoinedRoom::HasSent(int64_t message) const { return socket_ && socket_->HasSent(message); }
 
 void JoinedRoom::OnMessage(const std::string& type, std::function<void(const Value& body)> handler) {
   handlers_.Set(type, std::move(handler));

@@ -24,7 +24,9 @@ class JoinedRoom : public Object {
     return sync_->As<T>();
   }
 
-  void Send(const std::string& type, const Value& body = {});  // dropped once the room is left
+  // Dropped once the room is left. Returns a number for HasSent, 0 for a message dropped.
+  int64_t Send(const std::string& type, const Value& body = {});
+  bool HasSent(int64_t message) const;  // whether it has gone out to the room
   void OnMessage(const std::string& type, std::function<void(const Value& body)> handler);
   std::function<void(int code)> onLeave;                              // once, when the connection ends
   std::function<void(int code, const std::string& message)> onError;  // a frame that could not be read

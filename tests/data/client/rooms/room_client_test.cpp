@@ -89,6 +89,26 @@ TEST_F(RoomClientTest, AJoinedRoomKeepsTheStateAndHearsItsMessagesOnTheMainThrea
   EXPECT_EQ(left, RoomProtocol::kKicked);
 }
 
+// A message is numbered as it is sent and known to have left once it is on the network: a report can wait for the
+// last to go before it sends the next. A room that has been left sends nothing, and nothing is said to have gone.
+TEST_F(RoomClientTest, AMessageIsKnownToHaveLeftOnceItIsOnTheNetwork) {
+  const Ref<JoinedRoom> room = Join({{"objectId", "ann"}, {"ticket", tickets.Issue("ann")}, {"channel", "English"}});
+  ASSERT_TRUE(room);
+  const int64_t first = room->Send("Say", "one");
+  const int64_t second = room->Send("Say", "two");
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(second, first + 1);
+  ASSERT_TRUE(StepUntil([&] { return room->HasSent(second); }));
+  EXPECT_TRUE(room->HasSent(first)) << "messages leave in the order they were sent";
+  EXPECT_FALSE(room->HasSent(second + 1));
+  EXPECT_FALSE(room->HasSent(0));
+
+  room->Leave(true);
+  const int64_t dropped = room->Send("Say", "three");
+  EXPECT_EQ(dropped, 0);
+  EXPECT_FALSE(room->HasSent(dropped));
+}
+
 TEST_F(RoomClientTest, ARefusedOrUnreachableJoinFailsWithItsCodeAndALostSeatIsTakenBack) {
   RoomError error;
   EXPECT_FALSE(Join({{"objectId", "ann"}}, &error));
