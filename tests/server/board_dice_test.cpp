@@ -147,6 +147,14 @@ TEST_F(BoardDiceServiceTest, StaminaEarnsTokensUpToTheDaysLimitAndTheServerRolls
   ASSERT_EQ(guilds["TopRankUserInfos"].AsList().Count(), 1);
   EXPECT_EQ(guilds["TopRankUserInfos"][0]["Nickname"], "Lanterns");
   EXPECT_EQ(guilds["TopRankUserInfos"][0]["Score"].To<int>(), board->CycleCnt) << "the cycles of its one player";
+
+  // Past the board's real end nothing is rolled or claimed, and what was earned stays.
+  RunAsFunction([](CloudCall& call) { call.user()->CurZuduZoredeEvent->Token += 2; });
+  now = DateTime(2030, 5, 12, 0, 0, 1);
+  EXPECT_EQ(Call("ZuduZoredeRollDice", {{"IsMulti", false}, {"PurchaseID", "c"}}).error, "Already_End_Event");
+  EXPECT_EQ(Call("ReqZuduZoredeCycleReward", {{"CycleCnt", 1}}).error, "Already_End_Event");
+  EXPECT_EQ(BootedUser()->CurZuduZoredeEvent->CycleCnt, board->CycleCnt);
+  EXPECT_EQ(BootedUser()->Cash, cash + 9);
 }
 
 }  // namespace

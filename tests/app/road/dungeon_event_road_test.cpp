@@ -341,6 +341,7 @@ TEST_F(DungeonEventRoad, TheSnowmanHillIsClimbedFreeThenAfterAnAdvertThenForDiam
   WaitForHub();
   Tap("mapBtn");
   driver->Wait(2);
+  Shot("snowman-on-map");
   Tap("SnowmanHill/col");
   driver->WaitUntil([] { return bool(Scenes::Find<SnowmanDungeonEventMenu>()); }, "the snowman's hill");
   driver->Wait(1);

@@ -72,8 +72,7 @@ TEST_F(PurchaseQuestionTest, TheTradesQuestionNamesTheGoodItsPriceAndTheCountLef
   EXPECT_EQ(popup->sellCntDesc->GetText(), "2 more on sale");
   Shot("trade-question");
 
-  popup->Apply(
-      user, "Cash", 0, -1, "Gold", 8000, [&] { ++yes; }, [&] { ++no; }, "NONE", {}, false, {}, -1);
+  popup->Apply(user, "Cash", 0, -1, "Gold", 8000, [&] { ++yes; }, [&] { ++no; }, "NONE", {}, false, {}, -1);
   EXPECT_EQ(popup->product->GetText(), ClientUtil::GetLocalStr("Gold") + " (8000)");
   EXPECT_EQ(popup->price->GetText(), "Free");
   EXPECT_FALSE(popup->sellCntDesc->IsActive());

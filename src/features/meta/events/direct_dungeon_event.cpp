@@ -291,6 +291,8 @@ Routine DirectDungeonEventResult::OnBattleEndComplete(Dict reply) {
   user->ApplyLocalData();
   co_await userNameExpBar->ShowUserExpGauge(user);
 
+  // The list follows its bars down by itself, and is the player's to scroll once they are all in.
+  rewardScrollView->draggable = false;
   float delay = kFirstBarDelay;
   for (const Value& reward : rewards->extraRewards) {
     co_await Seconds(delay);
@@ -304,10 +306,12 @@ Routine DirectDungeonEventResult::OnBattleEndComplete(Dict reply) {
     counted.Remove("Name");
     if (!counted.Empty()) AddToTotal(counted);
     rewardGrid->Reposition();
+    if (rewardScrollView->CanScroll()) rewardScrollView->SetScrollFraction({0, 1});
     co_await Seconds(delay);
     delay *= kBarSpeedUp;
   }
   rewardGrid->Reposition();
+  rewardScrollView->draggable = true;
   if (!popups.Empty()) {
     co_await Seconds(kPopupDelay);
     for (const Value& entry : popups) co_await ClientUtil::ShowRewardPopup(this, List<Value>{entry});

@@ -71,6 +71,7 @@ class DirectDungeonEventResult : public ModeResult {
   Handle<Node> btnMenu;
   Handle<Node> btnRetry;
   Handle<Node> btnDirectRetry;
+  Handle<ScrollView> rewardScrollView;
   Handle<RewardBar> rewardBarTemplate;
   Handle<LayoutContainer> rewardGrid;
   Handle<LayoutContainer> totalGrid;
