@@ -133,10 +133,13 @@ TEST_F(BoardDiceServiceTest, StaminaEarnsTokensUpToTheDaysLimitAndTheServerRolls
 
   const int cash = BootedUser()->Cash;
   EXPECT_EQ(Call("ReqZuduZoredeCycleReward", {{"CycleCnt", 2}}).error, "INVALID_PARAMETER");
-  ASSERT_EQ(Call("ReqZuduZoredeCycleReward", {{"CycleCnt", 1}}).status, 200);
+  const Answer claimed = Call("ReqZuduZoredeCycleReward", {{"CycleCnt", 1}});
+  ASSERT_EQ(claimed.status, 200) << claimed.error;
   EXPECT_EQ(BootedUser()->Cash, cash + 9);
-  EXPECT_EQ(Call("ReqZuduZoredeCycleReward", {{"CycleCnt", 1}}).error, "ALREADY_REWARDED");
-  EXPECT_EQ(BootedUser()->Cash, cash + 9);
+  const Answer again = Call("ReqZuduZoredeCycleReward", {{"CycleCnt", 1}});
+  ASSERT_EQ(again.status, 200) << "a claim sent again after a lost answer: " << again.error;
+  EXPECT_EQ(ToJson(again.result["Rewards"]), ToJson(claimed.result["Rewards"])) << "is answered as it was";
+  EXPECT_EQ(BootedUser()->Cash, cash + 9) << "and pays nothing more";
 
   const Answer ranks = Call("GetZuduZoredeRankInfo");
   ASSERT_EQ(ranks.status, 200);

@@ -31,9 +31,12 @@ TEST_F(CardCollectTest, AStepPaysOnceWhenEnoughOfTheHeroesAreOwnedAndOnlyWhileTh
   EXPECT_EQ(Claim(1).error, "Already_End_Event") << "a window that has passed";
   Switch("2030-05-01T00:00:00Z", "2030-05-10T00:00:00Z");
   const int cash = BootedUser()->Cash;
-  ASSERT_EQ(Claim(1).status, 200);
+  const Answer claimed = Claim(1);
+  ASSERT_EQ(claimed.status, 200) << claimed.error;
   EXPECT_EQ(BootedUser()->Cash, cash + 5);
-  EXPECT_EQ(Claim(1).error, "ALREADY_REWARDED") << "a claim sent again after a lost answer";
+  const Answer again = Claim(1);
+  ASSERT_EQ(again.status, 200) << "a claim sent again after a lost answer: " << again.error;
+  EXPECT_EQ(ToJson(again.result["Rewards"]), ToJson(claimed.result["Rewards"])) << "is answered as it was";
   EXPECT_EQ(Claim(3).error, "NOT_ACHIEVED") << "two of the four heroes are owned";
   EXPECT_EQ(Claim(2).error, "INVALID_PARAMETER") << "no such step";
   EXPECT_EQ(BootedUser()->Cash, cash + 5);

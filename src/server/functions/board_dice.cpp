@@ -152,7 +152,8 @@ CLOUD_FUNCTION(ZuduZoredeRollDice) {
   press.Remember();
 }
 
-// A cycle reward, once the player has gone round that many times, once. Claims are taken until the ranking closes.
+// A cycle reward, once the player has gone round that many times, once. Claims are taken until the ranking closes; the
+// last claim sent again after its answer was lost is answered as it was, for nothing.
 CLOUD_FUNCTION(ReqZuduZoredeCycleReward) {
   const Ref<MasterZuduZorede> board = RankedBoard(call.now);
   call.Require(board != nullptr, "Already_End_Event");
@@ -162,11 +163,14 @@ CLOUD_FUNCTION(ReqZuduZoredeCycleReward) {
   const Ref<CycleReward> reward =
       board->CycleRewardsInfo.Find([&](const Ref<CycleReward>& one) { return one->CycleCnt == cycles; });
   call.Require(reward != nullptr, "INVALID_PARAMETER");
+  NamedPurchase claim(call, "LastZuduZoredeCycleClaim", Format("{0}:{1}", board->ID, cycles));
+  if (progress.CycleRewardHistory.Contains(cycles) && claim.AnswerRepeat()) return;
   call.Require(progress.CycleCnt >= cycles, "NOT_ACHIEVED");
   call.Require(!progress.CycleRewardHistory.Contains(cycles), "ALREADY_REWARDED");
   progress.CycleRewardHistory.Add(cycles);
   call.reply.Set("Rewards", Grant(call, reward->Rewards));
   KeepRank(call, *board, progress);
+  claim.Remember();
 }
 
 // The players' ranking by cycles, the player's friends among them and the guilds'.

@@ -6,10 +6,12 @@
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/event_switches.h"
+#include "server/calls/named_purchase.h"
 #include "server/calls/wallet.h"
 
 // A card-collect event lists heroes; each of its steps pays once the player owns that many of them (every copy counts).
-// It runs while the event does, by the master data or the operators' switch.
+// It runs while the event does, by the master data or the operators' switch. The last claim sent again after its answer
+// was lost is answered as it was, for nothing.
 
 namespace {
 
@@ -31,11 +33,6 @@ CLOUD_FUNCTION(ReqCardCollectEventReward) {
   call.Require(step.IsMap() && step.AsMap().GetOr("Reward").IsMap(), "INVALID_PARAMETER");
 
   const Ref<UserInfo> user = call.user();
-  const List<int> wanted = event->Param.GetOr("CardIDs", List<Value>()).To<List<int>>();
-  const int owned =
-      user->allCards.Count([&](const Ref<CardInfo>& card) { return wanted.Contains(card->MasterCardID); });
-  call.Require(owned >= cardCount, "NOT_ACHIEVED");
-
   Ref<CardCollectEventInfo> record =
       user->CardCollectEventInfos.Find([&](const Ref<CardCollectEventInfo>& one) { return one->EventID == event->ID; });
   if (!record) {
@@ -43,8 +40,15 @@ CLOUD_FUNCTION(ReqCardCollectEventReward) {
     record->EventID = event->ID;
     user->CardCollectEventInfos.Add(record);
   }
+  NamedPurchase claim(call, "LastCardCollectClaim", Format("{0}:{1}", event->ID, cardCount));
+  if (record->RewardedSteps.Contains(cardCount) && claim.AnswerRepeat()) return;
   call.Require(!record->RewardedSteps.Contains(cardCount), "ALREADY_REWARDED");
+  const List<int> wanted = event->Param.GetOr("CardIDs", List<Value>()).To<List<int>>();
+  const int owned =
+      user->allCards.Count([&](const Ref<CardInfo>& card) { return wanted.Contains(card->MasterCardID); });
+  call.Require(owned >= cardCount, "NOT_ACHIEVED");
   record->RewardedSteps.Add(cardCount);
   const Ref<GeneralReward> reward = Util::RecordFrom<GeneralReward>(step["Reward"]);
   call.reply.Set("Rewards", List<Value>{Grant(call, *reward)});
+  claim.Remember();
 }

@@ -404,7 +404,8 @@ Routine ZuduZoredeEventPopup::AnimRollDice(List<Ref<DiceHistoryInfo>> histories)
         moveCount->SetText(std::to_string(counter++));
         const Vec3 here = userToken->GetNode()->WorldPosition();
         const Vec3 there = row->GetNode()->WorldPosition();
-        const bool faceRight = there.x > here.x || (there.x == here.x && there.y > here.y);
+        // Right along a row; up a side, whatever a column's small drift across, faces right too.
+        const bool faceRight = there.x > here.x || there.y > here.y;
         const Vec3 scale = userToken->GetNode()->LocalScale();
         userToken->GetNode()->SetLocalScale({std::abs(scale.x) * (faceRight ? 1.0f : -1.0f), scale.y, scale.z});
         Tween::MoveWorld(userToken, there, kStepTween * speed);

@@ -255,23 +255,23 @@ void DirectDungeonEventResult::AddToTotal(const Dict& entry) {
   const int extra = entry.GetOr("Extra", -1).To<int>();
   const auto [key, amount] = TotalKeyOf(entry);
   Handle<ItemBox> box;
-  if (Total* known = totals_.Find(key)) {
-    known->count += amount;
+  if (TotalRewardData* known = dicTotal.Find(key)) {
+    known->ItemCnt += amount;
     box = known->box;
     if (type == "RandomCard") {
       box->SetBox(type, value.To<int>(), -1);
       if (box->gemNum) {
         box->gemNum->SetText(
-            Format("[{0}]{1} x{2}[-]", GetTierColorHTML(value.To<int>()), box->gemNum->GetText(), known->count));
+            Format("[{0}]{1} x{2}[-]", GetTierColorHTML(value.To<int>()), box->gemNum->GetText(), known->ItemCnt));
       }
     } else {
-      box->SetBox(type, known->count, extra);
+      box->SetBox(type, known->ItemCnt, extra);
     }
   } else {
     box = Instantiate(totalBoxTemplate, totalGrid->GetNode());
     box->SetActive(true);
     box->SetBox(type, value.To<int>(), extra);
-    totals_.Set(key, Total{.box = box, .count = amount});
+    dicTotal.Set(key, TotalRewardData{.box = box, .ItemCnt = amount});
     totalGrid->Reposition();
   }
   if (box->gemNum) {

@@ -84,17 +84,18 @@ class DirectDungeonEventResult : public ModeResult {
   void DirectRetry();
   // The key under which a reward entry adds to the totals, and the amount it adds.
   static std::pair<std::string, int> TotalKeyOf(const Dict& entry);
+  // Counts a reward entry, its type first, into the box of its kind, made when it is the first of its kind.
+  void AddToTotal(const Dict& entry);
 
  protected:
   void OnCreate() override;
   Routine OnBattleEndComplete(Dict reply) override;
 
  private:
-  void AddToTotal(const Dict& entry);
-
-  struct Total {
+  // A distinct reward's box among the totals, and how many of it came so far.
+  struct TotalRewardData {
     Handle<ItemBox> box;
-    int count = 0;
+    int ItemCnt = 0;
   };
-  Map<std::string, Total> totals_;
+  Map<std::string, TotalRewardData> dicTotal;
 };

@@ -325,6 +325,8 @@ void DungeonEventDungeon::Open(const Ref<MasterDungeonEventDungeon>& dungeon, co
   if (DungeonEventRules::GivesBasicReward(*event)) {
     const DungeonEventRules::BasicReward basic = DungeonEventRules::BasicRewardOf(*user, *info);
     details->SetBasicReward(basic.cardExp, basic.gold);
+  } else if (details->rewardGrid) {
+    details->rewardGrid->GetNode()->SetLocalPosition({0, 0, 0});
   }
   if (!info->RewardCardPiece.Empty()) {
     if (const Ref<MasterCard> card = tables.MasterCard.GetOr(info->RewardCardPiece.First())) {

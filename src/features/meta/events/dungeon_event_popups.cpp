@@ -176,9 +176,19 @@ void DungeonEventInfoPopup::OnTabSelected(int index) {
 }
 
 void DungeonEventInfoPopup::UpdatePage() {
-  if (curIdx == kSummaryPage) summaryPage->Apply(userInfo, eventInfo);
-  if (curIdx == kShopPage && shopPage) shopPage->Get<DungeonEventShopPage>()->Apply(userInfo, eventInfo);
-  if (curIdx == kQuestPage) questPage->Get<DungeonEventQuestPage>()->Apply(userInfo, eventInfo);
+  if (curIdx == kSummaryPage) UpdateMainPage();
+  if (curIdx == kQuestPage) UpdateQuestPage();
+  if (curIdx == kShopPage) UpdateShopPage();
+}
+
+void DungeonEventInfoPopup::UpdateMainPage() { summaryPage->Apply(userInfo, eventInfo); }
+
+void DungeonEventInfoPopup::UpdateQuestPage() {
+  if (questPage) questPage->Get<DungeonEventQuestPage>()->Apply(userInfo, eventInfo);
+}
+
+void DungeonEventInfoPopup::UpdateShopPage() {
+  if (shopPage) shopPage->Get<DungeonEventShopPage>()->Apply(userInfo, eventInfo);
 }
 
 // After the end, the time left is the shop's.

@@ -73,6 +73,9 @@ class DungeonEventInfoPopup : public ScenePopupController {
   void Init(const Ref<UserInfo>& user, const Ref<MasterDungeonEvent>& event);
   void UserInfoUpdated();
   void OnTabSelected(int index);
+  void UpdateMainPage();
+  void UpdateQuestPage();
+  void UpdateShopPage();
   void ShowShopCards();
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 

@@ -13,6 +13,7 @@
 #include "features/shop/purchase_popups.h"
 #include "features/shop/shop_box.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/lists/stock_rows.h"
 #include "ui/framework/rewards/item_box.h"
@@ -141,6 +142,7 @@ void DungeonEventShopPage::Apply(const Ref<UserInfo>& user, const Ref<MasterDung
       break;
     }
   }
+  if (scrollView) scrollView->ResetPosition();
 }
 
 void DungeonEventShopPage::OnTabSelected(int page) {
@@ -150,6 +152,7 @@ void DungeonEventShopPage::OnTabSelected(int page) {
   lockRoot->SetActive(page >= 1 && !eventInfo->PageSoldOut(userEventInfo, page - 1));
   if (scrollViewBottomArea)
     scrollViewBottomArea->SetActive(shopItemList->GetAllItems<UIListItem_EventShopItem>().Count() > kLongPage);
+  if (scrollView) scrollView->ResetPosition();
 }
 
 void DungeonEventShopPage::FillRows() {

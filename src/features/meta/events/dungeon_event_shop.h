@@ -7,6 +7,7 @@
 class ItemBox;
 class Label;
 class Sprite;
+class ScrollView;
 class TooltipBtn;
 class UIList;
 struct DungeonEventInfo;
@@ -54,6 +55,7 @@ class DungeonEventShopPage : public Component {
   Handle<UIList> tabList;
   Handle<UIList> shopItemList;
   Handle<Node> lockRoot;
+  Handle<ScrollView> scrollView;      // [optional]
   Handle<Node> scrollViewBottomArea;  // [optional]
   int curPage = 0;
   Ref<MasterDungeonEvent> eventInfo;

@@ -19,6 +19,7 @@
 #include "features/meta/full_screen_notice.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -353,6 +354,8 @@ List<Ref<QuestLinkInfo>> DungeonEventQuestPage::ShownLinks(const Ref<UserInfo>& 
 void DungeonEventQuestPage::Apply(const Ref<UserInfo>& player, const Ref<MasterDungeonEvent>& event) {
   user = player;
   questLinkList->Apply(ShownLinks(player, *event), player, father);
+  // The list is sorted anew: it opens again at its top.
+  if (questScrollView) questScrollView->ResetPosition();
 }
 
 void DungeonEventQuestPage::OnQuestReward(const Handle<DungeonEventQuest>& row) {

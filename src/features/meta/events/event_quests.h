@@ -9,6 +9,7 @@ class Label;
 class Picture;
 class ProgressBar;
 class Sprite;
+class ScrollView;
 class TooltipBtn;
 class DungeonEventQuestMulti;
 struct MasterDungeonEvent;
@@ -128,6 +129,7 @@ class UIListItemQuestLinkInfo : public UIListItem<Ref<QuestLinkInfo>> {
 class DungeonEventQuestPage : public Component {
  public:
   Handle<ScenePopupController> father;
+  Handle<ScrollView> questScrollView;  // [optional]
   Handle<UIList> questLinkList;
   Ref<UserInfo> user;
 

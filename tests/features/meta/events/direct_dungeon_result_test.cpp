@@ -1,0 +1,32 @@
+#include "features/meta/events/direct_dungeon_event.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// The totals under a direct event's result: one box for each kind of reward, a hero drawn at random counted by its tier
+// and a pickup ticket by the summon it is for, and the box counts what came of its kind.
+TEST_F(ScreenTest, TheDirectResultTotalsEachKindOfRewardInOneBox) {
+  const auto result = Open<DirectDungeonEventResult>("DirectDungeonEventResult");
+  ASSERT_TRUE(result);
+  for (const Dict& entry :
+       {Dict{{"Gold", 100}}, Dict{{"RandomCard", 3}}, Dict{{"PickupSummonTicket", 1}, {"Extra", 10}},
+        Dict{{"Gold", 150}}, Dict{{"RandomCard", 3}}, Dict{{"RandomCard", 4}},
+        Dict{{"PickupSummonTicket", 1}, {"Extra", 11}}}) {
+    result->AddToTotal(entry);
+  }
+  Settle();
+  List<Handle<ItemBox>> boxes;
+  for (const Handle<Node>& child : result->totalGrid->GetNode()->Children()) {
+    if (const Handle<ItemBox> box = child->Get<ItemBox>(); box && box->IsActive()) boxes.Add(box);
+  }
+  ASSERT_EQ(boxes.Count(), 5) << "gold, heroes of tiers 3 and 4, and the tickets of two summons";
+  const auto countOf = [&](int place) { return boxes[place]->gemNum->GetText(); };
+  EXPECT_THAT(countOf(0), testing::HasSubstr("250")) << "the gold of both entries";
+  EXPECT_THAT(countOf(1), testing::EndsWith(" x2[-]")) << "two heroes of tier 3";
+  EXPECT_THAT(countOf(3), testing::Not(testing::HasSubstr(" x"))) << "one hero of tier 4";
+}
+
+}  // namespace
