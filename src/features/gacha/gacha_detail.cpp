@@ -4,6 +4,7 @@
 #include "core/services/cdn.h"
 #include "core/text_util.h"
 #include "data/client/game_server_client.h"
+#include "data/client/outside/ad_manager.h"
 #include "data/master/const_value.h"
 #include "data/master/enchant_event.h"
 #include "data/master/gacha_table.h"
@@ -563,11 +564,15 @@ void GachaDetailMenu::GachaFree() {
   remainFreeCount = freeInfo->GetRemainFreeGachaCount(user);
   const GachaType type = remainFreeCount > 9 ? GachaType::Multi : GachaType::Single;
   if (IsInvenMax(type)) return;
-  // No advert is shown: the free draw comes at once, and the server's count of the day holds it.
-  Gacha(freeInfo, type);
-  if (remainFreeCount <= freeInfo->DayLimit && user->IsDoubleMember()) {
-    SendToFather(EPopupMsg::ShowAdRemovedToast, {"FreeGacha_" + info->ChanceType});
+  // The day's own free draws come with an advert, drawn when it has been watched (at once where the game has no adverts
+  // to show); whichever way the draw comes, the server's count of the day holds it.
+  const bool dayDraw = remainFreeCount <= freeInfo->DayLimit;
+  if (dayDraw && !user->IsDoubleMember()) {
+    AdManager::Instance().ShowAd("FreeGacha_" + info->ChanceType, BindWeak([this, type] { Gacha(freeInfo, type); }));
+    return;
   }
+  Gacha(freeInfo, type);
+  if (dayDraw) SendToFather(EPopupMsg::ShowAdRemovedToast, {"FreeGacha_" + info->ChanceType});
 }
 
 // ---- Other controls

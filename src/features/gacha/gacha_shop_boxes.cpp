@@ -3,7 +3,6 @@
 #include "base/numbers.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
-#include "data/client/outside/ad_manager.h"
 #include "data/master/gacha_table.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_rune.h"
@@ -59,6 +58,22 @@ void ShowGachaPrices(const Ref<UserInfo>& user, const Ref<GachaShopPrice>& info,
   show(multi, GachaType::Multi, info->CurrencyType10);
 }
 
+void DrawOnGachaPage(const Component& box, const Ref<UserInfo>& user, const Ref<GachaShopPrice>& priced,
+                     const Ref<GachaShopPrice>& free, std::optional<GachaType> type) {
+  if (!user || !priced) return;
+  ClientUtil::LoadScene<GachaDetailMenu>(
+      "GachaDetailMenu",
+      [user, priced, free, type](Handle<GachaDetailMenu> page) {
+        page->Init(user, priced, free);
+        if (type) {
+          page->OnGacha(*type, false);
+        } else {
+          page->GachaFree();
+        }
+      },
+      box.GetInParents<ScenePopupController>());
+}
+
 // ---- ShopRuneGachaBox
 
 void ShopRuneGachaBox::OnCreate() {
@@ -72,8 +87,7 @@ void ShopRuneGachaBox::OnCreate() {
 
 void ShopRuneGachaBox::Init(const Ref<UserInfo>& player) {
   user = player;
-  shopInfos =
-      Tables().RuneGacha.Where([](const Ref<RuneGacha>& row) { return row->Enabled; });  // not the gaps' fillers
+  shopInfos = PricedRanges();
   shopInfos.SortBy([](const Ref<RuneGacha>& row) { return -row->MinLevel; });  // stable: ties keep table order
   const int initial =
       std::max(0, shopInfos.FindIndex([&](const Ref<RuneGacha>& row) { return row->MinLevel <= user->Level; }));
@@ -87,8 +101,9 @@ void ShopRuneGachaBox::Init(const Ref<UserInfo>& player) {
   }
   levelSelector->grid->Reposition();
   const Handle<Grid> cells = levelSelector->grid.As<Grid>();
-  const float cell =
-      cells ? cells->cellHeight : (levelTemplate.As<Widget>() ? levelTemplate.As<Widget>()->Height() : 0);
+  // A grid gives its cells' height; a column, the height of an entry.
+  const Handle<Widget> entry = levelTemplate->Get<Widget>();
+  const float cell = cells ? cells->cellHeight : (entry ? entry->Height() : 0);
   levelSelector->dropDownHeight = ToInt32(RoundHalfEven(10 + cell * shopInfos.Count()));
   levelSelector->Init(initial);
   labelSingle->SetText(FormatLocal("CODE_SUMMON_EQUIPMENT_COUNT", 1));
@@ -106,6 +121,22 @@ std::string ShopRuneGachaBox::RuneOddsText(const RuneGacha& row) {
                    Share(static_cast<float>(chance->Chance), odds.sum));
   }
   return text;
+}
+
+List<Ref<RuneGacha>> ShopRuneGachaBox::PricedRanges() {
+  return Tables().RuneGacha.Where([](const Ref<RuneGacha>& row) {
+    return row->Enabled && row->CurrencyType1 != "Time";  // not the gaps' fillers, nor the free draws
+  });
+}
+
+void ShopRuneGachaBox::OnGachaSingle() {
+  DrawOnGachaPage(*this, user, GetSelectedInfo(), FindByID(Tables().RuneGacha, RuneGacha::FREE_GACHA_ID),
+                  GachaType::Single);
+}
+
+void ShopRuneGachaBox::OnGachaMulti() {
+  DrawOnGachaPage(*this, user, GetSelectedInfo(), FindByID(Tables().RuneGacha, RuneGacha::FREE_GACHA_ID),
+                  GachaType::Multi);
 }
 
 Ref<RuneGacha> ShopRuneGachaBox::GetSelectedInfo() const { return shopInfos.GetOr(levelSelector->selectedIndex); }
@@ -131,7 +162,7 @@ void ShopRuneGachaBox::ShowGachableRuneList() {
         if (!decks.Empty()) book->ApplyUISkin(decks.GetOr(deck, decks.First())->UISkinID);
         if (book->title) book->title->SetText(Format("{0} (Lv.{1}~{2})", row->GetName(), row->MinLevel, row->MaxLevel));
       },
-      gachaMenu);
+      gachaMenu ? gachaMenu.As<ScenePopupController>() : GetInParents<ScenePopupController>());
 }
 
 // ---- The equipment boxes
@@ -158,6 +189,14 @@ void ShopEquipGachaBox::Init(const Ref<UserInfo>& player) {
 
 void ShopEquipGachaBox::UpdateBtns() {
   if (info) ShowGachaPrices(user, info, btnSingle, btnMulti);
+}
+
+void ShopEquipGachaBox::OnGachaSingle() {
+  DrawOnGachaPage(*this, user, info, FindByID(Tables().EquipGacha, EquipGacha::FREE_GACHA_ID), GachaType::Single);
+}
+
+void ShopEquipGachaBox::OnGachaMulti() {
+  DrawOnGachaPage(*this, user, info, FindByID(Tables().EquipGacha, EquipGacha::FREE_GACHA_ID), GachaType::Multi);
 }
 
 std::string ShopEquipGachaBox::EquipOddsText(const EquipGacha& row) {
@@ -207,13 +246,37 @@ Routine ShopEquipGachaBoxFree::UpdateCooltime() {
   }
 }
 
+// The free draw is made on the gacha's page, which shows the advert where one is due (or tells a member of two
+// memberships that it is skipped) and draws when it has been watched; the server counts the day's free draws.
 void ShopEquipGachaBoxFree::OnGachaSingle() {
-  if (user->IsDoubleMember()) {
-    if (mom) mom->OnMessage(nullptr, EPopupMsg::ShowAdRemovedToast, {"FreeEquipGacha"});
-    return;
+  if (!info) return;
+  DrawOnGachaPage(*this, user, FindByID(Tables().EquipGacha, pricedID), info, std::nullopt);
+}
+
+// ---- The shop's page of summons
+
+void ShopPage_Gacha::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
+  ShopPageBase::Init(player, screen);
+  if (equipBox) equipBox->Init(player);
+  if (freeEquipBox) freeEquipBox->Init(player);
+  if (runeBox) runeBox->Init(player);
+}
+
+void ShopPage_Gacha::UpdateUserInfo(const Ref<UserInfo>& player) {
+  ShopPageBase::UpdateUserInfo(player);
+  for (const Handle<ShopEquipGachaBoxBase>& box :
+       {equipBox.As<ShopEquipGachaBoxBase>(), freeEquipBox.As<ShopEquipGachaBoxBase>()}) {
+    if (box) box->user = player;
   }
-  // The free draw itself is made on the gacha's page, where the server counts the day's free draws.
-  AdManager::Instance().ShowAd("FreeEquipGacha", [] {});
+  if (runeBox) runeBox->user = player;
+  UpdatePrice();
+}
+
+// Tickets held change what a draw costs.
+void ShopPage_Gacha::UpdatePrice() {
+  ShopPageBase::UpdatePrice();
+  if (equipBox) equipBox->UpdateBtns();
+  if (runeBox) runeBox->UpdateUI();
 }
 
 // ---- The level ranges

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/master/gacha_shop_price.h"
+#include "features/shop/shop_pages.h"
 #include "platform/scene/signal.h"
 #include "ui/framework/lists/ui_list.h"
 
@@ -17,6 +18,11 @@ struct UserInfo;
 // currency takes part or the price is not the row's own currency.
 void ShowGachaPrices(const Ref<UserInfo>& user, const Ref<GachaShopPrice>& info, const Handle<PricedButton>& single,
                      const Handle<PricedButton>& multi);
+
+// A shop box draws on the gacha's own page, opened over the screen that holds the box: the page asks for the price (or
+// the advert of a free draw), plays the reveal and offers the next draw. `type` none is the page's free draw.
+void DrawOnGachaPage(const Component& box, const Ref<UserInfo>& user, const Ref<GachaShopPrice>& priced,
+                     const Ref<GachaShopPrice>& free, std::optional<GachaType> type);
 
 // A rune gacha for the shop: a drop-down of the player-level ranges, one rune gacha row each, the prices of the
 // selected range, its odds, and the runes it can give.
@@ -39,11 +45,14 @@ class ShopRuneGachaBox : public Component {
   void UpdateUI();
   void OnSelectRuneGacha(int index);
   void ShowGachableRuneList();
-  // Draws are made on the gacha's own page; the box only shows what they cost.
-  void OnGachaSingle() {}
-  void OnGachaMulti() {}
+  // The selected range is drawn on its own page.
+  void OnGachaSingle();
+  void OnGachaMulti();
 
   static std::string RuneOddsText(const RuneGacha& row);
+  // The ranges a player chooses among: the priced rune gachas. The day's free draws have no price to show and are
+  // offered on the pages of the ranges.
+  static List<Ref<RuneGacha>> PricedRanges();
 
  protected:
   void OnCreate() override;
@@ -74,8 +83,8 @@ class ShopEquipGachaBox : public ShopEquipGachaBoxBase {
 
   void Init(const Ref<UserInfo>& player) override;
   void UpdateBtns() override;
-  void OnGachaSingle() {}
-  void OnGachaMulti() {}
+  void OnGachaSingle();
+  void OnGachaMulti();
 
   static std::string EquipOddsText(const EquipGacha& row);
 };
@@ -83,6 +92,7 @@ class ShopEquipGachaBox : public ShopEquipGachaBoxBase {
 // The day's free equipment draws: the count left, or the time to the next day once they are spent.
 class ShopEquipGachaBoxFree : public ShopEquipGachaBoxBase {
  public:
+  int pricedID = 1;  // the priced equipment gacha on whose page these free draws are made
   Handle<Node> adIcon;
   Handle<Node> doubleMemberIcon;
   Handle<Node> cooltimeRoot;
@@ -101,6 +111,18 @@ class ShopEquipGachaBoxFree : public ShopEquipGachaBoxBase {
 
  private:
   Routine UpdateCooltime();
+};
+
+// The shop's page of summons: the equipment gacha with its free draws of the day and the rune gachas by level range.
+class ShopPage_Gacha : public ShopPageBase {
+ public:
+  Handle<ShopEquipGachaBox> equipBox;          // [optional]
+  Handle<ShopEquipGachaBoxFree> freeEquipBox;  // [optional]
+  Handle<ShopRuneGachaBox> runeBox;            // [optional]
+
+  void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) override;
+  void UpdateUserInfo(const Ref<UserInfo>& player) override;
+  void UpdatePrice() override;
 };
 
 // One level range of the rune gachas.

@@ -13,6 +13,7 @@
 #include "data/player/event_records.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/gacha/gacha_event.h"
 #include "features/gacha/gacha_screens.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
@@ -73,6 +74,9 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   driver->Wait(1);
   Shot("detail");
   EXPECT_EQ(Detail()->guaranteeCountLabel->GetText(), Format("{0} / {1}", kGuaranteeStart, goal));
+  // The shipped event that hatches the ember wyrmling in the hero summon tags the page and tells its time and pieces.
+  EXPECT_TRUE(driver->IsVisible("GachaDetailMenu/addToGachaEventTag"));
+  EXPECT_TRUE(Detail()->addCardEvent->IsActiveInScene());
 
   // One hero, paid with the ticket: no question is asked, as no diamond is spent.
   const int cash = Player()->Cash;

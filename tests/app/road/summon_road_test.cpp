@@ -13,6 +13,7 @@
 #include "features/gacha/event_gacha.h"
 #include "features/gacha/gacha_screens.h"
 #include "features/shop/premium_benefit.h"
+#include "features/shop/shop_menu.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
@@ -117,6 +118,62 @@ TEST_F(SummonRoad, EquipmentAndRunesAreSummonedPaidAndFreeAndCappedByTheServersD
   EXPECT_EQ(Player()->allEquipItems.Count(), equipment);
   EXPECT_EQ(Player()->allRunes.Count(), allRunes);
   EXPECT_EQ(tables.EquipGacha[2]->GetRemainFreeGachaCount(Player()), 0);
+}
+
+// The shop's summon boxes draw on the summons' own pages: a piece of equipment for diamonds, the day's free one, and a
+// rune of the chosen level range paid with a ticket; back in the shop, the rune box asks diamonds again.
+TEST_F(SummonRoad, TheShopsSummonBoxesDrawOnTheSummonsOwnPages) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("Cash", 20'000);
+    profile.Set("RuneTicket", 1);
+  });
+  Launch();
+  WaitForHub();
+  const MasterTable& tables = MasterTable::Instance();
+  Tap("shop");
+  driver->WaitFor("ShopMenu/Summons");
+  Tap("Summons");
+  driver->WaitFor("equipSingle");
+  driver->Wait(1);
+  Shot("shop-summons");
+  const auto inShop = [](const char* name) { return Scenes::Find<ShopMenu>()->GetNode()->FindDeep(name); };
+  const auto amountOf = [&](const char* button) { return inShop(button)->Get<PricedButton>()->amount->GetText(); };
+  EXPECT_EQ(amountOf("runeSingle"), "1") << "the ticket pays the rune";
+
+  const int cash = Player()->Cash;
+  const int pieces = Player()->allEquipItems.Count();
+  Tap("equipSingle");
+  Tap("yes");
+  TakeItems("shop-equipment-one");
+  EXPECT_EQ(Player()->allEquipItems.Count(), pieces + 1);
+  EXPECT_EQ(Player()->Cash, cash - tables.EquipGacha[1]->CurrencyAmount1);
+  Tap("GachaDetailMenu/back");
+  driver->WaitUntil([] { return !Detail() && Scenes::Find<ShopMenu>()->IsActiveInScene(); }, "the shop again");
+
+  const int freeLeft = tables.EquipGacha[2]->GetRemainFreeGachaCount(Player());
+  Tap("equipFree");
+  TakeItems("shop-equipment-free");
+  EXPECT_EQ(Player()->allEquipItems.Count(), pieces + 2);
+  EXPECT_EQ(tables.EquipGacha[2]->GetRemainFreeGachaCount(Player()), freeLeft - 1);
+  EXPECT_EQ(Player()->Cash, cash - tables.EquipGacha[1]->CurrencyAmount1) << "the free piece costs nothing";
+  Tap("GachaDetailMenu/back");
+  driver->WaitUntil([] { return !Detail() && Scenes::Find<ShopMenu>()->IsActiveInScene(); }, "the shop again");
+  driver->Wait(1.5f);
+  EXPECT_TRUE(driver->IsVisible("equipFree/remainCount"));
+  EXPECT_EQ(inShop("equipFree")->Find("remainCount")->Get<Label>()->GetText(),
+            Format("({0}/{1})", freeLeft - 1, tables.EquipGacha[2]->GetTotalFreeGachaCount(Player())));
+
+  const int runes = Player()->allRunes.Count();
+  Tap("runeSingle");  // no question: no diamond is spent
+  TakeItems("shop-rune-ticket");
+  EXPECT_EQ(Player()->allRunes.Count(), runes + 1);
+  EXPECT_EQ(Player()->RuneTicket, 0);
+  EXPECT_EQ(Player()->Cash, cash - tables.EquipGacha[1]->CurrencyAmount1);
+  Tap("GachaDetailMenu/back");
+  driver->WaitUntil([] { return !Detail() && Scenes::Find<ShopMenu>()->IsActiveInScene(); }, "the shop again");
+  driver->Wait(0.5f);
+  EXPECT_EQ(amountOf("runeSingle"), Format("{0:#,##0}", tables.RuneGacha[1]->CurrencyAmount1));
 }
 
 TEST_F(SummonRoad, TheEventSummonPaysTheReachedDaysOfClearedChaptersAndItsHeroesOpenInTheCardMenu) {

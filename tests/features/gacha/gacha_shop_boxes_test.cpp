@@ -67,8 +67,9 @@ class ShopGachaBoxes : public ScreenTest {
 
 }  // namespace
 
-// The level ranges run from the highest down, ties in table order; a player's level that lies in several ranges
-// selects the one of the highest start; the captions say one and nine; the odds list the first four tiers.
+// The level ranges run from the highest down, ties in table order, and leave out the day's free draws, which have no
+// price; a player's level that lies in several ranges selects the one of the highest start; the captions say one and
+// nine; the odds list the first four tiers.
 TEST_F(ShopGachaBoxes, TheRuneBoxSelectsTheHighestRangeThatHoldsThePlayersLevel) {
   const auto wide = AddRange(8, 25);
   const auto narrow = AddRange(8, 20);
@@ -82,12 +83,14 @@ TEST_F(ShopGachaBoxes, TheRuneBoxSelectsTheHighestRangeThatHoldsThePlayersLevel)
     user->Level = c.level;
     const auto box = Show<ShopRuneGachaBox>(kRuneBox);
     box->Init(user);
-    ASSERT_EQ(box->shopInfos.Count(), 5);
+    ASSERT_EQ(box->shopInfos.Count(), 4);
+    EXPECT_FALSE(box->shopInfos.Contains(MasterTable::Instance().RuneGacha[RuneGacha::FREE_GACHA_ID]));
     EXPECT_EQ(box->shopInfos[0], top);
     EXPECT_EQ(box->shopInfos[1], wide) << "equal starts keep the table's order";
     EXPECT_EQ(box->shopInfos[2], narrow);
     EXPECT_EQ(box->GetSelectedInfo(), c.selected);
-    EXPECT_EQ(box->createdItems.Count(), 5);
+    EXPECT_EQ(box->createdItems.Count(), 4);
+    EXPECT_EQ(box->levelSelector->dropDownHeight, 10 + 44 * 4) << "the open list holds every range";
     EXPECT_EQ(box->createdItems[0]->GetInChildren<Label>()->GetText(), FormatLocal("LEVEL_RANGE", 30, 99));
     EXPECT_EQ(box->labelMulti->GetText(), FormatLocal("CODE_SUMMON_EQUIPMENT_COUNT", 9));
     const std::string odds = box->tooltip->desc;
