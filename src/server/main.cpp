@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
     GameService service(std::move(options));
     rooms->toBackend = [&listener](std::function<void()> work) { listener.Post(std::move(work)); };
     DefineLiveRooms(*rooms, service, timing, &seats);
+    WatchGuildBattles(*rooms, service);
     listener.Run(HttpListener::Handler([&service](WebRequest request, HttpListener::Respond respond) {
       service.Handle(request, std::move(respond));
     }));

@@ -187,6 +187,36 @@ TEST_F(GuildBattleTest, TheRoomsOpenAtTheBattleWithAPassForTheGuildAndTheOutcome
   EXPECT_EQ(Call("GetGuildBattleRecords", {{"GuildID", embers}}).error, "NotGuildMember");
 }
 
+// A match that nobody comes to is opened at its time all the same, or as soon as the server is up again, and what its
+// rooms decide is written as any other end: the record, both guilds' scores, and a match decided is not opened again.
+TEST_F(GuildBattleTest, AMatchNobodyEntersIsOpenedAtItsTimeAndItsEndWritten) {
+  ASSERT_EQ(Request(lanterns), "");
+  As(rival);
+  ASSERT_EQ(Request(embers), "");
+  GuildBattleWeek::OpenBegun(*service, now);
+  EXPECT_TRUE(opened.Empty()) << "not before its battle";
+  now = DateTime(2030, 5, 11, 21, 30);  // the end has passed while the server was down
+  GuildBattleWeek::OpenBegun(*service, now);
+  ASSERT_EQ(opened.Count(), 1);
+  const GuildBattleSetup setup = opened[0];
+  EXPECT_EQ(setup.matchId, Stored(lanterns)->MatchRecord->objectId);
+  EXPECT_EQ(setup.sides[1].members.Select([](const auto& one) { return one.id; }), (List<std::string>{rival, other}));
+
+  // Its referee, as the rooms hold it, ends the match on its first tick: nothing was taken, so it is a draw.
+  GuildBattleMatch match(setup);
+  ASSERT_TRUE(match.Tick(now));
+  const GuildBattleOutcome outcome = match.Outcome();
+  EXPECT_EQ(outcome.winner, lanterns + "," + embers);
+  GuildBattleWeek::Record(*service, setup, outcome);
+  for (const std::string& guild : {lanterns, embers}) {
+    EXPECT_EQ(Stored(guild)->MatchRecord->WinnerGuild, outcome.winner) << guild;
+    EXPECT_EQ(Stored(guild)->BattleScore, 10) << guild;  // a draw's score
+  }
+  opened.Clear();
+  GuildBattleWeek::OpenBegun(*service, now);
+  EXPECT_TRUE(opened.Empty()) << "decided";
+}
+
 TEST_F(GuildBattleTest, ATimeAskedAgainIsTheSameMatchAndAHouseMatchGivenUpLeavesNoRecord) {
   const auto sunday = New<GuildBattleTime>();
   sunday->ID = 1;

@@ -5,6 +5,7 @@
 #include "data/master/expedition_rules.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_achievement.h"
+#include "data/master/master_card.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_guild.h"
 #include "data/master/master_outpost.h"
@@ -226,4 +227,14 @@ TEST_F(ShippedContentTest, TheBotsFoundJoinAskCheckInAndDonateThroughTheGuildsCa
   const Answer oaken = Call("SearchGuildsByName", {{"Search", "Oakenshield"}});
   const Value bots0 = oaken.result["guilds"][0];
   EXPECT_GT(bots0["Money"].To<int>(), 0) << "check-ins and donations fill the guild's funds";
+}
+
+// A house guild's fighters wear cards of their own on the guild battle's map, by their side: cards no player can own.
+TEST_F(ShippedContentTest, TheHouseGuildsFightersWearCardsThatNoPlayerCanOwn) {
+  for (const int id : {610, 614}) {
+    const Ref<MasterCard> card = FindByID(MasterTable::Instance().MasterCard, id);
+    ASSERT_TRUE(card) << id;
+    EXPECT_FALSE(card->Img.empty()) << id;
+    EXPECT_FALSE(card->Gachable || card->Collectable || card->TRable) << id;
+  }
 }

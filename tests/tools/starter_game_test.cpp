@@ -86,6 +86,7 @@ TEST_F(StarterGame, LookingForAMoveLeavesTheBattleAlone) {
 TEST_F(StarterGame, EveryBattleSkillActsAndReadsWell) {
   const auto dungeon = tables.MasterOutpostDungeon.Last();
   for (const auto& hero : tables.MasterCard) {
+    if (!hero->isEnabled) continue;  // a place of the table that no hero takes, or a figure of the house's
     const auto player = MakeNewPlayer();
     const int ownedID = Recruit(*player, hero->ID)->ID;
     for (const auto& row : hero->GetSkills()) {
@@ -197,7 +198,9 @@ TEST_F(StarterGame, MonstersAndItemsDescribeThemselves) {
 TEST_F(StarterGame, VeteransWinEveryDungeonOnTheHardLevels) {
   const auto player = MakeNewPlayer();
   player->Level = MasterTable::Const()->MaxUserLevel;
-  for (const auto& hero : tables.MasterCard) Recruit(*player, hero->ID)->SetLevel(hero->GetMaxLv(0));
+  for (const auto& hero : tables.MasterCard) {
+    if (hero->isEnabled) Recruit(*player, hero->ID)->SetLevel(hero->GetMaxLv(0));
+  }
   for (const auto& hard : tables.MasterHardOutpost) {
     for (const auto& dungeon : tables.MasterOutpostDungeon) {
       EXPECT_TRUE(PlayOut(*StartDungeon(player, *dungeon, 1, hard->HardLevel), BestCombinationBot)) << dungeon->Name;

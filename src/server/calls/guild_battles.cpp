@@ -329,6 +329,34 @@ Value Record(GameService& service, const GuildBattleSetup& setup, const GuildBat
   });
 }
 
+void OpenBegun(GameService& service, DateTime now) {
+  if (!service.options.openGuildBattle) return;
+  for (const Dict& row : service.database.Query("SELECT record FROM guild_battle_matches")) {
+    const Ref<GuildBattleMatchRecord> match = Load(row);
+    if (!match->WinnerGuild.empty() || now < match->StartDate || !GuildBattles::RoomsOf(match->objectId).Empty())
+      continue;
+    // The rooms are made as a member of one of its guilds of players would make them on coming in.
+    std::string member;
+    for (const std::string& guildId : match->GuildIDs) {
+      if (IsHouseGuild(guildId) || !member.empty()) continue;
+      const auto found = service.database.QueryOne(
+          "SELECT player_id FROM guild_members WHERE guild_id = ? AND pending = 0 ORDER BY rowid LIMIT 1", guildId);
+      if (found) member = found->GetOr("player_id").ToString();
+    }
+    if (member.empty() || !service.players.Exists(member)) continue;  // no guild of players is left to play it
+    try {
+      GuildBattleSetup setup;
+      service.RunForPlayer(member, [&](CloudCall& call) {
+        setup = SetupOf(call, *match);
+        return Value();
+      });
+      service.options.openGuildBattle(setup);
+    } catch (const std::exception& error) {
+      Log::Warning("Guild battle {0} could not be opened: {1}", match->objectId, error.what());
+    }
+  }
+}
+
 Dict DealTileBattle(CloudCall& call, int deck, const Tile& tile, const List<int>& artifacts) {
   if (!GuildBattleRules::StageOf(tile)) return {};
   BattlePlan plan;

@@ -31,6 +31,11 @@ GuildBattleSetup SetupOf(CloudCall& call, const GuildBattleMatchRecord& record);
 // member's reward for their contribution by mail. Gives the record as the rooms send it. On the backend's thread.
 Value Record(GameService& service, const GuildBattleSetup& setup, const GuildBattleOutcome& outcome);
 
+// Opens the rooms of every match whose battle has begun by `now` and that is not decided, through the service's
+// `openGuildBattle`, whether or not a member has come: its house guild plays, and its rooms decide it at its end, or at
+// once when that has passed. On the backend's thread.
+void OpenBegun(GameService& service, DateTime now);
+
 // The seed of a tile's battle for the caller with that deck and the guild's artifacts; empty when the tile has no
 // stage. The battle draws its stage itself by the tile's seed, as the tile's panel does, and scales it by the tile's
 // deltas.

@@ -252,13 +252,18 @@ GuildBattleMatch::Attack GuildBattleMatch::StartAttack(const std::string& player
 void GuildBattleMatch::Dealt(const std::string& playerId, const std::string& tileId, const std::string& battleData) {
   const Ref<GuildPlayerState> player = Player(playerId);
   const Ref<Tile> tile = FindTile(tileId);
-  if (!player || !tile || !Text::Contains(tile->status, playerId)) return;  // the fight ended before it was dealt
+  if (!player || !tile) return;
+  const bool onTile = Text::Contains(tile->status, playerId);
   if (battleData.empty()) {
+    // A duel called off frees its tile with the first of its two players; the other still stands ready on it.
+    if (!onTile && player->status != "playing:" + tileId) return;  // the fight ended before it was dealt
     player->UsedActionCount = std::max(0, player->UsedActionCount - AttackPrice(*tile, player->guildId));
     player->status = "idle";
-    FreeTile(*tile, {}, false);
+    player->battleData.clear();
+    if (onTile) FreeTile(*tile, {}, false);
     return;
   }
+  if (!onTile) return;  // the fight ended before it was dealt
   player->battleData = battleData;
   if (tile->status.starts_with(kPlaying)) {
     seeds_.Set(playerId, battleData);

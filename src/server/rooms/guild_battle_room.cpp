@@ -231,11 +231,16 @@ class GuildBattleRoom : public Room {  // [no-reflect]
     } else {
       const std::string room = Id();
       RoomServer* server = &Server();
-      backend_->dealTileBattle(me, deck, tile, artifacts, [server, room, me, tileId](std::string seed) {
-        server->Post(room, [me, tileId, seed](Room& own) {
-          static_cast<GuildBattleRoom&>(own).Act([&](GuildBattleMatch& match) { match.Dealt(me, tileId, seed); });
-        });
-      });
+      backend_->dealTileBattle(
+          me, deck, tile, artifacts, [server, room, me, tileId](std::string seed, std::string refusal) {
+            server->Post(room, [me, tileId, seed, refusal](Room& own) {
+              auto& self = static_cast<GuildBattleRoom&>(own);
+              self.Act([&](GuildBattleMatch& match) { match.Dealt(me, tileId, seed); });
+              // The fight is called off with the actions given back; the player hears why, at the attack.
+              if (seed.empty())
+                self.SayToPlayer(me, "ErrorLog", refusal.empty() ? "GB_FIGHT_NOT_DEALT" : refusal, false);
+            });
+          });
     }
     return "";
   }
@@ -341,7 +346,13 @@ class GuildBattleRoom : public Room {  // [no-reflect]
               match.Dealt(defender, tileId, roomInfo(defenderDeck));
               match.Dealt(attacker, tileId, roomInfo(attackerDeck));
             });
-            if (battle.empty()) return;
+            if (battle.empty()) {
+              // The duel is called off, and both fighters hear so.
+              for (const std::string& player : {defender, attacker}) {
+                if (!GuildBattles::IsHouse(player)) self.SayToPlayer(player, "ErrorLog", "GB_FIGHT_NOT_DEALT", true);
+              }
+              return;
+            }
             for (const std::string& player : {defender, attacker}) {
               if (GuildBattles::IsHouse(player)) continue;  // the server seats house players itself
               self.SayToPlayer(player, "DuelTicket",
@@ -352,10 +363,21 @@ class GuildBattleRoom : public Room {  // [no-reflect]
   }
 
   // The end of the player's tile battle counts only as the room's own replay of its log against the seed it dealt.
+  // An end sent again for the battle that it already ended, as a game does after a lost answer, is answered as the
+  // first was, and changes nothing.
   std::string EndTileBattle(const std::string& me, const Value& body) {
     if (GuildBattles::IsHouse(me)) return "";  // the room plays those itself
     const std::string seed = Act([&](GuildBattleMatch& match) { return match.DealtSeed(me); });
+    const std::string sent = TextOf(body, "BattleSeedJson");
+    const Ended* ended = lastEnded_.Find(me);
+    if (ended && !sent.empty() && sent != seed && sent == ended->seed) return ended->answer;
     if (seed.empty()) return "GB_NOT_FIGHTING";
+    const std::string answer = JudgeTileBattle(me, seed, body);
+    lastEnded_.Set(me, Ended{seed, answer});
+    return answer;
+  }
+
+  std::string JudgeTileBattle(const std::string& me, const std::string& seed, const Value& body) {
     const bool claimsWin = body.IsMap() && body.Get("Win").IsBool() && body.Get("Win").As<bool>();
     const bool quit = body.IsMap() && body.Get("Quit").IsBool() && body.Get("Quit").As<bool>();
     bool won = false;
@@ -402,8 +424,14 @@ class GuildBattleRoom : public Room {  // [no-reflect]
     Dispose();
   }
 
+  struct Ended {
+    std::string seed;    // as the room dealt it
+    std::string answer;  // the refusal it was answered with; empty when it was taken
+  };
+
   std::shared_ptr<GuildBattles::Backend> backend_;
   std::shared_ptr<GuildBattleMatch> match_;
+  Map<std::string, Ended> lastEnded_;  // each player's latest tile battle that an end was judged for
   std::string matchId_;
   int side_ = 0;
 };

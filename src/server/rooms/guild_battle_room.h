@@ -22,10 +22,11 @@ class GuildBattles {  // [no-reflect]
   static constexpr int kHouseTurnLimit = 60;      // a house player's tile battle that lasts longer is lost
 
   struct Backend {
-    // The tile battle's seed for the player's registered deck, as JSON; empty when it cannot be dealt. Asked on the
-    // backend's thread, `done` on any thread.
+    // The tile battle's seed for the player's registered deck, as JSON; empty when it cannot be dealt, with the text
+    // key of why (a deck that a battle does not take, say), which the player is told. Asked on the backend's thread,
+    // `done` on any thread.
     std::function<void(const std::string& playerId, int deckIndex, const Ref<Tile>& tile, const List<int>& artifacts,
-                       std::function<void(std::string seedJson)> done)>
+                       std::function<void(std::string seedJson, std::string refusal)> done)>
         dealTileBattle;
     // A house player's tile battle, dealt as for `dealer`, a player of the other guild whose deck it fights with, as
     // in its duels, under the house player's own id and name. Empty when it cannot be dealt.

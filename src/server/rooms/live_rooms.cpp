@@ -241,9 +241,11 @@ GuildBattles::Backend GuildBattleBackend(RoomServer& rooms, GameService& service
   GameService* backend = &service;
   GuildBattles::Backend battles;
   battles.dealTileBattle = [server, backend](const std::string& playerId, int deck, const Ref<Tile>& tile,
-                                             const List<int>& artifacts, std::function<void(std::string)> done) {
+                                             const List<int>& artifacts,
+                                             std::function<void(std::string, std::string)> done) {
     server->toBackend([=] {
       std::string seed;
+      std::string refusal;
       try {
         seed = backend
                    ->RunForPlayer(playerId,
@@ -252,10 +254,12 @@ GuildBattles::Backend GuildBattleBackend(RoomServer& rooms, GameService& service
                                     return dealt.Empty() ? Value("") : Value(BackendProtocol::Write(Value(dealt)));
                                   })
                    .ToString();
+      } catch (const Refusal& refused) {
+        refusal = refused.what();  // a deck that a battle does not take, say: the player is told so
       } catch (const std::exception& error) {
         Log::Warning("A guild battle's tile battle could not be dealt: {0}", error.what());
       }
-      done(seed);
+      done(seed, refusal);
     });
   };
   battles.dealHouseTileBattle = [server, backend](const std::string& houseId, const std::string& houseName,
@@ -449,6 +453,19 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
   rooms.Define("ChatRoom", [chat] { return std::make_unique<ChatRoom>(chat); }, true, {"channel"});
   GuildRooms::Define(rooms, GuildBackend(rooms, service));
   GuildBattles::Define(rooms, GuildBattleBackend(rooms, service, timing));
+}
+
+void WatchGuildBattles(RoomServer& rooms, GameService& service, int64_t everyMs) {
+  rooms.toBackend([backend = &service] {
+    try {
+      GuildBattleWeek::OpenBegun(*backend, DateTime::UtcNow());
+    } catch (const std::exception& error) {
+      Log::Warning("The guild battles that are due could not be opened: {0}", error.what());
+    }
+  });
+  // The server's timers end with it.
+  rooms.Later(everyMs,
+              [server = &rooms, backend = &service, everyMs] { WatchGuildBattles(*server, *backend, everyMs); });
 }
 
 void ForfeitLiveMatch(RoomServer& rooms, const std::string& playerId) {

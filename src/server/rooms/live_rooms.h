@@ -30,5 +30,9 @@ class LiveSeats {  // [no-reflect]
 // waits alone. Their work with the store goes to `rooms.toBackend`, which must be set.
 void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming timing = {}, LiveSeats* seats = nullptr);
 
+// Opens each guild battle as its time comes, whether or not a member comes to it, and at once one whose time passed
+// while the server was down, so that every match is decided by its rooms; looks again every `everyMs`.
+void WatchGuildBattles(RoomServer& rooms, GameService& service, int64_t everyMs = 10'000);
+
 // The match that the player is seated in, if any, is lost. Any thread.
 void ForfeitLiveMatch(RoomServer& rooms, const std::string& playerId);

@@ -1,6 +1,9 @@
+#include <thread>
+
 #include "app/road/mode_road.h"
 #include "battle/engine/battle_bots.h"
 #include "battle/view/scene/game_view.h"
+#include "core/local_text.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
@@ -187,4 +190,54 @@ TEST_F(GuildBattleOutcomeRoad, AfterTheBattleTheResultTheRecordTheRewardsAndTheM
   }
   driver->WaitUntil([&] { return share() && share()->Claimed; }, "the share claimed");
   ExpectNoNotYet("the guild battle's outcome");
+}
+
+// A guild that never comes to its battle finds it decided all the same: the server opens the match when it is up
+// again, its rooms end it by its scores, nothing taken on either side, and the week and the records show the draw.
+TEST_F(GuildBattleOutcomeRoad, AMatchThatNobodyEnteredIsDecidedAndReadAfterItsEnd) {
+  FoundGuild("Absent Friends");
+  OpenBattleMenu();
+  Tap("GuildBattleRequestMenu/seasonOk");
+  Tap("GuildBattleRequestMenu/request#2");
+  driver->WaitUntil([] { return bool(Player()->GuildInfo->GetMatchRecord()); }, "the match");
+  const std::string matchId = Player()->GuildInfo->GetMatchRecord()->objectId;
+
+  // Sunday evening: the battle ended hours ago, while the server was down.
+  Quit();
+  server.reset();
+  serverClock = "2027-01-10T18:00:00Z";
+  StartServer();
+  // The server opens the match as it comes up, and its rooms decide it on their first tick, before the game asks.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  Launch();
+  WaitForHub();
+  TakeTheDaysGift();
+  Tap("mapBtn");
+  driver->Wait(2);
+  OpenBattleMenu();
+  driver->WaitUntil(
+      [] {
+        const Ref<GuildBattleMatchRecord> match = Player()->GuildInfo->GetMatchRecord();
+        return match && !match->WinnerGuild.empty();
+      },
+      "the decided match");
+  driver->Wait(1);
+  const Ref<GuildBattleMatchRecord> match = Player()->GuildInfo->GetMatchRecord();
+  EXPECT_EQ(match->objectId, matchId);
+  EXPECT_TRUE(Text::Contains(match->WinnerGuild, ",")) << "nothing was taken: " << match->WinnerGuild;
+  EXPECT_TRUE(Menu()->resultRoot->IsActiveInScene());
+  Shot("guild-battle-week-unentered");
+
+  Tap("GuildBattleRequestMenu/records");
+  driver->WaitFor("GuildBattleRecordsPopup/record");
+  const auto rows =
+      Scenes::Find<GuildBattleRecordsPopup>()->GetNode()->GetAllInChildren<UIListItem_GuildBattleRecord>();
+  ASSERT_FALSE(rows.Empty());
+  EXPECT_EQ(rows[0]->resultLabel->GetText(), ClientUtil::GetLocalStr("DRAW"));
+  Shot("guild-battle-week-unentered-records");
+  Tap("GuildBattleRecordsPopup/detail");
+  driver->WaitUntil([] { return Scenes::Find<GuildBattleRecordsPopup>()->detailPage->IsActiveInScene(); },
+                    "the match's result");
+  Shot("guild-battle-week-unentered-detail");
+  ExpectNoNotYet("a match that nobody entered");
 }

@@ -186,13 +186,11 @@ TEST_F(GuildBattleMap, AStartShowsTheColourOfItsGuild) {
 }
 
 TEST_F(GuildBattleMap, AFightersFigureIsTheirCardAndABotsIsTheirSides) {
-  // The two cards that bots wear.
+  // The two cards that bots wear, as the content has them.
   MasterTable& tables = MasterTable::Instance();
-  for (const auto& [id, like] : {std::pair{610, 1}, {614, 2}}) {
-    const auto card = New<MasterCard>(*tables.MasterCard[like]);
-    card->ID = id;
-    tables.MasterCard.Add(card);
-  }
+  const Ref<MasterCard> raider = FindByID(tables.MasterCard, 610);
+  const Ref<MasterCard> warden = FindByID(tables.MasterCard, 614);
+  ASSERT_TRUE(raider && warden);
   const Handle<GuildBattleTile> view = View(free);
   const auto Figure = [&](const std::string& id, const std::string& guild) {
     const auto player = New<TilePlayerState>();
@@ -209,12 +207,12 @@ TEST_F(GuildBattleMap, AFightersFigureIsTheirCardAndABotsIsTheirSides) {
   EXPECT_EQ(view->pveUser->nickname->ShownText(), "Wren");
   EXPECT_EQ(view->pveUser->nickname->GetColor(), GuildBattleTile::RED_NAME);
   const std::string enemyBot = view->pveUser->img->GetTexture() ? view->pveUser->img->GetTexture()->Name() : "";
-  EXPECT_NE(enemyBot.find(CardInfo::GetCardImageString(tables.MasterCard[1], false, 0)), std::string::npos) << enemyBot;
+  EXPECT_NE(enemyBot.find(CardInfo::GetCardImageString(raider, false, 0)), std::string::npos) << enemyBot;
   free->players = {Figure("ours_bot_2", "ours")};
   view->Apply(free, battle);
   EXPECT_EQ(view->pveUser->nickname->GetColor(), GuildBattleTile::BLUE_NAME);
   const std::string allyBot = view->pveUser->img->GetTexture() ? view->pveUser->img->GetTexture()->Name() : "";
-  EXPECT_NE(allyBot.find(CardInfo::GetCardImageString(tables.MasterCard[2], false, 0)), std::string::npos) << allyBot;
+  EXPECT_NE(allyBot.find(CardInfo::GetCardImageString(warden, false, 0)), std::string::npos) << allyBot;
   EXPECT_TRUE(view->huntingIcon->IsActive());
   EXPECT_EQ(view->outline->GetColor(), GuildBattleTile::DARK_OUTLINE) << "an own fight dims the rim";
 }

@@ -41,17 +41,24 @@ class GuildBattleRoomTest : public MasterDataTest {
         const std::lock_guard lock(mutex);
         dealt.Add(player + "@" + tile->objectId);
       }
+      if (!dealRefusal.empty()) return done("", dealRefusal);
       // The tile's artifact rides on the seed, as the store deals it; the battle itself does not change.
       Value seed = ParseJson(Util::SerializeJson(scenario->seeds[0]));
       seed.AsMap().Set("FoundArtifact", artifact);
-      done(ToJson(seed));
+      done(ToJson(seed), "");
     };
     backend.dealHouseTileBattle = [this](const std::string&, const std::string&, const std::string&, int,
                                          const Ref<Tile>&, const List<int>&,
                                          auto done) { done(Util::SerializeJson(scenario->seeds[0])); };
     backend.houseMoveMs = 5;
     backend.dealDuel = [this](const std::string&, int, const std::string&, int, auto done) { done(duelRoom); };
-    backend.record = [](const GuildBattleSetup&, const GuildBattleOutcome&, auto done) { done(Value()); };
+    backend.record = [this](const GuildBattleSetup&, const GuildBattleOutcome& outcome, auto done) {
+      {
+        const std::lock_guard lock(mutex);
+        recorded.Add(outcome);
+      }
+      done(Value());
+    };
     GuildBattles::Define(server, backend);
 
     GuildBattleSetup setup;
@@ -65,9 +72,10 @@ class GuildBattleRoomTest : public MasterDataTest {
     GuildBattles::Open(server, setup);
   }
 
-  std::unique_ptr<ScriptedClient> Enter(const std::string& player, const std::string& guild, int side) {
+  std::unique_ptr<ScriptedClient> Enter(const std::string& player, const std::string& guild, int side,
+                                        std::string match = "") {
     auto client = std::make_unique<ScriptedClient>(server.Address());
-    client->JoinById(GuildBattles::RoomIdOf(matchId, side),
+    client->JoinById(GuildBattles::RoomIdOf(match.empty() ? matchId : match, side),
                      {{"objectId", player}, {"ticket", tickets.Issue(player, guild)}, {"isPreview", false}});
     const auto joined = client->Joined();
     EXPECT_TRUE(joined && joined->Contains("joined")) << (joined ? ToJson(*joined) : "nothing");
@@ -115,13 +123,51 @@ class GuildBattleRoomTest : public MasterDataTest {
     return Util::SerializeJson(match.engines[0]->battleStatus->userActions);
   }
 
+  // A match of the same guilds whose battle began `began` ago and lasts `lasts` more.
+  std::string OpenAnother(const std::string& suffix, TimeSpan began, TimeSpan lasts) {
+    GuildBattleSetup setup;
+    setup.matchId = matchId + suffix;
+    setup.start = DateTime::UtcNow() - began;
+    setup.end = DateTime::UtcNow() + lasts;
+    setup.sides.Add({.guildId = "lanterns", .name = "Lanterns", .members = {{.id = "ann"}, {.id = "bob"}}});
+    setup.sides.Add({.guildId = "embers", .name = "Embers", .members = {{.id = "eve"}}});
+    GuildBattles::Open(server, setup);
+    return setup.matchId;
+  }
+
+  // The clock of the rooms runs on from where it stands, `seconds` later.
+  void MoveClock(double seconds) {
+    const DateTime from = DateTime::UtcNow().AddSeconds(seconds);
+    const double at = Clock::MonotonicSeconds();
+    Clock::SetSource([from, at] { return from.AddSeconds(Clock::MonotonicSeconds() - at); });
+  }
+
+  // The player's fight on the tile is dealt and won by an honest log: the tile becomes the guild's.
+  void WinTile(ScriptedClient& client, const std::string& player, const std::string& tileId, const std::string& guild) {
+    client.Send("UserAction", Dict{{"type", "Attack"}, {"tileId", tileId}});
+    ASSERT_TRUE(WaitFor(client, [&](const GuildBattleState& battle) {
+      return !Of(battle, player)->battleData.empty();
+    })) << ErrorOf(client);
+    bool won = false;
+    const std::string log = PlayHonestly(won);
+    ASSERT_TRUE(won) << "the soak's bot lost the battle it was meant to win";
+    client.Send("TileBattleEnd", Dict{{"BattleSeedJson", Typed(client)->players[player]->battleData},
+                                      {"Win", true},
+                                      {"Quit", false},
+                                      {"UserActions", log}});
+    ASSERT_TRUE(WaitFor(client, [&](const GuildBattleState& battle) { return TileOf(battle, tileId)->owner == guild; }))
+        << ErrorOf(client) << " " << Of(*Typed(client), player)->status;
+  }
+
   const Soak::World world{.skills = false, .monsterStrength = 0.05};
   std::optional<Soak::Scenario> scenario;
   std::string matchId;
   std::mutex mutex;
   List<std::string> dealt;
-  int artifact = -1;     // that the next dealt battle finds
-  std::string duelRoom;  // the room a duel is dealt in; none when empty
+  List<GuildBattleOutcome> recorded;
+  std::string dealRefusal;  // why the store deals no tile battle; it deals them when empty
+  int artifact = -1;        // that the next dealt battle finds
+  std::string duelRoom;     // the room a duel is dealt in; none when empty
   RoomTickets tickets;
   RoomServer server;
 };
@@ -331,6 +377,173 @@ TEST_F(GuildBattleRoomTest, AHousePlayersTileBattleIsPlayedMoveByMoveForMembersT
   ASSERT_TRUE(ann->Until([&](const Value&) { return TileOf(*Typed(*ann), middle->objectId)->status == "idle"; }, 60));
   const Ref<GuildBattleState> after = Typed(*ann);
   EXPECT_TRUE(TileOf(*after, middle->objectId)->owner == "house_1" || Of(*after, "house_1_bot0")->status == "die");
+}
+
+// Taking a tile of the other guild without a fight costs its price in actions, and is refused to a player without a
+// deck, to the fallen, for a tile out of reach or just taken, to a flood of asks, and to a player short of actions.
+TEST_F(GuildBattleRoomTest, ForceSecuringIsRefusedAsTheRulesSayAndTakesTheTileOtherwise) {
+  const std::string match = OpenAnother("f", TimeSpan::FromHours(3), TimeSpan::FromHours(1));  // four actions each
+  const auto ann = Enter("ann", "lanterns", 0, match);
+  const auto eve = Enter("eve", "embers", 1, match);
+  const Ref<GuildBattleState> start = Typed(*eve);
+  const std::string middle = TileAt(*start, 1, 0)->objectId;  // between both guilds' rings
+  const std::string far = TileAt(*start, 2, -1)->objectId;    // beyond it, next to the embers' ring
+  eve->Send("RegisterBattleSettingIndex", 0);
+  WinTile(*eve, "eve", middle, "embers");
+  const auto secure = [&](const std::string& tile) {
+    ann->Send("ForceSecureTile", Dict{{"tileId", tile}});
+    return ErrorOf(*ann);
+  };
+  EXPECT_EQ(secure(middle), "GB_NO_DECK");
+  ann->Send("RegisterBattleSettingIndex", 0);
+  EXPECT_EQ(secure(middle), "GB_OUT_OF_REACH") << "a tile just taken is locked a while";
+  EXPECT_EQ(secure(TileAt(*start, 1, -1)->objectId), "GB_CANNOT_FORCE_SECURE") << "a guild's ring is never taken so";
+  MoveClock(GuildBattleMatch::kLockSeconds + 1);
+  WinTile(*eve, "eve", far, "embers");
+  MoveClock(GuildBattleMatch::kLockSeconds + 1);
+  EXPECT_EQ(secure(far), "GB_OUT_OF_REACH");
+
+  // Four asks pass the door at once and are judged; the rest of a flood is refused as too fast.
+  MoveClock(5);
+  for (int ask = 0; ask < 6; ++ask) ann->Send("ForceSecureTile", Dict{{"tileId", far}});
+  List<std::string> answers;
+  for (int ask = 0; ask < 6; ++ask) answers.Add(ErrorOf(*ann));
+  EXPECT_EQ(answers.Count([](const std::string& answer) { return answer == "GB_TOO_FAST"; }), 2) << ToJson(answers);
+  EXPECT_EQ(answers.Count([](const std::string& answer) { return answer == "GB_OUT_OF_REACH"; }), 4);
+
+  // Fallen by a forged win, ann may not; once back on her feet she takes the embers' middle tile for two actions.
+  MoveClock(5);
+  const std::string near = TileAt(*start, -1, 0)->objectId;
+  ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", near}});
+  ASSERT_TRUE(WaitFor(*ann, [](const GuildBattleState& battle) { return !Of(battle, "ann")->battleData.empty(); }));
+  ann->Send("TileBattleEnd", Dict{{"Win", true}, {"UserActions", Util::SerializeJson(List<Ref<UserAction>>{})}});
+  EXPECT_EQ(ErrorOf(*ann), "INVALID_BATTLE_INFO");
+  EXPECT_EQ(secure(middle), "GB_DEAD");
+  MoveClock(GuildBattleMatch::kReviveSeconds + 1);
+  const int embersBefore = Typed(*eve)->Score;
+  ann->Send("ForceSecureTile", Dict{{"tileId", middle}});
+  ASSERT_TRUE(WaitFor(*ann, [&](const GuildBattleState& battle) {
+    return TileOf(battle, middle)->owner == "lanterns";
+  })) << ErrorOf(*ann);
+  const Ref<GuildBattleState> after = Typed(*ann);
+  EXPECT_EQ(after->players["ann"]->UsedActionCount, 1 + 2);  // the forged attack and the price
+  EXPECT_EQ(after->Score, TileOf(*after, middle)->Point);
+  ASSERT_TRUE(WaitFor(*eve, [&](const GuildBattleState& battle) {
+    return battle.Score == embersBefore - TileOf(*after, middle)->Point;
+  }));
+  // One action is left, and the far tile, now next to ann's land, costs two.
+  MoveClock(GuildBattleMatch::kLockSeconds + 1);
+  EXPECT_EQ(secure(far), "SHORTAGE_ACTIONCOUNT");
+}
+
+// A game that loses its connection in the middle of a fight takes its seat back with the fight as it stood; the end it
+// sent as the line broke, sent again, is answered as the first was and counts once.
+TEST_F(GuildBattleRoomTest, AGameThatReconnectsMidFightFinishesItAndARepeatedEndCountsOnce) {
+  const auto ann = Enter("ann", "lanterns", 0);
+  const auto bob = Enter("bob", "lanterns", 0);
+  ann->Send("RegisterBattleSettingIndex", 0);
+  const std::string tile = InReachOf(*Typed(*ann), "lanterns")->objectId;
+  ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", tile}});
+  ASSERT_TRUE(WaitFor(*ann, [](const GuildBattleState& battle) { return !Of(battle, "ann")->battleData.empty(); }));
+  const std::string seed = Typed(*ann)->players["ann"]->battleData;
+  const std::string room = ann->roomId;
+  const std::string session = ann->sessionId;
+  ann->Drop();
+  ASSERT_TRUE(WaitFor(*bob, [](const GuildBattleState& battle) { return !Of(battle, "ann")->online; }));
+
+  ScriptedClient back(server.Address());
+  back.Reconnect(room, session);
+  const auto rejoined = back.Joined();
+  ASSERT_TRUE(rejoined && rejoined->Contains("joined")) << (rejoined ? ToJson(*rejoined) : "nothing");
+  ASSERT_TRUE(WaitFor(back, [](const GuildBattleState& battle) { return Of(battle, "ann")->online; }));
+  const Ref<GuildBattleState> resumed = Typed(back);
+  EXPECT_EQ(resumed->players["ann"]->battleData, seed);
+  EXPECT_EQ(TileOf(*resumed, tile)->status, "playingBy:ann");
+
+  bool won = false;
+  const Dict end{{"BattleSeedJson", seed}, {"Win", true}, {"Quit", false}, {"UserActions", PlayHonestly(won)}};
+  ASSERT_TRUE(won);
+  back.Send("TileBattleEnd", end);
+  ASSERT_TRUE(WaitFor(back, [&](const GuildBattleState& battle) { return TileOf(battle, tile)->owner == "lanterns"; }));
+  const Ref<GuildBattleState> taken = Typed(back);
+  back.Send("TileBattleEnd", end);
+  EXPECT_FALSE(back.Message("ErrorLog", 0.5)) << "the repeat is answered as the first was";
+  const Ref<GuildBattleState> after = Typed(back);
+  EXPECT_EQ(after->Score, taken->Score);
+  EXPECT_EQ(after->players["ann"]->TileClearCount, 1);
+  EXPECT_EQ(after->players["ann"]->ContributionPoint, taken->players["ann"]->ContributionPoint);
+  EXPECT_EQ(after->players["ann"]->status, "idle");
+
+  // A forged end is refused again when it is repeated, and neither takes anything.
+  bob->Send("RegisterBattleSettingIndex", 0);
+  ASSERT_TRUE(WaitFor(*bob, [&](const GuildBattleState& battle) { return TileOf(battle, tile)->owner == "lanterns"; }));
+  const std::string next = InReachOf(*Typed(*bob), "lanterns")->objectId;
+  bob->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", next}});
+  ASSERT_TRUE(WaitFor(*bob, [](const GuildBattleState& battle) { return !Of(battle, "bob")->battleData.empty(); }))
+      << ErrorOf(*bob);
+  const Dict forged{{"BattleSeedJson", Typed(*bob)->players["bob"]->battleData},
+                    {"Win", true},
+                    {"UserActions", Util::SerializeJson(List<Ref<UserAction>>{New<UserAction>("GameStart")})}};
+  for (int time = 0; time < 2; ++time) {
+    bob->Send("TileBattleEnd", forged);
+    EXPECT_EQ(ErrorOf(*bob), "INVALID_BATTLE_INFO") << time;
+  }
+  ASSERT_TRUE(WaitFor(*bob, [](const GuildBattleState& battle) { return Of(battle, "bob")->status == "die"; }));
+  EXPECT_EQ(TileOf(*Typed(*bob), next)->owner, "");
+}
+
+// A fight that the store cannot deal, for a registered deck that a battle does not take, say, is called off at the
+// attack: the player hears why and has the action back, and a duel that cannot be dealt leaves neither fighter stuck.
+TEST_F(GuildBattleRoomTest, AFightThatCannotBeDealtIsCalledOffAndThePlayerToldWhy) {
+  const auto ann = Enter("ann", "lanterns", 0);
+  const auto eve = Enter("eve", "embers", 1);
+  ann->Send("RegisterBattleSettingIndex", 3);
+  eve->Send("RegisterBattleSettingIndex", 0);
+  const std::string middle = TileAt(*Typed(*ann), 0, 0)->objectId;
+  dealRefusal = "INVALID_DECK_CARD";
+  ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", middle}});
+  EXPECT_EQ(ErrorOf(*ann), "INVALID_DECK_CARD");
+  const auto calledOff = [&](const std::string& player) {
+    return [&, player](const GuildBattleState& battle) {
+      return TileOf(battle, middle)->status == "idle" && Of(battle, player)->status == "idle" &&
+             Of(battle, player)->UsedActionCount == 0;
+    };
+  };
+  EXPECT_TRUE(WaitFor(*ann, calledOff("ann"))) << ToJson(ann->state);
+
+  // Ann's fight is dealt; eve's challenge to it finds no room for their duel.
+  dealRefusal.clear();
+  ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", middle}});
+  ASSERT_TRUE(WaitFor(*eve, [&](const GuildBattleState& battle) { return !Of(battle, "ann")->battleData.empty(); }));
+  eve->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", middle}});
+  EXPECT_EQ(ErrorOf(*eve), "GB_FIGHT_NOT_DEALT");
+  EXPECT_EQ(ErrorOf(*ann), "GB_FIGHT_NOT_DEALT");
+  ASSERT_TRUE(WaitFor(*eve, calledOff("eve"))) << ToJson(eve->state);
+  EXPECT_EQ(Of(*Typed(*eve), "ann")->status, "idle");
+  // Neither is left standing on the tile: eve may attack again.
+  eve->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", middle}});
+  EXPECT_TRUE(WaitFor(*eve, [&](const GuildBattleState& battle) {
+    return TileOf(battle, middle)->status == "playingBy:eve";
+  })) << ErrorOf(*eve);
+}
+
+// A match that nobody came to is decided by its rooms all the same: opened after its end, at once, by its scores.
+TEST_F(GuildBattleRoomTest, AMatchNobodyEnteredIsDecidedByItsScoresAtItsEnd) {
+  const std::string match = OpenAnother("e", TimeSpan::FromHours(2), TimeSpan::FromHours(-1));
+  const auto decided = [&] {
+    const std::lock_guard lock(mutex);
+    return recorded.Any([&](const GuildBattleOutcome& outcome) { return outcome.matchId == match; });
+  };
+  for (int wait = 0; wait < 50 && !decided(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::lock_guard lock(mutex);
+  const int at = recorded.FindIndex([&](const GuildBattleOutcome& one) { return one.matchId == match; });
+  ASSERT_GE(at, 0) << "never decided";
+  const GuildBattleOutcome* outcome = &recorded[at];
+  EXPECT_EQ(outcome->winner, "lanterns,embers");  // nothing taken: a draw
+  EXPECT_EQ(outcome->scores.GetOr("lanterns", -1), 0);
+  EXPECT_EQ(outcome->scores.GetOr("embers", -1), 0);
+  EXPECT_TRUE(outcome->players.Empty());
+  EXPECT_EQ(recorded.Count([&](const GuildBattleOutcome& one) { return one.matchId == match; }), 1);
 }
 
 }  // namespace

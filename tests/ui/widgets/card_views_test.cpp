@@ -110,6 +110,7 @@ TEST_F(CardViews, AStatPopFliesUpAndAStarJoinsItsBackAfterAMoment) {
 TEST_F(CardViews, EveryHeroOfTheContentShowsInEveryViewAtEverySize) {
   List<Ref<CardInfo>> cards;
   for (const Ref<MasterCard>& row : MasterTable::Instance().MasterCard) {
+    if (row->Element.empty()) continue;  // a place of the table that no card takes
     const int n = cards.Count();
     const bool lacked = n % 7 == 6;
     const bool transcended = n % 5 == 4 && !row->TrSTR.Empty();  // only where the content has the curve
