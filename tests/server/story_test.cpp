@@ -5,6 +5,7 @@
 #include "battle/model/user_action.h"
 #include "core/bit_set.h"
 #include "core/record_copy.h"
+#include "data/master/const_value.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -19,7 +20,7 @@ class StoryTest : public ServiceTest {
  protected:
   StoryTest() {
     content.Write("master/MasterStoryDungeon.json", R"([{'Enabled': true, 'PurchaseLimit': 1,
-        'AllCollectRewards': [{'RewardType': 'Cash', 'RewardValue': 50}]}, {'Enabled': true}])");
+        'AllCollectRewards': [{'RewardType': 'Cash', 'RewardValue': 50}]}, {'Enabled': true, 'PurchaseLimit': 3}])");
     List<Dict> stages;
     for (int id = 0; id <= kTrick; ++id) {
       stages.Add({{"Enabled", true},
@@ -35,7 +36,11 @@ class StoryTest : public ServiceTest {
     }
     content.Write("master/MasterStoryDungeonDungeon.json", ToJson(stages));
     content.Write("master/MasterStoryDungeonShop.json", R"([{'Enabled': true, 'DungeonID': 0, 'ProductType': 'Card',
-        'ProductValue': 27, 'CurrencyType': 'Gold', 'CurrencyAmount': 600}])");
+        'ProductValue': 27, 'CurrencyType': 'Gold', 'CurrencyAmount': 600},
+        {'ID': 1, 'Enabled': true, 'DungeonID': 1, 'ProductType': 'Gold', 'ProductValue': 40, 'CurrencyType': 'None'},
+        {'ID': 2, 'Enabled': true, 'DungeonID': 1, 'ProductType': 'Gold', 'ProductValue': 50, 'CurrencyType': 'None'},
+        {'ID': 3, 'Enabled': true, 'DungeonID': 1, 'ProductType': 'Stamina', 'ProductValue': 5, 'CurrencyType': 'Gold',
+         'CurrencyAmount': 10}])");
     Restart();
   }
 
@@ -185,6 +190,26 @@ TEST_F(StoryTest, TheShopSellsEachCardOnceAndTheCollectionPaysOnce) {
   EXPECT_EQ(BootedUser()->Cash, 53);
   EXPECT_EQ(Call("ReqAllCollectReward", {{"DungeonID", 0}}).error, "ALREADY_TAKEN");
   EXPECT_EQ(BootedUser()->Cash, 53);
+}
+
+// A free good of a book pays a player of two memberships the shop's multiple, as the row shows it; a paid one pays
+// its plain amount to anyone.
+TEST_F(StoryTest, AFreeGoodPaysTwoMembershipsItsMultiple) {
+  MasterTable::Const()->ShopMultiplierByAd = 3;
+  RunAsFunction([](CloudCall& call) { call.user()->Gold = 1000; });
+  ASSERT_EQ(Call("BuyStoryShopItem", {{"ShopItemID", 1}}).error, "");
+  EXPECT_EQ(BootedUser()->Gold, 1040);
+  RunAsFunction([](CloudCall& call) {
+    call.user()->DiamondMemberDate = DateTime(2031, 1, 1);
+    call.user()->GoldMemberDate = DateTime(2031, 1, 1);
+  });
+  ASSERT_EQ(Call("BuyStoryShopItem", {{"ShopItemID", 2}}).error, "");
+  EXPECT_EQ(BootedUser()->Gold, 1040 + 3 * 50);
+  const int stamina = BootedUser()->CurStamina();
+  ASSERT_EQ(Call("BuyStoryShopItem", {{"ShopItemID", 3}}).error, "");
+  EXPECT_EQ(BootedUser()->Gold, 1040 + 150 - 10);
+  EXPECT_EQ(BootedUser()->CurStamina(), stamina + 5) << "a paid good is not multiplied";
+  EXPECT_EQ(Call("BuyStoryShopItem", {{"ShopItemID", 2}}).error, "ALREADY_PURCHASED");
 }
 
 }  // namespace

@@ -175,6 +175,23 @@ void UIListItemPackManShop::UpdateUserInfo(const Ref<UserInfo>& player) {
   }
 }
 
+void DescribeTokenShopProduct(const std::string& productType, int productValue, bool free, const Handle<Label>& title,
+                              const Handle<TooltipBtn>& tooltip, const Ref<UserInfo>& user, std::string& origTooltip) {
+  static constexpr std::string_view kOwnCaption[] = {"RuneGacha", "RandomRuneByRange", "Rune", "Card"};
+  if (std::ranges::find(kOwnCaption, productType) != std::end(kOwnCaption)) {
+    DescribeShopProduct(productType, productValue, title, tooltip, user, origTooltip);
+    tooltip->SetEnabled(true);
+    tooltip->GetNode()->SetActive(true);
+    return;
+  }
+  if (free && user && user->IsDoubleMember()) {
+    const int amount = productValue * MasterTable::Const()->ShopMultiplierByAd;
+    title->SetText(Format("{0}\n([00ff00]{1}[-])", ClientUtil::GetLocalStr(productType), amount));
+  } else {
+    title->SetText(Format("{0}\n({1})", ClientUtil::GetLocalStr(productType), productValue));
+  }
+}
+
 void ShowSoldOut(const Handle<Button>& buyBtn, const Handle<Node>& soldOut, const List<Handle<Widget>>& greyed,
                  const std::string& productType, const Handle<TooltipBtn>& tooltip, const std::string& origTooltip) {
   buyBtn->SetInteractable(false);

@@ -18,6 +18,12 @@ struct PackManShopItemInfo;
 void DescribeShopProduct(const std::string& productType, int productValue, const Handle<Label>& title,
                          const Handle<TooltipBtn>& tooltip, const Ref<UserInfo>& user, std::string& origTooltip);
 
+// The shorter caption of a token or book shop's good: a hero, a rune or a rune draw as above, its tooltip shown by its
+// node; any other reward as its kind over its amount, a free one paid `ShopMultiplierByAd` times over (in green) to a
+// player of more than one membership, with the tooltip left as it was.
+void DescribeTokenShopProduct(const std::string& productType, int productValue, bool free, const Handle<Label>& title,
+                              const Handle<TooltipBtn>& tooltip, const Ref<UserInfo>& user, std::string& origTooltip);
+
 // The sold-out look of a shop's good: its button off, its cover on, its widgets grey, and a hero or rune told as owned.
 void ShowSoldOut(const Handle<Button>& buyBtn, const Handle<Node>& soldOut, const List<Handle<Widget>>& greyed,
                  const std::string& productType, const Handle<TooltipBtn>& tooltip, const std::string& origTooltip);

@@ -4,8 +4,10 @@
 #include "battle/model/card_info.h"
 #include "core/bit_set.h"
 #include "core/record_copy.h"
+#include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_story_dungeon.h"
+#include "data/master/master_table.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mode_battle.h"
 #include "server/calls/wallet.h"
@@ -110,7 +112,14 @@ CLOUD_FUNCTION(BuyStoryShopItem) {
     Charge(call, item->CurrencyType, item->CurrencyAmount);
   }
   user->StoryShopPurchaseHistory.Add(item->ID);
-  call.reply.Set("Rewards", List<Value>{Grant(call, GeneralReward(item->ProductType, item->ProductValue))});
+  // A free good that is counted rather than named pays a player of more than one membership many times over, as the
+  // shop shows it.
+  static constexpr std::string_view kNamedGoods[] = {"RuneGacha", "RandomRuneByRange", "Rune", "Card"};
+  const bool counted = std::ranges::find(kNamedGoods, item->ProductType) == std::end(kNamedGoods);
+  const int times = item->CurrencyType == "None" && counted && user->IsDoubleMember(call.now)
+                        ? std::max(1, MasterTable::Const()->ShopMultiplierByAd)
+                        : 1;
+  call.reply.Set("Rewards", List<Value>{Grant(call, GeneralReward(item->ProductType, item->ProductValue * times))});
 }
 
 CLOUD_FUNCTION(ReqAllCollectReward) {

@@ -159,6 +159,23 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   ReadOn([&] { return !driver->IsVisible("claim"); });
   EXPECT_EQ(Player()->Cash, cash + 100);
   Shot("story-collected");
+
+  // Beside the heroes the book sells goods, each once: the free gold is taken and shows sold.
+  const int goldBefore = Player()->Gold;
+  Tap("buyGood#3");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitFor("RewardPopup/button");
+  ReadOn([&] { return !driver->IsVisible("RewardPopup/button"); });
+  EXPECT_EQ(Player()->Gold, goldBefore + 1000);
+  EXPECT_TRUE(Player()->StoryShopPurchaseHistory.Contains(6));
+  driver->WaitUntil(
+      [] {
+        return !Scenes::Find<StoryDungeonMenu>()
+                    ->shopPage->goodsList->GetAllItems<UIListItemStoryDungeonShopBox>()[2]
+                    ->buyBtn->IsInteractable();
+      },
+      "the good to show sold");
+  Shot("story-good-bought");
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<StoryDungeonMenu>(); }, "the library");
   ExpectNoNotYet("the story");

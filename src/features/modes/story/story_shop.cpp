@@ -8,11 +8,15 @@
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_panels.h"
+#include "features/shop/pack_man_shop.h"
+#include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -124,6 +128,105 @@ void UIListItemStoryCardCollection::Buy(const Handle<ScenePopupController>& scre
   });
 }
 
+// ---- A good that is not a hero ----
+
+void UIListItemStoryDungeonShopBox::Apply(const Ref<MasterStoryDungeonShopItem>& item) {
+  UIListItem::Apply(item);
+  itemBox->SetBox(item->ProductType, item->ProductValue, 0);
+  // Three to a line: the tooltips of the right-hand goods open leftwards.
+  tooltip->GetNode()->SetActive(false);
+  tooltip->x = static_cast<TooltipBtn::horizon>(2 - GetIndex() % 3);
+  priceIcon->SetSprite(item->CurrencyType);
+  // A free good says so rather than costing nothing.
+  const bool free = item->CurrencyType == "None";
+  priceIcon->SetActive(!free);
+  price->SetText(free ? ClientUtil::GetLocalStr("LABEL_ITEM_PRICE_FREE") : ToText(item->CurrencyAmount));
+}
+
+void UIListItemStoryDungeonShopBox::UpdateUserInfo(const Ref<UserInfo>& player) {
+  user = player;
+  if (!user || !data) return;
+  const bool purchased = user->StoryShopPurchaseHistory.Contains(data->ID);
+  if (!IsNullOrEmptyOrNone(data->Name)) {
+    // A caption of its own, and the rest as the row last showed it.
+    title->SetText(ClientUtil::GetLocalStr(data->Name));
+    return;
+  }
+  DescribeTokenShopProduct(data->ProductType, data->ProductValue, data->CurrencyType == "None", title, tooltip, user,
+                           origTooltip);
+  buyBtn->SetInteractable(!purchased);
+  soldOut->SetActive(purchased);
+  for (const Handle<Widget>& widget : disableWhenSoldOut) widget->SetColor(purchased ? disabledColor : Color());
+  if (purchased) {
+    // Bought before: in place at once, whether or not it has slid in.
+    Tween::CancelMoves(itemWidget);
+    descWidget->SetAlpha(1);
+    itemWidget->SetLocalPosition({});
+  }
+}
+
+void UIListItemStoryDungeonShopBox::SoldOut() {
+  ShowSoldOut(buyBtn, soldOut, disableWhenSoldOut, data->ProductType, tooltip, origTooltip);
+}
+
+void UIListItemStoryDungeonShopBox::ShowAppearAnim(Vec3 startPos) {
+  descWidget->SetAlpha(0);
+  itemWidget->SetWorldPosition(startPos);
+  const float seconds = AppearSeconds(data->Slot);
+  Tween::Move(itemWidget, {}, seconds).Eased(Ease::OutSine);
+  const Handle<Widget> desc = descWidget;
+  Tween::Number(descWidget, 0, 1, kFadeSeconds, [desc](float alpha) {
+    if (desc) desc->SetAlpha(alpha);
+  }).Delay(seconds);
+}
+
+Handle<ScenePopupController> UIListItemStoryDungeonShopBox::Book() const {
+  return GetInParents<ScenePopupController>();
+}
+
+bool UIListItemStoryDungeonShopBox::CanBuy() const {
+  const Ref<MasterStoryDungeon> book = data ? data->GetStoryDungeon() : nullptr;
+  return book && user && !user->StoryShopPurchaseHistory.Contains(data->ID) && book->CanPurchase(user);
+}
+
+void UIListItemStoryDungeonShopBox::BuyItem() {
+  if (!data || !user) return;
+  const Handle<ScenePopupController> book = Book();
+  if (!CanBuy()) {
+    if (book && !user->StoryShopPurchaseHistory.Contains(data->ID)) {
+      book->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("STORY_PURCHASE_LIMIT")});
+    }
+    return;
+  }
+  const Ref<MasterStoryDungeon> msd = data->GetStoryDungeon();
+  const std::string question =
+      FormatLocal("FORM_STORY_SHOP_GOOD", title->GetText(), msd->GetName(), msd->GetRemainPurchaseCnt(user));
+  const Handle<UIListItemStoryDungeonShopBox> self = this;
+  ClientUtil::ShowYesNoPopupBox(Text::Replace(question, "\n", " "), book, [self] {
+    if (self) self->Buy();
+  });
+}
+
+void UIListItemStoryDungeonShopBox::Buy() {
+  const Handle<ScenePopupController> screen = Book();
+  if (!screen || !user->OnUsing(data->CurrencyType, data->CurrencyAmount, {.listener = Ref<Object>(screen.Lock())})) {
+    return;
+  }
+  screen->SendToFather(EPopupMsg::WaitBoxOn, {});
+  const Handle<UIListItemStoryDungeonShopBox> self = this;
+  user->CallCloudFunction("BuyStoryShopItem", {{"ShopItemID", data->ID}}, [self, screen](const CloudResult& result) {
+    if (!screen || screen->sceneClosed) return AppServices::Get().WaitBoxOff();
+    screen->SendToFather(EPopupMsg::WaitBoxOff, {});
+    if (!result.Succeeded()) {
+      screen->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+      if (result.ErrNo() == "ALREADY_PURCHASED" && self) self->SoldOut();
+      return;
+    }
+    if (self) self->SoldOut();
+    screen->StartRoutine(ShowBought(screen, result.reply.GetOr("Rewards"), {}));
+  });
+}
+
 // ---- The card detail screen ----
 
 void UIListItemStoryCardMenuItem::Apply(const Ref<CardInfo>& card) {
@@ -210,7 +313,22 @@ void StoryShopPage::Apply(const Ref<MasterStoryDungeon>& book, const Ref<UserInf
   });
   if (scroll) scroll->SetEnabled(cardList.Count() > kScrollingItems);
   collectionList->Apply(cardList, user);
+  if (goodsList) {
+    goods = MasterTable::Instance().MasterStoryDungeonShop.Where([&](const Ref<MasterStoryDungeonShopItem>& item) {
+      return item && item->Enabled && item->DungeonID == book->ID && item->ProductType != "Card";
+    });
+    goods.Sort([](const auto& a, const auto& b) { return a->Slot < b->Slot; });
+    goodsList->Apply(goods, user);
+    goodsList->SetActive(!goods.Empty());
+  }
   UpdateUserInfo();
+  // The goods slide out from the middle of their shelf, the later slots after the earlier.
+  if (goodsList && goodsList->IsActiveInScene()) {
+    for (const auto& row : goodsList->GetAllItems<UIListItemStoryDungeonShopBox>()) {
+      if (!user->StoryShopPurchaseHistory.Contains(row->data->ID))
+        row->ShowAppearAnim(goodsList->GetNode()->WorldPosition());
+    }
+  }
 }
 
 void StoryShopPage::UpdateUserInfo() {
@@ -234,4 +352,11 @@ void StoryShopPage::UpdateUserInfo() {
     beforeComplete->SetActive(beforeComplete->IsActive() && !collected);
   }
   for (const auto& row : collectionList->GetAllItems<UIListItemStoryCardCollection>()) row->UpdateUserInfo(user);
+  if (goodsList) {
+    for (const auto& row : goodsList->GetAllItems<UIListItemStoryDungeonShopBox>()) {
+      row->UpdateUserInfo(user);
+      // A good with a caption of its own keeps its look through UpdateUserInfo; the page marks it bought.
+      if (user->StoryShopPurchaseHistory.Contains(row->data->ID)) row->SoldOut();
+    }
+  }
 }

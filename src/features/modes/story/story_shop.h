@@ -5,6 +5,10 @@
 
 class AlphaTweener;
 class Button;
+class ItemBox;
+class LayoutContainer;
+class TooltipBtn;
+class Widget;
 class CardInfoViewer;
 class CardSkillMenu;
 class CardViewerSimple;
@@ -59,6 +63,44 @@ class UIListItemStoryCardCollection : public UIListItem<Ref<MasterStoryDungeonSh
   Handle<ScenePopupController> Book();
 };
 
+// A good of a book's shop other than a hero: its product, caption and price, sold once and within the book's purchases
+// like the heroes. It slides in from where the page opens, the later slots after the earlier.
+class UIListItemStoryDungeonShopBox : public UIListItem<Ref<MasterStoryDungeonShopItem>> {
+ public:
+  Handle<Label> title;
+  Handle<ItemBox> itemBox;
+  Handle<Node> itemWidget;    // moved by the entry
+  Handle<Widget> descWidget;  // faded in by the entry
+  Handle<Button> buyBtn;
+  Handle<Sprite> priceIcon;
+  Handle<Label> price;
+  Handle<Node> soldOut;
+  Handle<TooltipBtn> tooltip;
+  List<Handle<Widget>> disableWhenSoldOut;      // [optional]
+  Handle<LayoutContainer> priceTable;           // [optional]
+  std::string origTooltip;                      // the product's tooltip without the line that says it is owned
+  Color disabledColor{0.63f, 0.63f, 0.63f, 1};  // what `disableWhenSoldOut` takes once the good is bought
+  Ref<UserInfo> user;
+
+  static constexpr float kAppearSeconds = 0.4f;
+  static constexpr float kAppearPerSlot = 0.05f;
+  static constexpr float kFadeSeconds = 0.1f;
+
+  using UIListItem::Apply;
+  void Apply(const Ref<MasterStoryDungeonShopItem>& item) override;
+  void UpdateUserInfo(const Ref<UserInfo>& player);
+  void SoldOut();
+  void ShowAppearAnim(Vec3 startPos);
+  void BuyItem();       // the buy button: asks, then buys
+  bool CanBuy() const;  // not bought, and a purchase left in the book
+  // When the entry of the good in `slot` has it in place.
+  static float AppearSeconds(int slot) { return kAppearSeconds + static_cast<float>(slot + 1) * kAppearPerSlot; }
+
+ private:
+  void Buy();
+  Handle<ScenePopupController> Book() const;
+};
+
 // A card of the detail screen's pop list.
 class UIListItemStoryCardMenuItem : public UIPopupListItem<Ref<CardInfo>> {
  public:
@@ -104,6 +146,7 @@ class StoryCardMenu : public ScenePopupController {
 class StoryShopPage : public Component {
  public:
   Handle<UIList> collectionList;
+  Handle<UIList> goodsList;  // [optional] the goods that are not heroes
   Handle<StoryCollectionRewardBox> beforeComplete;
   Handle<StoryCollectionRewardBox> afterComplete;
   Handle<StoryCollectionRewardBox> afterRewarded;
@@ -112,6 +155,7 @@ class StoryShopPage : public Component {
   Handle<ScrollView> scroll;           // [optional]
   Handle<Label> purchaseLimitDesc;
   List<Ref<MasterStoryDungeonShopItem>> cardList;
+  List<Ref<MasterStoryDungeonShopItem>> goods;
   Ref<MasterStoryDungeon> msd;
   Ref<UserInfo> user;
 

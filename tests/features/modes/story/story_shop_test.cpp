@@ -9,11 +9,17 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/popup_boxes.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 
 namespace {
 
-constexpr int kBook = 0;  // the first book, whose shop sells three heroes for gold, three purchases in all
+// The first book, whose shop sells three heroes for gold and three goods (a rune, trail rations under a name of their
+// own, and free gold), six purchases in all.
+constexpr int kBook = 0;
+constexpr int kRuneGood = 4;
+constexpr int kRations = 5;
+constexpr int kFreeGold = 6;
 
 class StoryShopTest : public ScreenTest {
  protected:
@@ -30,6 +36,13 @@ class StoryShopTest : public ScreenTest {
   static List<Handle<UIListItemStoryCardCollection>> Rows(const Handle<StoryDungeonMenu>& menu) {
     return menu->shopPage->collectionList->GetAllItems<UIListItemStoryCardCollection>();
   }
+  static List<Handle<UIListItemStoryDungeonShopBox>> Goods(const Handle<StoryDungeonMenu>& menu) {
+    return menu->shopPage->goodsList->GetAllItems<UIListItemStoryDungeonShopBox>();
+  }
+  static Handle<UIListItemStoryDungeonShopBox> Good(const Handle<StoryDungeonMenu>& menu, int id) {
+    return Goods(menu).Find([&](const auto& row) { return row->data->ID == id; });
+  }
+  static List<Handle<UIListItemStoryCardCollection>> Cards(const Handle<StoryDungeonMenu>& menu) { return Rows(menu); }
   static List<bool> Shown(const Handle<StoryCardMenu>& detail) {
     return {detail->purchaseRoot->IsActive(), detail->notHasRoot->IsActive(), detail->hasRoot->IsActive()};
   }
@@ -66,7 +79,7 @@ TEST_F(StoryShopTest, ACardsDetailSellsItAsItsRowDoesAndRefreshesBoth) {
   Settle();
   const Handle<YesNoPopupBox> question = Top<YesNoPopupBox>();
   ASSERT_TRUE(question);
-  EXPECT_NE(question->desc->GetText().find("3"), std::string::npos) << "three purchases are left in the book";
+  EXPECT_NE(question->desc->GetText().find("6"), std::string::npos) << "six purchases are left in the book";
   question->OnYesClicked();
   Settle();
   const Ref<CardInfo> bought = CardInfo::CreateMockCardInfo(9001, row->data->ProductValue, 1, 0, false);
@@ -80,7 +93,7 @@ TEST_F(StoryShopTest, ACardsDetailSellsItAsItsRowDoesAndRefreshesBoth) {
   detail->ReqClose();
   engine->StepFor(1.5f);
   EXPECT_FALSE(Top<StoryCardMenu>());
-  user->StoryShopPurchaseHistory = {0, 0, 0};
+  user->StoryShopPurchaseHistory = {0, 0, 0, 0, 0, 0};
   menu->shopPage->UpdateUserInfo();
   driver->Tap("cardButton#2");
   engine->StepFor(1.5f);
@@ -121,6 +134,101 @@ TEST_F(StoryShopTest, AStagesHeroOpensInTheCardMenu) {
   driver->Tap("cardButton#1");
   engine->StepFor(1.5f);
   EXPECT_TRUE(Top<CardMenu>());
+}
+
+// The goods that are not heroes: captions by kind, tooltips opening inwards, and what was bought shown sold and in
+// place.
+TEST_F(StoryShopTest, TheGoodsShowTheirCaptionsAndWhatWasBought) {
+  user->StoryShopPurchaseHistory = {kRuneGood, kRations};
+  user->DiamondMemberDate = DateTime(2099, 1, 1);
+  user->GoldMemberDate = DateTime(2099, 1, 1);
+  const Handle<StoryDungeonMenu> menu = OpenShop();
+  Shot("story-shop-goods");
+  const auto goods = Goods(menu);
+  ASSERT_EQ(goods.Count(), 3);
+  EXPECT_EQ(Rows(menu).Count(), 3) << "the heroes keep their own list";
+  using H = TooltipBtn::horizon;
+  EXPECT_EQ(goods.Select([](const auto& row) { return row->tooltip->x; }), (List<H>{H::right, H::center, H::left}));
+
+  const auto rune = Good(menu, kRuneGood);
+  EXPECT_NE(rune->title->GetText().find(ClientUtil::GetLocalStr("RUNE_OF_EMBERS")), std::string::npos);
+  EXPECT_TRUE(rune->tooltip->IsActive()) << "a rune tells what it does";
+  EXPECT_NE(rune->tooltip->desc.find(ClientUtil::GetLocalStr("KINGDOMSHOP_TOOLTIP_HAVE")), std::string::npos);
+  const auto free = Good(menu, kFreeGold);
+  EXPECT_EQ(free->title->GetText(), "Gold\n([00ff00]2000[-])") << "two memberships take the multiple, in green";
+  EXPECT_FALSE(free->tooltip->IsActive());
+
+  // Bought: out of sale and in place at once, the named one too, which the page marks.
+  for (const int id : {kRuneGood, kRations}) {
+    const auto row = Good(menu, id);
+    EXPECT_FALSE(row->buyBtn->IsInteractable()) << id;
+    EXPECT_TRUE(row->soldOut->IsActive()) << id;
+    EXPECT_EQ(row->itemWidget->LocalPosition(), Vec3()) << id;
+  }
+  EXPECT_EQ(Good(menu, kRations)->title->GetText(), ClientUtil::GetLocalStr("STORY_GOOD_RATIONS"));
+  EXPECT_TRUE(free->buyBtn->IsInteractable());
+  EXPECT_FALSE(free->soldOut->IsActive());
+
+  // A named good keeps what it showed through the row's own refresh.
+  const auto rations = Good(menu, kRations);
+  user->StoryShopPurchaseHistory = {};
+  rations->UpdateUserInfo(user);
+  EXPECT_TRUE(rations->soldOut->IsActive());
+  user->StoryShopPurchaseHistory = {kRations};
+  rations->buyBtn->SetInteractable(true);
+  rations->soldOut->SetActive(false);
+  rations->UpdateUserInfo(user);
+  EXPECT_TRUE(rations->buyBtn->IsInteractable()) << "until it is told it is sold";
+  rations->SoldOut();
+  EXPECT_FALSE(rations->buyBtn->IsInteractable());
+}
+
+// The goods slide in from the middle of their shelf, slot after slot, each caption fading in once its good is in place.
+TEST_F(StoryShopTest, TheGoodsSlideInSlotAfterSlot) {
+  EXPECT_FLOAT_EQ(UIListItemStoryDungeonShopBox::AppearSeconds(0), 0.45f);
+  EXPECT_FLOAT_EQ(UIListItemStoryDungeonShopBox::AppearSeconds(5), 0.7f);
+  const Handle<StoryDungeonMenu> menu = OpenBook(0);
+  menu->UpdateUI(-1);
+  const auto first = Good(menu, kRuneGood);
+  const auto last = Good(menu, kFreeGold);
+  engine->StepFor(0.2f);
+  EXPECT_NE(first->itemWidget->LocalPosition(), Vec3()) << "on its way";
+  EXPECT_FLOAT_EQ(first->descWidget->color.a, 0);
+  engine->StepFor(0.3f);  // 0.5 s: the first is in place, the last (0.55 s) not yet
+  EXPECT_EQ(first->itemWidget->LocalPosition(), Vec3());
+  EXPECT_NE(last->itemWidget->LocalPosition(), Vec3());
+  EXPECT_FLOAT_EQ(last->descWidget->color.a, 0);
+  engine->StepFor(0.2f);
+  EXPECT_EQ(last->itemWidget->LocalPosition(), Vec3());
+  EXPECT_FLOAT_EQ(first->descWidget->color.a, 1);
+}
+
+// A good is asked for, bought once, and shown sold; with the book's purchases spent it is not asked for.
+TEST_F(StoryShopTest, AGoodIsBoughtOnceWithinTheBooksPurchases) {
+  user->Gold = 100000;
+  const Handle<StoryDungeonMenu> menu = OpenShop();
+  const auto rune = Good(menu, kRuneGood);
+  rune->BuyItem();
+  Settle();
+  const Handle<YesNoPopupBox> question = Top<YesNoPopupBox>();
+  ASSERT_TRUE(question);
+  EXPECT_NE(question->desc->GetText().find(ClientUtil::GetLocalStr("RUNE_OF_EMBERS")), std::string::npos);
+  question->OnYesClicked();
+  Settle();
+  ASSERT_FALSE(offline->calls.Empty());
+  EXPECT_EQ(offline->calls.Last().parameters, (Dict{{"ShopItemID", kRuneGood}}));
+  user->StoryShopPurchaseHistory.Add(kRuneGood);  // as the server's answer brings it
+  Answer({{"Rewards", List<Value>{}}});
+  Settle();
+  EXPECT_TRUE(rune->soldOut->IsActive());
+  EXPECT_FALSE(rune->buyBtn->IsInteractable());
+
+  user->StoryShopPurchaseHistory = {0, 1, 2, kRations, 0, kRuneGood};
+  const int calls = offline->calls.Count();
+  Good(menu, kFreeGold)->BuyItem();
+  Settle();
+  EXPECT_FALSE(Top<YesNoPopupBox>()) << "nothing to ask";
+  EXPECT_EQ(offline->calls.Count(), calls);
 }
 
 }  // namespace
