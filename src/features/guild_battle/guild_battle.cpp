@@ -445,10 +445,12 @@ void GuildBattle::TileChanged(int index) {
       StartDuelWhenReady();
     }
   } else if (value->objectId == curBattleTileID) {
-    // The room has settled the player's fight on the tile.
+    // The room has settled the player's fight on the tile. A duel still joined to its room ends by itself, once its
+    // end is shown; one the player quit (left, the wait box over it) is closed here.
     SendToFather(EPopupMsg::WaitBoxOff);
     if (singleBattleView) StartRoutine(CloseWhenShown(singleBattleView), "CloseBattle");
     singleBattleView = {};
+    if (const Handle<PvPScene> duel = pvpBattleView.As<PvPScene>(); duel && !duel->IsConnected()) duel->Close();
     curBattleTileID.clear();
     battleData.clear();
   }
@@ -982,6 +984,7 @@ void GuildBattle::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
   if (battleScreen && msg == EPopupMsg::Opened) OnBattleStart();
   if (battleScreen && msg == EPopupMsg::Closed) {
     singleBattleView = {};
+    if (name == "PvPScene" && sender.Get() == pvpBattleView.As<IPopup>().Get()) pvpBattleView = {};
     observeTileID.clear();
     StopRoutine("SendUserAction");
     OnBattleEnd();

@@ -1,3 +1,4 @@
+#include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
 #include "battle/engine/battle_bots.h"
 #include "battle/engine/game_master.h"
@@ -25,8 +26,11 @@
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/input.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/noti_popup_view.h"
+#include "ui/framework/boxes/wait_boxes.h"
 
 // A guild's master picks the week's battle time on Thursday, is met by a house guild, and on Saturday evening enters
 // the battle, chooses a deck, takes a tile by winning its battle, signals a tile to the guild and sees the battle's
@@ -169,6 +173,77 @@ class GuildBattleRoad : public ModeRoad {
              GuildBattleRules::StatusEnterable(*battle, *tile);
     });
   }
+
+  // The row between the two guilds' lands lies open to both. The master takes a tile of it; a house member comes to
+  // take it back, and the master watches that battle from the tile's panel and challenges its fighter, whose duel the
+  // room deals. Answers the tile's place among the map's tiles once the duel's screen is up, or -1.
+  int DuelTheHouseMemberOnTheMiddleRow() {
+    EnterOnSaturday();
+    RegisterDeck();
+    const Ref<GuildBattleState> start = Battle();
+    const int target = start->tileMap.FindIndex([&](const Ref<Tile>& tile) {
+      return tile->y == 0 && tile->type == "NormalBattle" &&
+             GuildBattleRules::InReach(*start, *tile, start->guildId, Util::GetServerTime());
+    });
+    if (target < 0) return Failed("the middle row is in reach");
+    const std::string tileId = start->tileMap[target]->objectId;
+    TakeTile(target);
+
+    const auto underAttack = [&] {
+      const Ref<Tile> tile = Battle()->tileMap[target];
+      return tile->owner == Battle()->guildId && tile->status.starts_with("playingBy:") && !tile->players.Empty() &&
+             !tile->players[0]->battleData.empty() && tile->players[0]->guildId != Battle()->guildId;
+    };
+    if (!WaitInRealTime(underAttack, 90)) return Failed("a house member attacks the tile");
+    BringIntoView(target);
+    Tap("GuildBattle/" + tileId + "/touch");
+    driver->WaitFor("GuildBattle/watch");
+    Shot("guild-battle-under-attack");
+    Tap("GuildBattle/watch");
+    // The room plays the house member's battle at a player's pace, in real time.
+    if (!WaitInRealTime([&] { return Screen()->ObservedTile() == tileId && bool(ModeRoad::Battle()); }, 20))
+      return Failed("the watched battle");
+    if (!WaitInRealTime(
+            [] { return ModeRoad::Battle() && ModeRoad::Battle()->master->battleStatus->userActions.Count() >= 2; },
+            20))
+      return Failed("the watched battle goes on as the room plays it");
+    driver->Wait(2);
+    Shot("guild-battle-watching");
+    ExpectNoNotYet("watching a tile battle");
+
+    Tap("GuildBattle/challenge");
+    driver->WaitFor("YesNoPopupBox/yes");
+    Tap("YesNoPopupBox/yes");
+    if (!WaitInRealTime([&] { return Battle()->tileMap[target]->status.starts_with("conflict:"); }, 20))
+      return Failed("the room deals the duel");
+    driver->WaitUntil([] { return bool(Scenes::Find<PvPScene>()); }, "the duel's screen");
+    return target;
+  }
+
+  static int Failed(const std::string& what) {
+    ADD_FAILURE() << "not seen: " << what;
+    return -1;
+  }
+
+  // Waits, in real time, for the duel's room to settle the tile and for the duel's screen to go, noting each text the
+  // hub's toast shows meanwhile.
+  bool WaitForTheDuelToBeSettled(int target, List<std::string>& toasts) {
+    return WaitInRealTime(
+        [&] {
+          const Handle<NotiPopupView> toast = MainMenu::Instance->toast;
+          if (toast && toast->IsActive() && toast->label) {
+            const std::string text = toast->label->GetText();
+            if (toasts.Empty() || toasts.Last() != text) toasts.Add(text);
+          }
+          return !Battle()->tileMap[target]->status.starts_with("conflict") && !Scenes::Find<PvPScene>();
+        },
+        60);
+  }
+
+  static Ref<GuildPlayerState> Me() {
+    const Ref<GuildPlayerState>* mine = Battle()->players.Find(Player()->objectId);
+    return mine ? *mine : nullptr;
+  }
 };
 
 TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndTheEndSeen) {
@@ -201,55 +276,59 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
   ExpectNoNotYet("the guild battle");
 }
 
-// The row between the two guilds' lands lies open to both. The master takes a tile of it; a house member comes to take
-// it back, and the master watches that battle from the tile's panel, challenges its fighter and plays the duel out,
-// which the duel's room decides.
+// The duel is played out by touch: the duel's room decides it, the duel ends in its word, and the tile goes to the
+// winner's guild, its loser fallen.
 TEST_F(GuildBattleRoad, AHouseMembersBattleOnTheGuildsTileIsWatchedAndItsFighterDuelled) {
-  EnterOnSaturday();
-  RegisterDeck();
-  const Ref<GuildBattleState> start = Battle();
-  const int target = start->tileMap.FindIndex([&](const Ref<Tile>& tile) {
-    return tile->y == 0 && tile->type == "NormalBattle" &&
-           GuildBattleRules::InReach(*start, *tile, start->guildId, Util::GetServerTime());
-  });
-  ASSERT_GE(target, 0) << "the middle row is in reach";
-  const std::string tileId = start->tileMap[target]->objectId;
-  TakeTile(target);
-
-  const auto underAttack = [&] {
-    const Ref<Tile> tile = Battle()->tileMap[target];
-    return tile->owner == Battle()->guildId && tile->status.starts_with("playingBy:") && !tile->players.Empty() &&
-           !tile->players[0]->battleData.empty() && tile->players[0]->guildId != Battle()->guildId;
-  };
-  ASSERT_TRUE(WaitInRealTime(underAttack, 90)) << "a house member attacks the tile";
-  BringIntoView(target);
-  Tap("GuildBattle/" + tileId + "/touch");
-  driver->WaitFor("GuildBattle/watch");
-  Shot("guild-battle-under-attack");
-  Tap("GuildBattle/watch");
-  // The room plays the house member's battle at a player's pace, in real time.
-  ASSERT_TRUE(WaitInRealTime([&] { return Screen()->ObservedTile() == tileId && bool(ModeRoad::Battle()); }, 20))
-      << "the watched battle";
-  ASSERT_TRUE(WaitInRealTime(
-      [] { return ModeRoad::Battle() && ModeRoad::Battle()->master->battleStatus->userActions.Count() >= 2; }, 20))
-      << "the watched battle goes on as the room plays it";
-  driver->Wait(2);
-  Shot("guild-battle-watching");
-  ExpectNoNotYet("watching a tile battle");
-
-  Tap("GuildBattle/challenge");
-  driver->WaitFor("YesNoPopupBox/yes");
-  Tap("YesNoPopupBox/yes");
-  ASSERT_TRUE(WaitInRealTime([&] { return Battle()->tileMap[target]->status.starts_with("conflict:"); }, 20))
-      << "the room deals the duel";
-  driver->WaitUntil([] { return bool(Scenes::Find<PvPScene>()); }, "the duel's screen");
-  PlayDuelByTouch(*driver, 400, [this](int move) {
+  const int target = DuelTheHouseMemberOnTheMiddleRow();
+  ASSERT_GE(target, 0);
+  const bool over = PlayDuelByTouch(*driver, 400, [this](int move) {
     if (move == 2) Shot("guild-battle-duel");
   });
-  ASSERT_TRUE(WaitInRealTime([&] { return !Battle()->tileMap[target]->status.starts_with("conflict"); }, 60))
-      << "the duel's room decides the tile";
-  EXPECT_EQ(Battle()->killLogs.Count(), 1) << "the duel's loser fell";
+  ASSERT_TRUE(over) << "the duel did not end in 400 moves";
+  List<std::string> toasts;
+  ASSERT_TRUE(WaitForTheDuelToBeSettled(target, toasts)) << "the duel's room decides the tile, and its screen goes";
+  // The guild battle counts the duel as the duel's room decided it.
+  ASSERT_TRUE(Me());
+  ASSERT_EQ(Me()->PvPWin + Me()->PvPLose, 1);
+  const bool won = Me()->PvPWin == 1;
+  EXPECT_TRUE(toasts.Contains(won ? "Win" : "Lose")) << toasts.Count() << " toasts";
+  EXPECT_EQ(Battle()->tileMap[target]->owner == Battle()->guildId, won) << "the winner's guild holds the tile";
+  ASSERT_EQ(Battle()->killLogs.Count(), 1) << "the duel's loser fell";
+  EXPECT_EQ(Battle()->killLogs[0]->DieUser == Me()->nickname, !won);
+  EXPECT_EQ(Me()->status == "die", !won);
   ExpectNoNotYet("the duel");
+}
+
+// The player quits the duel by its back key: the room counts it lost. The duel's screen stays over the map under the
+// wait box, its room left, until the tile's news comes; then the guild battle closes it: the player has fallen and the
+// house's guild holds the tile.
+TEST_F(GuildBattleRoad, ADuelQuitIsLostAndTheGuildBattleClosesItsScreenOnceTheTileIsSettled) {
+  const int target = DuelTheHouseMemberOnTheMiddleRow();
+  ASSERT_GE(target, 0);
+  PlayDuelByTouch(*driver, 1);
+  const int entered = Player()->PvPEnterCount;
+  driver->Back();
+  driver->WaitFor("YesNoPopupBox/yes");
+  Shot("guild-battle-duel-quit");
+  Tap("YesNoPopupBox/yes");
+  const Handle<PvPScene> duel = Scenes::Find<PvPScene>();
+  ASSERT_TRUE(duel) << "the battle closes the duel's screen, not the quit";
+  EXPECT_FALSE(duel->IsConnected()) << "the duel's room is left";
+  EXPECT_TRUE(MainMenu::Instance->waitBox->IsOpen()) << "the wait box over it";
+  EXPECT_EQ(Player()->PvPEnterCount, entered + 1);
+  List<std::string> toasts;
+  ASSERT_TRUE(WaitForTheDuelToBeSettled(target, toasts)) << "the guild battle closes the duel's screen";
+  EXPECT_FALSE(toasts.Contains("Win")) << "a duel quit is no win";
+  EXPECT_NE(Battle()->tileMap[target]->owner, Battle()->guildId) << "the house's guild took the tile";
+  ASSERT_TRUE(Me());
+  EXPECT_EQ(Me()->PvPLose, 1);
+  EXPECT_EQ(Me()->status, "die");
+  ASSERT_EQ(Battle()->killLogs.Count(), 1);
+  EXPECT_EQ(Battle()->killLogs[0]->DieUser, Me()->nickname) << "the one who quit fell";
+  EXPECT_FALSE(MainMenu::Instance->waitBox->IsOpen()) << "the wait box goes with the duel";
+  driver->Wait(0.5f);
+  Shot("guild-battle-duel-quit-settled");
+  ExpectNoNotYet("quitting the duel");
 }
 
 // The map is looked over: it flies in from the guild's start, is dragged and zoomed, steered from its minimap, and an

@@ -387,7 +387,9 @@ void PvPScene::OnQuit() {
                                       });
                                     });
                                   }
-                                  if (!pvpInfo || pvpInfo->GameMod != "GuildPvP") return Close();
+                                  // A guild battle's duel stays until the battle has settled its tile: the
+                                  // battle closes it then.
+                                  if (!pvpInfo || !IsGuildDuel(pvpInfo->GameMod)) return Close();
                                   Send(EPopupMsg::WaitBoxOn);
                                   Disconnect();
                                 }));
