@@ -1,6 +1,8 @@
 #include "features/online/pvp/pvp_popups.h"
 
 #include "app/world_map/world_map.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/widgets/monster_viewer.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "data/client/rankings/pvp_season.h"
@@ -16,11 +18,17 @@
 #include "data/player/user_info.h"
 #include "features/modes/rank/rank_rows.h"
 #include "features/online/pvp/pvp_menu.h"
+#include "platform/render/texture.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/characters/character_manager.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/rewards/item_box.h"
@@ -31,6 +39,10 @@
 namespace {
 
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
+constexpr Color kHealthFill{0.55f, 0.4f, 0.75f, 1};
+constexpr double kMatchDelta = 100;
+constexpr float kFigureHeight = 80;  // design units a monster's figure may stand in its row
+constexpr int kFigureSort = 100;
 
 Ref<MasterPvPRankTier> LowestTier() {
   Ref<MasterPvPRankTier> lowest;
@@ -294,21 +306,66 @@ std::string PvPMonsterInfoEntity::GetMonStatRatingStr(const List<int>& threshold
   return ClientUtil::GetLocalStr(words.GetOr(thresholds.Count() - 1, words.Last()));
 }
 
+void PvPMonsterInfoEntity::OnCreate() {
+  UIListItem<int>::OnCreate();
+  if (monsterTemplate) monsterTemplate->SetActive(false);
+}
+
+Ref<MonsterInfo> PvPMonsterInfoEntity::MatchMonster(int monsterID) {
+  const auto monster = New<MonsterInfo>();
+  monster->Generate(nullptr, monsterID, kMatchDelta, kMatchDelta);
+  monster->atb = CardAttribute::Wild;
+  return monster;
+}
+
 void PvPMonsterInfoEntity::Apply(const int& monsterID) {
   UIListItem<int>::Apply(monsterID);
-  const Ref<MasterMonster> monster = MasterTable::Instance().MasterMonster.GetOr(monsterID);
-  if (!monster) return;
-  labelName->SetText(monster->GetName());
-  labelName->SetColor(GetTierColor(monster->Tier));
-  const std::string skills = monster->GetAllSkillDesc();
+  const Ref<MasterMonster> row = MasterTable::Instance().MasterMonster.GetOr(monsterID);
+  if (!row) return;
+  labelName->SetText(row->GetName());
+  labelName->SetColor(GetTierColor(row->Tier));
+  const std::string skills = row->GetAllSkillDesc();
   desc->SetText(skills.empty() ? ClientUtil::GetLocalStr("PVP_MON_NO_SKILL") : skills);
   desc->SetColor(skills.empty() ? kGrey : Color{1, 1, 1, 1});
-  if (const Ref<CharacterData> character = MasterTable::Instance().Character.GetOr(monster->CharacterID)) {
-    CardCharacterImageHelper::ApplyCharacterImage(picture, character->Image);
+
+  // A row used again gives its last view back before it makes the next.
+  if (monsterView) {
+    if (monsterView->animViewer) CharacterManager::Instance()->TakeBack(monsterView->animViewer);
+    Destroy(monsterView->GetNode());
   }
-  // The match's monsters start from their base values, at the deltas of 100 that a match begins with.
+  monsterView = Instantiate(monsterTemplate, monsterRoot)->Get<MonsterViewer>();
+  const Handle<MonsterViewer> view = monsterView;
+  view->GetNode()->ResetLocalPose();
+  view->SetActive(true);
+  if (view->moveForMonsterSkillViewer) view->moveForMonsterSkillViewer->SetActive(false);
+  const Ref<MonsterInfo> monster = MatchMonster(monsterID);
+  view->SetMonsterInfo(monster);
+  view->Initialize({}, true);
+  view->ShowAction(true);
+  view->hpBar->SetActive(true);
+  view->attackTimeBar->SetActive(true);
+  view->IconGrid->SetActive(true);
+  if (const Handle<Sprite> fill = view->hpBar->bar ? view->hpBar->bar->foreground.As<Sprite>() : nullptr)
+    fill->color = kHealthFill;
+
+  // Words, not numbers: how hard it hits, holds and lasts among the match's monsters.
   const Ref<ConstValue> values = MasterTable::Const();
-  attack->SetText(GetMonStatRatingStr(values->PvPMonsterAtkRating, static_cast<int64_t>(monster->APPerLevel * 100)));
-  defence->SetText(GetMonStatRatingStr(values->PvPMonsterDefRating, monster->Defence));
-  health->SetText(GetMonStatRatingStr(values->PvPMonsterHthRating, static_cast<int64_t>(monster->HPPerLevel * 100)));
+  view->actionText->SetText(GetMonStatRatingStr(values->PvPMonsterAtkRating, monster->attack));
+  if (view->shieldLabel) view->shieldLabel->SetText(GetMonStatRatingStr(values->PvPMonsterDefRating, monster->defence));
+  view->hpBar->SetGauge(1, 1, true);
+  view->hpBar->SetEnabled(false);  // the bar keeps the word
+  if (view->hpBar->text) view->hpBar->text->SetText(GetMonStatRatingStr(values->PvPMonsterHthRating, monster->health));
+  if (view->maxDamageIcon) view->maxDamageIcon->SetActive(false);
+  view->IconGrid->Reposition();
+
+  // A tall figure is brought down to the row's height.
+  if (const Ref<Texture> picture = Texture::Load("CharImg/" + row->Img)) {
+    const float height = (picture->Height() - 20) * view->imageRoot->LocalScale().y;
+    if (height > kFigureHeight)
+      view->imageRoot->SetLocalScale(view->imageRoot->LocalScale() * (kFigureHeight / height));
+  }
+  // The match's touch on a monster means nothing here.
+  if (const Handle<Node> target = view->GetNode()->FindDeep("target")) target->SetActive(false);
+  if (view->animViewer) view->animViewer->SetSort(kFigureSort, "Top");
+  view->GetNode()->SetLayerWithChildren(GetNode()->Layer());
 }

@@ -7,6 +7,7 @@ class AlphaTweener;
 class AudioClip;
 class CenterOnChild;
 class ItemBox;
+class MonsterViewer;
 class Table;
 class Label;
 class Picture;
@@ -18,6 +19,7 @@ class TrackListItem;
 class UIListITemPvPRanker;
 class WorldMap;
 struct MasterPvPRankTier;
+struct MonsterInfo;
 struct PvPRankRecord;
 struct PvPSeasonInfo;
 struct UserInfo;
@@ -101,16 +103,20 @@ class PvPRankInfoPopup : public ScenePopupController {
 // One monster that the inhibitors field.
 class PvPMonsterInfoEntity : public UIListItem<int> {
  public:
+  Handle<Node> monsterTemplate;  // a battle's monster view, kept hidden
+  Handle<Node> monsterRoot;
   Handle<Label> labelName;
   Handle<Label> desc;
-  Handle<Label> attack;
-  Handle<Label> defence;
-  Handle<Label> health;
-  Handle<Picture> picture;
+  Handle<MonsterViewer> monsterView;  // [no-reflect] the view this entry made
 
   void Apply(const int& monsterID) override;
   // The word of the first threshold at or above the value (-1 stands for no bound), or of the last one.
   static std::string GetMonStatRatingStr(const List<int>& thresholds, int64_t value);
+  // The monster as a match fields it: at the deltas of 100 that a match begins with, and of no element.
+  static Ref<MonsterInfo> MatchMonster(int monsterID);
+
+ protected:
+  void OnCreate() override;
 };
 
 // "PvPMonsterInfoPopup": every monster that the inhibitors of a match can field.
