@@ -13,6 +13,7 @@
 #include "battle/model/user_action.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/card_viewer.h"
 #include "core/json_binding.h"
 #include "core/rooms/room_states.h"
 #include "data/client/outside/user_action_analyzer.h"
@@ -248,6 +249,11 @@ Routine PvPScene::Start__() {
   if (RoomActionCount() > 2) {
     ForceRefresh();
     co_return;
+  }
+  // The second board's cards wait on its outer side, as the first board's wait on the left: dealt, they come in
+  // from the edge of the screen that is their own.
+  for (const auto& [id, card] : gv2->cardMap) {
+    if (card) card->GetNode()->SetLocalX(-card->GetNode()->LocalPosition().x);
   }
   pvp = New<PvPMaster>();
   pvp->Init(EngineOf(gv1), EngineOf(gv2));
