@@ -81,6 +81,7 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
     events.Add(Format("{0} selector {1}", cardBacks ? "card back" : "skin", focusItemID));
   }
   void HideBoardDiceBadge() override { events.Add("board-dice badge off"); }
+  void HideSearchButton(bool arena) override { events.Add(arena ? "arena search button off" : "search button off"); }
   int knownHeroCount = 0;
   int KnownHeroCount() override { return knownHeroCount; }
   void SetKnownHeroCount(int count) override { knownHeroCount = count; }

@@ -125,6 +125,12 @@ void HubHosts::HideBoardDiceBadge() {
   if (hub && hub->zuduZoredeEventNoti) hub->zuduZoredeEventNoti->SetActive(false);
 }
 
+void HubHosts::HideSearchButton(bool arena) {
+  const Handle<MainMenu> hub = MainMenu::Instance;
+  const Handle<Node> button = !hub ? Handle<Node>() : arena ? hub->pvpArenaBtn : hub->pvpBtn;
+  if (button) button->SetActive(false);
+}
+
 int HubHosts::KnownHeroCount() { return MainMenu::Instance ? MainMenu::Instance->oldAllCardCount : 0; }
 
 void HubHosts::SetKnownHeroCount(int count) {

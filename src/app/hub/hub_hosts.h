@@ -44,6 +44,7 @@ class HubHosts final : public EngineSystem,
   void ShowFullScreenNotice(const Handle<ScenePopupController>& father) override;
   void OpenHomeSelector(bool cardBacks, int focusItemID) override;
   void HideBoardDiceBadge() override;
+  void HideSearchButton(bool arena) override;
   int KnownHeroCount() override;
   void SetKnownHeroCount(int count) override;
 

@@ -71,6 +71,9 @@ class AppServices {
   virtual void OpenHomeSelector(bool cardBacks, int focusItemID) = 0;
   // The red dot of the hub's board-dice button, once its board was opened. A host without a hub has no such dot.
   virtual void HideBoardDiceBadge() {}
+  // The hub's button of a running search for an opponent (the arena's, or the ranked one's). A host without a hub has
+  // no such button.
+  virtual void HideSearchButton(bool arena) {}
   // The heroes that the hub counted when it last offered the packages of a new hero. A screen that may have brought
   // heroes compares the player's count with it and, when it asks for the offer, counts again.
   virtual int KnownHeroCount() { return 0; }

@@ -82,6 +82,16 @@ tap YesNoPopupBox/yes
 wait 5
 )";
 
+// Where the cards that a board has not dealt yet wait, across: they stand where the board made them.
+List<float> WaitingCardsX(const GameView& view) {
+  List<float> xs;
+  for (const auto& [id, card] : view.cardMap) {
+    const Handle<Node> node = card ? card->GetNode() : nullptr;
+    if (node && node->Parent() == view.uiRoot && node->LocalPosition().y == -500) xs.Add(node->LocalPosition().x);
+  }
+  return xs;
+}
+
 // The deck maker has faded in and its groups may be chosen.
 bool Ready(const PvPArenaDeckMaker& maker) {
   return maker.uiAlphaRoot->GetAlpha() >= 1 && !maker.groups.Empty() && maker.groups[0]->selectable;
@@ -258,6 +268,16 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   Tap("PvPMatchedPopup/accept");
   driver->WaitUntil([] { return bool(Match()); }, "the match screen");
   Shot("pvp-loading");
+  // The cards each board has yet to deal wait off its own outer edge: the first board's on the left, the second's
+  // mirrored to the right.
+  driver->WaitUntil([] { return Match()->mapGameViews.Count() == 2; }, "the boards dressed");
+  {
+    const List<float> first = WaitingCardsX(*Match()->gv1);
+    const List<float> second = WaitingCardsX(*Match()->gv2);
+    ASSERT_FALSE(first.Empty() || second.Empty()) << "cards wait in both decks";
+    EXPECT_TRUE(first.All([](float x) { return x < 0; }));
+    EXPECT_TRUE(second.All([&](float x) { return x == -first[0]; }));
+  }
   PlayMatch(3);
   // A connection lost and taken back, twice: the game still sends one heartbeat each half second, not one for each
   // time it joined.
@@ -350,6 +370,40 @@ TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
   driver->Back();
   driver->WaitFor("enter");
   ExpectNoNotYet("the ranked page");
+}
+
+// A search for an opponent left running behind the hub's button: the map's token opens the duels on the search's own
+// tab, and the hub's button goes, the search now shown on its page.
+TEST_F(PvPRoad, ASearchLeftBehindTheHubsButtonIsTakenUpAgainFromTheMapsToken) {
+  server.reset();
+  pvpBotAfterMs = 120'000;  // nobody comes meanwhile
+  StartServer();
+  FirstStart();
+  OpenDuels();
+  driver->WaitFor("enter");
+  Tap("enter");
+  driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the lobby");
+  driver->WaitFor("cancelSearch");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<PvPMenu>(); }, "the duels closed");
+  const Handle<Node> button = MainMenu::Instance->pvpBtn;
+  driver->WaitUntil([&] { return button->IsActive(); }, "the hub's button of the search");
+  Shot("pvp-search-behind-button");
+  const Handle<PvPToken> token = WorldMap::Instance->FindToken(GameModType::PvP).As<PvPToken>();
+  ASSERT_TRUE(token && token->notiIcon);
+  EXPECT_FALSE(token->notiIcon->IsActive()) << "touched once, the token is quiet about the arena";
+
+  Tap("PvP");
+  driver->WaitFor("cancelSearch");
+  EXPECT_FALSE(button->IsActive()) << "the search shows on its page, not on the hub";
+  EXPECT_EQ(Scenes::Find<PvPMenu>()->shownTab, PvPMenu::PVP_PAGE_INDEX);
+  EXPECT_TRUE(LobbyConnection::Searching());
+  Shot("pvp-search-taken-up");
+  Tap("cancelSearch");
+  driver->WaitUntil([] { return !LobbyConnection::Searching(); }, "the search given up");
+  driver->WaitFor("enter");
+  EXPECT_FALSE(button->IsActive());
+  ExpectNoNotYet("the search's button");
 }
 
 // A player who fought in the last season meets the new one: the last season's tier steps aside, and the tier the

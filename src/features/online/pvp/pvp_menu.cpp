@@ -650,8 +650,11 @@ Routine PvPToken::UpdateTimer(Ref<PvPSeasonInfo> season) {
 }
 
 void PvPToken::OnClick() {
+  // The menu opens on the running search's tab, which shows the search itself: its button on the hub goes.
   if (LobbyConnection::Searching()) {
-    Preferences::SetInt(kTabKey, LobbyConnection::IsArena() ? PvPMenu::PVP_ARENA_PAGE_INDEX : PvPMenu::PVP_PAGE_INDEX);
+    const bool arena = LobbyConnection::IsArena();
+    Preferences::SetInt(kTabKey, arena ? PvPMenu::PVP_ARENA_PAGE_INDEX : PvPMenu::PVP_PAGE_INDEX);
+    AppServices::Get().HideSearchButton(arena);
   }
   if (newSeasonNoti && newSeasonNoti->IsActive() && !LobbyConnection::Searching()) {
     Preferences::SetInt(kTabKey, PvPMenu::PVP_PAGE_INDEX);
