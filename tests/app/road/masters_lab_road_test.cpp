@@ -78,6 +78,50 @@ TEST_F(MastersLabRoad, ALevelIsWonWithAnArtifactTheRemodellingCutShortAndTheNext
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 
+// The server is gone when the won battle sends its end: the menu button leads out, the battle stays on both sides,
+// and the game's next start takes it up; it is over at once, and its end, sent again, pays the level.
+TEST_F(MastersLabRoad, AWinWhoseEndFindsNoServerIsTakenUpAtTheNextStartAndPaysThen) {
+  FirstStart();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("MastersLab");
+  driver->WaitUntil(MenuIsUp, "the lab");
+  driver->Wait(0.5f);
+  Tap("start");
+  pickArtifacts = false;
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(driver->IsVisible("pick1")) << PlayedBattle();
+  const std::string seed = Battle()->master->battleStatus->BattleSeedID;
+  server.reset();  // the rest of the battle is the device's own
+  pickArtifacts = true;
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->master->battleStatus->Clear) << PlayedBattle();
+  driver->WaitUntil([] { return bool(Scenes::Find<MastersLabResult>()); }, "the result");
+  driver->WaitFor("btnMenu");
+  EXPECT_FALSE(driver->IsVisible("btnNext") || driver->IsVisible("btnRetry")) << "nothing was paid to go on from";
+  Shot("lab-end-unsent");
+  EXPECT_EQ(Level(), 0);
+  log.entries.Clear();  // what the unanswered calls logged
+
+  StartServer();
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Scenes::Find<MastersLabMenu>(Search::WithInactive); }, "the map");
+  Quit();
+  Launch();
+  WaitForHub();
+  Tap("resumeBattle/yes");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle again");
+  EXPECT_EQ(Battle()->master->battleStatus->BattleSeedID, seed) << "the very battle that was won";
+  driver->WaitUntil([] { return bool(Scenes::Find<MastersLabResult>()); }, "the result again");
+  ReadOn([&] { return driver->IsVisible("btnNext"); });
+  EXPECT_EQ(Level(), 1) << "the level is paid once its end arrives";
+  Tap("btnNext");
+  driver->WaitUntil(MenuIsUp, "the lab again");
+  driver->WaitFor("reset");
+  ExpectNoNotYet("the lab");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
 }  // namespace
 
 TEST_F(MastersLabRoad, AStartWithoutTheStaminaGoesToTheStaminaStationAndAsksNothingOfTheServer) {

@@ -80,7 +80,7 @@ void MastersLabResult::SendBattleEnd() {
         return self->GoMenu();
       }
       // The menu button is the way out. The saved battle stays on the device and the server still holds it, so the
-      // next start takes the battle up again and sends its end once more.
+      // game's next start offers it again: taken up, it is over at once and sends its end once more.
       self->btnMenu->SetActive(true);
       self->btnGrid->Reposition();
       return;
