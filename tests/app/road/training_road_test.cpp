@@ -14,6 +14,11 @@ constexpr int kLesson = 0;  // the second chapter's first lesson, after its firs
 
 bool ReadyIsUp() { return Scenes::Find<TrainingDungeonReady>() && Scenes::Find<TrainingDungeonReady>()->IsActive(); }
 
+bool RecruitsShown() {
+  const Handle<TrainingDungeonResult> result = Scenes::Find<TrainingDungeonResult>();
+  return result && result->soldiers->IsActiveInScene();
+}
+
 using TrainingRoad = ModeRoad;
 
 TEST_F(TrainingRoad, ALessonIsLostRetriedCutOffResumedAndWonForItsFirstClearOnce) {
@@ -33,6 +38,7 @@ TEST_F(TrainingRoad, ALessonIsLostRetriedCutOffResumedAndWonForItsFirstClearOnce
   driver->WaitFor("btnRetry");
   Shot("training-defeat");
   EXPECT_FALSE(driver->IsVisible("btnNext"));
+  EXPECT_FALSE(RecruitsShown()) << "the recruits cheer wins only";
   EXPECT_EQ(Player()->LastBattleSeed, "");
   EXPECT_EQ(Player()->GetModClearRecord("TrainingDungeon", kLesson), -1);
   EXPECT_EQ(Player()->Gold, gold);
@@ -50,7 +56,10 @@ TEST_F(TrainingRoad, ALessonIsLostRetriedCutOffResumedAndWonForItsFirstClearOnce
   driver->WaitUntil([] { return bool(Scenes::Find<TrainingDungeonResult>()); }, "the result");
   driver->WaitFor("RewardPopup/button");
   Shot("training-rewards");
+  EXPECT_FALSE(RecruitsShown()) << "not while the rewards are shown";
   ReadOn([&] { return driver->IsVisible("btnNext"); });
+  driver->Wait(3);  // the recruits have marched in and cheer
+  EXPECT_TRUE(RecruitsShown());
   Shot("training-result");
   EXPECT_FALSE(driver->IsVisible("btnRetry"));
   EXPECT_EQ(Player()->Gold, gold + 500);

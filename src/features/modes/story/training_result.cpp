@@ -126,7 +126,21 @@ Routine TrainingDungeonResult::ShowResult(List<Value> rewards) {
   if (!rewards.Empty()) co_await ClientUtil::ShowRewardPopup(this, rewards);
   btnGrid->SetActive(true);
   btnGrid->Reposition();
+  ShowSoldiers();
   SendToFather(EPopupMsg::FFMode, {false});
+}
+
+// The recruits cheer a win once its rewards are taken, and stand aside while a screen is open over the result.
+void TrainingDungeonResult::ShowSoldiers() {
+  if (soldiers) soldiers->SetActive(Won() && btnGrid->IsActive() && openAbove == 0);
+}
+
+void TrainingDungeonResult::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (!sender || sender.Get() == this) return;
+  if (msg == EPopupMsg::Opened) ++openAbove;
+  if (msg == EPopupMsg::Closed) openAbove = std::max(0, openAbove - 1);
+  if (msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) ShowSoldiers();
 }
 
 void TrainingDungeonResult::GoMenu() {

@@ -22,6 +22,7 @@ class TrainingDungeonResult : public ScenePopupController {
   Handle<Node> btnNext;
   Handle<LayoutContainer> goalGrid;
   Handle<TrainingDungeonGoal> goalTemplate;
+  Handle<Node> soldiers;  // [optional] the recruits who march in and cheer a win
 
   List<Handle<TrainingDungeonGoal>> createdGoalItems;  // [optional]
   Ref<GameMaster> master;
@@ -29,6 +30,7 @@ class TrainingDungeonResult : public ScenePopupController {
   bool preCleared = false;  // the lesson had a star before this battle
   bool firstClear = false;
   float showBtnTime = 0;  // seconds of the frame clock
+  int openAbove = 0;      // screens open over the result
 
   void Init(bool win, const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
 
@@ -37,6 +39,7 @@ class TrainingDungeonResult : public ScenePopupController {
   void Close() override;
   bool CanClose() override { return false; }
 
+  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void SendBattleEnd();
   void GoMenu();
   void GoNext();
@@ -49,4 +52,5 @@ class TrainingDungeonResult : public ScenePopupController {
   Ref<MasterTrainingDungeon> Dungeon() const;
   Routine ShowResult(List<Value> rewards);
   bool Won() const;
+  void ShowSoldiers();
 };

@@ -12,9 +12,12 @@
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/story/training_ready.h"
 #include "features/modes/story/training_result.h"
+#include "features/modes/story/training_soldier_animation.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "ui/framework/characters/character_views.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/screen_fixture.h"
 
@@ -119,6 +122,44 @@ TEST_F(TrainingScreens, TheResultBringsItsGoalsInOneByOneAndReportsTheEndUntilIt
   driver->Tap("btnNext");
   Settle();
   EXPECT_TRUE(hub->heard.Any([](const std::string& heard) { return heard.starts_with("DungeonCleared"); }));
+}
+
+// The recruits of a won lesson march in from the right, halt on their places and cheer one after another; shown
+// again, they march in anew.
+TEST_F(TrainingScreens, TheRecruitsOfAWinMarchInHaltAndCheer) {
+  const Handle<TrainingDungeonResult> result = Open<TrainingDungeonResult>("TrainingDungeonResult");
+  ASSERT_TRUE(result && result->soldiers);
+  EXPECT_FALSE(result->soldiers->IsActive()) << "until a win shows them";
+  const Handle<TrainingSoldierAnimation> drill = result->soldiers->Get<TrainingSoldierAnimation>();
+  ASSERT_TRUE(drill);
+  result->soldiers->SetActive(true);
+  ASSERT_EQ(drill->actorMap.Count(), 4);
+  const List<Handle<SimpleCharAnimator>> actors =
+      List<int>{1, 2, 3, 4}.Select([&](int soldier) { return drill->actorMap.GetOr(Format("병사{0}", soldier)); });
+  ASSERT_TRUE(actors.All([](const Handle<SimpleCharAnimator>& actor) { return actor && actor->charAni; }));
+  const List<float> places = {-174, -58, 58, 174};  // as the scene places them
+  const auto moves = [&] { return actors.Select([](const auto& actor) { return actor->charAni->GetCurAnimName(); }); };
+  const auto offsets = [&] {
+    List<float> off;
+    for (int i = 0; i < actors.Count(); ++i) off.Add(actors[i]->GetNode()->LocalPosition().x - places[i]);
+    return off;
+  };
+
+  for (int showing = 0; showing < 2; ++showing) {
+    if (showing > 0) result->soldiers->SetActive(true);
+    engine->StepFor(0.8f);
+    EXPECT_EQ(moves(), List<std::string>::Filled(4, "walk"));
+    EXPECT_TRUE(offsets().All([](float off) { return off > 50; })) << "still on their way in";
+    engine->StepFor(1.5f);
+    EXPECT_EQ(moves(), List<std::string>::Filled(4, "stand"));
+    EXPECT_TRUE(offsets().All([](float off) { return std::abs(off) < 0.5f; })) << "in line on their places";
+    engine->StepFor(0.2f);
+    EXPECT_EQ(moves(), (List<std::string>{"win", "stand", "stand", "stand"})) << "the first cheers first";
+    engine->StepFor(0.5f);
+    EXPECT_EQ(moves(), List<std::string>::Filled(4, "win"));
+    if (showing == 0) Shot("training-recruits");
+    result->soldiers->SetActive(false);
+  }
 }
 
 }  // namespace
