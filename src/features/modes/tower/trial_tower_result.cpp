@@ -105,6 +105,23 @@ void TrialTowerResult::SendBattleEnd() {
   });
 }
 
+// From one row to the next, or a row's own width when it stands alone.
+float TrialTowerResult::RewardCellWidth(const List<Handle<UIListItemTrialTowerReward>>& rows) {
+  if (rows.Empty()) return 0;
+  if (rows.Count() >= 2) return rows[1]->GetNode()->LocalPosition().x - rows[0]->GetNode()->LocalPosition().x;
+  const Handle<Widget> row = Widget::On(*rows[0]->GetNode());
+  return row ? row->Width() : 0;
+}
+
+// A row about to open that reaches past the view's right edge brings the view one cell along.
+void TrialTowerResult::FollowReward(const Node& row, float cell) {
+  // The rows stand still in the view's space, and its window moves over them.
+  const float middle = scrollView->GetNode()->ToLocal(row.WorldPosition()).x;
+  if (middle + cell / 2 > scrollView->LocalRect().Right()) {
+    scrollView->SetScroll(scrollView->Scroll() + Vec2{cell, 0});
+  }
+}
+
 Routine TrialTowerResult::ShowResultAll(Dict reply, Ref<UserInfo> player) {
   if (!GameView::CheckValidateFail(reply)) {
     stageScore->SetText(TextOr(reply, "StageScore", "0"));
@@ -137,14 +154,21 @@ Routine TrialTowerResult::ShowResultAll(Dict reply, Ref<UserInfo> player) {
       rewardList->Apply(earned.Select([](const Value& row) { return Util::RecordFrom<MasterTrialTowerReward>(row); }),
                         player, this);
       co_await NextFrame();
-      scrollView->ResetPosition();
       const List<Handle<UIListItemTrialTowerReward>> rows = rewardList->GetAllItems<UIListItemTrialTowerReward>();
+      // Rows wider than the view start at its left edge and it follows them as they open, out of the player's hands;
+      // fewer stand in its middle.
+      const float cell = RewardCellWidth(rows);
+      const bool wide = cell * static_cast<float>(rows.Count()) - 5 > scrollView->Width();
+      scrollView->contentPivot = wide ? Pivot::Left : Pivot::Center;
+      scrollView->ResetPosition();
+      if (wide) scrollView->draggable = false;
       float delay = 0.4f;
       for (int i = 0; i < rows.Count() && i < real.Count(); ++i) {
         delay *= 0.9f;
-        scrollView->Reveal(rows[i]->GetNode());
+        if (wide) FollowReward(*rows[i]->GetNode(), cell);
         co_await rows[i]->OpenRandomBox(Util::RecordFrom<GeneralReward>(real[i]), delay);
       }
+      scrollView->draggable = true;
       co_await Seconds(0.1f);
     } else {
       rewardRoot->SetActive(false);

@@ -10,6 +10,7 @@ class LayoutContainer;
 class ScrollView;
 class UIList;
 class UIListItemTrialTowerRanker;
+class UIListItemTrialTowerReward;
 class UserNameExpBar;
 class WinLose;
 struct BattleSnapShot;
@@ -51,6 +52,8 @@ class TrialTowerResult : public ScenePopupController {
   void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
   void SendBattleEnd();
   Routine ShowResultAll(Dict reply, Ref<UserInfo> player);
+  static float RewardCellWidth(const List<Handle<UIListItemTrialTowerReward>>& rows);
+  void FollowReward(const Node& row, float cell);
   void ShowAgain();
   void GoToMainMenu();
   void Retry();

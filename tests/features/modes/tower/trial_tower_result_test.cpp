@@ -4,7 +4,9 @@
 #include "battle/model/battle_model.h"
 #include "core/services/sound_manager.h"
 #include "data/player/user_info.h"
+#include "features/modes/tower/trial_tower_ranks.h"
 #include "platform/audio/audio_source.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/counters/count.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/results/user_level_up.h"
@@ -40,6 +42,47 @@ TEST_F(TrialTowerResultScreen, TheTotalScoreRollsWithItsSound) {
   EXPECT_TRUE(heard) << "the roll is heard";
   EXPECT_TRUE(screen->btns->IsActive());
   EXPECT_EQ(screen->score->getTargetValue(), 4200);
+}
+
+// A few grade rewards stand in the middle of their row; more than fit start at its left, and the row follows them as
+// they open, out of the player's hands until the last has opened.
+TEST_F(TrialTowerResultScreen, FewGradeRewardsStandInTheMiddleAndManyAreFollowedAsTheyOpen) {
+  for (const int count : {2, 7}) {
+    SCOPED_TRACE(count);
+    const Handle<TrialTowerResult> screen = Open<TrialTowerResult>("TrialTowerResult");
+    screen->master = New<GameMaster>();
+    screen->master->battleStatus = New<BattleSnapShot>();
+    screen->userInfo = user;
+    screen->clonedUser = New<UserInfo>();
+    screen->userNameExpBar->Init(user, screen);
+    for (const auto& rank : {screen->myRank, screen->myOldRank}) rank->GetNode()->SetActive(false);
+    List<Value> earned;
+    List<Value> real;
+    for (int i = 0; i < count; ++i) {
+      earned.Add(ParseJson(R"({"MinTrialGrade": 1, "RewardIcon": "Gold", "Reward": {"RewardType": "Gold",
+                               "RewardValue": 3000}})"));
+      real.Add(ParseJson(R"({"RewardType": "Gold", "RewardValue": 3000})"));
+    }
+    Dict reply = ParseJson(R"({"Score": 900, "OldScore": 100, "NewTrialTowerRecord": {}, "NewRank": 3})").AsMap();
+    reply.Set("RewardInfos", earned);
+    reply.Set("Rewards", real);
+    screen->btns->SetActive(false);
+    screen->StartRoutine(screen->ShowResultAll(reply, user));
+    bool heldStill = false;
+    for (int step = 0; step < 300 && !screen->btns->IsActive(); ++step) {
+      engine->StepFor(0.05f);
+      heldStill = heldStill || !screen->scrollView->draggable;
+    }
+    ASSERT_TRUE(screen->btns->IsActive());
+    const bool wide = count == 7;
+    EXPECT_EQ(screen->scrollView->contentPivot, wide ? Pivot::Left : Pivot::Center);
+    EXPECT_EQ(heldStill, wide);
+    EXPECT_TRUE(screen->scrollView->draggable) << "the player's again once all have opened";
+    if (wide) EXPECT_GT(screen->scrollView->ScrollFraction().x, 0.9f) << "the last one in view";
+    Shot(Format("tower-grade-rewards-{0}", count));
+    screen->Close();
+    Settle();
+  }
 }
 
 }  // namespace
