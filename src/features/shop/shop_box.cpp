@@ -7,6 +7,7 @@
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/master/reward_text.h"
 #include "data/master/rules_host.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
@@ -427,4 +428,55 @@ Routine ShopCombo::UpdateAnimateGrid() {
     co_await NextFrame();
   }
   if (parentTable) parentTable->Reposition();
+}
+
+// ---- the fixed box ----
+
+void ShopBox::OnCreate() {
+  if (itemTemplate && grid && itemTemplate->GetNode()->Parent() == grid) itemTemplate->SetActive(false);
+}
+
+void ShopBox::Init(const std::string& titleText, const List<Ref<GeneralReward>>& rewards, const std::string& priceText,
+                   Callback buy) {
+  titleKey = titleText;
+  itemInfos = rewards;
+  onBuy = std::move(buy);
+  if (title) title->SetText(ClientUtil::GetLocalStr(titleKey));
+  if (price) price->SetText(priceText);
+  if (itemTemplate && grid) {
+    for (const Ref<GeneralReward>& reward : itemInfos) {
+      const Handle<ItemBox> icon = Instantiate(itemTemplate, grid);
+      icon->SetActive(true);
+      icon->SetBox(reward);
+      // The box's tooltip names every reward; the icons keep quiet.
+      if (icon->tooltip) icon->tooltip->SetEnabled(false);
+    }
+    if (const Handle<LayoutContainer> layout = grid->Get<LayoutContainer>()) layout->Reposition();
+  }
+  if (soldout) soldout->SetActive(false);
+  UpdateTooltip();
+}
+
+void ShopBox::Buy() {
+  if (onBuy) onBuy();
+}
+
+void ShopBox::SetState(ShopBoxState state) {
+  if (soldout) soldout->SetActive(state == ShopBoxState::Soldout);
+  if (reqLock) reqLock->SetActive(state == ShopBoxState::ReqLock);
+}
+
+void ShopBox::Soldout() {
+  if (soldout) soldout->SetActive(true);
+}
+
+void ShopBox::UpdateTooltip() {
+  if (!tooltip) return;
+  const std::string name = title ? title->GetText() : ClientUtil::GetLocalStr(titleKey);
+  tooltip->SetDesc("[FFD766]" + name + "[-]\n" + ClientUtil::GetRewardsInfoStr(itemInfos, true));
+}
+
+void ShopBox::OnLocalize() {
+  if (title) title->SetText(ClientUtil::GetLocalStr(titleKey));
+  UpdateTooltip();
 }

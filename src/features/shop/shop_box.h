@@ -71,6 +71,36 @@ class UIListItem_ShopBox : public UIListItem<Ref<MasterIAP_Package>> {
   void OnBought(const std::string& name, const struct CloudResult& result);
 };
 
+// A fixed product box: a title, a price, a row of reward icons copied from `itemTemplate`, a tooltip that names them, a
+// sold-out and a locked cover, and what its buy button does, all given by its owner.
+class ShopBox : public Component {
+ public:
+  enum class ShopBoxState { Soldout = 0, ReqLock = 1, Buyable = 2 };
+
+  Handle<Picture> bg;            // [optional]
+  Handle<Label> title;           // [optional]
+  Handle<Label> price;           // [optional]
+  Handle<ItemBox> itemTemplate;  // [optional]
+  Handle<Node> grid;             // [optional] where the reward icons go
+  Handle<TooltipBtn> tooltip;    // [optional]
+  Handle<Node> soldout;          // [optional]
+  Handle<Node> reqLock;          // [optional]
+  std::string titleKey;
+  List<Ref<GeneralReward>> itemInfos;
+  Callback onBuy;
+
+  void Init(const std::string& titleText, const List<Ref<GeneralReward>>& rewards, const std::string& priceText,
+            Callback buy);
+  virtual void Buy();  // the buy button
+  void SetState(ShopBoxState state);
+  void Soldout();
+  void UpdateTooltip();
+  void OnLocalize();
+
+ protected:
+  void OnCreate() override;
+};
+
 // A box placed in a page's layout for the package of its ID.
 class UIListItem_ShopIDBox : public UIListItem_ShopBox {
  public:

@@ -1,10 +1,14 @@
 #include "features/shop/time_limit_shop.h"
 
+#include "core/local_text.h"
 #include "core/server_clock.h"
+#include "core/services/cdn.h"
+#include "core/services/textures.h"
 #include "core/time_text.h"
 #include "data/master/master_card_skin.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "features/shop/card_skin_set_page.h"
@@ -13,6 +17,8 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/lists/ui_list.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -66,6 +72,14 @@ void ShopPage_TimeLimit::Init(const Ref<UserInfo>& player, const Handle<ScenePop
     const Handle<ShopPage_CardSkinSet> page = Instantiate(cardSkinSetPageTemplate, pages);
     MakeTab(ClientUtil::GetLocalStr("CARD_SKIN_PACKAGE2"), "CARD_SKIN_PACKAGE2", page);
     page->Init(player, screen, skins);
+  }
+  if (featuredPageTemplate) {
+    featuredPageTemplate->SetActive(false);
+    for (const Ref<MasterTimeLimitShopItem>& package : ShopPage_FeaturedPackage::Featured(player, now)) {
+      const Handle<ShopPage_FeaturedPackage> page = Instantiate(featuredPageTemplate, pages);
+      MakeTab(package->GetName(), Format("Featured{0}", package->ID), page);
+      page->Init(player, screen, package->ID);
+    }
   }
   if (empty) empty->SetActive(tabButtons.Empty());
   if (!tabButtons.Empty()) SelectTab(tabButtons[0]);
@@ -197,4 +211,98 @@ void ShopPage_Event_Item::UpdateUserInfo(const Ref<UserInfo>& player) {
 void ShopPage_Event_Item::UpdatePrice() {
   for (const Handle<ShopCombo>& combo : shopCombos) combo->UpdatePrice();
   for (const Handle<UIListItem_ShopBox>& box : shopBoxes) box->UpdatePrice();
+}
+
+// ---- a featured package ----
+
+void TimeLimitShopBox::Init(const Ref<UserInfo>& player, int shopItemID, const Handle<ScenePopupController>& screen) {
+  listener = screen;
+  shopItem = MasterTable::Instance().TimeLimitShop.GetOr(shopItemID);
+  if (shopItem) UpdateUserInfo(player);
+}
+
+Handle<UIList> TimeLimitShopBox::ListFor(int count) const {
+  const Handle<Grid> line = itemList->grid.As<Grid>();
+  if (overColumnItemList && line && line->maxPerLine < count) return overColumnItemList;
+  return itemList;
+}
+
+void TimeLimitShopBox::UpdateUserInfo(const Ref<UserInfo>& player) {
+  if (!shopItem || !player) return;
+  const MasterTimeLimitShopItem& package = *shopItem;
+  const int bought = package.GetBuyCount(player);
+  // What is left of the limit, as every other box of the shop tells it; a package without a limit says nothing.
+  if (limitLabel) {
+    limitLabel->SetActive(package.BuyLimitCount > 0);
+    limitLabel->SetText(
+        FormatLocal("REMAIN_SHOP_ITEM", std::max(0, package.BuyLimitCount - bought), package.BuyLimitCount));
+  }
+  const bool sellable = package.IsSellable(player, Util::GetServerTime());
+  if (soldout) soldout->SetActive(!sellable);
+  const Handle<ScenePopupController> screen = listener;
+  const std::string marketId = package.MarketItemID;
+  onBuy = sellable ? Callback([screen, marketId] {
+    if (screen) screen->Send(EPopupMsg::PurchaseProduct, {marketId});
+  })
+                   : Callback([] {});
+  titleKey = package.Name;
+  if (title) title->SetText(package.GetName());
+  itemInfos = PackageInnerItem::ToMergeedItemList(
+      package.Rewards.Where([](const Ref<PackageInnerItem>& reward) { return reward && !reward->Hidden; }));
+  const Handle<UIList> shown = ListFor(itemInfos.Count());
+  if (shown == overColumnItemList) {
+    if (const Handle<Grid> lines = overColumnItemList->grid.As<Grid>()) {
+      lines->maxPerLine = (itemInfos.Count() + 1) / 2;
+    }
+  }
+  for (const Handle<UIList>& list : {itemList, overColumnItemList}) {
+    if (list) list->SetActive(list == shown);
+  }
+  shown->Apply(itemInfos);
+  UpdateTooltip();
+  if (listener && price) {
+    const CallbackObject<std::string> answer = BindWeak([this](const std::string& text) { price->SetText(text); });
+    listener->Send(EPopupMsg::GetIapPriceString, {package.MarketItemID, answer});
+  }
+  if (img && lastImg != package.Img) {
+    Routine load = ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(package.Img), BindWeak(&TimeLimitShopBox::Arrived));
+    if (listener) {
+      listener->StartRoutine(std::move(load));
+    } else {
+      StartRoutine(std::move(load));
+    }
+  }
+}
+
+void TimeLimitShopBox::Arrived(const Ref<Texture>& texture) {
+  if (!texture) return img->SetActive(false);
+  img->SetTexture(texture);
+  // As tall as its place, as wide as the picture's shape asks.
+  const float aspect = texture->Height() / texture->Width();
+  img->SetWidth(std::trunc(img->Height() / aspect));
+  img->SetActive(true);
+  lastImg = shopItem->Img;
+}
+
+void ShopPage_FeaturedPackage::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen,
+                                    int shopItemID) {
+  ShopPageBase::Init(player, screen);
+  box->Init(player, shopItemID, screen);
+}
+
+void ShopPage_FeaturedPackage::UpdateUserInfo(const Ref<UserInfo>& player) {
+  ShopPageBase::UpdateUserInfo(player);
+  box->UpdateUserInfo(player);
+}
+
+void ShopPage_FeaturedPackage::UpdatePrice() {
+  ShopPageBase::UpdatePrice();
+  box->UpdateUserInfo(user);
+}
+
+List<Ref<MasterTimeLimitShopItem>> ShopPage_FeaturedPackage::Featured(const Ref<UserInfo>& player, DateTime now) {
+  return MasterTable::Instance().TimeLimitShop.Where([&](const Ref<MasterTimeLimitShopItem>& package) {
+    return package && package->Enabled && package->CheckExtraInfos("Featured", Value(true)) &&
+           package->IsShowable(player, now);
+  });
 }

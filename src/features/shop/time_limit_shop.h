@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/shop/shop_box.h"
 #include "features/shop/shop_pages.h"
 
 class LayoutContainer;
@@ -7,7 +8,10 @@ class ScrollView;
 class ShopCombo;
 class ShopPage_CardSkinSet;
 class ShopPage_Event_Item;
+class Picture;
+class Texture;
 class UIListItem_ShopBox;
+class UIList;
 struct MasterTimeLimitShopItem;
 struct TimeLimitShopGroup;
 
@@ -67,6 +71,40 @@ class ShopPage_Event_Item : public Component {
   void OnCreate() override;
 };
 
+// One time-limited package sold by the store, in a box of its own: its picture, its contents on one line or, when they
+// are more than a line holds, on two, how many of its limit are bought, and the store's price.
+class TimeLimitShopBox : public ShopBox {
+ public:
+  Handle<Label> limitLabel;
+  Handle<Picture> img;
+  Handle<UIList> itemList;
+  Handle<UIList> overColumnItemList;  // [optional] the two-line list
+  Ref<MasterTimeLimitShopItem> shopItem;
+  Handle<ScenePopupController> listener;
+  std::string lastImg;
+
+  void Init(const Ref<UserInfo>& player, int shopItemID, const Handle<ScenePopupController>& screen);
+  void UpdateUserInfo(const Ref<UserInfo>& player);
+  // The list that shows `count` rewards: the two-line one when the first cannot hold them on its line.
+  Handle<UIList> ListFor(int count) const;
+
+ private:
+  void Arrived(const Ref<Texture>& texture);
+};
+
+// A page of one featured time-limited package, a tab of the time-limited page while the package is on show.
+class ShopPage_FeaturedPackage : public ShopPageBase {
+ public:
+  Handle<TimeLimitShopBox> box;
+
+  using ShopPageBase::Init;
+  void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen, int shopItemID);
+  void UpdateUserInfo(const Ref<UserInfo>& player) override;
+  void UpdatePrice() override;
+  // The packages featured now: those marked "Featured" that are on show for the player, in the table's order.
+  static List<Ref<MasterTimeLimitShopItem>> Featured(const Ref<UserInfo>& player, DateTime now);
+};
+
 // The shop's page of time-limited offers: a tab for each group on show now, in the groups' order, and one for the
 // heroes' sets on sale after them. The tabs are made when the shop opens; a page with none shows `empty`.
 class ShopPage_TimeLimit : public ShopPageBase {
@@ -74,6 +112,7 @@ class ShopPage_TimeLimit : public ShopPageBase {
   Handle<Node> tabBtnTemplate;
   Handle<ShopPage_Event> groupPageTemplate;
   Handle<ShopPage_CardSkinSet> cardSkinSetPageTemplate;
+  Handle<ShopPage_FeaturedPackage> featuredPageTemplate;  // [optional] a tab a featured package, after the others
   Handle<ScrollView> scrollView;  // [optional] the tab buttons scroll when there are more than three
   Handle<Node> empty;             // [optional]
 

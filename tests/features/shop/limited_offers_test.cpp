@@ -1,10 +1,17 @@
 #include "core/server_clock.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
+#include "features/shop/purchase_popups.h"
+#include "features/shop/shop_menu.h"
 #include "features/shop/step_up_shop.h"
 #include "features/shop/time_limit_shop.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "ui/framework/lists/ui_list.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -97,6 +104,65 @@ TEST_F(LimitedOffersTest, AGroupShowsChainsAsCombosAndEndsWithItsFirstPackagesSe
   EXPECT_EQ(ShopPage_Event::EndOf(user, *table[4]), user->ActivatedEventSetID[0]->EndDate.ToServerTime());
   table[4]->IsEventItem = false;
   EXPECT_EQ(ShopPage_Event::EndOf(user, *table[4]), own) << "a dated package keeps its dates";
+}
+
+// A featured package is a tab of its own, after the groups: its contents take two lines when one cannot hold them, it
+// tells what is left of its limit, and once that is spent or its time is over its buy does nothing.
+TEST_F(LimitedOffersTest, AFeaturedPackageHasATabItsContentsTakeTwoLinesWhenTheyMustAndItsLimitIsTold) {
+  List<Ref<MasterTimeLimitShopItem>>& table = MasterTable::Instance().TimeLimitShop;
+  const auto featured = New<MasterTimeLimitShopItem>();
+  featured->ID = table.Count();
+  featured->Enabled = true;
+  featured->Name = "SHOP_FEATURED_EMBER";
+  featured->MarketItemID = "featured.ember.chest";
+  featured->BuyLimitCount = 2;
+  featured->SetID = -1;
+  featured->BeginDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
+  featured->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(1));
+  featured->ExtraInfos.Set("Featured", true);
+  for (const char* kind : {"Gold", "Cash", "Stamina", "SkipTicket", "SuperGem"}) {
+    const auto reward = New<PackageInnerItem>();
+    reward->RewardType = kind;
+    reward->RewardValue = 10;
+    featured->Rewards.Add(reward);
+  }
+  featured->Rewards[4]->Hidden = true;
+  table.Add(featured);
+  MasterTable::Instance().TimeLimitShopGroup.Clear();
+  user->TimeLimitShopHistory = {featured->ID};
+  EXPECT_EQ(ShopPage_FeaturedPackage::Featured(user, Util::GetServerTime()).Count(), 1);
+  EXPECT_TRUE(ShopPage_FeaturedPackage::Featured(user, Util::GetServerTime().AddDays(2)).Empty()) << "over";
+
+  const Handle<ShopMenu> shop = Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); });
+  const Handle<ShopPage_FeaturedPackage> page =
+      shop->GetAllInChildren<ShopPage_FeaturedPackage>(Search::WithInactive).Find([&](const auto& each) {
+        return each->GetNode()->Name() == Format("Featured{0}", featured->ID);
+      });
+  ASSERT_TRUE(page) << "a tab of its own";
+  const Handle<TimeLimitShopBox> box = page->box;
+  EXPECT_EQ(box->itemInfos.Count(), 4) << "a hidden reward is left out";
+  EXPECT_EQ(box->ListFor(4), box->itemList) << "four fit on the first list's line";
+  EXPECT_TRUE(box->itemList->IsActive());
+  EXPECT_EQ(box->limitLabel->GetText(), FormatLocal("REMAIN_SHOP_ITEM", 1, 2)) << "one of two left";
+  EXPECT_FALSE(box->soldout->IsActive());
+
+  featured->Rewards[4]->Hidden = false;
+  user->TimeLimitShopHistory = {featured->ID, featured->ID};
+  box->UpdateUserInfo(user);
+  EXPECT_TRUE(box->overColumnItemList->IsActive()) << "five take two lines";
+  EXPECT_FALSE(box->itemList->IsActive());
+  EXPECT_EQ(box->overColumnItemList->grid.As<Grid>()->maxPerLine, 3);
+  EXPECT_TRUE(box->soldout->IsActive()) << "the limit is spent";
+  EXPECT_EQ(box->limitLabel->GetText(), FormatLocal("REMAIN_SHOP_ITEM", 0, 2));
+  box->Buy();
+  Settle();
+  EXPECT_FALSE(Scenes::Find<IapPopup>()) << "a sold-out box asks nothing";
+  user->TimeLimitShopHistory = {};
+  box->UpdateUserInfo(user);
+  box->Buy();
+  Settle();
+  EXPECT_TRUE(Scenes::Find<IapPopup>()) << "the store's question";
+  Shot("featured-package");
 }
 
 }  // namespace
