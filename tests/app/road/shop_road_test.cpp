@@ -681,6 +681,20 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   driver->Expect("limited5/limitCountLabel", "2/3");
   Shot("winter-market-bought");
 
+  // The travel goods stand three to a line; the lantern waits under its cover until the satchel is bought.
+  Tap("\"Travel\"");
+  driver->WaitFor("limited10/buy");
+  driver->Wait(0.5f);
+  EXPECT_TRUE(driver->IsVisible("limited12/reqBlocker"));
+  Shot("travel-goods");
+  const int goldBefore = Player()->Gold;
+  Buy("limited10");
+  EXPECT_EQ(Player()->Gold, goldBefore - 5000);
+  driver->WaitUntil([] { return Player()->TimeLimitShopHistory.Contains(10); }, "the satchel noted");
+  driver->Wait(0.3f);
+  EXPECT_FALSE(driver->IsVisible("limited12/reqBlocker")) << "the lantern's turn";
+  driver->Expect("limited10/limitCountLabel", "2/3");
+
   // The season's featured chest has a tab of its own, with its picture, its contents on two lines and the store's
   // price; the store cannot be reached, and nothing comes.
   Tap("\"Ember chest\"");
@@ -699,7 +713,7 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   Quit();
   Launch();
   WaitForHub();
-  EXPECT_EQ(Player()->TimeLimitShopHistory, (List<int>{0, 1, 2, 4, 5}));
+  EXPECT_EQ(Player()->TimeLimitShopHistory, (List<int>{0, 1, 2, 4, 5, 10}));
   EXPECT_EQ(Player()->ActivatedEventSetID.Count(), 2) << "the sets still run and are not opened again";
   Tap("shop");
   driver->WaitFor("ShopMenu/dailyGift/buy");

@@ -165,4 +165,30 @@ TEST_F(LimitedOffersTest, AFeaturedPackageHasATabItsContentsTakeTwoLinesWhenThey
   Shot("featured-package");
 }
 
+// A group laid out two to a line shows every package as a box of its grid; a package of a chain waits under its cover.
+TEST_F(LimitedOffersTest, AGroupTwoToALineShowsAChainsPackagesAsBoxesThatWaitTheirTurn) {
+  OpenSet(Util::GetServerTime().AddDays(2));
+  List<Ref<TimeLimitShopGroup>>& groups = MasterTable::Instance().TimeLimitShopGroup;
+  groups.Clear();
+  const auto group = New<TimeLimitShopGroup>();
+  group->Enabled = true;
+  group->Name = "SHOP_GROUP_TRAVEL";
+  group->Type = "ListColumn2";
+  group->ShopItems = {4, 1, 2};
+  groups.Add(group);
+  const Handle<ShopMenu> shop = Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); });
+  const Handle<ShopPage_Event> page =
+      shop->GetAllInChildren<ShopPage_Event>(Search::WithInactive).Find([](const auto& each) {
+        return each->groupInfo != nullptr;
+      });
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->groupItem);
+  EXPECT_EQ(page->groupItem->groupType, ShopPage_Event::TimeLimitGroupType::ListColumn2);
+  EXPECT_TRUE(page->groupItem->shopCombos.Empty());
+  const List<int> shown = page->groupItem->shopBoxes.Select([](const auto& box) { return box->data->ID; });
+  EXPECT_EQ(shown, (List<int>{4, 1, 2}));
+  EXPECT_EQ(page->groupItem->shopBoxes[2]->GetState(), State::NotBuyPrevItem) << "2 waits for 1";
+  EXPECT_EQ(page->groupItem->shopBoxes[1]->GetState(), State::Buyable);
+}
+
 }  // namespace
