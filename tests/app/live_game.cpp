@@ -237,3 +237,8 @@ void LiveGameTest::SeedGuild(const std::string& name, const std::function<void(D
   store.Run("UPDATE guilds SET record = ? WHERE id = ?", BackendProtocol::Write(Value(record)),
             named[0]["id"].AsText());
 }
+
+void LiveGameTest::DragToTheShore() {
+  driver->Drag("Expedition", "MonsterDungeon");
+  driver->Wait(1);
+}

@@ -31,6 +31,9 @@ class LiveGameTest : public testing::Test {
   // Once the target is on the screen.
   virtual void Tap(const std::string& target);
   void WaitForHub();
+  // The event characters stand on the island's southern shore, below its last row of tokens: from the map, the
+  // player drags the island up to reach them.
+  void DragToTheShore();
   // A lesson lifts what it asks for above its cover once its text is read: the touch it waits for.
   void TapLesson(const std::string& target);
   void WaitForLesson(const std::string& target);

@@ -279,6 +279,7 @@ TEST_F(DungeonEventRoad, TheSledRunsAreEnteredFreeOnceADayThenForTicketsChargedA
 
   Tap("mapBtn");
   driver->Wait(2);
+  DragToTheShore();
   Tap("SnowSprint/col");
   driver->WaitUntil([] { return bool(Scenes::Find<DirectDungeonEventMenu>()); }, "the sled runs");
   driver->Wait(1);
@@ -341,6 +342,7 @@ TEST_F(DungeonEventRoad, TheSnowmanHillIsClimbedFreeThenAfterAnAdvertThenForDiam
   WaitForHub();
   Tap("mapBtn");
   driver->Wait(2);
+  DragToTheShore();
   Shot("snowman-on-map");
   Tap("SnowmanHill/col");
   driver->WaitUntil([] { return bool(Scenes::Find<SnowmanDungeonEventMenu>()); }, "the snowman's hill");

@@ -234,6 +234,7 @@ TEST_F(
   driver->Wait(2);
 
   // The merchant has come; what it sells, it sells once.
+  DragToTheShore();
   driver->WaitFor("Merchant/col");
   Tap("Merchant/col");
   driver->WaitFor("PackManShop/buyGood#1");
