@@ -5,6 +5,10 @@
 #include "app/startup/title_scene.h"
 #include "app/tutorial/tutorial_system.h"
 #include "base/paths.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/user_action.h"
+#include "battle/view/scene/game_view.h"
 #include "core/backend_protocol.h"
 #include "core/server_clock.h"
 #include "data/master/master_table.h"
@@ -12,6 +16,7 @@
 #include "platform/device/child_process.h"
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
+#include "platform/scene/scene.h"
 #include "platform/widgets/panel.h"
 #include "server/store/database.h"
 
@@ -69,6 +74,60 @@ void LiveGameTest::WaitForLesson(const std::string& target) {
   driver->Wait(0.3f);
 }
 
+bool LiveGameTest::LessonShows(const std::string& tag) {
+  return TutorialSystem::Instance && TutorialSystem::Instance->IsShowing(tag);
+}
+
+void LiveGameTest::ReadLessonText() {
+  driver->WaitUntil(
+      [] {
+        const Handle<TutorialSystem> lesson = TutorialSystem::Instance;
+        return lesson && lesson->IsShowing() && lesson->next->IsActiveInScene();
+      },
+      "the lesson's text to wait for a touch");
+  driver->Wait(0.2f);
+  Tap("blocker");
+  driver->WaitUntil([] { return !TutorialSystem::Instance->next->IsActiveInScene(); }, "the text to be read");
+}
+
+void LiveGameTest::PlayBattleLessons() {
+  driver->Wait(1);
+  if (LessonShows("FirstOutpost0")) PlayFirstOutpostLesson();
+  if (LessonShows("BattleSpeed")) {
+    TapLesson("speed");
+    driver->WaitUntil([] { return !LessonShows("BattleSpeed"); }, "the speed lesson's end");
+  }
+}
+
+void LiveGameTest::PlayFirstOutpostLesson() {
+  const Ref<GameMaster> engine = Scenes::Find<GameView>()->master;
+  const auto played = [engine] { return engine->battleStatus->userActions.Count(); };
+  const auto last = [engine] { return engine->battleStatus->userActions.Last()->Action; };
+  ReadLessonText();  // the welcome
+  ReadLessonText();  // the swap
+  int before = played();
+  driver->Wait(1);
+  Shot("lesson-outpost-swap");
+  driver->Drag("HandPlace0", "field1");
+  driver->WaitUntil([&] { return played() > before; }, "the swap");
+  EXPECT_EQ(last(), "SwapCard");
+  ReadLessonText();  // the combination, over its multiplier
+  ReadLessonText();  // the target
+  before = played();
+  driver->Wait(1);
+  Tap("target");
+  driver->WaitUntil([&] { return played() > before; }, "the target");
+  EXPECT_EQ(last(), "SetFirstTarget");
+  ReadLessonText();  // the attack
+  before = played();
+  driver->Wait(1);
+  driver->Drag("field1", "attackArea");
+  driver->WaitUntil([&] { return played() > before; }, "the attack");
+  EXPECT_EQ(last(), "Attack");
+  ReadLessonText();  // the end, once the attack has played out
+  driver->WaitUntil([] { return !LessonShows("FirstOutpost0"); }, "the first battle's lesson to end");
+}
+
 void LiveGameTest::WaitForHub() {
   driver->WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready && !TitleScene::IsOn(); }, "the hub");
 }
@@ -114,7 +173,34 @@ void LiveGameTest::FirstStart() {
   Tap("guest");
   PlayIntroLesson();
   NameTheNewcomer();
+  // Named, the newcomer is led to the summon circle. A road that is not about the lessons goes on as a player who has
+  // played them: the game is ended there, and the next start finds them played.
+  driver->WaitUntil([] { return LessonShows("Gacha9"); }, "the summon lesson");
+  Quit();
+  SeedLessonsPlayed();
+  Launch();
+  WaitForHub();
   TakeTheDaysGift();
+}
+
+void LiveGameTest::SeedLessonsPlayed() {
+  // Those the server keeps, as marks of the player's that their claims leave.
+  SeedPlayer([](Dict& profile) {
+    List<Value> marks =
+        profile.GetOr("EasterEggRewardHistory").IsList() ? profile["EasterEggRewardHistory"].AsList() : List<Value>{};
+    for (const char* mark : {"Tutorial_Gacha9", "MythCardTutorial", "Tutorial_BatchExtraction"}) {
+      if (!marks.Any([&](const Value& each) { return each.ToString() == mark; })) marks.Add(Value(std::string(mark)));
+    }
+    profile.Set("EasterEggRewardHistory", marks);
+  });
+  // Those the device keeps, as counts of how often each was played to its end.
+  Preferences::Reload();
+  for (const char* played : {"BattleSpeed", "TutorialDone_UseCard", "TutorialDone_SetLegendCardRep",
+                             "TutorialDone_EquipRune", "TutorialDone_FirstOutpost0"}) {
+    Preferences::SetInt(played, 1);
+  }
+  Preferences::SetInt("TutorialDone_EnchantCardSkill", 2);  // it is shown twice
+  Preferences::Save();
 }
 
 void LiveGameTest::TakeTheDaysGift() {
@@ -168,6 +254,7 @@ wait-for nameInput
 type NICKNAME
 wait 2
 tap okBtn
+play-first-lessons
 wait-for takeBtn
 wait 1
 tap takeBtn

@@ -37,14 +37,24 @@ class LiveGameTest : public testing::Test {
   // A lesson lifts what it asks for above its cover once its text is read: the touch it waits for.
   void TapLesson(const std::string& target);
   void WaitForLesson(const std::string& target);
-  // A new player's first start as a guest named Rowan, from the title through the first day's gift and the notices
-  // after it.
+  static bool LessonShows(const std::string& tag);
+  // The lesson's text has been typed and waits for a touch, which a tap on the cover gives.
+  void ReadLessonText();
+  // The lessons an outpost battle may start, played as they ask: the first battle's swap, combination, target and
+  // attack, and the speed switch.
+  void PlayBattleLessons();
+  void PlayFirstOutpostLesson();
   // The lesson a newcomer plays before their name is asked, unless the device has played it: its texts, its battle
   // and the attack it asks for.
   void PlayIntroLesson();
   // The name that the game asks for after that lesson, and the hub it then enters.
   void NameTheNewcomer();
+  // A new player's first start as a guest named Rowan, from the title through the first day's gift and the notices
+  // after it, with the lessons of the first hours played (SeedLessonsPlayed).
   void FirstStart();
+  // The lessons of the first hours, but those that open the game and those of the screens their own roads play, as
+  // played: for the next start, on the server and on the device. The game must not run.
+  void SeedLessonsPlayed();
   // The day's login gift, taken from the calendar that greets a new day, and the notices after it.
   void TakeTheDaysGift();
   // FirstStart for a game that a script drives (`vorendal-dev drive`), under another name.

@@ -10,6 +10,7 @@
 #include "battle/model/card_info.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_table.h"
+#include "dev/lessons_by_touch.h"
 #include "features/gacha/gacha_screens.h"
 #include "platform/device/app_folders.h"
 #include "platform/driver/driver.h"
@@ -42,6 +43,8 @@ class SummonOnScreen {
     // A newcomer's first start as the game's own road test plays it: the lesson, the name, the day's gift.
     const std::string road = File::Read(Paths::SourceDir() + "/tests/app/newcomer.drive");
     const std::string untilTheHub = road.substr(0, road.find("expect gold"));
+    driver.AddCommand("play-first-lessons", 0,
+                      [&driver](const List<std::string>&) { PlayFirstLessonsByTouch(driver); });
     driver.RunScript(untilTheHub, "newcomer.drive", [](const std::string&) {});
     driver.WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready; }, "the hub");
     driver.Wait(3);

@@ -79,7 +79,6 @@ bool TutorialSystem::IsShowing(const std::string& tag) const {
 }
 
 void TutorialSystem::StartTutorial(const std::string& tag, const Handle<Component>& battleView) {
-  if (MasterTable::Instance().TutorialStep.Empty()) return NotYet("tutorials", Asked::InBackground);
   const Ref<TutorialStep> step = FindTagged(tag);
   if (!step) return Log::Error("Can not found TutorialStep (Tag: {0})", tag);
   StartTutorialGroup(step->GroupID, battleView);

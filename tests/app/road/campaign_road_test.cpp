@@ -34,6 +34,7 @@ class CampaignRoad : public ModeRoad {
     const Handle<GameView> view = Battle();
     const Ref<GameMaster> engine = view->master;
     WaitForTheCover();
+    PlayBattleLessons();
     if (!fast) {
       Tap("speed");  // the faster play, which the next battles keep
       fast = true;

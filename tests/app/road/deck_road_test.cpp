@@ -7,6 +7,7 @@
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 #include "core/record_copy.h"
+#include "core/services/game_settings.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
@@ -77,7 +78,8 @@ class DeckRoad : public LiveGameTest {
     driver->WaitUntil([&] { return battle() && battle()->master; }, "the battle screen");
     const Ref<GameMaster> engine = battle()->master;
     driver->WaitUntil([] { return !MainMenu::Instance->IsBattleLoadingShown(); }, "the cover to lift");
-    Tap("speed");
+    PlayBattleLessons();
+    if (GameSettings::GameSpeed < static_cast<float>(GameView::MaxBattleSpeed)) Tap("speed");
     for (int move = 0; move < 200 && !engine->battleStatus->IsOver; ++move) {
       driver->WaitUntil(
           [&] {

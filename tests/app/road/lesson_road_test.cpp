@@ -1,16 +1,45 @@
-#include "app/live_game.h"
+#include "app/hub/main_menu.h"
+#include "app/road/mode_road.h"
 #include "app/tutorial/tutorial_system.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/card_info.h"
+#include "battle/model/user_action.h"
+#include "battle/view/scene/game_view.h"
+#include "data/player/user_info.h"
+#include "dev/lessons_by_touch.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "ui/framework/screen.h"
 
 namespace {
 
 // A newcomer's lessons by touch, against a real server process, with the game killed in the middle of one.
-class LessonRoad : public LiveGameTest {
+class LessonRoad : public ModeRoad {
  protected:
-  static bool Shows(const std::string& tag) {
-    return TutorialSystem::Instance && TutorialSystem::Instance->IsShowing(tag);
+  static bool Shows(const std::string& tag) { return LessonShows(tag); }
+  // Past the title to the game, for a device that has logged in before or not.
+  void EnterAgain() {
+    driver->WaitUntil(
+        [&] {
+          return TutorialSystem::IsAnyShowing() || driver->IsVisible("start") || driver->IsVisible("allButton") ||
+                 driver->IsVisible("nameInput");
+        },
+        "the title or the game");
+    for (const char* asked : {"allButton", "start", "guest"}) {
+      driver->Wait(0.5f);
+      if (!TutorialSystem::IsAnyShowing() && driver->IsVisible(asked)) Tap(asked);
+    }
+  }
+  // A touch on what the lesson does not ask for lands on its cover.
+  void ExpectCovered(const std::string& target) {
+    try {
+      driver->Tap(target);
+      ADD_FAILURE() << target << " took a touch beside the lesson";
+    } catch (const DriveError& error) {
+      EXPECT_THAT(error.what(), testing::HasSubstr("TutorialSystem/root/blocker")) << target;
+    }
   }
 };
 
@@ -32,12 +61,7 @@ TEST_F(LessonRoad, AKilledFirstLessonStartsOverAndAFinishedOneNeverShowsAgain) {
   EXPECT_FALSE(Preferences::HasKey("TutorialDone_Intro"));
 
   Launch();
-  driver->WaitUntil([&] { return Shows("Intro") || driver->IsVisible("start") || driver->IsVisible("allButton"); },
-                    "the title or the lesson");
-  for (const char* asked : {"allButton", "start", "guest"}) {
-    driver->Wait(0.5f);
-    if (!Shows("Intro") && driver->IsVisible(asked)) Tap(asked);
-  }
+  EnterAgain();
   driver->WaitUntil([] { return Shows("Intro") && TutorialSystem::Instance->text->IsActiveInScene(); },
                     "the lesson again");
   EXPECT_EQ(TutorialSystem::Instance->text->GetText(), ClientUtil::GetLocalStr("TUTORIAL_INTRO_WELCOME"))
@@ -52,4 +76,79 @@ TEST_F(LessonRoad, AKilledFirstLessonStartsOverAndAFinishedOneNeverShowsAgain) {
   EXPECT_FALSE(Shows("Intro"));
   EXPECT_FALSE(Shows("IntroEnd"));
   EXPECT_EQ(Preferences::GetInt("TutorialDone_Intro"), 1);
+}
+
+// From the title a newcomer is led by each lesson in turn, and each takes only the touch it asks for: the intro battle;
+// killed before the name, the way to the training grounds; the first summon, with the day's free hero; the first
+// outpost battle's swap, combination, target and attack, which a battle resumed after a kill does not play again.
+TEST_F(LessonRoad, ANewcomerIsLedThroughTheIntroTheFirstSummonAndTheFirstOutpostBattleEachLessonTakingOnlyItsTouch) {
+  Launch();
+  Tap("allButton");
+  Tap("start");
+  Tap("guest");
+  PlayIntroLesson();
+  driver->WaitFor("nameInput");
+  Quit();
+  EXPECT_EQ(Preferences::GetInt("TutorialDone_Intro"), 1);
+
+  // The intro stays played; the game points the way to the training grounds, and the map is all it lets through.
+  Launch();
+  EnterAgain();
+  driver->WaitUntil([] { return Shows("GoFirstTrainingDungeon"); }, "the way to the training grounds");
+  EXPECT_FALSE(Shows("Intro"));
+  WaitForLesson("mapBtn");
+  Shot("lesson-map");
+  ExpectCovered("summon");
+  Tap("mapBtn");
+  driver->Wait(2);
+  TouchWorldMapButton(*driver, "OutpostList");
+  driver->WaitUntil([] { return !Shows("GoFirstTrainingDungeon"); }, "the lesson to take the map's touch");
+  driver->WaitUntil(
+      [&] {
+        if (driver->IsVisible("nameInput")) return true;
+        if (!TutorialSystem::IsAnyShowing() && MainMenu::Instance->GetPopupCount() > 0) driver->Back();
+        driver->Wait(0.5f);
+        return false;
+      },
+      "the name, once the screens the map opened are closed");
+  NameTheNewcomer();
+
+  // The first summon: only the summon circle takes a touch, then the hero summon, then its free draw.
+  WaitForLesson("summon");
+  Shot("lesson-summon");
+  ExpectCovered("homeBtn");
+  const int cards = Player()->allCards.Count();
+  PlayFirstLessonsByTouch(*driver);
+  EXPECT_TRUE(Player()->EasterEggRewardHistory.Contains("Tutorial_Gacha9"));
+  EXPECT_TRUE(Player()->allCards.Count() > cards || Player()->allCards.Any([](const Ref<CardInfo>& card) {
+    return card->HeroPiece > 0;
+  })) << "the free hero joined, or its pieces did";
+  EXPECT_FALSE(TutorialSystem::IsAnyShowing());
+  TakeTheDaysGift();
+
+  // The first outpost battle: a swap, then the combination, a target and the attack, each alone.
+  OpenChapter(1);
+  Tap("OutpostDungeonToken0/btn");
+  Tap("helper#1");
+  Tap("start");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+  WaitForTheCover();
+  driver->WaitUntil([] { return Shows("FirstOutpost0"); }, "the first battle's lesson");
+  EXPECT_FALSE(Shows("BattleSpeed")) << "one lesson at a time";
+  PlayFirstOutpostLesson();
+  EXPECT_EQ(Preferences::GetInt("TutorialDone_FirstOutpost0"), 1);
+  const std::string seed = Battle()->master->battleStatus->BattleSeedID;
+  Quit();
+
+  // Killed in the battle after the lesson: the battle resumes where it stood, without a lesson, and is played out.
+  Launch();
+  WaitForHub();
+  Tap("resumeBattle/yes");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle again");
+  EXPECT_EQ(Battle()->master->battleStatus->BattleSeedID, seed);
+  WaitForTheCover();
+  driver->Wait(2);
+  EXPECT_FALSE(TutorialSystem::IsAnyShowing());
+  PlayBattle(BestCombinationBot);
+  EXPECT_TRUE(Battle()->master->battleStatus->IsOver) << PlayedBattle();
 }

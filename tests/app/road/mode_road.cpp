@@ -57,6 +57,7 @@ void ModeRoad::PlayBattle(Bot bot, int moves) {
   const Handle<GameView> view = Battle();
   const Ref<GameMaster> engine = view->master;
   WaitForTheCover();
+  PlayBattleLessons();
   playStopped = Format("the cap of {0} moves", moves);
   for (; playedMoves < moves; ++playedMoves) {
     if (engine->battleStatus->IsOver) {

@@ -12,17 +12,32 @@ namespace {
 
 // Where each lesson, by the tag of its group, plays. A lesson that names objects and is not here fails the test.
 const Map<std::string, List<std::string>> kScreensOfLesson = {
-    {"Intro", {"Battle2"}},         {"EvolveCard", {"CardMenu"}},
-    {"CardAwaken", {"CardBTMenu"}}, {"SelectionGacha", {"PreLoader"}},
-    {"Gacha9", {"PreLoader"}},      {"EquipEquipment", {"EquipMenu", "EquipmentInfoPopup"}},
+    {"Intro", {"Battle2"}},
+    {"FirstOutpost0", {"Battle2"}},
+    {"BattleSpeed", {"Battle2"}},
+    {"EvolveCard", {"CardMenu"}},
+    {"EnchantCardSkill", {"CardMenu"}},
+    {"SetLegendCardRep", {"CardMenu"}},
+    {"CardAwaken", {"CardBTMenu"}},
+    {"SelectionGacha", {"PreLoader"}},
+    {"Gacha9", {"PreLoader", "GachaMenu", "GachaDetailMenu"}},
+    {"GoFirstTrainingDungeon", {"PreLoader"}},
+    {"UseCard", {"PreLoader"}},
+    {"UseCard_Home", {"PreLoader"}},
+    {"MythCard", {"PreLoader"}},
+    {"MythCard_Home", {"PreLoader"}},
+    {"BatchExtraction", {"CardBook"}},
+    {"EquipEquipment", {"EquipMenu", "EquipmentInfoPopup"}},
+    {"EquipRune", {"RuneMenu"}},
 };
 
 // Names the runner resolves itself, in a battle or a screen's lists.
 bool IsOwnName(const std::string& name) {
-  static const List<std::string> own = {
-      "SecondMonster",  "ThirdMonster",           "AllMonsters",         "NumEffect(MonsterDamage)",
-      "LeaderCardInfo", "AttackReadyCard_Attack", "FirstEquippableRune", "FirstEquippableEquipment",
-      "#FullScreen"};
+  static const List<std::string> own = {"SecondMonster", "ThirdMonster", "AllMonsters", "NumEffect(MonsterDamage)",
+                                        "LeaderCardInfo", "AttackReadyCard_Attack", "FirstEquippableRune",
+                                        "FirstEquippableEquipment", "#FullScreen",
+                                        // The card book gives its first row this name before it starts its lesson.
+                                        "FirstExtractTargetCard"};
   return own.Contains(name) || (name.starts_with("Monster") && name.size() == 8) ||
          (name.starts_with("FieldCard") && name.ends_with("JobIcon"));
 }

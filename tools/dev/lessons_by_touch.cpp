@@ -1,0 +1,125 @@
+#include "dev/lessons_by_touch.h"
+
+#include "app/hub/home/card_on_table.h"
+#include "app/hub/home/main_card_table.h"
+#include "app/tutorial/tutorial_system.h"
+#include "app/world_map/world_map.h"
+#include "battle/view/results/reward_popup.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/gacha/gacha_screens.h"
+#include "platform/driver/driver.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/input.h"
+#include "platform/widgets/panel.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+
+namespace {
+
+Handle<CardGachaGetView> Reveal() { return Scenes::Find<CardGachaGetView>(); }
+bool Shows(const std::string& tag) { return TutorialSystem::Instance && TutorialSystem::Instance->IsShowing(tag); }
+
+// A touch and its release at a point of the screen, as a finger on a card.
+void TouchAt(Driver& driver, Vec2 point) {
+  Input::InjectPointer(point, true);
+  driver.Wait(0.05f);
+  Input::InjectPointer(point, false);
+  driver.Wait(0.2f);
+}
+
+Vec2 OnScreen(const Handle<Node>& node) { return Camera::Interface()->WorldToScreen(node->WorldPosition()).XY(); }
+
+// The lesson has lifted its target above its cover, once its text is read.
+void TapLifted(Driver& driver, const std::string& target) {
+  driver.WaitUntil(
+      [&] {
+        const Handle<TutorialSystem> lesson = TutorialSystem::Instance;
+        return lesson && lesson->IsShowing() && lesson->highlightRoot->GetNode()->FindDeep(target);
+      },
+      "the lesson to point at " + target);
+  driver.Wait(0.3f);
+  driver.WaitFor(target);
+  driver.Tap(target);
+}
+
+}  // namespace
+
+void TouchWorldMapButton(Driver& driver, const std::string& name) {
+  driver.WaitUntil([&] { return WorldMap::Instance && WorldMap::Instance->cam && Scenes::FindNode(name); },
+                   "the map's " + name);
+  const Handle<Node> button = Scenes::FindNode(name);
+  TouchAt(driver, WorldMap::Instance->cam->WorldToScreen(button->WorldPosition()).XY());
+}
+
+void PlayRevealByTouch(Driver& driver) {
+  driver.WaitUntil([] { return Reveal() && !Reveal()->IsSummoning() && !Reveal()->Rows().Empty(); },
+                   "the cards of the summon to be laid out");
+  driver.Wait(1.5f);
+  for (int step = 0; step < 400 && !Reveal()->IsFinished(); ++step) {
+    if (driver.IsVisible("RewardPopup/button")) {
+      driver.Tap("RewardPopup/button");
+    } else if (Scenes::Find<RewardPopUp>()) {
+      driver.Wait(0.3f);  // still coming in
+    } else if (Reveal()->waiting) {
+      TouchAt(driver, OnScreen(Reveal()->illustrationCardPos));
+      driver.Wait(0.6f);
+    } else if (const auto row = Reveal()->Rows().Find([](const auto& one) { return !one->flipped; })) {
+      TouchAt(driver, OnScreen(row->cardViewer->GetNode()));
+      driver.Wait(0.4f);
+    } else {
+      driver.Wait(0.3f);
+    }
+  }
+  if (!Reveal()->IsFinished()) throw DriveError("the summon's reveal did not come to its end");
+  driver.Wait(0.6f);
+  driver.WaitFor("GachaGetView/close");
+  driver.Tap("GachaGetView/close");
+  driver.WaitUntil([] { return !Reveal(); }, "the reveal to close");
+}
+
+void PlayUseCardLessonByTouch(Driver& driver) {
+  driver.Wait(1);
+  if (!Shows("UseCard") && !Shows("UseCard_Home")) return;
+  if (Shows("UseCard")) TapLifted(driver, "homeBtn");
+  TapLifted(driver, "editDeck");
+  // Every card of the line-up is held but the one the lesson points at.
+  driver.WaitUntil([] { return MainCardTable::Instance && MainCardTable::Instance->forceCardClick; },
+                   "the table's card");
+  const Handle<MainCardTable> table = MainCardTable::Instance;
+  const Handle<CardOnTable> card = table->GetAllCards().Find([](const auto& each) { return each->interactable; });
+  if (!card) throw DriveError("the lesson lets no card of the table be touched");
+  // The cards come into their line and the line turns to the card's page: it is touched once it has come to rest.
+  const auto seen = [&] { return table->cam->WorldToScreen(card->GetNode()->WorldPosition()).XY(); };
+  Vec2 last = seen();
+  driver.WaitUntil(
+      [&] {
+        driver.Wait(0.2f);
+        const Vec2 now = seen();
+        return std::exchange(last, now) == now;
+      },
+      "the table's card to come to rest");
+  TouchAt(driver, last);
+  driver.WaitUntil([] { return Scenes::Find<CardMenu>() && !Shows("UseCard") && !Shows("UseCard_Home"); },
+                   "the card menu");
+  driver.Wait(1);
+  driver.Tap("CardMenu/close");
+  driver.WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the card menu to close");
+  driver.Wait(1);
+  driver.Back();  // the deck editor
+  driver.Wait(1);
+  driver.Tap("mapBtn");
+  driver.Wait(2);
+}
+
+void PlayFirstLessonsByTouch(Driver& driver) {
+  TapLifted(driver, "summon");
+  TapLifted(driver, "heroSummon");
+  TapLifted(driver, "free");
+  PlayRevealByTouch(driver);
+  driver.WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the summon lesson's end");
+  driver.Wait(1);
+  driver.Back();  // the summon's page
+  driver.Wait(1);
+  driver.Back();  // the summon menu
+  PlayUseCardLessonByTouch(driver);
+}

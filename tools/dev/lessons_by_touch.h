@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+class Driver;
+
+// A touch on a button of the world map, which lies below the screen's widgets and is seen by the map's own camera: a
+// lesson that waits for it takes the touch through its cover.
+void TouchWorldMapButton(Driver& driver, const std::string& name);
+
+// Plays the hero summon's reveal on the screen by touch to its end: every card a touch turns, a card shown alone
+// dismissed, a pop-up over it closed, then the reveal closed. Throws DriveError when it does not end.
+void PlayRevealByTouch(Driver& driver);
+
+// The lessons a newcomer meets in the hub once named, played by touch as they ask: the first summon (the day's free
+// hero), and, when that hero is a new one, the lesson that puts it on the table; back on the map at the end.
+void PlayFirstLessonsByTouch(Driver& driver);
+
+// The lesson that leads from the hub to the table's card that a new hero may take, if it shows, then back to the map.
+void PlayUseCardLessonByTouch(Driver& driver);
