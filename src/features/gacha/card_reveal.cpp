@@ -13,6 +13,7 @@
 #include "data/player/user_info.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "features/gacha/card_get_view.h"
+#include "features/gacha/gacha_brag_popup.h"
 #include "features/gacha/gacha_screens.h"
 #include "features/gacha/summon_stage.h"
 #include "platform/audio/audio_clip.h"
@@ -371,6 +372,7 @@ Routine CardGachaGetView::EndPanel() {
   }
   SendToFather(EPopupMsg::NewUserInfoReceived);
   SendToFather(EPopupMsg::EmersiveOff);
+  ShowIfBound(bragBtn, tellable && !selection && !BraggedCards().Empty());
   ShowIfBound(closeGroup, true);
   for (const Ref<GachaCardInfo>& card : cards) SendToFather(EPopupMsg::CardInfoUpdated, {card->ci});
 
@@ -574,6 +576,31 @@ void CardGachaGetView::FlipAll() {
     }
   }
   if (!highlights.Empty()) StartRoutine(FlipAllHighlight(highlights));
+}
+
+List<Handle<MenuCardViewer>> CardGachaGetView::BraggedCards() const {
+  List<Handle<MenuCardViewer>> views;
+  for (const Handle<UIListItemGachaCard>& row : Rows()) {
+    if (row->data && row->data->ci->tier() > 2 && row->cardViewer) views.Add(row->cardViewer);
+  }
+  return views;
+}
+
+void CardGachaGetView::OnBrag() {
+  const List<Handle<MenuCardViewer>> views = BraggedCards();
+  if (views.Empty()) return;
+  const Ref<UserInfo> player = user;
+  const Handle<CardGachaGetView> self(this);
+  ClientUtil::LoadScene<GachaBragPopup>(
+      "GachaBragPopup",
+      [player, views, self](Handle<GachaBragPopup> popup) {
+        popup->user = player;
+        popup->onTold = [self] {
+          if (self) ::ShowIfBound(self->bragBtn, false);
+        };
+        popup->Apply(views);
+      },
+      this);
 }
 
 Routine CardGachaGetView::FlipAllHighlight(List<Handle<UIListItemGachaCard>> rows) {

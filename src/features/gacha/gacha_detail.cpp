@@ -527,6 +527,7 @@ void GachaDetailMenu::Gacha_Card(const Ref<GachaShopPrice>& target, GachaType ty
                               std::optional<List<Value>> eventPieces;
                               if (reply.GetOr("EventCardPieces").IsList()) eventPieces = listOf("EventCardPieces");
                               if (reveal) {
+                                reveal->tellable = reply.GetOr("Tellable").To<bool>();
                                 reveal->Apply(cards, reply.GetOr("MatchingBonus").To<bool>(), listOf("CardPieces"),
                                               listOf("Rewards"), eventPieces);
                               } else {

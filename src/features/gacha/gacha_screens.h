@@ -160,6 +160,7 @@ class CardGachaGetView : public ScenePopupController {
   Handle<Node> freeGachaAgainBtn;
   Handle<Node> gachaAgainSummonText;
   Handle<Node> gachaAgainCount;
+  Handle<Node> bragBtn;  // [optional] at the end, to tell the friends of the summon's best heroes
   Handle<Node> highlightRoot;
   Handle<Node> newCardRoot;
   Handle<Label> newCardName;
@@ -195,8 +196,9 @@ class CardGachaGetView : public ScenePopupController {
   bool matchingBonus = false;
   List<Ref<GeneralReward>> price;
   bool isSummoning = false;
-  bool waiting = false;  // a card is shown alone
-  bool useStage = true;  // the table's build-up; off where nothing draws it
+  bool waiting = false;   // a card is shown alone
+  bool useStage = true;   // the table's build-up; off where nothing draws it
+  bool tellable = false;  // the server keeps this summon's heroes above the second tier for the friends to hear of
 
   void Init(const Ref<UserInfo>& player, const Ref<CardGachaShop>& shop, GachaType type);
   void Apply(List<Ref<GachaCardInfo>> drawn, bool bonus, List<Value> pieces, List<Value> extra,
@@ -213,6 +215,9 @@ class CardGachaGetView : public ScenePopupController {
   void OnGachaAgain();
   void OnGachaFree();
   void FlipAll();
+  // Offers to tell the friends of the heroes above the second tier, shown in the offer as they lie here.
+  void OnBrag();
+  List<Handle<MenuCardViewer>> BraggedCards() const;
   void ReqClose() override;
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;

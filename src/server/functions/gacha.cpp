@@ -124,8 +124,26 @@ List<Ref<GeneralReward>> MatchingBonus(const List<DrawnCard>& drawn) {
   return rewards;
 }
 
-// A legend or better is told to every player's ticker, under the name the player chose.
+// The heroes of the player's last summon that friends may still be told of (AddSocialAction_Gacha).
+constexpr const char* kSummonToTell = "SummonToTell";
+
+bool IsNotable(const MasterCard& card) { return card.Tier > 2; }
+
+// A legend or better is told to every player's ticker, under the name the player chose. The heroes above the second
+// tier of a summon from a shop are kept for the player to tell the friends of, until the next summon; any other
+// summon leaves nothing to tell.
 void Announce(CloudCall& call, const List<DrawnCard>& drawn, int shopId = -1) {
+  const List<Value> notable =
+      drawn.Where([](const DrawnCard& one) { return IsNotable(*one.card); }).Select([](const DrawnCard& one) {
+        return Value(one.card->ID);
+      });
+  if (notable.Empty() || shopId < 0) {
+    call.notes().Remove(kSummonToTell);
+  } else {
+    const bool legend = drawn.Any([](const DrawnCard& one) { return one.card->Tier >= kGuaranteedTier; });
+    call.notes().Set(kSummonToTell, Dict{{"Cards", notable}, {"ShopId", shopId}, {"Legend", legend}});
+  }
+
   const UserInfo& user = *call.user();
   if (Util::IsNullOrEmptyOrNone(user.Nickname)) return;
   bool told = false;
@@ -134,14 +152,6 @@ void Announce(CloudCall& call, const List<DrawnCard>& drawn, int shopId = -1) {
     call.database().Run("INSERT INTO summon_news (player_id, nickname, master_card_id, drawn_at) VALUES (?, ?, ?, ?)",
                         user.objectId, user.Nickname, one.card->ID, call.now.ticks);
     told = true;
-  }
-  // Friends read of any hero above the second tier; a legend is everyone's news.
-  const List<Value> notable =
-      drawn.Where([](const DrawnCard& one) { return one.card->Tier > 2; }).Select([](const DrawnCard& one) {
-        return Value(one.card->ID);
-      });
-  if (!notable.Empty() && shopId >= 0) {
-    PostToFeed(call, "Gacha", ToJson(Dict{{"Cards", notable}, {"ShopId", shopId}}), told);
   }
   if (told) {
     call.database().Run(
@@ -189,10 +199,27 @@ CLOUD_FUNCTION(BuyGacha) {
               {"Reason", reasons},
               {"CardPieces", pieces},
               {"MatchingBonus", matching},
-              {"Rewards", Grant(call, bonus)}};
+              {"Rewards", Grant(call, bonus)},
+              {"Tellable", drawn.Any([](const DrawnCard& one) { return IsNotable(*one.card); })}};
   for (const auto& [key, value] : answer) call.reply.Set(key, value);
   Remember(call, kLastCardDraw, drawId, answer);
   Announce(call, drawn, shop->ID);
+}
+
+// The player tells the friends of the heroes above the second tier that their last summon from a shop brought; a
+// legend among them is everyone's news. A summon is told once: a second telling, such as a repeat after a lost
+// answer, posts nothing.
+CLOUD_FUNCTION(AddSocialAction_Gacha) {
+  const Value kept = call.notes().GetOr(kSummonToTell);
+  call.Require(kept.IsMap(), "NO_SUMMON_TO_TELL");
+  call.Require(Text::Contains(call.user()->Nickname, "#"), "NAME_BEFORE_POSTING");
+  const Dict& summon = kept.AsMap();
+  if (summon.GetOr("Told", false).To<bool>()) return;
+  PostToFeed(call, "Gacha", ToJson(Dict{{"Cards", summon.GetOr("Cards")}, {"ShopId", summon.GetOr("ShopId")}}),
+             summon.GetOr("Legend").To<bool>());
+  Dict told = summon;
+  told.Set("Told", true);
+  call.notes().Set(kSummonToTell, told);
 }
 
 // The latest notable summons of all players, oldest first.

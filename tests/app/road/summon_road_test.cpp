@@ -2,7 +2,9 @@
 #include "base/not_yet.h"
 #include "battle/model/card_info.h"
 #include "battle/view/results/reward_popup.h"
+#include "core/local_text.h"
 #include "core/server_clock.h"
+#include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
@@ -11,6 +13,7 @@
 #include "features/cards/book/card_book.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/gacha/event_gacha.h"
+#include "features/gacha/gacha_brag_popup.h"
 #include "features/gacha/gacha_screens.h"
 #include "features/shop/premium_benefit.h"
 #include "features/shop/shop_menu.h"
@@ -314,4 +317,67 @@ TEST_F(SummonRoad, ABundlesFreeSummonBringsOneHeroAndTheNextWaitsForTheServersNe
   driver->Expect("PremiumBenefitMenu/legendLeft", "2 left");
   EXPECT_TRUE(driver->IsVisible("PremiumBenefitMenu/timer")) << "the next summon waits for the next day";
   EXPECT_FALSE(Scenes::Find<PremiumBenefitMenu>()->button->IsInteractable());
+}
+
+// In the days of the summon festival the hub marks it, the summon menu shows its banner in place of its words, the hero
+// summon's odds show the raised legends in green, and the legend the guarantee promises comes ten summons sooner: the
+// server, not the screen, counts the festival's goal.
+TEST_F(SummonRoad, TheSummonFestivalRaisesTheLegendsAndBringsTheGuaranteedOneTenSummonsSooner) {
+  serverClock = "2027-01-25T12:00:00Z";  // within the month's festival
+  StartServer();
+  FirstStart();
+  const int standard = MasterTable::Const()->LegendGuarenteeStandard;
+  constexpr int kSooner = 10;  // what the festival takes off the goal
+  SeedPlayer([&](Dict& profile) {
+    profile.Set("Cash", 20'000);
+    profile.Set("DiaSummonTicket", 0);
+    profile.Set("LegendGuaranteeCount", standard - kSooner - 1);
+  });
+  Launch();
+  WaitForHub();
+  EXPECT_TRUE(driver->IsVisible("legendFest")) << "the hub marks the festival";
+  OpenSummons();
+  const Handle<GachaMenu> menu = Scenes::Find<GachaMenu>();
+  EXPECT_TRUE(menu->legendFest->IsActiveInScene());
+  EXPECT_FALSE(menu->normalRoot->IsActiveInScene());
+  EXPECT_EQ(menu->legendFest->legendFestDesc->GetText(), ClientUtil::GetLocalStr("GACHA_FESTIVAL_DESC"));
+  EXPECT_FALSE(menu->legendFest->legendFestTimer->GetText().empty());
+  Shot("festival-menu");
+
+  Tap("heroSummon/button");
+  driver->WaitUntil([] { return bool(Detail()); }, "the hero summon's page");
+  driver->Wait(1);
+  const int goal = standard - kSooner;
+  EXPECT_EQ(Detail()->guaranteeCountLabel->GetText(), Format("{0} / {1}", goal - 1, goal));
+  Tap("chances");
+  driver->WaitUntil([] { return bool(Scenes::Find<GachaChancePopup>()); }, "the odds");
+  driver->Wait(1);
+  Shot("festival-odds");
+  EXPECT_TRUE(Text::Contains(Scenes::Find<GachaChancePopup>()->desc->GetText(), "[00FF00]"))
+      << "the raised tier is shown in green";
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<GachaChancePopup>(); }, "the odds to close");
+
+  // One hero for diamonds, the last before the festival's goal: the server gives the legend and starts again.
+  Tap("single");
+  Tap("yes");
+  const List<Handle<UIListItemGachaCard>> one = LaidOut(1);
+  EXPECT_GE(one[0]->data->ci->tier(), 3) << "the guaranteed legend";
+  EXPECT_EQ(one[0]->data->reason, "GACHA_REASON_LEGEND_GUARANTEE");
+  PlayReveal("the festival's legend");
+  Shot("festival-legend");
+  EXPECT_EQ(Player()->LegendGuaranteeCount, 0);
+
+  // The friends hear of the legend when the player tells them: the card flies into the offer and back.
+  Tap("GachaGetView/brag");
+  driver->WaitUntil([] { return bool(Scenes::Find<GachaBragPopup>()); }, "the offer to tell the friends");
+  driver->Wait(3);  // past the flight in, and the day's errand that the summon finished
+  Shot("festival-brag");
+  EXPECT_EQ(Scenes::Find<GachaBragPopup>()->cards.Count(), 1);
+  Tap("GachaBragPopup/brag");
+  driver->WaitUntil([] { return !Scenes::Find<GachaBragPopup>(); }, "the friends to be told");
+  EXPECT_FALSE(Reveal()->bragBtn->IsActive()) << "a summon is told once";
+  Tap("GachaGetView/close");
+  driver->WaitUntil([] { return !Reveal() && Detail()->IsActiveInScene(); }, "the page again");
+  EXPECT_EQ(Detail()->guaranteeCountLabel->GetText(), Format("0 / {0}", goal));
 }
