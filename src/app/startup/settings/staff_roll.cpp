@@ -1,0 +1,24 @@
+#include "app/startup/settings/staff_roll.h"
+
+#include "core/services/sound_manager.h"
+#include "platform/scene/clock.h"
+#include "platform/widgets/scroll_view.h"
+
+void StaffRoll::OnEnable() {
+  if (musicClipName.empty()) return;
+  const Handle<SoundManager> sound = SoundManager::Instance();
+  if (!sound) return;
+  oriMusicClipName = sound->GetCurMusicClipName();
+  sound->PlayMusic(musicClipName, true);
+}
+
+void StaffRoll::OnDisable() {
+  const Handle<SoundManager> sound = SoundManager::Instance();
+  if (sound && !oriMusicClipName.empty()) sound->PlayMusic(oriMusicClipName, true);
+}
+
+void StaffRoll::OnFrame() {
+  // The window goes down the list until the list's end stands at its bottom.
+  if (!scroll || !scroll->CanScroll() || scroll->ScrollFraction().y >= 1) return;
+  scroll->SetScroll(scroll->Scroll() - Vec2{0, f * FrameClock::Delta()});
+}
