@@ -132,7 +132,9 @@ TEST_F(DungeonEventTest, DungeonsOpenInOrderInsideTheWindowAndAWinPaysDropsAndTh
   const int cash = BootedUser()->Cash;
   const Value reply = End();
   ASSERT_EQ(reply["ErrNo"], "0") << ToJson(reply);
-  EXPECT_TRUE(Text::Contains(ToJson(reply["Rewards"]), R"({"DungeonEventToken":3,"Extra":0})")) << ToJson(reply);
+  EXPECT_TRUE(Text::Contains(ToJson(reply["Rewards"]),
+                             R"({"Name":"DungeonEventToken0","DungeonEventToken":3,"Extra":0,"DungeonEventID":0})"))
+      << ToJson(reply);
   EXPECT_EQ(Record(0)->Token, 3);
   EXPECT_EQ(Record(0)->ClearHistory, List<int>{0});
   EXPECT_EQ(BootedUser()->Cash, cash + 7);

@@ -137,8 +137,11 @@ Ref<DungeonEventInfo> EventRecord(UserInfo& user, int eventID) {
 Dict GiveEventToken(UserInfo& user, Reward reward) {
   const Ref<DungeonEventInfo> record = EventRecord(user, reward.Extra);
   record->Token = SaturateToInt32(static_cast<double>(record->Token) + reward.RewardValue);
+  // The result's rows and the reward pop-up name the event by "DungeonEventID"; the totals of a direct event read
+  // "Extra".
   Dict entry = PlainEntry(reward);
   entry.Set("Extra", reward.Extra);
+  entry.Set("DungeonEventID", reward.Extra);
   return entry;
 }
 // A piece of an event's picture is a hero named in its first array value; the event's record keeps each piece once, in

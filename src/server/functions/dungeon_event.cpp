@@ -125,10 +125,11 @@ CLOUD_FUNCTION(DungeonEventDungeonEnd) {
   // What the monsters dropped was taken: "DroppedRewards" would name what a full store left behind.
   for (const Ref<DroppedItem>& item : finished.end->takenItems) {
     if (!item->Reward || item->IsQuestItem) continue;
-    // A token that a monster drops is the token of the event whose dungeon it stands in.
+    // A token that a monster drops is the token of the event whose dungeon it stands in, and its row is named after it.
     GeneralReward reward(*item->Reward);
-    if (reward.RewardType == "DungeonEventToken") reward.Extra = event->ID;
-    rewards.Add(Grant(call, reward));
+    const bool token = reward.RewardType == "DungeonEventToken";
+    if (token) reward.Extra = event->ID;
+    rewards.Add(Grant(call, reward, token ? event->GetTokenNameKey() : ""));
   }
   if (!record->ClearHistory.Contains(dungeon->ID)) {
     record->ClearHistory.Add(dungeon->ID);

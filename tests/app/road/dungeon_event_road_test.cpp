@@ -26,6 +26,7 @@
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/lists/list_trackers.h"
+#include "ui/widgets/results/reward_bar.h"
 
 namespace {
 
@@ -155,6 +156,9 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   Tap("btnJustClaim");
   ReadOn([&] { return driver->IsVisible("btnRetry"); });
   Shot("event-result");
+  EXPECT_TRUE(Scenes::FindAll<RewardBar>().Any([](const Handle<RewardBar>& bar) {
+    return bar->rewardValue->GetNode()->Name() == "DungeonEventToken0" && !bar->rewardValue->GetText().empty();
+  })) << "the fair's tokens stand in a row of their own";
   ASSERT_TRUE(FrostFair());
   EXPECT_GT(FrostFair()->Token, 0);
   EXPECT_EQ(FrostFair()->ClearHistory, List<int>{0});
