@@ -13,6 +13,7 @@
 #include "server/calls/guild_battles.h"
 #include "server/calls/guild_store.h"
 #include "server/guild_fixture.h"
+#include "server/http/web_messages.h"
 #include "server/rooms/guild_battle_match.h"
 #include "server/rooms/guild_battle_room.h"
 #include "server/rooms/room_tickets.h"
@@ -418,6 +419,52 @@ TEST_F(GuildBattleTest, ATilesBattleFightsTheStageItsPanelShows) {
     shown.Add(panel->Monsters.Count());
   }
   EXPECT_GE(shown.Distinct().Count(), 3) << "the seeds draw different stages";
+}
+
+// A deck that a battle does not take is refused with its reason when a member registers it, and so is every tile battle
+// that the store is asked to deal for it, which the room tells the player at the attack; mended, it is dealt again.
+TEST_F(GuildBattleTest, ADeckThatABattleDoesNotTakeIsRefusedWithItsReasonWhenRegisteredAndWhenDealt) {
+  ASSERT_EQ(Request(lanterns), "");
+  MasterTable& tables = MasterTable::Instance();
+  const auto kind = New<MasterGuildBattleTile>();
+  kind->StageTypeIDs = {0};
+  tables.MasterGuildBattleTile = {kind};
+  const auto stage = New<MasterGuildBattleStage>();
+  stage->Monsters = {0};
+  tables.MasterGuildBattleStages = {stage};
+  const auto tile = New<Tile>();
+  tile->type = "NormalBattle";
+  const auto deal = [&] {
+    try {
+      service->RunForPlayer(
+          master, [&](CloudCall& call) { return Value(GuildBattleWeek::DealTileBattle(call, 0, *tile, {})); });
+      return std::string();
+    } catch (const Refusal& refused) {
+      return std::string(refused.what());
+    }
+  };
+  const auto firstSlot = [&](std::optional<int> card) {
+    return service
+        ->RunForPlayer(master,
+                       [&](CloudCall& call) {
+                         List<int>& cards = call.user()->BattleSetting[0]->CardList;
+                         if (card) cards[0] = *card;
+                         return Value(cards[0]);
+                       })
+        .To<int>();
+  };
+  const auto use = [&](int index) { return Call("UseBattleSetting", {{"BattleSettingIdx", index}}).error; };
+
+  EXPECT_EQ(use(0), "");
+  EXPECT_EQ(deal(), "");
+  const int held = firstSlot(std::nullopt);
+  firstSlot(987'654);  // a hero the member does not have
+  EXPECT_EQ(use(0), "INVALID_DECK_CARD");
+  EXPECT_EQ(deal(), "INVALID_DECK_CARD");
+  EXPECT_EQ(use(99), "INVALID_DECK");
+  firstSlot(held);
+  EXPECT_EQ(use(0), "");
+  EXPECT_EQ(deal(), "");
 }
 
 }  // namespace

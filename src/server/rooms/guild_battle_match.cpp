@@ -1,5 +1,7 @@
 #include "server/rooms/guild_battle_match.h"
 
+#include <limits>
+
 #include "base/json.h"
 #include "core/record_copy.h"
 #include "core/rooms/room_schema.h"
@@ -141,6 +143,15 @@ int GuildBattleMatch::ActionsLeft(const GuildPlayerState& player, DateTime now) 
   return ActionCount(*Common(), player, now);
 }
 
+void GuildBattleMatch::DiscardOverflow(GuildPlayerState& player, DateTime now) const {
+  if (player.IsGuest) return;
+  const int most = GBInt("MaxActionCount", 10);
+  const int unbounded =
+      ActionCount(setup_.start, RegenEnd(setup_.end), GBInt("StartActionCount", 3), std::numeric_limits<int>::max(),
+                  player.UsedActionCount, player.DiscardedActionCount, GBInt("RecoverActionCountSec", 600), now);
+  if (unbounded > most) player.DiscardedActionCount += unbounded - most;
+}
+
 // A token bucket: `capacity` at once, and then `perSecond`.
 bool GuildBattleMatch::TakeToken(const std::string& key, double capacity, double perSecond, DateTime now) {
   if (!buckets_.Contains(key)) buckets_.Set(key, Bucket{capacity, now});
@@ -178,8 +189,18 @@ void GuildBattleMatch::Enter(const std::string& playerId, const std::string& gui
   SystemLog(side, "GB_LOG_MEMBER_ENTERED", playerId, now);
 }
 
-void GuildBattleMatch::Leave(const std::string& playerId) {
-  if (const Ref<GuildPlayerState> player = Player(playerId)) player->online = false;
+void GuildBattleMatch::Leave(const std::string& playerId, bool forGood, DateTime now) {
+  const Ref<GuildPlayerState> player = Player(playerId);
+  if (!player) return;
+  player->online = false;
+  if (!forGood || !player->status.starts_with("playing:")) return;
+  const Ref<Tile> tile = FindTile(player->status.substr(std::string_view("playing:").size()));
+  // A duel is decided in its own room, which knows who has gone.
+  if (!tile || tile->status != std::string(kPlaying) + playerId) return;
+  seeds_.Remove(playerId);
+  player->battleData.clear();
+  Die(*player, now);
+  FreeTile(*tile, now, false);
 }
 
 std::string GuildBattleMatch::RegisterDeck(const std::string& playerId, int index) {
@@ -205,6 +226,7 @@ GuildBattleMatch::Attack GuildBattleMatch::StartAttack(const std::string& player
   const Ref<GuildBattleState> battle = Common();
   if (!InReach(*battle, *tile, player->guildId, now)) return {"GB_OUT_OF_REACH"};
   const int price = AttackPrice(*tile, player->guildId);
+  DiscardOverflow(*player, now);
   if (ActionsLeft(*player, now) < price) return {"SHORTAGE_ACTIONCOUNT"};
 
   Attack attack;
@@ -288,6 +310,7 @@ std::string GuildBattleMatch::ForceSecure(const std::string& playerId, const std
   const int price = GBInt("ForceSecureTileActionCount", 3);
   if (price < 1) return "GB_CANNOT_FORCE_SECURE";
   if (!InReach(*Common(), *tile, player->guildId, now)) return "GB_OUT_OF_REACH";
+  DiscardOverflow(*player, now);
   if (ActionsLeft(*player, now) < price) return "SHORTAGE_ACTIONCOUNT";
   Spend(*player, price);
   Capture(*tile, sideOf_[playerId], player.Get(), now);
@@ -487,6 +510,7 @@ void GuildBattleMatch::SystemLog(int side, const std::string& key, const std::st
 bool GuildBattleMatch::Tick(DateTime now) {
   if (!winner_.empty()) return false;
   for (const Ref<GuildPlayerState>& player : players_.Values()) {
+    DiscardOverflow(*player, now);
     if (player->status == "die" && IsAlive(*player, now)) {
       player->status = "idle";
       player->reviveTime.clear();

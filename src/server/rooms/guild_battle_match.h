@@ -74,7 +74,9 @@ class GuildBattleMatch {  // [no-reflect]
   // A member of the side's guild comes in (again). A member who joined the guild after the match was made takes part
   // as a guest, who watches and talks but cannot fight.
   void Enter(const std::string& playerId, const std::string& guildId, DateTime now);
-  void Leave(const std::string& playerId);  // the seat is gone: the player is offline
+  // The seat is gone: the player is offline. One who has gone for good, with no seat held for a return, gives up the
+  // tile battle they were fighting, as one who quits it: it is lost and the tile is free for others.
+  void Leave(const std::string& playerId, bool forGood, DateTime now);
 
   std::string RegisterDeck(const std::string& playerId, int index);
   struct Attack {
@@ -114,6 +116,9 @@ class GuildBattleMatch {  // [no-reflect]
   void BuildMap();
   bool Running(DateTime now) const;
   int ActionsLeft(const GuildPlayerState& player, DateTime now) const;
+  // Actions regenerate up to the maximum and no further: what would pass it is discarded as it comes, so that waiting
+  // never banks more than the maximum for later.
+  void DiscardOverflow(GuildPlayerState& player, DateTime now) const;
   bool TakeToken(const std::string& key, double capacity, double perSecond, DateTime now);
   void Spend(GuildPlayerState& player, int price) { player.UsedActionCount += price; }
   void NoteAction(const std::string& playerId, const std::string& type, const Tile& tile);

@@ -124,8 +124,14 @@ class GuildBattleRoom : public Room {  // [no-reflect]
 
   void OnLeave(RoomSeat& seat, bool consented) override {
     if (seat.observer) return;
+    // The same player may still be here on another seat.
+    const bool stays = Seats().Any([&](const std::shared_ptr<RoomSeat>& other) {
+      return other.get() != &seat && other->playerId == seat.playerId && other->connected && !other->observer;
+    });
+    if (stays) return;
     if (!consented) HoldSeat(seat, 20'000);
-    Act([&](GuildBattleMatch& match) { match.Leave(seat.playerId); });
+    // A seat held for a return keeps the player's fight; one given up, or no longer held, gives it up.
+    Act([&](GuildBattleMatch& match) { match.Leave(seat.playerId, consented, ServerNow()); });
   }
 
   void OnMessage(RoomSeat& seat, const std::string& type, const Value& body) override {
