@@ -103,7 +103,9 @@ TEST_F(GuildBattleTest, AChosenTimeMatchesAHouseGuildWhosePlaceAGuildOfTheSameTi
   EXPECT_TRUE(record["GuildIDs"][1].AsText().starts_with("house_"));
   EXPECT_EQ(ServerDateTime::FromValue(record["StartDate"]).ToServerTime(), DateTime(2030, 5, 11, 20));
   EXPECT_EQ(ServerDateTime::FromValue(record["EndDate"]).ToServerTime(), DateTime(2030, 5, 11, 21));
-  EXPECT_EQ(record["OpponentGuildInfos"].AsList().Count(), 1);
+  ASSERT_EQ(record["OpponentGuildInfos"].AsList().Count(), 1);
+  // The house guild wears an emblem of the parts every new guild is offered: background, frame and icon.
+  EXPECT_EQ(record["OpponentGuildInfos"][0]["Mark"].To<int64_t>(), 1 + 10'000 + 100'000'000);
   const std::string houseMatch = record["objectId"].AsText();
   EXPECT_EQ(Stored(lanterns)->GuildBattleRoomURI, "127.0.0.1:4100/" + GuildBattles::RoomIdOf(houseMatch, 0));
 
@@ -216,6 +218,45 @@ TEST_F(GuildBattleTest, AMatchNobodyEntersIsOpenedAtItsTimeAndItsEndWritten) {
   opened.Clear();
   GuildBattleWeek::OpenBegun(*service, now);
   EXPECT_TRUE(opened.Empty()) << "decided";
+}
+
+// A match decided late, once its guild has met another, is written into its record and moves the guild's score by its
+// result, but the guild's newer match stays its own, in the store and in its members' games.
+TEST_F(GuildBattleTest, AMatchDecidedAfterItsGuildMetAnotherLeavesTheNewerMatchInPlace) {
+  ASSERT_EQ(Request(lanterns), "");
+  As(rival);
+  ASSERT_EQ(Request(embers), "");
+  const std::string first = Stored(lanterns)->MatchRecord->objectId;
+  now = DateTime(2030, 5, 13, 12, 0);  // a week on, and the first match never decided
+  As(master);
+  ASSERT_EQ(Request(lanterns), "");
+  const std::string second = Stored(lanterns)->MatchRecord->objectId;
+  ASSERT_NE(second, first);
+
+  GuildBattleWeek::OpenBegun(*service, now);
+  ASSERT_EQ(opened.Count(), 1) << "the second has not begun";
+  ASSERT_EQ(opened[0].matchId, first);
+  GuildBattleMatch match(opened[0]);
+  ASSERT_TRUE(match.Tick(now));
+  GuildBattleWeek::Record(*service, opened[0], match.Outcome());
+  const auto endLog = [&](const std::string& guild) {
+    const Ref<GuildInfo> stored = Stored(guild);
+    return stored->Logs.Find([](const Ref<ChatInfo>& log) { return log->Type == "GuildBattleEnd"; });
+  };
+  EXPECT_EQ(Stored(lanterns)->MatchRecord->objectId, second);
+  EXPECT_EQ(Stored(lanterns)->BattleScore, 10);  // a draw's score
+  ASSERT_TRUE(endLog(lanterns));
+  EXPECT_FALSE(endLog(lanterns)->Changes.Contains("MatchRecord")) << "the games keep the newer match";
+  EXPECT_EQ(Stored(embers)->MatchRecord->objectId, first);
+  EXPECT_EQ(Stored(embers)->MatchRecord->WinnerGuild, lanterns + "," + embers);
+  ASSERT_TRUE(endLog(embers));
+  EXPECT_TRUE(endLog(embers)->Changes.Contains("MatchRecord"));
+  const Answer records = Call("GetGuildBattleRecords", {{"GuildID", lanterns}});
+  ASSERT_EQ(records.error, "");
+  const List<Value> rows = records.result["GuildBattleMatchRecord"].AsList();
+  ASSERT_EQ(rows.Count(), 2);
+  EXPECT_EQ(rows[1]["objectId"], first);
+  EXPECT_EQ(rows[1]["WinnerGuild"], lanterns + "," + embers);
 }
 
 TEST_F(GuildBattleTest, ATimeAskedAgainIsTheSameMatchAndAHouseMatchGivenUpLeavesNoRecord) {

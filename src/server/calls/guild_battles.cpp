@@ -6,6 +6,7 @@
 #include "core/rooms/room_states.h"
 #include "data/master/const_value.h"
 #include "data/master/master_artifact.h"
+#include "data/master/master_guild.h"
 #include "data/master/master_guild_battle.h"
 #include "data/master/master_table.h"
 #include "data/player/guild_battle_rewards.h"
@@ -84,6 +85,21 @@ Ref<GuildBattleGuildInfo> AsEntry(const GuildInfoBase& guild) {
   return entry;
 }
 
+// An emblem of the parts that every new guild is offered, drawn at random: a background, a frame and an icon, written
+// as a guild's emblem is.
+int64_t HouseMark() {
+  constexpr int64_t kPlaces[] = {1, 10'000, 100'000'000};  // by the part's layer
+  int64_t mark = 0;
+  for (int layer = 0; layer < 3; ++layer) {
+    const List<Ref<MasterGuildMark>> parts =
+        MasterTable::Instance().MasterGuildMark.Where([&](const Ref<MasterGuildMark>& part) {
+          return part && part->Enabled && part->Default && part->Type == layer;
+        });
+    if (!parts.Empty()) mark += parts[Secrets::RandomBelow(parts.Count())]->ID * kPlaces[layer];
+  }
+  return mark;
+}
+
 // A house guild to fight a guild that nobody else meets: as strong as it, by its level and score.
 Ref<GuildBattleGuildInfo> HouseGuildFor(const GuildInfo& guild) {
   const auto house = New<GuildBattleGuildInfo>();
@@ -92,7 +108,7 @@ Ref<GuildBattleGuildInfo> HouseGuildFor(const GuildInfo& guild) {
   house->Level = guild.Level;
   house->BattleScore = guild.BattleScore;
   house->OldBattleScore = guild.BattleScore;
-  house->Mark = 1 + Secrets::RandomBelow(8);
+  house->Mark = HouseMark();
   return house;
 }
 
@@ -220,7 +236,7 @@ GuildBattleSetup SetupOf(CloudCall& call, const GuildBattleMatchRecord& record) 
       for (int i = 0; i < kHouseMembers; ++i) {
         GuildBattleSetup::Member member;
         member.id = Format("{0}_bot{1}", entry->objectId, i);
-        member.nickname = kHouseMemberNames[(i + static_cast<int>(entry->Mark)) % std::size(kHouseMemberNames)];
+        member.nickname = kHouseMemberNames[static_cast<size_t>(i + entry->Mark) % std::size(kHouseMemberNames)];
         member.level = 10 + 5 * entry->Level;
         side.members.Add(member);
       }
@@ -301,13 +317,16 @@ Value Record(GameService& service, const GuildBattleSetup& setup, const GuildBat
       const std::string word = ResultWord(outcome.winner, entry->objectId);
       const int total = GuildBattleRewards::TotalContribution(*record->BattleResult, entry->objectId);
       GuildFunds::Add(*guild, GuildBattleRewards::GuildMoney(word, total), 0);
-      guild->BattleScore = entry->BattleScore;
-      guild->MatchRecord = record;
+      // The score moves by what the battle changed, whatever else has moved it since the match was made. A match
+      // decided late, once its guild has met another, leaves that newer match as the guild's own.
+      guild->BattleScore = std::max(0, guild->BattleScore + entry->BattleScore - entry->OldBattleScore);
+      const bool current = !guild->MatchRecord || guild->MatchRecord->objectId == record->objectId;
+      if (current) guild->MatchRecord = record;
       GuildStore(call).Save(*guild);
       // The members online see the guild's new score and funds with the outcome.
-      GuildStore(call).AppendLog(*guild, "GuildBattleEnd", {{"MatchRecordID", record->objectId}},
-                                 {{"Guild", Dict{{"BattleScore", guild->BattleScore}, {"Money", guild->Money}}},
-                                  {"MatchRecord", Shown(call, *record, guild->objectId)}});
+      Dict changes{{"Guild", Dict{{"BattleScore", guild->BattleScore}, {"Money", guild->Money}}}};
+      if (current) changes.Set("MatchRecord", Shown(call, *record, guild->objectId));
+      GuildStore(call).AppendLog(*guild, "GuildBattleEnd", {{"MatchRecordID", record->objectId}}, std::move(changes));
       // Each fighter's step of the contribution rewards, by mail.
       for (const Ref<GuildPlayerState>& player : outcome.players) {
         if (player->guildId != entry->objectId || player->IsGuest || !service.players.Exists(player->objectId))
