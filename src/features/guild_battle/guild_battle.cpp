@@ -404,6 +404,7 @@ void GuildBattle::BuildMap(const GuildBattleState& battle) {
     widest = std::max({widest, std::abs(tile->x), std::abs(tile->z - tile->y) / 2});
   mapWidth = battle.width > 0 ? battle.width : 2 * widest + 1;
   BuildGuildInfos(battle);
+  if (chatBarBackground) chatBarBackground->SetColor(BlueTeamChatBarColor);
   Rect bounds;
   for (const Ref<Tile>& tile : battle.tileMap) {
     const Handle<GuildBattleTile> view = Instantiate(tileTemplate, tileMapParent);

@@ -77,6 +77,11 @@ class GuildBattle : public ScenePopupController {
   Handle<Label> loginMemberNum;
   Handle<TooltipBtn> loginMembers;  // the guild's fighters, online first
   Handle<TextInput> chatInput;
+  Handle<Sprite> chatBarBackground;  // [optional] under the chat's line, in the player's side's colour
+  // The sides' colours of the chat bar: the player's own guild is always blue.
+  Color RedTeamChatBarColor = Color::Rgb(0xff4d5e, 0.22f);
+  Color BlueTeamChatBarColor = Color::Rgb(0x58a8f0, 0.22f);
+  Color GreenTeamChatBarColor = Color::Rgb(0x9be064, 0.22f);
   Handle<Node> openDeckSelectorRoot;
   Handle<Node> selectedDeckBtn;
   Handle<Node> deckRegisterBtn;
@@ -158,6 +163,7 @@ class GuildBattle : public ScenePopupController {
                                     const std::function<float(const std::string&)>& measure);
   void ShowUIForBattle();  // onClick: the map's controls slide in over the battle
   void HideUIForBattle();  // onClick: and out again
+  void SlideControlsIn();  // the bars come in from the screen's edges: over a battle, and once the map has flown in
   // The tiles whose look a change of the tile at `index` may alter: it and those less than three steps from it.
   static List<int> TilesNear(const GuildBattleState& battle, int index);
   void OpenDeckSelector();

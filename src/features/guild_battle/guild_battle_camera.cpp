@@ -156,10 +156,12 @@ Routine GuildBattleMapCamera::StartAnimation(Handle<GuildBattleTile> start) {
   CentreOn(to);
   zoomEnable = ZoomEnabled();
   oldZoomScale = curZoomScale = z0;
-  for (const Handle<Node>& group : {topUIRoot, bottomUIRoot}) {
-    if (!group) continue;
-    group->SetActive(true);
-    group->SetLocalY(group->LocalPosition().y);
+  if (battle) {
+    battle->SlideControlsIn();
+  } else {
+    for (const Handle<Node>& group : {topUIRoot, bottomUIRoot}) {
+      if (group) group->SetActive(true);
+    }
   }
   co_await RealSeconds(0.2f);
   if (battle) battle->OnOpeningAnimationEnded();

@@ -144,7 +144,12 @@ void GuildBattle::OnBattleStart() {
   for (const Handle<Node>& node : disableInBattle) node->SetActive(false);
   SetControlsShown(false);
   shoUIInBattleBtn->SetActive(true);
-  if (minimap) minimap->HideFocusFrame();
+  if (minimap) {
+    minimap->HideFocusFrame();
+    // The minimap stands on a sheet of its own, which a duel's boards, opened behind the duel's own sheet, would not
+    // cover.
+    minimap->GetNode()->SetActive(false);
+  }
   pingUIRoot->SetActive(false);
   outerTilePointer->SetActive(false);
   // The battle screen comes in front of the map first; the controls then stand in front of it.
@@ -168,7 +173,10 @@ void GuildBattle::OnBattleEnd() {
   inBattleBlocker->SetActive(false);
   pvpOnObservingBtn->SetActive(false);
   chatBalloon->SetActive(false);
-  if (minimap) minimap->ShowFocusFrame();
+  if (minimap) {
+    minimap->GetNode()->SetActive(openingDone);
+    minimap->ShowFocusFrame();
+  }
   const bool shown = !isPreview && !resultShown && IsBattleSettingSelected();
   pingUIRoot->SetActive(shown);
   contributionViewer->SetActive(shown);
@@ -190,16 +198,20 @@ void GuildBattle::SetControlsShown(bool shown) {
   }
 }
 
-void GuildBattle::ShowUIForBattle() {
-  if (!singleBattleView && !pvpBattleView) return;
+// Each bar slides in from beyond its own edge of the screen to where it rests.
+void GuildBattle::SlideControlsIn() {
   SetControlsShown(true);
-  // Each bar slides in from beyond its own edge of the screen to where it rests.
   for (const Handle<Panel>& group : {topUIRoot, bottomUIRoot}) {
     group->ResetToAnchors();
     const Vec3 rest = group->GetNode()->LocalPosition();
     group->GetNode()->SetLocalPosition(rest + SlideOf(group));
     Tween::Move(group, rest, kSlideSeconds).Eased(Ease::OutCubic).Unscaled();
   }
+}
+
+void GuildBattle::ShowUIForBattle() {
+  if (!singleBattleView && !pvpBattleView) return;
+  SlideControlsIn();
   inBattleBlocker->SetActive(true);
   shoUIInBattleBtn->SetActive(false);
   pvpOnObservingBtn->SetActive(false);

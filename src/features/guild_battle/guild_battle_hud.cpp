@@ -17,6 +17,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
+#include "platform/widgets/widget.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -73,6 +74,11 @@ void UIListItemTextLog::UpdateText() {
     label->markup = shown.markup;
     label->SetText(shown.text);
     if (shown.grey) label->SetColor(kGrey);
+  }
+  // A long line wraps, and its row grows to hold it: the list stacks its rows by their heights.
+  if (const Handle<Widget> row = GetNode()->Get<Widget>()) {
+    if (lineHeight <= 0) lineHeight = row->Height();
+    row->SetHeight(std::max(lineHeight, label->PrintedSize().y + 2));
   }
   if (time) UpdateTime();
 }

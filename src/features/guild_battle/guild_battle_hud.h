@@ -47,6 +47,7 @@ class UIListItemTextLog : public UIListItem<Ref<TextLog>> {
   Handle<Label> label;
   Handle<Label> time;  // [optional]
   Color myColor{0.96f, 0.75f, 0.3f, 1};
+  float lineHeight = 0;  // of a row of one line; the row's own height when left at 0
 
   using UIListItem::Apply;
   void Apply(const Ref<TextLog>& item) override;

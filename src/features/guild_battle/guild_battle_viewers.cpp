@@ -40,6 +40,8 @@ void GBGuildViewer::UpdateBattleScore(int score) {
 }
 
 void GBGuildViewer::UpdateBattleScore(const List<int>& scores) {
-  if (!data || !GetNode()->IsActiveInScene() || !battleScore) return;
+  // A viewer left hidden, as a third guild's slot in a battle of two, shows nothing; one whose bar is only out of
+  // sight for a while (during the map's flight, over a battle) keeps its score up to date for when the bar returns.
+  if (!data || !GetNode()->IsActive() || !battleScore) return;
   battleScore->SetText(scores.HasIndex(data->GuildIdx) ? ToText(scores[data->GuildIdx]) : std::string("0"));
 }

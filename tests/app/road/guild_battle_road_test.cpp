@@ -18,6 +18,8 @@
 #include "features/guild/guild_menu.h"
 #include "features/guild_battle/guild_battle.h"
 #include "features/guild_battle/guild_battle_camera.h"
+#include "features/guild_battle/guild_battle_hud.h"
+#include "features/guild_battle/guild_battle_minimap.h"
 #include "features/guild_battle/guild_battle_ping.h"
 #include "features/guild_battle/guild_battle_pointer.h"
 #include "features/guild_battle/guild_battle_request_menu.h"
@@ -29,8 +31,10 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
+#include "platform/widgets/widget.h"
 #include "ui/framework/boxes/noti_popup_view.h"
 #include "ui/framework/boxes/wait_boxes.h"
+#include "ui/framework/lists/ui_list.h"
 
 // A guild's master picks the week's battle time on Thursday, is met by a house guild, and on Saturday evening enters
 // the battle, chooses a deck, takes a tile by winning its battle, signals a tile to the guild and sees the battle's
@@ -264,6 +268,23 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
   }
   Shot("guild-battle-ping");
 
+  // A word to the guild comes back from the room as the log's newest line, under the player's name.
+  Tap("GuildBattle/chatInput");
+  driver->Type("Hold the middle row tonight, and everyone to the lanterns once the boss has risen!");
+  Tap("GuildBattle/send");
+  driver->WaitUntil(
+      [] { return Battle()->textLogs.Any([](const Ref<TextLog>& line) { return line->type == "UserChat"; }); },
+      "the line in the log");
+  driver->Wait(0.3f);
+  EXPECT_EQ(Screen()->chatInput->GetText(), "");
+  const List<Handle<UIListItemTextLog>> lines = Screen()->chatList->GetAllItems<UIListItemTextLog>();
+  ASSERT_FALSE(lines.Empty());
+  ASSERT_GE(lines.Count(), 2);
+  EXPECT_TRUE(lines[0]->label->GetText().starts_with("[Rowan] : Hold the middle row")) << lines[0]->label->GetText();
+  EXPECT_GT(lines[0]->GetNode()->Get<Widget>()->Height(), lines[1]->GetNode()->Get<Widget>()->Height())
+      << "the long line wraps onto a taller row, readable, rather than shrinking";
+  Shot("guild-battle-chat");
+
   server->SetClock("2027-01-09T20:59:58Z");
   ASSERT_TRUE(WaitInRealTime([] { return !Battle()->WinnerGuild.empty(); }, 60)) << "the battle's end";
   driver->WaitFor("GuildBattle/leave");
@@ -282,7 +303,9 @@ TEST_F(GuildBattleRoad, AHouseMembersBattleOnTheGuildsTileIsWatchedAndItsFighter
   const int target = DuelTheHouseMemberOnTheMiddleRow();
   ASSERT_GE(target, 0);
   const bool over = PlayDuelByTouch(*driver, 400, [this](int move) {
-    if (move == 2) Shot("guild-battle-duel");
+    if (move != 2) return;
+    EXPECT_FALSE(Screen()->minimap->GetNode()->IsActive()) << "nothing of the map shows through the duel's boards";
+    Shot("guild-battle-duel");
   });
   ASSERT_TRUE(over) << "the duel did not end in 400 moves";
   List<std::string> toasts;

@@ -469,6 +469,23 @@ TEST_F(GuildBattleMap, TheTopBarShowsTheLatestFiveKillsOldestFirstInTheirSidesCo
   EXPECT_EQ(screen->outerTilePointer->nonOverlapWidgets.Count(), 5) << "the arrows keep clear of every row";
 }
 
+// The scores reach the bar while it is out of sight, as it is when the first state comes; a viewer no guild uses
+// shows none.
+TEST_F(GuildBattleMap, TheTopBarTakesEachGuildsScoreWhileItIsOutOfSight) {
+  user->GuildInfo = New<GuildInfo>();
+  user->GuildInfo->objectId = "ours";
+  screen->topUIRoot->SetActive(false);
+  GBTopBar& bar = *screen->topBar_3Guild;
+  ASSERT_EQ(bar.otherGuildViews.Count(), 2);
+  for (const Handle<GBGuildViewer>& viewer : bar.otherGuildViews) viewer->SetActive(false);
+  bar.Init(user, screen->guildInfos);
+  bar.UpdateBattleScore(5, {7, 5});
+  EXPECT_EQ(bar.myGuildViewer->battleScore->GetText(), "5");
+  EXPECT_EQ(bar.otherGuildViews[0]->battleScore->GetText(), "7");
+  EXPECT_FALSE(bar.otherGuildViews[1]->IsActive());
+  EXPECT_EQ(bar.otherGuildViews[1]->battleScore->GetText(), "") << "the unused slot";
+}
+
 TEST_F(GuildBattleMap, TheContributionGaugeStepsUpToTheNextRewardAndStopsAtTheLast) {
   List<Ref<MasterGuildPvPReward>>& rows = MasterTable::Instance().MasterGuildPvPReward;
   rows.Clear();
