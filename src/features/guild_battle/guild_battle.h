@@ -114,6 +114,9 @@ class GuildBattle : public ScenePopupController {
   static constexpr float kBalloonWidth = 280;
   static constexpr float kSlideSeconds = 0.25f;
   static constexpr float kSmallestText = 14;  // as drawn, on a widget shown scaled down
+  // Of a stage reward's slot: where its name starts, and its value's margin from the right edge.
+  static constexpr float kSlotNameLeft = 78;
+  static constexpr float kSlotMargin = 16;
 
   // The guild's members in the battle, guests left out: how many, and the member list's tooltip.
   struct MemberList {

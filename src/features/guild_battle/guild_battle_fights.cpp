@@ -22,6 +22,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
+#include "platform/widgets/widget.h"
 #include "ui/widgets/results/reward_bar.h"
 
 // --- a tile battle of the player's ---
@@ -76,9 +77,15 @@ void GuildBattle::ShowFoundArtifact(const Handle<GameView>& view, int artifactId
   }
   slot->rewardName->SetText("");
   slot->rewardValue->SetText(artifact->GetName());
-  // The slot is drawn small: the name keeps the smallest size the battle's texts read at.
+  // The slot is drawn small: the name keeps the smallest size the battle's texts read at, and takes the width the
+  // empty name label leaves, from where a reward's name starts to the value's own right margin.
   const float scale = slot->GetNode()->LocalScale().x;
-  slot->rewardValue->fontSize = static_cast<int>(std::ceil(kSmallestText / (scale > 0 ? scale : 1)));
+  const Handle<Label> name = slot->rewardValue;
+  name->fontSize = static_cast<int>(std::ceil(kSmallestText / (scale > 0 ? scale : 1)));
+  name->minFontSize = name->fontSize * 0.8f;
+  if (const Handle<Widget> frame = slot->GetNode()->Get<Widget>()) {
+    name->maxWidth = std::max(name->maxWidth, frame->Width() - kSlotNameLeft - kSlotMargin);
+  }
 }
 
 // Every tenth of a second the room hears of the battle's inputs once they have grown: all of them, numbered, so that a

@@ -6,6 +6,7 @@
 #include "battle/view/results/reward_popup.h"
 #include "battle/view/scene/game_view.h"
 #include "core/server_clock.h"
+#include "core/services/app_util.h"
 #include "data/client/rooms/room_client.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
@@ -35,6 +36,7 @@
 #include "ui/framework/boxes/noti_popup_view.h"
 #include "ui/framework/boxes/wait_boxes.h"
 #include "ui/framework/lists/ui_list.h"
+#include "ui/widgets/results/reward_bar.h"
 
 // A guild's master picks the week's battle time on Thursday, is met by a house guild, and on Saturday evening enters
 // the battle, chooses a deck, takes a tile by winning its battle, signals a tile to the guild and sees the battle's
@@ -142,6 +144,11 @@ class GuildBattleRoad : public ModeRoad {
     if (!shot.empty()) {
       WaitForTheCover();
       driver->Wait(3);  // the cards dealt
+      if (hidesArtifact) {
+        const Handle<GameView> view = ModeRoad::Battle();
+        EXPECT_TRUE(view->arenaStageReward && view->arenaStageReward->IsActive())
+            << "the artifact is the stage's prize";
+      }
       Shot(shot + "-battle");
       // The map's controls come over the battle and go again; the battle takes no touch meanwhile.
       Tap("GuildBattle/showControls");
@@ -168,6 +175,33 @@ class GuildBattleRoad : public ModeRoad {
 
   static Handle<GuildBattle> Screen() { return Scenes::Find<GuildBattle>(); }
   static Ref<GuildBattleState> Battle() { return Screen() ? Screen()->State() : New<GuildBattleState>(); }
+
+  // The tile to attack on the way to an artifact: one that hides an artifact when the guild may attack one now, else
+  // the one in reach nearest to such a tile.
+  static int TowardAnArtifact() {
+    const Ref<GuildBattleState> battle = Battle();
+    const DateTime now = Util::GetServerTime();
+    int best = -1;
+    int bestSteps = 0;
+    for (int i = 0; i < battle->tileMap.Count(); ++i) {
+      const Ref<Tile>& tile = battle->tileMap[i];
+      if (!GuildBattleRules::InReach(*battle, *tile, battle->guildId, now) ||
+          !GuildBattleRules::StatusEnterable(*battle, *tile) || tile->owner == battle->guildId) {
+        continue;
+      }
+      int steps = -1;
+      for (const Ref<Tile>& hider : battle->tileMap) {
+        if (hider->ArtifactID < 0 || hider->owner == battle->guildId) continue;
+        const int distance = ClientUtil::CalcTileDistance(tile, hider);
+        if (steps < 0 || distance < steps) steps = distance;
+      }
+      if (steps >= 0 && (best < 0 || steps < bestSteps)) {
+        best = i;
+        bestSteps = steps;
+      }
+    }
+    return best;
+  }
 
   // The place, among the map's tiles, of the first one that the guild may attack now.
   static int TileInReach() {
@@ -284,6 +318,15 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
   EXPECT_GT(lines[0]->GetNode()->Get<Widget>()->Height(), lines[1]->GetNode()->Get<Widget>()->Height())
       << "the long line wraps onto a taller row, readable, rather than shrinking";
   Shot("guild-battle-chat");
+
+  // The guild makes for a tile that hides an artifact, taking the tiles on its way.
+  for (int step = 0; step < 4; ++step) {
+    const int next = TowardAnArtifact();
+    ASSERT_GE(next, 0) << "a way to an artifact";
+    const bool prize = Battle()->tileMap[next]->ArtifactID >= 0;
+    TakeTile(next, prize ? "guild-battle-artifact-tile" : "");
+    if (prize) break;
+  }
 
   server->SetClock("2027-01-09T20:59:58Z");
   ASSERT_TRUE(WaitInRealTime([] { return !Battle()->WinnerGuild.empty(); }, 60)) << "the battle's end";
