@@ -25,6 +25,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/characters/character_manager.h"
@@ -43,6 +44,9 @@ constexpr Color kHealthFill{0.55f, 0.4f, 0.75f, 1};
 constexpr double kMatchDelta = 100;
 constexpr float kFigureHeight = 80;  // design units a monster's figure may stand in its row
 constexpr int kFigureSort = 100;
+constexpr int kWordsSort = 200;          // over the figure's parts
+constexpr float kDefenceWordWidth = 76;  // design units
+constexpr float kDefenceWordX = 14;      // from the middle of its mark
 
 Ref<MasterPvPRankTier> LowestTier() {
   Ref<MasterPvPRankTier> lowest;
@@ -367,5 +371,16 @@ void PvPMonsterInfoEntity::Apply(const int& monsterID) {
   // The match's touch on a monster means nothing here.
   if (const Handle<Node> target = view->GetNode()->FindDeep("target")) target->SetActive(false);
   if (view->animViewer) view->animViewer->SetSort(kFigureSort, "Top");
+  // Its words and bars stand over the figure, as they stand over a monster in a match.
+  for (const Handle<Panel>& panel : view->GetAllInChildren<Panel>(Search::WithInactive)) {
+    panel->sortingLayer = "Top";
+    panel->sortingOrder += kWordsSort;
+  }
+  // A defence's word is longer than the number a match shows under its mark: it stands beside the mark.
+  if (view->shieldLabel) {
+    view->shieldLabel->maxWidth = kDefenceWordWidth;
+    view->shieldLabel->SetPivot(Pivot::Left);
+    view->shieldLabel->GetNode()->SetLocalPosition({kDefenceWordX, 0, 0});
+  }
   view->GetNode()->SetLayerWithChildren(GetNode()->Layer());
 }

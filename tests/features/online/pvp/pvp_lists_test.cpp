@@ -1,4 +1,5 @@
 #include "battle/rules/monsters/monster_info.h"
+#include "battle/view/widgets/monster_viewer.h"
 #include "core/colors.h"
 #include "core/util.h"
 #include "data/client/rankings/pvp_season.h"
@@ -12,9 +13,13 @@
 #include "features/online/pvp/pvp_menu.h"
 #include "features/online/pvp/pvp_popups.h"
 #include "platform/render/camera.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "testing.h"
 #include "ui/framework/app_services.h"
+#include "ui/framework/characters/sprite_animation.h"
+#include "ui/framework/counters/count.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/screen_fixture.h"
 
@@ -62,6 +67,44 @@ TEST_F(PvPGuardians, EachMonsterOfTheInhibitorsComesOnceByTierAndThenById) {
   EXPECT_EQ(PvPMonsterInfoPopup::MonsterIds(), (List<int>{12, 30, 7}));
   tables.MasterInhibitor = sets;
   for (const auto& [monster, value] : tiers) monster->Tier = value;
+}
+
+// Each guardian stands in a match's monster view, as a match fields it (of no element, at the deltas a match starts
+// from), its attack, defence and health told in words, which stand over its figure; its bar keeps the word.
+TEST_F(PvPGuardians, EachGuardianIsShownAsAMatchFieldsItWithWordsForItsStrengths) {
+  const auto popup =
+      Open<PvPMonsterInfoPopup>("PvPMonsterInfoPopup", [](Handle<PvPMonsterInfoPopup> opened) { opened->OnOpen(); });
+  ASSERT_TRUE(popup);
+  Settle();
+  Shot("pvp-guardians");
+  const List<Handle<PvPMonsterInfoEntity>> rows = popup->grid->GetAllItems<PvPMonsterInfoEntity>();
+  ASSERT_EQ(rows.Count(), PvPMonsterInfoPopup::MonsterIds().Count());
+  const Ref<ConstValue> values = MasterTable::Const();
+  for (const Handle<PvPMonsterInfoEntity>& row : rows) {
+    const int id = row->Data().As<int>();
+    SCOPED_TRACE(id);
+    const Handle<MonsterViewer> view = row->monsterView;
+    ASSERT_TRUE(view && view->IsActiveInScene());
+    const Ref<MonsterInfo> fielded = PvPMonsterInfoEntity::MatchMonster(id);
+    EXPECT_EQ(fielded->atb, CardAttribute::Wild);
+    EXPECT_EQ(view->actionText->GetText(),
+              PvPMonsterInfoEntity::GetMonStatRatingStr(values->PvPMonsterAtkRating, fielded->attack));
+    EXPECT_EQ(view->shieldLabel->GetText(),
+              PvPMonsterInfoEntity::GetMonStatRatingStr(values->PvPMonsterDefRating, fielded->defence));
+    EXPECT_EQ(view->hpBar->text->GetText(),
+              PvPMonsterInfoEntity::GetMonStatRatingStr(values->PvPMonsterHthRating, fielded->health));
+    EXPECT_FALSE(view->hpBar->IsEnabled()) << "the bar does not count the word away";
+    ASSERT_TRUE(view->animViewer);
+    const Handle<Panel> words = view->actionText->GetNode()->GetInParents<Panel>();
+    ASSERT_TRUE(words);
+    EXPECT_EQ(words->sortingLayer, view->animViewer->sortingLayerName);
+    EXPECT_GT(words->sortingOrder, view->animViewer->maxSortOrder) << "the words over the figure";
+  }
+  // A row filled again keeps one view.
+  const Handle<PvPMonsterInfoEntity> first = rows.First();
+  first->Apply(first->Data().As<int>());
+  Settle();
+  EXPECT_EQ(first->monsterRoot->GetAllInChildren<MonsterViewer>(Search::WithInactive).Count(), 1);
 }
 
 // The monsters waiting to enter a side: each icon at its monster's own scale, its inner pictures in the element's
