@@ -701,6 +701,8 @@ TEST_F(PvPRoad, AnArenaRunIsStartedFreeDraftedByTouchAndRefilledAfterALoss) {
   driver->WaitUntil([] { return Ready(*Scenes::Find<PvPArenaDeckMaker>()); }, "the first groups");
   Shot("arena-draft-first");
   driver->Expect("refreshCandidateCnt", "2/2");
+  const Handle<PvPMenu> menu = Scenes::Find<PvPMenu>();
+  EXPECT_FALSE(menu->pageRoot->IsActive() || menu->tabButtonRoot->IsActive()) << "the draft takes the menu's place";
 
   // New groups for the first pick: the server deals them and counts the refresh.
   const List<List<int>> dealt = Player()->PvPArenaDeckInfo->CurrentCandidate;
@@ -719,6 +721,7 @@ TEST_F(PvPRoad, AnArenaRunIsStartedFreeDraftedByTouchAndRefilledAfterALoss) {
   Tap("draftDeckClose");
   DraftByTouch(9);
   driver->WaitUntil([] { return !Scenes::Find<PvPArenaDeckMaker>(); }, "the deck maker closed on a whole deck");
+  EXPECT_TRUE(menu->pageRoot->IsActive() && menu->tabButtonRoot->IsActive()) << "the menu back in its place";
   const Ref<PvPArenaDeckInfo> run = Player()->PvPArenaDeckInfo;
   ASSERT_EQ(run->Deck.Count(), ArenaDeck::kDeckSize);
   EXPECT_EQ(run->Deck.Distinct().Count(), ArenaDeck::kDeckSize) << "no hero twice";

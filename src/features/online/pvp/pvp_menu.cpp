@@ -386,8 +386,8 @@ void PvPRankedPage::Join() {
     return;
   }
   const Ref<BattleSetting> deck = user->BattleSetting.GetOr(battleSettingSelector->GetSelectedIndex());
-  const bool unarmed =
-      deck && deck->EquippedItems.Count() >= 2 && (deck->EquippedItems[0].empty() || deck->EquippedItems[1].empty());
+  // The first two equipment slots hold the staff and the book; a stored deck may list fewer slots.
+  const bool unarmed = deck && (deck->EquippedItems.GetOr(0, "").empty() || deck->EquippedItems.GetOr(1, "").empty());
   if (unarmed) {
     ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("Warning_StartBattle_Without_StaffORBook"), father,
                                   BindWeak([this] { SendJoin(); }));
@@ -512,7 +512,7 @@ void PvPRankedPage::ResetBanCardList() {
 
 void PvPRankedPage::ShowTopRanker() { ChangeState(State::ShowTopRank); }
 
-void PvPRankedPage::ShowGameRule() { ClientUtil::ShowPopupBox(PvPPage::GetCombinedText("PVP_RULE_DESC", 1), father); }
+void PvPRankedPage::ShowGameRule() { ClientUtil::ShowRulesBox(PvPPage::GetCombinedText("PVP_RULE_DESC", 1), father); }
 
 void PvPRankedPage::ShowAllRankInfos() {
   const Ref<MasterPvPRankTier> start = RecordIsOfSeason() ? user->LastPvPSeasonRecord->GetPvPTier() : TierOfOrder(0);
@@ -565,6 +565,12 @@ void PvPMenu::UpdateUserInfo() {
 
 void PvPMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (msg == EPopupMsg::Retry) return;
+  // The arena's draft takes the menu's place while it is open.
+  if (sender && sender->GetName() == "PvPArenaDeckMaker" && (msg == EPopupMsg::Opened || msg == EPopupMsg::Closed)) {
+    const bool shown = msg == EPopupMsg::Closed;
+    if (pageRoot) pageRoot->SetActive(shown);
+    if (tabButtonRoot) tabButtonRoot->SetActive(shown);
+  }
   if (msg == EPopupMsg::GoToWorldMap) {
     Close();
     return;

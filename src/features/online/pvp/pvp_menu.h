@@ -138,6 +138,7 @@ class PvPMenu : public GameModMenu {
   static constexpr int PVP_PAGE_INDEX = 1;
   static constexpr int PVP_TRAINING_PAGE_INDEX = 2;
 
+  Handle<Node> pageRoot;  // the menu's own page, tabs and all
   Handle<Node> tabButtonRoot;
   List<Handle<Node>> tabButtonOn;
   List<Handle<Node>> tabButtonOff;
