@@ -199,7 +199,7 @@ void LiveGameTest::SeedLessonsPlayed() {
                              "TutorialDone_EquipRune", "TutorialDone_FirstOutpost0"}) {
     Preferences::SetInt(played, 1);
   }
-  Preferences::SetInt("TutorialDone_EnchantCardSkill", 2);  // it is shown twice
+  Preferences::SetInt("TutorialDone_EnchantCardSkill", 2);  // shown until two skills have been raised
   Preferences::Save();
 }
 

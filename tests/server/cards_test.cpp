@@ -1,4 +1,5 @@
 #include "battle/model/card_info.h"
+#include "core/record_copy.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
@@ -24,6 +25,34 @@ TEST_F(CardFunctions, ASkillRisesForGoldAsFarAsTheGradeAllows) {
   for (const int refused : {1, 3, 0, 4}) EXPECT_NE(upgrade(refused).error, "") << refused;
   EXPECT_EQ(BootedUser()->GetCardInfo(cardID)->SkillLevel1, 2);
   EXPECT_EQ(BootedUser()->Gold, 100000 - MasterTable::Instance().GetSkillEnchantPrice(1, 0));
+}
+
+// The answer carries the raised card; the same call sent again after its answer was lost, naming the level it saw,
+// raises and charges nothing more and hears the card as it stands.
+TEST_F(CardFunctions, ARaisedSkillAnswersItsCardAndARepeatIsNotChargedTwice) {
+  RunAsFunction([](CloudCall& call) {
+    call.user()->Gold = 100000;
+    call.user()->allCards[0]->Grade = 2;
+  });
+  const Ref<CardInfo> card = BootedUser()->allCards[0];
+  const Dict params{{"UserCardID", card->ID}, {"SkillIndex", 1}, {"SkillLevel", card->SkillLevel1}};
+  const auto first = Call("CardSkillEnchant", params);
+  ASSERT_EQ(first.error, "");
+  const auto answeredLevel = [](const ServiceTest::Answer& answer) {
+    const auto stored = answer.result["UserCardInfo"].RecordIf<StoredObject>();
+    return stored ? stored->values["SkillLevel1"] : Value(-1);
+  };
+  EXPECT_EQ(answeredLevel(first), Value(card->SkillLevel1 + 1));
+  const int gold = BootedUser()->Gold;
+
+  const auto again = Call("CardSkillEnchant", params);
+  EXPECT_EQ(again.error, "");
+  EXPECT_EQ(answeredLevel(again), Value(card->SkillLevel1 + 1));
+  EXPECT_EQ(BootedUser()->Gold, gold) << "charged once";
+  EXPECT_EQ(BootedUser()->GetCardInfo(card->ID)->SkillLevel1, card->SkillLevel1 + 1) << "raised once";
+  Dict ahead = params;
+  ahead.Set("SkillLevel", card->SkillLevel1 + 5);
+  EXPECT_EQ(Call("CardSkillEnchant", ahead).error, "CARD_CHANGED");
 }
 
 }  // namespace

@@ -51,6 +51,21 @@ void TouchWorldMapButton(Driver& driver, const std::string& name) {
   TouchAt(driver, WorldMap::Instance->cam->WorldToScreen(button->WorldPosition()).XY());
 }
 
+void TouchTableCard(Driver& driver, const Handle<Node>& card) {
+  const Handle<MainCardTable> table = MainCardTable::Instance;
+  // The cards come into their line and the line turns to its page: the card is touched once it has come to rest.
+  const auto seen = [&] { return table->cam->WorldToScreen(card->WorldPosition()).XY(); };
+  Vec2 last = seen();
+  driver.WaitUntil(
+      [&] {
+        driver.Wait(0.2f);
+        const Vec2 now = seen();
+        return std::exchange(last, now) == now;
+      },
+      "the table's card to come to rest");
+  TouchAt(driver, last);
+}
+
 void PlayRevealByTouch(Driver& driver) {
   driver.WaitUntil([] { return Reveal() && !Reveal()->IsSummoning() && !Reveal()->Rows().Empty(); },
                    "the cards of the summon to be laid out");
@@ -88,17 +103,7 @@ void PlayUseCardLessonByTouch(Driver& driver) {
   const Handle<MainCardTable> table = MainCardTable::Instance;
   const Handle<CardOnTable> card = table->GetAllCards().Find([](const auto& each) { return each->interactable; });
   if (!card) throw DriveError("the lesson lets no card of the table be touched");
-  // The cards come into their line and the line turns to the card's page: it is touched once it has come to rest.
-  const auto seen = [&] { return table->cam->WorldToScreen(card->GetNode()->WorldPosition()).XY(); };
-  Vec2 last = seen();
-  driver.WaitUntil(
-      [&] {
-        driver.Wait(0.2f);
-        const Vec2 now = seen();
-        return std::exchange(last, now) == now;
-      },
-      "the table's card to come to rest");
-  TouchAt(driver, last);
+  TouchTableCard(driver, card->GetNode());
   driver.WaitUntil([] { return Scenes::Find<CardMenu>() && !Shows("UseCard") && !Shows("UseCard_Home"); },
                    "the card menu");
   driver.Wait(1);

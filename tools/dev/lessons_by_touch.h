@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include "platform/scene/node.h"
+
 class Driver;
+
+// A touch on a card of the home table, which its own camera shows, once the card has come to rest.
+void TouchTableCard(Driver& driver, const Handle<Node>& card);
 
 // A touch on a button of the world map, which lies below the screen's widgets and is seen by the map's own camera: a
 // lesson that waits for it takes the touch through its cover.

@@ -39,9 +39,11 @@ struct TutorialSystem::HighlightHelper : Object {
   // A lifted widget stays where it stood: its anchors would tie it to the whole screen above the overlay.
   Handle<Widget> widget;
   Anchors oriAnchors;
+  Handle<UIListItemDragRune> dragRune;  // a rune of the bag lights up while it is lifted
 
   void Release() {
     if (widget) widget->anchors = oriAnchors;
+    if (dragRune) dragRune->SetHighlight(false);
     if (target) {
       target->SetParent(oriParent, Keep::LocalPose);
       target->SetSiblingIndex(oriSiblingIndex);
@@ -269,6 +271,17 @@ List<Handle<Node>> TutorialSystem::FindObject(const std::string& path) const {
     }
     return Nth(values, n);
   }
+  if (name == "AttackValue" || name == "RecoverValue") {
+    if (!view) return {};
+    // The values that the cards of the field show, left to right.
+    List<Handle<Node>> values;
+    for (const Handle<FieldCardPlace>& place : view->fieldPlaces) {
+      const Handle<CardViewer> card = place ? place->realCard : Handle<CardViewer>();
+      const Handle<Count> value = !card ? Handle<Count>() : name == "AttackValue" ? card->attack : card->recover;
+      if (value && value->GetNode()->IsActiveInScene()) values.Add(value->GetNode());
+    }
+    return values;
+  }
   if (name == "FirstEquippableRune") return FirstEquippableRune();
   if (name == "FirstEquippableEquipment") return user ? FirstEquippableEquipment(*user) : List<Handle<Node>>();
   const Handle<Node> found = FindScenePath(path);
@@ -293,6 +306,10 @@ void TutorialSystem::SetHighlight(const std::string& path) {
       widget->anchors = {};
     }
     target->SetParent(lift->holder, Keep::WorldPose);
+    if (target->Name().starts_with("InvenRune")) {
+      lift->dragRune = target->GetInChildren<UIListItemDragRune>(Search::WithInactive);
+      if (lift->dragRune) lift->dragRune->SetHighlight(true);
+    }
     int order = highlightRoot->sortingOrder;
     for (const Handle<Panel>& panel : target->GetAllInChildren<Panel>(Search::WithInactive)) {
       lift->panels.push_back({panel, panel->sortingLayer, panel->sortingOrder, panel->depth});

@@ -8,13 +8,16 @@
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/card_viewer.h"
 #include "data/client/outside/user_action_analyzer.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
 #include "platform/scene/main_queue.h"
+#include "platform/scene/resources.h"
 #include "platform/widgets/controls.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/parts/slide_panel.h"
@@ -111,6 +114,7 @@ TutorialSystem::StepFunction TutorialSystem::FindStepFunction(const std::string&
       {"DeleteLocalPrefs", &TutorialSystem::DeleteLocalPrefs},
       {"LinkTutorialGroup", &TutorialSystem::LinkTutorialGroup},
       {"ClearNewRuneNotiData", &TutorialSystem::ClearNewRuneNotiData},
+      {"UpdateMythEnchantRuneInven", &TutorialSystem::UpdateMythEnchantRuneInven},
       {"WaitMailFetch", &TutorialSystem::WaitMailFetch},
       {"ShowSkipButton", &TutorialSystem::ShowSkipButton},
       {"StartIntroBattle", &TutorialSystem::StartIntroBattle},
@@ -139,6 +143,8 @@ TutorialSystem::StepFunction TutorialSystem::FindStepFunction(const std::string&
       {"MoveWorldMapCameraY", &TutorialSystem::MoveWorldMapCameraY},
       {"SetLastSelectedOutpostID", &TutorialSystem::SetLastSelectedOutpostID},
       {"HighlightCard", &TutorialSystem::HighlightCard},
+      {"AddCardHighlight", &TutorialSystem::AddCardHighlight},
+      {"ClearCardHighlight", &TutorialSystem::ClearCardHighlight},
       {"HighlightClone", &TutorialSystem::HighlightClone},
   };
   return functions.GetOr(name, nullptr);
@@ -286,6 +292,79 @@ Routine TutorialSystem::AddHand(std::string) {
   const auto act = New<UserAction>();
   act->Action = "AddHand";
   if (const Ref<GameMessage> added = view->master->Action(act)) co_await view->HandleMessage(added);
+}
+
+namespace {
+
+// A card is of a kind by its element as the battle stands, its job, its job's category, or the element and category
+// together ("FireSword").
+bool IsOfKind(const CardInfoInBattle& card, const Ref<BattleSnapShot>& state, const std::string& kind) {
+  const std::string atb = EnumName(card.GetAtb(state));
+  const std::string category = EnumName(card.GetJobCategory());
+  return kind == atb || kind == EnumName(card.GetJob()) || kind == category || kind == atb + category;
+}
+
+}  // namespace
+
+Routine TutorialSystem::AddCardHighlight(std::string param) {
+  const Handle<GameView> view = Battle();
+  if (!view) co_return;
+  const List<std::string> parts = Text::Split(param, ',');
+  const std::optional<float> delay = ReadFloat(parts.GetOr(0));
+  if (!delay) co_return Log::Error("Invalid parameter (AddCardHighlight - {0})", param);
+  const std::string kind = Text::Trim(parts.GetOr(1));
+  const bool everywhere = Text::EqualsIgnoreCase(Text::Trim(parts.GetOr(2)), "allplace");
+  const Ref<BattleSnapShot> state = view->master->battleStatus;
+  const auto matches = [&](const Handle<CardViewer>& card) {
+    return card && card->cib() && IsOfKind(*card->cib(), state, kind);
+  };
+  List<Handle<CardViewer>> cards;
+  if (everywhere) {
+    for (const auto& [id, card] : view->cardMap) {
+      if (matches(card)) cards.Add(card);
+    }
+  } else {
+    if (view->previewGrid) {
+      for (const Handle<Node>& shown : view->previewGrid->GetNode()->Children()) {
+        if (const Handle<CardViewer> card = shown->Get<CardViewer>(); matches(card)) cards.Add(card);
+      }
+    }
+    for (const Handle<HandCardPlace>& place : view->handPlaces) {
+      if (place && matches(place->realCard)) cards.Add(place->realCard);
+    }
+    for (const Handle<FieldCardPlace>& place : view->fieldPlaces) {
+      if (place && matches(place->realCard)) cards.Add(place->realCard);
+    }
+  }
+  coroutineAddCardHighlight = StartRoutine(ShowCardHighlights(*delay, cards, kind));
+}
+
+Routine TutorialSystem::ShowCardHighlights(float delay, List<Handle<CardViewer>> cards, std::string type) {
+  if (delay > 0) co_await Seconds(delay);
+  const Handle<Node> original = Resources::LoadTemplate(cardHighlightPrefab);
+  if (!original) co_return Log::Error("Can not found card highlight ({0})", cardHighlightPrefab);
+  for (const Handle<CardViewer>& card : cards) {
+    if (!card || !card->frontSide) continue;
+    const Handle<Node> mark = Instantiate(original, card->frontSide);
+    mark->SetActive(true);
+    if (const Handle<Node> kind = type.empty() ? Handle<Node>() : mark->Find(type)) kind->SetActive(true);
+    cardHighlights.Add(mark);
+  }
+  coroutineAddCardHighlight = {};
+}
+
+Routine TutorialSystem::ClearCardHighlight(std::string) {
+  ClearCardHighlights();
+  co_return;
+}
+
+void TutorialSystem::ClearCardHighlights() {
+  coroutineAddCardHighlight.Stop();
+  coroutineAddCardHighlight = {};
+  for (const Handle<Node>& mark : cardHighlights) {
+    if (mark) Destroy(mark);
+  }
+  cardHighlights.Clear();
 }
 
 Routine TutorialSystem::BlockMessage(std::string type) {
@@ -537,6 +616,12 @@ Routine TutorialSystem::LinkTutorialGroup(std::string group) {
     self->StartRoutine(self->StartTutorialStep(groupID));
   });
   co_await Until([] { return false; });
+}
+
+// The myth hero's enchant lists its runes again, which names its rows anew for the lesson's next steps.
+Routine TutorialSystem::UpdateMythEnchantRuneInven(std::string) {
+  if (const Handle<MythEnchantMenu> enchant = Scenes::Find<MythEnchantMenu>()) enchant->UpdateRuneInven();
+  co_return;
 }
 
 Routine TutorialSystem::ClearNewRuneNotiData(std::string) {

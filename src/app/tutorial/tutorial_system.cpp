@@ -244,6 +244,7 @@ void TutorialSystem::StopTutorial() {
   clonedObjects.Clear();
   if (clonedCardMenuHead) Destroy(clonedCardMenuHead);
   clonedCardMenuHead = {};
+  ClearCardHighlights();
   for (const Handle<Node>& guide : guideRoot->Children()) guide->SetActive(false);
   next->SetActive(false);
   RestoreHub();

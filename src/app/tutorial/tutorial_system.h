@@ -35,6 +35,8 @@ class TutorialSystem : public Component, public IEventListener {
   List<Handle<Panel>> ownPanels;                     // steps may reorder them, and a stop puts them back
   List<Handle<Node>> mainMenuButtons;                // [optional] steps may hide them, and a stop shows them
   List<Handle<Node>> hideBeforeInitNicknameObjects;  // [optional] hidden by a step until a name is chosen
+  // What a step lays on battle cards to point at a kind of them: a child named after the kind shows with it.
+  std::string cardHighlightPrefab = "Tutorial/CardHighlight";
 
   bool showEvolveCardTutorial = false;  // each of these two starts once in a run
   bool showEnchantSkillTutorial = false;
@@ -137,6 +139,7 @@ class TutorialSystem : public Component, public IEventListener {
   Routine DeleteLocalPrefs(std::string key);
   Routine LinkTutorialGroup(std::string group);
   Routine ClearNewRuneNotiData(std::string);
+  Routine UpdateMythEnchantRuneInven(std::string);
   Routine WaitMailFetch(std::string);
   Routine ShowSkipButton(std::string);
   Routine StartIntroBattle(std::string);
@@ -166,6 +169,10 @@ class TutorialSystem : public Component, public IEventListener {
   Routine SetLastSelectedOutpostID(std::string digit);
   Routine HighlightCard(std::string patterns);
   Routine HighlightClone(std::string paths);
+  Routine AddCardHighlight(std::string param);
+  Routine ClearCardHighlight(std::string);
+  Routine ShowCardHighlights(float delay, List<Handle<class CardViewer>> cards, std::string type);
+  void ClearCardHighlights();
 
   Routine PlayStep(Ref<TutorialStep> step);
   Routine ShowText(Ref<TutorialStep> step, bool needTouch);
@@ -193,6 +200,8 @@ class TutorialSystem : public Component, public IEventListener {
   List<Handle<class CardOnTable>> blockedCards;
   List<Handle<class CardOnTable>> highlightCards;  // whose highlight mark a step switched on
   List<Handle<Node>> clonedObjects;                // pictures of objects above the overlay
+  List<Handle<Node>> cardHighlights;               // marks on battle cards
+  RoutineHandle coroutineAddCardHighlight;         // the marks still to come
   Handle<Node> clonedCardMenuHead;
   Handle<Button> targetBtn;      // whose clicks a step watches
   int targetBtnKey = 0;          // the handler the step added

@@ -1,5 +1,6 @@
 #include "battle/model/card_info.h"
 #include "data/master/master_table.h"
+#include "server/calls/card_answers.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
 
@@ -7,9 +8,15 @@ CLOUD_FUNCTION(CardSkillEnchant) {
   const Ref<CardInfo> card = call.OwnedCard("UserCardID");
   const int index = call.params.Index("SkillIndex", CardInfo::SKILL_COUNT + 1) - 1;
   if (index < 0) Parameters::Refuse("SkillIndex", "a skill's number, from 1");
-  call.Require(card->IsSkillUpgradable(index), "SKILL_NOT_UPGRADABLE");
   int& level = *std::array{&card->SkillLevel1, &card->SkillLevel2, &card->SkillLevel3}[index];
+  // The level the player saw: a call sent again after its answer was lost finds it raised, and hears the card.
+  if (call.params.Has("SkillLevel") && call.params.Int("SkillLevel") != level) {
+    call.Require(call.params.Int("SkillLevel") < level, "CARD_CHANGED");
+    return call.reply.Set("UserCardInfo", CardValue(card));
+  }
+  call.Require(card->IsSkillUpgradable(index), "SKILL_NOT_UPGRADABLE");
   Charge(call, "Gold",
          MasterTable::Instance().GetSkillEnchantPrice(level + card->GetSkillReqGrade(index), card->tier()));
   ++level;
+  call.reply.Set("UserCardInfo", CardValue(card));
 }

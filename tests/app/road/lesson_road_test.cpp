@@ -1,3 +1,6 @@
+#include "app/hub/home/card_on_table.h"
+#include "app/hub/home/deck_editor.h"
+#include "app/hub/home/main_card_table.h"
 #include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
 #include "app/tutorial/tutorial_system.h"
@@ -6,11 +9,17 @@
 #include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
+#include "core/local_text.h"
+#include "data/master/master_card.h"
 #include "data/player/user_info.h"
 #include "dev/lessons_by_touch.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "platform/device/preferences.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/input.h"
+#include "server/store/database.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -151,4 +160,67 @@ TEST_F(LessonRoad, ANewcomerIsLedThroughTheIntroTheFirstSummonAndTheFirstOutpost
   EXPECT_FALSE(TutorialSystem::IsAnyShowing());
   PlayBattle(BestCombinationBot);
   EXPECT_TRUE(Battle()->master->battleStatus->IsOver) << PlayedBattle();
+}
+
+// The first growth: on a device that has raised no skill yet, a hero's first enchant in the card menu is followed by
+// the lesson that shows where its skills grow, which takes one touch; raising a skill counts toward its end.
+TEST_F(LessonRoad, AFirstEnchantLeadsToTheSkillsThatGrowWithIt) {
+  FirstStart();
+  const std::string player = Player()->objectId;
+  constexpr int kPuddle = 9;  // the water knight every newcomer starts with, on the page the line-up opens on
+  const Ref<CardInfo> knight = Player()->allCards.Find([](const auto& each) { return each->MasterCardID == kPuddle; });
+  ASSERT_TRUE(knight);
+  const std::string puddle = ClientUtil::GetLocalStr(knight->GetMasterCard()->Name);
+  Quit();
+  Preferences::Reload();
+  Preferences::DeleteKey("TutorialDone_EnchantCardSkill");
+  Preferences::Save();
+  {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    const Dict row{{"ItemType", "CardExp2"}, {"Amount", 25}};
+    store.Run("INSERT INTO belongings VALUES (?, 'Inventory', ?, ?)", player, "CardExp2", ToJson(Value(row)));
+    // Evolved twice, as a few chapters would have let it: its skills can grow.
+    const std::string id = ToText(knight->ID);
+    const List<Dict> cards =
+        store.Query("SELECT record FROM belongings WHERE player_id = ? AND list = 'allCards' AND key = ?", player, id);
+    ASSERT_EQ(cards.Count(), 1);
+    Dict evolved = ParseJson(cards[0]["record"].AsText()).AsMap();
+    evolved.Set("Grade", 2);
+    store.Run("UPDATE belongings SET record = ? WHERE player_id = ? AND list = 'allCards' AND key = ?",
+              ToJson(Value(evolved)), player, id);
+  }
+  Launch();
+  WaitForHub();
+
+  Tap("homeBtn");
+  driver->Wait(8);
+  Tap("editDeck");
+  driver->WaitUntil([] { return bool(Scenes::Find<DeckEditor>()); }, "the deck editor");
+  driver->Wait(2);
+  const Handle<CardOnTable> card = MainCardTable::Instance->GetAllCards().Find(
+      [&](const Handle<CardOnTable>& each) { return each->GetNode()->Name() == puddle; });
+  ASSERT_TRUE(card) << puddle;
+  TouchTableCard(*driver, card->GetNode());
+  driver->WaitUntil([] { return Scenes::Find<CardMenu>() && !Scenes::Find<CardMenu>()->cardPopList->IsOpening(); },
+                    "the card menu");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(Shows("EnchantCardSkill")) << "not before an enchant";
+  Tap("enchant");
+  driver->Wait(1);
+  for (int tap = 0; tap < 6; ++tap) Tap("expItem1/add");
+  Tap("enchantNow");
+  driver->WaitFor("resultOk");
+  Tap("resultOk");
+
+  driver->WaitUntil([] { return Shows("EnchantCardSkill"); }, "the skills' lesson");
+  WaitForLesson("skillMenu");
+  Shot("lesson-skills");
+  ExpectCovered("CardMenu/close");
+  ReadLessonText();
+  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
+
+  // The lesson is offered until two skills have been raised; the card menu counts them.
+  EXPECT_FALSE(Preferences::HasKey("TutorialDone_EnchantCardSkill"));
+  Tap("upgradeBtn");
+  driver->WaitUntil([] { return Preferences::GetInt("TutorialDone_EnchantCardSkill") == 1; }, "the raised skill");
 }

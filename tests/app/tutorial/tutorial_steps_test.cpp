@@ -1,4 +1,5 @@
 #include "app/tutorial/tutorial_blocker.h"
+#include "app/tutorial/tutorial_combination_hint.h"
 #include "app/tutorial/tutorial_system.h"
 #include "app/world_map/outpost_list.h"
 #include "battle/engine/game_master.h"
@@ -11,12 +12,15 @@
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/card_controller.h"
+#include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/card_viewer.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/scroll_view.h"
+#include "ui/framework/counters/count.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/boxes/talk_balloon.h"
 
@@ -238,6 +242,128 @@ TEST_F(TutorialBattleTest, TheDiscardAreaIsSwitchedAndAMonsterSpeaksUntilTapped)
   EXPECT_FALSE(Scenes::Find<TalkBalloon>());
   EXPECT_TRUE(area->dropable);
   EXPECT_FALSE(Runner().IsShowing());
+}
+
+// A step names the battle's monsters by their order, the second and third falling back on the last there is, and the
+// values and job icons of the field's cards by their slot; without the battle these names find nothing.
+TEST_F(TutorialBattleTest, BattleNamesFindTheMonstersAndTheFieldsCardsInTheirOrder) {
+  ASSERT_TRUE(PlayOut());
+  AddStep(1, "Look", "WaitTouch");
+  Runner().StartTutorial("Look", view);
+  engine->Step();
+  const auto found = [](const std::string& path) { return Runner().FindObject(path); };
+  const List<Handle<Node>> monsters = found("AllMonsters");
+  ASSERT_FALSE(monsters.Empty());
+  const int count = monsters.Count();
+  for (int i = 0; i < count; ++i) EXPECT_EQ(found(Format("Monster{0}", i)), List<Handle<Node>>{monsters[i]}) << i;
+  EXPECT_TRUE(found(Format("Monster{0}", count)).Empty()) << "beyond the monsters there are";
+  EXPECT_EQ(found("SecondMonster"), List<Handle<Node>>{monsters[std::min(1, count - 1)]});
+  EXPECT_EQ(found("ThirdMonster"), List<Handle<Node>>{monsters[std::min(2, count - 1)]});
+
+  const List<Handle<Node>> attacks = found("AttackValue");
+  ASSERT_EQ(attacks.Count(), view->fieldPlaces.Count());
+  for (int slot = 0; slot < attacks.Count(); ++slot) {
+    EXPECT_EQ(attacks[slot], view->fieldPlaces[slot]->realCard->attack->GetNode()) << slot;
+    EXPECT_EQ(found(Format("FieldCard{0}JobIcon", slot)),
+              List<Handle<Node>>{view->fieldPlaces[slot]->realCard->jobIcon->GetNode()});
+  }
+  EXPECT_EQ(found("RecoverValue|2"), found("RecoverValue")) << "these two take no index";
+  EXPECT_TRUE(found("AttackReadyCard_Attack").Empty()) << "an index is wanted";
+
+  Runner().StartTutorial("Look");
+  engine->Step();
+  EXPECT_TRUE(found("AllMonsters").Empty()) << "a lesson without the battle";
+  EXPECT_TRUE(found("AttackValue").Empty());
+  Runner().StopTutorial();
+}
+
+// A lesson marks the battle's cards of one kind after a delay, in the colour of the kind; a clear during the delay
+// leaves none, and the stop takes them all away.
+TEST_F(TutorialBattleTest, CardsOfAKindAreMarkedAfterTheDelayAndAClearOrTheStopTakesTheMarksAway) {
+  ASSERT_TRUE(PlayOut());
+  List<Handle<CardViewer>> shown;
+  for (const Handle<FieldCardPlace>& place : view->fieldPlaces) shown.Add(place->realCard);
+  for (const Handle<HandCardPlace>& place : view->handPlaces) shown.Add(place->realCard);
+  shown = shown.Where([](const Handle<CardViewer>& card) { return card && card->cib(); });
+  ASSERT_FALSE(shown.Empty());
+  const auto element = [&](const Handle<CardViewer>& card) {
+    return std::string(EnumName(card->cib()->GetAtb(master->battleStatus)));
+  };
+  const std::string kind = element(shown[0]);
+  const auto marked = [](const Handle<CardViewer>& card) { return bool(card->frontSide->Find("CardHighlight")); };
+  AddStep(1, "Mark", "AddCardHighlight", "0.5," + kind);
+  AddStep(1, "", "WaitTouch");
+  AddStep(2, "Cleared", "AddCardHighlight", "1," + kind);
+  AddStep(2, "", "ClearCardHighlight");
+  AddStep(2, "", "WaitTouch");
+
+  Runner().StartTutorial("Mark", view);
+  engine->StepFor(0.3f);
+  EXPECT_FALSE(shown.Any(marked)) << "not before its delay";
+  engine->StepFor(0.4f);
+  for (const Handle<CardViewer>& card : shown) {
+    EXPECT_EQ(marked(card), element(card) == kind) << card->cib()->ID << " " << element(card);
+  }
+  EXPECT_TRUE(shown[0]->frontSide->Find("CardHighlight")->Find(kind)->IsActive()) << "in the kind's colour";
+  Runner().StopTutorial();
+  engine->Step();
+  EXPECT_FALSE(shown.Any(marked)) << "the stop takes them away";
+
+  Runner().StartTutorial("Cleared", view);
+  engine->StepFor(1.5f);
+  EXPECT_FALSE(shown.Any(marked)) << "cleared before they came";
+  EXPECT_TRUE(Runner().IsShowing());
+  Runner().StopTutorial();
+}
+
+// The combination checklist ticks what the field holds at each new combination and lights a group up once all of its
+// items are ticked; other messages change nothing.
+TEST_F(TutorialBattleTest, TheCombinationChecklistTicksWhatTheFieldHoldsAndLightsACompleteGroup) {
+  ASSERT_TRUE(PlayOut());
+  List<std::string> jobs, elements;
+  for (const Handle<FieldCardPlace>& place : view->fieldPlaces) {
+    jobs.Add(std::string(EnumName(place->realCard->cib()->job)));
+    const std::string element(EnumName(place->realCard->cib()->GetAtb(master->battleStatus)));
+    if (!elements.Contains(element)) elements.Add(element);
+  }
+  const std::string missing = List<std::string>{"Knight", "Warrior", "Thief", "Shaman"}.Find(
+      [&](const std::string& job) { return !jobs.Contains(job); });
+  std::string atbItems, atbIds;
+  for (int i = 0; i < elements.Count(); ++i) {
+    atbItems += Format(R"(<Widget id="atb{0}" component="TutorialCombinationHintItem" type="{1}" check="#atbCheck{0}">
+        <Node id="atbCheck{0}" active="false"/></Widget>)",
+                       i, elements[i]);
+    atbIds += Format(" #atb{0}", i);
+  }
+  Scenes::LoadText(Format(R"(<Scene name="Hint"><UIRoot>
+      <Widget component="TutorialCombinationHint" jobName="#jobName" atbName="#atbName" jobItems="#job0 #job1"
+              atbItems="{0}" jobEffect="#jobEffect" atbEffect="#atbEffect">
+        <Label id="jobName" text="Jobs"/><Label id="atbName" text="Elements"/>
+        <Node id="jobEffect" active="false"/><Node id="atbEffect" active="false"/>
+        <Widget id="job0" component="TutorialCombinationHintItem" type="{1}" check="#jobCheck0" sprites="#jobIcon0">
+          <Sprite id="jobIcon0" sprite="icon_down"/><Node id="jobCheck0" active="false"/></Widget>
+        <Widget id="job1" component="TutorialCombinationHintItem" type="{2}" check="#jobCheck1">
+          <Node id="jobCheck1" active="false"/></Widget>
+        {3}
+      </Widget></UIRoot></Scene>)",
+                          Text::Trim(atbIds), jobs[0], missing, atbItems));
+  engine->Step();
+  const Handle<TutorialCombinationHint> hint = Scenes::Find<TutorialCombinationHint>();
+  ASSERT_TRUE(hint);
+
+  hint->ListenMessage(master->NewMessage(MessageType::GameStart), *view);
+  EXPECT_FALSE(hint->jobItems[0]->IsChecked()) << "only a new combination ticks";
+  hint->ListenMessage(master->NewMessage(MessageType::NewCombination), *view);
+  engine->StepFor(0.3f);
+  EXPECT_TRUE(hint->jobItems[0]->IsChecked());
+  EXPECT_FALSE(hint->jobItems[1]->IsChecked()) << missing << " is not on the field";
+  EXPECT_NEAR(hint->jobItems[0]->GetNode()->LocalScale().x, 0.67f, 0.01f);
+  EXPECT_EQ(hint->jobItems[0]->sprites[0]->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_FALSE(hint->jobEffect->IsActive()) << "one job is missing";
+  EXPECT_EQ(hint->jobName->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_TRUE(hint->atbItems.All([](const auto& item) { return item->IsChecked(); }));
+  EXPECT_TRUE(hint->atbEffect->IsActive()) << "every element is on the field";
+  EXPECT_EQ(hint->atbName->GetColor(), (Color{0, 1, 0, 1}));
 }
 
 }  // namespace

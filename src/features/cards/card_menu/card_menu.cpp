@@ -48,8 +48,12 @@ void CardMenu::OnCreate() {
   ShowIfBound(enchantMenu, false);
 }
 
+// The player's own card, or the copy of it that an upgrade's answer brought while the list took another.
 bool CardMenu::IsOwned(const Ref<CardInfo>& card) const {
-  return card && user && user->allCards.Any([&](const Ref<CardInfo>& own) { return own.Get() == card.Get(); });
+  return card && user && user->allCards.Any([&](const Ref<CardInfo>& own) {
+    return own.Get() == card.Get() ||
+           (!card->objectId.empty() && own->ID == card->ID && own->objectId == card->objectId);
+  });
 }
 
 Ref<BattleSetting> CardMenu::StoredDeck() const {

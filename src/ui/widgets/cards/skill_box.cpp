@@ -1,5 +1,7 @@
 #include "ui/widgets/cards/skill_box.h"
 
+#include <array>
+
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "core/services/object_pool.h"
@@ -245,7 +247,10 @@ void SkillBox::OnUpgrade() {
   const Ref<UserInfo> user = menu->MenuUser();
   if (!user->OnUsing("Gold", upgradePriceVal, {.listener = screen.Lock()})) return;
   screen->Send(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("CardSkillEnchant", {{"UserCardID", ci->ID}, {"SkillIndex", index_ + 1}},
+  // The level as the player sees it, by which the server knows a call sent again after its answer was lost.
+  const int seen = std::array{ci->SkillLevel1, ci->SkillLevel2, ci->SkillLevel3}.at(index_);
+  user->CallCloudFunction("CardSkillEnchant",
+                          {{"UserCardID", ci->ID}, {"SkillIndex", index_ + 1}, {"SkillLevel", seen}},
                           Bind([this, menu, screen = screen.Lock()](const CloudResult& result) {
                             screen->Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) return screen->Toast(result.ErrNo());
