@@ -38,8 +38,9 @@ bool IsOwnName(const std::string& name) {
                                         "FirstEquippableEquipment", "#FullScreen",
                                         // The card book gives its first row this name before it starts its lesson.
                                         "FirstExtractTargetCard"};
+  // The battle numbers the places of the hand as it makes them.
   return own.Contains(name) || (name.starts_with("Monster") && name.size() == 8) ||
-         (name.starts_with("FieldCard") && name.ends_with("JobIcon"));
+         (name.starts_with("FieldCard") && name.ends_with("JobIcon")) || name.starts_with("HandPlace");
 }
 
 // A node's name as the scene builder gives it: its name, else its first id, else its component, else its tag.
