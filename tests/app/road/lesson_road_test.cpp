@@ -10,6 +10,7 @@
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 #include "core/local_text.h"
+#include "core/services/game_settings.h"
 #include "data/master/master_card.h"
 #include "data/player/user_info.h"
 #include "dev/lessons_by_touch.h"
@@ -223,4 +224,34 @@ TEST_F(LessonRoad, AFirstEnchantLeadsToTheSkillsThatGrowWithIt) {
   EXPECT_FALSE(Preferences::HasKey("TutorialDone_EnchantCardSkill"));
   Tap("upgradeBtn");
   driver->WaitUntil([] { return Preferences::GetInt("TutorialDone_EnchantCardSkill") == 1; }, "the raised skill");
+}
+
+// On a device that has not sped a battle up, an early outpost battle lifts the speed switch above its cover and takes
+// only a touch on it; the faster speed is the battle's, and the lesson is not offered again.
+TEST_F(LessonRoad, TheSpeedSwitchIsTaughtInAnEarlyBattleAndTakesItsTouchAlone) {
+  FirstStart();
+  Quit();
+  Preferences::Reload();
+  Preferences::DeleteKey("BattleSpeed");
+  Preferences::Save();
+  Launch();
+  WaitForHub();
+  const float speed = GameSettings::GameSpeed;
+
+  OpenChapter(1);
+  Tap("OutpostDungeonToken0/btn");
+  Tap("helper#1");
+  Tap("start");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+  WaitForTheCover();
+  driver->WaitUntil([] { return Shows("BattleSpeed"); }, "the speed lesson");
+  WaitForLesson("speed");
+  Shot("lesson-speed");
+  ExpectCovered("used");
+  Tap("speed");
+  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
+  EXPECT_GT(GameSettings::GameSpeed, speed);
+  EXPECT_EQ(Preferences::GetInt("BattleSpeed"), 1);
+  PlayBattle(BestCombinationBot);
+  EXPECT_TRUE(Battle()->master->battleStatus->IsOver) << PlayedBattle();
 }
