@@ -12,9 +12,11 @@
 #include "core/local_text.h"
 #include "core/services/game_settings.h"
 #include "data/master/master_card.h"
+#include "data/player/battle_setting.h"
 #include "data/player/user_info.h"
 #include "dev/lessons_by_touch.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
@@ -254,4 +256,47 @@ TEST_F(LessonRoad, TheSpeedSwitchIsTaughtInAnEarlyBattleAndTakesItsTouchAlone) {
   EXPECT_EQ(Preferences::GetInt("BattleSpeed"), 1);
   PlayBattle(BestCombinationBot);
   EXPECT_TRUE(Battle()->master->battleStatus->IsOver) << PlayedBattle();
+}
+
+// On a device that has mounted no rune, a first rune in the bag brings the rune screen's lesson: its text, then the
+// board's other buttons held while a finger shows the drag, which ends the lesson once the rune sits in a socket.
+TEST_F(LessonRoad, AFirstRuneIsDraggedIntoASocketWhileTheRuneScreensOtherButtonsAreHeld) {
+  FirstStart();
+  const std::string player = Player()->objectId;
+  Quit();
+  Preferences::Reload();
+  Preferences::DeleteKey("TutorialDone_EquipRune");
+  Preferences::Save();
+  {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    Dict profile =
+        ParseJson(store.Query("SELECT profile FROM players WHERE id = ?", player)[0]["profile"].AsText()).AsMap();
+    profile.Set("Level", 5);  // where runes open
+    store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), player);
+    const Dict rune{{"objectId", "embers"}, {"MasterID", 0}, {"Count", 1}};
+    store.Run("INSERT INTO belongings VALUES (?, 'allRunes', ?, ?)", player, "embers", ToJson(Value(rune)));
+  }
+  Launch();
+  WaitForHub();
+  Tap("homeBtn");
+  driver->Wait(10);
+  Tap("runes");
+  driver->WaitUntil([] { return Shows("EquipRune"); }, "the rune lesson");
+  ReadLessonText();
+  driver->WaitUntil([] { return TutorialSystem::Instance->guideRoot->Find("Finger")->IsActive(); }, "the finger");
+  driver->Wait(1);
+  Shot("lesson-rune");
+  try {
+    driver->Tap("RuneMenu/back");
+  } catch (const DriveError&) {  // what is held takes no touch at all
+  }
+  driver->Wait(1);
+  EXPECT_TRUE(Scenes::Find<RuneMenu>()) << "the way back is held";
+  EXPECT_TRUE(Shows("EquipRune"));
+  driver->Drag("InvenRune0", "slot0");
+  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
+  EXPECT_EQ(Scenes::Find<RuneMenu>()->editRuneSetting[0], "embers");
+  EXPECT_EQ(Preferences::GetInt("TutorialDone_EquipRune"), 1);
+  Tap("RuneMenu/back");
+  driver->WaitUntil([] { return Player()->BattleSetting[0]->RuneSetting[0] == "embers"; }, "the board to be kept");
 }
