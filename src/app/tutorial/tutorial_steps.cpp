@@ -59,12 +59,6 @@ int SlotOf(const CardInfo& card) {
   return atb * JOB_COUNT + job;
 }
 
-int PageOf(const CardInfo& card) {
-  const JobCategory category = card.jobCatagory();
-  if (category == JobCategory::Wild) return 2;
-  return 2 - static_cast<int>(category);
-}
-
 // The first card past the starting ones that is not a myth.
 Ref<CardInfo> FirstNewCard(const UserInfo& user) {
   return user.allCards.Find([](const Ref<CardInfo>& card) { return card->ID >= 27 && card->tier() < MYTH_TIER; });
@@ -259,7 +253,9 @@ Routine TutorialSystem::DragCardList(std::string direction) {
 Routine TutorialSystem::SetCardPageIndex(std::string page) {
   std::optional<int> index;
   if (page == "#FirstNewCardPage") {
-    if (const Ref<CardInfo> fresh = user ? FirstNewCard(*user) : nullptr) index = PageOf(*fresh);
+    // The line-up's pages are this table's own: the page is the one that shows the card's place.
+    const Ref<CardInfo> fresh = user ? FirstNewCard(*user) : nullptr;
+    if (fresh && MainCardTable::Instance) index = MainCardTable::Instance->PageOfSlot(SlotOf(*fresh));
   } else {
     index = Text::TryParseInt(Text::Trim(page));
   }

@@ -1,6 +1,7 @@
 #include "app/hub/home/card_on_table.h"
 #include "app/hub/home/deck_editor.h"
 #include "app/hub/home/main_card_table.h"
+#include "app/hub/home/table_props.h"
 #include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
 #include "app/tutorial/tutorial_system.h"
@@ -299,4 +300,44 @@ TEST_F(LessonRoad, AFirstRuneIsDraggedIntoASocketWhileTheRuneScreensOtherButtons
   EXPECT_EQ(Preferences::GetInt("TutorialDone_EquipRune"), 1);
   Tap("RuneMenu/back");
   driver->WaitUntil([] { return Player()->BattleSetting[0]->RuneSetting[0] == "embers"; }, "the board to be kept");
+}
+
+// A player with more heroes than places, on a device that has not been shown it, is led from the hub to the deck
+// editor and the place that the new hero can take; only that card of the line-up takes a touch.
+TEST_F(LessonRoad, ANewHeroBeyondThePlacesIsLedToItsPlaceOnTheTable) {
+  FirstStart();
+  const std::string player = Player()->objectId;
+  Quit();
+  Preferences::Reload();
+  Preferences::DeleteKey("TutorialDone_UseCard");
+  Preferences::Save();
+  {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    // A second water knight, as a chapter's reward would have brought it.
+    const Dict keel{{"objectId", "seededKeel"}, {"ID", 5000}, {"MasterCardID", 36}, {"Level", 1}};
+    store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, "5000", ToJson(Value(keel)));
+  }
+  Launch();
+  WaitForHub();
+  driver->WaitUntil([] { return Shows("UseCard"); }, "the lesson of the new hero's place");
+  WaitForLesson("homeBtn");
+  ExpectCovered("mapBtn");
+  Tap("homeBtn");
+  WaitForLesson("editDeck");
+  Shot("lesson-edit-deck");
+  Tap("editDeck");
+  driver->WaitUntil([] { return MainCardTable::Instance->forceCardClick; }, "the place to be pointed at");
+  driver->Wait(2);
+  Shot("lesson-place");
+  const List<Handle<CardOnTable>> touchable =
+      MainCardTable::Instance->GetAllCards().Where([](const Handle<CardOnTable>& card) { return card->interactable; });
+  ASSERT_EQ(touchable.Count(), 1) << "one card of the line-up takes a touch";
+  EXPECT_EQ(touchable[0]->cardIndex, 9) << "the water knights' place";
+  EXPECT_EQ(MainCardTable::Instance->dragCard->selected, MainCardTable::Instance->PageOfSlot(9)) << "on its page";
+  const Vec3 seen = MainCardTable::Instance->cam->WorldToViewport(touchable[0]->GetNode()->WorldPosition());
+  EXPECT_TRUE(seen.x > 0 && seen.x < 1) << "the card is in view: " << seen.x;
+  TouchTableCard(*driver, touchable[0]->GetNode());
+  driver->WaitUntil([] { return Scenes::Find<CardMenu>() && !TutorialSystem::IsAnyShowing(); }, "the card menu");
+  EXPECT_EQ(Scenes::Find<CardMenu>()->cardIndex, 9);
+  EXPECT_EQ(Preferences::GetInt("TutorialDone_UseCard"), 1);
 }

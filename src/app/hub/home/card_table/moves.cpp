@@ -100,6 +100,17 @@ bool MainCardTable::IsCardMoving() const {
   return createdCards.Any([](const Handle<CardOnTable>& card) { return Tween::IsAnyRunning(card); });
 }
 
+int MainCardTable::PageOfSlot(int slot) const {
+  const Handle<Node> marker = slot == CardOnTable::kMythSlot ? mythCardLineUpPos : cardLineUpPos->Child(slot);
+  if (!marker || dragCard->indexes.Empty()) return dragCard->selected;
+  const float x = marker->LocalPosition().x;
+  int page = 0;
+  for (int each = 1; each < dragCard->indexes.Count(); ++each) {
+    if (std::abs(dragCard->indexes[each] + x) < std::abs(dragCard->indexes[page] + x)) page = each;
+  }
+  return page;
+}
+
 Vec3 MainCardTable::PlaceUnder(const Handle<Node>& target, int index, int slot) const {
   if (target != cardLineUpRoot) return {0, 0, -index * CARD_GAP};
   const Handle<Node> marker = slot == CardOnTable::kMythSlot ? mythCardLineUpPos : cardLineUpPos->Child(slot);
