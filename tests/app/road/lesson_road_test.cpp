@@ -341,3 +341,51 @@ TEST_F(LessonRoad, ANewHeroBeyondThePlacesIsLedToItsPlaceOnTheTable) {
   EXPECT_EQ(Scenes::Find<CardMenu>()->cardIndex, 9);
   EXPECT_EQ(Preferences::GetInt("TutorialDone_UseCard"), 1);
 }
+
+// A first legend put into the deck, on a device that has not been shown it, brings the lesson that makes it the hero
+// shown to others; only that button takes a touch.
+TEST_F(LessonRoad, AFirstLegendInTheDeckIsMadeTheHeroShownToOthers) {
+  constexpr int kTakeru = 37;  // a water warrior of the legends' tier
+  constexpr int kTakeruID = 5001;
+  constexpr int kWaterWarriors = 10;
+  FirstStart();
+  const std::string player = Player()->objectId;
+  Quit();
+  Preferences::Reload();
+  Preferences::DeleteKey("TutorialDone_SetLegendCardRep");
+  Preferences::Save();
+  {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    const Dict takeru{{"objectId", "seededTakeru"}, {"ID", kTakeruID}, {"MasterCardID", kTakeru}, {"Level", 1}};
+    store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(kTakeruID), ToJson(Value(takeru)));
+  }
+  Launch();
+  WaitForHub();
+  Tap("homeBtn");
+  driver->Wait(8);
+  Tap("editDeck");
+  driver->WaitUntil([] { return bool(Scenes::Find<DeckEditor>()); }, "the deck editor");
+  driver->Wait(2);
+  const Handle<CardOnTable> place = MainCardTable::Instance->GetAllCards().Find(
+      [&](const Handle<CardOnTable>& card) { return card->cardIndex == kWaterWarriors; });
+  ASSERT_TRUE(place);
+  TouchTableCard(*driver, place->GetNode());
+  const auto menu = [] { return Scenes::Find<CardMenu>(); };
+  driver->WaitUntil([&] { return menu() && !menu()->cardPopList->IsOpening(); }, "the card menu");
+  driver->Wait(0.5f);
+  for (const auto& row : menu()->cardPopList->GetAllItems<UIListItemCardMenuItem>()) {
+    if (row->GetData()->ID == kTakeruID) Tap(row->GetNode()->Name());
+  }
+  driver->WaitUntil([&] { return menu()->SelectedCard() && menu()->SelectedCard()->ID == kTakeruID; }, "the legend");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(Shows("SetLegendCardRep")) << "not before it is in the deck";
+  Tap("startingMember");
+  driver->WaitUntil([] { return Shows("SetLegendCardRep"); }, "the legend's lesson");
+  WaitForLesson("repCard");
+  Shot("lesson-legend");
+  ExpectCovered("CardMenu/close");
+  Tap("repCard");
+  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
+  driver->WaitUntil([] { return Player()->RepresentCardID == kTakeruID; }, "the hero shown to others");
+  EXPECT_EQ(Preferences::GetInt("TutorialDone_SetLegendCardRep"), 1);
+}
