@@ -389,3 +389,46 @@ TEST_F(LessonRoad, AFirstLegendInTheDeckIsMadeTheHeroShownToOthers) {
   driver->WaitUntil([] { return Player()->RepresentCardID == kTakeruID; }, "the hero shown to others");
   EXPECT_EQ(Preferences::GetInt("TutorialDone_SetLegendCardRep"), 1);
 }
+
+// The first batch extraction, for a player whose heroes have spare copies and who has not been shown it: the first
+// row is lifted and takes the touch that picks it, then the lesson pays its mark's reward once.
+TEST_F(LessonRoad, TheFirstBatchExtractionPicksItsFirstRowAndPaysItsMarkOnce) {
+  FirstStart();
+  const std::string player = Player()->objectId;
+  Quit();
+  SeedPlayer([](Dict& profile) {
+    List<Value> marks = profile["EasterEggRewardHistory"].AsList();
+    marks = marks.Where([](const Value& mark) { return mark.ToString() != "Tutorial_BatchExtraction"; });
+    profile.Set("EasterEggRewardHistory", marks);
+  });
+  {
+    // Spare copies of every hero, as a few summons would have left them.
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    for (const Dict& row :
+         store.Query("SELECT key, record FROM belongings WHERE player_id = ? AND list = 'allCards'", player)) {
+      Dict card = ParseJson(row["record"].AsText()).AsMap();
+      card.Set("Plus", 2);
+      store.Run("UPDATE belongings SET record = ? WHERE player_id = ? AND list = 'allCards' AND key = ?",
+                ToJson(Value(card)), player, row["key"].AsText());
+    }
+  }
+  Launch();
+  WaitForHub();
+  const int gold = Player()->Gold;
+  Tap("homeBtn");
+  driver->Wait(8);
+  Tap("editDeck");
+  driver->WaitUntil([] { return bool(Scenes::Find<DeckEditor>()); }, "the deck editor");
+  driver->Wait(2);
+  Tap("DeckEditor/essence");
+  driver->WaitUntil([] { return Shows("BatchExtraction"); }, "the extraction's lesson");
+  WaitForLesson("FirstExtractTargetCard");
+  Shot("lesson-extraction");
+  ExpectCovered("CardBook/back");
+  Tap("FirstExtractTargetCard");
+  ReadLessonText();  // pick as many as you like
+  Tap("RewardPopup/button");
+  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
+  EXPECT_TRUE(Player()->EasterEggRewardHistory.Contains("Tutorial_BatchExtraction"));
+  EXPECT_EQ(Player()->Gold, gold + 2000) << "the mark's reward";
+}
