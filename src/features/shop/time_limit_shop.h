@@ -80,7 +80,7 @@ class TimeLimitShopBox : public ShopBox {
   Handle<UIList> itemList;
   Handle<UIList> overColumnItemList;  // [optional] the two-line list
   Ref<MasterTimeLimitShopItem> shopItem;
-  Handle<ScenePopupController> listener;
+  Handle<ScenePopupController> listener;  // [optional] set by Init
   std::string lastImg;
 
   void Init(const Ref<UserInfo>& player, int shopItemID, const Handle<ScenePopupController>& screen);
