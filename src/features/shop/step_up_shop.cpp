@@ -90,9 +90,19 @@ void ShopPage_StepUp::Init(const Ref<UserInfo>& player, const Handle<ScenePopupC
   // The set's name is its second step's: the first is the free step that opens it.
   title->SetText(steps[std::min(1, steps.Count() - 1)]->GetName());
   ShowCharacter(*steps[0]);
+  PlaceList(*steps[0]);
   if (mainBackground && !steps[0]->Img.empty()) ClientUtil::LoadTexture(steps[0]->Img, mainBackground);
   timer->SetActive(eventInfo != nullptr);
   UpdateUserInfo(player);
+}
+
+// A set whose heading is taller or shorter than the layout's says where its list begins, below the page's top.
+void ShopPage_StepUp::PlaceList(const MasterTimeLimitShopItem& first) {
+  const Value* top = first.ExtraInfos.Find("ItemGridPosY");
+  if (!scrollView || !top) return;
+  scrollView->anchors.top = {.used = true, .relative = 1, .absolute = -top->To<float>()};
+  scrollView->ResetToAnchors();
+  scrollView->UpdateLayout();
 }
 
 void ShopPage_StepUp::ShowCharacter(const MasterTimeLimitShopItem& first) {

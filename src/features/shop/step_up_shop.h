@@ -63,6 +63,7 @@ class ShopPage_StepUp : public ShopPageBase {
   void OnEnable() override;
 
  private:
+  void PlaceList(const MasterTimeLimitShopItem& first);
   void ShowCharacter(const MasterTimeLimitShopItem& first);
   void RestartTimer();
   Routine UpdateByTime();

@@ -191,4 +191,19 @@ TEST_F(LimitedOffersTest, AGroupTwoToALineShowsAChainsPackagesAsBoxesThatWaitThe
   EXPECT_EQ(page->groupItem->shopBoxes[1]->GetState(), State::Buyable);
 }
 
+// A set's first step may say where the list of steps begins below the page's top; without it the layout's place holds.
+TEST_F(LimitedOffersTest, ASetsFirstStepPlacesItsList) {
+  OpenSet(Util::GetServerTime().AddDays(2));
+  MasterTable::Instance().TimeLimitShopGroup.Clear();
+  const auto listTop = [&](const Handle<ShopMenu>& shop) {
+    const Handle<ShopPage_StepUp> page = shop->GetInChildren<ShopPage_StepUp>(Search::WithInactive);
+    page->scrollView->UpdateLayout();
+    return Widget::On(*page->GetNode())->LocalRect().Top() - page->scrollView->BoundsIn(page).Top();
+  };
+  const float layout = listTop(Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); }));
+  EXPECT_GT(layout, 0);
+  MasterTable::Instance().TimeLimitShop[1]->ExtraInfos.Set("ItemGridPosY", 210);  // the chain's first step
+  EXPECT_FLOAT_EQ(listTop(Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); })), 210);
+}
+
 }  // namespace
