@@ -1,5 +1,7 @@
 #include "features/shop/membership.h"
 
+#include "core/server_clock.h"
+#include "core/time_text.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
@@ -216,5 +218,45 @@ void SuggestMemberShipPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg,
   } else if (msg == EPopupMsg::PriceLocalizationLoaded) {
     UpdateOfferPrices(OfferOf(*this));
     SetOriPrices(OfferOf(*this));
+  }
+}
+
+// ---- the tooltip of the running memberships ----
+
+std::string MembershipTooltip::Build(const UserBase& user, DateTime now) {
+  struct Entry {
+    DateTime end;
+    const char* title;
+    const char* desc;
+  };
+  const Entry entries[] = {{user.DiamondMemberDate, "DailyDiaMemberShip", "TOOLTIP_DIA_MEMEBERSHIP"},
+                           {user.GoldMemberDate, "DailyGoldMemberShip", "TOOLTIP_GOLD_MEMEBERSHIP"},
+                           {user.ChainLoginBoostDate, "ChainLoginBoost", "TOOLTIP_LOGIN_MEMEBERSHIP"}};
+  std::string text;
+  for (const Entry& entry : entries) {
+    if (entry.end < now) continue;
+    if (!text.empty()) text += "\n\n";
+    text += ClientUtil::GetLocalStr(entry.title) + " [999999](" +
+            ClientUtil::GetRemainTimeStr(entry.end - now, false, false) + ")[-]\n" +
+            ClientUtil::GetLocalStr(entry.desc);
+  }
+  return text;
+}
+
+void MembershipTooltip::OnEnable() {
+  if (!tooltip) tooltip = Get<TooltipBtn>();
+  if (!tooltip) return;
+  StopRoutine("Watch");
+  StartRoutine(Watch(), "Watch");
+}
+
+Routine MembershipTooltip::Watch() {
+  while (true) {
+    const Ref<UserInfo> user = AppServices::CurrentUser();
+    const std::string text = user ? Build(*user, Util::GetServerTime()) : "";
+    tooltip->TOOLTIP_STRING = text;
+    if (tooltip->IsShowing()) tooltip->desc = ClientUtil::GetLocalStr(text);
+    co_await Seconds(1);
+    while (!tooltip->IsShowing()) co_await NextFrame();
   }
 }

@@ -28,6 +28,22 @@ class MembershipBonusViewer : public Component {
   void Init(const UserBase& user);
 };
 
+// A tooltip of the memberships that run for the player now, each with its time left, written again each second while
+// it shows. One that has ended is left out; with none running it is empty.
+class MembershipTooltip : public Component {
+ public:
+  Handle<TooltipBtn> tooltip;  // [optional] the one on its node unless set
+
+  // The text for a player at a time.
+  static std::string Build(const UserBase& user, DateTime now);
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  Routine Watch();
+};
+
 // The shop's page of memberships. A page of the shop's tree; purchases go up to the store through the shop.
 class ShopPage_Membership : public ShopPageBase {
  public:

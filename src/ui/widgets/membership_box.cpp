@@ -3,13 +3,16 @@
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/master/general_reward.h"
+#include "data/master/master_attendance.h"
 #include "data/master/master_iap_item.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/player/event_records.h"
 #include "data/player/user_info.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/lists/stock_rows.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -23,6 +26,7 @@ Ref<MasterMembershipItem> MembershipBox::ProductOf(Type kind) {
 
 void MembershipBox::Apply(const Ref<UserInfo>& player) {
   user = player;
+  targetTime = user->GetMembershipDate(type);
   mmi = ProductOf(type);
   const bool described = title || price || dailyRewardUIList || buyRewardUIList || buyReward || dailyReward;
   if (described && !mmi) return GetNode()->SetActive(false);
@@ -33,6 +37,7 @@ void MembershipBox::Apply(const Ref<UserInfo>& player) {
     const bool taken = user->LoginGiftTakenTime.Date() == now.Date();
     if (Rewarded) Rewarded->SetActive(taken && user->LoginGiftTakenTime < end);
     if (Rewardable) Rewardable->SetActive(!taken && now < end);
+    ShowTodayReward(taken && user->LoginGiftTakenTime >= end);
     OnLocalize();
     if (buyRewardUIList) buyRewardUIList->Apply(mmi->BuyRewards);
     if (dailyRewardUIList) dailyRewardUIList->Apply(mmi->DailyRewards);
@@ -45,6 +50,26 @@ void MembershipBox::Apply(const Ref<UserInfo>& player) {
   }
   StopRoutine("Tick");
   if (IsActiveInScene()) StartRoutine(Tick(), "Tick");
+}
+
+// A gift taken today after the membership ended: the day's calendar reward for the daily play membership, the first
+// daily reward for the others.
+void MembershipBox::ShowTodayReward(bool takenAfterEnd) {
+  if (!todayReward) return;
+  const bool shown = takenAfterEnd && !mmi->DailyRewards.Empty();
+  todayReward->SetActive(shown);
+  if (!shown) return;
+  Ref<GeneralReward> reward = mmi->DailyRewards.First();
+  if (type == Type::LoginMembership) {
+    const Ref<DailyAttendanceInfo>& calendar = user->DailyAttendanceInfo;
+    const Ref<MasterAttendance> today =
+        calendar ? calendar->GetMasterAttendances().Find(
+                       [&](const Ref<MasterAttendance>& day) { return day && day->Day == calendar->RewardedDays; })
+                 : nullptr;
+    reward = today ? today->Reward : nullptr;
+  }
+  todayReward->SetActive(reward != nullptr);
+  if (reward) todayReward->Apply(reward);
 }
 
 void MembershipBox::OnLocalize() {
@@ -72,9 +97,12 @@ void MembershipBox::OnEnable() {
 void MembershipBox::Refresh() {
   const bool running = IsRunning();
   timeLabel->SetActive(running);
-  if (running)
-    timeLabel->SetText(
-        ClientUtil::GetRemainTimeStr(user->GetMembershipDate(type) - Util::GetServerTime(), false, true));
+  if (running) {
+    const TimeSpan left = user->GetMembershipDate(type) - Util::GetServerTime();
+    timeLabel->SetText(shortTime ? ClientUtil::GetRemainTimeStr(left, false, true)
+                                 : ClientUtil::GetLocalStr("LABEL_JOIN_GUILD") + " " +
+                                       ClientUtil::GetRemainTimeStr(left, false, false));
+  }
   if (activeRoot) activeRoot->SetActive(running);
   if (inactiveRoot) inactiveRoot->SetActive(!running);
 }

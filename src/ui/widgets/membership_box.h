@@ -10,6 +10,7 @@ class Sprite;
 class ScenePopupController;
 class TooltipBtn;
 class UIList;
+class UIListItemReward;
 struct MasterMembershipItem;
 struct UserInfo;
 
@@ -22,6 +23,7 @@ class MembershipBox : public Component {
 
   Type type = Type::DiaMembership;
   Handle<Label> timeLabel;
+  bool shortTime = false;                 // a compact layout's time left: short, and without its heading
   Handle<Node> activeRoot;                // [optional] shown while the membership runs
   Handle<Node> inactiveRoot;              // [optional] shown while it does not
   Handle<Label> title;                    // [optional] the product's name and days
@@ -34,9 +36,11 @@ class MembershipBox : public Component {
   Handle<ItemBox> dailyReward;            // [optional]
   Handle<Node> Rewarded;                  // [optional] today's gift came with the membership
   Handle<Node> Rewardable;                // [optional] it runs and today's gift is still to take
+  Handle<UIListItemReward> todayReward;   // [optional] today's gift, taken after the membership ended
   Handle<TooltipBtn> tooltip;             // [optional]
   Handle<ScenePopupController> listener;  // [optional] asked for the price and told of the purchase
   std::string marketId;
+  DateTime targetTime;  // when the membership ends
   Ref<MasterMembershipItem> mmi;
 
   void Init(const Handle<ScenePopupController>& screen) { listener = screen; }
@@ -52,6 +56,7 @@ class MembershipBox : public Component {
  private:
   void OnEnable() override;
   void Refresh();
+  void ShowTodayReward(bool takenAfterEnd);
   Routine Tick();
   Ref<UserInfo> user;
 };

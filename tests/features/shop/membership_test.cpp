@@ -1,9 +1,12 @@
 #include "features/shop/membership.h"
 #include "core/server_clock.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_iap_item.h"
 #include "data/player/user_info.h"
 #include "features/shop/one_time_shop_item.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/lists/stock_rows.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/membership_box.h"
@@ -122,6 +125,48 @@ TEST_F(MembershipPackTest, ABoughtPackageShrinksAwayOrTurnsOverToTheNextOfItsCha
   EXPECT_FALSE(triple->IsActive());
   EXPECT_TRUE(offer->maxMemberPack->IsActive());
   EXPECT_NEAR(offer->maxMemberPack->GetNode()->LocalEuler().x, 0, 0.01);
+}
+
+// The tooltip of the running memberships names each that runs with its time left, the diamonds first; one that has
+// ended is left out, and with none it is empty.
+TEST(MembershipTooltipText, NamesTheRunningOnesWithTheirTimeLeft) {
+  const DateTime now(2030, 5, 6, 12, 0, 0);
+  UserBase user;
+  EXPECT_EQ(MembershipTooltip::Build(user, now), "");
+  user.ChainLoginBoostDate = now.AddDays(2);
+  user.DiamondMemberDate = now.AddHours(5);
+  user.GoldMemberDate = now.AddSeconds(-1);
+  const std::string text = MembershipTooltip::Build(user, now);
+  const size_t dia = text.find(ClientUtil::GetLocalStr("DailyDiaMemberShip"));
+  const size_t login = text.find(ClientUtil::GetLocalStr("ChainLoginBoost"));
+  ASSERT_NE(dia, std::string::npos) << text;
+  ASSERT_NE(login, std::string::npos) << text;
+  EXPECT_LT(dia, login);
+  EXPECT_EQ(text.find(ClientUtil::GetLocalStr("DailyGoldMemberShip")), std::string::npos) << "ended";
+  EXPECT_NE(text.find("[999999](" + ClientUtil::GetRemainTimeStr(TimeSpan::FromHours(5), false, false) + ")[-]"),
+            std::string::npos);
+  EXPECT_NE(text.find("\n\n"), std::string::npos) << "a blank line between two";
+}
+
+// A box tells how long its membership runs; a gift taken today while it ran shows as such, and one taken today after
+// its end shows what it was instead.
+TEST_F(ScreenTest, AMembershipBoxTellsItsTimeAndTodaysGift) {
+  const DateTime now = Util::GetServerTime();
+  user->DiamondMemberDate = now.AddDays(3);
+  user->LoginGiftTakenTime = now;
+  auto offer = Open<SuggestMemberShipPopup>("DoubleMemberSuggest", [&](auto screen) { screen->Init(user); });
+  const Handle<MembershipBox> dia =
+      offer->items.Find([](const auto& box) { return box->type == MembershipType::DiaMembership; });
+  ASSERT_TRUE(dia && dia->todayReward);
+  EXPECT_EQ(dia->timeLabel->GetText().rfind(ClientUtil::GetLocalStr("LABEL_JOIN_GUILD") + " ", 0), 0u);
+  EXPECT_FALSE(dia->todayReward->IsActive()) << "taken while it ran";
+
+  user->DiamondMemberDate = now.AddSeconds(-60);
+  offer->UpdateUserInfo(user);
+  ASSERT_TRUE(dia->todayReward->IsActive()) << "taken after its end";
+  EXPECT_EQ(dia->todayReward->data->RewardType, dia->mmi->DailyRewards.First()->RewardType);
+  EXPECT_FALSE(dia->timeLabel->IsActive());
+  Shot("membership-today");
 }
 
 }  // namespace
