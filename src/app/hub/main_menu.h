@@ -142,6 +142,8 @@ class MainMenu : public ScenePopupController {
   Handle<Grid> leftTopBtnGrid;
   Handle<Node> firstPurchaseRewardBtn;
   Handle<Node> firstPurchaseRewardNoti;
+  Handle<Node> newUserPresentBtn;   // [optional] while the player's welcome gifts last
+  Handle<Node> newUserPresentNoti;  // [optional] today's is still to take
   Handle<Node> levelupPackHeader;
   Handle<Node> levelUpPackNoti;
   Handle<Node> tripleMemberBtn;
@@ -252,6 +254,7 @@ class MainMenu : public ScenePopupController {
   void OpenSeasonPass();
   void OpenLevelUpPack();
   void OpenFirstPurchaseRewardPopup();
+  void OpenNewUserPresent();
   void OpenCardCollectEventPopup();
   void OpenEventGachaPopup();
   void OpenGachaMenu();

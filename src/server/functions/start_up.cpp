@@ -10,6 +10,7 @@
 #include "server/calls/guild_store.h"
 #include "server/calls/invasion_state.h"
 #include "server/calls/mail_box.h"
+#include "server/calls/new_user_presents.h"
 #include "server/calls/quest_book.h"
 #include "server/calls/raid_pass_season.h"
 #include "server/calls/red_dragon_week.h"
@@ -57,12 +58,14 @@ CLOUD_FUNCTION_FOR(Caller::Anyone, FetchUpdatedMasterData3) {
 CLOUD_FUNCTION_FOR(Caller::Login, CreateUser) {
   if (!call.session().account.playerId.empty()) return;
   SetUpNewPlayer(*call.CreateUser(), call.service.ReadSettings("new_player.json"));
+  GiveNewUserPresentPlan(*call.user(), call.now);
   NoteLanguage(call);
   SendWelcomeMails(call);
 }
 
 CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   CountLoginDay(*call.user(), call.now);
+  MoveOnNewUserPresentDay(*call.user(), call.now);
   KeepQuests(call);
   RefreshInvasion(call);
   OpenRedDragonWeek(call);

@@ -18,6 +18,7 @@
 #include "features/shop/shop_box.h"
 #include "features/shop/shop_menu.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/noti_popup_view.h"
@@ -624,6 +625,36 @@ TEST_F(ShopRoad, TheFirstPurchasesRewardIsClaimedOnceFromTheHub) {
   EXPECT_EQ(Player()->FirstPurchaseRewardState, 2);
   EXPECT_EQ(Player()->Cash, cash + 500);
   driver->WaitUntil([&] { return !driver->IsVisible("firstPurchaseRewardBtn"); }, "the hub's button to go");
+}
+
+// A new player finds the welcome gifts at the hub: today's is taken once, the hub's mark goes out, and a restart
+// finds it taken.
+TEST_F(ShopRoad, ANewPlayersWelcomeGiftIsTakenOnceADayFromTheHub) {
+  FirstStart();
+  Launch();
+  WaitForHub();
+  ASSERT_EQ(Player()->NewUserPresentDay, 1);
+  const int gold = Player()->Gold;
+  driver->WaitFor("newUserPresentBtn");
+  EXPECT_TRUE(MainMenu::Instance->newUserPresentNoti->IsActive());
+  Tap("newUserPresentBtn");
+  driver->WaitFor("takeWelcomeGift");
+  driver->Wait(0.5f);
+  Shot("welcome-gifts");
+  Tap("takeWelcomeGift");
+  TakeRewards();
+  EXPECT_EQ(Player()->Gold, gold + 10000);
+  driver->Wait(0.3f);
+  EXPECT_FALSE(Scenes::Find<NewUserPresentPopup>()->takeBtn->IsInteractable()) << "taken for today";
+  Shot("welcome-gift-taken");
+  Tap("NewUserPresentPopup/close");
+  driver->WaitUntil([] { return !MainMenu::Instance->newUserPresentNoti->IsActive(); }, "the hub's mark to go out");
+
+  Quit();
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Player()->Gold, gold + 10000);
+  EXPECT_FALSE(Player()->CheckNewUserPresent());
 }
 
 }  // namespace

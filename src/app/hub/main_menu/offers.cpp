@@ -68,6 +68,11 @@ void MainMenu::UpdateLeftTopBtns() {
   const int purchases = user->FirstPurchaseRewardState;
   firstPurchaseRewardBtn->SetActive(purchases == 1 || (purchases < 1 && user->CheckOpen("FirstPurchasePackBtn")));
   firstPurchaseRewardNoti->SetActive(purchases == 1);
+  if (newUserPresentBtn) {
+    const int day = user->NewUserPresentDay;
+    newUserPresentBtn->SetActive(day >= 1 && day <= user->GetNewUserPresentList().Count());
+    if (newUserPresentNoti) newUserPresentNoti->SetActive(user->CheckNewUserPresent());
+  }
   UpdateLevelUpPackButton();
   tripleMemberBtn->SetActive((purchases >= 1 || user->CheckOpen("TripleMembershipPackBtn")) &&
                              MasterTable::Instance().OneTimeShop[kTripleMembershipItem]->Enabled &&

@@ -118,6 +118,7 @@ void MainMenu::OpenSeasonPass() { OpenByName("SeasonPassPopup", "Init", {user, V
 void MainMenu::OpenLevelUpPack() { OpenByName("LevelUpPackagePopup", "Apply", {user->GetOldLevelUpPackStep(), user}); }
 
 void MainMenu::OpenFirstPurchaseRewardPopup() { OpenByName("FirstPurchaseEventPopup", "Apply", {user}); }
+void MainMenu::OpenNewUserPresent() { OpenByName("NewUserPresentPopup", "Init", {user}); }
 void MainMenu::OpenCardCollectEventPopup() { OpenByName("CardCollectEventPopup", "Apply", {user}); }
 void MainMenu::OpenEventGachaPopup() { OpenByName("EventGachaMenu", "Init", {user}); }
 void MainMenu::OpenGachaMenu() { OpenByName("GachaMenu", "Init", {user}); }
