@@ -69,7 +69,14 @@ void UIListItemCardGrowthPass::Apply(const Ref<MasterCardGrowthPass>& pass) {
 }
 
 void UIListItemCardGrowthPass::OnChosen() {
-  if (const auto list = listener.As<CardGrowthPassListPopup>()) list->ShowCardGrowthPass(this);
+  if (const auto list = listener.As<CardGrowthPassListPopup>()) return list->ShowCardGrowthPass(this);
+  // A row of another screen, such as the shop's page of passes, opens the pass over that screen.
+  const Handle<ScenePopupController> screen = GetInParents<ScenePopupController>();
+  if (!screen || !data || !_userInfo) return;
+  const Ref<UserInfo> player = _userInfo;
+  const Ref<MasterCardGrowthPass> pass = data;
+  ClientUtil::LoadScene<CardGrowthPassPopup>(
+      "CardGrowthPassPopup", [player, pass](Handle<CardGrowthPassPopup> popup) { popup->Init(player, pass); }, screen);
 }
 
 // ---- A step's row
