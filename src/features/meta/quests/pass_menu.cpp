@@ -21,6 +21,7 @@
 #include "features/meta/quests/season_pass_popup.h"
 #include "features/modes/raid/raid_pass.h"
 #include "features/shop/level_up_pack.h"
+#include "platform/scene/clock.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -100,6 +101,52 @@ void PassMenu::OnCreate() {
 void PassMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
   SlidePanelMenu::Init(player, screen);
   UpdateUserInfo(user);
+  if (IsActiveInScene()) {
+    StopRoutine("CheckChanged");
+    StartRoutine(CheckChanged(), "CheckChanged");
+  }
+}
+
+void PassMenu::OnEnable() {
+  SlidePanelMenu::OnEnable();
+  if (!user || !father) return;
+  StopRoutine("CheckChanged");
+  StartRoutine(CheckChanged(), "CheckChanged");
+}
+
+bool PassMenu::SeasonPassDue(const UserInfo& player, DateTime now) {
+  const Ref<SeasonPassInfo>& pass = player.CurSeasonPass;
+  if (!pass || pass->EndDate.ToServerTime() <= now) return false;
+  return pass->NextPointLimitResetDate.ToServerTime() < now ||
+         player.CurSeasonPassQuests.Any([&](const Ref<SeasonPassQuestInfo>& quest) {
+           return quest && quest->NextRefreshDate != ServerDateTime() && quest->NextRefreshDate.ToServerTime() < now;
+         });
+}
+
+// A quarter of a second apart: whether the season pass is due to turn over.
+Routine PassMenu::CheckChanged() {
+  while (true) {
+    co_await RealSeconds(0.25f);
+    if (!user) continue;
+    const Ref<SeasonPassInfo>& pass = user->CurSeasonPass;
+    if (pass && pass->EndDate.ToServerTime() > Util::GetServerTime()) {
+      reqUpdateSeasonPass = SeasonPassDue(*user, Util::GetServerTime());
+    }
+    if (reqUpdateSeasonPass) UpdateSeasonPass();
+  }
+}
+
+void PassMenu::UpdateSeasonPass() {
+  if (FrameClock::RealNow() - lastReqSeasonPassTime < kSeasonPassRetrySeconds) return;
+  lastReqSeasonPassTime = FrameClock::RealNow();
+  // A refresh that the player did not ask for: it goes on behind the screens, which it does not hold up.
+  user->CallCloudFunction("ReqUpdateSeasonPass", {}, BindWeak([this](const CloudResult& result) {
+                            if (result.failed) return;  // tried again a minute later
+                            lastReqSeasonPassTime = std::numeric_limits<double>::lowest();
+                            reqUpdateSeasonPass = false;
+                            if (father) father->OnMessage(nullptr, EPopupMsg::NewUserInfoReceived, {user});
+                            UpdateNoti(user);
+                          }));
 }
 
 void PassMenu::Toggle() {

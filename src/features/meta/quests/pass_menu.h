@@ -82,9 +82,17 @@ class PassMenu : public SlidePanelMenu {
     int64_t after = 0;
   };
   static List<MythToast> MythQuestToasts(const DayProgressEventInfo& myth, const Dict& before);
+  // Whether the season pass needs the server to turn its week's points or its quests over: at a time past either.
+  static bool SeasonPassDue(const UserInfo& player, DateTime now);
+  // Asks the server to turn the season pass over, at most once a minute while an answer is not in.
+  void UpdateSeasonPass();
+
+  static constexpr double kSeasonPassRetrySeconds = 60;
 
  private:
   void OnCreate() override;
+  void OnEnable() override;
+  Routine CheckChanged();
   void CheckMythQuestProgress();
   bool RaidPassRuns() const;
   int GrowthPassRewards() const;  // what the growth passes the player can open have to take; -1 for none to open
@@ -92,4 +100,6 @@ class PassMenu : public SlidePanelMenu {
   Handle<RaidPassMenu> raidPassPopup;
   bool raidPassOpening = false;
   bool mythProgressSeen = false;
+  bool reqUpdateSeasonPass = false;
+  double lastReqSeasonPassTime = std::numeric_limits<double>::lowest();
 };

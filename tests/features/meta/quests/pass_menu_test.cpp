@@ -8,6 +8,7 @@
 #include "data/master/master_raid_pass.h"
 #include "data/master/master_table.h"
 #include "data/player/pass_records.h"
+#include "data/player/player_fixture.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
 #include "features/gacha/card_growth_pass.h"
@@ -116,6 +117,38 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
   menu->UpdateUserInfo(user);
   EXPECT_FALSE(menu->raidPassBtn->IsActive());
   EXPECT_FALSE(menu->growthPassBtn->IsActive());
+}
+
+// The season pass turns over once its week's points or an errand are past their time: the menu asks the server, once a
+// minute at most while no answer has come, and at once again after one has.
+TEST_F(ScreenTest, ThePassMenuAsksTheServerToTurnTheSeasonPassOverOnceAMinute) {
+  const DateTime now = Util::GetServerTime();
+  const auto pass = New<SeasonPassInfo>();
+  pass->EndDate = ServerDateTime::FromServerTime(now.AddDays(3));
+  pass->NextPointLimitResetDate = ServerDateTime::FromServerTime(now.AddDays(1));
+  const auto errand = New<SeasonPassQuestInfo>();
+  errand->NextRefreshDate = ServerDateTime::FromServerTime(now.AddHours(1));
+  user->CurSeasonPass = pass;
+  user->CurSeasonPassQuests = {errand};
+  EXPECT_FALSE(PassMenu::SeasonPassDue(*user, now));
+  EXPECT_TRUE(PassMenu::SeasonPassDue(*user, now.AddHours(2))) << "an errand to turn over";
+  EXPECT_TRUE(PassMenu::SeasonPassDue(*user, now.AddDays(2))) << "the week's points to reset";
+  EXPECT_FALSE(PassMenu::SeasonPassDue(*user, now.AddDays(4))) << "the season is over";
+
+  const Handle<PassMenu> menu = Show<PassMenu>(R"(<Use template="Hub/PassMenu"/>)");
+  menu->Init(user, hub);
+  const auto asked = [&] {
+    return offline->calls.Count([](const auto& call) { return call.function == "ReqUpdateSeasonPass"; });
+  };
+  errand->NextRefreshDate = ServerDateTime::FromServerTime(now.AddSeconds(-1));
+  engine->StepFor(1);
+  ASSERT_EQ(asked(), 1);
+  engine->StepFor(2);
+  EXPECT_EQ(asked(), 1) << "no second ask within the minute";
+  const auto call = offline->calls.Last();
+  call.finish({.reply = Dict{{"ErrNo", "0"}}});
+  engine->StepFor(1);
+  EXPECT_EQ(asked(), 2) << "still due after the answer, it may ask at once";
 }
 
 }  // namespace
