@@ -1,11 +1,17 @@
 #include "features/meta/social/mail/reward_select_box.h"
 
 #include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_equipment.h"
 #include "data/master/master_table.h"
 #include "data/master/master_token_shop.h"
+#include "data/master/record_helpers.h"
 #include "data/master/reward_text.h"
+#include "data/master/tier_color.h"
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 
@@ -14,27 +20,57 @@ using namespace ClientUtil;
 
 void UIListItemRewardSelectBox::Apply(const Ref<BoxItemData>& entry) {
   UIListItem::Apply(entry);
-  itemBox->SetActive(entry != nullptr);
-  if (emptyMark) emptyMark->SetActive(entry == nullptr);
-  if (entry) itemBox->SetBox(entry->reward);
-  SetSelectCount(entry && countLabel ? entry->selectedCount : 0);
-  SetState(entry ? State::Clickable : State::None);
+  if (!notNoneRoot) itembox->SetActive(entry != nullptr);
+  if (!entry) return SetBoxState(BoxState::None);
+  SetBoxState(BoxState::Clickable);
+  SetSelectCount(0);
+  itembox->SetBox(entry->reward);
+  if (itemTitle) itemTitle->SetText(entry->reward->GetName());
+  SetItemLabel();
 }
 
-void UIListItemRewardSelectBox::SetState(State value) {
-  state = value;
-  if (blocker) blocker->SetActive(value == State::Disable);
+void UIListItemRewardSelectBox::SetBoxState(BoxState state) {
+  boxState = state;
+  if (boxCollider) boxCollider->SetEnabled(state != BoxState::None);
+  if (noneRoot) noneRoot->SetActive(state == BoxState::None);
+  if (notNoneRoot) notNoneRoot->SetActive(state != BoxState::None);
+  if (disableBlocker) disableBlocker->SetActive(state == BoxState::Disable);
 }
 
 void UIListItemRewardSelectBox::SetSelectCount(int count) {
-  if (!countLabel) return;
-  countLabel->SetText(Format("x{0}", count));
-  countLabel->SetActive(count > 0);
+  if (!selectCountLabel) return;
+  selectCountLabel->SetText(Format("x{0}", count));
+  selectCountLabel->SetActive(count > 0);
 }
 
-void UIListItemRewardSelectBox::OnTapped() {
-  if (state != State::Clickable) return;
-  if (const Handle<RewardSelectBoxPopup> popup = GetInParents<RewardSelectBoxPopup>()) popup->OnClickBoxItem(this);
+// A hero, an equipment or hero pieces are told by their tier and kind, in the tier's colour.
+void UIListItemRewardSelectBox::SetItemLabel() {
+  if (!itemTitle || !data || !data->reward) return;
+  const GeneralReward& reward = *data->reward;
+  const MasterTable& tables = MasterTable::Instance();
+  const auto colored = [](const std::string& color, const std::string& text) {
+    return "[" + color + "]" + text + "[-]";
+  };
+  if (reward.RewardType == "Card") {
+    if (const Ref<MasterCard> card = tables.MasterCard.GetOr(reward.RewardValue)) {
+      itemTitle->SetText(colored(GetTierColorHTML(card->Tier), GetLocalStr(Format("CARD_TIRE_{0}", card->Tier))));
+    }
+  } else if (reward.RewardType == "Equipment") {
+    if (const Ref<MasterEquipment> equipment = FindByID(tables.MasterEquipment, reward.RewardValue)) {
+      itemTitle->SetText(
+          colored(equipment->GetTierColorHTML(), GetLocalStr(Format("EQUIPTYPE_{0}", equipment->EquipType))));
+    }
+  } else if (reward.RewardType == "HeroPiece") {
+    if (const Ref<MasterCard> card = tables.MasterCard.GetOr(reward.Extra)) {
+      itemTitle->SetText(colored(GetTierColorHTML(card->Tier), GetLocalStr("HeroPiece")));
+      if (itembox->itemLabel) itembox->itemLabel->SetText(card->GetName());
+    }
+  }
+}
+
+void UIListItemRewardSelectBox::OnClickItem() {
+  if (boxState != BoxState::Clickable || !onClickAction) return;
+  onClickAction(Handle<UIListItemRewardSelectBox>(this));
 }
 
 // The box is the one that the mail's only reward names.
@@ -59,6 +95,11 @@ void RewardSelectBoxPopup::Init(const Ref<UserInfo>& player, const Ref<UserMail>
   }
   allItemUIList->Apply(itemDataList);
   selectedItemUIList->Apply(List<Ref<BoxItemData>>::Filled(masterBox->RewardSelectCount, nullptr));
+  for (const List<Handle<UIListItemRewardSelectBox>>& rows : {Rows(), Slots()}) {
+    for (const Handle<UIListItemRewardSelectBox>& row : rows) {
+      row->onClickAction = BindWeak(&RewardSelectBoxPopup::OnClickBoxItem);
+    }
+  }
   claimButton->SetInteractable(false);
   AfterFrames(1, [this] {
     if (allItemScrollView) allItemScrollView->ResetPosition();
@@ -135,8 +176,8 @@ void RewardSelectBoxPopup::OnChangeSelectInfo() {
   for (const Handle<UIListItemRewardSelectBox>& row : Rows()) {
     if (!row->data) continue;
     const bool unchosen = row->data->selectedCount < 1;
-    row->SetState(full && unchosen ? UIListItemRewardSelectBox::State::Disable
-                                   : UIListItemRewardSelectBox::State::Clickable);
+    row->SetBoxState(full && unchosen ? UIListItemRewardSelectBox::BoxState::Disable
+                                      : UIListItemRewardSelectBox::BoxState::Clickable);
   }
 }
 

@@ -20,24 +20,27 @@ struct BoxItemData : Object {
 
 class RewardSelectBoxPopup;
 
-// A reward of the box, or a place for a chosen one. A click goes to the pop-up that holds it.
+// A reward of the box, or a place for a chosen one, named by its kind where a hero, an equipment or hero pieces would
+// say too little. A tap in the clickable state goes to `onClickAction`, which the pop-up sets.
 class UIListItemRewardSelectBox : public UIListItem<Ref<BoxItemData>> {
  public:
-  enum class State { None, Clickable, Disable };
+  enum class BoxState { None = 0, Clickable = 1, Disable = 2 };
 
-  Handle<ItemBox> itemBox;
-  Handle<Label> countLabel;  // [optional] only the box's rows have one
-  Handle<Node> blocker;      // [optional]
-  Handle<Node> emptyMark;    // [optional] what an empty place shows
+  Handle<Node> noneRoot;           // [optional] what an empty place shows
+  Handle<Node> notNoneRoot;        // [optional] what a filled one shows
+  Handle<Node> disableBlocker;     // [optional]
+  Handle<Label> itemTitle;         // [optional]
+  Handle<Label> selectCountLabel;  // [optional] only the box's rows have one
+  Handle<ItemBox> itembox;
+  Handle<Button> boxCollider;  // [optional] takes the taps
+  std::function<void(Handle<UIListItemRewardSelectBox>)> onClickAction;
+  BoxState boxState = BoxState::None;
 
   void Apply(const Ref<BoxItemData>& entry) override;
-  void SetState(State value);
-  State GetState() const { return state; }
+  void SetBoxState(BoxState state);
   void SetSelectCount(int count);
-  void OnTapped();  // onClick in the template
-
- private:
-  State state = State::None;
+  void SetItemLabel();
+  void OnClickItem();  // onClick in the template
 };
 
 // The choice of a selection box's mail: the rewards of the box above, the places to fill below, and the claim.
