@@ -167,6 +167,10 @@ class GuildBattleRoad : public ModeRoad {
       // The room's news of the artifact taken shows it to its taker once the battle has gone.
       driver->WaitUntil([] { return bool(Scenes::Find<RewardPopUp>()); }, "the artifact taken");
       driver->Wait(0.5f);
+      const Handle<RewardPopUp> shown = Scenes::Find<RewardPopUp>();
+      EXPECT_FALSE(shown->desc->GetText().empty()) << "what the artifact does";
+      EXPECT_LT(shown->desc->GetNode()->WorldPosition().y, shown->title->GetNode()->WorldPosition().y)
+          << "its description under the title";
       Shot("guild-battle-artifact");
       ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
       EXPECT_FALSE(Battle()->ArtifactIDs.Empty());

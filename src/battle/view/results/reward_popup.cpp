@@ -141,10 +141,10 @@ void RewardPopupItem::Apply(Dict entry) {
         guildUISprite->SetActive(true);
         guildUISprite->SetSprite(artifact->Img);
       }
-      itemBox->gemNum->SetText(artifact->GetName());
-      itemBox->gemNum->SetWidth(300);
-      itemBox->gemNum->GetNode()->SetLocalY(itemBox->gemNum->GetNode()->LocalPosition().y - 20);
-      popup->desc->GetNode()->SetLocalY(popup->desc->GetNode()->LocalPosition().y + 40);
+      // The artifact's name is read under its picture, in the lines a tile keeps for it; the description stays
+      // under the title.
+      itemBox->gemNum->SetText("");
+      itemDesc->SetText(artifact->GetName());
     } else if (key == "TrPiece") {
       itemBox->SetBox(New<GeneralReward>(entry));
     } else {
