@@ -130,17 +130,9 @@ Routine TrainingDungeonResult::ShowResult(List<Value> rewards) {
   SendToFather(EPopupMsg::FFMode, {false});
 }
 
-// The recruits cheer a win once its rewards are taken, and stand aside while a screen is open over the result.
+// The recruits cheer a win once its rewards are taken.
 void TrainingDungeonResult::ShowSoldiers() {
-  if (soldiers) soldiers->SetActive(Won() && btnGrid->IsActive() && openAbove == 0);
-}
-
-void TrainingDungeonResult::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  ScenePopupController::OnMessage(sender, msg, param);
-  if (!sender || sender.Get() == this) return;
-  if (msg == EPopupMsg::Opened) ++openAbove;
-  if (msg == EPopupMsg::Closed) openAbove = std::max(0, openAbove - 1);
-  if (msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) ShowSoldiers();
+  if (soldiers) soldiers->SetActive(Won());
 }
 
 void TrainingDungeonResult::GoMenu() {

@@ -30,7 +30,6 @@ class TrainingDungeonResult : public ScenePopupController {
   bool preCleared = false;  // the lesson had a star before this battle
   bool firstClear = false;
   float showBtnTime = 0;  // seconds of the frame clock
-  int openAbove = 0;      // screens open over the result
 
   void Init(bool win, const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
 
@@ -39,7 +38,6 @@ class TrainingDungeonResult : public ScenePopupController {
   void Close() override;
   bool CanClose() override { return false; }
 
-  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void SendBattleEnd();
   void GoMenu();
   void GoNext();

@@ -1,7 +1,7 @@
 #include "features/modes/story/training_soldier_animation.h"
 
+#include "platform/render/renderers.h"
 #include "platform/scene/clip.h"
-#include "platform/widgets/panel.h"
 #include "ui/framework/characters/character_views.h"
 #include "ui/framework/characters/sprite_animation.h"
 
@@ -20,16 +20,19 @@ void TrainingSoldierAnimation::OnCreate() {
 }
 
 void TrainingSoldierAnimation::OnEnable() {
-  // A screen over a battle is drawn in the battle's place: the soldiers stand just in front of where their screen is
-  // drawn, so that they are neither lost behind it nor drawn over what opens above it.
+  // The soldiers are drawn with their screen, in its place among the screens however that is raised, and under
+  // whatever opens above it: a figure's parts stand in the order of its tree, as they do in their own sorting.
   for (const auto& [name, actor] : actorMap) {
     if (!actor) continue;
-    if (const Handle<Panel> panel = actor->GetInParents<Panel>()) {
-      const auto [layer, order] = panel->DrawnSorting();
-      actor->sortingLayerName = layer;
-      actor->sortOrder = order + 1 - panel->sortingOrder;  // Init adds the panel's own order
-    }
     actor->Init();
+    const Handle<SpriteAnimation> figure = actor->charAni;
+    if (!figure) continue;
+    List<Handle<SpriteRenderer>> renderers = figure->parts;
+    if (figure->simpleShadow) renderers.Insert(0, figure->simpleShadow);
+    for (const Handle<SpriteRenderer>& renderer : renderers) {
+      renderer->sortingOrder = 0;
+      renderer->sortingLayer = "Default";
+    }
   }
   if (!anim || anim->autoPlay.empty()) return;
   anim->Rewind();
