@@ -982,6 +982,15 @@ void GuildBattle::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
     if (msg == EPopupMsg::Closed) resultRoot->SetActive(true);
   }
   const bool battleScreen = name == "Battle2" || name == "PvPScene";
+  // A duel quit after its tile's news came has nothing left to wait for: once it has left its room, it goes.
+  if (name == "PvPScene" && msg == EPopupMsg::WaitBoxOn && curBattleTileID.empty() && pvpBattleView &&
+      sender.Get() == pvpBattleView.As<IPopup>().Get()) {
+    After(0, [this, duel = pvpBattleView.As<PvPScene>()] {
+      if (!duel || duel->IsConnected()) return;
+      SendToFather(EPopupMsg::WaitBoxOff);
+      duel->Close();
+    });
+  }
   if (battleScreen && msg == EPopupMsg::Opened) OnBattleStart();
   if (battleScreen && msg == EPopupMsg::Closed) {
     singleBattleView = {};
