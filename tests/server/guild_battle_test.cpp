@@ -106,6 +106,17 @@ TEST_F(GuildBattleTest, AChosenTimeMatchesAHouseGuildWhosePlaceAGuildOfTheSameTi
   ASSERT_EQ(record["OpponentGuildInfos"].AsList().Count(), 1);
   // The house guild wears an emblem of the parts every new guild is offered: background, frame and icon.
   EXPECT_EQ(record["OpponentGuildInfos"][0]["Mark"].To<int64_t>(), 1 + 10'000 + 100'000'000);
+  // Its members are the bots that fight for it, under the names they fight by, the first its master.
+  const Ref<GuildInfo> house = Util::RecordFrom<GuildInfo>(record["OpponentGuildInfos"][0]);
+  ASSERT_EQ(house->GetMembers().Count(), GuildBattleWeek::kHouseMembers);
+  EXPECT_EQ(house->GetGuildMaster(), house->GetMembers()[0]);
+  List<std::string> fighters;
+  service->RunForPlayer(master, [&](CloudCall& call) {
+    const Ref<GuildBattleMatchRecord> stored = GuildBattleWeek::Find(call, record["objectId"].AsText());
+    fighters = GuildBattleWeek::SetupOf(call, *stored).sides[1].members.Select(&GuildBattleSetup::Member::nickname);
+    return Value();
+  });
+  EXPECT_EQ(house->GetMembers().Select([](const Ref<GuildUser>& member) { return member->Owner->Nickname; }), fighters);
   const std::string houseMatch = record["objectId"].AsText();
   EXPECT_EQ(Stored(lanterns)->GuildBattleRoomURI, "127.0.0.1:4100/" + GuildBattles::RoomIdOf(houseMatch, 0));
 

@@ -112,6 +112,39 @@ Ref<GuildBattleGuildInfo> HouseGuildFor(const GuildInfo& guild) {
   return house;
 }
 
+// The bots that fight for a house guild: the same for every look at its match.
+List<GuildBattleSetup::Member> HouseMembers(const GuildBattleGuildInfo& house) {
+  List<GuildBattleSetup::Member> members;
+  for (int i = 0; i < kHouseMembers; ++i) {
+    GuildBattleSetup::Member member;
+    member.id = Format("{0}_bot{1}", house.objectId, i);
+    member.nickname = kHouseMemberNames[static_cast<size_t>(i + house.Mark) % std::size(kHouseMemberNames)];
+    member.level = 10 + 5 * house.Level;
+    members.Add(member);
+  }
+  return members;
+}
+
+// A house guild as the other guild's members read it: with its bots as its members, the first its master, and taking
+// nobody in.
+Value ShownHouse(const GuildBattleGuildInfo& house) {
+  Dict shown = Util::ObjectToDic(Ref<Object>(const_cast<GuildBattleGuildInfo*>(&house)));
+  List<Value> members;
+  for (const GuildBattleSetup::Member& bot : HouseMembers(house)) {
+    const auto member = New<GuildUser>();
+    member->objectId = bot.id;
+    member->Role = members.Empty() ? "Master" : "";
+    member->Owner = New<UserBase>();
+    member->Owner->objectId = bot.id;
+    member->Owner->Nickname = bot.nickname;
+    member->Owner->Level = bot.level;
+    members.Add(Value(Util::ObjectToDic(member)));
+  }
+  shown.Set("Members", std::move(members));
+  shown.Set("ReviewJoin", true);
+  return Value(std::move(shown));
+}
+
 // The guild's part of the record, and the room it enters by.
 void Attach(CloudCall& call, GuildInfo& guild, const GuildBattleMatchRecord& record, int side) {
   const auto copy = Util::RecordFrom<GuildBattleMatchRecord>(
@@ -211,7 +244,11 @@ Value Shown(CloudCall& call, const GuildBattleMatchRecord& record, const std::st
   List<Value> opponents;
   for (const Ref<GuildBattleGuildInfo>& entry : record.GuildInfos) {
     if (entry->objectId == guildId) continue;
-    const Ref<GuildInfo> stored = IsHouseGuild(entry->objectId) ? nullptr : GuildStore(call).Find(entry->objectId);
+    if (IsHouseGuild(entry->objectId)) {
+      opponents.Add(ShownHouse(*entry));
+      continue;
+    }
+    const Ref<GuildInfo> stored = GuildStore(call).Find(entry->objectId);
     opponents.Add(stored ? Value(GuildStore::ShownValues(*stored)) : Value(Util::ObjectToDic(entry)));
   }
   shown.Set("OpponentGuildInfos", std::move(opponents));
@@ -233,13 +270,7 @@ GuildBattleSetup SetupOf(CloudCall& call, const GuildBattleMatchRecord& record) 
     side.battleScore = entry->OldBattleScore;
     side.house = IsHouseGuild(entry->objectId);
     if (side.house) {
-      for (int i = 0; i < kHouseMembers; ++i) {
-        GuildBattleSetup::Member member;
-        member.id = Format("{0}_bot{1}", entry->objectId, i);
-        member.nickname = kHouseMemberNames[static_cast<size_t>(i + entry->Mark) % std::size(kHouseMemberNames)];
-        member.level = 10 + 5 * entry->Level;
-        side.members.Add(member);
-      }
+      side.members = HouseMembers(*entry);
     } else if (const Ref<GuildInfo> guild = GuildStore(call).Find(entry->objectId)) {
       for (const Ref<GuildUser>& user : guild->GetMembers()) {
         if (!user->Owner) continue;
