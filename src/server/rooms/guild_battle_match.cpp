@@ -261,6 +261,7 @@ GuildBattleMatch::Attack GuildBattleMatch::StartAttack(const std::string& player
     return {"GB_TILE_BUSY"};
   }
   Spend(*player, price);
+  attackPrices_.Set(playerId, price);
   tile->players.Add(standing);
   tile->userActions.Clear();
   if (!tile->EnteredGuildIDs.Contains(player->guildId)) tile->EnteredGuildIDs.Add(player->guildId);
@@ -279,7 +280,10 @@ void GuildBattleMatch::Dealt(const std::string& playerId, const std::string& til
   if (battleData.empty()) {
     // A duel called off frees its tile with the first of its two players; the other still stands ready on it.
     if (!onTile && player->status != "playing:" + tileId) return;  // the fight ended before it was dealt
-    player->UsedActionCount = std::max(0, player->UsedActionCount - AttackPrice(*tile, player->guildId));
+    // What the attack cost, which the tile, a duel's now, no longer tells.
+    const int* price = attackPrices_.Find(playerId);
+    player->UsedActionCount = std::max(0, player->UsedActionCount - (price ? *price : 0));
+    attackPrices_.Remove(playerId);
     player->status = "idle";
     player->battleData.clear();
     if (onTile) FreeTile(*tile, {}, false);

@@ -140,6 +140,7 @@ class GuildBattleMatch {  // [no-reflect]
   List<Ref<KillLog>> killLogs_;
   List<Ref<GuildUserAction>> userActions_;  // the map actions taken, in order
   Map<std::string, std::string> seeds_;     // the dealt tile battles, by player
+  Map<std::string, int> attackPrices_;      // what each player's latest attack cost, given back if it is called off
   Map<std::string, DateTime> fightSince_;   // by tile
   Map<std::string, Bucket> buckets_;
   List<std::pair<std::string, Value>> news_;

@@ -588,4 +588,35 @@ TEST_F(GuildBattleRoomTest, APlayerWhoLeavesMidFightGivesItUpAndFreesTheTile) {
   })) << ErrorOf(*bob);
 }
 
+// Defending an own tile costs no action where the rules say so; a duel for it that cannot be dealt gives each fighter
+// back what their attack cost, and nothing more.
+TEST_F(GuildBattleRoomTest, ADuelCalledOffGivesBackWhatEachAttackCost) {
+  InstallRows("GuildBattleConstValue", R"([
+    {"ID": 0, "Key": "StartActionCount", "Value": 1}, {"ID": 1, "Key": "MaxActionCount", "Value": 5},
+    {"ID": 2, "Key": "RecoverActionCountSec", "Value": 3600}, {"ID": 3, "Key": "ForceSecureTileActionCount", "Value": 2},
+    {"ID": 4, "Key": "StopRegenACBeforeEndM", "Value": 0}, {"ID": 5, "Key": "UseDefenceActionAdvantage", "Value": true}])");
+  const std::string match = OpenAnother("p", TimeSpan::FromHours(3), TimeSpan::FromHours(1));  // four actions each
+  const auto ann = Enter("ann", "lanterns", 0, match);
+  const auto eve = Enter("eve", "embers", 1, match);
+  ann->Send("RegisterBattleSettingIndex", 0);
+  eve->Send("RegisterBattleSettingIndex", 0);
+  const std::string middle = TileAt(*Typed(*ann), 1, 0)->objectId;  // between both guilds' rings
+  WinTile(*ann, "ann", middle, "lanterns");
+  MoveClock(GuildBattleMatch::kLockSeconds + 1);
+  eve->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", middle}});
+  ASSERT_TRUE(WaitFor(*ann, [](const GuildBattleState& battle) { return !Of(battle, "eve")->battleData.empty(); }))
+      << ErrorOf(*eve);
+  ASSERT_EQ(Typed(*ann)->players["ann"]->UsedActionCount, 1);
+  ASSERT_EQ(Typed(*ann)->players["eve"]->UsedActionCount, 1);
+
+  ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", middle}});  // the defence of her own tile
+  EXPECT_EQ(ErrorOf(*ann), "GB_FIGHT_NOT_DEALT");
+  ASSERT_TRUE(WaitFor(*ann, [&](const GuildBattleState& battle) {
+    return TileOf(battle, middle)->status == "idle" && Of(battle, "ann")->status == "idle";
+  })) << ToJson(ann->state);
+  const Ref<GuildBattleState> after = Typed(*ann);
+  EXPECT_EQ(after->players["ann"]->UsedActionCount, 1) << "the defence cost nothing, so nothing comes back";
+  EXPECT_EQ(after->players["eve"]->UsedActionCount, 0);
+}
+
 }  // namespace
