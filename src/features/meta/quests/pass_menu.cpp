@@ -193,6 +193,12 @@ void PassMenu::OpenRaidPass() {
       this);
 }
 
+// What the running raid pass has to take, the repeatable rewards of every boss too.
+int PassMenu::RaidPassRewards() const {
+  if (!RaidPassRuns()) return 0;
+  return user->CurRaidPassInfo->GetRemainRewardCnt(user) + user->CurRaidPassInfo->GetOverStepRewardCnt(user, -1);
+}
+
 void PassMenu::UpdateRaidPass() {
   const bool runs = RaidPassRuns();
   if (raidPassBtn) raidPassBtn->SetActive(runs);
@@ -298,6 +304,11 @@ void PassMenu::UpdateNoti(const Ref<UserInfo>& player) {
   if (userAchievePassNoti) userAchievePassNoti->SetActive(levelUp > 0);
   if (userAchievePassNotiNum) userAchievePassNotiNum->SetText(std::to_string(std::min(levelUp, 99)));
   count += levelUp;
+  // The raid pass counts towards the menu's number even while the raid is not open on the map.
+  const int raid = RaidPassRewards();
+  if (raidPassNoti) raidPassNoti->SetActive(raid > 0);
+  if (raidPassNotiNum) raidPassNotiNum->SetText(std::to_string(std::min(raid, 99)));
+  count += raid;
   isActiveNoti = count > 0;
   targetNoti()->SetActive(isActiveNoti);
   if (notiNum) notiNum->SetText(std::to_string(std::min(count, 99)));

@@ -54,6 +54,8 @@ class PassMenu : public SlidePanelMenu {
   Handle<Node> raidPassBtn;                         // [optional] while a raid pass runs
   List<Handle<RaidPassBossViewer>> raidPassBosses;  // [optional] one a boss of the pass, in its order
   Handle<Label> raidPassTimer;                      // [optional]
+  Handle<Node> raidPassNoti;                        // [optional] the raid pass's rewards to take
+  Handle<Label> raidPassNotiNum;                    // [optional]
   Handle<Node> growthPassBtn;                       // [optional] while the player holds a card that has a growth pass
   Handle<Node> growthPassNoti;                      // [optional]
   Handle<Label> growthPassNotiNum;                  // [optional]
@@ -95,6 +97,7 @@ class PassMenu : public SlidePanelMenu {
   Routine CheckChanged();
   void CheckMythQuestProgress();
   bool RaidPassRuns() const;
+  int RaidPassRewards() const;
   int GrowthPassRewards() const;  // what the growth passes the player can open have to take; -1 for none to open
   Dict lastMythProgress;          // [no-reflect] the myth trail's counts as last seen
   Handle<RaidPassMenu> raidPassPopup;

@@ -92,6 +92,17 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
     EXPECT_TRUE(menu->raidPassBosses[index]->IsActive());
   }
   EXPECT_FALSE(menu->raidPassTimer->GetText().empty());
+  // Points enough for every step of every boss: the raid pass's row and the menu's number count what is due.
+  const int before = Text::TryParseInt(menu->notiNum->GetText()).value_or(0);
+  for (const int boss : raid->BossID) user->CurRaidPassInfo->PassPoints.Set(ToText(boss), 1'000'000);
+  const int due = user->CurRaidPassInfo->GetRemainRewardCnt(user);
+  ASSERT_GT(due, 0);
+  menu->UpdateNoti(user);
+  EXPECT_TRUE(menu->raidPassNoti->IsActive());
+  EXPECT_EQ(Text::TryParseInt(menu->notiNum->GetText()).value_or(0),
+            std::min(99, before + due + user->CurRaidPassInfo->GetOverStepRewardCnt(user, -1)));
+  user->CurRaidPassInfo->PassPoints = {};
+  menu->UpdateNoti(user);
   EXPECT_TRUE(menu->growthPassBtn->IsActive());
   EXPECT_TRUE(menu->growthPassNoti->IsActive()) << "Cole's first step is reached";
   menu->slider->Open();
