@@ -171,6 +171,11 @@ void ShopPage_Mileage::UpdateUserInfo(const Ref<UserInfo>& player) {
 
 void ShopPage_Mileage::Buy(const Handle<MileageBuyBox>& box) {
   const Ref<MasterMileageShopItem> item = box->mmsi;
+  // A good without a price is not for sale: how many the mileage buys could not be told.
+  if (item->CurrencyAmount <= 0) {
+    if (listener) listener->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("SHOP_ITEM_NOT_FOR_SALE")});
+    return;
+  }
   if (!user->OnUsing("Mileage", item->CurrencyAmount, {.listener = listener.Lock()})) return;
   const int most = static_cast<int>(user->GetCurrency("Mileage") / item->CurrencyAmount);
   const Handle<ScenePopupController> screen = listener;
