@@ -38,7 +38,7 @@ Routine ShowNewOpenStory(PopupListener listener, List<int> storyIDs);
 
 void ShowConfirmDungeonPopup(Ref<UserInfo> user, PopupListener listener, std::string checkType, Callback skipAction,
                              std::string skipLBKey = {});
-// The offer of memberships ("DoubleMemberSuggest"), which the shop makes; until it does, a player who asks is told so.
+// The offer of memberships ("DoubleMemberSuggest"), with the shop's packages of them.
 void ShowSuggestMembershipPopup(Ref<UserInfo> user, PopupListener listener);
 void ShowDoubleMembershipOnlyPopup(Ref<UserInfo> user, PopupListener listener);
 
