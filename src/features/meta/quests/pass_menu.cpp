@@ -24,6 +24,7 @@
 #include "platform/scene/clock.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/load_scene.h"
 #include "ui/widgets/cards/card_viewer_base.h"
@@ -278,6 +279,16 @@ void PassMenu::UpdateUserInfo(const Ref<UserInfo>& player) {
   UpdateRaidPass();
   if (growthPassBtn) growthPassBtn->SetActive(GrowthPassRewards() >= 0);
   UpdateNoti(user);
+  UpdateGrid();
+}
+
+void PassMenu::UpdateGrid() {
+  if (grid) grid->Reposition();
+  if (!empty) return;
+  const bool any = List<Handle<Node>>{mythQuestBtn, seasonPassViewer ? seasonPassViewer->GetNode() : Handle<Node>(),
+                                      growthPassBtn, userAchievePass, raidPassBtn}
+                       .Any([](const Handle<Node>& entry) { return entry && entry->IsActive(); });
+  empty->SetActive(!any);
 }
 
 void PassMenu::UpdateNoti(const Ref<UserInfo>& player) {

@@ -3,6 +3,7 @@
 #include "ui/framework/parts/slide_panel.h"
 
 class Label;
+class LayoutContainer;
 class Picture;
 class ProgressBar;
 class PassMenu;
@@ -61,6 +62,8 @@ class PassMenu : public SlidePanelMenu {
   Handle<Label> growthPassNotiNum;                  // [optional]
   Handle<Node> userAchievePass;                     // [optional] the level-up packs' row
   Handle<Node> userAchievePassNoti;                 // [optional]
+  Handle<LayoutContainer> grid;                     // [optional] the entries
+  Handle<Node> empty;                               // [optional] while no entry shows
   Handle<Label> userAchievePassNotiNum;             // [optional]
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) override;
@@ -75,6 +78,7 @@ class PassMenu : public SlidePanelMenu {
   void OpenLVUpPackageList();
   void UpdateUserInfo(const Ref<UserInfo>& player);
   void UpdateNoti(const Ref<UserInfo>& player);
+  void UpdateGrid();
 
   // The toasts of the myth trail's quests whose counts rose since `before`: those not claimed, short of their goal
   // before, whose toast rule allows it; none once the trail is done.

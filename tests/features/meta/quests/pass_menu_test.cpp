@@ -128,6 +128,12 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
   menu->UpdateUserInfo(user);
   EXPECT_FALSE(menu->raidPassBtn->IsActive());
   EXPECT_FALSE(menu->growthPassBtn->IsActive());
+  EXPECT_FALSE(menu->empty->IsActive()) << "the season pass's card and the level packs' row still show";
+  for (const Handle<Node>& entry : {menu->seasonPassViewer->GetNode(), menu->userAchievePass, menu->mythQuestBtn}) {
+    entry->SetActive(false);
+  }
+  menu->UpdateGrid();
+  EXPECT_TRUE(menu->empty->IsActive()) << "no entry shows";
 }
 
 // The season pass turns over once its week's points or an errand are past their time: the menu asks the server, once a
