@@ -4,10 +4,12 @@
 #include "data/master/master_card.h"
 #include "data/master/master_skill.h"
 #include "data/master/master_table.h"
+#include "features/gacha/gacha_brag_popup.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/cards/skill_box.h"
 
 namespace {
@@ -227,4 +229,53 @@ TEST_F(ScreenTest, DrawnCardsFanOutAndLineUpThreeToARow) {
   EXPECT_TRUE(cards[0]->backSide->IsActive());
   engine->StepFor(1);
   EXPECT_FALSE(cards[0]) << "gone once home";
+}
+
+// A reveal whose summon the server keeps to tell offers it at the end: its legends fly into the offer, in places of
+// their own, and go back to theirs when it closes. A summon with nothing to tell offers nothing.
+TEST_F(SummonReveal, TheBestHeroesFlyIntoTheOfferToTellTheFriendsAndBackToTheirPlaces) {
+  const auto finish = [&](const Handle<CardGachaGetView>& view) {
+    WaitUntil([&] { return !view->IsSummoning() && view->Rows().Count() == 10; });
+    for (int i = 0; i < 6 && !view->IsFinished(); ++i) {
+      view->FlipAll();
+      engine->StepFor(1.5f);
+      if (view->waiting) Touch();
+    }
+    WaitUntil([&] { return view->IsFinished(); });
+  };
+  const auto quiet = Open(Drawn(2));
+  finish(quiet);
+  EXPECT_FALSE(quiet->bragBtn->IsActive()) << "the server kept nothing to tell";
+  quiet->Close();
+  engine->StepFor(1);
+
+  const auto view = ScreenTest::Open<CardGachaGetView>("GachaGetView", [&](Handle<CardGachaGetView> opened) {
+    opened->Init(user, Shop(kHeroes), GachaType::Multi);
+    opened->tellable = true;
+    opened->Apply(Drawn(2), false, {}, {}, std::nullopt);
+  });
+  finish(view);
+  ASSERT_TRUE(view->bragBtn->IsActive());
+  const List<Handle<MenuCardViewer>> legends = view->BraggedCards();
+  ASSERT_EQ(legends.Count(), 2);
+  const List<Handle<Node>> homes = legends.Select([](const auto& card) { return card->GetNode()->Parent(); });
+  view->OnBrag();
+  WaitUntil([] { return bool(Scenes::Find<GachaBragPopup>()); });
+  engine->StepFor(0.5f);
+  const Handle<GachaBragPopup> offer = Scenes::Find<GachaBragPopup>();
+  ASSERT_EQ(offer->cards.Count(), 2);
+  EXPECT_TRUE(offer->gridSpacer[1]->IsActive());
+  EXPECT_FALSE(offer->gridSpacer[2]->IsActive()) << "a place for each hero, no more";
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(legends[i]->GetNode()->Parent(), offer->gridSpacer[i]) << i;
+    EXPECT_LT(Distance(legends[i]->GetNode()->WorldPosition(), offer->gridSpacer[i]->WorldPosition()), 0.5f) << i;
+  }
+  Shot("summon-brag");
+  offer->Close();
+  engine->StepFor(0.5f);
+  EXPECT_FALSE(Scenes::Find<GachaBragPopup>());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(legends[i]->GetNode()->Parent(), homes[i]) << i;
+    EXPECT_LT(legends[i]->GetNode()->LocalPosition().Length(), 0.5f) << "back in its place " << i;
+  }
 }
