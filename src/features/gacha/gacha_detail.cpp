@@ -183,7 +183,7 @@ void GachaDetailMenu::SetTooltip() {
       matchingBonusTooltip->SetActive(true);
       matchingBonusTooltip->desc = FormatLocal("LEBEL_MATCHING_BONUS_DESC", Text::Join(lines, "\n"));
     }
-    if (!shop->Tooltip.empty()) text += "\n\n" + GetLocalStr(shop->Tooltip);
+    if (!shop->Tooltip.empty()) text += "\n\n" + shop->GetWords();
     text += "\n\n" + GetLocalStr("TOOLTIP_CARD_GACHA_CHANCE");
   } else if (info.As<RuneGacha>()) {
     text += GetTooltip(info->ChanceType);
@@ -218,7 +218,7 @@ void GachaDetailMenu::Init(const Ref<UserInfo>& player, const Ref<GachaShopPrice
   ShowIfBound(cardRoot, shop != nullptr);
   ShowIfBound(equipRoot, !shop && !runes);
   ShowIfBound(runeRoot, runes);
-  if (bannerDesc) bannerDesc->SetText(shop && !shop->Tooltip.empty() ? GetLocalStr(shop->Tooltip) : "");
+  if (bannerDesc) bannerDesc->SetText(shop && !shop->Tooltip.empty() ? shop->GetWords() : "");
   if (banner && !info->Img.empty()) ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(info->Img), banner);
 
   ShowIfBound(dungenEventLabel, false);
