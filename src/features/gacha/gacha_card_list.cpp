@@ -6,7 +6,6 @@
 #include "data/master/gacha_table.h"
 #include "data/master/master_card.h"
 #include "data/master/record_helpers.h"
-#include "data/master/rules_host.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/framework/lists/ui_list.h"
@@ -44,12 +43,11 @@ int GachaCardListMenu::CalcOrder(const MasterCard& card) {
 }
 
 void GachaCardListMenu::ShowAllCards() {
-  // Heroes that running events add to the draw lists count as drawable.
+  // Heroes that running events add to this summon count as drawable; an event of another summon adds nothing here,
+  // as the server draws.
   List<int> added;
-  for (const Ref<EnchantEvent>& event : RulesHost::Get().GetCurrEvent()) {
-    if (event->Action == "AddToGachaList" && event->Param.Contains("MasterCardID")) {
-      added.Add(event->Param.GetOr("MasterCardID").To<int>());
-    }
+  for (const Ref<EnchantEvent>& event : EnchantEvent::GetAddToGachaEvent(gachaInfo)) {
+    if (event->Param.Contains("MasterCardID")) added.Add(event->Param.GetOr("MasterCardID").To<int>());
   }
   const auto tierOpen = [&](int cardTier) {
     return targetChanceList.Any([&](const auto& row) { return row->Tier == cardTier && row->Chance > 0; });

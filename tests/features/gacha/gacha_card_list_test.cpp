@@ -40,30 +40,42 @@ TEST(SummonHeroListOrder, SortsBySortTierElementAndJob) {
   EXPECT_EQ(GachaCardListMenu::CalcOrder(card), 13102);
 }
 
-// The list holds the drawable heroes of the tiers that the odds open, those that a running event adds, and the
-// picked-up heroes once each; a myth tier without a chance lists none.
+// The list holds the drawable heroes of the tiers that the odds open, those that a running event adds to this summon,
+// and the picked-up heroes once each; a myth tier without a chance lists none, and a hero that an event adds to
+// another summon is not listed here.
 TEST_F(SummonHeroList, ListsWhatTheSummonCanGiveAndWhatEventsAdd) {
   const Ref<CardGachaShop> shop = MasterTable::Instance().CardGachaShop[kPickup];
   const auto& cards = MasterTable::Instance().MasterCard;
-  // A hero that the summons do not give, for the length of the test.
-  const Ref<MasterCard> hidden =
-      cards.Find([](const auto& card) { return card && card->isEnabled && card->Gachable && card->Tier == 1; });
-  ASSERT_TRUE(hidden);
-  hidden->Gachable = false;
-  const std::shared_ptr<void> restore(nullptr, [&](void*) { hidden->Gachable = true; });
-  const auto adding = New<EnchantEvent>();
-  adding->Action = "AddToGachaList";
-  adding->Param = Dict{{"MasterCardID", hidden->ID}};
-  services.running.Add(adding);
+  // Two heroes that the summons do not give, for the length of the test.
+  const List<Ref<MasterCard>> hidden =
+      cards.Where([](const auto& card) { return card && card->isEnabled && card->Gachable && card->Tier == 1; })
+          .Take(2);
+  ASSERT_EQ(hidden.Count(), 2);
+  for (const auto& card : hidden) card->Gachable = false;
+  const std::shared_ptr<void> restore(nullptr, [&](void*) {
+    for (const auto& card : hidden) card->Gachable = true;
+  });
+  const auto add = [&](const Ref<MasterCard>& card, const std::string& chanceType) {
+    const auto adding = New<EnchantEvent>();
+    adding->Action = "AddToGachaList";
+    adding->Param = Dict{{"MasterCardID", card->ID}, {"ChanceType", chanceType}};
+    services.running.Add(adding);
+  };
+  add(hidden[0], shop->ChanceType);
+  add(hidden[1], "Cash");  // the hero summon's
 
   const List<int> listed = Listed(Open(kPickup), false);
   Shot("summon-heroes");
-  EXPECT_TRUE(listed.Contains(hidden->ID)) << "an event adds it";
+  EXPECT_TRUE(listed.Contains(hidden[0]->ID)) << "an event adds it to this summon";
+  EXPECT_FALSE(listed.Contains(hidden[1]->ID)) << "an event adds it to another summon";
+  EXPECT_EQ(listed.Contains(hidden[0]->ID), shop->GetGachableList(true).Any([&](const auto& card) {
+    return card == hidden[0];
+  })) << "the server draws from the same heroes";
   for (const int id : shop->PickupCardIDs) EXPECT_EQ(listed.Count([id](int one) { return one == id; }), 1) << id;
   for (const Ref<MasterCard>& card : cards) {
     if (!card) continue;
     const bool drawable = card->isEnabled && card->Gachable && card->Tier < 4;
-    if (card == hidden) continue;
+    if (hidden.Contains(card)) continue;
     if (drawable) EXPECT_TRUE(listed.Contains(card->ID)) << card->ID;
     if (card->Tier >= 4) EXPECT_FALSE(listed.Contains(card->ID)) << card->ID;
   }
