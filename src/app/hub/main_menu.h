@@ -75,6 +75,7 @@ class MainMenu : public ScenePopupController {
   Handle<Node> backBtnUILayer;      // carries the back button above the screens while it is shown
   Handle<Node> backBtnFrameHolder;  // where the button stands in the frame
   Handle<Node> backBtnLayerHolder;  // where it stands on the layer
+  Handle<Node> backBtnDisc;         // behind the button while it stands on the layer
   bool showBackBtn = true;          // what UpdateBackBtn found last
   Handle<Node> homeBtn;
   Handle<Node> homeBtnIcon;

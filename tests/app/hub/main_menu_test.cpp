@@ -512,6 +512,12 @@ TEST_F(HubTest, TheBackButtonStandsUnderScreensAndBoxesUnlessAScreenRaisesIt) {
   engine->StepFor(0.1f);
   Shot("hub-back-raised");
   EXPECT_TRUE(pressable()) << "carried above the screen";
+  EXPECT_TRUE(driver->IsVisible("backBtnDisc")) << "set off from the screen under it";
+  hub->Send(EPopupMsg::HideBackBtn);
+  engine->StepFor(0.1f);
+  EXPECT_FALSE(driver->IsVisible("backBtnDisc")) << "the disc goes with its button";
+  hub->Send(EPopupMsg::UpdateBackBtn);
+  engine->StepFor(0.1f);
   ClientUtil::ShowYesNoPopupBox("Start anyway?", *ready, [] {});
   engine->StepFor(0.5f);
   EXPECT_FALSE(pressable()) << "yet under the box";
@@ -521,6 +527,7 @@ TEST_F(HubTest, TheBackButtonStandsUnderScreensAndBoxesUnlessAScreenRaisesIt) {
   hub->Send(EPopupMsg::HideBackBtnUILayer);
   engine->StepFor(0.1f);
   EXPECT_FALSE(pressable()) << "back in the frame";
+  EXPECT_FALSE(driver->IsVisible("backBtnDisc"));
 }
 
 TEST_F(HubTest, AScreenThatIsGoneNoLongerHoldsTheBackButtonLayer) {

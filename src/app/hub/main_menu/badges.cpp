@@ -99,6 +99,7 @@ void MainMenu::UpdateBackBtn() {
 
 void MainMenu::SetBackBtnUILayer(bool shown) {
   backBtnUILayer->SetActive(shown);
+  backBtnDisc->SetActive(shown);
   backBtn->SetParent(shown ? backBtnLayerHolder : backBtnFrameHolder, Keep::LocalPose);
 }
 

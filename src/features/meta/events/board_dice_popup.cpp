@@ -200,7 +200,7 @@ void ZuduZoredeEventPopup::Apply(const Ref<UserInfo>& player) {
     }
   }
   ScrollRewardStrip();
-  // The page's own back button closes the board: the hub's layer would only lay its dark disc over the board's corner.
+  SendToFather(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<Object>(this))});
   if (IsActiveInScene()) {
     StopRoutine("UpdateTimer");
     StartRoutine(UpdateTimer(), "UpdateTimer");
