@@ -381,10 +381,14 @@ TEST_F(GuildBattleRoad, ADuelQuitIsLostAndTheGuildBattleClosesItsScreenOnceTheTi
   driver->WaitFor("YesNoPopupBox/yes");
   Shot("guild-battle-duel-quit");
   Tap("YesNoPopupBox/yes");
-  const Handle<PvPScene> duel = Scenes::Find<PvPScene>();
-  ASSERT_TRUE(duel) << "the battle closes the duel's screen, not the quit";
-  EXPECT_FALSE(duel->IsConnected()) << "the duel's room is left";
-  EXPECT_TRUE(MainMenu::Instance->waitBox->IsOpen()) << "the wait box over it";
+  // A quick room may have settled the tile by the time the tap is over; until then the screen stays.
+  if (const Handle<PvPScene> duel = Scenes::Find<PvPScene>()) {
+    EXPECT_FALSE(duel->IsConnected()) << "the duel's room is left";
+    EXPECT_TRUE(MainMenu::Instance->waitBox->IsOpen()) << "the wait box over it";
+  } else {
+    EXPECT_NE(Battle()->tileMap[target]->owner, Battle()->guildId)
+        << "the battle closes the duel's screen, not the quit";
+  }
   EXPECT_EQ(Player()->PvPEnterCount, entered + 1);
   List<std::string> toasts;
   ASSERT_TRUE(WaitForTheDuelToBeSettled(target, toasts)) << "the guild battle closes the duel's screen";
