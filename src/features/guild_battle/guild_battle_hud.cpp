@@ -75,12 +75,39 @@ void UIListItemTextLog::UpdateText() {
     label->SetText(shown.text);
     if (shown.grey) label->SetColor(kGrey);
   }
-  // A long line wraps, and its row grows to hold it: the list stacks its rows by their heights.
-  if (const Handle<Widget> row = GetNode()->Get<Widget>()) {
-    if (lineHeight <= 0) lineHeight = row->Height();
-    row->SetHeight(std::max(lineHeight, label->PrintedSize().y + 2));
-  }
+  FitToList();
   if (time) UpdateTime();
+}
+
+namespace {
+
+Handle<Widget> ListOf(const Handle<Widget>& row) {
+  const Handle<Node> parent = row->GetNode()->Parent();
+  return parent ? parent->Get<Widget>() : Handle<Widget>();
+}
+
+}  // namespace
+
+// The list stacks its rows by their heights; a long line wraps, and its row grows to hold it.
+void UIListItemTextLog::FitToList() {
+  const Handle<Widget> row = GetNode()->Get<Widget>();
+  if (!row || !label) return;
+  if (lineHeight <= 0) lineHeight = row->Height();
+  if (const Handle<Widget> list = ListOf(row); list && list->Width() > 0) {
+    const float margins = row->Width() - label->Width();
+    row->SetWidth(list->Width());
+    label->SetWidth(std::max(0.0f, list->Width() - margins));
+    fittedWidth = list->Width();
+  }
+  row->SetHeight(std::max(lineHeight, label->PrintedSize().y + 2));
+}
+
+void UIListItemTextLog::OnLateFrame() {
+  const Handle<Widget> row = GetNode()->Get<Widget>();
+  const Handle<Widget> list = row ? ListOf(row) : Handle<Widget>();
+  if (!data || !list || list->Width() <= 0 || list->Width() == fittedWidth) return;
+  FitToList();
+  if (const Handle<Table> table = list->GetNode()->Get<Table>()) table->RepositionLater();
 }
 
 UIListItemTextLog::Shown UIListItemTextLog::TextOf(const TextLog& line, const std::string& speaker) {

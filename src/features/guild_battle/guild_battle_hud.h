@@ -52,6 +52,8 @@ class UIListItemTextLog : public UIListItem<Ref<TextLog>> {
   using UIListItem::Apply;
   void Apply(const Ref<TextLog>& item) override;
   void UpdateText();
+  // The row runs across its list, and grows to hold a line that wraps.
+  void FitToList();
   void UpdateTime();
   // What a line reads, `speaker` being its writer's name; a member's chat is read for no colour codes.
   struct Shown {
@@ -62,6 +64,10 @@ class UIListItemTextLog : public UIListItem<Ref<TextLog>> {
   static Shown TextOf(const TextLog& line, const std::string& speaker);
   // How long ago a line of that time stamp (ms since 1970) was written, as the log tells it.
   static std::string AgeText(int64_t timeStamp, DateTime now);
+
+ private:
+  void OnLateFrame() override;  // a list that changed its width lays its rows out again
+  float fittedWidth = 0;        // [no-reflect] of the list when the row was last fitted
 };
 
 // The guilds of the battle with their scores, the time left and the latest duels.
