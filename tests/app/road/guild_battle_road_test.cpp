@@ -439,15 +439,22 @@ TEST_F(GuildBattleRoad, TheMapIsDraggedZoomedAndSteeredByItsMinimapAndItsArrows)
   EXPECT_LT(std::abs(middle.x - camera->mapBounds.Center().x), 120) << middle.x;
   EXPECT_LT(std::abs(middle.y - camera->mapBounds.Center().y), 120) << middle.y;
 
-  // The guild's start, out of view now, is far from any arrow; an artifact's tile has one. Its touch brings it back.
+  // From a corner of the map the tiles worth an arrow (an artifact's, the boss's) lie beyond the view, and have one.
+  // Which corner depends on where this map put them: the corners are tried in turn. The arrow's touch brings its tile
+  // back.
   const Handle<GuildBattleOuterTilePointer> pointers = Screen()->outerTilePointer;
   camera->Zoom(GuildBattleMapCamera::kZoomMax, true);
-  camera->CentreOn({camera->mapBounds.Left(), camera->mapBounds.Bottom()});
-  driver->Wait(0.3f);
+  const Rect& map = camera->mapBounds;
   Handle<GuildBattleTile> target;
-  for (const Handle<GuildBattleTile>& tile : pointers->Targets()) {
-    const auto* info = pointers->InfoOf(tile);
-    if (info && info->arrow->IsActive()) target = tile;
+  for (const Vec2 corner : {Vec2{map.Left(), map.Bottom()}, Vec2{map.Right(), map.Top()}, Vec2{map.Left(), map.Top()},
+                            Vec2{map.Right(), map.Bottom()}}) {
+    camera->CentreOn(corner);
+    driver->Wait(0.3f);
+    for (const Handle<GuildBattleTile>& tile : pointers->Targets()) {
+      const auto* info = pointers->InfoOf(tile);
+      if (info && info->arrow->IsActive()) target = tile;
+    }
+    if (target) break;
   }
   ASSERT_TRUE(target) << "an arrow points beyond the view";
   Shot("guild-battle-arrows");
