@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 #include <simdjson.h>
 
+#include <cstring>
+
 #include "base/base.h"
 
 namespace {
@@ -132,9 +134,36 @@ class Writer {
     if (digits.find_first_not_of("-0123456789") == digits.npos) text_ += ".0";
   }
 
+  // Plain ASCII with nothing to escape, as nearly every key and most texts are: it is written as it stands.
+  static bool IsPlain(std::string_view text) {
+    size_t at = 0;
+    for (uint64_t word = 0; at + 8 <= text.size(); at += 8) {
+      std::memcpy(&word, text.data() + at, 8);
+      if ((word & 0x8080808080808080) || !NeedsNoEscape(word)) return false;
+    }
+    for (; at < text.size(); ++at) {
+      const auto symbol = static_cast<unsigned char>(text[at]);
+      if (symbol < ' ' || symbol >= 0x80 || symbol == '"' || symbol == '\\') return false;
+    }
+    return true;
+  }
+
   void WriteText(std::string_view raw) {
+    if (IsPlain(raw)) {
+      text_.append(1, '"').append(raw).append(1, '"');
+      return;
+    }
     if (!Text::IsValid(raw)) return WriteValidText(Text::Repair(raw));
     WriteValidText(raw);
+  }
+
+  // True when none of the eight bytes is a quote, a backslash or a control character. A false answer may be wrong in
+  // the safe direction only: the bytes are then looked at one by one.
+  static bool NeedsNoEscape(uint64_t word) {
+    constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    const auto hasByte = [&](uint64_t bytes) { return (bytes - ones) & ~bytes & highs; };
+    const uint64_t control = (word - 0x20 * ones) & ~word & highs;
+    return !(control | hasByte(word ^ ('"' * ones)) | hasByte(word ^ ('\\' * ones)));
   }
 
   // Copies the runs that need no escape whole: most texts have none.
@@ -142,6 +171,14 @@ class Writer {
     text_ += '"';
     size_t plain = 0;
     for (size_t at = 0; at < text.size(); ++at) {
+      if (at + 8 <= text.size()) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        if (NeedsNoEscape(word)) {
+          at += 7;
+          continue;
+        }
+      }
       const char symbol = text[at];
       if (symbol != '"' && symbol != '\\' && static_cast<unsigned char>(symbol) >= ' ') continue;
       text_.append(text, plain, at - plain);

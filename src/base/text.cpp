@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <charconv>
+#include <cstring>
 
 #include "base/base.h"
 
@@ -125,6 +126,15 @@ std::string ToUpper(std::string_view text) { return MapEach(text, utf8proc_toupp
 
 bool IsValid(std::string_view bytes) {
   for (size_t at = 0; at < bytes.size();) {
+    // Eight plain ASCII bytes at a time: most texts are nothing else.
+    if (at + 8 <= bytes.size()) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + at, 8);
+      if ((word & 0x8080808080808080) == 0) {
+        at += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(bytes[at]) < 0x80) {
       ++at;
     } else if (!Next(bytes, at)) {

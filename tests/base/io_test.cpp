@@ -14,6 +14,22 @@ TEST(Json, KeepsKeyOrderAndNumberKinds) {
   EXPECT_EQ(ToJson("a\\b\xFFz\t"), "\"a\\\\b\uFFFDz\\u0009\"") << "a broken byte is replaced, the rest kept";
 }
 
+// Long texts are looked at eight bytes at a time: a byte that needs an escape, or is broken, is found wherever it lies.
+TEST(Json, TextsAreEscapedAtEveryPlace) {
+  const std::pair<std::string, std::string> symbols[] = {
+      {"\"", "\\\""},     {"\\", "\\\\"},     {"\n", "\\n"}, {"\x01", "\\u0001"}, {"\x1F", "\\u001f"},
+      {"\xFF", "\uFFFD"}, {"\xC3", "\uFFFD"}, {"é", "é"},    {"\x7F", "\x7F"},    {" ", " "},
+  };
+  for (const auto& [symbol, written] : symbols) {
+    for (size_t place = 0; place <= 17; ++place) {
+      const std::string before(place, 'a'), after(17 - place, 'z');
+      EXPECT_EQ(ToJson(before + symbol + after), "\"" + before + written + after + "\"") << place;
+    }
+  }
+  EXPECT_FALSE(Text::IsValid(std::string(16, 'a') + "\xE2\x82"));
+  EXPECT_TRUE(Text::IsValid(std::string(15, 'a') + "\xE2\x82\xAC"));
+}
+
 TEST(Json, BadInputSaysWhere) {
   const std::pair<std::string, const char*> cases[] = {
       {"", "empty"},
