@@ -31,6 +31,29 @@ TimeSpan ZoneAt(DateTime universal) {
 }
 
 // Reads "date[ time[ zone]]".
+// The round-trip form, in which every stored date is written, read without the general reader's search for a form. Any
+// other text, and a date that is not one, is left to the general reader, which also says what is wrong.
+std::optional<DateTime> ReadRoundTripForm(std::string_view text) {
+  constexpr std::string_view shape = "0000-00-00T00:00:00.0000000Z";
+  if (text.size() != shape.size()) return std::nullopt;
+  for (size_t at = 0; at < shape.size(); ++at) {
+    const bool isDigit = text[at] >= '0' && text[at] <= '9';
+    if (shape[at] == '0' ? !isDigit : text[at] != shape[at]) return std::nullopt;
+  }
+  const auto number = [&](size_t at, size_t digits) {
+    int64_t value = 0;
+    for (size_t place = at; place < at + digits; ++place) value = value * 10 + (text[place] - '0');
+    return value;
+  };
+  const auto part = [&](size_t at, size_t digits) { return static_cast<int>(number(at, digits)); };
+  try {
+    const DateTime date(part(0, 4), part(5, 2), part(8, 2), part(11, 2), part(14, 2), part(17, 2));
+    return std::clamp(date + TimeSpan{number(20, 7)}, DateTime::Min(), DateTime::Max());
+  } catch (const ArgumentError&) {
+    return std::nullopt;
+  }
+}
+
 class DateReader {
  public:
   explicit DateReader(std::string_view text) : text_(Text::Trim(text)) {}
@@ -197,7 +220,10 @@ DateTime DateTime::UtcNow() {
 
 DateTime DateTime::Now() { return UtcNow().ToLocalTime(); }
 DateTime DateTime::Parse(std::string_view text) { return DateReader(text).Read(true); }
-DateTime DateTime::ParseUtc(std::string_view text) { return DateReader(text).Read(false); }
+DateTime DateTime::ParseUtc(std::string_view text) {
+  if (const auto date = ReadRoundTripForm(text)) return *date;
+  return DateReader(text).Read(false);
+}
 
 std::optional<DateTime> DateTime::TryParse(std::string_view text) {
   try {

@@ -13,6 +13,20 @@ TEST(DateTime, ReadsTheInvariantFormsAndShiftsOnlyZonedOnes) {
   }
 }
 
+// Stored dates are read back by a quick road of their own; it must read what the general one reads, and refuse alike.
+TEST(DateTime, ReadsTheRoundTripFormBack) {
+  const DateTime someTick = DateTime(2024, 2, 29, 23, 59) + TimeSpan{TimeSpan::kSecond * 59 + 1234567};
+  for (const DateTime date : {DateTime(), DateTime::Max(), DateTime::UnixEpoch(), someTick}) {
+    EXPECT_EQ(DateTime::ParseUtc(date.ToString("o")), date) << date.ToString("o");
+  }
+  EXPECT_EQ(DateTime::ParseUtc(" 2024-02-29T23:59:59.1234567Z"), someTick);
+  for (const char* text :
+       {"2023-02-29T00:00:00.0000000Z", "2024-03-01T24:00:00.0000000Z", "0000-01-01T00:00:00.0000000Z",
+        "2024-13-01T00:00:00.0000000Z", "2024-03-01T10:60:00.0000000Z", "2024-03-01T10:00:00.000000xZ"}) {
+    EXPECT_THROW(DateTime::ParseUtc(text), FormatError) << text;
+  }
+}
+
 TEST(DateTime, KeepsTheCalendarFromYearOne) {
   EXPECT_EQ(DateTime().ToString("dddd d MMM yyyy"), "Monday 1 Jan 0001");
   EXPECT_EQ(DateTime(1970, 1, 1), DateTime::UnixEpoch());
