@@ -105,6 +105,8 @@ void PassMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupControll
   if (IsActiveInScene()) {
     StopRoutine("CheckChanged");
     StartRoutine(CheckChanged(), "CheckChanged");
+    StopRoutine("UpdateTimer");
+    StartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 
@@ -113,6 +115,26 @@ void PassMenu::OnEnable() {
   if (!user || !father) return;
   StopRoutine("CheckChanged");
   StartRoutine(CheckChanged(), "CheckChanged");
+  StopRoutine("UpdateTimer");
+  StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+// While a raid pass runs its row counts down; when it ends the row and the counts follow.
+Routine PassMenu::UpdateTimer() {
+  while (true) {
+    if (user && RaidPassRuns()) {
+      const TimeSpan left = user->CurRaidPassInfo->GetRemainTime();
+      if (raidPassTimer) raidPassTimer->SetText(ClientUtil::GetRemainTimeStr(left, false, true));
+      if (left <= TimeSpan()) {
+        UpdateNoti(user);
+        UpdateRaidPass();
+      }
+    } else if (raidPassBtn && raidPassBtn->IsActive()) {
+      UpdateNoti(user);
+      UpdateRaidPass();
+    }
+    co_await RealSeconds(1);
+  }
 }
 
 bool PassMenu::SeasonPassDue(const UserInfo& player, DateTime now) {

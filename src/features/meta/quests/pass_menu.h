@@ -99,6 +99,7 @@ class PassMenu : public SlidePanelMenu {
   void OnCreate() override;
   void OnEnable() override;
   Routine CheckChanged();
+  Routine UpdateTimer();  // the raid pass's time left, each second
   void CheckMythQuestProgress();
   bool RaidPassRuns() const;
   int RaidPassRewards() const;

@@ -119,6 +119,12 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
   Settle();
   EXPECT_TRUE(Scenes::Find<CardGrowthPassListPopup>());
 
+  // The raid pass's row goes by itself when the pass ends while the menu is up.
+  Util::SetServerTime(raid->EndDate.ToServerTime().AddSeconds(1));
+  engine->StepFor(1.5f);
+  EXPECT_FALSE(menu->raidPassBtn->IsActive()) << "the pass has ended";
+  Util::ResetServerClock();
+
   // Without a raid pass, or without a card that has a growth pass, the rows hide.
   user->CurRaidPassInfo->MasterPassID = -1;
   user->allCards.RemoveAll([&](const Ref<CardInfo>& card) {
