@@ -272,14 +272,18 @@ GuildBattleMatch::Attack GuildBattleMatch::StartAttack(const std::string& player
   return attack;
 }
 
-void GuildBattleMatch::Dealt(const std::string& playerId, const std::string& tileId, const std::string& battleData) {
+bool GuildBattleMatch::Dealt(const std::string& playerId, const std::string& tileId, const std::string& battleData,
+                             bool duel) {
   const Ref<GuildPlayerState> player = Player(playerId);
   const Ref<Tile> tile = FindTile(tileId);
-  if (!player || !tile) return;
+  if (!player || !tile) return false;
   const bool onTile = Text::Contains(tile->status, playerId);
+  // The store may answer for a tile battle only once another guild's fighter has come onto the tile: the duel has
+  // taken the fight over, and the late seed, or its refusal, must not stand in for the duel's room.
+  if (!duel && onTile && tile->status.starts_with(kConflict)) return false;
   if (battleData.empty()) {
     // A duel called off frees its tile with the first of its two players; the other still stands ready on it.
-    if (!onTile && player->status != "playing:" + tileId) return;  // the fight ended before it was dealt
+    if (!onTile && player->status != "playing:" + tileId) return false;  // the fight ended before it was dealt
     // What the attack cost, which the tile, a duel's now, no longer tells.
     const int* price = attackPrices_.Find(playerId);
     player->UsedActionCount = std::max(0, player->UsedActionCount - (price ? *price : 0));
@@ -287,9 +291,9 @@ void GuildBattleMatch::Dealt(const std::string& playerId, const std::string& til
     player->status = "idle";
     player->battleData.clear();
     if (onTile) FreeTile(*tile, {}, false);
-    return;
+    return true;
   }
-  if (!onTile) return;  // the fight ended before it was dealt
+  if (!onTile) return false;  // the fight ended before it was dealt
   player->battleData = battleData;
   if (tile->status.starts_with(kPlaying)) {
     seeds_.Set(playerId, battleData);
@@ -297,6 +301,7 @@ void GuildBattleMatch::Dealt(const std::string& playerId, const std::string& til
       if (standing->objectId == playerId) standing->battleData = battleData;
     }
   }
+  return true;
 }
 
 std::string GuildBattleMatch::ForceSecure(const std::string& playerId, const std::string& tileId, DateTime now) {

@@ -86,8 +86,9 @@ class GuildBattleMatch {  // [no-reflect]
   };
   Attack StartAttack(const std::string& playerId, const std::string& tileId, DateTime now);
   // The backend dealt the fight that an accepted attack asked for: the tile battle's seed, or the duel's room. An
-  // empty text means it could not be dealt, and the fight is called off with the actions given back.
-  void Dealt(const std::string& playerId, const std::string& tileId, const std::string& battleData);
+  // empty text means it could not be dealt, and the fight is called off with the actions given back. A tile battle's
+  // deal that comes after a duel has taken its tile over is stale and changes nothing. True when the deal was taken.
+  bool Dealt(const std::string& playerId, const std::string& tileId, const std::string& battleData, bool duel);
   std::string ForceSecure(const std::string& playerId, const std::string& tileId, DateTime now);
   std::string ReportActions(const std::string& playerId, const Value& actions);
   // The end of the player's tile battle, as the room's replay of the log saw it.

@@ -241,9 +241,10 @@ class GuildBattleRoom : public Room {  // [no-reflect]
           me, deck, tile, artifacts, [server, room, me, tileId](std::string seed, std::string refusal) {
             server->Post(room, [me, tileId, seed, refusal](Room& own) {
               auto& self = static_cast<GuildBattleRoom&>(own);
-              self.Act([&](GuildBattleMatch& match) { match.Dealt(me, tileId, seed); });
+              const bool taken =
+                  self.Act([&](GuildBattleMatch& match) { return match.Dealt(me, tileId, seed, false); });
               // The fight is called off with the actions given back; the player hears why, at the attack.
-              if (seed.empty())
+              if (taken && seed.empty())
                 self.SayToPlayer(me, "ErrorLog", refusal.empty() ? "GB_FIGHT_NOT_DEALT" : refusal, false);
             });
           });
@@ -257,8 +258,8 @@ class GuildBattleRoom : public Room {  // [no-reflect]
     const auto dealt = [server = &Server(), room = Id(), me, tileId](std::string seed) {
       server->Post(room, [me, tileId, seed](Room& own) {
         auto& self = static_cast<GuildBattleRoom&>(own);
-        self.Act([&](GuildBattleMatch& match) { match.Dealt(me, tileId, seed); });
-        if (!seed.empty()) self.PlayForHouse(me, seed);
+        const bool taken = self.Act([&](GuildBattleMatch& match) { return match.Dealt(me, tileId, seed, false); });
+        if (taken && !seed.empty()) self.PlayForHouse(me, seed);
       });
     };
     if (dealer.empty() || !backend_->dealHouseTileBattle) return dealt("");
@@ -349,8 +350,8 @@ class GuildBattleRoom : public Room {  // [no-reflect]
               if (const Ref<Tile> tile = match.FindTile(tileId); tile && !battle.empty()) {
                 tile->PvPURL = server->Address() + "/" + battle;
               }
-              match.Dealt(defender, tileId, roomInfo(defenderDeck));
-              match.Dealt(attacker, tileId, roomInfo(attackerDeck));
+              match.Dealt(defender, tileId, roomInfo(defenderDeck), true);
+              match.Dealt(attacker, tileId, roomInfo(attackerDeck), true);
             });
             if (battle.empty()) {
               // The duel is called off, and both fighters hear so.

@@ -40,6 +40,7 @@ class GuildBattleRoomTest : public MasterDataTest {
       {
         const std::lock_guard lock(mutex);
         dealt.Add(player + "@" + tile->objectId);
+        if (holdDeals) return held.Add(done);
       }
       if (!dealRefusal.empty()) return done("", dealRefusal);
       // The tile's artifact rides on the seed, as the store deals it; the battle itself does not change.
@@ -168,6 +169,8 @@ class GuildBattleRoomTest : public MasterDataTest {
   std::string dealRefusal;  // why the store deals no tile battle; it deals them when empty
   int artifact = -1;        // that the next dealt battle finds
   std::string duelRoom;     // the room a duel is dealt in; none when empty
+  bool holdDeals = false;   // the store answers for tile battles only when the test calls `held`
+  List<std::function<void(std::string, std::string)>> held;
   RoomTickets tickets;
   RoomServer server;
 };
@@ -240,6 +243,41 @@ TEST_F(GuildBattleRoomTest, ADuelsPassReachesOnlyTheDuellists) {
       EXPECT_FALSE(info.Contains("ticket")) << player;
     }
     EXPECT_FALSE(Text::Contains(ToJson(reader->state), "ticket")) << ToJson(reader->state);
+  }
+}
+
+// The store's answer for the defender's tile battle may come only after an attacker of the other guild has turned it
+// into a duel: the late answer, a seed or a refusal, is set aside, and the defender keeps the duel's room and tile.
+TEST_F(GuildBattleRoomTest, ATileBattleDealtAfterTheDuelTookItsTileLeavesTheDuelStanding) {
+  duelRoom = "duel-room";
+  holdDeals = true;
+  const auto ann = Enter("ann", "lanterns", 0);
+  const auto eve = Enter("eve", "embers", 1);
+  ann->Send("RegisterBattleSettingIndex", 0);
+  eve->Send("RegisterBattleSettingIndex", 1);
+  const std::string middle = TileAt(*Typed(*ann), 0, 0)->objectId;
+  ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", middle}});
+  ASSERT_TRUE(
+      WaitFor(*eve, [&](const GuildBattleState& battle) { return TileOf(battle, middle)->status == "playingBy:ann"; }));
+  eve->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", middle}});
+  ASSERT_TRUE(ann->Message("DuelTicket"));
+  std::function<void(std::string, std::string)> late;
+  {
+    const std::lock_guard lock(mutex);
+    ASSERT_EQ(held.Count(), 1);
+    late = held[0];
+  }
+  for (const auto& [seed, refusal] :
+       {std::pair<std::string, std::string>{"", "GB_STORE_DOWN"}, {Util::SerializeJson(scenario->seeds[0]), ""}}) {
+    late(seed, refusal);
+    // The answer was posted to ann's room before this move, which a fighter may not make: its refusal comes after.
+    ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", middle}});
+    EXPECT_EQ(ErrorOf(*ann), "GB_ALREADY_FIGHTING") << refusal;
+    const Ref<GuildBattleState> seen = Typed(*ann);
+    EXPECT_EQ(TileOf(*seen, middle)->status, "conflict:ann,eve");
+    EXPECT_EQ(Of(*seen, "ann")->status, "playing:" + middle);
+    const std::string dealt = Of(*seen, "ann")->battleData;
+    EXPECT_TRUE(!dealt.empty() && ParseJson(dealt).AsMap().Contains("RoomInfo")) << dealt.substr(0, 80);
   }
 }
 
