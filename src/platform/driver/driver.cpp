@@ -71,7 +71,9 @@ struct Driver::ExceptionLog {
   List<std::string> messages;
   Log::Listener listener{[this](const LogEntry& entry) {
     const std::lock_guard lock(mutex);
-    if (entry.level == LogLevel::Exception) messages.Add(entry.message);
+    // Where it was thrown goes with it: a failure seen once in many runs must tell which handle or call it was.
+    if (entry.level == LogLevel::Exception)
+      messages.Add(entry.stackTrace.empty() ? entry.message : entry.message + "\n" + entry.stackTrace);
   }};
 };
 

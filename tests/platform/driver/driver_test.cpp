@@ -85,7 +85,7 @@ TEST_F(DriverTest, AFailedLineSaysWhereAndWhy) {
       {"tap late", "late is not on the screen"},
       {"wait-for late", "in vain for late"},
       {"expect row Sell", "row shows \"Buy 5 gems\", not \"Sell\""},
-      {"tap row", "an exception was logged"},
+      {"tap row", "an exception was logged: Error: boom\n  at "},  // and where it was thrown
       {"tap row again", "wrong number of arguments"},
       {"jump", "no command 'jump'"},
   };
