@@ -208,8 +208,8 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   float HalfDistance() const;
   void PlaceViews();
   void OnTurnPassed(const std::string& userId);
-  void OnMonPass(const Handle<IPopup>& from, const Value& monster);
-  void OnMonArrive(const Handle<IPopup>& from);
+  void OnMonPass(const Handle<IPopup>& from, const Value& monster, const Value& fell);
+  void OnMonArrive(const Handle<IPopup>& from, const Value& holder, const Value& at);
   Routine ShowPvPResult();
 
   int generation_ = 0;  // of the play loops: a replay starts a new one and the old ones end

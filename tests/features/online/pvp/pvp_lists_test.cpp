@@ -12,6 +12,7 @@
 #include "features/online/pvp/pvp_loading.h"
 #include "features/online/pvp/pvp_menu.h"
 #include "features/online/pvp/pvp_popups.h"
+#include "features/online/pvp/pvp_scene.h"
 #include "platform/render/camera.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -140,6 +141,43 @@ TEST_F(PvPGuardians, TheWaitingMonstersQueueUpAndTheFirstLeavesFirst) {
   EXPECT_NEAR((icons[1]->LocalPosition() - arrived).Length(), 0, 0.5f) << "and glides to its new place in the row";
   queue->Clear();
   EXPECT_EQ(queue->Count(), 0);
+}
+
+// A felled monster's effect rises where it fell, and it comes to the other side's list; a waiting one leaves its list
+// with an effect at its icon and enters the board with one at the place that the board gave.
+TEST_F(PvPGuardians, AMonsterBetweenTheBoardsHasItsEffectsWhereItLeavesAndWhereItEnters) {
+  const auto scene = Open<PvPScene>("PvPScene", [](Handle<PvPScene>) {});
+  ASSERT_TRUE(scene);
+  ASSERT_EQ(scene->monListViews.Count(), 2);
+  ASSERT_TRUE(scene->monPassEff && scene->monAddEff && scene->monRemoveEff && scene->monArriveEff);
+  const Handle<Node> board = Show(R"(<Widget size="200 200"><Widget name="fell" pos="30 40"/></Widget>)")->GetNode();
+  const Handle<Node> fell = board->Find("fell");
+  const auto monster = New<MonsterInfo>();
+  monster->MasterMonsterID = 1;
+  const auto newest = [](const Handle<Node>& parent) { return parent->Children().Last(); };
+
+  // No board opened: the sender is taken for the second, so the first side's list takes the monster.
+  const Handle<PvpMonListView> taking = scene->monListViews[0];
+  scene->OnMessage(nullptr, EPopupMsg::PvPMonPass, {Value(monster), Value(fell)});
+  ASSERT_EQ(board->ChildCount(), 2) << "the effect stands beside the fallen monster";
+  EXPECT_NEAR((newest(board)->WorldPosition() - fell->WorldPosition()).Length(), 0, 0.01f);
+  EXPECT_EQ(taking->Count(), 0) << "the monster is on its way";
+  engine->StepFor(0.8f);
+  ASSERT_EQ(taking->Count(), 1);
+  EXPECT_EQ(taking->FirstEntry()->ChildCount(), 1) << "and it comes to the list with an effect";
+
+  const Handle<PvpMonListView> leaving = scene->monListViews[1];
+  const Handle<Node> icon = leaving->AddMon(monster);
+  const Handle<Node> listRoot = leaving->grid->GetNode()->Parent();
+  const int before = listRoot->ChildCount();
+  const int onBoard = board->ChildCount();
+  scene->OnMessage(nullptr, EPopupMsg::PvPMonArrive, {Value(board), Value(Vec3{12, -8, 0})});
+  ASSERT_EQ(listRoot->ChildCount(), before + 1);
+  EXPECT_NEAR((newest(listRoot)->WorldPosition() - icon->WorldPosition()).Length(), 0, 0.01f);
+  engine->StepFor(0.2f);
+  EXPECT_EQ(leaving->Count(), 0);
+  ASSERT_EQ(board->ChildCount(), onBoard + 1) << "the monster enters the board with an effect";
+  EXPECT_NEAR((newest(board)->LocalPosition() - Vec3{12, -8, 0}).Length(), 0, 0.01f);
 }
 
 using PvPRankers = ScreenTest;

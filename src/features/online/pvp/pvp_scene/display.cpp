@@ -128,14 +128,15 @@ void PvPScene::OnTurnPassed(const std::string& userId) {
   currentTurn = userId;
 }
 
-// A monster that one side felled goes to wait on the other's list.
-void PvPScene::OnMonPass(const Handle<IPopup>& from, const Value& monster) {
+// A monster that one side felled goes to wait on the other's list: it leaves from where it fell.
+void PvPScene::OnMonPass(const Handle<IPopup>& from, const Value& monster, const Value& fell) {
   if (monListViews.Count() < 2) return;
   const bool fromFirst = gameViews.Count() > 0 && from.Get() == gameViews[0].As<IPopup>().Get();
   const Handle<PvpMonListView> list = monListViews[fromFirst ? 1 : 0];
   const Ref<MonsterInfo> info = monster.IsNone() ? nullptr : monster.As<Ref<MonsterInfo>>();
   if (!list) return;
-  if (monPassEff) SpawnEffect(monPassEff, list->GetNode(), list->GetNode()->WorldPosition());
+  const Handle<Node> where = fell.IsNone() ? nullptr : fell.As<Handle<Node>>();
+  if (monPassEff && where) SpawnEffect(monPassEff, where->Parent(), where->WorldPosition());
   After(kMonPassSeconds, [this, list, info] {
     if (!list) return;
     const Handle<Node> entry = list->AddMon(info);
@@ -143,17 +144,24 @@ void PvPScene::OnMonPass(const Handle<IPopup>& from, const Value& monster) {
   });
 }
 
-// A waiting monster enters its side.
-void PvPScene::OnMonArrive(const Handle<IPopup>& from) {
+// A waiting monster leaves its side's list and enters the board at the place it was given there.
+void PvPScene::OnMonArrive(const Handle<IPopup>& from, const Value& holder, const Value& at) {
   if (monListViews.Count() < 2) return;
   const bool fromFirst = gameViews.Count() > 0 && from.Get() == gameViews[0].As<IPopup>().Get();
   const Handle<PvpMonListView> list = monListViews[fromFirst ? 0 : 1];
   if (!list) return;
   if (const Handle<Node> first = list->FirstEntry(); first && monRemoveEff) {
-    SpawnEffect(monRemoveEff, list->GetNode(), first->WorldPosition());
+    SpawnEffect(monRemoveEff, list->grid->GetNode()->Parent(), first->WorldPosition());
   }
-  After(kMonArriveSeconds, [list] {
+  const Handle<Node> board = holder.IsNone() ? nullptr : holder.As<Handle<Node>>();
+  const Vec3 local = at.IsNone() ? Vec3{} : at.As<Vec3>();
+  After(kMonArriveSeconds, [this, list, board, local] {
     if (list) list->RemoveOne();
+    if (!monArriveEff || !board) return;
+    const Handle<Node> copy = Instantiate(monArriveEff, board);
+    copy->SetActive(true);
+    copy->SetLocalPosition(local);
+    DestroyAfter(copy, kEffectSeconds);
   });
 }
 
@@ -168,9 +176,11 @@ void PvPScene::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
     case EPopupMsg::PvPOpponentDie:
       if (!param.Empty()) Focus(param[0].ToString(), kFocusDelay);
       break;
-    case EPopupMsg::PvPMonPass: OnMonPass(Handle<IPopup>(sender.Get()), param.GetOr(0)); break;
+    case EPopupMsg::PvPMonPass: OnMonPass(Handle<IPopup>(sender.Get()), param.GetOr(0), param.GetOr(1)); break;
     case EPopupMsg::PvPMonArrive:
-    case EPopupMsg::PvPMonArriveTooMuch: OnMonArrive(Handle<IPopup>(sender.Get())); break;
+    case EPopupMsg::PvPMonArriveTooMuch:
+      OnMonArrive(Handle<IPopup>(sender.Get()), param.GetOr(0), param.GetOr(1));
+      break;
     case EPopupMsg::PvPLoadingShowFinished:
       Send(EPopupMsg::PvPBattleStart);
       CreateGameViews();
