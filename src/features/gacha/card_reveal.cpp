@@ -530,9 +530,23 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
   TurnRow(row);
   co_await Seconds(0.3f);
   Ref<AudioClip> voice;
+  Handle<Node> afterFlip;
   if (illustrated) {
+    cardIllustration->root->SetActive(true);
     row->cardViewer->SetSort("Default", 101);  // just above the highlight panel, as before
     co_await Seconds(0.5f);
+    const std::string tier = Format("Tier{0}", master->Tier);
+    const auto named = [&](const std::string& end) {
+      return illustrationAfterFlipTemplates.Find([&](const Handle<Node>& effect) {
+        return effect && !end.empty() && std::string_view(effect->Name()).ends_with(end);
+      });
+    };
+    Handle<Node> original = named(tier);
+    if (!original) original = named(master->Element);
+    if (original) {
+      afterFlip = Instantiate(original, cardIllustration->atb->GetNode()->Parent());
+      afterFlip->SetActive(true);
+    }
     co_await Seconds(0.3f);
     cardIllustration->FadeIn();
     co_await Seconds(0.2f);
@@ -559,6 +573,7 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
   for (const auto& node : {highlightRoot, newCardRoot}) ShowIfBound(node, false);
   ShowIfBound(newCardSkills, false);
   ShowIfBound(cardIllustration, false);
+  if (afterFlip) Destroy(afterFlip);
   if (voice) SoundManager::Instance()->StopSfxOneShot(true);
   while (Input::IsDown()) co_await NextFrame();
   waiting = false;

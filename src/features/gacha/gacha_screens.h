@@ -175,6 +175,9 @@ class CardGachaGetView : public ScenePopupController {
   Handle<Node> flipEliteLegendTemplate;  // [optional]
   Handle<Node> cardFlipEff;              // [optional]
   Handle<Node> mythCardFlipEff;          // [optional]
+  // Shown behind an illustration once it is turned: the first named for the card's tier ("Tier4"), else for its
+  // element.
+  List<Handle<Node>> illustrationAfterFlipTemplates;  // [optional]
   // The guarantee panel.
   Handle<Node> gaurenteeRoot;
   Handle<Node> legendAvoidOverlapFull;

@@ -8,7 +8,9 @@
 #include "platform/scene/scene.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_illustration.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/cards/skill_box.h"
 
@@ -121,6 +123,38 @@ TEST_F(SummonReveal, ANewHeroShownAloneShowsItsTwoSkillsInSkillBoxes) {
   WaitUntil([&] { return !view->waiting; });
   EXPECT_FALSE(view->highlightRoot->IsActive());
   EXPECT_FALSE(view->newCardSkills->IsActive());
+}
+
+// A hero with an illustration is shown alone on its picture, with the glow of its tier or element behind it, whether
+// new or drawn before; the touch that sends it back takes the glow away with the picture.
+TEST_F(SummonReveal, AnIllustratedHeroIsShownOnItsPictureWithItsGlow) {
+  const auto illustrated = MasterTable::Instance().MasterCard.Where([](const auto& row) { return row->Illustration; });
+  ASSERT_FALSE(illustrated.Empty());
+  for (const int plus : {0, 1}) {
+    auto cards = Drawn(0);
+    cards[0]->ci = CardInfo::CreateMockCardInfo(-1, illustrated[0]->ID, 1, 0);
+    cards[0]->ci->UpdateBasicInfo(0, false);
+    cards[0]->ci->Plus = plus;
+    const auto view = Open(cards);
+    WaitUntil([&] { return !view->IsSummoning() && view->Rows().Count() == 10; });
+    view->FlipAll();
+    const auto glows = [&] {
+      return view->cardIllustration->atb->GetNode()->Parent()->Children().Count(
+          [&](const Handle<Node>& child) { return child->IsActive() && child->Name().starts_with("Illust"); });
+    };
+    WaitUntil([&] { return view->waiting && view->cardIllustration->IsActiveInScene(); });
+    engine->StepFor(2.5f);
+    EXPECT_TRUE(view->cardIllustration->root->IsActiveInScene()) << "the picture itself is shown, plus " << plus;
+    EXPECT_EQ(glows(), 1) << plus;
+    EXPECT_FALSE(view->newCardRoot->IsActive()) << plus;
+    if (plus == 0) Shot("summon-illustrated-hero-alone");
+    Touch();
+    WaitUntil([&] { return !view->waiting; });
+    engine->Step();
+    EXPECT_EQ(glows(), 0) << plus;
+    view->Close();
+    engine->StepFor(0.5f);
+  }
 }
 
 // A hundred heroes show as one row for each distinct hero, row after row, with the copies drawn; then the close.
