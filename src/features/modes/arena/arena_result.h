@@ -29,7 +29,9 @@ class ArenaResult : public ScenePopupController {
   Handle<Node> emptyRewards;                 // [optional] when the run took nothing
   Handle<MenuCardViewer> changedCardViewer;  // a hero the run changed, before and after
   Handle<Node> snowEffect;                   // over the change
-  Callback friendGiftYesAct;                 // [optional] the yes of the friend-gift questions
+  // [optional] the yes of the friend-gift questions. Nothing in the game sets it: a yes only closes the question and
+  // sends no gift, whatever function the reply names under "FriendGiftFunc".
+  Callback friendGiftYesAct;
   int clearedStage = 0;
   bool OnGetCardPopup = false;  // a hero won is being shown over the result
   Ref<GameMaster> master;

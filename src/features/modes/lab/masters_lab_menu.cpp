@@ -20,6 +20,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/app_services.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
@@ -270,3 +271,34 @@ Routine MastersLabToken::UpdateRemodelingObj() {
   }
   for (const Handle<Node>& effect : remodelingEff) effect->SetActive(false);
 }
+
+void UIListItemMastersLabCheat::Apply(const Ref<MasterMastersLab>& level) {
+  UIListItem::Apply(level);
+  if (!level) return;
+  title->SetText(Format("{0} : {1}", level->ID, level->GetName()));
+  Colour();
+}
+
+Color UIListItemMastersLabCheat::TitleColor(const MasterMastersLab& level) {
+  const Ref<UserInfo> player = AppServices::CurrentUser();
+  const Ref<MasterMastersLab> current = player ? player->GetCurrentMastersLab() : nullptr;
+  if (current && current->ID == level.ID) return Color::Rgb(0xFFEB04);
+  return Color{1, 1, 1, 1};
+}
+
+void UIListItemMastersLabCheat::Colour() {
+  if (data && title) title->SetColor(TitleColor(*data));
+}
+
+void UIListItemMastersLabCheat::OnEnable() { Colour(); }
+
+// The development row's actions are placeholders: none of them touches the lab's remodelling or the player.
+void UIListItemMastersLabCheat::Select() {}
+void UIListItemMastersLabCheat::PlusRamainTime10() {}
+void UIListItemMastersLabCheat::PlusRamainTime300() {}
+void UIListItemMastersLabCheat::PlusRamainTime3600() {}
+void UIListItemMastersLabCheat::MinusRamainTime10() {}
+void UIListItemMastersLabCheat::MinusRamainTime300() {}
+void UIListItemMastersLabCheat::MinusRamainTime3600() {}
+void UIListItemMastersLabCheat::AddRamainTime(int) {}
+void UIListItemMastersLabCheat::InitRamainTime() {}

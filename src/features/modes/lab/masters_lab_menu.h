@@ -3,6 +3,7 @@
 #include "app/world_map/game_mod_menu.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "platform/scene/easing.h"
+#include "ui/framework/lists/ui_list.h"
 
 class BattleSettingSelector;
 class ItemBox;
@@ -32,6 +33,7 @@ class MastersLabMenu : public GameModMenu {
   Handle<ItemBox> cardExpReward;
   Ref<MasterMastersLab> info;
   List<Handle<Node>> removeOnUpdateObj;  // [optional]
+  Handle<UIList> devLabList;             // [optional] the levels for development; the menu never fills it
 
   void Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) override;
   void UpdateUI();
@@ -52,6 +54,32 @@ class MastersLabMenu : public GameModMenu {
 
  private:
   void ResetCoolDown(const std::string& question, const std::string& currency, int price);
+};
+
+// A level in the development list: its number and name, yellow for the player's current level. Its actions are
+// placeholders that change nothing, so the row has no effect on play.
+class UIListItemMastersLabCheat : public UIListItem<Ref<MasterMastersLab>> {
+ public:
+  Handle<Label> title;
+
+  void Apply(const Ref<MasterMastersLab>& level) override;
+  void Select();
+  void PlusRamainTime10();
+  void PlusRamainTime300();
+  void PlusRamainTime3600();
+  void MinusRamainTime10();
+  void MinusRamainTime300();
+  void MinusRamainTime3600();
+  void AddRamainTime(int seconds);
+  void InitRamainTime();
+  // Yellow while `level` is the current level of the app's player, white otherwise.
+  static Color TitleColor(const MasterMastersLab& level);
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  void Colour();
 };
 
 // The lab on the map: the current level's picture, and the remodelling with its time left.

@@ -216,3 +216,13 @@ void TrialTowerReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const 
     default: break;
   }
 }
+
+void UIListItemTrialTowerDebuff::Apply(const Ref<MasterTrialTowerDebuff>& grade) {
+  UIListItem::Apply(grade);
+  if (grade) buffName->SetText(grade->GetName());
+}
+
+// Placeholders: a row's level is never stepped, so these leave `buffLevel` as it is.
+void UIListItemTrialTowerDebuff::SetLevel(int) {}
+void UIListItemTrialTowerDebuff::Plus() {}
+void UIListItemTrialTowerDebuff::Minus() {}

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ui/framework/lists/ui_list.h"
 #include "ui/framework/scene_popup_controller.h"
 
 class BattleSettingSelector;
+class Button;
 class Label;
 class LayoutContainer;
 class Slider;
@@ -83,4 +85,23 @@ class TrialTowerReady : public ScenePopupController {
 
  private:
   bool updating_ = false;
+};
+
+// A grade as a row: its name, with a level the player could step. The stepping is kept as a placeholder that changes
+// nothing; the ready screen's own slider and buttons choose the grade.
+class UIListItemTrialTowerDebuff : public UIListItem<Ref<MasterTrialTowerDebuff>> {
+ public:
+  Handle<Label> buffName;
+  Handle<Label> buffValue;  // [optional]
+  Handle<Label> point;      // [optional]
+  Handle<Button> plus;      // [optional]
+  Handle<Button> minus;     // [optional]
+  Handle<Node> background;  // [optional]
+  int buffLevel = -1;
+
+  void Apply(const Ref<MasterTrialTowerDebuff>& grade) override;
+  void SetLevel(int level);
+  void Plus();
+  void Minus();
+  int GetBuffLevel() const { return buffLevel; }
 };
