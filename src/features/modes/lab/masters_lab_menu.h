@@ -31,6 +31,7 @@ class MastersLabMenu : public GameModMenu {
   Handle<ItemBox> firstClearRewardTemplate;
   Handle<ItemBox> clearRewardTemplate;
   Handle<ItemBox> cardExpReward;
+  Handle<ItemBox> runeReward;  // [optional] a rune reward's icon; the menu leaves it as it stands
   Ref<MasterMastersLab> info;
   List<Handle<Node>> removeOnUpdateObj;  // [optional]
   Handle<UIList> devLabList;             // [optional] the levels for development; the menu never fills it
