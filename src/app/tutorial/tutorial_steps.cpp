@@ -469,9 +469,21 @@ Routine TutorialSystem::FreePlay(std::string on) {
   if (IsTrue(on)) {
     blocker->SetActive(false);
     TweenBlackAlpha(0, kFadeSeconds, 0);
+    // The words and the guides come down among the game's effects: above the board, below its pop-ups. On "temp"
+    // they are drawn also while the scouter greys the rest of the screen.
+    const int temp = Layers::Find("temp");
+    for (const TutorialPanel& own : firstPanels) {
+      if (!own.panel || own.panel->GetNode() == root) continue;
+      own.panel->sortingLayer = "Effect";
+      own.panel->depth = 1;
+      if (temp >= 0) own.panel->GetNode()->SetLayerWithChildren(temp);
+    }
   } else {
     blocker->SetActive(true);
     TweenBlackAlpha(0.5f, kFadeSeconds, 0);
+    for (const TutorialPanel& own : firstPanels) {
+      if (own.panel && own.panel->GetNode() != root) own.Rollback();
+    }
   }
   co_return;
 }

@@ -30,5 +30,5 @@ void Renderer::Place(DrawScope& scope) const {
 }
 
 int SortingLayerRank(std::string_view name) {
-  return name == "Background" ? 0 : name == "Card" ? 2 : name == "Top" ? 3 : 1;
+  return name == "Background" ? 0 : name == "Card" ? 2 : name == "Effect" ? 3 : name == "Top" ? 4 : 1;
 }

@@ -48,5 +48,5 @@ class Renderer : public Drawable {
   Renderer() = default;
 };
 
-// Sorting layers, back to front: "Background", "Default", "Card", "Top". An unknown name counts as "Default".
+// Sorting layers, back to front: "Background", "Default", "Card", "Effect", "Top". An unknown name counts as "Default".
 int SortingLayerRank(std::string_view name);

@@ -18,6 +18,7 @@
 #include "data/master/master_table.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
+#include "platform/render/drawable.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/framework/counters/count.h"
@@ -96,13 +97,28 @@ TEST_F(TutorialStepsTest, OnlyTheLiftedButtonTakesATouchAndEverythingGoesBackAft
   EXPECT_EQ(right->GetNode()->SiblingIndex(), 1);
   EXPECT_EQ(right->GetNode()->LocalPosition(), place);
 
+  const Handle<Panel> guides = Runner().guideRoot->Get<Panel>();
+  const std::string guidesLayer = guides->sortingLayer;
+  const int guidesOrder = guides->sortingOrder;
+  const int guidesDepth = guides->depth;
+  const int guidesNodeLayer = guides->GetNode()->Layer();
   Runner().StartTutorial("Block");
   engine->Step();
+  // In free play the guides stand among the effects: in front of the board's cards, behind the pop-ups.
+  EXPECT_EQ(guides->sortingLayer, "Effect");
+  EXPECT_EQ(guides->depth, 1);
+  EXPECT_EQ(Runner().guideRoot->GetInChildren<Sprite>(Search::WithInactive)->GetNode()->Layer(), Layers::Find("temp"));
+  EXPECT_LT(SortingLayerRank("Card"), SortingLayerRank("Effect"));
+  EXPECT_LT(SortingLayerRank("Effect"), SortingLayerRank("Top"));
   Tap(left);
   EXPECT_EQ(leftClicks, 0) << "free play lets taps through, but not to a blocked button";
   Tap(right);
   EXPECT_EQ(rightClicks, 2);
   EXPECT_FALSE(Runner().IsShowing());
+  EXPECT_EQ(guides->sortingLayer, guidesLayer) << "the stop gives the panels back as they were";
+  EXPECT_EQ(guides->sortingOrder, guidesOrder);
+  EXPECT_EQ(guides->depth, guidesDepth);
+  EXPECT_EQ(guides->GetNode()->Layer(), guidesNodeLayer);
   Tap(left);
   EXPECT_EQ(leftClicks, 1) << "the block is lifted with its step";
   Tap(right);
