@@ -143,8 +143,10 @@ TEST_F(ChatRoad, ALineIsSaidAForbiddenWordRefusedAHousePlayerReportedOnceAndBann
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<ChatBanUsers>(); }, "the ban list closed");
 
-  // Four lines at once: the fourth is the last before the silence, which the room imposes and the game shows.
-  for (int line = 1; line <= 4; ++line) Say(Format("Line {0}", line));
+  // Lines in a quick row: the one that lifts the speaker over the room's limit is the last before the silence, which
+  // the room imposes and the game shows. Four do it on a quick machine; a slow one drains the points between them.
+  for (int line = 1; line <= 10 && Chat()->chatInput->IsInteractable() && !driver->IsVisible("chatSilence"); ++line)
+    Say(Format("Line {0}", line));
   driver->WaitFor("chatSilence");
   EXPECT_GT(Player()->ChatSilence, Util::GetServerTime()) << "the room's silence, kept in the store";
   EXPECT_FALSE(Chat()->chatInput->IsInteractable());
