@@ -1,3 +1,4 @@
+#include "app/hub/exit_option_popup.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "core/colors.h"
@@ -8,12 +9,14 @@
 #include "data/master/master_pvp.h"
 #include "data/master/master_table.h"
 #include "data/player/rank_records.h"
+#include "data/player/user_info.h"
 #include "features/modes/rank/rank_rows.h"
 #include "features/online/pvp/pvp_loading.h"
 #include "features/online/pvp/pvp_menu.h"
 #include "features/online/pvp/pvp_popups.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/render/camera.h"
+#include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
@@ -178,6 +181,19 @@ TEST_F(PvPGuardians, AMonsterBetweenTheBoardsHasItsEffectsWhereItLeavesAndWhereI
   EXPECT_EQ(leaving->Count(), 0);
   ASSERT_EQ(board->ChildCount(), onBoard + 1) << "the monster enters the board with an effect";
   EXPECT_NEAR((newest(board)->LocalPosition() - Vec3{12, -8, 0}).Length(), 0, 0.01f);
+}
+
+// The match's pause menu is the player's: its settings open for them.
+TEST_F(PvPGuardians, TheMatchsPauseMenuIsOpenedForThePlayer) {
+  const auto scene = Open<PvPScene>("PvPScene", [](Handle<PvPScene>) {});
+  ASSERT_TRUE(scene);
+  const auto player = New<UserInfo>();
+  scene->user = player;
+  scene->OnOption();
+  Settle();
+  const Handle<ExitOptionPopup> menu = Scenes::Find<ExitOptionPopup>();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->user.Get(), player.Get());
 }
 
 using PvPRankers = ScreenTest;

@@ -362,7 +362,7 @@ void PvPScene::Close() {
 
 void PvPScene::OnOption() {
   ClientUtil::LoadScene<ScenePopupController>("ExitOptionPopup", BindWeak([this](Handle<ScenePopupController> menu) {
-                                                menu->GetNode()->CallByName("Init", {Value(user)});
+                                                menu->GetNode()->CallByName("OnOpen", {Value(user)});
                                                 menu->SetSort(100);
                                               }),
                                               this);
