@@ -14,6 +14,7 @@
 #include "data/player/user_mail.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mail_box.h"
+#include "server/calls/social_graph.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -206,6 +207,83 @@ TEST_F(ArenaTest, ATicketMailOpensOneLegendRunInPlaceOfATicket) {
   EXPECT_EQ(ToJson(again.result["BattleSeedArena"]), ToJson(first.result["BattleSeedArena"])) << "the lost answer";
   EXPECT_EQ(BootedUser()->LegendArenaPlayedCount, 1);
   EXPECT_EQ(start(ticket).error, "MAIL_NOT_FOUND") << "the used ticket opens nothing more";
+}
+
+// A won run offers a gift to the player's friends, once a server day: each friend is mailed friend points and the
+// sender gets some back. A gift asked for again after a lost answer is answered as the first and sent once.
+TEST_F(ArenaTest, AWonRunOffersAGiftToFriendsThatIsSentOnceADay) {
+  const std::string me = playerId;
+  const std::string myToken = token;
+  ASSERT_EQ(Start().status, 200);
+  Play(1);
+  const Answer alone = Call("ArenaEnd", EndParams());
+  ASSERT_EQ(alone.status, 200) << alone.error;
+  EXPECT_FALSE(alone.result.Contains("FriendGiftFunc")) << "a player without friends is not asked";
+
+  const std::string pal = SignUpPlayer("pal");
+  const std::string other = SignUpPlayer("other");
+  token = myToken;
+  RunAsFunction([&](CloudCall& call) {
+    SocialGraph(call).Befriend(me, pal);
+    SocialGraph(call).Befriend(me, other);
+  });
+  const auto giftMails = [&](const std::string& who) {
+    int count = 0;
+    RunAsFunction([&](CloudCall& call) {
+      count = MailBox(call.service, who).FromGame().Count([](const Dict& mail) {
+        return mail.GetOr("Title") == Value("MAIL_FRIEND_GIFT_TITLE");
+      });
+    });
+    return count;
+  };
+  const auto send = [&](int chapter) {
+    return Call("SendFriendGift", {{"ChapterID", chapter}}, CallRoad::Blocking).result;
+  };
+
+  ASSERT_EQ(Start().status, 200);
+  Play(1);
+  EXPECT_EQ(send(12)["ErrNo"], "FRIEND_GIFT_NOT_OFFERED") << "before a run offered one";
+  const Answer won = Call("ArenaEnd", EndParams());
+  ASSERT_EQ(won.status, 200) << won.error;
+  EXPECT_EQ(won.result["FriendGiftFunc"], "SendFriendGift");
+  EXPECT_EQ(won.result["ChapterID"], 12) << "the arena's token";
+  EXPECT_EQ(ToJson(Call("ArenaEnd", EndParams()).result["FriendGiftFunc"]), ToJson(won.result["FriendGiftFunc"]))
+      << "a repeated end offers it again";
+  EXPECT_EQ(send(27)["ErrNo"], "FRIEND_GIFT_NOT_OFFERED") << "another chapter";
+
+  const int points = BootedUser()->FriendPoint;
+  const Value sent = send(12);
+  ASSERT_EQ(sent["ErrNo"], "0");
+  EXPECT_EQ(sent["FriendCount"], 2);
+  EXPECT_EQ(ToJson(sent["Reward"]), R"([{"RewardType":"FriendPoint","RewardValue":4,"Extra":-1}])");
+  EXPECT_EQ(BootedUser()->FriendPoint, points + 4);
+  EXPECT_EQ(giftMails(pal), 1);
+  EXPECT_EQ(giftMails(other), 1);
+
+  const Value again = send(12);
+  EXPECT_EQ(again["ErrNo"], "0") << "the lost answer";
+  EXPECT_EQ(ToJson(again["Reward"]), ToJson(sent["Reward"]));
+  EXPECT_EQ(BootedUser()->FriendPoint, points + 4) << "paid once";
+  EXPECT_EQ(giftMails(pal), 1) << "sent once";
+
+  ASSERT_EQ(Start().status, 200);
+  Play(1);
+  EXPECT_FALSE(Call("ArenaEnd", EndParams()).result.Contains("FriendGiftFunc")) << "today's gift is sent";
+  now = now.AddDays(1);
+  ASSERT_EQ(Start().status, 200);
+  Play(1);
+  ASSERT_TRUE(Call("ArenaEnd", EndParams()).result.Contains("FriendGiftFunc")) << "a new server day";
+  // Friends gone since the offer: nothing is sent, and the day's gift stays to be sent.
+  RunAsFunction([&](CloudCall& call) {
+    SocialGraph(call).Unfriend(me, pal);
+    SocialGraph(call).Unfriend(me, other);
+  });
+  const Value none = send(12);
+  EXPECT_EQ(none["ErrNo"], "0");
+  EXPECT_EQ(none["FriendCount"], 0);
+  EXPECT_TRUE(none["Reward"].AsList().Empty());
+  EXPECT_EQ(BootedUser()->FriendPoint, points + 4);
+  EXPECT_EQ(giftMails(pal), 1);
 }
 
 }  // namespace

@@ -16,8 +16,12 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/mode_battle.h"
+#include "server/calls/server_day.h"
+#include "server/calls/social_graph.h"
+#include "server/calls/standing_answer.h"
 #include "server/calls/wallet.h"
 #include "server/game_service.h"
+#include "server/players/player_store.h"
 
 // The arenas: runs of monster stages fought with a deck that is drafted inside the battle. The arena's first run of a
 // server day is free and each further one costs more Cash; a legend-arena run costs a ticket. The server deals the
@@ -33,7 +37,18 @@ constexpr const char* kSeedKey = "BattleSeedArena";
 constexpr const char* kChocoArenaScene = "EnterChocoArena";  // the seasonal arena's entry
 constexpr int kStageGold = 150;  // a stage's reward: this for each stage reached, times the grade's number
 
-const List<std::string> kEndKeys = {"Win", "Rewards", "DroppedRewards", "ClearMsg"};
+const List<std::string> kEndKeys = {"Win", "Rewards", "DroppedRewards", "ClearMsg", "FriendGiftFunc", "ChapterID"};
+
+// A won run offers the player to send their friends a gift, once a server day: each friend is mailed friend points,
+// and the sender gets some back for each friend, up to a cap. The offer and the answer are noted, so that a gift asked
+// for again after a lost answer is answered as the first and sent once.
+constexpr const char* kFriendGiftFunction = "SendFriendGift";
+constexpr const char* kFriendGiftNote = "ArenaFriendGift";  // {"Offer": chapter} or {"Answer": the reply}
+constexpr const char* kFriendGiftDayNote = "ArenaFriendGiftSentOn";
+constexpr int kGiftPointsPerFriend = 5;
+constexpr int kPointsBackPerFriend = 2;
+constexpr int kMostPointsBack = 20;
+constexpr int kGiftMailDays = 7;
 
 Ref<GameMaster> MakeArenaEngine(const Dict& seed) {
   return New<GMArena>(GameMaster::GenerateArenaStatus(Util::RecordFrom<BattleSeedArena>(seed)));
@@ -98,6 +113,37 @@ void PayRun(CloudCall& call, const FinishedBattle& battle) {
   call.reply.Set("Win", battle.won);
   call.reply.Set("Rewards", earned);
   call.reply.Set("DroppedRewards", dropped);
+}
+
+// The friends that are still players of this server.
+List<std::string> GiftedFriends(CloudCall& call) {
+  return SocialGraph(call).FriendIds(call.user()->objectId).Where([&](const std::string& id) {
+    return call.players().Exists(id);
+  });
+}
+
+// The world map's token of the arena, which names the gift's chapter; -1 without one.
+int ArenaChapter(const std::string& mod) {
+  const Ref<MasterWorldMapToken> token = MasterTable::Instance().MasterWorldMapToken.Find(
+      [&](const Ref<MasterWorldMapToken>& row) { return row->Enabled && row->StartScene == "Enter" + mod; });
+  return token ? token->ID : -1;
+}
+
+// Nothing is offered to a player without friends, or who has sent today's gift.
+void OfferFriendGift(CloudCall& call, const std::string& mod, const FinishedBattle& battle) {
+  if (!battle.won || NotedOnDay(call.notes().GetOr(kFriendGiftDayNote), call.now)) return;
+  const int chapter = ArenaChapter(mod);
+  if (chapter < 0 || GiftedFriends(call).Empty()) return;
+  call.notes().Set(kFriendGiftNote, Dict{{"Offer", chapter}});
+  call.reply.Set("FriendGiftFunc", kFriendGiftFunction);
+  call.reply.Set("ChapterID", chapter);
+}
+
+// Whether the gift's offer, or the answer that it got, is of that chapter.
+bool OfferedChapter(const Value& noted, int chapter) { return noted.IsNumber() && noted.To<int>() == chapter; }
+bool AnsweredChapter(const Dict& gift, int chapter) {
+  const Value answer = gift.GetOr("Answer");
+  return answer.IsMap() && OfferedChapter(answer.Get("ChapterID"), chapter);
 }
 
 }  // namespace
@@ -170,6 +216,7 @@ CLOUD_FUNCTION(ArenaEnd) {
   const FinishedBattle battle = FinishBattle(call, kArena, MakeArenaEngine);
   const Ref<UserInfo> user = call.user();
   PayRun(call, battle);
+  OfferFriendGift(call, kArena, battle);
   const int gradeID = battle.started.seed["GradeID"].To<int>();
   const Ref<MasterArenaGrade> grade = MasterTable::Instance().MasterArenaGrade.GetOr(gradeID);
   if (battle.won && battle.end->DungeonInfo->IsClear() && grade) {
@@ -191,7 +238,46 @@ CLOUD_FUNCTION(LegendArenaEnd) {
   if (ResendEnd(call, kLegendArena)) return;
   const FinishedBattle battle = FinishBattle(call, kLegendArena, MakeLegendArenaEngine);
   PayRun(call, battle);
+  OfferFriendGift(call, kLegendArena, battle);
   KeepEnd(call, kLegendArena, kEndKeys);
+}
+
+// The gift that a won run offered, for its chapter. Friends gone since the offer get nothing, and with none left
+// nothing is sent and the day's gift stays to be sent.
+CLOUD_FUNCTION(SendFriendGift) {
+  const int chapter = call.params.Int("ChapterID");
+  Dict& notes = call.notes();
+  const Value noted = notes.GetOr(kFriendGiftNote);
+  const Dict gift = noted.IsMap() ? noted.AsMap() : Dict();
+  if (!gift.Contains("Offer") && AnsweredChapter(gift, chapter)) {
+    const Dict& answer = gift["Answer"].AsMap();
+    call.reply.Set("Reward", answer.GetOr("Reward", List<Value>()));
+    call.reply.Set("FriendCount", answer.GetOr("FriendCount", 0));
+    return AnswerAsItStands(call);
+  }
+  call.Require(OfferedChapter(gift.GetOr("Offer"), chapter), "FRIEND_GIFT_NOT_OFFERED");
+  call.Require(!NotedOnDay(notes.GetOr(kFriendGiftDayNote), call.now), "FRIEND_GIFT_ALREADY_SENT");
+
+  const List<std::string> friends = GiftedFriends(call);
+  List<Value> reward;
+  if (!friends.Empty()) {
+    for (const std::string& friendId : friends) {
+      const auto mail = New<UserMail>();
+      mail->Title = "MAIL_FRIEND_GIFT_TITLE";
+      mail->Msg = "MAIL_FRIEND_GIFT_MSG";
+      mail->ExpireAt = call.now.AddDays(kGiftMailDays);
+      mail->Rewards = {New<GeneralReward>("FriendPoint", kGiftPointsPerFriend)};
+      MailBox(call.service, friendId).Deliver(*mail);
+    }
+    const GeneralReward back("FriendPoint", std::min(friends.Count() * kPointsBackPerFriend, kMostPointsBack));
+    Grant(call, back);
+    reward.Add(back.ToDictionary());
+    notes.Set(kFriendGiftDayNote, call.now.Date());
+  }
+  const Dict answer{{"ChapterID", chapter}, {"Reward", reward}, {"FriendCount", friends.Count()}};
+  notes.Set(kFriendGiftNote, Dict{{"Answer", answer}});
+  call.reply.Set("Reward", reward);
+  call.reply.Set("FriendCount", friends.Count());
 }
 
 // The seasonal arena's start is only heard: its token must be one of the seasonal arena's, in its window and open to

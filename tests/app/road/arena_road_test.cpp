@@ -11,6 +11,7 @@
 #include "features/modes/arena/other_arena_entries.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/panel.h"
+#include "server/store/database.h"
 
 namespace {
 
@@ -55,8 +56,19 @@ class ArenaRoad : public ModeRoad {
   }
 };
 
+// The id of one of the server's own players, who never asks anybody to be friends.
+std::string HousePlayerId(const std::string& folder) {
+  Database store(folder + "/vorendal.sqlite");
+  const List<Dict> rows = store.Query("SELECT id FROM players WHERE profile ->> 'Nickname' LIKE 'Old Tamsin%'");
+  return rows.Count() == 1 ? rows[0]["id"].AsText() : std::string();
+}
+
 TEST_F(ArenaRoad, AFreeRunIsDraftedFoughtOnAndStoppedThenAPaidOneIsCutOffResumedAndLost) {
   FirstStart();
+  // A friend, as befriending would have made one: the won run offers a gift to send them.
+  const std::string friendId = HousePlayerId(serverFolder.Path());
+  ASSERT_FALSE(friendId.empty());
+  SeedNotes([&](Dict& notes) { notes.Set("Friends", List<Value>{Value(friendId)}); });
   Tap("mapBtn");
   driver->Wait(2);
   Tap("Arena");
@@ -83,6 +95,15 @@ TEST_F(ArenaRoad, AFreeRunIsDraftedFoughtOnAndStoppedThenAPaidOneIsCutOffResumed
   Shot("arena-result");
   EXPECT_EQ(Player()->Cash, cash) << "the day's first run is free";
   EXPECT_GT(Player()->Gold, gold) << "the stages fought were paid";
+  const int friendPoints = Player()->FriendPoint;
+  driver->WaitFor("YesNoPopupBox/yes");
+  Shot("arena-friend-gift");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitFor("PopupBox/ok");
+  Shot("arena-friend-gift-sent");
+  Tap("PopupBox/ok");
+  EXPECT_EQ(Player()->FriendPoint, friendPoints + 2) << "the gift's thanks";
+  EXPECT_FALSE(driver->IsVisible("YesNoPopupBox/yes")) << "no more questions once it is sent";
 
   // Another run: the entry comes back with the day's price.
   Tap("btnRetry");

@@ -6,9 +6,12 @@
 #include "battle/view/scene/game_view.h"
 #include "battle/view/sequences/result_screens.h"
 #include "core/record_copy.h"
+#include "data/client/game_server_client.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_arena.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/master/reward_text.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
 #include "platform/widgets/label.h"
@@ -192,6 +195,11 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
   }
   if (reply.Contains("FriendGiftFunc")) {
     const Handle<ArenaResult> self = this;
+    friendGiftFunc = reply["FriendGiftFunc"].ToString();
+    friendGiftChapter = reply.GetOr("ChapterID", -1).To<int>();
+    friendGiftYesAct = [self] {
+      if (self) self->SendFriendGift();
+    };
     StartRoutine(AskForFriendGiftsSoon(self));
     co_await Seconds(0.5f);
   }
@@ -214,9 +222,16 @@ Routine ArenaResult::ShowCardChange(List<Value> oldCards, List<Value> newCards) 
   }
 }
 
+// The three questions ask again after a no; once the player has said yes, the gift is on its way and asking again
+// would offer what has been sent.
 Routine ArenaResult::ShowFriendGiftPopup() {
-  for (int i = 1; i <= 3; ++i) {
-    const Callback yes = friendGiftYesAct;
+  for (int i = 1; i <= 3 && !friendGiftAnswered; ++i) {
+    const Handle<ArenaResult> self = this;
+    const Callback yes = [self] {
+      if (!self) return;
+      self->friendGiftAnswered = true;
+      if (self->friendGiftYesAct) self->friendGiftYesAct();
+    };
     co_await ClientUtil::LoadSceneAndWait<YesNoPopupBox>(
         "YesNoPopupBox",
         [i, yes](Handle<YesNoPopupBox> box) {
@@ -224,6 +239,32 @@ Routine ArenaResult::ShowFriendGiftPopup() {
         },
         this);
   }
+}
+
+void ArenaResult::SendFriendGift() {
+  if (friendGiftFunc.empty()) return;
+  const Handle<ArenaResult> self = this;
+  GameServerClient::Instance().CallCloudFunc(
+      friendGiftFunc,
+      [self](bool success, Dict& reply) {
+        if (!self || self->sceneClosed) return;
+        if (!success) {
+          ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(reply.GetOr("ErrNo").ToString()), self);
+          return;
+        }
+        const int friends = reply.GetOr("FriendCount", 0).To<int>();
+        const List<Ref<GeneralReward>> rewards =
+            reply.GetOr("Reward", List<Value>())
+                .AsList()
+                .Where([](const Value& each) { return each.IsMap(); })
+                .Select([](const Value& each) { return Util::RecordFrom<GeneralReward>(each.AsMap()); });
+        ClientUtil::ShowPopupBox(
+            friends > 0 ? FormatLocal("FRIEND_GIFT_SEND_DONE", friends, ClientUtil::GetRewardsInfoStr(rewards))
+                        : ClientUtil::GetLocalStr("FRIEND_GIFT_SEND_DONE_NO_FRIEND"),
+            self);
+        self->SendToFather(EPopupMsg::NewUserInfoReceived, {});
+      },
+      {{"ChapterID", friendGiftChapter}});
 }
 
 void ArenaResult::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

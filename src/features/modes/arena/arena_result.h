@@ -29,9 +29,12 @@ class ArenaResult : public ScenePopupController {
   Handle<Node> emptyRewards;                 // [optional] when the run took nothing
   Handle<MenuCardViewer> changedCardViewer;  // a hero the run changed, before and after
   Handle<Node> snowEffect;                   // over the change
-  // [optional] the yes of the friend-gift questions. Nothing in the game sets it: a yes only closes the question and
-  // sends no gift, whatever function the reply names under "FriendGiftFunc".
+  // The yes of the friend-gift questions: the gift that the reply offers, asked of the function that it names under
+  // "FriendGiftFunc" for its "ChapterID".
   Callback friendGiftYesAct;
+  std::string friendGiftFunc;
+  int friendGiftChapter = -1;
+  bool friendGiftAnswered = false;  // a yes was given: the questions stop
   int clearedStage = 0;
   bool OnGetCardPopup = false;  // a hero won is being shown over the result
   Ref<GameMaster> master;
@@ -44,6 +47,8 @@ class ArenaResult : public ScenePopupController {
   Routine ShowCardChange(List<Value> oldCards, List<Value> newCards);
   // The three friend-gift questions, each once the one before has closed.
   Routine ShowFriendGiftPopup();
+  // The gift request, and what came of it in a message box.
+  void SendFriendGift();
   void GoMenu();
   void Retry();
 

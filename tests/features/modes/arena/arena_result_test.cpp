@@ -88,14 +88,15 @@ TEST_F(ArenaResultScreen, AChangedHeroIsShownBeforeAndAfterBeforeTheRewards) {
   EXPECT_FALSE(screen->changedCardViewer->GetNode()->IsActive());
 }
 
-// A reply that offers friend gifts asks three times, each question once the last is answered, after the way on.
-TEST_F(ArenaResultScreen, FriendGiftsAreOfferedInThreeQuestionsOneAfterAnother) {
-  const Handle<ArenaResult> screen = Present(R"({"Win": true, "Rewards": [], "FriendGiftFunc": "SendFriendGift"})");
-  int yes = 0;
-  screen->friendGiftYesAct = [&yes] { ++yes; };
+// A reply that offers friend gifts asks up to three times, each question once the last is answered, after the way on.
+// A yes asks the server for the gift of the reply's chapter, shows what came of it, and ends the questions.
+TEST_F(ArenaResultScreen, FriendGiftsAreAskedForUntilAYesWhichTheServerAnswers) {
+  Connect();
+  const Handle<ArenaResult> screen =
+      Present(R"({"Win": true, "Rewards": [], "FriendGiftFunc": "SendFriendGift", "ChapterID": 12})");
   engine->StepFor(6);
   ASSERT_TRUE(screen->btnGoMenu->IsActive());
-  for (int i = 1; i <= 3; ++i) {
+  for (int i = 1; i <= 2; ++i) {
     const Handle<YesNoPopupBox> box = Top<YesNoPopupBox>();
     ASSERT_TRUE(box) << "question " << i;
     EXPECT_EQ(box->desc->GetText(), ClientUtil::GetLocalStr(Format("FRIEND_GIFT_POPUP_TITLE_{0}", i)));
@@ -105,8 +106,13 @@ TEST_F(ArenaResultScreen, FriendGiftsAreOfferedInThreeQuestionsOneAfterAnother) 
       box->OnNoClicked();
     Settle();
   }
-  EXPECT_FALSE(Top<YesNoPopupBox>()) << "three questions only";
-  EXPECT_EQ(yes, 1);
+  // This player's server made no offer: its refusal is what the player reads.
+  driver->WaitUntil([&] { return bool(Top<OkPopupBox>()); }, "the server's answer");
+  EXPECT_EQ(Top<OkPopupBox>()->label->GetText(), ClientUtil::GetLocalStr("FRIEND_GIFT_NOT_OFFERED"));
+  Top<OkPopupBox>()->Close();
+  Settle();
+  engine->StepFor(3);
+  EXPECT_FALSE(Top<YesNoPopupBox>()) << "no question after the yes";
 }
 
 }  // namespace
