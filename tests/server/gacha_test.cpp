@@ -3,6 +3,7 @@
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
+#include "data/master/enchant_event.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/gacha_table.h"
 #include "data/master/general_reward.h"
@@ -547,6 +548,51 @@ TEST_F(GachaFunctions, TheEventGachaGivesTheOpenedPullsAndNoMore) {
   EXPECT_EQ(BootedUser()->EventGacha->UseCount, open);
   now = now.AddDays(8);
   EXPECT_EQ(Call("EventGacha").error, "Already_End_Gacha");
+}
+
+// The running event summon comes with the start of the game: once an occurrence of its event, never over one that
+// still runs, and afresh with the next occurrence.
+TEST_F(GachaFunctions, TheRunningEventSummonIsHandedOutOnceAnOccurrence) {
+  const Ref<EnchantEvent> event = MasterTable::Instance().EnchantEvent.Find(
+      [](const Ref<EnchantEvent>& row) { return row && row->Action == "EventGacha"; });
+  ASSERT_TRUE(event);
+  const List<int> pulls = event->Param["GachaCount"].To<List<int>>();
+  const int days = event->Param["Days"].To<int>();
+  const auto startedOn = [](const Ref<UserInfo>& user) { return user->EventGacha->StartDate.ToServerTime(); };
+  Set([](UserInfo& user) { user.ModClearRecord->Outpost = List<int>::Filled(30, 3); });  // every chapter cleared
+
+  Ref<UserInfo> user = BootedUser();
+  ASSERT_TRUE(user->EventGacha && user->EventGacha->Enabled && user->EventGacha->GachaInfo);
+  EXPECT_EQ(user->EventGacha->GachaInfo->ID, event->Param["GachaShopID"].To<int>());
+  EXPECT_EQ(user->EventGacha->GachaCount, pulls);
+  EXPECT_EQ(startedOn(user), now.Date());
+  EXPECT_EQ(user->EventGacha->EndDate.ToServerTime(), now.Date().AddDays(days));
+  EXPECT_EQ(user->EventGacha->GetRemainCount(user), pulls[0]) << "the first day's pulls";
+  ASSERT_EQ(Call("EventGacha").error, "");
+  EXPECT_EQ(BootedUser()->EventGacha->UseCount, 1) << "a second start hands out nothing";
+
+  now = now.AddDays(days);
+  user = BootedUser();
+  EXPECT_EQ(user->EventGacha->UseCount, 1) << "its days are over, and this month's occurrence was given";
+  EXPECT_EQ(Call("EventGacha").error, "Already_End_Gacha");
+
+  now = DateTime(2030, 6, 2, 9);
+  user = BootedUser();
+  EXPECT_EQ(startedOn(user), DateTime(2030, 6, 2)) << "the next month's";
+  EXPECT_EQ(user->EventGacha->UseCount, 0);
+  now = DateTime(2030, 6, 25);
+  EXPECT_EQ(startedOn(BootedUser()), DateTime(2030, 6, 2)) << "June's is over, and was given";
+
+  // One handed out late in a month runs its days into the next, whose own waits for it to end.
+  now = DateTime(2030, 7, 24, 9);
+  ASSERT_EQ(startedOn(BootedUser()), DateTime(2030, 7, 24));
+  ASSERT_EQ(Call("EventGacha").error, "");
+  now = DateTime(2030, 7, 24).AddDays(days).AddHours(-1);
+  user = BootedUser();
+  EXPECT_EQ(startedOn(user), DateTime(2030, 7, 24));
+  EXPECT_EQ(user->EventGacha->UseCount, 1);
+  now = now.AddHours(2);
+  EXPECT_EQ(startedOn(BootedUser()), now.Date()) << "August's, once July's has ended";
 }
 
 // A growth pass pays a step once its card reaches the step's grade, the upgraded side only to those who bought it.

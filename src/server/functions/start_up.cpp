@@ -6,6 +6,7 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/corridor_season.h"
 #include "server/calls/event_combo_sets.h"
+#include "server/calls/event_gachas.h"
 #include "server/calls/event_shops.h"
 #include "server/calls/guild_store.h"
 #include "server/calls/invasion_state.h"
@@ -78,6 +79,7 @@ CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   KeepTokenShops(call);
   KeepEventShop(call);
   OpenEventComboSets(call);
+  HandOutEventGacha(call);
   AddWholeState(call.reply, *call.user());
   if (const Ref<GuildInfo> guild = GuildStore(call).OfPlayer(call.user()->objectId))
     call.reply.Set("GuildInfo", GuildStore::Shown(*guild));

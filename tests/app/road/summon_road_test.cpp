@@ -28,11 +28,10 @@
 namespace {
 
 constexpr int kEventShop = 20;
-const List<int> kPullsByDay = {2, 1, 1, 1, 3};
 
 // A player summons what is not a hero summon, by touch against a real server process: equipment and runes, paid and
-// free, and the event summon of their own whose second day has come with only its first chapter cleared; the heroes it
-// brings are in the card book and open in the card menu, and a restart finds them.
+// free, and the event summon of their own that the server hands out, on its first day with the first chapter cleared;
+// the heroes it brings are in the card book and open in the card menu, and a restart finds them.
 class SummonRoad : public SummonRoadTest {
  protected:
   void Shot(const std::string& name) override { LiveGameTest::Shot("summon-" + name); }
@@ -179,27 +178,21 @@ TEST_F(SummonRoad, TheShopsSummonBoxesDrawOnTheSummonsOwnPages) {
   EXPECT_EQ(amountOf("runeSingle"), Format("{0:#,##0}", tables.RuneGacha[1]->CurrencyAmount1));
 }
 
-TEST_F(SummonRoad, TheEventSummonPaysTheReachedDaysOfClearedChaptersAndItsHeroesOpenInTheCardMenu) {
+TEST_F(SummonRoad, TheServersEventSummonPaysTheReachedDayOfAClearedChapterAndItsHeroesOpenInTheCardMenu) {
   FirstStart();
-  const Ref<CardGachaShop> shop = MasterTable::Instance().CardGachaShop[kEventShop];
-  ASSERT_TRUE(shop);
-  // The second day of an event summon, with the first chapter cleared: the first day's two pulls are open, the
-  // second's waits for the second chapter.
-  SeedPlayer([&](Dict& profile) {
-    profile["ModClearRecord"].AsMap().Set("Outpost", List<int>::Filled(6, 6));
-    List<Value> pulls;
-    for (const int count : kPullsByDay) pulls.Add(count);
-    const DateTime start = DateTime::UtcNow().AddDays(-1).AddHours(-1);
-    profile.Set("EventGacha", Dict{{"Enabled", true},
-                                   {"GachaInfo", Value(shop)},
-                                   {"GachaCount", pulls},
-                                   {"UseCount", 0},
-                                   {"StartDate", start},
-                                   {"EndDate", start.AddDays(kPullsByDay.Count())}});
-  });
+  // The server hands the running event summon out at the start; its first day's pulls wait for the first chapter.
+  ASSERT_TRUE(Player()->EventGacha && Player()->EventGacha->Enabled);
+  ASSERT_TRUE(Player()->EventGacha->GachaInfo);
+  EXPECT_EQ(Player()->EventGacha->GachaInfo->ID, kEventShop);
+  const List<int> pullsByDay = Player()->EventGacha->GachaCount;
+  ASSERT_GE(pullsByDay.Count(), 5);
+  EXPECT_EQ(Player()->EventGacha->GetDay(), 1);
+  SeedPlayer([&](Dict& profile) { profile["ModClearRecord"].AsMap().Set("Outpost", List<int>::Filled(6, 6)); });
   Launch();
   WaitForHub();
-  ASSERT_EQ(Player()->EventGacha->GetRemainCount(Player()), 2);
+  const int firstDay = pullsByDay[0];
+  ASSERT_EQ(Player()->EventGacha->GetRemainCount(Player()), firstDay);
+  ASSERT_EQ(firstDay, 2) << "the road takes a pull, then the next from the reveal";
   const int heroes = Player()->allCards.Count();
 
   Tap("gachaEventButton");
@@ -207,11 +200,11 @@ TEST_F(SummonRoad, TheEventSummonPaysTheReachedDaysOfClearedChaptersAndItsHeroes
   driver->Wait(1);
   Shot("event");
   const Handle<EventGachaMenu> screen = Event();
-  EXPECT_EQ(screen->remainCount->GetText(), "2");
-  ASSERT_EQ(screen->createdItems.Count(), kPullsByDay.Count());
+  EXPECT_EQ(screen->remainCount->GetText(), std::to_string(firstDay));
+  ASSERT_EQ(screen->createdItems.Count(), pullsByDay.Count());
   EXPECT_TRUE(screen->createdItems[0]->checkObj->IsActive()) << "the first day is earned";
-  EXPECT_FALSE(screen->createdItems[1]->checkObj->IsActive()) << "the second day waits for its chapter";
-  EXPECT_TRUE(screen->createdItems[1]->lockObj->IsActive());
+  EXPECT_FALSE(screen->createdItems[1]->checkObj->IsActive()) << "the second day is still to come";
+  EXPECT_TRUE(screen->createdItems[1]->lockObj->IsActive()) << "and waits for its chapter";
   EXPECT_TRUE(screen->createdItems[4]->lightObj->IsActive()) << "every fifth day stands out";
 
   // A pull of ten heroes, and the second pull from the reveal's own button.
@@ -235,8 +228,8 @@ TEST_F(SummonRoad, TheEventSummonPaysTheReachedDaysOfClearedChaptersAndItsHeroes
   EXPECT_EQ(Player()->EventGacha->UseCount, 2);
   EXPECT_EQ(Event()->remainCount->GetText(), "0");
   EXPECT_FALSE(Event()->button->IsInteractable());
-  EXPECT_TRUE(Event()->nextChapter->IsActiveInScene()) << "the next pulls need the second chapter";
-  EXPECT_EQ(Event()->nextChapter->GetText(), FormatLocal("LABEL_REQ_CHAPTER", 2));
+  EXPECT_TRUE(Event()->nextTimer->IsActiveInScene()) << "the next pulls come with the next day";
+  EXPECT_FALSE(Event()->nextChapter->IsActiveInScene());
   Tap("EventGachaMenu/back");
   driver->WaitUntil([] { return !Event(); }, "the event summon to close");
   EXPECT_TRUE(driver->IsVisible("gachaEventButton")) << "the hub keeps the button for the pulls still to come";
