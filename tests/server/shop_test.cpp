@@ -171,6 +171,32 @@ TEST_F(ShopTest, OneTimeAndTimeLimitedPackagesSellForGoodWithinTheirLimitInTheir
   EXPECT_EQ(BootedUser()->Cash, 15);
 }
 
+// A paid weekly or time-limited package is the purchase that the friends may be told of, once; a daily one, or a free
+// gift, leaves nothing to tell.
+TEST_F(ShopTest, APaidWeeklyOrTimeLimitedPurchaseIsToldToTheFriendsOnce) {
+  const auto posts = [&] {
+    return service->database.Query("SELECT param FROM social_posts WHERE author_id = ? AND type = 'Gift'",
+                                   BootedUser()->objectId);
+  };
+  ASSERT_EQ(Call("SetNickname", {{"Nickname", "Palomino"}}).error, "");
+  const Answer daily = Call("BuyShopItemWithCurrency", {{"ShopName", "DailyShop"}, {"ShopItemID", 0}});
+  ASSERT_EQ(daily.error, "");
+  EXPECT_FALSE(daily.result.AsMap().GetOr("Tellable", false).To<bool>());
+  EXPECT_EQ(Call("ReqFreeTimeLimitShopItem", {{"ShopItemID", 0}}).error, "");
+  EXPECT_EQ(Call("AddSocialAction_Gift").error, "NO_PURCHASE_TO_TELL");
+
+  const Answer weekly = Call("BuyShopItemWithCurrency", {{"ShopName", "WeeklyShop"}, {"ShopItemID", 0}});
+  ASSERT_EQ(weekly.error, "");
+  EXPECT_TRUE(weekly.result["Tellable"].To<bool>());
+  EXPECT_EQ(weekly.result["GiftType"], "Gold");
+  ASSERT_EQ(Call("AddSocialAction_Gift").error, "");
+  EXPECT_EQ(Call("AddSocialAction_Gift").error, "") << "a repeat is answered as the first";
+  ASSERT_EQ(posts().Count(), 1) << "and posts nothing more";
+  const Value param = ParseJson(posts()[0]["param"].AsText());
+  EXPECT_EQ(param["TableName"], "WeeklyShop") << "the feed's gift row names the package by its table and id";
+  EXPECT_EQ(param["ID"], "0");
+}
+
 // A free daily gift comes once a day; a free time-limited one once while its page runs. Neither is sold for gold.
 TEST_F(ShopTest, FreeGiftsAreClaimedWithinTheirLimits) {
   const auto claim = [&](const char* function, int id) { return Call(function, {{"ShopItemID", id}}).error; };

@@ -10,8 +10,10 @@
 #include "data/master/master_table.h"
 #include "data/master/master_token_shop.h"
 #include "data/master/record_helpers.h"
+#include "data/player/refusal_text.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
+#include "platform/device/preferences.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
@@ -347,6 +349,69 @@ void IapPopup::Ask(const Handle<ScenePopupController>& screen, const Ref<UserInf
         popup->SendToFather(EPopupMsg::GetIapPriceString, {marketItemId, answer});
       },
       screen);
+}
+
+bool PurchaseCompletePopup::Brags() { return Preferences::GetInt(kBragKey, 1) == 1; }
+
+void PurchaseCompletePopup::Apply(const Dict& objResult, const std::string& title) {
+  mainTitle->SetText(ClientUtil::GetLocalStr(title));
+  brag = Brags();
+  check->SetActive(brag);
+  item->SetActive(false);
+  const Value rewards = objResult.GetOr("Rewards");
+  if (rewards.IsList()) {
+    for (const Value& entry : rewards.AsList()) {
+      if (!entry.IsMap() || entry.AsMap().Empty()) continue;
+      const auto& [type, count] = *entry.AsMap().begin();
+      const Handle<ItemBox> box = Instantiate(item, grid->GetNode());
+      box->GetNode()->SetLocalPosition({0, 0, 0});
+      box->GetNode()->SetLocalScale(1);
+      box->SetActive(true);
+      // A hero comes as its record in place of a count, and shows as itself.
+      if (count.IsMap()) {
+        box->SetBox("Card", count.AsMap().GetOr("MasterCardID", 0).To<int>(), -1);
+      } else {
+        box->SetBox(type, count.IsNumber() ? count.To<int>() : 1, -1);
+      }
+    }
+  }
+  grid->Reposition();
+}
+
+void PurchaseCompletePopup::ToggleBrag() {
+  brag = !brag;
+  Preferences::SetInt(kBragKey, brag ? 1 : 0);
+  check->SetActive(brag);
+}
+
+void PurchaseCompletePopup::Close() { ScenePopupController::Close(); }
+
+void PurchaseBragPopup::Apply(const std::string& giftType, Callback closed) {
+  onClose = std::move(closed);
+  desc->SetText(
+      ClientUtil::GetLocalStr(giftType == "Cash" ? "DESC_SOCIAL_PURCHASE_GIFT" : "DESC_SOCIAL_PURCHASE_GIFT2"));
+}
+
+// The telling is the server's: it posts the purchase once, and a refusal leaves the offer open with its reason.
+void PurchaseBragPopup::Brag() {
+  if (!user) return;
+  const Handle<PurchaseBragPopup> self(this);
+  user->CallCloudFunction(request, {}, [self](const CloudResult& result) {
+    if (!self) return;
+    if (!result.Succeeded()) return self->SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
+    self->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("POSTING_SUCCESS")});
+    self->Close();
+  });
+}
+
+void PurchaseBragPopup::No() {
+  ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("NO_SOCIAL_PURCHASE_GIFT"), this,
+                                BindWeak([this] { Close(); }));
+}
+
+void PurchaseBragPopup::Close() {
+  ScenePopupController::Close();
+  if (onClose) onClose();
 }
 
 void HighRankBragPopup::Apply(const Ref<UserInfo>& player, int rank, Callback closed) {

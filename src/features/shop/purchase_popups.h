@@ -146,6 +146,43 @@ class IapPopup : public ScenePopupController {
   float rootY_ = 0;
 };
 
+// What a purchase brought, with the switch that says whether purchases are told to the player's friends: the switch
+// is the device's and lasts.
+class PurchaseCompletePopup : public ScenePopupController {
+ public:
+  static constexpr const char* kBragKey = "PURCHASE_BRAG";
+
+  Handle<Label> mainTitle;
+  Handle<ItemBox> item;  // the template of one reward
+  Handle<Grid> grid;
+  Handle<Sprite> check;  // the switch's tick
+  bool brag = true;
+  std::string prefKey = kBragKey;
+
+  // `objResult`'s "Rewards" lists the rewards, each one entry of its kind and count.
+  void Apply(const Dict& objResult, const std::string& title);
+  void ToggleBrag();
+  void Close() override;
+  // Whether purchases are told: yes until the player says otherwise.
+  static bool Brags();
+};
+
+// The offer to tell the friends of a purchase, each of whom may take a gift from the post. The server tells the
+// player's last purchase that friends may share in.
+class PurchaseBragPopup : public ScenePopupController {
+ public:
+  std::string request = "AddSocialAction_Gift";
+  Handle<Label> desc;
+  Ref<UserInfo> user;
+  Callback onClose;
+
+  // `giftType` "Cash" is a purchase paid in diamonds; any other says so in its own words.
+  void Apply(const std::string& giftType, Callback closed = {});
+  void Brag();
+  void No();
+  void Close() override;
+};
+
 // After the reward of a high rank is claimed: the offer to tell the player's friends, who may each take a gift from the
 // post. The server decides which rank is told.
 class HighRankBragPopup : public ScenePopupController {

@@ -16,6 +16,7 @@
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/framework/lists/stock_rows.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -231,6 +232,27 @@ void UIListItem_ShopBox::BuyFreeDailyItem(const std::string& functionName) {
                                Bind(&UIListItem_ShopBox::OnBought, std::string()));
 }
 
+// A purchase that friends may share in shows what it brought, then offers to tell them unless the player has turned
+// that off.
+void UIListItem_ShopBox::ShowPurchase(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen,
+                                      const Dict& reply, const Callback& refresh) {
+  if (!screen) return;
+  const std::string giftType = reply.GetOr("GiftType", "").ToString();
+  const Callback offer = [player, screen, giftType, refresh] {
+    if (!screen || !PurchaseCompletePopup::Brags()) return refresh();
+    ClientUtil::LoadScene<PurchaseBragPopup>(
+        "PurchaseBragPopup",
+        [player, giftType, refresh](Handle<PurchaseBragPopup> brag) {
+          brag->user = player;
+          brag->Apply(giftType, refresh);
+        },
+        screen);
+  };
+  ClientUtil::LoadScene<PurchaseCompletePopup>(
+      "PurchaseCompletePopup",
+      [reply](Handle<PurchaseCompletePopup> popup) { popup->Apply(reply, "LABEL_BUY_SUCCESS"); }, screen, offer);
+}
+
 // A free claim shows its rewards and nothing else; a purchase without rewards went to the mailbox.
 void UIListItem_ShopBox::OnBought(const std::string& name, const CloudResult& result) {
   Send(EPopupMsg::WaitBoxOff);
@@ -240,6 +262,9 @@ void UIListItem_ShopBox::OnBought(const std::string& name, const CloudResult& re
     if (screen) screen->Send(EPopupMsg::NewUserInfoReceived);
   };
   const Value rewards = result.reply.GetOr("Rewards");
+  if (rewards.IsList() && result.reply.GetOr("Tellable", false).To<bool>()) {
+    return ShowPurchase(_userInfo, screen, result.reply, refresh);
+  }
   if (rewards.IsList()) {
     if (screen) screen->StartRoutine(ClientUtil::ShowRewardPopup(screen, rewards.AsList(), name, {}, refresh));
     return;

@@ -69,6 +69,8 @@ class UIListItem_ShopBox : public UIListItem<Ref<MasterIAP_Package>> {
  private:
   void Send(EPopupMsg msg, const List<Value>& param = {});
   void OnBought(const std::string& name, const struct CloudResult& result);
+  static void ShowPurchase(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen, const Dict& reply,
+                           const Callback& refresh);
 };
 
 // A fixed product box: a title, a price, a row of reward icons copied from `itemTemplate`, a tooltip that names them, a

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/text_util.h"
 #include "data/master/const_value.h"
 #include "data/master/enchant_event.h"
 #include "data/master/master_iap_item.h"
@@ -10,6 +11,7 @@
 #include "data/master/shop_banner.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/deed_witness.h"
 #include "server/calls/named_purchase.h"
 #include "server/calls/server_day.h"
 #include "server/calls/wallet.h"
@@ -78,6 +80,20 @@ void Record(CloudCall& call, const ShopShelf& shelf) {
   shelf.history->Add(purchase);
 }
 
+// The last purchase that friends may share in (AddSocialAction_Gift): a weekly or time-limited package that was paid
+// for. The news feed's gift row names its package by table and id.
+constexpr const char* kPurchaseToTell = "PurchaseToTell";
+
+bool IsTellable(const std::string& shop) { return shop == "WeeklyShop" || shop == "TimeLimitShop"; }
+
+void KeepToTell(CloudCall& call, const std::string& shop, const MasterIAP_Package& package,
+                const std::string& currency) {
+  call.notes().Set(kPurchaseToTell,
+                   Dict{{"TableName", shop}, {"ID", std::to_string(package.ID)}, {"Currency", currency}});
+  call.reply.Set("Tellable", true);
+  call.reply.Set("GiftType", currency);
+}
+
 void Deliver(CloudCall& call, const MasterIAP_Package& package, NamedPurchase& press) {
   const auto rewards = package.Rewards.Select([](const auto& item) { return Ref<GeneralReward>(item); });
   call.reply.Set("Rewards", Grant(call, rewards));
@@ -108,7 +124,24 @@ CLOUD_FUNCTION(BuyShopItemWithCurrency) {
   call.Require(price >= 0, "SHOP_ITEM_NOT_FOR_SALE");
   if (type != "Free") Charge(call, type, price);
   Record(call, shelf);
+  const std::string shop = call.params.Text("ShopName");
+  if (type != "Free" && IsTellable(shop)) KeepToTell(call, shop, package, type);
   Deliver(call, package, press);
+}
+
+// The player tells the friends of their last paid weekly or time-limited package, and each friend may take a gift
+// from the post. A purchase is told once: a second telling, such as a repeat after a lost answer, posts nothing.
+CLOUD_FUNCTION(AddSocialAction_Gift) {
+  const Value kept = call.notes().GetOr(kPurchaseToTell);
+  call.Require(kept.IsMap(), "NO_PURCHASE_TO_TELL");
+  call.Require(Text::Contains(call.user()->Nickname, "#"), "NAME_BEFORE_POSTING");
+  const Dict& purchase = kept.AsMap();
+  if (purchase.GetOr("Told", false).To<bool>()) return;
+  PostToFeed(call, "Gift",
+             ToJson(Dict{{"TableName", purchase.GetOr("TableName")}, {"ID", purchase.GetOr("ID").ToString()}}));
+  Dict told = purchase;
+  told.Set("Told", true);
+  call.notes().Set(kPurchaseToTell, told);
 }
 
 // The daily gift of the shop: a free daily package, claimed within its limit until the server's day turns.

@@ -20,6 +20,7 @@
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/noti_popup_view.h"
 
@@ -42,9 +43,18 @@ class ShopRoad : public ModeRoad {
   }
 
   // Takes what a purchase shows: the reward pop-up's items, or a hero turned over and kept (the merchant may sell one).
+  // A purchase that friends may share in shows its own result, whose close offers to tell them while the switch is on.
   void TakeRewards() {
-    driver->WaitUntil([] { return bool(Scenes::Find<RewardPopUp>()); }, "the rewards");
-    ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
+    driver->WaitUntil([] { return Scenes::Find<RewardPopUp>() || Scenes::Find<PurchaseCompletePopup>(); },
+                      "the rewards");
+    if (!Scenes::Find<PurchaseCompletePopup>()) return ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
+    driver->WaitFor("PurchaseCompletePopup/ok");
+    Tap("PurchaseCompletePopup/ok");
+    if (!PurchaseCompletePopup::Brags()) return;
+    driver->WaitFor("PurchaseBragPopup/no");
+    Tap("PurchaseBragPopup/no");
+    Tap("YesNoPopupBox/yes");
+    driver->WaitUntil([] { return !Scenes::Find<PurchaseBragPopup>(); }, "the offer closed");
   }
 
   // A good priced in game currency is asked about first; a free one is taken at the tap.
@@ -667,6 +677,7 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   SeedPlayer([](Dict& profile) {
     profile.Set("Gold", kGold);
     profile.Set("Cash", kCash);
+    profile.Set("Nickname", "Wenceslas Ottoline Marchbanks#0815");
   });
   Launch();
   WaitForHub();
@@ -689,9 +700,41 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   driver->Wait(0.3f);
   EXPECT_TRUE(driver->IsVisible("step0/soldoutBlocker"));
   EXPECT_FALSE(driver->IsVisible("step1/reqBlocker")) << "the next step opens";
-  Buy("step1");
+  // A paid step shows what it brought and offers to tell the friends, who may each take a gift from the news.
+  Tap("step1/buy");
+  driver->WaitFor("ShopBuyPopup/yes");
+  Tap("ShopBuyPopup/yes");
+  driver->WaitFor("PurchaseCompletePopup/ok");
+  driver->Wait(0.4f);
+  EXPECT_TRUE(driver->IsVisible("PurchaseCompletePopup/check")) << "purchases are told until the player says no";
+  EXPECT_EQ(Scenes::Find<PurchaseCompletePopup>()->grid->GetNode()->Children().Count(
+                [](const Handle<Node>& child) { return child->IsActive(); }),
+            2)
+      << "the step's diamonds-bought gems and gold";
+  Shot("purchase-complete");
+  Tap("PurchaseCompletePopup/ok");
+  driver->WaitFor("PurchaseBragPopup/brag");
+  driver->Wait(0.4f);
+  Shot("purchase-brag");
+  Tap("PurchaseBragPopup/brag");
+  driver->WaitUntil([] { return !Scenes::Find<PurchaseBragPopup>(); }, "the telling");
+  EXPECT_EQ(ToastText(), "Your friends have been told.");
+  const List<Dict> posts =
+      Stored("SELECT param FROM social_posts WHERE author_id = ? AND type = 'Gift'", Player()->objectId);
+  ASSERT_EQ(posts.Count(), 1);
+  EXPECT_EQ(ParseJson(posts[0].GetOr("param").ToString())["ID"], "1") << "the step's own row";
   EXPECT_EQ(Player()->Cash, kCash - 100);
-  Buy("step2");
+  // The next purchase turns the switch off: no offer follows it, nor any later one.
+  Tap("step2/buy");
+  driver->WaitFor("ShopBuyPopup/yes");
+  Tap("ShopBuyPopup/yes");
+  driver->WaitFor("PurchaseCompletePopup/toggleBrag");
+  Tap("PurchaseCompletePopup/toggleBrag");
+  EXPECT_FALSE(driver->IsVisible("PurchaseCompletePopup/check"));
+  Tap("PurchaseCompletePopup/ok");
+  driver->WaitUntil([] { return !Scenes::Find<PurchaseCompletePopup>(); }, "the result closed");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(Scenes::Find<PurchaseBragPopup>()) << "told of no more";
   EXPECT_EQ(Player()->Cash, kCash - 400);
   Shot("step-up-climbed");
   Tap("step3/buy");
