@@ -73,6 +73,23 @@ class TutorialSystem : public Component, public IEventListener {
   static StepFunction FindStepFunction(const std::string& name);
   void SkipIntroBattle();
 
+  // A panel of a lifted object, drawn above the overlay and below the lesson's words until its step ends. Everything
+  // lifted shares the highlight root's sorting layer and order; among itself it keeps the order it was drawn in, which
+  // rides on its depth: its former layer's offset and sorting order first, then its former depth.
+  struct PanelHelper {
+    Handle<Panel> target;
+    std::string oriSortingLayerName;
+    int oriSortingOrder = 0;
+    int oriDepth = 0;
+    int oriLayer = 0;
+
+    static int DepthByLayer(std::string_view sortingLayer);
+    // The depth that a panel of that former sorting takes above the overlay; never at or below `floor`.
+    static int LiftedDepth(const std::string& sortingLayer, int sortingOrder, int depth, int floor);
+    PanelHelper(const Handle<Panel>& panel, const Panel& around, int layer);
+    void Release() const;
+  };
+
  protected:
   void OnCreate() override;
 
@@ -89,6 +106,9 @@ class TutorialSystem : public Component, public IEventListener {
   };
 
   struct HighlightHelper;
+  struct CardPlaceHelper;
+  struct CardBackHelper;
+  struct MenuCardViewerHelper;
   struct BlockHelper;
 
   void StartTutorialGroup(int groupID, const Handle<Component>& battleView, bool stopsWithBattle);

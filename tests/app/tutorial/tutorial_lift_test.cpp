@@ -1,0 +1,239 @@
+#include "app/tutorial/tutorial_system.h"
+#include "battle/view/game_view_fixture.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/card_viewer.h"
+#include "data/master/master_records.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "platform/render/draw_queue.h"
+#include "platform/render/renderers.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/characters/sprite_animation.h"
+#include "ui/screen_fixture.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+
+namespace {
+
+constexpr const char* kRunner = R"(<Scene name="Tutorial"><Use template="Tutorial/Runner"/></Scene>)";
+
+TutorialSystem& Runner() { return *TutorialSystem::Instance; }
+
+// A lesson of one step that shows its words, lifts `path` and waits for a touch.
+void LiftWithWords(const std::string& path) {
+  MasterTable::Instance().TutorialStep.Clear();
+  const auto step = New<TutorialStep>();
+  step->Enabled = true;
+  step->GroupID = 1;
+  step->Tag = "Lift";
+  step->Text = "TUTORIAL_INTRO_WELCOME";
+  step->TextPosY = 330;
+  step->HighlightObjects = {path};
+  step->Func = "WaitTouch";
+  MasterTable::Instance().TutorialStep.Add(step);
+}
+
+// A node's place in the drawing order by what decides it: sorting layer, sorting order and depth. The sheet, which
+// parts two panels that tie in all three by the order of the scene, is left out: a lift must never rest on it.
+using Rank = std::tuple<int, int, int>;
+
+List<Rank> RanksOf(const Node& node) {
+  DrawQueue queue;
+  queue.Collect();
+  List<Rank> ranks;
+  for (const DrawQueue::Item& item : queue.Items()) {
+    if (item.node == &node) ranks.Add({item.scope.order.layer, item.scope.order.order, item.scope.order.panelDepth});
+  }
+  return ranks;
+}
+
+Rank RankOf(const Handle<Node>& node) {
+  const List<Rank> ranks = RanksOf(*node);
+  if (ranks.Empty()) ADD_FAILURE() << node->Path() << " is not drawn";
+  return ranks.Empty() ? Rank{} : ranks[0];
+}
+
+// Above the overlay and below the lesson's words, tied with neither.
+void ExpectBetweenOverlayAndWords(const Rank& rank, const std::string& what) {
+  EXPECT_LT(RankOf(Runner().black->GetNode()), rank) << what << " stands above the overlay";
+  EXPECT_LT(rank, RankOf(Runner().text->GetNode())) << what << " stands below the words";
+}
+
+struct PanelSorting {
+  std::string layer;
+  int order;
+  int depth;
+  int nodeLayer;
+
+  static PanelSorting Of(const Panel& panel) {
+    return {panel.sortingLayer, panel.sortingOrder, panel.depth, panel.GetNode()->Layer()};
+  }
+  bool operator==(const PanelSorting&) const = default;
+};
+
+class TutorialLiftTest : public ScreenTest {
+ protected:
+  TutorialLiftTest() {
+    Scenes::LoadText(kRunner);
+    engine->Step();
+  }
+  ~TutorialLiftTest() override { MasterTable::Instance().TutorialStep.Clear(); }
+};
+
+// The panels of a lifted object keep the order they were drawn in among themselves, all of them above the overlay and
+// below the words, and the stop gives each its sorting and layer back.
+TEST_F(TutorialLiftTest, LiftedPanelsKeepTheirOrderBetweenTheOverlayAndTheWords) {
+  Scenes::LoadText(R"(<Scene name="Board"><UIRoot>
+        <Widget name="Lifted" size="300 100">
+          <Panel name="Face" sortingLayer="Card" sortingOrder="2" depth="3"><Plate name="FacePlate" size="40 40"/></Panel>
+          <Panel name="Back" sortingOrder="5"><Plate name="BackPlate" size="40 40"/></Panel>
+          <Panel name="Under" sortingOrder="5" depth="-1"><Plate name="UnderPlate" size="40 40"/></Panel>
+          <Panel name="Top" sortingLayer="Top" sortingOrder="900"><Plate name="TopPlate" size="40 40"/></Panel>
+        </Widget>
+      </UIRoot></Scene>)");
+  engine->Step();
+  const List<std::string> names{"Under", "Back", "Face", "Top"};  // back to front
+  List<Handle<Panel>> panels;
+  for (const std::string& name : names) panels.Add(Scenes::FindNode(name)->Get<Panel>());
+  panels[1]->GetNode()->SetLayerWithChildren(Layers::Find("Effect"));
+  List<PanelSorting> before;
+  for (const Handle<Panel>& panel : panels) before.Add(PanelSorting::Of(*panel));
+
+  LiftWithWords("Lifted");
+  Runner().StartTutorial("Lift");
+  engine->StepFor(3);
+  ASSERT_TRUE(Runner().text->IsActiveInScene());
+  ASSERT_NE(Scenes::FindNode("Lifted")->Parent()->Parent(), Scenes::FindNode("Board")) << "lifted";
+  List<Rank> ranks;
+  for (const std::string& name : names) ranks.Add(RankOf(Scenes::FindNode(name + "Plate")));
+  for (int i = 0; i < ranks.Count(); ++i) {
+    ExpectBetweenOverlayAndWords(ranks[i], names[i]);
+    if (i > 0) EXPECT_LT(ranks[i - 1], ranks[i]) << names[i - 1] << " stays behind " << names[i];
+    EXPECT_EQ(panels[i]->GetNode()->Layer(), Layers::Find("UI")) << "drawn by the interface's camera";
+  }
+
+  Runner().StopTutorial();
+  engine->Step();
+  for (int i = 0; i < panels.Count(); ++i) EXPECT_EQ(PanelSorting::Of(*panels[i]), before[i]) << names[i];
+  EXPECT_EQ(Scenes::FindNode("FacePlate")->Layer(), before[2].nodeLayer);
+  EXPECT_EQ(Scenes::FindNode("BackPlate")->Layer(), Layers::Find("Effect")) << "children too";
+}
+
+// The depth of a lift: past the floor, and ordered by layer, then order, then depth, across the whole range the screens
+// use; what would overflow stays at the top.
+TEST(TutorialLiftDepth, OrdersByLayerThenOrderThenDepth) {
+  const auto lifted = [](const std::string& layer, int order, int depth) {
+    return TutorialSystem::PanelHelper::LiftedDepth(layer, order, depth, 1);
+  };
+  const List<std::tuple<std::string, int, int>> backToFront{
+      {"Default", -200, 0}, {"Default", 0, -20}, {"Default", 0, 6001}, {"Default", 1, -6001},
+      {"Card", 0, 0},       {"Effect", 0, 0},    {"Top", 0, 0},        {"Top", 30000, 0}};
+  for (int i = 1; i < backToFront.Count(); ++i) {
+    const auto& [layerA, orderA, depthA] = backToFront[i - 1];
+    const auto& [layerB, orderB, depthB] = backToFront[i];
+    EXPECT_LT(lifted(layerA, orderA, depthA), lifted(layerB, orderB, depthB)) << i;
+  }
+  EXPECT_GT(lifted("Default", -20000, 0), 1) << "never down to the floor";
+  EXPECT_EQ(lifted("Top", std::numeric_limits<int>::max() / 2, 0), std::numeric_limits<int>::max());
+  EXPECT_EQ(TutorialSystem::PanelHelper::DepthByLayer("Card"), 3000);
+  EXPECT_EQ(TutorialSystem::PanelHelper::DepthByLayer("Effect"), 6000);
+  EXPECT_EQ(TutorialSystem::PanelHelper::DepthByLayer("Top"), 9000);
+  EXPECT_EQ(TutorialSystem::PanelHelper::DepthByLayer("Background"), 0);
+}
+
+// A card of a card screen is lifted through its view: its panel and its figure, which follows the panel, stand above
+// the overlay and below the words, the figure in front of the card; the stop gives back both.
+TEST_F(TutorialLiftTest, AMenuCardIsLiftedWithItsFigure) {
+  Show(R"(<Use template="Cards/MenuCard" name="CardMenuCard0"/>)");
+  engine->Step();
+  const Handle<MenuCardViewer> card = Scenes::FindNode("CardMenuCard0")->GetInChildren<MenuCardViewer>();
+  ASSERT_TRUE(card);
+  card->Apply(user->allCards[0]);
+  engine->StepFor(0.5f);
+  ASSERT_TRUE(card->charAni && !card->charAni->parts.Empty());
+  const PanelSorting panelBefore = PanelSorting::Of(*card->panel);
+  const int figureOrder = card->charAni->minSortOrder;
+  const std::string figureLayer = card->charAni->sortingLayerName;
+
+  LiftWithWords("CardMenuCard0");
+  Runner().StartTutorial("Lift");
+  engine->StepFor(3);
+  const Rank face = RankOf(card->frontSide->GetInChildren<Sprite>()->GetNode());
+  ExpectBetweenOverlayAndWords(face, "the card");
+  Shot("lesson-lift-menu-card");
+  for (const Handle<SpriteRenderer>& part : card->charAni->parts) {
+    for (const Rank& rank : RanksOf(*part->GetNode())) {
+      ExpectBetweenOverlayAndWords(rank, "its figure");
+      EXPECT_LT(face, rank) << "the figure stands on the card";
+    }
+  }
+
+  Runner().StopTutorial();
+  engine->StepFor(0.1f);
+  EXPECT_EQ(PanelSorting::Of(*card->panel), panelBefore);
+  EXPECT_EQ(card->charAni->minSortOrder, figureOrder);
+  EXPECT_EQ(card->charAni->sortingLayerName, figureLayer);
+}
+
+class TutorialBattleLiftTest : public GameViewTest {
+ protected:
+  TutorialBattleLiftTest() {
+    Scenes::LoadText(kRunner);
+    engine->Step();
+  }
+  ~TutorialBattleLiftTest() override { MasterTable::Instance().TutorialStep.Clear(); }
+};
+
+// A field slot lifts the card that stands on it and the copy that follows the finger, with their figures; the copy is
+// drawn by the runner's camera meanwhile. The deck lifts its card backs. The stop gives back every sorting and layer.
+TEST_F(TutorialBattleLiftTest, AFieldSlotAndTheDeckLiftTheirCardsAndTheirBacks) {
+  ASSERT_TRUE(PlayOut());
+  const Handle<FieldCardPlace> place = view->fieldPlaces[1];
+  const Handle<CardViewer> card = place->realCard;
+  ASSERT_TRUE(card && card->frontSidePanel && card->charAni && place->cursorCard);
+  const PanelSorting faceBefore = PanelSorting::Of(*card->frontSidePanel);
+  const int figureOrder = card->charAni->minSortOrder;
+  const std::string figureLayer = card->charAni->sortingLayerName;
+  const int cursorLayer = place->cursorCard->GetNode()->Layer();
+  // A card back lying on the pile.
+  const Handle<Node> deck = Scenes::FindNode("deck");
+  const Handle<Node> backNode = Node::Create("back", deck);
+  const Handle<SpriteRenderer> back = backNode->Add<SpriteRenderer>();
+  back->sortingLayer = "Card";
+  back->sortingOrder = 7;
+  backNode->SetLayer(Layers::Find("Effect"));
+
+  LiftWithWords("field1");
+  MasterTable::Instance().TutorialStep[0]->HighlightObjects = {"field1", "deck"};
+  Runner().StartTutorial("Lift", view);
+  engine->StepFor(3);
+  ASSERT_TRUE(Runner().text->IsActiveInScene());
+  const Rank face = RankOf(card->face->GetNode());
+  ExpectBetweenOverlayAndWords(face, "the slot's card");
+  Shot("lesson-lift-field-and-deck");
+  for (const Handle<SpriteRenderer>& part : card->charAni->parts) {
+    for (const Rank& rank : RanksOf(*part->GetNode())) {
+      ExpectBetweenOverlayAndWords(rank, "its figure");
+      EXPECT_LT(face, rank) << "the figure stands on its card";
+    }
+  }
+  EXPECT_EQ(place->cursorCard->GetNode()->Layer(), Runner().GetNode()->Layer());
+  EXPECT_EQ(back->sortingLayer, Runner().highlightRoot->sortingLayer);
+  ExpectBetweenOverlayAndWords(RankOf(backNode), "the card back");
+  EXPECT_EQ(backNode->Layer(), Runner().GetNode()->Layer());
+
+  Runner().StopTutorial();
+  engine->Step();
+  EXPECT_EQ(PanelSorting::Of(*card->frontSidePanel), faceBefore);
+  EXPECT_EQ(card->charAni->minSortOrder, figureOrder);
+  EXPECT_EQ(card->charAni->sortingLayerName, figureLayer);
+  EXPECT_EQ(place->cursorCard->GetNode()->Layer(), cursorLayer);
+  EXPECT_EQ(back->sortingLayer, "Card");
+  EXPECT_EQ(back->sortingOrder, 7);
+  EXPECT_EQ(backNode->Layer(), Layers::Find("Effect"));
+  EXPECT_EQ(deck->Parent(), view->fieldPlaces[0]->GetNode()->Parent()) << "back in the board";
+  Destroy(backNode);
+}
+
+}  // namespace
