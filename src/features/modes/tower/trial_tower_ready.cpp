@@ -141,18 +141,26 @@ void TrialTowerReady::DebuffLvPlus() {
   UpdateDebuffUI();
 }
 
+// The icon fades from whole to `onPressAlpha` while held and back when let go, each from its end, whatever the tween
+// before it had reached.
 void TrialTowerReady::OnSliderPress() {
   if (maxDebuffLevel < 2) return;
-  Tween::CancelAll(debuffGradeIcon);
-  Tween::Scale(debuffGradeIcon, shrinkScale, kPressSeconds).Eased(Ease::InSine);
-  Tween::Alpha(debuffGradeIcon, onPressAlpha, kPressSeconds).Eased(Ease::InSine);
+  FadeGradeIcon(shrinkScale, 1, onPressAlpha, Ease::InSine);
 }
 
 void TrialTowerReady::OnSliderRelease() {
   if (maxDebuffLevel < 2) return;
-  Tween::CancelAll(debuffGradeIcon);
-  Tween::Scale(debuffGradeIcon, 1, kPressSeconds).Eased(Ease::OutSine);
-  Tween::Alpha(debuffGradeIcon, 1, kPressSeconds).Eased(Ease::OutSine);
+  FadeGradeIcon({1, 1, 1}, onPressAlpha, 1, Ease::OutSine);
+}
+
+void TrialTowerReady::FadeGradeIcon(Vec3 scale, float fromAlpha, float toAlpha, Ease ease) {
+  shrinkTween.Cancel();
+  alphaTween.Cancel();
+  shrinkTween = Tween::Scale(debuffGradeIcon, scale, kPressSeconds).Eased(ease);
+  const Handle<Sprite> icon = debuffGradeIcon;
+  alphaTween = Tween::Number(debuffGradeIcon, fromAlpha, toAlpha, kPressSeconds, [icon](float alpha) {
+                 if (icon) icon->SetAlpha(alpha);
+               }).Eased(ease);
 }
 
 void TrialTowerReady::OnGameStart() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/scene/tween.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/scene_popup_controller.h"
 
@@ -67,6 +68,8 @@ class TrialTowerReady : public ScenePopupController {
   Ref<UserInfo> user;
   Vec3 shrinkScale{0.9f, 0.9f, 0.9f};
   float onPressAlpha = 0.5f;
+  Tween shrinkTween;  // the grade icon's scale and alpha while the slider is held and let go
+  Tween alphaTween;
 
   void Init(const Ref<UserInfo>& player, const Ref<MasterTrialTower>& season);
   void UpdateUI();
@@ -84,6 +87,8 @@ class TrialTowerReady : public ScenePopupController {
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
  private:
+  void FadeGradeIcon(Vec3 scale, float fromAlpha, float toAlpha, Ease ease);
+
   bool updating_ = false;
 };
 

@@ -1,0 +1,53 @@
+#include "features/modes/tower/trial_tower_ready.h"
+
+#include "data/player/mode_records.h"
+#include "data/player/user_info.h"
+#include "platform/widgets/sprite.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+class TrialTowerReadyScreen : public ScreenTest {
+ protected:
+  Handle<TrialTowerReady> OpenWithGrades(int highest) {
+    user->TrialTowerInfo = New<TrialTowerInfo>();
+    user->TrialTowerInfo->DebuffLevel = 1;
+    user->TrialTowerInfo->LastMaxDebuffLevel = highest;
+    return Open<TrialTowerReady>("TrialTowerReady", [&](Handle<TrialTowerReady> ready) { ready->Init(user, nullptr); });
+  }
+};
+
+// Holding the grade slider shrinks and fades the grade's icon, and letting go brings it back; each fade starts from its
+// own end, so a quick let-go does not carry on from where the press had got to.
+TEST_F(TrialTowerReadyScreen, HoldingTheGradeSliderShrinksAndFadesTheGradesIcon) {
+  const Handle<TrialTowerReady> ready = OpenWithGrades(3);
+  const Handle<Sprite> icon = ready->debuffGradeIcon;
+  ready->OnSliderPress();
+  engine->StepFor(0.3f);
+  EXPECT_NEAR(icon->GetNode()->LocalScale().x, 0.9f, 1e-3);
+  EXPECT_NEAR(icon->GetAlpha(), 0.5f, 1e-3);
+  ready->OnSliderRelease();
+  engine->StepFor(0.3f);
+  EXPECT_NEAR(icon->GetNode()->LocalScale().x, 1, 1e-3);
+  EXPECT_NEAR(icon->GetAlpha(), 1, 1e-3);
+
+  ready->OnSliderPress();
+  engine->StepFrames(2);
+  ASSERT_GT(icon->GetAlpha(), 0.8f) << "barely pressed";
+  ready->OnSliderRelease();
+  engine->StepFrames(1);
+  EXPECT_LT(icon->GetAlpha(), 0.75f) << "the let-go fades in from the held alpha";
+  engine->StepFor(0.3f);
+  EXPECT_NEAR(icon->GetAlpha(), 1, 1e-3);
+}
+
+// With one grade open there is nothing to choose, and holding the slider changes nothing.
+TEST_F(TrialTowerReadyScreen, OneOpenGradeGivesNoPressFeedback) {
+  const Handle<TrialTowerReady> ready = OpenWithGrades(1);
+  ready->OnSliderPress();
+  engine->StepFor(0.3f);
+  EXPECT_EQ(ready->debuffGradeIcon->GetNode()->LocalScale().x, 1);
+  EXPECT_EQ(ready->debuffGradeIcon->GetAlpha(), 1);
+}
+
+}  // namespace
