@@ -301,6 +301,13 @@ Dict LiveGameTest::StoredNotes(const std::string& nickname) {
   return ParseJson(named[0]["notes"].AsText()).AsMap();
 }
 
+Dict LiveGameTest::StoredProfile(const std::string& nickname) {
+  Database store(serverFolder.Path() + "/vorendal.sqlite");
+  const List<Dict> named = PlayersNamed(store, nickname);
+  if (named.Count() != 1) throw ArgumentError("no one player is named " + nickname);
+  return ParseJson(named[0]["profile"].AsText()).AsMap();
+}
+
 void LiveGameTest::SeedColumn(const std::string& nickname, const std::string& column,
                               const std::function<void(Dict& record)>& change) {
   Database store(serverFolder.Path() + "/vorendal.sqlite");

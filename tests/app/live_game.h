@@ -77,6 +77,8 @@ class LiveGameTest : public testing::Test {
   void SeedNotes(const std::function<void(Dict& notes)>& change);
   // What the server keeps to itself of the player of that name, as it last stored it.
   Dict StoredNotes(const std::string& nickname);
+  // The same for their stored profile: the player state that the server sends.
+  Dict StoredProfile(const std::string& nickname);
   // The same for the stored record of the guild of that name, such as what its members' play earned it.
   void SeedGuild(const std::string& name, const std::function<void(Dict& guild)>& change);
 

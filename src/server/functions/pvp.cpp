@@ -57,7 +57,7 @@ CLOUD_FUNCTION(GetPvPBattleAddress) {
 // every goal of felled inhibitors that the record reached. Paid once; a repeat is refused and pays nothing.
 CLOUD_FUNCTION(ReqPvPSeasonRewards) {
   const Ref<UserInfo> user = call.user();
-  const Ref<PvPRankRecord> record = user->LastPvPSeasonRecord;
+  const Ref<PvPRankRecord> record = PvPMatches::OwnRecord(call);
   call.Require(record && record->Season >= 0, "PVP_NO_SEASON_RECORD");
   const Ref<PvPSeasonInfo> now = PvPSeasonInfo::At(call.now);
   const bool earlierSeason = record->Season < now->Season;
@@ -65,18 +65,9 @@ CLOUD_FUNCTION(ReqPvPSeasonRewards) {
   call.Require(earlierSeason || settled, "PVP_SEASON_NOT_SETTLED");
   call.Require(!record->RewardTaken, "PVP_REWARD_ALREADY_TAKEN");
   record->RewardTaken = true;
-  if (const Ref<MasterPvPRankTier> tier = record->GetPvPTier(); tier && !tier->Rewards.Empty()) {
-    call.reply.Set("Rewards", Grant(call, tier->Rewards));
-  }
-  List<Ref<GeneralReward>> inhibitorRewards;
-  for (const Ref<MasterPvPInhibitorDestroyReward>& row : MasterTable::Instance().PvPInhibitorDestroyReward) {
-    if (!row || record->InhibitorDestroyCount < row->MinDestroyedInhibiCnt) continue;
-    const auto reward = New<GeneralReward>();
-    reward->RewardType = row->RewardType;
-    reward->RewardValue = row->RewardValue;
-    inhibitorRewards.Add(reward);
-  }
-  if (!inhibitorRewards.Empty()) call.reply.Set("InhibiRewards", Grant(call, inhibitorRewards));
+  const PvPMatches::SeasonRewards rewards = PvPMatches::RewardsOf(*record);
+  if (!rewards.tier.Empty()) call.reply.Set("Rewards", Grant(call, rewards.tier));
+  if (!rewards.inhibitors.Empty()) call.reply.Set("InhibiRewards", Grant(call, rewards.inhibitors));
   PvPBoard::Keep(call, *user);
 }
 
@@ -132,14 +123,13 @@ CLOUD_FUNCTION(GetPvPRankInfo) {
 }
 
 // The caller's record of the running season, begun when the season has turned, and their rank among every player and
-// bot of it. The record becomes the player's own, which the new-season pop-up shows beside the last one's tier.
+// bot of it. The record becomes the player's own, which the new-season pop-up shows beside the last one's tier; the
+// rewards of a last one never claimed go to the mailbox.
 CLOUD_FUNCTION(ReqCurrentSeasonRecord) {
   const Ref<PvPSeasonInfo> season = PvPSeasonInfo::At(call.now);
   call.Require(SeasonStateAt(*season, call.now) == PvPSeasonState::DuringSeason, "PVP_SEASON_NOT_RUNNING");
   const Ref<UserInfo> user = call.user();
   const Ref<PvPRankRecord> record = PvPMatches::CurrentRecord(call);
-  call.notes().Set("PvPRecord", Util::SerializeJson(record));
-  user->LastPvPSeasonRecord = record;
   PvPBoard::Keep(call, *user);
   call.reply.Set("PvPRecord", Value(record.Get()));
   call.reply.Set("MyRank", ToText(Ranking(call, PvPBoard::BoardName(record->Season)).RankOf(user->objectId)));

@@ -28,6 +28,7 @@
 #include "data/player/rank_records.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "data/player/user_mail.h"
 #include "dev/duel_by_touch.h"
 #include "features/cards/mastery/mastery_menu.h"
 #include "features/online/pvp/arena/pvp_arena_deck_maker.h"
@@ -469,6 +470,53 @@ TEST_F(PvPRoad, APlayerOfTheLastSeasonSeesTheOldTierGiveWayToTheNewOne) {
   ExpectNoNotYet("the new season");
 }
 
+// A player who fought in the last season and stayed away through its waiting week meets the new one: its greeting
+// begins the new record, and the last season's rewards, never claimed, wait in the mail; taken there, they are paid.
+TEST_F(PvPRoad, ALastSeasonLeftUnclaimedThroughItsWaitingWeekIsPaidThroughTheMail) {
+  FirstStart();
+  const int season = PvPPage::GetCurPvPSeason()->Season;
+  ASSERT_GT(season, 0);
+  SeedPlayer([season](Dict& profile) {
+    profile.Set("LastPvPSeasonRecord", Dict{{"Season", season - 1},
+                                            {"PvPPoint", 1890},
+                                            {"Win", 4321},
+                                            {"Lose", 1234},
+                                            {"InhibitorDestroyCount", 98765},
+                                            {"Owner", Player()->objectId}});
+  });
+  Launch();
+  WaitForHub();
+  const Ref<MasterPvPRankTier> tier = Player()->LastPvPSeasonRecord->GetPvPTier();
+  ASSERT_TRUE(tier && !tier->Rewards.Empty());
+  const int tierGold = tier->Rewards.Sum(
+      [](const Ref<GeneralReward>& reward) { return reward->RewardType == "Gold" ? reward->RewardValue : 0; });
+  const int gold = Player()->Gold;
+  OpenDuels();
+  driver->WaitFor("enter");
+  EXPECT_EQ(Player()->LastPvPSeasonRecord->Season, season);
+  EXPECT_EQ(Player()->Gold, gold) << "nothing is paid behind the player's back";
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<PvPMenu>(); }, "the duels closed");
+  driver->Wait(1);
+
+  Tap("mail");
+  driver->WaitFor("mailRow/claim");
+  const auto seasonMail = [] {
+    return Player()->mails.Find([](const Ref<UserMail>& mail) { return mail->Type == "PvPSeasonReward"; });
+  };
+  ASSERT_TRUE(seasonMail()) << "the last season's rewards in the mail";
+  Shot("pvp-season-mailed");
+  for (int mail = 0; mail < 3 && !seasonMail()->Claimed && driver->IsVisible("mailRow/claim"); ++mail) {
+    Tap("mailRow/claim");
+    driver->Wait(2);
+    driver->Back();
+    driver->Wait(1);
+  }
+  driver->WaitUntil([&] { return seasonMail() && seasonMail()->Claimed; }, "the season's rewards claimed");
+  EXPECT_GE(Player()->Gold, gold + tierGold) << "the tier's gold, and the inhibitors' on top";
+  ExpectNoNotYet("the last season's mail");
+}
+
 // The week after a season's play: a player who fought in it opens the duels, which turn to the ranked tab, where the
 // season's result pays its tier and the inhibitors broken, once, and shows the final tier counted up from the lowest.
 TEST_F(PvPRoad, ASettledSeasonPaysItsTierOnceAndShowsTheFinalTier) {
@@ -637,9 +685,8 @@ TEST_F(PvPRoad, TwoGamesOnOneServerPlayARankedMatchToItsEndAndBothHearTheRoomsVe
   EXPECT_TRUE(theirResult) << "the other game's result screen";
   for (const auto& [nickname, winner] : {std::pair{kFirstPlayer, won}, {"Ash", !won}}) {
     SCOPED_TRACE(nickname);
-    const Value kept = StoredNotes(nickname).GetOr("PvPRecord");  // the running season's record
-    ASSERT_TRUE(kept.IsText());
-    const Value record = ParseJson(kept.AsText());
+    const Value record = StoredProfile(nickname).GetOr("LastPvPSeasonRecord");  // the running season's record
+    ASSERT_TRUE(record.IsMap());
     const auto figure = [&](std::string_view key) {
       const Value value = record.Get(key);
       return value.IsNone() ? 0 : value.As<int>();
