@@ -1,3 +1,4 @@
+#include "app/hub/exit_option_popup.h"
 #include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
 #include "battle/engine/battle_bots.h"
@@ -369,16 +370,27 @@ TEST_F(GuildBattleRoad, AHouseMembersBattleOnTheGuildsTileIsWatchedAndItsFighter
   ExpectNoNotYet("the duel");
 }
 
-// The player quits the duel by its back key: the room counts it lost. The duel's screen stays over the map under the
-// wait box, its room left, until the tile's news comes; then the guild battle closes it: the player has fallen and the
-// house's guild holds the tile.
+// The player quits the duel from its pause menu: the menu gives way to the question, a no goes back to the duel, and
+// a yes loses it. The duel's screen stays over the map under the wait box, its room left, until the tile's news comes;
+// then the guild battle closes it: the player has fallen and the house's guild holds the tile.
 TEST_F(GuildBattleRoad, ADuelQuitIsLostAndTheGuildBattleClosesItsScreenOnceTheTileIsSettled) {
   const int target = DuelTheHouseMemberOnTheMiddleRow();
   ASSERT_GE(target, 0);
   PlayDuelByTouch(*driver, 1);
   const int entered = Player()->PvPEnterCount;
-  driver->Back();
-  driver->WaitFor("YesNoPopupBox/yes");
+  const auto askToQuit = [this] {
+    Tap("option");
+    driver->WaitFor("ExitOptionPopup/quit");
+    Tap("ExitOptionPopup/quit");
+    driver->WaitFor("YesNoPopupBox/yes");
+    EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "the pause menu gave way to the question";
+  };
+  askToQuit();
+  Tap("YesNoPopupBox/no");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "a no goes back to the duel";
+  EXPECT_TRUE(Scenes::Find<PvPScene>() && Scenes::Find<PvPScene>()->IsConnected());
+  askToQuit();
   Shot("guild-battle-duel-quit");
   Tap("YesNoPopupBox/yes");
   // A quick room may have settled the tile by the time the tap is over; until then the screen stays.

@@ -371,6 +371,12 @@ void PvPScene::OnOption() {
 void PvPScene::OnExit() { Send(EPopupMsg::OnQuit); }
 
 void PvPScene::OnQuit() {
+  // The pause menu's quit is answered by the yes-or-no box alone: the menu gives way to it, and a no goes back to the
+  // match.
+  for (const Handle<IPopup>& popup :
+       GetPopups().Where([](const Handle<IPopup>& popup) { return popup && popup->GetName() == "ExitOptionPopup"; })) {
+    popup->Close();
+  }
   if (observer) {
     ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("POPUP_EXIT_WATCHING"), this, BindWeak([this] { Close(); }));
     return;
