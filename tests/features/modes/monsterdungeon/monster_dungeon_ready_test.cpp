@@ -8,7 +8,12 @@
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/modes/monsterdungeon/monster_dungeon_menu.h"
+#include "features/modes/stages/dungeon_detail_info.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/characters/character_manager.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -52,6 +57,26 @@ TEST_F(ScreenTest, ALairsDroppedHeroesShowOnTheCardMenuWithTheirTranscendedLook)
   ASSERT_TRUE(cards);
   EXPECT_TRUE(cards->showTRPreviewBtn);
   EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// What a lair's battle gives is in its details, the pieces of the hero it drops among them: that hero's picture and
+// how many pieces a win brings.
+TEST_F(ScreenTest, ALairBattlesDetailsShowTheHeroWhosePiecesDrop) {
+  const Ref<MasterMonsterDungeonDungeon> battle = MasterTable::Instance().MasterMonsterDungeonDungeon.First();
+  ASSERT_FALSE(battle->RewardCardPiece.Empty());
+  const Handle<MonsterDungeonReady> ready = Open<MonsterDungeonReady>(
+      "MonsterDungeonReady", [&](Handle<MonsterDungeonReady> screen) { screen->Open(user, battle); });
+  ASSERT_TRUE(ready);
+  Settle();
+  Shot("lair-ready-details");
+  const Handle<DungeonDetailInfo> details = ready->dungeonPreviewPanel->dungeonDetailInfo;
+  ASSERT_TRUE(details->cardPieceRoot);
+  EXPECT_TRUE(details->cardPieceRoot->IsActiveInScene());
+  EXPECT_EQ(details->cardPieceCnt->GetText(), Format("{0}~{1}", battle->RewardPieceMin, battle->RewardPieceMax));
+  ASSERT_TRUE(details->cardPieceImg->GetTexture());
+  const Ref<MasterCard> hero = MasterTable::Instance().MasterCard[battle->RewardCardPiece.First()];
+  EXPECT_EQ(details->cardPieceImg->GetTexture(), CharacterManager::Instance()->LoadCharacterTexture(hero->Img))
+      << "the hero of the lair's pieces";
 }
 
 }  // namespace
