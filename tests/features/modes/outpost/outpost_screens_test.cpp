@@ -5,10 +5,12 @@
 #include "core/server_clock.h"
 #include "core/server_date_time.h"
 #include "core/services/sound_manager.h"
+#include "data/master/const_value.h"
 #include "data/master/enchant_event.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/master/master_world_map_token.h"
+#include "data/player/player_fixture.h"
 #include "dev/bots.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/outpost/outpost_menu.h"
@@ -317,6 +319,34 @@ TEST_F(OutpostScreens, AThreeStarDungeonCanBeSkippedAndBoosted) {
   driver->Back();
   EXPECT_FALSE(ready->skipMenu->IsShowing()) << "the back key closes the panel first";
   EXPECT_FALSE(ready->sceneClosed);
+}
+
+// Skips beyond the day's free ones take a ticket each. Short of them, the panel says so in red beforehand, and the
+// skip offers to get the tickets, in words, and asks nothing of the server.
+TEST_F(OutpostScreens, ASkipBeyondTheFreeOnesAsksForTheTicketsItLacks) {
+  ASSERT_GE(MasterTable::Const()->MaxSkipCountOnce, 5);
+  user->ModStarRecord->Outpost = {3};
+  user->ModClearRecord->Outpost = {4};
+  user->LastFreeSkipDate = Util::GetServerTime();
+  user->LastFreeSkipCount = 0;
+  user->LastFreeSkipCount = user->GetRemainFreeSkipCount() - 3;
+  user->SkipTicket = 1;
+  const Handle<OutpostReady> ready = OpenReady(0);
+  const Handle<DungeonSkipMenu> panel = ready->skipMenu;
+  driver->Tap("skip");
+  Settle();
+  panel->countSlider->SetValue(5.0f / MasterTable::Const()->MaxSkipCountOnce);
+  EXPECT_EQ(panel->GetSkipCount(), 5);
+  EXPECT_EQ((List<bool>{panel->freeCount->IsActive(), panel->ticketCount->IsActive()}), (List<bool>{false, true}));
+  EXPECT_EQ(panel->ticketCount->GetText(), "2");
+  EXPECT_EQ(panel->ticketCount->GetColor().ToHex(), "FF0000");
+  Shot("outpost-ready-skip-tickets");
+  const int asked = offline->calls.Count();
+  driver->Tap("skip");
+  Settle();
+  EXPECT_EQ(offline->shown, "ask: Not enough skip tickets: 1 more needed.\nWould you like to get some?");
+  EXPECT_EQ(offline->calls.Count(), asked);
+  EXPECT_NE(Top()->GetName(), "YesNoPopupBox") << "no skip is offered";
 }
 
 TEST_F(OutpostScreens, AnInterruptedBattleFindsItsDungeonInTheChapter) {
