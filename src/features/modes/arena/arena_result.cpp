@@ -80,15 +80,14 @@ void ArenaResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& playe
   master = engine;
   user = player;
   userNameExpBar->Init(user, this);
-  // Both arenas name the run by the arena settings; a legend arena beyond them keeps its own name.
+  // Each arena is named by its own settings: a legend arena has names of its own, which the arena's settings at the
+  // same number are not. A run whose row is gone shows no name.
   const BattleSnapShot& state = *engine->battleStatus;
-  if (const Ref<MasterArena> arena = MasterTable::Instance().MasterArena.GetOr(state.GetIntModID());
-      arena && state.Mod == "Arena") {
-    chapterName->SetText(arena->GetName());
-  } else if (const Ref<MasterLegendArena> legend =
-                 MasterTable::Instance().MasterLegendArena.GetOr(state.GetIntModID())) {
-    chapterName->SetText(legend->GetName());
-  }
+  const MasterTable& tables = MasterTable::Instance();
+  const Ref<MasterArenaRules> arena = state.Mod == "LegendArena"
+                                          ? Ref<MasterArenaRules>(tables.MasterLegendArena.GetOr(state.GetIntModID()))
+                                          : Ref<MasterArenaRules>(tables.MasterArena.GetOr(state.GetIntModID()));
+  chapterName->SetText(arena ? arena->GetName() : "");
   const DungeonInfo& run = *state.DungeonInfo;
   clearedStage = run.IsClear() ? run.Stages.Count() : run.currentStage;
   SendBattleEnd();

@@ -6,6 +6,9 @@
 #include "battle/rules/monsters/monster_drop.h"
 #include "battle/view/results/reward_popup.h"
 #include "data/master/general_reward.h"
+#include "data/master/master_arena.h"
+#include "data/master/master_table.h"
+#include "data/player/player_fixture.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -86,6 +89,32 @@ TEST_F(ArenaResultScreen, AChangedHeroIsShownBeforeAndAfterBeforeTheRewards) {
   EXPECT_EQ(seen, (List<std::pair<int, bool>>{{2, false}, {2, true}, {7, true}}));
   EXPECT_TRUE(screen->btnGoMenu->IsActive());
   EXPECT_FALSE(screen->changedCardViewer->GetNode()->IsActive());
+}
+
+// Each arena's run is named by its own table; an arena's run whose row is gone borrows no legend arena's name.
+TEST_F(ArenaResultScreen, TheRunIsNamedByItsOwnArena) {
+  struct Case {
+    const char* mod;
+    int id;
+    std::string name;
+  };
+  const MasterTable& tables = MasterTable::Instance();
+  ASSERT_NE(tables.MasterArena[0]->GetName(), tables.MasterLegendArena[0]->GetName());
+  for (const Case& c : {Case{"Arena", 0, tables.MasterArena[0]->GetName()},
+                        Case{"LegendArena", 0, tables.MasterLegendArena[0]->GetName()}, Case{"Arena", 99, ""}}) {
+    const Handle<ArenaResult> screen = Open<ArenaResult>("ArenaResult");
+    const auto engine = New<GameMaster>();
+    engine->battleStatus = New<BattleSnapShot>();
+    engine->battleStatus->Mod = c.mod;
+    engine->battleStatus->ModID = ToText(c.id);
+    engine->battleStatus->DungeonInfo->Stages = {New<StageInfo>()};
+    engine->battleStatus->User = New<BattleUser>();
+    screen->Init(engine, user);
+    EXPECT_EQ(screen->chapterName->GetText(), c.name) << c.mod << " " << c.id;
+    EXPECT_EQ(offline->calls.Last().function, std::string(c.mod) + "End");
+    screen->Close();
+    Settle();
+  }
 }
 
 // A reply that offers friend gifts asks up to three times, each question once the last is answered, after the way on.
