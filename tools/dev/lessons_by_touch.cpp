@@ -12,6 +12,7 @@
 #include "platform/scene/scene.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/panel.h"
+#include "platform/widgets/video_player.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 
 namespace {
@@ -43,6 +44,20 @@ void TapLifted(Driver& driver, const std::string& target) {
 }
 
 }  // namespace
+
+void ReadFilmByTouch(Driver& driver) {
+  driver.WaitUntil(
+      [] {
+        const Handle<TutorialSystem> lesson = TutorialSystem::Instance;
+        return lesson && lesson->IsShowing() && lesson->videoPlayer->GetNode()->IsActiveInScene() &&
+               lesson->next->IsActiveInScene();
+      },
+      "the lesson's film and its words");
+  driver.Wait(0.2f);
+  driver.Tap("blocker");
+  driver.WaitUntil([] { return !TutorialSystem::Instance->videoPlayer->GetNode()->IsActiveInScene(); },
+                   "the film to go");
+}
 
 void TouchWorldMapButton(Driver& driver, const std::string& name) {
   driver.WaitUntil([&] { return WorldMap::Instance && WorldMap::Instance->cam && Scenes::FindNode(name); },
@@ -97,6 +112,7 @@ void PlayUseCardLessonByTouch(Driver& driver) {
   if (!Shows("UseCard") && !Shows("UseCard_Home")) return;
   if (Shows("UseCard")) TapLifted(driver, "homeBtn");
   TapLifted(driver, "editDeck");
+  ReadFilmByTouch(driver);
   // Every card of the line-up is held but the one the lesson points at.
   driver.WaitUntil([] { return MainCardTable::Instance && MainCardTable::Instance->forceCardClick; },
                    "the table's card");

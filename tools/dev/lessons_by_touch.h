@@ -21,5 +21,8 @@ void PlayRevealByTouch(Driver& driver);
 // hero), and, when that hero is a new one, the lesson that puts it on the table; back on the map at the end.
 void PlayFirstLessonsByTouch(Driver& driver);
 
+// A lesson's film, shown with its words, until a touch has read them and the film has gone.
+void ReadFilmByTouch(Driver& driver);
+
 // The lesson that leads from the hub to the table's card that a new hero may take, if it shows, then back to the map.
 void PlayUseCardLessonByTouch(Driver& driver);

@@ -13,6 +13,8 @@
 #include "platform/scene/clip.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
+#include "platform/widgets/video_player.h"
 #include "ui/framework/gestures/gestures.h"
 #include "ui/framework/parts/slide_panel.h"
 #include "ui/framework/screen.h"
@@ -237,6 +239,8 @@ void TutorialSystem::StopTutorial() {
     if (card) card->interactable = true;
   }
   blockedCards.Clear();
+  HideVideoPanel();
+  videoTexture->uvRect = {0, 0, 1, 1};
   ClearHighlightCards();
   for (const Handle<Node>& clone : clonedObjects) {
     if (clone) Destroy(clone);

@@ -8,9 +8,12 @@ class GameView;
 class Label;
 class MainMenu;
 class Panel;
+class Picture;
 class Typewriter;
+class VideoPlayer;
 class Widget;
 struct GameMessage;
+struct HighlightCardInfo;
 struct TutorialStep;
 struct TutorialStepGuide;
 struct UserInfo;
@@ -30,6 +33,11 @@ class TutorialSystem : public Component, public IEventListener {
   Handle<Node> next;            // shown while the text waits for a touch
   Handle<Panel> highlightRoot;  // what a step lifts above the overlay stands here
   Handle<Node> introSkip;       // [optional] the intro battle's skip button
+  // A lesson's film, in a frame over the lesson: the player's node is what shows and hides it, the root fades it in.
+  Handle<VideoPlayer> videoPlayer;
+  Handle<Widget> videoPlayerRoot;
+  Handle<Picture> videoTexture;
+  Handle<Widget> videoFrame;
   float blackAlphaWhenWaitButtonClick = 0.5f;
   Ref<AudioClip> typeSound;
   List<Handle<Panel>> ownPanels;                     // steps may reorder them, and a stop puts them back
@@ -191,6 +199,14 @@ class TutorialSystem : public Component, public IEventListener {
   Routine HighlightClone(std::string paths);
   Routine AddCardHighlight(std::string param);
   Routine ClearCardHighlight(std::string);
+  Routine ShowVideo(std::string param);
+  Routine SetVideoTexture(std::string rect);
+  Routine HideVideo(std::string);
+  Routine HighlightCardByVideoTime(std::string entries);
+  Routine CheckVideoFinish();
+  Routine DoHighlightCardByVideoTime(List<Ref<HighlightCardInfo>> infos);
+  void ClearHighlightCardByVideoTime();
+  void HideVideoPanel();
   Routine ShowCardHighlights(float delay, List<Handle<class CardViewer>> cards, std::string type);
   void ClearCardHighlights();
 
@@ -218,10 +234,11 @@ class TutorialSystem : public Component, public IEventListener {
   List<Ref<HighlightHelper>> highlightObjs;
   List<Ref<BlockHelper>> blockObjs;
   List<Handle<class CardOnTable>> blockedCards;
-  List<Handle<class CardOnTable>> highlightCards;  // whose highlight mark a step switched on
-  List<Handle<Node>> clonedObjects;                // pictures of objects above the overlay
-  List<Handle<Node>> cardHighlights;               // marks on battle cards
-  RoutineHandle coroutineAddCardHighlight;         // the marks still to come
+  List<Handle<class CardOnTable>> highlightCards;   // whose highlight mark a step switched on
+  List<Handle<Node>> clonedObjects;                 // pictures of objects above the overlay
+  List<Handle<Node>> cardHighlights;                // marks on battle cards
+  RoutineHandle coroutineAddCardHighlight;          // the marks still to come
+  RoutineHandle coroutineHighlightCardByVideoTime;  // marks the table's cards as the film goes
   Handle<Node> clonedCardMenuHead;
   Handle<Button> targetBtn;      // whose clicks a step watches
   int targetBtnKey = 0;          // the handler the step added

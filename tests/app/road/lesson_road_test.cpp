@@ -10,6 +10,7 @@
 #include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
+#include "core/bit_set.h"
 #include "core/local_text.h"
 #include "core/services/game_settings.h"
 #include "data/master/master_card.h"
@@ -17,12 +18,14 @@
 #include "data/player/user_info.h"
 #include "dev/lessons_by_touch.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/input.h"
+#include "platform/widgets/video_player.h"
 #include "server/store/database.h"
 #include "ui/framework/screen.h"
 
@@ -326,6 +329,17 @@ TEST_F(LessonRoad, ANewHeroBeyondThePlacesIsLedToItsPlaceOnTheTable) {
   WaitForLesson("editDeck");
   Shot("lesson-edit-deck");
   Tap("editDeck");
+  // A film of the table's page comes first, marking the places of its jobs in turn while it runs.
+  driver->WaitUntil([] { return TutorialSystem::Instance->videoPlayer->IsPlaying(); }, "the lesson's film");
+  driver->WaitUntil(
+      [] {
+        return MainCardTable::Instance->GetAllCards().Any(
+            [](const Handle<CardOnTable>& card) { return card->highlight && card->highlight->IsActive(); });
+      },
+      "the film to mark the places of a job");
+  Shot("lesson-film");
+  ExpectCovered("DeckEditor/book");
+  ReadFilmByTouch(*driver);
   driver->WaitUntil([] { return MainCardTable::Instance->forceCardClick; }, "the place to be pointed at");
   driver->Wait(2);
   Shot("lesson-place");
@@ -431,4 +445,65 @@ TEST_F(LessonRoad, TheFirstBatchExtractionPicksItsFirstRowAndPaysItsMarkOnce) {
   driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
   EXPECT_TRUE(Player()->EasterEggRewardHistory.Contains("Tutorial_BatchExtraction"));
   EXPECT_EQ(Player()->Gold, gold + 2000) << "the mark's reward";
+}
+
+// A player whose deck has come to hold a myth card, and who has not been shown it, is led from the hub to the deck
+// editor and the myth card's place on the table; only that card takes a touch, and its screen opens on it. The lesson
+// pays its mark's reward once and never shows again.
+TEST_F(LessonRoad, AMythCardInTheDeckIsLedToItsPlaceOnTheTableAndPaysItsMarkOnce) {
+  constexpr int kAurel = 54;  // of the myth tier
+  constexpr int kAurelID = 5002;
+  constexpr int kMythQuest = 561;
+  FirstStart();
+  const std::string player = Player()->objectId;
+  Quit();
+  {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    const Dict aurel{{"objectId", "seededAurel"}, {"ID", kAurelID}, {"MasterCardID", kAurel}, {"Level", 1}};
+    store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(kAurelID), ToJson(Value(aurel)));
+  }
+  SeedPlayer([&](Dict& profile) {
+    List<Value> marks = profile["EasterEggRewardHistory"].AsList();
+    profile.Set("EasterEggRewardHistory",
+                marks.Where([](const Value& mark) { return mark.ToString() != "MythCardTutorial"; }));
+    List<int> finished = Util::ConvertBitArray(profile["FinishedQuestHistory"].ToString());
+    finished.Add(kMythQuest);
+    profile.Set("FinishedQuestHistory", Util::MakeBitArray(finished));
+    List<Value> decks = profile["BattleSetting"].AsList();
+    Dict first = decks[0].AsMap();
+    first.Set("MythCard", kAurelID);
+    decks[0] = Value(first);
+    profile.Set("BattleSetting", decks);
+  });
+  Launch();
+  WaitForHub();
+  driver->WaitUntil([] { return Shows("MythCard"); }, "the myth card's lesson");
+  WaitForLesson("homeBtn");
+  ExpectCovered("mapBtn");
+  Tap("homeBtn");
+  WaitForLesson("editDeck");
+  Tap("editDeck");
+  driver->WaitUntil([] { return MainCardTable::Instance->forceCardClick; }, "the myth card to be pointed at");
+  driver->Wait(2);
+  Shot("lesson-myth-card");
+  const List<Handle<CardOnTable>> touchable =
+      MainCardTable::Instance->GetAllCards().Where([](const Handle<CardOnTable>& card) { return card->interactable; });
+  ASSERT_EQ(touchable.Count(), 1) << "one card of the line-up takes a touch";
+  EXPECT_EQ(touchable[0]->cardIndex, CardOnTable::kMythSlot);
+  const int cash = Player()->Cash;
+  TouchTableCard(*driver, touchable[0]->GetNode());
+  driver->WaitUntil([] { return bool(Scenes::Find<MythCardMenu>()); }, "the myth card's screen");
+  driver->WaitFor("RewardPopup/button");
+  Shot("lesson-myth-card-reward");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
+  EXPECT_TRUE(Player()->EasterEggRewardHistory.Contains("MythCardTutorial"));
+  EXPECT_EQ(Player()->Cash, cash + 50) << "the mark's reward";
+  EXPECT_TRUE(Scenes::Find<MythCardMenu>()) << "on the myth card's screen";
+
+  Quit();
+  Launch();
+  WaitForHub();
+  driver->Wait(3);
+  EXPECT_FALSE(TutorialSystem::IsAnyShowing()) << "played once";
 }

@@ -1,11 +1,15 @@
 // The lessons that the game ships: every object a step names by path stands in the screens where that lesson plays,
-// and every step function a row names exists.
+// every step function a row names exists, and every film it shows plays.
 
+#include "app/tutorial/highlight_card_info.h"
 #include "app/tutorial/tutorial_system.h"
+#include "core/json_binding.h"
 #include "data/master/master_table.h"
 #include "data/master/tutorial_step.h"
+#include "platform/render/texture.h"
 #include "platform/scene/scene_library.h"
 #include "platform/scene/xml.h"
+#include "platform/widgets/video_player.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -133,4 +137,34 @@ TEST_F(TutorialContent, APathHoldsThroughItsScreenOrAncestorsAndAMissingNameFail
   EXPECT_TRUE(StandsIn("CardBTMenu", "breakThrough"));
   EXPECT_FALSE(StandsIn("CardBTMenu", "evolve"));
   EXPECT_FALSE(StandsIn("CardMenu", "CardBTMenu/breakthrough"));
+}
+
+// Every film a lesson shows is there with all its pictures, and every marking by a film's times reads, each of its
+// patterns naming an element or a job of the table's cards.
+TEST_F(TutorialContent, EveryFilmALessonShowsPlaysAndItsMarksRead) {
+  int films = 0;
+  for (const Ref<TutorialStep>& step : MasterTable::Instance().TutorialStep) {
+    if (step->Func == "ShowVideo") {
+      const Ref<VideoClip> clip = VideoClip::Load(Text::Trim(Text::Split(step->FuncParam, ',')[0]));
+      ASSERT_TRUE(clip) << "row " << step->ID;
+      for (const VideoClip::Frame& frame : clip->Frames()) EXPECT_TRUE(Texture::Load(frame.sprite)) << frame.sprite;
+      ++films;
+    }
+    if (step->Func == "HighlightCardByVideoTime") {
+      const auto marks = Util::DeserializeJson<List<Ref<HighlightCardInfo>>>("[" + step->FuncParam + "]");
+      EXPECT_FALSE(marks.Empty()) << "row " << step->ID;
+      for (const Ref<HighlightCardInfo>& mark : marks) {
+        for (const std::string& pattern : mark->Cards) {
+          const bool named = Text::Contains(pattern, "Knight") || Text::Contains(pattern, "Warrior") ||
+                             Text::Contains(pattern, "Thief") || Text::Contains(pattern, "Shaman") ||
+                             Text::Contains(pattern, "Sorcerer") || Text::Contains(pattern, "Summoner") ||
+                             Text::Contains(pattern, "Monk") || Text::Contains(pattern, "Paladin") ||
+                             Text::Contains(pattern, "Priest") || Text::Contains(pattern, "Fire") ||
+                             Text::Contains(pattern, "Water") || Text::Contains(pattern, "Earth");
+          EXPECT_TRUE(named) << "row " << step->ID << ": " << pattern << " names no card of the table";
+        }
+      }
+    }
+  }
+  EXPECT_GT(films, 0);
 }
