@@ -10,6 +10,21 @@ add_check(recipes ${PYTHON} -B tests/tools/recipes_test.py)
 add_check(content $<TARGET_FILE:vorendal-dev> check-content)
 add_check(newcomer $<TARGET_FILE:vorendal-dev> drive tests/app/newcomer.drive)  # the game with its own child server
 add_check(monkey $<TARGET_FILE:vorendal-dev> monkey --seed 1 --events 1000)  # the game and its server at random
+add_check(monkey_grown $<TARGET_FILE:vorendal-dev> monkey --seed 2 --events 1000 --grown)  # and a veteran's game
+# The monkey's long run, in parts of 2000 events that each start afresh, every other one as a grown player:
+# cmake -DVORENDAL_MONKEY_PARTS=500 (a million events), then ctest -R check.monkey.part
+set(VORENDAL_MONKEY_PARTS 0 CACHE STRING "Parts of the monkey's long run that ctest plays (none)")
+if(VORENDAL_MONKEY_PARTS GREATER 0)
+  foreach(part RANGE 1 ${VORENDAL_MONKEY_PARTS})
+    math(EXPR grown "${part} % 2")
+    math(EXPR seed "1000 + ${part}")
+    if(grown)
+      add_check(monkey.part${part} $<TARGET_FILE:vorendal-dev> monkey --seed ${seed} --events 2000 --grown)
+    else()
+      add_check(monkey.part${part} $<TARGET_FILE:vorendal-dev> monkey --seed ${seed} --events 2000)
+    endif()
+  endforeach()
+endif()
 add_check(soak_screen $<TARGET_FILE:vorendal-dev> soak --screen --battles 29 --seed 1)  # a battle of every mode
 
 # cmake --preset fuzz && ninja -C build/fuzz json_fuzz && build/fuzz/json_fuzz -max_total_time=300

@@ -26,5 +26,6 @@ int ScreenSoak(int battles, uint64_t firstSeed);
 
 // Plays the real game at random against the real local server on a stepped clock, with lost answers and restarts of
 // either program, and reports exceptions, blocked screens, raw text keys, the screens reached and the hub's live
-// objects. Without a data folder it plays a new player in a scratch one.
-int RunMonkey(uint64_t seed, int events, const std::string& dataDir);
+// objects. Without a data folder it plays a new player in a scratch one. A grown player is given a veteran's state
+// once the hub is first reached.
+int RunMonkey(uint64_t seed, int events, const std::string& dataDir, bool grown);

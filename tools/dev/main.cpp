@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
   monkey->add_option("--events", events, "How many (10000)")->check(CLI::PositiveNumber);
   monkey->add_option("--data-dir", monkeyData, "The game's folder, with the server's in its \"server\" (a fresh one)")
       ->type_name("DIR");
+  bool grown = false;
+  monkey->add_flag("--grown", grown,
+                   "Once the new player reaches the hub, give them a veteran's level, purses, campaign and lessons");
   monkey->footer(
       "Most presses go to what is on screen and takes them; the rest anywhere. Now and then the answers to some calls\n"
       "are lost after the server has acted on them, and the game or the server is killed and started again on the\n"
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
       "is not built yet; and the live nodes, components and objects each time the hub is shown. It fails on an\n"
       "exception or anything stuck. The last line is\n"
       "  events N exceptions N stuck N screens N");
-  monkey->callback([&] { exit_code = RunMonkey(monkeySeed, events, monkeyData); });
+  monkey->callback([&] { exit_code = RunMonkey(monkeySeed, events, monkeyData, grown); });
 
   std::string pattern, picture;
   int cell = 96;

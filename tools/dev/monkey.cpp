@@ -6,21 +6,31 @@
 #include <regex>
 #include <thread>
 
+#include "app/hub/game_manager.h"
+#include "app/hub/home/card_on_table.h"
+#include "app/hub/home/main_card_table.h"
 #include "app/hub/main_menu.h"
 #include "app/startup/title_scene.h"
+#include "app/tutorial/tutorial_system.h"
 #include "base/log_hush.h"
 #include "battle/view/scene/game_view.h"
 #include "core/server_clock.h"
 #include "data/client/game_server_client.h"
 #include "data/client/local_server.h"
+#include "data/master/const_value.h"
 #include "data/master/master_table.h"
+#include "data/master/tutorial_step.h"
+#include "data/player/user_info.h"
 #include "dev/commands.h"
 #include "dev/soak/dice.h"
 #include "platform/device/app_folders.h"
 #include "platform/device/preferences.h"
 #include "platform/net/http_client.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
+#include "server/store/database.h"
 #include "ui/framework/boxes/wait_boxes.h"
 
 namespace MonkeyWatch {
@@ -97,6 +107,7 @@ constexpr float kHubRestSeconds = 2;  // before the hub's live objects are count
 constexpr int kLastingPieces = 3;     // rises of the hub's counts in a run that the first openings of screens may leave
 constexpr int kOneIn = 2000;          // chance of a restart of either program at each event
 constexpr int kProgressEvery = 5000;  // events between lines on standard error
+constexpr int kGrownBots = 4;         // the other players that a grown player's server seats
 const std::string kTypedLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,!?-'";
 const List<std::string> kTypedWords = {"é", "ü", "ß", "한", "字", "😀", "\t", "%s", "{0}", "\"", "<b>", "\\n"};
 
@@ -133,7 +144,8 @@ struct Hearing {
 
 class Monkey {
  public:
-  Monkey(uint64_t seed, std::string dataDir) : dice_(seed * 0x9E3779B97F4A7C15ull + 1), dataDir_(std::move(dataDir)) {
+  Monkey(uint64_t seed, std::string dataDir, bool grown)
+      : dice_(seed * 0x9E3779B97F4A7C15ull + 1), dataDir_(std::move(dataDir)), grown_(grown) {
     serverDir_ = dataDir_ + "/server";
     File::MakeFolder(serverDir_);
     Http::SetAnswerLoss([this](const HttpRequest&) {
@@ -207,21 +219,116 @@ class Monkey {
                           thrown.firstEvent, thrown.screen, thrown.message, thrown.stack);
     }
     for (const std::string& stuck : stuck_) std::cout << "stuck: " << stuck << "\n";
+    for (const std::string& lost : lostData_) std::cout << "lost data: " << lost << "\n";
+    if (grown_) {
+      std::cout << (grownAt_ > 0 ? Format("grown at event {0}\n", grownAt_)
+                                 : std::string("never grown: the hub was not reached\n"));
+    }
     std::cout << Format("restarts: game {0} (by itself {1}), server {2}; answers lost {3}; game time {4:0} s\n",
                         gameRestarts_, selfQuits_, serverRestarts_, answersLost_, gameSeconds_);
     std::cout << Format("events {0} exceptions {1} stuck {2} screens {3}", event_ - 1, exceptions_, stuck_.Count(),
                         screens.Count())
               << std::endl;
-    return exceptions_ == 0 && stuck_.Empty() ? 0 : 1;
+    return exceptions_ == 0 && stuck_.Empty() && lostData_.Empty() ? 0 : 1;
   }
 
  private:
-  // The server is killed, not stopped, and comes up again on the same port and folder.
+  // The server is killed, not stopped, and comes up again on the same port and folder. What it had answered was
+  // committed before the answer went, so the players' records must come back as they were.
   void StartServer() {
     const int port = server_ ? server_->Port() : 0;
-    if (server_) server_->Kill();
+    std::optional<Map<std::string, std::string>> before;
+    if (server_) {
+      server_->Kill();
+      before = StoredPlayer();
+    }
     server_.reset();
-    server_.emplace(LocalServer::Options{.dataFolder = serverDir_, .port = port, .errorLog = serverLog_});
+    server_.emplace(LocalServer::Options{
+        .dataFolder = serverDir_, .port = port, .errorLog = serverLog_, .bots = grownAt_ > 0 ? kGrownBots : 0});
+    if (before) CompareStored(*before, StoredPlayer());
+  }
+
+  std::string StorePath() const { return serverDir_ + "/vorendal.sqlite"; }
+
+  // The record and belongings of the monkey's player, who is the one that has logged in (the server's own players
+  // never do), by row.
+  Map<std::string, std::string> StoredPlayer() const {
+    Map<std::string, std::string> rows;
+    if (!File::Exists(StorePath())) return rows;
+    Database store(StorePath());
+    for (const Dict& row : store.Query("SELECT id, profile, notes FROM players WHERE account_id IN "
+                                       "(SELECT account_id FROM sessions)")) {
+      rows.Set(row["id"].AsText(), ToJson(Value(row)));
+    }
+    for (const Dict& row :
+         store.Query("SELECT player_id, list, key, record FROM belongings WHERE player_id IN "
+                     "(SELECT id FROM players WHERE account_id IN (SELECT account_id FROM sessions))")) {
+      rows.Set(Format("{0} {1} {2}", row["player_id"].AsText(), row["list"].AsText(), row["key"].AsText()),
+               row["record"].AsText());
+    }
+    return rows;
+  }
+
+  void CompareStored(const Map<std::string, std::string>& before, const Map<std::string, std::string>& after) {
+    for (const auto& [row, stored] : before) {
+      const std::string* now = after.Find(row);
+      if (!now || *now != stored) {
+        lostData_.Add(
+            Format("at event {0} the server's restart {1} the stored row {2}", event_, now ? "changed" : "lost", row));
+        return;
+      }
+    }
+  }
+
+  // The state of a player who has played for months, given through the store as the server's test seeding gives it,
+  // once the new player has reached the hub: high level, full purses and passes, the campaign cleared and the
+  // lessons played, and a name if it had none yet. The game is killed first and sees it at its next start.
+  void Grow() {
+    grownAt_ = event_;
+    const std::string player = GameManager::Instance()->user_deprecated->objectId;
+    const int dungeons = MasterTable::Instance().MasterOutpostDungeon.Count();
+    const Ref<ConstValue> tunables = MasterTable::Const();
+    List<std::string> lessons;
+    for (const Ref<TutorialStep>& step : MasterTable::Instance().TutorialStep) {
+      if (step && !step->Tag.empty() && !lessons.Contains(step->Tag)) lessons.Add(step->Tag);
+    }
+    Kill();
+    {
+      Database store(StorePath());
+      const List<Dict> players = store.Query("SELECT id, profile FROM players WHERE id = ?", player);
+      if (players.Empty()) throw Error("the server keeps no record of the player " + player);
+      Dict profile = ParseJson(players[0]["profile"].AsText()).AsMap();
+      if (profile.GetOr("Nickname").ToString().empty())
+        profile.Set("Nickname", Format("Monkey#{0}", 1000 + event_ % 9000));
+      profile.Set("Level", tunables->MaxUserLevel);
+      for (const char* purse : {"Gold", "Cash", "SoulStone", "FireGem", "WaterGem", "EarthGem", "SuperGem", "Mileage",
+                                "GuildPoint", "SkipTicket", "DiaSummonTicket", "LegendTicket"})
+        profile.Set(purse, 9'000'000);
+      profile.Set("Stamina", 9'999);
+      profile.Set("LegendArenaTicket", tunables->MaxLegendArenaTicket);
+      profile.Set("PvPArenaTicket", tunables->MaxPvPArenaTicket);
+      Dict stars = profile.GetOr("ModStarRecord").IsMap() ? profile["ModStarRecord"].AsMap() : Dict();
+      Dict clears = profile.GetOr("ModClearRecord").IsMap() ? profile["ModClearRecord"].AsMap() : Dict();
+      stars.Set("Outpost", List<int>::Filled(dungeons, 3));
+      clears.Set("Outpost", List<int>::Filled(dungeons, 6));
+      profile.Set("ModStarRecord", stars);
+      profile.Set("ModClearRecord", clears);
+      List<Value> marks =
+          profile.GetOr("EasterEggRewardHistory").IsList() ? profile["EasterEggRewardHistory"].AsList() : List<Value>();
+      for (const char* mark : {"Tutorial_Gacha9", "MythCardTutorial", "Tutorial_BatchExtraction"})
+        marks.Add(Value(mark));
+      profile.Set("EasterEggRewardHistory", marks);
+      store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(Value(profile)), players[0]["id"].AsText());
+    }
+    // The lessons that the device counts as played, each as often as the most that any of them asks.
+    AppFolders::SetRoot(dataDir_);
+    Preferences::Reload();
+    for (const std::string& lesson : lessons) Preferences::SetInt("TutorialDone_" + lesson, 2);
+    Preferences::Save();
+    // The server seats other players for the modes that need them.
+    ++serverRestarts_;
+    StartServer();
+    Launch();
   }
 
   // What the server has logged since the last look, up to its last whole line.
@@ -336,6 +443,20 @@ class Monkey {
       const int seen = widgets.FindIndex([&](const SeenWidget& each) { return each.node == hit; });
       found.Add({hit, point, seen >= 0 ? widgets[seen].place : widget.place, static_cast<bool>(hit->Get<TextInput>())});
     }
+    // The home table's line-up is no widget: its cards take presses through the camera that shows them, also
+    // through a lesson's cover while the lesson points at one of them.
+    const Handle<MainCardTable> table = MainCardTable::Instance;
+    if (table && table->cam && table->cam->IsActiveInScene() && table->lineUpTouchArea &&
+        table->lineUpTouchArea->IsActive()) {
+      for (const Handle<CardOnTable>& card : table->GetAllCards()) {
+        if (!card || !card->interactable || !card->GetNode()->IsActiveInScene()) continue;
+        const Vec3 at = table->cam->WorldToScreen(card->GetNode()->WorldPosition());
+        const Vec2 point{at.x, at.y};
+        if (!screen.Contains(point)) continue;
+        if (table->forceCardClick || !Front().HitTest(point))
+          found.Add({card->GetNode(), point, Rect{point.x - 1, point.y - 1, 2, 2}});
+      }
+    }
     return found;
   }
 
@@ -421,6 +542,12 @@ class Monkey {
     Frame();
   }
 
+  // The server keeps a record of the new player.
+  static bool Known() {
+    const Ref<UserInfo> player = GameManager::Instance() ? GameManager::Instance()->user_deprecated : nullptr;
+    return player && !player->objectId.empty();
+  }
+
   // The hub with nothing over it.
   static bool HubShown() {
     const Handle<MainMenu> hub = MainMenu::Instance;
@@ -477,8 +604,12 @@ class Monkey {
       for (const SeenWidget& widget : widgets) {
         if (!widget.text.empty() && texts.Count() < 12) texts.Add(Text::Replace(widget.text, "\n", " "));
       }
-      stuck_.Add(Format("{0} stayed for {1:0} s of game time, at event {2}, with the screens {3} open, showing \"{4}\"",
-                        blocker, gameSeconds_ - blockedSince_, event_, OpenScreens(), Text::Join(texts, "\", \"")));
+      const std::string lesson = TutorialSystem::Instance ? TutorialSystem::Instance->NowPlaying() : "";
+
+      stuck_.Add(
+          Format("{0} stayed for {1:0} s of game time, at event {2}, with the screens {3} open{4}, showing \"{5}\"",
+                 blocker, gameSeconds_ - blockedSince_, event_, OpenScreens(),
+                 lesson.empty() ? "" : ", in the lesson's " + lesson, Text::Join(texts, "\", \"")));
       ++gameRestarts_;
       Launch();
       blockedSince_ = gameSeconds_;
@@ -486,6 +617,10 @@ class Monkey {
     }
 
     const bool hub = HubShown();
+    if (hub && grown_ && grownAt_ == 0 && Known()) {
+      Grow();
+      return;
+    }
     if (hub && !hubShown_) {
       WaitFor(kHubRestSeconds);
       if (HubShown()) hubVisits_.Last().Add(CountLive());
@@ -501,6 +636,9 @@ class Monkey {
   }};
   Soak::Dice dice_;
   std::string dataDir_, serverDir_;
+  bool grown_ = false;
+  int grownAt_ = 0;  // the event at which the player was grown, or 0
+  List<std::string> lostData_;
   File::TemporaryFolder scratch_;    // for the server's standard error
   File::TemporaryFolder afterKill_;  // where a killed game's shutdown writes, unseen by the next start
   std::string serverLog_ = scratch_.Path() + "/server-errors.log";
@@ -529,11 +667,11 @@ class Monkey {
 
 }  // namespace
 
-int RunMonkey(uint64_t seed, int events, const std::string& dataDir) {
+int RunMonkey(uint64_t seed, int events, const std::string& dataDir, bool grown) {
   const File::TemporaryFolder scratch;
   int result = 0;
   {
-    Monkey monkey(seed, dataDir.empty() ? scratch.Path() : dataDir);
+    Monkey monkey(seed, dataDir.empty() ? scratch.Path() : dataDir, grown);
     try {
       monkey.Play(events);
     } catch (const std::exception& error) {

@@ -183,6 +183,7 @@ class MainMenu : public ScenePopupController {
   void FetchUserMail();
   void OnBack();
   void SetEmersiveMode(bool emersiveMode, float tweenTime);  // requests nest
+  bool BarsInPlace() const;                                  // neither bar is away or on its way
   std::string GetWorldMapBGMClipName() const;
   void PlayWorldMapBGM();
   void SetLobbyBGM(const std::string& clipName);

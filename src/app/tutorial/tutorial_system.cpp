@@ -75,6 +75,12 @@ void TutorialSystem::Init(const Ref<UserInfo>& player, const Handle<MainMenu>& h
   waitMailFetch = showEvolveCardTutorial = showEnchantSkillTutorial = false;
 }
 
+std::string TutorialSystem::NowPlaying() const {
+  if (!IsShowing()) return "";
+  if (!curStep) return Format("group {0}", curGroupID);
+  return Format("group {0}, step {1}: {2}({3})", curGroupID, curStep->ID, curStep->Func, curStep->FuncParam);
+}
+
 bool TutorialSystem::IsShowing(const std::string& tag) const {
   const Ref<TutorialStep> step = FindTagged(tag);
   return step && IsShowing() && step->GroupID == curGroupID;
@@ -119,6 +125,7 @@ Routine TutorialSystem::StartTutorialStep(int groupID) {
 }
 
 Routine TutorialSystem::PlayStep(Ref<TutorialStep> step) {
+  curStep = step;
   for (const std::string& path : step->BlockObjects) SetBlock(path);
   if (step->Wait > 0) co_await (IsGamePaused() ? RealSeconds(step->Wait) : Seconds(step->Wait));
   if (blocker->IsActive()) TweenBlackAlpha(0.5f, kFadeSeconds, 0.05f);
@@ -126,6 +133,9 @@ Routine TutorialSystem::PlayStep(Ref<TutorialStep> step) {
   const bool highlights = step->HighlightObjects.Any([](const std::string& path) { return path != kFullScreen; });
 
   if (!step->Text.empty()) co_await ShowText(step, !highlights);
+  // The hub's bars slide away as it is entered and come back a moment later. A button of theirs is lifted once they
+  // stand in place again, or the lift would hold it where the slide had taken it, off the screen.
+  if (highlights) co_await Until([this, step] { return !OnHubBarsAway(step->HighlightObjects); });
   // The guide's objects are looked up where they stand: a lift takes them out of their screen, not from their place.
   GuideTargets targets;
   if (step->Guide) {
@@ -143,6 +153,22 @@ Routine TutorialSystem::PlayStep(Ref<TutorialStep> step) {
   ReleaseBlock();
   if (guide) guide->SetActive(false);
   TweenBlackAlpha(0, kFadeSeconds, 0);
+}
+
+bool TutorialSystem::OnHubBarsAway(const List<std::string>& paths) const {
+  if (!mainMenu || mainMenu->BarsInPlace()) return false;
+  for (const Handle<Node>& bar : {mainMenu->emersiveMoveTop, mainMenu->emersiveMoveBottom}) {
+    if (!bar) continue;
+    for (const std::string& path : paths) {
+      if (path == kFullScreen) continue;
+      for (const Handle<Node>& node : FindObject(path)) {
+        for (Handle<Node> above = node; above; above = above->Parent()) {
+          if (above == bar) return true;
+        }
+      }
+    }
+  }
+  return false;
 }
 
 Routine TutorialSystem::CallStepFunction(Ref<TutorialStep> step) {

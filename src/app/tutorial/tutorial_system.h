@@ -61,6 +61,8 @@ class TutorialSystem : public Component, public IEventListener {
   bool IsShowing() const { return root->IsActive(); }
   bool IsShowing(const std::string& tag) const;
   static bool IsAnyShowing() { return Instance && Instance->IsShowing(); }
+  // The step being played, as "group 12, step 3: WaitButtonClick(Path)", or empty when none shows.
+  std::string NowPlaying() const;
 
   void ListenMessage(const Ref<GameMessage>& message);
   void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) override;
@@ -123,6 +125,8 @@ class TutorialSystem : public Component, public IEventListener {
 
   Routine StartTutorialStep(int groupID);
   Routine CallStepFunction(Ref<TutorialStep> step);
+  // Whether one of these objects stands on a bar of the hub that is not in its place.
+  bool OnHubBarsAway(const List<std::string>& paths) const;
   Handle<GameView> Battle() const;
   Routine FadeAndWaitTouch();
 
@@ -229,6 +233,7 @@ class TutorialSystem : public Component, public IEventListener {
   Ref<UserInfo> user;
   Handle<MainMenu> mainMenu;
   int curGroupID = -1;
+  Ref<TutorialStep> curStep;
   float oriTypeEffSpeed = 0;
   std::vector<TutorialPanel> firstPanels;
   List<Ref<HighlightHelper>> highlightObjs;

@@ -855,7 +855,7 @@ Routine CardGachaGetListView::ShowTime() {
     user->ApplyUpdatedCard(last->ci);
     updated.Add(last->ci);
   }
-  SendToFather(EPopupMsg::ManyCardInfoUpdated, {updated});
+  SendToFather(EPopupMsg::ManyCardInfoUpdated, {Value(updated)});  // the list is the message's one parameter
   if (msi) {
     price = user->GetGachaPrice(msi, gachaType);
     ShowIfBound(gachaPrice, !price.Empty());

@@ -104,14 +104,17 @@ TEST_F(QueriesTest, ARefusalNamesWhatIsShortAndNoSize) {
 }
 
 TEST_F(QueriesTest, Paying) {
-  SetTexts({{"SHORTAGE_CASH", "{0} short"}, {"WANT_CHARGING", "Buy?"}});
+  SetTexts({{"SHORTAGE_CASH", "{0} short"},
+            {"WANT_CHARGING", "Buy?"},
+            {"SHORTAGE_HELD", "not enough {0}"},
+            {"LegendTicket", "legend passes"}});
   Fill(user, "'Cash': 10, 'LegendTicket': 4");
   EXPECT_TRUE(user->OnUsing("Time", 99));
   EXPECT_TRUE(user->OnUsing("Cash", 10));
   EXPECT_FALSE(user->OnUsing("Cash", 60));
   EXPECT_EQ(device.shown, "ask: 50 short\nBuy?");
   EXPECT_FALSE(user->OnUsing("LegendTicket", 5));
-  EXPECT_EQ(device.shown, "ok: SHORTAGE_LEGENDTICKET");
+  EXPECT_EQ(device.shown, "ok: not enough legend passes") << "a currency without a shortage text of its own";
 
   const auto draw = Fill(New<CardGachaShop>(),
                          "'CurrencyType10': 'Cash', 'CurrencyAmount10': 3000, 'CurrencyType1': 'Time', 'DayLimit': 3,"

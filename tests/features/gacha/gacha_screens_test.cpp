@@ -176,6 +176,12 @@ TEST_F(SummonReveal, AHundredHeroesAreListedOneRowForEachHero) {
   ASSERT_EQ(rows.Count(), 4) << "every distinct hero's row is shown";
   for (const auto& row : rows)
     EXPECT_NE(row->cardName->GetText().find("x25"), std::string::npos) << row->cardName->GetText();
+  // The hub hears of the heroes as they now stand, as one list that it reads as such.
+  const int told =
+      hub->heard.FindIndex([](const std::string& each) { return each.starts_with("ManyCardInfoUpdated"); });
+  ASSERT_GE(told, 0);
+  ASSERT_EQ(hub->heardParams[told].Count(), 1);
+  EXPECT_EQ(hub->heardParams[told][0].As<List<Ref<CardInfo>>>().Count(), 4);
 }
 
 // A selection's offer shows face up at once, without the again offer or the guarantee.

@@ -217,6 +217,11 @@ void MainMenu::SetEmersiveMode(bool emersiveMode, float tweenTime) {
   UpdateLeftSideButtons();
 }
 
+bool MainMenu::BarsInPlace() const {
+  const auto rests = [](const Handle<Node>& bar) { return !bar || bar->LocalPosition().y == 0; };
+  return emersiveModeCount <= 0 && rests(emersiveMoveTop) && rests(emersiveMoveBottom);
+}
+
 List<Handle<SlidePanelMenu>> MainMenu::SideMenus() const {
   return List{diaryMenu, chatMenu, passMenu}.Where([](const auto& menu) { return static_cast<bool>(menu); });
 }
