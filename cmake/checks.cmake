@@ -25,6 +25,7 @@ if(VORENDAL_MONKEY_PARTS GREATER 0)
     endif()
   endforeach()
 endif()
+add_check(kill $<TARGET_FILE:vorendal-dev> kill-test --kills 20 --seed 1)  # kills amid purchases, summons and battles
 add_check(soak_screen $<TARGET_FILE:vorendal-dev> soak --screen --battles 29 --seed 1)  # a battle of every mode
 
 # cmake --preset fuzz && ninja -C build/fuzz json_fuzz && build/fuzz/json_fuzz -max_total_time=300

@@ -29,3 +29,8 @@ int ScreenSoak(int battles, uint64_t firstSeed);
 // objects. Without a data folder it plays a new player in a scratch one. A grown player is given a veteran's state
 // once the hub is first reached.
 int RunMonkey(uint64_t seed, int events, const std::string& dataDir, bool grown);
+
+// Plays a stretch of purchases, summons, the day's gift and outpost battles against the real local server, killing the
+// server or the game at a random point of a call that many times. After each restart the store must pass its integrity
+// check, an answered call must be there, and the game's retry of a lost answer must pay nothing twice.
+int RunKillTest(int kills, uint64_t seed);

@@ -86,6 +86,17 @@ int main(int argc, char** argv) {
       "  events N exceptions N stuck N screens N");
   monkey->callback([&] { exit_code = RunMonkey(monkeySeed, events, monkeyData, grown); });
 
+  int kills = 200;
+  uint64_t killSeed = 1;
+  CLI::App* killTest = command_line.add_subcommand(
+      "kill-test", "Kill the server or the game at random points of purchases, summons, claims and battles");
+  killTest->add_option("--kills", kills, "How many (200)")->check(CLI::PositiveNumber);
+  killTest->add_option("--seed", killSeed, "The same seed makes the same choices (1)");
+  killTest->footer(
+      "After each kill the store must pass its integrity check, every answered call must be in it, and the game's\n"
+      "retry of a call whose answer was lost must pay nothing twice. The last line counts the kills and the failures.");
+  killTest->callback([&] { exit_code = RunKillTest(kills, killSeed); });
+
   std::string pattern, picture;
   int cell = 96;
   CLI::App* sprites = command_line.add_subcommand("sprites", "Draw a contact sheet of the built-in art");

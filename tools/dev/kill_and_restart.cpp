@@ -1,0 +1,328 @@
+// Kills the game and the server at random points of a scripted stretch of play and checks what the store kept.
+#include <iostream>
+#include <thread>
+
+#include "core/backend_protocol.h"
+#include "data/client/local_server.h"
+#include "data/master/gacha_shop_price.h"
+#include "data/master/master_iap_package.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_source.h"
+#include "data/master/master_table.h"
+#include "dev/commands.h"
+#include "dev/soak/dice.h"
+#include "platform/net/http_client.h"
+#include "platform/scene/engine.h"
+#include "server/store/database.h"
+
+namespace {
+
+// The fields that the script's calls pay with or pay out, which must move by exactly one call's worth.
+const List<std::string> kPurses = {"Gold",    "Cash",     "Stamina",  "SoulStone", "Mileage",         "SkipTicket",
+                                   "FireGem", "WaterGem", "EarthGem", "SuperGem",  "DiaSummonTicket", "LegendTicket"};
+constexpr int kPlenty = 5'000'000;
+constexpr int kStamina = 9'999;  // above the most that stamina grows to, so that it stands still
+constexpr double kSlowestCallSeconds = 30;
+
+struct Answer {
+  bool answered = false;  // false when the answer was lost, by a kill or on the way
+  int status = 0;
+  std::string error;
+  Value result;
+};
+
+// One call of the script, as the game sends it: sent again with the same parameters, it is the game's retry.
+struct Step {
+  std::string kind;  // "purchase", "draw", "claim" or "match"
+  std::string function;
+  Dict params;
+  List<std::string> purses = kPurses;  // that it must move by one call's worth; a summon's bonus is drawn too
+};
+
+class KillTest {
+ public:
+  KillTest(uint64_t seed) : dice_(seed * 0x9E3779B97F4A7C15ull + 7) {
+    MasterSource::Load().InstallInto(MasterTable::Instance());
+    StartServer();
+    username_ = Format("kill-test-{0}", seed);
+    password_ = "the player's own secret";
+    const Answer signUp = Post("signup", {{"username", username_}, {"password", password_}}, false);
+    if (!signUp.answered || !signUp.error.empty()) throw Error("the sign-up failed: " + signUp.error);
+    const Answer made = Call("CreateUser", {});
+    if (!made.answered || !made.error.empty()) throw Error("the player could not be made: " + made.error);
+    playerId_ = Stored()["objectId"].ToString();
+    Seed();
+  }
+
+  ~KillTest() {
+    if (server_) server_->Kill();
+    MasterTable::Instance().Reset();
+  }
+
+  int Run(int kills) {
+    const List<Step> script = Script();
+    // Each kind is played once untouched first, which gives the worth of one call.
+    for (const Step& step : script) {
+      if (worth_.Contains(step.kind)) continue;
+      NewDay(step);
+      const Dict before = Stored();
+      const Answer answer = Call(step.function, Fresh(step).params);
+      if (!answer.answered || !answer.error.empty()) {
+        failures_.Add(Format("the untouched {0} ({1}) failed: {2}", step.kind, step.function, answer.error));
+        continue;
+      }
+      worth_.Set(step.kind, Moved(step, before, Stored()));
+    }
+    int step = 0;
+    while (serverKills_ + gameKills_ < kills && failures_.Count() < 10)
+      PlayKilled(Fresh(script[step++ % script.Count()]));
+    for (const auto& [kind, worth] : worth_) std::cout << Format("one {0} moves {1}\n", kind, ToJson(worth));
+    std::cout << Format(
+        "kills {0}: server {1}, game {2}; answers lost {3}, of calls that the store kept {4}; retries {5}; "
+        "calls {6}; failures {7}\n",
+        serverKills_ + gameKills_, serverKills_, gameKills_, lost_, keptUnanswered_, repeats_, calls_,
+        failures_.Count());
+    for (const std::string& failure : failures_) std::cout << "failure: " << failure << "\n";
+    return failures_.Empty() ? 0 : 1;
+  }
+
+ private:
+  // What the script does, in turn: buy in the shop, summon ten heroes, take the day's gifts, and play an outpost
+  // battle through its start and its end.
+  List<Step> Script() const {
+    const MasterTable& tables = MasterTable::Instance();
+    List<Step> script;
+    // A package of the day or the week that gold or diamonds buy; its limit renews with the seeded new day.
+    const auto onSale = [](const Ref<MasterIAP_Package>& row) {
+      const Value type = row->BuyWithCurrencyInfo.GetOr("CurrencyType");
+      return row->Enabled && row->MarketItemID.empty() && row->PrevItem < 0 &&
+             (type == Value("Gold") || type == Value("Cash"));
+    };
+    List<Ref<MasterIAP_Package>> packages;
+    for (const auto& row : tables.DailyShop) packages.Add(row);
+    for (const auto& row : tables.WeeklyShop) packages.Add(row);
+    if (const Ref<MasterIAP_Package> package = packages.Find(onSale)) {
+      script.Add(
+          {"purchase", "BuyShopItemWithCurrency", {{"ShopName", package->GetShopName()}, {"ShopItemID", package->ID}}});
+    }
+    const auto summon = tables.CardGachaShop.Find([](const auto& row) {
+      return row->Enabled && row->CurrencyType10 == "Cash" && row->ChanceType != "Myth" && row->CurrencyAmount10 > 0;
+    });
+    if (summon) {
+      script.Add({"draw", "BuyGacha", {{"GachaShopID", summon->ID}, {"GachaType", "Multi"}}, {summon->CurrencyType10}});
+    }
+    const auto gift = tables.DailyShop.Find([](const auto& row) {
+      return row->Enabled && !row->MarketItemID.empty() && row->MarketPriceWon == 0 &&
+             row->BuyWithCurrencyInfo.Count() == 0;
+    });
+    if (gift) script.Add({"claim", "ReqFreeDailyShopItem", {{"ShopItemID", gift->ID}}});
+    const auto dungeon = tables.MasterOutpostDungeon.Find([](const auto& row) { return row && row->Enabled; });
+    if (dungeon) {
+      script.Add(
+          {"match",
+           "OutpostStart",
+           {{"DungeonID", dungeon->ID}, {"BattleSettingIndex", 0}, {"HardLevel", 0}, {"StaminaBooster", false}}});
+      script.Add({"match end",
+                  "OutpostEnd",
+                  {{"Win", false}, {"Quit", false}, {"ClearedStage", 0}, {"CurrentStage", 0}, {"UserActions", "[]"}}});
+    }
+    if (script.Count() < 5)
+      throw Error(Format("the master data offers only {0} of the script's calls", script.Count()));
+    return script;
+  }
+
+  // The same call as the game would make it anew: a purchase and a draw name themselves afresh.
+  Step Fresh(Step step) {
+    ++names_;
+    if (step.kind == "purchase" || step.kind == "claim") step.params.Set("PurchaseID", Format("purchase-{0}", names_));
+    if (step.kind == "draw") step.params.Set("DrawID", Format("draw-{0}", names_));
+    return step;
+  }
+
+  // One call with a kill at a random point of it, the restart, the game's retry of a lost answer, and the checks.
+  void PlayKilled(const Step& step) {
+    NewDay(step);
+    const Dict before = Stored();
+    const bool killServer = dice_.Percent(60);
+    const Answer answer = Call(step.function, step.params, killServer ? 1 : 2);
+    Dict after = Stored();
+    RequireSound(step, before, after, answer);
+    if (!answer.answered && !Moved(step, before, after).Empty()) ++keptUnanswered_;
+    // The game that lost an answer tries again with the same call, as its retry box does; a killed game has
+    // forgotten it.
+    if (killServer && !answer.answered) {
+      ++repeats_;
+      const Answer again = Call(step.function, step.params);
+      if (!again.answered) return failures_.Add(Format("{0}: the retry after a restart got no answer", step.function));
+      after = Stored();
+      RequireSound(step, before, after, again);
+    }
+    const Dict moved = Moved(step, before, after);
+    const Value* worth = worth_.Find(step.kind);
+    const bool once = worth && moved == worth->AsMap();
+    const bool never = moved.Empty();
+    if (!once && !never) {
+      failures_.Add(Format("{0} at kill {1} moved {2}, where one call moves {3}", step.function,
+                           serverKills_ + gameKills_, ToJson(Value(moved)), worth ? ToJson(*worth) : "nothing"));
+    } else if (never && answer.answered && answer.error.empty() && worth && !worth->AsMap().Empty()) {
+      failures_.Add(
+          Format("{0} at kill {1} was answered, and the restart lost it", step.function, serverKills_ + gameKills_));
+    }
+  }
+
+  // The store reads whole after every kill, and a call that was answered is in it.
+  void RequireSound(const Step& step, const Dict& before, const Dict& after, const Answer& answer) {
+    Database store(StorePath());
+    const List<Dict> check = store.Query("PRAGMA integrity_check");
+    if (check.Count() != 1 || check[0].GetOr("integrity_check").ToString() != "ok")
+      failures_.Add(
+          Format("{0} at kill {1}: the store fails its integrity check", step.function, serverKills_ + gameKills_));
+    if (!store.Query("PRAGMA foreign_key_check").Empty())
+      failures_.Add(Format("{0} at kill {1}: the store holds rows whose owners are gone", step.function,
+                           serverKills_ + gameKills_));
+    const bool answeredWell = answer.answered && answer.error.empty();
+    if (answeredWell && step.kind != "claim" && worth_.Contains(step.kind) && Moved(step, before, after).Empty() &&
+        !worth_[step.kind].AsMap().Empty()) {
+      failures_.Add(
+          Format("{0} at kill {1} was answered, and the restart lost it", step.function, serverKills_ + gameKills_));
+    }
+  }
+
+  // How far each purse moved, by name, leaving out those that stood still.
+  static Dict Moved(const Step& step, const Dict& before, const Dict& after) {
+    Dict moved;
+    for (const std::string& purse : step.purses) {
+      const int64_t by = after.GetOr(purse).To<int64_t>() - before.GetOr(purse).To<int64_t>();
+      if (by != 0) moved.Set(purse, by);
+    }
+    return moved;
+  }
+
+  std::string StorePath() const { return folder_.Path() + "/vorendal.sqlite"; }
+
+  // The player's record as the store holds it.
+  Dict Stored() const {
+    Database store(StorePath());
+    const List<Dict> rows = playerId_.empty() ? store.Query("SELECT profile FROM players")
+                                              : store.Query("SELECT profile FROM players WHERE id = ?", playerId_);
+    if (rows.Count() != 1) throw Error(Format("the store holds {0} records of the player", rows.Count()));
+    return ParseJson(rows[0]["profile"].AsText()).AsMap();
+  }
+
+  // The shop's limits and the day's gift renew with the day, which the server's test seeding turns before each
+  // purchase and claim: each of them is then bought and paid for in earnest.
+  void NewDay(const Step& step) {
+    if (step.kind != "purchase" && step.kind != "claim") return;
+    Dict profile = Stored();
+    profile.Set("DailyShopHistory", List<Value>());
+    profile.Set("WeeklyShopHistory", List<Value>());
+    Database store(StorePath());
+    store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(Value(profile)), playerId_);
+  }
+
+  // Full purses and stamina, as the server's test seeding gives them, so that no call of the script runs short.
+  void Seed() {
+    Dict profile = Stored();
+    profile.Set("Gold", kPlenty);
+    profile.Set("Cash", kPlenty);
+    profile.Set("Stamina", kStamina);
+    Database store(StorePath());
+    store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(Value(profile)), playerId_);
+  }
+
+  void StartServer() {
+    const int port = server_ ? server_->Port() : 0;
+    if (server_) server_->Kill();
+    server_.reset();
+    server_.emplace(LocalServer::Options{.dataFolder = folder_.Path(), .port = port});
+  }
+
+  Answer Call(const std::string& function, const Dict& params, int kill = 0) {
+    ++calls_;
+    return Post("functions/" + function, params, true, kill);
+  }
+
+  // kill: 0 for none, 1 to kill the server at a random moment after the call went, 2 to kill the game then: its
+  // call is dropped and it logs in again.
+  Answer Post(const std::string& route, const Dict& body, bool session, int kill = 0) {
+    HttpRequest request{.url = server_->Address() + "/" + std::string(BackendProtocol::kBackendMount) + "/" + route,
+                        .body = BackendProtocol::Write(Value(body)),
+                        .timeoutSeconds = static_cast<float>(kSlowestCallSeconds)};
+    request.headers.Set(BackendProtocol::kApplicationIdHeader, std::string(BackendProtocol::kApplicationIds.back()));
+    request.headers.Set(BackendProtocol::kRoadHeader, "Queue");
+    if (session) request.headers.Set(BackendProtocol::kSessionHeader, token_);
+    const Ref<HttpCall> call = Http::Send(request);
+    const auto startedAt = std::chrono::steady_clock::now();
+    const auto killAt = startedAt + std::chrono::microseconds(dice_.Between(0, 6000));
+    bool killed = false;
+    while (!call->IsDone()) {
+      if (kill && !killed && std::chrono::steady_clock::now() >= killAt) {
+        killed = true;
+        if (kill == 1) {
+          ++serverKills_;
+          StartServer();
+        } else {
+          ++gameKills_;
+          call->Cancel();
+          LogInAgain();
+        }
+        if (kill == 2 || !call->IsDone()) break;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      engine_.Step(0);
+    }
+    if (killed && kill == 1) {
+      // The answer of a call that the kill cut off never comes.
+      if (!call->IsDone()) call->Cancel();
+    }
+    if (!call->IsDone() || (killed && kill == 2)) {
+      ++lost_;
+      return {};
+    }
+    const HttpResponse& response = call->Response();
+    if (response.outcome == HttpOutcome::ConnectionError) {
+      ++lost_;
+      return {};
+    }
+    Answer answer{.answered = true, .status = response.status};
+    const Value envelope = BackendProtocol::Read(response.body);
+    answer.error = envelope.Get("error").ToString();
+    answer.result = envelope.Get("result");
+    // A refusal of a call is its "ErrNo"; 0 is none.
+    const std::string refusal = answer.result.IsMap() ? answer.result.Get("ErrNo").ToString() : "";
+    if (answer.error.empty() && !refusal.empty() && refusal != "0") answer.error = refusal;
+    if (envelope.Get("sessionToken").IsText()) token_ = envelope["sessionToken"].AsText();
+    return answer;
+  }
+
+  // A game started again after a kill logs in, as its saved login lets it.
+  void LogInAgain() {
+    const Answer login = Post("login", {{"username", username_}, {"password", password_}}, false);
+    if (!login.answered || !login.error.empty()) failures_.Add("the login after a kill failed: " + login.error);
+    const Answer boot = Call("GameBoot", {});
+    if (!boot.answered) failures_.Add("the start after a kill got no answer");
+  }
+
+  File::TemporaryFolder folder_;
+  Engine engine_;
+  Soak::Dice dice_;
+  std::optional<LocalServer> server_;
+  std::string username_, password_, token_, playerId_;
+  Map<std::string, Value> worth_;  // of one call of each kind: how far it moves each purse
+  List<std::string> failures_;
+  int names_ = 0;
+  int serverKills_ = 0, gameKills_ = 0;
+  int lost_ = 0, keptUnanswered_ = 0, repeats_ = 0, calls_ = 0;
+};
+
+}  // namespace
+
+int RunKillTest(int kills, uint64_t seed) {
+  try {
+    KillTest test(seed);
+    return test.Run(kills);
+  } catch (const std::exception& error) {
+    std::cout << "the kill test could not go on: " << error.what() << "\n";
+    return 1;
+  }
+}
