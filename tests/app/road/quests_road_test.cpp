@@ -9,12 +9,14 @@
 #include "data/player/pass_records.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/gacha/card_growth_pass.h"
 #include "features/meta/login_present.h"
 #include "features/meta/quests/day_progress_quest_popup.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/event_attendance_popup.h"
 #include "features/meta/quests/season_pass_popup.h"
+#include "features/meta/quests/season_pass_shop.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/outpost/outpost_result.h"
 #include "features/modes/raid/raid_pass.h"
@@ -230,6 +232,29 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   EXPECT_EQ(Player()->Cash, cashBefore - 30);
   driver->WaitUntil([] { return !Scenes::Find<SeasonPassPopup>()->seasonPassUpdateShowing; }, "the climb");
   Shot("pass-climbed");
+
+  // The season's heroes are sold by the store at their master data's prices: the store cannot be reached here, and no
+  // hero comes. The heroes of a line are looked at in the card menu.
+  Tap("SeasonPassPopup/passShop");
+  driver->WaitFor("SeasonPassShop/hero/buy");
+  driver->Wait(0.5f);
+  driver->Expect("SeasonPassShop/hero/price", "$19.99");
+  Shot("season-heroes");
+  const int cards = Player()->allCards.Count();
+  Tap("SeasonPassShop/hero/buy");
+  driver->WaitFor("PopupBox/ok");
+  Shot("season-hero-unavailable");
+  Tap("PopupBox/ok");
+  EXPECT_EQ(Player()->allCards.Count(), cards) << "nothing from the store";
+  Tap("SeasonPassShop/line/heroes");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardMenu>()); }, "the line's heroes");
+  driver->Wait(1);
+  Shot("season-heroes-cards");
+  ExpectNoNotYet("the season's heroes");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the card menu to close");
+  Tap("SeasonPassShop/close");
+  driver->WaitUntil([] { return !Scenes::Find<SeasonPassShop>(); }, "the season's heroes to close");
   driver->Back();
   driver->Wait(1);
   CloseDiary();

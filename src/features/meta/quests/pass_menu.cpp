@@ -13,11 +13,13 @@
 #include "data/master/master_raid_pass.h"
 #include "data/master/master_season_pass.h"
 #include "data/master/master_table.h"
+#include "data/master/master_world_map_token.h"
 #include "data/player/pass_records.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
 #include "features/gacha/card_growth_pass.h"
 #include "features/meta/quests/day_progress_quest_popup.h"
+#include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/season_pass_popup.h"
 #include "features/modes/raid/raid_pass.h"
 #include "features/shop/level_up_pack.h"
@@ -25,6 +27,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/load_scene.h"
 #include "ui/widgets/cards/card_viewer_base.h"
@@ -95,12 +98,20 @@ Routine SeasonPassViewer::UpdateTimer() {
 
 // ---- the menu ----
 
+namespace {
+
+constexpr const char* kRaidToken = "Raid";  // the raid's token on the world map
+
+}  // namespace
+
 void PassMenu::OnCreate() {
   if (slider) slider->onOpen.Add(BindWeak(&PassMenu::OnOpen));
 }
 
 void PassMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
   SlidePanelMenu::Init(player, screen);
+  cachedSeasonPassQuests = user->CurSeasonPassQuests;
+  RefreshCardCountQuest(user);
   UpdateUserInfo(user);
   if (IsActiveInScene()) {
     StopRoutine("CheckChanged");
@@ -146,16 +157,72 @@ bool PassMenu::SeasonPassDue(const UserInfo& player, DateTime now) {
          });
 }
 
-// A quarter of a second apart: whether the season pass is due to turn over.
+List<PassMenu::QuestToast> PassMenu::SeasonPassQuestToasts(const UserInfo& player,
+                                                           const List<Ref<SeasonPassQuestInfo>>& before) {
+  List<QuestToast> toasts;
+  const Ref<SeasonPassInfo>& pass = player.CurSeasonPass;
+  if (!pass || pass->IsMaxStep()) return toasts;
+  for (const Ref<SeasonPassQuestInfo>& quest : player.CurSeasonPassQuests) {
+    if (!quest || quest->IsRewarded) continue;
+    const Ref<SeasonPassQuestInfo> old = before.Find([&](const Ref<SeasonPassQuestInfo>& seen) {
+      return seen && seen->MasterSeasonPassQuestID == quest->MasterSeasonPassQuestID;
+    });
+    if (!old || old->IsFinished() || old->Count >= quest->Count) continue;
+    const Ref<MasterSeasonPassQuest> master = quest->GetMasterSeasonPassQuest();
+    if (!master || !master->CheckShowToast(old->Count, quest->Count)) continue;
+    if ((master->Type == "Daily" || master->Type == "Weekly") && pass->IsOverPointInWeek()) continue;
+    toasts.Add({master, old->Count, quest->Count});
+  }
+  return toasts;
+}
+
+void PassMenu::RefreshCardCountQuest(const Ref<UserInfo>& player) {
+  List<std::pair<std::string, std::string>> told;
+  for (const Ref<SeasonPassQuestInfo>& quest : player->CurSeasonPassQuests) {
+    const Ref<MasterSeasonPassQuest> master = quest ? quest->GetMasterSeasonPassQuest() : nullptr;
+    if (!master || !master->CheckType.starts_with("CardCount")) continue;
+    const std::pair<std::string, std::string> kind{master->CheckType, master->Condition};
+    if (told.Contains(kind)) continue;
+    told.Add(kind);
+    const int value = QuestCounting::GetCardCountQuestValue(player, kind.first, kind.second);
+    if (father) father->OnMessage(father.Lock(), EPopupMsg::SetQuestCount, {kind.first, kind.second, value});
+  }
+  prevCardCount = player->allCards.Count();
+}
+
+// A quarter of a second apart: the toasts of the season pass's quests that a reply raised, the cards counted for its
+// quests, and whether the season pass is due to turn over.
 Routine PassMenu::CheckChanged() {
+  co_await RealSeconds(0.25f);
   while (true) {
-    co_await RealSeconds(0.25f);
-    if (!user) continue;
-    const Ref<SeasonPassInfo>& pass = user->CurSeasonPass;
-    if (pass && pass->EndDate.ToServerTime() > Util::GetServerTime()) {
-      reqUpdateSeasonPass = SeasonPassDue(*user, Util::GetServerTime());
+    if (user) {
+      bool changed = false;
+      const Ref<SeasonPassInfo>& pass = user->CurSeasonPass;
+      const auto same = [](const List<Ref<SeasonPassQuestInfo>>& one, const List<Ref<SeasonPassQuestInfo>>& other) {
+        if (one.Count() != other.Count()) return false;
+        for (int i = 0; i < one.Count(); ++i) {
+          if (one[i].Get() != other[i].Get()) return false;
+        }
+        return true;
+      };
+      if (!same(cachedSeasonPassQuests, user->CurSeasonPassQuests)) {
+        changed = pass && !pass->IsMaxStep();
+        if (changed && father) {
+          for (const QuestToast& toast : SeasonPassQuestToasts(*user, cachedSeasonPassQuests)) {
+            father->OnMessage(nullptr, EPopupMsg::SeasonPassQuestToast,
+                              {Value(Ref<Object>(toast.quest)), toast.before, toast.after});
+          }
+        }
+        cachedSeasonPassQuests = user->CurSeasonPassQuests;
+      }
+      if (pass && pass->EndDate.ToServerTime() > Util::GetServerTime()) {
+        reqUpdateSeasonPass = SeasonPassDue(*user, Util::GetServerTime());
+      }
+      if (prevCardCount != user->allCards.Count()) RefreshCardCountQuest(user);
+      if (changed) UpdateNoti(user);
+      if (reqUpdateSeasonPass) UpdateSeasonPass();
     }
-    if (reqUpdateSeasonPass) UpdateSeasonPass();
+    co_await RealSeconds(0.25f);
   }
 }
 
@@ -177,7 +244,19 @@ void PassMenu::Toggle() {
 }
 
 void PassMenu::OnOpen() {
-  if (user) user->ReportLocalDataToServer();
+  if (!user) return;
+  user->ReportLocalDataToServer();
+  if (!std::exchange(decOtherPanelDepth, true)) {
+    for (const Handle<Panel>& panel : otherPanel) {
+      if (!panel || !panel->IsActive()) continue;
+      panel->SetActive(false);
+      --panel->depth;
+      panel->SetActive(true);
+    }
+  }
+  user->FinishGuildQuest();
+  user->GuildBattleSeasonEnd();
+  if (raidPassBtn && raidPassBtn->IsActive()) UpdateRaidPass();
 }
 
 void PassMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
@@ -222,8 +301,15 @@ int PassMenu::RaidPassRewards() const {
   return user->CurRaidPassInfo->GetRemainRewardCnt(user) + user->CurRaidPassInfo->GetOverStepRewardCnt(user, -1);
 }
 
+// The raid pass is offered while the raid is open on the world map; its rewards count in the menu's number anyway.
+bool PassMenu::RaidIsLocked() const {
+  const Ref<MasterWorldMapToken> token = MasterTable::Instance().MasterWorldMapToken.Find(
+      [](const Ref<MasterWorldMapToken>& row) { return row && row->GUID == kRaidToken; });
+  return !token || !token->IsOpen(user);
+}
+
 void PassMenu::UpdateRaidPass() {
-  const bool runs = RaidPassRuns();
+  const bool runs = RaidPassRuns() && !RaidIsLocked();
   if (raidPassBtn) raidPassBtn->SetActive(runs);
   if (!runs) return;
   const Ref<MasterRaidPass> pass = user->CurRaidPassInfo->GetMasterRaidPass();

@@ -11,7 +11,9 @@ class RaidPassBossViewer;
 class RaidPassMenu;
 struct DayProgressEventInfo;
 struct MasterDayProgressQuest;
+struct MasterQuest;
 struct MasterSeasonPass;
+struct SeasonPassQuestInfo;
 
 // The season pass's card in the hub's side menu of passes: its step, the points towards the next, the time left and a
 // dot for what can be taken. It hides while no season runs.
@@ -88,6 +90,17 @@ class PassMenu : public SlidePanelMenu {
     int64_t after = 0;
   };
   static List<MythToast> MythQuestToasts(const DayProgressEventInfo& myth, const Dict& before);
+  // The toasts of the season pass quests that a reply of the server brought with higher counts than `before`, the
+  // quests as the menu saw them last: none at the pass's last step; none for a quest claimed, finished before, or not
+  // raised enough for its toast rule; none for a daily or weekly quest once the week's points are full.
+  struct QuestToast {
+    Ref<MasterQuest> quest;
+    int64_t before = 0;
+    int64_t after = 0;
+  };
+  static List<QuestToast> SeasonPassQuestToasts(const UserInfo& player, const List<Ref<SeasonPassQuestInfo>>& before);
+  // Tells the hub the counts of the season pass's quests on the number of cards, each kind and condition once.
+  void RefreshCardCountQuest(const Ref<UserInfo>& player);
   // Whether the season pass needs the server to turn its week's points or its quests over: at a time past either.
   static bool SeasonPassDue(const UserInfo& player, DateTime now);
   // Asks the server to turn the season pass over, at most once a minute while an answer is not in.
@@ -105,6 +118,11 @@ class PassMenu : public SlidePanelMenu {
   int RaidPassRewards() const;
   int GrowthPassRewards() const;  // what the growth passes the player can open have to take; -1 for none to open
   Dict lastMythProgress;          // [no-reflect] the myth trail's counts as last seen
+  // [no-reflect] the season pass's quests as last seen: a reply replaces them with new records, while the device's own
+  // counting raises the same records in place.
+  List<Ref<SeasonPassQuestInfo>> cachedSeasonPassQuests;
+  int prevCardCount = -1;
+  bool RaidIsLocked() const;
   Handle<RaidPassMenu> raidPassPopup;
   bool raidPassOpening = false;
   bool mythProgressSeen = false;

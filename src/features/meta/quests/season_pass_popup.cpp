@@ -13,6 +13,7 @@
 #include "data/player/player_host.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
+#include "features/meta/quests/season_pass_shop.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -24,6 +25,7 @@
 #include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/lists/list_trackers.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/ui_infos.h"
 
@@ -408,6 +410,7 @@ void SeasonPassPopup::Init(const Ref<UserInfo>& player, Callback closed, const H
   if (background && !msp->BackgroundImg.empty()) ClientUtil::LoadTexture("Map/" + msp->BackgroundImg, background);
   if (charRoot && charPanel) CreateSceneCharacters(msp->CharInfos, charRoot, charPanel, createdChars);
   ShowHeader();
+  if (passShopBtn) passShopBtn->SetActive(!SeasonPassShop::Lines().Empty());
   rewardPage->Apply(user, msp, this);
   for (const Handle<SeasonPassQuestPage>& page : {dailyQuestPage, weeklyQuestPage, seasonQuestPage}) {
     page->Apply(user, msp, this);
@@ -494,6 +497,11 @@ void SeasonPassPopup::ChangeToSeasonQuestPage() {
   if (curSubPage == SeasonPassTab::SeasonQuestPage) return;
   curSubPage = SeasonPassTab::SeasonQuestPage;
   UpdateSubTabBtns();
+}
+
+void SeasonPassPopup::OpenSeasonPassShop() {
+  ClientUtil::LoadScene<SeasonPassShop>(
+      "SeasonPassShop", [player = user](Handle<SeasonPassShop> shop) { shop->Init(player); }, this);
 }
 
 void SeasonPassPopup::ShowSeasonPassTip() {

@@ -7,6 +7,7 @@
 #include "data/master/master_quest.h"
 #include "data/master/master_raid_pass.h"
 #include "data/master/master_table.h"
+#include "data/master/master_world_map_token.h"
 #include "data/player/pass_records.h"
 #include "data/player/player_fixture.h"
 #include "data/player/quest_records.h"
@@ -77,6 +78,43 @@ TEST_F(ScreenTest, TheMythTrailsRisingCountsToastByEachQuestsRule) {
   EXPECT_EQ(toasted({}), List<int>());
 }
 
+// A reply brings the season pass's quests as new records: the rises since the records last seen toast by each quest's
+// rule, except where a quest was claimed or finished before, where the daily and weekly ones are past the week's
+// points, and at the pass's last step.
+TEST_F(ScreenTest, TheSeasonPassQuestsThatAReplyRaisedToastByTheirRules) {
+  const auto pass = New<SeasonPassInfo>();
+  pass->MasterSeasonPassID = 0;
+  user->CurSeasonPass = pass;
+  const auto quest = [](int id, int64_t count, bool rewarded = false) {
+    const auto record = New<SeasonPassQuestInfo>();
+    record->MasterSeasonPassQuestID = id;
+    record->Count = count;
+    record->IsRewarded = rewarded;
+    return record;
+  };
+  // Every 20% of 15 monsters (daily), of 10 summons (season); the season's card levels every 25% of 20.
+  const List<Ref<SeasonPassQuestInfo>> before{quest(2, 2), quest(21, 1), quest(20, 20), quest(10, 0)};
+  const auto toasted = [&](const List<Ref<SeasonPassQuestInfo>>& now) {
+    user->CurSeasonPassQuests = now;
+    List<int> ids;
+    for (const PassMenu::QuestToast& toast : PassMenu::SeasonPassQuestToasts(*user, before)) {
+      ids.Add(toast.quest->ID);
+      EXPECT_LT(toast.before, toast.after);
+    }
+    return ids;
+  };
+  EXPECT_EQ(toasted({quest(2, 3), quest(21, 3), quest(20, 21), quest(10, 1)}), (List<int>{2, 21}))
+      << "20 card levels were the goal already; one weekly win of ten is short of its fifth";
+  EXPECT_EQ(toasted({quest(2, 2), quest(21, 1)}), List<int>()) << "no rise";
+  EXPECT_EQ(toasted({quest(2, 9, true), quest(21, 9)}), (List<int>{21})) << "a claimed quest";
+  EXPECT_EQ(toasted({quest(99, 9)}), List<int>()) << "a quest not seen before";
+  pass->EarnPointInWeek = pass->GetMasterSeasonPass()->PointLimitInWeek;
+  EXPECT_EQ(toasted({quest(2, 9), quest(21, 9)}), (List<int>{21})) << "the week's points are full";
+  pass->EarnPointInWeek = 0;
+  pass->SeasonPassStep = pass->GetMasterSeasonPass()->MaxStep;
+  EXPECT_EQ(toasted({quest(2, 9), quest(21, 9)}), List<int>()) << "the last step";
+}
+
 // A new player of the server holds the running raid pass and Cole, whose growth pass runs: the menu has a row for
 // each. The raid pass's row shows its bosses and opens the pass once however often it is tapped; the growth pass's
 // row counts what can be taken and opens the list of passes.
@@ -118,6 +156,21 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
   driver->Tap("growthPassRow");
   Settle();
   EXPECT_TRUE(Scenes::Find<CardGrowthPassListPopup>());
+
+  // While the raid is closed on the world map the pass's row hides, and its rewards still count in the menu's number.
+  const Ref<MasterWorldMapToken> raidToken = MasterTable::Instance().MasterWorldMapToken.Find(
+      [](const Ref<MasterWorldMapToken>& token) { return token && token->GUID == "Raid"; });
+  ASSERT_TRUE(raidToken);
+  for (const int boss : raid->BossID) user->CurRaidPassInfo->PassPoints.Set(ToText(boss), 1'000'000);
+  raidToken->Enabled = false;
+  menu->UpdateUserInfo(user);
+  EXPECT_FALSE(menu->raidPassBtn->IsActive());
+  EXPECT_EQ(Text::TryParseInt(menu->notiNum->GetText()).value_or(0),
+            std::min(99, before + due + user->CurRaidPassInfo->GetOverStepRewardCnt(user, -1)));
+  raidToken->Enabled = true;
+  user->CurRaidPassInfo->PassPoints = {};
+  menu->UpdateUserInfo(user);
+  EXPECT_TRUE(menu->raidPassBtn->IsActive());
 
   // The raid pass's row goes by itself when the pass ends while the menu is up.
   Util::SetServerTime(raid->EndDate.ToServerTime().AddSeconds(1));
