@@ -183,8 +183,15 @@ TEST_F(StoryTest, TheShopSellsEachCardOnceAndTheCollectionPaysOnce) {
   ASSERT_EQ(bought.status, 200) << bought.error;
   EXPECT_EQ(BootedUser()->Gold, 400);
   EXPECT_TRUE(BootedUser()->allCards.Any([](const Ref<CardInfo>& card) { return card->MasterCardID == 27; }));
-  EXPECT_EQ(Call("BuyStoryShopItem", {{"ShopItemID", 0}}).error, "ALREADY_PURCHASED") << "nor charged again";
+  // Asked again, as after a lost answer: the same answer with the hero, and nothing charged or paid again.
+  const Answer again = Call("BuyStoryShopItem", {{"ShopItemID", 0}});
+  ASSERT_EQ(again.status, 200) << again.error;
+  EXPECT_EQ(ToJson(again.result["Rewards"]), ToJson(bought.result["Rewards"]));
+  ASSERT_TRUE(again.result.Get("AddedCards").IsList());
+  EXPECT_EQ(again.result["AddedCards"][0]["MasterCardID"], 27);
+  EXPECT_EQ(again.result["GameUser"]["Gold"], 400);
   EXPECT_EQ(BootedUser()->Gold, 400);
+  EXPECT_EQ(BootedUser()->allCards.Count([](const Ref<CardInfo>& card) { return card->MasterCardID == 27; }), 1);
 
   ASSERT_EQ(Call("ReqAllCollectReward", {{"DungeonID", 0}}).status, 200);
   EXPECT_EQ(BootedUser()->Cash, 53);
@@ -209,7 +216,8 @@ TEST_F(StoryTest, AFreeGoodPaysTwoMembershipsItsMultiple) {
   ASSERT_EQ(Call("BuyStoryShopItem", {{"ShopItemID", 3}}).error, "");
   EXPECT_EQ(BootedUser()->Gold, 1040 + 150 - 10);
   EXPECT_EQ(BootedUser()->CurStamina(), stamina + 5) << "a paid good is not multiplied";
-  EXPECT_EQ(Call("BuyStoryShopItem", {{"ShopItemID", 2}}).error, "ALREADY_PURCHASED");
+  EXPECT_EQ(Call("BuyStoryShopItem", {{"ShopItemID", 2}}).error, "ALREADY_PURCHASED") << "not the last purchase";
+  EXPECT_EQ(BootedUser()->Gold, 1040 + 150 - 10);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "data/master/master_table.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mode_battle.h"
+#include "server/calls/standing_answer.h"
 #include "server/calls/wallet.h"
 
 // The story books. Each stage is played with the preset deck of its row; the server deals the seed, so that it can
@@ -23,6 +24,7 @@ constexpr const char* kMode = "StoryDungeon";
 // no battle, or by a won battle of the stage, whichever comes first.
 constexpr int kTrickTutorialStage = 42;
 constexpr std::string_view kFreeCurrencies[] = {"Time", "None"};
+constexpr const char* kLastPurchaseNote = "LastStoryShopPurchase";  // its item and what it paid
 
 const List<std::string> kEndKeys = {"Rewards"};
 
@@ -97,10 +99,25 @@ CLOUD_FUNCTION(StoryDungeonEnd) {
   KeepEnd(call, kMode, kEndKeys);
 }
 
-// One purchase of each item, within the book's limit. A repeat after a lost answer is refused and charges nothing.
+// One purchase of each item, within the book's limit. The last purchase asked for again, as after a lost answer, is
+// answered as the first from its note, with the hero it brought as it stands, and charges and pays nothing; any other
+// item bought before, or a hero owned already, is refused.
 CLOUD_FUNCTION(BuyStoryShopItem) {
   const Ref<UserInfo> user = call.user();
   const Ref<MasterStoryDungeonShopItem> item = call.RowOf(MasterTable::Instance().MasterStoryDungeonShop, "ShopItemID");
+  if (const Value noted = call.notes().GetOr(kLastPurchaseNote); noted.IsMap() && noted.Get("ShopItemID").IsNumber() &&
+                                                                 noted.Get("ShopItemID").To<int>() == item->ID &&
+                                                                 user->StoryShopPurchaseHistory.Contains(item->ID)) {
+    call.reply.Set("Rewards", noted.Get("Rewards"));
+    List<Ref<Object>> hero;
+    if (item->ProductType == "Card") {
+      if (const Ref<CardInfo> card = user->allCards.Find(
+              [&](const Ref<CardInfo>& each) { return each->MasterCardID == item->ProductValue; })) {
+        hero.Add(card);
+      }
+    }
+    return AnswerAsItStands(call, hero, "AddedCards");
+  }
   const Ref<MasterStoryDungeon> book = item->GetStoryDungeon();
   call.Require(book && book->IsOpen(user), "DUNGEON_LOCKED");
   const bool owned = item->ProductType == "Card" && user->allCards.Any([&](const Ref<CardInfo>& card) {
@@ -119,7 +136,9 @@ CLOUD_FUNCTION(BuyStoryShopItem) {
   const int times = item->CurrencyType == "None" && counted && user->IsDoubleMember(call.now)
                         ? std::max(1, MasterTable::Const()->ShopMultiplierByAd)
                         : 1;
-  call.reply.Set("Rewards", List<Value>{Grant(call, GeneralReward(item->ProductType, item->ProductValue * times))});
+  const List<Value> paid{Grant(call, GeneralReward(item->ProductType, item->ProductValue * times))};
+  call.reply.Set("Rewards", paid);
+  call.notes().Set(kLastPurchaseNote, Dict{{"ShopItemID", item->ID}, {"Rewards", paid}});
 }
 
 CLOUD_FUNCTION(ReqAllCollectReward) {
