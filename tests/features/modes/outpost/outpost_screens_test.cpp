@@ -417,6 +417,10 @@ TEST_F(OutpostScreens, AHardLevelCostsMoreAndShowsItsBuffs) {
   EXPECT_TRUE(ready->buffViewer->IsActive());
   EXPECT_EQ(ready->eventGrid->GetNode()->LocalPosition().y, ready->oriEventGridPosition.y - 40);
   EXPECT_TRUE(ready->outpostDifficulty->Find("1")->IsActive());
+  const Handle<Widget> page = ready->Get<Widget>();
+  const Rect name = ready->dungeonPreviewPanel->dungeonName->BoundsIn(page);
+  const Rect badge = ready->outpostDifficulty->Find("1")->Get<Widget>()->BoundsIn(page);
+  EXPECT_LE(badge.Top(), name.Bottom()) << "the level's badge stands clear below the stage's name";
   Preferences::SetInt("OutpostHardLevel", 0);
 }
 
