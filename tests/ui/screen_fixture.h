@@ -30,6 +30,16 @@ class StandInHub : public ScenePopupController {
   void OnFrame() override;
 };
 
+// A screen that the screens named "Layered" cover, and that counts how often it came out from under one.
+class StandInCoveredScreen : public ScenePopupController {
+ public:
+  int uncovered = 0;
+
+ protected:
+  bool CoveredBy(const std::string& sceneName) override { return sceneName == "Layered"; }
+  void OnUncovered() override { ++uncovered; }
+};
+
 // Stands for the hub and the game manager, and shows the server client's boxes for real.
 class StandInServices : public AppServices, public RecordingHost {  // [no-reflect]
  public:

@@ -100,6 +100,35 @@ TEST_F(ScreenTest, AnInnerPopupOpensOnceAndLeavesTheListsWithItsScreen) {
   EXPECT_THAT(hub->heard.Items(), ElementsAre("Closed Layered", "Closed languages"));
 }
 
+// A screen hides under the screens that it names as covering it, and under no other; it comes out when the cover
+// closes, unless it was closed meanwhile.
+TEST_F(ScreenTest, AScreenHidesUnderItsCoversAndComesOutWhenTheyClose) {
+  const auto screen = Open<StandInCoveredScreen>("StandInCoveredScreen");
+  ClientUtil::ShowPopupBox("Over it", screen);
+  Settle();
+  EXPECT_TRUE(screen->GetNode()->IsActive()) << "a box covers nothing";
+  Top()->Close();
+  Settle();
+  EXPECT_EQ(screen->uncovered, 0);
+
+  ClientUtil::LoadScene("Layered", {}, screen);
+  Settle();
+  EXPECT_FALSE(screen->GetNode()->IsActive());
+  Top()->Close();
+  Settle();
+  EXPECT_TRUE(screen->GetNode()->IsActive());
+  EXPECT_EQ(screen->uncovered, 1);
+
+  ClientUtil::LoadScene("Layered", {}, screen);
+  Settle();
+  const Handle<ScenePopupController> cover = Top();
+  const Ref<StandInCoveredScreen> closed = screen.Lock();
+  closed->Close();
+  cover->Close();
+  Settle();
+  EXPECT_EQ(closed->uncovered, 1) << "a closed screen stays closed";
+}
+
 TEST_F(ScreenTest, TheTextBoxReportsWhatWasTypedAndStaysOpen) {
   Open<TextInputPopup>("TextInputPopup", [](auto box) {
     box->title->SetText("Your name");

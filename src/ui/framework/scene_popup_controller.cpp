@@ -103,7 +103,19 @@ void ScenePopupController::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, c
   }
   if (msg == EPopupMsg::Closed) popups.Remove(sender);
   if (msg == EPopupMsg::Opened) popups.Add(sender);
+  if ((msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) && sender && CoveredBy(sender->GetName())) {
+    if (msg == EPopupMsg::Opened) {
+      SetActive(false);
+    } else if (!sceneClosed) {
+      SetActive(true);
+      OnUncovered();
+    }
+  }
   if (msg > EPopupMsg::__DownStream__ && father) father->OnMessage(sender, msg, param);
+}
+
+bool ScenePopupController::IsFullScreen(const std::string& sceneName) {
+  return sceneName == "Battle2" || sceneName == "CardBook" || sceneName == "RuneBook";
 }
 
 void ScenePopupController::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) {

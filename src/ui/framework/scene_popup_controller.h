@@ -67,6 +67,13 @@ class ScenePopupController : public Component, public IPopup, public IPopupMsgLi
   void OnLoaded() override;
 
  protected:
+  // The screens that fill the whole view: the battle and the card and rune books.
+  static bool IsFullScreen(const std::string& sceneName);
+  // Whether the screen opened over it by that scene name covers it: it then hides while that screen is open and shows
+  // again once it closes, with `OnUncovered`. No screen covers it unless it says so.
+  virtual bool CoveredBy(const std::string& sceneName) { return false; }
+  virtual void OnUncovered() {}
+
   List<Handle<UISkinBase>> skinItems;
   List<Handle<Panel>> panels;
 

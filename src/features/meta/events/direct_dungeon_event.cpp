@@ -44,12 +44,6 @@ constexpr float kFirstBarDelay = 0.15f;
 constexpr float kBarSpeedUp = 0.95f;
 constexpr float kPopupDelay = 0.25f;
 
-// The station covers the menu too: the menu's monsters would stand in front of its box.
-bool IsCoverScreen(const std::string& name) {
-  return name == "Battle2" || name == "CardBook" || name == "RuneBook" || name == "ShopMenu" ||
-         name == "DungeonEventTicketChargingStationPopup";
-}
-
 }  // namespace
 
 // ---- The menu ----
@@ -190,18 +184,21 @@ void DirectDungeonEventMenu::SetBattleEnd(const Handle<GameView>& view) {
   };
 }
 
+// The shop and the ticket station cover the menu too: the menu's monsters would stand in front of their boxes.
+bool DirectDungeonEventMenu::CoveredBy(const std::string& sceneName) {
+  return IsFullScreen(sceneName) || sceneName == "ShopMenu" || sceneName == "DungeonEventTicketChargingStationPopup";
+}
+
 void DirectDungeonEventMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   NpcFuncPopup::OnMessage(sender, msg, param);
   const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
     case Opened:
-      if (IsCoverScreen(senderName)) SetActive(false);
       // The preview's monsters are drawn over the screen's own widgets, and would stand over the box's pop-up.
       if (senderName == "RandomBoxInfoPopup") dungeonPreviewPanel->SetActive(false);
       break;
     case Closed:
-      if (IsCoverScreen(senderName) && !sceneClosed) SetActive(true);
       if (senderName == "RandomBoxInfoPopup") dungeonPreviewPanel->SetActive(true);
       break;
     case UserInfoUpdated:

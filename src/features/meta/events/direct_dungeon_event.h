@@ -58,6 +58,9 @@ class DirectDungeonEventMenu : public NpcFuncPopup {
   static void SetBattleEnd(const Handle<GameView>& view);
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void Close() override;
+
+ protected:
+  bool CoveredBy(const std::string& sceneName) override;
 };
 
 // "DirectDungeonEventResult": a won battle of a direct event: its rewards bar by bar with running totals, and the

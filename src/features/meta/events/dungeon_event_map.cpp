@@ -50,8 +50,6 @@ Ref<DungeonEventInfo> RecordOf(const MasterDungeonEventDungeon& dungeon, const R
   return event ? event->GetEventInfo(user) : nullptr;
 }
 
-bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
-
 }  // namespace
 
 // The end of a battle in a dungeon with a result scene of its own: a quit is reported and closes the battle; a win or a
@@ -385,21 +383,17 @@ void DungeonEventDungeon::SetBattleEnd(const Handle<GameView>& view) const {
   if (!info->ResultScene.empty()) view->overrideBattleEnd = OwnResultEnd(view, info->ResultScene);
 }
 
+// The battle and the books fill the view.
+bool DungeonEventDungeon::CoveredBy(const std::string& sceneName) { return IsFullScreen(sceneName); }
+
 void DungeonEventDungeon::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (msg == EPopupMsg::GetCurBattleSettingIndex) {
     param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
     return;
   }
   ScenePopupController::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
-    case Opened:
-      if (IsCoverScreen(senderName)) SetActive(false);
-      break;
-    case Closed:
-      if (IsCoverScreen(senderName) && !sceneClosed) SetActive(true);
-      break;
     case UserInfoUpdated:
       battleSettingSelector->UpdateComfortLevel();
       if (skipMenu->IsShowing()) skipMenu->OnSliderValueChanged();

@@ -110,4 +110,7 @@ class DungeonEventDungeon : public ScenePopupController {
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void ReqClose() override;
+
+ protected:
+  bool CoveredBy(const std::string& sceneName) override;
 };

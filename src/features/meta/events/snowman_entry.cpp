@@ -29,10 +29,6 @@ constexpr const char* kRefreshRoutine = "UpdateByTimer";
 
 const ConstValue& Tunables() { return *MasterTable::Const(); }
 
-bool IsCoverScreen(const std::string& name) {
-  return name == "Battle2" || name == "CardBook" || name == "RuneBook" || name == "ShopMenu";
-}
-
 // What the dungeon's monsters drop: its first rule, once for each monster of its stages that the rule names.
 void ShowDrops(DungeonDetailInfo& details, const MasterDungeonEventDungeon& dungeon) {
   const Ref<MaterMonsterDropInfo> rule = dungeon.DropInfos.GetOr(0);
@@ -209,17 +205,15 @@ void SnowmanDungeonEventMenu::SendBattleStartPacket(const std::string& kind) {
                     });
 }
 
+// The shop covers the menu too, which its tickets are bought in.
+bool SnowmanDungeonEventMenu::CoveredBy(const std::string& sceneName) {
+  return IsFullScreen(sceneName) || sceneName == "ShopMenu";
+}
+
 void SnowmanDungeonEventMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   NpcFuncPopup::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
-    case Opened:
-      if (IsCoverScreen(senderName)) SetActive(false);
-      break;
-    case Closed:
-      if (IsCoverScreen(senderName) && !sceneClosed) SetActive(true);
-      break;
     case UserInfoUpdated:
       entryPanel->Refresh();
       battleSettingSelector->UpdateComfortLevel();

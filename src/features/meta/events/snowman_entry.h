@@ -79,4 +79,7 @@ class SnowmanDungeonEventMenu : public NpcFuncPopup {
   void SendBattleStartPacket(const std::string& kind);
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void Close() override;
+
+ protected:
+  bool CoveredBy(const std::string& sceneName) override;
 };

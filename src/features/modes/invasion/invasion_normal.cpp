@@ -42,8 +42,6 @@ namespace {
 constexpr const char* kMode = "InvasionNormalBattle";
 constexpr float kFriendToastHeight = -108;
 
-bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
-
 // The battle screen opens "InvasionNormalBattleResult" at the end of an invasion's normal battle.
 const bool kResultScreen = [] {
   BattleResults::SetUp("InvasionNormalBattleResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
@@ -155,27 +153,22 @@ void InvasionNormalBattleReady::SendBattle() {
                     });
 }
 
+bool InvasionNormalBattleReady::CoveredBy(const std::string& sceneName) { return IsFullScreen(sceneName); }
+
+// Back from a battle or a book, the boss's health and the tickets are read again.
+void InvasionNormalBattleReady::OnUncovered() { UpdateUI(); }
+
 void InvasionNormalBattleReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (msg == EPopupMsg::GetCurBattleSettingIndex) {
     param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
     return;
   }
   ScenePopupController::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated:
       battleSettingSelector->UpdateComfortLevel();
       UpdateUI();
-      break;
-    case Opened:
-      if (IsCoverScreen(senderName)) SetActive(false);
-      break;
-    case Closed:
-      if (IsCoverScreen(senderName) && !sceneClosed) {
-        SetActive(true);
-        UpdateUI();
-      }
       break;
     case GoNext:
     case GoToWorldMap: Close(); break;

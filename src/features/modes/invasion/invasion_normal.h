@@ -47,6 +47,10 @@ class InvasionNormalBattleReady : public ScenePopupController {
   void SendBattle();
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void ReqClose() override;
+
+ protected:
+  bool CoveredBy(const std::string& sceneName) override;
+  void OnUncovered() override;
 };
 
 // "InvasionNormalBattleResult": a normal battle's pick, experience and rewards, the day's first win in a pop-up of

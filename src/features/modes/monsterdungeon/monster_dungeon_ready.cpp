@@ -26,8 +26,6 @@ namespace {
 constexpr const char* kMode = "MonsterDungeon";
 constexpr int kThreeStars = 3;
 
-bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
-
 }  // namespace
 
 void MonsterDungeonReady::Open(const Ref<UserInfo>& player, const Ref<MasterMonsterDungeonDungeon>& battle) {
@@ -121,21 +119,16 @@ void MonsterDungeonReady::SendBattleStartPacket(bool booster) {
   });
 }
 
+bool MonsterDungeonReady::CoveredBy(const std::string& sceneName) { return IsFullScreen(sceneName); }
+
 void MonsterDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated:
       battleSettingSelector->UpdateComfortLevel();
       if (skipMenu->IsShowing()) skipMenu->OnSliderValueChanged();
-      break;
-    case Opened:
-      if (IsCoverScreen(senderName)) SetActive(false);
-      break;
-    case Closed:
-      if (IsCoverScreen(senderName) && !sceneClosed) SetActive(true);
       break;
     case GoNext:
     case Retry:

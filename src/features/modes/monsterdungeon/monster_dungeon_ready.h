@@ -45,4 +45,7 @@ class MonsterDungeonReady : public ScenePopupController {
 
  private:
   void SendBattle(bool booster);
+
+ protected:
+  bool CoveredBy(const std::string& sceneName) override;
 };

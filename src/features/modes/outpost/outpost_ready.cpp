@@ -32,8 +32,6 @@ constexpr int kNormalMaxRuneLevel = 70;
 constexpr float kEventGridDrop = 40;
 constexpr int kThreeStars = 3;
 
-bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
-
 }  // namespace
 
 void OutpostReady::OnCreate() { oriEventGridPosition = eventGrid->GetNode()->LocalPosition(); }
@@ -202,22 +200,17 @@ void OutpostReady::SendBattleStartPacket(bool booster) {
   });
 }
 
+bool OutpostReady::CoveredBy(const std::string& sceneName) { return IsFullScreen(sceneName); }
+
 void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated:
       battleSettingSelector->UpdateComfortLevel();
       // The price of the skips stays red or white as the player's stamina and tickets change.
       if (skipMenu->IsShowing()) skipMenu->OnSliderValueChanged();
-      break;
-    case Opened:
-      if (IsCoverScreen(senderName)) SetActive(false);
-      break;
-    case Closed:
-      if (IsCoverScreen(senderName) && !sceneClosed) SetActive(true);
       break;
     case GoNext:
     case Retry:

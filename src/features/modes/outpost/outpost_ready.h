@@ -63,4 +63,7 @@ class OutpostReady : public ScenePopupController {
  private:
   // The order of the checks: each full store asks before the next.
   void CheckStores(bool booster, int from);
+
+ protected:
+  bool CoveredBy(const std::string& sceneName) override;
 };

@@ -20,8 +20,6 @@ namespace {
 constexpr const char* kMode = "TrainingDungeon";
 constexpr Color kDone{0.5f, 0.5f, 0.5f};
 
-bool IsCoverScreen(const std::string& name) { return name == "Battle2" || name == "CardBook" || name == "RuneBook"; }
-
 }  // namespace
 
 // A met goal reads "[Done]": the campaign's clear text names a star's condition.
@@ -91,17 +89,12 @@ void TrainingDungeonReady::OnGameStart() {
   });
 }
 
+bool TrainingDungeonReady::CoveredBy(const std::string& sceneName) { return IsFullScreen(sceneName); }
+
 void TrainingDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
-    case Opened:
-      if (IsCoverScreen(senderName)) SetActive(false);
-      break;
-    case Closed:
-      if (IsCoverScreen(senderName) && !sceneClosed) SetActive(true);
-      break;
     case GoNext:
     case Retry:
     case GoToWorldMap:

@@ -55,4 +55,5 @@ class TrainingDungeonReady : public ScenePopupController {
 
  protected:
   void OnCreate() override;
+  bool CoveredBy(const std::string& sceneName) override;
 };
