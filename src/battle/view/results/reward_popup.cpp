@@ -132,7 +132,9 @@ void RewardPopupItem::Apply(Dict entry) {
             FilterMode::Bilinear));
       }
     } else if (key == "GBArtifact") {
-      const auto artifact = MasterTable::Instance().MasterGuildBattleArtifact[value.To<int>()];
+      // The reward names the artifact by its id, whatever the table's order.
+      const auto artifact = FindByID(MasterTable::Instance().MasterGuildBattleArtifact, value.To<int>());
+      if (!artifact) continue;
       itemBox->SetActive(true);
       ShowTile();
       itemBox->gemImg->SetActive(false);

@@ -71,7 +71,9 @@ List<Tip> Candidates(int userLevel, const std::string& mod, int modID) {
   const MasterTable& tables = MasterTable::Instance();
   if (mod == "CardBackPreview") return {PreviewOf(*tables.MasterCardBack[modID])};
   if (mod == "SkinPreview" || mod == "SkinSetPreview") return {PreviewOf(*tables.UISkin[modID])};
-  if (mod == "FoundGuildBattleArtifact") return {FindOf(*tables.MasterGuildBattleArtifact[modID])};
+  if (mod == "FoundGuildBattleArtifact") {
+    if (const auto artifact = FindByID(tables.MasterGuildBattleArtifact, modID)) return {FindOf(*artifact)};
+  }
 
   const auto fitsLevel = [&](const auto& row) {
     return row->ShowLevelMin <= userLevel && userLevel <= row->ShowLevelMax;

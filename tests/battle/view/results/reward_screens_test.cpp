@@ -8,6 +8,7 @@
 #include "core/json_binding.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
+#include "data/master/master_artifact.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
@@ -229,6 +230,27 @@ TEST_F(RewardScreens, ATapHurriesTheTilesAndOnlyTheButtonClosesThePopup) {
   popup->TapBlocker();
   Settle();
   EXPECT_FALSE(popup);
+}
+
+// A guild battle's artifact is named by its id: the table's order has nothing to do with it.
+TEST_F(RewardScreens, AnArtifactIsFoundByItsIdNotByItsPlaceInTheTable) {
+  List<Ref<MasterGuildBattleArtifact>>& table = MasterTable::Instance().MasterGuildBattleArtifact;
+  const List<Ref<MasterGuildBattleArtifact>> kept = table;
+  table.Clear();
+  for (const auto& [id, name] : {std::pair{7, "Ember Banner"}, {3, "Ash Standard"}, {0, "Salt Horn"}}) {
+    const auto row = New<MasterGuildBattleArtifact>();
+    row->ID = id;
+    row->Name = name;
+    table.Add(row);
+  }
+  hub->StartRoutine(
+      ClientUtil::ShowRewardPopup(hub, Json("[{'RewardType': 'GBArtifact', 'RewardValue': 0}]").AsList()));
+  Settle();
+  const auto popup = Top<RewardPopUp>();
+  table = kept;
+  ASSERT_TRUE(popup);
+  ASSERT_FALSE(popup->Tiles().Empty());
+  EXPECT_EQ(popup->Tiles()[0]->itemDesc->GetText(), "Salt Horn");
 }
 
 TEST_F(RewardScreens, AnEmptyPopupClosesAtOnce) {
