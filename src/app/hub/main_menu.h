@@ -239,7 +239,6 @@ class MainMenu : public ScenePopupController {
 
   // Openers
   void ShowOption();
-  void OpenFeature(const std::string& sceneName);  // of a screen that is still to come
   // The screens of the features. Each opens its scene over the hub and hands the screen what it needs through the
   // method of that name, so the hub holds no header of a feature that is not there yet.
   void OpenSocialMenu(int idx);  // a double tap opens one

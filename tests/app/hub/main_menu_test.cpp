@@ -610,3 +610,14 @@ TEST_F(HubTest, TheFriendAndFeedButtonsMakeWayForADecksStats) {
   engine->StepFor(1);
   EXPECT_TRUE(standing());
 }
+
+// A screen that asks for the small form of the side buttons has the left edge to itself: the events' column goes, and
+// comes back when the last such screen has closed.
+TEST_F(HubTest, TheEventsColumnGivesWayToAScreenThatWantsTheLeftEdge) {
+  EXPECT_TRUE(hub->eventButtonArea->IsActive());
+  const Ref<IPopup> editor = hub.Lock();
+  hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+  EXPECT_FALSE(hub->eventButtonArea->IsActive());
+  hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {false});
+  EXPECT_TRUE(hub->eventButtonArea->IsActive());
+}

@@ -189,5 +189,8 @@ void MainMenu::UpdateLeftSideButtons() {
 void MainMenu::UpdateLeftSideButtonSimpleMode() {
   const bool simple = !leftPanelSimpleModeScenes.Empty();
   Tween::Move(leftSlidePanelRoot, {simple ? -22.0f : 0, 0, 0}, 0.2f);
+  // A screen that wants the room of the left edge (the deck editor's line-up, a hero's card menu) has it: the events'
+  // buttons and banners wait until it closes.
+  eventButtonArea->SetActive(!simple);
   for (const Handle<SlidePanelMenu>& menu : SideMenus()) menu->SetMenuMode(simple);
 }

@@ -84,8 +84,6 @@ void MainMenu::ShowOption() {
   ClientUtil::LoadScene<OptionPanel>("OptionPopup", [player = user](auto panel) { panel->Init(player); }, this);
 }
 
-void MainMenu::OpenFeature(const std::string& sceneName) { NotYet("the screen " + sceneName); }
-
 void MainMenu::OpenSocialMenu(int idx) {
   if (socialMenuIsOpening) return;
   socialMenuIsOpening = true;
