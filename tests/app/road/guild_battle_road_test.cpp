@@ -89,14 +89,15 @@ class GuildBattleRoad : public ModeRoad {
 
   // The week's time chosen on Thursday, and the battle entered on Saturday ten minutes before its end: time enough for
   // the play however slow the machine, after which a road may move the server's clock to the battle's last seconds.
-  void EnterOnSaturday() {
+  // The way is shot by the one road that asks, so that no two roads write a shot of the same name.
+  void EnterOnSaturday(bool shots = false) {
     FoundGuild("Lantern Watch");
     OpenBattleMenu();
-    Shot("guild-battle-request");
+    if (shots) Shot("guild-battle-request");
     Tap("GuildBattleRequestMenu/request#1");
     driver->WaitUntil([] { return bool(Player()->GuildInfo->GetMatchRecord()); }, "the match");
     driver->Wait(0.5f);
-    Shot("guild-battle-matched");
+    if (shots) Shot("guild-battle-matched");
     const Ref<GuildBattleMatchRecord> match = Player()->GuildInfo->GetMatchRecord();
     ASSERT_EQ(match->GuildIDs.Count(), 2);
     EXPECT_TRUE(match->GuildIDs[1].starts_with("house_")) << "nobody else picked the time: a house guild meets it";
@@ -113,7 +114,7 @@ class GuildBattleRoad : public ModeRoad {
     Tap("GuildBattleRequestMenu/enter");
     driver->WaitUntil([] { return !Battle()->tileMap.Empty(); }, "the battle's map");
     driver->Wait(0.5f);
-    Shot("guild-battle-versus");
+    if (shots) Shot("guild-battle-versus");
     driver->WaitUntil([] { return Screen()->IsMapShown(); }, "the map's flight in");
   }
 
@@ -172,7 +173,7 @@ class GuildBattleRoad : public ModeRoad {
       EXPECT_FALSE(shown->desc->GetText().empty()) << "what the artifact does";
       EXPECT_LT(shown->desc->GetNode()->WorldPosition().y, shown->title->GetNode()->WorldPosition().y)
           << "its description under the title";
-      Shot("guild-battle-artifact");
+      if (!shot.empty()) Shot(shot + "-prize");
       ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
       EXPECT_FALSE(Battle()->ArtifactIDs.Empty());
     }
@@ -220,7 +221,7 @@ class GuildBattleRoad : public ModeRoad {
   // The row between the two guilds' lands lies open to both. The master takes a tile of it; a house member comes to
   // take it back, and the master watches that battle from the tile's panel and challenges its fighter, whose duel the
   // room deals. Answers the tile's place among the map's tiles once the duel's screen is up, or -1.
-  int DuelTheHouseMemberOnTheMiddleRow() {
+  int DuelTheHouseMemberOnTheMiddleRow(bool shots = false) {
     EnterOnSaturday();
     RegisterDeck();
     const Ref<GuildBattleState> start = Battle();
@@ -241,7 +242,7 @@ class GuildBattleRoad : public ModeRoad {
     BringIntoView(target);
     Tap("GuildBattle/" + tileId + "/touch");
     driver->WaitFor("GuildBattle/watch");
-    Shot("guild-battle-under-attack");
+    if (shots) Shot("guild-battle-under-attack");
     Tap("GuildBattle/watch");
     // The room plays the house member's battle at a player's pace, in real time.
     if (!WaitInRealTime([&] { return Screen()->ObservedTile() == tileId && bool(ModeRoad::Battle()); }, 20))
@@ -251,7 +252,7 @@ class GuildBattleRoad : public ModeRoad {
             20))
       return Failed("the watched battle goes on as the room plays it");
     driver->Wait(2);
-    Shot("guild-battle-watching");
+    if (shots) Shot("guild-battle-watching");
     ExpectNoNotYet("watching a tile battle");
 
     Tap("GuildBattle/challenge");
@@ -290,7 +291,7 @@ class GuildBattleRoad : public ModeRoad {
 };
 
 TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndTheEndSeen) {
-  EnterOnSaturday();
+  EnterOnSaturday(true);
   Shot("guild-battle-map");
   RegisterDeck();
   const int target = TileInReach();
@@ -348,7 +349,7 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
 // The duel is played out by touch: the duel's room decides it, the duel ends in its word, and the tile goes to the
 // winner's guild, its loser fallen.
 TEST_F(GuildBattleRoad, AHouseMembersBattleOnTheGuildsTileIsWatchedAndItsFighterDuelled) {
-  const int target = DuelTheHouseMemberOnTheMiddleRow();
+  const int target = DuelTheHouseMemberOnTheMiddleRow(true);
   ASSERT_GE(target, 0);
   const bool over = PlayDuelByTouch(*driver, 400, [this](int move) {
     if (move != 2) return;
