@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/base.h"
+#include "base/written_json.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ class FaultFinder {
 
 class Writer {
  public:
-  explicit Writer(bool pretty, const JsonReplacer* replace = nullptr) : pretty_(pretty), replace_(replace) {}
+  explicit Writer(bool pretty, const JsonReplacer* replace = nullptr, std::span<const WrittenMap> written = {})
+      : pretty_(pretty), replace_(replace), written_(written) {}
 
   std::string Finish(const Value& root) {
     Write(root);
@@ -205,6 +207,13 @@ class Writer {
   }
 
   void WriteMap(const Dict& map) {
+    if (!written_.empty() && recordDepth_ == 0) {
+      const auto text = std::ranges::find(written_, &map, &WrittenMap::map);
+      if (text != written_.end()) {
+        text_ += text->text;
+        return;
+      }
+    }
     Open('{');
     for (const auto& [key, value] : map.Items()) WriteMember(key, value);
     Close('}');
@@ -253,6 +262,7 @@ class Writer {
 
   const bool pretty_;
   const JsonReplacer* replace_;
+  const std::span<const WrittenMap> written_;
   int recordDepth_ = 0;  // the replacer is not asked inside a record
   std::string text_;
   int depth_ = 0;
@@ -277,3 +287,6 @@ Value ParseJson(std::string_view text) {
 std::string ToJson(const Value& value) { return Writer(false).Finish(value); }
 std::string ToPrettyJson(const Value& value) { return Writer(true).Finish(value); }
 std::string ToJson(const Value& value, const JsonReplacer& replace) { return Writer(false, &replace).Finish(value); }
+std::string ToJson(const Value& value, const JsonReplacer& replace, std::span<const WrittenMap> written) {
+  return Writer(false, &replace, written).Finish(value);
+}

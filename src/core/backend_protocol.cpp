@@ -47,6 +47,10 @@ void Untag(Value& value) {
 
 std::string BackendProtocol::Write(const Value& value) { return ToJson(value, Tag); }
 
+std::string BackendProtocol::Write(const Value& value, std::span<const WrittenMap> written) {
+  return ToJson(value, Tag, written);
+}
+
 Value BackendProtocol::Read(std::string_view json) {
   Value value = ParseJson(json);
   try {

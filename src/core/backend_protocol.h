@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/base.h"
+#include "base/written_json.h"
 
 // What the game and its server agree on. Bodies are JSON; an answer is {"result": ...}, or {"error": text} with an
 // error status. docs/server.md lists the routes.
@@ -34,6 +35,8 @@ inline constexpr const char* kBotsPlayedLine = "vorendal-server: the seated play
 
 // Dates and StoredObjects travel as maps with a "__type", so that they arrive as what they were.
 std::string Write(const Value& value);
+// The same, with maps whose JSON is at hand written as their texts, which must have come from Write.
+std::string Write(const Value& value, std::span<const WrittenMap> written);
 Value Read(std::string_view json);  // throws FormatError
 
 }  // namespace BackendProtocol

@@ -174,7 +174,7 @@ WebReply GameService::Route(const WebRequest& request, std::optional<SlowStep>& 
   RequireGameRequest(request);
   if (*route == "config") return {.body = Write(Dict{{"result", config}})};
   if (route->starts_with(kFunctionsRoute)) {
-    return {.body = Write(CallFunction(route->substr(kFunctionsRoute.size()), request))};
+    return {.body = CallFunction(route->substr(kFunctionsRoute.size()), request)};
   }
   return {.body = Write(HandleAccountRequest(*route, request, slow))};
 }
@@ -308,6 +308,7 @@ Value GameService::RunForPlayer(const std::string& playerId, const std::function
   CloudCall call(*this, Parameters(Dict()), session, CallRoad::Queue);
   rulesHost_->call = &call;
   const ScopeExit endCall([this] { rulesHost_->call = nullptr; });
+  Dict answer;
   try {
     Value result = work(call);
     call.Finish();
@@ -321,7 +322,7 @@ Value GameService::RunForPlayer(const std::string& playerId, const std::function
   }
 }
 
-Dict GameService::CallFunction(std::string_view name, const WebRequest& request) {
+std::string GameService::CallFunction(std::string_view name, const WebRequest& request) {
   const CloudFunction* function = CloudFunction::Find(name);
   if (!function) throw Refusal(Format("there is no function {0}", name.substr(0, 64)), HttpStatus::kNotFound);
   const CallRoad road = RoadOf(request);
@@ -339,7 +340,7 @@ Dict GameService::CallFunction(std::string_view name, const WebRequest& request)
       throw Refusal(kInvalidSession, HttpStatus::kUnauthorized);
     }
     if (const auto reason = FindStopReason(*session, function->caller == Caller::Player)) {
-      if (road == CallRoad::Blocking) return {{"result", *reason}};
+      if (road == CallRoad::Blocking) return Write(Dict{{"result", *reason}});
       throw Refusal((*reason)["ErrNo"].AsText(), HttpStatus::kForbidden);
     }
   }
@@ -350,6 +351,7 @@ Dict GameService::CallFunction(std::string_view name, const WebRequest& request)
   if (function->caller == Caller::Player) call.user();  // refuses a login that has none
   rulesHost_->call = session ? &call : nullptr;
   const ScopeExit endCall([this] { rulesHost_->call = nullptr; });
+  Dict answer;
   try {
     std::optional<QuestWitness> quests;
     std::optional<DeedWitness> deeds;
@@ -357,7 +359,7 @@ Dict GameService::CallFunction(std::string_view name, const WebRequest& request)
     function->run(call);
     if (quests) quests->Count(name);
     if (deeds) deeds->Record(name);
-    Dict answer{{"result", call.Finish()}};
+    answer.Set("result", call.Finish());
     // A function may have changed the login too, and the game keeps a copy of it.
     if (session && accounts.Exists(session->account.id)) {
       answer.Set("account", accounts.Describe(session->account.id));
@@ -369,18 +371,18 @@ Dict GameService::CallFunction(std::string_view name, const WebRequest& request)
     // They fight the raids that the player opens to friends too, as soon as those are open and after each battle.
     const bool raidTurn = name == "OpenRaidToFriends" || name == "RaidEnd";
     if ((name == "FetchUserMail" || raidTurn) && session) housePlayersTurnFor_ = session->account.playerId;
-    return answer;
   } catch (const DeclinedCall& declined) {
     transaction.reset();
     call.ForgetPlayers();
     KeepThroughRefusal(call);
-    return {{"result", call.DeclinedResult(declined.what())}};
+    return Write(Dict{{"result", call.DeclinedResult(declined.what())}});
   } catch (...) {
     transaction.reset();
     call.ForgetPlayers();
     KeepThroughRefusal(call);
     throw;
   }
+  return Write(answer, call.WrittenMaps());
 }
 
 void GameService::KeepThroughRefusal(const CloudCall& call) {

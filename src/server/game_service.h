@@ -96,7 +96,7 @@ class GameService {  // [no-reflect]
   SlowStep LogIn(const Credentials& credentials, const std::string& callerAddress);
   SlowStep SignUp(const Credentials& credentials);
   Dict OpenSession(const std::string& accountId);
-  Dict CallFunction(std::string_view name, const WebRequest& request);
+  std::string CallFunction(std::string_view name, const WebRequest& request);  // the answer, written
   std::optional<Dict> FindStopReason(const Session& session, bool mustBePlaying) const;
   std::string VerifiedProviderUser(const Parameters& params) const;
   Session Authenticate(const WebRequest& request);

@@ -1,5 +1,7 @@
 #include "testing.h"
 
+#include "base/written_json.h"
+
 using testing::HasSubstr;
 using testing::ThrowsMessage;
 
@@ -49,6 +51,17 @@ TEST(Json, AValueThatHoldsItselfIsRefused) {
   list.AsList().Add(list);
   EXPECT_THROW(ToJson(list), FormatError);
   list.AsList().Clear();
+}
+
+// A map whose text is at hand is written as that text wherever that very map stands, and an equal copy as ever.
+TEST(Json, AWrittenMapIsCopiedOnlyWhereItStands) {
+  const Value map = Dict{{"a", 1}};
+  const Value copy = Dict{{"a", 1}};
+  const Value tree = Dict{{"m", map}, {"c", copy}, {"l", List<Value>{map, 2}}};
+  const WrittenMap written[] = {{&map.AsMap(), R"({"kept":true})"}};
+  const JsonReplacer none = [](const Value&) { return std::nullopt; };
+  EXPECT_EQ(ToJson(tree, none, written), R"({"m":{"kept":true},"c":{"a":1},"l":[{"kept":true},2]})");
+  EXPECT_EQ(ToJson(tree, none, {}), ToJson(tree));
 }
 
 TEST(Codec, Base64) {

@@ -88,6 +88,20 @@ TEST_F(BattleRoadTest, TheServersEngineIsTheBattleOfTheSeed) {
   }
 }
 
+// The start's reply carries the seed's text as the store keeps it, which the end replays from; written again from what
+// the game reads, it is the same text, so the game reads the values that the server's engine was built from.
+TEST_F(BattleRoadTest, TheStartSendsTheSeedThatTheEndReplays) {
+  const Answer started = Start(kWeakMonster);
+  ASSERT_EQ(started.status, 200) << started.error;
+  std::string kept;
+  RunAsFunction([&](CloudCall& call) {
+    const auto row = call.database().QueryOne("SELECT seed FROM battles WHERE player_id = ?", call.user()->objectId);
+    kept = (*row)["seed"].AsText();
+  });
+  EXPECT_EQ(BackendProtocol::Write(started.result["BattleSeed"]), kept);
+  EXPECT_EQ(BackendProtocol::Write(BackendProtocol::Read(kept)), kept);
+}
+
 TEST_F(BattleRoadTest, ForgedLogsAreRefused) {
   using Step = std::pair<const char*, int>;
   const struct {

@@ -135,9 +135,10 @@ Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
   CheckDeckForBattle(call, call.user()->BattleSetting[plan.deckIndex]);
   OpenBattle::Drop(call);
   ReceivedSeed received = MakeSeed(call, plan, call.user());
-  const OpenBattle battle{.seed = std::move(received.seed), .notes = plan.notes};
+  const OpenBattle battle{.seed = received.seed, .notes = plan.notes};
   battle.Keep(call, received.text);
-  call.reply.Set("BattleSeed", battle.seed);
+  // The reply carries the very text that the end will replay from.
+  call.ReplyAsWritten("BattleSeed", std::move(received.seed), std::move(received.text));
   // Also proves that the battle can be built, before the player has paid for it for good.
   return plan.makeEngine(battle.seed)->battleOrigin;
 }

@@ -77,6 +77,17 @@ Value CloudCall::Finish() {
   return result;
 }
 
+void CloudCall::ReplyAsWritten(const std::string& key, Dict map, std::string text) {
+  reply.Set(key, std::move(map));
+  written_.Add({reply[key], std::move(text)});
+}
+
+std::vector<WrittenMap> CloudCall::WrittenMaps() const {
+  std::vector<WrittenMap> maps;
+  for (const auto& [map, text] : written_.Items()) maps.push_back({&map.AsMap(), text});
+  return maps;
+}
+
 Value CloudCall::DeclinedResult(const std::string& errorKey) {
   Dict result{{"ErrNo", errorKey}, {"ServerTime", now}};
   // A game that asks for what it cannot have has often missed a reply, so it gets the truth.

@@ -51,6 +51,12 @@ class CloudCall {
   Dict& OtherNotes(const std::string& playerId);
   Ref<UserInfo> CreateUser();
 
+  // Sets a key of `reply` to a map that BackendProtocol::Read gave for `text`, and sends the text as it stands in place
+  // of writing the map again.
+  void ReplyAsWritten(const std::string& key, Dict map, std::string text);
+  // For the service, to write the result with.
+  std::vector<WrittenMap> WrittenMaps() const;
+
   // The whole result of a typed call, in place of `reply`.
   void Return(Value result) { result_ = std::move(result); }
 
@@ -77,6 +83,8 @@ class CloudCall {
   void ForgetPlayers();
 
  private:
+  List<std::pair<Value, std::string>> written_;  // each map, kept whole, with its text
+
   Ref<StoredPlayer> Touch(const std::string& playerId);
   Ref<StoredPlayer> OwnPlayer();
 
