@@ -1,4 +1,5 @@
 #include "core/backend_protocol.h"
+#include "core/read_back.h"
 #include "core_fixture.h"
 
 namespace {
@@ -126,8 +127,6 @@ TEST_F(BindingTest, UnconvertedCopiesOnlyWidenAndADeepCopyKeepsSharing) {
   EXPECT_EQ(deep->Main, deep->Traits[0]);
 }
 
-}  // namespace
-
 // A date or a stored object travels tagged, wherever it stands among values; inside a record it stays as the record
 // writes it.
 TEST_F(BindingTest, TheProtocolTagsDatesAndStoredObjectsOutsideRecords) {
@@ -161,3 +160,57 @@ TEST_F(BindingTest, TheProtocolTagsDatesAndStoredObjectsOutsideRecords) {
   EXPECT_EQ(arrived->values["when"].As<DateTime>(), utcNow);
   EXPECT_TRUE(read["beast"]["Born"].IsText());
 }
+
+// A value's kinds and contents, all the way down.
+std::string Described(const Value& value) {
+  std::string text = Format("{0}:", static_cast<int>(value.Kind()));
+  if (value.IsList()) {
+    for (const Value& element : value.AsList()) text += "[" + Described(element) + "]";
+  } else if (value.IsMap()) {
+    for (const auto& [key, element] : value.AsMap()) text += key + "=" + Described(element) + ";";
+  } else {
+    text += value.IsReal() ? Format("{0:R}", value) : value.ToString();
+  }
+  return text;
+}
+
+// Without writing and reading, a plain value becomes just what its text would read back as: kind for kind, with the
+// numbers that change their kind, the fractions of a float, dates and what is not finite.
+TEST_F(BindingTest, APlainValueReadsBackWithoutItsText) {
+  const Value plain[] = {
+      nullptr,
+      true,
+      7,
+      int64_t{1} << 40,
+      int64_t{-3},
+      Temper::Angry,
+      0.1F,
+      2.0F,
+      1e20F,
+      1e-7,
+      2.0,
+      -0.0,
+      std::numeric_limits<double>::infinity(),
+      std::nanf(""),
+      "é and \"quotes\"\n",
+      utcNow,
+      DateTime(1, 1, 1),
+      DateTime::FromTicks(utcNow.ticks + 1234567),
+      List<Value>{1, Temper::Angry, List<Value>{0.5F}},
+      Dict{{"a", 1}, {"when", utcNow}, {"inner", Dict{{"f", 0.3F}}}},
+  };
+  for (const Value& value : plain) {
+    ASSERT_TRUE(ReadsBackPlainly(value)) << value.ToString();
+    EXPECT_EQ(Described(AsReadBack(value)), Described(BackendProtocol::Read(BackendProtocol::Write(value))))
+        << value.ToString();
+  }
+  const Value mixed[] = {New<Beast>(),
+                         Vec3{1, 2, 3},
+                         std::string("broken \xFF"),
+                         Dict{{"__type", "Date"}},
+                         List<Value>{1, Dict{{"a", New<Beast>()}}},
+                         Dict{{"\xC3", 1}}};
+  for (const Value& value : mixed) EXPECT_FALSE(ReadsBackPlainly(value)) << value.ToString();
+}
+
+}  // namespace

@@ -3,8 +3,10 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
 #include "core/record_copy.h"
+#include "data/player/owned_items.h"
 #include "server/calls/wallet.h"
 #include "server/service_fixture.h"
 
@@ -100,6 +102,63 @@ TEST_F(BattleRoadTest, TheStartSendsTheSeedThatTheEndReplays) {
   });
   EXPECT_EQ(BackendProtocol::Write(started.result["BattleSeed"]), kept);
   EXPECT_EQ(BackendProtocol::Write(BackendProtocol::Read(kept)), kept);
+}
+
+// Where two values differ in kind or value, key order included; empty when nowhere.
+std::string FirstDifference(const Value& mine, const Value& read, const std::string& path = "seed") {
+  if (mine.Kind() != read.Kind()) return path + ": another kind";
+  if (mine.IsList()) {
+    if (mine.AsList().Count() != read.AsList().Count()) return path + ": another count";
+    for (int i = 0; i < mine.AsList().Count(); ++i) {
+      const std::string found = FirstDifference(mine[i], read[i], Format("{0}[{1}]", path, i));
+      if (!found.empty()) return found;
+    }
+    return "";
+  }
+  if (mine.IsMap()) {
+    if (mine.AsMap().Keys() != read.AsMap().Keys()) return path + ": other keys";
+    for (const auto& [key, value] : mine.AsMap()) {
+      const std::string found = FirstDifference(value, read[key], path + "." + key);
+      if (!found.empty()) return found;
+    }
+    return "";
+  }
+  if (mine.IsRecord()) return ToJson(mine) == ToJson(read) ? "" : path + ": another record";
+  return mine == read ? "" : Format("{0}: {1} against {2}", path, mine, read);
+}
+
+// The server's engine is built from the seed as the game reads it. The player's records reach that form without being
+// read back from their text, and must be the very values that the text reads as, kind for kind: dates, lists,
+// fractions and enumerations among them.
+TEST_F(BattleRoadTest, TheSeedIsWhatItsTextReadsAs) {
+  RunAsFunction([](CloudCall& call) {
+    UserInfo& user = *call.user();
+    const auto card = Clone(user.allCards[0]);
+    card->ID = 900;
+    card->objectId = "card900";
+    card->Level = 15;
+    card->CharImgScale = 0.1;
+    card->CriticalChance = 1e-7;
+    card->atb = CardAttribute::Water;
+    card->LastEnchantDate = DateTime(2030, 1, 2, 3, 4, 5);
+    user.allCards.Add(card);
+    user.allRunes.Add(Util::RecordFrom<RuneInfo>(
+        Dict{{"objectId", "rune1"}, {"MasterID", 1}, {"Count", 3}, {"createdAt", DateTime(2029, 12, 31)}}));
+    user.allEquipItems.Add(Util::RecordFrom<EquipmentInfo>(
+        Dict{{"objectId", "gear1"}, {"MasterID", 1}, {"Level", 9}, {"AdditionalAbility", List<int>{1, 2}}}));
+  });
+  Dict seed;
+  std::string kept;
+  RunAsFunction([&](CloudCall& call) {
+    BattlePlan plan{.mod = "Outpost", .modID = 0};
+    plan.SetStages({{kWeakMonster}}, 1.5, 0.25);
+    StartBattle(call, plan);
+    seed = call.reply["BattleSeed"].AsMap();
+    kept = (*call.database().QueryOne("SELECT seed FROM battles WHERE player_id = ?", call.user()->objectId))["seed"]
+               .AsText();
+  });
+  ASSERT_GT(seed["userInfo"]["allCards"].AsList().Count(), 1);
+  EXPECT_EQ(FirstDifference(seed, BackendProtocol::Read(kept)), "");
 }
 
 TEST_F(BattleRoadTest, ForgedLogsAreRefused) {

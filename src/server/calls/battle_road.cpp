@@ -4,12 +4,14 @@
 #include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/user_action.h"
+#include "core/read_back.h"
 #include "core/record_copy.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/deck_rules.h"
 #include "server/calls/deed_witness.h"
 #include "server/game_service.h"
+#include "server/players/player_records.h"
 
 namespace {
 
@@ -25,12 +27,48 @@ struct ReceivedSeed {
   std::string text;
 };
 
-// Both sides must build the battle from the very same values, so the server too reads the seed off the wire. The store
-// keeps the text that was read, and the engine is built from what was read: written into the reply and read by the
-// game, that is the same seed again.
-ReceivedSeed AsReceived(const Dict& seed) {
+// AsReadBack in place, for the short forms of a player's records that the seed has just been given and nobody else
+// holds.
+void ReadInPlace(List<Value>& forms) {
+  for (Value& form : forms.Items()) {
+    if (!form.IsMap()) {
+      form = AsReadBack(form);
+      continue;
+    }
+    Dict& fields = form.AsMap();
+    for (int index = 0; index < fields.Count(); ++index) {
+      const auto& [key, field] = fields.Items()[index];
+      const ValueKind kind = field.Kind();
+      if (kind == ValueKind::Int32 || kind == ValueKind::Bool || kind == ValueKind::Text || kind == ValueKind::None) {
+        continue;
+      }
+      fields.Set(key, AsReadBack(field));
+    }
+  }
+}
+
+// Both sides must build the battle from the very same values, so the server builds its engine from what the seed's
+// text reads as. The store keeps that text and the reply carries it. The player's records are most of a seed and
+// plain values all through, so they are turned into what reading them gives without reading them; the rest of the
+// seed is read from a text of its own. `profile` is the seed's player, made for it alone.
+ReceivedSeed AsReceived(const Dict& seed, const Value& profile) {
   std::string text = BackendProtocol::Write(seed);
-  return {BackendProtocol::Read(text).AsMap(), std::move(text)};
+  List<std::pair<std::string, Value>> records;
+  if (seed.GetOr("userInfo") == profile) {
+    Dict& fields = profile.AsMap();
+    for (const BelongingList& list : PlayerRecords::BelongingLists()) {
+      const Value* forms = fields.Find(list.field);
+      if (!forms || !forms->IsList() || !ReadsBackPlainly(*forms)) continue;
+      records.Add({list.field, *forms});
+      fields.Set(list.field, List<Value>());
+    }
+  }
+  Dict read = BackendProtocol::Read(records.Empty() ? text : BackendProtocol::Write(seed)).AsMap();
+  for (auto& [field, forms] : records.Items()) {
+    ReadInPlace(forms.AsList());
+    read["userInfo"].AsMap().Set(field, forms);
+  }
+  return {std::move(read), std::move(text)};
 }
 
 ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInfo>& user) {
@@ -51,9 +89,11 @@ ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInf
             {"ResumeFromBeginning", 0},
             {"battleSetting", deck},
             {"battleInfo", battleInfo},
-            {"userInfo", PlayerRecords::BattleProfile(*user)}};
+            {"userInfo", Value()}};
+  const Value profile = PlayerRecords::BattleProfile(*user);
+  seed.Set("userInfo", profile);
   for (const auto& [field, value] : plan.seedFields) seed.Set(field, value);
-  return AsReceived(seed);
+  return AsReceived(seed, profile);
 }
 
 // `continues` loses the one that a "Resurrect" uses. Going back in time may drop one from the log, so any will do.
