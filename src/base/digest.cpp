@@ -1,4 +1,5 @@
 #include <cstring>
+#include <unordered_map>
 
 #include "base/base.h"
 #include "base/change_digest.h"
@@ -62,11 +63,84 @@ class StateWalk {
   // A plain value of a word or less, mixed as AddLeaf would mix it, without the reading and copying around it.
   void MixSmall(const void* bytes, size_t size) {
     MixWord(size);
-    if (size == 0) return;
-    uint64_t word = 0;
-    std::memcpy(&word, bytes, size);
-    MixWord(word);
+    if (size != 0) MixWord(LoadSmall(bytes, size));
   }
+  static uint64_t LoadSmall(const void* bytes, size_t size) {
+    const auto load = [bytes]<class T>(T) {
+      T value;
+      std::memcpy(&value, bytes, sizeof value);
+      return uint64_t{value};
+    };
+    switch (size) {
+      case 1: return load(uint8_t{});
+      case 2: return load(uint16_t{});
+      case 4: return load(uint32_t{});
+      case 8: return load(uint64_t{});
+      default: {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, size);
+        return word;
+      }
+    }
+  }
+
+  // What the walk of a class's fields does for each, worked out once per class for the change digest, which visits
+  // every record of a player at each save. A plain value of a word or less and a text are mixed straight from their
+  // place; any other field is visited.
+  struct FieldStep {
+    enum class Kind : uint8_t { Small, Text, Other };
+    Kind kind;
+    uint8_t size;
+    size_t offset;
+    const TypeInfo* type;
+  };
+  static const std::vector<FieldStep>& StepsOf(const ClassInfo& info) {
+    thread_local std::unordered_map<const ClassInfo*, std::vector<FieldStep>> known;
+    auto [place, added] = known.try_emplace(&info);
+    if (!added) return place->second;
+    for (const FieldInfo& field : info.Fields()) {
+      if (field.tags & kNoDigestField) continue;
+      const TypeInfo& type = *field.type;
+      FieldStep step{FieldStep::Kind::Other, 0, field.offset, &type};
+      if (type.kind == TypeKind::Text) {
+        step.kind = FieldStep::Kind::Text;
+      } else if (IsPlainKind(type.kind) && type.size <= sizeof(uint64_t)) {
+        step.kind = FieldStep::Kind::Small;
+        step.size = static_cast<uint8_t>(type.size);
+      }
+      place->second.push_back(step);
+    }
+    return place->second;
+  }
+  // The kinds that Visit mixes by their bytes.
+  static bool IsPlainKind(TypeKind kind) {
+    switch (kind) {
+      case TypeKind::Text:
+      case TypeKind::Any:
+      case TypeKind::Record:
+      case TypeKind::WeakRecord:
+      case TypeKind::Callback:
+      case TypeKind::List:
+      case TypeKind::Map:
+      case TypeKind::Optional:
+      case TypeKind::Shared:
+      case TypeKind::Struct:
+      case TypeKind::Opaque: return false;
+      default: return true;
+    }
+  }
+  void VisitStepsOf(const ClassInfo& info, const void* instance) {
+    const auto* base = static_cast<const char*>(instance);
+    for (const FieldStep& step : StepsOf(info)) {
+      const char* at = base + step.offset;
+      switch (step.kind) {
+        case FieldStep::Kind::Small: MixSmall(at, step.size); break;
+        case FieldStep::Kind::Text: AddText(At<std::string>(at)); break;
+        case FieldStep::Kind::Other: Visit(*step.type, at); break;
+      }
+    }
+  }
+  bool QuickWalk() const { return !listLeaves_ && mixing_ == Mixing::Words; }
 
   // Only when the leaves are listed: a walk that only mixes visits without a path.
   void VisitAt(std::string_view step, const TypeInfo& type, const void* storage) {
@@ -88,6 +162,7 @@ class StateWalk {
       case TypeKind::Optional:
       case TypeKind::Shared: return type.count(storage) ? Visit(*type.element, type.at(storage, 0)) : AddText("null");
       case TypeKind::Struct:
+        if (type.Class() && QuickWalk()) return VisitStepsOf(*type.Class(), storage);
         if (type.Class()) return VisitFields(type.Class()->Fields(), storage);
         [[fallthrough]];
       case TypeKind::Opaque: throw CastError(Format("a digest cannot look into {0}", type.name));
@@ -131,7 +206,11 @@ class StateWalk {
     std::span<const FieldInfo> fields = info.Fields();
     if (shared_ && info.IsA(*shared_) && !fields.empty()) fields = fields.first(1);
     open_.push_back(record);
-    VisitFields(fields, InstanceOf(*record));
+    if (QuickWalk() && !shared_) {
+      VisitStepsOf(info, InstanceOf(*record));
+    } else {
+      VisitFields(fields, InstanceOf(*record));
+    }
     open_.pop_back();
   }
 
