@@ -59,9 +59,24 @@ Value ConvertReplyValue(const Value& value, const TypeInfo& declared) {
   }
 }
 
+// A value of the very kind that a plain field holds, as nearly every value of a reply is, needs no converting first.
+bool IsExactly(const Value& value, const TypeInfo& type) {
+  switch (type.kind) {
+    case TypeKind::Bool: return value.IsBool();
+    case TypeKind::Int32: return value.Kind() == ValueKind::Int32;
+    case TypeKind::Int64: return value.IsInteger();
+    case TypeKind::Double: return value.Kind() == ValueKind::Double;
+    case TypeKind::Text: return value.IsText();
+    case TypeKind::Date: return value.IsDate();
+    default: return false;
+  }
+}
+
 void CopyPair(std::string_view key, const Value& value, const ClassInfo& type, void* instance) {
   const FieldInfo* field = type.FindField(key);
-  if (field && !value.IsNone()) WriteValue(*field->type, field->In(instance), ConvertReplyValue(value, *field->type));
+  if (!field || value.IsNone()) return;
+  if (IsExactly(value, *field->type)) return WriteValue(*field->type, field->In(instance), value, Conversion::Numeric);
+  WriteValue(*field->type, field->In(instance), ConvertReplyValue(value, *field->type));
 }
 
 void CopyIdentity(const StoredObject& from, Object& to) {
