@@ -3,6 +3,7 @@
 #include "server/players/house_players.h"
 
 #include "server/accounts/secrets.h"
+#include "server/calls/battle_road.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/deed_witness.h"
 #include "server/calls/graph_queries.h"
@@ -72,7 +73,8 @@ GameService::GameService(ServiceOptions serviceOptions)
       accounts(database, {options.dataFolder + "/outbox", options.address + std::string(kConfirmPath)}),
       players(database),
       rulesHost_(std::make_unique<ServerRulesHost>()),
-      housePlayers_(std::make_unique<HousePlayers>(*this)) {
+      housePlayers_(std::make_unique<HousePlayers>(*this)),
+      startedBattles_(std::make_unique<StartedBattles>()) {
   database.Migrate(ServerSchema());
   SeatBots();
 }

@@ -10,6 +10,7 @@ class CloudCall;
 class HousePlayers;
 class Parameters;
 class ServerRulesHost;
+class StartedBattles;
 
 struct ServiceOptions {  // [no-reflect]
   std::string dataFolder;
@@ -77,6 +78,8 @@ class GameService {  // [no-reflect]
   // A file of content/server, with the keys of the data folder's file of that name laid over it.
   Dict ReadSettings(const std::string& fileName) const;
 
+  StartedBattles& startedBattles() { return *startedBattles_; }
+
   const ServiceOptions options;
   const MasterSource master;
   const Dict config;  // the remote configuration, which anyone may read
@@ -105,5 +108,6 @@ class GameService {  // [no-reflect]
 
   std::unique_ptr<ServerRulesHost> rulesHost_;
   std::unique_ptr<HousePlayers> housePlayers_;
+  std::unique_ptr<StartedBattles> startedBattles_;
   std::string housePlayersTurnFor_;  // the player whose call gives the house players a turn once it is answered
 };

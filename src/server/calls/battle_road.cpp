@@ -3,6 +3,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_seed.h"
+#include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
 #include "core/read_back.h"
 #include "core/record_copy.h"
@@ -133,11 +134,36 @@ void BattlePlan::SetStages(const StageList& masterMonsterIDs, double healthDelta
   battleInfo["DungeonInfo"].AsMap().Set("Stages", stages);
 }
 
-std::optional<OpenBattle> OpenBattle::Find(CloudCall& call) {
+void StartedBattles::Keep(const std::string& playerId, std::string seedText, std::string masterStamp,
+                          const Ref<BattleSnapShot>& origin) {
+  Started started{std::move(seedText), std::move(masterStamp), Clone(origin)};
+  const std::scoped_lock lock(mutex_);
+  byPlayer_.Remove(playerId);
+  if (byPlayer_.Count() >= kMostKept) byPlayer_.Remove(byPlayer_.Items().front().first);
+  byPlayer_.Set(playerId, std::move(started));
+}
+
+Ref<BattleSnapShot> StartedBattles::Take(const std::string& playerId, std::string_view seedText,
+                                         std::string_view masterStamp) {
+  const std::scoped_lock lock(mutex_);
+  const Started* started = byPlayer_.Find(playerId);
+  if (!started || started->seedText != seedText || started->masterStamp != masterStamp) return nullptr;
+  const Ref<BattleSnapShot> origin = started->origin;
+  byPlayer_.Remove(playerId);
+  return origin;
+}
+
+void StartedBattles::Forget(const std::string& playerId) {
+  const std::scoped_lock lock(mutex_);
+  byPlayer_.Remove(playerId);
+}
+
+std::optional<OpenBattle> OpenBattle::Find(CloudCall& call, std::string* seedText) {
   const auto row =
       call.database().QueryOne("SELECT seed, continues, notes FROM battles WHERE player_id = ?", call.user()->objectId);
   if (!row) return std::nullopt;
   const auto read = [&](const char* column) { return BackendProtocol::Read((*row)[column].AsText()); };
+  if (seedText) *seedText = (*row)["seed"].AsText();
   return OpenBattle{read("seed").AsMap(), read("continues").As<List<int>>(), read("notes").AsMap()};
 }
 
@@ -151,6 +177,7 @@ void OpenBattle::Keep(CloudCall& call, const std::string& seedText) const {
 
 void OpenBattle::Drop(CloudCall& call) {
   const Ref<UserInfo> user = call.user();
+  call.service.startedBattles().Forget(user->objectId);
   call.database().Run("DELETE FROM battles WHERE player_id = ?", user->objectId);
   user->LastBattleSeed.clear();
   user->CashContinueTime = user->FreeContinueTime = 0;
@@ -177,19 +204,28 @@ Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
   ReceivedSeed received = MakeSeed(call, plan, call.user());
   const OpenBattle battle{.seed = received.seed, .notes = plan.notes};
   battle.Keep(call, received.text);
+  // Also proves that the battle can be built, before the player has paid for it for good.
+  const Ref<BattleSnapShot> origin = plan.makeEngine(battle.seed)->battleOrigin;
+  if (plan.makeEngine == MakeStandardEngine) {
+    call.service.startedBattles().Keep(call.user()->objectId, received.text, call.service.master.TimeStamp(), origin);
+  }
   // The reply carries the very text that the end will replay from.
   call.ReplyAsWritten("BattleSeed", std::move(received.seed), std::move(received.text));
-  // Also proves that the battle can be built, before the player has paid for it for good.
-  return plan.makeEngine(battle.seed)->battleOrigin;
+  return origin;
 }
 
 FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker makeEngine, ClaimedWin claimedWin) {
   const auto log = call.params.Json<List<Ref<UserAction>>>("UserActions");
   const bool claimsWin = claimedWin == ClaimedWin::Checked && call.params.Has("Win") && call.params.Bool("Win");
-  const std::optional<OpenBattle> battle = OpenBattle::Find(call);
+  std::string seedText;
+  const std::optional<OpenBattle> battle = OpenBattle::Find(call, &seedText);
   call.Require(battle && battle->Mod() == mod, kInvalidBattle);
 
-  const Ref<GameMaster> engine = makeEngine(battle->seed);
+  Ref<BattleSnapShot> started;
+  if (makeEngine == MakeStandardEngine) {
+    started = call.service.startedBattles().Take(call.user()->objectId, seedText, call.service.master.TimeStamp());
+  }
+  const Ref<GameMaster> engine = started ? New<GameMaster>(started) : makeEngine(battle->seed);
   std::optional<std::string> fault = ReplayChecked(*engine, log, battle->continues);
   const bool won = engine->battleStatus->Clear;
   if (!fault && claimsWin && !won) fault = "a win that the replay does not show";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "data/master/master_data.h"
 
 class CloudCall;
@@ -32,13 +34,36 @@ struct BattlePlan {
   void SetStages(const StageList& masterMonsterIDs, double healthDelta, double attackDelta);
 };
 
+// The starting states that this server's starts built on the standard engine, by player. An end whose kept seed is
+// still the very text of its start, on the same master data, begins from a copy of that state: a battle is its seed's
+// text and the master data, and building it again from them gives the same state. A few are kept; an end that finds
+// none builds its battle from the text.
+class StartedBattles {
+ public:
+  void Keep(const std::string& playerId, std::string seedText, std::string masterStamp,
+            const Ref<BattleSnapShot>& origin);
+  // Takes the player's out, if it was started from that text on that master data: the caller may change it.
+  Ref<BattleSnapShot> Take(const std::string& playerId, std::string_view seedText, std::string_view masterStamp);
+  void Forget(const std::string& playerId);
+
+ private:
+  static constexpr int kMostKept = 32;
+  struct Started {
+    std::string seedText;
+    std::string masterStamp;
+    Ref<BattleSnapShot> origin;  // no one else holds it
+  };
+  std::mutex mutex_;
+  Map<std::string, Started> byPlayer_;
+};
+
 // A battle that has been started and not ended.
 struct OpenBattle {
   Dict seed;
   List<int> continues;  // the heal percentage of each one that was granted
   Dict notes;
 
-  static std::optional<OpenBattle> Find(CloudCall& call);
+  static std::optional<OpenBattle> Find(CloudCall& call, std::string* seedText = nullptr);  // also the seed's text
   void Keep(CloudCall& call) const;
   void Keep(CloudCall& call, const std::string& seedText) const;  // a text that the seed was read from
   static void Drop(CloudCall& call);
