@@ -90,6 +90,21 @@ void LiveGameTest::ReadLessonText() {
   driver->WaitUntil([] { return !TutorialSystem::Instance->next->IsActiveInScene(); }, "the text to be read");
 }
 
+void LiveGameTest::ClaimThePick() {
+  driver->WaitUntil([&] { return LessonShows("ThreeCardPickerMulligan") || driver->IsVisible("btnJustClaim"); },
+                    "the pick");
+  if (LessonShows("ThreeCardPickerMulligan")) return PlayPickLesson();
+  Tap("btnJustClaim");
+}
+
+void LiveGameTest::PlayPickLesson() {
+  driver->WaitUntil([] { return LessonShows("ThreeCardPickerMulligan"); }, "the pick's lesson");
+  ReadLessonText();
+  TapLesson("ThreeCardPicker_Card2");
+  TapLesson("btnTutorial");
+  driver->WaitUntil([] { return !LessonShows("ThreeCardPickerMulligan"); }, "the pick lesson's end");
+}
+
 void LiveGameTest::PlayBattleLessons() {
   driver->Wait(1);
   if (LessonShows("FirstOutpost0")) PlayFirstOutpostLesson();

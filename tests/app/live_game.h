@@ -44,6 +44,10 @@ class LiveGameTest : public testing::Test {
   // attack, and the speed switch.
   void PlayBattleLessons();
   void PlayFirstOutpostLesson();
+  // Claims the pick of a won battle as it was dealt. The first win of the campaign's first battle brings the pick's
+  // lesson instead, which is played as it asks: one hero marked, and changed for free.
+  void ClaimThePick();
+  void PlayPickLesson();
   // The lesson a newcomer plays before their name is asked, unless the device has played it: its texts, its battle
   // and the attack it asks for.
   void PlayIntroLesson();

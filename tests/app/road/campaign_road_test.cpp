@@ -69,7 +69,7 @@ class CampaignRoad : public ModeRoad {
       Shot("result-pick");
     }
     pickSeen = true;
-    Tap("btnJustClaim");
+    ClaimThePick();
     ReadOn([&] { return driver->IsVisible("btnRetry") || driver->IsVisible("btnChapterClear"); });
   }
   // Closes the pop-ups that come one after another until `done`.

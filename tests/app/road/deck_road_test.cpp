@@ -222,7 +222,7 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   PlayBattle();
   driver->WaitUntil([] { return bool(Scenes::Find<OutpostResult>()); }, "the result");
   driver->Expect("winLose", "VICTORY");
-  Tap("btnJustClaim");
+  ClaimThePick();
   driver->WaitUntil(
       [&] {
         for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {

@@ -48,6 +48,23 @@ class LessonRoad : public ModeRoad {
       if (!TutorialSystem::IsAnyShowing() && driver->IsVisible(asked)) Tap(asked);
     }
   }
+  // The myth card of the deck, which the myth quest's end has made due to be shown, and not shown yet.
+  void SeedMythCardDue(int mythCardID) {
+    constexpr int kMythQuest = 561;
+    SeedPlayer([&](Dict& profile) {
+      List<Value> marks = profile["EasterEggRewardHistory"].AsList();
+      profile.Set("EasterEggRewardHistory",
+                  marks.Where([](const Value& mark) { return mark.ToString() != "MythCardTutorial"; }));
+      List<int> finished = Util::ConvertBitArray(profile["FinishedQuestHistory"].ToString());
+      finished.Add(kMythQuest);
+      profile.Set("FinishedQuestHistory", Util::MakeBitArray(finished));
+      List<Value> decks = profile["BattleSetting"].AsList();
+      Dict first = decks[0].AsMap();
+      first.Set("MythCard", mythCardID);
+      decks[0] = Value(first);
+      profile.Set("BattleSetting", decks);
+    });
+  }
   // A touch on what the lesson does not ask for lands on its cover.
   void ExpectCovered(const std::string& target) {
     try {
@@ -167,6 +184,25 @@ TEST_F(LessonRoad, ANewcomerIsLedThroughTheIntroTheFirstSummonAndTheFirstOutpost
   EXPECT_FALSE(TutorialSystem::IsAnyShowing());
   PlayBattle(BestCombinationBot);
   EXPECT_TRUE(Battle()->master->battleStatus->IsOver) << PlayedBattle();
+
+  // The first win's pick brings its lesson: the second hero alone takes a touch, and its change costs nothing.
+  driver->WaitUntil([] { return Shows("ThreeCardPickerMulligan"); }, "the pick's lesson");
+  const int friendPoints = Player()->FriendPoint;
+  ReadLessonText();
+  WaitForLesson("ThreeCardPicker_Card2");
+  driver->Wait(0.5f);
+  Shot("lesson-pick");
+  ExpectCovered("ThreeCardPicker_Card1");
+  Tap("ThreeCardPicker_Card2");
+  WaitForLesson("btnTutorial");
+  driver->Wait(0.5f);
+  Shot("lesson-pick-free");
+  ExpectCovered("btnSpend");  // the paid change is held
+  Tap("btnTutorial");
+  driver->WaitUntil([] { return !Shows("ThreeCardPickerMulligan"); }, "the pick lesson's end");
+  ReadOn([&] { return driver->IsVisible("btnRetry") || driver->IsVisible("btnNext"); });
+  EXPECT_EQ(Player()->FriendPoint, friendPoints) << "the lesson's change is free";
+  EXPECT_EQ(Preferences::GetInt("TutorialDone_ThreeCardPickerMulligan"), 1);
 }
 
 // The first growth: on a device that has raised no skill yet, a hero's first enchant in the card menu is followed by
@@ -260,6 +296,25 @@ TEST_F(LessonRoad, TheSpeedSwitchIsTaughtInAnEarlyBattleAndTakesItsTouchAlone) {
   EXPECT_EQ(Preferences::GetInt("BattleSpeed"), 1);
   PlayBattle(BestCombinationBot);
   EXPECT_TRUE(Battle()->master->battleStatus->IsOver) << PlayedBattle();
+
+  // The first win's pick brings its lesson: the second hero alone takes a touch, and its change costs nothing.
+  driver->WaitUntil([] { return Shows("ThreeCardPickerMulligan"); }, "the pick's lesson");
+  const int friendPoints = Player()->FriendPoint;
+  ReadLessonText();
+  WaitForLesson("ThreeCardPicker_Card2");
+  driver->Wait(0.5f);
+  Shot("lesson-pick");
+  ExpectCovered("ThreeCardPicker_Card1");
+  Tap("ThreeCardPicker_Card2");
+  WaitForLesson("btnTutorial");
+  driver->Wait(0.5f);
+  Shot("lesson-pick-free");
+  ExpectCovered("btnSpend");  // the paid change is held
+  Tap("btnTutorial");
+  driver->WaitUntil([] { return !Shows("ThreeCardPickerMulligan"); }, "the pick lesson's end");
+  ReadOn([&] { return driver->IsVisible("btnRetry") || driver->IsVisible("btnNext"); });
+  EXPECT_EQ(Player()->FriendPoint, friendPoints) << "the lesson's change is free";
+  EXPECT_EQ(Preferences::GetInt("TutorialDone_ThreeCardPickerMulligan"), 1);
 }
 
 // On a device that has mounted no rune, a first rune in the bag brings the rune screen's lesson: its text, then the
@@ -453,7 +508,6 @@ TEST_F(LessonRoad, TheFirstBatchExtractionPicksItsFirstRowAndPaysItsMarkOnce) {
 TEST_F(LessonRoad, AMythCardInTheDeckIsLedToItsPlaceOnTheTableAndPaysItsMarkOnce) {
   constexpr int kAurel = 54;  // of the myth tier
   constexpr int kAurelID = 5002;
-  constexpr int kMythQuest = 561;
   FirstStart();
   const std::string player = Player()->objectId;
   Quit();
@@ -462,19 +516,7 @@ TEST_F(LessonRoad, AMythCardInTheDeckIsLedToItsPlaceOnTheTableAndPaysItsMarkOnce
     const Dict aurel{{"objectId", "seededAurel"}, {"ID", kAurelID}, {"MasterCardID", kAurel}, {"Level", 1}};
     store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(kAurelID), ToJson(Value(aurel)));
   }
-  SeedPlayer([&](Dict& profile) {
-    List<Value> marks = profile["EasterEggRewardHistory"].AsList();
-    profile.Set("EasterEggRewardHistory",
-                marks.Where([](const Value& mark) { return mark.ToString() != "MythCardTutorial"; }));
-    List<int> finished = Util::ConvertBitArray(profile["FinishedQuestHistory"].ToString());
-    finished.Add(kMythQuest);
-    profile.Set("FinishedQuestHistory", Util::MakeBitArray(finished));
-    List<Value> decks = profile["BattleSetting"].AsList();
-    Dict first = decks[0].AsMap();
-    first.Set("MythCard", kAurelID);
-    decks[0] = Value(first);
-    profile.Set("BattleSetting", decks);
-  });
+  SeedMythCardDue(kAurelID);
   Launch();
   WaitForHub();
   driver->WaitUntil([] { return Shows("MythCard"); }, "the myth card's lesson");
@@ -506,4 +548,59 @@ TEST_F(LessonRoad, AMythCardInTheDeckIsLedToItsPlaceOnTheTableAndPaysItsMarkOnce
   WaitForHub();
   driver->Wait(3);
   EXPECT_FALSE(TutorialSystem::IsAnyShowing()) << "played once";
+}
+
+// A myth card that came while a new hero still waited for its place: the hero's lesson comes first, and once its
+// screens are closed back to the home, the myth card's lesson starts from the home itself, without the way there.
+TEST_F(LessonRoad, AMythCardDueOnTheHomeIsShownFromTheHomeAfterTheNewHerosLesson) {
+  constexpr int kAurelID = 5002;
+  FirstStart();
+  const std::string player = Player()->objectId;
+  Quit();
+  Preferences::Reload();
+  Preferences::DeleteKey("TutorialDone_UseCard");
+  Preferences::Save();
+  {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    const Dict keel{{"objectId", "seededKeel"}, {"ID", 5000}, {"MasterCardID", 36}, {"Level", 1}};
+    store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, "5000", ToJson(Value(keel)));
+    const Dict aurel{{"objectId", "seededAurel"}, {"ID", kAurelID}, {"MasterCardID", 54}, {"Level", 1}};
+    store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(kAurelID), ToJson(Value(aurel)));
+  }
+  SeedMythCardDue(kAurelID);
+  Launch();
+  WaitForHub();
+  driver->WaitUntil([] { return Shows("UseCard"); }, "the new hero's lesson first");
+  TapLesson("homeBtn");
+  TapLesson("editDeck");
+  ReadFilmByTouch(*driver);
+  driver->WaitUntil([] { return MainCardTable::Instance->forceCardClick; }, "the new hero's place");
+  const Handle<CardOnTable> place =
+      MainCardTable::Instance->GetAllCards().Find([](const Handle<CardOnTable>& card) { return card->interactable; });
+  ASSERT_TRUE(place);
+  TouchTableCard(*driver, place->GetNode());
+  driver->WaitUntil([] { return Scenes::Find<CardMenu>() && !TutorialSystem::IsAnyShowing(); }, "the card menu");
+  driver->Wait(1);
+  Tap("CardMenu/close");
+  driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the card menu to close");
+  driver->Wait(1);
+  EXPECT_FALSE(TutorialSystem::IsAnyShowing()) << "not over the deck editor";
+  driver->Back();  // the deck editor, back to the home
+
+  driver->WaitUntil([] { return Shows("MythCard_Home"); }, "the myth card's lesson from the home");
+  WaitForLesson("editDeck");
+  Shot("lesson-myth-card-home");
+  ExpectCovered("mapBtn");
+  Tap("editDeck");
+  driver->WaitUntil([] { return MainCardTable::Instance->forceCardClick; }, "the myth card to be pointed at");
+  const Handle<CardOnTable> myth =
+      MainCardTable::Instance->GetAllCards().Find([](const Handle<CardOnTable>& card) { return card->interactable; });
+  ASSERT_TRUE(myth);
+  EXPECT_EQ(myth->cardIndex, CardOnTable::kMythSlot);
+  TouchTableCard(*driver, myth->GetNode());
+  driver->WaitUntil([] { return bool(Scenes::Find<MythCardMenu>()); }, "the myth card's screen");
+  driver->WaitFor("RewardPopup/button");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
+  EXPECT_TRUE(Player()->EasterEggRewardHistory.Contains("MythCardTutorial"));
 }

@@ -123,8 +123,7 @@ class QuestsRoad : public ModeRoad {
     Tap("start");
     PlayBattle(BestCombinationBot);
     driver->WaitUntil([] { return bool(Scenes::Find<OutpostResult>()); }, "the result");
-    driver->WaitFor("btnJustClaim");
-    Tap("btnJustClaim");
+    ClaimThePick();
     driver->WaitUntil(
         [&] {
           for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {

@@ -33,6 +33,7 @@ const Map<std::string, List<std::string>> kScreensOfLesson = {
     {"BatchExtraction", {"CardBook"}},
     {"EquipEquipment", {"EquipMenu", "EquipmentInfoPopup"}},
     {"EquipRune", {"RuneMenu"}},
+    {"ThreeCardPickerMulligan", {"OutpostResult"}},
 };
 
 // Names the runner resolves itself, in a battle or a screen's lists.
@@ -44,7 +45,8 @@ bool IsOwnName(const std::string& name) {
                                         "FirstExtractTargetCard"};
   // The battle numbers the places of the hand as it makes them.
   return own.Contains(name) || (name.starts_with("Monster") && name.size() == 8) ||
-         (name.starts_with("FieldCard") && name.ends_with("JobIcon")) || name.starts_with("HandPlace");
+         (name.starts_with("FieldCard") && name.ends_with("JobIcon")) || name.starts_with("HandPlace") ||
+         name.starts_with("ThreeCardPicker_Card");  // the picker numbers the cards as it deals them
 }
 
 // A node's name as the scene builder gives it: its name, else its first id, else its component, else its tag.
