@@ -21,6 +21,7 @@
 #include "platform/render/camera.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -40,6 +41,16 @@ constexpr float kDimmed = 0.33f;
 constexpr int kMusicFadeFrames = 33;
 constexpr int kLegendTier = 3;
 constexpr float kHighlightDepth = 5;
+// The cards sort on their own layer: in the list, shown alone, and shown alone on an illustration.
+constexpr const char* kCardLayer = "Gacha";
+constexpr int kCardOrder = 10;
+constexpr int kHighlightOrder = 200;
+constexpr int kIllustratedOrder = 100;
+// A card's effects are drawn as a part of its row, just under the card, wherever the card sorts: they follow it to
+// the top when it is shown alone and back, and need no sorting order of their own.
+// A card's effects are as large as the card. Their templates are made in the card's own screen units, so the scale
+// that puts them on a card row is one: the 35 of effects made in units of a thirty-fifth of a card.
+constexpr float kEffectScale = 1;
 
 // The card layout and the scale of each card, by the number of cards.
 struct Layout {
@@ -120,14 +131,19 @@ int UIListItemGachaCard::ElementPick() const {
 void UIListItemGachaCard::Apply(const Ref<GachaCardInfo>& info) {
   UIListItem::Apply(info);
   flipped = false;
-  cardViewer->SetSort("Default", 0);
+  SetSort(kCardLayer, kCardOrder);
   cardViewer->Apply(info->ci);
   cardViewer->ImmidateFlip(false);
-  // Each card drifts on its own: a reach and a start of its own, up or down first.
+  // Each card drifts on its own: a reach and a start of its own, up or down first. It goes in whole units, so that
+  // its picture changes only when it has gone one, not in every frame by a sliver of a pixel.
   const float reach =
       floatReach * static_cast<float>(0.9 + 0.2 * Util::RandomUnit()) * (Util::RandomUnit() < 0.5 ? -1.0f : 1.0f);
-  floating->SetLocalPosition({0, -reach, 0});
-  Tween::MoveY(floating, reach, 1.4f)
+  const auto drift = [node = floating](float y) {
+    if (node) node->SetLocalPosition({0, std::round(y), 0});
+  };
+  Tween::CancelAll(floating);
+  drift(-reach);
+  Tween::Number(floating, -reach, reach, 1.4f, drift)
       .Eased(Ease::InOutSine)
       .Delay(static_cast<float>(0.25 * Util::RandomUnit()))
       .PingPong();
@@ -141,11 +157,20 @@ void UIListItemGachaCard::Apply(const Ref<GachaCardInfo>& info) {
   if (heroPieceTooltip) heroPieceTooltip->desc = master->GetHeroPieceTooltip(info->user);
 }
 
+void UIListItemGachaCard::SetSort(const std::string& layer, int order) {
+  if (const Handle<Panel> sheet = GetNode()->Get<Panel>()) {
+    sheet->sortingLayer = layer;
+    sheet->sortingOrder = order;
+  }
+  cardViewer->SetSort(layer, order);
+}
+
 void UIListItemGachaCard::OnTap() {
   if (const auto view = GetInParents<CardGachaGetView>()) view->OnClick(this);
 }
 
 void UIListItemGachaCard::StopFloating() {
+  Tween::CancelAll(floating);
   Tween::CancelMoves(floating);
   floating->SetLocalPosition({});
 }
@@ -157,6 +182,7 @@ void UIListItemGachaCard::CreateEffect(const List<Handle<Node>>& templates, int 
   effect->SetActive(true);
   effect->SetLocalPosition({});
   effect->SetLocalRotation(Quat::FromEuler({0, angle, 0}));
+  effect->SetLocalScale(Vec3{kEffectScale, kEffectScale, kEffectScale});
   effect->SetLayerWithChildren(GetNode()->Layer());
 }
 
@@ -218,9 +244,9 @@ void CardGachaGetView::OnCreate() {
 }
 
 void CardGachaGetView::OnDestroy() {
-  if (!endedStage && !discarding) {
-    if (SummonStage* stage = SummonStage::Current()) stage->OnEnd();
-  }
+  SummonStage* stage = SummonStage::Current();
+  if (stage && holdsStage) stage->HoldStill(false);
+  if (stage && !endedStage && !discarding) stage->OnEnd();
 }
 
 void CardGachaGetView::Init(const Ref<UserInfo>& player, const Ref<CardGachaShop>& shop, GachaType type) {
@@ -286,12 +312,10 @@ Routine CardGachaGetView::ShowTime() {
     const Handle<Node> slot = root->Children().GetOr(i);
     const Vec3 place = slot ? slot->WorldPosition() : root->WorldPosition();
     const Vec3 local = row->GetNode()->Parent()->ToLocal(place);
-    // The layout's slot may make its card larger: a single card stands out.
-    const float scale = layout.scale * (slot ? slot->LocalScale().x : 1);
+    const float scale = rows.Count() == 1 ? row->GetNode()->LocalScale().x : layout.scale;
     if (rows.Count() == 1) {
-      row->GetNode()->SetLocalScale(Vec3{scale / 2, scale / 2, 1});
+      // A single card keeps its size and glides to its place.
       Tween::Move(row, local, 1).Delay(0.33f);
-      Tween::Scale(row, scale, 1).Eased(Ease::OutBack).Delay(0.33f);
       if (row->heroPieceTooltip) row->heroPieceTooltip->GetNode()->SetLocalScale(Vec3{0.55f, 0.55f, 1});
     } else {
       const float delay = 0.25f + static_cast<float>(Util::RandomUnit() * 0.05 - 0.025);
@@ -305,9 +329,13 @@ Routine CardGachaGetView::ShowTime() {
     cardScaleMap.Set(row->GetIndex(), scale);
     cardPosMap.Set(row->GetIndex(), local);
   }
-  co_await Seconds(rows.Count() == 1 ? 1.33f : 0.58f);
+  co_await Seconds(0.33f);
 
   isSummoning = false;
+  if ((stage = useStage ? SummonStage::Current() : nullptr)) {
+    stage->HoldStill(true);  // the table stands still under the cards until the screen goes
+    holdsStage = true;
+  }
   Tween::Number(this, 0, 1, 1, [this](float value) { SetDimmer(value * kDimmed); });
   if (rows.Count() == 1) Request(New<CameraRequest>(CamPos::GachaOne, 1));
   ShowIfBound(flipAllGroup, true);
@@ -428,7 +456,8 @@ Routine CardGachaGetView::EndPanel() {
       ShowIfBound(pickupGaurantee, false);
       ShowIfBound(gachaDesc, true);
       ShowIfBound(gaurenteeRoot, false);
-      if (gachaAgainBtn) gachaAgainBtn->SetLocalPosition({});
+      // Without the guarantee the offer stands in the middle, where the row of closing controls already keeps it
+      // beside the close button: moved to the row's own middle, it would lie over that button.
     }
   }
   SendToFather(EPopupMsg::ShowLeftSideButton, {true});
@@ -498,7 +527,7 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
   const Handle<Node> oldParent = row->GetNode()->Parent();
   const int sibling = row->GetNode()->SiblingIndex();
   row->GetNode()->SetParent(highlightRoot);
-  row->cardViewer->SetSort("Default", 200);  // above the highlight's own panel
+  row->SetSort(kCardLayer, kHighlightOrder);  // above the highlight's own panel
   ShowIfBound(row->reasonRoot, false);
   if (illustrated) {
     cardIllustration->SetActive(true);
@@ -519,7 +548,7 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
   co_await NextFrame();
 
   Tween::CancelAll(row);
-  Tween::Scale(row, 1.9f, 0.2f);
+  Tween::Scale(row, cardList->GetNode()->LocalScale().x, 0.2f);
   co_await Tween::Move(row, highlightRoot->ToLocal(illustrationCardPos->WorldPosition()), 0.45f)
       .Eased(Ease::OutQuart)
       .Delay(0.2f);
@@ -533,7 +562,7 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
   Handle<Node> afterFlip;
   if (illustrated) {
     cardIllustration->root->SetActive(true);
-    row->cardViewer->SetSort("Default", 101);  // just above the highlight panel, as before
+    row->SetSort(kCardLayer, kIllustratedOrder);
     co_await Seconds(0.5f);
     const std::string tier = Format("Tier{0}", master->Tier);
     const auto named = [&](const std::string& end) {
@@ -564,12 +593,9 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
   row->GetNode()->SetSiblingIndex(sibling);
   Tween::CancelAll(row);
   Tween::Scale(row, cardScaleMap.GetOr(row->GetIndex(), 1.0f), 0.15f).Delay(0.33f);
-  Tween::Move(row, cardPosMap.GetOr(row->GetIndex()), 0.15f)
-      .Eased(Ease::OutQuad)
-      .Delay(0.33f)
-      .OnComplete([viewer = row->cardViewer] {
-        if (viewer) viewer->SetSort("Default", 0);
-      });
+  Tween::Move(row, cardPosMap.GetOr(row->GetIndex()), 0.15f).Eased(Ease::OutQuad).Delay(0.33f).OnComplete([row] {
+    if (row) row->SetSort(kCardLayer, kCardOrder);
+  });
   for (const auto& node : {highlightRoot, newCardRoot}) ShowIfBound(node, false);
   ShowIfBound(newCardSkills, false);
   ShowIfBound(cardIllustration, false);

@@ -95,6 +95,9 @@ class UIListItemGachaCard : public UIListItem<Ref<GachaCardInfo>> {
   void StopFloating();
   void OnTap();  // the card's details, once the reveal is over
   int Tier() const;
+  // Sorts the card at that layer and order, and the row's effects and marks with it: the effects under the card, the
+  // marks over it. The row is a panel of its own for this.
+  void SetSort(const std::string& layer, int order);
 
  protected:
   void OnCreate() override;
@@ -245,6 +248,7 @@ class CardGachaGetView : public ScenePopupController {
   Map<int, float> cardScaleMap;  // the scale of each card in its place
   List<int> flipCards;
   bool endedStage = false;
+  bool holdsStage = false;  // the table holds still for this screen
   bool discarding = false;
   bool endShownLastFrame = false;  // the end was shown with no finger down
 };

@@ -60,6 +60,7 @@ bool FrameRenderer::DrawFrame(bool exact) {
   if (fresh) {
     frame_ = std::make_unique<Surface>(width, height);
     backdrop_.reset();
+    under_.reset();
   }
 
   SpritePages::Shared().BeginFrame(exact);
@@ -106,18 +107,44 @@ bool FrameRenderer::DrawFrame(bool exact) {
   bottom_ = bottom;
   for (size_t i = 0; i < bottom; ++i) layers_[i]->record.Forget();
 
-  // What changed since the last frame, and what of it lies up to the last camera that blurs the picture, which reads
-  // every pixel below it.
-  Damage damage(width, height);
-  Damage below(width, height);
   int last_blur = -1;
   for (size_t i = bottom; i < count; ++i) {
-    layers_[i]->record.Update(*lists[i], views[i], damage, i == bottom ? first_triangle : 0);
-    if (cameras[i]->blur > 0) {
-      last_blur = static_cast<int>(i);
-      below.Add(damage);
+    if (cameras[i]->blur > 0) last_blur = static_cast<int>(i);
+  }
+  // Without a blur, the cameras below the top one are kept as a still picture. One that is told to hold still and
+  // stands where it drew last adds nothing while the others below stand still too.
+  const bool keepsUnder = last_blur < 0 && count - bottom >= 2;
+  const size_t top = count - 1;
+  const auto held = [&](size_t i) {
+    return keepsUnder && !whole && underValid_ && i < top && cameras[i]->holdStill && views[i] == layers_[i]->recorded;
+  };
+  const auto record = [&](size_t i, Damage& into) {
+    layers_[i]->record.Update(*lists[i], views[i], into, i == bottom ? first_triangle : 0);
+    layers_[i]->recorded = views[i];
+  };
+
+  // What changed since the last frame, and what of it lies up to the last camera that blurs the picture, which reads
+  // every pixel below it, or below the top camera.
+  Damage damage(width, height);
+  Damage below(width, height);
+  for (size_t i = bottom; i < count; ++i) {
+    if (held(i)) continue;
+    Damage own(width, height);
+    record(i, own);
+    damage.Add(own);
+    if (static_cast<int>(i) <= last_blur || (keepsUnder && i < top)) below.Add(own);
+  }
+  if (keepsUnder && !below.IsEmpty()) {
+    // A held camera is drawn with the rest where they are drawn again, so the picture stays of one moment.
+    for (size_t i = bottom; i < top; ++i) {
+      if (!held(i)) continue;
+      Damage own(width, height);
+      record(i, own);
+      damage.Add(own);
+      below.Add(own);
     }
   }
+  if (last_blur >= 0 || !keepsUnder) underValid_ = false;
   if (last_blur < 0) backdropValid_ = false;
   if (whole) damage.AddAll();
 
@@ -137,6 +164,26 @@ bool FrameRenderer::DrawFrame(bool exact) {
   if (last_blur >= 0 && (!below.IsEmpty() || !backdropValid_ || whole)) {
     if (!covered) device.Clear(*frame_, kVoid);
     draw_from(bottom, {});
+    return true;
+  }
+  if (keepsUnder) {
+    const bool again = whole || !underValid_ || !under_;
+    if (again) damage.AddAll();
+    if (damage.IsEmpty()) return false;
+    const std::span<const PixelBox> boxes = damage.IsWhole() ? std::span<const PixelBox>{} : damage.Boxes();
+    if (again || !below.IsEmpty()) {
+      if (!covered) device.Clear(*frame_, kVoid, boxes);
+      for (size_t i = bottom; i < top; ++i) {
+        const bool hidden = covered && i == bottom;
+        DrawCamera(*cameras[i], *lists[i], *frame_, pixels_per_design_unit, boxes, hidden ? first_triangle : 0, hidden);
+      }
+      if (!under_) under_ = std::make_unique<Surface>(width, height);
+      device.Copy(*frame_, *under_, boxes);
+      underValid_ = true;
+    } else {
+      device.Copy(*under_, *frame_, boxes);
+    }
+    DrawCamera(*cameras[top], *lists[top], *frame_, pixels_per_design_unit, boxes, 0, false);
     return true;
   }
   if (damage.IsEmpty()) return false;

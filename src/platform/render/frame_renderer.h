@@ -34,6 +34,7 @@ class FrameRenderer : public EngineSystem {
   struct Layer {
     Painter painter;
     DrawRecord record;
+    CameraView recorded;  // the view of the list that `record` holds
   };
 
   // Draws the screen's cameras into `frame_` where they changed, or everywhere when `exact`. Gives whether any pixel
@@ -55,4 +56,8 @@ class FrameRenderer : public EngineSystem {
   // The picture as the last blurring camera left it, kept while the cameras up to that one draw the same.
   std::unique_ptr<Surface> backdrop_;
   bool backdropValid_ = false;
+  // The picture as the cameras below the top one left it, where no camera blurs: a frame in which they stand still
+  // copies it back and draws the top camera alone.
+  std::unique_ptr<Surface> under_;
+  bool underValid_ = false;
 };

@@ -5,10 +5,13 @@
 #include "data/master/master_skill.h"
 #include "data/master/master_table.h"
 #include "features/gacha/gacha_brag_popup.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_illustration.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -155,6 +158,50 @@ TEST_F(SummonReveal, AnIllustratedHeroIsShownOnItsPictureWithItsGlow) {
     view->Close();
     engine->StepFor(0.5f);
   }
+}
+
+// A single hero keeps its size on its way to its place, and the reveal offers to turn it a third of a second after
+// it is laid out, as it does many.
+TEST_F(SummonReveal, ASingleHeroKeepsItsSizeAndCanBeTurnedSoonAfterItIsLaidOut) {
+  auto cards = Drawn(0);
+  cards.RemoveRange(1, cards.Count() - 1);
+  const auto view = Open(cards);
+  WaitUntil([&] { return view->Rows().Count() == 1; });
+  const auto row = view->Rows()[0];
+  const float size = row->GetNode()->LocalScale().x;
+  int frames = 0;
+  for (; view->IsSummoning() && frames < 120; ++frames) {
+    engine->Step();
+    EXPECT_FLOAT_EQ(row->GetNode()->LocalScale().x, size) << frames;
+  }
+  EXPECT_LE(frames * Engine::kFrameSeconds, 0.4f);
+  EXPECT_TRUE(view->flipAllGroup->IsActive());
+  EXPECT_FLOAT_EQ(row->heroPieceTooltip->GetNode()->LocalScale().x, 0.55f);
+}
+
+// The cards sort on their own layer, each with its marks; one shown alone rises over the dimmed others and goes back.
+TEST_F(SummonReveal, AHeroShownAloneSortsOverTheOthersWithItsMarksAndGoesBack) {
+  const auto view = Open(Drawn(1));
+  WaitUntil([&] { return !view->IsSummoning() && view->Rows().Count() == 10; });
+  const auto sorting = [](const Handle<UIListItemGachaCard>& row) {
+    const auto sheet = row->GetNode()->Get<Panel>()->DrawnSorting();
+    EXPECT_EQ(sheet, row->cardViewer->panel->DrawnSorting()) << "its marks sort with the card";
+    return sheet;
+  };
+  const std::pair<std::string, int> listed{"Gacha", 10};
+  for (const auto& row : view->Rows()) EXPECT_EQ(sorting(row), listed);
+  view->FlipAll();
+  WaitUntil([&] { return view->waiting; });
+  const auto alone =
+      view->Rows().Find([&](const auto& row) { return row->GetNode()->Parent() == view->highlightRoot; });
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(sorting(alone), (std::pair<std::string, int>{"Gacha", 200}));
+  EXPECT_GT(200, view->highlightRoot->Get<Panel>()->sortingOrder);
+  engine->StepFor(2);
+  Touch();
+  WaitUntil([&] { return view->IsFinished(); });
+  engine->StepFor(0.5f);
+  EXPECT_EQ(sorting(alone), listed);
 }
 
 // A hundred heroes show as one row for each distinct hero, row after row, with the copies drawn; then the close.

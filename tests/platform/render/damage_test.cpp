@@ -140,6 +140,46 @@ TEST_F(RedrawTest, ABlurredBackdropIsKeptWhileWhatIsUnderItStandsStill) {
   CheckedFrame("no blur");
 }
 
+// What the cameras under the top one drew is kept: while they stand still, a change above them draws the top camera
+// alone over the kept picture. One told to hold still shows what it drew last until it is let go or moves.
+TEST_F(RedrawTest, TheCamerasUnderTheTopOneAreKeptAndAHeldOneWaitsUntilItIsLetGo) {
+  Load(R"(<Camera name="world" pos="0 0 -5" background="#000000" layers="Default"/>
+          <Camera pos="0 0 -5" depth="1" layers="Front"/>
+          <SpriteRenderer name="ground" sprite="flag" scale="1.6"/>
+          <MeshRenderer name="popup" layer="Front" quad="0.4" color="#ffff00c0"/>)");
+  const double whole = CheckedFrame("the first frame");
+  Move("popup", 0.3f, 0);
+  const double over_kept = CheckedFrame("over the kept picture");
+  EXPECT_GT(over_kept, 0);
+  EXPECT_LT(over_kept, whole / 3);
+  Move("ground", 0.1f, 0);
+  CheckedFrame("the ground moved under it");
+
+  const Handle<Camera> world = At("world")->Get<Camera>();
+  world->holdStill = true;
+  const auto redraw = [this] {
+    engine.Step();
+    return Renderer().Redraw();
+  };
+  const Image before = redraw();
+  Move("ground", -0.2f, 0);
+  EXPECT_EQ(redraw().pixels, before.pixels) << "the held world shows as it was";
+  Move("popup", -0.3f, 0);
+  Device().counts = {};
+  const Image popupMoved = redraw();
+  EXPECT_LT(Device().counts.passPixels, whole / 3) << "the top camera alone, over the kept picture";
+  EXPECT_NE(popupMoved.pixels, before.pixels);
+  world->holdStill = false;
+  CheckedFrame("let go, the ground's move shows");
+
+  world->holdStill = true;
+  Move("ground", 0, 0);
+  world->GetNode()->SetLocalPosition({0.1f, 0, -5});
+  CheckedFrame("a held camera that moves shows what it sees");
+  world->holdStill = false;
+  CheckedFrame("let go again");
+}
+
 TEST_F(RedrawTest, NothingUnderAnOpaqueCoverIsDrawn) {
   Load(R"(<Camera pos="0 0 -5" background="#000000" layers="Default"/>
           <Camera pos="0 0 -5" depth="1" layers="Front"/>
@@ -156,8 +196,9 @@ TEST_F(RedrawTest, NothingUnderAnOpaqueCoverIsDrawn) {
   EXPECT_NEAR(drawn(), 1, 1e-3);
   EXPECT_EQ(Device().counts.passes, 0);  // nor is the picture cleared under it
   At("cover")->Get<Picture>()->color = Color::Rgb(0xffffff, 0.99f);
-  EXPECT_NEAR(drawn(), 1.0625, 1e-3);    // with the square of 25 pixels under it
-  EXPECT_EQ(Device().counts.passes, 2);  // the picture's clearing and the camera's background
+  EXPECT_NEAR(drawn(), 1.0625, 1e-3);  // with the square of 25 pixels under it
+  // The picture's clearing, the camera's background and the copy kept of what lies under the top camera.
+  EXPECT_EQ(Device().counts.passes, 3);
   At("cover")->Get<Picture>()->color = Color::Rgb(0xffffff);
   Move("hidden", 0.2f, 0);
   CheckedFrame("under the cover");
