@@ -195,7 +195,11 @@ TEST_F(StoryTest, TheShopSellsEachCardOnceAndTheCollectionPaysOnce) {
 
   ASSERT_EQ(Call("ReqAllCollectReward", {{"DungeonID", 0}}).status, 200);
   EXPECT_EQ(BootedUser()->Cash, 53);
-  EXPECT_EQ(Call("ReqAllCollectReward", {{"DungeonID", 0}}).error, "ALREADY_TAKEN");
+  const Answer claimedAgain = Call("ReqAllCollectReward", {{"DungeonID", 0}});
+  EXPECT_EQ(claimedAgain.result["ErrNo"], "ALREADY_TAKEN");
+  EXPECT_EQ(claimedAgain.result["GameUser"]["Cash"], 53) << "the player as they stand, for the page it refreshes";
+  EXPECT_EQ(claimedAgain.result["GameUser"]["StoryCollectRewardTakeHistory"],
+            Value(BootedUser()->StoryCollectRewardTakeHistory));
   EXPECT_EQ(BootedUser()->Cash, 53);
 }
 

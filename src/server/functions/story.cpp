@@ -145,7 +145,9 @@ CLOUD_FUNCTION(ReqAllCollectReward) {
   const Ref<UserInfo> user = call.user();
   const Ref<MasterStoryDungeon> book = call.RowOf(MasterTable::Instance().MasterStoryDungeon, "DungeonID");
   call.Require(!book->TrainingBook && book->AllCollect(user), "NOT_ALL_COLLECTED");
-  call.Require(!user->CheckStoryCollectRewardTakeHistory(book->ID), "ALREADY_TAKEN");
+  // A claim asked for again, as after a lost answer, is refused with the player as they stand, so that the shop
+  // page the refusal refreshes shows the reward taken.
+  if (user->CheckStoryCollectRewardTakeHistory(book->ID)) call.Decline("ALREADY_TAKEN");
   AddToBitSet(user->StoryCollectRewardTakeHistory, book->ID);
   call.reply.Set("Rewards", Grant(call, Present(book->AllCollectRewards)));
 }
