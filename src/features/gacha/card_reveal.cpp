@@ -23,6 +23,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/display/text_effects.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
@@ -788,27 +789,30 @@ void CardGachaGetView::PlayAnimation(const Handle<MenuCardViewer>& viewer) {
 
 // ---- The list of a hundred cards
 
-void UIListCardSummonResultBar::Apply(const Ref<CardGachaResultInfo>& info) {
+void UIList_CardSummonResultBar::OnCreate() { ActiveRoot->SetActive(false); }
+
+void UIList_CardSummonResultBar::Apply(const Ref<CardGachaResultInfo>& info) {
   UIListItem::Apply(info);
-  cardName->SetText(info->GetName());
-  ::ShowIfBound(newMark, info->IsNew);
+  newEff->Apply("New");
+  newEff->SetActive(info->IsNew);
+  LBName->SetText(info->GetName());
   const Ref<MasterCard> card = info->GetMasterData();
-  const bool pays = card && (!info->IsNew || info->Count > 1);
-  ::ShowIfBound(heroPiece, pays);
+  rewardRoot->SetActive(card && (!info->IsNew || info->Count > 1));
   if (card) {
-    heroPieceIcon->SetSprite(card->HeroPieceSpriteName());
+    rewardIcon->SetSprite(card->HeroPieceSpriteName());
     SetRewardValue(card->HeroPiece * (info->IsNew ? info->Count - 1 : info->Count));
   }
-  GetNode()->SetActive(false);
+  // A list filled again shows its rows in their turn, as the first filling did.
+  ActiveRoot->SetActive(false);
 }
 
-void UIListCardSummonResultBar::Show() {
-  GetNode()->SetActive(true);
-  GetNode()->SetLocalScale(Vec3{1.15f, 1.15f, 1});
-  Tween::Scale(this, 1, 0.2f).Eased(Ease::OutBack);
+void UIList_CardSummonResultBar::Show() {
+  ActiveRoot->SetActive(true);
+  ActiveRoot->SetLocalScale(Vec3{1.15f, 1.15f, 1});
+  Tween::Scale(ActiveRoot, 1, 0.2f).Eased(Ease::OutBack);
 }
 
-void UIListCardSummonResultBar::SetRewardValue(int pieces) { heroPieceValue->SetText(Format("x{0}", pieces)); }
+void UIList_CardSummonResultBar::SetRewardValue(int pieces) { rewardValue->SetText(Format("x{0}", pieces)); }
 
 void CardGachaGetListView::Init(const Ref<UserInfo>& player, const Ref<CardGachaShop>& shop, GachaType type) {
   user = player;
@@ -904,11 +908,9 @@ Routine CardGachaGetListView::ShowTime() {
 
 Routine CardGachaGetListView::ShowRows(bool synthesis) {
   scrollView->draggable = false;
-  // Each row hides itself as it is filled, to be shown in its turn: the list's shown rows would be none.
-  List<Handle<UIListCardSummonResultBar>> rows;
-  for (const Handle<UIListItemBase>& row : cardList->GetCreated().Take(infoList.Count())) {
-    rows.Add(Handle<UIListCardSummonResultBar>(row.Lock().Cast<UIListCardSummonResultBar>()));
-  }
+  // Each row's content waits hidden, to be shown in its turn.
+  const List<Handle<UIList_CardSummonResultBar>> rows =
+      cardList->GetAllItems<UIList_CardSummonResultBar>().Take(infoList.Count());
   float delay = 0.33f;
   for (int i = 0; i < rows.Count(); ++i) {
     if (synthesis) rows[i]->SetRewardValue(infoList[i]->Count);

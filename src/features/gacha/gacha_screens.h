@@ -14,6 +14,7 @@ class LayoutContainer;
 class MenuCardViewer;
 class MythCardSelector;
 class Picture;
+class WaveText;
 class PositionTweener;
 class ProgressBar;
 class GachaEventAddCard;
@@ -253,19 +254,24 @@ class CardGachaGetView : public ScenePopupController {
   bool endShownLastFrame = false;  // the end was shown with no finger down
 };
 
-// One distinct card of a large draw.
-class UIListCardSummonResultBar : public UIListItem<Ref<CardGachaResultInfo>> {
+// One distinct card of a large draw: its name and copies, a waving "New" for a new one, and the hero pieces that the
+// copies beyond the first became. Its content waits hidden for its turn to be shown.
+class UIList_CardSummonResultBar : public UIListItem<Ref<CardGachaResultInfo>> {
  public:
-  Handle<Label> cardName;
-  Handle<Node> newMark;
-  Handle<Node> heroPiece;
-  Handle<Sprite> heroPieceIcon;
-  Handle<Label> heroPieceValue;
+  Handle<Node> ActiveRoot;
+  Handle<Node> rewardRoot;
+  Handle<Sprite> rewardIcon;
+  Handle<Label> LBName;
+  Handle<Label> rewardValue;
+  Handle<WaveText> newEff;
 
   using UIListItem::Apply;
   void Apply(const Ref<CardGachaResultInfo>& info) override;
   void Show();
   void SetRewardValue(int pieces);
+
+ private:
+  void OnCreate() override;
 };
 
 // A hundred cards as a list of the distinct ones, row after row; also the result of a hero-piece synthesis.

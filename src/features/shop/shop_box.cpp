@@ -2,6 +2,7 @@
 
 #include "core/math_util.h"
 #include "core/server_clock.h"
+#include "core/services/textures.h"
 #include "data/master/enchant_event.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_iap_package.h"
@@ -13,8 +14,10 @@
 #include "data/player/user_info.h"
 #include "features/shop/purchase_popups.h"
 #include "features/shop/random_box.h"
+#include "platform/render/texture.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/lists/stock_rows.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/item_box.h"
@@ -504,4 +507,31 @@ void ShopBox::UpdateTooltip() {
 void ShopBox::OnLocalize() {
   if (title) title->SetText(ClientUtil::GetLocalStr(titleKey));
   UpdateTooltip();
+}
+
+// ---- badges and pictures of layouts ----
+
+void ShopItemBadge::OnCreate() { tr = GetNode(); }
+
+void ShopItemBadge::OnEnable() {
+  if (target) target->SetActive(true);
+}
+
+void ShopItemBadge::OnDisable() {
+  if (target) target->SetActive(false);
+}
+
+void ShopItemBadge::OnLateFrame() {
+  if (!target || !tr) return;
+  target->SetWorldPosition(tr->WorldPosition());
+  target->SetWorldRotation(tr->WorldRotation());
+  const Handle<Node> parent = target->Parent();
+  const float across = parent ? parent->WorldScale().x : 1;
+  if (across != 0) target->SetLocalScale(tr->WorldScale() / across);
+}
+
+void ShopiconTextureChanger::OnCreate() {
+  const Handle<Picture> picture = Get<Picture>();
+  if (!picture || !picture->GetTexture()) return;
+  picture->SetTexture(ClientUtil::GetSprite("ShopIcon", picture->GetTexture()->Name()));
 }

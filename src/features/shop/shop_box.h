@@ -175,3 +175,24 @@ class ShopCombo : public Component {
   List<Handle<UIListItem_ShopComboBox>> ShownRows() const;
   float rowHeight_ = 0;
 };
+
+// A badge that follows a row of a clipped scroll view from outside it: `target`, placed outside the clip, stands where
+// this node stands, as large as it is, and shows while this node does.
+class ShopItemBadge : public Component {
+ public:
+  Handle<Node> target;
+  Handle<Node> tr;  // [optional] its own node, remembered when it is made
+
+ private:
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnLateFrame() override;
+};
+
+// Shows the shop's own large picture of the name that the picture on its node has; a name the shop has no picture of
+// leaves it empty.
+class ShopiconTextureChanger : public Component {
+ private:
+  void OnCreate() override;
+};

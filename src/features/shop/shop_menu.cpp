@@ -7,11 +7,19 @@
 #include "features/shop/charging_station.h"
 #include "features/shop/purchase_popups.h"
 #include "features/shop/shop_pages.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/boxes/popup_boxes.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/screen.h"
 
 namespace {
 
 constexpr float kBlurBrightness = 0.4f;
+// The withdrawal policy is short enough for the body's type; Japan's two notices are long, in smaller type.
+constexpr float kPolicyFontSize = 16;
+constexpr float kPolicyLineSpacing = 8;
+constexpr float kJapanFontSize = 15;
+constexpr float kJapanLineSpacing = 2;
 
 }  // namespace
 
@@ -110,9 +118,31 @@ void ShopMenu::OpenCashChargingStation() {
       this);
 }
 
+// The policies' long texts, left-aligned in small type.
+void ShopMenu::ShowPolicyBox(const std::string& text, float fontSize, float lineSpacing) {
+  ClientUtil::LoadScene<OkPopupBox>(
+      "PopupBox",
+      [text, fontSize, lineSpacing](Handle<OkPopupBox> box) {
+        box->label->fontSize = fontSize;
+        box->label->spacingY = lineSpacing;
+        box->SetText(text);
+        box->SetAlignment(TextAlignment::Left);
+      },
+      this);
+}
+
 void ShopMenu::ShowPolicyDetail() {
-  ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("WITHRAWAL_OF_SUBSCRIPTION_DETAIL"), this, {}, false,
-                           TextAlignment::Left);
+  ShowPolicyBox(ClientUtil::GetLocalStr("WITHRAWAL_OF_SUBSCRIPTION_DETAIL"), kPolicyFontSize, kPolicyLineSpacing);
+}
+
+void ShopMenu::ShowPolicyDetailJP1() {
+  ShowPolicyBox(FormatLocal("JAPAN_IAP_POLICY_DETAIL2", user->HardCash, user->Cash - user->HardCash), kJapanFontSize,
+                kJapanLineSpacing);
+}
+
+void ShopMenu::ShowPolicyDetailJP2() {
+  ShowPolicyBox(FormatLocal("JAPAN_IAP_POLICY_DETAIL", user->HardCash, user->Cash - user->HardCash), kJapanFontSize,
+                kJapanLineSpacing);
 }
 
 void ShopMenu::ShowRemainCash() {

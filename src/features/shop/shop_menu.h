@@ -11,9 +11,10 @@ struct UserInfo;
 class ShopMenu : public ScenePopupController {
  public:
   Handle<ShopPage_Root> pageRoot;
-  Handle<Node> policyRoot;      // [optional]
-  Handle<Node> policyButton;    // [optional]
-  Handle<Node> policyButtonJP;  // [optional]
+  // The store's purchase policy that the law of some countries asks for, by the player's country.
+  Handle<Node> policyRoot;      // [optional] the policy in short
+  Handle<Node> policyButton;    // [optional] the withdrawal of a purchase, in full
+  Handle<Node> policyButtonJP;  // [optional] the two texts of Japan's law
   Handle<Label> policyDesc;     // [optional]
   Ref<UserInfo> user;
 
@@ -29,7 +30,12 @@ class ShopMenu : public ScenePopupController {
   void OpenChargingStation(const std::string& targetType);
   void OpenCashChargingStation();
   void ShowPolicyDetail();
+  void ShowPolicyDetailJP1();  // the paid and free diamonds the player holds, and how they are spent
+  void ShowPolicyDetailJP2();  // the seller's notice
   void ShowRemainCash();
   // Follows a deep link: the tab names of the path, from the root's.
   void OnLink(const List<std::string>& path);
+
+ private:
+  void ShowPolicyBox(const std::string& text, float fontSize, float lineSpacing);
 };

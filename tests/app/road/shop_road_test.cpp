@@ -23,6 +23,7 @@
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/noti_popup_view.h"
+#include "ui/framework/boxes/popup_boxes.h"
 
 namespace {
 
@@ -225,6 +226,13 @@ TEST_F(
   Shot("diamonds");
   Tap("diamonds3/buyDiamonds");
   AskTheStore("diamonds-question");
+  // The withdrawal of a store purchase, in full: the only policy of a player of no particular country.
+  EXPECT_FALSE(driver->IsVisible("ShopMenu/policyJP1"));
+  Tap("ShopMenu/policy");
+  driver->WaitFor("PopupBox/ok");
+  driver->Wait(0.3f);
+  Shot("policy");
+  Tap("PopupBox/ok");
 
   // Summon stars buy by the piece: two prism gem bundles.
   Tap("Mileage");
@@ -678,6 +686,7 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
     profile.Set("Gold", kGold);
     profile.Set("Cash", kCash);
     profile.Set("Nickname", "Wenceslas Ottoline Marchbanks#0815");
+    profile.Set("NationCode", "JP");
   });
   Launch();
   WaitForHub();
@@ -778,6 +787,7 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   driver->Expect("featuredBox/price", "$11.99");
   driver->Expect("featuredBox/limitLabel", "2/2");
   EXPECT_TRUE(driver->IsVisible("featuredBox/img"));
+  EXPECT_TRUE(driver->IsVisible("seasonBadge")) << "the season's mark on the chest's corner";
   Shot("featured-chest");
   const int cashBefore = Player()->Cash;
   Tap("featuredBox/buyFeatured");
@@ -797,6 +807,20 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   driver->Wait(0.5f);
   EXPECT_TRUE(driver->IsVisible("step0/soldoutBlocker")) << "the steps taken stay taken";
   Shot("step-up-after-restart");
+
+  // A player of Japan reads the prepaid diamonds' policy, and its notice counts the paid and the free ones.
+  Tap("CashCharge");
+  driver->WaitFor("ShopMenu/policyJP1");
+  driver->Wait(0.3f);
+  EXPECT_FALSE(driver->IsVisible("ShopMenu/policy"));
+  Shot("policy-japan");
+  Tap("ShopMenu/policyJP1");
+  driver->WaitFor("PopupBox/ok");
+  driver->Wait(0.3f);
+  const std::string notice = Scenes::Find<OkPopupBox>()->label->GetText();
+  EXPECT_NE(notice.find(Format("Free: {0:#,##0}", Player()->Cash - Player()->HardCash)), std::string::npos) << notice;
+  Shot("policy-japan-funds");
+  Tap("PopupBox/ok");
 }
 
 // A package that the player's progress earned is offered for a while: the hub's button lists it with its time left

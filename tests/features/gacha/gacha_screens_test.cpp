@@ -1,4 +1,5 @@
 #include "features/gacha/gacha_screens.h"
+#include "ui/framework/display/text_effects.h"
 
 #include "battle/model/card_info.h"
 #include "data/master/master_card.h"
@@ -219,10 +220,14 @@ TEST_F(SummonReveal, AHundredHeroesAreListedOneRowForEachHero) {
     list->Apply(drawn, {}, {}, std::nullopt);
   });
   WaitUntil([&] { return view->closeGroup->IsActive(); });
-  const auto rows = view->cardList->GetAllItems<UIListCardSummonResultBar>();
+  const auto rows = view->cardList->GetAllItems<UIList_CardSummonResultBar>();
   ASSERT_EQ(rows.Count(), 4) << "every distinct hero's row is shown";
-  for (const auto& row : rows)
-    EXPECT_NE(row->cardName->GetText().find("x25"), std::string::npos) << row->cardName->GetText();
+  for (const auto& row : rows) {
+    EXPECT_TRUE(row->ActiveRoot->IsActive());
+    EXPECT_NE(row->LBName->GetText().find("x25"), std::string::npos) << row->LBName->GetText();
+    EXPECT_EQ(row->newEff->IsActive(), row->GetData()->IsNew);
+    EXPECT_TRUE(row->rewardRoot->IsActive()) << "25 copies, 24 of them beyond a first";
+  }
   // The hub hears of the heroes as they now stand, as one list that it reads as such.
   const int told =
       hub->heard.FindIndex([](const std::string& each) { return each.starts_with("ManyCardInfoUpdated"); });
