@@ -696,8 +696,8 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   // The hub's banner of the step-up set leads to it.
   driver->WaitFor("bannerRow");
   const Handle<BannerViewer> banners = MainMenu::Instance->banner;
-  EXPECT_EQ(banners->bannerItems.Count(), 2) << "the step-up set's and the winter market's";
-  EXPECT_EQ(banners->toggle.Count([](const Handle<Sprite>& dot) { return dot->IsActive(); }), 2);
+  EXPECT_EQ(banners->bannerItems.Count(), 3) << "the step-up set's, the winter market's and the winter looks'";
+  EXPECT_EQ(banners->toggle.Count([](const Handle<Sprite>& dot) { return dot->IsActive(); }), 3);
   Shot("banners");
   Tap("bannerRow");
   driver->WaitFor("step0/buy");

@@ -15,6 +15,7 @@
 #include "features/cards/collection/card_collection.h"
 #include "features/cards/skins/card_skin_popup.h"
 #include "features/modes/outpost/outpost_ready.h"
+#include "features/shop/card_skin_shop.h"
 #include "features/shop/shop_menu.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene.h"
@@ -70,6 +71,26 @@ TEST_F(SkinRoad, ALookBoughtFromTheShopsSetsAndACardBackAreWornInTheNextBattle) 
   Launch();
   WaitForHub();
   driver->Wait(1);
+
+  // The hub's banner of the winter looks opens the looks that the store sells in packages: the store cannot be reached
+  // here, and no look comes.
+  Tap("mapBtn");
+  driver->WaitFor("bannerRow");
+  // The banners turn by themselves, a few seconds each: the winter looks' stands last.
+  ASSERT_TRUE(WaitInRealTime([this] { return driver->IsVisible("\"Winter looks\""); }, 30)) << "the looks' banner";
+  driver->WaitFor("\"Winter looks\"");
+  Shot("banner-looks");
+  Tap("\"Winter looks\"");
+  driver->WaitFor("CardSkinBuyPopup/skinPack/buy");
+  driver->Wait(0.5f);
+  driver->Expect("CardSkinBuyPopup/skinPack/price", "$7.99");
+  Shot("look-packages");
+  Tap("CardSkinBuyPopup/skinPack/buy");
+  driver->WaitFor("PopupBox/ok");
+  Tap("PopupBox/ok");
+  EXPECT_FALSE(Util::ConvertBitArray(Player()->CardSkinList).Contains(kWinter)) << "nothing from the store";
+  Tap("CardSkinBuyPopup/close");
+  driver->WaitUntil([] { return !Scenes::Find<CardSkinBuyPopup>(); }, "the looks to close");
 
   // The shop's sets: Cole's, first by its order, sells his look alone to a player who has him.
   Tap("shop");
