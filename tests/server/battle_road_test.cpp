@@ -161,6 +161,39 @@ TEST_F(BattleRoadTest, TheSeedIsWhatItsTextReadsAs) {
   EXPECT_EQ(FirstDifference(seed, BackendProtocol::Read(kept)), "");
 }
 
+// An end on the standard engine begins from the state that its start built while the kept seed is still the start's
+// very text on the same master data; otherwise it builds the battle from the text. A mark in the kept state shows
+// which.
+TEST_F(BattleRoadTest, AnEndBeginsFromItsStartsStateOnlyForTheSameTextAndMasterData) {
+  const struct {
+    bool sameText, sameMaster, begunFromTheStart;
+  } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  for (const auto& [sameText, sameMaster, begunFromTheStart] : cases) {
+    ASSERT_EQ(Start(kWeakMonster).status, 200);
+    std::string kept;
+    RunAsFunction([&](CloudCall& call) {
+      kept = (*call.database().QueryOne("SELECT seed FROM battles WHERE player_id = ?", call.user()->objectId))["seed"]
+                 .AsText();
+    });
+    const Ref<BattleSnapShot> marked = MakeStandardEngine(BackendProtocol::Read(kept).AsMap())->battleOrigin;
+    marked->cardIndexToClone = 54321;
+    const std::string stamp = service->master.TimeStamp();
+    service->startedBattles().Keep(playerId, sameText ? kept : kept + " ", sameMaster ? stamp : stamp + "x", marked);
+    Play("Attack");
+    const Dict params{{"UserActions", ToJson(game->battleStatus->userActions)}};
+    bool ended = false;
+    RunAsFunction(
+        [&](CloudCall& call) {
+          const FinishedBattle battle = FinishBattle(call, "Outpost");
+          EXPECT_EQ(battle.origin->cardIndexToClone == 54321, begunFromTheStart) << sameText << sameMaster;
+          if (!begunFromTheStart) EXPECT_EQ(battle.end->FirstDifference(game->battleStatus), "") << sameText;
+          ended = true;
+        },
+        CallRoad::Blocking, params);
+    EXPECT_TRUE(ended) << sameText << sameMaster;
+  }
+}
+
 TEST_F(BattleRoadTest, ForgedLogsAreRefused) {
   using Step = std::pair<const char*, int>;
   const struct {
