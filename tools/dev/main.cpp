@@ -4,6 +4,7 @@
 #include "dev/campaign_trial.h"
 #include "dev/commands.h"
 #include "dev/soak/soak.h"
+#include "server/calls/battle_road.h"
 
 int main(int argc, char** argv) {
   CLI::App command_line("Developer tools for Vorendal.", "vorendal-dev");
@@ -61,7 +62,11 @@ int main(int argc, char** argv) {
   soak->add_option("--seed", seed, "The seed of the first; each further battle takes the next (1)");
   bool on_screen = false;
   soak->add_flag("--screen", on_screen, "Play them through the battle screen, with hovers and tooltips in between");
-  soak->callback([&] { exit_code = on_screen ? ScreenSoak(battles, seed) : Soak::RunCommand(battles, seed); });
+  soak->callback([&] {
+    Soak::Run::serverCheck = ReplayChecked;
+    Soak::Run::forgedVerbs = VerbsNoPlayerHas();
+    exit_code = on_screen ? ScreenSoak(battles, seed) : Soak::RunCommand(battles, seed);
+  });
 
   uint64_t monkeySeed = 1;
   int events = 10000;

@@ -240,6 +240,12 @@ FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker
   return {*battle, engine->battleOrigin, engine->battleStatus, won};
 }
 
+List<std::string> VerbsNoPlayerHas() {
+  List<std::string> verbs;
+  for (const std::string_view verb : kVerbsNoPlayerHas) verbs.Add(std::string(verb));
+  return verbs;
+}
+
 std::optional<std::string> ReplayChecked(GameMaster& engine, const List<Ref<UserAction>>& log, List<int> continues) {
   if (log.Count() > kLongestLog) return "a log that is too long";
   for (int index = 0; index < log.Count(); ++index) {

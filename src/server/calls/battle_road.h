@@ -98,3 +98,5 @@ FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker
 
 // Plays a log on a fresh engine. Gives the reason why an honest game cannot have made it, if there is one.
 std::optional<std::string> ReplayChecked(GameMaster& engine, const List<Ref<UserAction>>& log, List<int> continues);
+// The verbs of tests and lessons, which no player's log may hold.
+List<std::string> VerbsNoPlayerHas();

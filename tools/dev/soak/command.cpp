@@ -57,7 +57,12 @@ int RunCommand(int battles, uint64_t firstSeed) {
     std::cout << run.Play(seed) << std::flush;
   }
   std::cout << run.coverage.Report();
-  std::cout << "battles stopped for rules that never end: " << run.runaways << "\n" << run.Summary() << std::endl;
+  std::cout << "battles stopped for rules that never end: " << run.runaways << "\n";
+  if (Run::serverCheck) {
+    std::cout << Format("the server's check took {0} honest logs and refused {1} with forged verbs\n", run.serverTook,
+                        run.serverRefused);
+  }
+  std::cout << run.Summary() << std::endl;
   return run.Passed() ? 0 : 1;
 }
 

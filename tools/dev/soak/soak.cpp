@@ -1,5 +1,6 @@
 #include "dev/soak/soak.h"
 
+#include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/endless_rule_error.h"
 #include "core/json_binding.h"
@@ -20,6 +21,7 @@ struct Outcome {
   int actions = 0;
   uint64_t digest = 0;
   bool ranAway = false;
+  int serverChecked = 0;  // 1 for an honest log that the server's check took, 2 for a forged one that it refused
 };
 
 // One battle, played by the bot and then replayed from its log. Throws at the first thing that is wrong.
@@ -50,9 +52,10 @@ class Battle {
     }
     if (runaway) RequireRunaway(runaway);
     RequireAgreement();
+    const int serverChecked = !played_.referee && !runaway && Run::serverCheck ? RequireServerAccepts() : 0;
     RequireUntouchedOrigins();
     coverage_.NoteEnd(scenario_.mode, played_);
-    return {log_.Count(), played_.Digest(), runaway != nullptr};
+    return {log_.Count(), played_.Digest(), runaway != nullptr, serverChecked};
   }
 
  private:
@@ -102,6 +105,30 @@ class Battle {
     }
   }
 
+  // The server checks the log of a battle's end on an engine of its own, one action at a time, with the continues that
+  // it granted for each fall: an honest play passes, and ends where it did. The bot's verbs of tests and lessons, which
+  // the engine takes, are forged in a player's log, and the check refuses the first of them.
+  int RequireServerAccepts() const {
+    const Match checked = scenario_.Start();
+    List<int> continues;
+    for (const Ref<UserAction>& action : log_) {
+      if (action->Action == GameMaster::actionCodeResurrect) continues.Add(action->Param1);
+    }
+    const std::optional<std::string> fault = Run::serverCheck(*checked.engines[0], log_, continues);
+    const int forged =
+        log_.FindIndex([](const Ref<UserAction>& action) { return Run::forgedVerbs.Contains(action->Action); });
+    if (forged >= 0) {
+      if (fault != Format("a forbidden verb at action {0}", forged))
+        throw Mismatch(Format("the server's check let the verb {0} at action {1} through: {2}", log_[forged]->Action,
+                              forged, fault.value_or("no fault")));
+      return 2;
+    }
+    if (fault) throw Mismatch("the server's check refused the play: " + *fault);
+    const std::string difference = played_.FirstDifference(checked);
+    if (!difference.empty()) throw Mismatch("the server's check ended elsewhere: " + difference);
+    return 1;
+  }
+
   void RequireAgreement() const {
     const std::string difference = played_.FirstDifference(replayed_);
     if (!difference.empty()) throw Mismatch(Format("after {0} actions, {1}", log_.Count(), difference));
@@ -147,6 +174,8 @@ std::string Run::Play(uint64_t seed) {
     if (!log.entries.Empty()) throw Error("the log says: " + log.entries.First().message);
     actions += outcome.actions;
     runaways += outcome.ranAway;
+    serverTook += outcome.serverChecked == 1;
+    serverRefused += outcome.serverChecked == 2;
     digest += outcome.digest;
     return "";
   } catch (const Mismatch& mismatch) {

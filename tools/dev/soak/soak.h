@@ -16,6 +16,13 @@ class Run {
   std::string Play(uint64_t seed);
 
   bool Passed() const { return mismatches + errors == 0; }
+
+  // The server's own check of a finished battle's log, which the program that holds the server installs: the fault
+  // that it finds, replaying the log on an engine that starts afresh with the continues that it granted.
+  using ServerCheck = std::function<std::optional<std::string>(GameMaster& engine, const List<Ref<UserAction>>& log,
+                                                               List<int> continues)>;
+  static inline ServerCheck serverCheck;
+  static inline List<std::string> forgedVerbs;  // which the check refuses in any log
   std::string Summary() const;
 
   Coverage coverage;
@@ -23,8 +30,10 @@ class Run {
   int64_t actions = 0;  // accepted ones
   int mismatches = 0;
   int errors = 0;
-  int runaways = 0;     // battles whose data went round in circles, and which the engine stopped as it should
-  uint64_t digest = 0;  // a sum over the battles, so the runs of several processes add up
+  int serverTook = 0;     // honest logs that the server's check took
+  int serverRefused = 0;  // logs with forged verbs that it refused
+  int runaways = 0;       // battles whose data went round in circles, and which the engine stopped as it should
+  uint64_t digest = 0;    // a sum over the battles, so the runs of several processes add up
 
  private:
   std::optional<uint64_t> installedWorld_;
