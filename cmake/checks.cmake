@@ -33,7 +33,7 @@ if(VORENDAL_FLAVOUR STREQUAL "fuzz")
   file(GLOB fuzzers CONFIGURE_DEPENDS tools/fuzz/*_fuzz.cpp)
   foreach(source ${fuzzers})
     get_filename_component(name ${source} NAME_WE)
-    add_program(${name} MAIN ${source} MODULES ${rules})
+    add_program(${name} MAIN ${source} MODULES ${rules} server)  # the server's readers of calls, queries and rooms
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   endforeach()
 endif()

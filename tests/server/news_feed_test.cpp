@@ -94,6 +94,22 @@ TEST_F(NewsFeedTest, TheNewsQueryReadsOnlyRealFriendsOwnAndGlobalPostsAndNoOther
   EXPECT_TRUE(refused(good)) << "a session is needed";
 }
 
+// Found by fuzzing the social graph's reader: a query that cannot be read is the caller's fault, refused as such, and
+// never the server's own error.
+TEST_F(NewsFeedTest, AnUnreadableQueryIsRefusedAndNoErrorOfTheServers) {
+  As(me);
+  const std::string good =
+      SocialQueries::NewsQuery(MasterTable::Const()->NewsFeedGraphQL, 20, now.AddDays(-3), now, {pal}, me);
+  const std::string day = now.AddDays(-3).ToString("yyyy-MM-dd");
+  for (const std::string& query :
+       List<std::string>{"\x80\x9f\x9d", good + "\xff", Text::Replace(good, day, "2024-13-45"),
+                         std::string(SocialQueries::kActionLogQuery) + "\xc3"}) {
+    const Answer answer = Query(query);
+    EXPECT_NE(answer.status, 200) << query;
+    EXPECT_NE(answer.status, 500) << query << ": " << answer.error;
+  }
+}
+
 TEST_F(NewsFeedTest, AStaminaRequestGathersFromFriendsOnceEachAndIsTakenOnce) {
   EXPECT_EQ(Call("TakeStamina", {{"postId", ""}}).error, "INVALID_STAMINA_POST");
   const Answer asked = Call("StaminaRequest");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/base.h"
@@ -9,6 +10,12 @@ void Fuzz(std::string_view input);
 
 inline void Require(bool holds) {
   if (!holds) std::abort();
+}
+
+// An exception that the reader should not have let out: a finding, named on standard error.
+[[noreturn]] inline void Unexpected(const std::exception& error) {
+  std::fprintf(stderr, "unexpected exception: %s\n", error.what());
+  std::abort();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {

@@ -193,7 +193,15 @@ void RoomStateSync::ApplyPatch(const List<Value>& changes) { Apply(changes, fals
 
 void RoomStateSync::Apply(const List<Value>& changes, bool first) {
   Notices notices;
-  for (const Value& change : changes) ApplyOne(change, notices);
+  try {
+    for (const Value& change : changes) ApplyOne(change, notices);
+  } catch (const Error& error) {
+    // A change that does not fit is the wire's fault. The mirror is made again from the typed state, so that the
+    // two still agree for the patches that follow.
+    mirror_ = RoomSchema::Encode(*state_);
+    if (dynamic_cast<const FormatError*>(&error)) throw;
+    throw FormatError(Format("A change of a room's state does not fit: {0}", error.what()));
+  }
 
   const std::vector<FieldInfo>& fields = ClassOf(*state_).Fields();
   if (onStateChange) onStateChange(first);
@@ -240,6 +248,7 @@ void RoomStateSync::ApplyOne(const Value& change, Notices& notices) {
   }
   const int root = steps[0].As<int>();
   const FieldInfo& field = fields[root];
+  if (removal && steps.Count() == 1) throw FormatError("A field of a room's state is never removed");
 
   // Lay the change on the mirror.
   Value parent = mirror_;

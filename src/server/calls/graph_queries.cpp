@@ -126,8 +126,13 @@ class Answer {
 
 Dict AnswerGraphQuery(GameService& service, const std::string& playerId, const std::string& query) {
   Answer answer(service, playerId);
-  for (const auto& road : {&Answer::News, &Answer::StaminaRequests, &Answer::OwnRequest, &Answer::Records}) {
-    if (std::optional<Dict> reply = (answer.*road)(query)) return std::move(*reply);
+  try {
+    for (const auto& road : {&Answer::News, &Answer::StaminaRequests, &Answer::OwnRequest, &Answer::Records}) {
+      if (std::optional<Dict> reply = (answer.*road)(query)) return std::move(*reply);
+    }
+  } catch (const FormatError& error) {
+    // Text that is no UTF-8, or a time of the right shape that is no time, is the caller's fault.
+    throw Refusal(Format("the query could not be read: {0}", error.what()));
   }
   throw Refusal("that query is not known");
 }

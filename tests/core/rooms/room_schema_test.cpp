@@ -112,6 +112,30 @@ TEST(RoomSchemaTest, AChangeThatDoesNotFitTheSchemaIsRefused) {
   }
 }
 
+// Found by fuzzing the game's reader of room frames: a first state or a patch that does not fit is refused as the
+// wire's fault, and the patches that fit still apply after it.
+TEST(RoomSchemaTest, AFrameThatDoesNotFitIsAFormatErrorAndTheNextPatchStillApplies) {
+  Server server;
+  server.Seat("ann");
+  RoomStateSync sync(New<BattleRoomState>());
+  EXPECT_THROW(sync.ApplyFull(ParseJson("[]")), FormatError) << "a state without its fields";
+  sync.ApplyFull(RoomSchema::Encode(*server.state));
+  server.sent = RoomSchema::Encode(*server.state);
+  for (const char* json : {R"([{"p": [0], "d": true}])", R"([{"p": [3], "v": {}}, {"p": [3, "k"], "v": 1}])",
+                           R"([{"p": [1], "v": []}, {"p": [1, 0], "v": 1}])", R"([{"p": [3], "v": 5}])"}) {
+    SCOPED_TRACE(json);
+    EXPECT_THROW(sync.ApplyPatch(ParseJson(json).AsList()), FormatError);
+  }
+  server.Act("ann", "Attack", 2);
+  server.state->status = "playing";
+  sync.ApplyPatch(server.Patch());
+  const Ref<BattleRoomState> held = sync.As<BattleRoomState>();
+  EXPECT_EQ(held->status, "playing");
+  ASSERT_EQ(held->userActions.Count(), 1);
+  EXPECT_EQ(held->userActions[0]->Action, "Attack");
+  EXPECT_EQ(ToJson(RoomSchema::Encode(*held)), ToJson(RoomSchema::Encode(*server.state)));
+}
+
 // The guild battle's records travel by the places that the room server fills: a field nobody reads still holds its
 // place, so those after it land where they belong.
 TEST(RoomSchemaTest, TheGuildBattlesRecordsHoldEveryFieldInItsPlace) {

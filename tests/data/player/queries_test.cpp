@@ -107,7 +107,9 @@ TEST_F(QueriesTest, Paying) {
   SetTexts({{"SHORTAGE_CASH", "{0} short"},
             {"WANT_CHARGING", "Buy?"},
             {"SHORTAGE_HELD", "not enough {0}"},
-            {"LegendTicket", "legend passes"}});
+            {"LegendTicket", "legend passes"},
+            {"SHORTAGE_EVENTTOKEN", "{0} more {1}"},
+            {"EventToken", "snowflakes"}});
   Fill(user, "'Cash': 10, 'LegendTicket': 4");
   EXPECT_TRUE(user->OnUsing("Time", 99));
   EXPECT_TRUE(user->OnUsing("Cash", 10));
@@ -115,6 +117,8 @@ TEST_F(QueriesTest, Paying) {
   EXPECT_EQ(device.shown, "ask: 50 short\nBuy?");
   EXPECT_FALSE(user->OnUsing("LegendTicket", 5));
   EXPECT_EQ(device.shown, "ok: not enough legend passes") << "a currency without a shortage text of its own";
+  EXPECT_FALSE(user->OnUsing("EventToken", 3));
+  EXPECT_EQ(device.shown, "ok: 3 more snowflakes") << "a text of its own that names the currency";
 
   const auto draw = Fill(New<CardGachaShop>(),
                          "'CurrencyType10': 'Cash', 'CurrencyAmount10': 3000, 'CurrencyType1': 'Time', 'DayLimit': 3,"
