@@ -13,7 +13,12 @@
 #include "app/startup/title_scene.h"
 #include "app/tutorial/tutorial_system.h"
 #include "base/log_hush.h"
+#include "battle/engine/battle_bots.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/card_control_center.h"
 #include "core/server_clock.h"
 #include "data/client/game_server_client.h"
 #include "data/client/local_server.h"
@@ -108,6 +113,7 @@ constexpr int kLastingPieces = 3;     // rises of the hub's counts in a run that
 constexpr int kOneIn = 2000;          // chance of a restart of either program at each event
 constexpr int kProgressEvery = 5000;  // events between lines on standard error
 constexpr int kGrownBots = 4;         // the other players that a grown player's server seats
+constexpr int kSkilledMovePercent = 30;  // of the events in a battle, which make the move that a good player would
 const std::string kTypedLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,!?-'";
 const List<std::string> kTypedWords = {"é", "ü", "ß", "한", "字", "😀", "\t", "%s", "{0}", "\"", "<b>", "\\n"};
 
@@ -224,8 +230,10 @@ class Monkey {
       std::cout << (grownAt_ > 0 ? Format("grown at event {0}\n", grownAt_)
                                  : std::string("never grown: the hub was not reached\n"));
     }
-    std::cout << Format("restarts: game {0} (by itself {1}), server {2}; answers lost {3}; game time {4:0} s\n",
-                        gameRestarts_, selfQuits_, serverRestarts_, answersLost_, gameSeconds_);
+    std::cout << Format(
+        "restarts: game {0} (by itself {1}), server {2}; answers lost {3}; battle moves made as a player "
+        "would {4}; game time {5:0} s\n",
+        gameRestarts_, selfQuits_, serverRestarts_, answersLost_, skilledMoves_, gameSeconds_);
     std::cout << Format("events {0} exceptions {1} stuck {2} screens {3}", event_ - 1, exceptions_, stuck_.Count(),
                         screens.Count())
               << std::endl;
@@ -488,6 +496,7 @@ class Monkey {
   // After what the last event saw, which nothing has changed since.
   void Act() {
     if (GetEngine().IsQuitting()) return;
+    if (dice_.Percent(kSkilledMovePercent) && PlayBattleMove()) return;
     const List<Touchable> touchables = std::exchange(touchables_, {});
     const int roll = dice_.Between(0, 99);
     if (roll < 58) {
@@ -510,6 +519,43 @@ class Monkey {
     } else {
       WaitFor(dice_.Between(5, 50) / 10.0f);
     }
+  }
+
+  // In a battle on the player's turn, the move that the best-combination bot would make, made by touch: a hero dragged
+  // from the hand to a field card, a field card to the attack or the discard, or the first button of a pop-up. Random
+  // presses alone rarely end a battle, and much of the game lies after its end.
+  bool PlayBattleMove() {
+    const Handle<GameView> view = Scenes::Find<GameView>();
+    if (!view || !view->master || !view->ccc || view->waitingForProcess) return false;
+    const Ref<BattleSnapShot> battle = view->master->battleStatus;
+    if (!battle || battle->IsOver) return false;
+    const auto at = [&](const std::string& name) -> std::optional<Vec2> {
+      const Handle<Node> node = Scenes::FindNode(name);
+      return node && node->IsActiveInScene() ? Front().PointOf(*node) : std::nullopt;
+    };
+    if (battle->currentPopupBox) {
+      const std::optional<Vec2> button = at("btn");
+      if (!button) return false;
+      Pointer(*button, true);
+      Pointer(*button, false);
+      ++skilledMoves_;
+      return true;
+    }
+    if (!view->ccc->myTurn || view->ccc->IsBlock()) return false;
+    const Ref<UserAction> move = BestCombinationBot(*battle);
+    if (!move) return false;
+    std::optional<Vec2> from, to;
+    if (move->Action == "SwapCard") {
+      from = at(Format("HandPlace{0}", move->Param2));
+      to = at(Format("field{0}", move->Param1));
+    } else if (move->Action == "Attack" || move->Action == "Discard") {
+      from = at(Format("field{0}", move->Param1));
+      to = at(move->Action == "Attack" ? "attackArea" : "discardArea");
+    }
+    if (!from || !to) return false;
+    Drag(*from, *to);
+    ++skilledMoves_;
+    return true;
   }
 
   void Drag(Vec2 from, Vec2 to) {
@@ -654,6 +700,7 @@ class Monkey {
   int answersToLose_ = 0;
   int answersLost_ = 0;
   int gameRestarts_ = 0, selfQuits_ = 0, serverRestarts_ = 0;
+  int skilledMoves_ = 0;
   int exceptions_ = 0;
   int notYet_ = 0;
   Map<std::string, bool> screens_;
