@@ -156,6 +156,22 @@ TEST_F(TutorialVideoTest, AFilmShowsInItsFrameAndMarksTheTablesCardsAtItsTimes) 
   EXPECT_EQ(Runner().videoTexture->uvRect, (Rect{0, 0, 1, 1})) << "the stop shows the whole picture again";
 }
 
+// Marks that fall due in one frame, as when the film has run past them already, leave the earliest of them marked; the
+// stop takes the marks away.
+TEST_F(TutorialVideoTest, OfMarksDueAtOnceTheEarliestStaysUntilTheStop) {
+  AddStep(1, "Late", "ShowVideo", "Tutorial/PlacesByJob,0,0,0,320,180,once");
+  AddStep(1, "", "WaitForSeconds", "1");
+  AddStep(
+      1, "", "HighlightCardByVideoTime",
+      R"({"Time": 0.2, "Cards": ["Knight"]}, {"Time": 0.5, "Cards": ["Warrior"]}, {"Time": 5, "Cards": ["Thief"]})");
+  AddStep(1, "", "WaitTouch");
+  Runner().StartTutorial("Late");
+  engine->StepFor(1.5f);
+  EXPECT_EQ(Marked(), List<Job>{Job::Knight});
+  Runner().StopTutorial();
+  EXPECT_TRUE(Marked().Empty());
+}
+
 // A film that does not loop stays, dimmed, on its last picture; a step it cannot read changes nothing, and a film
 // that is not there ends its step at once.
 TEST_F(TutorialVideoTest, AnEndedFilmIsDimmedAndAWrongStepOnlyLogs) {
