@@ -14,10 +14,12 @@
 #include "battle/view/results/skip_result.h"
 #include "battle/view/results/three_card_picker.h"
 #include "data/client/game_server_client.h"
+#include "data/master/master_quest.h"
 #include "data/master/master_records.h"
 #include "data/player/battle_setting.h"
 #include "data/player/expedition_records.h"
 #include "data/player/shop_records.h"
+#include "features/meta/quests/diary_menu.h"
 #include "features/meta/social/social_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/shop/conditional_package.h"
@@ -620,4 +622,20 @@ TEST_F(HubTest, TheEventsColumnGivesWayToAScreenThatWantsTheLeftEdge) {
   EXPECT_FALSE(hub->eventButtonArea->IsActive());
   hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {false});
   EXPECT_TRUE(hub->eventButtonArea->IsActive());
+}
+
+// A quest's toast waits while the hub waits: none comes up over its wait box, and the toast comes once it is gone.
+TEST_F(HubTest, TheDiarysToastsWaitBehindTheWaitBox) {
+  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
+  ASSERT_TRUE(diary && diary->toast);
+  const Ref<MasterQuest> quest = MasterTable::Instance().MasterQuest.First();
+  ASSERT_TRUE(quest);
+  hub->WaitBoxOn();
+  diary->toast->ShowQuestToast(quest, 0, 1);
+  engine->StepFor(1);
+  EXPECT_FALSE(diary->toast->IsShowing());
+  EXPECT_EQ(diary->toast->QueuedCount(), 1);
+  hub->WaitBoxOff();
+  engine->StepFor(1);
+  EXPECT_TRUE(diary->toast->IsShowing());
 }

@@ -20,8 +20,10 @@
 #include "features/shop/banners.h"
 #include "features/shop/card_skin_set_page.h"
 #include "platform/render/camera.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/spring.h"
 #include "platform/scene/tweener.h"
+#include "ui/framework/boxes/wait_boxes.h"
 #include "ui/framework/gestures/draggable_target.h"
 #include "ui/framework/motion/motion_effects.h"
 #include "ui/framework/parts/slide_panel.h"
@@ -75,9 +77,16 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
     menu->SetActive(true);
     menu->Init(user, this);
   }
-  // The strip of toasts holds back the passes' toasts while their menu is open.
-  if (const Handle<DiaryMenu> diary = diaryMenu.As<DiaryMenu>(); diary && diary->toast)
+  // The strip of toasts holds back the passes' toasts while their menu is open, and every toast while the hub waits
+  // (its wait box, a battle's loading), while a lesson speaks and while a summon reveals its heroes: a toast would
+  // stand over what the player is reading.
+  if (const Handle<DiaryMenu> diary = diaryMenu.As<DiaryMenu>(); diary && diary->toast) {
     diary->toast->passMenu = passMenu;
+    diary->toast->isHeld = [hub = Handle<MainMenu>(this)] {
+      return hub && ((hub->waitBox && hub->waitBox->IsOpen()) || hub->IsBattleLoadingShown() ||
+                     TutorialSystem::IsAnyShowing() || bool(Scenes::Find<CardGachaGetView>()));
+    };
+  }
   UpdateBackBtn();
   if (const auto music = GetInChildren<UISkinBGM>(Search::WithInactive)) {
     music->SetMainMenuBGMCallback(BindWeak(&MainMenu::SetLobbyBGM));
