@@ -239,25 +239,22 @@ void StartArenaRun(const Handle<GameModMenu>& entry, const std::string& mod, con
   });
 }
 
+bool EnterArenaPopup::CoveredBy(const std::string& sceneName) { return sceneName == "Battle2"; }
+
+// Back from a run's battle, the entry is read again and its clock runs anew: a hidden screen's routines stop.
+void EnterArenaPopup::OnUncovered() {
+  UpdateUI();
+  StopRoutine("UpdateUIByTime");
+  StartRoutine(UpdateUIByTime(), "UpdateUIByTime");
+}
+
 void EnterArenaPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   GameModMenu::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated:
       if (comfortLevel) BattleSettingSelector::UpdateComfortLevel(comfortLevel, static_cast<float>(user->ComfortLevel));
       UpdateUI();
-      break;
-    case Opened:
-      if (senderName == "Battle2") SetActive(false);
-      break;
-    case Closed:
-      if (senderName == "Battle2" && !sceneClosed) {
-        SetActive(true);
-        UpdateUI();
-        StopRoutine("UpdateUIByTime");
-        StartRoutine(UpdateUIByTime(), "UpdateUIByTime");
-      }
       break;
     case Retry:
       Close();

@@ -77,6 +77,10 @@ class EnterArenaPopup : public GameModMenu {
   Routine UpdateUIByTime();
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ protected:
+  bool CoveredBy(const std::string& sceneName) override;
+  void OnUncovered() override;
 };
 
 // Starts a run of "Arena" or "LegendArena" from an entry: the start call with `params`, the battle from the reply's

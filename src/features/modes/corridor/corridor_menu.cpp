@@ -491,6 +491,14 @@ void CorridorDungeonMenu::ShowDeckBuilding() {
       this);
 }
 
+bool CorridorDungeonMenu::CoveredBy(const std::string& sceneName) { return sceneName == "Battle2"; }
+
+// Back from a walk's battle, the walk and the ranking are read again.
+void CorridorDungeonMenu::OnUncovered() {
+  this->UserInfoUpdated();
+  UpdateRankUI();
+}
+
 void CorridorDungeonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   GameModMenu::OnMessage(sender, msg, param);
   const std::string senderName = sender ? sender->GetName() : "";
@@ -500,15 +508,7 @@ void CorridorDungeonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
       if (GetNode()->IsActive()) this->UserInfoUpdated();
       UpdateRankUI();
       break;
-    case Opened:
-      if (senderName == "Battle2") SetActive(false);
-      break;
     case Closed:
-      if (senderName == "Battle2" && !sceneClosed) {
-        SetActive(true);
-        this->UserInfoUpdated();
-        UpdateRankUI();
-      }
       if (senderName == "CorridorDungeonDeckBuildingPopup") curPop = {};
       if (senderName == "CardMenu" && GetPopups().Empty()) cardShowStart = false;
       break;

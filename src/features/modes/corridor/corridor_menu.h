@@ -127,6 +127,10 @@ class CorridorDungeonMenu : public GameModMenu {
 
  protected:
   void OnEnable() override;
+
+ protected:
+  bool CoveredBy(const std::string& sceneName) override;
+  void OnUncovered() override;
 };
 
 // The corridor on the map: hidden without a running season, counting down, with a mark while it may be walked.

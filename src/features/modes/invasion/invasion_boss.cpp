@@ -512,6 +512,11 @@ Routine InvasionSelectCard::CheckTimerOver() {
   SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("LABEL_INVASION_TIMEOVER")});
 }
 
+bool InvasionSelectCard::CoveredBy(const std::string& sceneName) { return sceneName == "Battle2"; }
+
+// Back from the boss's battle, the boss and the best three are shown anew.
+void InvasionSelectCard::OnUncovered() { Init(user, top3Users); }
+
 void InvasionSelectCard::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (msg == EPopupMsg::GoToWorldMap || msg == EPopupMsg::GoToRaidMain) Close();
   if (msg == EPopupMsg::GetCurBattleSettingIndex) {
@@ -519,12 +524,6 @@ void InvasionSelectCard::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, con
     return;
   }
   ScenePopupController::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
-  if (msg == EPopupMsg::Opened && senderName == "Battle2") SetActive(false);
-  if (msg == EPopupMsg::Closed && senderName == "Battle2" && !sceneClosed) {
-    SetActive(true);
-    Init(user, top3Users);
-  }
   if (msg == EPopupMsg::Retry && invasionInfo && invasionInfo->DungeonEndDate.ToServerTime() <= Util::GetServerTime()) {
     Toast(ClientUtil::GetLocalStr("LABEL_INVASION_TIMEOVER"));
     Close();

@@ -146,6 +146,10 @@ class InvasionSelectCard : public ScenePopupController, public IFriendList {
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void Close() override;
+
+ protected:
+  bool CoveredBy(const std::string& sceneName) override;
+  void OnUncovered() override;
 };
 
 // "InvasionBossBattleResult": the boss battle's score, counting up, with the new best, the player's rank before and

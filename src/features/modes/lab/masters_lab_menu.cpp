@@ -170,24 +170,18 @@ void MastersLabMenu::StartMastersLab() {
   });
 }
 
+bool MastersLabMenu::CoveredBy(const std::string& sceneName) { return sceneName == "Battle2"; }
+
+void MastersLabMenu::OnUncovered() { UpdateUI(); }
+
 void MastersLabMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   GameModMenu::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated:
       UpdateUI();
       battleSettingSelector->UpdateComfortLevel();
-      break;
-    case Opened:
-      if (senderName == "Battle2") SetActive(false);
-      break;
-    case Closed:
-      if (senderName == "Battle2" && !sceneClosed) {
-        SetActive(true);
-        UpdateUI();
-      }
       break;
     case GoToWorldMap: Close(); break;
     default: break;

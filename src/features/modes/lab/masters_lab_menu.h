@@ -55,6 +55,10 @@ class MastersLabMenu : public GameModMenu {
 
  private:
   void ResetCoolDown(const std::string& question, const std::string& currency, int price);
+
+ protected:
+  bool CoveredBy(const std::string& sceneName) override;
+  void OnUncovered() override;
 };
 
 // A level in the development list: its number and name, yellow for the player's current level. Its actions are

@@ -293,17 +293,12 @@ void StoryDungeonMenu::ClaimTrickTutorialReward() {
                           });
 }
 
+bool StoryDungeonMenu::CoveredBy(const std::string& sceneName) { return sceneName == "Battle2"; }
+
 void StoryDungeonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
-    case Opened:
-      if (senderName == "Battle2") SetActive(false);
-      break;
-    case Closed:
-      if (senderName == "Battle2" && !sceneClosed) SetActive(true);
-      break;
     case UserInfoUpdated:
       if (trainingPage->IsActive()) trainingPage->UpdateUI();
       if (storyDungeonPreview->IsActive()) storyDungeonPreview->UpdateUI();

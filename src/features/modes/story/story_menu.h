@@ -109,6 +109,9 @@ class StoryDungeonMenu : public ScenePopupController {
 
  private:
   void ClaimTrickTutorialReward();
+
+ protected:
+  bool CoveredBy(const std::string& sceneName) override;
 };
 
 // A page of the tale inside a story battle, over a dark cover; closing it lets the battle go on.
