@@ -663,6 +663,34 @@ TEST_F(GachaFunctions, EquipmentAndRuneDrawsArePaidAndCapped) {
   EXPECT_EQ(Call("BuyRuneGacha", {{"GachaID", kRunes}, {"GachaType", "Multi"}}).error, "MAX_RUNE_COUNT");
 }
 
+// The paid rune summon has a range for every player level, and each range draws runes up to its highest level only,
+// its own top ones among them.
+TEST_F(GachaFunctions, EachRuneSummonRangeDrawsRunesUpToItsOwnLevel) {
+  const MasterTable& tables = MasterTable::Instance();
+  List<Ref<RuneGacha>> ranges = tables.RuneGacha.Where(
+      [](const Ref<RuneGacha>& row) { return row && row->Enabled && row->CurrencyType1 == "Cash"; });
+  ranges.SortBy([](const Ref<RuneGacha>& row) { return row->MinLevel; });
+  ASSERT_GE(ranges.Count(), 3);
+  EXPECT_EQ(ranges[0]->MinLevel, 1);
+  for (int i = 1; i < ranges.Count(); ++i) EXPECT_EQ(ranges[i]->MinLevel, ranges[i - 1]->MaxLevel + 1) << i;
+  EXPECT_GE(ranges.Last()->MaxLevel, tables.MasterUserLevel.Count()) << "the highest level has its range";
+
+  int below = 0;
+  for (const Ref<RuneGacha>& range : ranges) {
+    UserInfo user;
+    const List<DrawnRune> drawn = DrawRunes(user, *range, 2000);
+    ASSERT_EQ(drawn.Count(), 2000);
+    EXPECT_TRUE(drawn.All([&](const DrawnRune& one) { return one.rune->ReqLv <= range->MaxLevel; })) << range->ID;
+    EXPECT_TRUE(drawn.Any([&](const DrawnRune& one) { return one.rune->ReqLv > below; }))
+        << "range " << range->MinLevel << " to " << range->MaxLevel << " brings runes of its own";
+    below = range->MaxLevel;
+  }
+  Set([](UserInfo& user) { user.Cash = 10'000; });
+  const Answer ten = Call("BuyRuneGacha", {{"GachaID", ranges.Last()->ID}, {"GachaType", "Multi"}});
+  ASSERT_EQ(ten.error, "");
+  EXPECT_EQ(ten.result["Rewards"].AsList().Count(), 10);
+}
+
 // A bundle's free summons: one hero a server day, as many as the bundle brought, a repeated press answered once.
 TEST_F(GachaFunctions, ABundlesFreeSummonsComeOneAServerDayAndARepeatIsAnsweredOnce) {
   RunAsFunction([](CloudCall& call) {

@@ -741,6 +741,9 @@ void CardGachaGetView::ShowSelectionGachaResult(const Ref<UserInfo>& player, Lis
 
 void CardGachaGetView::DiscardAllCards() {
   discarding = true;
+  // The next summon's screen plays the table's build-up now.
+  if (SummonStage* stage = SummonStage::Current(); stage && holdsStage) stage->HoldStill(false);
+  holdsStage = false;
   StartRoutine(Discard(), "Discard");
 }
 

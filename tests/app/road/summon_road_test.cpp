@@ -6,9 +6,11 @@
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
+#include "data/master/master_rune.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/event_records.h"
+#include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "features/cards/book/card_book.h"
 #include "features/cards/card_menu/card_menu.h"
@@ -123,7 +125,8 @@ TEST_F(SummonRoad, EquipmentAndRunesAreSummonedPaidAndFreeAndCappedByTheServersD
 }
 
 // The shop's summon boxes draw on the summons' own pages: a piece of equipment for diamonds, the day's free one, and a
-// rune of the chosen level range paid with a ticket; back in the shop, the rune box asks diamonds again.
+// rune of the chosen level range paid with a ticket; back in the shop, the rune box asks diamonds again, and ten runes
+// of the highest range come for them.
 TEST_F(SummonRoad, TheShopsSummonBoxesDrawOnTheSummonsOwnPages) {
   FirstStart();
   SeedPlayer([](Dict& profile) {
@@ -176,6 +179,32 @@ TEST_F(SummonRoad, TheShopsSummonBoxesDrawOnTheSummonsOwnPages) {
   driver->WaitUntil([] { return !Detail() && Scenes::Find<ShopMenu>()->IsActiveInScene(); }, "the shop again");
   driver->Wait(0.5f);
   EXPECT_EQ(amountOf("runeSingle"), Format("{0:#,##0}", tables.RuneGacha[1]->CurrencyAmount1));
+
+  // A range for every level: the highest brings runes of its own levels, and of none above them.
+  Ref<RuneGacha> highest;
+  for (const Ref<RuneGacha>& row : tables.RuneGacha) {
+    if (row && row->Enabled && row->CurrencyType1 == "Cash" && (!highest || row->MinLevel > highest->MinLevel))
+      highest = row;
+  }
+  ASSERT_TRUE(highest);
+  ASSERT_GT(highest->MinLevel, tables.RuneGacha[1]->MaxLevel);
+  Tap("runeLevels/header");
+  driver->Wait(0.5f);
+  Shot("shop-rune-ranges");
+  Tap(Format("\"{0}\"", FormatLocal("LEVEL_RANGE", highest->MinLevel, highest->MaxLevel)));
+  driver->Wait(0.5f);
+  const List<std::string> held = Player()->allRunes.Select([](const Ref<RuneInfo>& rune) { return rune->objectId; });
+  Tap("runeMulti");
+  Tap("yes");
+  TakeItems("shop-rune-ten-highest");
+  const List<Ref<RuneInfo>> drawn =
+      Player()->allRunes.Where([&](const Ref<RuneInfo>& rune) { return !held.Contains(rune->objectId); });
+  ASSERT_EQ(drawn.Count(), 10);
+  for (const Ref<RuneInfo>& rune : drawn) {
+    ASSERT_TRUE(rune->GetMasterRune());
+    EXPECT_LE(rune->GetMasterRune()->ReqLv, highest->MaxLevel) << rune->MasterID;
+  }
+  EXPECT_EQ(Player()->Cash, cash - tables.EquipGacha[1]->CurrencyAmount1 - highest->CurrencyAmount10);
 }
 
 TEST_F(SummonRoad, TheServersEventSummonPaysTheReachedDayOfAClearedChapterAndItsHeroesOpenInTheCardMenu) {

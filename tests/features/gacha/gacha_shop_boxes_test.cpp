@@ -71,6 +71,8 @@ class ShopGachaBoxes : public ScreenTest {
 // price; a player's level that lies in several ranges selects the one of the highest start; the captions say one and
 // nine; the odds list the first four tiers.
 TEST_F(ShopGachaBoxes, TheRuneBoxSelectsTheHighestRangeThatHoldsThePlayersLevel) {
+  const int shipped = MasterTable::Instance().RuneGacha.Count(
+      [](const Ref<RuneGacha>& row) { return row && row->Enabled && row->CurrencyType1 != "Time"; });
   const auto wide = AddRange(8, 25);
   const auto narrow = AddRange(8, 20);
   const auto top = AddRange(30, 99);
@@ -83,15 +85,17 @@ TEST_F(ShopGachaBoxes, TheRuneBoxSelectsTheHighestRangeThatHoldsThePlayersLevel)
     user->Level = c.level;
     const auto box = Show<ShopRuneGachaBox>(kRuneBox);
     box->Init(user);
-    ASSERT_EQ(box->shopInfos.Count(), 4);
+    const int ranges = shipped + 3;
+    ASSERT_EQ(box->shopInfos.Count(), ranges);
     EXPECT_FALSE(box->shopInfos.Contains(MasterTable::Instance().RuneGacha[RuneGacha::FREE_GACHA_ID]));
-    EXPECT_EQ(box->shopInfos[0], top);
-    EXPECT_EQ(box->shopInfos[1], wide) << "equal starts keep the table's order";
-    EXPECT_EQ(box->shopInfos[2], narrow);
+    for (int i = 1; i < ranges; ++i) EXPECT_GE(box->shopInfos[i - 1]->MinLevel, box->shopInfos[i]->MinLevel) << i;
+    EXPECT_EQ(box->shopInfos.IndexOf(wide) + 1, box->shopInfos.IndexOf(narrow))
+        << "equal starts keep the table's order";
     EXPECT_EQ(box->GetSelectedInfo(), c.selected);
-    EXPECT_EQ(box->createdItems.Count(), 4);
-    EXPECT_EQ(box->levelSelector->dropDownHeight, 10 + 44 * 4) << "the open list holds every range";
-    EXPECT_EQ(box->createdItems[0]->GetInChildren<Label>()->GetText(), FormatLocal("LEVEL_RANGE", 30, 99));
+    EXPECT_EQ(box->createdItems.Count(), ranges);
+    EXPECT_EQ(box->levelSelector->dropDownHeight, 10 + 44 * ranges) << "the open list holds every range";
+    EXPECT_EQ(box->createdItems[0]->GetInChildren<Label>()->GetText(),
+              FormatLocal("LEVEL_RANGE", box->shopInfos[0]->MinLevel, box->shopInfos[0]->MaxLevel));
     EXPECT_EQ(box->labelMulti->GetText(), FormatLocal("CODE_SUMMON_EQUIPMENT_COUNT", 9));
     const std::string odds = box->tooltip->desc;
     EXPECT_EQ(std::count(odds.begin(), odds.end(), '\n'), 4) << odds;
