@@ -63,7 +63,7 @@ Routine ShopPage_CardSkinSet::UpdateByTime() {
   if (!firstItemInfo) co_return;
   while (true) {
     const TimeSpan remaining = DateTime(firstItemInfo->SetEndDate) - Util::GetServerTime();
-    timer->SetText(ClientUtil::GetRemainTimeStr(remaining));
+    timer->SetText(ClientUtil::GetRemainTimeStr(remaining < TimeSpan() ? TimeSpan() : remaining));
     if (remaining < TimeSpan()) co_return;
     co_await Seconds(1);
   }

@@ -409,12 +409,12 @@ void PassMenu::UpdateNoti(const Ref<UserInfo>& player) {
   if (myth && !myth->Done) {
     const int finished = myth->GetFinishedQuestCount();
     if (mythQuestNoti) mythQuestNoti->SetActive(finished > 0);
-    if (mythQuestNotiNum) mythQuestNotiNum->SetText(std::to_string(std::min(finished, 99)));
+    if (mythQuestNotiNum) mythQuestNotiNum->SetText(std::to_string(finished));  // the trail's count has no cap
     count += finished;
   }
   const int growth = GrowthPassRewards();
   if (growthPassNoti) growthPassNoti->SetActive(growth > 0);
-  if (growthPassNotiNum) growthPassNotiNum->SetText(growth >= 100 ? "99+" : std::to_string(growth));
+  if (growthPassNotiNum) growthPassNotiNum->SetText(std::to_string(std::min(growth, 99)));
   // The level-up packs' rewards that can be taken now, free or paid.
   int levelUp = 0;
   for (const Ref<MasterLevelUpPackShopItem>& pack : MasterTable::Instance().LevelUpPackShop) {
