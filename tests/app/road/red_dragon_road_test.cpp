@@ -10,6 +10,9 @@
 #include "features/modes/reddragon/red_dragon_menu.h"
 #include "features/modes/reddragon/red_dragon_result.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/counters/count.h"
 
 namespace {
 
@@ -50,6 +53,11 @@ TEST_F(RedDragonRoad, TheDragonKeepsItsWoundsFromBattleToBattleAndAfterARestart)
   driver->WaitUntil(MenuIsUp, "the dragon");
   driver->Wait(0.5f);
   Shot("dragon-menu");
+  {
+    // Its gauge wears the dragon's element.
+    const Handle<Gauge> hp = Scenes::Find<RedDragonMenu>()->hp;
+    EXPECT_EQ(hp->bar->foreground.As<Sprite>()->SpriteName(), "monster_HP_" + RedDragonMenu::GetBossInfo()->Element);
+  }
   // The lists of the cards that the dragon counts open over the menu and close back to it.
   for (const char* list : {"monsterCards", "devilCards"}) {
     Tap(list);

@@ -106,6 +106,7 @@ void RedDragonMenu::UpdateUI() {
   const double full = FullHealth(*row);
   const int64_t current = CurrentHealth(*user, *row);
   hp->SetGauge(static_cast<double>(current), full, true);
+  hp->PaintElement(boss->Element);  // the dragon's element, or a tinted plain bar for the colour-blind
   summonInfo->SetText(FormatLocal("LABEL_RED_DRAGON_INFO_DESC", ClientUtil::GetLocalStr(row->MonsterGroupType)));
   basicRewardTooltip->TOOLTIP_STRING =
       FormatLocal("TOOLTIP_RED_DRAGON_BASIC_REWARD", row->ID + 1,
