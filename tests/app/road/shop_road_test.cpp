@@ -177,7 +177,7 @@ TEST_F(
   Tap("ShopBuyPopup/yes");
   driver->WaitUntil([] { return !ToastText().empty(); }, "the refusal");
   EXPECT_EQ(ToastText(), "Sold out. Come back when the shop restocks.");
-  EXPECT_EQ(Player()->Cash, cash - 25) << "nothing charged";
+  EXPECT_EQ(Player()->Cash, cash - 25 + boxCash) << "nothing charged";
   Shot("refused");
 
   // A store product shows its store price and says that the store cannot be reached.
@@ -195,7 +195,7 @@ TEST_F(
   driver->WaitFor("PopupBox/ok");
   Shot("store-unavailable");
   Tap("PopupBox/ok");
-  EXPECT_EQ(Player()->Cash, cash - 25);
+  EXPECT_EQ(Player()->Cash, cash - 25 + boxCash);
 
   // Gold at the charging station, two pouches at once.
   Tap("ChargingStation");
@@ -215,7 +215,7 @@ TEST_F(
   Tap("YesNoPopupBox/yes");
   TakeRewards();
   EXPECT_EQ(Player()->Gold, gold + 2 * 5000);
-  EXPECT_EQ(Player()->Cash, cash - 25 - 2 * 20);
+  EXPECT_EQ(Player()->Cash, cash - 25 + boxCash - 2 * 20);
   Tap("ChargingStationPopup/close");
 
   // Diamonds are sold by the store alone, with their bonuses shown.
