@@ -2,6 +2,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include <thread>
 
@@ -424,15 +426,19 @@ TEST_F(RaidTest, AThousandClaimsAtOnceCountEachBattleOnceAndTheBossFallsOnce) {
     const ScopeExit closing([socket] { close(socket); });
     sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port))};
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return Value();
+    // A failure comes back as text, so that an assertion on it says what went wrong.
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+      return Value("connect: " + std::string(std::strerror(errno)));
     if (send(socket, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
-      return Value();
+      return Value("send: " + std::string(std::strerror(errno)));
     std::string answer;
     char bytes[16384];
     for (ssize_t count; (count = read(socket, bytes, sizeof bytes)) > 0;)
       answer.append(bytes, static_cast<size_t>(count));
     const size_t split = answer.find("\r\n\r\n");
-    return split == std::string::npos ? Value() : BackendProtocol::Read(answer.substr(split + 4)).Get("result");
+    if (split == std::string::npos) return Value("no answer: " + answer.substr(0, 300));
+    const Value result = BackendProtocol::Read(answer.substr(split + 4)).Get("result");
+    return result.IsNone() ? Value("no result: " + answer.substr(0, 300)) : result;
   };
 
   struct Claimed {
@@ -469,7 +475,8 @@ TEST_F(RaidTest, AThousandClaimsAtOnceCountEachBattleOnceAndTheBossFallsOnce) {
   for (const std::vector<Claimed>& player : claims) {
     for (const Claimed& claim : player) {
       sent += 2;
-      ASSERT_TRUE(claim.first.IsMap() && claim.second.IsMap());
+      ASSERT_TRUE(claim.first.IsMap() && claim.second.IsMap())
+          << BackendProtocol::Write(claim.first) << " / " << BackendProtocol::Write(claim.second);
       EXPECT_EQ(Essence(claim.first), Essence(claim.second)) << "two ends of one battle are answered alike";
       const int64_t replayed = Play(claim.seed, 2)->GetTotalDamage();
       EXPECT_EQ(claim.first["TotalDamage"].To<int64_t>(), replayed);
