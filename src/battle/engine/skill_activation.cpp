@@ -34,11 +34,18 @@ List<int> DrawSubSkills(GameMaster& engine, const MasterSkill& row, const SkillM
   return kept;
 }
 
-// Builds each skill of the card that may fire at the timing and hands it over before the next one is tested. Slots
+// The card of that id when one of its skills may fire at the timing, or none. Most cards wait for another timing: they
+// are passed over where they lie in the battle's list, without a hold taken on them.
+const Ref<CardInfoInBattle>* DueCard(const GameMaster& engine, int cardID, std::string_view timing) {
+  if (cardID == EMPTY_ID) return nullptr;
+  const Ref<CardInfoInBattle>& card = engine.battleStatus->User->FindCard(cardID);
+  return card && card->MayFireAt(timing) ? &card : nullptr;
+}
+
+// Builds each skill of a due card and hands it over before the next one is tested. Slots
 // that are added meanwhile are visited too.
 template <class Take>
 void ForEachDueSkill(GameMaster& engine, const Ref<CardInfoInBattle>& card, std::string_view timing, Take take) {
-  if (!card->MayFireAt(timing)) return;
   const auto& rows = MasterTable::Instance().MasterSkill;
   for (int i = 0; i < card->SkillMetaDatas.Count(); ++i) {
     CheckRound(i);
@@ -68,15 +75,18 @@ void PlayEffects(GameMaster& engine, const List<Ref<CardSkillEff>>& effects, Mes
 }  // namespace
 
 void GameMaster::CardSkillActivate(int cardID, std::string_view condition, const Ref<GameMessage>& gm) {
-  const auto card = GetBCB(cardID);
-  if (card) ForEachDueSkill(*this, card, condition, [&](const Ref<Skill>& skill) { ActivateSkill(skill, gm); });
+  const Ref<CardInfoInBattle>* due = DueCard(*this, cardID, condition);
+  if (!due) return;
+  const Ref<CardInfoInBattle> card = *due;  // the skills may change the battle's list of cards
+  ForEachDueSkill(*this, card, condition, [&](const Ref<Skill>& skill) { ActivateSkill(skill, gm); });
 }
 
 void GameMaster::CardsSkillActivate(const List<int>& cardIds, std::string_view condition, const Ref<GameMessage>& gm) {
   List<Ref<Skill>> pending;
   for (int id : cardIds) {
-    const auto card = GetBCB(id);
-    if (!card) continue;
+    const Ref<CardInfoInBattle>* due = DueCard(*this, id, condition);
+    if (!due) continue;
+    const Ref<CardInfoInBattle> card = *due;
     ForEachDueSkill(*this, card, condition, [&](const Ref<Skill>& skill) {
       // These two decide which skills the later cards have, so they cannot wait.
       if (skill->CardMagic == "SecondLeader" || skill->CardMagic == "CopyCardSkill") {
