@@ -79,7 +79,7 @@ Routine PremiumMigration::Do(Handle<LoginOption> login) {
   }
 
   if (const std::string errNo = answer.result["ErrNo"].ToString(); errNo != GameServerClient::SUCCESS) {
-    login->Toast(errNo);
+    login->Toast(GetLocalStr(errNo));
     co_return OnMigrationFailed(login, static_cast<bool>(current));
   }
   const auto info = Util::RecordFrom<PMigrationInfo>(answer.result["PremiumMigrationInfo"]);

@@ -1,6 +1,7 @@
 #include "battle/model/battle_seed.h"
 #include "data/player/battle_setting.h"
 #include "data/player/battle_setting_packet.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/deck_screens.h"
 #include "ui/framework/screen.h"
@@ -39,7 +40,7 @@ void DeckNameWindow::OnSummit() {
   const int index = battleSettingIndex;
   user->CallCloudFunction("SaveCardDeckName", {{"CardDeckName", name}, {"BattleSettingIndex", index}},
                           Bind([this, index, name](const CloudResult& result) {
-                            if (result.failed) return Toast(result.error);
+                            if (result.failed) return Toast(RefusalText(result));
                             user->BattleSetting[index]->CardDeckName = name;
                             Send(EPopupMsg::DeckName, {index, name});
                             Close();

@@ -1,4 +1,5 @@
 #include "ui/widgets/cards/skill_box.h"
+#include "data/player/refusal_text.h"
 
 #include <array>
 
@@ -253,7 +254,7 @@ void SkillBox::OnUpgrade() {
                           {{"UserCardID", ci->ID}, {"SkillIndex", index_ + 1}, {"SkillLevel", seen}},
                           Bind([this, menu, screen = screen.Lock()](const CloudResult& result) {
                             screen->Send(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return screen->Toast(result.ErrNo());
+                            if (!result.Succeeded()) return screen->Toast(RefusalText(result));
                             if (menu) OnUpgraded(menu, result);
                           }));
 }

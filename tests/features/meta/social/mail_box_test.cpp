@@ -1,3 +1,4 @@
+#include "core/local_text.h"
 #include "core/server_clock.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_mail.h"
@@ -32,6 +33,31 @@ TEST_F(MailBoxTest, ALessonThatMailsItsGiftHoldsTheFetchBack) {
     menu->Close();
     Settle();
   }
+}
+
+// A refusal is worded for the player: the delete of every friend request that the server did not take says why in
+// the game's words, never by the refusal's key.
+TEST_F(MailBoxTest, ARefusedDeleteOfTheRequestsIsToldInWords) {
+  const auto request = New<UserMail>();
+  request->objectId = "request-1";
+  request->Type = "FriendRequest";
+  request->From = user;
+  request->createdAt = Util::GetServerTime();
+  user->mails = {request};
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 2, hub); });
+  menu->GetPage<MailBoxMenu>()->DeleteAllFriendRequests();
+  Settle();
+  driver->Tap("yes");
+  const int call =
+      offline->calls.FindIndex([](const auto& each) { return each.function == "DeleteUserFriendRequestMails"; });
+  ASSERT_GE(call, 0);
+  offline->calls[call].finish({.failed = true, .error = "UNABLE_TO_CONNECT_CHECK_NETWORK"});
+  Settle();
+  ASSERT_FALSE(hub->toasts.Empty());
+  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK"));
+  EXPECT_NE(hub->toasts.Last(), "UNABLE_TO_CONNECT_CHECK_NETWORK");
+  EXPECT_EQ(user->mails.Count(), 1) << "the request stays";
+  user->mails.Clear();  // the request names the player who holds it
 }
 
 // The places' view moves only as far as brings the chosen place within 130 of its middle, and never past its limit.

@@ -1,4 +1,5 @@
 #include "features/meta/social/mail/mail_box_menu.h"
+#include "data/player/refusal_text.h"
 
 #include "features/meta/achievement_manager.h"
 #include "features/meta/social/friends/friend_menu.h"
@@ -365,7 +366,7 @@ void MailBoxMenu::DeleteAllRequestsNow() {
       "DeleteUserFriendRequestMails", {{"objIDs", ids}}, Bind([this, ids](const CloudResult& result) {
         Send(WaitBoxOff);
         deleteAllFriendRequestBtn->SetInteractable(true);
-        if (!result.Succeeded()) return Toast(result.ErrNo());
+        if (!result.Succeeded()) return Toast(RefusalText(result));
         user->mails.RemoveAll([&](const Ref<UserMail>& mail) { return ids.Contains(mail->objectId); });
         Send(EPopupMsg::MailDeleted);
         UpdateMailList();
