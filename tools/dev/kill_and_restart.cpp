@@ -37,6 +37,7 @@ struct Step {
   std::string function;
   Dict params;
   List<std::string> purses = kPurses;  // that it must move by one call's worth; a summon's bonus is drawn too
+  List<std::string> emptied;           // held at none before each call: tickets that would pay part of a summon
 };
 
 class KillTest {
@@ -109,7 +110,16 @@ class KillTest {
       return row->Enabled && row->CurrencyType10 == "Cash" && row->ChanceType != "Myth" && row->CurrencyAmount10 > 0;
     });
     if (summon) {
-      script.Add({"draw", "BuyGacha", {{"GachaShopID", summon->ID}, {"GachaType", "Multi"}}, {summon->CurrencyType10}});
+      // A summon's bonus may bring tickets that pay part of the next one; they are taken away before each summon, so
+      // that every one is paid in full in its own currency.
+      List<std::string> tickets;
+      if (!summon->ReplaceableCurrency.empty() && summon->ReplaceableCurrency != "None")
+        tickets.Add(summon->ReplaceableCurrency);
+      script.Add({"draw",
+                  "BuyGacha",
+                  {{"GachaShopID", summon->ID}, {"GachaType", "Multi"}},
+                  {summon->CurrencyType10},
+                  tickets});
     }
     const auto gift = tables.DailyShop.Find([](const auto& row) {
       return row->Enabled && !row->MarketItemID.empty() && row->MarketPriceWon == 0 &&
@@ -210,12 +220,15 @@ class KillTest {
   }
 
   // The shop's limits and the day's gift renew with the day, which the server's test seeding turns before each
-  // purchase and claim: each of them is then bought and paid for in earnest.
+  // purchase and claim: each of them is then bought and paid for in earnest. The step's emptied purses go too.
   void NewDay(const Step& step) {
-    if (step.kind != "purchase" && step.kind != "claim") return;
+    if (step.kind != "purchase" && step.kind != "claim" && step.emptied.Empty()) return;
     Dict profile = Stored();
-    profile.Set("DailyShopHistory", List<Value>());
-    profile.Set("WeeklyShopHistory", List<Value>());
+    if (step.kind == "purchase" || step.kind == "claim") {
+      profile.Set("DailyShopHistory", List<Value>());
+      profile.Set("WeeklyShopHistory", List<Value>());
+    }
+    for (const std::string& purse : step.emptied) profile.Set(purse, 0);
     Database store(StorePath());
     store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(Value(profile)), playerId_);
   }
