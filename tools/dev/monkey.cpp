@@ -19,6 +19,7 @@
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/card_control_center.h"
+#include "battle/view/widgets/replay_controller.h"
 #include "core/server_clock.h"
 #include "data/client/game_server_client.h"
 #include "data/client/local_server.h"
@@ -527,6 +528,7 @@ class Monkey {
   bool PlayBattleMove() {
     const Handle<GameView> view = Scenes::Find<GameView>();
     if (!view || !view->master || !view->ccc || view->waitingForProcess) return false;
+    if (Scenes::Find<ReplayController>()) return false;  // a battle played back takes no moves
     const Ref<BattleSnapShot> battle = view->master->battleStatus;
     if (!battle || battle->IsOver) return false;
     const auto at = [&](const std::string& name) -> std::optional<Vec2> {
