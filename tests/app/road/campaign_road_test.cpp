@@ -1,3 +1,4 @@
+#include "app/hub/exit_option_popup.h"
 #include "app/hub/game_manager.h"
 #include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
@@ -220,6 +221,16 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
   EXPECT_NE(Battle()->master->battleStatus->BattleSeedID, lostSeed) << "the server was told: the retry is a new battle";
   EXPECT_LT(Player()->CurStamina(), paid) << "and it is paid again";
+  // The player asks to quit and thinks better of it: the question is all that opens, and a no goes back to the battle.
+  WaitForTheCover();
+  Tap("quitBtn");
+  driver->WaitFor("YesNoPopupBox/no");
+  EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "the question stands alone";
+  Tap("YesNoPopupBox/no");
+  driver->WaitUntil([&] { return !driver->IsVisible("YesNoPopupBox/no"); }, "the question to close");
+  EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "a no goes back to the battle";
+  ASSERT_TRUE(Battle() && Battle()->master);
+  EXPECT_FALSE(Battle()->master->battleStatus->IsOver) << "a no does not end the battle";
   PlayBattle(BestCombinationBot);
   ClaimAndReadOn();
   EXPECT_GE(Player()->GetModStarRecord("Outpost", lost), 1) << "the retry is won";

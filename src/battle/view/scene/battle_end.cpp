@@ -141,6 +141,12 @@ void GameView::Quit() {
 }
 
 void GameView::OnQuit() {
+  // The pause menu's quit is answered by the yes-or-no box alone: the menu gives way to it, and a no goes back to the
+  // battle.
+  for (const Handle<IPopup>& popup :
+       GetPopups().Where([](const Handle<IPopup>& popup) { return popup && popup->GetName() == "ExitOptionPopup"; })) {
+    popup->Close();
+  }
   if (overridOnQuit) {
     overridOnQuit();
     return;
