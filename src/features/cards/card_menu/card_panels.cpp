@@ -3,6 +3,9 @@
 
 #include "features/cards/card_menu/card_panels.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "battle/model/card_info.h"
 #include "battle/model/tr_skill.h"
 #include "core/services/sound_manager.h"
@@ -12,6 +15,7 @@
 #include "data/master/tier_color.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/widget.h"
 #include "ui/framework/counters/count.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/cards/skill_box.h"
@@ -346,7 +350,54 @@ void CardManageBoxSpinner::MovePage(PageType page) {
   SoundManager::Instance()->PlaySfx(spinSound);
 }
 
+namespace {
+
+// How far up a page stands from the wheel's axle once the wheel has turned it to face the player.
+float FacingHeight(const Node& page) {
+  const float turn = page.LocalEuler().x * std::numbers::pi_v<float> / 180;
+  return page.LocalPosition().y * std::cos(turn) + page.LocalPosition().z * std::sin(turn);
+}
+
+// Moves the page so that it stands `height` up from the axle when it faces the player.
+void SetFacingHeight(Node& page, float height) {
+  const float turn = page.LocalEuler().x * std::numbers::pi_v<float> / 180;
+  const float by = height - FacingHeight(page);
+  const Vec3 at = page.LocalPosition();
+  page.SetLocalPosition({at.x, at.y + by * std::cos(turn), at.z + by * std::sin(turn)});
+}
+
+}  // namespace
+
+void CardManageBoxSpinner::FitPagesToTheBox() {
+  const Widget* box = Widget::On(*GetNode());
+  if (!box) return;
+  const float boxBottom = box->LocalRect().Bottom();
+  if (pageDesigns.Count() != boxList.Count()) {
+    pageDesigns.Clear();
+    for (const Handle<Node>& page : boxList) {
+      const Widget* face = page ? Widget::On(*page) : nullptr;
+      if (!face || face->anchors != Anchors{}) {
+        pageDesigns.Add(std::nullopt);
+        continue;
+      }
+      const float up = FacingHeight(*page);
+      pageDesigns.Add(PageDesign{up + face->LocalRect().Top(), up + face->LocalRect().Bottom(), face->Height()});
+    }
+  }
+  for (int index = 0; index < boxList.Count(); ++index) {
+    Widget* face = boxList[index] ? Widget::On(*boxList[index]) : nullptr;
+    if (!face || !pageDesigns[index]) continue;
+    const PageDesign& design = *pageDesigns[index];
+    // Never shorter than it was made, and never below the box.
+    const float height = design.height + std::max(0.f, design.bottom - boxBottom);
+    if (std::abs(face->Height() - height) < 0.5f) continue;
+    face->SetHeight(height);
+    SetFacingHeight(*boxList[index], design.top - face->LocalRect().Top());
+  }
+}
+
 void CardManageBoxSpinner::OnFrame() {
+  FitPagesToTheBox();
   if (!target) return;
   angle += (*target - angle) * std::min(1.f, rotSpeed * FrameClock::Delta());
   if (std::abs(*target - angle) >= 0.01f) return targetTransform->SetLocalEuler({angle, 0, 0});

@@ -145,8 +145,17 @@ class CardManageBoxSpinner : public Component {
 
  private:
   void OnFrame() override;
+  // A page of a set height keeps its top where it was laid out and reaches down to the wheel's bottom edge, so that a
+  // screen taller than the page was made for shows no empty band beneath it.
+  void FitPagesToTheBox();
 
-  std::optional<float> target;  // degrees about x, while a turn runs
+  struct PageDesign {
+    float top = 0;     // the page's top edge as it faces the player, in the wheel's space
+    float bottom = 0;  // and its bottom edge, as laid out
+    float height = 0;
+  };
+  List<std::optional<PageDesign>> pageDesigns;  // by page; none for a page that follows anchors
+  std::optional<float> target;                  // degrees about x, while a turn runs
   float angle = 0;
   PageType curPage = PageType::CardDetail;
   List<List<Handle<Button>>> buttonOffed;  // by page, what the wheel switched off

@@ -22,6 +22,7 @@
 #include "features/cards/growth/enchant_menu.h"
 #include "features/cards/growth/evolve_menu.h"
 #include "platform/device/preferences.h"
+#include "platform/render/screen.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -214,6 +215,35 @@ TEST_F(CardMenuTest, TheEnchantPageOffersWhatIsHeldAndCutsAChoicePastTheLimit) {
   EXPECT_LT(page->GetTotalExp() - page->maxExp, page->createdItems.Last()->info->Exp) << "only whole surplus units";
   EXPECT_FALSE(page->createdItems[0]->button->IsInteractable()) << "nothing more can be added at the limit";
   Shot("card-menu-enchant");
+}
+
+// The wheel's pages of a set height keep their top and reach down to the wheel's bottom edge on a taller screen, and
+// go back to their size on the usual one; the skills' page, which follows the wheel, stays as it is.
+TEST_F(CardMenuTest, ThePagesOfTheWheelReachItsBottomOnATallerScreen) {
+  const Ref<CardInfo> hero = user->allCards[0];
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  driver->Tap("enchant");
+  Settle();
+  const Handle<CardManageBoxSpinner> wheel = menu->cardManageBox;
+  const Widget* box = Widget::On(*wheel->GetNode());
+  const Widget* page = Widget::On(*wheel->boxList[static_cast<int>(CardManageBoxSpinner::PageType::Enchant)]);
+  ASSERT_TRUE(box && page);
+  const auto edges = [&] { return page->BoundsIn(wheel->GetNode()); };
+  const Rect usual = edges();
+  EXPECT_NEAR(usual.Bottom(), box->LocalRect().Bottom(), 1) << "made for the usual screen";
+  const float usualHeight = box->Height();
+
+  for (const auto& [width, height] : {std::pair{540, 1260}, std::pair{768, 1024}, std::pair{540, 960}}) {
+    SCOPED_TRACE(Format("{0}x{1}", width, height));
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const Rect fitted = edges();
+    EXPECT_NEAR(fitted.Bottom(), box->LocalRect().Bottom(), 1) << "no band beneath the page";
+    // Its top follows the wheel's middle, as it was laid out.
+    EXPECT_NEAR(fitted.Top() - box->LocalRect().Center().y, usual.Top() - (usual.Bottom() + usualHeight / 2), 1);
+    EXPECT_GE(fitted.height, usual.height - 0.5f) << "never shorter than it was made";
+  }
+  EXPECT_NEAR(edges().height, usual.height, 0.5f) << "back to its size on the usual screen";
 }
 
 TEST_F(CardMenuTest, ACardIsFullOnlyOnePointShortOfWhatItsBreakthroughAllows) {
