@@ -1,3 +1,4 @@
+#include "app/hub/exit_option_popup.h"
 #include "battle/engine/in_game_popup_box.h"
 #include "battle/model/user_action.h"
 #include "battle/rules/monsters/monster_drop.h"
@@ -351,6 +352,22 @@ TEST_F(GameViewTest, TheExitQuestionWarnsOfItemsThatWouldBeLost) {
   EXPECT_EQ(Top<YesNoPopupBox>()->desc->GetText(), ClientUtil::GetLocalStr("POPUP_EXIT2"));
   Top<YesNoPopupBox>()->Close();
   master->battleStatus->takenItems.Clear();
+}
+
+// The pause menu's quit leaves the question alone over the battle, and a no goes back to the battle.
+TEST_F(GameViewTest, ThePauseMenuGivesWayToTheExitQuestion) {
+  view->OnOption();
+  Settle();
+  ASSERT_TRUE(Scenes::Find<ExitOptionPopup>());
+  driver->Tap("ExitOptionPopup/quit");
+  Settle();
+  ASSERT_TRUE(Top<YesNoPopupBox>());
+  EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "the menu gave way to the question";
+  driver->Tap("YesNoPopupBox/no");
+  Settle();
+  EXPECT_FALSE(Top<YesNoPopupBox>());
+  EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "a no goes back to the battle";
+  EXPECT_FALSE(master->battleStatus->IsOver);
 }
 
 TEST_F(GameViewTest, AQuitIsALossThatForgetsTheSavedBattleEvenWhenTheServerRefusesIt) {
