@@ -707,3 +707,28 @@ TEST_F(HubTest, TheEventColumnHoldsAnyNumberOfButtonsAlongTheLeftEdge) {
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(seen(buttons[i]).IsEmpty()) << buttons[i]->Name() << " at " << size;
   }
 }
+
+// A quest's progress toast waits while the wait box or the battle's cover shows, and comes up once they are gone.
+TEST_F(HubTest, ProgressToastsWaitBehindTheWaitBoxAndTheBattlesCover) {
+  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
+  ASSERT_TRUE(diary && diary->toast);
+  const Handle<DiaryToast> toast = diary->toast;
+  const auto quest = New<MasterQuest>();
+  quest->ID = 7;
+  quest->Repeat = 5;
+  const auto held = [&](const std::function<void()>& cover, const std::function<void()>& lift, const char* what) {
+    cover();
+    toast->ShowQuestToast(quest, 1, 2);
+    engine->StepFor(1);
+    EXPECT_FALSE(toast->IsShowing()) << what;
+    EXPECT_EQ(toast->QueuedCount(), 1) << what;
+    lift();
+    engine->StepFor(0.5f);
+    EXPECT_TRUE(toast->IsShowing()) << what;
+    engine->StepFor(4);
+    EXPECT_FALSE(toast->IsShowing()) << what;
+  };
+  held([&] { hub->WaitBoxOn(); }, [&] { hub->WaitBoxOff(); }, "the wait box");
+  held([&] { hub->Send(EPopupMsg::ShowBattleLoading, {true}); },
+       [&] { hub->Send(EPopupMsg::ShowBattleLoading, {false}); }, "the battle's cover");
+}
