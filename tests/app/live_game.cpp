@@ -352,9 +352,13 @@ void LiveGameTest::SeedGuild(const std::string& name, const std::function<void(D
 void LiveGameTest::DragInTheEventButton(const std::string& name) {
   const Handle<MainMenu> hub = MainMenu::Instance;
   if (!hub || !hub->leftTopBtnGrid || !hub->eventButtonArea->IsActiveInScene()) return;
+  const Handle<Node> button =
+      hub->leftTopBtnGrid->GetNode()->Children().Find([&](const Handle<Node>& one) { return one->Name() == name; });
+  if (!button) return;
+  driver->WaitUntil([&] { return button->IsActiveInScene(); }, name + " to show");
+  driver->Wait(0.2f);  // laid out in its place
   const List<Handle<Node>> buttons = hub->leftTopBtnGrid->ArrangedChildren();
-  const int wanted = buttons.FindIndex([&](const Handle<Node>& one) { return one->Name() == name; });
-  if (wanted < 0) return;
+  const int wanted = buttons.IndexOf(button);
   for (int drag = 0; drag < 8 && !driver->IsVisible(name); ++drag) {
     const List<Handle<Node>> shown =
         buttons.Where([&](const Handle<Node>& one) { return driver->IsVisible(one->Name()); });

@@ -577,7 +577,6 @@ TEST_F(ShopRoad, AnEarlierPacksBuyerTakesItsReachedRowsFromTheHubsOffer) {
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
-  driver->WaitFor("levelupPackHeader");
   Tap("levelupPackHeader");
   driver->WaitFor("LevelUpPackagePopup/kappa0/takeOldPackReward");
   driver->Wait(0.5f);
@@ -631,7 +630,6 @@ TEST_F(ShopRoad, TheFirstPurchasesRewardIsClaimedOnceFromTheHub) {
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
-  driver->WaitFor("firstPurchaseRewardBtn");
   Tap("firstPurchaseRewardBtn");
   driver->WaitFor("FirstPurchaseEventPopup/takeFirstPurchase");
   driver->Wait(0.5f);
@@ -834,7 +832,6 @@ TEST_F(ShopRoad, AnEarnedPackageIsListedWhileItIsOfferedAndItsBuyGrantsNothingWi
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
-  driver->WaitFor("conditionalPackageButton");
   Tap("conditionalPackageButton");
   driver->WaitFor("ConditionalPackageList/buyPack");
   driver->Wait(0.5f);
