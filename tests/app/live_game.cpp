@@ -352,10 +352,15 @@ void LiveGameTest::SeedGuild(const std::string& name, const std::function<void(D
 void LiveGameTest::DragInTheEventButton(const std::string& name) {
   const Handle<MainMenu> hub = MainMenu::Instance;
   if (!hub || !hub->leftTopBtnGrid || !hub->eventButtonArea->IsActiveInScene()) return;
-  const Handle<Node> button =
-      hub->leftTopBtnGrid->GetNode()->Children().Find([&](const Handle<Node>& one) { return one->Name() == name; });
-  if (!button) return;
-  driver->WaitUntil([&] { return button->IsActiveInScene(); }, name + " to show");
+  // The template of the attendance buttons keeps its name in its copies and stays hidden itself: the shown one counts.
+  const auto shown_button = [&] {
+    return hub->leftTopBtnGrid->GetNode()->Children().Find(
+        [&](const Handle<Node>& one) { return one->Name() == name && one->IsActiveInScene(); });
+  };
+  if (!hub->leftTopBtnGrid->GetNode()->Children().Any([&](const Handle<Node>& one) { return one->Name() == name; }))
+    return;
+  driver->WaitUntil([&] { return static_cast<bool>(shown_button()); }, name + " to show");
+  const Handle<Node> button = shown_button();
   driver->Wait(0.2f);  // laid out in its place
   const List<Handle<Node>> buttons = hub->leftTopBtnGrid->ArrangedChildren();
   const int wanted = buttons.IndexOf(button);
