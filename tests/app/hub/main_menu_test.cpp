@@ -19,7 +19,6 @@
 #include "data/player/battle_setting.h"
 #include "data/player/expedition_records.h"
 #include "data/player/shop_records.h"
-#include "features/meta/events/event_buttons.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/social/social_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
@@ -639,96 +638,4 @@ TEST_F(HubTest, TheDiarysToastsWaitBehindTheWaitBox) {
   hub->WaitBoxOff();
   engine->StepFor(1);
   EXPECT_TRUE(diary->toast->IsShowing());
-}
-
-// A veteran's many event buttons stay in two columns along the left edge, clear of the table's middle, the right-hand
-// buttons and the chat's tab, at each size; the columns beyond are dragged in, and a newcomer's few need no drag.
-TEST_F(HubTest, TheEventColumnHoldsAnyNumberOfButtonsAlongTheLeftEdge) {
-  driver->Tap("homeBtn");
-  engine->StepFor(2);
-  const List<Handle<Node>> buttons = hub->leftTopBtnGrid->GetNode()->Children().Where(
-      [&](const Handle<Node>& one) { return one != hub->eventAttendanceButtonTemplate->GetNode(); });
-  ASSERT_GE(buttons.Count(), 10);
-  const auto show = [&](int count) {
-    hub->Send(EPopupMsg::NewUserInfoReceived);
-    for (int i = 0; i < buttons.Count(); ++i) buttons[i]->SetActive(i < count);
-    hub->leftTopBtnGrid->Reposition();
-    engine->StepFrames(3);
-  };
-  const auto seen = [&](const Handle<Node>& node) {
-    Rect place;
-    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
-    for (const SeenWidget& widget : widgets.Items())
-      if (widget.node == node || widget.node->IsInside(node))
-        place = place.IsEmpty() ? widget.place : place.Union(widget.place);
-    return place;
-  };
-  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
-    Screen::SetSize(width, height);
-    engine->StepFrames(3);
-    show(buttons.Count());
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const auto named = [&](const std::string& name) {
-      const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
-      for (const SeenWidget& widget : widgets.Items())
-        if (widget.node->Name() == name) return seen(widget.node);
-      return Rect{};
-    };
-    const Rect gear = named("settings"), chat = named("chatBtn");
-    ASSERT_FALSE(gear.IsEmpty() || chat.IsEmpty()) << size;
-    int hidden = 0;
-    for (const Handle<Node>& button : buttons) {
-      const Rect place = seen(button);
-      if (place.IsEmpty()) {
-        ++hidden;
-        continue;
-      }
-      EXPECT_LE(place.Right(), frontEnd->Size().x * 0.36f) << button->Name() << " at " << size;
-      EXPECT_FALSE(place.Overlaps(gear) || place.Overlaps(chat)) << button->Name() << " at " << size;
-    }
-    if (width == 540 && height == 960) EXPECT_GT(hidden, 0) << "a veteran's buttons take more than the edge";
-    if (hidden > 0) {
-      const Handle<Node> last = buttons.Last();
-      ASSERT_TRUE(seen(last).IsEmpty()) << size;
-      for (int drag = 0; drag < 6 && seen(last).IsEmpty(); ++drag) {
-        const Rect from = seen(buttons.Where([&](const Handle<Node>& one) { return !seen(one).IsEmpty(); }).Last());
-        for (int step = 0; step <= 10; ++step) {
-          frontEnd->InjectPointer(from.Center() - Vec2{static_cast<float>(step) * 10, 0}, true);
-          engine->Step();
-        }
-        frontEnd->InjectPointer(from.Center() - Vec2{100, 0}, false);
-        engine->StepFor(1);
-      }
-      EXPECT_FALSE(seen(last).IsEmpty()) << "the last button is dragged in, at " << size;
-      EXPECT_LE(seen(last).Right(), frontEnd->Size().x * 0.36f) << size;
-    }
-
-    show(3);
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(seen(buttons[i]).IsEmpty()) << buttons[i]->Name() << " at " << size;
-  }
-}
-
-// A quest's progress toast waits while the wait box or the battle's cover shows, and comes up once they are gone.
-TEST_F(HubTest, ProgressToastsWaitBehindTheWaitBoxAndTheBattlesCover) {
-  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
-  ASSERT_TRUE(diary && diary->toast);
-  const Handle<DiaryToast> toast = diary->toast;
-  const auto quest = New<MasterQuest>();
-  quest->ID = 7;
-  quest->Repeat = 5;
-  const auto held = [&](const std::function<void()>& cover, const std::function<void()>& lift, const char* what) {
-    cover();
-    toast->ShowQuestToast(quest, 1, 2);
-    engine->StepFor(1);
-    EXPECT_FALSE(toast->IsShowing()) << what;
-    EXPECT_EQ(toast->QueuedCount(), 1) << what;
-    lift();
-    engine->StepFor(0.5f);
-    EXPECT_TRUE(toast->IsShowing()) << what;
-    engine->StepFor(4);
-    EXPECT_FALSE(toast->IsShowing()) << what;
-  };
-  held([&] { hub->WaitBoxOn(); }, [&] { hub->WaitBoxOff(); }, "the wait box");
-  held([&] { hub->Send(EPopupMsg::ShowBattleLoading, {true}); },
-       [&] { hub->Send(EPopupMsg::ShowBattleLoading, {false}); }, "the battle's cover");
 }

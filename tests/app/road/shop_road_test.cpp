@@ -577,6 +577,7 @@ TEST_F(ShopRoad, AnEarlierPacksBuyerTakesItsReachedRowsFromTheHubsOffer) {
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
+  driver->WaitFor("levelupPackHeader");
   Tap("levelupPackHeader");
   driver->WaitFor("LevelUpPackagePopup/kappa0/takeOldPackReward");
   driver->Wait(0.5f);
@@ -630,6 +631,7 @@ TEST_F(ShopRoad, TheFirstPurchasesRewardIsClaimedOnceFromTheHub) {
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
+  driver->WaitFor("firstPurchaseRewardBtn");
   Tap("firstPurchaseRewardBtn");
   driver->WaitFor("FirstPurchaseEventPopup/takeFirstPurchase");
   driver->Wait(0.5f);
@@ -832,6 +834,7 @@ TEST_F(ShopRoad, AnEarnedPackageIsListedWhileItIsOfferedAndItsBuyGrantsNothingWi
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
+  driver->WaitFor("conditionalPackageButton");
   Tap("conditionalPackageButton");
   driver->WaitFor("ConditionalPackageList/buyPack");
   driver->Wait(0.5f);
