@@ -66,6 +66,26 @@ class LessonRoad : public ModeRoad {
     });
   }
   // A touch on what the lesson does not ask for lands on its cover.
+  // The first win's pick brings its lesson: the second hero alone takes a touch, and its change costs nothing.
+  void PlayThePickLesson() {
+    driver->WaitUntil([] { return Shows("ThreeCardPickerMulligan"); }, "the pick's lesson");
+    const int friendPoints = Player()->FriendPoint;
+    ReadLessonText();
+    WaitForLesson("ThreeCardPicker_Card2");
+    driver->Wait(0.5f);
+    Shot("lesson-pick");
+    ExpectCovered("ThreeCardPicker_Card1");
+    Tap("ThreeCardPicker_Card2");
+    WaitForLesson("btnTutorial");
+    driver->Wait(0.5f);
+    Shot("lesson-pick-free");
+    ExpectCovered("btnSpend");  // the paid change is held
+    Tap("btnTutorial");
+    driver->WaitUntil([] { return !Shows("ThreeCardPickerMulligan"); }, "the pick lesson's end");
+    ReadOn([&] { return driver->IsVisible("btnRetry") || driver->IsVisible("btnNext"); });
+    EXPECT_EQ(Player()->FriendPoint, friendPoints) << "the lesson's change is free";
+    EXPECT_EQ(Preferences::GetInt("TutorialDone_ThreeCardPickerMulligan"), 1);
+  }
   void ExpectCovered(const std::string& target) {
     try {
       driver->Tap(target);
@@ -185,24 +205,7 @@ TEST_F(LessonRoad, ANewcomerIsLedThroughTheIntroTheFirstSummonAndTheFirstOutpost
   PlayBattle(BestCombinationBot);
   EXPECT_TRUE(Battle()->master->battleStatus->IsOver) << PlayedBattle();
 
-  // The first win's pick brings its lesson: the second hero alone takes a touch, and its change costs nothing.
-  driver->WaitUntil([] { return Shows("ThreeCardPickerMulligan"); }, "the pick's lesson");
-  const int friendPoints = Player()->FriendPoint;
-  ReadLessonText();
-  WaitForLesson("ThreeCardPicker_Card2");
-  driver->Wait(0.5f);
-  Shot("lesson-pick");
-  ExpectCovered("ThreeCardPicker_Card1");
-  Tap("ThreeCardPicker_Card2");
-  WaitForLesson("btnTutorial");
-  driver->Wait(0.5f);
-  Shot("lesson-pick-free");
-  ExpectCovered("btnSpend");  // the paid change is held
-  Tap("btnTutorial");
-  driver->WaitUntil([] { return !Shows("ThreeCardPickerMulligan"); }, "the pick lesson's end");
-  ReadOn([&] { return driver->IsVisible("btnRetry") || driver->IsVisible("btnNext"); });
-  EXPECT_EQ(Player()->FriendPoint, friendPoints) << "the lesson's change is free";
-  EXPECT_EQ(Preferences::GetInt("TutorialDone_ThreeCardPickerMulligan"), 1);
+  PlayThePickLesson();
 }
 
 // The first growth: on a device that has raised no skill yet, a hero's first enchant in the card menu is followed by
@@ -297,24 +300,7 @@ TEST_F(LessonRoad, TheSpeedSwitchIsTaughtInAnEarlyBattleAndTakesItsTouchAlone) {
   PlayBattle(BestCombinationBot);
   EXPECT_TRUE(Battle()->master->battleStatus->IsOver) << PlayedBattle();
 
-  // The first win's pick brings its lesson: the second hero alone takes a touch, and its change costs nothing.
-  driver->WaitUntil([] { return Shows("ThreeCardPickerMulligan"); }, "the pick's lesson");
-  const int friendPoints = Player()->FriendPoint;
-  ReadLessonText();
-  WaitForLesson("ThreeCardPicker_Card2");
-  driver->Wait(0.5f);
-  Shot("lesson-pick");
-  ExpectCovered("ThreeCardPicker_Card1");
-  Tap("ThreeCardPicker_Card2");
-  WaitForLesson("btnTutorial");
-  driver->Wait(0.5f);
-  Shot("lesson-pick-free");
-  ExpectCovered("btnSpend");  // the paid change is held
-  Tap("btnTutorial");
-  driver->WaitUntil([] { return !Shows("ThreeCardPickerMulligan"); }, "the pick lesson's end");
-  ReadOn([&] { return driver->IsVisible("btnRetry") || driver->IsVisible("btnNext"); });
-  EXPECT_EQ(Player()->FriendPoint, friendPoints) << "the lesson's change is free";
-  EXPECT_EQ(Preferences::GetInt("TutorialDone_ThreeCardPickerMulligan"), 1);
+  PlayThePickLesson();
 }
 
 // On a device that has mounted no rune, a first rune in the bag brings the rune screen's lesson: its text, then the
