@@ -87,7 +87,9 @@ TEST_F(RankRoad, TheRankEventIsEnteredFreeThenForFriendPointsAndRanksThePlayerAm
   ASSERT_EQ(rows[1]->data->Rank, 2);
   EXPECT_EQ(rows[0]->replayBtn->IsInteractable(), rows[0]->data->GameUserObjectID == Player()->objectId);
   EXPECT_TRUE(rows[1]->replayBtn->IsInteractable());
-  Tap("rankRow/replayBtn#2");
+  // Tapped where the player sees it: when the runner-up is the player, their pinned row stands over their place in
+  // the list and plays the same record.
+  Tap(rows[1]->GetUserObjectId() == Player()->objectId ? "myRankRow/myReplayBtn" : "rankRow/replayBtn#2");
   driver->WaitFor("replay/pauseBtn");
   WaitForTheCover();  // the battle-loading cover lifts off the replay
   const Handle<ReplayController> replay = Scenes::Find<ReplayController>();

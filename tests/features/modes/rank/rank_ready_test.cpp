@@ -7,6 +7,7 @@
 #include "data/player/rank_event_records.h"
 #include "data/player/user_info.h"
 #include "features/modes/rank/rank_list_popup.h"
+#include "platform/render/screen.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
@@ -153,6 +154,53 @@ TEST_F(RankReadyBoxes, ThePlayersOwnRowFollowsTheirRowInsideTheBand) {
   Settle();
   EXPECT_FALSE(pinned->OwnRow());
   EXPECT_NEAR(pinned->GetNode()->WorldPosition().y, bottom, 0.5f);
+}
+
+// Wherever the player ranks, at every screen size, each other leader's row can be scrolled wholly into sight clear
+// of the player's pinned row: the pinned row hides only the row that it repeats.
+TEST_F(RankReadyBoxes, EveryOtherLeaderCanBeScrolledClearOfThePlayersPinnedRow) {
+  constexpr int kLeaders = 30;
+  const auto clear = [](const Rect& row, const Rect& window, const Rect& pinned) {
+    const float edge = row.height / 100;  // what rounding may leave, in the world's units
+    const Rect inside = window.Grown(edge, edge);
+    return inside.Contains({row.x, row.y}) && inside.Contains({row.Right(), row.Top()}) &&
+           !row.Grown(-edge, -edge).Overlaps(pinned);
+  };
+  for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    for (const int place : {1, 2, 9, kLeaders, 140}) {
+      SCOPED_TRACE(Format("{0}x{1}, the player {2}", size.x, size.y, place));
+      const auto ranking = New<FiddleRankInfo>();
+      ranking->RankID = event->ID;
+      for (int rank = 1; rank <= kLeaders; ++rank) {
+        const std::string owner = rank == place ? user->objectId : Format("Leader {0}", rank);
+        ranking->TopRanks.Add(Record(Format("r{0}", rank), owner, 100'000.0 - rank, rank));
+      }
+      ranking->MyRank = place <= kLeaders ? ranking->TopRanks[place - 1] : Record("m", user->objectId, 10, place);
+      const Handle<RankListPopup> popup = Open<RankListPopup>(
+          "RankListPopup", [&](Handle<RankListPopup> shown) { shown->Apply(ranking, event, user); });
+      ASSERT_TRUE(popup);
+      const List<Handle<UIListItemRank>> rows = popup->rankList->GetNode()->GetAllInChildren<UIListItemRank>().Where(
+          [&](const Handle<UIListItemRank>& row) { return row->data && row->GetUserObjectId() != user->objectId; });
+      ASSERT_EQ(rows.Count(), place <= kLeaders ? kLeaders - 1 : kLeaders);
+      List<bool> seen = List<bool>::Filled(rows.Count(), false);
+      for (int step = 0; step <= 60; ++step) {
+        popup->scrollView->SetScrollFraction({0, step / 60.0f});
+        engine->StepFrames(2);
+        const Rect window = popup->scrollView->BoundsIn({});
+        const Rect pinned = popup->myRank->Get<Widget>()->BoundsIn({});
+        for (int index = 0; index < rows.Count(); ++index) {
+          if (clear(rows[index]->Get<Widget>()->BoundsIn({}), window, pinned)) seen[index] = true;
+        }
+      }
+      for (int index = 0; index < rows.Count(); ++index) {
+        EXPECT_TRUE(seen[index]) << "rank " << rows[index]->data->Rank << " is never wholly in sight and clear";
+      }
+      popup->Close();
+      Settle();
+    }
+  }
+  Screen::SetSize(540, 960);
 }
 
 // Room below the leaders is made only for an own row that shows and stands at 101 or further down; the timer takes
