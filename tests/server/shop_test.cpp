@@ -249,6 +249,30 @@ TEST_F(ShopTest, TheChargingStationSellsAtItsPriceWithinTheDaysLimit) {
   EXPECT_EQ(charge(2), "CHARGE_COUNT_INVALID");
 }
 
+// An unlimited product charged so many times at once that what it pays would not fit a purse's count is refused
+// before anything is paid, however affordable its price.
+TEST_F(ShopTest, AChargeThatWouldPayMoreThanAPurseCountsIsRefusedUnpaid) {
+  const auto product = New<MasterChargeProduct>();
+  product->Enabled = true;
+  product->ProductType = "Gold";
+  product->ProductValue = 5000;
+  product->CurrencyType = "Cash";
+  product->CurrencyValue = 1;
+  product->BuyLimitCount = -1;
+  product->SupportMultiCharge = true;
+  MasterTable::Instance().MasterChargeProduct = {product};
+  RunAsFunction([](CloudCall& call) {
+    call.user()->Cash = 2'000'000;
+    call.user()->Gold = 0;
+  });
+  EXPECT_EQ(Call("ChargeProduct", {{"ChargeProductID", 0}, {"ChargeCount", 1'000'000}}).error, "CHARGE_COUNT_INVALID");
+  EXPECT_EQ(BootedUser()->Cash, 2'000'000);
+  EXPECT_EQ(BootedUser()->Gold, 0);
+  EXPECT_EQ(Call("ChargeProduct", {{"ChargeProductID", 0}, {"ChargeCount", 400'000}}).error, "");
+  EXPECT_EQ(BootedUser()->Cash, 1'600'000);
+  EXPECT_EQ(BootedUser()->Gold, 2'000'000'000);
+}
+
 // A press sent again after its answer was lost is answered as the first was; a new press buys again.
 TEST_F(ShopTest, APurchaseRepeatedByItsNameIsAnsweredAsTheFirstAndPaidOnce) {
   const auto product = New<MasterChargeProduct>();

@@ -179,8 +179,9 @@ void HubHosts::ShowShortage(const std::string& message, const ShortagePrompt& pr
 
 void HubHosts::OfferCharging(const Ref<UserInfo>&, const std::string& currency, const std::string& question,
                              const ShortagePrompt& prompt) {
-  ClientUtil::ShowYesNoPopupBox(question, ListenerOrHub(prompt.listener),
-                                [currency] { MainMenu::Instance->OpenChargingStationFor(currency); });
+  ClientUtil::ShowYesNoPopupBox(question, ListenerOrHub(prompt.listener), [currency, fromGacha = prompt.fromGacha] {
+    MainMenu::Instance->OpenChargingStationFor(currency, fromGacha);
+  });
 }
 
 void HubHosts::QuitApp() { ClientUtil::AppQuit(); }

@@ -247,9 +247,10 @@ class MainMenu : public ScenePopupController {
   void OpenMailMenu() { OpenSocialMenu(2); }
   void ShowChargingStation(const std::string& ct);
   void ShowStaminaChargingStation();
-  void OpenCashChargingStation();
+  // The diamonds' station hides its way to the shop's packages, but for a player short of diamonds at a summon.
+  void OpenCashChargingStation(bool hideGoToShop = true);
   void OpenShopMenu();
-  void OpenChargingStationFor(const std::string& currency);
+  void OpenChargingStationFor(const std::string& currency, bool fromGacha = false);
   void OnPvPBtn();
   void OnPvPArenaBtn();
   void OpenSeasonPass();

@@ -16,6 +16,7 @@
 namespace {
 
 const Color kFirstBonusGreen{0, 1, 0, 1};
+constexpr const char* kPackagesLink = "Offers-Limited";
 
 int BaseOf(const CashChargeShop& product) { return product.ProductValue - product.Extra; }
 
@@ -131,9 +132,11 @@ void CashChargingStation::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
   ScenePopupController::OnMessage(sender, msg, param);
 }
 
+// The shop opens on its time-limited packages, the offers' "Limited" page of its tree; the station waits hidden below
+// it until it closes.
 void CashChargingStation::GoToShop() {
   if (hideGoToShop) return;
-  FullScreenNotice::OnLink({"GoToShop", "TimeLimitPackageGroup"}, user, Handle<ScenePopupController>(this));
+  FullScreenNotice::OnLink({"GoToShop", kPackagesLink}, user, Handle<ScenePopupController>(this));
 }
 
 // ---- the shop's page ----

@@ -184,7 +184,8 @@ CLOUD_FUNCTION(ChargeProduct) {
   call.Require(product->GetRemainBuyCount(call.user()) >= count, "SHOP_ITEM_SOLD_OUT");
 
   const bool refill = product->ProductType == "Stamina" && product->ProductValue < 0;
-  int amount = product->ProductValue * count;
+  // Counted wide: an unlimited product may be charged many times at once, and what it pays must fit.
+  int64_t amount = static_cast<int64_t>(product->ProductValue) * count;
   std::string paidAs = product->ProductType;
   if (product->ProductType == "CardExp") {
     // A card-experience product names its item by the item's experience, and sells the item by the piece.
@@ -208,7 +209,8 @@ CLOUD_FUNCTION(ChargeProduct) {
     if (sale) price = static_cast<int64_t>(std::ceil((1 - sale->Param2) * static_cast<double>(price)));
   }
   price *= count;
-  call.Require(price <= std::numeric_limits<int>::max() && amount > 0, "CHARGE_COUNT_INVALID");
+  call.Require(price <= std::numeric_limits<int>::max() && amount > 0 && amount <= std::numeric_limits<int>::max(),
+               "CHARGE_COUNT_INVALID");
   if (price > 0) Charge(call, product->CurrencyType, static_cast<int>(price));
 
   if (product->BuyLimitCount != -1) {
@@ -219,7 +221,8 @@ CLOUD_FUNCTION(ChargeProduct) {
     purchase->Date = ServerDateTime::FromServerTime(NextDay(call.now));
     user.ChargingStationHistory.Add(purchase);
   }
-  call.reply.Set("Rewards", Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(paidAs, amount)}));
+  call.reply.Set("Rewards",
+                 Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(paidAs, static_cast<int>(amount))}));
   press.Remember();
 }
 

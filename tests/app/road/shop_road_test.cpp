@@ -10,6 +10,7 @@
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "features/shop/banners.h"
+#include "features/shop/cash_charge.h"
 #include "features/shop/charging_station.h"
 #include "features/shop/first_purchase.h"
 #include "features/shop/pack_man_shop.h"
@@ -847,4 +848,53 @@ TEST_F(ShopRoad, AnEarnedPackageIsListedWhileItIsOfferedAndItsBuyGrantsNothingWi
   EXPECT_EQ(Player()->Cash, cash) << "nothing from the store";
   EXPECT_TRUE(Player()->ConditionalPackageShopHistory.Empty());
   EXPECT_TRUE(driver->IsVisible("ConditionalPackageList/buyPack")) << "still offered";
+}
+
+// The diamonds' station: from the top bar it lists the store's products alone, and a buy grants nothing without the
+// store. A summon short of diamonds opens it with the way to the shop's time-limited packages; it waits hidden while
+// the shop is open over it, and comes back when the shop closes.
+TEST_F(ShopRoad, TheDiamondStationSellsThroughTheStoreAloneAndLeadsASummonShortOfDiamondsToThePackages) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Cash", 7); });
+  Launch();
+  WaitForHub();
+  const auto station = [] { return Scenes::Find<CashChargingStation>(Search::WithInactive); };
+
+  Tap("cashPill");
+  driver->WaitFor("CashChargingStation/diamonds0/buyDiamonds");
+  driver->Wait(0.3f);
+  driver->Expect("CashChargingStation/diamonds3/price", "$49.99");
+  EXPECT_FALSE(driver->IsVisible("CashChargingStation/goToShop")) << "the top bar's station keeps to diamonds";
+  Shot("diamond-station");
+  Tap("diamonds3/buyDiamonds");
+  driver->WaitFor("PopupBox/ok");
+  Tap("PopupBox/ok");
+  EXPECT_EQ(Player()->Cash, 7) << "nothing from the store";
+  Tap("CashChargingStation/close");
+  driver->WaitUntil([&] { return !station(); }, "the station closed");
+
+  Tap("summon");
+  driver->WaitFor("GachaMenu/equipSummon/button");
+  driver->Wait(1);
+  Tap("equipSummon/button");
+  driver->WaitFor("GachaDetailMenu/multi");
+  driver->Wait(0.5f);
+  Tap("multi");
+  driver->WaitFor("YesNoPopupBox/yes");
+  Shot("summon-short");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitFor("CashChargingStation/goToShop");
+  driver->Wait(0.3f);
+  Shot("diamond-station-from-summon");
+  Tap("goToShop");
+  driver->WaitFor("ShopMenu/limitedPage");
+  driver->WaitUntil([&] { return station() && !station()->IsActive(); }, "the station hidden below the shop");
+  EXPECT_TRUE(driver->IsVisible("ShopMenu/limitedPage")) << "the time-limited packages";
+  driver->Wait(0.5f);
+  Shot("packages-from-station");
+  Tap("ShopMenu/back");
+  driver->WaitUntil([&] { return station() && station()->IsActive(); }, "the station again");
+  Tap("CashChargingStation/close");
+  driver->WaitUntil([&] { return !station(); }, "the station closed");
+  EXPECT_EQ(Player()->Cash, 7);
 }

@@ -99,13 +99,15 @@ void MainMenu::OpenSocialMenu(int idx) {
 
 void MainMenu::ShowChargingStation(const std::string& ct) { OpenByName("ChargingStationPopup", "Apply", {ct, user}); }
 void MainMenu::ShowStaminaChargingStation() { OpenByName("StaminaChargingStation", "Apply", {"Stamina", user}); }
-void MainMenu::OpenCashChargingStation() { OpenByName("CashChargingStation", "Init", {user, true}); }
+void MainMenu::OpenCashChargingStation(bool hideGoToShop) {
+  OpenByName("CashChargingStation", "Init", {user, hideGoToShop});
+}
 void MainMenu::OpenShopMenu() { OpenByName("ShopMenu", "Init", {user}); }
 
 // The station where `currency` is bought.
-void MainMenu::OpenChargingStationFor(const std::string& currency) {
+void MainMenu::OpenChargingStationFor(const std::string& currency, bool fromGacha) {
   if (currency == "Stamina") return ShowStaminaChargingStation();
-  if (currency == "Cash") return OpenCashChargingStation();
+  if (currency == "Cash") return OpenCashChargingStation(!fromGacha);
   ShowChargingStation(currency);
 }
 void MainMenu::OnPvPBtn() { OpenByName("PvPMatchingPopup", "Init", {pvpBtn, "PvP"}); }
