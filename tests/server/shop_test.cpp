@@ -351,8 +351,11 @@ TEST_F(ShopTest, AdRechargesAreCountedByTheServerAndRenewWithTheDay) {
   for (const char* error : {"", "", "STAMINA_AD_USED_UP"}) EXPECT_EQ(Call("RechargeStaminaAd").error, error);
   EXPECT_EQ(BootedUser()->CurStamina(), 20);
   now = DateTime(2030, 5, 6, 23, 59, 59);
+  EXPECT_EQ(BootedUser()->StaminaRechargeByAdCount, 2);
   EXPECT_EQ(Call("RechargeStaminaAd").error, "STAMINA_AD_USED_UP");
   now = DateTime(2030, 5, 7);  // stamina has refilled by itself meanwhile
+  // The game offers a recharge only while its count shows one left: its start must see the new day's.
+  EXPECT_EQ(BootedUser()->StaminaRechargeByAdCount, 0);
   RunAsFunction([](CloudCall& call) { Charge(call, "Stamina", call.user()->CurStamina()); });
   EXPECT_EQ(Call("RechargeStaminaAd").error, "");
   RunAsFunction([](CloudCall& call) {

@@ -13,7 +13,7 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/deed_witness.h"
 #include "server/calls/named_purchase.h"
-#include "server/calls/server_day.h"
+#include "server/calls/stamina_ads.h"
 #include "server/calls/wallet.h"
 
 namespace {
@@ -254,7 +254,7 @@ CLOUD_FUNCTION(BuyMileageItem) {
 // afresh when the server's day turns.
 CLOUD_FUNCTION(RechargeStaminaAd) {
   UserInfo& user = *call.user();
-  if (TurnTheDay(call.notes(), "StaminaAdDay", call.now)) user.StaminaRechargeByAdCount = 0;
+  RenewStaminaAdRecharges(call);
   const ConstValue& rules = *MasterTable::Const();
   call.Require(user.StaminaRechargeByAdCount < static_cast<int>(rules.StaminaRechargeByAdMaxCount),
                "STAMINA_AD_USED_UP");

@@ -15,6 +15,7 @@
 #include "server/calls/quest_book.h"
 #include "server/calls/raid_pass_season.h"
 #include "server/calls/red_dragon_week.h"
+#include "server/calls/stamina_ads.h"
 #include "server/calls/state_reply.h"
 #include "server/calls/token_shops.h"
 #include "server/game_service.h"
@@ -67,6 +68,7 @@ CLOUD_FUNCTION_FOR(Caller::Login, CreateUser) {
 CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   CountLoginDay(*call.user(), call.now);
   MoveOnNewUserPresentDay(*call.user(), call.now);
+  RenewStaminaAdRecharges(call);
   KeepQuests(call);
   RefreshInvasion(call);
   OpenRedDragonWeek(call);

@@ -898,3 +898,86 @@ TEST_F(ShopRoad, TheDiamondStationSellsThroughTheStoreAloneAndLeadsASummonShortO
   driver->WaitUntil([&] { return !station(); }, "the station closed");
   EXPECT_EQ(Player()->Cash, 7);
 }
+
+// Stamina comes for a watched ad as often as the server's day allows: the last of the day's three leaves the button
+// marked used up with the time to the next day, and the next day's start offers all three again. On a weekend the
+// merchant unpacks new goods for watched ads, twice a visit, and then for diamonds again.
+TEST_F(ShopRoad, WatchedAdsRechargeStaminaWithinTheServersDayAndUnpackTheMerchantsGoodsAtTheWeekend) {
+  serverClock = "2027-01-09T10:00:00Z";  // a Saturday
+  StartServer();
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("Stamina", 0);
+    profile.Set("StaminaRechargeByAdCount", 2);
+  });
+  SeedNotes([](Dict& notes) { notes.Set("StaminaAdDay", "2027-01-09T00:00:00.0000000Z"); });
+  Launch();
+  WaitForHub();
+  const ConstValue& rules = *MasterTable::Const();
+  const auto openTheStaminaStation = [this] {
+    Tap("homeBtn");
+    driver->Wait(1);
+    Tap("shop");
+    driver->WaitFor("ShopMenu/ChargingStation");
+    Tap("ChargingStation");
+    Tap("chargeStamina");
+    driver->WaitFor("StaminaChargingStation/staminaAdChargeBtn/adCharge");
+    driver->Wait(0.5f);
+  };
+
+  openTheStaminaStation();
+  driver->Expect("staminaAdChargeBtn/count", "1 / 3");
+  EXPECT_FALSE(driver->IsVisible("staminaAdChargeBtn/runoutAdRechargeRoot"));
+  Shot("stamina-ad");
+  const int stamina = Player()->CurStamina();
+  Tap("staminaAdChargeBtn/adCharge");
+  TakeRewards();
+  EXPECT_EQ(Player()->CurStamina(), stamina + rules.StaminaRechargeAd);
+  EXPECT_EQ(Player()->StaminaRechargeByAdCount, 3);
+  driver->WaitFor("staminaAdChargeBtn/runoutAdRechargeRoot");
+  driver->Wait(1.2f);
+  const std::string untilTomorrow = Scenes::Find<ChargingStationPopup>()->staminaAdChargeBtn->timer->GetText();
+  EXPECT_NE(untilTomorrow.find(':'), std::string::npos) << untilTomorrow;
+  Shot("stamina-ad-used-up");
+  Tap("StaminaChargingStation/close");
+  driver->WaitUntil([] { return !Scenes::Find<ChargingStationPopup>(); }, "the station closed");
+  Tap("ShopMenu/back");
+  driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
+
+  // The next day: the count starts afresh at the game's start, and the weekend's merchant unpacks for ads.
+  Quit();
+  serverClock = "2027-01-10T10:00:00Z";
+  StartServer();
+  Launch();
+  WaitForHub();
+  TakeTheDaysGift();
+  EXPECT_EQ(Player()->StaminaRechargeByAdCount, 0);
+  openTheStaminaStation();
+  driver->Expect("staminaAdChargeBtn/count", "3 / 3");
+  EXPECT_FALSE(driver->IsVisible("staminaAdChargeBtn/runoutAdRechargeRoot"));
+  Tap("StaminaChargingStation/close");
+  driver->WaitUntil([] { return !Scenes::Find<ChargingStationPopup>(); }, "the station closed");
+  Tap("ShopMenu/back");
+  driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
+
+  Tap("mapBtn");
+  driver->Wait(2);
+  DragToTheShore();
+  Tap("Merchant/col");
+  driver->WaitFor("PackManShop/freeRefresh");
+  driver->Wait(1);
+  EXPECT_FALSE(driver->IsVisible("PackManShop/refresh")) << "the free unpacking takes the paid one's place";
+  Shot("merchant-weekend");
+  const int cash = Player()->Cash;
+  for (int unpacked = 1; unpacked <= 2; ++unpacked) {
+    Tap("PackManShop/freeRefresh");
+    Tap("YesNoPopupBox/yes");
+    driver->WaitUntil([&] { return Player()->PackManShop->FreeRefreshCount == unpacked; }, "the new goods");
+  }
+  driver->WaitFor("PackManShop/refresh");
+  EXPECT_FALSE(driver->IsVisible("PackManShop/freeRefresh")) << "the weekend's two are used";
+  EXPECT_EQ(Player()->Cash, cash) << "the ads paid for them";
+  EXPECT_EQ(Player()->PackManShop->RefreshCount, 0);
+  driver->Wait(1);  // the new goods drop in
+  Shot("merchant-weekend-used");
+}
