@@ -50,7 +50,8 @@ void FirstPurchaseEventPopup::ReqReward() {
                             Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) {
                               const std::string reason = result.failed ? result.error : result.ErrNo();
-                              Send(EPopupMsg::RequireToastMsg, {reason});
+                              // A refusal is a text key of the server's; the player reads its text.
+                              Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(reason)});
                               reqRewardBtn->SetInteractable(reason != "ALREADY_TAKEN_REWARD");
                               return;
                             }

@@ -646,6 +646,23 @@ TEST_F(ShopRoad, TheFirstPurchasesRewardIsClaimedOnceFromTheHub) {
   driver->WaitUntil([&] { return !driver->IsVisible("firstPurchaseRewardBtn"); }, "the hub's button to go");
 }
 
+// A claim whose answer was lost is refused when it is sent again: the player reads why, and is paid nothing twice.
+TEST_F(ShopRoad, TheFirstPurchasesRewardClaimedAgainAfterALostAnswerIsRefusedInWords) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("FirstPurchaseRewardState", 1); });
+  Launch();
+  WaitForHub();
+  const int cash = Player()->Cash;
+  Tap("firstPurchaseRewardBtn");
+  driver->WaitFor("FirstPurchaseEventPopup/takeFirstPurchase");
+  SeedPlayer([](Dict& profile) { profile.Set("FirstPurchaseRewardState", 2); });  // the first claim's, unanswered
+  Tap("takeFirstPurchase");
+  driver->WaitUntil([] { return !ToastText().empty(); }, "the refusal");
+  EXPECT_EQ(ToastText(), "This reward has been taken already.");
+  EXPECT_FALSE(Scenes::Find<FirstPurchaseEventPopup>()->reqRewardBtn->IsInteractable());
+  EXPECT_EQ(Player()->Cash, cash);
+}
+
 // A new player finds the welcome gifts at the hub: today's is taken once, the hub's mark goes out, and a restart
 // finds it taken.
 TEST_F(ShopRoad, ANewPlayersWelcomeGiftIsTakenOnceADayFromTheHub) {
