@@ -103,8 +103,8 @@ void MembershipBox::Refresh() {
                                  : ClientUtil::GetLocalStr("LABEL_JOIN_GUILD") + " " +
                                        ClientUtil::GetRemainTimeStr(left, false, false));
   }
-  if (activeRoot) activeRoot->SetActive(running);
-  if (inactiveRoot) inactiveRoot->SetActive(!running);
+  if (Activated) Activated->SetActive(running);
+  if (NotActivated) NotActivated->SetActive(!running);
 }
 
 Routine MembershipBox::Tick() {

@@ -24,8 +24,8 @@ class MembershipBox : public Component {
   Type type = Type::DiaMembership;
   Handle<Label> timeLabel;
   bool shortTime = false;                 // a compact layout's time left: short, and without its heading
-  Handle<Node> activeRoot;                // [optional] shown while the membership runs
-  Handle<Node> inactiveRoot;              // [optional] shown while it does not
+  Handle<Node> Activated;                 // [optional] shown while the membership runs
+  Handle<Node> NotActivated;              // [optional] shown while it does not
   Handle<Label> title;                    // [optional] the product's name and days
   Handle<Label> price;                    // [optional]
   Handle<Sprite> membershipIcon;          // [optional]

@@ -497,7 +497,7 @@ TEST_F(ShopRoad, TheMembershipOfferShowsStorePricesAndABuyGrantsNothingWithoutTh
   driver->Wait(0.5f);
   driver->Expect("diaMembership/price", "$9.99");
   driver->Expect("goldMembership/title", "Gold membership(30 days)");
-  EXPECT_FALSE(driver->IsVisible("diaMembership/activeRoot")) << "none runs";
+  EXPECT_FALSE(driver->IsVisible("diaMembership/Activated")) << "none runs";
   Shot("memberships");
   Tap("diaMembership/buyMembership");
   driver->WaitFor("PopupBox/ok");

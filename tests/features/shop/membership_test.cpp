@@ -29,11 +29,11 @@ TEST_F(ScreenTest, TheMembershipOfferCountsTheRunningOnesAndABoxTurnsOffWhenItsM
   const Handle<MembershipBox> dia =
       offer->items.Find([](const auto& box) { return box->type == MembershipType::DiaMembership; });
   ASSERT_TRUE(dia);
-  EXPECT_TRUE(dia->activeRoot->IsActive());
+  EXPECT_TRUE(dia->Activated->IsActive());
   Shot("membership-offer");
   Util::SetServerTime(now.AddSeconds(2));
   engine->StepFor(1.5f);
-  EXPECT_FALSE(dia->activeRoot->IsActive()) << "ended while shown";
+  EXPECT_FALSE(dia->Activated->IsActive()) << "ended while shown";
 
   user->GoldMemberDate = user->ChainLoginBoostDate = user->StaminaMemberDate = user->SummonMemberDate = now;
   user->DiamondMemberDate = now.AddDays(3);
