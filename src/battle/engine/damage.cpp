@@ -119,7 +119,7 @@ Ref<GameMessage> GameMaster::DamageDeal(int cardID, const Ref<MonsterInfo>& mi, 
   const auto hit = mi->OnDamage(*this, cardID, blow.damage, attack, static_cast<int>(attackAtb), leech, attackParticle,
                                 delayAfterAttackParticle, byCard);
   hit->Set("AttackType", attackType);
-  const bool dodged = hit->GetBool("IsDodge");
+  const bool dodged = hit->GetBool(RuleValue::IsDodge);
   if (leech > 0) Leech(*this, mi, leech, hit);  // A dodged hit leeches too: replays count on it.
   if (card && !dodged) {
     const int64_t fixed = FixedDamageOf(battleStatus, *card, *mi, isSingleOrSplash);

@@ -146,8 +146,7 @@ Ref<GameMessage> GameMaster::MiddleManAction(const Ref<::MiddleManAction>& act) 
 }
 
 int GameMaster::HandleActions(const List<Ref<UserAction>>& actions) {
-  const bool wasUnwatched = std::exchange(unwatched_, true);
-  const ScopeExit restore([&] { unwatched_ = wasUnwatched; });
+  const auto quiet = Unwatch();
   int taken = 0;
   // A copy, because the list may be this battle's own log, which grows meanwhile.
   for (const auto& action : List<Ref<UserAction>>(actions)) {
@@ -262,8 +261,7 @@ void GameMaster::TravelBack(const Ref<GameMessage>& m) {
   battleStatus = Clone(startOfPlay);
   {
     // The replayed actions' messages are dropped: the screen is shown the world that they make.
-    const bool wasUnwatched = std::exchange(unwatched_, true);
-    const ScopeExit restore([&] { unwatched_ = wasUnwatched; });
+    const auto quiet = Unwatch();
     for (const auto& action : log) {
       if (!ComesBeforeTurn(action, targetTurn)) break;
       ReplayOne(*this, action);

@@ -16,9 +16,9 @@ Ref<GameMessage> FindSelfOrChild(const Ref<GameMessage>& parent, int monsterID, 
 
 std::optional<int> HitElement(const Ref<GameMessage>& parent, int monsterID) {
   const auto damage = GameMaster::GetDamageMsg(parent, monsterID);
-  Value element = damage ? damage->Params.GetOr("DamageType") : Value();
-  if (element.IsNone()) element = parent->Params.GetOr("Atb");
-  return element.IsNone() ? std::nullopt : std::optional(element.As<int>());
+  if (damage && damage->Has(RuleValue::DamageType)) return static_cast<int>(damage->Get(RuleValue::DamageType));
+  if (parent->Has(RuleValue::Atb)) return static_cast<int>(parent->Get(RuleValue::Atb));
+  return std::nullopt;
 }
 
 int AmountDropped(const BattleSnapShot& state, const std::string& rewardType) {

@@ -161,6 +161,10 @@ struct GameMaster : Object {
   int HandleActions(const List<Ref<UserAction>>& actions);
   // True while the messages that the engine makes are dropped unread: they then leave out what only a screen reads.
   bool Unwatched() const { return unwatched_; }
+  // Makes the engine unwatched until the returned guard goes: `const auto quiet = engine.Unwatch();`
+  auto Unwatch() {
+    return ScopeExit([this, was = std::exchange(unwatched_, true)] { unwatched_ = was; });
+  }
   // Applies and records what the referee of a live match relays from the other engine.
   Ref<GameMessage> MiddleManAction(const Ref<struct MiddleManAction>& act);
   Ref<GameMessage> OnIdleState(const Ref<UserAction>& act);

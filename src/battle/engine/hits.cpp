@@ -116,7 +116,9 @@ Ref<GameMessage> GameMaster::SingleAttack(const Ref<MonsterInfo>& mi, int cardID
   const auto hit = DamageDeal(cardID, mi, ToInt64(weakened), element, card->GetLeech(state), "SingleAttack", false);
   hit->Type = MessageType::SingleAttack;
   hit->Set("CardAttack", attack)->Set("CardRecover", recovery);
-  hit->Set("Splash", SplashesAll(*card) || SplashesSides(*card))->Set("Atb", element)->Set("Skills", card->skills);
+  hit->Set("Splash", SplashesAll(*card) || SplashesSides(*card))
+      ->Set(RuleValue::Atb, element)
+      ->Set("Skills", card->skills);
   ApplyOnHitArtifacts(*this, mi, stunned, hit);
 
   const SplashPlan splash = PlanSplash(*this, *card, mi, hit);
@@ -155,7 +157,7 @@ Ref<GameMessage> GameMaster::MassAttack(const Ref<MonsterInfo>& mi, int cardID, 
   if (useMultiplier) attack *= battleStatus->currentMultiplier();
   attack *= WeakenFactor(*this);
   const CardAttribute element = AttackElement(*this, *card, mi);
-  hit->Set("Atb", static_cast<int>(element));
+  hit->Set(RuleValue::Atb, static_cast<int>(element));
 
   for (const auto& target : targets) {
     const int64_t dealt = target->HasSkill(SkillType::IgnoreExplosion) ? 0 : ToInt64(attack);
@@ -180,7 +182,7 @@ Ref<GameMessage> GameMaster::MonTargetAttack(const Ref<MonsterInfo>& mi, const L
   if (skill->IsMonTargetWideArea()) attack *= WideAreaFactor(*battleStatus);
   attack *= WeakenFactor(*this);
   const CardAttribute element = AttackElement(*this, *card, mi);
-  message->Set("Atb", static_cast<int>(element));
+  message->Set(RuleValue::Atb, static_cast<int>(element));
 
   for (int round = 0; round < damageCount; ++round) {
     CheckRound(round);

@@ -106,7 +106,7 @@ void GameMaster::MonsterAction(const Ref<MonsterInfo>& mi, const Ref<GameMessage
 }
 
 Ref<GameMessage> GameMaster::MonsterTurnAction(const Ref<MonsterInfo>& mi) {
-  return NewMessage(MessageType::MonsterTurnPass)->Set("MonID", mi->ID)->Set("TTA", mi->currentTurnToAtk);
+  return NewMessage(MessageType::MonsterTurnPass)->Set(RuleValue::MonID, mi->ID)->Set("TTA", mi->currentTurnToAtk);
 }
 
 Ref<GameMessage> GameMaster::MonsterNoAttackAction(const Ref<MonsterInfo>& mi) {
@@ -116,7 +116,7 @@ Ref<GameMessage> GameMaster::MonsterNoAttackAction(const Ref<MonsterInfo>& mi) {
 
   mi->currentTurnToAtk = mi->TurnToAtk;
   const auto idle = result->Add(*this, MessageType::MonsterNoAttack);
-  idle->Set("MonID", mi->ID)->Set("CurrentTurnToAtk", mi->currentTurnToAtk);
+  idle->Set(RuleValue::MonID, mi->ID)->Set("CurrentTurnToAtk", mi->currentTurnToAtk);
   RaiseOnAttack(*this, mi, idle);
   idle->Add(MakeUserBuffPacket());
   if (!mi->treated) OnMonsterEvent(mi, MonsterEvent::AfterAttack, idle);
@@ -147,10 +147,10 @@ Ref<GameMessage> GameMaster::MonsterAttackAction(const Ref<MonsterInfo>& mi) {
   mi->currentTurnToAtk = mi->TurnToAtk;
 
   const auto attack = result->Add(*this, MessageType::MonsterAttack);
-  attack->Set("RealDamage", cutsLifeOnly ? 0 : damage)->Set("Attack", cutsLifeOnly ? 0 : mi->attack);
-  attack->Set("MonID", mi->ID)->Set("Atb", static_cast<int>(mi->GetAtb()));
+  attack->Set(RuleValue::RealDamage, cutsLifeOnly ? 0 : damage)->Set("Attack", cutsLifeOnly ? 0 : mi->attack);
+  attack->Set(RuleValue::MonID, mi->ID)->Set(RuleValue::Atb, static_cast<int>(mi->GetAtb()));
   attack->Set("NewHP", user->currentHP)->Set("NewMaxHP", user->maxHP)->Set("NewShield", user->GetShieldValue());
-  attack->Set("Missed", missed)->Set("Dodge", dodged)->Set("DamageOnHealth", damageOnHealth);
+  attack->Set(RuleValue::Missed, missed)->Set(RuleValue::Dodge, dodged)->Set(RuleValue::DamageOnHealth, damageOnHealth);
   attack->Add(MakeUserBuffPacket());
   RaiseOnAttack(*this, mi, attack);
   if (IsUserAlive()) {

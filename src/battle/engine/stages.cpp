@@ -40,7 +40,7 @@ Ref<GameMessage> GameMaster::EnterStage() {
   List<Ref<MonsterInfo>> entering;
   for (const auto& monster : stage->Monsters) {
     if (monster->IsMineStone()) {
-      result->Add(*this, MessageType::MineStoneStart)->Set("MonID", monster->ID)->Show("MonsterInfo", monster);
+      result->Add(*this, MessageType::MineStoneStart)->Set(RuleValue::MonID, monster->ID)->Show("MonsterInfo", monster);
     } else {
       entering.Add(monster);
     }
@@ -52,7 +52,7 @@ Ref<GameMessage> GameMaster::EnterStage() {
     monster->treated = false;
     stage->ApplyStageDebuffToMonster(battleStatus, monster);
     result->Add(*this, MessageType::MonsterAppear)
-        ->Set("MonID", monster->ID)
+        ->Set(RuleValue::MonID, monster->ID)
         ->Show("MonsterInfo", monster)
         ->Set("Index", stage->Monsters.IndexOf(monster));
   }

@@ -11,7 +11,9 @@ void CountDownDebuffs(GameMaster& engine, const Ref<MonsterInfo>& monster, const
     if (--debuff->lifeTime == 0) debuff->Deactivate(monster, engine, root);
   }
   monster->debuffs.RemoveAll([](const auto& debuff) { return debuff->lifeTime <= 0; });
-  root->Add(engine, MessageType::UpdateMonsterDebuffs)->Set("MonID", monster->ID)->Show("MonsterInfo", monster);
+  root->Add(engine, MessageType::UpdateMonsterDebuffs)
+      ->Set(RuleValue::MonID, monster->ID)
+      ->Show("MonsterInfo", monster);
 }
 
 // Each step takes the monsters anew: one summoned while the others act does not act, but its debuffs count down.

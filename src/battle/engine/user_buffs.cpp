@@ -72,10 +72,11 @@ void RaiseCurrentAttack(const GameMaster& engine, const UserBuff& buff) {
 Ref<GameMessage> DealDamageOverTime(GameMaster& engine, const UserBuff& buff) {
   const int64_t hp = engine.User()->currentHP;
   if (buff.buffType == BuffType::Bleeding && hp >= 0 && buff.lifeTime != 0) {
-    return engine.DamageUserByEvent(ToInt64(buff.value))->Set("Atb", -1);
+    return engine.DamageUserByEvent(ToInt64(buff.value))->Set(RuleValue::Atb, -1);
   }
   if (buff.buffType == BuffType::RatioPoisoned && hp >= 1) {
-    return engine.DamageUserByEvent(ToInt64(buff.value * hp))->Set("Atb", static_cast<int>(CardAttribute::None));
+    return engine.DamageUserByEvent(ToInt64(buff.value * hp))
+        ->Set(RuleValue::Atb, static_cast<int>(CardAttribute::None));
   }
   return nullptr;
 }

@@ -77,7 +77,7 @@ Ref<GameMessage> GameMaster::DamageUserByEvent(int64_t damage, bool force) {
   user->Damage(damage, force);
   const auto message = NewMessage(MessageType::UserEventDamaged);
   message->Set("NewHP", user->currentHP)->Set("NewMaxHP", user->maxHP)->Set("NewShield", user->GetShieldValue());
-  return message->Set("Damage", damage)->Set("RealDamage", damage)->Set("CutLife", false);
+  return message->Set(RuleValue::Damage, damage)->Set(RuleValue::RealDamage, damage)->Set("CutLife", false);
 }
 
 int64_t GameMaster::GetGasDamage() const {
@@ -149,7 +149,7 @@ Ref<GameMessage> GameMaster::AddMana(int cardID, int monsterID, float waitTime) 
     message->Set("MakeSuperSwap", 1);
   }
   user->currentMP = std::min(user->currentMP, user->maxMP);
-  message->Set("CardID", cardID)->Set("MonID", monsterID)->Set("CurrMana", user->currentMP);
+  message->Set("CardID", cardID)->Set(RuleValue::MonID, monsterID)->Set("CurrMana", user->currentMP);
   return message->Set("MaxMana", user->maxMP)->Set("TrickCnt", user->CurrentSwapChance)->Set("WaitTime", waitTime);
 }
 

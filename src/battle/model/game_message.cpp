@@ -57,12 +57,40 @@ Ref<GameMessage> GameMessage::Add(const GameMaster& master, MessageType type) {
   return Add(New<GameMessage>(master, type));
 }
 
+std::string_view GameMessage::NameOf(RuleValue key) {
+  static constexpr std::string_view kNames[kRuleValues] = {
+      "Damage", "RealDamage", "DamageOnHealth", "RealRecover", "DamageType",       "Atb",
+      "MonID",  "IsDodge",    "Missed",         "Dodge",       "DamagedByMonster",
+  };
+  return kNames[static_cast<int>(key)];
+}
+
+int64_t GameMessage::Get(RuleValue key) const {
+  if (!Has(key)) ThrowKey("missing key", NameOf(key));
+  return kept_[static_cast<int>(key)];
+}
+
+void GameMessage::RequireShown(std::string_view key) const {
+  if (!shown_) throw ArgumentError(Format("{0} reads \"{1}\", which only a watched battle keeps", EnumName(Type), key));
+}
+
 Ref<GameMessage> GameMessage::Set(std::string_view key, Value value) {
+  if (!shown_) return this;
+  // Set by its name, a value that the rules read would be lost in every replay that no screen watches.
+  for (int each = 0; each < kRuleValues; ++each) {
+    if (key == NameOf(static_cast<RuleValue>(each))) {
+      throw ArgumentError(Format("\"{0}\" is read by the rules: set it as RuleValue::{0}", key));
+    }
+  }
+  Put(key, std::move(value));
+  return this;
+}
+
+void GameMessage::Put(std::string_view key, Value value) {
   // Most messages carry a few values: room for them at once spares growing the list one by one.
   constexpr int kUsualParams = 4;
   if (Params.Empty()) Params.Reserve(kUsualParams);
   Params.Set(key, std::move(value));
-  return this;
 }
 
 Ref<GameMessage> GameMessage::Card(int cardID) {
@@ -86,8 +114,15 @@ Ref<GameMessage> GameMessage::Numbers(int param1, int param2) {
   return this;
 }
 
-bool GameMessage::Has(std::string_view key) const { return Params.Contains(key); }
-const Value& GameMessage::Get(std::string_view key) const { return Params[key]; }
+bool GameMessage::Has(std::string_view key) const {
+  RequireShown(key);
+  return Params.Contains(key);
+}
+
+const Value& GameMessage::Get(std::string_view key) const {
+  RequireShown(key);
+  return Params[key];
+}
 int GameMessage::GetInt(std::string_view key) const { return Get<int>(key); }
 int GameMessage::GetInt(std::string_view key, int fallback) const { return Get(key, fallback); }
 int64_t GameMessage::GetInt64(std::string_view key) const { return Get<int64_t>(key); }

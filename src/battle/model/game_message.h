@@ -12,7 +12,30 @@ struct GameMaster;
 //
 //   parent->Add(master, MessageType::Heal)->Card(card->ID)->Set("Recover", amount);
 //   int64_t amount = message->GetInt64("Recover");
+//
+// The few values that the rules read back from their own messages are kept in fields of their own, under a
+// `RuleValue`, and are found in Params under its name as well. A replay that no screen watches keeps nothing else.
+//
+//   hit->Set(RuleValue::Damage, damage);
+//   if (hit->Has(RuleValue::Damage)) gain = hit->Get(RuleValue::Damage);
+enum class RuleValue : uint8_t {
+  Damage,
+  RealDamage,
+  DamageOnHealth,
+  RealRecover,
+  DamageType,
+  Atb,
+  MonID,
+  IsDodge,
+  Missed,
+  Dodge,
+  DamagedByMonster,
+};
+
 struct GameMessage : Object {
+  static constexpr int kRuleValues = static_cast<int>(RuleValue::DamagedByMonster) + 1;
+  static std::string_view NameOf(RuleValue key);  // its name in Params: "Damage", "IsDodge"
+
   Dict Params;
   MessageType Type = MessageType::General;
   int Param1 = 0;
@@ -35,8 +58,17 @@ struct GameMessage : Object {
   Ref<GameMessage> Add(const Ref<GameMessage>& child);  // an empty one is left out
   Ref<GameMessage> Add(const GameMaster& master, MessageType type = MessageType::General);
 
-  // Filling in. All return this message.
+  // Filling in. All return this message. In a replay that no screen watches, Set keeps nothing: what the rules read
+  // goes under a `RuleValue` (setting one by its name throws ArgumentError).
   Ref<GameMessage> Set(std::string_view key, Value value);
+  template <class T>
+    requires std::integral<T> || std::is_enum_v<T>
+  Ref<GameMessage> Set(RuleValue key, T value) {
+    kept_[static_cast<int>(key)] = static_cast<int64_t>(value);
+    keptMask_ |= KeptBit(key);
+    if (shown_) Put(NameOf(key), value);
+    return this;
+  }
   // For what only the screen reads: a replay that no screen watches neither makes nor keeps it. The engine may read
   // nothing that these set, and making the value may draw no number and take no id.
   template <class F>
@@ -59,7 +91,14 @@ struct GameMessage : Object {
   Ref<GameMessage> Actor(int actorID);
   Ref<GameMessage> Numbers(int param1, int param2 = 0);
 
-  // Reading. Any kind of number or enumeration serves as any other. Without a fallback a missing key throws.
+  // Reading what the rules keep: the number (a flag is 0 or 1). Without a fallback a missing key throws KeyError.
+  bool Has(RuleValue key) const { return (keptMask_ & KeptBit(key)) != 0; }
+  int64_t Get(RuleValue key) const;
+  int64_t Get(RuleValue key, int64_t fallback) const { return Has(key) ? kept_[static_cast<int>(key)] : fallback; }
+  bool GetBool(RuleValue key) const { return Get(key, 0) != 0; }  // a missing flag is false
+
+  // Reading what the screen is shown: only where one watches (reading it in a replay throws ArgumentError). Any kind of
+  // number or enumeration serves as any other. Without a fallback a missing key throws.
   bool Has(std::string_view key) const;
   const Value& Get(std::string_view key) const;
   template <class T>
@@ -90,5 +129,12 @@ struct GameMessage : Object {
   std::string Describe() const;
 
  private:
+  static constexpr uint16_t KeptBit(RuleValue key) { return static_cast<uint16_t>(1u << static_cast<int>(key)); }
+  static_assert(kRuleValues <= 16);
+  void RequireShown(std::string_view key) const;
+  void Put(std::string_view key, Value value);
+
   bool shown_ = true;
+  uint16_t keptMask_ = 0;
+  int64_t kept_[kRuleValues] = {};
 };

@@ -31,7 +31,7 @@ Neighbours NeighboursOf(const GameMaster& master, const Ref<MonsterInfo>& mi) {
 }
 
 Ref<GameMessage> MakeDebuffsMessage(const GameMaster& master, const Ref<MonsterInfo>& mi) {
-  return master.NewMessage(MessageType::UpdateMonsterDebuffs)->Set("MonID", mi->ID)->Show("MonsterInfo", mi);
+  return master.NewMessage(MessageType::UpdateMonsterDebuffs)->Set(RuleValue::MonID, mi->ID)->Show("MonsterInfo", mi);
 }
 
 Ref<GameMessage> MakeRetreatMessage(const GameMaster& master, const Ref<MonsterInfo>& mi,
@@ -40,7 +40,7 @@ Ref<GameMessage> MakeRetreatMessage(const GameMaster& master, const Ref<MonsterI
 }
 
 Ref<GameMessage> HitByMonster(GameMaster& master, const Ref<MonsterInfo>& target, int64_t damage, bool selfDamage) {
-  const Ref<GameMessage> hit = target->OnFixedDamage(master, damage)->Set("DamagedByMonster", true);
+  const Ref<GameMessage> hit = target->OnFixedDamage(master, damage)->Set(RuleValue::DamagedByMonster, true);
   target->AfterDamage(master, hit, nullptr, selfDamage);
   return hit;
 }

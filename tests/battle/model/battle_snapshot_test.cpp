@@ -121,13 +121,36 @@ TEST_F(BattleSnapShotTest, MessagesKnowTheirPlaceAndReadAnyNumber) {
   const auto engine = EngineOnState();
   const auto root = engine->NewMessage();
   root->Add(nullptr);
-  const auto hit = root->Add(*engine, MessageType::SingleAttack)->Card(3)->Set("Atb", CardAttribute::Earth);
+  const auto hit = root->Add(*engine, MessageType::SingleAttack)->Card(3)->Set(RuleValue::Atb, CardAttribute::Earth);
   EXPECT_EQ(hit->ID, root->ID + 1);
   EXPECT_EQ(hit->ActionIndex, 1);
   EXPECT_EQ(root->Find(MessageType::SingleAttack)->GetInt("Atb"), 2);
+  EXPECT_EQ(hit->Get(RuleValue::Atb), 2);
   EXPECT_EQ(hit->GetDouble("Delay", 0.5), 0.5);
   EXPECT_THROW(hit->GetInt("Damage"), KeyError);
+  EXPECT_THROW(hit->Get(RuleValue::Damage), KeyError);
+  EXPECT_EQ(hit->Get(RuleValue::Damage, -1), -1);
+  EXPECT_FALSE(hit->GetBool(RuleValue::IsDodge));
   EXPECT_EQ(root->Describe(), "General\n  SingleAttack CardID=3 Atb:Earth\n");
+  // Only under its RuleValue does a value that the rules read reach a replay.
+  EXPECT_THROW(hit->Set("Damage", 5), ArgumentError);
+  EXPECT_EQ(hit->Set(RuleValue::Damage, 7)->GetInt64("Damage"), 7);
+}
+
+// An unwatched engine's messages keep what the rules read and nothing else, and reading anything else is a fault
+// rather than a quiet fallback.
+TEST_F(BattleSnapShotTest, AnUnwatchedMessageKeepsOnlyWhatTheRulesRead) {
+  const auto engine = EngineOnState();
+  const auto quiet = engine->Unwatch();
+  const auto hit = engine->NewMessage(MessageType::ForceDamage)->Set(RuleValue::Damage, int64_t{1} << 40);
+  hit->Set(RuleValue::IsDodge, true)->Set("AttackParticle", "spark")->Show("State", state);
+  EXPECT_EQ(hit->Get(RuleValue::Damage), int64_t{1} << 40);
+  EXPECT_TRUE(hit->GetBool(RuleValue::IsDodge));
+  EXPECT_TRUE(hit->Params.Empty());
+  for (const char* key : {"AttackParticle", "Damage"}) {
+    EXPECT_THROW(hit->Has(key), ArgumentError) << key;
+    EXPECT_THROW(hit->GetBool(key), ArgumentError) << key;
+  }
 }
 
 TEST(UserActionTest, TheLogLeavesOutTheTurnAndTheHashIsStable) {

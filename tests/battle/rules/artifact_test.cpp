@@ -89,7 +89,7 @@ TEST_F(ArtifactTest, AroundAnAttack) {
 
   mirror->Do(*engine, m[0]);
   mask->Do(*engine, m[1], out);
-  out->Add(*engine, MessageType::MonsterAttack)->Set("DamageOnHealth", int64_t{81});
+  out->Add(*engine, MessageType::MonsterAttack)->Set(RuleValue::DamageOnHealth, int64_t{81});
   Go();
   Expect("m0.CurrentHP=950 m1.CurrentHP=985");
   EXPECT_EQ(battle->User->GetShieldValue(), 40);

@@ -24,7 +24,7 @@ class ExtraComponentTest : public RulesTest {
 
   void MonsterAttacks() {
     out->Type = MessageType::MonsterAttack;
-    engine->OnUserEvent(out->Set("MonID", m[2]->ID), "Struck");
+    engine->OnUserEvent(out->Set(RuleValue::MonID, m[2]->ID), "Struck");
   }
 
   Ref<GameMessage> started;

@@ -21,12 +21,12 @@ class MonsterInterpreterTest : public RulesTest {
   // Makes `out` the message of a water hit of card 1 on m1.
   void AboutAHit() {
     out->Type = MessageType::ForceDamage;
-    out->Card(1)->Target(m[1]->ID)->Set("Damage", int64_t{200})->Set("DamageType", 1);
+    out->Card(1)->Target(m[1]->ID)->Set(RuleValue::Damage, int64_t{200})->Set(RuleValue::DamageType, 1);
   }
 
   void AboutAnAttack(bool dodged) {
     out->Type = MessageType::MonsterAttack;
-    out->Set("RealDamage", int64_t{90})->Set("Missed", false)->Set("Dodge", dodged);
+    out->Set(RuleValue::RealDamage, int64_t{90})->Set(RuleValue::Missed, false)->Set(RuleValue::Dodge, dodged);
   }
 };
 

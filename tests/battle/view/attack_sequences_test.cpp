@@ -20,12 +20,12 @@ Ref<GameMessage> Blow(const Handle<CardViewer>& card, int monsterID, int64_t dam
       ->Card(card->cib()->ID)
       ->Target(monsterID)
       ->Set("Leech", leech)
-      ->Set("Damage", damage)
+      ->Set(RuleValue::Damage, damage)
       ->Set("Attack", damage + 5)
       ->Set("CardAttack", 80.0)
       ->Set("CardRecover", 12.0)
       ->Set("Splash", false)
-      ->Set("Atb", card->currentAtb)
+      ->Set(RuleValue::Atb, card->currentAtb)
       ->Set("Skills", *card->cib()->skills);
 }
 
@@ -124,7 +124,8 @@ TEST_F(StrikeTest, ACardAttacksInTheColourOfTheBlow) {
   const Handle<CardViewer> card = FieldCard(0);
   const CardAttribute own = card->currentAtb;
   const float same = Timed(Blow(card, FirstMonster()->Monster()->ID, 1));
-  view->StartRoutine(view->HandleMessage(Blow(card, FirstMonster()->Monster()->ID, 1)->Set("Atb", Other(own))));
+  view->StartRoutine(
+      view->HandleMessage(Blow(card, FirstMonster()->Monster()->ID, 1)->Set(RuleValue::Atb, Other(own))));
   engine->StepFor(0.05f);
   EXPECT_EQ(card->currentAtb, own);
   engine->StepFor(0.3f);
@@ -168,9 +169,9 @@ TEST_F(StrikeTest, AHitOnAMonsterShowsItsNumberAndReactionOrAMiss) {
     return Msg(MessageType::ForceDamage)
         ->Card(FieldCard(0)->cib()->ID)
         ->Target(id)
-        ->Set("DamageType", static_cast<int>(FieldCard(0)->currentAtb))
+        ->Set(RuleValue::DamageType, static_cast<int>(FieldCard(0)->currentAtb))
         ->Set("Leech", int64_t{0})
-        ->Set("Damage", damage)
+        ->Set(RuleValue::Damage, damage)
         ->Set("Attack", damage)
         ->Set("DamagedByCard", true);
   };
@@ -184,7 +185,7 @@ TEST_F(StrikeTest, AHitOnAMonsterShowsItsNumberAndReactionOrAMiss) {
   // A dodge: "Miss" over the monster, no number and no loss, and still counted.
   events->heard.Clear();
   const int marks = monster->GetNode()->ChildCount();
-  Timed(hit(2)->Set("IsDodge", true));
+  Timed(hit(2)->Set(RuleValue::IsDodge, true));
   EXPECT_EQ(monster->currentHP, hp - 2);
   EXPECT_EQ(monster->GetNode()->ChildCount(), marks + 1);
   EXPECT_EQ(view->overlayLayer->ChildCount(), numbers + 1);
@@ -192,7 +193,7 @@ TEST_F(StrikeTest, AHitOnAMonsterShowsItsNumberAndReactionOrAMiss) {
 
   // Dealt by a monster, only its presence counts, and it raises nothing.
   events->heard.Clear();
-  Timed(hit(1)->Set("DamagedByMonster", false));
+  Timed(hit(1)->Set(RuleValue::DamagedByMonster, false));
   EXPECT_TRUE(events->heard.Empty());
 
   // No view of the target: nothing at all.
@@ -206,9 +207,9 @@ TEST_F(StrikeTest, PoisonPausesAndHealsThePlayerOnceForEachAbsorbingCard) {
     return Msg(MessageType::ForceDamage)
         ->Card(GameView::kNoCard)
         ->Target(id)
-        ->Set("DamageType", 4)
+        ->Set(RuleValue::DamageType, 4)
         ->Set("Leech", int64_t{0})
-        ->Set("Damage", int64_t{1})
+        ->Set(RuleValue::Damage, int64_t{1})
         ->Set("Attack", int64_t{1})
         ->Set("DamagedByCard", false);
   };
@@ -225,7 +226,7 @@ TEST_F(StrikeTest, AMassAttackShowsItsSweepAndCountsOneAttack) {
   const int effects = view->monsterPos->ChildCount();
   const float took = Timed(Msg(MessageType::MassAttack)
                                ->Card(card->cib()->ID)
-                               ->Set("Atb", card->currentAtb)
+                               ->Set(RuleValue::Atb, card->currentAtb)
                                ->Set("ActivatorSkill", List<int>{}));
   EXPECT_NEAR(took, 0.2f, 0.03f);
   EXPECT_EQ(view->monsterPos->ChildCount(), effects + 1);  // the attribute's sweep over the row
@@ -242,15 +243,15 @@ TEST_F(StrikeTest, APictureStripOfABlowAndASweep) {
   tree->Add(Blow(card, monster->Monster()->ID, 37, 4))->Crit = true;
   const Ref<GameMessage> sweep = tree->Add(Msg(MessageType::MassAttack)
                                                ->Card(card->cib()->ID)
-                                               ->Set("Atb", card->currentAtb)
+                                               ->Set(RuleValue::Atb, card->currentAtb)
                                                ->Set("ActivatorSkill", List<int>{}));
   for (const Ref<MonsterInfo> each : master->UntreatedMonsters()) {
     sweep->Add(Msg(MessageType::ForceDamage)
                    ->Card(card->cib()->ID)
                    ->Target(each->ID)
-                   ->Set("DamageType", static_cast<int>(card->currentAtb))
+                   ->Set(RuleValue::DamageType, static_cast<int>(card->currentAtb))
                    ->Set("Leech", int64_t{0})
-                   ->Set("Damage", int64_t{21})
+                   ->Set(RuleValue::Damage, int64_t{21})
                    ->Set("Attack", int64_t{14})
                    ->Set("DamagedByCard", true));
   }

@@ -30,9 +30,9 @@ Ref<GameMessage> Hop(int card, int target) {
   const auto hop = New<GameMessage>(MessageType::ForceDamage);
   hop->Card(card)
       ->Target(target)
-      ->Set("DamageType", -1)
+      ->Set(RuleValue::DamageType, -1)
       ->Set("Leech", int64_t{0})
-      ->Set("Damage", int64_t{1})
+      ->Set(RuleValue::Damage, int64_t{1})
       ->Set("Attack", int64_t{1})
       ->Set("DamagedByCard", true);
   return hop;

@@ -591,7 +591,7 @@ TEST_F(GameViewTest, WhatAMonsterDoesBeforeItsEntryLeavesItToTheEntryToShow) {
   view->messageListeners.Add(ear);
   const Ref<GameMessage> tree = Message(MessageType::General);
   tree->Add(Message(MessageType::MonsterStatChanged))->Target(newcomer->ID)->Set("Attack", 5)->Add(Wait(0, 7));
-  tree->Add(Message(MessageType::MonsterAttack))->Set("MonID", newcomer->ID)->Set("Attack", 9);
+  tree->Add(Message(MessageType::MonsterAttack))->Set(RuleValue::MonID, newcomer->ID)->Set("Attack", 9);
   tree->Add(Message(MessageType::Regen))->Set("MonsterInfo", Clone(newcomer));  // named by its record alone
   tree->Add(Message(MessageType::MonsterAppear))->Set("MonsterInfo", newcomer)->Set("Index", 0);
   tree->Add(Message(MessageType::MonsterStatChanged))->Target(newcomer->ID)->Set("Attack", 6);
@@ -611,16 +611,16 @@ TEST_F(GameViewTest, AMonsterThatFellEarlierInTheTurnStillTakesItsTurnAndItsBlow
   const Ref<MonsterInfo> fallen = master->UntreatedMonsters().First();
   ASSERT_TRUE(view->monsterMap.GetOr(fallen->ID));
   const int64_t hp = master->User()->currentHP;
-  const auto acting = [&](MessageType type) { return Message(type)->Set("MonID", fallen->ID); };
+  const auto acting = [&](MessageType type) { return Message(type)->Set(RuleValue::MonID, fallen->ID); };
   const Ref<GameMessage> tree = Message(MessageType::General);
   tree->Add(Message(MessageType::MonsterDead))->Target(fallen->ID)->Set("Immediately", true);
   tree->Add(acting(MessageType::MonsterAttack))
       ->Set("Attack", int64_t{7})
-      ->Set("RealDamage", int64_t{7})
+      ->Set(RuleValue::RealDamage, int64_t{7})
       ->Set("NewHP", hp - 7)
       ->Set("NewMaxHP", master->User()->maxHP)
       ->Set("NewShield", int64_t{0})
-      ->Set("Atb", 0);
+      ->Set(RuleValue::Atb, 0);
   tree->Add(acting(MessageType::MonsterTurnPass))->Set("TTA", 1);
   tree->Add(acting(MessageType::MonsterNoAttack));
   struct Damage : Object, IEventListener {

@@ -184,12 +184,12 @@ TEST_F(MonsterSequenceTest, AMonsterStepsUpStrikesAndStepsBack) {
     EXPECT_EQ(shown->animViewer->minSortOrder, 1000);
     EXPECT_LT(shown->imageRoot->LocalPosition().z, shown->orignalMonsterImageOffset.z - 1);
     const auto blow = New<GameMessage>(MessageType::MonsterAttack)
-                          ->Set("MonID", monster->ID)
+                          ->Set(RuleValue::MonID, monster->ID)
                           ->Set("Attack", c.attack)
-                          ->Set("RealDamage", c.real)
-                          ->Set("Missed", c.missed)
-                          ->Set("Dodge", c.dodged)
-                          ->Set("Atb", 0)
+                          ->Set(RuleValue::RealDamage, c.real)
+                          ->Set(RuleValue::Missed, c.missed)
+                          ->Set(RuleValue::Dodge, c.dodged)
+                          ->Set(RuleValue::Atb, 0)
                           ->Set("NewHP", c.newHP)
                           ->Set("NewMaxHP", master->User()->maxHP)
                           ->Set("NewShield", int64_t{0});
@@ -212,8 +212,9 @@ TEST_F(MonsterSequenceTest, AMonsterThatNeverAttacksOnlyPlaysItsOnAttackSkills) 
   const Vec3 rest = shown->imageRoot->LocalPosition();
   const auto holder = New<GameMessage>(MessageType::General);
   holder->Add(New<GameMessage>(MessageType::WaitTime)->Set("Time", 0.3f));
-  const auto pass =
-      New<GameMessage>(MessageType::MonsterNoAttack)->Set("MonID", monster->ID)->Set("OnAttackMessage", holder);
+  const auto pass = New<GameMessage>(MessageType::MonsterNoAttack)
+                        ->Set(RuleValue::MonID, monster->ID)
+                        ->Set("OnAttackMessage", holder);
   EXPECT_LT(Time(view->monsterReady(monster->ID, true)), kFixedStepTimeSlack);
   EXPECT_NEAR(Time(view->MonsterNoAttackAction(pass)), 0.3f, kFixedStepTimeSlack);
   EXPECT_EQ(shown->imageRoot->LocalPosition(), rest);
@@ -288,7 +289,7 @@ TEST_F(MonsterSequenceTest, ASkillThatStrikesChosenMonstersLocksOnThenFliesAtEac
                                                                              : CardAttribute::Water;
     const auto strike = New<GameMessage>(MessageType::MonTargetAttack)
                             ->Card(card->ID)
-                            ->Set("Atb", static_cast<int>(atb))
+                            ->Set(RuleValue::Atb, static_cast<int>(atb))
                             ->Set("TargetMonsters", targets)
                             ->Set("Skill", skill)
                             ->Set("UseDealy", c.pause);
@@ -353,11 +354,11 @@ TEST_F(MonsterSequenceTest, ASkillRecordedBeforeAHitLandsKeepsTheHitPointsThatTh
   const Ref<GameMessage> hit = ToMonster(MessageType::ForceDamage, monster->ID)
                                    ->Card(-99)
                                    ->Set("Attack", int64_t{900})
-                                   ->Set("Damage", int64_t{900})
-                                   ->Set("DamageType", -1)
+                                   ->Set(RuleValue::Damage, int64_t{900})
+                                   ->Set(RuleValue::DamageType, -1)
                                    ->Set("Leech", int64_t{0})
                                    ->Set("DamagedByCard", false)
-                                   ->Set("DamagedByMonster", true)
+                                   ->Set(RuleValue::DamagedByMonster, true)
                                    ->Set("MonsterInfo", record(1400, 1, 50));
   hit->Add(skill(record(2300, 0, 50)));
   PlayDirectly(hit);
@@ -380,8 +381,8 @@ TEST_F(MonsterSequenceTest, AHiddenMonsterShowsNothingOfAHitButKeepsItsHitPoints
   EXPECT_LT(Play(ToMonster(MessageType::ForceDamage, monster->ID)
                      ->Card(-99)
                      ->Set("Attack", int64_t{80})
-                     ->Set("Damage", int64_t{80})
-                     ->Set("DamageType", 4)
+                     ->Set(RuleValue::Damage, int64_t{80})
+                     ->Set(RuleValue::DamageType, 4)
                      ->Set("Leech", int64_t{0})
                      ->Set("DamagedByCard", false)
                      ->Set("MonsterInfo", after)),
@@ -516,7 +517,7 @@ TEST_F(MonsterSequenceTest, ADebuffReportsWhatItTakesAwayAndShowsOnlyWhenItActsN
   const Ref<MonsterInfo> monster = FirstMonster();
   const auto debuffed = [&](bool now) {
     const auto message = New<GameMessage>(MessageType::MonsterDebuffed)
-                             ->Set("MonID", monster->ID)
+                             ->Set(RuleValue::MonID, monster->ID)
                              ->Set("MonsterInfo", Clone(monster))
                              ->Set("DecAtk", 12)
                              ->Set("DecDef", 3)
@@ -560,7 +561,7 @@ TEST_F(MonsterSequenceTest, ItemsHealsLooksAndHiding) {
   Play(ToMonster(MessageType::MonsterRecoverHP, monster->ID)
            ->Set("MonsterInfo", healed)
            ->Set("Recover", int64_t{9})
-           ->Set("RealRecover", int64_t{5}));
+           ->Set(RuleValue::RealRecover, int64_t{5}));
   EXPECT_EQ(shown->currentHP, healed->CurrentHP);
 
   const Handle<SpriteAnimation> old = shown->animViewer;
@@ -764,12 +765,12 @@ TEST_F(MonsterSequenceTest, PicturesOfACallAndABlow) {
   const int striker = before.First();
   ViewOf(striker)->Monster()->TurnToAtk = 2;
   const auto blow = New<GameMessage>(MessageType::MonsterAttack)
-                        ->Set("MonID", striker)
+                        ->Set(RuleValue::MonID, striker)
                         ->Set("Attack", int64_t{60})
-                        ->Set("RealDamage", int64_t{45})
-                        ->Set("Missed", false)
-                        ->Set("Dodge", false)
-                        ->Set("Atb", 1)
+                        ->Set(RuleValue::RealDamage, int64_t{45})
+                        ->Set(RuleValue::Missed, false)
+                        ->Set(RuleValue::Dodge, false)
+                        ->Set(RuleValue::Atb, 1)
                         ->Set("NewHP", master->User()->currentHP - 45)
                         ->Set("NewMaxHP", master->User()->maxHP)
                         ->Set("NewShield", int64_t{0});

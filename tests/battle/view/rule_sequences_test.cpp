@@ -471,7 +471,7 @@ TEST_F(RuleSequenceTest, AMineStoneStandsInTheRowAndAChargeOrAWeightShowsAtOnce)
   // A boss's charge gauge fills at once.
   const Handle<MonsterViewer> boss = AnyMonster();
   EXPECT_NEAR(Play(Message(MessageType::StartDamageGauge)
-                       ->Set("MonID", boss->Monster()->ID)
+                       ->Set(RuleValue::MonID, boss->Monster()->ID)
                        ->Set("CurValue", int64_t{40})
                        ->Set("MaxValue", int64_t{80})),
               0, kTimeSlack);

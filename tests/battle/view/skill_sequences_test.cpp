@@ -158,8 +158,8 @@ TEST_F(SkillSequenceTest, AHealShowsItsNumberAndCountsWhatItHealed) {
 TEST_F(SkillSequenceTest, DamageThatLeavesNothingFellsTheCardsOnce) {
   const auto blow = [&](MessageType type, int64_t newHP, int64_t oldHP) {
     return Msg(type)
-        ->Set("Damage", int64_t{120})
-        ->Set("RealDamage", int64_t{0})
+        ->Set(RuleValue::Damage, int64_t{120})
+        ->Set(RuleValue::RealDamage, int64_t{0})
         ->Set("NewHP", newHP)
         ->Set("NewMaxHP", view->userInfo->maxHP)
         ->Set("NewShield", int64_t{0})

@@ -194,7 +194,7 @@ TEST_F(SequenceTest, ManaFliesFromTheMonsterBeforeTheCardAndComesAtOnceWithoutAV
   for (const Case& c : cases) {
     const Ref<GameMessage> message = Message(MessageType::AddMana);
     message->ID = ++id;
-    message->Set("MonID", c.monsterID)->Set("CardID", c.cardID);
+    message->Set(RuleValue::MonID, c.monsterID)->Set("CardID", c.cardID);
     message->Set("CurrMana", ++mana)->Set("MaxMana", 20)->Set("TrickCnt", 1);
     EXPECT_NEAR(Play(message), c.seconds, kTimeSlack) << c.what;
     EXPECT_EQ(view->userInfo->manaBar->getTargetValue() == mana, c.atOnce) << c.what;

@@ -79,7 +79,7 @@ TEST_F(StatusTest, ABlowPastTheLastHitPointShowsNothingLeft) {
 TEST_F(StatusTest, ManaOfOneMessageArrivesOnce) {
   const Ref<GameMessage> message = New<GameMessage>();
   message->ID = 4;
-  message->Set("MonID", 1)->Set("CurrMana", 3)->Set("MaxMana", 10)->Set("TrickCnt", 2);
+  message->Set(RuleValue::MonID, 1)->Set("CurrMana", 3)->Set("MaxMana", 10)->Set("TrickCnt", 2);
   for (const auto card : cards) status->StartRoutine(status->AddManaRoutine(card->GetNode(), message));
   engine->StepFor(3);
   EXPECT_EQ(board->heard, List<std::string>{"swaps 2"});

@@ -89,6 +89,6 @@ void ShieldGenerator::Do(GameMaster& master, const Ref<GameMessage>& parent) {
   if (!attack) return;
   const double boost =
       SumParam2(master.battleStatus->DungeonInfo->ExtraComponents, ComponentType::IncreaseShieldAmount);
-  ShieldAmount += ToInt64((boost + 1) * Value * attack->GetInt64("DamageOnHealth"));
+  ShieldAmount += ToInt64((boost + 1) * Value * attack->Get(RuleValue::DamageOnHealth));
   parent->Add(master, MessageType::UpdateUserInfo)->SetShown("user", [&] { return master.User()->StatusSnapshot(); });
 }

@@ -12,7 +12,7 @@ void AdaptElement(const CardMagicStep& step, const Ref<CardInfoInBattle>& card, 
   const CardAttribute strong{(static_cast<int>(monster->GetAtb()) + 1) % 3};
   if (strong == element || !card->HasSkill("ChangeAtbSuper")) return;
   element = strong;
-  step.parent->Add(step.master, MessageType::ChangeCardAtb)->Card(card->ID)->Set("Atb", element);
+  step.parent->Add(step.master, MessageType::ChangeCardAtb)->Card(card->ID)->Set(RuleValue::Atb, element);
 }
 
 // The nearest monster still standing on each side, left first.
@@ -109,7 +109,7 @@ void Explode(const CardMagicStep& step) {
 
   const auto caster = step.Caster();
   CardAttribute element = caster->GetAtb(step.State());
-  step.parent->Add(master, MessageType::Explosion)->Card(caster->ID)->Set("Atb", element);
+  step.parent->Add(master, MessageType::Explosion)->Card(caster->ID)->Set(RuleValue::Atb, element);
   const int64_t damage = ToInt64((ExplosionBonus(step.State()) + 1) * ToInt64(step.P1()));
   if (damage == 0) return;
   for (const auto& monster : monsters) {

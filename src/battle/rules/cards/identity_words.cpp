@@ -47,7 +47,7 @@ std::optional<Job> BestJob(const CardMagicStep& step) {
 }
 
 void ReportElement(const CardMagicStep& step) {
-  step.Report(MessageType::ChangeAtb)->Set("Atb", step.target->GetAtb(step.State()));
+  step.Report(MessageType::ChangeAtb)->Set(RuleValue::Atb, step.target->GetAtb(step.State()));
 }
 
 WordResult ChangeElement(const CardMagicStep& step) {

@@ -37,7 +37,8 @@ std::optional<double> TotalPoison(const GameMaster& master) {
 
 double PoisonDamageIn(const Ref<GameMessage>& parent) {
   const Ref<GameMessage> hit = SelfOrChild(parent, MessageType::ForceDamage);
-  return hit && hit->GetInt("DamageType") == POISON_DAMAGE_TYPE ? hit->GetDouble("Damage") : 0;
+  return hit && hit->Get(RuleValue::DamageType) == POISON_DAMAGE_TYPE ? static_cast<double>(hit->Get(RuleValue::Damage))
+                                                                      : 0;
 }
 
 // What a modifier word measures; nothing leaves the base value as it is.
@@ -155,7 +156,7 @@ void ECCounterAtk::OnEvent(GameMaster& master, const Ref<GameMessage>& parent, s
   const Ref<CardInfoInBattle> card = master.GetBCB(CasterCardID());
   const Ref<GameMessage> attack = SelfOrChild(parent, MessageType::MonsterAttack);
   if (!card || !attack) return;
-  const int attackerID = attack->GetInt("MonID");
+  const int64_t attackerID = attack->Get(RuleValue::MonID);
   const Ref<MonsterInfo> attacker =
       master.UntreatedMonsters().Find([attackerID](const Ref<MonsterInfo>& mi) { return mi->ID == attackerID; });
   if (!attacker) return;

@@ -36,7 +36,7 @@ bool Deflects(GameMaster& master, MonsterInfo& mi, const Ref<GameMessage>& hit, 
   const bool dodged = mi.dodgeCount > 0;
   if (dodged) {
     --mi.dodgeCount;
-    hit->Set("IsDodge", true);
+    hit->Set(RuleValue::IsDodge, true);
     hit->Add(master, MessageType::MonsterStatChanged)->Target(mi.ID)->Set("DodgeCount", mi.dodgeCount);
   }
   const bool guarded = cardID != EMPTY_ID && IsGuarded(master, mi);
@@ -85,7 +85,7 @@ void TriggerOnHitDebuffs(GameMaster& master, const Ref<MonsterInfo>& mi, const R
 void RaiseDamageEvents(GameMaster& master, const Ref<MonsterInfo>& mi, const Ref<GameMessage>& message) {
   master.OnMonsterEvent(mi, MonsterEvent::Damaged, message);
   if (message->Crit) master.OnMonsterEvent(mi, MonsterEvent::CriticalDamaged, message);
-  if (message->GetInt("DamageType", 0) == FIXED_DAMAGE_TYPE) {
+  if (message->Get(RuleValue::DamageType, 0) == FIXED_DAMAGE_TYPE) {
     master.OnMonsterEvent(mi, MonsterEvent::FixedDamaged, message);
   }
 }
@@ -179,7 +179,10 @@ Ref<GameMessage> MonsterInfo::OnDamage(GameMaster& master, int cardID, int64_t d
 
   hit->Type = MessageType::ForceDamage;
   hit->Card(cardID)->Target(ID);
-  hit->Set("Attack", attackValue)->Set("Damage", damage)->Set("DamageType", damageType)->Set("Leech", leech);
+  hit->Set("Attack", attackValue)
+      ->Set(RuleValue::Damage, damage)
+      ->Set(RuleValue::DamageType, damageType)
+      ->Set("Leech", leech);
   hit->SetShown("MonsterInfo", [&] { return Clone(); })->Set("DamagedByCard", damagedByCard);
   if (!Util::IsNullOrEmptyOrNone(attackParticle)) hit->Set("AttackParticle", attackParticle);
   if (delayAfterAttackParticle > 0) hit->Set("DelayAfterAttackParticle", delayAfterAttackParticle);
@@ -205,7 +208,7 @@ void MonsterInfo::AfterDamage(GameMaster& master, const Ref<GameMessage>& messag
                               bool selfDamage, const Ref<GameMessage>& damageMsg) {
   if (treated) return;
   const Ref<GameMessage> hit = damageMsg ? damageMsg : GameMaster::GetDamageMsg(message, ID);
-  if (hit && hit->GetBool("IsDodge")) return;
+  if (hit && hit->GetBool(RuleValue::IsDodge)) return;
 
   // The row as it stood when the hit landed: whoever dies of the reactions still hears of this monster's fate.
   const Ref<MonsterInfo> self(this);
@@ -229,7 +232,7 @@ void MonsterInfo::AfterDamage(GameMaster& master, const Ref<GameMessage>& messag
   master.OnMonsterEvent(self, MonsterEvent::Die, message);
 
   const Ref<GameMessage> death = GetDieMsg(master);
-  if (message->GetBool("DamagedByMonster")) death->Set("DiedByMonster", true);
+  if (message->GetBool(RuleValue::DamagedByMonster)) death->Set("DiedByMonster", true);
   TellOthersOfDeath(master, row, position, death);
   DropCardPieces(master, *this, message);
   message->Add(death);
@@ -253,7 +256,9 @@ Ref<GameMessage> MonsterInfo::RecoverHP(GameMaster& master, int64_t recover) {
   CurrentHP += healed;
 
   const Ref<GameMessage> message = master.NewMessage(MessageType::MonsterRecoverHP)->Target(ID);
-  message->SetShown("MonsterInfo", [&] { return Clone(); })->Set("Recover", recover)->Set("RealRecover", healed);
+  message->SetShown("MonsterInfo", [&] { return Clone(); })
+      ->Set("Recover", recover)
+      ->Set(RuleValue::RealRecover, healed);
   master.HandleMonsterSkill(this, MonsterEvent::Healed, message);
   return message;
 }

@@ -68,7 +68,10 @@ bool Gift(const MagicCast& cast) {
 
   target->CurrentHP -= amount;
   const Ref<GameMessage> hit = parent->Add(master, MessageType::ForceDamage)->Card(EMPTY_ID)->Target(target->ID);
-  hit->Set("Attack", amount)->Set("Damage", amount)->Set("DamageType", FIXED_DAMAGE_TYPE)->Set("Leech", 0);
+  hit->Set("Attack", amount)
+      ->Set(RuleValue::Damage, amount)
+      ->Set(RuleValue::DamageType, FIXED_DAMAGE_TYPE)
+      ->Set("Leech", 0);
   hit->Show("MonsterInfo", target)->Set("DamagedByCard", false);
   hit->Set("DmgMotion", target->GetSkill(SkillType::GiftTaker)->Motion)->Set("ForcePlayDmgMotion", true);
   if (!Util::IsNullOrEmptyOrNone(skill->AttackParticle)) hit->Set("AttackParticle", skill->AttackParticle);
@@ -87,7 +90,9 @@ CardAttribute ChooseElement(const MagicCast& cast) {
 
   const auto winning = static_cast<CardAttribute>((static_cast<int>(cast.target->GetAtb()) + 1) % 3);
   if (winning != own) {
-    cast.parent->Add(cast.master, MessageType::ChangeCardAtb)->Card(cast.skill->CasterCardID)->Set("Atb", winning);
+    cast.parent->Add(cast.master, MessageType::ChangeCardAtb)
+        ->Card(cast.skill->CasterCardID)
+        ->Set(RuleValue::Atb, winning);
   }
   return winning;
 }
@@ -306,7 +311,7 @@ bool PutDebuff(const MagicCast& cast, DebuffType type, const Ref<GameMessage>& m
   if (landing != Landing::Lands) return landing == Landing::Resisted;
   target->debuffs.Add(debuff);
 
-  message->Set("MonID", target->ID)->Set("Debuff", debuff)->Show("MonsterInfo", target);
+  message->Set(RuleValue::MonID, target->ID)->Set("Debuff", debuff)->Show("MonsterInfo", target);
   if (skill->ActivateTiming != "OnHit") message->Set("UpdateNow", true);
   if (!Util::IsNullOrEmptyOrNone(skill->AttackParticle)) message->Set("AttackParticle", skill->AttackParticle);
   if (skill->DelayAfterAttackParticle > 0) message->Set("DelayAfterAttackParticle", skill->DelayAfterAttackParticle);

@@ -35,9 +35,13 @@ void MSDamage::Do(const SkillCast& cast) {
   const Ref<BattleUser> user = cast.User();
   user->Damage(cast.master.DamageOnShield(real));
 
-  const Ref<GameMessage> message = cast.Emit(MessageType::UserEventDamaged)->Set("Atb", static_cast<int>(element));
+  const Ref<GameMessage> message =
+      cast.Emit(MessageType::UserEventDamaged)->Set(RuleValue::Atb, static_cast<int>(element));
   message->Set("NewHP", user->currentHP)->Set("NewMaxHP", user->maxHP)->Set("NewShield", user->GetShieldValue());
-  message->Set("Damage", raw)->Set("RealDamage", real)->Set("CutLife", false)->Set("Immediately", true);
+  message->Set(RuleValue::Damage, raw)
+      ->Set(RuleValue::RealDamage, real)
+      ->Set("CutLife", false)
+      ->Set("Immediately", true);
 }
 
 void MSFixedDamage::Do(const SkillCast& cast) {

@@ -15,8 +15,8 @@ int64_t LostHP(const SkillCast& cast) { return cast.caster->health - cast.caster
 
 std::optional<int64_t> IfPositive(int64_t gain) { return gain > 0 ? std::optional(gain) : std::nullopt; }
 
-std::optional<int64_t> AmountOf(const Ref<GameMessage>& message, const std::string& key) {
-  return message ? std::optional(message->GetInt64(key)) : std::nullopt;
+std::optional<int64_t> AmountOf(const Ref<GameMessage>& message, RuleValue key) {
+  return message ? std::optional(message->Get(key)) : std::nullopt;
 }
 
 const Map<std::string, ScoreGain>& ScoreGains() {
@@ -26,12 +26,12 @@ const Map<std::string, ScoreGain>& ScoreGains() {
       {"LostHPToScore", [](const SkillCast& cast, int64_t) { return IfPositive(LostHP(cast)); }},
       {"DamageToScore",
        [](const SkillCast& cast, int64_t) {
-         return AmountOf(GameMaster::GetDamageMsg(cast.context, cast.caster->ID), "Damage");
+         return AmountOf(GameMaster::GetDamageMsg(cast.context, cast.caster->ID), RuleValue::Damage);
        }},
       {"AddScore", [](const SkillCast&, int64_t flatScore) { return std::optional(flatScore); }},
       {"RecoverHPToScore",
        [](const SkillCast& cast, int64_t) {
-         return AmountOf(GameMaster::GetMonsterRecoverHPMsg(cast.context, cast.caster->ID), "RealRecover");
+         return AmountOf(GameMaster::GetMonsterRecoverHPMsg(cast.context, cast.caster->ID), RuleValue::RealRecover);
        }},
   };
   return gains;

@@ -73,9 +73,9 @@ void MSIncreaseStatByDamage::Do(const SkillCast& cast) {
   MonsterInfo& mi = *cast.caster;
   const Ref<GameMessage> hit = GameMaster::GetDamageMsg(cast.context, mi.ID);
   if (!hit) return;
-  const int64_t amount = std::min(IncreaseMax, ShareOf(Value, hit->GetInt64("Damage")));
+  const int64_t amount = std::min(IncreaseMax, ShareOf(Value, hit->Get(RuleValue::Damage)));
   if (amount == 0) return;
-  if (DamageType != ANY_DAMAGE_TYPE && hit->GetInt("DamageType") != DamageType) return;
+  if (DamageType != ANY_DAMAGE_TYPE && hit->Get(RuleValue::DamageType) != DamageType) return;
 
   Dict changed;
   switch (StatType) {
@@ -85,7 +85,7 @@ void MSIncreaseStatByDamage::Do(const SkillCast& cast) {
     default: return;
   }
   const Ref<GameMessage> message = EmitStatChange(cast, cast.caster, TargetParticle);
-  message->Params = changed;
+  if (message->Shown()) message->Params = changed;
   message->Set("Fixed", amount)->Set("DamageGaugeValue", mi.damageGaugeValue);
 }
 

@@ -26,9 +26,9 @@ constexpr std::string_view kStageWord = "CurStage";
 
 bool WasHitBy(const RowCast& cast, CardAttribute element) {
   if (!cast.damageMsg) return false;
-  Value dealt = cast.damageMsg->Params.GetOr("DamageType");
-  if (dealt.IsNone()) dealt = cast.damageMsg->Params.GetOr("Atb");
-  return !dealt.IsNone() && dealt.As<int>() == static_cast<int>(element);
+  const GameMessage& hit = *cast.damageMsg;
+  const RuleValue dealt = hit.Has(RuleValue::DamageType) ? RuleValue::DamageType : RuleValue::Atb;
+  return hit.Has(dealt) && hit.Get(dealt) == static_cast<int>(element);
 }
 
 const Map<std::string, ExtraCondition>& ExtraConditions() {

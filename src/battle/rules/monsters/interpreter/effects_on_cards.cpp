@@ -120,8 +120,8 @@ void Revenge(RowCast& cast) {
 
 // The snowman gains a share of what the monster had before the hit, unless its weight would overflow.
 void GainWeight(const RowCast& cast, const Ref<CardInfoInBattle>& snowman) {
-  if (!cast.damageMsg->Has("Damage")) return;
-  const int64_t gain = ToInt64(cast.row->Param1 * (cast.mi->CurrentHP + cast.damageMsg->GetInt64("Damage")));
+  if (!cast.damageMsg->Has(RuleValue::Damage)) return;
+  const int64_t gain = ToInt64(cast.row->Param1 * (cast.mi->CurrentHP + cast.damageMsg->Get(RuleValue::Damage)));
   if (!std::in_range<int>(gain) || !std::in_range<int>(snowman->Extra1 + gain)) return;
 
   snowman->Extra1 += WrapToInt32(gain);

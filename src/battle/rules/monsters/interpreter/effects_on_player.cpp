@@ -85,7 +85,7 @@ void Thorn(RowCast& cast) {
   cast.master.User()->Damage(cast.master.DamageOnShield(real));
 
   const Ref<GameMessage> sting = cast.Emit(MessageType::UserForceDamaged);
-  sting->Set("Damage", raw)->Set("RealDamage", real)->Set("Atb", static_cast<int>(element));
+  sting->Set(RuleValue::Damage, raw)->Set(RuleValue::RealDamage, real)->Set(RuleValue::Atb, static_cast<int>(element));
   sting->Add(cast.master.MakeUserBuffPacket());
   ReportVitals(*cast.master.User(), sting);
 }
@@ -104,7 +104,8 @@ void CutLife(RowCast& cast) {
     user->currentHP = std::max<int64_t>(1, user->currentHP);
     user->maxHP = std::max<int64_t>(1, user->maxHP);
   }
-  const Ref<GameMessage> message = cast.Emit(MessageType::UserCutLife)->Set("Damage", shown)->Set("RealDamage", cut);
+  const Ref<GameMessage> message =
+      cast.Emit(MessageType::UserCutLife)->Set(RuleValue::Damage, shown)->Set(RuleValue::RealDamage, cut);
   ReportVitals(*user, message);
   message->Set("OldHP", oldHP);
 }
@@ -126,7 +127,7 @@ void LostHPToScoreRenew(RowCast& cast) {
 void AddScore(RowCast& cast) { SetScore(cast, cast.Battle()->Score + ToInt64(cast.row->Param1)); }
 
 void DamageToScore(RowCast& cast) {
-  if (cast.damageMsg) SetScore(cast, cast.Battle()->Score + cast.damageMsg->GetInt64("Damage"));
+  if (cast.damageMsg) SetScore(cast, cast.Battle()->Score + cast.damageMsg->Get(RuleValue::Damage));
 }
 
 constexpr RowEffect kEffects[] = {

@@ -26,7 +26,7 @@ void IncreaseDefRepeat(RowCast& cast) {
 }
 
 void Bide(RowCast& cast) {
-  if (cast.damageMsg) cast.mi->attack += ToInt64(std::floor(cast.row->Param1 * cast.damageMsg->GetInt64("Damage")));
+  if (cast.damageMsg) cast.mi->attack += ToInt64(std::floor(cast.row->Param1 * cast.damageMsg->Get(RuleValue::Damage)));
 }
 
 void ResetAtk(RowCast& cast) {
@@ -83,15 +83,15 @@ void DamageSelf(RowCast& cast) { cast.Hit(cast.mi, cast.RoundedDown(std::max(0.0
 void StartDamageGauge(RowCast& cast) {
   MonsterInfo& mi = *cast.mi;
   mi.damageGaugeValue = mi.oriDamageGaugeValue = cast.RoundedDown(std::max(1.0, ScaledHealth(mi)));
-  const Ref<GameMessage> gauge = cast.Emit(MessageType::StartDamageGauge)->Set("MonID", mi.ID);
+  const Ref<GameMessage> gauge = cast.Emit(MessageType::StartDamageGauge)->Set(RuleValue::MonID, mi.ID);
   gauge->Set("CurValue", mi.damageGaugeValue)->Set("MaxValue", mi.oriDamageGaugeValue);
 }
 
 void Leech(RowCast& cast) {
   const Ref<GameMessage> attack = SelfOrChild(cast.parent, MessageType::MonsterAttack);
-  const int64_t dealt = attack ? attack->GetInt64("RealDamage") : 0;
+  const int64_t dealt = attack ? attack->Get(RuleValue::RealDamage) : 0;
   // With nothing to drink the monster's later skills for this event are skipped too: replays count on it.
-  cast.endsEvent = dealt < 1 || attack->GetBool("Missed") || attack->GetBool("Dodge");
+  cast.endsEvent = dealt < 1 || attack->GetBool(RuleValue::Missed) || attack->GetBool(RuleValue::Dodge);
   if (!cast.endsEvent) cast.Heal(cast.mi, ToInt64(cast.row->Param1 * dealt));
 }
 

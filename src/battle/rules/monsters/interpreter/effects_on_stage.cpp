@@ -49,7 +49,7 @@ void KillOthers(RowCast& cast) {
     const int64_t hitPoints = victim->CurrentHP;
     const Ref<GameMessage> hit = victim->OnDamage(cast.master, EMPTY_ID, std::max<int64_t>(0, hitPoints), hitPoints,
                                                   FIXED_DAMAGE_TYPE, 0, "", 0, false);
-    victim->AfterDamage(cast.master, hit->Set("DamagedByMonster", true), nullptr, true);
+    victim->AfterDamage(cast.master, hit->Set(RuleValue::DamagedByMonster, true), nullptr, true);
     cast.Append(hit);
   }
 }
