@@ -17,6 +17,7 @@
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/panel.h"
 #include "server/store/database.h"
 
@@ -55,6 +56,7 @@ void LiveGameTest::Quit() {
 }
 
 void LiveGameTest::Tap(const std::string& target) {
+  DragInTheEventButton(target);
   driver->WaitFor(target);
   driver->Tap(target);
 }
@@ -345,6 +347,33 @@ void LiveGameTest::SeedGuild(const std::string& name, const std::function<void(D
   change(record);
   store.Run("UPDATE guilds SET record = ? WHERE id = ?", BackendProtocol::Write(Value(record)),
             named[0]["id"].AsText());
+}
+
+void LiveGameTest::DragInTheEventButton(const std::string& name) {
+  const Handle<MainMenu> hub = MainMenu::Instance;
+  if (!hub || !hub->leftTopBtnGrid || !hub->eventButtonArea->IsActiveInScene()) return;
+  // The template of the attendance buttons keeps its name in its copies and stays hidden itself: the shown one counts.
+  const auto shown_button = [&] {
+    return hub->leftTopBtnGrid->GetNode()->Children().Find(
+        [&](const Handle<Node>& one) { return one->Name() == name && one->IsActiveInScene(); });
+  };
+  if (!hub->leftTopBtnGrid->GetNode()->Children().Any([&](const Handle<Node>& one) { return one->Name() == name; }))
+    return;
+  driver->WaitUntil([&] { return static_cast<bool>(shown_button()); }, name + " to show");
+  const Handle<Node> button = shown_button();
+  driver->Wait(0.2f);  // laid out in its place
+  const List<Handle<Node>> buttons = hub->leftTopBtnGrid->ArrangedChildren();
+  const int wanted = buttons.IndexOf(button);
+  for (int drag = 0; drag < 8 && !driver->IsVisible(name); ++drag) {
+    const List<Handle<Node>> shown =
+        buttons.Where([&](const Handle<Node>& one) { return driver->IsVisible(one->Name()); });
+    if (shown.Empty()) return;
+    const bool ahead = buttons.IndexOf(shown.Last()) < wanted;
+    driver->Grab((ahead ? shown.Last() : shown.First())->Name());
+    driver->MoveTo((ahead ? shown.First() : shown.Last())->Name());
+    driver->LetGo();
+    driver->Wait(0.6f);
+  }
 }
 
 void LiveGameTest::DragToTheShore() {

@@ -28,8 +28,10 @@ class LiveGameTest : public testing::Test {
   void Launch();
   // Ends the game as the system ends a killed one: nothing is reported to the server.
   void Quit();
-  // Once the target is on the screen.
+  // Once the target is on the screen; a button of the hub's event column beyond its first two columns is first
+  // dragged in, as the player would.
   virtual void Tap(const std::string& target);
+  void DragInTheEventButton(const std::string& name);
   void WaitForHub();
   // The event characters stand on the island's southern shore, below its last row of tokens: from the map, the
   // player drags the island up to reach them.

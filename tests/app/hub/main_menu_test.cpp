@@ -9,6 +9,7 @@
 #include "app/hub/top_bar.h"
 #include "app/world_map/outpost_list.h"
 #include "app/world_map/shortcuts.h"
+#include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/world_map.h"
 #include "battle/model/card_info.h"
 #include "battle/view/results/skip_result.h"
@@ -19,6 +20,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/expedition_records.h"
 #include "data/player/shop_records.h"
+#include "features/meta/events/event_buttons.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/social/social_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
@@ -26,6 +28,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/boxes/noti_popup_view.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/boxes/wait_boxes.h"
@@ -638,4 +641,160 @@ TEST_F(HubTest, TheDiarysToastsWaitBehindTheWaitBox) {
   hub->WaitBoxOff();
   engine->StepFor(1);
   EXPECT_TRUE(diary->toast->IsShowing());
+}
+
+// A veteran's many event buttons stay in two columns along the left edge, clear of the table's middle, the right-hand
+// buttons and the chat's tab, at each size; the columns beyond are dragged in, and a newcomer's few need no drag.
+TEST_F(HubTest, TheEventColumnHoldsAnyNumberOfButtonsAlongTheLeftEdge) {
+  driver->Tap("homeBtn");
+  engine->StepFor(2);
+  const List<Handle<Node>> buttons = hub->leftTopBtnGrid->GetNode()->Children().Where(
+      [&](const Handle<Node>& one) { return one != hub->eventAttendanceButtonTemplate->GetNode(); });
+  ASSERT_GE(buttons.Count(), 10);
+  const auto show = [&](int count) {
+    hub->Send(EPopupMsg::NewUserInfoReceived);
+    for (int i = 0; i < buttons.Count(); ++i) buttons[i]->SetActive(i < count);
+    hub->leftTopBtnGrid->Reposition();
+    engine->StepFrames(3);
+  };
+  const auto seen = [&](const Handle<Node>& node) {
+    Rect place;
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& widget : widgets.Items())
+      if (widget.node == node || widget.node->IsInside(node))
+        place = place.IsEmpty() ? widget.place : place.Union(widget.place);
+    return place;
+  };
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    show(buttons.Count());
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const auto named = [&](const std::string& name) {
+      const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+      for (const SeenWidget& widget : widgets.Items())
+        if (widget.node->Name() == name) return seen(widget.node);
+      return Rect{};
+    };
+    const Rect gear = named("settings"), chat = named("chatBtn");
+    ASSERT_FALSE(gear.IsEmpty() || chat.IsEmpty()) << size;
+    int hidden = 0;
+    for (const Handle<Node>& button : buttons) {
+      const Rect place = seen(button);
+      if (place.IsEmpty()) {
+        ++hidden;
+        continue;
+      }
+      EXPECT_LE(place.Right(), frontEnd->Size().x * 0.36f) << button->Name() << " at " << size;
+      EXPECT_FALSE(place.Overlaps(gear) || place.Overlaps(chat)) << button->Name() << " at " << size;
+    }
+    if (width == 540 && height == 960) EXPECT_GT(hidden, 0) << "a veteran's buttons take more than the edge";
+    if (hidden > 0) {
+      const Handle<Node> last = buttons.Last();
+      ASSERT_TRUE(seen(last).IsEmpty()) << size;
+      for (int drag = 0; drag < 6 && seen(last).IsEmpty(); ++drag) {
+        const Rect from = seen(buttons.Where([&](const Handle<Node>& one) { return !seen(one).IsEmpty(); }).Last());
+        for (int step = 0; step <= 10; ++step) {
+          frontEnd->InjectPointer(from.Center() - Vec2{static_cast<float>(step) * 10, 0}, true);
+          engine->Step();
+        }
+        frontEnd->InjectPointer(from.Center() - Vec2{100, 0}, false);
+        engine->StepFor(1);
+      }
+      EXPECT_FALSE(seen(last).IsEmpty()) << "the last button is dragged in, at " << size;
+      EXPECT_LE(seen(last).Right(), frontEnd->Size().x * 0.36f) << size;
+    }
+
+    show(3);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(seen(buttons[i]).IsEmpty()) << buttons[i]->Name() << " at " << size;
+  }
+}
+
+// A quest's progress toast waits while the wait box or the battle's cover shows, and comes up once they are gone.
+TEST_F(HubTest, ProgressToastsWaitBehindTheWaitBoxAndTheBattlesCover) {
+  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
+  ASSERT_TRUE(diary && diary->toast);
+  const Handle<DiaryToast> toast = diary->toast;
+  const auto quest = New<MasterQuest>();
+  quest->ID = 7;
+  quest->Repeat = 5;
+  const auto held = [&](const std::function<void()>& cover, const std::function<void()>& lift, const char* what) {
+    cover();
+    toast->ShowQuestToast(quest, 1, 2);
+    engine->StepFor(1);
+    EXPECT_FALSE(toast->IsShowing()) << what;
+    EXPECT_EQ(toast->QueuedCount(), 1) << what;
+    lift();
+    engine->StepFor(0.5f);
+    EXPECT_TRUE(toast->IsShowing()) << what;
+    engine->StepFor(4);
+    EXPECT_FALSE(toast->IsShowing()) << what;
+  };
+  held([&] { hub->WaitBoxOn(); }, [&] { hub->WaitBoxOff(); }, "the wait box");
+  held([&] { hub->Send(EPopupMsg::ShowBattleLoading, {true}); },
+       [&] { hub->Send(EPopupMsg::ShowBattleLoading, {false}); }, "the battle's cover");
+}
+
+// The event column's scroll catches nothing of its own: a tap on a map token in the room between and below its buttons
+// reaches the token, for the roads' driver and for a real finger alike, while a drag that starts on a button still
+// scrolls the column.
+TEST_F(HubTest, ATapOnTheEventColumnsEmptyRoomReachesTheMapsTokenBeneath) {
+  const Handle<ScrollView> scroll = hub->leftTopBtnGrid->GetNode()->Parent()->Get<ScrollView>();
+  ASSERT_TRUE(scroll);
+  const Handle<Camera> camera =
+      Camera::All().Find([&](const Handle<Camera>& one) { return one->Sees(scroll->GetNode()->Layer()); });
+  ASSERT_TRUE(camera);
+  const auto seen = [&](const Handle<Node>& node) {
+    Rect place;
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& widget : widgets.Items())
+      if (widget.node == node || widget.node->IsInside(node))
+        place = place.IsEmpty() ? widget.place : place.Union(widget.place);
+    return place;
+  };
+  const auto in_column = [&](Vec2 point) {
+    const std::optional<Vec2> local = camera->ScreenToLocal(point, *scroll->GetNode());
+    return local && scroll->LocalRect().Contains(*local);
+  };
+  const List<Handle<Node>> buttons = hub->leftTopBtnGrid->GetNode()->Children().Where(
+      [&](const Handle<Node>& one) { return one != hub->eventAttendanceButtonTemplate->GetNode(); });
+  const auto show = [&](int count) {
+    hub->Send(EPopupMsg::NewUserInfoReceived);
+    for (int i = 0; i < buttons.Count(); ++i) buttons[i]->SetActive(i < count);
+    hub->leftTopBtnGrid->Reposition();
+    engine->StepFrames(3);
+  };
+  int reached = 0;
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    for (const int count : {3, buttons.Count()}) {
+      show(count);
+      const List<Rect> shown = buttons.Select(seen).Where([](const Rect& one) { return !one.IsEmpty(); });
+      for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>()) {
+        const Vec2 point = seen(token->GetNode()).Center();
+        if (!in_column(point) || shown.Any([&](const Rect& one) { return one.Contains(point); })) continue;
+        const std::string where = token->GetNode()->Name() + " with " + std::to_string(count) + " at " + size;
+        EXPECT_NO_THROW(driver->Grab(token->GetNode()->Name())) << where;
+        EXPECT_TRUE(Input::Pressed() && Input::Pressed()->IsInside(token->GetNode())) << where;
+        Input::CancelPress();
+        driver->LetGo();
+        ++reached;
+      }
+    }
+
+    // A veteran's column is dragged sideways by a drag that starts on one of its buttons.
+    const Rect from = buttons.Select(seen).Where([](const Rect& one) { return !one.IsEmpty(); }).Last();
+    const float before = scroll->Scroll().x;
+    for (int step = 0; step <= 10; ++step) {
+      frontEnd->InjectPointer(from.Center() - Vec2{static_cast<float>(step) * 8, 0}, true);
+      engine->Step();
+    }
+    frontEnd->InjectPointer(from.Center() - Vec2{80, 0}, false);
+    engine->StepFor(1);
+    if (width == 540 && height == 960) EXPECT_GT(scroll->Scroll().x, before + 20) << size;
+    scroll->ResetPosition();
+  }
+  EXPECT_GT(reached, 0) << "no token lies under the column's empty room at any size";
 }

@@ -578,7 +578,6 @@ TEST_F(ShopRoad, AnEarlierPacksBuyerTakesItsReachedRowsFromTheHubsOffer) {
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
-  driver->WaitFor("levelupPackHeader");
   Tap("levelupPackHeader");
   driver->WaitFor("LevelUpPackagePopup/kappa0/takeOldPackReward");
   driver->Wait(0.5f);
@@ -632,7 +631,6 @@ TEST_F(ShopRoad, TheFirstPurchasesRewardIsClaimedOnceFromTheHub) {
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
-  driver->WaitFor("firstPurchaseRewardBtn");
   Tap("firstPurchaseRewardBtn");
   driver->WaitFor("FirstPurchaseEventPopup/takeFirstPurchase");
   driver->Wait(0.5f);
@@ -852,7 +850,6 @@ TEST_F(ShopRoad, AnEarnedPackageIsListedWhileItIsOfferedAndItsBuyGrantsNothingWi
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
-  driver->WaitFor("conditionalPackageButton");
   Tap("conditionalPackageButton");
   driver->WaitFor("ConditionalPackageList/buyPack");
   driver->Wait(0.5f);

@@ -89,13 +89,8 @@ void MainMenu::UpdateLeftTopBtns() {
   premiumBenefitNoti->SetActive(
       user->PremiumBenefit.All([&](const auto& one) { return one->NextGachaDate.ToServerTime() <= now; }));
 
-  // As many buttons a column as the area is high; where that leaves more columns than the area is wide, the columns
-  // grow longer instead, so that the buttons never run under the buttons of the right-hand edge.
-  const int shown =
-      leftTopBtnGrid->GetNode()->Children().Count([](const Handle<Node>& one) { return one->IsActive(); });
-  const int columns = std::max(FloorToInt(eventButtonArea->Width() / leftTopBtnGrid->cellWidth), 1);
-  leftTopBtnGrid->maxPerLine =
-      std::max(FloorToInt(eventButtonArea->Height() / leftTopBtnGrid->cellHeight) + 1, (shown + columns - 1) / columns);
+  // As many buttons a column as the area is high, and one more; the columns beyond the area's width are scrolled to.
+  leftTopBtnGrid->maxPerLine = FloorToInt(eventButtonArea->Height() / leftTopBtnGrid->cellHeight) + 1;
   leftTopBtnGrid->Reposition();
 }
 
