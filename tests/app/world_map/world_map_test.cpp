@@ -3,6 +3,7 @@
 #include "app/world_map/outpost_list.h"
 #include "app/world_map/road_graph.h"
 #include "app/world_map/shortcuts.h"
+#include "app/world_map/tokens/game_content_token.h"
 #include "core/util.h"
 #include "data/master/const_value.h"
 #include "data/master/master_monster.h"
@@ -14,6 +15,8 @@
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
 #include "platform/scene/clip.h"
+#include "platform/scene/front_end.h"
+#include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -393,4 +396,27 @@ TEST_F(WorldMapTest, TheMonsterDungeonsTokenCarriesItsBossWhileItShows) {
   token->UpdateUserData(user);
   EXPECT_FALSE(token->spriteAni);
   EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// On the overview no token's name lies over another's, at each size, so that every name is read whole.
+TEST_F(WorldMapTest, NoTokensNameLiesOverAnothers) {
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    List<std::pair<std::string, Rect>> names;  // the pill under each name, which is wider than its text
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& widget : widgets.Items()) {
+      const Handle<Node> title = widget.node->Parent();
+      const Handle<Node> token = title ? title->Parent() : Handle<Node>();
+      if (title && title->Name() == "title" && token && token->Get<GameContentToken>() && widget.node->Get<Plate>())
+        names.Add({token->Name(), widget.place});
+    }
+    ASSERT_GE(names.Count(), 10) << width << "x" << height;
+    for (int i = 0; i < names.Count(); ++i) {
+      for (int j = i + 1; j < names.Count(); ++j) {
+        EXPECT_FALSE(names[i].second.Overlaps(names[j].second))
+            << names[i].first << " and " << names[j].first << " at " << width << "x" << height;
+      }
+    }
+  }
 }
