@@ -203,6 +203,7 @@ class MainMenu : public ScenePopupController {
   // Badges and buttons. Each is worked out afresh.
   void UpdateByTime();
   void UpdateLeftTopBtns();
+  void FitEventColumn();
   void UpdateCardCollectEventTimer();
   void UpdateEventDungeonEventTimer();
   void UpdateShopNoti();
@@ -321,6 +322,7 @@ class MainMenu : public ScenePopupController {
   using RequestList = List<std::pair<Handle<IPopup>, Ref<Request>>>;
 
   void OnFrame() override;
+  float eventColumnFittedHeight = -1;  // of the area the event column's lines were last fitted to
   void FetchFriends();
   void LinkWorldMap();
   void CloseNewestFirst(List<Handle<IPopup>> screens);

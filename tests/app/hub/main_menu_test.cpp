@@ -798,3 +798,23 @@ TEST_F(HubTest, ATapOnTheEventColumnsEmptyRoomReachesTheMapsTokenBeneath) {
   }
   EXPECT_GT(reached, 0) << "no token lies under the column's empty room at any size";
 }
+
+// The column's lines follow the window's height as it changes, without waiting for the next refresh of the buttons.
+TEST_F(HubTest, TheEventColumnFitsItsLinesAgainWhenTheWindowChangesItsHeight) {
+  const List<Handle<Node>> buttons = hub->leftTopBtnGrid->GetNode()->Children().Where(
+      [&](const Handle<Node>& one) { return one != hub->eventAttendanceButtonTemplate->GetNode(); });
+  hub->Send(EPopupMsg::NewUserInfoReceived);
+  for (const Handle<Node>& button : buttons) button->SetActive(true);
+  hub->leftTopBtnGrid->Reposition();
+  engine->StepFrames(3);
+  const auto hidden = [&] {
+    return buttons.Count([&](const Handle<Node>& one) { return !driver->IsVisible(one->Name()); });
+  };
+  ASSERT_GT(hidden(), 0);
+  Screen::SetSize(540, 1260);
+  engine->StepFrames(3);
+  EXPECT_EQ(hidden(), 0) << "twelve buttons fit in two columns of the tall screen";
+  Screen::SetSize(540, 960);
+  engine->StepFrames(3);
+  EXPECT_GT(hidden(), 0);
+}

@@ -193,6 +193,7 @@ void MainMenu::TellOpenScreens(EPopupMsg msg, const List<Value>& param) {
 }
 
 void MainMenu::OnFrame() {
+  if (eventButtonArea && leftTopBtnGrid && eventButtonArea->Height() != eventColumnFittedHeight) FitEventColumn();
   if (Input::BackPressed() && !(TutorialSystem::IsAnyShowing() && TutorialSystem::Instance->blocker->IsActive())) {
     OnBack();
   }

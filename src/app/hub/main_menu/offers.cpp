@@ -89,8 +89,14 @@ void MainMenu::UpdateLeftTopBtns() {
   premiumBenefitNoti->SetActive(
       user->PremiumBenefit.All([&](const auto& one) { return one->NextGachaDate.ToServerTime() <= now; }));
 
-  // As many buttons a column as the area is high, and one more; the columns beyond the area's width are scrolled to.
-  leftTopBtnGrid->maxPerLine = FloorToInt(eventButtonArea->Height() / leftTopBtnGrid->cellHeight) + 1;
+  FitEventColumn();
+}
+
+// As many buttons a column as the area is high, and one more; the columns beyond the area's width are scrolled to. The
+// hub fits it again whenever the area's height changes with the window's.
+void MainMenu::FitEventColumn() {
+  eventColumnFittedHeight = eventButtonArea->Height();
+  leftTopBtnGrid->maxPerLine = FloorToInt(eventColumnFittedHeight / leftTopBtnGrid->cellHeight) + 1;
   leftTopBtnGrid->Reposition();
 }
 
