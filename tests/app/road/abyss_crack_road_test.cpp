@@ -117,6 +117,7 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   Tap("dungeonStart");
   PlayBattle(DiscardBot, 4);
   Tap("quitBtn");  // the player gives the climb up
+  Tap("ExitOptionPopup/quit");
   Tap("YesNoPopupBox/yes");
   driver->WaitUntil(ReadyIsUp<AbyssCrackDungeonReady>, "the ready screen after the loss");
   EXPECT_EQ(Player()->CurAbyssCrack->Token, 10);

@@ -221,11 +221,15 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
   EXPECT_NE(Battle()->master->battleStatus->BattleSeedID, lostSeed) << "the server was told: the retry is a new battle";
   EXPECT_LT(Player()->CurStamina(), paid) << "and it is paid again";
-  // The player asks to quit and thinks better of it: the question is all that opens, and a no goes back to the battle.
+  // The player pauses, asks to quit and thinks better of it: the pause menu gives way to the question, and a no goes
+  // back to the battle.
   WaitForTheCover();
   Tap("quitBtn");
+  driver->WaitFor("ExitOptionPopup/quit");
+  Shot("pause-menu");
+  Tap("ExitOptionPopup/quit");
   driver->WaitFor("YesNoPopupBox/no");
-  EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "the question stands alone";
+  EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "the menu gave way to the question";
   Tap("YesNoPopupBox/no");
   driver->WaitUntil([&] { return !driver->IsVisible("YesNoPopupBox/no"); }, "the question to close");
   EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "a no goes back to the battle";

@@ -125,6 +125,7 @@ TEST_F(CorridorRoad, ADeckThatBreaksTheRulesIsRefusedAWinWalksOnAndPaysALossDoes
   if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
   PlayBattle(DiscardBot, 3);
   Tap("quitBtn");  // the walk given up is a loss
+  Tap("ExitOptionPopup/quit");
   Tap("YesNoPopupBox/yes");
   driver->WaitUntil(MenuIsUp, "the corridor after the loss");
   driver->Wait(0.5f);

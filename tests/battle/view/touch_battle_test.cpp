@@ -180,6 +180,8 @@ TEST_F(TouchDefeat, ADefeatIsContinuedAndThenQuitByTouchAlone) {
   // The quit is a defeat that the server takes, and then the screen closes.
   services.events.Clear();
   driver->Tap("quitBtn");
+  driver->WaitFor("ExitOptionPopup/quit");
+  driver->Tap("ExitOptionPopup/quit");
   driver->Tap("YesNoPopupBox/yes");
   WaitForServer([&] { return services.events.Contains("clear battle"); }, "the quit");
   driver->WaitUntil([&] { return !view || view->sceneClosed; }, "the battle screen to close");
