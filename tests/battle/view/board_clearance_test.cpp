@@ -53,6 +53,29 @@ TEST_F(BoardClearance, TheLeadersCrownStaysOnItsCardAndOffTheMultiplier) {
   Shot("board-leader-crowns");
 }
 
+// The combination's title and its multiplier stand whole in the band between the landscape's edge and the field's
+// cards, at each size.
+TEST_F(BoardClearance, TheCombinationsTitleAndMultiplierStandClearOfTheField) {
+  view->combinationText->SetText("Flush");
+  view->totalMulText->text->SetText("X 12.50");
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const Rect title = view->combinationText->BoundsIn(view);
+    const Rect multiplier = view->totalMulText->text->BoundsIn(view);
+    const float edge = view->combinationText->GetNode()->Parent()->Get<Widget>()->BoundsIn(view).Top();
+    EXPECT_LE(title.Top(), edge + 0.5f) << "below the landscape at " << width << "x" << height;
+    EXPECT_FALSE(title.Overlaps(multiplier)) << width << "x" << height;
+    for (const Handle<FieldCardPlace>& place : view->fieldPlaces) {
+      const Rect card = Bounds(place->realCard);
+      EXPECT_FALSE(card.Overlaps(multiplier)) << place->GetNode()->Name() << " at " << width << "x" << height;
+      EXPECT_FALSE(card.Overlaps(title)) << place->GetNode()->Name() << " at " << width << "x" << height;
+    }
+  }
+  Screen::SetSize(540, 960);
+  Shot("board-combination");
+}
+
 TEST_F(BoardClearance, ThePlayersBuffsStandClearOfTheDeckTheHandAndTheField) {
   view->userInfo->UpdateUserMagicIcon({Buff(1, BuffType::Shield, 62), Buff(2, BuffType::IncreaseAttack, 0.125),
                                        Buff(3, BuffType::RecoverDisturbed, 0.3), Buff(4, BuffType::Silence, 1)});
