@@ -2,6 +2,7 @@
 
 #include "battle/view/popup_fixture.h"
 #include "battle/view/widgets/card_controller.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/widgets/decks/user_stat_viewer.h"
@@ -223,6 +224,23 @@ TEST_F(BigCardSelectorFullOfferTest, TheLargestOfferFillsEverySlotAndArea) {
   EXPECT_TRUE(view->btnAdMulligan->IsActive());
   for (const int free : {0, 1, 5}) EXPECT_EQ(Candidate(free)->cib()->ID, CandidateID(free)) << "slot " << free;
   Shot("big-card-selector-full");
+}
+
+// The six candidates stand inside the offer's row, at each size.
+TEST_F(BigCardSelectorFullOfferTest, TheOffersSlotsStandInsideTheirRow) {
+  const Handle<Node> row = view->GetNode()->FindDeep("offerRow");
+  ASSERT_TRUE(row);
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const Rect box = row->Get<Widget>()->BoundsIn({}).Grown(0.001f, 0.001f);
+    for (int i = 0; i < view->candidates.Count(); ++i) {
+      const std::optional<Rect> slot = Widget::BoundsOf(view->candidates[i], {});
+      ASSERT_TRUE(slot);
+      EXPECT_EQ(box.Intersection(*slot), *slot) << "slot " << i << " at " << width << "x" << height;
+    }
+  }
+  Screen::SetSize(540, 960);
 }
 
 }  // namespace
