@@ -39,7 +39,9 @@ void UserProfilePopup::OnInit(const Ref<UserInfo>& player, const Ref<UserBase>& 
   const int friends = IsOwn() ? me->FriendInfos.Count() : info->FriendCnt;
   friendState->SetText(Format("{0}/{1}", friends, info->GetMaxFriendCount()));
   chainLogin->SetText(ClientUtil::DaysText(info->ChainLogin));
-  lastLoginDate->SetText(info->LastMailFetch.ToLocalTime().ToString("d"));
+  // A profile that the server knows no activity of carries the empty date, which is no day to show.
+  const bool active = info->LastMailFetch > DateTime::Min();
+  lastLoginDate->SetText(active ? info->LastMailFetch.ToLocalTime().ToString("d") : "");
   totalCardCnt->SetText(Format(GetLocalStr("CODE_SUMMON_COUNT_SIMPLE"), info->CardCount));
   const int achievements = MasterTable::Instance().MasterAchievement.Count();
   const int rewarded = info->RewardedAchievement.Count([&](int id) { return id < achievements; });

@@ -1,0 +1,40 @@
+#include "features/meta/social/profile/user_profile_popup.h"
+
+#include "data/player/user_base.h"
+#include "data/player/user_info.h"
+#include "platform/widgets/label.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+using UserProfilePopupTest = ScreenTest;
+
+// The last activity shows as a date only when the profile has one: a player the server knows no activity of shows
+// none, where the empty date would read as the first day of the year 1.
+TEST_F(UserProfilePopupTest, TheLastActivityShowsOnlyAKnownDate) {
+  struct Case {
+    const char* what;
+    DateTime last;
+    bool shown;
+  };
+  for (const Case& each : {Case{"no activity", DateTime{}, false},
+                           Case{"active this week", DateTime::ParseUtc("2026-12-28T09:30:00Z"), true}}) {
+    SCOPED_TRACE(each.what);
+    const auto shown = New<UserBase>();
+    shown->objectId = "Ash";
+    shown->Nickname = "Ash#0001";
+    shown->LastMailFetch = each.last;
+    const auto profile =
+        Open<UserProfilePopup>("UserProfilePopup", [&](Handle<UserProfilePopup> popup) { popup->OnInit(user, shown); });
+    ASSERT_TRUE(profile);
+    const std::string date = profile->lastLoginDate->GetText();
+    EXPECT_EQ(!date.empty(), each.shown) << date;
+    EXPECT_EQ(date.find("0001"), std::string::npos) << date;
+    if (each.shown) EXPECT_NE(date.find("2026"), std::string::npos) << date;
+    Shot(each.shown ? "profile-dated" : "profile-undated");
+    profile->Close();
+    Settle();
+  }
+}
+
+}  // namespace
