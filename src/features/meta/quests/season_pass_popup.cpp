@@ -456,10 +456,10 @@ void SeasonPassPopup::Close() {
 
 void SeasonPassPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   NpcFuncPopup::OnMessage(sender, msg, param);
-  // The single card's screen stands where the figures do.
+  // The figures are drawn above the screen's own panels, and so above any screen opened over this one: they step
+  // out while one is open (the single card's screen among them, which stands where they do).
   const bool opensOrCloses = msg == EPopupMsg::Opened || msg == EPopupMsg::Closed;
-  if (opensOrCloses && charRoot && sender && sender->GetName() == "GetSingleCardPopup")
-    charRoot->SetActive(msg == EPopupMsg::Closed);
+  if (opensOrCloses && charRoot) charRoot->SetActive(GetPopups().Empty());
   if (msg != EPopupMsg::UserInfoUpdated || !msp) return;
   rewardPage->UserInfoUpdated(user);
   for (const Handle<SeasonPassQuestPage>& page : {dailyQuestPage, weeklyQuestPage, seasonQuestPage}) {

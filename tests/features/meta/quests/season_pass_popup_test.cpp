@@ -119,6 +119,31 @@ TEST_F(SeasonPassTrack, TheRowAboveTheCapIsKeptOnlyOnceThePassIsBeyondIt) {
   }
 }
 
+// The figures, drawn above the screen's own panels, step out while a pop-up opened over the pass is up and come back
+// once the last one closes.
+TEST_F(SeasonPassTrack, TheSeasonsFiguresStepOutWhileAPopUpStandsOverThePass) {
+  const auto screen = Open<SeasonPassPopup>("SeasonPassPopup", [&](auto opened) { opened->Init(user, {}, {}); });
+  const auto shown = [&] {
+    const auto figures = screen->charRoot->GetAllInChildren<SpriteAnimation>(Search::WithInactive);
+    return !figures.Empty() && figures.All([](const auto& figure) { return figure->IsActiveInScene(); });
+  };
+  ASSERT_TRUE(shown());
+  screen->ShowSeasonPassTip();
+  Settle();
+  const Handle<ScenePopupController> tip = Top();
+  ASSERT_NE(tip.Get(), screen.Get());
+  Shot("season-pass-tip");
+  EXPECT_FALSE(shown()) << "under the tip";
+  screen->OpenSeasonPassShop();
+  Settle();
+  tip->Close();
+  Settle();
+  EXPECT_FALSE(shown()) << "under the pass's shop, still open";
+  Top()->Close();
+  Settle();
+  EXPECT_TRUE(shown()) << "with nothing over the pass";
+}
+
 // The season's figures stand in the header, the one standing highest drawn first and each a hundred orders above the
 // one before; made again, they stand in the season's list order, all just above the panel. The highlight shows what
 // the season's data writes, and only the tab shown wears its "on" picture.
