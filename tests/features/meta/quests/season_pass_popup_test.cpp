@@ -4,10 +4,12 @@
 #include "data/master/master_season_pass.h"
 #include "data/player/pass_records.h"
 #include "data/player/user_info.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/characters/sprite_animation.h"
+#include "ui/framework/counters/count.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/screen_fixture.h"
@@ -117,6 +119,21 @@ TEST_F(SeasonPassTrack, TheRowAboveTheCapIsKeptOnlyOnceThePassIsBeyondIt) {
     ASSERT_TRUE(page->Tracked()) << step;
     EXPECT_EQ(page->Tracked()->data->Step, tracked) << "at step " << step;
   }
+}
+
+// The header's gauge keeps clear of the heroes' button and of the season's figures, at each size.
+TEST_F(SeasonPassTrack, TheHeadersGaugeLeavesTheHeroesButtonAndTheFiguresClear) {
+  const auto screen = Open<SeasonPassPopup>("SeasonPassPopup", [&](auto opened) { opened->Init(user, {}, {}); });
+  ASSERT_TRUE(screen->passShopBtn && screen->passShopBtn->IsActiveInScene()) << "the season's shop sells a hero";
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const Rect gauge = screen->curSeasonPassProgress->Get<Widget>()->BoundsIn({});
+    EXPECT_GT(gauge.width, 0);
+    EXPECT_FALSE(gauge.Overlaps(screen->passShopBtn->Get<Widget>()->BoundsIn({}))) << width << "x" << height;
+    EXPECT_FALSE(gauge.Overlaps(screen->charPanel->BoundsIn({}))) << width << "x" << height;
+  }
+  Screen::SetSize(540, 960);
 }
 
 // The figures, drawn above the screen's own panels, step out while a pop-up opened over the pass is up and come back
