@@ -364,6 +364,24 @@ TEST_F(ShopTest, AdRechargesAreCountedByTheServerAndRenewWithTheDay) {
   EXPECT_EQ(Call("RechargeStaminaAd").error, "STAMINA_FULL");
 }
 
+// Two memberships take the rest of the day's recharges at once, which their button shows; one is an ad's worth.
+TEST_F(ShopTest, ADoubleMemberTakesTheRestOfTheDaysAdRechargesAtOnce) {
+  MasterTable::Const()->StaminaRechargeAd = 10;
+  MasterTable::Const()->StaminaRechargeByAdMaxCount = 3;
+  RunAsFunction([this](CloudCall& call) {
+    Charge(call, "Stamina", call.user()->CurStamina());
+    call.user()->DiamondMemberDate = now.AddDays(30);
+  });
+  EXPECT_EQ(Call("RechargeStaminaAd").error, "");
+  EXPECT_EQ(BootedUser()->CurStamina(), 10) << "one membership is no double";
+  RunAsFunction([this](CloudCall& call) { call.user()->GoldMemberDate = now.AddDays(30); });
+  EXPECT_EQ(Call("RechargeStaminaAd").error, "");
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ(user->CurStamina(), 30);
+  EXPECT_EQ(user->StaminaRechargeByAdCount, 3);
+  EXPECT_EQ(Call("RechargeStaminaAd").error, "STAMINA_AD_USED_UP");
+}
+
 // The first purchase's reward waits for a store purchase, which only a verified receipt makes, and is taken once.
 TEST_F(ShopTest, TheFirstPurchasesRewardIsTakenOnceAndOnlyAfterAPurchase) {
   const auto reward = New<PackageInnerItem>();

@@ -251,17 +251,19 @@ CLOUD_FUNCTION(BuyMileageItem) {
 }
 
 // Stamina for a watched ad. The game only says that the ad ran, so the server holds the day's count: it starts
-// afresh when the server's day turns.
+// afresh when the server's day turns. A player with two memberships running watches none, and takes what is left of
+// the day's recharges at once, as their button shows.
 CLOUD_FUNCTION(RechargeStaminaAd) {
   UserInfo& user = *call.user();
   RenewStaminaAdRecharges(call);
   const ConstValue& rules = *MasterTable::Const();
-  call.Require(user.StaminaRechargeByAdCount < static_cast<int>(rules.StaminaRechargeByAdMaxCount),
-               "STAMINA_AD_USED_UP");
+  const int left = static_cast<int>(rules.StaminaRechargeByAdMaxCount) - user.StaminaRechargeByAdCount;
+  call.Require(left > 0, "STAMINA_AD_USED_UP");
   call.Require(user.CurStamina() < user.CurMaxStamina(), "STAMINA_FULL");
-  ++user.StaminaRechargeByAdCount;
+  const int taken = user.GetMembershipCount(call.now) > 1 ? left : 1;
+  user.StaminaRechargeByAdCount += taken;
   call.reply.Set("Rewards",
-                 Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>("Stamina", rules.StaminaRechargeAd)}));
+                 Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>("Stamina", rules.StaminaRechargeAd * taken)}));
 }
 
 // The reward of the first purchase from the store, claimed once. Only a store purchase that the server has verified

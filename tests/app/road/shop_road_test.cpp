@@ -995,3 +995,33 @@ TEST_F(ShopRoad, WatchedAdsRechargeStaminaWithinTheServersDayAndUnpackTheMerchan
   driver->Wait(1);  // the new goods drop in
   Shot("merchant-weekend-used");
 }
+
+// A player with two memberships running recharges stamina without an ad, and takes the rest of the day's recharges at
+// once, as the button shows.
+TEST_F(ShopRoad, ADoubleMemberRechargesTheRestOfTheDaysStaminaAdsAtOnceWithoutAnAd) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    const std::string end = DateTime::UtcNow().AddDays(30).ToString("yyyy-MM-ddTHH:mm:ss.fffffffZ");
+    profile.Set("DiamondMemberDate", end);
+    profile.Set("GoldMemberDate", end);
+    profile.Set("Stamina", 0);
+  });
+  Launch();
+  WaitForHub();
+  const ConstValue& rules = *MasterTable::Const();
+  const int all = rules.StaminaRechargeAd * static_cast<int>(rules.StaminaRechargeByAdMaxCount);
+  Tap("shop");
+  driver->WaitFor("ShopMenu/ChargingStation");
+  Tap("ChargingStation");
+  Tap("chargeStamina");
+  driver->WaitFor("StaminaChargingStation/staminaAdChargeBtn/adCharge");
+  driver->Wait(0.5f);
+  driver->Expect("staminaAdChargeBtn/value", Format("{0}", all));
+  EXPECT_FALSE(driver->IsVisible("staminaAdChargeBtn/count"));
+  Shot("stamina-ad-member");
+  const int stamina = Player()->CurStamina();
+  Tap("staminaAdChargeBtn/adCharge");
+  TakeRewards();
+  EXPECT_EQ(Player()->CurStamina(), stamina + all);
+  driver->WaitFor("staminaAdChargeBtn/runoutAdRechargeRoot");
+}
