@@ -2,6 +2,7 @@
 
 #include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
+#include "data/master/gacha_table.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
@@ -111,4 +112,32 @@ List<DrawnRune> DrawRunes(UserInfo& user, const RuneGacha& gacha, int count) {
     if (goal > 0) counter = !group.experience && group.tier >= kGuaranteedTier ? 0 : counter + 1;
   }
   return drawn;
+}
+
+namespace {
+
+List<Ref<MasterRune>> RunesInRange(int tier, int lowest, int highest) {
+  return MasterTable::Instance().MasterRune.Where([&](const Ref<MasterRune>& rune) {
+    return rune && rune->Enabled && rune->Gachable && !rune->IsExpRune() && rune->Tier == tier &&
+           rune->ReqLv >= lowest && rune->ReqLv <= highest;
+  });
+}
+
+}  // namespace
+
+List<double> RuneRangeOdds(const std::string& chanceGroup, int lowest, int highest, bool legendOnly) {
+  List<double> byTier;
+  for (const Ref<GachaChance>& row : MasterTable::Instance().GachaChance) {
+    if (!row || row->Type != chanceGroup || row->Tier < 0) continue;
+    while (byTier.Count() <= row->Tier) byTier.Add(0);
+    byTier[row->Tier] += std::max(row->Chance, 0.0);
+  }
+  return TiersWithItems(byTier, [&](int tier) {
+    return (!legendOnly || tier >= kGuaranteedTier) && !RunesInRange(tier, lowest, highest).Empty();
+  });
+}
+
+Ref<MasterRune> DrawRuneInRange(const std::string& chanceGroup, int lowest, int highest, bool legendOnly) {
+  const int tier = DrawIndex(RuneRangeOdds(chanceGroup, lowest, highest, legendOnly));
+  return tier < 0 ? nullptr : Evenly(RunesInRange(tier, lowest, highest));
 }

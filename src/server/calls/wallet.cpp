@@ -19,7 +19,9 @@
 #include "server/accounts/secrets.h"
 #include "server/calls/abyss_crack_season.h"
 #include "server/calls/board_dice.h"
+#include "server/calls/card_draws.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/item_draws.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/weighted_draw.h"
 #include "server/players/player_records.h"
@@ -242,8 +244,10 @@ Ref<GeneralReward> OpenRandomBox(int boxID) {
   return contents[drawn]->Reward;
 }
 
-Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& label) {
-  if (reward.RewardType == "RandomBox") return Grant(call, *OpenRandomBox(reward.RewardValue), label);
+namespace {
+
+// One reward as it stands, with no box to open or runes to draw.
+Dict GrantOne(CloudCall& call, const GeneralReward& reward, const std::string& label) {
   Dict entry = PlainEntry(reward);
   if (reward.RewardType == "Equipment" && EquipmentRoom(*call.user()) == 0) {
     // A full store of equipment keeps the piece in the mailbox until a place is free.
@@ -275,8 +279,74 @@ Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& labe
   return labelled;
 }
 
+// What a reward comes to: a random box opens to one of its contents, a draw of runes gives the runes it drew, and
+// anything else is itself.
+List<Ref<GeneralReward>> Unpack(CloudCall& call, const GeneralReward& reward) {
+  if (reward.RewardType == "RandomBox") return Unpack(call, *OpenRandomBox(reward.RewardValue));
+  if (IsRuneDraw(reward)) return DrawRuneReward(call, reward);
+  return {New<GeneralReward>(reward)};
+}
+
+}  // namespace
+
+bool IsRuneDraw(const GeneralReward& reward) {
+  return reward.RewardType == "RuneGacha" || reward.RewardType == "RandomRuneByRange";
+}
+
+// A summon's row names its range of levels, its chance group and how many runes it brings; a rune by level lies within
+// the shown spread of its level, the top no higher than the highest rune. Both fit in the store of runes or are
+// refused whole.
+List<Ref<GeneralReward>> DrawRuneReward(CloudCall& call, const GeneralReward& reward) {
+  const MasterTable& tables = MasterTable::Instance();
+  std::string group = "RuneGacha";
+  int lowest = 0;
+  int highest = 0;
+  int count = 1;
+  bool legendGuarantee = false;
+  if (reward.RewardType == "RuneGacha") {
+    const Ref<GachaTable> row = FindByID(tables.GachaTable, reward.RewardValue);
+    call.Require(row && row->Enabled, "GACHA_NOT_SOLD");
+    group = row->ChanceType;
+    lowest = row->RuneLevelMin;
+    highest = row->RuneLevelMax;
+    count = std::max(row->Count, 1);
+    legendGuarantee = row->LegendGuarentee;
+  } else {
+    const int spread = MasterTable::Const()->RandomRuneLevelRange;
+    int top = 0;
+    for (const Ref<MasterRune>& rune : tables.MasterRune) {
+      if (rune && rune->Enabled) top = std::max(top, rune->ReqLv);
+    }
+    lowest = reward.RewardValue - spread;
+    highest = std::min(reward.RewardValue + spread, top);
+  }
+  call.Require(call.user()->allRunes.Count() + count <= MasterTable::Const()->EquipmentMaxCount, "MAX_RUNE_COUNT");
+  List<Ref<GeneralReward>> runes;
+  bool legendDrawn = false;
+  for (int i = 0; i < count; ++i) {
+    const bool lastChance =
+        legendGuarantee && !legendDrawn && i == count - 1 && RuneRangeOdds(group, lowest, highest, true).Sum() > 0;
+    const Ref<MasterRune> rune = DrawRuneInRange(group, lowest, highest, lastChance);
+    call.Require(rune != nullptr, "GACHA_NOT_SOLD");
+    legendDrawn = legendDrawn || rune->Tier >= kGuaranteedTier;
+    runes.Add(New<GeneralReward>("Rune", rune->ID));
+  }
+  return runes;
+}
+
+Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& label) {
+  const List<Ref<GeneralReward>> given = Unpack(call, reward);
+  // A single entry cannot hold several runes: such a reward is granted in a list.
+  if (given.Count() != 1) throw ArgumentError(reward.RewardType + " gives several rewards: grant it in a list");
+  return GrantOne(call, *given[0], label);
+}
+
 List<Value> Grant(CloudCall& call, const List<Ref<GeneralReward>>& rewards, const std::string& label) {
-  return rewards.Select([&](const Ref<GeneralReward>& reward) { return Value(Grant(call, *reward, label)); });
+  List<Value> entries;
+  for (const Ref<GeneralReward>& reward : rewards) {
+    for (const Ref<GeneralReward>& given : Unpack(call, *reward)) entries.Add(Value(GrantOne(call, *given, label)));
+  }
+  return entries;
 }
 
 void AddCurrency(UserInfo& user, const std::string& currency, int amount) {

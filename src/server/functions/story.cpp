@@ -136,7 +136,8 @@ CLOUD_FUNCTION(BuyStoryShopItem) {
   const int times = item->CurrencyType == "None" && counted && user->IsDoubleMember(call.now)
                         ? std::max(1, MasterTable::Const()->ShopMultiplierByAd)
                         : 1;
-  const List<Value> paid{Grant(call, GeneralReward(item->ProductType, item->ProductValue * times))};
+  const List<Value> paid =
+      Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(item->ProductType, item->ProductValue * times)});
   call.reply.Set("Rewards", paid);
   call.notes().Set(kLastPurchaseNote, Dict{{"ShopItemID", item->ID}, {"Rewards", paid}});
 }

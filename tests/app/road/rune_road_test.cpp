@@ -5,11 +5,15 @@
 #include "battle/model/battle_user.h"
 #include "battle/view/scene/game_view.h"
 #include "core/bit_set.h"
+#include "data/master/master_rune.h"
 #include "data/master/master_rune_combination.h"
+#include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "features/modes/outpost/outpost_ready.h"
+#include "features/modes/story/story_menu.h"
+#include "features/modes/story/story_shop.h"
 #include "features/runes/rune_screens.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/scroll_view.h"
@@ -267,4 +271,82 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
     EXPECT_EQ(board->runes[place]->runeInfo->objectId, seasons[place]);
   }
   EXPECT_EQ(UserInfo::GetRuneCombination(fighter->RuneInfos)->Name, "RUNE_SET_THREE_SEASONS");
+}
+
+// The signal fires' book sells a rune summon of levels 1 to 10 and a rune about level 6 beside its hero. Bought by
+// touch once the book is read, each pays the rune the server drew, which the rune menu then shows in the bag, and after
+// a restart.
+TEST_F(RuneRoad, TheBooksRuneSummonAndRuneByLevelAreBoughtByTouchAndTheirRunesShowInTheBag) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("Gold", 20'000);
+    // Greywatch cleared, which opens the book, and the book read to its end.
+    profile["ModStarRecord"].AsMap().Set("Outpost", List<int>::Filled(12, 3));
+    profile["ModClearRecord"].AsMap().Set("Outpost", List<int>::Filled(12, 6));
+    profile.Set("StoryDungeonHistory", Util::MakeBitArray({5}));
+  });
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("StoryDungeon");
+  driver->WaitFor("StoryDungeon2/open");
+  Tap("StoryDungeon2/open");
+  driver->WaitUntil(
+      [this] {
+        const Handle<StoryDungeonMenu> book = Scenes::Find<StoryDungeonMenu>();
+        return book && book->curDungeonIdx == -1 && driver->IsVisible("buyGood#2");
+      },
+      "the book's shop");
+  driver->Wait(1);
+  Shot("story-goods");
+
+  // Each good once, at its price; the reward shows the rune that came.
+  List<std::string> bought;
+  const struct {
+    const char* button;
+    int price, lowest, highest;
+    const char* shot;
+  } goods[] = {{"buyGood#1", 1200, 1, 10, "summon-bought"}, {"buyGood#2", 800, 1, 11, "by-level-bought"}};
+  for (const auto& good : goods) {
+    const List<std::string> before = Player()->allRunes.Select(&RuneInfo::objectId);
+    const int gold = Player()->Gold;
+    Tap(good.button);
+    Tap("YesNoPopupBox/yes");
+    driver->WaitFor("RewardPopup/button");
+    driver->Wait(0.5f);
+    Shot(good.shot);
+    Tap("RewardPopup/button");
+    driver->WaitUntil([&] { return Player()->allRunes.Count() == before.Count() + 1; }, "the rune");
+    const Ref<RuneInfo> rune =
+        Player()->allRunes.Find([&](const Ref<RuneInfo>& one) { return !before.Contains(one->objectId); });
+    ASSERT_TRUE(rune);
+    const Ref<MasterRune> master = MasterTable::Instance().MasterRune[rune->MasterID];
+    EXPECT_GE(master->ReqLv, good.lowest) << good.button;
+    EXPECT_LE(master->ReqLv, good.highest) << good.button;
+    EXPECT_FALSE(master->IsExpRune());
+    EXPECT_EQ(Player()->Gold, gold - good.price);
+    bought.Add(rune->objectId);
+  }
+  driver->Wait(0.5f);
+  Shot("story-goods-sold");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<StoryDungeonMenu>(); }, "the library");
+  driver->Back();
+  driver->Wait(1);
+
+  Tap("homeBtn");
+  driver->Wait(10);
+  Tap("runes");
+  driver->WaitFor("RuneMenu/slot0");
+  driver->Wait(0.5f);
+  for (const std::string& id : bought) EXPECT_TRUE(driver->IsVisible(RowOf(id))) << id;
+  Shot("menu-bought");
+  driver->Back();
+  driver->WaitUntil([] { return !Menu(); }, "the screen to close");
+
+  Launch();
+  WaitForHub();
+  for (const std::string& id : bought) EXPECT_TRUE(Rune(id)) << id;
+  EXPECT_EQ(Player()->StoryShopPurchaseHistory.Count([](int id) { return id == 7 || id == 8; }), 2);
 }
