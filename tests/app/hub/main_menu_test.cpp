@@ -811,6 +811,7 @@ TEST_F(HubTest, TheEventColumnFitsItsLinesAgainWhenTheWindowChangesItsHeight) {
     return buttons.Count([&](const Handle<Node>& one) { return !driver->IsVisible(one->Name()); });
   };
   ASSERT_GT(hidden(), 0);
+  Shot("hub-event-column-veteran");
   Screen::SetSize(540, 1260);
   engine->StepFrames(3);
   EXPECT_EQ(hidden(), 0) << "twelve buttons fit in two columns of the tall screen";
