@@ -228,13 +228,25 @@ TEST_F(WholeBattle, BadMasterDataIsACatchableError) {
   }
 }
 
+// A debuff that hurts breeds through the hits it raises; one that heals the player breeds through the heal's event.
 TEST_F(WholeBattle, DebuffsThatBreedWithEveryHitAreAnError) {
-  Tables().MasterMonster[0]->Skills = {Json(R"({'Cndt': {'Type': 'MSC_MonsterEvent', 'Event': 'BeforeDamaged'}, 'Do': {
-      'Type': 'MSActiveDebuff', 'DebuffType': 'ClownMark', 'TargetMon': 'Me', 'Value': 1, 'LifeTime': 9}})")};
-  for (const auto& card : Tables().MasterCard) card->AtkCnt = 4;
-  const Match match = Begin();
-  Send(match, "GameStart");
-  EXPECT_THROW(Send(match, "Attack"), EndlessRuleError);
+  const auto debuffOn = [](const std::string& event, const std::string& type) {
+    return Json("{'Cndt': {'Type': 'MSC_MonsterEvent', 'Event': '" + event + "'}, 'Do': {'Type': 'MSActiveDebuff', " +
+                "'DebuffType': '" + type + "', 'TargetMon': 'Me', 'Value': 1, 'LifeTime': 9}}");
+  };
+
+  const std::pair<const char*, List<Value>> breeders[] = {
+      {"marks", {debuffOn("BeforeDamaged", "ClownMark")}},
+      {"heals", {debuffOn("BeforeDamaged", "HealUserOnDamage"), debuffOn("AfterUserHeal", "HealUserOnDamage")}},
+  };
+  for (const auto& [name, skills] : breeders) {
+    SCOPED_TRACE(name);
+    Tables().MasterMonster[0]->Skills = skills;
+    for (const auto& card : Tables().MasterCard) card->AtkCnt = 4;
+    const Match match = Begin();
+    Send(match, "GameStart");
+    EXPECT_THROW(Send(match, "Attack"), EndlessRuleError);
+  }
 }
 
 TEST_F(WholeBattle, SkillsOfTheArenasFirstShuffleFindNoStage) {

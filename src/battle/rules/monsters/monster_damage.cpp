@@ -59,14 +59,20 @@ void Soften(const SkillCast& hit, MonsterEvent timing, int64_t& damage, int dama
 
 void TriggerOnHitDebuffs(GameMaster& master, const Ref<MonsterInfo>& mi, const Ref<GameMessage>& message,
                          const Ref<CardInfoInBattle>& dealer) {
-  // A skill that answers each hit with one more such debuff doubles their number with every blow.
+  // A skill that answers each hit with one more such debuff doubles their number with every blow. So does one that
+  // answers each of the player's heals with one more debuff that heals: heals raise no hit, so they are counted too.
   constexpr int kMostExtraHits = 200;
   const int hitsBefore = mi->HitCount;
+  int fired = 0;
   for (const auto& debuff : List(mi->debuffs)) {
-    if (mi->HitCount - hitsBefore > kMostExtraHits) throw EndlessRuleError("A monster's debuffs hit it without end");
+    if (mi->HitCount - hitsBefore > kMostExtraHits || fired > kMostExtraHits) {
+      throw EndlessRuleError("A monster's debuffs hit it without end");
+    }
     const DebuffType type = debuff->debuffType;
     const bool hurts = type == DebuffType::ExtraFixedDamageOnDamage || type == DebuffType::ExDmgHealOnDamage ||
                        type == DebuffType::ClownMark;
+    const bool heals = type == DebuffType::HealUserOnDamage || type == DebuffType::ExDmgHealOnDamage;
+    fired += hurts || heals || type == DebuffType::ExtraDamageOnDamage;
     if (hurts && mi->CurrentHP > 0) {
       const Ref<GameMessage> extra = message->Add(mi->OnFixedDamage(master, ToInt64(debuff->value)));
       mi->AfterDamage(master, extra, dealer, true);
@@ -76,7 +82,7 @@ void TriggerOnHitDebuffs(GameMaster& master, const Ref<MonsterInfo>& mi, const R
       const std::string particle = debuff->Params.GetOr("AttackParticle", "").AsText();
       message->Add(master.DamageDeal(EMPTY_ID, mi, ToInt64(debuff->value), element, 0, "ForceDamage", false, particle));
     }
-    if (type == DebuffType::HealUserOnDamage || type == DebuffType::ExDmgHealOnDamage) {
+    if (heals) {
       message->Add(master.Heal(nullptr, ToInt32(debuff->value), true));
     }
   }
