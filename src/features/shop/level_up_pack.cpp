@@ -21,6 +21,7 @@
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
+#include "ui/framework/ui_infos.h"
 
 using ClientUtil::GetLocalStr;
 
@@ -431,7 +432,15 @@ void LevelUpPackageListPopup::Init(const Ref<UserInfo>& player) {
   Send(EPopupMsg::ShowBackBtnUILayer, {Handle<ScenePopupController>(this)});
   if (!UserInfoUpdated()) return;
   UpdateUI();
+  ApplyPackLook();
   ShowTrackAtMarker();
+}
+
+// A pack may restyle the screen from its master data; a look once applied stays until another pack changes it.
+void LevelUpPackageListPopup::ApplyPackLook() {
+  if (const Ref<MasterLevelUpPackShopItem> pack = GetTargetItem()) {
+    ClientUtil::ApplyUIInfos(Handle<Component>(this), pack->ShopUIInfos);
+  }
 }
 
 bool LevelUpPackageListPopup::UserInfoUpdated() {
@@ -482,6 +491,7 @@ void LevelUpPackageListPopup::SelectTab(int idx) {
   for (const Handle<ToggleBtnBase>& tab : tabBtns) tab->OnClicked(tab->Idx == idx);
   UpdateSubTabBtns();
   UpdateUI();
+  ApplyPackLook();
   ShowTrackAtMarker();
 }
 

@@ -237,5 +237,6 @@ class LevelUpPackageListPopup : public ScenePopupController {
  private:
   void OnLateFrame() override;
   void ShowTrackAtMarker();
+  void ApplyPackLook();
   void Claimed(const CloudResult& result);
 };

@@ -13,6 +13,7 @@
 #include "features/shop/cash_charge.h"
 #include "features/shop/charging_station.h"
 #include "features/shop/first_purchase.h"
+#include "features/shop/level_up_pack.h"
 #include "features/shop/pack_man_shop.h"
 #include "features/shop/purchase_popups.h"
 #include "features/shop/random_box.h"
@@ -621,6 +622,14 @@ TEST_F(ShopRoad, TheGrowthPassesGiveEveryPlayerTheFreeRewardsOfTheReachedSteps) 
   EXPECT_EQ(Player()->LevelUpPackFreeRewardRecord, (List<int>{1, 2}));
   EXPECT_TRUE(Player()->LevelUpPackRewardRecord.Empty()) << "the pack is not bought";
   Shot("growth-passes-taken");
+
+  // Each kind of pack dresses the screen's title in its own colour, from the master data.
+  const auto titleColor = [] { return Scenes::Find<LevelUpPackageListPopup>()->title->GetColor(); };
+  EXPECT_EQ(titleColor(), *Color::TryParse("#fff3d0"));
+  Tap("chapterPacks");
+  driver->Wait(0.3f);
+  EXPECT_EQ(titleColor(), *Color::TryParse("#ffc46b"));
+  Shot("growth-passes-chapters");
 }
 
 // The first store purchase's reward, once a verified purchase (seeded) has earned it: claimed from the hub's button,

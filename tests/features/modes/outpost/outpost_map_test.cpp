@@ -85,7 +85,7 @@ TEST_F(OutpostMapTest, AHardLevelOpensOnlyOnceItsChapterIsClear) {
   EXPECT_FALSE(rows.First()->isLock);
   rows.First()->isLock = true;  // as a chapter beyond the level below would be
   list->SelectItem(rows.First());
-  EXPECT_EQ(hub->toasts.Last(), "Clear Normal chapter 1 first.");
+  EXPECT_EQ(hub->toasts.Last(), "Clear Normal Chapter 1 first.");
   Shot("outpost-list-hard");
   list->NormalMode();
   engine->StepFor(1);
