@@ -1,5 +1,6 @@
 #include "battle/model/user_buff.h"
 #include "battle/view/game_view_fixture.h"
+#include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/card_viewer.h"
 #include "battle/view/widgets/monster_viewer.h"
@@ -74,6 +75,28 @@ TEST_F(BoardClearance, TheCombinationsTitleAndMultiplierStandClearOfTheField) {
   }
   Screen::SetSize(540, 960);
   Shot("board-combination");
+
+  // The field rises as the player readies its attack, into the band: the title and the multiplier are drawn over it.
+  view->ccc->AttackReady();
+  engine->StepFor(0.5f);
+  const List<SeenWidget> seen = frontEnd->VisibleWidgets();  // back to front
+  const auto drawnAt = [&](const Handle<Node>& node) {
+    for (int index = 0; index < seen.Count(); ++index)
+      if (seen[index].node == node) return index;
+    return -1;
+  };
+  for (const Handle<Node>& text : {view->combinationText->GetNode(), view->totalMulText->text->GetNode()}) {
+    const int drawn = drawnAt(text);
+    ASSERT_GE(drawn, 0) << text->Name();
+    for (int index = drawn + 1; index < seen.Count(); ++index) {
+      const bool field = view->fieldPlaces.Any([&](const Handle<FieldCardPlace>& place) {
+        return seen[index].node && seen[index].node->IsInside(place->realCard->GetNode());
+      });
+      EXPECT_FALSE(field && seen[index].place.Overlaps(seen[drawn].place))
+          << seen[index].node->Name() << " is drawn over " << text->Name();
+    }
+  }
+  Shot("board-combination-raised");
 }
 
 TEST_F(BoardClearance, ThePlayersBuffsStandClearOfTheDeckTheHandAndTheField) {
