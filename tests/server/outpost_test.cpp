@@ -214,6 +214,7 @@ TEST_F(OutpostTest, ALossPaysNothingAndClosesTheBattle) {
 }
 
 TEST_F(OutpostTest, SwappedCardsArePaidForUnlessFree) {
+  MasterTable::Const()->DungeonResultMulliganAdCount = 1;
   struct Claim {
     List<int> rejected;
     bool free, byAd;
@@ -241,6 +242,59 @@ TEST_F(OutpostTest, SwappedCardsArePaidForUnlessFree) {
     EXPECT_FALSE(ids[1] == starting[dealt[1]] || ids[2] == starting[dealt[2]]);
     EXPECT_EQ(BootedUser()->FriendPoint, 0);
   }
+}
+
+// The game only says that an advert ran, and a free swap after one is the server's to count: so many a server day,
+// each counted once though its answer was lost, and a claim past them is refused and leaves the battle to be ended
+// another way.
+TEST_F(OutpostTest, SwapsAfterAnAdvertAreFreeOnlySoManyAServerDay) {
+  MasterTable::Const()->DungeonResultMulliganAdCount = 2;
+  const auto win = [&](bool free, bool byAd) {
+    Start(kEasy);
+    Play("Attack");
+    return EndParams(true, {1}, free, byAd);
+  };
+  const Dict first = win(true, true);
+  EXPECT_EQ(End(first)["ErrNo"], "0");
+  EXPECT_EQ(End(first)["ErrNo"], "0") << "its answer was lost";
+  EXPECT_EQ(End(win(true, true))["ErrNo"], "0") << "the repeat did not count";
+
+  const Dict third = win(true, true);
+  EXPECT_EQ(End(third)["ErrNo"], "NO_MORE_ADS");
+  EXPECT_NE(BootedUser()->LastBattleSeed, "");
+  RunAsFunction([](CloudCall& call) { call.user()->FriendPoint = 11; });  // 5 and 1.1 times the 5 stamina, up
+  Dict paid = third;
+  paid.Set("FreeMulligan", false);
+  paid.Set("ByAd", false);
+  EXPECT_EQ(End(paid)["ErrNo"], "0") << "the refused battle is still open";
+  EXPECT_EQ(End(paid)["ErrNo"], "0") << "its answer was lost";
+  EXPECT_EQ(BootedUser()->FriendPoint, 0) << "paid once";
+
+  now = now.AddDays(1);
+  EXPECT_EQ(End(win(true, true))["ErrNo"], "0") << "a new server day";
+}
+
+// The pick's lesson comes at the first win of the first dungeon of the chapter after the one its open condition names,
+// and its change is free; the same claim at any other win is an advert's.
+TEST_F(OutpostTest, ThePicksLessonChangesACardFreeAtItsOwnWinAlone) {
+  content.Write("master/OpenCondition.json", R"([{'GameMod': 'ThreeCardPickerMulligan', 'Enabled': true,
+      'ChapterNumber': 0, 'OpenTime': '2020-01-01T00:00:00Z', 'CloseTime': '2999-01-01T00:00:00Z'}])");
+  Restart();
+  ASSERT_EQ(MasterTable::Const()->DungeonResultMulliganAdCount, 0);
+  const auto lessonClaim = [&](int dungeon) {
+    Start(dungeon);
+    Play("Attack");
+    return End(EndParams(true, {0, 2}, true, true))["ErrNo"];
+  };
+  EXPECT_EQ(lessonClaim(kEasy), "0");
+  EXPECT_EQ(BootedUser()->FriendPoint, 0);
+  EXPECT_EQ(lessonClaim(kEasy), "NO_MORE_ADS") << "a second win";
+  Call("ClearPlayStatus");
+  content.Write("master/MasterOutpostDungeon.json", R"({'Defaults': {'Stamina': 5, 'Gold': 800, 'CardExp': 10,
+      'TurnToStar': 5, 'HealthDelta': 1, 'AttackDelta': 1},
+      'Rows': [{'Stage': [[0]]}, {'OutpostID': 0, 'Stage': [[0]]}]})");
+  Restart();
+  EXPECT_EQ(lessonClaim(1), "NO_MORE_ADS") << "the chapter's second dungeon";
 }
 
 TEST_F(OutpostTest, TheCardPiecesAWonBattleTookArePaidOnce) {

@@ -96,6 +96,7 @@ struct ConstValue : MasterData {
   int StaminaRechargePrice = 0;
   int MineResurrectionGold = 0;
   int DungeonResultMulliganPrice = 0;
+  int DungeonResultMulliganAdCount = 0;  // swaps of a battle result's pick after an advert, a server day
   double StaminaRechargePriceInc = 0;
   double ResurrectionGoldRatio = 0;  // of the stage's gold
   double MineGasDamageRatio = 0;

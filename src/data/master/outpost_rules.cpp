@@ -4,6 +4,7 @@
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/master/master_training_dungeon.h"
+#include "data/master/open_condition.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 
@@ -25,6 +26,14 @@ Ref<MasterTrainingDungeon> LessonBefore(const MasterOutpost& outpost, const Mast
   return FindRow(Tables().MasterTrainingDungeon, [&](const MasterTrainingDungeon& lesson) {
     return lesson.Enabled && lesson.OutpostID == outpost.ID && lesson.DungeonOrder == order;
   });
+}
+
+bool HoldsPickLesson(const UserInfo& user, const MasterOutpostDungeon& dungeon) {
+  const Ref<MasterOutpost> outpost = Tables().MasterOutpost.GetOr(dungeon.OutpostID);
+  const Ref<OpenCondition> lesson = FindRow(
+      Tables().OpenCondition, [](const OpenCondition& row) { return row.GameMod == "ThreeCardPickerMulligan"; });
+  return lesson && outpost && lesson->ChapterNumber + 1 == outpost->ChapterNumber && !outpost->Dungeons.Empty() &&
+         outpost->Dungeons.First() == dungeon.ID && user.GetModClearRecord("Outpost", dungeon.ID) < 0;
 }
 
 std::string RecordKey(int hardLevel) { return hardLevel < 1 ? "Outpost" : Format("HardOutpost{0}", hardLevel); }

@@ -40,6 +40,12 @@ int ChapterStars(const UserInfo& user, const MasterOutpost& outpost, int hardLev
 // The enabled lesson that stands on the chapter's road right before the dungeon, or none.
 Ref<MasterTrainingDungeon> LessonBefore(const MasterOutpost& outpost, const MasterOutpostDungeon& dungeon);
 
+// Whether winning this dungeon now brings the pick's lesson, whose change of a card is free: the first win of the first
+// dungeon of the chapter after the one that the "ThreeCardPickerMulligan" open condition names. The game starts the
+// lesson by it, and the server lets the lesson's change go unpaid by it, reading the clears as they were before the
+// win.
+bool HoldsPickLesson(const UserInfo& user, const MasterOutpostDungeon& dungeon);
+
 // Whether the player may start this dungeon at this level: it has been cleared, or it is the next one to play.
 bool IsReachable(const UserInfo& user, const MasterOutpostDungeon& dungeon, int hardLevel);
 

@@ -8,6 +8,7 @@
 #include "data/player/battle_setting.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/server_day.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
 
@@ -16,6 +17,8 @@ namespace {
 constexpr const char* kStartNote = "StartParams";
 constexpr const char* kLastEndNote = "LastBattleEnd";
 constexpr int kPickedCards = 3;
+constexpr const char* kAdSwapDayNote = "PickAdSwapDay";
+constexpr const char* kAdSwapsNote = "PickAdSwaps";  // on that day
 
 // A digest of everything the call sent, which a word-for-word repeat shares. Logs can be long.
 std::string CallText(const CloudCall& call) { return Secrets::HashToken(ToJson(call.params.All())); }
@@ -44,7 +47,7 @@ List<int> DealThreeCards(int places) {
   return picks;
 }
 
-List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price) {
+List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price, PickLesson lesson) {
   const List<int> rejected = call.params.Has("Rejected") ? call.params.Ints("Rejected") : List<int>();
   for (int index = 0; index < rejected.Count(); ++index) {
     if (!picks.HasIndex(rejected[index]) || rejected.IndexOf(rejected[index]) != index) {
@@ -54,8 +57,18 @@ List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price
   if (rejected.Empty()) return picks;
   const bool free = call.params.Has("FreeMulligan") && call.params.Bool("FreeMulligan");
   const bool byAd = call.params.Has("ByAd") && call.params.Bool("ByAd");
-  if (free && !byAd) call.Require(call.user()->IsDoubleMember(call.now), "NOT_DOUBLE_MEMBERSHIP");
-  if (!free) Charge(call, "FriendPoint", price);
+  if (!free) {
+    Charge(call, "FriendPoint", price);
+  } else if (!byAd) {
+    call.Require(call.user()->IsDoubleMember(call.now), "NOT_DOUBLE_MEMBERSHIP");
+  } else if (lesson == PickLesson::Off) {
+    // The game can only say that an advert ran: the server holds the day's count of such swaps.
+    Dict& notes = call.notes();
+    if (TurnTheDay(notes, kAdSwapDayNote, call.now)) notes.Set(kAdSwapsNote, 0);
+    const int used = notes.GetOr(kAdSwapsNote, 0).To<int>();
+    call.Require(used < MasterTable::Const()->DungeonResultMulliganAdCount, "NO_MORE_ADS");
+    notes.Set(kAdSwapsNote, used + 1);
+  }
   for (const int slot : rejected) picks[slot] = DrawPlace(picks, places);
   return picks;
 }
@@ -102,7 +115,7 @@ void KeepEnd(CloudCall& call, const std::string& mod, const List<std::string>& r
   call.notes().Set(kLastEndNote, Dict{{"Mod", mod}, {"Params", CallText(call)}, {"Reply", reply}});
 }
 
-ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int price) {
+ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int price, PickLesson lesson) {
   const Ref<UserInfo> user = call.user();
   const List<int> starting = ThreeCardPickRules::StartingCards(origin);
   List<int> picks = user->PreDefinedThreeCards;
@@ -111,7 +124,7 @@ ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int 
     picks = DealThreeCards(starting.Count());
   }
 
-  picks = SwapThreeCards(call, picks, starting.Count(), price);
+  picks = SwapThreeCards(call, picks, starting.Count(), price, lesson);
   user->PreDefinedThreeCards.Clear();
 
   ThreeCardPick pick;

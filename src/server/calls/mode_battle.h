@@ -37,12 +37,17 @@ struct ThreeCardPick {
 };
 // The places of a new pick among `places` cards of a deck: three, or all of a smaller deck.
 List<int> DealThreeCards(int places);
+// Whether the battle whose pick this is brings the pick's lesson, by the server's own records.
+enum class PickLesson { Off, On };
 // The pick after the player's swaps of "Rejected" places: each is drawn again in turn among the `places` cards, and the
-// new card may be none of the three. Reads "Rejected", "FreeMulligan" and "ByAd", and charges `price` for a paid swap.
-List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price);
-// Reads "Rejected", "FreeMulligan" and "ByAd". A swap costs `price` friend points, unless it is free: for a player of
-// two memberships, or after an advert.
-ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int price);
+// new card may be none of the three. Swaps cost `price` friend points, unless "FreeMulligan" asks for them free: a
+// member of two memberships has them so without an advert; after an advert ("ByAd") they are free in the pick's lesson,
+// and otherwise up to ConstValue.DungeonResultMulliganAdCount times a server day, which the server counts
+// ("NO_MORE_ADS" past it). The game's word never makes a swap free by itself.
+List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price, PickLesson lesson = PickLesson::Off);
+// The three cards that the win trains, dealt at the start and swapped as SwapThreeCards says.
+ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int price,
+                             PickLesson lesson = PickLesson::Off);
 
 // Gives each card `exp`, up to its highest level, and answers with "ExpUserCard" and "LevelUpCard".
 void TrainCards(CloudCall& call, const List<Ref<CardInfo>>& cards, int exp);

@@ -79,6 +79,8 @@ CLOUD_FUNCTION(OutpostEnd) {
   const bool chapterWasClear =
       oldChapterStars > 0 && outpost->Dungeons.All([&](int id) { return user->GetModStarRecord(key, id) >= 1; });
   const int oldClear = user->GetModClearRecord(key, dungeon->ID);
+  const PickLesson lesson =
+      hardLevel == 0 && OutpostRules::HoldsPickLesson(*user, *dungeon) ? PickLesson::On : PickLesson::Off;
   SetRecord(*user->ModStarRecord->GetRecord(key), dungeon->ID, std::max(oldStars, stars), 0);
   SetRecord(*user->ModClearRecord->GetRecord(key), dungeon->ID,
             oldClear < 0 ? battle.end->turn : std::min(oldClear, battle.end->turn), -1);
@@ -86,7 +88,7 @@ CLOUD_FUNCTION(OutpostEnd) {
   const int stamina = OutpostRules::DungeonStamina(dungeon->ID, hardLevel) * (booster ? 2 : 1);
   AddUserExp(*user, stamina);
   const ThreeCardPick pick =
-      PickThreeCards(call, *battle.origin, OutpostRules::CardPickFriendPoint(dungeon->ID, hardLevel));
+      PickThreeCards(call, *battle.origin, OutpostRules::CardPickFriendPoint(dungeon->ID, hardLevel), lesson);
   const double levelMultiplier = OutpostRules::RewardMultiplier(*dungeon, hardLevel) * (booster ? 2 : 1);
   const int cardExp = OutpostRules::PaidAmount(dungeon->CardExp, levelMultiplier, pick.multiplier);
   const int gold = OutpostRules::PaidAmount(dungeon->Gold, levelMultiplier, pick.multiplier);

@@ -66,13 +66,7 @@ void OutpostResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& pla
 
 // The first pick of the chapter that the lesson names is the lesson's, whose cards are not touched yet.
 bool OutpostResult::BeforePeek() {
-  const Ref<MasterOutpostDungeon> dungeon = Dungeon();
-  const auto& tables = MasterTable::Instance();
-  const Ref<MasterOutpost> outpost = tables.MasterOutpost[dungeon->OutpostID];
-  const Ref<OpenCondition> lesson =
-      FindRow(tables.OpenCondition, [](const OpenCondition& row) { return row.GameMod == "ThreeCardPickerMulligan"; });
-  const bool tutorial = lesson && lesson->ChapterNumber + 1 == outpost->ChapterNumber &&
-                        outpost->Dungeons.First() == dungeon->ID && user->GetModClearRecord(kMode, dungeon->ID) < 0;
+  const bool tutorial = OutpostRules::HoldsPickLesson(*user, *Dungeon());
   if (tutorial) {
     SendToFather(EPopupMsg::FFMode, {false});
     AppServices::Get().StartTutorial("ThreeCardPickerMulligan");
