@@ -1,5 +1,9 @@
 #include "battle/model/card_info.h"
+#include "core/record_copy.h"
 #include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/player/battle_setting.h"
 #include "data/player/event_records.h"
 #include "data/player/pass_records.h"
 #include "data/player/quest_records.h"
@@ -10,6 +14,7 @@ namespace {
 // The diary's quests:
 //   0  daily, counted by the server: win 2 battles               2  main, by the server: raise a card's level
 //   1  daily, counted by the game: kill 10 monsters              3  main, by the game, after 2: three attacks
+//                                                                4  main, by the server, after 2: own a myth hero
 // A season of three steps (10 points each, 15 a week from dailies) with a daily and a season quest, an attendance of
 // three days and two achievements.
 class QuestsTest : public ServiceTest {
@@ -23,7 +28,9 @@ class QuestsTest : public ServiceTest {
                  {'ID': 2, 'Type': 'Main', 'CheckOnServer': true, 'CheckType': 'CardLevelUp', 'Repeat': 1,
                   'Rewards': [{'RewardType': 'Gold', 'RewardValue': 1000}]},
                  {'ID': 3, 'Type': 'Main', 'PrevQuest': [2], 'CheckType': 'Attack', 'Repeat': 3,
-                  'Rewards': [{'RewardType': 'Cash', 'RewardValue': 5}]}]})");
+                  'Rewards': [{'RewardType': 'Cash', 'RewardValue': 5}]},
+                 {'ID': 4, 'Type': 'Main', 'CheckOnServer': true, 'CheckType': 'MythCardCount', 'Repeat': 1,
+                  'PrevQuest': [2], 'Rewards': [{'RewardType': 'Cash', 'RewardValue': 7}]}]})");
     content.Write("master/MasterSeasonPassQuest.json", R"({'Defaults': {'Enabled': true, 'CheckOnServer': true,
         'CheckType': 'WinBattle', 'Repeat': 1},
         'Rows': [{'ID': 0, 'Type': 'Daily', 'Rewards': [{'RewardType': 'SeasonPassPoint', 'RewardValue': 12}]},
@@ -230,6 +237,37 @@ TEST_F(QuestsTest, ADayProgressEventOpensADayAtATimeAndPaysItsMilestonesByTheCla
   EXPECT_TRUE(user->MythQuest->Done);
   EXPECT_EQ(user->MythQuest->RewardedMythMasterIDs, List<int>({27}));
   EXPECT_TRUE(user->allCards.Any([](const Ref<CardInfo>& card) { return card->MasterCardID == 27; }));
+}
+
+// The myth quest's last milestone brings a myth hero: it takes the throne of each deck that has none, where the home's
+// table shows it, and the main quest that asks for a myth hero is done by it.
+TEST_F(QuestsTest, AMythHeroTakesTheEmptyThronesAndFinishesTheQuestThatAsksForOne) {
+  MasterTable::Instance().MasterCard[27]->Tier = MYTH_TIER;
+  RunAsFunction([](CloudCall& call) { call.user()->allCards[0]->Level += 2; });
+  ASSERT_EQ(Call("ClaimQuestReward", {{"ID", 2}}).error, "");
+  EXPECT_EQ(CountOf(4), 0);
+  EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 4}}).error, "Not_Finished_Quest");
+  RunAsFunction([](CloudCall& call) {  // a second deck, whose throne is taken, and a third with none
+    auto& decks = call.user()->BattleSetting;
+    for (const int myth : {26, BattleSetting::kEmptySlot}) {
+      decks.Add(Util::DeepCopy(decks[0]));
+      decks.Last()->MythCard = myth;
+    }
+  });
+
+  Win(3);
+  now = now.AddDays(1);
+  for (const int quest : {0, 1, 2}) ASSERT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", quest}}).error, "");
+  ASSERT_EQ(Call("ClaimDayProgressQuestReward", {{"ID", 3}, {"MythCardID", 27}}).error, "");
+  const Ref<UserInfo> user = BootedUser();
+  const Ref<CardInfo> myth = user->allCards.Find([](const Ref<CardInfo>& card) { return card->MasterCardID == 27; });
+  ASSERT_TRUE(myth);
+  EXPECT_EQ(user->BattleSetting.Select([](const Ref<BattleSetting>& deck) { return deck->MythCard; }),
+            List<int>({myth->ID, 26, myth->ID}));
+  EXPECT_EQ(CountOf(4), 1);
+  const int cash = user->Cash;
+  EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 4}}).error, "");
+  EXPECT_EQ(BootedUser()->Cash, cash + 7);
 }
 
 // A claim whose answer was lost is sent again: it is answered as the first was, with the rewards of the first and the

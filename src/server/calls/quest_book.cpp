@@ -65,6 +65,9 @@ void FollowState(const UserInfo& user, const MasterQuest& master, int64_t& count
   if (master.CheckType == "Login") state = 1;
   if (master.CheckType == "UserLevel") state = user.Level;
   if (master.CheckType == "CardCount") state = user.allCards.Count();
+  if (master.CheckType == "MythCardCount") {
+    state = user.allCards.Count([](const Ref<CardInfo>& card) { return card->tier() == MYTH_TIER; });
+  }
   if (state >= 0) count = std::max(count, std::min<int64_t>(state, master.Repeat));
 }
 

@@ -12,6 +12,7 @@
 #include "data/master/master_rune.h"
 #include "data/master/master_user_level.h"
 #include "data/master/record_helpers.h"
+#include "data/player/battle_setting.h"
 #include "data/player/event_records.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_mail.h"
@@ -394,6 +395,12 @@ Ref<CardInfo> AddCard(UserInfo& user, int masterCardID) {
   card->SkillLevel3 = row->Skill3ReqGrade == 0 ? 1 : 0;
   card->UpdateBasicInfo();
   user.allCards.Add(card);
+  // A new myth hero takes the throne of every deck that has none, where the home's table shows it beside the deck.
+  if (row->Tier == MYTH_TIER) {
+    for (const Ref<BattleSetting>& deck : user.BattleSetting) {
+      if (deck && deck->MythCard <= 0) deck->MythCard = card->ID;
+    }
+  }
   return card;
 }
 

@@ -14,11 +14,17 @@
 #include "core/local_text.h"
 #include "core/services/game_settings.h"
 #include "data/master/master_card.h"
+#include "data/master/master_quest.h"
+#include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
+#include "data/player/event_records.h"
+#include "data/player/quest_records.h"
 #include "data/player/user_info.h"
 #include "dev/lessons_by_touch.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/myth/myth_card_menu.h"
+#include "features/meta/quests/day_progress_quest_popup.h"
+#include "features/meta/quests/diary_menu.h"
 #include "features/runes/rune_screens.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
@@ -48,7 +54,8 @@ class LessonRoad : public ModeRoad {
       if (!TutorialSystem::IsAnyShowing() && driver->IsVisible(asked)) Tap(asked);
     }
   }
-  // The myth card of the deck, which the myth quest's end has made due to be shown, and not shown yet.
+  // What the myth hero's order leaves once its reward is taken (a road below earns it by touch): the hero on the
+  // deck's throne and the order finished, its lesson not shown yet.
   void SeedMythCardDue(int mythCardID) {
     constexpr int kMythQuest = 561;
     SeedPlayer([&](Dict& profile) {
@@ -488,23 +495,77 @@ TEST_F(LessonRoad, TheFirstBatchExtractionPicksItsFirstRowAndPaysItsMarkOnce) {
   EXPECT_EQ(Player()->Gold, gold + 2000) << "the mark's reward";
 }
 
-// A player whose deck has come to hold a myth card, and who has not been shown it, is led from the hub to the deck
-// editor and the myth card's place on the table; only that card takes a touch, and its screen opens on it. The lesson
-// pays its mark's reward once and never shows again.
-TEST_F(LessonRoad, AMythCardInTheDeckIsLedToItsPlaceOnTheTableAndPaysItsMarkOnce) {
-  constexpr int kAurel = 54;  // of the myth tier
-  constexpr int kAurelID = 5002;
+// The company's orders end with a myth hero, and the myth trail brings the first: its last milestone lets the player
+// pick one, who takes the empty throne of the deck; the order's reward taken, the myth hero's lesson leads to it.
+TEST_F(LessonRoad, AMythHeroFromTheTrailFinishesItsOrderAndIsLedToItsPlaceOnTheTableAndPaysItsMarkOnce) {
+  constexpr int kMythOrder = 561;
   FirstStart();
-  const std::string player = Player()->objectId;
-  Quit();
-  {
-    Database store(serverFolder.Path() + "/vorendal.sqlite");
-    const Dict aurel{{"objectId", "seededAurel"}, {"ID", kAurelID}, {"MasterCardID", kAurel}, {"Level", 1}};
-    store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(kAurelID), ToJson(Value(aurel)));
-  }
-  SeedMythCardDue(kAurelID);
+  // What play would have earned: the company's four first orders done, and every errand of the trail's days and its
+  // first two milestones taken.
+  SeedPlayer([](Dict& profile) {
+    // The first start marks the later lessons played, for the roads that do not play them: this one is to come.
+    List<Value> marks = profile["EasterEggRewardHistory"].AsList();
+    profile.Set("EasterEggRewardHistory",
+                marks.Where([](const Value& mark) { return mark.ToString() != "MythCardTutorial"; }));
+    List<int> finished = Util::ConvertBitArray(profile["FinishedQuestHistory"].ToString());
+    finished.AddRange({20, 21, 22, 23});
+    profile.Set("FinishedQuestHistory", Util::MakeBitArray(finished));
+    List<Value> running = profile["CurQuests"].AsList();
+    profile.Set("CurQuests", running.Where([](const Value& quest) { return quest["MasterQuestID"].To<int>() < 20; }));
+    Dict trail = profile["MythQuest"].AsMap();
+    trail.Set("RewardedHistory", Util::MakeBitArray({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    profile.Set("MythQuest", trail);
+  });
   Launch();
   WaitForHub();
+  const auto order = [] {
+    return Player()->CurQuests.Find([](const Ref<UserQuestInfo>& quest) { return quest->MasterQuestID == kMythOrder; });
+  };
+  ASSERT_TRUE(order()) << "the order follows the four";
+  EXPECT_EQ(order()->Count, 0);
+
+  Tap("diaryBtn");
+  driver->WaitUntil([] { return MainMenu::Instance->diaryMenu.As<DiaryMenu>()->IsOpen(); }, "the diary");
+  Tap("mythQuestBtn");
+  driver->WaitUntil([] { return bool(Scenes::Find<DayProgressQuestPopup>()); }, "the myth trail");
+  driver->Wait(1);
+  Tap("DayProgressQuestPopup/selectMythReward/button");
+  driver->WaitUntil([] { return bool(Scenes::Find<MythCardSelector>()); }, "the myth hero's pick");
+  driver->Wait(1.5f);
+  Tap("myth54");  // the trail's own, to the middle
+  driver->Wait(1);
+  Shot("lesson-myth-pick");
+  Tap("take");
+  Tap("\"Yes\"");
+  driver->WaitFor("CardGetView/cardButton");
+  driver->WaitUntil(TheNewCardHasLanded, "the myth hero to land");
+  Tap("CardGetView/cardButton");  // turns it over
+  driver->WaitFor("CardGetView/close");
+  driver->Wait(1);
+  Shot("lesson-myth-hero");
+  Tap("CardGetView/close");
+  ReadOn([] { return Player()->MythQuest->Done; });
+  const Ref<CardInfo> myth =
+      Player()->allCards.Find([](const Ref<CardInfo>& card) { return card->tier() == MYTH_TIER; });
+  ASSERT_TRUE(myth) << "the trail's myth hero";
+  EXPECT_EQ(Player()->BattleSetting[0]->MythCard, myth->ID) << "on the deck's throne";
+  driver->WaitUntil([&] { return order() && order()->Count == 1; }, "the order done");
+  EXPECT_FALSE(Shows("MythCard")) << "not before the order's reward";
+  driver->Back();  // the trail, back to the diary
+  driver->WaitUntil([] { return !Scenes::Find<DayProgressQuestPopup>(); }, "the trail to close");
+  driver->Wait(0.6f);
+
+  // Done orders come first: each is taken until the myth hero's is.
+  Shot("lesson-myth-order");
+  const auto finished = [] { return MasterTable::Instance().MasterQuest[kMythOrder]->IsFinished(Player()); };
+  for (int claims = 0; !finished(); ++claims) {
+    ASSERT_LT(claims, 4) << "the order is listed as done";
+    Tap("questList/rewardBtn");
+    driver->WaitFor("RewardPopup/button");
+    ReadOn([] { return true; });
+  }
+  Tap("diaryClose");
+  driver->WaitUntil([] { return !MainMenu::Instance->diaryMenu.As<DiaryMenu>()->IsOpen(); }, "the diary to shut");
   driver->WaitUntil([] { return Shows("MythCard"); }, "the myth card's lesson");
   WaitForLesson("homeBtn");
   ExpectCovered("mapBtn");

@@ -133,14 +133,10 @@ void ModeRoad::RestartAndResume() {
   WaitForTheCover();
 }
 
-namespace {
-
-bool TheNewCardHasLanded() {
+bool ModeRoad::TheNewCardHasLanded() {
   const Handle<CardGetView> reveal = Scenes::Find<CardGetView>();
   return !reveal || !reveal->createdCardArea || reveal->createdCardArea->dropable->detected;
 }
-
-}  // namespace
 
 void ModeRoad::ReadOn(const std::function<bool()>& done) {
   driver->WaitUntil(

@@ -43,6 +43,8 @@ class ModeRoad : public LiveGameTest {
   void RestartAndResume();
   // Closes the reward pop-ups that come one after another until `done`.
   void ReadOn(const std::function<bool()>& done);
+  // Whether a new card's reveal is missing or its card lies still on its ground, where a touch turns it over.
+  static bool TheNewCardHasLanded();
 
   // Another game on this server, on a device of its own, playing a script to its end.
   std::unique_ptr<ChildProcess> OtherGame(const std::string& name, const std::string& script);

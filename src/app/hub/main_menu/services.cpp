@@ -180,9 +180,16 @@ bool MainMenu::CheckSelectionGachaTutorial() const {
   return !user->SelectionGachaList.Empty() && !user->EasterEggRewardHistory.Contains("Tutorial_SelectionGacha");
 }
 
+// The lesson leads to the myth hero on the throne of the deck that the table shows. Without one there it would wait
+// for a touch on a card that is not there, under a cover that holds every other touch: it waits for the hero instead.
 bool MainMenu::CheckMythCardTutorial() const {
-  return MasterTable::Instance().MasterQuest[kMythCardQuest]->IsFinished(user) &&
-         !user->EasterEggRewardHistory.Contains("MythCardTutorial");
+  if (!MasterTable::Instance().MasterQuest[kMythCardQuest]->IsFinished(user) ||
+      user->EasterEggRewardHistory.Contains("MythCardTutorial")) {
+    return false;
+  }
+  const Ref<BattleSetting> deck = user->BattleSetting.GetOr(Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX"));
+  const Ref<CardInfo> myth = deck && deck->MythCard > 0 ? user->GetCardInfo(deck->MythCard) : nullptr;
+  return myth && myth->tier() == kMythTier;
 }
 
 void MainMenu::StartGacha9Tutorial() { TutorialSystem::Instance->StartTutorial("Gacha9"); }
