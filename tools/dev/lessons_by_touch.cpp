@@ -9,6 +9,7 @@
 #include "features/gacha/gacha_screens.h"
 #include "platform/driver/driver.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/panel.h"
@@ -78,6 +79,11 @@ void TouchTableCard(Driver& driver, const Handle<Node>& card) {
         return std::exchange(last, now) == now;
       },
       "the table's card to come to rest");
+  // A finger reaches only what the screen shows.
+  const Vec2 size = Screen::Size();
+  if (last.x < 0 || last.y < 0 || last.x > size.x || last.y > size.y) {
+    throw DriveError(Format("the table's card {0} rests off screen, at {1}, {2}", card->Name(), last.x, last.y));
+  }
   TouchAt(driver, last);
 }
 
