@@ -410,7 +410,21 @@ Routine TutorialSystem::HighlightClone(std::string paths) {
       for (const Handle<Widget>& widget : copy->GetAllInChildren<Widget>(Search::WithInactive)) {
         widget->touchable = false;
       }
-      holder->SetWorldPosition(original->WorldPosition());
+      // Drawn with the lesson, above its overlay, in the order its panels held among themselves.
+      copy->SetLayerWithChildren(highlightRoot->GetNode()->Layer());
+      for (const Handle<Panel>& panel : copy->GetAllInChildren<Panel>(Search::WithInactive)) {
+        const int depth =
+            PanelHelper::LiftedDepth(panel->sortingLayer, panel->sortingOrder, panel->depth, highlightRoot->depth);
+        panel->sortingLayer = highlightRoot->sortingLayer;
+        panel->sortingOrder = highlightRoot->sortingOrder;
+        panel->depth = depth;
+      }
+      // Where the original shows on the screen, though another camera shows it.
+      const Handle<Camera> seenBy = Camera::ForLayer(original->Layer());
+      const Handle<Camera> shownBy = Camera::ForLayer(highlightRoot->GetNode()->Layer());
+      const Vec3 at = original->WorldPosition();
+      holder->SetWorldPosition(
+          seenBy && shownBy && seenBy != shownBy ? shownBy->Overlay(*seenBy, at, holder->WorldPosition().z) : at);
       if (const Handle<Widget> shown = holder->GetInChildren<Widget>()) {
         shown->SetAlpha(0);
         Tween::Alpha(shown, 1, kFadeSeconds).Eased(Ease::OutSine);

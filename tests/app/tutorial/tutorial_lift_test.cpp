@@ -6,6 +6,7 @@
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "platform/render/camera.h"
 #include "platform/render/draw_queue.h"
 #include "platform/render/renderers.h"
 #include "platform/widgets/panel.h"
@@ -237,3 +238,52 @@ TEST_F(TutorialBattleLiftTest, AFieldSlotAndTheDeckLiftTheirCardsAndTheirBacks) 
 }
 
 }  // namespace
+
+// A clone is drawn with the lesson, above its overlay and below its words, its panels in the order they held; and a
+// clone of what another camera shows stands where that camera shows it on the screen.
+TEST_F(TutorialLiftTest, AClonesPanelsShowAboveTheOverlayWhereTheOriginalShows) {
+  Scenes::LoadText(R"(<Scene name="Board"><UIRoot>
+        <Widget name="Sign" pos="-100 200" size="120 60">
+          <Panel name="Behind" sortingOrder="3"><Plate name="BehindPlate" size="40 40"/></Panel>
+          <Panel name="Front" sortingOrder="4"><Plate name="FrontPlate" size="40 40"/></Panel>
+        </Widget>
+      </UIRoot></Scene>)");
+  Scenes::LoadText(R"(<Scene name="Field">
+        <Camera orthographic="true" orthographicSize="4" depth="-5" layers="WorldMap"/>
+        <SpriteRenderer name="Tower" sprite="white" pos="1.5 -1 0" layer="WorldMap"/>
+      </Scene>)");
+  engine->Step();
+  const Handle<Node> tower = Scenes::FindNode("Tower");
+  MasterTable::Instance().TutorialStep.Clear();
+  for (const char* func : {"HighlightClone", "WaitTouch"}) {
+    const auto step = New<TutorialStep>();
+    step->Enabled = true;
+    step->GroupID = 1;
+    step->Tag = std::string(func) == "WaitTouch" ? "" : "Clone";
+    step->Text = std::string(func) == "WaitTouch" ? "TUTORIAL_INTRO_WELCOME" : "";
+    step->Func = func;
+    step->FuncParam = std::string(func) == "WaitTouch" ? "" : "Sign, Tower";
+    MasterTable::Instance().TutorialStep.Add(step);
+  }
+  Runner().StartTutorial("Clone");
+  engine->StepFor(3);
+  ASSERT_TRUE(Runner().text->IsActiveInScene());
+  const List<Handle<Node>> holders = Runner().highlightRoot->GetNode()->Children();
+  ASSERT_EQ(holders.Count(), 2);
+
+  const Rank behind = RankOf(holders[0]->FindDeep("BehindPlate"));
+  const Rank front = RankOf(holders[0]->FindDeep("FrontPlate"));
+  ExpectBetweenOverlayAndWords(behind, "the clone's back panel");
+  ExpectBetweenOverlayAndWords(front, "the clone's front panel");
+  EXPECT_LT(behind, front);
+
+  const Handle<Camera> world = Camera::ForLayer(tower->Layer());
+  const Handle<Camera> lesson = Camera::ForLayer(Runner().highlightRoot->GetNode()->Layer());
+  ASSERT_TRUE(world && lesson && world != lesson);
+  const Vec2 seen = world->WorldToScreen(tower->WorldPosition()).XY();
+  const Vec2 shown = lesson->WorldToScreen(holders[1]->WorldPosition()).XY();
+  EXPECT_NEAR(shown.x, seen.x, 0.5f);
+  EXPECT_NEAR(shown.y, seen.y, 0.5f);
+  EXPECT_EQ(holders[1]->Child(0)->Layer(), Runner().highlightRoot->GetNode()->Layer()) << "drawn with the lesson";
+  Runner().StopTutorial();
+}
