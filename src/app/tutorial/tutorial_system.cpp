@@ -286,8 +286,10 @@ void TutorialSystem::StopTutorial() {
   waitMailFetch = false;
 }
 
+// The diary, or a screen that it opened over the hub, such as the myth trail or a reward it pays.
 bool TutorialSystem::IsDiaryOpen() const {
-  return mainMenu && mainMenu->diaryMenu && mainMenu->diaryMenu->slider->IsOpen();
+  const Handle<SlidePanelMenu> diary = mainMenu ? mainMenu->diaryMenu : Handle<SlidePanelMenu>();
+  return diary && (diary->slider->IsOpen() || diary->ExistPopup());
 }
 
 void TutorialSystem::RestoreHub() {

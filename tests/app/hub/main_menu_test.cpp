@@ -7,6 +7,7 @@
 #include "app/hub/room_callbacks.h"
 #include "app/hub/scripted_rooms.h"
 #include "app/hub/top_bar.h"
+#include "app/tutorial/tutorial_system.h"
 #include "app/world_map/outpost_list.h"
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/tokens/game_content_token.h"
@@ -625,6 +626,37 @@ TEST_F(HubTest, TheEventsColumnGivesWayToAScreenThatWantsTheLeftEdge) {
   EXPECT_FALSE(hub->eventButtonArea->IsActive());
   hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {false});
   EXPECT_TRUE(hub->eventButtonArea->IsActive());
+}
+
+// A lesson that starts while the diary is open, or while a screen that the diary opened is, waits for both to close
+// before it shows anything.
+TEST_F(HubTest, ALessonWaitsForTheDiaryAndTheScreensItOpened) {
+  MasterTable::Instance().TutorialStep.Clear();
+  const auto step = New<TutorialStep>();
+  step->Enabled = true;
+  step->GroupID = 1;
+  step->Tag = "Later";
+  step->Func = "WaitTouch";
+  MasterTable::Instance().TutorialStep.Add(step);
+  const Handle<SlidePanelMenu> diary = hub->diaryMenu;
+  diary->slider->Open();
+  engine->StepFor(0.6f);
+  const auto screen = Scenes::LoadText("<Scene name='Trail'><UIRoot component='ScenePopupController'/></Scene>")
+                          ->Find<ScenePopupController>();
+  screen->Open(diary);
+  diary->slider->Close();
+  engine->StepFor(0.6f);
+  ASSERT_FALSE(diary->slider->IsOpen());
+  ASSERT_TRUE(diary->ExistPopup());
+
+  TutorialSystem::Instance->StartTutorial("Later");
+  engine->StepFor(1);
+  EXPECT_FALSE(TutorialSystem::Instance->IsShowing()) << "the diary's screen is open";
+  screen->ReqClose();
+  engine->StepFor(1);
+  EXPECT_TRUE(TutorialSystem::Instance->IsShowing("Later"));
+  TutorialSystem::Instance->StopTutorial();
+  MasterTable::Instance().TutorialStep.Clear();
 }
 
 // A quest's toast waits while the hub waits: none comes up over its wait box, and the toast comes once it is gone.
