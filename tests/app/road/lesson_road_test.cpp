@@ -9,6 +9,7 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
+#include "battle/view/help/combination_help.h"
 #include "battle/view/scene/game_view.h"
 #include "core/bit_set.h"
 #include "core/local_text.h"
@@ -138,6 +139,43 @@ TEST_F(LessonRoad, AKilledFirstLessonStartsOverAndAFinishedOneNeverShowsAgain) {
   EXPECT_EQ(Preferences::GetInt("TutorialDone_Intro"), 1);
 }
 
+// On a device that has played the intro battle before, a newcomer may skip it: the battle's skip button ends the
+// battle and the lesson at once, which counts as played, and the game goes on to the name.
+TEST_F(LessonRoad, ADeviceThatPlayedTheIntroBattleOffersItsSkip) {
+  Launch();  // the device's first start, which sets up its preferences
+  driver->WaitFor("allButton");
+  Quit();
+  Preferences::Reload();
+  Preferences::SetInt("CanIntroBattleSkip", 1);  // kept by the device through a change of player
+  Preferences::Save();
+  Launch();
+  Tap("allButton");
+  Tap("start");
+  Tap("guest");
+  driver->WaitUntil([] { return Shows("Intro"); }, "the first lesson");
+  for (int text = 0; text < 2; ++text) {
+    driver->Wait(3);
+    Tap("blocker");
+  }
+  driver->WaitFor("introSkip");
+  driver->WaitFor("attackArea");  // the intro battle behind it
+  Shot("lesson-intro-skip");
+  Tap("introSkip");
+  driver->WaitUntil([] { return Shows("IntroEnd"); }, "the skip's end of the lesson");
+  driver->WaitUntil(
+      [&] {
+        if (driver->IsVisible("nameInput")) return true;
+        if (driver->IsVisible("blocker")) Tap("blocker");  // past its last words
+        driver->Wait(1);
+        return false;
+      },
+      "the name");
+  EXPECT_FALSE(Battle()) << "the intro battle is over";
+  EXPECT_EQ(Preferences::GetInt("TutorialDone_Intro"), 1);
+  NameTheNewcomer();
+  EXPECT_FALSE(Shows("Intro"));
+}
+
 // From the title a newcomer is led by each lesson in turn, and each takes only the touch it asks for: the intro battle;
 // killed before the name, the way to the training grounds; the first summon, with the day's free hero; the first
 // outpost battle's swap, combination, target and attack, which a battle resumed after a kill does not play again.
@@ -209,6 +247,21 @@ TEST_F(LessonRoad, ANewcomerIsLedThroughTheIntroTheFirstSummonAndTheFirstOutpost
   WaitForTheCover();
   driver->Wait(2);
   EXPECT_FALSE(TutorialSystem::IsAnyShowing());
+
+  // The battle's "?" opens the help of the combinations, which steps through the jobs and the elements.
+  Tap("helpBtn");
+  driver->WaitUntil([] { return bool(Scenes::Find<HelpWindow>()); }, "the combination help");
+  driver->Wait(1);
+  Shot("combination-help");
+  const auto shownElement = [] { return Scenes::Find<HelpWindow>()->elemental->comboName->GetText(); };
+  const std::string firstElement = shownElement();
+  Tap("\"Next element\"");
+  Tap("\"Next element\"");
+  EXPECT_NE(shownElement(), firstElement);
+  Tap("\"Next job\"");
+  Shot("combination-help-next");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<HelpWindow>(); }, "the help to close");
   PlayBattle(BestCombinationBot);
   EXPECT_TRUE(Battle()->master->battleStatus->IsOver) << PlayedBattle();
 
