@@ -300,6 +300,14 @@ TEST_F(RuneRoad, TheBooksRuneSummonAndRuneByLevelAreBoughtByTouchAndTheirRunesSh
       "the book's shop");
   driver->Wait(1);
   Shot("story-goods");
+  // Held, the summon shows the odds of its tiers.
+  for (const int good : {1, 2}) {
+    driver->Grab(Format("goodTooltip#{0}", good));
+    driver->Wait(0.3f);
+    Shot(Format("odds-{0}", good));
+    driver->LetGo();
+    driver->Wait(0.2f);
+  }
 
   // Each good once, at its price; the reward shows the rune that came.
   List<std::string> bought;
