@@ -172,7 +172,7 @@ double GameMaster::GetMultiplier(const Combos& combos) {
 }
 
 Ref<GameMessage> GameMaster::UpdateCombination() {
-  const auto message = NewMessage(MessageType::NewCombination);
+  const auto message = ScreenMessage(MessageType::NewCombination);
   const auto state = battleStatus;
   const Combos previous = std::exchange(state->combos, {});
   Combos& combos = state->combos;

@@ -160,12 +160,12 @@ int GameMaster::HandleActions(const List<Ref<UserAction>>& actions) {
 Ref<UserAction> GameMaster::GetCurrentUserAction() const { return _currentUserAction; }
 
 void GameMaster::BlockUserInput(const Ref<GameMessage>& gm, bool exceptFlipTop) {
-  gm->Add(*this, MessageType::BlockUserAction)->Numbers(exceptFlipTop ? 1 : 0);
+  gm->Add(ScreenMessage(MessageType::BlockUserAction))->Numbers(exceptFlipTop ? 1 : 0);
   blocked = true;
 }
 
 void GameMaster::UnblockUserInput(const Ref<GameMessage>& gm) {
-  gm->Add(*this, MessageType::UnBlockUserAction);
+  gm->Add(ScreenMessage(MessageType::UnBlockUserAction));
   blocked = false;
 }
 

@@ -94,7 +94,7 @@ Ref<GameMessage> GameMaster::GetMonsterRecoverHPMsg(const Ref<GameMessage>& pare
 }
 
 Ref<GameMessage> GameMaster::GetUpdateMonActionMsg(const Ref<MonsterInfo>& mi) {
-  const auto message = NewMessage(MessageType::UpdateMonsterAction)->Target(mi->ID)->Show("MonsterInfo", mi);
+  const auto message = ScreenMessage(MessageType::UpdateMonsterAction)->Target(mi->ID)->Show("MonsterInfo", mi);
   const auto waiting = mi->GetActivatableSkills(battleStatus);
   if (!waiting.Empty()) message->Set("ActivatableSkills", waiting);
   return message;

@@ -68,6 +68,21 @@ List<Ref<UserBuff>> GameMaster::BuffsOfType(BuffType type) const {
 
 Ref<GameMessage> GameMaster::NewMessage(MessageType type) const { return New<GameMessage>(*this, type); }
 
+Ref<GameMessage> GameMaster::ScreenMessage(MessageType type) const {
+  if (!unwatched_) {
+    Ref<GameMessage> leaf = NewMessage(type);
+    leaf->leaf_ = true;
+    return leaf;
+  }
+  if (!unwatchedLeaf_) {
+    // Made once, and outside the battle: it has no place in the log.
+    unwatchedLeaf_ = New<GameMessage>(MessageType::General);
+    unwatchedLeaf_->leaf_ = true;
+    unwatchedLeaf_->shown_ = false;
+  }
+  return unwatchedLeaf_;
+}
+
 int GameMaster::RandomRange(int min, int max) { return battleStatus->RandomRange(min, max); }
 
 double GameMaster::RandomValue() { return battleStatus->RandomValue(); }

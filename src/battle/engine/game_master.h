@@ -145,6 +145,9 @@ struct GameMaster : Object {
   List<int> FieldAndHand() const;  // empty slots included
   List<Ref<UserBuff>> BuffsOfType(BuffType type) const;
   Ref<GameMessage> NewMessage(MessageType type = MessageType::General) const;
+  // A leaf of the tree that only the screen reads: nothing is added under it and no rule reads it back. Where no
+  // screen watches, it is the engine's one reused message, which keeps nothing and which a parent leaves out.
+  Ref<GameMessage> ScreenMessage(MessageType type) const;
 
   int RandomRange(int min, int max);
   double RandomValue();
@@ -247,7 +250,7 @@ struct GameMaster : Object {
   // These two search the parent and its direct children only.
   static Ref<GameMessage> GetDamageMsg(const Ref<GameMessage>& parent, int monsterID);
   static Ref<GameMessage> GetMonsterRecoverHPMsg(const Ref<GameMessage>& parent, int monsterID);
-  Ref<GameMessage> GetUpdateMonActionMsg(const Ref<MonsterInfo>& mi);
+  Ref<GameMessage> GetUpdateMonActionMsg(const Ref<MonsterInfo>& mi);  // a ScreenMessage leaf
 
   // ---- Skill activation ----
 
@@ -301,7 +304,7 @@ struct GameMaster : Object {
   Ref<GameMessage> MakeUserDebuff(const Ref<MonsterInfo>& mi, BuffType type, const Ref<MasterMonsterSkill>& mms);
   Ref<GameMessage> MakeUserDebuff(const Ref<MonsterInfo>& mi, BuffType type, int life, double val, bool AccValue,
                                   const std::string& iconOverride);
-  Ref<GameMessage> MakeUserBuffPacket();
+  Ref<GameMessage> MakeUserBuffPacket();  // a ScreenMessage leaf
   int64_t DamageFromUserBuff(CardAttribute atb, int64_t damage);
   int64_t DamageOnShield(int64_t damage);
   // Spends a charge of a divine shield when one is up.
@@ -416,7 +419,7 @@ struct GameMaster : Object {
                                                      Job j, JobCategory jc);
   double GetMultiplier(const List<Ref<ICardInfo>>& cards, bool onlyCardCombination) const;
   static double GetMultiplier(const List<Ref<CardCombinationInfo>>& combos);
-  Ref<GameMessage> UpdateCombination();
+  Ref<GameMessage> UpdateCombination();  // its message is a ScreenMessage leaf
   void AttachStatMap(const Ref<GameMessage>& m, const List<int>& cards);
 
   // Held by every operation that master data can make call itself, so that bad data is an error and not a crash.
@@ -476,4 +479,5 @@ struct GameMaster : Object {
 
   int depth_ = 0;
   bool unwatched_ = false;
+  mutable Ref<GameMessage> unwatchedLeaf_;
 };

@@ -170,7 +170,8 @@ Ref<GameMessage> GameMaster::UpdateUserBuff(bool isAttacked, bool turnPassed) {
   auto ended = user->userBuffList.Where(HasRunOut);
   if (!turnPassed) ended.AddRange(user->userBuffList.Where(&UserBuff::isInstantBuff));
   for (const auto& buff : ended) user->userBuffList.Remove(buff);
-  report(MakeUserBuffPacket());
+  // Not a leaf: the ended buffs' messages may go under it.
+  report(NewMessage(MessageType::UserMagicUpdate)->ShowAll("UserMagics", user->userBuffList));
   for (const auto& buff : ended) ExpireBuff(buff, result);
   return result;
 }
@@ -226,5 +227,5 @@ Ref<GameMessage> GameMaster::MakeUserDebuff(const Ref<MonsterInfo>& mi, BuffType
 }
 
 Ref<GameMessage> GameMaster::MakeUserBuffPacket() {
-  return NewMessage(MessageType::UserMagicUpdate)->ShowAll("UserMagics", User()->userBuffList);
+  return ScreenMessage(MessageType::UserMagicUpdate)->ShowAll("UserMagics", User()->userBuffList);
 }

@@ -5,6 +5,33 @@
 
 namespace {
 
+constexpr std::string_view kRuleValueNames[GameMessage::kRuleValues] = {
+    "Damage", "RealDamage", "DamageOnHealth", "RealRecover", "DamageType",       "Atb",
+    "MonID",  "IsDodge",    "Missed",         "Dodge",       "DamagedByMonster",
+};
+
+// Agrees with kRuleValueNames (a test sets each by its name). Most keys differ from every name in length.
+bool NamesRuleValue(std::string_view key) {
+  switch (key.size()) {
+    case 3: return key == "Atb";
+    case 5: return key == "MonID" || key == "Dodge";
+    case 6: return key == "Damage" || key == "Missed";
+    case 7: return key == "IsDodge";
+    case 10: return key == "RealDamage" || key == "DamageType";
+    case 11: return key == "RealRecover";
+    case 14: return key == "DamageOnHealth";
+    case 16: return key == "DamagedByMonster";
+    default: return false;
+  }
+}
+
+void SetParam(Dict& params, std::string_view key, Value&& value) {
+  // Most messages carry a few values: room for them at once spares growing the list one by one.
+  constexpr int kUsualParams = 4;
+  if (params.Empty()) params.Reserve(kUsualParams);
+  params.Set(key, std::move(value));
+}
+
 // Atomic because the server replays battles on several threads.
 std::atomic<int> IDMaker{0};
 
@@ -48,22 +75,21 @@ GameMessage::GameMessage(const Ref<BattleSnapShot>& battleStatus, MessageType ty
 }
 
 Ref<GameMessage> GameMessage::Add(const Ref<GameMessage>& child) {
+  if (leaf_) throw ArgumentError(Format("{0} only shows, and takes nothing under it", EnumName(Type)));
   Ref<GameMessage> added = child;  // the argument may live in `children`
-  if (added) children.Add(added);
+  if (added && !(added->leaf_ && !added->shown_)) children.Add(added);
   return added;
+}
+
+void GameMessage::ThrowReadLeaf() const {
+  throw ArgumentError(Format("{0} only shows: a value that the rules read has no place on it", EnumName(Type)));
 }
 
 Ref<GameMessage> GameMessage::Add(const GameMaster& master, MessageType type) {
   return Add(New<GameMessage>(master, type));
 }
 
-std::string_view GameMessage::NameOf(RuleValue key) {
-  static constexpr std::string_view kNames[kRuleValues] = {
-      "Damage", "RealDamage", "DamageOnHealth", "RealRecover", "DamageType",       "Atb",
-      "MonID",  "IsDodge",    "Missed",         "Dodge",       "DamagedByMonster",
-  };
-  return kNames[static_cast<int>(key)];
-}
+std::string_view GameMessage::NameOf(RuleValue key) { return kRuleValueNames[static_cast<int>(key)]; }
 
 int64_t GameMessage::Get(RuleValue key) const {
   if (!Has(key)) ThrowKey("missing key", NameOf(key));
@@ -74,23 +100,14 @@ void GameMessage::RequireShown(std::string_view key) const {
   if (!shown_) throw ArgumentError(Format("{0} reads \"{1}\", which only a watched battle keeps", EnumName(Type), key));
 }
 
+void GameMessage::Put(std::string_view key, Value value) { SetParam(Params, key, std::move(value)); }
+
 Ref<GameMessage> GameMessage::Set(std::string_view key, Value value) {
   if (!shown_) return this;
   // Set by its name, a value that the rules read would be lost in every replay that no screen watches.
-  for (int each = 0; each < kRuleValues; ++each) {
-    if (key == NameOf(static_cast<RuleValue>(each))) {
-      throw ArgumentError(Format("\"{0}\" is read by the rules: set it as RuleValue::{0}", key));
-    }
-  }
-  Put(key, std::move(value));
+  if (NamesRuleValue(key)) throw ArgumentError(Format("\"{0}\" is read by the rules: set it as RuleValue::{0}", key));
+  SetParam(Params, key, std::move(value));
   return this;
-}
-
-void GameMessage::Put(std::string_view key, Value value) {
-  // Most messages carry a few values: room for them at once spares growing the list one by one.
-  constexpr int kUsualParams = 4;
-  if (Params.Empty()) Params.Reserve(kUsualParams);
-  Params.Set(key, std::move(value));
 }
 
 Ref<GameMessage> GameMessage::Card(int cardID) {

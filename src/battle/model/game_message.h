@@ -54,16 +54,24 @@ struct GameMessage : Object {
   explicit GameMessage(const GameMaster& master, MessageType type = MessageType::General);
   explicit GameMessage(const Ref<BattleSnapShot>& battleStatus, MessageType type = MessageType::General);
 
-  // Building the tree. Both return the child.
-  Ref<GameMessage> Add(const Ref<GameMessage>& child);  // an empty one is left out
+  // Building the tree. Both return the child. Under a leaf that only the screen reads nothing is added (ArgumentError).
+  Ref<GameMessage> Add(const Ref<GameMessage>& child);  // an empty one is left out, and an unwatched leaf
   Ref<GameMessage> Add(const GameMaster& master, MessageType type = MessageType::General);
 
   // Filling in. All return this message. In a replay that no screen watches, Set keeps nothing: what the rules read
   // goes under a `RuleValue` (setting one by its name throws ArgumentError).
   Ref<GameMessage> Set(std::string_view key, Value value);
+  template <class T>  // a text, list or record is made a Value only where a screen watches
+    requires(!std::is_arithmetic_v<std::remove_cvref_t<T>> && !std::is_enum_v<std::remove_cvref_t<T>> &&
+             !std::is_same_v<std::remove_cvref_t<T>, Value>)
+  Ref<GameMessage> Set(std::string_view key, T&& value) {
+    if (shown_) Set(key, Value(std::forward<T>(value)));
+    return this;
+  }
   template <class T>
     requires std::integral<T> || std::is_enum_v<T>
   Ref<GameMessage> Set(RuleValue key, T value) {
+    if (leaf_) ThrowReadLeaf();
     kept_[static_cast<int>(key)] = static_cast<int64_t>(value);
     keptMask_ |= KeptBit(key);
     if (shown_) Put(NameOf(key), value);
@@ -129,12 +137,16 @@ struct GameMessage : Object {
   std::string Describe() const;
 
  private:
+  friend struct GameMaster;  // makes the leaves that only the screen reads (`ScreenMessage`)
+
   static constexpr uint16_t KeptBit(RuleValue key) { return static_cast<uint16_t>(1u << static_cast<int>(key)); }
   static_assert(kRuleValues <= 16);
   void RequireShown(std::string_view key) const;
   void Put(std::string_view key, Value value);
+  [[noreturn]] void ThrowReadLeaf() const;
 
   bool shown_ = true;
+  bool leaf_ = false;
   uint16_t keptMask_ = 0;
   int64_t kept_[kRuleValues] = {};
 };

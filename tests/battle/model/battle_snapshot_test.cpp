@@ -133,7 +133,10 @@ TEST_F(BattleSnapShotTest, MessagesKnowTheirPlaceAndReadAnyNumber) {
   EXPECT_FALSE(hit->GetBool(RuleValue::IsDodge));
   EXPECT_EQ(root->Describe(), "General\n  SingleAttack CardID=3 Atb:Earth\n");
   // Only under its RuleValue does a value that the rules read reach a replay.
-  EXPECT_THROW(hit->Set("Damage", 5), ArgumentError);
+  for (int each = 0; each < GameMessage::kRuleValues; ++each) {
+    const std::string_view name = GameMessage::NameOf(static_cast<RuleValue>(each));
+    EXPECT_THROW(hit->Set(name, 5), ArgumentError) << name;
+  }
   EXPECT_EQ(hit->Set(RuleValue::Damage, 7)->GetInt64("Damage"), 7);
 }
 
@@ -150,6 +153,29 @@ TEST_F(BattleSnapShotTest, AnUnwatchedMessageKeepsOnlyWhatTheRulesRead) {
   for (const char* key : {"AttackParticle", "Damage"}) {
     EXPECT_THROW(hit->Has(key), ArgumentError) << key;
     EXPECT_THROW(hit->GetBool(key), ArgumentError) << key;
+  }
+}
+
+// A leaf that only the screen reads is a message of its own where a screen watches; where none does, it is one reused
+// message that no tree keeps. Either way nothing goes under it and no rule's value is set on it.
+TEST_F(BattleSnapShotTest, AScreenLeafIsLeftOutOfAnUnwatchedTree) {
+  const auto engine = EngineOnState();
+  const auto watched = engine->NewMessage();
+  const auto shown = watched->Add(engine->ScreenMessage(MessageType::BlockUserAction))->Numbers(1);
+  EXPECT_EQ(watched->children, List<Ref<GameMessage>>{shown});
+  EXPECT_EQ(watched->Find(MessageType::BlockUserAction)->Param1, 1);
+
+  const auto quiet = engine->Unwatch();
+  const auto root = engine->NewMessage();
+  const auto first = root->Add(engine->ScreenMessage(MessageType::BlockUserAction));
+  const auto second = root->Add(engine->ScreenMessage(MessageType::NewCombination))->Set("Combos", List<int>{1, 2});
+  EXPECT_EQ(first, second);
+  EXPECT_TRUE(root->children.Empty());
+  EXPECT_TRUE(first->Params.Empty());
+
+  for (const auto& leaf : {shown, first}) {
+    EXPECT_THROW(leaf->Add(*engine, MessageType::TimeTravel), ArgumentError);
+    EXPECT_THROW(leaf->Set(RuleValue::Damage, 1), ArgumentError);
   }
 }
 
