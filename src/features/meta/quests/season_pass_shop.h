@@ -66,4 +66,9 @@ class SeasonPassShop : public ScenePopupController {
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   // The lines that sell a hero now, in the table's order.
   static List<Ref<MasterSeasonPassShopLine>> Lines();
+
+ protected:
+  // A line's heroes open in the card screen, which leaves the dialog's top and its close in sight: the dialog steps
+  // out while they are looked at.
+  bool CoveredBy(const std::string& sceneName) override { return sceneName == "CardMenu"; }
 };

@@ -5,6 +5,8 @@
 #include "data/master/shop_banner.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
@@ -50,6 +52,27 @@ TEST_F(SeasonPassShopTest, TheLinesSellTheHeroesThePlayerLacksThroughTheStore) {
   EXPECT_TRUE(line->allCollectRoot->IsActive());
   EXPECT_FALSE(line->beforeAllCollectRoot->IsActive());
   EXPECT_FALSE(rows[1]->allCollectRoot->IsActive()) << "the other line's heroes are not all owned";
+}
+
+// A line's heroes open in the card screen, and the shop's dialog, whose top and close would stand beside the card
+// screen's own, steps out until the card screen closes.
+TEST_F(SeasonPassShopTest, TheDialogStepsOutWhileALinesHeroesAreLookedAt) {
+  const auto shop = Open<SeasonPassShop>("SeasonPassShop", [&](Handle<SeasonPassShop> s) { s->Init(user); });
+  const auto rows = shop->lineList->GetAllItems<UIListItem_SeasonPassShopLine>();
+  ASSERT_FALSE(rows.Empty());
+  rows[0]->ShowCardInfos();
+  Settle();
+  const Handle<ScenePopupController> cards = Top();
+  ASSERT_TRUE(cards && cards->GetName() == "CardMenu");
+  EXPECT_FALSE(shop->IsActiveInScene());
+  const List<SeenWidget> seen = frontEnd->VisibleWidgets();
+  EXPECT_EQ(seen.Count([](const SeenWidget& widget) { return widget.node && widget.node->Name() == "close"; }), 1)
+      << "one way out in sight";
+  Shot("season-pass-shop-heroes");
+  cards->Close();
+  engine->StepFor(2);
+  EXPECT_FALSE(Scenes::Find<CardMenu>()) << "the card screen closed";
+  EXPECT_TRUE(shop->IsActiveInScene());
 }
 
 }  // namespace
