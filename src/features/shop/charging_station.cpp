@@ -86,6 +86,8 @@ void ChargingStationPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, c
   }
 }
 
+void ChargingStationPopup::GoToSocialMenu() { SendToFather(EPopupMsg::OpenNewsFeedPopup); }
+
 void ChargingStationPopup::ReqAdStamina() {
   const UserInfo& user = *userInfo;
   if (user.CurStamina() >= user.CurMaxStamina()) {

@@ -133,4 +133,7 @@ class ChargingStationPopup : public ScenePopupController {
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void ReqAdStamina();
   void ReqAdStamina_();
+  // The stamina station's link to the news, where friends send stamina: the hub closes what stands above the home
+  // and opens the social menu.
+  void GoToSocialMenu();
 };

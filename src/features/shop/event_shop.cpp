@@ -63,16 +63,12 @@ void EventShopItem::Apply_() {
   tooltip->GetNode()->SetActive(false);
   tooltip->x = static_cast<TooltipBtn::horizon>(2 - idx % 3);
 
+  // The story shop's captions: heroes and runes by name with their tooltips, anything else by its amount, which a
+  // free good shows multiplied, in green, to a player of two memberships, as the server pays it to them.
   if (IsSet(item.Name)) {
     title->SetText(ClientUtil::GetLocalStr(item.Name));
   } else {
-    DescribeShopProduct(item.ProductType, item.ProductValue, title, tooltip, user, origTooltip);
-    tooltip->GetNode()->SetActive(tooltip->IsEnabled());
-    const bool doubled = IsFree(item) && user && user->GetMembershipCount() > 1;
-    if (doubled && itemBox->gemNum) {
-      itemBox->gemNum->SetColor({0, 1, 0, 1});
-      itemBox->gemNum->SetText(Format("{0:#,##0}", item.ProductValue * 2));
-    }
+    DescribeTokenShopProduct(item.ProductType, item.ProductValue, IsFree(item), title, tooltip, user, origTooltip);
   }
 
   priceIcon->SetSprite(item.CurrencyType == "EventToken" && master ? master->TokenImg : item.CurrencyType);

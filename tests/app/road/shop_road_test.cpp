@@ -9,6 +9,7 @@
 #include "data/master/shop_banner.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
+#include "features/meta/social/social_menu.h"
 #include "features/shop/banners.h"
 #include "features/shop/cash_charge.h"
 #include "features/shop/charging_station.h"
@@ -137,7 +138,9 @@ TEST_F(
   EXPECT_EQ(Player()->Cash, cash - 25);
   EXPECT_EQ(Player()->Gold, kGold - 3000 + 8000);
 
-  // The mystery box shows what it may hold, and opens on the server into one of those.
+  // The mystery box, further down the page, shows what it may hold, and opens on the server into one of those.
+  driver->Drag("dailyGold", "dailyGift");
+  driver->Wait(0.5f);
   Tap("dailyMystery/boxInfo");
   driver->WaitFor("RandomBoxInfoPopup/box");
   driver->Wait(0.3f);
@@ -1033,4 +1036,76 @@ TEST_F(ShopRoad, ADoubleMemberRechargesTheRestOfTheDaysStaminaAdsAtOnceWithoutAn
   TakeRewards();
   EXPECT_EQ(Player()->CurStamina(), stamina + all);
   driver->WaitFor("staminaAdChargeBtn/runoutAdRechargeRoot");
+}
+
+// The month's offers sell within the month's limit for gold and diamonds, and the store's pack grants nothing. A
+// token shop's slots are drawn anew before their time for diamonds. The stamina station leads to the friends who send
+// stamina. A restart finds the month's purchases counted.
+TEST_F(ShopRoad, TheMonthsOffersSellWithinTheMonthsLimitATokenShopIsRestockedForDiamondsAndFriendsSendStamina) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("Gold", kGold);
+    profile.Set("Cash", kCash);
+  });
+  Launch();
+  WaitForHub();
+
+  Tap("shop");
+  driver->WaitFor("ShopMenu/Monthly");
+  Tap("Monthly");
+  driver->WaitFor("monthlySupplies/buy");
+  driver->Wait(0.5f);
+  driver->Expect("monthlyPack/price", "$9.99");
+  Shot("monthly");
+  const int superGems = Player()->GetCurrency("SuperGem");
+  Buy("monthlySupplies");
+  EXPECT_EQ(Player()->Gold, kGold - 60'000) << "the master data's price";
+  EXPECT_EQ(Player()->GetCurrency("SuperGem"), superGems + 5);
+  Buy("monthlyChest");
+  EXPECT_EQ(Player()->Cash, kCash - 300);
+  driver->WaitUntil([] { return Player()->MonthlyShopHistory.Count() == 2; }, "the month's purchases noted");
+  driver->Wait(0.3f);
+  EXPECT_TRUE(driver->IsVisible("monthlyChest/soldoutBlocker")) << "one a month";
+  EXPECT_FALSE(driver->IsVisible("monthlySupplies/soldoutBlocker")) << "two a month";
+  Tap("monthlyPack/buy");
+  AskTheStore();
+  EXPECT_EQ(Player()->Cash, kCash - 300) << "nothing from the store";
+  Shot("monthly-bought");
+
+  // New slots before their time, for the shop's price in diamonds.
+  Tap("Content");
+  driver->WaitFor("TOKEN_SHOP_ARENA/resetSlots");
+  driver->Wait(0.5f);
+  const Ref<TokenShopInfo> before = Player()->TokenShopInfos.First();
+  const int resetPrice = before->GetMasterTokenShop()->ResetCostValue;
+  Tap("TOKEN_SHOP_ARENA/resetSlots");
+  driver->WaitFor("YesNoPopupBox/yes");
+  driver->Wait(0.3f);
+  Shot("tokens-restock");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil(
+      [&] { return Player()->TokenShopInfos.First()->SlotInfos.First()->ID != before->SlotInfos.First()->ID; },
+      "the new slots");
+  EXPECT_EQ(Player()->Cash, kCash - 300 - resetPrice);
+  Tap("ShopMenu/back");
+  driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
+
+  // The stamina station's way to the news, where friends send stamina.
+  Tap("staminaPill");
+  driver->WaitFor("StaminaChargingStation/askFriends");
+  driver->Wait(0.3f);
+  Shot("stamina-friends");
+  Tap("StaminaChargingStation/askFriends");
+  driver->WaitUntil([] { return bool(Scenes::Find<SocialMenu>()); }, "the news");
+  driver->WaitUntil([] { return !Scenes::Find<ChargingStationPopup>(Search::WithInactive); }, "the station closed");
+
+  Quit();
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Player()->MonthlyShopHistory.Count(), 2);
+  Tap("shop");
+  Tap("Monthly");
+  driver->WaitFor("monthlyChest/buy");
+  driver->Wait(0.3f);
+  EXPECT_TRUE(driver->IsVisible("monthlyChest/soldoutBlocker")) << "still sold out this month";
 }

@@ -77,9 +77,9 @@ void MainMenu::UpdateByTime() {
 void MainMenu::UpdateShopNoti() {
   if (shopNoti)
     shopNoti->SetActive(ShopPage_Daily::IsShowNoti(user) || ShopPage_Weekly::IsShowNoti(user) ||
-                        ShopPage_CardSkinSet::IsShowNoti() || ShopPage_Trade::IsShowNoti(user) ||
-                        ShopPage_Content::IsShowNoti(user) || ShopPage_Event::IsShowNoti(user) ||
-                        ShopPage_StepUp::IsShowNoti(user));
+                        ShopPage_Monthly::IsShowNoti(user) || ShopPage_CardSkinSet::IsShowNoti() ||
+                        ShopPage_Trade::IsShowNoti(user) || ShopPage_Content::IsShowNoti(user) ||
+                        ShopPage_Event::IsShowNoti(user) || ShopPage_StepUp::IsShowNoti(user));
 }
 
 void MainMenu::UpdateGachaNoti() {
