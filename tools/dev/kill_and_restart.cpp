@@ -1,5 +1,6 @@
 // Kills the game and the server at random points of a scripted stretch of play and checks what the store kept.
 #include <iostream>
+#include <map>
 #include <thread>
 
 #include "core/backend_protocol.h"
@@ -36,9 +37,14 @@ struct Step {
   std::string kind;  // "purchase", "draw", "claim" or "match"
   std::string function;
   Dict params;
-  List<std::string> purses = kPurses;  // that it must move by one call's worth; a summon's bonus is drawn too
-  List<std::string> emptied;           // held at none before each call: tickets that would pay part of a summon
+  List<std::string> purses = kPurses;  // that it must move by one call's worth
+  // A summon's worth is not the same each time: tickets held before it pay part of its price, and the heroes it
+  // brings may earn a bonus. It is worked out for each call from what the player held and what the draw gave.
+  Ref<CardGachaShop> summon;
 };
+
+constexpr const char* kLastCardDraw = "LastCardDraw";  // the server's note of the last summon and its answer
+constexpr int kMostTicketsHeld = 12;                   // more than pay a whole summon of ten
 
 class KillTest {
  public:
@@ -110,16 +116,7 @@ class KillTest {
       return row->Enabled && row->CurrencyType10 == "Cash" && row->ChanceType != "Myth" && row->CurrencyAmount10 > 0;
     });
     if (summon) {
-      // A summon's bonus may bring tickets that pay part of the next one; they are taken away before each summon, so
-      // that every one is paid in full in its own currency.
-      List<std::string> tickets;
-      if (!summon->ReplaceableCurrency.empty() && summon->ReplaceableCurrency != "None")
-        tickets.Add(summon->ReplaceableCurrency);
-      script.Add({"draw",
-                  "BuyGacha",
-                  {{"GachaShopID", summon->ID}, {"GachaType", "Multi"}},
-                  {summon->CurrencyType10},
-                  tickets});
+      script.Add({"draw", "BuyGacha", {{"GachaShopID", summon->ID}, {"GachaType", "Multi"}}, kPurses, summon});
     }
     const auto gift = tables.DailyShop.Find([](const auto& row) {
       return row->Enabled && !row->MarketItemID.empty() && row->MarketPriceWon == 0 &&
@@ -168,6 +165,7 @@ class KillTest {
       RequireSound(step, before, after, again);
     }
     const Dict moved = Moved(step, before, after);
+    if (step.summon) return RequireDrawnOnce(step, before, moved, answer);
     const Value* worth = worth_.Find(step.kind);
     const bool once = worth && moved == worth->AsMap();
     const bool never = moved.Empty();
@@ -178,6 +176,62 @@ class KillTest {
       failures_.Add(
           Format("{0} at kill {1} was answered, and the restart lost it", step.function, serverKills_ + gameKills_));
     }
+  }
+
+  // A summon that the store kept, as its note of the last draw says, moved the purses by its price and its bonus;
+  // one that it did not keep moved nothing.
+  void RequireDrawnOnce(const Step& step, const Dict& before, const Dict& moved, const Answer& answer) {
+    const int kill = serverKills_ + gameKills_;
+    const Value note = Notes().GetOr(kLastCardDraw);
+    const bool kept = note.IsMap() && note.AsMap().GetOr("DrawID") == step.params.GetOr("DrawID");
+    if (!kept) {
+      if (!moved.Empty())
+        failures_.Add(Format("{0} at kill {1} moved {2}, and the store kept no such draw", step.function, kill,
+                             ToJson(Value(moved))));
+      else if (answer.answered && answer.error.empty())
+        failures_.Add(Format("{0} at kill {1} was answered, and the restart lost it", step.function, kill));
+      return;
+    }
+    const Dict worth = DrawWorth(step, before, note.Get("Reply").Get("Rewards"));
+    if (!SameAmounts(moved, worth))
+      failures_.Add(Format("{0} at kill {1} moved {2}, where one draw with what was held and what it gave moves {3}",
+                           step.function, kill, ToJson(Value(moved)), ToJson(Value(worth))));
+  }
+
+  // Whether two purse movements name the same purses with the same amounts, in whatever order.
+  static bool SameAmounts(const Dict& one, const Dict& other) {
+    if (one.Count() != other.Count()) return false;
+    for (const auto& [purse, amount] : one)
+      if (!other.Contains(purse) || other[purse].To<int64_t>() != amount.To<int64_t>()) return false;
+    return true;
+  }
+
+  // One summon's worth: the tickets held before it pay what they can of its price, its currency the rest, and
+  // what it gave (a bonus for heroes drawn more than once) comes back.
+  static Dict DrawWorth(const Step& step, const Dict& before, const Value& rewards) {
+    const CardGachaShop& shop = *step.summon;
+    std::map<std::string, int64_t> by;
+    int64_t amount = shop.CurrencyAmount10;
+    if (!shop.ReplaceableCurrency.empty() && shop.ReplaceableCurrency != "None" && shop.ReplaceAmount > 0) {
+      const int64_t tickets =
+          std::min(before.GetOr(shop.ReplaceableCurrency).To<int64_t>(), amount / shop.ReplaceAmount);
+      if (tickets > 0) {
+        by[shop.ReplaceableCurrency] -= tickets;
+        amount -= tickets * shop.ReplaceAmount;
+      }
+    }
+    if (amount > 0) by[shop.CurrencyType10] -= amount;
+    if (rewards.IsList()) {
+      for (const Value& entry : rewards.AsList()) {
+        if (!entry.IsMap()) continue;
+        for (const auto& [purse, value] : entry.AsMap())
+          if (step.purses.Contains(purse) && value.IsNumber()) by[purse] += value.To<int64_t>();
+      }
+    }
+    Dict worth;
+    for (const auto& [purse, amountBy] : by)
+      if (amountBy != 0) worth.Set(purse, amountBy);
+    return worth;
   }
 
   // The store reads whole after every kill, and a call that was answered is in it.
@@ -219,16 +273,28 @@ class KillTest {
     return ParseJson(rows[0]["profile"].AsText()).AsMap();
   }
 
+  // What the server keeps to itself of the player.
+  Dict Notes() const {
+    Database store(StorePath());
+    const List<Dict> rows = store.Query("SELECT notes FROM players WHERE id = ?", playerId_);
+    if (rows.Count() != 1) throw Error(Format("the store holds {0} records of the player", rows.Count()));
+    const Value notes = ParseJson(rows[0]["notes"].AsText());
+    return notes.IsMap() ? notes.AsMap() : Dict{};
+  }
+
   // The shop's limits and the day's gift renew with the day, which the server's test seeding turns before each
-  // purchase and claim: each of them is then bought and paid for in earnest. The step's emptied purses go too.
+  // purchase and claim: each of them is then bought and paid for in earnest. Before a summon the player holds a
+  // handful of its tickets, from none to more than pay for all of it.
   void NewDay(const Step& step) {
-    if (step.kind != "purchase" && step.kind != "claim" && step.emptied.Empty()) return;
+    const bool tickets =
+        step.summon && !step.summon->ReplaceableCurrency.empty() && step.summon->ReplaceableCurrency != "None";
+    if (step.kind != "purchase" && step.kind != "claim" && !tickets) return;
     Dict profile = Stored();
     if (step.kind == "purchase" || step.kind == "claim") {
       profile.Set("DailyShopHistory", List<Value>());
       profile.Set("WeeklyShopHistory", List<Value>());
     }
-    for (const std::string& purse : step.emptied) profile.Set(purse, 0);
+    if (tickets) profile.Set(step.summon->ReplaceableCurrency, dice_.Between(0, kMostTicketsHeld));
     Database store(StorePath());
     store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(Value(profile)), playerId_);
   }
