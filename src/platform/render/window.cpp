@@ -188,7 +188,7 @@ void Window::FollowScreenSleep(const std::vector<WindowEvent>& events) {
 }
 
 void Window::Show(Surface& picture) {
-  device_->CopyToWindow(picture, area_);
+  device_->CopyToWindow(picture, area_, ToInt32(pixel_size_.x), ToInt32(pixel_size_.y));
   SDL_GL_SwapWindow(window_);
   shown_ = true;
 }

@@ -49,6 +49,7 @@ class Window {
   void Show(Surface& picture);
   // Until the first picture is shown, and again once the desktop has lost what the window showed.
   bool NeedsShowing() const { return !shown_; }
+  Vec2 PixelSize() const { return pixel_size_; }
 
  private:
   Window() = default;

@@ -437,14 +437,40 @@ Image GlDevice::Read(Surface& target) {
   return image;
 }
 
-void GlDevice::CopyToWindow(Surface& picture, const Rect& area) {
+void GlDevice::CopyToWindow(Surface& picture, const Rect& area, int windowWidth, int windowHeight) {
   BindTarget(picture);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  const auto left = static_cast<GLint>(area.Left());
+  const auto right = static_cast<GLint>(area.Right());
+  const auto top = static_cast<GLint>(area.Top());  // the picture's first row, which is its top, goes there
+  const auto bottom = static_cast<GLint>(area.Bottom());
+  const GLint lower = std::min(top, bottom);
+  const GLint upper = std::max(top, bottom);
+  // Only the bars beside the picture are blacked out: a software rasteriser takes as long to clear the window as to
+  // copy the picture into it.
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glBlitFramebuffer(0, 0, picture.Width(), picture.Height(), static_cast<GLint>(area.Left()),
-                    static_cast<GLint>(area.Top()), static_cast<GLint>(area.Right()), static_cast<GLint>(area.Bottom()),
-                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glEnable(GL_SCISSOR_TEST);
+  for (const auto& [from, to] : {std::pair{0, left}, {right, windowWidth}}) {
+    if (to <= from) continue;
+    glScissor(from, 0, to - from, windowHeight);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (lower > 0 || upper < windowHeight) {
+    glScissor(0, 0, windowWidth, windowHeight);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  // A picture of the area's own size goes over pixel for pixel.
+  const bool stretched = right - left != picture.Width() || upper - lower != picture.Height();
+  glBlitFramebuffer(0, 0, picture.Width(), picture.Height(), left, top, right, bottom, GL_COLOR_BUFFER_BIT,
+                    stretched ? GL_LINEAR : GL_NEAREST);
   ++counts.passes;
   counts.passPixels += static_cast<double>(area.width) * area.height;
+}
+
+Image GlDevice::ReadWindow(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  Image image(width, height);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  return image;
 }

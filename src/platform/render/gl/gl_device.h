@@ -55,8 +55,10 @@ class GlDevice {
   void Copy(Surface& from, Surface& to, std::span<const PixelBox> boxes = {});
   // With straight alpha.
   Image Read(Surface& target);
-  // Stretches `picture` over `area` of the window (pixels from the lower left) and blacks out the rest.
-  void CopyToWindow(Surface& picture, const Rect& area);
+  // Stretches `picture` over `area` of the window of that many pixels (from the lower left) and blacks out the rest.
+  void CopyToWindow(Surface& picture, const Rect& area, int windowWidth, int windowHeight);
+  // What the window shows, from its lower left corner.
+  Image ReadWindow(int width, int height);
   // Waits until OpenGL has done all that it was asked.
   void Finish();
   std::string Renderer() const;
