@@ -115,6 +115,38 @@ void KeepEnd(CloudCall& call, const std::string& mod, const List<std::string>& r
   call.notes().Set(kLastEndNote, Dict{{"Mod", mod}, {"Params", CallText(call)}, {"Reply", reply}});
 }
 
+const List<std::string>& StarredEndKeys() {
+  static const List<std::string> keys = {"CardExp",     "CardExpMultiplier",  "OldStar",     "Star",
+                                         "TotalStar",   "MaxTotalStar",       "ExpUserCard", "MulliganCard",
+                                         "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
+  return keys;
+}
+
+int KeepBestRecords(UserInfo& user, const std::string& key, int id, int stars, int turns) {
+  const auto set = [id](List<int>& records, int value, int blank) {
+    while (records.Count() <= id) records.Add(blank);
+    records[id] = value;
+  };
+  const int oldStars = std::max(user.GetModStarRecord(key, id), 0);
+  const int oldClear = user.GetModClearRecord(key, id);
+  set(*user.ModStarRecord->GetRecord(key), std::max(oldStars, stars), 0);
+  set(*user.ModClearRecord->GetRecord(key), oldClear < 0 ? turns : std::min(oldClear, turns), -1);
+  return oldStars;
+}
+
+void AnswerStarredWin(CloudCall& call, const std::string& mod, const StarredWin& win) {
+  call.reply.Set("CardExp", win.cardExp);
+  call.reply.Set("CardExpMultiplier", static_cast<double>(win.multiplier));
+  call.reply.Set("OldStar", win.oldStars);
+  call.reply.Set("Star", win.stars);
+  call.reply.Set("TotalStar", win.totalStars);
+  call.reply.Set("MaxTotalStar", win.mostTotalStars);
+  call.reply.Set("CardExpCombination", List<Value>());
+  call.reply.Set("Rewards", win.rewards);
+  call.reply.Set("DroppedRewards", List<Value>());
+  KeepEnd(call, mod, StarredEndKeys());
+}
+
 ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int price, PickLesson lesson) {
   const Ref<UserInfo> user = call.user();
   const List<int> starting = ThreeCardPickRules::StartingCards(origin);

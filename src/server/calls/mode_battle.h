@@ -30,6 +30,26 @@ bool ResendEnd(CloudCall& call, const std::string& mod);
 // Remembers the reply's keys that the mode set, for ResendEnd.
 void KeepEnd(CloudCall& call, const std::string& mod, const List<std::string>& replyKeys);
 
+// A dungeon that keeps stars as the campaign does, as an outpost's and a monster dungeon's battles do.
+//
+// The keys of its end's reply, for KeepEnd.
+const List<std::string>& StarredEndKeys();
+// Keeps the best stars and the fewest turns of a won battle `id` among the player's records under `key`, and answers
+// the stars it had before (0 for none).
+int KeepBestRecords(UserInfo& user, const std::string& key, int id, int stars, int turns);
+// What the reply of a win in it says, and the rest of its keys left empty.
+struct StarredWin {
+  int cardExp = 0;
+  float multiplier = 1;  // the pick's, on the card experience and gold
+  int oldStars = 0;
+  int stars = 0;  // the best, with this win
+  int totalStars = 0;
+  int mostTotalStars = 0;
+  List<Value> rewards;
+};
+// Answers the win and remembers the reply for ResendEnd.
+void AnswerStarredWin(CloudCall& call, const std::string& mod, const StarredWin& win);
+
 // The three cards that a win trains, after the player's swaps, as the game's pick shows them.
 struct ThreeCardPick {
   List<Ref<CardInfo>> cards;  // the player's own cards

@@ -19,15 +19,6 @@ namespace {
 constexpr const char* kMode = "MonsterDungeon";
 constexpr int kMostStars = 3;
 
-const List<std::string> kEndKeys = {"CardExp",     "CardExpMultiplier",  "OldStar",     "Star",
-                                    "TotalStar",   "MaxTotalStar",       "ExpUserCard", "MulliganCard",
-                                    "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
-
-void SetRecord(List<int>& records, int id, int value, int blank) {
-  while (records.Count() <= id) records.Add(blank);
-  records[id] = value;
-}
-
 int Stamina(const MasterMonsterDungeonDungeon& battle, bool booster) { return battle.Stamina * (booster ? 2 : 1); }
 
 }  // namespace
@@ -61,7 +52,7 @@ CLOUD_FUNCTION(MonsterDungeonStart) {
 CLOUD_FUNCTION(MonsterDungeonEnd) {
   if (ResendEnd(call, kMode)) return;
   const FinishedBattle finished = FinishBattle(call, kMode);
-  if (!finished.won) return KeepEnd(call, kMode, kEndKeys);
+  if (!finished.won) return KeepEnd(call, kMode, StarredEndKeys());
 
   const MasterTable& tables = MasterTable::Instance();
   const Ref<UserInfo> user = call.user();
@@ -73,11 +64,7 @@ CLOUD_FUNCTION(MonsterDungeonEnd) {
   const auto continued = New<UserInfo>();
   continued->CashContinueTime = finished.started.continues.Count();
   const int stars = battle->GetStarCount(finished.end, continued);
-  const int oldStars = std::max(user->GetModStarRecord(kMode, battle->ID), 0);
-  const int oldClear = user->GetModClearRecord(kMode, battle->ID);
-  SetRecord(*user->ModStarRecord->GetRecord(kMode), battle->ID, std::max(oldStars, stars), 0);
-  SetRecord(*user->ModClearRecord->GetRecord(kMode), battle->ID,
-            oldClear < 0 ? finished.end->turn : std::min(oldClear, finished.end->turn), -1);
+  const int oldStars = KeepBestRecords(*user, kMode, battle->ID, stars, finished.end->turn);
 
   AddUserExp(*user, Stamina(*battle, booster));
   const ThreeCardPick pick = PickThreeCards(call, *finished.origin, OutpostRules::PickSwapPrice(battle->Stamina));
@@ -100,14 +87,12 @@ CLOUD_FUNCTION(MonsterDungeonEnd) {
   }
   const int totalStars = lair->Dungeons.Sum([&](int id) { return std::max(user->GetModStarRecord(kMode, id), 0); });
 
-  call.reply.Set("CardExp", cardExp);
-  call.reply.Set("CardExpMultiplier", static_cast<double>(pick.multiplier));
-  call.reply.Set("OldStar", oldStars);
-  call.reply.Set("Star", std::max(oldStars, stars));
-  call.reply.Set("TotalStar", totalStars);
-  call.reply.Set("MaxTotalStar", kMostStars * lair->Dungeons.Count());
-  call.reply.Set("CardExpCombination", List<Value>());
-  call.reply.Set("Rewards", rewards);
-  call.reply.Set("DroppedRewards", List<Value>());
-  KeepEnd(call, kMode, kEndKeys);
+  AnswerStarredWin(call, kMode,
+                   {.cardExp = cardExp,
+                    .multiplier = pick.multiplier,
+                    .oldStars = oldStars,
+                    .stars = std::max(oldStars, stars),
+                    .totalStars = totalStars,
+                    .mostTotalStars = kMostStars * lair->Dungeons.Count(),
+                    .rewards = rewards});
 }

@@ -15,16 +15,6 @@ namespace {
 constexpr const char* kMode = "Outpost";
 constexpr int kMostStars = 3;
 
-// The reply keys of an end that a lost answer must be able to repeat.
-const List<std::string> kEndKeys = {"CardExp",     "CardExpMultiplier",  "OldStar",     "Star",
-                                    "TotalStar",   "MaxTotalStar",       "ExpUserCard", "MulliganCard",
-                                    "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
-
-void SetRecord(List<int>& records, int id, int value, int blank) {
-  while (records.Count() <= id) records.Add(blank);
-  records[id] = value;
-}
-
 // A list of the entries, for the reply's "Rewards".
 void Pay(CloudCall& call, List<Value>& entries, const List<Ref<GeneralReward>>& rewards, const char* label) {
   entries.AddRange(Grant(call, rewards.Where([](const Ref<GeneralReward>& reward) { return bool(reward); }), label));
@@ -60,7 +50,7 @@ CLOUD_FUNCTION(OutpostStart) {
 CLOUD_FUNCTION(OutpostEnd) {
   if (ResendEnd(call, kMode)) return;
   const FinishedBattle battle = FinishBattle(call, kMode);
-  if (!battle.won) return KeepEnd(call, kMode, kEndKeys);
+  if (!battle.won) return KeepEnd(call, kMode, StarredEndKeys());
 
   const MasterTable& tables = MasterTable::Instance();
   const Ref<UserInfo> user = call.user();
@@ -74,16 +64,12 @@ CLOUD_FUNCTION(OutpostEnd) {
   const auto continued = New<UserInfo>();
   continued->CashContinueTime = battle.started.continues.Count();
   const int stars = dungeon->GetStarCount(battle.end, continued);
-  const int oldStars = std::max(user->GetModStarRecord(key, dungeon->ID), 0);
   const int oldChapterStars = OutpostRules::ChapterStars(*user, *outpost, hardLevel);
   const bool chapterWasClear =
       oldChapterStars > 0 && outpost->Dungeons.All([&](int id) { return user->GetModStarRecord(key, id) >= 1; });
-  const int oldClear = user->GetModClearRecord(key, dungeon->ID);
   const PickLesson lesson =
       hardLevel == 0 && OutpostRules::HoldsPickLesson(*user, *dungeon) ? PickLesson::On : PickLesson::Off;
-  SetRecord(*user->ModStarRecord->GetRecord(key), dungeon->ID, std::max(oldStars, stars), 0);
-  SetRecord(*user->ModClearRecord->GetRecord(key), dungeon->ID,
-            oldClear < 0 ? battle.end->turn : std::min(oldClear, battle.end->turn), -1);
+  const int oldStars = KeepBestRecords(*user, key, dungeon->ID, stars, battle.end->turn);
 
   const int stamina = OutpostRules::DungeonStamina(dungeon->ID, hardLevel) * (booster ? 2 : 1);
   AddUserExp(*user, stamina);
@@ -112,14 +98,12 @@ CLOUD_FUNCTION(OutpostEnd) {
     }
   }
 
-  call.reply.Set("CardExp", cardExp);
-  call.reply.Set("CardExpMultiplier", static_cast<double>(pick.multiplier));
-  call.reply.Set("OldStar", oldStars);
-  call.reply.Set("Star", std::max(oldStars, stars));
-  call.reply.Set("TotalStar", chapterStars);
-  call.reply.Set("MaxTotalStar", kMostStars * perStep);
-  call.reply.Set("CardExpCombination", List<Value>());
-  call.reply.Set("Rewards", rewards);
-  call.reply.Set("DroppedRewards", List<Value>());
-  KeepEnd(call, kMode, kEndKeys);
+  AnswerStarredWin(call, kMode,
+                   {.cardExp = cardExp,
+                    .multiplier = pick.multiplier,
+                    .oldStars = oldStars,
+                    .stars = std::max(oldStars, stars),
+                    .totalStars = chapterStars,
+                    .mostTotalStars = kMostStars * perStep,
+                    .rewards = rewards});
 }

@@ -7,7 +7,6 @@
 #include "data/player/guild_battle_rules.h"
 #include "server/accounts/secrets.h"
 #include "server/rooms/room_server.h"
-#include "server/rooms/room_tickets.h"
 
 namespace {
 
@@ -26,10 +25,7 @@ class Member : public std::enable_shared_from_this<Member> {
                                const std::lock_guard lock(self->mutex_);
                                self->link_.reset();
                              });
-    link_->Send(
-        ToJson(Value(Dict{{"join", roomId},
-                          {"how", "id"},
-                          {"options", Dict{{"objectId", id_}, {"ticket", rooms_.Tickets().Issue(id_, guildId_)}}}})));
+    link_->Send(rooms_.JoinByIdFrame(roomId, id_, guildId_));
     Later();
   }
 

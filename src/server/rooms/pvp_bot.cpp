@@ -14,7 +14,6 @@
 #include "core/rooms/room_states.h"
 #include "data/player/user_info.h"
 #include "server/rooms/room_server.h"
-#include "server/rooms/room_tickets.h"
 
 namespace {
 
@@ -27,9 +26,7 @@ class Player : public std::enable_shared_from_this<Player> {
     auto self = shared_from_this();
     link_ =
         rooms_.OpenLocal([self](const std::string& frame) { self->Hear(frame); }, [self](int) { self->link_.reset(); });
-    link_->Send(ToJson(Value(Dict{{"join", roomId},
-                                  {"how", "id"},
-                                  {"options", Dict{{"objectId", id_}, {"ticket", rooms_.Tickets().Issue(id_)}}}})));
+    link_->Send(rooms_.JoinByIdFrame(roomId, id_));
   }
 
  private:

@@ -637,3 +637,10 @@ std::shared_ptr<RoomLocalLink> RoomServer::OpenLocal(std::function<void(const st
   link->hub = hub_.get();
   return link;
 }
+
+std::string RoomServer::JoinByIdFrame(const std::string& roomId, const std::string& playerId,
+                                      const std::string& scope) const {
+  return ToJson(Value(Dict{{"join", roomId},
+                           {"how", "id"},
+                           {"options", Dict{{"objectId", playerId}, {"ticket", tickets_.Issue(playerId, scope)}}}}));
+}

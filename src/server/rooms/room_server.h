@@ -127,6 +127,10 @@ class RoomServer {  // [no-reflect]
 
   std::shared_ptr<RoomLocalLink> OpenLocal(std::function<void(const std::string& frame)> onFrame,
                                            std::function<void(int code)> onClose);
+  // What a player of the house sends on its local link to sit down in the room `roomId` as `playerId`, with a fresh
+  // ticket of `scope` (a guild's rooms want the guild's).
+  std::string JoinByIdFrame(const std::string& roomId, const std::string& playerId,
+                            const std::string& scope = {}) const;
 
   // Hands work to the backend's thread, for what the room must ask or tell the store. Set before the first room.
   std::function<void(std::function<void()>)> toBackend;

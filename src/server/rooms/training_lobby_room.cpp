@@ -21,9 +21,7 @@ class Partner : public std::enable_shared_from_this<Partner> {
     auto self = shared_from_this();
     link_ =
         rooms_.OpenLocal([self](const std::string& frame) { self->Hear(frame); }, [self](int) { self->link_.reset(); });
-    link_->Send(ToJson(Value(Dict{{"join", roomId},
-                                  {"how", "id"},
-                                  {"options", Dict{{"objectId", id_}, {"ticket", rooms_.Tickets().Issue(id_)}}}})));
+    link_->Send(rooms_.JoinByIdFrame(roomId, id_));
   }
 
  private:
