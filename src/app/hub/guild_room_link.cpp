@@ -21,15 +21,6 @@ namespace {
 
 Handle<MainMenu> Hub() { return MainMenu::Instance; }
 
-void Leave(Ref<JoinedRoom>& held) {
-  if (const Ref<JoinedRoom> room = std::exchange(held, nullptr)) {
-    room->RemoveAllListeners();
-    room->onLeave = nullptr;
-    room->onError = nullptr;
-    room->Leave(true);
-  }
-}
-
 }  // namespace
 
 bool LiveHubRooms::IsGuildRoomJoined() { return bool(guildRoom_); }
@@ -48,23 +39,10 @@ bool LiveHubRooms::IsOwnGuildRoom() const {
 }
 
 void LiveHubRooms::ConnectToGuildRoom(const Ref<UserInfo>& user) {
-  const Handle<MainMenu> hub = Hub();
-  if (!hub || !user) return;
+  if (!Hub() || !user) return;
   LeaveGuildRoom();
   LeaveGuildLobbyRoom();
-  hub->SetGuildRoomConnection(ChatRoomConnection::Connecting);
-  const Weak<LiveHubRooms> self = this;
-  user->CallCloudFunction("GetPvPLobbyAddress", {}, [self, user](const CloudResult& result) {
-    const Ref<LiveHubRooms> rooms = self.Lock();
-    const Handle<MainMenu> hub = Hub();
-    if (!rooms || !hub) return;
-    if (result.failed || !result.reply.Contains("address")) {
-      hub->SetGuildRoomConnection(ChatRoomConnection::Failed);
-      return Log::Error(result.failed ? result.error : result.ErrNo());
-    }
-    rooms->JoinGuildLobby(user, result.reply.GetOr("address").ToString(),
-                          result.reply.GetOr("scheme", "wss").ToString(), result.reply.GetOr("ticket").ToString());
-  });
+  AskRoomAddress(user, &MainMenu::SetGuildRoomConnection, &LiveHubRooms::JoinGuildLobby);
 }
 
 void LiveHubRooms::JoinGuildLobby(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
@@ -183,29 +161,17 @@ void LiveHubRooms::OnGuildLogs(const List<Ref<ChatInfo>>& oldestFirst) {
 }
 
 void LiveHubRooms::ReconnectGuildRoom(const std::string& roomId, const std::string& sessionId) {
-  Log::Info("Try Reconnect GuildRoom (RoomId: " + roomId + ", SessionId: " + sessionId + ")");
-  if (!guildClient_) return;
-  const Weak<LiveHubRooms> self = this;
-  guildClient_->Reconnect(roomId, sessionId, New<GuildRoomState>(),
-                          [self](const Ref<JoinedRoom>& room, const RoomError& error) {
-                            const Ref<LiveHubRooms> rooms = self.Lock();
-                            const Handle<MainMenu> hub = Hub();
-                            if (!rooms || !hub) return;
-                            if (room) return rooms->OnGuildRoomConnected(room);
-                            Leave(rooms->guildRoom_);
-                            Log::Error("Fail Reconnect (" + error.message);
-                            rooms->ConnectToGuildRoom(hub->user);
-                          });
+  ReconnectRoom("GuildRoom", guildClient_, New<GuildRoomState>(), &LiveHubRooms::guildRoom_,
+                &LiveHubRooms::OnGuildRoomConnected, &LiveHubRooms::ConnectToGuildRoom, roomId, sessionId);
 }
 
 void LiveHubRooms::LeaveGuildLobbyRoom() {
-  Leave(guildLobby_);
+  LeaveQuietly(guildLobby_);
   guildLobbyClient_ = nullptr;
 }
 
 void LiveHubRooms::LeaveGuildRoom() {
-  if (guildRoom_) {
-    Leave(guildRoom_);
+  if (LeaveQuietly(guildRoom_)) {
     const Handle<MainMenu> hub = Hub();
     if (hub && hub->guildRoomCallback && hub->guildRoomCallback->onChangeConnectionState)
       hub->guildRoomCallback->onChangeConnectionState(ChatRoomConnection::Failed);

@@ -56,18 +56,60 @@ LiveHubRooms::LiveHubRooms() = default;
 LiveHubRooms::~LiveHubRooms() { LeaveAll(); }
 
 void LiveHubRooms::LeaveAll() {
-  for (Ref<JoinedRoom>* held : {&LobbyConnection::lobbyRoom, &chatRoom_, &guildLobby_, &guildRoom_}) {
-    const Ref<JoinedRoom> room = std::exchange(*held, nullptr);
-    if (!room) continue;
-    room->RemoveAllListeners();
-    room->onLeave = nullptr;
-    room->onError = nullptr;
-    room->Leave(true);
-  }
+  for (Ref<JoinedRoom>* held : {&LobbyConnection::lobbyRoom, &chatRoom_, &guildLobby_, &guildRoom_})
+    LeaveQuietly(*held);
   LobbyConnection::lobbyClient = nullptr;
   chatClient_ = nullptr;
   guildLobbyClient_ = nullptr;
   guildClient_ = nullptr;
+}
+
+bool LiveHubRooms::LeaveQuietly(Ref<JoinedRoom>& held) {
+  const Ref<JoinedRoom> room = std::exchange(held, nullptr);
+  if (!room) return false;
+  room->RemoveAllListeners();
+  room->onLeave = nullptr;
+  room->onError = nullptr;
+  room->Leave(true);
+  return true;
+}
+
+void LiveHubRooms::AskRoomAddress(const Ref<UserInfo>& user, void (MainMenu::*mark)(ChatRoomConnection), Join join) {
+  const Handle<MainMenu> hub = Hub();
+  if (!hub || !user) return;
+  (hub.Get()->*mark)(ChatRoomConnection::Connecting);
+  const Weak<LiveHubRooms> self = this;
+  user->CallCloudFunction("GetPvPLobbyAddress", {}, [self, user, mark, join](const CloudResult& result) {
+    const Ref<LiveHubRooms> rooms = self.Lock();
+    const Handle<MainMenu> hub = Hub();
+    if (!rooms || !hub) return;
+    if (result.failed || !result.reply.Contains("address")) {
+      (hub.Get()->*mark)(ChatRoomConnection::Failed);
+      return Log::Error(result.failed ? result.error : result.ErrNo());
+    }
+    ((*rooms).*join)(user, result.reply.GetOr("address").ToString(), result.reply.GetOr("scheme", "wss").ToString(),
+                     result.reply.GetOr("ticket").ToString());
+  });
+}
+
+// A room that cannot be taken back is left, and joined again from the start.
+void LiveHubRooms::ReconnectRoom(const std::string& what, const Ref<RoomClient>& client, Ref<Object> state,
+                                 Ref<JoinedRoom> LiveHubRooms::* held,
+                                 void (LiveHubRooms::*connected)(const Ref<JoinedRoom>&), Connect connectAgain,
+                                 const std::string& roomId, const std::string& sessionId) {
+  Log::Info("Try Reconnect " + what + " (RoomId: " + roomId + ", SessionId: " + sessionId + ")");
+  if (!client) return;
+  const Weak<LiveHubRooms> self = this;
+  client->Reconnect(roomId, sessionId, std::move(state),
+                    [self, held, connected, connectAgain](const Ref<JoinedRoom>& room, const RoomError& error) {
+                      const Ref<LiveHubRooms> rooms = self.Lock();
+                      const Handle<MainMenu> hub = Hub();
+                      if (!rooms || !hub) return;
+                      if (room) return ((*rooms).*connected)(room);
+                      LeaveQuietly((*rooms).*held);
+                      Log::Error("Fail Reconnect (" + error.message);
+                      ((*rooms).*connectAgain)(hub->user);
+                    });
 }
 
 // ---- The lobby ----
@@ -262,29 +304,16 @@ std::string LiveHubRooms::ChatChannel() const {
 }
 
 void LiveHubRooms::ConnectToChatRoom(const Ref<UserInfo>& user) {
-  const Handle<MainMenu> hub = Hub();
-  if (!hub || !user) return;
+  if (!Hub() || !user) return;
   LeaveChatRoom();
-  hub->SetChatRoomConnection(ChatRoomConnection::Connecting);
-  const Weak<LiveHubRooms> self = this;
-  user->CallCloudFunction("GetPvPLobbyAddress", {}, [self, user](const CloudResult& result) {
-    const Ref<LiveHubRooms> rooms = self.Lock();
-    const Handle<MainMenu> hub = Hub();
-    if (!rooms || !hub) return;
-    if (result.failed || !result.reply.Contains("address")) {
-      hub->SetChatRoomConnection(ChatRoomConnection::Failed);
-      Log::Error(result.failed ? result.error : result.ErrNo());
-      return;
-    }
-    rooms->JoinChatRoom(user, result.reply.GetOr("address").ToString(), result.reply.GetOr("scheme", "wss").ToString(),
-                        result.reply.GetOr("ticket").ToString(), rooms->ChatChannel());
-  });
+  AskRoomAddress(user, &MainMenu::SetChatRoomConnection, &LiveHubRooms::JoinChatRoom);
 }
 
 void LiveHubRooms::JoinChatRoom(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
-                                const std::string& ticket, std::string channel) {
+                                const std::string& ticket) {
   const Handle<MainMenu> hub = Hub();
   if (!hub) return;
+  std::string channel = ChatChannel();
   const List<std::string>& channels = hub->channels;
   if (!channels.Contains(channel)) {
     channel =
@@ -373,31 +402,12 @@ void LiveHubRooms::OnChatRoomInfo(const Value& body) {
 }
 
 void LiveHubRooms::ReconnectChatRoom(const std::string& roomId, const std::string& sessionId) {
-  Log::Info("Try Reconnect ChatRoom (RoomId: " + roomId + ", SessionId: " + sessionId + ")");
-  if (!chatClient_) return;
-  const Weak<LiveHubRooms> self = this;
-  chatClient_->Reconnect(roomId, sessionId, New<ChatRoomState>(),
-                         [self](const Ref<JoinedRoom>& room, const RoomError& error) {
-                           const Ref<LiveHubRooms> rooms = self.Lock();
-                           const Handle<MainMenu> hub = Hub();
-                           if (!rooms || !hub) return;
-                           if (room) return rooms->OnChatRoomConnected(room);
-                           if (const Ref<JoinedRoom> old = std::exchange(rooms->chatRoom_, nullptr)) {
-                             old->RemoveAllListeners();
-                             old->onLeave = nullptr;
-                             old->Leave(true);
-                           }
-                           Log::Error("Fail Reconnect (" + error.message);
-                           rooms->ConnectToChatRoom(hub->user);
-                         });
+  ReconnectRoom("ChatRoom", chatClient_, New<ChatRoomState>(), &LiveHubRooms::chatRoom_,
+                &LiveHubRooms::OnChatRoomConnected, &LiveHubRooms::ConnectToChatRoom, roomId, sessionId);
 }
 
 void LiveHubRooms::LeaveChatRoom() {
-  if (const Ref<JoinedRoom> room = std::exchange(chatRoom_, nullptr)) {
-    room->RemoveAllListeners();
-    room->onLeave = nullptr;
-    room->onError = nullptr;
-    room->Leave(true);
+  if (LeaveQuietly(chatRoom_)) {
     const Handle<MainMenu> hub = Hub();
     if (hub && hub->chatRoomCallback && hub->chatRoomCallback->onChangeConnectionState)
       hub->chatRoomCallback->onChangeConnectionState(ChatRoomConnection::Failed);

@@ -58,9 +58,20 @@ class LiveHubRooms : public Object, public HubRooms {
   void FailLobby(const std::string& message, bool box);
 
   void JoinChatRoom(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
-                    const std::string& ticket, std::string channel);
+                    const std::string& ticket);
   void OnChatRoomConnected(const Ref<JoinedRoom>& room);
   std::string ChatChannel() const;
+
+  // What the chat and the guild's room share: the backend's address and pass, a take-back after a lost connection,
+  // and a room left on purpose, whose handlers hear nothing more.
+  using Join = void (LiveHubRooms::*)(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
+                                      const std::string& ticket);
+  using Connect = void (LiveHubRooms::*)(const Ref<UserInfo>& user);
+  void AskRoomAddress(const Ref<UserInfo>& user, void (MainMenu::*mark)(ChatRoomConnection), Join join);
+  void ReconnectRoom(const std::string& what, const Ref<RoomClient>& client, Ref<Object> state,
+                     Ref<JoinedRoom> LiveHubRooms::* held, void (LiveHubRooms::*connected)(const Ref<JoinedRoom>&),
+                     Connect connectAgain, const std::string& roomId, const std::string& sessionId);
+  static bool LeaveQuietly(Ref<JoinedRoom>& held);
 
   std::string lobbyRoomName_;
   Dict lobbyOptions_;
