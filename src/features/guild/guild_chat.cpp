@@ -239,18 +239,7 @@ Routine GuildChat::RefreshTimes() {
 
 void GuildChat::OnChatItemClick(const Handle<UIListItemGuildLog>& row) {
   if (!context || !row || !row->data || UserIdOf(*row->data).empty()) return;
-  if (row == selectedItem) {
-    selectedItem = {};
-    return HideContext();
-  }
-  selectedItem = row;
-  const Handle<Node> menu = context->GetNode();
-  menu->SetWorldPosition(row->GetNode()->WorldPosition());
-  menu->SetLocalPosition(menu->LocalPosition() + Vec3{-100, 10, 0});
-  context->Show(false);
-  if (!context->Apply(row)) return;
-  context->Show(true);
-  SetInputCollider(false);
+  if (context->ToggleOver(selectedItem, row)) SetInputCollider(false);
 }
 
 void GuildChat::HideContext() {

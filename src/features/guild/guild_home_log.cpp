@@ -143,18 +143,7 @@ void GuildHome::DeleteGuildLog(const List<Ref<ChatInfo>>& entries) {
 
 void GuildHome::OnChatItemClick(const Handle<UIListItemGuildLog>& row) {
   if (!context || !row || !row->data || row->data->Msg.GetOr("UserId").ToString().empty()) return;
-  if (row == selectedItem) {
-    selectedItem = {};
-    return HideContextMenu();
-  }
-  selectedItem = row;
-  const Handle<Node> menu = context->GetNode();
-  menu->SetWorldPosition(row->GetNode()->WorldPosition());
-  menu->SetLocalPosition(menu->LocalPosition() + Vec3{-100, 10, 0});
-  context->Show(false);
-  if (!context->Apply(row)) return;
-  context->Show(true);
-  chatInput->SetInteractable(false);
+  if (context->ToggleOver(selectedItem, row)) chatInput->SetInteractable(false);
 }
 
 void GuildHome::HideContextMenu() {

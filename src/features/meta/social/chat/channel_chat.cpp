@@ -278,18 +278,7 @@ void ChannelChat::ShowBanUsers() {
 // ---- The menu over a line ----
 
 void ChannelChat::OnChatItemClick(const Handle<UIListItemChatMsg>& row) {
-  if (!row || !row->data || UserIdOf(*row->data).empty()) return;
-  if (row == selectedItem) {
-    selectedItem = {};
-    return HideContext();
-  }
-  selectedItem = row;
-  const Handle<Node> menu = context->GetNode();
-  menu->SetWorldPosition(row->GetNode()->WorldPosition());
-  menu->SetLocalPosition(menu->LocalPosition() + Vec3{-100, 10, 0});
-  context->Show(false);
-  if (!context->Apply(row)) return;
-  context->Show(true);
+  if (!row || !row->data || UserIdOf(*row->data).empty() || !context->ToggleOver(selectedItem, row)) return;
   SetInputOpen(false);
   const bool other = UserIdOf(*row->data) != user->objectId;
   contextBanBtn->SetInteractable(other);
