@@ -64,13 +64,12 @@ struct GameMessage : Object {
   template <class T>  // a text, list or record is made a Value only where a screen watches
     requires(!std::is_arithmetic_v<std::remove_cvref_t<T>> && !std::is_enum_v<std::remove_cvref_t<T>> &&
              !std::is_same_v<std::remove_cvref_t<T>, Value>)
-  Ref<GameMessage> Set(std::string_view key, T&& value) {
-    if (shown_) Set(key, Value(std::forward<T>(value)));
-    return this;
+  [[gnu::always_inline]] Ref<GameMessage> Set(std::string_view key, T&& value) {
+    return shown_ ? Set(key, Value(std::forward<T>(value))) : Ref<GameMessage>(this);
   }
   template <class T>
     requires std::integral<T> || std::is_enum_v<T>
-  Ref<GameMessage> Set(RuleValue key, T value) {
+  [[gnu::always_inline]] Ref<GameMessage> Set(RuleValue key, T value) {
     if (leaf_) ThrowReadLeaf();
     kept_[static_cast<int>(key)] = static_cast<int64_t>(value);
     keptMask_ |= KeptBit(key);
