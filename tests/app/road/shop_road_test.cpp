@@ -382,6 +382,22 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTick
   EXPECT_EQ(Player()->Gold, gold - goods[priced]->CurrencyAmount);
   driver->Wait(0.3f);
   Shot("trade-bought");
+  // More gold for the trades, from the page's own way to the gold station: a pouch for diamonds.
+  Tap("tradeGold");
+  driver->WaitFor("ChargingStationPopup/product0/charge");
+  driver->Wait(0.3f);
+  Shot("trade-gold-station");
+  const int cashBefore = Player()->Cash;
+  const int goldBefore = Player()->Gold;
+  Tap("product0/charge");
+  driver->WaitFor("ReqBuyItemPopup/buyCount");
+  Tap("buyCount");
+  Tap("YesNoPopupBox/yes");
+  TakeRewards();
+  EXPECT_GT(Player()->Gold, goldBefore);
+  EXPECT_LT(Player()->Cash, cashBefore);
+  Tap("ChargingStationPopup/close");
+  driver->WaitUntil([] { return !Scenes::Find<ChargingStationPopup>(Search::WithInactive); }, "the station closed");
 
   // Specials sell once, the trunk only after the satchel, and the two stand folded in one stack until opened; the
   // founder's coffer is the store's.
