@@ -64,6 +64,28 @@ TEST_F(ScreenTest, ADoubleTapOpensOneScreenAndNoFailureLeavesTheLoaderStuck) {
   EXPECT_THAT(TakeNotYetRequests().Items(), ElementsAre("the screen Missing"));
 }
 
+// A screen that asks for another and closes before its scene has loaded: the new screen is not opened unfilled, with
+// no one to answer it. One asked for by a screen that stays opens as ever.
+TEST_F(ScreenTest, AScreenAskedForByOneThatClosedWhileItLoadedIsNotOpened) {
+  for (const bool asksAndCloses : {true, false}) {
+    const Ref<ScenePopupController> asker = Open("Layered").Lock();
+    int filled = 0;
+    int failed = 0;
+    auto request = ClientUtil::ScreenRequest::For<OkPopupBox>("PopupBox", [&](auto) { ++filled; }, asker);
+    request.failCallback = [&] { ++failed; };
+    ClientUtil::OpenScreen(request);
+    if (asksAndCloses) asker->Close();
+    Settle();
+    EXPECT_EQ(filled, asksAndCloses ? 0 : 1) << asksAndCloses;
+    EXPECT_EQ(failed, asksAndCloses ? 1 : 0) << asksAndCloses;
+    EXPECT_EQ(static_cast<bool>(Scenes::Find<OkPopupBox>()), !asksAndCloses) << asksAndCloses;
+    EXPECT_FALSE(ClientUtil::IsSceneLoading());
+    if (!asksAndCloses) Scenes::Find<OkPopupBox>()->Close();
+    if (!asker->sceneClosed) asker->Close();
+    Settle();
+  }
+}
+
 TEST_F(ScreenTest, AWaitEndsWhenItsScreenIsGone) {
   int finished = 0;
   const auto request = ClientUtil::ScreenRequest::For<OkPopupBox>("PopupBox", {}, hub);

@@ -45,13 +45,6 @@ constexpr int kMenuWaitFrames = 600;
 // The typed call's failure when the server was never reached: the battle is not given up for that.
 constexpr std::string_view kNoConnection = "UNABLE_TO_CONNECT_CHECK_NETWORK";
 
-// The menus in which a mode opens its exact dungeon, while they are not built.
-const char* UnbuiltMenuOf(const std::string& mod) {
-  if (mod.starts_with("Invasion")) return "the invasion menu";
-  if (mod.starts_with("AbyssCrack")) return "the abyss crack menu";
-  return nullptr;
-}
-
 bool IsArena(const std::string& mod) { return mod == "Arena" || mod == "LegendArena"; }
 
 // The character of an event on the map, with the call that its tap makes, or none while the event has none there.
@@ -331,10 +324,8 @@ Routine ResumeBattle::OpenMenu(Handle<ResumeBattle> self, Ref<ParameterBase> see
   }
   if (const ModeBattle::EntryOpener openDungeon = ModeBattle::ResumeEntry(mod)) {
     if (!openDungeon(*menu, modID, start)) co_return giveUpWaiting("the mode's menu has no such dungeon");
-  } else if (const char* menuName = UnbuiltMenuOf(mod)) {
-    NotYet(menuName);
-    hub->HideBattleLoading();
   } else {
+    // A mode without an entry screen of its own fights over its menu.
     start(*menu);
   }
 }

@@ -25,7 +25,7 @@ class GameServerClient : public Object {  // [no-reflect]
 
   static constexpr const char* SUCCESS = "0";
   // Follows the call's name in the error logged for a "Rewards" key that was left in its reply.
-  static constexpr std::string_view kRewardsReminder = " - CloudFunction 호출한 곳에서 Rewards 를 처리해 주시오";
+  static constexpr std::string_view kRewardsReminder = " - the caller of the cloud function is to handle its Rewards";
 
   static GameServerClient& Instance();
 

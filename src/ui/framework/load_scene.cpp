@@ -19,7 +19,17 @@ struct Outcome : Object {
   Handle<ScenePopupController> screen;
 };
 
-void OpenLoaded(const ScreenRequest& request, const Scene& scene, Outcome& outcome) {
+// A screen that asked for another and closed while its scene loaded: its fill, bound weakly to it as a rule, would
+// do nothing once it is destroyed, and the new screen would stand unfilled with no one to answer it.
+bool AskerGone(const PopupListener& listener) {
+  if (const Ref<ScenePopupController> screen = listener.As<ScenePopupController>()) return screen->sceneClosed;
+  const Ref<Component> asker = listener.As<Component>();
+  return asker && asker->IsDestroyed();
+}
+
+void OpenLoaded(const ScreenRequest& request, const Ref<Scene>& loaded, Outcome& outcome) {
+  if (AskerGone(request.listener)) return Scenes::Unload(loaded);
+  const Scene& scene = *loaded;
   const Handle<ScenePopupController> screen = request.find(scene);
   if (screen) {
     outcome.screen = screen;
@@ -37,7 +47,7 @@ void OpenLoaded(const ScreenRequest& request, const Scene& scene, Outcome& outco
 
 Ref<Outcome> Start(ScreenRequest request) {
   const Ref<Outcome> outcome = New<Outcome>();
-  if (!request.listener) Log::Error("ClientUtil.LoadScene의 listener가 null");
+  if (!request.listener) Log::Error("ClientUtil.LoadScene was given no listener");
   outcome->settled = true;
   const bool dropped = !request.multiOpen && SceneLoading();
   if (dropped || !Scenes::Exists(request.sceneName)) {
@@ -50,7 +60,7 @@ Ref<Outcome> Start(ScreenRequest request) {
   SceneLoading() = true;
   Scenes::Load(request.sceneName, request.mode, [request, outcome](const Ref<Scene>& scene) {
     try {
-      if (scene) OpenLoaded(request, *scene, *outcome);
+      if (scene) OpenLoaded(request, scene, *outcome);
     } catch (const std::exception& error) {
       Log::Exception(error);
     }

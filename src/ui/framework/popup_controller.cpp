@@ -36,12 +36,12 @@ void PopupController::StackingRequest(const Ref<IPopup>& popup, const Ref<Reques
 
 // An open pop-up may come and go with the screen around it: only its own node counts in these two.
 void PopupController::OnEnable() {
-  if (!opening && !isOpen) Log::Error("PopupContorller를 열 떄 Open 함수를 사용하시오\n" + GetNode()->Name());
+  if (!opening && !isOpen) Log::Error("A pop-up was shown without Open: open it with Open\n" + GetNode()->Name());
 }
 
 void PopupController::OnDisable() {
   if (closing || quitting || IsActive()) return;
-  Log::Error("PopupContorller를 닫을 떄 Close 함수를 사용하시오\n" + GetNode()->Name());
+  Log::Error("A pop-up was hidden without Close: close it with Close\n" + GetNode()->Name());
 }
 
 void PopupController::OnDestroy() {

@@ -158,4 +158,32 @@ TEST_F(ArenaCardsSelectorTest, OnlyAHeldCopyOfACandidateIsTakenByThePlaceAndItGr
   EXPECT_EQ(master->battleStatus->userActions.Last()->Action, "Attack") << "nothing was picked";
 }
 
+// Two fingers on two candidates: the second takes over, the first copy goes back, and a lift of the first finger
+// lets go of nothing. No copy is left following a finger as no one's, to hover over the place.
+TEST_F(ArenaCardsSelectorTest, ASecondFingerOnAnotherCandidatePutsTheFirstCopyBack) {
+  ASSERT_TRUE(selector);
+  const Handle<ArenaCardSelectArea> area = selector->areas[0];
+  selector->CandidatePressed(0, true);
+  const Handle<CardViewer> first = selector->cursorCard_();
+  ASSERT_TRUE(first);
+  selector->CandidatePressed(1, true);
+  const Handle<CardViewer> second = selector->candidates[1]->cursorCard;
+  EXPECT_FALSE(first->GetNode()->IsActive()) << "the first copy went back to its slot";
+  EXPECT_FALSE(selector->candidates[0]->selected);
+  EXPECT_EQ(selector->cursorCard_(), second);
+  selector->CandidatePressed(0, false);
+  EXPECT_EQ(selector->cursorCard_(), second) << "the first finger held nothing any more";
+  EXPECT_TRUE(second->GetNode()->IsActive());
+
+  selector->CandidatePressed(1, false);
+  EXPECT_FALSE(selector->cursorCard_());
+  for (const Handle<CandidateCardPlace>& slot : selector->candidates) {
+    EXPECT_FALSE(slot->cursorCard->GetNode()->IsActive()) << slot->index;
+    slot->cursorCard->GetNode()->SetWorldPosition(area->GetNode()->WorldPosition());
+  }
+  engine->StepFor(0.1f);
+  EXPECT_FALSE(area->hovering);
+  EXPECT_EQ(master->battleStatus->userActions.Last()->Action, "Attack") << "nothing was picked";
+}
+
 }  // namespace

@@ -82,6 +82,28 @@ TEST_F(BigCardSelectorTest, ADraggedCandidateIsPickedAndAnEarlierPickGoesHome) {
   EXPECT_EQ(view->candidates[0]->cardddd->GetNode()->Parent(), view->candidates[0]->GetNode());
 }
 
+// Two fingers on two candidates: the second takes over and the first copy goes back; a lift of the first finger lets
+// go of nothing, and the second finger's drop still picks its own candidate.
+TEST_F(BigCardSelectorTest, ASecondFingerOnAnotherCandidatePutsTheFirstCopyBack) {
+  view->CandidatePressed(0, true);
+  view->CandidatePressed(2, true);
+  EXPECT_FALSE(view->candidates[0]->cursorCard->IsActive()) << "the first copy went back to its slot";
+  EXPECT_FALSE(view->candidates[0]->selected);
+  EXPECT_EQ(view->cursorCard_(), view->candidates[2]->cursorCard);
+  view->CandidatePressed(0, false);
+  EXPECT_EQ(view->cursorCard_(), view->candidates[2]->cursorCard) << "the first finger held nothing any more";
+  EXPECT_EQ(Heard(), "");
+
+  const Handle<CardViewer> held = view->cursorCard_();
+  held->GetNode()->SetWorldPosition(view->areas[1]->GetNode()->WorldPosition());
+  engine->StepFor(0.1f);
+  EXPECT_TRUE(view->areas[1]->hovering);
+  view->CandidatePressed(2, false);
+  EXPECT_EQ(Heard(), Action("Selected", 2, 1));
+  EXPECT_FALSE(view->cursorCard_());
+  for (const Handle<CandidateCardPlace>& slot : view->candidates) EXPECT_FALSE(slot->cursorCard->IsActive());
+}
+
 TEST_F(BigCardSelectorTest, ARedrawChangesTheFreeCandidatesInTheirViews) {
   view->OnSelect(0, 0);
   Play(view, Answer());

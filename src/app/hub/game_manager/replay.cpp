@@ -24,7 +24,7 @@ void ToastFinished() {
 
 void GameManager::StartReplay(List<Ref<UserAction>>& actions, const Ref<BattleSnapShot>& start,
                               const PopupListener& father) {
-  Log::Error("호출한 곳에서 'StartReplay'를 구현해 주시오");
+  Log::Error("The caller is to implement 'StartReplay' itself");
   OpenReplay(actions, start, father);
 }
 

@@ -83,7 +83,7 @@ void CloseDeckGap(const Handle<Node>& deck, const Handle<Node>& leaving) {
 Routine GameView::CardAttackReady(Ref<GameMessage> message) {
   const Handle<CardViewer> card = cardMap.GetOr(message->CardID);
   if (!card) {
-    Log::Error("Card instance 가 없다{0}", ToJson(Value(message)));
+    Log::Error("No card instance for {0}", ToJson(Value(message)));
     co_return;
   }
   const Handle<Node> node = card->GetNode();

@@ -192,10 +192,14 @@ void BigCardSelector::OnUnselect(int index) {
 // ---- Holding and hovering ----
 
 void BigCardSelector::CandidatePressed(int index, bool press) {
+  if (!candidates.HasIndex(index)) return;
   const Handle<CandidateCardPlace> slot = candidates[index];
-  if (!slot->cardddd || slot->cardddd->Parent() != slot->GetNode()) return;
-  const Handle<CardViewer> real = slot->cardddd->Get<CardViewer>();
   if (press) {
+    if (!slot->cardddd || slot->cardddd->Parent() != slot->GetNode()) return;
+    const Handle<CardViewer> real = slot->cardddd->Get<CardViewer>();
+    // One candidate is held at a time. A second finger puts back the copy that was held: left to follow the finger,
+    // it would hover over the areas as no one's copy.
+    if (cursorCard && cursorCard != slot->cursorCard) LetGo(HeldSlot(), false);
     cursorCard = slot->cursorCard;
     selectedRealCard = real;
     cursorCard->ChangeAlpha(1, kFadeSeconds, true);
@@ -216,15 +220,24 @@ void BigCardSelector::CandidatePressed(int index, bool press) {
     cursorCard->SetActive(true);
     return;
   }
-  if (!cursorCard) return;
-  if (const auto controller = cursorCard->Get<CardController>()) controller->DragEnd();
+  // Only the slot whose copy is held lets go of it.
+  if (cursorCard && cursorCard == slot->cursorCard) LetGo(slot, true);
+}
+
+Handle<CandidateCardPlace> BigCardSelector::HeldSlot() const {
+  return candidates.Find(
+      [&](const Handle<CandidateCardPlace>& slot) { return slot && slot->cursorCard == cursorCard; });
+}
+
+void BigCardSelector::LetGo(const Handle<CandidateCardPlace>& slot, bool drop) {
+  const Handle<Node> copy = cursorCard->GetNode();  // the drop's answer may hold and let go of it again
+  if (const auto controller = cursorCard->Get<CardController>(); controller && drop) controller->DragEnd();
   if (selectedRealCard) selectedRealCard->ChangeAlpha(1, kFadeSeconds, true);
   selectedRealCard = {};
   skillViewer->SetActive(false);
-  const Handle<Node> copy = slot->cursorCard->GetNode();
   copy->SetWorldPosition(copy->Parent()->WorldPosition());
   copy->SetActive(false);
-  slot->selected = false;
+  if (slot) slot->selected = false;
   cursorCard = {};
 }
 

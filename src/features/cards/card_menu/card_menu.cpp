@@ -88,7 +88,7 @@ void CardMenu::Open(const Ref<UserInfo>& player, const List<Ref<CardInfo>>& card
                     std::shared_ptr<Dict> slotStates, const Handle<Camera>& targetObjCam, float overridePopScale) {
   trSkillSlotStates = slotStates ? std::move(slotStates) : std::make_shared<Dict>();
   if (cards.Any([](const Ref<CardInfo>& card) { return card->tier() >= MYTH_TIER; })) {
-    Log::Error("신화 카드는 MythCardMenu로 열어야 함");
+    Log::Error("A myth card is to be opened with MythCardMenu");
     Close();
   }
   user = player;
@@ -124,7 +124,7 @@ void CardMenu::Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::s
   Ref<CardInfo> initial = user->GetCardInfo((*cardList)[cardIndex]);
   const List<Ref<CardInfo>> candidates = SortedCards(user->GetCardsByIndex(cardIndex, *cardList));
   if (candidates.Any([](const Ref<CardInfo>& card) { return card->tier() >= MYTH_TIER; })) {
-    Log::Error("신화 카드는 MythCardMenu로 열어야 함");
+    Log::Error("A myth card is to be opened with MythCardMenu");
     Close();
   }
   // A card the player has not looked at yet comes first to the eye, unless a lesson is teaching to use the slot's own.

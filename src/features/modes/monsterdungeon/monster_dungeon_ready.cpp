@@ -122,6 +122,9 @@ void MonsterDungeonReady::SendBattleStartPacket(bool booster) {
 bool MonsterDungeonReady::CoveredBy(const std::string& sceneName) { return IsFullScreen(sceneName); }
 
 void MonsterDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  // A result closes the entry before itself: what it sends after that finds the entry's widgets gone with its scene,
+  // and is only passed on.
+  if (sceneClosed) return ScenePopupController::OnMessage(sender, msg, param);
   if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
   switch (msg) {

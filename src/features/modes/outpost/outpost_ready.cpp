@@ -203,6 +203,9 @@ void OutpostReady::SendBattleStartPacket(bool booster) {
 bool OutpostReady::CoveredBy(const std::string& sceneName) { return IsFullScreen(sceneName); }
 
 void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  // A result closes the entry before itself: what it sends after that finds the entry's widgets gone with its scene,
+  // and is only passed on.
+  if (sceneClosed) return ScenePopupController::OnMessage(sender, msg, param);
   if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
   switch (msg) {

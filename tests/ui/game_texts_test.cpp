@@ -1,0 +1,48 @@
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/startup/application.h"
+#include "base/localization.h"
+#include "base/paths.h"
+#include "testing.h"
+
+namespace {
+
+// The keys of the game's own texts that the code names whole, in a call that shows the key itself when it has no text,
+// with the file that names each. A call that asks only for a text that exists (the flag `true`) is left out.
+List<std::string> KeysWithoutText() {
+  const std::regex call(R"re((?:GetLocalStr|FormatLocal)\(\s*"([A-Za-z0-9_]+)"\s*(\)|,\s*(true\b)?))re");
+  const std::filesystem::path source = Paths::SourceDir() + "/src";
+  List<std::string> missing;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
+    const std::string extension = entry.path().extension().string();
+    if (extension != ".cpp" && extension != ".h") continue;
+    std::ifstream file(entry.path());
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string code = text.str();
+    for (auto match = std::sregex_iterator(code.begin(), code.end(), call); match != std::sregex_iterator(); ++match) {
+      if ((*match)[3].matched) continue;
+      const std::string key = (*match)[1];
+      if (!Localization::Exists(key)) {
+        missing.Add(std::filesystem::relative(entry.path(), source).string() + ": " + key);
+      }
+    }
+  }
+  std::sort(missing.Items().begin(), missing.Items().end());
+  return missing;
+}
+
+// A key without its text reaches the player as the key itself, in a box, a row or a tooltip.
+TEST(GameTexts, EveryKeyThatTheCodeNamesHasItsEnglishText) {
+  LoadBuiltInTexts();
+  const List<std::string> missing = KeysWithoutText();
+  Localization::Clear();
+  // The chances of a draw's tiers are formatted with three arguments for each tier of the draw's group, and the
+  // groups differ in their number of tiers: no one text fits them all.
+  EXPECT_EQ(missing, List<std::string>{"features/shop/pack_man_shop.cpp: TOOLTIP_RUNE_GRADE_PROB"});
+}
+
+}  // namespace
