@@ -22,9 +22,10 @@ struct Outcome : Object {
 // A screen that asked for another and closed while its scene loaded: its fill, bound weakly to it as a rule, would
 // do nothing once it is destroyed, and the new screen would stand unfilled with no one to answer it.
 bool AskerGone(const PopupListener& listener) {
-  if (const Ref<ScenePopupController> screen = listener.As<ScenePopupController>()) return screen->sceneClosed;
   const Ref<Component> asker = listener.As<Component>();
-  return asker && asker->IsDestroyed();
+  if (!asker) return false;
+  const Ref<ScenePopupController> screen = asker.As<ScenePopupController>();
+  return asker->IsDestroyed() || (screen && screen->sceneClosed);
 }
 
 void OpenLoaded(const ScreenRequest& request, const Ref<Scene>& loaded, Outcome& outcome) {
