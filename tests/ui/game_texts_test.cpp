@@ -40,9 +40,7 @@ TEST(GameTexts, EveryKeyThatTheCodeNamesHasItsEnglishText) {
   LoadBuiltInTexts();
   const List<std::string> missing = KeysWithoutText();
   Localization::Clear();
-  // The chances of a draw's tiers are formatted with three arguments for each tier of the draw's group, and the
-  // groups differ in their number of tiers: no one text fits them all.
-  EXPECT_EQ(missing, List<std::string>{"features/shop/pack_man_shop.cpp: TOOLTIP_RUNE_GRADE_PROB"});
+  EXPECT_EQ(missing, List<std::string>{});
 }
 
 }  // namespace
