@@ -221,6 +221,19 @@ TEST_F(AccountScreens, AMigrationCodeIsReusedAndWorksOnce) {
   }
 }
 
+// A migration code that cannot be checked, the server being out of reach, says why in words, and asks again.
+TEST_F(AccountScreens, AMigrationCodeThatCannotBeCheckedSaysWhyInWords) {
+  Connect();
+  const auto login = LogOutAndOpenLogin();
+  Clipboard::SetText(std::string(PremiumMigration::PREFIX) + "never-checked");
+  Http::SetAnswerLoss([](const HttpRequest&) { return true; });
+  engine->Host().StartRoutine(PremiumMigration::Do(login));
+  Settle();
+  Http::SetAnswerLoss({});
+  driver->Expect("PopupBox/label", GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK"));
+  Shot("migration-unchecked");
+}
+
 TEST_F(AccountScreens, ANicknameCannotAddFieldsToTheSupportMail) {
   MasterTable::Const()->HelpdeskEmail = "help@example.org";
   user->Nickname = "a&cc=x?%0A#1";

@@ -73,7 +73,7 @@ Routine PremiumMigration::Do(Handle<LoginOption> login) {
     if (attempt == kTryCount) {
       co_return ClientUtil::ShowPopupBox(GetLocalStr("UNABLE_TO_CONNECT_QUIT"), login, ClientUtil::AppQuit);
     }
-    const auto explain = [error = answer.error](Handle<OkPopupBox> box) { box->SetText(error); };
+    const auto explain = [error = answer.error](Handle<OkPopupBox> box) { box->SetText(GetLocalStr(error)); };
     co_await ClientUtil::LoadSceneAndWait<OkPopupBox>("PopupBox", explain, login);
     co_await Seconds(1);
   }

@@ -3,7 +3,11 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
+#include "data/master/master_token_shop.h"
 #include "data/master/tier_color.h"
+#include "data/player/player_fixture.h"
+#include "data/player/user_info.h"
+#include "data/player/user_mail.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/rewards/item_box.h"
@@ -47,6 +51,32 @@ TEST_F(ScreenTest, ARewardChoiceBoxAnswersTapsOnlyWhenClickableAndNamesHeroPiece
   EXPECT_TRUE(box->disableBlocker->IsActive());
   box->OnClickItem();
   EXPECT_EQ(taps, 1) << "covered";
+}
+
+// A claim that the server refuses is told in words, and the choice stays for another try.
+TEST_F(ScreenTest, ARefusedClaimOfAChoiceBoxIsToldInWordsAndTheChoiceStays) {
+  const Ref<MasterRewardSelectBox> master = MasterTable::Instance().MasterRewardSelectBox.First();
+  const auto mail = New<UserMail>();
+  mail->objectId = "box-1";
+  mail->Type = "RewardSelectBox";
+  mail->Rewards = {New<GeneralReward>("RewardSelectBox", 1, master->ID)};
+  user->mails = {mail};
+  const Handle<RewardSelectBoxPopup> popup = Open<RewardSelectBoxPopup>(
+      "RewardSelectBoxPopup", [&](Handle<RewardSelectBoxPopup> box) { box->Init(user, mail); });
+  ASSERT_TRUE(popup);
+  const auto rows = popup->allItemUIList->GetAllItems<UIListItemRewardSelectBox>();
+  for (int i = 0; i < master->RewardSelectCount; ++i) popup->OnClickBoxItem(rows[i]);
+  popup->ClaimSelectRewards();
+  const int call = offline->calls.FindIndex([](const auto& each) { return each.function == "ClaimRewardSelectBox"; });
+  ASSERT_GE(call, 0);
+  offline->calls[call].finish({.failed = true, .error = "UNABLE_TO_CONNECT_CHECK_NETWORK"});
+  Settle();
+  ASSERT_FALSE(hub->toasts.Empty());
+  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK"));
+  EXPECT_NE(hub->toasts.Last(), "UNABLE_TO_CONNECT_CHECK_NETWORK");
+  EXPECT_FALSE(popup->sceneClosed);
+  EXPECT_FALSE(mail->Claimed);
+  user->mails.Clear();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/record_copy.h"
 #include "data/master/master_table.h"
 #include "data/player/guild_info.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_mark_viewer.h"
@@ -131,7 +132,7 @@ void UserProfilePopup::Show(const Ref<UserInfo>& player, const std::string& play
   player->CallCloudFunction("GetUserProfileInfo", {{"gameUserObjID", playerId}},
                             [cache, player, playerId, listener, send, opened](const CloudResult& result) {
                               send(WaitBoxOff, {});
-                              if (!result.Succeeded()) return send(RequireToastMsg, {result.ErrNo()});
+                              if (!result.Succeeded()) return send(RequireToastMsg, {RefusalText(result)});
                               const Ref<UserBase> shown = FriendManager::ReadPlayer(result.reply.GetOr("UserInfo"));
                               const auto entry = New<UserProfileCache>();
                               entry->timeStamp = FrameClock::RealNow();

@@ -1,5 +1,6 @@
 #include "features/meta/social/profile/user_profile_popup.h"
 
+#include "data/player/player_fixture.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "platform/widgets/label.h"
@@ -35,6 +36,21 @@ TEST_F(UserProfilePopupTest, TheLastActivityShowsOnlyAKnownDate) {
     profile->Close();
     Settle();
   }
+}
+
+// Another player's profile that the server does not give is told in words, as a toast: never as the refusal's key.
+TEST_F(UserProfilePopupTest, AProfileThatCannotBeFetchedIsToldInWords) {
+  List<std::string> toasts;
+  UserProfilePopup::Show(user, "Ash", std::make_shared<Map<std::string, Ref<UserProfileCache>>>(), hub,
+                         [&](EPopupMsg msg, List<Value> param) {
+                           if (msg == EPopupMsg::RequireToastMsg) toasts.Add(param[0].ToString());
+                         });
+  const int call = offline->calls.FindIndex([](const auto& each) { return each.function == "GetUserProfileInfo"; });
+  ASSERT_GE(call, 0);
+  offline->calls[call].finish({.failed = true, .error = "UNABLE_TO_CONNECT_CHECK_NETWORK"});
+  Settle();
+  EXPECT_EQ(toasts, List<std::string>{ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK")});
+  EXPECT_NE(toasts.GetOr(0), "UNABLE_TO_CONNECT_CHECK_NETWORK");
 }
 
 }  // namespace
