@@ -8,6 +8,7 @@
 #include "app/hub/scripted_rooms.h"
 #include "app/hub/top_bar.h"
 #include "app/tutorial/tutorial_system.h"
+#include "app/world_map/npcs/world_map_npc_ui.h"
 #include "app/world_map/outpost_list.h"
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/tokens/game_content_token.h"
@@ -25,6 +26,7 @@
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/social/social_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
+#include "features/shop/banners.h"
 #include "features/shop/conditional_package.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
@@ -831,23 +833,75 @@ TEST_F(HubTest, ATapOnTheEventColumnsEmptyRoomReachesTheMapsTokenBeneath) {
   EXPECT_GT(reached, 0) << "no token lies under the column's empty room at any size";
 }
 
-// The column's lines follow the window's height as it changes, without waiting for the next refresh of the buttons.
-TEST_F(HubTest, TheEventColumnFitsItsLinesAgainWhenTheWindowChangesItsHeight) {
+// The left edge's column of events, its banners and the chat's tab keep their place over the island at any height,
+// as the map's camera keeps the island in the middle, so that no name of the map lies under them and each caption is
+// read whole: with a newcomer's buttons and a veteran's, at each size, and again after the window changes its height.
+TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
   const List<Handle<Node>> buttons = hub->leftTopBtnGrid->GetNode()->Children().Where(
       [&](const Handle<Node>& one) { return one != hub->eventAttendanceButtonTemplate->GetNode(); });
-  hub->Send(EPopupMsg::NewUserInfoReceived);
-  for (const Handle<Node>& button : buttons) button->SetActive(true);
-  hub->leftTopBtnGrid->Reposition();
-  engine->StepFrames(3);
-  const auto hidden = [&] {
-    return buttons.Count([&](const Handle<Node>& one) { return !driver->IsVisible(one->Name()); });
+  const auto show = [&](int count) {
+    hub->Send(EPopupMsg::NewUserInfoReceived);
+    for (int i = 0; i < buttons.Count(); ++i) buttons[i]->SetActive(i < count);
+    hub->leftTopBtnGrid->Reposition();
+    engine->StepFrames(3);
   };
-  ASSERT_GT(hidden(), 0);
+  const auto within = [](const Handle<Node>& node, const Handle<Node>& root) {
+    return node == root || node->IsInside(root);
+  };
+  const auto name_of = [](const Handle<Node>& node) -> Handle<Node> {
+    for (Handle<Node> one = node; one; one = one->Parent()) {
+      const Handle<Node> owner = one->Parent();
+      const bool words = one->Name() == "title" || one->Name() == "timer";
+      if (words && owner && (owner->Get<GameContentToken>() || owner->Get<WorldMapNpcUI>())) return one;
+    }
+    return {};
+  };
+  show(buttons.Count());
   Shot("hub-event-column-veteran");
-  Screen::SetSize(540, 1260);
-  engine->StepFrames(3);
-  EXPECT_EQ(hidden(), 0) << "twelve buttons fit in two columns of the tall screen";
-  Screen::SetSize(540, 960);
-  engine->StepFrames(3);
-  EXPECT_GT(hidden(), 0);
+  const Handle<Node> banner = hub->banner->GetNode();
+  const auto check = [&](const std::string& size, int count) {
+    show(count);
+    // Every token of the map shows its name and its time, those of events that are not running and the locked ones
+    // too.
+    for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>(Search::WithInactive)) {
+      token->GetNode()->SetActive(true);
+      if (const Handle<Node> title = token->GetNode()->Find("title")) title->SetActive(true);
+      if (const Handle<Label> timer =
+              token->GetNode()->Find("timer") ? token->GetNode()->Find("timer")->Get<Label>() : Handle<Label>()) {
+        timer->SetActive(true);
+        timer->SetText("12d 23h");
+      }
+    }
+    engine->StepFrames(2);
+    Map<Handle<Node>, Rect> names, covers;  // by the name's title, by the button, banner or tab
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& widget : widgets.Items()) {
+      const auto add = [&](Map<Handle<Node>, Rect>& to, const Handle<Node>& key) {
+        to.Set(key, to.Contains(key) ? to[key].Union(widget.place) : widget.place);
+      };
+      if (const Handle<Node> name = name_of(widget.node)) add(names, name);
+      for (const Handle<Node>& button : buttons)
+        if (within(widget.node, button)) add(covers, button);
+      if (within(widget.node, banner)) add(covers, banner);
+      if (widget.node->Name() == "chatBtn") add(covers, widget.node);
+    }
+    ASSERT_GE(names.Count(), 20) << size;
+    ASSERT_GE(covers.Count(), std::min(count, 4) + 2)
+        << "the buttons that show, the banners and the chat's tab at " << size;
+    for (const auto& [cover, over] : covers) {
+      for (const auto& [name, place] : names) {
+        const Handle<Node> owner = name->Parent()->Get<WorldMapNpcUI>() ? name->Parent()->Parent() : name->Parent();
+        EXPECT_FALSE(over.Overlaps(place)) << cover->Name() << " lies over the name of " << owner->Name() << " with "
+                                           << count << " buttons at " << size;
+      }
+    }
+  };
+  for (const auto& [width, height] :
+       {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    check(size, 3);
+    check(size, buttons.Count());
+  }
 }
