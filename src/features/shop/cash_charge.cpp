@@ -9,6 +9,7 @@
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
 #include "features/meta/full_screen_notice.h"
+#include "features/shop/shop_box.h"
 #include "ui/framework/lists/stock_rows.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -16,7 +17,6 @@
 namespace {
 
 const Color kFirstBonusGreen{0, 1, 0, 1};
-constexpr const char* kPackagesLink = "Offers-Limited";
 
 int BaseOf(const CashChargeShop& product) { return product.ProductValue - product.Extra; }
 
@@ -136,7 +136,7 @@ void CashChargingStation::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
 // it until it closes.
 void CashChargingStation::GoToShop() {
   if (hideGoToShop) return;
-  FullScreenNotice::OnLink({"GoToShop", kPackagesLink}, user, Handle<ScenePopupController>(this));
+  FullScreenNotice::OnLink({"GoToShop", kTimeLimitPackagesLink}, user, Handle<ScenePopupController>(this));
 }
 
 // ---- the shop's page ----

@@ -16,6 +16,10 @@ class UIListItemReward;
 struct GeneralReward;
 struct MasterIAP_Package;
 
+// The link, for `FullScreenNotice::OnLink` after "GoToShop", to the shop's page of time-limited packages: where a
+// station short of diamonds or tickets sends the player.
+inline constexpr const char* kTimeLimitPackagesLink = "Offers-Limited";
+
 // Names one press of a buy button, so that the server answers the call sent again after a lost answer as the first.
 std::string NewPurchaseId();
 

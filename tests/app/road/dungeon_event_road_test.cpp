@@ -314,6 +314,11 @@ TEST_F(DungeonEventRoad, TheSledRunsAreEnteredFreeOnceADayThenForTicketsChargedA
   Tap("RewardPopup/button");
   driver->WaitUntil([&] { return Player()->GetCurrency("DungeonEventTicket1") == 2; }, "the tickets");
   EXPECT_EQ(Player()->Gold, gold - 3000);
+  // Its way to the shop leads to the time-limited packages, and back.
+  Tap("DungeonEventTicketChargingStationPopup/goToShop");
+  driver->WaitFor("ShopMenu/limitedPage");
+  Tap("ShopMenu/back");
+  driver->WaitFor("DungeonEventTicketChargingStationPopup/goToShop");
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<DungeonEventTicketChargingStationPopup>(); }, "the station to close");
   Tap("enterFirst");

@@ -176,7 +176,7 @@ void DungeonEventTicketChargingStationPopup::PurchaseItem(const Ref<MasterEventD
 }
 
 void DungeonEventTicketChargingStationPopup::GoToShop() {
-  FullScreenNotice::OnLink({"GoToShop", "TimeLimitPackageGroup"}, userInfo, this);
+  FullScreenNotice::OnLink({"GoToShop", kTimeLimitPackagesLink}, userInfo, this);
 }
 
 void DungeonEventTicketChargingStationPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg,
